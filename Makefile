@@ -1,0 +1,42 @@
+# Kestrova: `make run` starts the program, `make test` builds and passes the
+# tests. Both install what they need on a fresh Debian 12 machine first.
+
+JOBS      ?= $(shell nproc)
+GENERATOR := -G Ninja
+MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
+
+.PHONY: all setup run build test tsan bench clean
+
+all: build
+
+setup:
+	@scripts/setup.sh >/dev/null
+
+build: setup
+	cmake -S . -B build/run $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/run --target kestrova -j $(JOBS)
+
+run: build
+	./build/run/src/kestrova
+
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
+test: setup
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DKESTROVA_SANITIZE=address,undefined -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The thread-safety group under ThreadSanitizer.
+tsan: setup
+	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DKESTROVA_SANITIZE=thread -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/tsan --target kestrova_test_core -j $(JOBS)
+	cd build/tsan && ctest --output-on-failure --no-tests=error -R 'Concurrencia'
+
+bench: setup
+	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything Kestrova needs to build and test on a fresh Debian 12
+# machine, then fetches the SQLite3 Multiple Ciphers amalgamation.
+# A second run only checks and finishes in seconds.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-websockets-dev
+  libqt6serialport6-dev libgl-dev
+  libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libzip-dev
+  libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 socat zip unzip gzip sqlite3
+)
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# npm may come with a nodejs build that is not Debian's own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+"$ROOT/scripts/fetch-sqlite3mc.sh"

@@ -1,0 +1,50 @@
+#pragma once
+// Process start-up and shutdown of the shared helpers: the application
+// folders, the three log channels and the log routines, the banners, the
+// process-wide locks.
+#include <mutex>
+#include <string>
+
+#include "platform/Compartido.h"
+#include "platform/FechaHora.h"
+
+// Full paths of the two daily log files, fixed at start-up.
+extern std::string ArchivoLogDebug;
+extern std::string ArchivoLogInformes;
+
+// Clocks of the timing lines; 0 means unset.
+extern Compartido<TDateTime> RelojLogTiempo;
+extern Compartido<TDateTime> RelojLogInformes;
+
+// Process-wide locks (a thread that holds one may take it again).
+extern std::recursive_mutex BloqueoPedidos;
+extern std::recursive_mutex BloqueoComandas;
+extern std::recursive_mutex BloqueoLogMesa;
+extern std::recursive_mutex BloqueoConfiguracion;
+extern std::recursive_mutex BloqueoDatosPOS;
+extern std::recursive_mutex BloqueoEstructuras;
+extern std::recursive_mutex BloqueoEscritura;
+
+// The per-user application data folder, ending with "/".
+std::string ObtenerDirectorioApp();
+// The folder of the files that ship with the program, ending with "/".
+std::string ObtenerDirectorioRecursos();
+// The log folder: the data folder followed by "log/".
+std::string ObtenerDirectorioLog();
+
+// Log routines: they never throw.
+void LogDebug(const std::string& texto);
+void LogDebugResultado(const std::string& quien, const std::string& accion, bool exito);
+void LogDebugDetalle(const std::string& quien, const std::string& rutina, const std::string& detalle);
+void LogTiempo(const std::string& texto);
+void LogTiempoDetalle(const std::string& a, const std::string& b, const std::string& c);
+void LogTiempoResultado(const std::string& a, const std::string& b, bool flag);
+void LogInformes(const std::string& texto);
+void LogError(const std::string& texto);
+// These two let file errors reach the caller.
+void LogMesa(int mesa, const std::string& titulo, const std::string& contenido);
+void AgregarLineaAArchivo(const std::string& linea, const std::string& archivo);
+
+// Start-up of the shared unit (folders, channels, banner) and its shutdown.
+void InicializarGlobales();
+void FinalizarGlobales();

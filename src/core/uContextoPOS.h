@@ -1,0 +1,110 @@
+#pragma once
+// The point-of-sale context: everything the program knows about where it runs
+// and who works on it, in one process-wide record read by every thread.
+//
+// Fields are read and written directly, by name. Settings fields carry the
+// name of their settings key; company-wide fields the name of their column.
+// Texts and values that worker threads replace while others read them
+// (tokens, addresses, the cloud session) are TextoCompartido / Compartido, so
+// a reader never sees a partly written value. The settings catalogue and the
+// table loaders add their fields here as they are built.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Compartido.h"
+#include "platform/FechaHora.h"
+
+struct TrecPOS {
+  // 1. Settings (named after their keys in config.json).
+  bool DebugMesas = false;
+  bool RangoDeMesas = false;
+  int32_t RangoDeMesasDesde = 0;
+  int32_t RangoDeMesasHasta = 0;
+  std::string CodeBarIncio;
+  int32_t CodeBarContiene = 0;
+  int32_t CodeBarFormato = 0;
+  int32_t CodeBarDecimales = 0;
+  std::string CodeBarCodigoDeSuma;
+  std::string PuertoSerialBalanza;
+  int32_t ModoSerialBalanza = 0;
+  int32_t LimiteDePesoBalanza = 0;
+  std::string lastuser;
+  std::string lastpass;
+
+  // 2. Company-wide rows (named after their columns).
+  std::string idEmpresa;
+  std::string idSucursal;
+  std::string idPV;
+  std::string idDeposito;
+  std::string sRazonSocial;
+  std::string sDominio;
+  std::string sEMail;
+  int32_t iCantidadDecimales = 0;
+  bool bUsarPrecioNeto = false;
+  int32_t iCantidadDeMesas = 0;
+
+  // 3. Cloud session and login.
+  TextoCompartido TokenAPI;
+  Compartido<TDateTime> VencimientoTokenAPI;
+  Compartido<int32_t> idUsuarioAPI;
+  Compartido<bool> SesionOnline;
+  Compartido<bool> LoginEmailNoVerificado;
+  Compartido<bool> LoginInactivo;
+  bool RecordarContrasena = false;
+  std::string ContrasenaGuardada;
+  std::string fullscreenTexto;
+  std::string offlineTexto;
+  std::string sincromanualTexto;
+  std::string LeftPanelTexto;
+
+  // 4. Integration state (kept current by the token refresh thread).
+  Compartido<TDateTime> TokenMPObtenido;
+  Compartido<bool> TokenMPDesdeApi;
+  TextoCompartido QRMercadoPago;
+  TextoCompartido EmpresaMercadoPago;
+  TextoCompartido TokenPedidosYa;
+
+  // 5. System information and run-time stamps.
+  std::string NombreEquipo;
+  std::string NombreDispositivo;
+  std::string Plataforma;
+  std::string VersionPrograma;
+  int32_t VersionDatos = 0;
+  Compartido<TDateTime> UltimaSincronizacion;
+  Compartido<TDateTime> UltimasNotificaciones;
+  TDateTime InicioPrograma = 0;
+  TDateTime InicioSistema = 0;
+  std::string VersionSistema;
+  std::string AgenteDeUsuario;
+  Compartido<int64_t> MemoriaTotal;
+  Compartido<int64_t> AlmacenamientoTotal;
+  Compartido<int64_t> MemoriaLibre;
+  Compartido<int64_t> AlmacenamientoLibre;
+  Compartido<double> TemperaturaCPU;
+  Compartido<double> TemperaturaPromedio;
+  Compartido<double> UsoCPU;
+  Compartido<double> UsoCPUPromedio;
+  TextoCompartido EstadoEquipo;
+  Compartido<TDateTime> UltimoCalculoStock;
+  Compartido<bool> RequiereCodigoSupervisor;
+  int32_t SegundosEntreSincro = 0;
+  std::string PuntosDeVentaSucursal;
+  int32_t iTipoPV = 0;
+  std::string sDescripcionSucursal;
+  std::string sRazonSocialServidor;
+  std::string sNombreFantasiaServidor;
+  std::string sCUITServidor;
+};
+
+// The one context of the process, empty at start, filled at login.
+extern TrecPOS LocalPOS;
+
+// The company account of the current login: the text after "@" in the user
+// name, as typed; empty before login.
+extern TextoCompartido CuentaActual;
+// The profile under which the compact controls keep their own settings.
+extern TextoCompartido PerfilLite;
+
+// The lower-case account, which names the local database file.
+std::string CuentaActualMinusculas();

@@ -1,0 +1,52 @@
+#pragma once
+// Money: a signed 64-bit count of ten-thousandths (four fixed decimals).
+// Amounts are never kept or summed in double; conversions from reals are
+// range-checked and round halves away from zero.
+#include <compare>
+#include <cstdint>
+#include <string>
+
+#include "platform/Exception.h"
+
+class Currency {
+ public:
+  static constexpr int64_t kEscala = 10000;
+
+  constexpr Currency() = default;
+  static constexpr Currency FromRaw(int64_t diezmilesimos) {
+    Currency c;
+    c.valor_ = diezmilesimos;
+    return c;
+  }
+  // Rounds to the nearest ten-thousandth, halves away from zero; a value that
+  // does not fit (or is not a number) throws EConvertError.
+  static Currency FromDouble(double v);
+  static Currency FromInt(int64_t unidades);
+
+  constexpr int64_t Raw() const { return valor_; }
+  double ToDouble() const { return static_cast<double>(valor_) / kEscala; }
+
+  Currency operator-() const;
+  Currency& operator+=(Currency o);
+  Currency& operator-=(Currency o);
+  friend Currency operator+(Currency a, Currency b) { return a += b; }
+  friend Currency operator-(Currency a, Currency b) { return a -= b; }
+  // Exact product by a whole number; overflow throws.
+  friend Currency operator*(Currency a, int64_t n);
+  // Product of two amounts (quantity × price), rounded to four decimals,
+  // halves away from zero; overflow throws.
+  friend Currency operator*(Currency a, Currency b);
+
+  constexpr friend auto operator<=>(Currency a, Currency b) = default;
+  constexpr friend bool operator==(Currency a, Currency b) = default;
+
+ private:
+  int64_t valor_ = 0;
+};
+
+// Range-checked conversions of reals to integers: a value out of range (or
+// not a number) throws EConvertError instead of undefined behaviour.
+int32_t TruncarAInt32(double v);   // towards zero
+int32_t RedondearAInt32(double v); // halves away from zero
+int64_t TruncarAInt64(double v);
+int64_t RedondearAInt64(double v);
