@@ -12,26 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/uCamposConfiguracion.h"
 #include "platform/Compartido.h"
 #include "platform/FechaHora.h"
 
-struct TrecPOS {
-  // 1. Settings (named after their keys in config.json).
-  bool DebugMesas = false;
-  bool RangoDeMesas = false;
-  int32_t RangoDeMesasDesde = 0;
-  int32_t RangoDeMesasHasta = 0;
-  std::string CodeBarIncio;
-  int32_t CodeBarContiene = 0;
-  int32_t CodeBarFormato = 0;
-  int32_t CodeBarDecimales = 0;
-  std::string CodeBarCodigoDeSuma;
-  std::string PuertoSerialBalanza;
-  int32_t ModoSerialBalanza = 0;
-  int32_t LimiteDePesoBalanza = 0;
-  std::string lastuser;
-  std::string lastpass;
-
+// 1. Settings: the fields named after the keys of config.json live in
+// TCamposConfiguracion (core/uCamposConfiguracion.h), the base of the record.
+struct TrecPOS : TCamposConfiguracion {
   // 2. Company-wide rows (named after their columns).
   std::string idEmpresa;
   std::string idSucursal;
