@@ -8,12 +8,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-websockets-dev
-  libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
+  qt6-serialport-dev libgl-dev
   libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libzip-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 socat zip unzip gzip sqlite3
+  python3 socat zip unzip gzip sqlite3 openssl
 )
 
 missing=()

@@ -1,16 +1,26 @@
-// Kestrova: point of sale. Until the login form exists, the program runs the
-// start-up and shutdown of the shared helpers.
-#include <QCoreApplication>
+// Kestrova: point of sale. The shared helpers start before the Qt
+// application (folders, log channels, start banner) and shut down after it is
+// gone (end banner).
+#include <QApplication>
+
+#include <clocale>
 
 #include "core/globales.h"
+#include "core/uFormatos.h"
 
 int main(int argc, char** argv) {
   InicializarGlobales();
+  // The first timing line of the run measures from the first timing call.
   RelojLogTiempo = 0;
   {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Kestrova");
-    LogDebug("Kestrova iniciado");
+    QApplication::setApplicationName(kNombreAplicacion);
+    QApplication app(argc, argv);
+    // The application object adopts the user's locale: take its separators
+    // for the screen texts, then keep C number conversions locale-free.
+    InicializarFormatoNumeros();
+    std::setlocale(LC_NUMERIC, "C");
+    // The login form and the main window's event loop start here once the
+    // shell exists; until then the program starts and ends cleanly.
   }
   FinalizarGlobales();
   return 0;

@@ -8,6 +8,12 @@
 #include "platform/Compartido.h"
 #include "platform/FechaHora.h"
 
+// The application's name: the last folder of the data folder, the name in
+// the log file headers and the name the program gives itself at start.
+inline constexpr const char* kNombreAplicacion = "Kestrova";
+// Name of the local server of the external log viewer.
+inline constexpr const char* kServidorLog = "kestrova_log_server";
+
 // Full paths of the two daily log files, fixed at start-up.
 extern std::string ArchivoLogDebug;
 extern std::string ArchivoLogInformes;
@@ -45,6 +51,12 @@ void LogError(const std::string& texto);
 void LogMesa(int mesa, const std::string& titulo, const std::string& contenido);
 void AgregarLineaAArchivo(const std::string& linea, const std::string& archivo);
 
+// Seconds between a timing clock and a later moment: the whole milliseconds
+// between them (halves up) over 1000, as "0.0000".
+std::string FormatearSegundosLog(TDateTime reloj, TDateTime ahora);
+
 // Start-up of the shared unit (folders, channels, banner) and its shutdown.
+// Both may run again in the same process: start-up recomputes the paths and
+// replaces the channels, shutdown removes them.
 void InicializarGlobales();
 void FinalizarGlobales();

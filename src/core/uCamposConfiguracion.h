@@ -1,24 +1,261 @@
 #pragma once
 // The settings fields of the point-of-sale context, one per key of
-// config.json, named after the key.
+// config.json, named after the key (same spelling, case included).
+//
+// Like the rest of the record they start empty (false, 0, ""); the login
+// resets them to the program's defaults and the settings file then gives each
+// one the file's value or the key's reading default (core/uArchivoConfiguracion).
+// Flags are bool, integers int32_t, texts std::string, reals double and the
+// line lists std::vector<std::string>.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct TCamposConfiguracion {
-  bool DebugMesas = false;
-  bool RangoDeMesas = false;
-  int32_t RangoDeMesasDesde = 0;
-  int32_t RangoDeMesasHasta = 0;
+  // 1. Identity and company.
+  std::string appID;
+  std::string RazonSocial;
+  std::string NombreFantasia;
+  std::string CUIT;
+  std::string ChangeLog;  // the program version of the last save
+
+  // 2. Login and running state.
+  std::string lastuser;
+  std::string lastpass;  // password of the current login, plain in memory only
+  bool fullscreen = false;
+  bool offline = false;
+  bool sincromanual = false;
+  bool SincronizarTodo = false;
+  bool PedirCodigoDeSupervisorAlSalir = false;
+  int32_t CantidadDeVentasSinPermisos = 0;
+
+  // 3. Main window and interface.
+  int32_t NormalLeft = 0;
+  int32_t NormalTop = 0;
+  int32_t NormalWidth = 0;
+  int32_t NormalHeight = 0;
+  int32_t RestoredLeft = 0;
+  int32_t RestoredTop = 0;
+  int32_t RestoredWidth = 0;
+  int32_t RestoredHeight = 0;
+  int32_t WindowState = 0;
+  int32_t LeftPanel = 0;
+  int32_t Zoom = 0;
+  int32_t ZoomFuentes = 0;
+  std::string Apariencia;
+  std::string Color;
+  bool UsarSonidos = false;
+  bool OcultarBotones = false;
+  bool MostrarBotonTeclado = false;
+  bool MostrarOnboardingMain = false;
+  bool MostrarOnboardingProductos = false;
+  bool MostrarOnboardingCierreDeCaja = false;
+  bool MostrarOnboardingConfiguracion = false;
+  bool MostrarOnboardingNuevaCompra = false;
+  bool MostrarOnboardingInventario = false;
+
+  // 4. Sale screen and quick-access panels.
+  bool PermitirCobrarTicket = false;
+  bool PermitirCerrarMesa = false;
+  bool MostrarClientesEnPanel = false;
+  bool PanelMostrarMovCajaRubros = false;
+  bool RefrescarPanelPersonalizable = false;
+  bool NoMostrarProductosEnPanel = false;
+  bool PanelMostrarSoloRubros = false;
+  bool MostrarImagenesEnBotones = false;
+  bool PanelPersonalizableModoLista = false;
+  bool AgruparOpcionalesPorFamilia = false;
+  bool PermitirSoloUnOpcionalPorFamilia = false;
+  bool BuscarSoloCodigoDeBarras = false;
+  bool MostrarMensajeDeProductoNoEncontrado = false;
+  bool NoPermitirVentasSinStock = false;
+  bool NoPermitirCambiarElClientePredeterminado = false;
+  bool UsarSubtotalEnCargaRapida = false;
+  bool UsarMotivosEliminacionMostrador = false;
+  bool UsarMotivosEliminacionMesas = false;
+  bool NuevoMovCajaImprimir = false;
+  int32_t CantidadFavoritos = 0;
+  int32_t PanelFilasClientes = 0;
+  int32_t PanelFilasFamilias = 0;
+  double PanelButtonSize = 0;
+
+  // 5. Weighed-product barcodes.
   std::string CodeBarIncio;
   int32_t CodeBarContiene = 0;
   int32_t CodeBarFormato = 0;
   int32_t CodeBarDecimales = 0;
   std::string CodeBarCodigoDeSuma;
+
+  // 6. Ticket and document printing.
+  std::string Impresora;
+  std::string IPImpresora;
+  std::string ProtocoloImpresoraPOS;
+  std::string Papel;
+  std::string Encabezado1;
+  std::string Encabezado2;
+  std::string Pie;
+  std::vector<std::string> Impresoras;
+  int32_t TipoImpresion = 0;
+  int32_t CantidadDeCopias = 0;
+  int32_t PapelImpresoraPOS = 0;
+  int32_t ImprimirBarCode = 0;
+  int32_t AnchoLineaImpresora = 0;
+  bool UsarImpresoraPOS = false;
+  bool PreguntarAlImprimir = false;
+  bool ImprimirTiqueDeCambio = false;
+  bool PreguntarCantidadAImprimirTiqueDeCambio = false;
+  bool ImprimirComprobanteCtaCte = false;
+  bool ImprimirComprobanteDelivery = false;
+  bool ImprimirDivisorDeItems = false;
+  bool ImprimirPieConLetraGrande = false;
+  bool ImprimirCantidadYCodigoDeArticulos = false;
+  bool ImprimirCuponPago = false;
+
+  // 7. Fiscal, serial and alternative printers, cash drawer.
+  std::string ProtocoloImpresora;
+  std::string PuertoSerial;
+  std::string VelocidadSerial;
+  std::string ProtocoloImpresoraAlternativa;
+  std::string PuertoSerialAlternativa;
+  int32_t AnchoLineaImpresoraAlternativa = 0;
+  int32_t VelocidadSerialAlternativa = 0;
+  bool AbrirCajonDeDinero = false;
+  bool UsarImpresoraSerialAlternativa = false;
+  bool AbrirCajonDeDineroAlternativo = false;
+
+  // 8. Kitchen orders.
+  std::string ImpresoraPOSComanda;
+  std::string ProtocoloImpresoraPOSComanda;
+  std::string Comandera1;
+  std::string Comandera2;
+  std::string Comandera3;
+  std::string Comandera4;
+  std::string Comandera5;
+  std::string Comandera6;
+  std::string Comandera7;
+  std::string Comandera8;
+  std::string Comandera9;
+  std::string ComanderaCopia;
+  bool PreguntarAntesDeReimprimir = false;
+  bool MostrarImprimirComandas = false;
+  bool UsarImpresoraPOSComanda = false;
+  bool ImprimirCopiaDeComandas = false;
+  bool ImprimirComandasEnMostrador = false;
+  bool ImprimirComandaAlCerrarTicket = false;
+  bool ImprimirValePorProductoIndividual = false;
+  bool HacerSonidoEnLaComandera = false;
+  bool ImprimirDireccionEnComanda = false;
+  bool ImprimirComandasConLetraGrande = false;
+  bool ImprimirComandaAlEliminarRenglon = false;
+
+  // 9. Tables, orders and local network.
+  bool MostrarBarraDeMesas = false;
+  bool RefrescarMesas = false;
+  bool LimpiarPedidosAlIniciar = false;
+  bool PedidosEnLANManual = false;
+  bool RangoDeMesas = false;
+  bool ListaDeMesasSiempreVisible = false;
+  bool PedirMeseroAlCambiarDeMesa = false;
+  bool DebugMesas = false;
+  bool HacerPedidosEnLAN = false;
+  bool HacerPedidosEnLANSoloMesas = false;
+  bool UsarCarritoWEB = false;
+  bool UsarKVS = false;
+  int32_t RangoDeMesasDesde = 0;
+  int32_t RangoDeMesasHasta = 0;
+  int32_t RefrescarCada = 0;
+  int32_t DiasPedidosALimpiar = 0;
+  std::string IPKestrova;
+  std::string ModoKVS;
+  bool UsarSales = false;
+  bool PreguntarVinculacionTavolin = false;
+
+  // 10. Delivery platform and online store.
+  std::string UsuarioPedidosYA;
+  std::string RubroGenerico;
+  std::string PasswordPedidosYA;
+  bool RecibirPedidosDeTiendaNube = false;
+  int32_t RecibirPedidosDeTiendaNubeCadaMinutos = 0;
+  int32_t TiendaNubeListaDePrecios = 0;
+
+  // 11. Scales, scanner, customer display and camera.
+  bool UsarBalanza = false;
+  bool UsarScannerSerial = false;
+  bool UsarPantalladeClienteSerial = false;
+  bool CDMuestraLaVentaEnCurso = false;
+  bool CDMuestraPromocionesEnVezDeBanner = false;
+  bool AbrirAutomaticamenteCD = false;
+  bool UsarCamara = false;
   std::string PuertoSerialBalanza;
+  std::string PuertoScannerSerial;
+  std::string PuertoSerialCD;
+  std::string TextoPredetCD;
+  std::string CamaraIP;
   int32_t ModoSerialBalanza = 0;
   int32_t LimiteDePesoBalanza = 0;
-  std::string lastuser;
-  std::string lastpass;
+  int32_t TipoFormatoCD = 0;
+  int32_t TipoPantallaSecundaria = 0;
+  int32_t CamaraPuerto = 0;
+  std::vector<std::string> Balanzas;
 
+  // 12. Payment terminals and wallets.
+  bool UsarCashOutMP = false;
+  bool PermitirPagoManualMP = false;
+  bool TransferenciasMP = false;
+  std::string paymentIntentId;
+  std::string mpDevice_Name;
+  std::string mpPointPlusDevice;
+  std::string mpPointPlusDevicePOSID;
+  bool UsarClover = false;
+  bool CloverUseSandbox = false;
+  std::string CloverHost;
+  std::string CloverDeviceID;
+  std::string CloverMerchantId;
+  int32_t CloverMode = 0;
+  std::string CloverAuthenticationToken;
+  std::string CloverBearerToken;
+  bool UsarCliSiTef = false;
+  bool CliSiTefInformarVentas = false;
+  std::string CliSiTefServer;
+  std::string CliSiTefComercio;
+  std::string CliSiTefTerminal;
+  std::string ClisiTefidMuxi;
+  std::string UnicobrosDevice;
+  std::string UnicobrosDeviceCompany;
+  std::string SuperPosHost;
+  std::string SuperPosAccessToken;
+  bool UsarPOSBac = false;
+  std::string TerminalBacPOSID;
+  std::string PuertoSerialPOSBac;
+  bool Cashlogy = false;
+  std::string CashlogyIP;
+  std::string PaywayTerminalID;
+  bool LimpiarOperacionesPendientesPayway = false;
+
+  // 13. Electronic invoicing.
+  std::string AFIPTOKEN;
+  std::string AFIPSIGN;
+  std::string AFIPTOKENPERSONA;
+  std::string AFIPSIGNPERSONA;
+  std::string AFIPEXPIRATION;
+  std::string AFIPEXPIRATIONPERSONA;
+  std::string AFIPCAEA1Q;
+  std::string AFIPCAEA2Q;
+  std::string AFIPCAEA1QFECHA;
+  std::string AFIPCAEA2QFECHA;
+  std::string AFIPCAEA1QVIGENCIA;
+  std::string AFIPCAEA2QVIGENCIA;
+  bool InformarCAEADeFondo = false;
+
+  // 14. Backups, clean-up and downloaded data.
+  std::string HoraBackup;
+  std::string NombreUltimoBackup;
+  std::string TokenClima;
+  std::string TokenClimaUltimoDescargado;
+  std::string Billetes;
+  std::string BilletesUltimoDescargado;
+  int32_t CantidadDeBackup = 0;
+  int32_t DiasDatosALimpiar = 0;
+  bool LimpiarDatosViejos = false;
+  bool LimpiarDatosAlIniciar = false;
 };

@@ -30,6 +30,9 @@ struct TrecPOS : TCamposConfiguracion {
   int32_t iCantidadDecimales = 0;
   bool bUsarPrecioNeto = false;
   int32_t iCantidadDeMesas = 0;
+  std::string sCUIT;          // the company's tax id as stored (may carry dashes)
+  std::string sCondicionIVA;  // the company's VAT condition
+  int32_t IdPVActual = 0;     // the id of this point of sale
 
   // 3. Cloud session and login.
   TextoCompartido TokenAPI;

@@ -17,13 +17,20 @@ int64_t AInt64(double v) {
   return static_cast<int64_t>(v);
 }
 
-double RedondearMitadesLejos(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+// std::round rounds halves away from zero exactly; floor(v + 0.5) does not
+// (0.49999999999999994 + 0.5 rounds up to 1, and so do large odd values).
+double RedondearMitadesLejos(double v) { return std::round(v); }
 
 }  // namespace
 
+// The product by 10000 is taken in extended precision and rounded to the
+// nearest ten-thousandth with ties to even, as every implicit store of an
+// amount does.
 Currency Currency::FromDouble(double v) {
   if (!std::isfinite(v)) FueraDeRango(v);
-  return FromRaw(AInt64(RedondearMitadesLejos(v * kEscala)));
+  const long double x = std::nearbyintl(static_cast<long double>(v) * kEscala);
+  if (x >= 9223372036854775808.0L || x < -9223372036854775808.0L) FueraDeRango(v);
+  return FromRaw(static_cast<int64_t>(x));
 }
 
 Currency Currency::FromInt(int64_t unidades) {
@@ -37,13 +44,18 @@ Currency Currency::operator-() const {
   return FromRaw(-valor_);
 }
 
+// On overflow the amount is left as it was.
 Currency& Currency::operator+=(Currency o) {
-  if (__builtin_add_overflow(valor_, o.valor_, &valor_)) throw EConvertError("Desborde de importe");
+  int64_t r;
+  if (__builtin_add_overflow(valor_, o.valor_, &r)) throw EConvertError("Desborde de importe");
+  valor_ = r;
   return *this;
 }
 
 Currency& Currency::operator-=(Currency o) {
-  if (__builtin_sub_overflow(valor_, o.valor_, &valor_)) throw EConvertError("Desborde de importe");
+  int64_t r;
+  if (__builtin_sub_overflow(valor_, o.valor_, &r)) throw EConvertError("Desborde de importe");
+  valor_ = r;
   return *this;
 }
 
@@ -54,9 +66,12 @@ Currency operator*(Currency a, int64_t n) {
 }
 
 Currency operator*(Currency a, Currency b) {
-  __int128 p = static_cast<__int128>(a.valor_) * b.valor_;
-  const __int128 mitad = Currency::kEscala / 2;
-  __int128 q = p >= 0 ? (p + mitad) / Currency::kEscala : -((-p + mitad) / Currency::kEscala);
+  // Exact product in 128 bits, then to ten-thousandths, ties to even.
+  const __int128 p = static_cast<__int128>(a.valor_) * b.valor_;
+  __int128 q = p / Currency::kEscala;
+  __int128 r = p % Currency::kEscala;
+  if (r < 0) r = -r;
+  if (r * 2 > Currency::kEscala || (r * 2 == Currency::kEscala && (q % 2) != 0)) q += p < 0 ? -1 : 1;
   if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
     throw EConvertError("Desborde de importe");
   return Currency::FromRaw(static_cast<int64_t>(q));

@@ -1,7 +1,9 @@
 #pragma once
 // Money: a signed 64-bit count of ten-thousandths (four fixed decimals).
-// Amounts are never kept or summed in double; conversions from reals are
-// range-checked and round halves away from zero.
+// Amounts are never kept or summed in double. Every implicit store of an
+// amount (a real converted to money, a product of amounts) rounds to the
+// nearest ten-thousandth with ties to even; the explicit rounding helpers
+// round halves away from zero. Conversions are range-checked.
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -18,8 +20,8 @@ class Currency {
     c.valor_ = diezmilesimos;
     return c;
   }
-  // Rounds to the nearest ten-thousandth, halves away from zero; a value that
-  // does not fit (or is not a number) throws EConvertError.
+  // Rounds to the nearest ten-thousandth, ties to even; a value that does
+  // not fit (or is not a number) throws EConvertError.
   static Currency FromDouble(double v);
   static Currency FromInt(int64_t unidades);
 
@@ -34,7 +36,7 @@ class Currency {
   // Exact product by a whole number; overflow throws.
   friend Currency operator*(Currency a, int64_t n);
   // Product of two amounts (quantity × price), rounded to four decimals,
-  // halves away from zero; overflow throws.
+  // ties to even; overflow throws.
   friend Currency operator*(Currency a, Currency b);
 
   constexpr friend auto operator<=>(Currency a, Currency b) = default;

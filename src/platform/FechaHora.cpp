@@ -65,10 +65,13 @@ PartesFecha DecodificarFechaHora(TDateTime t) {
 }
 
 TDateTime CodificarFechaHora(int anio, int mes, int dia, int hora, int minuto, int segundo, int milisegundo) {
-  year_month_day ymd{year{anio}, month{static_cast<unsigned>(mes)}, day{static_cast<unsigned>(dia)}};
-  if (!ymd.ok() || anio < 1 || anio > 9999 || hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 ||
-      segundo > 59 || milisegundo < 0 || milisegundo > 999)
+  // Ranges first: std::chrono keeps month and day in one byte, so 257 would
+  // wrap to 1 and pass its own check.
+  if (anio < 1 || anio > 9999 || mes < 1 || mes > 12 || dia < 1 || dia > 31 || hora < 0 || hora > 23 || minuto < 0 ||
+      minuto > 59 || segundo < 0 || segundo > 59 || milisegundo < 0 || milisegundo > 999)
     throw EConvertError("Fecha u hora inválida");
+  year_month_day ymd{year{anio}, month{static_cast<unsigned>(mes)}, day{static_cast<unsigned>(dia)}};
+  if (!ymd.ok()) throw EConvertError("Fecha u hora inválida");
   int64_t dias = sys_days{ymd}.time_since_epoch().count() + static_cast<int64_t>(kDiasHasta1970);
   int64_t ms = ((static_cast<int64_t>(hora) * 60 + minuto) * 60 + segundo) * 1000 + milisegundo;
   return static_cast<double>(dias) + static_cast<double>(ms) / kMsPorDia;

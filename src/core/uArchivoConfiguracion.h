@@ -1,0 +1,160 @@
+#pragma once
+// The settings file config.json in the application data folder: loading it
+// into the settings fields of LocalPOS, saving them back, and the chain of
+// copies that lets a damaged file be replaced by the newest readable one.
+//
+// One file holds several company accounts: its members are profiles (the
+// current account in lower case, "local" before login), each an object of
+// setting keys whose values are all JSON strings. Every value saved under an
+// account is mirrored under "local", so before login the program starts from
+// the values of the last save. A save starts from the previous file and keeps
+// every key it does not know (the compact controls and the on-screen keyboard
+// write keys of their own).
+//
+// Files next to config.json: "config_backup.json" (copy made after every
+// successful load), "config.back1" ... "config.back5" (the last five saved
+// files, newest first), and, only while a save runs, "config.backup.json"
+// (the file before the save) and "config.temp.json" (the new content before
+// it takes the name). Every file is written crash-safely (core/uJSONConfig.h):
+// a kill at any moment leaves a config.json that loads and that holds either
+// the last completed save or the one in progress.
+//
+// Loading and saving hold BloqueoConfiguracion for their whole run.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/uCamposConfiguracion.h"
+#include "core/uJSONConfig.h"
+#include "platform/Compartido.h"
+
+// The program's version, "major.minor.release.build", stored under ChangeLog.
+inline constexpr const char* kVersionPrograma = "0.1.0.0";
+
+// Bounds and state of the main window, written to the settings file when the
+// window exists.
+struct TGeometriaVentana {
+  int32_t NormalLeft = 0, NormalTop = 0, NormalWidth = 0, NormalHeight = 0;
+  int32_t RestoredLeft = 0, RestoredTop = 0, RestoredWidth = 0, RestoredHeight = 0;
+  int32_t WindowState = 0;
+  int32_t LeftPanel = 0;  // current width of the left panel
+};
+
+// What the settings file needs from higher layers, set once at start-up
+// before any thread runs (and by the tests). Each one has a safe behaviour
+// when it is not set.
+struct TEnlacesConfiguracion {
+  // EncriptarTexto / DesencriptarTexto of the data layer. Unset: protected
+  // keys are written empty (never in clear) and read as empty.
+  std::function<std::string(const std::string&)> ProtegerTexto;
+  std::function<std::string(const std::string&)> DesprotegerTexto;
+  // The modal Yes/No question (the message dialog implements it). Unset:
+  // the answer is No, so a program without screens never creates a new
+  // settings file on its own.
+  std::function<bool(const std::string& mensaje, const std::string& titulo)> PreguntarSiNo;
+  // The name of the first installed printer that looks like a ticket
+  // printer, or empty. Unset: empty.
+  std::function<std::string()> BuscarImpresoraTicket;
+  // Width of the screen in pixels, -1 when unknown. Unset: unknown.
+  std::function<int32_t()> AnchoPantalla;
+  // The main window's bounds, or nothing while it does not exist. Unset:
+  // nothing.
+  std::function<std::optional<TGeometriaVentana>()> GeometriaVentanaPrincipal;
+  // Chooses between the company data of the settings file and the server's
+  // (AplicarDatosEmpresaLocales); run after RazonSocial, NombreFantasia and
+  // CUIT are read. Unset: nothing.
+  std::function<void()> AplicarDatosEmpresaLocales;
+};
+extern TEnlacesConfiguracion EnlacesConfiguracion;
+
+// Size of the on-screen keyboard (not fields of LocalPOS): read from the keys
+// KeyboardWidth and KeyboardHeight at every load, written by the keyboard.
+extern Compartido<int32_t> KeyboardWidth;
+extern Compartido<int32_t> KeyboardHeight;
+
+class TArchivoConfiguracion {
+ public:
+  // The store of the current load or save; empty between operations.
+  std::unique_ptr<TJSONConfig> Config;
+  // Profile of the current operation.
+  std::string Perfil;
+  // Default width of the main window's left panel: 70 % of the screen, at
+  // least 630 (the reading default of LeftPanel).
+  int32_t AnchoPanel = 0;
+
+  // Loads config.json into LocalPOS; a damaged or missing file is replaced by
+  // "config_backup.json" or the newest valid "config.backN". With no usable
+  // file the user is asked whether to start with a new file.
+  void CargarConfig();
+  // Up to three tries (100 ms and 200 ms apart) of reading one file into
+  // LocalPOS; true on success. Never raises.
+  bool CargarIntento(const std::string& archivo);
+  // Writes a new settings file holding only a new appID and the two
+  // permissions PermitirCobrarTicket and PermitirCerrarMesa. Never raises.
+  void CrearConfigNueva(const std::string& archivo);
+  // Saves LocalPOS to config.json and rotates the numbered copies; true when
+  // the new file is in place or, after three failures, a backup was put
+  // back and loaded.
+  bool GuardarConfig();
+
+  // One value under the profile, mirrored under "local".
+  void EscribirTexto(const std::string& clave, const std::string& texto);
+  // A real as "0.#########" with the process's decimal separator.
+  void EscribirReal(const std::string& clave, double valor);
+
+  // Every key of the catalogue between Config and LocalPOS.
+  void LeerValores();
+  void EscribirValores();
+};
+
+// The one settings-file object of the program, valid only while a load or a
+// save uses it (always under BloqueoConfiguracion).
+extern std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
+
+// Loads the settings file into LocalPOS (CargarConfig); errors reach the
+// caller.
+void LeerConfiguracion();
+
+// 32 upper-case hexadecimal digits of a new random GUID.
+std::string NuevoAppID();
+// True exactly when the file exists, opens and parses into a JSON object.
+bool EsJSONValido(const std::string& archivo);
+// The Yes/No question; true for Yes (No when no dialog is set).
+bool PreguntarSiNo(const std::string& mensaje, const std::string& titulo);
+// "0.#########": at most nine decimals, no trailing zeros, no grouping.
+std::string FormatearReal9(double valor);
+// kVersionPrograma, or "No build information available" without one.
+std::string VersionDelPrograma();
+
+// ---------------------------------------------------------------------------
+// The key catalogue: the plain keys, copied between the file and the field
+// named after them. Keys with rules of their own (appID, ChangeLog, lastuser,
+// lastpass, lasttime, LeftPanel, the window bounds, the keyboard size,
+// SincronizarTodo, PapelImpresoraPOS and the migrations) are handled in
+// LeerValores / EscribirValores and are not all in this table.
+
+using TCampoConfiguracion =
+    std::variant<bool TCamposConfiguracion::*, int32_t TCamposConfiguracion::*, double TCamposConfiguracion::*,
+                 std::string TCamposConfiguracion::*, std::vector<std::string> TCamposConfiguracion::*>;
+
+struct TClaveConfiguracion {
+  static constexpr int kLeer = 1, kEscribir = 2, kAmbos = 3;
+  const char* Nombre;
+  TCampoConfiguracion Campo;
+  // The reading default in its stored form: "T"/"F", "50", "1", "Claro".
+  const char* Defecto = "";
+  int Uso = kAmbos;  // which of the two plain copies the key takes
+  bool Protegida = false;  // stored through ProtegerTexto
+  bool ComoReal = false;   // an integer written through EscribirReal
+};
+
+// In reading order.
+const std::vector<TClaveConfiguracion>& CatalogoConfiguracion();
+
+// A protected value as stored, turned back (see the .cpp for how a plain
+// value of an older file is told apart).
+std::string LeerTextoProtegido(const std::string& guardado);

@@ -1,0 +1,170 @@
+#include "data/uSecretos.h"
+
+#include <fcntl.h>
+#include <openssl/rand.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "core/globales.h"
+#include "platform/Exception.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr const char* kClaveConfiguracion = "ClaveConfiguracion";
+constexpr const char* kClaveBaseDatos = "ClaveBaseDatos";
+
+std::mutex MutexSecretos;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valido() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fallar(const std::string& que, int e) {
+  throw Exception("No se pudo " + que + " el archivo de secretos " + ArchivoSecretos() + ": " + std::strerror(e));
+}
+
+// One character of `alfabeto`, uniformly drawn: bytes that would favour the
+// first characters are drawn again.
+char Sortear(std::string_view alfabeto) {
+  const unsigned limite = 256 - 256 % alfabeto.size();
+  for (;;) {
+    unsigned char b;
+    if (RAND_bytes(&b, 1) != 1) throw Exception("No se pudo generar una clave al azar");
+    if (b < limite) return alfabeto[b % alfabeto.size()];
+  }
+}
+
+std::string Generar(std::string_view alfabetoLetras, int letras, int digitos) {
+  std::string s;
+  for (int i = 0; i < letras; ++i) s += Sortear(alfabetoLetras);
+  for (int i = 0; i < digitos; ++i) s += Sortear("0123456789");
+  return s;
+}
+
+std::string GenerarClaveConfiguracion() {
+  return Generar("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 4, 9);
+}
+std::string GenerarClaveBaseDatos() { return Generar("abcdefghijklmnopqrstuvwxyz", 6, 2); }
+
+// The stored values; an empty object when the file does not exist. The file
+// is brought back to mode 0600 when it was readable by others.
+ordered_json Leer(const std::string& ruta) {
+  Descriptor fd(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valido()) {
+    if (errno == ENOENT) return ordered_json::object();
+    Fallar("leer", errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) Fallar("leer", errno);
+  if (!S_ISREG(st.st_mode)) throw Exception("El archivo de secretos " + ruta + " no es un archivo común");
+  if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) Fallar("proteger", errno);
+
+  std::string texto;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fallar("leer", errno);
+    }
+    if (n == 0) break;
+    texto.append(buf, static_cast<size_t>(n));
+  }
+  ordered_json datos = ordered_json::parse(texto, nullptr, false);
+  // A damaged file is never replaced: new keys would lock out the database
+  // and the settings protected with the old ones.
+  if (datos.is_discarded() || !datos.is_object())
+    throw Exception("El archivo de secretos " + ruta + " está dañado");
+  return datos;
+}
+
+void EscribirTodo(int fd, const std::string& texto) {
+  size_t hecho = 0;
+  while (hecho < texto.size()) {
+    const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fallar("escribir", errno);
+    }
+    hecho += static_cast<size_t>(n);
+  }
+}
+
+// Writes a new file (mode 0600 from its creation) beside the old one, flushes
+// it to disk and renames it over the old one: a crash leaves either file
+// whole, never a half-written key.
+void Escribir(const std::string& carpeta, const std::string& ruta, const ordered_json& datos) {
+  std::string temporal = ruta + ".XXXXXX";
+  Descriptor fd(::mkostemp(temporal.data(), O_CLOEXEC));
+  if (!fd.valido()) Fallar("crear", errno);
+  try {
+    EscribirTodo(fd.get(), datos.dump(2) + "\n");
+    if (::fsync(fd.get()) != 0) Fallar("escribir", errno);
+    if (::rename(temporal.c_str(), ruta.c_str()) != 0) Fallar("escribir", errno);
+  } catch (...) {
+    ::unlink(temporal.c_str());
+    throw;
+  }
+  Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valido()) ::fsync(dir.get());
+}
+
+std::string Obtener(const char* clave) {
+  std::lock_guard<std::mutex> bloqueo(MutexSecretos);
+  const std::string carpeta = ObtenerDirectorioApp();
+  std::error_code ec;
+  std::filesystem::create_directories(carpeta, ec);
+  if (ec) throw Exception("No se pudo crear la carpeta " + carpeta + ": " + ec.message());
+
+  // Another copy of the program may be making the file right now: the lock on
+  // the folder lets one of them make it and the other read it.
+  Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valido()) throw Exception("No se pudo abrir la carpeta " + carpeta + ": " + std::strerror(errno));
+  while (::flock(dir.get(), LOCK_EX) != 0)
+    if (errno != EINTR) Fallar("bloquear", errno);
+
+  const std::string ruta = ArchivoSecretos();
+  ordered_json datos = Leer(ruta);
+  bool cambiado = false;
+  for (const auto& [nombre, generar] : {std::pair{kClaveConfiguracion, &GenerarClaveConfiguracion},
+                                        std::pair{kClaveBaseDatos, &GenerarClaveBaseDatos}}) {
+    auto it = datos.find(nombre);
+    if (it != datos.end() && !it->is_string())
+      throw Exception("El archivo de secretos " + ruta + " está dañado: " + nombre + " no es un texto");
+    if (it == datos.end() || it->get_ref<const std::string&>().empty()) {
+      datos[nombre] = generar();
+      cambiado = true;
+    }
+  }
+  if (cambiado) Escribir(carpeta, ruta, datos);
+  return datos[clave].get<std::string>();
+}
+
+}  // namespace
+
+std::string ArchivoSecretos() { return ObtenerDirectorioApp() + "secretos.json"; }
+
+std::string ObtenerClaveConfiguracion() { return Obtener(kClaveConfiguracion); }
+
+std::string ObtenerClaveBaseDatos() { return Obtener(kClaveBaseDatos); }

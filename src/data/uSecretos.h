@@ -1,0 +1,26 @@
+#pragma once
+// Installation secrets: the pass phrase that protects values of the settings
+// file and the key of the local database. Both live in one file of the
+// application data folder, "secretos.json", readable by the owner only (mode
+// 0600):
+//
+//   {"ClaveConfiguracion": "abcd123456789", "ClaveBaseDatos": "abcdef12"}
+//
+// A missing value is made at random (from the system's cryptographic random
+// source) the first time it is asked for and kept from then on. An
+// installation whose settings were protected with an older pass phrase puts
+// that phrase in the file, so they still decrypt. The values are never
+// logged, shown or put in an error text.
+//
+// Thread-safe and safe between processes: two copies started at once on a new
+// installation end up with the same values.
+#include <string>
+
+// The settings pass phrase: four letters followed by nine digits.
+std::string ObtenerClaveConfiguracion();
+
+// The local database key: six lower-case letters followed by two digits.
+std::string ObtenerClaveBaseDatos();
+
+// Full path of the secrets file.
+std::string ArchivoSecretos();

@@ -1,0 +1,53 @@
+#pragma once
+// A serial port on POSIX termios: raw bytes, 8 data bits, 1 stop bit, no
+// parity, no flow control. Every operation reports its outcome through
+// UltimoError/TextoError instead of throwing, so device code can log the text
+// and try again. The port closes when the object goes away.
+#include <string>
+
+class TPuertoSerie {
+ public:
+  // Outcome codes of the last operation.
+  static constexpr int kSinError = 0;
+  static constexpr int kErrorApertura = 1;
+  static constexpr int kErrorConfiguracion = 2;
+  static constexpr int kErrorEscritura = 3;
+  static constexpr int kErrorLectura = 4;
+  static constexpr int kErrorTiempo = 5;
+  static constexpr int kPuertoCerrado = 6;
+
+  TPuertoSerie() = default;
+  ~TPuertoSerie();
+  TPuertoSerie(const TPuertoSerie&) = delete;
+  TPuertoSerie& operator=(const TPuertoSerie&) = delete;
+
+  // Opens the device at the given speed (a standard rate: 1200 to 230400);
+  // False when it could not be opened or configured.
+  bool Abrir(const std::string& dispositivo, int baudios);
+  bool Abierto() const { return fd_ >= 0; }
+  // Discards what was received and not read, and what was written and not
+  // yet sent.
+  void Purgar();
+  // Writes every byte, waiting at most the write time-out for the device to
+  // take them.
+  bool Escribir(const std::string& bytes);
+  // The bytes received before the terminator (which is consumed and not
+  // returned). When the terminator does not arrive within the time-out the
+  // answer is empty, UltimoError is kErrorTiempo and the bytes received so
+  // far stay pending for the next read.
+  std::string LeerHasta(char terminador, int tiempoMs);
+  void Cerrar();
+
+  int UltimoError() const { return error_; }
+  // Empty when the last operation succeeded.
+  const std::string& TextoError() const { return textoError_; }
+
+ private:
+  void Fallo(int codigo, const std::string& texto);
+  void Exito();
+
+  int fd_ = -1;
+  std::string pendiente_;  // received bytes not yet handed out
+  int error_ = kSinError;
+  std::string textoError_;
+};

@@ -1,0 +1,225 @@
+#include "platform/TThread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QThread>
+#include <utility>
+#include <vector>
+
+#include "platform/Exception.h"
+
+class TThread::Hilo final : public QThread {
+ public:
+  explicit Hilo(TThread* dueno) : dueno_(dueno) {}
+
+ protected:
+  void run() override { dueno_->Correr(); }
+
+ private:
+  TThread* dueno_;
+};
+
+namespace {
+
+// Serialises Synchronize and Queue calls when there is no application.
+std::recursive_mutex& CerrojoSinAplicacion() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+std::mutex mManejador;
+std::function<void(std::exception_ptr)>& ManejadorErroresQueue() {
+  static std::function<void(std::exception_ptr)> f;
+  return f;
+}
+
+void ReportarErrorQueue(std::exception_ptr e) {
+  std::function<void(std::exception_ptr)> f;
+  {
+    std::lock_guard<std::mutex> l(mManejador);
+    f = ManejadorErroresQueue();
+  }
+  if (f) {
+    f(e);
+    return;
+  }
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    qWarning("Error en una llamada diferida al hilo principal: %s", x.what());
+  } catch (...) {
+    qWarning("Error desconocido en una llamada diferida al hilo principal");
+  }
+}
+
+// A thread that frees itself runs its destructor on its own thread, where its
+// QThread cannot be waited for or deleted. Such QThreads are kept here and
+// deleted by the next thread created (or never, at exit: still reachable).
+struct Terminados {
+  std::mutex m;
+  std::vector<std::unique_ptr<QThread>> hilos;
+
+  void Agregar(std::unique_ptr<QThread> h) {
+    std::lock_guard<std::mutex> l(m);
+    hilos.push_back(std::move(h));
+  }
+  void Liberar() {
+    std::vector<std::unique_ptr<QThread>> listos;
+    {
+      std::lock_guard<std::mutex> l(m);
+      listos.swap(hilos);
+    }
+    for (auto& h : listos) h->wait();  // returns as soon as run() has unwound
+  }
+};
+
+Terminados& HilosTerminados() {
+  static auto* t = new Terminados;  // never destroyed: threads may still end during exit
+  return *t;
+}
+
+}  // namespace
+
+TThread::TThread(bool CreateSuspended, uint32_t StackSize) : hilo_(std::make_unique<Hilo>(this)) {
+  HilosTerminados().Liberar();
+  if (StackSize > 0) hilo_->setStackSize(StackSize);
+}
+
+TThread::~TThread() {
+  if (QThread::currentThread() == hilo_.get()) {
+    // Freed on its own thread (FreeOnTerminate): the QThread must outlive run().
+    HilosTerminados().Agregar(std::move(hilo_));
+    return;
+  }
+  if (started_.load()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+void TThread::Start() {
+  if (started_.exchange(true)) return;
+  hilo_->start();
+}
+
+void TThread::WaitFor() {
+  if (QThread::currentThread() == hilo_.get()) {
+    // Its own destructor, when it frees itself, has nothing left to wait for.
+    if (finished_.load()) return;
+    throw Exception("Un hilo no puede esperar su propia terminación");
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) {
+    hilo_->wait();
+    return;
+  }
+  // On the main thread: serve the calls workers post to it while waiting,
+  // and nothing else (no user input, no timers), as the thread may be one of
+  // those waiting for such a call.
+  while (!hilo_->wait(QDeadlineTimer(5))) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+  QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}
+
+void TThread::SetOnTerminate(std::function<void(TThread*)> manejador) {
+  std::lock_guard<std::mutex> l(mOnTerminate_);
+  onTerminate_ = std::move(manejador);
+}
+
+void TThread::Correr() {
+  if (!Terminated()) {
+    try {
+      Execute();
+    } catch (...) {
+      fatalException_ = std::current_exception();
+    }
+  }
+  const bool liberar = FreeOnTerminate.load();
+  bool hayManejador;
+  {
+    std::lock_guard<std::mutex> l(mOnTerminate_);
+    hayManejador = static_cast<bool>(onTerminate_);
+  }
+  if (hayManejador) {
+    try {
+      Synchronize([this] {
+        std::function<void(TThread*)> f;
+        {
+          std::lock_guard<std::mutex> l(mOnTerminate_);
+          f = onTerminate_;
+        }
+        if (f) f(this);
+      });
+    } catch (...) {
+      if (!fatalException_) fatalException_ = std::current_exception();
+    }
+  }
+  finished_.store(true);
+  if (liberar) delete this;
+}
+
+bool TThread::EsHiloPrincipal() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void TThread::Synchronize(const std::function<void()>& llamada) {
+  if (!llamada) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    std::lock_guard<std::recursive_mutex> l(CerrojoSinAplicacion());
+    llamada();
+    return;
+  }
+  if (QThread::currentThread() == app->thread()) {
+    llamada();
+    return;
+  }
+  std::exception_ptr error;
+  bool hecha = false;
+  QMetaObject::invokeMethod(
+      app,
+      [&] {
+        hecha = true;
+        try {
+          llamada();
+        } catch (...) {
+          error = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  // The application can go away with the call still posted: the wait then
+  // ends without the call having run.
+  if (!hecha) throw Exception("La aplicación terminó antes de atender una llamada del hilo");
+  if (error) std::rethrow_exception(error);
+}
+
+void TThread::Queue(std::function<void()> llamada) {
+  if (!llamada) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) {
+    std::lock_guard<std::recursive_mutex> l(CerrojoSinAplicacion());
+    try {
+      llamada();
+    } catch (...) {
+      ReportarErrorQueue(std::current_exception());
+    }
+    return;
+  }
+  // An exception must not cross Qt's event loop: it is caught here.
+  QMetaObject::invokeMethod(
+      app,
+      [f = std::move(llamada)] {
+        try {
+          f();
+        } catch (...) {
+          ReportarErrorQueue(std::current_exception());
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TThread::SetManejadorErroresQueue(std::function<void(std::exception_ptr)> manejador) {
+  std::lock_guard<std::mutex> l(mManejador);
+  ManejadorErroresQueue() = std::move(manejador);
+}
