@@ -1,0 +1,750 @@
+#include "platform/TDataSet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IgualSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string_view Recortar(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+int64_t TextoAEntero(std::string_view s) {
+  std::string_view t = Recortar(s);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+    throw EConvertError("\"" + std::string(s) + "\" no es un número entero válido");
+  return v;
+}
+
+double TextoAReal(std::string_view s) {
+  std::string_view t = Recortar(s);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
+    throw EConvertError("\"" + std::string(s) + "\" no es un número válido");
+  return v;
+}
+
+std::string RealATextoCorto(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+int64_t RedondearPar(double v) {
+  if (!std::isfinite(v) || v >= 9223372036854775808.0 || v < -9223372036854775808.0)
+    throw EConvertError("Valor fuera de rango: " + RealATextoCorto(v));
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+int32_t AEntero32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+    throw EConvertError("Valor fuera de rango: " + std::to_string(v));
+  return static_cast<int32_t>(v);
+}
+
+// Reads "yyyy-mm-dd", optionally followed by " " or "T" and "hh:nn[:ss[.zzz]]".
+TDateTime TextoAFechaHora(std::string_view s) {
+  std::string t(Recortar(s));
+  int a = 0, m = 0, d = 0, h = 0, n = 0, seg = 0, ms = 0;
+  char sep = 0;
+  int leidos = std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d.%3d", &a, &m, &d, &sep, &h, &n, &seg, &ms);
+  if (leidos < 3 || (leidos >= 4 && sep != ' ' && sep != 'T') || (leidos == 4 || leidos == 5))
+    throw EConvertError("\"" + t + "\" no es una fecha válida");
+  return CodificarFechaHora(a, m, d, h, n, seg, ms);
+}
+
+const TValor kNulo;
+
+}  // namespace
+
+bool EsTipoEntero(TFieldType t) {
+  return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
+}
+bool EsTipoReal(TFieldType t) { return t == TFieldType::ftFloat || t == TFieldType::ftBCD; }
+bool EsTipoTexto(TFieldType t) {
+  return t == TFieldType::ftString || t == TFieldType::ftMemo || t == TFieldType::ftBlob ||
+         t == TFieldType::ftUnknown;
+}
+static bool EsTipoFecha(TFieldType t) {
+  return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;
+}
+
+const char* NombreTipoCampo(TFieldType t) {
+  switch (t) {
+    case TFieldType::ftString: return "String";
+    case TFieldType::ftMemo: return "Memo";
+    case TFieldType::ftSmallint: return "Smallint";
+    case TFieldType::ftInteger: return "Integer";
+    case TFieldType::ftLargeint: return "Largeint";
+    case TFieldType::ftFloat: return "Float";
+    case TFieldType::ftBCD: return "BCD";
+    case TFieldType::ftBoolean: return "Boolean";
+    case TFieldType::ftDate: return "Date";
+    case TFieldType::ftTime: return "Time";
+    case TFieldType::ftDateTime: return "DateTime";
+    case TFieldType::ftBlob: return "Blob";
+    default: return "Unknown";
+  }
+}
+
+// ---- TValor ---------------------------------------------------------------
+
+TValor TValor::Entero(int64_t v) {
+  TValor r;
+  r.tipo_ = Tipo::Entero;
+  r.i_ = v;
+  return r;
+}
+TValor TValor::Real(double v) {
+  TValor r;
+  r.tipo_ = Tipo::Real;
+  r.d_ = v;
+  return r;
+}
+TValor TValor::Logico(bool v) {
+  TValor r;
+  r.tipo_ = Tipo::Logico;
+  r.i_ = v ? 1 : 0;
+  return r;
+}
+TValor TValor::Texto(std::string_view v) {
+  if (v.size() > std::numeric_limits<uint32_t>::max()) throw Exception("Texto demasiado largo para un campo");
+  TValor r;
+  r.tipo_ = Tipo::Texto;
+  r.len_ = static_cast<uint32_t>(v.size());
+  r.p_ = new char[v.size() + 1];
+  std::memcpy(r.p_, v.data(), v.size());
+  r.p_[v.size()] = '\0';
+  return r;
+}
+
+void TValor::Liberar() {
+  if (tipo_ == Tipo::Texto) delete[] p_;
+  tipo_ = Tipo::Nulo;
+  len_ = 0;
+  i_ = 0;
+}
+
+void TValor::CopiarDe(const TValor& o) {
+  if (o.tipo_ == Tipo::Texto) {
+    p_ = new char[o.len_ + 1];
+    std::memcpy(p_, o.p_, o.len_ + 1);
+  } else {
+    i_ = o.i_;  // copies the double's bits as well
+  }
+  tipo_ = o.tipo_;
+  len_ = o.len_;
+}
+
+TValor::TValor(const TValor& o) { CopiarDe(o); }
+TValor::TValor(TValor&& o) noexcept : tipo_(o.tipo_), len_(o.len_), i_(o.i_) {
+  o.tipo_ = Tipo::Nulo;
+  o.len_ = 0;
+  o.i_ = 0;
+}
+TValor& TValor::operator=(const TValor& o) {
+  if (this != &o) {
+    TValor copia(o);
+    *this = std::move(copia);
+  }
+  return *this;
+}
+TValor& TValor::operator=(TValor&& o) noexcept {
+  if (this != &o) {
+    Liberar();
+    tipo_ = o.tipo_;
+    len_ = o.len_;
+    i_ = o.i_;
+    o.tipo_ = Tipo::Nulo;
+    o.len_ = 0;
+    o.i_ = 0;
+  }
+  return *this;
+}
+TValor::~TValor() { Liberar(); }
+
+bool operator==(const TValor& a, const TValor& b) {
+  if (a.tipo_ != b.tipo_) return false;
+  switch (a.tipo_) {
+    case TValor::Tipo::Nulo: return true;
+    case TValor::Tipo::Real: return a.d_ == b.d_;
+    case TValor::Tipo::Texto: return a.texto() == b.texto();
+    default: return a.i_ == b.i_;
+  }
+}
+
+// ---- TField ---------------------------------------------------------------
+
+TField::TField(TDataSet& ds, int indice, TFieldDef def) : ds_(ds), indice_(indice), def_(std::move(def)) {}
+
+const TValor& TField::Value() const { return ds_.Leer(indice_); }
+bool TField::IsNull() const { return Value().EsNulo(); }
+
+std::string TField::AsString() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return "";
+    case TValor::Tipo::Entero: return std::to_string(v.entero());
+    case TValor::Tipo::Real: return RealATextoCorto(v.real());
+    case TValor::Tipo::Texto: return std::string(v.texto());
+    case TValor::Tipo::Logico: return v.logico() ? "True" : "False";
+  }
+  return "";
+}
+
+int64_t TField::AsLargeInt() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return 0;
+    case TValor::Tipo::Entero:
+    case TValor::Tipo::Logico: return v.entero();
+    case TValor::Tipo::Real: return RedondearPar(v.real());
+    case TValor::Tipo::Texto: return TextoAEntero(v.texto());
+  }
+  return 0;
+}
+
+int32_t TField::AsInteger() const { return AEntero32(AsLargeInt()); }
+
+double TField::AsFloat() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return 0;
+    case TValor::Tipo::Entero:
+    case TValor::Tipo::Logico: return static_cast<double>(v.entero());
+    case TValor::Tipo::Real: return v.real();
+    case TValor::Tipo::Texto: return TextoAReal(v.texto());
+  }
+  return 0;
+}
+
+bool TField::AsBoolean() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return false;
+    case TValor::Tipo::Texto: {
+      std::string_view t = v.texto();
+      return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+    }
+    case TValor::Tipo::Real: return v.real() != 0;
+    default: return v.entero() != 0;
+  }
+}
+
+Currency TField::AsCurrency() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return Currency();
+    case TValor::Tipo::Entero:
+    case TValor::Tipo::Logico: return Currency::FromInt(v.entero());
+    case TValor::Tipo::Real: return Currency::FromDouble(v.real());
+    case TValor::Tipo::Texto: return Currency::FromDouble(TextoAReal(v.texto()));
+  }
+  return Currency();
+}
+
+TDateTime TField::AsDateTime() const {
+  const TValor& v = Value();
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return 0;
+    case TValor::Tipo::Texto: return TextoAFechaHora(v.texto());
+    case TValor::Tipo::Real: return v.real();
+    default: return static_cast<double>(v.entero());
+  }
+}
+
+void TField::SetValue(const TValor& v) {
+  const TFieldType t = def_.DataType;
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: Clear(); return;
+    case TValor::Tipo::Entero: SetAsInteger(v.entero()); return;
+    case TValor::Tipo::Real: SetAsFloat(v.real()); return;
+    case TValor::Tipo::Logico: SetAsBoolean(v.logico()); return;
+    case TValor::Tipo::Texto:
+      if (EsTipoTexto(t)) {
+        ds_.Escribir(indice_, v);
+        return;
+      }
+      SetAsString(std::string(v.texto()));
+      return;
+  }
+}
+
+void TField::SetAsString(const std::string& v) {
+  const TFieldType t = def_.DataType;
+  if (EsTipoTexto(t)) return ds_.Escribir(indice_, TValor::Texto(v));
+  // An empty text empties a field of any other kind.
+  if (Recortar(v).empty()) return Clear();
+  if (EsTipoEntero(t)) return SetAsInteger(TextoAEntero(v));
+  if (EsTipoReal(t)) return ds_.Escribir(indice_, TValor::Real(TextoAReal(v)));
+  if (t == TFieldType::ftBoolean) return SetAsBoolean(v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');
+  if (EsTipoFecha(t)) return ds_.Escribir(indice_, TValor::Real(TextoAFechaHora(v)));
+  ds_.Escribir(indice_, TValor::Texto(v));
+}
+
+void TField::SetAsInteger(int64_t v) {
+  const TFieldType t = def_.DataType;
+  if (t == TFieldType::ftInteger) return ds_.Escribir(indice_, TValor::Entero(AEntero32(v)));
+  if (t == TFieldType::ftSmallint) {
+    if (v > 32767 || v < -32768) throw EConvertError("Valor fuera de rango: " + std::to_string(v));
+    return ds_.Escribir(indice_, TValor::Entero(v));
+  }
+  if (t == TFieldType::ftLargeint) return ds_.Escribir(indice_, TValor::Entero(v));
+  if (EsTipoReal(t) || EsTipoFecha(t)) return ds_.Escribir(indice_, TValor::Real(static_cast<double>(v)));
+  if (t == TFieldType::ftBoolean) return ds_.Escribir(indice_, TValor::Logico(v != 0));
+  ds_.Escribir(indice_, TValor::Texto(std::to_string(v)));
+}
+
+void TField::SetAsFloat(double v) {
+  const TFieldType t = def_.DataType;
+  if (EsTipoEntero(t)) return SetAsInteger(RedondearPar(v));
+  if (t == TFieldType::ftBoolean) return ds_.Escribir(indice_, TValor::Logico(v != 0));
+  if (EsTipoTexto(t)) return ds_.Escribir(indice_, TValor::Texto(RealATextoCorto(v)));
+  if (!std::isfinite(v)) throw EConvertError("Valor fuera de rango: " + RealATextoCorto(v));
+  ds_.Escribir(indice_, TValor::Real(v));
+}
+
+void TField::SetAsBoolean(bool v) {
+  const TFieldType t = def_.DataType;
+  if (EsTipoTexto(t)) return ds_.Escribir(indice_, TValor::Texto(v ? "T" : "F"));
+  if (EsTipoEntero(t)) return ds_.Escribir(indice_, TValor::Entero(v ? 1 : 0));
+  if (EsTipoReal(t)) return ds_.Escribir(indice_, TValor::Real(v ? 1 : 0));
+  ds_.Escribir(indice_, TValor::Logico(v));
+}
+
+void TField::SetAsCurrency(Currency v) { SetAsFloat(v.ToDouble()); }
+void TField::SetAsDateTime(TDateTime v) { SetAsFloat(v); }
+void TField::Clear() { ds_.Escribir(indice_, TValor()); }
+
+// ---- TDataSet -------------------------------------------------------------
+
+TDataSet::TDataSet() = default;
+TDataSet::~TDataSet() = default;
+
+void TDataSet::AddFieldDef(const std::string& nombre, TFieldType tipo, int tamano, bool requerido) {
+  for (const auto& d : defs_)
+    if (IgualSinMayusculas(d.Name, nombre)) throw Exception("Nombre de campo duplicado: " + nombre);
+  defs_.push_back(TFieldDef{nombre, tipo, tamano, requerido});
+}
+
+int TDataSet::IndiceCampo(const std::string& nombre) const {
+  for (size_t i = 0; i < campos_.size(); ++i)
+    if (IgualSinMayusculas(campos_[i]->FieldName(), nombre)) return static_cast<int>(i);
+  return -1;
+}
+
+TField* TDataSet::FindField(const std::string& nombre) {
+  int i = IndiceCampo(nombre);
+  return i < 0 ? nullptr : campos_[static_cast<size_t>(i)].get();
+}
+const TField* TDataSet::FindField(const std::string& nombre) const {
+  int i = IndiceCampo(nombre);
+  return i < 0 ? nullptr : campos_[static_cast<size_t>(i)].get();
+}
+TField& TDataSet::FieldByName(const std::string& nombre) {
+  if (TField* f = FindField(nombre)) return *f;
+  throw Exception("Campo no encontrado: " + nombre);
+}
+const TField& TDataSet::FieldByName(const std::string& nombre) const {
+  if (const TField* f = FindField(nombre)) return *f;
+  throw Exception("Campo no encontrado: " + nombre);
+}
+
+void TDataSet::CrearCampos() {
+  campos_.clear();
+  filas_.clear();
+  orden_.clear();
+  vista_.clear();
+  buffer_.clear();
+  actual_ = -1;
+  eof_ = bof_ = true;
+  for (size_t i = 0; i < defs_.size(); ++i)
+    campos_.push_back(std::make_unique<TField>(*this, static_cast<int>(i), defs_[i]));
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  CrearCampos();
+  estado_ = TDataSetState::dsBrowse;
+  First();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+void TDataSet::Close() {
+  if (estado_ == TDataSetState::dsInactive) return;
+  estado_ = TDataSetState::dsInactive;
+  campos_.clear();
+  filas_.clear();
+  orden_.clear();
+  vista_.clear();
+  buffer_.clear();
+  actual_ = -1;
+  eof_ = bof_ = true;
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+void TDataSet::VerificarActivo() const {
+  if (!Active()) throw Exception("El conjunto de datos no está abierto");
+}
+
+void TDataSet::AgregarFilaCargada(std::vector<TValor> valores) {
+  valores.resize(campos_.size());
+  auto fila = std::make_unique<Fila>();
+  fila->marca = siguienteMarca_++;
+  fila->valores = std::move(valores);
+  orden_.push_back(fila.get());
+  filas_.push_back(std::move(fila));
+}
+
+void TDataSet::TerminarCarga() {
+  ReconstruirVista();
+  PosicionarEn(0);
+  bof_ = true;
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+TDataSet::Fila* TDataSet::FilaActual() {
+  return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
+}
+const TDataSet::Fila* TDataSet::FilaActual() const {
+  return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
+}
+
+const TValor& TDataSet::Leer(int campo) const {
+  if (evaluando_) return evaluando_->valores[static_cast<size_t>(campo)];
+  if (estado_ == TDataSetState::dsEdit || estado_ == TDataSetState::dsInsert)
+    return buffer_[static_cast<size_t>(campo)];
+  const Fila* f = FilaActual();
+  return f ? f->valores[static_cast<size_t>(campo)] : kNulo;
+}
+
+void TDataSet::Escribir(int campo, TValor v) {
+  if (estado_ != TDataSetState::dsEdit && estado_ != TDataSetState::dsInsert)
+    throw Exception("El conjunto de datos no está en modo edición");
+  buffer_[static_cast<size_t>(campo)] = std::move(v);
+}
+
+const TValor& TDataSet::ValorEn(int filaVisible, int campo) const {
+  return vista_.at(static_cast<size_t>(filaVisible))->valores.at(static_cast<size_t>(campo));
+}
+
+void TDataSet::PosicionarEn(int indice) {
+  if (vista_.empty()) {
+    actual_ = -1;
+    eof_ = bof_ = true;
+    return;
+  }
+  actual_ = std::clamp(indice, 0, static_cast<int>(vista_.size()) - 1);
+  eof_ = bof_ = false;
+}
+
+void TDataSet::First() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  PosicionarEn(0);
+  bof_ = true;
+  Notificar(TEventoDataSet::Desplazado, actual_);
+}
+
+void TDataSet::Last() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  PosicionarEn(static_cast<int>(vista_.size()) - 1);
+  eof_ = true;
+  Notificar(TEventoDataSet::Desplazado, actual_);
+}
+
+void TDataSet::Next() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  if (actual_ + 1 < static_cast<int>(vista_.size())) {
+    ++actual_;
+    eof_ = bof_ = false;
+    Notificar(TEventoDataSet::Desplazado, actual_);
+  } else {
+    eof_ = true;
+  }
+}
+
+void TDataSet::Prior() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  if (actual_ > 0) {
+    --actual_;
+    eof_ = bof_ = false;
+    Notificar(TEventoDataSet::Desplazado, actual_);
+  } else {
+    bof_ = true;
+  }
+}
+
+void TDataSet::SetRecNo(int n) {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  PosicionarEn(n - 1);
+  Notificar(TEventoDataSet::Desplazado, actual_);
+}
+
+void TDataSet::Edit() {
+  VerificarActivo();
+  if (estado_ == TDataSetState::dsEdit || estado_ == TDataSetState::dsInsert) return;
+  const Fila* f = FilaActual();
+  if (!f) {
+    // Editing an empty data set appends, as data sets do.
+    Append();
+    return;
+  }
+  buffer_ = f->valores;
+  estado_ = TDataSetState::dsEdit;
+}
+
+void TDataSet::Append() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  buffer_.assign(campos_.size(), TValor());
+  posicionInsercion_ = -1;
+  estado_ = TDataSetState::dsInsert;
+}
+
+void TDataSet::Insert() {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  buffer_.assign(campos_.size(), TValor());
+  posicionInsercion_ = actual_;
+  estado_ = TDataSetState::dsInsert;
+}
+
+void TDataSet::Post() {
+  if (estado_ != TDataSetState::dsEdit && estado_ != TDataSetState::dsInsert) return;
+  for (size_t i = 0; i < campos_.size(); ++i)
+    if (campos_[i]->Required() && buffer_[i].EsNulo())
+      throw Exception("El campo " + campos_[i]->FieldName() + " es obligatorio");
+  if (estado_ == TDataSetState::dsEdit) {
+    Fila* f = FilaActual();
+    estado_ = TDataSetState::dsBrowse;
+    if (!f) return;
+    f->valores = std::move(buffer_);
+    buffer_.clear();
+    DespuesDePost(*f, false);
+    Notificar(TEventoDataSet::FilaCambiada, actual_);
+    return;
+  }
+  auto fila = std::make_unique<Fila>();
+  fila->marca = siguienteMarca_++;
+  fila->valores = std::move(buffer_);
+  buffer_.clear();
+  Fila* nueva = fila.get();
+  filas_.push_back(std::move(fila));
+  // A row inserted before the current one goes before it in the order too.
+  auto donde = orden_.end();
+  if (posicionInsercion_ >= 0 && posicionInsercion_ < static_cast<int>(vista_.size()))
+    donde = std::find(orden_.begin(), orden_.end(), vista_[static_cast<size_t>(posicionInsercion_)]);
+  orden_.insert(donde, nueva);
+  estado_ = TDataSetState::dsBrowse;
+  DespuesDePost(*nueva, true);
+  ReconstruirVista();
+  auto it = std::find(vista_.begin(), vista_.end(), nueva);
+  if (it != vista_.end()) PosicionarEn(static_cast<int>(it - vista_.begin()));
+  Notificar(TEventoDataSet::FilaInsertada, actual_);
+}
+
+void TDataSet::Cancel() {
+  if (estado_ != TDataSetState::dsEdit && estado_ != TDataSetState::dsInsert) return;
+  buffer_.clear();
+  estado_ = TDataSetState::dsBrowse;
+}
+
+void TDataSet::Delete() {
+  VerificarActivo();
+  if (estado_ == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  Cancel();
+  Fila* f = FilaActual();
+  if (!f) throw Exception("No hay un registro para borrar");
+  AntesDeBorrar(*f);
+  const int donde = actual_;
+  vista_.erase(vista_.begin() + donde);
+  orden_.erase(std::find(orden_.begin(), orden_.end(), f));
+  filas_.erase(std::find_if(filas_.begin(), filas_.end(), [f](const auto& p) { return p.get() == f; }));
+  PosicionarEn(donde);
+  Notificar(TEventoDataSet::FilaBorrada, donde);
+}
+
+void TDataSet::EmptyDataSet() {
+  VerificarActivo();
+  Cancel();
+  filas_.clear();
+  orden_.clear();
+  vista_.clear();
+  PosicionarEn(0);
+  DespuesDeVaciar();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+void TDataSet::AppendRecord(const std::vector<TValor>& valores) {
+  Append();
+  try {
+    for (size_t i = 0; i < valores.size() && i < campos_.size(); ++i) campos_[i]->SetValue(valores[i]);
+    Post();
+  } catch (...) {
+    Cancel();
+    throw;
+  }
+}
+
+TDataSet::Bookmark TDataSet::GetBookmark() const {
+  const Fila* f = FilaActual();
+  return f ? f->marca : 0;
+}
+
+bool TDataSet::BookmarkValid(Bookmark b) const {
+  return b != 0 && std::any_of(vista_.begin(), vista_.end(), [b](const Fila* f) { return f->marca == b; });
+}
+
+void TDataSet::GotoBookmark(Bookmark b) {
+  VerificarActivo();
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  auto it = std::find_if(vista_.begin(), vista_.end(), [b](const Fila* f) { return f->marca == b; });
+  if (it == vista_.end()) throw Exception("Marcador no válido");
+  PosicionarEn(static_cast<int>(it - vista_.begin()));
+  Notificar(TEventoDataSet::Desplazado, actual_);
+}
+
+bool TDataSet::Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas,
+                      bool parcial) {
+  VerificarActivo();
+  std::vector<int> indices;
+  size_t inicio = 0;
+  while (inicio <= campos.size()) {
+    size_t fin = campos.find(';', inicio);
+    if (fin == std::string::npos) fin = campos.size();
+    std::string nombre(Recortar(std::string_view(campos).substr(inicio, fin - inicio)));
+    if (!nombre.empty()) indices.push_back(FieldByName(nombre).Index());
+    inicio = fin + 1;
+  }
+  if (indices.size() != valores.size()) throw Exception("Locate: cantidad de valores distinta de la de campos");
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  auto coincide = [&](const TValor& celda, const TValor& buscado) {
+    if (buscado.EsNulo() || celda.EsNulo()) return buscado.EsNulo() && celda.EsNulo();
+    if (buscado.tipo() == TValor::Tipo::Texto || celda.tipo() == TValor::Tipo::Texto) {
+      std::string a, b;
+      auto comoTexto = [](const TValor& v) {
+        switch (v.tipo()) {
+          case TValor::Tipo::Texto: return std::string(v.texto());
+          case TValor::Tipo::Real: return RealATextoCorto(v.real());
+          default: return std::to_string(v.entero());
+        }
+      };
+      a = comoTexto(celda);
+      b = comoTexto(buscado);
+      if (parcial && a.size() > b.size()) a.resize(b.size());
+      return sinMayusculas ? IgualSinMayusculas(a, b) : a == b;
+    }
+    const double x = celda.tipo() == TValor::Tipo::Real ? celda.real() : static_cast<double>(celda.entero());
+    const double y = buscado.tipo() == TValor::Tipo::Real ? buscado.real() : static_cast<double>(buscado.entero());
+    return x == y;
+  };
+  for (size_t r = 0; r < vista_.size(); ++r) {
+    bool ok = true;
+    for (size_t k = 0; k < indices.size() && ok; ++k)
+      ok = coincide(vista_[r]->valores[static_cast<size_t>(indices[k])], valores[k]);
+    if (ok) {
+      PosicionarEn(static_cast<int>(r));
+      Notificar(TEventoDataSet::Desplazado, actual_);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TDataSet::SetFilter(Filtro f) {
+  filtro_ = std::move(f);
+  if (filtrado_ && Active()) Refresh();
+}
+
+void TDataSet::SetFiltered(bool on) {
+  if (filtrado_ == on) return;
+  filtrado_ = on;
+  if (Active()) Refresh();
+}
+
+void TDataSet::Refresh() {
+  if (!Active()) return;
+  if (estado_ != TDataSetState::dsBrowse) Post();
+  AlReordenar();
+  ReconstruirVista();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+void TDataSet::ReconstruirVista() {
+  const Fila* antes = FilaActual();
+  vista_.clear();
+  if (filtrado_ && filtro_) {
+    for (Fila* f : orden_) {
+      evaluando_ = f;
+      bool acepta = false;
+      try {
+        acepta = filtro_(*this);
+      } catch (...) {
+        evaluando_ = nullptr;
+        throw;
+      }
+      evaluando_ = nullptr;
+      if (acepta) vista_.push_back(f);
+    }
+  } else {
+    vista_ = orden_;
+  }
+  auto it = std::find(vista_.begin(), vista_.end(), antes);
+  PosicionarEn(it != vista_.end() ? static_cast<int>(it - vista_.begin()) : 0);
+}
+
+void TDataSet::DisableControls() { ++controlesDeshabilitados_; }
+
+void TDataSet::EnableControls() {
+  if (controlesDeshabilitados_ > 0 && --controlesDeshabilitados_ == 0 && cambiosRetenidos_) {
+    cambiosRetenidos_ = false;
+    Notificar(TEventoDataSet::Reiniciado, -1);
+  }
+}
+
+int TDataSet::AgregarObservador(Observador o) {
+  observadores_.emplace_back(siguienteObservador_, std::move(o));
+  return siguienteObservador_++;
+}
+
+void TDataSet::QuitarObservador(int id) {
+  observadores_.erase(std::remove_if(observadores_.begin(), observadores_.end(),
+                                     [id](const auto& p) { return p.first == id; }),
+                      observadores_.end());
+}
+
+void TDataSet::Notificar(TEventoDataSet e, int fila) {
+  if (observadores_.empty()) return;
+  if (controlesDeshabilitados_ > 0) {
+    if (e != TEventoDataSet::Desplazado) cambiosRetenidos_ = true;
+    return;
+  }
+  for (auto& [id, o] : observadores_) o(e, fila);
+}

@@ -1,0 +1,282 @@
+#pragma once
+// The data set: named, typed fields over rows held in memory, with a current
+// row, navigation, editing (edit / append / post / cancel / delete),
+// bookmarks, locate and a row filter. Query results (TSQLQuery) and in-memory
+// tables (TkbmMemTable) are both data sets, so the routines that read "the
+// current row of a data set" take a TDataSet&.
+//
+// Field names compare ignoring ASCII case. A text value is UTF-8 bytes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+
+enum class TFieldType {
+  ftUnknown,
+  ftString,
+  ftMemo,
+  ftSmallint,
+  ftInteger,
+  ftLargeint,
+  ftFloat,
+  ftBCD,
+  ftBoolean,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBlob,
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsOpening };
+
+// True for the kinds that hold whole numbers, reals, texts.
+bool EsTipoEntero(TFieldType t);
+bool EsTipoReal(TFieldType t);
+bool EsTipoTexto(TFieldType t);
+const char* NombreTipoCampo(TFieldType t);
+
+// One cell value: null, a whole number, a real, a text or a flag. Dates are
+// reals (TDateTime). Sixteen bytes, so large tables stay small in memory:
+// a text lives in its own heap block.
+class TValor {
+ public:
+  enum class Tipo : uint8_t { Nulo, Entero, Real, Texto, Logico };
+
+  TValor() = default;
+  static TValor Entero(int64_t v);
+  static TValor Real(double v);
+  static TValor Texto(std::string_view v);
+  static TValor Logico(bool v);
+
+  TValor(const TValor& o);
+  TValor(TValor&& o) noexcept;
+  TValor& operator=(const TValor& o);
+  TValor& operator=(TValor&& o) noexcept;
+  ~TValor();
+
+  Tipo tipo() const { return tipo_; }
+  bool EsNulo() const { return tipo_ == Tipo::Nulo; }
+  int64_t entero() const { return i_; }
+  double real() const { return d_; }
+  bool logico() const { return i_ != 0; }
+  std::string_view texto() const { return tipo_ == Tipo::Texto ? std::string_view(p_, len_) : std::string_view(); }
+
+  friend bool operator==(const TValor& a, const TValor& b);
+
+ private:
+  void Liberar();
+  void CopiarDe(const TValor& o);
+
+  Tipo tipo_ = Tipo::Nulo;
+  uint32_t len_ = 0;
+  union {
+    int64_t i_ = 0;
+    double d_;
+    char* p_;
+  };
+};
+static_assert(sizeof(TValor) == 16);
+
+struct TFieldDef {
+  std::string Name;
+  TFieldType DataType = TFieldType::ftString;
+  int Size = 0;
+  bool Required = false;
+};
+
+class TDataSet;
+
+// A field of a data set: reads and writes its column of the current row.
+// Reading a field of a data set without a current row gives null; writing
+// needs the data set in edit or insert state.
+class TField {
+ public:
+  TField(TDataSet& ds, int indice, TFieldDef def);
+
+  const std::string& FieldName() const { return def_.Name; }
+  TFieldType DataType() const { return def_.DataType; }
+  int Size() const { return def_.Size; }
+  bool Required() const { return def_.Required; }
+  int FieldNo() const { return indice_ + 1; }  // 1-based, as data sets count
+  int Index() const { return indice_; }
+  const TFieldDef& Def() const { return def_; }
+
+  bool IsNull() const;
+  std::string AsString() const;
+  int32_t AsInteger() const;  // range-checked
+  int64_t AsLargeInt() const;
+  double AsFloat() const;
+  bool AsBoolean() const;
+  Currency AsCurrency() const;
+  TDateTime AsDateTime() const;
+  const TValor& Value() const;
+
+  // Setters convert to the field's kind; a text that is not a number for a
+  // numeric field throws EConvertError.
+  void SetAsString(const std::string& v);
+  void SetAsInteger(int64_t v);
+  void SetAsFloat(double v);
+  void SetAsBoolean(bool v);
+  void SetAsCurrency(Currency v);
+  void SetAsDateTime(TDateTime v);
+  void SetValue(const TValor& v);
+  void Clear();
+
+ private:
+  TDataSet& ds_;
+  int indice_;
+  TFieldDef def_;
+};
+
+// Events that a view of the data set (a grid model) follows.
+enum class TEventoDataSet { Reiniciado, FilaCambiada, FilaInsertada, FilaBorrada, Desplazado };
+
+class TDataSet {
+ public:
+  using Bookmark = uint64_t;  // 0 = none
+  using Filtro = std::function<bool(const TDataSet&)>;
+  using Observador = std::function<void(TEventoDataSet, int fila)>;
+
+  TDataSet();
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  // Layout. Field definitions are set while the data set is closed; Open
+  // (or CreateDataSet) turns them into fields.
+  std::vector<TFieldDef>& FieldDefs() { return defs_; }
+  const std::vector<TFieldDef>& FieldDefs() const { return defs_; }
+  // Adds a definition; a name already defined throws.
+  void AddFieldDef(const std::string& nombre, TFieldType tipo, int tamano = 0, bool requerido = false);
+  int FieldCount() const { return static_cast<int>(campos_.size()); }
+  TField& Fields(int i) { return *campos_.at(static_cast<size_t>(i)); }
+  const TField& Fields(int i) const { return *campos_.at(static_cast<size_t>(i)); }
+  TField* FindField(const std::string& nombre);
+  const TField* FindField(const std::string& nombre) const;
+  // Throws Exception("Campo no encontrado: <nombre>") when missing.
+  TField& FieldByName(const std::string& nombre);
+  const TField& FieldByName(const std::string& nombre) const;
+  int IndiceCampo(const std::string& nombre) const;  // -1 when missing
+
+  // Life.
+  virtual void Open();
+  virtual void Close();
+  bool Active() const { return estado_ != TDataSetState::dsInactive && estado_ != TDataSetState::dsOpening; }
+  TDataSetState State() const { return estado_; }
+
+  // Navigation over the visible rows (the filter applied).
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty() const { return vista_.empty(); }
+  int RecordCount() const { return static_cast<int>(vista_.size()); }
+  int RecNo() const { return actual_ + 1; }  // 1-based; 0 when no row
+  void SetRecNo(int n);
+
+  // Editing. Append adds a row at the end, Insert before the current one;
+  // Post keeps the changes, Cancel drops them; Delete removes the current row.
+  void Edit();
+  void Append();
+  void Insert();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Removes every row (the layout stays).
+  void EmptyDataSet();
+  // Appends a whole row of values, in field order (no edit state needed).
+  void AppendRecord(const std::vector<TValor>& valores);
+
+  // Bookmarks stay valid while their row exists, whatever order or filter.
+  Bookmark GetBookmark() const;
+  bool BookmarkValid(Bookmark b) const;
+  void GotoBookmark(Bookmark b);
+
+  // Moves to the first visible row whose fields equal the values (texts
+  // compared ignoring case when asked, or by prefix when partial). The field
+  // list is separated by ";".
+  bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
+              bool parcial = false);
+
+  // Row filter: while Filtered, only rows the predicate accepts are visible.
+  void SetFilter(Filtro f);
+  void SetFiltered(bool on);
+  bool Filtered() const { return filtrado_; }
+  void Refresh();  // re-applies the filter and the order
+
+  // Views: notifications are held while controls are disabled and a reset
+  // is sent when they are enabled again.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return controlesDeshabilitados_ > 0; }
+  int AgregarObservador(Observador o);
+  void QuitarObservador(int id);
+
+  // Direct read access to a visible row, for views and copies.
+  const TValor& ValorEn(int filaVisible, int campo) const;
+
+ protected:
+  struct Fila {
+    Bookmark marca = 0;
+    std::vector<TValor> valores;
+  };
+
+  // Builds the fields from the definitions and clears the rows.
+  void CrearCampos();
+  // Loaders add rows without notifications, then finish once: the view is
+  // rebuilt and the first row becomes current.
+  void AgregarFilaCargada(std::vector<TValor> valores);
+  void TerminarCarga();
+  // The order of all rows; subclasses reorder it (sorting).
+  std::vector<Fila*>& Orden() { return orden_; }
+  const std::vector<Fila*>& Orden() const { return orden_; }
+  void SetState(TDataSetState s) { estado_ = s; }
+  void Notificar(TEventoDataSet e, int fila);
+  // Hooks for subclasses (indexes, kept sort order).
+  virtual void DespuesDePost(Fila& fila, bool nueva) {}
+  virtual void AntesDeBorrar(Fila& fila) {}
+  virtual void DespuesDeVaciar() {}
+  virtual void AlReordenar() {}
+  // Rebuilds the visible list from the order and the filter, keeping the
+  // current row when it is still visible.
+  void ReconstruirVista();
+  Fila* FilaActual();
+  const Fila* FilaActual() const;
+  // The row the fields read: the edit buffer while editing or inserting.
+  const TValor& Leer(int campo) const;
+  void Escribir(int campo, TValor v);
+
+ private:
+  friend class TField;
+  void VerificarActivo() const;
+  void PosicionarEn(int indice);
+
+  std::vector<TFieldDef> defs_;
+  std::vector<std::unique_ptr<TField>> campos_;
+  std::vector<std::unique_ptr<Fila>> filas_;  // owner of the rows
+  std::vector<Fila*> orden_;                  // all rows, in order
+  std::vector<Fila*> vista_;                  // visible rows
+  const Fila* evaluando_ = nullptr;           // the row a filter is looking at
+  int actual_ = -1;                           // index in vista_
+  bool eof_ = true, bof_ = true;
+  TDataSetState estado_ = TDataSetState::dsInactive;
+  // Edit buffer: the values being changed and, while inserting, where the
+  // new row goes.
+  std::vector<TValor> buffer_;
+  int posicionInsercion_ = -1;  // index in vista_ before which a new row goes; -1 = at the end
+  Bookmark siguienteMarca_ = 1;
+  Filtro filtro_;
+  bool filtrado_ = false;
+  int controlesDeshabilitados_ = 0;
+  bool cambiosRetenidos_ = false;
+  std::vector<std::pair<int, Observador>> observadores_;
+  int siguienteObservador_ = 1;
+};
