@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
 
 namespace fs = std::filesystem;
@@ -471,13 +470,6 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
 
 // The text of an error that reached a handler, for its log line.
 std::string Mensaje(const std::exception& e) { return e.what(); }
-
-// Whole content of a file; raises when it cannot be opened.
-std::string LeerArchivoCompleto(const std::string& archivo) {
-  std::ifstream f(archivo, std::ios::binary);
-  if (!f) throw Exception("No se puede abrir el archivo " + archivo);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 

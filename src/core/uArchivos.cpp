@@ -17,46 +17,12 @@
 #include <optional>
 #include <random>
 
+#include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A POSIX file descriptor closed on every path out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valido() const { return fd_ >= 0; }
-  // Closes now and reports whether the close worked (it may carry a late
-  // write error).
-  bool Cerrar() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool EscribirTodo(int fd, const void* datos, size_t n) {
-  const auto* p = static_cast<const char*>(datos);
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 std::string MinusculasAscii(std::string s) {
   for (char& c : s)

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -18,6 +17,7 @@
 
 #include "core/globales.h"
 #include "core/uFormatos.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
 
 namespace fs = std::filesystem;
@@ -30,57 +30,19 @@ std::string ErrorSistema(const std::string& que, const std::string& archivo) {
   return que + " " + archivo + ": " + std::strerror(errno);
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-bool EscribirTodo(int fd, const std::string& datos) {
-  size_t hecho = 0;
-  while (hecho < datos.size()) {
-    const ssize_t n = ::write(fd, datos.data() + hecho, datos.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    hecho += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Creates (or truncates) the file with mode 0600, writes the bytes and flushes
 // them to the disk before closing. An existing file of wider mode is narrowed.
 void EscribirYSincronizar(const std::string& archivo, const std::string& datos) {
   Descriptor fd(::open(archivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kModoPrivado));
-  if (fd.get() < 0) throw Exception(ErrorSistema("No se puede crear el archivo", archivo));
+  if (!fd.valido()) throw Exception(ErrorSistema("No se puede crear el archivo", archivo));
   if (::fchmod(fd.get(), kModoPrivado) != 0 || !EscribirTodo(fd.get(), datos) || ::fsync(fd.get()) != 0)
     throw Exception(ErrorSistema("No se puede escribir el archivo", archivo));
-  if (::close(fd.release()) != 0) throw Exception(ErrorSistema("No se puede escribir el archivo", archivo));
+  if (!fd.Cerrar()) throw Exception(ErrorSistema("No se puede escribir el archivo", archivo));
 }
 
 bool Existe(const std::string& archivo) {
   std::error_code ec;
   return fs::exists(archivo, ec);
-}
-
-// Whole content of a file; raises when it cannot be opened or read.
-std::string LeerTodo(const std::string& archivo) {
-  std::ifstream f(archivo, std::ios::binary);
-  if (!f) throw Exception("No se puede abrir el archivo " + archivo);
-  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw Exception("No se puede leer el archivo " + archivo);
-  return s;
 }
 
 // Value paths lose one trailing "/": "/a/b/" addresses the value b.
@@ -134,14 +96,9 @@ bool TextoAReal(const std::string& texto, double& valor) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Crash-safe file operations.
-
-void SincronizarCarpeta(const std::string& archivo) {
-  std::string carpeta = fs::path(archivo).parent_path().string();
-  if (carpeta.empty()) carpeta = ".";
-  Descriptor fd(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
+// Crash-safe file operations. They keep fixed temporary names ("<archivo>.tmp",
+// "<destino>.part") so that the next save takes over what a killed one left;
+// SincronizarCarpeta is the one in platform/ArchivoPosix.
 
 void EscribirArchivoAtomico(const std::string& archivo, const std::string& contenido) {
   const std::string temporal = archivo + ".tmp";
@@ -152,7 +109,7 @@ void EscribirArchivoAtomico(const std::string& archivo, const std::string& conte
 }
 
 bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino) {
-  const std::string datos = LeerTodo(origen);
+  const std::string datos = LeerArchivoCompleto(origen);
   const std::string parcial = destino + ".part";
   try {
     EscribirYSincronizar(parcial, datos);
@@ -379,7 +336,7 @@ void TJSONConfig::SetFilename(const std::string& nombre, bool forzar) {
     doc_ = json::object();
     claveActual_.clear();
     try {
-      std::istringstream s(LeerTodo(nombre));
+      std::istringstream s(LeerArchivoCompleto(nombre));
       CargarArchivo(s);
     } catch (...) {
       doc_ = std::move(guardado);

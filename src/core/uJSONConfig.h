@@ -137,6 +137,3 @@ bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino)
 // are not possible), replacing `destino` atomically; `origen` stays. Never
 // raises; false when nothing was done.
 bool EnlazarArchivoAtomico(const std::string& origen, const std::string& destino);
-// Flushes the folder that holds `archivo`, so a rename in it survives a
-// power cut. Errors are ignored.
-void SincronizarCarpeta(const std::string& archivo);

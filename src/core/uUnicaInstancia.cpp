@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/globales.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 constexpr int kIntentos = 8;
 // A lock file is one short line; anything longer is not ours to hold in memory.
 constexpr size_t kTamanoMaximo = 64 * 1024;
+// How the errors of the shared file writer name the lock file.
+constexpr const char* kTipo = "archivo de bloqueo";
 
 std::string TextoErrno(int e) { return std::strerror(e); }
 
@@ -33,67 +36,22 @@ bool NombreValido(const std::string& nombre) {
 
 // The whole lock file, or nothing when it does not exist.
 std::optional<std::string> LeerArchivo(const std::string& ruta) {
-  const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const Descriptor fd(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valido()) {
     if (errno == ENOENT) return std::nullopt;
     throw Exception("No se pudo leer el archivo de bloqueo " + ruta + ": " + TextoErrno(errno));
   }
   std::string contenido;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      throw Exception("No se pudo leer el archivo de bloqueo " + ruta + ": " + TextoErrno(e));
-    }
-    if (n == 0) break;
-    contenido.append(buf, static_cast<size_t>(n));
-    if (contenido.size() > kTamanoMaximo) break;
-  }
-  ::close(fd);
+  if (!LeerTodo(fd.get(), contenido, kTamanoMaximo))
+    throw Exception("No se pudo leer el archivo de bloqueo " + ruta + ": " + TextoErrno(errno));
   return contenido;
-}
-
-void EscribirTodo(int fd, const std::string& contenido) {
-  size_t hecho = 0;
-  while (hecho < contenido.size()) {
-    const ssize_t n = ::write(fd, contenido.data() + hecho, contenido.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Exception("No se pudo escribir el archivo de bloqueo: " + TextoErrno(errno));
-    }
-    hecho += static_cast<size_t>(n);
-  }
-}
-
-// Writes the content to a new file (mode 0600) beside `ruta` and returns its
-// path; the lock itself only ever appears complete, by link or rename.
-std::string EscribirTemporal(const std::string& ruta, const std::string& contenido) {
-  std::string plantilla = ruta + ".XXXXXX";
-  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-  if (fd < 0) throw Exception("No se pudo crear el archivo de bloqueo " + ruta + ": " + TextoErrno(errno));
-  try {
-    EscribirTodo(fd, contenido);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(plantilla.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(plantilla.c_str());
-    throw Exception("No se pudo escribir el archivo de bloqueo " + ruta + ": " + TextoErrno(e));
-  }
-  return plantilla;
 }
 
 // Creates the lock only when no file has that name: link() fails with EEXIST
 // when another copy got there first, so the check and the creation are one
 // step. False when the lock already existed.
 bool CrearExclusivo(const std::string& ruta, const std::string& contenido) {
-  const std::string temporal = EscribirTemporal(ruta, contenido);
+  const std::string temporal = EscribirTemporalSeguro(ruta, contenido, 0600, kTipo);
   const int r = ::link(temporal.c_str(), ruta.c_str());
   const int e = errno;
   ::unlink(temporal.c_str());
@@ -105,12 +63,7 @@ bool CrearExclusivo(const std::string& ruta, const std::string& contenido) {
 // Replaces the lock's content in one step (readers see the old or the new
 // file, never a partly written one).
 void Reemplazar(const std::string& ruta, const std::string& contenido) {
-  const std::string temporal = EscribirTemporal(ruta, contenido);
-  if (::rename(temporal.c_str(), ruta.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(temporal.c_str());
-    throw Exception("No se pudo escribir el archivo de bloqueo " + ruta + ": " + TextoErrno(e));
-  }
+  EscribirArchivoSeguro(ruta, contenido, 0600, kTipo);
 }
 
 // Replaces a stale lock by ours, but only while it still holds `viejo`.
@@ -120,13 +73,9 @@ void Reemplazar(const std::string& ruta, const std::string& contenido) {
 // when our lock took its place.
 bool ReemplazarBloqueoViejo(const std::string& ruta, const std::string& viejo, const std::string& nuestra) {
   const std::string carpeta = ruta.substr(0, ruta.rfind('/') + 1);
-  const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) throw Exception("No se pudo abrir la carpeta " + carpeta + ": " + TextoErrno(errno));
-  struct Cerrar {
-    int fd;
-    ~Cerrar() { ::close(fd); }  // also ends the turn
-  } cerrar{dir};
-  while (::flock(dir, LOCK_EX) != 0)
+  const Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));  // closing ends the turn
+  if (!dir.valido()) throw Exception("No se pudo abrir la carpeta " + carpeta + ": " + TextoErrno(errno));
+  while (::flock(dir.get(), LOCK_EX) != 0)
     if (errno != EINTR) throw Exception("No se pudo bloquear la carpeta " + carpeta + ": " + TextoErrno(errno));
   const std::optional<std::string> actual = LeerArchivo(ruta);
   if (!actual || *actual != viejo) return false;

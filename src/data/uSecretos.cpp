@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/globales.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -24,21 +25,6 @@ constexpr const char* kClaveConfiguracion = "ClaveConfiguracion";
 constexpr const char* kClaveBaseDatos = "ClaveBaseDatos";
 
 std::mutex MutexSecretos;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valido() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void Fallar(const std::string& que, int e) {
   throw Exception("No se pudo " + que + " el archivo de secretos " + ArchivoSecretos() + ": " + std::strerror(e));
@@ -81,53 +67,13 @@ ordered_json Leer(const std::string& ruta) {
   if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) Fallar("proteger", errno);
 
   std::string texto;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fallar("leer", errno);
-    }
-    if (n == 0) break;
-    texto.append(buf, static_cast<size_t>(n));
-  }
+  if (!LeerTodo(fd.get(), texto)) Fallar("leer", errno);
   ordered_json datos = ordered_json::parse(texto, nullptr, false);
   // A damaged file is never replaced: new keys would lock out the database
   // and the settings protected with the old ones.
   if (datos.is_discarded() || !datos.is_object())
     throw Exception("El archivo de secretos " + ruta + " está dañado");
   return datos;
-}
-
-void EscribirTodo(int fd, const std::string& texto) {
-  size_t hecho = 0;
-  while (hecho < texto.size()) {
-    const ssize_t n = ::write(fd, texto.data() + hecho, texto.size() - hecho);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fallar("escribir", errno);
-    }
-    hecho += static_cast<size_t>(n);
-  }
-}
-
-// Writes a new file (mode 0600 from its creation) beside the old one, flushes
-// it to disk and renames it over the old one: a crash leaves either file
-// whole, never a half-written key.
-void Escribir(const std::string& carpeta, const std::string& ruta, const ordered_json& datos) {
-  std::string temporal = ruta + ".XXXXXX";
-  Descriptor fd(::mkostemp(temporal.data(), O_CLOEXEC));
-  if (!fd.valido()) Fallar("crear", errno);
-  try {
-    EscribirTodo(fd.get(), datos.dump(2) + "\n");
-    if (::fsync(fd.get()) != 0) Fallar("escribir", errno);
-    if (::rename(temporal.c_str(), ruta.c_str()) != 0) Fallar("escribir", errno);
-  } catch (...) {
-    ::unlink(temporal.c_str());
-    throw;
-  }
-  Descriptor dir(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valido()) ::fsync(dir.get());
 }
 
 std::string Obtener(const char* clave) {
@@ -157,7 +103,9 @@ std::string Obtener(const char* clave) {
       cambiado = true;
     }
   }
-  if (cambiado) Escribir(carpeta, ruta, datos);
+  // A crash while writing leaves the old file or the new one whole, never a
+  // half-written key; the file is private (0600) from its creation.
+  if (cambiado) EscribirArchivoSeguro(ruta, datos.dump(2) + "\n", 0600, "archivo de secretos");
   return datos[clave].get<std::string>();
 }
 

@@ -165,54 +165,27 @@ TEST_F(UnicaInstancia, ArranqueSimultaneoSoloUnoPasa) {
     std::filesystem::remove(ruta);
     if (!inicial.empty()) EscribirArchivo(ruta, inicial);
     constexpr int kCopias = 8;
-    int salida[2], resultados[2], fin[2];
-    ASSERT_EQ(::pipe(salida), 0);
-    ASSERT_EQ(::pipe(resultados), 0);
-    ASSERT_EQ(::pipe(fin), 0);
-    std::vector<pid_t> hijos;
-    for (int i = 0; i < kCopias; ++i) {
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(salida[1]);
-        ::close(fin[1]);
-        ::close(resultados[0]);
-        char c;
-        (void)!::read(salida[0], &c, 1);  // all start when the parent closes the pipe
-        int32_t respuesta[2] = {static_cast<int32_t>(::getpid()), 2};
-        try {
+    std::string contenido;
+    const std::vector<RespuestaCopia> respuestas = EnCopiasSimultaneas(
+        kCopias,
+        [] {
           TUnicaInstancia g;
           g.Nombre = "acme";
-          respuesta[1] = g.HayOtraInstancia() ? 1 : 0;
-        } catch (...) {
-        }
-        (void)!::write(resultados[1], respuesta, sizeof respuesta);
-        (void)!::read(fin[0], &c, 1);
-        ::_exit(0);
-      }
-      hijos.push_back(pid);
-    }
-    ::close(salida[0]);
-    ::close(resultados[1]);
-    ::close(fin[0]);
-    ::close(salida[1]);  // go
+          return std::string(g.HayOtraInstancia() ? "otra" : "pasa");
+        },
+        [&] { contenido = LeerArchivo(ruta); });
+    ASSERT_EQ(respuestas.size(), static_cast<size_t>(kCopias));
 
     int pasaron = 0, bloqueados = 0;
     pid_t ganador = -1;
-    for (int i = 0; i < kCopias; ++i) {
-      int32_t respuesta[2] = {0, 2};
-      ASSERT_EQ(::read(resultados[0], respuesta, sizeof respuesta), static_cast<ssize_t>(sizeof respuesta));
-      if (respuesta[1] == 0) {
+    for (const RespuestaCopia& r : respuestas) {
+      if (r.texto == "pasa") {
         ++pasaron;
-        ganador = respuesta[0];
-      } else if (respuesta[1] == 1) {
+        ganador = r.pid;
+      } else if (r.texto == "otra") {
         ++bloqueados;
       }
     }
-    const std::string contenido = LeerArchivo(ruta);
-    ::close(fin[1]);
-    for (pid_t p : hijos) ::waitpid(p, nullptr, 0);
-    ::close(resultados[0]);
 
     EXPECT_EQ(pasaron, 1);
     EXPECT_EQ(bloqueados, kCopias - 1);

@@ -88,42 +88,10 @@ TEST(Secretos, ArchivoDanadoNoSeReemplaza) {
 // the keys, or one of them would write a database the other cannot open.
 TEST(Secretos, CopiasSimultaneasObtienenLasMismasClaves) {
   constexpr int kCopias = 6;
-  int salida[2], resultados[2];
-  ASSERT_EQ(::pipe(salida), 0);
-  ASSERT_EQ(::pipe(resultados), 0);
-  std::vector<pid_t> hijos;
-  for (int i = 0; i < kCopias; ++i) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(salida[1]);
-      ::close(resultados[0]);
-      char c;
-      (void)!::read(salida[0], &c, 1);
-      char clave[8] = {};
-      try {
-        const std::string b = ObtenerClaveBaseDatos();
-        b.copy(clave, sizeof clave);
-      } catch (...) {
-      }
-      (void)!::write(resultados[1], clave, sizeof clave);
-      ::_exit(0);
-    }
-    hijos.push_back(pid);
-  }
-  ::close(salida[0]);
-  ::close(resultados[1]);
-  ::close(salida[1]);
-  std::vector<std::string> claves;
-  char clave[8];
-  while (::read(resultados[0], clave, sizeof clave) == static_cast<ssize_t>(sizeof clave))
-    claves.emplace_back(clave, sizeof clave);
-  ::close(resultados[0]);
-  for (pid_t p : hijos) ::waitpid(p, nullptr, 0);
-
-  ASSERT_EQ(claves.size(), static_cast<size_t>(kCopias));
+  const std::vector<RespuestaCopia> respuestas = EnCopiasSimultaneas(kCopias, [] { return ObtenerClaveBaseDatos(); });
+  ASSERT_EQ(respuestas.size(), static_cast<size_t>(kCopias));
   const std::string guardada = ObtenerClaveBaseDatos();
-  for (const std::string& c : claves) EXPECT_EQ(c, guardada);
+  for (const RespuestaCopia& r : respuestas) EXPECT_EQ(r.texto, guardada);
 }
 
 // ---------------------------------------------------------------- encryption

@@ -1,6 +1,10 @@
 #pragma once
 // Small helpers shared by the tests.
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 // The per-test XDG_CONFIG_HOME folder.
 std::string CarpetaDePrueba();
@@ -8,3 +12,19 @@ std::string CarpetaDePrueba();
 std::string LeerArchivo(const std::string& ruta);
 // Writes a whole file, replacing it.
 void EscribirArchivo(const std::string& ruta, const std::string& contenido);
+
+// What one child of EnCopiasSimultaneas answered.
+struct RespuestaCopia {
+  pid_t pid;
+  std::string texto;
+};
+
+// Runs `trabajo` in `copias` child processes of this test program (so they
+// carry its command name), all released at the same instant, as copies of
+// the program started together would be. Gathers each child's answer: the
+// text `trabajo` returned (at most 64 bytes kept), "" when it threw. The
+// children stay alive until every answer is in and `conTodasVivas` has run;
+// then they end and are reaped. A child that dies without answering leaves
+// fewer answers than copies.
+std::vector<RespuestaCopia> EnCopiasSimultaneas(int copias, const std::function<std::string()>& trabajo,
+                                               const std::function<void()>& conTodasVivas = {});
