@@ -369,9 +369,27 @@ const TField& TDataSet::FieldByName(const std::string& nombre) const {
   throw Exception("Campo no encontrado: " + nombre);
 }
 
+// A fresh store of our own; bookmarks keep counting from the old one so a
+// bookmark taken before a reopen never names a row of the new rows.
+void TDataSet::NuevoAlmacen() {
+  auto nuevo = std::make_shared<AlmacenFilas>();
+  nuevo->siguienteMarca = almacen_->siguienteMarca;
+  almacen_ = std::move(nuevo);
+}
+
+void TDataSet::UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen) {
+  almacen_ = std::move(almacen);
+  orden_.clear();
+  orden_.reserve(almacen_->filas.size());
+  for (const auto& f : almacen_->filas) orden_.push_back(f.get());
+  vista_.clear();
+  actual_ = -1;
+  ReconstruirVista();
+}
+
 void TDataSet::CrearCampos() {
   campos_.clear();
-  filas_.clear();
+  NuevoAlmacen();
   orden_.clear();
   vista_.clear();
   buffer_.clear();
@@ -393,7 +411,7 @@ void TDataSet::Close() {
   if (estado_ == TDataSetState::dsInactive) return;
   estado_ = TDataSetState::dsInactive;
   campos_.clear();
-  filas_.clear();
+  NuevoAlmacen();
   orden_.clear();
   vista_.clear();
   buffer_.clear();
@@ -409,10 +427,10 @@ void TDataSet::VerificarActivo() const {
 void TDataSet::AgregarFilaCargada(std::vector<TValor> valores) {
   valores.resize(campos_.size());
   auto fila = std::make_unique<Fila>();
-  fila->marca = siguienteMarca_++;
+  fila->marca = almacen_->siguienteMarca++;
   fila->valores = std::move(valores);
   orden_.push_back(fila.get());
-  filas_.push_back(std::move(fila));
+  almacen_->filas.push_back(std::move(fila));
 }
 
 void TDataSet::TerminarCarga() {
@@ -538,6 +556,7 @@ void TDataSet::Post() {
   for (size_t i = 0; i < campos_.size(); ++i)
     if (campos_[i]->Required() && buffer_[i].EsNulo())
       throw Exception("El campo " + campos_[i]->FieldName() + " es obligatorio");
+  AntesDePost(buffer_, estado_ == TDataSetState::dsEdit ? FilaActual() : nullptr);
   if (estado_ == TDataSetState::dsEdit) {
     Fila* f = FilaActual();
     estado_ = TDataSetState::dsBrowse;
@@ -549,21 +568,33 @@ void TDataSet::Post() {
     return;
   }
   auto fila = std::make_unique<Fila>();
-  fila->marca = siguienteMarca_++;
+  fila->marca = almacen_->siguienteMarca++;
   fila->valores = std::move(buffer_);
   buffer_.clear();
   Fila* nueva = fila.get();
-  filas_.push_back(std::move(fila));
+  almacen_->filas.push_back(std::move(fila));
   // A row inserted before the current one goes before it in the order too.
   auto donde = orden_.end();
   if (posicionInsercion_ >= 0 && posicionInsercion_ < static_cast<int>(vista_.size()))
     donde = std::find(orden_.begin(), orden_.end(), vista_[static_cast<size_t>(posicionInsercion_)]);
   orden_.insert(donde, nueva);
   estado_ = TDataSetState::dsBrowse;
+  const uint64_t cambiosAntes = cambiosOrden_;
   DespuesDePost(*nueva, true);
-  ReconstruirVista();
-  auto it = std::find(vista_.begin(), vista_.end(), nueva);
-  if (it != vista_.end()) PosicionarEn(static_cast<int>(it - vista_.begin()));
+  if (cambiosOrden_ == cambiosAntes && !(filtrado_ && filtro_) && vista_.size() + 1 == orden_.size()) {
+    // No filter and the order left as it was: the view is the order, so the
+    // row takes the same place in it. Rebuilding the view here instead would
+    // make appending n rows cost n².
+    const int pos = posicionInsercion_ >= 0 && posicionInsercion_ < static_cast<int>(vista_.size())
+                        ? posicionInsercion_
+                        : static_cast<int>(vista_.size());
+    vista_.insert(vista_.begin() + pos, nueva);
+    PosicionarEn(pos);
+  } else {
+    ReconstruirVista();
+    auto it = std::find(vista_.begin(), vista_.end(), nueva);
+    if (it != vista_.end()) PosicionarEn(static_cast<int>(it - vista_.begin()));
+  }
   Notificar(TEventoDataSet::FilaInsertada, actual_);
 }
 
@@ -586,7 +617,8 @@ void TDataSet::Delete() {
   const int donde = actual_;
   vista_.erase(vista_.begin() + donde);
   orden_.erase(std::find(orden_.begin(), orden_.end(), f));
-  filas_.erase(std::find_if(filas_.begin(), filas_.end(), [f](const auto& p) { return p.get() == f; }));
+  auto& filas = almacen_->filas;
+  filas.erase(std::find_if(filas.begin(), filas.end(), [f](const auto& p) { return p.get() == f; }));
   PosicionarEn(donde);
   Notificar(TEventoDataSet::FilaBorrada, donde);
 }
@@ -594,7 +626,7 @@ void TDataSet::Delete() {
 void TDataSet::EmptyDataSet() {
   VerificarActivo();
   Cancel();
-  filas_.clear();
+  almacen_->filas.clear();
   orden_.clear();
   vista_.clear();
   PosicionarEn(0);

@@ -203,8 +203,9 @@ class TDataSet {
   // Moves to the first visible row whose fields equal the values (texts
   // compared ignoring case when asked, or by prefix when partial). The field
   // list is separated by ";".
-  bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
-              bool parcial = false);
+  // Virtual so that a data set with indexes can answer from them.
+  virtual bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
+                      bool parcial = false);
 
   // Row filter: while Filtered, only rows the predicate accepts are visible.
   void SetFilter(Filtro f);
@@ -228,6 +229,13 @@ class TDataSet {
     Bookmark marca = 0;
     std::vector<TValor> valores;
   };
+  // Owner of the rows. In-memory tables attached to one another share one
+  // store, each keeping its own order, view and current row; bookmarks are
+  // numbered per store so they stay valid in every table that shares it.
+  struct AlmacenFilas {
+    std::vector<std::unique_ptr<Fila>> filas;  // in the order they were added
+    Bookmark siguienteMarca = 1;
+  };
 
   // Builds the fields from the definitions and clears the rows.
   void CrearCampos();
@@ -236,11 +244,24 @@ class TDataSet {
   void AgregarFilaCargada(std::vector<TValor> valores);
   void TerminarCarga();
   // The order of all rows; subclasses reorder it (sorting).
-  std::vector<Fila*>& Orden() { return orden_; }
+  std::vector<Fila*>& Orden() {
+    ++cambiosOrden_;  // taken to be changed: Post then rebuilds the view
+    return orden_;
+  }
   const std::vector<Fila*>& Orden() const { return orden_; }
+  const std::vector<Fila*>& Vista() const { return vista_; }
+  const std::shared_ptr<AlmacenFilas>& Almacen() const { return almacen_; }
+  // Takes another store's rows (attaching a table to another): the order
+  // becomes every row of the store in the store's order and the view is
+  // rebuilt on the first row. Open (CrearCampos) and Close give the data set
+  // a store of its own again.
+  void UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen);
   void SetState(TDataSetState s) { estado_ = s; }
   void Notificar(TEventoDataSet e, int fila);
-  // Hooks for subclasses (indexes, kept sort order).
+  // Hooks for subclasses (indexes, kept sort order). AntesDePost sees the
+  // values about to be posted (fila: the row being edited, null for a new
+  // one) and may throw to refuse them; the data set stays in edit state.
+  virtual void AntesDePost(const std::vector<TValor>& valores, const Fila* fila) {}
   virtual void DespuesDePost(Fila& fila, bool nueva) {}
   virtual void AntesDeBorrar(Fila& fila) {}
   virtual void DespuesDeVaciar() {}
@@ -258,12 +279,14 @@ class TDataSet {
   friend class TField;
   void VerificarActivo() const;
   void PosicionarEn(int indice);
+  void NuevoAlmacen();
 
   std::vector<TFieldDef> defs_;
   std::vector<std::unique_ptr<TField>> campos_;
-  std::vector<std::unique_ptr<Fila>> filas_;  // owner of the rows
+  std::shared_ptr<AlmacenFilas> almacen_ = std::make_shared<AlmacenFilas>();  // owner of the rows
   std::vector<Fila*> orden_;                  // all rows, in order
   std::vector<Fila*> vista_;                  // visible rows
+  uint64_t cambiosOrden_ = 0;                 // times a subclass took the order to change it
   const Fila* evaluando_ = nullptr;           // the row a filter is looking at
   int actual_ = -1;                           // index in vista_
   bool eof_ = true, bof_ = true;
@@ -272,7 +295,6 @@ class TDataSet {
   // new row goes.
   std::vector<TValor> buffer_;
   int posicionInsercion_ = -1;  // index in vista_ before which a new row goes; -1 = at the end
-  Bookmark siguienteMarca_ = 1;
   Filtro filtro_;
   bool filtrado_ = false;
   int controlesDeshabilitados_ = 0;

@@ -1,0 +1,707 @@
+#include "platform/TkbmMemTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+std::string_view Recortar(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// "a; b;c" → {"a", "b", "c"}; empty names are skipped.
+std::vector<std::string> PartirCampos(const std::string& campos) {
+  std::vector<std::string> r;
+  size_t inicio = 0;
+  while (inicio <= campos.size()) {
+    size_t fin = campos.find(';', inicio);
+    if (fin == std::string::npos) fin = campos.size();
+    std::string_view nombre = Recortar(std::string_view(campos).substr(inicio, fin - inicio));
+    if (!nombre.empty()) r.emplace_back(nombre);
+    inicio = fin + 1;
+  }
+  return r;
+}
+
+bool IgualSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+int CompararTexto(std::string_view a, std::string_view b, bool sinMayusculas) {
+  if (!sinMayusculas) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::tolower(static_cast<unsigned char>(a[i]));
+    const int y = std::tolower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Nulls first, then numbers (whole, real and flags compared by value), then
+// texts.
+int Rango(const TValor& v) {
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return 0;
+    case TValor::Tipo::Texto: return 2;
+    default: return 1;
+  }
+}
+
+int CompararValores(const TValor& a, const TValor& b, bool sinMayusculas) {
+  const int ra = Rango(a), rb = Rango(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (ra == 0) return 0;
+  if (ra == 2) return CompararTexto(a.texto(), b.texto(), sinMayusculas);
+  if (a.tipo() != TValor::Tipo::Real && b.tipo() != TValor::Tipo::Real)
+    return a.entero() < b.entero() ? -1 : (a.entero() > b.entero() ? 1 : 0);
+  const double x = a.tipo() == TValor::Tipo::Real ? a.real() : static_cast<double>(a.entero());
+  const double y = b.tipo() == TValor::Tipo::Real ? b.real() : static_cast<double>(b.entero());
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// A value to look up in a field of kind `t`, as the field would hold it:
+// numbers become texts for text fields, texts become numbers for number
+// fields. nullopt when a text is not a number, so nothing can match.
+std::optional<TValor> ValorParaCampo(const TValor& v, TFieldType t) {
+  using Tipo = TValor::Tipo;
+  if (v.EsNulo()) return TValor();
+  if (EsTipoTexto(t)) {
+    switch (v.tipo()) {
+      case Tipo::Entero: return TValor::Texto(std::to_string(v.entero()));
+      case Tipo::Real: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", v.real());
+        return TValor::Texto(buf);
+      }
+      case Tipo::Logico: return TValor::Texto(v.logico() ? "T" : "F");
+      default: return v;
+    }
+  }
+  if (v.tipo() != Tipo::Texto) return v;
+  const std::string_view s = Recortar(v.texto());
+  if (t == TFieldType::ftBoolean)
+    return TValor::Logico(!s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y'));
+  int64_t i = 0;
+  auto [pi, ei] = std::from_chars(s.data(), s.data() + s.size(), i);
+  if (!s.empty() && ei == std::errc() && pi == s.data() + s.size()) return TValor::Entero(i);
+  double d = 0;
+  auto [pd, ed] = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (!s.empty() && ed == std::errc() && pd == s.data() + s.size()) return TValor::Real(d);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// An index: its definition, the positions of its fields and every row of the
+// table in key order (ties in the order the rows were added).
+struct TkbmMemTable::Indice {
+  TkbmIndexDef def;
+  std::vector<int> campos;   // field positions, resolved while the table is open
+  std::vector<Fila*> filas;  // meaningful only while vigente
+  bool vigente = false;      // built and kept up to date
+
+  bool SinMayusculas() const { return (def.Options & ixCaseInsensitive) != 0; }
+  bool Descendente() const { return (def.Options & ixDescending) != 0; }
+  bool Unico() const { return (def.Options & (ixUnique | ixPrimary)) != 0; }
+
+  // Compares the key of two rows of values.
+  int Comparar(const std::vector<TValor>& a, const std::vector<TValor>& b) const {
+    for (int c : campos) {
+      const int r = CompararValores(a[static_cast<size_t>(c)], b[static_cast<size_t>(c)], SinMayusculas());
+      if (r != 0) return Descendente() ? -r : r;
+    }
+    return 0;
+  }
+  // Compares a row with a key of the first clave.size() fields.
+  int CompararClave(const std::vector<TValor>& fila, const std::vector<TValor>& clave) const {
+    for (size_t k = 0; k < clave.size(); ++k) {
+      const int r = CompararValores(fila[static_cast<size_t>(campos[k])], clave[k], SinMayusculas());
+      if (r != 0) return Descendente() ? -r : r;
+    }
+    return 0;
+  }
+  bool ClaveConNulo(const std::vector<TValor>& fila) const {
+    return std::any_of(campos.begin(), campos.end(), [&](int c) { return fila[static_cast<size_t>(c)].EsNulo(); });
+  }
+  void Invalidar() {
+    filas.clear();
+    vigente = false;
+  }
+};
+
+TkbmMemTable::TkbmMemTable() = default;
+
+TkbmMemTable::~TkbmMemTable() {
+  if (atachadoA_) {
+    auto& v = atachadoA_->adjuntas_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  // Twins keep the rows they share (the store is shared), now on their own.
+  for (TkbmMemTable* a : adjuntas_) a->atachadoA_ = nullptr;
+}
+
+// ---- Life -------------------------------------------------------------------
+
+void TkbmMemTable::CreateTable() {
+  Close();
+  Open();
+}
+
+void TkbmMemTable::Open() {
+  if (Active()) return;
+  if (atachadoA_) {
+    AbrirAdjunta();
+    return;
+  }
+  TDataSet::Open();
+  ResolverIndices();
+  ConstruirTodos(false);
+}
+
+void TkbmMemTable::Close() {
+  // Twins see these rows only through this table: they close with it.
+  for (TkbmMemTable* a : adjuntas_) a->Close();
+  TDataSet::Close();
+  for (auto& ix : indices_) ix->Invalidar();
+  if (indiceSort_) indiceSort_->Invalidar();
+}
+
+void TkbmMemTable::AbrirAdjunta() {
+  TkbmMemTable& m = *atachadoA_;
+  if (!m.Active()) throw Exception("La tabla a la que está adjunta no está abierta");
+  std::vector<TFieldDef> defs;
+  for (int i = 0; i < m.FieldCount(); ++i) defs.push_back(m.Fields(i).Def());
+  FieldDefs() = std::move(defs);
+  CrearCampos();
+  SetState(TDataSetState::dsBrowse);
+  UsarAlmacen(m.Almacen());
+  ResolverIndices();
+  ConstruirTodos(false);
+  ReconstruirVista();
+  First();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+void TkbmMemTable::SetAttachedTo(TkbmMemTable* tabla) {
+  TkbmMemTable* raiz = tabla && tabla->atachadoA_ ? tabla->atachadoA_ : tabla;
+  if (raiz == atachadoA_) return;
+  if (raiz == this) throw Exception("Una tabla no puede adjuntarse a sí misma");
+  if (raiz && !adjuntas_.empty()) throw Exception("Una tabla con tablas adjuntas no puede adjuntarse a otra");
+  Close();
+  if (atachadoA_) {
+    auto& v = atachadoA_->adjuntas_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  atachadoA_ = raiz;
+  if (raiz) raiz->adjuntas_.push_back(this);
+}
+
+// The open tables sharing this table's rows, this one included.
+std::vector<TkbmMemTable*> TkbmMemTable::Grupo() {
+  std::vector<TkbmMemTable*> r;
+  TkbmMemTable* raiz = atachadoA_ ? atachadoA_ : this;
+  auto agregar = [&](TkbmMemTable* m) {
+    if (m->Active() && m->Almacen() == Almacen()) r.push_back(m);
+  };
+  agregar(raiz);
+  for (TkbmMemTable* a : raiz->adjuntas_) agregar(a);
+  return r;
+}
+
+// ---- Index definitions ----------------------------------------------------
+
+TkbmMemTable::Indice* TkbmMemTable::BuscarIndice(const std::string& nombre) const {
+  for (const auto& ix : indices_)
+    if (IgualSinMayusculas(ix->def.Name, nombre)) return ix.get();
+  return nullptr;
+}
+
+void TkbmMemTable::ResolverCampos(Indice& ix) const {
+  std::vector<int> campos;
+  for (const std::string& nombre : PartirCampos(ix.def.Fields)) campos.push_back(FieldByName(nombre).Index());
+  if (campos.empty()) throw Exception("El índice " + ix.def.Name + " no tiene campos");
+  ix.campos = std::move(campos);
+}
+
+// On opening: field positions again for the current layout. An index whose
+// fields are gone cannot work any more and is dropped.
+void TkbmMemTable::ResolverIndices() {
+  for (auto it = indices_.begin(); it != indices_.end();) {
+    (*it)->Invalidar();
+    try {
+      ResolverCampos(**it);
+      ++it;
+    } catch (const Exception&) {
+      if (ordenActual_ == it->get()) {
+        ordenActual_ = nullptr;
+        nombreIndice_.clear();
+      }
+      it = indices_.erase(it);
+    }
+  }
+  if (indiceSort_) {
+    indiceSort_->Invalidar();
+    try {
+      ResolverCampos(*indiceSort_);
+    } catch (const Exception&) {
+      if (ordenActual_ == indiceSort_.get()) ordenActual_ = nullptr;
+      indiceSort_.reset();
+    }
+  }
+}
+
+void TkbmMemTable::AddIndex(const std::string& nombre, const std::string& campos, TIndexOptions opciones) {
+  if (Recortar(nombre).empty()) throw Exception("El índice necesita un nombre");
+  Indice nuevo;
+  nuevo.def = TkbmIndexDef{nombre, campos, opciones};
+  if (PartirCampos(campos).empty()) throw Exception("El índice " + nombre + " no tiene campos");
+  if (Active()) ResolverCampos(nuevo);
+  Indice* ix = BuscarIndice(nombre);
+  if (ix) {
+    *ix = std::move(nuevo);  // same object: it may be the current index
+    if (ix == ordenActual_) nombreIndice_ = ix->def.Name;
+  } else {
+    indices_.push_back(std::make_unique<Indice>(std::move(nuevo)));
+    ix = indices_.back().get();
+  }
+  if (!Active() || !mantenerIndices_) return;
+  const bool duplicado = Construir(*ix);
+  if (ix == ordenActual_) AplicarOrden();
+  if (duplicado) throw Exception("Clave duplicada en el índice " + nombre);
+}
+
+bool TkbmMemTable::DeleteIndex(const std::string& nombre) {
+  auto it = std::find_if(indices_.begin(), indices_.end(),
+                         [&](const auto& ix) { return IgualSinMayusculas(ix->def.Name, nombre); });
+  if (it == indices_.end()) return false;
+  const bool eraActual = ordenActual_ == it->get();
+  indices_.erase(it);
+  if (eraActual) SetIndexName("");
+  return true;
+}
+
+std::vector<TkbmIndexDef> TkbmMemTable::IndexDefs() const {
+  std::vector<TkbmIndexDef> r;
+  for (const auto& ix : indices_) r.push_back(ix->def);
+  return r;
+}
+
+// ---- Building and keeping indexes -----------------------------------------
+
+// Sorts every row into the index. True when a unique index holds a key twice
+// (the index is built all the same: lookups work, the caller reports it).
+bool TkbmMemTable::Construir(Indice& ix) {
+  const auto& almacen = Almacen()->filas;
+  ix.filas.clear();
+  ix.filas.reserve(almacen.size());
+  for (const auto& f : almacen) ix.filas.push_back(f.get());
+  std::stable_sort(ix.filas.begin(), ix.filas.end(),
+                   [&](const Fila* a, const Fila* b) { return ix.Comparar(a->valores, b->valores) < 0; });
+  ix.vigente = true;
+  if (!ix.Unico()) return false;
+  for (size_t i = 1; i < ix.filas.size(); ++i)
+    if (!ix.ClaveConNulo(ix.filas[i]->valores) && ix.Comparar(ix.filas[i - 1]->valores, ix.filas[i]->valores) == 0)
+      return true;
+  return false;
+}
+
+// Builds every index (only when maintenance is on, unless forced) and puts
+// the rows in the current index's order. Returns the name of the first
+// unique index found holding duplicates, "" when none.
+std::string TkbmMemTable::ConstruirTodos(bool forzar) {
+  std::string duplicado;
+  auto uno = [&](Indice& ix) {
+    if (!forzar && !mantenerIndices_) return ix.Invalidar();
+    if (Construir(ix) && duplicado.empty()) duplicado = ix.def.Name;
+  };
+  for (auto& ix : indices_) uno(*ix);
+  if (indiceSort_) uno(*indiceSort_);
+  if (ordenActual_ && ordenActual_->vigente) Orden() = ordenActual_->filas;
+  return duplicado;
+}
+
+void TkbmMemTable::UpdateIndexes() {
+  if (!Active()) return;
+  const std::string duplicado = ConstruirTodos(true);
+  if (ordenActual_) {
+    ReconstruirVista();
+    Notificar(TEventoDataSet::Reiniciado, -1);
+  }
+  if (!duplicado.empty()) throw Exception("Clave duplicada en el índice " + duplicado);
+}
+
+// An index left behind while maintenance was off is rebuilt on its first use
+// once maintenance is back on; meanwhile the caller scans.
+bool TkbmMemTable::Disponible(Indice& ix) {
+  if (ix.vigente) return true;
+  if (!mantenerIndices_ || !Active()) return false;
+  Construir(ix);
+  if (&ix == ordenActual_) AplicarOrden();
+  return true;
+}
+
+void TkbmMemTable::OrdenNatural() {
+  auto& orden = Orden();
+  orden.clear();
+  for (const auto& f : Almacen()->filas) orden.push_back(f.get());
+}
+
+void TkbmMemTable::AplicarOrden() {
+  Orden() = ordenActual_->filas;
+  ReconstruirVista();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+// Puts a posted row in its place in every maintained index. Returns whether
+// it moved in the current index (so the order of the rows changed).
+bool TkbmMemTable::Mantener(Fila& fila, bool nueva) {
+  bool movida = false;
+  auto menor = [](const Indice& ix) {
+    return [&ix](const Fila* a, const Fila* b) { return ix.Comparar(a->valores, b->valores) < 0; };
+  };
+  auto uno = [&](Indice& ix) {
+    if (!mantenerIndices_) return ix.Invalidar();
+    if (!ix.vigente) return;
+    auto& v = ix.filas;
+    const auto m = menor(ix);
+    if (!nueva) {
+      auto it = std::find(v.begin(), v.end(), &fila);
+      if (it != v.end()) {
+        // Still between its neighbours: the key did not move it.
+        if ((it == v.begin() || !m(&fila, *(it - 1))) && (it + 1 == v.end() || !m(*(it + 1), &fila))) return;
+        v.erase(it);
+      }
+    }
+    v.insert(std::upper_bound(v.begin(), v.end(), &fila, m), &fila);
+    if (&ix == ordenActual_) movida = true;
+  };
+  for (auto& ix : indices_) uno(*ix);
+  if (indiceSort_) uno(*indiceSort_);
+  return movida;
+}
+
+void TkbmMemTable::Quitar(const Fila& fila) {
+  auto uno = [&](Indice& ix) {
+    if (!mantenerIndices_) return ix.Invalidar();
+    if (!ix.vigente) return;
+    auto it = std::find(ix.filas.begin(), ix.filas.end(), &fila);
+    if (it != ix.filas.end()) ix.filas.erase(it);
+  };
+  for (auto& ix : indices_) uno(*ix);
+  if (indiceSort_) uno(*indiceSort_);
+}
+
+// While maintenance is off no key is checked: the rebuild reports duplicates.
+void TkbmMemTable::VerificarUnicos(const std::vector<TValor>& valores, const Fila* fila) {
+  if (!mantenerIndices_) return;
+  for (auto& p : indices_) {
+    Indice& ix = *p;
+    if (!ix.Unico() || ix.ClaveConNulo(valores) || !Disponible(ix)) continue;
+    auto it = std::lower_bound(ix.filas.begin(), ix.filas.end(), valores,
+                               [&](const Fila* a, const std::vector<TValor>& v) { return ix.Comparar(a->valores, v) < 0; });
+    for (; it != ix.filas.end() && ix.Comparar((*it)->valores, valores) == 0; ++it)
+      if (*it != fila) throw Exception("Clave duplicada en el índice " + ix.def.Name);
+  }
+}
+
+// ---- Hooks: this table changed its rows -----------------------------------
+
+void TkbmMemTable::AntesDePost(const std::vector<TValor>& valores, const Fila* fila) {
+  for (TkbmMemTable* m : Grupo()) m->VerificarUnicos(valores, fila);
+}
+
+void TkbmMemTable::DespuesDePost(Fila& fila, bool nueva) {
+  const bool movida = Mantener(fila, nueva);
+  if (ordenActual_ && ordenActual_->vigente && (nueva || movida)) {
+    Orden() = ordenActual_->filas;
+    // A new row is placed by the data set itself; an edited one that moved
+    // is shown in its new place.
+    if (!nueva) {
+      ReconstruirVista();
+      Notificar(TEventoDataSet::Reiniciado, -1);
+    }
+  }
+  for (TkbmMemTable* m : Grupo())
+    if (m != this) m->FilaPostadaPorOtra(fila, nueva);
+}
+
+void TkbmMemTable::AntesDeBorrar(Fila& fila) {
+  Quitar(fila);
+  for (TkbmMemTable* m : Grupo())
+    if (m != this) m->FilaBorradaPorOtra(fila);
+}
+
+void TkbmMemTable::DespuesDeVaciar() {
+  for (auto& ix : indices_) {
+    ix->filas.clear();
+    ix->vigente = true;
+  }
+  if (indiceSort_) {
+    indiceSort_->filas.clear();
+    indiceSort_->vigente = true;
+  }
+  for (TkbmMemTable* m : Grupo())
+    if (m != this) m->VaciadaPorOtra();
+}
+
+void TkbmMemTable::AlReordenar() {
+  if (!ordenActual_) return;
+  if (!ordenActual_->vigente && mantenerIndices_) Construir(*ordenActual_);
+  if (ordenActual_->vigente) Orden() = ordenActual_->filas;
+}
+
+// ---- Hooks: another table sharing the rows changed them --------------------
+
+int TkbmMemTable::PosicionEnVista(const Fila* f) const {
+  const auto& v = Vista();
+  auto it = std::find(v.begin(), v.end(), f);
+  return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+}
+
+void TkbmMemTable::FilaPostadaPorOtra(Fila& fila, bool nueva) {
+  if (nueva) Orden().push_back(&fila);
+  const bool movida = Mantener(fila, nueva);
+  const bool ordenada = ordenActual_ && ordenActual_->vigente;
+  if (ordenada && (nueva || movida)) Orden() = ordenActual_->filas;
+  if (nueva) {
+    ReconstruirVista();
+    const int p = PosicionEnVista(&fila);
+    if (p >= 0) Notificar(TEventoDataSet::FilaInsertada, p);
+  } else if (ordenada && movida) {
+    ReconstruirVista();
+    Notificar(TEventoDataSet::Reiniciado, -1);
+  } else {
+    const int p = PosicionEnVista(&fila);
+    if (p >= 0) Notificar(TEventoDataSet::FilaCambiada, p);
+  }
+}
+
+void TkbmMemTable::FilaBorradaPorOtra(Fila& fila) {
+  // An edit of the row going away must not be posted onto another row.
+  if (State() == TDataSetState::dsEdit && FilaActual() == &fila) Cancel();
+  Quitar(fila);
+  const int p = PosicionEnVista(&fila);
+  const bool eraActual = FilaActual() == &fila;
+  auto& orden = Orden();
+  auto it = std::find(orden.begin(), orden.end(), &fila);
+  if (it != orden.end()) orden.erase(it);
+  ReconstruirVista();
+  if (p >= 0) Notificar(TEventoDataSet::FilaBorrada, p);
+  // The current row went away: stay at the same place, as Delete does.
+  if (eraActual && State() == TDataSetState::dsBrowse && !IsEmpty()) SetRecNo(std::min(p, RecordCount() - 1) + 1);
+}
+
+void TkbmMemTable::VaciadaPorOtra() {
+  if (State() == TDataSetState::dsEdit) Cancel();
+  Orden().clear();
+  for (auto& ix : indices_) {
+    ix->filas.clear();
+    ix->vigente = true;
+  }
+  if (indiceSort_) {
+    indiceSort_->filas.clear();
+    indiceSort_->vigente = true;
+  }
+  ReconstruirVista();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+// After another table loaded rows in bulk into the shared store.
+void TkbmMemTable::Resincronizar() {
+  OrdenNatural();
+  ConstruirTodos(false);
+  ReconstruirVista();
+  Notificar(TEventoDataSet::Reiniciado, -1);
+}
+
+// ---- Order and lookups ------------------------------------------------------
+
+void TkbmMemTable::SetIndexName(const std::string& nombre) {
+  if (Recortar(nombre).empty()) {
+    indiceSort_.reset();
+    ordenActual_ = nullptr;
+    nombreIndice_.clear();
+    if (Active()) {
+      OrdenNatural();
+      ReconstruirVista();
+      Notificar(TEventoDataSet::Reiniciado, -1);
+    }
+    return;
+  }
+  Indice* ix = BuscarIndice(nombre);
+  if (!ix) throw Exception("Índice no encontrado: " + nombre);
+  ordenActual_ = ix;
+  nombreIndice_ = ix->def.Name;
+  indiceSort_.reset();
+  if (Active() && Disponible(*ix)) AplicarOrden();
+}
+
+void TkbmMemTable::SortOn(const std::string& campos, TIndexOptions opciones) {
+  if (!Active()) throw Exception("El conjunto de datos no está abierto");
+  auto ix = std::make_unique<Indice>();
+  ix->def = TkbmIndexDef{"", campos, opciones & (ixDescending | ixCaseInsensitive)};
+  ResolverCampos(*ix);
+  indiceSort_ = std::move(ix);
+  ordenActual_ = indiceSort_.get();
+  nombreIndice_.clear();
+  Construir(*ordenActual_);
+  AplicarOrden();
+}
+
+// Moves to the first visible row of the key. The view is in the index's
+// order when the index orders the table, so a binary search finds it there;
+// otherwise the index gives the rows and the view their position.
+bool TkbmMemTable::BuscarEnIndice(Indice& ix, const std::vector<TValor>& clave) {
+  const auto& vista = Vista();
+  auto enClave = [&](const Fila* f) { return ix.CompararClave(f->valores, clave) == 0; };
+  auto menor = [&](const Fila* f, const std::vector<TValor>& c) { return ix.CompararClave(f->valores, c) < 0; };
+  int p = -1;
+  if (!Disponible(ix)) {
+    auto it = std::find_if(vista.begin(), vista.end(), enClave);
+    if (it != vista.end()) p = static_cast<int>(it - vista.begin());
+  } else if (&ix == ordenActual_) {
+    auto it = std::lower_bound(vista.begin(), vista.end(), clave, menor);
+    if (it != vista.end() && enClave(*it)) p = static_cast<int>(it - vista.begin());
+  } else {
+    auto lo = std::lower_bound(ix.filas.begin(), ix.filas.end(), clave, menor);
+    if (lo == ix.filas.end() || !enClave(*lo)) return false;
+    if (lo + 1 == ix.filas.end() || !enClave(*(lo + 1))) {
+      p = PosicionEnVista(*lo);
+    } else {
+      auto it = std::find_if(vista.begin(), vista.end(), enClave);
+      if (it != vista.end()) p = static_cast<int>(it - vista.begin());
+    }
+  }
+  if (p < 0) return false;
+  SetRecNo(p + 1);
+  return true;
+}
+
+bool TkbmMemTable::FindKey(const std::vector<TValor>& valores) {
+  if (!Active()) throw Exception("El conjunto de datos no está abierto");
+  if (!ordenActual_) throw Exception("No hay un índice activo para buscar");
+  Indice& ix = *ordenActual_;
+  if (valores.empty() || valores.size() > ix.campos.size())
+    throw Exception("FindKey: cantidad de valores distinta de la de campos del índice");
+  if (State() != TDataSetState::dsBrowse) Post();
+  std::vector<TValor> clave;
+  for (size_t k = 0; k < valores.size(); ++k) {
+    auto v = ValorParaCampo(valores[k], Fields(ix.campos[k]).DataType());
+    if (!v) return false;
+    clave.push_back(std::move(*v));
+  }
+  return BuscarEnIndice(ix, clave);
+}
+
+bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas,
+                          bool parcial) {
+  if (parcial || !Active()) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
+  // The index answers only what a scan would answer: the same fields, the
+  // same case rule for texts, and values of the fields' own kinds.
+  std::vector<int> posiciones;
+  for (const std::string& nombre : PartirCampos(campos)) posiciones.push_back(IndiceCampo(nombre));
+  bool usable = !posiciones.empty() && posiciones.size() == valores.size();
+  bool hayTexto = false;
+  for (size_t k = 0; usable && k < posiciones.size(); ++k) {
+    if (posiciones[k] < 0) {
+      usable = false;
+      break;
+    }
+    const bool texto = EsTipoTexto(Fields(posiciones[k]).DataType());
+    hayTexto = hayTexto || texto;
+    const TValor::Tipo t = valores[k].tipo();
+    usable = texto ? t == TValor::Tipo::Texto : (t == TValor::Tipo::Entero || t == TValor::Tipo::Real);
+  }
+  Indice* elegido = nullptr;
+  if (usable) {
+    auto sirve = [&](Indice& ix) {
+      return ix.campos == posiciones && (!hayTexto || ix.SinMayusculas() == sinMayusculas);
+    };
+    if (ordenActual_ && sirve(*ordenActual_)) elegido = ordenActual_;
+    for (size_t i = 0; !elegido && i < indices_.size(); ++i)
+      if (sirve(*indices_[i])) elegido = indices_[i].get();
+  }
+  if (!elegido) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
+  if (State() != TDataSetState::dsBrowse) Post();
+  if (!Disponible(*elegido)) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
+  return BuscarEnIndice(*elegido, valores);
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura) {
+  if (&origen == this) throw Exception("Una tabla no puede cargarse desde sí misma");
+  if (copiarEstructura) {
+    if (atachadoA_) throw Exception("Una tabla adjunta toma la estructura de la tabla a la que está adjunta");
+    std::vector<TFieldDef> defs;
+    if (origen.Active()) {
+      for (int i = 0; i < origen.FieldCount(); ++i) defs.push_back(origen.Fields(i).Def());
+    } else {
+      defs = origen.FieldDefs();
+    }
+    Close();
+    FieldDefs() = std::move(defs);
+    Open();
+  } else {
+    if (!Active()) Open();
+    EmptyDataSet();
+  }
+  if (origen.Active() && !origen.IsEmpty()) {
+    std::vector<std::pair<int, int>> pares;  // (this table's field, source field)
+    for (int j = 0; j < FieldCount(); ++j) {
+      const int s = origen.IndiceCampo(Fields(j).FieldName());
+      if (s >= 0) pares.emplace_back(j, s);
+    }
+    // Values are converted by the fields of a scratch data set of this
+    // layout, so they follow exactly the rules of assigning a field.
+    TDataSet conversor;
+    if (!copiarEstructura) {
+      for (int j = 0; j < FieldCount(); ++j) conversor.FieldDefs().push_back(TFieldDef{Fields(j).FieldName(), Fields(j).DataType(), Fields(j).Size(), false});
+      conversor.Open();
+      conversor.Append();
+    }
+    const int n = origen.RecordCount();
+    for (int r = 0; r < n; ++r) {
+      std::vector<TValor> valores(static_cast<size_t>(FieldCount()));
+      for (const auto& [j, s] : pares) {
+        const TValor& v = origen.ValorEn(r, s);
+        if (copiarEstructura) {
+          valores[static_cast<size_t>(j)] = v;
+          continue;
+        }
+        TField& f = conversor.Fields(j);
+        try {
+          f.SetValue(v);
+          valores[static_cast<size_t>(j)] = f.Value();
+        } catch (const Exception&) {
+          // A value that does not fit the field stays null.
+        }
+      }
+      AgregarFilaCargada(std::move(valores));
+    }
+  }
+  TerminarCargaMasiva();
+}
+
+// After rows were added in bulk: indexes and order once, the view on the
+// first row, the tables sharing the rows brought up to date.
+void TkbmMemTable::TerminarCargaMasiva() {
+  const std::string duplicado = ConstruirTodos(false);
+  TerminarCarga();
+  for (TkbmMemTable* m : Grupo())
+    if (m != this) m->Resincronizar();
+  if (!duplicado.empty()) throw Exception("Clave duplicada en el índice " + duplicado);
+}

@@ -1,0 +1,469 @@
+#include "platform/TkbmMemTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FilaPrueba {
+  const char* id;
+  const char* nombre;
+  int cantidad;
+  double precio;
+};
+
+// Rows out of every order, two names equal but for case, two equal
+// quantities.
+const FilaPrueba kFilas[] = {
+    {"id3", "Yerba", 30, 4.5}, {"id1", "azúcar", 10, 1.5}, {"id4", "agua", 10, 6.0},
+    {"id0", "Café", 0, 0.0},   {"id2", "YERBA", 20, 3.0},
+};
+
+void DefinirCampos(TDataSet& t) {
+  t.AddFieldDef("id", TFieldType::ftString, 36);
+  t.AddFieldDef("sNombre", TFieldType::ftString, 100);
+  t.AddFieldDef("iCantidad", TFieldType::ftInteger);
+  t.AddFieldDef("rPrecio", TFieldType::ftFloat);
+}
+
+void Llenar(TDataSet& t) {
+  for (const auto& f : kFilas)
+    t.AppendRecord({TValor::Texto(f.id), TValor::Texto(f.nombre), TValor::Entero(f.cantidad), TValor::Real(f.precio)});
+}
+
+void Preparar(TkbmMemTable& t) {
+  DefinirCampos(t);
+  t.CreateTable();
+  Llenar(t);
+}
+
+std::string Id(const TDataSet& t) { return t.FieldByName("id").AsString(); }
+
+// The ids of the visible rows in order; the current row is kept.
+std::vector<std::string> Ids(TDataSet& t) {
+  std::vector<std::string> r;
+  for (int i = 0; i < t.RecordCount(); ++i) r.push_back(std::string(t.ValorEn(i, 0).texto()));
+  return r;
+}
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST(MemTable, IndicesOrdenanYFindKeyBusca) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixNombre", "sNombre", ixCaseInsensitive);
+  t.AddIndex("ixCantNombre", "iCantidad; sNombre", ixDescending);
+  EXPECT_EQ(t.IndexDefs().size(), 3u);
+  EXPECT_EQ(t.IndexDefs()[1].Fields, "sNombre");
+  EXPECT_EQ(Ids(t), (V{"id3", "id1", "id4", "id0", "id2"}));  // no current index: order of arrival
+
+  EXPECT_THROW(t.FindKey({TValor::Texto("id1")}), Exception);  // no current index yet
+  t.SetIndexName("IXDID");
+  EXPECT_EQ(t.IndexName(), "ixdID");
+  EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id3", "id4"}));
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id3")}));
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Yerba");
+  EXPECT_FALSE(t.FindKey({TValor::Texto("ID3")}));  // the id index minds case
+  EXPECT_EQ(Id(t), "id3");                         // a miss does not move
+
+  // Case-insensitive index: "Yerba" and "YERBA" are one key, kept in the
+  // order they arrived.
+  t.SetIndexName("ixNombre");
+  EXPECT_EQ(Ids(t), (V{"id4", "id1", "id0", "id3", "id2"}));
+  ASSERT_TRUE(t.FindKey({TValor::Texto("yerba")}));
+  EXPECT_EQ(Id(t), "id3");
+
+  // Two fields, descending; a key of fewer values matches the leading field,
+  // and a number given as text is read as a number.
+  t.SetIndexName("ixCantNombre");
+  EXPECT_EQ(Ids(t), (V{"id3", "id2", "id1", "id4", "id0"}));
+  ASSERT_TRUE(t.FindKey({TValor::Texto("10")}));
+  EXPECT_EQ(Id(t), "id1");
+  ASSERT_TRUE(t.FindKey({TValor::Entero(10), TValor::Texto("agua")}));
+  EXPECT_EQ(Id(t), "id4");
+  EXPECT_FALSE(t.FindKey({TValor::Texto("diez")}));
+  EXPECT_THROW(t.FindKey({TValor::Entero(1), TValor::Texto("a"), TValor::Entero(2)}), Exception);
+
+  EXPECT_TRUE(t.DeleteIndex("ixCantNombre"));
+  EXPECT_FALSE(t.DeleteIndex("ixCantNombre"));
+  EXPECT_EQ(t.IndexName(), "");
+  EXPECT_EQ(Ids(t), (V{"id3", "id1", "id4", "id0", "id2"}));
+  EXPECT_THROW(t.SetIndexName("noexiste"), Exception);
+  EXPECT_THROW(t.AddIndex("ixMal", "noexiste"), Exception);
+  EXPECT_THROW(t.AddIndex("ixVacio", " ; "), Exception);
+}
+
+TEST(MemTable, IndiceUnicoRechazaClavesRepetidas) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+
+  // A new row with a key in use is refused and stays in insert state.
+  t.Append();
+  t.FieldByName("id").SetAsString("id2");
+  EXPECT_THROW(t.Post(), Exception);
+  EXPECT_EQ(t.State(), TDataSetState::dsInsert);
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 5);
+
+  // Editing a row onto another's key is refused and the row keeps its
+  // values; posting a row with its own key is fine.
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id1")}));
+  t.Edit();
+  t.FieldByName("id").SetAsString("id4");
+  EXPECT_THROW(t.Post(), Exception);
+  t.Cancel();
+  EXPECT_EQ(Id(t), "id1");
+  t.Edit();
+  t.FieldByName("iCantidad").SetAsInteger(11);
+  EXPECT_NO_THROW(t.Post());
+
+  // Keys with a null part never collide.
+  t.AppendRecord({TValor(), TValor::Texto("sin id 1")});
+  EXPECT_NO_THROW(t.AppendRecord({TValor(), TValor::Texto("sin id 2")}));
+  EXPECT_EQ(t.RecordCount(), 7);
+
+  // Adding a unique index over repeated data keeps it (built) and says so.
+  EXPECT_THROW(t.AddIndex("ixNombre", "sNombre", ixUnique | ixCaseInsensitive), Exception);
+  t.SetIndexName("ixNombre");
+  EXPECT_TRUE(t.FindKey({TValor::Texto("AGUA")}));
+}
+
+TEST(MemTable, EnableIndexesApagadoYReconstruccion) {
+  TkbmMemTable t;
+  DefinirCampos(t);
+  t.CreateTable();
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.SetIndexName("ixdID");
+  t.SetEnableIndexes(false);
+  Llenar(t);
+  // Not maintained: rows stay where they were put, lookups still find them,
+  // and a repeated key goes unchecked.
+  EXPECT_EQ(Ids(t), (V{"id3", "id1", "id4", "id0", "id2"}));
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id0")}));
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Café");
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id4")}));
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "agua");
+
+  t.SetEnableIndexes(true);
+  t.UpdateIndexes();
+  EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id3", "id4"}));
+  t.AppendRecord({TValor::Texto("id25")});
+  EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id25", "id3", "id4"}));
+
+  // A duplicate slipped in while maintenance was off shows at the rebuild.
+  t.SetEnableIndexes(false);
+  t.AppendRecord({TValor::Texto("id1"), TValor::Texto("copia")});
+  t.SetEnableIndexes(true);
+  EXPECT_THROW(t.UpdateIndexes(), Exception);
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id3")}));
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Yerba");
+
+  // Switched back on without an explicit rebuild: the first use rebuilds.
+  t.SetEnableIndexes(false);
+  t.AppendRecord({TValor::Texto("id05")});
+  t.SetEnableIndexes(true);
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id05")}));
+  EXPECT_EQ(t.RecNo(), 2);
+}
+
+TEST(MemTable, SortOnSeMantieneAlCambiarFilas) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.SortOn("sNombre;id", ixCaseInsensitive);
+  EXPECT_EQ(t.IndexName(), "");
+  EXPECT_EQ(Ids(t), (V{"id4", "id1", "id0", "id2", "id3"}));
+
+  // An edit that moves the key moves the row; the row stays current.
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id4")}));
+  t.Edit();
+  t.FieldByName("sNombre").SetAsString("zapallo");
+  t.Post();
+  EXPECT_EQ(Ids(t), (V{"id1", "id0", "id2", "id3", "id4"}));
+  EXPECT_EQ(Id(t), "id4");
+  // Appended and inserted rows go to their place and become current.
+  t.AppendRecord({TValor::Texto("id5"), TValor::Texto("BANANA")});
+  EXPECT_EQ(Id(t), "id5");
+  t.First();
+  t.Insert();
+  t.FieldByName("id").SetAsString("id6");
+  t.FieldByName("sNombre").SetAsString("yerba");
+  t.Post();
+  EXPECT_EQ(Ids(t), (V{"id1", "id5", "id0", "id2", "id3", "id6", "id4"}));
+  // Deleting keeps the rest in order.
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id0")}));
+  t.Delete();
+  EXPECT_EQ(Ids(t), (V{"id1", "id5", "id2", "id3", "id6", "id4"}));
+
+  t.SortOn("iCantidad;id", ixDescending);
+  EXPECT_EQ(Ids(t), (V{"id3", "id2", "id4", "id1", "id6", "id5"}));  // nulls last
+  t.SetIndexName("");
+  EXPECT_EQ(Ids(t), (V{"id3", "id1", "id4", "id2", "id5", "id6"}));
+  EXPECT_THROW(t.SortOn("noexiste"), Exception);
+}
+
+// Locate answered from an index must give what a scan gives, also under a
+// filter, on numbers given as reals and with a key that repeats.
+TEST(MemTable, LocateConIndiceIgualQueSinIndice) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixNombreCI", "sNombre", ixCaseInsensitive);
+  t.AddIndex("ixCantidad", "iCantidad");
+  t.SortOn("rPrecio", ixDescending);
+  // The same rows in the same order, in a data set without indexes.
+  TDataSet plano;
+  DefinirCampos(plano);
+  plano.Open();
+  for (int i = 0; i < t.RecordCount(); ++i)
+    plano.AppendRecord({t.ValorEn(i, 0), t.ValorEn(i, 1), t.ValorEn(i, 2), t.ValorEn(i, 3)});
+
+  struct Caso {
+    const char* campos;
+    std::vector<TValor> valores;
+    bool sinMayusculas;
+  };
+  const Caso casos[] = {
+      {"id", {TValor::Texto("id2")}, false},
+      {"id", {TValor::Texto("ID2")}, false},
+      {"id", {TValor::Texto("ID2")}, true},  // no case-insensitive index on id: scanned
+      {"sNombre", {TValor::Texto("yerba")}, true},
+      {"sNombre", {TValor::Texto("YERBA")}, false},
+      {"iCantidad", {TValor::Entero(10)}, false},
+      {"iCantidad", {TValor::Real(20.0)}, false},
+      {"iCantidad", {TValor::Entero(15)}, false},
+      {"rPrecio", {TValor::Real(3.0)}, false},
+      {"iCantidad;sNombre", {TValor::Entero(10), TValor::Texto("agua")}, false},
+  };
+  const TDataSet::Filtro filtros[] = {
+      {}, [](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() != 10 || d.FieldByName("id").AsString() == "id4"; }};
+  for (const auto& filtro : filtros) {
+    for (TDataSet* d : {static_cast<TDataSet*>(&t), &plano}) {
+      d->SetFilter(filtro);
+      d->SetFiltered(static_cast<bool>(filtro));
+    }
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(c.campos) + " filtrado=" + std::to_string(static_cast<bool>(filtro)));
+      t.First();
+      plano.First();
+      const bool esperado = plano.Locate(c.campos, c.valores, c.sinMayusculas);
+      ASSERT_EQ(t.Locate(c.campos, c.valores, c.sinMayusculas), esperado);
+      if (esperado) {
+        EXPECT_EQ(Id(t), Id(plano));
+      }
+    }
+  }
+}
+
+TEST(MemTable, FiltroEIndice) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixCantidad", "iCantidad");
+  t.SetIndexName("ixCantidad");
+  t.SetFilter([](const TDataSet& d) { return d.FieldByName("sNombre").AsString() != "azúcar"; });
+  t.SetFiltered(true);
+  EXPECT_EQ(Ids(t), (V{"id0", "id4", "id2", "id3"}));
+  // Quantity 10: the first row of that key (id1) is filtered out.
+  ASSERT_TRUE(t.FindKey({TValor::Entero(10)}));
+  EXPECT_EQ(Id(t), "id4");
+  ASSERT_TRUE(t.Locate("iCantidad", {TValor::Entero(10)}));
+  EXPECT_EQ(Id(t), "id4");
+  // A row appended under the filter takes its place in the order.
+  t.AppendRecord({TValor::Texto("id9"), TValor::Texto("sal"), TValor::Entero(5)});
+  EXPECT_EQ(Ids(t), (V{"id0", "id9", "id4", "id2", "id3"}));
+  t.SetFiltered(false);
+  EXPECT_EQ(Ids(t), (V{"id0", "id9", "id1", "id4", "id2", "id3"}));
+}
+
+TEST(MemTable, LoadFromDataSetConYSinEstructura) {
+  TDataSet origen;
+  DefinirCampos(origen);
+  origen.AddFieldDef("bActivo", TFieldType::ftBoolean);
+  origen.Open();
+  Llenar(origen);
+  origen.SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() >= 10; });
+  origen.SetFiltered(true);
+  origen.Last();
+
+  // With the structure: the source's layout and visible rows, in its order,
+  // the source left where it was.
+  TkbmMemTable t;
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixOtro", "sOtro");  // its field will not exist: dropped
+  t.SetIndexName("ixdID");
+  t.LoadFromDataSet(origen, true);
+  EXPECT_EQ(Id(origen), "id2");
+  ASSERT_EQ(t.FieldCount(), 5);
+  EXPECT_EQ(t.Fields(4).FieldName(), "bActivo");
+  EXPECT_EQ(t.Fields(4).DataType(), TFieldType::ftBoolean);
+  EXPECT_EQ(t.Fields(0).Size(), 36);
+  EXPECT_EQ(Ids(t), (V{"id1", "id2", "id3", "id4"}));
+  EXPECT_EQ(t.RecNo(), 1);
+  ASSERT_EQ(t.IndexDefs().size(), 1u);
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id4")}));
+  EXPECT_DOUBLE_EQ(t.FieldByName("rPrecio").AsFloat(), 6.0);
+
+  // Without it: this table's layout, columns paired by name and converted;
+  // what does not convert, or is missing from the source, stays null.
+  TkbmMemTable u;
+  u.AddFieldDef("ID", TFieldType::ftString, 36);
+  u.AddFieldDef("iCantidad", TFieldType::ftString, 10);
+  u.AddFieldDef("sNombre", TFieldType::ftInteger);
+  u.AddFieldDef("rPrecio", TFieldType::ftInteger);
+  u.AddFieldDef("sExtra", TFieldType::ftString, 10);
+  u.CreateTable();
+  u.AppendRecord({TValor::Texto("viejo")});
+  origen.SetFiltered(false);
+  u.LoadFromDataSet(origen, false);
+  ASSERT_EQ(u.RecordCount(), 5);
+  ASSERT_TRUE(u.Locate("id", {TValor::Texto("id3")}));
+  EXPECT_EQ(u.FieldByName("iCantidad").Value().tipo(), TValor::Tipo::Texto);
+  EXPECT_EQ(u.FieldByName("iCantidad").AsString(), "30");
+  EXPECT_TRUE(u.FieldByName("sNombre").IsNull());
+  EXPECT_EQ(u.FieldByName("rPrecio").AsInteger(), 4);  // 4.5 rounds half to even
+  EXPECT_TRUE(u.FieldByName("sExtra").IsNull());
+
+  // Rows repeating a unique key are loaded, and the load says so.
+  TkbmMemTable w;
+  DefinirCampos(w);
+  w.CreateTable();
+  w.AddIndex("ixNombre", "sNombre", ixUnique | ixCaseInsensitive);
+  EXPECT_THROW(w.LoadFromDataSet(origen, false), Exception);
+  EXPECT_EQ(w.RecordCount(), 5);
+
+  EXPECT_THROW(w.LoadFromDataSet(w, false), Exception);
+}
+
+TEST(MemTable, GemeloCompartiendoFilas) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&t);
+  EXPECT_EQ(gemelo.AttachedTo(), &t);
+  gemelo.Open();
+  EXPECT_EQ(gemelo.FieldCount(), 4);
+  EXPECT_EQ(Ids(gemelo), Ids(t));
+
+  // Own position, own order, own filter.
+  t.Last();
+  gemelo.AddIndex("ixNombre", "sNombre", ixCaseInsensitive);
+  gemelo.SetIndexName("ixNombre");
+  gemelo.SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() > 0; });
+  gemelo.SetFiltered(true);
+  EXPECT_EQ(Ids(gemelo), (V{"id4", "id1", "id3", "id2"}));
+  EXPECT_EQ(Id(t), "id2");
+  EXPECT_EQ(t.RecordCount(), 5);
+
+  // What the twin posts the table sees, and the other way round.
+  ASSERT_TRUE(gemelo.FindKey({TValor::Texto("AGUA")}));
+  gemelo.Edit();
+  gemelo.FieldByName("sNombre").SetAsString("Zanahoria");
+  gemelo.Post();
+  EXPECT_EQ(Ids(gemelo), (V{"id1", "id3", "id2", "id4"}));
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id4")}));
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Zanahoria");
+  gemelo.AppendRecord({TValor::Texto("id7"), TValor::Texto("Arroz"), TValor::Entero(7)});
+  EXPECT_EQ(t.RecordCount(), 6);
+  EXPECT_EQ(Id(t), "id4");  // the table did not move
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id7")}));
+  const auto marca = t.GetBookmark();
+  gemelo.GotoBookmark(marca);  // bookmarks name the same rows in both
+  EXPECT_EQ(Id(gemelo), "id7");
+  // The table's unique index guards the twin's posts too.
+  gemelo.Append();
+  gemelo.FieldByName("id").SetAsString("id3");
+  EXPECT_THROW(gemelo.Post(), Exception);
+  gemelo.Cancel();
+
+  // A row the twin is editing deleted through the table: the edit is
+  // dropped, never posted onto another row.
+  ASSERT_TRUE(gemelo.Locate("id", {TValor::Texto("id3")}));
+  gemelo.Edit();
+  gemelo.FieldByName("sNombre").SetAsString("no debe quedar");
+  ASSERT_TRUE(t.Locate("id", {TValor::Texto("id3")}));
+  t.Delete();
+  EXPECT_EQ(gemelo.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(gemelo.RecordCount(), 4);
+  EXPECT_FALSE(t.Locate("sNombre", {TValor::Texto("no debe quedar")}));
+  ASSERT_TRUE(gemelo.FindKey({TValor::Texto("yerba")}));  // the twin's index lost the row too
+  EXPECT_EQ(Id(gemelo), "id2");
+
+  // A load of the table reaches the twin.
+  TDataSet origen;
+  DefinirCampos(origen);
+  origen.Open();
+  origen.AppendRecord({TValor::Texto("n1"), TValor::Texto("Nuevo"), TValor::Entero(1)});
+  t.LoadFromDataSet(origen, false);
+  EXPECT_EQ(Ids(gemelo), (V{"n1"}));
+  // Emptying through the twin empties both.
+  gemelo.EmptyTable();
+  EXPECT_TRUE(t.IsEmpty());
+  t.AppendRecord({TValor::Texto("n2"), TValor::Texto("Otro"), TValor::Entero(2)});
+  EXPECT_EQ(Ids(gemelo), (V{"n2"}));
+
+  // Closing the table closes the twin; a twin opens only on an open table;
+  // detaching closes it.
+  EXPECT_THROW(gemelo.LoadFromDataSet(origen, true), Exception);
+  t.Close();
+  EXPECT_FALSE(gemelo.Active());
+  EXPECT_THROW(gemelo.Open(), Exception);
+  t.Open();
+  gemelo.Open();
+  EXPECT_TRUE(gemelo.Active());
+  EXPECT_THROW(t.SetAttachedTo(&gemelo), Exception);
+  gemelo.SetAttachedTo(nullptr);
+  EXPECT_FALSE(gemelo.Active());
+  EXPECT_EQ(gemelo.AttachedTo(), nullptr);
+}
+
+// A twin outliving its table keeps the rows it was sharing.
+TEST(MemTable, GemeloSobreviveASuTabla) {
+  TkbmMemTable gemelo;
+  {
+    TkbmMemTable t;
+    Preparar(t);
+    TkbmMemTable otro;
+    otro.SetAttachedTo(&t);
+    gemelo.SetAttachedTo(&otro);  // attaches to otro's table
+    EXPECT_EQ(gemelo.AttachedTo(), &t);
+    gemelo.Open();
+  }
+  EXPECT_EQ(gemelo.AttachedTo(), nullptr);
+  EXPECT_EQ(Ids(gemelo), (V{"id3", "id1", "id4", "id0", "id2"}));
+  gemelo.Last();
+  gemelo.Delete();
+  gemelo.AppendRecord({TValor::Texto("id9")});
+  EXPECT_EQ(gemelo.RecordCount(), 5);
+}
+
+TEST(MemTable, EmptyTableYCreateTable) {
+  TkbmMemTable t;
+  EXPECT_NO_THROW(t.EmptyTable());  // closed: nothing to empty
+  Preparar(t);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixPrecio", "rPrecio");
+  t.SetIndexName("ixdID");
+  t.EmptyTable();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(t.FieldCount(), 4);
+  Llenar(t);
+  EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id3", "id4"}));  // the index survives emptying
+  EXPECT_THROW(t.AppendRecord({TValor::Texto("id1")}), Exception);
+
+  // A new layout: rows go, indexes whose fields remain stay.
+  t.Close();
+  t.FieldDefs().pop_back();  // rPrecio
+  t.CreateTable();
+  EXPECT_TRUE(t.IsEmpty());
+  ASSERT_EQ(t.IndexDefs().size(), 1u);
+  EXPECT_EQ(t.IndexName(), "ixdID");
+  Llenar(t);
+  EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id3", "id4"}));
+}
