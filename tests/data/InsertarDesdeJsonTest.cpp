@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/RegistrosPrueba.h"
+#include "data/uInsertarDesdeJson.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* const kTablas =
+    "CREATE TABLE Clientes (id TEXT(36) NOT NULL, sNombre TEXT(100), ilistadeprecios REAL, rSaldo REAL, "
+    "bActivo TEXT(1), PRIMARY KEY(id));"
+    "CREATE TABLE Familias (id TEXT(36) NOT NULL, sFamilia TEXT(50), PRIMARY KEY(id));"
+    "INSERT INTO Familias VALUES ('z', 'Zeta'), ('a', 'Almacen');"
+    "CREATE TABLE Productos (id TEXT(36) NOT NULL, sCodProducto TEXT(20), sNombre TEXT(100), sFamilia TEXT(50), "
+    "rPrecioU REAL, sLocal TEXT(20), insertedon TEXT(24), updatedon TEXT(24), PRIMARY KEY(id));";
+
+class InsertarDesdeJsonTest : public RegistrosPrueba {
+ protected:
+  void SetUp() override {
+    RegistrosPrueba::SetUp();
+    Sql(kTablas);
+  }
+  std::string Texto(const std::string& tabla, const std::string& json, bool reemplazar = true) {
+    std::string sql;
+    ObtenerSQLInsertDesdeJson(sql, tabla, ordered_json::parse(json), reemplazar, cambios_);
+    return sql;
+  }
+  std::string cambios_;
+};
+
+TEST_F(InsertarDesdeJsonTest, SentenciaDeTextoPorTipoDeMiembro) {
+  struct Caso {
+    const char* tabla;
+    const char* json;
+    bool reemplazar;
+    const char* sql;
+  };
+  const Caso casos[] = {
+      // Texts quoted, Booleans and members without a column skipped, a null
+      // price list becomes '1'; columns in table order.
+      {"Clientes", R"({"bactivo": true, "rsaldo": 12.5, "snombre": "O'Higgins", "extra": 1, "id": "c1",
+                       "ilistadeprecios": null})",
+       true,
+       R"(INSERT OR REPLACE INTO "Clientes" ("id","snombre","ilistadeprecios","rsaldo") VALUES ('c1','O''Higgins','1',12.5))"},
+      {"Clientes", R"({"id": "c2", "snombre": "dice \"hola\", chau", "rsaldo": 1500, "bactivo": {"a": 1}})", false,
+       R"(INSERT INTO "Clientes" ("id","snombre","rsaldo") VALUES ('c2','dice "hola", chau',1500))"},
+      // Numbers: up to 15 significant digits, "." always.
+      {"Clientes", R"({"id": "c3", "rsaldo": 0.30000000000000004, "ilistadeprecios": 2})", true,
+       R"(INSERT OR REPLACE INTO "Clientes" ("id","ilistadeprecios","rsaldo") VALUES ('c3',2,0.3))"},
+      {"Clientes", R"({"id": "c4", "rsaldo": 1234567890123456789})", true,
+       R"(INSERT OR REPLACE INTO "Clientes" ("id","rsaldo") VALUES ('c4',1.23456789012346e+18))"},
+      {"Clientes", R"({"id": "c5", "rsaldo": -123456789.123456789, "ilistadeprecios": -2.5e-7})", true,
+       R"(INSERT OR REPLACE INTO "Clientes" ("id","ilistadeprecios","rsaldo") VALUES ('c5',-2.5e-07,-123456789.123457))"},
+      // Family defaults: empty or null gives '---'; a product's is the first
+      // family name; a member array is skipped.
+      {"FAMILIAS", R"({"id": "f1", "sfamilia": ""})", true,
+       R"(INSERT OR REPLACE INTO "FAMILIAS" ("id","sfamilia") VALUES ('f1','---'))"},
+      {"familias", R"({"id": "f2", "sfamilia": null})", true,
+       R"(INSERT OR REPLACE INTO "familias" ("id","sfamilia") VALUES ('f2','---'))"},
+      {"Productos", R"({"id": "p1", "sfamilia": null, "snombre": [1]})", true,
+       R"(INSERT OR REPLACE INTO "Productos" ("id","sfamilia") VALUES ('p1','Almacen'))"},
+      {"Productos", R"({"id": "p2", "sfamilia": ""})", true,
+       R"(INSERT OR REPLACE INTO "Productos" ("id","sfamilia") VALUES ('p2','Almacen'))"},
+      // Nothing usable: empty lists, which the database refuses.
+      {"Clientes", R"({"otro": 1, "rsaldo": null})", true, R"(INSERT OR REPLACE INTO "Clientes" () VALUES ())"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(Texto(c.tabla, c.json, c.reemplazar), c.sql) << c.json;
+
+  // Null stamps become the current time.
+  const std::string antes = Ahora();
+  const std::string sql = Texto("Productos", R"({"id": "p3", "insertedon": null, "updatedon": null})");
+  const std::string inicio = R"(INSERT OR REPLACE INTO "Productos" ("id","insertedon","updatedon") VALUES ('p3',')";
+  ASSERT_EQ(sql.rfind(inicio, 0), 0u) << sql;
+  const std::string sello = sql.substr(inicio.size(), 24);
+  EXPECT_TRUE(EsISO(sello) && sello >= antes) << sql;
+  EXPECT_EQ(sql.substr(inicio.size() + 24), "','" + sello + "')");
+  EXPECT_TRUE(cambios_.empty());
+  // The timing line names the row, never its values.
+  EXPECT_TRUE(AlgunaLineaCon("SQL: Clientes id=c1 (4 columnas)"));
+  NingunaLineaCon("Higgins");
+}
+
+TEST_F(InsertarDesdeJsonTest, CambiosDePrecio) {
+  const std::string largo = "ABC - Un nombre de producto muy largo que no entra";
+  EXPECT_EQ(LineaCambioDePrecio("P001", "Yerba", 123.5), "P001 - Yerba" + std::string(23, ' ') + "$   123.50\n");
+  EXPECT_EQ(LineaCambioDePrecio("ABC", "Un nombre de producto muy largo que no entra", -4),
+            largo.substr(0, 32) + "...$    -4.00\n");
+  // Padded to 35 characters, not bytes.
+  EXPECT_EQ(LineaCambioDePrecio("X", "Café", 1), "X - Café" + std::string(27, ' ') + "$     1.00\n");
+  LocalPOS.iCantidadDecimales = 0;
+  LocalPOS.sSimboloMoneda = "€";
+  EXPECT_EQ(LineaCambioDePrecio("X", "Y", 123.4), "X - Y" + std::string(30, ' ') + "€        123\n");
+  LocalPOS.iCantidadDecimales = 2;
+  LocalPOS.sSimboloMoneda = "$";
+
+  // A stored product at the same price adds nothing; another price, or a
+  // product not stored yet, adds its line; a row whose price cannot be
+  // checked adds nothing and still writes the price.
+  Sql("INSERT INTO Productos (id, sCodProducto, sNombre, rPrecioU) VALUES ('p1', 'P1', 'Uno', 10)");
+  Texto("Productos", R"({"id": "p1", "scodproducto": "P1", "snombre": "Uno", "rpreciou": 10})");
+  EXPECT_EQ(cambios_, "");
+  Texto("Productos", R"({"id": "p1", "scodproducto": "P1", "snombre": "Uno", "rpreciou": 12.5})");
+  Texto("Productos", R"({"id": "p2", "scodproducto": "P2", "snombre": "Dos", "rpreciou": 3})");
+  const std::string sql = Texto("Productos", R"({"scodproducto": "P3", "snombre": "Tres", "rpreciou": 7})");
+  EXPECT_EQ(cambios_, LineaCambioDePrecio("P1", "Uno", 12.5) + LineaCambioDePrecio("P2", "Dos", 3));
+  EXPECT_NE(sql.find(",7)"), std::string::npos) << sql;
+}
+
+TEST_F(InsertarDesdeJsonTest, DescargaGuardaConValoresEnlazadosSinPerderDatosLocales) {
+  Sql("INSERT INTO Productos (id, sNombre, rPrecioU, sLocal, insertedon, updatedon) VALUES "
+      "('p1', 'viejo', 1, 'L', 'I', 'U'), ('p2', 'pendiente', 1, 'L', 'I', NULL)");
+  GrabarSentencias();
+  const std::string raro = "O'Higgins \"x\"; DROP TABLE Productos;--";
+  std::string error;
+  const auto guardar = [&](const std::string& tabla, const std::string& json) {
+    return GuardarFilaDesdeJson(tabla, ordered_json::parse(json), cambios_, error);
+  };
+  ordered_json p1 = {{"id", "p1"}, {"snombre", raro}, {"rpreciou", 1500}, {"insertedon", "I2"}, {"updatedon", "U2"}};
+  ASSERT_TRUE(guardar("Productos", p1.dump())) << error;
+  EXPECT_EQ(Valor("SELECT sNombre || '|' || typeof(rPrecioU) || rPrecioU || '|' || sLocal || '|' || updatedon "
+                  "FROM Productos WHERE id = 'p1'"),
+            raro + "|real1500.0|L|U2");
+
+  // A pending local row is not overwritten; a new row is inserted with its
+  // null stamps set to now.
+  ASSERT_TRUE(guardar("Productos", R"({"id": "p2", "snombre": "nube", "insertedon": "I2", "updatedon": "U2"})"));
+  EXPECT_EQ(Valor("SELECT sNombre || ifnull(updatedon, '-') FROM Productos WHERE id = 'p2'"), "pendiente-");
+  ASSERT_TRUE(guardar("Productos", R"({"id": "p3", "snombre": "nuevo", "insertedon": null, "updatedon": null})"));
+  EXPECT_TRUE(EsISO(Valor("SELECT updatedon FROM Productos WHERE id = 'p3'")));
+
+  bool upsert = false;
+  for (const auto& s : Sentencias())
+    upsert |= s.find("ON CONFLICT (\"id\") DO UPDATE SET \"sNombre\" = excluded.\"sNombre\"") != std::string::npos &&
+              s.find("WHERE \"Productos\".\"insertedon\" IS NOT NULL AND \"Productos\".\"updatedon\" IS NOT NULL") !=
+                  std::string::npos;
+  EXPECT_TRUE(upsert);
+  NingunaSentenciaCon("Higgins");
+  NingunaLineaCon("Higgins");
+  EXPECT_TRUE(AlgunaLineaCon("SQL: Productos id=p1 (5 columnas)"));
+
+  // Key fallbacks: a unique index stands in for a missing primary key; a
+  // table with neither only inserts.
+  Sql("CREATE TABLE ConUnico (codigo TEXT, b TEXT, c TEXT); CREATE UNIQUE INDEX ixCodigo ON ConUnico(codigo);"
+      "INSERT INTO ConUnico VALUES ('k', 'b0', 'c0');"
+      "CREATE TABLE SinClave (a TEXT, b TEXT)");
+  ASSERT_TRUE(guardar("ConUnico", R"({"codigo": "k", "b": "b1"})")) << error;
+  EXPECT_EQ(Valor("SELECT count(*) || b || c FROM ConUnico"), "1b1c0");
+  ASSERT_TRUE(guardar("SinClave", R"({"a": "1"})")) << error;
+  ASSERT_TRUE(guardar("SinClave", R"({"a": "1"})")) << error;
+  EXPECT_EQ(Valor("SELECT count(*) FROM SinClave"), "2");
+
+  // A row with no usable member is refused by the database and reported.
+  EXPECT_FALSE(guardar("Productos", R"({"otro": 1})"));
+  EXPECT_NE(error.find("Error al Ejecutar Query: "), std::string::npos) << error;
+}
+
+}  // namespace
