@@ -28,11 +28,14 @@ struct TrecPOS : TCamposConfiguracion {
   std::string sDominio;
   std::string sEMail;
   int32_t iCantidadDecimales = 0;
+  std::string sSimboloMoneda = "$";  // the currency symbol of money texts
   bool bUsarPrecioNeto = false;
   int32_t iCantidadDeMesas = 0;
   std::string sCUIT;          // the company's tax id as stored (may carry dashes)
   std::string sCondicionIVA;  // the company's VAT condition
   int32_t IdPVActual = 0;     // the id of this point of sale
+  int32_t iListaDePreciosPredeterminada = 0;  // the branch's default price list (0 or 1: rPrecioU)
+  bool bNoVerProductosConPrecioCero = false;   // the branch hides products at price 0
 
   // 3. Cloud session and login.
   TextoCompartido TokenAPI;
