@@ -4,9 +4,12 @@
 #include <QApplication>
 
 #include <clocale>
+#include <exception>
+#include <string>
 
 #include "core/globales.h"
 #include "core/uFormatos.h"
+#include "data/uInicioDatos.h"
 
 int main(int argc, char** argv) {
   InicializarGlobales();
@@ -19,6 +22,11 @@ int main(int argc, char** argv) {
     // for the screen texts, then keep C number conversions locale-free.
     InicializarFormatoNumeros();
     std::setlocale(LC_NUMERIC, "C");
+    try {
+      InicializarCapaDatos();
+    } catch (const std::exception& e) {
+      LogError(std::string("InicializarCapaDatos: ") + e.what());
+    }
     // The login form and the main window's event loop start here once the
     // shell exists; until then the program starts and ends cleanly.
   }

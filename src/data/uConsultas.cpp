@@ -186,6 +186,14 @@ std::string CargarTiposTabla(const std::string& columna, const std::string& tabl
   return r;
 }
 
+void PasoCreaTablaDesdeApi(const std::string& tabla) {
+  if (auto crear = Paso(gCreaTablaDesdeApi)) crear(tabla);
+}
+
+void PasoCargarTablaDesdeApi(const std::string& tabla) {
+  if (auto cargar = Paso(gCargarTablaDesdeApi)) cargar(tabla);
+}
+
 void EstablecerCreaTablaDesdeApi(TPasoTablaDesdeApi paso) {
   std::lock_guard<std::mutex> l(gMPasos);
   gCreaTablaDesdeApi = std::move(paso);

@@ -84,3 +84,7 @@ std::string CargarTiposTabla(const std::string& columna, const std::string& tabl
 using TPasoTablaDesdeApi = std::function<void(const std::string& tabla)>;
 void EstablecerCreaTablaDesdeApi(TPasoTablaDesdeApi paso);
 void EstablecerCargarTablaDesdeApi(TPasoTablaDesdeApi paso);
+// Run the installed steps (nothing when unset); what they raise reaches the
+// caller.
+void PasoCreaTablaDesdeApi(const std::string& tabla);
+void PasoCargarTablaDesdeApi(const std::string& tabla);

@@ -9,7 +9,12 @@
 #include <string_view>
 
 #include "core/uArchivos.h"
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "platform/TDataSet.h"
+#include "platform/TkbmMemTable.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
@@ -182,6 +187,67 @@ TCondicionSQL CondicionCAEASinInformarAnteriores(const std::string& idVenta, boo
     c.Parametros.push_back(idVenta);
   }
   return c;
+}
+
+namespace {
+
+TParametrosSQL ParametrosDe(const TCondicionSQL& c) {
+  TParametrosSQL p;
+  for (size_t i = 0; i < c.Parametros.size(); ++i)
+    p.emplace_back(static_cast<int>(i + 1), TValor::Texto(c.Parametros[i]));
+  return p;
+}
+
+}  // namespace
+
+bool ContarCAEASinInformarAnteriores(const std::string& idVenta, bool bMismoPV) {
+  const TCondicionSQL c = CondicionCAEASinInformarAnteriores(idVenta, bMismoPV);
+  const std::string cuenta = ObtenerValorTabla("Count(1)", "Ventas", c.sTexto, ParametrosDe(c));
+  int64_t n = 0;
+  std::from_chars(cuenta.data(), cuenta.data() + cuenta.size(), n);
+  return n > 0;
+}
+
+void ListarCAEASinInformarAnteriores(const std::string& idVenta, bool bMismoPV) {
+  const TCondicionSQL c = CondicionCAEASinInformarAnteriores(idVenta, bMismoPV);
+  TkbmMemTable ventas;
+  CargarQueryDesdeFS("Select * From Ventas where " + c.sTexto, ParametrosDe(c), ventas);
+  LogInformes("CAEA SIN INFORMAR ANTERIORES:");
+  if (!ventas.Active() || !ventas.FindField("id")) return;
+  for (ventas.First(); !ventas.Eof(); ventas.Next()) LogInformes(ventas.FieldByName("id").AsString());
+}
+
+int32_t ObtenerPVCAEA() {
+  try {
+    const std::string v = ObtenerValorTabla("idPVCAEA", "PuntosVenta", "idPV = :idPV",
+                                            {TParametroSQL("idPV", TValor::Entero(LocalPOS.IdPVActual))});
+    int32_t n = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return (v.empty() || ec != std::errc() || p != v.data() + v.size()) ? 0 : n;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string ObtenerVendedorDeMesa(int32_t iMesa) {
+  return ObtenerValorTabla("idVendedor", "Pedidos", "iMesa = :iMesa", {TParametroSQL("iMesa", TValor::Entero(iMesa))});
+}
+
+int ContarRegistros(TDataSet& dataset) {
+  if (!dataset.Active()) return 0;
+  const TDataSet::Bookmark marca = dataset.GetBookmark();
+  dataset.DisableControls();
+  int n = 0;
+  try {
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) ++n;
+  } catch (...) {
+    if (dataset.BookmarkValid(marca)) dataset.GotoBookmark(marca);
+    dataset.EnableControls();
+    throw;
+  }
+  if (dataset.BookmarkValid(marca)) dataset.GotoBookmark(marca);
+  dataset.EnableControls();
+  return n;
 }
 
 TColoresBotonMesa ColoresBotonMesa(bool bTotalCero, bool bPrecuenta) {

@@ -75,6 +75,21 @@ struct TCondicionSQL {
 // not cancelled and above 0.3 in gross total; with `bMismoPV`, only those of
 // the sale's own point of sale. The sale id is bound, never spliced.
 TCondicionSQL CondicionCAEASinInformarAnteriores(const std::string& idVenta, bool bMismoPV);
+// True when such earlier unreported CAEA sales exist. Query errors reach the
+// caller ("Error al obtener valor tabla desde FS: ...").
+bool ContarCAEASinInformarAnteriores(const std::string& idVenta, bool bMismoPV);
+// Writes "CAEA SIN INFORMAR ANTERIORES:" and the id of each such sale to the
+// reports log.
+void ListarCAEASinInformarAnteriores(const std::string& idVenta, bool bMismoPV);
+// The CAEA point-of-sale number of this point of sale (PuntosVenta.idPVCAEA
+// of LocalPOS.IdPVActual); 0 when unset, not a number or on any error.
+int32_t ObtenerPVCAEA();
+// The seller id of the order of table `iMesa`; "" when the table has none.
+std::string ObtenerVendedorDeMesa(int32_t iMesa);
+
+class TDataSet;
+// Counts the rows of a data set and leaves it on the row it was on.
+int ContarRegistros(TDataSet& dataset);
 
 // --- Table buttons of the restaurant floor ---------------------------------
 // Colours in their stored form: blue, green, red bytes from high to low.

@@ -1,0 +1,38 @@
+#include "data/uInicioDatos.h"
+
+#include <variant>
+
+#include "core/uArchivoConfiguracion.h"
+#include "core/uTelemetria.h"
+#include "data/uConexion.h"
+#include "data/uDatosHelpers.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uTablasLocales.h"
+
+namespace {
+
+TValor AValor(const TValorRegistro& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return TValor::Entero(*i);
+  if (const auto* d = std::get_if<double>(&v)) return TValor::Real(*d);
+  if (const auto* s = std::get_if<std::string>(&v)) return TValor::Texto(*s);
+  return TValor();
+}
+
+bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error) {
+  // A database without the table yet drops the event silently.
+  if (!ExisteTabla(tabla)) return false;
+  TParametrosSQL parametros;
+  for (size_t i = 0; i < fila.size(); ++i) parametros.emplace_back(static_cast<int>(i + 1), AValor(fila[i].valor));
+  return EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error);
+}
+
+}  // namespace
+
+void InstalarEscritorRegistro() { EstablecerEscritorRegistro(EscribirFilaRegistro); }
+
+void InicializarCapaDatos() {
+  dmConnection.DataModuleCreate();
+  EnlacesConfiguracion.ProtegerTexto = EncriptarTexto;
+  EnlacesConfiguracion.DesprotegerTexto = DesencriptarTexto;
+  InstalarEscritorRegistro();
+}
