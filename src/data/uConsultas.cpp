@@ -10,6 +10,7 @@
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ TPasoTablaDesdeApi gCargarTablaDesdeApi;
 TPasoTablaDesdeApi Paso(const TPasoTablaDesdeApi& paso) {
   std::lock_guard<std::mutex> l(gMPasos);
   return paso;
-}
-
-std::string Mayusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
 }
 
 // "WHERE " + condition, or nothing for an empty condition.
@@ -82,7 +78,7 @@ void CrearSiFalta(const std::string& tabla, const std::string& prefijo) {
 std::string ObtenerValorTabla(const std::string& columna, const std::string& tabla, const std::string& condicion,
                               const TParametrosSQL& parametros) {
   const std::string prefijo = "Error al obtener valor tabla desde FS: ";
-  if (Mayusculas(tabla) == "FAMILIAS") {
+  if (AMayusculas(tabla) == "FAMILIAS") {
     bool existe = false;
     try {
       existe = ExisteTabla(tabla);

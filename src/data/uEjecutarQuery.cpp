@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TkbmMemTable.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ std::atomic<int> gMaximoIntentosBloqueo{kMaximoIntentosBloqueoPorDefecto};
 constexpr int kLimiteCargarQuery = 50;
 
 void Pausa() { std::this_thread::sleep_for(std::chrono::milliseconds(kPausaBloqueoMs)); }
-
-std::string MensajeDe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "Error desconocido";
-  }
-}
 
 // True when the text holds more than one statement: a ";" outside literals,
 // quoted names and comments followed by anything but blanks, ";" and

@@ -11,36 +11,12 @@
 #include "data/uConexion.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
 
 using nlohmann::ordered_json;
 
 // ---------------------------------------------------------------------------
 // Text helpers.
-
-std::string AMinusculas(std::string_view texto) {
-  std::string r(texto);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-std::string AMayusculas(std::string_view texto) {
-  std::string r(texto);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
-bool IgualesSinMayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string CitarIdentificador(std::string_view nombre) {
   std::string r = "\"";

@@ -28,6 +28,7 @@
 
 #include "data/uEjecutarQuery.h"
 #include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
 
 struct TColumnaLocal {
   std::string Nombre;      // as the schema spells it
@@ -168,5 +169,3 @@ double RealCuatroDecimales(double valor);
 
 // Small text helpers shared by the writers.
 std::string AMinusculas(std::string_view texto);
-std::string AMayusculas(std::string_view texto);
-bool IgualesSinMayusculas(std::string_view a, std::string_view b);

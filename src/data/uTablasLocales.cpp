@@ -11,6 +11,7 @@
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ bool CuentaEnBlanco() {
   return std::all_of(cuenta.begin(), cuenta.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-bool NombreSimple(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
-}
 
 // The table as a quoted identifier, any double quote inside doubled. A name
 // that is not made of letters, digits and "_" must name an object of the
@@ -34,7 +27,7 @@ bool NombreSimple(const std::string& s) {
 // text from outside reaches the statement as SQL.
 std::string IdentificadorDeTabla(TSQLite3Connection& conexion, TSQLTransaction& transaccion,
                                  const std::string& tabla) {
-  if (!NombreSimple(tabla)) {
+  if (!EsNombreSQLSimple(tabla)) {
     TSQLQuery q(&conexion, &transaccion);
     q.SetSQL("SELECT 1 FROM sqlite_master WHERE lower(name)=lower(:nombre)");
     q.ParamByName("nombre").SetAsString(tabla);
@@ -114,7 +107,7 @@ bool ExisteTabla(const std::string& tabla) {
   const TValor v = ConsultaDeExistencia("ExisteTabla", tabla, "Error al veriricar si existe tabla: ", [&](TSQLQuery& q) {
     q.SetSQL("SELECT name FROM sqlite_master WHERE type=:tipo AND lower(name)=:nombre");
     q.ParamByName("tipo").SetAsString("table");
-    q.ParamByName("nombre").SetAsString(Minusculas(tabla));
+    q.ParamByName("nombre").SetAsString(AMinusculas(tabla));
   });
   return !v.EsNulo();
 }

@@ -17,40 +17,20 @@
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TkbmMemTable.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
 // ---------------------------------------------------------------- small helpers
 
-std::string Mayusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 bool EnBlanco(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
-std::string MensajeDe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "Error desconocido";
-  }
 }
 
 // Every table of the program is named with letters, digits and "_"; such a
 // name cannot break out of "[...]" or "\"...\"", so only those are spliced.
 bool NombreDeTablaSimple(const std::string& tabla) {
-  return !tabla.empty() && tabla.size() <= 128 &&
-         std::all_of(tabla.begin(), tabla.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  return EsNombreSQLSimple(tabla);
 }
 
 void VerificarNombreDeTabla(const std::string& tabla) {
@@ -106,7 +86,7 @@ int TamanoDeTexto(const std::string& declarado) {
 
 void AgregarColumnaDeEsquema(TkbmMemTable& t, const std::string& nombre, const std::string& declarado,
                              bool requerido) {
-  const std::string tipo = Mayusculas(declarado);
+  const std::string tipo = AMayusculas(declarado);
   if (tipo == "INTEGER")
     t.AddFieldDef(nombre, TFieldType::ftInteger, 0, requerido);
   else if (tipo == "REAL")
@@ -195,7 +175,7 @@ std::string ColumnaDePrecio() {
 bool TieneCampo(const TkbmMemTable& t, const std::string& nombre) {
   if (t.FindField(nombre)) return true;
   return std::any_of(t.FieldDefs().begin(), t.FieldDefs().end(),
-                     [&](const TFieldDef& d) { return Minusculas(d.Name) == Minusculas(nombre); });
+                     [&](const TFieldDef& d) { return AMinusculas(d.Name) == AMinusculas(nombre); });
 }
 
 // The products with the count of their active options (and, when the layout
@@ -215,7 +195,7 @@ std::string SelectProductos(const TkbmMemTable& layout, const std::string& antes
 
 // The SELECT of a working copy load.
 std::string SelectDeCarga(const std::string& tabla, const TkbmMemTable& layout, const std::string& condicion) {
-  const std::string t = Mayusculas(tabla);
+  const std::string t = AMayusculas(tabla);
   if (t == "PRODUCTOS") return SelectProductos(layout, "");
   std::string sql = "SELECT * FROM [" + tabla + "]";
   if (!SinBorradoLogico(t)) {
@@ -227,7 +207,7 @@ std::string SelectDeCarga(const std::string& tabla, const TkbmMemTable& layout, 
 
 // The SELECT of an id reload for `n` ids bound as "?".
 std::string SelectDeIds(const std::string& tabla, const TkbmMemTable& layout, size_t n) {
-  const std::string t = Mayusculas(tabla);
+  const std::string t = AMayusculas(tabla);
   std::string marcas;
   for (size_t i = 0; i < n; ++i) marcas += i ? ",?" : "?";
   if (t == "PRODUCTOS") return SelectProductos(layout, "id in(" + marcas + ") AND ");
@@ -240,7 +220,7 @@ std::string SelectDeIds(const std::string& tabla, const TkbmMemTable& layout, si
 // condition, customers by business name. `sinBlanco` writes "AND " right
 // after the filter (the JSON export's form).
 std::string SelectDeConsulta(const std::string& tabla, const std::string& condicion, bool sinBlanco) {
-  const std::string t = Mayusculas(tabla);
+  const std::string t = AMayusculas(tabla);
   std::string sql = "SELECT * FROM [" + tabla + "]";
   if (t != "RENGLONES") {
     sql += kFiltroFilasVivas;
@@ -296,7 +276,7 @@ void FusionarFilas(TkbmMemTable& copia, TkbmMemTable& nuevas, bool productos) {
     const std::string nombre = copia.Fields(i).FieldName();
     const int j = nuevas.IndiceCampo(nombre);
     if (j < 0) continue;
-    const std::string minus = Minusculas(nombre);
+    const std::string minus = AMinusculas(nombre);
     if (minus != "id" && !(productos && minus == "rstock")) alEditar.emplace_back(i, j);
     if (!EsCampoInterno(nombre)) alAgregar.emplace_back(i, j);
   }
@@ -339,7 +319,7 @@ bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
     TConexionDeLlamada llamada;
     TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
     q.SetSQL("PRAGMA table_info(\"" + tabla + "\")");
-    const std::string tablaMayus = Mayusculas(tabla);
+    const std::string tablaMayus = AMayusculas(tabla);
     // A locked database is waited for as long as the lock lasts: the layout
     // is needed before the screen can work at all.
     for (;;) {
@@ -392,7 +372,7 @@ bool RecargarTablaEnMemoria(const std::string& tabla, TkbmMemTable* memtable) {
   if (!CreaEstructura(tabla, nueva)) return false;
   try {
     CargarTablaEnMemoria(tabla, nueva);
-    const bool productos = Minusculas(tabla) == "productos";
+    const bool productos = AMinusculas(tabla) == "productos";
     // The index that orders the copy, to order it again once rebuilt.
     const std::string indiceActual = memtable->IndexName();
     if (productos) {
@@ -482,10 +462,10 @@ bool ActualizarTablaEnMemoria(const std::string& tabla, const std::string& ids, 
   TkbmMemTable nuevas;
   if (!CreaEstructura(tabla, nuevas)) return false;
   try {
-    const bool productos = Minusculas(tabla) == "productos";
+    const bool productos = AMinusculas(tabla) == "productos";
     if (!memtable->Active()) memtable->Open();
     SinFiltro sinFiltro(*memtable);
-    if (SinBorradoLogico(Mayusculas(tabla))) {
+    if (SinBorradoLogico(AMayusculas(tabla))) {
       // Tables without the soft-delete stamp are read whole.
       CargarQueryDesdeFS(SelectDeIds(tabla, nuevas, 0), nuevas);
       FusionarFilas(*memtable, nuevas, productos);
@@ -559,13 +539,13 @@ void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::strin
       "itag",       "bpublicarweb", "idiasdestock", "rcantidadumx",    "sunidadumx",   "boferta",     "sdescripcion"};
   try {
     if (!NombreDeTablaSimple(tabla)) return;
-    const bool productos = Mayusculas(tabla) == "PRODUCTOS";
+    const bool productos = AMayusculas(tabla) == "PRODUCTOS";
     TConexionDeLlamada llamada;
     TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
     q.SetSQL("PRAGMA table_info(\"" + tabla + "\")");
     q.Open();
     RecorrerColumnas(q, [&](const std::string& nombre, const std::string&, bool) {
-      const std::string m = Minusculas(nombre);
+      const std::string m = AMinusculas(nombre);
       auto en = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), m) != v.end(); };
       if (en(kSinExportar) || (productos && en(kSinExportarProductos))) return;
       lista.push_back(nombre);
@@ -584,7 +564,7 @@ void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, cons
   std::string pares;
   for (const std::string& c : campos) {
     if (!pares.empty()) pares += ",";
-    pares += "'" + Minusculas(c) + "', " + c;
+    pares += "'" + AMinusculas(c) + "', " + c;
   }
   const std::string sql =
       unico ? "SELECT CAST(json_object(" + pares + ") as BLOB) AS json_result FROM (" + interna + " LIMIT 1)"

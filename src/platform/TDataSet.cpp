@@ -1,5 +1,7 @@
 #include "platform/TDataSet.h"
 
+#include "platform/TextoAscii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,13 +11,6 @@
 #include <limits>
 
 namespace {
-
-bool IgualSinMayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 std::string_view Recortar(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -342,13 +337,13 @@ TDataSet::~TDataSet() = default;
 
 void TDataSet::AddFieldDef(const std::string& nombre, TFieldType tipo, int tamano, bool requerido) {
   for (const auto& d : defs_)
-    if (IgualSinMayusculas(d.Name, nombre)) throw Exception("Nombre de campo duplicado: " + nombre);
+    if (IgualesSinMayusculas(d.Name, nombre)) throw Exception("Nombre de campo duplicado: " + nombre);
   defs_.push_back(TFieldDef{nombre, tipo, tamano, requerido});
 }
 
 int TDataSet::IndiceCampo(const std::string& nombre) const {
   for (size_t i = 0; i < campos_.size(); ++i)
-    if (IgualSinMayusculas(campos_[i]->FieldName(), nombre)) return static_cast<int>(i);
+    if (IgualesSinMayusculas(campos_[i]->FieldName(), nombre)) return static_cast<int>(i);
   return -1;
 }
 
@@ -691,7 +686,7 @@ bool TDataSet::Locate(const std::string& campos, const std::vector<TValor>& valo
       a = comoTexto(celda);
       b = comoTexto(buscado);
       if (parcial && a.size() > b.size()) a.resize(b.size());
-      return sinMayusculas ? IgualSinMayusculas(a, b) : a == b;
+      return sinMayusculas ? IgualesSinMayusculas(a, b) : a == b;
     }
     const double x = celda.tipo() == TValor::Tipo::Real ? celda.real() : static_cast<double>(celda.entero());
     const double y = buscado.tipo() == TValor::Tipo::Real ? buscado.real() : static_cast<double>(buscado.entero());

@@ -1,5 +1,7 @@
 #include "platform/TkbmMemTable.h"
 
+#include "platform/TextoAscii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -27,13 +29,6 @@ std::vector<std::string> PartirCampos(const std::string& campos) {
     inicio = fin + 1;
   }
   return r;
-}
-
-bool IgualSinMayusculas(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 int CompararTexto(std::string_view a, std::string_view b, bool sinMayusculas) {
@@ -225,7 +220,7 @@ std::vector<TkbmMemTable*> TkbmMemTable::Grupo() {
 
 TkbmMemTable::Indice* TkbmMemTable::BuscarIndice(const std::string& nombre) const {
   for (const auto& ix : indices_)
-    if (IgualSinMayusculas(ix->def.Name, nombre)) return ix.get();
+    if (IgualesSinMayusculas(ix->def.Name, nombre)) return ix.get();
   return nullptr;
 }
 
@@ -285,7 +280,7 @@ void TkbmMemTable::AddIndex(const std::string& nombre, const std::string& campos
 
 bool TkbmMemTable::DeleteIndex(const std::string& nombre) {
   auto it = std::find_if(indices_.begin(), indices_.end(),
-                         [&](const auto& ix) { return IgualSinMayusculas(ix->def.Name, nombre); });
+                         [&](const auto& ix) { return IgualesSinMayusculas(ix->def.Name, nombre); });
   if (it == indices_.end()) return false;
   const bool eraActual = ordenActual_ == it->get();
   indices_.erase(it);

@@ -1,0 +1,43 @@
+#include "platform/TextoAscii.h"
+
+#include <algorithm>
+
+namespace {
+char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Mayuscula(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string AMayusculas(std::string_view texto) {
+  std::string r(texto);
+  for (char& c : r) c = Mayuscula(c);
+  return r;
+}
+
+std::string AMinusculas(std::string_view texto) {
+  std::string r(texto);
+  for (char& c : r) c = Minuscula(c);
+  return r;
+}
+
+bool IgualesSinMayusculas(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Minuscula(a[i]) != Minuscula(b[i])) return false;
+  return true;
+}
+
+bool EsNombreSQLSimple(std::string_view nombre) {
+  return !nombre.empty() && nombre.size() <= 128 && std::all_of(nombre.begin(), nombre.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string MensajeDe(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "Error desconocido";
+  }
+}

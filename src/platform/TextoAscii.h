@@ -1,0 +1,16 @@
+#pragma once
+// Small text helpers shared by the data layer: ASCII case folding (SQL names
+// and schema types are ASCII), the simple-name test for names that go into
+// SQL text, and the message of a caught exception.
+#include <exception>
+#include <string>
+#include <string_view>
+
+std::string AMayusculas(std::string_view texto);
+std::string AMinusculas(std::string_view texto);
+bool IgualesSinMayusculas(std::string_view a, std::string_view b);
+// Letters, digits and "_" only (at most 128): such a name cannot break out
+// of a quoted identifier, so it may be written into SQL text.
+bool EsNombreSQLSimple(std::string_view nombre);
+// The what() of the exception, or "Error desconocido".
+std::string MensajeDe(const std::exception_ptr& e);
