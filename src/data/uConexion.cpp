@@ -200,13 +200,10 @@ bool EsHiloPrincipalBD() {
 
 bool HayTransaccionActiva(TSQLite3Connection* conexion) {
   if (!conexion) return false;
-  const bool activa = conexion->Connected() && sqlite3_get_autocommit(conexion->Handle()) == 0;
-  if (EsHiloPrincipalBD() && TransaccionGlobal && ConexionGlobal && ConexionGlobal->Connected() &&
-      !TransaccionGlobal->Active()) {
-    TransaccionGlobal->SetDatabase(ConexionGlobal.get());
-    TransaccionGlobal->StartTransaction();
-  }
-  return activa;
+  // The shared transaction is not started again here: an idle BEGIN would
+  // pin the main thread's reads to an old snapshot, so it would not see what
+  // the synchronisation thread commits. The next write starts it.
+  return conexion->Connected() && sqlite3_get_autocommit(conexion->Handle()) == 0;
 }
 
 // ---------------------------------------------------------------- connection of one call

@@ -97,9 +97,8 @@ void CerrarConexion(std::unique_ptr<TSQLite3Connection>& conexion);
 void EjecutarSQLDirecto(TSQLite3Connection* conexion, const std::string& sql);
 
 // True when an explicit transaction is open on the connection; false for
-// null. As the runners expect, it also starts TransaccionGlobal when that is
-// not active, but only on the main thread and while the shared connection is
-// open: workers never touch the shared objects.
+// null. It does not start TransaccionGlobal again: the next write does, so
+// the main thread's reads never sit on an old snapshot of the file.
 bool HayTransaccionActiva(TSQLite3Connection* conexion);
 
 // True on the thread that owns the shared connection: the application's

@@ -268,7 +268,10 @@ sqlite3* TSQLQuery::PrepararConexion(bool iniciarTransaccion) {
 }
 
 void TSQLQuery::Ejecutar(bool abrir, Resultado* resultado) {
-  sqlite3* db = PrepararConexion(true);
+  // The transaction is started by the first statement that writes: a read
+  // alone runs in autocommit (or in a transaction already open), so it never
+  // holds an old snapshot of a file that other connections keep changing.
+  sqlite3* db = PrepararConexion(false);
   const sqlite3_int64 cambiosAntes = sqlite3_total_changes64(db);
   const char* p = sql_.data();
   const char* const fin = sql_.data() + sql_.size();
@@ -285,6 +288,8 @@ void TSQLQuery::Ejecutar(bool abrir, Resultado* resultado) {
     p = resto;
     if (!st) continue;  // only blanks or a comment
     huboSentencia = true;
+    if (!sqlite3_stmt_readonly(st.get()) && AutoIniciarTransaccion && transaction_ && !transaction_->Active())
+      transaction_->StartTransaction();
 
     // Bind every slot of this statement: "?" by position across the text,
     // the rest by name.

@@ -87,11 +87,13 @@ class TSQLQuery : public TDataSet {
   void SetTransaction(TSQLTransaction* transaction);
   TSQLTransaction* Transaction() const { return transaction_; }
 
-  // When on (the default), running a statement through a bound transaction
-  // object that is not active starts it first ("BEGIN"), so reads and writes
-  // of the caller share one transaction that the caller commits. Off: the
-  // statement runs in whatever mode the connection is (autocommit when no
-  // transaction is open), e.g. for PRAGMAs that refuse to run in one.
+  // When on (the default), a statement that writes, run through a bound
+  // transaction object that is not active, starts it first ("BEGIN"), so the
+  // caller's writes share one transaction that the caller commits. Reads do
+  // not start it: a read alone runs in autocommit (or inside a transaction
+  // already open) and so always sees what other connections committed. Off:
+  // every statement runs in whatever mode the connection is, e.g. for
+  // PRAGMAs that refuse to run in a transaction.
   bool AutoIniciarTransaccion = true;
 
   // The statement text. Setting it closes the query and rebuilds the

@@ -425,15 +425,13 @@ TEST_F(ConexionTest, TransaccionYHayTransaccionActiva) {
   t.Commit();
   EXPECT_FALSE(t.Active());
 
-  // A worker never starts the shared transaction.
+  // Neither a worker nor the main thread starts the shared transaction by
+  // asking: an idle transaction would hold the main thread's reads on an old
+  // snapshot.
   bool resultado = true;
   std::thread([&] { resultado = HayTransaccionActiva(ConexionGlobal.get()); }).join();
   EXPECT_FALSE(resultado);
-  EXPECT_FALSE(t.Active());
-  // On the main thread it does, as the runners expect.
   EXPECT_FALSE(HayTransaccionActiva(ConexionGlobal.get()));
-  EXPECT_TRUE(t.Active());
-  t.Rollback();
   EXPECT_FALSE(t.Active());
 
   // A closed shared connection is opened again by the next transaction,

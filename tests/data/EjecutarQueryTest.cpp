@@ -9,6 +9,7 @@
 
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
+#include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TkbmMemTable.h"
@@ -94,21 +95,22 @@ TEST_F(EjecutarQueryTest, BloqueoBreveSeReintentaHastaQueSeLibera) {
   EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "2");
 }
 
-TEST_F(EjecutarQueryTest, LecturaPreviaEnLaCompartidaNoImpideEscribir) {
-  // A read leaves the shared transaction open on its snapshot; another
-  // connection then commits. The write must start from a fresh snapshot
-  // rather than be refused until the bound.
+TEST_F(EjecutarQueryTest, LecturasDeLaCompartidaVenLoQueOtrasConexionesConfirman) {
+  // Reads on the shared connection hold no snapshot: after another
+  // connection (the synchronisation thread) commits, the next read and the
+  // next write of the main thread see it at once.
   Sql("CREATE TABLE Ventas(id INTEGER PRIMARY KEY, x TEXT)");
   EstablecerMaximoIntentosBloqueo(20);
   CrearConexionGlobal();
-  TSQLQuery q;
-  CargarQueryDesdeFS("SELECT count(*) FROM Ventas", q);
-  ASSERT_TRUE(TransaccionGlobal->Active());
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 0);
+  EXPECT_FALSE(TransaccionGlobal->Active());
   Sql("INSERT INTO Ventas(x) VALUES ('de otra conexión')");
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 1);
 
   std::string error;
   EXPECT_TRUE(EjecutarQuery("Ventas", "INSERT INTO Ventas(x) VALUES ('propia')", error)) << error;
   EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "2");
+  EXPECT_FALSE(TransaccionGlobal->Active());
 }
 
 TEST_F(EjecutarQueryTest, BloqueoQueNoSeLiberaTerminaEnElLimite) {

@@ -340,16 +340,19 @@ TEST_F(SQLQueryTest, TransaccionSeIniciaSola) {
   EXPECT_EQ(sqlite3_get_autocommit(con.Handle()), 1);
   q.Close();
 
+  // A read alone never starts it (it would pin an old snapshot); the first
+  // write does.
   q.AutoIniciarTransaccion = true;
   q.Open();
-  EXPECT_EQ(sqlite3_get_autocommit(con.Handle()), 0);
-  EXPECT_TRUE(tr.Active());
+  EXPECT_EQ(sqlite3_get_autocommit(con.Handle()), 1);
+  EXPECT_FALSE(tr.Active());
 
-  // Writes join the same transaction; the caller's commit keeps them and a
+  // Writes start the transaction; the caller's commit keeps them and a
   // rollback drops them.
   TSQLQuery w(&con, &tr);
   w.SetSQL("INSERT INTO t VALUES (1)");
   w.ExecSQL();
+  EXPECT_TRUE(tr.Active());
   tr.Rollback();
   EXPECT_EQ(Contar("t"), 0);
   w.ExecSQL();
@@ -363,7 +366,6 @@ TEST_F(SQLQueryTest, TransaccionSeIniciaSola) {
   q.Open();
   EXPECT_TRUE(con.Connected());
   EXPECT_EQ(q.RecordCount(), 1);
-  tr.Rollback();
 
   // A transaction object of another connection is refused.
   TSQLite3Connection otra;
