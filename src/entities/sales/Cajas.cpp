@@ -1,0 +1,43 @@
+#include "entities/sales/Cajas.h"
+
+const TDescriptorTabla<TCajas>& TCajas::Descriptor() {
+  static const TDescriptorTabla<TCajas> d{"Cajas", "id", {
+      {"id", "TEXT(36)", true, &TCajas::id},
+      {"idempresa", "TEXT(36)", true, &TCajas::idempresa},
+      {"idpv", "REAL", false, &TCajas::idpv},
+      {"finicio", "TEXT(36)", true, &TCajas::finicio},
+      {"fcierre", "TEXT(36)", false, &TCajas::fcierre},
+      {"rsaldoinicial", "REAL", true, &TCajas::rsaldoinicial},
+      {"rentradas", "REAL", false, &TCajas::rentradas},
+      {"rsalidas", "REAL", false, &TCajas::rsalidas},
+      {"rtotefectivo", "REAL", true, &TCajas::rtotefectivo},
+      {"rtottarjetas", "REAL", true, &TCajas::rtottarjetas},
+      {"rtotmercadopago", "REAL", false, &TCajas::rtotmercadopago},
+      {"rtotgiftcards", "REAL", false, &TCajas::rtotgiftcards},
+      {"rtotacredito", "REAL", true, &TCajas::rtotacredito},
+      {"rtotmovcaja", "REAL", true, &TCajas::rtotmovcaja},
+      {"rdiferencia", "REAL", true, &TCajas::rdiferencia},
+      {"rajustecaja", "REAL", false, &TCajas::rajustecaja},
+      {"rsaldofinal", "REAL", false, &TCajas::rsaldofinal},
+      {"soperadorapertura", "TEXT(50)", false, &TCajas::soperadorapertura},
+      {"sobsajustecaja", "TEXT(150)", false, &TCajas::sobsajustecaja},
+      {"soperadorcierre", "TEXT(50)", false, &TCajas::soperadorcierre},
+      {"rtotventaseliminadas", "REAL", false, &TCajas::rtotventaseliminadas},
+      {"rcanventaseliminadas", "REAL", false, &TCajas::rcanventaseliminadas},
+      {"rtottransferencias", "REAL", false, &TCajas::rtottransferencias},
+      {"rtotcheques", "REAL", false, &TCajas::rtotcheques},
+      {"soperadorcreacion", "TEXT(50)", false, &TCajas::soperadorcreacion},
+      {"fcreacion", "TEXT(36)", false, &TCajas::fcreacion},
+      {"soperadormodificacion", "TEXT(50)", false, &TCajas::soperadormodificacion},
+      {"fmodificacion", "TEXT(36)", false, &TCajas::fmodificacion},
+      {"insertedon", "TEXT(36)", false, &TCajas::insertedon},
+      {"updatedon", "TEXT(36)", false, &TCajas::updatedon},
+      {"deletedon", "TEXT(36)", false, &TCajas::deletedon},
+      {"rtotpagar20", "REAL", false, &TCajas::rtotpagar20},
+      {"rtotpagar21", "REAL", false, &TCajas::rtotpagar21},
+      {"rtotpagar22", "REAL", false, &TCajas::rtotpagar22},
+      {"rtotpagar23", "REAL", false, &TCajas::rtotpagar23},
+      {"rtotpagar24", "REAL", false, &TCajas::rtotpagar24},
+  }};
+  return d;
+}

@@ -1,0 +1,40 @@
+#include "entities/sales/Ventasitems.h"
+
+const TDescriptorTabla<TVentasitems>& TVentasitems::Descriptor() {
+  static const TDescriptorTabla<TVentasitems> d{"Ventasitems", "id", {
+      {"id", "TEXT(36)", true, &TVentasitems::id},
+      {"idventa", "TEXT(36)", true, &TVentasitems::idventa},
+      {"idempresa", "TEXT(36)", true, &TVentasitems::idempresa},
+      {"idnumlinea", "REAL", true, &TVentasitems::idnumlinea},
+      {"idtipodoc", "TEXT(3)", true, &TVentasitems::idtipodoc},
+      {"idpv", "REAL", true, &TVentasitems::idpv},
+      {"idnumdoc", "REAL", true, &TVentasitems::idnumdoc},
+      {"idproducto", "TEXT(36)", false, &TVentasitems::idproducto},
+      {"rcantidad", "REAL", true, &TVentasitems::rcantidad},
+      {"rpreciou", "REAL", true, &TVentasitems::rpreciou},
+      {"rneto", "REAL", true, &TVentasitems::rneto},
+      {"rdescuentos", "REAL", false, &TVentasitems::rdescuentos},
+      {"rpromociones", "REAL", false, &TVentasitems::rpromociones},
+      {"rimpuestos", "REAL", false, &TVentasitems::rimpuestos},
+      {"rporciva", "REAL", false, &TVentasitems::rporciva},
+      {"rporcdgr", "REAL", false, &TVentasitems::rporcdgr},
+      {"rvalorimpinterno", "REAL", false, &TVentasitems::rvalorimpinterno},
+      {"rporcotrosimpuestos", "REAL", false, &TVentasitems::rporcotrosimpuestos},
+      {"rtotal", "REAL", true, &TVentasitems::rtotal},
+      {"sconcepto", "TEXT(255)", false, &TVentasitems::sconcepto},
+      {"rcostou", "REAL", false, &TVentasitems::rcostou},
+      {"idpromocion", "TEXT(36)", false, &TVentasitems::idpromocion},
+      {"soperadorcreacion", "TEXT(50)", false, &TVentasitems::soperadorcreacion},
+      {"fcreacion", "TEXT(36)", false, &TVentasitems::fcreacion},
+      {"soperadormodificacion", "TEXT(50)", false, &TVentasitems::soperadormodificacion},
+      {"fmodificacion", "TEXT(36)", false, &TVentasitems::fmodificacion},
+      {"insertedon", "TEXT(36)", false, &TVentasitems::insertedon},
+      {"updatedon", "TEXT(36)", false, &TVentasitems::updatedon},
+      {"deletedon", "TEXT(36)", false, &TVentasitems::deletedon},
+      {"rvalorpercepiva", "REAL", false, &TVentasitems::rvalorpercepiva},
+      {"rvalordgr", "REAL", false, &TVentasitems::rvalordgr},
+      {"rvaloriva", "REAL", false, &TVentasitems::rvaloriva},
+      {"scomentario", "TEXT(100)", false, &TVentasitems::scomentario},
+  }};
+  return d;
+}

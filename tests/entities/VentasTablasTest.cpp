@@ -1,0 +1,581 @@
+// The row classes of the sales and cash tables: their CREATE statements
+// against the columns each table must have, full records through JSON and
+// through the database, and the points where a table's values need care
+// (64-bit document numbers, counts kept as money, integers in REAL columns,
+// the column order of Billetes, columns missing from an older local table).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "data/BaseLocalPrueba.h"
+#include "entities/sales/Billetes.h"
+#include "entities/sales/Billetesxmovcaja.h"
+#include "entities/sales/Cajas.h"
+#include "entities/sales/Movcaja.h"
+#include "entities/sales/Tiposmovcaja.h"
+#include "entities/sales/Ventas.h"
+#include "entities/sales/Ventasitems.h"
+#include "entities/sales/Ventasstock.h"
+#include "platform/Json.h"
+#include "platform/TSQLQuery.h"
+
+namespace {
+
+// The value type a column's field must have (in the order of the members of
+// TColumnaDe::Miembro).
+enum TipoValor { Texto = 0, Entero = 1, Entero64 = 2, Dinero = 3 };
+
+struct ColumnaEsperada {
+  const char* nombre;
+  const char* tipo;
+  bool noNulo;
+  TipoValor valor;
+};
+
+// Each table's columns in CREATE order: name, declared type, NOT NULL, and
+// the value type of its field.
+const std::vector<ColumnaEsperada> kVentas = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idtipodoc", "TEXT(3)", true, Texto},
+    {"idpv", "REAL", true, Entero},
+    {"idpvcaea", "REAL", false, Entero},
+    {"idnumdoc", "REAL", true, Entero},
+    {"idcliente", "TEXT(36)", true, Texto},
+    {"doctipo", "REAL", false, Entero},
+    {"docnro", "REAL", false, Entero64},
+    {"fdocumento", "TEXT(36)", true, Texto},
+    {"fcarga", "TEXT(36)", false, Texto},
+    {"fanulacion", "TEXT(36)", false, Texto},
+    {"fcancelacion", "TEXT(36)", false, Texto},
+    {"fcaeainformado", "TEXT(36)", false, Texto},
+    {"rtotneto", "REAL", true, Dinero},
+    {"rtotdescuento", "REAL", false, Dinero},
+    {"rtotpromociones", "REAL", false, Dinero},
+    {"rtotimpuestos", "REAL", false, Dinero},
+    {"rtotbruto", "REAL", true, Dinero},
+    {"rtotsaldo", "REAL", false, Dinero},
+    {"rtotrentabilidad", "REAL", false, Dinero},
+    {"scodvendedor", "TEXT(10)", false, Texto},
+    {"scondventa", "TEXT(3)", true, Texto},
+    {"scondpago", "TEXT(3)", false, Texto},
+    {"banulado", "TEXT(1)", false, Texto},
+    {"cae", "TEXT(20)", false, Texto},
+    {"caefchvto", "TEXT(8)", false, Texto},
+    {"sconcepto", "TEXT(255)", false, Texto},
+    {"idsucursal", "REAL", true, Entero},
+    {"iddeposito", "REAL", true, Entero},
+    {"idnctipodoc", "TEXT(3)", false, Texto},
+    {"idncpv", "REAL", false, Entero},
+    {"idncnumdoc", "REAL", false, Entero},
+    {"cncdisponible", "REAL", false, Dinero},
+    {"iaplicstock", "REAL", true, Entero},
+    {"soperadoranulacion", "TEXT(50)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+    {"ipuntosfidelizacion", "REAL", false, Entero},
+    {"iddelivery", "TEXT(36)", false, Texto},
+    {"rintereses", "REAL", false, Dinero},
+    {"icomensales", "REAL", false, Entero},
+    {"scufe", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kVentasitems = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idventa", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idnumlinea", "REAL", true, Entero},
+    {"idtipodoc", "TEXT(3)", true, Texto},
+    {"idpv", "REAL", true, Entero},
+    {"idnumdoc", "REAL", true, Entero},
+    {"idproducto", "TEXT(36)", false, Texto},
+    {"rcantidad", "REAL", true, Dinero},
+    {"rpreciou", "REAL", true, Dinero},
+    {"rneto", "REAL", true, Dinero},
+    {"rdescuentos", "REAL", false, Dinero},
+    {"rpromociones", "REAL", false, Dinero},
+    {"rimpuestos", "REAL", false, Dinero},
+    {"rporciva", "REAL", false, Dinero},
+    {"rporcdgr", "REAL", false, Dinero},
+    {"rvalorimpinterno", "REAL", false, Dinero},
+    {"rporcotrosimpuestos", "REAL", false, Dinero},
+    {"rtotal", "REAL", true, Dinero},
+    {"sconcepto", "TEXT(255)", false, Texto},
+    {"rcostou", "REAL", false, Dinero},
+    {"idpromocion", "TEXT(36)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+    {"rvalorpercepiva", "REAL", false, Dinero},
+    {"rvalordgr", "REAL", false, Dinero},
+    {"rvaloriva", "REAL", false, Dinero},
+    {"scomentario", "TEXT(100)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kVentasstock = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idventa", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idnumlinea", "REAL", true, Entero},
+    {"idproducto", "TEXT(36)", false, Texto},
+    {"rcantidad", "REAL", false, Dinero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kCajas = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idpv", "REAL", false, Entero},
+    {"finicio", "TEXT(36)", true, Texto},
+    {"fcierre", "TEXT(36)", false, Texto},
+    {"rsaldoinicial", "REAL", true, Dinero},
+    {"rentradas", "REAL", false, Dinero},
+    {"rsalidas", "REAL", false, Dinero},
+    {"rtotefectivo", "REAL", true, Dinero},
+    {"rtottarjetas", "REAL", true, Dinero},
+    {"rtotmercadopago", "REAL", false, Dinero},
+    {"rtotgiftcards", "REAL", false, Dinero},
+    {"rtotacredito", "REAL", true, Dinero},
+    {"rtotmovcaja", "REAL", true, Dinero},
+    {"rdiferencia", "REAL", true, Dinero},
+    {"rajustecaja", "REAL", false, Dinero},
+    {"rsaldofinal", "REAL", false, Dinero},
+    {"soperadorapertura", "TEXT(50)", false, Texto},
+    {"sobsajustecaja", "TEXT(150)", false, Texto},
+    {"soperadorcierre", "TEXT(50)", false, Texto},
+    {"rtotventaseliminadas", "REAL", false, Dinero},
+    {"rcanventaseliminadas", "REAL", false, Dinero},
+    {"rtottransferencias", "REAL", false, Dinero},
+    {"rtotcheques", "REAL", false, Dinero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+    {"rtotpagar20", "REAL", false, Dinero},
+    {"rtotpagar21", "REAL", false, Dinero},
+    {"rtotpagar22", "REAL", false, Dinero},
+    {"rtotpagar23", "REAL", false, Dinero},
+    {"rtotpagar24", "REAL", false, Dinero},
+};
+const std::vector<ColumnaEsperada> kMovcaja = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idcaja", "TEXT(36)", true, Texto},
+    {"idpv", "REAL", true, Entero},
+    {"fmovimiento", "TEXT(36)", true, Texto},
+    {"rimporte", "REAL", true, Dinero},
+    {"rsaldodisponible", "REAL", false, Dinero},
+    {"stipomovcaja", "TEXT(50)", false, Texto},
+    {"idventa", "TEXT(36)", false, Texto},
+    {"idcompra", "TEXT(36)", false, Texto},
+    {"bmovimientoauto", "TEXT(1)", false, Texto},
+    {"sobservacion", "TEXT(100)", false, Texto},
+    {"scondpago", "TEXT(50)", false, Texto},
+    {"fanulacion", "TEXT(36)", false, Texto},
+    {"banulado", "TEXT(1)", false, Texto},
+    {"idtipomovcaja", "TEXT(36)", false, Texto},
+    {"soperadoranulacion", "TEXT(50)", false, Texto},
+    {"srefpago", "TEXT(60)", false, Texto},
+    {"idcliente", "TEXT(36)", false, Texto},
+    {"idcuotasxcondpago", "TEXT(36)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+    {"icuotas", "REAL", false, Entero},
+    {"starjeta", "TEXT(30)", false, Texto},
+    {"sestado", "TEXT(20)", false, Texto},
+    {"facreditacion", "TEXT(36)", false, Texto},
+    {"rmontoacreditado", "REAL", false, Dinero},
+    {"rcomision", "REAL", false, Dinero},
+    {"rimpuestos", "REAL", false, Dinero},
+    {"slast4digits", "TEXT(4)", false, Texto},
+    {"scodcliente", "TEXT(20)", false, Texto},
+    {"slote", "TEXT(20)", false, Texto},
+    {"scupon", "TEXT(20)", false, Texto},
+    {"sterminal", "TEXT(50)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kBilletes = {
+    {"id", "TEXT(36)", true, Texto},
+    {"sdescripcion", "TEXT(30)", true, Texto},
+    {"rvalor", "REAL", true, Dinero},
+    {"bactivo", "TEXT(1)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kBilletesxmovcaja = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idmovcaja", "TEXT(36)", true, Texto},
+    {"rvalor", "REAL", true, Dinero},
+    {"icantidad", "REAL", true, Entero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kTiposmovcaja = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"stipomovcaja", "TEXT(50)", true, Texto},
+    {"isumaresta", "REAL", true, Entero},
+    {"itipo", "REAL", false, Entero},
+    {"bactivo", "TEXT(1)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+
+// Calls f(std::type_identity<T>{}, table name, expected columns) for every
+// row class of these tables.
+template <typename F>
+void ParaCadaTabla(F&& f) {
+  f(std::type_identity<TVentas>{}, "Ventas", kVentas);
+  f(std::type_identity<TVentasitems>{}, "Ventasitems", kVentasitems);
+  f(std::type_identity<TVentasstock>{}, "Ventasstock", kVentasstock);
+  f(std::type_identity<TCajas>{}, "Cajas", kCajas);
+  f(std::type_identity<TMovcaja>{}, "Movcaja", kMovcaja);
+  f(std::type_identity<TBilletes>{}, "Billetes", kBilletes);
+  f(std::type_identity<TBilletesxmovcaja>{}, "Billetesxmovcaja", kBilletesxmovcaja);
+  f(std::type_identity<TTiposmovcaja>{}, "Tiposmovcaja", kTiposmovcaja);
+}
+
+// Random values: texts always carrying a single quote (and sometimes a double
+// quote, a comma, a line break or a non-ASCII letter), integers over the
+// whole 32-bit range, document numbers past it, amounts with four decimals.
+void Azar(TNullable<std::string>& f, std::mt19937_64& g) {
+  static const char* const piezas[] = {"a", "B", "z", "7", " ", "\"", ",", "\n", "ñ", "É", "'"};
+  const int n = std::uniform_int_distribution<int>(1, 20)(g);
+  const int comilla = std::uniform_int_distribution<int>(0, n)(g);
+  std::string s;
+  for (int i = 0; i <= n; ++i) s += i == comilla ? "'" : piezas[std::uniform_int_distribution<int>(0, 10)(g)];
+  f = s;
+}
+void Azar(TNullable<int32_t>& f, std::mt19937_64& g) {
+  f = std::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX)(g);
+}
+void Azar(TNullable<int64_t>& f, std::mt19937_64& g) {
+  // Within the integers a REAL column and a JSON number hold exactly.
+  f = std::uniform_int_distribution<int64_t>(-999999999999999, 999999999999999)(g);
+}
+void Azar(TNullable<Currency>& f, std::mt19937_64& g) {
+  f = Currency::FromRaw(std::uniform_int_distribution<int64_t>(-1000000000000, 1000000000000)(g));
+}
+
+template <typename T>
+void LlenarAlAzar(T& r, std::mt19937_64& g) {
+  for (const auto& c : T::Descriptor().columnas) std::visit([&](auto m) { Azar(r.*m, g); }, c.miembro);
+}
+
+template <typename V>
+std::string Mostrar(const TNullable<V>& f) {
+  if (f.IsNull()) return "<null>";
+  std::ostringstream o;
+  if constexpr (std::is_same_v<V, Currency>)
+    o << f.Value().Raw() << "/10000";
+  else
+    o << f.Value();
+  return o.str();
+}
+
+template <typename T>
+void ExpectIguales(const T& esperado, const T& obtenido, const std::string& paso) {
+  for (const auto& c : T::Descriptor().columnas)
+    std::visit(
+        [&](auto m) {
+          EXPECT_TRUE(esperado.*m == obtenido.*m)
+              << paso << ", " << c.nombre << ": " << Mostrar(esperado.*m) << " / " << Mostrar(obtenido.*m);
+        },
+        c.miembro);
+}
+
+template <typename T>
+std::string CreateTable() {
+  std::string sql;
+  T::ObtenerSQLCreateTable(sql);
+  return sql;
+}
+
+template <typename T>
+std::string Insert(const T& r, bool reemplazar = false) {
+  std::string sql;
+  r.ObtenerSQLInsert(sql, reemplazar);
+  return sql;
+}
+
+template <typename T>
+std::string Update(const T& r) {
+  std::string sql;
+  r.ObtenerSQLUpdate(sql);
+  return sql;
+}
+
+template <typename T>
+std::string InsertDesdeJson(const std::string& json) {
+  return Insert(*T::CrearDesdeJson(TextoAJson(json)));
+}
+
+// A fresh company database with nothing in it.
+class VentasTablasEstructura : public BaseLocalPrueba {};
+
+// A company database holding the tables of these classes, created by their
+// own CREATE statements, with the column lists read from it.
+class VentasTablasTest : public BaseLocalPrueba {
+ protected:
+  void SetUp() override {
+    BaseLocalPrueba::SetUp();
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const auto&) {
+      Sql(CreateTable<T>());
+      RefrescarLista<T>(tabla);
+    });
+  }
+
+  // Lists are process-wide: read each again from this test's database.
+  template <typename T>
+  void RefrescarLista(const char* tabla) {
+    ASSERT_TRUE(T::ListaColumnas().Refrescar()) << tabla;
+  }
+
+  // The row of the table with that id, loaded into a fresh record.
+  template <typename T>
+  T Leer(const std::string& tabla, const std::string& id, bool nulosComoVacios = false) {
+    auto c = Abrir();
+    TSQLQuery q(c.get());
+    q.SetSQL("SELECT * FROM " + tabla + " WHERE id = :id");
+    q.ParamByName("id").SetAsString(id);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1) << tabla;
+    T r;
+    r.CargarDesdeDataset(q, nulosComoVacios);
+    return r;
+  }
+};
+
+TEST_F(VentasTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
+    SCOPED_TRACE(tabla);
+    Sql(CreateTable<T>());
+    auto c = Abrir();
+    TSQLQuery q(c.get());
+    q.SetSQL(std::string("PRAGMA table_info(") + tabla + ")");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), static_cast<int>(esperado.size()));
+    size_t i = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++i) {
+      EXPECT_EQ(q.FieldByName("name").AsString(), esperado[i].nombre) << i;
+      EXPECT_EQ(q.FieldByName("type").AsString(), esperado[i].tipo) << esperado[i].nombre;
+      EXPECT_EQ(q.FieldByName("notnull").AsInteger(), esperado[i].noNulo ? 1 : 0) << esperado[i].nombre;
+      // The key is the id column alone.
+      EXPECT_EQ(q.FieldByName("pk").AsInteger(), i == 0 ? 1 : 0) << esperado[i].nombre;
+    }
+    // The field behind each column holds the column's value type.
+    const auto& columnas = T::Descriptor().columnas;
+    ASSERT_EQ(columnas.size(), esperado.size());
+    for (size_t j = 0; j < columnas.size(); ++j)
+      EXPECT_EQ(columnas[j].miembro.index(), static_cast<size_t>(esperado[j].valor)) << esperado[j].nombre;
+  });
+}
+
+TEST_F(VentasTablasEstructura, TextoExactoDeCreateTable) {
+  EXPECT_EQ(CreateTable<TCajas>(),
+            "CREATE TABLE IF NOT EXISTS Cajas (id TEXT(36) NOT NULL, idempresa TEXT(36) NOT NULL, "
+            "idpv REAL NULL, finicio TEXT(36) NOT NULL, fcierre TEXT(36) NULL, rsaldoinicial REAL NOT NULL, "
+            "rentradas REAL NULL, rsalidas REAL NULL, rtotefectivo REAL NOT NULL, rtottarjetas REAL NOT NULL, "
+            "rtotmercadopago REAL NULL, rtotgiftcards REAL NULL, rtotacredito REAL NOT NULL, "
+            "rtotmovcaja REAL NOT NULL, rdiferencia REAL NOT NULL, rajustecaja REAL NULL, rsaldofinal REAL NULL, "
+            "soperadorapertura TEXT(50) NULL, sobsajustecaja TEXT(150) NULL, soperadorcierre TEXT(50) NULL, "
+            "rtotventaseliminadas REAL NULL, rcanventaseliminadas REAL NULL, rtottransferencias REAL NULL, "
+            "rtotcheques REAL NULL, soperadorcreacion TEXT(50) NULL, fcreacion TEXT(36) NULL, "
+            "soperadormodificacion TEXT(50) NULL, fmodificacion TEXT(36) NULL, insertedon TEXT(36) NULL, "
+            "updatedon TEXT(36) NULL, deletedon TEXT(36) NULL, rtotpagar20 REAL NULL, rtotpagar21 REAL NULL, "
+            "rtotpagar22 REAL NULL, rtotpagar23 REAL NULL, rtotpagar24 REAL NULL, PRIMARY KEY(id))");
+  EXPECT_EQ(CreateTable<TBilletes>(),
+            "CREATE TABLE IF NOT EXISTS Billetes (id TEXT(36) NOT NULL, sdescripcion TEXT(30) NOT NULL, "
+            "rvalor REAL NOT NULL, bactivo TEXT(1) NULL, insertedon TEXT(36) NULL, "
+            "soperadorcreacion TEXT(50) NULL, fcreacion TEXT(36) NULL, soperadormodificacion TEXT(50) NULL, "
+            "fmodificacion TEXT(36) NULL, updatedon TEXT(36) NULL, deletedon TEXT(36) NULL, PRIMARY KEY(id))");
+  // The others open and close the same way.
+  EXPECT_TRUE(CreateTable<TVentasitems>().starts_with("CREATE TABLE IF NOT EXISTS Ventasitems (id TEXT(36) NOT NULL, "));
+  EXPECT_TRUE(CreateTable<TMovcaja>().ends_with("sterminal TEXT(50) NULL, PRIMARY KEY(id))"));
+  EXPECT_TRUE(CreateTable<TTiposmovcaja>().ends_with("deletedon TEXT(36) NULL, PRIMARY KEY(id))"));
+}
+
+// A record with every field set comes back unchanged from its JSON (as an
+// object and as the text sent to the cloud), from its INSERT and from its
+// UPDATE read back through SELECT *.
+TEST_F(VentasTablasTest, RegistroCompletoIdaYVuelta) {
+  std::mt19937_64 g(20240611);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
+    SCOPED_TRACE(tabla);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+      T r;
+      LlenarAlAzar(r, g);
+
+      const auto json = r.ConvertirAJson();
+      ASSERT_EQ(json.size(), esperado.size());
+      size_t i = 0;
+      for (const auto& [clave, valor] : json.items()) EXPECT_EQ(clave, esperado[i++].nombre);
+      ExpectIguales(r, *T::CrearDesdeJson(json), "JSON");
+      const auto texto = JsonATexto(json, FormatoNumerosJson::TodosCuatroDecimales);
+      ExpectIguales(r, *T::CrearDesdeJson(TextoAJson(texto)), "texto JSON");
+
+      Sql(Insert(r));
+      ExpectIguales(r, Leer<T>(tabla, r.id.Value()), "INSERT");
+
+      T cambiado;
+      LlenarAlAzar(cambiado, g);
+      cambiado.id = r.id;
+      Sql(Update(cambiado));
+      ExpectIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
+    }
+  });
+}
+
+// Ventas.docnro holds 11-digit tax ids: every path keeps all its digits.
+TEST_F(VentasTablasTest, DocnroDeVentasEsDe64Bits) {
+  TVentas v;
+  v.id = "v-1";
+  v.idempresa = "emp";
+  v.docnro = int64_t{20111111112};
+  EXPECT_EQ(Insert(v), "INSERT INTO Ventas (id,idempresa,docnro) VALUES ('v-1','emp',20111111112)");
+  EXPECT_NE(Update(v).find(",docnro=20111111112,"), std::string::npos) << Update(v);
+  EXPECT_NE(JsonATexto(v.ConvertirAJson(), FormatoNumerosJson::TodosCuatroDecimales).find("\"docnro\":20111111112.0000"),
+            std::string::npos);
+  EXPECT_EQ(TVentas::CrearDesdeJson(TextoAJson(R"({"docnro":20111111112.0000})"))->docnro.Value(), 20111111112);
+
+  Sql("INSERT INTO Ventas (id, idempresa, idtipodoc, idpv, idnumdoc, idcliente, fdocumento, rtotneto, rtotbruto, "
+      "scondventa, idsucursal, iddeposito, iaplicstock, docnro) VALUES ('v-2', 'emp', 'FCB', 1, 1, 'c', "
+      "'2024-06-01', 0, 0, 'CDO', 1, 1, -1, 20111111112)");
+  EXPECT_EQ(Leer<TVentas>("Ventas", "v-2").docnro.Value(), 20111111112);
+}
+
+// The count of deleted sale lines of a box is a money field: three lines
+// are written 3.0000. An open box has no closing time: the INSERT leaves
+// fcierre out and the UPDATE clears it.
+TEST_F(VentasTablasTest, CajasCuentaDeLineasEliminadasYCajaAbierta) {
+  Sql("INSERT INTO Cajas (id, idempresa, finicio, rsaldoinicial, rtotefectivo, rtottarjetas, rtotacredito, "
+      "rtotmovcaja, rdiferencia, rcanventaseliminadas) VALUES ('c-1', 'emp', '2024-06-01T08:00:00', 0, 0, 0, 0, "
+      "0, 0, 3)");
+  const auto caja = Leer<TCajas>("Cajas", "c-1");
+  EXPECT_EQ(caja.rcanventaseliminadas.Value(), Currency::FromInt(3));
+  EXPECT_EQ(Insert(caja),
+            "INSERT INTO Cajas (id,idempresa,finicio,rsaldoinicial,rtotefectivo,rtottarjetas,rtotacredito,"
+            "rtotmovcaja,rdiferencia,rcanventaseliminadas) VALUES ('c-1','emp','2024-06-01T08:00:00',0.0000,"
+            "0.0000,0.0000,0.0000,0.0000,0.0000,3.0000)");
+  EXPECT_NE(Update(caja).find(",fcierre=null,"), std::string::npos) << Update(caja);
+}
+
+// Integers kept in REAL columns are read from JSON truncated toward zero and
+// written without fraction; amounts keep four decimals; columns come in
+// table order whatever the order of the JSON members.
+TEST_F(VentasTablasTest, JsonAInsert) {
+  struct Caso {
+    std::function<std::string(const std::string&)> insert;
+    const char* json;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {InsertDesdeJson<TMovcaja>, R"({"id":"m-1","idpv":2,"rimporte":-1500.5,"icuotas":3.9})",
+       "INSERT INTO Movcaja (id,idpv,rimporte,icuotas) VALUES ('m-1',2,-1500.5000,3)"},
+      {InsertDesdeJson<TBilletesxmovcaja>, R"({"id":"b-1","rvalor":1000,"icantidad":12.7})",
+       "INSERT INTO Billetesxmovcaja (id,rvalor,icantidad) VALUES ('b-1',1000.0000,12)"},
+      {InsertDesdeJson<TTiposmovcaja>, R"({"id":"t-1","isumaresta":-1,"itipo":0})",
+       "INSERT INTO Tiposmovcaja (id,isumaresta,itipo) VALUES ('t-1',-1,0)"},
+      {InsertDesdeJson<TTiposmovcaja>, R"({"id":"t-2","isumaresta":-1.9})",
+       "INSERT INTO Tiposmovcaja (id,isumaresta) VALUES ('t-2',-1)"},
+      {InsertDesdeJson<TVentasitems>, R"({"id":"i-1","rcantidad":1.5,"rpreciou":100})",
+       "INSERT INTO Ventasitems (id,rcantidad,rpreciou) VALUES ('i-1',1.5000,100.0000)"},
+      {InsertDesdeJson<TVentasstock>,
+       R"({"rcantidad":2,"idproducto":"p","idnumlinea":1,"idempresa":"e","idventa":"v","id":"s"})",
+       "INSERT INTO Ventasstock (id,idventa,idempresa,idnumlinea,idproducto,rcantidad) "
+       "VALUES ('s','v','e',1,'p',2.0000)"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(c.insert(c.json), c.esperado) << c.json;
+
+  const auto mov = TMovcaja::CrearDesdeJson(TextoAJson(R"({"rimporte":-1500.5})"));
+  EXPECT_EQ(mov->ConvertirAJson()["rimporte"].get<double>(), -1500.5);
+  const auto tipo = TTiposmovcaja::CrearDesdeJson(TextoAJson(R"({"id":"t-3","isumaresta":-1})"));
+  EXPECT_NE(Update(*tipo).find(",itipo=null,"), std::string::npos) << Update(*tipo);
+  EXPECT_TRUE(tipo->ConvertirAJson()["itipo"].is_null());
+  EXPECT_EQ(tipo->ConvertirAJson()["isumaresta"].get<double>(), -1);
+}
+
+// Billetes has no company column: an idempresa member of the JSON is not
+// taken, and the object and statements follow the table's own order.
+TEST_F(VentasTablasTest, BilletesSinEmpresaYEnSuOrden) {
+  const auto b = TBilletes::CrearDesdeJson(TextoAJson(
+      R"({"idempresa":"emp","deletedon":"d","updatedon":"u","insertedon":"i","bactivo":"T","rvalor":500,)"
+      R"("sdescripcion":"Quinientos","id":"b-1"})"));
+  EXPECT_EQ(JsonATexto(b->ConvertirAJson(), FormatoNumerosJson::TodosCuatroDecimales),
+            R"({"id":"b-1","sdescripcion":"Quinientos","rvalor":500.0000,"bactivo":"T","insertedon":"i",)"
+            R"("soperadorcreacion":null,"fcreacion":null,"soperadormodificacion":null,"fmodificacion":null,)"
+            R"("updatedon":"u","deletedon":"d"})");
+  EXPECT_EQ(Insert(*b, true),
+            "INSERT OR REPLACE INTO Billetes (id,sdescripcion,rvalor,bactivo,insertedon,updatedon,deletedon) "
+            "VALUES ('b-1','Quinientos',500.0000,'T','i','u','d')");
+  EXPECT_EQ(Update(*b),
+            "UPDATE Billetes SET id='b-1',sdescripcion='Quinientos',rvalor=500.0000,bactivo='T',insertedon='i',"
+            "soperadorcreacion=null,fcreacion=null,soperadormodificacion=null,fmodificacion=null,updatedon='u',"
+            "deletedon='d' WHERE id ='b-1'");
+}
+
+// An older local MovCaja without scodcliente still takes the checkout's
+// movement: the INSERT leaves the column out although the field is set.
+TEST_F(VentasTablasTest, MovcajaSinColumnaPosteriorLaOmite) {
+  Sql("ALTER TABLE Movcaja DROP COLUMN scodcliente");
+  RefrescarLista<TMovcaja>("Movcaja");
+  TMovcaja m;
+  m.id = "m-1";
+  m.idempresa = "emp";
+  m.idcaja = "c-1";
+  m.idpv = 1;
+  m.fmovimiento = "2024-06-01T10:00:00";
+  m.rimporte = Currency::FromInt(250);
+  m.scodcliente = "C-01";
+  m.sterminal = "T1";
+  const auto sql = Insert(m);
+  EXPECT_EQ(sql,
+            "INSERT INTO Movcaja (id,idempresa,idcaja,idpv,fmovimiento,rimporte,sterminal) "
+            "VALUES ('m-1','emp','c-1',1,'2024-06-01T10:00:00',250.0000,'T1')");
+  Sql(sql);
+  EXPECT_EQ(Valor("SELECT sterminal FROM Movcaja WHERE id = 'm-1'"), "T1");
+}
+
+}  // namespace
