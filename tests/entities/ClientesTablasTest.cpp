@@ -5,19 +5,15 @@
 // REAL column, its default and the optional seller column when loading, the
 // printed quantity of an order line kept as money).
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <functional>
-#include <iterator>
-#include <limits>
+#include <memory>
 #include <random>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
-#include "data/BaseLocalPrueba.h"
+#include "entities/TablasPrueba.h"
 #include "entities/sales/Clientes.h"
 #include "entities/sales/Cuotasxcondpago.h"
 #include "entities/sales/Pedidos.h"
@@ -33,17 +29,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-// The value type a column's field must have. TextoNumerico is a text field
-// whose values are numbers (the customer's price list, in a REAL column).
-enum TipoValor { Texto, TextoNumerico, Entero, Dinero };
-
-struct ColumnaEsperada {
-  const char* nombre;
-  const char* tipo;
-  bool noNulo;
-  TipoValor valor;
-};
 
 // Each table's columns in CREATE order: name, declared type, NOT NULL, and
 // the value type of its field.
@@ -254,84 +239,8 @@ const std::vector<ColumnaEsperada> kPedidosstock = {
     {"deletedon", "TEXT(36)", false, Texto},
 };
 
-// The length of a "TEXT(n)" type.
-size_t Longitud(const std::string& tipo) { return std::stoul(tipo.substr(5)); }
-
-// A JSON row with every column set to a random value of its field's type:
-// texts with quotes, commas, line breaks and accented letters, integers over
-// the whole 32-bit range, amounts with four decimals. `entrada` is the row as
-// the cloud might send it (integers with a fraction, amounts with more than
-// four decimals), `esperada` the row the record must give back (integers
-// truncated toward zero, amounts rounded), so a column read with the wrong
-// value type shows.
-struct FilaPrueba {
-  ordered_json entrada = ordered_json::object();
-  ordered_json esperada = ordered_json::object();
-};
-
-FilaPrueba FilaAleatoria(const std::vector<ColumnaEsperada>& columnas, std::mt19937& rng) {
-  static const char* const kPiezas[] = {"a", "Z", "7", " ", "'", ",", "\"", "ñ", "\n", "O'Brien"};
-  FilaPrueba fila;
-  for (const auto& c : columnas) {
-    switch (c.valor) {
-      case Texto: {
-        const size_t largo = std::uniform_int_distribution<size_t>(1, std::min<size_t>(Longitud(c.tipo), 12))(rng);
-        std::string s;
-        for (size_t i = 0; i < largo; ++i)
-          s += kPiezas[std::uniform_int_distribution<size_t>(0, std::size(kPiezas) - 1)(rng)];
-        fila.entrada[c.nombre] = fila.esperada[c.nombre] = s;
-        break;
-      }
-      case TextoNumerico:
-        fila.entrada[c.nombre] = fila.esperada[c.nombre] = std::to_string(std::uniform_int_distribution<int>(1, 20)(rng));
-        break;
-      case Entero: {
-        const int32_t n = std::uniform_int_distribution<int32_t>(std::numeric_limits<int32_t>::min() + 1,
-                                                                 std::numeric_limits<int32_t>::max() - 1)(rng);
-        fila.entrada[c.nombre] = n + (n < 0 ? -0.75 : 0.75);
-        fila.esperada[c.nombre] = n;
-        break;
-      }
-      case Dinero: {
-        const int64_t raw = std::uniform_int_distribution<int64_t>(-100'000'000'000, 100'000'000'000)(rng);
-        fila.entrada[c.nombre] = (static_cast<double>(raw) + 0.3) / 10000;
-        fila.esperada[c.nombre] = JsonImporte(Currency::FromRaw(raw));
-        break;
-      }
-    }
-  }
-  return fila;
-}
-
-class ClientesTablasTest : public BaseLocalPrueba {
+class ClientesTablasTest : public BaseTablasPrueba {
  protected:
-  using Columna = std::tuple<std::string, std::string, bool, bool>;  // name, type, NOT NULL, key
-
-  // The columns of a local table as the database declares them.
-  std::vector<Columna> ColumnasDeLaBase(const std::string& tabla) const {
-    auto c = Abrir();
-    sqlite3_stmt* st = nullptr;
-    std::vector<Columna> r;
-    EXPECT_EQ(sqlite3_prepare_v2(c->Handle(), ("PRAGMA table_info(" + tabla + ")").c_str(), -1, &st, nullptr), SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      r.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                     reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_int(st, 3) != 0,
-                     sqlite3_column_int(st, 5) != 0);
-    sqlite3_finalize(st);
-    return r;
-  }
-
-  // Creates the table with the class's CREATE statement.
-  template <typename T>
-  void Crear() {
-    std::string sql;
-    T::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    // The column list of an earlier database of this process must not stand
-    // for this one.
-    T::ListaColumnas().Refrescar();
-  }
-
   // Runs a SELECT on a handle of its own; the rows stay in the query.
   std::unique_ptr<TSQLQuery> Consultar(const std::string& sql) {
     conexiones_.push_back(Abrir());
@@ -341,43 +250,24 @@ class ClientesTablasTest : public BaseLocalPrueba {
     return q;
   }
 
-  // The table as created on a fresh database, then a full random row
-  // through JSON (as an object and as text) and through INSERT, SELECT * and
-  // CargarDesdeDataset.
+  // The table as created on a fresh database, then a full random record
+  // through JSON (as an object, as text, and as the cloud might send it:
+  // integers with a fraction, amounts with more than four decimals) and
+  // through INSERT, SELECT * and CargarDesdeDataset.
   template <typename T>
-  void Comprobar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, std::mt19937& rng) {
+  void Comprobar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, std::mt19937_64& rng) {
+    ComprobarEstructura<T>(tabla, esperadas);
     SCOPED_TRACE(tabla);
-    EXPECT_EQ(T().NombreTabla(), tabla);
-    std::string create;
-    T::ObtenerSQLCreateTable(create);
-    EXPECT_EQ(create.rfind("CREATE TABLE IF NOT EXISTS " + tabla + " (id TEXT(36) NOT NULL, ", 0), 0u) << create;
-    Crear<T>();
-    std::vector<Columna> esperado;
-    for (const auto& c : esperadas) esperado.emplace_back(c.nombre, c.tipo, c.noNulo, std::string(c.nombre) == "id");
-    EXPECT_EQ(ColumnasDeLaBase(tabla), esperado);
-
-    const FilaPrueba prueba = FilaAleatoria(esperadas, rng);
-    const ordered_json& fila = prueba.esperada;
-    const auto registro = T::CrearDesdeJson(prueba.entrada);
-    // Every member comes back with the value type of its column.
-    EXPECT_EQ(registro->ConvertirAJson(), fila);
-    EXPECT_EQ(T::CrearDesdeJson(TextoAJson(registro->ConvertirAJsonTexto()))->ConvertirAJson(), fila);
-
-    std::string insert;
-    registro->ObtenerSQLInsert(insert, false);
-    Sql(insert);
-    auto q = Consultar("SELECT * FROM " + tabla);
-    ASSERT_EQ(q->RecordCount(), 1);
-    T cargado;
-    cargado.CargarDesdeDataset(*q, false);
-    EXPECT_EQ(cargado.ConvertirAJson(), fila);
+    T registro;
+    LlenarAlAzar(registro, rng);
+    IdaYVuelta(registro, tabla, JsonDeEntrada::ConSobrantes);
   }
 
   std::vector<std::unique_ptr<TSQLite3Connection>> conexiones_;
 };
 
 TEST_F(ClientesTablasTest, TablasYViajesCompletosDeUnaFila) {
-  std::mt19937 rng(20240517);
+  std::mt19937_64 rng(20240517);
   const std::vector<std::pair<const char*, std::function<void()>>> casos = {
       {"Clientes", [&] { Comprobar<TClientes>("Clientes", kClientes, rng); }},
       {"Tiposcliente", [&] { Comprobar<TTiposcliente>("Tiposcliente", kTiposcliente, rng); }},
@@ -396,7 +286,7 @@ TEST_F(ClientesTablasTest, TablasYViajesCompletosDeUnaFila) {
 // empty values, and stays without one otherwise. The list is text, but a
 // number written as text lands as a number in the REAL column.
 TEST_F(ClientesTablasTest, ListaDePreciosNulaEsUnoYSeGuardaComoNumero) {
-  Crear<TClientes>();
+  CrearTabla<TClientes>();
   const auto sinLista = TClientes::CrearDesdeJson(ordered_json::parse(
       R"({"id":"c1","idempresa":"e1","scodcliente":"1","srazonsocial":"O'Brien","rtopedescuento":0})"));
   const auto conLista = TClientes::CrearDesdeJson(ordered_json::parse(
@@ -437,7 +327,7 @@ TEST_F(ClientesTablasTest, ListaDePreciosNulaEsUnoYSeGuardaComoNumero) {
 // A query without idvendedor loads (the column counts as null); a query
 // without any other column fails.
 TEST_F(ClientesTablasTest, DatosSinVendedorSeCargan) {
-  Crear<TClientes>();
+  CrearTabla<TClientes>();
   Sql("INSERT INTO Clientes (id, idempresa, scodcliente, srazonsocial, rtopedescuento, idvendedor, sadicional, "
       "scolor) VALUES ('c1', 'e1', '1', 'Cliente', 0, 'v1', 'extra', '#FF0000')");
   std::string columnas, sinColor;
@@ -474,7 +364,7 @@ TEST_F(ClientesTablasTest, DatosSinVendedorSeCargan) {
 // The printed quantity of an order line is an amount: its fraction survives
 // JSON, the statement, the database and the data set.
 TEST_F(ClientesTablasTest, CantidadImpresaEsImporte) {
-  Crear<TPedidositems>();
+  CrearTabla<TPedidositems>();
   const auto linea = TPedidositems::CrearDesdeJson(ordered_json::parse(
       R"({"id":"l1","idpedido":"p1","idempresa":"e1","idnumlinea":2,"icantidadimpreso":1.5,"iTag":7,"bEsAdicional":"T"})"));
   EXPECT_EQ(linea->icantidadimpreso.Value(), Currency::FromRaw(15000));

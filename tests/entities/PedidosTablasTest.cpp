@@ -3,17 +3,13 @@
 // round trips through JSON and through the database, and the points where
 // they stand apart from the other tables.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <limits>
 #include <random>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
-#include "data/BaseLocalPrueba.h"
 #include "data/uEjecutarQuery.h"
+#include "entities/TablasPrueba.h"
 #include "entities/sales/Delivery.h"
 #include "entities/sales/Giftcards.h"
 #include "entities/sales/Movpuntos.h"
@@ -22,12 +18,6 @@
 #include "platform/TSQLQuery.h"
 
 namespace {
-
-struct ColumnaEsperada {
-  std::string nombre;
-  std::string tipo;
-  bool noNulo;
-};
 
 // The tables as they must be created, column by column.
 const std::vector<ColumnaEsperada> kDelivery = {
@@ -115,63 +105,10 @@ const std::vector<ColumnaEsperada> kMovpuntos = {
     {"deletedon", "TEXT(36)", false},
 };
 
-// Texts mix quotes, commas, line breaks and non-ASCII letters, which the
-// statement literals and the JSON writer must carry unchanged.
-std::string TextoAlAzar(std::mt19937& gen) {
-  static const std::vector<std::string> piezas = {"a", "Z", "7", " ", "'", "\"", ",", "\n", "ñ", "é", "O'Brien", ";"};
-  std::uniform_int_distribution<int> largo(1, 12);
-  std::uniform_int_distribution<size_t> pieza(0, piezas.size() - 1);
-  std::string s;
-  for (int i = largo(gen); i > 0; --i) s += piezas[pieza(gen)];
-  return s;
-}
-
-// Sets every column of the record to a random value of its type. Amounts
-// stay within what a REAL column and a JSON number carry exactly to four
-// decimals.
-template <typename T>
-void LlenarAlAzar(T& r, std::mt19937& gen) {
-  for (const auto& c : T::Descriptor().columnas) {
-    std::visit(
-        [&](auto miembro) {
-          auto& campo = r.*miembro;
-          using V = std::decay_t<decltype(campo.ValueOrDefault())>;
-          if constexpr (std::is_same_v<V, std::string>) {
-            campo = TextoAlAzar(gen);
-          } else if constexpr (std::is_same_v<V, Currency>) {
-            campo = Currency::FromRaw(std::uniform_int_distribution<int64_t>(-100'000'000'000'000, 100'000'000'000'000)(gen));
-          } else {
-            campo = std::uniform_int_distribution<V>(std::numeric_limits<V>::min(), std::numeric_limits<V>::max())(gen);
-          }
-        },
-        c.miembro);
-  }
-}
-
-// Compares two records column by column, naming the column that differs.
-template <typename T>
-void EsperarIguales(const T& esperado, const T& obtenido) {
-  for (const auto& c : T::Descriptor().columnas) {
-    std::visit(
-        [&](auto miembro) {
-          const auto& a = esperado.*miembro;
-          const auto& b = obtenido.*miembro;
-          EXPECT_EQ(a.HasValue(), b.HasValue()) << c.nombre;
-          if (a.HasValue() && b.HasValue()) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(a.Value())>, Currency>)
-              EXPECT_EQ(a.Value().Raw(), b.Value().Raw()) << c.nombre;
-            else
-              EXPECT_EQ(a.Value(), b.Value()) << c.nombre;
-          }
-        },
-        c.miembro);
-  }
-}
-
-class PedidosTablas : public BaseLocalPrueba {
+class PedidosTablas : public BaseTablasPrueba {
  protected:
   void SetUp() override {
-    BaseLocalPrueba::SetUp();
+    BaseTablasPrueba::SetUp();
     // The column lists are process-wide: start each test with them empty so
     // the first INSERT reads this test's database.
     TDelivery::ListaColumnas().Reemplazar({});
@@ -180,16 +117,10 @@ class PedidosTablas : public BaseLocalPrueba {
     TMovpuntos::ListaColumnas().Reemplazar({});
   }
 
-  template <typename T>
-  void CrearTabla() {
-    std::string sql;
-    T::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-  }
-
-  // Gift cards and point movements live in the cloud: the data layer's
-  // refresh keeps no column list for them, so their INSERT only names columns
-  // once a caller has filled the list. Fill it from the table as created.
+  // Gift cards and point movements live in the cloud: the synchronisation's
+  // refresh keeps no column list for them (the engine reads one on first
+  // use). The test sets the list from the table as created, so the INSERT
+  // names exactly the columns made here.
   template <typename T>
   void LlenarListaAMano(const std::string& tabla) {
     std::vector<std::string> nombres;
@@ -197,61 +128,16 @@ class PedidosTablas : public BaseLocalPrueba {
     T::ListaColumnas().Reemplazar(nombres);
   }
 
-  std::vector<ColumnaEsperada> ColumnasDeLaBase(const std::string& tabla) const {
-    auto c = Abrir();
-    sqlite3_stmt* st = nullptr;
-    std::vector<ColumnaEsperada> r;
-    const std::string sql = "PRAGMA table_info(" + tabla + ")";
-    EXPECT_EQ(sqlite3_prepare_v2(c->Handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      r.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                   reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_int(st, 3) != 0});
-    sqlite3_finalize(st);
-    return r;
-  }
-
   template <typename T>
   void Verificar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, unsigned semilla,
                  bool listaAMano) {
+    ComprobarEstructura<T>(tabla, esperadas);
     SCOPED_TRACE(tabla);
-    CrearTabla<T>();
     if (listaAMano) LlenarListaAMano<T>(tabla);
-    const auto columnas = ColumnasDeLaBase(tabla);
-    ASSERT_EQ(columnas.size(), esperadas.size());
-    for (size_t i = 0; i < esperadas.size(); ++i) {
-      EXPECT_EQ(columnas[i].nombre, esperadas[i].nombre) << "columna " << i + 1;
-      EXPECT_EQ(columnas[i].tipo, esperadas[i].tipo) << esperadas[i].nombre;
-      EXPECT_EQ(columnas[i].noNulo, esperadas[i].noNulo) << esperadas[i].nombre;
-    }
-
-    // Every column has a member of its own (a member listed twice would leave
-    // another one out of every operation).
-    const auto& cols = T::Descriptor().columnas;
-    for (size_t i = 0; i < cols.size(); ++i)
-      for (size_t j = i + 1; j < cols.size(); ++j)
-        EXPECT_FALSE(cols[i].miembro == cols[j].miembro) << cols[i].nombre << " y " << cols[j].nombre;
-
-    std::mt19937 gen(semilla);
+    std::mt19937_64 gen(semilla);
     T original;
     LlenarAlAzar(original, gen);
-
-    // Through JSON text, as it travels to and from the cloud.
-    const std::string texto = JsonATexto(original.ConvertirAJson(), FormatoNumerosJson::TodosCuatroDecimales);
-    const auto desdeJson = T::CrearDesdeJson(TextoAJson(texto));
-    ASSERT_TRUE(desdeJson);
-    EsperarIguales(original, *desdeJson);
-
-    // Through the database.
-    std::string insert;
-    original.ObtenerSQLInsert(insert, false);
-    std::string error;
-    ASSERT_TRUE(EjecutarQuery(tabla, insert, error)) << error;
-    TSQLQuery q;
-    CargarQueryDesdeFS("SELECT * FROM " + tabla, q);
-    ASSERT_EQ(q.RecordCount(), 1);
-    T leido;
-    leido.CargarDesdeDataset(q, false);
-    EsperarIguales(original, leido);
+    IdaYVuelta(original, tabla);
   }
 };
 

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
-#include "data/BaseLocalPrueba.h"
+#include "entities/TablasPrueba.h"
 #include "entities/sales/Billetes.h"
 #include "entities/sales/Billetesxmovcaja.h"
 #include "entities/sales/Cajas.h"
@@ -27,17 +25,6 @@
 #include "platform/TSQLQuery.h"
 
 namespace {
-
-// The value type a column's field must have (in the order of the members of
-// TColumnaDe::Miembro).
-enum TipoValor { Texto = 0, Entero = 1, Entero64 = 2, Dinero = 3 };
-
-struct ColumnaEsperada {
-  const char* nombre;
-  const char* tipo;
-  bool noNulo;
-  TipoValor valor;
-};
 
 // Each table's columns in CREATE order: name, declared type, NOT NULL, and
 // the value type of its field.
@@ -277,55 +264,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TTiposmovcaja>{}, "Tiposmovcaja", kTiposmovcaja);
 }
 
-// Random values: texts always carrying a single quote (and sometimes a double
-// quote, a comma, a line break or a non-ASCII letter), integers over the
-// whole 32-bit range, document numbers past it, amounts with four decimals.
-void Azar(TNullable<std::string>& f, std::mt19937_64& g) {
-  static const char* const piezas[] = {"a", "B", "z", "7", " ", "\"", ",", "\n", "ñ", "É", "'"};
-  const int n = std::uniform_int_distribution<int>(1, 20)(g);
-  const int comilla = std::uniform_int_distribution<int>(0, n)(g);
-  std::string s;
-  for (int i = 0; i <= n; ++i) s += i == comilla ? "'" : piezas[std::uniform_int_distribution<int>(0, 10)(g)];
-  f = s;
-}
-void Azar(TNullable<int32_t>& f, std::mt19937_64& g) {
-  f = std::uniform_int_distribution<int32_t>(INT32_MIN, INT32_MAX)(g);
-}
-void Azar(TNullable<int64_t>& f, std::mt19937_64& g) {
-  // Within the integers a REAL column and a JSON number hold exactly.
-  f = std::uniform_int_distribution<int64_t>(-999999999999999, 999999999999999)(g);
-}
-void Azar(TNullable<Currency>& f, std::mt19937_64& g) {
-  f = Currency::FromRaw(std::uniform_int_distribution<int64_t>(-1000000000000, 1000000000000)(g));
-}
-
-template <typename T>
-void LlenarAlAzar(T& r, std::mt19937_64& g) {
-  for (const auto& c : T::Descriptor().columnas) std::visit([&](auto m) { Azar(r.*m, g); }, c.miembro);
-}
-
-template <typename V>
-std::string Mostrar(const TNullable<V>& f) {
-  if (f.IsNull()) return "<null>";
-  std::ostringstream o;
-  if constexpr (std::is_same_v<V, Currency>)
-    o << f.Value().Raw() << "/10000";
-  else
-    o << f.Value();
-  return o.str();
-}
-
-template <typename T>
-void ExpectIguales(const T& esperado, const T& obtenido, const std::string& paso) {
-  for (const auto& c : T::Descriptor().columnas)
-    std::visit(
-        [&](auto m) {
-          EXPECT_TRUE(esperado.*m == obtenido.*m)
-              << paso << ", " << c.nombre << ": " << Mostrar(esperado.*m) << " / " << Mostrar(obtenido.*m);
-        },
-        c.miembro);
-}
-
 template <typename T>
 std::string CreateTable() {
   std::string sql;
@@ -353,18 +291,15 @@ std::string InsertDesdeJson(const std::string& json) {
 }
 
 // A fresh company database with nothing in it.
-class VentasTablasEstructura : public BaseLocalPrueba {};
+class VentasTablasEstructura : public BaseTablasPrueba {};
 
 // A company database holding the tables of these classes, created by their
 // own CREATE statements, with the column lists read from it.
-class VentasTablasTest : public BaseLocalPrueba {
+class VentasTablasTest : public BaseTablasPrueba {
  protected:
   void SetUp() override {
-    BaseLocalPrueba::SetUp();
-    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const auto&) {
-      Sql(CreateTable<T>());
-      RefrescarLista<T>(tabla);
-    });
+    BaseTablasPrueba::SetUp();
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
   }
 
   // Lists are process-wide: read each again from this test's database.
@@ -390,26 +325,7 @@ class VentasTablasTest : public BaseLocalPrueba {
 
 TEST_F(VentasTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
-    SCOPED_TRACE(tabla);
-    Sql(CreateTable<T>());
-    auto c = Abrir();
-    TSQLQuery q(c.get());
-    q.SetSQL(std::string("PRAGMA table_info(") + tabla + ")");
-    q.Open();
-    ASSERT_EQ(q.RecordCount(), static_cast<int>(esperado.size()));
-    size_t i = 0;
-    for (q.First(); !q.Eof(); q.Next(), ++i) {
-      EXPECT_EQ(q.FieldByName("name").AsString(), esperado[i].nombre) << i;
-      EXPECT_EQ(q.FieldByName("type").AsString(), esperado[i].tipo) << esperado[i].nombre;
-      EXPECT_EQ(q.FieldByName("notnull").AsInteger(), esperado[i].noNulo ? 1 : 0) << esperado[i].nombre;
-      // The key is the id column alone.
-      EXPECT_EQ(q.FieldByName("pk").AsInteger(), i == 0 ? 1 : 0) << esperado[i].nombre;
-    }
-    // The field behind each column holds the column's value type.
-    const auto& columnas = T::Descriptor().columnas;
-    ASSERT_EQ(columnas.size(), esperado.size());
-    for (size_t j = 0; j < columnas.size(); ++j)
-      EXPECT_EQ(columnas[j].miembro.index(), static_cast<size_t>(esperado[j].valor)) << esperado[j].nombre;
+    ComprobarEstructura<T>(tabla, esperado);
   });
 }
 
@@ -442,28 +358,18 @@ TEST_F(VentasTablasEstructura, TextoExactoDeCreateTable) {
 // UPDATE read back through SELECT *.
 TEST_F(VentasTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20240611);
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
     SCOPED_TRACE(tabla);
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
       T r;
       LlenarAlAzar(r, g);
-
-      const auto json = r.ConvertirAJson();
-      ASSERT_EQ(json.size(), esperado.size());
-      size_t i = 0;
-      for (const auto& [clave, valor] : json.items()) EXPECT_EQ(clave, esperado[i++].nombre);
-      ExpectIguales(r, *T::CrearDesdeJson(json), "JSON");
-      const auto texto = JsonATexto(json, FormatoNumerosJson::TodosCuatroDecimales);
-      ExpectIguales(r, *T::CrearDesdeJson(TextoAJson(texto)), "texto JSON");
-
-      Sql(Insert(r));
-      ExpectIguales(r, Leer<T>(tabla, r.id.Value()), "INSERT");
+      IdaYVuelta(r, tabla);
 
       T cambiado;
       LlenarAlAzar(cambiado, g);
       cambiado.id = r.id;
       Sql(Update(cambiado));
-      ExpectIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
+      EsperarIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
     }
   });
 }
