@@ -34,8 +34,49 @@ struct TrecPOS : TCamposConfiguracion {
   std::string sCUIT;          // the company's tax id as stored (may carry dashes)
   std::string sCondicionIVA;  // the company's VAT condition
   int32_t IdPVActual = 0;     // the id of this point of sale
+  std::string IdConfiguracion;  // id of the Configuracion row this installation wrote or adopted
   int32_t iListaDePreciosPredeterminada = 0;  // the branch's default price list (0 or 1: rPrecioU)
   bool bNoVerProductosConPrecioCero = false;   // the branch hides products at price 0
+  // The point of sale's Parametros row (CargarDatosPOSParametros).
+  bool bPuedeEditarPrecioUnitario = false;  // the cashier may change a line's unit price
+  bool bPuedeEditarCantidad = true;         // the cashier may change a line's quantity
+  bool bAgruparProductosIdenticos = true;   // an equal product raises its line's quantity
+  int32_t idClienteGenerico = 1;            // sCodCliente a new sale starts with; negative: none
+  bool bForzarLoginAlCerrarCaja = false;    // closing the cash box logs the operator out
+  // The station's point of sale (Puntosventa row of idPV).
+  std::string sDescripcion;                // name of the point of sale
+  std::string sWeatherCode = "ARCS0025";   // weather location code
+  bool bUsarPantallaAlCliente = false;
+  bool bUsarVerificadorDePrecios = false;
+  bool bUsarVentaYPreventaRemota = false;
+  bool bFEEnProduccion = true;             // false: tax-authority homologation services
+  std::string safipvto;                    // certificate expiry, ISO text; empty when unknown
+  double rTopeDescuento = 100;             // highest discount percentage
+  std::string sQRBindCodigoCaja;           // cash-box code at the bank-QR service
+  std::string sYappyDeviceId;
+  // The Panama e-invoice service settings (safipkey of a kind-3 point of sale).
+  struct TParametrosFEPanama {
+    std::string apiKey, subscriptionKey;
+    int32_t tipoRUC = 0;
+    std::string rucEmisor, dvRucEmisor, sucursalEmision, codigoUbicacion, coordEm, corregimiento, distrito,
+        provincia, companyCode, companyId;
+  } ParametrosPanama;
+  // The branch (Sucursales row); its address fields override the company's.
+  std::string sDomicilio;
+  std::string sLocalidad;
+  std::string sProvincia;
+  std::string sPais;
+  std::string sTelefonoSucursal;
+  double rLatitud = 0;
+  double rLongitud = 0;
+  bool bUsarDeliveryWeb = false;
+  bool bUsarPickupWeb = false;
+  std::string sQRBindSucursal;
+  std::string sInicioDeActividades;
+  std::string sYappyApiKey;
+  std::string sYappySecretKey;
+  std::string sYappyGroupId;
+  bool bClienteSobrescribePreciosDeSucursal = false;
 
   // 3. Cloud session and login.
   TextoCompartido TokenAPI;

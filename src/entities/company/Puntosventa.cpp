@@ -1,0 +1,40 @@
+#include "entities/company/Puntosventa.h"
+
+const TDescriptorTabla<TPuntosventa>& TPuntosventa::Descriptor() {
+  static const TDescriptorTabla<TPuntosventa> d{"Puntosventa", "id", {
+      {"id", "TEXT(36)", true, &TPuntosventa::id},
+      {"idempresa", "TEXT(36)", true, &TPuntosventa::idempresa},
+      {"idsucursal", "REAL", true, &TPuntosventa::idsucursal},
+      {"idpv", "REAL", true, &TPuntosventa::idpv},
+      {"idpvcaea", "REAL", false, &TPuntosventa::idpvcaea},
+      {"sdescripcion", "TEXT(50)", true, &TPuntosventa::sdescripcion},
+      {"sdomicilio", "TEXT(250)", true, &TPuntosventa::sdomicilio},
+      {"slocalidad", "TEXT(50)", false, &TPuntosventa::slocalidad},
+      {"sprovincia", "TEXT(50)", false, &TPuntosventa::sprovincia},
+      {"spais", "TEXT(50)", false, &TPuntosventa::spais},
+      {"sweathercode", "TEXT(10)", false, &TPuntosventa::sweathercode},
+      {"bactivo", "TEXT(1)", false, &TPuntosventa::bactivo},
+      {"soperadorcreacion", "TEXT(50)", false, &TPuntosventa::soperadorcreacion},
+      {"fcreacion", "TEXT(36)", false, &TPuntosventa::fcreacion},
+      {"soperadormodificacion", "TEXT(50)", false, &TPuntosventa::soperadormodificacion},
+      {"fmodificacion", "TEXT(36)", false, &TPuntosventa::fmodificacion},
+      {"insertedon", "TEXT(36)", false, &TPuntosventa::insertedon},
+      {"updatedon", "TEXT(36)", false, &TPuntosventa::updatedon},
+      {"deletedon", "TEXT(36)", false, &TPuntosventa::deletedon},
+      {"itipo", "REAL", true, &TPuntosventa::itipo},
+      {"busarpantallaalcliente", "TEXT(1)", false, &TPuntosventa::busarpantallaalcliente},
+      {"busarverificadordeprecios", "TEXT(1)", false, &TPuntosventa::busarverificadordeprecios},
+      {"busarventaypreventaremota", "TEXT(1)", false, &TPuntosventa::busarventaypreventaremota},
+      {"rtopedescuento", "REAL", true, &TPuntosventa::rtopedescuento},
+      {"rlatitud", "REAL", false, &TPuntosventa::rlatitud},
+      {"rlongitud", "REAL", false, &TPuntosventa::rlongitud},
+      {"safipcrt", "TEXT(4096)", false, &TPuntosventa::safipcrt},
+      {"safipkey", "TEXT(4096)", false, &TPuntosventa::safipkey},
+      {"bfeenproduccion", "TEXT(1)", false, &TPuntosventa::bfeenproduccion},
+      {"rporcotrosimpuestos", "REAL", false, &TPuntosventa::rporcotrosimpuestos},
+      {"safipvto", "TEXT(36)", false, &TPuntosventa::safipvto},
+      {"sqrbindcodigocaja", "TEXT(50)", false, &TPuntosventa::sqrbindcodigocaja},
+      {"syappydeviceid", "TEXT(50)", false, &TPuntosventa::syappydeviceid},
+  }};
+  return d;
+}

@@ -1,0 +1,145 @@
+#include "entities/company/uOperadores.h"
+
+#include <openssl/crypto.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uTablasLocales.h"
+#include "entities/company/uLeerFilas.h"
+#include "platform/Exception.h"
+#include "platform/TDataSet.h"
+
+namespace {
+
+std::string Mayusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+TParametrosSQL Texto(std::initializer_list<std::string> valores) {
+  TParametrosSQL p;
+  for (const auto& v : valores) p.emplace_back(static_cast<int>(p.size()) + 1, TValor::Texto(v));
+  return p;
+}
+
+bool HayFilas(const std::string& sql, const TParametrosSQL& parametros, const std::string& prefijo) {
+  const auto filas = LeerFilas(sql, parametros, prefijo);
+  return !filas.empty() && !filas[0].empty() && filas[0][0].value_or("0") != "0";
+}
+
+}  // namespace
+
+std::string OperadorActual() {
+  const std::string& login = LocalPOS.lastuser;
+  return login.substr(0, login.find('@'));
+}
+
+std::string DigestoClave(const std::string& clave) {
+  const QByteArray d = QCryptographicHash::hash(QByteArray(clave.data(), static_cast<qsizetype>(clave.size())),
+                                                QCryptographicHash::Md5);
+  return d.toHex().toStdString();
+}
+
+bool DigestosIguales(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+TResultadoLoginLocal ValidarOperadorLocal(const std::string& usuario, const std::string& clave) {
+  if (!ExisteTabla("Operadores"))
+    throw Exception(
+        "No existen datos de operadores de manera local para validarlos. Conecte el sistema a Internet.");
+  const auto filas = LeerFilas("SELECT bActivo, sClave FROM Operadores WHERE sOperador = ? LIMIT 1", Texto({usuario}),
+                               "Error al validar operador desde FS: ");
+  if (filas.empty()) return TResultadoLoginLocal::SinOperador;
+  if (filas[0][0].value_or("") != "T") return TResultadoLoginLocal::Inactivo;
+  return DigestosIguales(DigestoClave(clave), filas[0][1].value_or("")) ? TResultadoLoginLocal::Aceptado
+                                                                         : TResultadoLoginLocal::ClaveIncorrecta;
+}
+
+bool EsCodigoSupervisor(const std::string& codigo) {
+  if (codigo.empty()) return false;
+  // The column is REAL: the bound text takes its numeric affinity, so "0042"
+  // matches a stored 42 as the quoted literal would.
+  return HayFilas(
+      "SELECT count(*) FROM Operadores WHERE iCodigoSupervisor not null and iCodigoSupervisor <> '' and "
+      "iCodigoSupervisor = ?",
+      Texto({codigo}), "Error al validar codigo de supervisor desde FS: ");
+}
+
+bool CalcularRequiereCodigoSupervisor() {
+  const std::string prefijo = "Error al buscar supervisores desde FS: ";
+  if (!HayFilas("SELECT count(*) FROM Operadores WHERE iCodigoSupervisor not null AND "
+                "LENGTH(iCodigoSupervisor)>1 AND iCodigoSupervisor <> 0",
+                {}, prefijo))
+    return false;
+  return !HayFilas("SELECT count(*) FROM Operadores WHERE sOperador = ? and iCodigoSupervisor not null and "
+                   "LENGTH(iCodigoSupervisor)>1",
+                   Texto({OperadorActual()}), prefijo);
+}
+
+Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operador) {
+  const Currency sinLimite = Currency::FromInt(100);
+  try {
+    const auto marca = operadores.GetBookmark();
+    Currency limite = sinLimite;
+    if (operadores.Locate("sOperador", {TValor::Texto(operador)})) {
+      const TField& f = operadores.FieldByName("rTopeDescuento");
+      if (!f.IsNull()) limite = f.AsCurrency();
+    }
+    if (marca != 0 && operadores.BookmarkValid(marca)) operadores.GotoBookmark(marca);
+    return limite;
+  } catch (const std::exception&) {
+    LogDebug("No se puede obtener el limite de descuentos del operador.");
+    return sinLimite;
+  }
+}
+
+bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
+                      std::string& error) {
+  if (LocalPOS.VersionDatos < kVersionDatosPermisos) return true;
+  // The event log is written by every operator, whatever his role.
+  if (Mayusculas(tabla) == "REGISTRO") return true;
+  std::string sql;
+  TParametrosSQL parametros;
+  const std::string desde =
+      " FROM PermisosXRol PXR JOIN Operadores O ON O.idRol = PXR.idRol WHERE O.sOperador = ? AND PXR.deletedon IS "
+      "NULL AND ";
+  if (!permiso.empty()) {
+    sql = "SELECT PXR.bPermitido" + desde + "upper(PXR.sPermiso) = upper(?)";
+    parametros = Texto({OperadorActual(), permiso});
+  } else {
+    const std::string a = Mayusculas(accion);
+    const char* columna = a == "INSERT" ? "PXR.bPuedeAgregar" : a == "DELETE" ? "PXR.bPuedeEliminar" : "PXR.bPuedeEditar";
+    sql = std::string("SELECT ") + columna + desde + "upper(PXR.idTabla) = upper(?)";
+    parametros = Texto({OperadorActual(), tabla});
+  }
+  sql += " ORDER BY PXR.rowid LIMIT 1";
+  try {
+    const auto filas = LeerFilas(sql, parametros, "Error al verficar permiso desde FS: ");
+    if (filas.empty() || !filas[0][0]) return true;
+    return *filas[0][0] == "T";
+  } catch (const std::exception& e) {
+    error = e.what();
+    LogDebug(": VerificarPermiso/" + tabla + " " + error);
+    return false;
+  }
+}
+
+std::vector<TPermisoAccion> PermisosDeAcciones() {
+  std::vector<TPermisoAccion> permisos;
+  if (LocalPOS.VersionDatos < kVersionDatosPermisos) return permisos;
+  // Rows with a deletion stamp count here too: the screens have always read
+  // them so.
+  const auto filas = LeerFilas(
+      "SELECT PXR.sPermiso, PXR.bPermitido FROM PermisosXRol PXR, Operadores O WHERE O.idRol = PXR.idRol AND "
+      "O.sOperador = ? AND upper(PXR.sPermiso) LIKE 'ACT%' ORDER BY PXR.rowid",
+      Texto({OperadorActual()}), "Error acomodar seguridad desde FS: ");
+  for (const auto& f : filas) permisos.push_back({f[0].value_or(""), f[1].value_or("") == "T"});
+  return permisos;
+}

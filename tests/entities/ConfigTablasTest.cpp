@@ -1,0 +1,375 @@
+// The row classes of promotions, the installation's settings, the kiosk
+// settings, the cache file list and the fiscal-printer error texts: their
+// CREATE statements against the columns each table must have, full records
+// through JSON and the database, the values that need care (integers in
+// REAL columns, amounts, the company column Fperrores lacks), and the
+// routines that keep this installation's own Configuracion row.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+#include "entities/TablasPrueba.h"
+#include "entities/catalogue/Promociones.h"
+#include "entities/company/Archivos.h"
+#include "entities/company/Configuracion.h"
+#include "entities/company/Configuracionkiosco.h"
+#include "entities/company/Fperrores.h"
+#include "entities/company/uConfiguracionLocal.h"
+#include "platform/Exception.h"
+#include "platform/Json.h"
+#include "platform/TSQLQuery.h"
+
+namespace {
+
+// Each table's columns in CREATE order: name, declared type, NOT NULL, and
+// the value type of its field.
+const std::vector<ColumnaEsperada> kPromociones = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"sdescripcion", "TEXT(250)", true, Texto},
+    {"sleyendaticket", "TEXT(100)", true, Texto},
+    {"itipo", "REAL", false, Entero},
+    {"fvigenciadesde", "TEXT(36)", false, Texto},
+    {"fvigenciahasta", "TEXT(36)", false, Texto},
+    {"bactivo", "TEXT(1)", false, Texto},
+    {"blunes", "TEXT(1)", false, Texto},
+    {"bmartes", "TEXT(1)", false, Texto},
+    {"bmiercoles", "TEXT(1)", false, Texto},
+    {"bjueves", "TEXT(1)", false, Texto},
+    {"bviernes", "TEXT(1)", false, Texto},
+    {"bsabado", "TEXT(1)", false, Texto},
+    {"bdomingo", "TEXT(1)", false, Texto},
+    {"cond1idref", "TEXT(36)", false, Texto},
+    {"cond1itiporef", "REAL", false, Entero},
+    {"cond1rcantidad", "REAL", false, Dinero},
+    {"cond1rcantidadhasta", "REAL", false, Dinero},
+    {"cond1rmonto", "REAL", false, Dinero},
+    {"cond1rmontohasta", "REAL", false, Dinero},
+    {"cond2idref", "TEXT(36)", false, Texto},
+    {"cond2itiporef", "REAL", false, Entero},
+    {"cond2rcantidad", "REAL", false, Dinero},
+    {"cond2rcantidadhasta", "REAL", false, Dinero},
+    {"cond2rmonto", "REAL", false, Dinero},
+    {"cond2rmontohasta", "REAL", false, Dinero},
+    {"bonif1idref", "TEXT(36)", false, Texto},
+    {"bonif1itiporef", "REAL", false, Entero},
+    {"bonif1rcantidad", "REAL", false, Dinero},
+    {"bonif1rmonto", "REAL", false, Dinero},
+    {"bonif1rporcentaje", "REAL", false, Dinero},
+    {"idsucursal", "REAL", false, Entero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+    {"ilistadeprecios", "REAL", false, Entero},
+    {"surlimage1", "TEXT(250)", false, Texto},
+    {"baplicasobreelprecio", "TEXT(1)", false, Texto},
+    {"spromocion", "TEXT(30)", false, Texto},
+    {"smediospago", "TEXT(100)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kConfiguracion = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idpv", "REAL", true, Entero},
+    {"idsucursal", "REAL", true, Entero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kConfiguracionkiosco = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"idpuntoventa", "REAL", false, Entero},
+    {"sversion", "TEXT(20)", false, Texto},
+    {"bactivo", "TEXT(1)", false, Texto},
+    {"bvideosbienvenidahabilitado", "TEXT(1)", false, Texto},
+    {"svideosbienvenidaurl", "TEXT(500)", false, Texto},
+    {"svideosbienvenidatipo", "TEXT(20)", false, Texto},
+    {"bvideosbannerhabilitado", "TEXT(1)", false, Texto},
+    {"svideosbannerurl", "TEXT(500)", false, Texto},
+    {"svideosbannertipo", "TEXT(20)", false, Texto},
+    {"ivideosbanneralturaporcentaje", "REAL", false, Entero},
+    {"svideosbannermodolandscape", "TEXT(20)", false, Texto},
+    {"ivideosbannertituloporcentaje", "REAL", false, Entero},
+    {"ivideosbannerbannerporcentaje", "REAL", false, Entero},
+    {"scolorprimario", "TEXT(7)", false, Texto},
+    {"scolorsecundario", "TEXT(7)", false, Texto},
+    {"scoloracento", "TEXT(7)", false, Texto},
+    {"scolorfondo", "TEXT(7)", false, Texto},
+    {"scolortextoprimario", "TEXT(7)", false, Texto},
+    {"scolortextosecundario", "TEXT(7)", false, Texto},
+    {"scolorbotonpagar", "TEXT(7)", false, Texto},
+    {"scolorbotoncancelar", "TEXT(7)", false, Texto},
+    {"stipografiaescala", "TEXT(20)", false, Texto},
+    {"bmostrarimagenescategorias", "TEXT(1)", false, Texto},
+    {"bmostrarimagenesproductos", "TEXT(1)", false, Texto},
+    {"bmostrarprecios", "TEXT(1)", false, Texto},
+    {"banimaciones", "TEXT(1)", false, Texto},
+    {"bsonidos", "TEXT(1)", false, Texto},
+    {"iinactividadsegundos", "REAL", false, Entero},
+    {"bvolverinicio", "TEXT(1)", false, Texto},
+    {"icategoriascolumnasportrait", "REAL", false, Entero},
+    {"icategoriascolumnaslandscape", "REAL", false, Entero},
+    {"icategoriascolumnastablet", "REAL", false, Entero},
+    {"iproductoscolumnasportrait", "REAL", false, Entero},
+    {"iproductoscolumnaslandscape", "REAL", false, Entero},
+    {"iproductoscolumnastablet", "REAL", false, Entero},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kArchivos = {
+    {"id", "TEXT(36)", true, Texto},
+    {"idempresa", "TEXT(36)", true, Texto},
+    {"snombre", "TEXT(255)", true, Texto},
+    {"surl", "TEXT(500)", true, Texto},
+    {"shash", "TEXT(64)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+const std::vector<ColumnaEsperada> kFperrores = {
+    {"id", "TEXT(36)", true, Texto},
+    {"simpresora", "TEXT(50)", true, Texto},
+    {"slang", "TEXT(4)", true, Texto},
+    {"serror", "TEXT(25)", true, Texto},
+    {"sdescripcion", "TEXT(250)", false, Texto},
+    {"soperadorcreacion", "TEXT(50)", false, Texto},
+    {"fcreacion", "TEXT(36)", false, Texto},
+    {"soperadormodificacion", "TEXT(50)", false, Texto},
+    {"fmodificacion", "TEXT(36)", false, Texto},
+    {"insertedon", "TEXT(36)", false, Texto},
+    {"updatedon", "TEXT(36)", false, Texto},
+    {"deletedon", "TEXT(36)", false, Texto},
+};
+
+template <typename F>
+void ParaCadaTabla(F&& f) {
+  f(std::type_identity<TPromociones>{}, "Promociones", kPromociones);
+  f(std::type_identity<TConfiguracion>{}, "Configuracion", kConfiguracion);
+  f(std::type_identity<TConfiguracionkiosco>{}, "Configuracionkiosco", kConfiguracionkiosco);
+  f(std::type_identity<TArchivos>{}, "Archivos", kArchivos);
+  f(std::type_identity<TFperrores>{}, "Fperrores", kFperrores);
+}
+
+template <typename T>
+std::string Insert(const T& r, bool reemplazar = false) {
+  std::string sql;
+  r.ObtenerSQLInsert(sql, reemplazar);
+  return sql;
+}
+
+template <typename T>
+std::string Update(const T& r) {
+  std::string sql;
+  r.ObtenerSQLUpdate(sql);
+  return sql;
+}
+
+bool Contiene(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+class ConfigTablasEstructura : public BaseTablasPrueba {};
+
+// A company database holding every table of these classes.
+class ConfigTablasTest : public BaseTablasPrueba {
+ protected:
+  void SetUp() override {
+    BaseTablasPrueba::SetUp();
+    LocalPOS.IdConfiguracion.clear();
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
+  }
+  void TearDown() override {
+    LocalPOS.IdConfiguracion.clear();
+    BaseTablasPrueba::TearDown();
+  }
+
+  // A statement the database must refuse (a NOT NULL column left out).
+  void SqlRechazado(const std::string& sql) {
+    auto c = Abrir();
+    EXPECT_EQ(sqlite3_exec(c->Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_CONSTRAINT) << sql;
+  }
+
+  template <typename T>
+  T Leer(const std::string& tabla, const std::string& id, bool nulosComoVacios = false) {
+    auto c = Abrir();
+    TSQLQuery q(c.get());
+    q.SetSQL("SELECT * FROM " + tabla + " WHERE id = :id");
+    q.ParamByName("id").SetAsString(id);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1) << tabla;
+    T r;
+    r.CargarDesdeDataset(q, nulosComoVacios);
+    return r;
+  }
+};
+
+TEST_F(ConfigTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
+    ComprobarEstructura<T>(tabla, esperado);
+  });
+}
+
+TEST_F(ConfigTablasTest, RegistroCompletoIdaYVuelta) {
+  std::mt19937_64 g(20261217);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
+    SCOPED_TRACE(tabla);
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+      T r;
+      LlenarAlAzar(r, g);
+      IdaYVuelta(r, tabla, JsonDeEntrada::ConSobrantes);
+
+      T cambiado;
+      LlenarAlAzar(cambiado, g);
+      cambiado.id = r.id;
+      Sql(Update(cambiado));
+      EsperarIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
+    }
+  });
+}
+
+// A 2-for-1 style promotion names only its set columns; the kind is a bare
+// integer and the free units an amount of four decimals.
+TEST_F(ConfigTablasTest, PromocionAxBYRecargo) {
+  TPromociones p;
+  p.id = "p-1";
+  p.itipo = 4;
+  p.bonif1rcantidad = Currency::FromInt(2);
+  EXPECT_EQ(Insert(p), "INSERT INTO Promociones (id,itipo,bonif1rcantidad) VALUES ('p-1',4,2.0000)");
+  EXPECT_EQ(Insert(p, true), "INSERT OR REPLACE INTO Promociones (id,itipo,bonif1rcantidad) VALUES ('p-1',4,2.0000)");
+
+  // A 10 % surcharge is a negative percentage in every form.
+  TPromociones r;
+  r.id = "p-2";
+  r.bonif1rporcentaje = Currency::FromInt(-10);
+  EXPECT_TRUE(Contiene(Insert(r), "VALUES ('p-2',-10.0000)")) << Insert(r);
+  const auto u = Update(r);
+  EXPECT_TRUE(u.starts_with("UPDATE Promociones SET id='p-2',idempresa=null,")) << u;
+  EXPECT_TRUE(Contiene(u, ",bonif1rporcentaje=-10.0000,")) << u;
+  EXPECT_TRUE(u.ends_with(",smediospago=null WHERE id ='p-2'")) << u;
+  EXPECT_TRUE(Contiene(r.ConvertirAJsonTexto(), "\"bonif1rporcentaje\":-10.0000")) << r.ConvertirAJsonTexto();
+}
+
+TEST_F(ConfigTablasTest, ConfiguracionEnterosYColumnasObligatorias) {
+  TConfiguracion c;
+  c.id = "c-1";
+  c.idempresa = "e";
+  c.idpv = 3;
+  c.idsucursal = 1;
+  EXPECT_EQ(Insert(c), "INSERT INTO Configuracion (id,idempresa,idpv,idsucursal) VALUES ('c-1','e',3,1)");
+  const auto j = c.ConvertirAJson();
+  EXPECT_TRUE(j["idpv"].is_number_integer() && j["idsucursal"].is_number_integer()) << j.dump();
+  EXPECT_TRUE(j["id"].is_string() && j["fcreacion"].is_null()) << j.dump();
+
+  // A cloud row without idpv leaves it unset: the INSERT omits it, the table
+  // refuses the row, and the UPDATE writes it as null.
+  const auto sinPV = TConfiguracion::CrearDesdeJson(TextoAJson(R"({"id":"c-2","idempresa":"e","idpv":null,"idsucursal":1})"));
+  EXPECT_TRUE(sinPV->idpv.IsNull());
+  EXPECT_EQ(Insert(*sinPV), "INSERT INTO Configuracion (id,idempresa,idsucursal) VALUES ('c-2','e',1)");
+  SqlRechazado(Insert(*sinPV));
+  EXPECT_TRUE(Contiene(Update(*sinPV), ",idpv=null,")) << Update(*sinPV);
+}
+
+TEST_F(ConfigTablasTest, KioscoEnterosTruncadosYNulosComoVacios) {
+  const auto k = TConfiguracionkiosco::CrearDesdeJson(
+      TextoAJson(R"({"id":"k-1","idempresa":"e","iinactividadsegundos":45.9})"));
+  EXPECT_EQ(k->iinactividadsegundos.Value(), 45);
+  EXPECT_EQ(Insert(*k), "INSERT INTO Configuracionkiosco (id,idempresa,iinactividadsegundos) VALUES ('k-1','e',45)");
+  Sql("INSERT INTO Configuracionkiosco (id,idempresa) VALUES ('k-2','e')");
+
+  const auto vacios = Leer<TConfiguracionkiosco>("Configuracionkiosco", "k-2", true);
+  EXPECT_EQ(vacios.icategoriascolumnasportrait.Value(), 0);
+  EXPECT_EQ(vacios.scolorprimario.Value(), "");
+  const auto nulos = Leer<TConfiguracionkiosco>("Configuracionkiosco", "k-2", false);
+  EXPECT_TRUE(nulos.icategoriascolumnasportrait.IsNull());
+  EXPECT_TRUE(nulos.scolorprimario.IsNull());
+}
+
+// Fperrores has no company column: a cloud row's idempresa is not read and
+// no statement or JSON names it.
+TEST_F(ConfigTablasTest, FperroresIgnoraIdempresa) {
+  const auto f = TFperrores::CrearDesdeJson(
+      TextoAJson(R"({"id":"f-1","idempresa":"e","simpresora":"EPSON","slang":"es","serror":"01"})"));
+  EXPECT_EQ(Insert(*f), "INSERT INTO Fperrores (id,simpresora,slang,serror) VALUES ('f-1','EPSON','es','01')");
+  Sql(Insert(*f));
+  const auto j = f->ConvertirAJson();
+  EXPECT_EQ(j.size(), 12u);
+  EXPECT_FALSE(j.contains("idempresa"));
+  for (const auto& [clave, valor] : j.items()) EXPECT_TRUE(valor.is_string() || valor.is_null()) << clave;
+  EXPECT_TRUE(Update(*f).starts_with("UPDATE Fperrores SET id='f-1',simpresora='EPSON',")) << Update(*f);
+  EXPECT_FALSE(Contiene(Update(*f), "idempresa"));
+}
+
+TEST_F(ConfigTablasTest, ArchivosObligatoriosYHashVacio) {
+  const auto a = TArchivos::CrearDesdeJson(TextoAJson(R"({"id":"a-1","idempresa":"e","snombre":"logo.png"})"));
+  EXPECT_EQ(Insert(*a), "INSERT INTO Archivos (id,idempresa,snombre) VALUES ('a-1','e','logo.png')");
+  SqlRechazado(Insert(*a));
+  EXPECT_EQ(a->ConvertirAJson().size(), 10u);
+
+  Sql("INSERT INTO Archivos (id,idempresa,snombre,surl) VALUES ('a-2','e','x.png','http://127.0.0.1/x.png')");
+  const auto vacio = Leer<TArchivos>("Archivos", "a-2", true);
+  EXPECT_EQ(vacio.shash.Value(), "");
+  EXPECT_TRUE(Contiene(Insert(vacio), ",'')")) << Insert(vacio);
+  EXPECT_TRUE(Leer<TArchivos>("Archivos", "a-2", false).shash.IsNull());
+}
+
+// The installation's Configuracion row: inserted with bound values, then read
+// and updated by its id alone, whatever other rows the table holds.
+TEST_F(ConfigTablasTest, ConfiguracionPropiaPorId) {
+  EXPECT_EQ(SucursalConfigurada(), -1);
+  EXPECT_EQ(PuntoDeVentaConfigurado(), -1);
+
+  const std::string id = InsertarConfiguracion("emp'1", 2, 5);
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(LocalPOS.IdConfiguracion, id);
+  const auto propia = Leer<TConfiguracion>("Configuracion", id);
+  EXPECT_EQ(propia.idempresa.Value(), "emp'1");
+  EXPECT_EQ(propia.idsucursal.Value(), 2);
+  EXPECT_EQ(propia.idpv.Value(), 5);
+
+  // Another installation's row, stored first so it is the table's first row.
+  Sql("INSERT INTO Configuracion (id,idempresa,idpv,idsucursal) VALUES ('ajena','emp',9,8)");
+  Sql("UPDATE Configuracion SET rowid = -1 WHERE id = 'ajena'");
+  EXPECT_EQ(SucursalConfigurada(), 2);
+  EXPECT_EQ(PuntoDeVentaConfigurado(), 5);
+  GuardarPuntoDeVentaConfiguracion(7);
+  EXPECT_EQ(PuntoDeVentaConfigurado(), 7);
+  EXPECT_EQ(Leer<TConfiguracion>("Configuracion", "ajena").idpv.Value(), 9);
+
+  // Without a remembered id several rows are ambiguous: nothing is read or
+  // written rather than the wrong row.
+  LocalPOS.IdConfiguracion.clear();
+  EXPECT_THROW(PuntoDeVentaConfigurado(), Exception);
+  EXPECT_THROW(GuardarPuntoDeVentaConfiguracion(1), Exception);
+  EXPECT_EQ(Leer<TConfiguracion>("Configuracion", "ajena").idpv.Value(), 9);
+
+  // A single live row is adopted as this installation's.
+  Sql("UPDATE Configuracion SET deletedon = '2026-01-01T00:00:00.000Z' WHERE id = 'ajena'");
+  EXPECT_EQ(PuntoDeVentaConfigurado(), 7);
+  EXPECT_EQ(LocalPOS.IdConfiguracion, id);
+}
+
+TEST_F(ConfigTablasEstructura, ConfiguracionSinTablaNoHayFila) {
+  LocalPOS.IdConfiguracion.clear();
+  EXPECT_EQ(IdConfiguracionActual(), "");
+  EXPECT_EQ(SucursalConfigurada(), -1);
+  EXPECT_THROW(GuardarPuntoDeVentaConfiguracion(3), Exception);
+}
+
+}  // namespace
