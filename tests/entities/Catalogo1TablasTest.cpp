@@ -263,32 +263,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TProductosxproveedor>{}, "Productosxproveedor", kProductosxproveedor);
 }
 
-template <typename T>
-std::string CreateTable() {
-  std::string sql;
-  T::ObtenerSQLCreateTable(sql);
-  return sql;
-}
-
-template <typename T>
-std::string Insert(const T& r, bool reemplazar = false) {
-  std::string sql;
-  r.ObtenerSQLInsert(sql, reemplazar);
-  return sql;
-}
-
-template <typename T>
-std::string Update(const T& r) {
-  std::string sql;
-  r.ObtenerSQLUpdate(sql);
-  return sql;
-}
-
-template <typename T>
-std::unique_ptr<T> DesdeJson(const std::string& json) {
-  return T::CrearDesdeJson(TextoAJson(json));
-}
-
 bool Contiene(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
 
 // A fresh company database with nothing in it.

@@ -169,20 +169,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TFperrores>{}, "Fperrores", kFperrores);
 }
 
-template <typename T>
-std::string Insert(const T& r, bool reemplazar = false) {
-  std::string sql;
-  r.ObtenerSQLInsert(sql, reemplazar);
-  return sql;
-}
-
-template <typename T>
-std::string Update(const T& r) {
-  std::string sql;
-  r.ObtenerSQLUpdate(sql);
-  return sql;
-}
-
 bool Contiene(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
 
 class ConfigTablasEstructura : public BaseTablasPrueba {};

@@ -105,13 +105,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TSecuencias>{}, "Secuencias", kSecuencias);
 }
 
-template <typename T>
-std::string Insert(const T& r, bool reemplazar = false) {
-  std::string sql;
-  r.ObtenerSQLInsert(sql, reemplazar);
-  return sql;
-}
-
 class ModelosTablasTest : public BaseTablasPrueba {
  protected:
   void SetUp() override {

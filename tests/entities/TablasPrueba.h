@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,6 +36,33 @@ struct ColumnaEsperada {
   bool noNulo;
   TipoValor valor = SinIndicar;
 };
+
+// Statement texts and a record from JSON text, in one call each.
+template <typename T>
+std::string CreateTable() {
+  std::string sql;
+  T::ObtenerSQLCreateTable(sql);
+  return sql;
+}
+
+template <typename T>
+std::string Insert(const T& r, bool reemplazar = false) {
+  std::string sql;
+  r.ObtenerSQLInsert(sql, reemplazar);
+  return sql;
+}
+
+template <typename T>
+std::string Update(const T& r) {
+  std::string sql;
+  r.ObtenerSQLUpdate(sql);
+  return sql;
+}
+
+template <typename T>
+std::unique_ptr<T> DesdeJson(const std::string& json) {
+  return T::CrearDesdeJson(TextoAJson(json));
+}
 
 // The value type of a column's member; a text member in a column not
 // declared as TEXT holds numbers.

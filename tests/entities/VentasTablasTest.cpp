@@ -265,27 +265,6 @@ void ParaCadaTabla(F&& f) {
 }
 
 template <typename T>
-std::string CreateTable() {
-  std::string sql;
-  T::ObtenerSQLCreateTable(sql);
-  return sql;
-}
-
-template <typename T>
-std::string Insert(const T& r, bool reemplazar = false) {
-  std::string sql;
-  r.ObtenerSQLInsert(sql, reemplazar);
-  return sql;
-}
-
-template <typename T>
-std::string Update(const T& r) {
-  std::string sql;
-  r.ObtenerSQLUpdate(sql);
-  return sql;
-}
-
-template <typename T>
 std::string InsertDesdeJson(const std::string& json) {
   return Insert(*T::CrearDesdeJson(TextoAJson(json)));
 }
