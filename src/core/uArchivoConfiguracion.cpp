@@ -456,6 +456,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
 
       // 14. Backups, clean-up and downloaded data.
       texto("HoraBackup", &C::HoraBackup, "02:00"),
+      texto("IdConfiguracion", &C::IdConfiguracion, ""),
       texto("NombreUltimoBackup", &C::NombreUltimoBackup),
       protegido("TokenClima", &C::TokenClima),
       texto("TokenClimaUltimoDescargado", &C::TokenClimaUltimoDescargado),

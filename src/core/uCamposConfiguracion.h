@@ -258,4 +258,7 @@ struct TCamposConfiguracion {
   int32_t DiasDatosALimpiar = 0;
   bool LimpiarDatosViejos = false;
   bool LimpiarDatosAlIniciar = false;
+  // The id of the Configuracion row this installation wrote or adopted, so
+  // it reads and updates that row only.
+  std::string IdConfiguracion;
 };

@@ -34,7 +34,6 @@ struct TrecPOS : TCamposConfiguracion {
   std::string sCUIT;          // the company's tax id as stored (may carry dashes)
   std::string sCondicionIVA;  // the company's VAT condition
   int32_t IdPVActual = 0;     // the id of this point of sale
-  std::string IdConfiguracion;  // id of the Configuracion row this installation wrote or adopted
   int32_t iListaDePreciosPredeterminada = 0;  // the branch's default price list (0 or 1: rPrecioU)
   bool bNoVerProductosConPrecioCero = false;   // the branch hides products at price 0
   // The point of sale's Parametros row (CargarDatosPOSParametros).
