@@ -192,18 +192,6 @@ class ConfigTablasTest : public BaseTablasPrueba {
     EXPECT_EQ(sqlite3_exec(c->Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_CONSTRAINT) << sql;
   }
 
-  template <typename T>
-  T Leer(const std::string& tabla, const std::string& id, bool nulosComoVacios = false) {
-    auto c = Abrir();
-    TSQLQuery q(c.get());
-    q.SetSQL("SELECT * FROM " + tabla + " WHERE id = :id");
-    q.ParamByName("id").SetAsString(id);
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 1) << tabla;
-    T r;
-    r.CargarDesdeDataset(q, nulosComoVacios);
-    return r;
-  }
 };
 
 TEST_F(ConfigTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {

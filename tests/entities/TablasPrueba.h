@@ -185,6 +185,20 @@ enum class JsonDeEntrada { Exacto, ConSobrantes };
 // A fresh company database, with the checks of a table and of a record.
 class BaseTablasPrueba : public BaseLocalPrueba {
  protected:
+  // The row of the table with that id, loaded into a fresh record.
+  template <typename T>
+  T Leer(const std::string& tabla, const std::string& id, bool nulosComoVacios = false) {
+    auto c = Abrir();
+    TSQLQuery q(c.get());
+    q.SetSQL("SELECT * FROM " + tabla + " WHERE id = :id");
+    q.ParamByName("id").SetAsString(id);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1) << tabla;
+    T r;
+    r.CargarDesdeDataset(q, nulosComoVacios);
+    return r;
+  }
+
   // Creates the table with the class's CREATE statement and reads its column
   // list again: the lists are process-wide, and the list of an earlier
   // test's database must not stand for this one.

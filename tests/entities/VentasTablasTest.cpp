@@ -287,19 +287,6 @@ class VentasTablasTest : public BaseTablasPrueba {
     ASSERT_TRUE(T::ListaColumnas().Refrescar()) << tabla;
   }
 
-  // The row of the table with that id, loaded into a fresh record.
-  template <typename T>
-  T Leer(const std::string& tabla, const std::string& id, bool nulosComoVacios = false) {
-    auto c = Abrir();
-    TSQLQuery q(c.get());
-    q.SetSQL("SELECT * FROM " + tabla + " WHERE id = :id");
-    q.ParamByName("id").SetAsString(id);
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 1) << tabla;
-    T r;
-    r.CargarDesdeDataset(q, nulosComoVacios);
-    return r;
-  }
 };
 
 TEST_F(VentasTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
