@@ -236,17 +236,15 @@ std::string ObtenerVendedorDeMesa(int32_t iMesa) {
 int ContarRegistros(TDataSet& dataset) {
   if (!dataset.Active()) return 0;
   const TDataSet::Bookmark marca = dataset.GetBookmark();
-  dataset.DisableControls();
+  ControlesDeshabilitados controles(dataset);
   int n = 0;
   try {
     for (dataset.First(); !dataset.Eof(); dataset.Next()) ++n;
   } catch (...) {
     if (dataset.BookmarkValid(marca)) dataset.GotoBookmark(marca);
-    dataset.EnableControls();
     throw;
   }
   if (dataset.BookmarkValid(marca)) dataset.GotoBookmark(marca);
-  dataset.EnableControls();
   return n;
 }
 

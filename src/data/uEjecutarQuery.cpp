@@ -413,23 +413,6 @@ void CopiarValor(TField& destino, const TField& origen) {
   }
 }
 
-// Disables the controls of a data set for the life of the object.
-class ControlesDeshabilitados {
- public:
-  explicit ControlesDeshabilitados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-  ~ControlesDeshabilitados() {
-    try {
-      ds_.EnableControls();
-    } catch (...) {
-    }
-  }
-  ControlesDeshabilitados(const ControlesDeshabilitados&) = delete;
-  ControlesDeshabilitados& operator=(const ControlesDeshabilitados&) = delete;
-
- private:
-  TDataSet& ds_;
-};
-
 }  // namespace
 
 int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas) {

@@ -43,23 +43,6 @@ void VerificarTablaExistente(const std::string& tabla) {
   if (!NombreDeTablaSimple(tabla) || !ExisteTabla(tabla)) throw Exception("Tabla no válida: " + tabla);
 }
 
-// Disables a data set's controls for the life of the object.
-class ControlesDeshabilitados {
- public:
-  explicit ControlesDeshabilitados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-  ~ControlesDeshabilitados() {
-    try {
-      ds_.EnableControls();
-    } catch (...) {
-    }
-  }
-  ControlesDeshabilitados(const ControlesDeshabilitados&) = delete;
-  ControlesDeshabilitados& operator=(const ControlesDeshabilitados&) = delete;
-
- private:
-  TDataSet& ds_;
-};
-
 // ---------------------------------------------------------------- layout
 
 // The second word of the declared type split at "(" and ")" (empty words

@@ -302,3 +302,21 @@ class TDataSet {
   std::vector<std::pair<int, Observador>> observadores_;
   int siguienteObservador_ = 1;
 };
+
+// Disables the controls of a data set for the life of the object, so every
+// way out of a load enables them again.
+class ControlesDeshabilitados {
+ public:
+  explicit ControlesDeshabilitados(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
+  ~ControlesDeshabilitados() {
+    try {
+      ds_.EnableControls();
+    } catch (...) {
+    }
+  }
+  ControlesDeshabilitados(const ControlesDeshabilitados&) = delete;
+  ControlesDeshabilitados& operator=(const ControlesDeshabilitados&) = delete;
+
+ private:
+  TDataSet& ds_;
+};
