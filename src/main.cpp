@@ -9,7 +9,9 @@
 
 #include "core/globales.h"
 #include "core/uFormatos.h"
+#include "core/uArchivoConfiguracion.h"
 #include "data/uInicioDatos.h"
+#include "entities/company/uDatosPOSEmpresa.h"
 
 int main(int argc, char** argv) {
   InicializarGlobales();
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     try {
       InicializarCapaDatos();
+      EnlacesConfiguracion.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
     } catch (const std::exception& e) {
       LogError(std::string("InicializarCapaDatos: ") + e.what());
     }

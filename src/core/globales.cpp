@@ -26,6 +26,7 @@ std::recursive_mutex BloqueoConfiguracion;
 std::recursive_mutex BloqueoDatosPOS;
 std::recursive_mutex BloqueoEstructuras;
 std::recursive_mutex BloqueoEscritura;
+std::atomic<bool> CancelarSincro{false};
 
 namespace {
 

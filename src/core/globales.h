@@ -2,6 +2,7 @@
 // Process start-up and shutdown of the shared helpers: the application
 // folders, the three log channels and the log routines, the banners, the
 // process-wide locks.
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -30,6 +31,11 @@ extern std::recursive_mutex BloqueoConfiguracion;
 extern std::recursive_mutex BloqueoDatosPOS;
 extern std::recursive_mutex BloqueoEstructuras;
 extern std::recursive_mutex BloqueoEscritura;
+
+// The request to stop the running synchronisation: raised by the main window
+// and the login form, cleared by the synchronisation thread when it starts;
+// the pass, the uploads and the downloads stop between rows when it is set.
+extern std::atomic<bool> CancelarSincro;
 
 // The per-user application data folder, ending with "/".
 std::string ObtenerDirectorioApp();

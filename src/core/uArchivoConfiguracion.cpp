@@ -466,6 +466,11 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("DiasDatosALimpiar", &C::DiasDatosALimpiar, "60"),
       flag("LimpiarDatosViejos", &C::LimpiarDatosViejos, false),
       flag("LimpiarDatosAlIniciar", &C::LimpiarDatosAlIniciar, false),
+
+      // 15. The maker's cloud service.
+      texto("URLApi", &C::URLApi, "https://api.kestrova.com/api/"),
+      texto("URLWeb", &C::URLWeb, "https://www.kestrova.com"),
+      texto("CertificadosCAApi", &C::CertificadosCAApi),
   };
 }
 

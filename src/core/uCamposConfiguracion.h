@@ -261,4 +261,9 @@ struct TCamposConfiguracion {
   // The id of the Configuracion row this installation wrote or adopted, so
   // it reads and updates that row only.
   std::string IdConfiguracion;
+
+  // 15. The maker's cloud service.
+  std::string URLApi;            // API base: scheme, host and the path "/api/"
+  std::string URLWeb;            // the maker's web site (voucher e-mail service)
+  std::string CertificadosCAApi; // CA bundle that verifies the cloud's TLS certificate; empty: the system's
 };

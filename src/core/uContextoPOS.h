@@ -34,6 +34,39 @@ struct TrecPOS : TCamposConfiguracion {
   std::string sCUIT;          // the company's tax id as stored (may carry dashes)
   std::string sCondicionIVA;  // the company's VAT condition
   int32_t IdPVActual = 0;     // the id of this point of sale
+  int32_t iMesesStock = 1;    // months of movement history the station keeps (Empresas)
+  // The company row (CargarDatosPOSEmpresas). Tokens and secrets of the
+  // integrations are kept here in memory only and never logged.
+  std::string sNombreFantasia;
+  std::string sIngresosBrutos;
+  std::string sLogo;
+  std::string sLogoWeb;
+  std::string sEncabezado1, sEncabezado2, sPie, sPie2, sPie3;
+  double rMontoMaximoTicket = 99999999;
+  double rMontoMaximoTicketConsumidorFinal = 99999999;
+  bool bNoRepetirCodigos = true;
+  bool bPedirNumerosTarjeta = false;
+  int32_t iCantidadMeseros = 0;
+  int32_t iCantidadListasDePrecios = 1;
+  bool bUsarDelivery = false;
+  bool bUsarFidelizacion = false;
+  std::string mpAccess_token, mpUser_id, mpClient_id, mpClient_secret;
+  bool bEmitirTipoM = false;
+  bool bActualizarPrecioDesdeElCosto = false;
+  bool bUtilizarRG4520 = false;
+  double rPoliticaDeRedondeoCompras = 0.1;
+  int32_t iTemaOrder = 1;
+  int32_t iListaDePreciosOrder = 1;
+  std::string sTiendaNubeAccessToken, sTiendaNubeUserId, sShopifyToken, sShopifyTienda, sQRBindComercio;
+  bool bVentaTarjetaEnBlanco = false;
+  std::string sUnicobrosApiKey, sUnicobrosAccessToken;
+  bool bUsarGetin = false;
+  // Session values of the configured installation, read by the download
+  // filters of the synchronisation (worker thread) and by the screens.
+  Compartido<int32_t> IdSucursalActual{-1};  // branch id; -1 while not configured
+  Compartido<int32_t> IdDepositoActual{1};   // stock depot of the point of sale
+  TextoCompartido ListaPVSucursal;           // the branch's point-of-sale ids joined by ","
+  Compartido<int32_t> IdPVCAEAActual{0};     // advance-code number of the point of sale
   int32_t iListaDePreciosPredeterminada = 0;  // the branch's default price list (0 or 1: rPrecioU)
   bool bNoVerProductosConPrecioCero = false;   // the branch hides products at price 0
   // The point of sale's Parametros row (CargarDatosPOSParametros).

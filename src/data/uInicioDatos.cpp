@@ -4,6 +4,11 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uTelemetria.h"
+#include "data/api/uClienteApi.h"
+#include "data/api/uDescargaTablas.h"
+#include "data/api/uEstructuraApi.h"
+#include "data/uConsultas.h"
+#include "data/uRegistrosApi.h"
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
@@ -35,4 +40,12 @@ void InicializarCapaDatos() {
   EnlacesConfiguracion.ProtegerTexto = EncriptarTexto;
   EnlacesConfiguracion.DesprotegerTexto = DesencriptarTexto;
   InstalarEscritorRegistro();
+  InstalarClienteApi();
+  // Missing local tables are built from the cloud's model and filled from it.
+  EstablecerCreaTablaDesdeApi(CreaTablaDesdeApi);
+  EstablecerCargarTablaDesdeApi([](const std::string& tabla) {
+    std::string cambios, ids;
+    CargarTablaDesdeApi(tabla, cambios, ids, "", "");
+  });
+  EstablecerDescargaTablaApi(ObtenerDatosTablaDesdeApiJsonTools);
 }

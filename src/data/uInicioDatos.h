@@ -5,7 +5,8 @@
 // Creates the data module (reads the database key from the installation's
 // secrets), gives the settings file its protection of secret keys
 // (EncriptarTexto / DesencriptarTexto) and gives the telemetry row its
-// writer (a bound INSERT through EjecutarQuery). Throws when the secrets
+// writer (a bound INSERT through EjecutarQuery), and the row writers their
+// cloud insert/update (InstalarClienteApi). Throws when the secrets
 // cannot be read.
 void InicializarCapaDatos();
 

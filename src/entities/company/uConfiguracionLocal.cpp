@@ -1,11 +1,16 @@
 #include "entities/company/uConfiguracionLocal.h"
 
+#include <exception>
+
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasLocales.h"
+#include "platform/Currency.h"
 #include "platform/Exception.h"
+#include "platform/TkbmMemTable.h"
 
 namespace {
 
@@ -61,3 +66,58 @@ void GuardarPuntoDeVentaConfiguracion(int32_t idPV) {
 
 int32_t SucursalConfigurada() { return LeerColumna("idSucursal"); }
 int32_t PuntoDeVentaConfigurado() { return LeerColumna("idPV"); }
+
+namespace {
+
+constexpr const char* kBaseIncompleta =
+    "Base de datos incompleta, se necesita Internet para terminar de iniciar el sistema.";
+
+bool Configurada() { return ExisteTabla(kTabla) && !EsTablaVacia(kTabla); }
+
+// One configured id of this installation's row; -1 when the table is missing
+// or empty (silently) or on failure (logged).
+int32_t LeerConfigurado(const char* rutina, int32_t (*leer)()) {
+  try {
+    if (!Configurada()) return -1;
+    const int32_t v = leer();
+    if (v == -1) {
+      LogError(LocalPOS.lastuser + ": " + rutina + " ERROR (base de datos incompleta, sin internet)");
+      throw Exception(kBaseIncompleta);
+    }
+    return v;
+  } catch (const std::exception& e) {
+    LogError(LocalPOS.lastuser + ": " + rutina + " ERROR:  " + e.what());
+    return -1;
+  }
+}
+
+}  // namespace
+
+int32_t SucursalInicializada() {
+  const int32_t v = LeerConfigurado("SucursalInicializada", &SucursalConfigurada);
+  if (v != -1) LocalPOS.IdSucursalActual = v;
+  return v;
+}
+
+int32_t PuntoDeVentaInicializado() { return LeerConfigurado("PuntoDeVentaInicializado", &PuntoDeVentaConfigurado); }
+
+void PuntosDeVentaInicializados(std::string& lista) {
+  lista.clear();
+  try {
+    if (!Configurada()) return;
+    TkbmMemTable filas;
+    CargarQueryDesdeFS("SELECT idPV from PuntosVenta where idSucursal=?",
+                       {{1, TValor::Entero(LocalPOS.IdSucursalActual.Get())}}, filas);
+    std::string unidos;
+    for (filas.First(); !filas.Eof(); filas.Next()) {
+      const TField& f = filas.Fields(0);
+      if (f.IsNull()) continue;
+      if (!unidos.empty()) unidos += ",";
+      unidos += std::to_string(TruncarAInt32(f.AsFloat()));
+    }
+    if (unidos.empty()) throw Exception(kBaseIncompleta);
+    lista = unidos;
+  } catch (const std::exception& e) {
+    LogError(LocalPOS.lastuser + ": PuntosDeVentaInicializados ERROR:  " + e.what());
+  }
+}

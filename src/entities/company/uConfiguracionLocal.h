@@ -31,3 +31,15 @@ void GuardarPuntoDeVentaConfiguracion(int32_t idPV);
 // value is NULL. Errors of the read raise.
 int32_t SucursalConfigurada();
 int32_t PuntoDeVentaConfigurado();
+
+// The readers of the first start and of the company loader. Each answers -1
+// (or an empty list) when the table is missing or empty, without a log line,
+// and on any failure, with an error line; none raises.
+//
+// SucursalInicializada: the configured branch, also stored in
+// LocalPOS.IdSucursalActual. PuntoDeVentaInicializado: the configured point
+// of sale. PuntosDeVentaInicializados: the ids of the points of sale of
+// LocalPOS.IdSucursalActual joined by "," in query order, no blanks.
+int32_t SucursalInicializada();
+int32_t PuntoDeVentaInicializado();
+void PuntosDeVentaInicializados(std::string& lista);

@@ -1,0 +1,672 @@
+#include "data/api/uClienteApi.h"
+
+#include <climits>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatos.h"
+#include "core/uTelemetria.h"
+#include "data/api/uPeticionesApi.h"
+#include "data/uConexion.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosApi.h"
+#include "data/uRegistrosLocales.h"
+#include "platform/Exception.h"
+#include "platform/Json.h"
+#include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
+
+namespace {
+
+constexpr const char* kLoginFallido = "login failed";
+constexpr const char* kSinToken = "No hay token establecido";
+constexpr const char* kRespuestaHtml = "<!DOCTYPE html>";
+constexpr const char* kCambioPasswordOk = "{\"passwordChange\":{\"affectedRows\":1,\"count\":1,\"rows\":[]}}";
+constexpr double kSegundosToken = 7200.0;
+
+std::string Usuario() { return LocalPOS.lastuser; }
+
+bool Contiene(const std::string& texto, const std::string& buscado) {
+  return AMayusculas(texto).find(buscado) != std::string::npos;
+}
+
+// Name resolution failures, in the wording of the old socket layer and of
+// libcurl: both are worth another attempt.
+bool EsFalloResolucion(const std::string& texto) {
+  return Contiene(texto, "HOST NAME RESOLUTION") || Contiene(texto, "COULD NOT RESOLVE") ||
+         Contiene(texto, "COULDN'T RESOLVE");
+}
+
+bool EsPaginaHtml(const std::string& respuesta) {
+  const std::string marca = kRespuestaHtml;
+  return respuesta.size() > marca.size() && respuesta.compare(0, marca.size(), marca) == 0;
+}
+
+bool EsTokenValido(const std::string& token) { return !token.empty() && token != kLoginFallido; }
+
+// A connect time-out against the API host on port 443.
+bool EsTiempoAgotadoPuerto443(const std::string& texto) {
+  if (!Contiene(texto, "TIMED OUT") && !Contiene(texto, "TIMEOUT")) return false;
+  const std::string base = BaseApi();
+  const std::string esquema = "https://";
+  if (base.compare(0, esquema.size(), esquema) != 0) return false;
+  const size_t finHost = base.find('/', esquema.size());
+  const std::string host = base.substr(esquema.size(), finHost - esquema.size());
+  const size_t dosPuntos = host.rfind(':');
+  return dosPuntos == std::string::npos || host.substr(dosPuntos + 1) == "443";
+}
+
+void CabecerasJson(TClienteHttp& cliente) {
+  cliente.EstablecerCabecera("Content-Type", "application/json");
+  cliente.EstablecerCabecera("Accept", "application/json");
+}
+
+// A logs-in-again after a 401: the new token (or the refusal marker) is kept
+// in TokenAPI for the next attempt.
+void IniciarSesionDeNuevo(std::string& error) {
+  std::string token;
+  ObtenerToken(token, LocalPOS.lastuser, LocalPOS.lastpass, error);
+  LocalPOS.TokenAPI = token;
+}
+
+// One field's value in a row body, by the field's kind. Empty optional: the
+// field sends no member. On an insert a value that cannot be read becomes ""
+// or 0; on an update the error propagates.
+std::optional<ordered_json> ValorCampo(const TField& campo, bool insercion) {
+  if (campo.IsNull()) return ordered_json(nullptr);
+  const TFieldType tipo = campo.DataType();
+  try {
+    if (EsTipoTexto(tipo)) return ordered_json(campo.AsString());
+    // Our query results type INTEGER columns as 64-bit: every whole-number
+    // kind travels as a number so no column is lost on the way up.
+    if (EsTipoEntero(tipo)) return ordered_json(campo.AsLargeInt());
+    if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftBCD) return ordered_json(campo.AsFloat());
+  } catch (const std::exception&) {
+    if (!insercion) throw;
+    if (EsTipoTexto(tipo)) return ordered_json("");
+    return ordered_json(0);
+  }
+  return std::nullopt;
+}
+
+// The JSON body of the data set's current row: one member per field, named
+// in lower case, in field order.
+std::string CuerpoFila(TDataSet& dataset, bool insercion) {
+  ordered_json fila = ordered_json::object();
+  for (int i = 0; i < dataset.FieldCount(); ++i) {
+    const TField& campo = dataset.Fields(i);
+    if (insercion && EsCampoInterno(campo.FieldName())) continue;
+    const std::string nombre = AMinusculas(campo.FieldName());
+    if (nombre == "soperadormodificacion") {
+      fila[nombre] = ExtraerUsuario(LocalPOS.lastuser);
+      continue;
+    }
+    if (insercion && nombre == "id" && campo.IsNull()) {
+      fila[nombre] = NuevoGUID();
+      continue;
+    }
+    if (auto valor = ValorCampo(campo, insercion)) fila[nombre] = std::move(*valor);
+  }
+  return JsonATexto(fila);
+}
+
+enum class Escritor { Agregar, AgregarJson, Actualizar };
+
+// Decides an answer that is not a success for the three row writers. Raises
+// the failure of the attempt; returns normally when the next attempt follows.
+// `prefijo` starts the log lines.
+void DecidirRespuesta(Escritor escritor, const TClienteHttp& cliente, const std::string& prefijo,
+                      std::string& error) {
+  const std::string& razon = cliente.Razon();
+  const int32_t estado = cliente.Estado();
+  if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
+  if (escritor != Escritor::Actualizar && Contiene(razon, "UNAUTHORIZED")) {
+    LocalPOS.TokenAPI = "";
+    throw Exception(razon);
+  }
+  const bool actualizar = escritor == Escritor::Actualizar;
+  if (estado == 400 || (estado >= 402 && estado <= 499)) {
+    std::string descripcion;
+    DescripcionErrorEnApi(descripcion, cliente.Cuerpo());
+    const std::string marca = !actualizar ? "ERROR:  " : estado == 400 ? "ERROR:  (400, solicitud) "
+                                                                        : "ERROR:  (>= 402, solicitud) ";
+    LogError(prefijo + " " + marca + TextoParaLog(descripcion) + " (estado " + std::to_string(estado) + ")");
+    throw Exception("Error en solicitud: " + descripcion);
+  }
+  if (estado == 401) {
+    IniciarSesionDeNuevo(error);
+    return;
+  }
+  if (estado >= 500 && estado <= 599) {
+    std::string descripcion;
+    DescripcionErrorEnApi(descripcion, cliente.Cuerpo());
+    const std::string marca = actualizar ? "ERROR:  (500, servidor) " : "ERROR:  ";
+    LogError(prefijo + " " + marca + TextoParaLog(descripcion) + " (estado " + std::to_string(estado) + ")");
+    // The request body never joins the text: it may be shown and logged.
+    throw Exception("Error en el servidor: " + descripcion);
+  }
+  // Any other status (3xx, 1xx): the next attempt.
+}
+
+// The insert of AgregarRegistroRemoto and AgregarRegistroRemotoJSONTools.
+// `json` empty: the body is built from the data set's row and the answer is
+// stored locally.
+bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const std::string& clave,
+                            TDataSet* dataset, const std::string& json, std::string& error) {
+  const bool conFila = escritor == Escritor::Agregar;
+  const std::string prefijo = conFila ? Usuario() + ": AgregarRegistroRemoto/" + tabla + "/" + clave
+                                      : Usuario() + ": AgregarRegistroRemotoJSONTools/" + tabla;
+  bool resultado = false;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
+        const std::string cuerpo = conFila ? CuerpoFila(*dataset, true) : json;
+        cliente.Put(BaseApi() + NombreModeloApi(tabla), cuerpo);
+        const int32_t estado = cliente.Estado();
+        if (estado >= 200 && estado <= 299) {
+          if (!conFila) {
+            resultado = true;
+            break;
+          }
+          const std::string& respuesta = cliente.Cuerpo();
+          std::string mensaje;
+          std::optional<ordered_json> fila = IntentarTextoAJson(respuesta, &mensaje);
+          if (!fila) {
+            error = mensaje;
+            LogTiempo("Error de JSON: " + TextoParaLog(mensaje));
+            LogError(prefijo + " ERROR:  respuesta que no es JSON (" + std::to_string(respuesta.size()) + " bytes)");
+            throw Exception("Error al parsear json: " + mensaje + ";" + respuesta);
+          }
+          if (fila->is_object()) {
+            auto it = fila->find("insertedon");
+            if (it == fila->end() || it->is_null()) (*fila)["insertedon"] = FechaAISO(Now());
+          }
+          if (ActualizarInsertarRegistroLocalJsonTools(tabla, clave, *fila, error)) {
+            resultado = true;
+            break;
+          }
+          LogError(prefijo + " ERROR:  " + TextoParaLog(error));
+          throw Exception(error);
+        }
+        DecidirRespuesta(escritor, cliente, prefijo, error);
+      } catch (const std::exception& e) {
+        resultado = false;
+        error = e.what();
+        if (EsFalloResolucion(error)) continue;
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    resultado = false;
+    error = e.what();
+  }
+  return resultado;
+}
+
+// The local row's values as the data set read them, for the write-back of
+// the stamps.
+struct ValorLeido {
+  std::string columna;
+  TValor valor;
+};
+
+// Writes the new stamps into the local row only while it still holds what
+// the data set read; a row edited (or deleted) meanwhile keeps its pending
+// state and goes up again with the next upload.
+void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeido>& leidos, const TValor& id,
+                           const std::string& insertedon, const std::string& updatedon) {
+  std::vector<std::string> columnas;
+  if (!CreaEstructuraEnStringList(tabla, columnas)) throw Exception("No existe la tabla local " + tabla);
+  auto tieneColumna = [&](const std::string& c) {
+    for (const auto& x : columnas)
+      if (x == AMinusculas(c)) return true;
+    return false;
+  };
+  if (!EsNombreSQLSimple(tabla) || !tieneColumna("id") || !tieneColumna("insertedon") || !tieneColumna("updatedon"))
+    throw Exception("La tabla " + tabla + " no tiene id y sellos de sincronizacion");
+
+  // The condition: the id, then every column the data set read, as it read it.
+  std::string condicion = " WHERE \"id\" = ?";
+  std::vector<TValor> valoresCondicion{id};
+  for (const ValorLeido& l : leidos) {
+    if (!tieneColumna(l.columna) || AMinusculas(l.columna) == "id") continue;
+    std::string nombre;
+    for (char c : l.columna) nombre += c == '"' ? std::string("\"\"") : std::string(1, c);
+    condicion += " AND \"" + nombre + "\" IS ?";
+    valoresCondicion.push_back(l.valor);
+  }
+  const std::string sentencia = "UPDATE \"" + tabla + "\" SET \"insertedon\" = ?, \"updatedon\" = ?" + condicion;
+  TParametrosSQL parametros;
+  parametros.emplace_back(1, TValor::Texto(insertedon));
+  parametros.emplace_back(2, TValor::Texto(updatedon));
+  TParametrosSQL soloCondicion;
+  for (size_t i = 0; i < valoresCondicion.size(); ++i) {
+    parametros.emplace_back(static_cast<int>(i + 3), valoresCondicion[i]);
+    soloCondicion.emplace_back(static_cast<int>(i + 1), valoresCondicion[i]);
+  }
+
+  // Under the write lock nobody in the process can change the row between
+  // the check and the update, so "no row matched" is exact.
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  int64_t coincidencias = 0;
+  const auto fallo = EjecutarConReintentos([&] {
+    TConexionDeLlamada llamada;
+    TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
+    q.SetSQL("SELECT count(*) FROM \"" + tabla + "\"" + condicion);
+    AsignarParametros(q, soloCondicion);
+    q.Open();
+    coincidencias = q.Fields(0).AsLargeInt();
+    q.Close();
+  });
+  if (fallo) throw Exception(*fallo);
+  if (coincidencias == 0) {
+    LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla +
+             "/ID fila cambiada localmente desde su lectura; queda pendiente");
+    return;
+  }
+  std::string error;
+  if (!EjecutarQuery(tabla, sentencia, parametros, error)) throw Exception(error);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string BaseApi() {
+  std::string base = LocalPOS.URLApi;
+  if (base.empty() || base.back() != '/') base += '/';
+  return base;
+}
+
+std::string BaseModelo() {
+  const std::string base = BaseApi();
+  const size_t esquema = base.find("://");
+  const size_t inicioHost = esquema == std::string::npos ? 0 : esquema + 3;
+  const size_t finHost = base.find('/', inicioHost);
+  return base.substr(0, finHost) + "/model/";
+}
+
+void PrepararClienteHttp(TClienteHttp& cliente) {
+  cliente.TiempoConexion = 15000;
+  cliente.TiempoLecturaEscritura = 60000;
+  cliente.CertificadosCA = LocalPOS.CertificadosCAApi;
+}
+
+std::string PrimeraMayuscula(const std::string& texto) {
+  std::string r = AMinusculas(texto);
+  if (!r.empty() && r[0] >= 'a' && r[0] <= 'z') r[0] = static_cast<char>(r[0] - 'a' + 'A');
+  return r;
+}
+
+std::string NombreModeloApi(const std::string& tabla) { return PrimeraMayuscula(tabla); }
+
+void DescripcionErrorEnApi(std::string& descripcion, const std::string& respuesta) {
+  std::string mensaje;
+  const std::optional<ordered_json> json = IntentarTextoAJson(respuesta, &mensaje);
+  if (!json) LogTiempo("Error de JSON / DescripcionErrorEnApi:" + TextoParaLog(mensaje));
+  if (json && json->is_object()) {
+    const auto error = json->find("error");
+    if (error != json->end() && error->is_object()) {
+      const auto texto = error->find("message");
+      if (texto != error->end() && texto->is_string()) {
+        descripcion = texto->get<std::string>();
+        return;
+      }
+    }
+  }
+  descripcion = "Error no identificado." + respuesta;
+}
+
+std::string TextoParaLog(const std::string& texto) {
+  std::string r = texto;
+  const std::string sinIdentificar = "Error no identificado.";
+  const size_t p = r.find(sinIdentificar);
+  if (p != std::string::npos) r.erase(p + sinIdentificar.size());
+  for (size_t cerca = r.find(" (cerca de '"); cerca != std::string::npos; cerca = r.find(" (cerca de '", cerca)) {
+    const size_t fin = r.find("')", cerca);
+    r.erase(cerca, fin == std::string::npos ? std::string::npos : fin + 2 - cerca);
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Login and token.
+
+void ObtenerToken(std::string& token, const std::string& usuario, const std::string& password, std::string& error) {
+  token.clear();
+  LocalPOS.LoginInactivo = false;
+  LocalPOS.LoginEmailNoVerificado = false;
+  if (!LocalPOS.SesionOnline) return;
+
+  std::vector<std::string> partes;
+  PartirTexto("@", usuario, partes);
+  const std::string cuenta = partes.size() > 1 ? partes[1] : std::string();
+  ordered_json login = ordered_json::object();
+  login["username"] = usuario;
+  login["password"] = password;
+  login["realm"] = cuenta;
+  login["ttl"] = 7200;
+  const std::string cuerpo = JsonATexto(login);
+
+  TClienteHttp cliente;
+  PrepararClienteHttp(cliente);
+  CabecerasJson(cliente);
+  for (int intento = 1; intento <= 3; ++intento) {
+    bool hayDescripcion = false;
+    std::string descripcion;
+    try {
+      cliente.Post(BaseApi() + "Users/login", cuerpo);
+      const std::string& respuesta = cliente.Cuerpo();
+      if (EsPaginaHtml(respuesta)) throw Exception("Error en la respuesta del servidor");
+      const int32_t estado = cliente.Estado();
+      if (estado >= 200 && estado <= 299) {
+        std::string mensaje;
+        const std::optional<ordered_json> json = IntentarTextoAJson(respuesta, &mensaje);
+        if (!json) {
+          error = mensaje;
+          LogTiempo("Error de JSON / ObtenerToken:" + TextoParaLog(mensaje));
+          throw Exception("Error de JSON: " + mensaje);
+        }
+        const auto id = json->is_object() ? json->find("id") : json->end();
+        if (json->is_object() && id != json->end()) {
+          token = id->is_string() ? id->get<std::string>() : id->dump();
+          LocalPOS.VencimientoTokenAPI = Now() + kSegundosToken / 86400.0;
+          int32_t usuarioApi = 0;
+          const auto userId = json->find("userId");
+          if (userId != json->end() && userId->is_number()) {
+            const double v = std::trunc(userId->get<double>());
+            if (v >= INT32_MIN && v <= INT32_MAX) usuarioApi = static_cast<int32_t>(v);
+          }
+          LocalPOS.idUsuarioAPI = usuarioApi;
+          LocalPOS.SesionOnline = true;
+        } else {
+          token.clear();
+          LocalPOS.VencimientoTokenAPI = Now();
+          LocalPOS.idUsuarioAPI = 0;
+        }
+        return;
+      }
+      if (estado >= 400 && estado <= 499) {
+        DescripcionErrorEnApi(descripcion, respuesta);
+        hayDescripcion = true;
+        const std::string codigo = CodigoErrorEnApi(respuesta);
+        if (codigo == "LOGIN_FAILED_EMAIL_NOT_VERIFIED") LocalPOS.LoginEmailNoVerificado = true;
+        if (codigo == "LOGIN_FAILED_INACTIVO") LocalPOS.LoginInactivo = true;
+        token = descripcion;
+        throw Exception("ERROR READING DATA 4xx: " + descripcion);
+      }
+      if (estado >= 500 && estado <= 599) {
+        DescripcionErrorEnApi(descripcion, respuesta);
+        hayDescripcion = true;
+        throw Exception("ERROR READING DATA 5xx: " + descripcion);
+      }
+      // Any other status: the next attempt; after the third, no token.
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (hayDescripcion && AMinusculas(descripcion) != kLoginFallido)
+        throw Exception("Error en conexion al servidor: " + error);
+      if (dynamic_cast<const EClienteHttp*>(&e) && EsTiempoAgotadoPuerto443(error))
+        throw Exception("Error en conexion al servidor: " + error);
+      return;
+    }
+  }
+}
+
+std::string AsegurarToken(std::string& error) {
+  std::string token = LocalPOS.TokenAPI.Get();
+  if (!EsTokenValido(token)) {
+    // One login at a time: a thread that waited here finds the token the
+    // other one got instead of logging in again.
+    static std::mutex mLogin;
+    std::lock_guard<std::mutex> l(mLogin);
+    token = LocalPOS.TokenAPI.Get();
+    if (!EsTokenValido(token)) {
+      ObtenerToken(token, LocalPOS.lastuser, LocalPOS.lastpass, error);
+      LocalPOS.TokenAPI = token;
+    }
+  }
+  if (!EsTokenValido(token)) throw Exception(kSinToken);
+  return token;
+}
+
+// ---------------------------------------------------------------------------
+// Password change.
+
+bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior, const std::string& nueva,
+                          std::string& error) {
+  bool resultado = false;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
+    ordered_json pedido = ordered_json::object();
+    pedido["emailVerify"] = email;
+    pedido["oldPassword"] = anterior;
+    pedido["newPassword"] = nueva;
+    const std::string cuerpo = JsonATexto(pedido);
+    for (int intento = 1; intento <= 3; ++intento) {
+      bool hayDescripcion = false;
+      try {
+        cliente.Put(BaseApi() + "Operadores/updatePassword", cuerpo);
+        const std::string& respuesta = cliente.Cuerpo();
+        if (EsPaginaHtml(respuesta)) throw Exception("Error en la respuesta del servidor");
+        const int32_t estado = cliente.Estado();
+        if (estado >= 200 && estado <= 299) {
+          if (respuesta == kCambioPasswordOk)
+            resultado = true;
+          else
+            error = "No se pudo realizar el cambio intente nuevamente";
+          return resultado;
+        }
+        if (estado >= 400 && estado <= 599) {
+          std::string descripcion;
+          DescripcionErrorEnApi(descripcion, respuesta);
+          hayDescripcion = true;
+          throw Exception((estado <= 499 ? "Error en solicitud: " : "Error en el servidor: ") + descripcion);
+        }
+      } catch (const std::exception& e) {
+        resultado = false;
+        error = e.what();
+        if (hayDescripcion) break;
+      }
+    }
+  } catch (const std::exception& e) {
+    resultado = false;
+    error = e.what();
+  }
+  return resultado;
+}
+
+// ---------------------------------------------------------------------------
+// Row writers.
+
+bool AgregarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset,
+                           std::string& error) {
+  return EscribirRegistroRemoto(Escritor::Agregar, tabla, clave, &dataset, "", error);
+}
+
+bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string& json, std::string& error) {
+  if (json.empty()) {
+    error = "La tabla en memoria " + tabla + " esta vacia" + " (cód. 4)";
+    return false;
+  }
+  return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, json, error);
+}
+
+bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset,
+                              std::string& error) {
+  const std::string prefijo = Usuario() + ": ActualizarRegistroRemoto/" + tabla + "/" + clave;
+  bool resultado = false;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
+        const std::string cuerpo = CuerpoFila(dataset, false);
+        const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);
+        const std::string valorClave = campoClave ? campoClave->AsString() : std::string();
+        if (valorClave.empty()) throw Exception("No se puede identificar campo clave en tabla: " + tabla);
+        cliente.Put(BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave), cuerpo);
+        if (Contiene(cliente.Razon(), "HOST NAME RESOLUTION")) throw Exception(cliente.Razon());
+        const int32_t estado = cliente.Estado();
+        if (estado >= 200 && estado <= 299) {
+          resultado = true;
+          break;
+        }
+        DecidirRespuesta(Escritor::Actualizar, cliente, prefijo, error);
+      } catch (const std::exception& e) {
+        resultado = false;
+        error = e.what();
+        LogError(prefijo + " ERROR:  " + TextoParaLog(error));
+        if (EsFalloResolucion(error)) continue;
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    resultado = false;
+    error = e.what();
+  }
+  return resultado;
+}
+
+void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset,
+                                 std::string& error) {
+  error.clear();
+  // What the data set read, before anything changes it.
+  std::vector<ValorLeido> leidos;
+  for (int i = 0; i < dataset.FieldCount(); ++i) {
+    const TField& campo = dataset.Fields(i);
+    if (EsCampoInterno(campo.FieldName())) continue;
+    leidos.push_back({campo.FieldName(), campo.Value()});
+  }
+  const TField* campoId = dataset.FindField("id");
+  const TValor idLeido = campoId ? campoId->Value() : TValor();
+
+  if (!AgregarRegistroRemoto(tabla, clave, dataset, error)) {
+    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Remoto)/" + tabla + "/" + clave + " ERROR:  " +
+             TextoParaLog(error));
+    const std::string texto = "Error al insertar registro en tabla remota (" + tabla + ") - ERROR: " + TextoParaLog(error);
+    LogTiempo(texto);
+    InsertarRegistro(14, texto);
+    return;
+  }
+  if (!dataset.FindField("updatedon")) return;
+
+  const std::string ahora = FechaAISO(Now());
+  dataset.Edit();
+  dataset.FieldByName("insertedon").SetAsString(ahora);
+  dataset.FieldByName("updatedon").SetAsString(ahora);
+  dataset.Post();
+
+  try {
+    if (idLeido.EsNulo()) {
+      // The row went up with a new id of its own; the answer stored it.
+      LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla + "/ID sin id local; nada que sellar");
+      return;
+    }
+    EscribirSellosLocales(tabla, leidos, idLeido, dataset.FieldByName("insertedon").AsString(),
+                          dataset.FieldByName("updatedon").AsString());
+  } catch (const std::exception& e) {
+    error = e.what();
+    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla + "/ID ERROR:  " + TextoParaLog(error));
+    const std::string texto = "Error al actualizar registro en tabla local (" + tabla + ") - ERROR: " + TextoParaLog(error);
+    LogTiempo(texto);
+    InsertarRegistro(16, texto);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Model definition and order state.
+
+void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla) {
+  modelo.clear();
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    cliente.EstablecerCabecera("Accept-Encoding", "gzip");
+    cliente.EstablecerCabecera("Content-Encoding", "gzip");
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        // A token must be at hand, although the model base does not ask for it.
+        std::string errorLogin;
+        AsegurarToken(errorLogin);
+        cliente.Get(BaseModelo() + NombreModeloApi(tabla));
+        const std::string& razon = cliente.Razon();
+        if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
+        if (Contiene(razon, "UNAUTHORIZED")) {
+          LocalPOS.TokenAPI = "";
+          throw Exception(razon);
+        }
+        const int32_t estado = cliente.Estado();
+        if (estado == 404) throw Exception("No se encuentra definicion del modelo. " + tabla);
+        // An error page is not a model: only a success answer is taken.
+        if (estado < 200 || estado > 299)
+          throw Exception("Unexpected response status code: " + std::to_string(estado));
+        modelo = CuerpoDeRespuesta(cliente.Cuerpo());
+        return;
+      } catch (const std::exception& e) {
+        LogError(Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: " + TextoParaLog(e.what()));
+        modelo.clear();
+      }
+    }
+  } catch (const std::exception& e) {
+    LogError(Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: " + TextoParaLog(e.what()));
+    modelo.clear();
+  }
+}
+
+bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje) {
+  mensaje.clear();
+  bool resultado = false;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    std::string errorLogin;
+    cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+    ordered_json pedido = ordered_json::object();
+    pedido["idempresa"] = LocalPOS.idEmpresa;
+    pedido["idorder"] = idorder;
+    pedido["iestado"] = estado;
+    LogTiempo("Enviar... Orders/notificarCambioDeEstado " + idorder + " estado " + std::to_string(estado));
+    cliente.Post(BaseApi() + "Orders/notificarCambioDeEstado", JsonATexto(pedido));
+    LogTiempo("Recibir... Orders/notificarCambioDeEstado " + idorder + " (" + std::to_string(cliente.Estado()) + ")");
+    const std::string& razon = cliente.Razon();
+    if (Contiene(razon, "HOST NAME RESOLUTION")) {
+      mensaje = "Error de conexión, intente nuevamente.";
+      return false;
+    }
+    if (Contiene(razon, "UNAUTHORIZED")) {
+      mensaje = "Error de conexión, intente nuevamente.";
+      LocalPOS.TokenAPI = "";
+      return false;
+    }
+    const std::optional<ordered_json> json = IntentarTextoAJson(cliente.Cuerpo());
+    if (json && json->is_object() && json->contains("estado") && json->contains("mensaje")) {
+      const ordered_json& e = (*json)["estado"];
+      resultado = e.is_string() && e.get<std::string>() == "OK";
+      const ordered_json& m = (*json)["mensaje"];
+      if (m.is_string()) mensaje = m.get<std::string>();
+    }
+  } catch (const std::exception& e) {
+    resultado = false;
+    mensaje = e.what();
+  }
+  return resultado;
+}
+
+void InstalarClienteApi() {
+  EstablecerAgregarRegistroRemoto(AgregarRegistroRemoto);
+  EstablecerActualizarRegistroRemoto(ActualizarRegistroRemoto);
+}

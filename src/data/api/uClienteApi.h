@@ -1,0 +1,77 @@
+#pragma once
+// Client of the cloud record API: login and session token, single-record
+// insert/update, the model definitions and the order state notice.
+//
+// Conventions shared by every call to the API (here and in the download and
+// request units):
+//   - one TClienteHttp per call, prepared by PrepararClienteHttp (connect
+//     15000 ms, exchange 60000 ms, the configured CA bundle);
+//   - "Content-Type" and "Accept" "application/json" where JSON travels;
+//   - the token is the bare value of the "Authorization" header;
+//   - the client never rejects a status: each routine reads it and decides.
+//
+// Log lines name the operator, the routine, the table or route, the key and
+// the status or error text; never a request or answer body, a token or a
+// password (TextoParaLog cuts answer fragments out of error texts).
+#include <cstdint>
+#include <string>
+
+#include "platform/ClienteHttp.h"
+#include "platform/TDataSet.h"
+
+// LocalPOS.URLApi with a trailing "/".
+std::string BaseApi();
+// scheme://host[:port] of BaseApi() followed by "/model/".
+std::string BaseModelo();
+// Time-outs 15000/60000 and LocalPOS.CertificadosCAApi.
+void PrepararClienteHttp(TClienteHttp& cliente);
+
+// Lower case with the first character upper case (ASCII letters only).
+std::string PrimeraMayuscula(const std::string& texto);
+// Model name of a local table in the API (same rule as PrimeraMayuscula).
+std::string NombreModeloApi(const std::string& tabla);
+// Sets `descripcion` to the text at error/message of the API's error answer;
+// when the answer is not JSON or has no such text: "Error no identificado."
+// followed by the whole answer.
+void DescripcionErrorEnApi(std::string& descripcion, const std::string& respuesta);
+
+// An error text fit for a log line: whatever follows "Error no identificado."
+// (an answer body) and the parser's "(cerca de '...')" fragment are cut out.
+std::string TextoParaLog(const std::string& texto);
+
+// Logs in (POST Users/login). `token` gets the access token; the refusal's
+// description ("login failed" for a wrong password) on a 4xx answer; empty
+// when the session is offline, the answer had no id, or the server could
+// not be reached. `error` gets the failure text (not cleared otherwise).
+// Raises "Error en conexion al servidor: ..." for a refusal other than
+// "login failed", a 5xx answer, or a connect time-out on port 443.
+void ObtenerToken(std::string& token, const std::string& usuario, const std::string& password, std::string& error);
+// When TokenAPI is empty or "login failed", logs in with lastuser/lastpass and
+// stores the token; still none: raises Exception("No hay token establecido").
+// Returns the token to send. `error` gets the login's error text.
+std::string AsegurarToken(std::string& error);
+
+// PUT Operadores/updatePassword with the current token. Never raises.
+bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior, const std::string& nueva, std::string& error);
+// Inserts the data set's current row in the cloud (PUT of the model) and
+// stores the row the cloud answers in the local table. Never raises.
+bool AgregarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
+// Sends a prepared JSON row (PUT of the model); nothing local. Never raises.
+bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string& json, std::string& error);
+// Updates the row in the cloud (PUT of model/key); nothing local. Never raises.
+bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
+// AgregarRegistroRemoto, then the data set row gets both stamps and the local
+// row gets them too, but only while it still holds what the data set read
+// (a row edited meanwhile stays pending for the next upload). Failures of
+// the cloud and local writes are logged and recorded (codes 14 and 16);
+// errors of the data set itself propagate.
+void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
+// The table's model definition (GET of the model base); empty after three
+// failed attempts. Never raises.
+void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla);
+// POST Orders/notificarCambioDeEstado. True when the cloud answered estado
+// "OK"; `mensaje` gets its mensaje or the failure text. Never raises.
+bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje);
+
+// Installs the remote insert/update into the data layer's hooks.
+void InstalarClienteApi();

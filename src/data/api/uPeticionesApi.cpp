@@ -1,0 +1,248 @@
+#include "data/api/uPeticionesApi.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <mutex>
+#include <optional>
+
+#include "core/globales.h"
+#include "core/uArchivos.h"
+#include "core/uContextoPOS.h"
+#include "data/api/uClienteApi.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/Json.h"
+#include "platform/TMemoryStream.h"
+#include "platform/TextoAscii.h"
+
+namespace {
+
+std::string Usuario() { return LocalPOS.lastuser; }
+
+bool EmpiezaCon(const std::string& texto, const std::string& prefijo) {
+  return texto.compare(0, prefijo.size(), prefijo) == 0;
+}
+
+// Today as "yyyy-MM-dd", the form of the stored download dates.
+std::string Hoy() {
+  const PartesFecha p = DecodificarFechaHora(Now());
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
+  return texto;
+}
+
+void CabecerasJson(TClienteHttp& cliente) {
+  cliente.EstablecerCabecera("Content-Type", "application/json");
+  cliente.EstablecerCabecera("Accept", "application/json");
+}
+
+// A GET takes status 200 only.
+void ExigirEstado200(const TClienteHttp& cliente) {
+  if (cliente.Estado() != 200)
+    throw Exception("Unexpected response status code: " + std::to_string(cliente.Estado()));
+}
+
+// "[idtabla]=Ventas" -> "[idtabla]=Ventas" with the value percent-encoded;
+// the bracket path stays literal.
+std::string CodificarCondicion(const std::string& condicion) {
+  const size_t igual = condicion.find('=');
+  if (igual == std::string::npos) return condicion;
+  return condicion.substr(0, igual + 1) + TClienteHttp::CodificarURL(condicion.substr(igual + 1));
+}
+
+}  // namespace
+
+std::string CuerpoDeRespuesta(const std::string& bytes) {
+  if (bytes.size() < 11) return "[]";
+  if (static_cast<unsigned char>(bytes[0]) != 0x1F || static_cast<unsigned char>(bytes[1]) != 0x8B) return bytes;
+  TMemoryStream origen(bytes);
+  TMemoryStream destino;
+  // A damaged compressed answer is a failed request, not an empty one.
+  if (!DescomprimirGZip(origen, destino)) throw Exception("Error al descomprimir la respuesta del servidor");
+  return destino.ToString();
+}
+
+void ObtenerDatosDesdeApi(std::string& cuerpo, const std::string& ruta) {
+  cuerpo.clear();
+  const bool direccion = EmpiezaCon(ruta, "http://") || EmpiezaCon(ruta, "https://");
+  TClienteHttp cliente;
+  PrepararClienteHttp(cliente);
+  cliente.EstablecerCabecera("Accept-Encoding", "gzip");
+  cliente.EstablecerCabecera("Content-Encoding", "gzip");
+  if (direccion) cliente.EstablecerCabecera("User-Agent", "Mozilla/5.0");
+
+  for (int intento = 1; intento <= 3; ++intento) {
+    std::string fallo;
+    try {
+      if (!direccion) {
+        std::string errorLogin;
+        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+      }
+      cliente.Get(direccion ? ruta : BaseApi() + ruta);
+      ExigirEstado200(cliente);
+      cuerpo = CuerpoDeRespuesta(cliente.Cuerpo());
+      return;
+    } catch (const std::exception& e) {
+      fallo = e.what();
+    }
+    LogError(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: " + TextoParaLog(fallo));
+    cuerpo.clear();
+    if (fallo.find("code: 401") == std::string::npos) throw Exception("Error al descargar: " + fallo);
+    if (direccion) continue;  // an outside service: just try again
+
+    // The token was refused: a new login for the next attempt. Three refusals
+    // in a row are an authentication failure, not an empty answer.
+    LocalPOS.TokenAPI = "";
+    if (intento == 3) throw Exception("Error al descargar: Error de autenticacion con el servidor (401)");
+    std::string token;
+    std::string errorLogin;
+    try {
+      ObtenerToken(token, LocalPOS.lastuser, LocalPOS.lastpass, errorLogin);
+    } catch (const std::exception& e) {
+      throw Exception("Error al descargar: " + std::string(e.what()));
+    }
+    LocalPOS.TokenAPI = token;
+    if (token.empty() || token == "login failed")
+      throw Exception("Error al descargar: " + (errorLogin.empty() ? std::string("No hay token establecido") : errorLogin));
+  }
+}
+
+std::string ObtenerValorTablaDesdeApi(const std::string& tabla, const std::string& condicion) {
+  std::string resultado;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    const std::string url = BaseApi() + NombreModeloApi(tabla) + "?filter[where]" + CodificarCondicion(condicion);
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        std::string errorLogin;
+        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+        cliente.Get(url);
+        ExigirEstado200(cliente);
+        resultado = cliente.Cuerpo();
+        return resultado;
+      } catch (const std::exception&) {
+        resultado.clear();
+      }
+    }
+  } catch (const std::exception&) {
+    resultado.clear();
+  }
+  return resultado;
+}
+
+void ObtenerTokenClima() {
+  const std::string hoy = Hoy();
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    if (LocalPOS.TokenClimaUltimoDescargado == hoy && !LocalPOS.TokenClima.empty()) return;
+  }
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        std::string errorLogin;
+        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+        cliente.Get(BaseApi() + "Empresas/obtenerTokenClima");
+        ExigirEstado200(cliente);
+        const ordered_json respuesta = TextoAJson(cliente.Cuerpo());
+        if (!respuesta.is_object() || !respuesta.contains("token")) throw Exception("Respuesta sin token");
+        const ordered_json& token = respuesta["token"];
+        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        LocalPOS.TokenClima = token.is_string() ? token.get<std::string>() : std::string();
+        LocalPOS.TokenClimaUltimoDescargado = hoy;
+        return;
+      } catch (const std::exception&) {
+        // Swallowed: the next start of the token thread tries again.
+      }
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void ObtenerBilletesDesdeApi() {
+  const std::string hoy = Hoy();
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    if (LocalPOS.BilletesUltimoDescargado == hoy && !LocalPOS.Billetes.empty()) return;
+  }
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    ordered_json pedido = ordered_json::object();
+    pedido["pais"] = QString::fromStdString(LocalPOS.sPais).trimmed().toUpper().toStdString();
+    const std::string cuerpo = JsonATexto(pedido);
+    for (int intento = 1; intento <= 3; ++intento) {
+      try {
+        std::string errorLogin;
+        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+        cliente.Post(BaseApi() + "Empresas/obtenerBilletes", cuerpo);
+        if (AMayusculas(cliente.Razon()).find("UNAUTHORIZED") != std::string::npos) {
+          LocalPOS.TokenAPI = "";
+          throw Exception(cliente.Razon());
+        }
+        // Only a list the server really sent replaces the stored one.
+        ExigirEstado200(cliente);
+        const ordered_json lista = TextoAJson(cliente.Cuerpo());
+        if (!lista.is_array()) throw Exception("La lista de billetes no es un arreglo");
+        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        LocalPOS.Billetes = JsonATexto(lista);
+        LocalPOS.BilletesUltimoDescargado = hoy;
+        return;
+      } catch (const std::exception&) {
+        // Swallowed: the stored list stays.
+      }
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+bool EnviarFacturaPorMail(const std::string& archivoBase64, const std::string& email) {
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttp(cliente);
+    CabecerasJson(cliente);
+    ordered_json pedido = ordered_json::object();
+    pedido["file"] = archivoBase64;
+    pedido["email"] = email;
+    std::string errorLogin;
+    cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+    std::string web = LocalPOS.URLWeb;
+    while (!web.empty() && web.back() == '/') web.pop_back();
+    cliente.Post(web + "/api/mail/sendInvoice", JsonATexto(pedido));
+    if (cliente.Estado() != 200) throw Exception("Error en el servidor: " + cliente.Razon());
+    return true;
+  } catch (const std::exception& e) {
+    LogDebug("No se puede enviar correo, error: " + TextoParaLog(e.what()));
+    return false;
+  }
+}
+
+ordered_json ProcesarRespuestaJson(const std::string& cuerpo) {
+  std::string mensaje;
+  std::optional<ordered_json> json = IntentarTextoAJson(cuerpo, &mensaje);
+  if (json) return std::move(*json);
+  // The answer's length is logged, never its text.
+  LogTiempo("Error de JSON: " + TextoParaLog(mensaje));
+  LogError(Usuario() + ": ProcesarRespuestaJson ERROR: " + TextoParaLog(mensaje));
+  LogError("  Response Length: " + std::to_string(cuerpo.size()));
+  throw Exception("Error de JSON: " + mensaje);
+}
+
+std::string CodigoErrorEnApi(const std::string& cuerpo) {
+  const std::optional<ordered_json> json = IntentarTextoAJson(cuerpo);
+  if (json && json->is_object()) {
+    const auto error = json->find("error");
+    if (error != json->end() && error->is_object()) {
+      const auto codigo = error->find("code");
+      if (codigo != error->end() && codigo->is_string()) return codigo->get<std::string>();
+    }
+  }
+  return "Error no identificado." + cuerpo;
+}

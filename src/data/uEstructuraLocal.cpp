@@ -1,0 +1,445 @@
+#include "data/uEstructuraLocal.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatos.h"
+#include "core/uTelemetria.h"
+#include "data/uConexion.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uTablasLocales.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
+
+namespace {
+
+std::mutex gMAviso;
+TAvisoSimple gAviso;
+
+struct CampoAgregado {
+  const char* tabla;
+  const char* campo;
+  const char* tipo;
+};
+
+// The columns later versions added to tables that older databases already
+// have, in the order they are checked.
+constexpr CampoAgregado kCamposAgregados[] = {
+    {"MovCaja", "sTarjeta", "TEXT(30)"},
+    {"MovCaja", "iCuotas", "INTEGER"},
+    {"MovCaja", "sEstado", "TEXT(20)"},
+    {"MovCaja", "fAcreditacion", "TEXT(24)"},
+    {"MovCaja", "rMontoAcreditado", "REAL"},
+    {"MovCaja", "rComision", "REAL"},
+    {"MovCaja", "rImpuestos", "REAL"},
+    {"MovCaja", "sLast4Digits", "TEXT(4)"},
+    {"MovCaja", "sLote", "TEXT(20)"},
+    {"MovCaja", "sCupon", "TEXT(20)"},
+    {"MovCaja", "sTerminal", "TEXT(50)"},
+    {"TiposCondPago", "sMerchantID", "TEXT(20)"},
+    {"Productos", "bIVAExento", "TEXT(1)"},
+    {"VentasItems", "rValorPercepIVA", "REAL"},
+    {"VentasItems", "rValorDGR", "REAL"},
+    {"VentasItems", "rValorIVA", "REAL"},
+    {"Renglones", "rValorPercepIVA", "REAL"},
+    {"Renglones", "rValorDGR", "REAL"},
+    {"Renglones", "rValorIVA", "REAL"},
+    {"Ventas", "sCUFE", "TEXT"},
+    {"Cajas", "rTotPagar20", "REAL"},
+    {"Cajas", "rTotPagar21", "REAL"},
+    {"Cajas", "rTotPagar22", "REAL"},
+    {"Cajas", "rTotPagar23", "REAL"},
+    {"Cajas", "rTotPagar24", "REAL"},
+    {"Productos", "sEAN3", "TEXT(20)"},
+    {"Productos", "sEAN4", "TEXT(20)"},
+    {"Productos", "sEAN5", "TEXT(20)"},
+    {"Productos", "sCodProveedor", "TEXT(20)"},
+    {"Productos", "bMostrarEnKiosco", "TEXT(1)"},
+    {"Productos", "iCantidadOpcionales", "INTEGER"},
+    {"Familias", "iOrden", "INTEGER"},
+    {"PedidosItems", "iTag", "INTEGER"},
+    {"PedidosItems", "bEsAdicional", "TEXT(1)"},
+    {"PedidosItems", "sIDRenglonPadre", "TEXT(36)"},
+    {"Renglones", "bEsAdicional", "TEXT(1)"},
+    {"Renglones", "sIDRenglonPadre", "TEXT(36)"},
+    {"Productos", "rPrecioU8", "REAL"},
+    {"Productos", "rPrecioU9", "REAL"},
+    {"Pedidos", "iOrigen", "INTEGER"},
+    {"Pedidos", "sReferencia", "TEXT(20)"},
+    {"Productos", "sPromocion", "TEXT(30)"},
+    {"Promociones", "sPromocion", "TEXT(30)"},
+    {"Renglones", "sPromocion", "TEXT(30)"},
+    {"Promociones", "sMediosPago", "TEXT(100)"},
+    {"Renglones", "sMediosPago", "TEXT(100)"},
+    {"VentasItems", "sComentario", "TEXT(100)"},
+    {"Renglones", "sComentario", "TEXT(100)"},
+    {"Renglones", "rSubtotal", "REAL"},
+    {"Renglones", "rImpInternos", "REAL"},
+    {"Renglones", "rNetoInternos", "REAL"},
+    {"Renglones", "rPercepcionIVA", "REAL"},
+    {"Renglones", "rIIBB", "REAL"},
+    {"Renglones", "rRetenciones", "REAL"},
+    {"Renglones", "bNoCategorizado", "TEXT(1)"},
+    {"Productos", "iDiasVencimiento", "INTEGER"},
+    {"Productos", "iDiasConsumoPreferente", "INTEGER"},
+    {"Productos", "bImprimirFechaEnvasado", "TEXT(1)"},
+    {"Compras", "fRecepcion", "TEXT(24)"},
+    {"Compras", "sRefCompra", "TEXT(50)"},
+    {"ComprasItems", "rCantidadOriginal", "REAL"},
+    {"Sucursales", "bClienteSobrescribePreciosDeSucursal", "TEXT(1)"},
+    {"Operadores", "sIdProveedores", "TEXT(220)"},
+};
+
+constexpr const char* kCrearEstadisticasKVS =
+    "CREATE TABLE IF NOT EXISTS EstadisticasKVS ("
+    "Id NVARCHAR(50) PRIMARY KEY,"
+    "IdPedidoItem NVARCHAR(50) NOT NULL,"
+    "IdPedido NVARCHAR(50) NOT NULL,"
+    "IdEmpresa NVARCHAR(50) NOT NULL,"
+    "FechaCreacion DATETIME NULL,"
+    "FechaPendiente DATETIME NULL,"
+    "FechaEnPreparacion DATETIME NULL,"
+    "FechaListo DATETIME NULL,"
+    "FechaEntregado DATETIME NULL,"
+    "TiempoPendiente INT NULL,"
+    "TiempoPreparacion INT NULL,"
+    "TiempoEspera INT NULL,"
+    "TiempoTotal INT NULL,"
+    "Comanda INT NULL,"
+    "Comanda2 INT NULL,"
+    "EsMostrador BIT NOT NULL,"
+    "NumeroMesa INT NULL,"
+    "NombreProducto NVARCHAR(200),"
+    "IdProducto NVARCHAR(50),"
+    "FechaRegistro DATETIME NOT NULL,"
+    "Activo BIT NOT NULL)";
+
+constexpr const char* kCrearColaEnvioKVS =
+    "CREATE TABLE IF NOT EXISTS ColaEnvioKVS ("
+    "Id BIGINT IDENTITY(1,1) PRIMARY KEY,"
+    "IdPedido NVARCHAR(50) NOT NULL,"
+    "Intentos INT NOT NULL DEFAULT 0,"
+    "UltimoIntento DATETIME NULL,"
+    "Estado NVARCHAR(20) NOT NULL DEFAULT 'PENDIENTE',"
+    "Payload NVARCHAR NOT NULL,"
+    "FechaCreacion DATETIME NOT NULL)";
+
+struct Motivo {
+  const char* id;
+  const char* texto;
+};
+
+constexpr Motivo kMotivosEliminacion[] = {
+    {"36bbdbde-4b0d-4cc2-bd2d-875bdfbca74c", "ANULACION"},
+    {"827b790c-e4b3-4858-9bf0-b206e5d3f3b5", "DEMORADO"},
+    {"4db05bb1-09f7-44ae-bd90-ff0c230f7f11", "ERROR DE INGRESO"},
+    {"2de39c77-ca49-4b5f-ae24-c336dcb62879", "FALTA COCCION"},
+    {"bd1e8c47-9bf5-4224-a995-a557ee00da31", "NO HABIA"},
+    {"df8168d3-e764-4eb9-9c2f-b4caf846c08d", "PLATO FRIO"},
+};
+
+const std::string kSufijoCopia = "-copia";
+
+// Runs one statement of the upkeep through the statement runner.
+bool Ejecutar(const std::string& tabla, const std::string& sql, const TParametrosSQL& parametros = {}) {
+  std::string error;
+  return EjecutarQuery(tabla, sql, parametros, error);
+}
+
+// A plain SQL type name as the upkeep writes them: words of letters and
+// digits, optionally followed by one or two numbers in parentheses
+// ("TEXT(30)", "NUMERIC(10,2)", "BIGINT"). Nothing that could end the
+// statement or open a literal.
+bool EsTipoSQLSimple(const std::string& tipo) {
+  size_t i = 0;
+  const size_t n = tipo.size();
+  if (n == 0 || n > 64 || !std::isalpha(static_cast<unsigned char>(tipo[0]))) return false;
+  while (i < n && (std::isalnum(static_cast<unsigned char>(tipo[i])) || tipo[i] == '_' || tipo[i] == ' ')) ++i;
+  if (i == n) return true;
+  if (tipo[i] != '(') return false;
+  ++i;
+  const auto numero = [&] {
+    const size_t inicio = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(tipo[i]))) ++i;
+    return i > inicio;
+  };
+  if (!numero()) return false;
+  if (i < n && tipo[i] == ',') {
+    ++i;
+    if (!numero()) return false;
+  }
+  return i + 1 == n && tipo[i] == ')';
+}
+
+// Runs one statement straight on the call's connection, retrying a locked
+// database, and commits the shared transaction when one is open (a commit
+// that meets a lock is repeated alone). Raises the message of the failure
+// that ends the retry.
+void EjecutarEnConexion(TConexionDeLlamada& llamada, const std::string& sql) {
+  bool ejecutada = false;
+  const auto fallo = EjecutarConReintentos([&] {
+    if (!ejecutada) {
+      EjecutarSQLDirecto(&llamada.Conexion(), sql);
+      ejecutada = true;
+    }
+    if (HayTransaccionActiva(&llamada.Conexion())) llamada.Transaccion().Commit();
+  });
+  if (fallo) throw Exception(*fallo);
+}
+
+// Runs several statements straight on the call's connection as one unit
+// (inside a savepoint): either all of them take effect or none does. A locked
+// database undoes them and repeats them all; the shared transaction is
+// committed when one is open.
+void EjecutarEnConexionComoUnidad(TConexionDeLlamada& llamada, const std::string& sentencias) {
+  bool ejecutadas = false;
+  const auto fallo = EjecutarConReintentos([&] {
+    TSQLite3Connection& c = llamada.Conexion();
+    if (!ejecutadas) {
+      try {
+        EjecutarSQLDirecto(&c, "SAVEPOINT estructura_local;" + sentencias + ";RELEASE estructura_local");
+      } catch (...) {
+        if (c.Connected()) {
+          sqlite3_exec(c.Handle(), "ROLLBACK TO estructura_local", nullptr, nullptr, nullptr);
+          sqlite3_exec(c.Handle(), "RELEASE estructura_local", nullptr, nullptr, nullptr);
+        }
+        throw;
+      }
+      ejecutadas = true;
+    }
+    if (HayTransaccionActiva(&llamada.Conexion())) llamada.Transaccion().Commit();
+  });
+  if (fallo) throw Exception(*fallo);
+}
+
+// The names of the table's columns, in order; empty when it does not exist.
+std::vector<std::string> ColumnasDe(TConexionDeLlamada& llamada, const std::string& tabla) {
+  TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
+  std::vector<std::string> nombres;
+  const auto fallo = EjecutarConReintentos(
+      [&] {
+        nombres.clear();
+        q.Close();
+        q.SetSQL("PRAGMA table_info(" + IdentificadorEntreComillas(tabla) + ")");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) nombres.push_back(q.FieldByName("name").AsString());
+      },
+      [&](const std::string&) { q.Close(); });
+  if (fallo) throw Exception(*fallo);
+  return nombres;
+}
+
+}  // namespace
+
+void EstablecerAvisoSimple(TAvisoSimple aviso) {
+  std::lock_guard<std::mutex> l(gMAviso);
+  gAviso = std::move(aviso);
+}
+
+void AvisoSimple(const std::string& texto) {
+  TAvisoSimple aviso;
+  {
+    std::lock_guard<std::mutex> l(gMAviso);
+    aviso = gAviso;
+  }
+  if (aviso)
+    aviso(texto);
+  else
+    LogError(texto);
+}
+
+bool EsIdentificadorSQL(const std::string& nombre) {
+  if (nombre.empty() || nombre.size() > 128) return false;
+  const unsigned char primero = static_cast<unsigned char>(nombre[0]);
+  if (!(std::isalpha(primero) || primero == '_') || primero >= 0x80) return false;
+  return EsNombreSQLSimple(nombre);
+}
+
+std::string IdentificadorEntreComillas(const std::string& nombre) {
+  std::string r = "\"";
+  for (char c : nombre) {
+    r += c;
+    if (c == '"') r += '"';
+  }
+  return r + "\"";
+}
+
+// ---------------------------------------------------------------- columns and side tables
+
+void AgregarCampo(const std::string& tabla, const std::string& campo, const std::string& tipo) {
+  if (ExisteTablaCampo(tabla, campo)) return;
+  const std::string aviso = "No se pudo crear el campo " + campo + " de la Tabla " + tabla + ".";
+  if (!EsTipoSQLSimple(tipo)) {
+    AvisoSimple(aviso);
+    return;
+  }
+  std::string error;
+  const bool ok = EjecutarQuery(tabla,
+                                "ALTER TABLE " + IdentificadorEntreComillas(tabla) + "\n" + "ADD COLUMN " +
+                                    IdentificadorEntreComillas(campo) + " " + tipo + ";",
+                                error);
+  // A false result with no text is a statement that ran and found no
+  // transaction to commit: the column is there.
+  if (!ok && !error.empty()) AvisoSimple(aviso);
+}
+
+void ActualizarEstructuraTablasLocales() {
+  for (const auto& c : kCamposAgregados) AgregarCampo(c.tabla, c.campo, c.tipo);
+  Ejecutar("EstadisticasKVS", kCrearEstadisticasKVS);
+  Ejecutar("ColaEnvioKVS", kCrearColaEnvioKVS);
+}
+
+bool CrearTablaPedidosItemsEliminados() {
+  return Ejecutar("PedidosItemsEliminados",
+                  "CREATE TABLE IF NOT EXISTS PedidosItemsEliminados ("
+                  "id TEXT(36) PRIMARY KEY,"
+                  "idMotivo TEXT(36) NOT NULL,"
+                  "sOperador TEXT(50) NOT NULL,"
+                  "sVendedor TEXT(50) NOT NULL,"
+                  "iMesa INTEGER NOT NULL,"
+                  "fEliminacion TEXT(24) NOT NULL,"
+                  "sLinea TEXT(100) NOT NULL,"
+                  "InsertedOn TEXT(24) NULL,"
+                  "UpdatedOn TEXT(24) NULL,"
+                  "DeletedOn TEXT(24) NULL)");
+}
+
+bool CrearTablaMotivosEliminacion() {
+  bool resultado = Ejecutar("MotivosEliminacion",
+                            "CREATE TABLE IF NOT EXISTS MotivosEliminacion (id TEXT(36) PRIMARY KEY,sMotivo TEXT(36) "
+                            "NOT NULL,InsertedOn TEXT(24) NULL,UpdatedOn TEXT(24) NULL,DeletedOn TEXT(24) NULL)");
+  try {
+    for (const auto& m : kMotivosEliminacion) {
+      if (ObtenerValorTablaInt("count(id)", "MotivosEliminacion", "id=:id", {{"id", TValor::Texto(m.id)}}) != 0)
+        continue;
+      resultado = Ejecutar("MotivosEliminacion",
+                           "INSERT INTO MotivosEliminacion (id, sMotivo, InsertedOn)\n"
+                           "VALUES (:id, :motivo, :insertado)",
+                           {{"id", TValor::Texto(m.id)},
+                            {"motivo", TValor::Texto(m.texto)},
+                            {"insertado", TValor::Texto(FechaAISO(Now()))}});
+    }
+  } catch (const std::exception& e) {
+    LogError(LocalPOS.lastuser + ": CrearTablaMotivosEliminacion ERROR: " + e.what());
+    return false;
+  }
+  return resultado;
+}
+
+bool CrearTablaComentarios() {
+  return Ejecutar("Comentarios",
+                  "CREATE TABLE IF NOT EXISTS Comentarios (id TEXT(36) PRIMARY KEY,sComentario TEXT(36) NOT NULL,"
+                  "InsertedOn TEXT(24) NULL,UpdatedOn TEXT(24) NULL,DeletedOn TEXT(24) NULL)");
+}
+
+bool CrearTablaWhitelist() {
+  return Ejecutar("whitelist",
+                  "CREATE TABLE IF NOT EXISTS whitelist ("
+                  "macAddress TEXT(100) PRIMARY KEY NOT NULL,"
+                  "device_name TEXT(100),"
+                  "date_added BIGINT,"
+                  "last_seen BIGINT,"
+                  "app_type TEXT(100),"
+                  "app_version TEXT(100),"
+                  "status TEXT(100) DEFAULT 'authorized',"
+                  "rejected_at BIGINT)");
+}
+
+bool CrearTablaPendingDevices() {
+  return Ejecutar("pending_devices",
+                  "CREATE TABLE IF NOT EXISTS pending_devices ("
+                  "macAddress TEXT(100) PRIMARY KEY NOT NULL,"
+                  "manufacturer TEXT(100) NOT NULL,"
+                  "model TEXT(100) NOT NULL,"
+                  "device_name TEXT(100),"
+                  "app_type TEXT(100),"
+                  "app_version TEXT(100),"
+                  "android_version TEXT(100),"
+                  "first_seen BIGINT,"
+                  "last_seen BIGINT,"
+                  "request_count INTEGER DEFAULT 1)");
+}
+
+// ---------------------------------------------------------------- copy aside and restore
+
+bool HacerCopiaTablaLocal(const std::string& tabla) {
+  bool resultado = false;
+  try {
+    if (!EsIdentificadorSQL(tabla)) throw Exception("Nombre de tabla no válido");
+    const std::string copia = tabla + kSufijoCopia;
+    TConexionDeLlamada llamada;
+    // The old copy goes only together with the rename: when the table cannot
+    // be moved aside (it is missing after an interrupted pass, say), the old
+    // copy may hold the only rows left, and it stays.
+    std::string sentencias;
+    if (ExisteTabla(copia)) sentencias = "DROP TABLE " + IdentificadorEntreComillas(copia) + ";";
+    sentencias +=
+        "ALTER TABLE " + IdentificadorEntreComillas(tabla) + " RENAME TO " + IdentificadorEntreComillas(copia);
+    EjecutarEnConexionComoUnidad(llamada, sentencias);
+
+    // Sales, their lines and the cash movements are downloaded by period,
+    // so their stamp stays; any other table is downloaded whole again.
+    const std::string mayusculas = AMayusculas(tabla);
+    if (mayusculas != "VENTAS" && mayusculas != "VENTASITEMS" && mayusculas != "MOVCAJA") {
+      std::string error;
+      if (!EjecutarQuery("MODELOS", "UPDATE Modelos set UltimaModificacionDML=NULL WHERE idTabla=:tabla",
+                         {{"tabla", TValor::Texto(tabla)}}, error)) {
+        LogTiempo("Error al actualizar el modelo: " + error);
+        InsertarRegistro(kRegistroErrorModelo, "Error al actualizar el modelo: " + error);
+      }
+    }
+    resultado = true;
+  } catch (const std::exception& e) {
+    LogError(LocalPOS.lastuser + ": HacerCopiaTablaLocal/" + tabla + " ERROR: " + e.what());
+    resultado = false;
+  }
+  LogDebugResultado(LocalPOS.lastuser, "HacerCopiaTablaLocal/" + tabla, resultado);
+  return resultado;
+}
+
+bool RecuperarCopiaTablaLocal(const std::string& tabla) {
+  bool resultado = false;
+  try {
+    if (!EsIdentificadorSQL(tabla)) throw Exception("Nombre de tabla no válido");
+    const std::string copia = tabla + kSufijoCopia;
+    TConexionDeLlamada llamada;
+    const std::vector<std::string> destino = ColumnasDe(llamada, tabla);
+    const std::vector<std::string> origen = ColumnasDe(llamada, copia);
+    if (destino.empty() || origen.empty())
+      throw Exception("No se encentra tabla de origen o destino para la copia desde el backup.");
+
+    std::string columnas;
+    for (const auto& c : origen) {
+      bool comun = false;
+      for (const auto& d : destino) comun = comun || IgualesSinMayusculas(c, d);
+      if (!comun) continue;
+      if (!columnas.empty()) columnas += ",";
+      columnas += IdentificadorEntreComillas(c);
+    }
+    if (columnas.empty()) {
+      LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR (no se detectan campos similares)");
+      throw Exception("No se detectan campos similares");
+    }
+
+    // One statement: either every row of the copy is back or none is, and
+    // the copy stays for another attempt.
+    EjecutarEnConexion(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas + ")\n" +
+                                    "SELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia));
+    resultado = true;
+  } catch (const std::exception& e) {
+    LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR: " + e.what());
+    resultado = false;
+  }
+  LogDebugResultado(LocalPOS.lastuser, "RecuperarCopiaTablaLocal/" + tabla, resultado);
+  return resultado;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Upkeep of the local schema that does not come from the cloud's models, and
+// the rebuild of a synchronised table whose model changed.
+//
+//   ActualizarEstructuraTablasLocales  the columns later versions added to
+//                                      existing tables, and the two
+//                                      kitchen-display tables
+//   CrearTabla...                      the local side tables (deleted order
+//                                      lines, deletion reasons, comments,
+//                                      companion device lists)
+//   HacerCopiaTablaLocal               moves a table aside as "<table>-copia"
+//   RecuperarCopiaTablaLocal           copies the saved rows back through the
+//                                      columns both versions share
+//
+// Every routine is idempotent. Schema statements of the upkeep run through
+// EjecutarQuery (write lock); the copy and the restore run on the connection
+// of the call (TConexionDeLlamada) and commit the shared transaction when one
+// is open.
+#include <functional>
+#include <string>
+
+// The plain message box of the platform (one OK button). The data layer
+// links no widgets: the screens install the real box at start-up; until then
+// the text is written as an error line. An empty function restores that.
+using TAvisoSimple = std::function<void(const std::string& texto)>;
+void EstablecerAvisoSimple(TAvisoSimple aviso);
+// Shows the text through the installed hook.
+void AvisoSimple(const std::string& texto);
+
+// True for a name that may be written into SQL as an identifier: a letter or
+// "_" followed by letters, digits and "_" (ASCII, at most 128 characters).
+bool EsIdentificadorSQL(const std::string& nombre);
+// The name in double quotes, any double quote inside it doubled.
+std::string IdentificadorEntreComillas(const std::string& nombre);
+
+// Adds the column when the table lacks it (ExisteTablaCampo). When the
+// statement fails, or the type is not a plain SQL type name, the plain
+// message box shows "No se pudo crear el campo <campo> de la Tabla
+// <tabla>." and the call returns. Raises what ExisteTablaCampo raises.
+void AgregarCampo(const std::string& tabla, const std::string& campo, const std::string& tipo);
+
+// Adds the missing columns of the fixed list, in order, then creates
+// EstadisticasKVS and ColaEnvioKVS when missing (their failures are ignored).
+void ActualizarEstructuraTablasLocales();
+
+// CREATE TABLE IF NOT EXISTS of each side table: true when the (last)
+// statement succeeded. CrearTablaMotivosEliminacion also inserts again any of
+// its six fixed reasons whose id is missing; rows that are there are kept as
+// they are.
+bool CrearTablaPedidosItemsEliminados();
+bool CrearTablaMotivosEliminacion();
+bool CrearTablaComentarios();
+bool CrearTablaWhitelist();
+bool CrearTablaPendingDevices();
+
+// Renames the table to "<tabla>-copia", dropping an older copy first, and
+// (except for Ventas, VentasItems and MovCaja) clears its data stamp in
+// Modelos so the pass downloads it whole again (a failure of that is logged
+// and written to Registro with code 8, and does not fail the copy). False
+// when the name is not a plain identifier, no connection can be had, or the
+// drop or the rename fails.
+bool HacerCopiaTablaLocal(const std::string& tabla);
+
+// Inserts the rows of "<tabla>-copia" into the table, in one statement,
+// through the columns both share (names compared without case; columns only
+// the new table has take their defaults). False, with an error line, when
+// either table is missing ("No se encentra tabla de origen o destino para la
+// copia desde el backup."), when they share no column ("No se detectan
+// campos similares") or when the insert fails; the copy is never dropped, so
+// its rows stay for another attempt.
+bool RecuperarCopiaTablaLocal(const std::string& tabla);

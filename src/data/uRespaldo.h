@@ -1,0 +1,70 @@
+#pragma once
+// Backups of the company's local database, their restore, and the reset that
+// moves the database aside so the next start builds it again from the cloud.
+//
+// Files of one account (data folder = ObtenerDirectorioApp(), account = the
+// session's account name in lower case, account name = as typed):
+//
+//   database                 data folder + account
+//   write-ahead companions   database + "-wal", database + "-shm"
+//   side files               data folder + account name + "_listas.json" / "_pp.json"
+//   backup folder            data folder + "backup"
+//   archive                  backup folder + "/" + account + yyyymmddhhnnss + ".zip"
+//
+// An archive holds the entry account + ".bak" (a consistent, keyed snapshot
+// of the database taken with SQLite's online backup, complete on its own, so
+// no companion entries are written) and, when the side files exist,
+// account + "_listas.json.bak" and account + "_pp.json.bak". Archives of an
+// older layout may also carry account + "-wal.bak" and account + "-shm.bak";
+// a restore accepts them.
+//
+// The account name goes into file paths only after NombreDeCuentaValido
+// accepts it. All three routines run on the main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// True when `cuenta` may name files: 1 to 64 characters, each an ASCII
+// letter, digit, ".", "_" or "-", not starting with ".".
+bool NombreDeCuentaValido(const std::string& cuenta);
+
+// Makes a dated archive of the database and the side files in the backup
+// folder, checks it, sets LocalPOS.NombreUltimoBackup to its name, prunes the
+// account's archives beyond LocalPOS.CantidadDeBackup (9999, 0 or less keep
+// all), purges old transaction data when LocalPOS.LimpiarDatosViejos and
+// compacts the database. True when the archive was made; True also when the
+// session has no account (nothing to pack). False on any failure, including
+// an account name that NombreDeCuentaValido refuses. Never raises.
+bool HacerBackup();
+
+// Replaces the database with the one inside `archivo` (empty: the backup
+// folder's LocalPOS.NombreUltimoBackup, as last saved in the settings file).
+// Closes the shared connection first; the caller opens it again. The archive
+// is refused as a whole, leaving every file in place, when it holds an entry
+// other than the ones listed above, lacks the database entry, or its database
+// does not open with the installation key or fails "PRAGMA quick_check".
+// Otherwise the current database and companions become ".bak1" files and the
+// archive's database takes their place; if that swap fails halfway, the
+// previous files are put back. The side-file entries are left in the data
+// folder under their ".bak" names. True when the database was replaced.
+// Raises only on unexpected errors.
+bool RestaurarBackup(const std::string& archivo);
+
+// Makes a backup and, when it succeeds, checkpoints, closes and frees the
+// shared connection and moves the database with its "-wal" and "-shm" files to
+// database + ".bak", "-wal.bak", "-shm.bak" (older ones deleted first). A
+// failed backup leaves everything in place. Raises "No se puede eliminar: "
+// followed by the path when a file cannot be moved aside, and "No se puede
+// eliminar: nombre de cuenta no valido" for an account name that
+// NombreDeCuentaValido refuses.
+void EliminarBaseDeDatos();
+
+// Runs VACUUM on the local database (the connection of the call, under the
+// write lock, with the locked-database retry). True on success; a failure is
+// logged with SQLite's message.
+bool CompactarBaseDeDatos();
+
+// The purge of old transaction data that a backup runs when
+// LocalPOS.LimpiarDatosViejos is set, given LocalPOS.DiasDatosALimpiar. Set at
+// start-up by the layer that owns the purge; unset, the backup skips it.
+void EstablecerLimpiarDatosViejos(std::function<bool(int32_t dias)> limpiar);

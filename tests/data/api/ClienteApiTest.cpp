@@ -1,0 +1,519 @@
+// The single-record cloud client against the cloud stand-in: login and token
+// guard, row insert/update and their outcomes, the write-back of the stamps,
+// model fetch, password change, order state, TLS.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/uTelemetria.h"
+#include "data/api/ClienteApiPrueba.h"
+#include "data/api/uClienteApi.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uInicioDatos.h"
+#include "platform/FechaHora.h"
+#include "platform/TkbmMemTable.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const char* const kVentas =
+    "CREATE TABLE Ventas (id TEXT(36) NOT NULL PRIMARY KEY, sNombre TEXT(100), rTotal REAL, iCantidad INTEGER, "
+    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24), sOperadorModificacion TEXT(50));";
+
+const char* const kRegistro =
+    "CREATE TABLE Registro (id TEXT(36) NOT NULL PRIMARY KEY, idEmpresa TEXT(36), code INTEGER, message TEXT(500), "
+    "sOperadorCreacion TEXT(50), fCreacion TEXT(24), sHostname TEXT(100), sOS TEXT(100), sInstancia TEXT(100), "
+    "idPV INTEGER, sSistemaOperativo TEXT(100), fInicioOS TEXT(24), fInicioAPP TEXT(24), iMemoriaTotal INTEGER, "
+    "iMemoriaLibre INTEGER, rTemperaturaActual REAL, rTemperaturaPromedio REAL, rCpuLoadActual REAL, "
+    "rCpuLoadPromedio REAL, iAlmacenamientoTotal INTEGER, iAlmacenamientoLibre INTEGER, sVersion TEXT(50), "
+    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));";
+
+// A name no log line may carry: it travels only in request bodies.
+const char* const kNombreSecreto = "Cliente-secreto-7781";
+
+class ClienteApiTest : public ClienteApiPrueba {
+ protected:
+  void SetUp() override {
+    ClienteApiPrueba::SetUp();
+    Sql(kVentas);
+    nube_->Filas("Ventas", json::array());
+  }
+
+  // A screen's working row: every kind of field, a helper column, null id.
+  static void NuevaFila(TkbmMemTable& ds) {
+    ds.AddFieldDef("id", TFieldType::ftString, 36);
+    ds.AddFieldDef("sNombre", TFieldType::ftString, 100);
+    ds.AddFieldDef("rTotal", TFieldType::ftFloat);
+    ds.AddFieldDef("iCantidad", TFieldType::ftInteger);
+    ds.AddFieldDef("bMarca", TFieldType::ftBoolean);
+    ds.AddFieldDef("insertedon", TFieldType::ftString, 24);
+    ds.AddFieldDef("updatedon", TFieldType::ftString, 24);
+    ds.AddFieldDef("deletedon", TFieldType::ftString, 24);
+    ds.AddFieldDef("sOperadorModificacion", TFieldType::ftString, 50);
+    ds.AddFieldDef("__aux", TFieldType::ftString, 10);
+    ds.CreateTable();
+    ds.Append();
+    ds.FieldByName("sNombre").SetAsString(kNombreSecreto);
+    ds.FieldByName("rTotal").SetAsFloat(12.5);
+    ds.FieldByName("iCantidad").SetAsInteger(3);
+    ds.FieldByName("bMarca").SetAsBoolean(true);
+    ds.FieldByName("sOperadorModificacion").SetAsString("otro");
+    ds.FieldByName("__aux").SetAsString("ayuda");
+    ds.Post();
+  }
+  std::string Columna(const std::string& columna, const std::string& id) {
+    return Valor("SELECT " + columna + " FROM Ventas WHERE id = '" + id + "'");
+  }
+};
+
+// ---------------------------------------------------------------- names
+
+TEST(ClienteApiNombres, PrimeraMayusculaYModelo) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"VENTASITEMS", "Ventasitems"}, {"ventasItems", "Ventasitems"}, {"", ""}, {"movcaja", "Movcaja"},
+      {"1abc", "1abc"}, {"ñandu", "ñandu"}};
+  for (const auto& [entrada, esperado] : casos) {
+    EXPECT_EQ(PrimeraMayuscula(entrada), esperado) << entrada;
+    EXPECT_EQ(NombreModeloApi(entrada), esperado) << entrada;
+  }
+}
+
+TEST(ClienteApiNombres, BasesDeLaApi) {
+  const struct {
+    const char* url;
+    const char* api;
+    const char* modelo;
+  } casos[] = {
+      {"https://api.kestrova.com/api/", "https://api.kestrova.com/api/", "https://api.kestrova.com/model/"},
+      {"http://127.0.0.1:8123/api", "http://127.0.0.1:8123/api/", "http://127.0.0.1:8123/model/"},
+  };
+  for (const auto& c : casos) {
+    LocalPOS.URLApi = c.url;
+    EXPECT_EQ(BaseApi(), c.api);
+    EXPECT_EQ(BaseModelo(), c.modelo);
+  }
+  LocalPOS.URLApi.clear();
+}
+
+TEST(ClienteApiNombres, DescripcionDelErrorDeLaApi) {
+  const std::pair<const char*, const char*> casos[] = {
+      {R"({"error":{"statusCode":401,"message":"login failed","code":"LOGIN_FAILED"}})", "login failed"},
+      {R"({"error":{"code":"X"}})", R"(Error no identificado.{"error":{"code":"X"}})"},
+      {R"({"error":{"message":7}})", R"(Error no identificado.{"error":{"message":7}})"},
+      {"<html>caido</html>", "Error no identificado.<html>caido</html>"},
+      {"", "Error no identificado."},
+  };
+  for (const auto& [respuesta, esperado] : casos) {
+    std::string d = "previo";
+    DescripcionErrorEnApi(d, respuesta);
+    EXPECT_EQ(d, esperado) << respuesta;
+  }
+  // Log lines never get the answer that follows the marker.
+  EXPECT_EQ(TextoParaLog("Error en solicitud: Error no identificado.<html>x</html>"),
+            "Error en solicitud: Error no identificado.");
+  EXPECT_EQ(TextoParaLog("Error de JSON: JSON inválido: error de sintaxis en el byte 3 (cerca de 'abc') fin"),
+            "Error de JSON: JSON inválido: error de sintaxis en el byte 3 fin");
+}
+
+// ---------------------------------------------------------------- login
+
+TEST_F(ClienteApiTest, LoginEnviaUsuarioPasswordCuentaYVigencia) {
+  const std::pair<const char*, const char*> casos[] = {{"ana@shop1", "shop1"}, {"ana", ""}, {"a@b@c", "b"}};
+  for (const auto& [usuario, cuenta] : casos) {
+    nube_->LimpiarPeticiones();
+    std::string token, error;
+    ObtenerToken(token, usuario, "clave-ultra-secreta", error);
+    const auto pedidos = Pedidos("POST", "^/api/Users/login$");
+    ASSERT_EQ(pedidos.size(), 1u) << usuario;
+    const json cuerpo = json::parse(pedidos[0]["cuerpo"].get<std::string>());
+    const json esperado = {{"username", usuario}, {"password", "clave-ultra-secreta"}, {"realm", cuenta}, {"ttl", 7200}};
+    EXPECT_EQ(cuerpo, esperado);
+    EXPECT_EQ(pedidos[0]["cabeceras"]["content-type"], "application/json");
+  }
+
+  // The demo user logs in: token, expiry two hours ahead, user id, online.
+  LocalPOS.SesionOnline = true;
+  std::string token, error;
+  const TDateTime antes = Now();
+  ObtenerToken(token, "admin@demo", "admin", error);
+  EXPECT_FALSE(token.empty());
+  EXPECT_EQ(error, "");
+  EXPECT_NEAR(static_cast<TDateTime>(LocalPOS.VencimientoTokenAPI) - antes, 7200.0 / 86400.0, 60.0 / 86400.0);
+  EXPECT_EQ(LocalPOS.idUsuarioAPI.Get(), 1);
+  NingunaLineaCon("clave-ultra-secreta");
+  NingunaLineaCon(token);
+}
+
+TEST_F(ClienteApiTest, RespuestasDelLogin) {
+  const struct Caso {
+    const char* nombre;
+    const char* usuario;
+    const char* password;
+    int estado;  // 0: the stand-in's own answer
+    const char* cuerpo;
+    const char* tokenEsperado;
+    const char* errorEsperado;
+    const char* excepcion;  // "" when it returns normally
+    bool emailNoVerificado;
+    bool inactivo;
+  } casos[] = {
+      {"password errada", "admin@demo", "mala", 0, "", "login failed", "ERROR READING DATA 4xx: login failed", "",
+       false, false},
+      {"pagina html", "admin@demo", "admin", 200, "<!DOCTYPE html><html>mantenimiento</html>", "",
+       "Error en la respuesta del servidor", "", false, false},
+      {"email sin verificar", "ana@demo", "x", 401,
+       R"({"error":{"message":"login failed as the email has not been verified","code":"LOGIN_FAILED_EMAIL_NOT_VERIFIED"}})",
+       "login failed as the email has not been verified",
+       "ERROR READING DATA 4xx: login failed as the email has not been verified",
+       "Error en conexion al servidor: ERROR READING DATA 4xx: login failed as the email has not been verified", true,
+       false},
+      {"inactivo", "ana@demo", "x", 401, R"({"error":{"message":"Usuario inactivo","code":"LOGIN_FAILED_INACTIVO"}})",
+       "Usuario inactivo", "ERROR READING DATA 4xx: Usuario inactivo",
+       "Error en conexion al servidor: ERROR READING DATA 4xx: Usuario inactivo", false, true},
+      {"error del servidor", "admin@demo", "admin", 500, R"({"error":{"message":"Caido"}})", "",
+       "ERROR READING DATA 5xx: Caido", "Error en conexion al servidor: ERROR READING DATA 5xx: Caido", false, false},
+      {"sin id", "admin@demo", "admin", 200, R"({"ttl":7200,"userId":1})", "", "previo", "", false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    nube_->LimpiarPeticiones();
+    LocalPOS.SesionOnline = true;
+    LocalPOS.idUsuarioAPI = 9;
+    if (c.estado) nube_->Responder("POST", "^/api/Users/login$", c.estado, c.cuerpo);
+    std::string token = "x", error = "previo";
+    EXPECT_EQ(MensajeDeFallo([&] { ObtenerToken(token, c.usuario, c.password, error); }),
+              *c.excepcion ? c.excepcion : "<sin excepción>");
+    EXPECT_EQ(token, c.tokenEsperado);
+    EXPECT_EQ(error, c.errorEsperado);
+    EXPECT_EQ(LocalPOS.LoginEmailNoVerificado.Get(), c.emailNoVerificado);
+    EXPECT_EQ(LocalPOS.LoginInactivo.Get(), c.inactivo);
+    EXPECT_TRUE(LocalPOS.SesionOnline.Get());  // a refusal leaves the session flag alone
+    EXPECT_EQ(Logins(), 1);                     // one attempt
+    if (std::string(c.nombre) == "sin id") {
+      EXPECT_EQ(LocalPOS.idUsuarioAPI.Get(), 0);
+    }
+  }
+
+  // Offline: no request at all.
+  nube_->LimpiarPeticiones();
+  LocalPOS.SesionOnline = false;
+  std::string token = "x", error;
+  ObtenerToken(token, "admin@demo", "admin", error);
+  EXPECT_EQ(token, "");
+  EXPECT_EQ(Logins(), 0);
+}
+
+TEST_F(ClienteApiTest, GuardiaDelTokenYContrasenaRechazada) {
+  std::string error;
+  const std::string token = AsegurarToken(error);
+  EXPECT_EQ(LocalPOS.TokenAPI.Get(), token);
+  EXPECT_EQ(AsegurarToken(error), token);  // kept: no second login
+  EXPECT_EQ(Logins(), 1);
+
+  // A refused password leaves the marker; the next insert logs in again and
+  // ends with no token.
+  LocalPOS.TokenAPI = "";
+  LocalPOS.lastpass = "mala";
+  nube_->LimpiarPeticiones();
+  std::string t;
+  ObtenerToken(t, LocalPOS.lastuser, LocalPOS.lastpass, error);
+  EXPECT_EQ(t, "login failed");
+  LocalPOS.TokenAPI = t;
+  TkbmMemTable ds;
+  NuevaFila(ds);
+  EXPECT_FALSE(AgregarRegistroRemoto("Ventas", "id", ds, error));
+  EXPECT_EQ(error, "No hay token establecido");
+  EXPECT_EQ(Logins(), 2);
+  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+}
+
+// ---------------------------------------------------------------- row writers
+
+TEST_F(ClienteApiTest, InsercionEnviaLaFilaYGuardaLaRespuesta) {
+  TkbmMemTable ds;
+  NuevaFila(ds);
+  std::string error;
+  ASSERT_TRUE(AgregarRegistroRemoto("Ventas", "id", ds, error)) << error;
+
+  const auto puts = Pedidos("PUT", "^/api/Ventas$");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
+  const json cuerpo = json::parse(puts[0]["cuerpo"].get<std::string>());
+  std::vector<std::string> miembros;
+  for (const auto& [k, v] : cuerpo.items()) miembros.push_back(k);
+  // Lower-case names in field order; no Boolean member, no helper column.
+  EXPECT_EQ(miembros, (std::vector<std::string>{"id", "snombre", "rtotal", "icantidad", "insertedon", "updatedon",
+                                                "deletedon", "soperadormodificacion"}));
+  const std::string id = cuerpo["id"].get<std::string>();
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(cuerpo["snombre"], kNombreSecreto);
+  EXPECT_EQ(cuerpo["rtotal"].get<double>(), 12.5);
+  EXPECT_EQ(cuerpo["icantidad"], 3);
+  EXPECT_TRUE(cuerpo["insertedon"].is_null());
+  EXPECT_EQ(cuerpo["soperadormodificacion"], "admin");
+
+  // The answer (stamped by the cloud) is the local row.
+  const json remota = nube_->Filas("Ventas")[0];
+  EXPECT_EQ(Columna("sNombre", id), kNombreSecreto);
+  EXPECT_EQ(Columna("insertedon", id), remota["insertedon"].get<std::string>());
+  EXPECT_EQ(Columna("updatedon", id), remota["updatedon"].get<std::string>());
+  NingunaLineaCon(kNombreSecreto);
+}
+
+TEST_F(ClienteApiTest, RespuestasDeLaInsercion) {
+  const struct Caso {
+    const char* nombre;
+    int estado;
+    const char* razon;
+    const char* cuerpo;
+    int veces;
+    bool resultado;
+    const char* error;
+    int puts;
+    int logins;
+    bool tokenBorrado;
+  } casos[] = {
+      {"401 Unauthorized", 401, "Unauthorized", "{}", 1, false, "Unauthorized", 1, 1, true},
+      {"401 otra razon", 401, "Token Expired", "{}", 1, true, "", 2, 2, false},
+      {"tres 302", 302, "Found", "", 3, false, "", 3, 1, false},
+      {"400", 400, "Bad Request", R"({"error":{"message":"Falta campo"}})", 1, false, "Error en solicitud: Falta campo",
+       1, 1, false},
+      {"409", 409, "Conflict", "<html>x</html>", 1, false, "Error en solicitud: Error no identificado.<html>x</html>", 1,
+       1, false},
+      {"503", 503, "Service Unavailable", R"({"error":{"message":"Caido"}})", 1, false, "Error en el servidor: Caido", 1,
+       1, false},
+      {"200 que no es JSON", 200, "OK", "no-es-json-valido", 1, false, "Error al parsear json: ", 1, 1, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    LocalPOS.TokenAPI = "";
+    nube_->LimpiarPeticiones();
+    nube_->Responder("PUT", "^/api/Ventas$", c.estado, c.cuerpo, c.veces, c.razon);
+    TkbmMemTable ds;
+    NuevaFila(ds);
+    std::string error;
+    EXPECT_EQ(AgregarRegistroRemoto("Ventas", "id", ds, error), c.resultado);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(error.find(kNombreSecreto), std::string::npos) << error;  // never the request body
+    EXPECT_EQ(static_cast<int>(Pedidos("PUT", "^/api/Ventas$").size()), c.puts);
+    EXPECT_EQ(Logins(), c.logins);
+    EXPECT_EQ(LocalPOS.TokenAPI.empty(), c.tokenBorrado);
+  }
+  NingunaLineaCon(kNombreSecreto);
+  NingunaLineaCon("<html>");
+  NingunaLineaCon("no-es-json-valido");
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemoto/Ventas/id ERROR:  Caido (estado 503)"));
+}
+
+TEST_F(ClienteApiTest, ActualizacionPorClave) {
+  nube_->Filas("Ventas", json::array({{{"id", "v 1"}, {"snombre", "antes"}}}));
+  TkbmMemTable ds;
+  NuevaFila(ds);
+  ds.Edit();
+  ds.FieldByName("id").SetAsString("v 1");
+  ds.Post();
+  std::string error;
+  // No login up front: the stand-in refuses the missing token, the client
+  // logs in and sends again.
+  ASSERT_TRUE(ActualizarRegistroRemoto("Ventas", "ID", ds, error)) << error;
+  const auto puts = Pedidos("PUT", "^/api/Ventas/v%201$");
+  ASSERT_EQ(puts.size(), 2u);
+  EXPECT_EQ(Logins(), 1);
+  EXPECT_EQ(puts[1]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
+  EXPECT_EQ(json::parse(puts[1]["cuerpo"].get<std::string>()).count("__aux"), 1u);  // an update sends every field
+  EXPECT_EQ(nube_->Filas("Ventas")[0]["snombre"], kNombreSecreto);
+
+  // No key field, or an empty key: nothing is sent.
+  for (const char* clave : {"idVenta", ""}) {
+    nube_->LimpiarPeticiones();
+    EXPECT_FALSE(ActualizarRegistroRemoto("Ventas", clave, ds, error));
+    EXPECT_EQ(error, "No se puede identificar campo clave en tabla: Ventas");
+  }
+  ds.Edit();
+  ds.FieldByName("id").Clear();
+  ds.Post();
+  EXPECT_FALSE(ActualizarRegistroRemoto("Ventas", "id", ds, error));
+  EXPECT_EQ(error, "No se puede identificar campo clave en tabla: Ventas");
+  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+}
+
+TEST_F(ClienteApiTest, FilaJsonPreparada) {
+  std::string error;
+  EXPECT_FALSE(AgregarRegistroRemotoJSONTools("Ventas", "", error));
+  EXPECT_EQ(error, "La tabla en memoria Ventas esta vacia (cód. 4)");
+  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+
+  ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j1","snombre":"x"})", error)) << error;
+  EXPECT_EQ(nube_->Filas("Ventas")[0]["id"], "j1");
+  EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "0");  // nothing local
+}
+
+TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
+  // Two pending rows, read as the upload reads them.
+  Sql("INSERT INTO Ventas (id, sNombre, iCantidad, rTotal, insertedon) VALUES "
+      "('v1', 'uno', 1, 1.5, '2024-05-01T10:00:00.000Z'), ('v2', 'dos', 2, 2.5, '2024-05-01T10:00:00.000Z')");
+  TkbmMemTable ds;
+  CargarQueryDesdeFS("SELECT * FROM Ventas ORDER BY id", ds);
+  ASSERT_EQ(ds.RecordCount(), 2);
+  // v2 is edited locally while its upload is on the way.
+  Sql("UPDATE Ventas SET sNombre = 'dos editada' WHERE id = 'v2'");
+
+  std::string error;
+  ds.First();
+  AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(EsISO(Columna("updatedon", "v1"))) << Columna("updatedon", "v1");
+  EXPECT_EQ(Columna("insertedon", "v1"), ds.FieldByName("insertedon").AsString());
+  EXPECT_EQ(Columna("updatedon", "v1"), ds.FieldByName("updatedon").AsString());
+
+  ds.Next();
+  AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Columna("typeof(updatedon)", "v2"), "null");  // still pending: the edit goes up next time
+  EXPECT_EQ(Columna("sNombre", "v2"), "dos editada");
+  EXPECT_FALSE(ds.FieldByName("updatedon").IsNull());  // the data set row is stamped as before
+  EXPECT_EQ(nube_->Filas("Ventas").size(), 2u);
+  EXPECT_TRUE(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Local)/Ventas/ID fila cambiada"));
+  NingunaLineaCon("(Local)/Ventas/ID ERROR");
+}
+
+TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
+  Sql(kRegistro);
+  InstalarEscritorRegistro();
+  Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno')");
+  TkbmMemTable ds;
+  CargarQueryDesdeFS("SELECT * FROM Ventas", ds);
+  nube_->Responder("PUT", "^/api/Ventas$", 422, R"({"error":{"message":"Rechazada"}})");
+  std::string error;
+  AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
+  EstablecerEscritorRegistro({});
+  EXPECT_EQ(error, "Error en solicitud: Rechazada");
+  EXPECT_TRUE(ds.FieldByName("updatedon").IsNull());
+  EXPECT_EQ(Valor("SELECT code || ' ' || message FROM Registro"),
+            "14 Error al insertar registro en tabla remota (Ventas) - ERROR: Error en solicitud: Rechazada");
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemotoYLocal/(Remoto)/Ventas/id ERROR:  Error en solicitud"));
+}
+
+// ---------------------------------------------------------------- model, password, order
+
+TEST_F(ClienteApiTest, ModeloDeLaTabla) {
+  const json definicion = {{"name", "Ventas"}, {"properties", {{"id", {{"type", "string"}, {"id", 1}}}}}};
+  nube_->Modelo("Ventas", definicion);
+  std::string modelo;
+  ObtenerEstructuraTablaDesdeApi(modelo, "VENTAS");
+  EXPECT_EQ(json::parse(modelo), definicion);  // answered gzip-compressed, inflated here
+  const auto gets = Pedidos("GET", "^/model/Ventas$");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0]["cabeceras"]["accept-encoding"], "gzip");
+  EXPECT_EQ(gets[0]["cabeceras"].count("authorization"), 0u);
+
+  const struct {
+    int estado;
+    const char* cuerpo;
+    int veces;
+    const char* esperado;
+    int pedidos;
+  } casos[] = {{200, "{}", 1, "[]", 1}, {404, R"({"error":{"message":"no"}})", 3, "", 3},
+               {500, R"({"error":{"message":"caido"}})", 3, "", 3}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.estado);
+    nube_->LimpiarPeticiones();
+    nube_->Responder("GET", "^/model/Ventas$", c.estado, c.cuerpo, c.veces);
+    modelo = "previo";
+    ObtenerEstructuraTablaDesdeApi(modelo, "Ventas");
+    EXPECT_EQ(modelo, c.esperado);
+    EXPECT_EQ(static_cast<int>(Pedidos("GET", "^/model/Ventas$").size()), c.pedidos);
+  }
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: ObtenerEstructuraTablaDesdeApi/Ventas ERROR: No se encuentra definicion "
+                             "del modelo. Ventas"));
+}
+
+TEST_F(ClienteApiTest, CambioDePassword) {
+  const char* const kExito = R"({"passwordChange":{"affectedRows":1,"count":1,"rows":[]}})";
+  std::string error;
+  const std::string token = AsegurarToken(error);
+  nube_->Responder("PUT", "updatePassword", 200, kExito);
+  ASSERT_TRUE(CambiarPasswordEnApi("ana@correo.com", "vieja", "Pw-nueva-913", error)) << error;
+  const auto puts = Pedidos("PUT", "^/api/Operadores/updatePassword$");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0]["cabeceras"]["authorization"], token);
+  EXPECT_EQ(json::parse(puts[0]["cuerpo"].get<std::string>()),
+            (json{{"emailVerify", "ana@correo.com"}, {"oldPassword", "vieja"}, {"newPassword", "Pw-nueva-913"}}));
+
+  const struct {
+    int estado;
+    std::string cuerpo;
+    int veces;
+    const char* error;
+    int pedidos;
+  } casos[] = {
+      {200, std::string(kExito) + " ", 1, "No se pudo realizar el cambio intente nuevamente", 1},
+      {401, R"({"error":{"message":"Password actual incorrecto"}})", 1, "Error en solicitud: Password actual incorrecto",
+       1},
+      {500, R"({"error":{"message":"caido"}})", 1, "Error en el servidor: caido", 1},
+      {200, "<!DOCTYPE html><p>proxy</p>", 3, "Error en la respuesta del servidor", 3},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.error);
+    nube_->LimpiarPeticiones();
+    nube_->Responder("PUT", "updatePassword", c.estado, c.cuerpo, c.veces);
+    EXPECT_FALSE(CambiarPasswordEnApi("ana@correo.com", "vieja", "Pw-nueva-913", error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(static_cast<int>(Pedidos("PUT", "updatePassword").size()), c.pedidos);
+  }
+  NingunaLineaCon("Pw-nueva-913");
+}
+
+TEST_F(ClienteApiTest, EstadoDelPedido) {
+  nube_->Filas("Pedidos", json::array({{{"id", "p1"}}}));
+  std::string mensaje;
+  EXPECT_TRUE(NotificarCambioDeEstadoPedido("p1", 3, mensaje));
+  EXPECT_EQ(mensaje, "Estado del pedido actualizado");
+  const auto posts = Pedidos("POST", "^/api/Orders/notificarCambioDeEstado$");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
+  EXPECT_EQ(json::parse(posts[0]["cuerpo"].get<std::string>()),
+            (json{{"idempresa", NubePrueba::IdEmpresaDemo()}, {"idorder", "p1"}, {"iestado", 3}}));
+
+  EXPECT_FALSE(NotificarCambioDeEstadoPedido("p9", 3, mensaje));
+  EXPECT_EQ(mensaje, "Pedido inexistente");
+
+  nube_->Responder("POST", "notificarCambioDeEstado", 401, "{}", 1, "Unauthorized");
+  EXPECT_FALSE(NotificarCambioDeEstadoPedido("p1", 3, mensaje));
+  EXPECT_EQ(mensaje, "Error de conexión, intente nuevamente.");
+  EXPECT_TRUE(LocalPOS.TokenAPI.empty());
+
+  // No token to be had: nothing is sent.
+  LocalPOS.SesionOnline = false;
+  nube_->LimpiarPeticiones();
+  EXPECT_FALSE(NotificarCambioDeEstadoPedido("p1", 3, mensaje));
+  EXPECT_EQ(mensaje, "No hay token establecido");
+  EXPECT_TRUE(nube_->Peticiones().empty());
+}
+
+// ---------------------------------------------------------------- TLS
+
+TEST(ClienteApiTls, ElCertificadoDelServidorSeVerifica) {
+  NubePrueba nube(true);
+  nube.ApuntarLocalPOS();
+  ASSERT_FALSE(LocalPOS.CertificadosCAApi.empty());
+  std::string token, error;
+  ObtenerToken(token, "admin@demo", "admin", error);
+  EXPECT_FALSE(token.empty()) << error;
+
+  // Without the stand-in's CA the peer is not trusted: no token.
+  LocalPOS.CertificadosCAApi.clear();
+  token = "x";
+  error.clear();
+  ObtenerToken(token, "admin@demo", "admin", error);
+  EXPECT_EQ(token, "");
+  EXPECT_FALSE(error.empty());
+  LimpiarLocalPOSNube();
+  LocalPOS.lastuser.clear();
+}
+
+}  // namespace

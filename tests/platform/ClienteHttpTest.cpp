@@ -1,0 +1,372 @@
+#include "platform/ClienteHttp.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/TestUtil.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Runs a program to its end, its output discarded; returns its exit status.
+int Correr(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  if (r != 0) return -1;
+  int estado = 0;
+  while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+// The echo server of tests/support on a free loopback port; stopped (by its
+// process id) when the object goes away.
+class ServidorEco {
+ public:
+  explicit ServidorEco(const std::string& cert = "", const std::string& clave = "") {
+    std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
+    if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int tubo[2];
+    if (pipe(tubo) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+    const int r = posix_spawnp(&pid_, "python3", &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (r != 0) {
+      close(tubo[0]);
+      pid_ = -1;
+      throw std::runtime_error("no se pudo iniciar python3");
+    }
+
+    // Wait (at most ten seconds) for the line "PUERTO <n>".
+    std::string salida;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (salida.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limite) {
+      pollfd p{tubo[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[64];
+      const ssize_t n = read(tubo[0], buf, sizeof buf);
+      if (n <= 0) break;
+      salida.append(buf, static_cast<size_t>(n));
+    }
+    close(tubo[0]);
+    if (salida.rfind("PUERTO ", 0) != 0) {
+      Detener();
+      throw std::runtime_error("el servidor de eco no informó su puerto");
+    }
+    puerto_ = std::stoi(salida.substr(7));
+  }
+  ~ServidorEco() { Detener(); }
+  ServidorEco(const ServidorEco&) = delete;
+  ServidorEco& operator=(const ServidorEco&) = delete;
+
+  std::string Url(const std::string& ruta, const std::string& esquema = "http") const {
+    return esquema + "://127.0.0.1:" + std::to_string(puerto_) + ruta;
+  }
+  int Puerto() const { return puerto_; }
+
+ private:
+  void Detener() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int estado = 0;
+    while (waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  int puerto_ = 0;
+};
+
+class ClienteHttpTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { servidor_ = new ServidorEco(); }
+  static void TearDownTestSuite() {
+    delete servidor_;
+    servidor_ = nullptr;
+  }
+  static std::string Url(const std::string& ruta) { return servidor_->Url(ruta); }
+
+  static std::vector<std::pair<std::string, std::string>> Cabeceras(const ordered_json& eco) {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const auto& c : eco["cabeceras"]) v.emplace_back(c[0].get<std::string>(), c[1].get<std::string>());
+    return v;
+  }
+  static std::string CabeceraEco(const ordered_json& eco, const std::string& nombre) {
+    for (const auto& [n, v] : Cabeceras(eco))
+      if (n == nombre) return v;
+    return "<ausente>";
+  }
+
+  static ServidorEco* servidor_;
+};
+ServidorEco* ClienteHttpTest::servidor_ = nullptr;
+
+std::string AHex(const std::string& bytes) {
+  static const char hex[] = "0123456789abcdef";
+  std::string s;
+  for (unsigned char c : bytes) {
+    s += hex[c >> 4];
+    s += hex[c & 15];
+  }
+  return s;
+}
+
+TEST_F(ClienteHttpTest, EnviaMetodoRutaCabecerasYCuerpoTalCual) {
+  // The body holds a NUL, a line break, non-ASCII and high bytes: it must
+  // arrive byte for byte, its length taken from the string, not from a NUL.
+  const std::string binario = std::string("{\"a\":\"ñ\"}\r\n") + std::string("\0\xff\x1f\x8b", 4);
+  struct Caso {
+    std::string metodo;
+    std::string cuerpo;
+  };
+  const std::vector<Caso> casos = {
+      {"GET", ""}, {"POST", binario}, {"PUT", binario}, {"POST", ""}, {"DELETE", ""}, {"PATCH", "{}"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.metodo + " con " + std::to_string(caso.cuerpo.size()) + " bytes");
+    TClienteHttp cliente;
+    cliente.EstablecerCabecera("Authorization", "tok-123");
+    cliente.EstablecerCabecera("Content-Type", "application/json");
+    cliente.EstablecerCabecera("X-Orden", "ultima");
+    cliente.Ejecutar(caso.metodo, Url("/api/Clientes?filter=%7B%22a%22%3A1%7D"), caso.cuerpo);
+    ASSERT_EQ(cliente.Estado(), 200);
+    const auto eco = ordered_json::parse(cliente.Cuerpo());
+    EXPECT_EQ(eco["metodo"], caso.metodo);
+    EXPECT_EQ(eco["ruta"], "/api/Clientes?filter=%7B%22a%22%3A1%7D");
+    EXPECT_EQ(eco["cuerpo_hex"], AHex(caso.cuerpo));
+    EXPECT_EQ(CabeceraEco(eco, "Authorization"), "tok-123");
+    EXPECT_EQ(CabeceraEco(eco, "Content-Type"), "application/json");
+    // Our headers go out in the order they were set.
+    std::vector<std::string> nuestras;
+    for (const auto& [n, v] : Cabeceras(eco))
+      if (n == "Authorization" || n == "Content-Type" || n == "X-Orden") nuestras.push_back(n);
+    EXPECT_EQ(nuestras, (std::vector<std::string>{"Authorization", "Content-Type", "X-Orden"}));
+    EXPECT_EQ(CabeceraEco(eco, "Expect"), "<ausente>");
+    EXPECT_EQ(CabeceraEco(eco, "Accept-Encoding"), "<ausente>");
+    if (caso.metodo == "POST" || caso.metodo == "PUT") {
+      EXPECT_EQ(CabeceraEco(eco, "Content-Length"), std::to_string(caso.cuerpo.size()));
+    }
+  }
+}
+
+TEST_F(ClienteHttpTest, SinContentTypePropioNoSeAgregaUno) {
+  TClienteHttp cliente;
+  cliente.Post(Url("/eco"), "a=1");
+  const auto eco = ordered_json::parse(cliente.Cuerpo());
+  EXPECT_EQ(CabeceraEco(eco, "Content-Type"), "<ausente>");
+  EXPECT_EQ(eco["cuerpo"], "a=1");
+}
+
+TEST(ClienteHttpCabeceras, ReemplazaQuitaYRechazaSaltosDeLinea) {
+  TClienteHttp cliente;
+  cliente.EstablecerCabecera("Authorization", "uno");
+  cliente.EstablecerCabecera("Accept", "application/json");
+  cliente.EstablecerCabecera("authorization", "dos");  // same header, any case
+  EXPECT_EQ(cliente.Cabecera("AUTHORIZATION"), "dos");
+  cliente.EstablecerCabecera("Accept", "");
+  EXPECT_EQ(cliente.Cabecera("Accept"), "");
+  EXPECT_THROW(cliente.EstablecerCabecera("Authorization", "tok\r\nX-Inyectada: 1"), EClienteHttp);
+  EXPECT_THROW(cliente.EstablecerCabecera("X-Mala\n", "1"), EClienteHttp);
+  EXPECT_THROW(cliente.EstablecerCabecera("X:Mala", "1"), EClienteHttp);
+  EXPECT_EQ(cliente.Cabecera("Authorization"), "dos");
+  cliente.LimpiarCabeceras();
+  EXPECT_EQ(cliente.Cabecera("Authorization"), "");
+}
+
+TEST_F(ClienteHttpTest, LeeEstadoYRazonSinRechazarErrores) {
+  struct Caso {
+    std::string ruta;
+    int estado;
+    std::string razon;
+  };
+  const std::vector<Caso> casos = {
+      {"/eco", 200, "OK"},
+      {"/estado/401/Unauthorized", 401, "Unauthorized"},
+      {"/estado/500/Internal%20Server%20Error", 500, "Internal Server Error"},
+      {"/estado/404", 404, "Not Found"},
+      {"/estado/299/Hecho", 299, "Hecho"},
+  };
+  TClienteHttp cliente;  // one client, many requests: nothing leaks between them
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.ruta);
+    ASSERT_NO_THROW(cliente.Get(Url(caso.ruta)));
+    EXPECT_EQ(cliente.Estado(), caso.estado);
+    EXPECT_EQ(cliente.Razon(), caso.razon);
+    if (caso.estado != 200) {
+      EXPECT_EQ(cliente.Cuerpo(), "cuerpo " + std::to_string(caso.estado));
+    }
+  }
+  // Redirects are answers like any other, never followed.
+  cliente.Get(Url("/redirigir"));
+  EXPECT_EQ(cliente.Estado(), 302);
+  EXPECT_EQ(cliente.CabeceraRespuesta("location"), "/eco");
+  EXPECT_EQ(cliente.Cuerpo(), "");
+}
+
+TEST_F(ClienteHttpTest, ConContinueIntermedioQuedaLaRespuestaFinal) {
+  TClienteHttp cliente;
+  cliente.EstablecerCabecera("Expect", "100-continue");
+  cliente.Post(Url("/estado/201/Creado"), "{\"id\":1}");
+  EXPECT_EQ(cliente.Estado(), 201);
+  EXPECT_EQ(cliente.Razon(), "Creado");
+  EXPECT_EQ(cliente.Cuerpo(), "cuerpo 201");
+}
+
+TEST_F(ClienteHttpTest, CuerpoGzipLlegaSinDescomprimir) {
+  TClienteHttp cliente;
+  cliente.EstablecerCabecera("Accept-Encoding", "gzip");
+  cliente.Get(Url("/gzip"));
+  ASSERT_EQ(cliente.Estado(), 200);
+  EXPECT_EQ(cliente.CabeceraRespuesta("Content-Encoding"), "gzip");
+  ASSERT_GE(cliente.Cuerpo().size(), 2u);
+  EXPECT_EQ(cliente.Cuerpo().substr(0, 2), "\x1f\x8b");
+  EXPECT_EQ(std::to_string(cliente.Cuerpo().size()), cliente.CabeceraRespuesta("Content-Length"));
+}
+
+TEST_F(ClienteHttpTest, CabecerasDeRespuestaSinDistinguirMayusculas) {
+  TClienteHttp cliente;
+  cliente.Get(Url("/cabeceras"));
+  EXPECT_EQ(cliente.CabeceraRespuesta("ultima-modificacion-dml"), "2024-05-01 10:00:00");
+  EXPECT_EQ(cliente.CabeceraRespuesta("ULTIMA-MODIFICACION-DML"), "2024-05-01 10:00:00");
+  EXPECT_EQ(cliente.CabeceraRespuesta("X-Repetida"), "segunda");
+  EXPECT_EQ(cliente.CabeceraRespuesta("X-No-Existe"), "");
+  // The next answer starts afresh.
+  cliente.Get(Url("/eco"));
+  EXPECT_EQ(cliente.CabeceraRespuesta("Ultima-Modificacion-DML"), "");
+  EXPECT_EQ(cliente.CabeceraRespuesta("content-type"), "application/json");
+}
+
+TEST_F(ClienteHttpTest, ConexionRechazadaLanzaYDejaEstadoCero) {
+  // A bound socket that never listens: connecting to it is refused at once.
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+  socklen_t largo = sizeof dir;
+  getsockname(s, reinterpret_cast<sockaddr*>(&dir), &largo);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(dir.sin_port)) + "/eco";
+
+  TClienteHttp cliente;
+  cliente.Get(Url("/cabeceras"));  // a previous answer that must not survive
+  ASSERT_EQ(cliente.Estado(), 200);
+  try {
+    cliente.Get(url);
+    ADD_FAILURE() << "no lanzó";
+  } catch (const EClienteHttp& e) {
+    EXPECT_NE(e.Message().find("Couldn't connect"), std::string::npos) << e.Message();
+  }
+  close(s);
+  EXPECT_EQ(cliente.Estado(), 0);
+  EXPECT_EQ(cliente.Razon(), "");
+  EXPECT_EQ(cliente.Cuerpo(), "");
+  EXPECT_EQ(cliente.CabeceraRespuesta("X-Repetida"), "");
+}
+
+TEST_F(ClienteHttpTest, TiempoDeLecturaAgotadoLanza) {
+  TClienteHttp cliente;
+  cliente.TiempoLecturaEscritura = 300;
+  try {
+    cliente.Get(Url("/lento/2000"));
+    ADD_FAILURE() << "no lanzó";
+  } catch (const EClienteHttp& e) {
+    EXPECT_NE(e.Message().find("timed out"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(cliente.Estado(), 0);
+}
+
+TEST_F(ClienteHttpTest, SoloAdmiteHttpYHttps) {
+  const std::string puerto = std::to_string(servidor_->Puerto());
+  for (const std::string& url : std::vector<std::string>{"file:///etc/hostname", "ftp://127.0.0.1:" + puerto + "/", "dict://127.0.0.1:" + puerto + "/x",
+                                "gopher://127.0.0.1:" + puerto + "/"}) {
+    SCOPED_TRACE(url);
+    TClienteHttp cliente;
+    // Refused before any connection is made, not by a failed exchange.
+    try {
+      cliente.Get(url);
+      ADD_FAILURE() << "no lanzó";
+    } catch (const EClienteHttp& e) {
+      EXPECT_NE(e.Message().find("not supported"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(cliente.Estado(), 0);
+    EXPECT_EQ(cliente.Cuerpo(), "");
+  }
+}
+
+TEST(ClienteHttpTls, VerificaElCertificadoYElNombreDelServidor) {
+  const std::string carpeta = CarpetaDePrueba();
+  const std::string cert = carpeta + "/cert.pem", clave = carpeta + "/clave.pem";
+  ASSERT_EQ(Correr({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
+                    "subjectAltName=IP:127.0.0.1", "-days", "2", "-keyout", clave, "-out", cert}),
+            0);
+  ServidorEco servidor(cert, clave);
+
+  TClienteHttp confiado;
+  confiado.CertificadosCA = cert;
+  confiado.Post(servidor.Url("/eco", "https"), "hola");
+  EXPECT_EQ(confiado.Estado(), 200);
+  EXPECT_EQ(ordered_json::parse(confiado.Cuerpo())["cuerpo"], "hola");
+
+  // Without the certificate among the trusted ones, the peer is refused.
+  TClienteHttp sinCA;
+  EXPECT_THROW(sinCA.Get(servidor.Url("/eco", "https")), EClienteHttp);
+  EXPECT_EQ(sinCA.Estado(), 0);
+
+  // A trusted certificate for another name is refused too.
+  TClienteHttp otroNombre;
+  otroNombre.CertificadosCA = cert;
+  EXPECT_THROW(otroNombre.Get("https://localhost:" + std::to_string(servidor.Puerto()) + "/eco"), EClienteHttp);
+}
+
+TEST(ClienteHttpCodificar, CodificaTodoMenosLosNoReservados) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"", ""},
+      {"AZaz09-_.~", "AZaz09-_.~"},
+      {"a b", "a%20b"},
+      {"{\"where\":{\"id\":1}}", "%7B%22where%22%3A%7B%22id%22%3A1%7D%7D"},
+      {"a+b=c&d/e?f#g%", "a%2Bb%3Dc%26d%2Fe%3Ff%23g%25"},
+      {"ñ", "%C3%B1"},
+      {std::string("\0\n\xff", 3), "%00%0A%FF"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(TClienteHttp::CodificarURL(texto), esperado) << texto;
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "support/NubePrueba.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kIdEmpresaDemo = "7d3f6c2e-1a4b-4c5d-8e9f-0a1b2c3d4e5f";
+
+// Runs a program to its end; its output goes to /dev/null. The exit status
+// (-1 when it could not be started or was killed).
+int EjecutarPrograma(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  if (r != 0) return -1;
+  int estado = 0;
+  while (waitpid(pid, &estado, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+std::string CodificarURL(const std::string& texto) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : texto) {
+    if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      r += static_cast<char>(c);
+    } else {
+      r += '%';
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    }
+  }
+  return r;
+}
+
+// One plain HTTP/1.1 exchange with 127.0.0.1:puerto (Connection: close).
+// Returns the status and fills the body.
+int PeticionHttp(int puerto, const std::string& metodo, const std::string& ruta, const std::string& cuerpo,
+                 std::string& respuesta) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) throw std::runtime_error("NubePrueba: socket: " + std::string(strerror(errno)));
+  struct Cerrar {
+    int s;
+    ~Cerrar() { close(s); }
+  } cerrar{s};
+  timeval espera{30, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(static_cast<uint16_t>(puerto));
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0)
+    throw std::runtime_error("NubePrueba: connect: " + std::string(strerror(errno)));
+  std::string pedido = metodo + " /__control/" + ruta + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(puerto) +
+                       "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(cuerpo.size()) +
+                       "\r\nConnection: close\r\n\r\n" + cuerpo;
+  size_t enviado = 0;
+  while (enviado < pedido.size()) {
+    const ssize_t n = send(s, pedido.data() + enviado, pedido.size() - enviado, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("NubePrueba: send: " + std::string(strerror(errno)));
+    enviado += static_cast<size_t>(n);
+  }
+  std::string todo;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = recv(s, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("NubePrueba: recv: " + std::string(strerror(errno)));
+    if (n == 0) break;
+    todo.append(buf, static_cast<size_t>(n));
+  }
+  const size_t fin = todo.find("\r\n\r\n");
+  if (todo.compare(0, 9, "HTTP/1.1 ") != 0 || fin == std::string::npos)
+    throw std::runtime_error("NubePrueba: answer without HTTP head");
+  respuesta = todo.substr(fin + 4);
+  return std::atoi(todo.c_str() + 9);
+}
+
+}  // namespace
+
+const char* NubePrueba::IdEmpresaDemo() { return kIdEmpresaDemo; }
+
+NubePrueba::NubePrueba(bool tls, const std::string& datos) : tls_(tls) {
+  const std::string dirNube = std::string(KESTROVA_TEST_SUPPORT_DIR) + "/nube";
+  const std::string archivoDatos = datos.empty() ? dirNube + "/demo.json" : datos;
+  std::vector<std::string> args = {"python3", dirNube + "/nube.py", "--puerto", "0", "--datos", archivoDatos,
+                                   "--silencioso", "--vigilar-stdin"};
+  if (tls_) {
+    char plantilla[] = "/tmp/nube-tls-XXXXXX";
+    if (!mkdtemp(plantilla)) throw std::runtime_error("NubePrueba: mkdtemp failed");
+    carpeta_ = plantilla;
+    certificado_ = carpeta_ + "/cert.pem";
+    const std::string clave = carpeta_ + "/key.pem";
+    if (EjecutarPrograma({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", clave, "-out",
+                          certificado_, "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days",
+                          "2"}) != 0) {
+      Detener();
+      throw std::runtime_error("NubePrueba: openssl could not make the certificate");
+    }
+    args.insert(args.end(), {"--tls", certificado_, clave});
+  }
+
+  // stdout: where the stand-in tells its port. stdin: held open by this
+  // object; the stand-in ends when it closes, so a test program that dies
+  // leaves no server behind.
+  int salida[2], entrada[2];
+  if (pipe2(salida, O_CLOEXEC) != 0) throw std::runtime_error("NubePrueba: pipe failed");
+  if (pipe2(entrada, O_CLOEXEC) != 0) {
+    close(salida[0]);
+    close(salida[1]);
+    throw std::runtime_error("NubePrueba: pipe failed");
+  }
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_adddup2(&acciones, entrada[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&acciones, salida[1], STDOUT_FILENO);
+  const int r = posix_spawnp(&pid_, "python3", &acciones, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acciones);
+  close(salida[1]);
+  close(entrada[0]);
+  vigilancia_ = entrada[1];
+  if (r != 0) {
+    pid_ = -1;
+    close(salida[0]);
+    Detener();
+    throw std::runtime_error("NubePrueba: python3 could not be started");
+  }
+
+  // Read "PUERTO n" (and "CONTROL m" with tls) within ten seconds.
+  std::string leido;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto lineaCon = [&](const std::string& clave) -> int {
+    const size_t p = leido.find(clave + " ");
+    if (p == std::string::npos) return 0;
+    const size_t fin = leido.find('\n', p);
+    if (fin == std::string::npos) return 0;
+    return std::atoi(leido.c_str() + p + clave.size() + 1);
+  };
+  while (true) {
+    puerto_ = lineaCon("PUERTO");
+    puertoControl_ = tls_ ? lineaCon("CONTROL") : puerto_;
+    if (puerto_ > 0 && puertoControl_ > 0) break;
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+    if (resta.count() <= 0) break;
+    pollfd pf{salida[0], POLLIN, 0};
+    const int n = poll(&pf, 1, static_cast<int>(resta.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    const ssize_t k = read(salida[0], buf, sizeof buf);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    leido.append(buf, static_cast<size_t>(k));
+  }
+  close(salida[0]);
+  if (puerto_ <= 0 || puertoControl_ <= 0) {
+    Detener();
+    throw std::runtime_error("NubePrueba: the stand-in did not start");
+  }
+}
+
+NubePrueba::~NubePrueba() { Detener(); }
+
+void NubePrueba::Detener() {
+  if (vigilancia_ >= 0) {
+    close(vigilancia_);
+    vigilancia_ = -1;
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int estado = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool terminado = false;
+    while (std::chrono::steady_clock::now() < limite) {
+      const pid_t w = waitpid(pid_, &estado, WNOHANG);
+      if (w == pid_ || (w < 0 && errno != EINTR)) {
+        terminado = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!terminado) {
+      kill(pid_, SIGKILL);
+      while (waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
+      }
+    }
+    pid_ = -1;
+  }
+  if (!carpeta_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(carpeta_, ec);
+    carpeta_.clear();
+  }
+}
+
+int NubePrueba::Puerto() const { return puerto_; }
+
+std::string NubePrueba::BaseHost() const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(puerto_);
+}
+
+std::string NubePrueba::BaseApi() const { return BaseHost() + "/api/"; }
+
+std::string NubePrueba::CertificadoCA() const { return tls_ ? certificado_ : std::string(); }
+
+void NubePrueba::ApuntarLocalPOS() const {
+  LocalPOS.URLApi = BaseApi();
+  LocalPOS.URLWeb = BaseHost();
+  LocalPOS.CertificadosCAApi = CertificadoCA();
+  LocalPOS.lastuser = "admin@demo";
+  LocalPOS.lastpass = "admin";
+  LocalPOS.SesionOnline = true;
+  LocalPOS.TokenAPI = std::string();
+  LocalPOS.idEmpresa = kIdEmpresaDemo;
+}
+
+nlohmann::ordered_json NubePrueba::Control(const std::string& metodo, const std::string& ruta,
+                                           const std::string& cuerpo) const {
+  std::string respuesta;
+  const int estado = PeticionHttp(puertoControl_, metodo, ruta, cuerpo, respuesta);
+  if (estado != 200) throw std::runtime_error("NubePrueba: control " + ruta + " answered " + std::to_string(estado));
+  return nlohmann::ordered_json::parse(respuesta);
+}
+
+void NubePrueba::Responder(const std::string& metodo, const std::string& ruta, int estado, const std::string& cuerpo,
+                           int veces, const std::string& razon, int demoraMs,
+                           const std::vector<std::pair<std::string, std::string>>& cabeceras, bool gzip) {
+  nlohmann::ordered_json pedido = {{"metodo", metodo}, {"ruta", ruta},         {"estado", estado},
+                                   {"razon", razon},   {"cuerpo", cuerpo},     {"veces", veces},
+                                   {"demora_ms", demoraMs}, {"cabeceras", nlohmann::ordered_json::array()},
+                                   {"gzip", gzip}};
+  for (const auto& [n, v] : cabeceras) pedido["cabeceras"].push_back({n, v});
+  Control("POST", "respuestas", pedido.dump());
+}
+
+nlohmann::ordered_json NubePrueba::Peticiones() const { return Control("GET", "peticiones"); }
+
+void NubePrueba::LimpiarPeticiones() const { Control("POST", "limpiar-peticiones", "{}"); }
+
+void NubePrueba::Filas(const std::string& modelo, const nlohmann::ordered_json& filas) const {
+  Control("POST", "filas", nlohmann::ordered_json{{"modelo", modelo}, {"filas", filas}}.dump());
+}
+
+nlohmann::ordered_json NubePrueba::Filas(const std::string& modelo) const {
+  return Control("GET", "filas?modelo=" + CodificarURL(modelo));
+}
+
+void NubePrueba::UltimaModificacionDML(const std::string& modelo, const std::string& valor) const {
+  Control("POST", "dml", nlohmann::ordered_json{{"modelo", modelo}, {"valor", valor}}.dump());
+}
+
+void NubePrueba::Gzip(bool siempre) const {
+  Control("POST", "gzip", nlohmann::ordered_json{{"siempre", siempre}}.dump());
+}
+
+void NubePrueba::Modelo(const std::string& modelo, const nlohmann::ordered_json& definicion) const {
+  Control("POST", "modelo", nlohmann::ordered_json{{"modelo", modelo}, {"definicion", definicion}}.dump());
+}

@@ -1,0 +1,297 @@
+// The synchronisation pass against the cloud stand-in: order of the tables,
+// event rows, progress, refused session, a failing download in the middle,
+// cancellation, schema rebuilds that keep rows (Ventas) or stock (Productos),
+// and rebuilds that fail without losing the live table.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/uJSONConfig.h"
+#include "data/uTablasMemoria.h"
+#include "sync/SincroPrueba.h"
+#include "sync/uSincronizacion.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class Sincronizacion : public SincroPrueba {
+ protected:
+  // Four plain downloaded tables, local and on the server.
+  void TablasSimples() {
+    Sql(kTablasSimples);
+    nube_->Filas("Familias", json::array({Fila("f1", "sfamilia", "Bebidas"), Fila("f2", "sfamilia", "Postres")}));
+    nube_->Filas("Clientes", json::array({Fila("c1", "srazonsocial", "Ana"), Fila("c2", "srazonsocial", "Luis")}));
+    nube_->Filas("Vendedores", json::array({Fila("v1", "snombre", "Eva")}));
+  }
+
+  bool Pasada() {
+    std::atomic<int32_t> progreso{-1};
+    const bool r = SincronizarConAPI(progreso, nullptr);
+    progreso_ = progreso.load();
+    return r;
+  }
+
+  int32_t progreso_ = -1;
+};
+
+TEST_F(Sincronizacion, PasadaEnOrdenDelServidorConProductosEImpuestosAlFinal) {
+  TablasSimples();
+  Sql("CREATE TABLE Productos (id TEXT(36) NOT NULL, sCodProducto TEXT(20), sNombre TEXT(100), rPrecioU REAL, "
+      "InsertedOn TEXT(24), UpdatedOn TEXT(24), PRIMARY KEY(id));"
+      "CREATE TABLE Impuestos (id TEXT(36) NOT NULL, rPorcentaje REAL, InsertedOn TEXT(24), UpdatedOn TEXT(24), "
+      "PRIMARY KEY(id));");
+  nube_->Filas("Productos", json::array({{{"id", "p1"},
+                                          {"scodproducto", "A1"},
+                                          {"snombre", "Agua"},
+                                          {"rpreciou", 150.5},
+                                          {"insertedon", kNuevo},
+                                          {"updatedon", kNuevo}}}));
+  nube_->Filas("Impuestos", json::array({Fila("i1", "rporcentaje", 21)}));
+  // Server order: Productos, Familias, Impuestos, Modelos, Clientes. Modelos
+  // has no schema stamps on either side and an equal data stamp: nothing.
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Impuestos", 1, "", kViejo, kNuevo, kViejo);
+  Tabla("Modelos", 1, kViejo, "", kViejo, "");
+  Tabla("Clientes", 1, kViejo, kViejo, kNuevo, kViejo);
+
+  VentanaPrueba ventana;
+  TkbmMemTable familias;
+  ASSERT_TRUE(CreaEstructura("Familias", familias));
+  CargarTablaEnMemoria("Familias", familias);
+  ventana.tablas["Familias"] = &familias;
+  EstablecerVentanaSincro(&ventana);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(DescargasPedidas(), (std::vector<std::string>{"Familias", "Clientes", "Productos", "Impuestos"}));
+  EXPECT_EQ(progreso_, 100);
+  EXPECT_EQ(Filas("Familias"), 2);
+  EXPECT_EQ(Filas("Clientes"), 2);
+  EXPECT_EQ(Filas("Productos"), 1);
+  EXPECT_EQ(Filas("Impuestos"), 1);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Familias"), kNuevo);
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Familias"), kViejo);  // not rebuilt
+
+  const auto eventos = Eventos();
+  ASSERT_GE(eventos.size(), 2u);
+  EXPECT_EQ(eventos.front(), std::make_pair(int64_t{5}, std::string("Inciando Sincronizacion")));
+  EXPECT_EQ(eventos.back(), std::make_pair(int64_t{5}, std::string("Fin Sincronizacion")));
+  EXPECT_GT(LocalPOS.UltimaSincronizacion.Get(), 0);
+
+  // The main window: the customers' handler detached around Clientes and
+  // attached again at the end; the refreshed copy holds the new rows.
+  const auto llamadas = ventana.Llamadas();
+  ASSERT_FALSE(llamadas.empty());
+  EXPECT_EQ(llamadas.front(), "Desconectar");
+  EXPECT_EQ(llamadas.back(), "Conectar");
+  EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "Botones"), llamadas.end());
+  EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "Rubro"), llamadas.end());
+  EXPECT_EQ(familias.RecordCount(), 2);
+
+  // A new product is a price change: one notification for the operator.
+  TJSONConfig notif;
+  notif.SetFilename(ObtenerDirectorioApp() + "notif.json");
+  std::vector<std::string> ids;
+  notif.EnumSubKeys("/empresa", ids);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(notif.GetValue("/empresa/" + ids[0] + "/Titulo", std::string()), "Cambio de precios");
+  EXPECT_GT(LocalPOS.UltimasNotificaciones.Get(), 0);
+}
+
+TEST_F(Sincronizacion, SesionRechazadaNoHaceNada) {
+  TablasSimples();
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
+  LocalPOS.lastpass = "incorrecta";
+  for (const char* token : {"", "login failed"}) {
+    LocalPOS.TokenAPI = token;
+    EXPECT_FALSE(Pasada()) << token;
+    EXPECT_TRUE(Eventos().empty()) << token;
+    EXPECT_TRUE(DescargasPedidas().empty()) << token;
+    EXPECT_EQ(Filas("Familias"), 0);
+  }
+}
+
+TEST_F(Sincronizacion, DescargaFallidaEnMedioCortaLaPasada) {
+  TablasSimples();
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Clientes", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Vendedores", 1, kViejo, kViejo, kNuevo, kViejo);
+  nube_->Responder("GET", "^/api/Clientes$", 500, R"({"error":{"statusCode":500,"message":"caido"}})");
+
+  VentanaPrueba ventana;
+  TkbmMemTable familias;
+  ASSERT_TRUE(CreaEstructura("Familias", familias));
+  CargarTablaEnMemoria("Familias", familias);
+  ventana.tablas["Familias"] = &familias;
+  EstablecerVentanaSincro(&ventana);
+
+  EXPECT_FALSE(Pasada());
+
+  EXPECT_EQ(DescargasPedidas(), (std::vector<std::string>{"Familias", "Clientes"}));
+  EXPECT_EQ(Filas("Familias"), 2);
+  EXPECT_EQ(Filas("Vendedores"), 0);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Clientes"), kViejo);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Vendedores"), kViejo);
+  EXPECT_EQ(familias.RecordCount(), 2);  // earlier downloads still refreshed
+  ASSERT_FALSE(Eventos().empty());
+  EXPECT_EQ(Eventos().back(), std::make_pair(int64_t{6}, std::string("Fin Sincronizacion con al menos un error")));
+  EXPECT_EQ(LocalPOS.UltimaSincronizacion.Get(), 0);
+  EXPECT_EQ(ventana.Llamadas().back(), "Conectar");
+}
+
+TEST_F(Sincronizacion, CancelacionDuranteUnaDescarga) {
+  TablasSimples();
+  Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Clientes", 1, kViejo, kViejo, kNuevo, kViejo);
+  Tabla("Vendedores", 1, kViejo, kViejo, kNuevo, kViejo);
+  nube_->Responder("GET", "^/api/Clientes$", 200, nube_->Filas("Clientes").dump(), 1, "", 1500,
+                   {{"Ultima-Modificacion-DML", kNuevo}});
+
+  // The stop request arrives while the answer of Clientes is on its way.
+  std::thread detener([this] {
+    for (int i = 0; i < 1000; ++i) {
+      for (const auto& p : nube_->Peticiones())
+        if (p["ruta"].get<std::string>().rfind("/api/Clientes", 0) == 0) {
+          CancelarSincro = true;
+          return;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const bool r = Pasada();
+  detener.join();
+
+  EXPECT_FALSE(r);
+  EXPECT_EQ(DescargasPedidas(), (std::vector<std::string>{"Familias", "Clientes"}));
+  EXPECT_EQ(Filas("Familias"), 2);
+  EXPECT_EQ(Filas("Clientes"), 0);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Clientes"), kViejo);
+  EXPECT_FALSE(HayEvento(5, "Fin Sincronizacion"));
+  EXPECT_FALSE(HayEvento(6, "Fin Sincronizacion con al menos un error"));
+  EXPECT_EQ(LocalPOS.UltimaSincronizacion.Get(), 0);
+}
+
+// A newer schema of Ventas: the table is rebuilt with the new column, its
+// rows come back from the copy, it is not downloaded, and its data stamp
+// stays what it was.
+TEST_F(Sincronizacion, VentasReconstruidaConservaFilasYStamp) {
+  Sql("CREATE TABLE Ventas (id TEXT(36) NOT NULL, idPV INTEGER, rTotal REAL, InsertedOn TEXT(24), "
+      "UpdatedOn TEXT(24), PRIMARY KEY(id));"
+      "INSERT INTO Ventas VALUES ('v1', 1, 10.5, 'x', 'x'), ('v2', 1, 20, 'x', 'x'), ('v3', 2, 30, 'x', 'x');");
+  nube_->Modelo("Ventas", Definicion("Ventas", {{"id", "uuid", 36},
+                                               {"idPV", "integer", 0},
+                                               {"rTotal", "double precision", 0},
+                                               {"sCUFE", "varchar", 50},
+                                               {"InsertedOn", "timestamp", 0},
+                                               {"UpdatedOn", "timestamp", 0}}));
+  nube_->Filas("Ventas", json::array());
+  Tabla("Ventas", 3, kViejo, kViejo, kViejo, kNuevo);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Filas("Ventas"), 3);
+  EXPECT_EQ(Valor("SELECT group_concat(id || ':' || rTotal, ',') FROM (SELECT * FROM Ventas ORDER BY id)"),
+            "v1:10.5,v2:20.0,v3:30.0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Ventas') WHERE name='sCUFE'"), "1");
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Ventas"), kNuevo);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Ventas"), kViejo);
+  EXPECT_TRUE(DescargasPedidas().empty());
+  EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
+}
+
+// A newer schema of Productos (downloaded kind): the table comes down whole
+// and each product gets its stock back from the copy.
+TEST_F(Sincronizacion, ProductosReconstruidaConservaStock) {
+  Sql("CREATE TABLE Productos (id TEXT(36) NOT NULL, sNombre TEXT(100), rStock REAL, InsertedOn TEXT(24), "
+      "UpdatedOn TEXT(24), PRIMARY KEY(id));"
+      "INSERT INTO Productos VALUES ('p1', 'Agua', 5, 'x', 'x'), ('p2', 'Pan', 7, 'x', 'x');");
+  nube_->Modelo("Productos", Definicion("Productos", {{"id", "uuid", 36},
+                                                     {"sNombre", "varchar", 100},
+                                                     {"sEAN3", "varchar", 20},
+                                                     {"rStock", "double precision", 0},
+                                                     {"InsertedOn", "timestamp", 0},
+                                                     {"UpdatedOn", "timestamp", 0}}));
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua mineral"), Fila("p3", "snombre", "Queso")}));
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kNuevo);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Valor("SELECT group_concat(id || ':' || sNombre || ':' || ifnull(rStock, 'null'), ',') FROM "
+                  "(SELECT * FROM Productos ORDER BY id)"),
+            "p1:Agua mineral:5.0,p3:Queso:null");
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Productos') WHERE name='sEAN3'"), "1");
+  EXPECT_EQ(Stamp("UltimaModificacionDDL", "Productos"), kNuevo);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
+}
+
+// Rebuilds that cannot finish keep the live table whole and fail the pass:
+// the rows cannot be copied back (no column in common with the new model),
+// or the table cannot be set aside (the rename meets a broken trigger).
+TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
+  struct Caso {
+    const char* nombre;
+    json modelo;
+    const char* preparar;
+  };
+  const std::vector<Caso> casos = {
+      {"copia de vuelta", Definicion("Ventas", {{"codigo", "varchar", 10}, {"importe", "double precision", 0}}), ""},
+      {"copia aparte",
+       Definicion("Ventas", {{"id", "uuid", 36}, {"rTotal", "double precision", 0}, {"sCUFE", "varchar", 50}}),
+       "CREATE TABLE Otra (x INTEGER);"
+       "CREATE TRIGGER roto AFTER INSERT ON Otra BEGIN INSERT INTO NoExiste VALUES (1); END;"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DROP TABLE IF EXISTS Otra; DROP TABLE IF EXISTS Ventas; DROP TABLE IF EXISTS \"Ventas-copia\"; "
+        "DELETE FROM Modelos;"
+        "CREATE TABLE Ventas (id TEXT(36) NOT NULL, rTotal REAL, InsertedOn TEXT(24), UpdatedOn TEXT(24), "
+        "PRIMARY KEY(id));"
+        "INSERT INTO Ventas VALUES ('v1', 10, 'x', 'x'), ('v2', 20, 'x', 'x');");
+    Sql(c.preparar);
+    modelosServidor_ = json::array();
+    nube_->Modelo("Ventas", c.modelo);
+    Tabla("Ventas", 3, kViejo, kViejo, kViejo, kNuevo);
+    Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);  // after Ventas: not reached
+    {
+      std::lock_guard<std::mutex> l(mEventos_);
+      eventos_.clear();
+    }
+
+    EXPECT_FALSE(Pasada());
+
+    EXPECT_EQ(Valor("SELECT group_concat(id, ',') FROM (SELECT id FROM Ventas ORDER BY id)"), "v1,v2");
+    EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Ventas') WHERE name='rTotal'"), "1");
+    EXPECT_EQ(Stamp("UltimaModificacionDDL", "Ventas"), kViejo);  // the next pass tries again
+    EXPECT_EQ(Stamp("UltimaModificacionDML", "Ventas"), kViejo);
+    EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
+    EXPECT_TRUE(HayEvento(6, "Fin Sincronizacion con al menos un error"));
+    EXPECT_TRUE(DescargasPedidas().empty());
+  }
+  Sql("DROP TRIGGER IF EXISTS roto");
+}
+
+TEST_F(Sincronizacion, TituloDeLaNotificacionSegunLaTabla) {
+  GuardarNotificacionDesdeSincro("productos", "A1 - Agua  $ 10.00\n");
+  GuardarNotificacionDesdeSincro("Clientes", "cambios");
+  TJSONConfig notif;
+  notif.SetFilename(ObtenerDirectorioApp() + "notif.json");
+  std::vector<std::string> ids;
+  notif.EnumSubKeys("/empresa", ids);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(notif.GetValue("/empresa/" + ids[0] + "/Titulo", std::string()), "Cambio de precios");
+  EXPECT_EQ(notif.GetValue("/empresa/" + ids[0] + "/Cuerpo", std::string()), "A1 - Agua  $ 10.00\n");
+  EXPECT_EQ(notif.GetValue("/empresa/" + ids[1] + "/Titulo", std::string()), "Cambio en Clientes");
+  const std::string fecha = notif.GetValue("/empresa/" + ids[1] + "/Fecha", std::string());
+  const std::string vigencia = notif.GetValue("/empresa/" + ids[1] + "/Vigencia", std::string());
+  EXPECT_EQ(fecha.size(), 24u);
+  EXPECT_GT(vigencia, fecha);
+}
+
+}  // namespace
