@@ -1,10 +1,12 @@
 // Download of 100,000 product rows from the cloud stand-in into the
 // encrypted company database through the whole table download path
-// (pages of 20000 rows, gzip, JSON parsing, one statement and commit per
-// row), beside a bare prepared INSERT of the same rows in one transaction.
+// (pages of 20000 rows, gzip, JSON parsing, one bound statement per row,
+// committed in chunks), beside a bare prepared INSERT of the same rows in one transaction.
 //
 // Counters: rows per second of each, how many times slower the download is,
-// and the peak resident memory of the process (KiB).
+// and the peak resident memory of the process (KiB). A second benchmark
+// stores the same rows, already parsed, as one download batch: the storing
+// side alone, without the stand-in's serving time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -23,6 +25,7 @@
 #include "core/uContextoPOS.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/uConexion.h"
+#include "data/uInsertarDesdeJson.h"
 #include "support/NubePrueba.h"
 
 namespace {
@@ -31,6 +34,7 @@ using nlohmann::ordered_json;
 using Reloj = std::chrono::steady_clock;
 
 constexpr int kFilas = 100000;
+constexpr int kFilasUnaAUna = 10000;
 
 const char* const kColumnas =
     "(id TEXT(36) NOT NULL, sCodProducto TEXT(20), sNombre TEXT(100), sEAN TEXT(20), sFamilia TEXT(50), "
@@ -186,5 +190,42 @@ void BM_DescargaProductos(benchmark::State& state) {
   LocalPOS.TokenAPI = "";
 }
 BENCHMARK(BM_DescargaProductos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Our side alone: the same 100,000 rows, already parsed, handed to the store
+// of a download batch (no stand-in, no HTTP), beside the bare insert.
+void BM_GuardarLoteProductos(benchmark::State& state) {
+  Base base;
+  CancelarSincro = false;
+  ordered_json lote = ordered_json::array();
+  for (int n = 0; n < kFilas; ++n) lote.push_back(FilaProducto(n));
+
+  double segundosLote = 0, segundosCrudo = 0, segundosUna = 0;
+  int32_t cuenta = 0;
+  for (auto _ : state) {
+    // Reference: the first rows stored one call each (layout read, price
+    // looked up, statement built and committed per row).
+    std::string cambios, ids, error;
+    const auto u0 = Reloj::now();
+    for (int n = 0; n < kFilasUnaAUna; ++n) GuardarFilaDesdeJson("Productos", lote[n], cambios, error);
+    segundosUna += std::chrono::duration<double>(Reloj::now() - u0).count();
+    EjecutarSQLDirecto(ConexionGlobal.get(), "DELETE FROM Productos");
+    cambios.clear();
+
+    const auto t0 = Reloj::now();
+    cuenta = GuardarFilasYContar("Productos", lote, cambios, ids);
+    const auto t1 = Reloj::now();
+    if (!InsertarCrudo(base.Handle())) state.SkipWithError(sqlite3_errmsg(base.Handle()));
+    const auto t2 = Reloj::now();
+    segundosLote += std::chrono::duration<double>(t1 - t0).count();
+    segundosCrudo += std::chrono::duration<double>(t2 - t1).count();
+  }
+  if (cuenta != kFilas) state.SkipWithError("el lote no guardo todas las filas");
+  const double n = static_cast<double>(state.iterations()) * kFilas;
+  state.counters["filas_por_s"] = n / segundosLote;
+  state.counters["crudo_filas_por_s"] = n / segundosCrudo;
+  state.counters["veces_mas_lenta"] = segundosLote / segundosCrudo;
+  state.counters["una_a_una_filas_por_s"] = static_cast<double>(state.iterations()) * kFilasUnaAUna / segundosUna;
+}
+BENCHMARK(BM_GuardarLoteProductos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -121,14 +121,8 @@ bool EjecutarQueryEnBloqueo(const std::string& tabla, const std::string& sql, co
   try {
     // The connection of the call. When a private one cannot be opened the
     // statement runs without it and fails with that text.
-    std::unique_ptr<TConexionDeLlamada> llamada;
     std::string errorConexion;
-    try {
-      llamada = std::make_unique<TConexionDeLlamada>();
-    } catch (...) {
-      errorConexion = MensajeDe(std::current_exception());
-      LogTiempo("No se puede conectar a la BD: " + errorConexion);
-    }
+    const std::unique_ptr<TConexionDeLlamada> llamada = ConexionDeLlamadaOError(errorConexion);
 
     TSQLQuery q;
     if (llamada) {
@@ -268,6 +262,28 @@ std::optional<std::string> EjecutarConReintentos(const std::function<void()>& in
     if (!EsBaseBloqueada(mensaje) || n >= maximo) return mensaje;
     Pausa();
   }
+}
+
+std::unique_ptr<TConexionDeLlamada> ConexionDeLlamadaOError(std::string& errorConexion) {
+  try {
+    return std::make_unique<TConexionDeLlamada>();
+  } catch (...) {
+    errorConexion = MensajeDe(std::current_exception());
+    LogTiempo("No se puede conectar a la BD: " + errorConexion);
+    return nullptr;
+  }
+}
+
+void EjecutarDirectoConReintentos(TConexionDeLlamada& llamada, const std::string& sql) {
+  bool ejecutada = false;
+  const auto fallo = EjecutarConReintentos([&] {
+    if (!ejecutada) {
+      EjecutarSQLDirecto(&llamada.Conexion(), sql);
+      ejecutada = true;
+    }
+    if (HayTransaccionActiva(&llamada.Conexion())) llamada.Transaccion().Commit();
+  });
+  if (fallo) throw Exception(*fallo);
 }
 
 // ---------------------------------------------------------------- parameters

@@ -23,6 +23,7 @@
 // does): callers show or compare them but must not log them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 
 class TSQLQuery;
 class TkbmMemTable;
+class TConexionDeLlamada;
 
 // ---------------------------------------------------------------------------
 // The locked-database retry shared by the runners, the one-value lookups and
@@ -56,6 +58,18 @@ bool EsBaseBloqueada(const std::string& mensaje);
 // ended it, or nothing on success. Never throws.
 std::optional<std::string> EjecutarConReintentos(const std::function<void()>& intento,
                                                  const std::function<void(const std::string&)>& alFallar = {});
+
+// The connection of a call (data/uConexion.h) for a routine that goes on
+// without one: null when it cannot be opened, with the failure's text in
+// `errorConexion` and the line "No se puede conectar a la BD: " in the time
+// log. The statements then fail with that text.
+std::unique_ptr<TConexionDeLlamada> ConexionDeLlamadaOError(std::string& errorConexion);
+
+// Runs one statement straight on the call's connection (outside the
+// transaction object), retrying a locked database, then commits the shared
+// transaction when one is open (a commit that meets a lock is repeated
+// alone). Raises the message of the failure that ends the retry.
+void EjecutarDirectoConReintentos(TConexionDeLlamada& llamada, const std::string& sql);
 
 // ---------------------------------------------------------------------------
 // Bound parameters.

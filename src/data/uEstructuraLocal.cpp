@@ -181,22 +181,6 @@ bool EsTipoSQLSimple(const std::string& tipo) {
   return i + 1 == n && tipo[i] == ')';
 }
 
-// Runs one statement straight on the call's connection, retrying a locked
-// database, and commits the shared transaction when one is open (a commit
-// that meets a lock is repeated alone). Raises the message of the failure
-// that ends the retry.
-void EjecutarEnConexion(TConexionDeLlamada& llamada, const std::string& sql) {
-  bool ejecutada = false;
-  const auto fallo = EjecutarConReintentos([&] {
-    if (!ejecutada) {
-      EjecutarSQLDirecto(&llamada.Conexion(), sql);
-      ejecutada = true;
-    }
-    if (HayTransaccionActiva(&llamada.Conexion())) llamada.Transaccion().Commit();
-  });
-  if (fallo) throw Exception(*fallo);
-}
-
 // Runs several statements straight on the call's connection as one unit
 // (inside a savepoint): either all of them take effect or none does. A locked
 // database undoes them and repeats them all; the shared transaction is
@@ -433,8 +417,8 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla) {
 
     // One statement: either every row of the copy is back or none is, and
     // the copy stays for another attempt.
-    EjecutarEnConexion(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas + ")\n" +
-                                    "SELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia));
+    EjecutarDirectoConReintentos(llamada, "INSERT INTO " + IdentificadorEntreComillas(tabla) + " (" + columnas +
+                                              ")\nSELECT " + columnas + " FROM " + IdentificadorEntreComillas(copia));
     resultado = true;
   } catch (const std::exception& e) {
     LogError(LocalPOS.lastuser + ": RecuperarCopiaTablaLocal/" + tabla + " ERROR: " + e.what());

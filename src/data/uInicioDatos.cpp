@@ -12,6 +12,8 @@
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uPurga.h"
+#include "data/uRespaldo.h"
 #include "data/uTablasLocales.h"
 
 namespace {
@@ -48,4 +50,5 @@ void InicializarCapaDatos() {
     CargarTablaDesdeApi(tabla, cambios, ids, "", "");
   });
   EstablecerDescargaTablaApi(ObtenerDatosTablaDesdeApiJsonTools);
+  EstablecerLimpiarDatosViejos(LimpiarDatosViejos);
 }

@@ -7,11 +7,13 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
+#include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosApi.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "platform/TSQLite3Connection.h"
 
 using nlohmann::ordered_json;
 
@@ -65,10 +67,15 @@ size_t CaracteresUTF8(const std::string& texto) {
 
 // Compares the downloaded price with the stored one and notes a change. Any
 // failure here is dropped: the price is written all the same.
-void VerificarPrecio(const ordered_json& fila, double precio, std::string& CambiosDePrecio) {
+double PrecioConsultado(const std::string& id) {
+  return ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
+}
+
+void VerificarPrecio(const ordered_json& fila, double precio, std::string& CambiosDePrecio,
+                     const TPrecioGuardado& precioGuardado) {
   try {
     const std::string id = MiembroComoTexto(fila, "id");
-    const double local = ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
+    const double local = precioGuardado ? precioGuardado(id) : PrecioConsultado(id);
     if (precio == local) return;
     CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, "scodproducto"), MiembroComoTexto(fila, "snombre"),
                                            precio);
@@ -98,8 +105,15 @@ std::string LineaCambioDePrecio(const std::string& codigo, const std::string& no
 
 TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const ordered_json& fila,
                                         std::string& CambiosDePrecio) {
+  return ObtenerInsertDesdeJson(std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla)), tabla,
+                                fila, CambiosDePrecio);
+}
+
+TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::string& tabla, const ordered_json& fila,
+                                        std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado) {
   TInsertDesdeJson r;
-  r.Estructura = std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla));
+  r.Estructura = std::move(estructura);
+  if (!r.Estructura) throw Exception("Sin estructura de la tabla " + tabla);
   if (!fila.is_object()) return r;
 
   const std::string t = AMayusculas(tabla);
@@ -128,7 +142,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const ordered_
         agregarTexto(c, "1");
     } else if (v.is_number()) {
       const double numero = v.get<double>();
-      if (t == "PRODUCTOS" && col == "rpreciou") VerificarPrecio(fila, numero, CambiosDePrecio);
+      if (t == "PRODUCTOS" && col == "rpreciou") VerificarPrecio(fila, numero, CambiosDePrecio, precioGuardado);
       std::string literal = TextoNumero(numero);
       TValor valor = ValorNumero(literal);
       agregar(c, std::move(valor), std::move(literal));
@@ -171,4 +185,164 @@ bool GuardarFilaDesdeJson(const std::string& tabla, const ordered_json& fila, st
   const TInsertDesdeJson r = ObtenerInsertDesdeJson(tabla, fila, CambiosDePrecio);
   const TSentenciaSQL s = ArmarInsertarOActualizar(*r.Estructura, r.Columnas, r.Valores);
   return EjecutarQuery(tabla, s.Texto, s.Parametros, error);
+}
+
+// ---------------------------------------------------------------------------
+// Chunks of rows.
+
+namespace {
+
+// SQLite's message of a failed call, with the key hidden as every error text
+// of the connection hides it.
+std::string MensajeSQLite(sqlite3* db, int rc, const TConexionDeLlamada& llamada) {
+  std::string mensaje = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  const int primario = rc & 0xff;
+  if ((primario == SQLITE_BUSY || primario == SQLITE_LOCKED) && !EsBaseBloqueada(mensaje))
+    mensaje = "database is locked: " + mensaje;
+  return llamada.Conexion().OcultarClave(mensaje);
+}
+
+}  // namespace
+
+TEscritorFilasJson::TEscritorFilasJson(const std::string& tabla)
+    : tabla_(tabla), estructura_(std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla))) {}
+
+TEscritorFilasJson::~TEscritorFilasJson() {
+  Terminar();
+  for (auto& [clave, s] : sentencias_) sqlite3_finalize(s.st);
+  sqlite3_finalize(precio_);
+}
+
+void TEscritorFilasJson::Terminar() {
+  if (!bloqueo_.owns_lock()) return;
+  if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  bloqueo_.unlock();
+}
+
+bool TEscritorFilasJson::Comenzar(std::string& error) {
+  Terminar();
+  bloqueo_ = std::unique_lock<std::recursive_mutex>(BloqueoEscritura);
+  try {
+    if (!llamada_) llamada_ = std::make_unique<TConexionDeLlamada>();
+    TSQLite3Connection& c = llamada_->Conexion();
+    c.Open();  // a shared connection closed but kept opens again
+    db_ = c.Handle();
+    // A transaction left open on the connection is committed first, as the
+    // next EjecutarQuery would commit it.
+    if (const auto m = EjecutarConReintentos([&] {
+          if (HayTransaccionActiva(&c)) llamada_->Transaccion().Commit();
+          EjecutarSQLDirecto(&c, "BEGIN IMMEDIATE");
+        }))
+      throw Exception(*m);
+    return true;
+  } catch (...) {
+    // The caller stores the chunk's rows one by one, and EjecutarQuery logs
+    // their failures.
+    error = MensajeDe(std::current_exception());
+    bloqueo_.unlock();
+    return false;
+  }
+}
+
+TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const TInsertDesdeJson& r) {
+  // Rows of a batch nearly always carry the same members: the last
+  // statement is looked at first.
+  if (ultima_ && *ultimaClave_ == r.Columnas) return *ultima_;
+  auto [it, nueva] = sentencias_.try_emplace(r.Columnas);
+  if (nueva) it->second.texto = ArmarInsertarOActualizar(*estructura_, r.Columnas, r.Valores).Texto;
+  ultima_ = &it->second;
+  ultimaClave_ = &it->first;
+  return it->second;
+}
+
+double TEscritorFilasJson::PrecioGuardado(const std::string& id) {
+  if (!precio_) {
+    const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(precio_);
+      precio_ = nullptr;
+      throw Exception(MensajeSQLite(db_, rc, *llamada_));
+    }
+  }
+  sqlite3_reset(precio_);
+  sqlite3_bind_text64(precio_, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  const int rc = sqlite3_step(precio_);
+  double precio = kSinValorReal;
+  bool comoTexto = false;
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(precio_, 0)) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT: precio = sqlite3_column_double(precio_, 0); break;
+      default: comoTexto = true;  // a price stored as text converts as the lookup converts it
+    }
+  }
+  const std::string mensaje = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : MensajeSQLite(db_, rc, *llamada_);
+  sqlite3_reset(precio_);
+  if (!mensaje.empty()) throw Exception(mensaje);
+  return comoTexto ? PrecioConsultado(id) : precio;
+}
+
+TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& fila, std::string& CambiosDePrecio,
+                                                           std::string& error) {
+  if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
+  const TInsertDesdeJson r = ObtenerInsertDesdeJson(estructura_, tabla_, fila, CambiosDePrecio,
+                                                    [this](const std::string& id) { return PrecioGuardado(id); });
+  TSentencia& s = SentenciaDe(r);
+  int rc = SQLITE_OK;
+  if (!s.st) {
+    rc = sqlite3_prepare_v2(db_, s.texto.c_str(), static_cast<int>(s.texto.size()), &s.st, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s.st);
+      s.st = nullptr;
+    }
+  }
+  if (s.st) {
+    for (size_t i = 0; i < r.Valores.size() && rc == SQLITE_OK; ++i) {
+      const TValor& v = r.Valores[i];
+      const int n = static_cast<int>(i) + 1;
+      switch (v.tipo()) {
+        case TValor::Tipo::Nulo: rc = sqlite3_bind_null(s.st, n); break;
+        case TValor::Tipo::Entero: rc = sqlite3_bind_int64(s.st, n, v.entero()); break;
+        case TValor::Tipo::Logico: rc = sqlite3_bind_int(s.st, n, v.logico() ? 1 : 0); break;
+        case TValor::Tipo::Real: rc = sqlite3_bind_double(s.st, n, v.real()); break;
+        case TValor::Tipo::Texto: {
+          const std::string_view t = v.texto();
+          rc = sqlite3_bind_text64(s.st, n, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+          break;
+        }
+      }
+    }
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(s.st);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+  }
+  const std::string mensaje = rc == SQLITE_OK ? "" : MensajeSQLite(db_, rc, *llamada_);
+  if (s.st) {
+    sqlite3_reset(s.st);
+    sqlite3_clear_bindings(s.st);
+  }
+  if (mensaje.empty()) return TResultado::Guardada;
+  // A lock, or a failure that took the whole transaction with it, ends the
+  // chunk: the row goes through EjecutarQuery's own retry.
+  if (EsBaseBloqueada(mensaje) || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
+  error = "Error al Ejecutar Query: " + s.texto + "\n" + "Error Query: " + mensaje;
+  LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + mensaje);
+  return TResultado::Fallida;
+}
+
+bool TEscritorFilasJson::Confirmar(std::string& error) {
+  if (!bloqueo_.owns_lock()) return false;
+  bool confirmado = false;
+  if (db_ && !sqlite3_get_autocommit(db_)) {
+    const auto m = EjecutarConReintentos([&] { EjecutarSQLDirecto(&llamada_->Conexion(), "COMMIT"); });
+    confirmado = !m;
+    if (m) {
+      error = *m;
+      LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + *m);
+    }
+  }
+  Terminar();
+  return confirmado;
 }

@@ -31,17 +31,26 @@
 //     with bound values. The table download stores rows with
 //     GuardarFilaDesdeJson, which uses this form.
 //
-// The column list is read from the database on every call. Its failures
+// The first forms read the column list from the database on every call; the
+// forms that take a layout use the one they are given (read once for a whole
+// batch of rows). Failures of the list
 // ("Error al Cargar Crear Estructura En String List: ...") and those of the
 // family lookup reach the caller; a failure of the price check is dropped
 // (no line; the column is still written). The timing line names the table,
 // the row's id and the number of columns, never the values.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "data/uRegistroGenerico.h"
+
+class TConexionDeLlamada;
 
 // The columns a JSON row gives values to, with their values. Literales holds
 // the SQL literal of each value (the text form).
@@ -56,6 +65,17 @@ struct TInsertDesdeJson {
 TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const nlohmann::ordered_json& fila,
                                         std::string& CambiosDePrecio);
 
+// The stored price of a product by its id: kSinValorReal when there is no
+// such row or its price is NULL; raises when it cannot be read.
+using TPrecioGuardado = std::function<double(const std::string& id)>;
+
+// The same over a layout read beforehand (`estructura`, the table's layout
+// under the caller's name). `precioGuardado` answers the price check; empty:
+// ObtenerValorTablaReal.
+TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::string& tabla,
+                                        const nlohmann::ordered_json& fila, std::string& CambiosDePrecio,
+                                        const TPrecioGuardado& precioGuardado = {});
+
 // The text form. The table goes in as a quoted identifier, the column names
 // too; literals are joined as they are.
 void ObtenerSQLInsertDesdeJson(std::string& SQL, const std::string& tabla, const nlohmann::ordered_json& fila,
@@ -68,6 +88,66 @@ void ObtenerSQLInsertDesdeJson(std::string& SQL, const std::string& tabla, const
 // failures of the column list or the family lookup raise.
 bool GuardarFilaDesdeJson(const std::string& tabla, const nlohmann::ordered_json& fila,
                           std::string& CambiosDePrecio, std::string& error);
+
+// Stores many downloaded rows of one table with the statement of
+// GuardarFilaDesdeJson, in chunks: the layout is read once (when the object
+// is made), the statement of a column set is prepared once and bound again
+// for each row, the price check reads with one prepared statement, and the
+// rows of a chunk share one transaction.
+//
+// A chunk runs between Comenzar and Confirmar on the connection of the call
+// (data/uConexion.h; taken at the first Comenzar and kept), inside
+// BEGIN IMMEDIATE, holding BloqueoEscritura: no other writer of the process
+// or of another process can get in between, and the lock is free again
+// between chunks. A row whose statement fails undoes only itself (SQLite
+// undoes a failed statement alone) and the chunk goes on.
+class TEscritorFilasJson {
+ public:
+  enum class TResultado {
+    Guardada,  // the statement ran
+    Fallida,   // the statement failed (logged as EjecutarQuery logs it)
+    Repetir,   // the chunk cannot go on: the database was locked or the
+               // failure ended the transaction. Nothing of this row is kept
+               // (CambiosDePrecio included, when the caller trims it back);
+               // the caller closes the chunk and stores the row by itself.
+  };
+
+  // Reads the layout; raises as LeerEstructuraEnStringList.
+  explicit TEscritorFilasJson(const std::string& tabla);
+  ~TEscritorFilasJson();  // an open chunk is rolled back
+  TEscritorFilasJson(const TEscritorFilasJson&) = delete;
+  TEscritorFilasJson& operator=(const TEscritorFilasJson&) = delete;
+
+  // Opens a chunk: takes the write lock and begins the transaction (a locked
+  // database is retried as EjecutarQuery does). False, with the message and
+  // without the lock, when the connection or the transaction cannot be had.
+  bool Comenzar(std::string& error);
+  // One row inside the open chunk. Raises as GuardarFilaDesdeJson.
+  TResultado Guardar(const nlohmann::ordered_json& fila, std::string& CambiosDePrecio, std::string& error);
+  // Commits the chunk (a locked commit is retried) and frees the lock. False
+  // when the chunk's rows are not stored: its transaction had ended, or the
+  // commit failed for good (then it is rolled back).
+  bool Confirmar(std::string& error);
+
+ private:
+  struct TSentencia {
+    sqlite3_stmt* st = nullptr;
+    std::string texto;
+  };
+  TSentencia& SentenciaDe(const TInsertDesdeJson& r);
+  double PrecioGuardado(const std::string& id);
+  void Terminar();
+
+  std::string tabla_;
+  TEstructuraPtr estructura_;
+  std::unique_ptr<TConexionDeLlamada> llamada_;  // the connection of the call, kept for all chunks
+  sqlite3* db_ = nullptr;
+  std::unique_lock<std::recursive_mutex> bloqueo_;
+  std::map<std::vector<const TColumnaLocal*>, TSentencia> sentencias_;
+  TSentencia* ultima_ = nullptr;
+  const std::vector<const TColumnaLocal*>* ultimaClave_ = nullptr;
+  sqlite3_stmt* precio_ = nullptr;
+};
 
 // One line of CambiosDePrecio.
 std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, double precio);

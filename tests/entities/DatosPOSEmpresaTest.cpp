@@ -19,21 +19,10 @@
 
 namespace {
 
-class DatosPOSEmpresaTest : public BaseTablasPrueba {
+class DatosPOSEmpresaTest : public TablasConEventosPrueba {
  protected:
   void SetUp() override {
-    BaseTablasPrueba::SetUp();
-    guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
-      if (tabla != "Registro") return false;
-      std::pair<int64_t, std::string> ev;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") ev.first = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") ev.second = std::get<std::string>(c.valor);
-      }
-      eventos_.push_back(ev);
-      return true;
-    });
+    TablasConEventosPrueba::SetUp();
     CrearTabla<TEmpresas>();
     CrearTabla<TConfiguracion>();
     CrearTabla<TPuntosventa>();
@@ -46,15 +35,9 @@ class DatosPOSEmpresaTest : public BaseTablasPrueba {
         "('p7','E1',4,7,'Caja 7','-','W',1,0)");
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
-    const std::string usuario = LocalPOS.lastuser;
-    LocalPOS = guardado_;
-    LocalPOS.lastuser = usuario;
-    BaseTablasPrueba::TearDown();
+    TablasConEventosPrueba::TearDown();
   }
 
-  TrecPOS guardado_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
 };
 
 TEST_F(DatosPOSEmpresaTest, EmpresaYPuntoDeVentaConfigurado) {

@@ -260,38 +260,14 @@ TEST_F(EmpresaTablasTest, SecretosDeLaEmpresaNoLleganAlLog) {
 // ---------------------------------------------------------------------------
 // Loaders.
 
-class EmpresaTablasCarga : public BaseTablasPrueba {
+class EmpresaTablasCarga : public TablasConEventosPrueba {
  protected:
-  void SetUp() override {
-    BaseTablasPrueba::SetUp();
-    guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
-      if (tabla != "Registro") return false;
-      std::pair<int64_t, std::string> ev;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") ev.first = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") ev.second = std::get<std::string>(c.valor);
-      }
-      eventos_.push_back(ev);
-      return true;
-    });
-  }
-  void TearDown() override {
-    EstablecerEscritorRegistro({});
-    const std::string usuario = LocalPOS.lastuser;
-    LocalPOS = guardado_;
-    LocalPOS.lastuser = usuario;
-    BaseTablasPrueba::TearDown();
-  }
-
   void InsertarPV(int idpv, const std::string& extra = "", const std::string& valores = "") {
     Sql("INSERT INTO Puntosventa (id,idempresa,idsucursal,idpv,sdescripcion,sdomicilio,sweathercode,itipo,"
         "rtopedescuento" + extra + ") VALUES ('pv" + std::to_string(idpv) + "','E1',4," + std::to_string(idpv) +
         ",'Caja " + std::to_string(idpv) + "','-','W" + std::to_string(idpv) + "',1,15" + valores + ")");
   }
 
-  TrecPOS guardado_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
 };
 
 TEST_F(EmpresaTablasCarga, PuntoDeVentaSinCoincidencia) {

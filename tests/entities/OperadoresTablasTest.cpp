@@ -15,6 +15,7 @@
 #include "entities/company/Registro.h"
 #include "entities/company/Roles.h"
 #include "entities/company/uOperadores.h"
+#include "data/uPurga.h"
 #include "entities/company/uRegistroEventos.h"
 #include "platform/Exception.h"
 
@@ -287,12 +288,12 @@ TEST_F(OperadoresTablasTest, PermisosDelRolDelOperador) {
     }
   }
 
-  // The screens read deleted rows too, and only names beginning with "act".
+  // The screens skip deleted rows too, and read only names beginning with "act".
   LocalPOS.VersionDatos = 14;
   std::vector<std::pair<std::string, bool>> acciones;
   for (const auto& p : PermisosDeAcciones()) acciones.emplace_back(p.sPermiso, p.Permitido);
   EXPECT_EQ(acciones, (std::vector<std::pair<std::string, bool>>{
-                          {"actVerVentas", false}, {"actVerCajas", false}, {"actStock", true}, {"actVerVentas", true}}));
+                          {"actVerVentas", false}, {"actStock", true}, {"actVerVentas", true}}));
   LocalPOS.VersionDatos = 13;
   EXPECT_TRUE(PermisosDeAcciones().empty());
 

@@ -17,9 +17,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/uContextoPOS.h"
+#include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "entities/utabla.h"
 #include "platform/Json.h"
@@ -291,4 +294,35 @@ class BaseTablasPrueba : public BaseLocalPrueba {
     // The row just inserted, whatever rows the table had before.
     EsperarIguales(r, LeerFila<T>("SELECT * FROM " + tabla + " ORDER BY rowid DESC LIMIT 1"), "INSERT");
   }
+};
+
+// BaseTablasPrueba with LocalPOS put back afterwards (the test's user kept)
+// and the Registro events kept as (code, message) in eventos_ instead of
+// being written.
+class TablasConEventosPrueba : public BaseTablasPrueba {
+ protected:
+  void SetUp() override {
+    BaseTablasPrueba::SetUp();
+    guardado_ = LocalPOS;
+    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+      if (tabla != "Registro") return false;
+      std::pair<int64_t, std::string> ev;
+      for (const auto& c : fila) {
+        if (c.nombre == "code") ev.first = std::get<int64_t>(c.valor);
+        if (c.nombre == "message") ev.second = std::get<std::string>(c.valor);
+      }
+      eventos_.push_back(ev);
+      return true;
+    });
+  }
+  void TearDown() override {
+    EstablecerEscritorRegistro({});
+    const std::string usuario = LocalPOS.lastuser;
+    LocalPOS = guardado_;
+    LocalPOS.lastuser = usuario;
+    BaseTablasPrueba::TearDown();
+  }
+
+  TrecPOS guardado_;
+  std::vector<std::pair<int64_t, std::string>> eventos_;
 };

@@ -19,32 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
-
-extern char** environ;
 
 namespace {
 
 using nlohmann::ordered_json;
-
-// Runs a program to its end, its output discarded; returns its exit status.
-int Correr(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-}
 
 // The echo server of tests/support on a free loopback port; stopped (by its
 // process id) when the object goes away.
@@ -53,10 +33,6 @@ class ServidorEco {
   explicit ServidorEco(const std::string& cert = "", const std::string& clave = "") {
     std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
     if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
     int tubo[2];
     if (pipe(tubo) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t acciones;
@@ -65,26 +41,18 @@ class ServidorEco {
     posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&acciones, tubo[0]);
     posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-    const int r = posix_spawnp(&pid_, "python3", &acciones, nullptr, argv.data(), environ);
+    pid_ = LanzarProceso(args, &acciones);
     posix_spawn_file_actions_destroy(&acciones);
     close(tubo[1]);
-    if (r != 0) {
+    if (pid_ < 0) {
       close(tubo[0]);
-      pid_ = -1;
       throw std::runtime_error("no se pudo iniciar python3");
     }
 
     // Wait (at most ten seconds) for the line "PUERTO <n>".
-    std::string salida;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (salida.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limite) {
-      pollfd p{tubo[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[64];
-      const ssize_t n = read(tubo[0], buf, sizeof buf);
-      if (n <= 0) break;
-      salida.append(buf, static_cast<size_t>(n));
-    }
+    const std::string salida = LeerSalidaHasta(
+        tubo[0], [](const std::string& texto) { return texto.find('\n') != std::string::npos; },
+        std::chrono::seconds(10));
     close(tubo[0]);
     if (salida.rfind("PUERTO ", 0) != 0) {
       Detener();
@@ -102,14 +70,7 @@ class ServidorEco {
   int Puerto() const { return puerto_; }
 
  private:
-  void Detener() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int estado = 0;
-    while (waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
+  void Detener() { TerminarProceso(pid_); }
   pid_t pid_ = -1;
   int puerto_ = 0;
 };
@@ -334,7 +295,7 @@ TEST_F(ClienteHttpTest, SoloAdmiteHttpYHttps) {
 TEST(ClienteHttpTls, VerificaElCertificadoYElNombreDelServidor) {
   const std::string carpeta = CarpetaDePrueba();
   const std::string cert = carpeta + "/cert.pem", clave = carpeta + "/clave.pem";
-  ASSERT_EQ(Correr({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
+  ASSERT_EQ(EjecutarPrograma({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
                     "subjectAltName=IP:127.0.0.1", "-days", "2", "-keyout", clave, "-out", cert}),
             0);
   ServidorEco servidor(cert, clave);

@@ -21,34 +21,11 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-
-extern char** environ;
+#include "support/ProcesoPrueba.h"
 
 namespace {
 
 const char* const kIdEmpresaDemo = "7d3f6c2e-1a4b-4c5d-8e9f-0a1b2c3d4e5f";
-
-// Runs a program to its end; its output goes to /dev/null. The exit status
-// (-1 when it could not be started or was killed).
-int EjecutarPrograma(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int r = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) return -1;
-  int estado = 0;
-  while (waitpid(pid, &estado, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-}
 
 std::string CodificarURL(const std::string& texto) {
   static const char* hex = "0123456789ABCDEF";
@@ -144,51 +121,30 @@ NubePrueba::NubePrueba(bool tls, const std::string& datos) : tls_(tls) {
     close(salida[1]);
     throw std::runtime_error("NubePrueba: pipe failed");
   }
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   posix_spawn_file_actions_adddup2(&acciones, entrada[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&acciones, salida[1], STDOUT_FILENO);
-  const int r = posix_spawnp(&pid_, "python3", &acciones, nullptr, argv.data(), environ);
+  pid_ = LanzarProceso(args, &acciones);
   posix_spawn_file_actions_destroy(&acciones);
   close(salida[1]);
   close(entrada[0]);
   vigilancia_ = entrada[1];
-  if (r != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     close(salida[0]);
     Detener();
     throw std::runtime_error("NubePrueba: python3 could not be started");
   }
 
   // Read "PUERTO n" (and "CONTROL m" with tls) within ten seconds.
-  std::string leido;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  auto lineaCon = [&](const std::string& clave) -> int {
-    const size_t p = leido.find(clave + " ");
-    if (p == std::string::npos) return 0;
-    const size_t fin = leido.find('\n', p);
-    if (fin == std::string::npos) return 0;
-    return std::atoi(leido.c_str() + p + clave.size() + 1);
-  };
-  while (true) {
-    puerto_ = lineaCon("PUERTO");
-    puertoControl_ = tls_ ? lineaCon("CONTROL") : puerto_;
-    if (puerto_ > 0 && puertoControl_ > 0) break;
-    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-    if (resta.count() <= 0) break;
-    pollfd pf{salida[0], POLLIN, 0};
-    const int n = poll(&pf, 1, static_cast<int>(resta.count()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    char buf[256];
-    const ssize_t k = read(salida[0], buf, sizeof buf);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) break;
-    leido.append(buf, static_cast<size_t>(k));
-  }
+  const std::string leido = LeerSalidaHasta(
+      salida[0],
+      [&](const std::string& texto) {
+        return ValorDeLinea(texto, "PUERTO") > 0 && (!tls_ || ValorDeLinea(texto, "CONTROL") > 0);
+      },
+      std::chrono::seconds(10));
+  puerto_ = ValorDeLinea(leido, "PUERTO");
+  puertoControl_ = tls_ ? ValorDeLinea(leido, "CONTROL") : puerto_;
   close(salida[0]);
   if (puerto_ <= 0 || puertoControl_ <= 0) {
     Detener();
@@ -203,26 +159,7 @@ void NubePrueba::Detener() {
     close(vigilancia_);
     vigilancia_ = -1;
   }
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int estado = 0;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    bool terminado = false;
-    while (std::chrono::steady_clock::now() < limite) {
-      const pid_t w = waitpid(pid_, &estado, WNOHANG);
-      if (w == pid_ || (w < 0 && errno != EINTR)) {
-        terminado = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!terminado) {
-      kill(pid_, SIGKILL);
-      while (waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-      }
-    }
-    pid_ = -1;
-  }
+  TerminarProceso(pid_);
   if (!carpeta_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(carpeta_, ec);

@@ -1,5 +1,7 @@
 #include "support/SocatPty.h"
 
+#include "support/ProcesoPrueba.h"
+
 #include <fcntl.h>
 #include <cerrno>
 #include <signal.h>
@@ -13,25 +15,18 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 TSocatPty::TSocatPty(const std::string& carpeta, const std::string& nombreA, const std::string& nombreB)
     : a_(carpeta + "/" + nombreA), b_(carpeta + "/" + nombreB) {
   const std::string log = carpeta + "/socat.log";
   std::vector<std::string> args = {"socat", "-d", "-d", "pty,raw,echo=0,link=" + a_, "pty,raw,echo=0,link=" + b_};
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
   posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&acciones, STDOUT_FILENO, STDERR_FILENO);
-  const int r = posix_spawnp(&pid_, "socat", &acciones, nullptr, argv.data(), environ);
+  pid_ = LanzarProceso(args, &acciones);
   posix_spawn_file_actions_destroy(&acciones);
-  if (r != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     throw std::runtime_error("no se pudo iniciar socat");
   }
 
@@ -53,11 +48,4 @@ TSocatPty::TSocatPty(const std::string& carpeta, const std::string& nombreA, con
 
 TSocatPty::~TSocatPty() { Detener(); }
 
-void TSocatPty::Detener() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  int estado = 0;
-  while (waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-}
+void TSocatPty::Detener() { TerminarProceso(pid_); }

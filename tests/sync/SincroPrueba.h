@@ -94,23 +94,12 @@ class SincroPrueba : public RegistrosPrueba {
     CancelarSincro = false;
     EstablecerDescargaTablaApi(
         [](const std::string& t, const std::string& f) { return ObtenerDatosTablaDesdeApiJsonTools(t, f); });
-    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila, std::string&) {
-      std::lock_guard<std::mutex> l(mEventos_);
-      int64_t code = 0;
-      std::string message;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") code = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") message = std::get<std::string>(c.valor);
-      }
-      eventos_.emplace_back(code, message);
-      return true;
-    });
+    CapturarEventos();
   }
 
   void TearDown() override {
     EstablecerVentanaSincro(nullptr);
     EstablecerAplicacionTerminando(false);
-    EstablecerEscritorRegistro({});
     CancelarSincro = false;
     nube_.reset();
     LocalPOS.TokenAPI = "";
@@ -192,10 +181,6 @@ class SincroPrueba : public RegistrosPrueba {
     return r;
   }
 
-  std::vector<std::pair<int64_t, std::string>> Eventos() {
-    std::lock_guard<std::mutex> l(mEventos_);
-    return eventos_;
-  }
   bool HayEvento(int64_t code, const std::string& message) {
     for (const auto& e : Eventos())
       if (e.first == code && e.second == message) return true;
@@ -209,6 +194,4 @@ class SincroPrueba : public RegistrosPrueba {
 
   std::unique_ptr<NubePrueba> nube_;
   json modelosServidor_ = json::array();
-  std::mutex mEventos_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
 };

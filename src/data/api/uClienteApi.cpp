@@ -13,6 +13,7 @@
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
@@ -58,11 +59,6 @@ bool EsTiempoAgotadoPuerto443(const std::string& texto) {
   const std::string host = base.substr(esquema.size(), finHost - esquema.size());
   const size_t dosPuntos = host.rfind(':');
   return dosPuntos == std::string::npos || host.substr(dosPuntos + 1) == "443";
-}
-
-void CabecerasJson(TClienteHttp& cliente) {
-  cliente.EstablecerCabecera("Content-Type", "application/json");
-  cliente.EstablecerCabecera("Accept", "application/json");
 }
 
 // A logs-in-again after a 401: the new token (or the refusal marker) is kept
@@ -163,8 +159,7 @@ bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const s
   bool resultado = false;
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     for (int intento = 1; intento <= 3; ++intento) {
       try {
         cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
@@ -238,9 +233,7 @@ void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeid
   std::vector<TValor> valoresCondicion{id};
   for (const ValorLeido& l : leidos) {
     if (!tieneColumna(l.columna) || AMinusculas(l.columna) == "id") continue;
-    std::string nombre;
-    for (char c : l.columna) nombre += c == '"' ? std::string("\"\"") : std::string(1, c);
-    condicion += " AND \"" + nombre + "\" IS ?";
+    condicion += " AND " + IdentificadorEntreComillas(l.columna) + " IS ?";
     valoresCondicion.push_back(l.valor);
   }
   const std::string sentencia = "UPDATE \"" + tabla + "\" SET \"insertedon\" = ?, \"updatedon\" = ?" + condicion;
@@ -300,6 +293,12 @@ void PrepararClienteHttp(TClienteHttp& cliente) {
   cliente.CertificadosCA = LocalPOS.CertificadosCAApi;
 }
 
+void PrepararClienteHttpJson(TClienteHttp& cliente) {
+  PrepararClienteHttp(cliente);
+  cliente.EstablecerCabecera("Content-Type", "application/json");
+  cliente.EstablecerCabecera("Accept", "application/json");
+}
+
 std::string PrimeraMayuscula(const std::string& texto) {
   std::string r = AMinusculas(texto);
   if (!r.empty() && r[0] >= 'a' && r[0] <= 'z') r[0] = static_cast<char>(r[0] - 'a' + 'A');
@@ -357,8 +356,7 @@ void ObtenerToken(std::string& token, const std::string& usuario, const std::str
   const std::string cuerpo = JsonATexto(login);
 
   TClienteHttp cliente;
-  PrepararClienteHttp(cliente);
-  CabecerasJson(cliente);
+  PrepararClienteHttpJson(cliente);
   for (int intento = 1; intento <= 3; ++intento) {
     bool hayDescripcion = false;
     std::string descripcion;
@@ -445,8 +443,7 @@ bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior,
   bool resultado = false;
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
     ordered_json pedido = ordered_json::object();
     pedido["emailVerify"] = email;
@@ -508,8 +505,7 @@ bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave
   bool resultado = false;
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     for (int intento = 1; intento <= 3; ++intento) {
       try {
         cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
@@ -631,8 +627,7 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
   bool resultado = false;
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     std::string errorLogin;
     cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
     ordered_json pedido = ordered_json::object();

@@ -25,6 +25,8 @@ std::string BaseApi();
 std::string BaseModelo();
 // Time-outs 15000/60000 and LocalPOS.CertificadosCAApi.
 void PrepararClienteHttp(TClienteHttp& cliente);
+// PrepararClienteHttp, then "Content-Type" and "Accept" "application/json".
+void PrepararClienteHttpJson(TClienteHttp& cliente);
 
 // Lower case with the first character upper case (ASCII letters only).
 std::string PrimeraMayuscula(const std::string& texto);

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "core/globales.h"
 #include "core/uArchivos.h"
@@ -280,11 +281,8 @@ std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, cons
 int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, std::string& CambiosDePrecio,
                             std::string& IdsActualizados, TEstadoDescarga* estado) {
   int32_t cuenta = 0;
-  for (const ordered_json& fila : lote) {
-    if (CancelarSincro) {
-      if (estado) estado->Cancelada = true;
-      break;
-    }
+  // What follows the store of each row, in batch order.
+  const auto anotar = [&](const ordered_json& fila, bool guardada) {
     if (fila.is_object()) {
       const auto id = fila.find("id");
       if (id != fila.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
@@ -297,8 +295,6 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
         IdsActualizados += '\'';
       }
     }
-    std::string error;
-    const bool guardada = GuardarFilaDesdeJson(tabla, fila, CambiosDePrecio, error);
     if (estado) {
       if (!guardada)
         estado->FilaFallida = true;
@@ -306,6 +302,70 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
         AnotarStampFila(fila, estado->MayorStampFilas);
     }
     ++cuenta;
+  };
+  // A row stored by itself, one statement and one commit.
+  const auto guardarSola = [&](const ordered_json& fila) {
+    std::string error;
+    return GuardarFilaDesdeJson(tabla, fila, CambiosDePrecio, error);
+  };
+  const auto cancelar = [&] {
+    if (!CancelarSincro) return false;
+    if (estado) estado->Cancelada = true;
+    return true;
+  };
+
+  const size_t total = lote.size();
+  if (total == 0 || cancelar()) return 0;
+  // The layout is read once for the batch.
+  TEscritorFilasJson escritor(tabla);
+
+  // The batch goes in chunks of kFilasPorTramo rows, each in one transaction
+  // that holds the write lock; between chunks the lock is free for others.
+  // Whatever keeps a chunk from being committed, its rows are stored one by
+  // one instead, so each row is stored or failed on its own as always.
+  size_t i = 0;
+  bool cancelada = false;
+  std::vector<char> guardadas;
+  while (i < total && !cancelada) {
+    const size_t inicio = i;
+    const size_t fin = std::min(total, inicio + static_cast<size_t>(kFilasPorTramo));
+    std::string error;
+    if (!escritor.Comenzar(error)) {
+      for (; i < fin; ++i) {
+        if ((cancelada = cancelar())) break;
+        anotar(lote[i], guardarSola(lote[i]));
+      }
+      continue;
+    }
+    const size_t largoCambios = CambiosDePrecio.size();
+    guardadas.clear();
+    bool repetir = false;
+    try {
+      for (; i < fin; ++i) {
+        if ((cancelada = cancelar())) break;
+        const size_t largoFila = CambiosDePrecio.size();
+        const auto r = escritor.Guardar(lote[i], CambiosDePrecio, error);
+        if (r == TEscritorFilasJson::TResultado::Repetir) {
+          CambiosDePrecio.resize(largoFila);
+          repetir = true;
+          break;
+        }
+        guardadas.push_back(r == TEscritorFilasJson::TResultado::Guardada);
+      }
+    } catch (...) {
+      // The rows before the one that raised stay stored.
+      escritor.Confirmar(error);
+      throw;
+    }
+    if (!escritor.Confirmar(error) && !guardadas.empty()) {
+      CambiosDePrecio.resize(largoCambios);
+      for (size_t k = 0; k < guardadas.size(); ++k) guardadas[k] = guardarSola(lote[inicio + k]);
+    }
+    for (size_t k = 0; k < guardadas.size(); ++k) anotar(lote[inicio + k], guardadas[k] != 0);
+    if (repetir) {
+      anotar(lote[i], guardarSola(lote[i]));
+      ++i;
+    }
   }
   return cuenta;
 }

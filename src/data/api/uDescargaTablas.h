@@ -7,7 +7,8 @@
 // points of sale (FiltroAlcanceTabla) and, for a full download of a movement
 // table, to the synchronised period (LimitarPeriodoSincro). Ten busy tables
 // are walked in pages ordered by insertedon then id; rows are stored one
-// statement per row (GuardarFilaDesdeJson) in batches of at most ten pages.
+// statement per row (the statement of GuardarFilaDesdeJson) in batches of at
+// most ten pages.
 //
 // The local stamp (Modelos.UltimaModificacionDML) moves only when every row
 // handed to the store was stored and the download was not cancelled; it
@@ -27,6 +28,8 @@ class TClienteHttp;
 // Rows per page of a paged table, and pages held before a batch is stored.
 inline constexpr int32_t kFilasPorPagina = 20000;
 inline constexpr int32_t kPaginasPorLote = 10;
+// Rows stored in one transaction (the write lock is held for one chunk).
+inline constexpr int32_t kFilasPorTramo = 1000;
 // Repetitions of one page after a new login (status 401) before giving up.
 inline constexpr int32_t kReintentosLogin = 3;
 
@@ -65,7 +68,9 @@ struct TEstadoDescarga {
 };
 
 // Stores the rows of the batch in order, one statement each, until
-// CancelarSincro is set. Appends each row's string id (quoted, inner quotes
+// CancelarSincro is set. The table's layout is read once per batch and rows
+// are written in chunks of kFilasPorTramo inside one transaction; a row whose
+// statement fails is undone alone, logged, and the others go on. Appends each row's string id (quoted, inner quotes
 // doubled) to IdsActualizados, joined by ",". Returns the number of rows
 // handed to the store (a row whose statement failed counts too). `estado`,
 // when given, gathers failures, cancellation and the largest row stamp.

@@ -221,21 +221,6 @@ std::string MensajeDeJson(const std::exception& e) {
   return m;
 }
 
-// Runs one statement straight on the call's connection, retrying a locked
-// database, then commits the shared transaction when one is open. Raises the
-// message of the failure that ends the retry.
-void EjecutarDirectoConReintentos(TConexionDeLlamada& llamada, const std::string& sql) {
-  bool ejecutada = false;
-  const auto fallo = EjecutarConReintentos([&] {
-    if (!ejecutada) {
-      EjecutarSQLDirecto(&llamada.Conexion(), sql);
-      ejecutada = true;
-    }
-    if (HayTransaccionActiva(&llamada.Conexion())) llamada.Transaccion().Commit();
-  });
-  if (fallo) throw Exception(*fallo);
-}
-
 // The member of a row whose name equals `nombre` without case.
 const ordered_json* MiembroSinMayusculas(const ordered_json& fila, const std::string& nombre) {
   if (!fila.is_object()) return nullptr;
@@ -390,14 +375,8 @@ void CreaIndices(const std::string& tabla) {
     if (sentencias.empty()) return;
     // Without a connection every statement fails and is logged, as the
     // statement runners do.
-    std::unique_ptr<TConexionDeLlamada> llamada;
     std::string errorConexion;
-    try {
-      llamada = std::make_unique<TConexionDeLlamada>();
-    } catch (...) {
-      errorConexion = MensajeDe(std::current_exception());
-      LogTiempo("No se puede conectar a la BD: " + errorConexion);
-    }
+    const std::unique_ptr<TConexionDeLlamada> llamada = ConexionDeLlamadaOError(errorConexion);
     for (const auto& sql : sentencias) {
       try {
         if (!llamada) throw Exception(errorConexion);

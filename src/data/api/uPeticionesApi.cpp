@@ -33,11 +33,6 @@ std::string Hoy() {
   return texto;
 }
 
-void CabecerasJson(TClienteHttp& cliente) {
-  cliente.EstablecerCabecera("Content-Type", "application/json");
-  cliente.EstablecerCabecera("Accept", "application/json");
-}
-
 // A GET takes status 200 only.
 void ExigirEstado200(const TClienteHttp& cliente) {
   if (cliente.Estado() != 200)
@@ -113,8 +108,7 @@ std::string ObtenerValorTablaDesdeApi(const std::string& tabla, const std::strin
   std::string resultado;
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     const std::string url = BaseApi() + NombreModeloApi(tabla) + "?filter[where]" + CodificarCondicion(condicion);
     for (int intento = 1; intento <= 3; ++intento) {
       try {
@@ -142,8 +136,7 @@ void ObtenerTokenClima() {
   }
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     for (int intento = 1; intento <= 3; ++intento) {
       try {
         std::string errorLogin;
@@ -173,8 +166,7 @@ void ObtenerBilletesDesdeApi() {
   }
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     ordered_json pedido = ordered_json::object();
     pedido["pais"] = QString::fromStdString(LocalPOS.sPais).trimmed().toUpper().toStdString();
     const std::string cuerpo = JsonATexto(pedido);
@@ -206,8 +198,7 @@ void ObtenerBilletesDesdeApi() {
 bool EnviarFacturaPorMail(const std::string& archivoBase64, const std::string& email) {
   try {
     TClienteHttp cliente;
-    PrepararClienteHttp(cliente);
-    CabecerasJson(cliente);
+    PrepararClienteHttpJson(cliente);
     ordered_json pedido = ordered_json::object();
     pedido["file"] = archivoBase64;
     pedido["email"] = email;

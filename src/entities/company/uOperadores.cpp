@@ -17,6 +17,11 @@
 
 namespace {
 
+// The condition of an operator row that counts: not deleted and active.
+std::string OperadorVigente(const std::string& alias) {
+  return alias + "deletedon IS NULL AND " + alias + "bActivo = 'T'";
+}
+
 std::string Mayusculas(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
@@ -64,22 +69,25 @@ TResultadoLoginLocal ValidarOperadorLocal(const std::string& usuario, const std:
 
 bool EsCodigoSupervisor(const std::string& codigo) {
   if (codigo.empty()) return false;
+  // Code 0 means "no supervisor", whatever a row holds.
+  if (codigo.find_first_not_of('0') == std::string::npos) return false;
   // The column is REAL: the bound text takes its numeric affinity, so "0042"
-  // matches a stored 42 as the quoted literal would.
+  // matches a stored 42 as the quoted literal would. Deleted and inactive
+  // operators authorise nothing.
   return HayFilas(
       "SELECT count(*) FROM Operadores WHERE iCodigoSupervisor not null and iCodigoSupervisor <> '' and "
-      "iCodigoSupervisor = ?",
+      "iCodigoSupervisor = ? AND " + OperadorVigente(""),
       Texto({codigo}), "Error al validar codigo de supervisor desde FS: ");
 }
 
 bool CalcularRequiereCodigoSupervisor() {
   const std::string prefijo = "Error al buscar supervisores desde FS: ";
   if (!HayFilas("SELECT count(*) FROM Operadores WHERE iCodigoSupervisor not null AND "
-                "LENGTH(iCodigoSupervisor)>1 AND iCodigoSupervisor <> 0",
+                "LENGTH(iCodigoSupervisor)>1 AND iCodigoSupervisor <> 0 AND " + OperadorVigente(""),
                 {}, prefijo))
     return false;
   return !HayFilas("SELECT count(*) FROM Operadores WHERE sOperador = ? and iCodigoSupervisor not null and "
-                   "LENGTH(iCodigoSupervisor)>1",
+                   "LENGTH(iCodigoSupervisor)>1 AND " + OperadorVigente(""),
                    Texto({OperadorActual()}), prefijo);
 }
 
@@ -100,30 +108,35 @@ Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operad
   }
 }
 
+bool PermisoDeOperador(const std::string& operador, const std::string& tabla, const std::string& accion,
+                       const std::string& permiso, const std::string& prefijo) {
+  std::string sql;
+  TParametrosSQL parametros;
+  const std::string desde =
+      " FROM PermisosXRol PXR JOIN Operadores O ON O.idRol = PXR.idRol WHERE O.sOperador = ? AND PXR.deletedon IS "
+      "NULL AND " + OperadorVigente("O.") + " AND ";
+  if (!permiso.empty()) {
+    sql = "SELECT PXR.bPermitido" + desde + "upper(PXR.sPermiso) = upper(?)";
+    parametros = Texto({operador, permiso});
+  } else {
+    const std::string a = Mayusculas(accion);
+    const char* columna = a == "INSERT" ? "PXR.bPuedeAgregar" : a == "DELETE" ? "PXR.bPuedeEliminar" : "PXR.bPuedeEditar";
+    sql = std::string("SELECT ") + columna + desde + "upper(PXR.idTabla) = upper(?)";
+    parametros = Texto({operador, tabla});
+  }
+  sql += " ORDER BY PXR.rowid LIMIT 1";
+  const auto filas = LeerFilas(sql, parametros, prefijo);
+  if (filas.empty() || !filas[0][0]) return true;
+  return *filas[0][0] == "T";
+}
+
 bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
                       std::string& error) {
   if (LocalPOS.VersionDatos < kVersionDatosPermisos) return true;
   // The event log is written by every operator, whatever his role.
   if (Mayusculas(tabla) == "REGISTRO") return true;
-  std::string sql;
-  TParametrosSQL parametros;
-  const std::string desde =
-      " FROM PermisosXRol PXR JOIN Operadores O ON O.idRol = PXR.idRol WHERE O.sOperador = ? AND PXR.deletedon IS "
-      "NULL AND ";
-  if (!permiso.empty()) {
-    sql = "SELECT PXR.bPermitido" + desde + "upper(PXR.sPermiso) = upper(?)";
-    parametros = Texto({OperadorActual(), permiso});
-  } else {
-    const std::string a = Mayusculas(accion);
-    const char* columna = a == "INSERT" ? "PXR.bPuedeAgregar" : a == "DELETE" ? "PXR.bPuedeEliminar" : "PXR.bPuedeEditar";
-    sql = std::string("SELECT ") + columna + desde + "upper(PXR.idTabla) = upper(?)";
-    parametros = Texto({OperadorActual(), tabla});
-  }
-  sql += " ORDER BY PXR.rowid LIMIT 1";
   try {
-    const auto filas = LeerFilas(sql, parametros, "Error al verficar permiso desde FS: ");
-    if (filas.empty() || !filas[0][0]) return true;
-    return *filas[0][0] == "T";
+    return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "Error al verficar permiso desde FS: ");
   } catch (const std::exception& e) {
     error = e.what();
     LogDebug(": VerificarPermiso/" + tabla + " " + error);
@@ -134,11 +147,12 @@ bool VerificarPermiso(const std::string& tabla, const std::string& accion, const
 std::vector<TPermisoAccion> PermisosDeAcciones() {
   std::vector<TPermisoAccion> permisos;
   if (LocalPOS.VersionDatos < kVersionDatosPermisos) return permisos;
-  // Rows with a deletion stamp count here too: the screens have always read
-  // them so.
+  // Deleted permission rows and deleted or inactive operator rows give
+  // nothing, as in the single check.
   const auto filas = LeerFilas(
       "SELECT PXR.sPermiso, PXR.bPermitido FROM PermisosXRol PXR, Operadores O WHERE O.idRol = PXR.idRol AND "
-      "O.sOperador = ? AND upper(PXR.sPermiso) LIKE 'ACT%' ORDER BY PXR.rowid",
+      "O.sOperador = ? AND PXR.deletedon IS NULL AND " + OperadorVigente("O.") + " AND upper(PXR.sPermiso) LIKE 'ACT%' "
+      "ORDER BY PXR.rowid",
       Texto({OperadorActual()}), "Error acomodar seguridad desde FS: ");
   for (const auto& f : filas) permisos.push_back({f[0].value_or(""), f[1].value_or("") == "T"});
   return permisos;

@@ -38,13 +38,14 @@ enum class TResultadoLoginLocal { Aceptado, SinOperador, Inactivo, ClaveIncorrec
 // when the read fails.
 TResultadoLoginLocal ValidarOperadorLocal(const std::string& usuario, const std::string& clave);
 
-// True when some Operadores row has this supervisor code; false for an empty
-// code. Raises when the read fails.
+// True when some live, active Operadores row (no deletion stamp, bActivo
+// "T") has this supervisor code; false for an empty code or a code of only
+// zeros. Raises when the read fails.
 bool EsCodigoSupervisor(const std::string& codigo);
 
 // Whether actions guarded by a supervisor must ask for a code: there is an
-// operator with a supervisor code and the logged-in operator is not one of
-// them. Raises when the read fails.
+// live, active operator with a supervisor code and the logged-in operator is
+// not one of them. Raises when the read fails.
 bool CalcularRequiereCodigoSupervisor();
 
 // The discount limit, in percent, of the operator in a data set of
@@ -58,7 +59,7 @@ Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operad
 // bpermitido; otherwise the table permission of `tabla` for the action:
 // bpuedeagregar for "INSERT", bpuedeeliminar for "DELETE", bpuedeeditar for
 // "UPDATE" and any other action. The first row without a deletion stamp of
-// the operator's role decides: "T" grants, anything else refuses; no row, or
+// the role of the operator's live, active row decides: "T" grants, anything else refuses; no row, or
 // NULL, grants. Everything is granted while the data-model version
 // (LocalPOS.VersionDatos) is below 14 and for the table Registro. A failed
 // read is logged and answers false with "Error al verficar permiso desde FS: "
@@ -66,15 +67,21 @@ Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operad
 bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
                       std::string& error);
 
+// The permission read of VerificarPermiso for a given operator user name
+// (without the account part), with no version or Registro shortcut: true when
+// no row restricts. Raises Exception(prefijo + message) when the read fails.
+bool PermisoDeOperador(const std::string& operador, const std::string& tabla, const std::string& accion,
+                       const std::string& permiso, const std::string& prefijo);
+
 // One command permission row of the operator's role.
 struct TPermisoAccion {
   std::string sPermiso;
   bool Permitido = false;  // bpermitido = "T"
 };
 
-// The command permissions a screen applies to its actions: every row of the
-// logged-in operator's role whose spermiso begins with "act" (letter case
-// ignored), with or without a deletion stamp, in table order. Empty while the
+// The command permissions a screen applies to its actions: every row without
+// a deletion stamp of the role of the logged-in operator's live, active row
+// whose spermiso begins with "act" (letter case ignored), in table order. Empty while the
 // data-model version is below 14. Raises "Error acomodar seguridad desde FS: "
 // and the message when the read fails.
 std::vector<TPermisoAccion> PermisosDeAcciones();

@@ -56,26 +56,3 @@ TDateTime LeerUltimaSincronizacion() {
   if (filas.empty() || !filas[0][0]) return 0;
   return ISOConHusoALocal(*filas[0][0]);
 }
-
-void PurgarRegistro() {
-  try {
-    std::unique_ptr<TSQLite3Connection> propia;
-    if (!CrearConexion(propia)) {
-      CerrarConexion(propia);
-      return;
-    }
-    const std::string n = std::to_string(kRegistrosConservados);
-    TSQLQuery q(propia.get());
-    q.SetSQL("DELETE FROM Registro WHERE rowid NOT IN (SELECT rowid FROM Registro" + std::string(kMasNuevosPrimero) +
-             " LIMIT " + n + ") AND rowid NOT IN (SELECT rowid FROM Registro WHERE message IN ('Login', 'Logout')" +
-             kMasNuevosPrimero + " LIMIT " + n + ")");
-    {
-      std::lock_guard<std::recursive_mutex> l(BloqueoEscritura);
-      q.ExecSQL();
-    }
-    CerrarConexion(propia);
-  } catch (const std::exception& e) {
-    LogDebug(std::string("PurgarRegistro: ") + e.what());
-  } catch (...) {
-  }
-}

@@ -28,8 +28,5 @@ std::vector<std::unique_ptr<TRegistro>> RegistrosPendientesDeSubida();
 // read fails.
 TDateTime LeerUltimaSincronizacion();
 
-// Deletes, on a connection of its own, every row that is neither among the
-// 200 with the newest fcreacion nor among the 200 newest "Login" or "Logout"
-// rows. Skipped when no connection can be opened; a failure is ignored
-// (logged without values). Never raises.
-void PurgarRegistro();
+// The trim of the table (PurgarRegistro) lives with the other purges in
+// data/uPurga.h.

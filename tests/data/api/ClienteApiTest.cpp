@@ -24,14 +24,6 @@ const char* const kVentas =
     "CREATE TABLE Ventas (id TEXT(36) NOT NULL PRIMARY KEY, sNombre TEXT(100), rTotal REAL, iCantidad INTEGER, "
     "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24), sOperadorModificacion TEXT(50));";
 
-const char* const kRegistro =
-    "CREATE TABLE Registro (id TEXT(36) NOT NULL PRIMARY KEY, idEmpresa TEXT(36), code INTEGER, message TEXT(500), "
-    "sOperadorCreacion TEXT(50), fCreacion TEXT(24), sHostname TEXT(100), sOS TEXT(100), sInstancia TEXT(100), "
-    "idPV INTEGER, sSistemaOperativo TEXT(100), fInicioOS TEXT(24), fInicioAPP TEXT(24), iMemoriaTotal INTEGER, "
-    "iMemoriaLibre INTEGER, rTemperaturaActual REAL, rTemperaturaPromedio REAL, rCpuLoadActual REAL, "
-    "rCpuLoadPromedio REAL, iAlmacenamientoTotal INTEGER, iAlmacenamientoLibre INTEGER, sVersion TEXT(50), "
-    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));";
-
 // A name no log line may carry: it travels only in request bodies.
 const char* const kNombreSecreto = "Cliente-secreto-7781";
 
@@ -382,7 +374,7 @@ TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
 }
 
 TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
-  Sql(kRegistro);
+  Sql(kTablaRegistro);
   InstalarEscritorRegistro();
   Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno')");
   TkbmMemTable ds;

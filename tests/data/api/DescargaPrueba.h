@@ -47,22 +47,11 @@ class DescargaPrueba : public RegistrosPrueba {
     LocalPOS.SincronizarTodo = false;
     LocalPOS.iMesesStock = 1;
     CancelarSincro = false;
-    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila, std::string&) {
-      std::lock_guard<std::mutex> l(mEventos_);
-      int64_t code = 0;
-      std::string message;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") code = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") message = std::get<std::string>(c.valor);
-      }
-      eventos_.emplace_back(code, message);
-      return true;
-    });
+    CapturarEventos();
     CrearConexionGlobal();
   }
 
   void TearDown() override {
-    EstablecerEscritorRegistro({});
     CancelarSincro = false;
     nube_.reset();
     LocalPOS.TokenAPI = "";
@@ -141,12 +130,5 @@ class DescargaPrueba : public RegistrosPrueba {
     log_.clear();
   }
 
-  std::vector<std::pair<int64_t, std::string>> Eventos() {
-    std::lock_guard<std::mutex> l(mEventos_);
-    return eventos_;
-  }
-
   std::unique_ptr<NubePrueba> nube_;
-  std::mutex mEventos_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
 #include "data/api/uDescargaTablas.h"
+#include "data/uInsertarDesdeJson.h"
 #include "platform/Json.h"
 #include "platform/Logger.h"
 
@@ -175,6 +178,72 @@ TEST_F(DescargaTablasTest, GuardarFilasListaSoloLosIdsDeTexto) {
   EXPECT_EQ(Valor("SELECT group_concat(sFamilia, '') FROM (SELECT sFamilia FROM Familias ORDER BY sFamilia)"), "abcd");
   EXPECT_FALSE(estado.FilaFallida);
   EXPECT_EQ(estado.MayorStampFilas, "2024-03-01T00:00:00.000Z");
+}
+
+TEST_F(DescargaTablasTest, FilaQueFallaEnMedioDelLoteNoFrenaALasDemas) {
+  // 2500 rows go in three transactions; rows without a name break NOT NULL,
+  // among them the last row of one transaction and the first of the next.
+  auto lote = Productos(1, 2500, "2024-01-01T00:00:00.000Z");
+  for (int i : {4, 999, 1000, 2499}) lote[i]["snombre"] = nullptr;
+  std::string cambios, ids;
+  TEstadoDescarga estado;
+  EXPECT_EQ(GuardarFilasYContar("Productos", lote, cambios, ids, &estado), 2500);
+  EXPECT_TRUE(estado.FilaFallida);
+  EXPECT_EQ(Filas("Productos"), 2496);
+  EXPECT_EQ(Valor("SELECT count(*) FROM Productos WHERE id IN ('p005', 'p1000', 'p1001', 'p2500')"), "0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM Productos WHERE id IN ('p004', 'p999', 'p1002', 'p2499')"), "4");
+  std::vector<std::string> lista;
+  PartirTexto(",", ids, lista);
+  ASSERT_EQ(lista.size(), 2500u);
+  EXPECT_EQ(lista[999], "'p1000'");
+  // Every product is new to the table: one price line each, except the rows
+  // without a name, whose line cannot be written.
+  EXPECT_EQ(std::count(cambios.begin(), cambios.end(), '\n'), 2496);
+  const auto lineas = Lineas();
+  EXPECT_GE(IndiceLinea(lineas, "EjecutarQuery/Productos ERROR", 4), 0);
+  EXPECT_EQ(IndiceLinea(lineas, "EjecutarQuery/Productos ERROR", 5), -1);
+}
+
+TEST_F(DescargaTablasTest, PreciosComparadosConLoGuardadoAntesEnElMismoLote) {
+  Sql("INSERT INTO Productos (id, sCodProducto, sNombre, rPrecioU, insertedon, updatedon) "
+      "VALUES ('p001', 'C1', 'Nombre 1', 11.5, 'x', 'x')");
+  auto lote = ordered_json::array();
+  lote.push_back(Producto(1, ""));  // same price: no line
+  lote.push_back(Producto(2, ""));  // new: a line
+  lote.push_back(Producto(2, ""));  // as just stored: no line
+  auto p1 = Producto(1, "");
+  p1["rpreciou"] = 13.25;
+  lote.push_back(p1);  // changed: a line
+  std::string cambios, ids;
+  EXPECT_EQ(GuardarFilasYContar("Productos", lote, cambios, ids), 4);
+  EXPECT_EQ(cambios, LineaCambioDePrecio("C2", "Nombre 2", 12.5) + LineaCambioDePrecio("C1", "Nombre 1", 13.25));
+  EXPECT_EQ(Valor("SELECT rPrecioU FROM Productos WHERE id = 'p001'"), "13.25");
+}
+
+TEST_F(DescargaTablasTest, CadaLoteLeeLasColumnasDeLaTabla) {
+  const auto familia = [](const std::string& id, const std::string& pais) {
+    return ordered_json::array({{{"id", id}, {"sfamilia", "F"}, {"spais", pais}}});
+  };
+  std::string cambios, ids;
+  EXPECT_EQ(GuardarFilasYContar("Familias", familia("f1", "AR"), cambios, ids), 1);
+  Sql("ALTER TABLE Familias ADD COLUMN sPais TEXT(2)");
+  EXPECT_EQ(GuardarFilasYContar("Familias", familia("f2", "UY"), cambios, ids), 1);
+  EXPECT_EQ(Valor("SELECT group_concat(id || '=' || ifnull(sPais, '-'), ',') FROM Familias"), "f1=-,f2=UY");
+}
+
+TEST_F(DescargaTablasTest, BaseBloqueadaPorOtroEscritorEsperaYGuardaTodo) {
+  auto otra = Abrir();
+  Sql(*otra, "BEGIN IMMEDIATE");
+  std::thread liberar([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Sql(*otra, "COMMIT");
+  });
+  std::string cambios, ids;
+  TEstadoDescarga estado;
+  EXPECT_EQ(GuardarFilasYContar("Productos", Productos(1, 20, "2024-01-01T00:00:00.000Z"), cambios, ids, &estado), 20);
+  liberar.join();
+  EXPECT_FALSE(estado.FilaFallida);
+  EXPECT_EQ(Filas("Productos"), 20);
 }
 
 TEST_F(DescargaTablasTest, FilasEmpatadasEnInsertedonSeGuardanUnaVezCadaUna) {

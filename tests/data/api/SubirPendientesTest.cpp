@@ -34,12 +34,6 @@ const char* const kTablas =
     "CREATE TABLE VentasItems (id TEXT(36) NOT NULL PRIMARY KEY, idVenta TEXT(36), sDescripcion TEXT(100), "
     "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));"
     "CREATE TABLE VentasStock (id TEXT(36) NOT NULL PRIMARY KEY, idVenta TEXT(36), rCantidad REAL, "
-    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));"
-    "CREATE TABLE Registro (id TEXT(36) NOT NULL PRIMARY KEY, idEmpresa TEXT(36), code INTEGER, message TEXT(500), "
-    "sOperadorCreacion TEXT(50), fCreacion TEXT(24), sHostname TEXT(100), sOS TEXT(100), sInstancia TEXT(100), "
-    "idPV INTEGER, sSistemaOperativo TEXT(100), fInicioOS TEXT(24), fInicioAPP TEXT(24), iMemoriaTotal INTEGER, "
-    "iMemoriaLibre INTEGER, rTemperaturaActual REAL, rTemperaturaPromedio REAL, rCpuLoadActual REAL, "
-    "rCpuLoadPromedio REAL, iAlmacenamientoTotal INTEGER, iAlmacenamientoLibre INTEGER, sVersion TEXT(50), "
     "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));";
 
 const char* const kSello = "2024-05-01T10:00:00.000Z";
@@ -53,6 +47,7 @@ class SubirPendientesTest : public RegistrosPrueba {
     nube_->ApuntarLocalPOS();
     InstalarEscritorRegistro();
     Sql(kTablas);
+    Sql(kTablaRegistro);
   }
   void TearDown() override {
     CancelarSincro = false;

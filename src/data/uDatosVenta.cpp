@@ -1,0 +1,127 @@
+#include "data/uDatosVenta.h"
+
+#include <charconv>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+#include "core/uFormatos.h"
+#include "core/uValidaciones.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
+
+namespace {
+
+std::string Recortado(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// A single-quoted literal of the filter syntax, inner quotes doubled.
+std::string Literal(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) {
+    r += c;
+    if (c == '\'') r += '\'';
+  }
+  return r + "'";
+}
+
+// The text as a 32-bit integer written back (leading zeros and "+" dropped);
+// the text itself when it is no integer.
+std::string PatronDeCodigo(const std::string& texto) {
+  std::string_view v(texto);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  int32_t n = 0;
+  const auto [fin, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  std::string patron = (!v.empty() && ec == std::errc() && fin == v.data() + v.size()) ? std::to_string(n) : texto;
+  if (!patron.empty() && patron.back() == '%') patron.back() = '*';
+  return patron;
+}
+
+std::string PaisContexto() { return AMinusculas(Recortado(LocalPOS.sPais)); }
+
+}  // namespace
+
+void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t listaDePrecios) {
+  filtro.clear();
+  if (Recortado(texto).empty()) return;
+
+  std::string nombres;
+  if (!EsCodigoEANValido(texto)) {
+    std::vector<std::string> palabras;
+    PartirTexto(" ", texto, palabras);
+    for (const auto& p : palabras) {
+      const std::string palabra = Recortado(p);
+      if (palabra.empty()) continue;
+      if (!nombres.empty()) nombres += " AND ";
+      nombres += "(sNombre LIKE " + Literal("*" + palabra + "*") + ")";
+    }
+  }
+  const std::string cabeza = nombres.empty() ? "(" : "((" + nombres + ") OR ";
+  const std::string t = Literal(texto);
+  filtro = cabeza + " sCodProducto = " + t + " OR sCodProducto LIKE " + Literal(PatronDeCodigo(texto)) +
+           " OR sEan LIKE " + t + " OR sEan2 LIKE " + t + " OR sEan3 LIKE " + t + " OR sEan4 LIKE " + t +
+           " OR sEan5 LIKE " + t + ") " + " AND bActivo <> " + Literal("F") + " AND DeletedON IS NULL";
+
+  if (texto.front() == '*' || texto.back() == '*') filtro = "sCodProducto LIKE " + t + " AND DeletedON IS NULL";
+
+  if (LocalPOS.bNoVerProductosConPrecioCero) {
+    const std::string precio = listaDePrecios > 1 ? "rPrecioU" + std::to_string(listaDePrecios) : "rPrecioU";
+    filtro += " AND ((" + precio + "<> 0) OR (sTipoProducto <> 'P' AND sTipoProducto <> 'I' AND sTipoProducto <> 'R'))";
+  }
+}
+
+void ObtenerIdCajaAbierta(std::string& id) {
+  id = ObtenerValorTabla("id", "Cajas", "fCierre IS NULL AND idPV = ? ORDER BY datetime(fInicio) DESC",
+                         {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual))});
+  if (id.empty()) AbrirNuevaCaja(id, 0);
+}
+
+void AbrirNuevaCaja(std::string& id, double saldoInicial) {
+  id = NuevoGUID();
+  std::string error;
+  const TParametrosSQL parametros = {
+      {1, TValor::Texto(id)},
+      {2, TValor::Entero(LocalPOS.IdPVActual)},
+      {3, TValor::Texto(FechaAISO(Now()))},
+      {4, TValor::Real(saldoInicial)},
+      {5, TValor::Texto(LocalPOS.lastuser)},
+  };
+  if (!EjecutarQuery("Cajas",
+                     "INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial, rEntradas, rSalidas, rSaldoFinal, "
+                     "sOperadorApertura, sOperadorCierre) VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL)",
+                     parametros, error)) {
+    id = "-1";
+    throw Exception(error);
+  }
+}
+
+void ObtenerNombreIdFiscal(std::string& nombre) {
+  static const struct {
+    const char* pais;
+    const char* titulo;
+  } tabla[] = {
+      {"argentina", "CUIT"}, {"bolivia", "NIT"},  {"chile", "RUT"},     {"colombia", "NIT"},
+      {"ecuador", "RUC"},    {"españa", "CIF"},   {"mexico", "RFC/CURP"}, {"panama", "RUC"},
+      {"paraguay", "RUC"},   {"perú", "RUC"},     {"peru", "RUC"},      {"uruguay", "RUT"},
+      {"venezuela", "RIF"},
+  };
+  const std::string pais = PaisContexto();
+  nombre = "CUIT";
+  for (const auto& f : tabla)
+    if (pais == f.pais) {
+      nombre = f.titulo;
+      return;
+    }
+}
+
+void ObtenerNombreDocumento(std::string& nombre) { nombre = PaisContexto() == "mexico" ? "INE" : "DNI"; }
+
+bool CondicionDiscriminaIVA(const std::string& condicion) {
+  return AMayusculas(condicion).find("INSCRIPTO") != std::string::npos || PaisContexto() == "panama";
+}

@@ -1,0 +1,311 @@
+#include "entities/company/uContextoPOSDatos.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatos.h"
+#include "core/uTelemetria.h"
+#include "data/uConsultas.h"
+#include "data/uTablasLocales.h"
+#include "entities/company/Parametros.h"
+#include "entities/company/uDatosPOSEmpresa.h"
+#include "entities/company/uDatosPOSSucursal.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex mLogo;
+std::string gHostProxy;
+std::function<void(const std::string&)> gCargarLogo;
+
+bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// The newest synchronisation pass that reached the cloud: its start or end
+// event (code 5) with an upload stamp.
+TDateTime UltimaSincronizacionSubida() {
+  if (!ExisteTabla("Registro")) return 0;
+  const std::string texto =
+      ObtenerValorTabla("MAX(fCreacion) as lastsincro", "Registro", "code = 5 AND insertedOn IS NOT NULL");
+  return texto.empty() ? 0 : ISOAFechaLocal(texto);
+}
+
+}  // namespace
+
+void AplicarValoresPredeterminados(TrecPOS& pos) {
+  pos.bFEEnProduccion = true;
+  pos.TipoImpresion = 0;
+  pos.Impresora.clear();
+  pos.CantidadDeCopias = 1;
+  pos.ProtocoloImpresora.clear();
+  pos.PuertoSerial.clear();
+  pos.VelocidadSerial = "9600";
+  pos.PapelImpresoraPOS = 0;
+  pos.AnchoLineaImpresora = 42;
+  pos.ProtocoloImpresoraAlternativa.clear();
+  pos.PuertoSerialAlternativa.clear();
+  pos.AnchoLineaImpresoraAlternativa = 42;
+  pos.UsarImpresoraPOS = true;
+  pos.UsarImpresoraPOSComanda = false;
+  pos.ProtocoloImpresoraPOS = "ESC/POS";
+  pos.ImprimirComandaAlCerrarTicket = false;
+  pos.ImprimirValePorProductoIndividual = false;
+  pos.HacerSonidoEnLaComandera = false;
+  pos.UsarImpresoraSerialAlternativa = false;
+  pos.AbrirCajonDeDinero = false;
+  pos.ImprimirBarCode = 0;
+  pos.AbrirCajonDeDineroAlternativo = false;
+  pos.Encabezado1.clear();
+  pos.Encabezado2.clear();
+  pos.Pie.clear();
+  pos.sPie2.clear();
+  pos.sPie3.clear();
+  pos.bPuedeEditarPrecioUnitario = false;
+  pos.bPuedeEditarCantidad = true;
+  pos.bAgruparProductosIdenticos = true;
+  pos.SegundosEntreSincro = 600;
+  pos.idClienteGenerico = 1;
+  pos.rTopeDescuento = 100;
+  pos.UsarPantalladeClienteSerial = false;
+  pos.bForzarLoginAlCerrarCaja = false;
+  pos.MostrarClientesEnPanel = true;
+  pos.PuertoSerialCD.clear();
+  pos.TipoFormatoCD = 0;
+  pos.TextoPredetCD.clear();
+  pos.HoraBackup = "02:00";
+  pos.LimpiarDatosViejos = false;
+  pos.Apariencia = "Claro";
+  pos.Color = "Gris azulado";
+  pos.CodeBarIncio = "20";
+  pos.CodeBarContiene = 0;
+  pos.CodeBarFormato = 1;
+  pos.CodeBarCodigoDeSuma = "99998";
+  pos.iCantidadDeMesas = 0;
+  pos.bUsarDelivery = false;
+  pos.bUsarFidelizacion = false;
+  pos.mpClient_id.clear();
+  pos.mpClient_secret.clear();
+  pos.mpAccess_token.clear();
+  pos.mpUser_id.clear();
+  pos.mpDevice_Name.clear();
+  pos.TokenMPObtenido = Now();
+  pos.ImprimirCuponPago = false;
+  pos.ImprimirComprobanteDelivery = false;
+  pos.bUsarVerificadorDePrecios = false;
+  pos.LimiteDePesoBalanza = 15;
+  pos.RequiereCodigoSupervisor = false;
+  pos.iMesesStock = 1;
+  pos.bUsarPickupWeb = false;
+  pos.bUsarDeliveryWeb = false;
+  pos.lastpass.clear();
+  pos.sInicioDeActividades.clear();
+}
+
+void InicializarVariables() {
+  std::exception_ptr error;
+  try {
+    InicializarSystemInfo();
+    LocalPOS.VersionDatos = 0;
+    LocalPOS.fullscreen = false;
+    LocalPOS.offline = false;
+    LocalPOS.UltimaSincronizacion = TDateTime(0);
+    LocalPOS.UltimasNotificaciones = TDateTime(0);
+    LocalPOS.EstadoEquipo = "";
+    LocalPOS.AgenteDeUsuario = ObtenerAgenteDeUsuario();
+
+    AplicarValoresPredeterminados(LocalPOS);
+
+    CargarDatosPOSEmpresas();
+    CargarDatosPOSSucursales();
+    CargarDatosPOSPuntosVenta();
+    CargarDatosPOSDepositoXPtoVta();
+    CargarDatosPOSParametros();
+    CargarDatosPOSOperadores();
+
+    LocalPOS.UltimaSincronizacion = UltimaSincronizacionSubida();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // The settings are read whatever happened before: the login form needs
+  // them to go on or to show the error.
+  try {
+    LeerConfiguracion();
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+std::string ObtenerAgenteDeUsuario() {
+  return TruncarConPuntos(
+      "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_13_6) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/13.0 "
+      "Safari/605.1.15 [Kestrova/" +
+          LocalPOS.VersionPrograma + "]",
+      100);
+}
+
+bool ConfigurarImpresora(TImpresoraConfigurable& impresora) {
+  struct Regla {
+    const char* protocolo;
+    TLazCFMarca marca;
+    int32_t columnas;  // 0: unchanged; -1: AnchoLineaImpresora
+  };
+  static const Regla reglas[] = {
+      {"EPSON SERIAL", cfMarcaEpson, 0},    {"EPSON 2DA GEN SERIAL", cfMarcaEpson2daGen, 0},
+      {"HASAR SERIAL", cfMarcaHasar, 0},    {"BEMATECH SERIAL", cfMarcaBematech, 0},
+      {"BIXOLON SERIAL", cfMarcaBixolon, 0}, {"FISCAT SERIAL", cfMarcaFiscat, 0},
+      {"PARALELO", cfMarcaLPT, 0},          {"SERIAL30", cfMarcaCOM, 30},
+      {"SERIAL40", cfMarcaCOM, 42},         {"SERIAL", cfMarcaCOM, -1},
+      {"ESC/POS", cfMarcaCOMPOS, -1},       {"TZPL", cfMarcaCOMZPL, -1},
+  };
+  const std::string protocolo = LocalPOS.ProtocoloImpresora;
+  for (const auto& r : reglas) {
+    if (protocolo != r.protocolo) continue;
+    impresora.SetMarca(r.marca);
+    if (r.columnas != 0) impresora.SetColumnas(r.columnas < 0 ? LocalPOS.AnchoLineaImpresora : r.columnas);
+    break;
+  }
+  impresora.SetVelocidad(LocalPOS.VelocidadSerial);
+  impresora.SetPuerto(LocalPOS.PuertoSerial);
+  if (protocolo == "PARALELO") return true;
+  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerial);
+}
+
+bool ConfigurarImpresoraAlternativa(TImpresoraConfigurable& impresora) {
+  struct Regla {
+    const char* protocolo;
+    TLazCFMarca marca;
+    int32_t columnas;  // 0: unchanged; -1: AnchoLineaImpresoraAlternativa
+  };
+  static const Regla reglas[] = {
+      {"PARALELO", cfMarcaLPT, 0},   {"SERIAL30", cfMarcaCOM, 30},    {"SERIAL40", cfMarcaCOM, 40},
+      {"SERIAL", cfMarcaCOM, -1},    {"ESC/POS", cfMarcaCOMPOS, -1}, {"TZPL", cfMarcaCOMZPL, -1},
+  };
+  const std::string protocolo = LocalPOS.ProtocoloImpresoraAlternativa;
+  for (const auto& r : reglas) {
+    if (protocolo != r.protocolo) continue;
+    impresora.SetMarca(r.marca);
+    if (r.columnas != 0)
+      impresora.SetColumnas(r.columnas < 0 ? LocalPOS.AnchoLineaImpresoraAlternativa : r.columnas);
+    break;
+  }
+  // The alternative printer keeps the component's own speed.
+  impresora.SetPuerto(LocalPOS.PuertoSerialAlternativa);
+  if (protocolo == "PARALELO") return LocalPOS.UsarImpresoraSerialAlternativa;
+  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerialAlternativa) &&
+         LocalPOS.UsarImpresoraSerialAlternativa;
+}
+
+bool HayTopeDeDescuento() { return LocalPOS.rTopeDescuento != 0; }
+
+std::string AgregarSimboloMoneda(const std::string& texto) {
+  if (LocalPOS.sSimboloMoneda == "€") return texto + " " + LocalPOS.sSimboloMoneda;
+  return LocalPOS.sSimboloMoneda + texto;
+}
+
+void BuscarImpresoraTicket(std::string& nombre, const std::vector<std::string>& impresoras) {
+  nombre.clear();
+  for (const auto& i : impresoras) {
+    const std::string m = AMayusculas(i);
+    if (m.find("EPSON-TM") != std::string::npos || m.find("POS") != std::string::npos) {
+      nombre = i;
+      return;
+    }
+  }
+}
+
+uint32_t HashELF(const std::string& texto) {
+  uint32_t h = 0;
+  for (unsigned char c : texto) {
+    h = (h << 4) + c;
+    const uint32_t g = h & 0xF0000000u;
+    if (g != 0) {
+      h ^= g >> 24;
+      h ^= g;
+    }
+  }
+  return h == 0 ? 4294967295u : h;
+}
+
+std::string ArchivoLogoEmpresa() {
+  const std::string& dominio = LocalPOS.sDominio;
+  if (dominio.empty() || dominio == "." || dominio == ".." ||
+      dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    throw Exception("Dominio invalido para la carpeta de imagenes");
+  return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
+}
+
+void EstablecerHostProxyImagenes(std::string host) {
+  std::lock_guard<std::mutex> l(mLogo);
+  gHostProxy = std::move(host);
+}
+
+void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
+  std::lock_guard<std::mutex> l(mLogo);
+  gCargarLogo = std::move(cargar);
+}
+
+namespace {
+
+// One GET into the file: true when the answer was 2xx and the file is in
+// place; `estado` gets the status (0 on a transport failure).
+bool Bajar(const std::string& url, const std::string& archivo, int32_t& estado) {
+  TClienteHttp cliente;
+  cliente.EstablecerCabecera("User-Agent", LocalPOS.AgenteDeUsuario);
+  estado = 0;
+  try {
+    cliente.Get(url);
+  } catch (const EClienteHttp&) {
+    return false;
+  }
+  estado = cliente.Estado();
+  if (estado < 200 || estado > 299) return false;
+  // Written whole under another name first: a cut download never becomes
+  // the cached logo.
+  const std::string temporal = archivo + ".tmp";
+  {
+    std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+    f.write(cliente.Cuerpo().data(), static_cast<std::streamsize>(cliente.Cuerpo().size()));
+    if (!f) return false;
+  }
+  fs::rename(temporal, archivo);
+  return true;
+}
+
+}  // namespace
+
+void DescargarLogoEmpresa() {
+  try {
+    const std::string url = LocalPOS.sLogoWeb;
+    if (url.empty()) return;
+    const std::string archivo = ArchivoLogoEmpresa();
+    fs::create_directories(fs::path(archivo).parent_path());
+    std::function<void(const std::string&)> cargar;
+    std::string proxy;
+    {
+      std::lock_guard<std::mutex> l(mLogo);
+      cargar = gCargarLogo;
+      proxy = gHostProxy;
+    }
+    if (!fs::exists(archivo)) {
+      int32_t estado = 0;
+      if (!Bajar(url, archivo, estado) && (estado == 403 || estado == 400) && !proxy.empty() &&
+          url.find(proxy + "/gadgets/proxy?") != std::string::npos) {
+        const size_t p = url.find("&url=");
+        if (p != std::string::npos) Bajar(url.substr(p + 5), archivo, estado);
+      }
+    }
+    if (fs::exists(archivo) && cargar) cargar(archivo);
+  } catch (const std::exception&) {
+    // Without a logo the documents print without it.
+  }
+}

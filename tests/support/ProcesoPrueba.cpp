@@ -1,0 +1,88 @@
+#include "support/ProcesoPrueba.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+pid_t LanzarProceso(std::vector<std::string> args, const posix_spawn_file_actions_t* acciones) {
+  if (args.empty()) return -1;
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], acciones, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int EjecutarPrograma(std::vector<std::string> args) {
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = LanzarProceso(std::move(args), &acciones);
+  posix_spawn_file_actions_destroy(&acciones);
+  if (pid < 0) return -1;
+  int estado = 0;
+  while (waitpid(pid, &estado, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+std::string LeerSalidaHasta(int fd, const std::function<bool(const std::string&)>& completo,
+                            std::chrono::milliseconds plazo) {
+  std::string leido;
+  const auto limite = std::chrono::steady_clock::now() + plazo;
+  while (!completo(leido)) {
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+    if (resta.count() <= 0) break;
+    pollfd pf{fd, POLLIN, 0};
+    const int n = poll(&pf, 1, static_cast<int>(resta.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    const ssize_t k = read(fd, buf, sizeof buf);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    leido.append(buf, static_cast<size_t>(k));
+  }
+  return leido;
+}
+
+int ValorDeLinea(const std::string& texto, const std::string& clave) {
+  const size_t p = texto.find(clave + " ");
+  if (p == std::string::npos) return 0;
+  if (texto.find('\n', p) == std::string::npos) return 0;
+  return std::atoi(texto.c_str() + p + clave.size() + 1);
+}
+
+void TerminarProceso(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int estado = 0;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool terminado = false;
+  while (std::chrono::steady_clock::now() < limite) {
+    const pid_t w = waitpid(pid, &estado, WNOHANG);
+    if (w == pid || (w < 0 && errno != EINTR)) {
+      terminado = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!terminado) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid = -1;
+}

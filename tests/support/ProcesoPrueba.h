@@ -1,0 +1,32 @@
+#pragma once
+// Child processes of the tests (the cloud stand-in, the echo server, socat,
+// openssl): start, wait for what they print, stop by process id.
+#include <sys/types.h>
+
+#include <spawn.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starts args[0] (looked up in PATH) with the arguments and the file actions
+// (may be null). The process id, or -1 when it could not be started.
+pid_t LanzarProceso(std::vector<std::string> args, const posix_spawn_file_actions_t* acciones);
+
+// Runs a program to its end, stdin and output on /dev/null. Its exit status;
+// -1 when it could not be started or was killed.
+int EjecutarPrograma(std::vector<std::string> args);
+
+// Reads from `fd` until `completo` says yes for what was read, the other
+// end closes, or `plazo` passes. What was read.
+std::string LeerSalidaHasta(int fd, const std::function<bool(const std::string&)>& completo,
+                            std::chrono::milliseconds plazo);
+
+// The number n of the first "<clave> n" in `texto` once its line is complete;
+// 0 before that.
+int ValorDeLinea(const std::string& texto, const std::string& clave);
+
+// Stops the process: SIGTERM, then SIGKILL when it has not ended within
+// three seconds; reaps it and sets `pid` to -1. Nothing when `pid` <= 0.
+void TerminarProceso(pid_t& pid);
