@@ -471,6 +471,19 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLApi", &C::URLApi, "https://api.kestrova.com/api/"),
       texto("URLWeb", &C::URLWeb, "https://www.kestrova.com"),
       texto("CertificadosCAApi", &C::CertificadosCAApi),
+      texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
+
+      // 16. Local network services.
+      entero("PuertoImpresorasRed", &C::PuertoImpresorasRed, "9100"),
+      entero("PuertoVerificadorPrecios", &C::PuertoVerificadorPrecios, "9101"),
+      texto("DireccionVerificadorPrecios", &C::DireccionVerificadorPrecios, "0.0.0.0"),
+
+      // 17. Outside services of the background checks and the token refresh.
+      texto("URLHoraInternet", &C::URLHoraInternet, "https://worldtimeapi.org"),
+      texto("DireccionZeroConfig", &C::DireccionZeroConfig, "255.255.255.255"),
+      entero("PuertoZeroConfig", &C::PuertoZeroConfig, "8000"),
+      texto("URLPedidosYa", &C::URLPedidosYa, "https://integration.pedidosya.com"),
+      protegido("ClientSecretPedidosYa", &C::ClientSecretPedidosYa),
   };
 }
 

@@ -266,4 +266,17 @@ struct TCamposConfiguracion {
   std::string URLApi;            // API base: scheme, host and the path "/api/"
   std::string URLWeb;            // the maker's web site (voucher e-mail service)
   std::string CertificadosCAApi; // CA bundle that verifies the cloud's TLS certificate; empty: the system's
+  std::string URLServicioFavicon; // favicon web service (scheme and host) of the web-application buttons
+
+  // 16. Local network services.
+  int32_t PuertoImpresorasRed = 0;  // TCP port of the raw network printers (9100)
+  int32_t PuertoVerificadorPrecios = 0;     // TCP port of the price-checker server (9101)
+  std::string DireccionVerificadorPrecios;  // address it listens on; "0.0.0.0": every local address
+
+  // 17. Outside services of the background checks and the token refresh.
+  std::string URLHoraInternet;        // world-time service (scheme and host)
+  std::string DireccionZeroConfig;    // where the LAN presence broadcast goes
+  int32_t PuertoZeroConfig = 0;       // UDP port of the LAN presence broadcast
+  std::string URLPedidosYa;           // the delivery platform's orders API
+  std::string ClientSecretPedidosYa;  // the delivery platform's partner client secret
 };

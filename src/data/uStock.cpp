@@ -50,74 +50,91 @@ std::string MomentoDeCorteGeneral() {
   }
 }
 
-// The moment after which a product's lines count: its own newest snapshot in
-// the depot, or the general moment when it has none. Taking each product's
-// own snapshot keeps the lines between an older general moment and a newer
-// snapshot of the product from being counted twice (they are already in that
-// snapshot's figure).
-std::string CorteDelProducto(const std::string& deposito, const std::string& corteGeneral) {
-  return "IFNULL((SELECT \"SEFC\".\"fStock\" FROM \"Stockenfecha\" as \"SEFC\""
-         " WHERE \"SEFC\".\"idDeposito\"=" +
-         deposito +
-         " AND \"SEFC\".\"idProducto\"=\"Productos\".\"id\""
-         " ORDER BY \"SEFC\".\"fStock\" DESC LIMIT 1)," +
-         LiteralSQL(corteGeneral) + ")";
-}
-
-struct SentenciaStock {
+// One part of the recalculation: the lines of one kind of document, summed
+// per product into a named result, or the base snapshot.
+struct ParteStock {
   std::string etiqueta;
-  std::vector<std::string> tablas;
-  std::string sql;
+  std::vector<std::string> tablas;  // all must exist locally
+  std::string nombre;               // the result's name in the statement
+  std::string sql;                  // SELECT "idProducto", "rTotal" ... grouped by product
 };
 
-std::string Unir(const std::vector<std::string>& lineas) {
-  std::string r;
-  for (size_t i = 0; i < lineas.size(); ++i) r += (i ? "\n" : "") + lineas[i];
-  return r;
-}
-
 const char* const kTiposQueCuentan =
-    "     AND (UPPER(\"sTipoProducto\")='P' OR UPPER(\"sTipoProducto\")='I' OR UPPER(\"sTipoProducto\")='R')";
+    "     AND (UPPER(\"P\".\"sTipoProducto\")='P' OR UPPER(\"P\".\"sTipoProducto\")='I'"
+    " OR UPPER(\"P\".\"sTipoProducto\")='R')\n";
 
-std::vector<SentenciaStock> SentenciasStock(const std::string& d, const std::string& corte) {
-  std::vector<SentenciaStock> r;
+// The parts, for depot `d` and general moment `f` (an SQL literal).
+//
+// Each product's newest snapshot in the depot ("Instantanea", by the largest
+// fStock) gives both its base stock and the moment after which its lines
+// count. Taking each product's own snapshot keeps the lines between an older
+// general moment and a newer snapshot of the product from being counted
+// twice (they are already in that snapshot's figure); a product without one
+// counts the lines after the general moment.
+//
+// Every part is summed once over its lines and joined to the products by id,
+// instead of one correlated sum per product: the cost grows with the number
+// of lines and products, not with their product, with or without indexes.
+std::vector<ParteStock> PartesStock(const std::string& d, const std::string& f) {
+  const std::string corte = " > IFNULL(\"I\".\"fCorte\"," + f + ")\n";
+  const std::string comunes = kTiposQueCuentan;
+  std::vector<ParteStock> r;
   r.push_back({"Stockenfecha: ",
                {"Productos", "Stockenfecha"},
-               Unir({"UPDATE \"Productos\"", "SET \"rStock\"=", "  IFNULL((SELECT IFNULL(rStock,0)",
-                     "   FROM \"Stockenfecha\" as \"SEF\" ", "   WHERE \"SEF\".\"idDeposito\"=" + d,
-                     "     AND \"Productos\".\"id\"=\"SEF\".\"idProducto\"",
-                     " ORDER BY \"SEF\".\"fStock\" DESC LIMIT 1),0)"})});
+               "Instantanea",
+               "SELECT \"idProducto\", IFNULL(\"rStock\",0) AS \"rBase\", MAX(\"fStock\") AS \"fCorte\"\n"
+               "   FROM \"Stockenfecha\"\n"
+               "   WHERE \"idDeposito\"=" +
+                   d + "\n   GROUP BY \"idProducto\""});
   r.push_back({"MovStock: ",
                {"Productos", "MovStock", "MovStockItems", "Stockenfecha"},
-               Unir({"UPDATE \"Productos\"", "SET \"rStock\"=\"rStock\"+",
-                     "  (SELECT IFNULL(sum(\"rCantidad\"*\"iSumaResta\"),0)", "   FROM \"MovStock\" as \"MS\",",
-                     "        \"MovStockItems\" as \"MSI\"", "   WHERE \"MS\".\"id\"=\"MSI\".\"idMovStock\"",
-                     "     AND \"MSI\".\"idDeposito\"=" + d, "     AND \"Productos\".\"id\"=\"MSI\".\"idProducto\"",
-                     "     AND \"rCantidad\" IS NOT NULL", kTiposQueCuentan, "     AND (UPPER(\"bAnulado\")<>'T'",
-                     "          OR \"bAnulado\" IS NULL)", "     AND Upper(\"bAplicado\")='T' ",
-                     "     AND MSI.insertedon>" + corte + ")"})});
+               "SumaMovStock",
+               "SELECT \"MSI\".\"idProducto\" AS \"idProducto\", sum(\"rCantidad\"*\"iSumaResta\") AS \"rTotal\"\n"
+               "   FROM \"MovStock\" as \"MS\"\n"
+               "   JOIN \"MovStockItems\" as \"MSI\" ON \"MS\".\"id\"=\"MSI\".\"idMovStock\"\n"
+               "   JOIN \"Productos\" as \"P\" ON \"P\".\"id\"=\"MSI\".\"idProducto\"\n"
+               "   LEFT JOIN \"Instantanea\" as \"I\" ON \"I\".\"idProducto\"=\"MSI\".\"idProducto\"\n"
+               "   WHERE \"MSI\".\"idDeposito\"=" +
+                   d +
+                   "\n"
+                   "     AND \"rCantidad\" IS NOT NULL\n" +
+                   comunes +
+                   "     AND (UPPER(\"bAnulado\")<>'T' OR \"bAnulado\" IS NULL)\n"
+                   "     AND Upper(\"bAplicado\")='T'\n"
+                   "     AND \"MSI\".\"insertedon\"" +
+                   corte + "   GROUP BY \"MSI\".\"idProducto\""});
   // The sale lines and the sale stock lines differ only in the line table.
-  const auto ventas = [&](const std::string& tabla, const std::string& alias, const std::string& sangria) {
-    return Unir({"UPDATE \"Productos\"", "SET \"rStock\"=\"rStock\"+",
-                 "  (SELECT IFNULL(sum(\"rCantidad\"*\"iAplicStock\"),0)", "   FROM \"Ventas\" as \"V\",",
-                 sangria + "\"" + tabla + "\" as \"" + alias + "\"",
-                 "   WHERE \"" + alias + "\".\"idVenta\"=\"V\".\"id\"",
-                 "     AND \"Productos\".\"id\"=\"" + alias + "\".\"idProducto\"", "     AND \"rCantidad\" IS NOT NULL",
-                 kTiposQueCuentan, "     AND \"V\".\"idDeposito\"=" + d, "     AND (Upper(\"bAnulado\")<>'T'",
-                 "          OR \"bAnulado\" IS NULL)", "     AND " + alias + ".insertedon>" + corte + ")"});
+  const auto ventas = [&](const std::string& tabla, const std::string& a) {
+    return "SELECT \"" + a + "\".\"idProducto\" AS \"idProducto\", sum(\"rCantidad\"*\"iAplicStock\") AS \"rTotal\"\n" +
+           "   FROM \"Ventas\" as \"V\"\n" + "   JOIN \"" + tabla + "\" as \"" + a + "\" ON \"" + a +
+           "\".\"idVenta\"=\"V\".\"id\"\n" + "   JOIN \"Productos\" as \"P\" ON \"P\".\"id\"=\"" + a +
+           "\".\"idProducto\"\n" + "   LEFT JOIN \"Instantanea\" as \"I\" ON \"I\".\"idProducto\"=\"" + a +
+           "\".\"idProducto\"\n" + "   WHERE \"V\".\"idDeposito\"=" + d + "\n" +
+           "     AND \"rCantidad\" IS NOT NULL\n" + comunes +
+           "     AND (Upper(\"bAnulado\")<>'T' OR \"bAnulado\" IS NULL)\n" + "     AND \"" + a + "\".\"insertedon\"" +
+           corte + "   GROUP BY \"" + a + "\".\"idProducto\"";
   };
-  r.push_back({"Ventas: ", {"Productos", "Ventas", "VentasItems", "Stockenfecha"}, ventas("VentasItems", "VI", "         ")});
-  r.push_back(
-      {"VentasStock: ", {"Productos", "Ventas", "Ventasstock", "Stockenfecha"}, ventas("Ventasstock", "VS", "         ")});
+  r.push_back({"Ventas: ", {"Productos", "Ventas", "VentasItems", "Stockenfecha"}, "SumaVentas",
+               ventas("VentasItems", "VI")});
+  r.push_back({"VentasStock: ", {"Productos", "Ventas", "Ventasstock", "Stockenfecha"}, "SumaVentasStock",
+               ventas("Ventasstock", "VS")});
   r.push_back({"Compras: ",
                {"Productos", "Compras", "ComprasItems", "Stockenfecha"},
-               Unir({"UPDATE \"Productos\"", "SET \"rStock\"=\"rStock\"+",
-                     "  (SELECT IFNULL(sum(\"rCantidad\"*\"iAplicStock\"),0)", "   FROM \"Compras\" as \"C\",",
-                     "         \"ComprasItems\" as \"CI\"", "   WHERE \"CI\".\"idCompra\"=\"C\".\"id\"",
-                     "     AND \"Productos\".\"id\"=\"CI\".\"idProducto\"", "     AND \"rCantidad\" IS NOT NULL",
-                     kTiposQueCuentan, "     AND UPPER(\"bAfectarStock\")='T'", "     AND \"CI\".\"idDeposito\"=" + d,
-                     "     AND (Upper(\"bAnulado\")<>'T'", "          OR \"bAnulado\" IS NULL) ",
-                     "     AND CI.insertedon>" + corte + ")"})});
+               "SumaCompras",
+               "SELECT \"CI\".\"idProducto\" AS \"idProducto\", sum(\"rCantidad\"*\"iAplicStock\") AS \"rTotal\"\n"
+               "   FROM \"Compras\" as \"C\"\n"
+               "   JOIN \"ComprasItems\" as \"CI\" ON \"CI\".\"idCompra\"=\"C\".\"id\"\n"
+               "   JOIN \"Productos\" as \"P\" ON \"P\".\"id\"=\"CI\".\"idProducto\"\n"
+               "   LEFT JOIN \"Instantanea\" as \"I\" ON \"I\".\"idProducto\"=\"CI\".\"idProducto\"\n"
+               "   WHERE \"CI\".\"idDeposito\"=" +
+                   d +
+                   "\n"
+                   "     AND \"rCantidad\" IS NOT NULL\n" +
+                   comunes +
+                   "     AND UPPER(\"bAfectarStock\")='T'\n"
+                   "     AND (Upper(\"bAnulado\")<>'T' OR \"bAnulado\" IS NULL)\n"
+                   "     AND \"CI\".\"insertedon\"" +
+                   corte + "   GROUP BY \"CI\".\"idProducto\""});
   return r;
 }
 
@@ -136,8 +153,7 @@ bool ActualizarStockProductos(const std::string& filtro) {
     LogTiempo("Actualizando Stock...");
     LogTiempo("aQueryWhere: " + filtro);
     const std::string deposito = std::to_string(LocalPOS.IdDepositoActual.Get());
-    const std::string corte = CorteDelProducto(deposito, MomentoDeCorteGeneral());
-    const std::string final = EsBlanco(filtro) ? "" : filtro;
+    const std::string general = LiteralSQL(MomentoDeCorteGeneral());
 
     std::map<std::string, bool> existe;
     const auto hay = [&](const std::string& tabla) {
@@ -146,19 +162,37 @@ bool ActualizarStockProductos(const std::string& filtro) {
       return it->second;
     };
 
-    // All the updates go in one text, which the runner executes as one
-    // transaction: a failure of any leaves the stock as it was.
-    std::string lote;
-    for (const auto& s : SentenciasStock(deposito, corte)) {
+    // The new figures are summed per product into a keyed scratch table of
+    // the connection, then written over Productos by key; the statements run
+    // as one transaction, so the recalculation applies whole or not at all.
+    // (A correlated lookup straight into the sums is left to the planner,
+    // which may then scan them once per product.) Without the snapshots
+    // table nothing runs.
+    std::string con, partes;
+    for (const auto& p : PartesStock(deposito, general)) {
       bool completa = true;
-      for (const auto& t : s.tablas) completa = completa && hay(t);
+      for (const auto& t : p.tablas) completa = completa && hay(t);
       if (!completa) continue;
-      LogTiempo(s.etiqueta + "UPDATE Productos");
-      lote += s.sql + final + ";\n";
+      LogTiempo(p.etiqueta + "UPDATE Productos");
+      con += std::string(con.empty() ? "WITH " : ",\n") + "\"" + p.nombre + "\" AS MATERIALIZED (\n" + p.sql + ")";
+      const std::string valor = p.nombre == "Instantanea" ? "rBase" : "rTotal";
+      partes += std::string(partes.empty() ? "" : "\n   UNION ALL ") + "SELECT \"idProducto\", \"" + valor +
+                "\" AS \"rValor\" FROM \"" + p.nombre + "\"";
     }
-    if (!lote.empty()) {
+    if (!con.empty()) {
+      const std::string sql =
+          "CREATE TEMP TABLE IF NOT EXISTS \"StockRecalculado\"(\"id\" PRIMARY KEY, \"rStock\" REAL);\n"
+          "DELETE FROM temp.\"StockRecalculado\";\n" +
+          con +
+          "\nINSERT INTO temp.\"StockRecalculado\"(\"id\", \"rStock\")\n"
+          "SELECT \"idProducto\", sum(\"rValor\") FROM (\n   " +
+          partes +
+          ")\n WHERE \"idProducto\" IS NOT NULL GROUP BY \"idProducto\";\n"
+          "UPDATE \"Productos\"\nSET \"rStock\"=IFNULL((SELECT \"SR\".\"rStock\" FROM temp.\"StockRecalculado\" as \"SR\""
+          " WHERE \"SR\".\"id\"=\"Productos\".\"id\"),0)" +
+          (EsBlanco(filtro) ? "" : filtro) + ";\nDROP TABLE temp.\"StockRecalculado\"";
       std::string error;
-      if (!EjecutarQuery("PRODUCTOS", lote, error)) throw Exception(error);
+      if (!EjecutarQuery("PRODUCTOS", sql, error)) throw Exception(error);
     }
     LogTiempo("Terminar de actualizar Stock");
     return true;
@@ -212,32 +246,32 @@ std::string FiltroProductosConMovimientos(TDateTime desde) {
   const std::string b = FechaAISOSQL(desde);
   const std::string d = std::to_string(LocalPOS.IdDepositoActual.Get());
   const std::string lf = "\n";
+  // Each branch gives the products of the lines; the type is checked once on
+  // the product being updated. (Joining Productos inside each branch lets the
+  // planner walk every product against every line of the depot.)
   const std::string movimientos =
-      "SELECT \"Productos\".\"id\"  " + lf + "   FROM \"MovStock\" as \"MS\"," + lf +
-      "        \"MovStockItems\" as \"MSI\", " + lf + "        \"Productos\" " + lf +
-      "   WHERE \"MS\".\"id\"=\"MSI\".\"idMovStock\"" + lf + "     AND \"MSI\".\"idDeposito\"=" + d + lf +
-      "     AND \"Productos\".\"id\"=\"MSI\".\"idProducto\"" + lf + "     AND \"rCantidad\" IS NOT NULL" + lf +
-      "     AND UPPER(\"sTipoProducto\")='P'" + lf + "     AND (UPPER(\"bAnulado\")<>'T'" + lf +
-      "          OR \"bAnulado\" IS NULL)" + lf + "     AND ((MS.insertedon>=" + b + " " +
-      "     OR   MS.updatedon>=" + b + ") " + "     OR   (MSI.insertedon>=" + b + " " +
-      "     OR   MSI.updatedon>=" + b + ")) " + "     AND Upper(\"bAplicado\")='T'" + lf;
+      "SELECT \"MSI\".\"idProducto\"  " + lf + "   FROM \"MovStock\" as \"MS\"," + lf +
+      "        \"MovStockItems\" as \"MSI\" " + lf + "   WHERE \"MS\".\"id\"=\"MSI\".\"idMovStock\"" + lf +
+      "     AND \"MSI\".\"idDeposito\"=" + d + lf + "     AND \"rCantidad\" IS NOT NULL" + lf +
+      "     AND (UPPER(\"bAnulado\")<>'T'" + lf + "          OR \"bAnulado\" IS NULL)" + lf +
+      "     AND ((MS.insertedon>=" + b + " " + "     OR   MS.updatedon>=" + b + ") " +
+      "     OR   (MSI.insertedon>=" + b + " " + "     OR   MSI.updatedon>=" + b + ")) " +
+      "     AND Upper(\"bAplicado\")='T'" + lf;
   const std::string ventas =
-      "SELECT \"Productos\".\"id\"  " + lf + "   FROM \"Ventas\" as \"V\"," + lf +
-      "        \"VentasItems\" as \"VI\", " + lf + "        \"Productos\" " + lf +
-      "   WHERE \"VI\".\"idVenta\"=\"V\".\"id\"" + lf + "     AND \"Productos\".\"id\"=\"VI\".\"idProducto\"" + lf +
-      "     AND \"rCantidad\" IS NOT NULL" + lf + "     AND UPPER(\"sTipoProducto\")='P'" + lf +
-      "     AND \"V\".\"idDeposito\"=" + d + lf + "     AND ((V.insertedon>=" + b + " " +
-      "     OR   V.updatedon>=" + b + ") " + "     OR   (VI.insertedon>=" + b + " " + "     OR   VI.updatedon>=" +
-      b + ")) " + "     AND (Upper(\"bAnulado\")<>'T'" + lf + "          OR \"bAnulado\" IS NULL)" + lf;
-  const std::string compras =
-      " SELECT \"Productos\".\"id\" " + lf + "   FROM \"Compras\" as \"C\"," + lf +
-      "        \"ComprasItems\" as \"CI\", " + lf + "        \"Productos\" " + lf +
-      "   WHERE \"CI\".\"idCompra\"=\"C\".\"id\"" + lf + "     AND \"Productos\".\"id\"=\"CI\".\"idProducto\"" + lf +
-      "     AND \"rCantidad\" IS NOT NULL" + lf + "     AND UPPER(\"sTipoProducto\")='P'" + lf +
-      "     AND UPPER(\"bAfectarStock\")='T'" + lf + "     AND \"CI\".\"idDeposito\"=" + d + lf +
-      "     AND ((C.insertedon>=" + b + " " + "     OR   C.updatedon>=" + b + ") " +
-      "     OR   (CI.insertedon>=" + b + " " + "     OR   CI.updatedon>=" + b + ")) " +
+      "SELECT \"VI\".\"idProducto\"  " + lf + "   FROM \"Ventas\" as \"V\"," + lf +
+      "        \"VentasItems\" as \"VI\" " + lf + "   WHERE \"VI\".\"idVenta\"=\"V\".\"id\"" + lf +
+      "     AND \"rCantidad\" IS NOT NULL" + lf + "     AND \"V\".\"idDeposito\"=" + d + lf +
+      "     AND ((V.insertedon>=" + b + " " + "     OR   V.updatedon>=" + b + ") " +
+      "     OR   (VI.insertedon>=" + b + " " + "     OR   VI.updatedon>=" + b + ")) " +
       "     AND (Upper(\"bAnulado\")<>'T'" + lf + "          OR \"bAnulado\" IS NULL)" + lf;
+  const std::string compras =
+      " SELECT \"CI\".\"idProducto\" " + lf + "   FROM \"Compras\" as \"C\"," + lf +
+      "        \"ComprasItems\" as \"CI\" " + lf + "   WHERE \"CI\".\"idCompra\"=\"C\".\"id\"" + lf +
+      "     AND \"rCantidad\" IS NOT NULL" + lf + "     AND UPPER(\"bAfectarStock\")='T'" + lf +
+      "     AND \"CI\".\"idDeposito\"=" + d + lf + "     AND ((C.insertedon>=" + b + " " +
+      "     OR   C.updatedon>=" + b + ") " + "     OR   (CI.insertedon>=" + b + " " +
+      "     OR   CI.updatedon>=" + b + ")) " + "     AND (Upper(\"bAnulado\")<>'T'" + lf +
+      "          OR \"bAnulado\" IS NULL)" + lf;
 
   // A branch whose tables are missing locally is left out, as the update that
   // needs them is: otherwise one missing table would fail every update.
@@ -252,7 +286,7 @@ std::string FiltroProductosConMovimientos(TDateTime desde) {
   if (hay({"Compras", "ComprasItems"})) ramas.push_back(compras);
   if (ramas.empty()) return " WHERE 0";
 
-  std::string r = " WHERE id IN (" + lf;
+  std::string r = " WHERE UPPER(\"Productos\".\"sTipoProducto\")='P' AND \"Productos\".\"id\" IN (" + lf;
   for (size_t i = 0; i < ramas.size(); ++i) r += (i ? " UNION ALL " + lf : "") + ramas[i];
   return r + ")";
 }

@@ -12,10 +12,10 @@
 // of the last general snapshot (the newest moment at which more than half the
 // products were counted, in any depot; every line when there is none).
 //
-// The five updates of one recalculation (base, movements, sales, sale stock
-// lines, purchases) run as one transaction: a failure of any of them leaves
-// every rStock as it was. An update whose tables are missing locally is
-// skipped.
+// One recalculation is a single UPDATE of Productos (base, movements, sales,
+// sale stock lines, purchases, each summed once per product): a failure
+// leaves every rStock as it was. A kind of document whose tables are missing
+// locally is left out; without Stockenfecha nothing is recalculated.
 //
 // A product filter is a text appended to each update, restricting the rows
 // of Productos it touches (" WHERE ..."); blank means all products. Filters

@@ -17,8 +17,9 @@ using Stocks = std::map<std::string, double>;
 
 // Depot 1 is this point of sale's. Snapshots: moment A (Jan 10) for P1..P6
 // at 10 each, moment B (Feb 10) for P1 at 50 and P2 at 20, and a depot 2 row
-// for P3 at B. More than half the products are counted only at A, so A is
-// the general moment; P1 and P2 start from their own row at B.
+// for P3 at B; P7 has one older row (Jan 1) at 1. More than half the
+// products are counted only at A, so A is the general moment; P1 and P2
+// start from their own row at B, P7 from its own older row.
 //
 // Lines: t0 (Jan 5) before A, t1 (Jan 20) between A and B, t2 (Feb 20) after
 // B. P8 is a 'P' product with only a line without quantity, P9 is of type
@@ -54,7 +55,7 @@ class StockTest : public BaseLocalPrueba {
         " (1,'P3','2025-01-10T00:00:00.000Z',10), (1,'P4','2025-01-10T00:00:00.000Z',10),"
         " (1,'P5','2025-01-10T00:00:00.000Z',10), (1,'P6','2025-01-10T00:00:00.000Z',10),"
         " (1,'P1','2025-02-10T00:00:00.000Z',50), (1,'P2','2025-02-10T00:00:00.000Z',20),"
-        " (2,'P3','2025-02-10T00:00:00.000Z',999);"
+        " (2,'P3','2025-02-10T00:00:00.000Z',999), (1,'P7','2025-01-01T00:00:00.000Z',1);"
         "CREATE TABLE MovStock(id TEXT PRIMARY KEY, bAplicado TEXT, bAnulado TEXT, insertedon TEXT, updatedon TEXT);"
         "CREATE TABLE MovStockItems(id INTEGER PRIMARY KEY, idMovStock TEXT, idDeposito INTEGER, idProducto TEXT,"
         " rCantidad REAL, iSumaResta INTEGER, insertedon TEXT, updatedon TEXT);"
@@ -71,7 +72,7 @@ class StockTest : public BaseLocalPrueba {
         "CREATE TABLE Parametros(id INTEGER PRIMARY KEY, fUltimoCalculodeStock TEXT, insertedon TEXT,"
         " updatedon TEXT);"
         "INSERT INTO Parametros(id, fUltimoCalculodeStock) VALUES (1, 'nunca');");
-    Movimiento("m0", "T", nullptr, kT0, {{"P7", 100, 1}});
+    Movimiento("m0", "T", nullptr, kT0, {{"P7", 100, 1}, {"P10", 50, 1}});
     Movimiento("m1", "T", nullptr, kT1, {{"P1", 5, 1}, {"P3", 5, 1}, {"P7", 4, 1}, {"P9", 6, 1}});
     Movimiento("m2", "T", "F", kT2, {{"P3", 2, -1}});
     Movimiento("m3", "T", "T", kT2, {{"P3", 100, 1}});   // annulled
@@ -145,7 +146,7 @@ class StockTest : public BaseLocalPrueba {
 
 // Hand-computed from the fixture (see the class comment).
 const Stocks kCompleto = {{"P1", 47}, {"P2", 30}, {"P3", 13}, {"P4", 13}, {"P5", 10},
-                          {"P6", 10}, {"P7", 4},  {"P8", 0},  {"P9", 0},  {"P10", 2}};
+                          {"P6", 10}, {"P7", 105}, {"P8", 0},  {"P9", 0},  {"P10", 2}};
 
 TEST_F(StockTest, RecalculoCompletoDesdeLaInstantaneaDeCadaProducto) {
   EXPECT_TRUE(RecalcularStock(0));
@@ -161,24 +162,37 @@ TEST_F(StockTest, SinInstantaneasCuentaTodoRenglonConFechaDesdeCero) {
   Sql("DELETE FROM Stockenfecha");
   EXPECT_TRUE(ActualizarStockProductos("  "));
   const Stocks esperado = {{"P1", 2}, {"P2", 10}, {"P3", 3}, {"P4", 3}, {"P5", 0},
-                           {"P6", 0}, {"P7", 104}, {"P8", 0}, {"P9", 0}, {"P10", 2}};
+                           {"P6", 0}, {"P7", 104}, {"P8", 0}, {"P9", 0}, {"P10", 52}};
   EXPECT_EQ(Leidos(), esperado);
 }
 
 TEST_F(StockTest, UnaSentenciaQueFallaNoCambiaNingunStock) {
-  // The sale stock lines without their sale column: the fourth update fails
-  // after the first three ran.
-  Sql("DROP TABLE Ventasstock; CREATE TABLE Ventasstock(id INTEGER PRIMARY KEY, idProducto TEXT, rCantidad REAL,"
-      " insertedon TEXT)");
-  EXPECT_FALSE(RecalcularStock(0));
-  EXPECT_EQ(Leidos(), Todos(-1));
-  EXPECT_EQ(Valor("SELECT fUltimoCalculodeStock FROM Parametros"), "nunca");
-  EXPECT_EQ(LocalPOS.UltimoCalculoStock.Get(), 0.0);
-  EXPECT_TRUE(AlgunaLineaCon("Error al actualizar Stock: "));
-  EXPECT_TRUE(AlgunaLineaCon("no such column"));
-  // The statements and their values stay out of the log.
-  NingunaLineaCon("UPDATE \"Productos\"");
-  NingunaLineaCon("2025-01-10");
+  const struct {
+    const char* caso;
+    const char* preparar;
+  } casos[] = {
+      // (Each case keeps what the one before it prepared.)
+      // The write stops at P7, after P1..P6 were already updated.
+      {"falla a mitad", "CREATE TRIGGER Freno BEFORE UPDATE ON Productos WHEN NEW.id='P7'"
+                        " BEGIN SELECT RAISE(ABORT, 'freno de prueba'); END"},
+      // The sale stock lines without their sale column: that part does not
+      // compile while the base and the other parts would.
+      {"no compila", "DROP TABLE Ventasstock; CREATE TABLE Ventasstock(id INTEGER PRIMARY KEY, idProducto TEXT,"
+                     " rCantidad REAL, insertedon TEXT)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Sql(c.preparar);
+    EXPECT_FALSE(RecalcularStock(0));
+    EXPECT_EQ(Leidos(), Todos(-1));
+    EXPECT_EQ(Valor("SELECT fUltimoCalculodeStock FROM Parametros"), "nunca");
+    EXPECT_EQ(LocalPOS.UltimoCalculoStock.Get(), 0.0);
+    EXPECT_TRUE(AlgunaLineaCon("Error al actualizar Stock: "));
+    // The statements and their values stay out of the log.
+    NingunaLineaCon("UPDATE \"Productos\"");
+    NingunaLineaCon("2025-01-10");
+  }
+  EXPECT_TRUE(AlgunaLineaCon("freno de prueba"));
 }
 
 TEST_F(StockTest, ConFechaRecalculaSoloLosProductosMovidosDesdeEntonces) {

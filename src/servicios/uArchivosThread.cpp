@@ -1,0 +1,194 @@
+#include "servicios/uArchivosThread.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uTablasLocales.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/TkbmMemTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Minusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Recortar(const std::string& s) {
+  const char* blancos = " \t\r\n";
+  const size_t a = s.find_first_not_of(blancos);
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(blancos) - a + 1);
+}
+
+std::string Hex(const unsigned char* bytes, unsigned int largo) {
+  static const char digitos[] = "0123456789abcdef";
+  std::string r;
+  r.reserve(largo * 2);
+  for (unsigned int i = 0; i < largo; ++i) {
+    r += digitos[bytes[i] >> 4];
+    r += digitos[bytes[i] & 15];
+  }
+  return r;
+}
+
+std::string Resumen(const std::string& contenido, const EVP_MD* algoritmo) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int largo = 0;
+  if (EVP_Digest(contenido.data(), contenido.size(), md, &largo, algoritmo, nullptr) != 1) return "";
+  return Hex(md, largo);
+}
+
+bool EsRedireccion(int32_t estado) {
+  return estado == 301 || estado == 302 || estado == 303 || estado == 307 || estado == 308;
+}
+
+// Writes the bytes whole to a fresh temporary file beside `destino` and
+// renames it onto `destino`; the temporary file never survives a failure.
+bool GuardarEnLugar(const std::string& contenido, const std::string& destino) {
+  std::string plantilla = destino + ".descarga-XXXXXX";
+  std::vector<char> ruta(plantilla.begin(), plantilla.end());
+  ruta.push_back('\0');
+  const int fd = mkstemp(ruta.data());
+  if (fd < 0) return false;
+  const std::string temporal(ruta.data());
+  bool ok = true;
+  size_t escrito = 0;
+  while (ok && escrito < contenido.size()) {
+    const ssize_t n = write(fd, contenido.data() + escrito, contenido.size() - escrito);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else escrito += static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && std::rename(temporal.c_str(), destino.c_str()) != 0) ok = false;
+  if (!ok) unlink(temporal.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::string CarpetaCacheArchivos() {
+  const std::string dominio = LocalPOS.sDominio;
+  if (dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    throw Exception("Dominio invalido para la carpeta de imagenes");
+  return ObtenerDirectorioApp() + "cache_" + dominio + "/";
+}
+
+bool EsNombreArchivoSeguro(const std::string& nombre) {
+  return !nombre.empty() && nombre != "." && nombre.find("..") == std::string::npos &&
+         nombre.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool EsDireccionHttp(const std::string& url) {
+  const std::string inicio = Minusculas(url.substr(0, 8));
+  return inicio.rfind("http://", 0) == 0 || inicio.rfind("https://", 0) == 0;
+}
+
+bool CoincideHash(const std::string& contenido, const std::string& hash) {
+  const std::string esperado = Minusculas(Recortar(hash));
+  if (!std::all_of(esperado.begin(), esperado.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+    return false;
+  if (esperado.size() == 64) return Resumen(contenido, EVP_sha256()) == esperado;
+  if (esperado.size() == 32) return Resumen(contenido, EVP_md5()) == esperado;
+  return false;
+}
+
+bool DescargarAArchivo(const std::string& url, const std::string& destino, const TOpcionesDescarga& opciones) {
+  try {
+    TClienteHttp cliente;
+    cliente.TiempoConexion = opciones.TiempoConexion;
+    cliente.TiempoLecturaEscritura = opciones.TiempoTotal;
+    if (!opciones.AgenteDeUsuario.empty()) cliente.EstablecerCabecera("User-Agent", opciones.AgenteDeUsuario);
+
+    std::string direccion = url;
+    // A few hops at most: a loop of redirections ends as a failure.
+    for (int salto = 0;; ++salto) {
+      if (!EsDireccionHttp(direccion)) return false;
+      cliente.Get(direccion);
+      if (!opciones.SeguirRedirecciones || !EsRedireccion(cliente.Estado())) break;
+      const std::string destinoRedir = cliente.CabeceraRespuesta("Location");
+      if (destinoRedir.empty() || salto >= 5) return false;
+      const QUrl base(QString::fromStdString(direccion));
+      direccion = base.resolved(QUrl(QString::fromStdString(destinoRedir))).toString(QUrl::FullyEncoded).toStdString();
+    }
+    if (cliente.Estado() != 200) return false;
+    if (!opciones.Hash.empty() && !CoincideHash(cliente.Cuerpo(), opciones.Hash)) {
+      LogDebug("Descarga de archivo descartada: el hash no coincide");
+      return false;
+    }
+    return GuardarEnLugar(cliente.Cuerpo(), destino);
+  } catch (...) {
+    // A transport failure (refused, timed out, cut mid-way) stores nothing.
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- thread
+
+TArchivosThread::TArchivosThread() : TThread(true, kTamanoPila) { FreeOnTerminate = true; }
+
+TArchivosThread::~TArchivosThread() {
+  Terminate();
+  WaitFor();
+}
+
+bool TArchivosThread::DescargarArchivo(const std::string& carpeta, const std::string& nombre, const std::string& url,
+                                       const std::string& hash) {
+  // Names and addresses come from the cloud: a name must not leave the cache
+  // folder and only web addresses are fetched (never file: or others).
+  if (!EsNombreArchivoSeguro(nombre) || !EsDireccionHttp(url)) return false;
+  const std::string destino = carpeta + nombre;
+  std::error_code ec;
+  // A folder of that name does not count as the file; the rename onto it
+  // then fails and nothing is stored.
+  if (fs::exists(destino, ec) && !fs::is_directory(destino, ec)) return false;
+  TOpcionesDescarga opciones;
+  opciones.Hash = Recortar(hash);
+  return DescargarAArchivo(url, destino, opciones);
+}
+
+void TArchivosThread::Execute() {
+  try {
+    const std::string carpeta = CarpetaCacheArchivos();
+    if (!ExisteTabla("Archivos")) return;
+    // On a worker thread the load runs on a private connection of its own.
+    TkbmMemTable archivos;
+    CargarQueryDesdeFS("Select * From Archivos where DeletedOn IS NULL", archivos);
+    if (!archivos.Active() || !archivos.FindField("sNombre") || !archivos.FindField("sUrl")) return;
+    const bool conHash = archivos.FindField("sHash") != nullptr;
+    std::error_code ec;
+    fs::create_directories(carpeta, ec);
+    for (archivos.First(); !archivos.Eof() && !Terminated(); archivos.Next()) {
+      try {
+        DescargarArchivo(carpeta, archivos.FieldByName("sNombre").AsString(), archivos.FieldByName("sUrl").AsString(),
+                         conHash ? archivos.FieldByName("sHash").AsString() : std::string());
+      } catch (...) {
+        // One row's failure never stops the next.
+      }
+    }
+  } catch (...) {
+    // Errors of the whole run are silent: the files stay missing until the
+    // next run.
+  }
+}

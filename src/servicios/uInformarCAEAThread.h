@@ -1,0 +1,122 @@
+#pragma once
+// Background informing of the sales issued under the point of sale's advance
+// authorisation code (CAEA): one after another, oldest first, each pending
+// sale of this point of sale is reported to the tax authority, with a pause
+// between two reports. The run stops at the first failure, or when the
+// authority's last number for the voucher type differs from the last one
+// informed here, and leaves the error icon on the main window until the next
+// start; every step goes to the reports log.
+//
+// The tax-authority client and the main window are reached through what is
+// set at start-up: IClienteCAEA (EstablecerClienteCAEA) and the three icon
+// notifications (EstablecerAvisosInformarCAEA), which run on the main thread
+// (Synchronize).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Compartido.h"
+#include "platform/FechaHora.h"
+#include "platform/TThread.h"
+
+class TSQLQuery;
+class TSQLite3Connection;
+
+// The tax authority's answer to the last authorised number of a voucher
+// type and point of sale.
+struct TUltimoAutorizado {
+  bool ok = false;  // answered
+  int32_t PuntoDeVenta = 0;
+  std::string TipoComprobante;
+  int32_t Numero = 0;
+  std::string Error;
+};
+
+// What the informing needs of the tax-authority client.
+class IClienteCAEA {
+ public:
+  virtual ~IClienteCAEA() = default;
+  // The current login ticket of the e-invoice service; empty texts when
+  // there is none.
+  virtual void TicketAcceso(std::string& token, std::string& sign) = 0;
+  virtual TUltimoAutorizado ConsultarUltimoAutorizado(int64_t cuit, const std::string& token,
+                                                      const std::string& sign, int32_t puntoDeVenta,
+                                                      const std::string& tipoComprobante) = 0;
+  // Reports the sale; on success it marks it informed and leaves `error`
+  // empty, on failure it fills `error` (or raises).
+  virtual void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool soloEstePV) = 0;
+};
+// The client of the program, set at start-up; the thread takes it when it is
+// created.
+void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente);
+std::shared_ptr<IClienteCAEA> ClienteCAEA();
+
+// The main window's background-task icon.
+struct TAvisosInformarCAEA {
+  std::function<void()> MostrarInformando;  // visible, "Informando CAEA...", theme colour
+  std::function<void()> MostrarError;       // visible, the error hint, red
+  std::function<void()> OcultarIcono;       // hidden
+};
+void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos);
+
+class TInformarCAEAThread : public TThread {
+ public:
+  static constexpr uint32_t kTamanoPila = 4194304;
+  static constexpr int32_t kPausaMs = 2000;
+
+  // Runs at once unless created suspended (a 4 MiB stack). The owner frees
+  // it; freeing waits for its end.
+  explicit TInformarCAEAThread(bool CreateSuspended = false);
+  ~TInformarCAEAThread() override;
+
+  // The error text of the last failed report.
+  TextoCompartido UltimoError;
+  // Set when a report or the number check failed; set by the main window to
+  // make the run stop (it ends within a pause step).
+  std::atomic<bool> HuboError{false};
+  // The client used by this run (ClienteCAEA() when created).
+  std::shared_ptr<IClienteCAEA> Cliente;
+
+ protected:
+  void Execute() override;
+  // The pause between two reports: waits `ms`, ending early when the run is
+  // asked to stop.
+  virtual void Esperar(int32_t ms);
+
+ private:
+  // The pending sale, the oldest first; false when none is left.
+  bool BuscarPendiente();
+  // The number of the last sale informed with the pending sale's type.
+  int64_t BuscarUltimoInformado();
+  void InformarPendientes();
+  void InformarVentaActual();
+  bool Detener() const { return HuboError.load() || Terminated(); }
+
+  void MostrarInformando();
+  void MostrarError();
+  void OcultarIcono();
+
+  // The pending sale the run works on.
+  struct TVentaPendiente {
+    std::string id;
+    std::string idTipoDoc;
+    int64_t idPV = 0;  // the point of sale shown: idPVCAEA, or idPV when that is 0
+    int64_t idNumDoc = 0;
+    double rTotBruto = 0;
+  };
+  std::optional<TVentaPendiente> pendiente_;
+  std::unique_ptr<TSQLite3Connection> conexion_;
+  std::unique_ptr<TSQLQuery> qPendiente_;
+  std::unique_ptr<TSQLQuery> qUltimo_;
+};
+
+// True when a new informing run is due: none was started (ultimoInicio <= 0)
+// or more than 11 whole hours have passed since the last start.
+bool DebeReiniciarInformarCAEA(TDateTime ultimoInicio, TDateTime ahora);
+// Stops and frees the thread, when there is one: sets its HuboError so its
+// loop ends, frees it (which waits for it) and logs "DETENER Informar CAEA de
+// Fondo " with the date and time to the reports log.
+void DetenerInformarCAEA(std::unique_ptr<TInformarCAEAThread>& hilo);

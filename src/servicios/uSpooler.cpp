@@ -1,0 +1,424 @@
+#include "servicios/uSpooler.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <stdio.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/globales.h"
+#include "core/uArchivos.h"
+#include "core/uContextoPOS.h"
+#include "platform/ArchivoPosix.h"
+#include "platform/Exception.h"
+#include "platform/TMemoryStream.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Reloj = std::chrono::steady_clock;
+
+// A printer that takes no byte for this long fails the delivery.
+constexpr int kEsperaEscrituraMs = 10000;
+
+std::string Base64(const std::string& bytes) {
+  TMemoryStream s(bytes);
+  return StreamABase64(s);
+}
+
+std::string DesdeBase64(const std::string& texto) {
+  TMemoryStream s;
+  Base64AStream(texto, s, false);
+  return s.ToString();
+}
+
+// Moves the written file to its job name without ever replacing a file of
+// that name. False (errno EEXIST) when the name is taken.
+bool EnlazarSinReemplazar(const std::string& temporal, const std::string& destino) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temporal.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EPERM && errno != EOPNOTSUPP) return false;
+#endif
+  // File systems without the flag: a hard link also fails on a taken name.
+  if (::link(temporal.c_str(), destino.c_str()) == 0) {
+    ::unlink(temporal.c_str());
+    return true;
+  }
+  return false;
+}
+
+// The socket error text of a failed connection.
+std::string TextoError(int error) { return std::strerror(error); }
+
+// Waits until the socket can be written, at most `ms`. False on time-out or
+// on a poll error.
+bool EsperarEscritura(int fd, int ms) {
+  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count();
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(resta, 0)));
+    if (r > 0) return (p.revents & POLLOUT) != 0 && (p.revents & (POLLERR | POLLNVAL)) == 0;
+    if (r == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Connects a non-blocking TCP socket to host:port within `ms`, trying every
+// address of the host in turn. Raises with the socket's error description.
+int Conectar(const std::string& host, int32_t puerto, int ms) {
+  addrinfo pista{};
+  pista.ai_family = AF_UNSPEC;
+  pista.ai_socktype = SOCK_STREAM;
+  addrinfo* lista = nullptr;
+  const std::string servicio = std::to_string(puerto);
+  const int g = ::getaddrinfo(host.c_str(), servicio.c_str(), &pista, &lista);
+  if (g != 0) throw Exception(::gai_strerror(g));
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> guarda(lista, &::freeaddrinfo);
+
+  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+  std::string error = TextoError(ETIMEDOUT);
+  for (addrinfo* a = lista; a; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      error = TextoError(errno);
+      continue;
+    }
+    int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
+    if (r != 0 && errno == EINPROGRESS) {
+      const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count();
+      if (EsperarEscritura(fd, static_cast<int>(std::max<int64_t>(resta, 0)))) {
+        int so = 0;
+        socklen_t largo = sizeof so;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &so, &largo) == 0 && so == 0) return fd;
+        error = TextoError(so ? so : errno);
+      } else {
+        // A poll that reports an error still leaves the reason in SO_ERROR.
+        int so = 0;
+        socklen_t largo = sizeof so;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &so, &largo);
+        error = TextoError(so ? so : ETIMEDOUT);
+      }
+    } else if (r == 0) {
+      return fd;
+    } else {
+      error = TextoError(errno);
+    }
+    ::close(fd);
+    if (Reloj::now() >= fin) break;
+  }
+  throw Exception(error);
+}
+
+// Sends every byte; a printer that takes nothing for kEsperaEscrituraMs, or
+// a broken connection, fails.
+bool EnviarTodo(int fd, const std::string& datos) {
+  size_t hecho = 0;
+  while (hecho < datos.size()) {
+    const ssize_t n = ::send(fd, datos.data() + hecho, datos.size() - hecho, MSG_NOSIGNAL);
+    if (n > 0) {
+      hecho += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!EsperarEscritura(fd, kEsperaEscrituraMs)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+int64_t EspacioLibreCarpetaTrabajo() {
+  struct statvfs s {};
+  if (::statvfs(".", &s) != 0) return -1;
+  return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
+}
+
+}  // namespace
+
+std::string CarpetaSpooler() { return ObtenerDirectorioApp() + "spooler/"; }
+
+std::string NombreTrabajoSpooler(TDateTime momento) {
+  const PartesFecha p = DecodificarFechaHora(momento);
+  char b[40];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d-%02d-%02d-%02d-%03d.tmp", p.anio, p.mes, p.dia, p.hora, p.minuto,
+                p.segundo, p.milisegundo);
+  return b;
+}
+
+std::string HoraTrabajoSpooler(TDateTime momento) {
+  const PartesFecha p = DecodificarFechaHora(momento);
+  char b[40];
+  std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d:%03d", p.dia, p.mes, p.anio, p.hora, p.minuto,
+                p.segundo, p.milisegundo);
+  return b;
+}
+
+std::string GuardarTrabajoSpooler(const std::string& contenido, const std::string& host, const std::string& owner,
+                                  const std::string& datos, TDateTime momento) {
+  const std::string carpeta = CarpetaSpooler();
+  std::error_code ec;
+  std::filesystem::create_directories(carpeta, ec);
+  const std::string base64 = Base64(datos);
+
+  // Whole milliseconds, so that stepping to the next one never drifts.
+  int64_t ms = FechaHoraAMilisegundos(momento);
+  for (;;) {
+    const TDateTime t = MilisegundosAFechaHora(ms);
+    const std::string ruta = carpeta + NombreTrabajoSpooler(t);
+    ++ms;
+    // A name already in use is skipped without writing anything; the link
+    // below still catches a writer that takes it in between.
+    struct stat st {};
+    if (::lstat(ruta.c_str(), &st) == 0) continue;
+    LogTiempo("Spooler guardar: " + ruta);
+    json trabajo;
+    trabajo["content"] = contenido;
+    trabajo["host"] = host;
+    trabajo["time"] = HoraTrabajoSpooler(t);
+    trabajo["owner"] = owner;
+    trabajo["status"] = "Pendiente";
+    trabajo["data"] = base64;
+    // Invalid UTF-8 in a description or host name is replaced, not fatal.
+    const std::string texto = trabajo.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string temporal = EscribirTemporalSeguro(ruta, texto, 0600, "trabajo de impresión");
+    if (EnlazarSinReemplazar(temporal, ruta)) {
+      SincronizarCarpeta(ruta);
+      return ruta;
+    }
+    const int error = errno;
+    ::unlink(temporal.c_str());
+    if (error != EEXIST)
+      throw Exception("No se pudo crear el trabajo de impresión " + ruta + ": " + std::strerror(error));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TTCPPrinter::TTCPPrinter(bool CreateSuspended, uint32_t StackSize) : TThread(true, StackSize) {
+  FreeOnTerminate = true;
+  if (!CreateSuspended) Start();
+}
+
+TTCPPrinter::~TTCPPrinter() {
+  Terminate();
+  WaitFor();
+}
+
+void TTCPPrinter::AgregarLineas(const std::vector<std::string>& lineas) {
+  Lineas.insert(Lineas.end(), lineas.begin(), lineas.end());
+}
+
+void TTCPPrinter::Execute() {
+  try {
+    if (!Lineas.empty()) {
+      const TDateTime momento = Now();
+      std::string datos;
+      for (const std::string& l : Lineas) datos += l;
+      std::string owner;
+      {
+        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        owner = LocalPOS.lastuser;
+      }
+      GuardarTrabajoSpooler(Contenido, Host, owner, datos, momento);
+    }
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception TTCPPrinter.Execute: ") + e.what());
+  }
+  Lineas.clear();
+  Lineas.shrink_to_fit();
+}
+
+// ---------------------------------------------------------------------------
+
+TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize, IVentanaSpooler* ventana,
+                   std::shared_ptr<IServicioImpresion> impresion)
+    : TThread(true, StackSize),
+      EspacioLibre(EspacioLibreCarpetaTrabajo),
+      ventana_(ventana),
+      impresion_(std::move(impresion)) {
+  if (!CreateSuspended) Start();
+}
+
+TSpooler::~TSpooler() {
+  Terminate();
+  WaitFor();
+}
+
+void TSpooler::Notificar(const std::function<void(IVentanaSpooler&)>& llamada) {
+  if (!ventana_) return;
+  // Checked on the main thread: the window asks the spooler to stop before
+  // it goes, so a stopped spooler never reaches a window that is gone.
+  TThread::Synchronize([&] {
+    if (!Terminated()) llamada(*ventana_);
+  });
+}
+
+void TSpooler::MostrarImprimiendo() {
+  Notificar([](IVentanaSpooler& v) { v.MostrarIconoSpooler(kHintImprimiendo, false); });
+}
+
+void TSpooler::MostrarErrorImpresion() {
+  Notificar([](IVentanaSpooler& v) { v.MostrarIconoSpooler(kHintErrorImpresion, true); });
+}
+
+void TSpooler::OcultarIcono() {
+  Notificar([](IVentanaSpooler& v) { v.OcultarIconoSpooler(); });
+}
+
+void TSpooler::VerificarEspacioDisco(int64_t espacioLibre) {
+  const bool bajo = espacioLibre < kEspacioLibreMinimo;
+  Notificar([bajo](IVentanaSpooler& v) { v.MostrarAvisoEspacioDisco(bajo); });
+}
+
+void TSpooler::Esperar(int32_t ms) {
+  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+  while (!Terminated()) {
+    const auto resta = fin - Reloj::now();
+    if (resta <= Reloj::duration::zero()) return;
+    std::this_thread::sleep_for(std::min<Reloj::duration>(resta, std::chrono::milliseconds(50)));
+  }
+}
+
+void TSpooler::Execute() {
+  while (!Terminated()) {
+    ErrorEnTrabajo = false;
+    bool hayImpresorasRed;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      hayImpresorasRed = !LocalPOS.Impresoras.empty();
+    }
+    if (hayImpresorasRed) ProcesarCola();
+
+    // A printing service that cannot tell the state is logged; the spooler
+    // goes on, so network printing keeps working.
+    try {
+      VigilarImpresora();
+    } catch (const std::exception& e) {
+      LogDebug(std::string("Exception TSpooler.Execute: ") + e.what());
+    } catch (...) {
+      LogDebug("Exception TSpooler.Execute: error desconocido");
+    }
+
+    const int64_t espacio = EspacioLibre ? EspacioLibre() : -1;
+    if (espacio < kEspacioLibreMinimo) VerificarEspacioDisco(espacio);
+
+    Esperar(EsperaCicloMs);
+    if (Terminated()) break;
+
+    if (!ErrorEnTrabajo && !errorImpresora_)
+      OcultarIcono();
+    else if (imprimiendo_)
+      MostrarImprimiendo();
+    else if (errorImpresora_)
+      MostrarErrorImpresion();
+  }
+}
+
+void TSpooler::VigilarImpresora() {
+  if (!impresion_) return;
+  std::vector<std::string> nombres;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    const TrecPOS& c = LocalPOS;
+    nombres = {c.Impresora,  c.Comandera1, c.Comandera2, c.Comandera3, c.Comandera4,
+               c.Comandera5, c.Comandera6, c.Comandera7, c.Comandera8, c.Comandera9};
+  }
+  for (const std::string& nombre : nombres) {
+    if (nombre.empty() || !impresion_->ExisteImpresora(nombre)) continue;
+    const TEstadoImpresora estado = impresion_->EstadoImpresora(nombre);
+    imprimiendo_ = estado == TEstadoImpresora::Imprimiendo;
+    errorImpresora_ = estado != TEstadoImpresora::Lista && estado != TEstadoImpresora::Imprimiendo;
+    return;
+  }
+}
+
+void TSpooler::ProcesarCola() {
+  std::vector<std::string> trabajos;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(CarpetaSpooler(), ec), fin; !ec && it != fin; it.increment(ec)) {
+    const std::string nombre = it->path().filename().string();
+    if (nombre.size() > 4 && nombre.compare(nombre.size() - 4, 4, ".tmp") == 0 && it->is_regular_file(ec))
+      trabajos.push_back(it->path().string());
+  }
+  // The names carry the creation time, so the oldest job goes first.
+  std::sort(trabajos.begin(), trabajos.end());
+  for (const std::string& t : trabajos) {
+    if (Terminated()) return;
+    Print(t);
+  }
+}
+
+// Delivers one job: reads it, connects to its host on the printers' port,
+// sends the bytes, waits for the printer to take them and deletes the job. A
+// failure marks the job "Error" (it is tried again in the next cycle) and is
+// logged. A job without host or data is left as it is.
+void TSpooler::Print(const std::string& archivo) {
+  std::error_code ec;
+  if (!std::filesystem::exists(archivo, ec)) return;
+  MostrarImprimiendo();
+  ErrorEnTrabajo = false;
+
+  json trabajo;
+  bool leido = false;
+  try {
+    trabajo = json::parse(LeerArchivoCompleto(archivo));
+    leido = true;
+    if (!trabajo.is_object() || !trabajo.contains("host") || !trabajo.contains("data")) return;
+    const std::string host = trabajo["host"].get<std::string>();
+    const std::string datos = DesdeBase64(trabajo["data"].get<std::string>());
+    int32_t puerto;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      puerto = LocalPOS.PuertoImpresorasRed > 0 ? LocalPOS.PuertoImpresorasRed : kPuertoImpresoraRed;
+    }
+
+    int fd = -1;
+    try {
+      fd = Conectar(host, puerto, EsperaConexionMs);
+    } catch (const std::exception& e) {
+      MostrarErrorImpresion();
+      ErrorEnTrabajo = true;
+      Esperar(EsperaFalloMs);
+      throw Exception("No se puede conectar a " + host + " - " + e.what());
+    }
+    Descriptor socket(fd);
+    if (!EsperarEscritura(fd, EsperaConexionMs) || !EnviarTodo(fd, datos)) {
+      MostrarErrorImpresion();
+      ErrorEnTrabajo = true;
+      Esperar(EsperaFalloMs);
+      throw Exception("No se puede escribir en " + host + " en el puerto " + std::to_string(puerto));
+    }
+    // The printer reads at its own pace; closing at once may cut it short.
+    Esperar(EsperaTrasEnvioMs);
+    Esperar(EsperaTrasEnvioMs);
+    socket.Cerrar();
+    std::filesystem::remove(archivo, ec);
+  } catch (const std::exception& e) {
+    try {
+      // A file that is not JSON is left as it is: there is nothing to mark.
+      if (leido && trabajo.is_object() && std::filesystem::exists(archivo, ec)) {
+        trabajo["status"] = "Error";
+        EscribirArchivoSeguro(archivo, trabajo.dump(-1, ' ', false, json::error_handler_t::replace), 0600,
+                              "trabajo de impresión");
+      }
+      LogDebug(std::string("Exception TSpooler.Print: ") + e.what());
+    } catch (...) {
+    }
+  }
+}

@@ -1,0 +1,405 @@
+#include "servicios/uTokenThread.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uTelemetria.h"
+#include "data/api/uClienteApi.h"
+#include "data/api/uPeticionesApi.h"
+#include "data/uConexion.h"
+#include "data/uEjecutarQuery.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/Json.h"
+#include "platform/TSQLQuery.h"
+#include "platform/TSQLite3Connection.h"
+
+using nlohmann::ordered_json;
+
+TEnlacesTokenThread EnlacesTokenThread;
+
+namespace {
+
+constexpr const char* kLoginFallido = "login failed";
+
+std::string Recortado(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
+  return s.substr(a, b - a);
+}
+
+// A plain text of LocalPOS shared with other threads, read and written under
+// the context's lock.
+std::string LeerPOS(const std::string& campo) {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  return campo;
+}
+void EscribirPOS(std::string& campo, const std::string& valor) {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  campo = valor;
+}
+std::string LeerConfig(const std::string& campo) {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return campo;
+}
+
+void Credenciales(std::string& usuario, std::string& password) {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  usuario = LocalPOS.lastuser;
+  password = LocalPOS.lastpass;
+}
+
+// A Mercado Pago client with the company's credentials; raises while the
+// payment unit has not provided one.
+std::unique_ptr<IClienteMercadoPagoToken> ClienteMP() {
+  if (!EnlacesTokenThread.CrearClienteMercadoPago) throw Exception("Cliente de Mercado Pago no disponible");
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  auto cliente = EnlacesTokenThread.CrearClienteMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret,
+                                                            LocalPOS.mpAccess_token, LocalPOS.mpUser_id);
+  if (!cliente) throw Exception("Cliente de Mercado Pago no disponible");
+  return cliente;
+}
+
+std::string Mensaje(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return x.what();
+  } catch (...) {
+    return "error desconocido";
+  }
+}
+
+// Runs one step; its error goes to the debug log behind `prefijo`.
+void Paso(const char* prefijo, const std::function<void()>& paso) {
+  try {
+    paso();
+  } catch (...) {
+    LogDebug(prefijo + Mensaje(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+int64_t MinutosEntre(TDateTime a, TDateTime b) {
+  const int64_t ms = std::llround(std::fabs(a - b) * 86400000.0);
+  return ms / 60000;
+}
+
+// ---------------------------------------------------------------------------
+// Thread
+
+TTokenThread::TTokenThread(bool CreateSuspended) : TThread(true, 4 * 1024 * 1024) {
+  if (!CreateSuspended) Start();
+}
+
+TTokenThread::~TTokenThread() {
+  Terminate();
+  WaitFor();
+}
+
+void TTokenThread::Pasada() {
+  Paso("Exception token Kestrova: ", [this] { VerificarTokenAPI(*this); });
+  Paso("Exception token MP: ", [this] { VerificarMercadoPago(*this); });
+  Paso("Exception token PedidosYA: ", [this] { VerificarTokenPedidosYa(*this); });
+  Paso("Exception CargarSystemInfo: ", [this] { CargarSystemInfo(this); });
+  Paso("Exception LoginAfipWSFE: ", [this] {
+    if (LocalPOS.iTipoPV == 3 && !AfipConectado && EnlacesTokenThread.LoginAfipWSFE)
+      AfipConectado = EnlacesTokenThread.LoginAfipWSFE();
+  });
+  Paso("Exception QR Bind: ", [this] { VerificarQRBind(*this); });
+}
+
+void TTokenThread::Execute() {
+  PVAnterior = LeerPOS(LocalPOS.idPV);
+  AfipConectado = false;
+  LocalPOS.TokenMPDesdeApi = false;
+  // Both handle their own errors; the guard only keeps the thread alive.
+  Paso("Exception token clima: ", [] { ObtenerTokenClima(); });
+  Paso("Exception billetes: ", [] { ObtenerBilletesDesdeApi(); });
+  while (!Terminated()) {
+    Pasada();
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(IntervaloMs);
+    while (!Terminated() && std::chrono::steady_clock::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cloud API token
+
+void VerificarTokenAPI(TTokenThread& hilo) {
+  std::string usuario, password;
+  Credenciales(usuario, password);
+  if (Recortado(usuario).empty() || Recortado(password).empty()) return;
+  if (MinutosEntre(LocalPOS.VencimientoTokenAPI, hilo.Reloj()) <= 10 || LocalPOS.TokenAPI.empty())
+    RenovarTokenAPI(hilo);
+}
+
+void RenovarTokenAPI(TTokenThread&) {
+  try {
+    std::string usuario, password, token, error;
+    Credenciales(usuario, password);
+    ObtenerToken(token, usuario, password, error);
+    LocalPOS.TokenAPI = token;
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception de token Kestrova: ") + e.what());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mercado Pago
+
+void VerificarMercadoPago(TTokenThread& hilo) {
+  const std::string pv = LeerPOS(LocalPOS.idPV);
+  const bool cambioPV = pv != hilo.PVAnterior;
+  if (cambioPV) LocalPOS.QRMercadoPago = "";
+  std::string clientId, clientSecret, accessToken, userId;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    clientId = Recortado(LocalPOS.mpClient_id);
+    clientSecret = Recortado(LocalPOS.mpClient_secret);
+    accessToken = Recortado(LocalPOS.mpAccess_token);
+    userId = Recortado(LocalPOS.mpUser_id);
+  }
+  if (!clientId.empty() && !clientSecret.empty()) {
+    if (MinutosEntre(LocalPOS.TokenMPObtenido, hilo.Reloj()) <= 10 || accessToken.empty() || cambioPV) {
+      ObtenerTokenMercadoPago(hilo);
+      if (!LeerPOS(LocalPOS.mpAccess_token).empty()) {
+        VerificarStoreMP(hilo);
+        VerificarPOSMercadoPago(hilo);
+        ObtenerQRMercadoPago(hilo);
+        ObtenerEmpresaMercadoPago(hilo);
+      }
+    }
+    hilo.PVAnterior = pv;
+  } else if (!accessToken.empty() && !userId.empty()) {
+    ObtenerTokenMercadoPagoDesdeApi(hilo);
+    VerificarStoreMP(hilo);
+    VerificarPOSMercadoPago(hilo);
+    ObtenerQRMercadoPago(hilo);
+    ObtenerEmpresaMercadoPago(hilo);
+    hilo.PVAnterior = pv;
+  }
+}
+
+void ObtenerTokenMercadoPago(TTokenThread&) {
+  try {
+    if (!LeerPOS(LocalPOS.mpAccess_token).empty()) return;
+    auto mp = ClienteMP();
+    if (mp->ObtenerAccessToken()) {
+      const std::string token = mp->AccessToken(), usuario = mp->UserId();
+      {
+        std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+        LocalPOS.mpAccess_token = token;
+        LocalPOS.mpUser_id = usuario;
+      }
+      LogDebug("Token recibido MP userid(" + usuario + ")");
+    } else {
+      {
+        std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+        LocalPOS.mpAccess_token.clear();
+        LocalPOS.mpUser_id.clear();
+      }
+      LogDebug("Error de token MP. Token limpiado.");
+    }
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception de token MP: ") + e.what());
+  }
+}
+
+void ObtenerTokenMercadoPagoDesdeApi(TTokenThread&) {
+  try {
+    if (LocalPOS.TokenMPDesdeApi) return;
+    std::string error;
+    const std::string token = AsegurarToken(error);
+    ordered_json cuerpo = ordered_json::object();
+    cuerpo["idempresa"] = LeerPOS(LocalPOS.idEmpresa);
+    TClienteHttp cliente;
+    PrepararClienteHttpJson(cliente);
+    cliente.EstablecerCabecera("Authorization", token);
+    cliente.Post(BaseApi() + "Empresas/ObtenermpAccessToken", JsonATexto(cuerpo));
+    if (cliente.Estado() < 200 || cliente.Estado() > 299)
+      throw Exception("Empresas/ObtenermpAccessToken: " + std::to_string(cliente.Estado()));
+    // The parser's own message would quote the answer, which carries a token.
+    const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
+    if (!respuesta) throw Exception("Empresas/ObtenermpAccessToken: la respuesta no es JSON");
+    if (respuesta->is_object() && respuesta->contains("mpAccess_token")) {
+      const ordered_json& v = (*respuesta)["mpAccess_token"];
+      EscribirPOS(LocalPOS.mpAccess_token, v.is_string() ? v.get<std::string>() : v.dump());
+      LocalPOS.TokenMPDesdeApi = true;
+      LogDebug("Verificado token MercadoPago");
+    }
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception de token MercadoPago: ") + e.what());
+  }
+}
+
+void VerificarStoreMP(TTokenThread&) {
+  try {
+    auto mp = ClienteMP();
+    const std::string sucursal = LeerPOS(LocalPOS.idSucursal);
+    if (mp->BuscarSucursal(sucursal) == "-1") mp->CrearSucursal(sucursal);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception al Verificar Store MP: ") + e.what());
+  }
+}
+
+void VerificarPOSMercadoPago(TTokenThread& hilo) {
+  LogTiempo("Iniciando VerificarPOSMercadoPago");
+  std::unique_ptr<TSQLite3Connection> conexion;
+  struct Cierre {
+    std::unique_ptr<TSQLite3Connection>& c;
+    ~Cierre() { CerrarConexion(c); }
+  } cierre{conexion};
+  if (!CrearConexion(conexion)) throw Exception("No se puede conectar a la BD.");
+  std::vector<int32_t> pvs;
+  TSQLTransaction transaccion(conexion.get());
+  TSQLQuery consulta(conexion.get(), &transaccion);
+  const auto error = EjecutarConReintentos([&] {
+    consulta.Close();
+    pvs.clear();
+    consulta.SetSQL("SELECT DISTINCT idPV FROM PuntosVenta ORDER BY idPV");
+    consulta.Open();
+    for (consulta.First(); !consulta.Eof(); consulta.Next()) pvs.push_back(consulta.FieldByName("idPV").AsInteger());
+  });
+  consulta.Close();
+  if (error) throw Exception("Error al consultar PVs: " + *error);
+
+  auto mp = ClienteMP();
+  for (const int32_t n : pvs) {
+    const std::string pv = std::to_string(n);
+    LogTiempo("Verificando PV " + pv);
+    if (mp->ObtenerPOS(n) != "-1") {
+      LogTiempo("POS MP " + pv + " ya existe.");
+      continue;
+    }
+    LogTiempo("POS MP " + pv + " no encontrado: Creando POS.");
+    if (mp->CrearPOS(n))
+      LogTiempo("POS MP " + pv + " creado.");
+    else
+      LogTiempo("Error al crear POS MP " + pv + ".");
+  }
+  ObtenerQRMercadoPago(hilo);
+  LogTiempo("Finalizado VerificarPOSMercadoPago");
+}
+
+void ObtenerQRMercadoPago(TTokenThread&) {
+  try {
+    if (!LocalPOS.QRMercadoPago.empty()) return;
+    auto mp = ClienteMP();
+    const std::string qr = mp->ObtenerQRCodigo(LeerPOS(LocalPOS.idPV));
+    LocalPOS.QRMercadoPago = qr;
+    LogDebug("Obtener QR: " + qr);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception de QR: ") + e.what());
+  }
+}
+
+void ObtenerEmpresaMercadoPago(TTokenThread&) {
+  try {
+    if (!LocalPOS.EmpresaMercadoPago.empty()) return;
+    auto mp = ClienteMP();
+    const std::string nombre = mp->ObtenerNombreEmpresa();
+    LocalPOS.EmpresaMercadoPago = nombre;
+    LogDebug("Obtener empresa MP: " + nombre);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception obtener empresa MP: ") + e.what());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Delivery platform
+
+void VerificarTokenPedidosYa(TTokenThread& hilo) {
+  const std::string usuario = LeerConfig(LocalPOS.UsuarioPedidosYA);
+  const std::string password = LeerConfig(LocalPOS.PasswordPedidosYA);
+  if (Recortado(usuario).empty() || Recortado(password).empty() || !LocalPOS.TokenPedidosYa.empty()) return;
+  ObtenerTokenPedidosYa(hilo);
+}
+
+void ObtenerTokenPedidosYa(TTokenThread&) {
+  try {
+    std::string base, secreto, usuario, password;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      base = LocalPOS.URLPedidosYa;
+      secreto = LocalPOS.ClientSecretPedidosYa;
+      usuario = LocalPOS.UsuarioPedidosYA;
+      password = LocalPOS.PasswordPedidosYA;
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    ordered_json cuerpo = ordered_json::object();
+    cuerpo["client_id"] = "desktop_app";
+    cuerpo["client_secret"] = secreto;
+    cuerpo["username"] = usuario;
+    cuerpo["password"] = password;
+    TClienteHttp cliente;
+    cliente.EstablecerCabecera("Content-Type", "application/json");
+    cliente.EstablecerCabecera("Accept", "application/json");
+    cliente.Post(base + "/v3/users/login", JsonATexto(cuerpo));
+    const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
+    if (!respuesta || !respuesta->is_object()) return;
+    const auto acceso = respuesta->find("access");
+    if (acceso == respuesta->end() || !acceso->is_object()) return;
+    const auto token = acceso->find("token");
+    if (token != acceso->end() && token->is_string()) LocalPOS.TokenPedidosYa = token->get<std::string>();
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Exception de token PedidosYA: ") + e.what());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bank QR codes
+
+void VerificarQRBind(TTokenThread&) {
+  try {
+    std::string pv, sucursal;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      if (LocalPOS.sQRBindComercio.empty() || (!LocalPOS.sQRBindSucursal.empty() && !LocalPOS.sQRBindCodigoCaja.empty()))
+        return;
+      pv = LocalPOS.idPV;
+      sucursal = LocalPOS.idSucursal;
+    }
+    std::string token = LocalPOS.TokenAPI.Get();
+    if (token.empty() || token == kLoginFallido) {
+      std::string usuario, password, error;
+      Credenciales(usuario, password);
+      ObtenerToken(token, usuario, password, error);
+      LocalPOS.TokenAPI = token;
+      if (token.empty() || token == kLoginFallido) return;
+    }
+    ordered_json cuerpo = ordered_json::object();
+    cuerpo["idPV"] = std::stoll(pv);
+    cuerpo["idSucursal"] = std::stoll(sucursal);
+    TClienteHttp cliente;
+    PrepararClienteHttpJson(cliente);
+    cliente.EstablecerCabecera("Authorization", token);
+    cliente.Post(BaseApi() + "PuntosVenta/verificarQRBindCaja", JsonATexto(cuerpo));
+    const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
+    if (!respuesta || !respuesta->is_object()) return;
+    for (const char* campo : {"sQRBindCodigoCaja", "sQRBindComercio", "sQRBindSucursal"}) {
+      const auto it = respuesta->find(campo);
+      if (it == respuesta->end()) return;
+      const std::string valor = it->is_string() ? it->get<std::string>() : it->dump();
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      if (std::string(campo) == "sQRBindCodigoCaja")
+        LocalPOS.sQRBindCodigoCaja = valor;
+      else if (std::string(campo) == "sQRBindComercio")
+        LocalPOS.sQRBindComercio = valor;
+      else
+        LocalPOS.sQRBindSucursal = valor;
+    }
+  } catch (...) {
+    // Errors are ignored: the codes are asked for again on the next pass.
+  }
+}
