@@ -122,10 +122,10 @@ bool TInformarCAEAThread::BuscarPendiente() {
   return true;
 }
 
-int64_t TInformarCAEAThread::BuscarUltimoInformado() {
+int64_t TInformarCAEAThread::BuscarUltimoInformado(int32_t idPVCAEA) {
   qUltimo_->Close();
   qUltimo_->ParamByName("idPV").SetAsInteger(LocalPOS.IdPVActual);
-  qUltimo_->ParamByName("idPVCAEA").SetAsInteger(ObtenerPVCAEA());
+  qUltimo_->ParamByName("idPVCAEA").SetAsInteger(idPVCAEA);
   qUltimo_->ParamByName("idTipoDoc").SetAsString(pendiente_->idTipoDoc);
   qUltimo_->Open();
   if (qUltimo_->IsEmpty() || qUltimo_->FieldByName("idNumDoc").IsNull()) return 0;
@@ -134,7 +134,8 @@ int64_t TInformarCAEAThread::BuscarUltimoInformado() {
 
 void TInformarCAEAThread::InformarPendientes() {
   if (!pendiente_) return;
-  const int64_t ultimoLocal = BuscarUltimoInformado();
+  const int32_t idPVCAEA = ObtenerPVCAEA();
+  const int64_t ultimoLocal = BuscarUltimoInformado(idPVCAEA);
 
   // The number is checked only with the company's tax id as a number: a
   // made-up one would be sent otherwise.
@@ -148,7 +149,7 @@ void TInformarCAEAThread::InformarPendientes() {
   std::string token, sign;
   Cliente->TicketAcceso(token, sign);
   const TUltimoAutorizado ultimo =
-      Cliente->ConsultarUltimoAutorizado(*cuit, token, sign, ObtenerPVCAEA(), pendiente_->idTipoDoc);
+      Cliente->ConsultarUltimoAutorizado(*cuit, token, sign, idPVCAEA, pendiente_->idTipoDoc);
   if (ultimo.ok && ultimo.Numero > 0 && ultimo.Numero != ultimoLocal) {
     LogInformes("Último error: el número del ultimo comprobante informado (" + std::to_string(ultimoLocal) +
                 ") no coincide con el número del ultimo informado en ARCA (" + std::to_string(ultimo.Numero) + ").");

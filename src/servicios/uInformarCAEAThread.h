@@ -89,8 +89,9 @@ class TInformarCAEAThread : public TThread {
  private:
   // The pending sale, the oldest first; false when none is left.
   bool BuscarPendiente();
-  // The number of the last sale informed with the pending sale's type.
-  int64_t BuscarUltimoInformado();
+  // The number of the last sale informed with the pending sale's type under
+  // the point of sale's advance-code number; 0 when none.
+  int64_t BuscarUltimoInformado(int32_t idPVCAEA);
   void InformarPendientes();
   void InformarVentaActual();
   bool Detener() const { return HuboError.load() || Terminated(); }
