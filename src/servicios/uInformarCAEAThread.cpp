@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLite3Connection.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ TAvisosInformarCAEA gAvisos;
 
 std::string Ahora() { return FechaHoraATexto(Now()); }
 
-std::string MensajeDe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "Error desconocido";
-  }
-}
 
 // Runs one of the icon notifications on the main thread; a failure of the
 // window never stops the informing.

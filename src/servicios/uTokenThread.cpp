@@ -20,6 +20,7 @@
 #include "platform/Json.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLite3Connection.h"
+#include "platform/TextoAscii.h"
 
 using nlohmann::ordered_json;
 
@@ -68,22 +69,13 @@ std::unique_ptr<IClienteMercadoPagoToken> ClienteMP() {
   return cliente;
 }
 
-std::string Mensaje(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "error desconocido";
-  }
-}
 
 // Runs one step; its error goes to the debug log behind `prefijo`.
 void Paso(const char* prefijo, const std::function<void()>& paso) {
   try {
     paso();
   } catch (...) {
-    LogDebug(prefijo + Mensaje(std::current_exception()));
+    LogDebug(prefijo + MensajeDe(std::current_exception()));
   }
 }
 

@@ -28,51 +28,21 @@ using nlohmann::ordered_json;
 
 // The echo server of tests/support on a free loopback port; stopped (by its
 // process id) when the object goes away.
-class ServidorEco {
+class ServidorEco : public ServidorDePrueba {
  public:
-  explicit ServidorEco(const std::string& cert = "", const std::string& clave = "") {
-    std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
-    if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
-    int tubo[2];
-    if (pipe(tubo) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-    pid_ = LanzarProceso(args, &acciones);
-    posix_spawn_file_actions_destroy(&acciones);
-    close(tubo[1]);
-    if (pid_ < 0) {
-      close(tubo[0]);
-      throw std::runtime_error("no se pudo iniciar python3");
-    }
-
-    // Wait (at most ten seconds) for the line "PUERTO <n>".
-    const std::string salida = LeerSalidaHasta(
-        tubo[0], [](const std::string& texto) { return texto.find('\n') != std::string::npos; },
-        std::chrono::seconds(10));
-    close(tubo[0]);
-    if (salida.rfind("PUERTO ", 0) != 0) {
-      Detener();
-      throw std::runtime_error("el servidor de eco no informó su puerto");
-    }
-    puerto_ = std::stoi(salida.substr(7));
-  }
-  ~ServidorEco() { Detener(); }
-  ServidorEco(const ServidorEco&) = delete;
-  ServidorEco& operator=(const ServidorEco&) = delete;
+  explicit ServidorEco(const std::string& cert = "", const std::string& clave = "")
+      : ServidorDePrueba(Argumentos(cert, clave)) {}
 
   std::string Url(const std::string& ruta, const std::string& esquema = "http") const {
-    return esquema + "://127.0.0.1:" + std::to_string(puerto_) + ruta;
+    return esquema + "://127.0.0.1:" + std::to_string(Puerto()) + ruta;
   }
-  int Puerto() const { return puerto_; }
 
  private:
-  void Detener() { TerminarProceso(pid_); }
-  pid_t pid_ = -1;
-  int puerto_ = 0;
+  static std::vector<std::string> Argumentos(const std::string& cert, const std::string& clave) {
+    std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
+    if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
+    return args;
+  }
 };
 
 class ClienteHttpTest : public testing::Test {

@@ -42,33 +42,12 @@ using nlohmann::ordered_json;
 
 // ------------------------------------------------------------ file server
 
-class ServidorArchivos {
+class ServidorArchivos : public ServidorDePrueba {
  public:
-  ServidorArchivos() {
-    int tubo[2];
-    if (pipe(tubo) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-    pid_ = LanzarProceso({"python3", KESTROVA_TEST_SUPPORT_DIR "/../servicios/servidor_archivos.py", "--puerto", "0"},
-                         &acciones);
-    posix_spawn_file_actions_destroy(&acciones);
-    close(tubo[1]);
-    const std::string salida = LeerSalidaHasta(
-        tubo[0], [](const std::string& t) { return t.find('\n') != std::string::npos; }, std::chrono::seconds(10));
-    close(tubo[0]);
-    if (salida.rfind("PUERTO ", 0) != 0) {
-      TerminarProceso(pid_);
-      throw std::runtime_error("el servidor de archivos no informó su puerto");
-    }
-    puerto_ = std::stoi(salida.substr(7));
-  }
-  ~ServidorArchivos() { TerminarProceso(pid_); }
+  ServidorArchivos()
+      : ServidorDePrueba({"python3", KESTROVA_TEST_SUPPORT_DIR "/../servicios/servidor_archivos.py", "--puerto", "0"}) {}
 
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(Puerto()); }
   std::string Url(const std::string& ruta) const { return Base() + ruta; }
 
   // The requests so far: [{"ruta", "agente"}].
@@ -82,10 +61,6 @@ class ServidorArchivos {
     for (const auto& p : Peticiones()) n += p["ruta"] == ruta;
     return n;
   }
-
- private:
-  pid_t pid_ = -1;
-  int puerto_ = 0;
 };
 
 std::string Resumen(const std::string& texto, const EVP_MD* md) {

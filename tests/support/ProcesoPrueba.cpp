@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 extern char** environ;
@@ -85,4 +86,30 @@ void TerminarProceso(pid_t& pid) {
     }
   }
   pid = -1;
+}
+
+ServidorDePrueba::ServidorDePrueba(std::vector<std::string> args) {
+  int tubo[2];
+  if (pipe(tubo) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t acciones;
+  posix_spawn_file_actions_init(&acciones);
+  posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+  posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+  pid_ = LanzarProceso(std::move(args), &acciones);
+  posix_spawn_file_actions_destroy(&acciones);
+  close(tubo[1]);
+  if (pid_ < 0) {
+    close(tubo[0]);
+    throw std::runtime_error("no se pudo iniciar el servidor de prueba");
+  }
+  const std::string salida = LeerSalidaHasta(
+      tubo[0], [](const std::string& t) { return ValorDeLinea(t, "PUERTO") != 0; }, std::chrono::seconds(10));
+  close(tubo[0]);
+  puerto_ = ValorDeLinea(salida, "PUERTO");
+  if (puerto_ == 0) {
+    TerminarProceso(pid_);
+    throw std::runtime_error("el servidor de prueba no informó su puerto");
+  }
 }

@@ -30,3 +30,21 @@ int ValorDeLinea(const std::string& texto, const std::string& clave);
 // Stops the process: SIGTERM, then SIGKILL when it has not ended within
 // three seconds; reaps it and sets `pid` to -1. Nothing when `pid` <= 0.
 void TerminarProceso(pid_t& pid);
+
+// A server of the tests (a Python script that prints "PUERTO <n>" once it
+// listens on 127.0.0.1): started with stdin on /dev/null, its port read
+// within ten seconds, stopped when the object goes away. Throws
+// std::runtime_error when it cannot be started or names no port.
+class ServidorDePrueba {
+ public:
+  explicit ServidorDePrueba(std::vector<std::string> args);
+  ~ServidorDePrueba() { TerminarProceso(pid_); }
+  ServidorDePrueba(const ServidorDePrueba&) = delete;
+  ServidorDePrueba& operator=(const ServidorDePrueba&) = delete;
+
+  int Puerto() const { return puerto_; }
+
+ private:
+  pid_t pid_ = -1;
+  int puerto_ = 0;
+};
