@@ -82,6 +82,7 @@ class ConfigBase : public testing::Test {
     Logger().ClearChannels();
     EnlacesConfiguracion = {};
     CuentaActual = "";
+    PerfilLite = "kestrovalite";
   }
 
   bool Registrado(const std::string& linea) const {
