@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QThread>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -112,13 +113,16 @@ void TThread::WaitFor() {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr || QThread::currentThread() != app->thread()) {
     hilo_->wait();
-    return;
+  } else {
+    // On the main thread: serve the calls workers post to it while waiting,
+    // and nothing else (no user input, no timers), as the thread may be one
+    // of those waiting for such a call.
+    while (!hilo_->wait(QDeadlineTimer(5))) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
   }
-  // On the main thread: serve the calls workers post to it while waiting,
-  // and nothing else (no user input, no timers), as the thread may be one of
-  // those waiting for such a call.
-  while (!hilo_->wait(QDeadlineTimer(5))) QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
-  QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+  // Pairs with the store at the end of the run: everything the thread did is
+  // visible here, also to tools that cannot see inside Qt's own wait.
+  (void)finished_.load(std::memory_order_acquire);
 }
 
 void TThread::SetOnTerminate(std::function<void(TThread*)> manejador) {
@@ -154,7 +158,7 @@ void TThread::Correr() {
       if (!fatalException_) fatalException_ = std::current_exception();
     }
   }
-  finished_.store(true);
+  finished_.store(true, std::memory_order_release);
   if (liberar) delete this;
 }
 
@@ -176,21 +180,28 @@ void TThread::Synchronize(const std::function<void()>& llamada) {
     return;
   }
   std::exception_ptr error;
-  bool hecha = false;
+  // The worker's writes before the call are ordered before it (enviada), and
+  // the call's effects before the worker goes on (hecha), also for tools that
+  // cannot see inside Qt's blocking connection.
+  std::atomic<bool> hecha{false};
+  std::atomic<bool> enviada{false};
+  enviada.store(true, std::memory_order_release);
   QMetaObject::invokeMethod(
       app,
       [&] {
-        hecha = true;
+        (void)enviada.load(std::memory_order_acquire);
         try {
           llamada();
         } catch (...) {
           error = std::current_exception();
         }
+        hecha.store(true, std::memory_order_release);
       },
       Qt::BlockingQueuedConnection);
   // The application can go away with the call still posted: the wait then
   // ends without the call having run.
-  if (!hecha) throw Exception("La aplicación terminó antes de atender una llamada del hilo");
+  if (!hecha.load(std::memory_order_acquire))
+    throw Exception("La aplicación terminó antes de atender una llamada del hilo");
   if (error) std::rethrow_exception(error);
 }
 
