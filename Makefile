@@ -16,8 +16,13 @@ build: setup
 	cmake -S . -B build/run $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TESTS=OFF -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/run --target kestrova -j $(JOBS)
 
+# The program runs against the local stand-in of the cloud API (demo company;
+# login admin@demo / admin), started here and stopped when the program ends.
+NUBE_PUERTO ?= 3000
 run: build
-	./build/run/src/kestrova
+	@python3 tests/support/nube/nube.py --puerto $(NUBE_PUERTO) --datos tests/support/nube/demo.json --silencioso & \
+	  nube=$$!; trap 'kill $$nube 2>/dev/null' EXIT; \
+	  KESTROVA_URLAPI=http://127.0.0.1:$(NUBE_PUERTO)/api/ ./build/run/src/kestrova
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
 test: setup

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "core/uArchivoConfiguracion.h"
 #include "data/uInicioDatos.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     try {
       InicializarCapaDatos();
       EnlacesConfiguracion.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
+      LocalPOS.URLApi = DireccionApiPorDefecto();
     } catch (const std::exception& e) {
       LogError(std::string("InicializarCapaDatos: ") + e.what());
     }

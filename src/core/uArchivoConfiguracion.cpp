@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -202,8 +203,21 @@ std::string PerfilActual() {
   return cuenta.empty() ? std::string("local") : Minusculas(cuenta);
 }
 
+}  // namespace
+
+std::string DireccionApiPorDefecto() {
+  // A development run points the program at a local stand-in of the cloud.
+  const char* local = std::getenv("KESTROVA_URLAPI");
+  return local != nullptr && *local != '\0' ? local : "https://api.kestrova.com/api/";
+}
+
+namespace {
+
 // Fills the catalogue; the order is the reading order.
+
 std::vector<TClaveConfiguracion> ArmarCatalogo() {
+  // Defaults are kept as C texts for the life of the program.
+  static const std::string kUrlApi = DireccionApiPorDefecto();
   auto flag = [](const char* n, bool C::*f, bool porDefecto, int uso = kAmbos) {
     return TClaveConfiguracion{n, f, porDefecto ? "T" : "F", uso};
   };
@@ -468,7 +482,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       flag("LimpiarDatosAlIniciar", &C::LimpiarDatosAlIniciar, false),
 
       // 15. The maker's cloud service.
-      texto("URLApi", &C::URLApi, "https://api.kestrova.com/api/"),
+      texto("URLApi", &C::URLApi, kUrlApi.c_str()),
       texto("URLWeb", &C::URLWeb, "https://www.kestrova.com"),
       texto("CertificadosCAApi", &C::CertificadosCAApi),
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),

@@ -158,3 +158,8 @@ const std::vector<TClaveConfiguracion>& CatalogoConfiguracion();
 // A protected value as stored, turned back (see the .cpp for how a plain
 // value of an older file is told apart).
 std::string LeerTextoProtegido(const std::string& guardado);
+
+// The API base used when the settings file names none: the environment's
+// KESTROVA_URLAPI when set (a development run against a local stand-in),
+// else the maker's cloud.
+std::string DireccionApiPorDefecto();
