@@ -8,6 +8,8 @@
 // stores the same rows, already parsed, as one download batch: the storing
 // side alone, without the stand-in's serving time.
 #include <benchmark/benchmark.h>
+
+#include "EmpresaBench.h"
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,33 +85,13 @@ bool SembrarNube(const NubePrueba& nube) {
   return waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
-// A company database of its own in a fresh data folder, opened as the shared
-// connection, as after login.
-class Base {
+// The company database with the product table and its bare copy.
+class Base : public EmpresaBench {
  public:
   Base() {
-    char plantilla[] = "/tmp/kestrova-bench-XXXXXX";
-    carpeta_ = mkdtemp(plantilla);
-    setenv("XDG_CONFIG_HOME", carpeta_.c_str(), 1);
-    dmConnection.DataModuleCreate();
-    dmConnection.CargarLibreria();
-    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
-    CuentaActual = "empresa";
-    CrearConexionGlobal();
     EjecutarSQLDirecto(ConexionGlobal.get(), std::string("CREATE TABLE Productos ") + kColumnas);
     EjecutarSQLDirecto(ConexionGlobal.get(), std::string("CREATE TABLE ProductosCrudo ") + kColumnas);
   }
-  ~Base() {
-    LiberarConexionGlobal();
-    dmConnection.ArchivoBaseDatos = "";
-    CuentaActual = "";
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta_, ec);
-  }
-  sqlite3* Handle() const { return ConexionGlobal->Handle(); }
-
- private:
-  std::string carpeta_;
 };
 
 // The same rows with one prepared statement in one transaction.

@@ -2,6 +2,8 @@
 // commit of the shared transaction) beside sqlite3_exec of the same statement
 // on the same shared connection, in autocommit.
 #include <benchmark/benchmark.h>
+
+#include "EmpresaBench.h"
 #include <sqlite3.h>
 
 #include <chrono>
@@ -17,30 +19,13 @@ namespace {
 
 const char* const kInsert = "INSERT INTO Ventas(sCliente, rTotal) VALUES ('Consumidor final', 123.45)";
 
-// A company database of its own in a fresh data folder, opened as the shared
-// connection, as after login.
-class Base {
+// The company database with the table of the statements.
+class Base : public EmpresaBench {
  public:
   Base() {
-    char plantilla[] = "/tmp/kestrova-bench-XXXXXX";
-    carpeta_ = mkdtemp(plantilla);
-    setenv("XDG_CONFIG_HOME", carpeta_.c_str(), 1);
-    dmConnection.DataModuleCreate();
-    dmConnection.CargarLibreria();
-    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
-    CrearConexionGlobal();
     EjecutarSQLDirecto(ConexionGlobal.get(),
                        "CREATE TABLE Ventas(id INTEGER PRIMARY KEY, sCliente TEXT, rTotal REAL)");
   }
-  ~Base() {
-    LiberarConexionGlobal();
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta_, ec);
-  }
-  sqlite3* Handle() const { return ConexionGlobal->Handle(); }
-
- private:
-  std::string carpeta_;
 };
 
 void Insertar(benchmark::State& state) {

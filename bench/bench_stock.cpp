@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "EmpresaBench.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
@@ -44,29 +45,15 @@ std::string Estampa(int dias) {
   return b;
 }
 
-class BaseStock {
+class BaseStock : public EmpresaBench {
  public:
   explicit BaseStock(bool indices) {
-    char plantilla[] = "/tmp/kestrova-bench-XXXXXX";
-    carpeta_ = mkdtemp(plantilla);
-    setenv("XDG_CONFIG_HOME", carpeta_.c_str(), 1);
-    dmConnection.DataModuleCreate();
-    dmConnection.CargarLibreria();
-    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
-    CuentaActual = "empresa";
     LocalPOS.IdDepositoActual = 1;
-    CrearConexionGlobal();
-    Llenar(ConexionGlobal->Handle());
+    Llenar(Handle());
     if (indices)
       for (const char* t : {"Productos", "MovStock", "MovStockItems", "Ventas", "VentasItems", "VentasStock",
                             "Compras", "ComprasItems", "Stockenfecha"})
         CreaIndices(t);
-  }
-  ~BaseStock() {
-    LiberarConexionGlobal();
-    CuentaActual = "";
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta_, ec);
   }
   void Reiniciar() { Exec(ConexionGlobal->Handle(), "UPDATE Productos SET rStock=-1"); }
 
@@ -168,8 +155,6 @@ class BaseStock {
     sqlite3_finalize(st);
     Exec(db, "COMMIT");
   }
-
-  std::string carpeta_;
 };
 
 void BM_RecalculoCompleto(benchmark::State& state) {

@@ -6,6 +6,8 @@
 // Counters: resident memory (VmRSS of /proc/self/status) before the first
 // load and with the loaded rows held, in MB, and their difference.
 #include <benchmark/benchmark.h>
+
+#include "EmpresaBench.h"
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -108,19 +110,10 @@ void Ligar(sqlite3_stmt* st, int p, const Columna& c, int n, std::mt19937& gen) 
   sqlite3_bind_text(st, p, ("valor " + std::to_string(gen() % 10000)).c_str(), -1, SQLITE_TRANSIENT);
 }
 
-// A company database of its own in a fresh data folder, with the product
-// table and its options, opened as the shared connection as after login.
-class Base {
+// The company database with the product table and its options.
+class Base : public EmpresaBench {
  public:
   Base() {
-    char plantilla[] = "/tmp/kestrova-bench-XXXXXX";
-    carpeta_ = mkdtemp(plantilla);
-    setenv("XDG_CONFIG_HOME", carpeta_.c_str(), 1);
-    dmConnection.DataModuleCreate();
-    dmConnection.CargarLibreria();
-    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
-    CuentaActual = "empresa";
-    CrearConexionGlobal();
     sqlite3* db = Handle();
 
     const auto columnas = ColumnasProductos();
@@ -152,16 +145,6 @@ class Base {
                      "-0000-0000-000000000000', '" + tipo + "', 'T', NULL)");
     Exec(db, "COMMIT");
   }
-  ~Base() {
-    LiberarConexionGlobal();
-    CuentaActual = "";
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta_, ec);
-  }
-  sqlite3* Handle() const { return ConexionGlobal->Handle(); }
-
- private:
-  std::string carpeta_;
 };
 
 void BM_CargarTablaEnMemoria(benchmark::State& state) {
