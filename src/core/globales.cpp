@@ -224,8 +224,8 @@ void LogError(const std::string& texto) {
 void LogMesa(int mesa, const std::string& titulo, const std::string& contenido) {
   if (!LocalPOS.DebugMesas) return;
   std::lock_guard<std::recursive_mutex> l(BloqueoLogMesa);
-  const std::string archivo = ObtenerDirectorioLog() + std::to_string(mesa) + ".log";
   const std::string n = std::to_string(mesa);
+  const std::string archivo = ObtenerDirectorioLog() + n + ".log";
   AnexarOLanzar(archivo, n + "\n" + titulo + "\n" + LimpiarSecuenciasImpresora(contenido) + "\n\n");
 }
 

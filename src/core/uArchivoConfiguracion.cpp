@@ -17,6 +17,7 @@
 #include "core/uFormatos.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
+#include "platform/TextoAscii.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +65,6 @@ bool Renombrar(const std::string& origen, const std::string& destino) {
 }
 
 void Esperar(int milisegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos)); }
-
-std::string Recortar(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
 
 int32_t EnteroDe(const char* texto) {
   int32_t v = 0;
@@ -193,14 +187,9 @@ std::string ProtocoloActual(const std::string& p) {
   return p;
 }
 
-std::string Minusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string PerfilActual() {
   std::string cuenta = CuentaActual.Get();
-  return cuenta.empty() ? std::string("local") : Minusculas(cuenta);
+  return cuenta.empty() ? std::string("local") : AMinusculas(cuenta);
 }
 
 }  // namespace
@@ -651,9 +640,9 @@ void TArchivoConfiguracion::LeerValores() {
 
   // No ticket printer configured: take an installed one that looks like it.
   // The stored paper then overrides the paper this sets.
-  if (Recortar(LocalPOS.Impresora).empty()) {
+  if (RecortarBlancos(LocalPOS.Impresora).empty()) {
     LocalPOS.Impresora = BuscarImpresoraTicket();
-    if (!Recortar(LocalPOS.Impresora).empty()) {
+    if (!RecortarBlancos(LocalPOS.Impresora).empty()) {
       LocalPOS.UsarImpresoraPOS = true;
       LocalPOS.TipoImpresion = 1;
       LocalPOS.PapelImpresoraPOS = 0;
@@ -665,7 +654,7 @@ void TArchivoConfiguracion::LeerValores() {
 
   LocalPOS.ProtocoloImpresora = ProtocoloActual(LocalPOS.ProtocoloImpresora);
 
-  if (Recortar(LocalPOS.ImpresoraPOSComanda).empty()) LocalPOS.ImpresoraPOSComanda = BuscarImpresoraTicket();
+  if (RecortarBlancos(LocalPOS.ImpresoraPOSComanda).empty()) LocalPOS.ImpresoraPOSComanda = BuscarImpresoraTicket();
 
   if (LocalPOS.CashlogyIP.empty()) LocalPOS.CashlogyIP = "127.0.0.1";
   // Asked again at every start; written under its own key, never read.

@@ -19,16 +19,11 @@
 
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MinusculasAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // The extension of a file name with its dot ("" when none), as the file
 // helpers have always taken it: from the last dot of the name.
@@ -227,7 +222,7 @@ bool BorrarDirectorio(const std::string& carpeta, const std::string& mascara,
                       const std::vector<std::string>& conservar) {
   if (carpeta.empty()) return true;
   std::vector<std::string> conservarMin;
-  for (const auto& e : conservar) conservarMin.push_back(MinusculasAscii(e));
+  for (const auto& e : conservar) conservarMin.push_back(AMinusculas(e));
 
   // Gather first, delete afterwards: removing entries while reading the
   // folder may make the listing skip or repeat names.
@@ -238,7 +233,7 @@ bool BorrarDirectorio(const std::string& carpeta, const std::string& mascara,
     if (it->is_directory(ed)) continue;
     const std::string nombre = it->path().filename().string();
     if (!CoincideMascara(mascara, nombre)) continue;
-    const std::string ext = MinusculasAscii(Extension(nombre));
+    const std::string ext = AMinusculas(Extension(nombre));
     if (std::find(conservarMin.begin(), conservarMin.end(), ext) != conservarMin.end()) continue;
     aBorrar.push_back(it->path());
   }

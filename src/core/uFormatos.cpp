@@ -15,6 +15,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 TFormatoNumeros FormatoNumeros;
 
@@ -25,19 +26,6 @@ constexpr int64_t kMsHora = 3600000;
 constexpr int64_t kMsDia = 86400000;
 
 // Pascal's Trim: every byte up to the blank is white space.
-std::string Recortar(const std::string& s) {
-  size_t i = 0, j = s.size();
-  while (i < j && static_cast<unsigned char>(s[i]) <= ' ') ++i;
-  while (j > i && static_cast<unsigned char>(s[j - 1]) <= ' ') --j;
-  return s.substr(i, j - i);
-}
-
-std::string MayusculasASCII(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool EsDigito(char c) { return c >= '0' && c <= '9'; }
 
 // Length of a cut at `largo` bytes that does not split a UTF-8 character: a
@@ -165,7 +153,7 @@ std::string FormatearImporte(Currency importe, int dec, char g) {
 // leading "+" allowed, exponents allowed, nothing else; a text that is not
 // wholly a finite number gives false.
 bool LeerReal(std::string s, double& v) {
-  s = Recortar(s);
+  s = RecortarBlancos(s);
   const char* ini = s.data();
   const char* fin = ini + s.size();
   if (ini != fin && *ini == '+') {
@@ -657,11 +645,11 @@ std::string ExtraerTalle(const std::string& nombre) {
 }
 
 bool EstaEnListaComas(const std::string& lista, const std::string& valor) {
-  const std::string l = Recortar(lista);
+  const std::string l = RecortarBlancos(lista);
   if (l.empty()) return true;
-  const std::string v = MayusculasASCII(Recortar(valor));
+  const std::string v = AMayusculas(RecortarBlancos(valor));
   if (v.empty()) return false;
-  const std::string lm = MayusculasASCII(l);
+  const std::string lm = AMayusculas(l);
   size_t ini = 0;
   while (true) {
     const size_t coma = lm.find(',', ini);
@@ -909,8 +897,8 @@ bool BuscarValorEnArchivo(const std::string& archivo, const std::string& valor, 
   auto examinar = [&](const std::string& linea) {
     const size_t p = linea.find(';');
     if (p == std::string::npos) return false;
-    clave = Recortar(linea.substr(0, p));
-    const std::string v = Recortar(linea.substr(p + 1));
+    clave = RecortarBlancos(linea.substr(0, p));
+    const std::string v = RecortarBlancos(linea.substr(p + 1));
     if (v != valor) return false;
     valorEncontrado = v;
     return true;

@@ -19,6 +19,7 @@
 #include "core/uFormatos.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
+#include "platform/TextoAscii.h"
 
 namespace fs = std::filesystem;
 
@@ -51,16 +52,9 @@ std::string SinBarraFinal(const std::string& ruta) {
   return ruta;
 }
 
-std::string SinBlancos(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
-
 // A whole decimal number (optional sign, digits) within 32 bits.
 bool TextoAEntero(const std::string& texto, int32_t& valor) {
-  const std::string t = SinBlancos(texto);
+  const std::string t = RecortarBlancos(texto);
   const char* p = t.data();
   const char* fin = p + t.size();
   if (p != fin && *p == '+') ++p;
@@ -75,7 +69,7 @@ bool TextoAEntero(const std::string& texto, int32_t& valor) {
 
 // A real written with the process's decimal separator (no grouping).
 bool TextoAReal(const std::string& texto, double& valor) {
-  std::string t = SinBlancos(texto);
+  std::string t = RecortarBlancos(texto);
   const char d = SeparadorDecimal();
   if (d != '.') {
     if (t.find('.') != std::string::npos) return false;

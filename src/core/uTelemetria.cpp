@@ -17,6 +17,7 @@
 #include "core/uArchivoConfiguracion.h"
 #include "core/uFormatos.h"
 #include "platform/InfoSistema.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -271,11 +272,7 @@ std::string EjecutarComando(const std::vector<std::string>& argumentos) {
   try {
     const std::optional<std::string> salida = EjecutarYLeerSalida(argumentos);
     if (!salida) return "";
-    const std::string& s = *salida;
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    return s.substr(a, b - a);
+    return RecortarBlancos(*salida);
   } catch (...) {
     return "";
   }

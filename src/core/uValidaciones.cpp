@@ -15,6 +15,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "platform/PuertoSerie.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -136,10 +137,7 @@ std::string NumeroConCeros(int ancho, double valor) {
 
 std::string TextoConAncho(const std::string& texto, int ancho) {
   if (ancho <= 0) return {};
-  std::string t = texto;
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  t = NormalizarTexto(t);
+  std::string t = NormalizarTexto(AMayusculas(texto));
   const size_t largo = static_cast<size_t>(ancho);
   if (t.size() > largo) {
     // Cut before a character that would not fit whole; the blanks below

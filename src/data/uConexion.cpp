@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "data/uEjecutarQuery.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
 #include "platform/TThread.h"
@@ -36,12 +36,6 @@ void EjecutarCifrado(TSQLite3Connection* c, const std::string& clave) {
   }
 }
 
-bool EsBloqueo(std::string mensaje) {
-  std::transform(mensaje.begin(), mensaje.end(), mensaje.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return mensaje.find("DATABASE IS LOCKED") != std::string::npos;
-}
-
 // Opens and configures `c` by the given statements, repeating the whole
 // attempt while the database is locked, up to the bound of the data module.
 // `antes` runs after each open (the shared connection binds its transaction
@@ -67,7 +61,7 @@ std::string Conectar(TSQLite3Connection* c, const std::string& clave, std::initi
       error = e.what();
     }
     c->Close();
-    if (!EsBloqueo(error) || intento >= maximo) return error;
+    if (!EsBaseBloqueada(error) || intento >= maximo) return error;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, dmConnection.PausaBloqueoMs.load())));
   }
 }

@@ -10,6 +10,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -110,7 +111,8 @@ TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const ordered_
 }
 
 TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::string& tabla, const ordered_json& fila,
-                                        std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado) {
+                                        std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado,
+                                        const TPrimeraFamilia& primeraFamilia) {
   TInsertDesdeJson r;
   r.Estructura = std::move(estructura);
   if (!r.Estructura) throw Exception("Sin estructura de la tabla " + tabla);
@@ -125,6 +127,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
   auto agregarTexto = [&](const TColumnaLocal& c, const std::string& texto) {
     agregar(c, TValor::Texto(texto), LiteralTexto(texto));
   };
+  auto familiaPorDefecto = [&] { return primeraFamilia ? primeraFamilia() : PrimeraFamilia(); };
 
   for (const TColumnaLocal& c : r.Estructura->Columnas) {
     const auto it = fila.find(c.Minusculas);
@@ -137,7 +140,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
       else if (t == "FAMILIAS" && col == "sfamilia")
         agregarTexto(c, "---");
       else if (t == "PRODUCTOS" && col == "sfamilia")
-        agregarTexto(c, PrimeraFamilia());
+        agregarTexto(c, familiaPorDefecto());
       else if (t == "CLIENTES" && col == "ilistadeprecios")
         agregarTexto(c, "1");
     } else if (v.is_number()) {
@@ -151,7 +154,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
       if (texto.empty() && t == "FAMILIAS" && col == "sfamilia")
         agregarTexto(c, "---");
       else if (texto.empty() && t == "PRODUCTOS" && col == "sfamilia")
-        agregarTexto(c, PrimeraFamilia());
+        agregarTexto(c, familiaPorDefecto());
       else
         agregarTexto(c, texto);
     }
@@ -173,11 +176,11 @@ void ObtenerSQLInsertDesdeJson(std::string& SQL, const std::string& tabla, const
       nombres += ',';
       literales += ',';
     }
-    nombres += CitarIdentificador(r.Columnas[i]->Minusculas);
+    nombres += IdentificadorEntreComillas(r.Columnas[i]->Minusculas);
     literales += r.Literales[i];
   }
-  SQL = std::string(reemplazar ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + CitarIdentificador(tabla) + " (" +
-        nombres + ") VALUES (" + literales + ")";
+  SQL = std::string(reemplazar ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + IdentificadorEntreComillas(tabla) +
+        " (" + nombres + ") VALUES (" + literales + ")";
 }
 
 bool GuardarFilaDesdeJson(const std::string& tabla, const ordered_json& fila, std::string& CambiosDePrecio,
@@ -214,6 +217,7 @@ TEscritorFilasJson::~TEscritorFilasJson() {
 }
 
 void TEscritorFilasJson::Terminar() {
+  familia_.reset();
   if (!bloqueo_.owns_lock()) return;
   if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   bloqueo_.unlock();
@@ -283,11 +287,17 @@ double TEscritorFilasJson::PrecioGuardado(const std::string& id) {
   return comoTexto ? PrecioConsultado(id) : precio;
 }
 
+const std::string& TEscritorFilasJson::PrimeraFamilia() {
+  if (!familia_) familia_ = ::PrimeraFamilia();
+  return *familia_;
+}
+
 TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& fila, std::string& CambiosDePrecio,
                                                            std::string& error) {
   if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
   const TInsertDesdeJson r = ObtenerInsertDesdeJson(estructura_, tabla_, fila, CambiosDePrecio,
-                                                    [this](const std::string& id) { return PrecioGuardado(id); });
+                                                    [this](const std::string& id) { return PrecioGuardado(id); },
+                                                    [this] { return PrimeraFamilia(); });
   TSentencia& s = SentenciaDe(r);
   int rc = SQLITE_OK;
   if (!s.st) {

@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,16 @@ TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const nlohmann
 // such row or its price is NULL; raises when it cannot be read.
 using TPrecioGuardado = std::function<double(const std::string& id)>;
 
+// The first family name of Familias (the default family of a product).
+using TPrimeraFamilia = std::function<std::string()>;
 // The same over a layout read beforehand (`estructura`, the table's layout
 // under the caller's name). `precioGuardado` answers the price check; empty:
-// ObtenerValorTablaReal.
+// ObtenerValorTablaReal. `primeraFamilia` answers the default family; empty:
+// ObtenerValorTabla.
 TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::string& tabla,
                                         const nlohmann::ordered_json& fila, std::string& CambiosDePrecio,
-                                        const TPrecioGuardado& precioGuardado = {});
+                                        const TPrecioGuardado& precioGuardado = {},
+                                        const TPrimeraFamilia& primeraFamilia = {});
 
 // The text form. The table goes in as a quoted identifier, the column names
 // too; literals are joined as they are.
@@ -136,6 +141,7 @@ class TEscritorFilasJson {
   };
   TSentencia& SentenciaDe(const TInsertDesdeJson& r);
   double PrecioGuardado(const std::string& id);
+  const std::string& PrimeraFamilia();
   void Terminar();
 
   std::string tabla_;
@@ -147,6 +153,9 @@ class TEscritorFilasJson {
   TSentencia* ultima_ = nullptr;
   const std::vector<const TColumnaLocal*>* ultimaClave_ = nullptr;
   sqlite3_stmt* precio_ = nullptr;
+  // The default family, read once per chunk: Familias cannot change while
+  // the chunk holds the write lock and its transaction.
+  std::optional<std::string> familia_;
 };
 
 // One line of CambiosDePrecio.

@@ -43,12 +43,7 @@ std::string LimiteDias(int32_t dias) {
 // A table name handed in by a caller, quoted as an identifier; empty when it
 // is not made of letters, digits and "_" only.
 std::string NombreTabla(const std::string& tabla) {
-  if (tabla.empty() || tabla.size() > 128) return "";
-  for (const char ch : tabla) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return "";
-  }
-  return "\"" + tabla + "\"";
+  return EsNombreSQLSimple(tabla) ? "\"" + tabla + "\"" : "";
 }
 
 std::string Ahora() { return FechaAISO(Now()); }

@@ -9,24 +9,12 @@
 #include "core/globales.h"
 #include "core/uFormatos.h"
 #include "data/uConexion.h"
+#include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
 
 using nlohmann::ordered_json;
-
-// ---------------------------------------------------------------------------
-// Text helpers.
-
-std::string CitarIdentificador(std::string_view nombre) {
-  std::string r = "\"";
-  for (char c : nombre) {
-    if (c == '"') r += '"';
-    r += c;
-  }
-  r += '"';
-  return r;
-}
 
 // ---------------------------------------------------------------------------
 // Layout.
@@ -193,7 +181,7 @@ std::string ListaColumnas(const std::vector<const TColumnaLocal*>& columnas) {
   std::string r;
   for (size_t i = 0; i < columnas.size(); ++i) {
     if (i) r += ", ";
-    r += CitarIdentificador(columnas[i]->Nombre);
+    r += IdentificadorEntreComillas(columnas[i]->Nombre);
   }
   return r;
 }
@@ -216,8 +204,8 @@ TSentenciaSQL ArmarInsert(const TEstructuraLocal& estructura, const std::vector<
                           const std::vector<TValor>& valores) {
   VerificarPares(columnas, valores);
   TSentenciaSQL s;
-  s.Texto = "INSERT INTO " + CitarIdentificador(estructura.Tabla) + " (" + ListaColumnas(columnas) + ") VALUES (" +
-            Marcadores(columnas.size()) + ")";
+  s.Texto = "INSERT INTO " + IdentificadorEntreComillas(estructura.Tabla) + " (" + ListaColumnas(columnas) +
+            ") VALUES (" + Marcadores(columnas.size()) + ")";
   s.Parametros = Posicionales(valores);
   return s;
 }
@@ -229,13 +217,14 @@ TSentenciaSQL ArmarInsertarOActualizar(const TEstructuraLocal& estructura,
   if (estructura.ClaveUnica.empty()) return s;
 
   std::string objetivo;
-  for (const auto& k : estructura.ClaveUnica) objetivo += (objetivo.empty() ? "" : ", ") + CitarIdentificador(k);
+  for (const auto& k : estructura.ClaveUnica)
+    objetivo += (objetivo.empty() ? "" : ", ") + IdentificadorEntreComillas(k);
   std::string asignaciones;
   for (const auto* c : columnas) {
     const bool esClave = std::any_of(estructura.ClaveUnica.begin(), estructura.ClaveUnica.end(),
                                      [&](const std::string& k) { return IgualesSinMayusculas(k, c->Nombre); });
     if (esClave) continue;
-    const std::string col = CitarIdentificador(c->Nombre);
+    const std::string col = IdentificadorEntreComillas(c->Nombre);
     asignaciones += (asignaciones.empty() ? "" : ", ") + col + " = excluded." + col;
   }
   s.Texto += " ON CONFLICT (" + objetivo + ") DO ";
@@ -247,9 +236,9 @@ TSentenciaSQL ArmarInsertarOActualizar(const TEstructuraLocal& estructura,
   const TColumnaLocal* insertado = estructura.Buscar("insertedon");
   const TColumnaLocal* actualizado = estructura.Buscar("updatedon");
   if (insertado && actualizado) {
-    const std::string t = CitarIdentificador(estructura.Tabla);
-    s.Texto += " WHERE " + t + "." + CitarIdentificador(insertado->Nombre) + " IS NOT NULL AND " + t + "." +
-               CitarIdentificador(actualizado->Nombre) + " IS NOT NULL";
+    const std::string t = IdentificadorEntreComillas(estructura.Tabla);
+    s.Texto += " WHERE " + t + "." + IdentificadorEntreComillas(insertado->Nombre) + " IS NOT NULL AND " + t + "." +
+               IdentificadorEntreComillas(actualizado->Nombre) + " IS NOT NULL";
   }
   return s;
 }

@@ -85,10 +85,6 @@ void GuardarEstructuraLocal(const std::string& tabla, TEstructuraPtr estructura)
 // Forgets every kept layout (a database reset or a new account).
 void OlvidarEstructurasLocales();
 
-// `nombre` as an SQL identifier: in double quotes, inner double quotes
-// doubled.
-std::string CitarIdentificador(std::string_view nombre);
-
 // A statement with "?" markers and the values they take, in order.
 struct TSentenciaSQL {
   std::string Texto;
@@ -166,6 +162,3 @@ class TRegistroGenerico : public TRegistroInsertable {
 // A real as the statements of this layer store it: kept to four decimals,
 // the value of its RealASQL literal.
 double RealCuatroDecimales(double valor);
-
-// Small text helpers shared by the writers.
-std::string AMinusculas(std::string_view texto);

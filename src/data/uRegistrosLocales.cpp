@@ -11,6 +11,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -119,7 +120,8 @@ const TColumnaLocal& ColumnaClave(const std::string& tabla, const std::string& c
 bool ExisteFila(const std::string& tabla, const std::string& columna, const std::string& valor) {
   TConexionDeLlamada llamada;
   TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
-  q.SetSQL("SELECT 1 FROM " + CitarIdentificador(tabla) + " WHERE " + CitarIdentificador(columna) + " = ?");
+  q.SetSQL("SELECT 1 FROM " + IdentificadorEntreComillas(tabla) + " WHERE " + IdentificadorEntreComillas(columna) +
+           " = ?");
   bool existe = false;
   const auto falla = EjecutarConReintentos([&] {
     q.Close();
@@ -269,13 +271,13 @@ bool ActualizarRegistroLocal(const std::string& tabla, const std::string& clave,
         valorClave = std::move(valor);
         continue;
       }
-      asignaciones += (asignaciones.empty() ? "" : ", ") + CitarIdentificador(c.columna->Nombre) + " = ?";
+      asignaciones += (asignaciones.empty() ? "" : ", ") + IdentificadorEntreComillas(c.columna->Nombre) + " = ?";
       parametros.emplace_back(static_cast<int>(parametros.size() + 1), std::move(valor));
     }
     if (!valorClave) throw Exception("El registro no tiene el campo clave " + clave);
     parametros.emplace_back(static_cast<int>(parametros.size() + 1), *valorClave);
-    const std::string sql = "UPDATE " + CitarIdentificador(tabla) + " SET " + asignaciones + " WHERE " +
-                            CitarIdentificador(fila.clave->Nombre) + " = ?";
+    const std::string sql = "UPDATE " + IdentificadorEntreComillas(tabla) + " SET " + asignaciones + " WHERE " +
+                            IdentificadorEntreComillas(fila.clave->Nombre) + " = ?";
     if (EjecutarQuery(tabla, sql, parametros, error)) return true;
   } catch (const std::exception& e) {
     error = e.what();
@@ -355,8 +357,8 @@ bool BorrarRegistroLocal(const std::string& tabla, const std::string& clave, TDa
   try {
     TEstructuraPtr estructura;
     const TColumnaLocal& columna = ColumnaClave(tabla, clave, estructura);
-    const std::string sql =
-        "DELETE FROM " + CitarIdentificador(tabla) + " WHERE " + CitarIdentificador(columna.Nombre) + " = ?";
+    const std::string sql = "DELETE FROM " + IdentificadorEntreComillas(tabla) + " WHERE " +
+                            IdentificadorEntreComillas(columna.Nombre) + " = ?";
     const TParametrosSQL parametros{TParametroSQL(1, TValor::Texto(dataset.FieldByName(clave).AsString()))};
     if (EjecutarQuery(tabla, sql, parametros, error)) return true;
   } catch (const std::exception& e) {
@@ -390,5 +392,5 @@ std::string NuevoGUID() {
 }
 
 int32_t ObtenerSiguienteSecuencia(const std::string& columna, const std::string& tabla) {
-  return ObtenerMaxValorTabla(CitarIdentificador(columna), CitarIdentificador(tabla), "");
+  return ObtenerMaxValorTabla(IdentificadorEntreComillas(columna), IdentificadorEntreComillas(tabla), "");
 }

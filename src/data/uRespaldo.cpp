@@ -24,6 +24,7 @@
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
 #include "platform/TSQLite3Connection.h"
+#include "platform/TextoAscii.h"
 
 namespace fs = std::filesystem;
 
@@ -38,11 +39,6 @@ constexpr const char* kSufijosBase[] = {"", "-wal", "-shm"};
 constexpr const char* kArchivosLaterales[] = {"_listas.json", "_pp.json"};
 // Length of the stamp of an archive name: yyyymmddhhnnss.
 constexpr size_t kLargoSello = 14;
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string CarpetaBackup() { return ObtenerDirectorioApp() + "backup"; }
 
@@ -180,7 +176,7 @@ void PodarArchivos(const std::string& carpeta, const std::string& cuenta) {
 // Makes the archive of the account; false with the reason in `error`.
 bool ArmarArchivo(const std::string& nombre, const std::string& carpeta, std::string& error) {
   const std::string dir = ObtenerDirectorioApp();
-  const std::string cuenta = Minusculas(nombre);
+  const std::string cuenta = AMinusculas(nombre);
   const std::string sello = Sello();
   const std::string copiaBase = carpeta + "/" + cuenta + ".bak";
   const std::string archivo = carpeta + "/" + cuenta + sello + ".zip";
@@ -396,7 +392,7 @@ bool HacerBackup() {
         LogError(usuario + ": HacerBackup ERROR: " + error);
         return false;
       }
-      PodarArchivos(carpeta, Minusculas(nombre));
+      PodarArchivos(carpeta, AMinusculas(nombre));
     }
 
     if (LocalPOS.LimpiarDatosViejos) {
@@ -426,7 +422,7 @@ bool RestaurarBackup(const std::string& archivo) {
   LeerConfiguracion();
 
   const std::string dir = ObtenerDirectorioApp();
-  const std::string cuenta = Minusculas(nombre);
+  const std::string cuenta = AMinusculas(nombre);
   const std::string zip = archivo.empty() ? CarpetaBackup() + "/" + LocalPOS.NombreUltimoBackup : archivo;
   std::error_code ec;
   if (!fs::is_regular_file(zip, ec)) return false;
@@ -485,7 +481,7 @@ void EliminarBaseDeDatos() {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  const std::string base = ObtenerDirectorioApp() + Minusculas(nombre);
+  const std::string base = ObtenerDirectorioApp() + AMinusculas(nombre);
   if (Existe(base)) {
     for (const char* s : kSufijosBase) Borrar(base + s + ".bak");
     if (!Renombrar(base, base + ".bak")) throw Exception("No se puede eliminar: " + base);

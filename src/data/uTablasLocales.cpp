@@ -9,6 +9,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
@@ -34,12 +35,7 @@ std::string IdentificadorDeTabla(TSQLite3Connection& conexion, TSQLTransaction& 
     q.Open();
     if (q.IsEmpty()) throw Exception("Nombre de tabla no válido: " + tabla);
   }
-  std::string r = "\"";
-  for (char c : tabla) {
-    r += c;
-    if (c == '"') r += '"';
-  }
-  return r + "\"";
+  return IdentificadorEntreComillas(tabla);
 }
 
 // The first column of the first row of the query that `preparar` sets up on

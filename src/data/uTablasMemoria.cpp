@@ -29,18 +29,14 @@ bool EnBlanco(const std::string& s) {
 
 // Every table of the program is named with letters, digits and "_"; such a
 // name cannot break out of "[...]" or "\"...\"", so only those are spliced.
-bool NombreDeTablaSimple(const std::string& tabla) {
-  return EsNombreSQLSimple(tabla);
-}
-
 void VerificarNombreDeTabla(const std::string& tabla) {
-  if (!NombreDeTablaSimple(tabla)) throw Exception("Nombre de tabla no válido: " + tabla);
+  if (!EsNombreSQLSimple(tabla)) throw Exception("Nombre de tabla no válido: " + tabla);
 }
 
 // For the routines that serve the REST server, whose table may come from a
 // peer: a plain name of a table that exists.
 void VerificarTablaExistente(const std::string& tabla) {
-  if (!NombreDeTablaSimple(tabla) || !ExisteTabla(tabla)) throw Exception("Tabla no válida: " + tabla);
+  if (!EsNombreSQLSimple(tabla) || !ExisteTabla(tabla)) throw Exception("Tabla no válida: " + tabla);
 }
 
 // ---------------------------------------------------------------- layout
@@ -337,7 +333,7 @@ bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
 // ---------------------------------------------------------------- loads
 
 void CargarTablaEnMemoria(const std::string& tabla, TkbmMemTable& memtable, const std::string& condicion) {
-  if (!NombreDeTablaSimple(tabla)) {
+  if (!EsNombreSQLSimple(tabla)) {
     LogError(LocalPOS.lastuser + ": CargarTablaEnMemoria/" + tabla + " ERROR Nombre de tabla no válido");
     return;
   }
@@ -521,7 +517,7 @@ void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::strin
       "idecimales", "iplunumber",   "splutext",     "rmargenganancia", "rstockminimo", "idproveedor", "icanventas",
       "itag",       "bpublicarweb", "idiasdestock", "rcantidadumx",    "sunidadumx",   "boferta",     "sdescripcion"};
   try {
-    if (!NombreDeTablaSimple(tabla)) return;
+    if (!EsNombreSQLSimple(tabla)) return;
     const bool productos = AMayusculas(tabla) == "PRODUCTOS";
     TConexionDeLlamada llamada;
     TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());

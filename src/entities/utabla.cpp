@@ -1,7 +1,6 @@
 #include "entities/utabla.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <limits>
 
 #include "core/globales.h"

@@ -224,55 +224,54 @@ class TTablaDe : public TTabla {
   static std::string Cabeza(bool reemplazar) {
     return (reemplazar ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + T::Descriptor().tabla + " (";
   }
+  // The columns an INSERT carries, in order: set, and present in the local
+  // table. Calls f(name, value) for each.
+  template <typename F>
+  void ParaCadaColumnaAInsertar(F&& f) const {
+    const auto& d = T::Descriptor();
+    const auto local = Presentes();
+    if (!local) return;
+    for (size_t i = 0; i < d.columnas.size(); ++i) {
+      if (!(*local)[i]) continue;
+      std::visit(
+          [&](auto m) {
+            const auto& v = Yo().*m;
+            if (!v.IsNull()) f(d.columnas[i].nombre, v.Value());
+          },
+          d.columnas[i].miembro);
+    }
+  }
 };
 
 // ---------------------------------------------------------------------------
 
 template <typename T>
 void TTablaDe<T>::ObtenerSQLInsert(std::string& sql, bool reemplazar) const {
-  const auto& d = T::Descriptor();
-  const auto local = Presentes();
   std::string nombres, valores;
-  for (size_t i = 0; i < d.columnas.size(); ++i) {
-    const auto& c = d.columnas[i];
-    std::visit(
-        [&](auto m) {
-          const auto& f = Yo().*m;
-          if (f.IsNull() || !local || !(*local)[i]) return;
-          if (!nombres.empty()) {
-            nombres += ',';
-            valores += ',';
-          }
-          nombres += c.nombre;
-          utabla::AgregarLiteral(valores, f.Value());
-        },
-        c.miembro);
-  }
+  ParaCadaColumnaAInsertar([&](const char* nombre, const auto& v) {
+    if (!nombres.empty()) {
+      nombres += ',';
+      valores += ',';
+    }
+    nombres += nombre;
+    utabla::AgregarLiteral(valores, v);
+  });
   sql = Cabeza(reemplazar) + nombres + ") VALUES (" + valores + ")";
 }
 
 template <typename T>
 TSentenciaSQL TTablaDe<T>::ObtenerSentenciaInsert(bool reemplazar) const {
-  const auto& d = T::Descriptor();
-  const auto local = Presentes();
   TSentenciaSQL s;
   std::string nombres, marcas;
-  for (size_t i = 0; i < d.columnas.size(); ++i) {
-    const auto& c = d.columnas[i];
-    std::visit(
-        [&](auto m) {
-          const auto& f = Yo().*m;
-          if (f.IsNull() || !local || !(*local)[i]) return;
-          if (!nombres.empty()) {
-            nombres += ',';
-            marcas += ',';
-          }
-          nombres += c.nombre;
-          marcas += '?';
-          s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, utabla::ValorSQL(f.Value()));
-        },
-        c.miembro);
-  }
+  ParaCadaColumnaAInsertar([&](const char* nombre, const auto& v) {
+    if (!nombres.empty()) {
+      nombres += ',';
+      marcas += ',';
+    }
+    nombres += nombre;
+    marcas += '?';
+    s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, utabla::ValorSQL(v));
+  });
   s.Texto = Cabeza(reemplazar) + nombres + ") VALUES (" + marcas + ")";
   return s;
 }

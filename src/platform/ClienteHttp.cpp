@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/TextoAscii.h"
+
 namespace {
 
 // libcurl's global state is set up once per process, before the first handle,
@@ -17,14 +19,6 @@ void IniciarCurl() {
     const CURLcode r = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (r != CURLE_OK) throw EClienteHttp(std::string("curl_global_init: ") + curl_easy_strerror(r));
   });
-}
-
-char MinusculaAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Header names compare without regard to case (ASCII only, whatever the locale).
-bool MismoNombre(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return MinusculaAscii(x) == MinusculaAscii(y); });
 }
 
 bool EsEspacio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -98,7 +92,7 @@ void TClienteHttp::EstablecerCabecera(const std::string& nombre, const std::stri
     throw EClienteHttp("Nombre de cabecera HTTP no válido");
   if (!TextoDeCabeceraValido(valor)) throw EClienteHttp("Valor de cabecera HTTP no válido: " + nombre);
   auto it = std::find_if(cabeceras_.begin(), cabeceras_.end(),
-                         [&](const auto& c) { return MismoNombre(c.first, nombre); });
+                         [&](const auto& c) { return IgualesSinMayusculas(c.first, nombre); });
   if (valor.empty()) {
     if (it != cabeceras_.end()) cabeceras_.erase(it);
   } else if (it != cabeceras_.end()) {
@@ -110,7 +104,7 @@ void TClienteHttp::EstablecerCabecera(const std::string& nombre, const std::stri
 
 std::string TClienteHttp::Cabecera(const std::string& nombre) const {
   for (const auto& c : cabeceras_)
-    if (MismoNombre(c.first, nombre)) return c.second;
+    if (IgualesSinMayusculas(c.first, nombre)) return c.second;
   return {};
 }
 
@@ -118,7 +112,7 @@ void TClienteHttp::LimpiarCabeceras() { cabeceras_.clear(); }
 
 std::string TClienteHttp::CabeceraRespuesta(const std::string& nombre) const {
   for (auto it = cabeceras_respuesta_.rbegin(); it != cabeceras_respuesta_.rend(); ++it)
-    if (MismoNombre(it->first, nombre)) return it->second;
+    if (IgualesSinMayusculas(it->first, nombre)) return it->second;
   return {};
 }
 

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -22,6 +21,8 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include "platform/TextoAscii.h"
 
 extern char** environ;
 
@@ -32,30 +33,18 @@ std::string raizSistema;
 
 std::string Ruta(const std::string& raiz, const char* ruta) { return raiz + ruta; }
 
-std::string Recortar(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
-
 template <typename T>
 bool LeerNumero(const std::string& texto, T& valor) {
-  const std::string t = Recortar(texto);
+  const std::string t = RecortarBlancos(texto);
   if (t.empty()) return false;
   auto r = std::from_chars(t.data(), t.data() + t.size(), valor);
   return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
-std::string Minusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A value of os-release: shell-like, optionally in double quotes (with
 // backslash escapes) or single quotes.
 std::string ValorOSRelease(const std::string& crudo) {
-  const std::string v = Recortar(crudo);
+  const std::string v = RecortarBlancos(crudo);
   if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') return v.substr(1, v.size() - 2);
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
     std::string r;
@@ -169,7 +158,7 @@ double LeerTemperaturaCPU(const std::string& raiz) {
     std::ifstream fy(zona / "type");
     std::string tipo;
     std::getline(fy, tipo);
-    tipo = Minusculas(Recortar(tipo));
+    tipo = AMinusculas(RecortarBlancos(tipo));
     if (tipo == "x86_pkg_temp" || tipo.find("cpu") != std::string::npos) return grados;
     if (primera == 0) primera = grados;
   }
@@ -182,7 +171,7 @@ std::map<std::string, std::string> LeerOSRelease(const std::string& raiz) {
   if (!f) f.open(Ruta(raiz, "/usr/lib/os-release"));
   std::string linea;
   while (std::getline(f, linea)) {
-    const std::string l = Recortar(linea);
+    const std::string l = RecortarBlancos(linea);
     if (l.empty() || l[0] == '#') continue;
     const size_t igual = l.find('=');
     if (igual == std::string::npos || igual == 0) continue;

@@ -1,16 +1,6 @@
 #include "platform/TModeloTabla.h"
 
-#include <cctype>
-
-namespace {
-
-std::string Minusculas(const std::string& s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-}  // namespace
+#include "platform/TextoAscii.h"
 
 TModeloTabla::TModeloTabla(TDataSet& ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
   filas_ = ds_.RecordCount();
@@ -49,7 +39,7 @@ QVariant TModeloTabla::data(const QModelIndex& index, int role) const {
 
 std::string TModeloTabla::Clave(int columna) const {
   if (columna < 0 || columna >= ds_.FieldCount()) return {};
-  return Minusculas(ds_.Fields(columna).FieldName());
+  return AMinusculas(ds_.Fields(columna).FieldName());
 }
 
 QVariant TModeloTabla::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -64,17 +54,17 @@ QVariant TModeloTabla::headerData(int section, Qt::Orientation orientation, int 
 
 void TModeloTabla::SetTitulo(const std::string& campo, const QString& titulo) {
   if (titulo.isEmpty())
-    titulos_.erase(Minusculas(campo));
+    titulos_.erase(AMinusculas(campo));
   else
-    titulos_[Minusculas(campo)] = titulo;
+    titulos_[AMinusculas(campo)] = titulo;
   if (const int i = ds_.IndiceCampo(campo); i >= 0 && i < columnas_) emit headerDataChanged(Qt::Horizontal, i, i);
 }
 
 void TModeloTabla::SetPie(const std::string& campo, const QString& texto) {
   if (texto.isEmpty())
-    pies_.erase(Minusculas(campo));
+    pies_.erase(AMinusculas(campo));
   else
-    pies_[Minusculas(campo)] = texto;
+    pies_[AMinusculas(campo)] = texto;
   if (const int i = ds_.IndiceCampo(campo); i >= 0 && i < columnas_) emit headerDataChanged(Qt::Horizontal, i, i);
 }
 

@@ -6,15 +6,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/TextoAscii.h"
+
 namespace {
-
-std::string Mayusculas(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-bool IgualSinMayusculas(std::string_view a, std::string_view b) { return Mayusculas(a) == Mayusculas(b); }
 
 // Characters SQLite accepts in a parameter name after its prefix.
 bool CaracterDeNombre(char c) {
@@ -123,7 +117,8 @@ TValor LeerCelda(sqlite3_stmt* st, int c, Columna& col) {
 // then "id_2", and so on.
 std::string NombreUnico(const std::string& base, const std::vector<Columna>& previas) {
   auto usado = [&](const std::string& n) {
-    return std::any_of(previas.begin(), previas.end(), [&](const Columna& c) { return IgualSinMayusculas(c.nombre, n); });
+    return std::any_of(previas.begin(), previas.end(),
+                       [&](const Columna& c) { return IgualesSinMayusculas(c.nombre, n); });
   };
   if (!usado(base)) return base;
   for (int k = 1;; ++k) {
@@ -149,7 +144,7 @@ void TParam::SetValue(const TValor& v) {
 // ---- declared types -------------------------------------------------------
 
 std::optional<std::pair<TFieldType, int>> TipoCampoDeclarado(const std::string& declarado) {
-  const std::string u = Mayusculas(declarado);
+  const std::string u = AMayusculas(declarado);
   const size_t abre = u.find('(');
   std::string base = u.substr(0, abre);
   while (!base.empty() && std::isspace(static_cast<unsigned char>(base.back()))) base.pop_back();
@@ -235,7 +230,7 @@ TParam* TSQLQuery::FindParam(const std::string& nombre) {
   const std::string buscado = NombreSinPrefijo(nombre);
   if (buscado.empty()) return nullptr;
   for (auto& p : params_)
-    if (IgualSinMayusculas(p->Name(), buscado)) return p.get();
+    if (IgualesSinMayusculas(p->Name(), buscado)) return p.get();
   return nullptr;
 }
 
@@ -250,7 +245,7 @@ void TSQLQuery::FallarSQLite(sqlite3* db, int rc) const {
   // words "database is locked", so every lock says them.
   const int primario = rc & 0xff;
   if ((primario == SQLITE_BUSY || primario == SQLITE_LOCKED) &&
-      Mayusculas(mensaje).find("DATABASE IS LOCKED") == std::string::npos)
+      AMayusculas(mensaje).find("DATABASE IS LOCKED") == std::string::npos)
     mensaje = "database is locked: " + mensaje;
   throw Exception(database_ ? database_->OcultarClave(mensaje) : mensaje);
 }

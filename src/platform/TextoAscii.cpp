@@ -26,6 +26,13 @@ bool IgualesSinMayusculas(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string RecortarBlancos(std::string_view texto) {
+  size_t a = 0, b = texto.size();
+  while (a < b && static_cast<unsigned char>(texto[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(texto[b - 1]) <= ' ') --b;
+  return std::string(texto.substr(a, b - a));
+}
+
 bool EsNombreSQLSimple(std::string_view nombre) {
   return !nombre.empty() && nombre.size() <= 128 && std::all_of(nombre.begin(), nombre.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

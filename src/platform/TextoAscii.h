@@ -9,6 +9,9 @@
 std::string AMayusculas(std::string_view texto);
 std::string AMinusculas(std::string_view texto);
 bool IgualesSinMayusculas(std::string_view a, std::string_view b);
+// The text without the bytes up to ' ' (blanks and control characters) at
+// either end.
+std::string RecortarBlancos(std::string_view texto);
 // Letters, digits and "_" only (at most 128): such a name cannot break out
 // of a quoted identifier, so it may be written into SQL text.
 bool EsNombreSQLSimple(std::string_view nombre);

@@ -21,17 +21,13 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uTablasLocales.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TextoAscii.h"
 #include "platform/Exception.h"
 #include "platform/TkbmMemTable.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string Recortar(const std::string& s) {
   const char* blancos = " \t\r\n";
@@ -101,12 +97,12 @@ bool EsNombreArchivoSeguro(const std::string& nombre) {
 }
 
 bool EsDireccionHttp(const std::string& url) {
-  const std::string inicio = Minusculas(url.substr(0, 8));
+  const std::string inicio = AMinusculas(url.substr(0, 8));
   return inicio.rfind("http://", 0) == 0 || inicio.rfind("https://", 0) == 0;
 }
 
 bool CoincideHash(const std::string& contenido, const std::string& hash) {
-  const std::string esperado = Minusculas(Recortar(hash));
+  const std::string esperado = AMinusculas(Recortar(hash));
   if (!std::all_of(esperado.begin(), esperado.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
     return false;
   if (esperado.size() == 64) return Resumen(contenido, EVP_sha256()) == esperado;

@@ -3,24 +3,18 @@
 #include <QString>
 #include <QUrl>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 
 #include "core/uContextoPOS.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TextoAscii.h"
 #include "servicios/uArchivosThread.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // The host of an address; an address written without its scheme
 // ("www.sitio.com/app") is read as http.
@@ -41,7 +35,7 @@ std::string ObtenerDominio(const std::string& texto) {
     if (barra != std::string::npos) r.resize(barra);
     break;
   }
-  const size_t www = Minusculas(r).find("www.");
+  const size_t www = AMinusculas(r).find("www.");
   if (www != std::string::npos) r.erase(www, 4);
   return r;
 }

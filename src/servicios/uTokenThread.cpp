@@ -28,8 +28,6 @@ TEnlacesTokenThread EnlacesTokenThread;
 
 namespace {
 
-constexpr const char* kLoginFallido = "login failed";
-
 std::string Recortado(const std::string& s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
@@ -362,14 +360,9 @@ void VerificarQRBind(TTokenThread&) {
       pv = LocalPOS.idPV;
       sucursal = LocalPOS.idSucursal;
     }
-    std::string token = LocalPOS.TokenAPI.Get();
-    if (token.empty() || token == kLoginFallido) {
-      std::string usuario, password, error;
-      Credenciales(usuario, password);
-      ObtenerToken(token, usuario, password, error);
-      LocalPOS.TokenAPI = token;
-      if (token.empty() || token == kLoginFallido) return;
-    }
+    // Without a token after the login it raises: the codes wait for the next pass.
+    std::string error;
+    const std::string token = AsegurarToken(error);
     ordered_json cuerpo = ordered_json::object();
     cuerpo["idPV"] = std::stoll(pv);
     cuerpo["idSucursal"] = std::stoll(sucursal);

@@ -15,6 +15,7 @@
 #include "data/uTablasLocales.h"
 #include "data/uTablasMemoria.h"
 #include "entities/company/uConfiguracionLocal.h"
+#include "entities/company/uDatosPOSEmpresa.h"
 #include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -97,23 +98,6 @@ bool AsegurarTabla(const std::string& tabla) {
   return true;
 }
 
-void FijarDepositoDeSesion() {
-  TkbmMemTable depositos;
-  CreaEstructura("DepositoXPtoVta", depositos);
-  CargarTablaEnMemoria("DepositoXPtoVta", depositos);
-  if (depositos.IsEmpty()) return;
-  LocalPOS.IdDepositoActual = 1;
-  for (depositos.First(); !depositos.Eof(); depositos.Next()) {
-    const TField* pv = depositos.FindField("idPV");
-    const TField* dep = depositos.FindField("idDeposito");
-    if (pv == nullptr || dep == nullptr || pv->IsNull() || dep->IsNull()) continue;
-    if (Entero(*pv) == LocalPOS.IdPVActual) {
-      LocalPOS.IdDepositoActual = Entero(*dep);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void EstablecerSelectorPuntoDeVenta(TSelectorPuntoDeVenta selector) {
@@ -190,7 +174,8 @@ bool InicializarModelo() {
       LocalPOS.ListaPVSucursal = lista;
     }
     AsegurarTabla("DepositoXPtoVta");
-    FijarDepositoDeSesion();
+    // The session's depot, as the company loaders set it at every login.
+    CargarDatosPOSDepositoXPtoVta();
     ok = true;
   } catch (const std::exception&) {
     ok = false;

@@ -435,14 +435,10 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
     // anything reads the tables.
     RecuperarReconstruccionesInterrumpidas();
 
-    // 1. Session.
-    const std::string token = LocalPOS.TokenAPI.Get();
-    if (token.empty() || token == "login failed") {
-      std::string nuevo, error;
-      ObtenerToken(nuevo, LocalPOS.lastuser, LocalPOS.lastpass, error);
-      LocalPOS.TokenAPI = nuevo;
-      if (nuevo.empty() || nuevo == "login failed") return false;
-    }
+    // 1. Session: the shared token rule (one login at a time with the other
+    // threads); without a token it raises and the pass ends false.
+    std::string errorSesion;
+    AsegurarToken(errorSesion);
 
     // 2.
     TkbmMemTable MemTableLocal;

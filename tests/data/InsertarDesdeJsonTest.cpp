@@ -157,4 +157,23 @@ TEST_F(InsertarDesdeJsonTest, DescargaGuardaConValoresEnlazadosSinPerderDatosLoc
   EXPECT_NE(error.find("Error al Ejecutar Query: "), std::string::npos) << error;
 }
 
+TEST_F(InsertarDesdeJsonTest, LoteDaLaPrimeraFamiliaVigenteEnCadaTramo) {
+  TEscritorFilasJson escritor("Productos");
+  std::string error;
+  const auto tramo = [&](std::initializer_list<const char*> filas) {
+    ASSERT_TRUE(escritor.Comenzar(error)) << error;
+    for (const char* f : filas)
+      EXPECT_EQ(escritor.Guardar(ordered_json::parse(f), cambios_, error), TEscritorFilasJson::TResultado::Guardada)
+          << error;
+    ASSERT_TRUE(escritor.Confirmar(error)) << error;
+  };
+  tramo({R"({"id": "p1", "sfamilia": null})", R"({"id": "p2", "sfamilia": ""})", R"({"id": "p3", "sfamilia": "X"})"});
+  Sql("INSERT INTO Familias VALUES ('b', 'Aaa')");
+  tramo({R"({"id": "p4", "sfamilia": null})"});
+  Sql("DELETE FROM Familias WHERE id <> 'z'");
+  tramo({R"({"id": "p5", "sfamilia": null})"});
+  EXPECT_EQ(Valor("SELECT group_concat(id || '=' || sFamilia, ',') FROM (SELECT * FROM Productos ORDER BY id)"),
+            "p1=Almacen,p2=Almacen,p3=X,p4=Aaa,p5=Zeta");
+}
+
 }  // namespace

@@ -21,7 +21,6 @@
 #include "entities/catalogue/Productosxproveedor.h"
 #include "entities/catalogue/Proveedores.h"
 #include "platform/Json.h"
-#include "platform/TSQLQuery.h"
 
 namespace {
 
@@ -263,8 +262,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TProductosxproveedor>{}, "Productosxproveedor", kProductosxproveedor);
 }
 
-bool Contiene(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
-
 // A fresh company database with nothing in it.
 class CatalogoTablas1Estructura : public BaseTablasPrueba {};
 
@@ -275,25 +272,6 @@ class CatalogoTablas1Test : public BaseTablasPrueba {
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
-  }
-
-  // Lists are process-wide: read each again from this test's database.
-  template <typename T>
-  void RefrescarLista() {
-    ASSERT_TRUE(T::ListaColumnas().Refrescar()) << T::Descriptor().tabla;
-  }
-
-  template <typename T>
-  T Leer(const std::string& id, bool nulosComoVacios = false) {
-    auto c = Abrir();
-    TSQLQuery q(c.get());
-    q.SetSQL("SELECT * FROM " + T::Descriptor().tabla + " WHERE id = :id");
-    q.ParamByName("id").SetAsString(id);
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 1) << T::Descriptor().tabla;
-    T r;
-    r.CargarDesdeDataset(q, nulosComoVacios);
-    return r;
   }
 
   // Runs a statement the database may refuse; true when it ran.
@@ -336,18 +314,7 @@ TEST_F(CatalogoTablas1Estructura, TextoExactoDeCreateTable) {
 TEST_F(CatalogoTablas1Test, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20241217);
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
-    SCOPED_TRACE(tabla);
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-      T r;
-      LlenarAlAzar(r, g);
-      IdaYVuelta(r, tabla, JsonDeEntrada::ConSobrantes);
-
-      T cambiado;
-      LlenarAlAzar(cambiado, g);
-      cambiado.id = r.id;
-      Sql(Update(cambiado));
-      EsperarIguales(cambiado, Leer<T>(r.id.Value()), "UPDATE");
-    }
+    VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });
 }
 
@@ -546,12 +513,12 @@ TEST_F(CatalogoTablas1Test, ProductosxproveedorMontosYNulos) {
 
   Sql("INSERT INTO Productosxproveedor (id, idempresa, idproveedor, scodproveedor, sean, snombre, rprecioneto) "
       "VALUES ('x-2', 'e', 's-1', 'A1', '779', 'Harina', 100)");
-  const auto vacios = Leer<TProductosxproveedor>("x-2", true);
+  const auto vacios = Leer<TProductosxproveedor>("Productosxproveedor", "x-2", true);
   EXPECT_EQ(vacios.rpreciofinal.Value(), Currency());
   EXPECT_EQ(vacios.sean2.Value(), "");
   EXPECT_TRUE(Contiene(Insert(vacios), "rpreciofinal")) << Insert(vacios);
   EXPECT_TRUE(Contiene(Insert(vacios), ",0.0000,")) << Insert(vacios);
-  const auto nulos = Leer<TProductosxproveedor>("x-2", false);
+  const auto nulos = Leer<TProductosxproveedor>("Productosxproveedor", "x-2", false);
   EXPECT_TRUE(nulos.rpreciofinal.IsNull());
   EXPECT_TRUE(nulos.sean2.IsNull());
 

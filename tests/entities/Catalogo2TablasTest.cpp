@@ -205,14 +205,8 @@ class CatalogoTablas2 : public BaseTablasPrueba {
 
   template <typename T>
   void Verificar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, unsigned semilla) {
-    ComprobarEstructura<T>(tabla, esperadas);
-    SCOPED_TRACE(tabla);
     std::mt19937_64 gen(semilla);
-    for (int i = 0; i < 3; ++i) {
-      T original;
-      LlenarAlAzar(original, gen);
-      IdaYVuelta(original, tabla, JsonDeEntrada::ConSobrantes);
-    }
+    ComprobarTabla<T>(tabla, esperadas, gen, 3, JsonDeEntrada::ConSobrantes);
   }
 };
 

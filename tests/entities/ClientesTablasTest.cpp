@@ -6,11 +6,9 @@
 // printed quantity of an order line kept as money).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "entities/TablasPrueba.h"
@@ -250,36 +248,20 @@ class ClientesTablasTest : public BaseTablasPrueba {
     return q;
   }
 
-  // The table as created on a fresh database, then a full random record
-  // through JSON (as an object, as text, and as the cloud might send it:
-  // integers with a fraction, amounts with more than four decimals) and
-  // through INSERT, SELECT * and CargarDesdeDataset.
-  template <typename T>
-  void Comprobar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, std::mt19937_64& rng) {
-    ComprobarEstructura<T>(tabla, esperadas);
-    SCOPED_TRACE(tabla);
-    T registro;
-    LlenarAlAzar(registro, rng);
-    IdaYVuelta(registro, tabla, JsonDeEntrada::ConSobrantes);
-  }
-
   std::vector<std::unique_ptr<TSQLite3Connection>> conexiones_;
 };
 
 TEST_F(ClientesTablasTest, TablasYViajesCompletosDeUnaFila) {
   std::mt19937_64 rng(20240517);
-  const std::vector<std::pair<const char*, std::function<void()>>> casos = {
-      {"Clientes", [&] { Comprobar<TClientes>("Clientes", kClientes, rng); }},
-      {"Tiposcliente", [&] { Comprobar<TTiposcliente>("Tiposcliente", kTiposcliente, rng); }},
-      {"Vendedores", [&] { Comprobar<TVendedores>("Vendedores", kVendedores, rng); }},
-      {"Tiposcondpago", [&] { Comprobar<TTiposcondpago>("Tiposcondpago", kTiposcondpago, rng); }},
-      {"Tiposcondventa", [&] { Comprobar<TTiposcondventa>("Tiposcondventa", kTiposcondventa, rng); }},
-      {"Cuotasxcondpago", [&] { Comprobar<TCuotasxcondpago>("Cuotasxcondpago", kCuotasxcondpago, rng); }},
-      {"Pedidos", [&] { Comprobar<TPedidos>("Pedidos", kPedidos, rng); }},
-      {"Pedidositems", [&] { Comprobar<TPedidositems>("Pedidositems", kPedidositems, rng); }},
-      {"Pedidosstock", [&] { Comprobar<TPedidosstock>("Pedidosstock", kPedidosstock, rng); }},
-  };
-  for (const auto& [nombre, comprobar] : casos) comprobar();
+  ComprobarTabla<TClientes>("Clientes", kClientes, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcliente>("Tiposcliente", kTiposcliente, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TVendedores>("Vendedores", kVendedores, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcondpago>("Tiposcondpago", kTiposcondpago, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcondventa>("Tiposcondventa", kTiposcondventa, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TCuotasxcondpago>("Cuotasxcondpago", kCuotasxcondpago, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidos>("Pedidos", kPedidos, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidositems>("Pedidositems", kPedidositems, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidosstock>("Pedidosstock", kPedidosstock, rng, 1, JsonDeEntrada::ConSobrantes);
 }
 
 // A customer without a price list loads as price list 1 when nulls load as

@@ -169,8 +169,6 @@ void ParaCadaTabla(F&& f) {
   f(std::type_identity<TFperrores>{}, "Fperrores", kFperrores);
 }
 
-bool Contiene(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
-
 class ConfigTablasEstructura : public BaseTablasPrueba {};
 
 // A company database holding every table of these classes.
@@ -203,18 +201,7 @@ TEST_F(ConfigTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
 TEST_F(ConfigTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20261217);
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
-    SCOPED_TRACE(tabla);
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-      T r;
-      LlenarAlAzar(r, g);
-      IdaYVuelta(r, tabla, JsonDeEntrada::ConSobrantes);
-
-      T cambiado;
-      LlenarAlAzar(cambiado, g);
-      cambiado.id = r.id;
-      Sql(Update(cambiado));
-      EsperarIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
-    }
+    VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });
 }
 

@@ -34,10 +34,6 @@ class DatosPOSEmpresaTest : public TablasConEventosPrueba {
         "rtopedescuento) VALUES ('p2','E1',4,2,'Caja 2','-','W',1,0),('p9','E1',5,9,'Otra','-','W',1,0),"
         "('p7','E1',4,7,'Caja 7','-','W',1,0)");
   }
-  void TearDown() override {
-    TablasConEventosPrueba::TearDown();
-  }
-
 };
 
 TEST_F(DatosPOSEmpresaTest, EmpresaYPuntoDeVentaConfigurado) {

@@ -187,15 +187,10 @@ TEST_F(EmpresaTablasTest, EstructuraEIdaYVuelta) {
   ComprobarEstructura<TSucursales>("Sucursales", kSucursales);
   std::mt19937_64 g(20261217);
   for (int i = 0; i < 5; ++i) {
-    TEmpresas e;
-    LlenarAlAzar(e, g);
-    IdaYVuelta(e, "Empresas", JsonDeEntrada::ConSobrantes);
-    TPuntosventa p;
-    LlenarAlAzar(p, g);
-    IdaYVuelta(p, "Puntosventa", JsonDeEntrada::ConSobrantes);
-    TSucursales s;
-    LlenarAlAzar(s, g);
-    IdaYVuelta(s, "Sucursales", JsonDeEntrada::ConSobrantes);
+    // One record of each table per round, from the one generator.
+    VueltasAlAzar<TEmpresas>("Empresas", g, 1, JsonDeEntrada::ConSobrantes);
+    VueltasAlAzar<TPuntosventa>("Puntosventa", g, 1, JsonDeEntrada::ConSobrantes);
+    VueltasAlAzar<TSucursales>("Sucursales", g, 1, JsonDeEntrada::ConSobrantes);
   }
 }
 

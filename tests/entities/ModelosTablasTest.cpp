@@ -119,13 +119,8 @@ class ModelosTablasTest : public BaseTablasPrueba {
 
 TEST_F(ModelosTablasTest, EstructuraYIdaYVuelta) {
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& e) {
-    ComprobarEstructura<T>(tabla, e);
     std::mt19937_64 g(20261217);
-    for (int i = 0; i < 5; ++i) {
-      T r;
-      LlenarAlAzar(r, g);
-      IdaYVuelta(r, tabla, JsonDeEntrada::ConSobrantes);
-    }
+    ComprobarTabla<T>(tabla, e, g, 5, JsonDeEntrada::ConSobrantes);
   });
 }
 

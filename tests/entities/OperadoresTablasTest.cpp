@@ -158,13 +158,8 @@ TEST_F(OperadoresTablasTest, CreateTableDaLasColumnasDeLaTabla) {
 TEST_F(OperadoresTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20240725);
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
-    SCOPED_TRACE(tabla);
     CrearTabla<T>();
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-      T r;
-      LlenarAlAzar(r, g);
-      IdaYVuelta(r, tabla, JsonDeEntrada::ConSobrantes);
-    }
+    VueltasAlAzar<T>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });
 }
 

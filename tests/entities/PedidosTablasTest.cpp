@@ -132,12 +132,9 @@ class PedidosTablas : public BaseTablasPrueba {
   void Verificar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, unsigned semilla,
                  bool listaAMano) {
     ComprobarEstructura<T>(tabla, esperadas);
-    SCOPED_TRACE(tabla);
     if (listaAMano) LlenarListaAMano<T>(tabla);
     std::mt19937_64 gen(semilla);
-    T original;
-    LlenarAlAzar(original, gen);
-    IdaYVuelta(original, tabla);
+    VueltasAlAzar<T>(tabla, gen, 1, JsonDeEntrada::Exacto);
   }
 };
 

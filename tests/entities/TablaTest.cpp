@@ -16,6 +16,7 @@
 #include "data/uRegistroGenerico.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
+#include "entities/TablasPrueba.h"
 #include "entities/catalogue/Productos.h"
 #include "entities/sales/Ventas.h"
 #include "platform/Json.h"
@@ -43,17 +44,6 @@ class TablaPrueba : public BaseLocalPrueba {
   void VaciarLog() {
     std::lock_guard<std::mutex> l(mLog_);
     log_.clear();
-  }
-  template <typename T>
-  static std::string Insert(const T& fila, bool reemplazar = false) {
-    std::string sql;
-    fila.ObtenerSQLInsert(sql, reemplazar);
-    return sql;
-  }
-  static std::string Update(const TTabla& fila) {
-    std::string sql;
-    fila.ObtenerSQLUpdate(sql);
-    return sql;
   }
 };
 

@@ -173,6 +173,10 @@ void EsperarIguales(const T& esperado, const T& obtenido, const std::string& pas
         c.miembro);
 }
 
+inline bool Contiene(const std::string& texto, const std::string& parte) {
+  return texto.find(parte) != std::string::npos;
+}
+
 // A column as the database declares it.
 struct ColumnaDeLaBase {
   std::string nombre;
@@ -211,6 +215,13 @@ class BaseTablasPrueba : public BaseLocalPrueba {
     T::ObtenerSQLCreateTable(sql);
     Sql(sql);
     EXPECT_TRUE(T::ListaColumnas().Refrescar()) << T::Descriptor().tabla;
+  }
+
+  // Lists are process-wide: reads the list of T again from this test's
+  // database (after the test changed the table's columns).
+  template <typename T>
+  void RefrescarLista() {
+    ASSERT_TRUE(T::ListaColumnas().Refrescar()) << T::Descriptor().tabla;
   }
 
   std::vector<ColumnaDeLaBase> ColumnasDeLaBase(const std::string& tabla) const {
@@ -293,6 +304,35 @@ class BaseTablasPrueba : public BaseLocalPrueba {
     Sql(insert);
     // The row just inserted, whatever rows the table had before.
     EsperarIguales(r, LeerFila<T>("SELECT * FROM " + tabla + " ORDER BY rowid DESC LIMIT 1"), "INSERT");
+  }
+
+  // `vueltas` records with every field random, each through IdaYVuelta; with
+  // conUpdate the row is then overwritten by the UPDATE of another random
+  // record with the same id, read back by id. The table must exist with its
+  // column list read.
+  template <typename T, bool conUpdate = false>
+  void VueltasAlAzar(const std::string& tabla, std::mt19937_64& g, int vueltas, JsonDeEntrada entrada) {
+    SCOPED_TRACE(tabla);
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+      T r;
+      LlenarAlAzar(r, g);
+      IdaYVuelta(r, tabla, entrada);
+      if constexpr (conUpdate) {
+        T cambiado;
+        LlenarAlAzar(cambiado, g);
+        cambiado.id = r.id;
+        Sql(Update(cambiado));
+        EsperarIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
+      }
+    }
+  }
+
+  // ComprobarEstructura, then VueltasAlAzar on the table it made.
+  template <typename T>
+  void ComprobarTabla(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, std::mt19937_64& g,
+                      int vueltas, JsonDeEntrada entrada) {
+    ComprobarEstructura<T>(tabla, esperadas);
+    VueltasAlAzar<T>(tabla, g, vueltas, entrada);
   }
 };
 

@@ -280,13 +280,6 @@ class VentasTablasTest : public BaseTablasPrueba {
     BaseTablasPrueba::SetUp();
     ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
   }
-
-  // Lists are process-wide: read each again from this test's database.
-  template <typename T>
-  void RefrescarLista(const char* tabla) {
-    ASSERT_TRUE(T::ListaColumnas().Refrescar()) << tabla;
-  }
-
 };
 
 TEST_F(VentasTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
@@ -325,18 +318,7 @@ TEST_F(VentasTablasEstructura, TextoExactoDeCreateTable) {
 TEST_F(VentasTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20240611);
   ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
-    SCOPED_TRACE(tabla);
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-      T r;
-      LlenarAlAzar(r, g);
-      IdaYVuelta(r, tabla);
-
-      T cambiado;
-      LlenarAlAzar(cambiado, g);
-      cambiado.id = r.id;
-      Sql(Update(cambiado));
-      EsperarIguales(cambiado, Leer<T>(tabla, r.id.Value()), "UPDATE");
-    }
+    VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::Exacto);
   });
 }
 
@@ -432,7 +414,7 @@ TEST_F(VentasTablasTest, BilletesSinEmpresaYEnSuOrden) {
 // movement: the INSERT leaves the column out although the field is set.
 TEST_F(VentasTablasTest, MovcajaSinColumnaPosteriorLaOmite) {
   Sql("ALTER TABLE Movcaja DROP COLUMN scodcliente");
-  RefrescarLista<TMovcaja>("Movcaja");
+  RefrescarLista<TMovcaja>();
   TMovcaja m;
   m.id = "m-1";
   m.idempresa = "emp";

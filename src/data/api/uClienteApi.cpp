@@ -160,10 +160,11 @@ bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const s
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
+    // Built once: every attempt sends the same row (and the same new id).
+    const std::string cuerpo = conFila ? CuerpoFila(*dataset, true) : json;
     for (int intento = 1; intento <= 3; ++intento) {
       try {
         cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
-        const std::string cuerpo = conFila ? CuerpoFila(*dataset, true) : json;
         cliente.Put(BaseApi() + NombreModeloApi(tabla), cuerpo);
         const int32_t estado = cliente.Estado();
         if (estado >= 200 && estado <= 299) {
@@ -514,7 +515,6 @@ bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave
         const std::string valorClave = campoClave ? campoClave->AsString() : std::string();
         if (valorClave.empty()) throw Exception("No se puede identificar campo clave en tabla: " + tabla);
         cliente.Put(BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave), cuerpo);
-        if (Contiene(cliente.Razon(), "HOST NAME RESOLUTION")) throw Exception(cliente.Razon());
         const int32_t estado = cliente.Estado();
         if (estado >= 200 && estado <= 299) {
           resultado = true;

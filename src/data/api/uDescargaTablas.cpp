@@ -1,7 +1,6 @@
 #include "data/api/uDescargaTablas.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -30,18 +29,6 @@ using nlohmann::ordered_json;
 namespace {
 
 const char* const kSinDatosRemotos = "Error al cargar datos remotos para estado de sincronizacion";
-
-std::string Mayusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string Minusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // Blanks and control characters off both ends.
 std::string_view Recortar(std::string_view s) {
@@ -147,8 +134,6 @@ std::string FiltroConPagina(const std::string& condicion, bool paginada, int32_t
 // The client of one download: made once for all its pages.
 void PrepararClienteDescarga(TClienteHttp& cliente) {
   PrepararClienteHttp(cliente);
-  cliente.TiempoConexion = 15000;
-  cliente.TiempoLecturaEscritura = 60000;
   cliente.EstablecerCabecera("Accept-Encoding", "gzip");
   cliente.EstablecerCabecera("Content-Encoding", "application/json");
 }
@@ -158,7 +143,7 @@ void PrepararClienteDescarga(TClienteHttp& cliente) {
 std::string ErrorDeEstado(int32_t estado) { return "Unexpected response status code: " + std::to_string(estado); }
 
 bool EsErrorDeToken(const std::string& error) {
-  return Contiene(error, "code: 401") || Contiene(Mayusculas(error), "UNAUTHORIZED");
+  return Contiene(error, "code: 401") || Contiene(AMayusculas(error), "UNAUTHORIZED");
 }
 
 std::string Inflar(const std::string& bytes) {
@@ -189,12 +174,12 @@ void AnotarStampFila(const ordered_json& fila, std::string& mayor) {
 }  // namespace
 
 bool EsTablaPaginada(const std::string& tabla) {
-  return EnLista(Minusculas(tabla), {"ventas", "ventasitems", "compras", "comprasitems", "movstock", "movstockitems",
+  return EnLista(AMinusculas(tabla), {"ventas", "ventasitems", "compras", "comprasitems", "movstock", "movstockitems",
                                      "movcaja", "cajas", "productos", "stockenfecha"});
 }
 
 std::string FiltroAlcanceTabla(const std::string& tabla, const std::string& filtro) {
-  const std::string t = Mayusculas(tabla);
+  const std::string t = AMayusculas(tabla);
   const bool conFiltro = !EstaVacio(filtro);
   const auto conAlcance = [&](const std::string& condicion) {
     return conFiltro ? UnirConY(filtro, condicion) : condicion;
@@ -218,7 +203,7 @@ std::string FiltroAlcanceTabla(const std::string& tabla, const std::string& filt
 
 std::string LimitarPeriodoSincro(const std::string& tabla, const std::string& filtro) {
   if (LocalPOS.SincronizarTodo) return filtro;
-  if (!EnLista(Mayusculas(tabla), {"CAJAS", "MOVCAJA", "MOVSTOCK", "MOVSTOCKITEMS", "VENTAS", "VENTASITEMS",
+  if (!EnLista(AMayusculas(tabla), {"CAJAS", "MOVCAJA", "MOVSTOCK", "MOVSTOCKITEMS", "VENTAS", "VENTASITEMS",
                                    "VENTASSTOCK", "COMPRAS", "COMPRASITEMS", "IMPUESTOSXCOMPRA", "STOCKENFECHA"}))
     return filtro;
   std::string inicio = InicioPeriodoSincroISO();
@@ -258,7 +243,7 @@ std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, cons
   std::string cuerpo;
   if (bytes.size() < 11)
     cuerpo = "[]";
-  else if (Contiene(Minusculas(cliente.CabeceraRespuesta("Content-Encoding")), "gzip"))
+  else if (Contiene(AMinusculas(cliente.CabeceraRespuesta("Content-Encoding")), "gzip"))
     cuerpo = Inflar(bytes);
   else
     cuerpo = bytes;
@@ -445,7 +430,7 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
 
 int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio, std::string& IdsActualizados,
                             const std::string& stampLocal, const std::string& stampServidor) {
-  const std::string minusculas = Minusculas(tabla);
+  const std::string minusculas = AMinusculas(tabla);
   if (minusculas == "productos") LogTiempo("Productos");
   int32_t resultado = -1;
   CambiosDePrecio.clear();
@@ -483,7 +468,7 @@ int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrec
 
   int32_t tipo = ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla=?", porTabla);
   if (tipo == kSinValorEntero) tipo = 1;
-  if (Mayusculas(tabla) == "RENGLONES") tipo = 0;
+  if (AMayusculas(tabla) == "RENGLONES") tipo = 0;
   if (tipo != 1 && tipo != 3) return -1;
 
   LogTiempo("Cargando Tabla (" + tabla + ") desde API ");

@@ -19,7 +19,6 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
-#include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
 
 using nlohmann::ordered_json;

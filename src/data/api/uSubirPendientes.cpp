@@ -9,6 +9,7 @@
 #include "core/uTelemetria.h"
 #include "data/api/uPostThread.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -17,13 +18,6 @@
 namespace {
 
 constexpr size_t kRanuras = 50;
-
-// ^[A-Za-z_][A-Za-z0-9_]*$ (and short enough for a quoted identifier).
-bool EsNombreDeTablaPlano(const std::string& tabla) {
-  if (!EsNombreSQLSimple(tabla) || tabla.empty()) return false;
-  const char c = tabla.front();
-  return !(c >= '0' && c <= '9');
-}
 
 // The slots of one call. Workers live for the call; the one-row copies for
 // one batch. Declared so that the workers go before the copies they point at,
@@ -54,7 +48,7 @@ struct Ranuras {
 }  // namespace
 
 std::string SelectRegistrosPendientes(const std::string& tabla) {
-  if (!EsNombreDeTablaPlano(tabla)) throw Exception("Nombre de tabla no válido: " + tabla);
+  if (!EsIdentificadorSQL(tabla)) throw Exception("Nombre de tabla no válido: " + tabla);
   const std::string mayus = AMayusculas(tabla);
   if (mayus == "REGISTRO")
     return "SELECT * FROM Registro WHERE (insertedon IS NULL OR updatedon IS NULL) "

@@ -1,6 +1,5 @@
 #include "entities/company/Secuencias.h"
 
-#include <cctype>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 const TDescriptorTabla<TSecuencias>& TSecuencias::Descriptor() {
   static const TDescriptorTabla<TSecuencias> d{"Secuencias", "id", {
@@ -30,11 +30,6 @@ const TDescriptorTabla<TSecuencias>& TSecuencias::Descriptor() {
 
 namespace {
 
-std::string Minusculas(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // What ObtenerSiguienteNumero last saw and gave for one database, table and
 // column: the table's own next number at that time and the number given.
 struct TNumeroDado {
@@ -50,7 +45,7 @@ int32_t ObtenerSiguienteNumero(const std::string& columna, const std::string& ta
   static std::map<std::string, TNumeroDado> dados;
   std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
   const int32_t siguiente = ObtenerMaxValorTabla(columna, tabla, "");
-  const std::string clave = dmConnection.ArchivoBaseDatos.Get() + '\n' + Minusculas(tabla) + '\n' + Minusculas(columna);
+  const std::string clave = dmConnection.ArchivoBaseDatos.Get() + '\n' + AMinusculas(tabla) + '\n' + AMinusculas(columna);
   auto& d = dados[clave];
   int32_t numero = siguiente;
   // A table whose next number went down was emptied or replaced: what was

@@ -13,6 +13,7 @@
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
 #include "entities/company/uConfiguracionLocal.h"
+#include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
@@ -22,9 +23,6 @@ TextoCompartido UnicobrosApiKey;
 TextoCompartido UnicobrosAccessToken;
 
 namespace {
-
-std::mutex mLogo;
-std::function<void()> gDescargarLogo;
 
 std::string Recortado(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -204,11 +202,6 @@ void ElegirDatoEmpresa(const std::string& configuracion, const std::string& serv
 
 }  // namespace
 
-void EstablecerDescargarLogoEmpresa(std::function<void()> descarga) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gDescargarLogo = std::move(descarga);
-}
-
 void AplicarDatosEmpresaLocales() {
   ElegirDatoEmpresa(LocalPOS.RazonSocial, LocalPOS.sRazonSocialServidor, LocalPOS.sRazonSocial);
   ElegirDatoEmpresa(LocalPOS.NombreFantasia, LocalPOS.sNombreFantasiaServidor, LocalPOS.sNombreFantasia);
@@ -221,18 +214,8 @@ void CargarDatosPOSEmpresas() {
     Cargar("Empresas", "CargarDatosPOSEmpresas", "Error al cargar Datos de la empresa: ", false,
            [](TDataSet& e) { AplicarEmpresa(e, LocalPOS); });
   }
-  std::function<void()> logo;
-  {
-    std::lock_guard<std::mutex> l(mLogo);
-    logo = gDescargarLogo;
-  }
-  if (logo) {
-    try {
-      logo();
-    } catch (const std::exception& e) {
-      LogError(LocalPOS.lastuser + ": DescargarLogoEmpresa ERROR: " + e.what());
-    }
-  }
+  // Outside the context lock: it may wait on the network. Never raises.
+  DescargarLogoEmpresa();
 }
 
 void CargarDatosPOSDepositoXPtoVta() {

@@ -8,7 +8,6 @@
 // with code 7 (and, for the depot and operator loaders, to the error log) and
 // leaves the fields read so far. Tokens and secrets of the company row are
 // copied into the context and never logged.
-#include <functional>
 #include <string>
 
 #include "platform/Compartido.h"
@@ -38,6 +37,3 @@ void CargarDatosPOSOperadores();
 // not blank and really differs (trimmed, upper case) from the server's, else
 // the server's.
 void AplicarDatosEmpresaLocales();
-
-// The company-logo download (image cache, outside this layer). Unset: none.
-void EstablecerDescargarLogoEmpresa(std::function<void()> descarga);

@@ -4,27 +4,22 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "data/uRegistrosLocales.h"
 #include "data/uTablasLocales.h"
 #include "entities/company/uLeerFilas.h"
 #include "platform/Exception.h"
 #include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
 // The condition of an operator row that counts: not deleted and active.
 std::string OperadorVigente(const std::string& alias) {
   return alias + "deletedon IS NULL AND " + alias + "bActivo = 'T'";
-}
-
-std::string Mayusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
 }
 
 TParametrosSQL Texto(std::initializer_list<std::string> valores) {
@@ -40,10 +35,7 @@ bool HayFilas(const std::string& sql, const TParametrosSQL& parametros, const st
 
 }  // namespace
 
-std::string OperadorActual() {
-  const std::string& login = LocalPOS.lastuser;
-  return login.substr(0, login.find('@'));
-}
+std::string OperadorActual() { return ExtraerUsuario(LocalPOS.lastuser); }
 
 std::string DigestoClave(const std::string& clave) {
   const QByteArray d = QCryptographicHash::hash(QByteArray(clave.data(), static_cast<qsizetype>(clave.size())),
@@ -119,7 +111,7 @@ bool PermisoDeOperador(const std::string& operador, const std::string& tabla, co
     sql = "SELECT PXR.bPermitido" + desde + "upper(PXR.sPermiso) = upper(?)";
     parametros = Texto({operador, permiso});
   } else {
-    const std::string a = Mayusculas(accion);
+    const std::string a = AMayusculas(accion);
     const char* columna = a == "INSERT" ? "PXR.bPuedeAgregar" : a == "DELETE" ? "PXR.bPuedeEliminar" : "PXR.bPuedeEditar";
     sql = std::string("SELECT ") + columna + desde + "upper(PXR.idTabla) = upper(?)";
     parametros = Texto({operador, tabla});
@@ -134,7 +126,7 @@ bool VerificarPermiso(const std::string& tabla, const std::string& accion, const
                       std::string& error) {
   if (LocalPOS.VersionDatos < kVersionDatosPermisos) return true;
   // The event log is written by every operator, whatever his role.
-  if (Mayusculas(tabla) == "REGISTRO") return true;
+  if (AMayusculas(tabla) == "REGISTRO") return true;
   try {
     return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "Error al verficar permiso desde FS: ");
   } catch (const std::exception& e) {

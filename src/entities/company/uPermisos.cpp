@@ -4,6 +4,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "data/uRegistrosLocales.h"
 #include "entities/company/uOperadores.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -14,7 +15,7 @@ bool VerificarPermiso(const std::string& tabla, const std::string& accion, const
   // The event log is written by every operator, whatever his role.
   if (AMayusculas(tabla) == "REGISTRO") return true;
   try {
-    return PermisoDeOperador(operador.substr(0, operador.find('@')), tabla, accion, permiso, "");
+    return PermisoDeOperador(ExtraerUsuario(operador), tabla, accion, permiso, "");
   } catch (const std::exception& e) {
     error = e.what();
     // Names of the table, action and permission only; never the operator's data.

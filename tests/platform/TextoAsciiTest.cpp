@@ -1,0 +1,34 @@
+#include "platform/TextoAscii.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Case folding touches ASCII letters only: the bytes of UTF-8 letters pass
+// through untouched, whatever the process locale.
+TEST(TextoAsciiTest, CaseFoldingIsAsciiOnly) {
+  EXPECT_EQ(AMayusculas("abc_XyZ-09 ñá"), "ABC_XYZ-09 ñá");
+  EXPECT_EQ(AMinusculas("ABC_XyZ-09 ÑÁ"), "abc_xyz-09 ÑÁ");
+  EXPECT_TRUE(IgualesSinMayusculas("Content-Type", "content-TYPE"));
+  EXPECT_FALSE(IgualesSinMayusculas("ñ", "Ñ"));
+  EXPECT_FALSE(IgualesSinMayusculas("id", "id_1"));
+  EXPECT_TRUE(IgualesSinMayusculas("", ""));
+}
+
+TEST(TextoAsciiTest, RecortarBlancosDropsBlanksAndControlsAtBothEnds) {
+  struct Caso {
+    std::string entrada;
+    std::string esperado;
+  } casos[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"  hola mundo \r\n", "hola mundo"},
+      {std::string("\0\x01x y\x1f", 6), "x y"},
+      {"\xC3\xB1 ", "\xC3\xB1"},  // bytes above 0x7F are text, not blanks
+  };
+  for (const auto& c : casos) EXPECT_EQ(RecortarBlancos(c.entrada), c.esperado) << c.entrada;
+}
+
+}  // namespace
