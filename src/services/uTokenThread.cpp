@@ -1,4 +1,4 @@
-#include "servicios/uTokenThread.h"
+#include "services/uTokenThread.h"
 
 #include <chrono>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "servicios/TokensPrueba.h"
-#include "servicios/uChequeos.h"
+#include "services/TokensPrueba.h"
+#include "services/uChequeos.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The background workers: the CAEA informing run against a fake tax
 // authority, the file cache and the favicon loader against a small local file
-// server (tests/servicios/servidor_archivos.py).
+// server (tests/services/servidor_archivos.py).
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -29,9 +29,9 @@
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/ClienteHttp.h"
 #include "platform/FechaHora.h"
-#include "servicios/uArchivosThread.h"
-#include "servicios/uFaviconThread.h"
-#include "servicios/uInformarCAEAThread.h"
+#include "services/uArchivosThread.h"
+#include "services/uFaviconThread.h"
+#include "services/uInformarCAEAThread.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
 
@@ -45,7 +45,7 @@ using nlohmann::ordered_json;
 class ServidorArchivos : public ServidorDePrueba {
  public:
   ServidorArchivos()
-      : ServidorDePrueba({"python3", KESTROVA_TEST_SUPPORT_DIR "/../servicios/servidor_archivos.py", "--puerto", "0"}) {}
+      : ServidorDePrueba({"python3", KESTROVA_TEST_SUPPORT_DIR "/../services/servidor_archivos.py", "--puerto", "0"}) {}
 
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(Puerto()); }
   std::string Url(const std::string& ruta) const { return Base() + ruta; }

@@ -1,4 +1,4 @@
-#include "servicios/uInformarCAEAThread.h"
+#include "services/uInformarCAEAThread.h"
 
 #include <chrono>
 #include <cmath>

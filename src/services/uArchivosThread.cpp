@@ -1,4 +1,4 @@
-#include "servicios/uArchivosThread.h"
+#include "services/uArchivosThread.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "servicios/uVerificadorPrecios.h"
+#include "services/uVerificadorPrecios.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "servicios/uSpooler.h"
+#include "services/uSpooler.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -15,7 +15,7 @@
 
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
-#include "servicios/uVerificadorPrecios.h"
+#include "services/uVerificadorPrecios.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "servicios/uFaviconThread.h"
+#include "services/uFaviconThread.h"
 
 #include <QString>
 #include <QUrl>
@@ -10,7 +10,7 @@
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/ClienteHttp.h"
 #include "platform/TextoAscii.h"
-#include "servicios/uArchivosThread.h"
+#include "services/uArchivosThread.h"
 
 namespace fs = std::filesystem;
 

@@ -27,7 +27,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
-#include "servicios/uSpooler.h"
+#include "services/uSpooler.h"
 #include "support/TestUtil.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/uArchivoConfiguracion.h"
-#include "servicios/TokensPrueba.h"
-#include "servicios/uTokenThread.h"
+#include "services/TokensPrueba.h"
+#include "services/uTokenThread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "servicios/uChequeos.h"
+#include "services/uChequeos.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
