@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "data/uEjecutarQuery.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
 #include "platform/TThread.h"
@@ -185,6 +185,12 @@ void EjecutarSQLDirecto(TSQLite3Connection* conexion, const std::string& sql) {
   std::string mensaje = error ? error : "";
   sqlite3_free(error);
   throw Exception("Query failed: " + conexion->OcultarClave(mensaje));
+}
+
+bool EsBaseBloqueada(const std::string& mensaje) {
+  std::string m = mensaje;
+  std::transform(m.begin(), m.end(), m.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  return m.find("DATABASE IS LOCKED") != std::string::npos;
 }
 
 bool EsHiloPrincipalBD() {

@@ -101,6 +101,9 @@ void EjecutarSQLDirecto(TSQLite3Connection* conexion, const std::string& sql);
 // the main thread's reads never sit on an old snapshot of the file.
 bool HayTransaccionActiva(TSQLite3Connection* conexion);
 
+// True when the message, in upper case, contains "DATABASE IS LOCKED".
+bool EsBaseBloqueada(const std::string& mensaje);
+
 // True on the thread that owns the shared connection: the application's
 // thread when a QCoreApplication exists, otherwise the process's first
 // thread (the one that runs main).

@@ -237,12 +237,6 @@ int MaximoIntentosBloqueo() { return gMaximoIntentosBloqueo.load(); }
 
 void EstablecerMaximoIntentosBloqueo(int maximo) { gMaximoIntentosBloqueo = std::max(1, maximo); }
 
-bool EsBaseBloqueada(const std::string& mensaje) {
-  std::string m = mensaje;
-  std::transform(m.begin(), m.end(), m.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return m.find("DATABASE IS LOCKED") != std::string::npos;
-}
-
 std::optional<std::string> EjecutarConReintentos(const std::function<void()>& intento,
                                                  const std::function<void(const std::string&)>& alFallar) {
   const int maximo = MaximoIntentosBloqueo();

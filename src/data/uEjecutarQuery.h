@@ -48,8 +48,8 @@ inline constexpr int kMaximoIntentosBloqueoPorDefecto = 600;
 int MaximoIntentosBloqueo();
 void EstablecerMaximoIntentosBloqueo(int maximo);
 
-// True when the message, in upper case, contains "DATABASE IS LOCKED".
-bool EsBaseBloqueada(const std::string& mensaje);
+// EsBaseBloqueada, the test of a locked-database message, is declared in
+// data/uConexion.h: the connections retry the same way.
 
 // Runs `intento` until it succeeds. When it throws, `alFallar` (may be empty)
 // receives the message; a locked database is tried again after 50 ms, up to
