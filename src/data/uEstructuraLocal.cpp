@@ -242,22 +242,6 @@ void AvisoSimple(const std::string& texto) {
     LogError(texto);
 }
 
-bool EsIdentificadorSQL(const std::string& nombre) {
-  if (nombre.empty() || nombre.size() > 128) return false;
-  const unsigned char primero = static_cast<unsigned char>(nombre[0]);
-  if (!(std::isalpha(primero) || primero == '_') || primero >= 0x80) return false;
-  return EsNombreSQLSimple(nombre);
-}
-
-std::string IdentificadorEntreComillas(const std::string& nombre) {
-  std::string r = "\"";
-  for (char c : nombre) {
-    r += c;
-    if (c == '"') r += '"';
-  }
-  return r + "\"";
-}
-
 // ---------------------------------------------------------------- columns and side tables
 
 void AgregarCampo(const std::string& tabla, const std::string& campo, const std::string& tipo) {

@@ -27,12 +27,6 @@ void EstablecerAvisoSimple(TAvisoSimple aviso);
 // Shows the text through the installed hook.
 void AvisoSimple(const std::string& texto);
 
-// True for a name that may be written into SQL as an identifier: a letter or
-// "_" followed by letters, digits and "_" (ASCII, at most 128 characters).
-bool EsIdentificadorSQL(const std::string& nombre);
-// The name in double quotes, any double quote inside it doubled.
-std::string IdentificadorEntreComillas(const std::string& nombre);
-
 // Adds the column when the table lacks it (ExisteTablaCampo). When the
 // statement fails, or the type is not a plain SQL type name, the plain
 // message box shows "No se pudo crear el campo <campo> de la Tabla

@@ -10,10 +10,10 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
-#include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
 #include "platform/TSQLite3Connection.h"
 
 using nlohmann::ordered_json;

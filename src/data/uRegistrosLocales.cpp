@@ -11,11 +11,11 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
-#include "data/uEstructuraLocal.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 
 using nlohmann::ordered_json;

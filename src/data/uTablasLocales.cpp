@@ -9,7 +9,6 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
-#include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"

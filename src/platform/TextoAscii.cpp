@@ -1,6 +1,7 @@
 #include "platform/TextoAscii.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -37,6 +38,22 @@ bool EsNombreSQLSimple(std::string_view nombre) {
   return !nombre.empty() && nombre.size() <= 128 && std::all_of(nombre.begin(), nombre.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   });
+}
+
+bool EsIdentificadorSQL(const std::string& nombre) {
+  if (nombre.empty() || nombre.size() > 128) return false;
+  const unsigned char primero = static_cast<unsigned char>(nombre[0]);
+  if (!(std::isalpha(primero) || primero == '_') || primero >= 0x80) return false;
+  return EsNombreSQLSimple(nombre);
+}
+
+std::string IdentificadorEntreComillas(const std::string& nombre) {
+  std::string r = "\"";
+  for (char c : nombre) {
+    r += c;
+    if (c == '"') r += '"';
+  }
+  return r + "\"";
 }
 
 std::string MensajeDe(const std::exception_ptr& e) {

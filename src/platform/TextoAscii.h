@@ -1,7 +1,7 @@
 #pragma once
 // Small text helpers shared by the data layer: ASCII case folding (SQL names
-// and schema types are ASCII), the simple-name test for names that go into
-// SQL text, and the message of a caught exception.
+// and schema types are ASCII), the tests and the quoting of names that go
+// into SQL text, and the message of a caught exception.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,5 +15,10 @@ std::string RecortarBlancos(std::string_view texto);
 // Letters, digits and "_" only (at most 128): such a name cannot break out
 // of a quoted identifier, so it may be written into SQL text.
 bool EsNombreSQLSimple(std::string_view nombre);
+// True for a name that may be written into SQL as an identifier: a letter or
+// "_" followed by letters, digits and "_" (ASCII, at most 128 characters).
+bool EsIdentificadorSQL(const std::string& nombre);
+// The name in double quotes, any double quote inside it doubled.
+std::string IdentificadorEntreComillas(const std::string& nombre);
 // The what() of the exception, or "Error desconocido".
 std::string MensajeDe(const std::exception_ptr& e);
