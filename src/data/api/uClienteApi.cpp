@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/globales.h"
+#include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "core/uTelemetria.h"
-#include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
@@ -18,6 +18,7 @@
 #include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
+#include "platform/TMemoryStream.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
 
@@ -323,6 +324,28 @@ void DescripcionErrorEnApi(std::string& descripcion, const std::string& respuest
     }
   }
   descripcion = "Error no identificado." + respuesta;
+}
+
+std::string CodigoErrorEnApi(const std::string& cuerpo) {
+  const std::optional<ordered_json> json = IntentarTextoAJson(cuerpo);
+  if (json && json->is_object()) {
+    const auto error = json->find("error");
+    if (error != json->end() && error->is_object()) {
+      const auto codigo = error->find("code");
+      if (codigo != error->end() && codigo->is_string()) return codigo->get<std::string>();
+    }
+  }
+  return "Error no identificado." + cuerpo;
+}
+
+std::string CuerpoDeRespuesta(const std::string& bytes) {
+  if (bytes.size() < 11) return "[]";
+  if (static_cast<unsigned char>(bytes[0]) != 0x1F || static_cast<unsigned char>(bytes[1]) != 0x8B) return bytes;
+  TMemoryStream origen(bytes);
+  TMemoryStream destino;
+  // A damaged compressed answer is a failed request, not an empty one.
+  if (!DescomprimirGZip(origen, destino)) throw Exception("Error al descomprimir la respuesta del servidor");
+  return destino.ToString();
 }
 
 std::string TextoParaLog(const std::string& texto) {

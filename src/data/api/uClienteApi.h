@@ -36,6 +36,11 @@ std::string NombreModeloApi(const std::string& tabla);
 // when the answer is not JSON or has no such text: "Error no identificado."
 // followed by the whole answer.
 void DescripcionErrorEnApi(std::string& descripcion, const std::string& respuesta);
+// The text at error/code of the API's error answer; when the answer is not
+// JSON or has no such text: "Error no identificado." followed by the answer.
+std::string CodigoErrorEnApi(const std::string& cuerpo);
+// Body of an answer: < 11 bytes -> "[]"; starts with 1F 8B -> inflated; else as is.
+std::string CuerpoDeRespuesta(const std::string& bytes);
 
 // An error text fit for a log line: whatever follows "Error no identificado."
 // (an answer body) and the parser's "(cerca de '...')" fragment are cut out.

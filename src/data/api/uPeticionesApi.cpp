@@ -7,14 +7,12 @@
 #include <optional>
 
 #include "core/globales.h"
-#include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uClienteApi.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/Json.h"
-#include "platform/TMemoryStream.h"
 #include "platform/TextoAscii.h"
 
 namespace {
@@ -48,16 +46,6 @@ std::string CodificarCondicion(const std::string& condicion) {
 }
 
 }  // namespace
-
-std::string CuerpoDeRespuesta(const std::string& bytes) {
-  if (bytes.size() < 11) return "[]";
-  if (static_cast<unsigned char>(bytes[0]) != 0x1F || static_cast<unsigned char>(bytes[1]) != 0x8B) return bytes;
-  TMemoryStream origen(bytes);
-  TMemoryStream destino;
-  // A damaged compressed answer is a failed request, not an empty one.
-  if (!DescomprimirGZip(origen, destino)) throw Exception("Error al descomprimir la respuesta del servidor");
-  return destino.ToString();
-}
 
 void ObtenerDatosDesdeApi(std::string& cuerpo, const std::string& ruta) {
   cuerpo.clear();
@@ -224,16 +212,4 @@ ordered_json ProcesarRespuestaJson(const std::string& cuerpo) {
   LogError(Usuario() + ": ProcesarRespuestaJson ERROR: " + TextoParaLog(mensaje));
   LogError("  Response Length: " + std::to_string(cuerpo.size()));
   throw Exception("Error de JSON: " + mensaje);
-}
-
-std::string CodigoErrorEnApi(const std::string& cuerpo) {
-  const std::optional<ordered_json> json = IntentarTextoAJson(cuerpo);
-  if (json && json->is_object()) {
-    const auto error = json->find("error");
-    if (error != json->end() && error->is_object()) {
-      const auto codigo = error->find("code");
-      if (codigo != error->end() && codigo->is_string()) return codigo->get<std::string>();
-    }
-  }
-  return "Error no identificado." + cuerpo;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Plain requests to the cloud API: data by route, one value of a table, the
-// weather token, the banknote list, invoice mail, and reading its answers.
+// weather token, the banknote list, invoice mail, and reading its answers
+// (the body and the error code of an answer are read in data/api/uClienteApi.h).
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,3 @@ void ObtenerTokenClima();
 void ObtenerBilletesDesdeApi();
 bool EnviarFacturaPorMail(const std::string& archivoBase64, const std::string& email);
 nlohmann::ordered_json ProcesarRespuestaJson(const std::string& cuerpo);
-std::string CodigoErrorEnApi(const std::string& cuerpo);
-// Body of an answer: < 11 bytes -> "[]"; starts with 1F 8B -> inflated; else as is.
-std::string CuerpoDeRespuesta(const std::string& bytes);
