@@ -4,6 +4,7 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uTelemetria.h"
+#include "data/api/uActualizarTablas.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/api/uEstructuraApi.h"

@@ -6,7 +6,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "data/api/uDescargaTablas.h"
+#include "data/api/uActualizarTablas.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"

@@ -10,14 +10,9 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "core/uPeriodoStock.h"
-#include "core/uTelemetria.h"
 #include "data/api/uClienteApi.h"
-#include "data/api/uEstructuraApi.h"
-#include "data/api/uModelosTablas.h"
 #include "data/api/uPeticionesApi.h"
-#include "data/uConsultas.h"
 #include "data/uInsertarDesdeJson.h"
-#include "data/uTablasLocales.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
@@ -27,8 +22,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-const char* const kSinDatosRemotos = "Error al cargar datos remotos para estado de sincronizacion";
 
 // Blanks and control characters off both ends.
 std::string_view Recortar(std::string_view s) {
@@ -49,13 +42,6 @@ std::string Operador() { return LocalPOS.lastuser; }
 std::string DentroDeCadenaJson(const std::string& texto) {
   const std::string s = ordered_json(texto).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return s.substr(1, s.size() - 2);
-}
-
-// The parser's message without the fragment of the answer it quotes: log
-// lines carry no answer content.
-std::string SinFragmento(const std::string& mensaje) {
-  const size_t p = mensaje.find(" (cerca de");
-  return p == std::string::npos ? mensaje : mensaje.substr(0, p);
 }
 
 // "yyyy-mm-dd?hh:nn:ss": the start of an ISO stamp of the server.
@@ -172,6 +158,11 @@ void AnotarStampFila(const ordered_json& fila, std::string& mayor) {
 }
 
 }  // namespace
+
+std::string SinFragmento(const std::string& mensaje) {
+  const size_t p = mensaje.find(" (cerca de");
+  return p == std::string::npos ? mensaje : mensaje.substr(0, p);
+}
 
 bool EsTablaPaginada(const std::string& tabla) {
   return EnLista(AMinusculas(tabla), {"ventas", "ventasitems", "compras", "comprasitems", "movstock", "movstockitems",
@@ -426,91 +417,6 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
 
   stampServidor = !e.StampCabecera.empty() ? e.StampCabecera : e.MayorStampFilas;
   return cuenta;
-}
-
-int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio, std::string& IdsActualizados,
-                            const std::string& stampLocal, const std::string& stampServidor) {
-  const std::string minusculas = AMinusculas(tabla);
-  if (minusculas == "productos") LogTiempo("Productos");
-  int32_t resultado = -1;
-  CambiosDePrecio.clear();
-  IdsActualizados.clear();
-  std::string Lc = stampLocal, Sv = stampServidor;
-  const TParametrosSQL porTabla{TParametroSQL(1, TValor::Texto(tabla))};
-
-  if (Lc.empty() && Sv.empty()) {
-    if (minusculas == "modelos") {
-      Sv = "--";  // never equal to a local stamp: Modelos always comes down
-    } else {
-      const std::string respuesta = ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=" + tabla);
-      if (respuesta.empty()) throw Exception(kSinDatosRemotos);
-      std::string errorJson;
-      const auto modelos = IntentarTextoAJson(respuesta, &errorJson);
-      if (!modelos) {
-        errorJson = SinFragmento(errorJson);
-        LogTiempo("Error de JSON / CargarTablaDesdeApi (" + tabla + "):" + errorJson);
-        throw Exception("Error de JSON: " + errorJson);
-      }
-      if (!modelos->is_array() || modelos->empty() || !modelos->front().is_object()) throw Exception(kSinDatosRemotos);
-      const ordered_json& modelo = modelos->front();
-      const auto it = modelo.find("ultimamodificaciondml");
-      if (it == modelo.end()) throw Exception("El modelo de la tabla " + tabla + " no tiene ultimamodificaciondml");
-      if (it->is_string())
-        Sv = it->get<std::string>();
-      else if (!it->is_null())
-        throw Exception("El modelo de la tabla " + tabla + " no tiene ultimamodificaciondml");
-    }
-    Lc = ObtenerValorTabla("UltimaModificacionDML", "Modelos", "idTabla=?", porTabla);
-    if (EsTablaVacia(tabla)) Lc.clear();
-  }
-
-  if (Sv == Lc) return -1;
-
-  int32_t tipo = ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla=?", porTabla);
-  if (tipo == kSinValorEntero) tipo = 1;
-  if (AMayusculas(tabla) == "RENGLONES") tipo = 0;
-  if (tipo != 1 && tipo != 3) return -1;
-
-  LogTiempo("Cargando Tabla (" + tabla + ") desde API ");
-  std::string H;
-  TEstadoDescarga estado;
-  const int32_t cuenta = DescargarCambiosTabla(tabla, Lc, CambiosDePrecio, IdsActualizados, H, &estado);
-
-  const std::string terminado = "Cargando Tabla (" + tabla + ") en BD Local - Terminado";
-  LogTiempo(terminado);
-  resultado = cuenta;
-  if (cuenta > 0) InsertarRegistro(15, terminado);
-
-  if (!CancelarSincro && !estado.Cancelada && cuenta > 0) {
-    // The stamp moves only past rows that are all stored: otherwise the next
-    // pass asks for the same changes again (storing a row twice is harmless).
-    if (estado.FilaFallida) {
-      LogTiempo("Hubo filas sin guardar en " + tabla + ": no se actualiza UltimaModificacionDML");
-    } else if (H.empty()) {
-      LogTiempo("Sin timestamp del servidor para " + tabla + ": no se actualiza UltimaModificacionDML");
-    } else {
-      LogTiempo(!estado.StampCabecera.empty() ? "Usando timestamp del servidor (header): " + H
-                                              : "Usando timestamp del servidor (filas): " + H);
-      ActualizarModeloDML(tabla, H);
-    }
-  }
-  return resultado;
-}
-
-int32_t ActualizarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio,
-                                std::string& IdsActualizados, const std::string& stampLocal,
-                                const std::string& stampServidor) {
-  try {
-    if (!ExisteTabla(tabla)) CreaTablaDesdeApi(tabla);
-    return CargarTablaDesdeApi(tabla, CambiosDePrecio, IdsActualizados, stampLocal, stampServidor);
-  } catch (...) {
-    const std::string error = MensajeDe(std::current_exception());
-    const std::string texto = "Error Sincronizando Tabla (" + tabla + "): " + error;
-    LogTiempo(texto);
-    InsertarRegistro(6, texto);
-    LogError(Operador() + ": ActualizarTablaDesdeApi/" + tabla + " ERROR Sincronizando Tabla: " + error);
-    return -1;
-  }
 }
 
 ordered_json ObtenerDatosTablaDesdeApiJsonTools(const std::string& tabla, const std::string& filtro) {

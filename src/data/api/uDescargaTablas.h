@@ -1,6 +1,8 @@
 #pragma once
 // Download of a table's rows from the cloud API into the local table of the
-// same name, and the general table query that returns them as JSON.
+// same name, and the general table query that returns them as JSON. Bringing
+// a table up to date (stamps compared, download, stamp recorded) is built on
+// them in data/api/uActualizarTablas.h.
 //
 // A download asks for the rows changed since the table's local stamp (all of
 // them when it has none), limited to this installation's branch, depot or
@@ -9,12 +11,6 @@
 // are walked in pages ordered by insertedon then id; rows are stored one
 // statement per row (the statement of GuardarFilaDesdeJson) in batches of at
 // most ten pages.
-//
-// The local stamp (Modelos.UltimaModificacionDML) moves only when every row
-// handed to the store was stored and the download was not cancelled; it
-// takes the server's "Ultima-Modificacion-DML" header, or, without one, the
-// largest updatedon / insertedon text among the stored rows (never the PC
-// clock).
 //
 // Log lines name the operator, the routine, the table, the filter (our own
 // text), the address and the status; never an answer body or a row's values.
@@ -32,6 +28,10 @@ inline constexpr int32_t kPaginasPorLote = 10;
 inline constexpr int32_t kFilasPorTramo = 1000;
 // Repetitions of one page after a new login (status 401) before giving up.
 inline constexpr int32_t kReintentosLogin = 3;
+
+// The parser's message without the fragment of the answer it quotes (from
+// " (cerca de" on): log lines and error texts carry no answer content.
+std::string SinFragmento(const std::string& mensaje);
 
 // True for the tables requested in pages (name compared in lower case).
 bool EsTablaPaginada(const std::string& tabla);
@@ -85,19 +85,6 @@ int32_t GuardarFilasYContar(const std::string& tabla, const nlohmann::ordered_js
 int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde, std::string& CambiosDePrecio,
                               std::string& IdsActualizados, std::string& stampServidor,
                               TEstadoDescarga* estado = nullptr, int32_t filasPorPagina = kFilasPorPagina);
-
-// Brings the local table up to date when the server stamp `stampServidor`
-// differs from the local one `stampLocal` (both "" : looked up here). Returns
-// the number of rows downloaded, -1 when nothing was downloaded. Raises on
-// errors.
-int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio, std::string& IdsActualizados,
-                            const std::string& stampLocal, const std::string& stampServidor);
-
-// The same after creating the local table when it is missing; never raises:
-// an error is logged (and written to Registro with code 6) and gives -1.
-int32_t ActualizarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio,
-                                std::string& IdsActualizados, const std::string& stampLocal,
-                                const std::string& stampServidor);
 
 // Every row of the table (scope and period limits, plus the condition
 // `filtro`, "" for none) as one JSON array. Raises on errors.

@@ -8,6 +8,7 @@
 
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
+#include "data/api/uActualizarTablas.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/uInsertarDesdeJson.h"
 #include "platform/Json.h"
