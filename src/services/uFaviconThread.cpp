@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/uContextoPOS.h"
-#include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/ClienteHttp.h"
 #include "platform/TextoAscii.h"
 #include "services/uArchivosThread.h"

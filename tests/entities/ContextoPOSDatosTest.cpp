@@ -25,6 +25,7 @@
 #include "entities/company/Sucursales.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/Exception.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"

@@ -26,7 +26,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
-#include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/ClienteHttp.h"
 #include "platform/FechaHora.h"
 #include "services/uArchivosThread.h"

@@ -1,9 +1,6 @@
 #include "entities/company/uContextoPOSDatos.h"
 
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
@@ -15,18 +12,11 @@
 #include "entities/company/Parametros.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uDatosPOSSucursal.h"
-#include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::mutex mLogo;
-std::string gHostProxy;
-std::function<void(const std::string&)> gCargarLogo;
 
 bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -220,92 +210,5 @@ void BuscarImpresoraTicket(std::string& nombre, const std::vector<std::string>& 
       nombre = i;
       return;
     }
-  }
-}
-
-uint32_t HashELF(const std::string& texto) {
-  uint32_t h = 0;
-  for (unsigned char c : texto) {
-    h = (h << 4) + c;
-    const uint32_t g = h & 0xF0000000u;
-    if (g != 0) {
-      h ^= g >> 24;
-      h ^= g;
-    }
-  }
-  return h == 0 ? 4294967295u : h;
-}
-
-std::string ArchivoLogoEmpresa() {
-  const std::string& dominio = LocalPOS.sDominio;
-  if (dominio.empty() || dominio == "." || dominio == ".." ||
-      dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-    throw Exception("Dominio invalido para la carpeta de imagenes");
-  return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
-}
-
-void EstablecerHostProxyImagenes(std::string host) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gHostProxy = std::move(host);
-}
-
-void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gCargarLogo = std::move(cargar);
-}
-
-namespace {
-
-// One GET into the file: true when the answer was 2xx and the file is in
-// place; `estado` gets the status (0 on a transport failure).
-bool Bajar(const std::string& url, const std::string& archivo, int32_t& estado) {
-  TClienteHttp cliente;
-  cliente.EstablecerCabecera("User-Agent", LocalPOS.AgenteDeUsuario);
-  estado = 0;
-  try {
-    cliente.Get(url);
-  } catch (const EClienteHttp&) {
-    return false;
-  }
-  estado = cliente.Estado();
-  if (estado < 200 || estado > 299) return false;
-  // Written whole under another name first: a cut download never becomes
-  // the cached logo.
-  const std::string temporal = archivo + ".tmp";
-  {
-    std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
-    f.write(cliente.Cuerpo().data(), static_cast<std::streamsize>(cliente.Cuerpo().size()));
-    if (!f) return false;
-  }
-  fs::rename(temporal, archivo);
-  return true;
-}
-
-}  // namespace
-
-void DescargarLogoEmpresa() {
-  try {
-    const std::string url = LocalPOS.sLogoWeb;
-    if (url.empty()) return;
-    const std::string archivo = ArchivoLogoEmpresa();
-    fs::create_directories(fs::path(archivo).parent_path());
-    std::function<void(const std::string&)> cargar;
-    std::string proxy;
-    {
-      std::lock_guard<std::mutex> l(mLogo);
-      cargar = gCargarLogo;
-      proxy = gHostProxy;
-    }
-    if (!fs::exists(archivo)) {
-      int32_t estado = 0;
-      if (!Bajar(url, archivo, estado) && (estado == 403 || estado == 400) && !proxy.empty() &&
-          url.find(proxy + "/gadgets/proxy?") != std::string::npos) {
-        const size_t p = url.find("&url=");
-        if (p != std::string::npos) Bajar(url.substr(p + 5), archivo, estado);
-      }
-    }
-    if (fs::exists(archivo) && cargar) cargar(archivo);
-  } catch (const std::exception&) {
-    // Without a logo the documents print without it.
   }
 }

@@ -13,7 +13,7 @@
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
 #include "entities/company/uConfiguracionLocal.h"
-#include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"

@@ -1,0 +1,33 @@
+#pragma once
+// The company logo: its cache file under the application data folder, the
+// download that fills it (run by the company loader, uDatosPOSEmpresa.h) and
+// the hook that turns it into the logo bitmap of the screens.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The 32-bit PJW/ELF hash of a text (h = h*16 + byte, the top four bits
+// folded back in); 0 becomes 4294967295. Names the cached images.
+uint32_t HashELF(const std::string& texto);
+
+// The cache file of the company logo: the application data folder,
+// "cache_" + sDominio + "/", the decimal HashELF of sLogoWeb and ".png".
+// Raises when sDominio is not a plain folder name (empty, ".", "..", or with
+// a path separator), so a server value never points outside the folder.
+std::string ArchivoLogoEmpresa();
+
+// The host of the public image proxy: an address of sLogoWeb of the form
+// host + "/gadgets/proxy?..." that holds "&url=" falls back to the address
+// after the first "&url=" when the proxy refuses it (400 or 403). Empty (the
+// default): no fallback.
+void EstablecerHostProxyImagenes(std::string host);
+
+// What turns the cached file into the logo bitmap (the screens replace it on
+// the main thread). Unset: nothing.
+void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar);
+
+// Nothing when sLogoWeb is empty. Otherwise the cached file is used when it
+// exists; else it is fetched (GET, User-Agent AgenteDeUsuario, stored only
+// from a 2xx answer, written whole before it takes its name) and then
+// handed to the loader. Any error ends the routine silently.
+void DescargarLogoEmpresa();
