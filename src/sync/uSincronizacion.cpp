@@ -12,8 +12,8 @@
 #include "core/uFormatos.h"
 #include "core/uJSONConfig.h"
 #include "core/uTelemetria.h"
+#include "data/api/uActualizarTablas.h"
 #include "data/api/uClienteApi.h"
-#include "data/api/uDescargaTablas.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/api/uSubirPendientes.h"
 #include "data/uConsultas.h"
@@ -29,7 +29,7 @@
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
-#include "sync/uSyncThread.h"
+#include "sync/uContextoSincro.h"
 
 namespace {
 
