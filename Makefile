@@ -25,9 +25,10 @@ run: build
 	  KESTROVA_URLAPI=http://127.0.0.1:$(NUBE_PUERTO)/api/ ./build/run/src/kestrova
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
+# A warning in our own code fails the build here.
 test: setup
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DKESTROVA_SANITIZE=address,undefined -DSQLITE3MC_DIR="$(MC_DIR)"
+	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
