@@ -1,0 +1,1 @@
+int Tema() { return 0; }

@@ -1,0 +1,1 @@
+int MostrarVenta() { return 0; }

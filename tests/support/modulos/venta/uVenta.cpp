@@ -1,0 +1,1 @@
+int TotalVenta() { return 0; }
