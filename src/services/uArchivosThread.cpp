@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,13 @@ bool GuardarEnLugar(const std::string& contenido, const std::string& destino) {
 }  // namespace
 
 std::string CarpetaCacheArchivos() {
-  const std::string dominio = LocalPOS.sDominio;
+  // The company loader replaces the domain under this lock while workers
+  // build their paths.
+  std::string dominio;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    dominio = LocalPOS.sDominio;
+  }
   if (dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     throw Exception("Dominio invalido para la carpeta de imagenes");
   return ObtenerDirectorioApp() + "cache_" + dominio + "/";

@@ -17,7 +17,7 @@
 #include "platform/TThread.h"
 
 // The image cache folder with a trailing "/"; raises when the account name
-// (LocalPOS.sDominio) is not a plain folder name.
+// (LocalPOS.sDominio, read under BloqueoDatosPOS) is not a plain folder name.
 std::string CarpetaCacheArchivos();
 
 // True for a plain file name that stays inside a folder: not empty, no "/",

@@ -4,8 +4,10 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/ClienteHttp.h"
@@ -51,7 +53,12 @@ void TFaviconThread::Execute() {
   try {
     const std::string dominio = ObtenerDominio(HostDe(URL));
     if (dominio.empty()) return;
-    std::string servicio = LocalPOS.URLServicioFavicon;
+    // A reload of the settings may replace the address meanwhile.
+    std::string servicio;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      servicio = LocalPOS.URLServicioFavicon;
+    }
     while (!servicio.empty() && servicio.back() == '/') servicio.pop_back();
     const std::string direccion = servicio + "/s2/favicons?domain=" + TClienteHttp::CodificarURL(dominio);
 
@@ -66,11 +73,12 @@ void TFaviconThread::Execute() {
     // Stored only from a whole answer 200, so an error page or a cut
     // download never becomes the cached icon of the site.
     TOpcionesDescarga opciones;
-    opciones.AgenteDeUsuario = LocalPOS.AgenteDeUsuario;
+    opciones.AgenteDeUsuario = LocalPOS.AgenteDeUsuario.Get();
     opciones.SeguirRedirecciones = true;
     if (DescargarAArchivo(direccion, ArchivoIcono, opciones) || fs::exists(ArchivoIcono, ec)) AsignarIcono();
   } catch (...) {
     // The button simply stays without its picture.
+    LogDebug("Exception TFaviconThread.Execute: " + MensajeDe(std::current_exception()));
   }
 }
 

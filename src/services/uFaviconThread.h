@@ -4,7 +4,9 @@
 // The icon is asked of the favicon web service (LocalPOS.URLServicioFavicon,
 // a setting) for the site's bare domain and kept in the image cache under a
 // name made from the request address, so a second button of the same site
-// finds it there without any request. The button itself is reached only
+// finds it there without any request. The service's address (a setting) and
+// the user-agent text are read under their locks, as a reload may replace
+// them while the icon is fetched. The button itself is reached only
 // through `Boton`, a call queued to the main thread with the cached file's
 // path: the screen loads the picture, scales it to 24 x 24 and shows it.
 #include <cstdint>

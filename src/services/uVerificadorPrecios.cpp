@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "core/globales.h"
@@ -190,9 +191,15 @@ void TVerificadorPrecioTCP::Execute() {
 }
 
 void TVerificadorPrecioTCP::Escuchar() {
-  int puerto = LocalPOS.PuertoVerificadorPrecios;
+  // Both settings at once, under the lock a reload of the settings holds.
+  int puerto;
+  std::string direccion;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    puerto = LocalPOS.PuertoVerificadorPrecios;
+    direccion = LocalPOS.DireccionVerificadorPrecios;
+  }
   if (puerto == 0) puerto = kPuertoVerificadorPrecios;
-  std::string direccion = LocalPOS.DireccionVerificadorPrecios;
   if (direccion.empty()) direccion = "0.0.0.0";
 
   auto fallo = [&](const std::string& motivo) {
@@ -407,7 +414,12 @@ bool TVerificadorPrecioTCP::Conexion(TTerminal& terminal) {
 }
 
 bool IniciarVerificadorPrecios() {
-  if (!LocalPOS.bUsarVerificadorDePrecios || VerificadorPrecios.load() != nullptr) return false;
+  bool usar;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    usar = LocalPOS.bUsarVerificadorDePrecios;
+  }
+  if (!usar || VerificadorPrecios.load() != nullptr) return false;
   auto servidor = std::make_unique<TVerificadorPrecioTCP>(true, 4u * 1024 * 1024);
   // Another start won the race: this one is not the process's server.
   if (VerificadorPrecios.load() != servidor.get()) return false;

@@ -245,7 +245,7 @@ class Favicon : public testing::Test {
   void TearDown() override {
     LocalPOS.sDominio.clear();
     LocalPOS.URLServicioFavicon.clear();
-    LocalPOS.AgenteDeUsuario.clear();
+    LocalPOS.AgenteDeUsuario = "";
   }
 
   // Runs one loader for `url`; the files handed to its button.
