@@ -44,10 +44,7 @@ std::string ObtenerDominio(const std::string& texto) {
 
 TFaviconThread::TFaviconThread() : TThread(true, kTamanoPila) { FreeOnTerminate = true; }
 
-TFaviconThread::~TFaviconThread() {
-  Terminate();
-  WaitFor();
-}
+TFaviconThread::~TFaviconThread() { TerminarYEsperar(); }
 
 void TFaviconThread::Execute() {
   try {
@@ -89,6 +86,7 @@ void TFaviconThread::AsignarIcono() {
       boton(archivo);
     } catch (...) {
       // A file that is not a picture leaves the button as it was.
+      LogDebug("Exception TFaviconThread.AsignarIcono: " + MensajeDe(std::current_exception()));
     }
   });
 }

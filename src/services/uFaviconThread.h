@@ -29,7 +29,7 @@ class TFaviconThread : public TThread {
   ~TFaviconThread() override;
 
   // Shows the icon file on the button; run on the main thread. Its errors
-  // are ignored. Unset: nothing is shown.
+  // are logged and leave the button as it was. Unset: nothing is shown.
   std::function<void(const std::string& archivoIcono)> Boton;
   // The web application's address.
   std::string URL;

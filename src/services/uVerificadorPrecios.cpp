@@ -20,6 +20,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 std::atomic<TVerificadorPrecioTCP*> VerificadorPrecios{nullptr};
 
@@ -148,13 +149,12 @@ TVerificadorPrecioTCP::TVerificadorPrecioTCP(bool CreateSuspended, uint32_t Stac
   FreeOnTerminate = true;
   TVerificadorPrecioTCP* ninguno = nullptr;
   VerificadorPrecios.compare_exchange_strong(ninguno, this);
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
 TVerificadorPrecioTCP::~TVerificadorPrecioTCP() {
   // Execute uses this class's members: it must be over before they go.
-  Terminate();
-  WaitFor();
+  TerminarYEsperar();
   detener_ = true;
   CerrarEscucha();
   Recoger(true);
@@ -299,9 +299,8 @@ void TVerificadorPrecioTCP::Atender(const std::shared_ptr<TTerminal>& terminal) 
   try {
     while (!detener_.load() && Conexion(*terminal)) {
     }
-  } catch (const std::exception& e) {
-    LogError(std::string("Verificador de precios: ") + e.what());
   } catch (...) {
+    LogError("Verificador de precios: " + MensajeDe(std::current_exception()));
   }
   close(terminal->fd);
   terminal->fd = -1;
