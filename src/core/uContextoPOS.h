@@ -142,7 +142,7 @@ struct TrecPOS : TCamposConfiguracion {
   TDateTime InicioPrograma = 0;
   TDateTime InicioSistema = 0;
   std::string VersionSistema;
-  std::string AgenteDeUsuario;
+  TextoCompartido AgenteDeUsuario;  // read by the download threads
   Compartido<int64_t> MemoriaTotal;
   Compartido<int64_t> AlmacenamientoTotal;
   Compartido<int64_t> MemoriaLibre;

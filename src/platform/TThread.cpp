@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,29 @@ Terminados& HilosTerminados() {
   return *t;
 }
 
+// The threads EsperarLiberados waits for: started with FreeOnTerminate set
+// and not yet freed.
+struct Liberables {
+  std::mutex m;
+  std::condition_variable cv;
+  int64_t enCurso = 0;
+
+  void Sumar() {
+    std::lock_guard<std::mutex> l(m);
+    ++enCurso;
+  }
+  void Restar() {
+    std::lock_guard<std::mutex> l(m);
+    --enCurso;
+    cv.notify_all();
+  }
+};
+
+Liberables& HilosLiberables() {
+  static auto* l = new Liberables;  // never destroyed, as above
+  return *l;
+}
+
 }  // namespace
 
 TThread::TThread(bool CreateSuspended, uint32_t StackSize) : hilo_(std::make_unique<Hilo>(this)) {
@@ -93,15 +118,48 @@ TThread::~TThread() {
     HilosTerminados().Agregar(std::move(hilo_));
     return;
   }
-  if (started_.load()) {
-    Terminate();
-    WaitFor();
-  }
+  if (started_.load()) TerminarYEsperar();
 }
 
 void TThread::Start() {
   if (started_.exchange(true)) return;
+  if (FreeOnTerminate.load()) {
+    liberable_ = true;
+    HilosLiberables().Sumar();
+  }
   hilo_->start();
+}
+
+void TThread::IniciarSiNoSuspendido(bool CreateSuspended) {
+  if (!CreateSuspended) Start();
+}
+
+void TThread::Terminate() {
+  terminated_.store(true);
+  // Under the pause's lock, so a Pausa between its check and its wait still
+  // hears it.
+  std::lock_guard<std::mutex> l(mPausa_);
+  cvPausa_.notify_all();
+}
+
+void TThread::TerminarYEsperar() {
+  Terminate();
+  WaitFor();
+}
+
+bool TThread::Pausa(int32_t ms, const std::function<bool()>& detener) {
+  using Reloj = std::chrono::steady_clock;
+  const auto fin = Reloj::now() + std::chrono::milliseconds(std::max<int32_t>(ms, 0));
+  for (;;) {
+    if (Terminated()) return true;
+    if (detener && detener()) return true;
+    const auto ahora = Reloj::now();
+    if (ahora >= fin) return false;
+    const auto hasta = detener ? std::min(fin, ahora + std::chrono::milliseconds(kPasoPausaMs)) : fin;
+    std::unique_lock<std::mutex> l(mPausa_);
+    if (Terminated()) return true;
+    cvPausa_.wait_until(l, hasta);
+  }
 }
 
 void TThread::WaitFor() {
@@ -158,8 +216,30 @@ void TThread::Correr() {
       if (!fatalException_) fatalException_ = std::current_exception();
     }
   }
+  // Read before the end is published: an owner may delete the object then.
+  const bool contado = liberable_;
   finished_.store(true, std::memory_order_release);
   if (liberar) delete this;
+  if (contado) HilosLiberables().Restar();
+}
+
+void TThread::EsperarLiberados() {
+  Liberables& h = HilosLiberables();
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool principal = app != nullptr && QThread::currentThread() == app->thread();
+  std::unique_lock<std::mutex> l(h.m);
+  while (h.enCurso > 0) {
+    if (!principal) {
+      h.cv.wait(l);
+      continue;
+    }
+    // The main thread serves the calls the ending threads post to it, as
+    // WaitFor does.
+    h.cv.wait_for(l, std::chrono::milliseconds(5));
+    l.unlock();
+    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    l.lock();
+  }
 }
 
 bool TThread::EsHiloPrincipal() {

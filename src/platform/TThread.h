@@ -8,17 +8,21 @@
 // Creation: C++ runs a base constructor before the derived object exists, so
 // the base can never start the thread itself (Execute would not yet be the
 // derived one). A thread created suspended is started by its creator with
-// Start(); a class built with CreateSuspended = false calls Start() as the
-// last statement of its own constructor.
+// Start(); a class that takes CreateSuspended ends its own constructor with
+// IniciarSiNoSuspendido(CreateSuspended).
+//
+// Running: a loop in Execute checks Terminated() and sleeps with Pausa(),
+// which Terminate() cuts short at once.
 //
 // Ending: after Execute returns (or throws: the exception is kept in
 // FatalException), the OnTerminate handler, when set, runs on the main thread
 // through Synchronize; then Finished() becomes true; then, with
 // FreeOnTerminate set, the object deletes itself on its own thread — the
-// owner must not touch it after Start(). Otherwise the owner deletes it; the
-// destructor of a running thread sets Terminated and waits for it. A derived
-// class whose Execute uses the derived class's own members must do that
-// itself (Terminate(); WaitFor();) in its destructor, before they go.
+// owner must not touch it after Start() (EsperarLiberados waits for such
+// threads). Otherwise the owner deletes it; the destructor of a running
+// thread sets Terminated and waits for it. A derived class whose Execute uses
+// the derived class's own members must stop the run itself before they go:
+// its destructor calls TerminarYEsperar() first.
 //
 // The main thread is the thread of the QCoreApplication, whose event loop
 // must be running (or be pumped) for Synchronize and Queue to be served.
@@ -27,6 +31,7 @@
 // once on the calling thread, under one process-wide lock, so such calls are
 // still serialised with each other.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -42,15 +47,22 @@ class TThread {
 
   // Starts Execute on the new thread; once only (a second call is ignored).
   void Start();
-  // Asks Execute to stop: sets the flag it polls. A thread terminated before
-  // it starts skips Execute.
-  void Terminate() { terminated_.store(true); }
+  // Asks Execute to stop: sets the flag it polls and wakes a Pausa() in
+  // progress. A thread terminated before it starts skips Execute. Any thread
+  // may call it, any number of times.
+  void Terminate();
   // Blocks until the thread has ended (at once when it never started). On the
   // main thread it serves Synchronize and Queue calls meanwhile, so a worker
   // that synchronises cannot deadlock against it. Throws Exception when called
   // from Execute (the thread would wait for itself); from the destructor of a
   // thread that frees itself it returns at once.
   void WaitFor();
+  // Terminate(), then WaitFor(): when it returns, Execute and the OnTerminate
+  // handler are over. Never started: returns at once. From the destructor of
+  // a thread that frees itself (where the run is already over) it returns at
+  // once too, so a derived destructor may call it whichever way the object
+  // goes. Throws Exception when called from Execute, as WaitFor does.
+  void TerminarYEsperar();
   bool Finished() const { return finished_.load(); }
   bool Started() const { return started_.load(); }
 
@@ -78,9 +90,33 @@ class TThread {
   // True on the main thread, or anywhere when there is no QCoreApplication.
   static bool EsHiloPrincipal();
 
+  // Blocks until every thread that frees itself has ended and been freed:
+  // each thread counts from a Start() made with FreeOnTerminate already set
+  // until its object has been deleted (a thread that sets the flag only
+  // later is not waited for). Their owners hold no pointer to wait on, so
+  // this is how the end of the program, or a test, knows they are gone. On
+  // the main thread it serves Synchronize and Queue calls meanwhile, as
+  // WaitFor does. Never call it from the Execute of such a thread (it would
+  // wait for itself).
+  static void EsperarLiberados();
+
  protected:
   virtual void Execute() = 0;
   bool Terminated() const { return terminated_.load(); }
+
+  // The last statement of a derived constructor that takes CreateSuspended:
+  // starts the thread unless it was created suspended.
+  void IniciarSiNoSuspendido(bool CreateSuspended);
+
+  // Sleeps `ms` (nothing for 0 or less), ending early once the thread is
+  // asked to stop: Terminate() wakes it at once, without polling. `detener`,
+  // when given, is one more reason to end early (a flag the owner sets
+  // instead of calling Terminate()); it is checked every kPasoPausaMs, on the
+  // pausing thread, never under a lock of the thread. True when it ended for
+  // either reason (also when one held already), false when the whole time
+  // passed. Meant for Execute and what it calls; safe from any thread.
+  bool Pausa(int32_t ms, const std::function<bool()>& detener = nullptr);
+  static constexpr int32_t kPasoPausaMs = 20;
 
  private:
   class Hilo;
@@ -90,6 +126,9 @@ class TThread {
   std::atomic<bool> terminated_{false};
   std::atomic<bool> started_{false};
   std::atomic<bool> finished_{false};
+  bool liberable_ = false;  // counted by EsperarLiberados (set by Start)
+  std::mutex mPausa_;
+  std::condition_variable cvPausa_;
   std::exception_ptr fatalException_;
   std::mutex mOnTerminate_;
   std::function<void(TThread*)> onTerminate_;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,13 @@ bool GuardarEnLugar(const std::string& contenido, const std::string& destino) {
 }  // namespace
 
 std::string CarpetaCacheArchivos() {
-  const std::string dominio = LocalPOS.sDominio;
+  // The company loader replaces the domain under this lock while workers
+  // build their paths.
+  std::string dominio;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    dominio = LocalPOS.sDominio;
+  }
   if (dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     throw Exception("Dominio invalido para la carpeta de imagenes");
   return ObtenerDirectorioApp() + "cache_" + dominio + "/";
@@ -128,14 +135,22 @@ bool DescargarAArchivo(const std::string& url, const std::string& destino, const
       const QUrl base(QString::fromStdString(direccion));
       direccion = base.resolved(QUrl(QString::fromStdString(destinoRedir))).toString(QUrl::FullyEncoded).toStdString();
     }
-    if (cliente.Estado() != 200) return false;
+    if (cliente.Estado() != 200) {
+      LogDebug("Descarga de archivo fallida: " + url + " respondió " + std::to_string(cliente.Estado()));
+      return false;
+    }
     if (!opciones.Hash.empty() && !CoincideHash(cliente.Cuerpo(), opciones.Hash)) {
       LogDebug("Descarga de archivo descartada: el hash no coincide");
       return false;
     }
-    return GuardarEnLugar(cliente.Cuerpo(), destino);
+    if (!GuardarEnLugar(cliente.Cuerpo(), destino)) {
+      LogDebug("Descarga de archivo: no se pudo guardar " + destino);
+      return false;
+    }
+    return true;
   } catch (...) {
     // A transport failure (refused, timed out, cut mid-way) stores nothing.
+    LogDebug("Descarga de archivo fallida: " + url + ": " + MensajeDe(std::current_exception()));
     return false;
   }
 }
@@ -144,16 +159,16 @@ bool DescargarAArchivo(const std::string& url, const std::string& destino, const
 
 TArchivosThread::TArchivosThread() : TThread(true, kTamanoPila) { FreeOnTerminate = true; }
 
-TArchivosThread::~TArchivosThread() {
-  Terminate();
-  WaitFor();
-}
+TArchivosThread::~TArchivosThread() { TerminarYEsperar(); }
 
 bool TArchivosThread::DescargarArchivo(const std::string& carpeta, const std::string& nombre, const std::string& url,
                                        const std::string& hash) {
   // Names and addresses come from the cloud: a name must not leave the cache
   // folder and only web addresses are fetched (never file: or others).
-  if (!EsNombreArchivoSeguro(nombre) || !EsDireccionHttp(url)) return false;
+  if (!EsNombreArchivoSeguro(nombre) || !EsDireccionHttp(url)) {
+    LogDebug("Archivo omitido: nombre o dirección no válidos (" + nombre + ")");
+    return false;
+  }
   const std::string destino = carpeta + nombre;
   std::error_code ec;
   // A folder of that name does not count as the file; the rename onto it
@@ -181,10 +196,11 @@ void TArchivosThread::Execute() {
                          conHash ? archivos.FieldByName("sHash").AsString() : std::string());
       } catch (...) {
         // One row's failure never stops the next.
+        LogDebug("Exception TArchivosThread.Execute: " + MensajeDe(std::current_exception()));
       }
     }
   } catch (...) {
-    // Errors of the whole run are silent: the files stay missing until the
-    // next run.
+    // The files stay missing until the next run.
+    LogDebug("Exception TArchivosThread.Execute: " + MensajeDe(std::current_exception()));
   }
 }

@@ -10,14 +10,15 @@
 // it is whole, was answered 200 and, when the row carries a hash (sHash: the
 // hexadecimal SHA-256 or MD5 of the file, told apart by length), matches it.
 // So a download cut mid-way leaves nothing behind and is tried again by the
-// next run. Failed downloads are silent: the file simply stays missing.
+// next run. A failed download stays missing and goes to the debug log; the
+// run goes on with the next row.
 #include <cstdint>
 #include <string>
 
 #include "platform/TThread.h"
 
 // The image cache folder with a trailing "/"; raises when the account name
-// (LocalPOS.sDominio) is not a plain folder name.
+// (LocalPOS.sDominio, read under BloqueoDatosPOS) is not a plain folder name.
 std::string CarpetaCacheArchivos();
 
 // True for a plain file name that stays inside a folder: not empty, no "/",
@@ -42,8 +43,8 @@ struct TOpcionesDescarga {
 // Downloads `url` into the file `destino` (its folder must exist): one GET,
 // only an answer 200 counts. The body goes to a temporary file in the same
 // folder, which is renamed onto `destino` once written whole and checked; on
-// any failure it is removed and `destino` is left as it was. True when the
-// file was stored. Never throws.
+// any failure it is removed, `destino` is left as it was and the reason goes
+// to the debug log. True when the file was stored. Never throws.
 bool DescargarAArchivo(const std::string& url, const std::string& destino, const TOpcionesDescarga& opciones = {});
 
 // Downloads every not deleted row of Archivos whose file is missing from the

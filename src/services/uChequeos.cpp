@@ -6,16 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "data/api/uClienteApi.h"
+#include "platform/Exception.h"
 #include "platform/Json.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -24,15 +26,13 @@ std::string SinBarraFinal(std::string url) {
   return url;
 }
 
-// Pauses `ms`, in short slices so that Terminate() is noticed soon.
-template <typename Terminado>
-void Esperar(int32_t ms, Terminado terminado) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!terminado()) {
-    const auto ahora = std::chrono::steady_clock::now();
-    if (ahora >= fin) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(fin - ahora, std::chrono::milliseconds(100)));
-  }
+// Logs the failure of a round unless the round before failed the same way:
+// a link that stays down would otherwise write the same line every few
+// seconds. `ultimo` is cleared by a good round.
+void RegistrarFallo(std::string& ultimo, const std::string& texto) {
+  if (texto == ultimo) return;
+  ultimo = texto;
+  LogDebug(texto);
 }
 
 // Blanks and control characters off both ends.
@@ -51,13 +51,10 @@ std::string SinBlancosNiControl(const std::string& s) {
 TCheckAPIConnection::TCheckAPIConnection(bool CreateSuspended, const std::string& base)
     : TThread(true, kPilaHilosChequeo), URLBase(SinBarraFinal(base)), UltimoAccesoOK(Now()) {
   FreeOnTerminate = true;
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TCheckAPIConnection::~TCheckAPIConnection() {
-  Terminate();
-  WaitFor();
-}
+TCheckAPIConnection::~TCheckAPIConnection() { TerminarYEsperar(); }
 
 bool TCheckAPIConnection::VerificarAPI() {
   try {
@@ -69,15 +66,20 @@ bool TCheckAPIConnection::VerificarAPI() {
       http_->TiempoLecturaEscritura = 2000;
     }
     http_->Get(URLBase + "/");
-    if (http_->Estado() != 200) return false;
+    if (http_->Estado() != 200) {
+      RegistrarFallo(ultimoFallo_, "Verificar API: " + URLBase + " respondió " + std::to_string(http_->Estado()));
+      return false;
+    }
     if (auto json = IntentarTextoAJson(http_->Cuerpo())) {
       if (json->is_object()) {
         const auto it = json->find("uptime");
         if (it != json->end() && it->is_number()) Uptime = std::llround(it->get<double>());
       }
     }
+    ultimoFallo_.clear();
     return true;
   } catch (...) {
+    RegistrarFallo(ultimoFallo_, "Verificar API: " + MensajeDe(std::current_exception()));
     return false;
   }
 }
@@ -102,6 +104,7 @@ void TCheckAPIConnection::Verificar() {
     PrimeraVez = false;
     ActualizarEstado();
   } catch (...) {
+    LogDebug("Exception TCheckAPIConnection.Verificar: " + MensajeDe(std::current_exception()));
     fallo();
     PrimeraVez = false;
     ActualizarEstado();
@@ -111,7 +114,7 @@ void TCheckAPIConnection::Verificar() {
 void TCheckAPIConnection::Execute() {
   while (!Terminated()) {
     Verificar();
-    Esperar(IntervaloMs, [this] { return Terminated(); });
+    Pausa(IntervaloMs);
   }
 }
 
@@ -120,13 +123,10 @@ void TCheckAPIConnection::Execute() {
 
 TCheckInternetTime::TCheckInternetTime(bool CreateSuspended) : TThread(true, kPilaHilosChequeo) {
   FreeOnTerminate = true;
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TCheckInternetTime::~TCheckInternetTime() {
-  Terminate();
-  WaitFor();
-}
+TCheckInternetTime::~TCheckInternetTime() { TerminarYEsperar(); }
 
 bool TCheckInternetTime::ConsultarHora() {
   std::string base;
@@ -137,10 +137,15 @@ bool TCheckInternetTime::ConsultarHora() {
   try {
     if (!http_) http_ = std::make_unique<TClienteHttp>();  // 15000 / 60000 ms
     http_->Get(base + "/api/timezone/Etc/utc");
-    if (http_->Estado() != 200) return false;
+    if (http_->Estado() != 200) {
+      RegistrarFallo(ultimoFallo_, "ComprobarHora: " + base + " respondió " + std::to_string(http_->Estado()));
+      return false;
+    }
   } catch (...) {
+    RegistrarFallo(ultimoFallo_, "ComprobarHora: " + MensajeDe(std::current_exception()));
     return false;
   }
+  ultimoFallo_.clear();
   HoraLeida = true;
   std::string error;
   const auto json = IntentarTextoAJson(http_->Cuerpo(), &error);
@@ -156,6 +161,7 @@ bool TCheckInternetTime::ConsultarHora() {
   } catch (...) {
     HoraInternet = 0;
     IPPublica = "";
+    LogTiempo("Error de JSON / ComprobarHora: " + MensajeDe(std::current_exception()));
   }
   return true;
 }
@@ -163,11 +169,11 @@ bool TCheckInternetTime::ConsultarHora() {
 void TCheckInternetTime::Execute() {
   while (!Terminated()) {
     if (!ConsultarHora()) {
-      Esperar(IntervaloMs, [this] { return Terminated(); });
+      Pausa(IntervaloMs);
       HoraLeida = false;
       continue;
     }
-    Esperar(IntervaloMs, [this] { return Terminated(); });
+    Pausa(IntervaloMs);
   }
 }
 
@@ -182,12 +188,11 @@ bool RelojDelEquipoErroneo(const TCheckInternetTime& hora, TDateTime ahora) {
 
 TZeroConfig::TZeroConfig(bool CreateSuspended, uint32_t StackSize) : TThread(true, StackSize) {
   FreeOnTerminate = true;
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
 TZeroConfig::~TZeroConfig() {
-  Terminate();
-  WaitFor();
+  TerminarYEsperar();
   if (socket_ >= 0) ::close(socket_);
 }
 
@@ -206,9 +211,10 @@ void TZeroConfig::Buscar() {
     empresa = LocalPOS.idEmpresa;
   }
   try {
+    const auto fallo = [](const std::string& paso) { throw Exception(paso + ": " + std::strerror(errno)); };
     if (socket_ < 0) {
       socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-      if (socket_ < 0) throw Exception("socket");
+      if (socket_ < 0) fallo("No se pudo abrir el socket UDP");
       const int si = 1;
       ::setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, &si, sizeof si);
     }
@@ -216,27 +222,29 @@ void TZeroConfig::Buscar() {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(puerto));
     if (puerto <= 0 || puerto > 65535 || ::inet_pton(AF_INET, destino.c_str(), &a.sin_addr) != 1)
-      throw Exception("direccion");
+      throw Exception("Dirección o puerto no válidos: " + destino + ":" + std::to_string(puerto));
     if (::sendto(socket_, empresa.data(), empresa.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0)
-      throw Exception("sendto");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      fallo("No se pudo enviar el anuncio a " + destino);
+    Pausa(100);
 
     pollfd p{socket_, POLLIN, 0};
     const int listo = ::poll(&p, 1, 500);
-    if (listo < 0) throw Exception("poll");
+    if (listo < 0) fallo("Error al esperar la respuesta");
     if (listo == 0) return;  // nobody answered: the address stays
     char buf[1500];
     sockaddr_in de{};
     socklen_t largo = sizeof de;
     const ssize_t n = ::recvfrom(socket_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&de), &largo);
-    if (n < 0) throw Exception("recvfrom");
+    if (n < 0) fallo("Error al leer la respuesta");
     char ip[INET_ADDRSTRLEN] = {};
-    if (!::inet_ntop(AF_INET, &de.sin_addr, ip, sizeof ip)) throw Exception("inet_ntop");
+    if (!::inet_ntop(AF_INET, &de.sin_addr, ip, sizeof ip)) fallo("Dirección de la respuesta no legible");
+    ultimoFallo_.clear();
     const std::string texto(buf, static_cast<size_t>(n));
     if (texto.empty() || empresa.empty() || SinBlancosNiControl(texto) != empresa) return;
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.IPKestrova != ip) LocalPOS.IPKestrova = ip;
   } catch (...) {
+    RegistrarFallo(ultimoFallo_, "ZeroConfig: " + MensajeDe(std::current_exception()));
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     LocalPOS.IPKestrova.clear();
   }
@@ -245,7 +253,7 @@ void TZeroConfig::Buscar() {
 void TZeroConfig::Execute() {
   while (!Terminated()) {
     Buscar();
-    Esperar(IntervaloMs, [this] { return Terminated(); });
+    Pausa(IntervaloMs);
   }
   if (socket_ >= 0) {
     ::close(socket_);

@@ -12,7 +12,8 @@
 //
 // None of them calls into the user interface. All three free themselves when
 // their run ends (FreeOnTerminate); a test that owns one clears that flag
-// before Start(). The pauses notice Terminate() within a tenth of a second.
+// before Start(). Terminate() cuts a pause short at once. A failed round goes
+// to the debug log, once while it keeps failing the same way.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ class TCheckAPIConnection : public TThread {
 
  private:
   std::unique_ptr<TClienteHttp> http_;  // used by the checking thread only
+  std::string ultimoFallo_;             // the failure last logged; empty after a good round
 };
 
 class TCheckInternetTime : public TThread {
@@ -82,6 +84,7 @@ class TCheckInternetTime : public TThread {
 
  private:
   std::unique_ptr<TClienteHttp> http_;
+  std::string ultimoFallo_;
 };
 
 // The computer's clock is wrong: the service's time is known and differs from
@@ -107,4 +110,5 @@ class TZeroConfig : public TThread {
 
  private:
   int socket_ = -1;  // the UDP client, opened on first use
+  std::string ultimoFallo_;
 };

@@ -4,8 +4,10 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "entities/company/uLogoEmpresa.h"
 #include "platform/ClienteHttp.h"
@@ -42,16 +44,18 @@ std::string ObtenerDominio(const std::string& texto) {
 
 TFaviconThread::TFaviconThread() : TThread(true, kTamanoPila) { FreeOnTerminate = true; }
 
-TFaviconThread::~TFaviconThread() {
-  Terminate();
-  WaitFor();
-}
+TFaviconThread::~TFaviconThread() { TerminarYEsperar(); }
 
 void TFaviconThread::Execute() {
   try {
     const std::string dominio = ObtenerDominio(HostDe(URL));
     if (dominio.empty()) return;
-    std::string servicio = LocalPOS.URLServicioFavicon;
+    // A reload of the settings may replace the address meanwhile.
+    std::string servicio;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      servicio = LocalPOS.URLServicioFavicon;
+    }
     while (!servicio.empty() && servicio.back() == '/') servicio.pop_back();
     const std::string direccion = servicio + "/s2/favicons?domain=" + TClienteHttp::CodificarURL(dominio);
 
@@ -66,11 +70,12 @@ void TFaviconThread::Execute() {
     // Stored only from a whole answer 200, so an error page or a cut
     // download never becomes the cached icon of the site.
     TOpcionesDescarga opciones;
-    opciones.AgenteDeUsuario = LocalPOS.AgenteDeUsuario;
+    opciones.AgenteDeUsuario = LocalPOS.AgenteDeUsuario.Get();
     opciones.SeguirRedirecciones = true;
     if (DescargarAArchivo(direccion, ArchivoIcono, opciones) || fs::exists(ArchivoIcono, ec)) AsignarIcono();
   } catch (...) {
     // The button simply stays without its picture.
+    LogDebug("Exception TFaviconThread.Execute: " + MensajeDe(std::current_exception()));
   }
 }
 
@@ -81,6 +86,7 @@ void TFaviconThread::AsignarIcono() {
       boton(archivo);
     } catch (...) {
       // A file that is not a picture leaves the button as it was.
+      LogDebug("Exception TFaviconThread.AsignarIcono: " + MensajeDe(std::current_exception()));
     }
   });
 }

@@ -4,7 +4,9 @@
 // The icon is asked of the favicon web service (LocalPOS.URLServicioFavicon,
 // a setting) for the site's bare domain and kept in the image cache under a
 // name made from the request address, so a second button of the same site
-// finds it there without any request. The button itself is reached only
+// finds it there without any request. The service's address (a setting) and
+// the user-agent text are read under their locks, as a reload may replace
+// them while the icon is fetched. The button itself is reached only
 // through `Boton`, a call queued to the main thread with the cached file's
 // path: the screen loads the picture, scales it to 24 x 24 and shows it.
 #include <cstdint>
@@ -27,7 +29,7 @@ class TFaviconThread : public TThread {
   ~TFaviconThread() override;
 
   // Shows the icon file on the button; run on the main thread. Its errors
-  // are ignored. Unset: nothing is shown.
+  // are logged and leave the button as it was. Unset: nothing is shown.
   std::function<void(const std::string& archivoIcono)> Boton;
   // The web application's address.
   std::string URL;

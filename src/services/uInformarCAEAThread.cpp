@@ -1,12 +1,10 @@
 #include "services/uInformarCAEAThread.h"
 
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -27,18 +25,20 @@ TAvisosInformarCAEA gAvisos;
 std::string Ahora() { return FechaHoraATexto(Now()); }
 
 
-// Runs one of the icon notifications on the main thread; a failure of the
-// window never stops the informing.
-void Avisar(std::function<void()> TAvisosInformarCAEA::*aviso) {
-  std::function<void()> f;
+// Runs one of the icon notifications on the main thread, with its hint when
+// it shows one; a failure of the window never stops the informing.
+template <typename Aviso, typename... Hint>
+void Avisar(Aviso TAvisosInformarCAEA::*aviso, const char* nombre, const Hint&... hint) {
+  Aviso f;
   {
     std::lock_guard<std::mutex> l(mGlobales);
     f = gAvisos.*aviso;
   }
   if (!f) return;
   try {
-    TThread::Synchronize(f);
+    TThread::Synchronize([&] { f(std::string(hint)...); });
   } catch (...) {
+    LogInformes(std::string("Error en el aviso ") + nombre + ": " + MensajeDe(std::current_exception()));
   }
 }
 
@@ -80,22 +80,22 @@ void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos) {
 
 TInformarCAEAThread::TInformarCAEAThread(bool CreateSuspended)
     : TThread(true, kTamanoPila), Cliente(ClienteCAEA()) {
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TInformarCAEAThread::~TInformarCAEAThread() {
-  Terminate();
-  WaitFor();
-}
+TInformarCAEAThread::~TInformarCAEAThread() { TerminarYEsperar(); }
 
-void TInformarCAEAThread::MostrarInformando() { Avisar(&TAvisosInformarCAEA::MostrarInformando); }
-void TInformarCAEAThread::MostrarError() { Avisar(&TAvisosInformarCAEA::MostrarError); }
-void TInformarCAEAThread::OcultarIcono() { Avisar(&TAvisosInformarCAEA::OcultarIcono); }
+void TInformarCAEAThread::MostrarInformando() {
+  Avisar(&TAvisosInformarCAEA::MostrarInformando, "MostrarInformando", kHintInformandoCAEA);
+}
+void TInformarCAEAThread::MostrarError() {
+  Avisar(&TAvisosInformarCAEA::MostrarError, "MostrarError", kHintErrorInformarCAEA);
+}
+void TInformarCAEAThread::OcultarIcono() { Avisar(&TAvisosInformarCAEA::OcultarIcono, "OcultarIcono"); }
 
 void TInformarCAEAThread::Esperar(int32_t ms) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!Detener() && std::chrono::steady_clock::now() < fin)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // HuboError is the window's way to stop the run: checked during the pause.
+  Pausa(ms, [this] { return HuboError.load(); });
 }
 
 bool TInformarCAEAThread::BuscarPendiente() {

@@ -54,11 +54,17 @@ class IClienteCAEA {
 void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente);
 std::shared_ptr<IClienteCAEA> ClienteCAEA();
 
-// The main window's background-task icon.
+// Hints of the background-task icon while the informing runs and after it
+// failed.
+inline constexpr const char* kHintInformandoCAEA = "Informando CAEA...";
+inline constexpr const char* kHintErrorInformarCAEA =
+    "Error al informar CAEA... mire el registro para mas información.";
+
+// The main window's background-task icon; the thread hands the hint to show.
 struct TAvisosInformarCAEA {
-  std::function<void()> MostrarInformando;  // visible, "Informando CAEA...", theme colour
-  std::function<void()> MostrarError;       // visible, the error hint, red
-  std::function<void()> OcultarIcono;       // hidden
+  std::function<void(const std::string& hint)> MostrarInformando;  // visible, kHintInformandoCAEA, theme colour
+  std::function<void(const std::string& hint)> MostrarError;       // visible, kHintErrorInformarCAEA, red
+  std::function<void()> OcultarIcono;                              // hidden
 };
 void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos);
 
@@ -68,7 +74,7 @@ class TInformarCAEAThread : public TThread {
   static constexpr int32_t kPausaMs = 2000;
 
   // Runs at once unless created suspended (a 4 MiB stack). The owner frees
-  // it; freeing waits for its end.
+  // it; freeing stops the run and waits for its end.
   explicit TInformarCAEAThread(bool CreateSuspended = false);
   ~TInformarCAEAThread() override;
 
@@ -83,7 +89,7 @@ class TInformarCAEAThread : public TThread {
  protected:
   void Execute() override;
   // The pause between two reports: waits `ms`, ending early when the run is
-  // asked to stop.
+  // asked to stop (Terminate() or HuboError).
   virtual void Esperar(int32_t ms);
 
  private:
@@ -96,6 +102,8 @@ class TInformarCAEAThread : public TThread {
   void InformarVentaActual();
   bool Detener() const { return HuboError.load() || Terminated(); }
 
+  // The icon notifications, run on the main thread; a failing one is logged
+  // and never stops the informing.
   void MostrarInformando();
   void MostrarError();
   void OcultarIcono();

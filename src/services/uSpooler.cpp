@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +25,7 @@
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -212,13 +212,10 @@ std::string GuardarTrabajoSpooler(const std::string& contenido, const std::strin
 
 TTCPPrinter::TTCPPrinter(bool CreateSuspended, uint32_t StackSize) : TThread(true, StackSize) {
   FreeOnTerminate = true;
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TTCPPrinter::~TTCPPrinter() {
-  Terminate();
-  WaitFor();
-}
+TTCPPrinter::~TTCPPrinter() { TerminarYEsperar(); }
 
 void TTCPPrinter::AgregarLineas(const std::vector<std::string>& lineas) {
   Lineas.insert(Lineas.end(), lineas.begin(), lineas.end());
@@ -237,8 +234,8 @@ void TTCPPrinter::Execute() {
       }
       GuardarTrabajoSpooler(Contenido, Host, owner, datos, momento);
     }
-  } catch (const std::exception& e) {
-    LogDebug(std::string("Exception TTCPPrinter.Execute: ") + e.what());
+  } catch (...) {
+    LogDebug("Exception TTCPPrinter.Execute: " + MensajeDe(std::current_exception()));
   }
   Lineas.clear();
   Lineas.shrink_to_fit();
@@ -252,21 +249,23 @@ TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize, IVentanaSpooler* ve
       EspacioLibre(EspacioLibreCarpetaTrabajo),
       ventana_(ventana),
       impresion_(std::move(impresion)) {
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TSpooler::~TSpooler() {
-  Terminate();
-  WaitFor();
-}
+TSpooler::~TSpooler() { TerminarYEsperar(); }
 
 void TSpooler::Notificar(const std::function<void(IVentanaSpooler&)>& llamada) {
   if (!ventana_) return;
   // Checked on the main thread: the window asks the spooler to stop before
-  // it goes, so a stopped spooler never reaches a window that is gone.
-  TThread::Synchronize([&] {
-    if (!Terminated()) llamada(*ventana_);
-  });
+  // it goes, so a stopped spooler never reaches a window that is gone. A
+  // window that fails is logged; printing goes on.
+  try {
+    TThread::Synchronize([&] {
+      if (!Terminated()) llamada(*ventana_);
+    });
+  } catch (...) {
+    LogDebug("Exception TSpooler.Notificar: " + MensajeDe(std::current_exception()));
+  }
 }
 
 void TSpooler::MostrarImprimiendo() {
@@ -284,15 +283,6 @@ void TSpooler::OcultarIcono() {
 void TSpooler::VerificarEspacioDisco(int64_t espacioLibre) {
   const bool bajo = espacioLibre < kEspacioLibreMinimo;
   Notificar([bajo](IVentanaSpooler& v) { v.MostrarAvisoEspacioDisco(bajo); });
-}
-
-void TSpooler::Esperar(int32_t ms) {
-  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
-  while (!Terminated()) {
-    const auto resta = fin - Reloj::now();
-    if (resta <= Reloj::duration::zero()) return;
-    std::this_thread::sleep_for(std::min<Reloj::duration>(resta, std::chrono::milliseconds(50)));
-  }
 }
 
 void TSpooler::Execute() {
@@ -318,8 +308,7 @@ void TSpooler::Execute() {
     const int64_t espacio = EspacioLibre ? EspacioLibre() : -1;
     if (espacio < kEspacioLibreMinimo) VerificarEspacioDisco(espacio);
 
-    Esperar(EsperaCicloMs);
-    if (Terminated()) break;
+    if (Pausa(EsperaCicloMs)) break;
 
     if (!ErrorEnTrabajo && !errorImpresora_)
       OcultarIcono();
@@ -394,31 +383,32 @@ void TSpooler::Print(const std::string& archivo) {
     } catch (const std::exception& e) {
       MostrarErrorImpresion();
       ErrorEnTrabajo = true;
-      Esperar(EsperaFalloMs);
+      Pausa(EsperaFalloMs);
       throw Exception("No se puede conectar a " + host + " - " + e.what());
     }
     Descriptor socket(fd);
     if (!EsperarEscritura(fd, EsperaConexionMs) || !EnviarTodo(fd, datos)) {
       MostrarErrorImpresion();
       ErrorEnTrabajo = true;
-      Esperar(EsperaFalloMs);
+      Pausa(EsperaFalloMs);
       throw Exception("No se puede escribir en " + host + " en el puerto " + std::to_string(puerto));
     }
     // The printer reads at its own pace; closing at once may cut it short.
-    Esperar(EsperaTrasEnvioMs);
-    Esperar(EsperaTrasEnvioMs);
+    Pausa(EsperaTrasEnvioMs);
+    Pausa(EsperaTrasEnvioMs);
     socket.Cerrar();
     std::filesystem::remove(archivo, ec);
-  } catch (const std::exception& e) {
-    try {
-      // A file that is not JSON is left as it is: there is nothing to mark.
-      if (leido && trabajo.is_object() && std::filesystem::exists(archivo, ec)) {
+  } catch (...) {
+    LogDebug("Exception TSpooler.Print: " + MensajeDe(std::current_exception()));
+    // A file that is not JSON is left as it is: there is nothing to mark.
+    if (leido && trabajo.is_object() && std::filesystem::exists(archivo, ec)) {
+      try {
         trabajo["status"] = "Error";
         EscribirArchivoSeguro(archivo, trabajo.dump(-1, ' ', false, json::error_handler_t::replace), 0600,
                               "trabajo de impresión");
+      } catch (...) {
+        LogDebug("Exception TSpooler.Print: " + MensajeDe(std::current_exception()));
       }
-      LogDebug(std::string("Exception TSpooler.Print: ") + e.what());
-    } catch (...) {
     }
   }
 }

@@ -69,7 +69,8 @@ class TTCPPrinter : public TThread {
 };
 
 // The main window's status icons, as the spooler drives them. The calls run
-// on the main thread while the spooler waits.
+// on the main thread while the spooler waits; one that raises is logged and
+// the spooler goes on.
 class IVentanaSpooler {
  public:
   virtual ~IVentanaSpooler() = default;
@@ -133,8 +134,6 @@ class TSpooler : public TThread {
  private:
   void VigilarImpresora();
   void Notificar(const std::function<void(IVentanaSpooler&)>& llamada);
-  // Sleeps in short steps; returns early once terminated.
-  void Esperar(int32_t ms);
 
   IVentanaSpooler* ventana_;
   std::shared_ptr<IServicioImpresion> impresion_;

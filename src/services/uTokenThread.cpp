@@ -1,9 +1,7 @@
 #include "services/uTokenThread.h"
 
-#include <chrono>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,13 +86,10 @@ int64_t MinutosEntre(TDateTime a, TDateTime b) {
 // Thread
 
 TTokenThread::TTokenThread(bool CreateSuspended) : TThread(true, 4 * 1024 * 1024) {
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
-TTokenThread::~TTokenThread() {
-  Terminate();
-  WaitFor();
-}
+TTokenThread::~TTokenThread() { TerminarYEsperar(); }
 
 void TTokenThread::Pasada() {
   Paso("Exception token Kestrova: ", [this] { VerificarTokenAPI(*this); });
@@ -117,9 +112,7 @@ void TTokenThread::Execute() {
   Paso("Exception billetes: ", [] { ObtenerBilletesDesdeApi(); });
   while (!Terminated()) {
     Pasada();
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(IntervaloMs);
-    while (!Terminated() && std::chrono::steady_clock::now() < fin)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Pausa(IntervaloMs);
   }
 }
 
@@ -139,6 +132,7 @@ void RenovarTokenAPI(TTokenThread&) {
     std::string usuario, password, token, error;
     Credenciales(usuario, password);
     ObtenerToken(token, usuario, password, error);
+    if (!error.empty()) LogDebug("Error de token Kestrova: " + TextoParaLog(error));
     LocalPOS.TokenAPI = token;
   } catch (const std::exception& e) {
     LogDebug(std::string("Exception de token Kestrova: ") + e.what());
@@ -337,11 +331,20 @@ void ObtenerTokenPedidosYa(TTokenThread&) {
     cliente.EstablecerCabecera("Accept", "application/json");
     cliente.Post(base + "/v3/users/login", JsonATexto(cuerpo));
     const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
-    if (!respuesta || !respuesta->is_object()) return;
-    const auto acceso = respuesta->find("access");
-    if (acceso == respuesta->end() || !acceso->is_object()) return;
-    const auto token = acceso->find("token");
-    if (token != acceso->end() && token->is_string()) LocalPOS.TokenPedidosYa = token->get<std::string>();
+    const ordered_json* token = nullptr;
+    if (respuesta && respuesta->is_object()) {
+      const auto acceso = respuesta->find("access");
+      if (acceso != respuesta->end() && acceso->is_object()) {
+        const auto t = acceso->find("token");
+        if (t != acceso->end() && t->is_string()) token = &*t;
+      }
+    }
+    // The answer itself stays out of the log: it may carry credentials.
+    if (!token) {
+      LogDebug("Error de token PedidosYA: respuesta " + std::to_string(cliente.Estado()) + " sin token de acceso");
+      return;
+    }
+    LocalPOS.TokenPedidosYa = token->get<std::string>();
   } catch (const std::exception& e) {
     LogDebug(std::string("Exception de token PedidosYA: ") + e.what());
   }
@@ -371,10 +374,16 @@ void VerificarQRBind(TTokenThread&) {
     cliente.EstablecerCabecera("Authorization", token);
     cliente.Post(BaseApi() + "PuntosVenta/verificarQRBindCaja", JsonATexto(cuerpo));
     const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
-    if (!respuesta || !respuesta->is_object()) return;
+    if (!respuesta || !respuesta->is_object()) {
+      LogDebug("Exception QR Bind: la respuesta " + std::to_string(cliente.Estado()) + " no es un objeto JSON");
+      return;
+    }
     for (const char* campo : {"sQRBindCodigoCaja", "sQRBindComercio", "sQRBindSucursal"}) {
       const auto it = respuesta->find(campo);
-      if (it == respuesta->end()) return;
+      if (it == respuesta->end()) {
+        LogDebug(std::string("Exception QR Bind: la respuesta no trae ") + campo);
+        return;
+      }
       const std::string valor = it->is_string() ? it->get<std::string>() : it->dump();
       std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
       if (std::string(campo) == "sQRBindCodigoCaja")
@@ -385,6 +394,7 @@ void VerificarQRBind(TTokenThread&) {
         LocalPOS.sQRBindSucursal = valor;
     }
   } catch (...) {
-    // Errors are ignored: the codes are asked for again on the next pass.
+    // The codes are asked for again on the next pass.
+    LogDebug("Exception QR Bind: " + MensajeDe(std::current_exception()));
   }
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "core/globales.h"
@@ -19,6 +20,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 std::atomic<TVerificadorPrecioTCP*> VerificadorPrecios{nullptr};
 
@@ -147,13 +149,12 @@ TVerificadorPrecioTCP::TVerificadorPrecioTCP(bool CreateSuspended, uint32_t Stac
   FreeOnTerminate = true;
   TVerificadorPrecioTCP* ninguno = nullptr;
   VerificadorPrecios.compare_exchange_strong(ninguno, this);
-  if (!CreateSuspended) Start();
+  IniciarSiNoSuspendido(CreateSuspended);
 }
 
 TVerificadorPrecioTCP::~TVerificadorPrecioTCP() {
   // Execute uses this class's members: it must be over before they go.
-  Terminate();
-  WaitFor();
+  TerminarYEsperar();
   detener_ = true;
   CerrarEscucha();
   Recoger(true);
@@ -190,9 +191,15 @@ void TVerificadorPrecioTCP::Execute() {
 }
 
 void TVerificadorPrecioTCP::Escuchar() {
-  int puerto = LocalPOS.PuertoVerificadorPrecios;
+  // Both settings at once, under the lock a reload of the settings holds.
+  int puerto;
+  std::string direccion;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    puerto = LocalPOS.PuertoVerificadorPrecios;
+    direccion = LocalPOS.DireccionVerificadorPrecios;
+  }
   if (puerto == 0) puerto = kPuertoVerificadorPrecios;
-  std::string direccion = LocalPOS.DireccionVerificadorPrecios;
   if (direccion.empty()) direccion = "0.0.0.0";
 
   auto fallo = [&](const std::string& motivo) {
@@ -292,9 +299,8 @@ void TVerificadorPrecioTCP::Atender(const std::shared_ptr<TTerminal>& terminal) 
   try {
     while (!detener_.load() && Conexion(*terminal)) {
     }
-  } catch (const std::exception& e) {
-    LogError(std::string("Verificador de precios: ") + e.what());
   } catch (...) {
+    LogError("Verificador de precios: " + MensajeDe(std::current_exception()));
   }
   close(terminal->fd);
   terminal->fd = -1;
@@ -407,7 +413,12 @@ bool TVerificadorPrecioTCP::Conexion(TTerminal& terminal) {
 }
 
 bool IniciarVerificadorPrecios() {
-  if (!LocalPOS.bUsarVerificadorDePrecios || VerificadorPrecios.load() != nullptr) return false;
+  bool usar;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    usar = LocalPOS.bUsarVerificadorDePrecios;
+  }
+  if (!usar || VerificadorPrecios.load() != nullptr) return false;
   auto servidor = std::make_unique<TVerificadorPrecioTCP>(true, 4u * 1024 * 1024);
   // Another start won the race: this one is not the process's server.
   if (VerificadorPrecios.load() != servidor.get()) return false;

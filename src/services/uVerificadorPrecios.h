@@ -12,8 +12,9 @@
 // without their LF when a terminal goes are never answered.
 //
 // The port and listening address are settings (LocalPOS.PuertoVerificadorPrecios,
-// LocalPOS.DireccionVerificadorPrecios); 0 or empty means 9101 on every
-// local IPv4 address.
+// LocalPOS.DireccionVerificadorPrecios), read together under
+// BloqueoConfiguracion each time the server starts listening; 0 or empty
+// means 9101 on every local IPv4 address.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

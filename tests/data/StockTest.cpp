@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uStock.h"
+#include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
 
 namespace {
@@ -273,12 +272,9 @@ TEST_F(StockTest, ElHiloRecalculaYRecargaLaTablaEnMemoria) {
   Sql("UPDATE Productos SET rStock=-1");
   LocalPOS.UltimoCalculoStock = 0.0;
   IniciarRecalculoStock(nullptr);
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Valor("SELECT rStock FROM Productos WHERE id='P1'") != "47.0" && std::chrono::steady_clock::now() < limite)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // No pointer to wait on: wait until the thread has ended and freed itself.
+  TThread::EsperarLiberados();
   EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id='P1'"), "47.0");
-  // Let the thread finish and free itself before the fixture goes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -24,10 +25,10 @@ class HiloDePrueba : public TThread {
       : TThread(true), cuerpo_(std::move(cuerpo)), destruido_(destruido) {}
   ~HiloDePrueba() override {
     // The body refers to this object: stop it before the members go.
-    Terminate();
-    WaitFor();
+    TerminarYEsperar();
     if (destruido_) destruido_->store(true);
   }
+  using TThread::Pausa;
   using TThread::Terminated;
 
  protected:
@@ -281,6 +282,111 @@ TEST_F(ThreadTest, FreeOnTerminateDeletesAfterOnTerminate) {
   }));
 }
 
+TEST_F(ThreadTest, PausaEndsWhenAskedToStopAndOnlyThen) {
+  // Asked to stop in the middle of an hour's pause, the thread ends at once:
+  // it never sleeps the hour out.
+  std::atomic<bool> dentro{false};
+  std::atomic<int> resultado{-1};
+  HiloDePrueba h([&](HiloDePrueba& self) {
+    dentro = true;
+    resultado = self.Pausa(3600 * 1000);
+  });
+  h.Start();
+  ASSERT_TRUE(Atender([&] { return dentro.load(); }));
+  h.Terminate();
+  ASSERT_TRUE(Atender([&] { return h.Finished(); }));
+  EXPECT_EQ(resultado.load(), 1);
+  // Already asked to stop: any later pause returns at once, early.
+  EXPECT_TRUE(h.Pausa(3600 * 1000));
+
+  // Not asked to stop: the whole time passes and the pause says so.
+  HiloDePrueba libre([](HiloDePrueba&) {});
+  EXPECT_FALSE(libre.Pausa(0));
+  EXPECT_FALSE(libre.Pausa(-5));
+  EXPECT_FALSE(libre.Pausa(2));
+  EXPECT_FALSE(libre.Pausa(2, [] { return false; }));
+
+  // A stop flag of the owner's ends it too, without Terminate().
+  std::atomic<bool> alto{false};
+  dentro = false;
+  resultado = -1;
+  HiloDePrueba conFlag([&](HiloDePrueba& self) {
+    dentro = true;
+    resultado = self.Pausa(3600 * 1000, [&] { return alto.load(); });
+  });
+  conFlag.Start();
+  ASSERT_TRUE(Atender([&] { return dentro.load(); }));
+  alto = true;
+  ASSERT_TRUE(Atender([&] { return conFlag.Finished(); }));
+  EXPECT_EQ(resultado.load(), 1);
+  EXPECT_FALSE(conFlag.Terminated());
+}
+
+TEST_F(ThreadTest, TerminarYEsperarEndsTheRunBeforeReturning) {
+  std::atomic<bool> dentro{false}, salio{false};
+  HiloDePrueba h([&](HiloDePrueba& self) {
+    dentro = true;
+    while (!self.Pausa(3600 * 1000)) {
+    }
+    TThread::Synchronize([] {});  // served by the wait on the main thread
+    salio = true;
+  });
+  h.Start();
+  ASSERT_TRUE(Atender([&] { return dentro.load(); }));
+  h.TerminarYEsperar();
+  EXPECT_TRUE(salio.load());
+  EXPECT_TRUE(h.Finished());
+  EXPECT_EQ(h.FatalException(), nullptr);
+
+  // Never started: nothing to wait for.
+  HiloDePrueba nunca([](HiloDePrueba&) {});
+  nunca.TerminarYEsperar();
+  EXPECT_FALSE(nunca.Started());
+
+  // From its own run it would wait for itself: refused.
+  HiloDePrueba propio([](HiloDePrueba& self) { self.TerminarYEsperar(); });
+  propio.Start();
+  propio.WaitFor();
+  ASSERT_NE(propio.FatalException(), nullptr);
+  EXPECT_THROW(std::rethrow_exception(propio.FatalException()), Exception);
+}
+
+TEST_F(ThreadTest, EsperarLiberadosWaitsUntilSelfFreeingThreadsAreGone) {
+  constexpr int kHilos = 8;
+  std::vector<std::atomic<bool>> destruidos(kHilos);
+  std::atomic<bool> soltar{false};
+  for (int i = 0; i < kHilos; ++i) {
+    auto* x = new HiloDePrueba(
+        [&](HiloDePrueba& self) {
+          while (!soltar.load()) self.Pausa(1);
+          TThread::Synchronize([] {});  // needs the main thread while it waits
+        },
+        &destruidos[i]);
+    x->FreeOnTerminate = true;
+    x->Start();
+  }
+  // A thread its owner holds is not waited for: it runs on meanwhile.
+  std::atomic<bool> propioDentro{false};
+  HiloDePrueba propio([&](HiloDePrueba& self) {
+    propioDentro = true;
+    self.Pausa(3600 * 1000);
+  });
+  propio.Start();
+  ASSERT_TRUE(Atender([&] { return propioDentro.load(); }));
+
+  std::thread soltador([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    soltar = true;
+  });
+  TThread::EsperarLiberados();
+  soltador.join();
+  for (int i = 0; i < kHilos; ++i) EXPECT_TRUE(destruidos[i].load()) << i;
+  EXPECT_FALSE(propio.Finished());
+
+  // With none left it returns at once.
+  TThread::EsperarLiberados();
+}
+
 // Without any QCoreApplication there is no main thread to hand work to: the
 // calls run on the calling thread, one at a time.
 TEST(ThreadSinAplicacionTest, SynchronizeRunsInPlaceSerialised) {
@@ -307,6 +413,26 @@ TEST(ThreadSinAplicacionTest, SynchronizeRunsInPlaceSerialised) {
   EXPECT_EQ(maximo.load(), 1);
   EXPECT_TRUE(TThread::EsHiloPrincipal());
   EXPECT_THROW(TThread::Synchronize([] { throw Exception("x"); }), Exception);
+}
+
+TEST(ThreadSinAplicacionTest, EsperarLiberadosBlocksUntilTheLastIsFreed) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  std::atomic<bool> destruido{false};
+  std::atomic<bool> soltar{false};
+  auto* x = new HiloDePrueba(
+      [&](HiloDePrueba& self) {
+        while (!soltar.load()) self.Pausa(1);
+      },
+      &destruido);
+  x->FreeOnTerminate = true;
+  x->Start();
+  std::thread soltador([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    soltar = true;
+  });
+  TThread::EsperarLiberados();
+  soltador.join();
+  EXPECT_TRUE(destruido.load());
 }
 
 }  // namespace

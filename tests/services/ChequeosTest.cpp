@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "services/TokensPrueba.h"
 #include "services/uChequeos.h"
@@ -92,6 +93,31 @@ TEST_F(ChequeosTest, ApiCaidaDesdeElInicioSeMuestraDesconectadaAlPrimerFallo) {
   EXPECT_FALSE(api.PrimeraVez);
   api.Verificar();
   EXPECT_EQ(api.Fallos, 4);
+}
+
+// A failed round is logged with its reason; the same failure in the next
+// rounds is not written again until a good round, so a link that stays down
+// leaves one line instead of one every round.
+TEST_F(ChequeosTest, UnFalloSeRegistraUnaVezMientrasSeRepite) {
+  TCheckAPIConnection api(true, nube_->BaseApi());
+  api.FreeOnTerminate = false;
+  const auto lineas = [this] {
+    std::vector<std::string> r;
+    for (const auto& l : Lineas())
+      if (l.find("Verificar API: ") != std::string::npos) r.push_back(l);
+    return r;
+  };
+  nube_->Responder("GET", "^/api/?$", 500, R"({"error":"x"})", 3);
+  for (int i = 0; i < 3; ++i) api.Verificar();
+  ASSERT_EQ(lineas().size(), 1u);
+  EXPECT_NE(lineas()[0].find("respondió 500"), std::string::npos) << lineas()[0];
+
+  nube_->Responder("GET", "^/api/?$", 200, "{}");
+  api.Verificar();
+  nube_->Responder("GET", "^/api/?$", 503, "{}");
+  api.Verificar();
+  ASSERT_EQ(lineas().size(), 2u);
+  EXPECT_NE(lineas()[1].find("respondió 503"), std::string::npos) << lineas()[1];
 }
 
 TEST_F(ChequeosTest, HiloDeLaApiCorreHastaQueSeLoTermina) {

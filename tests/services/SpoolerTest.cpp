@@ -422,6 +422,29 @@ TEST_F(Spooler, FalloDelServicioDeImpresionNoDetieneElSpooler) {
   EXPECT_EQ(impresora_.Recibidos()[0], "sigue");
 }
 
+// A window that fails to show an icon is logged; the job is still
+// delivered and the loop goes on.
+TEST_F(Spooler, UnaVentanaQueFallaNoDetieneLaImpresion) {
+  class VentanaRota : public VentanaPrueba {
+   public:
+    void MostrarIconoSpooler(const std::string&, bool) override { throw std::runtime_error("icono no disponible"); }
+  };
+  impresora_.Escuchar();
+  VentanaRota ventana;
+  auto spooler = std::make_unique<TSpooler>(true, 4u << 20, &ventana);
+  spooler->EsperaCicloMs = 20;
+  spooler->EsperaTrasEnvioMs = 5;
+  spooler->EspacioLibre = [] { return int64_t{1} << 40; };
+  Trabajo("127.0.0.1", "sigue", Now());
+  spooler->Start();
+  ASSERT_TRUE(Esperar([&] { return impresora_.Recibidos().size() == 1; }));
+  ASSERT_TRUE(Esperar([&] { return ventana.Vio("ocultar"); }));
+  EXPECT_FALSE(spooler->Finished());
+  spooler.reset();
+  EXPECT_EQ(impresora_.Recibidos()[0], "sigue");
+  EXPECT_GE(ContarEnLog("Exception TSpooler.Notificar: icono no disponible"), 1);
+}
+
 TEST_F(Spooler, AvisoDeEspacioEnDisco) {
   struct Caso {
     int64_t libre;

@@ -245,7 +245,7 @@ class Favicon : public testing::Test {
   void TearDown() override {
     LocalPOS.sDominio.clear();
     LocalPOS.URLServicioFavicon.clear();
-    LocalPOS.AgenteDeUsuario.clear();
+    LocalPOS.AgenteDeUsuario = "";
   }
 
   // Runs one loader for `url`; the files handed to its button.
@@ -362,10 +362,7 @@ class ClienteFalso : public IClienteCAEA {
 class HiloCAEAPrueba : public TInformarCAEAThread {
  public:
   HiloCAEAPrueba() : TInformarCAEAThread(true) {}
-  ~HiloCAEAPrueba() override {
-    Terminate();
-    WaitFor();
-  }
+  ~HiloCAEAPrueba() override { TerminarYEsperar(); }
   std::vector<int32_t> pausas;
 
  protected:
@@ -400,7 +397,8 @@ class InformarCAEA : public BaseLocalPrueba {
     // The tax authority's side of a good report: the sale is marked (each
     // a second later than the one before) and becomes its last number.
     cliente_->alInformar = [this](const std::string& id, std::string&) { Marcar(id); };
-    EstablecerAvisosInformarCAEA({[this] { Aviso("informando"); }, [this] { Aviso("error"); },
+    EstablecerAvisosInformarCAEA({[this](const std::string& hint) { Aviso("informando", hint); },
+                                  [this](const std::string& hint) { Aviso("error", hint); },
                                   [this] { Aviso("ocultar"); }});
   }
   void TearDown() override {
@@ -418,13 +416,18 @@ class InformarCAEA : public BaseLocalPrueba {
     std::lock_guard<std::mutex> l(cliente_->m);
     cliente_->ultimo = numeros_[id];
   }
-  void Aviso(const std::string& a) {
+  void Aviso(const std::string& a, const std::string& hint = "") {
     std::lock_guard<std::mutex> l(mAvisos_);
     avisos_.push_back(a);
+    hints_.push_back(hint);
   }
   std::vector<std::string> Avisos() {
     std::lock_guard<std::mutex> l(mAvisos_);
     return avisos_;
+  }
+  std::vector<std::string> Hints() {
+    std::lock_guard<std::mutex> l(mAvisos_);
+    return hints_;
   }
 
   // Runs one informing to its end with recorded pauses.
@@ -442,6 +445,7 @@ class InformarCAEA : public BaseLocalPrueba {
   int marcadas_ = 0;
   std::mutex mAvisos_;
   std::vector<std::string> avisos_;
+  std::vector<std::string> hints_;  // the hint handed with each notice ("" for none)
 };
 
 TEST_F(InformarCAEA, InformaLasPendientesDeLaMasViejaAplicandoLaPausa) {
@@ -555,10 +559,37 @@ TEST_F(InformarCAEA, LosAvisosCorrenEnElHiloPrincipal) {
   const auto principal = std::this_thread::get_id();
   std::vector<std::thread::id> hilos;
   const auto anotar = [&] { hilos.push_back(std::this_thread::get_id()); };
-  EstablecerAvisosInformarCAEA({anotar, anotar, anotar});
+  const auto anotarHint = [&](const std::string&) { anotar(); };
+  EstablecerAvisosInformarCAEA({anotarHint, anotarHint, anotar});
   auto hilo = Correr();  // WaitFor serves the calls on this thread
   EXPECT_EQ(cliente_->informadas.size(), 2u);
   EXPECT_EQ(hilos, (std::vector<std::thread::id>{principal, principal}));
+}
+
+TEST_F(InformarCAEA, ElIconoMuestraElTextoDeCadaEstado) {
+  // A run that informs everything, then one that fails at the first sale.
+  Correr();
+  cliente_->alInformar = [](const std::string&, std::string& e) { e = "rechazada"; };
+  Sql("UPDATE Ventas SET fCAEAInformado = NULL WHERE id <> 'v0'");
+  {
+    std::lock_guard<std::mutex> l(cliente_->m);
+    cliente_->ultimo = 4;
+  }
+  Correr();
+  EXPECT_EQ(Avisos(), (std::vector<std::string>{"informando", "ocultar", "informando", "error"}));
+  EXPECT_EQ(Hints(), (std::vector<std::string>{"Informando CAEA...", "", "Informando CAEA...",
+                                               "Error al informar CAEA... mire el registro para mas información."}));
+}
+
+TEST_F(InformarCAEA, UnAvisoQueFallaQuedaEnElRegistroYNoDetieneElInforme) {
+  EstablecerAvisosInformarCAEA({[](const std::string&) { throw std::runtime_error("ventana cerrada"); },
+                                [this](const std::string& hint) { Aviso("error", hint); },
+                                [this] { Aviso("ocultar"); }});
+  auto hilo = Correr();
+  EXPECT_FALSE(hilo->HuboError);
+  EXPECT_EQ(cliente_->informadas, (std::vector<std::string>{"v1", "v3"}));
+  EXPECT_EQ(Avisos(), std::vector<std::string>{"ocultar"});
+  EXPECT_TRUE(AlgunaLineaCon("Error en el aviso MostrarInformando: ventana cerrada"));
 }
 
 TEST(ReinicioInformarCAEA, MasDeOnceHorasEnteras) {

@@ -1,0 +1,146 @@
+// The settings are reloaded while the background workers read them: the
+// favicon loader (service address, user-agent text, company domain), the
+// file cache (company domain) and the price checker (port and address). Each
+// worker must read a whole value of one load or the other; under
+// ThreadSanitizer (make tsan) a read outside the lock that the reload holds
+// is reported as a race and fails the test.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uContextoPOS.h"
+#include "data/BaseLocalPrueba.h"
+#include "platform/ClienteHttp.h"
+#include "services/uArchivosThread.h"
+#include "services/uFaviconThread.h"
+#include "services/uVerificadorPrecios.h"
+#include "support/ProcesoPrueba.h"
+#include "support/TestUtil.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// A TCP port of the loopback interface that nobody listens on now.
+int PuertoLibre() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t l = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+class ConfiguracionConcurrencia : public BaseLocalPrueba {
+ protected:
+  void TearDown() override {
+    LocalPOS = TrecPOS{};
+    BaseLocalPrueba::TearDown();
+  }
+};
+
+TEST_F(ConfiguracionConcurrencia, LosTrabajadoresLeenValoresEnterosDuranteLaRecarga) {
+  ServidorDePrueba servidor({"python3", KESTROVA_TEST_SUPPORT_DIR "/../services/servidor_archivos.py", "--puerto", "0"});
+  const std::string base = "http://127.0.0.1:" + std::to_string(servidor.Puerto());
+  int puertos[2] = {PuertoLibre(), 0};
+  do puertos[1] = PuertoLibre();
+  while (puertos[1] == puertos[0]);
+  const std::string agentes[2] = {std::string(40, 'a'), std::string(300, 'b')};
+  const std::string dominios[2] = {"empresa", "otra"};
+
+  // Load i of the two: every setting the workers read differs between them
+  // (the two service addresses are the same host, with and without "/").
+  const auto recargar = [&](int i) {
+    ordered_json perfil;
+    perfil["URLServicioFavicon"] = i ? base + "/" : base;
+    perfil["PuertoVerificadorPrecios"] = std::to_string(puertos[i]);
+    perfil["DireccionVerificadorPrecios"] = i ? "127.0.0.1" : "127.0.0.2";  // both loopback
+    EscribirArchivo(ObtenerDirectorioApp() + "config.json", ordered_json{{CuentaActual.Get(), perfil}}.dump());
+    LeerConfiguracion();
+    // The company loader replaces the domain under its lock; the start-up
+    // sets the user-agent text.
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      LocalPOS.sDominio = dominios[i];
+    }
+    LocalPOS.AgenteDeUsuario = agentes[i];
+  };
+  recargar(0);
+
+  std::atomic<bool> terminaron{false};
+  std::atomic<int> recargas{0};
+  std::thread recargador([&] {
+    for (int i = 1; !terminaron.load() || recargas.load() < 2; ++i) {
+      recargar(i % 2);
+      ++recargas;
+    }
+  });
+
+  constexpr int kVueltas = 6;
+  std::vector<std::thread> trabajadores;
+  trabajadores.emplace_back([] {
+    for (int i = 0; i < kVueltas; ++i) {
+      TFaviconThread hilo;
+      hilo.FreeOnTerminate = false;
+      hilo.URL = "https://sitio" + std::to_string(i) + ".com";
+      hilo.Start();
+      hilo.WaitFor();
+      EXPECT_EQ(hilo.FatalException(), nullptr);
+    }
+  });
+  trabajadores.emplace_back([] {
+    for (int i = 0; i < kVueltas; ++i) {
+      TArchivosThread hilo;
+      hilo.FreeOnTerminate = false;
+      hilo.Start();
+      hilo.WaitFor();
+      EXPECT_EQ(hilo.FatalException(), nullptr);
+    }
+  });
+  std::vector<int> escuchados;  // touched by its worker only until the join
+  trabajadores.emplace_back([&] {
+    for (int i = 0; i < kVueltas; ++i) {
+      TVerificadorPrecioTCP servidorPrecios(true);
+      servidorPrecios.FreeOnTerminate = false;
+      servidorPrecios.Start();
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (servidorPrecios.PuertoEscuchado() == 0 && !servidorPrecios.Finished() &&
+             std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      escuchados.push_back(servidorPrecios.PuertoEscuchado());
+    }
+  });
+  for (auto& t : trabajadores) t.join();
+  terminaron = true;
+  recargador.join();
+
+  // The price checker listened on the port of one load or the other.
+  for (int p : escuchados) EXPECT_TRUE(p == puertos[0] || p == puertos[1]) << p;
+  // Every icon was asked of the service, with a whole user-agent text.
+  TClienteHttp c;
+  c.Get(base + "/__peticiones");
+  const ordered_json peticiones = ordered_json::parse(c.Cuerpo());
+  ASSERT_EQ(peticiones.size(), static_cast<size_t>(kVueltas));
+  for (const auto& p : peticiones) {
+    const std::string agente = p["agente"];
+    EXPECT_TRUE(agente == agentes[0] || agente == agentes[1]) << agente;
+  }
+}
+
+}  // namespace
