@@ -1,11 +1,7 @@
 // Filling the point-of-sale context at login, the printer settings of the
 // fiscal-printer component and the small facts derived from the context.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -261,36 +257,6 @@ TEST_F(ContextoPOSDatosTest, TextosDerivadosDelContexto) {
   EXPECT_EQ(nombre, "");
 }
 
-// The echo server of tests/support on a free loopback port: "/estado/<n>/..."
-// answers status n, any other path echoes the request as JSON.
-class ServidorEcoLogo {
- public:
-  ServidorEcoLogo() {
-    int tubo[2];
-    if (pipe(tubo) != 0) return;
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-    pid_ = LanzarProceso({"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"}, &acciones);
-    posix_spawn_file_actions_destroy(&acciones);
-    close(tubo[1]);
-    const std::string salida = LeerSalidaHasta(
-        tubo[0], [](const std::string& t) { return ValorDeLinea(t, "PUERTO") != 0; }, std::chrono::seconds(10));
-    close(tubo[0]);
-    puerto_ = ValorDeLinea(salida, "PUERTO");
-  }
-  ~ServidorEcoLogo() { TerminarProceso(pid_); }
-  std::string Anfitrion() const { return "127.0.0.1:" + std::to_string(puerto_); }
-  int Puerto() const { return puerto_; }
-
- private:
-  pid_t pid_ = -1;
-  int puerto_ = 0;
-};
-
 class LogoEmpresaTest : public ContextoPOSDatosTest {
  protected:
   void SetUp() override {
@@ -322,7 +288,7 @@ TEST_F(LogoEmpresaTest, NombreDelArchivoEnCache) {
 }
 
 TEST_F(LogoEmpresaTest, DescargaUsaLaCacheYElProxy) {
-  ServidorEcoLogo servidor;
+  ServidorEco servidor;
   ASSERT_NE(servidor.Puerto(), 0);
   const std::string base = "http://" + servidor.Anfitrion();
 

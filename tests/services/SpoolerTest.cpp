@@ -33,16 +33,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-using Reloj = std::chrono::steady_clock;
-
-bool Esperar(const std::function<bool()>& listo, int segundos = 20) {
-  const auto fin = Reloj::now() + std::chrono::seconds(segundos);
-  while (!listo()) {
-    if (Reloj::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // Names of the files of the spool folder, sorted.
 std::vector<std::string> Archivos() {

@@ -103,7 +103,7 @@ TEST_F(TokenThreadTest, TokenDeLaApiSeRenuevaCercaDelVencimiento) {
     LocalPOS.TokenAPI = c.token;
     LocalPOS.VencimientoTokenAPI = ahora_ + c.minutos / 1440.0;
     VerificarTokenAPI(*hilo_);
-    EXPECT_EQ(Pedidos("POST", "/api/Users/login").size(), c.renovado ? 1u : 0u) << c.minutos << " " << c.token;
+    EXPECT_EQ(nube_->Peticiones("POST", "/api/Users/login").size(), c.renovado ? 1u : 0u) << c.minutos << " " << c.token;
     if (c.renovado) {
       EXPECT_NE(LocalPOS.TokenAPI.Get(), "previo");
       EXPECT_FALSE(LocalPOS.TokenAPI.empty());
@@ -117,7 +117,7 @@ TEST_F(TokenThreadTest, TokenDeLaApiSeRenuevaCercaDelVencimiento) {
   LocalPOS.lastpass = "  ";
   LocalPOS.TokenAPI = "";
   VerificarTokenAPI(*hilo_);
-  EXPECT_TRUE(Pedidos("POST", "/api/Users/login").empty());
+  EXPECT_TRUE(nube_->Peticiones("POST", "/api/Users/login").empty());
 }
 
 TEST_F(TokenThreadTest, UnPasoQueFallaNoDetieneLaPasada) {
@@ -165,12 +165,12 @@ TEST_F(TokenThreadTest, HiloPideClimaYBilletesUnaVezYRepiteLasPasadas) {
   hilo_->Reloj = [] { return static_cast<TDateTime>(LocalPOS.VencimientoTokenAPI); };
   hilo_->IntervaloMs = 20;
   hilo_->Start();
-  for (int i = 0; i < 200 && Pedidos("POST", "/api/Users/login").size() < 3; ++i)
+  for (int i = 0; i < 200 && nube_->Peticiones("POST", "/api/Users/login").size() < 3; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   hilo_->Terminate();
   hilo_->WaitFor();
-  EXPECT_GE(Pedidos("POST", "/api/Users/login").size(), 2u);
-  EXPECT_EQ(Pedidos("GET", "/api/Empresas/obtenerTokenClima").size(), 1u);
+  EXPECT_GE(nube_->Peticiones("POST", "/api/Users/login").size(), 2u);
+  EXPECT_EQ(nube_->Peticiones("GET", "/api/Empresas/obtenerTokenClima").size(), 1u);
   EXPECT_FALSE(LocalPOS.TokenMPDesdeApi);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TokenThreadTest, MercadoPagoSinCredencialesTomaElTokenDeLaNubeUnaVez) {
 
   VerificarMercadoPago(*hilo_);
   VerificarMercadoPago(*hilo_);
-  const auto pedidos = Pedidos("POST", "/api/Empresas/ObtenermpAccessToken$");
+  const auto pedidos = nube_->Peticiones("POST", "/api/Empresas/ObtenermpAccessToken$");
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0]["cuerpo"], R"({"idempresa":")" + LocalPOS.idEmpresa + R"("})");
   EXPECT_FALSE(pedidos[0]["cabeceras"].value("authorization", "").empty());
@@ -258,7 +258,7 @@ TEST_F(TokenThreadTest, TokenDePedidosYaSePideUnaVezConElCuerpoEscapado) {
   VerificarTokenPedidosYa(*hilo_);
   VerificarTokenPedidosYa(*hilo_);
   EXPECT_EQ(LocalPOS.TokenPedidosYa.Get(), "py-tok");
-  const auto pedidos = Pedidos("POST", "^/v3/users/login$");
+  const auto pedidos = nube_->Peticiones("POST", "^/v3/users/login$");
   ASSERT_EQ(pedidos.size(), 2u);
   EXPECT_EQ(pedidos[1]["cuerpo"],
             R"({"client_id":"desktop_app","client_secret":"abc123def456gh","username":"tienda","password":"cla\"ve\\1"})");
@@ -286,8 +286,8 @@ TEST_F(TokenThreadTest, CodigosQRBindFaltantesSePidenALaNube) {
   nube_->Responder("POST", "/api/PuntosVenta/verificarQRBindCaja$", 200,
                    R"({"sQRBindCodigoCaja":"CJ","sQRBindComercio":"C9"})");
   VerificarQRBind(*hilo_);
-  EXPECT_EQ(Pedidos("POST", "/api/Users/login").size(), 1u);  // no token held: logged in first
-  const auto pedidos = Pedidos("POST", "/api/PuntosVenta/verificarQRBindCaja$");
+  EXPECT_EQ(nube_->Peticiones("POST", "/api/Users/login").size(), 1u);  // no token held: logged in first
+  const auto pedidos = nube_->Peticiones("POST", "/api/PuntosVenta/verificarQRBindCaja$");
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0]["cuerpo"], R"({"idPV":2,"idSucursal":5})");
   EXPECT_EQ(pedidos[0]["cabeceras"].value("authorization", ""), LocalPOS.TokenAPI.Get());
@@ -306,7 +306,7 @@ TEST_F(TokenThreadTest, CodigosQRBindFaltantesSePidenALaNube) {
   LocalPOS.TokenAPI = "login failed";
   LocalPOS.lastpass = "mala";
   VerificarQRBind(*hilo_);
-  EXPECT_TRUE(Pedidos("POST", "verificarQRBindCaja").empty());
+  EXPECT_TRUE(nube_->Peticiones("POST", "verificarQRBindCaja").empty());
 }
 
 }  // namespace
