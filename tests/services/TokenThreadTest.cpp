@@ -1,7 +1,6 @@
 // The token refresh steps against the cloud stand-in (which also plays the
 // delivery platform), with a fake Mercado Pago client and a movable clock.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,18 +8,14 @@
 #include "core/uArchivoConfiguracion.h"
 #include "services/TokensPrueba.h"
 #include "services/uTokenThread.h"
+#include "support/LlamadasPrueba.h"
 
 namespace {
 
-// Every call of every fake client, in order ("BuscarSucursal 1", ...).
-struct RegistroMP {
-  std::mutex m;
-  std::vector<std::string> llamadas;
+// Every call of every fake client, in order ("BuscarSucursal 1", ...), and
+// how many clients were made.
+struct RegistroMP : RegistroLlamadas {
   int creados = 0;
-  void Anotar(const std::string& s) {
-    std::lock_guard<std::mutex> l(m);
-    llamadas.push_back(s);
-  }
 };
 
 class MercadoPagoFalso : public IClienteMercadoPagoToken {
@@ -198,7 +193,7 @@ TEST_F(TokenThreadTest, MercadoPagoConCredencialesSoloAlCambiarPVOVencer) {
   VerificarMercadoPago(*hilo_);
   const std::vector<std::string> esperadas = {"BuscarSucursal 1", "CrearSucursal 1", "ObtenerPOS 1", "ObtenerPOS 3",
                                               "CrearPOS 3",       "ObtenerQRCodigo 3", "ObtenerNombreEmpresa"};
-  EXPECT_EQ(mp_.llamadas, esperadas);
+  EXPECT_EQ(mp_.Llamadas(), esperadas);
   EXPECT_EQ(LocalPOS.QRMercadoPago.Get(), "qr-3");
   EXPECT_EQ(LocalPOS.EmpresaMercadoPago.Get(), "Almacen Demo");
   EXPECT_EQ(hilo_->PVAnterior, "3");
@@ -206,12 +201,12 @@ TEST_F(TokenThreadTest, MercadoPagoConCredencialesSoloAlCambiarPVOVencer) {
   EXPECT_TRUE(AlgunaLineaCon("POS MP 3 creado."));
 
   // Near the expiry without a token: a new one is requested.
-  mp_.llamadas.clear();
+  mp_.Limpiar();
   LocalPOS.mpAccess_token.clear();
   LocalPOS.TokenMPObtenido = ahora_ - 5.0 / 1440;
   VerificarMercadoPago(*hilo_);
-  ASSERT_FALSE(mp_.llamadas.empty());
-  EXPECT_EQ(mp_.llamadas.front(), "ObtenerAccessToken");
+  ASSERT_FALSE(mp_.Llamadas().empty());
+  EXPECT_EQ(mp_.Llamadas().front(), "ObtenerAccessToken");
   EXPECT_EQ(LocalPOS.mpAccess_token, "tok-nuevo");
   EXPECT_EQ(LocalPOS.mpUser_id, "77");
   EXPECT_TRUE(AlgunaLineaCon("Token recibido MP userid(77)"));
@@ -236,7 +231,7 @@ TEST_F(TokenThreadTest, MercadoPagoSinCredencialesTomaElTokenDeLaNubeUnaVez) {
   EXPECT_TRUE(LocalPOS.TokenMPDesdeApi);
   // The store and point-of-sale checks run every pass.
   int tiendas = 0;
-  for (const auto& l : mp_.llamadas) tiendas += l == "BuscarSucursal 4";
+  for (const auto& l : mp_.Llamadas()) tiendas += l == "BuscarSucursal 4";
   EXPECT_EQ(tiendas, 2);
 }
 
