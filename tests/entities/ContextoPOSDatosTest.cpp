@@ -55,12 +55,6 @@ class ContextoPOSDatosTest : public TablasConEventosPrueba {
   static void EscribirConfig(const std::string& claves) {
     EscribirArchivo(ObtenerDirectorioApp() + "config.json", "{\"empresa\": {" + claves + "}}");
   }
-
-  bool HayEvento(int64_t code, const std::string& mensaje) const {
-    for (const auto& e : eventos_)
-      if (e.first == code && e.second == mensaje) return true;
-    return false;
-  }
 };
 
 TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
@@ -76,7 +70,7 @@ TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
 
   InicializarVariables();
 
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(LocalPOS.IdPVActual, 2);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 2");
@@ -103,7 +97,7 @@ TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
 TEST_F(ContextoPOSDatosTest, SinPuntoDeVentaQuedaElEventoYSigue) {
   EscribirConfig("\"ProtocoloImpresora\": \"TZPL\"");
   EXPECT_NO_THROW(InicializarVariables());
-  EXPECT_TRUE(HayEvento(7, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta"));
+  EXPECT_TRUE(eventos_.Hay(7, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta"));
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(LocalPOS.sEMail, "cajero@x.com");
   EXPECT_EQ(LocalPOS.UltimaSincronizacion.Get(), 0);  // no Registro table

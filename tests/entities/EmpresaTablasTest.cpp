@@ -114,16 +114,16 @@ TEST_F(EmpresaTablasCarga, PuntoDeVentaSinCoincidencia) {
   LocalPOS.idPV = "9";
   LocalPOS.sDescripcion = "antes";
   CargarDatosPOSPuntosVenta();
-  ASSERT_EQ(eventos_.size(), 1u);
-  EXPECT_EQ(eventos_[0].first, 7);
-  EXPECT_EQ(eventos_[0].second, "Error al cargar Datos del punto de venta: No se puede identificar PV inicializado");
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Eventos()[0].first, 7);
+  EXPECT_EQ(Eventos()[0].second, "Error al cargar Datos del punto de venta: No se puede identificar PV inicializado");
   EXPECT_EQ(LocalPOS.sDescripcion, "antes");
   EXPECT_EQ(LocalPOS.idPV, "9");
 
   // The configured point of sale is found among several rows.
   LocalPOS.idPV = "2";
   CargarDatosPOSPuntosVenta();
-  EXPECT_EQ(eventos_.size(), 1u);
+  EXPECT_EQ(Eventos().size(), 1u);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 2");
   EXPECT_EQ(LocalPOS.sWeatherCode, "W2");
 }
@@ -142,7 +142,7 @@ TEST_F(EmpresaTablasCarga, PuntoDeVentaUnicoYColumnas) {
   LocalPOS.sQRBindCodigoCaja = "viejo";
   LocalPOS.bUsarVentaYPreventaRemota = true;
   CargarDatosPOSPuntosVenta();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.idPV, "3");
   EXPECT_EQ(LocalPOS.IdPVActual, 3);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 3");
@@ -223,7 +223,7 @@ TEST_F(EmpresaTablasCarga, SucursalPaisYListaDePrecios) {
     EXPECT_EQ(LocalPOS.sQRBindSucursal, "");
     EXPECT_EQ(LocalPOS.sInicioDeActividades, "01/01/2000");  // blank does not override
   }
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
 }
 
 // An older table without the later columns keeps their defaults; a table
@@ -236,7 +236,7 @@ TEST_F(EmpresaTablasCarga, SucursalTablaAntigua) {
   LocalPOS.sPais = "Uruguay";
   LocalPOS.rLatitud = 3;
   CargarDatosPOSSucursales();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.sDescripcionSucursal, "Norte");
   EXPECT_TRUE(LocalPOS.bUsarPickupWeb);
   EXPECT_EQ(LocalPOS.iListaDePreciosPredeterminada, 0);
@@ -247,9 +247,9 @@ TEST_F(EmpresaTablasCarga, SucursalTablaAntigua) {
   Sql("CREATE TABLE Sucursales (id TEXT(36) NOT NULL, sdescripcion TEXT(50), deletedon TEXT(36), PRIMARY KEY(id))");
   Sql("INSERT INTO Sucursales (id,sdescripcion) VALUES ('s','Sur')");
   CargarDatosPOSSucursales();
-  ASSERT_EQ(eventos_.size(), 1u);
-  EXPECT_EQ(eventos_[0].first, 7);
-  EXPECT_TRUE(eventos_[0].second.starts_with("Error al cargar Datos de la sucursal: ")) << eventos_[0].second;
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Eventos()[0].first, 7);
+  EXPECT_TRUE(Eventos()[0].second.starts_with("Error al cargar Datos de la sucursal: ")) << Eventos()[0].second;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "entities/utabla.h"
 #include "platform/Json.h"
 #include "platform/TSQLQuery.h"
+#include "support/EventosPrueba.h"
 
 // Statement texts and a record from JSON text, in one call each.
 template <typename T>
@@ -327,32 +328,25 @@ class BaseTablasPrueba : public BaseLocalPrueba {
 };
 
 // BaseTablasPrueba with LocalPOS put back afterwards (the test's user kept)
-// and the Registro events kept as (code, message) in eventos_ instead of
-// being written.
+// and the Registro events kept as (code, message) instead of being written
+// (Eventos(), eventos_).
 class TablasConEventosPrueba : public BaseTablasPrueba {
  protected:
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
-      if (tabla != "Registro") return false;
-      std::pair<int64_t, std::string> ev;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") ev.first = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") ev.second = std::get<std::string>(c.valor);
-      }
-      eventos_.push_back(ev);
-      return true;
-    });
+    eventos_.Capturar();
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
+    eventos_.Soltar();
     const std::string usuario = LocalPOS.lastuser;
     LocalPOS = guardado_;
     LocalPOS.lastuser = usuario;
     BaseTablasPrueba::TearDown();
   }
 
+  std::vector<std::pair<int64_t, std::string>> Eventos() const { return eventos_.Todos(); }
+
   TrecPOS guardado_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
+  EventosPrueba eventos_;
 };

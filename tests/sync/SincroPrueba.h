@@ -168,12 +168,6 @@ class SincroPrueba : public RegistrosPrueba {
     return r;
   }
 
-  bool HayEvento(int64_t code, const std::string& message) {
-    for (const auto& e : Eventos())
-      if (e.first == code && e.second == message) return true;
-    return false;
-  }
-
   int Filas(const std::string& tabla) { return std::stoi(Valor("SELECT count(*) FROM \"" + tabla + "\"")); }
   std::string Stamp(const std::string& columna, const std::string& tabla) {
     return Valor("SELECT " + columna + " FROM Modelos WHERE idTabla='" + tabla + "'");
