@@ -23,6 +23,7 @@
 #include "core/uFormatos.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
+#include "support/AplicacionPrueba.h"
 #include "support/TestUtil.h"
 
 namespace fs = std::filesystem;
@@ -323,15 +324,12 @@ class GlobalesVisor : public Globales {
  protected:
   void SetUp() override {
     Globales::SetUp();
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    if (!QCoreApplication::instance()) app_ = std::make_unique<AplicacionPrueba<>>();
   }
   void TearDown() override {
     Globales::TearDown();
     app_.reset();
   }
-  int argc_ = 1;
-  char nombre_[16] = "prueba";
-  char* argv_[2] = {nombre_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
 };
 

@@ -8,10 +8,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "core/uContextoPOS.h"
@@ -22,6 +20,7 @@
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/FechaHora.h"
+#include "support/EventosPrueba.h"
 
 // The event table Registro with all its columns.
 inline constexpr const char* kTablaRegistro =
@@ -67,23 +66,8 @@ class RegistrosPrueba : public BaseLocalPrueba {
 
   // From now until TearDown every Registro event is kept as (code, message)
   // instead of being written; any thread may raise one.
-  void CapturarEventos() {
-    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila, std::string&) {
-      std::lock_guard<std::mutex> l(mEventos_);
-      int64_t code = 0;
-      std::string message;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") code = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") message = std::get<std::string>(c.valor);
-      }
-      eventos_.emplace_back(code, message);
-      return true;
-    });
-  }
-  std::vector<std::pair<int64_t, std::string>> Eventos() {
-    std::lock_guard<std::mutex> l(mEventos_);
-    return eventos_;
-  }
+  void CapturarEventos() { eventos_.Capturar(); }
+  std::vector<std::pair<int64_t, std::string>> Eventos() const { return eventos_.Todos(); }
 
   // Current time as the writers stamp it, for range checks.
   static std::string Ahora() { return FechaAISO(Now()); }
@@ -96,8 +80,7 @@ class RegistrosPrueba : public BaseLocalPrueba {
     return true;
   }
 
-  std::mutex mEventos_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
+  EventosPrueba eventos_;
 
  private:
   static int Traza(unsigned, void* yo, void*, void* x) {

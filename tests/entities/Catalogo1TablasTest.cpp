@@ -24,242 +24,17 @@
 
 namespace {
 
-// Each table's columns in CREATE order: name, declared type, NOT NULL, and
-// the value type of its field.
-const std::vector<ColumnaEsperada> kProductos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scodproducto", "TEXT(20)", true, Texto},
-    {"sean", "TEXT(15)", false, Texto},
-    {"sean2", "TEXT(15)", false, Texto},
-    {"surlimage1", "TEXT(250)", false, Texto},
-    {"idiasdestock", "REAL", false, Entero},
-    {"itag", "REAL", false, Entero},
-    {"itag2", "REAL", false, Entero},
-    {"snombre", "TEXT(100)", true, Texto},
-    {"rpreciou", "REAL", true, Dinero},
-    {"rpreciou2", "REAL", false, Dinero},
-    {"rpreciou3", "REAL", false, Dinero},
-    {"rpreciou4", "REAL", false, Dinero},
-    {"rpreciou5", "REAL", false, Dinero},
-    {"rpreciou6", "REAL", false, Dinero},
-    {"rpreciou7", "REAL", false, Dinero},
-    {"idecimales", "REAL", false, Entero},
-    {"iplunumber", "REAL", false, Entero},
-    {"splutext", "TEXT(20)", false, Texto},
-    {"rcostou", "REAL", false, Dinero},
-    {"rmargenganancia", "REAL", false, Dinero},
-    {"rstock", "REAL", false, Dinero},
-    {"rporciva", "REAL", false, Dinero},
-    {"rporcdgr", "REAL", false, Dinero},
-    {"rvalorimpinterno", "REAL", false, Dinero},
-    {"idproveedor", "TEXT(36)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"rstockminimo", "REAL", false, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"stipoproducto", "TEXT(1)", false, Texto},
-    {"bfavorito", "TEXT(1)", false, Texto},
-    {"icanventas", "REAL", false, Entero},
-    {"sfamilia", "TEXT(50)", false, Texto},
-    {"idfamilia", "TEXT(36)", false, Texto},
-    {"rtopedescuento", "REAL", true, Dinero},
-    {"sdescripcion", "TEXT(36)", false, Texto},
-    {"besfraccionado", "TEXT(1)", false, Texto},
-    {"ipuntosfidelizacion", "REAL", false, Entero},
-    {"bpublicarweb", "TEXT(1)", false, Texto},
-    {"rcantunidadesporbulto", "REAL", false, Dinero},
-    {"icantminimaopcionales", "REAL", false, Entero},
-    {"icantmaximaopcionales", "REAL", false, Entero},
-    {"rcantidadumx", "REAL", false, Dinero},
-    {"sunidadumx", "TEXT(20)", false, Texto},
-    {"sagruparpor", "TEXT(50)", false, Texto},
-    {"boferta", "TEXT(1)", false, Texto},
-    {"brg532923", "TEXT(1)", false, Texto},
-    {"scolor", "TEXT(7)", false, Texto},
-    {"bivaexento", "TEXT(1)", false, Texto},
-    {"rpreciou8", "REAL", false, Dinero},
-    {"rpreciou9", "REAL", false, Dinero},
-    {"sean3", "TEXT(15)", false, Texto},
-    {"sean4", "TEXT(15)", false, Texto},
-    {"sean5", "TEXT(15)", false, Texto},
-    {"bmostrarenkiosco", "TEXT(1)", false, Texto},
-    {"scodproveedor", "TEXT(20)", false, Texto},
-    {"icantidadopcionales", "REAL", false, Entero},
-    {"spromocion", "TEXT(30)", false, Texto},
-    {"idiasvencimiento", "REAL", false, Entero},
-    {"idiasconsumopreferente", "REAL", false, Entero},
-    {"bimprimirfechaenvasado", "TEXT(1)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kProductosextendido = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"stipoextendido", "TEXT(1)", false, Texto},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"idproductoextendido", "TEXT(36)", false, Texto},
-    {"rcantidad", "REAL", false, Dinero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kCompras = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idsucursal", "REAL", true, Entero},
-    {"idproveedor", "TEXT(36)", true, Texto},
-    {"idtipodoc", "TEXT(3)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idnumdoc", "REAL", true, Entero},
-    {"fdocumento", "TEXT(36)", false, Texto},
-    {"fcarga", "TEXT(36)", false, Texto},
-    {"fvencimiento", "TEXT(36)", false, Texto},
-    {"fcontable", "TEXT(36)", false, Texto},
-    {"fanulacion", "TEXT(36)", false, Texto},
-    {"fcancelacion", "TEXT(36)", false, Texto},
-    {"rtotneto", "REAL", false, Dinero},
-    {"rtotdescuento", "REAL", false, Dinero},
-    {"rtotimpuestos", "REAL", false, Dinero},
-    {"rtotbruto", "REAL", false, Dinero},
-    {"scondventa", "TEXT(3)", false, Texto},
-    {"rtotsaldo", "REAL", false, Dinero},
-    {"scondpago", "TEXT(3)", false, Texto},
-    {"banulado", "TEXT(1)", false, Texto},
-    {"bafectarstock", "TEXT(1)", false, Texto},
-    {"cae", "TEXT(20)", false, Texto},
-    {"caefchvto", "TEXT(8)", false, Texto},
-    {"soperadoranulacion", "TEXT(50)", false, Texto},
-    {"idnctipodoc", "TEXT(3)", false, Texto},
-    {"idncpv", "REAL", false, Entero},
-    {"idncnumdoc", "REAL", false, Entero},
-    {"cncdisponible", "REAL", false, Dinero},
-    {"iaplicstock", "REAL", true, Entero},
-    {"bconfirmado", "TEXT(1)", false, Texto},
-    {"fconfirmado", "TEXT(36)", false, Texto},
-    {"soperadorconfirmacion", "TEXT(50)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"frecepcion", "TEXT(36)", false, Texto},
-    {"srefcompra", "TEXT(50)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kComprasitems = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idcompra", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idsucursal", "REAL", true, Entero},
-    {"idnumlinea", "REAL", true, Entero},
-    {"iddeposito", "REAL", false, Entero},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"rcantidad", "REAL", false, Dinero},
-    {"rprecioneto", "REAL", false, Dinero},
-    {"rpreciou", "REAL", false, Dinero},
-    {"rneto", "REAL", false, Dinero},
-    {"rdescuentos", "REAL", false, Dinero},
-    {"rimpuestos", "REAL", false, Dinero},
-    {"rporciva", "REAL", false, Dinero},
-    {"rporcdgr", "REAL", false, Dinero},
-    {"rvalorimpinterno", "REAL", false, Dinero},
-    {"rtotal", "REAL", false, Dinero},
-    {"sconcepto", "TEXT(255)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"rcantidadoriginal", "REAL", false, Dinero},
-};
-const std::vector<ColumnaEsperada> kImpuestosxcompra = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idsucursal", "REAL", false, Entero},
-    {"idcompra", "TEXT(36)", true, Texto},
-    {"idimpuesto", "TEXT(36)", true, Texto},
-    {"rmonto", "REAL", true, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kProveedores = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scodproveedor", "TEXT(13)", true, Texto},
-    {"srazonsocial", "TEXT(150)", false, Texto},
-    {"sdomicilio", "TEXT(200)", false, Texto},
-    {"scondicioniva", "TEXT(50)", false, Texto},
-    {"scuit", "TEXT(25)", false, Texto},
-    {"slocalidad", "TEXT(50)", false, Texto},
-    {"sprovincia", "TEXT(50)", false, Texto},
-    {"spais", "TEXT(50)", false, Texto},
-    {"bdeservicios", "TEXT(1)", false, Texto},
-    {"stelefono", "TEXT(50)", false, Texto},
-    {"semail", "TEXT(250)", false, Texto},
-    {"bdeproductos", "TEXT(1)", false, Texto},
-    {"sobservacion", "TEXT(250)", false, Texto},
-    {"bcredito", "TEXT(1)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"scbu", "TEXT(22)", false, Texto},
-    {"saliascbu", "TEXT(20)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kProductosxproveedor = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idproveedor", "TEXT(36)", true, Texto},
-    {"scodproveedor", "TEXT(20)", true, Texto},
-    {"sean", "TEXT(15)", true, Texto},
-    {"sean2", "TEXT(15)", false, Texto},
-    {"snombre", "TEXT(100)", true, Texto},
-    {"rprecioneto", "REAL", true, Dinero},
-    {"rpreciofinal", "REAL", false, Dinero},
-    {"rporciva", "REAL", false, Dinero},
-    {"rporcdgr", "REAL", false, Dinero},
-    {"rvalorimpinterno", "REAL", false, Dinero},
-    {"rcantidadxbulto", "REAL", false, Dinero},
-    {"besfraccionado", "TEXT(1)", false, Texto},
-    {"sfamilia", "TEXT(50)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-// Calls f(std::type_identity<T>{}, table name, expected columns) for every
-// row class of these tables.
+// Calls f(std::type_identity<T>{}, table name) for every row class of these
+// tables.
 template <typename F>
 void ParaCadaTabla(F&& f) {
-  f(std::type_identity<TProductos>{}, "Productos", kProductos);
-  f(std::type_identity<TProductosextendido>{}, "Productosextendido", kProductosextendido);
-  f(std::type_identity<TCompras>{}, "Compras", kCompras);
-  f(std::type_identity<TComprasitems>{}, "Comprasitems", kComprasitems);
-  f(std::type_identity<TImpuestosxcompra>{}, "Impuestosxcompra", kImpuestosxcompra);
-  f(std::type_identity<TProveedores>{}, "Proveedores", kProveedores);
-  f(std::type_identity<TProductosxproveedor>{}, "Productosxproveedor", kProductosxproveedor);
+  f(std::type_identity<TProductos>{}, "Productos");
+  f(std::type_identity<TProductosextendido>{}, "Productosextendido");
+  f(std::type_identity<TCompras>{}, "Compras");
+  f(std::type_identity<TComprasitems>{}, "Comprasitems");
+  f(std::type_identity<TImpuestosxcompra>{}, "Impuestosxcompra");
+  f(std::type_identity<TProveedores>{}, "Proveedores");
+  f(std::type_identity<TProductosxproveedor>{}, "Productosxproveedor");
 }
 
 // A fresh company database with nothing in it.
@@ -271,7 +46,7 @@ class CatalogoTablas1Test : public BaseTablasPrueba {
  protected:
   void SetUp() override {
     BaseTablasPrueba::SetUp();
-    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*) { CrearTabla<T>(); });
   }
 
   // Runs a statement the database may refuse; true when it ran.
@@ -282,8 +57,8 @@ class CatalogoTablas1Test : public BaseTablasPrueba {
 };
 
 TEST_F(CatalogoTablas1Estructura, CreateTableDaLasColumnasDeLaTabla) {
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
-    ComprobarEstructura<T>(tabla, esperado);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
+    ComprobarEstructura<T>(tabla);
   });
 }
 
@@ -313,7 +88,7 @@ TEST_F(CatalogoTablas1Estructura, TextoExactoDeCreateTable) {
 // and from its UPDATE read back through SELECT *.
 TEST_F(CatalogoTablas1Test, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20241217);
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
     VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });
 }

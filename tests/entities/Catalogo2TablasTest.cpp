@@ -23,153 +23,6 @@
 
 namespace {
 
-// The tables as they must be created, column by column, with each field's
-// value type.
-const std::vector<ColumnaEsperada> kMovstock = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idnumdoc", "REAL", true, Entero},
-    {"fmovimiento", "TEXT(36)", true, Texto},
-    {"fcarga", "TEXT(36)", false, Texto},
-    {"stipomovstock", "TEXT(50)", false, Texto},
-    {"baplicado", "TEXT(1)", false, Texto},
-    {"iddeporigen", "REAL", true, Entero},
-    {"iddepdestino", "REAL", true, Entero},
-    {"frecepcion", "TEXT(36)", false, Texto},
-    {"soperadorrecepcion", "TEXT(50)", false, Texto},
-    {"banulado", "TEXT(1)", false, Texto},
-    {"fanulacion", "TEXT(36)", false, Texto},
-    {"sobservacion", "TEXT(100)", false, Texto},
-    {"soperadoranulacion", "TEXT(50)", false, Texto},
-    {"idtipomovstock", "TEXT(36)", false, Texto},
-    {"idref", "TEXT(36)", false, Texto},
-    {"iestado", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kMovstockitems = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idmovstock", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idnumdoc", "REAL", true, Entero},
-    {"iddeposito", "REAL", true, Entero},
-    {"idproducto", "TEXT(36)", true, Texto},
-    {"rcantidad", "REAL", true, Dinero},
-    {"rcantidadorig", "REAL", false, Dinero},
-    {"isumaresta", "REAL", true, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kTiposmovstock = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"stipomovstock", "TEXT(50)", true, Texto},
-    {"isumaresta", "REAL", false, Entero},
-    {"itipo", "REAL", false, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kStockenfecha = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"iddeposito", "REAL", true, Entero},
-    {"fstock", "TEXT(36)", true, Texto},
-    {"idproducto", "TEXT(36)", true, Texto},
-    {"rstock", "REAL", false, Dinero},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kFamilias = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"sfamilia", "TEXT(50)", true, Texto},
-    {"idcategoria", "TEXT(36)", false, Texto},
-    {"bfavorito", "TEXT(1)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"icanventas", "REAL", false, Entero},
-    {"itag", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"surlimage1", "TEXT(250)", false, Texto},
-    {"iorden", "REAL", false, Entero},
-};
-
-const std::vector<ColumnaEsperada> kImpuestos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"simpuesto", "TEXT(50)", true, Texto},
-    {"rporc", "REAL", true, Dinero},
-    {"idtipoimpuesto", "REAL", true, Entero},
-    {"itipo", "REAL", true, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kDepositos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"iddeposito", "REAL", true, Entero},
-    {"sdescripcion", "TEXT(50)", true, Texto},
-    {"sdomicilio", "TEXT(250)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kDepositoxptovta = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"iddeposito", "REAL", true, Entero},
-    {"idpv", "REAL", true, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
 // The column names of an UPDATE's SET part, in order.
 std::vector<std::string> ColumnasDelUpdate(const std::string& update) {
   const auto desde = update.find(" SET ") + 5;
@@ -204,21 +57,21 @@ class CatalogoTablas2 : public BaseTablasPrueba {
   }
 
   template <typename T>
-  void Verificar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, unsigned semilla) {
+  void Verificar(const std::string& tabla, unsigned semilla) {
     std::mt19937_64 gen(semilla);
-    ComprobarTabla<T>(tabla, esperadas, gen, 3, JsonDeEntrada::ConSobrantes);
+    ComprobarTabla<T>(tabla, gen, 3, JsonDeEntrada::ConSobrantes);
   }
 };
 
 TEST_F(CatalogoTablas2, TablasCreadasYRegistrosQueVuelvenIguales) {
-  Verificar<TMovstock>("Movstock", kMovstock, 21);
-  Verificar<TMovstockitems>("Movstockitems", kMovstockitems, 22);
-  Verificar<TTiposmovstock>("Tiposmovstock", kTiposmovstock, 23);
-  Verificar<TStockenfecha>("Stockenfecha", kStockenfecha, 24);
-  Verificar<TFamilias>("Familias", kFamilias, 25);
-  Verificar<TImpuestos>("Impuestos", kImpuestos, 26);
-  Verificar<TDepositos>("Depositos", kDepositos, 27);
-  Verificar<TDepositoxptovta>("Depositoxptovta", kDepositoxptovta, 28);
+  Verificar<TMovstock>("Movstock", 21);
+  Verificar<TMovstockitems>("Movstockitems", 22);
+  Verificar<TTiposmovstock>("Tiposmovstock", 23);
+  Verificar<TStockenfecha>("Stockenfecha", 24);
+  Verificar<TFamilias>("Familias", 25);
+  Verificar<TImpuestos>("Impuestos", 26);
+  Verificar<TDepositos>("Depositos", 27);
+  Verificar<TDepositoxptovta>("Depositoxptovta", 28);
 }
 
 // isumaresta is an amount in the movement lines and a whole number in the
@@ -338,7 +191,7 @@ TEST_F(CatalogoTablas2, FamiliaEnterosYColumnaIordenAusente) {
   // An older local table without iorden: the INSERT leaves it out, the
   // UPDATE still names it.
   std::vector<std::string> sinOrden;
-  for (const auto& c : kFamilias)
+  for (const auto& c : ColumnasEsperadas("Familias"))
     if (std::string(c.nombre) != "iorden") sinOrden.emplace_back(c.nombre);
   TFamilias::ListaColumnas().Reemplazar(sinOrden);
   f.ObtenerSQLInsert(sql, false);

@@ -28,215 +28,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// Each table's columns in CREATE order: name, declared type, NOT NULL, and
-// the value type of its field.
-const std::vector<ColumnaEsperada> kClientes = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scodcliente", "TEXT(13)", true, Texto},
-    {"srazonsocial", "TEXT(150)", true, Texto},
-    {"snombrefantasia", "TEXT(100)", false, Texto},
-    {"sdomicilio", "TEXT(200)", false, Texto},
-    {"scondicioniva", "TEXT(25)", false, Texto},
-    {"scuit", "TEXT(25)", false, Texto},
-    {"sdocumento", "TEXT(15)", false, Texto},
-    {"slocalidad", "TEXT(50)", false, Texto},
-    {"stelefono", "TEXT(50)", false, Texto},
-    {"semail", "TEXT(250)", false, Texto},
-    {"bcredito", "TEXT(1)", false, Texto},
-    {"rlimitecredito", "REAL", false, Dinero},
-    {"bfavorito", "TEXT(1)", false, Texto},
-    {"icanventas", "REAL", false, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"ilistadeprecios", "REAL", false, TextoNumerico},
-    {"rtopedescuento", "REAL", true, Dinero},
-    {"idtipocliente", "TEXT(36)", false, Texto},
-    {"bfidelizar", "TEXT(1)", false, Texto},
-    {"sprovincia", "TEXT(50)", false, Texto},
-    {"rcoeficientedgr", "REAL", false, Dinero},
-    {"idvendedor", "TEXT(36)", false, Texto},
-    {"sadicional", "TEXT(100)", false, Texto},
-    {"scolor", "TEXT(7)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kTiposcliente = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"stipocliente", "TEXT(50)", true, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kVendedores = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scodvendedor", "TEXT(10)", true, Texto},
-    {"sapellido", "TEXT(150)", true, Texto},
-    {"snombre", "TEXT(200)", false, Texto},
-    {"stelefono", "TEXT(50)", false, Texto},
-    {"semail", "TEXT(200)", false, Texto},
-    {"slocalidad", "TEXT(50)", false, Texto},
-    {"bcredito", "TEXT(1)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"scodigoemparejamiento", "TEXT(10)", false, Texto},
-    {"idsucursal", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kTiposcondpago = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scondpago", "TEXT(3)", false, Texto},
-    {"sdescripcion", "TEXT(50)", true, Texto},
-    {"itipo", "REAL", false, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"smerchantid", "TEXT(20)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kTiposcondventa = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scondventa", "TEXT(3)", false, Texto},
-    {"sdescripcion", "TEXT(50)", true, Texto},
-    {"bcontado", "TEXT(1)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kCuotasxcondpago = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"scondpago", "TEXT(3)", true, Texto},
-    {"icuota", "REAL", true, Entero},
-    {"rcoeficiente", "REAL", true, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kPedidos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idcliente", "TEXT(36)", false, Texto},
-    {"imesa", "REAL", false, Entero},
-    {"fpedido", "TEXT(36)", false, Texto},
-    {"fcarga", "TEXT(36)", false, Texto},
-    {"fanulacion", "TEXT(36)", false, Texto},
-    {"rtotneto", "REAL", false, Dinero},
-    {"rtotdescuento", "REAL", false, Dinero},
-    {"rtotimpuestos", "REAL", false, Dinero},
-    {"rtotbruto", "REAL", false, Dinero},
-    {"scodvendedor", "TEXT(10)", false, Texto},
-    {"scondventa", "TEXT(3)", false, Texto},
-    {"scondpago", "TEXT(3)", false, Texto},
-    {"banulado", "TEXT(1)", false, Texto},
-    {"idvendedor", "TEXT(36)", false, Texto},
-    {"itipo", "REAL", false, Entero},
-    {"iestado", "REAL", false, Entero},
-    {"sobservacion", "TEXT(36)", false, Texto},
-    {"fpreparacion", "TEXT(36)", false, Texto},
-    {"fenvio", "TEXT(36)", false, Texto},
-    {"fentrega", "TEXT(36)", false, Texto},
-    {"soperadoranulacion", "TEXT(50)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"snombre", "TEXT(250)", false, Texto},
-    {"sdocumento", "TEXT(15)", false, Texto},
-    {"smail", "TEXT(250)", false, Texto},
-    {"sdomicilio", "TEXT(200)", false, Texto},
-    {"stelefono", "TEXT(50)", false, Texto},
-    {"iorigen", "REAL", false, Entero},
-    {"rdistanciagps", "REAL", false, Dinero},
-    {"itipopago", "REAL", false, Entero},
-    {"rmontopago", "REAL", false, Dinero},
-    {"iddelivery", "TEXT(36)", false, Texto},
-    {"idventa", "TEXT(36)", false, Texto},
-    {"icomensales", "REAL", false, Entero},
-};
-const std::vector<ColumnaEsperada> kPedidositems = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idpedido", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idnumlinea", "REAL", true, Entero},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"scodproducto", "TEXT(20)", false, Texto},
-    {"stipoproducto", "TEXT(1)", false, Texto},
-    {"snombre", "TEXT(100)", false, Texto},
-    {"rcantidad", "REAL", false, Dinero},
-    {"rpreciou", "REAL", false, Dinero},
-    {"rneto", "REAL", false, Dinero},
-    {"rdescuentos", "REAL", false, Dinero},
-    {"rimpuestos", "REAL", false, Dinero},
-    {"rporciva", "REAL", false, Dinero},
-    {"rporcdgr", "REAL", false, Dinero},
-    {"rtotal", "REAL", false, Dinero},
-    {"sconcepto", "TEXT(255)", false, Texto},
-    {"rcostou", "REAL", false, Dinero},
-    {"idfamilia", "TEXT(36)", false, Texto},
-    {"bimpreso", "TEXT(1)", false, Texto},
-    {"icantidadimpreso", "REAL", false, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"iestado", "REAL", false, Entero},
-    {"fcarga", "TEXT(36)", false, Texto},
-    {"icuenta", "REAL", false, Entero},
-};
-const std::vector<ColumnaEsperada> kPedidosstock = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idpedido", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idnumlinea", "REAL", true, Entero},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"rcantidad", "REAL", false, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
 class ClientesTablasTest : public BaseTablasPrueba {
  protected:
   // Runs a SELECT on a handle of its own; the rows stay in the query.
@@ -253,15 +44,15 @@ class ClientesTablasTest : public BaseTablasPrueba {
 
 TEST_F(ClientesTablasTest, TablasYViajesCompletosDeUnaFila) {
   std::mt19937_64 rng(20240517);
-  ComprobarTabla<TClientes>("Clientes", kClientes, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TTiposcliente>("Tiposcliente", kTiposcliente, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TVendedores>("Vendedores", kVendedores, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TTiposcondpago>("Tiposcondpago", kTiposcondpago, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TTiposcondventa>("Tiposcondventa", kTiposcondventa, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TCuotasxcondpago>("Cuotasxcondpago", kCuotasxcondpago, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TPedidos>("Pedidos", kPedidos, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TPedidositems>("Pedidositems", kPedidositems, rng, 1, JsonDeEntrada::ConSobrantes);
-  ComprobarTabla<TPedidosstock>("Pedidosstock", kPedidosstock, rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TClientes>("Clientes", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcliente>("Tiposcliente", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TVendedores>("Vendedores", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcondpago>("Tiposcondpago", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TTiposcondventa>("Tiposcondventa", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TCuotasxcondpago>("Cuotasxcondpago", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidos>("Pedidos", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidositems>("Pedidositems", rng, 1, JsonDeEntrada::ConSobrantes);
+  ComprobarTabla<TPedidosstock>("Pedidosstock", rng, 1, JsonDeEntrada::ConSobrantes);
 }
 
 // A customer without a price list loads as price list 1 when nulls load as
@@ -313,7 +104,7 @@ TEST_F(ClientesTablasTest, DatosSinVendedorSeCargan) {
   Sql("INSERT INTO Clientes (id, idempresa, scodcliente, srazonsocial, rtopedescuento, idvendedor, sadicional, "
       "scolor) VALUES ('c1', 'e1', '1', 'Cliente', 0, 'v1', 'extra', '#FF0000')");
   std::string columnas, sinColor;
-  for (const auto& c : kClientes) {
+  for (const auto& c : ColumnasEsperadas("Clientes")) {
     const std::string n = c.nombre;
     if (n != "idvendedor") columnas += (columnas.empty() ? "" : ",") + n;
     if (n != "scolor") sinColor += (sinColor.empty() ? "" : ",") + n;

@@ -25,148 +25,13 @@
 
 namespace {
 
-// Each table's columns in CREATE order: name, declared type, NOT NULL, and
-// the value type of its field.
-const std::vector<ColumnaEsperada> kPromociones = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"sdescripcion", "TEXT(250)", true, Texto},
-    {"sleyendaticket", "TEXT(100)", true, Texto},
-    {"itipo", "REAL", false, Entero},
-    {"fvigenciadesde", "TEXT(36)", false, Texto},
-    {"fvigenciahasta", "TEXT(36)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"blunes", "TEXT(1)", false, Texto},
-    {"bmartes", "TEXT(1)", false, Texto},
-    {"bmiercoles", "TEXT(1)", false, Texto},
-    {"bjueves", "TEXT(1)", false, Texto},
-    {"bviernes", "TEXT(1)", false, Texto},
-    {"bsabado", "TEXT(1)", false, Texto},
-    {"bdomingo", "TEXT(1)", false, Texto},
-    {"cond1idref", "TEXT(36)", false, Texto},
-    {"cond1itiporef", "REAL", false, Entero},
-    {"cond1rcantidad", "REAL", false, Dinero},
-    {"cond1rcantidadhasta", "REAL", false, Dinero},
-    {"cond1rmonto", "REAL", false, Dinero},
-    {"cond1rmontohasta", "REAL", false, Dinero},
-    {"cond2idref", "TEXT(36)", false, Texto},
-    {"cond2itiporef", "REAL", false, Entero},
-    {"cond2rcantidad", "REAL", false, Dinero},
-    {"cond2rcantidadhasta", "REAL", false, Dinero},
-    {"cond2rmonto", "REAL", false, Dinero},
-    {"cond2rmontohasta", "REAL", false, Dinero},
-    {"bonif1idref", "TEXT(36)", false, Texto},
-    {"bonif1itiporef", "REAL", false, Entero},
-    {"bonif1rcantidad", "REAL", false, Dinero},
-    {"bonif1rmonto", "REAL", false, Dinero},
-    {"bonif1rporcentaje", "REAL", false, Dinero},
-    {"idsucursal", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"ilistadeprecios", "REAL", false, Entero},
-    {"surlimage1", "TEXT(250)", false, Texto},
-    {"baplicasobreelprecio", "TEXT(1)", false, Texto},
-    {"spromocion", "TEXT(30)", false, Texto},
-    {"smediospago", "TEXT(100)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kConfiguracion = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idsucursal", "REAL", true, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kConfiguracionkiosco = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpuntoventa", "REAL", false, Entero},
-    {"sversion", "TEXT(20)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"bvideosbienvenidahabilitado", "TEXT(1)", false, Texto},
-    {"svideosbienvenidaurl", "TEXT(500)", false, Texto},
-    {"svideosbienvenidatipo", "TEXT(20)", false, Texto},
-    {"bvideosbannerhabilitado", "TEXT(1)", false, Texto},
-    {"svideosbannerurl", "TEXT(500)", false, Texto},
-    {"svideosbannertipo", "TEXT(20)", false, Texto},
-    {"ivideosbanneralturaporcentaje", "REAL", false, Entero},
-    {"svideosbannermodolandscape", "TEXT(20)", false, Texto},
-    {"ivideosbannertituloporcentaje", "REAL", false, Entero},
-    {"ivideosbannerbannerporcentaje", "REAL", false, Entero},
-    {"scolorprimario", "TEXT(7)", false, Texto},
-    {"scolorsecundario", "TEXT(7)", false, Texto},
-    {"scoloracento", "TEXT(7)", false, Texto},
-    {"scolorfondo", "TEXT(7)", false, Texto},
-    {"scolortextoprimario", "TEXT(7)", false, Texto},
-    {"scolortextosecundario", "TEXT(7)", false, Texto},
-    {"scolorbotonpagar", "TEXT(7)", false, Texto},
-    {"scolorbotoncancelar", "TEXT(7)", false, Texto},
-    {"stipografiaescala", "TEXT(20)", false, Texto},
-    {"bmostrarimagenescategorias", "TEXT(1)", false, Texto},
-    {"bmostrarimagenesproductos", "TEXT(1)", false, Texto},
-    {"bmostrarprecios", "TEXT(1)", false, Texto},
-    {"banimaciones", "TEXT(1)", false, Texto},
-    {"bsonidos", "TEXT(1)", false, Texto},
-    {"iinactividadsegundos", "REAL", false, Entero},
-    {"bvolverinicio", "TEXT(1)", false, Texto},
-    {"icategoriascolumnasportrait", "REAL", false, Entero},
-    {"icategoriascolumnaslandscape", "REAL", false, Entero},
-    {"icategoriascolumnastablet", "REAL", false, Entero},
-    {"iproductoscolumnasportrait", "REAL", false, Entero},
-    {"iproductoscolumnaslandscape", "REAL", false, Entero},
-    {"iproductoscolumnastablet", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kArchivos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"snombre", "TEXT(255)", true, Texto},
-    {"surl", "TEXT(500)", true, Texto},
-    {"shash", "TEXT(64)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kFperrores = {
-    {"id", "TEXT(36)", true, Texto},
-    {"simpresora", "TEXT(50)", true, Texto},
-    {"slang", "TEXT(4)", true, Texto},
-    {"serror", "TEXT(25)", true, Texto},
-    {"sdescripcion", "TEXT(250)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
 template <typename F>
 void ParaCadaTabla(F&& f) {
-  f(std::type_identity<TPromociones>{}, "Promociones", kPromociones);
-  f(std::type_identity<TConfiguracion>{}, "Configuracion", kConfiguracion);
-  f(std::type_identity<TConfiguracionkiosco>{}, "Configuracionkiosco", kConfiguracionkiosco);
-  f(std::type_identity<TArchivos>{}, "Archivos", kArchivos);
-  f(std::type_identity<TFperrores>{}, "Fperrores", kFperrores);
+  f(std::type_identity<TPromociones>{}, "Promociones");
+  f(std::type_identity<TConfiguracion>{}, "Configuracion");
+  f(std::type_identity<TConfiguracionkiosco>{}, "Configuracionkiosco");
+  f(std::type_identity<TArchivos>{}, "Archivos");
+  f(std::type_identity<TFperrores>{}, "Fperrores");
 }
 
 class ConfigTablasEstructura : public BaseTablasPrueba {};
@@ -177,7 +42,7 @@ class ConfigTablasTest : public BaseTablasPrueba {
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     LocalPOS.IdConfiguracion.clear();
-    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*) { CrearTabla<T>(); });
   }
   void TearDown() override {
     LocalPOS.IdConfiguracion.clear();
@@ -193,14 +58,14 @@ class ConfigTablasTest : public BaseTablasPrueba {
 };
 
 TEST_F(ConfigTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
-    ComprobarEstructura<T>(tabla, esperado);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
+    ComprobarEstructura<T>(tabla);
   });
 }
 
 TEST_F(ConfigTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20261217);
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
     VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });
 }

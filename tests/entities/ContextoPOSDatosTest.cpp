@@ -1,11 +1,7 @@
 // Filling the point-of-sale context at login, the printer settings of the
 // fiscal-printer component and the small facts derived from the context.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -60,12 +56,6 @@ class ContextoPOSDatosTest : public TablasConEventosPrueba {
   static void EscribirConfig(const std::string& claves) {
     EscribirArchivo(ObtenerDirectorioApp() + "config.json", "{\"empresa\": {" + claves + "}}");
   }
-
-  bool HayEvento(int64_t code, const std::string& mensaje) const {
-    for (const auto& e : eventos_)
-      if (e.first == code && e.second == mensaje) return true;
-    return false;
-  }
 };
 
 TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
@@ -81,7 +71,7 @@ TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
 
   InicializarVariables();
 
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(LocalPOS.IdPVActual, 2);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 2");
@@ -108,7 +98,7 @@ TEST_F(ContextoPOSDatosTest, InicializarVariablesLlenaElContexto) {
 TEST_F(ContextoPOSDatosTest, SinPuntoDeVentaQuedaElEventoYSigue) {
   EscribirConfig("\"ProtocoloImpresora\": \"TZPL\"");
   EXPECT_NO_THROW(InicializarVariables());
-  EXPECT_TRUE(HayEvento(7, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta"));
+  EXPECT_TRUE(eventos_.Hay(7, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta"));
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(LocalPOS.sEMail, "cajero@x.com");
   EXPECT_EQ(LocalPOS.UltimaSincronizacion.Get(), 0);  // no Registro table
@@ -262,36 +252,6 @@ TEST_F(ContextoPOSDatosTest, TextosDerivadosDelContexto) {
   EXPECT_EQ(nombre, "");
 }
 
-// The echo server of tests/support on a free loopback port: "/estado/<n>/..."
-// answers status n, any other path echoes the request as JSON.
-class ServidorEcoLogo {
- public:
-  ServidorEcoLogo() {
-    int tubo[2];
-    if (pipe(tubo) != 0) return;
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-    pid_ = LanzarProceso({"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"}, &acciones);
-    posix_spawn_file_actions_destroy(&acciones);
-    close(tubo[1]);
-    const std::string salida = LeerSalidaHasta(
-        tubo[0], [](const std::string& t) { return ValorDeLinea(t, "PUERTO") != 0; }, std::chrono::seconds(10));
-    close(tubo[0]);
-    puerto_ = ValorDeLinea(salida, "PUERTO");
-  }
-  ~ServidorEcoLogo() { TerminarProceso(pid_); }
-  std::string Anfitrion() const { return "127.0.0.1:" + std::to_string(puerto_); }
-  int Puerto() const { return puerto_; }
-
- private:
-  pid_t pid_ = -1;
-  int puerto_ = 0;
-};
-
 class LogoEmpresaTest : public ContextoPOSDatosTest {
  protected:
   void SetUp() override {
@@ -323,7 +283,7 @@ TEST_F(LogoEmpresaTest, NombreDelArchivoEnCache) {
 }
 
 TEST_F(LogoEmpresaTest, DescargaUsaLaCacheYElProxy) {
-  ServidorEcoLogo servidor;
+  ServidorEco servidor;
   ASSERT_NE(servidor.Puerto(), 0);
   const std::string base = "http://" + servidor.Anfitrion();
 

@@ -40,7 +40,7 @@ TEST_F(DatosPOSEmpresaTest, EmpresaYPuntoDeVentaConfigurado) {
   InsertarConfiguracion("E1", 4, 2);
   LocalPOS.RazonSocial = "";
   CargarDatosPOSEmpresas();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.idEmpresa, "E1");
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(LocalPOS.sNombreFantasia, "Almacen SA");  // a blank trade name takes the legal name
@@ -63,9 +63,9 @@ TEST_F(DatosPOSEmpresaTest, EmpresaYPuntoDeVentaConfigurado) {
 TEST_F(DatosPOSEmpresaTest, SinPuntoDeVentaConfigurado) {
   LocalPOS.sRazonSocial = "antes";
   CargarDatosPOSEmpresas();
-  ASSERT_EQ(eventos_.size(), 1u);
-  EXPECT_EQ(eventos_[0].first, 7);
-  EXPECT_EQ(eventos_[0].second, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta");
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Eventos()[0].first, 7);
+  EXPECT_EQ(Eventos()[0].second, "Error al cargar Datos de la empresa: No esta inicializado el punto de venta");
   EXPECT_EQ(LocalPOS.sRazonSocial, "Almacen SA");
   EXPECT_EQ(SucursalInicializada(), -1);
   EXPECT_EQ(PuntoDeVentaInicializado(), -1);
@@ -112,7 +112,7 @@ TEST_F(DatosPOSEmpresaTest, CorreoDelOperador) {
   LocalPOS.lastuser = "cajero@empresa";
   CargarDatosPOSOperadores();
   EXPECT_EQ(LocalPOS.sEMail, "cajero@x.com");
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
 }
 
 }  // namespace

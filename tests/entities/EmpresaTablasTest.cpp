@@ -21,170 +21,12 @@
 
 namespace {
 
-// Each table's columns in CREATE order: name, declared type, NOT NULL, and
-// the value type of its field.
-const std::vector<ColumnaEsperada> kEmpresas = {
-  {"id", "TEXT(36)", true, Texto},
-  {"srazonsocial", "TEXT(150)", true, Texto},
-  {"sdominio", "TEXT(50)", false, Texto},
-  {"sdomicilio", "TEXT(200)", false, Texto},
-  {"scondicioniva", "TEXT(25)", false, Texto},
-  {"scuit", "TEXT(25)", false, Texto},
-  {"slocalidad", "TEXT(50)", false, Texto},
-  {"ssimbolomoneda", "TEXT(3)", false, Texto},
-  {"icantidaddecimales", "REAL", false, Entero},
-  {"bactivo", "TEXT(1)", false, Texto},
-  {"soperadorcreacion", "TEXT(50)", false, Texto},
-  {"fcreacion", "TEXT(36)", false, Texto},
-  {"soperadormodificacion", "TEXT(50)", false, Texto},
-  {"fmodificacion", "TEXT(36)", false, Texto},
-  {"insertedon", "TEXT(36)", false, Texto},
-  {"updatedon", "TEXT(36)", false, Texto},
-  {"deletedon", "TEXT(36)", false, Texto},
-  {"finicioactividad", "TEXT(36)", false, Texto},
-  {"itimezoneoffset", "REAL", false, Entero},
-  {"sprovincia", "TEXT(50)", false, Texto},
-  {"spais", "TEXT(50)", false, Texto},
-  {"surlimage1", "TEXT(36)", false, Texto},
-  {"scurrencycode", "TEXT(50)", false, Texto},
-  {"mpclient_id", "TEXT(36)", false, Texto},
-  {"mpclient_secret", "TEXT(36)", false, Texto},
-  {"mpaccess_token", "TEXT(36)", false, Texto},
-  {"mprefresh_token", "TEXT(36)", false, Texto},
-  {"mpuser_id", "TEXT(36)", false, Texto},
-  {"mpcode", "TEXT(36)", false, Texto},
-  {"mprefresh_date", "TEXT(36)", false, Texto},
-  {"clovermerchant_id", "TEXT(36)", false, Texto},
-  {"cloveraccess_token", "TEXT(36)", false, Texto},
-  {"cloverrefresh_token", "TEXT(36)", false, Texto},
-  {"cloveraccess_token_expiry", "REAL", false, Entero},
-  {"cloverrefresh_token_expiry", "REAL", false, Entero},
-  {"cloverenvironment", "TEXT(36)", false, Texto},
-  {"singresosbrutos", "TEXT(50)", false, Texto},
-  {"siniciodeactividades", "TEXT(50)", false, Texto},
-  {"imesesstock", "REAL", false, Entero},
-  {"slogo", "TEXT(14000)", false, Texto},
-  {"sencabezado1", "TEXT(50)", false, Texto},
-  {"sencabezado2", "TEXT(50)", false, Texto},
-  {"spie", "TEXT(50)", false, Texto},
-  {"spie2", "TEXT(50)", false, Texto},
-  {"spie3", "TEXT(50)", false, Texto},
-  {"slogoweb", "TEXT(250)", false, Texto},
-  {"iprefenciastockweb", "REAL", false, Entero},
-  {"snombrefantasia", "TEXT(50)", false, Texto},
-  {"sfavicon", "TEXT(250)", false, Texto},
-  {"swoocommerceurl", "TEXT(100)", false, Texto},
-  {"swoocommerceuser", "TEXT(100)", false, Texto},
-  {"swoocommercepass", "TEXT(100)", false, Texto},
-  {"rmontomaximoticket", "REAL", false, Dinero},
-  {"bnorepetircodigos", "TEXT(1)", false, Texto},
-  {"ilistadepreciosorder", "REAL", false, Entero},
-  {"itemaorder", "REAL", false, Entero},
-  {"bpedirnumerostarjeta", "TEXT(1)", false, Texto},
-  {"bemitirtipom", "TEXT(1)", false, Texto},
-  {"butilizarrg4520", "TEXT(1)", false, Texto},
-  {"busarprecioneto", "TEXT(1)", false, Texto},
-  {"scolortemaorder", "TEXT(7)", false, Texto},
-  {"bactualizarpreciodesdeelcosto", "TEXT(1)", false, Texto},
-  {"rpoliticaderedondeocompras", "REAL", false, Dinero},
-  {"stiendanubeaccesstoken", "TEXT(36)", false, Texto},
-  {"stiendanubeuserid", "TEXT(36)", false, Texto},
-  {"sshopifytienda", "TEXT(36)", false, Texto},
-  {"sshopifytoken", "TEXT(36)", false, Texto},
-  {"sqrbindcomercio", "TEXT(50)", false, Texto},
-  {"rmontomaximoticketconsumidorfinal", "REAL", false, Dinero},
-  {"bventatarjetaenblanco", "TEXT(1)", false, Texto},
-  {"sunicobrosapikey", "TEXT(50)", false, Texto},
-  {"sunicobrosaccesstoken", "TEXT(50)", false, Texto},
-  {"busargetin", "TEXT(1)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kPuntosventa = {
-  {"id", "TEXT(36)", true, Texto},
-  {"idempresa", "TEXT(36)", true, Texto},
-  {"idsucursal", "REAL", true, Entero},
-  {"idpv", "REAL", true, Entero},
-  {"idpvcaea", "REAL", false, Entero},
-  {"sdescripcion", "TEXT(50)", true, Texto},
-  {"sdomicilio", "TEXT(250)", true, Texto},
-  {"slocalidad", "TEXT(50)", false, Texto},
-  {"sprovincia", "TEXT(50)", false, Texto},
-  {"spais", "TEXT(50)", false, Texto},
-  {"sweathercode", "TEXT(10)", false, Texto},
-  {"bactivo", "TEXT(1)", false, Texto},
-  {"soperadorcreacion", "TEXT(50)", false, Texto},
-  {"fcreacion", "TEXT(36)", false, Texto},
-  {"soperadormodificacion", "TEXT(50)", false, Texto},
-  {"fmodificacion", "TEXT(36)", false, Texto},
-  {"insertedon", "TEXT(36)", false, Texto},
-  {"updatedon", "TEXT(36)", false, Texto},
-  {"deletedon", "TEXT(36)", false, Texto},
-  {"itipo", "REAL", true, Entero},
-  {"busarpantallaalcliente", "TEXT(1)", false, Texto},
-  {"busarverificadordeprecios", "TEXT(1)", false, Texto},
-  {"busarventaypreventaremota", "TEXT(1)", false, Texto},
-  {"rtopedescuento", "REAL", true, Dinero},
-  {"rlatitud", "REAL", false, Dinero},
-  {"rlongitud", "REAL", false, Dinero},
-  {"safipcrt", "TEXT(4096)", false, Texto},
-  {"safipkey", "TEXT(4096)", false, Texto},
-  {"bfeenproduccion", "TEXT(1)", false, Texto},
-  {"rporcotrosimpuestos", "REAL", false, Dinero},
-  {"safipvto", "TEXT(36)", false, Texto},
-  {"sqrbindcodigocaja", "TEXT(50)", false, Texto},
-  {"syappydeviceid", "TEXT(50)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kSucursales = {
-  {"id", "TEXT(36)", true, Texto},
-  {"idempresa", "TEXT(36)", true, Texto},
-  {"idsucursal", "REAL", true, Entero},
-  {"sdescripcion", "TEXT(50)", true, Texto},
-  {"sdomicilio", "TEXT(250)", false, Texto},
-  {"bactivo", "TEXT(1)", false, Texto},
-  {"soperadorcreacion", "TEXT(50)", false, Texto},
-  {"fcreacion", "TEXT(36)", false, Texto},
-  {"soperadormodificacion", "TEXT(50)", false, Texto},
-  {"fmodificacion", "TEXT(36)", false, Texto},
-  {"insertedon", "TEXT(36)", false, Texto},
-  {"updatedon", "TEXT(36)", false, Texto},
-  {"deletedon", "TEXT(36)", false, Texto},
-  {"busardeliveryweb", "TEXT(1)", false, Texto},
-  {"busarpickupweb", "TEXT(1)", false, Texto},
-  {"rlatitud", "REAL", false, Dinero},
-  {"rlongitud", "REAL", false, Dinero},
-  {"semail", "TEXT(250)", false, Texto},
-  {"rpreciodelivery", "REAL", false, Dinero},
-  {"icuadrasdeliverygratis", "REAL", false, Entero},
-  {"slocalidad", "TEXT(50)", false, Texto},
-  {"sprovincia", "TEXT(50)", false, Texto},
-  {"spais", "TEXT(50)", false, Texto},
-  {"stelefono", "TEXT(50)", false, Texto},
-  {"stelefonosucursal", "TEXT(50)", false, Texto},
-  {"ipoliticadehorarioweb", "REAL", false, Entero},
-  {"icuadrasalcancedelivery", "REAL", false, Entero},
-  {"iminutosestimadodeentrega", "REAL", false, Entero},
-  {"rbonificarenviodesdemonto", "REAL", false, Dinero},
-  {"bnoverproductosconpreciocero", "TEXT(1)", false, Texto},
-  {"ilistadepreciospredeterminada", "REAL", false, Entero},
-  {"sleyendacostodeenvio", "TEXT(50)", false, Texto},
-  {"rpedidominimodecompra", "REAL", false, Dinero},
-  {"rpedidominimodetarjeta", "REAL", false, Dinero},
-  {"bciudadobligatoria", "TEXT(1)", false, Texto},
-  {"smailventa", "TEXT(250)", false, Texto},
-  {"smailcaja", "TEXT(250)", false, Texto},
-  {"sqrbindsucursal", "TEXT(50)", false, Texto},
-  {"siniciodeactividades", "TEXT(50)", false, Texto},
-  {"syappyapikey", "TEXT(50)", false, Texto},
-  {"syappysecretkey", "TEXT(100)", false, Texto},
-  {"syappygroupid", "TEXT(50)", false, Texto},
-  {"bclientesobrescribepreciosdesucursal", "TEXT(1)", false, Texto},
-};
-
 class EmpresaTablasTest : public BaseTablasPrueba {};
 
 TEST_F(EmpresaTablasTest, EstructuraEIdaYVuelta) {
-  ComprobarEstructura<TEmpresas>("Empresas", kEmpresas);
-  ComprobarEstructura<TPuntosventa>("Puntosventa", kPuntosventa);
-  ComprobarEstructura<TSucursales>("Sucursales", kSucursales);
+  ComprobarEstructura<TEmpresas>("Empresas");
+  ComprobarEstructura<TPuntosventa>("Puntosventa");
+  ComprobarEstructura<TSucursales>("Sucursales");
   std::mt19937_64 g(20261217);
   for (int i = 0; i < 5; ++i) {
     // One record of each table per round, from the one generator.
@@ -272,16 +114,16 @@ TEST_F(EmpresaTablasCarga, PuntoDeVentaSinCoincidencia) {
   LocalPOS.idPV = "9";
   LocalPOS.sDescripcion = "antes";
   CargarDatosPOSPuntosVenta();
-  ASSERT_EQ(eventos_.size(), 1u);
-  EXPECT_EQ(eventos_[0].first, 7);
-  EXPECT_EQ(eventos_[0].second, "Error al cargar Datos del punto de venta: No se puede identificar PV inicializado");
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Eventos()[0].first, 7);
+  EXPECT_EQ(Eventos()[0].second, "Error al cargar Datos del punto de venta: No se puede identificar PV inicializado");
   EXPECT_EQ(LocalPOS.sDescripcion, "antes");
   EXPECT_EQ(LocalPOS.idPV, "9");
 
   // The configured point of sale is found among several rows.
   LocalPOS.idPV = "2";
   CargarDatosPOSPuntosVenta();
-  EXPECT_EQ(eventos_.size(), 1u);
+  EXPECT_EQ(Eventos().size(), 1u);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 2");
   EXPECT_EQ(LocalPOS.sWeatherCode, "W2");
 }
@@ -300,7 +142,7 @@ TEST_F(EmpresaTablasCarga, PuntoDeVentaUnicoYColumnas) {
   LocalPOS.sQRBindCodigoCaja = "viejo";
   LocalPOS.bUsarVentaYPreventaRemota = true;
   CargarDatosPOSPuntosVenta();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.idPV, "3");
   EXPECT_EQ(LocalPOS.IdPVActual, 3);
   EXPECT_EQ(LocalPOS.sDescripcion, "Caja 3");
@@ -381,7 +223,7 @@ TEST_F(EmpresaTablasCarga, SucursalPaisYListaDePrecios) {
     EXPECT_EQ(LocalPOS.sQRBindSucursal, "");
     EXPECT_EQ(LocalPOS.sInicioDeActividades, "01/01/2000");  // blank does not override
   }
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
 }
 
 // An older table without the later columns keeps their defaults; a table
@@ -394,7 +236,7 @@ TEST_F(EmpresaTablasCarga, SucursalTablaAntigua) {
   LocalPOS.sPais = "Uruguay";
   LocalPOS.rLatitud = 3;
   CargarDatosPOSSucursales();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(Eventos().empty());
   EXPECT_EQ(LocalPOS.sDescripcionSucursal, "Norte");
   EXPECT_TRUE(LocalPOS.bUsarPickupWeb);
   EXPECT_EQ(LocalPOS.iListaDePreciosPredeterminada, 0);
@@ -405,9 +247,9 @@ TEST_F(EmpresaTablasCarga, SucursalTablaAntigua) {
   Sql("CREATE TABLE Sucursales (id TEXT(36) NOT NULL, sdescripcion TEXT(50), deletedon TEXT(36), PRIMARY KEY(id))");
   Sql("INSERT INTO Sucursales (id,sdescripcion) VALUES ('s','Sur')");
   CargarDatosPOSSucursales();
-  ASSERT_EQ(eventos_.size(), 1u);
-  EXPECT_EQ(eventos_[0].first, 7);
-  EXPECT_TRUE(eventos_[0].second.starts_with("Error al cargar Datos de la sucursal: ")) << eventos_[0].second;
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Eventos()[0].first, 7);
+  EXPECT_TRUE(Eventos()[0].second.starts_with("Error al cargar Datos de la sucursal: ")) << Eventos()[0].second;
 }
 
 }  // namespace

@@ -25,91 +25,19 @@
 
 namespace {
 
-const std::vector<ColumnaEsperada> kModelos = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idtabla", "TEXT(50)", true, Texto},
-    {"idpv", "REAL", false, Entero},
-    {"itiposincro", "REAL", false, Entero},
-    {"iordersincro", "REAL", false, Entero},
-    {"sdescripcion", "TEXT(100)", false, Texto},
-    {"bvisible", "TEXT(1)", false, Texto},
-    {"ultimamodificaciondml", "TEXT(36)", false, Texto},
-    {"ultimamodificacionddl", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kNotificaciones = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"stitulo", "TEXT(50)", true, Texto},
-    {"scuerpo", "TEXT(500)", false, Texto},
-    {"ffecha", "TEXT(36)", false, Texto},
-    {"fvencimiento", "TEXT(36)", false, Texto},
-    {"idpv", "REAL", false, Entero},
-    {"iprioridad", "REAL", false, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kParametros = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"smarcafiscal", "TEXT(30)", false, Texto},
-    {"smodelofiscal", "TEXT(30)", false, Texto},
-    {"bagruparproductosidenticos", "REAL", false, Entero},
-    {"bpuedeeditarpreciounitario", "REAL", false, Entero},
-    {"bpuedeeditarcantidad", "REAL", false, Entero},
-    {"bpermitecantidadesnegativas", "REAL", false, Entero},
-    {"idclientegenerico", "REAL", false, Entero},
-    {"sformatofecha", "TEXT(25)", false, Texto},
-    {"sversion", "TEXT(20)", false, Texto},
-    {"isegundosentresincro", "REAL", true, Entero},
-    {"fultimocalculodestock", "TEXT(36)", false, Texto},
-    {"bforzarloginalcerrarcaja", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kSecuencias = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idtabla", "TEXT(50)", true, Texto},
-    {"idcampo", "TEXT(50)", true, Texto},
-    {"isecuencia", "REAL", false, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
 template <typename F>
 void ParaCadaTabla(F&& f) {
-  f(std::type_identity<TModelos>{}, "Modelos", kModelos);
-  f(std::type_identity<TNotificaciones>{}, "Notificaciones", kNotificaciones);
-  f(std::type_identity<TParametros>{}, "Parametros", kParametros);
-  f(std::type_identity<TSecuencias>{}, "Secuencias", kSecuencias);
+  f(std::type_identity<TModelos>{}, "Modelos");
+  f(std::type_identity<TNotificaciones>{}, "Notificaciones");
+  f(std::type_identity<TParametros>{}, "Parametros");
+  f(std::type_identity<TSecuencias>{}, "Secuencias");
 }
 
 class ModelosTablasTest : public BaseTablasPrueba {
  protected:
   void SetUp() override {
     BaseTablasPrueba::SetUp();
-    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*) { CrearTabla<T>(); });
   }
   void TearDown() override {
     LocalPOS = TrecPOS{};
@@ -118,9 +46,9 @@ class ModelosTablasTest : public BaseTablasPrueba {
 };
 
 TEST_F(ModelosTablasTest, EstructuraYIdaYVuelta) {
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& e) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
     std::mt19937_64 g(20261217);
-    ComprobarTabla<T>(tabla, e, g, 5, JsonDeEntrada::ConSobrantes);
+    ComprobarTabla<T>(tabla, g, 5, JsonDeEntrada::ConSobrantes);
   });
 }
 

@@ -21,98 +21,12 @@
 
 namespace {
 
-const std::vector<ColumnaEsperada> kOperadores = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"soperador", "TEXT(50)", true, Texto},
-    {"sclave", "TEXT(50)", true, Texto},
-    {"snombre", "TEXT(50)", false, Texto},
-    {"sapellido", "TEXT(50)", false, Texto},
-    {"semail", "TEXT(250)", true, Texto},
-    {"stelefono", "TEXT(25)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"idrol", "TEXT(36)", true, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"rtopedescuento", "REAL", true, Dinero},
-    {"icodigosupervisor", "REAL", false, Entero},
-    {"idsucursal", "REAL", false, Entero},
-    {"idproveedor", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kRoles = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"srol", "TEXT(50)", false, Texto},
-    {"sdescripcion", "TEXT(250)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kPermisosxrol = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idrol", "TEXT(36)", true, Texto},
-    {"sdescripcion", "TEXT(250)", false, Texto},
-    {"spermiso", "TEXT(50)", false, Texto},
-    {"bpermitido", "TEXT(1)", false, Texto},
-    {"idtabla", "TEXT(50)", false, Texto},
-    {"bpuedeeditar", "TEXT(1)", false, Texto},
-    {"bpuedeagregar", "TEXT(1)", false, Texto},
-    {"bpuedeeliminar", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-const std::vector<ColumnaEsperada> kRegistro = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"code", "REAL", true, Entero},
-    {"message", "TEXT(250)", true, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"shostname", "TEXT(50)", false, Texto},
-    {"sinstancia", "TEXT(50)", false, Texto},
-    {"sversion", "TEXT(10)", false, Texto},
-    {"sos", "TEXT(50)", false, Texto},
-    {"idpv", "REAL", false, Entero},
-    {"ssistemaoperativo", "TEXT(50)", false, Texto},
-    {"finicioos", "TEXT(36)", false, Texto},
-    {"finicioapp", "TEXT(36)", false, Texto},
-    {"imemoriatotal", "REAL", false, Entero},
-    {"ialmacenamientototal", "REAL", false, Entero},
-    {"rtemperaturaactual", "REAL", false, Dinero},
-    {"rtemperaturapromedio", "REAL", false, Dinero},
-    {"rcpuloadactual", "REAL", false, Dinero},
-    {"rcpuloadpromedio", "REAL", false, Dinero},
-    {"imemorialibre", "REAL", false, Entero},
-    {"ialmacenamientolibre", "REAL", false, Entero},
-};
-
 template <typename F>
 void ParaCadaTabla(F&& f) {
-  f(std::type_identity<TOperadores>{}, "Operadores", kOperadores);
-  f(std::type_identity<TRoles>{}, "Roles", kRoles);
-  f(std::type_identity<TPermisosxrol>{}, "Permisosxrol", kPermisosxrol);
-  f(std::type_identity<TRegistro>{}, "Registro", kRegistro);
+  f(std::type_identity<TOperadores>{}, "Operadores");
+  f(std::type_identity<TRoles>{}, "Roles");
+  f(std::type_identity<TPermisosxrol>{}, "Permisosxrol");
+  f(std::type_identity<TRegistro>{}, "Registro");
 }
 
 class OperadoresTablasTest : public BaseTablasPrueba {
@@ -150,14 +64,14 @@ class OperadoresTablasTest : public BaseTablasPrueba {
 };
 
 TEST_F(OperadoresTablasTest, CreateTableDaLasColumnasDeLaTabla) {
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& e) {
-    ComprobarEstructura<T>(tabla, e);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
+    ComprobarEstructura<T>(tabla);
   });
 }
 
 TEST_F(OperadoresTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20240725);
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
     CrearTabla<T>();
     VueltasAlAzar<T>(tabla, g, 3, JsonDeEntrada::ConSobrantes);
   });

@@ -19,92 +19,6 @@
 
 namespace {
 
-// The tables as they must be created, column by column.
-const std::vector<ColumnaEsperada> kDelivery = {
-    {"id", "TEXT(36)", true},
-    {"idempresa", "TEXT(36)", true},
-    {"scoddelivery", "TEXT(10)", true},
-    {"sapellido", "TEXT(150)", true},
-    {"snombre", "TEXT(200)", false},
-    {"stelefono", "TEXT(50)", false},
-    {"semail", "TEXT(200)", false},
-    {"slocalidad", "TEXT(50)", false},
-    {"bactivo", "TEXT(1)", false},
-    {"idsucursal", "REAL", false},
-    {"soperadorcreacion", "TEXT(50)", false},
-    {"fcreacion", "TEXT(36)", false},
-    {"soperadormodificacion", "TEXT(50)", false},
-    {"fmodificacion", "TEXT(36)", false},
-    {"insertedon", "TEXT(36)", false},
-    {"updatedon", "TEXT(36)", false},
-    {"deletedon", "TEXT(36)", false},
-};
-
-const std::vector<ColumnaEsperada> kRenglones = {
-    {"idrenglon", "REAL", true},
-    {"idproducto", "TEXT(36)", false},
-    {"idfamilia", "TEXT(36)", false},
-    {"scodproducto", "TEXT(20)", false},
-    {"sean", "TEXT(15)", false},
-    {"stipoproducto", "TEXT(1)", false},
-    {"snombre", "TEXT(100)", false},
-    {"rcantidad", "REAL", false},
-    {"rpreciou", "REAL", false},
-    {"rcostou", "REAL", false},
-    {"rneto", "REAL", false},
-    {"rimpuestos", "REAL", false},
-    {"rdescuentos", "REAL", false},
-    {"rpromociones", "REAL", false},
-    {"rporciva", "REAL", false},
-    {"rporcdgr", "REAL", false},
-    {"rvalorimpinterno", "REAL", false},
-    {"rtotal", "REAL", false},
-    {"rstock", "REAL", false},
-    {"idpromocion", "TEXT(36)", false},
-    {"sleyendaticket", "TEXT(100)", false},
-    {"bpromocionconimpuestos", "TEXT(1)", false},
-    {"bimpreso", "TEXT(1)", false},
-};
-
-const std::vector<ColumnaEsperada> kGiftcards = {
-    {"id", "TEXT(36)", true},
-    {"idempresa", "TEXT(36)", true},
-    {"idcliente", "TEXT(36)", true},
-    {"scodigo", "TEXT(10)", true},
-    {"fvigenciadesde", "TEXT(36)", true},
-    {"fvigenciahasta", "TEXT(36)", false},
-    {"stipo", "TEXT(1)", false},
-    {"idproducto", "TEXT(36)", false},
-    {"rvalor", "REAL", false},
-    {"bactivo", "TEXT(1)", false},
-    {"soperadorcreacion", "TEXT(50)", false},
-    {"fcreacion", "TEXT(36)", false},
-    {"soperadormodificacion", "TEXT(50)", false},
-    {"fmodificacion", "TEXT(36)", false},
-    {"soperadoraplicacion", "TEXT(50)", false},
-    {"faplicacion", "TEXT(36)", false},
-    {"insertedon", "TEXT(36)", false},
-    {"updatedon", "TEXT(36)", false},
-    {"deletedon", "TEXT(36)", false},
-};
-
-const std::vector<ColumnaEsperada> kMovpuntos = {
-    {"id", "TEXT(36)", true},
-    {"idempresa", "TEXT(36)", true},
-    {"idcliente", "TEXT(36)", true},
-    {"idmovimiento", "TEXT(36)", false},
-    {"stipo", "TEXT(1)", false},
-    {"isumaresta", "REAL", true},
-    {"ipuntosfidelizacion", "REAL", true},
-    {"soperadorcreacion", "TEXT(50)", false},
-    {"fcreacion", "TEXT(36)", false},
-    {"soperadormodificacion", "TEXT(50)", false},
-    {"fmodificacion", "TEXT(36)", false},
-    {"insertedon", "TEXT(36)", false},
-    {"updatedon", "TEXT(36)", false},
-    {"deletedon", "TEXT(36)", false},
-};
-
 class PedidosTablas : public BaseTablasPrueba {
  protected:
   void SetUp() override {
@@ -129,9 +43,8 @@ class PedidosTablas : public BaseTablasPrueba {
   }
 
   template <typename T>
-  void Verificar(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, unsigned semilla,
-                 bool listaAMano) {
-    ComprobarEstructura<T>(tabla, esperadas);
+  void Verificar(const std::string& tabla, unsigned semilla, bool listaAMano) {
+    ComprobarEstructura<T>(tabla);
     if (listaAMano) LlenarListaAMano<T>(tabla);
     std::mt19937_64 gen(semilla);
     VueltasAlAzar<T>(tabla, gen, 1, JsonDeEntrada::Exacto);
@@ -139,10 +52,10 @@ class PedidosTablas : public BaseTablasPrueba {
 };
 
 TEST_F(PedidosTablas, TablasCreadasYRegistrosQueVuelvenIguales) {
-  Verificar<TDelivery>("Delivery", kDelivery, 11, false);
-  Verificar<TRenglones>("Renglones", kRenglones, 12, false);
-  Verificar<TGiftcards>("Giftcards", kGiftcards, 13, true);
-  Verificar<TMovpuntos>("Movpuntos", kMovpuntos, 14, true);
+  Verificar<TDelivery>("Delivery", 11, false);
+  Verificar<TRenglones>("Renglones", 12, false);
+  Verificar<TGiftcards>("Giftcards", 13, true);
+  Verificar<TMovpuntos>("Movpuntos", 14, true);
 }
 
 TEST_F(PedidosTablas, RenglonesSeCreaConClaveIdrenglon) {

@@ -15,6 +15,7 @@
 #include "entities/company/uOperadores.h"
 #include "entities/company/uPermisos.h"
 #include "platform/Exception.h"
+#include "support/AplicacionPrueba.h"
 
 namespace {
 
@@ -104,12 +105,7 @@ class AccionesDeFormulario : public PermisosTest {
  protected:
   // Actions need the GUI application object (offscreen in the tests).
   static void SetUpTestSuite() {
-    if (QCoreApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char nombre[] = "kestrova_test_entities";
-      static char* argv[] = {nombre, nullptr};
-      app_ = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<AplicacionPrueba<QGuiApplication>>();
   }
   static void TearDownTestSuite() { app_.reset(); }
   static inline std::unique_ptr<QGuiApplication> app_;

@@ -1,7 +1,7 @@
 #pragma once
-// What the tests of the row classes share: the expected columns of a table
-// (copied by hand in each test file, never derived from the class), records
-// with every field set at random, a field-by-field comparison that names the
+// What the tests of the row classes share: the expected columns of every
+// table (EsquemaPrueba.h: copied by hand, never derived from the class),
+// records with every field set at random, a field-by-field comparison that names the
 // column that differs, and a fixture that checks a table as its CREATE
 // statement makes it and carries a record through JSON and the database.
 #include <gtest/gtest.h>
@@ -24,21 +24,11 @@
 #include "core/uContextoPOS.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
+#include "entities/EsquemaPrueba.h"
 #include "entities/utabla.h"
 #include "platform/Json.h"
 #include "platform/TSQLQuery.h"
-
-// The value type a column's field must have. TextoNumerico is a text field
-// whose values are numbers, kept in a REAL column (the customer's price
-// list). SinIndicar leaves the field's type unchecked.
-enum TipoValor { Texto, TextoNumerico, Entero, Entero64, Dinero, SinIndicar };
-
-struct ColumnaEsperada {
-  const char* nombre;
-  const char* tipo;  // declared SQL type
-  bool noNulo;
-  TipoValor valor = SinIndicar;
-};
+#include "support/EventosPrueba.h"
 
 // Statement texts and a record from JSON text, in one call each.
 template <typename T>
@@ -238,13 +228,15 @@ class BaseTablasPrueba : public BaseLocalPrueba {
     return r;
   }
 
-  // The class's CREATE statement runs and makes exactly the expected
-  // columns, in order, keyed by the first one alone; the member behind each
-  // column holds the expected value type, and no member serves two columns
-  // (that would leave another one out of every operation).
+  // The class's CREATE statement runs and makes exactly the table's
+  // expected columns (ColumnasEsperadas), in order, keyed by the first one
+  // alone; the member behind each column holds the expected value type, and
+  // no member serves two columns (that would leave another one out of every
+  // operation).
   template <typename T>
-  void ComprobarEstructura(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas) {
+  void ComprobarEstructura(const std::string& tabla) {
     SCOPED_TRACE(tabla);
+    const auto& esperadas = ColumnasEsperadas(tabla);
     EXPECT_EQ(T().NombreTabla(), tabla);
     std::string create;
     T::ObtenerSQLCreateTable(create);
@@ -329,40 +321,32 @@ class BaseTablasPrueba : public BaseLocalPrueba {
 
   // ComprobarEstructura, then VueltasAlAzar on the table it made.
   template <typename T>
-  void ComprobarTabla(const std::string& tabla, const std::vector<ColumnaEsperada>& esperadas, std::mt19937_64& g,
-                      int vueltas, JsonDeEntrada entrada) {
-    ComprobarEstructura<T>(tabla, esperadas);
+  void ComprobarTabla(const std::string& tabla, std::mt19937_64& g, int vueltas, JsonDeEntrada entrada) {
+    ComprobarEstructura<T>(tabla);
     VueltasAlAzar<T>(tabla, g, vueltas, entrada);
   }
 };
 
 // BaseTablasPrueba with LocalPOS put back afterwards (the test's user kept)
-// and the Registro events kept as (code, message) in eventos_ instead of
-// being written.
+// and the Registro events kept as (code, message) instead of being written
+// (Eventos(), eventos_).
 class TablasConEventosPrueba : public BaseTablasPrueba {
  protected:
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
-      if (tabla != "Registro") return false;
-      std::pair<int64_t, std::string> ev;
-      for (const auto& c : fila) {
-        if (c.nombre == "code") ev.first = std::get<int64_t>(c.valor);
-        if (c.nombre == "message") ev.second = std::get<std::string>(c.valor);
-      }
-      eventos_.push_back(ev);
-      return true;
-    });
+    eventos_.Capturar();
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
+    eventos_.Soltar();
     const std::string usuario = LocalPOS.lastuser;
     LocalPOS = guardado_;
     LocalPOS.lastuser = usuario;
     BaseTablasPrueba::TearDown();
   }
 
+  std::vector<std::pair<int64_t, std::string>> Eventos() const { return eventos_.Todos(); }
+
   TrecPOS guardado_;
-  std::vector<std::pair<int64_t, std::string>> eventos_;
+  EventosPrueba eventos_;
 };

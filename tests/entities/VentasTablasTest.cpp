@@ -26,242 +26,18 @@
 
 namespace {
 
-// Each table's columns in CREATE order: name, declared type, NOT NULL, and
-// the value type of its field.
-const std::vector<ColumnaEsperada> kVentas = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idtipodoc", "TEXT(3)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idpvcaea", "REAL", false, Entero},
-    {"idnumdoc", "REAL", true, Entero},
-    {"idcliente", "TEXT(36)", true, Texto},
-    {"doctipo", "REAL", false, Entero},
-    {"docnro", "REAL", false, Entero64},
-    {"fdocumento", "TEXT(36)", true, Texto},
-    {"fcarga", "TEXT(36)", false, Texto},
-    {"fanulacion", "TEXT(36)", false, Texto},
-    {"fcancelacion", "TEXT(36)", false, Texto},
-    {"fcaeainformado", "TEXT(36)", false, Texto},
-    {"rtotneto", "REAL", true, Dinero},
-    {"rtotdescuento", "REAL", false, Dinero},
-    {"rtotpromociones", "REAL", false, Dinero},
-    {"rtotimpuestos", "REAL", false, Dinero},
-    {"rtotbruto", "REAL", true, Dinero},
-    {"rtotsaldo", "REAL", false, Dinero},
-    {"rtotrentabilidad", "REAL", false, Dinero},
-    {"scodvendedor", "TEXT(10)", false, Texto},
-    {"scondventa", "TEXT(3)", true, Texto},
-    {"scondpago", "TEXT(3)", false, Texto},
-    {"banulado", "TEXT(1)", false, Texto},
-    {"cae", "TEXT(20)", false, Texto},
-    {"caefchvto", "TEXT(8)", false, Texto},
-    {"sconcepto", "TEXT(255)", false, Texto},
-    {"idsucursal", "REAL", true, Entero},
-    {"iddeposito", "REAL", true, Entero},
-    {"idnctipodoc", "TEXT(3)", false, Texto},
-    {"idncpv", "REAL", false, Entero},
-    {"idncnumdoc", "REAL", false, Entero},
-    {"cncdisponible", "REAL", false, Dinero},
-    {"iaplicstock", "REAL", true, Entero},
-    {"soperadoranulacion", "TEXT(50)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"ipuntosfidelizacion", "REAL", false, Entero},
-    {"iddelivery", "TEXT(36)", false, Texto},
-    {"rintereses", "REAL", false, Dinero},
-    {"icomensales", "REAL", false, Entero},
-    {"scufe", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kVentasitems = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idventa", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idnumlinea", "REAL", true, Entero},
-    {"idtipodoc", "TEXT(3)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"idnumdoc", "REAL", true, Entero},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"rcantidad", "REAL", true, Dinero},
-    {"rpreciou", "REAL", true, Dinero},
-    {"rneto", "REAL", true, Dinero},
-    {"rdescuentos", "REAL", false, Dinero},
-    {"rpromociones", "REAL", false, Dinero},
-    {"rimpuestos", "REAL", false, Dinero},
-    {"rporciva", "REAL", false, Dinero},
-    {"rporcdgr", "REAL", false, Dinero},
-    {"rvalorimpinterno", "REAL", false, Dinero},
-    {"rporcotrosimpuestos", "REAL", false, Dinero},
-    {"rtotal", "REAL", true, Dinero},
-    {"sconcepto", "TEXT(255)", false, Texto},
-    {"rcostou", "REAL", false, Dinero},
-    {"idpromocion", "TEXT(36)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"rvalorpercepiva", "REAL", false, Dinero},
-    {"rvalordgr", "REAL", false, Dinero},
-    {"rvaloriva", "REAL", false, Dinero},
-    {"scomentario", "TEXT(100)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kVentasstock = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idventa", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idnumlinea", "REAL", true, Entero},
-    {"idproducto", "TEXT(36)", false, Texto},
-    {"rcantidad", "REAL", false, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kCajas = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", false, Entero},
-    {"finicio", "TEXT(36)", true, Texto},
-    {"fcierre", "TEXT(36)", false, Texto},
-    {"rsaldoinicial", "REAL", true, Dinero},
-    {"rentradas", "REAL", false, Dinero},
-    {"rsalidas", "REAL", false, Dinero},
-    {"rtotefectivo", "REAL", true, Dinero},
-    {"rtottarjetas", "REAL", true, Dinero},
-    {"rtotmercadopago", "REAL", false, Dinero},
-    {"rtotgiftcards", "REAL", false, Dinero},
-    {"rtotacredito", "REAL", true, Dinero},
-    {"rtotmovcaja", "REAL", true, Dinero},
-    {"rdiferencia", "REAL", true, Dinero},
-    {"rajustecaja", "REAL", false, Dinero},
-    {"rsaldofinal", "REAL", false, Dinero},
-    {"soperadorapertura", "TEXT(50)", false, Texto},
-    {"sobsajustecaja", "TEXT(150)", false, Texto},
-    {"soperadorcierre", "TEXT(50)", false, Texto},
-    {"rtotventaseliminadas", "REAL", false, Dinero},
-    {"rcanventaseliminadas", "REAL", false, Dinero},
-    {"rtottransferencias", "REAL", false, Dinero},
-    {"rtotcheques", "REAL", false, Dinero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"rtotpagar20", "REAL", false, Dinero},
-    {"rtotpagar21", "REAL", false, Dinero},
-    {"rtotpagar22", "REAL", false, Dinero},
-    {"rtotpagar23", "REAL", false, Dinero},
-    {"rtotpagar24", "REAL", false, Dinero},
-};
-const std::vector<ColumnaEsperada> kMovcaja = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idcaja", "TEXT(36)", true, Texto},
-    {"idpv", "REAL", true, Entero},
-    {"fmovimiento", "TEXT(36)", true, Texto},
-    {"rimporte", "REAL", true, Dinero},
-    {"rsaldodisponible", "REAL", false, Dinero},
-    {"stipomovcaja", "TEXT(50)", false, Texto},
-    {"idventa", "TEXT(36)", false, Texto},
-    {"idcompra", "TEXT(36)", false, Texto},
-    {"bmovimientoauto", "TEXT(1)", false, Texto},
-    {"sobservacion", "TEXT(100)", false, Texto},
-    {"scondpago", "TEXT(50)", false, Texto},
-    {"fanulacion", "TEXT(36)", false, Texto},
-    {"banulado", "TEXT(1)", false, Texto},
-    {"idtipomovcaja", "TEXT(36)", false, Texto},
-    {"soperadoranulacion", "TEXT(50)", false, Texto},
-    {"srefpago", "TEXT(60)", false, Texto},
-    {"idcliente", "TEXT(36)", false, Texto},
-    {"idcuotasxcondpago", "TEXT(36)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-    {"icuotas", "REAL", false, Entero},
-    {"starjeta", "TEXT(30)", false, Texto},
-    {"sestado", "TEXT(20)", false, Texto},
-    {"facreditacion", "TEXT(36)", false, Texto},
-    {"rmontoacreditado", "REAL", false, Dinero},
-    {"rcomision", "REAL", false, Dinero},
-    {"rimpuestos", "REAL", false, Dinero},
-    {"slast4digits", "TEXT(4)", false, Texto},
-    {"scodcliente", "TEXT(20)", false, Texto},
-    {"slote", "TEXT(20)", false, Texto},
-    {"scupon", "TEXT(20)", false, Texto},
-    {"sterminal", "TEXT(50)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kBilletes = {
-    {"id", "TEXT(36)", true, Texto},
-    {"sdescripcion", "TEXT(30)", true, Texto},
-    {"rvalor", "REAL", true, Dinero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kBilletesxmovcaja = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"idmovcaja", "TEXT(36)", true, Texto},
-    {"rvalor", "REAL", true, Dinero},
-    {"icantidad", "REAL", true, Entero},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-const std::vector<ColumnaEsperada> kTiposmovcaja = {
-    {"id", "TEXT(36)", true, Texto},
-    {"idempresa", "TEXT(36)", true, Texto},
-    {"stipomovcaja", "TEXT(50)", true, Texto},
-    {"isumaresta", "REAL", true, Entero},
-    {"itipo", "REAL", false, Entero},
-    {"bactivo", "TEXT(1)", false, Texto},
-    {"soperadorcreacion", "TEXT(50)", false, Texto},
-    {"fcreacion", "TEXT(36)", false, Texto},
-    {"soperadormodificacion", "TEXT(50)", false, Texto},
-    {"fmodificacion", "TEXT(36)", false, Texto},
-    {"insertedon", "TEXT(36)", false, Texto},
-    {"updatedon", "TEXT(36)", false, Texto},
-    {"deletedon", "TEXT(36)", false, Texto},
-};
-
-// Calls f(std::type_identity<T>{}, table name, expected columns) for every
-// row class of these tables.
+// Calls f(std::type_identity<T>{}, table name) for every row class of these
+// tables.
 template <typename F>
 void ParaCadaTabla(F&& f) {
-  f(std::type_identity<TVentas>{}, "Ventas", kVentas);
-  f(std::type_identity<TVentasitems>{}, "Ventasitems", kVentasitems);
-  f(std::type_identity<TVentasstock>{}, "Ventasstock", kVentasstock);
-  f(std::type_identity<TCajas>{}, "Cajas", kCajas);
-  f(std::type_identity<TMovcaja>{}, "Movcaja", kMovcaja);
-  f(std::type_identity<TBilletes>{}, "Billetes", kBilletes);
-  f(std::type_identity<TBilletesxmovcaja>{}, "Billetesxmovcaja", kBilletesxmovcaja);
-  f(std::type_identity<TTiposmovcaja>{}, "Tiposmovcaja", kTiposmovcaja);
+  f(std::type_identity<TVentas>{}, "Ventas");
+  f(std::type_identity<TVentasitems>{}, "Ventasitems");
+  f(std::type_identity<TVentasstock>{}, "Ventasstock");
+  f(std::type_identity<TCajas>{}, "Cajas");
+  f(std::type_identity<TMovcaja>{}, "Movcaja");
+  f(std::type_identity<TBilletes>{}, "Billetes");
+  f(std::type_identity<TBilletesxmovcaja>{}, "Billetesxmovcaja");
+  f(std::type_identity<TTiposmovcaja>{}, "Tiposmovcaja");
 }
 
 template <typename T>
@@ -278,13 +54,13 @@ class VentasTablasTest : public BaseTablasPrueba {
  protected:
   void SetUp() override {
     BaseTablasPrueba::SetUp();
-    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*, const auto&) { CrearTabla<T>(); });
+    ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char*) { CrearTabla<T>(); });
   }
 };
 
 TEST_F(VentasTablasEstructura, CreateTableDaLasColumnasDeLaTabla) {
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>& esperado) {
-    ComprobarEstructura<T>(tabla, esperado);
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
+    ComprobarEstructura<T>(tabla);
   });
 }
 
@@ -317,7 +93,7 @@ TEST_F(VentasTablasEstructura, TextoExactoDeCreateTable) {
 // UPDATE read back through SELECT *.
 TEST_F(VentasTablasTest, RegistroCompletoIdaYVuelta) {
   std::mt19937_64 g(20240611);
-  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla, const std::vector<ColumnaEsperada>&) {
+  ParaCadaTabla([&]<typename T>(std::type_identity<T>, const char* tabla) {
     VueltasAlAzar<T, true>(tabla, g, 3, JsonDeEntrada::Exacto);
   });
 }

@@ -26,25 +26,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The echo server of tests/support on a free loopback port; stopped (by its
-// process id) when the object goes away.
-class ServidorEco : public ServidorDePrueba {
- public:
-  explicit ServidorEco(const std::string& cert = "", const std::string& clave = "")
-      : ServidorDePrueba(Argumentos(cert, clave)) {}
-
-  std::string Url(const std::string& ruta, const std::string& esquema = "http") const {
-    return esquema + "://127.0.0.1:" + std::to_string(Puerto()) + ruta;
-  }
-
- private:
-  static std::vector<std::string> Argumentos(const std::string& cert, const std::string& clave) {
-    std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
-    if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
-    return args;
-  }
-};
-
 class ClienteHttpTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { servidor_ = new ServidorEco(); }

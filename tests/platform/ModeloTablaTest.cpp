@@ -9,13 +9,14 @@
 #include <string>
 
 #include "platform/TkbmMemTable.h"
+#include "support/AplicacionPrueba.h"
 
 namespace {
 
 class ModeloTabla : public testing::Test {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    app_ = std::make_unique<AplicacionPrueba<QApplication>>();
     t_.AddFieldDef("id", TFieldType::ftString, 36);
     t_.AddFieldDef("sNombre", TFieldType::ftString, 100);
     t_.AddFieldDef("iCantidad", TFieldType::ftInteger);
@@ -37,9 +38,6 @@ class ModeloTabla : public testing::Test {
             << "fila " << r << " columna " << c;
   }
 
-  int argc_ = 1;
-  char nombre_[16] = "prueba";
-  char* argv_[2] = {nombre_, nullptr};
   std::unique_ptr<QApplication> app_;
   TkbmMemTable t_;
 };

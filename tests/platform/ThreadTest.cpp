@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class HiloDePrueba : public TThread {
 
 class ThreadTest : public ::testing::Test {
  protected:
-  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
+  void SetUp() override { app_ = std::make_unique<AplicacionPrueba<>>(); }
   void TearDown() override {
     TThread::SetManejadorErroresQueue(nullptr);
     app_.reset();
@@ -49,20 +50,10 @@ class ThreadTest : public ::testing::Test {
 
   // Runs the event loop until `hecho` holds; false if it never does (a guard
   // against hanging, not a time measurement).
-  static bool Atender(const std::function<bool()>& hecho) {
-    QDeadlineTimer limite(std::chrono::seconds(30));
-    while (!hecho()) {
-      if (limite.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-  }
+  static bool Atender(const std::function<bool()>& hecho) { return Esperar(hecho, std::chrono::seconds(30), true); }
 
   QThread* HiloApp() const { return app_->thread(); }
 
-  static inline int argc_ = 1;
-  static inline char nombre_[] = "kestrova_test_platform";
-  static inline char* argv_[] = {nombre_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
 };
 

@@ -14,23 +14,11 @@
 
 #include "services/TokensPrueba.h"
 #include "services/uChequeos.h"
+#include "support/TestUtil.h"
 
 namespace {
 
 class ChequeosTest : public TokensPrueba {};
-
-// A loopback TCP port where nothing listens.
-int PuertoCerrado() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // A UTC moment in the world-time service's own form.
 std::string TextoUTC(TDateTime utc) {
@@ -57,7 +45,7 @@ TEST_F(ChequeosTest, EstadoDeLaApiSigueLosFallosSeguidos) {
   EXPECT_TRUE(api.Conectado);
   EXPECT_EQ(api.Fallos, 0);
   EXPECT_EQ(api.Uptime, 1235);
-  EXPECT_EQ(Pedidos("GET", "^/api/$").size(), 1u);
+  EXPECT_EQ(nube_->Peticiones("GET", "^/api/$").size(), 1u);
 
   // Later single failures show the unstable state until the third in a row.
   nube_->Responder("GET", "^/api/?$", 500, R"({"error":"x"})", 3);
@@ -84,7 +72,7 @@ TEST_F(ChequeosTest, EstadoDeLaApiSigueLosFallosSeguidos) {
 }
 
 TEST_F(ChequeosTest, ApiCaidaDesdeElInicioSeMuestraDesconectadaAlPrimerFallo) {
-  TCheckAPIConnection api(true, "http://127.0.0.1:" + std::to_string(PuertoCerrado()) + "/api/");
+  TCheckAPIConnection api(true, "http://127.0.0.1:" + std::to_string(PuertoLibre()) + "/api/");
   api.FreeOnTerminate = false;
   api.Verificar();
   EXPECT_EQ(api.Fallos, 3);
@@ -125,9 +113,9 @@ TEST_F(ChequeosTest, HiloDeLaApiCorreHastaQueSeLoTermina) {
   api->FreeOnTerminate = false;
   api->IntervaloMs = 50;
   api->Start();
-  for (int i = 0; i < 100 && Pedidos("GET", "^/api/$").size() < 2; ++i)
+  for (int i = 0; i < 100 && nube_->Peticiones("GET", "^/api/$").size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_GE(Pedidos("GET", "^/api/$").size(), 2u);
+  EXPECT_GE(nube_->Peticiones("GET", "^/api/$").size(), 2u);
   EXPECT_EQ(api->Estado, asConnected);
   delete api;  // terminates and waits
 }
@@ -183,12 +171,12 @@ TEST_F(ChequeosTest, RespuestasDeHoraQueNoSirven) {
   // A refused answer is a failed request.
   nube_->Responder("GET", "^/api/timezone/Etc/utc$", 503, "{}");
   EXPECT_FALSE(hora.ConsultarHora());
-  LocalPOS.URLHoraInternet = "http://127.0.0.1:" + std::to_string(PuertoCerrado());
+  LocalPOS.URLHoraInternet = "http://127.0.0.1:" + std::to_string(PuertoLibre());
   EXPECT_FALSE(hora.ConsultarHora());
 }
 
 TEST_F(ChequeosTest, HiloDeHoraMarcaNoLeidaTrasUnFallo) {
-  LocalPOS.URLHoraInternet = "http://127.0.0.1:" + std::to_string(PuertoCerrado());
+  LocalPOS.URLHoraInternet = "http://127.0.0.1:" + std::to_string(PuertoLibre());
   auto* hora = new TCheckInternetTime(true);
   hora->FreeOnTerminate = false;
   hora->IntervaloMs = 20;

@@ -28,21 +28,12 @@
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
 #include "services/uSpooler.h"
+#include "support/LlamadasPrueba.h"
 #include "support/TestUtil.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
-using Reloj = std::chrono::steady_clock;
-
-bool Esperar(const std::function<bool()>& listo, int segundos = 20) {
-  const auto fin = Reloj::now() + std::chrono::seconds(segundos);
-  while (!listo()) {
-    if (Reloj::now() > fin) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // Names of the files of the spool folder, sorted.
 std::vector<std::string> Archivos() {
@@ -108,33 +99,13 @@ class ImpresoraPrueba {
 };
 
 // The main window's status icons, as calls in order.
-class VentanaPrueba : public IVentanaSpooler {
+class VentanaPrueba : public IVentanaSpooler, public RegistroLlamadas {
  public:
   void MostrarIconoSpooler(const std::string& hint, bool error) override {
     Anotar(std::string(error ? "error:" : "icono:") + hint);
   }
   void OcultarIconoSpooler() override { Anotar("ocultar"); }
   void MostrarAvisoEspacioDisco(bool visible) override { Anotar(visible ? "disco:si" : "disco:no"); }
-  std::vector<std::string> Llamadas() {
-    std::lock_guard<std::mutex> l(m_);
-    return llamadas_;
-  }
-  bool Vio(const std::string& s) {
-    const auto v = Llamadas();
-    return std::find(v.begin(), v.end(), s) != v.end();
-  }
-  std::string Ultima() {
-    const auto v = Llamadas();
-    return v.empty() ? "" : v.back();
-  }
-
- private:
-  void Anotar(const std::string& s) {
-    std::lock_guard<std::mutex> l(m_);
-    llamadas_.push_back(s);
-  }
-  std::mutex m_;
-  std::vector<std::string> llamadas_;
 };
 
 class ServicioPrueba : public IServicioImpresion {

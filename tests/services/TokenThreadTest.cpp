@@ -1,7 +1,6 @@
 // The token refresh steps against the cloud stand-in (which also plays the
 // delivery platform), with a fake Mercado Pago client and a movable clock.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,18 +8,14 @@
 #include "core/uArchivoConfiguracion.h"
 #include "services/TokensPrueba.h"
 #include "services/uTokenThread.h"
+#include "support/LlamadasPrueba.h"
 
 namespace {
 
-// Every call of every fake client, in order ("BuscarSucursal 1", ...).
-struct RegistroMP {
-  std::mutex m;
-  std::vector<std::string> llamadas;
+// Every call of every fake client, in order ("BuscarSucursal 1", ...), and
+// how many clients were made.
+struct RegistroMP : RegistroLlamadas {
   int creados = 0;
-  void Anotar(const std::string& s) {
-    std::lock_guard<std::mutex> l(m);
-    llamadas.push_back(s);
-  }
 };
 
 class MercadoPagoFalso : public IClienteMercadoPagoToken {
@@ -103,7 +98,7 @@ TEST_F(TokenThreadTest, TokenDeLaApiSeRenuevaCercaDelVencimiento) {
     LocalPOS.TokenAPI = c.token;
     LocalPOS.VencimientoTokenAPI = ahora_ + c.minutos / 1440.0;
     VerificarTokenAPI(*hilo_);
-    EXPECT_EQ(Pedidos("POST", "/api/Users/login").size(), c.renovado ? 1u : 0u) << c.minutos << " " << c.token;
+    EXPECT_EQ(nube_->Peticiones("POST", "/api/Users/login").size(), c.renovado ? 1u : 0u) << c.minutos << " " << c.token;
     if (c.renovado) {
       EXPECT_NE(LocalPOS.TokenAPI.Get(), "previo");
       EXPECT_FALSE(LocalPOS.TokenAPI.empty());
@@ -117,7 +112,7 @@ TEST_F(TokenThreadTest, TokenDeLaApiSeRenuevaCercaDelVencimiento) {
   LocalPOS.lastpass = "  ";
   LocalPOS.TokenAPI = "";
   VerificarTokenAPI(*hilo_);
-  EXPECT_TRUE(Pedidos("POST", "/api/Users/login").empty());
+  EXPECT_TRUE(nube_->Peticiones("POST", "/api/Users/login").empty());
 }
 
 TEST_F(TokenThreadTest, UnPasoQueFallaNoDetieneLaPasada) {
@@ -165,12 +160,12 @@ TEST_F(TokenThreadTest, HiloPideClimaYBilletesUnaVezYRepiteLasPasadas) {
   hilo_->Reloj = [] { return static_cast<TDateTime>(LocalPOS.VencimientoTokenAPI); };
   hilo_->IntervaloMs = 20;
   hilo_->Start();
-  for (int i = 0; i < 200 && Pedidos("POST", "/api/Users/login").size() < 3; ++i)
+  for (int i = 0; i < 200 && nube_->Peticiones("POST", "/api/Users/login").size() < 3; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   hilo_->Terminate();
   hilo_->WaitFor();
-  EXPECT_GE(Pedidos("POST", "/api/Users/login").size(), 2u);
-  EXPECT_EQ(Pedidos("GET", "/api/Empresas/obtenerTokenClima").size(), 1u);
+  EXPECT_GE(nube_->Peticiones("POST", "/api/Users/login").size(), 2u);
+  EXPECT_EQ(nube_->Peticiones("GET", "/api/Empresas/obtenerTokenClima").size(), 1u);
   EXPECT_FALSE(LocalPOS.TokenMPDesdeApi);
 }
 
@@ -198,7 +193,7 @@ TEST_F(TokenThreadTest, MercadoPagoConCredencialesSoloAlCambiarPVOVencer) {
   VerificarMercadoPago(*hilo_);
   const std::vector<std::string> esperadas = {"BuscarSucursal 1", "CrearSucursal 1", "ObtenerPOS 1", "ObtenerPOS 3",
                                               "CrearPOS 3",       "ObtenerQRCodigo 3", "ObtenerNombreEmpresa"};
-  EXPECT_EQ(mp_.llamadas, esperadas);
+  EXPECT_EQ(mp_.Llamadas(), esperadas);
   EXPECT_EQ(LocalPOS.QRMercadoPago.Get(), "qr-3");
   EXPECT_EQ(LocalPOS.EmpresaMercadoPago.Get(), "Almacen Demo");
   EXPECT_EQ(hilo_->PVAnterior, "3");
@@ -206,12 +201,12 @@ TEST_F(TokenThreadTest, MercadoPagoConCredencialesSoloAlCambiarPVOVencer) {
   EXPECT_TRUE(AlgunaLineaCon("POS MP 3 creado."));
 
   // Near the expiry without a token: a new one is requested.
-  mp_.llamadas.clear();
+  mp_.Limpiar();
   LocalPOS.mpAccess_token.clear();
   LocalPOS.TokenMPObtenido = ahora_ - 5.0 / 1440;
   VerificarMercadoPago(*hilo_);
-  ASSERT_FALSE(mp_.llamadas.empty());
-  EXPECT_EQ(mp_.llamadas.front(), "ObtenerAccessToken");
+  ASSERT_FALSE(mp_.Llamadas().empty());
+  EXPECT_EQ(mp_.Llamadas().front(), "ObtenerAccessToken");
   EXPECT_EQ(LocalPOS.mpAccess_token, "tok-nuevo");
   EXPECT_EQ(LocalPOS.mpUser_id, "77");
   EXPECT_TRUE(AlgunaLineaCon("Token recibido MP userid(77)"));
@@ -228,7 +223,7 @@ TEST_F(TokenThreadTest, MercadoPagoSinCredencialesTomaElTokenDeLaNubeUnaVez) {
 
   VerificarMercadoPago(*hilo_);
   VerificarMercadoPago(*hilo_);
-  const auto pedidos = Pedidos("POST", "/api/Empresas/ObtenermpAccessToken$");
+  const auto pedidos = nube_->Peticiones("POST", "/api/Empresas/ObtenermpAccessToken$");
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0]["cuerpo"], R"({"idempresa":")" + LocalPOS.idEmpresa + R"("})");
   EXPECT_FALSE(pedidos[0]["cabeceras"].value("authorization", "").empty());
@@ -236,7 +231,7 @@ TEST_F(TokenThreadTest, MercadoPagoSinCredencialesTomaElTokenDeLaNubeUnaVez) {
   EXPECT_TRUE(LocalPOS.TokenMPDesdeApi);
   // The store and point-of-sale checks run every pass.
   int tiendas = 0;
-  for (const auto& l : mp_.llamadas) tiendas += l == "BuscarSucursal 4";
+  for (const auto& l : mp_.Llamadas()) tiendas += l == "BuscarSucursal 4";
   EXPECT_EQ(tiendas, 2);
 }
 
@@ -258,7 +253,7 @@ TEST_F(TokenThreadTest, TokenDePedidosYaSePideUnaVezConElCuerpoEscapado) {
   VerificarTokenPedidosYa(*hilo_);
   VerificarTokenPedidosYa(*hilo_);
   EXPECT_EQ(LocalPOS.TokenPedidosYa.Get(), "py-tok");
-  const auto pedidos = Pedidos("POST", "^/v3/users/login$");
+  const auto pedidos = nube_->Peticiones("POST", "^/v3/users/login$");
   ASSERT_EQ(pedidos.size(), 2u);
   EXPECT_EQ(pedidos[1]["cuerpo"],
             R"({"client_id":"desktop_app","client_secret":"abc123def456gh","username":"tienda","password":"cla\"ve\\1"})");
@@ -286,8 +281,8 @@ TEST_F(TokenThreadTest, CodigosQRBindFaltantesSePidenALaNube) {
   nube_->Responder("POST", "/api/PuntosVenta/verificarQRBindCaja$", 200,
                    R"({"sQRBindCodigoCaja":"CJ","sQRBindComercio":"C9"})");
   VerificarQRBind(*hilo_);
-  EXPECT_EQ(Pedidos("POST", "/api/Users/login").size(), 1u);  // no token held: logged in first
-  const auto pedidos = Pedidos("POST", "/api/PuntosVenta/verificarQRBindCaja$");
+  EXPECT_EQ(nube_->Peticiones("POST", "/api/Users/login").size(), 1u);  // no token held: logged in first
+  const auto pedidos = nube_->Peticiones("POST", "/api/PuntosVenta/verificarQRBindCaja$");
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(pedidos[0]["cuerpo"], R"({"idPV":2,"idSucursal":5})");
   EXPECT_EQ(pedidos[0]["cabeceras"].value("authorization", ""), LocalPOS.TokenAPI.Get());
@@ -306,7 +301,7 @@ TEST_F(TokenThreadTest, CodigosQRBindFaltantesSePidenALaNube) {
   LocalPOS.TokenAPI = "login failed";
   LocalPOS.lastpass = "mala";
   VerificarQRBind(*hilo_);
-  EXPECT_TRUE(Pedidos("POST", "verificarQRBindCaja").empty());
+  EXPECT_TRUE(nube_->Peticiones("POST", "verificarQRBindCaja").empty());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,6 @@ class TokensPrueba : public BaseLocalPrueba {
     BaseLocalPrueba::TearDown();
   }
 
-  // Requests the stand-in received with this method and a path (with query)
-  // matching the regular expression.
-  std::vector<nlohmann::ordered_json> Pedidos(const std::string& metodo, const std::string& ruta) const {
-    std::vector<nlohmann::ordered_json> r;
-    const std::regex patron(ruta);
-    for (const auto& p : nube_->Peticiones())
-      if (p["metodo"] == metodo && std::regex_search(p["ruta"].get<std::string>(), patron)) r.push_back(p);
-    return r;
-  }
   // "http://127.0.0.1:<port>": the stand-in's host, for services other than the cloud API.
   std::string Host() const { return "http://127.0.0.1:" + std::to_string(nube_->Puerto()); }
 

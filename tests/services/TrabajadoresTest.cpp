@@ -32,6 +32,7 @@
 #include "services/uArchivosThread.h"
 #include "services/uFaviconThread.h"
 #include "services/uInformarCAEAThread.h"
+#include "support/AplicacionPrueba.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
 
@@ -294,10 +295,7 @@ TEST_F(Favicon, SigueRedireccionesYUnErrorNoDejaArchivo) {
 }
 
 TEST_F(Favicon, ElBotonSeTocaSoloEnElHiloPrincipal) {
-  int argc = 1;
-  char nombre[] = "prueba";
-  char* argv[] = {nombre, nullptr};
-  QCoreApplication app(argc, argv);
+  AplicacionPrueba<> app;
   const auto principal = std::this_thread::get_id();
   std::vector<std::thread::id> hilos;
   for (int i = 0; i < 2; ++i) {  // fetched, then from the cache
@@ -552,10 +550,7 @@ TEST_F(InformarCAEA, LaVentanaLoDetieneDuranteLaPausa) {
 }
 
 TEST_F(InformarCAEA, LosAvisosCorrenEnElHiloPrincipal) {
-  int argc = 1;
-  char nombre[] = "prueba";
-  char* argv[] = {nombre, nullptr};
-  QCoreApplication app(argc, argv);
+  AplicacionPrueba<> app;
   const auto principal = std::this_thread::get_id();
   std::vector<std::thread::id> hilos;
   const auto anotar = [&] { hilos.push_back(std::this_thread::get_id()); };

@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
 #include "services/uVerificadorPrecios.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ std::string Trama(const std::string& linea, const std::string& nombre, const std
   const std::string E = "\x1B", X = "\x03";
   return linea + E + "B0" + E + "$" + E + ".1" + nombre + X + E + "B0" + E + ".4" + X + E + "B1" + E + ".7" + precio +
          X;
-}
-
-// A free TCP port of the loopback interface.
-int PuertoLibre() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 // One terminal.

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -208,6 +209,14 @@ void NubePrueba::Responder(const std::string& metodo, const std::string& ruta, i
 }
 
 nlohmann::ordered_json NubePrueba::Peticiones() const { return Control("GET", "peticiones"); }
+
+std::vector<nlohmann::ordered_json> NubePrueba::Peticiones(const std::string& metodo, const std::string& ruta) const {
+  std::vector<nlohmann::ordered_json> r;
+  const std::regex patron(ruta);
+  for (const auto& p : Peticiones())
+    if (p["metodo"] == metodo && std::regex_search(p["ruta"].get<std::string>(), patron)) r.push_back(p);
+  return r;
+}
 
 void NubePrueba::LimpiarPeticiones() const { Control("POST", "limpiar-peticiones", "{}"); }
 

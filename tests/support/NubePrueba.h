@@ -61,6 +61,10 @@ class NubePrueba {
   // Every request so far (control calls excluded), in arrival order:
   // [{"metodo","ruta" (path + raw query),"cabeceras":{lower-case name: value},"cuerpo" (text)}].
   nlohmann::ordered_json Peticiones() const;
+  // The requests so far whose method is `metodo` and whose path with query
+  // matches the regular expression `ruta` (searched anywhere: anchor it with
+  // ^...$ for a whole match), in arrival order.
+  std::vector<nlohmann::ordered_json> Peticiones(const std::string& metodo, const std::string& ruta) const;
   void LimpiarPeticiones() const;
   // Replaces the rows of a model (member names are lower-cased).
   void Filas(const std::string& modelo, const nlohmann::ordered_json& filas) const;

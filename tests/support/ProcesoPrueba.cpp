@@ -113,3 +113,16 @@ ServidorDePrueba::ServidorDePrueba(std::vector<std::string> args) {
     throw std::runtime_error("el servidor de prueba no informó su puerto");
   }
 }
+
+namespace {
+
+std::vector<std::string> ArgumentosEco(const std::string& cert, const std::string& clave) {
+  std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/servidor_http_eco.py", "--puerto", "0"};
+  if (!cert.empty()) args.insert(args.end(), {"--tls", cert, clave});
+  return args;
+}
+
+}  // namespace
+
+ServidorEco::ServidorEco(const std::string& cert, const std::string& clave)
+    : ServidorDePrueba(ArgumentosEco(cert, clave)) {}

@@ -48,3 +48,19 @@ class ServidorDePrueba {
   pid_t pid_ = -1;
   int puerto_ = 0;
 };
+
+// The echo server of tests/support (servidor_http_eco.py) on a free port of
+// 127.0.0.1, serving HTTPS with the certificate and key when given: "/eco"
+// and any path without a route of its own echo the request as JSON,
+// "/estado/<n>/<reason>" answers that status (the script lists the rest).
+class ServidorEco : public ServidorDePrueba {
+ public:
+  explicit ServidorEco(const std::string& cert = "", const std::string& clave = "");
+
+  // "127.0.0.1:<port>".
+  std::string Anfitrion() const { return "127.0.0.1:" + std::to_string(Puerto()); }
+  // "<esquema>://127.0.0.1:<port><ruta>".
+  std::string Url(const std::string& ruta, const std::string& esquema = "http") const {
+    return esquema + "://" + Anfitrion() + ruta;
+  }
+};

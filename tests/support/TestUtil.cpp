@@ -1,6 +1,8 @@
 #include "support/TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <QCoreApplication>
 
 std::string CarpetaDePrueba() {
   const char* x = std::getenv("XDG_CONFIG_HOME");
@@ -27,6 +32,31 @@ std::string LeerArchivo(const std::string& ruta) {
 void EscribirArchivo(const std::string& ruta, const std::string& contenido) {
   std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
   f << contenido;
+}
+
+int PuertoLibre() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+  if (s >= 0) close(s);
+  EXPECT_TRUE(ok) << "no se pudo reservar un puerto de 127.0.0.1";
+  return ok ? ntohs(a.sin_port) : 0;
+}
+
+bool Esperar(const std::function<bool()>& listo, std::chrono::milliseconds plazo, bool atenderEventos) {
+  const auto fin = std::chrono::steady_clock::now() + plazo;
+  while (!listo()) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    if (atenderEventos)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,18 @@ std::string CarpetaDePrueba();
 std::string LeerArchivo(const std::string& ruta);
 // Writes a whole file, replacing it.
 void EscribirArchivo(const std::string& ruta, const std::string& contenido);
+
+// A TCP port of 127.0.0.1 that was free a moment ago: bound with port 0,
+// read back and released. Nothing listens on it, so a connection to it is
+// refused until someone does.
+int PuertoLibre();
+
+// Polls `listo` until it answers true or `plazo` passes; true when it did.
+// With `atenderEventos` the wait serves the main thread's Qt events (the
+// calls a worker hands over with Synchronize or Queue); otherwise it sleeps
+// between polls.
+bool Esperar(const std::function<bool()>& listo, std::chrono::milliseconds plazo = std::chrono::seconds(20),
+             bool atenderEventos = false);
 
 // What one child of EnCopiasSimultaneas answered.
 struct RespuestaCopia {

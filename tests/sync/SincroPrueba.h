@@ -7,7 +7,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,12 +23,13 @@
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "support/LlamadasPrueba.h"
 #include "support/NubePrueba.h"
 #include "sync/uSyncThread.h"
 
 // The main window as the pass sees it: records every call, in order, and
 // keeps the in-memory copies the test gives it.
-class VentanaPrueba : public IVentanaSincro {
+class VentanaPrueba : public IVentanaSincro, public RegistroLlamadas {
  public:
   void DesconectarDSClientes() override { Anotar("Desconectar"); }
   void ConectarDSClientes() override { Anotar("Conectar"); }
@@ -42,20 +42,7 @@ class VentanaPrueba : public IVentanaSincro {
     return nullptr;
   }
 
-  std::vector<std::string> Llamadas() {
-    std::lock_guard<std::mutex> l(m_);
-    return llamadas_;
-  }
-
   std::map<std::string, TkbmMemTable*> tablas;
-
- private:
-  void Anotar(const std::string& s) {
-    std::lock_guard<std::mutex> l(m_);
-    llamadas_.push_back(s);
-  }
-  std::mutex m_;
-  std::vector<std::string> llamadas_;
 };
 
 class SincroPrueba : public RegistrosPrueba {
@@ -179,12 +166,6 @@ class SincroPrueba : public RegistrosPrueba {
       r.push_back(ruta);
     }
     return r;
-  }
-
-  bool HayEvento(int64_t code, const std::string& message) {
-    for (const auto& e : Eventos())
-      if (e.first == code && e.second == message) return true;
-    return false;
   }
 
   int Filas(const std::string& tabla) { return std::stoi(Valor("SELECT count(*) FROM \"" + tabla + "\"")); }

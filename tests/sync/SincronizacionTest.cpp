@@ -172,8 +172,8 @@ TEST_F(Sincronizacion, CancelacionDuranteUnaDescarga) {
   EXPECT_EQ(Filas("Familias"), 2);
   EXPECT_EQ(Filas("Clientes"), 0);
   EXPECT_EQ(Stamp("UltimaModificacionDML", "Clientes"), kViejo);
-  EXPECT_FALSE(HayEvento(5, "Fin Sincronizacion"));
-  EXPECT_FALSE(HayEvento(6, "Fin Sincronizacion con al menos un error"));
+  EXPECT_FALSE(eventos_.Hay(5, "Fin Sincronizacion"));
+  EXPECT_FALSE(eventos_.Hay(6, "Fin Sincronizacion con al menos un error"));
   EXPECT_EQ(LocalPOS.UltimaSincronizacion.Get(), 0);
 }
 
@@ -258,10 +258,7 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
     nube_->Modelo("Ventas", c.modelo);
     Tabla("Ventas", 3, kViejo, kViejo, kViejo, kNuevo);
     Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);  // after Ventas: not reached
-    {
-      std::lock_guard<std::mutex> l(mEventos_);
-      eventos_.clear();
-    }
+    eventos_.Limpiar();
 
     EXPECT_FALSE(Pasada());
 
@@ -270,7 +267,7 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
     EXPECT_EQ(Stamp("UltimaModificacionDDL", "Ventas"), kViejo);  // the next pass tries again
     EXPECT_EQ(Stamp("UltimaModificacionDML", "Ventas"), kViejo);
     EXPECT_EQ(Valor("SELECT count(*) FROM ReconstruccionesEnCurso"), "0");
-    EXPECT_TRUE(HayEvento(6, "Fin Sincronizacion con al menos un error"));
+    EXPECT_TRUE(eventos_.Hay(6, "Fin Sincronizacion con al menos un error"));
     EXPECT_TRUE(DescargasPedidas().empty());
   }
   Sql("DROP TRIGGER IF EXISTS roto");

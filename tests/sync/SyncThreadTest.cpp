@@ -14,44 +14,34 @@
 #include <vector>
 
 #include "data/uTablasMemoria.h"
+#include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
 #include "sync/SincroPrueba.h"
 #include "sync/uSyncThread.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
-using Reloj = std::chrono::steady_clock;
 
 class HiloSincro : public SincroPrueba {
  protected:
   void SetUp() override {
     SincroPrueba::SetUp();
-    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    app_ = std::make_unique<AplicacionPrueba<>>();
     Sql(kTablasSimples);
     nube_->Filas("Familias", json::array({Fila("f1", "sfamilia", "Bebidas"), Fila("f2", "sfamilia", "Postres")}));
     Tabla("Familias", 1, kViejo, kViejo, kNuevo, kViejo);
   }
   void TearDown() override {
     // Every thread of the test has ended and gone before the application.
-    Esperar([] { return !SincronizacionEnCurso(); }, true);
-    Esperar([this] { return Contar("(Thread) Destroy") == Contar("(Thread) Create - Fin"); }, true);
+    Esperar([] { return !SincronizacionEnCurso(); }, kPlazo, true);
+    Esperar([this] { return Contar("(Thread) Destroy") == Contar("(Thread) Create - Fin"); }, kPlazo, true);
     app_.reset();
     SincroPrueba::TearDown();
   }
 
-  // Waits up to 60 s for the condition, serving the main thread's calls or
-  // not.
-  static bool Esperar(const std::function<bool()>& listo, bool atenderEventos) {
-    const auto fin = Reloj::now() + std::chrono::seconds(60);
-    while (!listo()) {
-      if (Reloj::now() > fin) return false;
-      if (atenderEventos)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  // How long a wait for a pass or a thread may take.
+  static constexpr std::chrono::seconds kPlazo{60};
 
   int Contar(const std::string& texto) {
     int n = 0;
@@ -59,9 +49,6 @@ class HiloSincro : public SincroPrueba {
     return n;
   }
 
-  int argc_ = 1;
-  char nombre_[8] = "prueba";
-  char* argv_[2] = {nombre_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
 };
 
@@ -91,7 +78,7 @@ TEST_F(HiloSincro, EstadosEnElHiloPrincipalYUnaSolaPasada) {
   EXPECT_TRUE(SincronizacionEnCurso());
   tick();
 
-  ASSERT_TRUE(Esperar([&] { return !estados.empty() && estados.back().first == 0; }, true));
+  ASSERT_TRUE(Esperar([&] { return !estados.empty() && estados.back().first == 0; }, kPlazo, true));
   EXPECT_EQ(creados, 1);
   EXPECT_FALSE(otroHilo);
   EXPECT_EQ(estados, (std::vector<std::pair<int32_t, bool>>{{1, false}, {0, true}}));
@@ -99,7 +86,7 @@ TEST_F(HiloSincro, EstadosEnElHiloPrincipalYUnaSolaPasada) {
   int inicios = 0;
   for (const auto& e : Eventos()) inicios += e == std::make_pair(int64_t{5}, std::string("Inciando Sincronizacion"));
   EXPECT_EQ(inicios, 1);
-  EXPECT_TRUE(Esperar([this] { return AlgunaLineaCon("(Thread) Destroy"); }, true));
+  EXPECT_TRUE(Esperar([this] { return AlgunaLineaCon("(Thread) Destroy"); }, kPlazo, true));
 }
 
 TEST_F(HiloSincro, AlTerminarLaAplicacionNoEsperaAlHiloPrincipal) {
@@ -111,7 +98,7 @@ TEST_F(HiloSincro, AlTerminarLaAplicacionNoEsperaAlHiloPrincipal) {
   t->SetOnCambioEstado([&](int32_t) { llamado = true; });
 
   // The main thread serves nothing: the thread must end on its own.
-  ASSERT_TRUE(Esperar([this] { return AlgunaLineaCon("(Thread) Destroy"); }, false));
+  ASSERT_TRUE(Esperar([this] { return AlgunaLineaCon("(Thread) Destroy"); }, kPlazo, false));
   EXPECT_FALSE(SincronizacionEnCurso());
   QCoreApplication::processEvents();
   EXPECT_FALSE(llamado);

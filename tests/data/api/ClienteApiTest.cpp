@@ -119,7 +119,7 @@ TEST_F(ClienteApiTest, LoginEnviaUsuarioPasswordCuentaYVigencia) {
     nube_->LimpiarPeticiones();
     std::string token, error;
     ObtenerToken(token, usuario, "clave-ultra-secreta", error);
-    const auto pedidos = Pedidos("POST", "^/api/Users/login$");
+    const auto pedidos = nube_->Peticiones("POST", "^/api/Users/login$");
     ASSERT_EQ(pedidos.size(), 1u) << usuario;
     const json cuerpo = json::parse(pedidos[0]["cuerpo"].get<std::string>());
     const json esperado = {{"username", usuario}, {"password", "clave-ultra-secreta"}, {"realm", cuenta}, {"ttl", 7200}};
@@ -220,7 +220,7 @@ TEST_F(ClienteApiTest, GuardiaDelTokenYContrasenaRechazada) {
   EXPECT_FALSE(AgregarRegistroRemoto("Ventas", "id", ds, error));
   EXPECT_EQ(error, "No hay token establecido");
   EXPECT_EQ(Logins(), 2);
-  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+  EXPECT_TRUE(nube_->Peticiones("PUT", "Ventas").empty());
 }
 
 // ---------------------------------------------------------------- row writers
@@ -231,7 +231,7 @@ TEST_F(ClienteApiTest, InsercionEnviaLaFilaYGuardaLaRespuesta) {
   std::string error;
   ASSERT_TRUE(AgregarRegistroRemoto("Ventas", "id", ds, error)) << error;
 
-  const auto puts = Pedidos("PUT", "^/api/Ventas$");
+  const auto puts = nube_->Peticiones("PUT", "^/api/Ventas$");
   ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(puts[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
   const json cuerpo = json::parse(puts[0]["cuerpo"].get<std::string>());
@@ -291,7 +291,7 @@ TEST_F(ClienteApiTest, RespuestasDeLaInsercion) {
     EXPECT_EQ(AgregarRegistroRemoto("Ventas", "id", ds, error), c.resultado);
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(error.find(kNombreSecreto), std::string::npos) << error;  // never the request body
-    EXPECT_EQ(static_cast<int>(Pedidos("PUT", "^/api/Ventas$").size()), c.puts);
+    EXPECT_EQ(static_cast<int>(nube_->Peticiones("PUT", "^/api/Ventas$").size()), c.puts);
     EXPECT_EQ(Logins(), c.logins);
     EXPECT_EQ(LocalPOS.TokenAPI.empty(), c.tokenBorrado);
   }
@@ -312,7 +312,7 @@ TEST_F(ClienteApiTest, ActualizacionPorClave) {
   // No login up front: the stand-in refuses the missing token, the client
   // logs in and sends again.
   ASSERT_TRUE(ActualizarRegistroRemoto("Ventas", "ID", ds, error)) << error;
-  const auto puts = Pedidos("PUT", "^/api/Ventas/v%201$");
+  const auto puts = nube_->Peticiones("PUT", "^/api/Ventas/v%201$");
   ASSERT_EQ(puts.size(), 2u);
   EXPECT_EQ(Logins(), 1);
   EXPECT_EQ(puts[1]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
@@ -330,14 +330,14 @@ TEST_F(ClienteApiTest, ActualizacionPorClave) {
   ds.Post();
   EXPECT_FALSE(ActualizarRegistroRemoto("Ventas", "id", ds, error));
   EXPECT_EQ(error, "No se puede identificar campo clave en tabla: Ventas");
-  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+  EXPECT_TRUE(nube_->Peticiones("PUT", "Ventas").empty());
 }
 
 TEST_F(ClienteApiTest, FilaJsonPreparada) {
   std::string error;
   EXPECT_FALSE(AgregarRegistroRemotoJSONTools("Ventas", "", error));
   EXPECT_EQ(error, "La tabla en memoria Ventas esta vacia (cód. 4)");
-  EXPECT_TRUE(Pedidos("PUT", "Ventas").empty());
+  EXPECT_TRUE(nube_->Peticiones("PUT", "Ventas").empty());
 
   ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j1","snombre":"x"})", error)) << error;
   EXPECT_EQ(nube_->Filas("Ventas")[0]["id"], "j1");
@@ -398,7 +398,7 @@ TEST_F(ClienteApiTest, ModeloDeLaTabla) {
   std::string modelo;
   ObtenerEstructuraTablaDesdeApi(modelo, "VENTAS");
   EXPECT_EQ(json::parse(modelo), definicion);  // answered gzip-compressed, inflated here
-  const auto gets = Pedidos("GET", "^/model/Ventas$");
+  const auto gets = nube_->Peticiones("GET", "^/model/Ventas$");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0]["cabeceras"]["accept-encoding"], "gzip");
   EXPECT_EQ(gets[0]["cabeceras"].count("authorization"), 0u);
@@ -418,7 +418,7 @@ TEST_F(ClienteApiTest, ModeloDeLaTabla) {
     modelo = "previo";
     ObtenerEstructuraTablaDesdeApi(modelo, "Ventas");
     EXPECT_EQ(modelo, c.esperado);
-    EXPECT_EQ(static_cast<int>(Pedidos("GET", "^/model/Ventas$").size()), c.pedidos);
+    EXPECT_EQ(static_cast<int>(nube_->Peticiones("GET", "^/model/Ventas$").size()), c.pedidos);
   }
   EXPECT_TRUE(AlgunaLineaCon("admin@demo: ObtenerEstructuraTablaDesdeApi/Ventas ERROR: No se encuentra definicion "
                              "del modelo. Ventas"));
@@ -430,7 +430,7 @@ TEST_F(ClienteApiTest, CambioDePassword) {
   const std::string token = AsegurarToken(error);
   nube_->Responder("PUT", "updatePassword", 200, kExito);
   ASSERT_TRUE(CambiarPasswordEnApi("ana@correo.com", "vieja", "Pw-nueva-913", error)) << error;
-  const auto puts = Pedidos("PUT", "^/api/Operadores/updatePassword$");
+  const auto puts = nube_->Peticiones("PUT", "^/api/Operadores/updatePassword$");
   ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(puts[0]["cabeceras"]["authorization"], token);
   EXPECT_EQ(json::parse(puts[0]["cuerpo"].get<std::string>()),
@@ -455,7 +455,7 @@ TEST_F(ClienteApiTest, CambioDePassword) {
     nube_->Responder("PUT", "updatePassword", c.estado, c.cuerpo, c.veces);
     EXPECT_FALSE(CambiarPasswordEnApi("ana@correo.com", "vieja", "Pw-nueva-913", error));
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(static_cast<int>(Pedidos("PUT", "updatePassword").size()), c.pedidos);
+    EXPECT_EQ(static_cast<int>(nube_->Peticiones("PUT", "updatePassword").size()), c.pedidos);
   }
   NingunaLineaCon("Pw-nueva-913");
 }
@@ -465,7 +465,7 @@ TEST_F(ClienteApiTest, EstadoDelPedido) {
   std::string mensaje;
   EXPECT_TRUE(NotificarCambioDeEstadoPedido("p1", 3, mensaje));
   EXPECT_EQ(mensaje, "Estado del pedido actualizado");
-  const auto posts = Pedidos("POST", "^/api/Orders/notificarCambioDeEstado$");
+  const auto posts = nube_->Peticiones("POST", "^/api/Orders/notificarCambioDeEstado$");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
   EXPECT_EQ(json::parse(posts[0]["cuerpo"].get<std::string>()),

@@ -14,6 +14,7 @@
 #include "data/api/uPeticionesApi.h"
 #include "platform/FechaHora.h"
 #include "platform/TMemoryStream.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(PeticionesApiTest, DatosPorRuta) {
     ObtenerDatosDesdeApi(cuerpo, "Clientes/obtenerSaldoCliente?idcliente=7");
     EXPECT_EQ(cuerpo, c.esperado);
   }
-  const auto gets = Pedidos("GET", "^/api/Clientes/obtenerSaldoCliente\\?idcliente=7$");
+  const auto gets = nube_->Peticiones("GET", "^/api/Clientes/obtenerSaldoCliente\\?idcliente=7$");
   ASSERT_EQ(gets.size(), 4u);
   EXPECT_EQ(gets[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
   EXPECT_EQ(gets[0]["cabeceras"]["accept-encoding"], "gzip");
@@ -121,7 +122,7 @@ TEST_F(PeticionesApiTest, TokenRechazadoPorRuta) {
   EXPECT_EQ(cuerpo, "[]");  // the stand-in knows no such customer
   EXPECT_EQ(Logins(), 1);
   EXPECT_NE(LocalPOS.TokenAPI.Get(), viejo);
-  EXPECT_EQ(Pedidos("GET", "obtenerSaldoCliente").size(), 2u);
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerSaldoCliente").size(), 2u);
 
   // Three refusals in a row are an authentication failure.
   nube_->LimpiarPeticiones();
@@ -129,7 +130,7 @@ TEST_F(PeticionesApiTest, TokenRechazadoPorRuta) {
   EXPECT_EQ(MensajeDeFallo([&] { ObtenerDatosDesdeApi(cuerpo, "Clientes/obtenerSaldoCliente?idcliente=x"); }),
             "Error al descargar: Error de autenticacion con el servidor (401)");
   EXPECT_EQ(cuerpo, "");
-  EXPECT_EQ(Pedidos("GET", "obtenerSaldoCliente").size(), 3u);
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerSaldoCliente").size(), 3u);
 
   // The new login refused: the login's error ends it.
   AsegurarToken(error);
@@ -138,7 +139,7 @@ TEST_F(PeticionesApiTest, TokenRechazadoPorRuta) {
   nube_->Responder("GET", "obtenerSaldoCliente", 401, "{}", 1, "Unauthorized");
   EXPECT_EQ(MensajeDeFallo([&] { ObtenerDatosDesdeApi(cuerpo, "Clientes/obtenerSaldoCliente?idcliente=x"); }),
             "Error al descargar: ERROR READING DATA 4xx: login failed");
-  EXPECT_EQ(Pedidos("GET", "obtenerSaldoCliente").size(), 1u);
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerSaldoCliente").size(), 1u);
 }
 
 TEST_F(PeticionesApiTest, DatosPorDireccionCompleta) {
@@ -147,7 +148,7 @@ TEST_F(PeticionesApiTest, DatosPorDireccionCompleta) {
   std::string cuerpo;
   ObtenerDatosDesdeApi(cuerpo, direccion);
   EXPECT_EQ(cuerpo, R"({"razonSocial":"ACME SA"})");
-  const auto gets = Pedidos("GET", "^/padron/");
+  const auto gets = nube_->Peticiones("GET", "^/padron/");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0]["cabeceras"].count("authorization"), 0u);
   EXPECT_EQ(gets[0]["cabeceras"]["user-agent"], "Mozilla/5.0");
@@ -157,7 +158,7 @@ TEST_F(PeticionesApiTest, DatosPorDireccionCompleta) {
   nube_->Responder("GET", "^/padron/", 401, "{}", 3);
   ObtenerDatosDesdeApi(cuerpo, direccion);
   EXPECT_EQ(cuerpo, "");
-  EXPECT_EQ(Pedidos("GET", "^/padron/").size(), 4u);
+  EXPECT_EQ(nube_->Peticiones("GET", "^/padron/").size(), 4u);
   nube_->Responder("GET", "^/padron/", 404, "{}");
   EXPECT_EQ(MensajeDeFallo([&] { ObtenerDatosDesdeApi(cuerpo, direccion); }),
             "Error al descargar: Unexpected response status code: 404");
@@ -173,7 +174,7 @@ TEST_F(PeticionesApiTest, ValorDeTablaConCondicionCodificada) {
 
   nube_->LimpiarPeticiones();
   ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=Ven tas&x=1");
-  const auto gets = Pedidos("GET", "^/api/Modelos");
+  const auto gets = nube_->Peticiones("GET", "^/api/Modelos");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0]["ruta"], "/api/Modelos?filter[where][idtabla]=Ven%20tas%26x%3D1");
 
@@ -181,11 +182,11 @@ TEST_F(PeticionesApiTest, ValorDeTablaConCondicionCodificada) {
   nube_->LimpiarPeticiones();
   nube_->Responder("GET", "^/api/Modelos$", 500, "{}", 3);
   EXPECT_EQ(ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=Productos"), "");
-  EXPECT_EQ(Pedidos("GET", "^/api/Modelos").size(), 3u);
+  EXPECT_EQ(nube_->Peticiones("GET", "^/api/Modelos").size(), 3u);
 }
 
 TEST_F(PeticionesApiTest, ValorDeTablaConServidorCaido) {
-  LocalPOS.URLApi = "http://127.0.0.1:" + std::to_string(PuertoCerrado()) + "/api/";
+  LocalPOS.URLApi = "http://127.0.0.1:" + std::to_string(PuertoLibre()) + "/api/";
   std::string valor = "x";
   EXPECT_NO_THROW(valor = ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=Productos"));
   EXPECT_EQ(valor, "");
@@ -198,16 +199,16 @@ TEST_F(PeticionesApiTest, TokenDelClimaUnaVezPorDia) {
   ObtenerTokenClima();
   EXPECT_EQ(LocalPOS.TokenClima, "clima-prueba");
   EXPECT_EQ(LocalPOS.TokenClimaUltimoDescargado, Hoy());
-  EXPECT_EQ(Pedidos("GET", "obtenerTokenClima").size(), 1u);
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerTokenClima").size(), 1u);
   ObtenerTokenClima();
-  EXPECT_EQ(Pedidos("GET", "obtenerTokenClima").size(), 1u);  // already fetched today
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerTokenClima").size(), 1u);  // already fetched today
 
   // A stored date of another day fetches again; an answer without the member
   // changes nothing.
   LocalPOS.TokenClimaUltimoDescargado = "2020-01-01";
   nube_->Responder("GET", "obtenerTokenClima", 200, R"({"otro":"x"})", 3);
   ObtenerTokenClima();
-  EXPECT_EQ(Pedidos("GET", "obtenerTokenClima").size(), 4u);
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerTokenClima").size(), 4u);
   EXPECT_EQ(LocalPOS.TokenClima, "clima-prueba");
   EXPECT_EQ(LocalPOS.TokenClimaUltimoDescargado, "2020-01-01");
 }
@@ -216,13 +217,13 @@ TEST_F(PeticionesApiTest, BilletesDelPais) {
   LocalPOS.sPais = "  argentina ";
   nube_->Responder("POST", "^/api/Empresas/obtenerBilletes$", 200, "[ 100, 200,500 ]");
   ObtenerBilletesDesdeApi();
-  const auto posts = Pedidos("POST", "obtenerBilletes");
+  const auto posts = nube_->Peticiones("POST", "obtenerBilletes");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["cuerpo"], R"({"pais":"ARGENTINA"})");
   EXPECT_EQ(LocalPOS.Billetes, "[100,200,500]");
   EXPECT_EQ(LocalPOS.BilletesUltimoDescargado, Hoy());
   ObtenerBilletesDesdeApi();
-  EXPECT_EQ(Pedidos("POST", "obtenerBilletes").size(), 1u);
+  EXPECT_EQ(nube_->Peticiones("POST", "obtenerBilletes").size(), 1u);
 
   // Answers that are not a list, or not a success, store nothing.
   const struct {
@@ -240,14 +241,14 @@ TEST_F(PeticionesApiTest, BilletesDelPais) {
     nube_->Responder("POST", "obtenerBilletes", c.estado, c.cuerpo, 3, c.razon);
     ObtenerBilletesDesdeApi();
     EXPECT_EQ(LocalPOS.Billetes, "");
-    EXPECT_EQ(Pedidos("POST", "obtenerBilletes").size(), 3u);
+    EXPECT_EQ(nube_->Peticiones("POST", "obtenerBilletes").size(), 3u);
     EXPECT_EQ(Logins(), c.logins);
   }
 }
 
 TEST_F(PeticionesApiTest, FacturaPorCorreo) {
   EXPECT_TRUE(EnviarFacturaPorMail("UERGLTEuNA==", "cliente@correo.com"));
-  const auto posts = Pedidos("POST", "^/api/mail/sendInvoice$");
+  const auto posts = nube_->Peticiones("POST", "^/api/mail/sendInvoice$");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(json::parse(posts[0]["cuerpo"].get<std::string>()),
             (json{{"file", "UERGLTEuNA=="}, {"email", "cliente@correo.com"}}));
