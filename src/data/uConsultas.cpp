@@ -5,7 +5,7 @@
 #include <limits>
 #include <mutex>
 
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"

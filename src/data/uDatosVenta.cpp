@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosTexto.h"
 #include "core/uValidaciones.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"

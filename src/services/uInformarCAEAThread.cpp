@@ -10,7 +10,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "platform/Exception.h"

@@ -15,7 +15,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "platform/Exception.h"

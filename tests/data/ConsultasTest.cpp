@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uStock.h"
 #include "platform/TkbmMemTable.h"

@@ -8,7 +8,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosTexto.h"
 #include "core/uTelemetria.h"
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/uFormatosTexto.h"
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
 #include "data/api/uDescargaTablas.h"
