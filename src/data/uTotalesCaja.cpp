@@ -261,9 +261,10 @@ Currency CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool
       const ordered_json respuesta = TextoAJson(cuerpo);
       if (!respuesta.is_array() || respuesta.size() != 1 || !respuesta[0].is_object()) continue;
       const ordered_json& fila = respuesta[0];
-      Currency saldo = Miembro(fila, "totventas") + Miembro(fila, "totmovcaja");
-      if (incluirLimiteCredito) saldo += Miembro(fila, "limitecredito");
-      saldo += ObtenerSaldoLocalPendiente(idCliente);
+      // The cloud's figure always holds the credit limit; the argument
+      // chooses only whether the local balance adds it.
+      const Currency saldo = Miembro(fila, "totventas") + Miembro(fila, "totmovcaja") +
+                             Miembro(fila, "limitecredito") + ObtenerSaldoLocalPendiente(idCliente);
       usoLocal = false;
       LogDebug("[Saldo] OK API - Cliente: " + idCliente);
       return saldo;

@@ -87,7 +87,8 @@ bool SumarVentaEliminadaEnCaja(Currency importe, double cantidad);
 // (SesionOnline off, or TokenAPI empty or "login failed"), that is the
 // result and `usoLocal` becomes True. Otherwise up to three attempts ask the
 // cloud (Clientes/obtenerSaldoCliente); an array of exactly one object gives
-// totventas + totmovcaja (+ limitecredito when asked) + the customer's rows
+// totventas + totmovcaja + limitecredito (the cloud's figure always holds the
+// credit limit, whatever `incluirLimiteCredito` says) + the customer's rows
 // not uploaded yet, and `usoLocal` False. An answer of any other shape is a
 // failed attempt without pause; an error is logged and, when attempts
 // remain, followed by a pause of 500 ms. After three failures the local

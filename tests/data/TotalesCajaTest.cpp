@@ -309,9 +309,10 @@ TEST_F(SaldoClienteTest, SaldoLocalSinNube) {
 
 TEST_F(SaldoClienteTest, SaldoDeLaNubeMasLoPendiente) {
   IniciarSesion();
-  // The credit limit is added only when asked for.
+  // The cloud's figure holds the credit limit whether or not it is asked
+  // for (the local balance adds it only when asked).
   const std::pair<bool, double> casos[] = {{true, -7500 + 2500 + 50000 + kPendiente},
-                                           {false, -7500 + 2500 + kPendiente}};
+                                           {false, -7500 + 2500 + 50000 + kPendiente}};
   for (const auto& [limite, esperado] : casos) {
     bool usoLocal = true;
     EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, limite, false), Importe(esperado)) << limite;
