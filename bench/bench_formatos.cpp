@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/uFormatos.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 
 namespace {
 

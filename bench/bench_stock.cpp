@@ -16,7 +16,6 @@
 #include "EmpresaBench.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/uConexion.h"
 #include "data/uStock.h"

@@ -9,7 +9,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "core/uArchivoConfiguracion.h"
 #include "data/uInicioDatos.h"
 #include "entities/company/uDatosPOSEmpresa.h"

@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
+#include "core/uFormatosTexto.h"
+#include "core/uTablasFijas.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
 

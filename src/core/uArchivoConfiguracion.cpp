@@ -14,7 +14,9 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosNumeros.h"
+#include "core/uFormatosTexto.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"

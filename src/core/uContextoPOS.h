@@ -14,6 +14,7 @@
 
 #include "core/uCamposConfiguracion.h"
 #include "platform/Compartido.h"
+#include "platform/Currency.h"
 #include "platform/FechaHora.h"
 
 // 1. Settings: the fields named after the keys of config.json live in
@@ -42,8 +43,8 @@ struct TrecPOS : TCamposConfiguracion {
   std::string sLogo;
   std::string sLogoWeb;
   std::string sEncabezado1, sEncabezado2, sPie, sPie2, sPie3;
-  double rMontoMaximoTicket = 99999999;
-  double rMontoMaximoTicketConsumidorFinal = 99999999;
+  Currency rMontoMaximoTicket = Currency::FromInt(99999999);  // highest total of a ticket
+  Currency rMontoMaximoTicketConsumidorFinal = Currency::FromInt(99999999);
   bool bNoRepetirCodigos = true;
   bool bPedirNumerosTarjeta = false;
   int32_t iCantidadMeseros = 0;
@@ -54,7 +55,7 @@ struct TrecPOS : TCamposConfiguracion {
   bool bEmitirTipoM = false;
   bool bActualizarPrecioDesdeElCosto = false;
   bool bUtilizarRG4520 = false;
-  double rPoliticaDeRedondeoCompras = 0.1;
+  Currency rPoliticaDeRedondeoCompras = Currency::FromRaw(1000);  // step of prices from costs: 0.1
   int32_t iTemaOrder = 1;
   int32_t iListaDePreciosOrder = 1;
   std::string sTiendaNubeAccessToken, sTiendaNubeUserId, sShopifyToken, sShopifyTienda, sQRBindComercio;

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "core/globales.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"

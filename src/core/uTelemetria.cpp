@@ -15,7 +15,9 @@
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosNumeros.h"
+#include "core/uFormatosTexto.h"
 #include "platform/InfoSistema.h"
 #include "platform/TextoAscii.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosTexto.h"
 #include "platform/PuertoSerie.h"
 #include "platform/TextoAscii.h"
 

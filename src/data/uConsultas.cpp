@@ -5,7 +5,7 @@
 #include <limits>
 #include <mutex>
 
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
@@ -132,10 +132,10 @@ std::string ObtenerResultadoQuery(const std::string& sql, const TParametrosSQL& 
   return r;
 }
 
-bool ObtenerPrecioPorCodigo(const std::string& codigo, std::string& sNombre, double& rPrecioU,
+bool ObtenerPrecioPorCodigo(const std::string& codigo, std::string& sNombre, Currency& rPrecioU,
                             TSQLite3Connection* conexion) {
   sNombre = "NO ENCONTRADO";
-  rPrecioU = 0;
+  rPrecioU = Currency();
   bool encontrado = false;
   // The code comes from a device on the network: one bound value serves the
   // six places.
@@ -148,7 +148,7 @@ bool ObtenerPrecioPorCodigo(const std::string& codigo, std::string& sNombre, dou
         if (q.IsEmpty()) return;
         q.First();
         sNombre = q.FieldByName("sNombre").AsString();
-        rPrecioU = q.FieldByName("rPrecioU").AsFloat();
+        rPrecioU = q.FieldByName("rPrecioU").AsCurrency();
         encontrado = true;
       },
       conexion);

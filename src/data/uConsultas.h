@@ -18,6 +18,7 @@
 #include <string>
 
 #include "data/uEjecutarQuery.h"
+#include "platform/Currency.h"
 
 class TSQLite3Connection;
 
@@ -56,10 +57,11 @@ std::string ObtenerResultadoQuery(const std::string& sql, const TParametrosSQL& 
 
 // Name and price of the product whose sEAN, sEAN2 ... sEAN5 or sCodProducto
 // equals the code (bound as a value in all six places; deleted rows count
-// too). True when found; False with "NO ENCONTRADO" and 0 otherwise. Runs on
+// too), the price read once from its REAL column. True when found; False
+// with "NO ENCONTRADO" and 0 otherwise. Runs on
 // `conexion` when given (the price-checker server keeps its own), else on the
 // connection of the call. Raises "Error valor tabla desde FS: " + message.
-bool ObtenerPrecioPorCodigo(const std::string& codigo, std::string& sNombre, double& rPrecioU,
+bool ObtenerPrecioPorCodigo(const std::string& codigo, std::string& sNombre, Currency& rPrecioU,
                             TSQLite3Connection* conexion = nullptr);
 
 // The rates of Impuestos (condition applied), highest first, each as "0.00"

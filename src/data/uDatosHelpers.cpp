@@ -119,7 +119,8 @@ TArrMonedasBilletes ConvertirTextoABilletes(const std::string& texto) {
     if (igual == std::string_view::npos)
       throw EConvertError("\"" + std::string(entrada) + "\" no es un par valor:cantidad válido");
     TMonedasBilletes m;
-    m.Valor = static_cast<double>(EnteroOError<int64_t>(entrada.substr(0, igual))) / 100.0;
+    // Cents to ten-thousandths, exactly.
+    m.Valor = Currency::FromRaw(EnteroOError<int64_t>(entrada.substr(0, igual))) * int64_t{100};
     m.Cantidad = EnteroOError<int32_t>(entrada.substr(igual + 1));
     resultado.push_back(m);
     if (coma == std::string_view::npos) break;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Currency.h"
+
 // --- Encryption of settings values ---------------------------------------
 // AES-256 in 8-bit cipher feedback mode (CFB-8); the key is the SHA-256 of
 // the installation's pass phrase (ObtenerClaveConfiguracion, data/uSecretos.h)
@@ -24,15 +26,15 @@ std::string DesencriptarTexto(const std::string& texto);
 
 // --- Bill counts of the cash closing ---------------------------------------
 struct TMonedasBilletes {
-  double Valor = 0;      // face value in currency units
+  Currency Valor;        // face value
   int32_t Cantidad = 0;  // how many
 };
 using TArrMonedasBilletes = std::vector<TMonedasBilletes>;
 
 // Parses "value:count;value:count..." where each value is in cents
 // ("10000:2;5000:1" gives 100.00 × 2 and 50.00 × 1); "=" and "," are read as
-// ":" and ";". The empty text gives no entries. A part that is not an integer
-// raises EConvertError.
+// ":" and ";". The empty text gives no entries. A part that is not an integer,
+// or a value too large for an amount, raises EConvertError.
 TArrMonedasBilletes ConvertirTextoABilletes(const std::string& texto);
 
 // --- Tax ids ---------------------------------------------------------------

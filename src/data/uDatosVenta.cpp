@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosTexto.h"
 #include "core/uValidaciones.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
@@ -79,17 +80,17 @@ void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t
 void ObtenerIdCajaAbierta(std::string& id) {
   id = ObtenerValorTabla("id", "Cajas", "fCierre IS NULL AND idPV = ? ORDER BY datetime(fInicio) DESC",
                          {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual))});
-  if (id.empty()) AbrirNuevaCaja(id, 0);
+  if (id.empty()) AbrirNuevaCaja(id, Currency());
 }
 
-void AbrirNuevaCaja(std::string& id, double saldoInicial) {
+void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
   id = NuevoGUID();
   std::string error;
   const TParametrosSQL parametros = {
       {1, TValor::Texto(id)},
       {2, TValor::Entero(LocalPOS.IdPVActual)},
       {3, TValor::Texto(FechaAISO(Now()))},
-      {4, TValor::Real(saldoInicial)},
+      {4, TValor::Real(saldoInicial.ToDouble())},
       {5, TValor::Texto(LocalPOS.lastuser)},
   };
   if (!EjecutarQuery("Cajas",

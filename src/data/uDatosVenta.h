@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Currency.h"
+
 // The filter expression of the in-memory product table for a search text
 // (data-set filter syntax: "*" is the wildcard, text literals single-quoted
 // with inner quotes doubled). Empty for a blank text. Every word must occur
@@ -28,7 +30,7 @@ void ObtenerIdCajaAbierta(std::string& id);
 // the opening balance, opened by the logged-in user) without upload stamps,
 // so the next synchronisation uploads it. On failure `id` becomes "-1" and
 // the runner's error text is raised.
-void AbrirNuevaCaja(std::string& id, double saldoInicial);
+void AbrirNuevaCaja(std::string& id, Currency saldoInicial);
 
 // The caption of the tax id for the company's country (LocalPOS.sPais,
 // trimmed, ASCII lower case): "NIT", "RUT", "RUC", "CIF", "RFC/CURP", "RIF"

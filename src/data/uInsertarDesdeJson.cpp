@@ -6,7 +6,9 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosTexto.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
@@ -66,17 +68,21 @@ size_t CaracteresUTF8(const std::string& texto) {
       std::count_if(texto.begin(), texto.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Compares the downloaded price with the stored one and notes a change. Any
+// Compares the downloaded price with the stored one and notes a change. Both
+// are amounts, so a price that differs from the stored one only beyond the
+// fourth decimal (the stored literal keeps 15 digits) is no change. Any
 // failure here is dropped: the price is written all the same.
-double PrecioConsultado(const std::string& id) {
-  return ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
+Currency PrecioConsultado(const std::string& id) {
+  return Currency::FromDouble(
+      ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}));
 }
 
-void VerificarPrecio(const ordered_json& fila, double precio, std::string& CambiosDePrecio,
+void VerificarPrecio(const ordered_json& fila, double numero, std::string& CambiosDePrecio,
                      const TPrecioGuardado& precioGuardado) {
   try {
+    const Currency precio = Currency::FromDouble(numero);
     const std::string id = MiembroComoTexto(fila, "id");
-    const double local = precioGuardado ? precioGuardado(id) : PrecioConsultado(id);
+    const Currency local = precioGuardado ? precioGuardado(id) : PrecioConsultado(id);
     if (precio == local) return;
     CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, "scodproducto"), MiembroComoTexto(fila, "snombre"),
                                            precio);
@@ -88,18 +94,14 @@ std::string PrimeraFamilia() { return ObtenerValorTabla("min(sFamilia) as sFamil
 
 }  // namespace
 
-std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, double precio) {
+std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, Currency precio) {
   std::string producto = TruncarConPuntos(codigo + " - " + nombre, 35);
   const size_t largo = CaracteresUTF8(producto);
   if (largo < 35) producto.append(35 - largo, ' ');
 
   const int decimales = std::clamp(LocalPOS.iCantidadDecimales, 0, 4);
   const int ancho = 11 - decimales;
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, precio, std::chars_format::fixed, decimales);
-  std::string numero = r.ec == std::errc() ? std::string(buf, r.ptr) : TextoNumero(precio);
-  for (char& c : numero)
-    if (c == '.') c = SeparadorDecimal();
+  std::string numero = FormatearMonedaSinMiles(precio, decimales);
   if (numero.size() < static_cast<size_t>(ancho)) numero.insert(0, static_cast<size_t>(ancho) - numero.size(), ' ');
   return producto + LocalPOS.sSimboloMoneda + numero + "\n";
 }
@@ -259,7 +261,7 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const TInsertDes
   return it->second;
 }
 
-double TEscritorFilasJson::PrecioGuardado(const std::string& id) {
+Currency TEscritorFilasJson::PrecioGuardado(const std::string& id) {
   if (!precio_) {
     const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
     if (rc != SQLITE_OK) {
@@ -284,7 +286,7 @@ double TEscritorFilasJson::PrecioGuardado(const std::string& id) {
   const std::string mensaje = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : MensajeSQLite(db_, rc, *llamada_);
   sqlite3_reset(precio_);
   if (!mensaje.empty()) throw Exception(mensaje);
-  return comoTexto ? PrecioConsultado(id) : precio;
+  return comoTexto ? PrecioConsultado(id) : Currency::FromDouble(precio);
 }
 
 const std::string& TEscritorFilasJson::PrimeraFamilia() {

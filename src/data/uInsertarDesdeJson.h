@@ -50,6 +50,7 @@
 #include <sqlite3.h>
 
 #include "data/uRegistroGenerico.h"
+#include "platform/Currency.h"
 
 class TConexionDeLlamada;
 
@@ -66,9 +67,10 @@ struct TInsertDesdeJson {
 TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const nlohmann::ordered_json& fila,
                                         std::string& CambiosDePrecio);
 
-// The stored price of a product by its id: kSinValorReal when there is no
-// such row or its price is NULL; raises when it cannot be read.
-using TPrecioGuardado = std::function<double(const std::string& id)>;
+// The stored price of a product by its id, read once from its REAL column:
+// kSinValorReal as an amount when there is no such row or its price is NULL;
+// raises when it cannot be read.
+using TPrecioGuardado = std::function<Currency(const std::string& id)>;
 
 // The first family name of Familias (the default family of a product).
 using TPrimeraFamilia = std::function<std::string()>;
@@ -140,7 +142,7 @@ class TEscritorFilasJson {
     std::string texto;
   };
   TSentencia& SentenciaDe(const TInsertDesdeJson& r);
-  double PrecioGuardado(const std::string& id);
+  Currency PrecioGuardado(const std::string& id);
   const std::string& PrimeraFamilia();
   void Terminar();
 
@@ -158,5 +160,7 @@ class TEscritorFilasJson {
   std::optional<std::string> familia_;
 };
 
-// One line of CambiosDePrecio.
-std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, double precio);
+// One line of CambiosDePrecio: code and name in 35 characters, then the
+// currency symbol and the price with the configured decimals (0 to 4) right
+// in 11 characters less those decimals.
+std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, Currency precio);

@@ -10,7 +10,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/TSQLite3Connection.h"

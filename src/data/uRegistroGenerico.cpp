@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "core/globales.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
 #include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"

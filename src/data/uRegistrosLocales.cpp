@@ -7,7 +7,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosTexto.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"

@@ -7,7 +7,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uPeriodoStock.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"

@@ -9,7 +9,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosTexto.h"
 #include "data/uConsultas.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"

@@ -26,17 +26,17 @@ TParametrosSQL ParametrosCaja(const std::string& idCaja) {
   return {TParametroSQL("idPV", TValor::Entero(LocalPOS.IdPVActual)), TParametroSQL("idCaja", TValor::Texto(idCaja))};
 }
 
-// A real lookup whose "no row" is 0.
-double Suma(const std::string& expresion, const std::string& tablas, const std::string& condicion,
-            const TParametrosSQL& parametros) {
+// A real lookup read once into an amount; "no row" is 0.
+Currency Suma(const std::string& expresion, const std::string& tablas, const std::string& condicion,
+              const TParametrosSQL& parametros) {
   const double valor = ObtenerValorTablaReal(expresion, tablas, condicion, parametros);
-  return valor == kSinValorReal ? 0 : valor;
+  return valor == kSinValorReal ? Currency() : Currency::FromDouble(valor);
 }
 
 // Sale payments of the cash box whose payment kind matches `filtroTipo`
 // (a condition on TCP). Only live movements count; whether the kind itself
 // must be live is part of the filter.
-double TotalPorTipo(const std::string& idCaja, const std::string& filtroTipo) {
+Currency TotalPorTipo(const std::string& idCaja, const std::string& filtroTipo) {
   return Suma("SUM(MC.rImporte)", "MovCaja MC, TiposCondPago TCP",
               "MC.sCondPago=TCP.sDescripcion AND " + filtroTipo +
                   " AND MC.DeletedOn IS NULL AND MC.idPV=:idPV AND MC.idCaja=:idCaja AND MC.idVenta IS NOT NULL",
@@ -44,12 +44,12 @@ double TotalPorTipo(const std::string& idCaja, const std::string& filtroTipo) {
 }
 
 // Kinds that are counted only while the kind is not deleted.
-double TotalPorTipoVigente(const std::string& idCaja, const std::string& tipos) {
+Currency TotalPorTipoVigente(const std::string& idCaja, const std::string& tipos) {
   return TotalPorTipo(idCaja, "TCP.iTipo IN (" + tipos + ") AND TCP.DeletedOn IS NULL");
 }
 
 // Cash-box movements of this point of sale matching `condicion` (on MC).
-double TotalMovimientos(const std::string& idCaja, const std::string& condicion) {
+Currency TotalMovimientos(const std::string& idCaja, const std::string& condicion) {
   return Suma("SUM(MC.rImporte)", "MovCaja MC",
               condicion + " AND MC.DeletedOn IS NULL AND MC.idPV=:idPV AND MC.idCaja=:idCaja", ParametrosCaja(idCaja));
 }
@@ -80,8 +80,8 @@ void Pausar(std::chrono::milliseconds ms) {
 // Open sales and available movement balances of the customer, not annulled;
 // `extra` narrows both (the rows not uploaded yet). A term without rows adds
 // nothing. Raises the lookup's error.
-double SaldoVentasYMovimientos(const std::string& idCliente, const std::string& extraVentas,
-                               const std::string& extraMovimientos) {
+Currency SaldoVentasYMovimientos(const std::string& idCliente, const std::string& extraVentas,
+                                 const std::string& extraMovimientos) {
   const TParametrosSQL p = {TParametroSQL("idCliente", TValor::Texto(idCliente))};
   return Suma("SUM(V.rTotSaldo*V.iAplicStock)", "Ventas V",
               "V.fCancelacion IS NULL AND V.idCliente=:idCliente AND V.bAnulado<>'T'" + extraVentas, p) +
@@ -89,15 +89,15 @@ double SaldoVentasYMovimientos(const std::string& idCliente, const std::string& 
               "M.idCliente=:idCliente AND M.bAnulado<>'T'" + extraMovimientos, p);
 }
 
-double SaldoLocal(const std::string& idCliente, bool incluirLimiteCredito) {
+Currency SaldoLocal(const std::string& idCliente, bool incluirLimiteCredito) {
   try {
-    double saldo = SaldoVentasYMovimientos(idCliente, "", "");
+    Currency saldo = SaldoVentasYMovimientos(idCliente, "", "");
     if (incluirLimiteCredito)
       saldo += Suma("C.rLimiteCredito", "Clientes C", "C.id=:idCliente",
                     {TParametroSQL("idCliente", TValor::Texto(idCliente))});
     return saldo;
   } catch (const std::exception&) {
-    return 0;
+    return Currency();
   }
 }
 
@@ -107,18 +107,20 @@ bool HayLoginEnLaNube() {
   return !token.empty() && token != "login failed";
 }
 
-// A member of the balance answer as a number: a JSON number, or a text
-// holding a finite number (the cloud's decimal columns may come as text);
-// null or missing is 0. Anything else raises.
-double Miembro(const ordered_json& fila, const char* nombre) {
+// A member of the balance answer as an amount, read once: a JSON number, or
+// a text holding a finite number (the cloud's decimal columns may come as
+// text); null or missing is 0. Anything else, or an amount out of range,
+// raises.
+Currency Miembro(const ordered_json& fila, const char* nombre) {
   const auto it = fila.find(nombre);
-  if (it == fila.end() || it->is_null()) return 0;
-  if (it->is_number()) return it->get<double>();
+  if (it == fila.end() || it->is_null()) return Currency();
+  if (it->is_number()) return Currency::FromDouble(it->get<double>());
   if (it->is_string()) {
     const std::string texto = it->get<std::string>();
     char* fin = nullptr;
     const double valor = std::strtod(texto.c_str(), &fin);
-    if (!texto.empty() && fin == texto.c_str() + texto.size() && std::isfinite(valor)) return valor;
+    if (!texto.empty() && fin == texto.c_str() + texto.size() && std::isfinite(valor))
+      return Currency::FromDouble(valor);
   }
   throw Exception(std::string("El saldo de la nube no tiene un numero en ") + nombre);
 }
@@ -127,11 +129,11 @@ double Miembro(const ordered_json& fila, const char* nombre) {
 
 // --- Cash-box-wide totals ------------------------------------------------------
 
-double ObtenerSaldoInicialCaja(const std::string& idCaja) {
+Currency ObtenerSaldoInicialCaja(const std::string& idCaja) {
   return Suma("rSaldoInicial", "Cajas", "id=:idCaja AND idPV=:idPV", ParametrosCaja(idCaja));
 }
 
-double ObtenerEfectivoEnCaja(const std::string& idCaja) {
+Currency ObtenerEfectivoEnCaja(const std::string& idCaja) {
   // Every cash movement of the box counts, whichever point of sale wrote it
   // and whether or not it pays a sale.
   return ObtenerSaldoInicialCaja(idCaja) +
@@ -139,24 +141,24 @@ double ObtenerEfectivoEnCaja(const std::string& idCaja) {
               {TParametroSQL("idCaja", TValor::Texto(idCaja))});
 }
 
-double ObtenerTotalVentasEfectivo(const std::string& idCaja) {
+Currency ObtenerTotalVentasEfectivo(const std::string& idCaja) {
   return TotalMovimientos(idCaja, "MC.idVenta IS NOT NULL AND MC.sCondPago='EFECTIVO' AND MC.idCliente IS NULL");
 }
 
-double ObtenerTotalCashOutMP(const std::string& idCaja) {
+Currency ObtenerTotalCashOutMP(const std::string& idCaja) {
   return TotalMovimientos(idCaja,
                           "MC.idVenta IS NOT NULL AND MC.sCondPago='MERCADO PAGO CASH OUT' AND MC.idCliente IS NULL");
 }
 
-double ObtenerTotalCobranzasEfectivo(const std::string& idCaja) {
+Currency ObtenerTotalCobranzasEfectivo(const std::string& idCaja) {
   return TotalMovimientos(idCaja, "MC.sCondPago='EFECTIVO' AND MC.idCliente IS NOT NULL");
 }
 
-double ObtenerTotalCobranzasOtrosMedios(const std::string& idCaja) {
+Currency ObtenerTotalCobranzasOtrosMedios(const std::string& idCaja) {
   return TotalMovimientos(idCaja, "MC.sCondPago!='EFECTIVO' AND MC.idCliente IS NOT NULL");
 }
 
-double ObtenerTotalVentasACredito(const std::string& idCaja) {
+Currency ObtenerTotalVentasACredito(const std::string& idCaja) {
   return Suma("SUM(V.rTotBruto*V.iAplicStock*-1)", "Ventas V",
               "V.sCondVenta<>'CDO' AND V.DeletedOn IS NULL AND V.idPV=:idPV AND "
               "V.fCarga>=(SELECT fInicio FROM Cajas WHERE id=:idCaja)",
@@ -165,28 +167,28 @@ double ObtenerTotalVentasACredito(const std::string& idCaja) {
 
 // --- Sale payments by payment kind ------------------------------------------------
 
-double ObtenerTotalTarjetas(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "1,2"); }
-double ObtenerTotalPosnet(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "6,7"); }
-double ObtenerTotalClover(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "9"); }
-double ObtenerTotalMercadoPago(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "3"); }
-double ObtenerTotalQRBind(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "11"); }
-double ObtenerTotalSuperPos(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "12"); }
-double ObtenerTotalTipo13(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "13"); }
-double ObtenerTotalTipo14(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "14"); }
+Currency ObtenerTotalTarjetas(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "1,2"); }
+Currency ObtenerTotalPosnet(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "6,7"); }
+Currency ObtenerTotalClover(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "9"); }
+Currency ObtenerTotalMercadoPago(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "3"); }
+Currency ObtenerTotalQRBind(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "11"); }
+Currency ObtenerTotalSuperPos(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "12"); }
+Currency ObtenerTotalTipo13(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "13"); }
+Currency ObtenerTotalTipo14(const std::string& idCaja) { return TotalPorTipoVigente(idCaja, "14"); }
 
-double ObtenerTotalTransferencias(const std::string& idCaja) {
+Currency ObtenerTotalTransferencias(const std::string& idCaja) {
   return TotalPorTipo(idCaja, "TCP.iTipo=5 AND TCP.sCondPago='TRA'");
 }
-double ObtenerTotalCheques(const std::string& idCaja) {
+Currency ObtenerTotalCheques(const std::string& idCaja) {
   return TotalPorTipo(idCaja, "TCP.iTipo IN (4) AND TCP.sCondPago='CHQ'");
 }
-double ObtenerTotalPagar20(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (20)"); }
-double ObtenerTotalPagar21(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (21)"); }
-double ObtenerTotalPagar22(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (22)"); }
-double ObtenerTotalPagar23(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (23)"); }
-double ObtenerTotalPagar24(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (24)"); }
+Currency ObtenerTotalPagar20(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (20)"); }
+Currency ObtenerTotalPagar21(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (21)"); }
+Currency ObtenerTotalPagar22(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (22)"); }
+Currency ObtenerTotalPagar23(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (23)"); }
+Currency ObtenerTotalPagar24(const std::string& idCaja) { return TotalPorTipo(idCaja, "TCP.iTipo IN (24)"); }
 
-double ObtenerTotalGiftCards(const std::string& idCaja) {
+Currency ObtenerTotalGiftCards(const std::string& idCaja) {
   // SQLite's LIKE ignores the case of ASCII letters.
   return TotalMovimientos(idCaja, "MC.sCondPago LIKE 'GIFTCARD%' AND MC.idVenta IS NOT NULL");
 }
@@ -217,32 +219,32 @@ bool EsCondicionVentaContado(const std::string& sCondVenta) {
                            {TParametroSQL("sCondVenta", TValor::Texto(sCondVenta))}) == "T";
 }
 
-bool SumarVentaEliminadaEnCaja(double importe, double cantidad) {
+bool SumarVentaEliminadaEnCaja(Currency importe, double cantidad) {
   std::string idCaja;
   ObtenerIdCajaAbierta(idCaja);
   std::string error;
   return EjecutarQuery("Cajas",
                        "UPDATE Cajas SET rCanVentasEliminadas = IFNULL(rCanVentasEliminadas,0) + :cantidad, "
                        "rTotVentasEliminadas = IFNULL(rTotVentasEliminadas,0) + :importe WHERE Cajas.id = :idCaja",
-                       {TParametroSQL("cantidad", TValor::Real(cantidad)), TParametroSQL("importe", TValor::Real(importe)),
+                       {TParametroSQL("cantidad", TValor::Real(cantidad)), TParametroSQL("importe", TValor::Real(importe.ToDouble())),
                         TParametroSQL("idCaja", TValor::Texto(idCaja))},
                        error);
 }
 
 // --- Customer balance ------------------------------------------------------------------
 
-double ObtenerSaldoLocalPendiente(const std::string& idCliente) {
+Currency ObtenerSaldoLocalPendiente(const std::string& idCliente) {
   try {
     return SaldoVentasYMovimientos(idCliente, " AND V.UpdatedOn IS NULL", " AND M.UpdatedOn IS NULL");
   } catch (const std::exception&) {
-    return 0;
+    return Currency();
   }
 }
 
-double CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool incluirLimiteCredito,
-                            bool soloLocal) {
+Currency CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool incluirLimiteCredito,
+                              bool soloLocal) {
   // Log lines name the customer only: balances are not written to the logs.
-  const double local = SaldoLocal(idCliente, incluirLimiteCredito);
+  const Currency local = SaldoLocal(idCliente, incluirLimiteCredito);
   if (soloLocal || LocalPOS.offline || !HayLoginEnLaNube()) {
     usoLocal = true;
     LogDebug("[Saldo] Modo offline - Cliente: " + idCliente);
@@ -259,9 +261,10 @@ double CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool i
       const ordered_json respuesta = TextoAJson(cuerpo);
       if (!respuesta.is_array() || respuesta.size() != 1 || !respuesta[0].is_object()) continue;
       const ordered_json& fila = respuesta[0];
-      double saldo = Miembro(fila, "totventas") + Miembro(fila, "totmovcaja");
-      if (incluirLimiteCredito) saldo += Miembro(fila, "limitecredito");
-      saldo += ObtenerSaldoLocalPendiente(idCliente);
+      // The cloud's figure always holds the credit limit; the argument
+      // chooses only whether the local balance adds it.
+      const Currency saldo = Miembro(fila, "totventas") + Miembro(fila, "totmovcaja") +
+                             Miembro(fila, "limitecredito") + ObtenerSaldoLocalPendiente(idCliente);
       usoLocal = false;
       LogDebug("[Saldo] OK API - Cliente: " + idCliente);
       return saldo;
@@ -277,7 +280,7 @@ double CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool i
   return local;
 }
 
-double ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCredito, bool soloLocal) {
+Currency ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCredito, bool soloLocal) {
   bool usoLocal = false;
   return CalcularSaldoCliente(idCliente, usoLocal, incluirLimiteCredito, soloLocal);
 }

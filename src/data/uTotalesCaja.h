@@ -11,51 +11,54 @@
 //
 // Totals and lookups run on the connection of the call (data/uConexion.h)
 // and pass the lookup's own errors on (data/uConsultas.h); a missing row is
-// 0, never an error.
+// 0, never an error. Amounts are read once from their REAL columns into
+// Currency (nearest ten-thousandth, ties to even) and summed as Currency.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/Currency.h"
+
 // --- Cash-box-wide totals --------------------------------------------------
 // rSaldoInicial of the cash box.
-double ObtenerSaldoInicialCaja(const std::string& idCaja);
+Currency ObtenerSaldoInicialCaja(const std::string& idCaja);
 // Opening balance plus every cash ('EFECTIVO') movement of the cash box:
 // sales, collections, withdrawals and deposits.
-double ObtenerEfectivoEnCaja(const std::string& idCaja);
+Currency ObtenerEfectivoEnCaja(const std::string& idCaja);
 // Cash paid for sales by anonymous buyers (no idCliente).
-double ObtenerTotalVentasEfectivo(const std::string& idCaja);
+Currency ObtenerTotalVentasEfectivo(const std::string& idCaja);
 // Cash handed out through the wallet's cash-out service on sales.
-double ObtenerTotalCashOutMP(const std::string& idCaja);
+Currency ObtenerTotalCashOutMP(const std::string& idCaja);
 // Cash received from account customers.
-double ObtenerTotalCobranzasEfectivo(const std::string& idCaja);
+Currency ObtenerTotalCobranzasEfectivo(const std::string& idCaja);
 // Non-cash amounts received from account customers.
-double ObtenerTotalCobranzasOtrosMedios(const std::string& idCaja);
+Currency ObtenerTotalCobranzasOtrosMedios(const std::string& idCaja);
 // Sales on account of this point of sale since the cash box opened, with
 // the sign turned: credit sales negative, credit notes on account positive.
-double ObtenerTotalVentasACredito(const std::string& idCaja);
+Currency ObtenerTotalVentasACredito(const std::string& idCaja);
 
 // --- Sale payments of the cash box by payment kind ---------------------------
 // Card, terminal, wallet and numbered kinds skip kinds that were deleted.
-double ObtenerTotalTarjetas(const std::string& idCaja);      // kinds 1, 2
-double ObtenerTotalPosnet(const std::string& idCaja);        // kinds 6, 7
-double ObtenerTotalClover(const std::string& idCaja);        // kind 9
-double ObtenerTotalMercadoPago(const std::string& idCaja);   // kind 3
-double ObtenerTotalQRBind(const std::string& idCaja);        // kind 11
-double ObtenerTotalSuperPos(const std::string& idCaja);      // kind 12
-double ObtenerTotalTipo13(const std::string& idCaja);        // kind 13
-double ObtenerTotalTipo14(const std::string& idCaja);        // kind 14
+Currency ObtenerTotalTarjetas(const std::string& idCaja);     // kinds 1, 2
+Currency ObtenerTotalPosnet(const std::string& idCaja);       // kinds 6, 7
+Currency ObtenerTotalClover(const std::string& idCaja);       // kind 9
+Currency ObtenerTotalMercadoPago(const std::string& idCaja);  // kind 3
+Currency ObtenerTotalQRBind(const std::string& idCaja);       // kind 11
+Currency ObtenerTotalSuperPos(const std::string& idCaja);     // kind 12
+Currency ObtenerTotalTipo13(const std::string& idCaja);       // kind 13
+Currency ObtenerTotalTipo14(const std::string& idCaja);       // kind 14
 // Transfers, cheques and the company's own kinds count movements whose kind
 // was deleted since.
-double ObtenerTotalTransferencias(const std::string& idCaja);  // kind 5, code 'TRA'
-double ObtenerTotalCheques(const std::string& idCaja);         // kind 4, code 'CHQ'
-double ObtenerTotalPagar20(const std::string& idCaja);
-double ObtenerTotalPagar21(const std::string& idCaja);
-double ObtenerTotalPagar22(const std::string& idCaja);
-double ObtenerTotalPagar23(const std::string& idCaja);
-double ObtenerTotalPagar24(const std::string& idCaja);
+Currency ObtenerTotalTransferencias(const std::string& idCaja);  // kind 5, code 'TRA'
+Currency ObtenerTotalCheques(const std::string& idCaja);         // kind 4, code 'CHQ'
+Currency ObtenerTotalPagar20(const std::string& idCaja);
+Currency ObtenerTotalPagar21(const std::string& idCaja);
+Currency ObtenerTotalPagar22(const std::string& idCaja);
+Currency ObtenerTotalPagar23(const std::string& idCaja);
+Currency ObtenerTotalPagar24(const std::string& idCaja);
 // Movements whose sCondPago begins with "GIFTCARD" (any letter case).
-double ObtenerTotalGiftCards(const std::string& idCaja);
+Currency ObtenerTotalGiftCards(const std::string& idCaja);
 
 // --- Lookups -----------------------------------------------------------------
 // Whether an active customer has the VAT condition 'EVENTUAL' (any case).
@@ -73,7 +76,7 @@ bool EsCondicionVentaContado(const std::string& sCondVenta);
 // point of sale (opening one when there is none). The change sets no
 // UpdatedOn, so it is not marked for upload here. False when the statement
 // failed; an error finding or opening the cash box is raised.
-bool SumarVentaEliminadaEnCaja(double importe, double cantidad);
+bool SumarVentaEliminadaEnCaja(Currency importe, double cantidad);
 
 // --- Customer balance --------------------------------------------------------
 // The local balance: open sales (rTotSaldo by iAplicStock) plus available
@@ -84,18 +87,19 @@ bool SumarVentaEliminadaEnCaja(double importe, double cantidad);
 // (SesionOnline off, or TokenAPI empty or "login failed"), that is the
 // result and `usoLocal` becomes True. Otherwise up to three attempts ask the
 // cloud (Clientes/obtenerSaldoCliente); an array of exactly one object gives
-// totventas + totmovcaja (+ limitecredito when asked) + the customer's rows
+// totventas + totmovcaja + limitecredito (the cloud's figure always holds the
+// credit limit, whatever `incluirLimiteCredito` says) + the customer's rows
 // not uploaded yet, and `usoLocal` False. An answer of any other shape is a
 // failed attempt without pause; an error is logged and, when attempts
 // remain, followed by a pause of 500 ms. After three failures the local
 // balance is the result and `usoLocal` True. Never raises.
-double CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool incluirLimiteCredito,
-                            bool soloLocal);
+Currency CalcularSaldoCliente(const std::string& idCliente, bool& usoLocal, bool incluirLimiteCredito,
+                              bool soloLocal);
 // CalcularSaldoCliente without the flag.
-double ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCredito, bool soloLocal);
+Currency ObtenerSaldoCliente(const std::string& idCliente, bool incluirLimiteCredito, bool soloLocal);
 // Balance of the customer's sales and movements that the cloud does not have
 // yet (UpdatedOn IS NULL); no credit limit; 0 on any error.
-double ObtenerSaldoLocalPendiente(const std::string& idCliente);
+Currency ObtenerSaldoLocalPendiente(const std::string& idCliente);
 
 // The pause between failed cloud attempts of the balance (a sleep by
 // default). Tests replace it to see the pauses without waiting; an empty

@@ -1,7 +1,9 @@
 #include "platform/Currency.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -75,6 +77,24 @@ Currency operator*(Currency a, Currency b) {
   if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
     throw EConvertError("Desborde de importe");
   return Currency::FromRaw(static_cast<int64_t>(q));
+}
+
+Currency Currency::PorFactor(long double factor) const {
+  if (!std::isfinite(factor)) throw EConvertError("Factor de importe no válido");
+  const long double x = std::nearbyintl(static_cast<long double>(valor_) * factor);
+  if (!std::isfinite(x) || x >= 9223372036854775808.0L || x < -9223372036854775808.0L)
+    throw EConvertError("Desborde de importe");
+  return FromRaw(static_cast<int64_t>(x));
+}
+
+std::ostream& operator<<(std::ostream& os, Currency importe) {
+  const int64_t raw = importe.Raw();
+  const uint64_t mag = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%llu.%04llu", raw < 0 ? "-" : "",
+                static_cast<unsigned long long>(mag / Currency::kEscala),
+                static_cast<unsigned long long>(mag % Currency::kEscala));
+  return os << buf;
 }
 
 int32_t TruncarAInt32(double v) {

@@ -6,6 +6,7 @@
 // round halves away from zero. Conversions are range-checked.
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "platform/Exception.h"
@@ -38,6 +39,11 @@ class Currency {
   // Product of two amounts (quantity × price), rounded to four decimals,
   // ties to even; overflow throws.
   friend Currency operator*(Currency a, Currency b);
+  // The amount times a real factor (a rate, a coefficient, a quotient),
+  // computed in extended precision and stored once to four decimals, ties to
+  // even, as every implicit store; a factor that is not a finite number, or
+  // a result that does not fit, throws EConvertError.
+  Currency PorFactor(long double factor) const;
 
   constexpr friend auto operator<=>(Currency a, Currency b) = default;
   constexpr friend bool operator==(Currency a, Currency b) = default;
@@ -45,6 +51,10 @@ class Currency {
  private:
   int64_t valor_ = 0;
 };
+
+// The exact amount with its four decimals and ".", as "-12.3400" (for test
+// reports and diagnostics; screens and tickets use the money texts of core).
+std::ostream& operator<<(std::ostream& os, Currency importe);
 
 // Range-checked conversions of reals to integers: a value out of range (or
 // not a number) throws EConvertError instead of undefined behaviour.

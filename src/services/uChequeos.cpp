@@ -13,7 +13,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "data/api/uClienteApi.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"

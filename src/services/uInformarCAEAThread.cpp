@@ -8,7 +8,8 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "platform/Exception.h"
@@ -109,7 +110,7 @@ bool TInformarCAEAThread::BuscarPendiente() {
   v.idTipoDoc = qPendiente_->FieldByName("idTipoDoc").AsString();
   v.idPV = qPendiente_->FieldByName("idPVMostrar").AsInteger();
   v.idNumDoc = qPendiente_->FieldByName("idNumDoc").AsInteger();
-  v.rTotBruto = qPendiente_->FieldByName("rTotBruto").AsFloat();
+  v.rTotBruto = qPendiente_->FieldByName("rTotBruto").AsCurrency();
   pendiente_ = std::move(v);
   return true;
 }
@@ -154,7 +155,7 @@ void TInformarCAEAThread::InformarPendientes() {
 void TInformarCAEAThread::InformarVentaActual() {
   const TVentaPendiente& v = *pendiente_;
   const std::string datos = v.idTipoDoc + " - " + std::to_string(v.idPV) + " - " + std::to_string(v.idNumDoc) +
-                            " por un importe de $" + RealATexto2Decimales(v.rTotBruto);
+                            " por un importe de $" + MonedaATextoPunto(v.rTotBruto, 2);
   UltimoError = "";
   std::string error;
   try {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/Compartido.h"
+#include "platform/Currency.h"
 #include "platform/FechaHora.h"
 #include "platform/TThread.h"
 
@@ -114,7 +115,7 @@ class TInformarCAEAThread : public TThread {
     std::string idTipoDoc;
     int64_t idPV = 0;  // the point of sale shown: idPVCAEA, or idPV when that is 0
     int64_t idNumDoc = 0;
-    double rTotBruto = 0;
+    Currency rTotBruto;
   };
   std::optional<TVentaPendiente> pendiente_;
   std::unique_ptr<TSQLite3Connection> conexion_;

@@ -16,7 +16,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
@@ -111,7 +111,7 @@ std::string TextoParaVisor(const std::string& texto) {
 }
 
 std::string RespuestaVerificadorPrecios(const std::string& linea, bool encontrado, const std::string& sNombre,
-                                        double rPrecioU) {
+                                        Currency rPrecioU) {
   std::string r = linea;
   r += ESC;
   r += "B0";
@@ -129,7 +129,7 @@ std::string RespuestaVerificadorPrecios(const std::string& linea, bool encontrad
   r += ESC;
   r += "B1";
   r += ESC;
-  r += encontrado ? ".7$" + RealATexto2Decimales(rPrecioU) : std::string(".7  ");
+  r += encontrado ? ".7$" + MonedaATextoPunto(rPrecioU, 2) : std::string(".7  ");
   r += ETX;
   return r;
 }
@@ -394,7 +394,7 @@ bool TVerificadorPrecioTCP::Conexion(TTerminal& terminal) {
     std::unique_ptr<TSQLite3Connection> conexion;
     if (!CrearConexion(conexion)) throw Exception("No se puede conectar a la BD.");
     std::string sNombre;
-    double rPrecioU = 0;
+    Currency rPrecioU;
     const bool encontrado = ObtenerPrecioPorCodigo(linea, sNombre, rPrecioU, conexion.get());
     CerrarConexion(conexion);
     respuesta = RespuestaVerificadorPrecios(linea, encontrado, sNombre, rPrecioU);

@@ -23,16 +23,18 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Currency.h"
 #include "platform/TThread.h"
 
 inline constexpr int kPuertoVerificadorPrecios = 9101;
 inline constexpr size_t kLargoMaximoLineaVerificador = 1024;
 
 // The answer to one received line: the line unchanged, then the display
-// commands with the product name (TextoParaVisor of it) and the price as
-// RealATexto2Decimales, or "NO ENCONTRADO" and a blank price when not found.
+// commands with the product name (TextoParaVisor of it) and the price with
+// two decimals and "." (MonedaATextoPunto), or "NO ENCONTRADO" and a blank
+// price when not found.
 std::string RespuestaVerificadorPrecios(const std::string& linea, bool encontrado, const std::string& sNombre,
-                                        double rPrecioU);
+                                        Currency rPrecioU);
 
 // A UTF-8 text as the terminals' single-byte display can show it: accented
 // Latin letters lose their accent, any other character outside ASCII becomes

@@ -9,7 +9,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uJSONConfig.h"
 #include "core/uTelemetria.h"
 #include "data/api/uActualizarTablas.h"

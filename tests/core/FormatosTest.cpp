@@ -15,7 +15,13 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
+#include "core/uFormatosTexto.h"
+#include "core/uLecturaJson.h"
+#include "core/uMesas.h"
+#include "core/uTablasFijas.h"
 #include "platform/Exception.h"
 #include "support/TestUtil.h"
 
@@ -83,6 +89,7 @@ using FormatosTexto = FormatosPrueba;
 using FormatosTablas = FormatosPrueba;
 
 Currency Raw(int64_t v) { return Currency::FromRaw(v); }
+Currency Importe(double v) { return Currency::FromDouble(v); }
 
 }  // namespace
 
@@ -214,9 +221,29 @@ TEST_F(FormatosMoneda, FormatearMonedaYMilesSobreReales) {
   for (const auto& c : casos) {
     c.argentina ? Argentina() : Punto();
     LocalPOS.iCantidadDecimales = c.decimales;
-    EXPECT_EQ(FormatearMoneda(c.v), c.esperado) << c.v;
-    EXPECT_EQ(FormatearMiles(c.v), c.esperado) << c.v;
+    EXPECT_EQ(FormatearMoneda(Importe(c.v)), c.esperado) << c.v;
+    EXPECT_EQ(FormatearMiles(Importe(c.v)), c.esperado) << c.v;
   }
+  // An amount has four decimals: a larger setting shows zeros past them.
+  Argentina();
+  LocalPOS.iCantidadDecimales = 6;
+  EXPECT_EQ(FormatearMoneda(Raw(-12345678910)), "-1.234.567,891000");
+}
+
+// The amount text of protocols: "." and no grouping whatever the locale, no
+// sign on a zero.
+TEST_F(FormatosMoneda, MonedaATextoPunto) {
+  Argentina();
+  struct Caso {
+    int64_t raw;
+    int decimales;
+    const char* esperado;
+  } casos[] = {
+      {12345678910, 2, "1234567.89"}, {125000, 2, "12.50"}, {26750, 2, "2.68"}, {-50, 2, "-0.01"},
+      {-49, 2, "0.00"},               {-12345, 4, "-1.2345"}, {15000, 0, "2"},   {0, 3, "0.000"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(MonedaATextoPunto(Raw(c.raw), c.decimales), c.esperado) << c.raw;
+  EXPECT_THROW(MonedaATextoPunto(Raw(1), 5), Exception);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +285,21 @@ TEST_F(FormatosRedondeo, RedondearAMultiploMitadesAlPar) {
   for (const auto& c : casos) EXPECT_DOUBLE_EQ(RedondearAMultiplo(c.v, c.paso), c.esperado) << c.v << " / " << c.paso;
   EXPECT_THROW(RedondearAMultiplo(1, 0), EConvertError);
   EXPECT_THROW(RedondearAMultiplo(std::nan(""), 1), EConvertError);
+}
+
+// The amount form is exact: a price step of 0.1 never meets a binary
+// neighbour of a half.
+TEST_F(FormatosRedondeo, RedondearImporteAMultiploMitadesAlPar) {
+  struct Caso {
+    double v, paso, esperado;
+  } casos[] = {{7.5, 5, 10},        {12.5, 5, 10},       {2.5, 1, 2},      {3.5, 1, 4},
+               {-2.5, 1, -2},       {-3.5, 1, -4},       {0.3, 0.25, 0.25}, {0.9, 0.5, 1},
+               {17, 5, 15},         {12.25, 0.1, 12.2},  {12.35, 0.1, 12.4}, {12.34, 0.1, 12.3},
+               {-12.35, 0.1, -12.4}, {7.5, -5, 10},      {0, 0.1, 0}};
+  for (const auto& c : casos)
+    EXPECT_EQ(RedondearAMultiplo(Importe(c.v), Importe(c.paso)), Importe(c.esperado)) << c.v << " / " << c.paso;
+  EXPECT_THROW(RedondearAMultiplo(Importe(1), Importe(0)), EConvertError);
+  EXPECT_THROW(RedondearAMultiplo(Raw(std::numeric_limits<int64_t>::max()), Importe(3)), EConvertError);
 }
 
 // ---------------------------------------------------------------------------
@@ -592,14 +634,20 @@ TEST_F(FormatosTablas, MiembrosJSON) {
 
 TEST_F(FormatosTablas, RenglonDePedido) {
   LocalPOS.bUsarPrecioNeto = false;
-  EXPECT_DOUBLE_EQ(CalcularNetoRenglon(2, 121, 0, 21, 0), 200);
-  EXPECT_DOUBLE_EQ(CalcularNetoRenglon(1, 131, 10, 10.5, 10.5), 100);
+  EXPECT_EQ(CalcularNetoRenglon(Importe(2), Importe(121), Importe(0), 21, 0), Importe(200));
+  EXPECT_EQ(CalcularNetoRenglon(Importe(1), Importe(131), Importe(10), 10.5, 10.5), Importe(100));
+  // One rounding of the whole expression: 3 × 10 / 1.21 = 24.793388...
+  EXPECT_EQ(CalcularNetoRenglon(Importe(3), Importe(10), Importe(0), 21, 0), Importe(24.7934));
+  EXPECT_EQ(CalcularNetoRenglon(Importe(0.5), Importe(0.0003), Importe(0), 0, 0), Importe(0.0002));  // tie, to even
+  EXPECT_THROW(CalcularNetoRenglon(Importe(1), Importe(10), Importe(0), -100, 0), EConvertError);
   LocalPOS.bUsarPrecioNeto = true;
-  EXPECT_DOUBLE_EQ(CalcularNetoRenglon(2, 100, 5, 21, 0), 200);
-  double impuesto = 0, base = 0;
-  CalcularImpuestosRenglon(2, 100, 5, 5, 1.5, 21, 0, impuesto, base);
-  EXPECT_DOUBLE_EQ(base, 90);
-  EXPECT_DOUBLE_EQ(impuesto, 3 + 18.9);
+  EXPECT_EQ(CalcularNetoRenglon(Importe(2), Importe(100), Importe(5), 21, 0), Importe(200));
+  Currency impuesto, base;
+  CalcularImpuestosRenglon(Importe(2), Importe(100), Importe(5), Importe(5), Importe(1.5), 21, 0, impuesto, base);
+  EXPECT_EQ(base, Importe(90));
+  EXPECT_EQ(impuesto, Importe(3 + 18.9));
+  CalcularImpuestosRenglon(Importe(1), Importe(8.2645), Importe(0), Importe(0), Importe(0), 21, 0, impuesto, base);
+  EXPECT_EQ(impuesto, Importe(1.7355));  // 1.735545 to four decimals
 }
 
 TEST_F(FormatosTablas, UnidadesMarcasYTipos) {

@@ -20,7 +20,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
 #include "support/AplicacionPrueba.h"

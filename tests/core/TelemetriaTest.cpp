@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosNumeros.h"
 #include "core/uTelemetria.h"
 #include "platform/Exception.h"
 #include "platform/InfoSistema.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/uFormatos.h"
+#include "core/uFormatosNumeros.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
@@ -130,16 +130,16 @@ TEST_F(ConsultasTest, PrecioPorCodigo) {
   };
   for (const auto& c : casos) {
     std::string nombre = "previo";
-    double precio = -1;
+    Currency precio = Currency::FromInt(-1);
     EXPECT_EQ(ObtenerPrecioPorCodigo(c.codigo, nombre, precio), c.encontrado) << c.codigo;
     EXPECT_EQ(nombre, c.nombre) << c.codigo;
-    EXPECT_EQ(precio, c.precio) << c.codigo;
+    EXPECT_EQ(precio, Currency::FromDouble(c.precio)) << c.codigo;
   }
 
   // On the caller's connection, also from a worker thread.
   auto propia = Abrir();
   std::string nombre;
-  double precio = 0;
+  Currency precio;
   std::thread([&] { EXPECT_TRUE(ObtenerPrecioPorCodigo("Y1", nombre, precio, propia.get())); }).join();
   EXPECT_EQ(nombre, "Yerba");
   EXPECT_FALSE(sqlite3_get_autocommit(propia->Handle()) == 0);  // nothing left open on it

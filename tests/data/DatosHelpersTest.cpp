@@ -189,7 +189,7 @@ TEST(DatosHelpers, ConvertirTextoABilletes) {
     const TArrMonedasBilletes r = ConvertirTextoABilletes(c.texto);
     ASSERT_EQ(r.size(), c.esperado.size());
     for (size_t i = 0; i < r.size(); ++i) {
-      EXPECT_DOUBLE_EQ(r[i].Valor, c.esperado[i].first);
+      EXPECT_EQ(r[i].Valor, Currency::FromDouble(c.esperado[i].first));
       EXPECT_EQ(r[i].Cantidad, c.esperado[i].second);
     }
   }
@@ -202,6 +202,9 @@ TEST(DatosHelpers, ConvertirTextoABilletes) {
       EXPECT_NE(e.Message().find("válido"), std::string::npos) << e.Message();
     }
   }
+  // A value in cents too large for an amount is refused, not made up.
+  EXPECT_EQ(ConvertirTextoABilletes("92233720368547758:1")[0].Valor, Currency::FromRaw(9223372036854775800));
+  EXPECT_THROW(ConvertirTextoABilletes("92233720368547759:1"), EConvertError);
 }
 
 // ---------------------------------------------------------------- tax ids

@@ -141,7 +141,7 @@ TEST_F(DatosVentaTest, CajaNuevaQueNoSePuedeGuardar) {
   CrearCajas();
   LocalPOS.lastuser = "o'brien@empresa";
   std::string id;
-  AbrirNuevaCaja(id, 1500.25);
+  AbrirNuevaCaja(id, Currency::FromDouble(1500.25));
   auto c = Abrir();
   TSQLQuery q(c.get());
   q.SetSQL("SELECT rSaldoInicial, sOperadorApertura FROM Cajas WHERE id = '" + id + "'");
@@ -151,7 +151,7 @@ TEST_F(DatosVentaTest, CajaNuevaQueNoSePuedeGuardar) {
   EXPECT_EQ(q.FieldByName("sOperadorApertura").AsString(), "o'brien@empresa");
 
   Sql("DROP TABLE Cajas");
-  EXPECT_THROW(AbrirNuevaCaja(id, 0), Exception);
+  EXPECT_THROW(AbrirNuevaCaja(id, Currency()), Exception);
   EXPECT_EQ(id, "-1");
   id.clear();
   EXPECT_THROW(ObtenerIdCajaAbierta(id), Exception);

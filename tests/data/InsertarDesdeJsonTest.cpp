@@ -85,14 +85,18 @@ TEST_F(InsertarDesdeJsonTest, SentenciaDeTextoPorTipoDeMiembro) {
 
 TEST_F(InsertarDesdeJsonTest, CambiosDePrecio) {
   const std::string largo = "ABC - Un nombre de producto muy largo que no entra";
-  EXPECT_EQ(LineaCambioDePrecio("P001", "Yerba", 123.5), "P001 - Yerba" + std::string(23, ' ') + "$   123.50\n");
-  EXPECT_EQ(LineaCambioDePrecio("ABC", "Un nombre de producto muy largo que no entra", -4),
+  EXPECT_EQ(LineaCambioDePrecio("P001", "Yerba", Currency::FromDouble(123.5)),
+            "P001 - Yerba" + std::string(23, ' ') + "$   123.50\n");
+  EXPECT_EQ(LineaCambioDePrecio("ABC", "Un nombre de producto muy largo que no entra", Currency::FromDouble(-4)),
             largo.substr(0, 32) + "...$    -4.00\n");
   // Padded to 35 characters, not bytes.
-  EXPECT_EQ(LineaCambioDePrecio("X", "Café", 1), "X - Café" + std::string(27, ' ') + "$     1.00\n");
+  EXPECT_EQ(LineaCambioDePrecio("X", "Café", Currency::FromDouble(1)),
+            "X - Café" + std::string(27, ' ') + "$     1.00\n");
+  // The price is an amount: an exact half goes up, as in every money text.
+  EXPECT_EQ(LineaCambioDePrecio("X", "Y", Currency::FromDouble(2.675)), "X - Y" + std::string(30, ' ') + "$     2.68\n");
   LocalPOS.iCantidadDecimales = 0;
   LocalPOS.sSimboloMoneda = "€";
-  EXPECT_EQ(LineaCambioDePrecio("X", "Y", 123.4), "X - Y" + std::string(30, ' ') + "€        123\n");
+  EXPECT_EQ(LineaCambioDePrecio("X", "Y", Currency::FromDouble(123.4)), "X - Y" + std::string(30, ' ') + "€        123\n");
   LocalPOS.iCantidadDecimales = 2;
   LocalPOS.sSimboloMoneda = "$";
 
@@ -105,8 +109,20 @@ TEST_F(InsertarDesdeJsonTest, CambiosDePrecio) {
   Texto("Productos", R"({"id": "p1", "scodproducto": "P1", "snombre": "Uno", "rpreciou": 12.5})");
   Texto("Productos", R"({"id": "p2", "scodproducto": "P2", "snombre": "Dos", "rpreciou": 3})");
   const std::string sql = Texto("Productos", R"({"scodproducto": "P3", "snombre": "Tres", "rpreciou": 7})");
-  EXPECT_EQ(cambios_, LineaCambioDePrecio("P1", "Uno", 12.5) + LineaCambioDePrecio("P2", "Dos", 3));
+  EXPECT_EQ(cambios_, LineaCambioDePrecio("P1", "Uno", Currency::FromDouble(12.5)) +
+                          LineaCambioDePrecio("P2", "Dos", Currency::FromDouble(3)));
   EXPECT_NE(sql.find(",7)"), std::string::npos) << sql;
+
+  // Prices are compared as amounts: the stored literal keeps 15 digits, so a
+  // computed price (0.1 + 0.2) is stored as 0.3 and is no change when the
+  // cloud sends it again.
+  const auto p4 =
+      ordered_json::parse(R"({"id": "p4", "scodproducto": "P4", "snombre": "Cuatro", "rpreciou": 0.30000000000000004})");
+  std::string error;
+  ASSERT_TRUE(GuardarFilaDesdeJson("Productos", p4, cambios_, error)) << error;
+  cambios_.clear();
+  ASSERT_TRUE(GuardarFilaDesdeJson("Productos", p4, cambios_, error)) << error;
+  EXPECT_EQ(cambios_, "");
 }
 
 TEST_F(InsertarDesdeJsonTest, DescargaGuardaConValoresEnlazadosSinPerderDatosLocales) {

@@ -10,7 +10,7 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uInicioDatos.h"

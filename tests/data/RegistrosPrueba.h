@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uRegistroGenerico.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uStock.h"
 #include "platform/TThread.h"

@@ -36,6 +36,8 @@ constexpr const char* kTablas =
     "UpdatedOn TEXT(24), DeletedOn TEXT(24));"
     "CREATE TABLE Clientes (id TEXT(36), bActivo TEXT(1), sCondicionIVA TEXT(30), rLimiteCredito REAL);";
 
+Currency Importe(double v) { return Currency::FromDouble(v); }
+
 // A customer of the stand-in's fixture: totventas -7500, totmovcaja 2500,
 // limitecredito 50000.
 const std::string kCliente = "d0e9c25c-afaa-5f7c-ac66-7fa98d77c050";
@@ -112,7 +114,7 @@ class TotalesCajaTest : public BaseLocalPrueba {
   }
 };
 
-using Total = double (*)(const std::string&);
+using Total = Currency (*)(const std::string&);
 struct CasoTotal {
   const char* nombre;
   Total total;
@@ -151,24 +153,24 @@ TEST_F(TotalesCajaTest, TotalesDelDiaPorTipoDePago) {
       {"VentasACredito", ObtenerTotalVentasACredito, -70},
   };
   for (const auto& c : casos) {
-    EXPECT_DOUBLE_EQ(c.total("C1"), c.esperado) << c.nombre;
+    EXPECT_EQ(c.total("C1"), Importe(c.esperado)) << c.nombre;
     // A cash box without movements, and an id that tries to widen the
     // condition, give 0 rather than the lookup's "no row" marker.
-    EXPECT_DOUBLE_EQ(c.total("C9"), 0) << c.nombre;
-    EXPECT_DOUBLE_EQ(c.total("C1' OR '1'='1"), 0) << c.nombre;
+    EXPECT_EQ(c.total("C9"), Importe(0)) << c.nombre;
+    EXPECT_EQ(c.total("C1' OR '1'='1"), Importe(0)) << c.nombre;
   }
 }
 
 TEST_F(TotalesCajaTest, TotalDeOtroPuntoDeVenta) {
   SembrarDia();
   LocalPOS.IdPVActual = 4;
-  EXPECT_DOUBLE_EQ(ObtenerTotalTarjetas("C1"), 80000);
-  EXPECT_DOUBLE_EQ(ObtenerTotalVentasEfectivo("C1"), 30);
-  EXPECT_DOUBLE_EQ(ObtenerTotalVentasACredito("C1"), -888);
+  EXPECT_EQ(ObtenerTotalTarjetas("C1"), Importe(80000));
+  EXPECT_EQ(ObtenerTotalVentasEfectivo("C1"), Importe(30));
+  EXPECT_EQ(ObtenerTotalVentasACredito("C1"), Importe(-888));
   // The box belongs to point of sale 3: no opening balance here, but the
   // drawer still holds every cash movement of the box.
-  EXPECT_DOUBLE_EQ(ObtenerSaldoInicialCaja("C1"), 0);
-  EXPECT_DOUBLE_EQ(ObtenerEfectivoEnCaja("C1"), 100 + 200 - 50 + 30);
+  EXPECT_EQ(ObtenerSaldoInicialCaja("C1"), Importe(0));
+  EXPECT_EQ(ObtenerEfectivoEnCaja("C1"), Importe(100 + 200 - 50 + 30));
 }
 
 TEST_F(TotalesCajaTest, ConsultasDeTiposDePago) {
@@ -209,8 +211,8 @@ TEST_F(TotalesCajaTest, VentasEliminadasEnLaCajaAbierta) {
   Sql("INSERT INTO Cajas (id, idPV, fInicio, fCierre) VALUES ('VIEJA', 3, '2026-12-16 08:00:00', NULL),"
       "('NUEVA', 3, '2026-12-17 08:00:00', NULL), ('CERRADA', 3, '2026-12-17 09:00:00', '2026-12-17 10:00:00'),"
       "('OTRO PV', 4, '2026-12-17 11:00:00', NULL)");
-  EXPECT_TRUE(SumarVentaEliminadaEnCaja(150.25, 1));
-  EXPECT_TRUE(SumarVentaEliminadaEnCaja(49.75, 2));
+  EXPECT_TRUE(SumarVentaEliminadaEnCaja(Importe(150.25), 1));
+  EXPECT_TRUE(SumarVentaEliminadaEnCaja(Importe(49.75), 2));
   EXPECT_EQ(Valor("SELECT rCanVentasEliminadas || '|' || rTotVentasEliminadas || '|' || IFNULL(UpdatedOn, 'NULL') "
                   "FROM Cajas WHERE id='NUEVA'"),
             "3.0|200.0|NULL");
@@ -218,13 +220,13 @@ TEST_F(TotalesCajaTest, VentasEliminadasEnLaCajaAbierta) {
 
   // Without an open box of this point of sale one is opened and counted.
   LocalPOS.IdPVActual = 5;
-  EXPECT_TRUE(SumarVentaEliminadaEnCaja(10, 1));
+  EXPECT_TRUE(SumarVentaEliminadaEnCaja(Importe(10), 1));
   EXPECT_EQ(Valor("SELECT rTotVentasEliminadas || '|' || rSaldoInicial FROM Cajas WHERE idPV=5 AND fCierre IS NULL"),
             "10.0|0.0");
 
   // A statement that cannot run is a False result.
   Sql("ALTER TABLE Cajas DROP COLUMN rCanVentasEliminadas");
-  EXPECT_FALSE(SumarVentaEliminadaEnCaja(1, 1));
+  EXPECT_FALSE(SumarVentaEliminadaEnCaja(Importe(1), 1));
 }
 
 // --- Customer balance ----------------------------------------------------------
@@ -276,24 +278,24 @@ class SaldoClienteTest : public TotalesCajaTest {
 };
 
 TEST_F(SaldoClienteTest, SaldoLocalSinNube) {
-  EXPECT_DOUBLE_EQ(ObtenerSaldoLocalPendiente(kCliente), kPendiente);
-  EXPECT_DOUBLE_EQ(ObtenerSaldoLocalPendiente("nadie"), 0);
+  EXPECT_EQ(ObtenerSaldoLocalPendiente(kCliente), Importe(kPendiente));
+  EXPECT_EQ(ObtenerSaldoLocalPendiente("nadie"), Importe(0));
 
   // Asked for local only, in offline mode, and without a login.
   bool usoLocal = false;
   IniciarSesion();
-  EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, false, true), kLocal);
+  EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, false, true), Importe(kLocal));
   EXPECT_TRUE(usoLocal);
-  EXPECT_DOUBLE_EQ(ObtenerSaldoCliente(kCliente, true, true), kLocal + 1000);
+  EXPECT_EQ(ObtenerSaldoCliente(kCliente, true, true), Importe(kLocal + 1000));
   LocalPOS.offline = true;
   usoLocal = false;
-  EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), kLocal + 1000);
+  EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), Importe(kLocal + 1000));
   EXPECT_TRUE(usoLocal);
   LocalPOS.offline = false;
   for (const char* token : {"", "login failed"}) {
     LocalPOS.TokenAPI = token;
     usoLocal = false;
-    EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, false, false), kLocal);
+    EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, false, false), Importe(kLocal));
     EXPECT_TRUE(usoLocal);
   }
   EXPECT_TRUE(PedidosDeSaldo().empty());
@@ -301,18 +303,19 @@ TEST_F(SaldoClienteTest, SaldoLocalSinNube) {
 
   // A broken local database gives 0, never an error.
   Sql("DROP TABLE Ventas");
-  EXPECT_DOUBLE_EQ(ObtenerSaldoCliente(kCliente, true, true), 0);
-  EXPECT_DOUBLE_EQ(ObtenerSaldoLocalPendiente(kCliente), 0);
+  EXPECT_EQ(ObtenerSaldoCliente(kCliente, true, true), Importe(0));
+  EXPECT_EQ(ObtenerSaldoLocalPendiente(kCliente), Importe(0));
 }
 
 TEST_F(SaldoClienteTest, SaldoDeLaNubeMasLoPendiente) {
   IniciarSesion();
-  // The credit limit is added only when asked for.
+  // The cloud's figure holds the credit limit whether or not it is asked
+  // for (the local balance adds it only when asked).
   const std::pair<bool, double> casos[] = {{true, -7500 + 2500 + 50000 + kPendiente},
-                                           {false, -7500 + 2500 + kPendiente}};
+                                           {false, -7500 + 2500 + 50000 + kPendiente}};
   for (const auto& [limite, esperado] : casos) {
     bool usoLocal = true;
-    EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, limite, false), esperado) << limite;
+    EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, limite, false), Importe(esperado)) << limite;
     EXPECT_FALSE(usoLocal);
   }
   EXPECT_EQ(PedidosDeSaldo(), std::vector<std::string>(2, "/api/Clientes/obtenerSaldoCliente?idcliente=" + kCliente));
@@ -324,14 +327,14 @@ TEST_F(SaldoClienteTest, SaldoDeLaNubeMasLoPendiente) {
   // Amounts that the cloud writes as text are read as numbers.
   nube_->Responder("GET", "/api/Clientes/obtenerSaldoCliente", 200,
                    R"([{"totventas":"-10.5","totmovcaja":2,"limitecredito":null}])");
-  EXPECT_DOUBLE_EQ(ObtenerSaldoCliente(kCliente, true, false), -8.5 + kPendiente);
+  EXPECT_EQ(ObtenerSaldoCliente(kCliente, true, false), Importe(-8.5 + kPendiente));
 }
 
 TEST_F(SaldoClienteTest, IdDelClienteCodificadoEnLaDireccion) {
   IniciarSesion();
   bool usoLocal = false;
   // The stand-in knows no such customer and answers an empty list.
-  EXPECT_DOUBLE_EQ(CalcularSaldoCliente("a b&c=d#e", usoLocal, false, false), 0);
+  EXPECT_EQ(CalcularSaldoCliente("a b&c=d#e", usoLocal, false, false), Importe(0));
   EXPECT_TRUE(usoLocal);
   const auto pedidos = PedidosDeSaldo();
   ASSERT_EQ(pedidos.size(), 3u);
@@ -360,7 +363,7 @@ TEST_F(SaldoClienteTest, ReintentosYVueltaAlSaldoLocal) {
     nube_->LimpiarPeticiones();
     nube_->Responder("GET", "/api/Clientes/obtenerSaldoCliente", c.estado, c.cuerpo, 3);
     bool usoLocal = false;
-    EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), kLocal + 1000) << c.cuerpo;
+    EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), Importe(kLocal + 1000)) << c.cuerpo;
     EXPECT_TRUE(usoLocal) << c.cuerpo;
     EXPECT_EQ(PedidosDeSaldo().size(), 3u) << c.cuerpo;
     EXPECT_EQ(pausas_, std::vector<long long>(c.pausas, 500)) << c.cuerpo;
@@ -372,7 +375,7 @@ TEST_F(SaldoClienteTest, ReintentosYVueltaAlSaldoLocal) {
   pausas_.clear();
   nube_->Responder("GET", "/api/Clientes/obtenerSaldoCliente", 503, "{}");
   bool usoLocal = true;
-  EXPECT_DOUBLE_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), -7500 + 2500 + 50000 + kPendiente);
+  EXPECT_EQ(CalcularSaldoCliente(kCliente, usoLocal, true, false), Importe(-7500 + 2500 + 50000 + kPendiente));
   EXPECT_FALSE(usoLocal);
   EXPECT_EQ(pausas_, std::vector<long long>{500});
 }

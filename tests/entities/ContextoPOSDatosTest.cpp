@@ -9,7 +9,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "entities/TablasPrueba.h"
 #include "entities/catalogue/Depositoxptovta.h"
 #include "entities/company/Configuracion.h"

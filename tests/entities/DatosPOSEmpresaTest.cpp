@@ -58,6 +58,27 @@ TEST_F(DatosPOSEmpresaTest, EmpresaYPuntoDeVentaConfigurado) {
   NingunaLineaCon("CLAVE-UNICOBROS");
 }
 
+// The company's amounts are read once from their columns; a column the
+// company table lacks gives its default.
+TEST_F(DatosPOSEmpresaTest, ImportesDeLaEmpresa) {
+  InsertarConfiguracion("E1", 4, 2);
+  Sql("UPDATE Empresas SET rmontomaximoticket=1234.5678, rmontomaximoticketconsumidorfinal=0.1, "
+      "rpoliticaderedondeocompras=0.05");
+  CargarDatosPOSEmpresas();
+  EXPECT_EQ(LocalPOS.rMontoMaximoTicket, Currency::FromRaw(12345678));
+  EXPECT_EQ(LocalPOS.rMontoMaximoTicketConsumidorFinal, Currency::FromRaw(1000));
+  EXPECT_EQ(LocalPOS.rPoliticaDeRedondeoCompras, Currency::FromRaw(500));
+
+  Sql("ALTER TABLE Empresas DROP COLUMN rmontomaximoticket;"
+      "ALTER TABLE Empresas DROP COLUMN rmontomaximoticketconsumidorfinal;"
+      "ALTER TABLE Empresas DROP COLUMN rpoliticaderedondeocompras");
+  CargarDatosPOSEmpresas();
+  EXPECT_TRUE(eventos_.empty());
+  EXPECT_EQ(LocalPOS.rMontoMaximoTicket, Currency::FromInt(99999999));
+  EXPECT_EQ(LocalPOS.rMontoMaximoTicketConsumidorFinal, Currency::FromInt(99999999));
+  EXPECT_EQ(LocalPOS.rPoliticaDeRedondeoCompras, Currency::FromRaw(1000));
+}
+
 // Without the configuration row the loader stops with a code-7 event, and the
 // fields copied before the check keep their new values.
 TEST_F(DatosPOSEmpresaTest, SinPuntoDeVentaConfigurado) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "entities/TablasPrueba.h"
 #include "entities/company/Modelos.h"
 #include "entities/company/Notificaciones.h"

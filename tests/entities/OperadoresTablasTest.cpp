@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "TablasPrueba.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/uInicioDatos.h"
 #include "entities/company/Operadores.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "platform/Exception.h"
@@ -79,6 +80,41 @@ TEST(CurrencyTest, ProductOfAmountsRoundsToFourDecimals) {
   for (const auto& c : casos) {
     SCOPED_TRACE(std::to_string(c.a) + " x " + std::to_string(c.b));
     EXPECT_EQ((Currency::FromRaw(c.a) * Currency::FromRaw(c.b)).Raw(), c.raw);
+  }
+}
+
+// A rate or coefficient applied to an amount is rounded once, at the store,
+// with the same ties-to-even rule as every other implicit store.
+TEST(CurrencyTest, ProductByARealFactorRoundsOnceTiesToEven) {
+  struct Caso {
+    int64_t raw;
+    long double factor;
+    int64_t esperado;
+  } casos[] = {
+      {1000000, 0.21L, 210000},          // 21 % of 100
+      {1210000, 1 / 1.21L, 1000000},     // 121 / 1.21: 100 exactly, not 99.9999
+      {1, 0.5L, 0},                      // 0.00005 → 0 (tie, to even)
+      {3, 0.5L, 2},                      // 0.00015 → 0.0002
+      {-3, 0.5L, -2},
+      {100000, -0.125L, -12500},
+      {kMax, 1.0L, kMax},                // the largest amount times 1 still fits
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.raw));
+    EXPECT_EQ(Currency::FromRaw(c.raw).PorFactor(c.factor).Raw(), c.esperado);
+  }
+  EXPECT_THROW(Currency::FromRaw(kMax).PorFactor(2), EConvertError);
+  EXPECT_THROW(Currency::FromInt(1).PorFactor(std::numeric_limits<long double>::infinity()), EConvertError);
+  EXPECT_THROW(Currency::FromInt(1).PorFactor(std::numeric_limits<long double>::quiet_NaN()), EConvertError);
+}
+
+TEST(CurrencyTest, TextFormIsExactWithFourDecimals) {
+  const std::pair<int64_t, const char*> casos[] = {
+      {0, "0.0000"}, {125000, "12.5000"}, {-1, "-0.0001"}, {kMin, "-922337203685477.5808"}, {kMax, "922337203685477.5807"}};
+  for (const auto& [raw, texto] : casos) {
+    std::ostringstream os;
+    os << Currency::FromRaw(raw);
+    EXPECT_EQ(os.str(), texto);
   }
 }
 

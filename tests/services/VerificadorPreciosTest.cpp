@@ -142,8 +142,9 @@ class VerificadorPreciosTest : public BaseLocalPrueba {
 };
 
 TEST(RespuestaVerificadorPrecios, TramaYTextoDelVisor) {
-  EXPECT_EQ(RespuestaVerificadorPrecios("ABC123", true, "Agua", 1234.5), Trama("ABC123", "Agua", "$1234.50"));
-  EXPECT_EQ(RespuestaVerificadorPrecios("X", false, "", 0), Trama("X", "NO ENCONTRADO", "  "));
+  EXPECT_EQ(RespuestaVerificadorPrecios("ABC123", true, "Agua", Currency::FromDouble(1234.5)),
+            Trama("ABC123", "Agua", "$1234.50"));
+  EXPECT_EQ(RespuestaVerificadorPrecios("X", false, "", Currency()), Trama("X", "NO ENCONTRADO", "  "));
 
   // The display shows single bytes; control bytes in a name must not break
   // the frame.

@@ -8,7 +8,7 @@
 #include "core/globales.h"
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uPeriodoStock.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uPeticionesApi.h"

@@ -4,7 +4,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/TkbmMemTable.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"

@@ -61,9 +61,9 @@ void EnteroSiPresente(const TDataSet& t, const char* columna, int32_t& destino, 
   destino = f != nullptr ? f->AsInteger() : sinColumna;
 }
 
-void RealSiPresente(const TDataSet& t, const char* columna, double& destino, double sinColumna) {
+void ImporteSiPresente(const TDataSet& t, const char* columna, Currency& destino, Currency sinColumna) {
   const TField* f = Presente(t, columna);
-  destino = f != nullptr ? f->AsFloat() : sinColumna;
+  destino = f != nullptr ? f->AsCurrency() : sinColumna;
 }
 
 // "NN-NNNNNNNN-N" from the digits of a tax id; the digits alone when they are
@@ -106,8 +106,9 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
   pos.iCantidadDecimales = 2;
   pos.sSimboloMoneda = "$";
   pos.iCantidadMeseros = 0;
-  RealSiPresente(e, "rMontoMaximoTicket", pos.rMontoMaximoTicket, 99999999);
-  RealSiPresente(e, "rMontoMaximoTicketConsumidorFinal", pos.rMontoMaximoTicketConsumidorFinal, 99999999);
+  ImporteSiPresente(e, "rMontoMaximoTicket", pos.rMontoMaximoTicket, Currency::FromInt(99999999));
+  ImporteSiPresente(e, "rMontoMaximoTicketConsumidorFinal", pos.rMontoMaximoTicketConsumidorFinal,
+                    Currency::FromInt(99999999));
   FlagSiPresente(e, "bNoRepetirCodigos", pos.bNoRepetirCodigos, true);
   FlagSiPresente(e, "bPedirNumerosTarjeta", pos.bPedirNumerosTarjeta, false);
   TextoSiPresente(e, "sLogoWeb", pos.sLogoWeb, "");
@@ -153,7 +154,7 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
   FlagSiPresente(e, "bActualizarPrecioDesdeElCosto", pos.bActualizarPrecioDesdeElCosto, false);
   FlagSiPresente(e, "bUtilizarRG4520", pos.bUtilizarRG4520, false);
   FlagSiPresente(e, "bUsarPrecioNeto", pos.bUsarPrecioNeto, false);
-  RealSiPresente(e, "rPoliticaDeRedondeoCompras", pos.rPoliticaDeRedondeoCompras, 0.1);
+  ImporteSiPresente(e, "rPoliticaDeRedondeoCompras", pos.rPoliticaDeRedondeoCompras, Currency::FromRaw(1000));
   EnteroSiPresente(e, "iTemaOrder", pos.iTemaOrder, 1);
   EnteroSiPresente(e, "iListaDePreciosOrder", pos.iListaDePreciosOrder, 1);
   TextoSiNoNulo(e, "sTiendaNubeAccessToken", pos.sTiendaNubeAccessToken);

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/globales.h"
-#include "core/uFormatos.h"
+#include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"

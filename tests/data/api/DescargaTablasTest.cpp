@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/uFormatosTexto.h"
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
 #include "data/api/uActualizarTablas.h"
@@ -217,7 +218,8 @@ TEST_F(DescargaTablasTest, PreciosComparadosConLoGuardadoAntesEnElMismoLote) {
   lote.push_back(p1);  // changed: a line
   std::string cambios, ids;
   EXPECT_EQ(GuardarFilasYContar("Productos", lote, cambios, ids), 4);
-  EXPECT_EQ(cambios, LineaCambioDePrecio("C2", "Nombre 2", 12.5) + LineaCambioDePrecio("C1", "Nombre 1", 13.25));
+  EXPECT_EQ(cambios, LineaCambioDePrecio("C2", "Nombre 2", Currency::FromDouble(12.5)) +
+                         LineaCambioDePrecio("C1", "Nombre 1", Currency::FromDouble(13.25)));
   EXPECT_EQ(Valor("SELECT rPrecioU FROM Productos WHERE id = 'p001'"), "13.25");
 }
 

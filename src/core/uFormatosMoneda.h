@@ -1,0 +1,71 @@
+#pragma once
+// Amounts of money: the money and quantity masks, the money texts of the
+// screen, of tickets and of protocols, the reading of an amount typed by a
+// person, the rounding of amounts and the arithmetic of an order line.
+//
+// Every amount is a Currency (four fixed decimals) and every helper here
+// works on its 64-bit count, so no result depends on binary floating-point
+// rounding. The configured decimals and the net-price flag are read from
+// LocalPOS, the separators from core/uFormatosNumeros.h; both are set before
+// worker threads start.
+#include <string>
+
+#include "platform/Currency.h"
+
+// ---------------------------------------------------------------------------
+// Masks.
+
+// "#,##0" / "#,##0.00"... and "0" / "0.00"... after the configured decimals.
+std::string MascaraMoneda();
+std::string MascaraCantidad();
+
+// ---------------------------------------------------------------------------
+// Money texts.
+
+// The amount with the configured decimals (none when they are 0 or less),
+// D, and G every three digits of the integer part; halves away from zero.
+// An amount that rounds to zero has no sign ("0.00", never "-0.00").
+// Configured decimals beyond four show zeros past the fourth.
+std::string FormatearMoneda(Currency importe);
+std::string FormatearMiles(Currency importe);
+// An amount with 0 to 4 decimals (halves up on the magnitude, the sign of the
+// unrounded amount); other decimals raise. No grouping / grouped with G.
+std::string FormatearMonedaSinMiles(Currency importe, int decimales);
+std::string FormatearMonedaConMiles(Currency importe, int decimales);
+// FormatearMonedaConMiles with the configured decimals (taken into 0 to 4).
+std::string MonedaATexto(Currency importe);
+// The amount with 0 to 4 decimals and "." whatever the locale, no grouping,
+// halves away from zero, no sign when it rounds to zero ("12.50"): the
+// amount text of protocols and log lines. Other decimals raise.
+std::string MonedaATextoPunto(Currency importe, int decimales);
+// Reads an amount typed by a person; never raises: the default when there is
+// nothing to read or the digits do not fit.
+Currency TextoAMoneda(const std::string& texto, Currency porDefecto);
+
+// ---------------------------------------------------------------------------
+// Rounding of amounts.
+
+// Decimals 0 to 3 round the magnitude, halves up; others return it unchanged.
+Currency RedondearMoneda(Currency importe, int decimales);
+// paso × the nearest whole number to importe / paso, halves to even (12.5
+// with the step 5 gives 10, 7.5 gives 10), exactly. A step of zero, or a
+// result that does not fit, raises EConvertError.
+Currency RedondearAMultiplo(Currency importe, Currency paso);
+
+// ---------------------------------------------------------------------------
+// Order lines. Quantities are four-decimal counts like amounts; the tax
+// rates are percentages (21 is 21 %).
+
+// The net amount of a line: cantidad × precioUnitario when the company works
+// with net prices (LocalPOS.bUsarPrecioNeto); else (precioUnitario −
+// descuento) / ((porcentajeIVA + porcentajeOtros) / 100 + 1) × cantidad,
+// computed in extended precision and stored once to four decimals, ties to
+// even. Rates that make the divisor zero raise EConvertError.
+Currency CalcularNetoRenglon(Currency cantidad, Currency precioUnitario, Currency descuento, double porcentajeIVA,
+                             double porcentajeOtros);
+// base = neto − deduccion1 − deduccion2; impuesto = impuestoFijoUnitario ×
+// cantidad + (porcentajeIVA + porcentajeOtros) / 100 × base, each product
+// stored to four decimals, ties to even.
+void CalcularImpuestosRenglon(Currency cantidad, Currency neto, Currency deduccion1, Currency deduccion2,
+                              Currency impuestoFijoUnitario, double porcentajeIVA, double porcentajeOtros,
+                              Currency& impuesto, Currency& base);
