@@ -212,7 +212,7 @@ void ObtenerTokenMercadoPagoDesdeApi(TTokenThread&) {
     cliente.EstablecerCabecera("Authorization", token);
     cliente.Post(BaseApi() + "Empresas/ObtenermpAccessToken", JsonATexto(cuerpo));
     if (cliente.Estado() < 200 || cliente.Estado() > 299)
-      throw Exception("Empresas/ObtenermpAccessToken: " + std::to_string(cliente.Estado()));
+      throw Exception("Empresas/ObtenermpAccessToken respondió " + std::to_string(cliente.Estado()));
     // The parser's own message would quote the answer, which carries a token.
     const auto respuesta = IntentarTextoAJson(cliente.Cuerpo());
     if (!respuesta) throw Exception("Empresas/ObtenermpAccessToken: la respuesta no es JSON");

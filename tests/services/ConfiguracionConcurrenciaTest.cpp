@@ -92,41 +92,30 @@ TEST_F(ConfiguracionConcurrencia, LosTrabajadoresLeenValoresEnterosDuranteLaReca
     }
   });
 
+  // Each round runs the three workers at once, against the reloads. They are
+  // created here, on the test's main thread, as the main window creates them.
   constexpr int kVueltas = 6;
-  std::vector<std::thread> trabajadores;
-  trabajadores.emplace_back([] {
-    for (int i = 0; i < kVueltas; ++i) {
-      TFaviconThread hilo;
-      hilo.FreeOnTerminate = false;
-      hilo.URL = "https://sitio" + std::to_string(i) + ".com";
-      hilo.Start();
-      hilo.WaitFor();
-      EXPECT_EQ(hilo.FatalException(), nullptr);
-    }
-  });
-  trabajadores.emplace_back([] {
-    for (int i = 0; i < kVueltas; ++i) {
-      TArchivosThread hilo;
-      hilo.FreeOnTerminate = false;
-      hilo.Start();
-      hilo.WaitFor();
-      EXPECT_EQ(hilo.FatalException(), nullptr);
-    }
-  });
-  std::vector<int> escuchados;  // touched by its worker only until the join
-  trabajadores.emplace_back([&] {
-    for (int i = 0; i < kVueltas; ++i) {
-      TVerificadorPrecioTCP servidorPrecios(true);
-      servidorPrecios.FreeOnTerminate = false;
-      servidorPrecios.Start();
-      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (servidorPrecios.PuertoEscuchado() == 0 && !servidorPrecios.Finished() &&
-             std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      escuchados.push_back(servidorPrecios.PuertoEscuchado());
-    }
-  });
-  for (auto& t : trabajadores) t.join();
+  std::vector<int> escuchados;
+  for (int i = 0; i < kVueltas; ++i) {
+    TFaviconThread favicon;
+    favicon.FreeOnTerminate = false;
+    favicon.URL = "https://sitio" + std::to_string(i) + ".com";
+    TArchivosThread archivos;
+    archivos.FreeOnTerminate = false;
+    TVerificadorPrecioTCP precios(true);
+    precios.FreeOnTerminate = false;
+    favicon.Start();
+    archivos.Start();
+    precios.Start();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (precios.PuertoEscuchado() == 0 && !precios.Finished() && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    escuchados.push_back(precios.PuertoEscuchado());
+    favicon.WaitFor();
+    archivos.WaitFor();
+    EXPECT_EQ(favicon.FatalException(), nullptr);
+    EXPECT_EQ(archivos.FatalException(), nullptr);
+  }
   terminaron = true;
   recargador.join();
 
