@@ -299,10 +299,15 @@ TEST_F(OperadoresTablasTest, PermisosDelRolDelOperador) {
   EXPECT_TRUE(VerificarPermiso("", "", "actVerVentas", error));
   EXPECT_TRUE(VerificarPermiso("Productos", "DELETE", "", error));
 
-  // A read that fails refuses and says why.
+  // A read that fails never grants: it raises and says why.
   Sql("DROP TABLE Permisosxrol");
-  EXPECT_FALSE(VerificarPermiso("Productos", "DELETE", "", error));
-  EXPECT_TRUE(error.starts_with("Error al verficar permiso desde FS: ")) << error;
+  try {
+    VerificarPermiso("Productos", "DELETE", "", error);
+    ADD_FAILURE() << "no lanzo";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Error al verficar permiso desde FS: ")) << e.what();
+  }
+  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(OperadoresTablasTest, InsertarRegistroSegunVersionDeDatos) {

@@ -103,6 +103,33 @@ TEST_F(PermisosTest, PermisoDeUnOperadorDadoQueNoSePuedeLeer) {
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: VerificarPermiso/Productos/DELETE/ ERROR: "));
 }
 
+// The logged-in operator's check raises as well (with its own spelling) and
+// logs what was asked; it never answers as if the read had worked.
+TEST_F(PermisosTest, PermisoDelOperadorActualQueNoSePuedeLeer) {
+  for (const char* tabla : {"Operadores", "Permisosxrol"}) {
+    SCOPED_TRACE(tabla);
+    Sql(std::string("DROP TABLE ") + tabla);
+    const struct {
+      const char* tabla;
+      const char* accion;
+      const char* permiso;
+    } casos[] = {{"Clientes", "DELETE", ""}, {"", "", "actVerCajas"}};
+    for (const auto& c : casos) {
+      std::string error;
+      try {
+        VerificarPermiso(c.tabla, c.accion, c.permiso, error);
+        ADD_FAILURE() << "no lanzo " << c.tabla << c.permiso;
+        continue;
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Error al verficar permiso desde FS: " + error);
+      }
+      EXPECT_NE(error.find("no such table"), std::string::npos) << error;
+      EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: VerificarPermiso/" + std::string(c.tabla) + "/" + c.accion + "/" +
+                                 c.permiso + " ERROR: " + error));
+    }
+  }
+}
+
 // An operator whose row is inactive (bactivo 'F' or NULL) or deleted may
 // still be logged in, or be named by a client: his role's refusals hold for
 // both checks and for the screens. Of several rows of one name the live one

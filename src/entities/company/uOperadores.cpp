@@ -136,11 +136,13 @@ bool VerificarPermiso(const std::string& tabla, const std::string& accion, const
   // The event log is written by every operator, whatever his role.
   if (AMayusculas(tabla) == "REGISTRO") return true;
   try {
-    return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "Error al verficar permiso desde FS: ");
+    return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "");
   } catch (const std::exception& e) {
+    // Unreadable permissions never grant: the caller gets the error and the
+    // log the names of the table, action and permission.
     error = e.what();
-    LogDebug(": VerificarPermiso/" + tabla + " " + error);
-    return false;
+    LogError(LocalPOS.lastuser + ": VerificarPermiso/" + tabla + "/" + accion + "/" + permiso + " ERROR: " + error);
+    throw Exception("Error al verficar permiso desde FS: " + error);
   }
 }
 

@@ -63,8 +63,10 @@ Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operad
 // NULL, grants. The role is that of the operator's row whatever its bactivo
 // or deletion stamp (of several rows of his name, a live one). Everything is
 // granted while the data-model version (LocalPOS.VersionDatos) is below 14
-// and for the table Registro. A failed read is logged and answers false
-// with "Error al verficar permiso desde FS: " and the message in `error`.
+// and for the table Registro. A failed read never grants: it logs an error
+// line (lastuser, ": VerificarPermiso/", table, "/", action, "/", permission,
+// " ERROR: ", message), leaves the message in `error` and raises "Error al
+// verficar permiso desde FS: " and the message.
 bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
                       std::string& error);
 
