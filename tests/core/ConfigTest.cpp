@@ -606,22 +606,53 @@ TEST_F(ConfigClaves, ClavesProtegidas) {
   Cargar();
   EXPECT_EQ(LocalPOS.ContrasenaGuardada, "otra") << "an existing value stays";
 
+  // What a file may hold: our marked values, values protected the older way
+  // without a check, and plain values of files from before the protection,
+  // which are used as they are whatever they look like.
   struct Caso {
-    const char* guardado;
-    const char* leido;
+    std::string guardado;
+    std::string leido;
   };
-  const std::string bueno = Proteger("tok-123");
+  const std::string bueno = Proteger("tok-1234567890");
+  const std::string marca = kMarcaTextoProtegido;
   const Caso casos[] = {
-      {bueno.c_str(), "tok-123"},
+      {bueno, "tok-1234567890"},                // the older protected form
       {"mi clave vieja!", "mi clave vieja!"},  // a plain value of an older file
-      {"QUJDRA==", ""},                       // Base64 that does not turn back
+      {"QUJDRA==", "QUJDRA=="},                // looks like Base64, does not turn back
+      {"1234", "1234"},
+      {"abcd1234", "abcd1234"},
+      {"admin123", "admin123"},
+      {"9999", "9999"},
+      {"hola", "hola"},
+      {"5d41402abc4b2a76b9719d911017c592", "5d41402abc4b2a76b9719d911017c592"},
+      {Proteger("tok"), Proteger("tok")},  // too short to tell from a plain value
+      // Marked but not ours to read (another key, damaged): empty, never plain.
+      {marca + Proteger("0123456789abcdeftok-123"), ""},
+      {marca + "QUJDRA==", ""},
+      {marca, ""},
       {"", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.guardado);
+    log_.clear();
     Archivo("local", json{{"AFIPTOKEN", c.guardado}}.dump());
     Cargar();
     EXPECT_EQ(LocalPOS.AFIPTOKEN, c.leido);
+    EXPECT_EQ(Registrado("Valor protegido de la configuracion que no se puede leer (otra clave o dañado), se toma "
+                         "vacio: AFIPTOKEN"),
+              c.guardado.starts_with(marca));
+  }
+
+  // Every value saved is marked, and what a save wrote reads back.
+  for (const std::string valor : {"9999", "QUJDRA==", "tok-123", bueno.c_str()}) {
+    SCOPED_TRACE(valor);
+    LocalPOS = TrecPOS{};
+    LocalPOS.AFIPTOKEN = valor;
+    ASSERT_TRUE(Guardar());
+    EXPECT_TRUE(LeerJson(Cfg())["local"]["AFIPTOKEN"].get<std::string>().starts_with(marca));
+    LocalPOS = TrecPOS{};
+    Cargar();
+    EXPECT_EQ(LocalPOS.AFIPTOKEN, valor);
   }
 
   // Without the protection routines: written empty, read empty.
