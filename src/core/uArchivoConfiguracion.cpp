@@ -39,6 +39,9 @@ constexpr int kAmbos = TClaveConfiguracion::kAmbos;
 // in the settings screen; until then the terminal talks to nothing outside.
 constexpr const char* kCliSiTefServerPorDefecto = "127.0.0.1:443";
 
+// The public image proxy that company logos are commonly given through.
+constexpr const char* kHostProxyImagenesPorDefecto = "images1-focus-opensocial.googleusercontent.com";
+
 const char* const kPreguntaArchivoNuevo =
     "¿Creamos un archivo nuevo con preferencias predeterminadas? Configurar el punto de venta en "
     "Opciones->Preferencias.";
@@ -559,6 +562,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLWeb", &C::URLWeb, "https://www.kestrova.com"),
       texto("CertificadosCAApi", &C::CertificadosCAApi),
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
+      texto("HostProxyImagenes", &C::HostProxyImagenes, kHostProxyImagenesPorDefecto),
 
       // 16. Local network services.
       entero("PuertoImpresorasRed", &C::PuertoImpresorasRed, "9100"),

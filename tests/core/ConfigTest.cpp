@@ -501,6 +501,9 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
       {R"({})", [&] { return LocalPOS.CliSiTefServer.substr(LocalPOS.CliSiTefServer.size() - 4); }, ":443"},
       {R"({})", [&] { return LocalPOS.HoraBackup + " " + s(LocalPOS.CantidadDeBackup) + " " + LocalPOS.ClisiTefidMuxi; },
        "02:00 9999 00000001"},
+      {R"({})", [&] { return LocalPOS.HostProxyImagenes; }, "images1-focus-opensocial.googleusercontent.com"},
+      {R"({"HostProxyImagenes":"127.0.0.1:8080"})", [&] { return LocalPOS.HostProxyImagenes; }, "127.0.0.1:8080"},
+      {R"({"HostProxyImagenes":""})", [&] { return LocalPOS.HostProxyImagenes; }, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.miembros);

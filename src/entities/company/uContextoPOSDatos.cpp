@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex mLogo;
-std::string gHostProxy;
 std::function<void(const std::string&)> gCargarLogo;
 
 bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
@@ -244,11 +243,6 @@ std::string ArchivoLogoEmpresa() {
   return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
 }
 
-void EstablecerHostProxyImagenes(std::string host) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gHostProxy = std::move(host);
-}
-
 void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
   std::lock_guard<std::mutex> l(mLogo);
   gCargarLogo = std::move(cargar);
@@ -290,11 +284,16 @@ void DescargarLogoEmpresa() {
     const std::string archivo = ArchivoLogoEmpresa();
     fs::create_directories(fs::path(archivo).parent_path());
     std::function<void(const std::string&)> cargar;
-    std::string proxy;
     {
       std::lock_guard<std::mutex> l(mLogo);
       cargar = gCargarLogo;
-      proxy = gHostProxy;
+    }
+    // A setting: read under the settings lock, as a load may be writing it
+    // (this runs on the synchronisation thread too).
+    std::string proxy;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      proxy = LocalPOS.HostProxyImagenes;
     }
     if (!fs::exists(archivo)) {
       int32_t estado = 0;
