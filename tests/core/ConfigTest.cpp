@@ -364,6 +364,50 @@ TEST_F(ConfigArchivo, RestauraDesdeLasCopias) {
   EXPECT_EQ(LocalPOS.Encabezado1, "bueno");
 }
 
+// Each numbered copy is tried in turn: with config.json and the simple copy
+// unusable and every newer copy missing or damaged, the load takes copy i.
+TEST_F(ConfigArchivo, RestauraDeLaPrimeraCopiaNumeradaQueSirve) {
+  for (int i = 1; i <= 6; ++i) {
+    LocalPOS.Encabezado1 = "guardado " + std::to_string(i);
+    ASSERT_TRUE(Guardar());
+  }
+  std::vector<std::string> copias;  // copias[i] holds config.back<i>, "guardado <7 - i>"
+  copias.emplace_back();
+  for (int i = 1; i <= 5; ++i) copias.push_back(LeerArchivo(Back(i)));
+  EnlacesConfiguracion.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
+    ADD_FAILURE() << "no question expected";
+    return false;
+  };
+
+  const struct {
+    int copia;               // the copy expected to be used
+    bool faltanLasNuevas;    // newer copies missing (else damaged)
+    const char* principal;   // what stands in config.json
+  } casos[] = {
+      {1, false, ""}, {2, true, "{"}, {2, false, ""}, {3, true, "[]"}, {3, false, "{"},
+      {4, true, ""},  {4, false, "no es json"}, {5, true, "{"}, {5, false, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE("back" + std::to_string(c.copia) + (c.faltanLasNuevas ? " sin las nuevas" : " con las nuevas dañadas"));
+    for (int i = 1; i <= 5; ++i) {
+      if (i < c.copia && c.faltanLasNuevas)
+        fs::remove(Back(i));
+      else
+        EscribirArchivo(Back(i), i < c.copia ? copias[i].substr(0, copias[i].size() / 2) : copias[i]);
+    }
+    EscribirArchivo(Dir() + "config_backup.json", "{\"local\":");
+    EscribirArchivo(Cfg(), c.principal);
+    log_.clear();
+    LocalPOS = TrecPOS{};
+    Cargar();
+    EXPECT_TRUE(Registrado("Configuration restored from backup #" + std::to_string(c.copia)));
+    EXPECT_EQ(Contar("Configuration restored from "), 1);
+    EXPECT_EQ(LocalPOS.Encabezado1, "guardado " + std::to_string(7 - c.copia));
+    EXPECT_EQ(LeerArchivo(Cfg()), copias[c.copia]);
+    EXPECT_EQ(LeerArchivo(Dir() + "config_backup.json"), copias[c.copia]);
+  }
+}
+
 TEST_F(ConfigArchivo, SeisGuardadosRotanLasCopias) {
   for (int i = 1; i <= 6; ++i) {
     LocalPOS.Encabezado1 = "guardado " + std::to_string(i);
