@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +54,19 @@ std::string Desproteger(const std::string& s) {
   std::string t;
   for (int i = 2; i < b.size(); ++i) t += static_cast<char>(b[i] ^ 0x5A);
   return t;
+}
+
+// Whether a text has the shape of `forma`: "9" stands for a decimal digit,
+// "F" for an upper-case hexadecimal digit, anything else for itself.
+bool ConForma(const std::string& texto, const std::string& forma) {
+  if (texto.size() != forma.size()) return false;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    const bool digito = c >= '0' && c <= '9';
+    if (forma[i] == '9' ? !digito : forma[i] == 'F' ? !(digito || (c >= 'A' && c <= 'F')) : c != forma[i])
+      return false;
+  }
+  return true;
 }
 
 std::string Dir() { return ObtenerDirectorioApp(); }
@@ -303,7 +315,7 @@ TEST_F(ConfigArchivo, PrimerInicioPreguntaYCreaElArchivo) {
 
   const json j = LeerJson(Cfg());
   ASSERT_EQ(j.size(), 1u);
-  EXPECT_TRUE(std::regex_match(j["local"]["appID"].get<std::string>(), std::regex("[0-9A-F]{32}")));
+  EXPECT_TRUE(ConForma(j["local"]["appID"].get<std::string>(), std::string(32, 'F')));
   EXPECT_EQ(j["local"]["PermitirCobrarTicket"], "T");
   EXPECT_EQ(j["local"]["PermitirCerrarMesa"], "T");
   EXPECT_EQ(j["local"].size(), 3u);
@@ -765,8 +777,7 @@ TEST_F(ConfigClaves, ReglasDeLecturaYEscrituraEspeciales) {
   EXPECT_EQ(j["NormalLeft"], "55");
   EXPECT_EQ(j["ChangeLog"], "9.9.9.9");
   EXPECT_EQ(j["PreguntarVinculacionTavolin"], "T");
-  EXPECT_TRUE(std::regex_match(j["lasttime"].get<std::string>(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+  EXPECT_TRUE(ConForma(j["lasttime"].get<std::string>(), "9999-99-99T99:99:99.999Z"));
   EXPECT_FALSE(j.contains("KeyboardWidth"));
   EXPECT_FALSE(j.contains("UsarSales"));
 
