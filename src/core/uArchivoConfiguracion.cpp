@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -38,6 +40,9 @@ constexpr int kAmbos = TClaveConfiguracion::kAmbos;
 // Reading default of the card processor's server. Its real address is set
 // in the settings screen; until then the terminal talks to nothing outside.
 constexpr const char* kCliSiTefServerPorDefecto = "127.0.0.1:443";
+
+// The public image proxy that company logos are commonly given through.
+constexpr const char* kHostProxyImagenesPorDefecto = "images1-focus-opensocial.googleusercontent.com";
 
 const char* const kPreguntaArchivoNuevo =
     "¿Creamos un archivo nuevo con preferencias predeterminadas? Configurar el punto de venta en "
@@ -103,19 +108,33 @@ std::string UnirLineas(const std::vector<std::string>& lineas) {
   return s;
 }
 
-bool EsBase64(const std::string& s) {
-  if (s.empty() || s.size() % 4 != 0) return false;
+// The value of one Base64 character, -1 for any other.
+int ValorBase64(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// How many bytes a Base64 text holds when it is written exactly as the
+// protection writes it (standard alphabet, "=" padding, unused bits zero);
+// nothing for any other text.
+std::optional<size_t> BytesDeBase64Canonico(const std::string& s) {
+  if (s.empty() || s.size() % 4 != 0) return std::nullopt;
   size_t relleno = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '=') {
-      ++relleno;
-      continue;
-    }
-    if (relleno > 0) return false;  // "=" only at the end
-    if (!(std::isalnum(c) || c == '+' || c == '/')) return false;
+  while (relleno < 2 && s[s.size() - 1 - relleno] == '=') ++relleno;
+  const size_t datos = s.size() - relleno;
+  for (size_t i = 0; i < datos; ++i)
+    if (ValorBase64(static_cast<unsigned char>(s[i])) < 0) return std::nullopt;
+  // The last character before the padding carries bits beyond the data:
+  // two with one "=", four with two. A writer leaves them zero.
+  if (relleno > 0) {
+    const int ultimo = ValorBase64(static_cast<unsigned char>(s[datos - 1]));
+    if ((ultimo & (relleno == 1 ? 0x03 : 0x0F)) != 0) return std::nullopt;
   }
-  return relleno <= 2;
+  return s.size() / 4 * 3 - relleno;
 }
 
 bool EsUTF8Valido(const std::string& s) {
@@ -154,7 +173,75 @@ bool EsUTF8Valido(const std::string& s) {
   return true;
 }
 
+// Printable text: valid UTF-8 without control characters (C0, DEL, C1).
+// Passwords and access tokens are always such text.
+bool EsTextoImprimible(const std::string& s) {
+  if (!EsUTF8Valido(s)) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // U+0080 to U+009F are written C2 80 to C2 9F.
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
+  }
+  return true;
+}
+
+// The check of a marked value: the first eight bytes of the SHA-256 of the
+// text, as sixteen lower-case hexadecimal digits.
+std::string ComprobacionProtegido(const std::string& texto) {
+  const QByteArray d = QCryptographicHash::hash(QByteArray(texto.data(), static_cast<qsizetype>(texto.size())),
+                                                QCryptographicHash::Sha256);
+  return d.left(8).toHex().toStdString();
+}
+constexpr size_t kLargoComprobacion = 16;
+
+// The stored value without its mark turned back and checked; nothing when it
+// does not turn back or the check differs (another installation's key, or a
+// damaged value).
+std::optional<std::string> AbrirMarcado(const std::string& cifrado) {
+  std::string contenido;
+  try {
+    contenido = EnlacesConfiguracion.DesprotegerTexto(cifrado);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (contenido.size() < kLargoComprobacion) return std::nullopt;
+  std::string texto = contenido.substr(kLargoComprobacion);
+  if (contenido.compare(0, kLargoComprobacion, ComprobacionProtegido(texto)) != 0) return std::nullopt;
+  return texto;
+}
+
+// Shortest protected text, in bytes, taken for a value of the older unmarked
+// form (see LeerTextoProtegido).
+constexpr size_t kMinimoFormaSinMarca = 12;
+
+// A value of the older, unmarked form: canonical Base64 of at least
+// kMinimoFormaSinMarca bytes that turns back into printable text which,
+// protected again, gives exactly the stored value. Nothing otherwise.
+std::optional<std::string> AbrirSinMarca(const std::string& guardado) {
+  const std::optional<size_t> bytes = BytesDeBase64Canonico(guardado);
+  if (!bytes || *bytes < kMinimoFormaSinMarca) return std::nullopt;
+  std::string texto;
+  try {
+    texto = EnlacesConfiguracion.DesprotegerTexto(guardado);
+    if (!EsTextoImprimible(texto)) return std::nullopt;
+    if (EnlacesConfiguracion.ProtegerTexto && EnlacesConfiguracion.ProtegerTexto(texto) != guardado)
+      return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return texto;
+}
+
+// The protected keys of the catalogue are written marked and checked.
 std::string TextoProtegidoParaGuardar(const std::string& valor) {
+  if (valor.empty() || !EnlacesConfiguracion.ProtegerTexto) return "";
+  return kMarcaTextoProtegido + EnlacesConfiguracion.ProtegerTexto(ComprobacionProtegido(valor) + valor);
+}
+
+// The remembered password keeps the data layer's own form: the login form
+// turns it back with DesencriptarTexto.
+std::string ContrasenaParaGuardar(const std::string& valor) {
   if (valor.empty() || !EnlacesConfiguracion.ProtegerTexto) return "";
   return EnlacesConfiguracion.ProtegerTexto(valor);
 }
@@ -477,6 +564,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLWeb", &C::URLWeb, "https://www.kestrova.com"),
       texto("CertificadosCAApi", &C::CertificadosCAApi),
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
+      texto("HostProxyImagenes", &C::HostProxyImagenes, kHostProxyImagenesPorDefecto),
 
       // 16. Local network services.
       entero("PuertoImpresorasRed", &C::PuertoImpresorasRed, "9100"),
@@ -504,22 +592,32 @@ const std::vector<TClaveConfiguracion>& CatalogoConfiguracion() {
   return catalogo;
 }
 
-// A protected key stores EncriptarTexto's Base64 text. A value of a file
-// written before the protection existed is told apart by its form: a text
-// that is not well-formed Base64 cannot have come from EncriptarTexto and is
-// used as it is. A well-formed Base64 text that does not turn back into
-// UTF-8 text (wrong key, damaged, or an old plain value that happened to look
-// like Base64, such as a tax-authority token) counts as empty; the tokens
-// are fetched again and the passwords typed again.
-std::string LeerTextoProtegido(const std::string& guardado) {
+// Our own values carry a mark and a check, so they are told apart for
+// certain: the mark, then the protection of sixteen check digits (from the
+// SHA-256 of the text) followed by the text. A marked value that does not
+// turn back and check out was protected under another key or is damaged: it
+// counts as empty. A value without the mark is of a file written earlier:
+// either the older protected form (the protection of the text alone, with no
+// check) or a plain value from before the protection. It is taken as
+// protected only when it turns back as AbrirSinMarca requires; a text as
+// short as a few characters cannot show that with any certainty (a plain
+// "9999" turns back into three printable characters under some keys), so
+// below kMinimoFormaSinMarca bytes a value without the mark is always plain.
+// Longer plain values pass for protected only by chance, below one in
+// 10000 even for a sixteen-character text of the Base64 alphabet, and never
+// a value with a character outside it (a JWT, a hyphenated key). Plain
+// values are used as they are; the next save protects them.
+std::string LeerTextoProtegido(const std::string& guardado, const std::string& clave) {
   if (guardado.empty() || !EnlacesConfiguracion.DesprotegerTexto) return "";
-  if (!EsBase64(guardado)) return guardado;
-  try {
-    std::string texto = EnlacesConfiguracion.DesprotegerTexto(guardado);
-    if (EsUTF8Valido(texto)) return texto;
-  } catch (...) {
+  const std::string marca = kMarcaTextoProtegido;
+  if (guardado.starts_with(marca)) {
+    if (std::optional<std::string> texto = AbrirMarcado(guardado.substr(marca.size()))) return *texto;
+    LogDebug("Valor protegido de la configuracion que no se puede leer (otra clave o dañado), se toma vacio: " +
+             clave);
+    return "";
   }
-  return "";
+  if (std::optional<std::string> texto = AbrirSinMarca(guardado)) return *texto;
+  return guardado;
 }
 
 std::string NuevoAppID() {
@@ -627,7 +725,7 @@ void TArchivoConfiguracion::LeerValores() {
                    [&](double C::*f) { LocalPOS.*f = Config->GetValue(ruta, RealDe(k.Defecto)); },
                    [&](std::string C::*f) {
                      const std::string s = Config->GetValue(ruta, std::string(k.Defecto));
-                     LocalPOS.*f = k.Protegida ? LeerTextoProtegido(s) : s;
+                     LocalPOS.*f = k.Protegida ? LeerTextoProtegido(s, k.Nombre) : s;
                    },
                    // A new list each time, filled from the stored lines.
                    [&](std::vector<std::string> C::*f) { LocalPOS.*f = PartirLineas(Config->GetValue(ruta, "")); },
@@ -685,7 +783,7 @@ void TArchivoConfiguracion::EscribirValores() {
 
   // The running program's version, not the one read.
   EscribirTexto("ChangeLog", LocalPOS.VersionPrograma);
-  EscribirTexto("lastpass", LocalPOS.RecordarContrasena ? TextoProtegidoParaGuardar(LocalPOS.lastpass) : "");
+  EscribirTexto("lastpass", LocalPOS.RecordarContrasena ? ContrasenaParaGuardar(LocalPOS.lastpass) : "");
   EscribirTexto("lasttime", FechaAISO(Now()));
   // The toggles as the main window last set them in this run; empty when
   // never touched, which reads back as off.

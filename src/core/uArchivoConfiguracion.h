@@ -155,9 +155,18 @@ struct TClaveConfiguracion {
 // In reading order.
 const std::vector<TClaveConfiguracion>& CatalogoConfiguracion();
 
-// A protected value as stored, turned back (see the .cpp for how a plain
-// value of an older file is told apart).
-std::string LeerTextoProtegido(const std::string& guardado);
+// The protected keys of the catalogue are stored as this mark followed by
+// ProtegerTexto of a check of the text and the text; the mark is no Base64
+// character, so no value of the older unmarked form begins with it.
+// (lastpass keeps ProtegerTexto's own form for the login form.)
+inline constexpr const char* kMarcaTextoProtegido = "$kv1$";
+
+// A protected value as stored, turned back: a marked value that checks out
+// gives its text, one that does not gives empty (logged); a value without
+// the mark is a value of an older file, protected without a check or plain,
+// and is used as it is unless it turns back as the older protected form does
+// (see the .cpp for the rule). `clave` names the key in the log line.
+std::string LeerTextoProtegido(const std::string& guardado, const std::string& clave = "");
 
 // The API base used when the settings file names none: the environment's
 // KESTROVA_URLAPI when set (a development run against a local stand-in),

@@ -267,6 +267,9 @@ struct TCamposConfiguracion {
   std::string URLWeb;            // the maker's web site (voucher e-mail service)
   std::string CertificadosCAApi; // CA bundle that verifies the cloud's TLS certificate; empty: the system's
   std::string URLServicioFavicon; // favicon web service (scheme and host) of the web-application buttons
+  // Host of the public image proxy whose refused addresses of the company
+  // logo fall back to the address they wrap (host + "/gadgets/proxy?...").
+  std::string HostProxyImagenes;
 
   // 16. Local network services.
   int32_t PuertoImpresorasRed = 0;  // TCP port of the raw network printers (9100)

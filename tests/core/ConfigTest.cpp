@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +54,19 @@ std::string Desproteger(const std::string& s) {
   std::string t;
   for (int i = 2; i < b.size(); ++i) t += static_cast<char>(b[i] ^ 0x5A);
   return t;
+}
+
+// Whether a text has the shape of `forma`: "9" stands for a decimal digit,
+// "F" for an upper-case hexadecimal digit, anything else for itself.
+bool ConForma(const std::string& texto, const std::string& forma) {
+  if (texto.size() != forma.size()) return false;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    const bool digito = c >= '0' && c <= '9';
+    if (forma[i] == '9' ? !digito : forma[i] == 'F' ? !(digito || (c >= 'A' && c <= 'F')) : c != forma[i])
+      return false;
+  }
+  return true;
 }
 
 std::string Dir() { return ObtenerDirectorioApp(); }
@@ -303,7 +315,7 @@ TEST_F(ConfigArchivo, PrimerInicioPreguntaYCreaElArchivo) {
 
   const json j = LeerJson(Cfg());
   ASSERT_EQ(j.size(), 1u);
-  EXPECT_TRUE(std::regex_match(j["local"]["appID"].get<std::string>(), std::regex("[0-9A-F]{32}")));
+  EXPECT_TRUE(ConForma(j["local"]["appID"].get<std::string>(), std::string(32, 'F')));
   EXPECT_EQ(j["local"]["PermitirCobrarTicket"], "T");
   EXPECT_EQ(j["local"]["PermitirCerrarMesa"], "T");
   EXPECT_EQ(j["local"].size(), 3u);
@@ -362,6 +374,50 @@ TEST_F(ConfigArchivo, RestauraDesdeLasCopias) {
   Cargar();
   EXPECT_TRUE(Registrado("Configuration restored from backup #2"));
   EXPECT_EQ(LocalPOS.Encabezado1, "bueno");
+}
+
+// Each numbered copy is tried in turn: with config.json and the simple copy
+// unusable and every newer copy missing or damaged, the load takes copy i.
+TEST_F(ConfigArchivo, RestauraDeLaPrimeraCopiaNumeradaQueSirve) {
+  for (int i = 1; i <= 6; ++i) {
+    LocalPOS.Encabezado1 = "guardado " + std::to_string(i);
+    ASSERT_TRUE(Guardar());
+  }
+  std::vector<std::string> copias;  // copias[i] holds config.back<i>, "guardado <7 - i>"
+  copias.emplace_back();
+  for (int i = 1; i <= 5; ++i) copias.push_back(LeerArchivo(Back(i)));
+  EnlacesConfiguracion.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
+    ADD_FAILURE() << "no question expected";
+    return false;
+  };
+
+  const struct {
+    int copia;               // the copy expected to be used
+    bool faltanLasNuevas;    // newer copies missing (else damaged)
+    const char* principal;   // what stands in config.json
+  } casos[] = {
+      {1, false, ""}, {2, true, "{"}, {2, false, ""}, {3, true, "[]"}, {3, false, "{"},
+      {4, true, ""},  {4, false, "no es json"}, {5, true, "{"}, {5, false, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE("back" + std::to_string(c.copia) + (c.faltanLasNuevas ? " sin las nuevas" : " con las nuevas dañadas"));
+    for (int i = 1; i <= 5; ++i) {
+      if (i < c.copia && c.faltanLasNuevas)
+        fs::remove(Back(i));
+      else
+        EscribirArchivo(Back(i), i < c.copia ? copias[i].substr(0, copias[i].size() / 2) : copias[i]);
+    }
+    EscribirArchivo(Dir() + "config_backup.json", "{\"local\":");
+    EscribirArchivo(Cfg(), c.principal);
+    log_.clear();
+    LocalPOS = TrecPOS{};
+    Cargar();
+    EXPECT_TRUE(Registrado("Configuration restored from backup #" + std::to_string(c.copia)));
+    EXPECT_EQ(Contar("Configuration restored from "), 1);
+    EXPECT_EQ(LocalPOS.Encabezado1, "guardado " + std::to_string(7 - c.copia));
+    EXPECT_EQ(LeerArchivo(Cfg()), copias[c.copia]);
+    EXPECT_EQ(LeerArchivo(Dir() + "config_backup.json"), copias[c.copia]);
+  }
 }
 
 TEST_F(ConfigArchivo, SeisGuardadosRotanLasCopias) {
@@ -501,6 +557,9 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
       {R"({})", [&] { return LocalPOS.CliSiTefServer.substr(LocalPOS.CliSiTefServer.size() - 4); }, ":443"},
       {R"({})", [&] { return LocalPOS.HoraBackup + " " + s(LocalPOS.CantidadDeBackup) + " " + LocalPOS.ClisiTefidMuxi; },
        "02:00 9999 00000001"},
+      {R"({})", [&] { return LocalPOS.HostProxyImagenes; }, "images1-focus-opensocial.googleusercontent.com"},
+      {R"({"HostProxyImagenes":"127.0.0.1:8080"})", [&] { return LocalPOS.HostProxyImagenes; }, "127.0.0.1:8080"},
+      {R"({"HostProxyImagenes":""})", [&] { return LocalPOS.HostProxyImagenes; }, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.miembros);
@@ -606,22 +665,53 @@ TEST_F(ConfigClaves, ClavesProtegidas) {
   Cargar();
   EXPECT_EQ(LocalPOS.ContrasenaGuardada, "otra") << "an existing value stays";
 
+  // What a file may hold: our marked values, values protected the older way
+  // without a check, and plain values of files from before the protection,
+  // which are used as they are whatever they look like.
   struct Caso {
-    const char* guardado;
-    const char* leido;
+    std::string guardado;
+    std::string leido;
   };
-  const std::string bueno = Proteger("tok-123");
+  const std::string bueno = Proteger("tok-1234567890");
+  const std::string marca = kMarcaTextoProtegido;
   const Caso casos[] = {
-      {bueno.c_str(), "tok-123"},
+      {bueno, "tok-1234567890"},                // the older protected form
       {"mi clave vieja!", "mi clave vieja!"},  // a plain value of an older file
-      {"QUJDRA==", ""},                       // Base64 that does not turn back
+      {"QUJDRA==", "QUJDRA=="},                // looks like Base64, does not turn back
+      {"1234", "1234"},
+      {"abcd1234", "abcd1234"},
+      {"admin123", "admin123"},
+      {"9999", "9999"},
+      {"hola", "hola"},
+      {"5d41402abc4b2a76b9719d911017c592", "5d41402abc4b2a76b9719d911017c592"},
+      {Proteger("tok"), Proteger("tok")},  // too short to tell from a plain value
+      // Marked but not ours to read (another key, damaged): empty, never plain.
+      {marca + Proteger("0123456789abcdeftok-123"), ""},
+      {marca + "QUJDRA==", ""},
+      {marca, ""},
       {"", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.guardado);
+    log_.clear();
     Archivo("local", json{{"AFIPTOKEN", c.guardado}}.dump());
     Cargar();
     EXPECT_EQ(LocalPOS.AFIPTOKEN, c.leido);
+    EXPECT_EQ(Registrado("Valor protegido de la configuracion que no se puede leer (otra clave o dañado), se toma "
+                         "vacio: AFIPTOKEN"),
+              c.guardado.starts_with(marca));
+  }
+
+  // Every value saved is marked, and what a save wrote reads back.
+  for (const std::string valor : {"9999", "QUJDRA==", "tok-123", bueno.c_str()}) {
+    SCOPED_TRACE(valor);
+    LocalPOS = TrecPOS{};
+    LocalPOS.AFIPTOKEN = valor;
+    ASSERT_TRUE(Guardar());
+    EXPECT_TRUE(LeerJson(Cfg())["local"]["AFIPTOKEN"].get<std::string>().starts_with(marca));
+    LocalPOS = TrecPOS{};
+    Cargar();
+    EXPECT_EQ(LocalPOS.AFIPTOKEN, valor);
   }
 
   // Without the protection routines: written empty, read empty.
@@ -687,8 +777,7 @@ TEST_F(ConfigClaves, ReglasDeLecturaYEscrituraEspeciales) {
   EXPECT_EQ(j["NormalLeft"], "55");
   EXPECT_EQ(j["ChangeLog"], "9.9.9.9");
   EXPECT_EQ(j["PreguntarVinculacionTavolin"], "T");
-  EXPECT_TRUE(std::regex_match(j["lasttime"].get<std::string>(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+  EXPECT_TRUE(ConForma(j["lasttime"].get<std::string>(), "9999-99-99T99:99:99.999Z"));
   EXPECT_FALSE(j.contains("KeyboardWidth"));
   EXPECT_FALSE(j.contains("UsarSales"));
 

@@ -297,12 +297,29 @@ TEST_F(ValidacionesCodigoBalanza, CodigoDeSumaVacioNoCapturaTodo) {
   EXPECT_EQ(cantidad, Currency());
 }
 
+// Decimals settings beyond any field never raise: the fields follow the
+// layout's rule with what positions exist, and a value that cannot be a
+// number leaves the code undecoded.
 TEST_F(ValidacionesCodigoBalanza, DecimalesAbsurdosNoLanzan) {
-  for (int d : {-400, -1, 0, 12, 400}) {
-    LocalPOS.CodeBarDecimales = d;
+  const struct {
+    int decimales;
     std::string producto;
-    Currency cantidad, importe;
-    EXPECT_NO_THROW(DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe)) << d;
+    double cantidad, importe;
+  } casos[] = {
+      {-400, "2001234015003", 0, 0},  // 0 / 10^-400: no number, not decoded
+      {-1, "01234", 0, 15003},        // positions 8 to 13, no decimals
+      {0, "01234", 0, 1500},
+      {12, "01234", 0, 0.2001},       // positions 1 to 12 as decimals
+      {400, "01234", 0, 0},           // the whole code over 10^400
+  };
+  for (const auto& c : casos) {
+    LocalPOS.CodeBarDecimales = c.decimales;
+    std::string producto = "sin tocar";
+    Currency cantidad = Currency::FromInt(9), importe = Currency::FromInt(9);
+    EXPECT_NO_THROW(DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe)) << c.decimales;
+    EXPECT_EQ(producto, c.producto) << c.decimales;
+    EXPECT_EQ(cantidad, Currency::FromDouble(c.cantidad)) << c.decimales;
+    EXPECT_EQ(importe, Currency::FromDouble(c.importe)) << c.decimales;
   }
 }
 

@@ -263,7 +263,6 @@ class LogoEmpresaTest : public ContextoPOSDatosTest {
   }
   void TearDown() override {
     EstablecerCargarLogoEmpresa({});
-    EstablecerHostProxyImagenes("");
     ContextoPOSDatosTest::TearDown();
   }
   std::vector<std::string> cargados_;
@@ -315,9 +314,13 @@ TEST_F(LogoEmpresaTest, DescargaUsaLaCacheYElProxy) {
   // The image proxy refuses: the address it wraps is fetched instead.
   const std::string proxy = base + "/estado/403/gadgets/proxy?container=x&url=" + base + "/real.png";
   LocalPOS.sLogoWeb = proxy;
+  LocalPOS.HostProxyImagenes = "";
   DescargarLogoEmpresa();
-  EXPECT_TRUE(cargados_.empty());  // no proxy host known: no fallback
-  EstablecerHostProxyImagenes(servidor.Anfitrion() + "/estado/403");
+  EXPECT_TRUE(cargados_.empty());  // no proxy host set: no fallback
+  LocalPOS.HostProxyImagenes = "images1-focus-opensocial.googleusercontent.com";
+  DescargarLogoEmpresa();
+  EXPECT_TRUE(cargados_.empty());  // the address is not of the proxy set
+  LocalPOS.HostProxyImagenes = servidor.Anfitrion() + "/estado/403";
   DescargarLogoEmpresa();
   ASSERT_EQ(cargados_.size(), 1u);
   EXPECT_NE(LeerArchivo(cargados_[0]).find("\"/real.png\""), std::string::npos);

@@ -1,9 +1,8 @@
 // The operator, role, permission and event-log tables: their columns, the
 // local login, supervisor codes, discount limits, permission checks, and the
-// event log's writer, upload selection, last synchronisation time and purge.
+// event log's writer and purge.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <type_traits>
 
 #include "TablasPrueba.h"
@@ -16,7 +15,6 @@
 #include "entities/company/Roles.h"
 #include "entities/company/uOperadores.h"
 #include "data/uPurga.h"
-#include "entities/company/uRegistroEventos.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -213,10 +211,15 @@ TEST_F(OperadoresTablasTest, PermisosDelRolDelOperador) {
   EXPECT_TRUE(VerificarPermiso("", "", "actVerVentas", error));
   EXPECT_TRUE(VerificarPermiso("Productos", "DELETE", "", error));
 
-  // A read that fails refuses and says why.
+  // A read that fails never grants: it raises and says why.
   Sql("DROP TABLE Permisosxrol");
-  EXPECT_FALSE(VerificarPermiso("Productos", "DELETE", "", error));
-  EXPECT_TRUE(error.starts_with("Error al verficar permiso desde FS: ")) << error;
+  try {
+    VerificarPermiso("Productos", "DELETE", "", error);
+    ADD_FAILURE() << "no lanzo";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Error al verficar permiso desde FS: ")) << e.what();
+  }
+  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(OperadoresTablasTest, InsertarRegistroSegunVersionDeDatos) {
@@ -270,41 +273,6 @@ TEST_F(OperadoresTablasTest, InsertarRegistroSegunVersionDeDatos) {
   EXPECT_EQ(r.code.Value(), 99);
   EXPECT_EQ(r.idpv.Value(), 3);
   EXPECT_EQ(r.rcpuloadactual.Value(), Currency::FromInt(25));
-}
-
-TEST_F(OperadoresTablasTest, SubidaTomaLosCodigosSubidosMasNuevosPrimero) {
-  CrearTabla<TRegistro>();
-  const int codigos[] = {1, 5, 6, 7, 8, 11, 13, 14, 15, 16, 21, 99};
-  int s = 0;
-  for (int code : codigos) AgregarEvento("p" + std::to_string(code), code, "m", ++s, false);
-  AgregarEvento("subido", 5, "m", ++s, true);
-  std::set<int32_t> elegidos;
-  std::vector<std::string> orden;
-  for (const auto& r : RegistrosPendientesDeSubida()) {
-    elegidos.insert(r->code.Value());
-    orden.push_back(r->id.Value());
-  }
-  EXPECT_EQ(elegidos, (std::set<int32_t>{5, 6, 7, 8, 14, 16, 21, 99}));
-  EXPECT_EQ(orden.front(), "p99");
-  EXPECT_EQ(orden.back(), "p5");
-
-  // Many pending rows: the 50 newest go, the older wait.
-  for (int i = 0; i < 70; ++i) AgregarEvento("n" + std::to_string(i), 6, "m", 100 + i, false);
-  const auto lote = RegistrosPendientesDeSubida();
-  ASSERT_EQ(lote.size(), 50u);
-  EXPECT_EQ(lote.front()->id.Value(), "n69");
-  EXPECT_EQ(lote.back()->id.Value(), "n20");
-}
-
-TEST_F(OperadoresTablasTest, UltimaSincronizacionEsLaDelUltimoCodigo5Subido) {
-  EXPECT_EQ(LeerUltimaSincronizacion(), 0);  // no table
-  CrearTabla<TRegistro>();
-  EXPECT_EQ(LeerUltimaSincronizacion(), 0);
-  AgregarEvento("a", 5, "Fin Sincronizacion", 10, true);
-  AgregarEvento("b", 5, "Fin Sincronizacion", 20, false);  // not uploaded yet
-  AgregarEvento("c", 6, "Fin Sincronizacion con al menos un error", 30, true);
-  AgregarEvento("d", 5, "Inciando Sincronizacion", 5, true);
-  EXPECT_DOUBLE_EQ(LeerUltimaSincronizacion(), ISOConHusoALocal("2026-01-01T00:00:10.000Z"));
 }
 
 TEST_F(OperadoresTablasTest, PurgaConservaLosMasNuevosYLosLogins) {

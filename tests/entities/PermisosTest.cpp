@@ -7,6 +7,8 @@
 #include <QObject>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/uContextoPOS.h"
 #include "entities/TablasPrueba.h"
@@ -67,9 +69,10 @@ TEST_F(PermisosTest, PermisoDeUnOperadorDado) {
       {"", "", "actVerVentas", "cajero@empresa", false},
       {"", "", "actInventario", "cajero@empresa", true},  // refused only by a deleted row
       {"Productos", "DELETE", "", "jefe@empresa", true},  // a role without rows
-      // Deleted or inactive operator rows give no role.
-      {"Productos", "DELETE", "", "baja@empresa", true},
-      {"Productos", "DELETE", "", "borrado@empresa", true},
+      // Inactive or deleted operator rows keep their role's refusals.
+      {"Productos", "DELETE", "", "baja@empresa", false},
+      {"Productos", "DELETE", "", "borrado@empresa", false},
+      {"Productos", "DELETE", "", "nadie@empresa", true},  // no operator row
       {"' OR 1=1 --", "DELETE", "", "' OR 1=1 --", true},
   };
   for (int version : {14, 13}) {
@@ -99,6 +102,78 @@ TEST_F(PermisosTest, PermisoDeUnOperadorDadoQueNoSePuedeLeer) {
     EXPECT_NE(std::string(e.what()).find(error), std::string::npos);
   }
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: VerificarPermiso/Productos/DELETE/ ERROR: "));
+}
+
+// The logged-in operator's check raises as well (with its own spelling) and
+// logs what was asked; it never answers as if the read had worked.
+TEST_F(PermisosTest, PermisoDelOperadorActualQueNoSePuedeLeer) {
+  for (const char* tabla : {"Operadores", "Permisosxrol"}) {
+    SCOPED_TRACE(tabla);
+    Sql(std::string("DROP TABLE ") + tabla);
+    const struct {
+      const char* tabla;
+      const char* accion;
+      const char* permiso;
+    } casos[] = {{"Clientes", "DELETE", ""}, {"", "", "actVerCajas"}};
+    for (const auto& c : casos) {
+      std::string error;
+      try {
+        VerificarPermiso(c.tabla, c.accion, c.permiso, error);
+        ADD_FAILURE() << "no lanzo " << c.tabla << c.permiso;
+        continue;
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Error al verficar permiso desde FS: " + error);
+      }
+      EXPECT_NE(error.find("no such table"), std::string::npos) << error;
+      EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: VerificarPermiso/" + std::string(c.tabla) + "/" + c.accion + "/" +
+                                 c.permiso + " ERROR: " + error));
+    }
+  }
+}
+
+// An operator whose row is inactive (bactivo 'F' or NULL) or deleted may
+// still be logged in, or be named by a client: his role's refusals hold for
+// both checks and for the screens. Of several rows of one name the live one
+// gives the role.
+TEST_F(PermisosTest, ElRolRigeSeaCualSeaElEstadoDelOperador) {
+  Sql("INSERT INTO Operadores (id,idempresa,soperador,sclave,semail,idrol,bactivo,rtopedescuento,deletedon) VALUES "
+      "('i1','e','inactivo','x','i@x','R4','F',0,NULL),"
+      "('i2','e','sinestado','x','s@x','R4',NULL,0,NULL),"
+      "('i3','e','dadodebaja','x','d@x','R4','T',0,'2026-01-01T00:00:00.000Z'),"
+      "('i4','e','cambiado','x','c@x','R4','T',0,'2026-01-01T00:00:00.000Z'),"
+      "('i5','e','cambiado','x','c@x','R5','F',0,NULL)");
+  Sql("INSERT INTO Permisosxrol (id,idempresa,idrol,spermiso,bpermitido,idtabla,bpuedeeditar,bpuedeagregar,"
+      "bpuedeeliminar) VALUES ('q1','e','R4','actVerCajas','F',NULL,NULL,NULL,NULL),"
+      "('q2','e','R4',NULL,NULL,'Clientes','T','T','F'),('q3','e','R5','actStock','F',NULL,NULL,NULL,NULL)");
+  const struct {
+    const char* tabla;
+    const char* accion;
+    const char* permiso;
+    bool esperado;  // for inactivo, sinestado and dadodebaja
+    bool cambiado;  // his live row's role R5 refuses only actStock
+  } casos[] = {
+      {"", "", "actVerCajas", false, true},
+      {"Clientes", "DELETE", "", false, true},
+      {"Clientes", "UPDATE", "", true, true},
+      {"", "", "actStock", true, false},
+  };
+  for (const char* operador : {"inactivo", "sinestado", "dadodebaja", "cambiado"}) {
+    const bool esCambiado = std::string(operador) == "cambiado";
+    LocalPOS.lastuser = std::string(operador) + "@empresa";
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(operador) + " " + c.tabla + " " + c.accion + " " + c.permiso);
+      const bool esperado = esCambiado ? c.cambiado : c.esperado;
+      std::string error;
+      EXPECT_EQ(VerificarPermiso(c.tabla, c.accion, c.permiso, error), esperado);
+      EXPECT_EQ(VerificarPermiso(c.tabla, c.accion, c.permiso, LocalPOS.lastuser, error), esperado);
+      EXPECT_EQ(error, "");
+    }
+    std::vector<std::pair<std::string, bool>> acciones;
+    for (const auto& p : PermisosDeAcciones()) acciones.emplace_back(p.sPermiso, p.Permitido);
+    EXPECT_EQ(acciones, (std::vector<std::pair<std::string, bool>>{
+                            {esCambiado ? "actStock" : "actVerCajas", false}}))
+        << operador;
+  }
 }
 
 class AccionesDeFormulario : public PermisosTest {
@@ -167,9 +242,9 @@ TEST_F(AccionesDeFormulario, SinModeloDePermisosOSinRolNadaCambia) {
   EsperarEstado("actVerVentas", true);
   EsperarEstado("actStock", false);
 
-  // An inactive operator's role is not applied.
+  // A user name without an operator row has no role to apply.
   LocalPOS.VersionDatos = 14;
-  LocalPOS.lastuser = "baja@empresa";
+  LocalPOS.lastuser = "nadie@empresa";
   AcomodarSeguridad<QAction>(formulario_);
   EsperarEstado("actConfigOpciones", true);
   EsperarEstado("actVerVentas", true);

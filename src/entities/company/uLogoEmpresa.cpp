@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::mutex mLogo;
-std::string gHostProxy;
 std::function<void(const std::string&)> gCargarLogo;
 
 }  // namespace
@@ -39,11 +38,6 @@ std::string ArchivoLogoEmpresa() {
       dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     throw Exception("Dominio invalido para la carpeta de imagenes");
   return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
-}
-
-void EstablecerHostProxyImagenes(std::string host) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gHostProxy = std::move(host);
 }
 
 void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
@@ -87,11 +81,16 @@ void DescargarLogoEmpresa() {
     const std::string archivo = ArchivoLogoEmpresa();
     fs::create_directories(fs::path(archivo).parent_path());
     std::function<void(const std::string&)> cargar;
-    std::string proxy;
     {
       std::lock_guard<std::mutex> l(mLogo);
       cargar = gCargarLogo;
-      proxy = gHostProxy;
+    }
+    // A setting: read under the settings lock, as a load may be writing it
+    // (this runs on the synchronisation thread too).
+    std::string proxy;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      proxy = LocalPOS.HostProxyImagenes;
     }
     if (!fs::exists(archivo)) {
       int32_t estado = 0;

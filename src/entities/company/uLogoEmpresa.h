@@ -16,12 +16,6 @@ uint32_t HashELF(const std::string& texto);
 // a path separator), so a server value never points outside the folder.
 std::string ArchivoLogoEmpresa();
 
-// The host of the public image proxy: an address of sLogoWeb of the form
-// host + "/gadgets/proxy?..." that holds "&url=" falls back to the address
-// after the first "&url=" when the proxy refuses it (400 or 403). Empty (the
-// default): no fallback.
-void EstablecerHostProxyImagenes(std::string host);
-
 // What turns the cached file into the logo bitmap (the screens replace it on
 // the main thread). Unset: nothing.
 void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar);
@@ -29,5 +23,9 @@ void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)>
 // Nothing when sLogoWeb is empty. Otherwise the cached file is used when it
 // exists; else it is fetched (GET, User-Agent AgenteDeUsuario, stored only
 // from a 2xx answer, written whole before it takes its name) and then
-// handed to the loader. Any error ends the routine silently.
+// handed to the loader. When the fetch is refused (400 or 403) and sLogoWeb
+// is an address of the public image proxy of the setting HostProxyImagenes
+// (that host + "/gadgets/proxy?...") holding "&url=", the address after the
+// first "&url=" is fetched instead; an empty setting gives no fallback. Any
+// error ends the routine silently.
 void DescargarLogoEmpresa();

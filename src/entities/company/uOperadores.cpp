@@ -17,10 +17,19 @@
 
 namespace {
 
-// The condition of an operator row that counts: not deleted and active.
+// The condition of an operator row that may log in or authorise as a
+// supervisor: not deleted and active.
 std::string OperadorVigente(const std::string& alias) {
   return alias + "deletedon IS NULL AND " + alias + "bActivo = 'T'";
 }
+
+// The role whose permission rows bind an operator (one bound value: the user
+// name). Permissions never depend on bactivo nor on the deletion stamp of the
+// operator's row: an operator who is inactive or deleted, but still logged in
+// or named by a client of the local REST server, keeps every refusal of his
+// role. Of several rows of one user name a live one decides, else the first.
+constexpr const char* kRolDelOperador =
+    "(SELECT idRol FROM Operadores WHERE sOperador = ? ORDER BY deletedon IS NOT NULL, rowid LIMIT 1)";
 
 TParametrosSQL Texto(std::initializer_list<std::string> valores) {
   TParametrosSQL p;
@@ -105,8 +114,7 @@ bool PermisoDeOperador(const std::string& operador, const std::string& tabla, co
   std::string sql;
   TParametrosSQL parametros;
   const std::string desde =
-      " FROM PermisosXRol PXR JOIN Operadores O ON O.idRol = PXR.idRol WHERE O.sOperador = ? AND PXR.deletedon IS "
-      "NULL AND " + OperadorVigente("O.") + " AND ";
+      std::string(" FROM PermisosXRol PXR WHERE PXR.idRol = ") + kRolDelOperador + " AND PXR.deletedon IS NULL AND ";
   if (!permiso.empty()) {
     sql = "SELECT PXR.bPermitido" + desde + "upper(PXR.sPermiso) = upper(?)";
     parametros = Texto({operador, permiso});
@@ -128,23 +136,24 @@ bool VerificarPermiso(const std::string& tabla, const std::string& accion, const
   // The event log is written by every operator, whatever his role.
   if (AMayusculas(tabla) == "REGISTRO") return true;
   try {
-    return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "Error al verficar permiso desde FS: ");
+    return PermisoDeOperador(OperadorActual(), tabla, accion, permiso, "");
   } catch (const std::exception& e) {
+    // Unreadable permissions never grant: the caller gets the error and the
+    // log the names of the table, action and permission.
     error = e.what();
-    LogDebug(": VerificarPermiso/" + tabla + " " + error);
-    return false;
+    LogError(LocalPOS.lastuser + ": VerificarPermiso/" + tabla + "/" + accion + "/" + permiso + " ERROR: " + error);
+    throw Exception("Error al verficar permiso desde FS: " + error);
   }
 }
 
 std::vector<TPermisoAccion> PermisosDeAcciones() {
   std::vector<TPermisoAccion> permisos;
   if (LocalPOS.VersionDatos < kVersionDatosPermisos) return permisos;
-  // Deleted permission rows and deleted or inactive operator rows give
-  // nothing, as in the single check.
+  // Deleted permission rows give nothing, as in the single check; the
+  // operator's role applies whatever the state of his row.
   const auto filas = LeerFilas(
-      "SELECT PXR.sPermiso, PXR.bPermitido FROM PermisosXRol PXR, Operadores O WHERE O.idRol = PXR.idRol AND "
-      "O.sOperador = ? AND PXR.deletedon IS NULL AND " + OperadorVigente("O.") + " AND upper(PXR.sPermiso) LIKE 'ACT%' "
-      "ORDER BY PXR.rowid",
+      std::string("SELECT PXR.sPermiso, PXR.bPermitido FROM PermisosXRol PXR WHERE PXR.idRol = ") + kRolDelOperador +
+          " AND PXR.deletedon IS NULL AND upper(PXR.sPermiso) LIKE 'ACT%' ORDER BY PXR.rowid",
       Texto({OperadorActual()}), "Error acomodar seguridad desde FS: ");
   for (const auto& f : filas) permisos.push_back({f[0].value_or(""), f[1].value_or("") == "T"});
   return permisos;

@@ -59,17 +59,21 @@ Currency LimiteDescuentoOperador(TDataSet& operadores, const std::string& operad
 // bpermitido; otherwise the table permission of `tabla` for the action:
 // bpuedeagregar for "INSERT", bpuedeeliminar for "DELETE", bpuedeeditar for
 // "UPDATE" and any other action. The first row without a deletion stamp of
-// the role of the operator's live, active row decides: "T" grants, anything else refuses; no row, or
-// NULL, grants. Everything is granted while the data-model version
-// (LocalPOS.VersionDatos) is below 14 and for the table Registro. A failed
-// read is logged and answers false with "Error al verficar permiso desde FS: "
-// and the message in `error`.
+// the operator's role decides: "T" grants, anything else refuses; no row, or
+// NULL, grants. The role is that of the operator's row whatever its bactivo
+// or deletion stamp (of several rows of his name, a live one). Everything is
+// granted while the data-model version (LocalPOS.VersionDatos) is below 14
+// and for the table Registro. A failed read never grants: it logs an error
+// line (lastuser, ": VerificarPermiso/", table, "/", action, "/", permission,
+// " ERROR: ", message), leaves the message in `error` and raises "Error al
+// verficar permiso desde FS: " and the message.
 bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
                       std::string& error);
 
 // The permission read of VerificarPermiso for a given operator user name
 // (without the account part), with no version or Registro shortcut: true when
-// no row restricts. Raises Exception(prefijo + message) when the read fails.
+// no row restricts; the operator's role as above. Raises
+// Exception(prefijo + message) when the read fails.
 bool PermisoDeOperador(const std::string& operador, const std::string& tabla, const std::string& accion,
                        const std::string& permiso, const std::string& prefijo);
 
@@ -80,8 +84,8 @@ struct TPermisoAccion {
 };
 
 // The command permissions a screen applies to its actions: every row without
-// a deletion stamp of the role of the logged-in operator's live, active row
-// whose spermiso begins with "act" (letter case ignored), in table order. Empty while the
-// data-model version is below 14. Raises "Error acomodar seguridad desde FS: "
-// and the message when the read fails.
+// a deletion stamp of the logged-in operator's role (as in VerificarPermiso)
+// whose spermiso begins with "act" (letter case ignored), in table order.
+// Empty while the data-model version is below 14. Raises "Error acomodar
+// seguridad desde FS: " and the message when the read fails.
 std::vector<TPermisoAccion> PermisosDeAcciones();

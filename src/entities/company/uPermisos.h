@@ -16,8 +16,8 @@
 // (a login name; only its part before "@" counts) instead of the logged-in
 // one: everything is granted while LocalPOS.VersionDatos is below 14 and for
 // the table Registro (any letter case); otherwise the first live permission
-// row of the role of the operator's live, active row decides ("T" grants),
-// and no row or NULL grants. A failed read logs an error line, leaves the
+// row of the operator's role decides ("T" grants), whatever the state of his
+// row, and no row or NULL grants. A failed read logs an error line, leaves the
 // message in `error` and raises "Error al verificar permiso desde FS: " and
 // the message.
 bool VerificarPermiso(const std::string& tabla, const std::string& accion, const std::string& permiso,
