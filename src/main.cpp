@@ -10,7 +10,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatos.h"
-#include "core/uArchivoConfiguracion.h"
+#include "core/uEnlacesCore.h"
 #include "data/uInicioDatos.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     try {
       InicializarCapaDatos();
-      EnlacesConfiguracion.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
+      EnlacesCore.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
       LocalPOS.URLApi = DireccionApiPorDefecto();
     } catch (const std::exception& e) {
       LogError(std::string("InicializarCapaDatos: ") + e.what());

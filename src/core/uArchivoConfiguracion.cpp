@@ -14,6 +14,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatos.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Json.h"
@@ -21,7 +22,6 @@
 
 namespace fs = std::filesystem;
 
-TEnlacesConfiguracion EnlacesConfiguracion;
 Compartido<int32_t> KeyboardWidth{650};
 Compartido<int32_t> KeyboardHeight{250};
 std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
@@ -153,18 +153,18 @@ bool EsUTF8Valido(const std::string& s) {
 }
 
 std::string TextoProtegidoParaGuardar(const std::string& valor) {
-  if (valor.empty() || !EnlacesConfiguracion.ProtegerTexto) return "";
-  return EnlacesConfiguracion.ProtegerTexto(valor);
+  if (valor.empty() || !EnlacesCore.ProtegerTexto) return "";
+  return EnlacesCore.ProtegerTexto(valor);
 }
 
 std::string BuscarImpresoraTicket() {
-  return EnlacesConfiguracion.BuscarImpresoraTicket ? EnlacesConfiguracion.BuscarImpresoraTicket() : "";
+  return EnlacesCore.BuscarImpresoraTicket ? EnlacesCore.BuscarImpresoraTicket() : "";
 }
 
 // The panel width: 70 % of the screen, at least 630 (also when the screen
 // cannot be asked).
 int32_t CalcularAnchoPanel() {
-  int32_t ancho = EnlacesConfiguracion.AnchoPantalla ? EnlacesConfiguracion.AnchoPantalla() : -1;
+  int32_t ancho = EnlacesCore.AnchoPantalla ? EnlacesCore.AnchoPantalla() : -1;
   if (ancho < 0) return 630;
   const int32_t panel = static_cast<int32_t>(static_cast<int64_t>(ancho) * 7 / 10);
   return panel < 630 ? 630 : panel;
@@ -510,10 +510,10 @@ const std::vector<TClaveConfiguracion>& CatalogoConfiguracion() {
 // like Base64, such as a tax-authority token) counts as empty; the tokens
 // are fetched again and the passwords typed again.
 std::string LeerTextoProtegido(const std::string& guardado) {
-  if (guardado.empty() || !EnlacesConfiguracion.DesprotegerTexto) return "";
+  if (guardado.empty() || !EnlacesCore.DesprotegerTexto) return "";
   if (!EsBase64(guardado)) return guardado;
   try {
-    std::string texto = EnlacesConfiguracion.DesprotegerTexto(guardado);
+    std::string texto = EnlacesCore.DesprotegerTexto(guardado);
     if (EsUTF8Valido(texto)) return texto;
   } catch (...) {
   }
@@ -550,7 +550,7 @@ bool EsJSONValido(const std::string& archivo) {
 }
 
 bool PreguntarSiNo(const std::string& mensaje, const std::string& titulo) {
-  return EnlacesConfiguracion.PreguntarSiNo ? EnlacesConfiguracion.PreguntarSiNo(mensaje, titulo) : false;
+  return EnlacesCore.PreguntarSiNo ? EnlacesCore.PreguntarSiNo(mensaje, titulo) : false;
 }
 
 std::string FormatearReal9(double valor) {
@@ -633,7 +633,7 @@ void TArchivoConfiguracion::LeerValores() {
                k.Campo);
   }
 
-  if (EnlacesConfiguracion.AplicarDatosEmpresaLocales) EnlacesConfiguracion.AplicarDatosEmpresaLocales();
+  if (EnlacesCore.AplicarDatosEmpresaLocales) EnlacesCore.AplicarDatosEmpresaLocales();
 
   if (LocalPOS.CantidadDeVentasSinPermisos > 10) LocalPOS.CantidadDeVentasSinPermisos = 10;
   if (LocalPOS.CantidadDeVentasSinPermisos <= 0) LocalPOS.CantidadDeVentasSinPermisos = 1;
@@ -695,7 +695,7 @@ void TArchivoConfiguracion::EscribirValores() {
   // The bounds only while the main window exists; otherwise the stored ones
   // stay.
   std::optional<TGeometriaVentana> g;
-  if (EnlacesConfiguracion.GeometriaVentanaPrincipal) g = EnlacesConfiguracion.GeometriaVentanaPrincipal();
+  if (EnlacesCore.GeometriaVentanaPrincipal) g = EnlacesCore.GeometriaVentanaPrincipal();
   if (g) {
     EscribirTexto("LeftPanel", std::to_string(g->LeftPanel));
     EscribirTexto("NormalLeft", std::to_string(g->NormalLeft));

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "core/uArchivoConfiguracion.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
@@ -35,12 +35,12 @@ bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, st
 
 }  // namespace
 
-void InstalarEscritorRegistro() { EstablecerEscritorRegistro(EscribirFilaRegistro); }
+void InstalarEscritorRegistro() { EnlacesCore.EscritorRegistro = EscribirFilaRegistro; }
 
 void InicializarCapaDatos() {
   dmConnection.DataModuleCreate();
-  EnlacesConfiguracion.ProtegerTexto = EncriptarTexto;
-  EnlacesConfiguracion.DesprotegerTexto = DesencriptarTexto;
+  EnlacesCore.ProtegerTexto = EncriptarTexto;
+  EnlacesCore.DesprotegerTexto = DesencriptarTexto;
   InstalarEscritorRegistro();
   InstalarClienteApi();
   // Missing local tables are built from the cloud's model and filled from it.

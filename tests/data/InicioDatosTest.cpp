@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BaseLocalPrueba.h"
-#include "core/uArchivoConfiguracion.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/uDatosHelpers.h"
 #include "data/uConexion.h"
@@ -15,8 +15,7 @@ namespace {
 class InicioDatos : public BaseLocalPrueba {
  protected:
   void TearDown() override {
-    EstablecerEscritorRegistro(nullptr);
-    EnlacesConfiguracion = TEnlacesConfiguracion{};
+    EnlacesCore = {};
     BaseLocalPrueba::TearDown();
   }
 };
@@ -43,11 +42,11 @@ TEST_F(InicioDatos, RegistroSeGuardaConValoresEnlazados) {
 
 TEST_F(InicioDatos, ClavesProtegidasUsanElCifradoDeLaInstalacion) {
   InicializarCapaDatos();
-  ASSERT_TRUE(EnlacesConfiguracion.ProtegerTexto);
-  const std::string protegido = EnlacesConfiguracion.ProtegerTexto("secreto");
+  ASSERT_TRUE(EnlacesCore.ProtegerTexto);
+  const std::string protegido = EnlacesCore.ProtegerTexto("secreto");
   EXPECT_NE(protegido, "secreto");
   EXPECT_EQ(protegido, EncriptarTexto("secreto"));
-  EXPECT_EQ(EnlacesConfiguracion.DesprotegerTexto(protegido), "secreto");
+  EXPECT_EQ(EnlacesCore.DesprotegerTexto(protegido), "secreto");
 }
 
 }  // namespace

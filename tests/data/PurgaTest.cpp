@@ -10,6 +10,7 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatos.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
@@ -41,8 +42,7 @@ class Purga : public BaseLocalPrueba {
     setenv("HOME", homeAnterior_.c_str(), 1);
     EstablecerEnlacesMesas({});
     EstablecerLimpiarDatosViejos({});
-    EstablecerEscritorRegistro(nullptr);
-    EnlacesConfiguracion = TEnlacesConfiguracion{};
+    EnlacesCore = {};
     LocalPOS.sDominio.clear();
     LocalPOS.LimpiarPedidosAlIniciar = false;
     LocalPOS.LimpiarDatosViejos = false;

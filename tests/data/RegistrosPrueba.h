@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatos.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
@@ -44,7 +45,7 @@ class RegistrosPrueba : public BaseLocalPrueba {
     LocalPOS.sSimboloMoneda = "$";
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
+    EnlacesCore.EscritorRegistro = nullptr;
     if (ConexionGlobal && ConexionGlobal->Handle()) sqlite3_trace_v2(ConexionGlobal->Handle(), 0, nullptr, nullptr);
     EstablecerAgregarRegistroRemoto({});
     EstablecerActualizarRegistroRemoto({});
@@ -68,7 +69,7 @@ class RegistrosPrueba : public BaseLocalPrueba {
   // From now until TearDown every Registro event is kept as (code, message)
   // instead of being written; any thread may raise one.
   void CapturarEventos() {
-    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila, std::string&) {
+    EnlacesCore.EscritorRegistro = [this](const std::string&, const FilaRegistro& fila, std::string&) {
       std::lock_guard<std::mutex> l(mEventos_);
       int64_t code = 0;
       std::string message;
@@ -78,7 +79,7 @@ class RegistrosPrueba : public BaseLocalPrueba {
       }
       eventos_.emplace_back(code, message);
       return true;
-    });
+    };
   }
   std::vector<std::pair<int64_t, std::string>> Eventos() {
     std::lock_guard<std::mutex> l(mEventos_);

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "TablasPrueba.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatos.h"
 #include "core/uTelemetria.h"
 #include "data/uInicioDatos.h"
@@ -123,7 +124,7 @@ class OperadoresTablasTest : public BaseTablasPrueba {
     LocalPOS.VersionDatos = 14;
   }
   void TearDown() override {
-    EstablecerEscritorRegistro(nullptr);
+    EnlacesCore.EscritorRegistro = nullptr;
     LocalPOS = posGuardado_;
     BaseTablasPrueba::TearDown();
   }

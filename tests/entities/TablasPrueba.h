@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "entities/utabla.h"
@@ -344,7 +345,7 @@ class TablasConEventosPrueba : public BaseTablasPrueba {
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+    EnlacesCore.EscritorRegistro = [this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
       if (tabla != "Registro") return false;
       std::pair<int64_t, std::string> ev;
       for (const auto& c : fila) {
@@ -353,10 +354,10 @@ class TablasConEventosPrueba : public BaseTablasPrueba {
       }
       eventos_.push_back(ev);
       return true;
-    });
+    };
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
+    EnlacesCore.EscritorRegistro = nullptr;
     const std::string usuario = LocalPOS.lastuser;
     LocalPOS = guardado_;
     LocalPOS.lastuser = usuario;

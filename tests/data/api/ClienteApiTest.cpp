@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/api/ClienteApiPrueba.h"
 #include "data/api/uClienteApi.h"
@@ -382,7 +383,7 @@ TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
   nube_->Responder("PUT", "^/api/Ventas$", 422, R"({"error":{"message":"Rechazada"}})");
   std::string error;
   AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
-  EstablecerEscritorRegistro({});
+  EnlacesCore.EscritorRegistro = nullptr;
   EXPECT_EQ(error, "Error en solicitud: Rechazada");
   EXPECT_TRUE(ds.FieldByName("updatedon").IsNull());
   EXPECT_EQ(Valor("SELECT code || ' ' || message FROM Registro"),

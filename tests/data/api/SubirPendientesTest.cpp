@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/globales.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/RegistrosPrueba.h"
 #include "data/api/uPostThread.h"
@@ -51,7 +52,7 @@ class SubirPendientesTest : public RegistrosPrueba {
   }
   void TearDown() override {
     CancelarSincro = false;
-    EstablecerEscritorRegistro({});
+    EnlacesCore.EscritorRegistro = nullptr;
     nube_.reset();
     LocalPOS.TokenAPI = "";
     RegistrosPrueba::TearDown();
