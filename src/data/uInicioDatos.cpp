@@ -12,6 +12,7 @@
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uPurga.h"
 #include "data/uRespaldo.h"
 #include "data/uTablasLocales.h"
@@ -44,11 +45,11 @@ void InicializarCapaDatos() {
   InstalarEscritorRegistro();
   InstalarClienteApi();
   // Missing local tables are built from the cloud's model and filled from it.
-  EstablecerCreaTablaDesdeApi(CreaTablaDesdeApi);
-  EstablecerCargarTablaDesdeApi([](const std::string& tabla) {
+  EnlacesDatos.CreaTablaDesdeApi = CreaTablaDesdeApi;
+  EnlacesDatos.CargarTablaDesdeApi = [](const std::string& tabla) {
     std::string cambios, ids;
     CargarTablaDesdeApi(tabla, cambios, ids, "", "");
-  });
-  EstablecerDescargaTablaApi(ObtenerDatosTablaDesdeApiJsonTools);
-  EstablecerLimpiarDatosViejos(LimpiarDatosViejos);
+  };
+  EnlacesDatos.DescargaTablaApi = ObtenerDatosTablaDesdeApiJsonTools;
+  EnlacesDatos.LimpiarDatosViejos = LimpiarDatosViejos;
 }

@@ -14,6 +14,7 @@
 #include "core/uFormatos.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "data/uRespaldo.h"
@@ -40,8 +41,7 @@ class Purga : public BaseLocalPrueba {
   }
   void TearDown() override {
     setenv("HOME", homeAnterior_.c_str(), 1);
-    EstablecerEnlacesMesas({});
-    EstablecerLimpiarDatosViejos({});
+    EnlacesDatos = {};
     EnlacesCore = {};
     LocalPOS.sDominio.clear();
     LocalPOS.LimpiarPedidosAlIniciar = false;
@@ -272,9 +272,9 @@ TEST_F(Purga, ResincronizarMarcaSoloElPeriodo) {
 TEST_F(Purga, PedidosSeBorranYLaVentanaPrincipalRefresca) {
   for (const char* t : {"Pedidos", "PedidosItems", "Pedidosstock"}) Tabla(t);
   std::vector<std::string> llamadas;
-  EstablecerEnlacesMesas({[&] { llamadas.push_back("RefrescarMesas"); },
-                          [&] { llamadas.push_back("RefrescarMesasConPedidos"); },
-                          [&] { llamadas.push_back("NotificarCambioPedidos"); }});
+  EnlacesDatos.RefrescarMesas = [&] { llamadas.push_back("RefrescarMesas"); };
+  EnlacesDatos.RefrescarMesasConPedidos = [&] { llamadas.push_back("RefrescarMesasConPedidos"); };
+  EnlacesDatos.NotificarCambioPedidos = [&] { llamadas.push_back("NotificarCambioPedidos"); };
   const auto cargar = [&] {
     for (const char* t : {"Pedidos", "PedidosItems", "Pedidosstock"})
       Sql(std::string("INSERT OR REPLACE INTO ") + t + " VALUES ('viejo', " + Hace(5) + ", NULL, NULL), ('nuevo', " +
@@ -315,7 +315,8 @@ TEST_F(Purga, PedidosAlIniciarSoloConLaOpcion) {
   EXPECT_EQ(Ids("Pedidos"), "");
 
   // A refresh that raises reaches the caller of the deletion, not the start-up.
-  EstablecerEnlacesMesas({[] { throw std::runtime_error("pintado"); }, {}, {}});
+  EnlacesDatos.RefrescarMesasConPedidos = EnlacesDatos.NotificarCambioPedidos = nullptr;
+  EnlacesDatos.RefrescarMesas = [] { throw std::runtime_error("pintado"); };
   EXPECT_THROW(BorrarPedidosAnteriores(7), std::runtime_error);
   EXPECT_FALSE(LimpiarPedidosAlIniciar());
 }

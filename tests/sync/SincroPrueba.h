@@ -20,6 +20,7 @@
 #include "core/uTelemetria.h"
 #include "data/RegistrosPrueba.h"
 #include "data/api/uDescargaTablas.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uRegistrosApi.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
@@ -92,8 +93,8 @@ class SincroPrueba : public RegistrosPrueba {
     LocalPOS.IdDepositoActual = 1;
     LocalPOS.ListaPVSucursal = "1";
     CancelarSincro = false;
-    EstablecerDescargaTablaApi(
-        [](const std::string& t, const std::string& f) { return ObtenerDatosTablaDesdeApiJsonTools(t, f); });
+    EnlacesDatos.DescargaTablaApi =
+        [](const std::string& t, const std::string& f) { return ObtenerDatosTablaDesdeApiJsonTools(t, f); };
     CapturarEventos();
   }
 

@@ -13,6 +13,7 @@
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
@@ -662,6 +663,6 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
 }
 
 void InstalarClienteApi() {
-  EstablecerAgregarRegistroRemoto(AgregarRegistroRemoto);
-  EstablecerActualizarRegistroRemoto(ActualizarRegistroRemoto);
+  EnlacesDatos.AgregarRegistroRemoto = AgregarRegistroRemoto;
+  EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
 }
