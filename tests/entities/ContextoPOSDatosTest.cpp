@@ -25,6 +25,7 @@
 #include "entities/company/Sucursales.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "entities/uEnlacesEntidades.h"
 #include "platform/Exception.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
@@ -298,10 +299,10 @@ class LogoEmpresaTest : public ContextoPOSDatosTest {
     LocalPOS.sDominio = "almacen";
     LocalPOS.VersionPrograma = "9.9";
     LocalPOS.AgenteDeUsuario = ObtenerAgenteDeUsuario();
-    EstablecerCargarLogoEmpresa([this](const std::string& archivo) { cargados_.push_back(archivo); });
+    EnlacesEntidades.CargarLogoEmpresa = [this](const std::string& archivo) { cargados_.push_back(archivo); };
   }
   void TearDown() override {
-    EstablecerCargarLogoEmpresa({});
+    EnlacesEntidades.CargarLogoEmpresa = nullptr;
     EstablecerHostProxyImagenes("");
     ContextoPOSDatosTest::TearDown();
   }

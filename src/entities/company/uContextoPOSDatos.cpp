@@ -15,6 +15,7 @@
 #include "entities/company/Parametros.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uDatosPOSSucursal.h"
+#include "entities/uEnlacesEntidades.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -26,7 +27,6 @@ namespace {
 
 std::mutex mLogo;
 std::string gHostProxy;
-std::function<void(const std::string&)> gCargarLogo;
 
 bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -249,11 +249,6 @@ void EstablecerHostProxyImagenes(std::string host) {
   gHostProxy = std::move(host);
 }
 
-void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gCargarLogo = std::move(cargar);
-}
-
 namespace {
 
 // One GET into the file: true when the answer was 2xx and the file is in
@@ -289,11 +284,10 @@ void DescargarLogoEmpresa() {
     if (url.empty()) return;
     const std::string archivo = ArchivoLogoEmpresa();
     fs::create_directories(fs::path(archivo).parent_path());
-    std::function<void(const std::string&)> cargar;
+    const auto cargar = EnlacesEntidades.CargarLogoEmpresa;
     std::string proxy;
     {
       std::lock_guard<std::mutex> l(mLogo);
-      cargar = gCargarLogo;
       proxy = gHostProxy;
     }
     if (!fs::exists(archivo)) {

@@ -116,12 +116,9 @@ std::string ArchivoLogoEmpresa();
 // default): no fallback.
 void EstablecerHostProxyImagenes(std::string host);
 
-// What turns the cached file into the logo bitmap (the screens replace it on
-// the main thread). Unset: nothing.
-void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar);
-
 // Nothing when sLogoWeb is empty. Otherwise the cached file is used when it
 // exists; else it is fetched (GET, User-Agent AgenteDeUsuario, stored only
 // from a 2xx answer, written whole before it takes its name) and then
-// handed to the loader. Any error ends the routine silently.
+// handed to the loader (EnlacesEntidades.CargarLogoEmpresa). Any error ends
+// the routine silently.
 void DescargarLogoEmpresa();
