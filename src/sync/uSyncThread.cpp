@@ -11,11 +11,12 @@
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSincronizacion.h"
 
 namespace {
 
-std::atomic<IVentanaSincro*> gVentana{nullptr};
+// Set once the event loop of the application has quit.
 std::atomic<bool> gTerminando{false};
 // Threads created whose pass has not ended yet.
 std::atomic<int> gEnCurso{0};
@@ -24,7 +25,8 @@ constexpr uint32_t kPilaSincro = 4194304;
 
 // Follows the end of the application's event loop: once it has quit, the main
 // thread serves no more synchronised calls. Connected once per application
-// object (tests create several one after another).
+// object (tests create several one after another); a new application object
+// has not quit yet.
 void VigilarFinAplicacion() {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
@@ -33,6 +35,7 @@ void VigilarFinAplicacion() {
   std::lock_guard<std::mutex> l(m);
   if (vigilada == app) return;
   vigilada = app;
+  gTerminando = false;
   QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { gTerminando = true; });
 }
 
@@ -50,11 +53,12 @@ void VolverAId(TkbmMemTable& copia, const std::string& id) {
 
 }  // namespace
 
-void EstablecerVentanaSincro(IVentanaSincro* ventana) { gVentana = ventana; }
-IVentanaSincro* VentanaSincro() { return gVentana.load(); }
+IVentanaSincro* VentanaSincro() { return EnlacesSincro.VentanaSincro ? EnlacesSincro.VentanaSincro() : nullptr; }
 
-bool AplicacionTerminando() { return gTerminando.load() || QCoreApplication::closingDown(); }
-void EstablecerAplicacionTerminando(bool terminando) { gTerminando = terminando; }
+bool AplicacionTerminando() {
+  return gTerminando.load() || QCoreApplication::closingDown() ||
+         (EnlacesSincro.AplicacionTerminando && EnlacesSincro.AplicacionTerminando());
+}
 
 bool SincronizacionEnCurso() { return gEnCurso.load() > 0; }
 

@@ -12,8 +12,8 @@
 // only while SincronizacionEnCurso() is false, which stays true for a thread
 // that was asked to stop until its pass has ended.
 //
-// The main window is reached only through IVentanaSincro, installed at
-// start-up. Every call into it runs on the main thread through
+// The main window is reached only through IVentanaSincro, which the shell
+// hands over through EnlacesSincro.VentanaSincro. Every call into it runs on the main thread through
 // TThread::Synchronize, waits for it, swallows its exceptions, and is skipped
 // when no window is installed or the application is terminating (the main
 // thread no longer serves such calls).
@@ -44,14 +44,14 @@ class IVentanaSincro {
   virtual TkbmMemTable* TablaEnMemoria(const std::string& nombre) = 0;
 };
 
-// The main window, or nullptr while there is none. Set on the main thread.
-void EstablecerVentanaSincro(IVentanaSincro* ventana);
+// The main window (EnlacesSincro.VentanaSincro), or nullptr while there is
+// none.
 IVentanaSincro* VentanaSincro();
 
 // True once the application is terminating: QCoreApplication is closing
-// down, its loop has quit (aboutToQuit), or the shell said so.
+// down, its loop has quit (aboutToQuit), or the shell said so
+// (EnlacesSincro.AplicacionTerminando).
 bool AplicacionTerminando();
-void EstablecerAplicacionTerminando(bool terminando);
 
 // True from the creation of a tSincronizar until its pass has ended.
 bool SincronizacionEnCurso();

@@ -26,6 +26,7 @@
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "support/NubePrueba.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSyncThread.h"
 
 // The main window as the pass sees it: records every call, in order, and
@@ -99,8 +100,7 @@ class SincroPrueba : public RegistrosPrueba {
   }
 
   void TearDown() override {
-    EstablecerVentanaSincro(nullptr);
-    EstablecerAplicacionTerminando(false);
+    EnlacesSincro = {};
     CancelarSincro = false;
     nube_.reset();
     LocalPOS.TokenAPI = "";
