@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,24 +16,16 @@
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
+#include "services/uEnlacesServicios.h"
 
 namespace {
-
-std::mutex mGlobales;
-std::shared_ptr<IClienteCAEA> gCliente;
-TAvisosInformarCAEA gAvisos;
 
 std::string Ahora() { return FechaHoraATexto(Now()); }
 
 
 // Runs one of the icon notifications on the main thread; a failure of the
 // window never stops the informing.
-void Avisar(std::function<void()> TAvisosInformarCAEA::*aviso) {
-  std::function<void()> f;
-  {
-    std::lock_guard<std::mutex> l(mGlobales);
-    f = gAvisos.*aviso;
-  }
+void Avisar(const std::function<void()>& f) {
   if (!f) return;
   try {
     TThread::Synchronize(f);
@@ -61,25 +52,10 @@ constexpr const char* kSQLUltimoInformado =
 
 }  // namespace
 
-void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente) {
-  std::lock_guard<std::mutex> l(mGlobales);
-  gCliente = std::move(cliente);
-}
-
-std::shared_ptr<IClienteCAEA> ClienteCAEA() {
-  std::lock_guard<std::mutex> l(mGlobales);
-  return gCliente;
-}
-
-void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos) {
-  std::lock_guard<std::mutex> l(mGlobales);
-  gAvisos = std::move(avisos);
-}
-
 // ---------------------------------------------------------------- thread
 
 TInformarCAEAThread::TInformarCAEAThread(bool CreateSuspended)
-    : TThread(true, kTamanoPila), Cliente(ClienteCAEA()) {
+    : TThread(true, kTamanoPila), Cliente(EnlacesServicios.ClienteCAEA ? EnlacesServicios.ClienteCAEA() : nullptr) {
   if (!CreateSuspended) Start();
 }
 
@@ -88,9 +64,9 @@ TInformarCAEAThread::~TInformarCAEAThread() {
   WaitFor();
 }
 
-void TInformarCAEAThread::MostrarInformando() { Avisar(&TAvisosInformarCAEA::MostrarInformando); }
-void TInformarCAEAThread::MostrarError() { Avisar(&TAvisosInformarCAEA::MostrarError); }
-void TInformarCAEAThread::OcultarIcono() { Avisar(&TAvisosInformarCAEA::OcultarIcono); }
+void TInformarCAEAThread::MostrarInformando() { Avisar(EnlacesServicios.MostrarInformandoCAEA); }
+void TInformarCAEAThread::MostrarError() { Avisar(EnlacesServicios.MostrarErrorCAEA); }
+void TInformarCAEAThread::OcultarIcono() { Avisar(EnlacesServicios.OcultarIconoCAEA); }
 
 void TInformarCAEAThread::Esperar(int32_t ms) {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -7,10 +7,10 @@
 // informed here, and leaves the error icon on the main window until the next
 // start; every step goes to the reports log.
 //
-// The tax-authority client and the main window are reached through what is
-// set at start-up: IClienteCAEA (EstablecerClienteCAEA) and the three icon
-// notifications (EstablecerAvisosInformarCAEA), which run on the main thread
-// (Synchronize).
+// The tax-authority client and the main window are reached through
+// EnlacesServicios, installed at start-up: the client (ClienteCAEA) and the
+// three icon notifications (MostrarInformandoCAEA, MostrarErrorCAEA,
+// OcultarIconoCAEA), which run on the main thread (Synchronize).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,19 +49,6 @@ class IClienteCAEA {
   // empty, on failure it fills `error` (or raises).
   virtual void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool soloEstePV) = 0;
 };
-// The client of the program, set at start-up; the thread takes it when it is
-// created.
-void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente);
-std::shared_ptr<IClienteCAEA> ClienteCAEA();
-
-// The main window's background-task icon.
-struct TAvisosInformarCAEA {
-  std::function<void()> MostrarInformando;  // visible, "Informando CAEA...", theme colour
-  std::function<void()> MostrarError;       // visible, the error hint, red
-  std::function<void()> OcultarIcono;       // hidden
-};
-void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos);
-
 class TInformarCAEAThread : public TThread {
  public:
   static constexpr uint32_t kTamanoPila = 4194304;
@@ -77,7 +64,7 @@ class TInformarCAEAThread : public TThread {
   // Set when a report or the number check failed; set by the main window to
   // make the run stop (it ends within a pause step).
   std::atomic<bool> HuboError{false};
-  // The client used by this run (ClienteCAEA() when created).
+  // The client used by this run (EnlacesServicios.ClienteCAEA when created).
   std::shared_ptr<IClienteCAEA> Cliente;
 
  protected:

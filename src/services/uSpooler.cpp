@@ -26,6 +26,7 @@
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
+#include "services/uEnlacesServicios.h"
 
 namespace {
 
@@ -246,12 +247,10 @@ void TTCPPrinter::Execute() {
 
 // ---------------------------------------------------------------------------
 
-TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize, IVentanaSpooler* ventana,
-                   std::shared_ptr<IServicioImpresion> impresion)
+TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize)
     : TThread(true, StackSize),
       EspacioLibre(EspacioLibreCarpetaTrabajo),
-      ventana_(ventana),
-      impresion_(std::move(impresion)) {
+      impresion_(EnlacesServicios.ServicioImpresion ? EnlacesServicios.ServicioImpresion() : nullptr) {
   if (!CreateSuspended) Start();
 }
 
@@ -261,11 +260,12 @@ TSpooler::~TSpooler() {
 }
 
 void TSpooler::Notificar(const std::function<void(IVentanaSpooler&)>& llamada) {
-  if (!ventana_) return;
+  if (!EnlacesServicios.VentanaSpooler) return;
   // Checked on the main thread: the window asks the spooler to stop before
   // it goes, so a stopped spooler never reaches a window that is gone.
   TThread::Synchronize([&] {
-    if (!Terminated()) llamada(*ventana_);
+    if (Terminated()) return;
+    if (IVentanaSpooler* ventana = EnlacesServicios.VentanaSpooler()) llamada(*ventana);
   });
 }
 
