@@ -15,7 +15,6 @@
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uEnlacesDatos.h"
-#include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "data/uRespaldo.h"
 #include "platform/FechaHora.h"
@@ -105,8 +104,7 @@ TEST_F(Purga, ElRespaldoPurgaConLaRutinaInstaladaAlIniciar) {
   Tabla("Ventas");
   Sql("INSERT INTO Ventas VALUES ('vieja', " + Hace(90) + ", " + Hace(90) + ", NULL), ('nueva', " + Hace(1) +
       ", " + Hace(1) + ", NULL)");
-  InicializarCapaDatos();
-  dmConnection.ArchivoBaseDatos = ruta_;  // the module starts without a company file
+  EnlacesDatos.LimpiarDatosViejos = LimpiarDatosViejos;  // as the shell installs it at start-up
   LocalPOS.LimpiarDatosViejos = true;
   LocalPOS.DiasDatosALimpiar = 60;
   EXPECT_TRUE(HacerBackup());

@@ -308,7 +308,7 @@ TEST_F(OperadoresTablasTest, PermisosDelRolDelOperador) {
 
 TEST_F(OperadoresTablasTest, InsertarRegistroSegunVersionDeDatos) {
   CrearTabla<TRegistro>();
-  InstalarEscritorRegistro();
+  EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
   LocalPOS.idEmpresa = "e1";
   LocalPOS.idPV = "3";
   LocalPOS.lastuser = "cajero";

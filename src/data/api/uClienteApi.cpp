@@ -13,7 +13,6 @@
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
-#include "data/uEnlacesDatos.h"
 #include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
@@ -660,9 +659,4 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
     mensaje = e.what();
   }
   return resultado;
-}
-
-void InstalarClienteApi() {
-  EnlacesDatos.AgregarRegistroRemoto = AgregarRegistroRemoto;
-  EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
 }

@@ -376,7 +376,7 @@ TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
 
 TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
   Sql(kTablaRegistro);
-  InstalarEscritorRegistro();
+  EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
   Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno')");
   TkbmMemTable ds;
   CargarQueryDesdeFS("SELECT * FROM Ventas", ds);

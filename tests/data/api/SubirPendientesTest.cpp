@@ -46,7 +46,7 @@ class SubirPendientesTest : public RegistrosPrueba {
     CancelarSincro = false;
     nube_ = std::make_unique<NubePrueba>();
     nube_->ApuntarLocalPOS();
-    InstalarEscritorRegistro();
+    EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
     Sql(kTablas);
     Sql(kTablaRegistro);
   }
