@@ -8,11 +8,11 @@
 #include <string>
 
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
-#include "core/uArchivoConfiguracion.h"
 #include "data/uInicioDatos.h"
-#include "entities/company/uDatosPOSEmpresa.h"
+#include "shell/uEnlacesArranque.h"
 
 int main(int argc, char** argv) {
   InicializarGlobales();
@@ -25,15 +25,17 @@ int main(int argc, char** argv) {
     // for the screen texts, then keep C number conversions locale-free.
     InicializarFormatoNumeros();
     std::setlocale(LC_NUMERIC, "C");
+    // Every library's hooks, before anything can call one.
+    InstalarEnlaces();
     try {
       InicializarCapaDatos();
-      EnlacesConfiguracion.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
       LocalPOS.URLApi = DireccionApiPorDefecto();
     } catch (const std::exception& e) {
       LogError(std::string("InicializarCapaDatos: ") + e.what());
     }
     // The login form and the main window's event loop start here once the
-    // shell exists; until then the program starts and ends cleanly.
+    // shell's screens exist; until then the program starts and ends cleanly.
+    MarcarProgramaTerminando();
   }
   FinalizarGlobales();
   return 0;

@@ -16,6 +16,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uFormatosTexto.h"
@@ -25,7 +26,6 @@
 
 namespace fs = std::filesystem;
 
-TEnlacesConfiguracion EnlacesConfiguracion;
 Compartido<int32_t> KeyboardWidth{650};
 Compartido<int32_t> KeyboardHeight{250};
 std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
@@ -201,7 +201,7 @@ constexpr size_t kLargoComprobacion = 16;
 std::optional<std::string> AbrirMarcado(const std::string& cifrado) {
   std::string contenido;
   try {
-    contenido = EnlacesConfiguracion.DesprotegerTexto(cifrado);
+    contenido = EnlacesCore.DesprotegerTexto(cifrado);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -223,9 +223,9 @@ std::optional<std::string> AbrirSinMarca(const std::string& guardado) {
   if (!bytes || *bytes < kMinimoFormaSinMarca) return std::nullopt;
   std::string texto;
   try {
-    texto = EnlacesConfiguracion.DesprotegerTexto(guardado);
+    texto = EnlacesCore.DesprotegerTexto(guardado);
     if (!EsTextoImprimible(texto)) return std::nullopt;
-    if (EnlacesConfiguracion.ProtegerTexto && EnlacesConfiguracion.ProtegerTexto(texto) != guardado)
+    if (EnlacesCore.ProtegerTexto && EnlacesCore.ProtegerTexto(texto) != guardado)
       return std::nullopt;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -235,25 +235,25 @@ std::optional<std::string> AbrirSinMarca(const std::string& guardado) {
 
 // The protected keys of the catalogue are written marked and checked.
 std::string TextoProtegidoParaGuardar(const std::string& valor) {
-  if (valor.empty() || !EnlacesConfiguracion.ProtegerTexto) return "";
-  return kMarcaTextoProtegido + EnlacesConfiguracion.ProtegerTexto(ComprobacionProtegido(valor) + valor);
+  if (valor.empty() || !EnlacesCore.ProtegerTexto) return "";
+  return kMarcaTextoProtegido + EnlacesCore.ProtegerTexto(ComprobacionProtegido(valor) + valor);
 }
 
 // The remembered password keeps the data layer's own form: the login form
 // turns it back with DesencriptarTexto.
 std::string ContrasenaParaGuardar(const std::string& valor) {
-  if (valor.empty() || !EnlacesConfiguracion.ProtegerTexto) return "";
-  return EnlacesConfiguracion.ProtegerTexto(valor);
+  if (valor.empty() || !EnlacesCore.ProtegerTexto) return "";
+  return EnlacesCore.ProtegerTexto(valor);
 }
 
 std::string BuscarImpresoraTicket() {
-  return EnlacesConfiguracion.BuscarImpresoraTicket ? EnlacesConfiguracion.BuscarImpresoraTicket() : "";
+  return EnlacesCore.BuscarImpresoraTicket ? EnlacesCore.BuscarImpresoraTicket() : "";
 }
 
 // The panel width: 70 % of the screen, at least 630 (also when the screen
 // cannot be asked).
 int32_t CalcularAnchoPanel() {
-  int32_t ancho = EnlacesConfiguracion.AnchoPantalla ? EnlacesConfiguracion.AnchoPantalla() : -1;
+  int32_t ancho = EnlacesCore.AnchoPantalla ? EnlacesCore.AnchoPantalla() : -1;
   if (ancho < 0) return 630;
   const int32_t panel = static_cast<int32_t>(static_cast<int64_t>(ancho) * 7 / 10);
   return panel < 630 ? 630 : panel;
@@ -608,7 +608,7 @@ const std::vector<TClaveConfiguracion>& CatalogoConfiguracion() {
 // a value with a character outside it (a JWT, a hyphenated key). Plain
 // values are used as they are; the next save protects them.
 std::string LeerTextoProtegido(const std::string& guardado, const std::string& clave) {
-  if (guardado.empty() || !EnlacesConfiguracion.DesprotegerTexto) return "";
+  if (guardado.empty() || !EnlacesCore.DesprotegerTexto) return "";
   const std::string marca = kMarcaTextoProtegido;
   if (guardado.starts_with(marca)) {
     if (std::optional<std::string> texto = AbrirMarcado(guardado.substr(marca.size()))) return *texto;
@@ -650,7 +650,7 @@ bool EsJSONValido(const std::string& archivo) {
 }
 
 bool PreguntarSiNo(const std::string& mensaje, const std::string& titulo) {
-  return EnlacesConfiguracion.PreguntarSiNo ? EnlacesConfiguracion.PreguntarSiNo(mensaje, titulo) : false;
+  return EnlacesCore.PreguntarSiNo ? EnlacesCore.PreguntarSiNo(mensaje, titulo) : false;
 }
 
 std::string FormatearReal9(double valor) {
@@ -733,7 +733,7 @@ void TArchivoConfiguracion::LeerValores() {
                k.Campo);
   }
 
-  if (EnlacesConfiguracion.AplicarDatosEmpresaLocales) EnlacesConfiguracion.AplicarDatosEmpresaLocales();
+  if (EnlacesCore.AplicarDatosEmpresaLocales) EnlacesCore.AplicarDatosEmpresaLocales();
 
   if (LocalPOS.CantidadDeVentasSinPermisos > 10) LocalPOS.CantidadDeVentasSinPermisos = 10;
   if (LocalPOS.CantidadDeVentasSinPermisos <= 0) LocalPOS.CantidadDeVentasSinPermisos = 1;
@@ -795,7 +795,7 @@ void TArchivoConfiguracion::EscribirValores() {
   // The bounds only while the main window exists; otherwise the stored ones
   // stay.
   std::optional<TGeometriaVentana> g;
-  if (EnlacesConfiguracion.GeometriaVentanaPrincipal) g = EnlacesConfiguracion.GeometriaVentanaPrincipal();
+  if (EnlacesCore.GeometriaVentanaPrincipal) g = EnlacesCore.GeometriaVentanaPrincipal();
   if (g) {
     EscribirTexto("LeftPanel", std::to_string(g->LeftPanel));
     EscribirTexto("NormalLeft", std::to_string(g->NormalLeft));

@@ -35,42 +35,6 @@
 // The program's version, "major.minor.release.build", stored under ChangeLog.
 inline constexpr const char* kVersionPrograma = "0.1.0.0";
 
-// Bounds and state of the main window, written to the settings file when the
-// window exists.
-struct TGeometriaVentana {
-  int32_t NormalLeft = 0, NormalTop = 0, NormalWidth = 0, NormalHeight = 0;
-  int32_t RestoredLeft = 0, RestoredTop = 0, RestoredWidth = 0, RestoredHeight = 0;
-  int32_t WindowState = 0;
-  int32_t LeftPanel = 0;  // current width of the left panel
-};
-
-// What the settings file needs from higher layers, set once at start-up
-// before any thread runs (and by the tests). Each one has a safe behaviour
-// when it is not set.
-struct TEnlacesConfiguracion {
-  // EncriptarTexto / DesencriptarTexto of the data layer. Unset: protected
-  // keys are written empty (never in clear) and read as empty.
-  std::function<std::string(const std::string&)> ProtegerTexto;
-  std::function<std::string(const std::string&)> DesprotegerTexto;
-  // The modal Yes/No question (the message dialog implements it). Unset:
-  // the answer is No, so a program without screens never creates a new
-  // settings file on its own.
-  std::function<bool(const std::string& mensaje, const std::string& titulo)> PreguntarSiNo;
-  // The name of the first installed printer that looks like a ticket
-  // printer, or empty. Unset: empty.
-  std::function<std::string()> BuscarImpresoraTicket;
-  // Width of the screen in pixels, -1 when unknown. Unset: unknown.
-  std::function<int32_t()> AnchoPantalla;
-  // The main window's bounds, or nothing while it does not exist. Unset:
-  // nothing.
-  std::function<std::optional<TGeometriaVentana>()> GeometriaVentanaPrincipal;
-  // Chooses between the company data of the settings file and the server's
-  // (AplicarDatosEmpresaLocales); run after RazonSocial, NombreFantasia and
-  // CUIT are read. Unset: nothing.
-  std::function<void()> AplicarDatosEmpresaLocales;
-};
-extern TEnlacesConfiguracion EnlacesConfiguracion;
-
 // Size of the on-screen keyboard (not fields of LocalPOS): read from the keys
 // KeyboardWidth and KeyboardHeight at every load, written by the keyboard.
 extern Compartido<int32_t> KeyboardWidth;

@@ -15,6 +15,7 @@
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uFormatosTexto.h"
@@ -48,9 +49,6 @@ TValorRegistro NumeroPV(const std::string& idPV) {
   if (idPV.empty() || r.ec != std::errc() || r.ptr != idPV.data() + idPV.size()) return {};
   return n;
 }
-
-std::mutex mEscritor;
-TEscritorRegistro escritorRegistro;
 
 // A new row id: 36 lower-case hexadecimal characters in the 8-4-4-4-12
 // pattern, as every synchronised table keys its rows.
@@ -174,18 +172,9 @@ std::string SentenciaInsertarFila(const std::string& tabla, const FilaRegistro& 
   return "INSERT INTO " + tabla + " (" + columnas + ") VALUES (" + marcas + ")";
 }
 
-void EstablecerEscritorRegistro(TEscritorRegistro escritor) {
-  std::lock_guard<std::mutex> l(mEscritor);
-  escritorRegistro = std::move(escritor);
-}
-
 bool InsertarRegistro(int32_t code, const std::string& message) {
   try {
-    TEscritorRegistro escritor;
-    {
-      std::lock_guard<std::mutex> l(mEscritor);
-      escritor = escritorRegistro;
-    }
+    const TEscritorRegistro escritor = EnlacesCore.EscritorRegistro;
     if (!escritor) return false;
     const FilaRegistro fila = ConstruirFilaRegistro(code, message, LocalPOS, NuevoIdRegistro(), Now());
     std::string error;

@@ -9,8 +9,8 @@
 // purged.
 //
 // core cannot reach the database, so the row is built here as a list of
-// columns and values, and written through a writer that the data layer sets
-// at start-up (a bound-parameter INSERT). The values of the snapshot come from
+// columns and values, and written through the writer of EnlacesCore (the
+// data layer's bound-parameter INSERT, installed at start-up). The values of the snapshot come from
 // the system-information routines below, over platform/InfoSistema.h.
 #include <cstdint>
 #include <functional>
@@ -78,8 +78,7 @@ std::string SentenciaInsertarFila(const std::string& tabla, const FilaRegistro& 
 // an empty error when the table does not exist (the event is dropped
 // silently); False with the error text when the insert failed. May throw.
 using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila, std::string& error)>;
-// Set by the data layer at start-up; an empty writer drops every event.
-void EstablecerEscritorRegistro(TEscritorRegistro escritor);
+// The writer is EnlacesCore.EscritorRegistro (core/uEnlacesCore.h).
 
 // Stores one event in Registro with a new id, the current time and the
 // system snapshot of LocalPOS. Never throws: a failure is logged

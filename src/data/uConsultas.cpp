@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <mutex>
 
 #include "core/uFormatosNumeros.h"
 #include "data/uConexion.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
 
 namespace {
-
-std::mutex gMPasos;
-TPasoTablaDesdeApi gCreaTablaDesdeApi;
-TPasoTablaDesdeApi gCargarTablaDesdeApi;
-
-TPasoTablaDesdeApi Paso(const TPasoTablaDesdeApi& paso) {
-  std::lock_guard<std::mutex> l(gMPasos);
-  return paso;
-}
 
 // "WHERE " + condition, or nothing for an empty condition.
 std::string Donde(const std::string& condicion) { return condicion.empty() ? "" : "WHERE " + condicion; }
@@ -66,8 +57,8 @@ std::string Lista(TSQLQuery& q, const std::function<std::string(const TField&)>&
 void CrearSiFalta(const std::string& tabla, const std::string& prefijo) {
   try {
     if (ExisteTabla(tabla)) return;
-    if (auto crear = Paso(gCreaTablaDesdeApi)) crear(tabla);
-    if (auto cargar = Paso(gCargarTablaDesdeApi)) cargar(tabla);
+    PasoCreaTablaDesdeApi(tabla);
+    PasoCargarTablaDesdeApi(tabla);
   } catch (const std::exception& e) {
     throw Exception(prefijo + e.what());
   }
@@ -183,19 +174,9 @@ std::string CargarTiposTabla(const std::string& columna, const std::string& tabl
 }
 
 void PasoCreaTablaDesdeApi(const std::string& tabla) {
-  if (auto crear = Paso(gCreaTablaDesdeApi)) crear(tabla);
+  if (const auto crear = EnlacesDatos.CreaTablaDesdeApi) crear(tabla);
 }
 
 void PasoCargarTablaDesdeApi(const std::string& tabla) {
-  if (auto cargar = Paso(gCargarTablaDesdeApi)) cargar(tabla);
-}
-
-void EstablecerCreaTablaDesdeApi(TPasoTablaDesdeApi paso) {
-  std::lock_guard<std::mutex> l(gMPasos);
-  gCreaTablaDesdeApi = std::move(paso);
-}
-
-void EstablecerCargarTablaDesdeApi(TPasoTablaDesdeApi paso) {
-  std::lock_guard<std::mutex> l(gMPasos);
-  gCargarTablaDesdeApi = std::move(paso);
+  if (const auto cargar = EnlacesDatos.CargarTablaDesdeApi) cargar(tabla);
 }

@@ -78,15 +78,9 @@ std::string CargarPorcentajesImpuestos(const std::string& condicion, const TPara
 std::string CargarTiposTabla(const std::string& columna, const std::string& tabla, const std::string& condicion,
                              const TParametrosSQL& parametros = {});
 
-// The two steps that build a missing local table from the cloud model: create
-// it from the model, then download all its rows (empty change stamps). They
-// belong to the cloud-model code, which sets them at start-up; until then
-// they do nothing. Their results are not examined; an exception they raise
-// fails the lookup with its prefix. An empty function restores the no-op.
-using TPasoTablaDesdeApi = std::function<void(const std::string& tabla)>;
-void EstablecerCreaTablaDesdeApi(TPasoTablaDesdeApi paso);
-void EstablecerCargarTablaDesdeApi(TPasoTablaDesdeApi paso);
-// Run the installed steps (nothing when unset); what they raise reaches the
-// caller.
+// The two steps that build a missing local table from the cloud model
+// (EnlacesDatos.CreaTablaDesdeApi and CargarTablaDesdeApi, installed at
+// start-up): nothing when unset; what they raise reaches the caller. A lookup
+// that needed the table raises it again behind its own prefix.
 void PasoCreaTablaDesdeApi(const std::string& tabla);
 void PasoCargarTablaDesdeApi(const std::string& tabla);

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-std::mutex gMAviso;
-TAvisoSimple gAviso;
 
 struct CampoAgregado {
   const char* tabla;
@@ -225,18 +223,8 @@ std::vector<std::string> ColumnasDe(TConexionDeLlamada& llamada, const std::stri
 
 }  // namespace
 
-void EstablecerAvisoSimple(TAvisoSimple aviso) {
-  std::lock_guard<std::mutex> l(gMAviso);
-  gAviso = std::move(aviso);
-}
-
 void AvisoSimple(const std::string& texto) {
-  TAvisoSimple aviso;
-  {
-    std::lock_guard<std::mutex> l(gMAviso);
-    aviso = gAviso;
-  }
-  if (aviso)
+  if (const auto aviso = EnlacesDatos.AvisoSimple)
     aviso(texto);
   else
     LogError(texto);

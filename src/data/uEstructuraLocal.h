@@ -19,12 +19,8 @@
 #include <functional>
 #include <string>
 
-// The plain message box of the platform (one OK button). The data layer
-// links no widgets: the screens install the real box at start-up; until then
-// the text is written as an error line. An empty function restores that.
-using TAvisoSimple = std::function<void(const std::string& texto)>;
-void EstablecerAvisoSimple(TAvisoSimple aviso);
-// Shows the text through the installed hook.
+// Shows the text in the plain message box of the platform (one OK button,
+// EnlacesDatos.AvisoSimple); without it the text is written as an error line.
 void AvisoSimple(const std::string& texto);
 
 // Adds the column when the table lacks it (ExisteTablaCampo). When the

@@ -11,10 +11,7 @@
 #include "data/uConsultas.h"
 #include "data/uRegistrosApi.h"
 #include "data/uConexion.h"
-#include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
-#include "data/uPurga.h"
-#include "data/uRespaldo.h"
 #include "data/uTablasLocales.h"
 
 namespace {
@@ -26,30 +23,13 @@ TValor AValor(const TValorRegistro& v) {
   return TValor();
 }
 
+}  // namespace
+
 bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error) {
-  // A database without the table yet drops the event silently.
   if (!ExisteTabla(tabla)) return false;
   TParametrosSQL parametros;
   for (size_t i = 0; i < fila.size(); ++i) parametros.emplace_back(static_cast<int>(i + 1), AValor(fila[i].valor));
   return EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error);
 }
 
-}  // namespace
-
-void InstalarEscritorRegistro() { EstablecerEscritorRegistro(EscribirFilaRegistro); }
-
-void InicializarCapaDatos() {
-  dmConnection.DataModuleCreate();
-  EnlacesConfiguracion.ProtegerTexto = EncriptarTexto;
-  EnlacesConfiguracion.DesprotegerTexto = DesencriptarTexto;
-  InstalarEscritorRegistro();
-  InstalarClienteApi();
-  // Missing local tables are built from the cloud's model and filled from it.
-  EstablecerCreaTablaDesdeApi(CreaTablaDesdeApi);
-  EstablecerCargarTablaDesdeApi([](const std::string& tabla) {
-    std::string cambios, ids;
-    CargarTablaDesdeApi(tabla, cambios, ids, "", "");
-  });
-  EstablecerDescargaTablaApi(ObtenerDatosTablaDesdeApiJsonTools);
-  EstablecerLimpiarDatosViejos(LimpiarDatosViejos);
-}
+void InicializarCapaDatos() { dmConnection.DataModuleCreate(); }

@@ -1,14 +1,15 @@
 #pragma once
-// Start-up of the data layer: what the lower layers need from it, set once
-// before any thread runs.
+// Start-up of the data layer, and the routines of it that lower layers reach
+// through their hooks (installed by the shell, shell/uEnlacesArranque.h).
+#include <string>
+
+#include "core/uTelemetria.h"
 
 // Creates the data module (reads the database key from the installation's
-// secrets), gives the settings file its protection of secret keys
-// (EncriptarTexto / DesencriptarTexto) and gives the telemetry row its
-// writer (a bound INSERT through EjecutarQuery), and the row writers their
-// cloud insert/update (InstalarClienteApi). Throws when the secrets
-// cannot be read.
+// secrets). Throws when the secrets cannot be read.
 void InicializarCapaDatos();
 
-// The telemetry writer alone (tests install it on their own database).
-void InstalarEscritorRegistro();
+// The telemetry writer (EnlacesCore.EscritorRegistro): the row as a bound
+// INSERT through EjecutarQuery. A database without the table yet drops the
+// event (False, `error` empty).
+bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error);

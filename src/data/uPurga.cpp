@@ -13,15 +13,13 @@
 #include "core/uFormatosFecha.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::mutex mEnlaces;
-TEnlacesMesas gEnlaces;
 
 // Soft-deleted rows stay this many days before they leave the table, so the
 // deletion has time to reach the cloud.
@@ -175,11 +173,6 @@ bool MarcarParaResincronizar(const std::string& tabla, TDateTime desde, TDateTim
   }
 }
 
-void EstablecerEnlacesMesas(TEnlacesMesas enlaces) {
-  std::lock_guard<std::mutex> l(mEnlaces);
-  gEnlaces = std::move(enlaces);
-}
-
 std::string BorrarPedidosAnteriores(int32_t dias) {
   std::string sql;
   std::string mensaje;
@@ -195,11 +188,7 @@ std::string BorrarPedidosAnteriores(int32_t dias) {
   // A failed deletion removed nothing: the user is not told otherwise.
   if (!Ejecutar("Pedidos/PedidosItems/Pedidosstock", sql)) mensaje.clear();
 
-  TEnlacesMesas enlaces;
-  {
-    std::lock_guard<std::mutex> l(mEnlaces);
-    enlaces = gEnlaces;
-  }
+  const TEnlacesDatos& enlaces = EnlacesDatos;
   if (enlaces.RefrescarMesas) enlaces.RefrescarMesas();
   if (enlaces.RefrescarMesasConPedidos) enlaces.RefrescarMesasConPedidos();
   if (enlaces.NotificarCambioPedidos) enlaces.NotificarCambioPedidos();

@@ -71,18 +71,10 @@ bool BorrarVentasAnteriores(TDateTime hasta);
 // included), so the next upload sends them again.
 bool MarcarParaResincronizar(const std::string& tabla, TDateTime desde, TDateTime hasta);
 
-// What the orders purge asks of the main window once the rows are gone, in
-// this order. Set by the main window; an unset one is skipped.
-struct TEnlacesMesas {
-  std::function<void()> RefrescarMesas;
-  std::function<void()> RefrescarMesasConPedidos;
-  std::function<void()> NotificarCambioPedidos;
-};
-void EstablecerEnlacesMesas(TEnlacesMesas enlaces);
-
 // Removes the orders (Pedidos, PedidosItems, Pedidosstock) inserted before
 // the day bound, or all of them for days <= 0, whatever their upload state,
-// in one transaction; then asks the main window to refresh. Returns the
+// in one transaction; then asks the main window to refresh (RefrescarMesas,
+// RefrescarMesasConPedidos, NotificarCambioPedidos of EnlacesDatos). Returns the
 // message for the user: "Se han eliminado todos los pedidos/mesas.\n" or
 // "Se han eliminado todos los pedidos/mesas anteriores a N días.\n"; empty
 // when the deletion failed (nothing was removed). What a refresh raises

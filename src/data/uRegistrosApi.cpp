@@ -11,6 +11,7 @@
 #include "core/uFormatosFecha.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -46,12 +47,6 @@ bool PrimeraFamilia(std::string& familia) {
 }
 
 bool TextoVacioONulo(const TValor* v) { return !v || (v->tipo() == TValor::Tipo::Texto && v->texto().empty()); }
-
-std::mutex mDescarga;
-TDescargaTablaApi& Descarga() {
-  static TDescargaTablaApi d;
-  return d;
-}
 
 }  // namespace
 
@@ -153,11 +148,6 @@ bool ActualizarInsertarRegistroLocalJsonTools(const std::string& tabla, const st
 // ---------------------------------------------------------------------------
 // API rows into in-memory tables.
 
-void EstablecerDescargaTablaApi(TDescargaTablaApi descarga) {
-  std::lock_guard<std::mutex> l(mDescarga);
-  Descarga() = std::move(descarga);
-}
-
 namespace {
 
 const ordered_json* Miembro(const ordered_json& objeto, const std::string& nombre) {
@@ -231,11 +221,7 @@ void AgregarFilasApiATabla(const std::string& tabla, const ordered_json& filas, 
 
 void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& memoria, std::string& /*error*/) {
   if (!memoria.Active()) memoria.Open();
-  TDescargaTablaApi descarga;
-  {
-    std::lock_guard<std::mutex> l(mDescarga);
-    descarga = Descarga();
-  }
+  const auto descarga = EnlacesDatos.DescargaTablaApi;
   if (!descarga) throw Exception("Cliente de la API no disponible");
   const ordered_json filas = descarga(tabla, "");
   if (!filas.is_array()) {

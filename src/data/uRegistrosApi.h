@@ -62,15 +62,9 @@ TEstructuraPtr ListaColumnasTabla(const std::string& tabla);
 // ---------------------------------------------------------------------------
 // API rows into in-memory tables.
 
-// The download of all rows of a table (with a filter, "" for none) as a JSON
-// array. It belongs to the cloud API client, which sets it at start-up;
-// while it is not set, CargarTablaDesdeApi raises "Cliente de la API no
-// disponible".
-using TDescargaTablaApi = std::function<nlohmann::ordered_json(const std::string& tabla, const std::string& filtro)>;
-void EstablecerDescargaTablaApi(TDescargaTablaApi descarga);
-
 // Appends every API row of the table to the in-memory table (opened when
-// closed). Nothing downloaded: the error line and "Error al cargar datos
+// closed), downloaded through EnlacesDatos.DescargaTablaApi; while that is
+// not installed it raises "Cliente de la API no disponible". Nothing downloaded: the error line and "Error al cargar datos
 // remotos. (" + tabla + ")" raised. `error` is not touched. Raises on
 // failures; the rows posted before a failure stay.
 void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& tabla_memoria, std::string& error);

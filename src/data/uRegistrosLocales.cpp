@@ -2,7 +2,6 @@
 
 #include <QUuid>
 
-#include <mutex>
 #include <vector>
 
 #include "core/globales.h"
@@ -12,6 +11,8 @@
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -27,20 +28,6 @@ constexpr const char* kClaveEnBlanco = "Error: Campo Clave para actualizacion de
 constexpr const char* kSinClienteApi = "Cliente de la API no disponible";
 // The kind ObtenerValorTablaInt gives for no Modelos row or a NULL kind.
 constexpr int32_t kSinTipoSincro = kSinValorEntero;
-
-std::mutex mRemotos;
-TEscritorRegistroRemoto& AgregarRemoto() {
-  static TEscritorRegistroRemoto f;
-  return f;
-}
-TEscritorRegistroRemoto& ActualizarRemoto() {
-  static TEscritorRegistroRemoto f;
-  return f;
-}
-TEscritorRegistroRemoto Copia(TEscritorRegistroRemoto& f) {
-  std::lock_guard<std::mutex> l(mRemotos);
-  return f;
-}
 
 std::string Operador() { return ExtraerUsuario(LocalPOS.lastuser); }
 
@@ -162,20 +149,10 @@ void QuitarFilaActual(TDataSet& dataset) {
 
 std::string ExtraerUsuario(const std::string& texto) { return texto.substr(0, texto.find('@')); }
 
-void EstablecerAgregarRegistroRemoto(TEscritorRegistroRemoto escritor) {
-  std::lock_guard<std::mutex> l(mRemotos);
-  AgregarRemoto() = std::move(escritor);
-}
-
-void EstablecerActualizarRegistroRemoto(TEscritorRegistroRemoto escritor) {
-  std::lock_guard<std::mutex> l(mRemotos);
-  ActualizarRemoto() = std::move(escritor);
-}
-
 bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error) {
   const int32_t tipo = TipoSincro(tabla);
   if (tipo == 1) {
-    const TEscritorRegistroRemoto remoto = Copia(AgregarRemoto());
+    const auto remoto = EnlacesDatos.AgregarRegistroRemoto;
     bool ok = false;
     if (remoto)
       ok = remoto(tabla, clave, dataset, error);
@@ -191,7 +168,7 @@ bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSe
 bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error) {
   const int32_t tipo = TipoSincro(tabla);
   if (tipo == 1) {
-    const TEscritorRegistroRemoto remoto = Copia(ActualizarRemoto());
+    const auto remoto = EnlacesDatos.ActualizarRegistroRemoto;
     if (!remoto) {
       error = kSinClienteApi;
       return false;

@@ -47,13 +47,10 @@
 // text when there is none; empty for empty).
 std::string ExtraerUsuario(const std::string& texto);
 
-// The cloud writers of kind-1 tables belong to the cloud API client, which
-// sets them at start-up. While one is not set, the write fails with
+// The cloud writers of kind-1 tables belong to the cloud API client
+// (AgregarRegistroRemoto and ActualizarRegistroRemoto of EnlacesDatos,
+// installed at start-up). While one is not installed, the write fails with
 // "Cliente de la API no disponible".
-using TEscritorRegistroRemoto =
-    std::function<bool(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error)>;
-void EstablecerAgregarRegistroRemoto(TEscritorRegistroRemoto escritor);
-void EstablecerActualizarRegistroRemoto(TEscritorRegistroRemoto escritor);
 
 // New row. Kind 1: inserted through the cloud API (which also stores it
 // locally); when that fails the data set's current row is deleted. Kinds 0,

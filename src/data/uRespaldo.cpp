@@ -22,6 +22,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "platform/Exception.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
@@ -29,9 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::mutex mLimpieza;
-std::function<bool(int32_t)> gLimpiarDatosViejos;
 
 // Suffixes of the database file and its write-ahead companions.
 constexpr const char* kSufijosBase[] = {"", "-wal", "-shm"};
@@ -346,11 +344,6 @@ bool NombreDeCuentaValido(const std::string& cuenta) {
   });
 }
 
-void EstablecerLimpiarDatosViejos(std::function<bool(int32_t dias)> limpiar) {
-  std::lock_guard<std::mutex> l(mLimpieza);
-  gLimpiarDatosViejos = std::move(limpiar);
-}
-
 bool CompactarBaseDeDatos() {
   std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
   std::optional<std::string> fallo;
@@ -395,14 +388,8 @@ bool HacerBackup() {
       PodarArchivos(carpeta, AMinusculas(nombre));
     }
 
-    if (LocalPOS.LimpiarDatosViejos) {
-      std::function<bool(int32_t)> limpiar;
-      {
-        std::lock_guard<std::mutex> l(mLimpieza);
-        limpiar = gLimpiarDatosViejos;
-      }
-      if (limpiar) limpiar(LocalPOS.DiasDatosALimpiar);
-    }
+    if (LocalPOS.LimpiarDatosViejos && EnlacesDatos.LimpiarDatosViejos)
+      EnlacesDatos.LimpiarDatosViejos(LocalPOS.DiasDatosALimpiar);
     if (!CompactarBaseDeDatos()) LogDebug("No se pudo limpiar DB");
     LogDebugResultado(usuario, "HacerBackup", true);
     return true;

@@ -31,8 +31,8 @@ bool NombreDeCuentaValido(const std::string& cuenta);
 // Makes a dated archive of the database and the side files in the backup
 // folder, checks it, sets LocalPOS.NombreUltimoBackup to its name, prunes the
 // account's archives beyond LocalPOS.CantidadDeBackup (9999, 0 or less keep
-// all), purges old transaction data when LocalPOS.LimpiarDatosViejos and
-// compacts the database. True when the archive was made; True also when the
+// all), purges old transaction data when LocalPOS.LimpiarDatosViejos
+// (EnlacesDatos.LimpiarDatosViejos, skipped while not installed) and compacts the database. True when the archive was made; True also when the
 // session has no account (nothing to pack). False on any failure, including
 // an account name that NombreDeCuentaValido refuses. Never raises.
 bool HacerBackup();
@@ -64,7 +64,3 @@ void EliminarBaseDeDatos();
 // logged with SQLite's message.
 bool CompactarBaseDeDatos();
 
-// The purge of old transaction data that a backup runs when
-// LocalPOS.LimpiarDatosViejos is set, given LocalPOS.DiasDatosALimpiar. Set at
-// start-up by the layer that owns the purge; unset, the backup skips it.
-void EstablecerLimpiarDatosViejos(std::function<bool(int32_t dias)> limpiar);

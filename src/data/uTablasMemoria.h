@@ -35,8 +35,8 @@ class TSQLQuery;
 // get the helper columns __TieneOpcionales and __TieneRG532923; RENGLONES
 // also __idObject, __ValorRG532923, __bIVAExento and the sale-line columns
 // the local table does not have yet. A missing local table is first created
-// from the cloud model and downloaded (the steps set with
-// EstablecerCreaTablaDesdeApi/EstablecerCargarTablaDesdeApi of data/uConsultas.h). False, with the in-memory table left
+// from the cloud model and downloaded (the steps CreaTablaDesdeApi and
+// CargarTablaDesdeApi of EnlacesDatos, data/uEnlacesDatos.h). False, with the in-memory table left
 // as it was, when no account is logged in; False after logging on any other
 // failure. A locked database is retried every 50 ms while the lock lasts.
 // Never throws. Leaves index maintenance on and the controls enabled.

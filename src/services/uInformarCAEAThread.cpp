@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,25 +15,17 @@
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
+#include "services/uEnlacesServicios.h"
 
 namespace {
 
-std::mutex mGlobales;
-std::shared_ptr<IClienteCAEA> gCliente;
-TAvisosInformarCAEA gAvisos;
-
 std::string Ahora() { return FechaHoraATexto(Now()); }
-
 
 // Runs one of the icon notifications on the main thread, with its hint when
 // it shows one; a failure of the window never stops the informing.
 template <typename Aviso, typename... Hint>
-void Avisar(Aviso TAvisosInformarCAEA::*aviso, const char* nombre, const Hint&... hint) {
-  Aviso f;
-  {
-    std::lock_guard<std::mutex> l(mGlobales);
-    f = gAvisos.*aviso;
-  }
+void Avisar(Aviso TEnlacesServicios::*aviso, const char* nombre, const Hint&... hint) {
+  const Aviso f = EnlacesServicios.*aviso;
   if (!f) return;
   try {
     TThread::Synchronize([&] { f(std::string(hint)...); });
@@ -62,37 +53,22 @@ constexpr const char* kSQLUltimoInformado =
 
 }  // namespace
 
-void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente) {
-  std::lock_guard<std::mutex> l(mGlobales);
-  gCliente = std::move(cliente);
-}
-
-std::shared_ptr<IClienteCAEA> ClienteCAEA() {
-  std::lock_guard<std::mutex> l(mGlobales);
-  return gCliente;
-}
-
-void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos) {
-  std::lock_guard<std::mutex> l(mGlobales);
-  gAvisos = std::move(avisos);
-}
-
 // ---------------------------------------------------------------- thread
 
 TInformarCAEAThread::TInformarCAEAThread(bool CreateSuspended)
-    : TThread(true, kTamanoPila), Cliente(ClienteCAEA()) {
+    : TThread(true, kTamanoPila), Cliente(EnlacesServicios.ClienteCAEA ? EnlacesServicios.ClienteCAEA() : nullptr) {
   IniciarSiNoSuspendido(CreateSuspended);
 }
 
 TInformarCAEAThread::~TInformarCAEAThread() { TerminarYEsperar(); }
 
 void TInformarCAEAThread::MostrarInformando() {
-  Avisar(&TAvisosInformarCAEA::MostrarInformando, "MostrarInformando", kHintInformandoCAEA);
+  Avisar(&TEnlacesServicios::MostrarInformandoCAEA, "MostrarInformando", kHintInformandoCAEA);
 }
 void TInformarCAEAThread::MostrarError() {
-  Avisar(&TAvisosInformarCAEA::MostrarError, "MostrarError", kHintErrorInformarCAEA);
+  Avisar(&TEnlacesServicios::MostrarErrorCAEA, "MostrarError", kHintErrorInformarCAEA);
 }
-void TInformarCAEAThread::OcultarIcono() { Avisar(&TAvisosInformarCAEA::OcultarIcono, "OcultarIcono"); }
+void TInformarCAEAThread::OcultarIcono() { Avisar(&TEnlacesServicios::OcultarIconoCAEA, "OcultarIcono"); }
 
 void TInformarCAEAThread::Esperar(int32_t ms) {
   // HuboError is the window's way to stop the run: checked during the pause.

@@ -7,10 +7,10 @@
 // informed here, and leaves the error icon on the main window until the next
 // start; every step goes to the reports log.
 //
-// The tax-authority client and the main window are reached through what is
-// set at start-up: IClienteCAEA (EstablecerClienteCAEA) and the three icon
-// notifications (EstablecerAvisosInformarCAEA), which run on the main thread
-// (Synchronize).
+// The tax-authority client and the main window are reached through
+// EnlacesServicios, installed at start-up: the client (ClienteCAEA) and the
+// three icon notifications (MostrarInformandoCAEA, MostrarErrorCAEA,
+// OcultarIconoCAEA), which run on the main thread (Synchronize).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -50,24 +50,11 @@ class IClienteCAEA {
   // empty, on failure it fills `error` (or raises).
   virtual void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool soloEstePV) = 0;
 };
-// The client of the program, set at start-up; the thread takes it when it is
-// created.
-void EstablecerClienteCAEA(std::shared_ptr<IClienteCAEA> cliente);
-std::shared_ptr<IClienteCAEA> ClienteCAEA();
-
 // Hints of the background-task icon while the informing runs and after it
 // failed.
 inline constexpr const char* kHintInformandoCAEA = "Informando CAEA...";
 inline constexpr const char* kHintErrorInformarCAEA =
     "Error al informar CAEA... mire el registro para mas información.";
-
-// The main window's background-task icon; the thread hands the hint to show.
-struct TAvisosInformarCAEA {
-  std::function<void(const std::string& hint)> MostrarInformando;  // visible, kHintInformandoCAEA, theme colour
-  std::function<void(const std::string& hint)> MostrarError;       // visible, kHintErrorInformarCAEA, red
-  std::function<void()> OcultarIcono;                              // hidden
-};
-void EstablecerAvisosInformarCAEA(TAvisosInformarCAEA avisos);
 
 class TInformarCAEAThread : public TThread {
  public:
@@ -84,7 +71,7 @@ class TInformarCAEAThread : public TThread {
   // Set when a report or the number check failed; set by the main window to
   // make the run stop (it ends within a pause step).
   std::atomic<bool> HuboError{false};
-  // The client used by this run (ClienteCAEA() when created).
+  // The client used by this run (EnlacesServicios.ClienteCAEA when created).
   std::shared_ptr<IClienteCAEA> Cliente;
 
  protected:

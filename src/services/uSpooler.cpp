@@ -26,6 +26,7 @@
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TextoAscii.h"
+#include "services/uEnlacesServicios.h"
 
 namespace {
 
@@ -243,25 +244,24 @@ void TTCPPrinter::Execute() {
 
 // ---------------------------------------------------------------------------
 
-TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize, IVentanaSpooler* ventana,
-                   std::shared_ptr<IServicioImpresion> impresion)
+TSpooler::TSpooler(bool CreateSuspended, uint32_t StackSize)
     : TThread(true, StackSize),
       EspacioLibre(EspacioLibreCarpetaTrabajo),
-      ventana_(ventana),
-      impresion_(std::move(impresion)) {
+      impresion_(EnlacesServicios.ServicioImpresion ? EnlacesServicios.ServicioImpresion() : nullptr) {
   IniciarSiNoSuspendido(CreateSuspended);
 }
 
 TSpooler::~TSpooler() { TerminarYEsperar(); }
 
 void TSpooler::Notificar(const std::function<void(IVentanaSpooler&)>& llamada) {
-  if (!ventana_) return;
+  if (!EnlacesServicios.VentanaSpooler) return;
   // Checked on the main thread: the window asks the spooler to stop before
   // it goes, so a stopped spooler never reaches a window that is gone. A
   // window that fails is logged; printing goes on.
   try {
     TThread::Synchronize([&] {
-      if (!Terminated()) llamada(*ventana_);
+      if (Terminated()) return;
+      if (IVentanaSpooler* ventana = EnlacesServicios.VentanaSpooler()) llamada(*ventana);
     });
   } catch (...) {
     LogDebug("Exception TSpooler.Notificar: " + MensajeDe(std::current_exception()));

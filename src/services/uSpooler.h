@@ -9,7 +9,8 @@
 // delivered and marks the others "Error" to try them again in the next cycle.
 // It also watches the state of the first configured printer that is a system
 // printer and the free disk space, and tells the main window through the
-// IVentanaSpooler calls, run on the main thread.
+// IVentanaSpooler calls, run on the main thread. The window and the printing
+// service come from EnlacesServicios (VentanaSpooler, ServicioImpresion).
 //
 // Job file: "yyyy-mm-dd-HH-MM-ss-zzz.tmp" (local creation time, so names
 // sort in creation order) holding one compact JSON object with the string
@@ -98,10 +99,9 @@ class IServicioImpresion {
 // when it closes; once terminated, no more calls reach the window.
 class TSpooler : public TThread {
  public:
-  // `ventana` (not owned) may be null: nothing is shown. Without
-  // `impresion` there is no printer to watch.
-  TSpooler(bool CreateSuspended, uint32_t StackSize, IVentanaSpooler* ventana = nullptr,
-           std::shared_ptr<IServicioImpresion> impresion = nullptr);
+  // Takes the printing service of EnlacesServicios; without one there is no
+  // printer to watch.
+  TSpooler(bool CreateSuspended, uint32_t StackSize);
   ~TSpooler() override;
 
   // Set when the current job failed to connect or to write; cleared at the
@@ -135,7 +135,6 @@ class TSpooler : public TThread {
   void VigilarImpresora();
   void Notificar(const std::function<void(IVentanaSpooler&)>& llamada);
 
-  IVentanaSpooler* ventana_;
   std::shared_ptr<IServicioImpresion> impresion_;
   bool imprimiendo_ = false;       // the watched system printer is printing
   bool errorImpresora_ = false;    // the watched system printer is in error

@@ -19,10 +19,9 @@
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
+#include "services/uEnlacesServicios.h"
 
 using nlohmann::ordered_json;
-
-TEnlacesTokenThread EnlacesTokenThread;
 
 namespace {
 
@@ -57,10 +56,10 @@ void Credenciales(std::string& usuario, std::string& password) {
 // A Mercado Pago client with the company's credentials; raises while the
 // payment unit has not provided one.
 std::unique_ptr<IClienteMercadoPagoToken> ClienteMP() {
-  if (!EnlacesTokenThread.CrearClienteMercadoPago) throw Exception("Cliente de Mercado Pago no disponible");
+  if (!EnlacesServicios.CrearClienteMercadoPago) throw Exception("Cliente de Mercado Pago no disponible");
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-  auto cliente = EnlacesTokenThread.CrearClienteMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret,
-                                                            LocalPOS.mpAccess_token, LocalPOS.mpUser_id);
+  auto cliente = EnlacesServicios.CrearClienteMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret,
+                                                          LocalPOS.mpAccess_token, LocalPOS.mpUser_id);
   if (!cliente) throw Exception("Cliente de Mercado Pago no disponible");
   return cliente;
 }
@@ -97,8 +96,8 @@ void TTokenThread::Pasada() {
   Paso("Exception token PedidosYA: ", [this] { VerificarTokenPedidosYa(*this); });
   Paso("Exception CargarSystemInfo: ", [this] { CargarSystemInfo(this); });
   Paso("Exception LoginAfipWSFE: ", [this] {
-    if (LocalPOS.iTipoPV == 3 && !AfipConectado && EnlacesTokenThread.LoginAfipWSFE)
-      AfipConectado = EnlacesTokenThread.LoginAfipWSFE();
+    if (LocalPOS.iTipoPV == 3 && !AfipConectado && EnlacesServicios.LoginAfipWSFE)
+      AfipConectado = EnlacesServicios.LoginAfipWSFE();
   });
   Paso("Exception QR Bind: ", [this] { VerificarQRBind(*this); });
 }

@@ -12,8 +12,9 @@
 // LocalPOS; the plain texts among them are written under BloqueoDatosPOS.
 //
 // The Mercado Pago client and the tax authority's login belong to the payment
-// and invoicing units: they reach this thread through EnlacesTokenThread, set
-// at start-up. While a hook is unset its steps do nothing.
+// and invoicing units: they reach this thread through EnlacesServicios
+// (CrearClienteMercadoPago, LoginAfipWSFE), installed at start-up. While a
+// hook is not installed its steps do nothing.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -41,16 +42,6 @@ class IClienteMercadoPagoToken {
   virtual std::string ObtenerQRCodigo(const std::string& pv) = 0;
   virtual std::string ObtenerNombreEmpresa() = 0;
 };
-
-struct TEnlacesTokenThread {
-  std::function<std::unique_ptr<IClienteMercadoPagoToken>(
-      const std::string& clientId, const std::string& clientSecret, const std::string& accessToken,
-      const std::string& userId)>
-      CrearClienteMercadoPago;
-  // The tax authority's login of the e-invoice service; true when it succeeded.
-  std::function<bool()> LoginAfipWSFE;
-};
-extern TEnlacesTokenThread EnlacesTokenThread;
 
 class TTokenThread : public TThread {
  public:

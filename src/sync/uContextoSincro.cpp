@@ -10,10 +10,10 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sync/uEnlacesSincro.h"
 
 namespace {
 
-std::atomic<IVentanaSincro*> gVentana{nullptr};
 std::atomic<bool> gTerminando{false};
 
 // The id of the current row of a copy ("" when empty or without id).
@@ -30,10 +30,12 @@ void VolverAId(TkbmMemTable& copia, const std::string& id) {
 
 }  // namespace
 
-void EstablecerVentanaSincro(IVentanaSincro* ventana) { gVentana = ventana; }
-IVentanaSincro* VentanaSincro() { return gVentana.load(); }
+IVentanaSincro* VentanaSincro() { return EnlacesSincro.VentanaSincro ? EnlacesSincro.VentanaSincro() : nullptr; }
 
-bool AplicacionTerminando() { return gTerminando.load() || QCoreApplication::closingDown(); }
+bool AplicacionTerminando() {
+  return gTerminando.load() || QCoreApplication::closingDown() ||
+         (EnlacesSincro.AplicacionTerminando && EnlacesSincro.AplicacionTerminando());
+}
 void EstablecerAplicacionTerminando(bool terminando) { gTerminando = terminando; }
 
 // ---------------------------------------------------------------------------

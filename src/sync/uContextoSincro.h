@@ -3,8 +3,8 @@
 // the main window as the pass sees it, and the context through which the
 // pass refreshes it.
 //
-// The main window is reached only through IVentanaSincro, installed at
-// start-up. Every call into it runs on the main thread through
+// The main window is reached only through IVentanaSincro, which the shell
+// hands over through EnlacesSincro.VentanaSincro. Every call into it runs on the main thread through
 // TThread::Synchronize, waits for it, swallows its exceptions, and is skipped
 // when no window is installed or the application is terminating (the main
 // thread no longer serves such calls).
@@ -30,13 +30,15 @@ class IVentanaSincro {
   virtual TkbmMemTable* TablaEnMemoria(const std::string& nombre) = 0;
 };
 
-// The main window, or nullptr while there is none. Set on the main thread.
-void EstablecerVentanaSincro(IVentanaSincro* ventana);
+// The main window (EnlacesSincro.VentanaSincro), or nullptr while there is
+// none.
 IVentanaSincro* VentanaSincro();
 
 // True once the application is terminating: QCoreApplication is closing
-// down, its loop has quit (aboutToQuit), or the shell said so.
+// down, its loop has quit (aboutToQuit), or the shell said so
+// (EnlacesSincro.AplicacionTerminando).
 bool AplicacionTerminando();
+// Set by the synchronisation thread when the application's loop quits.
 void EstablecerAplicacionTerminando(bool terminando);
 
 // The pass's link to the thread that runs it: the table whose in-memory copy

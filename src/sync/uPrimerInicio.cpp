@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <mutex>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -20,25 +19,12 @@
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sync/uEnlacesSincro.h"
 
 namespace {
 
-std::mutex mEnlaces;
-TSelectorPuntoDeVenta gSelector;
-TAvisoPrimerInicio gAviso;
-
-TSelectorPuntoDeVenta Selector() {
-  std::lock_guard<std::mutex> l(mEnlaces);
-  return gSelector;
-}
-
 void Avisar(const std::string& titulo, const std::string& texto) {
-  TAvisoPrimerInicio aviso;
-  {
-    std::lock_guard<std::mutex> l(mEnlaces);
-    aviso = gAviso;
-  }
-  if (aviso)
+  if (const auto aviso = EnlacesSincro.AvisoPrimerInicio)
     aviso(titulo, texto);
   else
     LogError(titulo + ": " + texto);
@@ -100,16 +86,6 @@ bool AsegurarTabla(const std::string& tabla) {
 
 }  // namespace
 
-void EstablecerSelectorPuntoDeVenta(TSelectorPuntoDeVenta selector) {
-  std::lock_guard<std::mutex> l(mEnlaces);
-  gSelector = std::move(selector);
-}
-
-void EstablecerAvisoPrimerInicio(TAvisoPrimerInicio aviso) {
-  std::lock_guard<std::mutex> l(mEnlaces);
-  gAviso = std::move(aviso);
-}
-
 bool InicializarConfiguracion() {
   try {
     if (!ExisteTabla("Configuracion")) CreaTablaDesdeApi("Configuracion");
@@ -136,7 +112,7 @@ bool InicializarConfiguracion() {
     CopiarDatasetEnMemoria(PuntosVenta, lista, true);
     if (const TField* suc = PuntosVenta.FindField("idSucursal")) ClasificarTablaEnMemoria(&PuntosVenta, suc->FieldName());
     PuntosVenta.First();
-    const TSelectorPuntoDeVenta selector = Selector();
+    const auto selector = EnlacesSincro.SelectorPuntoDeVenta;
     if (!selector || !selector(PuntosVenta)) {
       DescartarBaseNueva();
       return false;

@@ -10,7 +10,8 @@
 // model is incomplete.
 //
 // Every routine here swallows its failures and answers False, -1 or an empty
-// text; the callers show their own messages.
+// text; the callers show their own messages. The point-of-sale chooser and
+// the set-up notice are the shell's (EnlacesSincro, sync/uEnlacesSincro.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,19 +19,6 @@
 #include "entities/company/uConfiguracionLocal.h"
 
 class TkbmMemTable;
-
-// The point-of-sale chooser (a form of the shell): gets the list of points of
-// sale offered by the cloud (fields idEmpresa, idSucursal, idPV, sDescripcion
-// at least), sorted by branch; answers True when the user accepted, with the
-// chosen point of sale as the current row. While none is installed the choice
-// counts as cancelled.
-using TSelectorPuntoDeVenta = std::function<bool(TkbmMemTable& PuntosVenta)>;
-void EstablecerSelectorPuntoDeVenta(TSelectorPuntoDeVenta selector);
-
-// The error notice of the set-up (title, text) with an OK button. While none
-// is installed the notice goes to the error log.
-using TAvisoPrimerInicio = std::function<void(const std::string& titulo, const std::string& texto)>;
-void EstablecerAvisoPrimerInicio(TAvisoPrimerInicio aviso);
 
 // The text of the notice shown when the cloud offers no point of sale.
 inline constexpr const char* kSinPuntosDeVenta =

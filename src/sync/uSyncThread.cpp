@@ -7,6 +7,11 @@
 #include <utility>
 
 #include "core/globales.h"
+#include "data/uTablasMemoria.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSincronizacion.h"
 
 namespace {
@@ -18,7 +23,8 @@ constexpr uint32_t kPilaSincro = 4194304;
 
 // Follows the end of the application's event loop: once it has quit, the main
 // thread serves no more synchronised calls. Connected once per application
-// object (tests create several one after another).
+// object (tests create several one after another); a new application object
+// has not quit yet.
 void VigilarFinAplicacion() {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
@@ -27,6 +33,7 @@ void VigilarFinAplicacion() {
   std::lock_guard<std::mutex> l(m);
   if (vigilada == app) return;
   vigilada = app;
+  EstablecerAplicacionTerminando(false);
   QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { EstablecerAplicacionTerminando(true); });
 }
 

@@ -17,6 +17,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uJSONConfig.h"
 #include "platform/Logger.h"
 
@@ -66,7 +67,7 @@ int UltimoInformado(int entrada) {
 TEST(ConfigCaida, MatarDuranteGuardadosNuncaDejaUnArchivoIlegible) {
   LocalPOS = TrecPOS{};
   CuentaActual = "acme";  // both profiles written: a larger file, more to interrupt
-  EnlacesConfiguracion = {};
+  EnlacesCore = {};
   Logger().ClearChannels();
   fs::create_directories(ObtenerDirectorioApp());
 
@@ -115,7 +116,7 @@ TEST(ConfigCaida, MatarDuranteGuardadosNuncaDejaUnArchivoIlegible) {
 
   // After all that, a plain load takes config.json as it is.
   bool pregunta = false;
-  EnlacesConfiguracion.PreguntarSiNo = [&](const std::string&, const std::string&) { return pregunta = true; };
+  EnlacesCore.PreguntarSiNo = [&](const std::string&, const std::string&) { return pregunta = true; };
   LocalPOS = TrecPOS{};
   TArchivoConfiguracion a;
   a.CargarConfig();
@@ -134,7 +135,7 @@ TEST(ConfigCaida, MatarDuranteGuardadosNuncaDejaUnArchivoIlegible) {
   for (const auto& e : fs::directory_iterator(ObtenerDirectorioApp())) archivos.insert(e.path().filename().string());
   EXPECT_EQ(archivos, (std::set<std::string>{"config.json", "config_backup.json", "config.back1", "config.back2",
                                              "config.back3", "config.back4", "config.back5"}));
-  EnlacesConfiguracion = {};
+  EnlacesCore = {};
   CuentaActual = "";
 }
 

@@ -14,6 +14,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uJSONConfig.h"
 #include "platform/Logger.h"
 #include "support/TestUtil.h"
@@ -83,16 +84,16 @@ class ConfigBase : public testing::Test {
     PerfilLite = "kestrovalite";
     KeyboardWidth = 650;
     KeyboardHeight = 250;
-    EnlacesConfiguracion = {};
-    EnlacesConfiguracion.ProtegerTexto = Proteger;
-    EnlacesConfiguracion.DesprotegerTexto = Desproteger;
+    EnlacesCore = {};
+    EnlacesCore.ProtegerTexto = Proteger;
+    EnlacesCore.DesprotegerTexto = Desproteger;
     Logger().ClearChannels();
     Logger().AddChannel(std::make_unique<CanalCaptura>(log_));
     fs::create_directories(Dir());
   }
   void TearDown() override {
     Logger().ClearChannels();
-    EnlacesConfiguracion = {};
+    EnlacesCore = {};
     CuentaActual = "";
     PerfilLite = "kestrovalite";
   }
@@ -301,7 +302,7 @@ TEST_F(ConfigStore, FlushYCarga) {
 
 TEST_F(ConfigArchivo, PrimerInicioPreguntaYCreaElArchivo) {
   std::vector<std::pair<std::string, std::string>> preguntas;
-  EnlacesConfiguracion.PreguntarSiNo = [&](const std::string& m, const std::string& t) {
+  EnlacesCore.PreguntarSiNo = [&](const std::string& m, const std::string& t) {
     preguntas.emplace_back(m, t);
     return true;
   };
@@ -333,7 +334,7 @@ TEST_F(ConfigArchivo, SinRespuestaNoCreaNada) {
   EXPECT_TRUE(Registrado("Critical error in CargarConfig: No se pudo cargar ni restaurar la configuración"));
 
   std::vector<std::string> mensajes;
-  EnlacesConfiguracion.PreguntarSiNo = [&](const std::string& m, const std::string&) {
+  EnlacesCore.PreguntarSiNo = [&](const std::string& m, const std::string&) {
     mensajes.push_back(m);
     return mensajes.size() == 2;  // No, then Yes to the second question
   };
@@ -352,7 +353,7 @@ TEST_F(ConfigArchivo, RestauraDesdeLasCopias) {
   ASSERT_EQ(LeerArchivo(Dir() + "config_backup.json"), bueno);
 
   // Half a file: the simple copy takes its place, no question asked.
-  EnlacesConfiguracion.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
+  EnlacesCore.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
     ADD_FAILURE() << "no question expected";
     return false;
   };
@@ -386,7 +387,7 @@ TEST_F(ConfigArchivo, RestauraDeLaPrimeraCopiaNumeradaQueSirve) {
   std::vector<std::string> copias;  // copias[i] holds config.back<i>, "guardado <7 - i>"
   copias.emplace_back();
   for (int i = 1; i <= 5; ++i) copias.push_back(LeerArchivo(Back(i)));
-  EnlacesConfiguracion.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
+  EnlacesCore.PreguntarSiNo = [](const std::string&, const std::string&) -> bool {
     ADD_FAILURE() << "no question expected";
     return false;
   };
@@ -492,7 +493,7 @@ TEST_F(ConfigArchivo, GuardadoQueFallaVuelveAlArchivoAnterior) {
 
   // Protection fails in every attempt: after the third, the pre-save copy
   // comes back and is loaded; the half-built document is written nowhere.
-  EnlacesConfiguracion.ProtegerTexto = [](const std::string&) -> std::string { throw Exception("sin clave"); };
+  EnlacesCore.ProtegerTexto = [](const std::string&) -> std::string { throw Exception("sin clave"); };
   LocalPOS.Encabezado1 = "nuevo";
   EXPECT_TRUE(Guardar());
   EXPECT_EQ(Contar("Error saving config (attempt "), 3);
@@ -507,12 +508,12 @@ TEST_F(ConfigArchivo, GuardadoQueFallaVuelveAlArchivoAnterior) {
 TEST_F(ConfigArchivo, AnchoDelPanelSegunLaPantalla) {
   const std::pair<int32_t, int32_t> casos[] = {{-1, 630}, {800, 630}, {900, 630}, {1920, 1344}, {1366, 956}};
   for (auto [pantalla, panel] : casos) {
-    EnlacesConfiguracion.AnchoPantalla = [p = pantalla] { return p; };
+    EnlacesCore.AnchoPantalla = [p = pantalla] { return p; };
     Archivo("local", "{}");
     Cargar();
     EXPECT_EQ(LocalPOS.LeftPanel, panel) << pantalla;
   }
-  EnlacesConfiguracion.AnchoPantalla = nullptr;
+  EnlacesCore.AnchoPantalla = nullptr;
   Cargar();
   EXPECT_EQ(LocalPOS.LeftPanel, 630);
 }
@@ -715,8 +716,8 @@ TEST_F(ConfigClaves, ClavesProtegidas) {
   }
 
   // Without the protection routines: written empty, read empty.
-  EnlacesConfiguracion.ProtegerTexto = nullptr;
-  EnlacesConfiguracion.DesprotegerTexto = nullptr;
+  EnlacesCore.ProtegerTexto = nullptr;
+  EnlacesCore.DesprotegerTexto = nullptr;
   LocalPOS.AFIPTOKEN = "tok-123";
   ASSERT_TRUE(Guardar());
   EXPECT_EQ(LeerJson(Cfg())["local"]["AFIPTOKEN"], "");
@@ -729,7 +730,7 @@ TEST_F(ConfigClaves, ClavesProtegidas) {
 TEST_F(ConfigClaves, ReglasDeLecturaYEscrituraEspeciales) {
   // An installed ticket printer is taken when none is configured; the stored
   // paper then sets the line width.
-  EnlacesConfiguracion.BuscarImpresoraTicket = [] { return std::string("POS-80"); };
+  EnlacesCore.BuscarImpresoraTicket = [] { return std::string("POS-80"); };
   Archivo("local", R"({"Impresora":"  ","PapelImpresoraPOS":"1"})");
   Cargar();
   EXPECT_EQ(LocalPOS.Impresora, "POS-80");
@@ -738,7 +739,7 @@ TEST_F(ConfigClaves, ReglasDeLecturaYEscrituraEspeciales) {
   EXPECT_EQ(LocalPOS.PapelImpresoraPOS, 1);
   EXPECT_EQ(LocalPOS.AnchoLineaImpresora, 32);
   EXPECT_EQ(LocalPOS.ImpresoraPOSComanda, "POS-80");
-  EnlacesConfiguracion.BuscarImpresoraTicket = nullptr;
+  EnlacesCore.BuscarImpresoraTicket = nullptr;
 
   // lastuser and SincronizarTodo keep what the running program holds.
   Archivo("local", R"({"lastuser":"ana@acme","SincronizarTodo":"F"})");
@@ -781,7 +782,7 @@ TEST_F(ConfigClaves, ReglasDeLecturaYEscrituraEspeciales) {
   EXPECT_FALSE(j.contains("KeyboardWidth"));
   EXPECT_FALSE(j.contains("UsarSales"));
 
-  EnlacesConfiguracion.GeometriaVentanaPrincipal = [] {
+  EnlacesCore.GeometriaVentanaPrincipal = [] {
     TGeometriaVentana g;
     g.NormalLeft = 10;
     g.NormalWidth = 800;

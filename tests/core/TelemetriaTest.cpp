@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uTelemetria.h"
@@ -183,13 +184,13 @@ TEST(TelemetriaFila, SentenciaConMarcasEnOrden) {
 TEST(TelemetriaInsertar, EscribeLaFilaPorElEscritor) {
   LocalPOS = ContextoDePrueba(5);
   std::vector<std::pair<std::string, FilaRegistro>> escritas;
-  EstablecerEscritorRegistro([&](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+  EnlacesCore.EscritorRegistro = [&](const std::string& tabla, const FilaRegistro& fila, std::string&) {
     escritas.emplace_back(tabla, fila);
     return true;
-  });
+  };
   EXPECT_TRUE(InsertarRegistro(kRegistroCambioHora, "Cambio de hora, la fecha esta mal ana@tienda"));
   EXPECT_TRUE(InsertarRegistro(kRegistroSesion, kMensajeLogin));
-  EstablecerEscritorRegistro({});
+  EnlacesCore.EscritorRegistro = nullptr;
 
   ASSERT_EQ(escritas.size(), 2u);
   EXPECT_EQ(escritas[0].first, "Registro");
@@ -230,12 +231,12 @@ TEST(TelemetriaInsertar, FallosDevuelvenFalsoSinLanzar) {
       {"otra excepcion", [](const std::string&, const FilaRegistro&, std::string&) -> bool { throw 42; }},
   };
   for (auto& c : casos) {
-    EstablecerEscritorRegistro(c.escritor);
+    EnlacesCore.EscritorRegistro = c.escritor;
     bool r = true;
     EXPECT_NO_THROW(r = InsertarRegistro(kRegistroSincronizacion, kMensajeInicioSincronizacion)) << c.nombre;
     EXPECT_FALSE(r) << c.nombre;
   }
-  EstablecerEscritorRegistro({});
+  EnlacesCore.EscritorRegistro = nullptr;
   LocalPOS = TrecPOS{};
 }
 

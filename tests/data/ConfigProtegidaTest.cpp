@@ -14,6 +14,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "data/uDatosHelpers.h"
 #include "data/uSecretos.h"
 #include "support/TestUtil.h"
@@ -37,11 +38,11 @@ class ConfigProtegida : public testing::Test {
   void SetUp() override {
     LocalPOS = TrecPOS{};
     CuentaActual = "";
-    EnlacesConfiguracion = {};
-    EnlacesConfiguracion.ProtegerTexto = EncriptarTexto;
-    EnlacesConfiguracion.DesprotegerTexto = DesencriptarTexto;
+    EnlacesCore = {};
+    EnlacesCore.ProtegerTexto = EncriptarTexto;
+    EnlacesCore.DesprotegerTexto = DesencriptarTexto;
   }
-  void TearDown() override { EnlacesConfiguracion = {}; }
+  void TearDown() override { EnlacesCore = {}; }
 
   static std::string Cfg() { return ObtenerDirectorioApp() + "config.json"; }
   static void Cargar() {

@@ -8,6 +8,7 @@
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ class ConsultasTest : public BaseLocalPrueba {
         " ('Mate', 99, NULL, NULL, NULL, NULL, NULL, '7''9', '2024-01-01')");
   }
   void TearDown() override {
-    EstablecerCreaTablaDesdeApi({});
-    EstablecerCargarTablaDesdeApi({});
+    EnlacesDatos.CreaTablaDesdeApi = nullptr;
+    EnlacesDatos.CargarTablaDesdeApi = nullptr;
     FormatoNumeros.SeparadorDecimal = '.';
     BaseLocalPrueba::TearDown();
   }
@@ -147,14 +148,14 @@ TEST_F(ConsultasTest, PrecioPorCodigo) {
 
 TEST_F(ConsultasTest, TablaQueFaltaSeCreaDesdeElModeloAntesDeLeer) {
   std::vector<std::string> pasos;
-  EstablecerCreaTablaDesdeApi([&](const std::string& tabla) {
+  EnlacesDatos.CreaTablaDesdeApi = [&](const std::string& tabla) {
     pasos.push_back("crear " + tabla);
     Sql("CREATE TABLE " + tabla + "(rPorc REAL, sTipo TEXT)");
-  });
-  EstablecerCargarTablaDesdeApi([&](const std::string& tabla) {
+  };
+  EnlacesDatos.CargarTablaDesdeApi = [&](const std::string& tabla) {
     pasos.push_back("cargar " + tabla);
     Sql("INSERT INTO " + tabla + " VALUES (10.5, 'x'), (27, 'y'), (NULL, 'z'), (21, 'w')");
-  });
+  };
 
   EXPECT_EQ(CargarPorcentajesImpuestos(""), "27.00|21.00|10.50|");
   EXPECT_EQ(CargarPorcentajesImpuestos("rPorc < :tope", {{"tope", TValor::Real(25)}}), "21.00|10.50|");
@@ -165,7 +166,7 @@ TEST_F(ConsultasTest, TablaQueFaltaSeCreaDesdeElModeloAntesDeLeer) {
   EXPECT_EQ(pasos, (std::vector<std::string>{"crear Impuestos", "cargar Impuestos", "crear Monedas", "cargar Monedas"}));
 
   // A failing step fails the lookup with its prefix.
-  EstablecerCreaTablaDesdeApi([](const std::string&) { throw Exception("sin internet"); });
+  EnlacesDatos.CreaTablaDesdeApi = [](const std::string&) { throw Exception("sin internet"); };
   EXPECT_EQ(MensajeDeFallo([] { CargarTiposTabla("x", "Otra", ""); }),
             "Error al obtener tipos tabla desde FS: sin internet");
 }

@@ -10,6 +10,7 @@
 
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uEstructuraLocal.h"
 
 namespace {
@@ -18,10 +19,10 @@ class EstructuraLocalTest : public BaseLocalPrueba {
  protected:
   void SetUp() override {
     BaseLocalPrueba::SetUp();
-    EstablecerAvisoSimple([this](const std::string& texto) { avisos_.push_back(texto); });
+    EnlacesDatos.AvisoSimple = [this](const std::string& texto) { avisos_.push_back(texto); };
   }
   void TearDown() override {
-    EstablecerAvisoSimple({});
+    EnlacesDatos.AvisoSimple = nullptr;
     BaseLocalPrueba::TearDown();
   }
 
@@ -122,7 +123,7 @@ TEST_F(EstructuraLocalTest, TablaFaltanteOTipoRaroAvisan) {
   EXPECT_EQ(Nombres("Ventas"), "id,sCUFE,s\"Y");
 
   // Without a hook the text goes to the error log.
-  EstablecerAvisoSimple({});
+  EnlacesDatos.AvisoSimple = nullptr;
   AgregarCampo("NoExiste", "sZ", "TEXT");
   EXPECT_TRUE(AlgunaLineaCon("No se pudo crear el campo sZ de la Tabla NoExiste."));
 }

@@ -10,10 +10,11 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
-#include "data/uInicioDatos.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uPurga.h"
 #include "data/uRespaldo.h"
 #include "platform/FechaHora.h"
@@ -39,10 +40,8 @@ class Purga : public BaseLocalPrueba {
   }
   void TearDown() override {
     setenv("HOME", homeAnterior_.c_str(), 1);
-    EstablecerEnlacesMesas({});
-    EstablecerLimpiarDatosViejos({});
-    EstablecerEscritorRegistro(nullptr);
-    EnlacesConfiguracion = TEnlacesConfiguracion{};
+    EnlacesDatos = {};
+    EnlacesCore = {};
     LocalPOS.sDominio.clear();
     LocalPOS.LimpiarPedidosAlIniciar = false;
     LocalPOS.LimpiarDatosViejos = false;
@@ -105,8 +104,7 @@ TEST_F(Purga, ElRespaldoPurgaConLaRutinaInstaladaAlIniciar) {
   Tabla("Ventas");
   Sql("INSERT INTO Ventas VALUES ('vieja', " + Hace(90) + ", " + Hace(90) + ", NULL), ('nueva', " + Hace(1) +
       ", " + Hace(1) + ", NULL)");
-  InicializarCapaDatos();
-  dmConnection.ArchivoBaseDatos = ruta_;  // the module starts without a company file
+  EnlacesDatos.LimpiarDatosViejos = LimpiarDatosViejos;  // as the shell installs it at start-up
   LocalPOS.LimpiarDatosViejos = true;
   LocalPOS.DiasDatosALimpiar = 60;
   EXPECT_TRUE(HacerBackup());
@@ -272,9 +270,9 @@ TEST_F(Purga, ResincronizarMarcaSoloElPeriodo) {
 TEST_F(Purga, PedidosSeBorranYLaVentanaPrincipalRefresca) {
   for (const char* t : {"Pedidos", "PedidosItems", "Pedidosstock"}) Tabla(t);
   std::vector<std::string> llamadas;
-  EstablecerEnlacesMesas({[&] { llamadas.push_back("RefrescarMesas"); },
-                          [&] { llamadas.push_back("RefrescarMesasConPedidos"); },
-                          [&] { llamadas.push_back("NotificarCambioPedidos"); }});
+  EnlacesDatos.RefrescarMesas = [&] { llamadas.push_back("RefrescarMesas"); };
+  EnlacesDatos.RefrescarMesasConPedidos = [&] { llamadas.push_back("RefrescarMesasConPedidos"); };
+  EnlacesDatos.NotificarCambioPedidos = [&] { llamadas.push_back("NotificarCambioPedidos"); };
   const auto cargar = [&] {
     for (const char* t : {"Pedidos", "PedidosItems", "Pedidosstock"})
       Sql(std::string("INSERT OR REPLACE INTO ") + t + " VALUES ('viejo', " + Hace(5) + ", NULL, NULL), ('nuevo', " +
@@ -315,7 +313,8 @@ TEST_F(Purga, PedidosAlIniciarSoloConLaOpcion) {
   EXPECT_EQ(Ids("Pedidos"), "");
 
   // A refresh that raises reaches the caller of the deletion, not the start-up.
-  EstablecerEnlacesMesas({[] { throw std::runtime_error("pintado"); }, {}, {}});
+  EnlacesDatos.RefrescarMesasConPedidos = EnlacesDatos.NotificarCambioPedidos = nullptr;
+  EnlacesDatos.RefrescarMesas = [] { throw std::runtime_error("pintado"); };
   EXPECT_THROW(BorrarPedidosAnteriores(7), std::runtime_error);
   EXPECT_FALSE(LimpiarPedidosAlIniciar());
 }

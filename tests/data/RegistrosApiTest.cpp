@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/RegistrosPrueba.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uRegistrosApi.h"
 #include "platform/Exception.h"
 #include "platform/TkbmMemTable.h"
@@ -213,10 +214,10 @@ TEST_F(RegistrosApiTest, CargarTablaDesdeApiUsaLaDescargaDelCliente) {
 
   std::vector<std::string> pedidos;
   ordered_json respuesta;  // null: nothing came back
-  EstablecerDescargaTablaApi([&](const std::string& tabla, const std::string& filtro) {
+  EnlacesDatos.DescargaTablaApi = [&](const std::string& tabla, const std::string& filtro) {
     pedidos.push_back(tabla + "|" + filtro);
     return respuesta;
-  });
+  };
   EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Sucursales", t, error); }),
             "Error al cargar datos remotos. (Sucursales)");
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: CargarTablaDesdeApi/Sucursales"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/RegistrosPrueba.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
 #include "platform/TkbmMemTable.h"
@@ -231,11 +232,11 @@ TEST_F(RegistrosLocalesTest, TipoUnoVaPorElClienteDeLaApi) {
 
   // A refusing client: the same, with its text.
   std::vector<std::string> llamadas;
-  EstablecerAgregarRegistroRemoto([&](const std::string& t, const std::string& k, TDataSet& d, std::string& e) {
+  EnlacesDatos.AgregarRegistroRemoto = [&](const std::string& t, const std::string& k, TDataSet& d, std::string& e) {
     llamadas.push_back(t + "/" + k + "/" + d.FieldByName("id").AsString());
     e = "rechazado";
     return false;
-  });
+  };
   NuevaVenta(ds, "v2", "nueva");
   EXPECT_FALSE(AgregarRegistro("Ventas", "id", ds, error));
   EXPECT_EQ(error, "rechazado");
@@ -247,10 +248,10 @@ TEST_F(RegistrosLocalesTest, TipoUnoVaPorElClienteDeLaApi) {
   Sql("INSERT INTO Ventas (id, sNombre, UpdatedOn) VALUES ('v0', 'quieta', 'u')");
   EXPECT_FALSE(ActualizarRegistro("Ventas", "id", ds, error));
   EXPECT_EQ(error, "Cliente de la API no disponible");
-  EstablecerActualizarRegistroRemoto([&](const std::string& t, const std::string&, TDataSet&, std::string&) {
+  EnlacesDatos.ActualizarRegistroRemoto = [&](const std::string& t, const std::string&, TDataSet&, std::string&) {
     llamadas.push_back("actualizar " + t);
     return true;
-  });
+  };
   ds.Edit();
   ds.FieldByName("sNombre").SetAsString("cambiada");
   ds.FieldByName("UpdatedOn").SetAsString("u");

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uRegistroGenerico.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
@@ -36,18 +38,18 @@ class RegistrosPrueba : public BaseLocalPrueba {
   void SetUp() override {
     BaseLocalPrueba::SetUp();
     OlvidarEstructurasLocales();
-    EstablecerAgregarRegistroRemoto({});
-    EstablecerActualizarRegistroRemoto({});
-    EstablecerDescargaTablaApi({});
+    EnlacesDatos.AgregarRegistroRemoto = nullptr;
+    EnlacesDatos.ActualizarRegistroRemoto = nullptr;
+    EnlacesDatos.DescargaTablaApi = nullptr;
     LocalPOS.iCantidadDecimales = 2;
     LocalPOS.sSimboloMoneda = "$";
   }
   void TearDown() override {
-    EstablecerEscritorRegistro({});
+    EnlacesCore.EscritorRegistro = nullptr;
     if (ConexionGlobal && ConexionGlobal->Handle()) sqlite3_trace_v2(ConexionGlobal->Handle(), 0, nullptr, nullptr);
-    EstablecerAgregarRegistroRemoto({});
-    EstablecerActualizarRegistroRemoto({});
-    EstablecerDescargaTablaApi({});
+    EnlacesDatos.AgregarRegistroRemoto = nullptr;
+    EnlacesDatos.ActualizarRegistroRemoto = nullptr;
+    EnlacesDatos.DescargaTablaApi = nullptr;
     OlvidarEstructurasLocales();
     LocalPOS.iCantidadDecimales = 0;
     BaseLocalPrueba::TearDown();

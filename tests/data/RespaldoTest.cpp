@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uEnlacesDatos.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -105,7 +106,7 @@ class Respaldo : public BaseLocalPrueba {
     LocalPOS.DiasDatosALimpiar = 60;
   }
   void TearDown() override {
-    EstablecerLimpiarDatosViejos({});
+    EnlacesDatos.LimpiarDatosViejos = nullptr;
     LocalPOS.NombreUltimoBackup.clear();
     LocalPOS.CantidadDeBackup = 0;
     LocalPOS.LimpiarDatosViejos = false;
@@ -170,10 +171,10 @@ TEST_F(Respaldo, ArchivoFechadoConInstantaneaCifradaYArchivosLaterales) {
 TEST_F(Respaldo, LimpiezaDeDatosViejosSoloCuandoEstaActivada) {
   for (const bool activada : {false, true}) {
     std::vector<int32_t> llamadas;
-    EstablecerLimpiarDatosViejos([&](int32_t dias) {
+    EnlacesDatos.LimpiarDatosViejos = [&](int32_t dias) {
       llamadas.push_back(dias);
       return true;
-    });
+    };
     LocalPOS.LimpiarDatosViejos = activada;
     LocalPOS.DiasDatosALimpiar = 45;
     EXPECT_TRUE(HacerBackup());

@@ -9,6 +9,7 @@
 #include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uTablasMemoria.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TkbmMemTable.h"
@@ -20,8 +21,8 @@ using Nombres = std::vector<std::string>;
 class TablasMemoriaTest : public BaseLocalPrueba {
  protected:
   void TearDown() override {
-    EstablecerCreaTablaDesdeApi({});
-    EstablecerCargarTablaDesdeApi({});
+    EnlacesDatos.CreaTablaDesdeApi = nullptr;
+    EnlacesDatos.CargarTablaDesdeApi = nullptr;
     LocalPOS.iListaDePreciosPredeterminada = 0;
     LocalPOS.bNoVerProductosConPrecioCero = false;
     BaseLocalPrueba::TearDown();
@@ -174,11 +175,11 @@ TEST_F(TablasMemoriaTest, CreaEstructuraFallaSinCambiarLaTabla) {
 
 TEST_F(TablasMemoriaTest, CreaEstructuraCreaLaTablaQueFaltaConLosPasosDeLaNube) {
   std::vector<std::string> pasos;
-  EstablecerCreaTablaDesdeApi([&](const std::string& tabla) {
+  EnlacesDatos.CreaTablaDesdeApi = [&](const std::string& tabla) {
     pasos.push_back("crear " + tabla);
     Sql("CREATE TABLE Familias(id TEXT(36), sFamilia TEXT(50))");
-  });
-  EstablecerCargarTablaDesdeApi([&](const std::string& tabla) { pasos.push_back("cargar " + tabla); });
+  };
+  EnlacesDatos.CargarTablaDesdeApi = [&](const std::string& tabla) { pasos.push_back("cargar " + tabla); };
   TkbmMemTable t;
   ASSERT_TRUE(CreaEstructura("Familias", t));
   EXPECT_EQ(pasos, (Nombres{"crear Familias", "cargar Familias"}));
@@ -188,9 +189,9 @@ TEST_F(TablasMemoriaTest, CreaEstructuraCreaLaTablaQueFaltaConLosPasosDeLaNube) 
   EXPECT_EQ(pasos.size(), 2u);
 
   // A failing cloud step fails the layout, logged.
-  EstablecerCreaTablaDesdeApi(
-      [](const std::string& tabla) { throw Exception("No se puede obtener estructura de la tabla: " + tabla); });
-  EstablecerCargarTablaDesdeApi({});
+  EnlacesDatos.CreaTablaDesdeApi =
+      [](const std::string& tabla) { throw Exception("No se puede obtener estructura de la tabla: " + tabla); };
+  EnlacesDatos.CargarTablaDesdeApi = nullptr;
   EXPECT_FALSE(CreaEstructura("Marcas", t));
   EXPECT_TRUE(AlgunaLineaCon("CreaEstructura/Marcas ERROR No se puede obtener estructura de la tabla: Marcas"));
   EXPECT_EQ(NombresDe(t), (Nombres{"id", "sFamilia"}));

@@ -22,6 +22,7 @@
 #include "entities/company/uConfiguracionLocal.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "entities/company/uLogoEmpresa.h"
+#include "entities/uEnlacesEntidades.h"
 #include "platform/Exception.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
@@ -259,10 +260,10 @@ class LogoEmpresaTest : public ContextoPOSDatosTest {
     LocalPOS.sDominio = "almacen";
     LocalPOS.VersionPrograma = "9.9";
     LocalPOS.AgenteDeUsuario = ObtenerAgenteDeUsuario();
-    EstablecerCargarLogoEmpresa([this](const std::string& archivo) { cargados_.push_back(archivo); });
+    EnlacesEntidades.CargarLogoEmpresa = [this](const std::string& archivo) { cargados_.push_back(archivo); };
   }
   void TearDown() override {
-    EstablecerCargarLogoEmpresa({});
+    EnlacesEntidades.CargarLogoEmpresa = nullptr;
     ContextoPOSDatosTest::TearDown();
   }
   std::vector<std::string> cargados_;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "TablasPrueba.h"
+#include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
 #include "core/uTelemetria.h"
 #include "data/uInicioDatos.h"
@@ -35,7 +36,7 @@ class OperadoresTablasTest : public BaseTablasPrueba {
     LocalPOS.VersionDatos = 14;
   }
   void TearDown() override {
-    EstablecerEscritorRegistro(nullptr);
+    EnlacesCore.EscritorRegistro = nullptr;
     LocalPOS = posGuardado_;
     BaseTablasPrueba::TearDown();
   }
@@ -224,7 +225,7 @@ TEST_F(OperadoresTablasTest, PermisosDelRolDelOperador) {
 
 TEST_F(OperadoresTablasTest, InsertarRegistroSegunVersionDeDatos) {
   CrearTabla<TRegistro>();
-  InstalarEscritorRegistro();
+  EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
   LocalPOS.idEmpresa = "e1";
   LocalPOS.idPV = "3";
   LocalPOS.lastuser = "cajero";

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/BaseLocalPrueba.h"
 #include "entities/EsquemaPrueba.h"

@@ -27,6 +27,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
+#include "services/uEnlacesServicios.h"
 #include "services/uSpooler.h"
 #include "support/LlamadasPrueba.h"
 #include "support/TestUtil.h"
@@ -134,13 +135,21 @@ class Spooler : public testing::Test {
     LocalPOS.PuertoImpresorasRed = impresora_.Puerto();
   }
   void TearDown() override {
+    EnlacesServicios = {};
     FinalizarGlobales();
     LocalPOS = TrecPOS{};
   }
 
+  // The main window and the printing service the next spooler takes.
+  static void Enlazar(VentanaPrueba& ventana, std::shared_ptr<IServicioImpresion> servicio = nullptr) {
+    EnlacesServicios.VentanaSpooler = [v = &ventana] { return v; };
+    EnlacesServicios.ServicioImpresion = [servicio] { return servicio; };
+  }
+
   // A spooler with short waits, not started.
   std::unique_ptr<TSpooler> NuevoSpooler(std::shared_ptr<IServicioImpresion> servicio = nullptr) {
-    auto s = std::make_unique<TSpooler>(true, 4u << 20, &ventana_, std::move(servicio));
+    Enlazar(ventana_, std::move(servicio));
+    auto s = std::make_unique<TSpooler>(true, 4u << 20);
     s->EsperaCicloMs = 20;
     s->EsperaFalloMs = 5;
     s->EsperaTrasEnvioMs = 5;
@@ -364,7 +373,8 @@ TEST_F(Spooler, EstadoDeLaImpresoraDelSistema) {
     servicio->sistema = "Cocina";
     servicio->estado = c.estado;
     VentanaPrueba ventana;
-    auto spooler = std::make_unique<TSpooler>(true, 4u << 20, &ventana, servicio);
+    Enlazar(ventana, servicio);
+    auto spooler = std::make_unique<TSpooler>(true, 4u << 20);
     spooler->EsperaCicloMs = 5;
     spooler->EspacioLibre = [] { return int64_t{1} << 40; };
     spooler->Start();
@@ -425,7 +435,8 @@ TEST_F(Spooler, AvisoDeEspacioEnDisco) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.libre);
     VentanaPrueba ventana;
-    auto spooler = std::make_unique<TSpooler>(true, 4u << 20, &ventana);
+    Enlazar(ventana);
+    auto spooler = std::make_unique<TSpooler>(true, 4u << 20);
     spooler->EsperaCicloMs = 5;
     const int64_t libre = c.libre;
     spooler->EspacioLibre = [libre] { return libre; };

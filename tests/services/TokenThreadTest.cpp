@@ -7,6 +7,7 @@
 
 #include "core/uArchivoConfiguracion.h"
 #include "services/TokensPrueba.h"
+#include "services/uEnlacesServicios.h"
 #include "services/uTokenThread.h"
 #include "support/LlamadasPrueba.h"
 
@@ -62,15 +63,15 @@ class TokenThreadTest : public TokensPrueba {
     TokensPrueba::SetUp();
     hilo_ = std::make_unique<TTokenThread>(true);
     hilo_->Reloj = [this] { return ahora_; };
-    EnlacesTokenThread.CrearClienteMercadoPago = [this](const std::string&, const std::string&, const std::string&,
-                                                        const std::string&) {
+    EnlacesServicios.CrearClienteMercadoPago = [this](const std::string&, const std::string&, const std::string&,
+                                                      const std::string&) {
       ++mp_.creados;
       return std::make_unique<MercadoPagoFalso>(mp_);
     };
   }
   void TearDown() override {
     hilo_.reset();
-    EnlacesTokenThread = TEnlacesTokenThread();
+    EnlacesServicios = {};
     TokensPrueba::TearDown();
   }
 
@@ -125,7 +126,7 @@ TEST_F(TokenThreadTest, UnPasoQueFallaNoDetieneLaPasada) {
   // The tax-authority login fails, then succeeds, and is not tried again.
   LocalPOS.iTipoPV = 3;
   int afip = 0;
-  EnlacesTokenThread.LoginAfipWSFE = [&afip] {
+  EnlacesServicios.LoginAfipWSFE = [&afip] {
     if (++afip == 1) throw Exception("sin certificado");
     return true;
   };

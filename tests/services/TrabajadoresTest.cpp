@@ -30,6 +30,7 @@
 #include "platform/ClienteHttp.h"
 #include "platform/FechaHora.h"
 #include "services/uArchivosThread.h"
+#include "services/uEnlacesServicios.h"
 #include "services/uFaviconThread.h"
 #include "services/uInformarCAEAThread.h"
 #include "support/AplicacionPrueba.h"
@@ -395,13 +396,12 @@ class InformarCAEA : public BaseLocalPrueba {
     // The tax authority's side of a good report: the sale is marked (each
     // a second later than the one before) and becomes its last number.
     cliente_->alInformar = [this](const std::string& id, std::string&) { Marcar(id); };
-    EstablecerAvisosInformarCAEA({[this](const std::string& hint) { Aviso("informando", hint); },
-                                  [this](const std::string& hint) { Aviso("error", hint); },
-                                  [this] { Aviso("ocultar"); }});
+    EnlacesServicios.MostrarInformandoCAEA = [this](const std::string& hint) { Aviso("informando", hint); };
+    EnlacesServicios.MostrarErrorCAEA = [this](const std::string& hint) { Aviso("error", hint); };
+    EnlacesServicios.OcultarIconoCAEA = [this] { Aviso("ocultar"); };
   }
   void TearDown() override {
-    EstablecerAvisosInformarCAEA({});
-    EstablecerClienteCAEA(nullptr);
+    EnlacesServicios = {};
     LocalPOS.IdPVActual = 0;
     LocalPOS.sCUIT.clear();
     BaseLocalPrueba::TearDown();
@@ -533,7 +533,7 @@ TEST_F(InformarCAEA, SeDetieneEnElPrimerFallo) {
 
 TEST_F(InformarCAEA, LaVentanaLoDetieneDuranteLaPausa) {
   // The real pause; the thread runs at once with the client set at start-up.
-  EstablecerClienteCAEA(cliente_);
+  EnlacesServicios.ClienteCAEA = [this] { return cliente_; };
   std::unique_ptr<TInformarCAEAThread> hilo = std::make_unique<TInformarCAEAThread>();
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const auto informada = [this] {
@@ -555,7 +555,8 @@ TEST_F(InformarCAEA, LosAvisosCorrenEnElHiloPrincipal) {
   std::vector<std::thread::id> hilos;
   const auto anotar = [&] { hilos.push_back(std::this_thread::get_id()); };
   const auto anotarHint = [&](const std::string&) { anotar(); };
-  EstablecerAvisosInformarCAEA({anotarHint, anotarHint, anotar});
+  EnlacesServicios.MostrarInformandoCAEA = EnlacesServicios.MostrarErrorCAEA = anotarHint;
+  EnlacesServicios.OcultarIconoCAEA = anotar;
   auto hilo = Correr();  // WaitFor serves the calls on this thread
   EXPECT_EQ(cliente_->informadas.size(), 2u);
   EXPECT_EQ(hilos, (std::vector<std::thread::id>{principal, principal}));
@@ -577,9 +578,7 @@ TEST_F(InformarCAEA, ElIconoMuestraElTextoDeCadaEstado) {
 }
 
 TEST_F(InformarCAEA, UnAvisoQueFallaQuedaEnElRegistroYNoDetieneElInforme) {
-  EstablecerAvisosInformarCAEA({[](const std::string&) { throw std::runtime_error("ventana cerrada"); },
-                                [this](const std::string& hint) { Aviso("error", hint); },
-                                [this] { Aviso("ocultar"); }});
+  EnlacesServicios.MostrarInformandoCAEA = [](const std::string&) { throw std::runtime_error("ventana cerrada"); };
   auto hilo = Correr();
   EXPECT_FALSE(hilo->HuboError);
   EXPECT_EQ(cliente_->informadas, (std::vector<std::string>{"v1", "v3"}));

@@ -2,10 +2,11 @@
 
 #include <variant>
 
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 
 void EventosPrueba::Capturar() {
-  EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+  EnlacesCore.EscritorRegistro = [this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
     if (tabla != "Registro") return false;
     std::pair<int64_t, std::string> evento;
     for (const auto& c : fila) {
@@ -15,13 +16,13 @@ void EventosPrueba::Capturar() {
     std::lock_guard<std::mutex> l(m_);
     eventos_.push_back(std::move(evento));
     return true;
-  });
+  };
   capturando_ = true;
 }
 
 void EventosPrueba::Soltar() {
   if (!capturando_) return;
-  EstablecerEscritorRegistro({});
+  EnlacesCore.EscritorRegistro = nullptr;
   capturando_ = false;
 }
 

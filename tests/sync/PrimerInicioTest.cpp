@@ -11,6 +11,7 @@
 #include "data/BaseLocalPrueba.h"
 #include "platform/TkbmMemTable.h"
 #include "support/NubePrueba.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 
 namespace {
@@ -26,13 +27,13 @@ class PrimerInicioTest : public BaseLocalPrueba {
     BaseLocalPrueba::SetUp();
     guardado_ = LocalPOS;
     nube_.ApuntarLocalPOS();
-    EstablecerAvisoPrimerInicio([this](const std::string& titulo, const std::string& texto) {
+    EnlacesSincro.AvisoPrimerInicio = [this](const std::string& titulo, const std::string& texto) {
       avisos_.push_back(titulo + "|" + texto);
-    });
+    };
   }
   void TearDown() override {
-    EstablecerAvisoPrimerInicio({});
-    EstablecerSelectorPuntoDeVenta({});
+    EnlacesSincro.AvisoPrimerInicio = nullptr;
+    EnlacesSincro.SelectorPuntoDeVenta = nullptr;
     LocalPOS = guardado_;
     BaseLocalPrueba::TearDown();
   }
@@ -51,7 +52,7 @@ class PrimerInicioTest : public BaseLocalPrueba {
 
 TEST_F(PrimerInicioTest, UnPuntoDeVentaSinElegir) {
   bool elegido = false;
-  EstablecerSelectorPuntoDeVenta([&](TkbmMemTable&) { return elegido = true; });
+  EnlacesSincro.SelectorPuntoDeVenta = [&](TkbmMemTable&) { return elegido = true; };
   ASSERT_TRUE(InicializarModelo());
   EXPECT_FALSE(elegido);
   EXPECT_TRUE(avisos_.empty());
@@ -76,10 +77,10 @@ TEST_F(PrimerInicioTest, UnPuntoDeVentaSinElegir) {
 TEST_F(PrimerInicioTest, VariosPuntosDeVentaElegido) {
   DosPuntosDeVenta();
   std::vector<std::string> ofrecidos;
-  EstablecerSelectorPuntoDeVenta([&](TkbmMemTable& pv) {
+  EnlacesSincro.SelectorPuntoDeVenta = [&](TkbmMemTable& pv) {
     for (pv.First(); !pv.Eof(); pv.Next()) ofrecidos.push_back(pv.FieldByName("sDescripcion").AsString());
     return pv.Locate("idPV", {TValor::Real(3)});
-  });
+  };
   ASSERT_TRUE(InicializarConfiguracion());
   EXPECT_EQ(ofrecidos, (std::vector<std::string>{"Caja de la 2", "Caja de la 7"}));  // sorted by branch
   EXPECT_EQ(LocalPOS.IdPVActual, 3);
@@ -93,7 +94,7 @@ TEST_F(PrimerInicioTest, VariosPuntosDeVentaElegido) {
 
 TEST_F(PrimerInicioTest, VariosPuntosDeVentaCancelado) {
   DosPuntosDeVenta();
-  EstablecerSelectorPuntoDeVenta([](TkbmMemTable&) { return false; });
+  EnlacesSincro.SelectorPuntoDeVenta = [](TkbmMemTable&) { return false; };
   auto abierta = Abrir();  // keeps the -wal and -shm companions in place
   Sql(*abierta, "CREATE TABLE x (a)");
   ASSERT_TRUE(Existe(ruta_ + "-wal"));

@@ -19,12 +19,14 @@
 #include "core/uTelemetria.h"
 #include "data/RegistrosPrueba.h"
 #include "data/api/uDescargaTablas.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uRegistrosApi.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "support/LlamadasPrueba.h"
 #include "support/NubePrueba.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSyncThread.h"
 
 // The main window as the pass sees it: records every call, in order, and
@@ -79,14 +81,13 @@ class SincroPrueba : public RegistrosPrueba {
     LocalPOS.IdDepositoActual = 1;
     LocalPOS.ListaPVSucursal = "1";
     CancelarSincro = false;
-    EstablecerDescargaTablaApi(
-        [](const std::string& t, const std::string& f) { return ObtenerDatosTablaDesdeApiJsonTools(t, f); });
+    EnlacesDatos.DescargaTablaApi =
+        [](const std::string& t, const std::string& f) { return ObtenerDatosTablaDesdeApiJsonTools(t, f); };
     CapturarEventos();
   }
 
   void TearDown() override {
-    EstablecerVentanaSincro(nullptr);
-    EstablecerAplicacionTerminando(false);
+    EnlacesSincro = {};
     CancelarSincro = false;
     nube_.reset();
     LocalPOS.TokenAPI = "";

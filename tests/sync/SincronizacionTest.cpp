@@ -13,6 +13,7 @@
 #include "core/uJSONConfig.h"
 #include "data/uTablasMemoria.h"
 #include "sync/SincroPrueba.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSincronizacion.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(Sincronizacion, PasadaEnOrdenDelServidorConProductosEImpuestosAlFinal) {
   ASSERT_TRUE(CreaEstructura("Familias", familias));
   CargarTablaEnMemoria("Familias", familias);
   ventana.tablas["Familias"] = &familias;
-  EstablecerVentanaSincro(&ventana);
+  EnlacesSincro.VentanaSincro = [v = &ventana] { return v; };
 
   EXPECT_TRUE(Pasada());
 
@@ -129,7 +130,7 @@ TEST_F(Sincronizacion, DescargaFallidaEnMedioCortaLaPasada) {
   ASSERT_TRUE(CreaEstructura("Familias", familias));
   CargarTablaEnMemoria("Familias", familias);
   ventana.tablas["Familias"] = &familias;
-  EstablecerVentanaSincro(&ventana);
+  EnlacesSincro.VentanaSincro = [v = &ventana] { return v; };
 
   EXPECT_FALSE(Pasada());
 

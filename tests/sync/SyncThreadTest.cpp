@@ -17,6 +17,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/TestUtil.h"
 #include "sync/SincroPrueba.h"
+#include "sync/uEnlacesSincro.h"
 #include "sync/uSyncThread.h"
 
 namespace {
@@ -91,8 +92,8 @@ TEST_F(HiloSincro, EstadosEnElHiloPrincipalYUnaSolaPasada) {
 
 TEST_F(HiloSincro, AlTerminarLaAplicacionNoEsperaAlHiloPrincipal) {
   VentanaPrueba ventana;
-  EstablecerVentanaSincro(&ventana);
-  EstablecerAplicacionTerminando(true);
+  EnlacesSincro.VentanaSincro = [v = &ventana] { return v; };
+  EnlacesSincro.AplicacionTerminando = [] { return true; };
   bool llamado = false;
   tSincronizar* t = tSincronizar::Create();
   t->SetOnCambioEstado([&](int32_t) { llamado = true; });
@@ -119,7 +120,7 @@ class CopiasEnMemoria : public HiloSincro {
     ASSERT_TRUE(clientes_.Locate("id", {TValor::Texto("c2")}));
     ventana_.tablas["Clientes"] = &clientes_;
     ventana_.tablas["ClientesAtach"] = &atach_;
-    EstablecerVentanaSincro(&ventana_);
+    EnlacesSincro.VentanaSincro = [v = &ventana_] { return v; };
   }
 
   VentanaPrueba ventana_;

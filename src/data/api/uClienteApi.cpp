@@ -684,8 +684,3 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
   }
   return resultado;
 }
-
-void InstalarClienteApi() {
-  EstablecerAgregarRegistroRemoto(AgregarRegistroRemoto);
-  EstablecerActualizarRegistroRemoto(ActualizarRegistroRemoto);
-}

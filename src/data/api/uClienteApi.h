@@ -79,6 +79,3 @@ void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabl
 // POST Orders/notificarCambioDeEstado. True when the cloud answered estado
 // "OK"; `mensaje` gets its mensaje or the failure text. Never raises.
 bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje);
-
-// Installs the remote insert/update into the data layer's hooks.
-void InstalarClienteApi();

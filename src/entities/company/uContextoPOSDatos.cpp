@@ -13,6 +13,8 @@
 #include "entities/company/Parametros.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uDatosPOSSucursal.h"
+#include "entities/uEnlacesEntidades.h"
+#include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"

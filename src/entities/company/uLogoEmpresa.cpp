@@ -7,17 +7,11 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "entities/uEnlacesEntidades.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::mutex mLogo;
-std::function<void(const std::string&)> gCargarLogo;
-
-}  // namespace
 
 uint32_t HashELF(const std::string& texto) {
   uint32_t h = 0;
@@ -38,11 +32,6 @@ std::string ArchivoLogoEmpresa() {
       dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     throw Exception("Dominio invalido para la carpeta de imagenes");
   return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
-}
-
-void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar) {
-  std::lock_guard<std::mutex> l(mLogo);
-  gCargarLogo = std::move(cargar);
 }
 
 namespace {
@@ -80,11 +69,7 @@ void DescargarLogoEmpresa() {
     if (url.empty()) return;
     const std::string archivo = ArchivoLogoEmpresa();
     fs::create_directories(fs::path(archivo).parent_path());
-    std::function<void(const std::string&)> cargar;
-    {
-      std::lock_guard<std::mutex> l(mLogo);
-      cargar = gCargarLogo;
-    }
+    const auto cargar = EnlacesEntidades.CargarLogoEmpresa;
     // A setting: read under the settings lock, as a load may be writing it
     // (this runs on the synchronisation thread too).
     std::string proxy;

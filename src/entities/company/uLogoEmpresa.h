@@ -16,14 +16,10 @@ uint32_t HashELF(const std::string& texto);
 // a path separator), so a server value never points outside the folder.
 std::string ArchivoLogoEmpresa();
 
-// What turns the cached file into the logo bitmap (the screens replace it on
-// the main thread). Unset: nothing.
-void EstablecerCargarLogoEmpresa(std::function<void(const std::string& archivo)> cargar);
-
 // Nothing when sLogoWeb is empty. Otherwise the cached file is used when it
 // exists; else it is fetched (GET, User-Agent AgenteDeUsuario, stored only
 // from a 2xx answer, written whole before it takes its name) and then
-// handed to the loader. When the fetch is refused (400 or 403) and sLogoWeb
+// handed to the loader (EnlacesEntidades.CargarLogoEmpresa). When the fetch is refused (400 or 403) and sLogoWeb
 // is an address of the public image proxy of the setting HostProxyImagenes
 // (that host + "/gadgets/proxy?...") holding "&url=", the address after the
 // first "&url=" is fetched instead; an empty setting gives no fallback. Any

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/api/ClienteApiPrueba.h"
 #include "data/api/uClienteApi.h"
@@ -375,14 +376,14 @@ TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
 
 TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
   Sql(kTablaRegistro);
-  InstalarEscritorRegistro();
+  EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
   Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno')");
   TkbmMemTable ds;
   CargarQueryDesdeFS("SELECT * FROM Ventas", ds);
   nube_->Responder("PUT", "^/api/Ventas$", 422, R"({"error":{"message":"Rechazada"}})");
   std::string error;
   AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
-  EstablecerEscritorRegistro({});
+  EnlacesCore.EscritorRegistro = nullptr;
   EXPECT_EQ(error, "Error en solicitud: Rechazada");
   EXPECT_TRUE(ds.FieldByName("updatedon").IsNull());
   EXPECT_EQ(Valor("SELECT code || ' ' || message FROM Registro"),

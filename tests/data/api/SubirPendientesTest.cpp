@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/globales.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
 #include "data/RegistrosPrueba.h"
 #include "data/api/uPostThread.h"
@@ -45,13 +46,13 @@ class SubirPendientesTest : public RegistrosPrueba {
     CancelarSincro = false;
     nube_ = std::make_unique<NubePrueba>();
     nube_->ApuntarLocalPOS();
-    InstalarEscritorRegistro();
+    EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
     Sql(kTablas);
     Sql(kTablaRegistro);
   }
   void TearDown() override {
     CancelarSincro = false;
-    EstablecerEscritorRegistro({});
+    EnlacesCore.EscritorRegistro = nullptr;
     nube_.reset();
     LocalPOS.TokenAPI = "";
     RegistrosPrueba::TearDown();

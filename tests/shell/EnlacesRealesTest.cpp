@@ -1,28 +1,29 @@
-// The data layer's start-up hooks: the telemetry row reaches the local
-// table through a bound insert, and protected settings go through the
-// installation's cipher.
+// The data layer's routines as the start-up installs them: the telemetry
+// row reaches the local table through a bound insert, and protected settings
+// go through the installation's cipher.
 #include <gtest/gtest.h>
 
-#include "BaseLocalPrueba.h"
-#include "core/uArchivoConfiguracion.h"
+#include "core/uEnlacesCore.h"
 #include "core/uTelemetria.h"
-#include "data/uDatosHelpers.h"
+#include "data/BaseLocalPrueba.h"
 #include "data/uConexion.h"
+#include "data/uDatosHelpers.h"
 #include "data/uInicioDatos.h"
+#include "shell/uEnlacesArranque.h"
 
 namespace {
 
 class InicioDatos : public BaseLocalPrueba {
  protected:
   void TearDown() override {
-    EstablecerEscritorRegistro(nullptr);
-    EnlacesConfiguracion = TEnlacesConfiguracion{};
+    QuitarEnlaces();
     BaseLocalPrueba::TearDown();
   }
 };
 
 TEST_F(InicioDatos, RegistroSeGuardaConValoresEnlazados) {
   InicializarCapaDatos();
+  InstalarEnlaces();
   dmConnection.ArchivoBaseDatos = ruta_;  // the module starts without a company file
   // Without the table the event is dropped quietly.
   EXPECT_FALSE(InsertarRegistro(99, "sin tabla"));
@@ -43,11 +44,12 @@ TEST_F(InicioDatos, RegistroSeGuardaConValoresEnlazados) {
 
 TEST_F(InicioDatos, ClavesProtegidasUsanElCifradoDeLaInstalacion) {
   InicializarCapaDatos();
-  ASSERT_TRUE(EnlacesConfiguracion.ProtegerTexto);
-  const std::string protegido = EnlacesConfiguracion.ProtegerTexto("secreto");
+  InstalarEnlaces();
+  ASSERT_TRUE(EnlacesCore.ProtegerTexto);
+  const std::string protegido = EnlacesCore.ProtegerTexto("secreto");
   EXPECT_NE(protegido, "secreto");
   EXPECT_EQ(protegido, EncriptarTexto("secreto"));
-  EXPECT_EQ(EnlacesConfiguracion.DesprotegerTexto(protegido), "secreto");
+  EXPECT_EQ(EnlacesCore.DesprotegerTexto(protegido), "secreto");
 }
 
 }  // namespace

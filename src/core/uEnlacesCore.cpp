@@ -1,0 +1,3 @@
+#include "core/uEnlacesCore.h"
+
+TEnlacesCore EnlacesCore;

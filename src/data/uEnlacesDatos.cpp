@@ -1,0 +1,5 @@
+#include "data/uEnlacesDatos.h"
+
+#include <nlohmann/json.hpp>
+
+TEnlacesDatos EnlacesDatos;

@@ -1,0 +1,3 @@
+#include "entities/uEnlacesEntidades.h"
+
+TEnlacesEntidades EnlacesEntidades;

@@ -1,0 +1,63 @@
+#pragma once
+// Plain stand-ins for the hooks whose real screen or subsystem is not built
+// yet: a plain QMessageBox for notices and questions, a list dialog for the
+// point-of-sale chooser, log lines for the main window's updates, and "not
+// available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
+// installs them; each goes once its screen or subsystem exists.
+//
+// The dialogs run on the main thread (TThread::Synchronize from a worker)
+// and need a QApplication; without one they do what the headless default
+// does (a log line, the answer No, the choice cancelled).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/uEnlacesCore.h"
+
+class IClienteCAEA;
+class IClienteMercadoPagoToken;
+class IServicioImpresion;
+class IVentanaSincro;
+class IVentanaSpooler;
+class TkbmMemTable;
+
+// The plain message box: the text with an OK button, titled with the
+// program's name. The text is also written as an error line.
+void AvisoSimpleProvisorio(const std::string& texto);
+// The same with a title of its own.
+void AvisoConTituloProvisorio(const std::string& titulo, const std::string& texto);
+// The Yes/No question; True for Yes.
+bool PreguntarSiNoProvisorio(const std::string& mensaje, const std::string& titulo);
+// The point-of-sale chooser: a list of the points of sale, one line each
+// ("sDescripcion (sucursal S, punto de venta P)"), the first one chosen.
+// True when accepted, with the chosen one as the current row of PuntosVenta.
+bool SelectorPuntoDeVentaProvisorio(TkbmMemTable& PuntosVenta);
+
+// No printer list yet: no ticket printer is found.
+std::string BuscarImpresoraTicketProvisoria();
+// No main window yet: no bounds to save.
+std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
+// No main window yet: the logo file and the table refreshes are logged.
+void CargarLogoEmpresaProvisorio(const std::string& archivo);
+void RefrescarMesasProvisorio();
+void RefrescarMesasConPedidosProvisorio();
+void NotificarCambioPedidosProvisorio();
+// The main window as the synchronisation and the spooler reach it: objects
+// whose every call writes a log line (the spooler's only when its icons
+// change) and which hold no in-memory tables.
+IVentanaSincro* VentanaSincroProvisoria();
+IVentanaSpooler* VentanaSpoolerProvisoria();
+// The CAEA informing's icon, logged.
+void MostrarInformandoCAEAProvisorio(const std::string& hint);
+void MostrarErrorCAEAProvisorio(const std::string& hint);
+void OcultarIconoCAEAProvisorio();
+
+// No payment, e-invoice or printing subsystem yet: no client, no login, no
+// printing service (each logged).
+std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(const std::string& clientId,
+                                                                            const std::string& clientSecret,
+                                                                            const std::string& accessToken,
+                                                                            const std::string& userId);
+bool LoginAfipWSFEProvisorio();
+std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
+std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();

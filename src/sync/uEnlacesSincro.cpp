@@ -1,0 +1,3 @@
+#include "sync/uEnlacesSincro.h"
+
+TEnlacesSincro EnlacesSincro;

@@ -1,0 +1,243 @@
+// The composition root: after InstalarEnlaces no hook of any library is left
+// at its headless default, the real ones are the libraries' own routines,
+// the interim dialogs answer as their callers expect, and taking the hooks
+// away gives the libraries back their headless behaviour.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/uEnlacesCore.h"
+#include "data/api/uClienteApi.h"
+#include "data/api/uDescargaTablas.h"
+#include "data/api/uEstructuraApi.h"
+#include "data/uDatosHelpers.h"
+#include "data/uEnlacesDatos.h"
+#include "data/uEstructuraLocal.h"
+#include "data/uInicioDatos.h"
+#include "data/uPurga.h"
+#include "entities/company/uDatosPOSEmpresa.h"
+#include "entities/uEnlacesEntidades.h"
+#include "platform/Logger.h"
+#include "platform/TkbmMemTable.h"
+#include "services/uEnlacesServicios.h"
+#include "shell/uEnlacesArranque.h"
+#include "sync/uEnlacesSincro.h"
+#include "sync/uPrimerInicio.h"
+#include "sync/uSyncThread.h"
+
+namespace {
+
+class Arranque : public testing::Test {
+ protected:
+  class Captura : public TLogChannel {
+   public:
+    explicit Captura(Arranque& f) : f_(f) {}
+    void Deliver(const TLogMessage& msg) override {
+      std::lock_guard<std::mutex> l(f_.mLog_);
+      f_.log_.push_back(msg.MsgText);
+    }
+
+   private:
+    Arranque& f_;
+  };
+
+  void SetUp() override {
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    Logger().ClearChannels();
+    for (int i = 0; i < 3; ++i) Logger().AddChannel(std::make_unique<Captura>(*this));
+  }
+  void TearDown() override {
+    QuitarEnlaces();
+    Logger().ClearChannels();
+    app_.reset();
+  }
+
+  bool AlgunaLineaCon(const std::string& texto) {
+    std::lock_guard<std::mutex> l(mLog_);
+    for (const auto& linea : log_)
+      if (linea.find(texto) != std::string::npos) return true;
+    return false;
+  }
+
+  // Runs `llamada` while a script waits for the modal dialog of type D,
+  // hands it to `responder` and notes whether one appeared.
+  template <typename D>
+  bool ConDialogo(const std::function<void()>& llamada, const std::function<void(D&)>& responder) {
+    bool visto = false;
+    QTimer guion;
+    guion.setInterval(10);
+    QObject::connect(&guion, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+        guion.stop();
+        visto = true;
+        responder(*d);
+      }
+    });
+    guion.start();
+    llamada();
+    guion.stop();
+    return visto;
+  }
+
+  int argc_ = 1;
+  char nombre_[8] = "prueba";
+  char* argv_[2] = {nombre_, nullptr};
+  std::unique_ptr<QApplication> app_;
+  std::mutex mLog_;
+  std::vector<std::string> log_;
+};
+
+// Whether the hook holds exactly this routine of its library.
+template <typename R, typename... A>
+bool Instalada(const std::function<R(A...)>& enlace, R (*rutina)(A...)) {
+  const auto* p = enlace.template target<R (*)(A...)>();
+  return p != nullptr && *p == rutina;
+}
+
+TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
+  // Without the shell every hook of every library is at its headless
+  // default, and the check sees each one.
+  QuitarEnlaces();
+  std::vector<std::string> todos;
+  const auto agregar = [&](const char* estructura, const auto& nombres) {
+    for (const char* n : nombres) todos.push_back(std::string(estructura) + "." + n);
+  };
+  agregar("EnlacesCore", kEnlacesCore);
+  agregar("EnlacesDatos", kEnlacesDatos);
+  agregar("EnlacesEntidades", kEnlacesEntidades);
+  agregar("EnlacesSincro", kEnlacesSincro);
+  agregar("EnlacesServicios", kEnlacesServicios);
+  EXPECT_EQ(EnlacesSinInstalar(), todos);
+
+  InstalarEnlaces();
+  EXPECT_EQ(EnlacesSinInstalar(), std::vector<std::string>{});
+  EXPECT_FALSE(AlgunaLineaCon("sin instalar"));
+}
+
+TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
+  InstalarEnlaces();
+  const std::pair<const char*, bool> casos[] = {
+      {"ProtegerTexto", Instalada(EnlacesCore.ProtegerTexto, EncriptarTexto)},
+      {"DesprotegerTexto", Instalada(EnlacesCore.DesprotegerTexto, DesencriptarTexto)},
+      {"AplicarDatosEmpresaLocales", Instalada(EnlacesCore.AplicarDatosEmpresaLocales, AplicarDatosEmpresaLocales)},
+      {"EscritorRegistro", Instalada(EnlacesCore.EscritorRegistro, EscribirFilaRegistro)},
+      {"AgregarRegistroRemoto", Instalada(EnlacesDatos.AgregarRegistroRemoto, AgregarRegistroRemoto)},
+      {"ActualizarRegistroRemoto", Instalada(EnlacesDatos.ActualizarRegistroRemoto, ActualizarRegistroRemoto)},
+      {"CreaTablaDesdeApi", Instalada(EnlacesDatos.CreaTablaDesdeApi, CreaTablaDesdeApi)},
+      {"DescargaTablaApi", Instalada(EnlacesDatos.DescargaTablaApi, ObtenerDatosTablaDesdeApiJsonTools)},
+      {"LimpiarDatosViejos", Instalada(EnlacesDatos.LimpiarDatosViejos, LimpiarDatosViejos)},
+  };
+  for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
+  // The offscreen platform has a screen of its own.
+  EXPECT_GT(EnlacesCore.AnchoPantalla(), 0);
+}
+
+TEST_F(Arranque, AvisosYPreguntasProvisoriosEnUnCuadroDeMensaje) {
+  InstalarEnlaces();
+  struct Caso {
+    const char* nombre;
+    std::function<bool()> llamar;
+    QMessageBox::StandardButton boton;
+    bool respuesta;
+    QString titulo, texto;
+  } casos[] = {
+      {"aviso simple",
+       [] {
+         EnlacesDatos.AvisoSimple("No se pudo crear el campo x");
+         return true;
+       },
+       QMessageBox::Ok, true, "Kestrova", "No se pudo crear el campo x"},
+      {"aviso del primer inicio",
+       [] {
+         EnlacesSincro.AvisoPrimerInicio("Inicializar", kSinPuntosDeVenta);
+         return true;
+       },
+       QMessageBox::Ok, true, "Inicializar", kSinPuntosDeVenta},
+      {"pregunta, sí", [] { return EnlacesCore.PreguntarSiNo("¿Crear una configuración nueva?", "Configuración"); },
+       QMessageBox::Yes, true, "Configuración", "¿Crear una configuración nueva?"},
+      {"pregunta, no", [] { return EnlacesCore.PreguntarSiNo("¿Crear una configuración nueva?", "Configuración"); },
+       QMessageBox::No, false, "Configuración", "¿Crear una configuración nueva?"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    bool respuesta = !c.respuesta;
+    QString titulo, texto;
+    EXPECT_TRUE(ConDialogo<QMessageBox>([&] { respuesta = c.llamar(); },
+                                        [&](QMessageBox& caja) {
+                                          titulo = caja.windowTitle();
+                                          texto = caja.text();
+                                          ASSERT_NE(caja.button(c.boton), nullptr);
+                                          caja.button(c.boton)->click();
+                                        }));
+    EXPECT_EQ(respuesta, c.respuesta);
+    EXPECT_EQ(titulo, c.titulo);
+    EXPECT_EQ(texto, c.texto);
+  }
+  // Notices are failures: they are in the log as well.
+  EXPECT_TRUE(AlgunaLineaCon("No se pudo crear el campo x"));
+  EXPECT_TRUE(AlgunaLineaCon(kSinPuntosDeVenta));
+}
+
+TEST_F(Arranque, SelectorProvisorioDejaElegidoElPuntoDeVenta) {
+  InstalarEnlaces();
+  TkbmMemTable pv;
+  pv.AddFieldDef("idEmpresa", TFieldType::ftString, 36);
+  pv.AddFieldDef("idSucursal", TFieldType::ftInteger);
+  pv.AddFieldDef("idPV", TFieldType::ftInteger);
+  pv.AddFieldDef("sDescripcion", TFieldType::ftString, 100);
+  pv.CreateTable();
+  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(1), TValor::Texto("Caja")});
+  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(4), TValor::Texto("Barra")});
+  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(2), TValor::Entero(7), TValor::Texto("Salón")});
+
+  QStringList ofrecidas;
+  bool aceptado = false;
+  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
+                                       [&](QInputDialog& d) {
+                                         ofrecidas = d.comboBoxItems();
+                                         d.setTextValue("Salón (sucursal 2, punto de venta 7)");
+                                         d.accept();
+                                       }));
+  EXPECT_EQ(ofrecidas, QStringList({"Caja (sucursal 1, punto de venta 1)", "Barra (sucursal 1, punto de venta 4)",
+                                    "Salón (sucursal 2, punto de venta 7)"}));
+  EXPECT_TRUE(aceptado);
+  EXPECT_EQ(pv.FieldByName("idPV").AsInteger(), 7);
+
+  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
+                                       [](QInputDialog& d) { d.reject(); }));
+  EXPECT_FALSE(aceptado);
+}
+
+TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {
+  InstalarEnlaces();
+  QuitarEnlaces();
+  // A notice goes to the log and opens nothing; there is no window to
+  // refresh and the program is not closing.
+  EXPECT_FALSE(ConDialogo<QMessageBox>([] { AvisoSimple("Aviso sin pantalla"); }, [](QMessageBox& caja) {
+    caja.close();
+  }));
+  EXPECT_TRUE(AlgunaLineaCon("Aviso sin pantalla"));
+  EXPECT_EQ(VentanaSincro(), nullptr);
+  EXPECT_FALSE(AplicacionTerminando());
+
+  // Installed, the shell's window stands in and the shell says when the
+  // program closes.
+  InstalarEnlaces();
+  EXPECT_NE(VentanaSincro(), nullptr);
+  EXPECT_FALSE(AplicacionTerminando());
+  MarcarProgramaTerminando();
+  EXPECT_TRUE(AplicacionTerminando());
+}
+
+}  // namespace
