@@ -99,8 +99,13 @@ void ObtenerDatosDesdeApi(std::string& cuerpo, const std::string& ruta) {
       throw Exception("Error al descargar: " + std::string(e.what()));
     }
     LocalPOS.TokenAPI = token;
-    if (token.empty() || token == "login failed")
-      throw Exception("Error al descargar: " + (errorLogin.empty() ? std::string("No hay token establecido") : errorLogin));
+    if (token.empty() || token == "login failed") {
+      // The login's own refusal is in its error line; the request ends as
+      // every authenticated request without a token does.
+      LogError(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: sin token tras iniciar sesion de nuevo: " +
+               TextoParaLog(errorLogin));
+      throw Exception("Error al descargar: No hay token establecido");
+    }
     return TTrasFallo::Reintentar;
   };
   if (PeticionConReintentos(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: ", intento, trasFallo))

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
+#include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/uInsertarDesdeJson.h"
 #include "platform/Json.h"
@@ -501,6 +503,31 @@ TEST_F(DescargaTablasTest, Un401VuelveAEntrarYPideLaMismaPagina) {
   EXPECT_EQ(MensajeDeFallo([&] { DescargarCambiosTabla("Productos", "", cambios, ids, stamp); }),
             "Error al descargar: Unexpected response status code: 401");
   EXPECT_EQ(PeticionesA("GET", "/api/Productos").size(), 4u);
+}
+
+// A 401 whose new login is refused ends a download without a token.
+TEST_F(DescargaTablasTest, Un401ConElLoginRechazadoTerminaSinToken) {
+  nube_->Filas("Productos", Productos(1, 3, "2024-01-01T00:00:00.000Z"));
+  nube_->Filas("Familias", ordered_json::parse(R"([{"id":"f1"}])"));
+  const std::vector<std::pair<std::string, std::function<void()>>> descargas = {
+      {"Productos",
+       [] {
+         std::string cambios, ids, stamp;
+         DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
+       }},
+      {"Familias", [] { ObtenerTablaCompletaDesdeApi("Familias"); }},
+  };
+  for (const auto& [tabla, descarga] : descargas) {
+    SCOPED_TRACE(tabla);
+    std::string error;
+    LocalPOS.lastpass = "admin";
+    LocalPOS.TokenAPI = "";
+    AsegurarToken(error);
+    LocalPOS.lastpass = "mala";
+    nube_->Responder("GET", "^/api/" + tabla + "$", 401, "{}", 1, "Unauthorized");
+    EXPECT_EQ(MensajeDeFallo(descarga), "Error al descargar: No hay token establecido");
+  }
+  LocalPOS.lastpass = "admin";
 }
 
 TEST_F(DescargaTablasTest, ConsultaGeneralConCondicionYNuevoLogin) {
