@@ -4,13 +4,16 @@
 // and rebuilds that fail without losing the live table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/uJSONConfig.h"
+#include "data/api/uEstructuraApi.h"
 #include "data/uTablasMemoria.h"
 #include "sync/SincroPrueba.h"
 #include "sync/uSincronizacion.h"
@@ -228,6 +231,48 @@ TEST_F(Sincronizacion, ProductosReconstruidaConservaStock) {
   EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Productos') WHERE name='sEAN3'"), "1");
   EXPECT_EQ(Stamp("UltimaModificacionDDL", "Productos"), kNuevo);
   EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
+}
+
+// The table set aside by a rebuild takes the old indexes (and their names)
+// along; the rebuilt Productos still gets every index of its list.
+TEST_F(Sincronizacion, ProductosReconstruidaConTodosSusIndices) {
+  const std::vector<std::tuple<std::string, std::string, int>> columnas = {
+      {"id", "uuid", 36},          {"sEan", "varchar", 20},         {"sEan2", "varchar", 20},
+      {"sEan3", "varchar", 20},    {"sEan4", "varchar", 20},        {"sEan5", "varchar", 20},
+      {"sNombre", "varchar", 100}, {"sCodProducto", "varchar", 20}, {"sTipoProducto", "varchar", 1},
+      {"idFamilia", "uuid", 36},   {"bActivo", "boolean", 1},       {"InsertedOn", "timestamp", 0},
+      {"UpdatedOn", "timestamp", 0}};
+  std::string crear = "CREATE TABLE Productos (";
+  for (const auto& [nombre, tipo, largo] : columnas) crear += nombre + " TEXT, ";
+  Sql(crear + "PRIMARY KEY(id)); INSERT INTO Productos (id, sNombre, InsertedOn, UpdatedOn) "
+              "VALUES ('p1', 'Agua', 'x', 'x');");
+  CreaIndices("Productos");
+  const auto indices = [&](const std::string& tabla) {
+    return Valor("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='index' AND "
+                 "tbl_name='" + tabla + "' AND name LIKE 'idx%' ORDER BY name)");
+  };
+  std::vector<std::string> nombres;
+  for (const std::string& sql : SentenciasIndices("Productos")) {
+    const size_t inicio = sql.find("idx_");
+    nombres.push_back(sql.substr(inicio, sql.find(' ', inicio) - inicio));
+  }
+  std::sort(nombres.begin(), nombres.end());
+  std::string esperados;
+  for (const auto& n : nombres) esperados += (esperados.empty() ? "" : ",") + n;
+  ASSERT_EQ(indices("Productos"), esperados);
+
+  auto nuevas = columnas;
+  nuevas.emplace_back("sCodProveedor", "varchar", 20);
+  nube_->Modelo("Productos", Definicion("Productos", nuevas));
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua mineral")}));
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kNuevo);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Productos') WHERE name='sCodProveedor'"), "1");
+  EXPECT_EQ(Valor("SELECT sNombre FROM Productos"), "Agua mineral");
+  EXPECT_EQ(indices("Productos"), esperados);
+  EXPECT_EQ(indices("Productos-copia"), "");
 }
 
 // Rebuilds that cannot finish keep the live table whole and fail the pass:
