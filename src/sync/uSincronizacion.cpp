@@ -559,8 +559,9 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
         }
       }
 
-      // Data step.
-      if (dmlLocal < dmlServidor && (tipoServidor == 1 || tipoServidor == 3)) {
+      // Data step; an up-to-date table still runs it while rows a download
+      // could not store wait for their retry.
+      if ((tipoServidor == 1 || tipoServidor == 3) && (dmlLocal < dmlServidor || HayFilasRechazadas(tabla))) {
         std::string cambios, ids;
         const int32_t n = ActualizarTablaDesdeApi(tabla, cambios, ids, dmlLocalTexto.size() < 16 ? "" : dmlLocalTexto,
                                                   dmlServidorTexto.size() < 16 ? "" : dmlServidorTexto);

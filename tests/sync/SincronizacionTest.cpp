@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -273,6 +274,59 @@ TEST_F(Sincronizacion, ProductosReconstruidaConTodosSusIndices) {
   EXPECT_EQ(Valor("SELECT sNombre FROM Productos"), "Agua mineral");
   EXPECT_EQ(indices("Productos"), esperados);
   EXPECT_EQ(indices("Productos-copia"), "");
+}
+
+// A row the local database refuses: the first pass stores the others, moves
+// the stamp and reports the row once; the next pass only asks for that row
+// again, and neither writes another download event nor rebuilds the
+// quick-access panels.
+TEST_F(Sincronizacion, FilaRechazadaNoRepiteLaDescargaEnCadaPasada) {
+  Sql("CREATE TABLE Productos (id TEXT(36) NOT NULL, sNombre TEXT(100) NOT NULL, InsertedOn TEXT(24), "
+      "UpdatedOn TEXT(24), PRIMARY KEY(id));");
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua"), Fila("p2", "snombre", nullptr),
+                                         Fila("p3", "snombre", "Pan")}));
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kViejo);
+  VentanaPrueba ventana;
+  EstablecerVentanaSincro(&ventana);
+  const std::string terminado = "Cargando Tabla (Productos) en BD Local - Terminado";
+  const std::string rechazo = "Filas de la tabla (Productos) rechazadas por la BD local, se reintentan por id: 1 ('p2')";
+
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Filas("Productos"), 2);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
+  EXPECT_TRUE(HayEvento(15, terminado));
+  EXPECT_TRUE(HayEvento(6, rechazo));
+  const auto llamadas = ventana.Llamadas();
+  EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "Botones"), llamadas.end());
+
+  {
+    std::lock_guard<std::mutex> l(mEventos_);
+    eventos_.clear();
+  }
+  nube_->LimpiarPeticiones();
+  const size_t llamadasAntes = ventana.Llamadas().size();
+
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Filas("Productos"), 2);
+  EXPECT_FALSE(HayEvento(15, terminado));
+  EXPECT_FALSE(HayEvento(6, rechazo));
+  const auto segunda = ventana.Llamadas();
+  EXPECT_EQ(std::find(segunda.begin() + static_cast<std::ptrdiff_t>(llamadasAntes), segunda.end(), "Botones"),
+            segunda.end());
+  std::vector<std::string> pedidos;
+  for (const auto& p : nube_->Peticiones()) {
+    const std::string ruta = p["ruta"].get<std::string>();
+    if (p["metodo"] == "GET" && ruta.rfind("/api/Productos", 0) == 0) pedidos.push_back(ruta);
+  }
+  ASSERT_FALSE(pedidos.empty());
+  for (const auto& ruta : pedidos) EXPECT_NE(ruta.find("inq"), std::string::npos) << ruta;
+
+  // Fixed on the server: the next pass stores it and it leaves the list.
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua"), Fila("p2", "snombre", "Sal"),
+                                         Fila("p3", "snombre", "Pan")}));
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Valor("SELECT sNombre FROM Productos WHERE id='p2'"), "Sal");
+  EXPECT_FALSE(HayFilasRechazadas("Productos"));
 }
 
 // Rebuilds that cannot finish keep the live table whole and fail the pass:
