@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/uTelemetria.h"
+#include "core/uFilaRegistro.h"
 
 // Bounds and state of the main window, written to the settings file when the
 // window exists.

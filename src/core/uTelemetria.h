@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/uContextoPOS.h"
+#include "core/uFilaRegistro.h"
 #include "platform/FechaHora.h"
 
 class TThread;
@@ -53,14 +54,7 @@ bool CodigoRegistroSeSube(int32_t code);
 // ---------------------------------------------------------------------------
 // The row.
 
-// One value to bind: NULL, an integer, a real or a text.
-using TValorRegistro = std::variant<std::monostate, int64_t, double, std::string>;
-struct TColumnaRegistro {
-  std::string nombre;
-  TValorRegistro valor;
-};
-// Columns in statement order.
-using FilaRegistro = std::vector<TColumnaRegistro>;
+// The row types and its writer: core/uFilaRegistro.h.
 
 // The row of one event, its columns chosen by pos.VersionDatos: the base
 // columns always; idPV from version 1; the eleven system values from
@@ -74,11 +68,6 @@ FilaRegistro ConstruirFilaRegistro(int32_t code, const std::string& message, con
 // placeholders in column order.
 std::string SentenciaInsertarFila(const std::string& tabla, const FilaRegistro& fila);
 
-// Writes a row into a table. Answers True when the row was stored; False with
-// an empty error when the table does not exist (the event is dropped
-// silently); False with the error text when the insert failed. May throw.
-using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila, std::string& error)>;
-// The writer is EnlacesCore.EscritorRegistro (core/uEnlacesCore.h).
 
 // Stores one event in Registro with a new id, the current time and the
 // system snapshot of LocalPOS. Never throws: a failure is logged

@@ -140,6 +140,8 @@ bool DeshacerReconstruccion(const std::string& tabla, const TStamps& antes) {
                                  {"tabla", TValor::Texto(tabla)}},
                                 error);
   LogDebugResultado(LocalPOS.lastuser, "DeshacerReconstruccion/" + tabla, ok);
+  // The old table's indexes went with the new one it lent them to.
+  if (ok) CreaIndices(tabla);
   return ok;
 }
 
@@ -179,6 +181,8 @@ void RecuperarReconstruccion(const std::string& tabla, const TStamps& antes, boo
       return;
     }
   }
+  // Stopped before the new table got its indexes, it gets them now.
+  CreaIndices(tabla);
   TerminarReconstruccion(tabla, antes.dml);
 }
 
@@ -335,6 +339,9 @@ bool ReconstruirTablaLocal(const std::string& tabla, bool conservarFilas, const 
     DeshacerReconstruccion(tabla, antes);
     return false;
   }
+  // The copy aside took the table's indexes along: the new table gets every
+  // index of its list (CreaTablaDesdeApi makes them itself).
+  if (opciones.Crear) CreaIndices(tabla);
   paso(TPasoReconstruccion::TablaCreada);
 
   if (conservarFilas && !RecuperarCopiaTablaLocal(tabla)) {
@@ -388,6 +395,7 @@ void RecuperarReconstruccionesInterrumpidas() {
                                           "WHERE lower(idTabla)=lower(:tabla);",
                                       {{"tabla", TValor::Texto(tabla)}}, error);
         LogDebugResultado(LocalPOS.lastuser, "RecuperarCopia/" + tabla, ok);
+        if (ok) CreaIndices(tabla);
       } catch (const std::exception& e) {
         LogError(LocalPOS.lastuser + ": RecuperarCopia/" + tabla + " ERROR: " + e.what());
       }
@@ -551,8 +559,9 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
         }
       }
 
-      // Data step.
-      if (dmlLocal < dmlServidor && (tipoServidor == 1 || tipoServidor == 3)) {
+      // Data step; an up-to-date table still runs it while rows a download
+      // could not store wait for their retry.
+      if ((tipoServidor == 1 || tipoServidor == 3) && (dmlLocal < dmlServidor || HayFilasRechazadas(tabla))) {
         std::string cambios, ids;
         const int32_t n = ActualizarTablaDesdeApi(tabla, cambios, ids, dmlLocalTexto.size() < 16 ? "" : dmlLocalTexto,
                                                   dmlServidorTexto.size() < 16 ? "" : dmlServidorTexto);

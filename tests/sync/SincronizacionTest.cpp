@@ -4,13 +4,17 @@
 // and rebuilds that fail without losing the live table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/uJSONConfig.h"
+#include "data/api/uEstructuraApi.h"
 #include "data/uTablasMemoria.h"
 #include "sync/SincroPrueba.h"
 #include "sync/uEnlacesSincro.h"
@@ -229,6 +233,101 @@ TEST_F(Sincronizacion, ProductosReconstruidaConservaStock) {
   EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Productos') WHERE name='sEAN3'"), "1");
   EXPECT_EQ(Stamp("UltimaModificacionDDL", "Productos"), kNuevo);
   EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
+}
+
+// The table set aside by a rebuild takes the old indexes (and their names)
+// along; the rebuilt Productos still gets every index of its list.
+TEST_F(Sincronizacion, ProductosReconstruidaConTodosSusIndices) {
+  const std::vector<std::tuple<std::string, std::string, int>> columnas = {
+      {"id", "uuid", 36},          {"sEan", "varchar", 20},         {"sEan2", "varchar", 20},
+      {"sEan3", "varchar", 20},    {"sEan4", "varchar", 20},        {"sEan5", "varchar", 20},
+      {"sNombre", "varchar", 100}, {"sCodProducto", "varchar", 20}, {"sTipoProducto", "varchar", 1},
+      {"idFamilia", "uuid", 36},   {"bActivo", "boolean", 1},       {"InsertedOn", "timestamp", 0},
+      {"UpdatedOn", "timestamp", 0}};
+  std::string crear = "CREATE TABLE Productos (";
+  for (const auto& [nombre, tipo, largo] : columnas) crear += nombre + " TEXT, ";
+  Sql(crear + "PRIMARY KEY(id)); INSERT INTO Productos (id, sNombre, InsertedOn, UpdatedOn) "
+              "VALUES ('p1', 'Agua', 'x', 'x');");
+  CreaIndices("Productos");
+  const auto indices = [&](const std::string& tabla) {
+    return Valor("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='index' AND "
+                 "tbl_name='" + tabla + "' AND name LIKE 'idx%' ORDER BY name)");
+  };
+  std::vector<std::string> nombres;
+  for (const std::string& sql : SentenciasIndices("Productos")) {
+    const size_t inicio = sql.find("idx_");
+    nombres.push_back(sql.substr(inicio, sql.find(' ', inicio) - inicio));
+  }
+  std::sort(nombres.begin(), nombres.end());
+  std::string esperados;
+  for (const auto& n : nombres) esperados += (esperados.empty() ? "" : ",") + n;
+  ASSERT_EQ(indices("Productos"), esperados);
+
+  auto nuevas = columnas;
+  nuevas.emplace_back("sCodProveedor", "varchar", 20);
+  nube_->Modelo("Productos", Definicion("Productos", nuevas));
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua mineral")}));
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kNuevo);
+
+  EXPECT_TRUE(Pasada());
+
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Productos') WHERE name='sCodProveedor'"), "1");
+  EXPECT_EQ(Valor("SELECT sNombre FROM Productos"), "Agua mineral");
+  EXPECT_EQ(indices("Productos"), esperados);
+  EXPECT_EQ(indices("Productos-copia"), "");
+}
+
+// A row the local database refuses: the first pass stores the others, moves
+// the stamp and reports the row once; the next pass only asks for that row
+// again, and neither writes another download event nor rebuilds the
+// quick-access panels.
+TEST_F(Sincronizacion, FilaRechazadaNoRepiteLaDescargaEnCadaPasada) {
+  Sql("CREATE TABLE Productos (id TEXT(36) NOT NULL, sNombre TEXT(100) NOT NULL, InsertedOn TEXT(24), "
+      "UpdatedOn TEXT(24), PRIMARY KEY(id));");
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua"), Fila("p2", "snombre", nullptr),
+                                         Fila("p3", "snombre", "Pan")}));
+  Tabla("Productos", 1, kViejo, kViejo, kNuevo, kViejo);
+  VentanaPrueba ventana;
+  EstablecerVentanaSincro(&ventana);
+  const std::string terminado = "Cargando Tabla (Productos) en BD Local - Terminado";
+  const std::string rechazo = "Filas de la tabla (Productos) rechazadas por la BD local, se reintentan por id: 1 ('p2')";
+
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Filas("Productos"), 2);
+  EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
+  EXPECT_TRUE(HayEvento(15, terminado));
+  EXPECT_TRUE(HayEvento(6, rechazo));
+  const auto llamadas = ventana.Llamadas();
+  EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "Botones"), llamadas.end());
+
+  {
+    std::lock_guard<std::mutex> l(mEventos_);
+    eventos_.clear();
+  }
+  nube_->LimpiarPeticiones();
+  const size_t llamadasAntes = ventana.Llamadas().size();
+
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Filas("Productos"), 2);
+  EXPECT_FALSE(HayEvento(15, terminado));
+  EXPECT_FALSE(HayEvento(6, rechazo));
+  const auto segunda = ventana.Llamadas();
+  EXPECT_EQ(std::find(segunda.begin() + static_cast<std::ptrdiff_t>(llamadasAntes), segunda.end(), "Botones"),
+            segunda.end());
+  std::vector<std::string> pedidos;
+  for (const auto& p : nube_->Peticiones()) {
+    const std::string ruta = p["ruta"].get<std::string>();
+    if (p["metodo"] == "GET" && ruta.rfind("/api/Productos", 0) == 0) pedidos.push_back(ruta);
+  }
+  ASSERT_FALSE(pedidos.empty());
+  for (const auto& ruta : pedidos) EXPECT_NE(ruta.find("inq"), std::string::npos) << ruta;
+
+  // Fixed on the server: the next pass stores it and it leaves the list.
+  nube_->Filas("Productos", json::array({Fila("p1", "snombre", "Agua"), Fila("p2", "snombre", "Sal"),
+                                         Fila("p3", "snombre", "Pan")}));
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(Valor("SELECT sNombre FROM Productos WHERE id='p2'"), "Sal");
+  EXPECT_FALSE(HayFilasRechazadas("Productos"));
 }
 
 // Rebuilds that cannot finish keep the live table whole and fail the pass:

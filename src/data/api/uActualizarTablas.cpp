@@ -64,7 +64,13 @@ int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrec
     if (EsTablaVacia(tabla)) Lc.clear();
   }
 
-  if (Sv == Lc) return -1;
+  if (Sv == Lc) {
+    // Up to date: only rows refused by an earlier download may be waiting.
+    if (!HayFilasRechazadas(tabla)) return -1;
+    const int32_t recuperadas = ReintentarFilasRechazadas(tabla, CambiosDePrecio, IdsActualizados);
+    if (recuperadas > 0) InsertarRegistro(15, "Cargando Tabla (" + tabla + ") en BD Local - Terminado");
+    return recuperadas;
+  }
 
   int32_t tipo = ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla=?", porTabla);
   if (tipo == kSinValorEntero) tipo = 1;
@@ -75,16 +81,21 @@ int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrec
   std::string H;
   TEstadoDescarga estado;
   const int32_t cuenta = DescargarCambiosTabla(tabla, Lc, CambiosDePrecio, IdsActualizados, H, &estado);
+  // Rows refused by earlier downloads get their next try (those refused just
+  // now wait for the next download).
+  const int32_t recuperadas =
+      CancelarSincro || estado.Cancelada ? 0 : ReintentarFilasRechazadas(tabla, CambiosDePrecio, IdsActualizados);
 
   const std::string terminado = "Cargando Tabla (" + tabla + ") en BD Local - Terminado";
   LogTiempo(terminado);
-  resultado = cuenta;
-  if (cuenta > 0) InsertarRegistro(15, terminado);
+  resultado = cuenta + recuperadas;
+  if (resultado > 0) InsertarRegistro(15, terminado);
 
   if (!CancelarSincro && !estado.Cancelada && cuenta > 0) {
-    // The stamp moves only past rows that are all stored: otherwise the next
-    // pass asks for the same changes again (storing a row twice is harmless).
-    if (estado.FilaFallida) {
+    // Refused rows do not hold the stamp back once their ids are kept for a
+    // retry; when they cannot be kept, the next pass asks for the same
+    // changes again (storing a row twice is harmless).
+    if (estado.FilaFallida && !GuardarFilasRechazadas(tabla, estado)) {
       LogTiempo("Hubo filas sin guardar en " + tabla + ": no se actualiza UltimaModificacionDML");
     } else if (H.empty()) {
       LogTiempo("Sin timestamp del servidor para " + tabla + ": no se actualiza UltimaModificacionDML");

@@ -12,6 +12,7 @@
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosTexto.h"
 #include "core/uTelemetria.h"
+#include "data/api/uReintentosApi.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
@@ -85,6 +86,9 @@ std::optional<ordered_json> ValorCampo(const TField& campo, bool insercion) {
     if (tipo == TFieldType::ftFloat || tipo == TFieldType::ftBCD) return ordered_json(campo.AsFloat());
   } catch (const std::exception&) {
     if (!insercion) throw;
+    // Neither the value nor the conversion's text (which may quote it) goes
+    // into the line: it may be a customer's data.
+    LogError(Usuario() + ": AgregarRegistroRemoto/campo " + campo.FieldName() + " ilegible, se envia vacio");
     if (EsTipoTexto(tipo)) return ordered_json("");
     return ordered_json(0);
   }
@@ -114,11 +118,11 @@ std::string CuerpoFila(TDataSet& dataset, bool insercion) {
 
 enum class Escritor { Agregar, AgregarJson, Actualizar };
 
-// Decides an answer that is not a success for the three row writers. Raises
-// the failure of the attempt; returns normally when the next attempt follows.
+// Decides an answer that is not a success for the three row writers: raises
+// the failure of the attempt, EReintentoApi when the next attempt follows.
 // `prefijo` starts the log lines.
-void DecidirRespuesta(Escritor escritor, const TClienteHttp& cliente, const std::string& prefijo,
-                      std::string& error) {
+[[noreturn]] void DecidirRespuesta(Escritor escritor, const TClienteHttp& cliente, const std::string& prefijo,
+                                   std::string& error) {
   const std::string& razon = cliente.Razon();
   const int32_t estado = cliente.Estado();
   if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
@@ -137,7 +141,7 @@ void DecidirRespuesta(Escritor escritor, const TClienteHttp& cliente, const std:
   }
   if (estado == 401) {
     IniciarSesionDeNuevo(error);
-    return;
+    throw EReintentoApi("Sesion vencida en el servidor (estado 401): se inicia sesion de nuevo");
   }
   if (estado >= 500 && estado <= 599) {
     std::string descripcion;
@@ -148,6 +152,13 @@ void DecidirRespuesta(Escritor escritor, const TClienteHttp& cliente, const std:
     throw Exception("Error en el servidor: " + descripcion);
   }
   // Any other status (3xx, 1xx): the next attempt.
+  throw EReintentoApi("Respuesta inesperada del servidor (estado " + std::to_string(estado) + ")");
+}
+
+// The row writers try again only after a failed name lookup (or a status
+// DecidirRespuesta hands on); anything else ends the write.
+TTrasFallo ReintentarSiFalloResolucion(const std::exception& fallo, int) {
+  return EsFalloResolucion(fallo.what()) ? TTrasFallo::Reintentar : TTrasFallo::Terminar;
 }
 
 // The insert of AgregarRegistroRemoto and AgregarRegistroRemotoJSONTools.
@@ -158,55 +169,42 @@ bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const s
   const bool conFila = escritor == Escritor::Agregar;
   const std::string prefijo = conFila ? Usuario() + ": AgregarRegistroRemoto/" + tabla + "/" + clave
                                       : Usuario() + ": AgregarRegistroRemotoJSONTools/" + tabla;
-  bool resultado = false;
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     // Built once: every attempt sends the same row (and the same new id).
     const std::string cuerpo = conFila ? CuerpoFila(*dataset, true) : json;
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
-        cliente.Put(BaseApi() + NombreModeloApi(tabla), cuerpo);
-        const int32_t estado = cliente.Estado();
-        if (estado >= 200 && estado <= 299) {
-          if (!conFila) {
-            resultado = true;
-            break;
-          }
-          const std::string& respuesta = cliente.Cuerpo();
-          std::string mensaje;
-          std::optional<ordered_json> fila = IntentarTextoAJson(respuesta, &mensaje);
-          if (!fila) {
-            error = mensaje;
-            LogTiempo("Error de JSON: " + TextoParaLog(mensaje));
-            LogError(prefijo + " ERROR:  respuesta que no es JSON (" + std::to_string(respuesta.size()) + " bytes)");
-            throw Exception("Error al parsear json: " + mensaje + ";" + respuesta);
-          }
-          if (fila->is_object()) {
-            auto it = fila->find("insertedon");
-            if (it == fila->end() || it->is_null()) (*fila)["insertedon"] = FechaAISO(Now());
-          }
-          if (ActualizarInsertarRegistroLocalJsonTools(tabla, clave, *fila, error)) {
-            resultado = true;
-            break;
-          }
-          LogError(prefijo + " ERROR:  " + TextoParaLog(error));
-          throw Exception(error);
-        }
-        DecidirRespuesta(escritor, cliente, prefijo, error);
-      } catch (const std::exception& e) {
-        resultado = false;
-        error = e.what();
-        if (EsFalloResolucion(error)) continue;
-        break;
+    const auto intento = [&](int) {
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
+      cliente.Put(BaseApi() + NombreModeloApi(tabla), cuerpo);
+      const int32_t estado = cliente.Estado();
+      if (estado < 200 || estado > 299) DecidirRespuesta(escritor, cliente, prefijo, error);
+      if (!conFila) return;
+      const std::string& respuesta = cliente.Cuerpo();
+      std::string mensaje;
+      std::optional<ordered_json> fila = IntentarTextoAJson(respuesta, &mensaje);
+      if (!fila) {
+        error = mensaje;
+        LogTiempo("Error de JSON: " + TextoParaLog(mensaje));
+        LogError(prefijo + " ERROR:  respuesta que no es JSON (" + std::to_string(respuesta.size()) + " bytes)");
+        throw Exception("Error al parsear json: " + mensaje + ";" + respuesta);
       }
-    }
+      if (fila->is_object()) {
+        auto it = fila->find("insertedon");
+        if (it == fila->end() || it->is_null()) (*fila)["insertedon"] = FechaAISO(Now());
+      }
+      if (!ActualizarInsertarRegistroLocalJsonTools(tabla, clave, *fila, error)) throw Exception(error);
+    };
+    const std::optional<std::string> fallo =
+        PeticionConReintentos(prefijo + " ERROR:  ", intento, ReintentarSiFalloResolucion);
+    if (!fallo) return true;
+    error = *fallo;
   } catch (const std::exception& e) {
-    resultado = false;
+    // The row itself could not be read into a body.
     error = e.what();
+    LogError(prefijo + " ERROR:  " + TextoParaLog(error));
   }
-  return resultado;
+  return false;
 }
 
 // The local row's values as the data set read them, for the write-back of
@@ -349,18 +347,6 @@ std::string CuerpoDeRespuesta(const std::string& bytes) {
   return destino.ToString();
 }
 
-std::string TextoParaLog(const std::string& texto) {
-  std::string r = texto;
-  const std::string sinIdentificar = "Error no identificado.";
-  const size_t p = r.find(sinIdentificar);
-  if (p != std::string::npos) r.erase(p + sinIdentificar.size());
-  for (size_t cerca = r.find(" (cerca de '"); cerca != std::string::npos; cerca = r.find(" (cerca de '", cerca)) {
-    const size_t fin = r.find("')", cerca);
-    r.erase(cerca, fin == std::string::npos ? std::string::npos : fin + 2 - cerca);
-  }
-  return r;
-}
-
 // ---------------------------------------------------------------------------
 // Login and token.
 
@@ -382,65 +368,74 @@ void ObtenerToken(std::string& token, const std::string& usuario, const std::str
 
   TClienteHttp cliente;
   PrepararClienteHttpJson(cliente);
-  for (int intento = 1; intento <= 3; ++intento) {
-    bool hayDescripcion = false;
-    std::string descripcion;
-    try {
-      cliente.Post(BaseApi() + "Users/login", cuerpo);
-      const std::string& respuesta = cliente.Cuerpo();
-      if (EsPaginaHtml(respuesta)) throw Exception("Error en la respuesta del servidor");
-      const int32_t estado = cliente.Estado();
-      if (estado >= 200 && estado <= 299) {
-        std::string mensaje;
-        const std::optional<ordered_json> json = IntentarTextoAJson(respuesta, &mensaje);
-        if (!json) {
-          error = mensaje;
-          LogTiempo("Error de JSON / ObtenerToken:" + TextoParaLog(mensaje));
-          throw Exception("Error de JSON: " + mensaje);
+  // The refusal's description of the attempt that raised, when it had one.
+  bool hayDescripcion = false;
+  std::string descripcion;
+  const auto intento = [&](int) {
+    hayDescripcion = false;
+    descripcion.clear();
+    cliente.Post(BaseApi() + "Users/login", cuerpo);
+    const std::string& respuesta = cliente.Cuerpo();
+    if (EsPaginaHtml(respuesta)) throw Exception("Error en la respuesta del servidor");
+    const int32_t estado = cliente.Estado();
+    if (estado >= 200 && estado <= 299) {
+      std::string mensaje;
+      const std::optional<ordered_json> json = IntentarTextoAJson(respuesta, &mensaje);
+      if (!json) {
+        error = mensaje;
+        LogTiempo("Error de JSON / ObtenerToken:" + TextoParaLog(mensaje));
+        throw Exception("Error de JSON: " + mensaje);
+      }
+      const auto id = json->is_object() ? json->find("id") : json->end();
+      if (json->is_object() && id != json->end()) {
+        token = id->is_string() ? id->get<std::string>() : id->dump();
+        LocalPOS.VencimientoTokenAPI = Now() + kSegundosToken / 86400.0;
+        int32_t usuarioApi = 0;
+        const auto userId = json->find("userId");
+        if (userId != json->end() && userId->is_number()) {
+          const double v = std::trunc(userId->get<double>());
+          if (v >= INT32_MIN && v <= INT32_MAX) usuarioApi = static_cast<int32_t>(v);
         }
-        const auto id = json->is_object() ? json->find("id") : json->end();
-        if (json->is_object() && id != json->end()) {
-          token = id->is_string() ? id->get<std::string>() : id->dump();
-          LocalPOS.VencimientoTokenAPI = Now() + kSegundosToken / 86400.0;
-          int32_t usuarioApi = 0;
-          const auto userId = json->find("userId");
-          if (userId != json->end() && userId->is_number()) {
-            const double v = std::trunc(userId->get<double>());
-            if (v >= INT32_MIN && v <= INT32_MAX) usuarioApi = static_cast<int32_t>(v);
-          }
-          LocalPOS.idUsuarioAPI = usuarioApi;
-          LocalPOS.SesionOnline = true;
-        } else {
-          token.clear();
-          LocalPOS.VencimientoTokenAPI = Now();
-          LocalPOS.idUsuarioAPI = 0;
-        }
-        return;
+        LocalPOS.idUsuarioAPI = usuarioApi;
+        LocalPOS.SesionOnline = true;
+      } else {
+        token.clear();
+        LocalPOS.VencimientoTokenAPI = Now();
+        LocalPOS.idUsuarioAPI = 0;
       }
-      if (estado >= 400 && estado <= 499) {
-        DescripcionErrorEnApi(descripcion, respuesta);
-        hayDescripcion = true;
-        const std::string codigo = CodigoErrorEnApi(respuesta);
-        if (codigo == "LOGIN_FAILED_EMAIL_NOT_VERIFIED") LocalPOS.LoginEmailNoVerificado = true;
-        if (codigo == "LOGIN_FAILED_INACTIVO") LocalPOS.LoginInactivo = true;
-        token = descripcion;
-        throw Exception("ERROR READING DATA 4xx: " + descripcion);
-      }
-      if (estado >= 500 && estado <= 599) {
-        DescripcionErrorEnApi(descripcion, respuesta);
-        hayDescripcion = true;
-        throw Exception("ERROR READING DATA 5xx: " + descripcion);
-      }
-      // Any other status: the next attempt; after the third, no token.
-    } catch (const std::exception& e) {
-      error = e.what();
-      if (hayDescripcion && AMinusculas(descripcion) != kLoginFallido)
-        throw Exception("Error en conexion al servidor: " + error);
-      if (dynamic_cast<const EClienteHttp*>(&e) && EsTiempoAgotadoPuerto443(error))
-        throw Exception("Error en conexion al servidor: " + error);
       return;
     }
-  }
+    if (estado >= 400 && estado <= 499) {
+      DescripcionErrorEnApi(descripcion, respuesta);
+      hayDescripcion = true;
+      const std::string codigo = CodigoErrorEnApi(respuesta);
+      if (codigo == "LOGIN_FAILED_EMAIL_NOT_VERIFIED") LocalPOS.LoginEmailNoVerificado = true;
+      if (codigo == "LOGIN_FAILED_INACTIVO") LocalPOS.LoginInactivo = true;
+      token = descripcion;
+      throw Exception("ERROR READING DATA 4xx: " + descripcion);
+    }
+    if (estado >= 500 && estado <= 599) {
+      DescripcionErrorEnApi(descripcion, respuesta);
+      hayDescripcion = true;
+      throw Exception("ERROR READING DATA 5xx: " + descripcion);
+    }
+    // Any other status: the next attempt; after the third, no token.
+    throw EReintentoApi("Respuesta inesperada del servidor (estado " + std::to_string(estado) + ")");
+  };
+  // A wrong password ("login failed") and a server that cannot be reached
+  // end with the failure in `error`; any other refusal, a server error and
+  // a connect time-out on port 443 raise.
+  const auto trasFallo = [&](const std::exception& fallo, int) {
+    error = fallo.what();
+    if (hayDescripcion && AMinusculas(descripcion) != kLoginFallido)
+      throw Exception("Error en conexion al servidor: " + error);
+    if (dynamic_cast<const EClienteHttp*>(&fallo) && EsTiempoAgotadoPuerto443(error))
+      throw Exception("Error en conexion al servidor: " + error);
+    return TTrasFallo::Terminar;
+  };
+  const std::optional<std::string> fallo =
+      PeticionConReintentos(usuario + ": ObtenerToken ERROR: ", intento, trasFallo);
+  if (fallo) error = *fallo;
 }
 
 std::string AsegurarToken(std::string& error) {
@@ -465,7 +460,7 @@ std::string AsegurarToken(std::string& error) {
 
 bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior, const std::string& nueva,
                           std::string& error) {
-  bool resultado = false;
+  const std::string lineaError = Usuario() + ": CambiarPasswordEnApi ERROR: ";
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
@@ -475,37 +470,38 @@ bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior,
     pedido["oldPassword"] = anterior;
     pedido["newPassword"] = nueva;
     const std::string cuerpo = JsonATexto(pedido);
-    for (int intento = 1; intento <= 3; ++intento) {
-      bool hayDescripcion = false;
-      try {
-        cliente.Put(BaseApi() + "Operadores/updatePassword", cuerpo);
-        const std::string& respuesta = cliente.Cuerpo();
-        if (EsPaginaHtml(respuesta)) throw Exception("Error en la respuesta del servidor");
-        const int32_t estado = cliente.Estado();
-        if (estado >= 200 && estado <= 299) {
-          if (respuesta == kCambioPasswordOk)
-            resultado = true;
-          else
-            error = "No se pudo realizar el cambio intente nuevamente";
-          return resultado;
-        }
-        if (estado >= 400 && estado <= 599) {
-          std::string descripcion;
-          DescripcionErrorEnApi(descripcion, respuesta);
-          hayDescripcion = true;
-          throw Exception((estado <= 499 ? "Error en solicitud: " : "Error en el servidor: ") + descripcion);
-        }
-      } catch (const std::exception& e) {
-        resultado = false;
-        error = e.what();
-        if (hayDescripcion) break;
+    // The server answered and decided: no further attempt.
+    bool respondio = false;
+    const auto intento = [&](int) {
+      respondio = false;
+      cliente.Put(BaseApi() + "Operadores/updatePassword", cuerpo);
+      const std::string& respuesta = cliente.Cuerpo();
+      if (EsPaginaHtml(respuesta)) throw EReintentoApi("Error en la respuesta del servidor");
+      const int32_t estado = cliente.Estado();
+      if (estado >= 200 && estado <= 299) {
+        respondio = true;
+        if (respuesta != kCambioPasswordOk) throw Exception("No se pudo realizar el cambio intente nuevamente");
+        return;
       }
-    }
+      if (estado >= 400 && estado <= 599) {
+        std::string descripcion;
+        DescripcionErrorEnApi(descripcion, respuesta);
+        respondio = true;
+        throw Exception((estado <= 499 ? "Error en solicitud: " : "Error en el servidor: ") + descripcion);
+      }
+      throw EReintentoApi("Respuesta inesperada del servidor (estado " + std::to_string(estado) + ")");
+    };
+    // A transport failure is tried again; an answer of the server is final.
+    const std::optional<std::string> fallo = PeticionConReintentos(lineaError, intento, [&](const std::exception&, int) {
+      return respondio ? TTrasFallo::Terminar : TTrasFallo::Reintentar;
+    });
+    if (!fallo) return true;
+    error = *fallo;
   } catch (const std::exception& e) {
-    resultado = false;
     error = e.what();
+    LogError(lineaError + TextoParaLog(error));
   }
-  return resultado;
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -527,37 +523,28 @@ bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string&
 bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset,
                               std::string& error) {
   const std::string prefijo = Usuario() + ": ActualizarRegistroRemoto/" + tabla + "/" + clave;
-  bool resultado = false;
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
-        const std::string cuerpo = CuerpoFila(dataset, false);
-        const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);
-        const std::string valorClave = campoClave ? campoClave->AsString() : std::string();
-        if (valorClave.empty()) throw Exception("No se puede identificar campo clave en tabla: " + tabla);
-        cliente.Put(BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave), cuerpo);
-        const int32_t estado = cliente.Estado();
-        if (estado >= 200 && estado <= 299) {
-          resultado = true;
-          break;
-        }
-        DecidirRespuesta(Escritor::Actualizar, cliente, prefijo, error);
-      } catch (const std::exception& e) {
-        resultado = false;
-        error = e.what();
-        LogError(prefijo + " ERROR:  " + TextoParaLog(error));
-        if (EsFalloResolucion(error)) continue;
-        break;
-      }
-    }
+    const auto intento = [&](int) {
+      cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
+      const std::string cuerpo = CuerpoFila(dataset, false);
+      const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);
+      const std::string valorClave = campoClave ? campoClave->AsString() : std::string();
+      if (valorClave.empty()) throw Exception("No se puede identificar campo clave en tabla: " + tabla);
+      cliente.Put(BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave), cuerpo);
+      const int32_t estado = cliente.Estado();
+      if (estado < 200 || estado > 299) DecidirRespuesta(Escritor::Actualizar, cliente, prefijo, error);
+    };
+    const std::optional<std::string> fallo =
+        PeticionConReintentos(prefijo + " ERROR:  ", intento, ReintentarSiFalloResolucion);
+    if (!fallo) return true;
+    error = *fallo;
   } catch (const std::exception& e) {
-    resultado = false;
     error = e.what();
+    LogError(prefijo + " ERROR:  " + TextoParaLog(error));
   }
-  return resultado;
+  return false;
 }
 
 void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset,
@@ -611,37 +598,34 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
 
 void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla) {
   modelo.clear();
+  const std::string lineaError = Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: ";
   try {
     TClienteHttp cliente;
     PrepararClienteHttp(cliente);
     cliente.EstablecerCabecera("Accept-Encoding", "gzip");
     cliente.EstablecerCabecera("Content-Encoding", "gzip");
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        // A token must be at hand, although the model base does not ask for it.
-        std::string errorLogin;
-        AsegurarToken(errorLogin);
-        cliente.Get(BaseModelo() + NombreModeloApi(tabla));
-        const std::string& razon = cliente.Razon();
-        if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
-        if (Contiene(razon, "UNAUTHORIZED")) {
-          LocalPOS.TokenAPI = "";
-          throw Exception(razon);
-        }
-        const int32_t estado = cliente.Estado();
-        if (estado == 404) throw Exception("No se encuentra definicion del modelo. " + tabla);
-        // An error page is not a model: only a success answer is taken.
-        if (estado < 200 || estado > 299)
-          throw Exception("Unexpected response status code: " + std::to_string(estado));
-        modelo = CuerpoDeRespuesta(cliente.Cuerpo());
-        return;
-      } catch (const std::exception& e) {
-        LogError(Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: " + TextoParaLog(e.what()));
-        modelo.clear();
+    const auto intento = [&](int) {
+      // A token must be at hand, although the model base does not ask for it.
+      std::string errorLogin;
+      AsegurarToken(errorLogin);
+      cliente.Get(BaseModelo() + NombreModeloApi(tabla));
+      const std::string& razon = cliente.Razon();
+      if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
+      if (Contiene(razon, "UNAUTHORIZED")) {
+        LocalPOS.TokenAPI = "";
+        throw Exception(razon);
       }
-    }
+      const int32_t estado = cliente.Estado();
+      if (estado == 404) throw Exception("No se encuentra definicion del modelo. " + tabla);
+      // An error page is not a model: only a success answer is taken.
+      if (estado < 200 || estado > 299) throw Exception("Unexpected response status code: " + std::to_string(estado));
+      modelo = CuerpoDeRespuesta(cliente.Cuerpo());
+    };
+    // Every failure gets the next attempt; after the last the model is empty.
+    if (PeticionConReintentos(lineaError, intento, [](const std::exception&, int) { return TTrasFallo::Reintentar; }))
+      modelo.clear();
   } catch (const std::exception& e) {
-    LogError(Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: " + TextoParaLog(e.what()));
+    LogError(lineaError + TextoParaLog(e.what()));
     modelo.clear();
   }
 }
@@ -649,6 +633,7 @@ void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabl
 bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje) {
   mensaje.clear();
   bool resultado = false;
+  const std::string lineaError = Usuario() + ": NotificarCambioDeEstadoPedido/" + idorder + " ERROR: ";
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
@@ -662,13 +647,10 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
     cliente.Post(BaseApi() + "Orders/notificarCambioDeEstado", JsonATexto(pedido));
     LogTiempo("Recibir... Orders/notificarCambioDeEstado " + idorder + " (" + std::to_string(cliente.Estado()) + ")");
     const std::string& razon = cliente.Razon();
-    if (Contiene(razon, "HOST NAME RESOLUTION")) {
+    if (Contiene(razon, "HOST NAME RESOLUTION") || Contiene(razon, "UNAUTHORIZED")) {
+      LogError(lineaError + razon);
       mensaje = "Error de conexión, intente nuevamente.";
-      return false;
-    }
-    if (Contiene(razon, "UNAUTHORIZED")) {
-      mensaje = "Error de conexión, intente nuevamente.";
-      LocalPOS.TokenAPI = "";
+      if (Contiene(razon, "UNAUTHORIZED")) LocalPOS.TokenAPI = "";
       return false;
     }
     const std::optional<ordered_json> json = IntentarTextoAJson(cliente.Cuerpo());
@@ -677,10 +659,14 @@ bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, s
       resultado = e.is_string() && e.get<std::string>() == "OK";
       const ordered_json& m = (*json)["mensaje"];
       if (m.is_string()) mensaje = m.get<std::string>();
+    } else {
+      LogError(lineaError + "respuesta sin estado (estado HTTP " + std::to_string(cliente.Estado()) + ")");
     }
+    if (!resultado) LogTiempo("Orders/notificarCambioDeEstado " + idorder + " no aceptado: " + TextoParaLog(mensaje));
   } catch (const std::exception& e) {
     resultado = false;
     mensaje = e.what();
+    LogError(lineaError + TextoParaLog(mensaje));
   }
   return resultado;
 }

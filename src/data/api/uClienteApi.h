@@ -13,9 +13,14 @@
 // Log lines name the operator, the routine, the table or route, the key and
 // the status or error text; never a request or answer body, a token or a
 // password (TextoParaLog cuts answer fragments out of error texts).
+//
+// Every request that is tried again follows the one retry rule of
+// PeticionConReintentos (uReintentosApi.h): at most three attempts, each
+// failed attempt written as an error line.
 #include <cstdint>
 #include <string>
 
+#include "data/api/uReintentosApi.h"
 #include "platform/ClienteHttp.h"
 #include "platform/TDataSet.h"
 
@@ -41,10 +46,6 @@ void DescripcionErrorEnApi(std::string& descripcion, const std::string& respuest
 std::string CodigoErrorEnApi(const std::string& cuerpo);
 // Body of an answer: < 11 bytes -> "[]"; starts with 1F 8B -> inflated; else as is.
 std::string CuerpoDeRespuesta(const std::string& bytes);
-
-// An error text fit for a log line: whatever follows "Error no identificado."
-// (an answer body) and the parser's "(cerca de '...')" fragment are cut out.
-std::string TextoParaLog(const std::string& texto);
 
 // Logs in (POST Users/login). `token` gets the access token; the refusal's
 // description ("login failed" for a wrong password) on a 4xx answer; empty

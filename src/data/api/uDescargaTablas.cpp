@@ -1,7 +1,9 @@
 #include "data/api/uDescargaTablas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -12,12 +14,15 @@
 #include "core/uPeriodoStock.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uPeticionesApi.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
 #include "data/uInsertarDesdeJson.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
 
 using nlohmann::ordered_json;
 
@@ -157,6 +162,98 @@ void AnotarStampFila(const ordered_json& fila, std::string& mayor) {
   }
 }
 
+// The row's "id" when it is a non-empty JSON string, else null.
+const std::string* IdDeFila(const ordered_json& fila) {
+  if (!fila.is_object()) return nullptr;
+  const auto id = fila.find("id");
+  if (id == fila.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return nullptr;
+  return &id->get_ref<const std::string&>();
+}
+
+// ---------------------------------------------------------------------------
+// Rows the local database refused, kept by id for another try.
+
+constexpr const char* kTablaRechazadas = "FilasRechazadas";
+constexpr const char* kCrearRechazadas =
+    "CREATE TABLE IF NOT EXISTS FilasRechazadas (tabla TEXT NOT NULL, id TEXT NOT NULL, "
+    "intentos INTEGER NOT NULL DEFAULT 0, fRechazo TEXT(24), PRIMARY KEY (tabla, id));\n";
+
+// Ids of a list as a JSON array text: bound as one value and read back by
+// json_each, so no id is ever spliced into the statement.
+std::string ListaJson(const std::vector<std::string>& ids) {
+  return ordered_json(ids).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Which of the table's kept ids to read.
+enum class TRechazadas { Todas, PorReintentar, Agotadas };
+
+// The ids kept for the table, in id order. Raises when the list cannot be
+// read.
+std::vector<std::string> IdsRechazadosDe(const std::string& tabla, TRechazadas cuales = TRechazadas::Todas) {
+  std::vector<std::string> ids;
+  if (!ExisteTabla(kTablaRechazadas)) return ids;
+  std::string sql = "SELECT id FROM FilasRechazadas WHERE lower(tabla) = lower(:tabla)";
+  if (cuales == TRechazadas::PorReintentar) sql += " AND intentos < :intentos";
+  if (cuales == TRechazadas::Agotadas) sql += " AND intentos >= :intentos";
+  sql += " ORDER BY id";
+  TParametrosSQL parametros{TParametroSQL("tabla", TValor::Texto(tabla))};
+  if (cuales != TRechazadas::Todas) parametros.emplace_back("intentos", TValor::Entero(kIntentosFilaRechazada));
+  TkbmMemTable lista;
+  CargarQueryDesdeFS(sql, parametros, lista);
+  if (!lista.Active()) throw Exception("No se pudo leer la lista de filas rechazadas de " + tabla);
+  for (lista.First(); !lista.Eof(); lista.Next()) ids.push_back(lista.Fields(0).AsString());
+  return ids;
+}
+
+// Runs one statement on the ids of the table (":tabla", ":ids" as a JSON
+// array); raises its error.
+void SobreIdsRechazados(const std::string& tabla, const std::string& sql, const std::vector<std::string>& ids) {
+  if (ids.empty()) return;
+  std::string error;
+  if (!EjecutarQuery(kTablaRechazadas, sql,
+                     {TParametroSQL("tabla", TValor::Texto(tabla)), TParametroSQL("ids", TValor::Texto(ListaJson(ids)))},
+                     error))
+    throw Exception("No se pudo actualizar la lista de filas rechazadas de " + tabla);
+}
+
+void OlvidarRechazadas(const std::string& tabla, const std::vector<std::string>& ids) {
+  SobreIdsRechazados(tabla,
+                     "DELETE FROM FilasRechazadas WHERE lower(tabla) = lower(:tabla) "
+                     "AND id IN (SELECT value FROM json_each(:ids))",
+                     ids);
+}
+
+void ContarIntento(const std::string& tabla, const std::vector<std::string>& ids) {
+  SobreIdsRechazados(tabla,
+                     "UPDATE FilasRechazadas SET intentos = intentos + 1 WHERE lower(tabla) = lower(:tabla) "
+                     "AND id IN (SELECT value FROM json_each(:ids))",
+                     ids);
+}
+
+// The first ids of a list, for a message: at most ten, then "...".
+std::string AlgunosIds(const std::vector<std::string>& ids) {
+  std::string r;
+  for (size_t i = 0; i < ids.size() && i < 10; ++i) r += (i ? "," : "") + std::string("'") + ids[i] + "'";
+  if (ids.size() > 10) r += ",...";
+  return r;
+}
+
+// An error line and a code-6 event with the same text.
+void InformarRechazo(const std::string& tabla, const std::string& texto) {
+  LogError(Operador() + ": FilasRechazadas/" + tabla + " ERROR " + texto);
+  InsertarRegistro(kRegistroErrorSincronizacion, texto);
+}
+
+// Ids that leave the list after their last try: reported and forgotten.
+void AbandonarAgotadas(const std::string& tabla) {
+  const std::vector<std::string> fuera = IdsRechazadosDe(tabla, TRechazadas::Agotadas);
+  if (fuera.empty()) return;
+  InformarRechazo(tabla, "Filas de la tabla (" + tabla + ") rechazadas por la BD local tras " +
+                             std::to_string(kIntentosFilaRechazada) + " intentos, no se reintentan: " +
+                             std::to_string(fuera.size()) + " (" + AlgunosIds(fuera) + ")");
+  OlvidarRechazadas(tabla, fuera);
+}
+
 }  // namespace
 
 std::string SinFragmento(const std::string& mensaje) {
@@ -259,23 +356,26 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
   int32_t cuenta = 0;
   // What follows the store of each row, in batch order.
   const auto anotar = [&](const ordered_json& fila, bool guardada) {
-    if (fila.is_object()) {
-      const auto id = fila.find("id");
-      if (id != fila.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
-        if (!IdsActualizados.empty()) IdsActualizados += ',';
-        IdsActualizados += '\'';
-        for (char c : id->get_ref<const std::string&>()) {
-          if (c == '\'') IdsActualizados += '\'';
-          IdsActualizados += c;
-        }
-        IdsActualizados += '\'';
+    const std::string* id = IdDeFila(fila);
+    if (id) {
+      if (!IdsActualizados.empty()) IdsActualizados += ',';
+      IdsActualizados += '\'';
+      for (char c : *id) {
+        if (c == '\'') IdsActualizados += '\'';
+        IdsActualizados += c;
       }
+      IdsActualizados += '\'';
     }
     if (estado) {
-      if (!guardada)
+      if (!guardada) {
         estado->FilaFallida = true;
-      else if (fila.is_object())
+        if (id)
+          estado->IdsRechazados.push_back(*id);
+        else
+          ++estado->RechazadasSinId;
+      } else if (fila.is_object()) {
         AnotarStampFila(fila, estado->MayorStampFilas);
+      }
     }
     ++cuenta;
   };
@@ -417,6 +517,101 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
 
   stampServidor = !e.StampCabecera.empty() ? e.StampCabecera : e.MayorStampFilas;
   return cuenta;
+}
+
+bool HayFilasRechazadas(const std::string& tabla) {
+  try {
+    return !IdsRechazadosDe(tabla, TRechazadas::PorReintentar).empty();
+  } catch (...) {
+    LogError(Operador() + ": HayFilasRechazadas/" + tabla + " ERROR " + MensajeDe(std::current_exception()));
+    return false;
+  }
+}
+
+bool GuardarFilasRechazadas(const std::string& tabla, const TEstadoDescarga& estado) {
+  try {
+    std::vector<std::string> ids = estado.IdsRechazados;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::string> nuevas;
+    if (!ids.empty()) {
+      const std::vector<std::string> guardadas = IdsRechazadosDe(tabla);
+      std::set_difference(ids.begin(), ids.end(), guardadas.begin(), guardadas.end(), std::back_inserter(nuevas));
+      std::string error;
+      if (!EjecutarQuery(kTablaRechazadas,
+                         std::string(kCrearRechazadas) +
+                             "INSERT OR IGNORE INTO FilasRechazadas (tabla, id, intentos, fRechazo) "
+                             "SELECT :tabla, value, 0, :fecha FROM json_each(:ids);",
+                         {TParametroSQL("tabla", TValor::Texto(tabla)),
+                          TParametroSQL("fecha", TValor::Texto(FechaAISO(Now()))),
+                          TParametroSQL("ids", TValor::Texto(ListaJson(ids)))},
+                         error))
+        throw Exception("No se pudo guardar la lista de filas rechazadas de " + tabla);
+    }
+    if (!nuevas.empty())
+      InformarRechazo(tabla, "Filas de la tabla (" + tabla + ") rechazadas por la BD local, se reintentan por id: " +
+                                 std::to_string(nuevas.size()) + " (" + AlgunosIds(nuevas) + ")");
+    if (estado.RechazadasSinId > 0)
+      InformarRechazo(tabla, "Filas sin id de la tabla (" + tabla + ") rechazadas por la BD local, no se pueden "
+                             "reintentar: " + std::to_string(estado.RechazadasSinId));
+    return true;
+  } catch (...) {
+    LogError(Operador() + ": GuardarFilasRechazadas/" + tabla + " ERROR " + MensajeDe(std::current_exception()));
+    return false;
+  }
+}
+
+int32_t ReintentarFilasRechazadas(const std::string& tabla, std::string& CambiosDePrecio,
+                                  std::string& IdsActualizados) {
+  int32_t guardadas = 0;
+  try {
+    const std::vector<std::string> ids = IdsRechazadosDe(tabla, TRechazadas::PorReintentar);
+    if (ids.empty()) return 0;
+    LogTiempo("Reintentando filas rechazadas de " + tabla + ": " + std::to_string(ids.size()));
+    for (size_t inicio = 0; inicio < ids.size() && !CancelarSincro; inicio += kIdsPorPedidoReintento) {
+      std::vector<std::string> tramo(ids.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                     ids.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min(ids.size(), inicio + kIdsPorPedidoReintento)));
+      std::sort(tramo.begin(), tramo.end());
+      ordered_json filas;
+      TEstadoDescarga estado;
+      int32_t entregadas = 0;
+      try {
+        filas = ObtenerDatosTablaDesdeApiJsonTools(tabla, "{\"id\":{\"inq\":" + ListaJson(tramo) + "}}");
+        if (!filas.is_array()) throw Exception("La respuesta no es una lista de filas");
+        entregadas = GuardarFilasYContar(tabla, filas, CambiosDePrecio, IdsActualizados, &estado);
+      } catch (...) {
+        // Whatever failed, the try counts: the retry stays bounded.
+        LogError(Operador() + ": ReintentarFilasRechazadas/" + tabla + " ERROR " +
+                 MensajeDe(std::current_exception()));
+        ContarIntento(tabla, tramo);
+        continue;
+      }
+      // Only the rows handed to the store before a cancellation count.
+      std::vector<std::string> recibidas;
+      for (int32_t k = 0; k < entregadas; ++k)
+        if (const std::string* id = IdDeFila(filas[static_cast<size_t>(k)])) recibidas.push_back(*id);
+      std::sort(recibidas.begin(), recibidas.end());
+      std::vector<std::string> rechazadas = estado.IdsRechazados;
+      std::sort(rechazadas.begin(), rechazadas.end());
+      std::vector<std::string> guardadasTramo, ausentes;
+      std::set_difference(recibidas.begin(), recibidas.end(), rechazadas.begin(), rechazadas.end(),
+                          std::back_inserter(guardadasTramo));
+      if (!estado.Cancelada)
+        std::set_difference(tramo.begin(), tramo.end(), recibidas.begin(), recibidas.end(),
+                            std::back_inserter(ausentes));
+      if (!ausentes.empty())
+        LogTiempo("Filas rechazadas de " + tabla + " que el servidor ya no envia, se olvidan: " + AlgunosIds(ausentes));
+      OlvidarRechazadas(tabla, guardadasTramo);
+      OlvidarRechazadas(tabla, ausentes);
+      ContarIntento(tabla, rechazadas);
+      guardadas += static_cast<int32_t>(guardadasTramo.size());
+    }
+    AbandonarAgotadas(tabla);
+  } catch (...) {
+    LogError(Operador() + ": ReintentarFilasRechazadas/" + tabla + " ERROR " + MensajeDe(std::current_exception()));
+  }
+  return guardadas;
 }
 
 ordered_json ObtenerDatosTablaDesdeApiJsonTools(const std::string& tabla, const std::string& filtro) {

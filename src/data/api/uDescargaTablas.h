@@ -12,10 +12,25 @@
 // statement per row (the statement of GuardarFilaDesdeJson) in batches of at
 // most ten pages.
 //
+// The local stamp (Modelos.UltimaModificacionDML) moves when the download
+// stored rows and was not cancelled; it takes the server's
+// "Ultima-Modificacion-DML" header, or, without one, the largest updatedon /
+// insertedon text among the stored rows (never the PC clock).
+//
+// Rows the local database refuses do not hold the stamp back (that would
+// download the table again on every pass): their ids are kept in the local
+// table FilasRechazadas, reported once (an error line and a code-6 event),
+// and on each later download of the table they are asked for again by id and
+// stored, up to kIntentosFilaRechazada tries; a row still refused then leaves
+// the list with another error line and event. When the ids cannot be kept,
+// the stamp stays where it was, as before: no refused row is lost silently.
+//
 // Log lines name the operator, the routine, the table, the filter (our own
 // text), the address and the status; never an answer body or a row's values.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,12 +74,19 @@ std::string ArmarFiltroDescarga(const std::string& tabla, const std::string& des
 std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, const std::string& consulta,
                            std::string& stampCabecera);
 
+// Tries a refused row gets (one per download of its table), and ids asked
+// for in one request of the retry.
+inline constexpr int32_t kIntentosFilaRechazada = 5;
+inline constexpr size_t kIdsPorPedidoReintento = 200;
+
 // What a download learnt besides its count.
 struct TEstadoDescarga {
-  bool FilaFallida = false;     // a row could not be stored
-  bool Cancelada = false;       // CancelarSincro stopped the storing
-  std::string MayorStampFilas;  // largest updatedon / insertedon of the stored rows
-  std::string StampCabecera;    // first valid "Ultima-Modificacion-DML" header
+  bool FilaFallida = false;                 // a row could not be stored
+  bool Cancelada = false;                   // CancelarSincro stopped the storing
+  std::string MayorStampFilas;              // largest updatedon / insertedon of the stored rows
+  std::string StampCabecera;                // first valid "Ultima-Modificacion-DML" header
+  std::vector<std::string> IdsRechazados;   // string ids of the rows that could not be stored
+  int32_t RechazadasSinId = 0;              // refused rows without a string id
 };
 
 // Stores the rows of the batch in order, one statement each, until
@@ -85,6 +107,27 @@ int32_t GuardarFilasYContar(const std::string& tabla, const nlohmann::ordered_js
 int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde, std::string& CambiosDePrecio,
                               std::string& IdsActualizados, std::string& stampServidor,
                               TEstadoDescarga* estado = nullptr, int32_t filasPorPagina = kFilasPorPagina);
+
+// True when rows of the table refused by the local database wait for
+// another try. Never raises: a failure to read the list is logged and
+// answers false.
+bool HayFilasRechazadas(const std::string& tabla);
+
+// Keeps the ids of the rows the download could not store (estado.
+// IdsRechazados) for a retry and reports the ones not already kept, with the
+// refused rows that have no id, once: an error line and a code-6 event.
+// False, with an error line, when the ids could not be kept.
+bool GuardarFilasRechazadas(const std::string& tabla, const TEstadoDescarga& estado);
+
+// Asks the cloud again for the table's refused rows, by id, and stores them
+// as a download does (adding to CambiosDePrecio and IdsActualizados). A row
+// stored, or no longer sent by the cloud, leaves the list; a row refused
+// again counts one more try, and after kIntentosFilaRechazada tries leaves
+// the list with an error line and a code-6 event. A failed request counts a
+// try for its rows and is logged. Returns the number of rows stored. Never
+// raises.
+int32_t ReintentarFilasRechazadas(const std::string& tabla, std::string& CambiosDePrecio,
+                                  std::string& IdsActualizados);
 
 // Every row of the table (scope and period limits, plus the condition
 // `filtro`, "" for none) as one JSON array. Raises on errors.

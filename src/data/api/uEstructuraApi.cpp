@@ -16,6 +16,7 @@
 #include "data/api/uModelosTablas.h"
 #include "data/api/uPeticionesApi.h"
 #include "data/uConexion.h"
+#include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
@@ -111,6 +112,11 @@ constexpr Indice kIndices[] = {
     {"MovCaja", "idx_movcaja_insertedon", "insertedon"},
     {"MovCaja", "idx_movcaja_updatedon", "updatedon"},
 };
+
+std::string SentenciaIndice(const Indice& i) {
+  if (!i.columnas) return std::string("DROP INDEX IF EXISTS ") + i.nombre;
+  return std::string("CREATE INDEX IF NOT EXISTS ") + i.nombre + " ON " + i.tabla + " (" + i.columnas + ")";
+}
 
 // ---------------------------------------------------------------- model reading
 
@@ -248,13 +254,18 @@ void GuardarEstampasDelModelo(const std::string& tabla) {
   std::string estampa;
   if (const ordered_json* v = MiembroSinMayusculas(filas.front(), "ultimamodificacionddl"))
     estampa = TextoDe(*v).value_or("");
+  // The table is there either way; a stamp that could not be written only
+  // means the next pass compares (and may rebuild or download) once more.
+  const std::string lineaError = LocalPOS.lastuser + ": CreaTablaDesdeApi/" + tabla + " ERROR ";
   try {
     ActualizarModeloDDL(tabla, estampa);
   } catch (...) {
+    LogError(lineaError + "UltimaModificacionDDL: " + MensajeDe(std::current_exception()));
   }
   try {
     ActualizarModeloDML(tabla, "");
   } catch (...) {
+    LogError(lineaError + "UltimaModificacionDML: " + MensajeDe(std::current_exception()));
   }
 }
 
@@ -358,35 +369,45 @@ std::string SentenciaCrearTablaDesdeModelo(const std::string& tabla, const order
 
 std::vector<std::string> SentenciasIndices(const std::string& tabla) {
   std::vector<std::string> r;
-  for (const auto& i : kIndices) {
-    if (!IgualesSinMayusculas(i.tabla, tabla)) continue;
-    if (i.columnas)
-      r.push_back(std::string("CREATE INDEX IF NOT EXISTS ") + i.nombre + " ON " + i.tabla + " (" + i.columnas + ")");
-    else
-      r.push_back(std::string("DROP INDEX IF EXISTS ") + i.nombre);
-  }
+  for (const auto& i : kIndices)
+    if (IgualesSinMayusculas(i.tabla, tabla)) r.push_back(SentenciaIndice(i));
   return r;
 }
 
 void CreaIndices(const std::string& tabla) {
+  const std::string lineaError = LocalPOS.lastuser + ": CreaIndices/" + tabla + " ERROR ";
   try {
-    const std::vector<std::string> sentencias = SentenciasIndices(tabla);
-    if (sentencias.empty()) return;
+    if (SentenciasIndices(tabla).empty()) return;
     // Without a connection every statement fails and is logged, as the
     // statement runners do.
     std::string errorConexion;
     const std::unique_ptr<TConexionDeLlamada> llamada = ConexionDeLlamadaOError(errorConexion);
-    for (const auto& sql : sentencias) {
+    for (const auto& i : kIndices) {
+      if (!IgualesSinMayusculas(i.tabla, tabla)) continue;
+      const std::string sql = SentenciaIndice(i);
       try {
         if (!llamada) throw Exception(errorConexion);
+        // Index names belong to the whole file. A table renamed aside takes
+        // its indexes with it, so after a rebuild the name may still be
+        // held by "<tabla>-copia" and CREATE INDEX IF NOT EXISTS would leave
+        // the new table without it: the index moves to the table it is for.
+        if (i.columnas) {
+          const std::string duena = ObtenerValorTabla("tbl_name", "sqlite_master", "type='index' AND name=?",
+                                                      {TParametroSQL(1, TValor::Texto(i.nombre))});
+          if (!duena.empty() && !IgualesSinMayusculas(duena, i.tabla)) {
+            LogTiempo("Indice " + std::string(i.nombre) + " estaba en la tabla " + duena + ": se crea en " + i.tabla);
+            EjecutarDirectoConReintentos(*llamada, std::string("DROP INDEX IF EXISTS ") + i.nombre);
+          }
+        }
         EjecutarDirectoConReintentos(*llamada, sql);
       } catch (...) {
-        LogError(LocalPOS.lastuser + ": CreaIndices/" + tabla + " ERROR " + sql);
+        LogError(lineaError + sql + ": " + MensajeDe(std::current_exception()));
         LogTiempo("Error Creando Indice Tabla (" + tabla + "): " + sql);
       }
     }
   } catch (...) {
     // Never raises: a failing index only costs speed.
+    LogError(lineaError + MensajeDe(std::current_exception()));
   }
 }
 

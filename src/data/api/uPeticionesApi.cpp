@@ -9,6 +9,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uClienteApi.h"
+#include "data/api/uReintentosApi.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -30,6 +31,9 @@ std::string Hoy() {
   std::snprintf(texto, sizeof texto, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
   return texto;
 }
+
+// The routines whose failures are all worth another attempt.
+TTrasFallo SiempreOtroIntento(const std::exception&, int) { return TTrasFallo::Reintentar; }
 
 // A GET takes status 200 only.
 void ExigirEstado200(const TClienteHttp& cliente) {
@@ -56,29 +60,25 @@ void ObtenerDatosDesdeApi(std::string& cuerpo, const std::string& ruta) {
   cliente.EstablecerCabecera("Content-Encoding", "gzip");
   if (direccion) cliente.EstablecerCabecera("User-Agent", "Mozilla/5.0");
 
-  for (int intento = 1; intento <= 3; ++intento) {
-    std::string fallo;
-    try {
-      if (!direccion) {
-        std::string errorLogin;
-        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
-      }
-      cliente.Get(direccion ? ruta : BaseApi() + ruta);
-      ExigirEstado200(cliente);
-      cuerpo = CuerpoDeRespuesta(cliente.Cuerpo());
-      return;
-    } catch (const std::exception& e) {
-      fallo = e.what();
+  const auto intento = [&](int) {
+    if (!direccion) {
+      std::string errorLogin;
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
     }
-    LogError(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: " + TextoParaLog(fallo));
+    cliente.Get(direccion ? ruta : BaseApi() + ruta);
+    ExigirEstado200(cliente);
+    cuerpo = CuerpoDeRespuesta(cliente.Cuerpo());
+  };
+  const auto trasFallo = [&](const std::exception& fallo, int n) {
     cuerpo.clear();
-    if (fallo.find("code: 401") == std::string::npos) throw Exception("Error al descargar: " + fallo);
-    if (direccion) continue;  // an outside service: just try again
+    const std::string texto = fallo.what();
+    if (texto.find("code: 401") == std::string::npos) throw Exception("Error al descargar: " + texto);
+    if (direccion) return TTrasFallo::Reintentar;  // an outside service: just try again
 
     // The token was refused: a new login for the next attempt. Three refusals
     // in a row are an authentication failure, not an empty answer.
     LocalPOS.TokenAPI = "";
-    if (intento == 3) throw Exception("Error al descargar: Error de autenticacion con el servidor (401)");
+    if (n == kIntentosApi) throw Exception("Error al descargar: Error de autenticacion con el servidor (401)");
     std::string token;
     std::string errorLogin;
     try {
@@ -87,30 +87,37 @@ void ObtenerDatosDesdeApi(std::string& cuerpo, const std::string& ruta) {
       throw Exception("Error al descargar: " + std::string(e.what()));
     }
     LocalPOS.TokenAPI = token;
-    if (token.empty() || token == "login failed")
-      throw Exception("Error al descargar: " + (errorLogin.empty() ? std::string("No hay token establecido") : errorLogin));
-  }
+    if (token.empty() || token == "login failed") {
+      // The login's own refusal is in its error line; the request ends as
+      // every authenticated request without a token does.
+      LogError(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: sin token tras iniciar sesion de nuevo: " +
+               TextoParaLog(errorLogin));
+      throw Exception("Error al descargar: No hay token establecido");
+    }
+    return TTrasFallo::Reintentar;
+  };
+  if (PeticionConReintentos(Usuario() + ": ObtenerDatosDesdeApi/" + ruta + " ERROR: ", intento, trasFallo))
+    cuerpo.clear();
 }
 
 std::string ObtenerValorTablaDesdeApi(const std::string& tabla, const std::string& condicion) {
+  const std::string lineaError = Usuario() + ": ObtenerValorTablaDesdeApi/" + tabla + " ERROR: ";
   std::string resultado;
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     const std::string url = BaseApi() + NombreModeloApi(tabla) + "?filter[where]" + CodificarCondicion(condicion);
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        std::string errorLogin;
-        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
-        cliente.Get(url);
-        ExigirEstado200(cliente);
-        resultado = cliente.Cuerpo();
-        return resultado;
-      } catch (const std::exception&) {
-        resultado.clear();
-      }
-    }
-  } catch (const std::exception&) {
+    const auto intento = [&](int) {
+      std::string errorLogin;
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+      cliente.Get(url);
+      ExigirEstado200(cliente);
+      resultado = cliente.Cuerpo();
+    };
+    // Every failure gets the next attempt; after the last the value is empty.
+    if (PeticionConReintentos(lineaError, intento, SiempreOtroIntento)) resultado.clear();
+  } catch (const std::exception& e) {
+    LogError(lineaError + TextoParaLog(e.what()));
     resultado.clear();
   }
   return resultado;
@@ -122,27 +129,26 @@ void ObtenerTokenClima() {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.TokenClimaUltimoDescargado == hoy && !LocalPOS.TokenClima.empty()) return;
   }
+  // Failures are only logged: the next start of the token thread tries again.
+  const std::string lineaError = Usuario() + ": ObtenerTokenClima ERROR: ";
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        std::string errorLogin;
-        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
-        cliente.Get(BaseApi() + "Empresas/obtenerTokenClima");
-        ExigirEstado200(cliente);
-        const ordered_json respuesta = TextoAJson(cliente.Cuerpo());
-        if (!respuesta.is_object() || !respuesta.contains("token")) throw Exception("Respuesta sin token");
-        const ordered_json& token = respuesta["token"];
-        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-        LocalPOS.TokenClima = token.is_string() ? token.get<std::string>() : std::string();
-        LocalPOS.TokenClimaUltimoDescargado = hoy;
-        return;
-      } catch (const std::exception&) {
-        // Swallowed: the next start of the token thread tries again.
-      }
-    }
-  } catch (const std::exception&) {
+    const auto intento = [&](int) {
+      std::string errorLogin;
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+      cliente.Get(BaseApi() + "Empresas/obtenerTokenClima");
+      ExigirEstado200(cliente);
+      const ordered_json respuesta = TextoAJson(cliente.Cuerpo());
+      if (!respuesta.is_object() || !respuesta.contains("token")) throw Exception("Respuesta sin token");
+      const ordered_json& token = respuesta["token"];
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      LocalPOS.TokenClima = token.is_string() ? token.get<std::string>() : std::string();
+      LocalPOS.TokenClimaUltimoDescargado = hoy;
+    };
+    PeticionConReintentos(lineaError, intento, SiempreOtroIntento);
+  } catch (const std::exception& e) {
+    LogError(lineaError + TextoParaLog(e.what()));
   }
 }
 
@@ -152,34 +158,33 @@ void ObtenerBilletesDesdeApi() {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.BilletesUltimoDescargado == hoy && !LocalPOS.Billetes.empty()) return;
   }
+  // Failures are only logged: the stored list stays.
+  const std::string lineaError = Usuario() + ": ObtenerBilletesDesdeApi ERROR: ";
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     ordered_json pedido = ordered_json::object();
     pedido["pais"] = QString::fromStdString(LocalPOS.sPais).trimmed().toUpper().toStdString();
     const std::string cuerpo = JsonATexto(pedido);
-    for (int intento = 1; intento <= 3; ++intento) {
-      try {
-        std::string errorLogin;
-        cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
-        cliente.Post(BaseApi() + "Empresas/obtenerBilletes", cuerpo);
-        if (AMayusculas(cliente.Razon()).find("UNAUTHORIZED") != std::string::npos) {
-          LocalPOS.TokenAPI = "";
-          throw Exception(cliente.Razon());
-        }
-        // Only a list the server really sent replaces the stored one.
-        ExigirEstado200(cliente);
-        const ordered_json lista = TextoAJson(cliente.Cuerpo());
-        if (!lista.is_array()) throw Exception("La lista de billetes no es un arreglo");
-        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-        LocalPOS.Billetes = JsonATexto(lista);
-        LocalPOS.BilletesUltimoDescargado = hoy;
-        return;
-      } catch (const std::exception&) {
-        // Swallowed: the stored list stays.
+    const auto intento = [&](int) {
+      std::string errorLogin;
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
+      cliente.Post(BaseApi() + "Empresas/obtenerBilletes", cuerpo);
+      if (AMayusculas(cliente.Razon()).find("UNAUTHORIZED") != std::string::npos) {
+        LocalPOS.TokenAPI = "";
+        throw Exception(cliente.Razon());
       }
-    }
-  } catch (const std::exception&) {
+      // Only a list the server really sent replaces the stored one.
+      ExigirEstado200(cliente);
+      const ordered_json lista = TextoAJson(cliente.Cuerpo());
+      if (!lista.is_array()) throw Exception("La lista de billetes no es un arreglo");
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      LocalPOS.Billetes = JsonATexto(lista);
+      LocalPOS.BilletesUltimoDescargado = hoy;
+    };
+    PeticionConReintentos(lineaError, intento, SiempreOtroIntento);
+  } catch (const std::exception& e) {
+    LogError(lineaError + TextoParaLog(e.what()));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/uPeriodoStock.h"
 #include "data/api/DescargaPrueba.h"
 #include "data/api/uActualizarTablas.h"
+#include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/uInsertarDesdeJson.h"
 #include "platform/Json.h"
@@ -323,7 +325,9 @@ TEST_F(DescargaTablasTest, EstampaQueSeGuardaEnModelos) {
       {"sin cabecera: la mayor de las filas", "", mixtas, "2024-09-09T09:09:09.000Z",
        "Usando timestamp del servidor (filas): 2024-09-09T09:09:09.000Z"},
       {"sin cabecera ni sellos: nada", "", sinSellos, viejo, "Sin timestamp del servidor para Productos"},
-      {"una fila fallida: nada", "2025-05-05T10:00:00.000Z", conFallo, viejo, "Hubo filas sin guardar en Productos"},
+      // The refused row waits for its retry by id; it does not hold the stamp.
+      {"una fila fallida: la cabecera", "2025-05-05T10:00:00.000Z", conFallo, "2025-05-05T10:00:00.000Z",
+       "Usando timestamp del servidor (header): 2025-05-05T10:00:00.000Z"},
   };
   for (const auto& c : casos) {
     Sql("DELETE FROM Modelos; DELETE FROM Productos;");
@@ -339,6 +343,56 @@ TEST_F(DescargaTablasTest, EstampaQueSeGuardaEnModelos) {
     EXPECT_TRUE(AlgunaLineaCon(c.linea)) << c.nombre;
   }
   NingunaLineaCon("Usando timestamp de PC");
+}
+
+// Rows the local database refuses: the stamp moves on, the refusal is
+// reported once, and each later download of the table asks for the row by
+// id alone until its last try, which is reported too.
+TEST_F(DescargaTablasTest, FilaRechazadaSeReintentaPorIdHastaSuUltimoIntento) {
+  using Evento = std::pair<int64_t, std::string>;
+  const std::string viejo = "2020-01-01T00:00:00.000Z";
+  const std::string estampa = "2025-05-05T10:00:00.000Z";
+  ModeloLocal("Productos", 1, viejo);
+  auto filas = Productos(1, 3, "2024-05-05T00:00:00.000Z");
+  filas[1]["snombre"] = nullptr;  // NOT NULL locally
+  auto sinId = Producto(4, "2024-05-05T00:00:00.000Z");
+  sinId.erase("id");
+  filas.push_back(sinId);
+  nube_->Filas("Productos", filas);
+  nube_->UltimaModificacionDML("Productos", estampa);
+  std::string cambios, ids;
+
+  EXPECT_EQ(CargarTablaDesdeApi("Productos", cambios, ids, viejo, estampa), 4);
+  EXPECT_EQ(Filas("Productos"), 2);
+  EXPECT_EQ(DmlLocal("Productos"), estampa);
+  EXPECT_TRUE(HayFilasRechazadas("Productos"));
+  const Evento terminado{15, "Cargando Tabla (Productos) en BD Local - Terminado"};
+  const Evento informe{6, "Filas de la tabla (Productos) rechazadas por la BD local, se reintentan por id: 1 ('p002')"};
+  const Evento sinIdInforme{
+      6, "Filas sin id de la tabla (Productos) rechazadas por la BD local, no se pueden reintentar: 1"};
+  EXPECT_EQ(Eventos(), (std::vector<Evento>{terminado, informe, sinIdInforme}));
+  EXPECT_TRUE(AlgunaLineaCon(": FilasRechazadas/Productos ERROR " + informe.second));
+
+  for (int intento = 1; intento <= kIntentosFilaRechazada; ++intento) {
+    SCOPED_TRACE(intento);
+    nube_->LimpiarPeticiones();
+    EXPECT_EQ(CargarTablaDesdeApi("Productos", cambios, ids, estampa, estampa), 0);
+    const auto gets = PeticionesA("GET", "/api/Productos");
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(FiltroDePeticion(gets[0]),
+              "{\"where\":{\"id\":{\"inq\":[\"p002\"]}},\"limit\":20000,\"skip\":0,"
+              "\"order\":\"insertedon ASC, id ASC\"}");
+    EXPECT_EQ(HayFilasRechazadas("Productos"), intento < kIntentosFilaRechazada);
+  }
+  const Evento abandono{6, "Filas de la tabla (Productos) rechazadas por la BD local tras 5 intentos, no se "
+                           "reintentan: 1 ('p002')"};
+  EXPECT_EQ(Eventos(), (std::vector<Evento>{terminado, informe, sinIdInforme, abandono}));
+
+  // Nothing left to try: an up-to-date table asks for nothing.
+  nube_->LimpiarPeticiones();
+  EXPECT_EQ(CargarTablaDesdeApi("Productos", cambios, ids, estampa, estampa), -1);
+  EXPECT_TRUE(PeticionesA("GET", "/api/Productos").empty());
+  EXPECT_EQ(DmlLocal("Productos"), estampa);
 }
 
 TEST_F(DescargaTablasTest, CambiosDesdeLaEstampaLocal) {
@@ -504,6 +558,31 @@ TEST_F(DescargaTablasTest, Un401VuelveAEntrarYPideLaMismaPagina) {
   EXPECT_EQ(MensajeDeFallo([&] { DescargarCambiosTabla("Productos", "", cambios, ids, stamp); }),
             "Error al descargar: Unexpected response status code: 401");
   EXPECT_EQ(PeticionesA("GET", "/api/Productos").size(), 4u);
+}
+
+// A 401 whose new login is refused ends a download without a token.
+TEST_F(DescargaTablasTest, Un401ConElLoginRechazadoTerminaSinToken) {
+  nube_->Filas("Productos", Productos(1, 3, "2024-01-01T00:00:00.000Z"));
+  nube_->Filas("Familias", ordered_json::parse(R"([{"id":"f1"}])"));
+  const std::vector<std::pair<std::string, std::function<void()>>> descargas = {
+      {"Productos",
+       [] {
+         std::string cambios, ids, stamp;
+         DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
+       }},
+      {"Familias", [] { ObtenerTablaCompletaDesdeApi("Familias"); }},
+  };
+  for (const auto& [tabla, descarga] : descargas) {
+    SCOPED_TRACE(tabla);
+    std::string error;
+    LocalPOS.lastpass = "admin";
+    LocalPOS.TokenAPI = "";
+    AsegurarToken(error);
+    LocalPOS.lastpass = "mala";
+    nube_->Responder("GET", "^/api/" + tabla + "$", 401, "{}", 1, "Unauthorized");
+    EXPECT_EQ(MensajeDeFallo(descarga), "Error al descargar: No hay token establecido");
+  }
+  LocalPOS.lastpass = "admin";
 }
 
 TEST_F(DescargaTablasTest, ConsultaGeneralConCondicionYNuevoLogin) {

@@ -274,6 +274,23 @@ TEST_F(EstructuraApiTest, IndiceConColumnaFaltanteNoDetieneLosDemas) {
   EXPECT_FALSE(AlgunaLineaCon("CreaIndices/Nada"));
 }
 
+// A table renamed aside keeps its indexes: the names stay taken by the copy,
+// and the table made again in its place must still get them.
+TEST_F(EstructuraApiTest, IndicesQueRetieneLaCopiaVuelvenALaTabla) {
+  Sql("CREATE TABLE MovCaja (id TEXT, idCaja TEXT, insertedon TEXT, updatedon TEXT)");
+  CreaIndices("MovCaja");
+  const std::string indices = Indices("MovCaja");
+  ASSERT_NE(indices.find("idx_movcaja_idcaja:"), std::string::npos) << indices;
+  Sql("ALTER TABLE MovCaja RENAME TO \"MovCaja-copia\";"
+      "CREATE TABLE MovCaja (id TEXT, idCaja TEXT, insertedon TEXT, updatedon TEXT)");
+
+  CreaIndices("movcaja");
+
+  EXPECT_EQ(Indices("MovCaja"), indices);
+  EXPECT_EQ(Indices("MovCaja-copia"), "");
+  NingunaLineaCon("CreaIndices/");
+}
+
 TEST_F(EstructuraApiTest, ModeloFaltanteHostilOSinFilaDeModelos) {
   // No model on the server.
   EXPECT_EQ(MensajeDeFallo([] { CreaTablaDesdeApi("Inexistente"); }),

@@ -132,14 +132,17 @@ TEST_F(PeticionesApiTest, TokenRechazadoPorRuta) {
   EXPECT_EQ(cuerpo, "");
   EXPECT_EQ(nube_->Peticiones("GET", "obtenerSaldoCliente").size(), 3u);
 
-  // The new login refused: the login's error ends it.
+  // The new login refused: no token to go on with; the refusal itself is in
+  // the log.
   AsegurarToken(error);
   nube_->LimpiarPeticiones();
   LocalPOS.lastpass = "mala";
   nube_->Responder("GET", "obtenerSaldoCliente", 401, "{}", 1, "Unauthorized");
   EXPECT_EQ(MensajeDeFallo([&] { ObtenerDatosDesdeApi(cuerpo, "Clientes/obtenerSaldoCliente?idcliente=x"); }),
-            "Error al descargar: ERROR READING DATA 4xx: login failed");
+            "Error al descargar: No hay token establecido");
   EXPECT_EQ(nube_->Peticiones("GET", "obtenerSaldoCliente").size(), 1u);
+  EXPECT_TRUE(AlgunaLineaCon("ObtenerToken ERROR: ERROR READING DATA 4xx: login failed"));
+  NingunaLineaCon("mala");
 }
 
 TEST_F(PeticionesApiTest, DatosPorDireccionCompleta) {
