@@ -8,6 +8,7 @@
 
 #include "core/globales.h"
 #include "core/uEnlacesCore.h"
+#include "data/api/uActualizarTablas.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
 #include "data/api/uEstructuraApi.h"
