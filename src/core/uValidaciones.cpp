@@ -226,13 +226,10 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
 }
 
 double LeerNumeroBalanza(const std::string& texto) {
-  size_t ini = 0, fin = texto.size();
-  while (ini < fin && static_cast<unsigned char>(texto[ini]) <= ' ') ++ini;
-  while (fin > ini && static_cast<unsigned char>(texto[fin - 1]) <= ' ') --fin;
+  const std::string_view recortado = RecortarBlancosVista(texto);
   std::string numero;
   bool hayDigito = false, hayPunto = false;
-  for (size_t i = ini; i < fin; ++i) {
-    const char c = texto[i];
+  for (const char c : recortado) {
     if (EsDigito(c)) {
       numero += c;
       hayDigito = true;
@@ -245,7 +242,7 @@ double LeerNumeroBalanza(const std::string& texto) {
   double v = 0;
   const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != numero.data() + numero.size()) return -1;
-  const bool negativo = ini < fin && texto[ini] == '-';
+  const bool negativo = recortado.front() == '-';
   return negativo ? -v : v;
 }
 

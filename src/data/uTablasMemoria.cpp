@@ -23,10 +23,6 @@ namespace {
 
 // ---------------------------------------------------------------- small helpers
 
-bool EnBlanco(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
 // Every table of the program is named with letters, digits and "_"; such a
 // name cannot break out of "[...]" or "\"...\"", so only those are spliced.
 void VerificarNombreDeTabla(const std::string& tabla) {
@@ -283,7 +279,7 @@ const char* const kIndicesProductos[] = {"ixsCodProducto", "ixsEan", "ixsEan2", 
 
 bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
   try {
-    if (EnBlanco(CuentaActual.Get())) return false;
+    if (EsBlanco(CuentaActual.Get())) return false;
     VerificarNombreDeTabla(tabla);
     if (!ExisteTabla(tabla)) {
       PasoCreaTablaDesdeApi(tabla);

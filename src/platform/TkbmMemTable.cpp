@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string_view Recortar(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // "a; b;c" → {"a", "b", "c"}; empty names are skipped.
 std::vector<std::string> PartirCampos(const std::string& campos) {
   std::vector<std::string> r;
@@ -24,7 +18,7 @@ std::vector<std::string> PartirCampos(const std::string& campos) {
   while (inicio <= campos.size()) {
     size_t fin = campos.find(';', inicio);
     if (fin == std::string::npos) fin = campos.size();
-    std::string_view nombre = Recortar(std::string_view(campos).substr(inicio, fin - inicio));
+    std::string_view nombre = RecortarBlancosVista(std::string_view(campos).substr(inicio, fin - inicio));
     if (!nombre.empty()) r.emplace_back(nombre);
     inicio = fin + 1;
   }
@@ -86,7 +80,7 @@ std::optional<TValor> ValorParaCampo(const TValor& v, TFieldType t) {
     }
   }
   if (v.tipo() != Tipo::Texto) return v;
-  const std::string_view s = Recortar(v.texto());
+  const std::string_view s = RecortarBlancosVista(v.texto());
   if (t == TFieldType::ftBoolean)
     return TValor::Logico(!s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y'));
   int64_t i = 0;
@@ -259,7 +253,7 @@ void TkbmMemTable::ResolverIndices() {
 }
 
 void TkbmMemTable::AddIndex(const std::string& nombre, const std::string& campos, TIndexOptions opciones) {
-  if (Recortar(nombre).empty()) throw Exception("El índice necesita un nombre");
+  if (EsBlanco(nombre)) throw Exception("El índice necesita un nombre");
   Indice nuevo;
   nuevo.def = TkbmIndexDef{nombre, campos, opciones};
   if (PartirCampos(campos).empty()) throw Exception("El índice " + nombre + " no tiene campos");
@@ -525,7 +519,7 @@ void TkbmMemTable::Resincronizar() {
 // ---- Order and lookups ------------------------------------------------------
 
 void TkbmMemTable::SetIndexName(const std::string& nombre) {
-  if (Recortar(nombre).empty()) {
+  if (EsBlanco(nombre)) {
     indiceSort_.reset();
     ordenActual_ = nullptr;
     nombreIndice_.clear();

@@ -30,14 +30,7 @@ namespace {
 
 const char* const kSinDatosRemotos = "Error al cargar datos remotos para estado de sincronizacion";
 
-// Blanks and control characters off both ends.
-std::string_view Recortar(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool EstaVacio(const std::string& filtro) { return Recortar(filtro).empty(); }
+bool EstaVacio(const std::string& filtro) { return EsBlanco(filtro); }
 
 bool Contiene(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
 
@@ -78,8 +71,8 @@ bool EsListaDeEnteros(const std::string& lista) {
   size_t inicio = 0;
   while (true) {
     const size_t coma = lista.find(',', inicio);
-    const std::string_view parte =
-        Recortar(std::string_view(lista).substr(inicio, coma == std::string::npos ? std::string::npos : coma - inicio));
+    const std::string_view parte = RecortarBlancosVista(
+        std::string_view(lista).substr(inicio, coma == std::string::npos ? std::string::npos : coma - inicio));
     if (parte.empty() || parte.size() > 10) return false;
     if (!std::all_of(parte.begin(), parte.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     if (coma == std::string::npos) return true;

@@ -177,7 +177,7 @@ bool ConfigurarImpresora(TImpresoraConfigurable& impresora) {
   impresora.SetVelocidad(LocalPOS.VelocidadSerial);
   impresora.SetPuerto(LocalPOS.PuertoSerial);
   if (protocolo == "PARALELO") return true;
-  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerial);
+  return !EsBlanco(protocolo) && !EsBlanco(LocalPOS.PuertoSerial);
 }
 
 bool ConfigurarImpresoraAlternativa(TImpresoraConfigurable& impresora) {
@@ -201,7 +201,7 @@ bool ConfigurarImpresoraAlternativa(TImpresoraConfigurable& impresora) {
   // The alternative printer keeps the component's own speed.
   impresora.SetPuerto(LocalPOS.PuertoSerialAlternativa);
   if (protocolo == "PARALELO") return LocalPOS.UsarImpresoraSerialAlternativa;
-  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerialAlternativa) &&
+  return !EsBlanco(protocolo) && !EsBlanco(LocalPOS.PuertoSerialAlternativa) &&
          LocalPOS.UsarImpresoraSerialAlternativa;
 }
 
