@@ -41,11 +41,6 @@ void EscribirYSincronizar(const std::string& archivo, const std::string& datos) 
   if (!fd.Cerrar()) throw Exception(ErrorSistema("No se puede escribir el archivo", archivo));
 }
 
-bool Existe(const std::string& archivo) {
-  std::error_code ec;
-  return fs::exists(archivo, ec);
-}
-
 // Value paths lose one trailing "/": "/a/b/" addresses the value b.
 std::string SinBarraFinal(const std::string& ruta) {
   if (!ruta.empty() && ruta.back() == '/') return ruta.substr(0, ruta.size() - 1);

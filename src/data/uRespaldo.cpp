@@ -22,6 +22,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
@@ -51,21 +52,9 @@ std::string Sello() {
   return b;
 }
 
-// Whether anything (a dangling link too) stands at the path.
-bool Existe(const std::string& ruta) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(ruta, ec));
-}
-
 void Borrar(const std::string& ruta) {
   std::error_code ec;
   fs::remove(ruta, ec);
-}
-
-bool Renombrar(const std::string& de, const std::string& a) {
-  std::error_code ec;
-  fs::rename(de, a, ec);
-  return !ec;
 }
 
 // An archive of this account: the account, exactly 14 digits, ".zip". The
