@@ -502,6 +502,7 @@ std::string LeerTextoProtegido(const std::string& guardado) {
     std::string texto = EnlacesConfiguracion.DesprotegerTexto(guardado);
     if (EsUTF8Valido(texto)) return texto;
   } catch (...) {
+    LogExcepcion("LeerTextoProtegido");
   }
   return "";
 }
@@ -531,6 +532,7 @@ bool EsJSONValido(const std::string& archivo) {
     auto j = IntentarTextoAJson(LeerArchivoCompleto(archivo), nullptr, TOpcionesJSON{}.PermitirComentarios);
     return j && j->is_object();
   } catch (...) {
+    LogExcepcion("EsJSONValido/" + archivo);
     return false;
   }
 }

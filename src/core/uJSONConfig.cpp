@@ -103,6 +103,7 @@ bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino)
   try {
     EscribirYSincronizar(parcial, datos);
   } catch (const std::exception&) {
+    LogExcepcion("CopiarArchivoAtomico/" + destino);
     ::unlink(parcial.c_str());
     return false;
   }
@@ -122,6 +123,7 @@ bool EnlazarArchivoAtomico(const std::string& origen, const std::string& destino
     try {
       return CopiarArchivoAtomico(origen, destino);
     } catch (const std::exception&) {
+      LogExcepcion("EnlazarArchivoAtomico/" + destino);
       return false;
     }
   }
@@ -145,6 +147,7 @@ TJSONConfig::~TJSONConfig() {
   } catch (const std::exception& e) {
     LogDebug("Error writing JSON file \"" + filename_ + "\": " + e.what());
   } catch (...) {
+    LogExcepcion("TJSONConfig/" + filename_);
   }
 }
 
@@ -318,6 +321,7 @@ void TJSONConfig::SetFilename(const std::string& nombre, bool forzar) {
     try {
       Flush();
     } catch (...) {
+      LogExcepcion("SetFilename/" + previo);
     }
   }
   if (Existe(nombre)) {

@@ -100,6 +100,7 @@ std::optional<std::string> LeerComm(const std::string& ruta) {
   try {
     c = LeerArchivo(ruta);
   } catch (const Exception&) {
+    LogExcepcion("LeerComm/" + ruta);
     return std::nullopt;
   }
   if (c && !c->empty() && c->back() == '\n') c->pop_back();
@@ -158,6 +159,7 @@ bool TUnicaInstancia::LiberarBloqueo() {
   try {
     return ::unlink(ArchivoBloqueo().c_str()) == 0;
   } catch (...) {
+    LogExcepcion("LiberarBloqueo/" + Nombre);
     return false;
   }
 }

@@ -99,6 +99,7 @@ bool EsEmailValido(const std::string& texto) {
   try {
     return std::regex_match(texto, kPatron);
   } catch (const std::exception&) {
+    LogExcepcion("EsEmailValido");
     return false;
   }
 }
@@ -126,6 +127,7 @@ std::string NumeroConCeros(int ancho, double valor) {
   try {
     n = RedondearAInt64(valor);
   } catch (const std::exception&) {
+    LogExcepcion("NumeroConCeros");
     return std::string(static_cast<size_t>(ancho), '0');  // not a number or out of range
   }
   const uint64_t magnitud = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -219,6 +221,7 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
     }
   } catch (const std::exception&) {
     // Only an absurd decimals setting gets here (a value out of range).
+    LogExcepcion("DecodificarCodigoBalanza/" + codigo);
     codigoProducto = codigo;
     cantidad = Currency();
     importe = Currency();
@@ -324,6 +327,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
     if (estado) estado("");
   } catch (...) {
     // The status text is only a courtesy; its failure must not reach the caller.
+    LogExcepcion("LeerPesoEnBalanza/estado");
   }
   return resultado;
 }

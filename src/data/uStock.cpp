@@ -42,6 +42,7 @@ std::string MomentoDeCorteGeneral() {
         "");
     return f.empty() ? "0" : f;
   } catch (...) {
+    LogExcepcion("MomentoDeCorteGeneral");
     std::string p = PrimerDiaDelMesISO();
     if (p.size() >= 2 && p.front() == '\'' && p.back() == '\'') p = p.substr(1, p.size() - 2);
     return p;

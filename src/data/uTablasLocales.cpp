@@ -138,6 +138,7 @@ bool VerificarIntegridadRapida() {
     q.Open();
     return !q.IsEmpty() && q.Fields(0).AsString() == "ok";
   } catch (...) {
+    LogExcepcion("VerificarIntegridadRapida");
     return false;
   }
 }

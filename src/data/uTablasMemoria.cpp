@@ -230,6 +230,7 @@ class SinFiltro {
     try {
       if (filtrado_) ds_.SetFiltered(true);
     } catch (...) {
+      LogExcepcion("SinFiltro");
     }
   }
   SinFiltro(const SinFiltro&) = delete;
@@ -527,6 +528,7 @@ void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::strin
     });
   } catch (...) {
     // The list ends where it stands.
+    LogExcepcion("ObtenerCamposTablaParaJson/" + tabla);
   }
 }
 
@@ -558,6 +560,7 @@ bool ClasificarTablaEnMemoria(TkbmMemTable* memtable, const std::string& columna
     if (memtable->Active()) memtable->SortOn(columnas, ixCaseInsensitive);
     return true;
   } catch (...) {
+    LogExcepcion("ClasificarTablaEnMemoria");
     return false;
   }
 }

@@ -97,6 +97,7 @@ double SaldoLocal(const std::string& idCliente, bool incluirLimiteCredito) {
                     {TParametroSQL("idCliente", TValor::Texto(idCliente))});
     return saldo;
   } catch (const std::exception&) {
+    LogExcepcion("SaldoLocal/" + idCliente);
     return 0;
   }
 }
@@ -235,6 +236,7 @@ double ObtenerSaldoLocalPendiente(const std::string& idCliente) {
   try {
     return SaldoVentasYMovimientos(idCliente, " AND V.UpdatedOn IS NULL", " AND M.UpdatedOn IS NULL");
   } catch (const std::exception&) {
+    LogExcepcion("ObtenerSaldoLocalPendiente/" + idCliente);
     return 0;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/TkbmMemTable.h"
 
+#include "platform/Logger.h"
 #include "platform/TextoAscii.h"
 
 #include <algorithm>
@@ -233,7 +234,8 @@ void TkbmMemTable::ResolverIndices() {
     try {
       ResolverCampos(**it);
       ++it;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      LogErrorPlataforma("TkbmMemTable: se descarta el índice " + (*it)->def.Name + ": " + e.what());
       if (ordenActual_ == it->get()) {
         ordenActual_ = nullptr;
         nombreIndice_.clear();
@@ -245,7 +247,8 @@ void TkbmMemTable::ResolverIndices() {
     indiceSort_->Invalidar();
     try {
       ResolverCampos(*indiceSort_);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      LogErrorPlataforma(std::string("TkbmMemTable: se descarta el orden de SortOn: ") + e.what());
       if (ordenActual_ == indiceSort_.get()) ordenActual_ = nullptr;
       indiceSort_.reset();
     }
@@ -663,6 +666,8 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
       conversor.Append();
     }
     const int n = origen.RecordCount();
+    int nulos = 0;  // values that did not fit their field
+    std::string campoFallido;
     for (int r = 0; r < n; ++r) {
       std::vector<TValor> valores(static_cast<size_t>(FieldCount()));
       for (const auto& [j, s] : pares) {
@@ -676,11 +681,17 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
           f.SetValue(v);
           valores[static_cast<size_t>(j)] = f.Value();
         } catch (const Exception&) {
-          // A value that does not fit the field stays null.
+          // A value that does not fit the field stays null; one line tells
+          // how many did and the column of the first (not the value: a log
+          // line never carries row values).
+          if (nulos++ == 0) campoFallido = Fields(j).FieldName();
         }
       }
       AgregarFilaCargada(std::move(valores));
     }
+    if (nulos > 0)
+      LogErrorPlataforma("LoadFromDataSet: " + std::to_string(nulos) +
+                         " valores no caben en su campo y quedan nulos (el primero en " + campoFallido + ")");
   }
   TerminarCargaMasiva();
 }

@@ -152,6 +152,7 @@ bool InicializarConfiguracion() {
     }
     return false;
   } catch (const std::exception&) {
+    LogExcepcion("InicializarConfiguracion");
     return false;
   }
 }
@@ -178,6 +179,7 @@ bool InicializarModelo() {
     CargarDatosPOSDepositoXPtoVta();
     ok = true;
   } catch (const std::exception&) {
+    LogExcepcion("InicializarModelo");
     ok = false;
   }
   LogDebugResultado(LocalPOS.lastuser, "InicializarModelo", ok);
@@ -197,6 +199,7 @@ bool ElModeloEstaOK() {
       }
     }
   } catch (const std::exception&) {
+    LogExcepcion("ElModeloEstaOK");
     ok = false;
   }
   LogDebugResultado(LocalPOS.lastuser, "ElModeloEstaOK", ok);

@@ -199,6 +199,7 @@ void tSincronizar::CambiarEstado(int32_t estado) {
   try {
     TThread::Synchronize([this] { NotificarEstado(); });
   } catch (...) {
+    LogExcepcion("tSincronizar.CambiarEstado");
   }
 }
 

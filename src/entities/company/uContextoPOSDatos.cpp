@@ -28,8 +28,6 @@ std::mutex mLogo;
 std::string gHostProxy;
 std::function<void(const std::string&)> gCargarLogo;
 
-bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
 // The newest synchronisation pass that reached the cloud: its start or end
 // event (code 5) with an upload stamp.
 TDateTime UltimaSincronizacionSubida() {
@@ -265,6 +263,7 @@ bool Bajar(const std::string& url, const std::string& archivo, int32_t& estado) 
   try {
     cliente.Get(url);
   } catch (const EClienteHttp&) {
+    LogExcepcion("DescargarLogoEmpresa/Bajar");
     return false;
   }
   estado = cliente.Estado();
@@ -307,5 +306,6 @@ void DescargarLogoEmpresa() {
     if (fs::exists(archivo) && cargar) cargar(archivo);
   } catch (const std::exception&) {
     // Without a logo the documents print without it.
+    LogExcepcion("DescargarLogoEmpresa");
   }
 }

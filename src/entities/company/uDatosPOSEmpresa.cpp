@@ -110,6 +110,7 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
       pos.iCantidadMeseros = f->AsInteger();
     } catch (const std::exception&) {
       // A value that is not a whole number leaves the default.
+      LogExcepcion("CargarDatosPOSEmpresa/iCantidadMeseros");
     }
   }
   pos.sLogo = Presente(e, "sLogo") != nullptr ? ObtenerValorTabla("sLogo", "Empresas", "") : "";
@@ -140,6 +141,7 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
   try {
     pos.sNombreFantasia = e.FieldByName("sNombreFantasia").AsString();
   } catch (const std::exception&) {
+    LogExcepcion("CargarDatosPOSEmpresa/sNombreFantasia");
     pos.sNombreFantasia.clear();
   }
   if (EsBlanco(pos.sNombreFantasia)) pos.sNombreFantasia = pos.sRazonSocial;

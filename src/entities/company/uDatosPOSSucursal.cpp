@@ -41,6 +41,7 @@ std::optional<int32_t> EnteroExacto(const TField& f) {
       return std::nullopt;
     return static_cast<int32_t>(d);
   } catch (const std::exception&) {
+    LogExcepcion("EnteroExacto/" + f.FieldName());
     return std::nullopt;
   }
 }
