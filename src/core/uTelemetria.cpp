@@ -186,10 +186,7 @@ bool InsertarRegistro(int32_t code, const std::string& message) {
     }
     if (!escritor) return false;
     const FilaRegistro fila = ConstruirFilaRegistro(code, message, LocalPOS, NuevoIdRegistro(), Now());
-    std::string error;
-    if (escritor("Registro", fila, error)) return true;
-    if (!error.empty()) LogTiempo("Error al insertar registro: " + error);
-    return false;
+    return escritor("Registro", fila);
   } catch (const std::exception& e) {
     LogTiempo(std::string("Error al insertar registro: ") + e.what());
   } catch (...) {
@@ -264,6 +261,7 @@ std::string ObtenerPlataforma() {
     }
     return (k.sistema.empty() ? std::string("Linux") : k.sistema) + "-" + k.maquina + " (" + conjunto + ")";
   } catch (...) {
+    LogExcepcion("ObtenerPlataforma");
     return "Linux";
   }
 }
@@ -274,6 +272,7 @@ std::string EjecutarComando(const std::vector<std::string>& argumentos) {
     if (!salida) return "";
     return RecortarBlancos(*salida);
   } catch (...) {
+    LogExcepcion("EjecutarComando/" + (argumentos.empty() ? std::string() : argumentos.front()));
     return "";
   }
 }
@@ -289,6 +288,7 @@ std::string ObtenerIPLocal() {
   try {
     return ElegirIPLocal(DireccionesIPv4());
   } catch (...) {
+    LogExcepcion("ObtenerIPLocal");
     return "127.0.0.1";
   }
 }
@@ -310,6 +310,7 @@ std::string ObtenerVersionMacOS() {
     if (nombre.empty()) return sistema;
     return TruncarConPuntos(sistema + " - " + nombre, 50);
   } catch (...) {
+    LogExcepcion("ObtenerVersionMacOS");
     return sistema;
   }
 }
@@ -318,6 +319,7 @@ double ObtenerTemperaturaCPU() {
   try {
     return LeerTemperaturaCPU();
   } catch (...) {
+    LogExcepcion("ObtenerTemperaturaCPU");
     return 0;
   }
 }
@@ -342,6 +344,7 @@ double ObtenerUsoCPU() {
     }
     return UsoCPUEntre(antes, ahora);
   } catch (...) {
+    LogExcepcion("ObtenerUsoCPU");
     return 0;
   }
 }
@@ -350,6 +353,7 @@ int64_t ObtenerMemoriaTotal() {
   try {
     return LeerMemoria().total;
   } catch (...) {
+    LogExcepcion("ObtenerMemoriaTotal");
     return 0;
   }
 }
@@ -358,6 +362,7 @@ int64_t ObtenerMemoriaLibre() {
   try {
     return LeerMemoria().disponible;
   } catch (...) {
+    LogExcepcion("ObtenerMemoriaLibre");
     return 0;
   }
 }
@@ -368,6 +373,7 @@ TDateTime ObtenerInicioSistema() {
     if (s <= 0) return 0;
     return UTCALocal(kDiasHasta1970 + static_cast<double>(s) / 86400.0);
   } catch (...) {
+    LogExcepcion("ObtenerInicioSistema");
     return 0;
   }
 }
@@ -376,6 +382,7 @@ int64_t ObtenerAlmacenamientoTotal() {
   try {
     return AlmacenamientoDatos().total;
   } catch (...) {
+    LogExcepcion("ObtenerAlmacenamientoTotal");
     return -1;
   }
 }
@@ -384,6 +391,7 @@ int64_t ObtenerAlmacenamientoLibre() {
   try {
     return AlmacenamientoDatos().libre;
   } catch (...) {
+    LogExcepcion("ObtenerAlmacenamientoLibre");
     return -1;
   }
 }

@@ -74,10 +74,10 @@ FilaRegistro ConstruirFilaRegistro(int32_t code, const std::string& message, con
 // placeholders in column order.
 std::string SentenciaInsertarFila(const std::string& tabla, const FilaRegistro& fila);
 
-// Writes a row into a table. Answers True when the row was stored; False with
-// an empty error when the table does not exist (the event is dropped
-// silently); False with the error text when the insert failed. May throw.
-using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila, std::string& error)>;
+// Writes a row into a table. Answers True when the row was stored, False when
+// the table does not exist (the event is dropped silently); raises the error
+// text when the insert failed.
+using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila)>;
 // Set by the data layer at start-up; an empty writer drops every event.
 void EstablecerEscritorRegistro(TEscritorRegistro escritor);
 

@@ -15,6 +15,7 @@
 #include "data/uPurga.h"
 #include "data/uRespaldo.h"
 #include "data/uTablasLocales.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -25,12 +26,14 @@ TValor AValor(const TValorRegistro& v) {
   return TValor();
 }
 
-bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error) {
+bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila) {
   // A database without the table yet drops the event silently.
   if (!ExisteTabla(tabla)) return false;
   TParametrosSQL parametros;
   for (size_t i = 0; i < fila.size(); ++i) parametros.emplace_back(static_cast<int>(i + 1), AValor(fila[i].valor));
-  return EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error);
+  std::string error;
+  if (!EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error)) throw Exception(error);
+  return true;
 }
 
 }  // namespace

@@ -414,8 +414,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
     CreaEstructura("Modelos", MemTableLocal);
     CreaEstructura("Modelos", MemTableOnline);
     LogDebug("Antes de CargarTablaDesdeApi Modelos");
-    std::string errorModelos;
-    CargarTablaDesdeApi("Modelos", MemTableOnline, errorModelos);
+    CargarTablaDesdeApi("Modelos", MemTableOnline);
     LogDebug("Despues de CargarTablaDesdeApi Modelos, registros: " + std::to_string(MemTableOnline.RecordCount()));
 
     // 5. Productos, then Impuestos, go last.
@@ -591,6 +590,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
       LogTiempo("Cerrar MemTableOnline");
       MemTableOnline.Close();
     } catch (...) {
+      LogExcepcion("SincronizarConAPI/cierre");
     }
     return resultado;
   } catch (const std::exception& e) {

@@ -68,7 +68,7 @@ class RegistrosPrueba : public BaseLocalPrueba {
   // From now until TearDown every Registro event is kept as (code, message)
   // instead of being written; any thread may raise one.
   void CapturarEventos() {
-    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila, std::string&) {
+    EstablecerEscritorRegistro([this](const std::string&, const FilaRegistro& fila) {
       std::lock_guard<std::mutex> l(mEventos_);
       int64_t code = 0;
       std::string message;

@@ -344,7 +344,7 @@ class TablasConEventosPrueba : public BaseTablasPrueba {
   void SetUp() override {
     BaseTablasPrueba::SetUp();
     guardado_ = LocalPOS;
-    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+    EstablecerEscritorRegistro([this](const std::string& tabla, const FilaRegistro& fila) {
       if (tabla != "Registro") return false;
       std::pair<int64_t, std::string> ev;
       for (const auto& c : fila) {

@@ -307,8 +307,7 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
   while (i < total && !cancelada) {
     const size_t inicio = i;
     const size_t fin = std::min(total, inicio + static_cast<size_t>(kFilasPorTramo));
-    std::string error;
-    if (!escritor.Comenzar(error)) {
+    if (!escritor.Comenzar()) {
       for (; i < fin; ++i) {
         if ((cancelada = cancelar())) break;
         anotar(lote[i], guardarSola(lote[i]));
@@ -322,7 +321,7 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
       for (; i < fin; ++i) {
         if ((cancelada = cancelar())) break;
         const size_t largoFila = CambiosDePrecio.size();
-        const auto r = escritor.Guardar(lote[i], CambiosDePrecio, error);
+        const auto r = escritor.Guardar(lote[i], CambiosDePrecio);
         if (r == TEscritorFilasJson::TResultado::Repetir) {
           CambiosDePrecio.resize(largoFila);
           repetir = true;
@@ -332,10 +331,10 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
       }
     } catch (...) {
       // The rows before the one that raised stay stored.
-      escritor.Confirmar(error);
+      escritor.Confirmar();
       throw;
     }
-    if (!escritor.Confirmar(error) && !guardadas.empty()) {
+    if (!escritor.Confirmar() && !guardadas.empty()) {
       CambiosDePrecio.resize(largoCambios);
       for (size_t k = 0; k < guardadas.size(); ++k) guardadas[k] = guardarSola(lote[inicio + k]);
     }
