@@ -16,6 +16,7 @@
 #include "core/uTablasFijas.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
+#include "platform/TextoAscii.h"
 
 std::string ArchivoLogDebug;
 std::string ArchivoLogInformes;
@@ -221,6 +222,18 @@ void LogError(const std::string& texto) {
     Logger().Send(Mensaje(texto, Now()));
   } catch (...) {
   }
+}
+
+void LogErrorRutina(const std::string& rutina, const std::string& mensaje) {
+  try {
+    LogError(LocalPOS.lastuser + ": " + rutina + " ERROR: " + mensaje);
+  } catch (...) {
+  }
+}
+
+void LogExcepcion(const std::string& rutina) {
+  const std::exception_ptr e = std::current_exception();
+  LogErrorRutina(rutina, e ? MensajeDe(e) : "Error desconocido");
 }
 
 void LogMesa(int mesa, const std::string& titulo, const std::string& contenido) {

@@ -53,6 +53,13 @@ void LogTiempoDetalle(const std::string& a, const std::string& b, const std::str
 void LogTiempoResultado(const std::string& a, const std::string& b, bool flag);
 void LogInformes(const std::string& texto);
 void LogError(const std::string& texto);
+// The error line of a routine that handles a failure itself, turning it into
+// its result or going on without it: the login text, ": ", the routine with
+// its details ("BorrarDatosAnteriores/Ventas"), " ERROR: " and the message.
+void LogErrorRutina(const std::string& rutina, const std::string& mensaje);
+// The same inside a catch block, with the message of the exception being
+// handled: the what() of a std::exception, else "Error desconocido".
+void LogExcepcion(const std::string& rutina);
 // These two let file errors reach the caller.
 void LogMesa(int mesa, const std::string& titulo, const std::string& contenido);
 void AgregarLineaAArchivo(const std::string& linea, const std::string& archivo);

@@ -55,21 +55,7 @@ struct Visitante : F... {
 template <class... F>
 Visitante(F...) -> Visitante<F...>;
 
-bool Existe(const std::string& archivo) {
-  std::error_code ec;
-  return fs::exists(archivo, ec);
-}
-
 void Borrar(const std::string& archivo) { ::unlink(archivo.c_str()); }
-
-// rename() leaves both names when they are links to one file; the source
-// name must still go, as a rename would have taken it.
-bool Renombrar(const std::string& origen, const std::string& destino) {
-  if (::rename(origen.c_str(), destino.c_str()) != 0) return false;
-  if (Existe(origen)) Borrar(origen);
-  SincronizarCarpeta(destino);
-  return true;
-}
 
 void Esperar(int milisegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(milisegundos)); }
 
@@ -645,6 +631,7 @@ bool EsJSONValido(const std::string& archivo) {
     auto j = IntentarTextoAJson(LeerArchivoCompleto(archivo), nullptr, TOpcionesJSON{}.PermitirComentarios);
     return j && j->is_object();
   } catch (...) {
+    LogExcepcion("EsJSONValido/" + archivo);
     return false;
   }
 }

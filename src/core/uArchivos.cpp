@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 
+#include "core/globales.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -280,6 +281,7 @@ bool ComprimirArchivo(const std::vector<std::string>& archivos, const std::strin
     za.release();
     return true;
   } catch (...) {
+    LogExcepcion("ComprimirArchivo/" + archivoZip);
     return false;
   }
 }
@@ -317,6 +319,7 @@ bool Descomprimir(const std::string& archivoZip, const std::string& carpetaDesti
       if (!ExtraerEntrada(za.get(), e.indice, e.partes, e.esCarpeta, raiz.get())) return false;
     return true;
   } catch (...) {
+    LogExcepcion("Descomprimir/" + archivoZip);
     return false;
   }
 }

@@ -17,8 +17,8 @@ struct TColumnaRegistro {
 // Columns in statement order.
 using FilaRegistro = std::vector<TColumnaRegistro>;
 
-// Writes a row into a table. Answers True when the row was stored; False with
-// an empty error when the table does not exist (the event is dropped
-// silently); False with the error text when the insert failed. May throw.
-using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila, std::string& error)>;
-// The writer is EnlacesCore.EscritorRegistro (core/uEnlacesCore.h).
+// Writes a row into a table. Answers True when the row was stored, False when
+// the table does not exist (the event is dropped silently); raises the error
+// text when the insert failed. The writer is EnlacesCore.EscritorRegistro
+// (core/uEnlacesCore.h).
+using TEscritorRegistro = std::function<bool(const std::string& tabla, const FilaRegistro& fila)>;

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 
+#include "core/globales.h"
 #include "core/uFormatosNumeros.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -231,9 +233,11 @@ std::string NormalizarFechaISO(const std::string& texto) { return FechaAISO(Leer
 TDateTime ISOAFecha(const std::string& texto) { return LeerFechaPatron(texto, true); }
 
 TDateTime ISOAFechaLocal(const std::string& texto) {
+  if (EsBlanco(texto)) return 0;  // no stamp: not a failure
   try {
     return UTCALocal(ISOAFecha(texto));
   } catch (const std::exception&) {
+    LogExcepcion("ISOAFechaLocal/" + texto);
     return 0;
   }
 }

@@ -41,11 +41,6 @@ void EscribirYSincronizar(const std::string& archivo, const std::string& datos) 
   if (!fd.Cerrar()) throw Exception(ErrorSistema("No se puede escribir el archivo", archivo));
 }
 
-bool Existe(const std::string& archivo) {
-  std::error_code ec;
-  return fs::exists(archivo, ec);
-}
-
 // Value paths lose one trailing "/": "/a/b/" addresses the value b.
 std::string SinBarraFinal(const std::string& ruta) {
   if (!ruta.empty() && ruta.back() == '/') return ruta.substr(0, ruta.size() - 1);
@@ -108,6 +103,7 @@ bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino)
   try {
     EscribirYSincronizar(parcial, datos);
   } catch (const std::exception&) {
+    LogExcepcion("CopiarArchivoAtomico/" + destino);
     ::unlink(parcial.c_str());
     return false;
   }
@@ -127,6 +123,7 @@ bool EnlazarArchivoAtomico(const std::string& origen, const std::string& destino
     try {
       return CopiarArchivoAtomico(origen, destino);
     } catch (const std::exception&) {
+      LogExcepcion("EnlazarArchivoAtomico/" + destino);
       return false;
     }
   }
@@ -150,6 +147,7 @@ TJSONConfig::~TJSONConfig() {
   } catch (const std::exception& e) {
     LogDebug("Error writing JSON file \"" + filename_ + "\": " + e.what());
   } catch (...) {
+    LogExcepcion("TJSONConfig/" + filename_);
   }
 }
 
@@ -323,6 +321,7 @@ void TJSONConfig::SetFilename(const std::string& nombre, bool forzar) {
     try {
       Flush();
     } catch (...) {
+      LogExcepcion("SetFilename/" + previo);
     }
   }
   if (Existe(nombre)) {

@@ -177,10 +177,7 @@ bool InsertarRegistro(int32_t code, const std::string& message) {
     const TEscritorRegistro escritor = EnlacesCore.EscritorRegistro;
     if (!escritor) return false;
     const FilaRegistro fila = ConstruirFilaRegistro(code, message, LocalPOS, NuevoIdRegistro(), Now());
-    std::string error;
-    if (escritor("Registro", fila, error)) return true;
-    if (!error.empty()) LogTiempo("Error al insertar registro: " + error);
-    return false;
+    return escritor("Registro", fila);
   } catch (const std::exception& e) {
     LogTiempo(std::string("Error al insertar registro: ") + e.what());
   } catch (...) {
@@ -255,6 +252,7 @@ std::string ObtenerPlataforma() {
     }
     return (k.sistema.empty() ? std::string("Linux") : k.sistema) + "-" + k.maquina + " (" + conjunto + ")";
   } catch (...) {
+    LogExcepcion("ObtenerPlataforma");
     return "Linux";
   }
 }
@@ -265,6 +263,7 @@ std::string EjecutarComando(const std::vector<std::string>& argumentos) {
     if (!salida) return "";
     return RecortarBlancos(*salida);
   } catch (...) {
+    LogExcepcion("EjecutarComando/" + (argumentos.empty() ? std::string() : argumentos.front()));
     return "";
   }
 }
@@ -280,6 +279,7 @@ std::string ObtenerIPLocal() {
   try {
     return ElegirIPLocal(DireccionesIPv4());
   } catch (...) {
+    LogExcepcion("ObtenerIPLocal");
     return "127.0.0.1";
   }
 }
@@ -301,6 +301,7 @@ std::string ObtenerVersionMacOS() {
     if (nombre.empty()) return sistema;
     return TruncarConPuntos(sistema + " - " + nombre, 50);
   } catch (...) {
+    LogExcepcion("ObtenerVersionMacOS");
     return sistema;
   }
 }
@@ -309,6 +310,7 @@ double ObtenerTemperaturaCPU() {
   try {
     return LeerTemperaturaCPU();
   } catch (...) {
+    LogExcepcion("ObtenerTemperaturaCPU");
     return 0;
   }
 }
@@ -333,6 +335,7 @@ double ObtenerUsoCPU() {
     }
     return UsoCPUEntre(antes, ahora);
   } catch (...) {
+    LogExcepcion("ObtenerUsoCPU");
     return 0;
   }
 }
@@ -341,6 +344,7 @@ int64_t ObtenerMemoriaTotal() {
   try {
     return LeerMemoria().total;
   } catch (...) {
+    LogExcepcion("ObtenerMemoriaTotal");
     return 0;
   }
 }
@@ -349,6 +353,7 @@ int64_t ObtenerMemoriaLibre() {
   try {
     return LeerMemoria().disponible;
   } catch (...) {
+    LogExcepcion("ObtenerMemoriaLibre");
     return 0;
   }
 }
@@ -359,6 +364,7 @@ TDateTime ObtenerInicioSistema() {
     if (s <= 0) return 0;
     return UTCALocal(kDiasHasta1970 + static_cast<double>(s) / 86400.0);
   } catch (...) {
+    LogExcepcion("ObtenerInicioSistema");
     return 0;
   }
 }
@@ -367,6 +373,7 @@ int64_t ObtenerAlmacenamientoTotal() {
   try {
     return AlmacenamientoDatos().total;
   } catch (...) {
+    LogExcepcion("ObtenerAlmacenamientoTotal");
     return -1;
   }
 }
@@ -375,6 +382,7 @@ int64_t ObtenerAlmacenamientoLibre() {
   try {
     return AlmacenamientoDatos().libre;
   } catch (...) {
+    LogExcepcion("ObtenerAlmacenamientoLibre");
     return -1;
   }
 }

@@ -16,6 +16,7 @@
 #include "core/globales.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ bool ReemplazarBloqueoViejo(const std::string& ruta, const std::string& viejo, c
 // The process id after "|": blanks and control characters trimmed, a decimal
 // integer, 0 when it is not one.
 int32_t LeerPid(std::string_view texto) {
-  while (!texto.empty() && static_cast<unsigned char>(texto.front()) <= ' ') texto.remove_prefix(1);
-  while (!texto.empty() && static_cast<unsigned char>(texto.back()) <= ' ') texto.remove_suffix(1);
+  texto = RecortarBlancosVista(texto);
   if (texto.size() > 1 && texto.front() == '+') texto.remove_prefix(1);
   int32_t pid = 0;
   const auto [fin, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), pid);
@@ -100,6 +100,7 @@ std::optional<std::string> LeerComm(const std::string& ruta) {
   try {
     c = LeerArchivo(ruta);
   } catch (const Exception&) {
+    LogExcepcion("LeerComm/" + ruta);
     return std::nullopt;
   }
   if (c && !c->empty() && c->back() == '\n') c->pop_back();
@@ -158,6 +159,7 @@ bool TUnicaInstancia::LiberarBloqueo() {
   try {
     return ::unlink(ArchivoBloqueo().c_str()) == 0;
   } catch (...) {
+    LogExcepcion("LiberarBloqueo/" + Nombre);
     return false;
   }
 }

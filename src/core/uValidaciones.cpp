@@ -99,6 +99,7 @@ bool EsEmailValido(const std::string& texto) {
   try {
     return std::regex_match(texto, kPatron);
   } catch (const std::exception&) {
+    LogExcepcion("EsEmailValido");
     return false;
   }
 }
@@ -126,6 +127,7 @@ std::string NumeroConCeros(int ancho, double valor) {
   try {
     n = RedondearAInt64(valor);
   } catch (const std::exception&) {
+    LogExcepcion("NumeroConCeros");
     return std::string(static_cast<size_t>(ancho), '0');  // not a number or out of range
   }
   const uint64_t magnitud = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -219,6 +221,7 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
     }
   } catch (const std::exception&) {
     // Only an absurd decimals setting gets here (a value out of range).
+    LogExcepcion("DecodificarCodigoBalanza/" + codigo);
     codigoProducto = codigo;
     cantidad = Currency();
     importe = Currency();
@@ -226,13 +229,10 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
 }
 
 double LeerNumeroBalanza(const std::string& texto) {
-  size_t ini = 0, fin = texto.size();
-  while (ini < fin && static_cast<unsigned char>(texto[ini]) <= ' ') ++ini;
-  while (fin > ini && static_cast<unsigned char>(texto[fin - 1]) <= ' ') --fin;
+  const std::string_view recortado = RecortarBlancosVista(texto);
   std::string numero;
   bool hayDigito = false, hayPunto = false;
-  for (size_t i = ini; i < fin; ++i) {
-    const char c = texto[i];
+  for (const char c : recortado) {
     if (EsDigito(c)) {
       numero += c;
       hayDigito = true;
@@ -245,7 +245,7 @@ double LeerNumeroBalanza(const std::string& texto) {
   double v = 0;
   const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != numero.data() + numero.size()) return -1;
-  const bool negativo = ini < fin && texto[ini] == '-';
+  const bool negativo = recortado.front() == '-';
   return negativo ? -v : v;
 }
 
@@ -327,6 +327,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
     if (estado) estado("");
   } catch (...) {
     // The status text is only a courtesy; its failure must not reach the caller.
+    LogExcepcion("LeerPesoEnBalanza/estado");
   }
   return resultado;
 }

@@ -25,14 +25,15 @@ const std::thread::id kHiloInicial = std::this_thread::get_id();
 
 // The cipher statements, run before the configuration of every connection.
 // The handle is already keyed by the open; they keep working with a library
-// that needs them, and their failures are ignored (a library without
-// wxsqlite3_config, a repeated key).
+// that needs them, and their failures (a library without wxsqlite3_config, a
+// repeated key) are logged and passed over.
 void EjecutarCifrado(TSQLite3Connection* c, const std::string& clave) {
   try {
     EjecutarSQLDirecto(c, "SELECT wxsqlite3_config('sqlcipher', 'legacy', 0);");
     EjecutarSQLDirecto(c, "SELECT wxsqlite3_config('default:cipher', 'aes128cbc');");
     EjecutarSQLDirecto(c, "PRAGMA key=\"" + clave + "\";");
   } catch (...) {
+    LogExcepcion("EjecutarCifrado");  // the connection hides the key in its messages
   }
 }
 
@@ -94,11 +95,15 @@ bool TdmConnection::CargarLibreria() {
     std::error_code ec;
     if (!std::filesystem::is_directory(carpeta, ec)) {
       std::filesystem::create_directories(carpeta, ec);
-      if (ec) return false;
+      if (ec) {
+        LogErrorRutina("CargarLibreria/" + carpeta, ec.message());
+        return false;
+      }
     }
     SQLDBLibraryLoader.Enabled = true;
     return true;
   } catch (...) {
+    LogExcepcion("CargarLibreria");
     SQLDBLibraryLoader.Enabled = false;
     return false;
   }

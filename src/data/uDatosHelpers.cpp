@@ -226,6 +226,7 @@ int32_t ObtenerPVCAEA() {
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     return (v.empty() || ec != std::errc() || p != v.data() + v.size()) ? 0 : n;
   } catch (...) {
+    LogExcepcion("ObtenerPVCAEA");
     return 0;
   }
 }

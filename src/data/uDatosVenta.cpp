@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string Recortado(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // A single-quoted literal of the filter syntax, inner quotes doubled.
 std::string Literal(const std::string& s) {
   std::string r = "'";
@@ -44,20 +38,20 @@ std::string PatronDeCodigo(const std::string& texto) {
   return patron;
 }
 
-std::string PaisContexto() { return AMinusculas(Recortado(LocalPOS.sPais)); }
+std::string PaisContexto() { return AMinusculas(RecortarBlancos(LocalPOS.sPais)); }
 
 }  // namespace
 
 void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t listaDePrecios) {
   filtro.clear();
-  if (Recortado(texto).empty()) return;
+  if (EsBlanco(texto)) return;
 
   std::string nombres;
   if (!EsCodigoEANValido(texto)) {
     std::vector<std::string> palabras;
     PartirTexto(" ", texto, palabras);
     for (const auto& p : palabras) {
-      const std::string palabra = Recortado(p);
+      const std::string palabra = RecortarBlancos(p);
       if (palabra.empty()) continue;
       if (!nombres.empty()) nombres += " AND ";
       nombres += "(sNombre LIKE " + Literal("*" + palabra + "*") + ")";

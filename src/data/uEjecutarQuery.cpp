@@ -86,6 +86,7 @@ void TerminarTransaccionDeLectura(TSQLite3Connection& c, TSQLTransaction& t) {
   try {
     t.Rollback();
   } catch (...) {
+    LogExcepcion("TerminarTransaccionDeLectura");
   }
 }
 
@@ -251,6 +252,7 @@ std::optional<std::string> EjecutarConReintentos(const std::function<void()>& in
     try {
       if (alFallar) alFallar(mensaje);
     } catch (...) {
+      LogExcepcion("EjecutarConReintentos/alFallar");
     }
     // Nothing is gained by waiting after a failure that is final.
     if (!EsBaseBloqueada(mensaje) || n >= maximo) return mensaje;
@@ -352,8 +354,7 @@ void CargarQueryDesdeFS(const std::string& sql, TSQLQuery& query) {
   }
 }
 
-void ActualizarRegistroDesdeFS(const std::string& tabla, const std::string& id, TDataSet& dataset,
-                               std::string& error) {
+void ActualizarRegistroDesdeFS(const std::string& tabla, const std::string& id, TDataSet& dataset) {
   TConexionDeLlamada llamada;
   TSQLQuery q(&llamada.Conexion(), &llamada.Transaccion());
   q.Close();
@@ -371,16 +372,20 @@ void ActualizarRegistroDesdeFS(const std::string& tabla, const std::string& id, 
           }
           dataset.Post();
         } catch (...) {
+          // The stored row was read: a copy that fails is not this
+          // routine's failure, but it is not dropped unseen either. The
+          // message may quote a value, so only the field's kind of failure
+          // is told.
+          LogErrorRutina("ActualizarRegistroDesdeFS/" + tabla + "/" + id,
+                         "no se pudo copiar la fila guardada en el registro en memoria");
           try {
             dataset.Cancel();
           } catch (...) {
+            LogExcepcion("ActualizarRegistroDesdeFS/Cancel");
           }
         }
       },
-      [&](const std::string& m) {
-        error = m;
-        q.Close();
-      });
+      [&](const std::string&) { q.Close(); });
   q.Close();
   if (mensaje) {
     LogError(LocalPOS.lastuser + ": ActualizarRegistroDesdeFS/" + tabla + "/" + id + " ERROR:  " + *mensaje);
@@ -397,6 +402,7 @@ bool EsperarDataSetLibre(TDataSet& dataset) {
     }
     return false;
   } catch (...) {
+    LogExcepcion("EsperarDataSetLibre");
     return false;
   }
 }
@@ -444,6 +450,7 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
       else
         tabla.AddFieldDef(d.Name, d.DataType, d.Size, d.Required);
     } catch (...) {
+      // The second try with the source's own kind raises when it fails too.
       tabla.AddFieldDef(d.Name, d.DataType, d.Size, d.Required);
     }
   }
@@ -460,6 +467,8 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
 
   const TDataSet::Bookmark posicion = origen.GetBookmark();
   int sinCopiar = 0;
+  int sinConvertir = 0;  // values left NULL
+  std::string campoFallido;  // the column of the first; its value stays out of the log
   for (origen.First(); !origen.Eof(); origen.Next()) {
     tabla.Append();
     for (auto& [destino, fuente] : pares) {
@@ -468,6 +477,7 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
         CopiarValor(*destino, *fuente);
       } catch (...) {
         destino->Clear();
+        if (sinConvertir++ == 0) campoFallido = destino->FieldName();
       }
     }
     try {
@@ -482,5 +492,8 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
   tabla.SetEnableIndexes(true);
   tabla.UpdateIndexes();
   if (sinCopiar > 0) LogError("CopiarDatasetEnMemoria: " + std::to_string(sinCopiar) + " filas no copiadas");
+  if (sinConvertir > 0)
+    LogError("CopiarDatasetEnMemoria: " + std::to_string(sinConvertir) +
+             " valores no convertidos quedan nulos (el primero en " + campoFallido + ")");
   return sinCopiar;
 }

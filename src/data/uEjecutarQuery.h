@@ -130,12 +130,10 @@ void CargarQueryDesdeFS(const std::string& sql, TSQLQuery& query);
 // Reads the row of `tabla` whose id is `id` (bound, never spliced) and, when
 // there is one and the data set has a current row, copies into each field of
 // that row the same-named column of the stored row and posts it; a failure
-// of that copy is dropped silently. A row not found changes nothing. Each
-// failed attempt writes its message into `error`; a failure that ends the
-// retry is logged and raised as "Error al actualizar registro desde FS: " +
-// message.
-void ActualizarRegistroDesdeFS(const std::string& tabla, const std::string& id, TDataSet& dataset,
-                               std::string& error);
+// of that copy is logged and the edit cancelled, and the call succeeds. A row
+// not found changes nothing. A failure that ends the retry is logged and
+// raised as "Error al actualizar registro desde FS: " + message.
+void ActualizarRegistroDesdeFS(const std::string& tabla, const std::string& id, TDataSet& dataset);
 
 // True at once when the data set is open or closed; while it is being opened,
 // checks up to 100 times, 50 ms apart, and answers True as soon as it is not;

@@ -13,6 +13,7 @@
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uTablasLocales.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -25,11 +26,14 @@ TValor AValor(const TValorRegistro& v) {
 
 }  // namespace
 
-bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error) {
+bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila) {
+  // A database without the table yet drops the event silently.
   if (!ExisteTabla(tabla)) return false;
   TParametrosSQL parametros;
   for (size_t i = 0; i < fila.size(); ++i) parametros.emplace_back(static_cast<int>(i + 1), AValor(fila[i].valor));
-  return EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error);
+  std::string error;
+  if (!EjecutarQuery(tabla, SentenciaInsertarFila(tabla, fila), parametros, error)) throw Exception(error);
+  return true;
 }
 
 void InicializarCapaDatos() { dmConnection.DataModuleCreate(); }

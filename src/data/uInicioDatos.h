@@ -11,5 +11,5 @@ void InicializarCapaDatos();
 
 // The telemetry writer (EnlacesCore.EscritorRegistro): the row as a bound
 // INSERT through EjecutarQuery. A database without the table yet drops the
-// event (False, `error` empty).
-bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila, std::string& error);
+// event (False).
+bool EscribirFilaRegistro(const std::string& tabla, const FilaRegistro& fila);

@@ -70,8 +70,8 @@ size_t CaracteresUTF8(const std::string& texto) {
 
 // Compares the downloaded price with the stored one and notes a change. Both
 // are amounts, so a price that differs from the stored one only beyond the
-// fourth decimal (the stored literal keeps 15 digits) is no change. Any
-// failure here is dropped: the price is written all the same.
+// fourth decimal (the stored literal keeps 15 digits) is no change. A failure
+// here is logged and costs only the note: the price is written all the same.
 Currency PrecioConsultado(const std::string& id) {
   return Currency::FromDouble(
       ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}));
@@ -87,6 +87,7 @@ void VerificarPrecio(const ordered_json& fila, double numero, std::string& Cambi
     CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, "scodproducto"), MiembroComoTexto(fila, "snombre"),
                                            precio);
   } catch (const std::exception&) {
+    LogExcepcion("VerificarPrecio");
   }
 }
 
@@ -225,7 +226,7 @@ void TEscritorFilasJson::Terminar() {
   bloqueo_.unlock();
 }
 
-bool TEscritorFilasJson::Comenzar(std::string& error) {
+bool TEscritorFilasJson::Comenzar() {
   Terminar();
   bloqueo_ = std::unique_lock<std::recursive_mutex>(BloqueoEscritura);
   try {
@@ -244,7 +245,7 @@ bool TEscritorFilasJson::Comenzar(std::string& error) {
   } catch (...) {
     // The caller stores the chunk's rows one by one, and EjecutarQuery logs
     // their failures.
-    error = MensajeDe(std::current_exception());
+    LogExcepcion("TEscritorFilasJson.Comenzar/" + tabla_);
     bloqueo_.unlock();
     return false;
   }
@@ -294,8 +295,7 @@ const std::string& TEscritorFilasJson::PrimeraFamilia() {
   return *familia_;
 }
 
-TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& fila, std::string& CambiosDePrecio,
-                                                           std::string& error) {
+TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& fila, std::string& CambiosDePrecio) {
   if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
   const TInsertDesdeJson r = ObtenerInsertDesdeJson(estructura_, tabla_, fila, CambiosDePrecio,
                                                     [this](const std::string& id) { return PrecioGuardado(id); },
@@ -339,21 +339,19 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& f
   // A lock, or a failure that took the whole transaction with it, ends the
   // chunk: the row goes through EjecutarQuery's own retry.
   if (EsBaseBloqueada(mensaje) || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
-  error = "Error al Ejecutar Query: " + s.texto + "\n" + "Error Query: " + mensaje;
   LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + mensaje);
   return TResultado::Fallida;
 }
 
-bool TEscritorFilasJson::Confirmar(std::string& error) {
+bool TEscritorFilasJson::Confirmar() {
   if (!bloqueo_.owns_lock()) return false;
   bool confirmado = false;
   if (db_ && !sqlite3_get_autocommit(db_)) {
     const auto m = EjecutarConReintentos([&] { EjecutarSQLDirecto(&llamada_->Conexion(), "COMMIT"); });
     confirmado = !m;
-    if (m) {
-      error = *m;
-      LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + *m);
-    }
+    if (m) LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + *m);
+  } else {
+    LogErrorRutina("TEscritorFilasJson.Confirmar/" + tabla_, "la transacción del tramo ya había terminado");
   }
   Terminar();
   return confirmado;

@@ -126,15 +126,17 @@ class TEscritorFilasJson {
   TEscritorFilasJson& operator=(const TEscritorFilasJson&) = delete;
 
   // Opens a chunk: takes the write lock and begins the transaction (a locked
-  // database is retried as EjecutarQuery does). False, with the message and
-  // without the lock, when the connection or the transaction cannot be had.
-  bool Comenzar(std::string& error);
+  // database is retried as EjecutarQuery does). False, without the lock and
+  // with the reason logged, when the connection or the transaction cannot be
+  // had: the caller then stores the rows one by one.
+  bool Comenzar();
   // One row inside the open chunk. Raises as GuardarFilaDesdeJson.
-  TResultado Guardar(const nlohmann::ordered_json& fila, std::string& CambiosDePrecio, std::string& error);
-  // Commits the chunk (a locked commit is retried) and frees the lock. False
-  // when the chunk's rows are not stored: its transaction had ended, or the
-  // commit failed for good (then it is rolled back).
-  bool Confirmar(std::string& error);
+  TResultado Guardar(const nlohmann::ordered_json& fila, std::string& CambiosDePrecio);
+  // Commits the chunk (a locked commit is retried) and frees the lock. False,
+  // with the reason logged, when the chunk's rows are not stored: its
+  // transaction had ended, or the commit failed for good (then it is rolled
+  // back). False without a line when no chunk was open.
+  bool Confirmar();
 
  private:
   struct TSentencia {

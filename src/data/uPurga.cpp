@@ -105,6 +105,7 @@ bool LimpiarDatosViejos(int32_t dias) {
       if (!BorrarDatosAnteriores(tabla, efectivos)) LogDebug(std::string("No se pudo limpiar tabla: ") + tabla);
     resultado = true;
   } catch (...) {
+    LogExcepcion("LimpiarDatosViejos");
     resultado = false;
   }
   LogDebugResultado(LocalPOS.lastuser, "LimpiarDatosViejos", resultado);
@@ -126,6 +127,7 @@ bool BorrarDatosAnteriores(const std::string& tabla, int32_t dias) {
     return Ejecutar(tabla, BorradoLogico(nombre, "InsertedOn<=" + LimiteDias(dias)),
                     {TParametroSQL(":ahora", TValor::Texto(Ahora()))});
   } catch (...) {
+    LogExcepcion("BorrarDatosAnteriores/" + tabla);
     return false;
   }
 }
@@ -139,6 +141,7 @@ bool BorrarDocumentosAnteriores(const std::string& tabla, int32_t dias) {
                                               " AND idTipoDoc in ('PSP', 'NCP', 'PDC', 'NPC')"),
                     {TParametroSQL(":ahora", TValor::Texto(Ahora()))});
   } catch (...) {
+    LogExcepcion("BorrarDocumentosAnteriores/" + tabla);
     return false;
   }
 }
@@ -157,6 +160,7 @@ bool BorrarVentasAnteriores(TDateTime hasta) {
                     {TParametroSQL(":ahora", TValor::Texto(Ahora())),
                      TParametroSQL(":hasta", TValor::Texto(FechaAISO(hasta)))});
   } catch (...) {
+    LogExcepcion("BorrarVentasAnteriores");
     return false;
   }
 }
@@ -169,6 +173,7 @@ bool MarcarParaResincronizar(const std::string& tabla, TDateTime desde, TDateTim
                     {TParametroSQL(":desde", TValor::Texto(FechaAISO(desde))),
                      TParametroSQL(":hasta", TValor::Texto(FechaAISO(hasta)))});
   } catch (...) {
+    LogExcepcion("MarcarParaResincronizar/" + tabla);
     return false;
   }
 }
@@ -200,6 +205,7 @@ bool LimpiarPedidosAlIniciar() {
     if (!LocalPOS.LimpiarPedidosAlIniciar) return false;
     return !BorrarPedidosAnteriores(LocalPOS.DiasPedidosALimpiar).empty();
   } catch (...) {
+    LogExcepcion("LimpiarPedidosAlIniciar");
     return false;
   }
 }
@@ -215,9 +221,11 @@ void PurgarRegistro() {
       std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
       EjecutarSQLDirecto(conexion.get(), kSentenciaPurgarRegistro);
     } catch (...) {
+      LogExcepcion("PurgarRegistro");
     }
     CerrarConexion(conexion);
   } catch (...) {
+    LogExcepcion("PurgarRegistro");
   }
 }
 
@@ -228,6 +236,7 @@ bool BorrarVentaLocal(const std::string& id) {
                     "DELETE FROM Ventas where id=:id;\nDELETE FROM VentasStock where idVenta=:id;",
                     {TParametroSQL(":id", TValor::Texto(id))});
   } catch (...) {
+    LogExcepcion("BorrarVentaLocal/" + id);
     return false;
   }
 }
@@ -239,6 +248,7 @@ bool BorrarCompraLocal(const std::string& id) {
                     "DELETE FROM Compras where id=:id;",
                     {TParametroSQL(":id", TValor::Texto(id))});
   } catch (...) {
+    LogExcepcion("BorrarCompraLocal/" + id);
     return false;
   }
 }
@@ -250,6 +260,7 @@ bool ActualizarNumeroDocumentoVenta(const std::string& id, int32_t numero) {
                     "UPDATE VentasItems SET idNumDoc=:numero where idVenta=:id;",
                     {TParametroSQL(":numero", TValor::Entero(numero)), TParametroSQL(":id", TValor::Texto(id))});
   } catch (...) {
+    LogExcepcion("ActualizarNumeroDocumentoVenta/" + id);
     return false;
   }
 }
@@ -291,12 +302,14 @@ std::string BorrarCacheImagenes() {
     mensaje = "Se han eliminado " + std::to_string(imagenes.size()) + " imágenes de la cache.\n";
     if (borradas < imagenes.size()) mensaje += "\n Han quedado algunas imágenes sin eliminar.";
   } catch (...) {
+    LogExcepcion("BorrarCacheImagenes");
   }
   try {
     const std::string navegador = CarpetaDatosNavegador();
     if (!navegador.empty() && VaciarCarpeta(navegador + "Cache/"))
       mensaje += "Se ha eliminado la cache del navegador.\n";
   } catch (...) {
+    LogExcepcion("BorrarCacheImagenes/navegador");
   }
   return mensaje;
 }
@@ -307,10 +320,12 @@ std::string BorrarDatosNavegador() {
     if (VaciarCarpeta(CarpetaCacheImagenes()))
       mensaje += "Se ha eliminado la cache del dominio " + LocalPOS.sDominio + ".\n";
   } catch (...) {
+    LogExcepcion("BorrarDatosNavegador/cache");
   }
   try {
     if (VaciarCarpeta(CarpetaDatosNavegador())) mensaje += "Se han borrado los datos del navegador.\n";
   } catch (...) {
+    LogExcepcion("BorrarDatosNavegador/navegador");
   }
   return mensaje;
 }

@@ -219,7 +219,7 @@ void AgregarFilasApiATabla(const std::string& tabla, const ordered_json& filas, 
   }
 }
 
-void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& memoria, std::string& /*error*/) {
+void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& memoria) {
   if (!memoria.Active()) memoria.Open();
   const auto descarga = EnlacesDatos.DescargaTablaApi;
   if (!descarga) throw Exception("Cliente de la API no disponible");
@@ -278,10 +278,12 @@ bool CrearEstructuraDesdeJson(const std::string& json, TkbmMemTable& memoria) {
             memoria.AddFieldDef(nombre, TFieldType::ftString, 250, false);
         } catch (const std::exception&) {
           // A definition that cannot be made is skipped.
+          LogExcepcion("CrearEstructuraDesdeJson/" + nombre);
         }
       }
       resultado = true;
     } catch (const std::exception&) {
+      LogExcepcion("CrearEstructuraDesdeJson");
       resultado = false;
     }
   }

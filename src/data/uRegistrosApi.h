@@ -64,10 +64,10 @@ TEstructuraPtr ListaColumnasTabla(const std::string& tabla);
 
 // Appends every API row of the table to the in-memory table (opened when
 // closed), downloaded through EnlacesDatos.DescargaTablaApi; while that is
-// not installed it raises "Cliente de la API no disponible". Nothing downloaded: the error line and "Error al cargar datos
-// remotos. (" + tabla + ")" raised. `error` is not touched. Raises on
-// failures; the rows posted before a failure stay.
-void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& tabla_memoria, std::string& error);
+// not installed it raises "Cliente de la API no disponible". Nothing
+// downloaded: the error line and "Error al cargar datos remotos. (" + tabla +
+// ")" raised. Raises on failures; the rows posted before a failure stay.
+void CargarTablaDesdeApi(const std::string& tabla, TkbmMemTable& tabla_memoria);
 // The appending step of CargarTablaDesdeApi, for rows already downloaded: per
 // element a row; each field takes the member named like its lower-case name.
 // Integer fields: a number truncated toward zero (range-checked by the
@@ -87,7 +87,9 @@ void CargarTablaDesdeJson(const std::string& json, TkbmMemTable& tabla_memoria);
 
 // Redefines the in-memory table's fields from the first object of a JSON
 // array text: a number member gives a floating field, any other a text field
-// of 250; none required. The table is left closed with its new fields. An
-// empty array (or no object first) gives False and changes nothing. A text
-// that is not JSON raises "Error de JSON: " + the parser's message.
+// of 250; none required (a definition that cannot be made is logged and
+// skipped). The table is left closed with its new fields. An empty array (or
+// no object first) gives False and changes nothing; a failure while
+// redefining is logged and gives False. A text that is not JSON raises
+// "Error de JSON: " + the parser's message.
 bool CrearEstructuraDesdeJson(const std::string& json, TkbmMemTable& tabla_memoria);

@@ -154,14 +154,17 @@ bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSe
   if (tipo == 1) {
     const auto remoto = EnlacesDatos.AgregarRegistroRemoto;
     bool ok = false;
-    if (remoto)
+    if (remoto) {
       ok = remoto(tabla, clave, dataset, error);
-    else
+    } else {
       error = kSinClienteApi;
+      LineaError("AgregarRegistro", tabla, clave, error);
+    }
     if (!ok) QuitarFilaActual(dataset);
     return ok;
   }
   if (EsTipoLocal(tipo)) return AgregarRegistroLocal(tabla, clave, dataset, error);
+  LineaError("AgregarRegistro", tabla, clave, "tipo de sincronizacion " + std::to_string(tipo) + " desconocido");
   return false;
 }
 
@@ -171,18 +174,25 @@ bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDat
     const auto remoto = EnlacesDatos.ActualizarRegistroRemoto;
     if (!remoto) {
       error = kSinClienteApi;
+      LineaError("ActualizarRegistro", tabla, clave, error);
       return false;
     }
     return remoto(tabla, clave, dataset, error);
   }
-  if (!EsTipoLocal(tipo)) return false;
-  // The changed row waits for upload again.
+  if (!EsTipoLocal(tipo)) {
+    LineaError("ActualizarRegistro", tabla, clave, "tipo de sincronizacion " + std::to_string(tipo) + " desconocido");
+    return false;
+  }
+  // The changed row waits for upload again. When the data set refuses to
+  // clear the stamp the update still runs (keeping the stamp, so the row is
+  // not uploaded); the line tells why.
   if (TField* f = dataset.FindField("updatedon")) {
     try {
       dataset.Edit();
       f->Clear();
       dataset.Post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      LineaError("ActualizarRegistro", tabla, clave, e.what());
       dataset.Cancel();
     }
   }
@@ -223,6 +233,7 @@ bool AgregarRegistroLocal(const std::string& tabla, const std::string& clave, TD
     return true;
   } catch (const std::exception& e) {
     error = e.what();
+    LineaError("AgregarRegistroLocal", tabla, clave, error);
     return false;
   }
 }
@@ -264,9 +275,9 @@ bool ActualizarRegistroLocal(const std::string& tabla, const std::string& clave,
   LogTiempo("No se puede Actualizar registro local error:" + error);
   // Show what is stored: the row is read back into the data set row.
   try {
-    std::string errorLectura;
-    ActualizarRegistroDesdeFS(tabla, dataset.FieldByName(clave).AsString(), dataset, errorLectura);
-  } catch (const std::exception&) {
+    ActualizarRegistroDesdeFS(tabla, dataset.FieldByName(clave).AsString(), dataset);
+  } catch (const std::exception& e) {
+    LineaError("ActualizarRegistroLocal", tabla, clave, e.what());
   }
   return false;
 }
@@ -289,6 +300,7 @@ bool ActualizarInsertarRegistroLocal(const std::string& tabla, const std::string
                   : AgregarRegistroLocal(tabla, clave, dataset, error);
   } catch (const std::exception& e) {
     error = e.what();
+    LineaError("ActualizarInsertarRegistroLocal", tabla, clave, error);
     return false;
   }
 }
@@ -297,6 +309,7 @@ bool ActualizarInsertarRegistroLocalDesdeJson(const std::string& tabla, const st
                                               const ordered_json& json, std::string& error) {
   if (!json.is_object()) {
     error = "No hay un registro JSON para la tabla " + tabla;
+    LineaError("ActualizarInsertarRegistroLocalDesdeJson", tabla, clave, error);
     return false;
   }
   try {
@@ -315,6 +328,7 @@ bool ActualizarInsertarRegistroLocalDesdeJson(const std::string& tabla, const st
     return ActualizarInsertarRegistroLocal(tabla, columnaClave, memoria, error);
   } catch (const std::exception& e) {
     error = e.what();
+    LineaError("ActualizarInsertarRegistroLocalDesdeJson", tabla, clave, error);
     return false;
   }
 }
@@ -327,6 +341,7 @@ bool AgregarRegistroLocalDesdeTabla(const std::string& tabla, const TRegistroIns
     return EjecutarQuery(tabla, s.Texto, s.Parametros, error);
   } catch (const std::exception& e) {
     error = e.what();
+    LineaError("AgregarRegistroLocalDesdeTabla", tabla, "", error);
     return false;
   }
 }

@@ -23,6 +23,7 @@
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
@@ -49,21 +50,9 @@ std::string Sello() {
   return b;
 }
 
-// Whether anything (a dangling link too) stands at the path.
-bool Existe(const std::string& ruta) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(ruta, ec));
-}
-
 void Borrar(const std::string& ruta) {
   std::error_code ec;
   fs::remove(ruta, ec);
-}
-
-bool Renombrar(const std::string& de, const std::string& a) {
-  std::error_code ec;
-  fs::rename(de, a, ec);
-  return !ec;
 }
 
 // An archive of this account: the account, exactly 14 digits, ".zip". The
@@ -82,8 +71,9 @@ bool EsArchivoDeLaCuenta(const std::string& nombre, const std::string& cuenta) {
 // copy runs inside one read transaction of a handle of its own, so it is the
 // database as of one commit whatever other connections write meanwhile, and
 // nothing waits for it. The copy is keyed like the source and, once closed,
-// complete without companions. False with the reason in `error`.
-bool TomarInstantanea(const std::string& origen, const std::string& destino, std::string& error) {
+// complete without companions. Raises the reason when there is no whole copy
+// (nothing is then left at `destino`).
+void TomarInstantanea(const std::string& origen, const std::string& destino) {
   for (const char* s : kSufijosBase) Borrar(destino + s);
   const std::string clave = dmConnection.Clave();
   TSQLite3Connection fuente;
@@ -97,6 +87,7 @@ bool TomarInstantanea(const std::string& origen, const std::string& destino, std
   copia.OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 
   bool hecho = false;
+  std::string error;
   try {
     fuente.Open();
     copia.Open();
@@ -129,8 +120,10 @@ bool TomarInstantanea(const std::string& origen, const std::string& destino, std
   }
   Borrar(destino + "-wal");
   Borrar(destino + "-shm");
-  if (!hecho) Borrar(destino);
-  return hecho;
+  if (!hecho) {
+    Borrar(destino);
+    throw Exception(error);
+  }
 }
 
 // Opens the archive and reads the entry whole (libzip checks its CRC at the
@@ -171,8 +164,9 @@ void PodarArchivos(const std::string& carpeta, const std::string& cuenta) {
   for (size_t i = 0; i < borrar; ++i) Borrar(carpeta + "/" + nombres[i]);
 }
 
-// Makes the archive of the account; false with the reason in `error`.
-bool ArmarArchivo(const std::string& nombre, const std::string& carpeta, std::string& error) {
+// Makes the archive of the account; raises the reason when there is no
+// archive known good (none is then left behind).
+void ArmarArchivo(const std::string& nombre, const std::string& carpeta) {
   const std::string dir = ObtenerDirectorioApp();
   const std::string cuenta = AMinusculas(nombre);
   const std::string sello = Sello();
@@ -180,12 +174,12 @@ bool ArmarArchivo(const std::string& nombre, const std::string& carpeta, std::st
   const std::string archivo = carpeta + "/" + cuenta + sello + ".zip";
 
   std::vector<std::string> copias;
-  if (!TomarInstantanea(dir + cuenta, copiaBase, error)) return false;
+  TomarInstantanea(dir + cuenta, copiaBase);
   copias.push_back(copiaBase);
   std::error_code ec;
   const uint64_t tamano = fs::file_size(copiaBase, ec);
 
-  // A side file that cannot be copied is only left out.
+  // A side file that cannot be copied is only left out (and logged).
   for (const char* lateral : kArchivosLaterales) {
     const std::string origen = dir + nombre + lateral;
     const std::string destino = carpeta + "/" + cuenta + lateral + ".bak";
@@ -195,11 +189,14 @@ bool ArmarArchivo(const std::string& nombre, const std::string& carpeta, std::st
         copias.push_back(destino);
         continue;
       }
+      LogErrorRutina("ArmarArchivo", "no se pudo copiar " + cuenta + lateral);
     } catch (...) {
+      LogExcepcion("ArmarArchivo");
     }
     Borrar(destino);
   }
 
+  std::string error;
   bool hecho = !ec && ComprimirArchivo(copias, archivo);
   if (!hecho) error = "no se pudo crear el archivo comprimido";
   if (hecho && !ArchivoVerificado(archivo, cuenta + ".bak", tamano)) {
@@ -211,10 +208,9 @@ bool ArmarArchivo(const std::string& nombre, const std::string& carpeta, std::st
   // ones (it would be the newest, and the pruning would keep it).
   if (!hecho) {
     Borrar(archivo);
-    return false;
+    throw Exception(error);
   }
   LocalPOS.NombreUltimoBackup = cuenta + sello + ".zip";
-  return true;
 }
 
 // A folder made for one restore inside the data folder, removed with all it
@@ -266,25 +262,18 @@ bool EntradasAceptables(const std::string& archivoZip, const std::string& cuenta
 
 // The database file opens with the installation key and SQLite's quick check
 // finds it sound. Closing the handle folds an extracted write-ahead file into
-// the database.
-bool BaseSana(const std::string& ruta, std::string& error) {
+// the database. Raises the reason when it is not.
+void BaseSana(const std::string& ruta) {
   std::error_code ec;
-  if (fs::file_size(ruta, ec) == 0 || ec) {
-    error = "la base de datos del respaldo está vacía";
-    return false;
-  }
+  if (fs::file_size(ruta, ec) == 0 || ec) throw Exception("la base de datos del respaldo está vacía");
   TSQLite3Connection c;
   c.DatabaseName = ruta;
   c.Password = dmConnection.Clave();
   c.OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  try {
-    c.Open();
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
+  c.Open();  // raises its own message, with the key hidden
   sqlite3_stmt* st = nullptr;
   bool ok = false;
+  std::string error;
   if (sqlite3_prepare_v2(c.Handle(), "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
     std::vector<std::string> filas;
     int rc = SQLITE_ROW;
@@ -300,7 +289,7 @@ bool BaseSana(const std::string& ruta, std::string& error) {
   sqlite3_finalize(st);
   error = c.OcultarClave(error);
   c.Close();
-  return ok;
+  if (!ok) throw Exception(error);
 }
 
 // Moves the current database files to ".bak1" and the checked ones from the
@@ -380,9 +369,10 @@ bool HacerBackup() {
     fs::create_directories(carpeta);
 
     if (!nombre.empty()) {
-      std::string error;
-      if (!ArmarArchivo(nombre, carpeta, error)) {
-        LogError(usuario + ": HacerBackup ERROR: " + error);
+      try {
+        ArmarArchivo(nombre, carpeta);
+      } catch (const std::exception& e) {
+        LogError(usuario + ": HacerBackup ERROR: " + e.what());
         return false;
       }
       PodarArchivos(carpeta, AMinusculas(nombre));
@@ -394,6 +384,7 @@ bool HacerBackup() {
     LogDebugResultado(usuario, "HacerBackup", true);
     return true;
   } catch (...) {
+    LogExcepcion("HacerBackup");
     LogDebugResultado(usuario, "HacerBackup", false);
     return false;
   }
@@ -411,13 +402,13 @@ bool RestaurarBackup(const std::string& archivo) {
   const std::string dir = ObtenerDirectorioApp();
   const std::string cuenta = AMinusculas(nombre);
   const std::string zip = archivo.empty() ? CarpetaBackup() + "/" + LocalPOS.NombreUltimoBackup : archivo;
-  std::error_code ec;
-  if (!fs::is_regular_file(zip, ec)) return false;
-
   const auto rechazar = [&](const std::string& motivo) {
     LogError(LocalPOS.lastuser + ": RestaurarBackup ERROR: " + motivo);
     return false;
   };
+  std::error_code ec;
+  if (!fs::is_regular_file(zip, ec)) return rechazar("no existe el respaldo " + zip);
+
   if (!EntradasAceptables(zip, cuenta)) return rechazar("el respaldo tiene entradas no esperadas o le falta la base de datos");
 
   CarpetaTemporal temporal(dir);
@@ -433,8 +424,11 @@ bool RestaurarBackup(const std::string& archivo) {
     return rechazar("no se pudo preparar la base de datos del respaldo");
   Borrar(nueva + "-shm.bak");
 
-  std::string error;
-  if (!BaseSana(nueva, error)) return rechazar(error);
+  try {
+    BaseSana(nueva);
+  } catch (const std::exception& e) {
+    return rechazar(e.what());
+  }
 
   if (!IntercambiarBase(dir + cuenta, nueva)) return rechazar("no se pudo reemplazar la base de datos");
 

@@ -30,8 +30,6 @@ std::string LiteralSQL(const std::string& texto) {
   return r + "'";
 }
 
-bool EsBlanco(const std::string& texto) { return texto.find_first_not_of(" \t\r\n") == std::string::npos; }
-
 // The moment from which lines count for products without a snapshot of
 // their own: the newest moment at which more than half the products were
 // counted (all depots together). "0" when there is none, so every line with
@@ -44,6 +42,7 @@ std::string MomentoDeCorteGeneral() {
         "");
     return f.empty() ? "0" : f;
   } catch (...) {
+    LogExcepcion("MomentoDeCorteGeneral");
     std::string p = PrimerDiaDelMesISO();
     if (p.size() >= 2 && p.front() == '\'' && p.back() == '\'') p = p.substr(1, p.size() - 2);
     return p;

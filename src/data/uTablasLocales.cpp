@@ -1,7 +1,5 @@
 #include "data/uTablasLocales.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -15,11 +13,7 @@
 
 namespace {
 
-bool CuentaEnBlanco() {
-  const std::string cuenta = CuentaActual.Get();
-  return std::all_of(cuenta.begin(), cuenta.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
+bool CuentaEnBlanco() { return EsBlanco(CuentaActual.Get()); }
 
 // The table as a quoted identifier, any double quote inside doubled. A name
 // that is not made of letters, digits and "_" must name an object of the
@@ -143,6 +137,7 @@ bool VerificarIntegridadRapida() {
     q.Open();
     return !q.IsEmpty() && q.Fields(0).AsString() == "ok";
   } catch (...) {
+    LogExcepcion("VerificarIntegridadRapida");
     return false;
   }
 }

@@ -23,10 +23,6 @@ namespace {
 
 // ---------------------------------------------------------------- small helpers
 
-bool EnBlanco(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
 // Every table of the program is named with letters, digits and "_"; such a
 // name cannot break out of "[...]" or "\"...\"", so only those are spliced.
 void VerificarNombreDeTabla(const std::string& tabla) {
@@ -234,6 +230,7 @@ class SinFiltro {
     try {
       if (filtrado_) ds_.SetFiltered(true);
     } catch (...) {
+      LogExcepcion("SinFiltro");
     }
   }
   SinFiltro(const SinFiltro&) = delete;
@@ -283,7 +280,7 @@ const char* const kIndicesProductos[] = {"ixsCodProducto", "ixsEan", "ixsEan2", 
 
 bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
   try {
-    if (EnBlanco(CuentaActual.Get())) return false;
+    if (EsBlanco(CuentaActual.Get())) return false;
     VerificarNombreDeTabla(tabla);
     if (!ExisteTabla(tabla)) {
       PasoCreaTablaDesdeApi(tabla);
@@ -531,6 +528,7 @@ void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::strin
     });
   } catch (...) {
     // The list ends where it stands.
+    LogExcepcion("ObtenerCamposTablaParaJson/" + tabla);
   }
 }
 
@@ -562,6 +560,7 @@ bool ClasificarTablaEnMemoria(TkbmMemTable* memtable, const std::string& columna
     if (memtable->Active()) memtable->SortOn(columnas, ixCaseInsensitive);
     return true;
   } catch (...) {
+    LogExcepcion("ClasificarTablaEnMemoria");
     return false;
   }
 }

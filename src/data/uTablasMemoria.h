@@ -92,11 +92,11 @@ void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, cons
                           bool unico);
 
 // Appends the column names that the JSON export uses (the stamps and, for
-// PRODUCTOS, the back-office columns left out). Any error ends the list where
-// it stands, silently.
+// PRODUCTOS, the back-office columns left out). Any error is logged and ends
+// the list where it stands.
 void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::string>& lista);
 
 // Sorts an open in-memory table on the columns (";"-separated), ignoring
 // case, and keeps that order while rows change; a closed table is left as it
-// is. False on any error.
+// is. False on any error, which is logged.
 bool ClasificarTablaEnMemoria(TkbmMemTable* memtable, const std::string& columnas);

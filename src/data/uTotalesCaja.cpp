@@ -97,6 +97,7 @@ Currency SaldoLocal(const std::string& idCliente, bool incluirLimiteCredito) {
                     {TParametroSQL("idCliente", TValor::Texto(idCliente))});
     return saldo;
   } catch (const std::exception&) {
+    LogExcepcion("SaldoLocal/" + idCliente);
     return Currency();
   }
 }
@@ -237,6 +238,7 @@ Currency ObtenerSaldoLocalPendiente(const std::string& idCliente) {
   try {
     return SaldoVentasYMovimientos(idCliente, " AND V.UpdatedOn IS NULL", " AND M.UpdatedOn IS NULL");
   } catch (const std::exception&) {
+    LogExcepcion("ObtenerSaldoLocalPendiente/" + idCliente);
     return Currency();
   }
 }

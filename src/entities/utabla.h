@@ -178,6 +178,12 @@ void LeerCampo(TNullable<int32_t>& f, const TField& campo, bool nulosComoVacios)
 void LeerCampo(TNullable<int64_t>& f, const TField& campo, bool nulosComoVacios);
 void LeerCampo(TNullable<Currency>& f, const TField& campo, bool nulosComoVacios);
 
+// A data-set field from a field: its value, or null when it is unset.
+void EscribirCampo(TField& campo, const TNullable<std::string>& f);
+void EscribirCampo(TField& campo, const TNullable<int32_t>& f);
+void EscribirCampo(TField& campo, const TNullable<int64_t>& f);
+void EscribirCampo(TField& campo, const TNullable<Currency>& f);
+
 // TListaColumnas::Presentes, the list read first while it is empty
 // (again on every call while the table is missing; a failure of the read is
 // logged and leaves it empty). Never raises; null when the table has no
@@ -199,6 +205,14 @@ class TTablaDe : public TTabla {
   nlohmann::ordered_json ConvertirAJson() const override;
   const std::string& NombreTabla() const override { return T::Descriptor().tabla; }
   TSentenciaSQL ObtenerSentenciaInsert(bool reemplazar) const override;
+
+  // As CargarDesdeDataset, but a column the data set lacks leaves its field
+  // as it is (an in-memory table made from an older local table).
+  void CargarColumnasPresentes(const TDataSet& ds, bool nulosComoVacios);
+  // Sets the data set's row being edited or inserted: every column the data
+  // set has gets the field's value, or null when the field is unset; the
+  // columns it lacks are skipped.
+  void EscribirEnDataset(TDataSet& ds) const;
 
   static std::unique_ptr<T> CrearDesdeJson(const nlohmann::ordered_json& objeto);
   static std::vector<std::unique_ptr<T>> CrearListaDesdeJson(const nlohmann::ordered_json& arreglo);
@@ -309,6 +323,19 @@ void TTablaDe<T>::ObtenerSQLUpdate(std::string& sql) const {
 template <typename T>
 void TTablaDe<T>::CargarDesdeDataset(const TDataSet& ds, bool nulosComoVacios) {
   for (const auto& c : T::Descriptor().columnas) CargarColumna(c, ds.FieldByName(c.nombre), nulosComoVacios);
+}
+
+template <typename T>
+void TTablaDe<T>::CargarColumnasPresentes(const TDataSet& ds, bool nulosComoVacios) {
+  for (const auto& c : T::Descriptor().columnas)
+    if (const TField* campo = ds.FindField(c.nombre)) CargarColumna(c, *campo, nulosComoVacios);
+}
+
+template <typename T>
+void TTablaDe<T>::EscribirEnDataset(TDataSet& ds) const {
+  for (const auto& c : T::Descriptor().columnas)
+    if (TField* campo = ds.FindField(c.nombre))
+      std::visit([&](auto m) { utabla::EscribirCampo(*campo, Yo().*m); }, c.miembro);
 }
 
 template <typename T>

@@ -97,6 +97,44 @@ void SincronizarCarpeta(const std::string& archivo) {
   if (fd.valido()) ::fsync(fd.get());
 }
 
+bool Existe(const std::string& ruta) {
+  struct stat st {};
+  return ::lstat(ruta.c_str(), &st) == 0;
+}
+
+namespace {
+
+std::filesystem::path CarpetaDe(const std::string& ruta) {
+  std::filesystem::path c = std::filesystem::path(ruta).parent_path();
+  return c.empty() ? std::filesystem::path(".") : c;
+}
+
+// Whether two paths are one name in one folder (the folder compared by
+// device and inode, so "a/x" and "./a/x" are the same name).
+bool MismoNombre(const std::string& a, const std::string& b) {
+  if (std::filesystem::path(a).filename() != std::filesystem::path(b).filename()) return false;
+  struct stat ca {}, cb {};
+  return ::stat(CarpetaDe(a).c_str(), &ca) == 0 && ::stat(CarpetaDe(b).c_str(), &cb) == 0 &&
+         ca.st_dev == cb.st_dev && ca.st_ino == cb.st_ino;
+}
+
+}  // namespace
+
+bool Renombrar(const std::string& origen, const std::string& destino) {
+  struct stat so {}, sd {};
+  const bool unArchivo = ::lstat(origen.c_str(), &so) == 0 && ::lstat(destino.c_str(), &sd) == 0 &&
+                         so.st_dev == sd.st_dev && so.st_ino == sd.st_ino;
+  if (unArchivo && !MismoNombre(origen, destino)) {
+    // Two links to one file: the destination already holds the content.
+    if (::unlink(origen.c_str()) != 0) return false;
+  } else if (::rename(origen.c_str(), destino.c_str()) != 0) {
+    return false;
+  }
+  SincronizarCarpeta(destino);
+  if (CarpetaDe(origen) != CarpetaDe(destino)) SincronizarCarpeta(origen);
+  return true;
+}
+
 std::string LeerArchivoCompleto(const std::string& archivo) {
   std::ifstream f(archivo, std::ios::binary);
   if (!f) throw Exception("No se puede abrir el archivo " + archivo);

@@ -59,6 +59,17 @@ void EscribirArchivoSeguro(const std::string& ruta, std::string_view contenido, 
 // survives a power cut. Errors are ignored.
 void SincronizarCarpeta(const std::string& archivo);
 
+// Whether anything stands at the path: a file, a folder, or a link, also one
+// whose target is gone (a name that a rename would replace).
+bool Existe(const std::string& ruta);
+
+// Gives `origen` the name `destino`, replacing what stood there, and flushes
+// the folders of both names, so the new name survives a power cut. When both
+// names are links to one file the system's rename would leave both; the
+// source name then goes, as after any rename. False, with errno telling why,
+// when it failed: both names are then as they were.
+bool Renombrar(const std::string& origen, const std::string& destino);
+
 // Whole content of a file; raises Exception ("No se puede abrir el archivo
 // ...", "No se puede leer el archivo ...") when it cannot be opened or read.
 std::string LeerArchivoCompleto(const std::string& archivo);

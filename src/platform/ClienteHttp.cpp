@@ -21,15 +21,6 @@ void IniciarCurl() {
   });
 }
 
-bool EsEspacio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Recortar(const std::string& s) {
-  size_t i = 0, f = s.size();
-  while (i < f && EsEspacio(s[i])) ++i;
-  while (f > i && EsEspacio(s[f - 1])) --f;
-  return s.substr(i, f - i);
-}
-
 // A header name or value must not carry line breaks or NULs: they would end
 // the header early and let the rest pose as headers of its own.
 bool TextoDeCabeceraValido(const std::string& s) {
@@ -60,17 +51,18 @@ size_t AlRecibirCabecera(char* datos, size_t tam, size_t n, void* destino) {
     r->razon.clear();
     // "HTTP/1.1 401 Unauthorized": the reason is what follows the code;
     // HTTP/2 and later carry none.
-    const std::string estado = Recortar(linea);
+    const std::string estado = RecortarBlancos(linea);
     const size_t e1 = estado.find(' ');
     if (e1 != std::string::npos) {
       const size_t e2 = estado.find(' ', e1 + 1);
-      if (e2 != std::string::npos) r->razon = Recortar(estado.substr(e2 + 1));
+      if (e2 != std::string::npos) r->razon = RecortarBlancos(estado.substr(e2 + 1));
     }
     return tam * n;
   }
   const size_t dos_puntos = linea.find(':');
   if (dos_puntos != std::string::npos && dos_puntos > 0)
-    r->cabeceras.emplace_back(Recortar(linea.substr(0, dos_puntos)), Recortar(linea.substr(dos_puntos + 1)));
+    r->cabeceras.emplace_back(RecortarBlancos(linea.substr(0, dos_puntos)),
+                              RecortarBlancos(linea.substr(dos_puntos + 1)));
   return tam * n;
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -132,8 +133,12 @@ void TLogger::AddChannel(std::unique_ptr<TLogChannel> canal) {
   std::lock_guard<std::mutex> l(m_);
   try {
     canal->Init(nombreAplicacion_);
+  } catch (const std::exception& e) {
+    // A header that cannot be written does not keep the channel out. The
+    // logger cannot report its own failures: they go to the error output.
+    std::fprintf(stderr, "No se pudo iniciar un canal de log: %s\n", e.what());
   } catch (...) {
-    // A header that cannot be written does not keep the channel out.
+    std::fprintf(stderr, "No se pudo iniciar un canal de log: error desconocido\n");
   }
   canales_.push_back(std::move(canal));
   cantidad_.store(canales_.size(), std::memory_order_release);
@@ -153,8 +158,11 @@ void TLogger::SetNombreAplicacion(std::string nombre) {
 void TLogger::Entregar(TLogChannel& c, const TLogMessage& msg) {
   try {
     c.Deliver(msg);
+  } catch (const std::exception& e) {
+    // One failing channel costs its own line only, told on the error output.
+    std::fprintf(stderr, "No se pudo escribir una línea de log: %s\n", e.what());
   } catch (...) {
-    // One failing channel costs its own line only.
+    std::fprintf(stderr, "No se pudo escribir una línea de log: error desconocido\n");
   }
 }
 
@@ -171,4 +179,16 @@ void TLogger::Send(const TLogMessage& msg) {
 TLogger& Logger() {
   static TLogger logger;
   return logger;
+}
+
+void LogErrorPlataforma(const std::string& texto) {
+  try {
+    TLogMessage m;
+    m.MsgType = kLogError;
+    m.MsgTime = Now();
+    m.MsgText = texto;
+    Logger().Send(m);
+  } catch (...) {
+    std::fprintf(stderr, "No se pudo registrar el error: %s\n", texto.c_str());
+  }
 }

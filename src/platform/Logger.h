@@ -100,3 +100,7 @@ class TLogger {
 
 // The one logger of the process.
 TLogger& Logger();
+
+// An error line of the platform code, which sits below the log routines of
+// the program: sent now to every channel of the process logger. Never throws.
+void LogErrorPlataforma(const std::string& texto);

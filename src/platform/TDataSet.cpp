@@ -3,7 +3,6 @@
 #include "platform/TextoAscii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,14 +11,8 @@
 
 namespace {
 
-std::string_view Recortar(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 int64_t TextoAEntero(std::string_view s) {
-  std::string_view t = Recortar(s);
+  std::string_view t = RecortarBlancosVista(s);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   int64_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -29,7 +22,7 @@ int64_t TextoAEntero(std::string_view s) {
 }
 
 double TextoAReal(std::string_view s) {
-  std::string_view t = Recortar(s);
+  std::string_view t = RecortarBlancosVista(s);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -58,7 +51,7 @@ int32_t AEntero32(int64_t v) {
 
 // Reads "yyyy-mm-dd", optionally followed by " " or "T" and "hh:nn[:ss[.zzz]]".
 TDateTime TextoAFechaHora(std::string_view s) {
-  std::string t(Recortar(s));
+  const std::string t = RecortarBlancos(s);
   int a = 0, m = 0, d = 0, h = 0, n = 0, seg = 0, ms = 0;
   char sep = 0;
   int leidos = std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d.%3d", &a, &m, &d, &sep, &h, &n, &seg, &ms);
@@ -288,7 +281,7 @@ void TField::SetAsString(const std::string& v) {
   const TFieldType t = def_.DataType;
   if (EsTipoTexto(t)) return ds_.Escribir(indice_, TValor::Texto(v));
   // An empty text empties a field of any other kind.
-  if (Recortar(v).empty()) return Clear();
+  if (EsBlanco(v)) return Clear();
   if (EsTipoEntero(t)) return SetAsInteger(TextoAEntero(v));
   if (EsTipoReal(t)) return ds_.Escribir(indice_, TValor::Real(TextoAReal(v)));
   if (t == TFieldType::ftBoolean) return SetAsBoolean(v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');
@@ -666,7 +659,7 @@ bool TDataSet::Locate(const std::string& campos, const std::vector<TValor>& valo
   while (inicio <= campos.size()) {
     size_t fin = campos.find(';', inicio);
     if (fin == std::string::npos) fin = campos.size();
-    std::string nombre(Recortar(std::string_view(campos).substr(inicio, fin - inicio)));
+    std::string nombre = RecortarBlancos(std::string_view(campos).substr(inicio, fin - inicio));
     if (!nombre.empty()) indices.push_back(FieldByName(nombre).Index());
     inicio = fin + 1;
   }

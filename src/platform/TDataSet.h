@@ -16,6 +16,7 @@
 #include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "platform/Logger.h"
 
 enum class TFieldType {
   ftUnknown,
@@ -311,7 +312,10 @@ class ControlesDeshabilitados {
   ~ControlesDeshabilitados() {
     try {
       ds_.EnableControls();
+    } catch (const std::exception& e) {
+      LogErrorPlataforma(std::string("EnableControls: ") + e.what());
     } catch (...) {
+      LogErrorPlataforma("EnableControls: error desconocido");
     }
   }
   ControlesDeshabilitados(const ControlesDeshabilitados&) = delete;

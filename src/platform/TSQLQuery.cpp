@@ -146,9 +146,7 @@ void TParam::SetValue(const TValor& v) {
 std::optional<std::pair<TFieldType, int>> TipoCampoDeclarado(const std::string& declarado) {
   const std::string u = AMayusculas(declarado);
   const size_t abre = u.find('(');
-  std::string base = u.substr(0, abre);
-  while (!base.empty() && std::isspace(static_cast<unsigned char>(base.back()))) base.pop_back();
-  while (!base.empty() && std::isspace(static_cast<unsigned char>(base.front()))) base.erase(0, 1);
+  const std::string base = RecortarBlancos(u.substr(0, abre));
   if (base.empty()) return std::nullopt;
 
   // The numbers in brackets: "TEXT(36)" → 36; "NUMERIC(18,4)" → 18 and 4.

@@ -1,6 +1,7 @@
 #include "platform/TSQLite3Connection.h"
 
 #include "platform/Exception.h"
+#include "platform/Logger.h"
 #include "platform/Sqlite3mc.h"
 
 // ---------------------------------------------------------------- connection
@@ -52,7 +53,10 @@ void TSQLite3Connection::Close() {
 TSQLTransaction::~TSQLTransaction() {
   try {
     if (iniciada_) Rollback();
+  } catch (const std::exception& e) {
+    LogErrorPlataforma(std::string("TSQLTransaction: no se pudo deshacer la transacción: ") + e.what());
   } catch (...) {
+    LogErrorPlataforma("TSQLTransaction: no se pudo deshacer la transacción");
   }
 }
 

@@ -27,12 +27,16 @@ bool IgualesSinMayusculas(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string RecortarBlancos(std::string_view texto) {
+std::string_view RecortarBlancosVista(std::string_view texto) {
   size_t a = 0, b = texto.size();
   while (a < b && static_cast<unsigned char>(texto[a]) <= ' ') ++a;
   while (b > a && static_cast<unsigned char>(texto[b - 1]) <= ' ') --b;
-  return std::string(texto.substr(a, b - a));
+  return texto.substr(a, b - a);
 }
+
+std::string RecortarBlancos(std::string_view texto) { return std::string(RecortarBlancosVista(texto)); }
+
+bool EsBlanco(std::string_view texto) { return RecortarBlancosVista(texto).empty(); }
 
 bool EsNombreSQLSimple(std::string_view nombre) {
   return !nombre.empty() && nombre.size() <= 128 && std::all_of(nombre.begin(), nombre.end(), [](char c) {

@@ -1,5 +1,6 @@
 #include "platform/TkbmMemTable.h"
 
+#include "platform/Logger.h"
 #include "platform/TextoAscii.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 
 namespace {
 
-std::string_view Recortar(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // "a; b;c" → {"a", "b", "c"}; empty names are skipped.
 std::vector<std::string> PartirCampos(const std::string& campos) {
   std::vector<std::string> r;
@@ -24,7 +19,7 @@ std::vector<std::string> PartirCampos(const std::string& campos) {
   while (inicio <= campos.size()) {
     size_t fin = campos.find(';', inicio);
     if (fin == std::string::npos) fin = campos.size();
-    std::string_view nombre = Recortar(std::string_view(campos).substr(inicio, fin - inicio));
+    std::string_view nombre = RecortarBlancosVista(std::string_view(campos).substr(inicio, fin - inicio));
     if (!nombre.empty()) r.emplace_back(nombre);
     inicio = fin + 1;
   }
@@ -86,7 +81,7 @@ std::optional<TValor> ValorParaCampo(const TValor& v, TFieldType t) {
     }
   }
   if (v.tipo() != Tipo::Texto) return v;
-  const std::string_view s = Recortar(v.texto());
+  const std::string_view s = RecortarBlancosVista(v.texto());
   if (t == TFieldType::ftBoolean)
     return TValor::Logico(!s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y'));
   int64_t i = 0;
@@ -239,7 +234,8 @@ void TkbmMemTable::ResolverIndices() {
     try {
       ResolverCampos(**it);
       ++it;
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      LogErrorPlataforma("TkbmMemTable: se descarta el índice " + (*it)->def.Name + ": " + e.what());
       if (ordenActual_ == it->get()) {
         ordenActual_ = nullptr;
         nombreIndice_.clear();
@@ -251,7 +247,8 @@ void TkbmMemTable::ResolverIndices() {
     indiceSort_->Invalidar();
     try {
       ResolverCampos(*indiceSort_);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      LogErrorPlataforma(std::string("TkbmMemTable: se descarta el orden de SortOn: ") + e.what());
       if (ordenActual_ == indiceSort_.get()) ordenActual_ = nullptr;
       indiceSort_.reset();
     }
@@ -259,7 +256,7 @@ void TkbmMemTable::ResolverIndices() {
 }
 
 void TkbmMemTable::AddIndex(const std::string& nombre, const std::string& campos, TIndexOptions opciones) {
-  if (Recortar(nombre).empty()) throw Exception("El índice necesita un nombre");
+  if (EsBlanco(nombre)) throw Exception("El índice necesita un nombre");
   Indice nuevo;
   nuevo.def = TkbmIndexDef{nombre, campos, opciones};
   if (PartirCampos(campos).empty()) throw Exception("El índice " + nombre + " no tiene campos");
@@ -525,7 +522,7 @@ void TkbmMemTable::Resincronizar() {
 // ---- Order and lookups ------------------------------------------------------
 
 void TkbmMemTable::SetIndexName(const std::string& nombre) {
-  if (Recortar(nombre).empty()) {
+  if (EsBlanco(nombre)) {
     indiceSort_.reset();
     ordenActual_ = nullptr;
     nombreIndice_.clear();
@@ -669,6 +666,8 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
       conversor.Append();
     }
     const int n = origen.RecordCount();
+    int nulos = 0;  // values that did not fit their field
+    std::string campoFallido;
     for (int r = 0; r < n; ++r) {
       std::vector<TValor> valores(static_cast<size_t>(FieldCount()));
       for (const auto& [j, s] : pares) {
@@ -682,11 +681,17 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
           f.SetValue(v);
           valores[static_cast<size_t>(j)] = f.Value();
         } catch (const Exception&) {
-          // A value that does not fit the field stays null.
+          // A value that does not fit the field stays null; one line tells
+          // how many did and the column of the first (not the value: a log
+          // line never carries row values).
+          if (nulos++ == 0) campoFallido = Fields(j).FieldName();
         }
       }
       AgregarFilaCargada(std::move(valores));
     }
+    if (nulos > 0)
+      LogErrorPlataforma("LoadFromDataSet: " + std::to_string(nulos) +
+                         " valores no caben en su campo y quedan nulos (el primero en " + campoFallido + ")");
   }
   TerminarCargaMasiva();
 }

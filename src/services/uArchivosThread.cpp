@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Recortar(const std::string& s) {
-  const char* blancos = " \t\r\n";
-  const size_t a = s.find_first_not_of(blancos);
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(blancos) - a + 1);
-}
-
 std::string Hex(const unsigned char* bytes, unsigned int largo) {
   static const char digitos[] = "0123456789abcdef";
   std::string r;
@@ -109,7 +102,7 @@ bool EsDireccionHttp(const std::string& url) {
 }
 
 bool CoincideHash(const std::string& contenido, const std::string& hash) {
-  const std::string esperado = AMinusculas(Recortar(hash));
+  const std::string esperado = AMinusculas(RecortarBlancos(hash));
   if (!std::all_of(esperado.begin(), esperado.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
     return false;
   if (esperado.size() == 64) return Resumen(contenido, EVP_sha256()) == esperado;
@@ -175,7 +168,7 @@ bool TArchivosThread::DescargarArchivo(const std::string& carpeta, const std::st
   // then fails and nothing is stored.
   if (fs::exists(destino, ec) && !fs::is_directory(destino, ec)) return false;
   TOpcionesDescarga opciones;
-  opciones.Hash = Recortar(hash);
+  opciones.Hash = RecortarBlancos(hash);
   return DescargarAArchivo(url, destino, opciones);
 }
 

@@ -128,6 +128,7 @@ bool InicializarConfiguracion() {
     }
     return false;
   } catch (const std::exception&) {
+    LogExcepcion("InicializarConfiguracion");
     return false;
   }
 }
@@ -154,6 +155,7 @@ bool InicializarModelo() {
     CargarDatosPOSDepositoXPtoVta();
     ok = true;
   } catch (const std::exception&) {
+    LogExcepcion("InicializarModelo");
     ok = false;
   }
   LogDebugResultado(LocalPOS.lastuser, "InicializarModelo", ok);
@@ -173,6 +175,7 @@ bool ElModeloEstaOK() {
       }
     }
   } catch (const std::exception&) {
+    LogExcepcion("ElModeloEstaOK");
     ok = false;
   }
   LogDebugResultado(LocalPOS.lastuser, "ElModeloEstaOK", ok);

@@ -23,6 +23,7 @@
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasLocales.h"
 #include "data/uTablasMemoria.h"
+#include "entities/company/Modelos.h"
 #include "entities/company/Parametros.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uDatosPOSSucursal.h"
@@ -47,14 +48,6 @@ std::string TextoCampo(const TDataSet& ds, const char* nombre) {
 int32_t EnteroCampo(const TDataSet& ds, const char* nombre) {
   const TField* f = ds.FindField(nombre);
   return f != nullptr && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-void PonerTexto(TDataSet& ds, const char* nombre, const std::string& valor) {
-  if (TField* f = ds.FindField(nombre)) f->SetAsString(valor);
-}
-
-void PonerEntero(TDataSet& ds, const char* nombre, int32_t valor) {
-  if (TField* f = ds.FindField(nombre)) f->SetAsInteger(valor);
 }
 
 TValor TextoONulo(const std::string& texto) { return texto.empty() ? TValor() : TValor::Texto(texto); }
@@ -189,14 +182,16 @@ void RecuperarReconstruccion(const std::string& tabla, const TStamps& antes, boo
 // ---------------------------------------------------------------------------
 // The pass.
 
-// A server list with the named table moves that row to its end.
+// A server list with the named table moves that row to its end. The row is
+// held in the row class of Modelos; a NULL column reads as empty or 0, and a
+// column the list lacks is skipped.
 void MoverAlFinal(TkbmMemTable& tabla, const std::string& nombre) {
   if (!tabla.Locate("idTabla", {TValor::Texto(nombre)}, false)) return;
-  TModelRecord r;
-  r.Leer(tabla);
+  TModelos r;
+  r.CargarColumnasPresentes(tabla, true);
   tabla.Delete();
   tabla.Append();
-  r.Escribir(tabla);
+  r.EscribirEnDataset(tabla);
   tabla.Post();
 }
 
@@ -235,41 +230,6 @@ struct TTablaActualizada {
 };
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// TModelRecord
-
-void TModelRecord::Leer(const TDataSet& ds) {
-  id = TextoCampo(ds, "id");
-  idEmpresa = TextoCampo(ds, "idEmpresa");
-  idTabla = TextoCampo(ds, "idTabla");
-  idPV = EnteroCampo(ds, "idPV");
-  iTipoSincro = EnteroCampo(ds, "iTipoSincro");
-  iOrderSincro = EnteroCampo(ds, "iOrderSincro");
-  sDescripcion = TextoCampo(ds, "sDescripcion");
-  bVisible = TextoCampo(ds, "bVisible");
-  UltimaModificacionDML = TextoCampo(ds, "UltimaModificacionDML");
-  UltimaModificacionDDL = TextoCampo(ds, "UltimaModificacionDDL");
-  InsertedOn = TextoCampo(ds, "InsertedOn");
-  UpdatedOn = TextoCampo(ds, "UpdatedOn");
-  DeletedOn = TextoCampo(ds, "DeletedOn");
-}
-
-void TModelRecord::Escribir(TDataSet& ds) const {
-  PonerTexto(ds, "id", id);
-  PonerTexto(ds, "idEmpresa", idEmpresa);
-  PonerTexto(ds, "idTabla", idTabla);
-  PonerEntero(ds, "idPV", idPV);
-  PonerEntero(ds, "iTipoSincro", iTipoSincro);
-  PonerEntero(ds, "iOrderSincro", iOrderSincro);
-  PonerTexto(ds, "sDescripcion", sDescripcion);
-  PonerTexto(ds, "bVisible", bVisible);
-  PonerTexto(ds, "UltimaModificacionDML", UltimaModificacionDML);
-  PonerTexto(ds, "UltimaModificacionDDL", UltimaModificacionDDL);
-  PonerTexto(ds, "InsertedOn", InsertedOn);
-  PonerTexto(ds, "UpdatedOn", UpdatedOn);
-  PonerTexto(ds, "DeletedOn", DeletedOn);
-}
 
 // ---------------------------------------------------------------------------
 // Rebuild.
@@ -462,8 +422,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
     CreaEstructura("Modelos", MemTableLocal);
     CreaEstructura("Modelos", MemTableOnline);
     LogDebug("Antes de CargarTablaDesdeApi Modelos");
-    std::string errorModelos;
-    CargarTablaDesdeApi("Modelos", MemTableOnline, errorModelos);
+    CargarTablaDesdeApi("Modelos", MemTableOnline);
     LogDebug("Despues de CargarTablaDesdeApi Modelos, registros: " + std::to_string(MemTableOnline.RecordCount()));
 
     // 5. Productos, then Impuestos, go last.
@@ -640,6 +599,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
       LogTiempo("Cerrar MemTableOnline");
       MemTableOnline.Close();
     } catch (...) {
+      LogExcepcion("SincronizarConAPI/cierre");
     }
     return resultado;
   } catch (const std::exception& e) {

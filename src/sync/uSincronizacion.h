@@ -32,33 +32,6 @@
 #include <string>
 
 class TContextoSincro;
-class TDataSet;
-
-// One model row held while it is moved to the end of the server's list: the
-// thirteen columns of Modelos the pass reads, in table order. A NULL integer
-// reads as 0.
-struct TModelRecord {
-  std::string id;
-  std::string idEmpresa;
-  std::string idTabla;
-  int32_t idPV = 0;
-  int32_t iTipoSincro = 0;
-  int32_t iOrderSincro = 0;
-  std::string sDescripcion;
-  std::string bVisible;
-  std::string UltimaModificacionDML;
-  std::string UltimaModificacionDDL;
-  std::string InsertedOn;
-  std::string UpdatedOn;
-  std::string DeletedOn;
-
-  // Reads the current row of the data set (a column it lacks reads as empty
-  // or 0).
-  void Leer(const TDataSet& ds);
-  // Sets the fields of the data set's row being edited or inserted; columns
-  // the data set lacks are skipped.
-  void Escribir(TDataSet& ds) const;
-};
 
 // Runs one whole pass. `Progreso` goes from 0 to 100 as model rows are
 // handled; `Hilo` is the thread running the pass (its table, ids and

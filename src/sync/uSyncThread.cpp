@@ -91,6 +91,7 @@ void tSincronizar::CambiarEstado(int32_t estado) {
   try {
     TThread::Synchronize([this] { NotificarEstado(); });
   } catch (...) {
+    LogExcepcion("tSincronizar.CambiarEstado");
   }
 }
 

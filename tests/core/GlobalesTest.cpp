@@ -201,6 +201,31 @@ TEST_F(Globales, LineasDeDebugYErrores) {
   EXPECT_FALSE(Contiene(ArchivoLogInformes, "ana: HacerBackup 0"));
 }
 
+// A routine that handles a failure itself names itself and the failure's
+// text in one error line, whatever was thrown.
+TEST_F(Globales, ExcepcionManejadaDejaRutinaYTexto) {
+  InicializarGlobales();
+  const std::string antes = LocalPOS.lastuser;
+  LocalPOS.lastuser = "ana@demo";
+  testing::internal::CaptureStdout();
+  try {
+    throw Exception("No se puede conectar a la BD.");
+  } catch (...) {
+    LogExcepcion("BorrarDatosAnteriores/Ventas");
+  }
+  try {
+    throw 42;
+  } catch (...) {
+    LogExcepcion("PurgarRegistro");
+  }
+  LogErrorRutina("BaseSana", "la verificación falló");
+  testing::internal::GetCapturedStdout();
+  LocalPOS.lastuser = antes;
+  EXPECT_TRUE(Contiene(ArchivoLogDebug, "ana@demo: BorrarDatosAnteriores/Ventas ERROR: No se puede conectar a la BD."));
+  EXPECT_TRUE(Contiene(ArchivoLogDebug, "ana@demo: PurgarRegistro ERROR: Error desconocido"));
+  EXPECT_TRUE(Contiene(ArchivoLogDebug, "ana@demo: BaseSana ERROR: la verificación falló"));
+}
+
 TEST_F(Globales, LineasDeTiempoEnSalidaDeDebug) {
   InicializarGlobales();
   testing::internal::CaptureStdout();

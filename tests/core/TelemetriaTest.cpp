@@ -184,7 +184,7 @@ TEST(TelemetriaFila, SentenciaConMarcasEnOrden) {
 TEST(TelemetriaInsertar, EscribeLaFilaPorElEscritor) {
   LocalPOS = ContextoDePrueba(5);
   std::vector<std::pair<std::string, FilaRegistro>> escritas;
-  EnlacesCore.EscritorRegistro = [&](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+  EnlacesCore.EscritorRegistro = [&](const std::string& tabla, const FilaRegistro& fila) {
     escritas.emplace_back(tabla, fila);
     return true;
   };
@@ -221,14 +221,11 @@ TEST(TelemetriaInsertar, FallosDevuelvenFalsoSinLanzar) {
     TEscritorRegistro escritor;
   } casos[] = {
       {"sin escritor", {}},
-      {"sin tabla", [](const std::string&, const FilaRegistro&, std::string&) { return false; }},
+      {"sin tabla", [](const std::string&, const FilaRegistro&) { return false; }},
       {"insert fallido",
-       [](const std::string&, const FilaRegistro&, std::string& e) {
-         e = "database is locked";
-         return false;
-       }},
-      {"excepcion", [](const std::string&, const FilaRegistro&, std::string&) -> bool { throw Exception("roto"); }},
-      {"otra excepcion", [](const std::string&, const FilaRegistro&, std::string&) -> bool { throw 42; }},
+       [](const std::string&, const FilaRegistro&) -> bool { throw Exception("database is locked"); }},
+      {"excepcion", [](const std::string&, const FilaRegistro&) -> bool { throw Exception("roto"); }},
+      {"otra excepcion", [](const std::string&, const FilaRegistro&) -> bool { throw 42; }},
   };
   for (auto& c : casos) {
     EnlacesCore.EscritorRegistro = c.escritor;

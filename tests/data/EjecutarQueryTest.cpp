@@ -301,8 +301,7 @@ TEST_F(EjecutarQueryTest, ActualizarRegistroDesdeFS) {
   t.CreateTable();
   t.AppendRecord({TValor::Texto("o'1"), TValor::Texto("Cambiado"), TValor::Real(1), TValor::Texto("queda")});
 
-  std::string error;
-  ActualizarRegistroDesdeFS("Clientes", "o'1", t, error);
+  ActualizarRegistroDesdeFS("Clientes", "o'1", t);
   EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
   EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Guardado");
   EXPECT_EQ(t.FieldByName("rSaldo").AsFloat(), 7.5);
@@ -312,13 +311,21 @@ TEST_F(EjecutarQueryTest, ActualizarRegistroDesdeFS) {
   t.Edit();
   t.FieldByName("sNombre").SetAsString("Local");
   t.Post();
-  EXPECT_NO_THROW(ActualizarRegistroDesdeFS("Clientes", "no-existe", t, error));
+  EXPECT_NO_THROW(ActualizarRegistroDesdeFS("Clientes", "no-existe", t));
   EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Local");
-  EXPECT_TRUE(error.empty());
 
-  EXPECT_EQ(MensajeDeFallo([&] { ActualizarRegistroDesdeFS("Nada", "7", t, error); }),
+  // A stored value the row cannot take leaves the row as it was and says so
+  // in the log, without the value.
+  Sql("UPDATE Clientes SET rSaldo = 'mucho' WHERE id = 'o''1'");
+  t.First();
+  EXPECT_NO_THROW(ActualizarRegistroDesdeFS("Clientes", "o'1", t));
+  EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "Local");
+  EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: ActualizarRegistroDesdeFS/Clientes/o'1 ERROR: no se pudo copiar"));
+  NingunaLineaCon("mucho");
+
+  EXPECT_EQ(MensajeDeFallo([&] { ActualizarRegistroDesdeFS("Nada", "7", t); }),
             "Error al actualizar registro desde FS: no such table: Nada");
-  EXPECT_EQ(error, "no such table: Nada");
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: ActualizarRegistroDesdeFS/Nada/7 ERROR:  no such table: Nada"));
 }
 

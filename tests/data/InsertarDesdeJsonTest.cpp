@@ -175,13 +175,11 @@ TEST_F(InsertarDesdeJsonTest, DescargaGuardaConValoresEnlazadosSinPerderDatosLoc
 
 TEST_F(InsertarDesdeJsonTest, LoteDaLaPrimeraFamiliaVigenteEnCadaTramo) {
   TEscritorFilasJson escritor("Productos");
-  std::string error;
   const auto tramo = [&](std::initializer_list<const char*> filas) {
-    ASSERT_TRUE(escritor.Comenzar(error)) << error;
+    ASSERT_TRUE(escritor.Comenzar());
     for (const char* f : filas)
-      EXPECT_EQ(escritor.Guardar(ordered_json::parse(f), cambios_, error), TEscritorFilasJson::TResultado::Guardada)
-          << error;
-    ASSERT_TRUE(escritor.Confirmar(error)) << error;
+      EXPECT_EQ(escritor.Guardar(ordered_json::parse(f), cambios_), TEscritorFilasJson::TResultado::Guardada);
+    ASSERT_TRUE(escritor.Confirmar());
   };
   tramo({R"({"id": "p1", "sfamilia": null})", R"({"id": "p2", "sfamilia": ""})", R"({"id": "p3", "sfamilia": "X"})"});
   Sql("INSERT INTO Familias VALUES ('b', 'Aaa')");

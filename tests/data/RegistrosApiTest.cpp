@@ -209,8 +209,7 @@ TEST_F(RegistrosApiTest, FilasDeLaApiEnTablaEnMemoria) {
 TEST_F(RegistrosApiTest, CargarTablaDesdeApiUsaLaDescargaDelCliente) {
   TkbmMemTable t;
   t.AddFieldDef("id", TFieldType::ftString, 36);
-  std::string error = "sin tocar";
-  EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Sucursales", t, error); }), "Cliente de la API no disponible");
+  EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Sucursales", t); }), "Cliente de la API no disponible");
 
   std::vector<std::string> pedidos;
   ordered_json respuesta;  // null: nothing came back
@@ -218,16 +217,15 @@ TEST_F(RegistrosApiTest, CargarTablaDesdeApiUsaLaDescargaDelCliente) {
     pedidos.push_back(tabla + "|" + filtro);
     return respuesta;
   };
-  EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Sucursales", t, error); }),
+  EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Sucursales", t); }),
             "Error al cargar datos remotos. (Sucursales)");
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: CargarTablaDesdeApi/Sucursales"));
 
   respuesta = ordered_json::parse(R"([{"id": "s1"}, {"id": "s2"}])");
-  CargarTablaDesdeApi("Sucursales", t, error);
+  CargarTablaDesdeApi("Sucursales", t);
   EXPECT_TRUE(t.Active());
   EXPECT_EQ(t.RecordCount(), 2);
   EXPECT_EQ(pedidos, (std::vector<std::string>{"Sucursales|", "Sucursales|"}));
-  EXPECT_EQ(error, "sin tocar");
 }
 
 TEST_F(RegistrosApiTest, EstructuraYFilasDesdeTextoJson) {

@@ -297,6 +297,8 @@ TEST_F(Respaldo, RestaurarSinArchivoNiNombreGuardadoNoTocaNada) {
   EXPECT_FALSE(RestaurarBackup(Carpeta() + "/empresa20000101000000.zip"));
   EXPECT_EQ(Valor("SELECT v FROM t"), "original");
   SinRestosDeRestauracion();
+  EXPECT_TRUE(
+      AlgunaLineaCon("RestaurarBackup ERROR: no existe el respaldo " + Carpeta() + "/empresa20000101000000.zip"));
 }
 
 TEST_F(Respaldo, ArchivosManipuladosSeRechazanEnteros) {
@@ -326,6 +328,8 @@ TEST_F(Respaldo, ArchivosManipuladosSeRechazanEnteros) {
     EXPECT_FALSE(fs::exists(Dir() + "extra.txt")) << caso.que;
     SinRestosDeRestauracion();
   }
+  // Each refusal tells why, in the checker's own words.
+  EXPECT_TRUE(AlgunaLineaCon("RestaurarBackup ERROR: la base de datos del respaldo está vacía"));
   // The same valid database alone is accepted.
   ArmarZip(archivo, {{"empresa.bak", valida}});
   EXPECT_TRUE(RestaurarBackup(archivo));
@@ -363,6 +367,7 @@ TEST_F(Respaldo, ReinicioConRespaldoFallidoNoTocaLaBase) {
   // The backup folder cannot be created: a file has its name.
   EscribirArchivo(Carpeta(), "no es una carpeta");
   EliminarBaseDeDatos();
+  EXPECT_TRUE(AlgunaLineaCon("HacerBackup ERROR: "));
   EXPECT_TRUE(fs::exists(ruta_));
   EXPECT_FALSE(fs::exists(ruta_ + ".bak"));
   EXPECT_EQ(Valor("SELECT v FROM t"), "original");

@@ -253,9 +253,13 @@ TEST_F(ModelosTablasTest, BorrarNotificacionesVencidas) {
   const std::string pasada = FechaAISO(ahora - 1.0 / 1440), futura = FechaAISO(ahora + 1);
   Sql("INSERT INTO Notificaciones (id, idempresa, stitulo, fvencimiento) VALUES ('vieja','e','t','" + pasada +
       "'), ('nueva','e','t','" + futura + "'), ('sin','e','t',NULL)");
-  std::string error;
-  ASSERT_TRUE(BorrarNotificacionesVencidas(FechaAISO(ahora), error)) << error;
+  ASSERT_NO_THROW(BorrarNotificacionesVencidas(FechaAISO(ahora)));
   EXPECT_EQ(Valor("SELECT group_concat(id, ',') FROM (SELECT id FROM Notificaciones ORDER BY id)"), "nueva,sin");
+
+  // A statement that cannot run reaches the caller with the runner's text.
+  Sql("DROP TABLE Notificaciones");
+  EXPECT_NE(MensajeDeFallo([&] { BorrarNotificacionesVencidas(FechaAISO(ahora)); }).find("Error al Ejecutar Query: "),
+            std::string::npos);
 }
 
 TEST_F(ModelosTablasTest, OrdenDeLasNotificaciones) {

@@ -21,6 +21,7 @@
 #include "entities/sales/Ventas.h"
 #include "platform/Json.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TkbmMemTable.h"
 
 namespace {
 
@@ -325,6 +326,41 @@ TEST_F(TablaCarga, NulosComoVaciosYRedondeo) {
   EXPECT_THROW(parcial.CargarDesdeDataset(corta, false), std::exception);
   EXPECT_EQ(parcial.idempresa.Value(), "e1");
   EXPECT_TRUE(parcial.idpv.IsNull());
+}
+
+// A row taken from an in-memory table that lacks some columns and written
+// back into another row: the columns it has travel, NULLs stay NULL, the
+// ones it lacks are skipped both ways.
+TEST_F(TablaCarga, ColumnasPresentesIdaYVuelta) {
+  TkbmMemTable t;
+  t.AddFieldDef("id", TFieldType::ftString, 36);
+  t.AddFieldDef("idpv", TFieldType::ftInteger);
+  t.AddFieldDef("rtotneto", TFieldType::ftFloat);
+  t.AddFieldDef("cae", TFieldType::ftString, 20);
+  t.CreateTable();
+  t.AppendRecord({TValor::Texto("v1"), TValor::Entero(3), TValor::Real(12.5), TValor()});
+
+  TVentas r;
+  r.idempresa = std::string("queda");
+  r.CargarColumnasPresentes(t, false);
+  EXPECT_EQ(r.id.Value(), "v1");
+  EXPECT_EQ(r.idpv.Value(), 3);
+  EXPECT_EQ(r.rtotneto.Value().Raw(), 125000);
+  EXPECT_TRUE(r.cae.IsNull());
+  EXPECT_EQ(r.idempresa.Value(), "queda");  // not a column of the table
+
+  TVentas vacios;
+  vacios.CargarColumnasPresentes(t, true);
+  EXPECT_EQ(vacios.cae.Value(), "");
+
+  t.Append();
+  r.EscribirEnDataset(t);
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.FieldByName("id").AsString(), "v1");
+  EXPECT_EQ(t.FieldByName("idpv").AsInteger(), 3);
+  EXPECT_EQ(t.FieldByName("rtotneto").AsFloat(), 12.5);
+  EXPECT_TRUE(t.FieldByName("cae").IsNull());
 }
 
 // ---------------------------------------------------------------------------

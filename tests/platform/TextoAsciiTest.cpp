@@ -28,7 +28,20 @@ TEST(TextoAsciiTest, RecortarBlancosDropsBlanksAndControlsAtBothEnds) {
       {std::string("\0\x01x y\x1f", 6), "x y"},
       {"\xC3\xB1 ", "\xC3\xB1"},  // bytes above 0x7F are text, not blanks
   };
-  for (const auto& c : casos) EXPECT_EQ(RecortarBlancos(c.entrada), c.esperado) << c.entrada;
+  for (const auto& c : casos) {
+    EXPECT_EQ(RecortarBlancos(c.entrada), c.esperado) << c.entrada;
+    EXPECT_EQ(RecortarBlancosVista(c.entrada), c.esperado) << c.entrada;
+    EXPECT_EQ(EsBlanco(c.entrada), c.esperado.empty()) << c.entrada;
+  }
+}
+
+// The view points into the text it was given, so a parser can cut without
+// copying.
+TEST(TextoAsciiTest, RecortarBlancosVistaLooksIntoTheSameText) {
+  const std::string texto = "\v\f 12 \x7f\t";
+  const std::string_view v = RecortarBlancosVista(texto);
+  EXPECT_EQ(v, "12 \x7f");  // DEL is above the blank: it is kept
+  EXPECT_EQ(v.data(), texto.data() + 3);
 }
 
 }  // namespace

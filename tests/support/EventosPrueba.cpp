@@ -6,7 +6,7 @@
 #include "core/uTelemetria.h"
 
 void EventosPrueba::Capturar() {
-  EnlacesCore.EscritorRegistro = [this](const std::string& tabla, const FilaRegistro& fila, std::string&) {
+  EnlacesCore.EscritorRegistro = [this](const std::string& tabla, const FilaRegistro& fila) {
     if (tabla != "Registro") return false;
     std::pair<int64_t, std::string> evento;
     for (const auto& c : fila) {

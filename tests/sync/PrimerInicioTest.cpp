@@ -2,24 +2,18 @@
 // row, the core tables and the session's branch, point of sale and depot.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
+#include "platform/ArchivoPosix.h"
 #include "platform/TkbmMemTable.h"
 #include "support/NubePrueba.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 
 namespace {
-
-bool Existe(const std::string& ruta) {
-  struct stat st {};
-  return ::stat(ruta.c_str(), &st) == 0;
-}
 
 class PrimerInicioTest : public BaseLocalPrueba {
  protected:

@@ -28,14 +28,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// Blanks and control characters off both ends.
-std::string_view Recortar(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool EstaVacio(const std::string& filtro) { return Recortar(filtro).empty(); }
+bool EstaVacio(const std::string& filtro) { return EsBlanco(filtro); }
 
 bool Contiene(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
 
@@ -69,8 +62,8 @@ bool EsListaDeEnteros(const std::string& lista) {
   size_t inicio = 0;
   while (true) {
     const size_t coma = lista.find(',', inicio);
-    const std::string_view parte =
-        Recortar(std::string_view(lista).substr(inicio, coma == std::string::npos ? std::string::npos : coma - inicio));
+    const std::string_view parte = RecortarBlancosVista(
+        std::string_view(lista).substr(inicio, coma == std::string::npos ? std::string::npos : coma - inicio));
     if (parte.empty() || parte.size() > 10) return false;
     if (!std::all_of(parte.begin(), parte.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     if (coma == std::string::npos) return true;
@@ -405,8 +398,7 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
   while (i < total && !cancelada) {
     const size_t inicio = i;
     const size_t fin = std::min(total, inicio + static_cast<size_t>(kFilasPorTramo));
-    std::string error;
-    if (!escritor.Comenzar(error)) {
+    if (!escritor.Comenzar()) {
       for (; i < fin; ++i) {
         if ((cancelada = cancelar())) break;
         anotar(lote[i], guardarSola(lote[i]));
@@ -420,7 +412,7 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
       for (; i < fin; ++i) {
         if ((cancelada = cancelar())) break;
         const size_t largoFila = CambiosDePrecio.size();
-        const auto r = escritor.Guardar(lote[i], CambiosDePrecio, error);
+        const auto r = escritor.Guardar(lote[i], CambiosDePrecio);
         if (r == TEscritorFilasJson::TResultado::Repetir) {
           CambiosDePrecio.resize(largoFila);
           repetir = true;
@@ -430,10 +422,10 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
       }
     } catch (...) {
       // The rows before the one that raised stay stored.
-      escritor.Confirmar(error);
+      escritor.Confirmar();
       throw;
     }
-    if (!escritor.Confirmar(error) && !guardadas.empty()) {
+    if (!escritor.Confirmar() && !guardadas.empty()) {
       CambiosDePrecio.resize(largoCambios);
       for (size_t k = 0; k < guardadas.size(); ++k) guardadas[k] = guardarSola(lote[inicio + k]);
     }

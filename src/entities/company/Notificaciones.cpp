@@ -6,6 +6,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "data/uEjecutarQuery.h"
+#include "platform/Exception.h"
 #include "platform/TkbmMemTable.h"
 
 const TDescriptorTabla<TNotificaciones>& TNotificaciones::Descriptor() {
@@ -30,9 +31,11 @@ const TDescriptorTabla<TNotificaciones>& TNotificaciones::Descriptor() {
   return d;
 }
 
-bool BorrarNotificacionesVencidas(const std::string& ahoraUTC, std::string& error) {
-  return EjecutarQuery("Notificaciones", "DELETE FROM Notificaciones where fVencimiento<?",
-                       {TParametroSQL(1, TValor::Texto(ahoraUTC))}, error);
+void BorrarNotificacionesVencidas(const std::string& ahoraUTC) {
+  std::string error;
+  if (!EjecutarQuery("Notificaciones", "DELETE FROM Notificaciones where fVencimiento<?",
+                     {TParametroSQL(1, TValor::Texto(ahoraUTC))}, error))
+    throw Exception(error);
 }
 
 void OrdenarNotificaciones(std::vector<TNotificacion>& lista, int32_t versionDatos, TDateTime ahora) {
@@ -50,9 +53,12 @@ void OrdenarNotificaciones(std::vector<TNotificacion>& lista, int32_t versionDat
 std::vector<TNotificacion> CargarNotificaciones() {
   std::vector<TNotificacion> lista;
   try {
-    std::string error;
-    if (!BorrarNotificacionesVencidas(FechaAISO(Now()), error))
+    try {
+      BorrarNotificacionesVencidas(FechaAISO(Now()));
+    } catch (const std::exception&) {
+      // The list is still shown; the expired ones are left out below.
       LogError(LocalPOS.lastuser + ": CargarNotificaciones ERROR al borrar vencidas");
+    }
     TkbmMemTable t;
     CargarQueryDesdeFS("SELECT * FROM Notificaciones WHERE deletedon IS NULL", t);
     if (!t.Active()) return lista;

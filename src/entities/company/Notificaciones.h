@@ -41,9 +41,9 @@ struct TNotificacion {
 };
 
 // Deletes the rows whose fvencimiento lies before `ahoraUTC` (an ISO UTC
-// text; ISO texts order as times). Rows without expiry stay. False with the
-// error on failure.
-bool BorrarNotificacionesVencidas(const std::string& ahoraUTC, std::string& error);
+// text; ISO texts order as times). Rows without expiry stay. Raises the
+// statement's error text on failure.
+void BorrarNotificacionesVencidas(const std::string& ahoraUTC);
 
 // Puts the notices in panel order: priority, highest first, then date,
 // newest first; with a data-model version below 6 every notice has

@@ -21,7 +21,6 @@
 
 namespace {
 
-bool EnBlanco(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // The newest synchronisation pass that reached the cloud: its start or end
 // event (code 5) with an upload stamp.
@@ -170,7 +169,7 @@ bool ConfigurarImpresora(TImpresoraConfigurable& impresora) {
   impresora.SetVelocidad(LocalPOS.VelocidadSerial);
   impresora.SetPuerto(LocalPOS.PuertoSerial);
   if (protocolo == "PARALELO") return true;
-  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerial);
+  return !EsBlanco(protocolo) && !EsBlanco(LocalPOS.PuertoSerial);
 }
 
 bool ConfigurarImpresoraAlternativa(TImpresoraConfigurable& impresora) {
@@ -194,7 +193,7 @@ bool ConfigurarImpresoraAlternativa(TImpresoraConfigurable& impresora) {
   // The alternative printer keeps the component's own speed.
   impresora.SetPuerto(LocalPOS.PuertoSerialAlternativa);
   if (protocolo == "PARALELO") return LocalPOS.UsarImpresoraSerialAlternativa;
-  return !EnBlanco(protocolo) && !EnBlanco(LocalPOS.PuertoSerialAlternativa) &&
+  return !EsBlanco(protocolo) && !EsBlanco(LocalPOS.PuertoSerialAlternativa) &&
          LocalPOS.UsarImpresoraSerialAlternativa;
 }
 

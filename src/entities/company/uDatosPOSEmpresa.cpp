@@ -24,12 +24,6 @@ TextoCompartido UnicobrosAccessToken;
 
 namespace {
 
-std::string Recortado(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
-}
-
 // Column readers over the loaded row: "if present" means the local table has
 // the column (older databases lack later ones).
 const TField* Presente(const TDataSet& t, const char* columna) { return t.FindField(columna); }
@@ -117,6 +111,7 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
       pos.iCantidadMeseros = f->AsInteger();
     } catch (const std::exception&) {
       // A value that is not a whole number leaves the default.
+      LogExcepcion("CargarDatosPOSEmpresa/iCantidadMeseros");
     }
   }
   pos.sLogo = Presente(e, "sLogo") != nullptr ? ObtenerValorTabla("sLogo", "Empresas", "") : "";
@@ -147,9 +142,10 @@ void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
   try {
     pos.sNombreFantasia = e.FieldByName("sNombreFantasia").AsString();
   } catch (const std::exception&) {
+    LogExcepcion("CargarDatosPOSEmpresa/sNombreFantasia");
     pos.sNombreFantasia.clear();
   }
-  if (Recortado(pos.sNombreFantasia).empty()) pos.sNombreFantasia = pos.sRazonSocial;
+  if (EsBlanco(pos.sNombreFantasia)) pos.sNombreFantasia = pos.sRazonSocial;
   FlagSiPresente(e, "bEmitirTipoM", pos.bEmitirTipoM, false);
   FlagSiPresente(e, "bActualizarPrecioDesdeElCosto", pos.bActualizarPrecioDesdeElCosto, false);
   FlagSiPresente(e, "bUtilizarRG4520", pos.bUtilizarRG4520, false);
@@ -194,8 +190,8 @@ void Cargar(const char* tabla, const char* rutina, const char* prefijo, bool log
 }
 
 void ElegirDatoEmpresa(const std::string& configuracion, const std::string& servidor, std::string& destino) {
-  const std::string local = Recortado(configuracion);
-  if (!local.empty() && AMayusculas(local) != AMayusculas(Recortado(servidor)))
+  const std::string local = RecortarBlancos(configuracion);
+  if (!local.empty() && AMayusculas(local) != AMayusculas(RecortarBlancos(servidor)))
     destino = local;
   else
     destino = servidor;

@@ -19,17 +19,11 @@
 
 namespace {
 
-std::string_view Recortar(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 bool EsT(const TField& f) { return !f.IsNull() && f.AsString() == "T"; }
 
 // A whole number in 32 bits, or nothing (empty text, fraction, letters).
 std::optional<int32_t> EnteroDeTexto(std::string_view s) {
-  s = Recortar(s);
+  s = RecortarBlancosVista(s);
   int32_t n = 0;
   const auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
   if (s.empty() || ec != std::errc() || fin != s.data() + s.size()) return std::nullopt;
@@ -47,6 +41,7 @@ std::optional<int32_t> EnteroExacto(const TField& f) {
       return std::nullopt;
     return static_cast<int32_t>(d);
   } catch (const std::exception&) {
+    LogExcepcion("EnteroExacto/" + f.FieldName());
     return std::nullopt;
   }
 }
@@ -151,7 +146,7 @@ void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos) {
   if (const TField* f = filas.FindField("sqrbindcodigocaja"); f && !f->IsNull()) pos.sQRBindCodigoCaja = f->AsString();
   if (const TField* f = filas.FindField("syappydeviceid")) pos.sYappyDeviceId = f->AsString();
 
-  if (AMinusculas(Recortar(pos.sPais)) == "panama" && pos.iTipoPV == 3) {
+  if (AMinusculas(RecortarBlancosVista(pos.sPais)) == "panama" && pos.iTipoPV == 3) {
     if (const TField* f = filas.FindField("safipkey"); f && !f->IsNull())
       LeerParametrosPanama(f->AsString(), pos.ParametrosPanama);
   }
@@ -181,7 +176,7 @@ void AplicarSucursal(TDataSet& filas, TrecPOS& pos) {
 
   pos.sQRBindSucursal.clear();
   if (const TField* f = filas.FindField("sqrbindsucursal"); f && !f->IsNull()) pos.sQRBindSucursal = f->AsString();
-  if (const TField* f = filas.FindField("siniciodeactividades"); f && !Recortar(f->AsString()).empty())
+  if (const TField* f = filas.FindField("siniciodeactividades"); f && !EsBlanco(f->AsString()))
     pos.sInicioDeActividades = f->AsString();
   if (const TField* f = filas.FindField("syappyapikey")) pos.sYappyApiKey = f->AsString();
   if (const TField* f = filas.FindField("syappysecretkey")) pos.sYappySecretKey = f->AsString();
@@ -190,7 +185,7 @@ void AplicarSucursal(TDataSet& filas, TrecPOS& pos) {
   if (const TField* f = filas.FindField("bclientesobrescribepreciosdesucursal"))
     pos.bClienteSobrescribePreciosDeSucursal = EsT(*f);
 
-  if (AMayusculas(Recortar(pos.sPais).substr(0, 2)) == "AR") pos.sPais = "ARGENTINA";
+  if (AMayusculas(RecortarBlancosVista(pos.sPais).substr(0, 2)) == "AR") pos.sPais = "ARGENTINA";
 }
 
 void CargarDatosPOSPuntosVenta() {

@@ -45,6 +45,7 @@ bool Bajar(const std::string& url, const std::string& archivo, int32_t& estado) 
   try {
     cliente.Get(url);
   } catch (const EClienteHttp&) {
+    LogExcepcion("DescargarLogoEmpresa/Bajar");
     return false;
   }
   estado = cliente.Estado();
@@ -88,5 +89,6 @@ void DescargarLogoEmpresa() {
     if (fs::exists(archivo) && cargar) cargar(archivo);
   } catch (const std::exception&) {
     // Without a logo the documents print without it.
+    LogExcepcion("DescargarLogoEmpresa");
   }
 }
