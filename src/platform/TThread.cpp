@@ -7,17 +7,47 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
 
+namespace {
+
+// Set by the thread's very last step, the destructor of its thread-local
+// objects, which runs after Qt's own end of the thread (the wake-up of
+// QThread::wait). QThread::wait may return on a flag Qt reads under a lock
+// the race detector cannot see; waiting for this flag too orders everything
+// the thread did, Qt's end included, before the QThread is deleted.
+struct AvisoDeSalida {
+  std::shared_ptr<std::atomic<bool>> salio;
+  ~AvisoDeSalida() {
+    if (salio) salio->store(true, std::memory_order_release);
+  }
+};
+
+// Once the thread has run (its run() was entered), waits the moment it takes
+// to leave it for good.
+void EsperarSalida(const std::atomic<bool>& salio) {
+  while (!salio.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+}  // namespace
+
 class TThread::Hilo final : public QThread {
  public:
   explicit Hilo(TThread* dueno) : dueno_(dueno) {}
 
+  const std::shared_ptr<std::atomic<bool>> salio = std::make_shared<std::atomic<bool>>(false);
+
  protected:
-  void run() override { dueno_->Correr(); }
+  void run() override {
+    thread_local AvisoDeSalida aviso;
+    aviso.salio = salio;
+    dueno_->Correr();
+  }
 
  private:
   TThread* dueno_;
@@ -60,20 +90,27 @@ void ReportarErrorQueue(std::exception_ptr e) {
 // QThread cannot be waited for or deleted. Such QThreads are kept here and
 // deleted by the next thread created (or never, at exit: still reachable).
 struct Terminados {
+  struct Terminado {
+    std::unique_ptr<QThread> hilo;
+    std::shared_ptr<std::atomic<bool>> salio;
+  };
   std::mutex m;
-  std::vector<std::unique_ptr<QThread>> hilos;
+  std::vector<Terminado> hilos;
 
-  void Agregar(std::unique_ptr<QThread> h) {
+  void Agregar(std::unique_ptr<QThread> h, std::shared_ptr<std::atomic<bool>> salio) {
     std::lock_guard<std::mutex> l(m);
-    hilos.push_back(std::move(h));
+    hilos.push_back({std::move(h), std::move(salio)});
   }
   void Liberar() {
-    std::vector<std::unique_ptr<QThread>> listos;
+    std::vector<Terminado> listos;
     {
       std::lock_guard<std::mutex> l(m);
       listos.swap(hilos);
     }
-    for (auto& h : listos) h->wait();  // returns as soon as run() has unwound
+    for (auto& t : listos) {
+      t.hilo->wait();  // returns as soon as run() has unwound
+      EsperarSalida(*t.salio);
+    }
   }
 };
 
@@ -115,7 +152,8 @@ TThread::TThread(bool CreateSuspended, uint32_t StackSize) : hilo_(std::make_uni
 TThread::~TThread() {
   if (QThread::currentThread() == hilo_.get()) {
     // Freed on its own thread (FreeOnTerminate): the QThread must outlive run().
-    HilosTerminados().Agregar(std::move(hilo_));
+    std::shared_ptr<std::atomic<bool>> salio = hilo_->salio;
+    HilosTerminados().Agregar(std::move(hilo_), std::move(salio));
     return;
   }
   if (started_.load()) TerminarYEsperar();
@@ -179,8 +217,9 @@ void TThread::WaitFor() {
     QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
   }
   // Pairs with the store at the end of the run: everything the thread did is
-  // visible here, also to tools that cannot see inside Qt's own wait.
-  (void)finished_.load(std::memory_order_acquire);
+  // visible here, also to tools that cannot see inside Qt's own wait. A
+  // thread that ran also waits for its last step (see AvisoDeSalida).
+  if (finished_.load(std::memory_order_acquire)) EsperarSalida(*hilo_->salio);
 }
 
 void TThread::SetOnTerminate(std::function<void(TThread*)> manejador) {
