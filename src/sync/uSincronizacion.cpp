@@ -14,6 +14,7 @@
 #include "core/uTelemetria.h"
 #include "data/api/uActualizarTablas.h"
 #include "data/api/uClienteApi.h"
+#include "data/api/uDescargaTablas.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/api/uSubirPendientes.h"
 #include "data/uConsultas.h"

@@ -412,7 +412,8 @@ TEST_F(Spooler, UnaVentanaQueFallaNoDetieneLaImpresion) {
   };
   impresora_.Escuchar();
   VentanaRota ventana;
-  auto spooler = std::make_unique<TSpooler>(true, 4u << 20, &ventana);
+  Enlazar(ventana);
+  auto spooler = std::make_unique<TSpooler>(true, 4u << 20);
   spooler->EsperaCicloMs = 20;
   spooler->EsperaTrasEnvioMs = 5;
   spooler->EspacioLibre = [] { return int64_t{1} << 40; };

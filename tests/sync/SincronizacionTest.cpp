@@ -288,29 +288,26 @@ TEST_F(Sincronizacion, FilaRechazadaNoRepiteLaDescargaEnCadaPasada) {
                                          Fila("p3", "snombre", "Pan")}));
   Tabla("Productos", 1, kViejo, kViejo, kNuevo, kViejo);
   VentanaPrueba ventana;
-  EstablecerVentanaSincro(&ventana);
+  EnlacesSincro.VentanaSincro = [v = &ventana] { return v; };
   const std::string terminado = "Cargando Tabla (Productos) en BD Local - Terminado";
   const std::string rechazo = "Filas de la tabla (Productos) rechazadas por la BD local, se reintentan por id: 1 ('p2')";
 
   EXPECT_TRUE(Pasada());
   EXPECT_EQ(Filas("Productos"), 2);
   EXPECT_EQ(Stamp("UltimaModificacionDML", "Productos"), kNuevo);
-  EXPECT_TRUE(HayEvento(15, terminado));
-  EXPECT_TRUE(HayEvento(6, rechazo));
+  EXPECT_TRUE(eventos_.Hay(15, terminado));
+  EXPECT_TRUE(eventos_.Hay(6, rechazo));
   const auto llamadas = ventana.Llamadas();
   EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "Botones"), llamadas.end());
 
-  {
-    std::lock_guard<std::mutex> l(mEventos_);
-    eventos_.clear();
-  }
+  eventos_.Limpiar();
   nube_->LimpiarPeticiones();
   const size_t llamadasAntes = ventana.Llamadas().size();
 
   EXPECT_TRUE(Pasada());
   EXPECT_EQ(Filas("Productos"), 2);
-  EXPECT_FALSE(HayEvento(15, terminado));
-  EXPECT_FALSE(HayEvento(6, rechazo));
+  EXPECT_FALSE(eventos_.Hay(15, terminado));
+  EXPECT_FALSE(eventos_.Hay(6, rechazo));
   const auto segunda = ventana.Llamadas();
   EXPECT_EQ(std::find(segunda.begin() + static_cast<std::ptrdiff_t>(llamadasAntes), segunda.end(), "Botones"),
             segunda.end());
