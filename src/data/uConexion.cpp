@@ -25,15 +25,17 @@ const std::thread::id kHiloInicial = std::this_thread::get_id();
 
 // The cipher statements, run before the configuration of every connection.
 // The handle is already keyed by the open; they keep working with a library
-// that needs them, and their failures (a library without wxsqlite3_config, a
-// repeated key) are logged and passed over.
+// that needs them. Their failures are passed over without a line of their
+// own: a library without wxsqlite3_config or a repeated key is no failure of
+// the connection, and a database that cannot be used (locked, not a
+// database) fails the configuration statements that follow with the same
+// cause, which the caller retries and reports once.
 void EjecutarCifrado(TSQLite3Connection* c, const std::string& clave) {
   try {
     EjecutarSQLDirecto(c, "SELECT wxsqlite3_config('sqlcipher', 'legacy', 0);");
     EjecutarSQLDirecto(c, "SELECT wxsqlite3_config('default:cipher', 'aes128cbc');");
     EjecutarSQLDirecto(c, "PRAGMA key=\"" + clave + "\";");
   } catch (...) {
-    LogExcepcion("EjecutarCifrado");  // the connection hides the key in its messages
   }
 }
 

@@ -131,6 +131,12 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
     agregar(c, TValor::Texto(texto), LiteralTexto(texto));
   };
   auto familiaPorDefecto = [&] { return primeraFamilia ? primeraFamilia() : PrimeraFamilia(); };
+  // Both null stamps of a row take the same moment, read once.
+  std::string ahora;
+  auto momento = [&]() -> const std::string& {
+    if (ahora.empty()) ahora = FechaAISO(Now());
+    return ahora;
+  };
 
   for (const TColumnaLocal& c : r.Estructura->Columnas) {
     const auto it = fila.find(c.Minusculas);
@@ -139,7 +145,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
     const std::string& col = c.Minusculas;
     if (v.is_null()) {
       if (col == "insertedon" || col == "updatedon")
-        agregarTexto(c, FechaAISO(Now()));
+        agregarTexto(c, momento());
       else if (t == "FAMILIAS" && col == "sfamilia")
         agregarTexto(c, "---");
       else if (t == "PRODUCTOS" && col == "sfamilia")

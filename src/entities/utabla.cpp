@@ -268,32 +268,4 @@ void LeerCampo(TNullable<Currency>& f, const TField& campo, bool nulosComoVacios
     f = Currency();
 }
 
-void EscribirCampo(TField& campo, const TNullable<std::string>& f) {
-  if (f.IsNull())
-    campo.Clear();
-  else
-    campo.SetAsString(f.Value());
-}
-
-void EscribirCampo(TField& campo, const TNullable<int32_t>& f) {
-  if (f.IsNull())
-    campo.Clear();
-  else
-    campo.SetAsInteger(f.Value());
-}
-
-void EscribirCampo(TField& campo, const TNullable<int64_t>& f) {
-  if (f.IsNull())
-    campo.Clear();
-  else
-    campo.SetAsInteger(f.Value());
-}
-
-void EscribirCampo(TField& campo, const TNullable<Currency>& f) {
-  if (f.IsNull())
-    campo.Clear();
-  else
-    campo.SetAsCurrency(f.Value());
-}
-
 }  // namespace utabla

@@ -178,11 +178,12 @@ void LeerCampo(TNullable<int32_t>& f, const TField& campo, bool nulosComoVacios)
 void LeerCampo(TNullable<int64_t>& f, const TField& campo, bool nulosComoVacios);
 void LeerCampo(TNullable<Currency>& f, const TField& campo, bool nulosComoVacios);
 
-// A data-set field from a field: its value, or null when it is unset.
-void EscribirCampo(TField& campo, const TNullable<std::string>& f);
-void EscribirCampo(TField& campo, const TNullable<int32_t>& f);
-void EscribirCampo(TField& campo, const TNullable<int64_t>& f);
-void EscribirCampo(TField& campo, const TNullable<Currency>& f);
+// A data-set field from a field: its value as ValorSQL gives it (money as a
+// real of four decimals), or null when it is unset.
+template <typename V>
+void EscribirCampo(TField& campo, const TNullable<V>& f) {
+  campo.SetValue(f.IsNull() ? TValor() : ValorSQL(f.Value()));
+}
 
 // TListaColumnas::Presentes, the list read first while it is empty
 // (again on every call while the table is missing; a failure of the read is
