@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/globales.h"
+#include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "core/uEnlacesCore.h"
 #include "core/uFormatosFecha.h"
@@ -92,16 +93,6 @@ std::string UnirLineas(const std::vector<std::string>& lineas) {
   std::string s;
   for (const auto& l : lineas) s += l + "\n";
   return s;
-}
-
-// The value of one Base64 character, -1 for any other.
-int ValorBase64(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
 }
 
 // How many bytes a Base64 text holds when it is written exactly as the

@@ -163,6 +163,8 @@ struct FinInflate {
 
 constexpr char kAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+}  // namespace
+
 int ValorBase64(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -171,8 +173,6 @@ int ValorBase64(unsigned char c) {
   if (c == '/') return 63;
   return -1;
 }
-
-}  // namespace
 
 std::string ArchivoTemporalPDF() {
   std::error_code ec;

@@ -51,6 +51,10 @@ bool Descomprimir(const std::string& archivoZip, const std::string& carpetaDesti
 // stream's position to its end; callers rewind the stream first.
 std::string StreamABase64(TMemoryStream& stream);
 
+// The value of one character of the standard Base64 alphabet, -1 for any
+// other (padding included).
+int ValorBase64(unsigned char c);
+
 // Decodes Base64 text and writes the bytes at the target's position. Lenient
 // mode skips characters outside the alphabet (line breaks, blanks); strict
 // mode raises on them. A text that cannot be decoded raises; otherwise true.
