@@ -280,7 +280,7 @@ void TVisorSVG::paintEvent(QPaintEvent*) {
   if (fondo_.alpha() > 0) p.fillRect(rect(), fondo_);
   QSvgRenderer r(SVGLegible(svg_));
   if (!r.isValid()) return;
-  const QRect area = rect().adjusted(Relleno, Relleno, -Relleno, -Relleno);
+  const QRect area = contentsRect().adjusted(Relleno, Relleno, -Relleno, -Relleno);
   QSizeF t = r.defaultSize().isEmpty() ? QSizeF(area.size()) : QSizeF(r.defaultSize());
   t.scale(area.size(), Qt::KeepAspectRatio);
   const QRectF destino(area.left() + (area.width() - t.width()) / 2, area.top() + (area.height() - t.height()) / 2,

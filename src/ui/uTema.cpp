@@ -18,6 +18,7 @@
 #include "ui/uControlesSVG.h"
 #include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteBase.h"
+#include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaTheme.h"
 
 bool TemaOscuro = false;
@@ -140,6 +141,14 @@ void RecorrerControl(QWidget* w, const TKestrovaTheme& t) {
   }
   if (auto* b = qobject_cast<TBotonBC*>(w)) AplicarTemaBCButton(b);
   if (auto* c = qobject_cast<QComboBox*>(w)) EstilarCombo(c, t);
+  if (auto* c = qobject_cast<TKestrovaLiteComboBox*>(w)) {
+    // The drop-down button looks like a flat button (no shadow, no tag rule).
+    TBotonBC modelo;
+    AplicarTemaBCButton(&modelo);
+    c->EstadoNormal = modelo.EstadoNormal;
+    c->EstadoHover = modelo.EstadoHover;
+    c->update();
+  }
   if (auto* g = qobject_cast<QAbstractItemView*>(w)) {
     // A grid is styled as one piece: its headers and viewport are its own.
     EstilarGrilla(g, t);

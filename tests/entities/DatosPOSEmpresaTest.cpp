@@ -73,7 +73,7 @@ TEST_F(DatosPOSEmpresaTest, ImportesDeLaEmpresa) {
       "ALTER TABLE Empresas DROP COLUMN rmontomaximoticketconsumidorfinal;"
       "ALTER TABLE Empresas DROP COLUMN rpoliticaderedondeocompras");
   CargarDatosPOSEmpresas();
-  EXPECT_TRUE(eventos_.empty());
+  EXPECT_TRUE(eventos_.Todos().empty());
   EXPECT_EQ(LocalPOS.rMontoMaximoTicket, Currency::FromInt(99999999));
   EXPECT_EQ(LocalPOS.rMontoMaximoTicketConsumidorFinal, Currency::FromInt(99999999));
   EXPECT_EQ(LocalPOS.rPoliticaDeRedondeoCompras, Currency::FromRaw(1000));
