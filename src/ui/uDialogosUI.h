@@ -7,8 +7,8 @@
 // A hook may be called from a worker thread: the box is then shown on the
 // main thread and the worker waits for the answer.
 
-// Installs the message box as the answer of EnlacesConfiguracion.PreguntarSiNo,
-// EstablecerAvisoSimple and EstablecerAvisoPrimerInicio. Call once at
+// Installs the message box as the answer of EnlacesCore.PreguntarSiNo,
+// EnlacesDatos.AvisoSimple and EnlacesSincro.AvisoPrimerInicio. Call once at
 // start-up, after the application object exists.
 void InstalarDialogosUI();
 // Puts the headless defaults back (No, and notices to the error log).
