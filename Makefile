@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
 
-.PHONY: all setup run build test tsan bench clean
+.PHONY: all setup run build test screens tsan bench clean
 
 all: build
 
@@ -31,6 +31,14 @@ test: setup
 	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# Every form and control drawn offscreen in the light and the dark theme:
+# build/screens/<form>-claro.png and build/screens/<form>-oscuro.png.
+screens: setup
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/test --target kestrova_screens -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 build/test/tests/kestrova_screens build/screens
 
 # The thread-safety group under ThreadSanitizer.
 tsan: setup

@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
-  qt6-serialport-dev libgl-dev
+  qt6-serialport-dev qt6-multimedia-dev libgl-dev fonts-roboto
   libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libzip-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
