@@ -35,14 +35,6 @@ void RegistrarFallo(std::string& ultimo, const std::string& texto) {
   LogDebug(texto);
 }
 
-// Blanks and control characters off both ends.
-std::string SinBlancosNiControl(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -240,7 +232,7 @@ void TZeroConfig::Buscar() {
     if (!::inet_ntop(AF_INET, &de.sin_addr, ip, sizeof ip)) fallo("Dirección de la respuesta no legible");
     ultimoFallo_.clear();
     const std::string texto(buf, static_cast<size_t>(n));
-    if (texto.empty() || empresa.empty() || SinBlancosNiControl(texto) != empresa) return;
+    if (texto.empty() || empresa.empty() || RecortarBlancos(texto) != empresa) return;
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.IPKestrova != ip) LocalPOS.IPKestrova = ip;
   } catch (...) {

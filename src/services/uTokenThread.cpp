@@ -25,13 +25,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string Recortado(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-  return s.substr(a, b - a);
-}
-
 // A plain text of LocalPOS shared with other threads, read and written under
 // the context's lock.
 std::string LeerPOS(const std::string& campo) {
@@ -121,7 +114,7 @@ void TTokenThread::Execute() {
 void VerificarTokenAPI(TTokenThread& hilo) {
   std::string usuario, password;
   Credenciales(usuario, password);
-  if (Recortado(usuario).empty() || Recortado(password).empty()) return;
+  if (RecortarBlancos(usuario).empty() || RecortarBlancos(password).empty()) return;
   if (MinutosEntre(LocalPOS.VencimientoTokenAPI, hilo.Reloj()) <= 10 || LocalPOS.TokenAPI.empty())
     RenovarTokenAPI(hilo);
 }
@@ -148,10 +141,10 @@ void VerificarMercadoPago(TTokenThread& hilo) {
   std::string clientId, clientSecret, accessToken, userId;
   {
     std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-    clientId = Recortado(LocalPOS.mpClient_id);
-    clientSecret = Recortado(LocalPOS.mpClient_secret);
-    accessToken = Recortado(LocalPOS.mpAccess_token);
-    userId = Recortado(LocalPOS.mpUser_id);
+    clientId = RecortarBlancos(LocalPOS.mpClient_id);
+    clientSecret = RecortarBlancos(LocalPOS.mpClient_secret);
+    accessToken = RecortarBlancos(LocalPOS.mpAccess_token);
+    userId = RecortarBlancos(LocalPOS.mpUser_id);
   }
   if (!clientId.empty() && !clientSecret.empty()) {
     if (MinutosEntre(LocalPOS.TokenMPObtenido, hilo.Reloj()) <= 10 || accessToken.empty() || cambioPV) {
@@ -305,7 +298,7 @@ void ObtenerEmpresaMercadoPago(TTokenThread&) {
 void VerificarTokenPedidosYa(TTokenThread& hilo) {
   const std::string usuario = LeerConfig(LocalPOS.UsuarioPedidosYA);
   const std::string password = LeerConfig(LocalPOS.PasswordPedidosYA);
-  if (Recortado(usuario).empty() || Recortado(password).empty() || !LocalPOS.TokenPedidosYa.empty()) return;
+  if (RecortarBlancos(usuario).empty() || RecortarBlancos(password).empty() || !LocalPOS.TokenPedidosYa.empty()) return;
   ObtenerTokenPedidosYa(hilo);
 }
 
