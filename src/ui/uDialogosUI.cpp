@@ -8,7 +8,9 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "data/uEstructuraLocal.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "sync/uPrimerInicio.h"
+#include "ui/uLogoEmpresaUI.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -42,10 +44,12 @@ void InstalarDialogosUI() {
     LogError(titulo + ": " + texto);
     EnHiloPrincipal([&] { return MessageDlg(titulo, texto, mtError, mbOK, 0, 2, true); }, mrOk);
   });
+  EstablecerCargarLogoEmpresa(CargarLogoEmpresaUI);
 }
 
 void DesinstalarDialogosUI() {
   EnlacesConfiguracion.PreguntarSiNo = nullptr;
   EstablecerAvisoSimple(nullptr);
   EstablecerAvisoPrimerInicio(nullptr);
+  EstablecerCargarLogoEmpresa(nullptr);
 }

@@ -8,8 +8,9 @@
 // main thread and the worker waits for the answer.
 
 // Installs the message box as the answer of EnlacesConfiguracion.PreguntarSiNo,
-// EstablecerAvisoSimple and EstablecerAvisoPrimerInicio. Call once at
-// start-up, after the application object exists.
+// EstablecerAvisoSimple and EstablecerAvisoPrimerInicio, and the shared logo
+// image (uLogoEmpresaUI.h) as the loader of EstablecerCargarLogoEmpresa.
+// Call once at start-up, after the application object exists.
 void InstalarDialogosUI();
 // Puts the headless defaults back (No, and notices to the error log).
 void DesinstalarDialogosUI();

@@ -18,11 +18,14 @@
 #include "platform/TkbmMemTable.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "support/TestUtil.h"
 #include "ui/KestrovaLiteGlobales.h"
+#include "ui/uDialogosUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uLogoEmpresaUI.h"
 #include "ui/uSeleccionarOpcion.h"
 #include "ui/uTema.h"
 
@@ -316,6 +319,26 @@ TEST_F(Escritorio, GuardarValorConfigLiteEscribeEnElPerfilYEnLocal) {
   config.SetFilename(ObtenerDirectorioApp() + "config.json");
   EXPECT_EQ(config.GetValue("/local/KeyboardWidth", std::string()), "800");
   EXPECT_EQ(config.GetValue("/acme/KeyboardHeight", std::string()), "300");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Escritorio, ElLogoDeLaEmpresaLlegaALasPantallas) {
+  const std::string carpeta = CarpetaDePrueba();
+  QImage imagen(40, 20, QImage::Format_ARGB32);
+  imagen.fill(Qt::blue);
+  ASSERT_TRUE(imagen.save(QString::fromStdString(carpeta + "/logo.png"), "PNG"));
+  EscribirArchivo(carpeta + "/roto.png", "esto no es una imagen");
+  EXPECT_TRUE(LogoEmpresa().isNull());
+  CargarLogoEmpresaUI(carpeta + "/logo.png");
+  EXPECT_EQ(LogoEmpresa().size(), QSize(40, 20));
+  // A damaged file keeps the logo there was.
+  CargarLogoEmpresaUI(carpeta + "/roto.png");
+  EXPECT_EQ(LogoEmpresa().size(), QSize(40, 20));
+  LiberarLogoEmpresa();
+  EXPECT_TRUE(LogoEmpresa().isNull());
 }
 
 }  // namespace
