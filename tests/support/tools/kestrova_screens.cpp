@@ -50,8 +50,8 @@ std::unique_ptr<QWidget> Muestra(int ancho, const std::function<void(Control&)>&
   capas->setContentsMargins(16, 16, 16, 16);
   auto* control = new Control(w.get());
   capas->addWidget(control);
-  preparar(*control);
   CargarTema(w.get(), "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
+  preparar(*control);
   AplicarTema(w.get());
   return w;
 }
