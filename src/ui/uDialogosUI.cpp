@@ -25,7 +25,8 @@ int EnHiloPrincipal(const std::function<int()>& f, int sinPantalla) {
   }
   if (QThread::currentThread() == app->thread()) return f();
   int resultado = sinPantalla;
-  QMetaObject::invokeMethod(app, [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
   return resultado;
 }
 

@@ -15,10 +15,10 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uJSONConfig.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/TkbmMemTable.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
-#include "entities/company/uLogoEmpresa.h"
 #include "support/TestUtil.h"
 #include "ui/KestrovaLiteGlobales.h"
 #include "ui/uDialogosUI.h"
@@ -238,7 +238,8 @@ TEST_F(Escritorio, MenusBotonesImpresorasYCombos) {
   filas.AddFieldDef("id", TFieldType::ftString, 10);
   filas.AddFieldDef("sNombre", TFieldType::ftString, 50);
   filas.CreateTable();
-  for (const char* n : {"Ana", "Luis", "Eva"}) filas.AppendRecord({TValor::Texto(std::string("id") + n), TValor::Texto(n)});
+  for (const char* n : {"Ana", "Luis", "Eva"})
+    filas.AppendRecord({TValor::Texto(std::string("id") + n), TValor::Texto(n)});
   combo.AddItem("v1", "Viejo 1");
   combo.AddItem("v2", "Viejo 2");
   LlenarComboDesdeDataSet(combo, filas, "id", "sNombre");

@@ -35,12 +35,8 @@ struct Vista {
 
 Vista Mirar(QDialog& d) {
   auto& f = dynamic_cast<Tfrmmessagedlg&>(d);
-  return {f.windowTitle().toStdString(),
-          f.Label1->text().toStdString(),
-          f.Label2->text().toStdString(),
-          f.btnNO->text().toStdString(),
-          f.btnYES->text().toStdString(),
-          f.btnNO->isVisibleTo(&f),
+  return {f.windowTitle().toStdString(), f.Label1->text().toStdString(), f.Label2->text().toStdString(),
+          f.btnNO->text().toStdString(), f.btnYES->text().toStdString(), f.btnNO->isVisibleTo(&f),
           f.btnYES->isVisibleTo(&f)};
 }
 
@@ -75,8 +71,8 @@ TEST_F(Mensaje, TiposBotonesTeclasYResultados) {
       {mtConfirmation, mbYes | mbNo, false, Qt::Key_Escape, mrNo, true, "NO", "SI"},
   };
   for (const auto& c : casos) {
-    const std::string donde = "tipo " + std::to_string(c.tipo) + " botones " + std::to_string(c.botones) +
-                              " tecla " + std::to_string(c.tecla) + " enter " + std::to_string(c.enterConfirma);
+    const std::string donde = "tipo " + std::to_string(c.tipo) + " botones " + std::to_string(c.botones) + " tecla " +
+                              std::to_string(c.tecla) + " enter " + std::to_string(c.enterConfirma);
     Vista v;
     AlAbrirseDialogo([&](QDialog& d) {
       v = Mirar(d);

@@ -142,9 +142,8 @@ std::vector<TPantalla> Pantallas() {
                  });
                }});
   p.push_back({"TKestrovaLiteSearchBox", [] {
-                 return Muestra<TKestrovaLiteSearchBox>(420, [](TKestrovaLiteSearchBox& b) {
-                   b.Edit->setPlaceholderText("Buscar producto o código");
-                 });
+                 return Muestra<TKestrovaLiteSearchBox>(
+                     420, [](TKestrovaLiteSearchBox& b) { b.Edit->setPlaceholderText("Buscar producto o código"); });
                }});
   p.push_back({"TKestrovaGroupBox", [] {
                  return Muestra<TKestrovaGroupBox>(420, [](TKestrovaGroupBox& g) {
@@ -158,7 +157,8 @@ std::vector<TPantalla> Pantallas() {
                  });
                }});
   p.push_back({"TKestrovaLiteFormHeader", [] {
-                 return Muestra<TKestrovaLiteFormHeader>(420, [](TKestrovaLiteFormHeader& h) { h.SetCaption("Clientes"); });
+                 return Muestra<TKestrovaLiteFormHeader>(420,
+                                                         [](TKestrovaLiteFormHeader& h) { h.SetCaption("Clientes"); });
                }});
   p.push_back({"TKestrovaLiteFormFooter",
                [] { return Muestra<TKestrovaLiteFormFooter>(520, [](TKestrovaLiteFormFooter&) {}); }});
