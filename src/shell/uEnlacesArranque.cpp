@@ -24,6 +24,8 @@
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "sync/uEnlacesSincro.h"
+#include "ui/uDialogosUI.h"
+#include "ui/uLogoEmpresaUI.h"
 
 namespace {
 
@@ -128,14 +130,14 @@ void InstalarEnlaces() {
 
   EnlacesCore.ProtegerTexto = EncriptarTexto;
   EnlacesCore.DesprotegerTexto = DesencriptarTexto;
-  EnlacesCore.PreguntarSiNo = PreguntarSiNoProvisorio;
+  EnlacesCore.PreguntarSiNo = PreguntarSiNoUI;
   EnlacesCore.BuscarImpresoraTicket = BuscarImpresoraTicketProvisoria;
   EnlacesCore.AnchoPantalla = AnchoPantalla;
   EnlacesCore.GeometriaVentanaPrincipal = GeometriaVentanaPrincipalProvisoria;
   EnlacesCore.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
   EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
 
-  EnlacesDatos.AvisoSimple = AvisoSimpleProvisorio;
+  EnlacesDatos.AvisoSimple = AvisoSimpleUI;
   EnlacesDatos.AgregarRegistroRemoto = AgregarRegistroRemoto;
   EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
   EnlacesDatos.CreaTablaDesdeApi = CreaTablaDesdeApi;
@@ -146,10 +148,10 @@ void InstalarEnlaces() {
   EnlacesDatos.RefrescarMesasConPedidos = RefrescarMesasConPedidosProvisorio;
   EnlacesDatos.NotificarCambioPedidos = NotificarCambioPedidosProvisorio;
 
-  EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaProvisorio;
+  EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaUI;
 
   EnlacesSincro.SelectorPuntoDeVenta = SelectorPuntoDeVentaProvisorio;
-  EnlacesSincro.AvisoPrimerInicio = AvisoConTituloProvisorio;
+  EnlacesSincro.AvisoPrimerInicio = AvisoConTituloUI;
   EnlacesSincro.VentanaSincro = VentanaSincroProvisoria;
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 

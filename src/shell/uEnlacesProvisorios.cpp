@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <mutex>
@@ -67,23 +66,6 @@ class VentanaSpoolerSinPantalla final : public IVentanaSpooler {
 
 }  // namespace
 
-void AvisoSimpleProvisorio(const std::string& texto) { AvisoConTituloProvisorio(kNombreAplicacion, texto); }
-
-void AvisoConTituloProvisorio(const std::string& titulo, const std::string& texto) {
-  LogError(titulo + ": " + texto);
-  if (!HayPantalla()) return;
-  TThread::Synchronize([&] { QMessageBox::information(nullptr, Q(titulo), Q(texto)); });
-}
-
-bool PreguntarSiNoProvisorio(const std::string& mensaje, const std::string& titulo) {
-  if (!HayPantalla()) return false;
-  bool si = false;
-  TThread::Synchronize([&] {
-    si = QMessageBox::question(nullptr, Q(titulo), Q(mensaje), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  });
-  return si;
-}
-
 bool SelectorPuntoDeVentaProvisorio(TkbmMemTable& PuntosVenta) {
   if (!HayPantalla()) return false;
   QStringList lineas;
@@ -114,7 +96,6 @@ std::string BuscarImpresoraTicketProvisoria() {
 
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria() { return std::nullopt; }
 
-void CargarLogoEmpresaProvisorio(const std::string& archivo) { Registrar("logo de la empresa en " + archivo); }
 void RefrescarMesasProvisorio() { Registrar("RefrescarMesas"); }
 void RefrescarMesasConPedidosProvisorio() { Registrar("RefrescarMesasConPedidos"); }
 void NotificarCambioPedidosProvisorio() { Registrar("NotificarCambioPedidos"); }

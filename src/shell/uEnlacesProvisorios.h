@@ -1,8 +1,7 @@
 #pragma once
 // Plain stand-ins for the hooks whose real screen or subsystem is not built
-// yet: a plain QMessageBox for notices and questions, a list dialog for the
-// point-of-sale chooser, log lines for the main window's updates, and "not
-// available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
+// yet: a list dialog for the point-of-sale chooser, log lines for the main
+// window's updates, and "not available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
 // installs them; each goes once its screen or subsystem exists.
 //
 // The dialogs run on the main thread (TThread::Synchronize from a worker)
@@ -21,13 +20,6 @@ class IVentanaSincro;
 class IVentanaSpooler;
 class TkbmMemTable;
 
-// The plain message box: the text with an OK button, titled with the
-// program's name. The text is also written as an error line.
-void AvisoSimpleProvisorio(const std::string& texto);
-// The same with a title of its own.
-void AvisoConTituloProvisorio(const std::string& titulo, const std::string& texto);
-// The Yes/No question; True for Yes.
-bool PreguntarSiNoProvisorio(const std::string& mensaje, const std::string& titulo);
 // The point-of-sale chooser: a list of the points of sale, one line each
 // ("sDescripcion (sucursal S, punto de venta P)"), the first one chosen.
 // True when accepted, with the chosen one as the current row of PuntosVenta.
@@ -37,8 +29,7 @@ bool SelectorPuntoDeVentaProvisorio(TkbmMemTable& PuntosVenta);
 std::string BuscarImpresoraTicketProvisoria();
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
-// No main window yet: the logo file and the table refreshes are logged.
-void CargarLogoEmpresaProvisorio(const std::string& archivo);
+// No main window yet: the table refreshes are logged.
 void RefrescarMesasProvisorio();
 void RefrescarMesasConPedidosProvisorio();
 void NotificarCambioPedidosProvisorio();

@@ -93,8 +93,7 @@ double RedondearLite(int decimales, double valor) {
 void GuardarValorConfigLite(const std::string& clave, const std::string& valor) {
   try {
     std::string perfil = PerfilLite.Get();
-    std::transform(perfil.begin(), perfil.end(), perfil.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(perfil.begin(), perfil.end(), perfil.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (perfil.empty()) perfil = "local";
     // The settings store reads the file before each save; holding its lock
     // keeps this write out of the middle of one.

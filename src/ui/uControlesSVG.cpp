@@ -18,8 +18,7 @@ void SetTag(QObject* objeto, int tag) {
 }
 
 QColor ColorDesdeCSS(const std::string& css) {
-  static const QRegularExpression kRgba(
-      R"(^\s*rgba\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*([0-9.]+)\s*\)\s*$)");
+  static const QRegularExpression kRgba(R"(^\s*rgba\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*([0-9.]+)\s*\)\s*$)");
   const QString texto = QString::fromStdString(css);
   const auto m = kRgba.match(texto);
   if (m.hasMatch()) {
@@ -32,7 +31,8 @@ QColor ColorDesdeCSS(const std::string& css) {
 }
 
 QByteArray SVGLegible(const std::string& svg) {
-  static const QRegularExpression kAtributo(R"re(\b(fill|stroke|stop-color)(\s*=\s*")([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})")re");
+  static const QRegularExpression kAtributo(
+      R"re(\b(fill|stroke|stop-color)(\s*=\s*")([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})")re");
   static const QRegularExpression kEstilo(R"(\b(fill|stroke|stop-color)(\s*:\s*)([0-9A-Fa-f]{6})([0-9A-Fa-f]{2})\b)");
   QString texto = QString::fromStdString(svg);
   auto opacidad = [](const QString& hex) { return QString::number(hex.toInt(nullptr, 16) / 255.0, 'g', 4); };
@@ -47,7 +47,8 @@ QByteArray SVGLegible(const std::string& svg) {
       if (enEstilo)
         salida += prop + m.captured(2) + "#" + m.captured(3) + ";" + nombreOpacidad + ":" + opacidad(m.captured(4));
       else
-        salida += prop + m.captured(2) + "#" + m.captured(3) + "\" " + nombreOpacidad + "=\"" + opacidad(m.captured(4)) + "\"";
+        salida += prop + m.captured(2) + "#" + m.captured(3) + "\" " + nombreOpacidad + "=\"" +
+                  opacidad(m.captured(4)) + "\"";
       desde = m.capturedEnd();
     }
     salida += texto.mid(desde);
@@ -166,7 +167,11 @@ TBotonSVG::TBotonSVG(QWidget* parent) : QAbstractButton(parent) {
 void TBotonSVG::SetTema(TTemaBotonSVG* tema) {
   if (tema_) disconnect(tema_, nullptr, this, nullptr);
   tema_ = tema;
-  if (tema_) connect(tema_, &TTemaBotonSVG::cambiado, this, [this] { updateGeometry(); update(); });
+  if (tema_)
+    connect(tema_, &TTemaBotonSVG::cambiado, this, [this] {
+      updateGeometry();
+      update();
+    });
   update();
 }
 

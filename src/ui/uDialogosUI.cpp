@@ -6,9 +6,6 @@
 #include <functional>
 
 #include "core/globales.h"
-#include "core/uEnlacesCore.h"
-#include "data/uEnlacesDatos.h"
-#include "sync/uEnlacesSincro.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -23,29 +20,24 @@ int EnHiloPrincipal(const std::function<int()>& f, int sinPantalla) {
   }
   if (QThread::currentThread() == app->thread()) return f();
   int resultado = sinPantalla;
-  QMetaObject::invokeMethod(app, [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [&] { resultado = f(); }, Qt::BlockingQueuedConnection);
   return resultado;
 }
 
 }  // namespace
 
-void InstalarDialogosUI() {
-  EnlacesCore.PreguntarSiNo = [](const std::string& mensaje, const std::string& titulo) {
-    return EnHiloPrincipal([&] { return MessageDlg(titulo, mensaje, mtConfirmation, mbYes | mbNo, 0, 0, true); },
-                           mrNo) == mrYes;
-  };
-  EnlacesDatos.AvisoSimple = [](const std::string& texto) {
-    LogError(texto);
-    EnHiloPrincipal([&] { return MessageDlg("Kestrova", texto, mtInformation, mbOK, 0, 2, true); }, mrOk);
-  };
-  EnlacesSincro.AvisoPrimerInicio = [](const std::string& titulo, const std::string& texto) {
-    LogError(titulo + ": " + texto);
-    EnHiloPrincipal([&] { return MessageDlg(titulo, texto, mtError, mbOK, 0, 2, true); }, mrOk);
-  };
+bool PreguntarSiNoUI(const std::string& mensaje, const std::string& titulo) {
+  return EnHiloPrincipal([&] { return MessageDlg(titulo, mensaje, mtConfirmation, mbYes | mbNo, 0, 0, true); }, mrNo) ==
+         mrYes;
 }
 
-void DesinstalarDialogosUI() {
-  EnlacesCore.PreguntarSiNo = nullptr;
-  EnlacesDatos.AvisoSimple = nullptr;
-  EnlacesSincro.AvisoPrimerInicio = nullptr;
+void AvisoSimpleUI(const std::string& texto) {
+  LogError(texto);
+  EnHiloPrincipal([&] { return MessageDlg(kNombreAplicacion, texto, mtInformation, mbOK, 0, 2, true); }, mrOk);
+}
+
+void AvisoConTituloUI(const std::string& titulo, const std::string& texto) {
+  LogError(titulo + ": " + texto);
+  EnHiloPrincipal([&] { return MessageDlg(titulo, texto, mtError, mbOK, 0, 2, true); }, mrOk);
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The answers of the screens to the questions and notices that the libraries
-// below them ask through their hooks: the Yes/No question of the settings
-// file, the plain notice of the data layer and the error notice of the first
-// start all become the themed message box (uMessageDlg.h).
-//
-// A hook may be called from a worker thread: the box is then shown on the
-// main thread and the worker waits for the answer.
+// The themed message box as the answer of the questions and notices that the
+// libraries below the screens ask through their hooks (the start-up unit of
+// the shell installs them). Each may be called from a worker thread: the box
+// is then shown on the main thread and the worker waits for the answer.
+// Without an application object no box can be shown: the question answers
+// No and the notice is only logged.
+#include <string>
 
-// Installs the message box as the answer of EnlacesCore.PreguntarSiNo,
-// EnlacesDatos.AvisoSimple and EnlacesSincro.AvisoPrimerInicio. Call once at
-// start-up, after the application object exists.
-void InstalarDialogosUI();
-// Puts the headless defaults back (No, and notices to the error log).
-void DesinstalarDialogosUI();
+// The Yes/No question; True for Yes.
+bool PreguntarSiNoUI(const std::string& mensaje, const std::string& titulo);
+// The plain notice, titled with the program's name; also logged.
+void AvisoSimpleUI(const std::string& texto);
+// The error notice with a title of its own; also logged.
+void AvisoConTituloUI(const std::string& titulo, const std::string& texto);

@@ -2,13 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QLineEdit>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QPointer>
@@ -53,8 +53,7 @@ bool Iniciar(const std::string& programa, const std::vector<std::string>& argume
 std::string Estampa() {
   const PartesFecha p = DecodificarFechaHora(Now());
   char b[32];
-  std::snprintf(b, sizeof b, "%02d/%02d/%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto,
-                p.segundo);
+  std::snprintf(b, sizeof b, "%02d/%02d/%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto, p.segundo);
   return b;
 }
 
@@ -155,7 +154,8 @@ void EnviarTextoACamara(const std::string& host, int puerto, const std::string& 
     }
     QUdpSocket s;
     const QByteArray bytes = QByteArray::fromStdString(texto);
-    if (s.writeDatagram(bytes, destino, quint16(puerto)) != bytes.size()) throw Exception(s.errorString().toStdString());
+    if (s.writeDatagram(bytes, destino, quint16(puerto)) != bytes.size())
+      throw Exception(s.errorString().toStdString());
   } catch (const std::exception& e) {
     LogError(std::string("No se puede enviar texto a camara: ") + e.what());
   }

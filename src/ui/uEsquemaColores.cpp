@@ -18,14 +18,22 @@ struct TEsquema {
   unsigned resaltado;
 };
 constexpr TEsquema kEsquemas[] = {
-    {"amarillo", 0xFFEB3B, false, 0xFFC107},           {"azul", 0x536DFE, false, 0x303E9F},
-    {"celeste", 0x03A9F5, true, 0x0288D1},             {"lima", 0x6C9900, true, 0x9BCC29},
-    {"morado", 0x9085B9, false, 0x5E528D},             {"naranja", 0xFF7D00, false, 0xFB3F1A},
-    {"verde", 0x2DCC70, true, 0x398E3D},               {"gris", 0x7E8C8D, false, 0xD2C9C4},
-    {"gris azulado", 0xE9E8E7, true, 0xCFCAE1},        {"gris con naranja", 0xD2C9C4, true, 0xE16954},
-    {"gris con chocolate", 0xD2C9C4, true, 0x4D443E}, {"chocolate con gris", 0x4D443E, true, 0xD2C9C4},
-    {"alzarina", 0xFCCCA8, false, 0xE6452C},           {"zanahoria", 0xF9B99F, false, 0xEC6D2D},
-    {"purpura real", 0xCFCAE1, false, 0xCFCAE1},       {"chocolate", 0x84736C, false, 0x574A46},
+    {"amarillo", 0xFFEB3B, false, 0xFFC107},
+    {"azul", 0x536DFE, false, 0x303E9F},
+    {"celeste", 0x03A9F5, true, 0x0288D1},
+    {"lima", 0x6C9900, true, 0x9BCC29},
+    {"morado", 0x9085B9, false, 0x5E528D},
+    {"naranja", 0xFF7D00, false, 0xFB3F1A},
+    {"verde", 0x2DCC70, true, 0x398E3D},
+    {"gris", 0x7E8C8D, false, 0xD2C9C4},
+    {"gris azulado", 0xE9E8E7, true, 0xCFCAE1},
+    {"gris con naranja", 0xD2C9C4, true, 0xE16954},
+    {"gris con chocolate", 0xD2C9C4, true, 0x4D443E},
+    {"chocolate con gris", 0x4D443E, true, 0xD2C9C4},
+    {"alzarina", 0xFCCCA8, false, 0xE6452C},
+    {"zanahoria", 0xF9B99F, false, 0xEC6D2D},
+    {"purpura real", 0xCFCAE1, false, 0xCFCAE1},
+    {"chocolate", 0x84736C, false, 0x574A46},
 };
 
 }  // namespace

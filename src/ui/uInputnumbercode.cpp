@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "core/uFormatosNumeros.h"
@@ -13,6 +14,21 @@
 #include "ui/uTema.h"
 
 TfrmInputNumberCode* frmInputNumberCode = nullptr;
+
+namespace {
+
+// The style of the entry: the toolkit's own, with "*" as the character of
+// masked text.
+class TEstiloAsterisco : public QProxyStyle {
+ public:
+  explicit TEstiloAsterisco(QObject* owner) : QProxyStyle() { setParent(owner); }
+  int styleHint(StyleHint hint, const QStyleOption* opcion, const QWidget* w, QStyleHintReturn* r) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, opcion, w, r);
+  }
+};
+
+}  // namespace
 
 TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   setObjectName("frmInputNumberCode");
@@ -36,7 +52,9 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   fn.setPixelSize(40);
   edtNumber->setFont(fn);
   // A masked entry shows "*" for every character.
-  edtNumber->setStyleSheet("lineedit-password-character: 42");
+  edtNumber->setStyle(new TEstiloAsterisco(this));
+  // The entry keeps its large font through the form preparation.
+  SetTag(edtNumber, -1);
   edtNumber->installEventFilter(this);
   titulo->addWidget(edtNumber);
   capas->addWidget(TituloPanel);

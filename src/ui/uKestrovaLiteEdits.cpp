@@ -171,8 +171,7 @@ bool TKestrovaLiteEditBase::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------------------
 
-TKestrovaLiteMaterialEdit::TKestrovaLiteMaterialEdit(QWidget* parent)
-    : TKestrovaLiteEditBase(parent, new QLineEdit) {}
+TKestrovaLiteMaterialEdit::TKestrovaLiteMaterialEdit(QWidget* parent) : TKestrovaLiteEditBase(parent, new QLineEdit) {}
 
 void TKestrovaLiteMaterialEdit::AlEntrar() { DirigirTeclado(Edit); }
 
@@ -209,9 +208,7 @@ bool TKestrovaLiteMaterialSpinEdit::FiltrarTecla(QKeyEvent* e) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_Delete:
-      return false;
-    default:
-      return !(e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9);
+    case Qt::Key_Delete: return false;
+    default: return !(e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9);
   }
 }

@@ -48,11 +48,11 @@ class TKestrovaLiteEditBase : public TKestrovaLiteBase {
   Q_OBJECT
 
  public:
-  QLabel* Titulo;                 // the caption label
-  QLineEdit* Edit;                // the inner edit
-  bool Enfocado = false;          // true while the inner edit has the focus
-  TBotonSVG* BotonTeclado;        // opens the on-screen keyboard
-  TTemaBotonSVG* TemaBoton;       // its SVG theme
+  QLabel* Titulo;                    // the caption label
+  QLineEdit* Edit;                   // the inner edit
+  bool Enfocado = false;             // true while the inner edit has the focus
+  TBotonSVG* BotonTeclado;           // opens the on-screen keyboard
+  TTemaBotonSVG* TemaBoton;          // its SVG theme
   TListaImagenesSVG* ImagenesBoton;  // its keyboard icon
 
   std::string Texto() const { return texto_; }

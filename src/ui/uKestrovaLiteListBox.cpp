@@ -19,7 +19,8 @@ class TDelegadoListBox : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& indice) const override {
     const TKestrovaTheme& t = TKestrovaTheme::Instancia();
     const bool seleccionada = opt.state & QStyle::State_Selected;
-    const QColor fondo = seleccionada ? t.ColorSeleccion : (indice.row() % 2 == 0 ? t.ColorFondoGrilla : t.ColorFilaAlterna);
+    const QColor fondo =
+        seleccionada ? t.ColorSeleccion : (indice.row() % 2 == 0 ? t.ColorFondoGrilla : t.ColorFilaAlterna);
     const QColor marco = seleccionada ? t.ColorFoco : fondo;
     p->save();
     p->fillRect(opt.rect, fondo);

@@ -118,9 +118,9 @@ void Tfrmmessagedlg::Ajustar() {
   const int anchoTexto = kAncho - Label1->contentsMargins().left() - Label1->contentsMargins().right();
   const int altoMensaje = Label1->heightForWidth(kAncho) > 0
                               ? Label1->heightForWidth(kAncho)
-                              : QFontMetrics(Label1->font()).boundingRect(QRect(0, 0, anchoTexto, 10000),
-                                                                          Qt::TextWordWrap, Label1->text())
-                                        .height();
+                              : QFontMetrics(Label1->font())
+                                    .boundingRect(QRect(0, 0, anchoTexto, 10000), Qt::TextWordWrap, Label1->text())
+                                    .height();
   const int necesario = BCSVGViewer1->height() + Label2->sizeHint().height() + altoMensaje + Panel1->height();
   setFixedSize(kAncho, std::max(altoBase_, necesario));
 }
@@ -129,9 +129,8 @@ void Tfrmmessagedlg::actYESExecute() { done(btnYES->ModalResult); }
 void Tfrmmessagedlg::actNOExecute() { done(btnNO->ModalResult); }
 void Tfrmmessagedlg::reject() { done(mrCancel); }
 
-std::unique_ptr<Tfrmmessagedlg> PrepararMessageDlg(const std::string& caption, const std::string& mensaje,
-                                                   uint8_t tipo, uint8_t botones, bool enterConfirma,
-                                                   QWidget* owner) {
+std::unique_ptr<Tfrmmessagedlg> PrepararMessageDlg(const std::string& caption, const std::string& mensaje, uint8_t tipo,
+                                                   uint8_t botones, bool enterConfirma, QWidget* owner) {
   // 1.
   auto f = std::make_unique<Tfrmmessagedlg>(owner ? owner : QApplication::activeWindow());
   // 2.
@@ -169,8 +168,10 @@ std::unique_ptr<Tfrmmessagedlg> PrepararMessageDlg(const std::string& caption, c
   }
   // 11. The whole-form theme, then the two fixed button colours.
   AplicarTema(f.get());
-  f->BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::RecolorearSVG(TKestrovaTheme::SVGRecurso("boton"), QColor(30, 172, 83)));
-  f->BGRASVGTheme2->SetImagenBoton(TKestrovaTheme::RecolorearSVG(TKestrovaTheme::SVGRecurso("boton"), QColor(239, 86, 88)));
+  f->BGRASVGTheme1->SetImagenBoton(
+      TKestrovaTheme::RecolorearSVG(TKestrovaTheme::SVGRecurso("boton"), QColor(30, 172, 83)));
+  f->BGRASVGTheme2->SetImagenBoton(
+      TKestrovaTheme::RecolorearSVG(TKestrovaTheme::SVGRecurso("boton"), QColor(239, 86, 88)));
   f->BCSVGViewer1->SetColorFondo(Qt::white, 128);
   return f;
 }

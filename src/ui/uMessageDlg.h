@@ -58,13 +58,12 @@ class Tfrmmessagedlg : public QDialog {
 
 // Builds, fills and themes the box (everything MessageDlg does but showing
 // it). `owner` defaults to the active window.
-std::unique_ptr<Tfrmmessagedlg> PrepararMessageDlg(const std::string& caption, const std::string& mensaje,
-                                                   uint8_t tipo, uint8_t botones, bool enterConfirma,
-                                                   QWidget* owner = nullptr);
+std::unique_ptr<Tfrmmessagedlg> PrepararMessageDlg(const std::string& caption, const std::string& mensaje, uint8_t tipo,
+                                                   uint8_t botones, bool enterConfirma, QWidget* owner = nullptr);
 
 // Shows the box modally and returns the modal result of the button pressed
 // (or of Enter / Esc): 1 OK, 2 Cancel, 6 Yes, 7 No; the title bar's close
 // gives 2. The help context and the default button are accepted without
 // effect. With `enterConfirma` false, Enter does nothing.
-int MessageDlg(const std::string& caption, const std::string& mensaje, uint8_t tipo, uint8_t botones,
-               uint8_t ayuda = 0, uint8_t botonPredeterminado = 0, bool enterConfirma = true);
+int MessageDlg(const std::string& caption, const std::string& mensaje, uint8_t tipo, uint8_t botones, uint8_t ayuda = 0,
+               uint8_t botonPredeterminado = 0, bool enterConfirma = true);

@@ -54,10 +54,14 @@ const TPaletaMaterial kPaletas[] = {
 // Controls that style themselves: the walk leaves them and what they hold
 // alone. Named by class, so controls built later join by name alone.
 constexpr const char* kConEstiloPropio[] = {
-    "TAccesosRapidosButton",          "TMesaButton",
-    "TPanelPersonalizable",           "TKestrovaHeader",
-    "TKestrovaLiteMaterialEdit",      "TKestrovaLiteMaterialSpinEdit",
-    "TKestrovaLiteMaterialFloatSpinEdit", "TKestrovaLiteFormFooter",
+    "TAccesosRapidosButton",
+    "TMesaButton",
+    "TPanelPersonalizable",
+    "TKestrovaHeader",
+    "TKestrovaLiteMaterialEdit",
+    "TKestrovaLiteMaterialSpinEdit",
+    "TKestrovaLiteMaterialFloatSpinEdit",
+    "TKestrovaLiteFormFooter",
 };
 
 bool TieneEstiloPropio(const QWidget* w) {

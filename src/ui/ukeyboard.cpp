@@ -23,7 +23,8 @@ constexpr const char* kFilas[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKLÑ", "ZX
 
 }  // namespace
 
-TfrmKeyboard::TfrmKeyboard(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint) {
+TfrmKeyboard::TfrmKeyboard(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmKeyboard");
   setWindowTitle("Teclado");
   setAttribute(Qt::WA_ShowWithoutActivating);

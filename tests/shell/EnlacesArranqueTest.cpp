@@ -1,12 +1,12 @@
 // The composition root: after InstalarEnlaces no hook of any library is left
 // at its headless default, the real ones are the libraries' own routines,
-// the interim dialogs answer as their callers expect, and taking the hooks
+// the interim chooser answers as its caller expects, and taking the hooks
 // away gives the libraries back their headless behaviour.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,6 +35,8 @@
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
+#include "ui/uDialogosUI.h"
+#include "ui/uLogoEmpresaUI.h"
 
 namespace {
 
@@ -137,56 +139,14 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"CreaTablaDesdeApi", Instalada(EnlacesDatos.CreaTablaDesdeApi, CreaTablaDesdeApi)},
       {"DescargaTablaApi", Instalada(EnlacesDatos.DescargaTablaApi, ObtenerDatosTablaDesdeApiJsonTools)},
       {"LimpiarDatosViejos", Instalada(EnlacesDatos.LimpiarDatosViejos, LimpiarDatosViejos)},
+      {"PreguntarSiNo", Instalada(EnlacesCore.PreguntarSiNo, PreguntarSiNoUI)},
+      {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
+      {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
+      {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
   EXPECT_GT(EnlacesCore.AnchoPantalla(), 0);
-}
-
-TEST_F(Arranque, AvisosYPreguntasProvisoriosEnUnCuadroDeMensaje) {
-  InstalarEnlaces();
-  struct Caso {
-    const char* nombre;
-    std::function<bool()> llamar;
-    QMessageBox::StandardButton boton;
-    bool respuesta;
-    QString titulo, texto;
-  } casos[] = {
-      {"aviso simple",
-       [] {
-         EnlacesDatos.AvisoSimple("No se pudo crear el campo x");
-         return true;
-       },
-       QMessageBox::Ok, true, "Kestrova", "No se pudo crear el campo x"},
-      {"aviso del primer inicio",
-       [] {
-         EnlacesSincro.AvisoPrimerInicio("Inicializar", kSinPuntosDeVenta);
-         return true;
-       },
-       QMessageBox::Ok, true, "Inicializar", kSinPuntosDeVenta},
-      {"pregunta, sí", [] { return EnlacesCore.PreguntarSiNo("¿Crear una configuración nueva?", "Configuración"); },
-       QMessageBox::Yes, true, "Configuración", "¿Crear una configuración nueva?"},
-      {"pregunta, no", [] { return EnlacesCore.PreguntarSiNo("¿Crear una configuración nueva?", "Configuración"); },
-       QMessageBox::No, false, "Configuración", "¿Crear una configuración nueva?"},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.nombre);
-    bool respuesta = !c.respuesta;
-    QString titulo, texto;
-    EXPECT_TRUE(ConDialogo<QMessageBox>([&] { respuesta = c.llamar(); },
-                                        [&](QMessageBox& caja) {
-                                          titulo = caja.windowTitle();
-                                          texto = caja.text();
-                                          ASSERT_NE(caja.button(c.boton), nullptr);
-                                          caja.button(c.boton)->click();
-                                        }));
-    EXPECT_EQ(respuesta, c.respuesta);
-    EXPECT_EQ(titulo, c.titulo);
-    EXPECT_EQ(texto, c.texto);
-  }
-  // Notices are failures: they are in the log as well.
-  EXPECT_TRUE(AlgunaLineaCon("No se pudo crear el campo x"));
-  EXPECT_TRUE(AlgunaLineaCon(kSinPuntosDeVenta));
 }
 
 TEST_F(Arranque, SelectorProvisorioDejaElegidoElPuntoDeVenta) {
@@ -224,7 +184,7 @@ TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {
   QuitarEnlaces();
   // A notice goes to the log and opens nothing; there is no window to
   // refresh and the program is not closing.
-  EXPECT_FALSE(ConDialogo<QMessageBox>([] { AvisoSimple("Aviso sin pantalla"); }, [](QMessageBox& caja) {
+  EXPECT_FALSE(ConDialogo<QDialog>([] { AvisoSimple("Aviso sin pantalla"); }, [](QDialog& caja) {
     caja.close();
   }));
   EXPECT_TRUE(AlgunaLineaCon("Aviso sin pantalla"));

@@ -4,8 +4,8 @@
 // closed with result -1, so a key that did nothing shows as -1 instead of a
 // test that never ends.
 #include <QApplication>
-#include <QPointer>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>

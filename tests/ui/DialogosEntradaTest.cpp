@@ -41,8 +41,8 @@ TEST_F(Entrada, ElTecladoNumericoFiltraLasTeclasYDevuelveElCodigo) {
     bool enmascarado;
     std::vector<std::string> teclas;
     bool aceptado;
-    std::string codigo;   // the code after the call
-    std::string visto;    // what the entry showed before the last key
+    std::string codigo;  // the code after the call
+    std::string visto;   // what the entry showed before the last key
   };
   const Caso casos[] = {
       {"1", false, {"F10"}, true, "1", "1"},

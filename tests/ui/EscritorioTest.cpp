@@ -15,14 +15,17 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uJSONConfig.h"
+#include "entities/company/uLogoEmpresa.h"
 #include "platform/TkbmMemTable.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/KestrovaLiteGlobales.h"
+#include "ui/uDialogosUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uLogoEmpresaUI.h"
 #include "ui/uSeleccionarOpcion.h"
 #include "ui/uTema.h"
 
@@ -235,7 +238,8 @@ TEST_F(Escritorio, MenusBotonesImpresorasYCombos) {
   filas.AddFieldDef("id", TFieldType::ftString, 10);
   filas.AddFieldDef("sNombre", TFieldType::ftString, 50);
   filas.CreateTable();
-  for (const char* n : {"Ana", "Luis", "Eva"}) filas.AppendRecord({TValor::Texto(std::string("id") + n), TValor::Texto(n)});
+  for (const char* n : {"Ana", "Luis", "Eva"})
+    filas.AppendRecord({TValor::Texto(std::string("id") + n), TValor::Texto(n)});
   combo.AddItem("v1", "Viejo 1");
   combo.AddItem("v2", "Viejo 2");
   LlenarComboDesdeDataSet(combo, filas, "id", "sNombre");
@@ -316,6 +320,26 @@ TEST_F(Escritorio, GuardarValorConfigLiteEscribeEnElPerfilYEnLocal) {
   config.SetFilename(ObtenerDirectorioApp() + "config.json");
   EXPECT_EQ(config.GetValue("/local/KeyboardWidth", std::string()), "800");
   EXPECT_EQ(config.GetValue("/acme/KeyboardHeight", std::string()), "300");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Escritorio, ElLogoDeLaEmpresaLlegaALasPantallas) {
+  const std::string carpeta = CarpetaDePrueba();
+  QImage imagen(40, 20, QImage::Format_ARGB32);
+  imagen.fill(Qt::blue);
+  ASSERT_TRUE(imagen.save(QString::fromStdString(carpeta + "/logo.png"), "PNG"));
+  EscribirArchivo(carpeta + "/roto.png", "esto no es una imagen");
+  EXPECT_TRUE(LogoEmpresa().isNull());
+  CargarLogoEmpresaUI(carpeta + "/logo.png");
+  EXPECT_EQ(LogoEmpresa().size(), QSize(40, 20));
+  // A damaged file keeps the logo there was.
+  CargarLogoEmpresaUI(carpeta + "/roto.png");
+  EXPECT_EQ(LogoEmpresa().size(), QSize(40, 20));
+  LiberarLogoEmpresa();
+  EXPECT_TRUE(LogoEmpresa().isNull());
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <thread>
 
-#include "core/uArchivoConfiguracion.h"
-#include "data/uEstructuraLocal.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uDialogosUI.h"
@@ -20,10 +18,7 @@ namespace {
 class Mensaje : public testing::Test {
  protected:
   void SetUp() override { CargarTema(nullptr, "Kestrova", "Claro", 100); }
-  void TearDown() override {
-    DesinstalarDialogosUI();
-    TKestrovaTheme::Liberar();
-  }
+  void TearDown() override { TKestrovaTheme::Liberar(); }
   AplicacionPrueba<QApplication> app_;
 };
 
@@ -35,12 +30,8 @@ struct Vista {
 
 Vista Mirar(QDialog& d) {
   auto& f = dynamic_cast<Tfrmmessagedlg&>(d);
-  return {f.windowTitle().toStdString(),
-          f.Label1->text().toStdString(),
-          f.Label2->text().toStdString(),
-          f.btnNO->text().toStdString(),
-          f.btnYES->text().toStdString(),
-          f.btnNO->isVisibleTo(&f),
+  return {f.windowTitle().toStdString(), f.Label1->text().toStdString(), f.Label2->text().toStdString(),
+          f.btnNO->text().toStdString(), f.btnYES->text().toStdString(), f.btnNO->isVisibleTo(&f),
           f.btnYES->isVisibleTo(&f)};
 }
 
@@ -75,8 +66,8 @@ TEST_F(Mensaje, TiposBotonesTeclasYResultados) {
       {mtConfirmation, mbYes | mbNo, false, Qt::Key_Escape, mrNo, true, "NO", "SI"},
   };
   for (const auto& c : casos) {
-    const std::string donde = "tipo " + std::to_string(c.tipo) + " botones " + std::to_string(c.botones) +
-                              " tecla " + std::to_string(c.tecla) + " enter " + std::to_string(c.enterConfirma);
+    const std::string donde = "tipo " + std::to_string(c.tipo) + " botones " + std::to_string(c.botones) + " tecla " +
+                              std::to_string(c.tecla) + " enter " + std::to_string(c.enterConfirma);
     Vista v;
     AlAbrirseDialogo([&](QDialog& d) {
       v = Mirar(d);
@@ -157,16 +148,15 @@ TEST_F(Mensaje, ElErrorLlevaElOctogonoYLosBotonesSusColoresFijos) {
 }
 
 TEST_F(Mensaje, ResponeLasPreguntasYAvisosDeLasBibliotecas) {
-  InstalarDialogosUI();
   std::string visto;
   AlAbrirseDialogo([&](QDialog& d) {
     visto = Mirar(d).titulo + "|" + Mirar(d).mensaje + "|" + Mirar(d).derecho;
     Tecla(d, Qt::Key_Return);
   });
-  EXPECT_TRUE(PreguntarSiNo("¿Crear un archivo nuevo?", "Configuración"));
+  EXPECT_TRUE(PreguntarSiNoUI("¿Crear un archivo nuevo?", "Configuración"));
   EXPECT_EQ(visto, "Configuración|¿Crear un archivo nuevo?|SI");
   AlAbrirseDialogo([](QDialog& d) { Tecla(d, Qt::Key_Escape); });
-  EXPECT_FALSE(PreguntarSiNo("¿Crear?", "Configuración"));
+  EXPECT_FALSE(PreguntarSiNoUI("¿Crear?", "Configuración"));
 
   // A notice from a worker thread is shown on the main thread, which the
   // worker waits for.
@@ -176,15 +166,12 @@ TEST_F(Mensaje, ResponeLasPreguntasYAvisosDeLasBibliotecas) {
   });
   std::atomic<bool> terminado = false;
   std::thread trabajador([&] {
-    AvisoSimple("No se pudo crear el campo");
+    AvisoSimpleUI("No se pudo crear el campo");
     terminado = true;
   });
   while (!terminado) QApplication::processEvents(QEventLoop::AllEvents, 10);
   trabajador.join();
   EXPECT_EQ(visto, "No se pudo crear el campo|OK|0");
-
-  DesinstalarDialogosUI();
-  EXPECT_FALSE(PreguntarSiNo("¿Crear?", "Configuración"));  // headless default: No, no box
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(Tema, RecolorearSVGReemplazaSoloElPrimerColorDeLaLista) {
 
 TEST_F(Tema, LosColoresEscritosSinNumeralSeDibujan) {
   const std::string tile = TKestrovaTheme::SVGRecurso("boton");
-  for (const QColor c : {QColor(30, 172, 83), QColor(Qt::white), QColor(255, 255, 255, 175), QColor(0xec, 0x75, 0x43)}) {
+  for (const QColor c :
+       {QColor(30, 172, 83), QColor(Qt::white), QColor(255, 255, 255, 175), QColor(0xec, 0x75, 0x43)}) {
     const QImage img = ImagenDesdeSVG(TKestrovaTheme::RecolorearSVG(tile, c), QSize(48, 48));
     ASSERT_FALSE(img.isNull());
     const QColor centro = img.pixelColor(24, 24);
