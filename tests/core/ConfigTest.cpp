@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uJSONConfig.h"
 #include "platform/Logger.h"
+#include "support/RegexPrueba.h"
 #include "support/TestUtil.h"
 
 namespace fs = std::filesystem;
