@@ -17,6 +17,7 @@
 #include "core/uEnlacesCore.h"
 #include "core/uJSONConfig.h"
 #include "platform/Logger.h"
+#include "support/RegexPrueba.h"
 #include "support/TestUtil.h"
 
 namespace fs = std::filesystem;

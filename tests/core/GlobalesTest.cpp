@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "platform/Exception.h"
 #include "platform/Logger.h"
 #include "support/AplicacionPrueba.h"
+#include "support/RegexPrueba.h"
 #include "support/TestUtil.h"
 
 namespace fs = std::filesystem;

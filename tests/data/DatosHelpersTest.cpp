@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "data/uDatosHelpers.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
+#include "support/RegexPrueba.h"
 #include "support/TestUtil.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 // What the tests of the row classes share: the expected columns of every
 // table (EsquemaPrueba.h: copied by hand, never derived from the class),
-// records with every field set at random, a field-by-field comparison that names the
-// column that differs, and a fixture that checks a table as its CREATE
-// statement makes it and carries a record through JSON and the database.
+// records with every field set at random, a field-by-field comparison that
+// names the column that differs, and a fixture that checks a table as its
+// CREATE statement makes it and carries a record through JSON and the
+// database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 

@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "core/uContextoPOS.h"
 #include "support/ProcesoPrueba.h"
+#include "support/RegexPrueba.h"
 
 namespace {
 
