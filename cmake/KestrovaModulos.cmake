@@ -42,6 +42,9 @@ function(_kestrova_biblioteca objetivo carpeta tipo excluir)
   set_property(TARGET ${objetivo} PROPERTY KESTROVA_TIPO ${tipo})
   if(tipo STREQUAL "HEADLESS")
     set_property(GLOBAL APPEND PROPERTY KESTROVA_SIN_WIDGETS ${objetivo})
+  else()
+    # make screens draws the forms of every screens library.
+    set_property(GLOBAL APPEND PROPERTY KESTROVA_CON_PANTALLAS ${objetivo})
   endif()
 endfunction()
 
