@@ -25,6 +25,8 @@
 #include "shell/uEnlacesProvisorios.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEnlacesUI.h"
+#include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
 
 namespace {
@@ -112,6 +114,7 @@ static_assert(CantidadDeMiembros<TEnlacesEntidades>() == kEnlacesEntidades.size(
 static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kEnlacesSincro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
+static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -164,6 +167,12 @@ void InstalarEnlaces() {
   EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
+  EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
+  EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
+  EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
+  EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
+  EnlacesUI.TerminarPrograma = SalirDelPrograma;
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -173,6 +182,7 @@ void QuitarEnlaces() {
   EnlacesEntidades = {};
   EnlacesSincro = {};
   EnlacesServicios = {};
+  EnlacesUI = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -182,6 +192,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
+  AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   return vacios;
 }
 

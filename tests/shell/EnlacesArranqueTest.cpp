@@ -36,6 +36,7 @@
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
 
 namespace {
@@ -120,6 +121,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEntidades", kEnlacesEntidades);
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
+  agregar("EnlacesUI", kEnlacesUI);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -143,6 +145,9 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
       {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
       {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
+      {"UbicarNavegador", Instalada(EnlacesUI.UbicarNavegador, UbicarNavegadorJuntoAlPrograma)},
+      {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
+      {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
