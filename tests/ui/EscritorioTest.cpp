@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include "entities/company/uLogoEmpresa.h"
 #include "platform/TkbmMemTable.h"
 #include "support/PantallaPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/KestrovaLiteGlobales.h"
@@ -173,6 +176,14 @@ TEST_F(Escritorio, ElTextoDeLaCamaraLlegaEnUnDatagrama) {
   EXPECT_EQ(datos.toStdString(), "TOTAL $ 1.234,50\r\nGracias");
   // An address that is no host is logged, never thrown.
   EXPECT_NO_THROW(EnviarTextoACamara("no es un host", 9, "x"));
+}
+
+TEST_F(Escritorio, SinSalidaDeAudioNoSuenaYLoDiceUnaVez) {
+  if (!QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "este equipo tiene salida de audio";
+  RegistroPrueba registro;
+  ReproducirSonido("/no/existe/beep.wav");
+  ReproducirSonido("/no/existe/beep.wav");
+  EXPECT_EQ(registro.Cuantas("no hay salida de audio"), 1u);
 }
 
 TEST_F(Escritorio, MenusBotonesImpresorasYCombos) {
