@@ -104,9 +104,12 @@ class TfrmEditarBotonPanelPersonalizable : public TfrmBase {
   void actOKExecute();
   void actCancelExecute();
 
+ public:
+  // Closing with 1 first gives the button the edited values.
+  void done(int r) override;
+
  protected:
   void FormShow() override;
-  void done(int r) override;
 
  private:
   QTableView* NuevaGrilla(const char* nombre, TkbmMemTable& tabla,

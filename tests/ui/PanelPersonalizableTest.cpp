@@ -499,7 +499,9 @@ TEST_F(Panel, LayoutsAntiguosYArchivosCortos) {
     auto* b = qobject_cast<TBCButtonBase*>(w);
     ASSERT_NE(b, nullptr) << "\"Mesa\" is an action button";
     EXPECT_EQ(TabBotonPanel(b), 0);
-    if (b->Caption() != "b") EXPECT_EQ(b->Color, QColor(166, 202, 240));
+    if (b->Caption() != "b") {
+      EXPECT_EQ(b->Color, QColor(166, 202, 240));
+    }
     EXPECT_TRUE(b->Accion);
   }
   // Created in reverse file order.
@@ -609,7 +611,9 @@ TEST_F(Panel, ComandosDeLaBarraSegunElModo) {
       std::vector<std::string> r;
       for (TBotonBC* b : {p->btnEditar, p->btnInicio, p->btnEditarPestanias, p->btnListas, p->btnAgregarBoton,
                           p->btnAgregarMesa, p->btnEditarBoton, p->btnEliminar})
-        if (!b->isHidden()) r.push_back(b->text().toStdString());
+        if (!b->isHidden()) {
+          r.push_back(b->text().toStdString());
+        }
       return r;
     };
     EXPECT_EQ(visibles(), (std::vector<std::string>{"Editar...", "⌂", "Editar Pestañas", "Listas"}));
