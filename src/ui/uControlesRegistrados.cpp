@@ -11,7 +11,6 @@
 #include "ui/uKestrovaTheme.h"
 
 TBCButtonBase::TBCButtonBase(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_Hover, false);
   setMouseTracking(true);
 }
 

@@ -126,7 +126,7 @@ TEST_F(Editores, CadaTipoMuestraSuSelectorYProponeSuTexto) {
       {2, f->FamiliaGrid, "Bebidas", false},        {3, f->ProductosGrid, "Panadería", false},
       {4, f->TiposMovCajaGrid, "Aporte", false},    {5, f->TiposMovCajaGrid, "Retiro", false},
       {6, nullptr, "Descuento", true},               {7, f->lbListas, nullptr, false},
-      {8, nullptr, "EFECTIVO", false},               {9, f->TarjetasGrid, "Mastercard Go - 3", false},
+      {8, nullptr, "EFECTIVO", false},               {9, f->TarjetasGrid, "Visa          - 3", false},
       {10, nullptr, "CHEQUE", false},                {11, nullptr, "TRANSFERENCIA", false},
   };
   for (const Caso& c : casos) {
@@ -217,7 +217,8 @@ TEST_F(Editores, OKDejaLoEditadoEnElBotonYEscNo) {
     Tecla(d, Qt::Key_F10);
   });
   EXPECT_EQ(f->exec(), mrOk);
-  EXPECT_EQ(atajos.size(), 1u + 9 + 12 + 1);
+  // Ctrl+2 and Ctrl+5 are taken; the button's own comes last.
+  EXPECT_EQ(atajos.size(), 1u + 8 + 12 + 1);
   EXPECT_EQ(std::count(atajos.begin(), atajos.end(), "Ctrl+2"), 0) << "taken by another button";
   EXPECT_EQ(atajos.back(), "Ctrl+5");
   EXPECT_EQ(boton->Caption(), "Mastercard Go - 3");

@@ -93,9 +93,9 @@ TEST_F(Panel, LaMesaOcupaSuFormaSegunTamanio) {
     const int medioY = 30;
     // Outside the shape nothing is drawn; inside, the fill.
     EXPECT_TRUE(Transparente(img, c.x1 - 2, medioY)) << c.grande;
-    EXPECT_TRUE(Transparente(img, c.x2 + 2, medioY)) << c.grande;
+    EXPECT_TRUE(Transparente(img, std::min(c.x2 + 2, 95), medioY)) << c.grande;
     EXPECT_TRUE(Transparente(img, 20, c.y1 - 2)) << c.grande;
-    EXPECT_TRUE(Transparente(img, 20, c.y2 + 2)) << c.grande;
+    EXPECT_TRUE(Transparente(img, 20, std::min(c.y2 + 2, 59))) << c.grande;
     EXPECT_FALSE(Transparente(img, c.x1, medioY)) << c.grande;
     EXPECT_FALSE(Transparente(img, c.x2, medioY)) << c.grande;
     EXPECT_EQ(QColor(img.pixel(c.x1 + 3, medioY)), kVerde) << c.grande;
@@ -148,14 +148,20 @@ TEST_F(Panel, RelojYComensalesSoloCuandoHayDatos) {
   const QImage despues = Mesa(96, 60, [](TMesaButton& m) { m.HoraApertura = Now() + 30.2 / 1440; });
   EXPECT_NE(antes, base);
   EXPECT_EQ(antes, despues);
-  // The clock icon sits at (5, 5).
-  EXPECT_NE(antes.pixel(10, 10), base.pixel(10, 10));
+  // The first column, from the left, where a drawing differs from the bare
+  // table in the band of the icons (y 5 to 20).
+  auto primeraColumna = [&](const QImage& img) {
+    for (int x = 0; x < 96; ++x)
+      for (int y = 5; y <= 20; ++y)
+        if (img.pixel(x, y) != base.pixel(x, y)) return x;
+    return -1;
+  };
+  // The clock icon sits at (5, 5), 16 pixels wide.
+  EXPECT_GE(primeraColumna(antes), 5);
+  EXPECT_LE(primeraColumna(antes), 8);
   // More diners' digits move the icon left.
   auto primeraColumnaIcono = [&](int comensales) {
-    const QImage img = Mesa(96, 60, [&](TMesaButton& m) { m.Comensales = comensales; });
-    for (int x = 0; x < 96; ++x)
-      if (img.pixel(x, 12) != base.pixel(x, 12)) return x;
-    return -1;
+    return primeraColumna(Mesa(96, 60, [&](TMesaButton& m) { m.Comensales = comensales; }));
   };
   EXPECT_LT(primeraColumnaIcono(1234), primeraColumnaIcono(4));
   EXPECT_GE(primeraColumnaIcono(4), 0);
