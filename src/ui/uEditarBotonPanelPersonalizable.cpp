@@ -101,7 +101,6 @@ void TColorButton::paintEvent(QPaintEvent*) {
 
 TfrmEditarBotonPanelPersonalizable::TfrmEditarBotonPanelPersonalizable(QWidget* owner) : TfrmBase(owner) {
   setObjectName("frmEditarBotonPanelPersonalizable");
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("Editar Botón Panel Personalizable"));
   resize(496, 465);
 
@@ -215,6 +214,11 @@ TfrmEditarBotonPanelPersonalizable::TfrmEditarBotonPanelPersonalizable(QWidget* 
 }
 
 TfrmEditarBotonPanelPersonalizable::~TfrmEditarBotonPanelPersonalizable() {
+  // The controls go after this part of the form: none may call back into it
+  // while they are taken down.
+  for (QObject* hijo : findChildren<QObject*>()) QObject::disconnect(hijo, nullptr, this, nullptr);
+  lbListas->OnSelectItem = nullptr;
+  lbPestanias->OnSelectItem = nullptr;
   // The views go before the models, the models before the tables.
   for (QTableView* g : {ProductosGrid, ClienteGrid, FamiliaGrid, TiposMovCajaGrid, TarjetasGrid}) g->setModel(nullptr);
   modelos_.clear();
@@ -516,6 +520,8 @@ void TfrmEditarBotonPanelPersonalizable::actCancelExecute() { done(mrCancel); }
 void TfrmEditarBotonPanelPersonalizable::done(int r) {
   if (r == mrOk) Aplicar();
   TfrmBase::done(r);
+  // The editor frees itself once closed, whatever the answer.
+  deleteLater();
 }
 
 void TfrmEditarBotonPanelPersonalizable::Aplicar() {

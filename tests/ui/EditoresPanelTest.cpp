@@ -22,6 +22,9 @@
 
 namespace {
 
+// Whole-number columns are named "i" and a capital (iCuota); the rest are texts.
+bool EsEntero(const std::string& campo) { return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]); }
+
 class Editores : public testing::Test {
  protected:
   void SetUp() override {
@@ -36,12 +39,12 @@ class Editores : public testing::Test {
   // An in-memory table with text columns and rows.
   static void Llenar(TkbmMemTable& t, const std::vector<std::string>& campos,
                      const std::vector<std::vector<std::string>>& filas) {
-    for (const auto& c : campos) t.AddFieldDef(c, c[0] == 'i' ? TFieldType::ftInteger : TFieldType::ftString, 100);
+    for (const auto& c : campos) t.AddFieldDef(c, EsEntero(c) ? TFieldType::ftInteger : TFieldType::ftString, 100);
     t.CreateTable();
     for (const auto& f : filas) {
       std::vector<TValor> v;
       for (size_t i = 0; i < f.size(); ++i)
-        v.push_back(campos[i][0] == 'i' ? TValor::Entero(std::stoi(f[i])) : TValor::Texto(f[i]));
+        v.push_back(EsEntero(campos[i]) ? TValor::Entero(std::stoi(f[i])) : TValor::Texto(f[i]));
       t.AppendRecord(v);
     }
     t.First();

@@ -16,14 +16,17 @@
 
 namespace {
 
+// Whole-number columns are named "i" and a capital (iCuota); the rest are texts.
+bool EsEntero(const std::string& campo) { return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]); }
+
 void Llenar(TkbmMemTable& t, const std::vector<std::string>& campos,
             const std::vector<std::vector<std::string>>& filas) {
-  for (const auto& c : campos) t.AddFieldDef(c, c[0] == 'i' ? TFieldType::ftInteger : TFieldType::ftString, 100);
+  for (const auto& c : campos) t.AddFieldDef(c, EsEntero(c) ? TFieldType::ftInteger : TFieldType::ftString, 100);
   t.CreateTable();
   for (const auto& f : filas) {
     std::vector<TValor> v;
     for (size_t i = 0; i < f.size(); ++i)
-      v.push_back(campos[i][0] == 'i' ? TValor::Entero(std::stoi(f[i])) : TValor::Texto(f[i]));
+      v.push_back(EsEntero(campos[i]) ? TValor::Entero(std::stoi(f[i])) : TValor::Texto(f[i]));
     t.AppendRecord(v);
   }
   t.First();
@@ -65,7 +68,6 @@ std::unique_ptr<TPanelPersonalizable> PanelDeEjemplo() {
 
 std::unique_ptr<TfrmEditarBotonPanelPersonalizable> EditorDeEjemplo() {
   auto f = std::make_unique<TfrmEditarBotonPanelPersonalizable>();
-  f->setAttribute(Qt::WA_DeleteOnClose, false);
   Llenar(f->Productos, {"id", "sCodProducto", "sNombre", "sTipoProducto", "bActivo"},
          {{"p1", "1001", "Café con leche", "P", "T"},
           {"p2", "1002", "Medialunas x3", "P", "T"},
