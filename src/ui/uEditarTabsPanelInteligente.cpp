@@ -30,6 +30,7 @@ TfrmEditarTabsPanelInteligente::TfrmEditarTabsPanelInteligente(QWidget* owner) :
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBox1->setSpacing(4);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");
   Edit1->setMaxLength(17);

@@ -724,6 +724,11 @@ void TPanelPersonalizable::MostrarProductosFamilia() {
       }
   // The browser covers the button area; the letter grid shows under it.
   const int columnas = std::max(3, width() / kAnchoCelda);
+  // Every column takes its share, also while a filter leaves few buttons.
+  for (int c = 0; c < columnas; ++c) {
+    grillaNavegador_->setColumnStretch(c, 1);
+    grillaNavegador_->setColumnMinimumWidth(c, kAnchoCelda / 2);
+  }
   for (int i = 0; i < int(creados.size()); ++i) {
     creados[size_t(i)]->setMinimumWidth(0);
     creados[size_t(i)]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -41,6 +41,7 @@ std::unique_ptr<TPanelPersonalizable> PanelDeEjemplo() {
   p->ColorHover = QColor(200, 220, 255);
   p->ColorActive = QColor(60, 90, 160);
   p->ColorNormal = QColor(166, 202, 240);
+  p->SetAlphabetColor(TKestrovaTheme::Instancia().ColorPanel);
   p->CantidadMaximaMesas = 30;
   p->SetTabs({"General", "Bebidas", "Mesas"});
   const QColor celeste(166, 202, 240), naranja(255, 183, 77), verde(129, 199, 132), rojo(229, 115, 115);
