@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QtWidgets/qdrawutil.h>
 
@@ -81,19 +82,22 @@ void TBCMDButtonPanel::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// The skin of the image buttons, drawn once for the whole process.
-const QPixmap& PielBoton() {
-  static const QPixmap piel = [] {
-    QSvgRenderer svg(QByteArray::fromStdString(TKestrovaTheme::SVGRecurso("boton1")));
-    QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    if (svg.isValid()) {
-      QPainter p(&img);
-      p.setRenderHint(QPainter::Antialiasing);
-      svg.render(&p);
-    }
-    return QPixmap::fromImage(img);
-  }();
+// The skin of the image buttons, drawn once and kept in the pixmap cache
+// (which the application empties when it ends).
+QPixmap PielBoton() {
+  static const QString kClave = QStringLiteral("kestrova-panel-boton1");
+  QPixmap piel;
+  if (QPixmapCache::find(kClave, &piel)) return piel;
+  QSvgRenderer svg(QByteArray::fromStdString(TKestrovaTheme::SVGRecurso("boton1")));
+  QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  if (svg.isValid()) {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p);
+  }
+  piel = QPixmap::fromImage(img);
+  QPixmapCache::insert(kClave, piel);
   return piel;
 }
 

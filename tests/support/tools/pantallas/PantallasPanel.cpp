@@ -34,8 +34,9 @@ void Llenar(TkbmMemTable& t, const std::vector<std::string>& campos,
 
 // A panel as the sale screen shows it: three tabs, products, payments and
 // a discount, and four tables in their states.
-std::unique_ptr<TPanelPersonalizable> PanelDeEjemplo() {
+std::unique_ptr<TPanelPersonalizable> PanelDeEjemplo(bool imagenes = false) {
   auto p = std::make_unique<TPanelPersonalizable>();
+  p->UsarImageButton = imagenes;
   p->resize(820, 480);
   CargarTema(p.get(), "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
   p->ColorHover = QColor(200, 220, 255);
@@ -86,6 +87,8 @@ std::unique_ptr<TfrmEditarBotonPanelPersonalizable> EditorDeEjemplo() {
 
 void AgregarPantallasPanel(std::vector<TPantalla>& p) {
   p.push_back({"TPanelPersonalizable", [] { return PanelDeEjemplo(); }});
+  // The scale screens' look: image buttons.
+  p.push_back({"TPanelPersonalizable_imagenes", [] { return PanelDeEjemplo(true); }});
   p.push_back({"TPanelPersonalizable_edicion", [] {
                  auto panel = PanelDeEjemplo();
                  panel->CambiarModoEdicion();
