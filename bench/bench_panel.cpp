@@ -34,8 +34,8 @@ std::unique_ptr<TPanelPersonalizable> Panel200() {
     if (n % 10 == 9)
       p->AgregarMesa(p->Area, QString::number(i), i, "", x, y, 96, 60, false, n % 20 == 9, tab);
     else
-      p->AgregarBoton(p->Area, "Producto " + QString::number(i), n % 12, "id", x, 0, y, 96, 60,
-                      QColor(166, 202, 240), tab, "", true);
+      p->AgregarBoton(p->Area, "Producto " + QString::number(i), n % 12, "id", x, 0, y, 96, 60, QColor(166, 202, 240),
+                      tab, "", true);
   }
   p->show();
   QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "ui/uControlesRegistrados.h"
 
+#include <QtWidgets/qdrawutil.h>
 #include <QAction>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -7,13 +8,10 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QSvgRenderer>
-#include <QtWidgets/qdrawutil.h>
 
 #include "ui/uKestrovaTheme.h"
 
-TBCButtonBase::TBCButtonBase(QWidget* parent) : QWidget(parent) {
-  setMouseTracking(true);
-}
+TBCButtonBase::TBCButtonBase(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TBCButtonBase::SetCaption(const QString& caption) {
   if (caption == caption_) return;
@@ -57,12 +55,9 @@ TBCMDButtonPanel::TBCMDButtonPanel(QWidget* parent) : TBCButtonBase(parent) {
 
 const TEstiloBC& TBCMDButtonPanel::EstiloActual() const {
   switch (Estado()) {
-    case bsClicked:
-      return StateClicked;
-    case bsHover:
-      return StateHover;
-    default:
-      return StateNormal;
+    case bsClicked: return StateClicked;
+    case bsHover: return StateHover;
+    default: return StateNormal;
   }
 }
 

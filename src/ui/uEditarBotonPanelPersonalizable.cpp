@@ -61,8 +61,7 @@ TDataSet::Filtro FiltroPredefinido(int tipo) {
         return Campo(t, "iTipo") == "0" && Campo(t, "iSumaResta") == signo && Campo(t, "bActivo") == "T";
       };
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -130,11 +129,9 @@ TfrmEditarBotonPanelPersonalizable::TfrmEditarBotonPanelPersonalizable(QWidget* 
 
   Selectores = new QStackedWidget(this);
   ProductosGrid = NuevaGrilla("ProductosGrid", Productos, {{"sCodProducto", "Codigo"}, {"sNombre", "Producto"}});
-  ClienteGrid = NuevaGrilla("ClienteGrid", Clientes,
-                            {{"sCodCliente", "Codigo"},
-                             {"sRazonSocial", "Nombre"},
-                             {"sDomicilio", "Domicilio"},
-                             {"sTelefono", "Telefono"}});
+  ClienteGrid = NuevaGrilla(
+      "ClienteGrid", Clientes,
+      {{"sCodCliente", "Codigo"}, {"sRazonSocial", "Nombre"}, {"sDomicilio", "Domicilio"}, {"sTelefono", "Telefono"}});
   FamiliaGrid = NuevaGrilla("FamiliaGrid", Familias, {{"sFamilia", "Nombre"}});
   TiposMovCajaGrid = NuevaGrilla("TiposMovCajaGrid", TiposMovCaja, {{"sTipoMovCaja", "Nombre"}});
   TarjetasGrid = NuevaGrilla("TarjetasGrid", Tarjetas, {{"sDescripcion", "Tarjeta"}, {"iCuota", "Cuotas"}});
@@ -266,38 +263,26 @@ QTableView* TfrmEditarBotonPanelPersonalizable::NuevaGrilla(
 QTableView* TfrmEditarBotonPanelPersonalizable::GrillaDeTipo(int tipo) const {
   switch (tipo) {
     case tbpProducto:
-    case tbpRubro:
-      return ProductosGrid;
-    case tbpCliente:
-      return ClienteGrid;
-    case tbpFamilia:
-      return FamiliaGrid;
+    case tbpRubro: return ProductosGrid;
+    case tbpCliente: return ClienteGrid;
+    case tbpFamilia: return FamiliaGrid;
     case tbpIngresos:
-    case tbpEgresos:
-      return TiposMovCajaGrid;
-    case tbpPagoTarjeta:
-      return TarjetasGrid;
-    default:
-      return nullptr;
+    case tbpEgresos: return TiposMovCajaGrid;
+    case tbpPagoTarjeta: return TarjetasGrid;
+    default: return nullptr;
   }
 }
 
 TkbmMemTable* TfrmEditarBotonPanelPersonalizable::TablaDeTipo(int tipo) {
   switch (tipo) {
     case tbpProducto:
-    case tbpRubro:
-      return &Productos;
-    case tbpCliente:
-      return &Clientes;
-    case tbpFamilia:
-      return &Familias;
+    case tbpRubro: return &Productos;
+    case tbpCliente: return &Clientes;
+    case tbpFamilia: return &Familias;
     case tbpIngresos:
-    case tbpEgresos:
-      return &TiposMovCaja;
-    case tbpPagoTarjeta:
-      return &Tarjetas;
-    default:
-      return nullptr;
+    case tbpEgresos: return &TiposMovCaja;
+    case tbpPagoTarjeta: return &Tarjetas;
+    default: return nullptr;
   }
 }
 
@@ -400,36 +385,19 @@ void TfrmEditarBotonPanelPersonalizable::MostrarSelectorAccion() {
     if (TablaDeTipo(tipo)->Active() && !TablaDeTipo(tipo)->IsEmpty()) g->selectRow(TablaDeTipo(tipo)->RecNo() - 1);
   }
   switch (tipo) {
-    case tbpProducto:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sNombre")));
-      break;
-    case tbpCliente:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sRazonSocial")));
-      break;
-    case tbpFamilia:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sFamilia")));
-      break;
+    case tbpProducto: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sNombre"))); break;
+    case tbpCliente: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sRazonSocial"))); break;
+    case tbpFamilia: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sFamilia"))); break;
     case tbpDescuentos:
       edTexto->setText("Descuento");
       sedValor->setEnabled(true);
       break;
-    case tbpLista:
-      Selectores->setCurrentWidget(lbListas);
-      break;
-    case tbpPagoEfectivo:
-      edTexto->setText("EFECTIVO");
-      break;
-    case tbpPagoTarjeta:
-      AlMoverseEnGrilla(tipo);
-      break;
-    case tbpPagoCheque:
-      edTexto->setText("CHEQUE");
-      break;
-    case tbpPagoTransferencia:
-      edTexto->setText("TRANSFERENCIA");
-      break;
-    default:
-      break;
+    case tbpLista: Selectores->setCurrentWidget(lbListas); break;
+    case tbpPagoEfectivo: edTexto->setText("EFECTIVO"); break;
+    case tbpPagoTarjeta: AlMoverseEnGrilla(tipo); break;
+    case tbpPagoCheque: edTexto->setText("CHEQUE"); break;
+    case tbpPagoTransferencia: edTexto->setText("TRANSFERENCIA"); break;
+    default: break;
   }
 }
 
@@ -438,19 +406,11 @@ void TfrmEditarBotonPanelPersonalizable::AlMoverseEnGrilla(int tipo) {
   if (!t || !t->Active() || t->IsEmpty()) return;
   switch (tipo) {
     case tbpProducto:
-    case tbpRubro:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sNombre")));
-      break;
-    case tbpCliente:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sRazonSocial")));
-      break;
-    case tbpFamilia:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sFamilia")));
-      break;
+    case tbpRubro: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sNombre"))); break;
+    case tbpCliente: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sRazonSocial"))); break;
+    case tbpFamilia: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sFamilia"))); break;
     case tbpIngresos:
-    case tbpEgresos:
-      edTexto->setText(QString::fromStdString(CampoActual(tipo, "sTipoMovCaja")));
-      break;
+    case tbpEgresos: edTexto->setText(QString::fromStdString(CampoActual(tipo, "sTipoMovCaja"))); break;
     case tbpPagoTarjeta: {
       const TField* c = t->FindField("iCuota");
       const int cuotas = c && !c->IsNull() ? c->AsInteger() : 0;
@@ -458,8 +418,7 @@ void TfrmEditarBotonPanelPersonalizable::AlMoverseEnGrilla(int tipo) {
       sedValor->SetValue(cuotas);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -492,24 +451,13 @@ void TfrmEditarBotonPanelPersonalizable::AlBuscar() {
   const std::string texto = edBuscar->text().toStdString();
   switch (tipo) {
     case tbpProducto:
-    case tbpRubro:
-      AplicarFiltro(tipo, "sNombre", texto);
-      break;
-    case tbpCliente:
-      AplicarFiltro(tipo, "sRazonSocial", texto);
-      break;
-    case tbpFamilia:
-      AplicarFiltro(tipo, "sFamilia", texto);
-      break;
+    case tbpRubro: AplicarFiltro(tipo, "sNombre", texto); break;
+    case tbpCliente: AplicarFiltro(tipo, "sRazonSocial", texto); break;
+    case tbpFamilia: AplicarFiltro(tipo, "sFamilia", texto); break;
     case tbpIngresos:
-    case tbpEgresos:
-      AplicarFiltro(tipo, "sTipoMovCaja", texto);
-      break;
-    case tbpPagoTarjeta:
-      AplicarFiltro(tipo, "sDescripcion", texto);
-      break;
-    default:
-      break;
+    case tbpEgresos: AplicarFiltro(tipo, "sTipoMovCaja", texto); break;
+    case tbpPagoTarjeta: AplicarFiltro(tipo, "sDescripcion", texto); break;
+    default: break;
   }
 }
 

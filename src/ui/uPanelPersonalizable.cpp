@@ -84,7 +84,8 @@ bool Logico(const json& entrada, const char* clave) {
 double NumeroOpcional(const json& entrada, const char* clave, double porDefecto) {
   auto it = entrada.find(clave);
   if (it == entrada.end()) return porDefecto;
-  if (!it->is_number()) throw Exception(std::string("El dato \"") + clave + "\" del archivo de botones no es un número.");
+  if (!it->is_number())
+    throw Exception(std::string("El dato \"") + clave + "\" del archivo de botones no es un número.");
   return it->get<double>();
 }
 
@@ -226,8 +227,8 @@ TPanelPersonalizable::TPanelPersonalizable(QWidget* owner) : QWidget(owner) {
   auto* barra = new QHBoxLayout(BarraEdicion);
   barra->setContentsMargins(8, 8, 10, 8);
   barra->setSpacing(5);
-  for (TBotonBC* b : {btnInicio, btnEditarPestanias, btnListas, btnAgregarBoton, btnAgregarMesa, btnEditarBoton,
-                      btnEliminar})
+  for (TBotonBC* b :
+       {btnInicio, btnEditarPestanias, btnListas, btnAgregarBoton, btnAgregarMesa, btnEditarBoton, btnEliminar})
     barra->addWidget(b, 0, Qt::AlignTop);
   barra->addStretch(1);
   barra->addWidget(btnEditar, 0, Qt::AlignTop);
@@ -395,8 +396,7 @@ void TPanelPersonalizable::resizeEvent(QResizeEvent* e) {
 
 void TPanelPersonalizable::PrepararBoton(QWidget* boton, QWidget* Parent, int Left, int Top, int Width, int Height) {
   boton->setMinimumSize(Width, Height);
-  boton->setGeometry(Escalar(Left, escala_), Escalar(Top, escala_), Escalar(Width, escala_),
-                     Escalar(Height, escala_));
+  boton->setGeometry(Escalar(Left, escala_), Escalar(Top, escala_), Escalar(Width, escala_), Escalar(Height, escala_));
   QFont f = font();
   f.setStyleStrategy(QFont::PreferAntialias);
   boton->setFont(f);
@@ -414,8 +414,8 @@ void TPanelPersonalizable::PrepararBoton(QWidget* boton, QWidget* Parent, int Le
 
 TBCButtonBase* TPanelPersonalizable::AgregarBoton(QWidget* Parent, const QString& Caption, int Tag,
                                                   const std::string& Hint, int Left, double Value, int Top, int Width,
-                                                  int Height, const QColor& Color, int Tab,
-                                                  const std::string& ShortCut, bool CrearAccion) {
+                                                  int Height, const QColor& Color, int Tab, const std::string& ShortCut,
+                                                  bool CrearAccion) {
   if (ocultarEdicion_) {
     if (Tag != tbpDescuentos) return nullptr;
     Tab = 0;
@@ -522,9 +522,7 @@ QColor TPanelPersonalizable::ColorTextoContraste(const QColor& c) { return ::Col
 
 QColor TPanelPersonalizable::AclararColor(const QColor& c, int porcentaje) {
   const QColor rgb = c.toRgb();
-  auto canal = [porcentaje](int x) {
-    return std::clamp(int(std::lround(x + (255 - x) * porcentaje / 100.0)), 0, 255);
-  };
+  auto canal = [porcentaje](int x) { return std::clamp(int(std::lround(x + (255 - x) * porcentaje / 100.0)), 0, 255); };
   return QColor(canal(rgb.red()), canal(rgb.green()), canal(rgb.blue()));
 }
 
@@ -622,7 +620,8 @@ void TPanelPersonalizable::ClickBoton(QObject* Sender) {
 
 void TPanelPersonalizable::RutearControl(QWidget* control) {
   const int tipo = Tag(control);
-  if (auto* md = qobject_cast<TBCMDButtonPanel*>(control); md && tipo >= tbpDescuentos && tipo <= tbpPagoTransferencia) {
+  if (auto* md = qobject_cast<TBCMDButtonPanel*>(control);
+      md && tipo >= tbpDescuentos && tipo <= tbpPagoTransferencia) {
     switch (tipo) {
       case tbpDescuentos:
         if (OnClickButtonDescuentos) OnClickButtonDescuentos(md);
@@ -657,17 +656,14 @@ void TPanelPersonalizable::RutearControl(QWidget* control) {
     case tbpEgresos:
       if (OnClickButtonMovCaja) OnClickButtonMovCaja(control);
       break;
-    case tbpAtras:
-      AlternarNavegacion();
-      break;
+    case tbpAtras: AlternarNavegacion(); break;
     case tbpFamilia:
       LetraFiltro = "[x]";
       btnEditar->setEnabled(false);
       if (OnClickButtonFamilia) OnClickButtonFamilia(control);
       MostrarProductosFamilia();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -883,8 +879,8 @@ void TPanelPersonalizable::AgregarBotonMesa() {
     if (auto* m = qobject_cast<TMesaButton*>(o); m && m->parent() == Area) numero = std::max(numero, Tag(m));
   numero += 1;
   if (numero > CantidadMaximaMesas) numero = CantidadMaximaMesas;
-  QWidget* m = AgregarMesa(Area, QString::number(numero), numero, "Cuadrado", -96, -60, 96, 60, false, false,
-                           TabActiva());
+  QWidget* m =
+      AgregarMesa(Area, QString::number(numero), numero, "Cuadrado", -96, -60, 96, 60, false, false, TabActiva());
   if (!m) return;
   UbicarEnLugarLibre(m);
   ClickBoton(m);

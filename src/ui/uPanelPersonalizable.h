@@ -218,8 +218,8 @@ class TPanelPersonalizable : public QWidget {
                               double Value, int Top, int Width, int Height, const QColor& Color, int Tab,
                               const std::string& ShortCut, bool CrearAccion);
   // Creates one table button (null while OcultarEdicion is set).
-  TMesaButton* AgregarMesa(QWidget* Parent, const QString& Caption, int Tag, const std::string& Hint, int Left,
-                           int Top, int Width, int Height, bool Grande, bool Redondo, int Tab);
+  TMesaButton* AgregarMesa(QWidget* Parent, const QString& Caption, int Tag, const std::string& Hint, int Left, int Top,
+                           int Width, int Height, bool Grande, bool Redondo, int Tab);
   void ActualizarMesa(int NroMesa, const QString& Caption, bool Ocupado, bool Seleccionado, int Comensales,
                       TDateTime HoraApertura);
   void AplicarColoresBotones();
@@ -245,8 +245,8 @@ class TPanelPersonalizable : public QWidget {
   QWidget* BotonSeleccionado() const { return seleccionado_; }
   bool Arrastrando() const { return arrastrando_; }
   TPulsacionPendiente PulsacionPendiente() const { return pendiente_; }
-  void ArmarEdicion();     // the "Editar" command
-  void ArmarEliminacion();  // the "Eliminar" command
+  void ArmarEdicion();        // the "Editar" command
+  void ArmarEliminacion();    // the "Eliminar" command
   void AgregarBotonAccion();  // "Agregar Botón"
   void AgregarBotonMesa();    // "Agregar Mesa"
   void UbicarEnLugarLibre(QWidget* boton);

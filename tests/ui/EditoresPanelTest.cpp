@@ -23,7 +23,9 @@
 namespace {
 
 // Whole-number columns are named "i" and a capital (iCuota); the rest are texts.
-bool EsEntero(const std::string& campo) { return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]); }
+bool EsEntero(const std::string& campo) {
+  return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]);
+}
 
 class Editores : public testing::Test {
  protected:
@@ -125,12 +127,18 @@ TEST_F(Editores, CadaTipoMuestraSuSelectorYProponeSuTexto) {
     bool valor;
   };
   const Caso casos[] = {
-      {0, f->ProductosGrid, "Pan Lactal", false},   {1, f->ClienteGrid, "Almacén Sur", false},
-      {2, f->FamiliaGrid, "Bebidas", false},        {3, f->ProductosGrid, "Panadería", false},
-      {4, f->TiposMovCajaGrid, "Aporte", false},    {5, f->TiposMovCajaGrid, "Retiro", false},
-      {6, nullptr, "Descuento", true},               {7, f->lbListas, nullptr, false},
-      {8, nullptr, "EFECTIVO", false},               {9, f->TarjetasGrid, "Visa          - 3", false},
-      {10, nullptr, "CHEQUE", false},                {11, nullptr, "TRANSFERENCIA", false},
+      {0, f->ProductosGrid, "Pan Lactal", false},
+      {1, f->ClienteGrid, "Almacén Sur", false},
+      {2, f->FamiliaGrid, "Bebidas", false},
+      {3, f->ProductosGrid, "Panadería", false},
+      {4, f->TiposMovCajaGrid, "Aporte", false},
+      {5, f->TiposMovCajaGrid, "Retiro", false},
+      {6, nullptr, "Descuento", true},
+      {7, f->lbListas, nullptr, false},
+      {8, nullptr, "EFECTIVO", false},
+      {9, f->TarjetasGrid, "Visa          - 3", false},
+      {10, nullptr, "CHEQUE", false},
+      {11, nullptr, "TRANSFERENCIA", false},
   };
   for (const Caso& c : casos) {
     f->cbListaAcciones->setCurrentIndex(c.tipo);

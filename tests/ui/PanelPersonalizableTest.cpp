@@ -225,7 +225,8 @@ TEST_F(Panel, CadaTipoLevantaSuEvento) {
   std::vector<std::string> eventos;
   auto anotar = [&](const char* nombre) {
     return [&eventos, nombre](auto* sender) {
-      eventos.push_back(std::string(nombre) + ":" + HintBotonPanel(sender) + ":" + CaptionBotonPanel(sender).toStdString());
+      eventos.push_back(std::string(nombre) + ":" + HintBotonPanel(sender) + ":" +
+                        CaptionBotonPanel(sender).toStdString());
     };
   };
   p->OnClickButtonProducto = anotar("producto");
@@ -244,11 +245,20 @@ TEST_F(Panel, CadaTipoLevantaSuEvento) {
     const char* esperado;  // "" = no event
   };
   const Caso casos[] = {
-      {0, false, "producto:h:B"},     {3, false, "producto:h:B"},      {1, false, "cliente:h:B"},
-      {4, false, "movcaja:h:B"},      {5, true, "movcaja:h:B"},        {6, false, "descuento:h:B"},
-      {6, true, ""},                  {7, false, "lista"},             {8, false, "efectivo:h:B"},
-      {9, false, "tarjeta:h:B"},      {10, false, "cheque:h:B"},       {11, false, "transferencia:h:B"},
-      {0, true, "producto:h:B"},      {42, false, ""},
+      {0, false, "producto:h:B"},
+      {3, false, "producto:h:B"},
+      {1, false, "cliente:h:B"},
+      {4, false, "movcaja:h:B"},
+      {5, true, "movcaja:h:B"},
+      {6, false, "descuento:h:B"},
+      {6, true, ""},
+      {7, false, "lista"},
+      {8, false, "efectivo:h:B"},
+      {9, false, "tarjeta:h:B"},
+      {10, false, "cheque:h:B"},
+      {11, false, "transferencia:h:B"},
+      {0, true, "producto:h:B"},
+      {42, false, ""},
   };
   for (const Caso& c : casos) {
     eventos.clear();
@@ -269,12 +279,13 @@ TEST_F(Panel, CadaTipoLevantaSuEvento) {
 }
 
 TEST_F(Panel, OcultarEdicionSoloCreaDescuentosEnLaPrimeraPestania) {
-  EscribirArchivo(archivo_,
-                  R"([{"Tipo":"config","Tabs":"A\nB\n"},)"
-                  R"({"Caption":"3","Tag":3,"Hint":"Cuadrado","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"mesa","Grande":false,"Redondo":false,"Tab":0},)"
-                  R"({"Caption":"Arroz","Tag":0,"Hint":"p1","Left":100,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":0,"ShortCut":"","Value":0},)"
-                  R"({"Caption":"Desc 10","Tag":6,"Hint":"","Left":200,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":1,"ShortCut":"","Value":10}])"
-                  "\n");
+  EscribirArchivo(
+      archivo_,
+      R"([{"Tipo":"config","Tabs":"A\nB\n"},)"
+      R"({"Caption":"3","Tag":3,"Hint":"Cuadrado","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"mesa","Grande":false,"Redondo":false,"Tab":0},)"
+      R"({"Caption":"Arroz","Tag":0,"Hint":"p1","Left":100,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":0,"ShortCut":"","Value":0},)"
+      R"({"Caption":"Desc 10","Tag":6,"Hint":"","Left":200,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":1,"ShortCut":"","Value":10}])"
+      "\n");
   auto p = NuevoPanel();
   p->SetOcultarEdicion(true);
   EXPECT_TRUE(p->BarraEdicion->isHidden());
@@ -439,8 +450,9 @@ TEST_F(Panel, ArchivoDelEjemploDeDosPestanias) {
                         R"({"Caption":"Café","Tag":0,"Hint":"p7","Left":96,"Top":0,"Width":96,"Height":60,)"
                         R"("Tipo":"general","Color":"clSkyBlue","Tab":1,"ShortCut":"Ctrl+1","Value":0}])"));
   // Keys in their written order.
-  EXPECT_NE(texto.find(R"({"Caption":"3","Tag":3,"Hint":"Cuadrado","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"mesa")"),
-            std::string::npos);
+  EXPECT_NE(
+      texto.find(R"({"Caption":"3","Tag":3,"Hint":"Cuadrado","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"mesa")"),
+      std::string::npos);
 
   // Read back: the same layout, and saving again writes the same text.
   auto q = NuevoPanel();
@@ -475,10 +487,11 @@ TEST_F(Panel, ElColorSinNombreSeEscribeEnHexadecimal) {
 }
 
 TEST_F(Panel, LaEscalaMultiplicaAlLeerYDivideAlEscribir) {
-  EscribirArchivo(archivo_,
-                  R"([{"Tipo":"config","Tabs":"General\n"},)"
-                  R"({"Caption":"a","Tag":0,"Hint":"","Left":10,"Top":20,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":0,"ShortCut":"","Value":0}])"
-                  "\n");
+  EscribirArchivo(
+      archivo_,
+      R"([{"Tipo":"config","Tabs":"General\n"},)"
+      R"({"Caption":"a","Tag":0,"Hint":"","Left":10,"Top":20,"Width":96,"Height":60,"Tipo":"general","Color":"clRed","Tab":0,"ShortCut":"","Value":0}])"
+      "\n");
   auto p = NuevoPanel();
   p->SetEscala(1.5);
   ASSERT_EQ(p->CantidadBotones(), 1);
@@ -494,10 +507,11 @@ TEST_F(Panel, LaEscalaMultiplicaAlLeerYDivideAlEscribir) {
 
 TEST_F(Panel, LayoutsAntiguosYArchivosCortos) {
   // Without "Tipo": sky-blue action buttons on tab 0.
-  EscribirArchivo(archivo_,
-                  R"([{"Caption":"a","Tag":1,"Hint":"c1","Left":0,"Top":0,"Width":96,"Height":60},)"
-                  R"({"Caption":"b","Tag":0,"Hint":"p1","Left":96,"Top":0,"Width":96,"Height":60,"Tipo":"Mesa","Color":"clRed","Tab":0},)"
-                  R"({"Caption":"c","Tag":0,"Hint":"p2","Left":192,"Top":0,"Width":96,"Height":60}])");
+  EscribirArchivo(
+      archivo_,
+      R"([{"Caption":"a","Tag":1,"Hint":"c1","Left":0,"Top":0,"Width":96,"Height":60},)"
+      R"({"Caption":"b","Tag":0,"Hint":"p1","Left":96,"Top":0,"Width":96,"Height":60,"Tipo":"Mesa","Color":"clRed","Tab":0},)"
+      R"({"Caption":"c","Tag":0,"Hint":"p2","Left":192,"Top":0,"Width":96,"Height":60}])");
   auto p = NuevoPanel();
   EXPECT_TRUE(p->CargarConfiguracion());
   ASSERT_EQ(p->CantidadBotones(), 3);
@@ -514,8 +528,9 @@ TEST_F(Panel, LayoutsAntiguosYArchivosCortos) {
   EXPECT_EQ(CaptionBotonPanel(p->Botones()[0]), "c");
 
   // The configuration object and one button: loaded, but false.
-  EscribirArchivo(archivo_,
-                  R"([{"Tipo":"config","Tabs":"X\n"},{"Caption":"a","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Height":60}])");
+  EscribirArchivo(
+      archivo_,
+      R"([{"Tipo":"config","Tabs":"X\n"},{"Caption":"a","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Height":60}])");
   EXPECT_FALSE(p->CargarConfiguracion());
   EXPECT_EQ(p->CantidadBotones(), 1);
   EXPECT_EQ(p->Tabs(), QStringList{"X"});
@@ -531,10 +546,11 @@ TEST_F(Panel, LayoutsAntiguosYArchivosCortos) {
 }
 
 TEST_F(Panel, UnaClaveFaltanteSeNombraYDejaLoLeido) {
-  EscribirArchivo(archivo_,
-                  R"([{"Tipo":"config","Tabs":"A\n"},)"
-                  R"({"Caption":"sin alto","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Tipo":"general","Color":"clRed"},)"
-                  R"({"Caption":"ok","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed"}])");
+  EscribirArchivo(
+      archivo_,
+      R"([{"Tipo":"config","Tabs":"A\n"},)"
+      R"({"Caption":"sin alto","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Tipo":"general","Color":"clRed"},)"
+      R"({"Caption":"ok","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Height":60,"Tipo":"general","Color":"clRed"}])");
   auto p = NuevoPanel();
   try {
     p->CargarConfiguracion();
@@ -643,8 +659,8 @@ TEST_F(Panel, LlevarUnBotonLoEncajaEnLaGrilla) {
   struct Caso {
     QPoint puntero, destino;
   };
-  for (const Caso c : {Caso{{250, 130}, {192, 120}}, Caso{{95, 59}, {0, 0}}, Caso{{96, 60}, {96, 60}},
-                       Caso{{-30, -5}, {0, 0}}}) {
+  for (const Caso c :
+       {Caso{{250, 130}, {192, 120}}, Caso{{95, 59}, {0, 0}}, Caso{{96, 60}, {96, 60}}, Caso{{-30, -5}, {0, 0}}}) {
     Mover(p->Area, c.puntero);
     EXPECT_EQ(b->pos(), c.destino) << c.puntero.x() << "," << c.puntero.y();
   }

@@ -17,7 +17,9 @@
 namespace {
 
 // Whole-number columns are named "i" and a capital (iCuota); the rest are texts.
-bool EsEntero(const std::string& campo) { return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]); }
+bool EsEntero(const std::string& campo) {
+  return campo.size() > 1 && campo[0] == 'i' && std::isupper((unsigned char)campo[1]);
+}
 
 void Llenar(TkbmMemTable& t, const std::vector<std::string>& campos,
             const std::vector<std::vector<std::string>>& filas) {
@@ -54,8 +56,8 @@ std::unique_ptr<TPanelPersonalizable> PanelDeEjemplo(bool imagenes = false) {
   p->AgregarBoton(p->Area, "EFECTIVO", 8, "", 192, 0, 60, 96, 60, rojo, 0, "", true);
   p->AgregarBoton(p->Area, "Visa          - 3", 9, "t", 288, 3, 60, 96, 60, rojo, 0, "", true);
   p->AgregarBoton(p->Area, "Consumidor Final", 1, "c", 384, 0, 60, 96, 60, QColor(186, 104, 200), 0, "", true);
-  p->AgregarBoton(p->Area, "Una descripción de producto muy larga para un botón", 0, "p", 0, 0, 120, 192, 60,
-                  celeste, 0, "", true);
+  p->AgregarBoton(p->Area, "Una descripción de producto muy larga para un botón", 0, "p", 0, 0, 120, 192, 60, celeste,
+                  0, "", true);
   p->AgregarMesa(p->Area, "Mostrador", 0, "", 480, 0, 96, 60, false, false, 0);
   p->AgregarMesa(p->Area, "12", 12, "", 576, 0, 96, 60, false, true, 0);
   p->AgregarMesa(p->Area, "7", 7, "", 480, 60, 96, 60, false, false, 0);
