@@ -73,6 +73,12 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
 
 }  // namespace
 
+int ContarOpcionalesProducto(const std::string& idProducto) {
+  return ObtenerValorTablaInt("count(*)", "Productosextendido",
+                              "bActivo='T' AND DeletedOn IS NULL AND idProductoExtendido = :id",
+                              {{"id", TValor::Texto(idProducto)}});
+}
+
 TImportesRenglon CalcularImportesRenglon(const TEntradaRenglon& e) {
   TImportesRenglon r;
   const int Dm = e.Dm, Ds = e.Ds;
@@ -614,11 +620,8 @@ void TRengVentas::LimpiarPromocion() {
 
 bool TRengVentas::TieneOpcionales() {
   if (tieneOpcionalesCache_ < 0) {
-    const int n = EnlacesVenta.ContarOpcionales
-                      ? EnlacesVenta.ContarOpcionales(idProducto)
-                      : ObtenerValorTablaInt("count(*)", "Productosextendido",
-                                             "bActivo='T' AND DeletedOn IS NULL AND idProductoExtendido = :id",
-                                             {{"id", TValor::Texto(idProducto)}});
+    const int n = EnlacesVenta.ContarOpcionales ? EnlacesVenta.ContarOpcionales(idProducto)
+                                                : ContarOpcionalesProducto(idProducto);
     if (n < 1) {
       tieneOpcionalesCache_ = 0;
       return false;

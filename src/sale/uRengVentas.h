@@ -44,6 +44,11 @@ class TkbmMemTable;
 // compute no perceptions. Main thread only; cleared when the sale is cleared.
 extern bool gbGrabarPSP;
 
+// The number of active option and add-on products of a product: the live
+// rows of Productosextendido whose idProductoExtendido is the product (bound,
+// never spliced). Raises when the read fails.
+int ContarOpcionalesProducto(const std::string& idProducto);
+
 enum class TTipoDevolucion { tdNormal = 0, tdDevolver = 1, tdAgregar = 2 };
 enum class TSeccionRenglon { srCantidad = 0, srPrecio = 1, srDescuento = 2, srComentario = 3, srOpcionales = 4,
                              srAdicionales = 5 };

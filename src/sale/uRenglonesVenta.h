@@ -16,6 +16,12 @@ class TkbmMemTable;
 // layout could not be built (logged by CreaEstructura); never throws.
 bool CrearTablaRenglones(TkbmMemTable& renglones);
 
+// The same layout without a database: the 23 columns of the table's own
+// definition, the computed columns and the upkeep columns, in the order
+// CreaEstructura gives them, opened empty and indexed on idRenglon. For the
+// benchmarks, make screens and the tests of the lines.
+void DefinirRenglonesEnMemoria(TkbmMemTable& renglones);
+
 // The component name of the line of the current row: "RengVentas" followed
 // by the row's idProducto without its dashes when identical products share
 // one line (bAgruparProductosIdenticos), else by its idRenglon as text.

@@ -39,6 +39,13 @@
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
 //   ServicioImpresion                      interim: no printing yet, no service
+// EnlacesVenta (sale/uEnlacesVenta.h)
+//   MostrarError                           the themed message box, error icon
+//   ObtenerStockDisponible                 interim: no sale screen yet, no limit
+//   CondicionIVAClienteActual              interim: no sale screen yet, ""
+//   OperadorTienePermiso                   VerificarPermiso (entities)
+//   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
+//   ContarOpcionales                       ContarOpcionalesProducto (sale)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -65,6 +72,10 @@ inline constexpr std::array kEnlacesSincro = {
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",
     "OcultarIconoCAEA", "VentanaSpooler", "ServicioImpresion",
+};
+inline constexpr std::array kEnlacesVenta = {
+    "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
+    "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

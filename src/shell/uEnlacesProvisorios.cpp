@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QStringList>
 
+#include <limits>
 #include <mutex>
 
 #include "core/globales.h"
@@ -135,3 +136,11 @@ std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio() {
   Registrar("sin servicio de impresión, no se vigila ninguna impresora del sistema");
   return nullptr;
 }
+
+Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&) {
+  return Currency::FromRaw(std::numeric_limits<int64_t>::max());
+}
+
+std::string CondicionIVAClienteActualProvisoria() { return ""; }
+
+void GuardarRenglonEnPedidoProvisorio(TkbmMemTable&) {}

@@ -13,6 +13,7 @@
 #include "platform/Currency.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
 
 inline Currency C(const char* texto) {
@@ -57,24 +58,8 @@ class VentaPrueba : public testing::Test {
     EnlacesVenta = {};
   }
 
-  // The layout of RENGLONES: the local table's columns, the upkeep columns
-  // and the computed ones.
-  static void CrearTabla(TkbmMemTable& t) {
-    const char* textos[] = {"idProducto", "idFamilia", "sCodProducto", "sEAN", "sTipoProducto", "sNombre",
-                            "idPromocion", "sLeyendaTicket", "bPromocionConImpuestos", "bImpreso",
-                            "sIDRenglonPadre", "bEsAdicional", "sPromocion", "sMediosPago", "sComentario",
-                            "bNoCategorizado", "__idObject", "__bIVAExento"};
-    const char* reales[] = {"idRenglon", "rCantidad", "rPrecioU", "rCostoU", "rNeto", "rImpuestos",
-                            "rDescuentos", "rPromociones", "rPorcIVA", "rPorcDGR", "rValorImpInterno", "rTotal",
-                            "rStock", "rValorPercepIVA", "rValorDGR", "rValorIVA", "rSubtotal", "rImpInternos",
-                            "rNetoInternos", "rPercepcionIVA", "rIIBB", "rRetenciones", "__ValorRG532923"};
-    for (const char* c : reales) t.AddFieldDef(c, TFieldType::ftFloat);
-    for (const char* c : textos) t.AddFieldDef(c, TFieldType::ftString, 100);
-    t.AddFieldDef("__TieneOpcionales", TFieldType::ftInteger);
-    t.AddFieldDef("__TieneRG532923", TFieldType::ftInteger);
-    t.CreateTable();
-    t.AddIndex("ixIdRenglon", "idRenglon");
-  }
+  // The layout of RENGLONES as CrearTablaRenglones gives it.
+  static void CrearTabla(TkbmMemTable& t) { DefinirRenglonesEnMemoria(t); }
 
   // Appends a row as the sale screen does for a new product and creates its
   // line, with RecordCurrent set and recalculated.

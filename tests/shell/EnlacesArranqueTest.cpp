@@ -30,6 +30,8 @@
 #include "entities/uEnlacesEntidades.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesArranque.h"
 #include "sync/uEnlacesSincro.h"
@@ -120,6 +122,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEntidades", kEnlacesEntidades);
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
+  agregar("EnlacesVenta", kEnlacesVenta);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -143,6 +146,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
       {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
       {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
+      {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
