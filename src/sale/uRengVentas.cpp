@@ -1,6 +1,7 @@
 #include "sale/uRengVentas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 

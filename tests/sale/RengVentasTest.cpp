@@ -118,11 +118,15 @@ TEST_F(VentaPrueba, RenglonDevueltoTotalNegativoSalvoDescuentoTotal) {
 TEST_F(VentaPrueba, TresDecimalesDeSubtotalConCodeBarDecimales3) {
   LocalPOS.CodeBarDecimales = 3;
   EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("No Categorizado"); };
-  // 1.5 × 8.333 = 12.4995: rSubtotal to 3 decimals 12.500; perception
-  // 10.5 % of it = 1.3125 → 1.313 (with 2 decimals it would be 1.31).
-  TRengVentas& r = Agregar("1.5", "8.333", "21");
-  EXPECT_EQ(Col(r, "rSubtotal"), C("12.5"));
-  EXPECT_EQ(Col(r, "rPercepcionIVA"), C("1.313"));
+  // 1.5 × 8.33 = 12.495 stays with three decimals (12.50 with two); the
+  // perception 10.5 % of it = 1.3119750 → 1.3120 → 1.312 (1.31 with two).
+  TRengVentas& r = Agregar("1.5", "8.33", "21");
+  EXPECT_EQ(Col(r, "rSubtotal"), C("12.495"));
+  EXPECT_EQ(Col(r, "rPercepcionIVA"), C("1.312"));
+  LocalPOS.CodeBarDecimales = 2;
+  r.Recalcular();
+  EXPECT_EQ(Col(r, "rSubtotal"), C("12.50"));
+  EXPECT_EQ(Col(r, "rPercepcionIVA"), C("1.31"));
 }
 
 TEST_F(VentaPrueba, RubroConImpuestoInternoPorcentual) {

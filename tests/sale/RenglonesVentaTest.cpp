@@ -47,7 +47,9 @@ TEST_F(RenglonesVenta, TablaDesnudaDaCadaColumnaUnaVez) {
     const TField* f = t.FindField(e.nombre);
     ASSERT_NE(f, nullptr) << e.nombre;
     EXPECT_EQ(f->DataType(), e.tipo) << e.nombre;
-    if (e.tamano) EXPECT_EQ(f->Size(), e.tamano) << e.nombre;
+    if (e.tamano) {
+      EXPECT_EQ(f->Size(), e.tamano) << e.nombre;
+    }
   }
   EXPECT_TRUE(t.FieldByName("idRenglon").Required());
   EXPECT_TRUE(t.IsEmpty());

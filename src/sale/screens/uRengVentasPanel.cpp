@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,9 +31,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString ColorCss(const QColor& c) { return c.name(QColor::HexRgb); }
 
-// The colours of the row: background, line colour, and the stock and return
-// marks.
-QColor FondoFila() { return TemaOscuro ? QColor("#181818") : QColor("#ffffff"); }
+// The line colour of the row; the stock and return marks are set below.
 QColor ColorLineaFila() { return TemaOscuro ? QColor("#1f1f1f") : QColor("#d8d2cf"); }
 
 }  // namespace
@@ -270,10 +269,12 @@ void TRengVentasPanel::Refrescar() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, fondo);
   setPalette(pal);
-  if (r.ColorFila() != TColorRenglon::Normal) {
+  if (!eliminado_) {
     // The stock and return marks are light: the texts on them stay dark.
-    LabelProducto->setStyleSheet("color:#000000");
-    LblSubtotal->setStyleSheet("color:#000000");
+    const QString texto = r.ColorFila() != TColorRenglon::Normal ? QString("#000000")
+                                                                  : ColorCss(TKestrovaTheme::Instancia().ColorTexto);
+    LabelProducto->setStyleSheet("color:" + texto);
+    LblSubtotal->setStyleSheet("color:" + texto);
   }
 
   const TDetalleRenglon d = r.Detalle();
