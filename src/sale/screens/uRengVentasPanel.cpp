@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,6 +36,28 @@ QString ColorCss(const QColor& c) { return c.name(QColor::HexRgb); }
 
 // The line colour of the row; the stock and return marks are set below.
 QColor ColorLineaFila() { return TemaOscuro ? QColor("#1f1f1f") : QColor("#d8d2cf"); }
+
+// The price-tag icon of the badges.
+QPixmap IconoEtiqueta(const QColor& color, int lado) {
+  QPixmap p(lado, lado);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(Qt::NoPen);
+  g.setBrush(color);
+  const double l = lado;
+  QPainterPath tag;
+  tag.moveTo(l * 0.08, l * 0.45);
+  tag.lineTo(l * 0.45, l * 0.08);
+  tag.lineTo(l * 0.92, l * 0.08);
+  tag.lineTo(l * 0.92, l * 0.55);
+  tag.lineTo(l * 0.55, l * 0.92);
+  tag.closeSubpath();
+  QPainterPath ojal;
+  ojal.addEllipse(QPointF(l * 0.72, l * 0.28), l * 0.08, l * 0.08);
+  g.drawPath(tag.subtracted(ojal));
+  return p;
+}
 
 }  // namespace
 
@@ -115,17 +140,12 @@ TRengVentasPanel::TRengVentasPanel(TRengVentas& renglon, QWidget* parent) : QFra
   detalle->setSpacing(4);
   auto* badges = new QHBoxLayout();
   badges->setSpacing(6);
-  BadgePromocion = new QLabel(Detalle);
-  BadgeDescuento = new QLabel(Detalle);
-  BadgeDescuento->setProperty(kPropSeccion, static_cast<int>(TSeccionRenglon::srDescuento));
-  BadgeOpciones = new QLabel(Detalle);
-  BadgeOpciones->setProperty(kPropSeccion, static_cast<int>(TSeccionRenglon::srOpcionales));
-  BadgeOpciones->setWordWrap(true);
-  const QString verde = "background:rgb(232,245,233); color:rgb(67,160,71); border-radius:6px; padding:4px 8px;";
-  BadgePromocion->setStyleSheet(verde);
-  BadgeOpciones->setStyleSheet(verde);
-  BadgeDescuento->setStyleSheet(
-      "background:rgb(255,235,238); color:rgb(229,57,53); border-radius:6px; padding:4px 8px;");
+  const QColor verdeClaro(232, 245, 233), verde(67, 160, 71);
+  BadgePromocion = CrearBadge(verdeClaro, verde, TSeccionRenglon::srDescuento, TextoPromocion, &ImportePromocion);
+  BadgeDescuento = CrearBadge(QColor(255, 235, 238), QColor(229, 57, 53), TSeccionRenglon::srDescuento,
+                              TextoDescuento, &ImporteDescuento);
+  BadgeOpciones = CrearBadge(verdeClaro, verde, TSeccionRenglon::srOpcionales, TextoOpciones, nullptr);
+  TextoOpciones->setWordWrap(true);
   badges->addWidget(BadgePromocion, 1);
   badges->addWidget(BadgeDescuento, 1);
   detalle->addLayout(badges);
@@ -156,6 +176,31 @@ TRengVentasPanel::TRengVentasPanel(TRengVentas& renglon, QWidget* parent) : QFra
   AplicarFuentes();
   renglon_.AlCambiarVista = [this] { Refrescar(); };
   Refrescar();
+}
+
+// A rounded badge: the tag icon (drawn, so it shows whatever fonts the
+// system has), its text and, when asked, the amount on the right.
+QFrame* TRengVentasPanel::CrearBadge(const QColor& fondo, const QColor& texto, TSeccionRenglon seccion,
+                                     QLabel*& etiqueta, QLabel** importe) {
+  auto* badge = new QFrame(Detalle);
+  badge->setObjectName("Badge");
+  badge->setProperty(kPropSeccion, static_cast<int>(seccion));
+  badge->setStyleSheet(QString("QFrame#Badge{background:%1; border-radius:6px;} QLabel{color:%2; background:transparent;}")
+                           .arg(ColorCss(fondo), ColorCss(texto)));
+  auto* capas = new QHBoxLayout(badge);
+  capas->setContentsMargins(8, 3, 8, 3);
+  capas->setSpacing(6);
+  auto* icono = new QLabel(badge);
+  icono->setPixmap(IconoEtiqueta(texto, 16));
+  capas->addWidget(icono);
+  etiqueta = new QLabel(badge);
+  capas->addWidget(etiqueta, 1);
+  if (importe) {
+    *importe = new QLabel(badge);
+    (*importe)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    capas->addWidget(*importe);
+  }
+  return badge;
 }
 
 TRengVentasPanel::~TRengVentasPanel() { renglon_.AlCambiarVista = nullptr; }
@@ -221,15 +266,17 @@ void TRengVentasPanel::AplicarFuentes() {
   EdtCantidad->setFont(editor);
   EdtPrecio->setFont(editorNegrita);
   for (QToolButton* b : {BtnMenos, BtnMas, BtnOpciones, BtnEliminar}) b->setFont(negrita);
-  for (QLabel* l : {BadgePromocion, BadgeDescuento, BadgeOpciones}) l->setFont(badge);
+  for (QLabel* l : {TextoPromocion, ImportePromocion, TextoDescuento, ImporteDescuento, TextoOpciones})
+    l->setFont(badge);
   const QString texto = ColorCss(tema.ColorTexto);
   LabelProducto->setStyleSheet("color:" + texto);
   LblSubtotal->setStyleSheet("color:" + texto);
   LblPromocion->setStyleSheet("color:rgb(67,160,71)");
   LabelCodigo->setStyleSheet("color:" + ColorCss(tema.ColorTextoSecundario));
-  const QString campo = "background:#ffffff; color:#000000; border:none; border-radius:8px; padding:2px 6px;";
-  EdtCantidad->setStyleSheet("QDoubleSpinBox{" + campo + "}");
-  EdtPrecio->setStyleSheet("QDoubleSpinBox{" + campo + "}");
+  const QString campo = "QDoubleSpinBox{background:#ffffff; color:#000000; border:none; border-radius:8px; "
+                        "padding:2px 6px;} QDoubleSpinBox:disabled{background:#d6d6d6; color:#7a7a7a;}";
+  EdtCantidad->setStyleSheet(campo);
+  EdtPrecio->setStyleSheet(campo);
   // The subtotal is at least as wide as the largest usual amount.
   LblSubtotal->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance("$999.999,00"));
 }
@@ -237,7 +284,7 @@ void TRengVentasPanel::AplicarFuentes() {
 void TRengVentasPanel::Refrescar() {
   refrescando_ = true;
   const TRengVentas& r = renglon_;
-  LabelCodigo->setText("COD " + Q(r.CodigoProducto()));
+  LabelCodigo->setText("COD " + Q(r.CodigoProducto()) + (eliminado_ ? "  ·  ELIMINADO" : ""));
   LabelProducto->setText(Q(r.Nombre()));
   const bool editaNombre = r.EsServicioORubro();
   LabelProducto->setVisible(!editaNombre);
@@ -275,15 +322,20 @@ void TRengVentasPanel::Refrescar() {
                                                                   : ColorCss(TKestrovaTheme::Instancia().ColorTexto);
     LabelProducto->setStyleSheet("color:" + texto);
     LblSubtotal->setStyleSheet("color:" + texto);
+    for (QToolButton* b : {BtnMenos, BtnMas, BtnOpciones, BtnEliminar})
+      b->setStyleSheet("QToolButton{color:" + texto +
+                       "; background:transparent; border:none;} QToolButton:disabled{color:#8c8c8c;}");
   }
 
   const TDetalleRenglon d = r.Detalle();
   BadgePromocion->setVisible(d.Promocion);
   BadgeDescuento->setVisible(d.Descuento);
   BadgeOpciones->setVisible(d.Opciones);
-  BadgePromocion->setText("🏷 " + Q(d.TituloPromocion) + "  (-" + Q(MonedaATexto(d.ImportePromocion)) + ")");
-  BadgeDescuento->setText("🏷 " + Q(d.TextoDescuento) + "  (-" + Q(MonedaATexto(d.ImporteDescuento)) + ")");
-  BadgeOpciones->setText("🏷 " + Q(d.TextoOpciones));
+  TextoPromocion->setText(Q(d.TituloPromocion));
+  ImportePromocion->setText("(-" + Q(MonedaATexto(d.ImportePromocion)) + ")");
+  TextoDescuento->setText(Q(d.TextoDescuento));
+  ImporteDescuento->setText("(-" + Q(MonedaATexto(d.ImporteDescuento)) + ")");
+  TextoOpciones->setText(Q(d.TextoOpciones));
   Detalle->setVisible(d.Promocion || d.Descuento || d.Opciones);
   refrescando_ = false;
 }
@@ -293,13 +345,13 @@ void TRengVentasPanel::MostrarEliminado() {
   QFont f = LabelProducto->font();
   f.setStrikeOut(true);
   LabelProducto->setFont(f);
-  LabelProducto->setStyleSheet("color:" + ColorCss(TKestrovaTheme::Instancia().ColorTextoSecundario));
+  // A mid grey reads on the light and the dark deleted row alike.
+  LabelProducto->setStyleSheet("color:#8c8c8c");
   LblSubtotal->setFont(f);
-  LblSubtotal->setStyleSheet("color:" + ColorCss(TKestrovaTheme::Instancia().ColorTextoSecundario));
+  LblSubtotal->setStyleSheet("color:#8c8c8c");
   BtnEliminar->setEnabled(false);
   BtnOpciones->setEnabled(false);
   EdtNombre->setEnabled(false);
-  LabelCodigo->setText(LabelCodigo->text() + "  ·  ELIMINADO");
   Refrescar();
 }
 
@@ -316,7 +368,9 @@ bool TRengVentasPanel::eventFilter(QObject* objeto, QEvent* evento) {
       return true;
     }
   }
-  if (evento->type() == QEvent::MouseButtonRelease && !eliminado_) {
+  // A press on a label inside a badge reaches the badge, so each click
+  // reports its section once.
+  if (evento->type() == QEvent::MouseButtonPress && !eliminado_) {
     const QVariant seccion = objeto->property(kPropSeccion);
     if (seccion.isValid() && renglon_.OnClickSeccion)
       renglon_.OnClickSeccion(renglon_, static_cast<TSeccionRenglon>(seccion.toInt()));

@@ -27,6 +27,7 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 class TRengVentas;
+enum class TSeccionRenglon;
 
 class TRengVentasPanel : public QFrame {
   Q_OBJECT
@@ -54,10 +55,17 @@ class TRengVentasPanel : public QFrame {
   QLabel* LblSubtotal = nullptr;
   QToolButton* BtnEliminar = nullptr;
   QLabel* LblPromocion = nullptr;
+  // The detail strip and its badges: each a rounded frame with the tag
+  // icon, its text and, for promotion and discount, the amount on the right.
   QWidget* Detalle = nullptr;
-  QLabel* BadgePromocion = nullptr;
-  QLabel* BadgeDescuento = nullptr;
-  QLabel* BadgeOpciones = nullptr;
+  QFrame* BadgePromocion = nullptr;
+  QFrame* BadgeDescuento = nullptr;
+  QFrame* BadgeOpciones = nullptr;
+  QLabel* TextoPromocion = nullptr;
+  QLabel* ImportePromocion = nullptr;
+  QLabel* TextoDescuento = nullptr;
+  QLabel* ImporteDescuento = nullptr;
+  QLabel* TextoOpciones = nullptr;
 
  signals:
   void eliminarSolicitado(TRengVentasPanel* panel);
@@ -72,6 +80,8 @@ class TRengVentasPanel : public QFrame {
   template <typename F>
   void Proteger(const char* rutina, F&& paso);
   void AplicarFuentes();
+  QFrame* CrearBadge(const QColor& fondo, const QColor& texto, TSeccionRenglon seccion, QLabel*& etiqueta,
+                     QLabel** importe);
 
   TRengVentas& renglon_;
   bool refrescando_ = false;

@@ -81,10 +81,12 @@ TEST_F(RengVentasPanelPrueba, BadgesYMarcador) {
   EXPECT_TRUE(panel.LblPromocion->isVisible());
   EXPECT_TRUE(panel.BadgePromocion->isVisible());
   EXPECT_FALSE(panel.BadgeDescuento->isVisible());
-  EXPECT_TRUE(panel.BadgePromocion->text().contains("Se está aplicando una Promoción"));
+  EXPECT_EQ(panel.TextoPromocion->text(), "Se está aplicando una Promoción");
+  // 200 / 1.21 × 5 % with VAT.
+  EXPECT_EQ(panel.ImportePromocion->text().toStdString(), "(-" + MonedaATexto(C("10")) + ")");
   r.SetDiscount(C("10"));
   EXPECT_TRUE(panel.BadgeDescuento->isVisible());
-  EXPECT_TRUE(panel.BadgeDescuento->text().contains("Descuento 10.00%"));
+  EXPECT_EQ(panel.TextoDescuento->text(), "Descuento 10.00%");
 }
 
 TEST_F(RengVentasPanelPrueba, ErrorDelRenglonSeMuestraYNoSeEscapa) {

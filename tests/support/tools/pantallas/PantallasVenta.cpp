@@ -42,6 +42,7 @@ class MuestraRenglones : public QWidget {
     tabla_.Post();
     lineas_.push_back(std::make_unique<TRengVentas>(tabla_, true, true, true, true));
     TRengVentas& r = *lineas_.back();
+    r.SetEsFraccionado(false);  // sold by the unit: whole quantities
     r.RecordCurrent = id;
     r.idProducto = std::string("p-") + codigo;
     r.Recalcular();
