@@ -2,6 +2,7 @@
 // writing its row there.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <map>
 
 #include "data/BaseLocalPrueba.h"
@@ -53,6 +54,19 @@ TEST_F(RenglonesVenta, TablaDesnudaDaCadaColumnaUnaVez) {
   }
   EXPECT_TRUE(t.FieldByName("idRenglon").Required());
   EXPECT_TRUE(t.IsEmpty());
+
+  // The layout built without a database (benchmarks, make screens, the line
+  // tests) is this one, column by column.
+  TkbmMemTable m;
+  DefinirRenglonesEnMemoria(m);
+  ASSERT_EQ(m.FieldCount(), t.FieldCount());
+  for (int i = 0; i < t.FieldCount(); ++i) {
+    const TFieldDef &a = t.Fields(i).Def(), &b = m.Fields(i).Def();
+    EXPECT_EQ(QString::fromStdString(b.Name).toLower(), QString::fromStdString(a.Name).toLower()) << i;
+    EXPECT_EQ(b.DataType, a.DataType) << a.Name;
+    EXPECT_EQ(b.Size, a.Size) << a.Name;
+    EXPECT_EQ(b.Required, a.Required) << a.Name;
+  }
 
   // A line computes on it, finding its row among others by idRenglon.
   LocalPOS.iCantidadDecimales = 2;
