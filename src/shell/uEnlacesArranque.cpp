@@ -28,6 +28,8 @@
 #include "shell/uEnlacesProvisorios.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEnlacesUI.h"
+#include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
 #include "ui/uMessageDlg.h"
 
@@ -116,6 +118,7 @@ static_assert(CantidadDeMiembros<TEnlacesEntidades>() == kEnlacesEntidades.size(
 static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kEnlacesSincro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
+static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 
 template <typename T, size_t N>
@@ -169,6 +172,11 @@ void InstalarEnlaces() {
   EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
+  EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
+  EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
+  EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
+  EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
+  EnlacesUI.TerminarPrograma = SalirDelPrograma;
   EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
     MessageDlg(titulo, texto, mtError, mbOK);
   };
@@ -195,6 +203,7 @@ void QuitarEnlaces() {
   EnlacesEntidades = {};
   EnlacesSincro = {};
   EnlacesServicios = {};
+  EnlacesUI = {};
   EnlacesVenta = {};
 }
 
@@ -205,6 +214,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
+  AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
   return vacios;
 }

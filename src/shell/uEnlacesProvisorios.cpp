@@ -137,6 +137,13 @@ std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio() {
   return nullptr;
 }
 
+bool OfrecerDescargaNavegadorProvisorio() {
+  Registrar("sin descarga del navegador");
+  return false;
+}
+
+void DetenerServidoresPrincipalProvisorio() { Registrar("DetenerServidoresPrincipal"); }
+
 Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&) {
   return Currency::FromRaw(std::numeric_limits<int64_t>::max());
 }

@@ -53,6 +53,9 @@ std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(cons
 bool LoginAfipWSFEProvisorio();
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
+// No browser download and no main window servers yet (each logged).
+bool OfrecerDescargaNavegadorProvisorio();
+void DetenerServidoresPrincipalProvisorio();
 
 // No sale screen yet: no stock limit over the other lines, no customer
 // (a final consumer), and no open table or delivery order to mirror a line
