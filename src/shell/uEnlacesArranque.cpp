@@ -177,6 +177,7 @@ void InstalarEnlaces() {
   EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = SalirDelPrograma;
+
   EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
     MessageDlg(titulo, texto, mtError, mbOK);
   };
