@@ -11,6 +11,7 @@
 #include "data/uConsultas.h"
 #include "data/uDatosVenta.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
 
@@ -50,12 +51,6 @@ std::string Recortar(const std::string& s) {
 Currency LeerImporte(const TkbmMemTable& t, const char* campo) {
   const TField* f = t.FindField(campo);
   return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-
-void Escribir(TkbmMemTable& t, const char* campo, Currency v) { t.FieldByName(campo).SetAsCurrency(v); }
-
-void EscribirSiExiste(TkbmMemTable& t, const char* campo, Currency v) {
-  if (TField* f = t.FindField(campo)) f->SetAsCurrency(v);
 }
 
 void Error(const std::string& titulo, const std::string& texto) {
@@ -279,38 +274,58 @@ void TRengVentas::Calcular(int Dm) {
   }
 }
 
+TField* TRengVentas::Campo(const char* nombre) {
+  int& i = posiciones_.try_emplace(nombre, -1).first->second;
+  if (i >= 0 && i < tabla_.FieldCount() && IgualesSinMayusculas(tabla_.Fields(i).FieldName(), nombre))
+    return &tabla_.Fields(i);
+  i = tabla_.IndiceCampo(nombre);
+  return i >= 0 ? &tabla_.Fields(i) : nullptr;
+}
+
+TField& TRengVentas::CampoObligatorio(const char* nombre) {
+  if (TField* f = Campo(nombre)) return *f;
+  throw Exception(std::string("Campo no encontrado: ") + nombre);
+}
+
 void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
+  auto importe = [&](const char* campo, Currency v) { CampoObligatorio(campo).SetAsCurrency(v); };
+  auto siExiste = [&](const char* campo, Currency v) {
+    if (TField* f = Campo(campo)) f->SetAsCurrency(v);
+  };
+  auto texto = [&](const char* campo, const std::string& v) {
+    if (TField* f = Campo(campo)) f->SetAsString(v);
+  };
   TkbmMemTable& t = tabla_;
   t.Edit();
   try {
-    if (TField* f = t.FindField("sPromocion")) f->SetAsString(sPromocion);
-    if (TField* f = t.FindField("sMediosPago")) f->SetAsString(sMediosPago);
-    Escribir(t, "rCantidad", Q_);
-    Escribir(t, "rPrecioU", P_);
-    Escribir(t, "rNeto", imp.rNeto);
-    EscribirSiExiste(t, "rSubtotal", imp.rSubtotal);
-    EscribirSiExiste(t, "rImpInternos", imp.rImpInternos);
-    EscribirSiExiste(t, "rNetoInternos", imp.rNetoInternos);
-    EscribirSiExiste(t, "rPercepcionIVA", imp.rPercepcionIVA);
-    EscribirSiExiste(t, "rIIBB", imp.rIIBB);
-    EscribirSiExiste(t, "rRetenciones", imp.rRetenciones);
-    if (imp.ValorRG532923) EscribirSiExiste(t, "__ValorRG532923", *imp.ValorRG532923);
-    Escribir(t, "rPromociones", imp.rPromociones);
-    Escribir(t, "rDescuentos", imp.rDescuentos);
-    if (imp.rValorIVA) EscribirSiExiste(t, "rValorIVA", *imp.rValorIVA);
-    Escribir(t, "rImpuestos", imp.rImpuestos);
-    if (imp.rValorImpInterno) Escribir(t, "rValorImpInterno", *imp.rValorImpInterno);
-    Escribir(t, "rTotal", imp.rTotal);
-    Escribir(t, "rStock", stock_);
+    texto("sPromocion", sPromocion);
+    texto("sMediosPago", sMediosPago);
+    importe("rCantidad", Q_);
+    importe("rPrecioU", P_);
+    importe("rNeto", imp.rNeto);
+    siExiste("rSubtotal", imp.rSubtotal);
+    siExiste("rImpInternos", imp.rImpInternos);
+    siExiste("rNetoInternos", imp.rNetoInternos);
+    siExiste("rPercepcionIVA", imp.rPercepcionIVA);
+    siExiste("rIIBB", imp.rIIBB);
+    siExiste("rRetenciones", imp.rRetenciones);
+    if (imp.ValorRG532923) siExiste("__ValorRG532923", *imp.ValorRG532923);
+    importe("rPromociones", imp.rPromociones);
+    importe("rDescuentos", imp.rDescuentos);
+    if (imp.rValorIVA) siExiste("rValorIVA", *imp.rValorIVA);
+    importe("rImpuestos", imp.rImpuestos);
+    if (imp.rValorImpInterno) importe("rValorImpInterno", *imp.rValorImpInterno);
+    importe("rTotal", imp.rTotal);
+    importe("rStock", stock_);
     if (LocalPOS.VersionDatos > 21) {
-      t.FieldByName("sLeyendaTicket").SetAsString(leyendaTicket_);
-      t.FieldByName("bPromocionConImpuestos").SetAsString(PromocionConImpuestos ? "T" : "F");
-      t.FieldByName("idPromocion").SetAsString(idPromocion_);
+      CampoObligatorio("sLeyendaTicket").SetAsString(leyendaTicket_);
+      CampoObligatorio("bPromocionConImpuestos").SetAsString(PromocionConImpuestos ? "T" : "F");
+      CampoObligatorio("idPromocion").SetAsString(idPromocion_);
     }
-    t.FieldByName("sNombre").SetAsString(concepto_);
-    if (TField* f = t.FindField("sIDRenglonPadre")) f->SetAsString(idRenglonPadre);
-    if (TField* f = t.FindField("bEsAdicional")) f->SetAsString(bEsAdicional ? "T" : "F");
-    if (TField* f = t.FindField("sComentario")) f->SetAsString(comentario_);
+    CampoObligatorio("sNombre").SetAsString(concepto_);
+    texto("sIDRenglonPadre", idRenglonPadre);
+    texto("bEsAdicional", bEsAdicional ? "T" : "F");
+    texto("sComentario", comentario_);
     t.Post();
   } catch (...) {
     t.Cancel();

@@ -32,12 +32,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
 #include "sale/uProductoOpcional.h"
 
+class TField;
 class TkbmMemTable;
 
 // True while the non-fiscal (PSP) save runs the checkout: the lines then
@@ -238,6 +240,8 @@ class TRengVentas {
 
  private:
   void Calcular(int Dm);
+  TField* Campo(const char* nombre);
+  TField& CampoObligatorio(const char* nombre);
   bool LocalizarFila() const;
   bool RequiereSupervisor() const;
   void EscribirFila(const TImportesRenglon& imp);
@@ -247,6 +251,9 @@ class TRengVentas {
   void BajarPrecioPorValor(Currency v);
 
   TkbmMemTable& tabla_;
+  // Column positions of the row by name (the names are the literals of this
+  // unit): a lookup costs one comparison while the table keeps its layout.
+  std::unordered_map<const char*, int> posiciones_;
   bool inicializando_ = true;
   bool eliminado_ = false;
   bool esFraccionado_ = true;

@@ -42,14 +42,20 @@ class RecorridoRenglones {
 
 // An amount the line must have written: a null one means the line did not
 // compute (its recalculation failed), and the sale cannot be summed.
+// The value is read once: a sale's totals read seven amounts of every line
+// after every change.
 Currency Importe(const TField& f, const TField& id) {
-  if (f.IsNull())
+  const TValor& v = f.Value();
+  if (v.EsNulo())
     throw Exception("el renglón " + std::to_string(static_cast<long long>(id.AsFloat())) + " no tiene calculado " +
                     f.FieldName());
-  return f.AsCurrency();
+  if (v.tipo() != TValor::Tipo::Real) return f.AsCurrency();
+  return v.real() == 0.0 ? Currency() : Currency::FromDouble(v.real());  // most lines have no discount
 }
 
-Currency ConIVA(Currency v, Currency porcIVA) { return Currency::MulDiv(v, kCien + porcIVA, kCien); }
+Currency ConIVA(Currency v, Currency porcIVA) {
+  return v == Currency() ? v : Currency::MulDiv(v, kCien + porcIVA, kCien);
+}
 
 }  // namespace
 
@@ -74,13 +80,15 @@ void TTotalesVenta::CalcularTotales(TkbmMemTable& renglones, TTipoVenta tipo,
         t.TotalVenta += Importe(total, id);
         t.TotalImpuestos += Importe(impuestos, id);
         t.TotalNeto += Importe(neto, id);
-        const Currency iva = porcIVA.IsNull() ? Currency() : porcIVA.AsCurrency();
         const Currency d = Importe(descuentos, id);
         const Currency p = Importe(promociones, id);
         t.TotalDescuentos += d;
-        t.TotalDescuentosConIVA += ConIVA(d, iva);
         t.TotalPromociones += p;
-        t.TotalPromocionesConIVA += ConIVA(p, iva);
+        if (d != Currency() || p != Currency()) {
+          const Currency iva = porcIVA.IsNull() ? Currency() : porcIVA.AsCurrency();
+          t.TotalDescuentosConIVA += ConIVA(d, iva);
+          t.TotalPromocionesConIVA += ConIVA(p, iva);
+        }
         if (rg && !rg->IsNull()) t.TotalPercepcionRG532923 += rg->AsCurrency();
       }
     }

@@ -89,6 +89,28 @@ TEST_F(RengVentasPanelPrueba, BadgesYMarcador) {
   EXPECT_EQ(panel.TextoDescuento->text(), "Descuento 10.00%");
 }
 
+TEST_F(RengVentasPanelPrueba, ClicsDeSeccionYDobleClic) {
+  TRengVentas& r = Agregar("2", "100", "21");
+  TRengVentasPanel panel(r);
+  panel.resize(700, 120);
+  panel.show();
+  r.SetDiscount(C("10"));
+  std::vector<TSeccionRenglon> secciones;
+  int dobles = 0;
+  r.OnClickSeccion = [&](TRengVentas&, TSeccionRenglon s) { secciones.push_back(s); };
+  r.OnDblClick = [&](TRengVentas&) { ++dobles; };
+  QTest::mouseClick(panel.LabelProducto, Qt::LeftButton);
+  QTest::mouseClick(panel.LblSubtotal, Qt::LeftButton);
+  // A click on the text inside the discount badge counts once, as the badge.
+  QTest::mouseClick(panel.TextoDescuento, Qt::LeftButton);
+  EXPECT_EQ(secciones, (std::vector<TSeccionRenglon>{TSeccionRenglon::srCantidad, TSeccionRenglon::srPrecio,
+                                                      TSeccionRenglon::srDescuento}));
+  QTest::mouseDClick(panel.LabelProducto, Qt::LeftButton);
+  EXPECT_EQ(dobles, 1);
+  panel.BtnOpciones->click();
+  EXPECT_EQ(dobles, 2);
+}
+
 TEST_F(RengVentasPanelPrueba, ErrorDelRenglonSeMuestraYNoSeEscapa) {
   TRengVentas& r = Agregar("2", "10", "21");
   TRengVentasPanel panel(r);
