@@ -2,6 +2,8 @@
 // writing its row of the sale-lines table.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 #include "platform/Exception.h"
@@ -23,6 +25,7 @@ struct CasoImportes {
   const char *rPercepcionIVA, *rIIBB, *rDescuentos;
   std::optional<const char*> rg532923;
 };
+void PrintTo(const CasoImportes& c, std::ostream* os) { *os << c.nombre; }
 
 class ImportesRenglon : public VentaPrueba, public testing::WithParamInterface<CasoImportes> {};
 
@@ -156,6 +159,7 @@ struct CasoPromocion {
   std::vector<std::pair<char, const char*>> pasos;  // 'P' PromotionPorc, 'V' PromotionValue, 'D' Discount
   const char *PP, *PV, *D;
 };
+void PrintTo(const CasoPromocion& c, std::ostream* os) { *os << c.nombre; }
 
 class PromocionesRenglon : public VentaPrueba, public testing::WithParamInterface<CasoPromocion> {};
 

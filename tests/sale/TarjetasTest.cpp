@@ -1,6 +1,8 @@
 // Payment lines: the per-medium totals over the list and the row captions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 
 #include "core/uContextoPOS.h"
@@ -37,6 +39,7 @@ struct CasoTotales {
   std::vector<std::array<const char*, 4>> lineas;  // tipo, total, billetes, coeficiente
   const char *cubierto, *pagado, *conCoeficientes, *efectivo, *tarjeta, *tarjetaCoef, *pinpad, *cheque;
 };
+void PrintTo(const CasoTotales& c, std::ostream* os) { *os << c.nombre; }
 
 class TotalesPorMedio : public Tarjetas, public testing::WithParamInterface<CasoTotales> {};
 

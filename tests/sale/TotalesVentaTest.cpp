@@ -3,6 +3,8 @@
 // totals that could not be computed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/uFormatosNumeros.h"
 #include "platform/Exception.h"
 #include "sale/VentaPrueba.h"
@@ -69,6 +71,7 @@ struct CasoPercepcion {
   const char *rg1, *rg2;
   const char *percepcion, *totalVenta, *totalImpuestos;
 };
+void PrintTo(const CasoPercepcion& c, std::ostream* os) { *os << c.nombre; }
 
 class PercepcionRG532923 : public TotalesVenta, public testing::WithParamInterface<CasoPercepcion> {};
 
