@@ -27,10 +27,13 @@ double RedondearMitadesLejos(double v) { return std::round(v); }
 
 // The product by 10000 is taken in extended precision and rounded to the
 // nearest ten-thousandth with ties to even, as every implicit store of an
-// amount does.
+// amount does. rintl rounds exactly as nearbyintl (the current mode, to
+// nearest even) but does not save and restore the floating-point
+// environment, which made every amount read from a REAL column several
+// times slower (a sale's totals read seven per line).
 Currency Currency::FromDouble(double v) {
   if (!std::isfinite(v)) FueraDeRango(v);
-  const long double x = std::nearbyintl(static_cast<long double>(v) * kEscala);
+  const long double x = std::rintl(static_cast<long double>(v) * kEscala);
   if (x >= 9223372036854775808.0L || x < -9223372036854775808.0L) FueraDeRango(v);
   return FromRaw(static_cast<int64_t>(x));
 }

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 
 #include "platform/Exception.h"
@@ -45,10 +46,39 @@ class Currency {
   // a result that does not fit, throws EConvertError.
   Currency PorFactor(long double factor) const;
 
+  // a × b / c as one expression: the product is exact in 128 bits and the
+  // quotient is stored once to four decimals, ties to even, so no amount in
+  // range overflows before it is rounded back (Q × P / 1.21 with Q × P near
+  // the top of the range keeps every digit). A zero divisor, or a result that
+  // does not fit, throws EConvertError.
+  static Currency MulDiv(Currency a, Currency b, Currency c) {
+    return FromRaw(DividirAncho(static_cast<__int128>(a.valor_) * b.valor_, c.valor_));
+  }
+  // The quotient of two amounts (a rate, a share), computed exactly in 128
+  // bits and stored once to four decimals, ties to even; a zero divisor, or
+  // a result that does not fit, throws EConvertError.
+  friend Currency operator/(Currency a, Currency b) {
+    return FromRaw(DividirAncho(static_cast<__int128>(a.valor_) * kEscala, b.valor_));
+  }
+
   constexpr friend auto operator<=>(Currency a, Currency b) = default;
   constexpr friend bool operator==(Currency a, Currency b) = default;
 
  private:
+  // num / den to the nearest integer, ties to even, checked against the
+  // range of the 64-bit count.
+  static int64_t DividirAncho(__int128 num, int64_t den) {
+    if (den == 0) throw EConvertError("División por cero en un importe");
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) r = -r;
+    const __int128 d = den < 0 ? -static_cast<__int128>(den) : den;
+    if (r * 2 > d || (r * 2 == d && (q % 2) != 0)) q += (num < 0) != (den < 0) ? -1 : 1;
+    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+      throw EConvertError("Desborde de importe");
+    return static_cast<int64_t>(q);
+  }
+
   int64_t valor_ = 0;
 };
 

@@ -17,7 +17,10 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
@@ -28,6 +31,7 @@
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -115,6 +119,7 @@ static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kE
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
+static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -173,6 +178,23 @@ void InstalarEnlaces() {
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = SalirDelPrograma;
 
+  EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
+    MessageDlg(titulo, texto, mtError, mbOK);
+  };
+  EnlacesVenta.ObtenerStockDisponible = ObtenerStockDisponibleProvisorio;
+  EnlacesVenta.CondicionIVAClienteActual = CondicionIVAClienteActualProvisoria;
+  EnlacesVenta.OperadorTienePermiso = [](const std::string& permiso) {
+    try {
+      std::string error;
+      return VerificarPermiso("", "", permiso, error);
+    } catch (...) {
+      LogExcepcion("EnlacesVenta.OperadorTienePermiso/" + permiso);  // not granted
+      return false;
+    }
+  };
+  EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
+  EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -183,6 +205,7 @@ void QuitarEnlaces() {
   EnlacesSincro = {};
   EnlacesServicios = {};
   EnlacesUI = {};
+  EnlacesVenta = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -193,6 +216,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
+  AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
   return vacios;
 }
 

@@ -45,6 +45,13 @@
 //   DetenerServidoresPrincipal             interim: no main window servers yet, logged
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
 //   TerminarPrograma                       SalirDelPrograma (ui)
+// EnlacesVenta (sale/uEnlacesVenta.h)
+//   MostrarError                           the themed message box, error icon
+//   ObtenerStockDisponible                 interim: no sale screen yet, no limit
+//   CondicionIVAClienteActual              interim: no sale screen yet, ""
+//   OperadorTienePermiso                   VerificarPermiso (entities)
+//   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
+//   ContarOpcionales                       ContarOpcionalesProducto (sale)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -74,6 +81,10 @@ inline constexpr std::array kEnlacesServicios = {
 };
 inline constexpr std::array kEnlacesUI = {
     "UbicarNavegador", "OfrecerDescargaNavegador", "DetenerServidoresPrincipal", "IniciarProceso", "TerminarPrograma",
+};
+inline constexpr std::array kEnlacesVenta = {
+    "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
+    "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

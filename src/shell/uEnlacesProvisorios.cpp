@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QStringList>
 
+#include <limits>
 #include <mutex>
 
 #include "core/globales.h"
@@ -142,3 +143,11 @@ bool OfrecerDescargaNavegadorProvisorio() {
 }
 
 void DetenerServidoresPrincipalProvisorio() { Registrar("DetenerServidoresPrincipal"); }
+
+Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&) {
+  return Currency::FromRaw(std::numeric_limits<int64_t>::max());
+}
+
+std::string CondicionIVAClienteActualProvisoria() { return ""; }
+
+void GuardarRenglonEnPedidoProvisorio(TkbmMemTable&) {}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/uEnlacesCore.h"
+#include "platform/Currency.h"
 
 class IClienteCAEA;
 class IClienteMercadoPagoToken;
@@ -55,3 +56,10 @@ std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
 // No browser download and no main window servers yet (each logged).
 bool OfrecerDescargaNavegadorProvisorio();
 void DetenerServidoresPrincipalProvisorio();
+
+// No sale screen yet: no stock limit over the other lines, no customer
+// (a final consumer), and no open table or delivery order to mirror a line
+// into.
+Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const std::string& idRenglonExcluido);
+std::string CondicionIVAClienteActualProvisoria();
+void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);

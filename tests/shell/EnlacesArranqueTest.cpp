@@ -30,6 +30,8 @@
 #include "entities/uEnlacesEntidades.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesArranque.h"
 #include "sync/uEnlacesSincro.h"
@@ -122,6 +124,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
   agregar("EnlacesUI", kEnlacesUI);
+  agregar("EnlacesVenta", kEnlacesVenta);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -148,6 +151,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"UbicarNavegador", Instalada(EnlacesUI.UbicarNavegador, UbicarNavegadorJuntoAlPrograma)},
       {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
       {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
+      {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.

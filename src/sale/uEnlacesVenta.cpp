@@ -1,0 +1,3 @@
+#include "sale/uEnlacesVenta.h"
+
+TEnlacesVenta EnlacesVenta;

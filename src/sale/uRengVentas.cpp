@@ -1,0 +1,708 @@
+#include "sale/uRengVentas.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "data/uConsultas.h"
+#include "data/uDatosVenta.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
+
+bool gbGrabarPSP = false;
+
+namespace {
+
+const Currency kCien = Currency::FromInt(100);
+const Currency kUno = Currency::FromInt(1);
+const Currency kIVA21 = Currency::FromInt(21);
+const Currency kIVA105 = Currency::FromRaw(105000);
+const Currency kTres = Currency::FromInt(3);
+const Currency kUnoYMedio = Currency::FromRaw(15000);
+const Currency kCincoCentesimos = Currency::FromRaw(500);
+
+constexpr const char* kPrecioNegativo = "El Precio Promocionado NO puede ser menor a cero.";
+constexpr const char* kCantidadMenor = "No se puede setear una cantidad menor a la ya ingresada.";
+
+Currency RM(Currency v, int decimales) { return RedondearMoneda(v, decimales); }
+
+Currency Abs(Currency v) { return v < Currency() ? -v : v; }
+
+int DecimalesMoneda() { return LocalPOS.iCantidadDecimales; }
+int DecimalesSubtotal() { return LocalPOS.CodeBarDecimales == 3 ? 3 : 2; }
+
+std::string Minusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Recortar(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+Currency LeerImporte(const TkbmMemTable& t, const char* campo) {
+  const TField* f = t.FindField(campo);
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+void Error(const std::string& titulo, const std::string& texto) {
+  if (EnlacesVenta.MostrarError)
+    EnlacesVenta.MostrarError(titulo, texto);
+  else
+    LogError(texto);
+}
+
+// The better-promotion rule: zero always replaces, a positive value only a
+// smaller one, a negative value only a larger one.
+bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
+  if (nuevo == Currency()) return true;
+  return nuevo > Currency() ? nuevo > actual : nuevo < actual;
+}
+
+}  // namespace
+
+int ContarOpcionalesProducto(const std::string& idProducto) {
+  return ObtenerValorTablaInt("count(*)", "Productosextendido",
+                              "bActivo='T' AND DeletedOn IS NULL AND idProductoExtendido = :id",
+                              {{"id", TValor::Texto(idProducto)}});
+}
+
+TImportesRenglon CalcularImportesRenglon(const TEntradaRenglon& e) {
+  TImportesRenglon r;
+  const int Dm = e.Dm, Ds = e.Ds;
+  // Net: Q × (P − II) / (1 + IVA/100) as one expression, i.e.
+  // Q × (P − II) × 100 / (100 + IVA), exact before its one rounding.
+  if (e.PrecioNeto)
+    r.rNeto = RM(e.Q * e.P, Dm);
+  else
+    r.rNeto = RM(Currency::MulDiv(e.Q, (e.P - e.II) * 100, kCien + e.IVA), Dm);
+  r.rSubtotal = RM(e.Q * e.P, Ds);
+  r.rImpInternos = RM(e.Q * e.II, Ds);
+  r.rNetoInternos = RM(r.rSubtotal - r.rImpInternos, Ds);
+  if (!e.GrabarPSP) {
+    r.rIIBB = RM(Currency::MulDiv(r.rNeto + r.rImpInternos, e.DGR, kCien), Ds);
+    if (e.NoCategorizado) {
+      r.rPercepcionIVA = RM(Currency::MulDiv(r.rNetoInternos, kIVA105, kCien), Ds);
+      r.rIIBB = RM(Currency::MulDiv(r.rSubtotal, e.DGR, kCien), Ds);
+    }
+  }
+  r.rRetenciones = RM(r.rPercepcionIVA + r.rIIBB, Ds);
+  if (e.AplicaRG532923) {
+    if (e.IVA == kIVA21)
+      r.ValorRG532923 = Currency::MulDiv(r.rNeto, kTres, kCien);
+    else if (e.IVA == kIVA105)
+      r.ValorRG532923 = Currency::MulDiv(r.rNeto, kUnoYMedio, kCien);
+  }
+  r.rPromociones = RM(Currency::MulDiv(r.rNeto, e.PP, kCien), Dm);
+  if (e.D == kCien) {
+    // A full discount: the line charges nothing and its discount is all of
+    // it, VAT included, even for a returned line.
+    r.rPromociones = Currency();
+    const Currency iva = RM(r.rNeto * (e.IVA / kCien), Dm);
+    r.rImpuestos = RM(r.rRetenciones + iva + e.Q * e.II, Dm);
+    r.rValorIVA = iva;
+    r.rDescuentos = r.rNeto + r.rPromociones + r.rImpuestos;
+    r.rTotal = Currency();
+    return r;
+  }
+  r.rPromociones = RM(r.rPromociones + e.PV, Dm);
+  r.rDescuentos = RM(Currency::MulDiv(r.rNeto - r.rPromociones, e.D, kCien), Dm);
+  const Currency iva = RM(Currency::MulDiv(r.rNeto - r.rPromociones - r.rDescuentos, e.IVA, kCien), Dm);
+  if (!e.PrecioNeto) r.rValorIVA = iva;
+  r.rImpuestos = RM(r.rRetenciones + iva + e.Q * e.II, Dm);
+  r.rValorImpInterno = e.II;
+  r.rTotal = RM(r.rNeto - r.rPromociones - r.rDescuentos + r.rImpuestos, Dm);
+  if (!e.PrecioNeto && r.rPromociones == Currency() && r.rDescuentos == Currency()) {
+    // The gap left by rounding the net and the VAT apart goes into the VAT,
+    // so the line charges exactly Q × P; a larger gap is a real difference.
+    const Currency esperado = e.P * e.Q;
+    const Currency diff = esperado - r.rTotal;
+    if (diff != Currency() && Abs(diff) <= kCincoCentesimos * e.Q) {
+      r.rValorIVA = *r.rValorIVA + diff;
+      r.rImpuestos += diff;
+      r.rTotal = esperado;
+    }
+  }
+  if (e.Devolver) r.rTotal = -r.rTotal;
+  return r;
+}
+
+TRengVentas::TRengVentas(TkbmMemTable& renglones, bool EditarPrecioUnitario_, bool ShowDiscount_,
+                         bool EditarCantidades_, bool PuedeEditar_)
+    : EditarCantidades(EditarCantidades_),
+      EditarPrecioUnitario(EditarPrecioUnitario_),
+      PuedeEditar(PuedeEditar_),
+      ShowDiscount(ShowDiscount_),
+      tabla_(renglones) {
+  const TkbmMemTable& t = renglones;
+  idRengVentas = t.FieldByName("idRenglon").AsString();
+  // A whole number kept as a real is written "3", never "3.0".
+  if (const TField& f = t.FieldByName("idRenglon"); !f.IsNull()) {
+    const double v = f.AsFloat();
+    if (v == std::floor(v)) idRengVentas = std::to_string(static_cast<long long>(v));
+  }
+  tipoProducto_ = t.FieldByName("sTipoProducto").AsString();
+  if (const TField* f = t.FindField("__TieneOpcionales"); f && !f->IsNull()) tieneOpcionalesCache_ = f->AsInteger();
+  descPromocion_ = "Se está aplicando una Promoción";
+  leyendaTicket_ = "DESCUENTO GENERAL";
+  Q_ = LeerImporte(t, "rCantidad");
+  P_ = LeerImporte(t, "rPrecioU");
+  PrecioUnitSinPromocion = P_;
+  IVA_ = LeerImporte(t, "rPorcIVA");
+  DGR_ = LeerImporte(t, "rPorcDGR");
+  stock_ = LeerImporte(t, "rStock");
+  nombreBase_ = t.FieldByName("sNombre").AsString();
+  nombre_ = nombreBase_;
+  nombreEditado_ = nombreBase_;
+  if (const TField* f = t.FindField("sCodProducto")) codigo_ = f->AsString();
+  editorCantidad_ = Q_;
+  editorPrecio_ = P_;
+  cantidadHabilitada_ = EditarCantidades && PuedeEditar;
+  if (LocalPOS.UsarBalanza) {
+    if (const TField* f = t.FindField("bEsFraccionado"); f && f->AsString() == "T") cantidadHabilitada_ = false;
+  }
+  inicializando_ = false;
+  OnChangeData();
+}
+
+TRengVentas::~TRengVentas() = default;
+
+bool TRengVentas::LocalizarFila() const {
+  if (!tabla_.Active()) return false;
+  // Already on the row: the common case of a recalculation right after the
+  // previous one.
+  if (!tabla_.IsEmpty()) {
+    const TField& id = tabla_.FieldByName("idRenglon");
+    if (!id.IsNull() && id.AsFloat() == RecordCurrent) return true;
+  }
+  return tabla_.Locate("idRenglon", {TValor::Real(RecordCurrent)});
+}
+
+bool TRengVentas::RequiereSupervisor() const { return LocalPOS.RequiereCodigoSupervisor.Get(); }
+
+void TRengVentas::Vista() {
+  if (AlCambiarVista) AlCambiarVista();
+}
+
+void TRengVentas::SetNombreEditado(const std::string& v) {
+  nombreEditado_ = v;
+  if (EsServicioORubro()) OnChangeData();
+}
+
+void TRengVentas::OnChangeData() {
+  if (inicializando_) return;
+  const int Dm = DecimalesMoneda();
+  concepto_ = EsServicioORubro() ? nombreEditado_ : nombre_;
+  bool cambioCantidad = false, cambioPrecio = false;
+  if (Q_ != editorCantidad_) {
+    Q_ = editorCantidad_;
+    cambioCantidad = true;
+    if (LocalPOS.NoPermitirVentasSinStock && !EsServicioORubro() && EnlacesVenta.ObtenerStockDisponible) {
+      const Currency disponible = EnlacesVenta.ObtenerStockDisponible(idProducto, idRengVentas);
+      if (Q_ > disponible) editorCantidad_ = disponible;
+    }
+  }
+  const Currency v = RM(editorPrecio_, Dm);
+  if (v != P_) {
+    P_ = v;
+    cambioPrecio = true;
+  }
+  try {
+    Calcular(Dm);
+  } catch (...) {
+    // Nothing half written stays behind: the edit is dropped and the row's
+    // amounts are emptied, so the totals refuse this row until the line
+    // computes again.
+    calculoValido_ = false;
+    LogExcepcion("TRengVentas.OnChangeData/" + idRengVentas);
+    VaciarImportesFila();
+    Vista();
+    throw;
+  }
+  calculoValido_ = true;
+  Vista();
+  if (cambioPrecio && OnChangePrice) OnChangePrice(*this);
+  if (cambioCantidad && OnChangeQuantity) OnChangeQuantity(*this);
+}
+
+// Steps 5 to 29: the line's own values, then its row.
+void TRengVentas::Calcular(int Dm) {
+  if (tipoProducto_ == "U" && ImpuestoInternoPorc > Currency()) II_ = Currency::MulDiv(P_, ImpuestoInternoPorc, kCien);
+  if (!esFraccionado_) Q_ = Currency::FromInt(Q_.Raw() / Currency::kEscala);
+
+  const bool encontrada = LocalizarFila();
+  color_ = TColorRenglon::Normal;
+  if (encontrada && (tipoProducto_ == "P" || tipoProducto_ == "I") && Q_ > stock_ &&
+      EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock"))
+    color_ = TColorRenglon::SinStock;
+  if (Devolucion == TTipoDevolucion::tdDevolver) color_ = TColorRenglon::Devolver;
+  if (Devolucion == TTipoDevolucion::tdAgregar) color_ = TColorRenglon::Agregar;
+  marcador_ = PP_ != Currency() || PV_ != Currency() || PromocionAplicaSobreElPrecio;
+  subtotal_ = P_ * Q_;
+  if (Devolucion == TTipoDevolucion::tdDevolver) subtotal_ = -subtotal_;
+
+  if (encontrada) {
+    TEntradaRenglon e;
+    e.Q = Q_;
+    e.P = P_;
+    e.II = II_;
+    e.IVA = IVA_;
+    e.DGR = DGR_;
+    e.PP = PP_;
+    e.PV = PV_;
+    e.D = D_;
+    e.PrecioNeto = LocalPOS.bUsarPrecioNeto;
+    e.Dm = Dm;
+    e.Ds = DecimalesSubtotal();
+    e.GrabarPSP = gbGrabarPSP;
+    e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
+                       EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
+    if (Minusculas(Recortar(LocalPOS.sPais)) == "argentina") {
+      const TField* f = tabla_.FindField("__TieneRG532923");
+      e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
+    }
+    e.Devolver = Devolucion == TTipoDevolucion::tdDevolver;
+    EscribirFila(CalcularImportesRenglon(e));
+  }
+}
+
+TField* TRengVentas::Campo(const char* nombre) {
+  int& i = posiciones_.try_emplace(nombre, -1).first->second;
+  if (i >= 0 && i < tabla_.FieldCount() && IgualesSinMayusculas(tabla_.Fields(i).FieldName(), nombre))
+    return &tabla_.Fields(i);
+  i = tabla_.IndiceCampo(nombre);
+  return i >= 0 ? &tabla_.Fields(i) : nullptr;
+}
+
+TField& TRengVentas::CampoObligatorio(const char* nombre) {
+  if (TField* f = Campo(nombre)) return *f;
+  throw Exception(std::string("Campo no encontrado: ") + nombre);
+}
+
+void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
+  auto importe = [&](const char* campo, Currency v) { CampoObligatorio(campo).SetAsCurrency(v); };
+  auto siExiste = [&](const char* campo, Currency v) {
+    if (TField* f = Campo(campo)) f->SetAsCurrency(v);
+  };
+  auto texto = [&](const char* campo, const std::string& v) {
+    if (TField* f = Campo(campo)) f->SetAsString(v);
+  };
+  TkbmMemTable& t = tabla_;
+  t.Edit();
+  try {
+    texto("sPromocion", sPromocion);
+    texto("sMediosPago", sMediosPago);
+    importe("rCantidad", Q_);
+    importe("rPrecioU", P_);
+    importe("rNeto", imp.rNeto);
+    siExiste("rSubtotal", imp.rSubtotal);
+    siExiste("rImpInternos", imp.rImpInternos);
+    siExiste("rNetoInternos", imp.rNetoInternos);
+    siExiste("rPercepcionIVA", imp.rPercepcionIVA);
+    siExiste("rIIBB", imp.rIIBB);
+    siExiste("rRetenciones", imp.rRetenciones);
+    if (imp.ValorRG532923) siExiste("__ValorRG532923", *imp.ValorRG532923);
+    importe("rPromociones", imp.rPromociones);
+    importe("rDescuentos", imp.rDescuentos);
+    if (imp.rValorIVA) siExiste("rValorIVA", *imp.rValorIVA);
+    importe("rImpuestos", imp.rImpuestos);
+    if (imp.rValorImpInterno) importe("rValorImpInterno", *imp.rValorImpInterno);
+    importe("rTotal", imp.rTotal);
+    importe("rStock", stock_);
+    if (LocalPOS.VersionDatos > 21) {
+      CampoObligatorio("sLeyendaTicket").SetAsString(leyendaTicket_);
+      CampoObligatorio("bPromocionConImpuestos").SetAsString(PromocionConImpuestos ? "T" : "F");
+      CampoObligatorio("idPromocion").SetAsString(idPromocion_);
+    }
+    CampoObligatorio("sNombre").SetAsString(concepto_);
+    texto("sIDRenglonPadre", idRenglonPadre);
+    texto("bEsAdicional", bEsAdicional ? "T" : "F");
+    texto("sComentario", comentario_);
+    t.Post();
+  } catch (...) {
+    t.Cancel();
+    throw;
+  }
+}
+
+void TRengVentas::VaciarImportesFila() {
+  try {
+    if (!LocalizarFila()) return;
+    tabla_.Edit();
+    for (const char* c : {"rNeto", "rImpuestos", "rDescuentos", "rPromociones", "rTotal"})
+      if (TField* f = tabla_.FindField(c)) f->Clear();
+    tabla_.Post();
+  } catch (...) {
+    if (tabla_.State() == TDataSetState::dsEdit) tabla_.Cancel();
+    LogExcepcion("TRengVentas.VaciarImportesFila/" + idRengVentas);
+  }
+}
+
+void TRengVentas::RecalcularYNotificar() {
+  OnChangeData();
+  if (EnlacesVenta.GuardarRenglonEnPedido) EnlacesVenta.GuardarRenglonEnPedido(tabla_);
+}
+
+void TRengVentas::ConfirmarEdicion() {
+  if (inicializando_) return;
+  OnChangeData();
+  if (LocalizarFila() && EnlacesVenta.GuardarRenglonEnPedido) EnlacesVenta.GuardarRenglonEnPedido(tabla_);
+  ValidarMontoMaximo();
+}
+
+bool TRengVentas::SuperaMontoMaximo() const {
+  const Currency M = LocalPOS.rMontoMaximoTicket;
+  return M != Currency() && (P_ > M || Q_ * P_ > M);
+}
+
+bool TRengVentas::ValidarMontoMaximo() {
+  const bool supera = SuperaMontoMaximo();
+  if (supera && LocalizarFila())
+    Error(kNombreAplicacion, "El precio supera el monto maximo del ticket. Revise el renglon " +
+                                 tabla_.FieldByName("sNombre").AsString());
+  return supera;
+}
+
+void TRengVentas::SetQuantity(Currency v) {
+  if (RequiereSupervisor() && Q_ != Currency() && v < Q_) {
+    Error("Error", kCantidadMenor);
+    return;
+  }
+  if (inicializando_ || v == Q_) return;
+  const Currency anterior = Q_;
+  Q_ = v;
+  if (ValidarMontoMaximo()) {
+    Q_ = anterior;
+    return;
+  }
+  editorCantidad_ = Q_;
+  OnChangeData();
+  if (OnChangeQuantity) OnChangeQuantity(*this);
+}
+
+void TRengVentas::IncQuantity(Currency v) {
+  if (inicializando_) return;
+  if (LocalPOS.NoPermitirVentasSinStock && !EsServicioORubro() && EnlacesVenta.ObtenerStockDisponible &&
+      EnlacesVenta.ObtenerStockDisponible(idProducto, "") < v)
+    return;
+  Q_ += v;
+  if (ValidarMontoMaximo()) {
+    Q_ -= v;
+    return;
+  }
+  editorCantidad_ = Q_;
+  OnChangeData();
+  if (OnChangeQuantity) OnChangeQuantity(*this);
+}
+
+void TRengVentas::SumarUno() {
+  if (inicializando_) return;
+  const Currency uno = kUno;
+  if (LocalPOS.NoPermitirVentasSinStock && !EsServicioORubro() && EnlacesVenta.ObtenerStockDisponible &&
+      EnlacesVenta.ObtenerStockDisponible(idProducto, "") < uno)
+    return;
+  Q_ += uno;
+  if (ValidarMontoMaximo()) {
+    Q_ -= uno;
+    return;
+  }
+  editorCantidad_ = Q_;
+  RecalcularYNotificar();
+  if (OnChangeQuantity) OnChangeQuantity(*this);
+}
+
+void TRengVentas::RestarUno() {
+  if (RequiereSupervisor() || inicializando_) return;
+  if (!NegativeQuantity && Q_ <= kUno) return;
+  const Currency anterior = Q_;
+  // Zero is skipped: one unit down from 1 is a returned unit.
+  Q_ = Q_ == kUno ? -kUno : Q_ - kUno;
+  if (ValidarMontoMaximo()) {
+    Q_ = anterior;
+    return;
+  }
+  editorCantidad_ = Q_;
+  RecalcularYNotificar();
+  if (OnChangeQuantity) OnChangeQuantity(*this);
+}
+
+void TRengVentas::SetPrice(Currency v) {
+  if (inicializando_ || v == P_) return;
+  const Currency anterior = P_;
+  P_ = v;
+  if (ValidarMontoMaximo()) {
+    P_ = anterior;
+    return;
+  }
+  PrecioUnitSinPromocion = v;
+  editorPrecio_ = v;
+  OnChangeData();
+  if (OnChangePrice) {
+    try {
+      OnChangePrice(*this);
+    } catch (...) {
+      LogExcepcion("TRengVentas.SetPrice/OnChangePrice");
+    }
+  }
+}
+
+void TRengVentas::SetDiscount(Currency v) {
+  if (inicializando_) return;
+  if (v > TopDiscount) v = TopDiscount;
+  if (v == D_) return;
+  D_ = v;
+  OnChangeData();
+}
+
+void TRengVentas::SetImpuestoInterno(Currency v) {
+  if (inicializando_ || v == II_) return;
+  II_ = v;
+  OnChangeData();
+}
+
+void TRengVentas::SetPrecioSinCoeficiente(Currency v) { precioSinCoeficiente_ = v; }
+
+void TRengVentas::SetrPorcDGR(Currency v) {
+  if (!LocalizarFila()) {
+    DGR_ = v;
+    return;
+  }
+  tabla_.Edit();
+  try {
+    tabla_.FieldByName("rPorcDGR").SetAsCurrency(v);
+    DGR_ = tabla_.FieldByName("rPorcDGR").AsCurrency();
+    tabla_.Post();
+  } catch (...) {
+    tabla_.Cancel();
+    throw;
+  }
+}
+
+void TRengVentas::SetEsFraccionado(bool v) {
+  esFraccionado_ = v;
+  if (!EditarCantidades) {
+    cantidadHabilitada_ = false;
+  } else {
+    cantidadHabilitada_ = !(v && LocalPOS.UsarBalanza);
+    if (!v) editorCantidad_ = Currency::FromInt(editorCantidad_.Raw() / Currency::kEscala);
+  }
+  Vista();
+}
+
+void TRengVentas::SetComentario(const std::string& v) {
+  if (v == comentario_) return;
+  comentario_ = v;
+  nombre_ = comentario_.empty() ? nombreBase_ : nombreBase_ + " (" + comentario_ + ")";
+  RecalcularYNotificar();
+}
+
+void TRengVentas::SetidPromocion(const std::string& v) {
+  if (PromocionAplicaSobreElPrecio || v == idPromocion_) return;
+  idPromocion_ = v;
+}
+
+void TRengVentas::SetDescPromocion(const std::string& v) {
+  hintPromocion_ = v;
+  if (v == descPromocion_) return;
+  descPromocionAnterior_ = descPromocion_;
+  descPromocion_ = v;
+}
+
+void TRengVentas::SetLeyendaTicket(const std::string& v) {
+  if (v == leyendaTicket_) return;
+  leyendaTicketAnterior_ = leyendaTicket_;
+  leyendaTicket_ = v;
+}
+
+// An amount of promotion in the line's terms: as given with net prices,
+// without its VAT with gross prices.
+Currency TRengVentas::ConvertirPromocion(Currency v) const {
+  if (LocalPOS.bUsarPrecioNeto) return v;
+  return Currency::MulDiv(v, kCien, kCien + IVA_);
+}
+
+void TRengVentas::SetPromotionPorc(Currency v) {
+  if (inicializando_) return;
+  if (v > TopeDescuento) v = TopeDescuento;
+  if (PromocionAplicaSobreElPrecio && v != Currency()) {
+    const Currency precio = PrecioUnitSinPromocion - Currency::MulDiv(v, PrecioUnitSinPromocion, kCien);
+    if (precio < Currency()) throw Exception(kPrecioNegativo);
+    P_ = precio;
+    editorPrecio_ = precio;
+    Vista();
+    return;
+  }
+  if (v != Currency()) {
+    const Currency base = P_ == Currency() ? PV_ : P_;
+    Currency importe = base * Q_;
+    if (importe == Currency()) importe = kUno;
+    const Currency equivalente = Currency::MulDiv(PV_, kCien, importe);
+    if ((Currency() < v && v < equivalente) || (equivalente < v && v < Currency())) {
+      v = equivalente;
+      if (!descPromocionAnterior_.empty()) SetDescPromocion(descPromocionAnterior_);
+    }
+  }
+  if (v != PP_ && AceptaMejorPromocion(v, PP_)) {
+    PP_ = v;
+    PV_ = Currency();
+    hintPromocion_ = "Promoción: " + descPromocion_;
+    PromocionConImpuestos = false;
+    OnChangeData();
+  }
+}
+
+void TRengVentas::BajarPrecioPorValor(Currency v) {
+  const Currency precio = PrecioUnitSinPromocion - v / Q_;
+  if (precio < Currency()) {
+    LogError(
+        "PROMOCIONES: El Precio Promocionado queda menor a cero. Revise la promocion de precio por cantidad.");
+    throw Exception(kPrecioNegativo);
+  }
+  P_ = precio;
+  editorPrecio_ = precio;
+}
+
+void TRengVentas::SetPromotionValue(Currency v) {
+  if (inicializando_) return;
+  Currency w = ConvertirPromocion(v);
+  if (PromocionAplicaSobreElPrecio) {
+    if (w != Currency() && Q_ != Currency()) {
+      BajarPrecioPorValor(w);
+      OnChangeData();
+      return;
+    }
+    if (w == Currency()) {
+      P_ = PrecioUnitSinPromocion;
+      editorPrecio_ = P_;
+      PV_ = Currency();
+      OnChangeData();
+      return;
+    }
+  }
+  if (w != Currency()) {
+    const Currency equivalente = Currency::MulDiv(PP_, P_, kCien);
+    if ((Currency() < w && w < equivalente) || (equivalente < w && w < Currency())) w = equivalente;
+  }
+  if (w != PV_ && AceptaMejorPromocion(w, PV_)) {
+    PV_ = w;
+    hintPromocion_ = "Promoción: " + descPromocion_;
+    PromocionConImpuestos = false;
+    PP_ = Currency();
+    OnChangeData();
+  }
+}
+
+void TRengVentas::SetPromotionValueRecargo(Currency v) {
+  if (inicializando_) return;
+  Currency w = ConvertirPromocion(v);
+  if (PromocionAplicaSobreElPrecio && w != Currency() && Q_ != Currency()) {
+    BajarPrecioPorValor(w);
+    Vista();
+    return;
+  }
+  if (w != Currency()) {
+    const Currency equivalente = Currency::MulDiv(PP_, P_, kCien);
+    if ((Currency() < w && w < equivalente) || (equivalente < w && w < Currency())) w = equivalente;
+  }
+  if (w != PV_) {
+    PV_ = w;
+    hintPromocion_ = "Promoción: " + descPromocion_;
+    PromocionConImpuestos = true;
+    PP_ = Currency();
+    OnChangeData();
+  }
+}
+
+void TRengVentas::LimpiarPromocion() {
+  if (PromocionAplicaSobreElPrecio) {
+    P_ = PrecioUnitSinPromocion;
+    editorPrecio_ = P_;
+  }
+  PromocionAplicaSobreElPrecio = false;
+  PP_ = Currency();
+  PV_ = Currency();
+  idPromocion_.clear();
+  descPromocion_.clear();
+  leyendaTicket_.clear();
+}
+
+bool TRengVentas::TieneOpcionales() {
+  if (tieneOpcionalesCache_ < 0) {
+    const int n = EnlacesVenta.ContarOpcionales ? EnlacesVenta.ContarOpcionales(idProducto)
+                                                : ContarOpcionalesProducto(idProducto);
+    if (n < 1) {
+      tieneOpcionalesCache_ = 0;
+      return false;
+    }
+    tieneOpcionalesCache_ = EsRubro() ? 0 : 1;
+    return !EsRubro();
+  }
+  return tieneOpcionalesCache_ >= 1 && !EsRubro();
+}
+
+bool TRengVentas::ExisteOpcional(const std::string& id) const {
+  return std::any_of(Opcionales.begin(), Opcionales.end(), [&](const auto& o) { return o->idProducto == id; });
+}
+
+bool TRengVentas::ExisteAdicional(const std::string& id) const {
+  return std::any_of(Adicionales.begin(), Adicionales.end(), [&](const auto& o) { return o->idProducto == id; });
+}
+
+std::string TRengVentas::TextoOpcionales() const {
+  std::string lista;
+  auto agregar = [&](const std::vector<std::unique_ptr<TProductoOpcional>>& entradas) {
+    for (const auto& o : entradas) {
+      if (o->bEliminar()) continue;
+      std::string item;
+      for (unsigned char c : o->Nombre) item += static_cast<char>(std::toupper(c));
+      if (o->Cantidad() > 1) {
+        char buf[64];
+        if (o->bEsFraccionado)
+          std::snprintf(buf, sizeof buf, "%.2f", o->Cantidad());
+        else
+          std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(o->Cantidad()));
+        item = std::string(buf) + " X " + item;
+      }
+      if (!lista.empty()) lista += ", ";
+      lista += item;
+    }
+  };
+  agregar(Opcionales);
+  agregar(Adicionales);
+  return lista.empty() ? "" : "Opcionales: " + lista;
+}
+
+TDetalleRenglon TRengVentas::Detalle() const {
+  TDetalleRenglon d;
+  d.Promocion = PP_ != Currency() || PV_ != Currency() || PromocionAplicaSobreElPrecio;
+  d.Descuento = D_ != Currency() && D_ != kCien;
+  d.TextoOpciones = TextoOpcionales();
+  d.Opciones = !d.TextoOpciones.empty();
+  if (!d.Promocion && !d.Descuento && !d.Opciones) return d;
+  const std::string cliente = EnlacesVenta.CondicionIVAClienteActual ? EnlacesVenta.CondicionIVAClienteActual() : "";
+  const bool conIVA = !LocalPOS.bUsarPrecioNeto &&
+                      !(CondicionDiscriminaIVA(cliente) && CondicionDiscriminaIVA(LocalPOS.sCondicionIVA));
+  auto mostrar = [&](Currency v) { return conIVA ? Currency::MulDiv(v, kCien + IVA_, kCien) : v; };
+  const Currency base =
+      LocalPOS.bUsarPrecioNeto ? Q_ * P_ : Currency::MulDiv(Q_, (P_ - II_) * 100, kCien + IVA_);
+  if (PP_ != Currency())
+    d.ImportePromocion = mostrar(Currency::MulDiv(base, PP_, kCien));
+  else if (PV_ != Currency())
+    d.ImportePromocion = PromocionConImpuestos ? PV_ : mostrar(PV_);
+  else if (PromocionAplicaSobreElPrecio)
+    d.ImportePromocion = mostrar(Q_ * (PrecioUnitSinPromocion - P_));
+  d.TituloPromocion = !descPromocion_.empty() ? descPromocion_ : !leyendaTicket_.empty() ? leyendaTicket_ : "PROMOCIÓN";
+  Currency promocionesFila;
+  if (LocalizarFila()) promocionesFila = LeerImporte(tabla_, "rPromociones");
+  d.ImporteDescuento = mostrar(Currency::MulDiv(base - promocionesFila, D_, kCien));
+  d.TextoDescuento = "Descuento " + MonedaATextoPunto(D_, 2) + "%";
+  return d;
+}

@@ -1,0 +1,270 @@
+#pragma once
+// The sale line: the calculator of one line of the sale in progress.
+//
+// A TRengVentas keeps the quantity, unit price, discount, promotion and tax
+// inputs of its line and, after every change, recomputes the line's net,
+// taxes, perceptions, discounts, promotions and total and writes them into
+// its row of the sale-lines table RENGLONES (sale/uRenglonesVenta.h), the
+// row whose idRenglon equals RecordCurrent. The object needs no widget: the
+// row panel (sale/screens/uRengVentasPanel.h) shows it, writes what the
+// cashier types into the editor values below and calls ConfirmarEdicion;
+// the checkout, the REST server and the benchmarks use the line alone.
+//
+// Every amount, quantity, price and rate is a Currency; percentages are
+// plain percents (21 % is 21.0000). Each product or quotient is one
+// expression computed exactly (128-bit intermediates) and stored once to
+// four decimals, ties to even; RedondearMoneda then rounds it to the money
+// decimals Dm (the company's iCantidadDecimales) or the subtotal decimals Ds
+// (3 when "/CodeBarDecimales" is 3, else 2), halves away from zero.
+//
+// While Inicializando is true (the constructor) every setter and the
+// recalculation return at once; the creator sets RecordCurrent and the
+// promotion and discount inputs after construction, then calls Recalcular.
+//
+// Failures: a setter whose Part fixes a refusal (supervisor rule, maximum
+// amount) shows its message through EnlacesVenta.MostrarError and keeps the
+// old value; a negative promoted price throws Exception("El Precio
+// Promocionado NO puede ser menor a cero."); any other error of the
+// recalculation reaches the caller after the row has been left with its
+// amounts emptied (null), never half written, so CalcularTotales refuses it
+// and the checkout is blocked until the line computes again.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "platform/FechaHora.h"
+#include "sale/uProductoOpcional.h"
+
+class TField;
+class TkbmMemTable;
+
+// True while the non-fiscal (PSP) save runs the checkout: the lines then
+// compute no perceptions. Main thread only; cleared when the sale is cleared.
+extern bool gbGrabarPSP;
+
+// The number of active option and add-on products of a product: the live
+// rows of Productosextendido whose idProductoExtendido is the product (bound,
+// never spliced). Raises when the read fails.
+int ContarOpcionalesProducto(const std::string& idProducto);
+
+enum class TTipoDevolucion { tdNormal = 0, tdDevolver = 1, tdAgregar = 2 };
+enum class TSeccionRenglon { srCantidad = 0, srPrecio = 1, srDescuento = 2, srComentario = 3, srOpcionales = 4,
+                             srAdicionales = 5 };
+
+class TRengVentas;
+using TNotifyEvent = std::function<void(TRengVentas& sender)>;
+using TClickSeccionEvent = std::function<void(TRengVentas& sender, TSeccionRenglon seccion)>;
+
+// State of the promotions engine's first promotion kind for this line; the
+// line only carries it.
+struct TPromocionTipo0 {
+  bool Activa = false;
+  double Valor = 0;
+  std::string Texto1, Texto2, Texto3;
+  bool Aplicada = false;
+  double Valor2 = 0;
+};
+
+// The colour the row shows after a recalculation.
+enum class TColorRenglon { Normal, SinStock, Devolver, Agregar };
+
+// Inputs of one recalculation of the amounts (steps 13 to 26).
+struct TEntradaRenglon {
+  Currency Q, P, II, IVA, DGR, PP, PV, D;
+  bool PrecioNeto = false;         // net-price mode
+  int Dm = 2, Ds = 2;              // money and subtotal decimals
+  bool GrabarPSP = false;          // no perceptions
+  bool NoCategorizado = false;     // customer "No Categorizado"
+  bool AplicaRG532923 = false;     // Argentina and the product is under RG 5329/23
+  bool Devolver = false;           // tdDevolver
+};
+
+// The amounts the recalculation writes into the row. Optionals are written
+// only when set.
+struct TImportesRenglon {
+  Currency rNeto, rSubtotal, rImpInternos, rNetoInternos, rPercepcionIVA, rIIBB, rRetenciones;
+  std::optional<Currency> ValorRG532923;
+  Currency rPromociones, rDescuentos, rImpuestos, rTotal;
+  std::optional<Currency> rValorIVA;         // gross-price mode, or a full discount
+  std::optional<Currency> rValorImpInterno;  // not at a full discount
+};
+
+// The amounts of a line, as the recalculation computes them; pure.
+TImportesRenglon CalcularImportesRenglon(const TEntradaRenglon& e);
+
+// What the detail strip under the row shows (ActualizarDetalle).
+struct TDetalleRenglon {
+  bool Promocion = false, Descuento = false, Opciones = false;
+  std::string TituloPromocion;
+  Currency ImportePromocion;
+  std::string TextoDescuento;  // "Descuento 10.00%"
+  Currency ImporteDescuento;
+  std::string TextoOpciones;
+};
+
+class TRengVentas {
+ public:
+  // Reads the current row of `renglones` (positioned on the line's row):
+  // idRenglon, sTipoProducto, __TieneOpcionales, rCantidad, rPrecioU,
+  // rPorcIVA, rPorcDGR, rStock, sNombre, sCodProducto and bEsFraccionado.
+  TRengVentas(TkbmMemTable& renglones, bool EditarPrecioUnitario, bool ShowDiscount, bool EditarCantidades,
+              bool PuedeEditar);
+  ~TRengVentas();
+  TRengVentas(const TRengVentas&) = delete;
+  TRengVentas& operator=(const TRengVentas&) = delete;
+
+  // ---- Published fields (read and written directly).
+  bool EditarCantidades = false, EditarPrecioUnitario = false, PuedeEditar = false;
+  std::vector<std::unique_ptr<TProductoOpcional>> Opcionales;
+  std::vector<std::unique_ptr<TProductoOpcional>> Adicionales;
+  std::string idRengVentas;
+  int32_t RecordCurrent = 0;
+  int32_t DecimalPlaces = 0;
+  bool NegativeQuantity = false;
+  bool ShowDiscount = false;
+  Currency TopDiscount = Currency::FromInt(100);
+  std::string idProducto;
+  Currency PrecioUnitSinPromocion;
+  Currency ImpuestoInternoPorc;
+  bool PromocionConImpuestos = false;
+  Currency TopeDescuento = Currency::FromInt(100);
+  Currency TopeDescuentoPromociones;
+  Currency UnidadesPorBulto;
+  bool PromocionAplicaSobreElPrecio = false;
+  TTipoDevolucion Devolucion = TTipoDevolucion::tdNormal;
+  TDateTime fCarga = 0;
+  std::string idRenglonPadre;
+  bool bEsAdicional = false;
+  std::string sPromocion, sFamilia, sMediosPago;
+  TPromocionTipo0 PromocionTipo0;
+  TNotifyEvent OnDblClick, OnChangeQuantity, OnChangePrice;
+  TClickSeccionEvent OnClickSeccion;
+
+  // ---- Published properties with setters.
+  Currency Quantity() const { return Q_; }
+  void SetQuantity(Currency v);
+  Currency Price() const { return P_; }
+  void SetPrice(Currency v);
+  Currency Discount() const { return D_; }
+  void SetDiscount(Currency v);
+  Currency PromotionPorc() const { return PP_; }
+  void SetPromotionPorc(Currency v);
+  Currency PromotionValue() const { return PV_; }
+  void SetPromotionValue(Currency v);
+  Currency PromotionValueRecargo() const { return PV_; }
+  void SetPromotionValueRecargo(Currency v);
+  Currency PrecioSinCoeficiente() const { return precioSinCoeficiente_; }
+  void SetPrecioSinCoeficiente(Currency v);
+  Currency ImpuestoInterno() const { return II_; }
+  void SetImpuestoInterno(Currency v);
+  Currency rPorcDGR() const { return DGR_; }
+  void SetrPorcDGR(Currency v);
+  bool EsFraccionado() const { return esFraccionado_; }
+  void SetEsFraccionado(bool v);
+  const std::string& Comentario() const { return comentario_; }
+  void SetComentario(const std::string& v);
+  // The caption of LabelProducto.
+  const std::string& Nombre() const { return nombre_; }
+  void SetNombre(const std::string& v) { nombre_ = v; }
+  const std::string& idPromocion() const { return idPromocion_; }
+  void SetidPromocion(const std::string& v);
+  const std::string& DescPromocion() const { return descPromocion_; }
+  void SetDescPromocion(const std::string& v);
+  const std::string& LeyendaTicket() const { return leyendaTicket_; }
+  void SetLeyendaTicket(const std::string& v);
+  const std::string& DescPromocionAnterior() const { return descPromocionAnterior_; }
+  const std::string& LeyendaTicketAnterior() const { return leyendaTicketAnterior_; }
+  const std::string& Concepto() const { return concepto_; }
+  bool Eliminado() const { return eliminado_; }
+  void MarcarEliminado() { eliminado_ = true; }
+
+  // ---- Read-only data of the row.
+  Currency PorcIVA() const { return IVA_; }
+  Currency StockProducto() const { return stock_; }
+  const std::string& TipoProducto() const { return tipoProducto_; }
+  const std::string& NombreBase() const { return nombreBase_; }
+  const std::string& CodigoProducto() const { return codigo_; }
+  bool Inicializando() const { return inicializando_; }
+  TkbmMemTable& TablaRenglones() const { return tabla_; }
+  bool EsRubro() const { return tipoProducto_ == "U"; }
+  bool EsServicioORubro() const { return tipoProducto_ == "S" || tipoProducto_ == "U"; }
+
+  // ---- The editors the row panel shows: the panel writes what the cashier
+  // typed here and calls ConfirmarEdicion; the setters keep them showing Q
+  // and P.
+  Currency ValorEditorCantidad() const { return editorCantidad_; }
+  void SetValorEditorCantidad(Currency v) { editorCantidad_ = v; }
+  Currency ValorEditorPrecio() const { return editorPrecio_; }
+  void SetValorEditorPrecio(Currency v) { editorPrecio_ = v; }
+  // The description typed for service and category items (EdtNombre).
+  const std::string& NombreEditado() const { return nombreEditado_; }
+  void SetNombreEditado(const std::string& v);
+
+  // ---- What the row shows after the last recalculation.
+  TColorRenglon ColorFila() const { return color_; }
+  bool MarcadorPromocion() const { return marcador_; }
+  const std::string& HintPromocion() const { return hintPromocion_; }
+  Currency Subtotal() const { return subtotal_; }
+  bool ControlesCantidadHabilitados() const { return cantidadHabilitada_; }
+  int DecimalesEditorCantidad() const { return esFraccionado_ ? 4 : 0; }
+  bool CalculoValido() const { return calculoValido_; }
+  // Run after every recalculation and setter that changes what the row
+  // shows (the panel refreshes itself there).
+  std::function<void()> AlCambiarVista;
+
+  // ---- Operations.
+  void IncQuantity(Currency v);
+  void Recalcular() { OnChangeData(); }
+  void RecalcularYNotificar();
+  void OnChangeData();
+  void ConfirmarEdicion();
+  void SumarUno();
+  void RestarUno();
+  void LimpiarPromocion();
+  bool TieneOpcionales();
+  // The last answer of TieneOpcionales, without asking again (false while
+  // unknown): whether the options button is shown.
+  bool BotonOpcionesVisible() const { return tieneOpcionalesCache_ >= 1 && !EsRubro(); }
+  bool ExisteOpcional(const std::string& id) const;
+  bool ExisteAdicional(const std::string& id) const;
+  bool SuperaMontoMaximo() const;
+  bool ValidarMontoMaximo();
+  // The options text of the row ("Opcionales: 2 X SALSA, QUESO").
+  std::string TextoOpcionales() const;
+  // The badges of the detail strip, from the current values.
+  TDetalleRenglon Detalle() const;
+
+ private:
+  void Calcular(int Dm);
+  TField* Campo(const char* nombre);
+  TField& CampoObligatorio(const char* nombre);
+  bool LocalizarFila() const;
+  bool RequiereSupervisor() const;
+  void EscribirFila(const TImportesRenglon& imp);
+  void VaciarImportesFila();
+  void Vista();
+  Currency ConvertirPromocion(Currency v) const;
+  void BajarPrecioPorValor(Currency v);
+
+  TkbmMemTable& tabla_;
+  // Column positions of the row by name (the names are the literals of this
+  // unit): a lookup costs one comparison while the table keeps its layout.
+  std::unordered_map<const char*, int> posiciones_;
+  bool inicializando_ = true;
+  bool eliminado_ = false;
+  bool esFraccionado_ = true;
+  bool calculoValido_ = true;
+  bool cantidadHabilitada_ = true;
+  bool marcador_ = false;
+  int tieneOpcionalesCache_ = -1;
+  std::string tipoProducto_, nombreBase_, codigo_, nombre_, nombreEditado_, concepto_, comentario_;
+  std::string idPromocion_, descPromocion_, descPromocionAnterior_, leyendaTicket_, leyendaTicketAnterior_;
+  std::string hintPromocion_;
+  Currency Q_, P_, D_, PP_, PV_, II_, IVA_, DGR_, stock_, precioSinCoeficiente_;
+  Currency editorCantidad_, editorPrecio_, subtotal_;
+  TColorRenglon color_ = TColorRenglon::Normal;
+};

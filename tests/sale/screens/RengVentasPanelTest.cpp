@@ -1,0 +1,150 @@
+// The row panel of a sale line, offscreen: the editors reach the line and
+// its row, the line's changes reach the panel, the badges and the deleted
+// state show.
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/uFormatosMoneda.h"
+#include "sale/VentaPrueba.h"
+#include "sale/screens/uRengVentasPanel.h"
+#include "support/AplicacionPrueba.h"
+
+namespace {
+
+class RengVentasPanelPrueba : public VentaPrueba {
+ protected:
+  AplicacionPrueba<QApplication> app_;
+};
+
+void Escribir(QDoubleSpinBox* e, const QString& texto) {
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClicks(e, texto);
+  emit e->editingFinished();
+}
+
+TEST_F(RengVentasPanelPrueba, EditoresHastaLaFila) {
+  TRengVentas& r = Agregar("3", "10", "21");
+  TRengVentasPanel panel(r);
+  panel.resize(700, 80);
+  panel.show();
+  EXPECT_EQ(panel.LabelProducto->text(), "Producto 1");
+  EXPECT_EQ(panel.LabelCodigo->text(), "COD 1001");
+  EXPECT_EQ(panel.EdtCantidad->value(), 3);
+
+  Escribir(panel.EdtCantidad, "5");
+  EXPECT_EQ(r.Quantity(), C("5"));
+  EXPECT_EQ(Col(r, "rTotal"), C("50.00"));
+  EXPECT_EQ(panel.LblSubtotal->text().toStdString(), MonedaATexto(C("50")));
+
+  Escribir(panel.EdtPrecio, "12");
+  EXPECT_EQ(r.Price(), C("12"));
+  EXPECT_EQ(Col(r, "rTotal"), C("60.00"));
+
+  // Up and Down on the quantity editor are SumarUno and RestarUno.
+  panel.EdtCantidad->setFocus();
+  QTest::keyClick(panel.EdtCantidad, Qt::Key_Up);
+  EXPECT_EQ(r.Quantity(), C("6"));
+  QTest::keyClick(panel.EdtCantidad, Qt::Key_Down);
+  EXPECT_EQ(r.Quantity(), C("5"));
+  EXPECT_EQ(panel.EdtCantidad->value(), 5);
+
+  // The line changed by others (the promotions engine) shows at once.
+  r.SetQuantity(C("7"));
+  EXPECT_EQ(panel.EdtCantidad->value(), 7);
+}
+
+TEST_F(RengVentasPanelPrueba, CantidadMenorSinSupervisorVuelveAtras) {
+  TRengVentas& r = Agregar("3", "10", "21");
+  TRengVentasPanel panel(r);
+  LocalPOS.RequiereCodigoSupervisor = true;
+  Escribir(panel.EdtCantidad, "1");
+  EXPECT_EQ(r.Quantity(), C("3"));
+  EXPECT_EQ(panel.EdtCantidad->value(), 3);
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0], "Error|No se puede setear una cantidad menor a la ya ingresada.");
+}
+
+TEST_F(RengVentasPanelPrueba, BadgesYMarcador) {
+  TRengVentas& r = Agregar("2", "100", "21");
+  TRengVentasPanel panel(r);
+  panel.resize(700, 120);
+  panel.show();
+  EXPECT_FALSE(panel.Detalle->isVisible());
+  EXPECT_FALSE(panel.LblPromocion->isVisible());
+  r.SetPromotionPorc(C("5"));
+  EXPECT_TRUE(panel.LblPromocion->isVisible());
+  EXPECT_TRUE(panel.BadgePromocion->isVisible());
+  EXPECT_FALSE(panel.BadgeDescuento->isVisible());
+  EXPECT_EQ(panel.TextoPromocion->text(), "Se está aplicando una Promoción");
+  // 200 / 1.21 × 5 % with VAT.
+  EXPECT_EQ(panel.ImportePromocion->text().toStdString(), "(-" + MonedaATexto(C("10")) + ")");
+  r.SetDiscount(C("10"));
+  EXPECT_TRUE(panel.BadgeDescuento->isVisible());
+  EXPECT_EQ(panel.TextoDescuento->text(), "Descuento 10.00%");
+}
+
+TEST_F(RengVentasPanelPrueba, ClicsDeSeccionYDobleClic) {
+  TRengVentas& r = Agregar("2", "100", "21");
+  TRengVentasPanel panel(r);
+  panel.resize(700, 120);
+  panel.show();
+  r.SetDiscount(C("10"));
+  std::vector<TSeccionRenglon> secciones;
+  int dobles = 0;
+  r.OnClickSeccion = [&](TRengVentas&, TSeccionRenglon s) { secciones.push_back(s); };
+  r.OnDblClick = [&](TRengVentas&) { ++dobles; };
+  QTest::mouseClick(panel.LabelProducto, Qt::LeftButton);
+  QTest::mouseClick(panel.LblSubtotal, Qt::LeftButton);
+  // A click on the text inside the discount badge counts once, as the badge.
+  QTest::mouseClick(panel.TextoDescuento, Qt::LeftButton);
+  EXPECT_EQ(secciones, (std::vector<TSeccionRenglon>{TSeccionRenglon::srCantidad, TSeccionRenglon::srPrecio,
+                                                      TSeccionRenglon::srDescuento}));
+  QTest::mouseDClick(panel.LabelProducto, Qt::LeftButton);
+  EXPECT_EQ(dobles, 1);
+  panel.BtnOpciones->click();
+  EXPECT_EQ(dobles, 2);
+}
+
+TEST_F(RengVentasPanelPrueba, ErrorDelRenglonSeMuestraYNoSeEscapa) {
+  TRengVentas& r = Agregar("2", "10", "21");
+  TRengVentasPanel panel(r);
+  Escribir(panel.EdtCantidad, "1000000000");
+  Escribir(panel.EdtPrecio, "1000000000");
+  ASSERT_FALSE(mensajes.empty());
+  EXPECT_EQ(mensajes.back().rfind("Error|", 0), 0u);
+  EXPECT_FALSE(r.CalculoValido());
+}
+
+TEST_F(RengVentasPanelPrueba, EliminadoYServicio) {
+  TRengVentas& r = Agregar("1", "10", "21");
+  TRengVentasPanel panel(r);
+  QSignalSpy pedido(&panel, &TRengVentasPanel::eliminarSolicitado);
+  panel.BtnEliminar->click();
+  EXPECT_EQ(pedido.count(), 1);
+  EXPECT_FALSE(panel.BtnEliminar->isEnabled());
+  r.MarcarEliminado();
+  panel.MostrarEliminado();
+  EXPECT_FALSE(panel.EdtCantidad->isEnabled());
+  EXPECT_FALSE(panel.EdtPrecio->isEnabled());
+  EXPECT_TRUE(panel.LabelProducto->font().strikeOut());
+
+  // Services take their description from the name editor.
+  TRengVentas& s = Agregar("1", "50", "21", "S");
+  TRengVentasPanel ps(s);
+  ps.show();
+  EXPECT_TRUE(ps.EdtNombre->isVisible());
+  EXPECT_FALSE(ps.LabelProducto->isVisible());
+  ps.EdtNombre->clear();
+  QTest::keyClicks(ps.EdtNombre, "Flete");
+  ASSERT_TRUE(tabla.Locate("idRenglon", {TValor::Real(s.RecordCurrent)}));
+  EXPECT_EQ(tabla.FieldByName("sNombre").AsString(), "Flete");
+  EXPECT_EQ(s.Concepto(), "Flete");
+}
+
+}  // namespace
