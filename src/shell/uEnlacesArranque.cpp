@@ -23,6 +23,8 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesShell.h"
+#include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uLogoEmpresaUI.h"
@@ -112,6 +114,7 @@ static_assert(CantidadDeMiembros<TEnlacesEntidades>() == kEnlacesEntidades.size(
 static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kEnlacesSincro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
+static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -150,7 +153,7 @@ void InstalarEnlaces() {
 
   EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaUI;
 
-  EnlacesSincro.SelectorPuntoDeVenta = SelectorPuntoDeVentaProvisorio;
+  EnlacesSincro.SelectorPuntoDeVenta = SeleccionarPuntoDeVenta;
   EnlacesSincro.AvisoPrimerInicio = AvisoConTituloUI;
   EnlacesSincro.VentanaSincro = VentanaSincroProvisoria;
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
@@ -164,6 +167,9 @@ void InstalarEnlaces() {
   EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
+  EnlacesShell.Lavarropas = LavarropasProvisorio;
+  EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -173,6 +179,7 @@ void QuitarEnlaces() {
   EnlacesEntidades = {};
   EnlacesSincro = {};
   EnlacesServicios = {};
+  EnlacesShell = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -182,6 +189,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
+  AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   return vacios;
 }
 

@@ -27,7 +27,7 @@
 // EnlacesEntidades (entities/uEnlacesEntidades.h)
 //   CargarLogoEmpresa                      interim: no main window yet, logged
 // EnlacesSincro (sync/uEnlacesSincro.h)
-//   SelectorPuntoDeVenta                   interim: a list dialog (QInputDialog)
+//   SelectorPuntoDeVenta                   SeleccionarPuntoDeVenta (shell/uSeleccionarPV.h)
 //   AvisoPrimerInicio                      interim: an information QMessageBox
 //   VentanaSincro                          interim: a window object that logs
 //   AplicacionTerminando                   MarcarProgramaTerminando below
@@ -39,6 +39,9 @@
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
 //   ServicioImpresion                      interim: no printing yet, no service
+// EnlacesShell (shell/uEnlacesShell.h)
+//   Lavarropas                             interim: a text prompt for the confirmation word
+//   RecuperarBackup                        interim: the account's archives in the option picker
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -61,6 +64,10 @@ inline constexpr std::array kEnlacesEntidades = {
 };
 inline constexpr std::array kEnlacesSincro = {
     "SelectorPuntoDeVenta", "AvisoPrimerInicio", "VentanaSincro", "AplicacionTerminando",
+};
+inline constexpr std::array kEnlacesShell = {
+    "Lavarropas",
+    "RecuperarBackup",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +31,7 @@
 #include "platform/TkbmMemTable.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesArranque.h"
+#include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
@@ -120,6 +120,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEntidades", kEnlacesEntidades);
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
+  agregar("EnlacesShell", kEnlacesShell);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -149,34 +150,9 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
   EXPECT_GT(EnlacesCore.AnchoPantalla(), 0);
 }
 
-TEST_F(Arranque, SelectorProvisorioDejaElegidoElPuntoDeVenta) {
+TEST_F(Arranque, ElSelectorDePuntoDeVentaEsElFormularioDelShell) {
   InstalarEnlaces();
-  TkbmMemTable pv;
-  pv.AddFieldDef("idEmpresa", TFieldType::ftString, 36);
-  pv.AddFieldDef("idSucursal", TFieldType::ftInteger);
-  pv.AddFieldDef("idPV", TFieldType::ftInteger);
-  pv.AddFieldDef("sDescripcion", TFieldType::ftString, 100);
-  pv.CreateTable();
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(1), TValor::Texto("Caja")});
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(4), TValor::Texto("Barra")});
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(2), TValor::Entero(7), TValor::Texto("Salón")});
-
-  QStringList ofrecidas;
-  bool aceptado = false;
-  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
-                                       [&](QInputDialog& d) {
-                                         ofrecidas = d.comboBoxItems();
-                                         d.setTextValue("Salón (sucursal 2, punto de venta 7)");
-                                         d.accept();
-                                       }));
-  EXPECT_EQ(ofrecidas, QStringList({"Caja (sucursal 1, punto de venta 1)", "Barra (sucursal 1, punto de venta 4)",
-                                    "Salón (sucursal 2, punto de venta 7)"}));
-  EXPECT_TRUE(aceptado);
-  EXPECT_EQ(pv.FieldByName("idPV").AsInteger(), 7);
-
-  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
-                                       [](QInputDialog& d) { d.reject(); }));
-  EXPECT_FALSE(aceptado);
+  EXPECT_TRUE(Instalada(EnlacesSincro.SelectorPuntoDeVenta, SeleccionarPuntoDeVenta));
 }
 
 TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {
