@@ -490,7 +490,8 @@ void TfrmLogin::OcultarProgreso() {
 // One attempt.
 
 void TfrmLogin::btnEntrarClick() {
-  if (enIntento_) return;
+  // Nothing while an attempt runs or the wait after a failure lasts.
+  if (enIntento_ || TimerEntrarEnabled->Esperando()) return;
   enIntento_ = true;
   std::string error;
   btnEntrar->setEnabled(false);
@@ -519,7 +520,9 @@ void TfrmLogin::Intentar(std::string& error) {
   if (usuarioTexto.find('@') != std::string::npos) CuentaActual = cuenta;
   if (RecortarBlancos(cuenta).empty() || usuarioTexto.empty()) throw Exception("Verifique los datos ingresados");
 
-  // Another copy working on the same account.
+  // Another copy working on the same account. A lock this copy took for
+  // another account in an earlier attempt goes first.
+  if (!UnicaInstancia.Nombre.empty() && UnicaInstancia.Nombre != AMinusculas(cuenta)) UnicaInstancia.LiberarBloqueo();
   UnicaInstancia.Nombre = AMinusculas(cuenta);
   if (UnicaInstancia.HayOtraInstancia()) {
     if (CajaTematica("Kestrova", "Ya se está ejecutando Kestrova ¿Ejecutar de todas formas?", mtConfirmation,
@@ -591,7 +594,9 @@ void TfrmLogin::AbrirSesion(bool online, bool baseNueva) {
       });
     }
     InicializarVariables();
-    InsertarRegistro(1, "Login");
+    // On a first start the event table comes with the synchronisation: the
+    // event is written once it has ended.
+    loginRegistrado_ = InsertarRegistro(1, "Login");
     ProgressBar->setVisible(hiloSincro_ != nullptr);
     edtUsuario->setEnabled(false);
     edtPassword->setEnabled(false);
@@ -618,6 +623,7 @@ void TfrmLogin::CambioEstadoSincro(int32_t estado) {
     lblInicializando->setText("Finalizando instalación...");
     lblInicializando->show();
     RecalcularStock(0);
+    if (!loginRegistrado_) loginRegistrado_ = InsertarRegistro(1, "Login");
     LogDebug("Primera sincronización terminada");
     QTimer::singleShot(PausaFinalMs, this, [this] { done(mrOk); });
   } else {
@@ -643,7 +649,7 @@ void TfrmLogin::InformarFallo(const std::string& error) {
   }
   if (error == kErrorAdmin) {
     informar("Para inicializar la base de datos, se requiere iniciar sesión con el usuario \"admin\" de su empresa.");
-  } else if (error.empty() || AMayusculas(error).find(kMarcaRechazoNube) != std::string::npos) {
+  } else if (error.empty() || EsRechazoDeLaNube(error)) {
     std::string texto = "El usuario y/o contraseña no son válidos";
     if (shift) texto += "\n Database: " + dmConnection.ArchivoBaseDatos.Get();
     informar(texto);

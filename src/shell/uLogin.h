@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "core/uUnicaInstancia.h"
 #include "shell/uEsperaReintento.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteEdits.h"
@@ -31,6 +32,10 @@ class tSincronizar;
 
 // Modal result of the fourth counted failure.
 inline constexpr int kResultadoDemasiadosFallos = 11;
+// The process's single-instance guard: the login names the account and
+// takes its lock; the start-up releases it at the end (shell/uArranque.h).
+extern TUnicaInstancia UnicaInstancia;
+
 // Counted failures that end the login.
 inline constexpr int kMaximoFallosLogin = 4;
 
@@ -112,6 +117,7 @@ class TfrmLogin : public QDialog {
   int32_t fallos_ = 0;
   tSincronizar* hiloSincro_ = nullptr;
   bool enIntento_ = false;
+  bool loginRegistrado_ = false;
   // Tells the synchronisation's status handler that the form is gone.
   std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

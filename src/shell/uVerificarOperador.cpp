@@ -42,6 +42,10 @@ void PartirUsuario(const std::string& usuarioTexto, std::string& usuario, std::s
 
 std::string ArchivoBaseDeCuenta(const std::string& cuenta) { return ObtenerDirectorioApp() + AMinusculas(cuenta); }
 
+bool EsRechazoDeLaNube(const std::string& error) {
+  return AMayusculas(error).find(AMayusculas(kMarcaRechazoNube)) != std::string::npos;
+}
+
 std::string ArchivoLoginLog() { return ObtenerDirectorioLog() + "login.log"; }
 
 bool VerificoOperadorOnline(const std::string& usuarioTexto, const std::string& password, std::string& error) {
@@ -130,7 +134,7 @@ bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& p
     return false;
   }
   // The cloud answered and refused: refused, whatever the local table holds.
-  if (AMayusculas(errorNube).find(kMarcaRechazoNube) != std::string::npos) {
+  if (EsRechazoDeLaNube(errorNube)) {
     error = errorNube;
     return false;
   }

@@ -23,6 +23,10 @@ inline constexpr const char* kErrorAdmin = "admin";                 // no local 
 // answer, kept so the attempt waits before the next one).
 inline constexpr const char* kMarcaRechazoNube = "ERROR READING DATA 4xx";
 
+// True when the error of a cloud login says that the cloud answered and
+// refused (letter case ignored).
+bool EsRechazoDeLaNube(const std::string& error);
+
 enum class TModoLogin { Online, Offline };
 
 // The user name (before the first "@") and the account (after it; empty

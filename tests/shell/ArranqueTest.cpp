@@ -60,7 +60,7 @@ class EntornoHogar {
   std::string home_, xdg_;
 };
 
-TEST(Arranque, PrimerInicioEnHogarNuevoNoEscribeEnLaCarpetaDeTrabajo) {
+TEST(ArranquePrograma, PrimerInicioEnHogarNuevoNoEscribeEnLaCarpetaDeTrabajo) {
   const std::string hogar = TemporalNuevo("kestrova-hogar");
   const std::string trabajo = TemporalNuevo("kestrova-trabajo");
   const fs::path antes = fs::current_path();
@@ -134,7 +134,7 @@ int EjecutarKestrova(const std::string& hogar, const std::string& api, const std
   return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
-TEST(Arranque, ProgramaBajoXvfbEntraComoOperadorDemo) {
+TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
   if (!HayXvfbRun()) GTEST_SKIP() << "xvfb-run no está instalado (scripts/setup.sh instala xvfb): no se corre el "
                                      "programa bajo Xvfb";
   const std::string hogar = TemporalNuevo("kestrova-hogar");

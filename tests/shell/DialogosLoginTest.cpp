@@ -3,6 +3,7 @@
 // choice of the first start.
 #include <QComboBox>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "entities/company/uOperadores.h"
@@ -26,8 +27,10 @@ class Supervisor : public ShellPrueba {
     CuentaActual = "demo";
     dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "demo";
     LocalPOS.lastuser = "admin@demo";
-    Sql("INSERT INTO Operadores (id, idEmpresa, sOperador, sClave, bActivo) VALUES ('op-2', 'e', 'baja', '" +
-        DigestoClave("baja") + "', 'F')");
+    // An inactive operator beside the demo's admin.
+    Sql("CREATE TEMP TABLE otro AS SELECT * FROM Operadores WHERE sOperador = 'admin'; "
+        "UPDATE otro SET id = 'op-2', sOperador = 'baja', bActivo = 'F', sClave = '" +
+        DigestoClave("baja") + "'; INSERT INTO Operadores SELECT * FROM otro;");
   }
 };
 
@@ -146,10 +149,13 @@ TEST_F(CambioClave, SoloLaRespuestaExactaEsExito) {
     TfrmChangePass f;
     Llenar(f, "admin", "nueva", "nueva");
     nube_->Responder("*", "updatePassword", c.estado, c.cuerpo);
+    // The stand-in keeps the old password: the new login is answered here.
+    nube_->Responder("POST", "Users/login", 200, R"({"id":"token-nuevo","ttl":7200,"userId":1})");
     f.actGrabarExecute();
     if (*c.mensaje == '\0') {
       EXPECT_EQ(f.result(), 1);
       EXPECT_EQ(LocalPOS.lastpass, "nueva");
+      EXPECT_EQ(LocalPOS.TokenAPI.Get(), "token-nuevo");
       EXPECT_TRUE(cajas_.empty());
     } else {
       EXPECT_EQ(f.result(), 0) << c.mensaje;

@@ -47,6 +47,15 @@ class Login : public ShellPrueba {
     s << f.rdbuf();
     return s.str();
   }
+  // The "Login" events of the demo company's database.
+  int Logins() {
+    const std::string antes = dmConnection.ArchivoBaseDatos.Get();
+    dmConnection.CargarLibreria();
+    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "demo";
+    const int n = ObtenerValorTablaInt("count(*)", "Registro", "Code = 1 AND Message = 'Login'");
+    dmConnection.ArchivoBaseDatos = antes;
+    return n;
+  }
   std::vector<int32_t> esperas_;
   std::vector<std::function<void()>> finales_;
 };
@@ -82,6 +91,7 @@ TEST_F(Login, BaseVaciaSoloAdminLaInicializaConLaNube) {
 TEST_F(Login, SinNubeEntraConElDigestoLocal) {
   CopiarEmpresaDemo();
   ApuntarA(NubeInalcanzable());
+  const int logins = Logins();
   TfrmLogin f;
   Reloj(f);
   // A wrong password offline: "Verifique los datos ingresados", not counted,
@@ -94,7 +104,7 @@ TEST_F(Login, SinNubeEntraConElDigestoLocal) {
   Entrar(f, "admin@demo", "admin");
   ASSERT_EQ(f.result(), 1);
   EXPECT_EQ(f.HiloSincro(), nullptr);  // no synchronisation offline
-  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Registro", "Code = 1 AND Message = 'Login'"), 1);
+  EXPECT_EQ(Logins(), logins + 1);
 }
 
 TEST_F(Login, LaNubeRechazaAunqueElDigestoLocalCoincida) {

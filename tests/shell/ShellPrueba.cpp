@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The API address the settings read when they name none is fixed once per
+// program: a closed port of the loopback, so no test ever reaches further.
+const bool kApiPorDefectoLocal = [] {
+  setenv("KESTROVA_URLAPI", "http://127.0.0.1:9/api/", 1);
+  return true;
+}();
+
 // The demo company after its first start, kept for the whole program.
 std::string& CarpetaEmpresaDemo() {
   static std::string carpeta;
@@ -75,9 +82,14 @@ void ShellPrueba::TearDown() {
 }
 
 void ShellPrueba::ApuntarA(const std::string& baseApi) {
+  // Under the demo account's profile (mirrored under "local"), which the
+  // login reads once the account is typed.
+  const std::string cuenta = CuentaActual.Get();
+  CuentaActual = "demo";
   LeerConfiguracion();
   LocalPOS.URLApi = baseApi;
   ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+  CuentaActual = cuenta;
 }
 
 std::string ShellPrueba::NubeInalcanzable() {
@@ -112,29 +124,41 @@ bool ShellPrueba::AlgunaCaja(const std::string& parte) const {
 void ShellPrueba::CopiarEmpresaDemo() {
   const std::string destino = ObtenerDirectorioApp();
   if (CarpetaEmpresaDemo().empty()) {
-    // A first start of the demo company through the login itself.
-    NubePrueba nube;
-    ApuntarA(nube.BaseApi());
-    {
-      TfrmLogin f;
-      f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
-      Entrar(f, "admin@demo", "admin");
-      ASSERT_EQ(EsperarResultado(f), 1) << "primer inicio de la empresa demo";
+    // One first start per build of this program, shared by its processes
+    // (ctest runs each test alone): named after the program's build time.
+    std::error_code ec;
+    const auto hecho = fs::last_write_time("/proc/self/exe", ec).time_since_epoch().count();
+    const std::string plantilla =
+        std::string(KESTROVA_BINARY_DIR) + "/tests/empresa-demo-" + std::to_string(hecho);
+    if (!fs::is_directory(plantilla, ec)) {
+      // A first start of the demo company through the login itself.
+      NubePrueba nube;
+      ApuntarA(nube.BaseApi());
+      {
+        TfrmLogin f;
+        f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+        Entrar(f, "admin@demo", "admin");
+        ASSERT_EQ(EsperarResultado(f), 1) << "primer inicio de la empresa demo";
+      }
+      CancelarSincro = false;
+      LiberarConexionGlobal();
+      dmConnection.ArchivoBaseDatos = "";
+      UnicaInstancia.LiberarBloqueo();
+      UnicaInstancia.Nombre.clear();
+      // Made aside and renamed into place: a process running at the same
+      // time finds it whole or not at all.
+      const std::string aparte = plantilla + ".tmp" + std::to_string(getpid());
+      CopiarCarpeta(destino, aparte);
+      fs::rename(aparte, plantilla, ec);
+      if (ec) fs::remove_all(aparte, ec);
+      cajas_.clear();
     }
-    CancelarSincro = false;
-    LiberarConexionGlobal();
-    dmConnection.ArchivoBaseDatos = "";
-    UnicaInstancia.LiberarBloqueo();
-    UnicaInstancia.Nombre.clear();
-    char plantilla[] = "/tmp/kestrova-demo-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    CopiarCarpeta(destino, plantilla);
     CarpetaEmpresaDemo() = plantilla;
-    cajas_.clear();
-    return;
   }
   LiberarConexionGlobal();
   CopiarCarpeta(CarpetaEmpresaDemo(), destino);
+  // The copied installation's key opens the copied database.
+  InicializarCapaDatos();
 }
 
 void ShellPrueba::Sql(const std::string& sql) {
