@@ -284,11 +284,6 @@ void TfrmLogin::FormCreate() {
   autoLoginPermitido_ = true;
   CargarTema(this, "Kestrova", "Claro", 100);
   const TKestrovaTheme& t = TKestrovaTheme::Instancia();
-  imgLogo->SetSVG(t.SVGLogo());
-  PrepararTemaBoton(TemaBoton, t.SVGFondoBoton());
-  PrepararTemaBoton(TemaBotonAccion, t.SVGFondoBotonAccion());
-  imgRestore->setPixmap(Icono("actualizar", ColorIconosTema));
-  imgWipeData->setPixmap(Icono("eliminar", ColorIconosTema));
 
   QFont grande = FuenteTema(t.FuenteTexto, 20);
   grande.setBold(true);
@@ -319,6 +314,7 @@ void TfrmLogin::FormCreate() {
 
   OcultarProgreso();
   AplicarTema(this);
+  PrepararImagenes();
   try {
     LeerConfiguracion();
   } catch (...) {
@@ -337,6 +333,19 @@ void TfrmLogin::FormCreate() {
     }
   }
   Timer1Timer();
+}
+
+void TfrmLogin::PrepararImagenes() {
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  imgLogo->SetSVG(TKestrovaTheme::RecolorearSVG(TKestrovaTheme::SVGRecurso("logo"), t.ColorTexto));
+  // "Entrar" in the accent colour; "Salir" on the plain light tile, with dark
+  // text in both themes.
+  PrepararTemaBoton(TemaBotonAccion, t.SVGFondoBoton());
+  PrepararTemaBoton(TemaBoton, t.SVGFondoBotonAccion());
+  btnEntrar->SetColorTexto(Qt::white);
+  btnSalir->SetColorTexto(QColor(0x33, 0x33, 0x33));
+  imgRestore->setPixmap(Icono("actualizar", ColorIconosTema));
+  imgWipeData->setPixmap(Icono("eliminar", ColorIconosTema));
 }
 
 void TfrmLogin::showEvent(QShowEvent* e) {

@@ -76,6 +76,10 @@ class TfrmLogin : public QDialog {
   // The pause between the end of the first synchronisation and the close.
   int32_t PausaFinalMs = 1000;
 
+  // The logo, the buttons' tiles and the status icons in the colours of the
+  // theme loaded now (the login loads the light one when it is created).
+  void PrepararImagenes();
+
   // Closing through the title bar, or reject(): result 2.
   void reject() override;
 

@@ -38,6 +38,7 @@ std::unique_ptr<TfrmLogin> Login(const std::function<void(TfrmLogin&)>& preparar
   if (oscuro) {
     CargarTema(f.get(), "Kestrova", "Oscuro", 100);
     AplicarTema(f.get());
+    f->PrepararImagenes();
   }
   f->lblInfo->setText("Version: 0.1.0.0  |  IP Local: 192.168.0.25");
   preparar(*f);
