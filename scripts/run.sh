@@ -10,7 +10,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PROGRAMA="$ROOT/build/run/src/kestrova"
+PROGRAMA="${KESTROVA_PROGRAMA:-$ROOT/build/run/src/kestrova}"
 CONFIG="${XDG_CONFIG_HOME:-$HOME/.config}/Kestrova/config.json"
 DEFECTO="https://api.kestrova.com/api/"
 
