@@ -29,8 +29,8 @@ void PrepararCarpetas() {
 void PrepararConfiguracionInicial() {
   const std::string dir = ObtenerDirectorioApp();
   std::error_code ec;
-  for (const std::string nombre : {"config.json", "config_backup.json", "config.back1", "config.back2",
-                                   "config.back3", "config.back4", "config.back5"})
+  for (const std::string nombre : {"config.json", "config_backup.json", "config.back1", "config.back2", "config.back3",
+                                   "config.back4", "config.back5"})
     if (fs::exists(dir + nombre, ec)) return;
   LogDebug("Primer inicio: se crea config.json");
   TArchivoConfiguracion().CrearConfigNueva(dir + "config.json");

@@ -118,7 +118,8 @@ void TfrmChangePass::actGrabarExecute() {
     LogError("CambiarPassword: no se puede validar la cuenta con la nueva contraseña: " + error);
     CajaSistema("Ocurrio el siguiente error: ",
                 "La contraseña se cambió, pero no se puede validar su cuenta. Inicie sesión nuevamente con la "
-                "nueva contraseña.\n" + error,
+                "nueva contraseña.\n" +
+                    error,
                 TIconoCaja::Error);
     done(kResultadoVolverAlLogin);
     return;

@@ -16,10 +16,10 @@ void TEsperaReintento::Iniciar() {
   if (boton_) boton_->setEnabled(false);
   const int32_t ms = IntervaloMs;
   Temporizador(ms, [this] { Terminar(); });
-  CajaSistema("Información",
-              "Por favor, espere " + std::to_string(ms / 1000) +
-                  " segundos antes de intentar iniciar sesión nuevamente.",
-              TIconoCaja::Informacion);
+  CajaSistema(
+      "Información",
+      "Por favor, espere " + std::to_string(ms / 1000) + " segundos antes de intentar iniciar sesión nuevamente.",
+      TIconoCaja::Informacion);
 }
 
 void TEsperaReintento::Terminar() {

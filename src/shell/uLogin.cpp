@@ -49,8 +49,7 @@ constexpr int kAnchoPanel = 473;
 constexpr int kAltoPanel = 428;
 constexpr int kAltoEstado = 25;
 
-const char* const kTextoInicializando =
-    "Se está iniciando el sistema por primera vez, esto puede tardar unos minutos.";
+const char* const kTextoInicializando = "Se está iniciando el sistema por primera vez, esto puede tardar unos minutos.";
 const char* const kCaptionLogin = "Kestrova - Acceso";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -27,7 +27,8 @@ TfrmLoginPermisos::TfrmLoginPermisos(QWidget* owner) : TfrmBase(owner) {
   auto* capas = new QVBoxLayout(this);
   capas->setContentsMargins(20, 16, 20, 16);
   capas->setSpacing(10);
-  Label3 = new QLabel("Necesita permiso para acceder a esta función.\nIngrese con una cuenta que tenga permisos.", this);
+  Label3 =
+      new QLabel("Necesita permiso para acceder a esta función.\nIngrese con una cuenta que tenga permisos.", this);
   Label3->setObjectName("Label3");
   Label3->setWordWrap(true);
   capas->addWidget(Label3);

@@ -1,7 +1,7 @@
 #include "shell/uVerificarOperador.h"
 
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"

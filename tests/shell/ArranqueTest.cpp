@@ -135,8 +135,9 @@ int EjecutarKestrova(const std::string& hogar, const std::string& api, const std
 }
 
 TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
-  if (!HayXvfbRun()) GTEST_SKIP() << "xvfb-run no está instalado (scripts/setup.sh instala xvfb): no se corre el "
-                                     "programa bajo Xvfb";
+  if (!HayXvfbRun())
+    GTEST_SKIP() << "xvfb-run no está instalado (scripts/setup.sh instala xvfb): no se corre el "
+                    "programa bajo Xvfb";
   const std::string hogar = TemporalNuevo("kestrova-hogar");
   const std::string trabajo = TemporalNuevo("kestrova-trabajo");
   NubePrueba nube;

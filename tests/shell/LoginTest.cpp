@@ -67,8 +67,9 @@ TEST_F(Login, BaseVaciaSoloAdminLaInicializaConLaNube) {
   Reloj(f);
   // Another user than "admin": the message, and the attempt counts.
   Entrar(f, "cajero@demo", "admin");
-  EXPECT_TRUE(AlgunaCaja("Información|Para inicializar la base de datos, se requiere iniciar sesión con el usuario "
-                         "\"admin\" de su empresa."));
+  EXPECT_TRUE(
+      AlgunaCaja("Información|Para inicializar la base de datos, se requiere iniciar sesión con el usuario "
+                 "\"admin\" de su empresa."));
   EXPECT_EQ(f.FallosLogin(), 1);
   EXPECT_EQ(f.result(), 0);
   EXPECT_FALSE(fs::exists(ObtenerDirectorioApp() + "demo"));

@@ -49,8 +49,8 @@ TEST_F(PuertasSoporte, LimpiarApartaSoloLosArchivosDeLaCuentaEscrita) {
   for (const char* n : {"demo", "demo-wal", "demo-shm", "demo.bak"}) EXPECT_FALSE(Esta(n)) << n;
   // Its settings side files stay without "Borrar Configuración"; other
   // accounts, look-alike names, the lock and config.json are not touched.
-  for (const char* n : {"demo_listas.json", "demo_pp.json", "otra", "otra-wal", "otra_listas.json", "demo2",
-                        "demo.lck", "config.json"})
+  for (const char* n :
+       {"demo_listas.json", "demo_pp.json", "otra", "otra-wal", "otra_listas.json", "demo2", "demo.lck", "config.json"})
     EXPECT_TRUE(Esta(n)) << n;
 
   // Another word than CONFIRMO moves nothing.

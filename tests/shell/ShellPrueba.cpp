@@ -15,12 +15,12 @@
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
+#include "platform/TSQLite3Connection.h"
 #include "platform/TThread.h"
 #include "shell/uArranque.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesArranque.h"
 #include "shell/uLogin.h"
-#include "platform/TSQLite3Connection.h"
 
 namespace fs = std::filesystem;
 
@@ -128,8 +128,7 @@ void ShellPrueba::CopiarEmpresaDemo() {
     // (ctest runs each test alone): named after the program's build time.
     std::error_code ec;
     const auto hecho = fs::last_write_time("/proc/self/exe", ec).time_since_epoch().count();
-    const std::string plantilla =
-        std::string(KESTROVA_BINARY_DIR) + "/tests/empresa-demo-" + std::to_string(hecho);
+    const std::string plantilla = std::string(KESTROVA_BINARY_DIR) + "/tests/empresa-demo-" + std::to_string(hecho);
     if (!fs::is_directory(plantilla, ec)) {
       // A first start of the demo company through the login itself.
       NubePrueba nube;

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/TkbmMemTable.h"
 #include "shell/uChangePass.h"
@@ -19,13 +21,22 @@ namespace {
 
 // The login reads the settings of the data folder: a folder of its own, so
 // drawing never touches the user's.
-void CarpetaDeDibujo() {
-  static const std::string carpeta = [] {
+// removed with everything in it when the program ends.
+struct TCarpetaDeDibujo {
+  std::string ruta;
+  TCarpetaDeDibujo() {
     char plantilla[] = "/tmp/kestrova-pantallas-XXXXXX";
-    const char* d = mkdtemp(plantilla);
-    return std::string(d ? d : "/tmp");
-  }();
-  setenv("XDG_CONFIG_HOME", carpeta.c_str(), 1);
+    if (const char* d = mkdtemp(plantilla)) ruta = d;
+  }
+  ~TCarpetaDeDibujo() {
+    std::error_code ec;
+    if (!ruta.empty()) std::filesystem::remove_all(ruta, ec);
+  }
+};
+
+void CarpetaDeDibujo() {
+  static const TCarpetaDeDibujo carpeta;
+  if (!carpeta.ruta.empty()) setenv("XDG_CONFIG_HOME", carpeta.ruta.c_str(), 1);
 }
 
 // The login always loads the light theme; the dark drawing themes it again.
