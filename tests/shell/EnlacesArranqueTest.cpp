@@ -1,6 +1,6 @@
 // The composition root: after InstalarEnlaces no hook of any library is left
-// at its headless default, the real ones are the libraries' own routines,
-// the interim chooser answers as its caller expects, and taking the hooks
+// at its headless default, the real ones are the libraries' own routines
+// (the point-of-sale chooser is the shell's form), and taking the hooks
 // away gives the libraries back their headless behaviour.
 #include <gtest/gtest.h>
 
