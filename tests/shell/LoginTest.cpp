@@ -10,7 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <QTest>
+
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
@@ -192,6 +195,46 @@ TEST_F(Login, OtraCopiaVivaPreguntaYAlDeclinarConservaSuBloqueo) {
   EXPECT_EQ(LeerArchivo(lck), contenido);
   kill(otra, SIGKILL);
   waitpid(otra, nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class LoginRecordado : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    ApuntarA(NubeInalcanzable());
+    // The password remembered on this computer (kept protected).
+    LocalPOS.lastuser = "admin@demo";
+    LocalPOS.lastpass = "admin";
+    LocalPOS.RecordarContrasena = true;
+    ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+    LocalPOS = TrecPOS{};
+  }
+};
+
+TEST_F(LoginRecordado, EntraSoloSalvoConShiftYCtrl) {
+  {
+    TfrmLogin f;
+    EXPECT_EQ(f.edtUsuario->Edit->text(), "admin@demo");
+    EXPECT_EQ(f.edtPassword->Edit->text(), "admin");
+    EXPECT_TRUE(f.chkRecordar->isChecked());
+    EXPECT_TRUE(f.tmrAutoLogin->isActive());
+    EXPECT_EQ(f.tmrAutoLogin->interval(), 3000);
+    // Shift and Ctrl held while a key goes down: no login by itself.
+    QTest::keyClick(f.edtUsuario->Edit, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+    f.tmrAutoLoginTimer();
+    EXPECT_TRUE(cajas_.empty());
+  }
+  // Otherwise the timer runs the attempt (here: no cloud and no database,
+  // so the first start cannot be made).
+  TfrmLogin f;
+  f.tmrAutoLoginTimer();
+  EXPECT_TRUE(
+      AlgunaCaja("Kestrova - Acceso|Se produjo un error: No hay conexión a internet para inicializar el "
+                 "sistema."));
 }
 
 }  // namespace
