@@ -14,6 +14,7 @@ APT_PACKAGES=(
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
+  xvfb xauth
 )
 
 missing=()

@@ -26,6 +26,8 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesShell.h"
+#include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEnlacesUI.h"
@@ -120,6 +122,7 @@ static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(
               "kEnlacesServicios must name every member");
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
+static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -158,7 +161,7 @@ void InstalarEnlaces() {
 
   EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaUI;
 
-  EnlacesSincro.SelectorPuntoDeVenta = SelectorPuntoDeVentaProvisorio;
+  EnlacesSincro.SelectorPuntoDeVenta = SeleccionarPuntoDeVenta;
   EnlacesSincro.AvisoPrimerInicio = AvisoConTituloUI;
   EnlacesSincro.VentanaSincro = VentanaSincroProvisoria;
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
@@ -194,6 +197,8 @@ void InstalarEnlaces() {
   };
   EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
+  EnlacesShell.Lavarropas = LavarropasProvisorio;
+  EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -206,6 +211,7 @@ void QuitarEnlaces() {
   EnlacesServicios = {};
   EnlacesUI = {};
   EnlacesVenta = {};
+  EnlacesShell = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -217,6 +223,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
+  AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   return vacios;
 }
 
