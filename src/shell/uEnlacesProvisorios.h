@@ -19,6 +19,7 @@ class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
 class IVentanaSpooler;
+class TkbmMemTable;
 
 struct TRespuestaLavarropas;
 
