@@ -345,6 +345,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       flag("MostrarMensajeDeProductoNoEncontrado", &C::MostrarMensajeDeProductoNoEncontrado, false),
       flag("NoPermitirVentasSinStock", &C::NoPermitirVentasSinStock, false),
       flag("NoPermitirCambiarElClientePredeterminado", &C::NoPermitirCambiarElClientePredeterminado, false),
+      texto("CuentasConClienteDNI", &C::CuentasConClienteDNI, "mutaliaquimar,farmaciaquimar"),
       flag("UsarSubtotalEnCargaRapida", &C::UsarSubtotalEnCargaRapida, false),
       flag("UsarMotivosEliminacionMostrador", &C::UsarMotivosEliminacionMostrador, false),
       flag("UsarMotivosEliminacionMesas", &C::UsarMotivosEliminacionMesas, false),

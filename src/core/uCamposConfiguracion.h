@@ -70,6 +70,8 @@ struct TCamposConfiguracion {
   bool MostrarMensajeDeProductoNoEncontrado = false;
   bool NoPermitirVentasSinStock = false;
   bool NoPermitirCambiarElClientePredeterminado = false;
+  // Accounts (comma-separated) that always offer the customer by document number.
+  std::string CuentasConClienteDNI = "mutaliaquimar,farmaciaquimar";
   bool UsarSubtotalEnCargaRapida = false;
   bool UsarMotivosEliminacionMostrador = false;
   bool UsarMotivosEliminacionMesas = false;

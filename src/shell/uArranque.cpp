@@ -1,6 +1,10 @@
 #include "shell/uArranque.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <clocale>
 #include <exception>
@@ -17,6 +21,7 @@
 #include "platform/TThread.h"
 #include "shell/uEnlacesArranque.h"
 #include "shell/uLogin.h"
+#include "shell/uMain.h"
 #include "ui/uMessageDlg.h"
 
 namespace fs = std::filesystem;
@@ -46,15 +51,86 @@ int EjecutarLogin() {
 
 int RepetirLogin() { return EjecutarLogin(); }
 
-void CrearVentanaPrincipal() {
-  LogDebug("Login aceptado: aquí se crea la ventana principal");
-  // The main window saves the settings when it closes; until it exists the
-  // program ends here, as after closing it.
-  try {
-    if (!TArchivoConfiguracion().GuardarConfig()) LogError("CrearVentanaPrincipal: no se pudo guardar config.json");
-  } catch (...) {
-    LogExcepcion("CrearVentanaPrincipal/GuardarConfig");
+bool OpcionPantallaCompleta(const QStringList& argumentos) {
+  for (const QString& a : argumentos.mid(1)) {
+    QString o = a;
+    while (o.startsWith('-')) o.remove(0, 1);
+    if (o == "F" || o.compare("fullscreen", Qt::CaseInsensitive) == 0) return true;
   }
+  return false;
+}
+
+namespace {
+
+// SIGTERM and SIGINT end the program as the application terminating does:
+// the handler only writes to a pipe, and the main thread quits the loop, so
+// the main window is destroyed and takes its threads down in order.
+int gTuberiaSenal[2] = {-1, -1};
+
+void AlRecibirSenal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(gTuberiaSenal[1], &c, 1);
+}
+
+class TSenalesDeCierre {
+ public:
+  TSenalesDeCierre() {
+    if (pipe(gTuberiaSenal) != 0) {
+      LogError("No se pudo preparar el cierre por señal");
+      return;
+    }
+    notificador_ = std::make_unique<QSocketNotifier>(gTuberiaSenal[0], QSocketNotifier::Read);
+    QObject::connect(notificador_.get(), &QSocketNotifier::activated, [] {
+      char c = 0;
+      [[maybe_unused]] const ssize_t n = read(gTuberiaSenal[0], &c, 1);
+      LogDebug("Señal de cierre recibida: se cierra la ventana principal");
+      MarcarProgramaTerminando();
+      QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = AlRecibirSenal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, &anteriorTerm_);
+    sigaction(SIGINT, &sa, &anteriorInt_);
+  }
+  ~TSenalesDeCierre() {
+    if (!notificador_) return;
+    sigaction(SIGTERM, &anteriorTerm_, nullptr);
+    sigaction(SIGINT, &anteriorInt_, nullptr);
+    notificador_.reset();
+    close(gTuberiaSenal[0]);
+    close(gTuberiaSenal[1]);
+    gTuberiaSenal[0] = gTuberiaSenal[1] = -1;
+  }
+  TSenalesDeCierre(const TSenalesDeCierre&) = delete;
+  TSenalesDeCierre& operator=(const TSenalesDeCierre&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notificador_;
+  struct sigaction anteriorTerm_ {};
+  struct sigaction anteriorInt_ {};
+};
+
+}  // namespace
+
+int CrearVentanaPrincipal() {
+  LogDebug("Login aceptado: se crea la ventana principal");
+  int resultado = 0;
+  {
+    TSenalesDeCierre senales;
+    TfrmMain ventana(OpcionPantallaCompleta(QCoreApplication::arguments()));
+    try {
+      ventana.MostrarLogin();
+    } catch (const std::exception& e) {
+      // The window is up with what could be prepared; the error is told.
+      LogError(std::string("CrearVentanaPrincipal/MostrarLogin: ") + e.what());
+      MessageDlg("Error", std::string("Error al iniciar la ventana principal: ") + e.what(), mtError, mbOK);
+    }
+    if (!ventana.isVisible()) ventana.show();
+    resultado = QApplication::exec();
+  }
+  LogDebug("Ventana principal cerrada");
+  return resultado;
 }
 
 TArranque::TArranque(int& argc, char** argv) {

@@ -9,15 +9,18 @@
 //      a first settings file on a fresh installation (so nobody is asked
 //      about a file that never existed);
 //   4. the login form, modal (uLogin.h);
-//   5. result 1: the main window would be created here (it is not built
-//      yet: a log line says so and the program ends as after a normal
-//      close, saving the settings); any other result: no main window;
+//   5. result 1: the main window (shell/uMain.h) is created, initialised and
+//      shown, and the event loop runs until it closes (its close saves the
+//      settings and stops every thread and server); any other result: no
+//      main window;
 //   6. the guard deletes this copy's lock file (never another copy's), the
 //      shared connection closes, the threads that free themselves are
 //      waited for, and the log writes its closing banner.
 //
 // Exit codes: 0 after a normal end or a cancelled login; 11 after the
 // fourth counted failed login.
+#include <QStringList>
+
 #include <memory>
 
 class QApplication;
@@ -36,10 +39,14 @@ int EjecutarLogin();
 // login failed): the same form; a result other than 1 ends the program.
 int RepetirLogin();
 
-// The point where the main window is created after a successful login.
-// Until the main window exists it writes the line
-// "Login aceptado: aquí se crea la ventana principal" to the debug log.
-void CrearVentanaPrincipal();
+// True when the command line carries the kiosk option "F" / "fullscreen"
+// (with one or two dashes, the long form in any case).
+bool OpcionPantallaCompleta(const QStringList& argumentos);
+
+// After a successful login: creates the main window, initialises and shows
+// it (MostrarLogin) and runs the event loop until it closes; the loop's
+// result.
+int CrearVentanaPrincipal();
 
 // The exit code after a login ended with `resultadoLogin` and no main window
 // ran: 11 for the fourth counted failure, else 0.

@@ -27,6 +27,8 @@
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMain.h"
 #include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
@@ -123,6 +125,8 @@ static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
+static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaPrincipal.size(),
+              "kEnlacesVentanaPrincipal must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -144,7 +148,18 @@ void InstalarEnlaces() {
   EnlacesCore.PreguntarSiNo = PreguntarSiNoUI;
   EnlacesCore.BuscarImpresoraTicket = BuscarImpresoraTicketProvisoria;
   EnlacesCore.AnchoPantalla = AnchoPantalla;
-  EnlacesCore.GeometriaVentanaPrincipal = GeometriaVentanaPrincipalProvisoria;
+  EnlacesCore.GeometriaVentanaPrincipal = []() -> std::optional<TGeometriaVentana> {
+    const TfrmMain* v = VentanaPrincipal();
+    if (v == nullptr) return GeometriaVentanaPrincipalProvisoria();
+    TGeometriaVentana g;
+    const QRect n = v->normalGeometry().isValid() ? v->normalGeometry() : v->geometry();
+    g.NormalLeft = g.RestoredLeft = n.left();
+    g.NormalTop = g.RestoredTop = n.top();
+    g.NormalWidth = g.RestoredWidth = n.width();
+    g.NormalHeight = g.RestoredHeight = n.height();
+    g.WindowState = v->isMaximized() ? 2 : (v->isMinimized() ? 1 : 0);
+    return g;
+  };
   EnlacesCore.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
   EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
 
@@ -163,7 +178,11 @@ void InstalarEnlaces() {
 
   EnlacesSincro.SelectorPuntoDeVenta = SeleccionarPuntoDeVenta;
   EnlacesSincro.AvisoPrimerInicio = AvisoConTituloUI;
-  EnlacesSincro.VentanaSincro = VentanaSincroProvisoria;
+  // The main window once it exists; before, the stand-in that logs.
+  EnlacesSincro.VentanaSincro = []() -> IVentanaSincro* {
+    if (TfrmMain* v = VentanaPrincipal()) return v;
+    return VentanaSincroProvisoria();
+  };
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
@@ -200,6 +219,8 @@ void InstalarEnlaces() {
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
+  InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -212,6 +233,7 @@ void QuitarEnlaces() {
   EnlacesUI = {};
   EnlacesVenta = {};
   EnlacesShell = {};
+  EnlacesVentanaPrincipal = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -224,6 +246,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
+  AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
   return vacios;
 }
 

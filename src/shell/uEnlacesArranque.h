@@ -55,6 +55,20 @@
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
+// EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
+//   CrearDialogosCompartidos, LimpiarVenta,
+//   CargarBotonesAccesoRapido, ActualizarAccionRubro,
+//   ConectarDSClientes                     interim: no sale screen yet, logged (LimpiarVenta
+//                                          empties the lines table)
+//   IniciarScannerSerial, DetenerScannerSerial
+//                                          interim: no serial scanner yet, none starts
+//   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
+//   CuentaRegresiva                        interim: a dialog counting the seconds down
+//   IniciarServiciosVentana, IniciarHilosIntegraciones,
+//   DetenerConectores                      interim: no servers or integrations yet, logged
+//
+// EnlacesSincro.VentanaSincro and EnlacesCore.GeometriaVentanaPrincipal
+// answer with the main window (shell/uMain.h) once it exists.
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -81,6 +95,11 @@ inline constexpr std::array kEnlacesSincro = {
 inline constexpr std::array kEnlacesShell = {
     "Lavarropas",
     "RecuperarBackup",
+};
+inline constexpr std::array kEnlacesVentanaPrincipal = {
+    "CrearDialogosCompartidos", "LimpiarVenta",     "CargarBotonesAccesoRapido", "ActualizarAccionRubro",
+    "ConectarDSClientes",       "IniciarScannerSerial", "DetenerScannerSerial", "MotivoEliminacion",
+    "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

@@ -15,6 +15,13 @@
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "data/uConsultas.h"
+#include "platform/TSQLQuery.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include "ui/uMessageDlg.h"
 #include "ui/uSeleccionarOpcion.h"
 #include "ui/uinputquery.h"
@@ -182,3 +189,80 @@ Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&
 std::string CondicionIVAClienteActualProvisoria() { return ""; }
 
 void GuardarRenglonEnPedidoProvisorio(TkbmMemTable&) {}
+
+namespace {
+
+// The deletion reasons of the local table in the option picker.
+TRespuestaMotivo MotivoEliminacionProvisorio() {
+  TRespuestaMotivo r;
+  if (!HayPantalla()) {
+    Registrar("sin pantalla, motivo de eliminación cancelado");
+    return r;
+  }
+  std::vector<std::pair<std::string, std::string>> motivos;
+  try {
+    TkbmMemTable t;
+    CargarQueryDesdeFS("SELECT id, sMotivo FROM MotivosEliminacion WHERE DeletedOn IS NULL ORDER BY id", t);
+    for (t.First(); !t.Eof(); t.Next())
+      motivos.emplace_back(t.FieldByName("id").AsString(), t.FieldByName("sMotivo").AsString());
+  } catch (const std::exception& e) {
+    LogErrorRutina("MotivoEliminacionProvisorio", e.what());
+  }
+  if (motivos.empty()) return r;
+  TfrmSeleccionarOpcion f;
+  f.setWindowTitle("Motivo de eliminación");
+  f.Titulo->SetCaption("Motivo de eliminación");
+  for (const auto& [id, texto] : motivos) f.Lista->AddItem(id, texto);
+  r.Resultado = f.exec();
+  const int fila = f.Lista->Items->currentRow();
+  if (r.Resultado == mrOk && fila >= 0) r.idMotivo = motivos[static_cast<size_t>(fila)].first;
+  else r.Resultado = mrCancel;
+  return r;
+}
+
+// Counts the seconds down; 6 when they run out, 2 when cancelled.
+int CuentaRegresivaProvisoria(int segundos) {
+  if (!HayPantalla()) return mrYes;
+  QDialog d;
+  d.setWindowTitle("Kestrova");
+  auto* capa = new QVBoxLayout(&d);
+  auto* texto = new QLabel(&d);
+  texto->setObjectName("lblCuentaRegresiva");
+  auto* cancelar = new QPushButton("Cancelar", &d);
+  capa->addWidget(texto);
+  capa->addWidget(cancelar);
+  int restantes = segundos;
+  const auto mostrar = [&] {
+    texto->setText(QString::fromStdString("El programa se cerrará en " + std::to_string(restantes) + " segundos."));
+  };
+  mostrar();
+  QTimer reloj;
+  reloj.setInterval(1000);
+  QObject::connect(&reloj, &QTimer::timeout, &d, [&] {
+    if (--restantes <= 0) d.done(mrYes);
+    mostrar();
+  });
+  QObject::connect(cancelar, &QPushButton::clicked, &d, [&] { d.done(mrCancel); });
+  reloj.start();
+  return d.exec();
+}
+
+}  // namespace
+
+void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
+  e.CrearDialogosCompartidos = [](QWidget*) { Registrar("sin diálogos compartidos de la venta"); };
+  e.LimpiarVenta = [](int) { Registrar("LimpiarVenta"); };
+  e.CargarBotonesAccesoRapido = [](int) { Registrar("CargarBotonesAccesoRapido"); };
+  e.ActualizarAccionRubro = [] {};
+  e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
+  e.IniciarScannerSerial = [](const std::string& puerto) {
+    Registrar("sin scanner serie, no se inicia en " + puerto);
+    return false;
+  };
+  e.DetenerScannerSerial = [] {};
+  e.MotivoEliminacion = MotivoEliminacionProvisorio;
+  e.CuentaRegresiva = CuentaRegresivaProvisoria;
+  e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
+  e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
+  e.DetenerConectores = [] { Registrar("DetenerConectores"); };
+}

@@ -22,6 +22,7 @@ class IVentanaSpooler;
 class TkbmMemTable;
 
 struct TRespuestaLavarropas;
+struct TEnlacesVentanaPrincipal;
 
 // The wipe-data dialog: a text prompt asking for the confirmation word
 // ("CONFIRMO"); the settings are never wiped from it.
@@ -68,3 +69,10 @@ void DetenerServidoresPrincipalProvisorio();
 Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const std::string& idRenglonExcluido);
 std::string CondicionIVAClienteActualProvisoria();
 void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
+
+// The main window's hooks into the sale screen, devices, dialogs and servers
+// not built yet: log lines, no scanner, the lines table emptied for a
+// cleared sale, the deletion reasons of MotivosEliminacion in the option
+// picker, and a dialog that counts the kiosk shutdown down (modal result 6
+// when it runs out, 2 when cancelled).
+void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);

@@ -100,8 +100,40 @@ bool HayXvfbRun() {
   return false;
 }
 
+// The program's own process among the process group `grupo` (xvfb-run, Xvfb
+// and the program), or -1.
+pid_t ProcesoKestrova(pid_t grupo) {
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string nombre = e.path().filename().string();
+    if (nombre.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string linea;
+    std::getline(stat, linea);
+    const auto cierre = linea.rfind(')');
+    const auto apertura = linea.find('(');
+    if (cierre == std::string::npos || apertura == std::string::npos) continue;
+    std::istringstream resto(linea.substr(cierre + 2));
+    char estado = 0;
+    long padre = 0, pgrp = 0;
+    resto >> estado >> padre >> pgrp;
+    if (pgrp == grupo && linea.substr(apertura + 1, cierre - apertura - 1) == "kestrova") return std::stoi(nombre);
+  }
+  return -1;
+}
+
+// The debug logs of the home, joined.
+std::string LogsDebug(const std::string& hogar) {
+  std::string log;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(hogar + "/.config/Kestrova/log", ec))
+    if (e.path().filename().string().rfind("debug-", 0) == 0) log += LeerTodo(e.path());
+  return log;
+}
+
 // Runs the built program under xvfb-run with the given home and API, in the
-// working folder given; its exit status (-1 killed or not started).
+// working folder given; once the main window was shown it is asked to end
+// with SIGTERM, as a session ending does. Its exit status (-1 killed or not
+// started).
 int EjecutarKestrova(const std::string& hogar, const std::string& api, const std::string& trabajo, int plazoSeg) {
   const std::string programa = std::string(KESTROVA_BINARY_DIR) + "/src/kestrova";
   const pid_t pid = fork();
@@ -122,8 +154,15 @@ int EjecutarKestrova(const std::string& hogar, const std::string& api, const std
     _exit(127);
   }
   int estado = 0;
+  bool pedido = false;
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(plazoSeg);
   while (waitpid(pid, &estado, WNOHANG) == 0) {
+    if (!pedido && LogsDebug(hogar).find("Mainform Show") != std::string::npos) {
+      if (const pid_t programa = ProcesoKestrova(pid); programa > 0) {
+        kill(programa, SIGTERM);
+        pedido = true;
+      }
+    }
     if (std::chrono::steady_clock::now() > limite) {
       kill(-pid, SIGKILL);
       waitpid(pid, &estado, 0);
@@ -164,11 +203,11 @@ TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
   }
   EXPECT_EQ(EjecutarKestrova(hogar, nube.BaseApi(), trabajo, 120), 0);
 
-  std::string log;
-  for (const auto& e : fs::directory_iterator(hogar + "/.config/Kestrova/log"))
-    if (e.path().filename().string().rfind("debug-", 0) == 0) log += LeerTodo(e.path());
+  const std::string log = LogsDebug(hogar);
   EXPECT_NE(log.find("Login aceptado: admin@demo (online)"), std::string::npos) << log;
-  EXPECT_NE(log.find("Login aceptado: aquí se crea la ventana principal"), std::string::npos) << log;
+  EXPECT_NE(log.find("Login aceptado: se crea la ventana principal"), std::string::npos) << log;
+  EXPECT_NE(log.find("Mainform Show"), std::string::npos) << log;
+  EXPECT_NE(log.find("Ventana principal cerrada"), std::string::npos) << log;
   EXPECT_NE(log.find("------------------Finalization----------------"), std::string::npos);
   // The first synchronisation filled the new database; the lock is gone and
   // nothing was written where the program was started.

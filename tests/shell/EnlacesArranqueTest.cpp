@@ -126,6 +126,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesVenta", kEnlacesVenta);
   agregar("EnlacesShell", kEnlacesShell);
+  agregar("EnlacesVentanaPrincipal", kEnlacesVentanaPrincipal);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -1,0 +1,3 @@
+#include "shell/uEnlacesVentanaPrincipal.h"
+
+TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

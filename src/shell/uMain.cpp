@@ -1,0 +1,1054 @@
+#include "shell/uMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+
+#include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "data/uConexion.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uEstructuraLocal.h"
+#include "data/uPurga.h"
+#include "data/uRegistrosLocales.h"
+#include "data/uTablasLocales.h"
+#include "data/uTablasMemoria.h"
+#include "data/uTotalesCaja.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uOperadores.h"
+#include "entities/company/uPermisos.h"
+#include "platform/TThread.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTotalesVenta.h"
+#include "services/uInformarCAEAThread.h"
+#include "services/uSpooler.h"
+#include "services/uTokenThread.h"
+#include "shell/uCajasMensaje.h"
+#include "shell/uEnlacesArranque.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "sync/uSyncThread.h"
+#include "ui/uEnlacesUI.h"
+#include "ui/uInputnumbercode.h"
+#include "ui/uKestrovaHeader.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
+
+namespace {
+
+TfrmMain* gVentana = nullptr;
+
+// Below this many free bytes on the current volume the disk-full icon shows.
+constexpr int64_t kEspacioMinimo = 250000000;
+constexpr int kPasosSplash = 30;
+constexpr uint32_t kPila4MiB = 4194304;
+
+std::string Mayusculas(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+std::string Recortar(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::string Texto(const TkbmMemTable& t, const char* campo) {
+  const TField* f = t.FindField(campo);
+  return f != nullptr && t.RecordCount() > 0 ? f->AsString() : std::string();
+}
+
+// Runs one shutdown or start-up step; an error is logged and the next step
+// still runs.
+template <typename F>
+void Paso(const char* nombre, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogError(std::string("TfrmMain/") + nombre + ": " + e.what());
+  } catch (...) {
+    LogExcepcion(std::string("TfrmMain/") + nombre);
+  }
+}
+
+}  // namespace
+
+TfrmMain* VentanaPrincipal() { return gVentana; }
+
+// ---------------------------------------------------------------------------
+// Splash
+
+TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  setObjectName("frmSplash");
+  auto* capa = new QVBoxLayout(this);
+  auto* titulo = new QLabel(QString::fromUtf8(kNombreAplicacion), this);
+  QFont f = titulo->font();
+  f.setPointSize(f.pointSize() * 2);
+  titulo->setFont(f);
+  titulo->setAlignment(Qt::AlignCenter);
+  lblTexto_ = new QLabel(this);
+  lblTexto_->setAlignment(Qt::AlignCenter);
+  pbProgreso_ = new QProgressBar(this);
+  pbProgreso_->setRange(0, kPasosSplash);
+  pbProgreso_->setValue(0);
+  pbProgreso_->setTextVisible(false);
+  capa->addWidget(titulo);
+  capa->addWidget(lblTexto_);
+  capa->addWidget(pbProgreso_);
+  resize(420, 160);
+}
+
+void TfrmSplash::Paso(int paso, const std::string& texto) {
+  lblTexto_->setText(QString::fromStdString(texto));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  pbProgreso_->setValue(paso);
+}
+
+int TfrmSplash::Progreso() const { return pbProgreso_->value(); }
+std::string TfrmSplash::Texto() const { return lblTexto_->text().toStdString(); }
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
+    : QMainWindow(parent), PantallaCompletaLinea(pantallaCompleta) {
+  // 1. The creating flag, the position, the theme's icons.
+  Creando = true;
+  gVentana = this;
+  setObjectName("frmMain");
+  move(0, 0);
+  LogDebug("OnCreate Main");
+  CrearComponentes();
+
+  // 2. Status icons hidden; the disk-full icon when space runs short.
+  const QStorageInfo volumen(QString::fromStdString(ObtenerDirectorioApp()));
+  imgDiscFull->setVisible(volumen.isValid() && volumen.bytesAvailable() < kEspacioMinimo);
+  InicioVentana = Now();
+  SincronizacionHabilitada = true;
+
+  // 3-4. No background picture is drawn unless the resources bring one; the
+  // application name is the program's, whatever the executable is called.
+  QCoreApplication::setApplicationName(QString::fromUtf8(kNombreAplicacion));
+
+  // 5. The button panel works on the window's actions.
+  PanelPersonalizable1->ListaAcciones = this;
+
+  // 6. The padlock of a secure cloud address.
+  imgLock->setVisible(LocalPOS.URLApi.rfind("https", 0) == 0);
+
+  // 12. The sale counters and the actions other Parts show when they apply.
+  for (const char* nombre : {"actVentasReImprimirEnLaComandera", "actVentasReimprimirTicket", "actAnularVenta",
+                             "actExportarVentas", "actExportarVentasItems", "actMainImprimirVenta",
+                             "actConvertirPSPaFV", "actInformarCAEA", "actVentasEnviarPorCorreo"})
+    Accion(nombre)->setVisible(false);
+
+  // 13. Shortcuts and the options submenu.
+  Accion("actMainPantallaCompleta")->setShortcut(QKeySequence("Ctrl+Meta+F"));
+  Accion("actMainSalir")->setShortcut(QKeySequence("Meta+Q"));
+  Accion("actMainSalir")->setText(QString::fromUtf8("Salir (⌘Q)"));
+  Accion("actMainMostrarMenu")->setShortcut(QKeySequence("Meta+,"));
+  QMenu* opciones = menuBar()->addMenu("Opciones");
+  opciones->setObjectName("SubMenuConfiguracion");
+  for (const char* nombre : {"actConfigOpciones", "actConfigActualizar", "actConfigActualizarClima",
+                             "actConfigSincronizar", "actMainPantallaCompleta"}) {
+    QAction* a = Accion(nombre);
+    QAction* item = opciones->addAction(a->text());
+    item->setObjectName(QString("MM") + nombre);
+    item->setShortcut(a->shortcut());
+    item->setCheckable(a->isCheckable());
+    item->setChecked(a->isChecked());
+    item->setEnabled(a->isEnabled());
+    connect(item, &QAction::triggered, a, &QAction::trigger);
+  }
+
+  // 16. The scanner; its errors never reach here.
+  ReiniciarScanner();
+
+  // 17. The second time value; the base font size of the theme.
+  UltimoControl = Now() - 1.0;
+}
+
+TfrmMain::~TfrmMain() {
+  FormDestroy();
+  if (gVentana == this) gVentana = nullptr;
+}
+
+QAction* TfrmMain::NuevaAccion(const std::string& nombre, const std::string& caption) {
+  auto* a = new QAction(QString::fromStdString(caption), this);
+  a->setObjectName(QString::fromStdString(nombre));
+  addAction(a);
+  acciones_[nombre] = a;
+  return a;
+}
+
+QAction* TfrmMain::Accion(const std::string& nombre) const {
+  const auto it = acciones_.find(nombre);
+  return it == acciones_.end() ? nullptr : it->second;
+}
+
+QToolButton* TfrmMain::NuevoBoton(QWidget* padre, const std::string& nombre, const std::string& caption) {
+  auto* b = new QToolButton(padre);
+  b->setObjectName(QString::fromStdString(nombre));
+  b->setText(QString::fromStdString(caption));
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (padre->layout() != nullptr) padre->layout()->addWidget(b);
+  return b;
+}
+
+void TfrmMain::CrearComponentes() {
+  static const char* const kAcciones[][2] = {
+      {"actVentasReImprimirEnLaComandera", "Reimprimir en la comandera"},
+      {"actVentasReimprimirTicket", "Reimprimir ticket"},
+      {"actAnularVenta", "Anular venta"},
+      {"actExportarVentas", "Exportar ventas"},
+      {"actExportarVentasItems", "Exportar items de ventas"},
+      {"actMainImprimirVenta", "Imprimir venta"},
+      {"actConvertirPSPaFV", "Convertir a factura"},
+      {"actInformarCAEA", "Informar CAEA"},
+      {"actVentasEnviarPorCorreo", "Enviar por correo"},
+      {"actMainPantallaCompleta", "Pantalla completa"},
+      {"actMainSalir", "Salir"},
+      {"actMainMostrarMenu", "Menú"},
+      {"actConfigOpciones", "Opciones"},
+      {"actConfigActualizar", "Buscar actualizaciones"},
+      {"actConfigActualizarClima", "Actualizar clima"},
+      {"actConfigSincronizar", "Sincronizar"},
+      {"actMovStockPedidoReposicion", "Pedido de reposición"},
+      {"actListPromociones", "Promociones"},
+      {"actMainModoOffline", "Modo offline"},
+      {"actSincronizacionManual", "Sincronización manual"},
+      {"actMainDescuentos", "Descuentos"},
+      {"actMainCambiarLista", "Cambiar lista de precios"},
+      {"actMainMesa", "Mostrador (F9)"},
+      {"actPedidosPorProveedor", "Pedidos por proveedor"},
+      {"actListadoPedidosPorProveedor", "Listado de pedidos por proveedor"},
+      {"actPaywaySettlement", "Cierre Payway"},
+      {"actIVAVentas", "IVA ventas"},
+      {"actNuevoProducto", "Nuevo producto"},
+      {"actEditarProducto", "Editar producto"},
+      {"actMainNuevoCliente", "Nuevo cliente"},
+      {"actNuevaCompra", "Nueva compra"},
+      {"actMainCierreDelDia", "Cierre del día"},
+      {"actNuevaTransferenciaStock", "Transferencia de stock"},
+      {"actNuevoMovStock", "Movimiento de stock"},
+      {"actInventario", "Inventario"},
+      {"actImprimirGuardarTicket", "Imprimir y guardar ticket"},
+      {"actClienteDNI", "Cliente por DNI"},
+      {"actMainCambiarCliente", "Cambiar cliente"},
+  };
+  for (const auto& a : kAcciones) NuevaAccion(a[0], a[1]);
+  for (const char* chequeable : {"actMainPantallaCompleta", "actMainModoOffline", "actSincronizacionManual"})
+    Accion(chequeable)->setCheckable(true);
+  connect(Accion("actMainSalir"), &QAction::triggered, this, &QWidget::close);
+  connect(Accion("actConfigSincronizar"), &QAction::triggered, this, [this] { EjecutarSincronizacion(); });
+
+  auto* central = new QWidget(this);
+  central->setObjectName("pnlPrincipal");
+  auto* capa = new QVBoxLayout(central);
+  capa->setContentsMargins(0, 0, 0, 0);
+  capa->setSpacing(0);
+  setCentralWidget(central);
+
+  Header = new TKestrovaHeader(central);
+  Header->OnHeaderClick = [this](THeaderButtons b) {
+    if (b == hbSalir) close();
+  };
+  capa->addWidget(Header);
+
+  // The point of sale, the company and the operator.
+  auto* barra = new QWidget(central);
+  barra->setObjectName("pnlInfo");
+  auto* capaBarra = new QHBoxLayout(barra);
+  lblEmpresa = new QLabel(barra);
+  lblEmpresa->setObjectName("lblEmpresa");
+  lblPuntoDeVenta = new QLabel(barra);
+  lblPuntoDeVenta->setObjectName("lblPuntoDeVenta");
+  lblDireccion = new QLabel(barra);
+  lblDireccion->setObjectName("lblDireccion");
+  pnlOperador = new QLabel(barra);
+  pnlOperador->setObjectName("pnlOperador");
+  lblFecha = new QLabel(barra);
+  lblFecha->setObjectName("lblFecha");
+  lblReloj = new QLabel(barra);
+  lblReloj->setObjectName("lblReloj");
+  auto* izquierda = new QVBoxLayout();
+  izquierda->addWidget(lblEmpresa);
+  izquierda->addWidget(lblPuntoDeVenta);
+  izquierda->addWidget(lblDireccion);
+  capaBarra->addLayout(izquierda, 1);
+  auto* derecha = new QVBoxLayout();
+  derecha->addWidget(pnlOperador, 0, Qt::AlignRight);
+  derecha->addWidget(lblFecha, 0, Qt::AlignRight);
+  derecha->addWidget(lblReloj, 0, Qt::AlignRight);
+  capaBarra->addLayout(derecha);
+  capa->addWidget(barra);
+
+  // The sale area (the sale screen fills it) beside the button panel.
+  auto* cuerpo = new QWidget(central);
+  auto* capaCuerpo = new QHBoxLayout(cuerpo);
+  capaCuerpo->setContentsMargins(4, 4, 4, 4);
+  AreaVenta_ = new QWidget(cuerpo);
+  AreaVenta_->setObjectName("pnlVenta");
+  auto* capaVenta = new QVBoxLayout(AreaVenta_);
+  auto* herramientas = new QWidget(AreaVenta_);
+  herramientas->setObjectName("pnlHerramientasVenta");
+  auto* capaHerr = new QHBoxLayout(herramientas);
+  capaHerr->setContentsMargins(0, 0, 0, 0);
+  sbVendedor = new QComboBox(herramientas);
+  sbVendedor->setObjectName("sbVendedor");
+  capaHerr->addWidget(sbVendedor);
+  sbListaPrecios = new QComboBox(herramientas);
+  sbListaPrecios->setObjectName("sbListaPrecios");
+  capaHerr->addWidget(sbListaPrecios);
+  lblClienteListaPrecio = new QLabel("Lista:", herramientas);
+  lblClienteListaPrecio->setObjectName("lblClienteListaPrecio");
+  capaHerr->addWidget(lblClienteListaPrecio);
+  sbListaDePrecio = NuevoBoton(herramientas, "sbListaDePrecio", "Lista");
+  sbCambioDeMesa = NuevoBoton(herramientas, "sbCambioDeMesa", "Cambiar mesa");
+  sbComensales = NuevoBoton(herramientas, "sbComensales", "Comensales");
+  sbImpirmirComanda = NuevoBoton(herramientas, "sbImpirmirComanda", "Comanda");
+  sbAgregarProducto = NuevoBoton(herramientas, "sbAgregarProducto", "Nuevo producto");
+  sbEditarProducto = NuevoBoton(herramientas, "sbEditarProducto", "Editar producto");
+  sbEditClient = NuevoBoton(herramientas, "sbEditClient", "Editar cliente");
+  sbDNICliente = NuevoBoton(herramientas, "sbDNICliente", "DNI");
+  sbCambiarCliente = NuevoBoton(herramientas, "sbCambiarCliente", "Cambiar cliente");
+  sbNuevoCliente = NuevoBoton(herramientas, "sbNuevoCliente", "Nuevo cliente");
+  capaHerr->addStretch(1);
+  capaVenta->addWidget(herramientas);
+  ProductosGrid = new QTableWidget(0, 5, AreaVenta_);
+  ProductosGrid->setObjectName("ProductosGrid");
+  ProductosGrid->setHorizontalHeaderLabels({"Código", "Producto", "Precio", "Unidad", "Stock"});
+  ProductosGrid->horizontalHeader()->setStretchLastSection(true);
+  ProductosGrid->verticalHeader()->setVisible(false);
+  capaVenta->addWidget(ProductosGrid, 1);
+  pnlTotalDescuentos = new QLabel("Descuentos", AreaVenta_);
+  pnlTotalDescuentos->setObjectName("pnlTotalDescuentos");
+  capaVenta->addWidget(pnlTotalDescuentos);
+  capaCuerpo->addWidget(AreaVenta_, 3);
+
+  auto* lateral = new QWidget(cuerpo);
+  auto* capaLateral = new QVBoxLayout(lateral);
+  capaLateral->setContentsMargins(0, 0, 0, 0);
+  PanelPersonalizable1 = new TPanelPersonalizable(lateral);
+  PanelPersonalizable1->setObjectName("PanelPersonalizable1");
+  capaLateral->addWidget(PanelPersonalizable1, 1);
+  imgPropaganda = new QLabel(lateral);
+  imgPropaganda->setObjectName("imgPropaganda");
+  imgPropaganda->setVisible(false);
+  capaLateral->addWidget(imgPropaganda);
+  pnlBotonesRapidos = new QWidget(lateral);
+  pnlBotonesRapidos->setObjectName("pnlBotonesRapidos");
+  new QHBoxLayout(pnlBotonesRapidos);
+  capaLateral->addWidget(pnlBotonesRapidos);
+  capaCuerpo->addWidget(lateral, 2);
+  vsBarraMesas = new QWidget(cuerpo);
+  vsBarraMesas->setObjectName("vsBarraMesas");
+  vsBarraMesas->setVisible(false);
+  capaCuerpo->addWidget(vsBarraMesas);
+  capa->addWidget(cuerpo, 1);
+
+  pnlBottom = new QWidget(central);
+  pnlBottom->setObjectName("pnlBottom");
+  new QHBoxLayout(pnlBottom);
+  capa->addWidget(pnlBottom);
+
+  // The status bar: synchronisation, information and the status icons.
+  auto* estado = new QWidget(central);
+  estado->setObjectName("pnlEstado");
+  auto* capaEstado = new QHBoxLayout(estado);
+  capaEstado->setContentsMargins(6, 2, 6, 2);
+  imgLock = new QLabel(QString::fromUtf8("🔒"), estado);
+  imgLock->setObjectName("imgLock");
+  imgLock->setFixedWidth(36);
+  capaEstado->addWidget(imgLock);
+  lblSincro = new QLabel(estado);
+  lblSincro->setObjectName("lblSincro");
+  capaEstado->addWidget(lblSincro);
+  pbSincro = new QProgressBar(estado);
+  pbSincro->setObjectName("pbSincro");
+  pbSincro->setRange(0, 100);
+  pbSincro->setMaximumWidth(160);
+  pbSincro->setVisible(false);
+  capaEstado->addWidget(pbSincro);
+  lblInfo = new QLabel(estado);
+  lblInfo->setObjectName("lblInfo");
+  capaEstado->addWidget(lblInfo, 1);
+  imgScannerSerial = new QLabel("Scanner", estado);
+  imgScannerSerial->setObjectName("imgScannerSerial");
+  imgScannerSerial->setVisible(false);
+  capaEstado->addWidget(imgScannerSerial);
+  imgDiscFull = new QLabel("Disco lleno", estado);
+  imgDiscFull->setObjectName("imgDiscFull");
+  capaEstado->addWidget(imgDiscFull);
+  capa->addWidget(estado);
+
+  tmrSincronizar = new QTimer(this);
+  tmrSincronizar->setObjectName("tmrSincronizar");
+  tmrSincronizar->setInterval(60000);
+  connect(tmrSincronizar, &QTimer::timeout, this, &TfrmMain::tmrSincronizarTimer);
+  resize(1280, 800);
+}
+
+// ---------------------------------------------------------------------------
+// Scanner
+
+void TfrmMain::ReiniciarScanner() {
+  try {
+    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
+    EstadoScanner = 0;
+    const std::string puerto = Recortar(LocalPOS.PuertoScannerSerial);
+    if (LocalPOS.UsarScannerSerial && !puerto.empty() && EnlacesVentanaPrincipal.IniciarScannerSerial &&
+        EnlacesVentanaPrincipal.IniciarScannerSerial(puerto)) {
+      ActualizarIconoScanner(1);
+      imgScannerSerial->setVisible(true);
+    } else {
+      imgScannerSerial->setVisible(false);
+    }
+  } catch (const std::exception& e) {
+    LogTiempo(std::string("Error al reiniciar scanner: ") + e.what());
+    imgScannerSerial->setVisible(false);
+  } catch (...) {
+    LogTiempo("Error al reiniciar scanner: error desconocido");
+    imgScannerSerial->setVisible(false);
+  }
+}
+
+void TfrmMain::ActualizarIconoScanner(int estado) {
+  EstadoScanner = estado;
+  switch (estado) {
+    case 1:
+      imgScannerSerial->setText("Scanner");
+      imgScannerSerial->setToolTip("Scanner activo");
+      LogDebug("ActualizarIconoScanner: Estado - Activo");
+      break;
+    case 2:
+      imgScannerSerial->setText("⚠ Scanner");
+      imgScannerSerial->setToolTip("Error en el scanner");
+      LogDebug("ActualizarIconoScanner: Estado - Error");
+      break;
+    default:
+      imgScannerSerial->setToolTip("Scanner desactivado");
+      LogDebug("ActualizarIconoScanner: Estado - Desactivado");
+      break;
+  }
+  imgScannerSerial->setVisible(LocalPOS.UsarScannerSerial);
+}
+
+// ---------------------------------------------------------------------------
+// After construction
+
+void TfrmMain::MostrarLogin() {
+  UltimoUsuario = LocalPOS.lastuser;
+  Incializar();
+  Paso("TTokenThread", [this] {
+    if (!HiloToken) {
+      HiloToken = std::make_unique<TTokenThread>(true);
+      HiloToken->Start();
+    }
+  });
+  Paso("HilosIntegraciones", [] {
+    if (EnlacesVentanaPrincipal.IniciarHilosIntegraciones) EnlacesVentanaPrincipal.IniciarHilosIntegraciones();
+  });
+  show();
+}
+
+void TfrmMain::PasoSplash(int paso, const std::string& texto) {
+  if (Splash) Splash->Paso(paso, texto);
+  PasoSplashAlcanzado = std::max(PasoSplashAlcanzado, paso);
+}
+
+TkbmMemTable& TfrmMain::Tabla(const std::string& nombre) {
+  auto& t = tablas_[Mayusculas(nombre)];
+  if (!t) t = std::make_unique<TkbmMemTable>();
+  return *t;
+}
+
+TkbmMemTable* TfrmMain::TablaEnMemoria(const std::string& nombre) {
+  std::string clave = Mayusculas(nombre);
+  if (const auto a = alias_.find(clave); a != alias_.end()) clave = a->second;
+  const auto it = tablas_.find(clave);
+  return it == tablas_.end() ? nullptr : it->second.get();
+}
+
+void TfrmMain::PrepararTabla(const std::string& componente, const std::string& tabla, bool llenar, bool primero) {
+  TkbmMemTable& t = Tabla(componente);
+  alias_[Mayusculas(tabla)] = Mayusculas(componente);
+  if (!CreaEstructura(tabla, t)) return;
+  if (llenar) {
+    CargarTablaEnMemoria(tabla, t);
+  } else if (!t.Active()) {
+    t.Open();
+  }
+  if (primero && t.Active()) t.First();
+}
+
+void TfrmMain::AgregarIndicesProductos() {
+  try {
+    TkbmMemTable& p = Tabla("Productos");
+    p.AddIndex("ixdID", "id", ixPrimary);
+    p.AddIndex("ixsCodProducto", "sCodProducto");
+    const char* const ean[][2] = {
+        {"ixsEan", "sEan"}, {"ixsEan2", "sEan2"}, {"ixsEan3", "sEan3"}, {"ixsEan4", "sEan4"}, {"ixsEan5", "sEan5"}};
+    for (const auto& e : ean) p.AddIndex(e[0], e[1], ixCaseInsensitive);
+    p.UpdateIndexes();
+  } catch (const std::exception& e) {
+    // The table stays usable without its indexes.
+    LogError(std::string("Incializar/índices de Productos: ") + e.what());
+  }
+}
+
+void TfrmMain::LlenarVendedores() {
+  sbVendedor->clear();
+  TkbmMemTable& v = Tabla("Vendedores");
+  if (!v.Active() || v.FindField("id") == nullptr) return;
+  for (v.First(); !v.Eof(); v.Next())
+    sbVendedor->addItem(QString::fromStdString(v.FieldByName("sApellido").AsString() + ", " +
+                                               v.FieldByName("sNombre").AsString()),
+                        QString::fromStdString(v.FieldByName("id").AsString()));
+  v.First();
+  if (sbVendedor->count() > 0) sbVendedor->setCurrentIndex(0);
+}
+
+void TfrmMain::Incializar() {
+  if (Inicializado) return;
+  Inicializado = true;
+  std::exception_ptr error;
+  try {
+    // 1. The splash and the hourglass.
+    Splash = std::make_unique<TfrmSplash>();
+    Splash->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    InicioInicializacion = Now();
+    SincronizacionHabilitada = true;
+
+    // 2. The image cache folder of the account.
+    std::error_code ec;
+    std::filesystem::create_directories(ObtenerDirectorioApp() + "cache_" + CuentaActual.Get() + "/", ec);
+
+    // 3. Old event-log rows.
+    Paso("PurgarRegistro", [] { PurgarRegistro(); });
+
+    // 4. The shared dialogs.
+    if (EnlacesVentanaPrincipal.CrearDialogosCompartidos) EnlacesVentanaPrincipal.CrearDialogosCompartidos(this);
+
+    // 5. Operator, interface and the checked commands.
+    pnlOperador->setText(QString::fromStdString("Usuario: " + UltimoUsuario));
+    AcomodarInterfazAConfiguracion();
+    pbSincro->setVisible(false);
+    Accion("actMainPantallaCompleta")->setChecked(LocalPOS.fullscreen);
+    Accion("actMainModoOffline")->setChecked(LocalPOS.offline);
+    Accion("actSincronizacionManual")->setChecked(LocalPOS.sincromanual);
+    Accion("actSincronizacionManual")->setEnabled(!LocalPOS.offline);
+
+    // 6. Old transaction data.
+    if (LocalPOS.LimpiarDatosAlIniciar)
+      Paso("LimpiarDatosViejos", [] {
+        LimpiarDatosViejos(LocalPOS.DiasDatosALimpiar > 0 ? LocalPOS.DiasDatosALimpiar : 60);
+      });
+
+    // 7. The working tables.
+    PasoSplash(1, "Impuestos");
+    PrepararTabla("Impuestos", "Impuestos", true, false);
+    PasoSplash(2, "TiposMovStock");
+    PrepararTabla("TiposMovStock", "TiposMovStock", true, false);
+    PasoSplash(3, "PuntosVenta");
+    PrepararTabla("PuntosVenta", "PuntosVenta", true, true);
+    PasoSplash(4, "Empresas");
+    PrepararTabla("Empresas", "Empresas", true, false);
+    PasoSplash(5, "Depositos");
+    PrepararTabla("Depositos", "Depositos", true, false);
+    Accion("actMovStockPedidoReposicion")->setVisible(Tabla("Depositos").RecordCount() > 1);
+    PasoSplash(6, "Operadores");
+    PrepararTabla("Operadores", "Operadores", true, false);
+    PasoSplash(7, "Productos");
+    PrepararTabla("Productos", "Productos", true, true);
+    AgregarIndicesProductos();
+    PasoSplash(8, "ProductosExtendido");
+    PrepararTabla("ProductosExtendido", "Productosextendido", true, false);
+    PasoSplash(9, "PedidosStock");
+    PasoSplash(10, "VentasStock");
+    PrepararTabla("tblVentasstock", "Ventasstock", false, false);
+    PasoSplash(11, "Secuencias");
+    // Only makes sure the local table exists; the layout is rebuilt at 18.
+    PrepararTabla("tblMovStock", "Secuencias", false, false);
+    PasoSplash(12, "Clientes");
+    PrepararTabla("Clientes", "Clientes", true, true);
+    PasoSplash(13, "Vendedores");
+    PrepararTabla("Vendedores", "Vendedores", true, true);
+    LlenarVendedores();
+    PasoSplash(14, "Delivery");
+    PrepararTabla("Delivery", "Delivery", true, true);
+    PasoSplash(15, "WebApps");
+    PrepararTabla("WebApps", "WebApps", true, true);
+    PasoSplash(16, "Renglones");
+    if (!CrearTablaRenglones(Tabla("tblRenglones"))) LogError("Incializar: no se pudo preparar tblRenglones");
+    alias_["RENGLONES"] = "TBLRENGLONES";
+    PasoSplash(17, "MovCaja");
+    PrepararTabla("tblMovCaja", "MovCaja", false, false);
+    PasoSplash(18, "MovStock");
+    PrepararTabla("tblMovStock", "MovStock", false, false);
+    PasoSplash(19, "MovStockItems");
+    PrepararTabla("tblMovStockItems", "MovStockItems", false, false);
+    PasoSplash(20, "Ventas");
+    PrepararTabla("tblVentas", "Ventas", false, false);
+    PasoSplash(21, "VentasItems");
+    PrepararTabla("tblVentasItems", "VentasItems", false, false);
+    PasoSplash(22, "MovCaja");
+    PasoSplash(23, "Pedidos");
+    Paso("actListPromociones", [this] {
+      std::string err;
+      Accion("actListPromociones")
+          ->setVisible(LocalPOS.VersionDatos > 7 && (VerificarPermiso("Promociones", "INSERT", "", err) ||
+                                                     VerificarPermiso("Promociones", "UPDATE", "", err)));
+    });
+    Paso("LimpiarPedidosAlIniciar", [] { LimpiarPedidosAlIniciar(); });
+    PrepararTabla("tblPedidos", "Pedidos", false, false);
+    PasoSplash(24, "PedidosItems");
+    PasoSplash(25, "FPErrores");
+    PrepararTabla("FPErrores", "FPErrores", true, false);
+    PasoSplash(26, "Promociones");
+    PrepararTabla("Promociones", "Promociones", true, false);
+    PasoSplash(27, "Proveedores");
+    PrepararTabla("Proveedores", "Proveedores", true, false);
+    PasoSplash(28, "Depositos");
+
+    // 8. Step 29: data-source hook, quick access, clocks.
+    PasoSplash(29, "Terminando...");
+    ConectarDSClientes();
+    if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
+    const QDateTime ahora = QDateTime::currentDateTime();
+    lblReloj->setText(ahora.toString("HH:mm"));
+    lblFecha->setText(QString::fromStdString(FechaLarga(Now())));
+
+    // 13. Kiosk mode: no border, maximised, no full-screen command.
+    if (PantallaCompletaLinea) {
+      setWindowFlag(Qt::FramelessWindowHint, true);
+      setWindowState(Qt::WindowMaximized);
+      Accion("actMainPantallaCompleta")->setEnabled(false);
+      Accion("actMainPantallaCompleta")->setVisible(false);
+    }
+    PasoSplash(30, "Terminado");
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // 15. Whatever happened above.
+  Paso("AcomodarInterfazAConfiguracion", [this] { AcomodarInterfazAConfiguracion(); });
+  Paso("LimpiarVenta", [this] {
+    if (EnlacesVentanaPrincipal.LimpiarVenta)
+      EnlacesVentanaPrincipal.LimpiarVenta(0);
+    else if (TkbmMemTable* r = TablaEnMemoria("tblRenglones"); r != nullptr && r->Active())
+      VaciarTablaMemoria(*r);
+  });
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  tmrSincronizar->stop();
+  tmrSincronizar->start();
+  if (error) std::rethrow_exception(error);
+}
+
+void TfrmMain::ActualizarPV() {
+  std::string texto = LocalPOS.sDescripcionSucursal + " [" + std::to_string(LocalPOS.IdSucursalActual.Get()) +
+                      "] - " + LocalPOS.sDescripcion + "[" + std::to_string(LocalPOS.IdPVActual) + "]";
+  if (!LocalPOS.bFEEnProduccion) texto += " Factura Electronica en Homologación";
+  lblPuntoDeVenta->setText(QString::fromStdString(texto));
+  lblDireccion->setText(QString::fromStdString(LocalPOS.sDomicilio + " / " + LocalPOS.sLocalidad));
+  ActualizarAccionRubro();
+}
+
+void TfrmMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (primerShow_) {
+    primerShow_ = false;
+    try {
+      FormShow();
+    } catch (const std::exception& ex) {
+      LogError(std::string("FormShow: ") + ex.what());
+    }
+  }
+}
+
+void TfrmMain::FormShow() {
+  LogDebug("Mainform Show");
+  std::exception_ptr error;
+  try {
+    ActualizarPV();
+    // The local side tables and the columns later versions added.
+    CrearTablaPedidosItemsEliminados();
+    CrearTablaMotivosEliminacion();
+    CrearTablaComentarios();
+    CrearTablaWhitelist();
+    CrearTablaPendingDevices();
+    ActualizarEstructuraTablasLocales();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  Inicializado = true;
+  tmrSincronizarTimer();
+  Creando = false;
+  QTimer::singleShot(0, this, [this] {
+    Splash.reset();
+    if (EnlacesVentanaPrincipal.IniciarServiciosVentana) EnlacesVentanaPrincipal.IniciarServiciosVentana();
+  });
+  setWindowTitle(QString::fromStdString(std::string(kNombreAplicacion) + " " + kVersionPrograma));
+  if (error) std::rethrow_exception(error);
+}
+
+// ---------------------------------------------------------------------------
+// Interface by settings and role
+
+void TfrmMain::AcomodarInterfazAConfiguracion() {
+  TkbmMemTable* empresas = TablaEnMemoria("Empresas");
+  ModoDesarrollo = empresas != nullptr && empresas->FindField("bModoDesarrollo") != nullptr &&
+                   Texto(*empresas, "bModoDesarrollo") == "T";
+
+  const int listas = std::max(0, LocalPOS.iCantidadListasDePrecios);
+  sbListaPrecios->clear();
+  for (int i = 1; i <= listas; ++i)
+    sbListaPrecios->addItem(QString::fromStdString("LISTA PRECIOS " + std::to_string(i) + " (F7)"));
+  if (ListaPrecioActual >= 1 && ListaPrecioActual <= listas) sbListaPrecios->setCurrentIndex(ListaPrecioActual - 1);
+
+  lblEmpresa->setText(QString::fromStdString(LocalPOS.sNombreFantasia.empty() ? LocalPOS.sRazonSocial
+                                                                              : LocalPOS.sNombreFantasia));
+  const bool monotributo = Mayusculas(LocalPOS.sCondicionIVA) == "RESPONSABLE MONOTRIBUTO";
+
+  bool tope = false;
+  Paso("HayTopeDeDescuento", [&tope] { tope = HayTopeDeDescuento(); });
+  Accion("actMainDescuentos")->setVisible(tope);
+  pnlTotalDescuentos->setVisible(tope || !monotributo);
+
+  bool permisoLista = false;
+  Paso("actMainCambiarLista", [&permisoLista] {
+    std::string err;
+    permisoLista = VerificarPermiso("", "", "actMainCambiarLista", err);
+  });
+  const bool cambiarLista = listas >= 2 && LocalPOS.iListaDePreciosPredeterminada == 0 && permisoLista;
+  Accion("actMainCambiarLista")->setVisible(cambiarLista);
+  lblClienteListaPrecio->setVisible(cambiarLista || LocalPOS.bClienteSobrescribePreciosDeSucursal);
+  sbListaDePrecio->setVisible(lblClienteListaPrecio->isVisibleTo(this));
+  sbListaPrecios->setVisible(cambiarLista);
+
+  sbImpirmirComanda->setVisible(LocalPOS.UsarImpresoraPOSComanda && LocalPOS.MostrarImprimirComandas);
+
+  QAction* mesa = Accion("actMainMesa");
+  if (LocalPOS.iCantidadDeMesas < 1) {
+    mesa->setVisible(LocalPOS.bUsarDelivery);
+    sbCambioDeMesa->setVisible(false);
+    sbComensales->setVisible(false);
+  } else {
+    sbCambioDeMesa->setVisible(MesaActual > 0);
+    mesa->setVisible(true);
+    mesa->setText(QString::fromStdString(MesaActual > 0 ? "Mesa " + std::to_string(MesaActual) + " (F9)"
+                                                        : std::string("Mostrador (F9)")));
+  }
+
+  Paso("ProductosXProveedor", [this] {
+    if (ExisteTabla("ProductosXProveedor") && ObtenerValorTabla("COUNT(*)", "ProductosXProveedor", "") == "0") {
+      Accion("actPedidosPorProveedor")->setVisible(false);
+      Accion("actListadoPedidosPorProveedor")->setVisible(false);
+    }
+  });
+
+  PanelPersonalizable1->setVisible(!LocalPOS.BuscarSoloCodigoDeBarras);
+  imgPropaganda->setVisible(LocalPOS.BuscarSoloCodigoDeBarras);
+  vsBarraMesas->setVisible(LocalPOS.MostrarBarraDeMesas && LocalPOS.iCantidadDeMesas >= 1);
+
+  ActualizarAccionRubro();
+  AcomodarInterfazAlOperador();
+  // The Payway terminal cloud is not configured before its subsystem exists.
+  Accion("actPaywaySettlement")->setVisible(false);
+}
+
+void TfrmMain::AcomodarInterfazAlOperador() {
+  const auto permiso = [](const std::string& tabla, const std::string& accion, const std::string& nombre) {
+    try {
+      std::string err;
+      return VerificarPermiso(tabla, accion, nombre, err);
+    } catch (...) {
+      LogExcepcion("AcomodarInterfazAlOperador/" + tabla + nombre);
+      return false;
+    }
+  };
+  Accion("actIVAVentas")->setVisible(permiso("", "", "actVerVentas"));
+  const bool opciones = permiso("", "", "actConfigOpciones");
+  Accion("actConfigOpciones")->setVisible(opciones);
+  Header->btnOpciones->setVisible(opciones);
+  sbAgregarProducto->setVisible(permiso("Productos", "INSERT", ""));
+  Accion("actNuevoProducto")->setEnabled(sbAgregarProducto->isVisibleTo(this));
+  sbEditarProducto->setVisible(permiso("Productos", "UPDATE", ""));
+  Accion("actEditarProducto")->setEnabled(sbEditarProducto->isVisibleTo(this));
+  const bool nuevoCliente = permiso("Clientes", "INSERT", "");
+  Accion("actMainNuevoCliente")->setVisible(nuevoCliente);
+  Accion("actMainNuevoCliente")->setEnabled(nuevoCliente);
+  sbEditClient->setVisible(permiso("Clientes", "UPDATE", ""));
+  Accion("actNuevaCompra")->setVisible(permiso("Compras", "INSERT", ""));
+  Accion("actMainCierreDelDia")->setVisible(permiso("", "", "Cierra_Caja"));
+  const bool movStock = permiso("MovStock", "INSERT", "");
+  Accion("actNuevaTransferenciaStock")->setVisible(movStock);
+  Accion("actNuevoMovStock")->setVisible(movStock);
+  Accion("actInventario")->setEnabled(permiso("", "", "actInventario"));
+  const bool stock = permiso("", "", "actStock");
+  SinVerStock = !stock;
+  if (ProductosGrid->columnCount() > 3) ProductosGrid->setColumnHidden(4, !stock);
+  const bool reimprimir = permiso("", "", "actReimprimirTicket");
+  for (const char* a :
+       {"actVentasReImprimirEnLaComandera", "actVentasReimprimirTicket", "actMainImprimirVenta", "actImprimirGuardarTicket"})
+    Accion(a)->setEnabled(reimprimir);
+
+  // 1. Supervisors.
+  OperadorEsSupervisor = false;
+  HaySupervisores = false;
+  Paso("Supervisores", [this] {
+    TkbmMemTable* op = TablaEnMemoria("Operadores");
+    if (op == nullptr || op->FindField("iCodigoSupervisor") == nullptr) return;
+    const char* conCodigo = "iCodigoSupervisor not null AND LENGTH(iCodigoSupervisor)>1";
+    HaySupervisores =
+        ObtenerValorTablaInt("COUNT(*)", "Operadores", std::string(conCodigo) + " AND iCodigoSupervisor <> 0") > 0;
+    if (HaySupervisores) {
+      const std::string usuario = LocalPOS.lastuser.substr(0, LocalPOS.lastuser.find('@'));
+      OperadorEsSupervisor =
+          ObtenerValorTablaInt("COUNT(*)", "Operadores", std::string("sOperador = :op AND ") + conCodigo,
+                               {TParametroSQL("op", TValor::Texto(usuario))}) > 0;
+    }
+  });
+
+  // 2. The bottom buttons.
+  pnlBottom->setVisible(!LocalPOS.OcultarBotones);
+
+  // 3. Customer by document number: a promotion by customer list, or an
+  // account the setting names.
+  bool dni = false;
+  Paso("actClienteDNI", [&dni] {
+    dni = ObtenerValorTablaInt("COUNT(*)", "Promociones, TiposCliente",
+                               "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL "
+                               "and TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE "
+                               "'%.txt'") > 0;
+  });
+  if (!dni) {
+    std::stringstream cuentas(LocalPOS.CuentasConClienteDNI);
+    const std::string cuenta = CuentaActualMinusculas();
+    for (std::string c; std::getline(cuentas, c, ',');)
+      if (!cuenta.empty() && Recortar(c) == cuenta) dni = true;
+  }
+  Accion("actClienteDNI")->setVisible(dni);
+  sbDNICliente->setVisible(dni);
+
+  // 4. The default customer.
+  const bool cambiarCliente = !LocalPOS.NoPermitirCambiarElClientePredeterminado;
+  sbCambiarCliente->setVisible(cambiarCliente);
+  sbNuevoCliente->setVisible(cambiarCliente);
+  Accion("actMainCambiarCliente")->setEnabled(cambiarCliente);
+
+  // 5. The role's action permissions.
+  Paso("AcomodarSeguridad", [this] { AcomodarSeguridad<QAction>(*this); });
+}
+
+// ---------------------------------------------------------------------------
+// Synchronisation
+
+void TfrmMain::AlCambiarEstadoSincro(bool corriendo) {
+  pbSincro->setVisible(corriendo);
+  lblSincro->setText("Sincronizando...");
+  if (!corriendo) {
+    AcomodarInterfazAConfiguracion();
+    HiloSincro = nullptr;
+    lblSincro->clear();
+  }
+}
+
+bool TfrmMain::EjecutarSincronizacion() {
+  if (SincronizacionEnCurso()) return false;
+  CancelarSincro = false;
+  HiloSincro = tSincronizar::Create();
+  HiloSincro->SetOnCambioEstado([this](int32_t estado) { AlCambiarEstadoSincro(estado != 0); });
+  return true;
+}
+
+void TfrmMain::tmrSincronizarTimer() {
+  ++EjecucionesTimerSincro;
+  if (!Inicializado || !SincronizacionHabilitada || LocalPOS.offline || LocalPOS.sincromanual) return;
+  // Whole minutes since the initialisation began.
+  if ((Now() - InicioInicializacion) * 24 * 60 < 2.0) return;
+  EjecutarSincronizacion();
+}
+
+bool TfrmMain::DetenerSincro() {
+  CancelarSincro = true;
+  if (HiloSincro == nullptr) return false;
+  HiloSincro->SetOnCambioEstado(nullptr);
+  HiloSincro->Terminate();
+  HiloSincro = nullptr;
+  return true;
+}
+
+void TfrmMain::DesconectarDSClientes() {
+  if (EnlacesVentanaPrincipal.ConectarDSClientes) EnlacesVentanaPrincipal.ConectarDSClientes(false);
+}
+void TfrmMain::ConectarDSClientes() {
+  if (EnlacesVentanaPrincipal.ConectarDSClientes) EnlacesVentanaPrincipal.ConectarDSClientes(true);
+}
+void TfrmMain::CargarBotonesAccesoRapido() {
+  LimpiarBotonesAccesoRapido();
+  if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
+}
+void TfrmMain::ActualizarAccionRubro() {
+  if (EnlacesVentanaPrincipal.ActualizarAccionRubro) EnlacesVentanaPrincipal.ActualizarAccionRubro();
+}
+
+void TfrmMain::LimpiarBotonesAccesoRapido() {
+  pnlBotonesRapidos->setVisible(false);
+  for (QWidget* w : pnlBotonesRapidos->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+  pnlBotonesRapidos->setVisible(true);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool TfrmMain::ConfirmarSalida(bool hayRenglones) {
+  if (PantallaCompletaLinea) {
+    const int r = EnlacesVentanaPrincipal.CuentaRegresiva ? EnlacesVentanaPrincipal.CuentaRegresiva(30) : mrYes;
+    return r == mrYes || r == mrYesToAll || r == mrClose;
+  }
+  const std::string pregunta = hayRenglones
+                                   ? "¿Confirma que desea salir?. Los items cargados se eliminarán uno a uno."
+                                   : "¿Confirma que desea salir?";
+  return CajaTematica("Confirmación", pregunta, mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+bool TfrmMain::PedirSupervisorSiCorresponde() {
+  if (!LocalPOS.PedirCodigoDeSupervisorAlSalir || !HaySupervisores || OperadorEsSupervisor) return true;
+  std::string codigo;
+  const char* titulo = "Código de Supervisor";
+  const char* texto = "Para poder salir de Kestrova, ingrese el código de Supervisor:";
+  if (!(PedirCodigoSupervisor ? PedirCodigoSupervisor(titulo, texto, codigo) : PedirCodigo(titulo, texto, codigo, true)))
+    return false;
+  if (!EsCodigoSupervisor(codigo)) {
+    CajaTematica("Error", "El código de supervisor ingresado no es válido.", mtError, mbOK);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmMain::FormCloseQuery() {
+  // 1. The settings, on every request.
+  try {
+    if (!TArchivoConfiguracion().GuardarConfig()) LogError("FormCloseQuery: no se pudo guardar config.json");
+  } catch (...) {
+    LogExcepcion("FormCloseQuery/GuardarConfig");
+  }
+  TkbmMemTable* renglones = TablaEnMemoria("tblRenglones");
+  const int lineas = renglones != nullptr && renglones->Active() ? renglones->RecordCount() : 0;
+
+  // 2. The question or the countdown.
+  bool puede = InstalandoActualizacion || ConfirmarSalida(lineas > 0);
+  // 3. The supervisor code.
+  if (puede) puede = PedirSupervisorSiCorresponde();
+  if (!puede) return false;
+
+  // 4. Why the lines are discarded.
+  TTotalesVenta totales;
+  if (lineas > 0) totales.CalcularTotales(*renglones, TTipoVenta::tvVenta, "");
+  if (lineas > 0 && LocalPOS.UsarMotivosEliminacionMostrador && MesaActual == 0) {
+    const TRespuestaMotivo motivo =
+        EnlacesVentanaPrincipal.MotivoEliminacion ? EnlacesVentanaPrincipal.MotivoEliminacion() : TRespuestaMotivo{};
+    if (motivo.Resultado != mrOk) return false;
+    TkbmMemTable* v = TablaEnMemoria("Vendedores");
+    const std::string vendedor =
+        v != nullptr && v->Active() && v->RecordCount() > 0 && v->FindField("sNombre") != nullptr
+            ? v->FieldByName("sNombre").AsString() + " " + v->FieldByName("sApellido").AsString()
+            : std::string();
+    for (renglones->First(); !renglones->Eof(); renglones->Next()) {
+      const std::string ahora = FechaAISO(Now());
+      std::string error;
+      if (!EjecutarQuery("PedidosItemsEliminados",
+                         "INSERT INTO PedidosItemsEliminados (id, idMotivo, sOperador, sVendedor, iMesa, "
+                         "fEliminacion, InsertedOn, sLinea) VALUES (:id, :mot, :op, :ven, :mesa, :f, :ins, :lin)",
+                         {TParametroSQL("id", TValor::Texto(NuevoGUID())),
+                          TParametroSQL("mot", TValor::Texto(motivo.idMotivo)),
+                          TParametroSQL("op", TValor::Texto(LocalPOS.lastuser)),
+                          TParametroSQL("ven", TValor::Texto(vendedor)),
+                          TParametroSQL("mesa", TValor::Entero(MesaActual)), TParametroSQL("f", TValor::Texto(ahora)),
+                          TParametroSQL("ins", TValor::Texto(ahora)),
+                          TParametroSQL("lin", TValor::Texto(renglones->FieldByName("sNombre").AsString()))},
+                         error))
+        LogError("FormCloseQuery/PedidosItemsEliminados: " + error);
+    }
+  }
+  // 5. The discarded sale in the open cash box.
+  if (lineas > 0) Paso("SumarVentaEliminadaEnCaja", [&totales] { SumarVentaEliminadaEnCaja(totales.TotalVenta, 1); });
+  return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+  if (apagado_ || FormCloseQuery()) {
+    FormClose();
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void TfrmMain::Apagar() {
+  if (apagado_) return;
+  apagado_ = true;
+  // From here no background work asks the main thread for anything.
+  MarcarProgramaTerminando();
+  Paso("DetenerConectores", [] {
+    if (EnlacesVentanaPrincipal.DetenerConectores) EnlacesVentanaPrincipal.DetenerConectores();
+  });
+  Paso("DetenerServidoresPrincipal", [] {
+    if (EnlacesUI.DetenerServidoresPrincipal) EnlacesUI.DetenerServidoresPrincipal();
+  });
+  Paso("Spooler", [this] {
+    if (Spooler) Spooler->TerminarYEsperar();
+    Spooler.reset();
+  });
+  Paso("DetenerSincro", [this] {
+    DetenerSincro();
+    // The pass frees itself; wait for it (and any other thread that frees
+    // itself) before the connection closes.
+    TThread::EsperarLiberados();
+  });
+  Paso("InformarCAEA", [this] { DetenerInformarCAEA(HiloInformarCAEA); });
+  Paso("TTokenThread", [this] {
+    if (HiloToken) HiloToken->TerminarYEsperar();
+    HiloToken.reset();
+  });
+  Paso("DetenerScannerSerial", [] {
+    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
+  });
+  Paso("CerrarConexionGlobal", [] { CerrarConexionGlobal(); });
+}
+
+void TfrmMain::FormClose() { Apagar(); }
+
+void TfrmMain::FormDestroy() {
+  Paso("Apagar", [this] { Apagar(); });
+  Splash.reset();
+  tablas_.clear();
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The main window: created by the start-up after a successful login, it
+// lives until the program ends. Its own behaviour is here: construction
+// (FormCreate), the one-time initialisation behind a splash that counts to
+// 30 while the working tables are copied into in-memory tables
+// (Incializar), the first show (schema upkeep, header text, the first run
+// of the synchronisation timer, the queued rest of the start-up), the
+// interface by settings and operator role, and closing and shutdown.
+//
+// The sale screen, tables, checkout, the shared dialogs, devices and
+// servers of later subsystems are reached through EnlacesVentanaPrincipal
+// (shell/uEnlacesVentanaPrincipal.h); the sale area is the separate widget
+// AreaVenta, which the sale screen fills.
+//
+// The synchronisation reaches the window through IVentanaSincro.
+//
+// Shutdown (closeEvent, after FormCloseQuery allowed it) stops and joins
+// every thread and server the window knows before the database connection
+// closes: connectors and servers, the print spooler, the synchronisation,
+// the CAEA informing, the token thread and the scanner, in that order.
+#include <QMainWindow>
+#include <QRecursiveMutex>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FechaHora.h"
+#include "sync/uContextoSincro.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class TKestrovaHeader;
+class TPanelPersonalizable;
+class TInformarCAEAThread;
+class TSpooler;
+class TTokenThread;
+class TkbmMemTable;
+class tSincronizar;
+
+// The start-up splash: a text and a progress bar from 0 to 30.
+class TfrmSplash : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmSplash(QWidget* parent = nullptr);
+  // Sets the text, lets pending events run, then sets the bar to `paso`.
+  void Paso(int paso, const std::string& texto);
+  int Progreso() const;
+  std::string Texto() const;
+
+ private:
+  QLabel* lblTexto_;
+  QProgressBar* pbProgreso_;
+};
+
+class TfrmMain : public QMainWindow, public IVentanaSincro {
+  Q_OBJECT
+ public:
+  // FormCreate. `pantallaCompleta` is the command-line option "F" /
+  // "fullscreen" (kiosk mode).
+  explicit TfrmMain(bool pantallaCompleta = false, QWidget* parent = nullptr);
+  // FormDestroy.
+  ~TfrmMain() override;
+
+  // MostrarLogin: the last user, the initialisation, the background threads,
+  // and the window shown.
+  void MostrarLogin();
+  // The one-time initialisation; runs once (a second call does nothing).
+  void Incializar();
+  // The point of sale in the header.
+  void ActualizarPV();
+  // Interface by settings, ending with the interface by role.
+  void AcomodarInterfazAConfiguracion() override;
+  void AcomodarInterfazAlOperador();
+  // The synchronisation thread's status handler.
+  void AlCambiarEstadoSincro(bool corriendo);
+  // Starts a synchronisation pass when none runs; False when one ran.
+  bool EjecutarSincronizacion();
+  // The synchronisation timer's handler: starts a pass only when more than
+  // one whole minute lies between now and the start of initialisation and
+  // neither offline nor manual synchronisation is on.
+  void tmrSincronizarTimer();
+  // Tells the running pass to stop; True when one was running.
+  bool DetenerSincro();
+  void LimpiarBotonesAccesoRapido();
+  void ReiniciarScanner();
+  void ActualizarIconoScanner(int estado);
+
+  // The close request: saves the settings, asks, may demand the supervisor
+  // code, records the discarded lines. True when the window may close.
+  bool FormCloseQuery();
+  // The shutdown steps after an allowed close; each step guarded.
+  void FormClose();
+
+  // IVentanaSincro.
+  void DesconectarDSClientes() override;
+  void ConectarDSClientes() override;
+  void CargarBotonesAccesoRapido() override;
+  void ActualizarAccionRubro() override;
+  TkbmMemTable* TablaEnMemoria(const std::string& nombre) override;
+
+  // The window's action by component name, or nullptr.
+  QAction* Accion(const std::string& nombre) const;
+  // The sale area the sale screen owns.
+  QWidget* AreaVenta() const { return AreaVenta_; }
+
+  // State other Parts read or set.
+  bool Creando = true;
+  bool Inicializado = false;
+  bool ModoDesarrollo = false;
+  bool SinVerStock = false;
+  bool HaySupervisores = false;
+  bool OperadorEsSupervisor = false;
+  bool InstalandoActualizacion = false;
+  bool SincronizacionHabilitada = true;
+  bool PantallaCompletaLinea = false;
+  int ListaPrecioActual = 1;
+  int MesaActual = 0;
+  int EjecucionesTimerSincro = 0;
+  TDateTime InicioVentana = 0;
+  TDateTime InicioInicializacion = 0;
+  TDateTime UltimoControl = 0;
+  std::string UltimoUsuario;
+  // The masked code prompt of the exit check (caption, text, the code
+  // typed); empty: the keypad of ui (PedirCodigo). Cancelled: False.
+  std::function<bool(const std::string&, const std::string&, std::string&)> PedirCodigoSupervisor;
+
+  // Threads the window owns and stops at shutdown; later Parts start the
+  // spooler and the CAEA informing.
+  std::unique_ptr<TTokenThread> HiloToken;
+  std::unique_ptr<TSpooler> Spooler;
+  std::unique_ptr<TInformarCAEAThread> HiloInformarCAEA;
+  tSincronizar* HiloSincro = nullptr;
+
+  // The splash while it lives (freed by the queued rest of the start-up);
+  // the highest step it reached.
+  std::unique_ptr<TfrmSplash> Splash;
+  int PasoSplashAlcanzado = 0;
+
+  // Widgets named as the other Parts name them.
+  TKestrovaHeader* Header = nullptr;
+  QLabel* lblPuntoDeVenta = nullptr;
+  QLabel* lblDireccion = nullptr;
+  QLabel* lblEmpresa = nullptr;
+  QLabel* pnlOperador = nullptr;
+  QLabel* lblSincro = nullptr;
+  QLabel* lblInfo = nullptr;
+  QLabel* lblReloj = nullptr;
+  QLabel* lblFecha = nullptr;
+  QLabel* imgDiscFull = nullptr;
+  QLabel* imgLock = nullptr;
+  QLabel* imgScannerSerial = nullptr;
+  QLabel* imgPropaganda = nullptr;
+  QLabel* lblClienteListaPrecio = nullptr;
+  QProgressBar* pbSincro = nullptr;
+  QComboBox* sbListaPrecios = nullptr;
+  QComboBox* sbVendedor = nullptr;
+  QTableWidget* ProductosGrid = nullptr;
+  TPanelPersonalizable* PanelPersonalizable1 = nullptr;
+  QWidget* pnlBotonesRapidos = nullptr;
+  QWidget* pnlBottom = nullptr;
+  QWidget* vsBarraMesas = nullptr;
+  QWidget* pnlTotalDescuentos = nullptr;
+  QToolButton* sbCambioDeMesa = nullptr;
+  QToolButton* sbComensales = nullptr;
+  QToolButton* sbImpirmirComanda = nullptr;
+  QToolButton* sbAgregarProducto = nullptr;
+  QToolButton* sbEditarProducto = nullptr;
+  QToolButton* sbEditClient = nullptr;
+  QToolButton* sbDNICliente = nullptr;
+  QToolButton* sbCambiarCliente = nullptr;
+  QToolButton* sbNuevoCliente = nullptr;
+  QToolButton* sbListaDePrecio = nullptr;
+  QTimer* tmrSincronizar = nullptr;
+  int EstadoScanner = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // FormShow: the first show after the login form is gone.
+  void FormShow();
+  void FormDestroy();
+  void CrearComponentes();
+  QAction* NuevaAccion(const std::string& nombre, const std::string& caption);
+  QToolButton* NuevoBoton(QWidget* padre, const std::string& nombre, const std::string& caption);
+  void PasoSplash(int paso, const std::string& texto);
+  // Builds (and fills) one in-memory table of the initialisation.
+  TkbmMemTable& Tabla(const std::string& nombre);
+  void PrepararTabla(const std::string& componente, const std::string& tabla, bool llenar, bool primero);
+  void LlenarVendedores();
+  void AgregarIndicesProductos();
+  bool ConfirmarSalida(bool hayRenglones);
+  bool PedirSupervisorSiCorresponde();
+  void Apagar();
+
+  QRecursiveMutex Bloqueo_;
+  std::map<std::string, std::unique_ptr<TkbmMemTable>> tablas_;  // key: upper-cased component name
+  std::map<std::string, std::string> alias_;                     // upper-cased local name → key
+  std::map<std::string, QAction*> acciones_;
+  QWidget* AreaVenta_ = nullptr;
+  bool apagado_ = false;
+  bool primerShow_ = true;
+};
+
+// The main window while it exists (for the hooks the composition root
+// installs), or nullptr.
+TfrmMain* VentanaPrincipal();

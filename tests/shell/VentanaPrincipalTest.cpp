@@ -1,0 +1,335 @@
+// The main window on the demo company after a real login against the cloud
+// stand-in: its initialisation, the interface by settings and role, and its
+// closing and shutdown.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uUnicaInstancia.h"
+#include "data/uConsultas.h"
+#include "data/uTablasLocales.h"
+#include "platform/TkbmMemTable.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uArranque.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uLogin.h"
+#include "shell/uMain.h"
+#include "sync/uContextoSincro.h"
+#include "sync/uSyncThread.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VentanaPrincipalPrueba : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    CopiarEmpresaDemo();
+    nube_ = std::make_unique<NubePrueba>();
+    ApuntarA(nube_->BaseApi());
+  }
+
+  // Logs in as the demo administrator; the settings the test then changes in
+  // LocalPOS are those the window reads.
+  void EntrarDemo() {
+    TfrmLogin f;
+    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+    Entrar(f, "admin@demo", "admin");
+    ASSERT_EQ(EsperarResultado(f), 1);
+  }
+
+  // A window initialised (not shown), with the scanner hooks recorded.
+  std::unique_ptr<TfrmMain> Ventana(bool pantallaCompleta = false) {
+    EnlacesVentanaPrincipal.IniciarScannerSerial = [this](const std::string& puerto) {
+      puertosScanner_.push_back(puerto);
+      return true;
+    };
+    auto v = std::make_unique<TfrmMain>(pantallaCompleta);
+    v->UltimoUsuario = LocalPOS.lastuser;
+    v->Incializar();
+    return v;
+  }
+
+  // Appends a sale line named `nombre` to the window's lines table.
+  static void AgregarRenglon(TfrmMain& v, const std::string& nombre) {
+    TkbmMemTable* r = v.TablaEnMemoria("tblRenglones");
+    ASSERT_NE(r, nullptr);
+    r->Append();
+    r->FieldByName("idRenglon").SetAsString(nombre);
+    r->FieldByName("sNombre").SetAsString(nombre);
+    r->FieldByName("rCantidad").SetAsFloat(1);
+    r->FieldByName("rPrecioU").SetAsFloat(100);
+    r->FieldByName("rSubTotal").SetAsFloat(100);
+    r->Post();
+  }
+
+  std::vector<std::string> puertosScanner_;
+};
+
+TEST_F(VentanaPrincipalPrueba, LaInicializacionLlegaA30ConLasTablasEnMemoriaYElEsquemaAlDia) {
+  EntrarDemo();
+  // A working table missing locally is created from the cloud's model.
+  Sql("DROP TABLE IF EXISTS Proveedores");
+  Sql("DROP TABLE IF EXISTS PedidosItemsEliminados");
+  ASSERT_FALSE(ExisteTabla("Proveedores"));
+
+  TfrmMain v;
+  v.MostrarLogin();
+  EXPECT_EQ(v.PasoSplashAlcanzado, 30);
+  ASSERT_NE(v.Splash, nullptr);
+  EXPECT_EQ(v.Splash->Progreso(), 30);
+  EXPECT_EQ(v.Splash->Texto(), "Terminado");
+  EXPECT_TRUE(ExisteTabla("Proveedores"));
+  EXPECT_FALSE(nube_->Peticiones().empty());
+
+  // The working tables are in memory, under their component and local names.
+  for (const char* t : {"Impuestos", "PuntosVenta", "Empresas", "Depositos", "Operadores", "Productos", "Clientes",
+                        "Vendedores", "Promociones", "Proveedores"}) {
+    TkbmMemTable* m = v.TablaEnMemoria(t);
+    ASSERT_NE(m, nullptr) << t;
+    EXPECT_TRUE(m->Active()) << t;
+  }
+  EXPECT_GT(v.TablaEnMemoria("Productos")->RecordCount(), 0);
+  EXPECT_EQ(v.TablaEnMemoria("renglones"), v.TablaEnMemoria("tblRenglones"));
+  EXPECT_EQ(v.TablaEnMemoria("tblRenglones")->RecordCount(), 0);
+  EXPECT_EQ(v.TablaEnMemoria("NoExiste"), nullptr);
+
+  // The first show: the schema brought up to date, the synchronisation timer
+  // run once, the caption, and the splash freed by the queued start-up.
+  EXPECT_TRUE(v.isVisible());
+  EXPECT_TRUE(ExisteTabla("PedidosItemsEliminados"));
+  EXPECT_TRUE(ExisteTabla("MotivosEliminacion"));
+  EXPECT_EQ(v.EjecucionesTimerSincro, 1);
+  EXPECT_FALSE(v.Creando);
+  EXPECT_EQ(v.windowTitle().toStdString(), "Kestrova 0.1.0.0");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v.Splash, nullptr);
+  // The synchronisation reaches this window.
+  EXPECT_EQ(VentanaSincro(), static_cast<IVentanaSincro*>(&v));
+  v.FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, LaSincronizacionDesdeLaVentanaTerminaYReacomodaLaInterfaz) {
+  EntrarDemo();
+  auto v = Ventana();
+  v->show();
+  QCoreApplication::processEvents();
+  // More than a minute after the initialisation began, the timer starts a pass.
+  v->InicioInicializacion = Now() - 3.0 / (24 * 60);
+  v->tmrSincronizarTimer();
+  ASSERT_NE(v->HiloSincro, nullptr);
+  for (int i = 0; i < 3000 && v->HiloSincro != nullptr; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(v->HiloSincro, nullptr);
+  EXPECT_FALSE(v->pbSincro->isVisibleTo(v.get()));
+  EXPECT_EQ(v->lblSincro->text().toStdString(), "");
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, ElPuntoDeVentaDelEncabezado) {
+  EntrarDemo();
+  auto v = Ventana();
+  const std::string base = LocalPOS.sDescripcionSucursal + " [" + std::to_string(LocalPOS.IdSucursalActual.Get()) +
+                           "] - " + LocalPOS.sDescripcion + "[" + std::to_string(LocalPOS.IdPVActual) + "]";
+  for (const bool produccion : {true, false}) {
+    LocalPOS.bFEEnProduccion = produccion;
+    v->ActualizarPV();
+    EXPECT_EQ(v->lblPuntoDeVenta->text().toStdString(),
+              produccion ? base : base + " Factura Electronica en Homologación");
+  }
+  EXPECT_EQ(v->lblDireccion->text().toStdString(), LocalPOS.sDomicilio + " / " + LocalPOS.sLocalidad);
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, LaInterfazSigueALaConfiguracion) {
+  EntrarDemo();
+  {
+    // One depot: no replenishment order.
+    auto v = Ventana();
+    ASSERT_EQ(v->TablaEnMemoria("Depositos")->RecordCount(), 1);
+    EXPECT_FALSE(v->Accion("actMovStockPedidoReposicion")->isVisible());
+    v->FormClose();
+  }
+  Sql("INSERT INTO Depositos (id, idEmpresa, iDeposito, sDescripcion) SELECT 'deposito-2', idEmpresa, 2, 'Segundo' "
+      "FROM Depositos LIMIT 1");
+  auto v = Ventana();
+  EXPECT_TRUE(v->Accion("actMovStockPedidoReposicion")->isVisible());
+
+  // Three price lists, no branch default.
+  LocalPOS.iCantidadListasDePrecios = 3;
+  LocalPOS.iListaDePreciosPredeterminada = 0;
+  v->AcomodarInterfazAConfiguracion();
+  ASSERT_EQ(v->sbListaPrecios->count(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(v->sbListaPrecios->itemText(i).toStdString(), "LISTA PRECIOS " + std::to_string(i + 1) + " (F7)");
+  EXPECT_TRUE(v->Accion("actMainCambiarLista")->isVisible());
+
+  // Tables: the table command names the current table.
+  const std::pair<int, const char*> mesas[] = {{12, "Mesa 12 (F9)"}, {0, "Mostrador (F9)"}};
+  LocalPOS.iCantidadDeMesas = 20;
+  for (const auto& [mesa, caption] : mesas) {
+    v->MesaActual = mesa;
+    v->AcomodarInterfazAConfiguracion();
+    EXPECT_EQ(v->Accion("actMainMesa")->text().toStdString(), caption);
+    EXPECT_TRUE(v->Accion("actMainMesa")->isVisible());
+  }
+
+  // A serial scanner with a blank port starts no thread; with a port it does.
+  LocalPOS.UsarScannerSerial = true;
+  LocalPOS.PuertoScannerSerial = "   ";
+  v->ReiniciarScanner();
+  EXPECT_TRUE(puertosScanner_.empty());
+  EXPECT_FALSE(v->imgScannerSerial->isVisibleTo(v.get()));
+  LocalPOS.PuertoScannerSerial = " /dev/ttyS7 ";
+  v->ReiniciarScanner();
+  EXPECT_EQ(puertosScanner_, std::vector<std::string>{"/dev/ttyS7"});
+  EXPECT_TRUE(v->imgScannerSerial->isVisibleTo(v.get()));
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, SinPermisoDeStockNoHayColumnaDeStock) {
+  EntrarDemo();
+  LocalPOS.VersionDatos = 14;
+  Sql("INSERT INTO PermisosXRol (id, idEmpresa, idRol, sPermiso, bPermitido) SELECT 'permiso-stock', idEmpresa, "
+      "idRol, 'actStock', 'F' FROM Operadores WHERE sOperador = 'admin'");
+  auto v = Ventana();
+  EXPECT_TRUE(v->SinVerStock);
+  EXPECT_TRUE(v->ProductosGrid->isColumnHidden(4));
+  Sql("DELETE FROM PermisosXRol WHERE id = 'permiso-stock'");
+  v->AcomodarInterfazAConfiguracion();
+  EXPECT_FALSE(v->SinVerStock);
+  EXPECT_FALSE(v->ProductosGrid->isColumnHidden(4));
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, SalirConRenglonesRegistraLosMotivosYLaVentaEliminada) {
+  EntrarDemo();
+  auto v = Ventana();
+  v->show();
+  QCoreApplication::processEvents();
+  AgregarRenglon(*v, "Café");
+  AgregarRenglon(*v, "Medialuna");
+  LocalPOS.UsarMotivosEliminacionMostrador = true;
+  int motivosPedidos = 0;
+  EnlacesVentanaPrincipal.MotivoEliminacion = [&] {
+    ++motivosPedidos;
+    return TRespuestaMotivo{1, "1"};
+  };
+  const auto eliminadas = [] {
+    return ObtenerValorTablaReal("IFNULL(SUM(rCanVentasEliminadas),0)", "Cajas", "");
+  };
+  const double antes = eliminadas();
+
+  // Refused at the question: nothing is written, the settings are saved.
+  respuestaTematica_ = 7;
+  EXPECT_FALSE(v->FormCloseQuery());
+  EXPECT_TRUE(AlgunaCaja("Confirmación|¿Confirma que desea salir?. Los items cargados se eliminarán uno a uno."));
+  EXPECT_EQ(motivosPedidos, 0);
+
+  respuestaTematica_ = 6;
+  EXPECT_TRUE(v->FormCloseQuery());
+  EXPECT_EQ(motivosPedidos, 1);
+  EXPECT_EQ(ObtenerValorTablaInt("COUNT(*)", "PedidosItemsEliminados", "idMotivo = '1' AND iMesa = 0"), 2);
+  EXPECT_EQ(ObtenerValorTabla("sLinea", "PedidosItemsEliminados", "sLinea = 'Café'"), "Café");
+  EXPECT_EQ(ObtenerValorTabla("sOperador", "PedidosItemsEliminados", "sLinea = 'Café'"), LocalPOS.lastuser);
+  EXPECT_EQ(ObtenerValorTablaInt("COUNT(*)", "PedidosItemsEliminados", "InsertedOn = fEliminacion"), 2);
+  EXPECT_DOUBLE_EQ(eliminadas(), antes + 1);
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, SalirSinRenglonesPreguntaLoCorto) {
+  EntrarDemo();
+  auto v = Ventana();
+  respuestaTematica_ = 6;
+  EXPECT_TRUE(v->FormCloseQuery());
+  EXPECT_TRUE(AlgunaCaja("Confirmación|¿Confirma que desea salir?"));
+  EXPECT_FALSE(AlgunaCaja("uno a uno"));
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, ElCodigoDeSupervisorSoloCuandoHaySupervisoresYElOperadorNoLoEs) {
+  EntrarDemo();
+  LocalPOS.PedirCodigoDeSupervisorAlSalir = true;
+  respuestaTematica_ = 6;
+  struct Caso {
+    const char* nombre;
+    const char* sql;  // the supervisor codes of the operators
+    bool pedido;
+  };
+  const Caso casos[] = {
+      {"sin supervisores", "UPDATE Operadores SET iCodigoSupervisor = NULL", false},
+      {"otro operador es supervisor",
+       "UPDATE Operadores SET iCodigoSupervisor = CASE WHEN sOperador = 'admin' THEN NULL ELSE 4321 END", true},
+      {"el operador es supervisor", "UPDATE Operadores SET iCodigoSupervisor = 4321", false},
+  };
+  if (!ExisteTablaCampo("Operadores", "iCodigoSupervisor")) GTEST_SKIP() << "Operadores sin iCodigoSupervisor";
+  // A second operator, so that another one can hold a code.
+  Sql("INSERT INTO Operadores (id, idEmpresa, sOperador, sClave, sEMail, idRol, rTopeDescuento) SELECT 'operador-2', "
+      "idEmpresa, 'cajero2', sClave, 'cajero2@demo.com', idRol, 0 FROM Operadores WHERE sOperador = 'admin'");
+  for (const Caso& c : casos) {
+    Sql(c.sql);
+    auto v = Ventana();
+    int pedidos = 0;
+    v->PedirCodigoSupervisor = [&](const std::string& titulo, const std::string& texto, std::string&) {
+      ++pedidos;
+      EXPECT_EQ(titulo, "Código de Supervisor");
+      EXPECT_EQ(texto, "Para poder salir de Kestrova, ingrese el código de Supervisor:");
+      return false;  // cancelled
+    };
+    EXPECT_EQ(v->FormCloseQuery(), !c.pedido) << c.nombre;
+    EXPECT_EQ(pedidos, c.pedido ? 1 : 0) << c.nombre;
+    v->FormClose();
+  }
+}
+
+TEST_F(VentanaPrincipalPrueba, ConPantallaCompletaLaCuentaRegresivaDe30Segundos) {
+  EXPECT_TRUE(OpcionPantallaCompleta({"kestrova", "--fullscreen"}));
+  EXPECT_TRUE(OpcionPantallaCompleta({"kestrova", "-F"}));
+  EXPECT_FALSE(OpcionPantallaCompleta({"kestrova", "--otra"}));
+  EntrarDemo();
+  std::vector<int> cuentas;
+  int resultado = 2;
+  EnlacesVentanaPrincipal.CuentaRegresiva = [&](int segundos) {
+    cuentas.push_back(segundos);
+    return resultado;
+  };
+  auto v = Ventana(true);
+  EXPECT_FALSE(v->Accion("actMainPantallaCompleta")->isVisible());
+  EXPECT_FALSE(v->FormCloseQuery());
+  resultado = 6;
+  EXPECT_TRUE(v->FormCloseQuery());
+  EXPECT_EQ(cuentas, (std::vector<int>{30, 30}));
+  EXPECT_TRUE(cajas_.empty());
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, AlSalirNingunHiloSobreviveYElBloqueoSeBorra) {
+  EntrarDemo();
+  const std::string bloqueo = UnicaInstancia.ArchivoBloqueo();
+  ASSERT_TRUE(fs::exists(bloqueo));
+  {
+    auto v = Ventana();
+    v->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(v->HiloToken, nullptr);
+    // A pass running when the window closes is stopped and waited for.
+    v->InicioInicializacion = Now() - 3.0 / (24 * 60);
+    v->tmrSincronizarTimer();
+    respuestaTematica_ = 6;
+    v->close();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(v->HiloToken, nullptr);
+    EXPECT_FALSE(SincronizacionEnCurso());
+  }
+  LiberarGuarda();
+  EXPECT_FALSE(fs::exists(bloqueo));
+}
+
+}  // namespace
