@@ -39,12 +39,20 @@ screens: setup
 	cmake --build build/test --target kestrova_screens -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 build/test/tests/kestrova_screens build/screens
 
-# The thread-safety group under ThreadSanitizer.
+# Every test that starts a thread or a server, under ThreadSanitizer: the
+# thread base, the concurrency tests, the synchronisation, the upload and
+# download workers, the background services (token, spooler, CAEA informing,
+# price checker, favicon and file downloads), and the main window's start
+# and shutdown. Any report fails the test.
+TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
+  kestrova_test_sync kestrova_test_services kestrova_test_shell
+TSAN_REGEX := Concurrencia|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.
 tsan: setup
 	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DKESTROVA_SANITIZE=thread -DSQLITE3MC_DIR="$(MC_DIR)"
-	cmake --build build/tsan --target kestrova_test_core kestrova_test_entities kestrova_test_services -j $(JOBS)
-	cd build/tsan && ctest --output-on-failure --no-tests=error -R 'Concurrencia'
+	cmake --build build/tsan --target $(TSAN_TESTS) kestrova -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_REGEX)'
 
 bench: setup
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"

@@ -1,6 +1,7 @@
 // The forms of the shell library: the login window (empty, filled, and
 // checking the system on a first start), its questions, the password
-// change, the supervisor login and the point-of-sale choice.
+// change, the supervisor login, the point-of-sale choice, and the main
+// window as it opens after the login.
 #include "support/tools/pantallas/Pantallas.h"
 
 #include <QMessageBox>
@@ -9,10 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uChangePass.h"
 #include "shell/uLogin.h"
 #include "shell/uLoginPermisos.h"
+#include "shell/uMain.h"
 #include "shell/uSeleccionarPV.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -70,7 +73,37 @@ TkbmMemTable& PuntosDeVenta() {
   return pv;
 }
 
+// The main window of the demo company after the login, as its settings and
+// the administrator's role shape it (no database: every permission granted).
+std::unique_ptr<QWidget> VentanaPrincipalDemo() {
+  CarpetaDeDibujo();
+  LocalPOS.sNombreFantasia = "Almacén Demo";
+  LocalPOS.sDescripcionSucursal = "Casa central";
+  LocalPOS.IdSucursalActual = 1;
+  LocalPOS.sDescripcion = "Caja 1";
+  LocalPOS.IdPVActual = 1;
+  LocalPOS.sDomicilio = "Av. Siempre Viva 742";
+  LocalPOS.sLocalidad = "Córdoba";
+  LocalPOS.bFEEnProduccion = false;
+  LocalPOS.iCantidadListasDePrecios = 3;
+  LocalPOS.lastuser = "admin@demo";
+  auto v = std::make_unique<TfrmMain>();
+  v->pnlOperador->setText("Usuario: admin@demo");
+  v->lblFecha->setText("Viernes, 18 de Diciembre");
+  v->lblReloj->setText("10:30");
+  v->lblInfo->setText("Listo");
+  v->ActualizarPV();
+  v->AcomodarInterfazAConfiguracion();
+  v->sbVendedor->addItem("Demo, Admin");
+  v->imgDiscFull->hide();
+  v->setWindowTitle("Kestrova 0.1.0.0");
+  CargarTema(v.get(), "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
+  AplicarTema(v.get());
+  return v;
+}
+
 void AgregarPantallasShell(std::vector<TPantalla>& p) {
+  p.push_back({"TfrmMain", VentanaPrincipalDemo});
   p.push_back({"TfrmLogin", [] { return Login([](TfrmLogin&) {}); }});
   p.push_back({"TfrmLogin_lleno", [] {
                  return Login([](TfrmLogin& f) {
