@@ -188,10 +188,24 @@ void InstalarEnlaces() {
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
   EnlacesServicios.LoginAfipWSFE = LoginAfipWSFEProvisorio;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
-  EnlacesServicios.MostrarInformandoCAEA = MostrarInformandoCAEAProvisorio;
-  EnlacesServicios.MostrarErrorCAEA = MostrarErrorCAEAProvisorio;
-  EnlacesServicios.OcultarIconoCAEA = OcultarIconoCAEAProvisorio;
-  EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
+  // The CAEA icon and the spooler's icons are the main window's once it
+  // exists; before, the stand-ins log them.
+  EnlacesServicios.MostrarInformandoCAEA = [](const std::string& hint) {
+    if (TfrmMain* v = VentanaPrincipal()) return v->MostrarIconoCAEA(hint, false);
+    MostrarInformandoCAEAProvisorio(hint);
+  };
+  EnlacesServicios.MostrarErrorCAEA = [](const std::string& hint) {
+    if (TfrmMain* v = VentanaPrincipal()) return v->MostrarIconoCAEA(hint, true);
+    MostrarErrorCAEAProvisorio(hint);
+  };
+  EnlacesServicios.OcultarIconoCAEA = [] {
+    if (TfrmMain* v = VentanaPrincipal()) return v->OcultarIconoCAEA();
+    OcultarIconoCAEAProvisorio();
+  };
+  EnlacesServicios.VentanaSpooler = []() -> IVentanaSpooler* {
+    if (TfrmMain* v = VentanaPrincipal()) return v;
+    return VentanaSpoolerProvisoria();
+  };
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;

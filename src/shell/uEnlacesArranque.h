@@ -67,8 +67,10 @@
 //   IniciarServiciosVentana, IniciarHilosIntegraciones,
 //   DetenerConectores                      interim: no servers or integrations yet, logged
 //
-// EnlacesSincro.VentanaSincro and EnlacesCore.GeometriaVentanaPrincipal
-// answer with the main window (shell/uMain.h) once it exists.
+// EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
+// EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
+// the main window (shell/uMain.h) once it exists, and with the interim
+// stand-ins before.
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.

@@ -402,6 +402,14 @@ void TfrmMain::CrearComponentes() {
   imgScannerSerial->setObjectName("imgScannerSerial");
   imgScannerSerial->setVisible(false);
   capaEstado->addWidget(imgScannerSerial);
+  imgSpooler = new QLabel("Impresión", estado);
+  imgSpooler->setObjectName("imgSpooler");
+  imgSpooler->setVisible(false);
+  capaEstado->addWidget(imgSpooler);
+  imgCAEA = new QLabel("CAEA", estado);
+  imgCAEA->setObjectName("imgCAEA");
+  imgCAEA->setVisible(false);
+  capaEstado->addWidget(imgCAEA);
   imgDiscFull = new QLabel("Disco lleno", estado);
   imgDiscFull->setObjectName("imgDiscFull");
   capaEstado->addWidget(imgDiscFull);
@@ -844,6 +852,7 @@ void TfrmMain::AcomodarInterfazAlOperador() {
   // account the setting names.
   bool dni = false;
   Paso("actClienteDNI", [&dni] {
+    if (!ExisteTabla("Promociones") || !ExisteTabla("TiposCliente")) return;
     dni = ObtenerValorTablaInt("COUNT(*)", "Promociones, TiposCliente",
                                "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL "
                                "and TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE "
@@ -919,6 +928,21 @@ void TfrmMain::CargarBotonesAccesoRapido() {
 void TfrmMain::ActualizarAccionRubro() {
   if (EnlacesVentanaPrincipal.ActualizarAccionRubro) EnlacesVentanaPrincipal.ActualizarAccionRubro();
 }
+
+void TfrmMain::MostrarIconoSpooler(const std::string& hint, bool error) {
+  imgSpooler->setText(error ? "⚠ Impresión" : "Impresión");
+  imgSpooler->setToolTip(QString::fromStdString(hint));
+  imgSpooler->setVisible(true);
+}
+void TfrmMain::OcultarIconoSpooler() { imgSpooler->setVisible(false); }
+void TfrmMain::MostrarAvisoEspacioDisco(bool visible) { imgDiscFull->setVisible(visible); }
+
+void TfrmMain::MostrarIconoCAEA(const std::string& hint, bool error) {
+  imgCAEA->setText(error ? "⚠ CAEA" : "CAEA");
+  imgCAEA->setToolTip(QString::fromStdString(hint));
+  imgCAEA->setVisible(true);
+}
+void TfrmMain::OcultarIconoCAEA() { imgCAEA->setVisible(false); }
 
 void TfrmMain::LimpiarBotonesAccesoRapido() {
   pnlBotonesRapidos->setVisible(false);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/FechaHora.h"
+#include "services/uSpooler.h"
 #include "sync/uContextoSincro.h"
 
 class QAction;
@@ -60,7 +61,7 @@ class TfrmSplash : public QWidget {
   QProgressBar* pbProgreso_;
 };
 
-class TfrmMain : public QMainWindow, public IVentanaSincro {
+class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpooler {
   Q_OBJECT
  public:
   // FormCreate. `pantallaCompleta` is the command-line option "F" /
@@ -105,6 +106,14 @@ class TfrmMain : public QMainWindow, public IVentanaSincro {
   void CargarBotonesAccesoRapido() override;
   void ActualizarAccionRubro() override;
   TkbmMemTable* TablaEnMemoria(const std::string& nombre) override;
+
+  // IVentanaSpooler: the spooler's icon and the disk-full notice.
+  void MostrarIconoSpooler(const std::string& hint, bool error) override;
+  void OcultarIconoSpooler() override;
+  void MostrarAvisoEspacioDisco(bool visible) override;
+  // The CAEA informing's icon: informing, failed (hint as given), hidden.
+  void MostrarIconoCAEA(const std::string& hint, bool error);
+  void OcultarIconoCAEA();
 
   // The window's action by component name, or nullptr.
   QAction* Accion(const std::string& nombre) const;
@@ -155,6 +164,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro {
   QLabel* lblReloj = nullptr;
   QLabel* lblFecha = nullptr;
   QLabel* imgDiscFull = nullptr;
+  QLabel* imgSpooler = nullptr;
+  QLabel* imgCAEA = nullptr;
   QLabel* imgLock = nullptr;
   QLabel* imgScannerSerial = nullptr;
   QLabel* imgPropaganda = nullptr;

@@ -16,6 +16,7 @@
 #include "data/uConsultas.h"
 #include "data/uTablasLocales.h"
 #include "platform/TkbmMemTable.h"
+#include "services/uEnlacesServicios.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uArranque.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -112,8 +113,15 @@ TEST_F(VentanaPrincipalPrueba, LaInicializacionLlegaA30ConLasTablasEnMemoriaYElE
   EXPECT_EQ(v.windowTitle().toStdString(), "Kestrova 0.1.0.0");
   QCoreApplication::processEvents();
   EXPECT_EQ(v.Splash, nullptr);
-  // The synchronisation reaches this window.
+  // The synchronisation, the spooler and the CAEA informing reach this window.
   EXPECT_EQ(VentanaSincro(), static_cast<IVentanaSincro*>(&v));
+  EnlacesServicios.VentanaSpooler()->MostrarIconoSpooler("Imprimiendo", false);
+  EXPECT_TRUE(v.imgSpooler->isVisibleTo(&v));
+  EXPECT_EQ(v.imgSpooler->toolTip().toStdString(), "Imprimiendo");
+  EnlacesServicios.MostrarErrorCAEA("Error al informar CAEA");
+  EXPECT_TRUE(v.imgCAEA->isVisibleTo(&v));
+  EnlacesServicios.OcultarIconoCAEA();
+  EXPECT_FALSE(v.imgCAEA->isVisibleTo(&v));
   v.FormClose();
 }
 
