@@ -614,7 +614,12 @@ void TfrmMain::Incializar() {
     PasoSplash(15, "WebApps");
     PrepararTabla("WebApps", "WebApps", true, true);
     PasoSplash(16, "Renglones");
-    if (!CrearTablaRenglones(Tabla("tblRenglones"))) LogError("Incializar: no se pudo preparar tblRenglones");
+    if (!CrearTablaRenglones(Tabla("tblRenglones"))) {
+      // Without the local table the sale lines still need their table: the
+      // same layout, built without the database.
+      LogError("Incializar: tblRenglones sin tabla local, se usa la estructura propia");
+      DefinirRenglonesEnMemoria(Tabla("tblRenglones"));
+    }
     alias_["RENGLONES"] = "TBLRENGLONES";
     PasoSplash(17, "MovCaja");
     PrepararTabla("tblMovCaja", "MovCaja", false, false);

@@ -3,7 +3,9 @@
 // closing and shutdown.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QTableWidget>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "data/uConsultas.h"
 #include "data/uTablasLocales.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uArranque.h"
@@ -64,7 +67,7 @@ class VentanaPrincipalPrueba : public ShellPrueba {
     TkbmMemTable* r = v.TablaEnMemoria("tblRenglones");
     ASSERT_NE(r, nullptr);
     r->Append();
-    r->FieldByName("idRenglon").SetAsString(nombre);
+    r->FieldByName("idRenglon").SetAsInteger(r->RecordCount() + 1);
     r->FieldByName("sNombre").SetAsString(nombre);
     r->FieldByName("rCantidad").SetAsFloat(1);
     r->FieldByName("rPrecioU").SetAsFloat(100);
@@ -134,7 +137,9 @@ TEST_F(VentanaPrincipalPrueba, LaSincronizacionDesdeLaVentanaTerminaYReacomodaLa
   v->InicioInicializacion = Now() - 3.0 / (24 * 60);
   v->tmrSincronizarTimer();
   ASSERT_NE(v->HiloSincro, nullptr);
-  for (int i = 0; i < 3000 && v->HiloSincro != nullptr; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QElapsedTimer reloj;
+  reloj.start();
+  while (v->HiloSincro != nullptr && reloj.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(v->HiloSincro, nullptr);
   EXPECT_FALSE(v->pbSincro->isVisibleTo(v.get()));
   EXPECT_EQ(v->lblSincro->text().toStdString(), "");
@@ -165,7 +170,7 @@ TEST_F(VentanaPrincipalPrueba, LaInterfazSigueALaConfiguracion) {
     EXPECT_FALSE(v->Accion("actMovStockPedidoReposicion")->isVisible());
     v->FormClose();
   }
-  Sql("INSERT INTO Depositos (id, idEmpresa, iDeposito, sDescripcion) SELECT 'deposito-2', idEmpresa, 2, 'Segundo' "
+  Sql("INSERT INTO Depositos (id, idEmpresa, idDeposito, sDescripcion) SELECT 'deposito-2', idEmpresa, 2, 'Segundo' "
       "FROM Depositos LIMIT 1");
   auto v = Ventana();
   EXPECT_TRUE(v->Accion("actMovStockPedidoReposicion")->isVisible());
@@ -225,6 +230,11 @@ TEST_F(VentanaPrincipalPrueba, SalirConRenglonesRegistraLosMotivosYLaVentaElimin
   AgregarRenglon(*v, "Café");
   AgregarRenglon(*v, "Medialuna");
   LocalPOS.UsarMotivosEliminacionMostrador = true;
+  // A totals error would open a modal box: recorded instead.
+  std::vector<std::string> errores;
+  EnlacesVenta.MostrarError = [&](const std::string& titulo, const std::string& texto) {
+    errores.push_back(titulo + "|" + texto);
+  };
   int motivosPedidos = 0;
   EnlacesVentanaPrincipal.MotivoEliminacion = [&] {
     ++motivosPedidos;
@@ -249,6 +259,7 @@ TEST_F(VentanaPrincipalPrueba, SalirConRenglonesRegistraLosMotivosYLaVentaElimin
   EXPECT_EQ(ObtenerValorTabla("sOperador", "PedidosItemsEliminados", "sLinea = 'Café'"), LocalPOS.lastuser);
   EXPECT_EQ(ObtenerValorTablaInt("COUNT(*)", "PedidosItemsEliminados", "InsertedOn = fEliminacion"), 2);
   EXPECT_DOUBLE_EQ(eliminadas(), antes + 1);
+  EXPECT_TRUE(errores.empty()) << errores.front();
   v->FormClose();
 }
 
@@ -323,18 +334,23 @@ TEST_F(VentanaPrincipalPrueba, AlSalirNingunHiloSobreviveYElBloqueoSeBorra) {
   const std::string bloqueo = UnicaInstancia.ArchivoBloqueo();
   ASSERT_TRUE(fs::exists(bloqueo));
   {
-    auto v = Ventana();
-    v->show();
+    TfrmMain* v = new TfrmMain();
+    v->setAttribute(Qt::WA_DeleteOnClose);
+    v->MostrarLogin();
     QCoreApplication::processEvents();
     ASSERT_NE(v->HiloToken, nullptr);
     // A pass running when the window closes is stopped and waited for.
     v->InicioInicializacion = Now() - 3.0 / (24 * 60);
     v->tmrSincronizarTimer();
+    ASSERT_TRUE(SincronizacionEnCurso());
     respuestaTematica_ = 6;
-    v->close();
-    EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(v->HiloToken, nullptr);
+    QPointer<TfrmMain> ventana(v);
+    // Closed as the user closes it; the window frees itself.
+    EXPECT_TRUE(v->close());
     EXPECT_FALSE(SincronizacionEnCurso());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull());
+    EXPECT_EQ(VentanaPrincipal(), nullptr);
   }
   LiberarGuarda();
   EXPECT_FALSE(fs::exists(bloqueo));
