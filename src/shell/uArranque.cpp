@@ -85,7 +85,9 @@ class TSenalesDeCierre {
       [[maybe_unused]] const ssize_t n = read(gTuberiaSenal[0], &c, 1);
       LogDebug("Señal de cierre recibida: se cierra la ventana principal");
       MarcarProgramaTerminando();
-      QCoreApplication::quit();
+      // Queued: a signal that arrives while the window is still starting
+      // (before the loop runs) ends the loop as soon as it starts.
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
     struct sigaction sa {};
     sa.sa_handler = AlRecibirSenal;
