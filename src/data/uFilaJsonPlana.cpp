@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -11,6 +12,25 @@ namespace {
 constexpr int kProfundidadMaxima = 256;
 
 bool EsBlancoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Eight bytes at a time: whether any of them is a quote, a backslash, a
+// control character or a non-ASCII byte (the bytes a text scan stops at).
+constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+inline bool HayEspecial(uint64_t v) {
+  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+  const uint64_t control = (v - kUnos * 0x20) & ~v & kAltos;
+  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\')) | control | (v & kAltos)) != 0;
+}
+// Whether any is a quote or a backslash.
+inline bool HayComillaOBarra(uint64_t v) {
+  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\'))) != 0;
+}
+inline uint64_t Ocho(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 bool EsDigito(char c) { return c >= '0' && c <= '9'; }
 
 int ValorHex(char c) {
@@ -206,6 +226,7 @@ class TExaminador {
   bool Texto() {
     ++p_;
     for (;;) {
+      while (fin_ - p_ >= 8 && !HayEspecial(Ocho(p_))) p_ += 8;
       while (p_ < fin_) {
         const auto c = static_cast<unsigned char>(*p_);
         if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
@@ -352,6 +373,7 @@ class TDecodificador {
   std::string_view Cadena(bool& enAux, size_t& offset) {
     ++pos_;
     const size_t inicio = pos_;
+    while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
     while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
     if (pos_ >= t_.size() || t_[pos_] == '"') {
       enAux = false;
@@ -441,7 +463,11 @@ class TDecodificador {
  private:
   void SaltarCadena() {
     ++pos_;
-    while (pos_ < t_.size() && t_[pos_] != '"') pos_ += t_[pos_] == '\\' ? 2 : 1;
+    for (;;) {
+      while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+      if (pos_ >= t_.size() || t_[pos_] == '"') break;
+      pos_ += t_[pos_] == '\\' ? 2 : 1;
+    }
     if (pos_ < t_.size()) ++pos_;
   }
 
@@ -480,6 +506,7 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
   // Texts unescaped into auxiliar_ get their views once the row is read:
   // auxiliar_ may grow (and move) until then.
   pendientes_.clear();
+  size_t posicion = 0;
   d.Avanzar();
   for (;;) {
     d.Blancos();
@@ -494,7 +521,19 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
     bool enAux = false;
     size_t offset = 0;
     const std::string_view nombre = d.Cadena(enAux, offset);
-    const int slot = buscados_.Buscar(nombre);
+    // The rows of a page nearly always name their members in the same
+    // order: the name met at this place in the last row is tried first.
+    if (posicion == previstos_.size()) previstos_.emplace_back();
+    TPrevisto& previsto = previstos_[posicion++];
+    int slot;
+    if (previsto.Valido && previsto.Nombre == nombre) {
+      slot = previsto.Slot;
+    } else {
+      slot = buscados_.Buscar(nombre);
+      previsto.Nombre.assign(nombre);
+      previsto.Slot = slot;
+      previsto.Valido = true;
+    }
     if (enAux) auxiliar_.resize(offset);  // the name is not kept
     d.Blancos();
     if (d.Actual() == ':') d.Avanzar();

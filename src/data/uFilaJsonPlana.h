@@ -93,4 +93,10 @@ class TLectorPaginaJson {
     size_t Offset, Largo;
   };
   std::vector<TPendiente> pendientes_;  // texts of the row held in auxiliar_
+  struct TPrevisto {
+    bool Valido = false;
+    std::string Nombre;
+    int Slot = -1;
+  };
+  std::vector<TPrevisto> previstos_;  // by place in the row: the last row's member name there
 };

@@ -355,7 +355,7 @@ Currency TEscritorFilasJson::PrecioGuardado(const std::string& id) {
     }
   }
   sqlite3_reset(precio_);
-  sqlite3_bind_text64(precio_, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  sqlite3_bind_text64(precio_, 1, id.data(), id.size(), SQLITE_STATIC, SQLITE_UTF8);
   const int rc = sqlite3_step(precio_);
   double precio = kSinValorReal;
   bool comoTexto = false;
@@ -426,10 +426,10 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
     }
   }
   const std::string mensaje = rc == SQLITE_OK ? "" : MensajeSQLite(db_, rc, *llamada_);
-  if (s.st) {
-    sqlite3_reset(s.st);
-    sqlite3_clear_bindings(s.st);
-  }
+  // Every parameter of a statement is bound again for each row (the
+  // statement is chosen by the row's columns), so the texts left bound after
+  // the reset are never read.
+  if (s.st) sqlite3_reset(s.st);
   if (mensaje.empty()) return TResultado::Guardada;
   // A lock, or a failure that took the whole transaction with it, ends the
   // chunk: the row goes through EjecutarQuery's own retry.
