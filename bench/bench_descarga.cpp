@@ -7,9 +7,12 @@
 // the CPU seconds (this process's, the server's excluded) and the peak
 // memory are those of the client path: HTTP, inflate, parse, bind, commit.
 // Printed beside them: the bare insert's rate and CPU, the ratio of the two
-// times, one page's JSON size and how far the peak resident memory grew
-// during the download, with and without the two result texts
-// (IdsActualizados, CambiosDePrecio), which by contract grow with the table.
+// times (veces_mas_lenta), one page's JSON and gzip sizes, how far the peak
+// resident memory grew during the download (crecimiento_pico_kib), the part
+// of it that is the two result texts (resultados_kib: IdsActualizados and
+// CambiosDePrecio, which by contract grow with the table) and SQLite's own
+// (sqlite_kib, its page caches), and what is left, in pages of JSON
+// (propio_en_paginas).
 //
 // BM_DescargaProductos is the end-to-end figure: the same rows served by the
 // cloud stand-in of the tests (Python), whose serving time counts.
@@ -219,7 +222,8 @@ bool EnviarTodo(int s, const char* datos, size_t largo) {
 
 // A child process that renders the pages of 20000 rows (and the empty page
 // after them) before it listens on 127.0.0.1, then answers each GET with the
-// page its skip asks for, keeping the connection open. It reports its port
+// product page its skip asks for (any other table is empty), keeping the
+// connection open. It reports its port
 // and the largest page's JSON size through a pipe; it ends with SIGTERM.
 class ServidorPaginas {
  public:
@@ -233,10 +237,11 @@ class ServidorPaginas {
       _exit(0);
     }
     close(tubo[1]);
-    long datos[2] = {0, 0};
+    long datos[3] = {0, 0, 0};
     if (hijo_ > 0 && read(tubo[0], datos, sizeof datos) == static_cast<ssize_t>(sizeof datos)) {
       puerto_ = static_cast<int>(datos[0]);
       paginaJson_ = datos[1];
+      paginaGzip_ = datos[2];
     }
     close(tubo[0]);
   }
@@ -250,11 +255,12 @@ class ServidorPaginas {
 
   int Puerto() const { return puerto_; }
   long BytesPaginaJson() const { return paginaJson_; }
+  long BytesPaginaGzip() const { return paginaGzip_; }
 
  private:
   static void Servir(int tubo) {
     std::vector<std::string> paginas;  // gzip bodies, by page number
-    long mayor = 0;
+    long mayor = 0, mayorGzip = 0;
     for (int inicio = 0; inicio < kFilas; inicio += kFilasPorPagina) {
       std::string texto = "[";
       for (int n = inicio; n < std::min(kFilas, inicio + kFilasPorPagina); ++n) {
@@ -264,6 +270,7 @@ class ServidorPaginas {
       texto += ']';
       mayor = std::max(mayor, static_cast<long>(texto.size()));
       paginas.push_back(Gzip(texto));
+      mayorGzip = std::max(mayorGzip, static_cast<long>(paginas.back().size()));
     }
     const std::string vacia = "[]";
 
@@ -275,7 +282,7 @@ class ServidorPaginas {
     if (escucha < 0 || bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || listen(escucha, 4) != 0 ||
         getsockname(escucha, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
       _exit(1);
-    const long datos[2] = {ntohs(dir.sin_port), mayor};
+    const long datos[3] = {ntohs(dir.sin_port), mayor, mayorGzip};
     if (write(tubo, datos, sizeof datos) != static_cast<ssize_t>(sizeof datos)) _exit(1);
     close(tubo);
 
@@ -294,8 +301,10 @@ class ServidorPaginas {
         }
         const std::string peticion = leido.substr(0, fin);
         leido.erase(0, fin + 4);
+        // Product pages by their skip; any other table is empty.
         const long pagina = SkipDePeticion(peticion) / kFilasPorPagina;
-        const bool hay = pagina >= 0 && pagina < static_cast<long>(paginas.size());
+        const bool hay = peticion.find("/api/Productos") != std::string::npos && pagina >= 0 &&
+                         pagina < static_cast<long>(paginas.size());
         const std::string& cuerpo = hay ? paginas[static_cast<size_t>(pagina)] : vacia;
         std::string cabecera = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n";
         if (hay) cabecera += "Content-Encoding: gzip\r\n";
@@ -309,7 +318,7 @@ class ServidorPaginas {
 
   pid_t hijo_ = -1;
   int puerto_ = 0;
-  long paginaJson_ = 0;
+  long paginaJson_ = 0, paginaGzip_ = 0;
 };
 
 double SegundosCPU() {
@@ -343,8 +352,21 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
   LocalPOS.TokenAPI = "token-bench";
   CancelarSincro = false;
 
+  // A first request (an empty table) sets up what any request needs once
+  // (the HTTP library, TLS), which is not the download's memory.
+  {
+    std::string c, i, st;
+    try {
+      DescargarCambiosTabla("Familias", "", c, i, st);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
   const double residenteAntes = MemoriaResidenteKiB();
   const double picoAntes = PicoMemoriaKiB();
+  sqlite3_memory_highwater(1);
+  const double sqliteAntes = static_cast<double>(sqlite3_memory_used()) / 1024.0;
   std::string cambios, ids, stamp;
   int32_t cuenta = 0;
   double segundos = 0, cpu = 0, pico = 0;
@@ -361,6 +383,7 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
     cpu = SegundosCPU() - cpu0;
     pico = PicoMemoriaKiB();
   }
+  const double sqliteKiB = static_cast<double>(sqlite3_memory_highwater(0)) / 1024.0 - sqliteAntes;
   const double salidasKiB = static_cast<double>(cambios.capacity() + ids.capacity()) / 1024.0;
 
   // The bare insert, after the download so that its rows do not count in the
@@ -380,11 +403,17 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
   state.counters["crudo_filas_por_s"] = kFilas / segundosCrudo;
   state.counters["crudo_cpu_s"] = cpuCrudo;
   state.counters["veces_mas_lenta"] = segundos / segundosCrudo;
+  // The same ratio in CPU seconds, steadier on a busy machine.
+  state.counters["veces_mas_cpu"] = cpu / cpuCrudo;
   state.counters["pico_memoria_kib"] = pico;
   state.counters["pagina_json_kib"] = paginaKiB;
   state.counters["crecimiento_pico_kib"] = crecimiento;
   state.counters["resultados_kib"] = salidasKiB;
-  state.counters["pico_sin_resultados_en_paginas"] = (crecimiento - salidasKiB) / paginaKiB;
+  state.counters["pagina_gzip_kib"] = static_cast<double>(servidor.BytesPaginaGzip()) / 1024.0;
+  state.counters["sqlite_kib"] = sqliteKiB;
+  // The growth that is the download's own: without the two result texts
+  // and SQLite's own memory (its page caches), in pages of JSON.
+  state.counters["propio_en_paginas"] = (crecimiento - salidasKiB - sqliteKiB) / paginaKiB;
   LocalPOS.TokenAPI = "";
 }
 BENCHMARK(BM_DescargaProductosCliente)->Iterations(1)->Unit(benchmark::kMillisecond);
