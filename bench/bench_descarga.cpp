@@ -384,7 +384,7 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
     pico = PicoMemoriaKiB();
   }
   const double sqliteKiB = static_cast<double>(sqlite3_memory_highwater(0)) / 1024.0 - sqliteAntes;
-  const double salidasKiB = static_cast<double>(cambios.capacity() + ids.capacity()) / 1024.0;
+  const double salidasKiB = static_cast<double>(cambios.size() + ids.size()) / 1024.0;
 
   // The bare insert, after the download so that its rows do not count in the
   // download's peak memory.

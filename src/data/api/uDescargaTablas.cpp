@@ -250,7 +250,13 @@ struct TPaginaLote {
   std::string Bytes;
   bool Comprimida = false;
   std::optional<ordered_json> Documento;
+  size_t Filas = 0;
 };
+
+// What one row adds to IdsActualizados (a UUID in quotes and a comma) and,
+// for a product, to CambiosDePrecio (one line), taken as room for a batch.
+constexpr size_t kLargoIdEstimado = 40;
+constexpr size_t kLargoLineaPrecioEstimado = 64;
 
 // The rows of the pages of a batch, read one page at a time: a compressed
 // page is inflated again into one buffer reused by every page, so the batch
@@ -691,7 +697,15 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
   // one buffer, reused, holds the text of the page being read.
   std::vector<TPaginaLote> lote;
   TMemoryStream inflado;
+  const bool productos = AMinusculas(tabla) == "productos";
   const auto guardarLote = [&] {
+    // Room in the result texts for the batch's rows, taken once: growing
+    // them row by row would copy them again and again and leave their old
+    // buffers behind in the heap. Room not written to costs no memory.
+    size_t filasLote = 0;
+    for (const TPaginaLote& p : lote) filasLote += p.Filas;
+    IdsActualizados.reserve(IdsActualizados.size() + filasLote * kLargoIdEstimado);
+    if (productos) CambiosDePrecio.reserve(CambiosDePrecio.size() + filasLote * kLargoLineaPrecioEstimado);
     TFilasPaginas filas(lote, inflado);
     cuenta += GuardarFilas(tabla, filas, CambiosDePrecio, IdsActualizados, &e);
     lote.clear();
@@ -740,6 +754,7 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
       if (elementos == 0) {
         fin = true;
       } else {
+        pagina.Filas = elementos;
         lote.push_back(std::move(pagina));
         if (++paginas >= kPaginasPorLote) {
           guardarLote();

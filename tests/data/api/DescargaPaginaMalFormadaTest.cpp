@@ -124,4 +124,29 @@ TEST_F(DescargaPaginaMalFormadaTest, FilasRarasSeGuardanComoSiempre) {
   EXPECT_EQ(DmlLocal("Productos"), "2025-01-01T00:00:00.000Z");
 }
 
+// Valid pages that the quick check leaves to the JSON reader (a byte-order
+// mark, nesting deeper than it follows): the reader's document is stored,
+// in the batch with the pages read straight from their text.
+TEST_F(DescargaPaginaMalFormadaTest, PaginaQueSoloTomaElLectorJsonSeGuardaIgual) {
+  const std::string hondo = std::string(300, '[') + std::string(300, ']');
+  for (bool gzip : {true, false}) {
+    Sql("DELETE FROM Productos");
+    nube_->Responder("GET", "^/api/Productos$", 200, "[" + Fila(1) + "," + Fila(2) + "]", 1, "", 0, {}, gzip);
+    nube_->Responder("GET", "^/api/Productos$", 200, "\xEF\xBB\xBF[" + Fila(3) + "," + Fila(4) + "]", 1, "", 0, {},
+                     gzip);
+    nube_->Responder("GET", "^/api/Productos$", 200,
+                     R"([{"id":"p005","snombre":"Hondo","rpreciou":5,"otro":)" + hondo + "}," + Fila(6) + "]", 1, "",
+                     0, {}, gzip);
+    nube_->Responder("GET", "^/api/Productos$", 200, "[]", 1, "", 0, {}, gzip);
+    std::string cambios, ids, stamp;
+    TEstadoDescarga estado;
+    EXPECT_EQ(DescargarCambiosTabla("Productos", "", cambios, ids, stamp, &estado, 2), 6) << gzip;
+    EXPECT_EQ(ids, "'p001','p002','p003','p004','p005','p006'") << gzip;
+    EXPECT_EQ(Valor("SELECT group_concat(id || '=' || sNombre, ',') FROM (SELECT * FROM Productos ORDER BY id)"),
+              "p001=Nombre 1,p002=Nombre 2,p003=Nombre 3,p004=Nombre 4,p005=Hondo,p006=Nombre 6")
+        << gzip;
+    EXPECT_FALSE(estado.FilaFallida) << gzip;
+  }
+}
+
 }  // namespace
