@@ -17,7 +17,10 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
 #include "services/uEnlacesServicios.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
@@ -112,6 +115,8 @@ static_assert(CantidadDeMiembros<TEnlacesEntidades>() == kEnlacesEntidades.size(
 static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kEnlacesSincro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
+static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
+              "kEnlacesImpresion must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -164,6 +169,9 @@ void InstalarEnlaces() {
   EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
+  EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -173,6 +181,7 @@ void QuitarEnlaces() {
   EnlacesEntidades = {};
   EnlacesSincro = {};
   EnlacesServicios = {};
+  EnlacesImpresion = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -182,6 +191,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
+  AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   return vacios;
 }
 

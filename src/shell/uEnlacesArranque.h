@@ -39,6 +39,9 @@
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
 //   ServicioImpresion                      interim: no printing yet, no service
+// EnlacesImpresion (printing/uEnlacesImpresion.h)
+//   ImpresorasSistema                      CrearImpresorasCUPS (printing)
+//   URLQRFactura                           URLQRComprobante (einvoice)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -65,6 +68,10 @@ inline constexpr std::array kEnlacesSincro = {
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",
     "OcultarIconoCAEA", "VentanaSpooler", "ServicioImpresion",
+};
+
+inline constexpr std::array kEnlacesImpresion = {
+    "ImpresorasSistema", "URLQRFactura",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

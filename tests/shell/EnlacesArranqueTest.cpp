@@ -27,7 +27,9 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
 #include "services/uEnlacesServicios.h"
@@ -120,6 +122,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEntidades", kEnlacesEntidades);
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
+  agregar("EnlacesImpresion", kEnlacesImpresion);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -143,6 +146,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
       {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
       {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
+      {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
