@@ -6,6 +6,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "printing/uEnlacesImpresion.h"
 #include "services/uSpooler.h"
@@ -119,6 +120,31 @@ void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& e
 
 void AbrirCajon(const std::string& impresora) {
   EnviarTrabajoDeImpresion(impresora, "Abrir Cajon", "Abrir Cajon", {escpos::AbrirCajon}, true, false, true);
+}
+
+void ImprimirPaginaDePrueba(const std::string& impresora) {
+  const TrecPOS& pos = LocalPOS;
+  const int32_t w = pos.AnchoLineaImpresora > 0 ? pos.AnchoLineaImpresora : 42;
+  const std::string guiones = std::string(static_cast<size_t>(w), '-') + "\n";
+  auto caracteres = [](const std::string& t) {
+    size_t n = 0;
+    for (const char c : t) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  };
+  const bool conFantasia = !pos.sNombreFantasia.empty() && pos.sNombreFantasia != pos.sRazonSocial;
+  const std::string& nombre = conFantasia ? pos.sNombreFantasia : pos.sRazonSocial;
+  TTrabajoImpresion t{guiones};
+  if (caracteres(nombre) <= 20) t.push_back(escpos::DobleAncho);
+  t.push_back(escpos::AlinearCentro);
+  t.push_back(ConvertirACodigoImpresora(AjustarTextoEnColumna(nombre, w - 4)) + "\n");
+  t.push_back(escpos::TamanoNormal);
+  t.push_back(escpos::AlinearIzquierda);
+  if (conFantasia) t.push_back(ConvertirACodigoImpresora("Razon Social: " + pos.sRazonSocial) + "\n");
+  t.push_back(escpos::TamanoNormal);
+  t.push_back(escpos::AlinearIzquierda);
+  t.push_back(guiones);
+  t.push_back(escpos::Corte);
+  EnviarTrabajoDeImpresion(impresora, "Prueba", "Documento", t, true, false, true);
 }
 
 // --- Text of the tickets ---------------------------------------------------

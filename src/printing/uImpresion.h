@@ -105,6 +105,12 @@ void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& e
                               const std::string& palabraTitulo, const TTrabajoImpresion& lineas, bool permitirRed,
                               bool registrarRuta, bool tomarImpresionEnCurso);
 
+// The ESC/POS test page: the trade name (double width up to 20 characters)
+// and "Razon Social: " with the company name when they differ, else the
+// company name alone, between two dash lines; label "Prueba", title word
+// "Documento".
+void ImprimirPaginaDePrueba(const std::string& impresora);
+
 // The drawer-kick job: 1B 70 00 19 FA 0A, label and title "Abrir Cajon".
 void AbrirCajon(const std::string& impresora);
 

@@ -1,6 +1,7 @@
 #include "printing/uImprimirComprobante.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
