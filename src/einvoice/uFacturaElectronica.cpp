@@ -26,7 +26,9 @@ std::string Numero4(double v) {
 }
 std::string Numero4(int64_t v) { return std::to_string(v) + ".0000"; }
 
-std::string Texto(const std::string& v) { return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Texto(const std::string& v) {
+  return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 int64_t ANumeroODefecto(const std::string& texto, int64_t porDefecto) {
   const auto n = CUITANumero(texto);
@@ -45,16 +47,16 @@ void InicializarFEResult(TFEResult& r) {
 }
 
 int32_t TipoComprobanteAFIP(const std::string& codigo) {
-  static constexpr std::array<std::pair<std::string_view, int32_t>, 8> kTipos{{
-      {"FCA", 1}, {"FCB", 6}, {"FCC", 11}, {"FCM", 51}, {"NCA", 3}, {"NCB", 8}, {"NCC", 13}, {"NCM", 53}}};
+  static constexpr std::array<std::pair<std::string_view, int32_t>, 8> kTipos{
+      {{"FCA", 1}, {"FCB", 6}, {"FCC", 11}, {"FCM", 51}, {"NCA", 3}, {"NCB", 8}, {"NCC", 13}, {"NCM", 53}}};
   for (const auto& [c, t] : kTipos)
     if (c == codigo) return t;
   return 1;
 }
 
 bool EsCUITGenerico(const std::string& cuit) {
-  static constexpr std::array<std::string_view, 6> kGenericos{"2000000001", "20111111112", "99999999",
-                                                              "20222222223", "0",          "23232323"};
+  static constexpr std::array<std::string_view, 6> kGenericos{"2000000001",  "20111111112", "99999999",
+                                                              "20222222223", "0",           "23232323"};
   for (const auto g : kGenericos)
     if (g == cuit) return true;
   return false;

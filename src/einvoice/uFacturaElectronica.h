@@ -20,26 +20,50 @@
 struct TDatosQRComprobante;
 
 // Errors of the tax-agency client, each carrying its Spanish message.
-class EErrorKeyCrt : public Exception { using Exception::Exception; };
-class EErrorMontoExcedido : public Exception { using Exception::Exception; };
-class EErrorTokenSign : public Exception { using Exception::Exception; };
-class EErrorFEOthers : public Exception { using Exception::Exception; };
-class EErrorConexion : public Exception { using Exception::Exception; };
-class EErrorObtUltComprobante : public Exception { using Exception::Exception; };
-class EDocumentoRechazado : public Exception { using Exception::Exception; };
-class EErrorCliente : public Exception { using Exception::Exception; };
+class EErrorKeyCrt : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorMontoExcedido : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorTokenSign : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorFEOthers : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorConexion : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorObtUltComprobante : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EDocumentoRechazado : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EErrorCliente : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The tax agency's QR address, in front of the Base64 payload.
 inline constexpr const char* kDireccionQRFE = "https://www.afip.gob.ar/fe/qr/?p=";
 
 // The outcome of one authorisation attempt.
 struct TFEResult {
-  bool Aprobado = false;     // result "A" or "P"
-  std::string Resultado;     // result summary (CAEA report)
-  bool PermitePSP = false;   // the sale may still end without a CAE
-  std::string CAE;           // CAE of 14 digits, or the fortnight's CAEA
-  std::string FchVtoCAE;     // "yyyymmdd"
-  int32_t Numero = -1;       // requested voucher number; -1 unset
+  bool Aprobado = false;    // result "A" or "P"
+  std::string Resultado;    // result summary (CAEA report)
+  bool PermitePSP = false;  // the sale may still end without a CAE
+  std::string CAE;          // CAE of 14 digits, or the fortnight's CAEA
+  std::string FchVtoCAE;    // "yyyymmdd"
+  int32_t Numero = -1;      // requested voucher number; -1 unset
   std::string Observaciones;
 };
 
@@ -56,18 +80,18 @@ bool EsCUITGenerico(const std::string& cuit);
 
 // The data of the invoice QR code; the member names are the payload's keys.
 struct TQRFE {
-  std::string fecha;         // "yyyy-mm-dd"
-  int64_t cuit = 0;          // issuer's tax id
-  int32_t ptoVta = 0;        // CAE or CAEA point of sale
-  int32_t tipoCmp = 0;       // tax agency voucher type
-  int32_t nroCmp = 0;        // voucher number
-  Currency importe;          // voucher total
-  std::string moneda;        // always "PES"
-  double ctz = 0;            // exchange rate, always 1
-  int32_t tipoDocRec = 0;    // 80 CUIT, 96 DNI, 99 unidentified
-  int64_t nroDocRec = 0;     // 0 when unidentified
-  std::string tipoCodAut;    // "E" for a CAE, "A" for a CAEA
-  double codAut = 0;         // the authorisation code as a number
+  std::string fecha;       // "yyyy-mm-dd"
+  int64_t cuit = 0;        // issuer's tax id
+  int32_t ptoVta = 0;      // CAE or CAEA point of sale
+  int32_t tipoCmp = 0;     // tax agency voucher type
+  int32_t nroCmp = 0;      // voucher number
+  Currency importe;        // voucher total
+  std::string moneda;      // always "PES"
+  double ctz = 0;          // exchange rate, always 1
+  int32_t tipoDocRec = 0;  // 80 CUIT, 96 DNI, 99 unidentified
+  int64_t nroDocRec = 0;   // 0 when unidentified
+  std::string tipoCodAut;  // "E" for a CAE, "A" for a CAEA
+  double codAut = 0;       // the authorisation code as a number
 
   // Issuer data from the loaded company and point of sale: the company's
   // tax id (raises Exception when it is not a number: no made-up id is

@@ -19,7 +19,8 @@ QImage GenerarQR(const std::string& texto, int32_t size) {
       QRcode_encodeData(static_cast<int>(texto.size()), reinterpret_cast<const unsigned char*>(texto.data()), 0,
                         QR_ECLEVEL_M),
       &QRcode_free);
-  if (!qr) throw Exception("No se pudo generar el código QR de un texto de " + std::to_string(texto.size()) + " bytes.");
+  if (!qr)
+    throw Exception("No se pudo generar el código QR de un texto de " + std::to_string(texto.size()) + " bytes.");
   const int modulos = qr->width;
   // Four white modules on every side, as readers expect.
   const int conMargen = modulos + 8;
@@ -80,8 +81,7 @@ void TssESCPosPrintBitmap::PrintQRCode(const std::string& texto, int32_t size, s
 
 void TssESCPosPrintBitmap::PrintImageFile(const std::string& archivo, std::string& salida) {
   QImage imagen;
-  if (!imagen.load(QString::fromStdString(archivo)))
-    throw Exception("No se puede leer la imagen " + archivo);
+  if (!imagen.load(QString::fromStdString(archivo))) throw Exception("No se puede leer la imagen " + archivo);
   WorkBitmap = imagen;
   salida = Emitir(true);
 }

@@ -17,15 +17,15 @@ class IImpresorasSistema;
 
 // What the invoice QR of a stored sale is made from.
 struct TDatosQRComprobante {
-  bool CAEA = false;          // issued under the point of sale's CAEA
-  std::string TipoDoc;        // voucher code (FCB, NCA, ...)
-  std::string CUITCliente;    // receiver's tax id as stored
-  std::string DNICliente;     // receiver's document as stored
-  std::string Fecha;          // "yyyy-mm-dd"
-  int32_t PuntoDeVenta = 0;   // the stored CAE or CAEA point of sale
-  int32_t Numero = 0;         // voucher number
-  Currency Importe;           // voucher total
-  std::string CAE;            // authorisation code
+  bool CAEA = false;         // issued under the point of sale's CAEA
+  std::string TipoDoc;       // voucher code (FCB, NCA, ...)
+  std::string CUITCliente;   // receiver's tax id as stored
+  std::string DNICliente;    // receiver's document as stored
+  std::string Fecha;         // "yyyy-mm-dd"
+  int32_t PuntoDeVenta = 0;  // the stored CAE or CAEA point of sale
+  int32_t Numero = 0;        // voucher number
+  Currency Importe;          // voucher total
+  std::string CAE;           // authorisation code
 };
 
 struct TEnlacesImpresion {

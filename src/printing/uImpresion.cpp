@@ -17,10 +17,10 @@ std::atomic<bool> gImpresionEnCurso{false};
 
 // Windows-1252 codes 0x80-0x9F and the characters they stand for (the five
 // unassigned codes have none).
-constexpr std::array<char32_t, 32> kWindows1252Altos{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252Altos{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The next code point of UTF-8 text; false (one byte consumed) for a byte
 // that does not start a valid sequence.
@@ -73,23 +73,21 @@ TTomaImpresionEnCurso::~TTomaImpresionEnCurso() {
 
 // --- Routing ---------------------------------------------------------------
 
+namespace {
+
+// True when the network printer list holds the name (any case).
 bool EsImpresoraDeRed(const std::string& nombre) {
   std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
   const auto& lista = LocalPOS.Impresoras;
-  return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
+  return std::any_of(lista.begin(), lista.end(),
+                     [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
 }
 
-namespace {
 std::shared_ptr<IImpresorasSistema> ImpresorasSistema() {
   return EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr;
 }
-}  // namespace
 
-bool ExisteImpresora(const std::string& nombre) {
-  if (nombre == kSinImpresora || nombre.empty()) return false;
-  const auto sistema = ImpresorasSistema();
-  return sistema && sistema->ExisteImpresora(nombre);
-}
+}  // namespace
 
 void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& etiqueta,
                               const std::string& palabraTitulo, const TTrabajoImpresion& lineas, bool permitirRed,
@@ -179,9 +177,11 @@ std::string RellenarLinea(const std::string& texto, const std::string& derecha, 
   const auto w = static_cast<int64_t>(ancho);
   const auto d = static_cast<int64_t>(derecha.size());
   std::string izquierda = texto;
-  if (w - static_cast<int64_t>(texto.size()) - d < 0) izquierda = texto.substr(0, static_cast<size_t>(std::max<int64_t>(w - d, 0)));
+  if (w - static_cast<int64_t>(texto.size()) - d < 0)
+    izquierda = texto.substr(0, static_cast<size_t>(std::max<int64_t>(w - d, 0)));
   std::string r = izquierda;
-  if (static_cast<int64_t>(r.size()) < w - d) r.append(static_cast<size_t>(w - d - static_cast<int64_t>(r.size())), ' ');
+  if (static_cast<int64_t>(r.size()) < w - d)
+    r.append(static_cast<size_t>(w - d - static_cast<int64_t>(r.size())), ' ');
   r += derecha;
   while (!r.empty() && r.back() == ' ') r.pop_back();
   return r;
@@ -212,8 +212,7 @@ std::string AjustarTextoEnColumna(const std::string& texto, int32_t columna) {
   return r + pieza;
 }
 
-void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe,
-                       double porcIVA) {
+void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe, double porcIVA) {
   const std::string clave = AMayusculas(RecortarBlancos(leyenda));
   for (TrecPromociones& p : promociones)
     if (AMayusculas(p.Leyenda) == clave) {

@@ -46,7 +46,7 @@ inline const std::string Corte{"\x1D\x56\x42\x0A", 4};
 inline const std::string AbrirCajon{"\x1B\x70\x00\x19\xFA\x0A", 6};
 // Drawer kick at the head of a sale voucher: 50 ms on, 126 ms off.
 inline const std::string AbrirCajonComprobante{"\x1B\x70\x00\x19\x3F", 5};
-inline const std::string TablaISO88591{"\x1B\x74\x27", 3};   // ESC t 39
+inline const std::string TablaISO88591{"\x1B\x74\x27", 3};     // ESC t 39
 inline const std::string TablaWindows1252{"\x1B\x74\x10", 3};  // ESC t 16
 }  // namespace escpos
 
@@ -87,11 +87,6 @@ class TTomaImpresionEnCurso {
 };
 
 // --- Routing ---------------------------------------------------------------
-
-// True when the network printer list holds the name (any case).
-bool EsImpresoraDeRed(const std::string& nombre);
-// True when the name is not "<Ninguna>" and an installed printer has it.
-bool ExisteImpresora(const std::string& nombre);
 
 // Routes one job as told above. `etiqueta` is the spool job's label,
 // `palabraTitulo` the word after "Kestrova - " of a system job. With
@@ -147,5 +142,4 @@ using PromocionesArray = std::vector<TrecPromociones>;
 
 // Adds the amount under the legend upper-cased and trimmed; a new legend is
 // appended with the rate (an existing one keeps its rate).
-void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe,
-                       double porcIVA);
+void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe, double porcIVA);

@@ -24,8 +24,7 @@ class TImpresorasCUPS : public IImpresorasSistema {
   void ImprimirCrudo(const std::string& nombre, const std::string& titulo,
                      const TTrabajoImpresion& elementos) override {
     const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, nombre.c_str(), titulo.c_str(), 0, nullptr);
-    if (trabajo == 0)
-      throw Exception("No se pudo iniciar la impresión en " + nombre + ": " + cupsLastErrorString());
+    if (trabajo == 0) throw Exception("No se pudo iniciar la impresión en " + nombre + ": " + cupsLastErrorString());
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, titulo.c_str(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
       const std::string motivo = cupsLastErrorString();

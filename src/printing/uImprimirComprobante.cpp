@@ -70,7 +70,10 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
   d.TotNetoGuardado = Dinero(venta, "rtotneto");
   d.TotBrutoGuardado = Dinero(venta, "rtotbruto");
   d.Fecha = ISOAFechaLocal(Texto(venta, "fdocumento"));
-  if (d.Fecha == 0) d.Fecha = Now();
+  if (d.Fecha == 0) {
+    LogDebug("Reimpresion: fecha ilegible en la venta " + idVenta + "; se imprime la fecha actual");
+    d.Fecha = Now();
+  }
 
   TSQLQuery cliente(&llamada.Conexion(), &llamada.Transaccion());
   Abrir(cliente, "SELECT * FROM Clientes WHERE id = :v", Texto(venta, "idcliente"));

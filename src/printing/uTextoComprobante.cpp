@@ -168,7 +168,8 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   }
   agregar(ComandoTablaDeCaracteres());
   if (!d.CUFE.empty()) {
-    const bool credito = re ? (tipo == "NCA" || tipo == "NCB" || tipo == "NCC") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
+    const bool credito =
+        re ? (tipo == "NCA" || tipo == "NCB" || tipo == "NCC") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
     agregar(escpos::AlinearCentro);
     agregar("DGI\n");
     agregar("COMPROBANTE AUXILIAR DE FACTURA ELECTRONICA\n");
@@ -205,9 +206,9 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
     else if (!EsBlanco(c.sTelefono))
       linea(conv("Telefono: ") + c.sTelefono);
   };
-  const std::string pv = Formato(
-      "%04d", d.PuntoDeVenta != 0 ? d.PuntoDeVenta
-                                  : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(pos.idPV.c_str())));
+  const std::string pv =
+      Formato("%04d", d.PuntoDeVenta != 0 ? d.PuntoDeVenta
+                                          : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(pos.idPV.c_str())));
   const std::string numero = Formato("%08d", d.NumeroComprobante);
 
   if (electronica || !argentina) {
@@ -246,10 +247,11 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
       linea((re ? "        NRO.T " : "FECHA:  NRO.T ") + pv + "-" + numero);
     }
     if (!re && EsNotaDeCredito(tipo))
-      linea("CBTE. ASOC: " + LetraComprobante(d.TipoComprobanteAsociado) + " " + Formato("%04d", d.PVAsociado) +
-            "-" + Formato("%08d", d.NumeroAsociado));
+      linea("CBTE. ASOC: " + LetraComprobante(d.TipoComprobanteAsociado) + " " + Formato("%04d", d.PVAsociado) + "-" +
+            Formato("%08d", d.NumeroAsociado));
     if (argentina || re) {
-      const bool credito = re ? (EsNotaDeCredito(tipo) || tipo == "NCP") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
+      const bool credito =
+          re ? (EsNotaDeCredito(tipo) || tipo == "NCP") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
       guiones();
       agregar(escpos::AlinearCentro);
       agregar(escpos::DobleAncho);
@@ -434,8 +436,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
     }
   } else {
     // 13-20. Withdrawal, subtotals, discounts, promotions, savings.
-    if (d.RetiroEfectivo > Currency())
-      linea(fill(conv("RETIRO EN EFECTIVO: "), conv(MonedaSimbolo(d.RetiroEfectivo))));
+    if (d.RetiroEfectivo > Currency()) linea(fill(conv("RETIRO EN EFECTIVO: "), conv(MonedaSimbolo(d.RetiroEfectivo))));
     agregar(escpos::AlinearIzquierda);
     guiones();
     if (!letraAM)
@@ -517,7 +518,8 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
       for (int32_t i = 0; i < 5; ++i) {
         otros += d.OtrosMedios[static_cast<size_t>(i)];
         if (d.OtrosMedios[static_cast<size_t>(i)] > Currency())
-          linea(conv(ObtenerDescripcionTipoCondPago(20 + i) + ": " + MonedaSimbolo(d.OtrosMedios[static_cast<size_t>(i)])));
+          linea(conv(ObtenerDescripcionTipoCondPago(20 + i) + ": " +
+                     MonedaSimbolo(d.OtrosMedios[static_cast<size_t>(i)])));
       }
       if (d.Efectivo > Currency())
         linea(conv("SU VUELTO:" + Blancos(W - 32) +

@@ -23,8 +23,8 @@
 struct TRenglonComprobante {
   Currency rCantidad, rPrecioU, rNeto, rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno;
   std::string sNombre, sCodProducto;
-  std::string sLeyendaTicket;           // promotion legend (data version 22 on)
-  std::string bPromocionConImpuestos;   // "T": the promotion amount carries the taxes
+  std::string sLeyendaTicket;          // promotion legend (data version 22 on)
+  std::string bPromocionConImpuestos;  // "T": the promotion amount carries the taxes
 };
 
 // The customer of the sale.
@@ -63,7 +63,7 @@ struct TDatosComprobante {
   int32_t ModoDocumento = 0;              // 0 sale, 1 credit note, 2 exchange credit note
   bool EnCuentaCorriente = false;
   bool LineaFirma = false;
-  std::string QRFactura;                  // the invoice QR address; empty: none
+  std::string QRFactura;  // the invoice QR address; empty: none
   std::string QRPanama, DireccionConsultaPanama, CUFE, ProtocoloPanama, FechaProtocolo;
   bool CAEAEmitido = false;
 

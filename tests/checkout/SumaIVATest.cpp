@@ -45,7 +45,7 @@ TEST(SumaIVA, CadaTipoEnSuEntradaEnOrdenAscendente) {
   };
   // Added out of order, with a credit line (negative) and a rate that differs
   // from 21 only in its seventh decimal.
-  const std::vector<Linea> lineas{{27, 27, 100}, {21, 21, 100},   {0, 3, 50},
+  const std::vector<Linea> lineas{{27, 27, 100},     {21, 21, 100},   {0, 3, 50},
                                   {10.5, 10.5, 100}, {21, -2.1, -10}, {21.0000001, 1, 1}};
   TSumaIVA s;
   for (const Linea& l : lineas) s.Agregar(l.alicuota, M(l.iva), M(l.neto));

@@ -50,9 +50,9 @@ TEST_F(FacturaElectronica, ResultadoInicializado) {
 }
 
 TEST_F(FacturaElectronica, TiposDeComprobante) {
-  const std::vector<std::pair<std::string, int>> casos{{"FCA", 1}, {"FCB", 6},  {"FCC", 11}, {"FCM", 51},
-                                                       {"NCA", 3}, {"NCB", 8},  {"NCC", 13}, {"NCM", 53},
-                                                       {"PSP", 1}, {"NCP", 1},  {"fcb", 1},  {"", 1}};
+  const std::vector<std::pair<std::string, int>> casos{{"FCA", 1}, {"FCB", 6}, {"FCC", 11}, {"FCM", 51},
+                                                       {"NCA", 3}, {"NCB", 8}, {"NCC", 13}, {"NCM", 53},
+                                                       {"PSP", 1}, {"NCP", 1}, {"fcb", 1},  {"", 1}};
   for (const auto& [codigo, tipo] : casos) EXPECT_EQ(TipoComprobanteAFIP(codigo), tipo) << codigo;
 }
 
@@ -67,7 +67,7 @@ TEST_F(FacturaElectronica, DocumentoDelReceptor) {
       {"20222222223", "12345678", false, 99, 0},
       {"20222222223", "", true, 80, 20111111112},
       {"0", "", false, 99, 0},
-      {"20-12345678-6", "", false, 80, 20123456786},  // a valid tax id with dashes
+      {"20-12345678-6", "", false, 80, 20123456786},     // a valid tax id with dashes
       {"20123456780", "12345678", false, 96, 12345678},  // wrong check digit: the document decides
       {"20123456780", "12A45678", false, 96, 0},
   };

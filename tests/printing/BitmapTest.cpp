@@ -114,9 +114,8 @@ TEST(BitImage, UmbralYTransparencia) {
     QRgb color;
     bool punto;
   };
-  const std::vector<Caso> casos{{0xFF7F7F7F, false}, {0xFF7E7E7E, true}, {0xFFFF0000, true},
-                                {0xFF0000FF, true},  {0xFF00FF00, false}, {0x00000000, false},
-                                {0x80000000, true}};
+  const std::vector<Caso> casos{{0xFF7F7F7F, false}, {0xFF7E7E7E, true},  {0xFFFF0000, true}, {0xFF0000FF, true},
+                                {0xFF00FF00, false}, {0x00000000, false}, {0x80000000, true}};
   for (const Caso& c : casos) {
     const std::string r = Imprimir(Imagen(1, 1, c.color));
     EXPECT_EQ(static_cast<unsigned char>(r[8]), c.punto ? 128 : 0) << std::hex << c.color;

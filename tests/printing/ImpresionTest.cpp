@@ -15,8 +15,7 @@ namespace {
 
 class Ruteo : public BaseImpresion {};
 
-const TTrabajoImpresion kTrabajo{std::string("\x1B\x40", 2), "Hola\n", std::string("\x00\x0A\xFF", 3),
-                                 escpos::Corte};
+const TTrabajoImpresion kTrabajo{std::string("\x1B\x40", 2), "Hola\n", std::string("\x00\x0A\xFF", 3), escpos::Corte};
 
 TEST_F(Ruteo, NingunaNoHaceNada) {
   EnviarTrabajoDeImpresion(kSinImpresora, "Prueba", "Documento", kTrabajo, true, true, true);
@@ -133,8 +132,8 @@ TEST(ImpresionEnCursoConcurrencia, UnSoloDuenoALaVez) {
 // two spool files, each with its own bytes.
 TEST_F(Ruteo, DosTrabajosSeguidosSonDosArchivos) {
   for (int i = 0; i < 5; ++i)
-    EnviarTrabajoDeImpresion("127.0.0.1", "Comanda", "Comanda", {"trabajo " + std::to_string(i) + "\n"}, true,
-                             false, false);
+    EnviarTrabajoDeImpresion("127.0.0.1", "Comanda", "Comanda", {"trabajo " + std::to_string(i) + "\n"}, true, false,
+                             false);
   TThread::EsperarLiberados();
   const auto trabajos = TrabajosSpool();
   ASSERT_EQ(trabajos.size(), 5u);

@@ -138,7 +138,9 @@ TEST_F(Comprobante, EuroYEnie) {
   EXPECT_EQ(t.front(), std::string("\x1B\x74\x10", 3));
   const std::string bytes = Unir(t);
   EXPECT_NE(bytes.find("TOTAL:     250.00 \x80\n"), std::string::npos);
-  EXPECT_NE(bytes.find(" Az\xFA" "car"), std::string::npos);
+  EXPECT_NE(bytes.find(" Az\xFA"
+                       "car"),
+            std::string::npos);
   LocalPOS.sSimboloMoneda = "$";
   TDatosComprobante d = Venta();
   d.Renglones[1].sNombre = "Ñoquis de papa";
@@ -152,7 +154,8 @@ TEST_F(Comprobante, TransparenciaSoloEnBYConModoCero) {
     std::string tipo;
     bool transparencia;
   };
-  for (const Caso& c : std::vector<Caso>{{"FCB", true}, {"NCB", true}, {"FCA", false}, {"FCC", false}, {"PSP", false}}) {
+  for (const Caso& c :
+       std::vector<Caso>{{"FCB", true}, {"NCB", true}, {"FCA", false}, {"FCC", false}, {"PSP", false}}) {
     TDatosComprobante d = Venta();
     d.TipoComprobante = c.tipo;
     EXPECT_EQ(Tiene(LineasDe(GenerarTextoComprobante(d)), "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"), c.transparencia)
@@ -258,21 +261,54 @@ class Reimpresion : public Comprobante {
       Sql(*c, sql);
     }
     // The stored demo sale: an invoice B of point of sale 3, number 77.
-    Insertar<TVentas>(*c, {{"id", "'v1'"}, {"idtipodoc", "'FCB'"}, {"idpv", "3"}, {"idpvcaea", "0"},
-                           {"idnumdoc", "77"}, {"idcliente", "'c1'"}, {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
-                           {"fcarga", "'2026-12-17T13:30:05.000Z'"}, {"rtotneto", "190.5382"}, {"rtotbruto", "245"},
-                           {"scodvendedor", "'V1'"}, {"cae", "'76123456789012'"}, {"caefchvto", "'20261231'"}});
-    Insertar<TVentasitems>(*c, {{"id", "'i1'"}, {"idventa", "'v1'"}, {"idnumlinea", "1"}, {"idproducto", "'p1'"},
-                                {"rcantidad", "2"}, {"rpreciou", "100"}, {"rneto", "165.2893"}, {"rpromociones", "20"},
-                                {"rporciva", "21"}, {"rtotal", "180"}, {"idpromocion", "'pr1'"}});
-    Insertar<TVentasitems>(*c, {{"id", "'i2'"}, {"idventa", "'v1'"}, {"idnumlinea", "2"}, {"idproducto", "'p9'"},
-                                {"rcantidad", "1"}, {"rpreciou", "50"}, {"rneto", "45.2489"}, {"rdescuentos", "5"},
-                                {"rporciva", "10.5"}, {"rtotal", "45"}, {"sconcepto", "'Azucar suelta'"}});
-    Insertar<TClientes>(*c, {{"id", "'c1'"}, {"scodcliente", "'C001'"}, {"srazonsocial", "'Juan Perez'"},
-                             {"scondicioniva", "'Exento'"}, {"scuit", "'20-12345678-6'"}, {"sdocumento", "'12345678'"},
-                             {"sdomicilio", "'Calle 1'"}, {"slocalidad", "'Rosario'"}, {"stelefono", "'341 555-0000'"}});
-    Insertar<TVendedores>(*c, {{"id", "'s1'"}, {"scodvendedor", "'V1'"}, {"sapellido", "'Gomez'"}, {"snombre", "'Ana'"}});
-    Insertar<TVendedores>(*c, {{"id", "'s2'"}, {"scodvendedor", "'V2'"}, {"sapellido", "'Lopez'"}, {"snombre", "'Luis'"}});
+    Insertar<TVentas>(*c, {{"id", "'v1'"},
+                           {"idtipodoc", "'FCB'"},
+                           {"idpv", "3"},
+                           {"idpvcaea", "0"},
+                           {"idnumdoc", "77"},
+                           {"idcliente", "'c1'"},
+                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
+                           {"fcarga", "'2026-12-17T13:30:05.000Z'"},
+                           {"rtotneto", "190.5382"},
+                           {"rtotbruto", "245"},
+                           {"scodvendedor", "'V1'"},
+                           {"cae", "'76123456789012'"},
+                           {"caefchvto", "'20261231'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i1'"},
+                                {"idventa", "'v1'"},
+                                {"idnumlinea", "1"},
+                                {"idproducto", "'p1'"},
+                                {"rcantidad", "2"},
+                                {"rpreciou", "100"},
+                                {"rneto", "165.2893"},
+                                {"rpromociones", "20"},
+                                {"rporciva", "21"},
+                                {"rtotal", "180"},
+                                {"idpromocion", "'pr1'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i2'"},
+                                {"idventa", "'v1'"},
+                                {"idnumlinea", "2"},
+                                {"idproducto", "'p9'"},
+                                {"rcantidad", "1"},
+                                {"rpreciou", "50"},
+                                {"rneto", "45.2489"},
+                                {"rdescuentos", "5"},
+                                {"rporciva", "10.5"},
+                                {"rtotal", "45"},
+                                {"sconcepto", "'Azucar suelta'"}});
+    Insertar<TClientes>(*c, {{"id", "'c1'"},
+                             {"scodcliente", "'C001'"},
+                             {"srazonsocial", "'Juan Perez'"},
+                             {"scondicioniva", "'Exento'"},
+                             {"scuit", "'20-12345678-6'"},
+                             {"sdocumento", "'12345678'"},
+                             {"sdomicilio", "'Calle 1'"},
+                             {"slocalidad", "'Rosario'"},
+                             {"stelefono", "'341 555-0000'"}});
+    Insertar<TVendedores>(*c,
+                          {{"id", "'s1'"}, {"scodvendedor", "'V1'"}, {"sapellido", "'Gomez'"}, {"snombre", "'Ana'"}});
+    Insertar<TVendedores>(*c,
+                          {{"id", "'s2'"}, {"scodvendedor", "'V2'"}, {"sapellido", "'Lopez'"}, {"snombre", "'Luis'"}});
     Insertar<TProductos>(*c, {{"id", "'p1'"}, {"snombre", "'Yerba mate 1kg'"}});
     Insertar<TPromociones>(*c, {{"id", "'pr1'"}, {"sleyendaticket", "'2x1 yerba'"}});
   }
