@@ -171,6 +171,20 @@ TEST_F(Ruteo, PaginaDePrueba) {
   }
 }
 
+// CUPS without such a queue (or without a server on this machine): the
+// name is not a system printer, and a raw job to it fails with a message.
+TEST(ImpresorasCUPS, UnaColaInexistente) {
+  const auto cups = CrearImpresorasCUPS();
+  EXPECT_FALSE(cups->ExisteImpresora("Kestrova-no-existe"));
+  try {
+    cups->ImprimirCrudo("Kestrova-no-existe", "Kestrova - Documento", {"x\n"});
+    ADD_FAILURE() << "sin error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("No se pudo iniciar la impresión en Kestrova-no-existe: "))
+        << e.what();
+  }
+}
+
 class TextoTicket : public testing::Test {
  protected:
   void TearDown() override { LocalPOS = TrecPOS{}; }

@@ -143,10 +143,33 @@ TEST_F(Comprobante, EuroYEnie) {
             std::string::npos);
   LocalPOS.sSimboloMoneda = "$";
   TDatosComprobante d = Venta();
-  d.Renglones[1].sNombre = "Ñoquis de papa";
+  d.Renglones[1].sNombre = "Piña colada";
   const std::string iso = Unir(GenerarTextoComprobante(d));
-  EXPECT_NE(iso.find(" \xD1oquis de papa"), std::string::npos);
+  EXPECT_NE(iso.find(" Pi\xF1"
+                     "a colada"),
+            std::string::npos);
   EXPECT_EQ(iso.find("\xC3"), std::string::npos) << "no UTF-8 reaches the printer";
+}
+
+// The company logo heads every voucher but the non-fiscal ones, as one
+// element: ESC @ and the bit image; without a logo a dash line opens the
+// fiscal header instead.
+TEST_F(Comprobante, LogoDeLaEmpresa) {
+  // A 1 x 1 black PNG.
+  LocalPOS.sLogo =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==";
+  const std::string imagen =
+      std::string("\x1B\x40\x1B\x33\x18\x1B\x2A\x21\x01\x00\x80\x00\x00\x0A\x1B\x33\x1E\x0A\x0A\x0A", 20);
+  TTrabajoImpresion t = GenerarTextoComprobante(Venta());
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[0], imagen);
+  EXPECT_EQ(t[1], std::string("\x1B\x74\x27", 3));
+  EXPECT_NE(LineasDe(t).front(), Guiones());
+  TDatosComprobante d = Venta();
+  d.TipoComprobante = "PSP";
+  t = GenerarTextoComprobante(d);
+  EXPECT_EQ(std::count(t.begin(), t.end(), imagen), 0);
 }
 
 TEST_F(Comprobante, TransparenciaSoloEnBYConModoCero) {
