@@ -79,8 +79,7 @@ namespace {
 bool EsImpresoraDeRed(const std::string& nombre) {
   std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
   const auto& lista = LocalPOS.Impresoras;
-  return std::any_of(lista.begin(), lista.end(),
-                     [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
+  return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
 }
 
 std::shared_ptr<IImpresorasSistema> ImpresorasSistema() {
@@ -113,7 +112,30 @@ void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& e
     toma = std::make_unique<TTomaImpresionEnCurso>();
     if (!toma->Tomada()) throw Exception(kMensajeImpresionEnCurso);
   }
-  sistema->ImprimirCrudo(impresora, "Kestrova - " + palabraTitulo, lineas);
+  sistema->ImprimirCrudo(impresora, "Kestrova - " + palabraTitulo, lineas, std::chrono::milliseconds(0));
+}
+
+void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraTitulo,
+                       const TTrabajoImpresion& lineas) {
+  if (impresora == kSinImpresora) return;
+  const auto sistema = ImpresorasSistema();
+  if (!sistema || !sistema->ExisteImpresora(impresora)) return;
+  TTrabajoImpresion trabajo;
+  trabajo.reserve(lineas.size() + 1);
+  trabajo.push_back("SIZE 80 mm," + std::to_string(3 * lineas.size()) + " mm\n");
+  trabajo.insert(trabajo.end(), lineas.begin(), lineas.end());
+  sistema->ImprimirCrudo(impresora, "Kestrova - " + palabraTitulo, trabajo, std::chrono::milliseconds(100));
+}
+
+void ImprimirPruebaTSPL(const std::string& impresora) {
+  if (LocalPOS.iTipoPV <= 0) return;
+  auto texto = [](int x, int y, const std::string& contenido) {
+    return "TEXT " + std::to_string(x) + "," + std::to_string(y) + ",\"2\",0,1,1,\"" + contenido + "\"\n";
+  };
+  EnviarTrabajoTSPL(
+      impresora, "Documento",
+      {"CLS\n", "GAP 0,0\n", texto(20, 10, "          NO VALIDO COMO FACTURA "), "REVERSE 0,5,600,25\n",
+       texto(20, 40, LocalPOS.Encabezado1), texto(20, 60, LocalPOS.Encabezado2), "BAR 0,85,600,5\n", "PRINT 1,1\n"});
 }
 
 void AbrirCajon(const std::string& impresora) {

@@ -19,6 +19,7 @@
 // with TTomaImpresionEnCurso (one atomic test-and-set, released when the
 // object goes) and refuse with kMensajeImpresionEnCurso when it is taken.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,11 +58,12 @@ class IImpresorasSistema {
   // True when an installed printer (queue) has this name.
   virtual bool ExisteImpresora(const std::string& nombre) = 0;
   // Writes the elements, in order and unchanged, as one raw job titled
-  // `titulo` on that printer. Raises Exception with the reason when the job
-  // cannot be started, written or ended; the job is always ended (or
-  // cancelled) first.
-  virtual void ImprimirCrudo(const std::string& nombre, const std::string& titulo,
-                             const TTrabajoImpresion& elementos) = 0;
+  // `titulo` on that printer, waiting `pausa` after each element (label
+  // printers need it). Raises Exception with the reason when the job cannot
+  // be started, written or ended; the job is always ended (or cancelled)
+  // first.
+  virtual void ImprimirCrudo(const std::string& nombre, const std::string& titulo, const TTrabajoImpresion& elementos,
+                             std::chrono::milliseconds pausa) = 0;
 };
 
 // The CUPS printers of this machine: raw jobs to the named queue.
@@ -99,6 +101,18 @@ class TTomaImpresionEnCurso {
 void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& etiqueta,
                               const std::string& palabraTitulo, const TTrabajoImpresion& lineas, bool permitirRed,
                               bool registrarRuta, bool tomarImpresionEnCurso);
+
+// A TSPL label job: the system route only (never the spooler), as "SIZE 80
+// mm," + three times the number of elements + " mm" and LF, then every
+// element, each followed by a pause of 100 ms. Nothing when the name is not
+// an installed printer. Errors of the printer reach the caller.
+void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraTitulo, const TTrabajoImpresion& lineas);
+
+// The TSPL test label (point of sale configured and an installed printer
+// only): "NO VALIDO COMO FACTURA" on a dark band, the two header settings
+// as they are and a rule; title word "Documento"; ImpresionEnCurso is not
+// taken.
+void ImprimirPruebaTSPL(const std::string& impresora);
 
 // The ESC/POS test page: the trade name (double width up to 20 characters)
 // and "Razon Social: " with the company name when they differ, else the

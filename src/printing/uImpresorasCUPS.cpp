@@ -2,8 +2,10 @@
 // unchanged (format application/vnd.cups-raw) to the queue of that name.
 #include <cups/cups.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/globales.h"
 #include "platform/Exception.h"
@@ -21,8 +23,8 @@ class TImpresorasCUPS : public IImpresorasSistema {
     return existe;
   }
 
-  void ImprimirCrudo(const std::string& nombre, const std::string& titulo,
-                     const TTrabajoImpresion& elementos) override {
+  void ImprimirCrudo(const std::string& nombre, const std::string& titulo, const TTrabajoImpresion& elementos,
+                     std::chrono::milliseconds pausa) override {
     const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, nombre.c_str(), titulo.c_str(), 0, nullptr);
     if (trabajo == 0) throw Exception("No se pudo iniciar la impresión en " + nombre + ": " + cupsLastErrorString());
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, titulo.c_str(), CUPS_FORMAT_RAW, 1) !=
@@ -33,11 +35,11 @@ class TImpresorasCUPS : public IImpresorasSistema {
     }
     std::string error;
     for (const std::string& e : elementos) {
-      if (e.empty()) continue;
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, e.data(), e.size()) != HTTP_STATUS_CONTINUE) {
+      if (!e.empty() && cupsWriteRequestData(CUPS_HTTP_DEFAULT, e.data(), e.size()) != HTTP_STATUS_CONTINUE) {
         error = cupsLastErrorString();
         break;
       }
+      if (pausa.count() > 0) std::this_thread::sleep_for(pausa);
     }
     // The document is always ended, also after a failed write.
     const ipp_status_t fin = cupsFinishDocument(CUPS_HTTP_DEFAULT, nombre.c_str());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -33,15 +34,16 @@ class ImpresorasFalsas : public IImpresorasSistema {
     std::string impresora, titulo;
     TTrabajoImpresion elementos;
     bool conImpresionEnCurso;  // the flag was held while it was written
+    std::chrono::milliseconds pausa;
   };
 
   explicit ImpresorasFalsas(std::set<std::string> nombres) : nombres_(std::move(nombres)) {}
 
   bool ExisteImpresora(const std::string& nombre) override { return nombres_.count(nombre) > 0; }
-  void ImprimirCrudo(const std::string& nombre, const std::string& titulo,
-                     const TTrabajoImpresion& elementos) override {
+  void ImprimirCrudo(const std::string& nombre, const std::string& titulo, const TTrabajoImpresion& elementos,
+                     std::chrono::milliseconds pausa) override {
     std::lock_guard<std::mutex> l(m_);
-    trabajos_.push_back({nombre, titulo, elementos, ImpresionEnCurso()});
+    trabajos_.push_back({nombre, titulo, elementos, ImpresionEnCurso(), pausa});
     if (falla) throw Exception("La impresora no responde");
   }
   std::vector<Trabajo> Trabajos() {

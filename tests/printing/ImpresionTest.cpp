@@ -142,6 +142,36 @@ TEST_F(Ruteo, DosTrabajosSeguidosSonDosArchivos) {
   EXPECT_EQ(datos.size(), 5u);
 }
 
+// The TSPL test label: the size line first (three times eight elements),
+// then the eight elements, 100 ms apart, on the system printer only.
+TEST_F(Ruteo, EtiquetaDePruebaTSPL) {
+  LocalPOS.Encabezado1 = "Sucursal Centro";
+  LocalPOS.Encabezado2 = "Tel 4444";
+  ImprimirPruebaTSPL("127.0.0.1");
+  TThread::EsperarLiberados();
+  EXPECT_TRUE(TrabajosSpool().empty()) << "labels never go to the spooler";
+  ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
+  const auto t = impresoras_->Trabajos()[0];
+  EXPECT_EQ(t.titulo, "Kestrova - Documento");
+  EXPECT_EQ(t.pausa, std::chrono::milliseconds(100));
+  EXPECT_FALSE(t.conImpresionEnCurso);
+  const TTrabajoImpresion esperado{"SIZE 80 mm,24 mm\n",
+                                   "CLS\n",
+                                   "GAP 0,0\n",
+                                   "TEXT 20,10,\"2\",0,1,1,\"          NO VALIDO COMO FACTURA \"\n",
+                                   "REVERSE 0,5,600,25\n",
+                                   "TEXT 20,40,\"2\",0,1,1,\"Sucursal Centro\"\n",
+                                   "TEXT 20,60,\"2\",0,1,1,\"Tel 4444\"\n",
+                                   "BAR 0,85,600,5\n",
+                                   "PRINT 1,1\n"};
+  EXPECT_EQ(t.elementos, esperado);
+  // Not configured, or not an installed printer: nothing.
+  ImprimirPruebaTSPL("Otra");
+  LocalPOS.iTipoPV = 0;
+  ImprimirPruebaTSPL("Ticketera");
+  EXPECT_EQ(impresoras_->Trabajos().size(), 1u);
+}
+
 TEST_F(Ruteo, AbrirCajon) {
   AbrirCajon("Ticketera");
   ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
@@ -177,7 +207,7 @@ TEST(ImpresorasCUPS, UnaColaInexistente) {
   const auto cups = CrearImpresorasCUPS();
   EXPECT_FALSE(cups->ExisteImpresora("Kestrova-no-existe"));
   try {
-    cups->ImprimirCrudo("Kestrova-no-existe", "Kestrova - Documento", {"x\n"});
+    cups->ImprimirCrudo("Kestrova-no-existe", "Kestrova - Documento", {"x\n"}, std::chrono::milliseconds(0));
     ADD_FAILURE() << "sin error";
   } catch (const Exception& e) {
     EXPECT_TRUE(std::string(e.what()).starts_with("No se pudo iniciar la impresión en Kestrova-no-existe: "))
