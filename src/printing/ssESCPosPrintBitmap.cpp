@@ -122,7 +122,8 @@ bool Base64ToStream(const std::string& texto, TMemoryStream& stream) {
     stream.Write(decodificado.ToString());
     stream.SetPosition(0);
     return true;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Base64ToStream: ") + e.what());
     return false;
   }
 }

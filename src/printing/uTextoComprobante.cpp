@@ -560,8 +560,9 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
       linea(conv("Protocolo de autorizacion:" + d.ProtocoloPanama));
       try {
         linea(conv("de " + (re ? FechaISOATextoMas5Horas(d.FechaProtocolo) : FechaISOATexto(d.FechaProtocolo))));
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
         // A protocol date that cannot be read only leaves its line out.
+        LogDebug("Comprobante: fecha de protocolo ilegible \"" + d.FechaProtocolo + "\": " + e.what());
       }
       linea(conv("Consulte por la clave de acceso en "));
       linea(d.DireccionConsultaPanama);

@@ -207,6 +207,34 @@ TEST_F(Comprobante, FacturaALineasDeIVAYNoFiscal) {
   EXPECT_FALSE(Tiene(l, "Cajero: cajero@demo"));
 }
 
+// Panama: the auxiliary voucher's heading, both subtotals and the ITBMS
+// lines, no Argentine title or transparency block, and the CUFE footer.
+TEST_F(Comprobante, ComprobanteAuxiliarDePanama) {
+  LocalPOS.sPais = "Panama";
+  TDatosComprobante d = Venta();
+  d.CUFE = "FE0120000155";
+  d.ProtocoloPanama = "P123";
+  d.FechaProtocolo = "2026-12-18T15:30:00.000Z";
+  d.DireccionConsultaPanama = "https://dgi-fep.mef.gob.pa/Consultas";
+  const auto l = LineasDe(GenerarTextoComprobante(d));
+  for (const std::string& x :
+       {std::string("DGI"), std::string("COMPROBANTE AUXILIAR DE FACTURA ELECTRONICA"),
+        std::string("FACTURA DE OPERACION INTERNA"), "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$250.00",
+        "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$210.54", Izq("ITBMS Base 21%", 25) + "   " + Izq("165.29", 15),
+        Izq("ITBMS Impuesto 10.5%", 25) + "   " + Izq("4.75", 15), std::string("Protocolo de autorizacion:P123"),
+        "de " + FechaISOATexto(d.FechaProtocolo), std::string("Consulte por la clave de acceso en "),
+        d.DireccionConsultaPanama, std::string("O escaneando el codigo QR"), std::string("CUFE: FE0120000155")})
+    EXPECT_TRUE(Tiene(l, x)) << x;
+  for (const char* x :
+       {" FACTURA B", "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR", "FACTURA ELECTRONICA", "IVA Responsable Inscripto"})
+    EXPECT_FALSE(Tiene(l, x)) << x;
+  // A protocol date that cannot be read leaves only its line out.
+  d.FechaProtocolo = "ayer";
+  const auto sinFecha = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_EQ(sinFecha.size(), l.size() - 1);
+  EXPECT_TRUE(AlgunaLineaCon("fecha de protocolo ilegible"));
+}
+
 TEST_F(Comprobante, PagosCuentaCorrienteYCambio) {
   TDatosComprobante d = Venta();
   d.Efectivo = {};
