@@ -28,6 +28,8 @@
 #include "shell/uEnlacesProvisorios.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEnlacesUI.h"
+#include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
 
 namespace {
@@ -115,6 +117,7 @@ static_assert(CantidadDeMiembros<TEnlacesEntidades>() == kEnlacesEntidades.size(
 static_assert(CantidadDeMiembros<TEnlacesSincro>() == kEnlacesSincro.size(), "kEnlacesSincro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(),
               "kEnlacesServicios must name every member");
+static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
               "kEnlacesImpresion must name every member");
 
@@ -169,6 +172,12 @@ void InstalarEnlaces() {
   EnlacesServicios.VentanaSpooler = VentanaSpoolerProvisoria;
   EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
 
+  EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
+  EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
+  EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
+  EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
+  EnlacesUI.TerminarPrograma = SalirDelPrograma;
+
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
 
@@ -181,6 +190,7 @@ void QuitarEnlaces() {
   EnlacesEntidades = {};
   EnlacesSincro = {};
   EnlacesServicios = {};
+  EnlacesUI = {};
   EnlacesImpresion = {};
 }
 
@@ -191,6 +201,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
   AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
+  AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   return vacios;
 }

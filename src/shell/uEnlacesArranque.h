@@ -8,14 +8,14 @@
 // Hook                                     installed with
 // EnlacesCore (core/uEnlacesCore.h)
 //   ProtegerTexto, DesprotegerTexto        EncriptarTexto, DesencriptarTexto (data)
-//   PreguntarSiNo                          interim: a Yes/No QMessageBox
+//   PreguntarSiNo                          PreguntarSiNoUI, the themed message box (ui)
 //   BuscarImpresoraTicket                  interim: no printer list yet, none found
 //   AnchoPantalla                          the width of the primary screen
 //   GeometriaVentanaPrincipal              interim: no main window yet, nothing
 //   AplicarDatosEmpresaLocales             AplicarDatosEmpresaLocales (entities)
 //   EscritorRegistro                       EscribirFilaRegistro (data)
 // EnlacesDatos (data/uEnlacesDatos.h)
-//   AvisoSimple                            interim: an information QMessageBox
+//   AvisoSimple                            AvisoSimpleUI, the themed message box (ui)
 //   AgregarRegistroRemoto                  AgregarRegistroRemoto (data/api)
 //   ActualizarRegistroRemoto               ActualizarRegistroRemoto (data/api)
 //   CreaTablaDesdeApi                      CreaTablaDesdeApi (data/api)
@@ -25,10 +25,10 @@
 //   RefrescarMesas, RefrescarMesasConPedidos,
 //   NotificarCambioPedidos                 interim: no tables screen yet, logged
 // EnlacesEntidades (entities/uEnlacesEntidades.h)
-//   CargarLogoEmpresa                      interim: no main window yet, logged
+//   CargarLogoEmpresa                      CargarLogoEmpresaUI, the shared logo image (ui)
 // EnlacesSincro (sync/uEnlacesSincro.h)
 //   SelectorPuntoDeVenta                   interim: a list dialog (QInputDialog)
-//   AvisoPrimerInicio                      interim: an information QMessageBox
+//   AvisoPrimerInicio                      AvisoConTituloUI, the themed message box (ui)
 //   VentanaSincro                          interim: a window object that logs
 //   AplicacionTerminando                   MarcarProgramaTerminando below
 // EnlacesServicios (services/uEnlacesServicios.h)
@@ -39,6 +39,12 @@
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
 //   ServicioImpresion                      interim: no printing yet, no service
+// EnlacesUI (ui/uEnlacesUI.h)
+//   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
+//   OfrecerDescargaNavegador               interim: no browser download yet, False
+//   DetenerServidoresPrincipal             interim: no main window servers yet, logged
+//   IniciarProceso                         IniciarProcesoDesacoplado (ui)
+//   TerminarPrograma                       SalirDelPrograma (ui)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -68,6 +74,9 @@ inline constexpr std::array kEnlacesSincro = {
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",
     "OcultarIconoCAEA", "VentanaSpooler", "ServicioImpresion",
+};
+inline constexpr std::array kEnlacesUI = {
+    "UbicarNavegador", "OfrecerDescargaNavegador", "DetenerServidoresPrincipal", "IniciarProceso", "TerminarPrograma",
 };
 
 inline constexpr std::array kEnlacesImpresion = {

@@ -135,3 +135,10 @@ std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio() {
   Registrar("sin servicio de impresión, no se vigila ninguna impresora del sistema");
   return nullptr;
 }
+
+bool OfrecerDescargaNavegadorProvisorio() {
+  Registrar("sin descarga del navegador");
+  return false;
+}
+
+void DetenerServidoresPrincipalProvisorio() { Registrar("DetenerServidoresPrincipal"); }

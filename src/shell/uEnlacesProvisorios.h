@@ -52,3 +52,6 @@ std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(cons
 bool LoginAfipWSFEProvisorio();
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
+// No browser download and no main window servers yet (each logged).
+bool OfrecerDescargaNavegadorProvisorio();
+void DetenerServidoresPrincipalProvisorio();

@@ -30,7 +30,7 @@
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uSeleccionarOpcion.h"
 
-TEnlacesEscritorio EnlacesEscritorio;
+TEnlacesUI EnlacesUI;
 
 namespace {
 
@@ -40,13 +40,8 @@ std::string Minusculas(std::string s) {
 }
 
 bool Iniciar(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid) {
-  if (EnlacesEscritorio.IniciarProceso) return EnlacesEscritorio.IniciarProceso(programa, argumentos, pid);
-  QStringList args;
-  for (const auto& a : argumentos) args << QString::fromStdString(a);
-  qint64 id = 0;
-  const bool ok = QProcess::startDetached(QString::fromStdString(programa), args, QString(), &id);
-  if (pid) *pid = id;
-  return ok;
+  if (EnlacesUI.IniciarProceso) return EnlacesUI.IniciarProceso(programa, argumentos, pid);
+  return IniciarProcesoDesacoplado(programa, argumentos, pid);
 }
 
 // "dd/mm/yy HH:MM:ss", local time.
@@ -59,8 +54,23 @@ std::string Estampa() {
 
 }  // namespace
 
+bool IniciarProcesoDesacoplado(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid) {
+  QStringList args;
+  for (const auto& a : argumentos) args << QString::fromStdString(a);
+  qint64 id = 0;
+  const bool ok = QProcess::startDetached(QString::fromStdString(programa), args, QString(), &id);
+  if (pid) *pid = id;
+  return ok;
+}
+
+void SalirDelPrograma() { QCoreApplication::quit(); }
+
 TNavegador UbicarNavegador() {
-  if (EnlacesEscritorio.UbicarNavegador) return EnlacesEscritorio.UbicarNavegador();
+  if (EnlacesUI.UbicarNavegador) return EnlacesUI.UbicarNavegador();
+  return UbicarNavegadorJuntoAlPrograma();
+}
+
+TNavegador UbicarNavegadorJuntoAlPrograma() {
   const QString ruta = QCoreApplication::applicationDirPath() + "/kestrova-browser";
   const QFileInfo f(ruta);
   if (f.isFile() && f.isExecutable()) return {ruta.toStdString(), true};
@@ -68,9 +78,9 @@ TNavegador UbicarNavegador() {
 }
 
 bool OfrecerDescargaNavegador() {
-  if (!EnlacesEscritorio.OfrecerDescargaNavegador) return false;
+  if (!EnlacesUI.OfrecerDescargaNavegador) return false;
   RegistrarVistaPantalla("descargarbrowser", "Descargar Browser");
-  const bool descargado = EnlacesEscritorio.OfrecerDescargaNavegador();
+  const bool descargado = EnlacesUI.OfrecerDescargaNavegador();
   RegistrarVistaPantalla("main", "Main");
   return descargado;
 }
@@ -117,7 +127,7 @@ int64_t AbrirWebApp(const std::string& url, int offsetSuperior, bool pantallaCom
 void ReiniciarAplicacion(const std::string& motivo) {
   LogDebug(Estampa() + " - Restart APP (" + motivo + ")");
   try {
-    if (EnlacesEscritorio.DetenerServidoresPrincipal) EnlacesEscritorio.DetenerServidoresPrincipal();
+    if (EnlacesUI.DetenerServidoresPrincipal) EnlacesUI.DetenerServidoresPrincipal();
   } catch (const std::exception& e) {
     LogDebug(std::string("ReiniciarAplicacion: ") + e.what());
   }
@@ -129,10 +139,10 @@ void ReiniciarAplicacion(const std::string& motivo) {
     if (!Iniciar(QCoreApplication::applicationFilePath().toStdString(), {}, &pid))
       LogError("ReiniciarAplicacion: no se pudo iniciar el programa de nuevo");
   }
-  if (EnlacesEscritorio.TerminarPrograma)
-    EnlacesEscritorio.TerminarPrograma();
+  if (EnlacesUI.TerminarPrograma)
+    EnlacesUI.TerminarPrograma();
   else
-    QCoreApplication::quit();
+    SalirDelPrograma();
 }
 
 std::string NombrePaqueteActualizacion() {

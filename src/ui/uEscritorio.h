@@ -13,38 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/uEnlacesUI.h"
+
 class QAction;
 class QLineEdit;
 class QWidget;
 class TDataSet;
 class TKestrovaLiteComboBox;
 
-// The companion browser: its executable and whether it takes the window
-// options (--url, --width, --height, --x, --y, --fullscreen).
-struct TNavegador {
-  std::string Ruta;
-  bool OpcionesKiosco = false;
-};
-
-// What these helpers need from the rest of the program; each has a safe
-// default while unset.
-struct TEnlacesEscritorio {
-  // Where the companion browser is. Unset: "kestrova-browser" beside the
-  // program's executable, with the window options, when the file exists.
-  std::function<TNavegador()> UbicarNavegador;
-  // The browser download dialog; true when it downloaded one. Unset: false.
-  std::function<bool()> OfrecerDescargaNavegador;
-  // Closes the main window's customer-display and local HTTP servers before
-  // a restart. Unset: nothing.
-  std::function<void()> DetenerServidoresPrincipal;
-  // Starts a program with its arguments, detached, without a shell; false
-  // when it could not start. Unset: QProcess::startDetached.
-  std::function<bool(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid)>
-      IniciarProceso;
-  // Ends the program. Unset: the application's event loop is left.
-  std::function<void()> TerminarPrograma;
-};
-extern TEnlacesEscritorio EnlacesEscritorio;
 
 // Opens the web app at `url` in the companion browser and returns the
 // browser's process id; 0 when no browser was found or downloaded, or when
@@ -54,6 +30,13 @@ extern TEnlacesEscritorio EnlacesEscritorio;
 int64_t AbrirWebApp(const std::string& url, int offsetSuperior, bool pantallaCompleta, bool segundoMonitor);
 TNavegador UbicarNavegador();
 bool OfrecerDescargaNavegador();
+// The headless answers of the hooks (uEnlacesUI.h), installed as they are
+// by the shell: "kestrova-browser" beside the program's executable, with the
+// window options, when the file exists; QProcess::startDetached; leaving the
+// application's event loop.
+TNavegador UbicarNavegadorJuntoAlPrograma();
+bool IniciarProcesoDesacoplado(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid);
+void SalirDelPrograma();
 // Logs the reason, stops the main window's servers, and starts the program
 // again (unless it runs with -F / --fullscreen) before ending this one.
 void ReiniciarAplicacion(const std::string& motivo);

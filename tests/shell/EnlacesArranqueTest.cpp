@@ -38,6 +38,7 @@
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
 
 namespace {
@@ -122,6 +123,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEntidades", kEnlacesEntidades);
   agregar("EnlacesSincro", kEnlacesSincro);
   agregar("EnlacesServicios", kEnlacesServicios);
+  agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesImpresion", kEnlacesImpresion);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
@@ -146,6 +148,9 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
       {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
       {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
+      {"UbicarNavegador", Instalada(EnlacesUI.UbicarNavegador, UbicarNavegadorJuntoAlPrograma)},
+      {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
+      {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
       {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;

@@ -26,6 +26,13 @@ class CarpetaPorPrueba : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+// The sanitizers' options of every test program, built in: they are read
+// when the program starts, before main, whoever starts it (ctest, a shell,
+// a debugger). A report stops the program at once and fails its test.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1:halt_on_error=1"; }
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);

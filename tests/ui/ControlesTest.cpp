@@ -14,7 +14,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
 #include "core/uJSONConfig.h"
-#include "support/AplicacionPrueba.h"
+#include "support/PantallaPrueba.h"
 #include "ui/uKestrovaHeader.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
@@ -27,26 +27,7 @@
 
 namespace {
 
-class Controles : public testing::Test {
- protected:
-  void SetUp() override {
-    formato_ = FormatoNumeros;
-    CargarTema(nullptr, "Kestrova", "Claro", 100);
-    std::filesystem::create_directories(ObtenerDirectorioApp());
-  }
-  void TearDown() override {
-    FormatoNumeros = formato_;
-    TKestrovaTheme::Liberar();
-    LocalPOS.MostrarBotonTeclado = false;
-    PerfilLite = "kestrovalite";
-  }
-  static void ConSeparador(char d) {
-    FormatoNumeros.SeparadorDecimal = d;
-    FormatoNumeros.SeparadorMiles = d == ',' ? '.' : ',';
-  }
-  AplicacionPrueba<QApplication> app_;
-  TFormatoNumeros formato_;
-};
+using Controles = PantallaPrueba;
 
 TEST_F(Controles, ElValorDecimalSeAcotaYRedondea) {
   struct Caso {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -17,7 +19,8 @@
 #include "core/uJSONConfig.h"
 #include "entities/company/uLogoEmpresa.h"
 #include "platform/TkbmMemTable.h"
-#include "support/AplicacionPrueba.h"
+#include "support/PantallaPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/KestrovaLiteGlobales.h"
@@ -31,22 +34,12 @@
 
 namespace {
 
-class Escritorio : public testing::Test {
+class Escritorio : public PantallaPrueba {
  protected:
-  void SetUp() override {
-    formato_ = FormatoNumeros;
-    CargarTema(nullptr, "Kestrova", "Claro", 100);
-    std::filesystem::create_directories(ObtenerDirectorioApp());
-  }
   void TearDown() override {
-    EnlacesEscritorio = {};
-    FormatoNumeros = formato_;
-    PerfilLite = "kestrovalite";
-    LocalPOS.Impresoras.clear();
-    TKestrovaTheme::Liberar();
+    EnlacesUI = {};
+    PantallaPrueba::TearDown();
   }
-  AplicacionPrueba<QApplication> app_;
-  TFormatoNumeros formato_;
 };
 
 struct Arranque {
@@ -56,12 +49,12 @@ struct Arranque {
 
 TEST_F(Escritorio, AbrirWebAppPasaLaDireccionComoUnArgumentoYSoloWeb) {
   std::vector<Arranque> arranques;
-  EnlacesEscritorio.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t* pid) {
+  EnlacesUI.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t* pid) {
     arranques.push_back({p, a});
     *pid = 4242;
     return true;
   };
-  EnlacesEscritorio.UbicarNavegador = [] { return TNavegador{"/opt/navegador", true}; };
+  EnlacesUI.UbicarNavegador = [] { return TNavegador{"/opt/navegador", true}; };
   const QRect pantalla = QApplication::primaryScreen()->geometry();
   EXPECT_EQ(AbrirWebApp("https://app.kestrova.test/mesas?x=1", 60, false, false), 4242);
   ASSERT_EQ(arranques.size(), 1u);
@@ -76,7 +69,7 @@ TEST_F(Escritorio, AbrirWebAppPasaLaDireccionComoUnArgumentoYSoloWeb) {
   EXPECT_EQ(arranques.back().argumentos.back(), "--fullscreen=true");
   EXPECT_EQ(arranques.back().argumentos[4], "--y=0");
 
-  EnlacesEscritorio.UbicarNavegador = [] { return TNavegador{"/opt/otro", false}; };
+  EnlacesUI.UbicarNavegador = [] { return TNavegador{"/opt/otro", false}; };
   AbrirWebApp("http://127.0.0.1/a b;rm -rf ~", 0, false, false);
   EXPECT_EQ(arranques.back().argumentos, (std::vector<std::string>{"-app=http://127.0.0.1/a b;rm -rf ~"}));
 
@@ -90,25 +83,25 @@ TEST_F(Escritorio, AbrirWebAppPasaLaDireccionComoUnArgumentoYSoloWeb) {
 TEST_F(Escritorio, SinNavegadorOfreceDescargarloYSinoNoAbreNada) {
   int ofrecido = 0;
   std::vector<Arranque> arranques;
-  EnlacesEscritorio.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t*) {
+  EnlacesUI.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t*) {
     arranques.push_back({p, a});
     return true;
   };
   bool descargado = false;
-  EnlacesEscritorio.UbicarNavegador = [&] { return descargado ? TNavegador{"/opt/nuevo", false} : TNavegador{}; };
-  EnlacesEscritorio.OfrecerDescargaNavegador = [&] {
+  EnlacesUI.UbicarNavegador = [&] { return descargado ? TNavegador{"/opt/nuevo", false} : TNavegador{}; };
+  EnlacesUI.OfrecerDescargaNavegador = [&] {
     ++ofrecido;
     return false;
   };
   EXPECT_EQ(AbrirWebApp("https://a.test/", 0, false, false), 0);
   EXPECT_EQ(ofrecido, 1);
   EXPECT_TRUE(arranques.empty());
-  EnlacesEscritorio.OfrecerDescargaNavegador = [&] { return descargado = true; };
+  EnlacesUI.OfrecerDescargaNavegador = [&] { return descargado = true; };
   AbrirWebApp("https://a.test/", 0, false, false);
   ASSERT_EQ(arranques.size(), 1u);
   EXPECT_EQ(arranques[0].programa, "/opt/nuevo");
   // A browser that cannot start is the caller's error.
-  EnlacesEscritorio.IniciarProceso = [](const std::string&, const std::vector<std::string>&, int64_t*) {
+  EnlacesUI.IniciarProceso = [](const std::string&, const std::vector<std::string>&, int64_t*) {
     return false;
   };
   EXPECT_THROW(AbrirWebApp("https://a.test/", 0, false, false), std::exception);
@@ -122,7 +115,7 @@ TEST_F(Escritorio, ElNavegadorRecibeLosArgumentosSinPasarPorUnaConsola) {
   const std::string navegador = carpeta + "/navegador.sh";
   EscribirArchivo(navegador, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + salida + "'; done\n");
   std::filesystem::permissions(navegador, std::filesystem::perms::owner_all);
-  EnlacesEscritorio.UbicarNavegador = [&] { return TNavegador{navegador, false}; };
+  EnlacesUI.UbicarNavegador = [&] { return TNavegador{navegador, false}; };
   const std::string url = "http://127.0.0.1/x?a=1&b=$(touch " + marca + ");touch " + marca;
   EXPECT_GT(AbrirWebApp(url, 0, false, false), 0);
   ASSERT_TRUE(Esperar([&] { return !LeerArchivo(salida).empty(); }));
@@ -133,12 +126,12 @@ TEST_F(Escritorio, ElNavegadorRecibeLosArgumentosSinPasarPorUnaConsola) {
 TEST_F(Escritorio, ReiniciarArrancaDeNuevoSalvoEnPantallaCompleta) {
   std::vector<Arranque> arranques;
   int terminado = 0, servidores = 0;
-  EnlacesEscritorio.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t*) {
+  EnlacesUI.IniciarProceso = [&](const std::string& p, const std::vector<std::string>& a, int64_t*) {
     arranques.push_back({p, a});
     return true;
   };
-  EnlacesEscritorio.TerminarPrograma = [&] { ++terminado; };
-  EnlacesEscritorio.DetenerServidoresPrincipal = [&] { ++servidores; };
+  EnlacesUI.TerminarPrograma = [&] { ++terminado; };
+  EnlacesUI.DetenerServidoresPrincipal = [&] { ++servidores; };
   ReiniciarAplicacion("Cerrar Sesion");
   ASSERT_EQ(arranques.size(), 1u);
   EXPECT_EQ(arranques[0].programa, QCoreApplication::applicationFilePath().toStdString());
@@ -183,6 +176,14 @@ TEST_F(Escritorio, ElTextoDeLaCamaraLlegaEnUnDatagrama) {
   EXPECT_EQ(datos.toStdString(), "TOTAL $ 1.234,50\r\nGracias");
   // An address that is no host is logged, never thrown.
   EXPECT_NO_THROW(EnviarTextoACamara("no es un host", 9, "x"));
+}
+
+TEST_F(Escritorio, SinSalidaDeAudioNoSuenaYLoDiceUnaVez) {
+  if (!QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "este equipo tiene salida de audio";
+  RegistroPrueba registro;
+  ReproducirSonido("/no/existe/beep.wav");
+  ReproducirSonido("/no/existe/beep.wav");
+  EXPECT_EQ(registro.Cuantas("no hay salida de audio"), 1u);
 }
 
 TEST_F(Escritorio, MenusBotonesImpresorasYCombos) {
