@@ -17,8 +17,11 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -120,6 +123,8 @@ static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(
               "kEnlacesServicios must name every member");
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
+static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
+              "kEnlacesImpresion must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -194,6 +199,8 @@ void InstalarEnlaces() {
   };
   EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
+  EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -206,6 +213,7 @@ void QuitarEnlaces() {
   EnlacesServicios = {};
   EnlacesUI = {};
   EnlacesVenta = {};
+  EnlacesImpresion = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -217,6 +225,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
+  AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   return vacios;
 }
 

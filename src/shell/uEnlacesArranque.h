@@ -52,6 +52,9 @@
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
+// EnlacesImpresion (printing/uEnlacesImpresion.h)
+//   ImpresorasSistema                      CrearImpresorasCUPS (printing)
+//   URLQRFactura                           URLQRComprobante (einvoice)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -85,6 +88,10 @@ inline constexpr std::array kEnlacesUI = {
 inline constexpr std::array kEnlacesVenta = {
     "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
+};
+
+inline constexpr std::array kEnlacesImpresion = {
+    "ImpresorasSistema", "URLQRFactura",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

@@ -27,7 +27,9 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
@@ -125,6 +127,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesServicios", kEnlacesServicios);
   agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesVenta", kEnlacesVenta);
+  agregar("EnlacesImpresion", kEnlacesImpresion);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -152,6 +155,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
       {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
       {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
+      {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
