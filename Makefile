@@ -17,12 +17,11 @@ build: setup
 	cmake --build build/run --target kestrova -j $(JOBS)
 
 # The program runs against the local stand-in of the cloud API (demo company;
-# login admin@demo / admin), started here and stopped when the program ends.
-NUBE_PUERTO ?= 3000
+# login admin@demo / admin), started on a free loopback port and stopped when
+# the program ends, unless the settings name another API address; without a
+# display it runs under xvfb-run (scripts/run.sh).
 run: build
-	@python3 tests/support/nube/nube.py --puerto $(NUBE_PUERTO) --datos tests/support/nube/demo.json --silencioso & \
-	  nube=$$!; trap 'kill $$nube 2>/dev/null' EXIT; \
-	  KESTROVA_URLAPI=http://127.0.0.1:$(NUBE_PUERTO)/api/ ./build/run/src/kestrova
+	@scripts/run.sh
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
 # A warning in our own code fails the build here.

@@ -15,6 +15,7 @@ APT_PACKAGES=(
   libcups2-dev zbar-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
+  xvfb xauth
 )
 
 missing=()

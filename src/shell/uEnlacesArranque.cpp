@@ -29,6 +29,8 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesShell.h"
+#include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEnlacesUI.h"
@@ -125,6 +127,7 @@ static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
               "kEnlacesImpresion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -163,7 +166,7 @@ void InstalarEnlaces() {
 
   EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaUI;
 
-  EnlacesSincro.SelectorPuntoDeVenta = SelectorPuntoDeVentaProvisorio;
+  EnlacesSincro.SelectorPuntoDeVenta = SeleccionarPuntoDeVenta;
   EnlacesSincro.AvisoPrimerInicio = AvisoConTituloUI;
   EnlacesSincro.VentanaSincro = VentanaSincroProvisoria;
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
@@ -201,6 +204,8 @@ void InstalarEnlaces() {
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  EnlacesShell.Lavarropas = LavarropasProvisorio;
+  EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -214,6 +219,7 @@ void QuitarEnlaces() {
   EnlacesUI = {};
   EnlacesVenta = {};
   EnlacesImpresion = {};
+  EnlacesShell = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -226,6 +232,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
   AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
+  AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   return vacios;
 }
 

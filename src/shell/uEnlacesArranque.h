@@ -27,7 +27,7 @@
 // EnlacesEntidades (entities/uEnlacesEntidades.h)
 //   CargarLogoEmpresa                      CargarLogoEmpresaUI, the shared logo image (ui)
 // EnlacesSincro (sync/uEnlacesSincro.h)
-//   SelectorPuntoDeVenta                   interim: a list dialog (QInputDialog)
+//   SelectorPuntoDeVenta                   SeleccionarPuntoDeVenta (shell/uSeleccionarPV.h)
 //   AvisoPrimerInicio                      AvisoConTituloUI, the themed message box (ui)
 //   VentanaSincro                          interim: a window object that logs
 //   AplicacionTerminando                   MarcarProgramaTerminando below
@@ -55,6 +55,9 @@
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
+// EnlacesShell (shell/uEnlacesShell.h)
+//   Lavarropas                             interim: a text prompt for the confirmation word
+//   RecuperarBackup                        interim: the account's archives in the option picker
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -77,6 +80,10 @@ inline constexpr std::array kEnlacesEntidades = {
 };
 inline constexpr std::array kEnlacesSincro = {
     "SelectorPuntoDeVenta", "AvisoPrimerInicio", "VentanaSincro", "AplicacionTerminando",
+};
+inline constexpr std::array kEnlacesShell = {
+    "Lavarropas",
+    "RecuperarBackup",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

@@ -1,31 +1,34 @@
 #include "shell/uEnlacesProvisorios.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QStringList>
 
+#include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "core/globales.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
+#include "core/uContextoPOS.h"
+#include "data/uRespaldo.h"
+#include "shell/uEnlacesShell.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uSeleccionarOpcion.h"
+#include "ui/uinputquery.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "sync/uSyncThread.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Widgets exist only under a QApplication (a QCoreApplication has no screen).
 bool HayPantalla() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-QString Q(const std::string& texto) { return QString::fromStdString(texto); }
-
-std::string Campo(const TDataSet& ds, const char* nombre) {
-  const TField* f = ds.FindField(nombre);
-  return f != nullptr && !f->IsNull() ? f->AsString() : "";
-}
 
 void Registrar(const std::string& texto) { LogDebug("Enlace provisorio: " + texto); }
 
@@ -67,27 +70,55 @@ class VentanaSpoolerSinPantalla final : public IVentanaSpooler {
 
 }  // namespace
 
-bool SelectorPuntoDeVentaProvisorio(TkbmMemTable& PuntosVenta) {
-  if (!HayPantalla()) return false;
-  QStringList lineas;
-  for (PuntosVenta.First(); !PuntosVenta.Eof(); PuntosVenta.Next())
-    lineas << Q(Campo(PuntosVenta, "sDescripcion") + " (sucursal " + Campo(PuntosVenta, "idSucursal") +
-               ", punto de venta " + Campo(PuntosVenta, "idPV") + ")");
-  PuntosVenta.First();
-  if (lineas.isEmpty()) return false;
-  int elegida = -1;
-  TThread::Synchronize([&] {
-    QInputDialog dialogo;
-    dialogo.setWindowTitle("Punto de venta");
-    dialogo.setLabelText("Elija el punto de venta de este equipo:");
-    dialogo.setOption(QInputDialog::UseListViewForComboBoxItems);
-    dialogo.setComboBoxItems(lineas);
-    dialogo.setTextValue(lineas.first());
-    if (dialogo.exec() == QDialog::Accepted) elegida = static_cast<int>(lineas.indexOf(dialogo.textValue()));
-  });
-  if (elegida < 0) return false;
-  PuntosVenta.SetRecNo(elegida + 1);
-  return true;
+TRespuestaLavarropas LavarropasProvisorio() {
+  TRespuestaLavarropas r;
+  if (!HayPantalla()) {
+    Registrar("sin pantalla, Limpiar Datos cancelado");
+    return r;
+  }
+  std::string texto;
+  if (InputQuery("Limpiar Datos", "Escriba CONFIRMO para apartar los datos de esta cuenta", texto)) {
+    r.Resultado = mrOk;
+    r.Texto = texto;
+  }
+  return r;
+}
+
+void RecuperarBackupProvisorio() {
+  if (!HayPantalla()) {
+    Registrar("sin pantalla, Restaurar Backup cancelado");
+    return;
+  }
+  const std::string cuenta = CuentaActualMinusculas();
+  std::vector<std::string> archivos;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(ObtenerDirectorioApp() + "backup", ec)) {
+    const std::string nombre = e.path().filename().string();
+    if (e.is_regular_file(ec) && nombre.rfind(cuenta, 0) == 0 && e.path().extension() == ".zip")
+      archivos.push_back(nombre);
+  }
+  if (archivos.empty()) {
+    MessageDlg("Restaurar Backup", "No hay copias de seguridad de la cuenta " + cuenta + ".", mtInformation, mbOK);
+    return;
+  }
+  // The names end in the archive's date: the newest first.
+  std::sort(archivos.rbegin(), archivos.rend());
+  TfrmSeleccionarOpcion f;
+  f.setWindowTitle("Restaurar Backup");
+  f.Titulo->SetCaption("Restaurar Backup");
+  for (const std::string& a : archivos) f.Lista->AddItem(a, a);
+  if (f.exec() != mrOk || f.Lista->Items->currentRow() < 0) return;
+  const std::string elegido = archivos[static_cast<size_t>(f.Lista->Items->currentRow())];
+  bool restaurado = false;
+  try {
+    restaurado = RestaurarBackup(ObtenerDirectorioApp() + "backup/" + elegido);
+  } catch (const std::exception& e) {
+    LogErrorRutina("RecuperarBackupProvisorio", e.what());
+  }
+  LogDebug("Restaurar Backup " + elegido + (restaurado ? ": restaurado" : ": no restaurado"));
+  MessageDlg("Restaurar Backup",
+             restaurado ? "Se recuperaron los datos desde " + elegido + "." : "No se pudo recuperar desde " + elegido + ".",
+             restaurado ? mtInformation : mtError, mbOK);
 }
 
 std::string BuscarImpresoraTicketProvisoria() {

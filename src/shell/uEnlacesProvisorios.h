@@ -1,6 +1,6 @@
 #pragma once
 // Plain stand-ins for the hooks whose real screen or subsystem is not built
-// yet: a list dialog for the point-of-sale chooser, log lines for the main
+// yet: plain dialogs for the login's support doors, log lines for the main
 // window's updates, and "not available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
 // installs them; each goes once its screen or subsystem exists.
 //
@@ -19,12 +19,16 @@ class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
 class IVentanaSpooler;
-class TkbmMemTable;
 
-// The point-of-sale chooser: a list of the points of sale, one line each
-// ("sDescripcion (sucursal S, punto de venta P)"), the first one chosen.
-// True when accepted, with the chosen one as the current row of PuntosVenta.
-bool SelectorPuntoDeVentaProvisorio(TkbmMemTable& PuntosVenta);
+struct TRespuestaLavarropas;
+
+// The wipe-data dialog: a text prompt asking for the confirmation word
+// ("CONFIRMO"); the settings are never wiped from it.
+TRespuestaLavarropas LavarropasProvisorio();
+// The restore dialog: the current account's archives of the backup folder,
+// newest first, in the option picker; the chosen one is restored
+// (RestaurarBackup) and the outcome told.
+void RecuperarBackupProvisorio();
 
 // No printer list yet: no ticket printer is found.
 std::string BuscarImpresoraTicketProvisoria();

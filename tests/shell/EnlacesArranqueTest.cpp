@@ -1,11 +1,10 @@
 // The composition root: after InstalarEnlaces no hook of any library is left
-// at its headless default, the real ones are the libraries' own routines,
-// the interim chooser answers as its caller expects, and taking the hooks
+// at its headless default, the real ones are the libraries' own routines
+// (the point-of-sale chooser is the shell's form), and taking the hooks
 // away gives the libraries back their headless behaviour.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +35,7 @@
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesArranque.h"
+#include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
@@ -128,6 +128,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesVenta", kEnlacesVenta);
   agregar("EnlacesImpresion", kEnlacesImpresion);
+  agregar("EnlacesShell", kEnlacesShell);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -162,34 +163,9 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
   EXPECT_GT(EnlacesCore.AnchoPantalla(), 0);
 }
 
-TEST_F(Arranque, SelectorProvisorioDejaElegidoElPuntoDeVenta) {
+TEST_F(Arranque, ElSelectorDePuntoDeVentaEsElFormularioDelShell) {
   InstalarEnlaces();
-  TkbmMemTable pv;
-  pv.AddFieldDef("idEmpresa", TFieldType::ftString, 36);
-  pv.AddFieldDef("idSucursal", TFieldType::ftInteger);
-  pv.AddFieldDef("idPV", TFieldType::ftInteger);
-  pv.AddFieldDef("sDescripcion", TFieldType::ftString, 100);
-  pv.CreateTable();
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(1), TValor::Texto("Caja")});
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(1), TValor::Entero(4), TValor::Texto("Barra")});
-  pv.AppendRecord({TValor::Texto("e1"), TValor::Entero(2), TValor::Entero(7), TValor::Texto("Salón")});
-
-  QStringList ofrecidas;
-  bool aceptado = false;
-  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
-                                       [&](QInputDialog& d) {
-                                         ofrecidas = d.comboBoxItems();
-                                         d.setTextValue("Salón (sucursal 2, punto de venta 7)");
-                                         d.accept();
-                                       }));
-  EXPECT_EQ(ofrecidas, QStringList({"Caja (sucursal 1, punto de venta 1)", "Barra (sucursal 1, punto de venta 4)",
-                                    "Salón (sucursal 2, punto de venta 7)"}));
-  EXPECT_TRUE(aceptado);
-  EXPECT_EQ(pv.FieldByName("idPV").AsInteger(), 7);
-
-  EXPECT_TRUE(ConDialogo<QInputDialog>([&] { aceptado = EnlacesSincro.SelectorPuntoDeVenta(pv); },
-                                       [](QInputDialog& d) { d.reject(); }));
-  EXPECT_FALSE(aceptado);
+  EXPECT_TRUE(Instalada(EnlacesSincro.SelectorPuntoDeVenta, SeleccionarPuntoDeVenta));
 }
 
 TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {

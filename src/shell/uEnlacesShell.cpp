@@ -1,0 +1,3 @@
+#include "shell/uEnlacesShell.h"
+
+TEnlacesShell EnlacesShell;

@@ -1,0 +1,178 @@
+#include "shell/ShellPrueba.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+
+#include <filesystem>
+
+#include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uContextoPOS.h"
+#include "core/uUnicaInstancia.h"
+#include "data/uConexion.h"
+#include "data/uInicioDatos.h"
+#include "platform/TSQLite3Connection.h"
+#include "platform/TThread.h"
+#include "shell/uArranque.h"
+#include "shell/uCajasMensaje.h"
+#include "shell/uEnlacesArranque.h"
+#include "shell/uLogin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The API address the settings read when they name none is fixed once per
+// program: a closed port of the loopback, so no test ever reaches further.
+const bool kApiPorDefectoLocal = [] {
+  setenv("KESTROVA_URLAPI", "http://127.0.0.1:9/api/", 1);
+  return true;
+}();
+
+// The demo company after its first start, kept for the whole program.
+std::string& CarpetaEmpresaDemo() {
+  static std::string carpeta;
+  return carpeta;
+}
+
+void CopiarCarpeta(const std::string& origen, const std::string& destino) {
+  fs::create_directories(destino);
+  fs::copy(origen, destino, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+void ShellPrueba::SetUp() {
+  app_ = std::make_unique<AplicacionPrueba<QApplication>>();
+  LocalPOS = TrecPOS{};
+  CuentaActual = "";
+  UnicaInstancia.Nombre.clear();
+  PrepararCarpetas();
+  InicializarGlobales();
+  InstalarEnlaces();
+  InicializarCapaDatos();
+  PrepararConfiguracionInicial();
+  CajasShell.Sistema = [this](const std::string& titulo, const std::string& texto, TIconoCaja, bool siNo) {
+    cajas_.push_back(titulo + "|" + texto);
+    return siNo ? respuestaSiNo_ : 1;
+  };
+  CajasShell.Tematica = [this](const std::string& titulo, const std::string& texto, int, int) {
+    cajas_.push_back(titulo + "|" + texto);
+    return respuestaTematica_;
+  };
+}
+
+void ShellPrueba::TearDown() {
+  CancelarSincro = true;
+  TThread::EsperarLiberados();
+  CancelarSincro = false;
+  LiberarConexionGlobal();
+  dmConnection.ArchivoBaseDatos = "";
+  CajasShell = {};
+  QuitarEnlaces();
+  UnicaInstancia.Nombre.clear();
+  CuentaActual = "";
+  nube_.reset();
+  FinalizarGlobales();
+  app_.reset();
+}
+
+void ShellPrueba::ApuntarA(const std::string& baseApi) {
+  // Under the demo account's profile (mirrored under "local"), which the
+  // login reads once the account is typed.
+  const std::string cuenta = CuentaActual.Get();
+  CuentaActual = "demo";
+  LeerConfiguracion();
+  LocalPOS.URLApi = baseApi;
+  ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+  CuentaActual = cuenta;
+}
+
+std::string ShellPrueba::NubeInalcanzable() {
+  // A port that was free a moment ago and has nobody listening.
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  const int puerto = ntohs(a.sin_port);
+  ::close(s);
+  return "http://127.0.0.1:" + std::to_string(puerto) + "/api/";
+}
+
+int ShellPrueba::EsperarResultado(TfrmLogin& f, int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (f.result() == 0 && reloj.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return f.result();
+}
+
+bool ShellPrueba::AlgunaCaja(const std::string& parte) const {
+  for (const auto& c : cajas_)
+    if (c.find(parte) != std::string::npos) return true;
+  return false;
+}
+
+void ShellPrueba::CopiarEmpresaDemo() {
+  const std::string destino = ObtenerDirectorioApp();
+  if (CarpetaEmpresaDemo().empty()) {
+    // One first start per build of this program, shared by its processes
+    // (ctest runs each test alone): named after the program's build time.
+    std::error_code ec;
+    const auto hecho = fs::last_write_time("/proc/self/exe", ec).time_since_epoch().count();
+    const std::string plantilla = std::string(KESTROVA_BINARY_DIR) + "/tests/empresa-demo-" + std::to_string(hecho);
+    if (!fs::is_directory(plantilla, ec)) {
+      // A first start of the demo company through the login itself.
+      NubePrueba nube;
+      ApuntarA(nube.BaseApi());
+      {
+        TfrmLogin f;
+        f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+        Entrar(f, "admin@demo", "admin");
+        ASSERT_EQ(EsperarResultado(f), 1) << "primer inicio de la empresa demo";
+      }
+      CancelarSincro = false;
+      LiberarConexionGlobal();
+      dmConnection.ArchivoBaseDatos = "";
+      UnicaInstancia.LiberarBloqueo();
+      UnicaInstancia.Nombre.clear();
+      // Made aside and renamed into place: a process running at the same
+      // time finds it whole or not at all.
+      const std::string aparte = plantilla + ".tmp" + std::to_string(getpid());
+      CopiarCarpeta(destino, aparte);
+      fs::rename(aparte, plantilla, ec);
+      if (ec) fs::remove_all(aparte, ec);
+      cajas_.clear();
+    }
+    CarpetaEmpresaDemo() = plantilla;
+  }
+  LiberarConexionGlobal();
+  CopiarCarpeta(CarpetaEmpresaDemo(), destino);
+  // The copied installation's key opens the copied database.
+  InicializarCapaDatos();
+}
+
+void ShellPrueba::Sql(const std::string& sql) {
+  const std::string antes = dmConnection.ArchivoBaseDatos.Get();
+  dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "demo";
+  ASSERT_TRUE(dmConnection.CargarLibreria());
+  std::unique_ptr<TSQLite3Connection> c;
+  ASSERT_TRUE(CrearConexion(c));
+  EjecutarSQLDirecto(c.get(), sql);
+  CerrarConexion(c);
+  dmConnection.ArchivoBaseDatos = antes;
+}
+
+void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& password) {
+  f.edtUsuario->Edit->setText(QString::fromStdString(usuario));
+  f.edtPassword->Edit->setText(QString::fromStdString(password));
+  f.btnEntrarClick();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the shell's tests share: an application object, the hooks and the
+// data module as the start-up leaves them, the message boxes recorded
+// instead of shown (with scripted answers), the cloud stand-in, and a first
+// start of the demo company done once per test program and copied into each
+// test's data folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/AplicacionPrueba.h"
+#include "support/NubePrueba.h"
+
+class TfrmLogin;
+
+class ShellPrueba : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The stand-in answers the program's API calls from now on (written to the
+  // settings file, which every login reloads).
+  void ApuntarA(const std::string& baseApi);
+  // A closed port of the loopback: the cloud cannot be reached.
+  static std::string NubeInalcanzable();
+  // The data folder of this test gets the demo company's database as a first
+  // start left it (done once per program with the stand-in).
+  void CopiarEmpresaDemo();
+  // Runs one SQL statement on the demo company's database of this test.
+  void Sql(const std::string& sql);
+  // Pumps events until the login has a result or `ms` have passed.
+  static int EsperarResultado(TfrmLogin& f, int ms = 60000);
+  // The texts of the boxes shown so far ("titulo|texto").
+  std::vector<std::string> cajas_;
+  bool AlgunaCaja(const std::string& parte) const;
+  int respuestaSiNo_ = 7;      // answer of the Yes/No system boxes
+  int respuestaTematica_ = 1;  // answer of the themed boxes
+  std::unique_ptr<NubePrueba> nube_;
+  std::unique_ptr<AplicacionPrueba<QApplication>> app_;
+};
+
+// Typed credentials, then "Entrar".
+void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& password);
