@@ -572,6 +572,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
       if (re || !d.QRFactura.empty()) codigoQR(d.QRPanama, 400);
       agregar(escpos::AlinearIzquierda);
       linea("CUFE: " + d.CUFE);
+      if (!pos.LineaValidacionPanama.empty()) linea(conv(pos.LineaValidacionPanama));
     } else if (argentina) {
       if (!d.QRFactura.empty()) codigoQR(d.QRFactura, 250);
       const std::string cae = d.CAEAEmitido ? "CAEA: " : "CAE: ";

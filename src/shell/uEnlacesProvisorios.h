@@ -1,8 +1,9 @@
 #pragma once
 // Plain stand-ins for the hooks whose real screen or subsystem is not built
 // yet: plain dialogs for the login's support doors, log lines for the main
-// window's updates, and "not available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
-// installs them; each goes once its screen or subsystem exists.
+// window's updates, and "not available" for the outside clients.
+// InstalarEnlaces (uEnlacesArranque.h) installs them; each goes once its
+// screen or subsystem exists.
 //
 // The dialogs run on the main thread (TThread::Synchronize from a worker)
 // and need a QApplication; without one they do what the headless default
@@ -19,6 +20,7 @@ class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
 class IVentanaSpooler;
+class TkbmMemTable;
 
 struct TRespuestaLavarropas;
 

@@ -5,6 +5,7 @@
 // through the spooler and decoded back into its lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -233,6 +234,15 @@ TEST_F(Comprobante, ComprobanteAuxiliarDePanama) {
   const auto sinFecha = LineasDe(GenerarTextoComprobante(d));
   EXPECT_EQ(sinFecha.size(), l.size() - 1);
   EXPECT_TRUE(AlgunaLineaCon("fecha de protocolo ilegible"));
+  // The provider's validation line follows the CUFE when the setting holds one.
+  LocalPOS.LineaValidacionPanama = "Proveedor Autorizado Calificado: Ejemplo S.A. RUC 155-1-2024 Res. 201-1234";
+  const auto conValidacion = LineasDe(GenerarTextoComprobante(d));
+  ASSERT_EQ(conValidacion.size(), sinFecha.size() + 1);
+  const auto cufe = std::find(conValidacion.begin(), conValidacion.end(), "CUFE: FE0120000155");
+  ASSERT_NE(cufe, conValidacion.end());
+  ASSERT_NE(cufe + 1, conValidacion.end());
+  EXPECT_EQ(*(cufe + 1), LocalPOS.LineaValidacionPanama);
+  LocalPOS.LineaValidacionPanama.clear();
 }
 
 TEST_F(Comprobante, PagosCuentaCorrienteYCambio) {
