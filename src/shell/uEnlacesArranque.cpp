@@ -19,6 +19,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "promotions/uEnlacesPromociones.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -120,6 +121,8 @@ static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(
               "kEnlacesServicios must name every member");
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
+              "kEnlacesPromociones must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -195,6 +198,22 @@ void InstalarEnlaces() {
   EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
 
+  EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
+  EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
+  EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [llamada = std::move(llamada)]() {
+          try {
+            llamada();
+          } catch (...) {
+            LogExcepcion("EnlacesPromociones.EncolarEnHiloPrincipal");
+          }
+        },
+        Qt::QueuedConnection);
+  };
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -206,6 +225,7 @@ void QuitarEnlaces() {
   EnlacesServicios = {};
   EnlacesUI = {};
   EnlacesVenta = {};
+  EnlacesPromociones = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -217,6 +237,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
+  AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
   return vacios;
 }
 

@@ -52,6 +52,11 @@
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
+// EnlacesPromociones (promotions/uEnlacesPromociones.h)
+//   ActualizarResumenVenta                 interim: no sale screen yet, nothing
+//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   MostrarPanelPromociones                interim: no sale screen yet, nothing
+//   EncolarEnHiloPrincipal                 a queued call on the application object
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -85,6 +90,9 @@ inline constexpr std::array kEnlacesUI = {
 inline constexpr std::array kEnlacesVenta = {
     "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
+};
+inline constexpr std::array kEnlacesPromociones = {
+    "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/uEnlacesCore.h"
 #include "platform/Currency.h"
@@ -18,6 +19,7 @@ class IClienteCAEA;
 class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
+struct TrecPromociones;
 class IVentanaSpooler;
 class TkbmMemTable;
 
@@ -63,3 +65,8 @@ void DetenerServidoresPrincipalProvisorio();
 Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const std::string& idRenglonExcluido);
 std::string CondicionIVAClienteActualProvisoria();
 void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
+// No sale screen, customer display or promotions panel yet: the pass's
+// refreshes do nothing.
+void ActualizarResumenVentaProvisorio(const std::string& motivo);
+void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
+void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);

@@ -125,6 +125,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesServicios", kEnlacesServicios);
   agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesVenta", kEnlacesVenta);
+  agregar("EnlacesPromociones", kEnlacesPromociones);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
