@@ -122,13 +122,34 @@ void TTablaPromociones::CargarDesdeBase() {
 // ---------------------------------------------------------------------------
 // Validity.
 
-bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, TDateTime t) {
-  const int64_t D = MsDelDia(ISOAFechaLocal(desdeISO));
-  const int64_t H = MsDelDia(ISOAFechaLocal(hastaISO));
+namespace {
+bool EnVentanaMs(int64_t D, int64_t H, TDateTime t) {
   const int64_t T = FechaHoraAMilisegundos(t);
   const int64_t d = T - MsDelDia(t);
   if (D <= H) return d + D <= T && T <= d + H;
   return (d + D <= T && T <= d + kMsDia + H) || (d <= T && T <= d + H);
+}
+}  // namespace
+
+bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, TDateTime t) {
+  return EnVentanaMs(MsDelDia(ISOAFechaLocal(desdeISO)), MsDelDia(ISOAFechaLocal(hastaISO)), t);
+}
+
+bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
+  auto it = ventanas_.find(&p);
+  if (it == ventanas_.end())
+    it = ventanas_
+             .emplace(&p, std::pair{MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or(""))),
+                                    MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")))})
+             .first;
+  return EnVentanaMs(it->second.first, it->second.second, t);
+}
+
+void TMotorPromociones::FijarInstante() {
+  instante_ = ctx_.Ahora ? ctx_.Ahora() : Now();
+  isoInstante_ = FechaAISO(*instante_);
+  diaInstante_ = DecodificarFechaHora(*instante_).diaSemana;
+  ventanas_.clear();
 }
 
 struct TMotorPromociones::Pasada {
@@ -150,7 +171,10 @@ TMotorPromociones::TMotorPromociones(TTablaPromociones& promociones, TkbmMemTabl
 
 TMotorPromociones::~TMotorPromociones() = default;
 
-TDateTime TMotorPromociones::Ahora() const { return ctx_.Ahora ? ctx_.Ahora() : Now(); }
+TDateTime TMotorPromociones::Ahora() const {
+  if (instante_) return *instante_;
+  return ctx_.Ahora ? ctx_.Ahora() : Now();
+}
 
 TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
   return ctx_.BuscarRenglon ? ctx_.BuscarRenglon(nombre) : nullptr;
@@ -161,12 +185,20 @@ std::string TMotorPromociones::NombreFilaActual() const {
 }
 
 bool TMotorPromociones::SeleccionBase(const TPromocion& p) const {
-  const TDateTime ahora = Ahora();
-  const std::string iso = FechaAISO(ahora);
+  std::string isoLocal;
+  int dia;
+  if (instante_) {
+    dia = diaInstante_;
+  } else {
+    const TDateTime ahora = Ahora();
+    isoLocal = FechaAISO(ahora);
+    dia = DecodificarFechaHora(ahora).diaSemana;
+  }
+  const std::string& iso = instante_ ? isoInstante_ : isoLocal;
   if (!p.fVigenciaDesde || !(*p.fVigenciaDesde <= iso)) return false;
   if (!p.fVigenciaHasta || !(*p.fVigenciaHasta >= iso)) return false;
   if (p.bActivo != "T") return false;
-  if (p.bDias[DecodificarFechaHora(ahora).diaSemana] != "T") return false;
+  if (p.bDias[dia] != "T") return false;
   return !p.DeletedOn;
 }
 
@@ -181,12 +213,12 @@ bool TMotorPromociones::VerificarSucursalYLista(const TPromocion& p) const {
 
 bool TMotorPromociones::VerificarHorario(const TPromocion& p) const {
   if (ctx_.MesaAbierta > 0) return true;
-  return DentroDeHorario(p.fVigenciaDesde.value_or(""), p.fVigenciaHasta.value_or(""), Ahora());
+  return EnVentana(p, Ahora());
 }
 
 bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime fCarga) const {
   if (ctx_.MesaAbierta == 0) return true;
-  return DentroDeHorario(p.fVigenciaDesde.value_or(""), p.fVigenciaHasta.value_or(""), fCarga);
+  return EnVentana(p, fCarga);
 }
 
 std::vector<const TPromocion*> TMotorPromociones::Seleccion(
@@ -268,6 +300,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     AplicandoPromociones = false;
     return;
   }
+  FijarInstante();
   std::unique_ptr<Pasada> s;
   bool controlesDeshabilitados = false;
 
@@ -289,6 +322,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     if (ctx_.MesaAbierta == 0 && EnlacesPromociones.BroadcastCustomerDisplay)
       EnlacesPromociones.BroadcastCustomerDisplay("Desde Aplicar Promociones");
     AplicandoPromociones = false;
+    instante_.reset();
+    ventanas_.clear();
   };
 
   try {
@@ -391,6 +426,7 @@ void TMotorPromociones::Tipo2() {
     if (!b.Bonif1rPorcentaje) return true;
     return *a.Bonif1rPorcentaje > *b.Bonif1rPorcentaje;
   });
+  ventanas_.clear();  // the rows moved
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == 2 && SeleccionBase(p) && p.Cond1rMonto && *p.Cond1rMonto <= TotalVenta) {
       primera = &p;

@@ -20,9 +20,12 @@
 // steps (panel, summary, customer display, flag cleared); it is logged with
 // the routine's name first.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Currency.h"
@@ -190,6 +193,16 @@ class TMotorPromociones {
   bool DebeAplicarTipo0() const;
   void AplicarPromocionTipo0(TPromocionTipo0& R);
   void MostrarPromociones();
+
+  // The instant of the pass running now (the pass reads the clock once), its
+  // ISO text and weekday, and the daily windows of the promotions read so
+  // far in it (start and end, milliseconds of the day).
+  void FijarInstante();
+  std::optional<TDateTime> instante_;
+  std::string isoInstante_;
+  int diaInstante_ = 0;
+  mutable std::unordered_map<const TPromocion*, std::pair<int64_t, int64_t>> ventanas_;
+  bool EnVentana(const TPromocion& p, TDateTime t) const;
 
   TTablaPromociones& promociones_;
   TkbmMemTable& renglones_;

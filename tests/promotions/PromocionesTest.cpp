@@ -119,7 +119,9 @@ TEST_F(PromocionesSeleccion, MejorPromocionDeCliente) {
     TPromocionTipo0 r;
     motor->ObtenerMejorPromocionTipo0(r);
     EXPECT_EQ(r.Activa, c.existe) << c.nombre;
-    if (c.existe) EXPECT_EQ(Currency::FromDouble(r.Valor), C(c.porcentaje)) << c.nombre;
+    if (c.existe) {
+      EXPECT_EQ(Currency::FromDouble(r.Valor), C(c.porcentaje)) << c.nombre;
+    }
   }
 }
 

@@ -22,7 +22,7 @@ TEST(PromocionesPanel, AvisosPorPromocionYColorDelBoton) {
   panel.MostrarPanelPromocion(a);
   const auto avisos = panel.Avisos();
   ASSERT_EQ(avisos.size(), 2u);
-  EXPECT_EQ(avisos[0]->objectName(), "pnlPromop1");
+  EXPECT_EQ(avisos[0]->objectName(), "pnlPromoP1");
   EXPECT_EQ(avisos[0]->Titulo(), "DOS POR UNO");
   EXPECT_EQ(avisos[0]->Cuerpo(), TextoImportePromocion(C("25")));
   EXPECT_EQ(avisos[1]->Cuerpo(), TextoImportePromocion(C("121")));
