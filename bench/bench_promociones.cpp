@@ -19,8 +19,8 @@
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
-#include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
 
 namespace {
@@ -152,8 +152,8 @@ void BM_PasadaDePromociones(benchmark::State& state) {
     motor.AplicarPromociones();
     benchmark::DoNotOptimize(motor.TotalVenta);
   }
-  gPasadaNs = std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() /
-              static_cast<double>(state.iterations());
+  gPasadaNs =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PasadaDePromociones)->Unit(benchmark::kMicrosecond);
 
@@ -169,8 +169,8 @@ void BM_CambioEnVentaDe200Renglones(benchmark::State& state) {
     benchmark::DoNotOptimize(totales.TotalVenta);
     ++i;
   }
-  gCambioNs = std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() /
-              static_cast<double>(state.iterations());
+  gCambioNs =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CambioEnVentaDe200Renglones);
 
@@ -181,9 +181,10 @@ void BM_Razon(benchmark::State& state) {
   state.counters["cambio_ns"] = gCambioNs;
   const double razon = gCambioNs > 0 ? gPasadaNs / gCambioNs : 0;
   state.counters["razon"] = razon;
-  std::printf("Pasada de promociones en una venta de %d renglones con %d promociones: %.0f ns; cambio de un "
-              "renglón: %.0f ns; razón %.1f\n",
-              kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
+  std::printf(
+      "Pasada de promociones en una venta de %d renglones con %d promociones: %.0f ns; cambio de un "
+      "renglón: %.0f ns; razón %.1f\n",
+      kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
 }
 BENCHMARK(BM_Razon)->Iterations(1);
 

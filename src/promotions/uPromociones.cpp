@@ -80,8 +80,7 @@ void TTablaPromociones::Cargar(TDataSet& ds) {
   TieneSucursal = ds.FindField("idSucursal") != nullptr;
   TieneListaDePrecios = ds.FindField("iListaDePrecios") != nullptr;
   TieneMediosPago = ds.FindField("sMediosPago") != nullptr;
-  static const char* const kDias[7] = {"bDomingo", "bLunes",   "bMartes", "bMiercoles",
-                                       "bJueves",  "bViernes", "bSabado"};
+  static const char* const kDias[7] = {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"};
   for (ds.First(); !ds.Eof(); ds.Next()) {
     TPromocion p;
     p.id = Texto(ds, "id").value_or("");
@@ -157,9 +156,9 @@ struct TMotorPromociones::Pasada {
     std::string nombre, idProducto, idFamilia, sPromocion;
     Currency rCantidad;
   };
-  std::vector<Fila> filas;         // tblRenglones at the start of the pass
+  std::vector<Fila> filas;           // tblRenglones at the start of the pass
   std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
-  std::vector<Fila> copia;         // the kind-5 working copy
+  std::vector<Fila> copia;           // the kind-5 working copy
   std::set<std::string> marcas;
   std::vector<std::unique_ptr<TPromocionMultiRenglon>> multi;
   std::string ultimoNombre;
@@ -180,9 +179,7 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
   return ctx_.BuscarRenglon ? ctx_.BuscarRenglon(nombre) : nullptr;
 }
 
-std::string TMotorPromociones::NombreFilaActual() const {
-  return NombreRengVentas(renglones_, ctx_.AgruparIdenticos);
-}
+std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
 bool TMotorPromociones::SeleccionBase(const TPromocion& p) const {
   std::string isoLocal;
@@ -221,8 +218,8 @@ bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime f
   return EnVentana(p, fCarga);
 }
 
-std::vector<const TPromocion*> TMotorPromociones::Seleccion(
-    int tipo, const std::function<bool(const TPromocion&)>& extra) const {
+std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo,
+                                                            const std::function<bool(const TPromocion&)>& extra) const {
   std::vector<const TPromocion*> r;
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == tipo && SeleccionBase(p) && (!extra || extra(p)) && VerificarSucursalYLista(p) &&
@@ -246,9 +243,9 @@ void TMotorPromociones::ObtenerMejorPromocionTipo0(TPromocionTipo0& r) {
     const bool porCliente = p.Cond1iTipoRef == 0 && Igual(p.Cond1idRef, c.id);
     const bool porTipo = p.Cond1iTipoRef == 1 && c.idTipoCliente && Igual(p.Cond1idRef, *c.idTipoCliente);
     if (!porCliente && !porTipo) continue;
-    if (promociones_.TieneSucursal && p.idSucursal && *p.idSucursal != -1 && *p.idSucursal != ctx_.Sucursal)
-      continue;
-    if (!(ISOAFechaLocal(p.fVigenciaDesde.value_or("")) <= ahora && ahora <= ISOAFechaLocal(p.fVigenciaHasta.value_or(""))))
+    if (promociones_.TieneSucursal && p.idSucursal && *p.idSucursal != -1 && *p.idSucursal != ctx_.Sucursal) continue;
+    if (!(ISOAFechaLocal(p.fVigenciaDesde.value_or("")) <= ahora &&
+          ahora <= ISOAFechaLocal(p.fVigenciaHasta.value_or(""))))
       continue;
     if (!c.idTipoCliente) continue;
     TPromocionTipo0 w;
@@ -463,7 +460,8 @@ void TMotorPromociones::AplicarPromocionGlobal(const TPromocion& p) {
 
 void TMotorPromociones::EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica,
                                           bool /*conMedios*/) const {
-  if (conAplica && promociones_.TieneAplicaSobreElPrecio) r.PromocionAplicaSobreElPrecio = p.bAplicaSobreElPrecio == "T";
+  if (conAplica && promociones_.TieneAplicaSobreElPrecio)
+    r.PromocionAplicaSobreElPrecio = p.bAplicaSobreElPrecio == "T";
   r.SetidPromocion(p.id);
   r.SetDescPromocion(p.sDescripcion);
   r.SetLeyendaTicket(p.sLeyendaTicket);
@@ -502,7 +500,8 @@ bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string&
 
 void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::string& idProducto,
                                 const std::string& idFamilia, const std::string& sPromocion) {
-  const auto sel = Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  const auto sel =
+      Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
   for (const TPromocion* pp : sel) {
     const TPromocion& p = *pp;
     if (!r) continue;
@@ -550,7 +549,8 @@ void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::st
 
 void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
                               const std::string& sPromocion) {
-  const auto sel = Seleccion(4, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  const auto sel =
+      Seleccion(4, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
   for (const TPromocion* pp : sel) {
     const TPromocion& p = *pp;
     const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
@@ -584,7 +584,8 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
   if (!s.marcas.insert(marca).second) return;
   const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
   auto delGrupo = [&](TRengVentas* l) {
-    return familia ? Igual(p.Cond1idRef, l->sFamilia) : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
+    return familia ? Igual(p.Cond1idRef, l->sFamilia)
+                   : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
   };
   int64_t total = 0;
   for (TRengVentas* l : s.lineas)
@@ -600,7 +601,8 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
   }
   if (grupo <= 0 || total < grupo) return;
   auto valorUnidad = [&](TRengVentas* l) { return fraccion ? M * l->Price() : l->Price(); };
-  std::stable_sort(s.lineas.begin(), s.lineas.end(), [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
+  std::stable_sort(s.lineas.begin(), s.lineas.end(),
+                   [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
   Currency ahorro;
   int64_t resto = libres;
   for (TRengVentas* l : s.lineas) {
@@ -759,8 +761,7 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
         }
       }
       if (N > kCero && m != kCero) {
-        const int64_t grupos =
-            t == 4 ? Entero(r->Quantity() / N) : Entero(r->Quantity() / (r->UnidadesPorBulto * N));
+        const int64_t grupos = t == 4 ? Entero(r->Quantity() / N) : Entero(r->Quantity() / (r->UnidadesPorBulto * N));
         // The amount that would be written, against the line's current one.
         const Currency total = m * grupos, v = r->PromotionValue();
         if (v < total || (total < kCero && v > total)) {
@@ -773,9 +774,8 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
     // Family and promotion text: what the pre-step did not handle.
     const bool familia = t == 5;
     const std::string ref = familia ? p.Cond1idRef.value_or("") : p.sPromocion.value_or("");
-    const bool enMulti = std::any_of(s.multi.begin(), s.multi.end(), [&](const auto& m6) {
-      return m6->TipoReferencia == t && m6->Referencia == ref;
-    });
+    const bool enMulti = std::any_of(s.multi.begin(), s.multi.end(),
+                                     [&](const auto& m6) { return m6->TipoReferencia == t && m6->Referencia == ref; });
     if (enMulti) continue;
     if (!s.marcas.insert((familia ? "T6F|" : "T6P|") + p.id).second) continue;
     auto deReferencia = [&](TRengVentas* l) {
@@ -793,9 +793,7 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
     for (TRengVentas* l : s.lineas) {
       if (!deReferencia(l) || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
       const int64_t enteras = Entero(l->Quantity());
-      auto identidad = [&]() {
-        EscribirIdentidad(*l, p, true, true);
-      };
+      auto identidad = [&]() { EscribirIdentidad(*l, p, true, true); };
       if (pc != kCero) {
         identidad();
         l->SetPromotionPorc(pc);
@@ -878,8 +876,7 @@ void TMotorPromociones::Tipo9(Pasada& s) {
     for (TRengVentas* l : s.lineas) {
       if (!VerificarHorarioRenglon(p, l->fCarga)) continue;
       const Currency q = l->Quantity();
-      const bool califica =
-          *p.Cond1iTipoRef == 6 ? (EnBultos(*l) && q / l->UnidadesPorBulto >= N) : q >= N;
+      const bool califica = *p.Cond1iTipoRef == 6 ? (EnBultos(*l) && q / l->UnidadesPorBulto >= N) : q >= N;
       if (!califica || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
       if (pc > kCero && l->PromotionPorc() < pc) {
         EscribirIdentidad(*l, p, true, false);
@@ -970,6 +967,7 @@ void TMotorPromociones::MostrarPromociones() {
   const std::string condCliente = ctx_.Cliente ? ctx_.Cliente->sCondicionIVA : "";
   const bool conIVA = !(ctx_.UsarPrecioNeto ||
                         (CondicionDiscriminaIVA(condCliente) && CondicionDiscriminaIVA(ctx_.CondicionIVAEmpresa)));
-  UltimasSumas = CalcularSumasPanel(renglones_, [this]() { return Renglon(NombreFilaActual()); }, conIVA);
+  UltimasSumas = CalcularSumasPanel(
+      renglones_, [this]() { return Renglon(NombreFilaActual()); }, conIVA);
   if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones(UltimasSumas);
 }

@@ -64,8 +64,7 @@ struct TPromocion {
   std::array<std::string, 7> bDias;  // 0 = bDomingo ... 6 = bSabado
   std::optional<std::string> Cond1idRef, Cond2idRef, sPromocion;
   std::optional<int> Cond1iTipoRef, Cond2iTipoRef, idSucursal, iListaDePrecios;
-  std::optional<Currency> Cond1rCantidad, Cond1rMonto, Cond2rCantidad, Bonif1rCantidad, Bonif1rMonto,
-      Bonif1rPorcentaje;
+  std::optional<Currency> Cond1rCantidad, Cond1rMonto, Cond2rCantidad, Bonif1rCantidad, Bonif1rMonto, Bonif1rPorcentaje;
   std::string bAplicaSobreElPrecio, sMediosPago;
 };
 
@@ -96,10 +95,10 @@ struct TPagoPromociones {
 
 // What the pass reads of the sale and the main window.
 struct TContextoPromociones {
-  int MesaAbierta = 0;        // 0 = counter sale
-  int ListaDePrecios = 1;     // of the sale in progress
-  int Sucursal = 0;           // this point of sale's branch
-  int VersionDatos = 0;       // company data version (sVersion)
+  int MesaAbierta = 0;     // 0 = counter sale
+  int ListaDePrecios = 1;  // of the sale in progress
+  int Sucursal = 0;        // this point of sale's branch
+  int VersionDatos = 0;    // company data version (sVersion)
   bool AgruparIdenticos = true;
   bool UsarPrecioNeto = false;
   std::string CondicionIVAEmpresa;
@@ -116,8 +115,7 @@ struct TContextoPromociones {
   std::function<TRengVentas*(const std::string& nombre)> BuscarRenglon;
   // The catalogue's idFamilia and sPromocion of a product; false when the
   // product is not in the catalogue.
-  std::function<bool(const std::string& idProducto, std::string& idFamilia, std::string& sPromocion)>
-      BuscarProducto;
+  std::function<bool(const std::string& idProducto, std::string& idFamilia, std::string& sPromocion)> BuscarProducto;
 };
 
 // Whether a window of time of day (from the time parts of the two ISO

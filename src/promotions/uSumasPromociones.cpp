@@ -47,8 +47,7 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
   a.push_back(std::move(e));
 }
 
-PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea,
-                                    bool conIVA) {
+PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA) {
   PromocionesArray sumas;
   const int marca = renglones.RecNo();
   try {

@@ -35,5 +35,4 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
 // sLeyendaTicket, less the stacked amount; with `conIVA` each amount is
 // multiplied by 1 + rPorcIVA / 100. `linea` finds the line of the current
 // row (nullptr: none). The table's current row is kept.
-PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea,
-                                    bool conIVA);
+PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA);

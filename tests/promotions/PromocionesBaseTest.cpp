@@ -43,20 +43,20 @@ class PromocionesBase : public PromocionesPrueba {
   // A customer promotion of the customer type, stored.
   void PromocionCliente(const std::string& id, const std::string& tipo, const char* porcentaje) {
     std::string error;
-    ASSERT_TRUE(EjecutarQuery(
-        "Promociones",
-        "INSERT INTO Promociones (id, idEmpresa, sDescripcion, sLeyendaTicket, iTipo, fVigenciaDesde,"
-        " fVigenciaHasta, bActivo, bLunes, bMartes, bMiercoles, bJueves, bViernes, bSabado, bDomingo,"
-        " Cond1idRef, Cond1iTipoRef, Bonif1rPorcentaje) VALUES (:id, 'e', :d, :l, 0, :desde, :hasta, 'T',"
-        " 'T', 'T', 'T', 'T', 'T', 'T', 'T', :tipo, 1, :pc)",
-        {{"id", TValor::Texto(id)},
-         {"d", TValor::Texto("Socios " + id)},
-         {"l", TValor::Texto("SOCIOS")},
-         {"desde", TValor::Texto(ISO(2026, 1, 1, 0, 0))},
-         {"hasta", TValor::Texto(ISO(2026, 12, 31, 23, 59))},
-         {"tipo", TValor::Texto(tipo)},
-         {"pc", TValor::Real(std::stod(porcentaje))}},
-        error))
+    ASSERT_TRUE(
+        EjecutarQuery("Promociones",
+                      "INSERT INTO Promociones (id, idEmpresa, sDescripcion, sLeyendaTicket, iTipo, fVigenciaDesde,"
+                      " fVigenciaHasta, bActivo, bLunes, bMartes, bMiercoles, bJueves, bViernes, bSabado, bDomingo,"
+                      " Cond1idRef, Cond1iTipoRef, Bonif1rPorcentaje) VALUES (:id, 'e', :d, :l, 0, :desde, :hasta, 'T',"
+                      " 'T', 'T', 'T', 'T', 'T', 'T', 'T', :tipo, 1, :pc)",
+                      {{"id", TValor::Texto(id)},
+                       {"d", TValor::Texto("Socios " + id)},
+                       {"l", TValor::Texto("SOCIOS")},
+                       {"desde", TValor::Texto(ISO(2026, 1, 1, 0, 0))},
+                       {"hasta", TValor::Texto(ISO(2026, 12, 31, 23, 59))},
+                       {"tipo", TValor::Texto(tipo)},
+                       {"pc", TValor::Real(std::stod(porcentaje))}},
+                      error))
         << error;
   }
 };

@@ -209,7 +209,8 @@ TEST_F(PromocionesProducto, DescuentoPorProductoYFamiliaGanaElMayor) {
 }
 
 TEST_F(PromocionesProducto, AxBPorProducto) {
-  for (auto [cant, libre] : {std::pair{"7", "200"}, std::pair{"2", "0"}, std::pair{"3", "100"}, std::pair{"5", "100"}}) {
+  for (auto [cant, libre] :
+       {std::pair{"7", "200"}, std::pair{"2", "0"}, std::pair{"3", "100"}, std::pair{"5", "100"}}) {
     promos.Filas.clear();
     lineas.clear();
     tabla.EmptyTable();
@@ -278,8 +279,8 @@ TEST_F(PromocionesProducto, CantidadPorFamiliaRepartePorLineas) {
     const char* n;
     std::vector<const char*> montos;
   };
-  for (const auto& c : {Caso{"2_2_1_N4", {"2", "2", "1"}, "4", {"20", "20", "0"}},
-                        Caso{"2_4_N3", {"2", "4"}, "3", {"20", "40"}}}) {
+  for (const auto& c :
+       {Caso{"2_2_1_N4", {"2", "2", "1"}, "4", {"20", "20", "0"}}, Caso{"2_4_N3", {"2", "4"}, "3", {"20", "40"}}}) {
     promos.Filas.clear();
     lineas.clear();
     tabla.EmptyTable();
@@ -386,8 +387,8 @@ TEST_F(PromocionesPasada, GuardasYPasosFinales) {
   ctx.Cliente.reset();
   Pasada();
   EXPECT_EQ(r.PromotionPorc(), C("10"));
-  EXPECT_EQ(llamadas, (std::vector<std::string>{"resumen:después de Aplicar Promociones",
-                                                "visor:Desde Aplicar Promociones"}));
+  EXPECT_EQ(llamadas,
+            (std::vector<std::string>{"resumen:después de Aplicar Promociones", "visor:Desde Aplicar Promociones"}));
   // A table open: no customer display.
   llamadas.clear();
   ctx.MesaAbierta = 2;

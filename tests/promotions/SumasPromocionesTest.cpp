@@ -66,7 +66,8 @@ TEST_F(PromocionesSumasVenta, ClienteApiladoSeSeparaDeLaPromocionDeLaLinea) {
   tabla.FieldByName("idPromocion").SetAsString("prod");
   tabla.FieldByName("sLeyendaTicket").SetAsString("Producto");
   tabla.Post();
-  const auto s = CalcularSumasPanel(tabla, [&] { return &r; }, false);
+  const auto s = CalcularSumasPanel(
+      tabla, [&] { return &r; }, false);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Id, "CLI");
   EXPECT_EQ(s[0].Monto, C("20"));
