@@ -21,7 +21,7 @@ QString NombreAviso(const std::string& id) {
 
 const char* kEstiloAviso =
     "TPanelPromocion { border-radius: 8px; border: 1px solid %1; background: %2; }"
-    "QLabel { border: none; background: transparent; }";
+    "QLabel { border: none; background: transparent; color: %3; }";
 }  // namespace
 
 std::string TextoImportePromocion(Currency importe) { return AgregarSimboloMoneda(FormatearMoneda(importe)); }
@@ -48,7 +48,8 @@ TPanelPromocion::TPanelPromocion(QWidget* parent, const std::string& titulo, con
   capas->addWidget(cuerpo_);
   const QString borde = TemaOscuro ? "#7a2e2e" : "#e5a3a3";
   const QString fondo = TemaOscuro ? "#3a1f1f" : "#fdecec";
-  setStyleSheet(QString(kEstiloAviso).arg(borde, fondo));
+  const QString texto = TemaOscuro ? "#f3e6e6" : "#3a1414";
+  setStyleSheet(QString(kEstiloAviso).arg(borde, fondo, texto));
 }
 
 std::string TPanelPromocion::Titulo() const { return titulo_->text().toStdString(); }
