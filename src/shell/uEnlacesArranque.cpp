@@ -22,6 +22,7 @@
 #include "entities/uEnlacesEntidades.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
+#include "promotions/uEnlacesPromociones.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -128,6 +129,8 @@ static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnl
 static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
               "kEnlacesImpresion must name every member");
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
+              "kEnlacesPromociones must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -207,6 +210,22 @@ void InstalarEnlaces() {
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
+  EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
+  EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
+  EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [llamada = std::move(llamada)]() {
+          try {
+            llamada();
+          } catch (...) {
+            LogExcepcion("EnlacesPromociones.EncolarEnHiloPrincipal");
+          }
+        },
+        Qt::QueuedConnection);
+  };
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -220,6 +239,7 @@ void QuitarEnlaces() {
   EnlacesVenta = {};
   EnlacesImpresion = {};
   EnlacesShell = {};
+  EnlacesPromociones = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -233,6 +253,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
   AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
+  AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
   return vacios;
 }
 

@@ -58,6 +58,11 @@
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
+// EnlacesPromociones (promotions/uEnlacesPromociones.h)
+//   ActualizarResumenVenta                 interim: no sale screen yet, nothing
+//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   MostrarPanelPromociones                interim: no sale screen yet, nothing
+//   EncolarEnHiloPrincipal                 a queued call on the application object
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -95,6 +100,9 @@ inline constexpr std::array kEnlacesUI = {
 inline constexpr std::array kEnlacesVenta = {
     "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
+};
+inline constexpr std::array kEnlacesPromociones = {
+    "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
 };
 
 inline constexpr std::array kEnlacesImpresion = {

@@ -182,3 +182,6 @@ Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&
 std::string CondicionIVAClienteActualProvisoria() { return ""; }
 
 void GuardarRenglonEnPedidoProvisorio(TkbmMemTable&) {}
+void ActualizarResumenVentaProvisorio(const std::string&) {}
+void BroadcastCustomerDisplayProvisorio(const std::string&) {}
+void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/uEnlacesCore.h"
 #include "platform/Currency.h"
@@ -19,6 +20,7 @@ class IClienteCAEA;
 class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
+struct TrecPromociones;
 class IVentanaSpooler;
 class TkbmMemTable;
 
@@ -69,3 +71,8 @@ void DetenerServidoresPrincipalProvisorio();
 Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const std::string& idRenglonExcluido);
 std::string CondicionIVAClienteActualProvisoria();
 void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
+// No sale screen, customer display or promotions panel yet: the pass's
+// refreshes do nothing.
+void ActualizarResumenVentaProvisorio(const std::string& motivo);
+void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
+void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);

@@ -129,6 +129,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesVenta", kEnlacesVenta);
   agregar("EnlacesImpresion", kEnlacesImpresion);
   agregar("EnlacesShell", kEnlacesShell);
+  agregar("EnlacesPromociones", kEnlacesPromociones);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
