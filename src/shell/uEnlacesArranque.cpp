@@ -17,6 +17,7 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
 #include "printing/uEnlacesImpresion.h"
@@ -164,7 +165,7 @@ void InstalarEnlaces() {
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
-  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFEProvisorio;
+  EnlacesServicios.LoginAfipWSFE = [] { return LoginAfipWSFE(); };
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   EnlacesServicios.MostrarInformandoCAEA = MostrarInformandoCAEAProvisorio;
   EnlacesServicios.MostrarErrorCAEA = MostrarErrorCAEAProvisorio;

@@ -15,6 +15,7 @@
 #include "core/uContextoPOS.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uServiciosAFIP.h"
 #include "support/AfipPrueba.h"
 #include "support/ProcesoPrueba.h"
 #include "support/RegistroPrueba.h"

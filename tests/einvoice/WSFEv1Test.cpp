@@ -98,7 +98,9 @@ TEST_F(WSFEv1, SobreFECAESolicitarComoSePublica) {
   FECAESolicitar_Type vacio;
   vacio.FeCAEReq->FeCabReq.reset();
   const std::string s2 = SobreFECAESolicitar(vacio, kFEV1);
-  EXPECT_NE(s2.find("<FeCAEReq></FeCAEReq>"), std::string::npos) << s2;
+  EXPECT_EQ(s2.find("FeCabReq"), std::string::npos) << s2;
+  EXPECT_EQ(s2.find("FeDetReq"), std::string::npos) << s2;
+  EXPECT_NE(s2.find("FeCAEReq"), std::string::npos) << s2;
 }
 
 TEST_F(WSFEv1, ImportesDelPedido) {
