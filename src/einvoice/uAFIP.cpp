@@ -190,7 +190,7 @@ std::string TAFIPFEv1::FormatearFechaHoraTRA(int64_t msUTC) {
   const unsigned d = doy - (153 * mp + 2) / 5 + 1;
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
   const int64_t y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
-  char b[40];
+  char b[128];
   std::snprintf(b, sizeof b, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(y), m, d,
                 static_cast<long long>(resto / 3600000), static_cast<long long>(resto / 60000 % 60),
                 static_cast<long long>(resto / 1000 % 60), static_cast<long long>(resto % 1000));

@@ -31,8 +31,10 @@ TEscritorSoap::TEscritorSoap(const std::string& espacioNombres, const std::strin
     x.writeStartElement(Q(operacion));
     x.writeDefaultNamespace(Q(espacioNombres));
   } else {
-    x.writeNamespace(Q(espacioNombres), QStringLiteral("ns1"));
-    x.writeStartElement(Q(espacioNombres), Q(operacion));
+    // The prefix is declared on the body element itself; its children,
+    // written by plain name, stay in no namespace.
+    x.writeStartElement(QStringLiteral("ns1:") + Q(operacion));
+    x.writeAttribute(QStringLiteral("xmlns:ns1"), Q(espacioNombres));
   }
 }
 
