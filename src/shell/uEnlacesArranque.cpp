@@ -165,7 +165,7 @@ void InstalarEnlaces() {
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
-  EnlacesServicios.LoginAfipWSFE = [] { return LoginAfipWSFE(); };
+  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   EnlacesServicios.MostrarInformandoCAEA = MostrarInformandoCAEAProvisorio;
   EnlacesServicios.MostrarErrorCAEA = MostrarErrorCAEAProvisorio;
