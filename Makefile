@@ -43,7 +43,7 @@ screens: setup
 tsan: setup
 	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DKESTROVA_SANITIZE=thread -DSQLITE3MC_DIR="$(MC_DIR)"
-	cmake --build build/tsan --target kestrova_test_core kestrova_test_entities kestrova_test_services -j $(JOBS)
+	cmake --build build/tsan --target kestrova_test_core kestrova_test_entities kestrova_test_services kestrova_test_einvoice -j $(JOBS)
 	cd build/tsan && ctest --output-on-failure --no-tests=error -R 'Concurrencia'
 
 bench: setup

@@ -52,6 +52,12 @@ class EErrorCliente : public Exception {
  public:
   using Exception::Exception;
 };
+// A failed exchange with the tax agency's e-invoice service, or an answer
+// that carries errors: the thread treats it as a connection failure.
+class ETransportExecption : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The tax agency's QR address, in front of the Base64 payload.
 inline constexpr const char* kDireccionQRFE = "https://www.afip.gob.ar/fe/qr/?p=";

@@ -17,6 +17,7 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
@@ -175,7 +176,7 @@ void InstalarEnlaces() {
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
-  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFEProvisorio;
+  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   EnlacesServicios.MostrarInformandoCAEA = MostrarInformandoCAEAProvisorio;
   EnlacesServicios.MostrarErrorCAEA = MostrarErrorCAEAProvisorio;

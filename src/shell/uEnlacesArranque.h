@@ -33,7 +33,7 @@
 //   AplicacionTerminando                   MarcarProgramaTerminando below
 // EnlacesServicios (services/uEnlacesServicios.h)
 //   CrearClienteMercadoPago                interim: no payments yet, no client
-//   LoginAfipWSFE                          interim: no e-invoicing yet, False
+//   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
 //   ClienteCAEA                            interim: no e-invoicing yet, no client
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
 //   OcultarIconoCAEA                       interim: no main window yet, logged

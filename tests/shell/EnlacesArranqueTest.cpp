@@ -26,6 +26,7 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
 #include "printing/uEnlacesImpresion.h"
@@ -158,6 +159,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
       {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
       {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
+      {"LoginAfipWSFE", Instalada(EnlacesServicios.LoginAfipWSFE, LoginAfipWSFE)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
