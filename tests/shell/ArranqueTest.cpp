@@ -169,7 +169,13 @@ TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
     if (e.path().filename().string().rfind("debug-", 0) == 0) log += LeerTodo(e.path());
   EXPECT_NE(log.find("Login aceptado: admin@demo (online)"), std::string::npos) << log;
   EXPECT_NE(log.find("Login aceptado: aquí se crea la ventana principal"), std::string::npos) << log;
+  // The log opens and closes with its banners, and the reports log exists.
+  EXPECT_NE(log.find("-----------------Initialization---------------"), std::string::npos);
   EXPECT_NE(log.find("------------------Finalization----------------"), std::string::npos);
+  bool informes = false;
+  for (const auto& e : fs::directory_iterator(hogar + "/.config/Kestrova/log"))
+    informes = informes || e.path().filename().string().rfind("informes-", 0) == 0;
+  EXPECT_TRUE(informes);
   // The first synchronisation filled the new database; the lock is gone and
   // nothing was written where the program was started.
   EXPECT_TRUE(fs::exists(hogar + "/.config/Kestrova/demo"));
