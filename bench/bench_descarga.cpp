@@ -1,25 +1,43 @@
-// Download of 100,000 product rows from the cloud stand-in into the
-// encrypted company database through the whole table download path
-// (pages of 20000 rows, gzip, JSON parsing, one bound statement per row,
-// committed in chunks), beside a bare prepared INSERT of the same rows in one transaction.
+// Download of 100,000 product rows into the encrypted company database,
+// beside a bare prepared INSERT of the same rows in one transaction.
 //
-// Counters: rows per second of each, how many times slower the download is,
-// and the peak resident memory of the process (KiB). A second benchmark
-// stores the same rows, already parsed, as one download batch: the storing
-// side alone, without the stand-in's serving time.
+// BM_DescargaProductosCliente measures our side alone: a small loopback
+// server of this benchmark (a child process) renders and gzips the five
+// pages before the clock starts and then only sends bytes, so the time,
+// the CPU seconds (this process's, the server's excluded) and the peak
+// memory are those of the client path: HTTP, inflate, parse, bind, commit.
+// Printed beside them: the bare insert's rate and CPU, the ratio of the two
+// times (veces_mas_lenta), one page's JSON and gzip sizes, how far the peak
+// resident memory grew during the download (crecimiento_pico_kib), the part
+// of it that is the two result texts (resultados_kib: IdsActualizados and
+// CambiosDePrecio, which by contract grow with the table) and SQLite's own
+// (sqlite_kib, its page caches), and what is left, in pages of JSON
+// (propio_en_paginas).
+//
+// BM_DescargaProductos is the end-to-end figure: the same rows served by the
+// cloud stand-in of the tests (Python), whose serving time counts.
+// BM_GuardarLoteProductos stores the rows, already parsed, as one download
+// batch.
 #include <benchmark/benchmark.h>
 
 #include "EmpresaBench.h"
 #include <sqlite3.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -94,10 +112,37 @@ class Base : public EmpresaBench {
   }
 };
 
+// The values of row n, made before the clock starts: the bare insert
+// measures binding and storing only.
+struct FilaCruda {
+  std::string id, codigo, nombre, ean, familia, activo, insertado, actualizado;
+  double precio = 0, costo = 0;
+  int64_t stock = 0, tipo = 0;
+};
+
+std::vector<FilaCruda> FilasCrudas() {
+  std::vector<FilaCruda> filas(kFilas);
+  for (int n = 0; n < kFilas; ++n) {
+    const ordered_json f = FilaProducto(n);
+    FilaCruda& c = filas[static_cast<size_t>(n)];
+    c.id = f["id"];
+    c.codigo = f["scodproducto"];
+    c.nombre = f["snombre"];
+    c.ean = f["sean"];
+    c.familia = f["sfamilia"];
+    c.precio = f["rpreciou"];
+    c.costo = f["rcosto"];
+    c.stock = f["rstock"];
+    c.activo = f["bactivo"];
+    c.tipo = f["itipoproducto"];
+    c.insertado = f["insertedon"];
+    c.actualizado = f["updatedon"];
+  }
+  return filas;
+}
+
 // The same rows with one prepared statement in one transaction.
-bool InsertarCrudo(sqlite3* db) {
-  static const char* const kCampos[] = {"id",      "scodproducto", "snombre", "sean",   "sfamilia",      "rpreciou",
-                                        "rcosto",  "rstock",       "bactivo", "itipoproducto", "insertedon", "updatedon"};
+bool InsertarCrudo(sqlite3* db, const std::vector<FilaCruda>& filas) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db,
                          "INSERT OR REPLACE INTO ProductosCrudo (id, sCodProducto, sNombre, sEAN, sFamilia, rPrecioU, "
@@ -105,21 +150,24 @@ bool InsertarCrudo(sqlite3* db) {
                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                          -1, &st, nullptr) != SQLITE_OK)
     return false;
+  const auto texto = [&](int i, const std::string& t) {
+    sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  };
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   bool ok = true;
-  for (int n = 0; n < kFilas; ++n) {
-    const ordered_json f = FilaProducto(n);
-    for (int i = 0; i < 12; ++i) {
-      const auto& v = f[kCampos[i]];
-      if (v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
-        sqlite3_bind_text(st, i + 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      } else if (v.is_number_integer()) {
-        sqlite3_bind_int64(st, i + 1, v.get<int64_t>());
-      } else {
-        sqlite3_bind_double(st, i + 1, v.get<double>());
-      }
-    }
+  for (const FilaCruda& f : filas) {
+    texto(1, f.id);
+    texto(2, f.codigo);
+    texto(3, f.nombre);
+    texto(4, f.ean);
+    texto(5, f.familia);
+    sqlite3_bind_double(st, 6, f.precio);
+    sqlite3_bind_double(st, 7, f.costo);
+    sqlite3_bind_int64(st, 8, f.stock);
+    texto(9, f.activo);
+    sqlite3_bind_int64(st, 10, f.tipo);
+    texto(11, f.insertado);
+    texto(12, f.actualizado);
     ok = ok && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_reset(st);
   }
@@ -134,6 +182,242 @@ double PicoMemoriaKiB() {
   return static_cast<double>(uso.ru_maxrss);  // KiB on Linux
 }
 
+// ---------------------------------------------------------------------------
+// Pages served ready-made.
+
+// A page as the cloud sends it: the JSON text of the rows gzip-compressed.
+std::string Gzip(const std::string& texto) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+  std::string salida(deflateBound(&z, texto.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.data()));
+  z.avail_in = static_cast<uInt>(texto.size());
+  z.next_out = reinterpret_cast<Bytef*>(salida.data());
+  z.avail_out = static_cast<uInt>(salida.size());
+  const int rc = deflate(&z, Z_FINISH);
+  salida.resize(z.total_out);
+  deflateEnd(&z);
+  return rc == Z_STREAM_END ? salida : "";
+}
+
+// The "skip" of a page request: the number after skip%22%3A (or skip":) in
+// the request line; 0 when absent.
+long SkipDePeticion(const std::string& peticion) {
+  for (const char* marca : {"skip%22%3A", "skip\":"}) {
+    const size_t p = peticion.find(marca);
+    if (p != std::string::npos) return std::strtol(peticion.c_str() + p + std::strlen(marca), nullptr, 10);
+  }
+  return 0;
+}
+
+bool EnviarTodo(int s, const char* datos, size_t largo) {
+  while (largo > 0) {
+    const ssize_t n = send(s, datos, largo, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    datos += n;
+    largo -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A child process that renders the pages of 20000 rows (and the empty page
+// after them) before it listens on 127.0.0.1, then answers each GET with the
+// product page its skip asks for (any other table is empty), keeping the
+// connection open. It reports its port
+// and the largest page's JSON size through a pipe; it ends with SIGTERM.
+class ServidorPaginas {
+ public:
+  ServidorPaginas() {
+    int tubo[2];
+    if (pipe(tubo) != 0) return;
+    hijo_ = fork();
+    if (hijo_ == 0) {
+      close(tubo[0]);
+      Servir(tubo[1]);
+      _exit(0);
+    }
+    close(tubo[1]);
+    long datos[3] = {0, 0, 0};
+    if (hijo_ > 0 && read(tubo[0], datos, sizeof datos) == static_cast<ssize_t>(sizeof datos)) {
+      puerto_ = static_cast<int>(datos[0]);
+      paginaJson_ = datos[1];
+      paginaGzip_ = datos[2];
+    }
+    close(tubo[0]);
+  }
+  ~ServidorPaginas() {
+    if (hijo_ <= 0) return;
+    kill(hijo_, SIGTERM);
+    waitpid(hijo_, nullptr, 0);
+  }
+  ServidorPaginas(const ServidorPaginas&) = delete;
+  ServidorPaginas& operator=(const ServidorPaginas&) = delete;
+
+  int Puerto() const { return puerto_; }
+  long BytesPaginaJson() const { return paginaJson_; }
+  long BytesPaginaGzip() const { return paginaGzip_; }
+
+ private:
+  static void Servir(int tubo) {
+    std::vector<std::string> paginas;  // gzip bodies, by page number
+    long mayor = 0, mayorGzip = 0;
+    for (int inicio = 0; inicio < kFilas; inicio += kFilasPorPagina) {
+      std::string texto = "[";
+      for (int n = inicio; n < std::min(kFilas, inicio + kFilasPorPagina); ++n) {
+        if (n > inicio) texto += ',';
+        texto += FilaProducto(n).dump();
+      }
+      texto += ']';
+      mayor = std::max(mayor, static_cast<long>(texto.size()));
+      paginas.push_back(Gzip(texto));
+      mayorGzip = std::max(mayorGzip, static_cast<long>(paginas.back().size()));
+    }
+    const std::string vacia = "[]";
+
+    const int escucha = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof dir;
+    if (escucha < 0 || bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || listen(escucha, 4) != 0 ||
+        getsockname(escucha, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+      _exit(1);
+    const long datos[3] = {ntohs(dir.sin_port), mayor, mayorGzip};
+    if (write(tubo, datos, sizeof datos) != static_cast<ssize_t>(sizeof datos)) _exit(1);
+    close(tubo);
+
+    for (;;) {
+      const int s = accept(escucha, nullptr, nullptr);
+      if (s < 0) continue;
+      std::string leido;
+      char buf[8192];
+      for (;;) {
+        const size_t fin = leido.find("\r\n\r\n");
+        if (fin == std::string::npos) {
+          const ssize_t n = recv(s, buf, sizeof buf, 0);
+          if (n <= 0) break;
+          leido.append(buf, static_cast<size_t>(n));
+          continue;
+        }
+        const std::string peticion = leido.substr(0, fin);
+        leido.erase(0, fin + 4);
+        // Product pages by their skip; any other table is empty.
+        const long pagina = SkipDePeticion(peticion) / kFilasPorPagina;
+        const bool hay = peticion.find("/api/Productos") != std::string::npos && pagina >= 0 &&
+                         pagina < static_cast<long>(paginas.size());
+        const std::string& cuerpo = hay ? paginas[static_cast<size_t>(pagina)] : vacia;
+        std::string cabecera = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n";
+        if (hay) cabecera += "Content-Encoding: gzip\r\n";
+        cabecera += "Ultima-Modificacion-DML: 2025-01-01T00:00:00.000Z\r\nContent-Length: " +
+                    std::to_string(cuerpo.size()) + "\r\n\r\n";
+        if (!EnviarTodo(s, cabecera.data(), cabecera.size()) || !EnviarTodo(s, cuerpo.data(), cuerpo.size())) break;
+      }
+      close(s);
+    }
+  }
+
+  pid_t hijo_ = -1;
+  int puerto_ = 0;
+  long paginaJson_ = 0, paginaGzip_ = 0;
+};
+
+double SegundosCPU() {
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  return static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+         static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident memory now (KiB).
+double MemoriaResidenteKiB() {
+  long paginas = 0, residentes = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// Our side of the download (HTTP, inflate, parse, bind, commit), the pages
+// served ready-made. Registered first, so the peak memory of the process
+// before it is the start-up's.
+void BM_DescargaProductosCliente(benchmark::State& state) {
+  Base base;
+  ServidorPaginas servidor;
+  if (servidor.Puerto() == 0) {
+    state.SkipWithError("no se pudo preparar el servidor de paginas");
+    return;
+  }
+  LocalPOS.URLApi = "http://127.0.0.1:" + std::to_string(servidor.Puerto()) + "/api/";
+  LocalPOS.TokenAPI = "token-bench";
+  CancelarSincro = false;
+
+  // A first request (an empty table) sets up what any request needs once
+  // (the HTTP library, TLS), which is not the download's memory.
+  {
+    std::string c, i, st;
+    try {
+      DescargarCambiosTabla("Familias", "", c, i, st);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  const double residenteAntes = MemoriaResidenteKiB();
+  const double picoAntes = PicoMemoriaKiB();
+  sqlite3_memory_highwater(1);
+  const double sqliteAntes = static_cast<double>(sqlite3_memory_used()) / 1024.0;
+  std::string cambios, ids, stamp;
+  int32_t cuenta = 0;
+  double segundos = 0, cpu = 0, pico = 0;
+  for (auto _ : state) {
+    const double cpu0 = SegundosCPU();
+    const auto t0 = Reloj::now();
+    try {
+      cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+    segundos = std::chrono::duration<double>(Reloj::now() - t0).count();
+    cpu = SegundosCPU() - cpu0;
+    pico = PicoMemoriaKiB();
+  }
+  const double sqliteKiB = static_cast<double>(sqlite3_memory_highwater(0)) / 1024.0 - sqliteAntes;
+  const double salidasKiB = static_cast<double>(cambios.size() + ids.size()) / 1024.0;
+
+  // The bare insert, after the download so that its rows do not count in the
+  // download's peak memory.
+  const std::vector<FilaCruda> crudas = FilasCrudas();
+  const double cpuCrudo0 = SegundosCPU();
+  const auto c0 = Reloj::now();
+  if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
+  const double segundosCrudo = std::chrono::duration<double>(Reloj::now() - c0).count();
+  const double cpuCrudo = SegundosCPU() - cpuCrudo0;
+
+  if (cuenta != kFilas) state.SkipWithError("la descarga no guardo todas las filas");
+  const double paginaKiB = static_cast<double>(servidor.BytesPaginaJson()) / 1024.0;
+  const double crecimiento = pico - std::max(picoAntes, residenteAntes);
+  state.counters["filas_por_s"] = kFilas / segundos;
+  state.counters["cpu_s"] = cpu;
+  state.counters["crudo_filas_por_s"] = kFilas / segundosCrudo;
+  state.counters["crudo_cpu_s"] = cpuCrudo;
+  state.counters["veces_mas_lenta"] = segundos / segundosCrudo;
+  // The same ratio in CPU seconds, steadier on a busy machine.
+  state.counters["veces_mas_cpu"] = cpu / cpuCrudo;
+  state.counters["pico_memoria_kib"] = pico;
+  state.counters["pagina_json_kib"] = paginaKiB;
+  state.counters["crecimiento_pico_kib"] = crecimiento;
+  state.counters["resultados_kib"] = salidasKiB;
+  state.counters["pagina_gzip_kib"] = static_cast<double>(servidor.BytesPaginaGzip()) / 1024.0;
+  state.counters["sqlite_kib"] = sqliteKiB;
+  // The growth that is the download's own: without the two result texts
+  // and SQLite's own memory (its page caches), in pages of JSON.
+  state.counters["propio_en_paginas"] = (crecimiento - salidasKiB - sqliteKiB) / paginaKiB;
+  LocalPOS.TokenAPI = "";
+}
+BENCHMARK(BM_DescargaProductosCliente)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_DescargaProductos(benchmark::State& state) {
   Base base;
   NubePrueba nube;
@@ -144,6 +428,7 @@ void BM_DescargaProductos(benchmark::State& state) {
     return;
   }
   const double picoAntes = PicoMemoriaKiB();
+  const std::vector<FilaCruda> crudas = FilasCrudas();
 
   double segundosDescarga = 0, segundosCrudo = 0;
   int32_t cuenta = 0;
@@ -157,7 +442,7 @@ void BM_DescargaProductos(benchmark::State& state) {
       break;
     }
     const auto t1 = Reloj::now();
-    if (!InsertarCrudo(base.Handle())) state.SkipWithError(sqlite3_errmsg(base.Handle()));
+    if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
     const auto t2 = Reloj::now();
     segundosDescarga += std::chrono::duration<double>(t1 - t0).count();
     segundosCrudo += std::chrono::duration<double>(t2 - t1).count();
@@ -180,6 +465,7 @@ void BM_GuardarLoteProductos(benchmark::State& state) {
   CancelarSincro = false;
   ordered_json lote = ordered_json::array();
   for (int n = 0; n < kFilas; ++n) lote.push_back(FilaProducto(n));
+  const std::vector<FilaCruda> crudas = FilasCrudas();
 
   double segundosLote = 0, segundosCrudo = 0, segundosUna = 0;
   int32_t cuenta = 0;
@@ -196,7 +482,7 @@ void BM_GuardarLoteProductos(benchmark::State& state) {
     const auto t0 = Reloj::now();
     cuenta = GuardarFilasYContar("Productos", lote, cambios, ids);
     const auto t1 = Reloj::now();
-    if (!InsertarCrudo(base.Handle())) state.SkipWithError(sqlite3_errmsg(base.Handle()));
+    if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
     const auto t2 = Reloj::now();
     segundosLote += std::chrono::duration<double>(t1 - t0).count();
     segundosCrudo += std::chrono::duration<double>(t2 - t1).count();

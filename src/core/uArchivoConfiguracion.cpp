@@ -523,6 +523,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("AFIPCAEA1QVIGENCIA", &C::AFIPCAEA1QVIGENCIA),
       texto("AFIPCAEA2QVIGENCIA", &C::AFIPCAEA2QVIGENCIA),
       flag("InformarCAEADeFondo", &C::InformarCAEADeFondo, false),
+      texto("LineaValidacionPanama", &C::LineaValidacionPanama),
 
       // 14. Backups, clean-up and downloaded data.
       texto("HoraBackup", &C::HoraBackup, "02:00"),

@@ -248,6 +248,9 @@ struct TCamposConfiguracion {
   std::string AFIPCAEA1QVIGENCIA;
   std::string AFIPCAEA2QVIGENCIA;
   bool InformarCAEADeFondo = false;
+  // The authorised e-invoice provider's validation line of Panama vouchers
+  // (its name, tax registration and authorising resolution); empty: none.
+  std::string LineaValidacionPanama;
 
   // 14. Backups, clean-up and downloaded data.
   std::string HoraBackup;

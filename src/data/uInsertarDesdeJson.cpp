@@ -30,19 +30,6 @@ std::string TextoNumero(double v) {
   return std::string(buf, r.ptr);
 }
 
-// The value SQLite stores for that literal: a whole number when the text is
-// one, a real otherwise.
-TValor ValorNumero(const std::string& literal) {
-  if (literal.find_first_of(".eE") == std::string::npos) {
-    int64_t n = 0;
-    const auto r = std::from_chars(literal.data(), literal.data() + literal.size(), n);
-    if (r.ec == std::errc() && r.ptr == literal.data() + literal.size()) return TValor::Entero(n);
-  }
-  double d = 0;
-  std::from_chars(literal.data(), literal.data() + literal.size(), d);
-  return TValor::Real(d);
-}
-
 std::string LiteralTexto(const std::string& texto) {
   std::string r = "'";
   for (char c : texto) {
@@ -55,11 +42,11 @@ std::string LiteralTexto(const std::string& texto) {
 
 // A member read as text: a string as it is, a number in its written form;
 // anything else (absent, null, ...) cannot be read.
-std::string MiembroComoTexto(const ordered_json& fila, const char* nombre) {
-  const auto it = fila.find(nombre);
-  if (it == fila.end()) throw Exception(std::string("Falta el miembro ") + nombre);
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return TextoNumero(it->get<double>());
+std::string MiembroComoTexto(const TFilaPlana& fila, int slot, const char* nombre) {
+  const TMiembroPlano& m = fila[slot];
+  if (m.Tipo == TMiembroPlano::TTipo::Ausente) throw Exception(std::string("Falta el miembro ") + nombre);
+  if (m.Tipo == TMiembroPlano::TTipo::Texto) return std::string(m.Texto);
+  if (m.Tipo == TMiembroPlano::TTipo::Numero) return TextoNumero(m.Numero);
   throw Exception(std::string("El miembro ") + nombre + " no es un texto");
 }
 
@@ -77,15 +64,15 @@ Currency PrecioConsultado(const std::string& id) {
       ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}));
 }
 
-void VerificarPrecio(const ordered_json& fila, double numero, std::string& CambiosDePrecio,
-                     const TPrecioGuardado& precioGuardado) {
+void VerificarPrecio(const TFilaPlana& fila, const TLecturaFilas& lectura, double numero,
+                     std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado) {
   try {
     const Currency precio = Currency::FromDouble(numero);
-    const std::string id = MiembroComoTexto(fila, "id");
+    const std::string id = MiembroComoTexto(fila, lectura.Id, "id");
     const Currency local = precioGuardado ? precioGuardado(id) : PrecioConsultado(id);
     if (precio == local) return;
-    CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, "scodproducto"), MiembroComoTexto(fila, "snombre"),
-                                           precio);
+    CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, lectura.CodProducto, "scodproducto"),
+                                           MiembroComoTexto(fila, lectura.Nombre, "snombre"), precio);
   } catch (const std::exception&) {
     LogExcepcion("VerificarPrecio");
   }
@@ -113,6 +100,121 @@ TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const ordered_
                                 fila, CambiosDePrecio);
 }
 
+TLecturaFilas::TLecturaFilas(const TEstructuraLocal& estructura) {
+  SlotColumna.reserve(estructura.Columnas.size());
+  for (const TColumnaLocal& c : estructura.Columnas) SlotColumna.push_back(Buscados.Agregar(c.Minusculas));
+  Id = Buscados.Agregar("id");
+  CodProducto = Buscados.Agregar("scodproducto");
+  Nombre = Buscados.Agregar("snombre");
+  Insertado = Buscados.Agregar("insertedon");
+  Actualizado = Buscados.Agregar("updatedon");
+}
+
+namespace {
+
+// What a row gives one column: a whole number, a real or a text (a view that
+// lives as long as the row and the engine's own texts).
+struct TValorFila {
+  TValor::Tipo Tipo = TValor::Tipo::Texto;
+  int64_t Entero = 0;
+  double Real = 0;
+  double NumeroJson = 0;  // the JSON number a number value came from
+  bool DeNumero = false;
+  std::string_view Texto;
+};
+
+// The values of a row for the columns of the layout, in table order (the
+// rules of the header); `agregar` receives each column that gets one. The
+// texts the rules supply themselves are kept in `ahora` (both null stamps of
+// a row take the same moment) and `familia` (the default family), which must
+// outlive the values.
+template <class Agregar>
+void ValoresDeFila(const TEstructuraLocal& estructura, const TLecturaFilas& lectura, const std::string& tablaMayus,
+                   const TFilaPlana& fila, std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado,
+                   const TPrimeraFamilia& primeraFamilia, std::string& ahora, std::string& familia,
+                   Agregar&& agregar) {
+  using TTipo = TMiembroPlano::TTipo;
+  const bool familias = tablaMayus == "FAMILIAS", productos = tablaMayus == "PRODUCTOS",
+             clientes = tablaMayus == "CLIENTES";
+  const auto texto = [&](const TColumnaLocal& c, std::string_view t) {
+    TValorFila v;
+    v.Texto = t;
+    agregar(c, v);
+  };
+  bool familiaLeida = false;
+  const auto familiaPorDefecto = [&]() -> std::string_view {
+    if (!familiaLeida) {
+      familia = primeraFamilia ? primeraFamilia() : PrimeraFamilia();
+      familiaLeida = true;
+    }
+    return familia;
+  };
+  ahora.clear();
+
+  for (size_t i = 0; i < estructura.Columnas.size(); ++i) {
+    const TColumnaLocal& c = estructura.Columnas[i];
+    const TMiembroPlano& m = fila[lectura.SlotColumna[i]];
+    const std::string& col = c.Minusculas;
+    switch (m.Tipo) {
+      case TTipo::Nulo:
+        if (col == "insertedon" || col == "updatedon") {
+          if (ahora.empty()) ahora = FechaAISO(Now());
+          texto(c, ahora);
+        } else if (familias && col == "sfamilia") {
+          texto(c, "---");
+        } else if (productos && col == "sfamilia") {
+          texto(c, familiaPorDefecto());
+        } else if (clientes && col == "ilistadeprecios") {
+          texto(c, "1");
+        }
+        break;
+      case TTipo::Numero: {
+        if (productos && col == "rpreciou") VerificarPrecio(fila, lectura, m.Numero, CambiosDePrecio, precioGuardado);
+        // The value stored is the one of the written literal (15 digits).
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, m.Numero, std::chars_format::general, 15);
+        const std::string_view literal(buf, static_cast<size_t>(r.ptr - buf));
+        TValorFila v;
+        v.DeNumero = true;
+        v.NumeroJson = m.Numero;
+        const char* const fin = literal.data() + literal.size();
+        bool entero = false;
+        if (literal.find_first_of(".eE") == std::string_view::npos) {
+          const auto e = std::from_chars(literal.data(), fin, v.Entero);
+          entero = e.ec == std::errc() && e.ptr == fin;
+        }
+        if (entero) {
+          v.Tipo = TValor::Tipo::Entero;
+        } else {
+          v.Tipo = TValor::Tipo::Real;
+          std::from_chars(literal.data(), literal.data() + literal.size(), v.Real);
+        }
+        agregar(c, v);
+        break;
+      }
+      case TTipo::Texto:
+        if (m.Texto.empty() && familias && col == "sfamilia")
+          texto(c, "---");
+        else if (m.Texto.empty() && productos && col == "sfamilia")
+          texto(c, familiaPorDefecto());
+        else
+          texto(c, m.Texto);
+        break;
+      case TTipo::Ausente:
+      case TTipo::Otro: break;  // Booleans, objects and arrays give no value
+    }
+  }
+}
+
+// The timing line of a row: the table, its id and the number of columns.
+void LineaSQL(const std::string& tabla, const TFilaPlana& fila, const TLecturaFilas& lectura, size_t columnas) {
+  const TMiembroPlano& id = fila[lectura.Id];
+  LogTiempo("SQL: " + tabla + " id=" + std::string(id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : "") + " (" +
+            std::to_string(columnas) + " columnas)");
+}
+
+}  // namespace
+
 TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::string& tabla, const ordered_json& fila,
                                         std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado,
                                         const TPrimeraFamilia& primeraFamilia) {
@@ -121,58 +223,28 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
   if (!r.Estructura) throw Exception("Sin estructura de la tabla " + tabla);
   if (!fila.is_object()) return r;
 
-  const std::string t = AMayusculas(tabla);
-  auto agregar = [&](const TColumnaLocal& c, TValor valor, std::string literal) {
-    r.Columnas.push_back(&c);
-    r.Valores.push_back(std::move(valor));
-    r.Literales.push_back(std::move(literal));
-  };
-  auto agregarTexto = [&](const TColumnaLocal& c, const std::string& texto) {
-    agregar(c, TValor::Texto(texto), LiteralTexto(texto));
-  };
-  auto familiaPorDefecto = [&] { return primeraFamilia ? primeraFamilia() : PrimeraFamilia(); };
-  // Both null stamps of a row take the same moment, read once.
-  std::string ahora;
-  auto momento = [&]() -> const std::string& {
-    if (ahora.empty()) ahora = FechaAISO(Now());
-    return ahora;
-  };
-
-  for (const TColumnaLocal& c : r.Estructura->Columnas) {
-    const auto it = fila.find(c.Minusculas);
-    if (it == fila.end()) continue;
-    const ordered_json& v = *it;
-    const std::string& col = c.Minusculas;
-    if (v.is_null()) {
-      if (col == "insertedon" || col == "updatedon")
-        agregarTexto(c, momento());
-      else if (t == "FAMILIAS" && col == "sfamilia")
-        agregarTexto(c, "---");
-      else if (t == "PRODUCTOS" && col == "sfamilia")
-        agregarTexto(c, familiaPorDefecto());
-      else if (t == "CLIENTES" && col == "ilistadeprecios")
-        agregarTexto(c, "1");
-    } else if (v.is_number()) {
-      const double numero = v.get<double>();
-      if (t == "PRODUCTOS" && col == "rpreciou") VerificarPrecio(fila, numero, CambiosDePrecio, precioGuardado);
-      std::string literal = TextoNumero(numero);
-      TValor valor = ValorNumero(literal);
-      agregar(c, std::move(valor), std::move(literal));
-    } else if (v.is_string()) {
-      const std::string& texto = v.get_ref<const std::string&>();
-      if (texto.empty() && t == "FAMILIAS" && col == "sfamilia")
-        agregarTexto(c, "---");
-      else if (texto.empty() && t == "PRODUCTOS" && col == "sfamilia")
-        agregarTexto(c, familiaPorDefecto());
-      else
-        agregarTexto(c, texto);
-    }
-    // Booleans, objects and arrays give no value.
-  }
-
-  std::string id;
-  if (const auto i = fila.find("id"); i != fila.end() && i->is_string()) id = i->get<std::string>();
-  LogTiempo("SQL: " + tabla + " id=" + id + " (" + std::to_string(r.Columnas.size()) + " columnas)");
+  const TLecturaFilas lectura(*r.Estructura);
+  TFilaPlana plana;
+  FilaPlanaDesdeJson(fila, lectura.Buscados, plana);
+  std::string ahora, familia;
+  ValoresDeFila(*r.Estructura, lectura, AMayusculas(tabla), plana, CambiosDePrecio, precioGuardado, primeraFamilia,
+                ahora, familia, [&](const TColumnaLocal& c, const TValorFila& v) {
+                  r.Columnas.push_back(&c);
+                  switch (v.Tipo) {
+                    case TValor::Tipo::Entero:
+                      r.Valores.push_back(TValor::Entero(v.Entero));
+                      r.Literales.push_back(TextoNumero(v.NumeroJson));
+                      break;
+                    case TValor::Tipo::Real:
+                      r.Valores.push_back(TValor::Real(v.Real));
+                      r.Literales.push_back(TextoNumero(v.NumeroJson));
+                      break;
+                    default:
+                      r.Valores.push_back(TValor::Texto(v.Texto));
+                      r.Literales.push_back(LiteralTexto(std::string(v.Texto)));
+                  }
+                });
+  LineaSQL(tabla, plana, lectura, r.Columnas.size());
   return r;
 }
 
@@ -217,7 +289,10 @@ std::string MensajeSQLite(sqlite3* db, int rc, const TConexionDeLlamada& llamada
 }  // namespace
 
 TEscritorFilasJson::TEscritorFilasJson(const std::string& tabla)
-    : tabla_(tabla), estructura_(std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla))) {}
+    : tabla_(tabla),
+      tablaMayus_(AMayusculas(tabla)),
+      estructura_(std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla))),
+      lectura_(*estructura_) {}
 
 TEscritorFilasJson::~TEscritorFilasJson() {
   Terminar();
@@ -257,12 +332,14 @@ bool TEscritorFilasJson::Comenzar() {
   }
 }
 
-TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const TInsertDesdeJson& r) {
+TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vector<const TColumnaLocal*>& columnas) {
   // Rows of a batch nearly always carry the same members: the last
   // statement is looked at first.
-  if (ultima_ && *ultimaClave_ == r.Columnas) return *ultima_;
-  auto [it, nueva] = sentencias_.try_emplace(r.Columnas);
-  if (nueva) it->second.texto = ArmarInsertarOActualizar(*estructura_, r.Columnas, r.Valores).Texto;
+  if (ultima_ && *ultimaClave_ == columnas) return *ultima_;
+  auto [it, nueva] = sentencias_.try_emplace(columnas);
+  if (nueva)
+    it->second.texto =
+        ArmarInsertarOActualizar(*estructura_, columnas, std::vector<TValor>(columnas.size())).Texto;
   ultima_ = &it->second;
   ultimaClave_ = &it->first;
   return it->second;
@@ -278,7 +355,7 @@ Currency TEscritorFilasJson::PrecioGuardado(const std::string& id) {
     }
   }
   sqlite3_reset(precio_);
-  sqlite3_bind_text64(precio_, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  sqlite3_bind_text64(precio_, 1, id.data(), id.size(), SQLITE_STATIC, SQLITE_UTF8);
   const int rc = sqlite3_step(precio_);
   double precio = kSinValorReal;
   bool comoTexto = false;
@@ -303,10 +380,26 @@ const std::string& TEscritorFilasJson::PrimeraFamilia() {
 
 TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& fila, std::string& CambiosDePrecio) {
   if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
-  const TInsertDesdeJson r = ObtenerInsertDesdeJson(estructura_, tabla_, fila, CambiosDePrecio,
-                                                    [this](const std::string& id) { return PrecioGuardado(id); },
-                                                    [this] { return PrimeraFamilia(); });
-  TSentencia& s = SentenciaDe(r);
+  FilaPlanaDesdeJson(fila, lectura_.Buscados, plana_);
+  return Guardar(plana_, CambiosDePrecio);
+}
+
+TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fila, std::string& CambiosDePrecio) {
+  if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
+  columnas_.clear();
+  valores_.clear();
+  // A value that is not an object gives no column, as its document would.
+  if (fila.EsObjeto) {
+    ValoresDeFila(*estructura_, lectura_, tablaMayus_, fila, CambiosDePrecio,
+                  [this](const std::string& id) { return PrecioGuardado(id); },
+                  [this] { return PrimeraFamilia(); }, ahora_, familiaFila_,
+                  [&](const TColumnaLocal& c, const TValorFila& v) {
+                    columnas_.push_back(&c);
+                    valores_.push_back({v.Tipo, v.Entero, v.Real, v.Texto});
+                  });
+    LineaSQL(tabla_, fila, lectura_, columnas_.size());
+  }
+  TSentencia& s = SentenciaDe(columnas_);
   int rc = SQLITE_OK;
   if (!s.st) {
     rc = sqlite3_prepare_v2(db_, s.texto.c_str(), static_cast<int>(s.texto.size()), &s.st, nullptr);
@@ -316,19 +409,15 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& f
     }
   }
   if (s.st) {
-    for (size_t i = 0; i < r.Valores.size() && rc == SQLITE_OK; ++i) {
-      const TValor& v = r.Valores[i];
+    // The texts are bound in place: the row and the writer's own texts
+    // outlive the step, and the bindings are cleared right after it.
+    for (size_t i = 0; i < valores_.size() && rc == SQLITE_OK; ++i) {
+      const TValorLigado& v = valores_[i];
       const int n = static_cast<int>(i) + 1;
-      switch (v.tipo()) {
-        case TValor::Tipo::Nulo: rc = sqlite3_bind_null(s.st, n); break;
-        case TValor::Tipo::Entero: rc = sqlite3_bind_int64(s.st, n, v.entero()); break;
-        case TValor::Tipo::Logico: rc = sqlite3_bind_int(s.st, n, v.logico() ? 1 : 0); break;
-        case TValor::Tipo::Real: rc = sqlite3_bind_double(s.st, n, v.real()); break;
-        case TValor::Tipo::Texto: {
-          const std::string_view t = v.texto();
-          rc = sqlite3_bind_text64(s.st, n, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-          break;
-        }
+      switch (v.Tipo) {
+        case TValor::Tipo::Entero: rc = sqlite3_bind_int64(s.st, n, v.Entero); break;
+        case TValor::Tipo::Real: rc = sqlite3_bind_double(s.st, n, v.Real); break;
+        default: rc = sqlite3_bind_text64(s.st, n, v.Texto.data(), v.Texto.size(), SQLITE_STATIC, SQLITE_UTF8);
       }
     }
     if (rc == SQLITE_OK) {
@@ -337,10 +426,10 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const ordered_json& f
     }
   }
   const std::string mensaje = rc == SQLITE_OK ? "" : MensajeSQLite(db_, rc, *llamada_);
-  if (s.st) {
-    sqlite3_reset(s.st);
-    sqlite3_clear_bindings(s.st);
-  }
+  // Every parameter of a statement is bound again for each row (the
+  // statement is chosen by the row's columns), so the texts left bound after
+  // the reset are never read.
+  if (s.st) sqlite3_reset(s.st);
   if (mensaje.empty()) return TResultado::Guardada;
   // A lock, or a failure that took the whole transaction with it, ends the
   // chunk: the row goes through EjecutarQuery's own retry.

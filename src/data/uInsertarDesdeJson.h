@@ -49,6 +49,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "data/uFilaJsonPlana.h"
 #include "data/uRegistroGenerico.h"
 #include "platform/Currency.h"
 
@@ -61,6 +62,15 @@ struct TInsertDesdeJson {
   std::vector<const TColumnaLocal*> Columnas;
   std::vector<TValor> Valores;
   std::vector<std::string> Literales;
+};
+
+// The members a row of the layout is read for: one per column (lower-case
+// name), plus the ones the download itself reads.
+struct TLecturaFilas {
+  explicit TLecturaFilas(const TEstructuraLocal& estructura);
+  TMiembrosBuscados Buscados;
+  std::vector<int> SlotColumna;  // by column index
+  int Id = -1, CodProducto = -1, Nombre = -1, Insertado = -1, Actualizado = -1;
 };
 
 // The bound form: which columns get which values.
@@ -132,6 +142,11 @@ class TEscritorFilasJson {
   bool Comenzar();
   // One row inside the open chunk. Raises as GuardarFilaDesdeJson.
   TResultado Guardar(const nlohmann::ordered_json& fila, std::string& CambiosDePrecio);
+  // The same for a row read flat with Lectura()'s members: the values are
+  // bound straight from it, with no document and no copy of its texts.
+  TResultado Guardar(const TFilaPlana& fila, std::string& CambiosDePrecio);
+  // The members this writer reads rows for.
+  const TLecturaFilas& Lectura() const { return lectura_; }
   // Commits the chunk (a locked commit is retried) and frees the lock. False,
   // with the reason logged, when the chunk's rows are not stored: its
   // transaction had ended, or the commit failed for good (then it is rolled
@@ -143,13 +158,26 @@ class TEscritorFilasJson {
     sqlite3_stmt* st = nullptr;
     std::string texto;
   };
-  TSentencia& SentenciaDe(const TInsertDesdeJson& r);
+  TSentencia& SentenciaDe(const std::vector<const TColumnaLocal*>& columnas);
   Currency PrecioGuardado(const std::string& id);
   const std::string& PrimeraFamilia();
   void Terminar();
 
   std::string tabla_;
+  std::string tablaMayus_;
   TEstructuraPtr estructura_;
+  TLecturaFilas lectura_;
+  // Reused from row to row: no allocation once the first rows are stored.
+  TFilaPlana plana_;
+  std::vector<const TColumnaLocal*> columnas_;
+  struct TValorLigado {
+    TValor::Tipo Tipo;
+    int64_t Entero;
+    double Real;
+    std::string_view Texto;
+  };
+  std::vector<TValorLigado> valores_;
+  std::string ahora_, familiaFila_;  // texts the values of a row may point to
   std::unique_ptr<TConexionDeLlamada> llamada_;  // the connection of the call, kept for all chunks
   sqlite3* db_ = nullptr;
   std::unique_lock<std::recursive_mutex> bloqueo_;

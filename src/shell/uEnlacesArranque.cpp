@@ -17,8 +17,13 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uAFIP.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
+#include "promotions/uEnlacesPromociones.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -124,9 +129,13 @@ static_assert(CantidadDeMiembros<TEnlacesServicios>() == kEnlacesServicios.size(
               "kEnlacesServicios must name every member");
 static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
+static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
+              "kEnlacesImpresion must name every member");
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaPrincipal.size(),
               "kEnlacesVentanaPrincipal must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
+              "kEnlacesPromociones must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -186,7 +195,7 @@ void InstalarEnlaces() {
   EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
-  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFEProvisorio;
+  EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   // The CAEA icon and the spooler's icons are the main window's once it
   // exists; before, the stand-ins log them.
@@ -230,10 +239,27 @@ void InstalarEnlaces() {
   };
   EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
+  EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
+  EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
+  EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [llamada = std::move(llamada)]() {
+          try {
+            llamada();
+          } catch (...) {
+            LogExcepcion("EnlacesPromociones.EncolarEnHiloPrincipal");
+          }
+        },
+        Qt::QueuedConnection);
+  };
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -246,8 +272,10 @@ void QuitarEnlaces() {
   EnlacesServicios = {};
   EnlacesUI = {};
   EnlacesVenta = {};
+  EnlacesImpresion = {};
   EnlacesShell = {};
   EnlacesVentanaPrincipal = {};
+  EnlacesPromociones = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -259,8 +287,10 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
   AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
   AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
+  AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
+  AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
   return vacios;
 }
 

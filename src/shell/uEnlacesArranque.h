@@ -33,7 +33,7 @@
 //   AplicacionTerminando                   MarcarProgramaTerminando below
 // EnlacesServicios (services/uEnlacesServicios.h)
 //   CrearClienteMercadoPago                interim: no payments yet, no client
-//   LoginAfipWSFE                          interim: no e-invoicing yet, False
+//   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
 //   ClienteCAEA                            interim: no e-invoicing yet, no client
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
 //   OcultarIconoCAEA                       interim: no main window yet, logged
@@ -52,6 +52,9 @@
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
+// EnlacesImpresion (printing/uEnlacesImpresion.h)
+//   ImpresorasSistema                      CrearImpresorasCUPS (printing)
+//   URLQRFactura                           URLQRComprobante (einvoice)
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
@@ -71,6 +74,11 @@
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
 // the main window (shell/uMain.h) once it exists, and with the interim
 // stand-ins before.
+// EnlacesPromociones (promotions/uEnlacesPromociones.h)
+//   ActualizarResumenVenta                 interim: no sale screen yet, nothing
+//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   MostrarPanelPromociones                interim: no sale screen yet, nothing
+//   EncolarEnHiloPrincipal                 a queued call on the application object
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -113,6 +121,13 @@ inline constexpr std::array kEnlacesUI = {
 inline constexpr std::array kEnlacesVenta = {
     "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
+};
+inline constexpr std::array kEnlacesPromociones = {
+    "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
+};
+
+inline constexpr std::array kEnlacesImpresion = {
+    "ImpresorasSistema", "URLQRFactura",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

@@ -266,3 +266,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
 }
+void ActualizarResumenVentaProvisorio(const std::string&) {}
+void BroadcastCustomerDisplayProvisorio(const std::string&) {}
+void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}

@@ -1,8 +1,9 @@
 #pragma once
 // Plain stand-ins for the hooks whose real screen or subsystem is not built
 // yet: plain dialogs for the login's support doors, log lines for the main
-// window's updates, and "not available" for the outside clients. InstalarEnlaces (uEnlacesArranque.h)
-// installs them; each goes once its screen or subsystem exists.
+// window's updates, and "not available" for the outside clients.
+// InstalarEnlaces (uEnlacesArranque.h) installs them; each goes once its
+// screen or subsystem exists.
 //
 // The dialogs run on the main thread (TThread::Synchronize from a worker)
 // and need a QApplication; without one they do what the headless default
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/uEnlacesCore.h"
 #include "platform/Currency.h"
@@ -18,6 +20,7 @@ class IClienteCAEA;
 class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
+struct TrecPromociones;
 class IVentanaSpooler;
 class TkbmMemTable;
 
@@ -76,3 +79,8 @@ void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
 // picker, and a dialog that counts the kiosk shutdown down (modal result 6
 // when it runs out, 2 when cancelled).
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
+// No sale screen, customer display or promotions panel yet: the pass's
+// refreshes do nothing.
+void ActualizarResumenVentaProvisorio(const std::string& motivo);
+void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
+void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QProcess>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -501,27 +500,6 @@ TEST_F(Globales, AgregarLineaAArchivoAnexa) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "No se puede abrir el archivo " + sinCarpeta);
   }
-}
-
-// ---------------------------------------------------------------- the program
-
-TEST_F(Globales, ProgramaEscribeAmbosBanners) {
-  QProcess programa;
-  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-  entorno.insert("XDG_CONFIG_HOME", QString::fromStdString(CarpetaDePrueba()));
-  programa.setProcessEnvironment(entorno);
-  programa.start(KESTROVA_BINARY_DIR "/src/kestrova", {});
-  ASSERT_TRUE(programa.waitForFinished(60000)) << programa.errorString().toStdString();
-  EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(programa.exitCode(), 0) << programa.readAllStandardError().toStdString();
-
-  const std::string debug = Carpeta() + "log/debug-" + Hoy() + ".log";
-  const auto lineas = Lineas(LeerArchivo(debug));
-  ASSERT_EQ(lineas.size(), 7u) << LeerArchivo(debug);
-  EXPECT_TRUE(EsLinea(lineas[1], "-----------------Initialization---------------"));
-  EXPECT_TRUE(EsLinea(lineas[4], "------------------Finalization----------------"));
-  EXPECT_TRUE(EsLinea(lineas[6], std::string(46, '-')));
-  EXPECT_TRUE(fs::exists(Carpeta() + "log/informes-" + Hoy() + ".log"));
 }
 
 }  // namespace

@@ -208,7 +208,13 @@ TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
   EXPECT_NE(log.find("Login aceptado: se crea la ventana principal"), std::string::npos) << log;
   EXPECT_NE(log.find("Mainform Show"), std::string::npos) << log;
   EXPECT_NE(log.find("Ventana principal cerrada"), std::string::npos) << log;
+  // The log opens and closes with its banners, and the reports log exists.
+  EXPECT_NE(log.find("-----------------Initialization---------------"), std::string::npos);
   EXPECT_NE(log.find("------------------Finalization----------------"), std::string::npos);
+  bool informes = false;
+  for (const auto& e : fs::directory_iterator(hogar + "/.config/Kestrova/log"))
+    informes = informes || e.path().filename().string().rfind("informes-", 0) == 0;
+  EXPECT_TRUE(informes);
   // The first synchronisation filled the new database; the lock is gone and
   // nothing was written where the program was started.
   EXPECT_TRUE(fs::exists(hogar + "/.config/Kestrova/demo"));

@@ -26,7 +26,10 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
+#include "einvoice/uAFIP.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "entities/uEnlacesEntidades.h"
+#include "printing/uEnlacesImpresion.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
@@ -125,8 +128,10 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesServicios", kEnlacesServicios);
   agregar("EnlacesUI", kEnlacesUI);
   agregar("EnlacesVenta", kEnlacesVenta);
+  agregar("EnlacesImpresion", kEnlacesImpresion);
   agregar("EnlacesShell", kEnlacesShell);
   agregar("EnlacesVentanaPrincipal", kEnlacesVentanaPrincipal);
+  agregar("EnlacesPromociones", kEnlacesPromociones);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -154,6 +159,8 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
       {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
       {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
+      {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
+      {"LoginAfipWSFE", Instalada(EnlacesServicios.LoginAfipWSFE, LoginAfipWSFE)},
   };
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.

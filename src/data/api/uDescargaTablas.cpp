@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "data/api/uPeticionesApi.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uFilaJsonPlana.h"
 #include "data/uInsertarDesdeJson.h"
 #include "data/uTablasLocales.h"
 #include "platform/ClienteHttp.h"
@@ -45,7 +47,7 @@ std::string DentroDeCadenaJson(const std::string& texto) {
 }
 
 // "yyyy-mm-dd?hh:nn:ss": the start of an ISO stamp of the server.
-bool PareceStampISO(const std::string& s) {
+bool PareceStampISO(std::string_view s) {
   static constexpr std::string_view kForma = "9999-99-99?99:99:99";
   if (s.size() < kForma.size()) return false;
   for (size_t i = 0; i < kForma.size(); ++i) {
@@ -132,10 +134,12 @@ bool EsErrorDeToken(const std::string& error) {
   return Contiene(error, "code: 401") || Contiene(AMayusculas(error), "UNAUTHORIZED");
 }
 
-std::string Inflar(const std::string& bytes) {
-  TMemoryStream origen(bytes), destino;
+// Inflates an answer into `destino`, whose memory is reused from page to
+// page; the text is a view of it.
+std::string_view Inflar(const std::string& bytes, TMemoryStream& destino) {
+  TMemoryStream origen(bytes);
   if (!DescomprimirGZip(origen, destino)) throw Exception("No se pudo descomprimir la respuesta");
-  return destino.ToString();
+  return {reinterpret_cast<const char*>(destino.Memory()), static_cast<size_t>(destino.Size())};
 }
 
 void RegistrarErrorPagina(const std::string& tabla, const std::string& error, const std::string& url,
@@ -164,6 +168,215 @@ const std::string* IdDeFila(const ordered_json& fila) {
   if (id == fila.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return nullptr;
   return &id->get_ref<const std::string&>();
 }
+
+// ---------------------------------------------------------------------------
+// The rows of a batch, as GuardarFilas walks them.
+
+// What the download notes of a stored row: its id when it is a non-empty
+// JSON string, whether it is an object, and its largest server stamp.
+struct TDatosFila {
+  bool Objeto = false;
+  std::string_view Id;
+  std::string_view Stamp;
+};
+
+// Rows are read in order, i = 0, 1, ...; a row of the current chunk (from
+// the index given to Olvidar on, which comes before the chunk's first row is
+// read) can be asked for again, as a document for storing it alone or for
+// what the download notes of it.
+class TFilasLote {
+ public:
+  virtual ~TFilasLote() = default;
+  virtual bool Vacio() const = 0;
+  // The writer's members, before the first row is read.
+  virtual void Preparar(const TLecturaFilas& lectura) = 0;
+  // Makes row i current (again, when it already is); false when there is none.
+  virtual bool Leer(size_t i) = 0;
+  // The current row into the writer's open chunk.
+  virtual TEscritorFilasJson::TResultado Guardar(TEscritorFilasJson& escritor, std::string& CambiosDePrecio) = 0;
+  virtual const ordered_json& Documento(size_t i) = 0;
+  virtual TDatosFila Datos(size_t i) = 0;
+  // A new chunk starts at row i: earlier rows are not asked for again.
+  virtual void Olvidar(size_t i) = 0;
+};
+
+// The rows of a document (an array already parsed).
+class TFilasDocumento final : public TFilasLote {
+ public:
+  explicit TFilasDocumento(const ordered_json& lote) : lote_(lote) {}
+  bool Vacio() const override { return lote_.empty(); }
+  void Preparar(const TLecturaFilas&) override {}
+  bool Leer(size_t i) override {
+    actual_ = i;
+    return i < lote_.size();
+  }
+  TEscritorFilasJson::TResultado Guardar(TEscritorFilasJson& escritor, std::string& CambiosDePrecio) override {
+    return escritor.Guardar(lote_[actual_], CambiosDePrecio);
+  }
+  const ordered_json& Documento(size_t i) override { return lote_[i]; }
+  TDatosFila Datos(size_t i) override {
+    const ordered_json& fila = lote_[i];
+    TDatosFila d;
+    d.Objeto = fila.is_object();
+    if (const std::string* id = IdDeFila(fila)) d.Id = *id;
+    stamp_.clear();
+    if (d.Objeto) AnotarStampFila(fila, stamp_);
+    d.Stamp = stamp_;
+    return d;
+  }
+  void Olvidar(size_t) override {}
+
+ private:
+  const ordered_json& lote_;
+  size_t actual_ = 0;
+  std::string stamp_;
+};
+
+// The row's largest server stamp (updatedon and insertedon, ISO texts).
+std::string_view MayorStamp(const TFilaPlana& fila, const TLecturaFilas& lectura) {
+  std::string_view mayor;
+  for (const int slot : {lectura.Actualizado, lectura.Insertado}) {
+    const TMiembroPlano& m = fila[slot];
+    if (m.Tipo != TMiembroPlano::TTipo::Texto) continue;
+    if (PareceStampISO(m.Texto) && m.Texto > mayor) mayor = m.Texto;
+  }
+  return mayor;
+}
+
+// A page of a batch as it arrived: its bytes (gzip-compressed, when they
+// came so, else the JSON text) and how many rows it holds; or, for a text
+// that only the JSON reader took, its document.
+struct TPaginaLote {
+  std::string Bytes;
+  bool Comprimida = false;
+  std::optional<ordered_json> Documento;
+  size_t Filas = 0;
+};
+
+// What one row adds to IdsActualizados (a UUID in quotes and a comma) and,
+// for a product, to CambiosDePrecio (one line), taken as room for a batch.
+constexpr size_t kLargoIdEstimado = 40;
+constexpr size_t kLargoLineaPrecioEstimado = 64;
+
+// The rows of the pages of a batch, read one page at a time: a compressed
+// page is inflated again into one buffer reused by every page, so the batch
+// holds its pages as they came (compressed) and one page's text.
+class TFilasPaginas final : public TFilasLote {
+ public:
+  explicit TFilasPaginas(const std::vector<TPaginaLote>& paginas, TMemoryStream& inflado)
+      : paginas_(paginas), inflado_(inflado) {}
+
+  bool Vacio() const override { return paginas_.empty(); }
+  void Preparar(const TLecturaFilas& lectura) override { lectura_ = &lectura; }
+
+  bool Leer(size_t i) override {
+    if (leidas_ > 0 && i == leidas_ - 1) return true;
+    if (i != leidas_) return false;  // rows are read in order
+    for (;;) {
+      if (pagina_ && LeerDePagina()) break;
+      if (siguiente_ >= paginas_.size()) return false;
+      AbrirPagina(paginas_[siguiente_++]);
+    }
+    ++leidas_;
+    return true;
+  }
+
+  TEscritorFilasJson::TResultado Guardar(TEscritorFilasJson& escritor, std::string& CambiosDePrecio) override {
+    return escritor.Guardar(plana_, CambiosDePrecio);
+  }
+
+  const ordered_json& Documento(size_t i) override {
+    const TFilaTramo& f = tramo_[i - inicioTramo_];
+    if (f.Elemento) return *f.Elemento;
+    documento_ = TextoAJson(textos_.substr(f.Offset, f.Largo));
+    return documento_;
+  }
+
+  TDatosFila Datos(size_t i) override {
+    const TFilaTramo& f = tramo_[i - inicioTramo_];
+    TDatosFila d;
+    d.Objeto = f.Objeto;
+    if (f.ConId) d.Id = f.Id;
+    d.Stamp = f.Stamp;
+    return d;
+  }
+
+  void Olvidar(size_t i) override {
+    inicioTramo_ = i;
+    nTramo_ = 0;
+    textos_.clear();
+  }
+
+ private:
+  // What a row of the current chunk leaves behind: its text (or element)
+  // and what the download notes of it. The entries are reused chunk after
+  // chunk, so their strings keep their memory.
+  struct TFilaTramo {
+    const ordered_json* Elemento = nullptr;
+    size_t Offset = 0, Largo = 0;
+    bool Objeto = false, ConId = false;
+    std::string Id, Stamp;
+  };
+
+  void AbrirPagina(const TPaginaLote& p) {
+    pagina_ = &p;
+    elemento_ = 0;
+    lector_.reset();
+    if (p.Documento) return;
+    texto_ = p.Comprimida ? Inflar(p.Bytes, inflado_) : std::string_view(p.Bytes);
+    lector_.emplace(texto_, lectura_->Buscados);
+  }
+
+  bool LeerDePagina() {
+    if (pagina_->Documento) {
+      if (elemento_ >= pagina_->Documento->size()) return false;
+      const ordered_json& e = (*pagina_->Documento)[elemento_++];
+      FilaPlanaDesdeJson(e, lectura_->Buscados, plana_);
+      const std::string* id = IdDeFila(e);
+      std::string stamp;
+      if (e.is_object()) AnotarStampFila(e, stamp);
+      Anotar(&e, {}, e.is_object(), id ? std::string_view(*id) : std::string_view(), stamp);
+      return true;
+    }
+    std::string_view texto;
+    if (!lector_->Siguiente(plana_, texto)) return false;
+    const TMiembroPlano& id = plana_[lectura_->Id];
+    Anotar(nullptr, texto, plana_.EsObjeto,
+           id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : std::string_view(),
+           plana_.EsObjeto ? MayorStamp(plana_, *lectura_) : std::string_view());
+    return true;
+  }
+
+  void Anotar(const ordered_json* elemento, std::string_view texto, bool objeto, std::string_view id,
+              std::string_view stamp) {
+    if (nTramo_ == tramo_.size()) tramo_.emplace_back();
+    TFilaTramo& f = tramo_[nTramo_++];
+    f.Elemento = elemento;
+    f.Offset = textos_.size();
+    f.Largo = texto.size();
+    textos_.append(texto);
+    f.Objeto = objeto;
+    f.ConId = !id.empty();
+    f.Id.assign(id);
+    f.Stamp.assign(stamp);
+  }
+
+  const std::vector<TPaginaLote>& paginas_;
+  TMemoryStream& inflado_;
+  const TLecturaFilas* lectura_ = nullptr;
+  size_t siguiente_ = 0;  // next page to open
+  const TPaginaLote* pagina_ = nullptr;
+  std::string_view texto_;
+  std::optional<TLectorPaginaJson> lector_;
+  size_t elemento_ = 0;  // next element of a document page
+  size_t leidas_ = 0;    // rows read so far
+  TFilaPlana plana_;
+
+  size_t inicioTramo_ = 0, nTramo_ = 0;
+  std::vector<TFilaTramo> tramo_;
+  std::string textos_;  // the texts of the chunk's rows, one after the other
+  ordered_json documento_;
+};
 
 // ---------------------------------------------------------------------------
 // Rows the local database refused, kept by id for another try.
@@ -314,22 +527,30 @@ std::string ArmarFiltroDescarga(const std::string& tabla, const std::string& des
   return FiltroConPagina(condicion, paginada, limite, skip);
 }
 
-std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, const std::string& consulta,
-                           std::string& stampCabecera) {
+namespace {
+
+// A page's body: "[]" for an answer under 11 bytes, the answer inflated into
+// `inflado` when "Content-Encoding" says gzip (`comprimida`), else the answer
+// as it came (a view of the client's body).
+std::string_view PedirPagina(TClienteHttp& cliente, const std::string& tabla, const std::string& consulta,
+                             std::string& stampCabecera, TMemoryStream& inflado, bool& comprimida) {
   stampCabecera.clear();
+  comprimida = false;
   std::string errorLogin;
   cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
   cliente.Get(BaseApi() + NombreModeloApi(tabla) + consulta);
   if (cliente.Estado() != 200) throw Exception(ErrorDeEstado(cliente.Estado()));
 
   const std::string& bytes = cliente.Cuerpo();
-  std::string cuerpo;
-  if (bytes.size() < 11)
+  std::string_view cuerpo;
+  if (bytes.size() < 11) {
     cuerpo = "[]";
-  else if (Contiene(AMinusculas(cliente.CabeceraRespuesta("Content-Encoding")), "gzip"))
-    cuerpo = Inflar(bytes);
-  else
+  } else if (Contiene(AMinusculas(cliente.CabeceraRespuesta("Content-Encoding")), "gzip")) {
+    cuerpo = Inflar(bytes, inflado);
+    comprimida = true;
+  } else {
     cuerpo = bytes;
+  }
 
   try {
     const std::string valor = cliente.CabeceraRespuesta("Ultima-Modificacion-DML");
@@ -346,16 +567,17 @@ std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, cons
   return cuerpo;
 }
 
-int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, std::string& CambiosDePrecio,
-                            std::string& IdsActualizados, TEstadoDescarga* estado) {
+// Stores the rows of a batch (see GuardarFilasYContar).
+int32_t GuardarFilas(const std::string& tabla, TFilasLote& filas, std::string& CambiosDePrecio,
+                     std::string& IdsActualizados, TEstadoDescarga* estado) {
   int32_t cuenta = 0;
   // What follows the store of each row, in batch order.
-  const auto anotar = [&](const ordered_json& fila, bool guardada) {
-    const std::string* id = IdDeFila(fila);
-    if (id) {
+  const auto anotar = [&](size_t i, bool guardada) {
+    const TDatosFila d = filas.Datos(i);
+    if (!d.Id.empty()) {
       if (!IdsActualizados.empty()) IdsActualizados += ',';
       IdsActualizados += '\'';
-      for (char c : *id) {
+      for (char c : d.Id) {
         if (c == '\'') IdsActualizados += '\'';
         IdsActualizados += c;
       }
@@ -364,20 +586,20 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
     if (estado) {
       if (!guardada) {
         estado->FilaFallida = true;
-        if (id)
-          estado->IdsRechazados.push_back(*id);
+        if (!d.Id.empty())
+          estado->IdsRechazados.emplace_back(d.Id);
         else
           ++estado->RechazadasSinId;
-      } else if (fila.is_object()) {
-        AnotarStampFila(fila, estado->MayorStampFilas);
+      } else if (d.Objeto && d.Stamp > estado->MayorStampFilas) {
+        estado->MayorStampFilas.assign(d.Stamp);
       }
     }
     ++cuenta;
   };
   // A row stored by itself, one statement and one commit.
-  const auto guardarSola = [&](const ordered_json& fila) {
+  const auto guardarSola = [&](size_t i) {
     std::string error;
-    return GuardarFilaDesdeJson(tabla, fila, CambiosDePrecio, error);
+    return GuardarFilaDesdeJson(tabla, filas.Documento(i), CambiosDePrecio, error);
   };
   const auto cancelar = [&] {
     if (!CancelarSincro) return false;
@@ -385,10 +607,10 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
     return true;
   };
 
-  const size_t total = lote.size();
-  if (total == 0 || cancelar()) return 0;
+  if (filas.Vacio() || cancelar()) return 0;
   // The layout is read once for the batch.
   TEscritorFilasJson escritor(tabla);
+  filas.Preparar(escritor.Lectura());
 
   // The batch goes in chunks of kFilasPorTramo rows, each in one transaction
   // that holds the write lock; between chunks the lock is free for others.
@@ -397,13 +619,15 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
   size_t i = 0;
   bool cancelada = false;
   std::vector<char> guardadas;
-  while (i < total && !cancelada) {
+  while (!cancelada) {
+    filas.Olvidar(i);
+    if (!filas.Leer(i)) break;
     const size_t inicio = i;
-    const size_t fin = std::min(total, inicio + static_cast<size_t>(kFilasPorTramo));
+    const size_t fin = inicio + static_cast<size_t>(kFilasPorTramo);
     if (!escritor.Comenzar()) {
-      for (; i < fin; ++i) {
+      for (; i < fin && filas.Leer(i); ++i) {
         if ((cancelada = cancelar())) break;
-        anotar(lote[i], guardarSola(lote[i]));
+        anotar(i, guardarSola(i));
       }
       continue;
     }
@@ -411,10 +635,10 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
     guardadas.clear();
     bool repetir = false;
     try {
-      for (; i < fin; ++i) {
+      for (; i < fin && filas.Leer(i); ++i) {
         if ((cancelada = cancelar())) break;
         const size_t largoFila = CambiosDePrecio.size();
-        const auto r = escritor.Guardar(lote[i], CambiosDePrecio);
+        const auto r = filas.Guardar(escritor, CambiosDePrecio);
         if (r == TEscritorFilasJson::TResultado::Repetir) {
           CambiosDePrecio.resize(largoFila);
           repetir = true;
@@ -429,15 +653,30 @@ int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, 
     }
     if (!escritor.Confirmar() && !guardadas.empty()) {
       CambiosDePrecio.resize(largoCambios);
-      for (size_t k = 0; k < guardadas.size(); ++k) guardadas[k] = guardarSola(lote[inicio + k]);
+      for (size_t k = 0; k < guardadas.size(); ++k) guardadas[k] = guardarSola(inicio + k);
     }
-    for (size_t k = 0; k < guardadas.size(); ++k) anotar(lote[inicio + k], guardadas[k] != 0);
+    for (size_t k = 0; k < guardadas.size(); ++k) anotar(inicio + k, guardadas[k] != 0);
     if (repetir) {
-      anotar(lote[i], guardarSola(lote[i]));
+      anotar(i, guardarSola(i));
       ++i;
     }
   }
   return cuenta;
+}
+
+}  // namespace
+
+std::string PedirPaginaApi(TClienteHttp& cliente, const std::string& tabla, const std::string& consulta,
+                           std::string& stampCabecera) {
+  TMemoryStream inflado;
+  bool comprimida = false;
+  return std::string(PedirPagina(cliente, tabla, consulta, stampCabecera, inflado, comprimida));
+}
+
+int32_t GuardarFilasYContar(const std::string& tabla, const ordered_json& lote, std::string& CambiosDePrecio,
+                            std::string& IdsActualizados, TEstadoDescarga* estado) {
+  TFilasDocumento filas(lote);
+  return GuardarFilas(tabla, filas, CambiosDePrecio, IdsActualizados, estado);
 }
 
 int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde, std::string& CambiosDePrecio,
@@ -454,7 +693,23 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
   PrepararClienteDescarga(cliente);
 
   int32_t skip = 0, paginas = 0, cuenta = 0, reintentos = 0;
-  ordered_json lote = ordered_json::array();
+  // The batch holds its pages as they came (compressed, when they came so);
+  // one buffer, reused, holds the text of the page being read.
+  std::vector<TPaginaLote> lote;
+  TMemoryStream inflado;
+  const bool productos = AMinusculas(tabla) == "productos";
+  const auto guardarLote = [&] {
+    // Room in the result texts for the batch's rows, taken once: growing
+    // them row by row would copy them again and again and leave their old
+    // buffers behind in the heap. Room not written to costs no memory.
+    size_t filasLote = 0;
+    for (const TPaginaLote& p : lote) filasLote += p.Filas;
+    IdsActualizados.reserve(IdsActualizados.size() + filasLote * kLargoIdEstimado);
+    if (productos) CambiosDePrecio.reserve(CambiosDePrecio.size() + filasLote * kLargoLineaPrecioEstimado);
+    TFilasPaginas filas(lote, inflado);
+    cuenta += GuardarFilas(tabla, filas, CambiosDePrecio, IdsActualizados, &e);
+    lote.clear();
+  };
   while (true) {
     if (CancelarSincro) {
       // Nothing more would be stored: stop asking for pages.
@@ -468,7 +723,8 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
     try {
       url = BaseApi() + NombreModeloApi(tabla) + consulta;
       std::string cabecera;
-      const std::string cuerpo = PedirPaginaApi(cliente, tabla, consulta, cabecera);
+      bool comprimida = false;
+      const std::string_view cuerpo = PedirPagina(cliente, tabla, consulta, cabecera, inflado, comprimida);
       reintentos = 0;
       if (e.StampCabecera.empty() && !cabecera.empty()) {
         try {
@@ -479,15 +735,29 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
           LogTiempo("Header Ultima-Modificacion-DML inválido, será ignorado: " + cabecera + " Error: " + ex.what());
         }
       }
-      ordered_json pagina = ProcesarRespuestaJson(cuerpo);
-      if (!pagina.is_array()) throw Exception("La respuesta no es una lista de filas");
-      if (pagina.empty()) {
+      // The page is checked whole before anything of the batch is stored;
+      // a text the quick check does not take plainly goes to the JSON
+      // reader, which raises its own error or gives the page's document.
+      TPaginaLote pagina;
+      size_t elementos = 0;
+      const TExamenPagina examen = ExaminarPaginaJson(cuerpo, elementos);
+      if (examen == TExamenPagina::Dudosa) {
+        pagina.Documento = ProcesarRespuestaJson(std::string(cuerpo));
+        if (!pagina.Documento->is_array()) throw Exception("La respuesta no es una lista de filas");
+        elementos = pagina.Documento->size();
+      } else if (examen == TExamenPagina::NoLista) {
+        throw Exception("La respuesta no es una lista de filas");
+      } else if (elementos > 0) {
+        pagina.Comprimida = comprimida;
+        pagina.Bytes = comprimida ? cliente.Cuerpo() : std::string(cuerpo);
+      }
+      if (elementos == 0) {
         fin = true;
       } else {
-        for (ordered_json& fila : pagina) lote.push_back(std::move(fila));
+        pagina.Filas = elementos;
+        lote.push_back(std::move(pagina));
         if (++paginas >= kPaginasPorLote) {
-          cuenta += GuardarFilasYContar(tabla, lote, CambiosDePrecio, IdsActualizados, &e);
-          lote = ordered_json::array();
+          guardarLote();
           paginas = 0;
         }
         if (!paginada) fin = true;
@@ -507,7 +777,7 @@ int32_t DescargarCambiosTabla(const std::string& tabla, const std::string& desde
     if (fin) break;
     skip += filasPorPagina;
   }
-  if (!lote.empty()) cuenta += GuardarFilasYContar(tabla, lote, CambiosDePrecio, IdsActualizados, &e);
+  if (!lote.empty()) guardarLote();
 
   stampServidor = !e.StampCabecera.empty() ? e.StampCabecera : e.MayorStampFilas;
   return cuenta;

@@ -12,6 +12,14 @@
 // statement per row (the statement of GuardarFilaDesdeJson) in batches of at
 // most ten pages.
 //
+// A page is checked whole when it arrives (a page that is not valid JSON
+// fails the download before anything of its batch is stored) and kept as it
+// came, gzip-compressed when it came so; when the batch is stored, each page
+// is inflated again into one reused buffer and its rows are read straight
+// from the text into the bound statement (data/uFilaJsonPlana.h). So memory
+// holds the batch's compressed pages and one page's text, never a document
+// of the rows.
+//
 // The local stamp (Modelos.UltimaModificacionDML) moves when the download
 // stored rows and was not cancelled; it takes the server's
 // "Ultima-Modificacion-DML" header, or, without one, the largest updatedon /

@@ -1,0 +1,191 @@
+// The whole promotions pass (AplicarPromociones) on a 200-line sale with 50
+// active promotions of mixed kinds (per product, family, bulk, buy N get M,
+// A plus B, quantity tiers, fixed, cheapest, bulk quantity, payment medium
+// and sale amount), per pass; beside the line change of the sale lines (a
+// quantity changed, then CalcularTotales) on the same run.
+//
+// The last benchmark prints both per-operation times and their ratio
+// (counters "pasada_ns", "cambio_ns", "razon").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "platform/TkbmMemTable.h"
+#include "promotions/uPromociones.h"
+#include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTotalesVenta.h"
+
+namespace {
+
+constexpr int kRenglones = 200;
+constexpr int kPromociones = 50;
+constexpr int kFamilias = 10;
+
+double gPasadaNs = 0;
+double gCambioNs = 0;
+using Reloj = std::chrono::steady_clock;
+
+struct Venta {
+  TkbmMemTable tabla;
+  std::vector<std::unique_ptr<TRengVentas>> lineas;
+  std::unordered_map<std::string, TRengVentas*> porNombre;
+
+  Venta() {
+    LocalPOS.iCantidadDecimales = 2;
+    LocalPOS.CodeBarDecimales = 2;
+    LocalPOS.sPais = "Argentina";
+    LocalPOS.sCondicionIVA = "Responsable Inscripto";
+    LocalPOS.VersionDatos = 30;
+    LocalPOS.bUsarPrecioNeto = false;
+    DefinirRenglonesEnMemoria(tabla);
+    for (int id = 1; id <= kRenglones; ++id) {
+      const std::string familia = "fam-" + std::to_string(id % kFamilias);
+      tabla.Append();
+      tabla.FieldByName("idRenglon").SetAsFloat(id);
+      tabla.FieldByName("idProducto").SetAsString("prod-" + std::to_string(id));
+      tabla.FieldByName("idFamilia").SetAsString(familia);
+      tabla.FieldByName("sPromocion").SetAsString(id % 7 == 0 ? "verano" : "");
+      tabla.FieldByName("sTipoProducto").SetAsString("P");
+      tabla.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
+      tabla.FieldByName("rCantidad").SetAsFloat(1 + id % 12);
+      tabla.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
+      tabla.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
+      tabla.FieldByName("rStock").SetAsFloat(50);
+      tabla.Post();
+      lineas.push_back(std::make_unique<TRengVentas>(tabla, true, true, true, true));
+      TRengVentas& r = *lineas.back();
+      r.RecordCurrent = id;
+      r.idProducto = "prod-" + std::to_string(id);
+      r.sFamilia = familia;
+      r.sPromocion = id % 7 == 0 ? "verano" : "";
+      r.TopeDescuentoPromociones = Currency::FromInt(100);
+      r.UnidadesPorBulto = Currency::FromInt(id % 4 == 0 ? 6 : 0);
+      r.Recalcular();
+      porNombre["RengVentas" + std::to_string(id)] = &r;
+    }
+  }
+};
+
+void Promociones(TTablaPromociones& t) {
+  const std::string desde = FechaAISO(Now() - 30), hasta = FechaAISO(Now() + 30);
+  for (int i = 0; i < kPromociones; ++i) {
+    TPromocion p;
+    p.id = "promo-" + std::to_string(i);
+    p.sDescripcion = "Promoción " + std::to_string(i);
+    p.sLeyendaTicket = "PROMO " + std::to_string(i);
+    p.fVigenciaDesde = desde;
+    p.fVigenciaHasta = hasta;
+    p.bActivo = "T";
+    p.bDias.fill("T");
+    const int tipos[] = {3, 3, 4, 4, 5, 6, 6, 7, 8, 9, 1, 2};
+    p.iTipo = tipos[i % 12];
+    const std::string producto = "prod-" + std::to_string(1 + (i * 37) % kRenglones);
+    const std::string familia = "fam-" + std::to_string(i % kFamilias);
+    switch (p.iTipo) {
+      case 1:
+        p.Cond1iTipoRef = 2;
+        p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
+        break;
+      case 2:
+        p.Cond1iTipoRef = -1;
+        p.Cond1rMonto = Currency::FromInt(1000 * (1 + i % 3));
+        p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
+        break;
+      case 5:
+        p.Cond1iTipoRef = 4;
+        p.Cond1idRef = producto;
+        p.Cond1rCantidad = Currency::FromInt(1);
+        p.Cond2iTipoRef = 5;
+        p.Cond2idRef = familia;
+        p.Cond2rCantidad = Currency::FromInt(2);
+        p.Bonif1rPorcentaje = Currency::FromInt(12);
+        break;
+      default: {
+        const int ref = 4 + i % 4;  // product, family, bulk, text
+        p.Cond1iTipoRef = ref;
+        if (ref == 5) p.Cond1idRef = familia;
+        if (ref == 4 || ref == 6) p.Cond1idRef = producto;
+        if (ref == 7) p.sPromocion = "verano";
+        p.Cond1rCantidad = Currency::FromInt(2 + i % 3);
+        p.Bonif1rCantidad = Currency::FromInt(1);
+        if (i % 2 == 0)
+          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
+        else
+          p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
+      }
+    }
+    t.Filas.push_back(p);
+  }
+}
+
+void BM_PasadaDePromociones(benchmark::State& state) {
+  Venta v;
+  TTablaPromociones promos;
+  Promociones(promos);
+  TContextoPromociones ctx;
+  ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
+  ctx.AgruparIdenticos = false;
+  ctx.VersionDatos = 30;
+  // A payment line: kind 0 is decided without the database count.
+  ctx.Pagos = {{"efectivo", Currency::FromInt(1)}};
+  ctx.BuscarRenglon = [&](const std::string& n) -> TRengVentas* {
+    auto it = v.porNombre.find(n);
+    return it == v.porNombre.end() ? nullptr : it->second;
+  };
+  ctx.BuscarProducto = [&](const std::string& id, std::string& familia, std::string& promo) {
+    const int n = std::stoi(id.substr(5));
+    familia = "fam-" + std::to_string(n % kFamilias);
+    promo = n % 7 == 0 ? "verano" : "";
+    return true;
+  };
+  TMotorPromociones motor(promos, v.tabla, ctx);
+  const auto inicio = Reloj::now();
+  for (auto _ : state) {
+    motor.AplicarPromociones();
+    benchmark::DoNotOptimize(motor.TotalVenta);
+  }
+  gPasadaNs =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PasadaDePromociones)->Unit(benchmark::kMicrosecond);
+
+void BM_CambioEnVentaDe200Renglones(benchmark::State& state) {
+  Venta v;
+  TTotalesVenta totales;
+  int i = 0;
+  const auto inicio = Reloj::now();
+  for (auto _ : state) {
+    TRengVentas& r = *v.lineas[static_cast<size_t>(i % kRenglones)];
+    r.SetQuantity(r.Quantity() + Currency::FromInt(1));
+    totales.CalcularTotales(v.tabla, TTipoVenta::tvVenta, "Responsable Inscripto");
+    benchmark::DoNotOptimize(totales.TotalVenta);
+    ++i;
+  }
+  gCambioNs =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CambioEnVentaDe200Renglones);
+
+// Runs after the two above (benchmarks run in registration order).
+void BM_Razon(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gPasadaNs);
+  state.counters["pasada_ns"] = gPasadaNs;
+  state.counters["cambio_ns"] = gCambioNs;
+  const double razon = gCambioNs > 0 ? gPasadaNs / gCambioNs : 0;
+  state.counters["razon"] = razon;
+  std::printf(
+      "Pasada de promociones en una venta de %d renglones con %d promociones: %.0f ns; cambio de un "
+      "renglón: %.0f ns; razón %.1f\n",
+      kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
+}
+BENCHMARK(BM_Razon)->Iterations(1);
+
+}  // namespace

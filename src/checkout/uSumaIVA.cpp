@@ -1,0 +1,43 @@
+#include "checkout/uSumaIVA.h"
+
+#include <iterator>
+#include <string>
+
+#include "platform/Exception.h"
+
+void TSumaIVA::Agregar(double alicuota, Currency iva, Currency neto) {
+  Sumas& s = porAlicuota_[alicuota];
+  s.iva += iva;
+  s.neto += neto;
+}
+
+TResultIVA TSumaIVA::ObtenerPorAlicuota(double alicuota) const {
+  TResultIVA r;
+  r.Alicuota = alicuota;
+  const auto it = porAlicuota_.find(alicuota);
+  if (it != porAlicuota_.end()) {
+    r.IVA = it->second.iva;
+    r.Neto = it->second.neto;
+  }
+  return r;
+}
+
+TResultIVA TSumaIVA::ObtenerPorIndice(int32_t indice) const {
+  if (indice < 0 || indice >= Count())
+    throw Exception("Índice de lista fuera de rango (" + std::to_string(indice) + ")");
+  return ObtenerPorAlicuota(std::next(porAlicuota_.begin(), indice)->first);
+}
+
+Currency TSumaIVA::TotalNeto() const {
+  Currency total;
+  for (const auto& [alicuota, s] : porAlicuota_) total += s.neto;
+  return total;
+}
+
+Currency TSumaIVA::TotalIVA() const {
+  Currency total;
+  // A rate that is not above zero (or not a number) carries no VAT.
+  for (const auto& [alicuota, s] : porAlicuota_)
+    if (alicuota > 0) total += s.iva;
+  return total;
+}

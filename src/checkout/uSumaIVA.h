@@ -1,0 +1,52 @@
+#pragma once
+// The VAT of one voucher, summed per VAT rate.
+//
+// Every routine that prints or declares a voucher with a VAT breakdown makes
+// one TSumaIVA, walks the lines of the sale adding each line's rate, VAT
+// amount and net base, and reads the totals per rate and over all rates. The
+// summary computes nothing from the rate and rounds nothing: each caller
+// works out a line's VAT and base by its own rule and adds them as they are.
+//
+// Rates are percentages as stored on the line (21, 10.5, 27, 0), compared
+// exactly (21 and 21.0000001 are two rates; they are finite numbers, as read
+// from the four-decimal columns) and kept in ascending order, so
+// index 0 is the lowest rate. Amounts are Currency and are summed exactly;
+// negative amounts (credit notes, discounts) are added as they come. One
+// object per voucher, used on one thread.
+#include <cstdint>
+#include <map>
+
+#include "platform/Currency.h"
+
+// One rate of the summary.
+struct TResultIVA {
+  double Alicuota = 0;  // the VAT rate (percentage)
+  Currency IVA;         // VAT amount of that rate
+  Currency Neto;        // net base of that rate
+};
+
+class TSumaIVA {
+ public:
+  // Adds the VAT amount and the net base under the rate; a new rate takes its
+  // sorted place.
+  void Agregar(double alicuota, Currency iva, Currency neto);
+  // Number of distinct rates.
+  int32_t Count() const { return static_cast<int32_t>(porAlicuota_.size()); }
+  // The rate asked for with its sums; zero sums for a rate never added (which
+  // adds nothing).
+  TResultIVA ObtenerPorAlicuota(double alicuota) const;
+  // The rate at `indice` (0 .. Count() - 1, ascending). Raises
+  // Exception "Índice de lista fuera de rango (<n>)" outside that range.
+  TResultIVA ObtenerPorIndice(int32_t indice) const;
+  // Sum of the net bases of every rate, zero included.
+  Currency TotalNeto() const;
+  // Sum of the VAT of the rates strictly above zero.
+  Currency TotalIVA() const;
+
+ private:
+  struct Sumas {
+    Currency iva;
+    Currency neto;
+  };
+  std::map<double, Sumas> porAlicuota_;
+};

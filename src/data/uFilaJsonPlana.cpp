@@ -1,0 +1,568 @@
+#include "data/uFilaJsonPlana.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace {
+
+// Deeper nesting is left to the JSON reader (no limit there; a bound here
+// keeps the recursion of the examination small).
+constexpr int kProfundidadMaxima = 256;
+
+bool EsBlancoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Eight bytes at a time: whether any of them is a quote, a backslash, a
+// control character or a non-ASCII byte (the bytes a text scan stops at).
+constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+inline bool HayEspecial(uint64_t v) {
+  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+  const uint64_t control = (v - kUnos * 0x20) & ~v & kAltos;
+  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\')) | control | (v & kAltos)) != 0;
+}
+// Whether any is a quote or a backslash.
+inline bool HayComillaOBarra(uint64_t v) {
+  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\'))) != 0;
+}
+inline uint64_t Ocho(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+bool EsDigito(char c) { return c >= '0' && c <= '9'; }
+
+int ValorHex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The number of a JSON number token as the reader holds it: a whole number
+// through int64 (negative) or uint64, anything else (or a whole number too
+// large for them) as the correctly rounded double.
+double NumeroDelLector(const char* a, const char* b) {
+  bool real = false;
+  for (const char* p = a; p < b; ++p)
+    if (*p == '.' || *p == 'e' || *p == 'E') real = true;
+  if (!real) {
+    if (*a == '-') {
+      int64_t v = 0;
+      const auto r = std::from_chars(a, b, v);
+      if (r.ec == std::errc() && r.ptr == b) return static_cast<double>(v);
+    } else {
+      uint64_t v = 0;
+      const auto r = std::from_chars(a, b, v);
+      if (r.ec == std::errc() && r.ptr == b) return static_cast<double>(v);
+    }
+  }
+  double d = 0;
+  std::from_chars(a, b, d);
+  return d;
+}
+
+// The strict examination: every rule of RFC 8259 as the reader applies it.
+// Any doubt answers false.
+class TExaminador {
+ public:
+  explicit TExaminador(std::string_view t) : p_(t.data()), fin_(t.data() + t.size()) {}
+
+  void Blancos() {
+    while (p_ < fin_ && EsBlancoJson(*p_)) ++p_;
+  }
+  bool AlFinal() const { return p_ == fin_; }
+  bool Ante(char c) const { return p_ < fin_ && *p_ == c; }
+
+  bool Valor(int profundidad) {
+    if (p_ >= fin_) return false;
+    switch (*p_) {
+      case '{': return Objeto(profundidad + 1);
+      case '[': return Lista(profundidad + 1, nullptr);
+      case '"': return Texto();
+      case 't': return Literal("true");
+      case 'f': return Literal("false");
+      case 'n': return Literal("null");
+      default: return Numero();
+    }
+  }
+
+  bool Lista(int profundidad, size_t* elementos) {
+    if (profundidad > kProfundidadMaxima) return false;
+    ++p_;
+    Blancos();
+    if (Ante(']')) {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      if (!Valor(profundidad)) return false;
+      if (elementos) ++*elementos;
+      Blancos();
+      if (Ante(',')) {
+        ++p_;
+        Blancos();
+        continue;
+      }
+      if (Ante(']')) {
+        ++p_;
+        return true;
+      }
+      return false;
+    }
+  }
+
+ private:
+  bool Objeto(int profundidad) {
+    if (profundidad > kProfundidadMaxima) return false;
+    ++p_;
+    Blancos();
+    if (Ante('}')) {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      if (!Ante('"') || !Texto()) return false;
+      Blancos();
+      if (!Ante(':')) return false;
+      ++p_;
+      Blancos();
+      if (!Valor(profundidad)) return false;
+      Blancos();
+      if (Ante(',')) {
+        ++p_;
+        Blancos();
+        continue;
+      }
+      if (Ante('}')) {
+        ++p_;
+        return true;
+      }
+      return false;
+    }
+  }
+
+  bool Literal(std::string_view l) {
+    if (static_cast<size_t>(fin_ - p_) < l.size() || std::string_view(p_, l.size()) != l) return false;
+    p_ += l.size();
+    return true;
+  }
+
+  bool Digitos() {
+    if (p_ >= fin_ || !EsDigito(*p_)) return false;
+    while (p_ < fin_ && EsDigito(*p_)) ++p_;
+    return true;
+  }
+
+  bool Numero() {
+    const char* inicio = p_;
+    if (Ante('-')) ++p_;
+    if (Ante('0')) {
+      ++p_;
+    } else if (p_ < fin_ && *p_ >= '1' && *p_ <= '9') {
+      Digitos();
+    } else {
+      return false;
+    }
+    bool real = false;
+    if (Ante('.')) {
+      real = true;
+      ++p_;
+      if (!Digitos()) return false;
+    }
+    if (Ante('e') || Ante('E')) {
+      real = true;
+      ++p_;
+      if (Ante('+') || Ante('-')) ++p_;
+      if (!Digitos()) return false;
+    }
+    // The reader refuses a number that overflows a double; one that is
+    // not plainly in range is left to it.
+    if (real || p_ - inicio > 18) {
+      double d = 0;
+      const auto r = std::from_chars(inicio, p_, d);
+      if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
+    }
+    return true;
+  }
+
+  bool Hex4(unsigned& u) {
+    if (fin_ - p_ < 4) return false;
+    u = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = ValorHex(p_[i]);
+      if (h < 0) return false;
+      u = u * 16 + static_cast<unsigned>(h);
+    }
+    p_ += 4;
+    return true;
+  }
+
+  bool Continuacion(unsigned char desde, unsigned char hasta) {
+    if (p_ >= fin_) return false;
+    const auto c = static_cast<unsigned char>(*p_);
+    if (c < desde || c > hasta) return false;
+    ++p_;
+    return true;
+  }
+
+  // One UTF-8 sequence (RFC 3629: no overlong forms, no surrogates, nothing
+  // past U+10FFFF).
+  bool Utf8() {
+    const auto c = static_cast<unsigned char>(*p_++);
+    if (c >= 0xC2 && c <= 0xDF) return Continuacion(0x80, 0xBF);
+    if (c == 0xE0) return Continuacion(0xA0, 0xBF) && Continuacion(0x80, 0xBF);
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+      return Continuacion(0x80, 0xBF) && Continuacion(0x80, 0xBF);
+    if (c == 0xED) return Continuacion(0x80, 0x9F) && Continuacion(0x80, 0xBF);
+    if (c == 0xF0) return Continuacion(0x90, 0xBF) && Continuacion(0x80, 0xBF) && Continuacion(0x80, 0xBF);
+    if (c >= 0xF1 && c <= 0xF3)
+      return Continuacion(0x80, 0xBF) && Continuacion(0x80, 0xBF) && Continuacion(0x80, 0xBF);
+    if (c == 0xF4) return Continuacion(0x80, 0x8F) && Continuacion(0x80, 0xBF) && Continuacion(0x80, 0xBF);
+    return false;
+  }
+
+  bool Texto() {
+    ++p_;
+    for (;;) {
+      while (fin_ - p_ >= 8 && !HayEspecial(Ocho(p_))) p_ += 8;
+      while (p_ < fin_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+        ++p_;
+      }
+      if (p_ >= fin_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (!Utf8()) return false;
+        continue;
+      }
+      // An escape.
+      if (++p_ >= fin_) return false;
+      switch (*p_) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't': ++p_; break;
+        case 'u': {
+          ++p_;
+          unsigned u = 0;
+          if (!Hex4(u)) return false;
+          if (u >= 0xDC00 && u <= 0xDFFF) return false;
+          if (u >= 0xD800 && u <= 0xDBFF) {
+            unsigned bajo = 0;
+            if (fin_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!Hex4(bajo) || bajo < 0xDC00 || bajo > 0xDFFF) return false;
+          }
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+
+  const char* p_;
+  const char* fin_;
+};
+
+void AnexarUtf8(std::string& s, uint32_t cp) {
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+int TMiembrosBuscados::Agregar(const std::string& nombre) {
+  if (const int s = Buscar(nombre); s >= 0) return s;
+  const int slot = static_cast<int>(nombres_.size());
+  nombres_.push_back(nombre);
+  indice_.emplace(std::string_view(*nombresFijos_.emplace_back(std::make_unique<std::string>(nombre))), slot);
+  return slot;
+}
+
+int TMiembrosBuscados::Buscar(std::string_view nombre) const {
+  const auto it = indice_.find(nombre);
+  return it == indice_.end() ? -1 : it->second;
+}
+
+void FilaPlanaDesdeJson(const nlohmann::ordered_json& fila, const TMiembrosBuscados& buscados, TFilaPlana& plana) {
+  plana.Miembros.assign(buscados.Cantidad(), TMiembroPlano{});
+  plana.EsObjeto = fila.is_object();
+  if (!plana.EsObjeto) return;
+  for (size_t s = 0; s < buscados.Cantidad(); ++s) {
+    const auto it = fila.find(buscados.Nombre(static_cast<int>(s)));
+    if (it == fila.end()) continue;
+    TMiembroPlano& m = plana.Miembros[s];
+    if (it->is_null()) {
+      m.Tipo = TMiembroPlano::TTipo::Nulo;
+    } else if (it->is_number()) {
+      m.Tipo = TMiembroPlano::TTipo::Numero;
+      m.Numero = it->get<double>();
+    } else if (it->is_string()) {
+      m.Tipo = TMiembroPlano::TTipo::Texto;
+      m.Texto = it->get_ref<const std::string&>();
+    } else {
+      m.Tipo = TMiembroPlano::TTipo::Otro;
+    }
+  }
+}
+
+TExamenPagina ExaminarPaginaJson(std::string_view texto, size_t& elementos) {
+  elementos = 0;
+  // A byte-order mark is the reader's to skip.
+  if (!texto.empty() && static_cast<unsigned char>(texto[0]) == 0xEF) return TExamenPagina::Dudosa;
+  TExaminador e(texto);
+  e.Blancos();
+  if (e.AlFinal()) return TExamenPagina::Dudosa;
+  const bool lista = e.Ante('[');
+  if (!(lista ? e.Lista(1, &elementos) : e.Valor(0))) return TExamenPagina::Dudosa;
+  e.Blancos();
+  if (!e.AlFinal()) return TExamenPagina::Dudosa;
+  return lista ? TExamenPagina::Lista : TExamenPagina::NoLista;
+}
+
+// ---------------------------------------------------------------------------
+// Reading rows of an examined page: the text is known to be valid, so the
+// reader only decodes; it still never reads past the end.
+
+TLectorPaginaJson::TLectorPaginaJson(std::string_view texto, const TMiembrosBuscados& buscados)
+    : texto_(texto), buscados_(buscados) {
+  while (pos_ < texto_.size() && texto_[pos_] != '[') ++pos_;
+  if (pos_ < texto_.size()) ++pos_;
+}
+
+namespace {
+
+class TDecodificador {
+ public:
+  TDecodificador(std::string_view t, size_t& pos, std::string& aux) : t_(t), pos_(pos), aux_(aux) {}
+
+  void Blancos() {
+    while (pos_ < t_.size() && EsBlancoJson(t_[pos_])) ++pos_;
+  }
+  char Actual() const { return pos_ < t_.size() ? t_[pos_] : '\0'; }
+  void Avanzar() { ++pos_; }
+
+  // A text at the position (on its opening quote). Without escapes it is a
+  // view of the page; with them it is unescaped at the end of aux_, and
+  // `enAux` gives its offset there.
+  std::string_view Cadena(bool& enAux, size_t& offset) {
+    ++pos_;
+    const size_t inicio = pos_;
+    while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+    while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
+    if (pos_ >= t_.size() || t_[pos_] == '"') {
+      enAux = false;
+      const std::string_view r = t_.substr(inicio, pos_ - inicio);
+      if (pos_ < t_.size()) ++pos_;
+      return r;
+    }
+    enAux = true;
+    offset = aux_.size();
+    aux_.append(t_.data() + inicio, pos_ - inicio);
+    while (pos_ < t_.size() && t_[pos_] != '"') {
+      const char c = t_[pos_];
+      if (c != '\\') {
+        aux_ += c;
+        ++pos_;
+        continue;
+      }
+      if (++pos_ >= t_.size()) break;
+      const char e = t_[pos_++];
+      switch (e) {
+        case 'b': aux_ += '\b'; break;
+        case 'f': aux_ += '\f'; break;
+        case 'n': aux_ += '\n'; break;
+        case 'r': aux_ += '\r'; break;
+        case 't': aux_ += '\t'; break;
+        case 'u': {
+          uint32_t cp = Hex4();
+          if (cp >= 0xD800 && cp <= 0xDBFF && pos_ + 1 < t_.size() && t_[pos_] == '\\' && t_[pos_ + 1] == 'u') {
+            pos_ += 2;
+            const uint32_t bajo = Hex4();
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (bajo - 0xDC00);
+          }
+          AnexarUtf8(aux_, cp);
+          break;
+        }
+        default: aux_ += e;  // '"', '\\', '/'
+      }
+    }
+    if (pos_ < t_.size()) ++pos_;
+    return std::string_view(aux_).substr(offset);
+  }
+
+  // A number token's end.
+  size_t FinNumero() const {
+    size_t p = pos_;
+    while (p < t_.size()) {
+      const char c = t_[p];
+      if (!(EsDigito(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) break;
+      ++p;
+    }
+    return p;
+  }
+
+  // Skips one value of any kind.
+  void Saltar() {
+    const char c = Actual();
+    if (c == '"') {
+      SaltarCadena();
+      return;
+    }
+    if (c != '{' && c != '[') {
+      while (pos_ < t_.size()) {
+        const char d = t_[pos_];
+        if (d == ',' || d == ']' || d == '}' || EsBlancoJson(d)) break;
+        ++pos_;
+      }
+      return;
+    }
+    int profundidad = 0;
+    while (pos_ < t_.size()) {
+      const char d = t_[pos_];
+      if (d == '"') {
+        SaltarCadena();
+        continue;
+      }
+      ++pos_;
+      if (d == '{' || d == '[') {
+        ++profundidad;
+      } else if (d == '}' || d == ']') {
+        if (--profundidad == 0) return;
+      }
+    }
+  }
+
+  size_t Pos() const { return pos_; }
+
+ private:
+  void SaltarCadena() {
+    ++pos_;
+    for (;;) {
+      while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+      if (pos_ >= t_.size() || t_[pos_] == '"') break;
+      pos_ += t_[pos_] == '\\' ? 2 : 1;
+    }
+    if (pos_ < t_.size()) ++pos_;
+  }
+
+  uint32_t Hex4() {
+    uint32_t u = 0;
+    for (int i = 0; i < 4 && pos_ < t_.size(); ++i) u = u * 16 + static_cast<uint32_t>(ValorHex(t_[pos_++]));
+    return u;
+  }
+
+  std::string_view t_;
+  size_t& pos_;
+  std::string& aux_;
+};
+
+}  // namespace
+
+bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila) {
+  TDecodificador d(texto_, pos_, auxiliar_);
+  d.Blancos();
+  if (d.Actual() == ',') {
+    d.Avanzar();
+    d.Blancos();
+  }
+  if (d.Actual() == ']' || d.Pos() >= texto_.size()) return false;
+
+  const size_t inicio = d.Pos();
+  fila.Miembros.assign(buscados_.Cantidad(), TMiembroPlano{});
+  auxiliar_.clear();
+  fila.EsObjeto = d.Actual() == '{';
+  if (!fila.EsObjeto) {
+    d.Saltar();
+    textoFila = texto_.substr(inicio, d.Pos() - inicio);
+    return true;
+  }
+
+  // Texts unescaped into auxiliar_ get their views once the row is read:
+  // auxiliar_ may grow (and move) until then.
+  pendientes_.clear();
+  size_t posicion = 0;
+  d.Avanzar();
+  for (;;) {
+    d.Blancos();
+    if (d.Actual() == ',') {
+      d.Avanzar();
+      d.Blancos();
+    }
+    if (d.Actual() != '"') {
+      if (d.Actual() == '}') d.Avanzar();
+      break;
+    }
+    bool enAux = false;
+    size_t offset = 0;
+    const std::string_view nombre = d.Cadena(enAux, offset);
+    // The rows of a page nearly always name their members in the same
+    // order: the name met at this place in the last row is tried first.
+    if (posicion == previstos_.size()) previstos_.emplace_back();
+    TPrevisto& previsto = previstos_[posicion++];
+    int slot;
+    if (previsto.Valido && previsto.Nombre == nombre) {
+      slot = previsto.Slot;
+    } else {
+      slot = buscados_.Buscar(nombre);
+      previsto.Nombre.assign(nombre);
+      previsto.Slot = slot;
+      previsto.Valido = true;
+    }
+    if (enAux) auxiliar_.resize(offset);  // the name is not kept
+    d.Blancos();
+    if (d.Actual() == ':') d.Avanzar();
+    d.Blancos();
+    // A repeated name: the first occurrence counts.
+    if (slot < 0 || fila.Miembros[static_cast<size_t>(slot)].Tipo != TMiembroPlano::TTipo::Ausente) {
+      d.Saltar();
+      continue;
+    }
+    TMiembroPlano& m = fila.Miembros[static_cast<size_t>(slot)];
+    const char c = d.Actual();
+    if (c == '"') {
+      m.Tipo = TMiembroPlano::TTipo::Texto;
+      m.Texto = d.Cadena(enAux, offset);
+      if (enAux) pendientes_.push_back({slot, offset, m.Texto.size()});
+    } else if (c == 'n') {
+      m.Tipo = TMiembroPlano::TTipo::Nulo;
+      d.Saltar();
+    } else if (c == '-' || EsDigito(c)) {
+      m.Tipo = TMiembroPlano::TTipo::Numero;
+      m.Numero = NumeroDelLector(texto_.data() + d.Pos(), texto_.data() + d.FinNumero());
+      d.Saltar();
+    } else {
+      m.Tipo = TMiembroPlano::TTipo::Otro;
+      d.Saltar();
+    }
+  }
+  for (const TPendiente& p : pendientes_)
+    fila.Miembros[static_cast<size_t>(p.Slot)].Texto = std::string_view(auxiliar_).substr(p.Offset, p.Largo);
+  textoFila = texto_.substr(inicio, d.Pos() - inicio);
+  return true;
+}

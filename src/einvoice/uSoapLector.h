@@ -1,0 +1,55 @@
+#pragma once
+// Reading side of our small SOAP 1.1 layer.
+//
+// An answer is read whole into a tree of TNodoXml (element local names,
+// their text and their children in document order; whitespace-only text
+// between elements is dropped). Namespaces are not compared: the services
+// answer in their own namespaces and no two elements that the program reads
+// share a local name at the same place.
+//
+// LeerCuerpoSoap finds the answer element of an operation in a SOAP body, or
+// raises ESoapFault with the fault string when the body holds a fault.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+
+// A SOAP fault; the message is the fault string as the service sent it.
+class ESoapFault : public Exception {
+ public:
+  using Exception::Exception;
+};
+// An answer that is not well-formed XML, or lacks an element that must be
+// there.
+class ESoapLectura : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct TNodoXml {
+  std::string Nombre;  // local name
+  std::string Texto;   // text content (children's text not included)
+  std::vector<TNodoXml> Hijos;
+
+  // The first child of that local name, or nullptr.
+  const TNodoXml* Hijo(const std::string& nombre) const;
+  // Every child of that local name, in order.
+  std::vector<const TNodoXml*> HijosLlamados(const std::string& nombre) const;
+  // Text of the first child of that name; "" when absent.
+  std::string TextoDe(const std::string& nombre) const;
+  // Integer of the first child of that name; 0 when absent or not a number.
+  int64_t EnteroDe(const std::string& nombre) const;
+  // As EnteroDe, but a missing child raises ESoapLectura naming it: the
+  // service's required elements.
+  int64_t EnteroRequerido(const std::string& nombre) const;
+};
+
+// The document element of an XML text. Raises ESoapLectura when it is not
+// well-formed.
+TNodoXml LeerXml(const std::string& xml);
+
+// The element `respuesta` inside the body of a SOAP envelope. A fault raises
+// ESoapFault with its faultstring; no body or no such element raises
+// ESoapLectura.
+TNodoXml LeerCuerpoSoap(const std::string& xml, const std::string& respuesta);

@@ -1,0 +1,334 @@
+#include "einvoice/uSolicitarCAE.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <tuple>
+#include <utility>
+
+#include "checkout/uSumaIVA.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uValidaciones.h"
+#include "data/uDatosHelpers.h"
+#include "einvoice/uAFIP.h"
+#include "einvoice/uSoapLector.h"
+#include "platform/ClienteHttp.h"
+
+namespace {
+
+// Rates with a service code, in the order their entries are sent.
+constexpr std::array<std::pair<double, int32_t>, 6> kAlicuotas{
+    {{2.5, 9}, {5, 8}, {27, 6}, {21, 5}, {10.5, 4}, {0, 3}}};
+
+bool AlicuotaConocida(double a) {
+  for (const auto& [r, id] : kAlicuotas)
+    if (r == a) return true;
+  return false;
+}
+
+std::string Dos(Currency c) { return MonedaATextoPunto(c, 2); }
+
+std::string SinGuionesNiBlancos(const std::string& t) {
+  std::string r;
+  for (const char c : t)
+    if (c != '-' && c != ' ') r += c;
+  return r;
+}
+
+int64_t NumeroODefecto(const std::string& t, int64_t porDefecto) {
+  if (t.empty() || t.size() > 18) return porDefecto;
+  for (const unsigned char c : t)
+    if (!std::isdigit(c)) return porDefecto;
+  return std::stoll(t);
+}
+
+std::string Minusculas(std::string t) {
+  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
+std::string Hoy() {
+  const std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char b[16];
+  std::strftime(b, sizeof b, "%Y%m%d", &l);
+  return b;
+}
+
+bool EsTipoC(const std::string& c) { return c == "FCC" || c == "NCC"; }
+bool EsNotaCredito(const std::string& c) { return c == "NCA" || c == "NCB" || c == "NCC" || c == "NCM"; }
+
+int32_t TipoFacturaDeNota(const std::string& c) {
+  if (c == "NCA") return 1;
+  if (c == "NCB") return 6;
+  if (c == "NCC") return 11;
+  return 51;
+}
+
+std::string Porcentaje(Currency parte, Currency base) {
+  if (base == Currency()) return "0.00";
+  return Dos(Currency::FromDouble(parte.ToDouble() / base.ToDouble() * 100.0));
+}
+
+std::string Unir(const std::vector<std::string>& v) {
+  std::string r;
+  for (size_t i = 0; i < v.size(); ++i) r += (i ? "\n" : "") + v[i];
+  return r;
+}
+
+}  // namespace
+
+FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& token, const std::string& sign,
+                                     int64_t cuitEmpresa, TFEResult& r) {
+  FECAESolicitar_Type p;
+  p.Auth->Token = token;
+  p.Auth->Sign = sign;
+  p.Auth->Cuit = cuitEmpresa;
+  p.FeCAEReq->FeCabReq->CantReg = 1;
+  p.FeCAEReq->FeCabReq->CbteTipo = s.TipoComprobante;
+  p.FeCAEReq->FeCabReq->PtoVta = s.PuntoDeVenta;
+  FECAEDetRequest d;
+  const auto& cli = s.Cliente;
+
+  if (EsNotaCredito(s.Codigo)) {
+    CbteAsoc a;
+    a.Tipo = TipoFacturaDeNota(s.Codigo);
+    a.PtoVta = static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.Nro = s.NumeroAsociado;
+    a.Cuit = SinGuionesNiBlancos(cli.sCUIT);
+    d.CbtesAsoc.push_back(a);
+  }
+  d.Concepto = 1;
+
+  if (!s.DocumentoConsumidor.empty()) {
+    d.DocTipo = 96;
+    d.DocNro = NumeroODefecto(s.DocumentoConsumidor, 99999999);
+  } else if (cli.sCUIT.size() > 10 && ValidarCUIT(cli.sCUIT)) {
+    d.DocTipo = 80;
+    d.DocNro = NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 2000000001);
+  } else {
+    if (cli.sDocumento.size() < 4) throw EErrorCliente("El cliente no tiene configurado CUIT / DNI.");
+    d.DocTipo = 96;
+    d.DocNro = NumeroODefecto(cli.sDocumento, 99999999);
+  }
+  if ((d.DocNro == 2000000001 || d.DocNro == 20111111112 || d.DocNro == 99999999) &&
+      cli.sCondicionIVA == "Consumidor Final") {
+    d.DocTipo = 99;
+    d.DocNro = 0;
+  }
+
+  d.CbteFch = s.Fecha.empty() ? Hoy() : s.Fecha;
+  d.CbteDesde = d.CbteHasta = int64_t{s.UltimoNumero} + 1;
+  r.Numero = s.UltimoNumero + 1;
+
+  const std::string cond = Minusculas(cli.sCondicionIVA);
+  d.CondicionIVAReceptorId = cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
+
+  const bool tipoC = EsTipoC(s.Codigo);
+  TSumaIVA suma;
+  Currency iibb, exento, interno, percepcionIVA;
+  for (const auto& l : s.Renglones) {
+    const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
+    iibb += l.rIIBB;
+    if (l.rPorcIVA == 0 && l.bIVAExento) {
+      // Exempt: declared as exempt operations, never as net taxed at 0 %.
+      exento += neto;
+    } else {
+      if (!tipoC && !AlicuotaConocida(l.rPorcIVA)) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%g", l.rPorcIVA);
+        throw EErrorFEOthers(std::string("La alícuota de IVA ") + b +
+                             " % no tiene código en la factura electrónica: revise el producto.");
+      }
+      suma.Agregar(l.rPorcIVA, neto.PorFactor(static_cast<long double>(l.rPorcIVA) / 100), neto);
+    }
+    if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
+    if (l.rPercepcionIVA != Currency()) percepcionIVA += l.rPercepcionIVA;
+  }
+  Currency rg5329;
+  if ((s.Codigo == "FCA" || s.Codigo == "NCA") && s.PercepcionRG5329 > Currency::FromInt(3000))
+    rg5329 = s.PercepcionRG5329;
+
+  Currency impNeto = suma.TotalNeto();
+  Currency impIVA = suma.TotalIVA();
+  Currency impTrib = interno + rg5329 + iibb + percepcionIVA;
+  const Currency impOpEx = exento;
+  Currency impTotConc;
+  const Currency impTotal = impTotConc + impNeto + impOpEx + impIVA + impTrib;
+
+  if (!(LocalPOS.rMontoMaximoTicket > impTotal)) {
+    r.Aprobado = false;
+    throw EErrorMontoExcedido("El total de la factura electronica, supera el monto maximo configurado.");
+  }
+
+  if (tipoC) {
+    impIVA = Currency();
+    impTotConc = Currency();
+    interno = Currency();
+    rg5329 = Currency();
+    impTrib = iibb + percepcionIVA;
+    impNeto = impTotal - impOpEx - impTrib;
+  } else if (impNeto <= Currency::FromRaw(1000)) {
+    impIVA = Currency();
+    impTotConc = Currency();
+    interno = rg5329 = iibb = percepcionIVA = impTrib = Currency();
+    impNeto = impTotal - impOpEx;
+  }
+  const Currency baseTrib = impNeto + interno + rg5329 + iibb + percepcionIVA;
+
+  try {
+    LogDebug("-------------------------");
+    LogDebug("FE " + s.Codigo + "-" + std::to_string(s.PuntoDeVenta) + "-" + std::to_string(s.UltimoNumero + 1));
+    LogDebug("FE ImpTotal: " + Dos(impTotal));
+    LogDebug("FE NetoNoGravado: " + Dos(impTotConc));
+    LogDebug("FE Neto: " + Dos(impNeto));
+    LogDebug("FE Exento: " + Dos(impOpEx));
+    LogDebug("FE ImpTrib: " + Dos(impTrib));
+    LogDebug("FE IVA21: " + Dos(suma.ObtenerPorAlicuota(21).IVA));
+    LogDebug("FE IVA105: " + Dos(suma.ObtenerPorAlicuota(10.5).IVA));
+    LogDebug("FE BASE Imponible IVA0: " + Dos(suma.ObtenerPorAlicuota(0).Neto));
+    LogDebug("FE Interno: " + Dos(interno));
+    LogDebug("FE OtrosTribBaseImp: " + Dos(baseTrib));
+    const Currency sInt = impNeto + interno;
+    LogDebug(sInt == Currency() ? std::string("FE OtrosTribAlic (Interno): Valor no definido")
+                                : "FE OtrosTribAlic (Interno): " + Porcentaje(interno, sInt));
+    const Currency sOtras = rg5329 + interno;
+    LogDebug(sOtras == Currency() ? std::string("FE OtrosTribAlic (Otras Percepciones)): Valor no definido")
+                                  : "FE OtrosTribAlic (Otras Percepciones)): " + Porcentaje(rg5329, sOtras));
+    LogDebug("FE OtrosTribImporte (Interno): " + Dos(interno));
+    LogDebug("FE OtrosTribImporte (Otras Percepciones): " + Dos(rg5329));
+    LogDebug("FE IIBB: " + Dos(iibb));
+    LogDebug("FE Percepcion IVA: " + Dos(percepcionIVA));
+    LogDebug("-------------------------");
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Error al debugtofile en AfipWSFE: ") + e.what());
+  }
+
+  d.ImpTotal = Dos(impTotal);
+  d.ImpTotConc = Dos(impTotConc);
+  d.ImpNeto = Dos(impNeto);
+  d.ImpOpEx = Dos(impOpEx);
+  d.ImpTrib = Dos(impTrib);
+  d.ImpIVA = Dos(impIVA);
+  d.MonId = "PES";
+  d.MonCotiz = "1.00";
+
+  if (!tipoC) {
+    for (const auto& [alicuota, id] : kAlicuotas) {
+      const auto t = suma.ObtenerPorAlicuota(alicuota);
+      if (t.Neto > Currency()) d.Iva.push_back({id, Dos(t.Neto), Dos(t.IVA)});
+    }
+    const std::array<std::tuple<Currency, int16_t, const char*>, 4> otros{{{interno, 4, "Impuestos Internos"},
+                                                                          {rg5329, 9, "RG5329/23"},
+                                                                          {iibb, 2, "IIBB Prov Salta"},
+                                                                          {percepcionIVA, 13, "Percepcion IVA"}}};
+    for (const auto& [importe, id, desc] : otros)
+      if (importe > Currency()) d.Tributos.push_back({id, desc, Dos(baseTrib), Porcentaje(importe, baseTrib), Dos(importe)});
+  }
+  if (s.Codigo == "FCA" && LocalPOS.bUtilizarRG4520) d.Opcionales.push_back({"5", "02"});
+
+  p.FeCAEReq->FeDetReq.push_back(std::move(d));
+  return p;
+}
+
+void SolicitarCAEWSFEv1(const FECAESolicitar_Type& pedido, TFEResult& r, std::string& error, bool& parcial) {
+  try {
+    TServiceSoap_Proxy proxy;
+    const auto resp = proxy.FECAESolicitar(pedido);
+    const auto& f = resp.FECAESolicitarResult;
+    std::vector<std::string> lista;
+    for (const auto& e : f.Errors) lista.push_back(std::to_string(e.Code) + " : " + e.Msg);
+    if (!lista.empty()) {
+      r.Aprobado = false;
+      parcial = false;
+      r.PermitePSP = true;
+      error = Unir(lista);
+      LogError("Error en Factura electrónica " + error);
+      throw ETransportExecption(error);
+    }
+    for (size_t i = 0; i < f.FeDetResp.size(); ++i) {
+      const auto& d = f.FeDetResp[i];
+      r.CAE = d.CAE;
+      r.FchVtoCAE = d.CAEFchVto;
+      lista.push_back("N°" + std::to_string(i) + "; CAE: " + d.CAE + "; FVTOCAE: " + d.CAEFchVto);
+      for (const auto& o : d.Observaciones) lista.push_back(" *" + std::to_string(o.Code) + " : " + o.Msg);
+    }
+    const std::string& res = f.FeCabResp.Resultado;
+    bool rechazado = false;
+    if (res == "A") {
+      r.Aprobado = true;
+      parcial = false;
+      LogDebug("FE APROBADA: CAE: " + r.CAE + " FVTOCAE: " + r.FchVtoCAE);
+      lista.push_back("APROBADA");
+    } else if (res == "R") {
+      r.Aprobado = false;
+      parcial = false;
+      rechazado = true;
+      LogDebug("FE RECHAZADA: " + Unir(lista));
+      lista.push_back("RECHAZADA");
+    } else if (res == "P") {
+      r.Aprobado = true;
+      parcial = true;
+      LogDebug("FE APROBADA PARCIAL: " + Unir(lista));
+      lista.push_back("APROBADA PARCIAL");
+    } else {
+      lista.push_back(res);
+    }
+    lista.push_back(f.FeCabResp.Reproceso);
+    error = Unir(lista);
+    if (rechazado) {
+      LogDebug("FACTURA ELECTRONICA RECHAZADA: " + error);
+      throw EDocumentoRechazado("Rechazado: " + error);
+    }
+    bool caeVacio = true;
+    for (const unsigned char c : r.CAE) caeVacio = caeVacio && c <= ' ';
+    if (caeVacio) {
+      r.PermitePSP = true;
+      throw Exception("CAE no valido, reintente. (" + error + ")");
+    }
+  } catch (const ETransportExecption& e) {
+    r.PermitePSP = true;
+    throw ETransportExecption(std::string("Error de Conexión con AFIP. ") + e.what());
+  } catch (const EClienteHttp& e) {
+    r.PermitePSP = true;
+    LogError(std::string("Error de Conexión con AFIP al solicitar CAE: ") + e.what());
+    throw ETransportExecption(std::string("Error de Conexión con AFIP. ") + e.what());
+  } catch (const EDocumentoRechazado& e) {
+    r.PermitePSP = true;
+    throw EDocumentoRechazado(std::string("Error ") + e.what());
+  } catch (const std::exception& e) {
+    r.PermitePSP = true;
+    LogError(std::string("Exception al solicitar CAE: ") + e.what());
+    throw EErrorFEOthers(std::string("Error Exception en Factura electronica: ") + e.what());
+  }
+}
+
+void SolicitarCAE(TFEResult& r, const TSolicitudCAE& s) {
+  InicializarFEResult(r);
+  if (!LoginAfipWSFE()) {
+    LogDebug("LoginAfipWSFE NO Inicio sesion");
+    return;
+  }
+  if (LocalPOS.bUsarGetin) {
+    LogError("SolicitarCAE: la autorización por WSMTXCA no está disponible");
+    throw EErrorFEOthers("La autorización de comprobantes con detalle de ítems (WSMTXCA) no está disponible.");
+  }
+  const TTicketAcceso t = TAFIPFEv1::Ticket("wsfe");
+  const auto cuit = ObtenerCUITEmpresaNumero();
+  std::string error;
+  bool parcial = false;
+  const auto pedido = ArmarPedidoFECAE(s, t.Token, t.Sign, cuit ? *cuit : 0, r);
+  SolicitarCAEWSFEv1(pedido, r, error, parcial);
+  if (!r.Aprobado) {
+    LogDebug("Error Al solicitar CAE: RECHAZADO");
+    throw EDocumentoRechazado("Rechazado");
+  }
+  if (parcial && r.CAE.empty() && r.FchVtoCAE.empty()) {
+    LogDebug("Error Al solicitar CAE: APROBADO PARCIAL");
+    throw EDocumentoRechazado("Aprobado Parcial");
+  }
+}

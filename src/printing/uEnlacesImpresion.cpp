@@ -1,0 +1,3 @@
+#include "printing/uEnlacesImpresion.h"
+
+TEnlacesImpresion EnlacesImpresion;

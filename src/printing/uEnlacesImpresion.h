@@ -1,0 +1,40 @@
+#pragma once
+// What the printing library needs from outside itself: the operating
+// system's printers and the e-invoice subsystem's QR address. One struct, one
+// global instance, installed by the shell at start-up
+// (shell/uEnlacesArranque.h) on the main thread before any thread runs.
+//
+// An empty member is the headless default described beside it. Tests set the
+// members they need and put `EnlacesImpresion = {}` back when they end.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Currency.h"
+
+class IImpresorasSistema;
+
+// What the invoice QR of a stored sale is made from.
+struct TDatosQRComprobante {
+  bool CAEA = false;         // issued under the point of sale's CAEA
+  std::string TipoDoc;       // voucher code (FCB, NCA, ...)
+  std::string CUITCliente;   // receiver's tax id as stored
+  std::string DNICliente;    // receiver's document as stored
+  std::string Fecha;         // "yyyy-mm-dd"
+  int32_t PuntoDeVenta = 0;  // the stored CAE or CAEA point of sale
+  int32_t Numero = 0;        // voucher number
+  Currency Importe;          // voucher total
+  std::string CAE;           // authorisation code
+};
+
+struct TEnlacesImpresion {
+  // The printers installed in the operating system, asked at every job.
+  // Empty, or no service: there are none, and a job to a name that is not a
+  // network printer prints nothing.
+  std::function<std::shared_ptr<IImpresorasSistema>()> ImpresorasSistema;
+  // The tax agency's QR address of a stored sale (the e-invoice subsystem).
+  // May raise. Empty: a reprint carries no QR code (logged).
+  std::function<std::string(const TDatosQRComprobante&)> URLQRFactura;
+};
+extern TEnlacesImpresion EnlacesImpresion;

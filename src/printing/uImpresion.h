@@ -1,0 +1,159 @@
+#pragma once
+// Printer output routing and the ESC/POS primitives of every ticket.
+//
+// A ticket is composed as a job: an ordered list of byte strings (control
+// sequences and text already in the printer's single-byte code page), each
+// written unchanged with nothing between them; an element that ends a
+// printed line carries its own LF. One routing step sends it by the
+// printer's name alone:
+//   - "<Ninguna>": nothing at all (no job, no file, no log line);
+//   - a name of the network printer list (LocalPOS.Impresoras, any case): a
+//     spool job for the spooler (services/uSpooler.h), which sends it to the
+//     printer's raw TCP port;
+//   - a name of an installed system printer (EnlacesImpresion
+//     .ImpresorasSistema): a raw job titled "Kestrova - " + the title word;
+//   - any other name: nothing, in silence.
+//
+// ImpresionEnCurso is true while a raw system-printer job of a routine that
+// holds it is being written; the checkout, e-invoice and fiscal paths take it
+// with TTomaImpresionEnCurso (one atomic test-and-set, released when the
+// object goes) and refuse with kMensajeImpresionEnCurso when it is taken.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Currency.h"
+
+using TTrabajoImpresion = std::vector<std::string>;
+
+// The settings' name for "no printer".
+inline constexpr const char* kSinImpresora = "<Ninguna>";
+inline constexpr const char* kMensajeImpresionEnCurso = "Ya se esta imprimiendo un documento. Intente mas tarde.";
+
+// ESC/POS sequences of the tickets.
+namespace escpos {
+inline const std::string Inicializar{"\x1B\x40", 2};
+inline const std::string AlinearIzquierda{"\x1B\x61\x30", 3};
+inline const std::string AlinearCentro{"\x1B\x61\x31", 3};
+inline const std::string DobleAncho{"\x1D\x21\x10", 3};
+inline const std::string TamanoNormal{"\x1D\x21\x00", 3};
+inline const std::string NegritaSi{"\x1B\x45\x01", 3};
+inline const std::string NegritaNo{"\x1B\x45\x00", 3};
+inline const std::string Corte{"\x1D\x56\x42\x0A", 4};
+// Drawer kick, pin 2, 50 ms on, 500 ms off, with its LF: the drawer job.
+inline const std::string AbrirCajon{"\x1B\x70\x00\x19\xFA\x0A", 6};
+// Drawer kick at the head of a sale voucher: 50 ms on, 126 ms off.
+inline const std::string AbrirCajonComprobante{"\x1B\x70\x00\x19\x3F", 5};
+inline const std::string TablaISO88591{"\x1B\x74\x27", 3};     // ESC t 39
+inline const std::string TablaWindows1252{"\x1B\x74\x10", 3};  // ESC t 16
+}  // namespace escpos
+
+// The operating system's printers: CUPS in the program, a stand-in in tests.
+class IImpresorasSistema {
+ public:
+  virtual ~IImpresorasSistema() = default;
+  // True when an installed printer (queue) has this name.
+  virtual bool ExisteImpresora(const std::string& nombre) = 0;
+  // Writes the elements, in order and unchanged, as one raw job titled
+  // `titulo` on that printer, waiting `pausa` after each element (label
+  // printers need it). Raises Exception with the reason when the job cannot
+  // be started, written or ended; the job is always ended (or cancelled)
+  // first.
+  virtual void ImprimirCrudo(const std::string& nombre, const std::string& titulo, const TTrabajoImpresion& elementos,
+                             std::chrono::milliseconds pausa) = 0;
+};
+
+// The CUPS printers of this machine: raw jobs to the named queue.
+std::shared_ptr<IImpresorasSistema> CrearImpresorasCUPS();
+
+// --- ImpresionEnCurso -------------------------------------------------------
+
+// True while a routine holds the flag.
+bool ImpresionEnCurso();
+
+// Takes the flag with one atomic test-and-set and gives it back when it goes,
+// whatever happens. Tomada() tells whether this object got it.
+class TTomaImpresionEnCurso {
+ public:
+  TTomaImpresionEnCurso();
+  ~TTomaImpresionEnCurso();
+  TTomaImpresionEnCurso(const TTomaImpresionEnCurso&) = delete;
+  TTomaImpresionEnCurso& operator=(const TTomaImpresionEnCurso&) = delete;
+  bool Tomada() const { return tomada_; }
+
+ private:
+  bool tomada_;
+};
+
+// --- Routing ---------------------------------------------------------------
+
+// Routes one job as told above. `etiqueta` is the spool job's label,
+// `palabraTitulo` the word after "Kestrova - " of a system job. With
+// `registrarRuta` the route is logged ("EsImpresoraTCP = true : " or
+// "EsImpresora = true : " + name). With `tomarImpresionEnCurso` a system job
+// holds the flag while it is written, and raises kMensajeImpresionEnCurso
+// without writing when another job holds it. A network job returns once its
+// writer thread has started (the spooler reports delivery failures); errors
+// of a system printer reach the caller.
+void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& etiqueta,
+                              const std::string& palabraTitulo, const TTrabajoImpresion& lineas, bool permitirRed,
+                              bool registrarRuta, bool tomarImpresionEnCurso);
+
+// A TSPL label job: the system route only (never the spooler), as "SIZE 80
+// mm," + three times the number of elements + " mm" and LF, then every
+// element, each followed by a pause of 100 ms. Nothing when the name is not
+// an installed printer. Errors of the printer reach the caller.
+void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraTitulo, const TTrabajoImpresion& lineas);
+
+// The TSPL test label (point of sale configured and an installed printer
+// only): "NO VALIDO COMO FACTURA" on a dark band, the two header settings
+// as they are and a rule; title word "Documento"; ImpresionEnCurso is not
+// taken.
+void ImprimirPruebaTSPL(const std::string& impresora);
+
+// The ESC/POS test page: the trade name (double width up to 20 characters)
+// and "Razon Social: " with the company name when they differ, else the
+// company name alone, between two dash lines; label "Prueba", title word
+// "Documento".
+void ImprimirPaginaDePrueba(const std::string& impresora);
+
+// The drawer-kick job: 1B 70 00 19 FA 0A, label and title "Abrir Cajon".
+void AbrirCajon(const std::string& impresora);
+
+// --- Text of the tickets ---------------------------------------------------
+
+// True when the company's currency symbol is the euro sign.
+bool MonedaEsEuro();
+// UTF-8 text as single-byte printer code: Windows-1252 with the euro (a
+// character without a code is left out), else ISO-8859-1 (a character
+// without a code becomes "?"). Bytes that are not UTF-8 become "?".
+std::string ConvertirACodigoImpresora(const std::string& texto);
+// ESC t 16 with the euro, else ESC t 39.
+std::string ComandoTablaDeCaracteres();
+
+// One line of `ancho` characters (bytes of printer text): the text on the
+// left, cut when needed, the right part ending at column `ancho`; trailing
+// blanks removed. A right part longer than the line is the line alone.
+std::string RellenarLinea(const std::string& texto, const std::string& derecha, int32_t ancho);
+
+// The text broken into pieces after the first blank at column `columna` or
+// later (counted from 1; the blank stays at the end of its piece), joined by
+// LF. A longer word is not cut, text between quotes is never cut, and an LF
+// already in the text ends a piece.
+std::string AjustarTextoEnColumna(const std::string& texto, int32_t columna);
+
+// Promotion totals by legend, in order of first appearance.
+struct TrecPromociones {
+  std::string Leyenda;
+  Currency Importe;
+  std::string Texto1, Texto2;  // left empty by the tickets
+  double PorcIVA = 0;
+};
+using PromocionesArray = std::vector<TrecPromociones>;
+
+// Adds the amount under the legend upper-cased and trimmed; a new legend is
+// appended with the rate (an existing one keeps its rate).
+void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda, Currency importe, double porcIVA);

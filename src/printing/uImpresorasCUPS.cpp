@@ -1,0 +1,56 @@
+// The system printers through CUPS: a raw job is the job's bytes submitted
+// unchanged (format application/vnd.cups-raw) to the queue of that name.
+#include <cups/cups.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/globales.h"
+#include "platform/Exception.h"
+#include "printing/uImpresion.h"
+
+namespace {
+
+class TImpresorasCUPS : public IImpresorasSistema {
+ public:
+  bool ExisteImpresora(const std::string& nombre) override {
+    cups_dest_t* destinos = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
+    const bool existe = n > 0 && cupsGetDest(nombre.c_str(), nullptr, n, destinos) != nullptr;
+    cupsFreeDests(n, destinos);
+    return existe;
+  }
+
+  void ImprimirCrudo(const std::string& nombre, const std::string& titulo, const TTrabajoImpresion& elementos,
+                     std::chrono::milliseconds pausa) override {
+    const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, nombre.c_str(), titulo.c_str(), 0, nullptr);
+    if (trabajo == 0) throw Exception("No se pudo iniciar la impresión en " + nombre + ": " + cupsLastErrorString());
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, titulo.c_str(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      const std::string motivo = cupsLastErrorString();
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, 0);
+      throw Exception("No se pudo iniciar la impresión en " + nombre + ": " + motivo);
+    }
+    std::string error;
+    for (const std::string& e : elementos) {
+      if (!e.empty() && cupsWriteRequestData(CUPS_HTTP_DEFAULT, e.data(), e.size()) != HTTP_STATUS_CONTINUE) {
+        error = cupsLastErrorString();
+        break;
+      }
+      if (pausa.count() > 0) std::this_thread::sleep_for(pausa);
+    }
+    // The document is always ended, also after a failed write.
+    const ipp_status_t fin = cupsFinishDocument(CUPS_HTTP_DEFAULT, nombre.c_str());
+    if (error.empty() && fin > IPP_STATUS_OK_CONFLICTING) error = cupsLastErrorString();
+    if (!error.empty()) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, nombre.c_str(), trabajo, 0);
+      throw Exception("Error al imprimir en " + nombre + ": " + error);
+    }
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<IImpresorasSistema> CrearImpresorasCUPS() { return std::make_shared<TImpresorasCUPS>(); }

@@ -1,0 +1,162 @@
+#include "printing/uImprimirComprobante.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "data/uConexion.h"
+#include "platform/Exception.h"
+#include "platform/TSQLQuery.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
+
+namespace {
+
+std::string Texto(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+Currency Dinero(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  if (!f || f->IsNull()) return {};
+  try {
+    return f->AsCurrency();
+  } catch (const std::exception& e) {
+    // An unreadable amount counts as 0, as the voucher says nothing else.
+    LogDebug(std::string("Reimpresion: valor ilegible en ") + campo + ": " + e.what());
+    return {};
+  }
+}
+
+int32_t Entero(const TDataSet& ds, const char* campo) {
+  const Currency c = Dinero(ds, campo);
+  return static_cast<int32_t>(c.Raw() / 10000);
+}
+
+// One query with the value bound to :v; the rows stay in the query.
+void Abrir(TSQLQuery& q, const std::string& sql, const std::string& valor) {
+  q.SetSQL(sql);
+  q.ParamByName("v").SetAsString(valor);
+  q.Open();
+}
+
+}  // namespace
+
+void ImprimirComprobantePorPOS(const TDatosComprobante& datos, const std::string& impresora) {
+  if (impresora == kSinImpresora) return;
+  const TTrabajoImpresion trabajo = GenerarTextoComprobante(datos);
+  EnviarTrabajoDeImpresion(impresora, "Comprobante", "Documento", trabajo, true, false, true);
+}
+
+TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
+  TConexionDeLlamada llamada;
+  TSQLQuery venta(&llamada.Conexion(), &llamada.Transaccion());
+  Abrir(venta, "SELECT * FROM Ventas WHERE id = :v", idVenta);
+  if (venta.IsEmpty()) throw Exception("No se encuentra la venta " + idVenta + ".");
+
+  TDatosComprobante d;
+  d.Reimpresion = true;
+  d.TipoComprobante = Texto(venta, "idtipodoc");
+  d.NumeroComprobante = Entero(venta, "idnumdoc");
+  d.CAE = Texto(venta, "cae");
+  d.VtoCAE = Texto(venta, "caefchvto");
+  const int32_t pvCAEA = Entero(venta, "idpvcaea");
+  d.CAEAEmitido = pvCAEA != 0;
+  d.PuntoDeVenta = d.CAEAEmitido ? pvCAEA : Entero(venta, "idpv");
+  d.CUFE = Texto(venta, "scufe");
+  d.TotNetoGuardado = Dinero(venta, "rtotneto");
+  d.TotBrutoGuardado = Dinero(venta, "rtotbruto");
+  d.Fecha = ISOAFechaLocal(Texto(venta, "fdocumento"));
+  if (d.Fecha == 0) {
+    LogDebug("Reimpresion: fecha ilegible en la venta " + idVenta + "; se imprime la fecha actual");
+    d.Fecha = Now();
+  }
+
+  TSQLQuery cliente(&llamada.Conexion(), &llamada.Transaccion());
+  Abrir(cliente, "SELECT * FROM Clientes WHERE id = :v", Texto(venta, "idcliente"));
+  d.ClienteEncontrado = !cliente.IsEmpty();
+  if (d.ClienteEncontrado) {
+    TClienteComprobante& c = d.Cliente;
+    c.sRazonSocial = Texto(cliente, "srazonsocial");
+    c.sCodCliente = Texto(cliente, "scodcliente");
+    c.sCondicionIVA = Texto(cliente, "scondicioniva");
+    c.sDocumento = Texto(cliente, "sdocumento");
+    c.sCUIT = Texto(cliente, "scuit");
+    c.sDomicilio = Texto(cliente, "sdomicilio");
+    c.sLocalidad = Texto(cliente, "slocalidad");
+    c.sTelefono = Texto(cliente, "stelefono");
+  }
+
+  TSQLQuery vendedores(&llamada.Conexion(), &llamada.Transaccion());
+  vendedores.SetSQL("SELECT count(1) AS n FROM Vendedores");
+  vendedores.Open();
+  const bool variosVendedores = vendedores.FieldByName("n").AsInteger() > 1;
+  TSQLQuery vendedor(&llamada.Conexion(), &llamada.Transaccion());
+  Abrir(vendedor, "SELECT sapellido, snombre FROM Vendedores WHERE scodvendedor = :v", Texto(venta, "scodvendedor"));
+  d.MostrarVendedor = variosVendedores && !vendedor.IsEmpty();
+  if (!vendedor.IsEmpty()) {
+    d.VendedorApellido = Texto(vendedor, "sapellido");
+    d.VendedorNombre = Texto(vendedor, "snombre");
+  }
+
+  TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
+  Abrir(items,
+        "SELECT i.*, p.snombre AS nombreproducto, pr.sleyendaticket AS leyendapromocion FROM VentasItems i "
+        "LEFT JOIN Productos p ON p.id = i.idproducto LEFT JOIN Promociones pr ON pr.id = i.idpromocion "
+        "WHERE i.idventa = :v ORDER BY i.idnumlinea",
+        idVenta);
+  Currency percepcion;
+  for (items.First(); !items.Eof(); items.Next()) {
+    TRenglonComprobante r;
+    r.rCantidad = Dinero(items, "rcantidad");
+    r.rPrecioU = Dinero(items, "rpreciou");
+    r.rNeto = Dinero(items, "rneto");
+    r.rTotal = Dinero(items, "rtotal");
+    r.rDescuentos = Dinero(items, "rdescuentos");
+    r.rPromociones = Dinero(items, "rpromociones");
+    r.rPorcIVA = Dinero(items, "rporciva");
+    r.rPorcDGR = Dinero(items, "rporcdgr");
+    r.rValorImpInterno = Dinero(items, "rvalorimpinterno");
+    const std::string producto = Texto(items, "nombreproducto");
+    r.sNombre = !producto.empty() ? producto : Texto(items, "sconcepto");
+    r.sCodProducto = Texto(items, "idproducto");
+    if (LocalPOS.VersionDatos >= 22) r.sLeyendaTicket = Texto(items, "leyendapromocion");
+    percepcion += Dinero(items, "rvalorpercepiva");
+    d.Renglones.push_back(std::move(r));
+  }
+  d.PercepcionIVA = percepcion;
+
+  // The invoice QR of an authorised sale, from the stored values.
+  if (d.CAE.size() > 5 && LocalPOS.iTipoPV == 3 && d.TipoComprobante != "PSP" && d.TipoComprobante != "NCP") {
+    if (EnlacesImpresion.URLQRFactura) {
+      TDatosQRComprobante qr;
+      qr.CAEA = d.CAEAEmitido;
+      qr.TipoDoc = d.TipoComprobante;
+      qr.CUITCliente = d.Cliente.sCUIT;
+      qr.DNICliente = d.Cliente.sDocumento;
+      const std::string carga = Texto(venta, "fcarga");
+      const TDateTime fechaQR = carga.empty() ? d.Fecha : ISOAFechaLocal(carga);
+      const PartesFecha p = DecodificarFechaHora(fechaQR != 0 ? fechaQR : d.Fecha);
+      char fecha[16];
+      std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
+      qr.Fecha = fecha;
+      qr.PuntoDeVenta = d.PuntoDeVenta;
+      qr.Numero = d.NumeroComprobante;
+      qr.Importe = d.TotBrutoGuardado;
+      qr.CAE = d.CAE;
+      d.QRFactura = EnlacesImpresion.URLQRFactura(qr);
+    } else {
+      LogDebug("Reimpresion: sin generador del QR de factura; el comprobante sale sin QR");
+    }
+  }
+  return d;
+}
+
+void ImprimirPorPOSTicket(const std::string& idVenta, const std::string& impresora) {
+  if (impresora == kSinImpresora || LocalPOS.iTipoPV <= 0) return;
+  const TTrabajoImpresion trabajo = GenerarTextoComprobante(CargarVentaParaReimpresion(idVenta));
+  EnviarTrabajoDeImpresion(impresora, "Reimprimir Ticket", "Documento", trabajo, true, false, true);
+}

@@ -1,0 +1,3 @@
+#include "promotions/uEnlacesPromociones.h"
+
+TEnlacesPromociones EnlacesPromociones;

@@ -1,0 +1,973 @@
+#include "promotions/uPromociones.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "core/globales.h"
+#include "core/uFormatosFecha.h"
+#include "data/uConsultas.h"
+#include "data/uDatosVenta.h"
+#include "data/uEjecutarQuery.h"
+#include "platform/Exception.h"
+#include "platform/TkbmMemTable.h"
+#include "promotions/uEnlacesPromociones.h"
+#include "promotions/uSumasPromociones.h"
+#include "sale/uProductoOpcional.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTotalesVenta.h"
+
+namespace {
+
+const Currency kCero;
+const Currency kCien = Currency::FromInt(100);
+constexpr int64_t kMsDia = 86400000;
+
+// Whole part of an amount (towards zero), as the kinds count units.
+int64_t Entero(Currency c) { return c.Raw() / Currency::kEscala; }
+Currency DeEntero(int64_t n) { return Currency::FromInt(n); }
+
+bool Igual(const std::optional<std::string>& a, const std::string& b) { return a && *a == b; }
+
+std::optional<std::string> Texto(TDataSet& ds, const char* columna) {
+  TField* f = ds.FindField(columna);
+  if (!f || f->IsNull()) return std::nullopt;
+  return f->AsString();
+}
+std::optional<Currency> Importe(TDataSet& ds, const char* columna) {
+  TField* f = ds.FindField(columna);
+  if (!f || f->IsNull()) return std::nullopt;
+  return f->AsCurrency();
+}
+std::optional<int> EnteroCol(TDataSet& ds, const char* columna) {
+  auto v = Importe(ds, columna);
+  if (!v) return std::nullopt;
+  return static_cast<int>(Entero(*v));
+}
+
+int64_t MsDelDia(TDateTime t) {
+  const int64_t ms = FechaHoraAMilisegundos(t);
+  return ((ms % kMsDia) + kMsDia) % kMsDia;
+}
+
+// The count of the local database, a failure read as kSinValorEntero after
+// a log line (the kinds then behave as with no such promotions).
+int32_t Contar(const std::string& condicion, const TParametrosSQL& parametros) {
+  try {
+    return ObtenerValorTablaInt("count(*)", "Promociones, TiposCliente", condicion, parametros);
+  } catch (const std::exception& e) {
+    LogError(std::string("Error valor tabla int desde FS: ") + e.what());
+    return kSinValorEntero;
+  }
+}
+
+// Round a non-negative quotient a/b to the nearest whole number, a half to
+// the even one.
+int64_t DividirRedondeoPar(int64_t a, int64_t b) {
+  int64_t q = a / b, r = a % b;
+  if (2 * r > b || (2 * r == b && (q % 2) != 0)) ++q;
+  return q;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The table.
+
+void TTablaPromociones::Cargar(TDataSet& ds) {
+  Filas.clear();
+  TieneAplicaSobreElPrecio = ds.FindField("bAplicaSobreElPrecio") != nullptr;
+  TieneSucursal = ds.FindField("idSucursal") != nullptr;
+  TieneListaDePrecios = ds.FindField("iListaDePrecios") != nullptr;
+  TieneMediosPago = ds.FindField("sMediosPago") != nullptr;
+  static const char* const kDias[7] = {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"};
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    TPromocion p;
+    p.id = Texto(ds, "id").value_or("");
+    p.sDescripcion = Texto(ds, "sDescripcion").value_or("");
+    p.sLeyendaTicket = Texto(ds, "sLeyendaTicket").value_or("");
+    p.iTipo = EnteroCol(ds, "iTipo").value_or(-1);
+    p.fVigenciaDesde = Texto(ds, "fVigenciaDesde");
+    p.fVigenciaHasta = Texto(ds, "fVigenciaHasta");
+    p.DeletedOn = Texto(ds, "DeletedOn");
+    p.bActivo = Texto(ds, "bActivo").value_or("");
+    for (int i = 0; i < 7; ++i) p.bDias[i] = Texto(ds, kDias[i]).value_or("");
+    p.Cond1idRef = Texto(ds, "Cond1idRef");
+    p.Cond2idRef = Texto(ds, "Cond2idRef");
+    p.sPromocion = Texto(ds, "sPromocion");
+    p.Cond1iTipoRef = EnteroCol(ds, "Cond1iTipoRef");
+    p.Cond2iTipoRef = EnteroCol(ds, "Cond2iTipoRef");
+    p.idSucursal = EnteroCol(ds, "idSucursal");
+    p.iListaDePrecios = EnteroCol(ds, "iListaDePrecios");
+    p.Cond1rCantidad = Importe(ds, "Cond1rCantidad");
+    p.Cond1rMonto = Importe(ds, "Cond1rMonto");
+    p.Cond2rCantidad = Importe(ds, "Cond2rCantidad");
+    p.Bonif1rCantidad = Importe(ds, "Bonif1rCantidad");
+    p.Bonif1rMonto = Importe(ds, "Bonif1rMonto");
+    p.Bonif1rPorcentaje = Importe(ds, "Bonif1rPorcentaje");
+    p.bAplicaSobreElPrecio = Texto(ds, "bAplicaSobreElPrecio").value_or("");
+    p.sMediosPago = Texto(ds, "sMediosPago").value_or("");
+    Filas.push_back(std::move(p));
+  }
+}
+
+void TTablaPromociones::CargarDesdeBase() {
+  TkbmMemTable t;
+  CargarQueryDesdeFS("SELECT * FROM Promociones", t);
+  if (!t.Active()) throw Exception("No se pudieron leer las promociones de la base local.");
+  Cargar(t);
+}
+
+// ---------------------------------------------------------------------------
+// Validity.
+
+namespace {
+bool EnVentanaMs(int64_t D, int64_t H, TDateTime t) {
+  const int64_t T = FechaHoraAMilisegundos(t);
+  const int64_t d = T - MsDelDia(t);
+  if (D <= H) return d + D <= T && T <= d + H;
+  return (d + D <= T && T <= d + kMsDia + H) || (d <= T && T <= d + H);
+}
+}  // namespace
+
+bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, TDateTime t) {
+  return EnVentanaMs(MsDelDia(ISOAFechaLocal(desdeISO)), MsDelDia(ISOAFechaLocal(hastaISO)), t);
+}
+
+bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
+  auto it = ventanas_.find(&p);
+  if (it == ventanas_.end())
+    it = ventanas_
+             .emplace(&p, std::pair{MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or(""))),
+                                    MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")))})
+             .first;
+  return EnVentanaMs(it->second.first, it->second.second, t);
+}
+
+void TMotorPromociones::FijarInstante() {
+  instante_ = ctx_.Ahora ? ctx_.Ahora() : Now();
+  isoInstante_ = FechaAISO(*instante_);
+  diaInstante_ = DecodificarFechaHora(*instante_).diaSemana;
+  ventanas_.clear();
+}
+
+struct TMotorPromociones::Pasada {
+  struct Fila {
+    std::string nombre, idProducto, idFamilia, sPromocion;
+    Currency rCantidad;
+  };
+  std::vector<Fila> filas;           // tblRenglones at the start of the pass
+  std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
+  std::vector<Fila> copia;           // the kind-5 working copy
+  std::set<std::string> marcas;
+  std::vector<std::unique_ptr<TPromocionMultiRenglon>> multi;
+  std::string ultimoNombre;
+};
+
+TMotorPromociones::TMotorPromociones(TTablaPromociones& promociones, TkbmMemTable& renglones,
+                                     TContextoPromociones& contexto)
+    : promociones_(promociones), renglones_(renglones), ctx_(contexto) {}
+
+TMotorPromociones::~TMotorPromociones() = default;
+
+TDateTime TMotorPromociones::Ahora() const {
+  if (instante_) return *instante_;
+  return ctx_.Ahora ? ctx_.Ahora() : Now();
+}
+
+TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
+  return ctx_.BuscarRenglon ? ctx_.BuscarRenglon(nombre) : nullptr;
+}
+
+std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
+
+bool TMotorPromociones::SeleccionBase(const TPromocion& p) const {
+  std::string isoLocal;
+  int dia;
+  if (instante_) {
+    dia = diaInstante_;
+  } else {
+    const TDateTime ahora = Ahora();
+    isoLocal = FechaAISO(ahora);
+    dia = DecodificarFechaHora(ahora).diaSemana;
+  }
+  const std::string& iso = instante_ ? isoInstante_ : isoLocal;
+  if (!p.fVigenciaDesde || !(*p.fVigenciaDesde <= iso)) return false;
+  if (!p.fVigenciaHasta || !(*p.fVigenciaHasta >= iso)) return false;
+  if (p.bActivo != "T") return false;
+  if (p.bDias[dia] != "T") return false;
+  return !p.DeletedOn;
+}
+
+bool TMotorPromociones::VerificarSucursalYLista(const TPromocion& p) const {
+  if (promociones_.Filas.empty()) return true;
+  bool sucursal = true;
+  if (promociones_.TieneSucursal && p.idSucursal && *p.idSucursal != -1) sucursal = *p.idSucursal == ctx_.Sucursal;
+  if (promociones_.TieneListaDePrecios && p.iListaDePrecios && *p.iListaDePrecios != 0)
+    return sucursal && *p.iListaDePrecios == ctx_.ListaDePrecios;
+  return sucursal;
+}
+
+bool TMotorPromociones::VerificarHorario(const TPromocion& p) const {
+  if (ctx_.MesaAbierta > 0) return true;
+  return EnVentana(p, Ahora());
+}
+
+bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime fCarga) const {
+  if (ctx_.MesaAbierta == 0) return true;
+  return EnVentana(p, fCarga);
+}
+
+std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo,
+                                                            const std::function<bool(const TPromocion&)>& extra) const {
+  std::vector<const TPromocion*> r;
+  for (const auto& p : promociones_.Filas)
+    if (p.iTipo == tipo && SeleccionBase(p) && (!extra || extra(p)) && VerificarSucursalYLista(p) &&
+        VerificarHorario(p))
+      r.push_back(&p);
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Customer promotion.
+
+void TMotorPromociones::ObtenerMejorPromocionTipo0(TPromocionTipo0& r) {
+  r.Activa = false;
+  Currency mejor;
+  if (!ctx_.Cliente) return;
+  const TClientePromociones& c = *ctx_.Cliente;
+  const TDateTime ahora = Ahora();
+  for (const auto& p : promociones_.Filas) {
+    // Deleted customer promotions are never chosen, like every other kind.
+    if (p.iTipo != 0 || !SeleccionBase(p)) continue;
+    const bool porCliente = p.Cond1iTipoRef == 0 && Igual(p.Cond1idRef, c.id);
+    const bool porTipo = p.Cond1iTipoRef == 1 && c.idTipoCliente && Igual(p.Cond1idRef, *c.idTipoCliente);
+    if (!porCliente && !porTipo) continue;
+    if (promociones_.TieneSucursal && p.idSucursal && *p.idSucursal != -1 && *p.idSucursal != ctx_.Sucursal) continue;
+    if (!(ISOAFechaLocal(p.fVigenciaDesde.value_or("")) <= ahora &&
+          ahora <= ISOAFechaLocal(p.fVigenciaHasta.value_or(""))))
+      continue;
+    if (!c.idTipoCliente) continue;
+    TPromocionTipo0 w;
+    w.Activa = true;
+    w.Valor = p.Bonif1rPorcentaje.value_or(kCero).ToDouble();
+    w.Texto1 = p.id;
+    w.Texto2 = p.sDescripcion;
+    w.Texto3 = p.sLeyendaTicket;
+    w.Aplicada = promociones_.TieneAplicaSobreElPrecio && p.bAplicaSobreElPrecio == "T";
+    w.Valor2 = r.Valor2;
+    const Currency pc = p.Bonif1rPorcentaje.value_or(kCero);
+    if ((pc > kCero && pc > mejor) || (pc < kCero && pc < mejor)) {
+      mejor = pc;
+      r = w;
+      r.Activa = true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The pass.
+
+void TMotorPromociones::LimpiarPromociones() {
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+    const int fila = renglones_.RecNo();
+    try {
+      if (TRengVentas* r = Renglon(NombreFilaActual())) {
+        r->LimpiarPromocion();
+        r->PromocionTipo0 = TPromocionTipo0{};
+        // The row shows the line without its promotion before the totals
+        // are taken.
+        r->Recalcular();
+      }
+    } catch (const std::exception& e) {
+      LogErrorRutina("LimpiarPromociones", e.what());
+    }
+    renglones_.SetRecNo(fila);
+  }
+}
+
+void TMotorPromociones::LimpiarVenta() {
+  MejorPorcentajeEfectivo = kCero;
+  MejorPorcentajeDebito = kCero;
+}
+
+void TMotorPromociones::AplicarPromociones(intptr_t) {
+  AplicandoPromociones = true;
+  if (ctx_.CerrandoVenta) {
+    AplicandoPromociones = false;
+    return;
+  }
+  FijarInstante();
+  std::unique_ptr<Pasada> s;
+  bool controlesDeshabilitados = false;
+
+  auto pasos9y10 = [&]() {
+    if (s) {
+      try {
+        MostrarPromociones();
+      } catch (const std::exception& e) {
+        LogErrorRutina("AplicarPromociones/MostrarPromociones", e.what());
+      }
+      if (controlesDeshabilitados) renglones_.EnableControls();
+      if (!s->ultimoNombre.empty())
+        if (TRengVentas* r = Renglon(s->ultimoNombre); r && !r->Eliminado()) r->RecalcularYNotificar();
+      s.reset();
+      AplicandoPromociones = false;
+    }
+    if (renglones_.Active() && renglones_.RecordCount() > 0 && EnlacesPromociones.ActualizarResumenVenta)
+      EnlacesPromociones.ActualizarResumenVenta("después de Aplicar Promociones");
+    if (ctx_.MesaAbierta == 0 && EnlacesPromociones.BroadcastCustomerDisplay)
+      EnlacesPromociones.BroadcastCustomerDisplay("Desde Aplicar Promociones");
+    AplicandoPromociones = false;
+    instante_.reset();
+    ventanas_.clear();
+  };
+
+  try {
+    ObtenerMejorPromocionTipo0(MejorPromocionTipo0);
+    if (promociones_.Filas.empty() || !renglones_.Active() || renglones_.RecordCount() == 0 || !ctx_.Cliente) {
+      pasos9y10();
+      return;
+    }
+    s = std::make_unique<Pasada>();
+    renglones_.DisableControls();
+    controlesDeshabilitados = true;
+    LimpiarPromociones();
+    {
+      TTotalesVenta totales;
+      totales.CalcularTotales(renglones_, TTipoVenta::tvVenta, ctx_.Cliente->sCondicionIVA);
+      TotalVenta = totales.TotalVenta;
+    }
+    // The rows as they are now: the line setters below move the table's
+    // cursor, so the kinds walk this snapshot instead.
+    for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+      Pasada::Fila f;
+      f.nombre = NombreFilaActual();
+      f.idProducto = renglones_.FieldByName("idProducto").AsString();
+      f.idFamilia = renglones_.FieldByName("idFamilia").AsString();
+      f.sPromocion = renglones_.FieldByName("sPromocion").AsString();
+      f.rCantidad = renglones_.FieldByName("rCantidad").AsCurrency();
+      s->filas.push_back(std::move(f));
+    }
+    bool hayVigentes = false;
+    for (const auto& p : promociones_.Filas) hayVigentes = hayVigentes || SeleccionBase(p);
+    if (!ctx_.TarjetaRegaloAplicada && hayVigentes) {
+      // Kind 5 pre-step: the working copy of the lines.
+      bool hay5 = false;
+      for (const auto& p : promociones_.Filas) hay5 = hay5 || (p.iTipo == 5 && SeleccionBase(p));
+      if (hay5) s->copia = s->filas;
+      Tipo1();
+      Tipo2();
+      for (const auto& f : s->filas) {
+        TRengVentas* r = Renglon(f.nombre);
+        if (r && !r->Eliminado() && std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end())
+          s->lineas.push_back(r);
+      }
+      PrePaso6(*s);
+      for (const auto& f : s->filas) {
+        s->ultimoNombre = f.nombre;
+        TRengVentas* r = Renglon(f.nombre);
+        Tipo3o7(*s, 3, r, f.idProducto, f.idFamilia, f.sPromocion);
+        Tipo4(*s, r, f.idProducto, f.idFamilia, f.sPromocion);
+        Tipo5(*s, r, f.idProducto, f.idFamilia, f.rCantidad);
+        Tipo6(*s, r, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
+        Tipo3o7(*s, 7, r, f.idProducto, f.idFamilia, f.sPromocion);
+      }
+      std::stable_sort(s->lineas.begin(), s->lineas.end(),
+                       [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
+      Tipo8(*s);
+      Tipo9(*s);
+      if (DebeAplicarTipo0()) AplicarPromocionTipo0(MejorPromocionTipo0);
+    }
+  } catch (const std::exception& e) {
+    LogErrorRutina("AplicarPromociones", e.what());
+    try {
+      pasos9y10();
+    } catch (const std::exception& e2) {
+      LogErrorRutina("AplicarPromociones (final)", e2.what());
+    }
+    throw;
+  }
+  pasos9y10();
+}
+
+// ---------------------------------------------------------------------------
+// Sale-wide kinds.
+
+void TMotorPromociones::Tipo1() {
+  for (const TPromocion* p : Seleccion(1, [](const TPromocion& x) { return x.Cond1iTipoRef == 2; })) {
+    if (!p->Bonif1rPorcentaje) continue;
+    const Currency pc = *p->Bonif1rPorcentaje;
+    Currency* mejor;
+    std::string* leyenda;
+    if (!p->Cond1idRef || *p->Cond1idRef == kIdMedioEfectivo) {
+      mejor = &MejorPorcentajeEfectivo;
+      leyenda = &LeyendaEfectivo;
+    } else if (*p->Cond1idRef == kIdMedioDebito) {
+      mejor = &MejorPorcentajeDebito;
+      leyenda = &LeyendaDebito;
+    } else {
+      continue;
+    }
+    *mejor = std::max(*mejor, pc);
+    if (*mejor == pc) *leyenda = p->sLeyendaTicket;
+  }
+}
+
+void TMotorPromociones::Tipo2() {
+  const TPromocion* primera = nullptr;
+  // Highest percentage first, for this and every later kind (and the next
+  // pass until it sorts again); NULL percentages last.
+  std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), [](const TPromocion& a, const TPromocion& b) {
+    if (!a.Bonif1rPorcentaje) return false;
+    if (!b.Bonif1rPorcentaje) return true;
+    return *a.Bonif1rPorcentaje > *b.Bonif1rPorcentaje;
+  });
+  ventanas_.clear();  // the rows moved
+  for (const auto& p : promociones_.Filas)
+    if (p.iTipo == 2 && SeleccionBase(p) && p.Cond1rMonto && *p.Cond1rMonto <= TotalVenta) {
+      primera = &p;
+      break;
+    }
+  // Only the best row counts: when it fails a check, no amount promotion.
+  if (!primera || !VerificarSucursalYLista(*primera) || !VerificarHorario(*primera) || !primera->Bonif1rPorcentaje)
+    return;
+  AplicarPromocionGlobal(*primera);
+}
+
+void TMotorPromociones::AplicarPromocionGlobal(const TPromocion& p) {
+  if (ctx_.VersionDatos < 11) return;
+  const bool aplica = promociones_.TieneAplicaSobreElPrecio && p.bAplicaSobreElPrecio == "T";
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+    const int fila = renglones_.RecNo();
+    try {
+      if (TRengVentas* r = Renglon(NombreFilaActual())) {
+        r->PromocionAplicaSobreElPrecio = aplica;
+        r->SetidPromocion(p.id);
+        r->SetDescPromocion(p.sDescripcion);
+        r->SetLeyendaTicket(p.sLeyendaTicket);
+        r->SetPromotionPorc(*p.Bonif1rPorcentaje);
+      }
+    } catch (const std::exception& e) {
+      LogErrorRutina("AplicarPromocionGlobal", e.what());
+    }
+    renglones_.SetRecNo(fila);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Per-line helpers.
+
+void TMotorPromociones::EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica,
+                                          bool /*conMedios*/) const {
+  if (conAplica && promociones_.TieneAplicaSobreElPrecio)
+    r.PromocionAplicaSobreElPrecio = p.bAplicaSobreElPrecio == "T";
+  r.SetidPromocion(p.id);
+  r.SetDescPromocion(p.sDescripcion);
+  r.SetLeyendaTicket(p.sLeyendaTicket);
+}
+
+bool TMotorPromociones::Elegible(TRengVentas& r, const TPromocion& p) const {
+  return !r.Eliminado() && r.TopeDescuentoPromociones > kCero && VerificarHorarioRenglon(p, r.fCarga);
+}
+
+// Sold in whole bulks: at least one bulk, the whole units a multiple of the
+// whole units per bulk.
+bool TMotorPromociones::EnBultos(const TRengVentas& r) {
+  const Currency u = r.UnidadesPorBulto, q = r.Quantity();
+  if (u <= kCero || q / u < Currency::FromInt(1)) return false;
+  const int64_t uu = Entero(u);
+  return uu != 0 && Entero(q) % uu == 0;
+}
+
+bool TMotorPromociones::ProductoConTexto(const std::string& idProducto, const std::string& texto,
+                                         std::string* familia) const {
+  std::string fam, promo;
+  if (!ctx_.BuscarProducto || !ctx_.BuscarProducto(idProducto, fam, promo)) return false;
+  if (familia) *familia = fam;
+  return promo == texto;
+}
+
+bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string& idProducto,
+                                         const std::string& idFamilia, const std::string& sPromocion) const {
+  const int t = p.Cond1iTipoRef.value_or(-99);
+  return ((t == 4 || t == 6) && Igual(p.Cond1idRef, idProducto)) || (t == 5 && Igual(p.Cond1idRef, idFamilia)) ||
+         (t == 7 && Igual(p.sPromocion, sPromocion));
+}
+
+// ---------------------------------------------------------------------------
+// Kinds 3 and 7: per-product and fixed discounts.
+
+void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::string& idProducto,
+                                const std::string& idFamilia, const std::string& sPromocion) {
+  const auto sel =
+      Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    if (!r) continue;
+    const bool medios = tipo == 3 && promociones_.TieneMediosPago;
+    if (p.Cond1iTipoRef != 6) {
+      if (!VerificarHorarioRenglon(p, r->fCarga) || r->Eliminado() || r->TopeDescuentoPromociones <= kCero) continue;
+      const bool tomaPorc = tipo == 3 ? p.Bonif1rPorcentaje.has_value() : p.Bonif1rPorcentaje.value_or(kCero) != kCero;
+      if (tomaPorc) {
+        const Currency pc = p.Bonif1rPorcentaje.value_or(kCero), c = r->PromotionPorc();
+        if (c < pc || (pc < kCero && c > pc)) {
+          EscribirIdentidad(*r, p, true, medios);
+          r->SetPromotionPorc(pc);
+          if (medios) r->sMediosPago = p.sMediosPago;
+        }
+      }
+      const bool tomaMonto = tipo == 3 ? p.Bonif1rMonto.has_value() : p.Bonif1rMonto.value_or(kCero) != kCero;
+      if (tomaMonto) {
+        const Currency m = p.Bonif1rMonto.value_or(kCero), v = r->PromotionValue();
+        if (v < m || (m < kCero && v > m)) {
+          EscribirIdentidad(*r, p, true, medios);
+          r->SetPromotionValue(m * r->Quantity());
+          if (medios) r->sMediosPago = p.sMediosPago;
+        }
+      }
+    } else {
+      if (!VerificarHorarioRenglon(p, r->fCarga) || !EnBultos(*r)) continue;
+      if (r->Eliminado() || r->TopeDescuentoPromociones <= kCero) continue;
+      const Currency pc = p.Bonif1rPorcentaje.value_or(kCero), m = p.Bonif1rMonto.value_or(kCero);
+      if (pc > kCero && r->PromotionPorc() < pc) {
+        EscribirIdentidad(*r, p, true, medios);
+        r->SetPromotionPorc(pc);
+        if (medios) r->sMediosPago = p.sMediosPago;
+      }
+      if (m > kCero && r->PromotionValue() < m) {
+        EscribirIdentidad(*r, p, true, medios);
+        r->SetPromotionValue(m * r->Quantity());
+        if (medios) r->sMediosPago = p.sMediosPago;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 4: buy N get M.
+
+void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+                              const std::string& sPromocion) {
+  const auto sel =
+      Seleccion(4, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
+    if (N <= kCero || M <= kCero) continue;
+    const int t = *p.Cond1iTipoRef;
+    auto escribir = [&](TRengVentas& l, int64_t grupos) {
+      EscribirIdentidad(l, p, false, true);
+      if (promociones_.TieneMediosPago) l.sMediosPago = p.sMediosPago;
+      l.SetPromotionValue(M * l.Price() * grupos);
+    };
+    if (t == 4) {
+      if (!r || !Elegible(*r, p)) continue;
+      const Currency veces = r->Quantity() / (N + M);
+      if (veces < Currency::FromInt(1)) continue;
+      escribir(*r, Entero(veces));
+    } else if (t == 6) {
+      if (!r || !Elegible(*r, p) || !EnBultos(*r)) continue;
+      const Currency u = r->UnidadesPorBulto, q = r->Quantity();
+      if (q / u < N) continue;
+      const int64_t grupos = Entero(q / (u * N));
+      if (grupos < 1) continue;
+      escribir(*r, grupos);
+    } else if (t == 5 || t == 7) {
+      Tipo4Grupo(s, p, t == 5);
+    }
+  }
+}
+
+void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia) {
+  const std::string marca = (familia ? "T4F|" : "T4P|") + p.id;
+  if (!s.marcas.insert(marca).second) return;
+  const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
+  auto delGrupo = [&](TRengVentas* l) {
+    return familia ? Igual(p.Cond1idRef, l->sFamilia)
+                   : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
+  };
+  int64_t total = 0;
+  for (TRengVentas* l : s.lineas)
+    if (delGrupo(l) && Elegible(*l, p)) total += Entero(l->Quantity());
+  const bool fraccion = familia && M > kCero && M < Currency::FromInt(1);
+  int64_t grupo, libres;
+  if (fraccion) {
+    grupo = Entero(N) + 1;
+    libres = grupo > 0 ? total / grupo : 0;
+  } else {
+    grupo = Entero(N + M);
+    libres = grupo > 0 ? (total / grupo) * Entero(M) : 0;
+  }
+  if (grupo <= 0 || total < grupo) return;
+  auto valorUnidad = [&](TRengVentas* l) { return fraccion ? M * l->Price() : l->Price(); };
+  std::stable_sort(s.lineas.begin(), s.lineas.end(),
+                   [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
+  Currency ahorro;
+  int64_t resto = libres;
+  for (TRengVentas* l : s.lineas) {
+    if (resto <= 0) break;
+    if (!delGrupo(l) || !Elegible(*l, p)) continue;
+    const int64_t n = std::min(resto, Entero(l->Quantity()));
+    ahorro += valorUnidad(l) * n;
+    resto -= n;
+  }
+  Currency existente;
+  for (TRengVentas* l : s.lineas) {
+    if (!delGrupo(l) || l->Eliminado()) continue;
+    if (l->PromotionPorc() > kCero)
+      existente += Currency::MulDiv(l->Quantity() * l->Price(), l->PromotionPorc(), kCien);
+    else if (l->PromotionValue() > kCero)
+      existente += l->PromotionValue();
+  }
+  if (!(ahorro > existente)) return;
+  resto = libres;
+  for (TRengVentas* l : s.lineas) {
+    if (resto <= 0) break;
+    if (!delGrupo(l) || !Elegible(*l, p)) continue;
+    const int64_t n = std::min(resto, Entero(l->Quantity()));
+    l->SetPromotionPorc(kCero);
+    EscribirIdentidad(*l, p, false, true);
+    if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+    l->SetPromotionValue(valorUnidad(l) * n);
+    resto -= n;
+  }
+  // The lines of the group that got no free unit show the promotion too.
+  for (TRengVentas* l : s.lineas) {
+    if (!delGrupo(l) || l->Eliminado() || l->idPromocion() == p.id) continue;
+    l->SetPromotionPorc(kCero);
+    l->SetPromotionValue(kCero);
+    EscribirIdentidad(*l, p, false, true);
+    if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 5: A plus B.
+
+void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+                              Currency cantidad) {
+  if (s.copia.empty()) return;
+  auto cumple = [&](const std::optional<int>& t, const std::optional<std::string>& id,
+                    const std::optional<Currency>& q) {
+    if (!q || !(*q <= cantidad)) return false;
+    return (t == 4 && Igual(id, idProducto)) || (t == 5 && Igual(id, idFamilia));
+  };
+  const auto sel = Seleccion(5, [&](const TPromocion& p) {
+    return cumple(p.Cond1iTipoRef, p.Cond1idRef, p.Cond1rCantidad) ||
+           cumple(p.Cond2iTipoRef, p.Cond2idRef, p.Cond2rCantidad);
+  });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    const bool socio1 = Igual(p.Cond2idRef, idProducto) || Igual(p.Cond2idRef, idFamilia);
+    const std::optional<int> tipoSocio = socio1 ? p.Cond1iTipoRef : p.Cond2iTipoRef;
+    const std::optional<std::string> idSocio = socio1 ? p.Cond1idRef : p.Cond2idRef;
+    const Currency qSocio = (socio1 ? p.Cond1rCantidad : p.Cond2rCantidad).value_or(kCero);
+    if (!idSocio) continue;
+    const bool hay = std::any_of(s.copia.begin(), s.copia.end(), [&](const Pasada::Fila& f) {
+      const std::string& v = tipoSocio == 4 ? f.idProducto : f.idFamilia;
+      return v == *idSocio && f.rCantidad >= qSocio;
+    });
+    if (!hay || !r || !Elegible(*r, p)) continue;
+    EscribirIdentidad(*r, p, true, true);
+    r->SetPromotionPorc(p.Bonif1rPorcentaje.value_or(kCero));
+    if (promociones_.TieneMediosPago) r->sMediosPago = p.sMediosPago;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 6: quantity tiers.
+
+void TMotorPromociones::PrePaso6(Pasada& s) {
+  const auto sel = Seleccion(6, [](const TPromocion& p) { return p.Cond1iTipoRef == 5 || p.Cond1iTipoRef == 7; });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    auto rec = std::make_unique<TPromocionMultiRenglon>();
+    rec->TipoReferencia = *p.Cond1iTipoRef;
+    rec->Referencia = rec->TipoReferencia == 5 ? p.Cond1idRef.value_or("") : p.sPromocion.value_or("");
+    const bool hayReferencia = rec->TipoReferencia == 5 ? p.Cond1idRef.has_value() : p.sPromocion.has_value();
+    rec->idPromocion = p.id;
+    rec->Descripcion = p.sDescripcion;
+    rec->LeyendaTicket = p.sLeyendaTicket;
+    if (promociones_.TieneMediosPago) rec->MediosPago = p.sMediosPago;
+    rec->CantidadRequerida = static_cast<int32_t>(Entero(p.Cond1rCantidad.value_or(kCero)));
+    rec->MontoBonificacion = p.Bonif1rMonto.value_or(kCero);
+    rec->PorcentajeBonificacion = p.Bonif1rPorcentaje.value_or(kCero);
+    rec->AplicaSobreElPrecio = promociones_.TieneAplicaSobreElPrecio && p.bAplicaSobreElPrecio == "T";
+    for (TRengVentas* l : s.lineas) {
+      if (!hayReferencia || !Elegible(*l, p) || !l->idPromocion().empty()) continue;
+      const std::string& ref = rec->TipoReferencia == 5 ? l->sFamilia : l->sPromocion;
+      if (ref != rec->Referencia) continue;
+      rec->Lineas.push_back(l);
+      rec->AcumularUnidades(l->Quantity());
+    }
+    if (!rec->CalcularAplicaciones()) continue;
+    int64_t asignadas = 0;
+    for (TRengVentas* l : rec->Lineas) {
+      const int64_t quedan = rec->UnidadesBonificadas - asignadas;
+      if (quedan <= 0) break;
+      const int64_t enteras = Entero(l->Quantity());
+      int64_t parte = DividirRedondeoPar(enteras * rec->UnidadesBonificadas, rec->CantidadAcumulada);
+      parte = std::min({parte, enteras, quedan});
+      if (rec->PorcentajeBonificacion > kCero) {
+        l->PromocionAplicaSobreElPrecio = rec->AplicaSobreElPrecio;
+        EscribirIdentidad(*l, p, false, true);
+        l->SetPromotionPorc(rec->PorcentajeBonificacion);
+        l->sMediosPago = rec->MediosPago;
+      } else if (rec->MontoBonificacion > kCero) {
+        const Currency valor = rec->MontoPorUnidad * parte;
+        l->PromocionAplicaSobreElPrecio = rec->AplicaSobreElPrecio;
+        EscribirIdentidad(*l, p, false, true);
+        l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+        if (l->PromocionAplicaSobreElPrecio)
+          l->SetPrice(l->PrecioUnitSinPromocion - valor / l->Quantity());
+        else
+          l->SetPromotionValue(valor);
+        l->sMediosPago = rec->MediosPago;
+      }
+      asignadas += parte;
+    }
+    s.multi.push_back(std::move(rec));
+  }
+}
+
+void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+                              const std::string& sPromocion, Currency cantidad) {
+  auto bultos = [&](const TPromocion& p) {
+    if (!r || !VerificarHorarioRenglon(p, r->fCarga) || r->UnidadesPorBulto <= kCero) return kCero;
+    return r->Quantity() / r->UnidadesPorBulto;
+  };
+  const auto sel = Seleccion(6, [&](const TPromocion& p) {
+    const int t = p.Cond1iTipoRef.value_or(-99);
+    const bool nHasta = p.Cond1rCantidad.has_value();
+    return (t == 4 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= cantidad) ||
+           (t == 5 && (Igual(p.Cond1idRef, idFamilia) || !p.Cond1idRef)) ||
+           (t == 6 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= bultos(p)) ||
+           (t == 7 && Igual(p.sPromocion, sPromocion));
+  });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    const int t = *p.Cond1iTipoRef;
+    const Currency N = p.Cond1rCantidad.value_or(kCero), pc = p.Bonif1rPorcentaje.value_or(kCero),
+                   m = p.Bonif1rMonto.value_or(kCero);
+    if (t == 4 || t == 6) {
+      if (!r || !Elegible(*r, p)) continue;
+      if (t == 6 && !EnBultos(*r)) continue;
+      if (N > kCero && pc != kCero) {
+        const Currency c = r->PromotionPorc();
+        if (c < pc || (pc < kCero && c > pc)) {
+          EscribirIdentidad(*r, p, true, false);
+          r->SetPromotionPorc(pc);
+        }
+      }
+      if (N > kCero && m != kCero) {
+        const int64_t grupos = t == 4 ? Entero(r->Quantity() / N) : Entero(r->Quantity() / (r->UnidadesPorBulto * N));
+        // The amount that would be written, against the line's current one.
+        const Currency total = m * grupos, v = r->PromotionValue();
+        if (v < total || (total < kCero && v > total)) {
+          EscribirIdentidad(*r, p, true, false);
+          r->SetPromotionValue(total);
+        }
+      }
+      continue;
+    }
+    // Family and promotion text: what the pre-step did not handle.
+    const bool familia = t == 5;
+    const std::string ref = familia ? p.Cond1idRef.value_or("") : p.sPromocion.value_or("");
+    const bool enMulti = std::any_of(s.multi.begin(), s.multi.end(),
+                                     [&](const auto& m6) { return m6->TipoReferencia == t && m6->Referencia == ref; });
+    if (enMulti) continue;
+    if (!s.marcas.insert((familia ? "T6F|" : "T6P|") + p.id).second) continue;
+    auto deReferencia = [&](TRengVentas* l) {
+      if (!l->idPromocion().empty()) return false;
+      return familia ? Igual(p.Cond1idRef, l->sFamilia) : Igual(p.sPromocion, l->sPromocion);
+    };
+    int64_t total = 0;
+    for (TRengVentas* l : s.lineas)
+      if (deReferencia(l) && VerificarHorarioRenglon(p, l->fCarga)) total += Entero(l->Quantity());
+    const int64_t n = Entero(N);
+    if (!(n > 0 && n <= total)) continue;
+    const int64_t grupos = total / n;
+    const int64_t alcanzadas = grupos * n;
+    int64_t asignadas = 0;
+    for (TRengVentas* l : s.lineas) {
+      if (!deReferencia(l) || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
+      const int64_t enteras = Entero(l->Quantity());
+      auto identidad = [&]() { EscribirIdentidad(*l, p, true, true); };
+      if (pc != kCero) {
+        identidad();
+        l->SetPromotionPorc(pc);
+        if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+      }
+      if (m > kCero) {
+        if (familia) {
+          identidad();
+          l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+          l->SetPromotionValue(Currency::MulDiv(m * grupos, DeEntero(enteras), DeEntero(total)));
+          if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+        } else if (alcanzadas - asignadas > 0) {
+          const int64_t parte = std::min(enteras, alcanzadas - asignadas);
+          identidad();
+          l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+          l->SetPromotionValue(Currency::MulDiv(m * grupos, DeEntero(parte), DeEntero(alcanzadas)));
+          if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+          asignadas += parte;
+        }
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kinds 8 and 9, on the price-sorted lines.
+
+void TMotorPromociones::Tipo8(Pasada& s) {
+  const auto sel = Seleccion(8, [](const TPromocion& p) {
+    const int t = p.Cond1iTipoRef.value_or(-99);
+    return t >= 4 && t <= 7;
+  });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    const int t = *p.Cond1iTipoRef;
+    const int64_t N = Entero(p.Cond1rCantidad.value_or(kCero)), M = Entero(p.Bonif1rCantidad.value_or(kCero));
+    auto coincide = [&](TRengVentas* l) {
+      if (t == 5) {
+        std::string fam;
+        std::string promo;
+        return ctx_.BuscarProducto && ctx_.BuscarProducto(l->idProducto, fam, promo) && Igual(p.Cond1idRef, fam);
+      }
+      if (t == 7) return p.sPromocion && ProductoConTexto(l->idProducto, *p.sPromocion, nullptr);
+      return true;
+    };
+    int64_t cuenta = 0;
+    for (TRengVentas* l : s.lineas) {
+      if (t == 4 && VerificarHorarioRenglon(p, l->fCarga)) cuenta += Entero(l->Quantity());
+      if (t == 6 && EnBultos(*l) && VerificarHorarioRenglon(p, l->fCarga))
+        cuenta += Entero(l->Quantity() / l->UnidadesPorBulto);
+      if ((t == 5 || t == 7) && coincide(l)) cuenta += Entero(l->Quantity());
+    }
+    if (N <= 0 || cuenta < N) continue;
+    int64_t resto = (t == 4 || t == 6) ? M : (cuenta / N) * M;
+    for (TRengVentas* l : s.lineas) {
+      if (resto <= 0) break;
+      if (!coincide(l)) continue;
+      const Currency q = l->Quantity();
+      Currency parte;
+      if (DeEntero(resto) < q) {
+        parte = DeEntero(resto);
+        resto = 0;
+      } else {
+        parte = q;
+        resto -= Entero(q);
+      }
+      EscribirIdentidad(*l, p, false, false);
+      l->SetPromotionValue(parte * l->Price());
+    }
+  }
+}
+
+void TMotorPromociones::Tipo9(Pasada& s) {
+  const auto sel = Seleccion(9, [](const TPromocion& p) { return p.Cond1iTipoRef == 4 || p.Cond1iTipoRef == 6; });
+  for (const TPromocion* pp : sel) {
+    const TPromocion& p = *pp;
+    const Currency N = p.Cond1rCantidad.value_or(kCero), pc = p.Bonif1rPorcentaje.value_or(kCero),
+                   m = p.Bonif1rMonto.value_or(kCero);
+    if (N <= kCero) continue;
+    for (TRengVentas* l : s.lineas) {
+      if (!VerificarHorarioRenglon(p, l->fCarga)) continue;
+      const Currency q = l->Quantity();
+      const bool califica = *p.Cond1iTipoRef == 6 ? (EnBultos(*l) && q / l->UnidadesPorBulto >= N) : q >= N;
+      if (!califica || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
+      if (pc > kCero && l->PromotionPorc() < pc) {
+        EscribirIdentidad(*l, p, true, false);
+        l->SetPromotionPorc(pc);
+      }
+      // The amount that would be written, against the line's current one.
+      const Currency total = m * q;
+      if (m > kCero && l->PromotionValue() < total) {
+        EscribirIdentidad(*l, p, true, false);
+        l->SetPromotionValue(total);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kind 0: customer.
+
+bool TMotorPromociones::DebeAplicarTipo0() const {
+  if (!ctx_.Pagos.empty() || !ctx_.CodigoAfiliado.empty()) return true;
+  return Contar(
+             "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL and "
+             "TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
+             {}) < 1;
+}
+
+void TMotorPromociones::AplicarPromocionTipo0(TPromocionTipo0& R) {
+  if (!R.Activa || ctx_.CreandoRenglon) return;
+  const bool tipoTxt =
+      Contar(
+          "Promociones.id=:id and Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL"
+          " and TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
+          {TParametroSQL("id", TValor::Texto(R.Texto1))}) > 0;
+  PorcentajeCliente = kCero;
+  ParticipacionCliente = Currency::FromInt(1);
+  if (!ctx_.CodigoAfiliado.empty()) {
+    Currency total, fuera;
+    bool cuentaCorriente = false;
+    for (const auto& pago : ctx_.Pagos) {
+      total += pago.Monto;
+      if (pago.Tipo == "tarjetacuentacorriente")
+        cuentaCorriente = true;
+      else
+        fuera += pago.Monto;
+    }
+    if (cuentaCorriente && fuera == kCero) return;
+    if (cuentaCorriente) ParticipacionCliente = fuera / total;
+  }
+  if (ctx_.VentaCuentaCorriente && !ctx_.CodigoAfiliado.empty()) return;
+  if (!renglones_.Active() || renglones_.RecordCount() == 0) return;
+  const int marca = renglones_.RecNo();
+  std::vector<std::string> nombres;
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) nombres.push_back(NombreFilaActual());
+  const Currency pc = Currency::FromDouble(R.Valor);
+  for (const auto& nombre : nombres) {
+    TRengVentas* r = Renglon(nombre);
+    if (!r || r->Eliminado()) continue;
+    if (!(r->TopeDescuentoPromociones > kCero || tipoTxt)) continue;
+    r->PromocionAplicaSobreElPrecio = R.Aplicada;
+    Currency base = r->Quantity() * r->Price();
+    if (r->PromotionValue() > kCero) base -= r->PromotionValue();
+    if ((pc > kCero && (r->TopeDescuentoPromociones >= pc || tipoTxt)) || pc < kCero) {
+      PorcentajeCliente = pc;
+      const Currency monto = Currency::MulDiv(base, pc, kCien) * ParticipacionCliente;
+      r->PromocionConImpuestos = true;
+      if (r->PromotionValue() > kCero) {
+        r->PromocionTipo0 = R;
+        r->PromocionTipo0.Valor2 = monto.ToDouble();
+        r->SetPromotionPorc(PorcentajeCliente + r->PromotionPorc());
+      } else {
+        r->SetPromotionPorc(PorcentajeCliente + r->PromotionPorc());
+        r->SetidPromocion(R.Texto1);
+        r->SetDescPromocion(R.Texto2);
+        r->SetLeyendaTicket(R.Texto3);
+      }
+    }
+  }
+  if (marca > 0 && marca <= renglones_.RecordCount()) renglones_.SetRecNo(marca);
+  if (EnlacesPromociones.ActualizarResumenVenta)
+    EnlacesPromociones.ActualizarResumenVenta("después de aplicar promoción tipo 0");
+}
+
+// ---------------------------------------------------------------------------
+// The panel.
+
+void TMotorPromociones::MostrarPromociones() {
+  if (ctx_.VersionDatos < 22) return;
+  const std::string condCliente = ctx_.Cliente ? ctx_.Cliente->sCondicionIVA : "";
+  const bool conIVA = !(ctx_.UsarPrecioNeto ||
+                        (CondicionDiscriminaIVA(condCliente) && CondicionDiscriminaIVA(ctx_.CondicionIVAEmpresa)));
+  UltimasSumas = CalcularSumasPanel(
+      renglones_, [this]() { return Renglon(NombreFilaActual()); }, conIVA);
+  if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones(UltimasSumas);
+}

@@ -1,0 +1,208 @@
+#pragma once
+// The promotions engine of the sale screen: the promotions of the company
+// held in memory, the selection of the ones valid now, the search for the
+// best customer promotion and the application pass AplicarPromociones,
+// which clears every promotion from the sale lines and applies the valid
+// ones kind by kind, writing them through the line's own setters.
+//
+// The engine never runs SQL for the promotions themselves: the shell loads
+// the local table Promociones (soft-deleted rows included) into a
+// TTablaPromociones and the pass works on it. It reads the local database
+// only for the two counts over customer promotions of ".txt" customer types,
+// with the promotion id bound. Main thread only.
+//
+// Kinds (iTipo): 0 customer, 1 payment medium, 2 sale amount, 3 per-product
+// discount, 4 buy N get M, 5 A plus B, 6 quantity tiers, 7 fixed discount,
+// 8 cheapest items free, 9 quantity or bulk.
+//
+// Failures: an error of a line setter ("El Precio Promocionado NO puede ser
+// menor a cero.") propagates to the caller after the pass has run its final
+// steps (panel, summary, customer display, flag cleared); it is logged with
+// the routine's name first.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "platform/FechaHora.h"
+#include "promotions/uSumasPromociones.h"
+#include "sale/uRengVentas.h"
+
+class TDataSet;
+class TkbmMemTable;
+class TPromocionMultiRenglon;
+
+enum class TPromocionTipo {
+  ptCliente = 0,
+  ptMedioPago = 1,
+  ptMonto = 2,
+  ptProducto = 3,
+  ptAxB = 4,
+  ptAplusB = 5,
+  ptCantidad = 6,
+  ptFija = 7,
+  ptMasBarato = 8,
+  ptBulto = 9
+};
+
+// The payment-medium references of kind 1.
+inline constexpr const char* kIdMedioEfectivo = "6bf31da0-c472-445d-8f63-09c8f9d9eeae";
+inline constexpr const char* kIdMedioDebito = "f50bfd59-df72-4f42-b1e3-642f4476c7fe";
+
+// One row of Promociones as the engine reads it; NULL columns are empty
+// optionals (a NULL never equals anything).
+struct TPromocion {
+  std::string id, sDescripcion, sLeyendaTicket;
+  int iTipo = -1;
+  std::optional<std::string> fVigenciaDesde, fVigenciaHasta, DeletedOn;
+  std::string bActivo;
+  std::array<std::string, 7> bDias;  // 0 = bDomingo ... 6 = bSabado
+  std::optional<std::string> Cond1idRef, Cond2idRef, sPromocion;
+  std::optional<int> Cond1iTipoRef, Cond2iTipoRef, idSucursal, iListaDePrecios;
+  std::optional<Currency> Cond1rCantidad, Cond1rMonto, Cond2rCantidad, Bonif1rCantidad, Bonif1rMonto, Bonif1rPorcentaje;
+  std::string bAplicaSobreElPrecio, sMediosPago;
+};
+
+// The in-memory copy of Promociones. The optional columns of older local
+// schemas are flagged; their values read as NULL when absent.
+struct TTablaPromociones {
+  std::vector<TPromocion> Filas;
+  bool TieneAplicaSobreElPrecio = true, TieneSucursal = true, TieneListaDePrecios = true, TieneMediosPago = true;
+
+  // Replaces the rows with those of the data set (every row, from the first).
+  void Cargar(TDataSet& origen);
+  // Reads the whole local table Promociones; raises when the read fails.
+  void CargarDesdeBase();
+};
+
+// The current customer of the sale (the Clientes row).
+struct TClientePromociones {
+  std::string id;
+  std::optional<std::string> idTipoCliente;
+  std::string sCondicionIVA;
+};
+
+// A payment line of the collection screen, as kind 0 reads it.
+struct TPagoPromociones {
+  std::string Tipo;  // "efectivo", "tarjetacuentacorriente", ...
+  Currency Monto;
+};
+
+// What the pass reads of the sale and the main window.
+struct TContextoPromociones {
+  int MesaAbierta = 0;     // 0 = counter sale
+  int ListaDePrecios = 1;  // of the sale in progress
+  int Sucursal = 0;        // this point of sale's branch
+  int VersionDatos = 0;    // company data version (sVersion)
+  bool AgruparIdenticos = true;
+  bool UsarPrecioNeto = false;
+  std::string CondicionIVAEmpresa;
+  std::optional<TClientePromociones> Cliente;  // empty: no customer row
+  bool CerrandoVenta = false;
+  bool TarjetaRegaloAplicada = false;
+  bool CreandoRenglon = false;
+  bool VentaCuentaCorriente = false;  // the credit-sale toggle
+  std::string CodigoAfiliado;
+  std::vector<TPagoPromociones> Pagos;
+  // The clock (local time); empty: Now().
+  std::function<TDateTime()> Ahora;
+  // The line object of a component name; nullptr when there is none.
+  std::function<TRengVentas*(const std::string& nombre)> BuscarRenglon;
+  // The catalogue's idFamilia and sPromocion of a product; false when the
+  // product is not in the catalogue.
+  std::function<bool(const std::string& idProducto, std::string& idFamilia, std::string& sPromocion)> BuscarProducto;
+};
+
+// Whether a window of time of day (from the time parts of the two ISO
+// texts, in local time) holds at `t`; a window whose start is after its end
+// crosses midnight.
+bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, TDateTime t);
+
+class TMotorPromociones {
+ public:
+  TMotorPromociones(TTablaPromociones& promociones, TkbmMemTable& renglones, TContextoPromociones& contexto);
+  ~TMotorPromociones();
+  TMotorPromociones(const TMotorPromociones&) = delete;
+  TMotorPromociones& operator=(const TMotorPromociones&) = delete;
+
+  // The pass. The argument is not used (the shape of a queued call).
+  void AplicarPromociones(intptr_t = 0);
+  // Clears the promotion and the stacked customer promotion of every line.
+  void LimpiarPromociones();
+  // The best customer promotion for the current customer, among the valid,
+  // not deleted customer promotions.
+  void ObtenerMejorPromocionTipo0(TPromocionTipo0& r);
+
+  // Selection checks on one promotion row.
+  bool SeleccionBase(const TPromocion& p) const;
+  bool VerificarSucursalYLista(const TPromocion& p) const;
+  bool VerificarHorario(const TPromocion& p) const;
+  bool VerificarHorarioRenglon(const TPromocion& p, TDateTime fCarga) const;
+
+  // Sale clearing: the best cash and debit percentages back to 0.
+  void LimpiarVenta();
+
+  bool AplicandoPromociones = false;
+  // Best cash and debit percentages of kind 1 and their legends: they stay
+  // from pass to pass until the sale is cleared.
+  Currency MejorPorcentajeEfectivo, MejorPorcentajeDebito;
+  std::string LeyendaEfectivo, LeyendaDebito;
+  // Kind 0: the customer's percentage applied in this pass and the share of
+  // the payments outside the mutual's current account (1 = all).
+  Currency PorcentajeCliente, ParticipacionCliente = Currency::FromInt(1);
+  TPromocionTipo0 MejorPromocionTipo0;
+  // The sale total without promotions, taken at the start of the pass.
+  Currency TotalVenta;
+  // The panel sums of the last pass.
+  PromocionesArray UltimasSumas;
+
+ private:
+  struct Pasada;
+  TDateTime Ahora() const;
+  TRengVentas* Renglon(const std::string& nombre) const;
+  std::string NombreFilaActual() const;
+  void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
+  bool Elegible(TRengVentas& r, const TPromocion& p) const;
+  static bool EnBultos(const TRengVentas& r);
+  bool ProductoConTexto(const std::string& idProducto, const std::string& texto, std::string* familia) const;
+  bool ReferenciaDeFila(const TPromocion& p, const std::string& idProducto, const std::string& idFamilia,
+                        const std::string& sPromocion) const;
+  std::vector<const TPromocion*> Seleccion(int tipo, const std::function<bool(const TPromocion&)>& extra) const;
+
+  void Tipo1();
+  void Tipo2();
+  void AplicarPromocionGlobal(const TPromocion& p);
+  void Tipo3o7(Pasada& s, int tipo, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+               const std::string& sPromocion);
+  void Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+             const std::string& sPromocion);
+  void Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia);
+  void Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia, Currency cantidad);
+  void PrePaso6(Pasada& s);
+  void Tipo6(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
+             const std::string& sPromocion, Currency cantidad);
+  void Tipo8(Pasada& s);
+  void Tipo9(Pasada& s);
+  bool DebeAplicarTipo0() const;
+  void AplicarPromocionTipo0(TPromocionTipo0& R);
+  void MostrarPromociones();
+
+  // The instant of the pass running now (the pass reads the clock once), its
+  // ISO text and weekday, and the daily windows of the promotions read so
+  // far in it (start and end, milliseconds of the day).
+  void FijarInstante();
+  std::optional<TDateTime> instante_;
+  std::string isoInstante_;
+  int diaInstante_ = 0;
+  mutable std::unordered_map<const TPromocion*, std::pair<int64_t, int64_t>> ventanas_;
+  bool EnVentana(const TPromocion& p, TDateTime t) const;
+
+  TTablaPromociones& promociones_;
+  TkbmMemTable& renglones_;
+  TContextoPromociones& ctx_;
+};

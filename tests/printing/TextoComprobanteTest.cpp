@@ -1,0 +1,533 @@
+// The sale voucher on ticket printers: the whole text of an electronic
+// invoice B at 42 columns, the date line at 42 and 32 columns, the code page
+// of the euro, the sections that depend on the voucher type and the
+// payments, and the reprint of a stored sale sent to a loopback printer
+// through the spooler and decoded back into its lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/uFormatosFecha.h"
+#include "einvoice/uFacturaElectronica.h"
+#include "entities/catalogue/Productos.h"
+#include "entities/catalogue/Promociones.h"
+#include "entities/sales/Clientes.h"
+#include "entities/sales/Vendedores.h"
+#include "entities/sales/Ventas.h"
+#include "entities/sales/Ventasitems.h"
+#include "printing/ImpresionPrueba.h"
+#include "printing/uImprimirComprobante.h"
+#include "printing/uTextoComprobante.h"
+#include "support/CapturadorTCP.h"
+
+namespace {
+
+Currency M(double v) { return Currency::FromDouble(v); }
+std::string Guiones(size_t n = 42) { return std::string(n, '-'); }
+std::string B(size_t n) { return std::string(n, ' '); }
+std::string Izq(const std::string& t, size_t n) { return t + std::string(n > t.size() ? n - t.size() : 0, ' '); }
+
+class Comprobante : public BaseImpresion {
+ protected:
+  void SetUp() override {
+    BaseImpresion::SetUp();
+    LocalPOS.lastuser = "cajero@demo";
+  }
+
+  // An electronic invoice B of two lines, paid 300 in cash.
+  static TDatosComprobante Venta() {
+    TDatosComprobante d;
+    d.Renglones = {
+        {M(2), M(100), M(165.2893), M(200), {}, {}, M(21), {}, {}, "Yerba mate 1kg", "YM1", "", ""},
+        {M(1), M(50), M(45.2489), M(50), {}, {}, M(10.5), {}, {}, "Azúcar", "AZ", "", ""},
+    };
+    d.Cliente.sRazonSocial = "Consumidor Final";
+    d.Cliente.sCondicionIVA = "Consumidor Final";
+    d.TipoComprobante = "FCB";
+    d.NumeroComprobante = 1234;
+    d.CAE = "76123456789012";
+    d.VtoCAE = "20261231";
+    d.TotalNeto = M(210.5382);
+    d.Total = M(250);
+    d.Efectivo = M(300);
+    d.Fecha = CodificarFechaHora(2026, 12, 18, 10, 30, 0);
+    return d;
+  }
+
+  static std::vector<std::string> LineasDe(const TTrabajoImpresion& t) { return DecodificarLineas(Unir(t)); }
+  static bool Tiene(const std::vector<std::string>& lineas, const std::string& l) {
+    return std::find(lineas.begin(), lineas.end(), l) != lineas.end();
+  }
+};
+
+TEST_F(Comprobante, FacturaBCompletaA42Columnas) {
+  const TTrabajoImpresion t = GenerarTextoComprobante(Venta());
+  EXPECT_EQ(t.front(), std::string("\x1B\x74\x27", 3)) << "the code page first, no drawer kick";
+  EXPECT_EQ(t.back(), std::string("\x1D\x56\x42\x0A", 4)) << "the cut last";
+  const std::vector<std::string> esperado{
+      Guiones(),
+      "Kestrova Demo S.A.",
+      "CUIT: 30-71234567-1",
+      "Inicio de Actividades: 01/03/2015",
+      "Domicilio: Av. Siempreviva 742",
+      "Telefono: 011 4444-5555",
+      "I.B.: 901-123456-7",
+      " ",
+      "IVA Responsable Inscripto",
+      Guiones(),
+      "18-12-26 10:30:00" + B(5) + " NRO.T 0003-00001234",
+      Guiones(),
+      " FACTURA B",
+      "Tipo 006 (ORIGINAL)",
+      Guiones(),
+      "Consumidor Final",
+      Guiones(),
+      "Cant./Precio Unit." + B(16) + "Importe",
+      " Descripcion",
+      Guiones(),
+      "2.0000 X 100.00    " + B(13) + "    200.00",
+      " " + Izq("Yerba mate 1kg", 33) + "(21.00)",
+      "1.0000 X 50.00     " + B(13) + "     50.00",
+      " " + Izq("Azúcar", 34) + "(10.50)",
+      Guiones(),
+      "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$250.00",
+      " ",
+      "TOTAL:     $250.00",
+      " ",
+      Guiones(),
+      "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR",
+      "IVA CONTENIDO:" + B(22) + "$39.46",
+      "OTROS IMP. NAC. INDIRECTOS:" + B(10) + "$0.00",
+      "RECIBI(MOS)",
+      "EFECTIVO: " + B(10) + "$300.00",
+      "SU VUELTO:" + B(10) + "$50.00",
+      Guiones(),
+      "FACTURA ELECTRONICA",
+      "CAE: 76123456789012 Vto: 20261231",
+      " ",
+      "Cajero: cajero@demo",
+      " ",
+      "Gracias por su compra",
+      Guiones(),
+  };
+  EXPECT_EQ(LineasDe(t), esperado);
+  // The line of the date and number is exactly the width of the paper.
+  EXPECT_EQ(esperado[10].size(), 42u);
+  // The sale's text is logged.
+  EXPECT_TRUE(AlgunaLineaCon("Ticket/Factura: \n"));
+}
+
+TEST_F(Comprobante, FechaYNumeroA32Columnas) {
+  LocalPOS.AnchoLineaImpresora = 32;
+  const auto l = LineasDe(GenerarTextoComprobante(Venta()));
+  EXPECT_TRUE(Tiene(l, "FECHA: 18-12-26 10:30:00"));
+  EXPECT_TRUE(Tiene(l, "FECHA:  NRO.T 0003-00001234"));
+  EXPECT_TRUE(Tiene(l, "TOTAL:$250.00"));
+  EXPECT_TRUE(Tiene(l, "CAE: 76123456789012"));
+  EXPECT_TRUE(Tiene(l, "Vto: 20261231"));
+  EXPECT_TRUE(Tiene(l, Guiones(32)));
+  EXPECT_FALSE(Tiene(l, Guiones(42)));
+}
+
+TEST_F(Comprobante, EuroYEnie) {
+  LocalPOS.sSimboloMoneda = "€";
+  const TTrabajoImpresion t = GenerarTextoComprobante(Venta());
+  EXPECT_EQ(t.front(), std::string("\x1B\x74\x10", 3));
+  const std::string bytes = Unir(t);
+  EXPECT_NE(bytes.find("TOTAL:     250.00 \x80\n"), std::string::npos);
+  EXPECT_NE(bytes.find(" Az\xFA"
+                       "car"),
+            std::string::npos);
+  LocalPOS.sSimboloMoneda = "$";
+  TDatosComprobante d = Venta();
+  d.Renglones[1].sNombre = "Piña colada";
+  const std::string iso = Unir(GenerarTextoComprobante(d));
+  EXPECT_NE(iso.find(" Pi\xF1"
+                     "a colada"),
+            std::string::npos);
+  EXPECT_EQ(iso.find("\xC3"), std::string::npos) << "no UTF-8 reaches the printer";
+}
+
+// The company logo heads every voucher but the non-fiscal ones, as one
+// element: ESC @ and the bit image; without a logo a dash line opens the
+// fiscal header instead.
+TEST_F(Comprobante, LogoDeLaEmpresa) {
+  // A 1 x 1 black PNG.
+  LocalPOS.sLogo =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==";
+  const std::string imagen =
+      std::string("\x1B\x40\x1B\x33\x18\x1B\x2A\x21\x01\x00\x80\x00\x00\x0A\x1B\x33\x1E\x0A\x0A\x0A", 20);
+  TTrabajoImpresion t = GenerarTextoComprobante(Venta());
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[0], imagen);
+  EXPECT_EQ(t[1], std::string("\x1B\x74\x27", 3));
+  EXPECT_NE(LineasDe(t).front(), Guiones());
+  TDatosComprobante d = Venta();
+  d.TipoComprobante = "PSP";
+  t = GenerarTextoComprobante(d);
+  EXPECT_EQ(std::count(t.begin(), t.end(), imagen), 0);
+}
+
+TEST_F(Comprobante, TransparenciaSoloEnBYConModoCero) {
+  struct Caso {
+    std::string tipo;
+    bool transparencia;
+  };
+  for (const Caso& c :
+       std::vector<Caso>{{"FCB", true}, {"NCB", true}, {"FCA", false}, {"FCC", false}, {"PSP", false}}) {
+    TDatosComprobante d = Venta();
+    d.TipoComprobante = c.tipo;
+    EXPECT_EQ(Tiene(LineasDe(GenerarTextoComprobante(d)), "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"), c.transparencia)
+        << c.tipo;
+  }
+  // Invoicing mode 0: no text, only the log's heading.
+  LocalPOS.iTipoPV = 0;
+  EXPECT_TRUE(GenerarTextoComprobante(Venta()).empty());
+}
+
+TEST_F(Comprobante, FacturaALineasDeIVAYNoFiscal) {
+  TDatosComprobante d = Venta();
+  d.TipoComprobante = "FCA";
+  auto l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$210.54"));
+  EXPECT_TRUE(Tiene(l, Izq("NETO IVA 10.5%", 25) + "   " + Izq("45.25", 15)));
+  EXPECT_TRUE(Tiene(l, Izq("IVA 10.5%", 25) + "   " + Izq("4.75", 15)));
+  EXPECT_TRUE(Tiene(l, Izq("NETO IVA 21%", 25) + "   " + Izq("165.29", 15)));
+  EXPECT_TRUE(Tiene(l, "2.0000 X 100.00    " + B(13) + "    165.29")) << "letter A shows the net";
+
+  d.TipoComprobante = "PSP";
+  l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "NO VALIDO COMO FACTURA"));
+  EXPECT_TRUE(Tiene(l, "FECHA: 18/12/26 10:30:00"));
+  EXPECT_FALSE(Tiene(l, "FACTURA ELECTRONICA"));
+  EXPECT_FALSE(Tiene(l, "Cajero: cajero@demo"));
+}
+
+// Panama: the auxiliary voucher's heading, both subtotals and the ITBMS
+// lines, no Argentine title or transparency block, and the CUFE footer.
+TEST_F(Comprobante, ComprobanteAuxiliarDePanama) {
+  LocalPOS.sPais = "Panama";
+  TDatosComprobante d = Venta();
+  d.CUFE = "FE0120000155";
+  d.ProtocoloPanama = "P123";
+  d.FechaProtocolo = "2026-12-18T15:30:00.000Z";
+  d.DireccionConsultaPanama = "https://dgi-fep.mef.gob.pa/Consultas";
+  const auto l = LineasDe(GenerarTextoComprobante(d));
+  for (const std::string& x :
+       {std::string("DGI"), std::string("COMPROBANTE AUXILIAR DE FACTURA ELECTRONICA"),
+        std::string("FACTURA DE OPERACION INTERNA"), "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$250.00",
+        "SUBTOTAL SIN DESCUENTOS: " + B(10) + "$210.54", Izq("ITBMS Base 21%", 25) + "   " + Izq("165.29", 15),
+        Izq("ITBMS Impuesto 10.5%", 25) + "   " + Izq("4.75", 15), std::string("Protocolo de autorizacion:P123"),
+        "de " + FechaISOATexto(d.FechaProtocolo), std::string("Consulte por la clave de acceso en "),
+        d.DireccionConsultaPanama, std::string("O escaneando el codigo QR"), std::string("CUFE: FE0120000155")})
+    EXPECT_TRUE(Tiene(l, x)) << x;
+  for (const char* x :
+       {" FACTURA B", "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR", "FACTURA ELECTRONICA", "IVA Responsable Inscripto"})
+    EXPECT_FALSE(Tiene(l, x)) << x;
+  // A protocol date that cannot be read leaves only its line out.
+  d.FechaProtocolo = "ayer";
+  const auto sinFecha = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_EQ(sinFecha.size(), l.size() - 1);
+  EXPECT_TRUE(AlgunaLineaCon("fecha de protocolo ilegible"));
+  // The provider's validation line follows the CUFE when the setting holds one.
+  LocalPOS.LineaValidacionPanama = "Proveedor Autorizado Calificado: Ejemplo S.A. RUC 155-1-2024 Res. 201-1234";
+  const auto conValidacion = LineasDe(GenerarTextoComprobante(d));
+  ASSERT_EQ(conValidacion.size(), sinFecha.size() + 1);
+  const auto cufe = std::find(conValidacion.begin(), conValidacion.end(), "CUFE: FE0120000155");
+  ASSERT_NE(cufe, conValidacion.end());
+  ASSERT_NE(cufe + 1, conValidacion.end());
+  EXPECT_EQ(*(cufe + 1), LocalPOS.LineaValidacionPanama);
+  LocalPOS.LineaValidacionPanama.clear();
+}
+
+TEST_F(Comprobante, PagosCuentaCorrienteYCambio) {
+  TDatosComprobante d = Venta();
+  d.Efectivo = {};
+  d.QRBind = M(150);
+  d.MercadoPago = M(100);
+  auto l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "EFECTIVO: " + B(10) + "$0.00"));
+  EXPECT_TRUE(Tiene(l, "MERCADO PAGO: $100.00"));
+  EXPECT_TRUE(Tiene(l, "QR Bind: $150.00"));
+  EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.starts_with("SU VUELTO:"); }));
+
+  d.EnCuentaCorriente = true;
+  l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "EN CUENTA CORRIENTE"));
+  EXPECT_FALSE(Tiene(l, "RECIBI(MOS)"));
+
+  d = Venta();
+  d.ModoDocumento = 2;
+  l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"));
+  EXPECT_FALSE(Tiene(l, "RECIBI(MOS)"));
+  EXPECT_TRUE(Tiene(l, " NOTA DE CREDITO B"));
+}
+
+TEST_F(Comprobante, LeyendaDeImpresionReemplazaLosRenglones) {
+  TDatosComprobante d = Venta();
+  d.LeyendaImpresion = "Servicio de catering";
+  d.CantidadLeyendaImpresion = "3";
+  const auto l = LineasDe(GenerarTextoComprobante(d));
+  EXPECT_TRUE(Tiene(l, "Cant. X Descripcion" + B(16) + "Importe"));
+  EXPECT_TRUE(Tiene(l, "3.0000 X Servicio de catering 250.00    "));
+  EXPECT_FALSE(Tiene(l, " " + Izq("Yerba mate 1kg", 33) + "(21.00)"));
+  EXPECT_TRUE(Tiene(l, "IVA CONTENIDO:" + B(22) + "$39.46")) << "totals still cover every line";
+  d.CantidadLeyendaImpresion = "tres";
+  EXPECT_THROW(GenerarTextoComprobante(d), EConvertError);
+}
+
+TEST_F(Comprobante, QRNativoDeLaImpresora) {
+  LocalPOS.ImprimirBarCode = 1;
+  TDatosComprobante d = Venta();
+  d.QRFactura = std::string(300, 'q');
+  const TTrabajoImpresion t = GenerarTextoComprobante(d);
+  const auto it = std::find_if(t.begin(), t.end(), [](const std::string& e) { return e.starts_with("\x1D\x28\x6B"); });
+  ASSERT_NE(it, t.end());
+  EXPECT_EQ(*it, std::string("\x1D\x28\x6B\x2F\x01\x31\x50\x30", 8) + d.QRFactura + "\n") << "pL 47, pH 1";
+  EXPECT_EQ(*(it + 1), std::string("\x1D\x28\x6B\x03\x00\x31\x43\x08\x0A", 9));
+  EXPECT_EQ(*(it + 2), std::string("\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9));
+}
+
+TEST_F(Comprobante, NingunaNoConstruyeNiRegistra) {
+  ImprimirComprobantePorPOS(Venta(), kSinImpresora);
+  TThread::EsperarLiberados();
+  EXPECT_TRUE(Lineas().empty());
+  EXPECT_TRUE(TrabajosSpool().empty());
+  EXPECT_TRUE(impresoras_->Trabajos().empty());
+  ImprimirComprobantePorPOS(Venta(), "Ticketera");
+  ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
+  EXPECT_EQ(impresoras_->Trabajos()[0].titulo, "Kestrova - Documento");
+}
+
+// --- Reprint of a stored sale ------------------------------------------------
+
+class Reimpresion : public Comprobante {
+ protected:
+  void SetUp() override {
+    Comprobante::SetUp();
+    LocalPOS.VersionDatos = 35;
+    LocalPOS.lastuser = "cajero@demo";
+    auto c = Abrir();
+    std::string sql;
+    for (auto crear : {&TVentas::ObtenerSQLCreateTable, &TVentasitems::ObtenerSQLCreateTable,
+                       &TClientes::ObtenerSQLCreateTable, &TVendedores::ObtenerSQLCreateTable,
+                       &TProductos::ObtenerSQLCreateTable, &TPromociones::ObtenerSQLCreateTable}) {
+      crear(sql);
+      Sql(*c, sql);
+    }
+    // The stored demo sale: an invoice B of point of sale 3, number 77.
+    Insertar<TVentas>(*c, {{"id", "'v1'"},
+                           {"idtipodoc", "'FCB'"},
+                           {"idpv", "3"},
+                           {"idpvcaea", "0"},
+                           {"idnumdoc", "77"},
+                           {"idcliente", "'c1'"},
+                           {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
+                           {"fcarga", "'2026-12-17T13:30:05.000Z'"},
+                           {"rtotneto", "190.5382"},
+                           {"rtotbruto", "245"},
+                           {"scodvendedor", "'V1'"},
+                           {"cae", "'76123456789012'"},
+                           {"caefchvto", "'20261231'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i1'"},
+                                {"idventa", "'v1'"},
+                                {"idnumlinea", "1"},
+                                {"idproducto", "'p1'"},
+                                {"rcantidad", "2"},
+                                {"rpreciou", "100"},
+                                {"rneto", "165.2893"},
+                                {"rpromociones", "20"},
+                                {"rporciva", "21"},
+                                {"rtotal", "180"},
+                                {"idpromocion", "'pr1'"}});
+    Insertar<TVentasitems>(*c, {{"id", "'i2'"},
+                                {"idventa", "'v1'"},
+                                {"idnumlinea", "2"},
+                                {"idproducto", "'p9'"},
+                                {"rcantidad", "1"},
+                                {"rpreciou", "50"},
+                                {"rneto", "45.2489"},
+                                {"rdescuentos", "5"},
+                                {"rporciva", "10.5"},
+                                {"rtotal", "45"},
+                                {"sconcepto", "'Azucar suelta'"}});
+    Insertar<TClientes>(*c, {{"id", "'c1'"},
+                             {"scodcliente", "'C001'"},
+                             {"srazonsocial", "'Juan Perez'"},
+                             {"scondicioniva", "'Exento'"},
+                             {"scuit", "'20-12345678-6'"},
+                             {"sdocumento", "'12345678'"},
+                             {"sdomicilio", "'Calle 1'"},
+                             {"slocalidad", "'Rosario'"},
+                             {"stelefono", "'341 555-0000'"}});
+    Insertar<TVendedores>(*c,
+                          {{"id", "'s1'"}, {"scodvendedor", "'V1'"}, {"sapellido", "'Gomez'"}, {"snombre", "'Ana'"}});
+    Insertar<TVendedores>(*c,
+                          {{"id", "'s2'"}, {"scodvendedor", "'V2'"}, {"sapellido", "'Lopez'"}, {"snombre", "'Luis'"}});
+    Insertar<TProductos>(*c, {{"id", "'p1'"}, {"snombre", "'Yerba mate 1kg'"}});
+    Insertar<TPromociones>(*c, {{"id", "'pr1'"}, {"sleyendaticket", "'2x1 yerba'"}});
+  }
+
+  // One row with the values given (SQL literals of test data); every other
+  // NOT NULL column of the table gets '' or 0.
+  template <typename T>
+  static void Insertar(TSQLite3Connection& c, const std::map<std::string, std::string>& valores) {
+    std::string columnas, literales;
+    for (const auto& col : T::Descriptor().columnas) {
+      std::string v;
+      if (const auto it = valores.find(col.nombre); it != valores.end())
+        v = it->second;
+      else if (col.noNulo)
+        v = std::string(col.tipoSQL).starts_with("TEXT") ? "''" : "0";
+      else
+        continue;
+      columnas += (columnas.empty() ? "" : ", ") + std::string(col.nombre);
+      literales += (literales.empty() ? "" : ", ") + v;
+    }
+    Sql(c, "INSERT INTO " + T::Descriptor().tabla + " (" + columnas + ") VALUES (" + literales + ")");
+  }
+
+  // "dd-mm-yy HH:MM:ss" of the stored document date in local time.
+  static std::string FechaGuardada() {
+    const PartesFecha p = DecodificarFechaHora(ISOAFechaLocal("2026-12-17T13:30:00.000Z"));
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d-%02d-%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto,
+                  p.segundo);
+    return b;
+  }
+};
+
+// The stored sale reprinted on a network printer: the spooler delivers it to
+// a loopback printer, whose bytes decode into the reprint's lines. The sale
+// in progress (another point of sale, overrides, a legend) changes nothing.
+TEST_F(Reimpresion, VentaGuardadaAlCapturadorTCP) {
+  CapturadorTCP capturador;
+  LocalPOS.PuertoImpresorasRed = capturador.Puerto();
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.idPV = "9";
+
+  ImprimirPorPOSTicket("v1", "127.0.0.1");
+  TThread::EsperarLiberados();
+  ASSERT_EQ(TrabajosSpool().size(), 1u);
+  EXPECT_EQ(TrabajosSpool()[0]["content"], "Reimprimir Ticket");
+  TSpooler spooler(true, 4u << 20);
+  spooler.EsperaTrasEnvioMs = 5;
+  spooler.EsperaFalloMs = 5;
+  spooler.ProcesarCola();
+  ASSERT_TRUE(capturador.Esperar(1));
+  EXPECT_TRUE(TrabajosSpool().empty()) << "delivered and deleted";
+
+  const std::vector<std::string> esperado{
+      Guiones(),
+      "Kestrova Demo S.A.",
+      "Inicio de Actividades: 01/03/2015",
+      "Domicilio: Av. Siempreviva 742",
+      "Telefono: 011 4444-5555",
+      "CUIT: 30-71234567-1",
+      "I.B.: 901-123456-7",
+      " ",
+      "IVA Responsable Inscripto",
+      Guiones(),
+      FechaGuardada() + B(5) + " NRO.T 0003-00000077",
+      Guiones(),
+      " FACTURA B",
+      "Tipo 006 (ORIGINAL)",
+      Guiones(),
+      "Juan Perez",
+      "Codigo:C001",
+      "CUIT: 20-12345678-6",
+      "Calle 1",
+      "Rosario",
+      "Telefono: 341 555-0000",
+      "Exento",
+      Guiones(),
+      "VENDEDOR : Gomez, Ana",
+      Guiones(),
+      "Cant./Precio Unit." + B(16) + "Importe",
+      " Descripcion",
+      Guiones(),
+      "2.0000 X 100.00    " + B(13) + "    200.00",
+      " " + Izq("Yerba mate 1kg", 33) + "(21.00)",
+      "1.0000 X 50.00     " + B(13) + "     50.00",
+      " " + Izq("Azucar suelta", 33) + "(10.50)",
+      Guiones(),
+      Izq("DESCUENTO GENERAL", 30) + "   " + Izq("-5.53", 15),
+      Guiones(),
+      Izq("2X1 YERBA", 30) + "   " + Izq("-20.00", 15),
+      Guiones(),
+      " ",
+      "TOTAL:     $245.00",
+      " ",
+      Guiones(),
+      "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR",
+      "IVA CONTENIDO:" + B(22) + "$34.74",
+      "OTROS IMP. NAC. INDIRECTOS:" + B(10) + "$0.00",
+      Guiones(),
+      "FACTURA ELECTRONICA",
+      "CAE: 76123456789012 Vto: 20261231",
+      " ",
+      "Cajero: cajero@demo",
+      " ",
+      "(DUPLICADO)",
+      "Gracias por su compra",
+      Guiones(),
+  };
+  EXPECT_EQ(DecodificarLineas(capturador.Recibidos()[0]), esperado);
+  EXPECT_FALSE(AlgunaLineaCon("Ticket/Factura")) << "a reprint is not logged";
+}
+
+// The QR of the reprint is made from the stored sale: its point of sale,
+// number, total and CAE.
+TEST_F(Reimpresion, QRDeLaVentaGuardada) {
+  LocalPOS.ImprimirBarCode = 1;
+  LocalPOS.idPV = "9";
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  const TDatosComprobante d = CargarVentaParaReimpresion("v1");
+  TQRFE qr;
+  qr.InicializarDatosEmisor(false);
+  qr.ptoVta = 3;
+  qr.AsignarTipoComprobante("FCB");
+  qr.AsignarDocumentoReceptor("20-12345678-6", "12345678");
+  qr.fecha = std::string("2026-12-17");
+  qr.nroCmp = 77;
+  qr.importe = M(245);
+  qr.codAut = 76123456789012.0;
+  EXPECT_EQ(d.QRFactura, qr.GenerarURL());
+  ImprimirPorPOSTicket("v1", "Ticketera");
+  ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
+  EXPECT_NE(Unir(impresoras_->Trabajos()[0].elementos).find(qr.GenerarURL()), std::string::npos);
+
+  // Without the e-invoice hook the reprint has no QR, and says so in the log.
+  EnlacesImpresion.URLQRFactura = nullptr;
+  EXPECT_EQ(CargarVentaParaReimpresion("v1").QRFactura, "");
+  EXPECT_TRUE(AlgunaLineaCon("sin generador del QR"));
+}
+
+TEST_F(Reimpresion, ClienteBorradoYVentaInexistente) {
+  Sql("DELETE FROM Clientes");
+  const auto l = DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion("v1"))));
+  EXPECT_FALSE(Tiene(l, "Juan Perez"));
+  EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.starts_with("CUIT: 20"); }));
+  EXPECT_TRUE(Tiene(l, "(DUPLICADO)"));
+  try {
+    CargarVentaParaReimpresion("no-existe");
+    ADD_FAILURE() << "sin error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "No se encuentra la venta no-existe.");
+  }
+}
+
+TEST_F(Reimpresion, A32Columnas) {
+  LocalPOS.AnchoLineaImpresora = 32;
+  const auto l = DecodificarLineas(Unir(GenerarTextoComprobante(CargarVentaParaReimpresion("v1"))));
+  EXPECT_TRUE(Tiene(l, "        NRO.T 0003-00000077"));
+  EXPECT_TRUE(Tiene(l, "FECHA: " + FechaGuardada()));
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+// The promotions engine: validity of a promotion, the best customer
+// promotion and the pass with each kind, on real sale lines.
+#include <gtest/gtest.h>
+
+#include "promotions/PromocionesPrueba.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Validity.
+
+struct CasoHorario {
+  const char* nombre;
+  int desdeH, desdeM, hastaH, hastaM, hora, minuto;
+  bool valida;
+};
+
+class PromocionesHorario : public testing::TestWithParam<CasoHorario> {};
+
+TEST_P(PromocionesHorario, VentanaDelDia) {
+  const auto& c = GetParam();
+  const std::string desde = FechaAISO(CodificarFechaHora(2026, 1, 1, c.desdeH, c.desdeM));
+  const std::string hasta = FechaAISO(CodificarFechaHora(2026, 12, 31, c.hastaH, c.hastaM));
+  EXPECT_EQ(DentroDeHorario(desde, hasta, CodificarFechaHora(2026, 6, 10, c.hora, c.minuto)), c.valida);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PromocionesHorario,
+                         testing::Values(CasoHorario{"Noche_2330", 22, 0, 2, 0, 23, 30, true},
+                                         CasoHorario{"Noche_0100", 22, 0, 2, 0, 1, 0, true},
+                                         CasoHorario{"Noche_1200", 22, 0, 2, 0, 12, 0, false},
+                                         CasoHorario{"Noche_0201", 22, 0, 2, 0, 2, 1, false},
+                                         CasoHorario{"Tarde_2000", 20, 0, 23, 0, 20, 0, true},
+                                         CasoHorario{"Tarde_1955", 20, 0, 23, 0, 19, 55, false},
+                                         CasoHorario{"Tarde_2301", 20, 0, 23, 0, 23, 1, false}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+using PromocionesSeleccion = PromocionesPrueba;
+
+TEST_F(PromocionesSeleccion, MesaAbiertaMiraLaHoraDeCargaDeCadaLinea) {
+  TPromocion& p = Promo(3, "noche");
+  p.fVigenciaDesde = ISO(2026, 1, 1, 20, 0);
+  p.fVigenciaHasta = ISO(2026, 12, 31, 23, 0);
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Bonif1rPorcentaje = C("10");
+  TRengVentas& antes = Linea("1", "100", "fam");
+  TRengVentas& dentro = Linea("1", "100", "fam");
+  antes.fCarga = CodificarFechaHora(2026, 12, 16, 19, 55);
+  dentro.fCarga = CodificarFechaHora(2026, 12, 16, 20, 30);
+  ahora = CodificarFechaHora(2026, 12, 16, 21, 0);
+  ctx.MesaAbierta = 4;
+  Pasada();
+  EXPECT_EQ(antes.PromotionPorc(), Currency());
+  EXPECT_EQ(dentro.PromotionPorc(), C("10"));
+  // A counter sale at noon is outside the window, whatever the load times.
+  ctx.MesaAbierta = 0;
+  ahora = CodificarFechaHora(2026, 12, 16, 12, 0);
+  Pasada();
+  EXPECT_EQ(dentro.PromotionPorc(), Currency());
+}
+
+TEST_F(PromocionesSeleccion, InactivaDiaBorradaSucursalYListaQuitanLaFila) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(TPromocion&)> cambiar;
+    bool aplica;
+  };
+  const std::vector<Caso> casos = {
+      {"valida", [](TPromocion&) {}, true},
+      {"inactiva", [](TPromocion& p) { p.bActivo = "F"; }, false},
+      {"miercoles_no", [](TPromocion& p) { p.bDias[3] = "F"; }, false},
+      {"borrada", [](TPromocion& p) { p.DeletedOn = "2026-02-01T00:00:00.000Z"; }, false},
+      {"toda_sucursal", [](TPromocion& p) { p.idSucursal = -1; }, true},
+      {"otra_sucursal", [](TPromocion& p) { p.idSucursal = 2; }, false},
+      {"toda_lista", [](TPromocion& p) { p.iListaDePrecios = 0; }, true},
+      {"lista_2", [](TPromocion& p) { p.iListaDePrecios = 2; }, false},
+  };
+  TRengVentas& r = Linea("1", "100", "fam");
+  for (const auto& c : casos) {
+    promos.Filas.clear();
+    TPromocion& p = Promo(3, "p");
+    p.Cond1iTipoRef = 5;
+    p.Cond1idRef = "fam";
+    p.Bonif1rPorcentaje = C("10");
+    c.cambiar(p);
+    Pasada();
+    EXPECT_EQ(r.PromotionPorc(), c.aplica ? C("10") : Currency()) << c.nombre;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The best customer promotion.
+
+TEST_F(PromocionesSeleccion, MejorPromocionDeCliente) {
+  struct Caso {
+    const char* nombre;
+    std::vector<std::pair<const char*, bool>> filas;  // percentage, deleted
+    bool tipoNulo;
+    bool existe;
+    const char* porcentaje;
+  };
+  const std::vector<Caso> casos = {
+      {"5_y_10", {{"5", false}, {"10", false}}, false, true, "10"},
+      {"10_luego_-3", {{"10", false}, {"-3", false}}, false, true, "-3"},
+      {"sin_tipo_de_cliente", {{"10", false}}, true, false, "0"},
+      {"borrada_no_se_elige", {{"50", true}, {"5", false}}, false, true, "5"},
+  };
+  for (const auto& c : casos) {
+    promos.Filas.clear();
+    int n = 0;
+    for (const auto& [pc, borrada] : c.filas) {
+      TPromocion& p = Promo(0, "c" + std::to_string(++n));
+      p.Cond1iTipoRef = 0;  // names the customer directly
+      p.Cond1idRef = "cli-1";
+      p.Bonif1rPorcentaje = C(pc);
+      if (borrada) p.DeletedOn = "2026-03-01T00:00:00.000Z";
+    }
+    ctx.Cliente->idTipoCliente = c.tipoNulo ? std::nullopt : std::optional<std::string>("tipo-1");
+    TPromocionTipo0 r;
+    motor->ObtenerMejorPromocionTipo0(r);
+    EXPECT_EQ(r.Activa, c.existe) << c.nombre;
+    if (c.existe) {
+      EXPECT_EQ(Currency::FromDouble(r.Valor), C(c.porcentaje)) << c.nombre;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sale-wide kinds.
+
+using PromocionesVenta = PromocionesPrueba;
+
+TEST_F(PromocionesVenta, MedioDePagoGuardaElMejorPorcentajeYSuLeyenda) {
+  for (auto [id, pc] : {std::pair{"e5", "5"}, std::pair{"e10", "10"}}) {
+    TPromocion& p = Promo(1, id);
+    p.Cond1iTipoRef = 2;
+    p.Cond1idRef = kIdMedioEfectivo;
+    p.Bonif1rPorcentaje = C(pc);
+  }
+  TPromocion& nulo = Promo(1, "nulo");  // a NULL reference counts as cash
+  nulo.Cond1iTipoRef = 2;
+  nulo.Bonif1rPorcentaje = C("7");
+  TPromocion& deb = Promo(1, "d");
+  deb.Cond1iTipoRef = 2;
+  deb.Cond1idRef = kIdMedioDebito;
+  deb.Bonif1rPorcentaje = C("3");
+  TRengVentas& r = Linea("1", "100");
+  Pasada();
+  EXPECT_EQ(motor->MejorPorcentajeEfectivo, C("10"));
+  EXPECT_EQ(motor->LeyendaEfectivo, "LEYENDA e10");
+  EXPECT_EQ(motor->MejorPorcentajeDebito, C("3"));
+  EXPECT_EQ(r.PromotionPorc(), Currency());  // lines untouched
+  // Later in the same sale only the 5 % one is valid: 10 stays.
+  std::erase_if(promos.Filas, [](const TPromocion& p) { return p.id != "e5"; });
+  Pasada();
+  EXPECT_EQ(motor->MejorPorcentajeEfectivo, C("10"));
+  motor->LimpiarVenta();
+  EXPECT_EQ(motor->MejorPorcentajeEfectivo, Currency());
+}
+
+TEST_F(PromocionesVenta, MontoDeVentaPorEscalones) {
+  struct Caso {
+    const char* nombre;
+    const char* precio;
+    int version;
+    const char* porcentaje;
+  };
+  for (const auto& c : {Caso{"venta_6000", "6000", 30, "8"}, Caso{"venta_3000", "3000", 30, "5"},
+                        Caso{"venta_500", "500", 30, "0"}, Caso{"version_10", "6000", 10, "0"}}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    for (auto [id, desde, pc] : {std::tuple{"m5", "1000", "5"}, std::tuple{"m8", "5000", "8"}}) {
+      TPromocion& p = Promo(2, id);
+      p.Cond1iTipoRef = -1;
+      p.Cond1rMonto = C(desde);
+      p.Bonif1rPorcentaje = C(pc);
+    }
+    ctx.VersionDatos = c.version;
+    TRengVentas& a = Linea("1", c.precio);
+    TRengVentas& b = Linea("1", "0.01");
+    Pasada();
+    EXPECT_EQ(a.PromotionPorc(), C(c.porcentaje)) << c.nombre;
+    EXPECT_EQ(b.PromotionPorc(), C(c.porcentaje)) << c.nombre;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Per-product kinds.
+
+using PromocionesProducto = PromocionesPrueba;
+
+TEST_F(PromocionesProducto, DescuentoPorProductoYFamiliaGanaElMayor) {
+  TRengVentas& r = Linea("1", "100", "fam");
+  TPromocion& prod = Promo(3, "prod");
+  prod.Cond1iTipoRef = 4;
+  prod.Cond1idRef = r.idProducto;
+  prod.Bonif1rPorcentaje = C("10");
+  TPromocion& fam = Promo(3, "fam");
+  fam.Cond1iTipoRef = 5;
+  fam.Cond1idRef = "fam";
+  fam.Bonif1rPorcentaje = C("15");
+  TRengVentas& sinTope = Linea("1", "100", "fam");
+  sinTope.TopeDescuentoPromociones = Currency();
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), C("15"));
+  EXPECT_EQ(r.idPromocion(), "fam");
+  EXPECT_EQ(sinTope.PromotionPorc(), Currency());
+}
+
+TEST_F(PromocionesProducto, AxBPorProducto) {
+  for (auto [cant, libre] :
+       {std::pair{"7", "200"}, std::pair{"2", "0"}, std::pair{"3", "100"}, std::pair{"5", "100"}}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    TRengVentas& r = Linea(cant, "100");
+    TPromocion& p = Promo(4, "axb");
+    p.Cond1iTipoRef = 4;
+    p.Cond1idRef = r.idProducto;
+    p.Cond1rCantidad = C("2");
+    p.Bonif1rCantidad = C("1");
+    Pasada();
+    EXPECT_EQ(r.PromotionValue(), C(libre)) << cant << " unidades";
+  }
+}
+
+TEST_F(PromocionesProducto, AxBPorFamiliaRegalaLasMasBaratas) {
+  TRengVentas& cien = Linea("2", "100", "fam");
+  TRengVentas& ochenta = Linea("1", "80", "fam");
+  TRengVentas& cincuenta = Linea("1", "50", "fam");
+  TPromocion& p = Promo(4, "fam11");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Cond1rCantidad = C("1");
+  p.Bonif1rCantidad = C("1");
+  Pasada();
+  EXPECT_EQ(cincuenta.PromotionValue(), C("50"));
+  EXPECT_EQ(ochenta.PromotionValue(), C("80"));
+  EXPECT_EQ(cien.PromotionValue(), Currency());
+  EXPECT_EQ(cien.idPromocion(), "fam11");
+}
+
+TEST_F(PromocionesProducto, MasBaratoRegalaLaUnidadMasBarata) {
+  TRengVentas& diez = Linea("2", "10");
+  TRengVentas& veinticinco = Linea("1", "25");
+  TRengVentas& cuarenta = Linea("1", "40");
+  TPromocion& p = Promo(8, "barato");
+  p.Cond1iTipoRef = 4;
+  p.Cond1rCantidad = C("3");
+  p.Bonif1rCantidad = C("1");
+  Pasada();
+  EXPECT_EQ(diez.PromotionValue(), C("10"));
+  EXPECT_EQ(veinticinco.PromotionValue(), Currency());
+  EXPECT_EQ(cuarenta.PromotionValue(), Currency());
+}
+
+TEST_F(PromocionesProducto, MasBaratoPorFamilia) {
+  TRengVentas& a = Linea("1", "10", "fam");
+  TRengVentas& b = Linea("2", "20", "fam");
+  TRengVentas& c = Linea("4", "30", "fam");
+  TRengVentas& otra = Linea("1", "5", "otra");
+  TPromocion& p = Promo(8, "barato");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Cond1rCantidad = C("3");
+  p.Bonif1rCantidad = C("1");
+  Pasada();
+  EXPECT_EQ(a.PromotionValue(), C("10"));
+  EXPECT_EQ(b.PromotionValue(), C("20"));
+  EXPECT_EQ(c.PromotionValue(), Currency());
+  EXPECT_EQ(otra.PromotionValue(), Currency());
+}
+
+TEST_F(PromocionesProducto, CantidadPorFamiliaRepartePorLineas) {
+  struct Caso {
+    const char* nombre;
+    std::vector<const char*> cantidades;
+    const char* n;
+    std::vector<const char*> montos;
+  };
+  for (const auto& c :
+       {Caso{"2_2_1_N4", {"2", "2", "1"}, "4", {"20", "20", "0"}}, Caso{"2_4_N3", {"2", "4"}, "3", {"20", "40"}}}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    std::vector<TRengVentas*> ls;
+    for (const char* q : c.cantidades) ls.push_back(&Linea(q, "100", "fam"));
+    TPromocion& p = Promo(6, "tier");
+    p.Cond1iTipoRef = 5;
+    p.Cond1idRef = "fam";
+    p.Cond1rCantidad = C(c.n);
+    p.Bonif1rMonto = C(c.cantidades.size() == 3 ? "40" : "30");
+    Pasada();
+    for (size_t i = 0; i < ls.size(); ++i) EXPECT_EQ(ls[i]->PromotionValue(), C(c.montos[i])) << c.nombre << " " << i;
+  }
+}
+
+TEST_F(PromocionesProducto, CantidadPorProductoEscalonesYMonto) {
+  TRengVentas& r = Linea("25", "10");
+  for (auto [id, n, pc] : {std::tuple{"t10", "10", "5"}, std::tuple{"t20", "20", "8"}}) {
+    TPromocion& p = Promo(6, id);
+    p.Cond1iTipoRef = 4;
+    p.Cond1idRef = r.idProducto;
+    p.Cond1rCantidad = C(n);
+    p.Bonif1rPorcentaje = C(pc);
+  }
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), C("8"));
+
+  promos.Filas.clear();
+  TRengVentas& s = Linea("7", "100");
+  TPromocion& m = Promo(6, "monto");
+  m.Cond1iTipoRef = 4;
+  m.Cond1idRef = s.idProducto;
+  m.Cond1rCantidad = C("2");
+  m.Bonif1rMonto = C("15");
+  Pasada();
+  EXPECT_EQ(s.PromotionValue(), C("45"));
+}
+
+TEST_F(PromocionesProducto, BultoPorUnidadesComparaElTotalAEscribir) {
+  TRengVentas& seis = Linea("6", "100");
+  TRengVentas& cinco = Linea("5", "100");
+  TPromocion& p = Promo(9, "b9");
+  p.Cond1iTipoRef = 4;
+  p.Cond1rCantidad = C("6");
+  p.Bonif1rMonto = C("5");
+  // A per-product amount already on the line, smaller than the kind-9
+  // total (30) but larger than its per-unit amount (5).
+  TPromocion& q = Promo(3, "p3");
+  q.Cond1iTipoRef = 4;
+  q.Cond1idRef = seis.idProducto;
+  q.Bonif1rMonto = C("3");  // 18 on six units
+  Pasada();
+  EXPECT_EQ(seis.PromotionValue(), C("30"));
+  EXPECT_EQ(seis.idPromocion(), "b9");
+  EXPECT_EQ(cinco.PromotionValue(), Currency());
+}
+
+TEST_F(PromocionesProducto, APlusBNecesitaAmbasCantidades) {
+  for (auto [qy, aplica] : {std::pair{"1", false}, std::pair{"2", true}}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    TRengVentas& x = Linea("1", "100");
+    TRengVentas& y = Linea(qy, "50");
+    TPromocion& p = Promo(5, "ab");
+    p.Cond1iTipoRef = 4;
+    p.Cond1idRef = x.idProducto;
+    p.Cond1rCantidad = C("1");
+    p.Cond2iTipoRef = 4;
+    p.Cond2idRef = y.idProducto;
+    p.Cond2rCantidad = C("2");
+    p.Bonif1rPorcentaje = C("12");
+    Pasada();
+    EXPECT_EQ(x.PromotionPorc(), aplica ? C("12") : Currency()) << qy;
+    EXPECT_EQ(y.PromotionPorc(), aplica ? C("12") : Currency()) << qy;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The pass.
+
+using PromocionesPasada = PromocionesPrueba;
+
+TEST_F(PromocionesPasada, GuardasYPasosFinales) {
+  std::vector<std::string> llamadas;
+  EnlacesPromociones.ActualizarResumenVenta = [&](const std::string& m) { llamadas.push_back("resumen:" + m); };
+  EnlacesPromociones.BroadcastCustomerDisplay = [&](const std::string& m) { llamadas.push_back("visor:" + m); };
+  TRengVentas& r = Linea("1", "100", "fam");
+  TPromocion& p = Promo(3, "p");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Bonif1rPorcentaje = C("10");
+
+  // A gift card: every line without promotion.
+  ctx.TarjetaRegaloAplicada = true;
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), Currency());
+  ctx.TarjetaRegaloAplicada = false;
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), C("10"));
+  // No customer row: the lines keep what they have; summary and display
+  // still refreshed.
+  llamadas.clear();
+  ctx.Cliente.reset();
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), C("10"));
+  EXPECT_EQ(llamadas,
+            (std::vector<std::string>{"resumen:después de Aplicar Promociones", "visor:Desde Aplicar Promociones"}));
+  // A table open: no customer display.
+  llamadas.clear();
+  ctx.MesaAbierta = 2;
+  Pasada();
+  EXPECT_EQ(llamadas, (std::vector<std::string>{"resumen:después de Aplicar Promociones"}));
+  // Closing the sale: nothing at all.
+  llamadas.clear();
+  ctx.CerrandoVenta = true;
+  Pasada();
+  EXPECT_TRUE(llamadas.empty());
+  EXPECT_FALSE(motor->AplicandoPromociones);
+}
+
+TEST_F(PromocionesPasada, PrecioNegativoLlegaAlLlamadorTrasLosPasosFinales) {
+  int resumenes = 0;
+  EnlacesPromociones.ActualizarResumenVenta = [&](const std::string&) { ++resumenes; };
+  TRengVentas& r = Linea("1", "100", "fam");
+  TPromocion& p = Promo(3, "p");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.bAplicaSobreElPrecio = "T";
+  p.Bonif1rPorcentaje = C("150");
+  r.TopeDescuento = C("200");
+  EXPECT_THROW(Pasada(), Exception);
+  EXPECT_EQ(resumenes, 1);
+  EXPECT_FALSE(motor->AplicandoPromociones);
+}
+
+TEST_F(PromocionesPasada, ClienteSeSumaAlPorcentajeDelProducto) {
+  TRengVentas& r = Linea("1", "100", "fam");
+  TRengVentas& tope5 = Linea("1", "100", "otra");
+  tope5.TopeDescuentoPromociones = C("5");
+  TPromocion& p = Promo(3, "p");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Bonif1rPorcentaje = C("10");
+  TPromocion& c = Promo(0, "cli");
+  c.Cond1iTipoRef = 1;
+  c.Cond1idRef = "tipo-1";
+  c.Bonif1rPorcentaje = C("5");
+  Pasada();
+  EXPECT_EQ(r.PromotionPorc(), C("15"));
+  EXPECT_EQ(tope5.PromotionPorc(), C("5"));  // its cap is not below 5
+  EXPECT_EQ(motor->PorcentajeCliente, C("5"));
+}
+
+TEST_F(PromocionesPasada, ParticipacionDelAfiliado) {
+  Linea("1", "100");
+  TPromocion& c = Promo(0, "cli");
+  c.Cond1iTipoRef = 0;
+  c.Cond1idRef = "cli-1";
+  c.Bonif1rPorcentaje = C("10");
+  ctx.CodigoAfiliado = "A-1";
+  ctx.Pagos = {{"tarjetacuentacorriente", C("600")}, {"efectivo", C("400")}};
+  Pasada();
+  EXPECT_EQ(motor->ParticipacionCliente, C("0.4"));
+  EXPECT_EQ(motor->PorcentajeCliente, C("10"));
+  ctx.Pagos = {{"tarjetacuentacorriente", C("1000")}};
+  Pasada();
+  EXPECT_EQ(motor->PorcentajeCliente, Currency());
+  EXPECT_EQ(lineas[0]->PromotionPorc(), Currency());
+}
+
+TEST_F(PromocionesPasada, PanelConLasSumasDeLaPasada) {
+  PromocionesArray mostradas;
+  bool llamado = false;
+  EnlacesPromociones.MostrarPanelPromociones = [&](const PromocionesArray& a) {
+    mostradas = a;
+    llamado = true;
+  };
+  Linea("1", "100", "fam");
+  Linea("1", "150", "fam");
+  TPromocion& p = Promo(3, "p");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Bonif1rPorcentaje = C("10");
+  ctx.VersionDatos = 21;
+  Pasada();
+  EXPECT_FALSE(llamado);
+  ctx.VersionDatos = 22;
+  ctx.UsarPrecioNeto = true;
+  Pasada();
+  ASSERT_EQ(mostradas.size(), 1u);
+  EXPECT_EQ(mostradas[0].Id, "P");
+  EXPECT_EQ(mostradas[0].Leyenda, "LEYENDA P");
+  EXPECT_EQ(mostradas[0].Monto, C("25"));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The local stand-in of the tax authority's WSAA, WSFEv1 and registry A5
+// for tests (support/afip/afip.py).
+//
+// Each object makes a fresh RSA key and self-signed certificate with
+// `openssl req`, starts its own stand-in on 127.0.0.1 and a free port
+// (which verifies every login's CMS against that certificate), and points
+// the program's tax-authority addresses at it: WSAA ".../ws/services/
+// LoginCms" and WSFEv1 "/prod/wsfev1/service.asmx" or
+// "/homo/wsfev1/service.asmx", A5 "/sr-padron/webservices/personaServiceA5".
+// When it goes away it stops the stand-in and puts the published addresses
+// back. The methods below script answers and read what arrived.
+//
+// Every method throws std::runtime_error when something cannot be done.
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class ServidorDePrueba;
+
+class AfipPrueba {
+ public:
+  AfipPrueba();
+  ~AfipPrueba();
+  AfipPrueba(const AfipPrueba&) = delete;
+  AfipPrueba& operator=(const AfipPrueba&) = delete;
+
+  const std::string& Llave() const { return llave_; }              // PEM text
+  const std::string& Certificado() const { return certificado_; }  // PEM text
+  const std::string& RutaCertificado() const { return rutaCertificado_; }
+  std::string Url(const std::string& ruta) const;
+
+  // The next `veces` requests whose path matches the regular expression get
+  // this status and body after `demoraMs`.
+  void Responder(const std::string& ruta, const std::string& cuerpo, int estado = 200, int veces = 1,
+                 int demoraMs = 0) const;
+  // Delay of every WSAA answer (so that concurrent logins overlap).
+  void DemoraLogin(int ms) const;
+  // Requests so far whose path matches the regular expression, in order:
+  // {"ruta","soapaction","content_type","cuerpo"[,"cms_valido","cms_contenido"]}.
+  std::vector<nlohmann::json> Peticiones(const std::string& ruta = "") const;
+  void Limpiar() const;
+
+  // A SOAP 1.1 envelope around `cuerpo`.
+  static std::string Sobre(const std::string& cuerpo);
+
+ private:
+  nlohmann::json Control(const std::string& metodo, const std::string& ruta, const nlohmann::json& datos) const;
+  std::string dir_;
+  std::string llave_, certificado_, rutaCertificado_;
+  std::unique_ptr<ServidorDePrueba> servidor_;
+};

@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Local stand-in of the tax authority's WSAA, WSFEv1 and registry A5.
+
+Serves SOAP 1.1 on 127.0.0.1 only. The service is chosen by the path:
+".../LoginCms" is WSAA, ".../wsfev1/service.asmx" WSFEv1 (any prefix, so a
+test can tell production from homologation by it), ".../personaServiceA5"
+the registry A5.
+
+WSAA verifies the signed request of loginCms with `openssl cms -verify`
+against the test certificate (--certificado) and answers a login ticket
+(token "TOKEN-<n>", sign "SIGN-<n>", twelve hours) or, when the signature
+does not verify, a SOAP fault "CMS no valido". WSFEv1 answers FEDummy with
+three "OK" and FECAESolicitar with an approval (CAE 76123456789012). A5
+knows the tax id 20123456786 and faults "No existe persona con ese Id" for
+any other.
+
+Control routes (plain JSON), used by AfipPrueba.h:
+  POST /__control/respuesta  {"ruta": regex, "cuerpo": text, "estado": 200,
+                              "veces": 1, "demoraMs": 0}  scripted answer
+  POST /__control/demora     {"ms": n}  delay of every WSAA answer
+  GET  /__control/peticiones every request: ruta, soapaction, content_type,
+                              cuerpo, and for loginCms cms_valido and
+                              cms_contenido (the signed text, verified)
+  POST /__control/limpiar    forgets the requests
+
+    afip.py --puerto N --certificado CERT.pem
+
+Prints "PUERTO <n>" once it listens. Standard library (and the openssl
+command) only.
+"""
+
+import argparse
+import base64
+import datetime
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+SOBRE = ('<?xml version="1.0" encoding="utf-8"?>'
+         '<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>{}</soap:Body>'
+         '</soap:Envelope>')
+FEV1 = "http://ar.gov.afip.dif.FEV1/"
+
+
+def falla(texto):
+    return 500, SOBRE.format('<soap:Fault><faultcode>soap:Server</faultcode><faultstring>{}</faultstring>'
+                             '</soap:Fault>'.format(html.escape(texto)))
+
+
+class Estado:
+    def __init__(self, certificado):
+        self.certificado = certificado
+        self.lock = threading.Lock()
+        self.peticiones = []
+        self.guion = []
+        self.demora_login = 0
+        self.logins = 0
+
+
+def verificar_cms(certificado, firmado):
+    """(valid, content) of the signed request, base64 without armour."""
+    try:
+        der = base64.b64decode("".join(firmado.split()), validate=True)
+    except Exception:
+        return False, ""
+    with tempfile.TemporaryDirectory() as d:
+        entrada = os.path.join(d, "tra.der")
+        salida = os.path.join(d, "tra.xml")
+        with open(entrada, "wb") as f:
+            f.write(der)
+        r = subprocess.run(["openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", entrada,
+                            "-CAfile", certificado, "-purpose", "any", "-out", salida],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if r.returncode != 0 or not os.path.exists(salida):
+            return False, ""
+        with open(salida, "rb") as f:
+            return True, f.read().decode("utf-8", "replace")
+
+
+def respuesta_login(estado, cuerpo, registro):
+    m = re.search(r"<(?:\w+:)?in0>(.*?)</(?:\w+:)?in0>", cuerpo, re.S)
+    firmado = html.unescape(m.group(1)) if m else ""
+    valido, contenido = verificar_cms(estado.certificado, firmado)
+    registro["cms_valido"] = valido
+    registro["cms_contenido"] = contenido
+    if estado.demora_login:
+        time.sleep(estado.demora_login / 1000.0)
+    if not valido:
+        return falla("CMS no valido")
+    with estado.lock:
+        estado.logins += 1
+        n = estado.logins
+    ahora = datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=-3)))
+    vence = ahora + datetime.timedelta(hours=12)
+    fmt = lambda t: t.isoformat(timespec="milliseconds")
+    ticket = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<loginTicketResponse version="1.0">'
+              '<header><source>CN=wsaahomo</source><destination>SERIALNUMBER=CUIT 20000000001</destination>'
+              '<uniqueId>{n}</uniqueId><generationTime>{g}</generationTime><expirationTime>{v}</expirationTime>'
+              '</header><credentials><token>TOKEN-{n}</token><sign>SIGN-{n}</sign></credentials>'
+              '</loginTicketResponse>').format(n=n, g=fmt(ahora), v=fmt(vence))
+    return 200, SOBRE.format('<loginCmsResponse xmlns="http://wsaa.view.sua.dvadac.desein.afip.gov">'
+                             '<loginCmsReturn>{}</loginCmsReturn></loginCmsResponse>'.format(html.escape(ticket)))
+
+
+def respuesta_wsfe(accion):
+    op = accion.strip('"')[len(FEV1):] if accion.strip('"').startswith(FEV1) else ""
+    if op == "FEDummy":
+        r = "<AppServer>OK</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>"
+    elif op == "FECAESolicitar":
+        r = ("<FeCabResp><Cuit>30712345671</Cuit><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo>"
+             "<FchProceso>20261218</FchProceso><CantReg>1</CantReg><Resultado>A</Resultado>"
+             "<Reproceso>N</Reproceso></FeCabResp><FeDetResp><FECAEDetResponse><Concepto>1</Concepto>"
+             "<DocTipo>99</DocTipo><DocNro>0</DocNro><CbteDesde>16</CbteDesde><CbteHasta>16</CbteHasta>"
+             "<CbteFch>20261218</CbteFch><Resultado>A</Resultado><CAE>76123456789012</CAE>"
+             "<CAEFchVto>20261228</CAEFchVto></FECAEDetResponse></FeDetResp>")
+    elif op:
+        r = ""
+    else:
+        return falla("Server did not recognize the value of HTTP Header SOAPAction: " + accion)
+    return 200, SOBRE.format('<{op}Response xmlns="{ns}"><{op}Result>{r}</{op}Result></{op}Response>'.format(
+        op=op, ns=FEV1, r=r))
+
+
+def respuesta_a5(cuerpo):
+    m = re.search(r"<idPersona>(\d+)</idPersona>", cuerpo)
+    if not m or m.group(1) != "20123456786":
+        return falla("No existe persona con ese Id")
+    return 200, SOBRE.format(
+        '<ns2:getPersona_v2Response xmlns:ns2="http://a5.soap.ws.server.puc.sr/"><personaReturn>'
+        '<datosGenerales><apellido>PEREZ</apellido><domicilioFiscal><codPostal>4400</codPostal>'
+        '<descripcionProvincia>SALTA</descripcionProvincia><direccion>CASEROS 123</direccion>'
+        '<idProvincia>17</idProvincia><localidad>SALTA CAPITAL</localidad><tipoDomicilio>FISCAL</tipoDomicilio>'
+        '</domicilioFiscal><estadoClave>ACTIVO</estadoClave><idPersona>20123456786</idPersona>'
+        '<nombre>JUAN</nombre><tipoClave>CUIT</tipoClave><tipoPersona>FISICA</tipoPersona></datosGenerales>'
+        '<datosRegimenGeneral><actividad><descripcionActividad>VENTA AL POR MENOR</descripcionActividad>'
+        '<idActividad>471100</idActividad><orden>1</orden><periodo>201901</periodo></actividad>'
+        '<impuesto><descripcionImpuesto>GANANCIAS PERSONAS FISICAS</descripcionImpuesto>'
+        '<idImpuesto>11</idImpuesto><periodo>201901</periodo></impuesto>'
+        '<impuesto><descripcionImpuesto>IVA EXENTO</descripcionImpuesto><idImpuesto>32</idImpuesto>'
+        '<periodo>201901</periodo></impuesto></datosRegimenGeneral>'
+        '</personaReturn></ns2:getPersona_v2Response>')
+
+
+class Manejador(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def responder(self, estado, cuerpo, tipo="text/xml; charset=utf-8"):
+        datos = cuerpo.encode("utf-8")
+        self.send_response(estado)
+        self.send_header("Content-Type", tipo)
+        self.send_header("Content-Length", str(len(datos)))
+        self.end_headers()
+        self.wfile.write(datos)
+
+    def leer(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(n).decode("utf-8", "replace") if n else ""
+
+    def do_GET(self):
+        e = self.server.estado
+        if self.path == "/__control/peticiones":
+            with e.lock:
+                self.responder(200, json.dumps(e.peticiones), "application/json")
+            return
+        self.responder(404, "")
+
+    def do_POST(self):
+        e = self.server.estado
+        cuerpo = self.leer()
+        if self.path.startswith("/__control/"):
+            datos = json.loads(cuerpo or "{}")
+            with e.lock:
+                if self.path == "/__control/respuesta":
+                    e.guion.append(dict(ruta=datos["ruta"], cuerpo=datos.get("cuerpo", ""),
+                                        estado=datos.get("estado", 200), veces=datos.get("veces", 1),
+                                        demora=datos.get("demoraMs", 0)))
+                elif self.path == "/__control/demora":
+                    e.demora_login = int(datos.get("ms", 0))
+                elif self.path == "/__control/limpiar":
+                    e.peticiones.clear()
+                else:
+                    self.responder(404, "")
+                    return
+            self.responder(200, "{}", "application/json")
+            return
+        registro = dict(ruta=self.path, soapaction=self.headers.get("SOAPAction", ""),
+                        content_type=self.headers.get("Content-Type", ""), cuerpo=cuerpo)
+        guion = None
+        with e.lock:
+            for g in e.guion:
+                if re.search(g["ruta"], self.path):
+                    g["veces"] -= 1
+                    guion = g
+                    if g["veces"] <= 0:
+                        e.guion.remove(g)
+                    break
+        if guion is not None:
+            if self.path.endswith("/LoginCms"):
+                m = re.search(r"<(?:\w+:)?in0>(.*?)</(?:\w+:)?in0>", cuerpo, re.S)
+                registro["cms_valido"], registro["cms_contenido"] = verificar_cms(
+                    e.certificado, html.unescape(m.group(1)) if m else "")
+            if guion["demora"]:
+                time.sleep(guion["demora"] / 1000.0)
+            estado, respuesta = guion["estado"], guion["cuerpo"]
+        elif self.path.endswith("/LoginCms"):
+            estado, respuesta = respuesta_login(e, cuerpo, registro)
+        elif self.path.endswith("/wsfev1/service.asmx"):
+            estado, respuesta = respuesta_wsfe(self.headers.get("SOAPAction", ""))
+        elif self.path.endswith("/personaServiceA5"):
+            estado, respuesta = respuesta_a5(cuerpo)
+        else:
+            estado, respuesta = 404, ""
+        with e.lock:
+            e.peticiones.append(registro)
+        self.responder(estado, respuesta)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--puerto", type=int, default=0)
+    p.add_argument("--certificado", required=True)
+    a = p.parse_args()
+    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
+    servidor.daemon_threads = True
+    servidor.estado = Estado(a.certificado)
+    print("PUERTO {}".format(servidor.server_address[1]), flush=True)
+    servidor.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
