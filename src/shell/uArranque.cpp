@@ -85,9 +85,13 @@ class TSenalesDeCierre {
       [[maybe_unused]] const ssize_t n = read(gTuberiaSenal[0], &c, 1);
       LogDebug("Señal de cierre recibida: se cierra la ventana principal");
       MarcarProgramaTerminando();
-      // Queued: a signal that arrives while the window is still starting
-      // (before the loop runs) ends the loop as soon as it starts.
-      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+      senalRecibida_ = true;
+      // exit, not quit: quit would first offer every window a close, and the
+      // main window answers a close with its exit question, which nobody is
+      // there to answer when the session ends. A signal taken inside a
+      // nested loop of the start-up ends that loop; the main loop is then
+      // never entered (see CrearVentanaPrincipal).
+      QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = AlRecibirSenal;
@@ -104,6 +108,8 @@ class TSenalesDeCierre {
     close(gTuberiaSenal[1]);
     gTuberiaSenal[0] = gTuberiaSenal[1] = -1;
   }
+  // True once SIGTERM or SIGINT arrived.
+  bool Recibida() const { return senalRecibida_; }
   TSenalesDeCierre(const TSenalesDeCierre&) = delete;
   TSenalesDeCierre& operator=(const TSenalesDeCierre&) = delete;
 
@@ -111,6 +117,7 @@ class TSenalesDeCierre {
   std::unique_ptr<QSocketNotifier> notificador_;
   struct sigaction anteriorTerm_ {};
   struct sigaction anteriorInt_ {};
+  static inline bool senalRecibida_ = false;
 };
 
 }  // namespace
@@ -128,8 +135,10 @@ int CrearVentanaPrincipal() {
       LogError(std::string("CrearVentanaPrincipal/MostrarLogin: ") + e.what());
       MessageDlg("Error", std::string("Error al iniciar la ventana principal: ") + e.what(), mtError, mbOK);
     }
-    if (!ventana.isVisible()) ventana.show();
-    resultado = QApplication::exec();
+    if (!senales.Recibida()) {
+      if (!ventana.isVisible()) ventana.show();
+      resultado = QApplication::exec();
+    }
   }
   LogDebug("Ventana principal cerrada");
   return resultado;
