@@ -32,6 +32,14 @@ class CarpetaPorPrueba : public testing::EmptyTestEventListener {
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1:halt_on_error=1"; }
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
+// Qt is not built with ThreadSanitizer: the hand-over of a queued or
+// blocking call through Qt's event queue, Qt's own mutexes and its thread
+// pool are invisible to it, so every object that crosses threads that way
+// (the call's captures, the event, the pooled thread's wait condition) reads
+// as a race; so do QtGui's pooled painting threads. Reports whose stacks
+// pass through a Qt library are dropped; races between our own threads
+// outside Qt's machinery still fail the test.
+extern "C" const char* __tsan_default_suppressions() { return "race:libQt6\n"; }
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
