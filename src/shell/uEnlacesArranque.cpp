@@ -44,7 +44,6 @@
 
 namespace {
 
-std::atomic<bool> gProgramaTerminando{false};
 
 // The width of the primary screen; -1 without a screen.
 int32_t AnchoPantalla() {
@@ -150,7 +149,7 @@ void AgregarVacios(const char* estructura, const T& enlaces, const std::array<co
 }  // namespace
 
 void InstalarEnlaces() {
-  gProgramaTerminando = false;
+  DesmarcarProgramaTerminando();
 
   EnlacesCore.ProtegerTexto = EncriptarTexto;
   EnlacesCore.DesprotegerTexto = DesencriptarTexto;
@@ -192,7 +191,7 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal()) return v;
     return VentanaSincroProvisoria();
   };
-  EnlacesSincro.AplicacionTerminando = [] { return gProgramaTerminando.load(); };
+  EnlacesSincro.AplicacionTerminando = ProgramaTerminando;
 
   EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
   EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
@@ -294,4 +293,3 @@ std::vector<std::string> EnlacesSinInstalar() {
   return vacios;
 }
 
-void MarcarProgramaTerminando() { gProgramaTerminando = true; }

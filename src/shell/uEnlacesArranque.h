@@ -30,7 +30,7 @@
 //   SelectorPuntoDeVenta                   SeleccionarPuntoDeVenta (shell/uSeleccionarPV.h)
 //   AvisoPrimerInicio                      AvisoConTituloUI, the themed message box (ui)
 //   VentanaSincro                          interim: a window object that logs
-//   AplicacionTerminando                   MarcarProgramaTerminando below
+//   AplicacionTerminando                   ProgramaTerminando (shell/uTerminacion.h)
 // EnlacesServicios (services/uEnlacesServicios.h)
 //   CrearClienteMercadoPago                interim: no payments yet, no client
 //   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
@@ -85,6 +85,8 @@
 #include <array>
 #include <string>
 #include <vector>
+
+#include "shell/uTerminacion.h"
 
 // The members of each hooks struct, in declaration order. The build checks
 // that every list has as many names as its struct has members.
@@ -142,8 +144,3 @@ void QuitarEnlaces();
 // The hooks that are empty now, as "EnlacesDatos.AvisoSimple", in the order
 // above.
 std::vector<std::string> EnlacesSinInstalar();
-
-// Called by main once the program is closing: from then on
-// EnlacesSincro.AplicacionTerminando answers True, so background work stops
-// asking the main thread for anything.
-void MarcarProgramaTerminando();

@@ -49,7 +49,7 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "sync/uSyncThread.h"
 #include "ui/uEnlacesUI.h"
