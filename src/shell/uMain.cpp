@@ -652,6 +652,8 @@ void TfrmMain::Incializar() {
 
     // 8. Step 29: data-source hook, quick access, clocks.
     PasoSplash(29, "Terminando...");
+    if (EnlacesVentanaPrincipal.CrearPantallaVenta)
+      Paso("CrearPantallaVenta", [this] { EnlacesVentanaPrincipal.CrearPantallaVenta(AreaVenta_, this); });
     ConectarDSClientes();
     if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
     const QDateTime ahora = QDateTime::currentDateTime();
