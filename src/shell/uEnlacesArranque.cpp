@@ -83,7 +83,7 @@ constexpr size_t CantidadDeMiembros() {
 template <typename T, typename F>
 void RecorrerMiembros(const T& s, F&& f) {
   constexpr size_t n = CantidadDeMiembros<T>();
-  static_assert(n >= 1 && n <= 12, "RecorrerMiembros binds 1 to 12 members");
+  static_assert(n >= 1 && n <= 16, "RecorrerMiembros binds 1 to 16 members");
   if constexpr (n == 1) {
     const auto& [a] = s;
     f(a);
@@ -117,9 +117,21 @@ void RecorrerMiembros(const T& s, F&& f) {
   } else if constexpr (n == 11) {
     const auto& [a, b, c, d, e, g, h, i, j, k, l] = s;
     f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l);
-  } else {
+  } else if constexpr (n == 12) {
     const auto& [a, b, c, d, e, g, h, i, j, k, l, m] = s;
     f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m);
+  } else if constexpr (n == 13) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o);
+  } else if constexpr (n == 14) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p);
+  } else if constexpr (n == 15) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q);
+  } else {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q, r] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q), f(r);
   }
 }
 

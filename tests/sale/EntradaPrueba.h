@@ -130,11 +130,17 @@ class EntradaPrueba : public VentaPrueba {
   // The usual catalogue: A (25.00 by the unit), F (30.00 by weight), U (an
   // open-priced item), S (a service without stock), B (10.00).
   void Catalogo() {
-    Producto({"aaaa-0001", "A", "Agua", "P", "F", 25});
-    Producto({"ffff-0002", "F", "Queso", "P", "T", 30});
-    Producto({"uuuu-0003", "U", "Varios", "U", "F", 0});
-    Producto({"ssss-0004", "S", "Envío", "S", "F", 500, 0});
-    Producto({"bbbb-0005", "B", "Pan", "P", "F", 10});
+    Producto(Prod("aaaa-0001", "A", "Agua", "P", "F", 25));
+    Producto(Prod("ffff-0002", "F", "Queso", "P", "T", 30));
+    Producto(Prod("uuuu-0003", "U", "Varios", "U", "F", 0));
+    Producto(Prod("ssss-0004", "S", "Envío", "S", "F", 500, 0));
+    Producto(Prod("bbbb-0005", "B", "Pan", "P", "F", 10));
+  }
+  static ProductoPrueba Prod(std::string id, std::string codigo, std::string nombre, std::string tipo = "P",
+                             std::string fraccionado = "F", double precio = 25, double stock = 100,
+                             std::string ean = "", std::string activo = "T") {
+    return ProductoPrueba{std::move(id), std::move(codigo), std::move(nombre), std::move(tipo), std::move(fraccionado),
+                          precio, stock, std::move(ean), std::move(activo)};
   }
 
   // Positions the product table on the code.

@@ -62,13 +62,15 @@ TEST_F(VentaEnCurso, GramaticaDeLaEntrada) {
     EXPECT_EQ(tabla.RecordCount(), static_cast<int>(c.lineas.size()));
     EXPECT_EQ(venta->CantidadPendiente, C("1"));
     EXPECT_EQ(venta->PrecioPendiente, Currency());
-    if (c.resultado == TResultadoEnter::Atendido) EXPECT_TRUE(limpiada);
+    if (c.resultado == TResultadoEnter::Atendido) {
+      EXPECT_TRUE(limpiada);
+    }
   }
 }
 
 TEST_F(VentaEnCurso, ComodinBuscaPorCodigo) {
-  Producto({"1", "ABC1", "Uno"});
-  Producto({"2", "XABC", "Dos"});
+  Producto(Prod("1", "ABC1", "Uno"));
+  Producto(Prod("2", "XABC", "Dos"));
   const struct {
     const char* texto;
     const char* id;
@@ -82,9 +84,9 @@ TEST_F(VentaEnCurso, ComodinBuscaPorCodigo) {
 }
 
 TEST_F(VentaEnCurso, BusquedaPorNombreSinInsumos) {
-  Producto({"1", "100", "Harina integral"});
-  Producto({"2", "200", "Harina blanca", "I"});
-  Producto({"3", "300", "Harina de maíz", "P", "F", 1, 1, "", "F"});  // inactive
+  Producto(Prod("1", "100", "Harina integral"));
+  Producto(Prod("2", "200", "Harina blanca", "I"));
+  Producto(Prod("3", "300", "Harina de maíz", "P", "F", 1, 1, "", "F"));  // inactive
   EXPECT_EQ(venta->BuscarProducto("harina", false), TResultadoBusqueda::Buscado);
   EXPECT_EQ(productos.RecordCount(), 1);
   EXPECT_EQ(venta->IdProductoActual, "1");
@@ -135,11 +137,11 @@ TEST_F(VentaEnCurso, NumerosSeBuscanAlQuintoTick) {
 }
 
 TEST_F(VentaEnCurso, EtiquetasDeBalanza) {
-  Producto({"1", "01234", "Jamón", "P", "T", 2000});
-  Producto({"2", "05678", "Pan por kilo", "P", "F", 10});
-  Producto({"3", "99998", "Importe", "U", "F", 0});
+  Producto(Prod("1", "01234", "Jamón", "P", "T", 2000));
+  Producto(Prod("2", "05678", "Pan por kilo", "P", "F", 10));
+  Producto(Prod("3", "99998", "Importe", "U", "F", 0));
   // A product whose barcode is a label must not win over the label's code.
-  Producto({"4", "X", "Trampa", "P", "F", 1, 100, "2001234015003"});
+  Producto(Prod("4", "X", "Trampa", "P", "F", 1, 100, "2001234015003"));
   const struct {
     const char* etiqueta;
     int contiene, formato;
@@ -190,9 +192,9 @@ TEST_F(VentaEnCurso, AgrupaProductosIdenticos) {
 
 TEST_F(VentaEnCurso, StockInsuficienteSeRechazaEnSilencio) {
   LocalPOS.NoPermitirVentasSinStock = true;
-  Producto({"p", "P2", "Con stock 2", "P", "F", 10, 2});
-  Producto({"s", "S0", "Servicio", "S", "F", 10, 0});
-  Producto({"u", "U0", "Rubro", "U", "F", 0, 0});
+  Producto(Prod("p", "P2", "Con stock 2", "P", "F", 10, 2));
+  Producto(Prod("s", "S0", "Servicio", "S", "F", 10, 0));
+  Producto(Prod("u", "U0", "Rubro", "U", "F", 0, 0));
   Posicionar("P2");
   EXPECT_NE(venta->AgregarProducto(false), nullptr);
   EXPECT_NE(venta->AgregarProducto(false), nullptr);
@@ -438,8 +440,8 @@ TEST_F(VentaEnCurso, CancelacionEnCocinaSoloSiSeImprimio) {
 }
 
 TEST_F(VentaEnCurso, QuitarPorCodigo) {
-  Producto({"a", "A1", "Uno", "P", "F", 1, 10, "7790000000017"});
-  Producto({"b", "B1", "Dos"});
+  Producto(Prod("a", "A1", "Uno", "P", "F", 1, 10, "7790000000017"));
+  Producto(Prod("b", "B1", "Dos"));
   venta->ProcesarEnter("A1");
   venta->ProcesarEnter("B1");
   EXPECT_FALSE(venta->QuitarRenglonPorCodigo("A1", false));
@@ -453,7 +455,7 @@ TEST_F(VentaEnCurso, QuitarPorCodigo) {
 }
 
 TEST_F(VentaEnCurso, TopesDeDescuentoDeLaLineaNueva) {
-  Producto({"a", "A", "Uno"});
+  Producto(Prod("a", "A", "Uno"));
   productos.Edit();
   productos.FieldByName("rTopeDescuento").SetAsFloat(30);
   productos.Post();

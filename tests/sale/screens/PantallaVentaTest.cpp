@@ -2,6 +2,7 @@
 // entries become rows, the not-found message, the search timer's ticks,
 // and deleting a row from its delete button.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -87,7 +88,7 @@ TEST_F(PantallaVentaPrueba, ProductoNoEncontradoAvisaYNoAgrega) {
 }
 
 TEST_F(PantallaVentaPrueba, TrecePosicionesSeBuscanAlQuintoTick) {
-  Producto({"e", "E", "Con barras", "P", "F", 7, 10, "7790001000015"});
+  Producto(Prod("e", "E", "Con barras", "P", "F", 7, 10, "7790001000015"));
   QTest::keyClicks(pantalla->edtProducto, "7790001000015");
   EXPECT_TRUE(pantalla->tmrBuscarProducto->isActive());
   for (int tick = 1; tick <= 4; ++tick) {
