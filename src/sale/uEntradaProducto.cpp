@@ -154,10 +154,15 @@ std::optional<std::vector<TItemJson>> LeerItemsJson(const std::string& texto) {
   if (doc.is_discarded() || !doc.is_array()) return std::nullopt;
   std::vector<TItemJson> items;
   for (const auto& e : doc) {
-    if (!e.is_object()) return std::nullopt;
-    for (const char* miembro : {"plu", "serie", "cantU", "cantP"})
-      if (!e.contains(miembro)) return std::nullopt;
     TItemJson i;
+    i.Completo = e.is_object();
+    if (i.Completo)
+      for (const char* miembro : {"plu", "serie", "cantU", "cantP"})
+        if (!e.contains(miembro)) i.Completo = false;
+    if (!i.Completo) {
+      items.push_back(std::move(i));
+      continue;
+    }
     auto texto_ = [&](const char* m) { return e[m].is_string() ? e[m].get<std::string>() : std::string(); };
     auto numero = [&](const char* m) { return e[m].is_number() ? e[m].get<double>() : 0.0; };
     i.plu = texto_("plu");

@@ -74,10 +74,13 @@ std::vector<std::pair<std::string, std::string>> PartirLista(const std::string& 
 struct TItemJson {
   std::string plu, serie;
   double cantU = 0, cantP = 0;
+  bool Completo = true;  // has "plu", "serie", "cantU" and "cantP"
 };
 // The elements of the top-level array in order; nullopt when the text is
-// not valid JSON, is not an array, or an element lacks "plu", "serie",
-// "cantU" or "cantP". A member of another JSON type reads as "" or 0.
+// not valid JSON or not an array. An element that is not an object or lacks
+// "plu", "serie", "cantU" or "cantP" comes back with Completo false (the
+// reader of the list stops there). A member of another JSON type reads as
+// "" or 0.
 std::optional<std::vector<TItemJson>> LeerItemsJson(const std::string& texto);
 // The comment a JSON item leaves on its line: "serie;cantU" with cantU in
 // general format ("2", "2.5").

@@ -428,6 +428,7 @@ bool TVentaEnCurso::AgregarJson(const std::string& texto) {
   const auto items = LeerItemsJson(texto);
   if (!items.has_value()) return false;
   for (const TItemJson& item : *items) {
+    if (!item.Completo) return false;
     FiltrarActivos();
     if (!LocalizarExacto("sCodProducto", item.plu)) continue;
     CantidadPendiente = Currency::FromDouble(item.cantP);

@@ -219,6 +219,7 @@ void TPantallaVenta::AlCrearRenglon(TRengVentas& linea) {
   auto* panel = new TRengVentasPanel(linea, contenedorLineas_);
   // Before the stretch that keeps the rows at the top.
   capaLineas_->insertWidget(capaLineas_->count() - 1, panel);
+  panel->show();
   paneles_[&linea] = panel;
   connect(panel, &TRengVentasPanel::eliminarSolicitado, this, [this](TRengVentasPanel* p) {
     TRengVentas& l = p->Renglon();
@@ -275,7 +276,7 @@ void TPantallaVenta::MostrarLista(bool visible) {
 
 void TPantallaVenta::edtProductoChange() {
   if (!edtProducto->text().isEmpty()) {
-    if (pnlListProductos->isHidden() && !LocalPOS.BuscarSoloCodigoDeBarras) pnlListProductos->show();
+    if (pnlListProductos->isHidden()) pnlListProductos->show();
     tmrBuscarProducto->start();
   } else {
     MostrarLista(false);
