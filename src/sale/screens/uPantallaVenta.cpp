@@ -221,6 +221,7 @@ void TPantallaVenta::AlCrearRenglon(TRengVentas& linea) {
   capaLineas_->insertWidget(capaLineas_->count() - 1, panel);
   panel->show();
   paneles_[&linea] = panel;
+  connect(panel, &TRengVentasPanel::enfocarEntradaSolicitado, this, [this] { EnfocarProducto(); });
   connect(panel, &TRengVentasPanel::eliminarSolicitado, this, [this](TRengVentasPanel* p) {
     TRengVentas& l = p->Renglon();
     bool borrado = false;
