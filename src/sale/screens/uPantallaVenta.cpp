@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QDoubleSpinBox>
 #include <QTimer>
@@ -54,6 +55,33 @@ bool TeclaDeCodigoDeBarras(int tecla, const QString& texto) {
   if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) return true;
   return texto == "*";
 }
+
+// ProductosGridPrepareCanvas: a stock product ("P") with no stock left
+// shows in red to operators who see stock; the price column is bold.
+class TDelegadoProductos : public QStyledItemDelegate {
+ public:
+  TDelegadoProductos(const TDataSet& productos, bool verStock, QObject* padre)
+      : QStyledItemDelegate(padre), p_(productos), verStock_(verStock) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (i.row() >= p_.RecordCount()) return;
+    const TField* precio = p_.FindField("rPrecioU");
+    if (precio != nullptr && i.column() == precio->Index()) o->font.setBold(true);
+    const TField* tipo = p_.FindField("sTipoProducto");
+    const TField* stock = p_.FindField("rStock");
+    if (!verStock_ || tipo == nullptr || stock == nullptr || (o->state & QStyle::State_Selected)) return;
+    const TValor& t = p_.ValorEn(i.row(), tipo->Index());
+    const TValor& s = p_.ValorEn(i.row(), stock->Index());
+    const double existencia = s.tipo() == TValor::Tipo::Real ? s.real() : static_cast<double>(s.entero());
+    if (t.texto() == "P" && existencia <= 0) o->palette.setColor(QPalette::Text, QColor(229, 57, 53));
+  }
+
+ private:
+  const TDataSet& p_;
+  bool verStock_;
+};
 
 }  // namespace
 
@@ -104,6 +132,13 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
     if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
     if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
   }
+  bool verStock = false;
+  try {
+    verStock = EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock");
+  } catch (const std::exception& e) {
+    LogErrorRutina("TPantallaVenta/actStock", e.what());
+  }
+  ProductosGrid->setItemDelegate(new TDelegadoProductos(productos, verStock, ProductosGrid));
   connect(ProductosGrid, &QTableView::doubleClicked, this, [this] { ProductosGridAgregar(); });
   capaLista->addWidget(ProductosGrid);
   capa->addWidget(pnlListProductos, 2);
