@@ -204,7 +204,14 @@ QFrame* TRengVentasPanel::CrearBadge(const QColor& fondo, const QColor& texto, T
   return badge;
 }
 
-TRengVentasPanel::~TRengVentasPanel() { renglon_.AlCambiarVista = nullptr; }
+TRengVentasPanel::~TRengVentasPanel() {
+  // Closing a row that holds the focus finishes its editor's editing: that
+  // must not reach a panel that is half destroyed.
+  for (QObject* editor : {static_cast<QObject*>(EdtCantidad), static_cast<QObject*>(EdtPrecio),
+                          static_cast<QObject*>(EdtNombre)})
+    editor->disconnect(this);
+  renglon_.AlCambiarVista = nullptr;
+}
 
 template <typename F>
 void TRengVentasPanel::Proteger(const char* rutina, F&& paso) {
