@@ -63,6 +63,17 @@ struct Bandera {
 
 bool RequiereSupervisor() { return LocalPOS.RequiereCodigoSupervisor.Get(); }
 
+// Whether the line's product has options; a failed count (the local
+// database out of reach) only leaves the options button hidden.
+bool TieneOpcionalesSeguro(TRengVentas& linea) {
+  try {
+    return linea.TieneOpcionales();
+  } catch (const std::exception& e) {
+    LogErrorRutina("TieneOpcionales", e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 TVentaEnCurso::TVentaEnCurso(TkbmMemTable& productos, TkbmMemTable& renglones)
@@ -190,7 +201,7 @@ TRengVentas* TVentaEnCurso::AgregarProducto(bool AbrirOpciones) {
   PrecioPendiente = Currency();
   if (linea != nullptr) {
     if (AlCambiarVenta) AlCambiarVenta("Agregar producto");
-    if (AbrirOpciones && linea->TieneOpcionales()) {
+    if (AbrirOpciones && TieneOpcionalesSeguro(*linea)) {
       RenglonOpcionesPendiente = linea;
       AbriendoOpciones = true;
       if (EncolarAbrirOpcionales) EncolarAbrirOpcionales();
@@ -285,7 +296,7 @@ bool TVentaEnCurso::CrearRenglonNuevo(TRengVentas*& resultado) {
     l.TopDiscount = std::min(tope, TopeDescuentoOperador);
     l.SetDiscount(DescuentoGlobal);
     l.NegativeQuantity = false;
-    l.TieneOpcionales();
+    TieneOpcionalesSeguro(l);
     if (tipo == "U" && impInternoProducto > Currency()) l.ImpuestoInternoPorc = impInternoProducto;
     l.Devolucion = TipoVentaActual == TTipoVenta::tvNC       ? TTipoDevolucion::tdDevolver
                    : TipoVentaActual == TTipoVenta::tvNCVenta ? TTipoDevolucion::tdAgregar

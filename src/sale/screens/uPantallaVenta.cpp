@@ -68,7 +68,18 @@ class TDelegadoProductos : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(o, i);
     if (i.row() >= p_.RecordCount()) return;
     const TField* precio = p_.FindField("rPrecioU");
-    if (precio != nullptr && i.column() == precio->Index()) o->font.setBold(true);
+    if (precio != nullptr && i.column() == precio->Index()) {
+      o->font.setBold(true);
+      const TValor& v = p_.ValorEn(i.row(), precio->Index());
+      if (!v.EsNulo()) {
+        try {
+          const double d = v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero());
+          o->text = "$ " + QString::fromStdString(MonedaATexto(Currency::FromDouble(d)));
+        } catch (const std::exception&) {
+          // An absurd price shows as stored.
+        }
+      }
+    }
     const TField* tipo = p_.FindField("sTipoProducto");
     const TField* stock = p_.FindField("rStock");
     if (!verStock_ || tipo == nullptr || stock == nullptr || (o->state & QStyle::State_Selected)) return;
@@ -170,7 +181,11 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   lblTotal->setObjectName("lblTotalVenta");
   lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont f = lblTotal->font();
-  f.setPointSizeF(f.pointSizeF() * 1.6);
+  if (f.pointSizeF() > 0) {
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+  } else if (f.pixelSize() > 0) {
+    f.setPixelSize(f.pixelSize() * 8 / 5);
+  }
   f.setBold(true);
   lblTotal->setFont(f);
   capa->addWidget(lblTotal);
