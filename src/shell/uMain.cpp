@@ -1081,5 +1081,7 @@ void TfrmMain::FormClose() { Apagar(); }
 void TfrmMain::FormDestroy() {
   Paso("Apagar", [this] { Apagar(); });
   Splash.reset();
+  // The sale screen reads the working tables until it goes: it goes first.
+  delete (AreaVenta_ != nullptr ? AreaVenta_->findChild<QWidget*>("TPantallaVenta") : nullptr);
   tablas_.clear();
 }
