@@ -32,7 +32,7 @@ inline constexpr const char* kSeparadorCedilla = "\xC3\x87";
 // ignored; nullopt when the text is not a number.
 std::optional<double> LeerNumeroEntrada(const std::string& texto);
 
-// The pieces of "P*code": P with the currency symbol removed, whether P was
+// What "P*code" holds: P with the currency symbol removed, whether P was
 // an amount, its value (0 when unreadable) and the code after the first "*"
 // (at most 99 characters, trimmed).
 struct TMultiplicador {
