@@ -7,6 +7,11 @@
 // The last benchmark prints both per-operation times and their ratio
 // (counters "cambio_ns", "busqueda_ns", "razon"); the aim is a change within
 // 20 times the lookup.
+//
+// The scan benchmarks put one barcode through the product entry (lookup in
+// a 5,000-product table indexed as the main window indexes it, then the
+// add) on a sale of 200 lines: the cashier's hot path, which must land at
+// once on a sale of any size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -20,7 +25,9 @@
 #include "platform/TkbmMemTable.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uEnlacesVenta.h"
 #include "sale/uTotalesVenta.h"
+#include "sale/uVentaEnCurso.h"
 
 namespace {
 
@@ -73,6 +80,81 @@ void BM_CambioEnVentaDe200Renglones(benchmark::State& state) {
   if (!totales.Validos) state.SkipWithError("totales inválidos");
 }
 BENCHMARK(BM_CambioEnVentaDe200Renglones);
+
+// A barcode of product i, 13 digits.
+std::string Ean(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "779%010d", i);
+  return b;
+}
+
+void DefinirCatalogo(TkbmMemTable& productos, int cantidad) {
+  const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
+  for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
+                        "bActivo", "DeletedOn", "bEsFraccionado"})
+    productos.AddFieldDef(c, T, 100);
+  for (const char* c : {"rPrecioU", "rStock", "rPorcIVA", "rPorcDGR"}) productos.AddFieldDef(c, R);
+  productos.CreateTable();
+  productos.Open();
+  for (int i = 0; i < cantidad; ++i) {
+    productos.Append();
+    productos.FieldByName("id").SetAsString("prod-" + std::to_string(i));
+    productos.FieldByName("sCodProducto").SetAsString("C" + std::to_string(i));
+    productos.FieldByName("sNombre").SetAsString("Producto " + std::to_string(i));
+    productos.FieldByName("sEan").SetAsString(Ean(i));
+    productos.FieldByName("sTipoProducto").SetAsString("P");
+    productos.FieldByName("bActivo").SetAsString("T");
+    productos.FieldByName("bEsFraccionado").SetAsString("F");
+    productos.FieldByName("rPrecioU").SetAsFloat(100 + i % 97);
+    productos.FieldByName("rStock").SetAsFloat(1000);
+    productos.FieldByName("rPorcIVA").SetAsFloat(21);
+    productos.Post();
+  }
+  productos.AddIndex("ixdID", "id", ixPrimary);
+  productos.AddIndex("ixsCodProducto", "sCodProducto");
+  for (const char* e : {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"})
+    productos.AddIndex(std::string("ix") + e, e, ixCaseInsensitive);
+  productos.UpdateIndexes();
+}
+
+// state.range(0): 1 groups identical products (the scan raises a line's
+// quantity), 0 does not (every scan is a new line; the sale is cleared back
+// to 200 lines outside the timing when it reaches 400).
+void BM_EscaneoEnVentaDe200Renglones(benchmark::State& state) {
+  LocalPOS.iCantidadDecimales = 2;
+  LocalPOS.CodeBarDecimales = 2;
+  LocalPOS.CodeBarIncio = "20";
+  LocalPOS.sPais = "Argentina";
+  LocalPOS.VersionDatos = 30;
+  LocalPOS.UsarSonidos = false;
+  LocalPOS.UsarBalanza = false;
+  LocalPOS.bAgruparProductosIdenticos = state.range(0) == 1;
+  EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
+  TkbmMemTable productos;
+  DefinirCatalogo(productos, 5000);
+  TkbmMemTable renglones;
+  DefinirRenglonesEnMemoria(renglones);
+  TVentaEnCurso venta(productos, renglones);
+  venta.SumarEliminadaEnCaja = nullptr;
+  auto llenar = [&] {
+    venta.VaciarRenglones();
+    for (int i = 0; i < kRenglones; ++i) venta.ProcesarEnter(Ean(i));
+  };
+  llenar();
+  if (venta.CantidadRenglones() != kRenglones) state.SkipWithError("la venta no llegó a 200 renglones");
+  int i = 0;
+  for (auto _ : state) {
+    if (venta.CantidadRenglones() >= 2 * kRenglones) {
+      state.PauseTiming();
+      llenar();
+      state.ResumeTiming();
+    }
+    const TResultadoEnter r = venta.ProcesarEnter(Ean(i++ % kRenglones));
+    benchmark::DoNotOptimize(r);
+  }
+  EnlacesVenta = {};
+}
+BENCHMARK(BM_EscaneoEnVentaDe200Renglones)->Arg(1)->Arg(0);
 
 void Ejecutar(sqlite3* db, const char* sql) {
   char* error = nullptr;

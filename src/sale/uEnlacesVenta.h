@@ -15,6 +15,13 @@
 
 class TkbmMemTable;
 
+// What the deletion-reason picker answered: modal result (1 accepted) and
+// the chosen reason's id.
+struct TMotivoElegido {
+  int Resultado = 2;
+  std::string idMotivo;
+};
+
 struct TEnlacesVenta {
   // The themed message box with the error icon and an OK button. Empty: the
   // text is written to the error log only.
@@ -36,5 +43,31 @@ struct TEnlacesVenta {
   // Number of active option and add-on products of a product (the rows of
   // Productosextendido). Empty: read from the local database.
   std::function<int(const std::string& idProducto)> ContarOpcionales;
+  // AplicarPromociones of the promotions engine: the whole sale from
+  // scratch. Empty: nothing (no promotions).
+  std::function<void()> AplicarPromociones;
+  // BroadcastCustomerDisplay of the main window, with the reason. Empty:
+  // nothing (no customer display yet).
+  std::function<void(const std::string& motivo)> BroadcastCustomerDisplay;
+  // ImprimirComandaCancelacion of the checkout's kitchen print: a removed
+  // line's quantity, its name, the product id and the table number. Empty:
+  // logged (no kitchen printing yet).
+  std::function<void(Currency cantidad, const std::string& nombre, const std::string& idProducto, int mesa)>
+      ImprimirComandaCancelacion;
+  // QuitarRenglonDePedido of the orders: a line of the open table or
+  // delivery order is being deleted (the table positioned on its row).
+  // Empty: nothing (no tables or orders yet).
+  std::function<void(TkbmMemTable& renglones)> QuitarRenglonDePedido;
+  // The orders' part after a line was deleted: the table or delivery order
+  // rewritten, the table bar refreshed; `quedanRenglones` false when the
+  // sale is now empty. Empty: nothing (no tables or orders yet).
+  std::function<void(bool quedanRenglones)> RenglonEliminadoDePedido;
+  // The deletion-reason picker TfrmMotivoEliminacion, modal. Empty:
+  // cancelled (no line is deleted while reasons are asked).
+  std::function<TMotivoElegido()> ElegirMotivoEliminacion;
+  // actRubroExecute: the generic item dialog TfrmNuevoRubro with the
+  // open-priced product preselected, which adds the item with its amount.
+  // Empty: logged, nothing added (no generic item dialog yet).
+  std::function<void(const std::string& idProducto)> AbrirRubro;
 };
 extern TEnlacesVenta EnlacesVenta;

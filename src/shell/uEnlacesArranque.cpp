@@ -1,6 +1,8 @@
 #include "shell/uEnlacesArranque.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QTableWidget>
 #include <QScreen>
 
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -79,7 +82,7 @@ constexpr size_t CantidadDeMiembros() {
 template <typename T, typename F>
 void RecorrerMiembros(const T& s, F&& f) {
   constexpr size_t n = CantidadDeMiembros<T>();
-  static_assert(n >= 1 && n <= 12, "RecorrerMiembros binds 1 to 12 members");
+  static_assert(n >= 1 && n <= 16, "RecorrerMiembros binds 1 to 16 members");
   if constexpr (n == 1) {
     const auto& [a] = s;
     f(a);
@@ -113,9 +116,21 @@ void RecorrerMiembros(const T& s, F&& f) {
   } else if constexpr (n == 11) {
     const auto& [a, b, c, d, e, g, h, i, j, k, l] = s;
     f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l);
-  } else {
+  } else if constexpr (n == 12) {
     const auto& [a, b, c, d, e, g, h, i, j, k, l, m] = s;
     f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m);
+  } else if constexpr (n == 13) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o);
+  } else if constexpr (n == 14) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p);
+  } else if constexpr (n == 15) {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q);
+  } else {
+    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q, r] = s;
+    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q), f(r);
   }
 }
 
@@ -144,6 +159,63 @@ void AgregarVacios(const char* estructura, const T& enlaces, const std::array<co
     if (!miembro) vacios.push_back(std::string(estructura) + "." + nombres[i]);
     ++i;
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The sale screen in the main window's sale area, and the hooks it now
+// answers (each falls back to its interim stand-in while no screen exists).
+void InstalarPantallaVenta() {
+  EnlacesVentanaPrincipal.CrearPantallaVenta = [](QWidget* area, IVentanaSincro* ventana) {
+    TkbmMemTable* productos = ventana != nullptr ? ventana->TablaEnMemoria("Productos") : nullptr;
+    TkbmMemTable* renglones = ventana != nullptr ? ventana->TablaEnMemoria("tblRenglones") : nullptr;
+    if (area == nullptr || productos == nullptr || renglones == nullptr) {
+      LogError("CrearPantallaVenta: sin área de venta o sin las tablas Productos y tblRenglones");
+      return;
+    }
+    auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
+    // The window's placeholder grid gives way to the screen's own list.
+    for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
+      viejo->hide();
+    if (auto* capa = qobject_cast<QBoxLayout*>(area->layout())) {
+      capa->insertWidget(1, pantalla, 3);
+    } else {
+      pantalla->show();
+    }
+    pantalla->EnfocarProducto();
+  };
+  auto limpiar = EnlacesVentanaPrincipal.LimpiarVenta;
+  EnlacesVentanaPrincipal.LimpiarVenta = [limpiar](int modo) {
+    if (TPantallaVenta* p = PantallaVentaActual()) return p->LimpiarVenta();
+    if (limpiar) limpiar(modo);
+  };
+  EnlacesVenta.ObtenerStockDisponible = [](const std::string& id, const std::string& excluido) {
+    if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
+    return ObtenerStockDisponibleProvisorio(id, excluido);
+  };
+  EnlacesVenta.AplicarPromociones = [] {
+    static bool avisado = false;
+    if (!avisado) LogDebug("AplicarPromociones: el motor de promociones aún no está conectado a la venta");
+    avisado = true;
+  };
+  EnlacesVenta.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre, const std::string&,
+                                               int mesa) {
+    LogError("ImprimirComandaCancelacion: sin impresión de comandas; no se imprimió la cancelación de " + nombre +
+             " (mesa " + std::to_string(mesa) + ", cantidad " + std::to_string(cantidad.ToDouble()) + ")");
+  };
+  EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) {};          // no tables or orders yet
+  EnlacesVenta.RenglonEliminadoDePedido = [](bool) {};                // no tables or orders yet
+  EnlacesVenta.ElegirMotivoEliminacion = [] {
+    const TRespuestaMotivo r =
+        EnlacesVentanaPrincipal.MotivoEliminacion ? EnlacesVentanaPrincipal.MotivoEliminacion() : TRespuestaMotivo{};
+    return TMotivoElegido{r.Resultado, r.idMotivo};
+  };
+  EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
+    LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
+  };
 }
 
 }  // namespace
@@ -244,7 +316,11 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
-  EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
+  InstalarPantallaVenta();
+  EnlacesPromociones.ActualizarResumenVenta = [](const std::string& motivo) {
+    if (TPantallaVenta* p = PantallaVentaActual()) return p->ActualizarResumenVenta(motivo);
+    ActualizarResumenVentaProvisorio(motivo);
+  };
   EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
   EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {

@@ -47,11 +47,18 @@
 //   TerminarPrograma                       SalirDelPrograma (ui)
 // EnlacesVenta (sale/uEnlacesVenta.h)
 //   MostrarError                           the themed message box, error icon
-//   ObtenerStockDisponible                 interim: no sale screen yet, no limit
+//   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)
 //   CondicionIVAClienteActual              interim: no sale screen yet, ""
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
+//   AplicarPromociones                     interim: promotions engine not wired to the sale yet, logged once
+//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   ImprimirComandaCancelacion             interim: no kitchen printing yet, logged
+//   QuitarRenglonDePedido, RenglonEliminadoDePedido
+//                                          interim: no tables or orders yet, nothing
+//   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
+//   AbrirRubro                             interim: no generic item dialog yet, logged
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -69,13 +76,15 @@
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
 //   IniciarServiciosVentana, IniciarHilosIntegraciones,
 //   DetenerConectores                      interim: no servers or integrations yet, logged
+//   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
+//                                          LimpiarVenta then clears it
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
 // the main window (shell/uMain.h) once it exists, and with the interim
 // stand-ins before.
 // EnlacesPromociones (promotions/uEnlacesPromociones.h)
-//   ActualizarResumenVenta                 interim: no sale screen yet, nothing
+//   ActualizarResumenVenta                 the sale screen's totals (interim before it exists)
 //   BroadcastCustomerDisplay               interim: no customer display yet, nothing
 //   MostrarPanelPromociones                interim: no sale screen yet, nothing
 //   EncolarEnHiloPrincipal                 a queued call on the application object
@@ -112,6 +121,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "CrearDialogosCompartidos", "LimpiarVenta",     "CargarBotonesAccesoRapido", "ActualizarAccionRubro",
     "ConectarDSClientes",       "IniciarScannerSerial", "DetenerScannerSerial", "MotivoEliminacion",
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
+    "CrearPantallaVenta",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",
@@ -123,6 +133,9 @@ inline constexpr std::array kEnlacesUI = {
 inline constexpr std::array kEnlacesVenta = {
     "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
+    "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
+    "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
+    "AbrirRubro",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class IVentanaSincro;
 class QWidget;
 class TkbmMemTable;
 
@@ -54,5 +55,9 @@ struct TEnlacesVentanaPrincipal {
   // from the window (Clover, web cart, LAN orders, cash machine, customer
   // display and HTTP servers) and joins their threads. Empty: nothing.
   std::function<void()> DetenerConectores;
+  // Creates the sale screen inside the window's sale area, over the
+  // window's in-memory tables Productos and tblRenglones (called once the
+  // tables are loaded). Empty: the area keeps its placeholder.
+  std::function<void(QWidget* area, IVentanaSincro* ventana)> CrearPantallaVenta;
 };
 extern TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

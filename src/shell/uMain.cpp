@@ -652,6 +652,8 @@ void TfrmMain::Incializar() {
 
     // 8. Step 29: data-source hook, quick access, clocks.
     PasoSplash(29, "Terminando...");
+    if (EnlacesVentanaPrincipal.CrearPantallaVenta)
+      Paso("CrearPantallaVenta", [this] { EnlacesVentanaPrincipal.CrearPantallaVenta(AreaVenta_, this); });
     ConectarDSClientes();
     if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -1079,5 +1081,7 @@ void TfrmMain::FormClose() { Apagar(); }
 void TfrmMain::FormDestroy() {
   Paso("Apagar", [this] { Apagar(); });
   Splash.reset();
+  // The sale screen reads the working tables until it goes: it goes first.
+  delete (AreaVenta_ != nullptr ? AreaVenta_->findChild<QWidget*>("TPantallaVenta") : nullptr);
   tablas_.clear();
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -203,7 +204,14 @@ QFrame* TRengVentasPanel::CrearBadge(const QColor& fondo, const QColor& texto, T
   return badge;
 }
 
-TRengVentasPanel::~TRengVentasPanel() { renglon_.AlCambiarVista = nullptr; }
+TRengVentasPanel::~TRengVentasPanel() {
+  // Closing a row that holds the focus finishes its editor's editing: that
+  // must not reach a panel that is half destroyed.
+  for (QObject* editor : {static_cast<QObject*>(EdtCantidad), static_cast<QObject*>(EdtPrecio),
+                          static_cast<QObject*>(EdtNombre)})
+    editor->disconnect(this);
+  renglon_.AlCambiarVista = nullptr;
+}
 
 template <typename F>
 void TRengVentasPanel::Proteger(const char* rutina, F&& paso) {
@@ -357,6 +365,18 @@ void TRengVentasPanel::MostrarEliminado() {
 
 bool TRengVentasPanel::eventFilter(QObject* objeto, QEvent* evento) {
   if (evento->type() == QEvent::Wheel && (objeto == EdtCantidad || objeto == EdtPrecio)) return true;
+  if (evento->type() == QEvent::KeyPress && (objeto == EdtCantidad || objeto == EdtPrecio) && !eliminado_) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      if (objeto == EdtCantidad) {
+        ConfirmarCantidad();
+      } else {
+        ConfirmarPrecio();
+      }
+      QTimer::singleShot(0, this, [this] { emit enfocarEntradaSolicitado(); });
+      return true;
+    }
+  }
   if (evento->type() == QEvent::KeyPress && objeto == EdtCantidad && !eliminado_) {
     const int tecla = static_cast<QKeyEvent*>(evento)->key();
     if (tecla == Qt::Key_Down) {
@@ -381,6 +401,61 @@ bool TRengVentasPanel::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
   }
   return QFrame::eventFilter(objeto, evento);
+}
+
+void TRengVentasPanel::AgregarAdicionalVisual(const std::string& nombre, Currency cantidad, Currency importe) {
+  const TKestrovaTheme& tema = TKestrovaTheme::Instancia();
+  if (Adicionales == nullptr) {
+    Adicionales = new QWidget(this);
+    Adicionales->setObjectName("Adicionales");
+    auto* capa = new QVBoxLayout(Adicionales);
+    const int margen = static_cast<int>(tema.TamanioFuente / 2);
+    capa->setContentsMargins(margen, 4, margen, 8);
+    capa->setSpacing(0);
+    layout()->addWidget(Adicionales);
+  }
+  const QColor verde(80, 175, 76), gris(66, 66, 66);
+  auto* fila = new QFrame(Adicionales);
+  fila->setObjectName("AdicionalVisual");
+  fila->setFixedHeight(36);
+  fila->setStyleSheet("QFrame#AdicionalVisual{background:rgb(233,245,232); border-radius:6px; "
+                      "border-left:4px solid rgb(80,175,76);} QLabel{background:transparent;}");
+  fila->setProperty(kPropSeccion, static_cast<int>(TSeccionRenglon::srAdicionales));
+  fila->installEventFilter(this);
+  auto* capa = new QHBoxLayout(fila);
+  capa->setContentsMargins(10, 2, 10, 2);
+  auto etiqueta = [&](const QString& texto, const QColor& color, double escala) {
+    auto* l = new QLabel(texto, fila);
+    QFont f = l->font();
+    f.setPointSizeF(std::max(8.0, tema.TamanioFuente * escala));
+    l->setFont(f);
+    l->setStyleSheet("color:" + ColorCss(color));
+    l->setProperty(kPropSeccion, static_cast<int>(TSeccionRenglon::srAdicionales));
+    l->installEventFilter(this);
+    return l;
+  };
+  const bool entera = cantidad.Raw() % Currency::kEscala == 0;
+  const QString textoCantidad = entera ? QString::number(cantidad.Raw() / Currency::kEscala)
+                                       : QString::number(cantidad.ToDouble(), 'f', 2);
+  capa->addWidget(etiqueta("+", verde, 1.1));
+  capa->addWidget(etiqueta(textoCantidad, gris, 1.0));
+  capa->addWidget(etiqueta(Q(nombre), gris, 1.0), 1);
+  capa->addWidget(etiqueta(Q(MonedaATexto(importe)), verde, 1.0));
+  Adicionales->layout()->addWidget(fila);
+  fila->show();
+  Adicionales->show();
+}
+
+void TRengVentasPanel::LimpiarAdicionalesVisuales() {
+  if (Adicionales == nullptr) return;
+  const QList<QFrame*> filas = Adicionales->findChildren<QFrame*>("AdicionalVisual", Qt::FindDirectChildrenOnly);
+  for (auto i = filas.size(); i > 0; --i) delete filas[i - 1];
+  Adicionales->hide();
+}
+
+int TRengVentasPanel::CantidadAdicionalesVisuales() const {
+  if (Adicionales == nullptr) return 0;
+  return static_cast<int>(Adicionales->findChildren<QFrame*>("AdicionalVisual", Qt::FindDirectChildrenOnly).size());
 }
 
 void TRengVentasPanel::mouseDoubleClickEvent(QMouseEvent* evento) {

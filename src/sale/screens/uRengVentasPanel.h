@@ -21,6 +21,8 @@
 #include <QFrame>
 #include <string>
 
+#include "platform/Currency.h"
+
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,15 @@ class TRengVentasPanel : public QFrame {
   // The deleted look: the row greyed, the name struck through, every
   // control disabled.
   void MostrarEliminado();
+  // One nested row under the line for an add-on shown with it: "+", the
+  // quantity (whole when it has no decimals, else "0.00"), the name and the
+  // amount, in the order added.
+  void AgregarAdicionalVisual(const std::string& nombre, Currency cantidad, Currency importe);
+  // Removes every nested add-on row and hides their container.
+  void LimpiarAdicionalesVisuales();
+  // Hides the row (an add-on line shown nested under its parent).
+  void OcultarRenglon() { hide(); }
+  int CantidadAdicionalesVisuales() const;
 
   // The row's controls, named as the sale screen knows them.
   QLabel* LabelCodigo = nullptr;
@@ -66,9 +77,14 @@ class TRengVentasPanel : public QFrame {
   QLabel* TextoDescuento = nullptr;
   QLabel* ImporteDescuento = nullptr;
   QLabel* TextoOpciones = nullptr;
+  // The nested add-on rows' container (created on first use).
+  QWidget* Adicionales = nullptr;
 
  signals:
   void eliminarSolicitado(TRengVentasPanel* panel);
+  // Enter in the quantity or price editor: the value was confirmed and the
+  // focus goes back to the product entry (emitted after the current event).
+  void enfocarEntradaSolicitado();
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;

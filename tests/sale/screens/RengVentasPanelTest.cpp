@@ -147,4 +147,37 @@ TEST_F(RengVentasPanelPrueba, EliminadoYServicio) {
   EXPECT_EQ(s.Concepto(), "Flete");
 }
 
+TEST_F(RengVentasPanelPrueba, AdicionalesAnidadosYEnterVuelveALaEntrada) {
+  TRengVentas& r = Agregar("1", "10", "21");
+  TRengVentasPanel panel(r);
+  panel.show();
+  EXPECT_EQ(panel.CantidadAdicionalesVisuales(), 0);
+  panel.AgregarAdicionalVisual("Queso extra", C("2"), C("300"));
+  panel.AgregarAdicionalVisual("Salsa", C("0.5"), C("45.5"));
+  ASSERT_EQ(panel.CantidadAdicionalesVisuales(), 2);
+  QStringList textos;
+  for (QLabel* l : panel.Adicionales->findChildren<QLabel*>()) textos << l->text();
+  EXPECT_TRUE(textos.contains("2")) << textos.join("|").toStdString();
+  EXPECT_TRUE(textos.contains("0.50")) << textos.join("|").toStdString();
+  EXPECT_TRUE(textos.contains("Salsa"));
+  EXPECT_TRUE(textos.contains(QString::fromStdString(MonedaATexto(C("300")))));
+  panel.LimpiarAdicionalesVisuales();
+  EXPECT_EQ(panel.CantidadAdicionalesVisuales(), 0);
+  EXPECT_FALSE(panel.Adicionales->isVisible());
+  panel.OcultarRenglon();
+  EXPECT_FALSE(panel.isVisible());
+
+  // Enter in the price editor confirms the price and, once the event is
+  // over, asks for the product entry.
+  panel.show();
+  QSignalSpy enfoque(&panel, &TRengVentasPanel::enfocarEntradaSolicitado);
+  panel.EdtPrecio->setFocus();
+  panel.EdtPrecio->selectAll();
+  QTest::keyClicks(panel.EdtPrecio, "12");
+  QTest::keyClick(panel.EdtPrecio, Qt::Key_Return);
+  EXPECT_EQ(r.Price(), C("12"));
+  EXPECT_EQ(enfoque.count(), 0);
+  EXPECT_TRUE(enfoque.wait(1000));
+}
+
 }  // namespace

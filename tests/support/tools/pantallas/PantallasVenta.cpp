@@ -1,12 +1,15 @@
 // The forms of the sale library: the row panel of a sale line, stacked as
 // the sale screen shows its lines (plain, with a promotion and a discount,
-// a returned line, a service typed by the cashier), and a deleted line.
+// a returned line, a service typed by the cashier), a deleted line, and the
+// sale screen with a few lines.
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
 #include <vector>
 
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
@@ -71,7 +74,75 @@ class MuestraRenglones : public QWidget {
   std::vector<std::unique_ptr<TRengVentas>> lineas_;
 };
 
+// The sale screen over its own small catalogue, with a few lines entered
+// through the entry as the cashier does.
+class MuestraPantallaVenta : public QWidget {
+ public:
+  MuestraPantallaVenta() {
+    if (LocalPOS.iCantidadDecimales == 0) LocalPOS.iCantidadDecimales = 2;
+    LocalPOS.UsarSonidos = false;
+    LocalPOS.bAgruparProductosIdenticos = true;
+    if (LocalPOS.sSimboloMoneda.empty()) LocalPOS.sSimboloMoneda = "$";
+    const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
+    for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sTipoProducto", "bActivo", "DeletedOn",
+                          "bEsFraccionado"})
+      productos_.AddFieldDef(c, T, 100);
+    for (const char* c : {"rPrecioU", "rStock", "rPorcIVA"}) productos_.AddFieldDef(c, R);
+    productos_.CreateTable();
+    productos_.Open();
+    const struct {
+      const char *id, *codigo, *nombre, *fraccionado;
+      double precio, stock;
+    } catalogo[] = {
+        {"p-1", "7791234", "Agua mineral sin gas 1,5 L", "F", 1250, 40},
+        {"p-2", "7790040", "Galletitas de agua", "F", 980.5, 12},
+        {"p-3", "7792000", "Yerba mate 1 kg", "F", 4200, 8},
+        {"p-4", "QUESO", "Queso cremoso (por kg)", "T", 9800, 5},
+    };
+    for (const auto& c : catalogo) {
+      productos_.Append();
+      productos_.FieldByName("id").SetAsString(c.id);
+      productos_.FieldByName("sCodProducto").SetAsString(c.codigo);
+      productos_.FieldByName("sNombre").SetAsString(c.nombre);
+      productos_.FieldByName("sTipoProducto").SetAsString("P");
+      productos_.FieldByName("bActivo").SetAsString("T");
+      productos_.FieldByName("bEsFraccionado").SetAsString(c.fraccionado);
+      productos_.FieldByName("rPrecioU").SetAsFloat(c.precio);
+      productos_.FieldByName("rStock").SetAsFloat(c.stock);
+      productos_.FieldByName("rPorcIVA").SetAsFloat(21);
+      productos_.Post();
+    }
+    DefinirRenglonesEnMemoria(renglones_);
+    setFixedSize(820, 560);
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(12, 12, 12, 12);
+    pantalla_ = new TPantallaVenta(productos_, renglones_, this);
+    capa->addWidget(pantalla_);
+    for (const char* entrada : {"3*7791234", "7790040", "7790040", "0.75*QUESO", "7792000"})
+      pantalla_->IngresarCodigo(entrada);
+    pantalla_->edtProducto->setText("galle");
+    pantalla_->tmrBuscarProductoTimer();
+  }
+  ~MuestraPantallaVenta() override { delete pantalla_; }
+
+  void Temar() {
+    CargarTema(this, "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
+    AplicarTema(this);
+    for (TRengVentasPanel* p : findChildren<TRengVentasPanel*>()) p->Refrescar();
+  }
+
+ private:
+  TkbmMemTable productos_;
+  TkbmMemTable renglones_;
+  TPantallaVenta* pantalla_ = nullptr;
+};
+
 void AgregarPantallasVenta(std::vector<TPantalla>& p) {
+  p.push_back({"TPantallaVenta", [] {
+                 auto w = std::make_unique<MuestraPantallaVenta>();
+                 w->Temar();
+                 return w;
+               }});
   p.push_back({"TRengVentasPanel", [] {
                  auto w = std::make_unique<MuestraRenglones>();
                  w->Panel(w->Agregar("7791234", "Agua mineral sin gas 1,5 L", "P", 3, 1250));

@@ -1,0 +1,461 @@
+#include "sale/screens/uPantallaVenta.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QDoubleSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "platform/TModeloTabla.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/screens/uRengVentasPanel.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uTotalesVenta.h"
+#include "ui/uEscritorio.h"
+#include "ui/uInputnumbercode.h"
+#include "ui/uMessageDlg.h"
+
+namespace {
+
+TPantallaVenta* gPantalla = nullptr;
+
+// The keys barcode-only mode lets through: editing, digits, the keypad's
+// digits and "*", and F1-F12.
+bool TeclaDeCodigoDeBarras(int tecla, const QString& texto) {
+  switch (tecla) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+      return true;
+    default:
+      break;
+  }
+  if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) return true;
+  if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) return true;
+  return texto == "*";
+}
+
+// ProductosGridPrepareCanvas: a stock product ("P") with no stock left
+// shows in red to operators who see stock; the price column is bold.
+class TDelegadoProductos : public QStyledItemDelegate {
+ public:
+  TDelegadoProductos(const TDataSet& productos, bool verStock, QObject* padre)
+      : QStyledItemDelegate(padre), p_(productos), verStock_(verStock) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (i.row() >= p_.RecordCount()) return;
+    const TField* precio = p_.FindField("rPrecioU");
+    if (precio != nullptr && i.column() == precio->Index()) {
+      o->font.setBold(true);
+      const TValor& v = p_.ValorEn(i.row(), precio->Index());
+      if (!v.EsNulo()) {
+        try {
+          const double d = v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero());
+          o->text = "$ " + QString::fromStdString(MonedaATexto(Currency::FromDouble(d)));
+        } catch (const std::exception&) {
+          // An absurd price shows as stored.
+        }
+      }
+    }
+    const TField* tipo = p_.FindField("sTipoProducto");
+    const TField* stock = p_.FindField("rStock");
+    if (!verStock_ || tipo == nullptr || stock == nullptr || (o->state & QStyle::State_Selected)) return;
+    const TValor& t = p_.ValorEn(i.row(), tipo->Index());
+    const TValor& s = p_.ValorEn(i.row(), stock->Index());
+    const double existencia = s.tipo() == TValor::Tipo::Real ? s.real() : static_cast<double>(s.entero());
+    if (t.texto() == "P" && existencia <= 0) o->palette.setColor(QPalette::Text, QColor(229, 57, 53));
+  }
+
+ private:
+  const TDataSet& p_;
+  bool verStock_;
+};
+
+}  // namespace
+
+TPantallaVenta* PantallaVentaActual() { return gPantalla; }
+
+TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones, QWidget* parent)
+    : QWidget(parent), venta_(std::make_unique<TVentaEnCurso>(productos, renglones)) {
+  setObjectName("TPantallaVenta");
+  auto* capa = new QVBoxLayout(this);
+  capa->setContentsMargins(0, 0, 0, 0);
+  capa->setSpacing(6);
+
+  auto* fila = new QHBoxLayout();
+  edtProducto = new QLineEdit(this);
+  edtProducto->setObjectName("edtProducto");
+  edtProducto->setPlaceholderText("Código, código de barras o nombre del producto");
+  edtProducto->setMinimumHeight(36);
+  edtProducto->installEventFilter(this);
+  fila->addWidget(edtProducto, 1);
+  lblInfo = new QLabel(this);
+  lblInfo->setObjectName("lblInfoVenta");
+  fila->addWidget(lblInfo);
+  capa->addLayout(fila);
+
+  pnlListProductos = new QWidget(this);
+  pnlListProductos->setObjectName("pnlListProductos");
+  auto* capaLista = new QVBoxLayout(pnlListProductos);
+  capaLista->setContentsMargins(0, 0, 0, 0);
+  ProductosGrid = new QTableView(pnlListProductos);
+  ProductosGrid->setObjectName("ProductosGrid");
+  ProductosGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ProductosGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  ProductosGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ProductosGrid->setAlternatingRowColors(true);
+  ProductosGrid->verticalHeader()->setVisible(false);
+  ProductosGrid->verticalHeader()->setDefaultSectionSize(32);
+  ProductosGrid->horizontalHeader()->setStretchLastSection(true);
+  ProductosGrid->installEventFilter(this);
+  modelo_ = new TModeloTabla(productos, this);
+  ProductosGrid->setModel(modelo_);
+  modelo_->SetTitulo("sCodProducto", "Codigo");
+  modelo_->SetTitulo("sNombre", "Producto");
+  modelo_->SetTitulo("rPrecioU", "Precio");
+  modelo_->SetTitulo("rStock", "Stock");
+  for (int c = 0; c < productos.FieldCount(); ++c) {
+    const std::string n = productos.Fields(c).FieldName();
+    ProductosGrid->setColumnHidden(c, n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
+    if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
+    if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
+  }
+  bool verStock = false;
+  try {
+    verStock = EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock");
+  } catch (const std::exception& e) {
+    LogErrorRutina("TPantallaVenta/actStock", e.what());
+  }
+  ProductosGrid->setItemDelegate(new TDelegadoProductos(productos, verStock, ProductosGrid));
+  connect(ProductosGrid, &QTableView::doubleClicked, this, [this] { ProductosGridAgregar(); });
+  capaLista->addWidget(ProductosGrid);
+  capa->addWidget(pnlListProductos, 2);
+  pnlListProductos->hide();
+
+  pnlDetalleProductos = new QWidget(this);
+  pnlDetalleProductos->setObjectName("pnlDetalleProductos");
+  auto* capaDetalle = new QHBoxLayout(pnlDetalleProductos);
+  capaDetalle->setContentsMargins(0, 0, 0, 0);
+  lblDetalleProducto = new QLabel(pnlDetalleProductos);
+  lblDetalleProducto->setObjectName("lblDetalleProducto");
+  capaDetalle->addWidget(lblDetalleProducto);
+  capa->addWidget(pnlDetalleProductos);
+
+  sbProductos = new QScrollArea(this);
+  sbProductos->setObjectName("sbProductos");
+  sbProductos->setWidgetResizable(true);
+  sbProductos->setFrameShape(QFrame::NoFrame);
+  contenedorLineas_ = new QWidget(sbProductos);
+  contenedorLineas_->setObjectName("sbProductosContenido");
+  capaLineas_ = new QVBoxLayout(contenedorLineas_);
+  capaLineas_->setContentsMargins(0, 0, 0, 0);
+  capaLineas_->setSpacing(4);
+  capaLineas_->addStretch(1);
+  sbProductos->setWidget(contenedorLineas_);
+  capa->addWidget(sbProductos, 3);
+
+  lblTotal = new QLabel(this);
+  lblTotal->setObjectName("lblTotalVenta");
+  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont f = lblTotal->font();
+  if (f.pointSizeF() > 0) {
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+  } else if (f.pixelSize() > 0) {
+    f.setPixelSize(f.pixelSize() * 8 / 5);
+  }
+  f.setBold(true);
+  lblTotal->setFont(f);
+  capa->addWidget(lblTotal);
+
+  tmrBuscarProducto = new QTimer(this);
+  tmrBuscarProducto->setObjectName("tmrBuscarProducto");
+  tmrBuscarProducto->setInterval(500);
+  connect(tmrBuscarProducto, &QTimer::timeout, this, [this] { tmrBuscarProductoTimer(); });
+  connect(edtProducto, &QLineEdit::textChanged, this, [this] { edtProductoChange(); });
+
+  // The deferred promotions pass: several quick additions, one pass.
+  tmrPromociones = new QTimer(this);
+  tmrPromociones->setObjectName("tmrPromociones");
+  tmrPromociones->setSingleShot(true);
+  tmrPromociones->setInterval(500);
+  connect(tmrPromociones, &QTimer::timeout, this, [this] {
+    Proteger("tmrPromocionesTimer", [this] {
+      if (!venta_->AplicandoPromociones && EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+      ActualizarTotales();
+    });
+  });
+
+  TVentaEnCurso& v = *venta_;
+  v.PedirCodigo = [](const std::string& caption, const std::string& prompt, std::string& codigo) {
+    return PedirCodigo(caption, prompt, codigo, true);
+  };
+  v.Aviso = [](const std::string& texto) { MessageDlg("Kestrova", texto, mtInformation, mbOK); };
+  v.Sonido = [](const std::string& archivo) { ReproducirSonido(ObtenerDirectorioRecursos() + archivo); };
+  v.EstadoBalanza = [this](const std::string& texto) {
+    lblInfo->setText(QString::fromStdString(texto));
+    lblInfo->repaint();
+  };
+  v.AlCrearRenglon = [this](TRengVentas& l) { AlCrearRenglon(l); };
+  v.AlQuitarRenglon = [this](std::unique_ptr<TRengVentas> l) { AlQuitarRenglon(std::move(l)); };
+  v.AlCambiarVenta = [this](const std::string&) { ActualizarTotales(); };
+  v.DetenerPromociones = [this] { tmrPromociones->stop(); };
+  v.IniciarPromociones = [this] { tmrPromociones->start(); };
+  v.EncolarAbrirOpcionales = [this] {
+    QTimer::singleShot(0, this, [this] {
+      TRengVentas* l = venta_->RenglonOpcionesPendiente;
+      if (l != nullptr && l->OnDblClick) l->OnDblClick(*l);
+    });
+  };
+  gPantalla = this;
+  ActualizarTotales();
+}
+
+TPantallaVenta::~TPantallaVenta() {
+  if (gPantalla == this) gPantalla = nullptr;
+  // The panels hold the lines' view hooks: they go before the lines.
+  for (auto& [linea, panel] : paneles_) delete panel;
+  paneles_.clear();
+  venta_->AlQuitarRenglon = nullptr;
+  venta_->AlCambiarVenta = nullptr;
+}
+
+template <typename F>
+void TPantallaVenta::Proteger(const char* rutina, F&& paso) {
+  try {
+    paso();
+  } catch (const std::exception& e) {
+    LogErrorRutina(rutina, e.what());
+    MostrarError("Error", e.what());
+  }
+}
+
+void TPantallaVenta::MostrarError(const std::string& titulo, const std::string& texto) {
+  if (EnlacesVenta.MostrarError) {
+    EnlacesVenta.MostrarError(titulo, texto);
+  } else {
+    LogError(titulo + ": " + texto);
+  }
+}
+
+TRengVentasPanel* TPantallaVenta::Panel(const TRengVentas& linea) const {
+  const auto i = paneles_.find(&linea);
+  return i == paneles_.end() ? nullptr : i->second;
+}
+
+void TPantallaVenta::AlCrearRenglon(TRengVentas& linea) {
+  auto* panel = new TRengVentasPanel(linea, contenedorLineas_);
+  // Before the stretch that keeps the rows at the top.
+  capaLineas_->insertWidget(capaLineas_->count() - 1, panel);
+  panel->show();
+  paneles_[&linea] = panel;
+  connect(panel, &TRengVentasPanel::enfocarEntradaSolicitado, this, [this] { EnfocarProducto(); });
+  connect(panel, &TRengVentasPanel::eliminarSolicitado, this, [this](TRengVentasPanel* p) {
+    TRengVentas& l = p->Renglon();
+    bool borrado = false;
+    Proteger("EliminarRenglon", [&] { borrado = venta_->EliminarRenglon(l); });
+    // A refused deletion leaves the row as it was, delete button included.
+    if (!borrado && paneles_.count(&l) != 0) p->BtnEliminar->setEnabled(true);
+    if (borrado) EnfocarProducto();
+  });
+  QTimer::singleShot(0, sbProductos, [this, panel] {
+    if (std::any_of(paneles_.begin(), paneles_.end(), [panel](const auto& e) { return e.second == panel; }))
+      sbProductos->ensureWidgetVisible(panel);
+  });
+}
+
+void TPantallaVenta::AlQuitarRenglon(std::unique_ptr<TRengVentas> linea) {
+  const auto i = paneles_.find(linea.get());
+  if (i == paneles_.end()) return;  // `linea` is freed here
+  TRengVentasPanel* panel = i->second;
+  paneles_.erase(i);
+  panel->hide();
+  capaLineas_->removeWidget(panel);
+  // The panel may be inside its own click handler: it goes at the next turn
+  // of the event loop, and the line with it (the panel reads the line until
+  // its destructor has run).
+  std::shared_ptr<TRengVentas> compartida(std::move(linea));
+  connect(panel, &QObject::destroyed, [compartida] {});
+  panel->deleteLater();
+}
+
+void TPantallaVenta::ActualizarTotales() {
+  try {
+    TTotalesVenta totales;
+    if (venta_->tblRenglones.Active() && !venta_->tblRenglones.IsEmpty())
+      totales.CalcularTotales(venta_->tblRenglones, venta_->TipoVentaActual,
+                              EnlacesVenta.CondicionIVAClienteActual ? EnlacesVenta.CondicionIVAClienteActual() : "");
+    totalVenta_ = totales.TotalVenta;
+  } catch (const std::exception& e) {
+    // A line that could not compute blocks the total, never the screen.
+    LogErrorRutina("TPantallaVenta/CalcularTotales", e.what());
+  }
+  lblTotal->setText(QString("Total  %1").arg(QString::fromStdString(FormatearMoneda(totalVenta_))));
+}
+
+void TPantallaVenta::ActualizarResumenVenta(const std::string& motivo) {
+  LogDebug("ActualizarResumenVenta: " + motivo);
+  ActualizarTotales();
+}
+
+void TPantallaVenta::MostrarLista(bool visible) {
+  pnlListProductos->setVisible(visible);
+  pnlDetalleProductos->setVisible(!visible);
+}
+
+void TPantallaVenta::edtProductoChange() {
+  if (!edtProducto->text().isEmpty()) {
+    if (pnlListProductos->isHidden()) pnlListProductos->show();
+    tmrBuscarProducto->start();
+  } else {
+    MostrarLista(false);
+    tmrBuscarProducto->stop();
+  }
+}
+
+void TPantallaVenta::tmrBuscarProductoTimer() {
+  const std::string texto = edtProducto->text().toStdString();
+  TResultadoBusqueda r = TResultadoBusqueda::Esperando;
+  Proteger("tmrBuscarProductoTimer", [&] { r = venta_->BuscarProducto(texto, false, [this] { edtProducto->clear(); }); });
+  if (texto.empty() || texto.rfind("-*", 0) == 0 || r != TResultadoBusqueda::Esperando) tmrBuscarProducto->stop();
+  if (r == TResultadoBusqueda::Buscado) MostrarLista(venta_->ListaVisible && !edtProducto->text().isEmpty());
+}
+
+void TPantallaVenta::EnfocarProducto() {
+  if (qobject_cast<QDoubleSpinBox*>(focusWidget()) != nullptr) return;
+  if (edtProducto->isEnabled()) edtProducto->setFocus();
+}
+
+void TPantallaVenta::MostrarAvisoDelivery() {
+  MessageDlg("Información", "Solo se puede editar el Delivery cuando el estado es \"En Preparación\".", mtInformation,
+             mbOK);
+}
+
+bool TPantallaVenta::edtProductoKeyDown(int Key) {
+  tmrBuscarProducto->stop();
+  tmrBuscarProducto->start();
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    const std::string texto = edtProducto->text().toStdString();
+    TResultadoEnter r = TResultadoEnter::Nada;
+    try {
+      r = venta_->ProcesarEnter(texto, [this] { edtProducto->clear(); });
+    } catch (const std::exception& e) {
+      // The add failed (the scale's messages): nothing was added, the
+      // cashier reads why and scans again.
+      LogErrorRutina("edtProductoKeyDown", e.what());
+      edtProducto->clear();
+      MostrarError("Error", e.what());
+    }
+    tmrBuscarProducto->stop();
+    switch (r) {
+      case TResultadoEnter::NoEncontrado:
+        if (LocalPOS.MostrarMensajeDeProductoNoEncontrado)
+          MostrarError("Kestrova", "No se encontro el producto " + texto);
+        edtProducto->clear();
+        break;
+      case TResultadoEnter::DeliveryBloqueado:
+        MostrarAvisoDelivery();
+        break;
+      case TResultadoEnter::PedirImporte:
+        MostrarLista(false);
+        if (EnlacesVenta.AbrirRubro) {
+          Proteger("actRubroExecute", [this] { EnlacesVenta.AbrirRubro(venta_->IdProductoActual); });
+        } else {
+          LogError("actRubroExecute: sin diálogo de rubro, no se agregó " + texto);
+        }
+        edtProducto->clear();
+        break;
+      case TResultadoEnter::Agregado:
+      case TResultadoEnter::Atendido:
+        MostrarLista(false);
+        edtProducto->clear();
+        break;
+      case TResultadoEnter::Nada:
+        // A "-*code" removal clears the entry once it ran.
+        if (texto.rfind("-*", 0) == 0) edtProducto->clear();
+        break;
+    }
+    EnfocarProducto();
+    return true;
+  }
+  if (Key == Qt::Key_Escape) {
+    MostrarLista(false);
+    edtProducto->clear();
+    EnfocarProducto();
+    return true;
+  }
+  if ((Key == Qt::Key_Down || Key == Qt::Key_Up) && pnlListProductos->isVisible() &&
+      !LocalPOS.BuscarSoloCodigoDeBarras) {
+    MostrarLista(true);
+    TkbmMemTable& p = venta_->Productos;
+    if (Key == Qt::Key_Down && p.RecNo() < p.RecordCount()) p.Next();
+    if (Key == Qt::Key_Up && p.RecNo() > 1) p.Prior();
+    ProductosGrid->selectRow(p.RecNo() - 1);
+    return true;
+  }
+  return false;
+}
+
+void TPantallaVenta::ProductosGridAgregar() {
+  if (!venta_->PedidoDeliveryActual.empty() && !venta_->PedidoDeliveryEditable) {
+    MostrarAvisoDelivery();
+    return;
+  }
+  const QModelIndex i = ProductosGrid->currentIndex();
+  TkbmMemTable& p = venta_->Productos;
+  if (i.isValid() && i.row() < p.RecordCount()) p.SetRecNo(i.row() + 1);
+  if (p.IsEmpty() || p.FieldByName("id").AsString().empty()) return;
+  MostrarLista(false);
+  Proteger("ProductosGridDblClick", [this] { venta_->AgregarProducto(true); });
+  edtProducto->clear();
+  EnfocarProducto();
+}
+
+void TPantallaVenta::IngresarCodigo(const std::string& texto) {
+  edtProducto->setText(QString::fromStdString(texto));
+  edtProductoKeyDown(Qt::Key_Return);
+}
+
+void TPantallaVenta::LimpiarVenta() {
+  venta_->VaciarRenglones();
+  edtProducto->clear();
+  MostrarLista(false);
+  ActualizarTotales();
+}
+
+bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
+  auto* k = static_cast<QKeyEvent*>(evento);
+  if (objeto == edtProducto) {
+    if (LocalPOS.BuscarSoloCodigoDeBarras && !TeclaDeCodigoDeBarras(k->key(), k->text())) return true;
+    if (edtProductoKeyDown(k->key())) return true;
+    return false;
+  }
+  if (objeto == ProductosGrid && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    ProductosGridAgregar();
+    return true;
+  }
+  return QWidget::eventFilter(objeto, evento);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The sale screen: the widget that fills the main window's sale area. It
+// holds the product entry edtProducto with its 500 ms search timer
+// tmrBuscarProducto, the product list pnlListProductos (grid ProductosGrid)
+// that replaces the detail panel pnlDetalleProductos while a search shows,
+// the lines container sbProductos with one row panel per sale line, and the
+// sale total.
+//
+// The screen decides nothing itself: the sale in progress
+// (sale/uVentaEnCurso.h) parses the entry, looks products up, adds and
+// deletes lines; the screen turns keys and ticks into its calls, shows its
+// lines and answers its questions (supervisor code, deletion reason,
+// notices) with the dialogs of ui.
+//
+// Errors of an add (the scale's messages) are shown in the themed message
+// box and logged; the entry stays usable and nothing half-made stays in the
+// sale.
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Currency.h"
+#include "sale/uVentaEnCurso.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTableView;
+class QTimer;
+class QVBoxLayout;
+class TModeloTabla;
+class TRengVentas;
+class TRengVentasPanel;
+class TkbmMemTable;
+
+class TPantallaVenta : public QWidget {
+  Q_OBJECT
+ public:
+  // `Productos` and `tblRenglones` are the main window's in-memory tables;
+  // both must outlive the screen.
+  TPantallaVenta(TkbmMemTable& Productos, TkbmMemTable& tblRenglones, QWidget* parent = nullptr);
+  ~TPantallaVenta() override;
+
+  TVentaEnCurso& Venta() { return *venta_; }
+
+  // The entry's handlers, named as the rest of the program knows them.
+  void edtProductoChange();
+  // Key handler of the entry; true when the key was consumed.
+  bool edtProductoKeyDown(int Key);
+  void tmrBuscarProductoTimer();
+  void EnfocarProducto();
+  // Puts a product code through the entry as a scanner would (text and
+  // Enter), for the serial scanner and the quick buttons.
+  void IngresarCodigo(const std::string& texto);
+  // The part of clearing the sale this screen owns: lines, rows, entry.
+  void LimpiarVenta();
+  // ActualizarResumenVenta: the totals after a change (the reason is
+  // logged).
+  void ActualizarResumenVenta(const std::string& motivo);
+  // The row panel of a line, or nullptr.
+  TRengVentasPanel* Panel(const TRengVentas& linea) const;
+  // The sale total as last shown.
+  Currency TotalVenta() const { return totalVenta_; }
+
+  QLineEdit* edtProducto = nullptr;
+  QTimer* tmrBuscarProducto = nullptr;
+  QTimer* tmrPromociones = nullptr;
+  QWidget* pnlListProductos = nullptr;
+  QTableView* ProductosGrid = nullptr;
+  QWidget* pnlDetalleProductos = nullptr;
+  QLabel* lblDetalleProducto = nullptr;
+  QScrollArea* sbProductos = nullptr;
+  QLabel* lblTotal = nullptr;
+  QLabel* lblInfo = nullptr;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void ProductosGridAgregar();
+  void MostrarLista(bool visible);
+  void ActualizarTotales();
+  void AlCrearRenglon(TRengVentas& linea);
+  void AlQuitarRenglon(std::unique_ptr<TRengVentas> linea);
+  void MostrarAvisoDelivery();
+  void MostrarError(const std::string& titulo, const std::string& texto);
+  template <typename F>
+  void Proteger(const char* rutina, F&& paso);
+
+  std::unique_ptr<TVentaEnCurso> venta_;
+  TModeloTabla* modelo_ = nullptr;
+  QWidget* contenedorLineas_ = nullptr;
+  QVBoxLayout* capaLineas_ = nullptr;
+  std::map<const TRengVentas*, TRengVentasPanel*> paneles_;
+  Currency totalVenta_;
+};
+
+// The sale screen while one exists (the hooks the composition root
+// installs forward to it), or nullptr.
+TPantallaVenta* PantallaVentaActual();

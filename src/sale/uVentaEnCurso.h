@@ -1,0 +1,208 @@
+#pragma once
+// The sale in progress behind the sale screen: product lookup and entry,
+// adding a product to the sale, deleting a line and the line events, with
+// no widget. The sale screen (sale/screens/uPantallaVenta.h) owns one,
+// feeds it the entry text and the timer ticks, and shows its lines; tests
+// and benchmarks drive it directly.
+//
+// It works on two in-memory tables of the main window that it does not
+// own: the products `Productos` (read, filtered and positioned by the
+// lookups) and the sale lines `tblRenglones` (RENGLONES, one row per line).
+// Every line object TRengVentas is kept here under its component name
+// ("RengVentas" + the product id without dashes when identical products
+// are grouped, else + the line number).
+//
+// Errors: the scale errors of a new or grouped line throw Exception with
+// their message and leave no row behind; every other failure of a lookup
+// counts as "not found" and is logged.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uEntradaProducto.h"
+#include "sale/uTotalesVenta.h"
+
+class TkbmMemTable;
+class TRengVentas;
+struct TParametroSQL;
+
+// The outcome of one search of the entry.
+enum class TResultadoBusqueda {
+  Esperando,  // not searched (empty, a removal, a number still being typed)
+  Buscado,    // looked up; IdProductoActual holds the product or is empty
+  Atendido,   // a list or JSON entry added its products by itself
+};
+
+// The outcome of Enter in the entry.
+enum class TResultadoEnter {
+  Nada,           // ignored (empty, already processing, a removal)
+  NoEncontrado,   // no product: the entry is cleared, nothing added
+  Agregado,       // AgregarProducto ran (it may still have refused)
+  Atendido,       // a list or JSON entry added its products
+  PedirImporte,   // an open-priced item without an amount: the generic item dialog
+  DeliveryBloqueado,  // the delivery order may not be edited
+};
+
+class TVentaEnCurso {
+ public:
+  static constexpr const char* kMensajeBalanzaSinLectura =
+      "No se puede leer el precio de la balanza. Verifique la configuración y las conexiones.";
+  static constexpr const char* kMensajePesoCero = "La cantidad pesada no puede ser cero.";
+  static constexpr const char* kMensajeSupervisorInvalido = "El código de supervisor ingresado no es válido.";
+
+  TVentaEnCurso(TkbmMemTable& Productos, TkbmMemTable& tblRenglones);
+  ~TVentaEnCurso();
+  TVentaEnCurso(const TVentaEnCurso&) = delete;
+  TVentaEnCurso& operator=(const TVentaEnCurso&) = delete;
+
+  TkbmMemTable& Productos;
+  TkbmMemTable& tblRenglones;
+
+  // ---- State of the sale screen (shared with the other entry points).
+  Currency CantidadPendiente = Currency::FromInt(1);
+  Currency PrecioPendiente;
+  std::string IdProductoActual;
+  bool CantidadIngresada = false;
+  bool ProcesandoEnter = false;
+  int ListaPrecioActual = 1;
+  int ContadorBusqueda = 0;
+  int ContadorRenglones = 0;
+  bool AplicandoPromociones = false;
+  bool CobroAceptado = false;
+  bool AgregandoRenglon = false;
+  bool AbriendoOpciones = false;
+  TRengVentas* RenglonOpcionesPendiente = nullptr;
+  bool PermitirCantNegativas = false;
+  TTipoVenta TipoVentaActual = TTipoVenta::tvVenta;
+  Currency DescuentoGlobal;
+  int MesaActual = 0;
+  // The delivery order held by the screen (empty: none) and whether it may
+  // still be edited (state "En Preparación").
+  std::string PedidoDeliveryActual;
+  bool PedidoDeliveryEditable = true;
+  // The logged-in operator (the supervisor rule is the point of sale's
+  // RequiereCodigoSupervisor, as the lines read it).
+  // Empty: OperadorActual() of the operators.
+  std::string Operador;
+  // "sNombre sApellido" of the current seller. Empty: "".
+  std::function<std::string()> VendedorActual;
+  // The discount caps of a new line beside the product's: the customer's
+  // and the operator's (100: none).
+  Currency TopeDescuentoCliente = Currency::FromInt(100);
+  Currency TopeDescuentoOperador = Currency::FromInt(100);
+  // The list panel of the screen: shown when a search found candidates.
+  bool ListaVisible = false;
+
+  // ---- What the sale asks of its screen (empty: the headless default).
+  // The supervisor code keypad, masked; false when cancelled. Empty:
+  // cancelled.
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& codigo)> PedirCodigo;
+  // The deletion-reason picker. Empty: EnlacesVenta.ElegirMotivoEliminacion.
+  std::function<TMotivoElegido()> ElegirMotivo;
+  // A plain notice. Empty: logged.
+  std::function<void(const std::string& texto)> Aviso;
+  // Plays a sound file of the resources ("beep.wav", "beepi.wav",
+  // "trash.wav") when "/UsarSonidos" is on. Empty: silent.
+  std::function<void(const std::string& archivo)> Sonido;
+  // The progress text of the scale read (an empty text at the end).
+  std::function<void(const std::string& texto)> EstadoBalanza;
+  // A new line exists (the screen builds its row panel).
+  std::function<void(TRengVentas& linea)> AlCrearRenglon;
+  // A line left the sale: the screen takes its panel out and frees the
+  // line once the panel is gone. Empty: freed at once.
+  std::function<void(std::unique_ptr<TRengVentas> linea)> AlQuitarRenglon;
+  // The lines changed (a line added, grouped or deleted): totals and
+  // summary.
+  std::function<void(const std::string& motivo)> AlCambiarVenta;
+  // The option chooser of RenglonOpcionesPendiente, queued after the
+  // current event (AbrirOpcionales). Empty: not opened.
+  std::function<void()> EncolarAbrirOpcionales;
+  // The deferred promotions pass: product entry stops it before adding and
+  // starts it again once the line exists. Empty: nothing.
+  std::function<void()> DetenerPromociones;
+  std::function<void()> IniciarPromociones;
+
+  // ---- Services of lower libraries, replaceable by tests.
+  // The serial scale's weight in kg, -1 when unreadable (LeerPesoEnBalanza).
+  std::function<double(const std::function<void(const std::string&)>& estado)> LeerPeso;
+  // EsCodigoSupervisor of the operators.
+  std::function<bool(const std::string& codigo)> EsCodigoSupervisorValido;
+  // Runs one statement on the local database (EjecutarQuery).
+  std::function<bool(const std::string& tabla, const std::string& sql, const std::vector<TParametroSQL>& parametros,
+                     std::string& error)>
+      EjecutarSQL;
+  // iCantidadImpreso of the kitchen item of a table's line (-99999999 when
+  // none); reads PedidosItems.
+  std::function<double(int mesa, int idRenglon)> CantidadImpresaEnCocina;
+  // Adds a deleted line's total to the open cash box (SumarVentaEliminadaEnCaja).
+  std::function<void(Currency total)> SumarEliminadaEnCaja;
+
+  // ---- Product entry.
+  // tmrBuscarProductoTimer: one search of the entry text. `forzar` is Enter
+  // (ContadorBusqueda 9999). `limpiarEntrada` is called when the search
+  // consumed the text (lists, JSON).
+  TResultadoBusqueda BuscarProducto(const std::string& texto, bool forzar,
+                                    const std::function<void()>& limpiarEntrada = {});
+  // Enter in the entry: the search at once, then the add. The caller clears
+  // the entry and shows the messages the result names.
+  TResultadoEnter ProcesarEnter(const std::string& texto, const std::function<void()>& limpiarEntrada = {});
+  // The "-*code" removal: true whenever the text begins with "-*"; unless
+  // `SoloVerificar`, deletes the first line whose code or barcode is that
+  // code (the deletion may ask for the supervisor code).
+  bool QuitarRenglonPorCodigo(const std::string& texto, bool SoloVerificar);
+  // LocalizarProducto: positions Productos on the product of one code;
+  // fills the label quantity and amount. True when found by an exact key.
+  bool LocalizarProducto(const std::string& codigo, Currency& Lq, Currency& La, bool& soloImporte);
+  // The price column of the current list ("rPrecioU", "rPrecioU2", ...).
+  std::string ColumnaPrecio() const;
+  // The product row the table is positioned on, as the entry sees it.
+  TDatosProductoEntrada DatosProductoActual() const;
+
+  // ---- Adding a product (Productos positioned on it).
+  TRengVentas* AgregarProducto(bool AbrirOpciones);
+  Currency ObtenerStockDisponible(const std::string& idProducto, const std::string& idRenglonExcluido);
+  // Whether identical products share a line (bAgruparProductosIdenticos).
+  bool Agrupar() const;
+
+  // ---- Lines.
+  TRengVentas* BuscarRenglon(const std::string& nombre) const;
+  // The lines in the order they were created.
+  std::vector<TRengVentas*> Renglones() const;
+  int CantidadRenglones() const { return static_cast<int>(orden_.size()); }
+  // EliminarRenglon: supervisor code, reason, record, kitchen cancellation,
+  // add-on lines, the row and the line. True when the line was deleted.
+  bool EliminarRenglon(TRengVentas& linea);
+  // Every line and row gone (the part of clearing the sale this screen
+  // owns): ContadorRenglones back to 0, pending values reset.
+  void VaciarRenglones();
+
+  // ---- Line events (assigned to every line).
+  void RengVentasOnChangeQuantity(TRengVentas& sender);
+  void RengVentasOnChangePrice(TRengVentas& sender);
+  void GuardarRenglonEnPedido();
+  void QuitarRenglonDePedido(TRengVentas& linea);
+  void ProcesarRenglonEliminado();
+
+ private:
+  bool CrearRenglonNuevo(TRengVentas*& linea);
+  void AsignarEventos(TRengVentas& linea);
+  double LeerPesoOLanzar();
+  bool LocalizarExacto(const std::string& campo, const std::string& valor);
+  void FiltrarActivos();
+  void FiltrarTexto(const std::string& texto, bool soloCodigos);
+  bool AgregarJson(const std::string& texto);
+  bool LocalizarRenglon(const TRengVentas& linea);
+  void RegistrarRenglonEliminado(const TRengVentas& linea, const std::string& idMotivo);
+  bool BorrarRenglon(TRengVentas& linea);
+  void BorrarAdicionales(TRengVentas& linea);
+  void Quitar(TRengVentas& linea);
+  std::string NombreNuevo() const;
+
+  bool filtroActivos_ = false;  // Productos holds the active-products filter
+  std::map<std::string, std::unique_ptr<TRengVentas>> lineas_;
+  std::vector<std::pair<std::string, TRengVentas*>> orden_;
+};
