@@ -33,6 +33,11 @@
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainAvisos.h"
+#include "shell/uMainDispositivos.h"
+#include "shell/uMainDisplay.h"
+#include "shell/uMainNotificaciones.h"
+#include "shell/uMainTimers.h"
 #include "shell/uMain.h"
 #include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
@@ -219,7 +224,6 @@ void InstalarEnlaces() {
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
-  EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = SalirDelPrograma;
 
@@ -245,8 +249,37 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  // The window's status services, as its children.
+  EnlacesVentanaPrincipal.CrearServiciosVentana = [](QWidget* w) {
+    auto* v = qobject_cast<TfrmMain*>(w);
+    if (v == nullptr) return;
+    new TMainAvisos(*v);
+    new TMainDisplay(*v);
+    new TMainNotificaciones(*v);
+    new TMainTimers(*v);
+    new TMainDispositivos(*v);
+  };
+  EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->IniciarDespuesDeMostrar();
+  };
+  EnlacesVentanaPrincipal.ObtenerJSONCustomerDisplay = [](int paso, double subtotal, double descuentos,
+                                                          double impuestos, double total) {
+    TfrmMain* v = VentanaPrincipal();
+    return JSONCustomerDisplayPropio(v != nullptr ? v->TablaEnMemoria("tblRenglones") : nullptr, paso, subtotal,
+                                     descuentos, impuestos, total);
+  };
+  EnlacesUI.DetenerServidoresPrincipal = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) return d->DetenerWebServer();
+    DetenerServidoresPrincipalProvisorio();
+  };
   EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
-  EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesPromociones.BroadcastCustomerDisplay = [](const std::string& motivo) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
+    BroadcastCustomerDisplayProvisorio(motivo);
+  };
   EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
     QMetaObject::invokeMethod(

@@ -14,6 +14,7 @@
 #include "platform/TkbmMemTable.h"
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
+#include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "data/uConsultas.h"
@@ -265,6 +266,28 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
   e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
+  e.PedirCodigoVendedor = [] { Registrar("sin pantalla de venta, no se pide el código de vendedor"); };
+  e.ConsultarTiendaNube = [] {};
+  e.IniciarConectorPedidosLAN = [] {};
+  e.DetenerConectorPedidosLAN = [] {};
+  e.ConectorPedidosLANCaido = [] { return false; };
+  e.DetenerConectorCarritoWeb = [] {};
+  e.ConectorCarritoWebCaido = [] { return false; };
+  e.OfrecerActualizacionDescargada = [] {};
+  e.HayNuevaVersion = [] { return false; };
+  e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
+  e.MostrarBackup = [] {
+    // No backup dialog yet: the backup is made at once and its outcome told.
+    if (HacerBackup()) return static_cast<int>(mrOk);
+    CajaTematica("Error", "No se pudo hacer la copia de seguridad.", mtError, mbOK);
+    return static_cast<int>(mrCancel);
+  };
+  e.IniciarServidorHTTP = [](int puerto, const std::string&) {
+    Registrar("sin servidor HTTP local, no se inicia en el puerto " + std::to_string(puerto));
+    return true;
+  };
+  e.DetenerServidorHTTP = [] {};
+  e.CargarImagenesPublicidad = [] {};
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}
