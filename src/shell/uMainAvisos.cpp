@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -48,8 +48,7 @@ std::string FechaHoraTexto(TDateTime t) {
 // The hourly check: waits, looks, queues the notices, frees itself.
 class TComprobarAvisosThread : public TThread {
  public:
-  TComprobarAvisosThread(TMainAvisos& avisos)
-      : TThread(true, kPila4MiB), avisos_(&avisos), pausa_(avisos.PausaMs) {}
+  TComprobarAvisosThread(TMainAvisos& avisos) : TThread(true, kPila4MiB), avisos_(&avisos), pausa_(avisos.PausaMs) {}
 
  protected:
   void Execute() override {
@@ -78,15 +77,12 @@ bool BackupAtrasado(TDateTime ultimoBackup, TDateTime ahora) { return ultimoBack
 
 TDateTime FechaUltimoBackup() {
   if (LocalPOS.NombreUltimoBackup.empty()) return 0;
-  std::error_code ec;
-  const auto ruta = std::filesystem::path(ObtenerDirectorioApp()) / "backup" / LocalPOS.NombreUltimoBackup;
-  const auto cuando = std::filesystem::last_write_time(ruta, ec);
-  if (ec) return 0;
-  const auto sistema = std::chrono::clock_cast<std::chrono::system_clock>(cuando);
-  const int64_t ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(sistema.time_since_epoch()).count();
-  // Epoch milliseconds (UTC) to local time.
-  return kDiasHasta1970 + static_cast<double>(ms) / kMsPorDia - OffsetLocalMinutos() / 1440.0;
+  const std::string ruta = ObtenerDirectorioApp() + "backup/" + LocalPOS.NombreUltimoBackup;
+  struct stat st {};
+  if (::stat(ruta.c_str(), &st) != 0) return 0;
+  // Epoch seconds (UTC) to local time.
+  return kDiasHasta1970 + static_cast<double>(st.st_mtim.tv_sec) / 86400.0 +
+         static_cast<double>(st.st_mtim.tv_nsec) / 1e6 / kMsPorDia - OffsetLocalMinutos() / 1440.0;
 }
 
 TMainAvisos::TMainAvisos(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana) {
@@ -163,8 +159,7 @@ void TMainAvisos::AvisoNuevaVersion() {
 }
 
 void TMainAvisos::AvisoVencimientoCertificado() {
-  Mostrar(TAviso::Certificado,
-          "ATENCIÓN: Su certificado AFIP está por vencer. Renuevelo para seguir facturando.",
+  Mostrar(TAviso::Certificado, "ATENCIÓN: Su certificado AFIP está por vencer. Renuevelo para seguir facturando.",
           "Configure un nuevo certificado.", nullptr);
 }
 

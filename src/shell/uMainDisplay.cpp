@@ -11,8 +11,8 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -22,9 +22,9 @@
 #include "core/uTelemetria.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TkbmMemTable.h"
+#include "services/uSpooler.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
-#include "services/uSpooler.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
 
@@ -168,8 +168,8 @@ std::string JSONCustomerDisplayPropio(TkbmMemTable* r, int pasoPago, double subt
                            {"precio", r->FieldByName("rPrecioU").AsFloat()}});
   }
   doc["productos"] = productos;
-  doc["totales"] = {{"subtotal", subtotal}, {"promocionesYDescuentos", descuentos}, {"impuestos", impuestos},
-                    {"total", total}};
+  doc["totales"] = {
+      {"subtotal", subtotal}, {"promocionesYDescuentos", descuentos}, {"impuestos", impuestos}, {"total", total}};
   if (pasoPago >= 1 && pasoPago <= 3) doc["pago"] = pasoPago;
   return doc.dump();
 }
@@ -273,23 +273,22 @@ void TMainDisplay::IniciarWebServer() {
     Servidor = new QWebSocketServer("Kestrova", QWebSocketServer::NonSecureMode, this);
     Servidor->setObjectName("CustomerDisplayServer");
     // The program's own pages only (see the header).
-    connect(Servidor, &QWebSocketServer::originAuthenticationRequired, this,
-            [this](QWebSocketCorsAuthenticator* a) {
-              const std::string origen = a->origin().toStdString();
-              // An empty Origin is judged by the peer once the socket exists.
-              if (!Recortar(origen).empty()) a->setAllowed(OrigenPermitido(origen, QHostAddress::LocalHost, PuertoHTTP));
-            });
+    connect(Servidor, &QWebSocketServer::originAuthenticationRequired, this, [this](QWebSocketCorsAuthenticator* a) {
+      const std::string origen = a->origin().toStdString();
+      // An empty Origin is judged by the peer once the socket exists.
+      if (!Recortar(origen).empty()) a->setAllowed(OrigenPermitido(origen, QHostAddress::LocalHost, PuertoHTTP));
+    });
     connect(Servidor, &QWebSocketServer::newConnection, this, [this] {
       while (QWebSocket* s = Servidor->nextPendingConnection()) {
         s->setParent(Servidor);
         connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
         if (!OrigenPermitido(s->origin().toStdString(), s->peerAddress(), PuertoHTTP)) {
           LogDebug("Customer display: conexión rechazada de " + s->peerAddress().toString().toStdString());
-          s->close(QWebSocketProtocol::ClosePolicyViolated, "Origen no permitido");
+          s->close(QWebSocketProtocol::CloseCodePolicyViolated, "Origen no permitido");
           continue;
         }
         if (Clientes() > kMaxClientes) {
-          s->close(QWebSocketProtocol::CloseCodeTryAgainLater, "Demasiadas conexiones");
+          s->close(QWebSocketProtocol::CloseCodeGoingAway, "Demasiadas conexiones");
           continue;
         }
         CustomerDisplayOnConnect();

@@ -36,8 +36,8 @@ namespace {
 
 constexpr uint32_t kPila4MiB = 4194304;
 constexpr std::uintmax_t kTamanoMaximoNotif = 250000;
-const QColor kRojo(255, 0, 0);        // colour value 255
-const QColor kGris(0x66, 0x66, 0x66); // colour value 6710886
+const QColor kRojo(255, 0, 0);         // colour value 255
+const QColor kGris(0x66, 0x66, 0x66);  // colour value 6710886
 
 std::string Recortar(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");
@@ -91,7 +91,8 @@ TDateTime FechaDeTexto(const json& valor, TDateTime porDefecto) {
 // window's handler on the main thread, also after a failure.
 class TClimaWorker : public TThread {
  public:
-  TClimaWorker(TMainNotificaciones& destino, std::string url) : TThread(true, kPila4MiB), destino_(&destino), url_(std::move(url)) {}
+  TClimaWorker(TMainNotificaciones& destino, std::string url)
+      : TThread(true, kPila4MiB), destino_(&destino), url_(std::move(url)) {}
 
  protected:
   void Execute() override {
@@ -129,18 +130,22 @@ std::string DibujoClima(int i) {
       "14c0 3.31 2.69 6 6 6h13c2.76 0 5-2.24 5-5 0-2.64-2.05-4.78-4.65-4.96z\"/>";
   switch (i) {
     case 32:  // clear day
-      return inicio + "<circle fill=\"#000000\" cx=\"12\" cy=\"12\" r=\"5\"/><circle fill=\"#A9CCDB\" cx=\"12\" cy=\"12\" r=\"2\"/></svg>";
+      return inicio +
+             "<circle fill=\"#000000\" cx=\"12\" cy=\"12\" r=\"5\"/><circle fill=\"#A9CCDB\" cx=\"12\" cy=\"12\" "
+             "r=\"2\"/></svg>";
     case 31:  // clear night
       return inicio + "<path fill=\"#000000\" d=\"M12 3a9 9 0 1 0 9 9 7 7 0 0 1-9-9z\"/></svg>";
     case 5:
     case 6:  // rain
-      return inicio + nube + "<path fill=\"#A9CCDB\" d=\"M7 21l1-3h1l-1 3zM11 21l1-3h1l-1 3zM15 21l1-3h1l-1 3z\"/></svg>";
+      return inicio + nube +
+             "<path fill=\"#A9CCDB\" d=\"M7 21l1-3h1l-1 3zM11 21l1-3h1l-1 3zM15 21l1-3h1l-1 3z\"/></svg>";
     case 0:  // storm
       return inicio + nube + "<path fill=\"#A9CCDB\" d=\"M11 12h3l-2 4h2l-4 6 1-4H9z\"/></svg>";
     case 43:  // snow
-      return inicio + nube + "<circle fill=\"#A9CCDB\" cx=\"8\" cy=\"16\" r=\"1\"/><circle fill=\"#A9CCDB\" cx=\"12\" cy=\"17\" r=\"1\"/></svg>";
-    default:
-      return inicio + nube + "</svg>";
+      return inicio + nube +
+             "<circle fill=\"#A9CCDB\" cx=\"8\" cy=\"16\" r=\"1\"/><circle fill=\"#A9CCDB\" cx=\"12\" cy=\"17\" "
+             "r=\"1\"/></svg>";
+    default: return inicio + nube + "</svg>";
   }
 }
 
@@ -155,9 +160,9 @@ void OrdenarNotificacionesPanel(std::vector<TrecNotificaciones>& lista) {
 
 int IconoClima(const std::string& c) {
   static const std::map<std::string, int> tabla = {
-      {"01d", 32}, {"01n", 31}, {"02d", 18}, {"02n", 29}, {"03d", 19}, {"03n", 19}, {"04d", 19},
-      {"04n", 19}, {"09d", 6},  {"09n", 6},  {"10d", 5},  {"10n", 5},  {"11d", 0},  {"11n", 0},
-      {"13d", 43}, {"13n", 43}, {"50d", 19}, {"50n", 19},
+      {"01d", 32}, {"01n", 31}, {"02d", 18}, {"02n", 29}, {"03d", 19}, {"03n", 19},
+      {"04d", 19}, {"04n", 19}, {"09d", 6},  {"09n", 6},  {"10d", 5},  {"10n", 5},
+      {"11d", 0},  {"11n", 0},  {"13d", 43}, {"13n", 43}, {"50d", 19}, {"50n", 19},
   };
   const auto it = tabla.find(c);
   return it == tabla.end() ? 48 : it->second;

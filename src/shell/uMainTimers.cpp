@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -223,7 +224,8 @@ void TMainTimers::PasoEtiquetaSincro(TDateTime ahora) {
     ColorTexto(l, QColor(0, 0, 0));
     l->setProperty("tag", 5);
   }
-  if (!Ventana.pbSincro->isVisible()) l->setText(QString::fromStdString("Sincronizado " + TiempoRelativo(ultima, ahora)));
+  if (!Ventana.pbSincro->isVisible())
+    l->setText(QString::fromStdString("Sincronizado " + TiempoRelativo(ultima, ahora)));
 }
 
 void TMainTimers::PasoReloj(TDateTime ahora) {
@@ -292,7 +294,8 @@ void TMainTimers::PasoIconoAPI(TDateTime ahora) {
     return;
   }
   imgNoInternet->setVisible(true);
-  const TIconoAPI icono = IconoAPI(ChequeoAPI->Estado.load(), ChequeoAPI->UltimoAccesoOK, ChequeoAPI->Uptime.load(), ahora);
+  const TIconoAPI icono =
+      IconoAPI(ChequeoAPI->Estado.load(), ChequeoAPI->UltimoAccesoOK, ChequeoAPI->Uptime.load(), ahora);
   if (icono.Color == colorAPI_ && icono.Hint == hintAPI_) return;
   colorAPI_ = icono.Color;
   hintAPI_ = icono.Hint;

@@ -22,8 +22,7 @@ TEST_F(AvisosVentana, ElCertificadoSeAnunciaDesdeCatorceDiasAntesYSiempreUnaVezV
     double dias;  // expiry minus now
     bool aviso;
   } casos[] = {{-400, true}, {-15, true}, {-10, true}, {0, true}, {14, true}, {14.5, true}, {15, false}, {90, false}};
-  for (const auto& c : casos)
-    EXPECT_EQ(CertificadoPorVencer(FechaAISO(ahora + c.dias), ahora), c.aviso) << c.dias;
+  for (const auto& c : casos) EXPECT_EQ(CertificadoPorVencer(FechaAISO(ahora + c.dias), ahora), c.aviso) << c.dias;
   EXPECT_FALSE(CertificadoPorVencer("", ahora));
 }
 

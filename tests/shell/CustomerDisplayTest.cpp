@@ -50,9 +50,8 @@ class CustomerDisplay : public ServiciosPrueba {
   // frames are kept.
   std::unique_ptr<QWebSocket> Cliente(const std::string& origen = "") {
     auto c = std::make_unique<QWebSocket>(QString::fromStdString(origen));
-    QObject::connect(c.get(), &QWebSocket::textMessageReceived, [this](const QString& t) {
-      tramas_.push_back(t.toStdString());
-    });
+    QObject::connect(c.get(), &QWebSocket::textMessageReceived,
+                     [this](const QString& t) { tramas_.push_back(t.toStdString()); });
     c->open(QUrl(QString("ws://127.0.0.1:%1/").arg(Servicio<TMainDisplay>().PuertoWebSocket)));
     return c;
   }

@@ -46,12 +46,13 @@ class NotificacionesVentana : public ServiciosPrueba {
 };
 
 TEST_F(NotificacionesVentana, ElArchivoSeLeeNuevasPrimeroYSinVigenciaSeQuita) {
-  json archivo = {{"demo",
-                   {{"a-1", Entrada(-3, "Vieja")},
-                    {"b-2", Entrada(-1, "Nueva")},
-                    {"c-3", Entrada(-2, "Sin vigencia", false)},
-                    {"d-4", {{"Fecha", FechaAISO(ahora_ - 1)}, {"Vigencia", FechaAISO(ahora_ + 1)}, {"Titulo", "Sin cuerpo"}}}}},
-                  {"otra", {{"x", Entrada(-1, "Ajena")}}}};
+  json archivo = {
+      {"demo",
+       {{"a-1", Entrada(-3, "Vieja")},
+        {"b-2", Entrada(-1, "Nueva")},
+        {"c-3", Entrada(-2, "Sin vigencia", false)},
+        {"d-4", {{"Fecha", FechaAISO(ahora_ - 1)}, {"Vigencia", FechaAISO(ahora_ + 1)}, {"Titulo", "Sin cuerpo"}}}}},
+      {"otra", {{"x", Entrada(-1, "Ajena")}}}};
   Escribir(archivo.dump());
   auto& n = Servicio<TMainNotificaciones>();
   n.CargarNotificaciones();
@@ -88,8 +89,8 @@ TEST_F(NotificacionesVentana, UnArchivoDeMasDe250000BytesSeBorraAntesDeLeerlo) {
 }
 
 TEST_F(NotificacionesVentana, LaPrioridadManda) {
-  std::vector<TrecNotificaciones> l = {{"a", 10, 0, "", "", 1}, {"b", 12, 0, "", "", 1}, {"c", 5, 0, "", "", 2},
-                                       {"d", 11, 0, "", "", 1}};
+  std::vector<TrecNotificaciones> l = {
+      {"a", 10, 0, "", "", 1}, {"b", 12, 0, "", "", 1}, {"c", 5, 0, "", "", 2}, {"d", 11, 0, "", "", 1}};
   OrdenarNotificacionesPanel(l);
   std::string orden;
   for (const auto& r : l) orden += r.id;
@@ -155,9 +156,9 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
 }
 
 TEST_F(NotificacionesVentana, LosCodigosDeIconoDelClima) {
-  const std::pair<const char*, int> casos[] = {{"01d", 32}, {"01n", 31}, {"02d", 18}, {"02n", 29}, {"04n", 19},
-                                               {"09d", 6},  {"10n", 5},  {"11d", 0},  {"13n", 43}, {"50d", 19},
-                                               {"99x", 48}, {"", 48}};
+  const std::pair<const char*, int> casos[] = {{"01d", 32}, {"01n", 31}, {"02d", 18}, {"02n", 29},
+                                               {"04n", 19}, {"09d", 6},  {"10n", 5},  {"11d", 0},
+                                               {"13n", 43}, {"50d", 19}, {"99x", 48}, {"", 48}};
   for (const auto& [codigo, icono] : casos) EXPECT_EQ(IconoClima(codigo), icono) << codigo;
   TClima c;
   LeerRespuestaClima(R"({"data":{"main":{"temp":"x"}}})", c);

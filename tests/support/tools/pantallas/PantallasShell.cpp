@@ -15,14 +15,14 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
+#include "services/uChequeos.h"
 #include "shell/uChangePass.h"
 #include "shell/uLogin.h"
 #include "shell/uLoginPermisos.h"
-#include "services/uChequeos.h"
 #include "shell/uMain.h"
 #include "shell/uMainAvisos.h"
-#include "shell/uMainDispositivos.h"
 #include "shell/uMainDisplay.h"
+#include "shell/uMainDispositivos.h"
 #include "shell/uMainNotificaciones.h"
 #include "shell/uMainTimers.h"
 #include "shell/uSeleccionarPV.h"
@@ -159,8 +159,9 @@ std::unique_ptr<QWidget> VentanaNotificaciones() {
     const std::string texto =
         "{\"demo\":{\"n-1\":{\"Fecha\":\"" + FechaAISO(ahora - 1) + "\",\"Vigencia\":\"" + FechaAISO(ahora + 5) +
         "\",\"Titulo\":\"Nueva lista de precios\",\"Cuerpo\":\"Desde el lunes rigen los precios de la "
-        "lista de diciembre.\"},\"n-2\":{\"Fecha\":\"" + FechaAISO(ahora - 0.1) + "\",\"Vigencia\":\"" +
-        FechaAISO(ahora + 5) + "\",\"Titulo\":\"Cierre de caja\",\"Cuerpo\":\"Recuerde cerrar la caja antes de "
+        "lista de diciembre.\"},\"n-2\":{\"Fecha\":\"" +
+        FechaAISO(ahora - 0.1) + "\",\"Vigencia\":\"" + FechaAISO(ahora + 5) +
+        "\",\"Titulo\":\"Cierre de caja\",\"Cuerpo\":\"Recuerde cerrar la caja antes de "
         "las 22 hs.\"}}}";
     std::fwrite(texto.data(), 1, texto.size(), f);
     std::fclose(f);
