@@ -1,7 +1,10 @@
 #include "shell/uMainDisplay.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QHostAddress>
+#include <QIcon>
+#include <QPixmap>
 #include <QNetworkInterface>
 #include <QSerialPort>
 #include <QThread>
@@ -22,7 +25,9 @@
 #include "core/uTelemetria.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TkbmMemTable.h"
+#include "services/uFaviconThread.h"
 #include "services/uSpooler.h"
+#include "ui/uKestrovaHeader.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "ui/uEscritorio.h"
@@ -136,6 +141,7 @@ TMainDisplay::TMainDisplay(TfrmMain& ventana) : QObject(&ventana), Ventana(venta
   Solicitud = ventana.Ahora();
   PuertoWebSocket = LocalPOS.PuertoCustomerDisplay > 0 ? LocalPOS.PuertoCustomerDisplay : 8080;
   PuertoHTTP = LocalPOS.PuertoServidorHTTP > 0 ? LocalPOS.PuertoServidorHTTP : 8000;
+  connect(&ventana, &TfrmMain::Inicializada, this, &TMainDisplay::CargarBotonesWebApps);
 }
 
 TMainDisplay::~TMainDisplay() { DetenerWebServer(); }
@@ -323,6 +329,40 @@ void TMainDisplay::DetenerWebServer() {
     if (EnlacesVentanaPrincipal.DetenerServidorHTTP) EnlacesVentanaPrincipal.DetenerServidorHTTP();
   } catch (...) {
     LogExcepcion("DetenerWebServer/DetenerServidorHTTP");
+  }
+}
+
+void TMainDisplay::CargarBotonesWebApps() {
+  TKestrovaHeader* h = Ventana.Header;
+  if (h == nullptr) return;
+  QAbstractButton* botones[] = {h->btnWebApps1, h->btnWebApps2, h->btnWebApps3};
+  for (QAbstractButton* b : botones) b->setVisible(false);
+  TkbmMemTable* apps = Ventana.TablaEnMemoria("WebApps");
+  if (apps == nullptr || !apps->Active() || apps->FindField("sURL") == nullptr) return;
+  int i = 0;
+  for (apps->First(); !apps->Eof() && i < 3; apps->Next(), ++i) {
+    const std::string direccion = NormalizarURL(apps->FieldByName("sURL").AsString());
+    botones[i]->setToolTip(QString::fromStdString(direccion));
+    botones[i]->setProperty("tag", 0);
+    botones[i]->setVisible(true);
+    DescargarFavicon(direccion, botones[i]);
+  }
+}
+
+void TMainDisplay::DescargarFavicon(const std::string& direccion, QAbstractButton* boton) {
+  try {
+    auto* hilo = new TFaviconThread();
+    hilo->URL = direccion;
+    QPointer<QAbstractButton> destino(boton);
+    hilo->Boton = [destino](const std::string& archivo) {
+      if (!destino) return;
+      const QPixmap icono(QString::fromStdString(archivo));
+      if (!icono.isNull()) destino->setIcon(QIcon(icono.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    };
+    hilo->FreeOnTerminate = true;
+    hilo->Start();
+  } catch (...) {
+    LogExcepcion("DescargarFavicon");
   }
 }
 

@@ -95,6 +95,11 @@ class TMainDisplay : public QObject {
   void IniciarWebServer();
   // Stops both servers (at shutdown).
   void DetenerWebServer();
+  // The header's web-app buttons from the first three rows of WebApps: the
+  // normalised address as hint, shown, with the site's icon fetched.
+  void CargarBotonesWebApps();
+  // Fetches the site's icon for the button on a thread of its own.
+  void DescargarFavicon(const std::string& direccion, class QAbstractButton* boton);
   // The rest of the start-up after the first show: the sale cleared, the
   // local servers, the print spooler, the seller code of LAN orders.
   void IniciarDespuesDeMostrar();

@@ -309,7 +309,9 @@ void TMainTimers::PasoChequeoHora(TDateTime ahora) {
     std::lock_guard<std::mutex> l(gMIP);
     gIPPublica = ChequeoHora->IPPublica.Get();
   }
-  const bool erroneo = RelojDelEquipoErroneo(*ChequeoHora, ahora);
+  // Wrong: the service answered with a time more than 30 whole minutes away.
+  const TDateTime internet = ChequeoHora->HoraInternet;
+  const bool erroneo = ChequeoHora->HoraLeida && internet != 0 && MinutosEntre(ahora, internet) > 30;
   if (erroneo == RelojErroneo) return;
   RelojErroneo = erroneo;
   AvisoFechaSistema(!erroneo);

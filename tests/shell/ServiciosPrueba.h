@@ -12,6 +12,7 @@
 #include "platform/FechaHora.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uMain.h"
+#include "shell/uMainTimers.h"
 
 class ServiciosPrueba : public ShellPrueba {
  protected:
@@ -22,6 +23,8 @@ class ServiciosPrueba : public ShellPrueba {
     ahora_ = CodificarFechaHora(2026, 12, 18, 10, 30, 0);
     v_ = std::make_unique<TfrmMain>();
     v_->Reloj = [this] { return ahora_; };
+    // Today's backup is made: the tick opens no backup unless a test says.
+    if (auto* t = v_->findChild<TMainTimers*>()) t->UltimoBackup = [this] { return ahora_; };
   }
   void TearDown() override {
     v_.reset();
