@@ -95,7 +95,8 @@ TMainAvisos::TMainAvisos(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana
     tmrAvisos->start();
     tmrAvisosTimer();
   });
-  if (QLabel* e = Estado()) e->installEventFilter(this);
+  estado_ = Estado();
+  if (estado_ != nullptr) estado_->installEventFilter(this);
 }
 
 QLabel* TMainAvisos::Estado() const { return Ventana.Header != nullptr ? Ventana.Header->Estado : nullptr; }
@@ -181,7 +182,9 @@ void TMainAvisos::AvisoBackupClick() {
 }
 
 bool TMainAvisos::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == Estado() && evento->type() == QEvent::MouseButtonRelease) {
+  // Only the label's own pointer is compared: the filter also sees the
+  // label's last events while the window is being destroyed.
+  if (evento->type() == QEvent::MouseButtonRelease && objeto == estado_) {
     if (aviso_ == TAviso::Backup) {
       AvisoBackupClick();
       return true;

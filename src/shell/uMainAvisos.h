@@ -78,4 +78,5 @@ class TMainAvisos : public QObject {
   QLabel* Estado() const;
   void Mostrar(TAviso aviso, const std::string& caption, const std::string& hint, const QColor* color);
   TAviso aviso_ = TAviso::Ninguno;
+  QLabel* estado_ = nullptr;  // the header's status label, for the filter
 };

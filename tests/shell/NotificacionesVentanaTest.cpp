@@ -144,6 +144,7 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   // An icon out of range shows the fallback; an unknown temperature nothing.
   for (const auto& [icono, mostrado] : std::vector<std::pair<int, int>>{{49, 48}, {-1, 48}, {0, 0}}) {
     TClima c;
+    c.Localidad = "Alta Gracia";
     c.TempActual = "20";
     c.Icono = icono;
     n.ClimaOnComplete(c);
@@ -152,7 +153,8 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   TClima desconocido;
   desconocido.Localidad = "Otra";
   n.ClimaOnComplete(desconocido);
-  EXPECT_EQ(n.lblLocalidad->text().toStdString(), "Córdoba");
+  EXPECT_EQ(n.lblLocalidad->text().toStdString(), "Alta Gracia");
+  EXPECT_EQ(n.lbltempactual->text().toStdString(), "20 c");
 }
 
 TEST_F(NotificacionesVentana, LosCodigosDeIconoDelClima) {
