@@ -81,9 +81,9 @@
 //   ConectorCarritoWebCaido, OfrecerActualizacionDescargada,
 //   HayNuevaVersion, ActualizarSistema,
 //   IniciarServidorHTTP, DetenerServidorHTTP,
-//   CargarImagenesPublicidad               interim: no sale screen, order connectors,
-//                                          updater or local HTTP server yet (no-ops, logged)
-//   MostrarBackup                          interim: the backup made at once, its failure told
+//   CargarImagenesPublicidad, MostrarBackup
+//                                          interim: no sale screen, order connectors, updater,
+//                                          local HTTP server or backup dialog yet (no-ops, logged)
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with

@@ -14,7 +14,6 @@
 #include "platform/TkbmMemTable.h"
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
-#include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "data/uConsultas.h"
@@ -277,9 +276,7 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.HayNuevaVersion = [] { return false; };
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
   e.MostrarBackup = [] {
-    // No backup dialog yet: the backup is made at once and its outcome told.
-    if (HacerBackup()) return static_cast<int>(mrOk);
-    CajaTematica("Error", "No se pudo hacer la copia de seguridad.", mtError, mbOK);
+    Registrar("sin diálogo de copia de seguridad, no se hace la copia");
     return static_cast<int>(mrCancel);
   };
   e.IniciarServidorHTTP = [](int puerto, const std::string&) {

@@ -78,8 +78,7 @@ void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
 // cleared sale, the deletion reasons of MotivosEliminacion in the option
 // picker, a dialog that counts the kiosk shutdown down (modal result 6
 // when it runs out, 2 when cancelled), no seller prompt, order connectors,
-// updater or local HTTP server (each a no-op or a log line), and the backup
-// made at once in place of the backup dialog.
+// updater, local HTTP server or backup dialog (each a no-op or a log line).
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
 // No sale screen, customer display or promotions panel yet: the pass's
 // refreshes do nothing.

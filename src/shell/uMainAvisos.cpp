@@ -103,7 +103,7 @@ QLabel* TMainAvisos::Estado() const { return Ventana.Header != nullptr ? Ventana
 
 void TMainAvisos::tmrAvisosTimer() {
   Guardado("tmrAvisosTimer", [this] {
-    if (!Ventana.Inicializado) return;
+    if (!Ventana.Inicializado || AplicacionTerminando()) return;
     auto* hilo = new TComprobarAvisosThread(*this);
     hilo->FreeOnTerminate = true;
     hilo->Start();

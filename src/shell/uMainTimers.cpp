@@ -23,6 +23,7 @@
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDisplay.h"
 #include "shell/uMainNotificaciones.h"
+#include "sync/uContextoSincro.h"
 #include "sync/uSyncThread.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEscritorio.h"
@@ -128,6 +129,8 @@ void TMainTimers::actSincronizacionManualExecute() {
 }
 
 void TMainTimers::tmrSegundosTimer() {
+  // Once the program is closing nothing new is started or asked.
+  if (AplicacionTerminando()) return;
   const TDateTime ahora = Ventana.Ahora();
   if (Ventana.Inicializado) {
     Paso("CAEA", [&] { PasoCAEA(ahora); });
