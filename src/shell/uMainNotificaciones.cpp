@@ -1,6 +1,10 @@
 #include "shell/uMainNotificaciones.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +59,22 @@ std::string FechaCorta(TDateTime t) {
   char b[24];
   std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d", p.dia, p.mes, p.anio, p.hora, p.minuto);
   return b;
+}
+
+// The notification button's bell, white on the button's colour.
+constexpr const char* kCampanaSVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"#FFFFFF\" d=\"M12 22c1.1 0 2-.9 "
+    "2-2h-4c0 1.1.89 2 2 2zm6-6v-5c0-3.07-1.64-5.64-4.5-6.32V4c0-.83-.67-1.5-1.5-1.5s-1.5.67-1.5 1.5v.68C7.63 5.36 6 "
+    "7.92 6 11v5l-2 2v1h16v-1l-2-2z\"/></svg>";
+
+QIcon IconoSVG(const char* svg, int lado) {
+  QSvgRenderer r(QByteArray(svg));
+  QPixmap p(lado * 2, lado * 2);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  r.render(&g);
+  g.end();
+  return QIcon(p);
 }
 
 // A shown notification: title, body and date.
@@ -257,7 +277,9 @@ TMainNotificaciones::TMainNotificaciones(TfrmMain& ventana) : QObject(&ventana),
   textos->addLayout(temps);
   capaClima->addWidget(imgClima);
   capaClima->addLayout(textos);
-  sbMostrarNotificaciones = new QPushButton(QString::fromUtf8("🔔"), clima);
+  sbMostrarNotificaciones = new QPushButton(clima);
+  sbMostrarNotificaciones->setIcon(IconoSVG(kCampanaSVG, 20));
+  sbMostrarNotificaciones->setIconSize(QSize(20, 20));
   sbMostrarNotificaciones->setObjectName("sbMostrarNotificaciones");
   sbMostrarNotificaciones->setToolTip("Notificaciones");
   sbMostrarNotificaciones->setFixedSize(34, 34);

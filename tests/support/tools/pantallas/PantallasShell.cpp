@@ -122,6 +122,8 @@ std::unique_ptr<QWidget> VentanaConEstado(TAPIStatus estado, bool relojMal, doub
   auto* v = static_cast<TfrmMain*>(w.get());
   const TDateTime ahora = CodificarFechaHora(2026, 12, 18, 10, 30, 0);
   v->Reloj = [ahora] { return ahora; };
+  // No synchronisation pass starts when the window is drawn.
+  v->CrearSincronizacion = []() -> tSincronizar* { return nullptr; };
   v->Inicializado = true;
   new TMainAvisos(*v);
   new TMainNotificaciones(*v);
@@ -150,6 +152,7 @@ std::unique_ptr<QWidget> VentanaConEstado(TAPIStatus estado, bool relojMal, doub
 std::unique_ptr<QWidget> VentanaNotificaciones() {
   auto w = VentanaPrincipalDemo();
   auto* v = static_cast<TfrmMain*>(w.get());
+  v->CrearSincronizacion = []() -> tSincronizar* { return nullptr; };
   auto* n = new TMainNotificaciones(*v);
   CuentaActual = "demo";
   const TDateTime ahora = Now();
