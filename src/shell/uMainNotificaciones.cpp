@@ -68,7 +68,7 @@ constexpr const char* kCampanaSVG =
     "7.92 6 11v5l-2 2v1h16v-1l-2-2z\"/></svg>";
 
 QIcon IconoSVG(const char* svg, int lado) {
-  QSvgRenderer r(QByteArray(svg));
+  QSvgRenderer r{QByteArray(svg)};
   QPixmap p(lado * 2, lado * 2);
   p.fill(Qt::transparent);
   QPainter g(&p);
