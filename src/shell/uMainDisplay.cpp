@@ -26,7 +26,6 @@
 #include "platform/TMemoryStream.h"
 #include "platform/TkbmMemTable.h"
 #include "services/uFaviconThread.h"
-#include "services/uSpooler.h"
 #include "ui/uKestrovaHeader.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
@@ -38,7 +37,6 @@ using json = nlohmann::ordered_json;
 namespace {
 
 constexpr int kMaxClientes = 64;
-constexpr uint32_t kPila4MiB = 4194304;
 constexpr int kLineaPole = 20;
 
 std::string Recortar(const std::string& s) {
@@ -373,10 +371,7 @@ void TMainDisplay::IniciarDespuesDeMostrar() {
     // The sale screen starts the servers when it clears; until it exists the
     // window does.
     IniciarWebServer();
-    if (!Ventana.Spooler) {
-      Ventana.Spooler = std::make_unique<TSpooler>(true, kPila4MiB);
-      Ventana.Spooler->Start();
-    }
+    // The print spooler is started by the shell's start-up, not here.
     if (LocalPOS.HacerPedidosEnLAN && !Recortar(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
         EnlacesVentanaPrincipal.PedirCodigoVendedor)
       EnlacesVentanaPrincipal.PedirCodigoVendedor();

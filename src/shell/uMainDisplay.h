@@ -100,8 +100,8 @@ class TMainDisplay : public QObject {
   void CargarBotonesWebApps();
   // Fetches the site's icon for the button on a thread of its own.
   void DescargarFavicon(const std::string& direccion, class QAbstractButton* boton);
-  // The rest of the start-up after the first show: the sale cleared, the
-  // local servers, the print spooler, the seller code of LAN orders.
+  // The rest of the start-up after the first show: the splash freed, the
+  // sale cleared, the local servers, the seller code of LAN orders.
   void IniciarDespuesDeMostrar();
   // The clients connected now.
   int Clientes() const;

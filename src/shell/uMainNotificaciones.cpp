@@ -29,6 +29,7 @@
 #include "platform/ClienteHttp.h"
 #include "platform/TThread.h"
 #include "shell/uMain.h"
+#include "sync/uContextoSincro.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
@@ -117,10 +118,13 @@ class TClimaWorker : public TThread {
  protected:
   void Execute() override {
     TClima clima;
-    for (int intento = 0; intento < 3 && !Terminated(); ++intento) {
+    for (int intento = 0; intento < 3 && !Terminated() && !AplicacionTerminando(); ++intento) {
       try {
         TClienteHttp http;
         PrepararClienteHttp(http);
+        // Short: the program waits for this thread when it closes.
+        http.TiempoConexion = 5000;
+        http.TiempoLecturaEscritura = 10000;
         http.EstablecerCabecera("User-Agent", LocalPOS.AgenteDeUsuario.Get());
         http.Get(url_);
         LeerRespuestaClima(http.Cuerpo(), clima);
