@@ -322,9 +322,15 @@ void TMainTimers::PasoChequeoHora(TDateTime ahora) {
 }
 
 void TMainTimers::AvisoFechaSistema(bool correcto) {
-  const QColor color = correcto ? QColor(255, 255, 255) : QColor(255, 0, 0);
-  ColorTexto(Ventana.lblReloj, color);
-  ColorTexto(Ventana.lblFecha, color);
+  // A trusted clock takes the theme's text colour back: the clock sits on the
+  // information bar, whose colour follows the theme (white would vanish on
+  // the light one).
+  for (QLabel* l : {Ventana.lblReloj, Ventana.lblFecha}) {
+    if (correcto)
+      l->setStyleSheet(QString());
+    else
+      ColorTexto(l, QColor(255, 0, 0));
+  }
   auto* avisos = Ventana.findChild<TMainAvisos*>();
   if (avisos == nullptr) return;
   if (correcto)

@@ -68,8 +68,9 @@ class TMainTimers : public QObject {
   int EsperaTokenMs = 1000;
 
   void tmrSegundosTimer();
-  // Shows whether the computer's clock is trusted (true: white clock, the
-  // clock notice hidden; false: red clock and the clock notice).
+  // Shows whether the computer's clock is trusted (true: the clock in the
+  // theme's colour, the clock notice hidden; false: red clock and the clock
+  // notice).
   void AvisoFechaSistema(bool correcto);
   // "Sincronización Manual": the flag and the setting follow the check.
   void actSincronizacionManualExecute();

@@ -123,11 +123,12 @@ TEST_F(TimersVentana, UnRelojMasDeTreintaMinutosCorridoSeMarcaEnRojoYSeRegistra)
   t.tmrSegundosTimer();
   EXPECT_EQ(eventos.Todos().size(), 1u);
 
-  // Trusted again: white clock, the warning gone.
+  // Trusted again: the theme's colour, the warning gone.
   hora.HoraInternet = ahora_;
   t.tmrSegundosTimer();
   EXPECT_FALSE(t.RelojErroneo);
-  EXPECT_NE(v_->lblReloj->styleSheet().toLower().indexOf("#ffffff"), -1);
+  EXPECT_EQ(v_->lblReloj->styleSheet().toLower().indexOf("#ff0000"), -1);
+  EXPECT_EQ(v_->lblFecha->styleSheet().toLower().indexOf("#ff0000"), -1);
   EXPECT_FALSE(estado->isVisibleTo(v_.get()));
   t.ChequeoHora = nullptr;
 }
