@@ -497,6 +497,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("CliSiTefComercio", &C::CliSiTefComercio),
       texto("CliSiTefTerminal", &C::CliSiTefTerminal),
       texto("ClisiTefidMuxi", &C::ClisiTefidMuxi, "00000001"),
+      texto("CliSiTefCUITISV", &C::CliSiTefCUITISV),
       texto("UnicobrosDevice", &C::UnicobrosDevice),
       texto("UnicobrosDeviceCompany", &C::UnicobrosDeviceCompany),
       texto("SuperPosHost", &C::SuperPosHost),
@@ -549,6 +550,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("PuertoImpresorasRed", &C::PuertoImpresorasRed, "9100"),
       entero("PuertoVerificadorPrecios", &C::PuertoVerificadorPrecios, "9101"),
       texto("DireccionVerificadorPrecios", &C::DireccionVerificadorPrecios, "0.0.0.0"),
+      entero("PuertoCustomerDisplay", &C::PuertoCustomerDisplay, "8080"),
+      entero("PuertoServidorHTTP", &C::PuertoServidorHTTP, "8000"),
 
       // 17. Outside services of the background checks and the token refresh.
       texto("URLHoraInternet", &C::URLHoraInternet, "https://worldtimeapi.org"),

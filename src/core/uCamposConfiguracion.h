@@ -222,6 +222,7 @@ struct TCamposConfiguracion {
   std::string CliSiTefComercio;
   std::string CliSiTefTerminal;
   std::string ClisiTefidMuxi;
+  std::string CliSiTefCUITISV;  // tax id of the software integrator
   std::string UnicobrosDevice;
   std::string UnicobrosDeviceCompany;
   std::string SuperPosHost;
@@ -280,6 +281,8 @@ struct TCamposConfiguracion {
   int32_t PuertoImpresorasRed = 0;  // TCP port of the raw network printers (9100)
   int32_t PuertoVerificadorPrecios = 0;     // TCP port of the price-checker server (9101)
   std::string DireccionVerificadorPrecios;  // address it listens on; "0.0.0.0": every local address
+  int32_t PuertoCustomerDisplay = 0;        // TCP port of the customer-display websocket server (8080)
+  int32_t PuertoServidorHTTP = 0;           // TCP port of the local HTTP server of the web apps (8000)
 
   // 17. Outside services of the background checks and the token refresh.
   std::string URLHoraInternet;        // world-time service (scheme and host)

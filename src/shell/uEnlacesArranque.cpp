@@ -18,9 +18,9 @@
 #include "data/uEnlacesDatos.h"
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
-#include "entities/company/uDatosPOSEmpresa.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
 #include "printing/uEnlacesImpresion.h"
@@ -37,6 +37,11 @@
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "shell/uMainAvisos.h"
+#include "shell/uMainDisplay.h"
+#include "shell/uMainDispositivos.h"
+#include "shell/uMainNotificaciones.h"
+#include "shell/uMainTimers.h"
 #include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uDialogosUI.h"
@@ -82,55 +87,182 @@ constexpr size_t CantidadDeMiembros() {
 template <typename T, typename F>
 void RecorrerMiembros(const T& s, F&& f) {
   constexpr size_t n = CantidadDeMiembros<T>();
-  static_assert(n >= 1 && n <= 16, "RecorrerMiembros binds 1 to 16 members");
+  static_assert(n >= 1 && n <= 40, "RecorrerMiembros binds 1 to 40 members");
   if constexpr (n == 1) {
-    const auto& [a] = s;
-    f(a);
+    const auto& [m1] = s;
+    f(m1);
   } else if constexpr (n == 2) {
-    const auto& [a, b] = s;
-    f(a), f(b);
+    const auto& [m1, m2] = s;
+    f(m1), f(m2);
   } else if constexpr (n == 3) {
-    const auto& [a, b, c] = s;
-    f(a), f(b), f(c);
+    const auto& [m1, m2, m3] = s;
+    f(m1), f(m2), f(m3);
   } else if constexpr (n == 4) {
-    const auto& [a, b, c, d] = s;
-    f(a), f(b), f(c), f(d);
+    const auto& [m1, m2, m3, m4] = s;
+    f(m1), f(m2), f(m3), f(m4);
   } else if constexpr (n == 5) {
-    const auto& [a, b, c, d, e] = s;
-    f(a), f(b), f(c), f(d), f(e);
+    const auto& [m1, m2, m3, m4, m5] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5);
   } else if constexpr (n == 6) {
-    const auto& [a, b, c, d, e, g] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g);
+    const auto& [m1, m2, m3, m4, m5, m6] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6);
   } else if constexpr (n == 7) {
-    const auto& [a, b, c, d, e, g, h] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h);
+    const auto& [m1, m2, m3, m4, m5, m6, m7] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7);
   } else if constexpr (n == 8) {
-    const auto& [a, b, c, d, e, g, h, i] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8);
   } else if constexpr (n == 9) {
-    const auto& [a, b, c, d, e, g, h, i, j] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9);
   } else if constexpr (n == 10) {
-    const auto& [a, b, c, d, e, g, h, i, j, k] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10);
   } else if constexpr (n == 11) {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11);
   } else if constexpr (n == 12) {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l, m] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12);
   } else if constexpr (n == 13) {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13);
   } else if constexpr (n == 14) {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14);
   } else if constexpr (n == 15) {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q);
-  } else {
-    const auto& [a, b, c, d, e, g, h, i, j, k, l, m, o, p, q, r] = s;
-    f(a), f(b), f(c), f(d), f(e), f(g), f(h), f(i), f(j), f(k), f(l), f(m), f(o), f(p), f(q), f(r);
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15);
+  } else if constexpr (n == 16) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16);
+  } else if constexpr (n == 17) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17);
+  } else if constexpr (n == 18) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18);
+  } else if constexpr (n == 19) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19);
+  } else if constexpr (n == 20) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20);
+  } else if constexpr (n == 21) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21);
+  } else if constexpr (n == 22) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22] =
+        s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22);
+  } else if constexpr (n == 23) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23);
+  } else if constexpr (n == 24) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24);
+  } else if constexpr (n == 25) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25);
+  } else if constexpr (n == 26) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26);
+  } else if constexpr (n == 27) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27);
+  } else if constexpr (n == 28) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28);
+  } else if constexpr (n == 29) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29);
+  } else if constexpr (n == 30) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30);
+  } else if constexpr (n == 31) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31);
+  } else if constexpr (n == 32) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32);
+  } else if constexpr (n == 33) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33);
+  } else if constexpr (n == 34) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34);
+  } else if constexpr (n == 35) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35);
+  } else if constexpr (n == 36) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35), f(m36);
+  } else if constexpr (n == 37) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36, m37] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35), f(m36), f(m37);
+  } else if constexpr (n == 38) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36, m37, m38] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35), f(m36), f(m37), f(m38);
+  } else if constexpr (n == 39) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36, m37, m38, m39] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35), f(m36), f(m37), f(m38), f(m39);
+  } else if constexpr (n == 40) {
+    const auto& [m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22,
+                 m23, m24, m25, m26, m27, m28, m29, m30, m31, m32, m33, m34, m35, m36, m37, m38, m39, m40] = s;
+    f(m1), f(m2), f(m3), f(m4), f(m5), f(m6), f(m7), f(m8), f(m9), f(m10), f(m11), f(m12), f(m13), f(m14), f(m15),
+        f(m16), f(m17), f(m18), f(m19), f(m20), f(m21), f(m22), f(m23), f(m24), f(m25), f(m26), f(m27), f(m28), f(m29),
+        f(m30), f(m31), f(m32), f(m33), f(m34), f(m35), f(m36), f(m37), f(m38), f(m39), f(m40);
   }
 }
 
@@ -290,7 +422,6 @@ void InstalarEnlaces() {
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
-  EnlacesUI.DetenerServidoresPrincipal = DetenerServidoresPrincipalProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = SalirDelPrograma;
 
@@ -321,7 +452,36 @@ void InstalarEnlaces() {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->ActualizarResumenVenta(motivo);
     ActualizarResumenVentaProvisorio(motivo);
   };
-  EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  // The window's status services, as its children.
+  EnlacesVentanaPrincipal.CrearServiciosVentana = [](QWidget* w) {
+    auto* v = qobject_cast<TfrmMain*>(w);
+    if (v == nullptr) return;
+    new TMainAvisos(*v);
+    new TMainDisplay(*v);
+    new TMainNotificaciones(*v);
+    new TMainTimers(*v);
+    new TMainDispositivos(*v);
+  };
+  EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->IniciarDespuesDeMostrar();
+  };
+  EnlacesVentanaPrincipal.ObtenerJSONCustomerDisplay = [](int paso, double subtotal, double descuentos,
+                                                          double impuestos, double total) {
+    TfrmMain* v = VentanaPrincipal();
+    return JSONCustomerDisplayPropio(v != nullptr ? v->TablaEnMemoria("tblRenglones") : nullptr, paso, subtotal,
+                                     descuentos, impuestos, total);
+  };
+  EnlacesUI.DetenerServidoresPrincipal = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) return d->DetenerWebServer();
+    DetenerServidoresPrincipalProvisorio();
+  };
+  EnlacesPromociones.BroadcastCustomerDisplay = [](const std::string& motivo) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
+    BroadcastCustomerDisplayProvisorio(motivo);
+  };
   EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
     QMetaObject::invokeMethod(

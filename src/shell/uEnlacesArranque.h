@@ -42,7 +42,7 @@
 // EnlacesUI (ui/uEnlacesUI.h)
 //   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
 //   OfrecerDescargaNavegador               interim: no browser download yet, False
-//   DetenerServidoresPrincipal             interim: no main window servers yet, logged
+//   DetenerServidoresPrincipal             the main window's customer display and HTTP servers stopped
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
 //   TerminarPrograma                       SalirDelPrograma (ui)
 // EnlacesVenta (sale/uEnlacesVenta.h)
@@ -74,10 +74,25 @@
 //                                          interim: no serial scanner yet, none starts
 //   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
-//   IniciarServiciosVentana, IniciarHilosIntegraciones,
-//   DetenerConectores                      interim: no servers or integrations yet, logged
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it
+//   IniciarServiciosVentana                the window's customer display and local servers
+//                                          start (shell/uMainDisplay.h)
+//   IniciarHilosIntegraciones,
+//   DetenerConectores                      interim: no integrations yet, logged
+//   CrearServiciosVentana                  the window's status services: uMainTimers,
+//                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
+//                                          uMainDispositivos (shell)
+//   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
+//   PedirCodigoVendedor, ConsultarTiendaNube,
+//   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
+//   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
+//   ConectorCarritoWebCaido, OfrecerActualizacionDescargada,
+//   HayNuevaVersion, ActualizarSistema,
+//   IniciarServidorHTTP, DetenerServidorHTTP,
+//   CargarImagenesPublicidad, MostrarBackup
+//                                          interim: no sale screen, order connectors, updater,
+//                                          local HTTP server or backup dialog yet (no-ops, logged)
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
@@ -85,7 +100,7 @@
 // stand-ins before.
 // EnlacesPromociones (promotions/uEnlacesPromociones.h)
 //   ActualizarResumenVenta                 the sale screen's totals (interim before it exists)
-//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   BroadcastCustomerDisplay               the main window's customer display refresh
 //   MostrarPanelPromociones                interim: no sale screen yet, nothing
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 //
@@ -122,6 +137,10 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "ConectarDSClientes",       "IniciarScannerSerial", "DetenerScannerSerial", "MotivoEliminacion",
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
     "CrearPantallaVenta",
+    "CrearServiciosVentana",    "PedirCodigoVendedor", "ConsultarTiendaNube", "IniciarConectorPedidosLAN",
+    "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
+    "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
+    "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

@@ -265,6 +265,26 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
   e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
+  e.PedirCodigoVendedor = [] { Registrar("sin pantalla de venta, no se pide el código de vendedor"); };
+  e.ConsultarTiendaNube = [] {};
+  e.IniciarConectorPedidosLAN = [] {};
+  e.DetenerConectorPedidosLAN = [] {};
+  e.ConectorPedidosLANCaido = [] { return false; };
+  e.DetenerConectorCarritoWeb = [] {};
+  e.ConectorCarritoWebCaido = [] { return false; };
+  e.OfrecerActualizacionDescargada = [] {};
+  e.HayNuevaVersion = [] { return false; };
+  e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
+  e.MostrarBackup = [] {
+    Registrar("sin diálogo de copia de seguridad, no se hace la copia");
+    return static_cast<int>(mrCancel);
+  };
+  e.IniciarServidorHTTP = [](int puerto, const std::string&) {
+    Registrar("sin servidor HTTP local, no se inicia en el puerto " + std::to_string(puerto));
+    return true;
+  };
+  e.DetenerServidorHTTP = [] {};
+  e.CargarImagenesPublicidad = [] {};
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}

@@ -76,8 +76,9 @@ void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
 // The main window's hooks into the sale screen, devices, dialogs and servers
 // not built yet: log lines, no scanner, the lines table emptied for a
 // cleared sale, the deletion reasons of MotivosEliminacion in the option
-// picker, and a dialog that counts the kiosk shutdown down (modal result 6
-// when it runs out, 2 when cancelled).
+// picker, a dialog that counts the kiosk shutdown down (modal result 6
+// when it runs out, 2 when cancelled), no seller prompt, order connectors,
+// updater, local HTTP server or backup dialog (each a no-op or a log line).
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
 // No sale screen, customer display or promotions panel yet: the pass's
 // refreshes do nothing.

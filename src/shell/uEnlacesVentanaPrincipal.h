@@ -59,5 +59,52 @@ struct TEnlacesVentanaPrincipal {
   // window's in-memory tables Productos and tblRenglones (called once the
   // tables are loaded). Empty: the area keeps its placeholder.
   std::function<void(QWidget* area, IVentanaSincro* ventana)> CrearPantallaVenta;
+
+  // The status services of the window (timers and indicators, notices,
+  // notifications and weather, customer display, payment devices), created
+  // at the end of the window's construction as children of it. Empty: the
+  // window runs without them.
+  std::function<void(QWidget* ventana)> CrearServiciosVentana;
+  // Asks for the seller code of LAN orders (the sale screen's prompt).
+  // Empty: nothing.
+  std::function<void()> PedirCodigoVendedor;
+  // Tells the online-store order and product threads to poll now. Empty:
+  // nothing.
+  std::function<void()> ConsultarTiendaNube;
+  // The LAN order connector: start (nothing when it runs), stop, and whether
+  // it reported its link lost. Empty: nothing / not lost.
+  std::function<void()> IniciarConectorPedidosLAN;
+  std::function<void()> DetenerConectorPedidosLAN;
+  std::function<bool()> ConectorPedidosLANCaido;
+  // The web-cart connector: stop and release it, and whether it reported its
+  // link lost. Empty: nothing / not lost.
+  std::function<void()> DetenerConectorCarritoWeb;
+  std::function<bool()> ConectorCarritoWebCaido;
+  // Offers to install an update already downloaded (the self-updater).
+  // Empty: nothing.
+  std::function<void()> OfrecerActualizacionDescargada;
+  // Whether the self-updater publishes a newer version (called off the main
+  // thread). Empty: none.
+  std::function<bool()> HayNuevaVersion;
+  // The new-version notice's command (look for and install updates). Empty:
+  // nothing.
+  std::function<void()> ActualizarSistema;
+  // The backup dialog, modal; its modal result (1: a backup was made).
+  // Empty: the backup is made at once without a dialog (1 when it was made).
+  std::function<int()> MostrarBackup;
+  // Starts the local HTTP server of the web apps on `puerto` with
+  // `carpetaDocumentos` as document root; False when it did not start.
+  // Empty: none starts (True: nothing to report).
+  std::function<bool(int puerto, const std::string& carpetaDocumentos)> IniciarServidorHTTP;
+  // Stops the local HTTP server. Empty: nothing.
+  std::function<void()> DetenerServidorHTTP;
+  // The JSON document of the customer display (the sale in progress and the
+  // payment step: 1 Mercado Pago, 2 cash, 3 card, anything else no payment
+  // block; amounts in currency units). Empty: the window's own document of
+  // the lines of tblRenglones and the totals.
+  std::function<std::string(int pasoPago, double subtotal, double descuentos, double impuestos, double total)>
+      ObtenerJSONCustomerDisplay;
+  // Reloads the advertising images of the customer display. Empty: nothing.
+  std::function<void()> CargarImagenesPublicidad;
 };
 extern TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

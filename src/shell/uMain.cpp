@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <exception>
 #include <filesystem>
@@ -191,6 +192,11 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
 
   // 17. The second time value; the base font size of the theme.
   UltimoControl = Now() - 1.0;
+
+  // The status services: timers, notices, customer display, devices.
+  Paso("CrearServiciosVentana", [this] {
+    if (EnlacesVentanaPrincipal.CrearServiciosVentana) EnlacesVentanaPrincipal.CrearServiciosVentana(this);
+  });
 }
 
 TfrmMain::~TfrmMain() {
@@ -265,7 +271,7 @@ void TfrmMain::CrearComponentes() {
   for (const char* chequeable : {"actMainPantallaCompleta", "actMainModoOffline", "actSincronizacionManual"})
     Accion(chequeable)->setCheckable(true);
   connect(Accion("actMainSalir"), &QAction::triggered, this, &QWidget::close);
-  connect(Accion("actConfigSincronizar"), &QAction::triggered, this, [this] { EjecutarSincronizacion(); });
+  connect(Accion("actConfigSincronizar"), &QAction::triggered, this, [this] { actConfigSincronizarExecute(); });
 
   auto* central = new QWidget(this);
   central->setObjectName("pnlPrincipal");
@@ -684,6 +690,7 @@ void TfrmMain::Incializar() {
   QCoreApplication::processEvents();
   tmrSincronizar->stop();
   tmrSincronizar->start();
+  emit Inicializada();
   if (error) std::rethrow_exception(error);
 }
 
@@ -898,19 +905,58 @@ void TfrmMain::AlCambiarEstadoSincro(bool corriendo) {
 }
 
 bool TfrmMain::EjecutarSincronizacion() {
-  if (SincronizacionEnCurso()) return false;
+  if (HiloSincro != nullptr || !SincronizacionHabilitada || SincronizacionEnCurso()) {
+    pbSincro->setVisible(HiloSincro != nullptr);
+    return false;
+  }
   CancelarSincro = false;
-  HiloSincro = tSincronizar::Create();
-  HiloSincro->SetOnCambioEstado([this](int32_t estado) { AlCambiarEstadoSincro(estado != 0); });
+  HiloSincro = CrearSincronizacion ? CrearSincronizacion() : tSincronizar::Create();
+  if (HiloSincro != nullptr)
+    HiloSincro->SetOnCambioEstado([this](int32_t estado) { AlCambiarEstadoSincro(estado != 0); });
   return true;
+}
+
+void TfrmMain::actConfigSincronizarExecute() {
+  SincronizacionHabilitada = true;
+  EjecutarSincronizacion();
 }
 
 void TfrmMain::tmrSincronizarTimer() {
   ++EjecucionesTimerSincro;
-  if (!Inicializado || !SincronizacionHabilitada || LocalPOS.offline || LocalPOS.sincromanual) return;
-  // Whole minutes since the initialisation began.
-  if ((Now() - InicioInicializacion) * 24 * 60 < 2.0) return;
-  EjecutarSincronizacion();
+  const TDateTime ahora = Ahora();
+  // Whole minutes between two times, truncated.
+  const auto minutos = [](TDateTime a, TDateTime b) {
+    return static_cast<int64_t>(std::abs(FechaHoraAMilisegundos(a) - FechaHoraAMilisegundos(b)) / 60000);
+  };
+  // 1. A pass when the period has elapsed since the last good one.
+  Paso("tmrSincronizar/Sincronizar", [&] {
+    if (!Inicializado || LocalPOS.offline || LocalPOS.sincromanual) return;
+    if (Accion("actSincronizacionManual")->isChecked()) return;
+    const TDateTime ultima = LocalPOS.UltimaSincronizacion;
+    const int64_t periodo = std::max(LocalPOS.SegundosEntreSincro, 0) / 60;
+    if (ultima > 0 && minutos(ahora, ultima) < periodo) return;
+    if (minutos(ahora, InicioInicializacion) <= 1) return;
+    EjecutarSincronizacion();
+  });
+  // 2. The weather, once an hour.
+  Paso("tmrSincronizar/Clima", [&] {
+    if (minutos(ahora, UltimoClima) > 60 && ActualizarClima) ActualizarClima();
+  });
+  // 3-4. Order connectors that reported their link lost are stopped; the
+  // one-second timer starts the LAN one again.
+  Paso("tmrSincronizar/CarritoWeb", [] {
+    const auto& e = EnlacesVentanaPrincipal;
+    if (e.ConectorCarritoWebCaido && e.ConectorCarritoWebCaido() &&
+        (LocalPOS.bUsarDeliveryWeb || LocalPOS.bUsarPickupWeb) && LocalPOS.UsarCarritoWEB &&
+        e.DetenerConectorCarritoWeb)
+      e.DetenerConectorCarritoWeb();
+  });
+  Paso("tmrSincronizar/PedidosLAN", [] {
+    const auto& e = EnlacesVentanaPrincipal;
+    if (e.ConectorPedidosLANCaido && e.ConectorPedidosLANCaido() && LocalPOS.HacerPedidosEnLAN &&
+        !Recortar(LocalPOS.IPKestrova).empty() && e.DetenerConectorPedidosLAN)
+      e.DetenerConectorPedidosLAN();
+  });
 }
 
 bool TfrmMain::DetenerSincro() {

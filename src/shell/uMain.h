@@ -82,12 +82,17 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void AcomodarInterfazAlOperador();
   // The synchronisation thread's status handler.
   void AlCambiarEstadoSincro(bool corriendo);
-  // Starts a synchronisation pass when none runs; False when one ran.
+  // Starts a synchronisation pass unless one runs or synchronisation is
+  // disabled; False when none started.
   bool EjecutarSincronizacion();
-  // The synchronisation timer's handler: starts a pass only when more than
-  // one whole minute lies between now and the start of initialisation and
-  // neither offline nor manual synchronisation is on.
+  // The synchronisation timer's handler, four guarded steps: a pass when the
+  // period (Parametros.iSegundosEntreSincro, whole minutes) has elapsed since
+  // the last good pass, more than one whole minute lies between now and the
+  // start of initialisation, and neither offline nor manual synchronisation
+  // is on; the weather once an hour; the web-cart and LAN order watchdogs.
   void tmrSincronizarTimer();
+  // "&Sincronizar": turns synchronisation back on, then starts a pass.
+  void actConfigSincronizarExecute();
   // Tells the running pass to stop; True when one was running.
   bool DetenerSincro();
   void LimpiarBotonesAccesoRapido();
@@ -137,6 +142,16 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   TDateTime InicioInicializacion = 0;
   TDateTime UltimoControl = 0;
   std::string UltimoUsuario;
+  // The window's clock (local time); tests set their own.
+  std::function<TDateTime()> Reloj = [] { return Now(); };
+  TDateTime Ahora() const { return Reloj ? Reloj() : Now(); }
+  // Creates a synchronisation pass (tSincronizar::Create); tests count.
+  std::function<tSincronizar*()> CrearSincronizacion;
+  // Asks the weather worker for the weather (set by the notifications and
+  // weather unit); empty: nothing.
+  std::function<void()> ActualizarClima;
+  // Time of the last weather shown; 0 before the first.
+  TDateTime UltimoClima = 0;
   // The masked code prompt of the exit check (caption, text, the code
   // typed); empty: the keypad of ui (PedirCodigo). Cancelled: False.
   std::function<bool(const std::string&, const std::string&, std::string&)> PedirCodigoSupervisor;
@@ -191,6 +206,11 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   QToolButton* sbListaDePrecio = nullptr;
   QTimer* tmrSincronizar = nullptr;
   int EstadoScanner = 0;
+
+ signals:
+  // The one-time initialisation has ended: the status services start their
+  // timers.
+  void Inicializada();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -35,7 +35,14 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
+#include "promotions/uEnlacesPromociones.h"
 #include "shell/uEnlacesArranque.h"
+#include "shell/uMain.h"
+#include "shell/uMainAvisos.h"
+#include "shell/uMainDispositivos.h"
+#include "shell/uMainDisplay.h"
+#include "shell/uMainNotificaciones.h"
+#include "shell/uMainTimers.h"
 #include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
@@ -170,6 +177,24 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
 TEST_F(Arranque, ElSelectorDePuntoDeVentaEsElFormularioDelShell) {
   InstalarEnlaces();
   EXPECT_TRUE(Instalada(EnlacesSincro.SelectorPuntoDeVenta, SeleccionarPuntoDeVenta));
+}
+
+TEST_F(Arranque, LaVentanaPrincipalRecibeSusServiciosYLosPedidosDePantallaAlCliente) {
+  InstalarEnlaces();
+  {
+    TfrmMain v;
+    EXPECT_NE(v.findChild<TMainTimers*>(), nullptr);
+    EXPECT_NE(v.findChild<TMainAvisos*>(), nullptr);
+    EXPECT_NE(v.findChild<TMainNotificaciones*>(), nullptr);
+    EXPECT_NE(v.findChild<TMainDispositivos*>(), nullptr);
+    auto* d = v.findChild<TMainDisplay*>();
+    ASSERT_NE(d, nullptr);
+    // The promotions' refresh request reaches the window's display.
+    EnlacesPromociones.BroadcastCustomerDisplay("Recargar Mesa");
+    EXPECT_EQ(d->Motivo, "Recargar Mesa");
+  }
+  // No window: the request goes nowhere.
+  EnlacesPromociones.BroadcastCustomerDisplay("Sin ventana");
 }
 
 TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {

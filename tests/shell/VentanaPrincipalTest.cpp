@@ -141,8 +141,10 @@ TEST_F(VentanaPrincipalPrueba, LaSincronizacionDesdeLaVentanaTerminaYReacomodaLa
   auto v = Ventana();
   v->show();
   QCoreApplication::processEvents();
-  // More than a minute after the initialisation began, the timer starts a pass.
+  // More than a minute after the initialisation began, and a period after
+  // the last good pass, the timer starts a pass.
   v->InicioInicializacion = Now() - 3.0 / (24 * 60);
+  LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
   v->tmrSincronizarTimer();
   ASSERT_NE(v->HiloSincro, nullptr);
   QElapsedTimer reloj;
@@ -352,6 +354,7 @@ TEST_F(VentanaPrincipalPrueba, AlSalirNingunHiloSobreviveYElBloqueoSeBorra) {
     ASSERT_NE(v->HiloToken, nullptr);
     // A pass running when the window closes is stopped and waited for.
     v->InicioInicializacion = Now() - 3.0 / (24 * 60);
+    LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
     v->tmrSincronizarTimer();
     ASSERT_TRUE(SincronizacionEnCurso());
     respuestaTematica_ = 6;

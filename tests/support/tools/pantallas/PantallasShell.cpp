@@ -6,16 +6,25 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
+#include "services/uChequeos.h"
 #include "shell/uChangePass.h"
 #include "shell/uLogin.h"
 #include "shell/uLoginPermisos.h"
 #include "shell/uMain.h"
+#include "shell/uMainAvisos.h"
+#include "shell/uMainDisplay.h"
+#include "shell/uMainDispositivos.h"
+#include "shell/uMainNotificaciones.h"
+#include "shell/uMainTimers.h"
 #include "shell/uSeleccionarPV.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -102,8 +111,84 @@ std::unique_ptr<QWidget> VentanaPrincipalDemo() {
   return v;
 }
 
+// The main window with its status services, the clock at a fixed time, the
+// status bar as the one-second tick leaves it for a link state, a clock
+// check and a last synchronisation `horasSincro` hours old.
+std::unique_ptr<QWidget> VentanaConEstado(TAPIStatus estado, bool relojMal, double horasSincro) {
+  // The checkers are never started: their results are set by hand.
+  static TCheckAPIConnection api(true, "http://127.0.0.1:9");
+  static TCheckInternetTime hora(true);
+  auto w = VentanaPrincipalDemo();
+  auto* v = static_cast<TfrmMain*>(w.get());
+  const TDateTime ahora = CodificarFechaHora(2026, 12, 18, 10, 30, 0);
+  v->Reloj = [ahora] { return ahora; };
+  // No synchronisation pass starts when the window is drawn.
+  v->CrearSincronizacion = []() -> tSincronizar* { return nullptr; };
+  v->Inicializado = true;
+  new TMainAvisos(*v);
+  new TMainNotificaciones(*v);
+  auto* d = new TMainDispositivos(*v);
+  auto* t = new TMainTimers(*v);
+  t->EsperaTokenMs = 0;
+  api.Estado = estado;
+  api.UltimoAccesoOK = ahora - 0.01;
+  api.Uptime = 7200;
+  hora.HoraLeida = true;
+  hora.HoraInternet = relojMal ? ahora + 0.5 : ahora;
+  t->ChequeoAPI = &api;
+  t->ChequeoHora = &hora;
+  t->UltimoBackup = [ahora] { return ahora; };
+  LocalPOS.UltimaSincronizacion = ahora - horasSincro / 24.0;
+  LocalPOS.HoraBackup = "23:59";
+  t->tmrSegundosTimer();
+  d->imgCliSiTef->setVisible(estado == asConnected);
+  v->imgSpooler->setVisible(true);
+  v->Inicializado = false;
+  AplicarTema(v);
+  return w;
+}
+
+// The notifications panel open with two notifications and the weather.
+std::unique_ptr<QWidget> VentanaNotificaciones() {
+  auto w = VentanaPrincipalDemo();
+  auto* v = static_cast<TfrmMain*>(w.get());
+  v->CrearSincronizacion = []() -> tSincronizar* { return nullptr; };
+  auto* n = new TMainNotificaciones(*v);
+  CuentaActual = "demo";
+  const TDateTime ahora = Now();
+  const std::string archivo = ObtenerDirectorioApp() + "notif.json";
+  std::filesystem::create_directories(ObtenerDirectorioApp());
+  if (FILE* f = std::fopen(archivo.c_str(), "wb")) {
+    const std::string texto =
+        "{\"demo\":{\"n-1\":{\"Fecha\":\"" + FechaAISO(ahora - 1) + "\",\"Vigencia\":\"" + FechaAISO(ahora + 5) +
+        "\",\"Titulo\":\"Nueva lista de precios\",\"Cuerpo\":\"Desde el lunes rigen los precios de la "
+        "lista de diciembre.\"},\"n-2\":{\"Fecha\":\"" +
+        FechaAISO(ahora - 0.1) + "\",\"Vigencia\":\"" + FechaAISO(ahora + 5) +
+        "\",\"Titulo\":\"Cierre de caja\",\"Cuerpo\":\"Recuerde cerrar la caja antes de "
+        "las 22 hs.\"}}}";
+    std::fwrite(texto.data(), 1, texto.size(), f);
+    std::fclose(f);
+  }
+  n->CargarNotificaciones();
+  n->actMainMostrarNotificacionesExecute();
+  TClima c;
+  c.Localidad = "Córdoba";
+  c.Descripcion = "nubes dispersas";
+  c.Icono = 5;
+  c.TempActual = "18";
+  c.TempMin = "Min: 12";
+  c.TempMax = "Max: 24";
+  n->ClimaOnComplete(c);
+  AplicarTema(v);
+  return w;
+}
+
 void AgregarPantallasShell(std::vector<TPantalla>& p) {
   p.push_back({"TfrmMain", VentanaPrincipalDemo});
+  p.push_back({"TfrmMain_estado_conectado", [] { return VentanaConEstado(asConnected, false, 0.5); }});
+  p.push_back({"TfrmMain_estado_inestable", [] { return VentanaConEstado(asUnstable, false, 2); }});
+  p.push_back({"TfrmMain_estado_sin_conexion", [] { return VentanaConEstado(asDisconnected, true, 13); }});
+  p.push_back({"TfrmMain_notificaciones", VentanaNotificaciones});
   p.push_back({"TfrmLogin", [] { return Login([](TfrmLogin&) {}); }});
   p.push_back({"TfrmLogin_lleno", [] {
                  return Login([](TfrmLogin& f) {

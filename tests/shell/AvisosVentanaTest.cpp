@@ -1,0 +1,104 @@
+// The notices of the main window's header: when the certificate and backup
+// notices are due, what the hourly check queues, and the backup notice's
+// click.
+#include <QLabel>
+
+#include <string>
+
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "shell/ServiciosPrueba.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainAvisos.h"
+#include "ui/uKestrovaHeader.h"
+
+namespace {
+
+class AvisosVentana : public ServiciosPrueba {};
+
+TEST_F(AvisosVentana, ElCertificadoSeAnunciaDesdeCatorceDiasAntesYSiempreUnaVezVencido) {
+  const TDateTime ahora = CodificarFechaHora(2026, 12, 18, 12, 0, 0);
+  const struct {
+    double dias;  // expiry minus now
+    bool aviso;
+  } casos[] = {{-400, true}, {-15, true}, {-10, true}, {0, true}, {14, true}, {14.5, true}, {15, false}, {90, false}};
+  for (const auto& c : casos) EXPECT_EQ(CertificadoPorVencer(FechaAISO(ahora + c.dias), ahora), c.aviso) << c.dias;
+  EXPECT_FALSE(CertificadoPorVencer("", ahora));
+}
+
+TEST_F(AvisosVentana, LaCopiaSeReclamaPasadosTresDias) {
+  const TDateTime ahora = CodificarFechaHora(2026, 12, 18, 12, 0, 0);
+  EXPECT_TRUE(BackupAtrasado(0, ahora));  // never made
+  EXPECT_TRUE(BackupAtrasado(ahora - 3.0 - Segundos(1), ahora));
+  EXPECT_FALSE(BackupAtrasado(ahora - 3.0 + Segundos(1), ahora));
+}
+
+TEST_F(AvisosVentana, ElChequeoHorarioEncolaCertificadoYCopiaOLaVersionNueva) {
+  auto& a = Servicio<TMainAvisos>();
+  QLabel* estado = v_->Header->Estado;
+  LocalPOS.safipvto = FechaAISO(ahora_ - 10);
+  a.UltimoBackup = [this] { return ahora_ - 3.0 - Segundos(1); };
+  a.ComprobarAvisos();
+  // Queued: nothing until the main thread serves them, then in order.
+  EXPECT_FALSE(estado->isVisibleTo(v_.get()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a.AvisoActual(), TAviso::Backup);
+  EXPECT_EQ(estado->text().toStdString(), "Hace mas de 3 días que no se hace copia de seguridad.");
+  EXPECT_EQ(estado->toolTip().toStdString(), "Click aquí para hacer copia de seguridad");
+
+  // A newer version takes the backup notice's turn, and waits while another
+  // notice is shown.
+  EnlacesVentanaPrincipal.HayNuevaVersion = [] { return true; };
+  LocalPOS.safipvto = "";
+  a.ComprobarAvisos();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a.AvisoActual(), TAviso::Backup);
+  estado->hide();
+  a.ComprobarAvisos();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a.AvisoActual(), TAviso::NuevaVersion);
+  EXPECT_EQ(estado->text().toStdString(), "Nueva versión disponible para descargar.");
+  EXPECT_TRUE(v_->Header->btnActualizaciones->isVisibleTo(v_.get()));
+
+  estado->hide();
+  EnlacesVentanaPrincipal.HayNuevaVersion = [] { return false; };
+  a.UltimoBackup = [this] { return ahora_; };
+  LocalPOS.safipvto = FechaAISO(ahora_ + 20);
+  a.ComprobarAvisos();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(estado->isVisibleTo(v_.get()));
+  LocalPOS.safipvto = FechaAISO(ahora_ + 3);
+  a.ComprobarAvisos();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(estado->text().toStdString(),
+            "ATENCIÓN: Su certificado AFIP está por vencer. Renuevelo para seguir facturando.");
+  EXPECT_EQ(estado->toolTip().toStdString(), "Configure un nuevo certificado.");
+}
+
+TEST_F(AvisosVentana, ElClicDeLaCopiaPreguntaYSoloUnaCopiaHechaQuitaElAviso) {
+  auto& a = Servicio<TMainAvisos>();
+  QLabel* estado = v_->Header->Estado;
+  int resultado = 2;
+  int dialogos = 0;
+  EnlacesVentanaPrincipal.MostrarBackup = [&] {
+    ++dialogos;
+    return resultado;
+  };
+  a.AvisoBackup();
+  const struct {
+    int respuesta;  // to the question
+    int dialogo;    // the backup dialog's modal result
+    int dialogos;   // dialogs opened so far
+    bool visible;
+  } pasos[] = {{7, 1, 0, true}, {2, 1, 0, true}, {6, 2, 1, true}, {6, 1, 2, false}};
+  for (const auto& p : pasos) {
+    respuestaTematica_ = p.respuesta;
+    resultado = p.dialogo;
+    a.AvisoBackupClick();
+    EXPECT_EQ(dialogos, p.dialogos);
+    EXPECT_EQ(estado->isVisibleTo(v_.get()), p.visible) << p.respuesta << "/" << p.dialogo;
+  }
+  EXPECT_EQ(cajas_.front(), "Confirmación|¿Hacemos la copia de seguridad ahora?");
+}
+
+}  // namespace
