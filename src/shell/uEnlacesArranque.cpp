@@ -32,6 +32,8 @@
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uConfiguracion.h"
+#include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uSeleccionarPV.h"
@@ -136,6 +138,10 @@ static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaP
               "kEnlacesVentanaPrincipal must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
               "kEnlacesPromociones must name every member");
+static_assert(CantidadDeMiembros<TEnlacesConfiguracion>() == kEnlacesConfiguracion.size(),
+              "kEnlacesConfiguracion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfiguracionPagos.size(),
+              "kEnlacesConfiguracionPagos must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -245,6 +251,11 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
+  EnlacesConfiguracion.AplicarZoomPrincipal = [] {
+    if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
+  };
   EnlacesPromociones.ActualizarResumenVenta = ActualizarResumenVentaProvisorio;
   EnlacesPromociones.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
   EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
@@ -276,6 +287,8 @@ void QuitarEnlaces() {
   EnlacesShell = {};
   EnlacesVentanaPrincipal = {};
   EnlacesPromociones = {};
+  EnlacesConfiguracion = {};
+  EnlacesConfiguracionPagos = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -291,6 +304,8 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
+  AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
+  AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
   return vacios;
 }
 

@@ -69,6 +69,20 @@
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
 //   IniciarServiciosVentana, IniciarHilosIntegraciones,
 //   DetenerConectores                      interim: no servers or integrations yet, logged
+// EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
+//   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
+//   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
+//   Backup, BackupExterno, DescargarArchivos, AyudaGuiada
+//                                          interim: those screens are not built yet, logged
+//   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
+//                                          interim: logged (AplicarZoomPrincipal rescales the
+//                                          main window when it exists)
+// EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
+//   TransaccionEMV, ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
+//   MensajeClover, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
+//   DispositivosUnicobros, SincronizarTiendaNube
+//                                          interim: no payment terminal clients yet: no
+//                                          connector, every client fails, logged
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
@@ -128,6 +142,15 @@ inline constexpr std::array kEnlacesPromociones = {
 
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura",
+};
+inline constexpr std::array kEnlacesConfiguracion = {
+    "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",
+    "BackupExterno", "DescargarArchivos", "AyudaGuiada", "ReconstruirMesas", "EscalarPanel", "AplicarZoomPrincipal",
+};
+inline constexpr std::array kEnlacesConfiguracionPagos = {
+    "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",
+    "CerrarClover",          "MensajeClover",         "DispositivosClover", "DispositivosPointPlus",
+    "ModoPointPlus",         "DispositivosUnicobros", "SincronizarTiendaNube",
 };
 
 // Installs every hook above. Called once by main on the main thread, after
