@@ -21,6 +21,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uDatosHelpers.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uPurga.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "platform/Exception.h"
@@ -1553,7 +1554,8 @@ bool TfrmConfig::PreguntarConfirmo() {
 void TfrmConfig::btnBorrarVentasClick() {
   if (!PreguntarConfirmo()) return;
   // The purge uses the number of days shown on screen, saved or not.
-  if (LimpiarDatosViejos(seDiasDatosALimpiar->EditNumero()->Value()))
+  const int dias = seDiasDatosALimpiar->EditNumero()->Value();
+  if (EnlacesDatos.LimpiarDatosViejos ? EnlacesDatos.LimpiarDatosViejos(dias) : LimpiarDatosViejos(dias))
     CajaTematica("", "Se Limpiaron los datos correctamente.", mtInformation, mbOK);
   else
     CajaTematica("", "No se pudo realizar la limpieza de datos.", mtError, mbOK);
