@@ -1,21 +1,21 @@
 #include "shell/uConfiguracion.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QButtonGroup>
-#include <QRegularExpressionValidator>
 #include <QPrinterInfo>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <fnmatch.h>
 #include <algorithm>
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fnmatch.h>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -83,7 +83,7 @@ bool EsPalabraConfirmacion(const std::string& respuesta) {
 }
 
 std::vector<std::string> EnumerarPuertosSerie() {
-  static const char* const patrones[] = {"/dev/rfcomm*", "/dev/ttyUSB*",        "/dev/ttyAC*", "/dev/ttyS*",
+  static const char* const patrones[] = {"/dev/rfcomm*",        "/dev/ttyUSB*",     "/dev/ttyAC*", "/dev/ttyS*",
                                          "/dev/tty.usbserial*", "/dev/tty.UC-232*", "/dev/cu*"};
   std::vector<std::string> puertos;
   for (const auto& e : std::filesystem::directory_iterator("/dev")) {
@@ -252,12 +252,13 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
       g->addWidget(c);
       casillas_.emplace_back(clave, c);
       const auto f = campo;
-      vinculos_.push_back(new TVinculo{[c, f](const C& v) { c->setChecked(v.*f); }, [c, f](C& v) { v.*f = c->isChecked(); }});
+      vinculos_.push_back(
+          new TVinculo{[c, f](const C& v) { c->setChecked(v.*f); }, [c, f](C& v) { v.*f = c->isChecked(); }});
     }
   };
   auto texto = [this](TKestrovaLiteMaterialEdit* e, std::string C::*f) {
-    vinculos_.push_back(new TVinculo{[e, f](const C& v) { e->Edit->setText(Q(v.*f)); },
-                                     [e, f](C& v) { v.*f = S(e->Edit->text()); }});
+    vinculos_.push_back(
+        new TVinculo{[e, f](const C& v) { e->Edit->setText(Q(v.*f)); }, [e, f](C& v) { v.*f = S(e->Edit->text()); }});
   };
   auto entero = [this](TKestrovaLiteMaterialSpinEdit* e, int32_t C::*f) {
     vinculos_.push_back(new TVinculo{[e, f](const C& v) { e->EditNumero()->SetValue(v.*f); },
@@ -299,9 +300,10 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(tbZoomFuentes, 1);
   vinculos_.push_back(new TVinculo{[this](const C& v) { tbZoomFuentes->setValue(v.ZoomFuentes); },
                                    [this](C& v) { v.ZoomFuentes = tbZoomFuentes->value(); }});
-  casillas(g, {{"UsarSonidos", "Usar Sonidos:", &C::UsarSonidos},
-               {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
-               {"MostrarBotonTeclado", "Mostrar botón de teclado virtual en campos de texto", &C::MostrarBotonTeclado}});
+  casillas(g,
+           {{"UsarSonidos", "Usar Sonidos:", &C::UsarSonidos},
+            {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
+            {"MostrarBotonTeclado", "Mostrar botón de teclado virtual en campos de texto", &C::MostrarBotonTeclado}});
 
   NuevoGrupo(pg, "Backup Automatico", g);
   f = Fila(g);
@@ -390,23 +392,23 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
       g->addWidget(rbFormato[i]);
     }
   }
-  vinculos_.push_back(new TVinculo{
-      [this](const C& v) {
-        (v.CodeBarContiene == 1 ? rbCantidad : rbImporte)->setChecked(true);
-        if (v.CodeBarFormato >= 1 && v.CodeBarFormato <= 6) rbFormato[v.CodeBarFormato - 1]->setChecked(true);
-        edtInicioCodigo->Edit->setText(Q(v.CodeBarIncio));
-        edtCodigoDeSuma->Edit->setText(Q(v.CodeBarCodigoDeSuma));
-      },
-      [this](C& v) {
-        v.CodeBarContiene = rbCantidad->isChecked() ? 1 : 0;
-        for (int i = 0; i < 6; ++i)
-          if (rbFormato[i]->isChecked()) v.CodeBarFormato = i + 1;
-        std::string inicio = S(edtInicioCodigo->Edit->text());
-        std::string suma = S(edtCodigoDeSuma->Edit->text());
-        NormalizarCodigosBalanza(v.CodeBarFormato, inicio, suma);
-        v.CodeBarIncio = inicio;
-        v.CodeBarCodigoDeSuma = suma;
-      }});
+  vinculos_.push_back(new TVinculo{[this](const C& v) {
+                                     (v.CodeBarContiene == 1 ? rbCantidad : rbImporte)->setChecked(true);
+                                     if (v.CodeBarFormato >= 1 && v.CodeBarFormato <= 6)
+                                       rbFormato[v.CodeBarFormato - 1]->setChecked(true);
+                                     edtInicioCodigo->Edit->setText(Q(v.CodeBarIncio));
+                                     edtCodigoDeSuma->Edit->setText(Q(v.CodeBarCodigoDeSuma));
+                                   },
+                                   [this](C& v) {
+                                     v.CodeBarContiene = rbCantidad->isChecked() ? 1 : 0;
+                                     for (int i = 0; i < 6; ++i)
+                                       if (rbFormato[i]->isChecked()) v.CodeBarFormato = i + 1;
+                                     std::string inicio = S(edtInicioCodigo->Edit->text());
+                                     std::string suma = S(edtCodigoDeSuma->Edit->text());
+                                     NormalizarCodigosBalanza(v.CodeBarFormato, inicio, suma);
+                                     v.CodeBarIncio = inicio;
+                                     v.CodeBarCodigoDeSuma = suma;
+                                   }});
 
   NuevoGrupo(pg, "Parametros del punto de venta", g);
   f = Fila(g);
@@ -460,7 +462,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   rbImpresionSerial->setObjectName("rbImpresionSerial");
   vinculos_.push_back(new TVinculo{[this](const C& v) {
                                      QRadioButton* b[] = {rbImpresionManual, rbImpresionNormal, rbImpresionSerial};
-                                     if (v.TipoImpresion >= 0 && v.TipoImpresion <= 2) b[v.TipoImpresion]->setChecked(true);
+                                     if (v.TipoImpresion >= 0 && v.TipoImpresion <= 2)
+                                       b[v.TipoImpresion]->setChecked(true);
                                    },
                                    [this](C& v) {
                                      if (rbImpresionManual->isChecked()) v.TipoImpresion = 0;
@@ -548,49 +551,50 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   chkImprimirCopiaComandasEn->setObjectName("chkImprimirCopiaComandasEn");
   f->addWidget(cbImpresoraPOSComandaCopia = Lista("cbImpresoraPOSComandaCopia"), 1);
   f->addWidget(Lista("cbProtocoloImpresoraPOSComandaCopia", {"ESC/POS"}));
-  vinculos_.push_back(new TVinculo{[this](const C& v) { chkImprimirCopiaComandasEn->setChecked(v.ImprimirCopiaDeComandas); },
-                                   [this](C& v) { v.ImprimirCopiaDeComandas = chkImprimirCopiaComandasEn->isChecked(); }});
-  casillas(g, {{"ImprimirComandaAlCerrarTicket", "Imprimir al cerrar ticket", &C::ImprimirComandaAlCerrarTicket},
-               {"ImprimirValePorProductoIndividual", "Imprimir vale por producto individual",
-                &C::ImprimirValePorProductoIndividual},
-               {"HacerSonidoEnLaComandera", "Reproducir sonido en la comandera", &C::HacerSonidoEnLaComandera},
-               {"ImprimirComandasEnMostrador", "Imprimir Comandas en Ventas de Mostrador",
-                &C::ImprimirComandasEnMostrador},
-               {"PreguntarAntesDeReimprimir", "Preguntar antes de reimprimir comandas", &C::PreguntarAntesDeReimprimir},
-               {"ImprimirComandaAlEliminarRenglon", "Imprimir comanda al eliminar renglón",
-                &C::ImprimirComandaAlEliminarRenglon},
-               {"ImprimirDireccionEnComanda", "Imprimir dirección en comanda", &C::ImprimirDireccionEnComanda}});
+  vinculos_.push_back(
+      new TVinculo{[this](const C& v) { chkImprimirCopiaComandasEn->setChecked(v.ImprimirCopiaDeComandas); },
+                   [this](C& v) { v.ImprimirCopiaDeComandas = chkImprimirCopiaComandasEn->isChecked(); }});
+  casillas(
+      g, {{"ImprimirComandaAlCerrarTicket", "Imprimir al cerrar ticket", &C::ImprimirComandaAlCerrarTicket},
+          {"ImprimirValePorProductoIndividual", "Imprimir vale por producto individual",
+           &C::ImprimirValePorProductoIndividual},
+          {"HacerSonidoEnLaComandera", "Reproducir sonido en la comandera", &C::HacerSonidoEnLaComandera},
+          {"ImprimirComandasEnMostrador", "Imprimir Comandas en Ventas de Mostrador", &C::ImprimirComandasEnMostrador},
+          {"PreguntarAntesDeReimprimir", "Preguntar antes de reimprimir comandas", &C::PreguntarAntesDeReimprimir},
+          {"ImprimirComandaAlEliminarRenglon", "Imprimir comanda al eliminar renglón",
+           &C::ImprimirComandaAlEliminarRenglon},
+          {"ImprimirDireccionEnComanda", "Imprimir dirección en comanda", &C::ImprimirDireccionEnComanda}});
 
   NuevoGrupo(pg, "Otros", g);
-  casillas(g, {{"ImprimirComprobanteDelivery", "Imprimir comprobante al realizar el envio del delivery",
-                &C::ImprimirComprobanteDelivery},
-               {"ImprimirTiqueDeCambio", "Imprimir tique de cambio", &C::ImprimirTiqueDeCambio},
-               {"ImprimirComprobanteCtaCte", "Imprimir Comprobante Cta. Cte.", &C::ImprimirComprobanteCtaCte},
-               {"PreguntarCantidadAImprimirTiqueDeCambio", "Preguntar cantidad de tique de cambio a imprimir",
-                &C::PreguntarCantidadAImprimirTiqueDeCambio},
-               {"ImprimirDivisorDeItems", "Imprimir Divisior de Items", &C::ImprimirDivisorDeItems},
-               {"MostrarImprimirComandas", "Mostrar Imprimir Comandas", &C::MostrarImprimirComandas},
-               {"ImprimirComandasConLetraGrande", "Imprimir comandas con letra grande",
-                &C::ImprimirComandasConLetraGrande},
-               {"ImprimirCantidadYCodigoDeArticulos", "Imprimir cantidad y codigo de articulos",
-                &C::ImprimirCantidadYCodigoDeArticulos},
-               {"ImprimirPieConLetraGrande", "Imprimir Pie de Ticket con letra grande", &C::ImprimirPieConLetraGrande}});
+  casillas(
+      g, {{"ImprimirComprobanteDelivery", "Imprimir comprobante al realizar el envio del delivery",
+           &C::ImprimirComprobanteDelivery},
+          {"ImprimirTiqueDeCambio", "Imprimir tique de cambio", &C::ImprimirTiqueDeCambio},
+          {"ImprimirComprobanteCtaCte", "Imprimir Comprobante Cta. Cte.", &C::ImprimirComprobanteCtaCte},
+          {"PreguntarCantidadAImprimirTiqueDeCambio", "Preguntar cantidad de tique de cambio a imprimir",
+           &C::PreguntarCantidadAImprimirTiqueDeCambio},
+          {"ImprimirDivisorDeItems", "Imprimir Divisior de Items", &C::ImprimirDivisorDeItems},
+          {"MostrarImprimirComandas", "Mostrar Imprimir Comandas", &C::MostrarImprimirComandas},
+          {"ImprimirComandasConLetraGrande", "Imprimir comandas con letra grande", &C::ImprimirComandasConLetraGrande},
+          {"ImprimirCantidadYCodigoDeArticulos", "Imprimir cantidad y codigo de articulos",
+           &C::ImprimirCantidadYCodigoDeArticulos},
+          {"ImprimirPieConLetraGrande", "Imprimir Pie de Ticket con letra grande", &C::ImprimirPieConLetraGrande}});
   pg.capas->addStretch(1);
 
   // ---- Servicios
   pg = NuevaPagina(pgOpciones, tsServicios, "tsServicios", "Servicios");
   gbPantallaCliente = NuevoGrupo(pg, "Pantalla del Cliente (Customer display)", g);
   f = Fila(g);
-  f->addWidget(cbTipoPantallaSecundaria =
-                   Lista("cbTipoPantallaSecundaria", {"Pantalla al cliente", "Pantalla de ventas"}), 1);
+  f->addWidget(
+      cbTipoPantallaSecundaria = Lista("cbTipoPantallaSecundaria", {"Pantalla al cliente", "Pantalla de ventas"}), 1);
   opcion(cbTipoPantallaSecundaria, &C::TipoPantallaSecundaria);
-  casillas(g, {{"CDMuestraLaVentaEnCurso", "Mostrar la venta en curso (Customer Display Web)",
-                &C::CDMuestraLaVentaEnCurso},
-               {"AbrirAutomaticamenteCD", "Abrir Customer Display Web automáticamente en pantalla secundaria",
-                &C::AbrirAutomaticamenteCD},
-               {"CDMuestraPromocionesEnVezDeBanner", "Mostrar promociones junto con los banner (Customer Display Web)",
-                &C::CDMuestraPromocionesEnVezDeBanner},
-               {"UsarPantalladeClienteSerial", "Usar Pantalla de Cliente (Serial):", &C::UsarPantalladeClienteSerial}});
+  casillas(
+      g, {{"CDMuestraLaVentaEnCurso", "Mostrar la venta en curso (Customer Display Web)", &C::CDMuestraLaVentaEnCurso},
+          {"AbrirAutomaticamenteCD", "Abrir Customer Display Web automáticamente en pantalla secundaria",
+           &C::AbrirAutomaticamenteCD},
+          {"CDMuestraPromocionesEnVezDeBanner", "Mostrar promociones junto con los banner (Customer Display Web)",
+           &C::CDMuestraPromocionesEnVezDeBanner},
+          {"UsarPantalladeClienteSerial", "Usar Pantalla de Cliente (Serial):", &C::UsarPantalladeClienteSerial}});
   f = Fila(g);
   f->addWidget(cbPuertoSerialCD = Lista("cbPuertoSerialCD"), 1);
   f->addWidget(bbtnCargarPuertosCD = Boton("bbtnCargarPuertosCD", "..."));
@@ -619,15 +623,14 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   chkLimpiarDatosAlIniciar->setObjectName("chkLimpiarDatosAlIniciar");
   f->addWidget(seDiasDatosALimpiar = Spin("seDiasDatosALimpiar", "días", 60, 1000));
   f->addWidget(btnBorrarVentas = Boton("btnBorrarVentas", "Ahora"));
-  vinculos_.push_back(new TVinculo{
-      [this](const C& v) {
-        chkLimpiarPedidosAlIniciar->setChecked(v.LimpiarPedidosAlIniciar);
-        chkLimpiarDatosAlIniciar->setChecked(v.LimpiarDatosAlIniciar);
-      },
-      [this](C& v) {
-        v.LimpiarPedidosAlIniciar = chkLimpiarPedidosAlIniciar->isChecked();
-        v.LimpiarDatosAlIniciar = chkLimpiarDatosAlIniciar->isChecked();
-      }});
+  vinculos_.push_back(new TVinculo{[this](const C& v) {
+                                     chkLimpiarPedidosAlIniciar->setChecked(v.LimpiarPedidosAlIniciar);
+                                     chkLimpiarDatosAlIniciar->setChecked(v.LimpiarDatosAlIniciar);
+                                   },
+                                   [this](C& v) {
+                                     v.LimpiarPedidosAlIniciar = chkLimpiarPedidosAlIniciar->isChecked();
+                                     v.LimpiarDatosAlIniciar = chkLimpiarDatosAlIniciar->isChecked();
+                                   }});
   entero(seDiasPedidosALimpiar, &C::DiasPedidosALimpiar);
   entero(seDiasDatosALimpiar, &C::DiasDatosALimpiar);
 
@@ -644,16 +647,14 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
                                    [this](C& v) { v.InformarCAEADeFondo = chkInformarCAEADeFondo->isChecked(); }});
   NuevoGrupo(pg, "Kitchen Video System (KVS)", g);
   g->addWidget(cbKVS = Lista("cbKVS", {"Ninguno", "Servidor KVS", "Cliente KVS"}));
-  vinculos_.push_back(new TVinculo{[this](const C& v) {
-                                     cbKVS->setCurrentIndex(v.ModoKVS.empty()        ? 0
-                                                            : v.ModoKVS == "server" ? 1
-                                                            : v.ModoKVS == "client" ? 2
-                                                                                    : -1);
-                                   },
-                                   [this](C& v) {
-                                     static const char* const modos[] = {"", "server", "client"};
-                                     if (cbKVS->currentIndex() >= 0) v.ModoKVS = modos[cbKVS->currentIndex()];
-                                   }});
+  vinculos_.push_back(new TVinculo{
+      [this](const C& v) {
+        cbKVS->setCurrentIndex(v.ModoKVS.empty() ? 0 : v.ModoKVS == "server" ? 1 : v.ModoKVS == "client" ? 2 : -1);
+      },
+      [this](C& v) {
+        static const char* const modos[] = {"", "server", "client"};
+        if (cbKVS->currentIndex() >= 0) v.ModoKVS = modos[cbKVS->currentIndex()];
+      }});
   pg.capas->addStretch(1);
 
   // ---- Integraciones
@@ -685,8 +686,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("chkUsarCliSiTef");
     f->addWidget(c);
-    vinculos_.push_back(
-        new TVinculo{[c](const C& v) { c->setChecked(v.UsarCliSiTef); }, [c](C& v) { v.UsarCliSiTef = c->isChecked(); }});
+    vinculos_.push_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarCliSiTef); },
+                                     [c](C& v) { v.UsarCliSiTef = c->isChecked(); }});
   }
   f->addWidget(edtCliSefServer = Texto("edtCliSefServer", "Servidor"), 1);
   f->addWidget(btnProbarClisitef = Boton("btnProbarClisitef", "Probar"));
@@ -727,9 +728,11 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   SoloDigitos(edtCamaraPuerto, 5);
   f->addWidget(btnProbarCamara = Boton("btnProbarCamara", "Probar"));
   texto(edtCamaraIP, &C::CamaraIP);
-  vinculos_.push_back(new TVinculo{
-      [this](const C& v) { edtCamaraPuerto->Edit->setText(v.CamaraPuerto < 1 ? QString() : QString::number(v.CamaraPuerto)); },
-      [this](C& v) { v.CamaraPuerto = EnteroODefecto(S(edtCamaraPuerto->Edit->text()), 0); }});
+  vinculos_.push_back(
+      new TVinculo{[this](const C& v) {
+                     edtCamaraPuerto->Edit->setText(v.CamaraPuerto < 1 ? QString() : QString::number(v.CamaraPuerto));
+                   },
+                   [this](C& v) { v.CamaraPuerto = EnteroODefecto(S(edtCamaraPuerto->Edit->text()), 0); }});
 
   NuevoGrupo(pg, "Tienda Nube", g);
   casillas(g, {{"RecibirPedidosDeTiendaNube", "Recibir pedidos de Tienda Nube en este equipo.",
@@ -745,9 +748,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   vinculos_.push_back(new TVinculo{
       [this](const C& v) {
         edtTiendaNubeMinutos->Edit->setText(QString::number(v.RecibirPedidosDeTiendaNubeCadaMinutos));
-        cbListaDePreciosTiendaNube->setCurrentIndex(v.TiendaNubeListaDePrecios - 1 < cbListaDePreciosTiendaNube->count()
-                                                        ? v.TiendaNubeListaDePrecios - 1
-                                                        : -1);
+        cbListaDePreciosTiendaNube->setCurrentIndex(
+            v.TiendaNubeListaDePrecios - 1 < cbListaDePreciosTiendaNube->count() ? v.TiendaNubeListaDePrecios - 1 : -1);
       },
       [this](C& v) {
         v.RecibirPedidosDeTiendaNubeCadaMinutos = EnteroODefecto(S(edtTiendaNubeMinutos->Edit->text()), 10);
@@ -806,8 +808,9 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   NuevoGrupo(pg, "PAYWAY", g);
   g->addWidget(edtPaywayTerminalID = Texto("edtPaywayTerminalID", "Payway (Terminal ID)"));
-  vinculos_.push_back(new TVinculo{[this](const C& v) { edtPaywayTerminalID->Edit->setText(Q(v.PaywayTerminalID)); },
-                                   [this](C& v) { v.PaywayTerminalID = Recortar(S(edtPaywayTerminalID->Edit->text())); }});
+  vinculos_.push_back(
+      new TVinculo{[this](const C& v) { edtPaywayTerminalID->Edit->setText(Q(v.PaywayTerminalID)); },
+                   [this](C& v) { v.PaywayTerminalID = Recortar(S(edtPaywayTerminalID->Edit->text())); }});
   casillas(g, {{"LimpiarOperacionesPendientesPayway", "Mostrar Mensaje de Limpiar Operaciones Pendientes Payway",
                 &C::LimpiarOperacionesPendientesPayway}});
 
@@ -960,9 +963,9 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     LogErrorRutina("TfrmConfig.FormCreate", e.what());
   }
   gbArchivos->setVisible(archivos > 0);
-  for (const char* color : {"Red", "Pink", "Purple", "Deep Purple", "Indigo", "Blue", "Light Blue", "Cyan", "Teal",
-                            "Green", "Light Green", "Lime", "Yellow", "Amber", "Orange", "Deep Orange", "Brown", "Grey",
-                            "Blue Grey"})
+  for (const char* color :
+       {"Red", "Pink", "Purple", "Deep Purple", "Indigo", "Blue", "Light Blue", "Cyan", "Teal", "Green", "Light Green",
+        "Lime", "Yellow", "Amber", "Orange", "Deep Orange", "Brown", "Grey", "Blue Grey"})
     cbColor->addItem(color);
 }
 
@@ -1007,9 +1010,10 @@ void TfrmConfig::FormShow() {
   Seleccionar(cbPuertoSerial, v.PuertoSerial);
   cbPuertoSerialCD->clear();
   for (int i = 0; i < cbPuertoSerial->count(); ++i) cbPuertoSerialCD->addItem(cbPuertoSerial->itemText(i));
-  for (auto [lista, puerto] : {std::pair{cbPuertoSerial2, &v.PuertoSerialAlternativa}, std::pair{cbPuertoSerialCD, &v.PuertoSerialCD},
-                               std::pair{cbPuertoSerialBalanza, &v.PuertoSerialBalanza},
-                               std::pair{cbPuertoScannerSerial, &v.PuertoScannerSerial}}) {
+  for (auto [lista, puerto] :
+       {std::pair{cbPuertoSerial2, &v.PuertoSerialAlternativa}, std::pair{cbPuertoSerialCD, &v.PuertoSerialCD},
+        std::pair{cbPuertoSerialBalanza, &v.PuertoSerialBalanza},
+        std::pair{cbPuertoScannerSerial, &v.PuertoScannerSerial}}) {
     if (!puerto->empty() && lista->findText(Q(*puerto)) < 0) lista->addItem(Q(*puerto));
     Seleccionar(lista, *puerto);
   }
@@ -1178,8 +1182,12 @@ void TfrmConfig::actGrabarExecute() {
     GuardarPuntoDeVentaConfiguracion(pv);
     nuevo.IdConfiguracion = LocalPOS.IdConfiguracion;
     const int i = cbMPPointPlusDevice->currentIndex();
-    if (i >= 0 && S(cbMPPointPlusDevice->currentText()) != LocalPOS.mpPointPlusDevice) {
-      nuevo.mpPointPlusDevice = S(cbMPPointPlusDevice->currentText());
+    // "<Ninguna>" over an empty stored device is no change.
+    const std::string elegido = S(cbMPPointPlusDevice->currentText());
+    const bool sinCambio =
+        elegido == LocalPOS.mpPointPlusDevice || (elegido == kNinguna && LocalPOS.mpPointPlusDevice.empty());
+    if (i >= 0 && !sinCambio) {
+      nuevo.mpPointPlusDevice = elegido;
       nuevo.mpPointPlusDevicePOSID =
           i >= 1 && i <= static_cast<int>(DispositivosPP.size()) ? DispositivosPP[i - 1].posId : "";
       if (nuevo.mpPointPlusDevice != kNinguna) {
@@ -1187,9 +1195,10 @@ void TfrmConfig::actGrabarExecute() {
         const bool ok = EnlacesConfiguracionPagos.ModoPointPlus &&
                         EnlacesConfiguracionPagos.ModoPointPlus(nuevo.mpPointPlusDevice, "PDV", error);
         if (ok) {
-          CajaSistema("Información",
-                      "Mercado Pago Point Plus asociado. Reinicie el Point Plus/Smart para que se apliquen los cambios.",
-                      TIconoCaja::Informacion);
+          CajaSistema(
+              "Información",
+              "Mercado Pago Point Plus asociado. Reinicie el Point Plus/Smart para que se apliquen los cambios.",
+              TIconoCaja::Informacion);
         } else {
           LogErrorRutina("TfrmConfig.actGrabarExecute", "Point Plus: " + error);
           CajaSistema("", error.empty() ? "Error al asociar dispositivo a Mercado Pago Point Plus/Smart." : error,
@@ -1353,9 +1362,9 @@ void TfrmConfig::btnProbarPOSBacClick() {
   LogDebug("Respuesta Test BAC: " + r.Respuesta);
   std::string texto;
   if (r.Aprobada)
-    texto = "EMVInterop Respuesta [APROBADA]: \nCódigo de Respuesta: " + r.Codigo + "\nNúmero de Autorización: " +
-            r.Autorizacion + "\nNúmero de Referencia: " + r.Referencia + "\nMarca de Tarjeta: " + r.Marca +
-            "\nÚltimos 4 dígitos: " + r.Tarjeta + "\n";
+    texto = "EMVInterop Respuesta [APROBADA]: \nCódigo de Respuesta: " + r.Codigo +
+            "\nNúmero de Autorización: " + r.Autorizacion + "\nNúmero de Referencia: " + r.Referencia +
+            "\nMarca de Tarjeta: " + r.Marca + "\nÚltimos 4 dígitos: " + r.Tarjeta + "\n";
   else
     texto = "EMVInterop Respuesta [RECHAZADA]: " + r.Descripcion;
   CajaTematica("Información", texto, mtInformation, mbOK);
@@ -1418,8 +1427,8 @@ void TfrmConfig::btnCargarCloverDevicesClick() {
   std::vector<TDispositivoClover> lista;
   std::string error;
   const bool ok = EnlacesConfiguracionPagos.DispositivosClover &&
-                  EnlacesConfiguracionPagos.DispositivosClover(token, merchant, Casilla("CloverUseSandbox")->isChecked(),
-                                                          lista, error);
+                  EnlacesConfiguracionPagos.DispositivosClover(token, merchant,
+                                                               Casilla("CloverUseSandbox")->isChecked(), lista, error);
   QApplication::restoreOverrideCursor();
   btnCargarCloverDevices->setEnabled(true);
   if (!ok) {
@@ -1475,8 +1484,7 @@ void TfrmConfig::bbtnCargarMPPointPlusDevicesClick() {
   cbMPPointPlusDevice->addItem(kNinguna);
   for (const auto& d : lista) cbMPPointPlusDevice->addItem(Q(d.id));
   if (!lista.empty())
-    CajaSistema("",
-                "Cargados " + std::to_string(lista.size()) + " dispositivo(s), seleccione el indicado de la lista.",
+    CajaSistema("", "Cargados " + std::to_string(lista.size()) + " dispositivo(s), seleccione el indicado de la lista.",
                 TIconoCaja::Informacion);
 }
 
@@ -1546,7 +1554,8 @@ void TfrmConfig::btnBorrarPedidosClick() {
 
 bool TfrmConfig::PreguntarConfirmo() {
   std::string respuesta;
-  if (!EnlacesConfiguracion.PedirTexto || !EnlacesConfiguracion.PedirTexto("Eliminar Datos", kPromptEliminar, respuesta))
+  if (!EnlacesConfiguracion.PedirTexto ||
+      !EnlacesConfiguracion.PedirTexto("Eliminar Datos", kPromptEliminar, respuesta))
     return false;
   return EsPalabraConfirmacion(respuesta);
 }
@@ -1572,9 +1581,10 @@ void TfrmConfig::chkLimpiarDatosAlIniciarChange() {
 
 void TfrmConfig::chkInformarCAEADeFondoChange() {
   if (!chkInformarCAEADeFondo->isChecked()) return;
-  if (CajaTematica("Confirmación",
-                   "El informe de CAEA en segundo plano es una funcion que aun esta a pruebas, esta seguro de activarlo?",
-                   mtConfirmation, mbOK | mbCancel) != mrOk) {
+  if (CajaTematica(
+          "Confirmación",
+          "El informe de CAEA en segundo plano es una funcion que aun esta a pruebas, esta seguro de activarlo?",
+          mtConfirmation, mbOK | mbCancel) != mrOk) {
     chkInformarCAEADeFondo->blockSignals(true);
     chkInformarCAEADeFondo->setChecked(false);
     chkInformarCAEADeFondo->blockSignals(false);
@@ -1594,7 +1604,8 @@ void TfrmConfig::btnHelpClick() {
   std::vector<std::pair<std::string, int>> pasos;
   const int general = pgOpciones->indexOf(tsGeneral), impresion = pgOpciones->indexOf(tsImpresion),
             servicios = pgOpciones->indexOf(tsServicios);
-  pasos.emplace_back("Aquí puede cambiar entre el tema claro y oscuro y la combinación de colores del programa.", general);
+  pasos.emplace_back("Aquí puede cambiar entre el tema claro y oscuro y la combinación de colores del programa.",
+                     general);
   pasos.emplace_back(
       "También puede configurar la copia de seguridad automática y hacer una copia de seguridad en este momento.",
       general);
@@ -1602,8 +1613,8 @@ void TfrmConfig::btnHelpClick() {
       "Hay distintas opciones sobre las mesas y el panel de los accesos rapidos. Puede elegir el rango de mesas que "
       "quiere usar, si siempre mostrar la lista de mesas y si quiere mostrar clientes en el panel.",
       general);
-  pasos.emplace_back(
-      "Las opciones sobre los productos pesables incluyen la configuración de la balanza y el formato.", general);
+  pasos.emplace_back("Las opciones sobre los productos pesables incluyen la configuración de la balanza y el formato.",
+                     general);
   pasos.emplace_back(
       "Aquí puede elegir el punto de venta (si tiene mas de uno para esta sucursal), el cliente predeterminado y "
       "demás opciones sobre productos y precios.",
@@ -1624,8 +1635,8 @@ void TfrmConfig::btnHelpClick() {
         "Aquí puede configurar los encabezados con información que considere pertinente, como por ejemplo Ingresos "
         "Brutos o alguna leyenda que quiera mostrar.",
         impresion);
-    pasos.emplace_back(
-        "Aquí puede configurar la impresora de comandas, puede configurar hasta 4 impresoras distintas.", impresion);
+    pasos.emplace_back("Aquí puede configurar la impresora de comandas, puede configurar hasta 4 impresoras distintas.",
+                       impresion);
   }
   if (!gbPantallaCliente->isHidden())
     pasos.emplace_back("Aquí puede configurar el Customer Display Serial y Customer Display Web.", servicios);

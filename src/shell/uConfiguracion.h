@@ -114,13 +114,13 @@ class TfrmConfig : public TfrmBase {
   QComboBox *cbPuertoSerialBalanza, *cbModoSerialBalanza, *cbMPPointPlusDevice, *cbListaDePreciosTiendaNube,
       *cbUnicobrosDevice, *cbUnicobrosDeviceCompany, *cboCloverMode, *cboCloverDevice, *cbPuertoScannerSerial;
   QPushButton *bbtnCargarPuertosBalanza, *bbtnCargarPuertosScannerSerial, *bbtnCargarMPPointPlusDevices,
-      *bbtnVincularMPPointPlus, *bbtnDesvincularMPPointPlus, *bbtnVincularMPPointPlusInfo,
-      *bbtnCargarUnicobrosDevices, *btnProbarCamara, *btnProbarClisitef, *btnProbarPOSBac, *btnSincronizarAhora,
-      *btnProbarClover, *btnCargarCloverDevices, *btnDescargarArchivos;
+      *bbtnVincularMPPointPlus, *bbtnDesvincularMPPointPlus, *bbtnVincularMPPointPlusInfo, *bbtnCargarUnicobrosDevices,
+      *btnProbarCamara, *btnProbarClisitef, *btnProbarPOSBac, *btnSincronizarAhora, *btnProbarClover,
+      *btnCargarCloverDevices, *btnDescargarArchivos;
   TKestrovaLiteMaterialEdit *edtMPDevice_Name, *edtCliSefServer, *edtCliSefComercio, *edtCliSefTerminal,
       *edtCliSefidMuxi, *edtCamaraIP, *edtCamaraPuerto, *edtTiendaNubeMinutos, *edtSuperPosAccessToken,
-      *edtSuperPosHost, *edtTerminalPOSID, *edtCashlogyIP, *edtPaywayTerminalID, *edtCloverHost,
-      *edtCloverBearerToken, *edtCloverMerchantId;
+      *edtSuperPosHost, *edtTerminalPOSID, *edtCashlogyIP, *edtPaywayTerminalID, *edtCloverHost, *edtCloverBearerToken,
+      *edtCloverMerchantId;
   QCheckBox *chkImprimirCuponMP, *chkUsarClover;
   QLabel* lblEstadoClover;
   TKestrovaGroupBox* gbClover;

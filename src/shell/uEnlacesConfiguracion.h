@@ -14,10 +14,10 @@
 
 // The reply of one test transaction on the EMV terminal program.
 struct TResultadoEMV {
-  bool Creado = false;       // the client started; false: Error holds why
+  bool Creado = false;  // the client started; false: Error holds why
   std::string Error;
-  std::string Respuesta;     // raw reply, logged
-  bool Aprobada = false;     // response code "00"
+  std::string Respuesta;  // raw reply, logged
+  bool Aprobada = false;  // response code "00"
   std::string Codigo, Descripcion, Autorizacion, Referencia, Marca, Tarjeta;
 };
 

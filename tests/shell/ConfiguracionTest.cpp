@@ -32,9 +32,9 @@ TEST(CodigosBalanza, SeNormalizanSegunElFormato) {
     std::string inicio, suma, inicioEsperado, sumaEsperada;
   };
   const Caso casos[] = {
-      {1, "2", "99998", "20", "99998"},   {1, "21", "8", "21", "99998"},    {1, "20", "1234567", "20", "34567"},
-      {2, "2", "99998", "20", "9998"},    {2, "20", "7", "20", "9997"},     {3, "2", "12", "2", "99912"},
-      {4, "2", "8", "2", "8"},            {5, "1", "123456", "1", "123456"}, {6, "", "", "", ""},
+      {1, "2", "99998", "20", "99998"}, {1, "21", "8", "21", "99998"},     {1, "20", "1234567", "20", "34567"},
+      {2, "2", "99998", "20", "9998"},  {2, "20", "7", "20", "9997"},      {3, "2", "12", "2", "99912"},
+      {4, "2", "8", "2", "8"},          {5, "1", "123456", "1", "123456"}, {6, "", "", "", ""},
       {1, "", "", "", "99999"},
   };
   for (const auto& c : casos) {
@@ -46,8 +46,10 @@ TEST(CodigosBalanza, SeNormalizanSegunElFormato) {
 }
 
 TEST(PalabraConfirmacion, SoloCONFIRMOSinImportarBlancosNiMayusculas) {
-  for (const char* si : {"CONFIRMO", " confirmo ", "Confirmo\n", "\tCONFIRMO"}) EXPECT_TRUE(EsPalabraConfirmacion(si)) << si;
-  for (const char* no : {"", "CONFIRMAR", "CONFIRM O", "confirmo.", "SI"}) EXPECT_FALSE(EsPalabraConfirmacion(no)) << no;
+  for (const char* si : {"CONFIRMO", " confirmo ", "Confirmo\n", "\tCONFIRMO"})
+    EXPECT_TRUE(EsPalabraConfirmacion(si)) << si;
+  for (const char* no : {"", "CONFIRMAR", "CONFIRM O", "confirmo.", "SI"})
+    EXPECT_FALSE(EsPalabraConfirmacion(no)) << no;
 }
 
 // Every key of the settings catalogue as text, from LocalPOS.
@@ -204,8 +206,7 @@ TEST_F(ConfiguracionPrueba, LasVerificacionesDetienenElGuardadoSinCambiarNada) {
          f.Casilla("UsarPantalladeClienteSerial")->setChecked(true);
        },
        "Error|No puede usar el mismo puerto de comunicacion para impresora fiscal y pantalla de usuario."},
-      {"punto de venta inactivo",
-       [this](TfrmConfig&) { Sql("UPDATE PuntosVenta SET bActivo = 'F'"); },
+      {"punto de venta inactivo", [this](TfrmConfig&) { Sql("UPDATE PuntosVenta SET bActivo = 'F'"); },
        "Verificación Punto de Venta|El punto de venta seleccionado no está activo."},
   };
   for (const auto& c : casos) {

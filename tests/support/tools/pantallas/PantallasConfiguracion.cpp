@@ -76,8 +76,7 @@ std::unique_ptr<QWidget> Pagina(int indice) {
 
 void AgregarPantallasConfiguracion(std::vector<TPantalla>& p) {
   const char* const paginas[] = {"General", "Impresoras", "Servicios", "Integraciones", "Asistentes"};
-  for (int i = 0; i < 5; ++i)
-    p.push_back({std::string("TfrmConfig_") + paginas[i], [i] { return Pagina(i); }});
+  for (int i = 0; i < 5; ++i) p.push_back({std::string("TfrmConfig_") + paginas[i], [i] { return Pagina(i); }});
 }
 
 const TRegistroPantallas registro(AgregarPantallasConfiguracion);
