@@ -252,27 +252,27 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
       g->addWidget(c);
       casillas_.emplace_back(clave, c);
       const auto f = campo;
-      vinculos_.push_back(
+      vinculos_.emplace_back(
           new TVinculo{[c, f](const C& v) { c->setChecked(v.*f); }, [c, f](C& v) { v.*f = c->isChecked(); }});
     }
   };
   auto texto = [this](TKestrovaLiteMaterialEdit* e, std::string C::*f) {
-    vinculos_.push_back(
+    vinculos_.emplace_back(
         new TVinculo{[e, f](const C& v) { e->Edit->setText(Q(v.*f)); }, [e, f](C& v) { v.*f = S(e->Edit->text()); }});
   };
   auto entero = [this](TKestrovaLiteMaterialSpinEdit* e, int32_t C::*f) {
-    vinculos_.push_back(new TVinculo{[e, f](const C& v) { e->EditNumero()->SetValue(v.*f); },
-                                     [e, f](C& v) { v.*f = e->EditNumero()->Value(); }});
+    vinculos_.emplace_back(new TVinculo{[e, f](const C& v) { e->EditNumero()->SetValue(v.*f); },
+                                        [e, f](C& v) { v.*f = e->EditNumero()->Value(); }});
   };
   auto valor = [this](QComboBox* c, std::string C::*f) {
-    vinculos_.push_back(
+    vinculos_.emplace_back(
         new TVinculo{[c, f](const C& v) { Seleccionar(c, v.*f); }, [c, f](C& v) { GuardarValor(c, v.*f); }});
   };
   auto opcion = [this](QComboBox* c, int32_t C::*f) {
-    vinculos_.push_back(new TVinculo{[c, f](const C& v) { c->setCurrentIndex(v.*f < c->count() ? v.*f : -1); },
-                                     [c, f](C& v) {
-                                       if (c->currentIndex() >= 0) v.*f = c->currentIndex();
-                                     }});
+    vinculos_.emplace_back(new TVinculo{[c, f](const C& v) { c->setCurrentIndex(v.*f < c->count() ? v.*f : -1); },
+                                        [c, f](C& v) {
+                                          if (c->currentIndex() >= 0) v.*f = c->currentIndex();
+                                        }});
   };
 
   QVBoxLayout* g = nullptr;
@@ -298,8 +298,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   tbZoomFuentes->setTickInterval(15);
   tbZoomFuentes->setTickPosition(QSlider::TicksBelow);
   f->addWidget(tbZoomFuentes, 1);
-  vinculos_.push_back(new TVinculo{[this](const C& v) { tbZoomFuentes->setValue(v.ZoomFuentes); },
-                                   [this](C& v) { v.ZoomFuentes = tbZoomFuentes->value(); }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) { tbZoomFuentes->setValue(v.ZoomFuentes); },
+                                      [this](C& v) { v.ZoomFuentes = tbZoomFuentes->value(); }});
   casillas(g,
            {{"UsarSonidos", "Usar Sonidos:", &C::UsarSonidos},
             {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
@@ -330,8 +330,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   chkRangoDeMesas->setObjectName("chkRangoDeMesas");
   f->addWidget(seRangoDesde = Spin("seRangoDesde", "Desde:", 1, 1000));
   f->addWidget(seRangoHasta = Spin("seRangoHasta", "Hasta:", 1, 1000));
-  vinculos_.push_back(new TVinculo{[this](const C& v) { chkRangoDeMesas->setChecked(v.RangoDeMesas); },
-                                   [this](C& v) { v.RangoDeMesas = chkRangoDeMesas->isChecked(); }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) { chkRangoDeMesas->setChecked(v.RangoDeMesas); },
+                                      [this](C& v) { v.RangoDeMesas = chkRangoDeMesas->isChecked(); }});
   entero(seRangoDesde, &C::RangoDeMesasDesde);
   entero(seRangoHasta, &C::RangoDeMesasHasta);
   casillas(g, {{"DebugMesas", "Debug Mesas", &C::DebugMesas},
@@ -355,8 +355,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(sedButtonSize);
   f->addWidget(sedFilasFamilias = Spin("sedFilasFamilias", "Filas Familias", 0, 10));
   f->addWidget(sedFilasClientes = Spin("sedFilasClientes", "Filas Clientes", 0, 10));
-  vinculos_.push_back(new TVinculo{[this](const C& v) { sedButtonSize->EditNumero()->SetValue(v.PanelButtonSize); },
-                                   [this](C& v) { v.PanelButtonSize = sedButtonSize->EditNumero()->Value(); }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) { sedButtonSize->EditNumero()->SetValue(v.PanelButtonSize); },
+                                      [this](C& v) { v.PanelButtonSize = sedButtonSize->EditNumero()->Value(); }});
   entero(sedFilasFamilias, &C::PanelFilasFamilias);
   entero(sedFilasClientes, &C::PanelFilasClientes);
 
@@ -392,23 +392,23 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
       g->addWidget(rbFormato[i]);
     }
   }
-  vinculos_.push_back(new TVinculo{[this](const C& v) {
-                                     (v.CodeBarContiene == 1 ? rbCantidad : rbImporte)->setChecked(true);
-                                     if (v.CodeBarFormato >= 1 && v.CodeBarFormato <= 6)
-                                       rbFormato[v.CodeBarFormato - 1]->setChecked(true);
-                                     edtInicioCodigo->Edit->setText(Q(v.CodeBarIncio));
-                                     edtCodigoDeSuma->Edit->setText(Q(v.CodeBarCodigoDeSuma));
-                                   },
-                                   [this](C& v) {
-                                     v.CodeBarContiene = rbCantidad->isChecked() ? 1 : 0;
-                                     for (int i = 0; i < 6; ++i)
-                                       if (rbFormato[i]->isChecked()) v.CodeBarFormato = i + 1;
-                                     std::string inicio = S(edtInicioCodigo->Edit->text());
-                                     std::string suma = S(edtCodigoDeSuma->Edit->text());
-                                     NormalizarCodigosBalanza(v.CodeBarFormato, inicio, suma);
-                                     v.CodeBarIncio = inicio;
-                                     v.CodeBarCodigoDeSuma = suma;
-                                   }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) {
+                                        (v.CodeBarContiene == 1 ? rbCantidad : rbImporte)->setChecked(true);
+                                        if (v.CodeBarFormato >= 1 && v.CodeBarFormato <= 6)
+                                          rbFormato[v.CodeBarFormato - 1]->setChecked(true);
+                                        edtInicioCodigo->Edit->setText(Q(v.CodeBarIncio));
+                                        edtCodigoDeSuma->Edit->setText(Q(v.CodeBarCodigoDeSuma));
+                                      },
+                                      [this](C& v) {
+                                        v.CodeBarContiene = rbCantidad->isChecked() ? 1 : 0;
+                                        for (int i = 0; i < 6; ++i)
+                                          if (rbFormato[i]->isChecked()) v.CodeBarFormato = i + 1;
+                                        std::string inicio = S(edtInicioCodigo->Edit->text());
+                                        std::string suma = S(edtCodigoDeSuma->Edit->text());
+                                        NormalizarCodigosBalanza(v.CodeBarFormato, inicio, suma);
+                                        v.CodeBarIncio = inicio;
+                                        v.CodeBarCodigoDeSuma = suma;
+                                      }});
 
   NuevoGrupo(pg, "Parametros del punto de venta", g);
   f = Fila(g);
@@ -460,16 +460,16 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   rbImpresionManual->setObjectName("rbImpresionManual");
   rbImpresionNormal->setObjectName("rbImpresionNormal");
   rbImpresionSerial->setObjectName("rbImpresionSerial");
-  vinculos_.push_back(new TVinculo{[this](const C& v) {
-                                     QRadioButton* b[] = {rbImpresionManual, rbImpresionNormal, rbImpresionSerial};
-                                     if (v.TipoImpresion >= 0 && v.TipoImpresion <= 2)
-                                       b[v.TipoImpresion]->setChecked(true);
-                                   },
-                                   [this](C& v) {
-                                     if (rbImpresionManual->isChecked()) v.TipoImpresion = 0;
-                                     if (rbImpresionNormal->isChecked()) v.TipoImpresion = 1;
-                                     if (rbImpresionSerial->isChecked()) v.TipoImpresion = 2;
-                                   }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) {
+                                        QRadioButton* b[] = {rbImpresionManual, rbImpresionNormal, rbImpresionSerial};
+                                        if (v.TipoImpresion >= 0 && v.TipoImpresion <= 2)
+                                          b[v.TipoImpresion]->setChecked(true);
+                                      },
+                                      [this](C& v) {
+                                        if (rbImpresionManual->isChecked()) v.TipoImpresion = 0;
+                                        if (rbImpresionNormal->isChecked()) v.TipoImpresion = 1;
+                                        if (rbImpresionSerial->isChecked()) v.TipoImpresion = 2;
+                                      }});
   f = Fila(g);
   f->addWidget(cbImpresoras = Lista("cbImpresoras"), 1);
   f = Fila(g);
@@ -479,8 +479,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     c->setObjectName("UsarImpresoraPOS");
     c->setToolTip("Usar Protocolo Directo POS");
     f->addWidget(c);
-    vinculos_.push_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarImpresoraPOS); },
-                                     [c](C& v) { v.UsarImpresoraPOS = c->isChecked(); }});
+    vinculos_.emplace_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarImpresoraPOS); },
+                                        [c](C& v) { v.UsarImpresoraPOS = c->isChecked(); }});
   }
   Etiqueta(f, "Predet.:");
   f->addWidget(cbProtocoloImpresoraPOS = Lista("cbProtocoloImpresoraPOS", {"ESC/POS", "TSPL", "RASTER"}));
@@ -551,7 +551,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   chkImprimirCopiaComandasEn->setObjectName("chkImprimirCopiaComandasEn");
   f->addWidget(cbImpresoraPOSComandaCopia = Lista("cbImpresoraPOSComandaCopia"), 1);
   f->addWidget(Lista("cbProtocoloImpresoraPOSComandaCopia", {"ESC/POS"}));
-  vinculos_.push_back(
+  vinculos_.emplace_back(
       new TVinculo{[this](const C& v) { chkImprimirCopiaComandasEn->setChecked(v.ImprimirCopiaDeComandas); },
                    [this](C& v) { v.ImprimirCopiaDeComandas = chkImprimirCopiaComandasEn->isChecked(); }});
   casillas(
@@ -623,14 +623,14 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   chkLimpiarDatosAlIniciar->setObjectName("chkLimpiarDatosAlIniciar");
   f->addWidget(seDiasDatosALimpiar = Spin("seDiasDatosALimpiar", "días", 60, 1000));
   f->addWidget(btnBorrarVentas = Boton("btnBorrarVentas", "Ahora"));
-  vinculos_.push_back(new TVinculo{[this](const C& v) {
-                                     chkLimpiarPedidosAlIniciar->setChecked(v.LimpiarPedidosAlIniciar);
-                                     chkLimpiarDatosAlIniciar->setChecked(v.LimpiarDatosAlIniciar);
-                                   },
-                                   [this](C& v) {
-                                     v.LimpiarPedidosAlIniciar = chkLimpiarPedidosAlIniciar->isChecked();
-                                     v.LimpiarDatosAlIniciar = chkLimpiarDatosAlIniciar->isChecked();
-                                   }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) {
+                                        chkLimpiarPedidosAlIniciar->setChecked(v.LimpiarPedidosAlIniciar);
+                                        chkLimpiarDatosAlIniciar->setChecked(v.LimpiarDatosAlIniciar);
+                                      },
+                                      [this](C& v) {
+                                        v.LimpiarPedidosAlIniciar = chkLimpiarPedidosAlIniciar->isChecked();
+                                        v.LimpiarDatosAlIniciar = chkLimpiarDatosAlIniciar->isChecked();
+                                      }});
   entero(seDiasPedidosALimpiar, &C::DiasPedidosALimpiar);
   entero(seDiasDatosALimpiar, &C::DiasDatosALimpiar);
 
@@ -643,11 +643,11 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   NuevoGrupo(pg, "CAEA", g);
   g->addWidget(chkInformarCAEADeFondo = new QCheckBox("Informar CAEA de fondo"));
   chkInformarCAEADeFondo->setObjectName("chkInformarCAEADeFondo");
-  vinculos_.push_back(new TVinculo{[this](const C& v) { chkInformarCAEADeFondo->setChecked(v.InformarCAEADeFondo); },
-                                   [this](C& v) { v.InformarCAEADeFondo = chkInformarCAEADeFondo->isChecked(); }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) { chkInformarCAEADeFondo->setChecked(v.InformarCAEADeFondo); },
+                                      [this](C& v) { v.InformarCAEADeFondo = chkInformarCAEADeFondo->isChecked(); }});
   NuevoGrupo(pg, "Kitchen Video System (KVS)", g);
   g->addWidget(cbKVS = Lista("cbKVS", {"Ninguno", "Servidor KVS", "Cliente KVS"}));
-  vinculos_.push_back(new TVinculo{
+  vinculos_.emplace_back(new TVinculo{
       [this](const C& v) {
         cbKVS->setCurrentIndex(v.ModoKVS.empty() ? 0 : v.ModoKVS == "server" ? 1 : v.ModoKVS == "client" ? 2 : -1);
       },
@@ -676,8 +676,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   texto(edtMPDevice_Name, &C::mpDevice_Name);
   g->addWidget(chkImprimirCuponMP = new QCheckBox("Imprimir Cupon de Mercado Pago"));
   chkImprimirCuponMP->setObjectName("chkImprimirCuponMP");
-  vinculos_.push_back(new TVinculo{[this](const C& v) { chkImprimirCuponMP->setChecked(v.ImprimirCuponPago); },
-                                   [this](C& v) { v.ImprimirCuponPago = chkImprimirCuponMP->isChecked(); }});
+  vinculos_.emplace_back(new TVinculo{[this](const C& v) { chkImprimirCuponMP->setChecked(v.ImprimirCuponPago); },
+                                      [this](C& v) { v.ImprimirCuponPago = chkImprimirCuponMP->isChecked(); }});
 
   NuevoGrupo(pg, "Fiserv", g);
   f = Fila(g);
@@ -686,8 +686,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("chkUsarCliSiTef");
     f->addWidget(c);
-    vinculos_.push_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarCliSiTef); },
-                                     [c](C& v) { v.UsarCliSiTef = c->isChecked(); }});
+    vinculos_.emplace_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarCliSiTef); },
+                                        [c](C& v) { v.UsarCliSiTef = c->isChecked(); }});
   }
   f->addWidget(edtCliSefServer = Texto("edtCliSefServer", "Servidor"), 1);
   f->addWidget(btnProbarClisitef = Boton("btnProbarClisitef", "Probar"));
@@ -718,7 +718,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("UsarCamara");
     f->addWidget(c);
-    vinculos_.push_back(
+    vinculos_.emplace_back(
         new TVinculo{[c](const C& v) { c->setChecked(v.UsarCamara); }, [c](C& v) { v.UsarCamara = c->isChecked(); }});
   }
   f->addWidget(edtCamaraIP = Texto("edtCamaraIP", ""), 1);
@@ -728,7 +728,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   SoloDigitos(edtCamaraPuerto, 5);
   f->addWidget(btnProbarCamara = Boton("btnProbarCamara", "Probar"));
   texto(edtCamaraIP, &C::CamaraIP);
-  vinculos_.push_back(
+  vinculos_.emplace_back(
       new TVinculo{[this](const C& v) {
                      edtCamaraPuerto->Edit->setText(v.CamaraPuerto < 1 ? QString() : QString::number(v.CamaraPuerto));
                    },
@@ -745,7 +745,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(cbListaDePreciosTiendaNube = Lista("cbListaDePreciosTiendaNube"));
   cbListaDePreciosTiendaNube->setMinimumWidth(60);
   f->addWidget(btnSincronizarAhora = Boton("btnSincronizarAhora", "Descargar Ahora"));
-  vinculos_.push_back(new TVinculo{
+  vinculos_.emplace_back(new TVinculo{
       [this](const C& v) {
         edtTiendaNubeMinutos->Edit->setText(QString::number(v.RecibirPedidosDeTiendaNubeCadaMinutos));
         cbListaDePreciosTiendaNube->setCurrentIndex(
@@ -777,7 +777,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("UsarPOSBac");
     f->addWidget(c);
-    vinculos_.push_back(
+    vinculos_.emplace_back(
         new TVinculo{[c](const C& v) { c->setChecked(v.UsarPOSBac); }, [c](C& v) { v.UsarPOSBac = c->isChecked(); }});
   }
   f->addWidget(edtTerminalPOSID = Texto("edtTerminalPOSID", "Terminal ID:"), 1);
@@ -792,7 +792,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("Cashlogy");
     f->addWidget(c);
-    vinculos_.push_back(
+    vinculos_.emplace_back(
         new TVinculo{[c](const C& v) { c->setChecked(v.Cashlogy); }, [c](C& v) { v.Cashlogy = c->isChecked(); }});
   }
   f->addWidget(edtCashlogyIP = Texto("edtCashlogyIP", "IP:"), 1);
@@ -808,7 +808,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   NuevoGrupo(pg, "PAYWAY", g);
   g->addWidget(edtPaywayTerminalID = Texto("edtPaywayTerminalID", "Payway (Terminal ID)"));
-  vinculos_.push_back(
+  vinculos_.emplace_back(
       new TVinculo{[this](const C& v) { edtPaywayTerminalID->Edit->setText(Q(v.PaywayTerminalID)); },
                    [this](C& v) { v.PaywayTerminalID = Recortar(S(edtPaywayTerminalID->Edit->text())); }});
   casillas(g, {{"LimpiarOperacionesPendientesPayway", "Mostrar Mensaje de Limpiar Operaciones Pendientes Payway",
@@ -844,8 +844,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     sandbox->setObjectName("CloverUseSandbox");
     casillas_.emplace_back("CloverUseSandbox", sandbox);
     nl->addWidget(sandbox);
-    vinculos_.push_back(new TVinculo{[sandbox](const C& v) { sandbox->setChecked(v.CloverUseSandbox); },
-                                     [sandbox](C& v) { v.CloverUseSandbox = sandbox->isChecked(); }});
+    vinculos_.emplace_back(new TVinculo{[sandbox](const C& v) { sandbox->setChecked(v.CloverUseSandbox); },
+                                        [sandbox](C& v) { v.CloverUseSandbox = sandbox->isChecked(); }});
     nl->addWidget(edtCloverMerchantId = Texto("edtCloverMerchantId", "Clover Merchant Id"));
   }
   g->addWidget(pnlCloverNube);
@@ -861,8 +861,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     QCheckBox* c = casillas_.back().second;
     c->setObjectName("UsarScannerSerial");
     f->addWidget(c);
-    vinculos_.push_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarScannerSerial); },
-                                     [c](C& v) { v.UsarScannerSerial = c->isChecked(); }});
+    vinculos_.emplace_back(new TVinculo{[c](const C& v) { c->setChecked(v.UsarScannerSerial); },
+                                        [c](C& v) { v.UsarScannerSerial = c->isChecked(); }});
   }
   f->addWidget(cbPuertoScannerSerial = Lista("cbPuertoScannerSerial"), 1);
   f->addWidget(bbtnCargarPuertosScannerSerial = Boton("bbtnCargarPuertosScannerSerial", "..."));
@@ -969,9 +969,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     cbColor->addItem(color);
 }
 
-TfrmConfig::~TfrmConfig() {
-  for (auto* v : vinculos_) delete v;
-}
+TfrmConfig::~TfrmConfig() = default;
 
 QCheckBox* TfrmConfig::Casilla(const std::string& clave) const {
   for (const auto& [c, caja] : casillas_)
@@ -1060,7 +1058,7 @@ void TfrmConfig::FormShow() {
   chkInformarCAEADeFondo->disconnect(this);
   chkUsarClover->disconnect(this);
   chkLimpiarDatosAlIniciar->disconnect(this);
-  for (auto* vin : vinculos_) vin->cargar(v);
+  for (auto& vin : vinculos_) vin->cargar(v);
   chkUsarClover->setChecked(v.UsarClover);
 
   // Read-only point-of-sale data.
@@ -1124,7 +1122,7 @@ void TfrmConfig::FormShow() {
 }
 
 void TfrmConfig::CopiarControles(C& nuevo) {
-  for (auto* vin : vinculos_) vin->guardar(nuevo);
+  for (auto& vin : vinculos_) vin->guardar(nuevo);
   if (edtZoom->isVisible() || edtZoom->isVisibleTo(this)) nuevo.Zoom = edtZoom->EditNumero()->Value();
   nuevo.ZoomFuentes = tbZoomFuentes->value();
   nuevo.HoraBackup = S(HoraBackup->time().toString("HH:mm"));

@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,7 @@ class TfrmConfig : public TfrmBase {
 
  private:
   struct TVinculo;
-  std::vector<TVinculo*> vinculos_;
+  std::vector<std::unique_ptr<TVinculo>> vinculos_;
   std::vector<std::pair<std::string, QCheckBox*>> casillas_;
   void CargarPuertos(QComboBox* lista, const std::string& guardado);
   bool PreguntarConfirmo();
