@@ -969,7 +969,11 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     cbColor->addItem(color);
 }
 
-TfrmConfig::~TfrmConfig() = default;
+TfrmConfig::~TfrmConfig() {
+  // The lists emit their change signals while the children are destroyed,
+  // after this form's part is gone: nothing may reach its handlers then.
+  for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
+}
 
 QCheckBox* TfrmConfig::Casilla(const std::string& clave) const {
   for (const auto& [c, caja] : casillas_)

@@ -19,6 +19,7 @@
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "data/uEnlacesDatos.h"
+#include "entities/company/uConfiguracionLocal.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
@@ -128,6 +129,7 @@ TEST_F(ConfiguracionPrueba, CargarYAceptarSinCambiosConservaCadaClave) {
   LocalPOS.PapelImpresoraPOS = 1;
   LocalPOS.AnchoLineaImpresora = 32;
   LocalPOS.TipoFormatoCD = 0;
+  IdConfiguracionActual();  // the row this installation adopts, as any save would
   const auto antes = Claves();
 
   auto f = Formulario();
@@ -142,7 +144,7 @@ TEST_F(ConfiguracionPrueba, LosControlesLleganALasClavesConSusConversiones) {
   auto f = Formulario();
   f->rbFormato[0]->setChecked(true);
   f->edtInicioCodigo->Edit->setText("2");
-  f->edtCodigoDeSuma->Edit->setText("1234567");
+  f->edtCodigoDeSuma->Edit->setText("123456");  // the entry holds six digits
   f->cbPapelImpresoraPOS->setCurrentIndex(0);
   f->cbKVS->setCurrentIndex(2);
   f->edtPaywayTerminalID->Edit->setText("  T-77  ");
@@ -153,7 +155,7 @@ TEST_F(ConfiguracionPrueba, LosControlesLleganALasClavesConSusConversiones) {
   ASSERT_EQ(f->result(), 1);
   EXPECT_EQ(LocalPOS.CodeBarFormato, 1);
   EXPECT_EQ(LocalPOS.CodeBarIncio, "20");
-  EXPECT_EQ(LocalPOS.CodeBarCodigoDeSuma, "34567");
+  EXPECT_EQ(LocalPOS.CodeBarCodigoDeSuma, "23456");
   EXPECT_EQ(LocalPOS.AnchoLineaImpresora, 42);
   EXPECT_EQ(LocalPOS.ModoKVS, "client");
   EXPECT_EQ(LocalPOS.PaywayTerminalID, "T-77");
