@@ -162,7 +162,9 @@ QComboBox* Lista(const char* nombre, std::initializer_list<const char*> entradas
   auto* c = new TKestrovaLiteComboBox();
   c->setObjectName(nombre);
   for (const char* e : entradas) c->addItem(e);
-  c->setMinimumWidth(120);
+  // Long entries never widen the page past the form.
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(5);
   return c;
 }
 
@@ -508,7 +510,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f = Fila(g);
   lblPuerto = Etiqueta(f, "Puerto");
   f->addWidget(cbPuertoSerial = Lista("cbPuertoSerial"), 1);
-  f->addWidget(EditIPImpresora = Texto("EditIPImpresora", ""), 1);
+  f->addWidget(EditIPImpresora = Texto("EditIPImpresora", "IP"), 1);
   f->addWidget(bbtnCargarPuertos = Boton("bbtnCargarPuertos", "..."));
   lblVel = Etiqueta(f, "Vel:");
   f->addWidget(cbVelocidadSerial = Lista("cbVelocidadSerial", {"9600", "19200", "38400", "57600", "115200"}));
@@ -721,7 +723,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     vinculos_.emplace_back(
         new TVinculo{[c](const C& v) { c->setChecked(v.UsarCamara); }, [c](C& v) { v.UsarCamara = c->isChecked(); }});
   }
-  f->addWidget(edtCamaraIP = Texto("edtCamaraIP", ""), 1);
+  f->addWidget(edtCamaraIP = Texto("edtCamaraIP", "IP/Host"), 1);
   edtCamaraIP->setToolTip("IP del DVR/NVR ");
   f->addWidget(edtCamaraPuerto = Texto("edtCamaraPuerto", "Puerto:"));
   edtCamaraPuerto->setToolTip("Protocolo UDP");
@@ -741,9 +743,12 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(edtTiendaNubeMinutos = Texto("edtTiendaNubeMinutos", "Descargar pedidos cada"));
   SoloDigitos(edtTiendaNubeMinutos, 4);
   Etiqueta(f, "minutos");
+  f->addStretch(1);
+  f = Fila(g);
   Etiqueta(f, "Lista de Precios:");
   f->addWidget(cbListaDePreciosTiendaNube = Lista("cbListaDePreciosTiendaNube"));
   cbListaDePreciosTiendaNube->setMinimumWidth(60);
+  f->addStretch(1);
   f->addWidget(btnSincronizarAhora = Boton("btnSincronizarAhora", "Descargar Ahora"));
   vinculos_.emplace_back(new TVinculo{
       [this](const C& v) {
