@@ -218,9 +218,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   CaptionTitulo = new TKestrovaLiteFormHeader(this);
   CaptionTitulo->setObjectName("CaptionTitulo");
-  auto* cabecera = new QHBoxLayout(CaptionTitulo);
-  cabecera->setContentsMargins(0, 0, 8, 0);
-  cabecera->addStretch(1);
+  // The header's own row holds its caption; the two buttons go after it.
+  auto* cabecera = static_cast<QBoxLayout*>(CaptionTitulo->layout());
   btnImpresorasRed = Boton("btnImpresorasRed", "Impresoras de Red");
   btnHelp = Boton("btnHelp", "?");
   btnHelp->setFixedWidth(32);
