@@ -35,6 +35,8 @@
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uConfiguracion.h"
+#include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainAvisos.h"
@@ -282,6 +284,10 @@ static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaP
               "kEnlacesVentanaPrincipal must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
               "kEnlacesPromociones must name every member");
+static_assert(CantidadDeMiembros<TEnlacesConfiguracion>() == kEnlacesConfiguracion.size(),
+              "kEnlacesConfiguracion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfiguracionPagos.size(),
+              "kEnlacesConfiguracionPagos must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -482,6 +488,11 @@ void InstalarEnlaces() {
       if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
     BroadcastCustomerDisplayProvisorio(motivo);
   };
+  InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
+  EnlacesConfiguracion.AplicarZoomPrincipal = [] {
+    if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
+  };
   EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
     QMetaObject::invokeMethod(
@@ -511,6 +522,8 @@ void QuitarEnlaces() {
   EnlacesShell = {};
   EnlacesVentanaPrincipal = {};
   EnlacesPromociones = {};
+  EnlacesConfiguracion = {};
+  EnlacesConfiguracionPagos = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -526,6 +539,8 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
+  AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
+  AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
   return vacios;
 }
 

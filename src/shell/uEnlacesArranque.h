@@ -93,6 +93,20 @@
 //   CargarImagenesPublicidad, MostrarBackup
 //                                          interim: no sale screen, order connectors, updater,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
+// EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
+//   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
+//   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
+//   Backup, BackupExterno, DescargarArchivos, AyudaGuiada
+//                                          interim: those screens are not built yet, logged
+//   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
+//                                          interim: logged (AplicarZoomPrincipal rescales the
+//                                          main window when it exists)
+// EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
+//   TransaccionEMV, ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
+//   MensajeClover, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
+//   DispositivosUnicobros, SincronizarTiendaNube
+//                                          interim: no payment terminal clients yet: no
+//                                          connector, every client fails, logged
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
@@ -162,6 +176,15 @@ inline constexpr std::array kEnlacesPromociones = {
 
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura",
+};
+inline constexpr std::array kEnlacesConfiguracion = {
+    "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",
+    "BackupExterno", "DescargarArchivos", "AyudaGuiada", "ReconstruirMesas", "EscalarPanel", "AplicarZoomPrincipal",
+};
+inline constexpr std::array kEnlacesConfiguracionPagos = {
+    "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",
+    "CerrarClover",          "MensajeClover",         "DispositivosClover", "DispositivosPointPlus",
+    "ModoPointPlus",         "DispositivosUnicobros", "SincronizarTiendaNube",
 };
 
 // Installs every hook above. Called once by main on the main thread, after

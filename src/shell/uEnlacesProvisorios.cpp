@@ -15,6 +15,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "data/uConsultas.h"
 #include "platform/TSQLQuery.h"
@@ -289,3 +290,58 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}
+
+void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p) {
+  e.ImprimirPrueba = [](const std::string& impresora, bool tspl) {
+    Registrar(std::string("sin impresión de prueba ") + (tspl ? "TSPL" : "ESC/POS") + " en " + impresora);
+  };
+  e.EditarImpresorasRed = [] { Registrar("sin editor de impresoras de red"); };
+  e.AsistenteComanderas = [] { Registrar("sin asistente de comanderas"); };
+  e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
+  e.Backup = [] { Registrar("sin pantalla de backup"); };
+  e.BackupExterno = [] { Registrar("sin pantalla de backup externo"); };
+  e.DescargarArchivos = [](std::function<void()> terminado) {
+    Registrar("sin descarga de archivos de la empresa");
+    if (terminado) terminado();
+  };
+  e.AyudaGuiada = [](const std::vector<std::pair<std::string, int>>& pasos) {
+    Registrar("sin guía de ayuda (" + std::to_string(pasos.size()) + " pasos)");
+  };
+  e.ReconstruirMesas = [] { Registrar("sin pantalla de mesas que reconstruir"); };
+  e.EscalarPanel = [](double) { Registrar("sin panel de accesos rápidos que escalar"); };
+  e.AplicarZoomPrincipal = [] { Registrar("AplicarZoomPrincipal"); };
+  p.TransaccionEMV = [](const std::string&, const std::string&, const std::string&) {
+    Registrar("sin programa de la terminal EMV");
+    TResultadoEMV r;
+    r.Error = "el programa de la terminal no está disponible";
+    return r;
+  };
+  p.ConfigurarCliSiTef = [] {
+    Registrar("sin conector CliSiTef");
+    return 0;
+  };
+  p.EstadoClover = [] { return 0; };
+  p.ConectarClover = [] { Registrar("sin conector Clover"); };
+  p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };
+  p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
+  p.DispositivosClover = [](const std::string&, const std::string&, bool, std::vector<TDispositivoClover>&,
+                            std::string& error) {
+    error = "El cliente de Clover no está disponible.";
+    Registrar(error);
+    return false;
+  };
+  p.DispositivosPointPlus = [](std::vector<TDispositivoPointPlus>&) {
+    Registrar("sin cliente de Mercado Pago Point Plus");
+    return false;
+  };
+  p.ModoPointPlus = [](const std::string&, const std::string&, std::string& error) {
+    error = "El cliente de Mercado Pago Point Plus no está disponible.";
+    Registrar(error);
+    return false;
+  };
+  p.DispositivosUnicobros = [](std::vector<std::string>&) {
+    Registrar("sin cliente de Unicobros");
+    return false;
+  };
+  p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
+}

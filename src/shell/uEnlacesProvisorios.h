@@ -26,6 +26,8 @@ class TkbmMemTable;
 
 struct TRespuestaLavarropas;
 struct TEnlacesVentanaPrincipal;
+struct TEnlacesConfiguracion;
+struct TEnlacesConfiguracionPagos;
 
 // The wipe-data dialog: a text prompt asking for the confirmation word
 // ("CONFIRMO"); the settings are never wiped from it.
@@ -85,3 +87,8 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
 void ActualizarResumenVentaProvisorio(const std::string& motivo);
 void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);
+
+// The settings form's screens, printers and payment terminals not built yet:
+// log lines, no connector, every client fails with "no disponible".
+// PedirTexto is left for the composition root.
+void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p);

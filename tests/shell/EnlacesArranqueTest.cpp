@@ -139,6 +139,8 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesShell", kEnlacesShell);
   agregar("EnlacesVentanaPrincipal", kEnlacesVentanaPrincipal);
   agregar("EnlacesPromociones", kEnlacesPromociones);
+  agregar("EnlacesConfiguracion", kEnlacesConfiguracion);
+  agregar("EnlacesConfiguracionPagos", kEnlacesConfiguracionPagos);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

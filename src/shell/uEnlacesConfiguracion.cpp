@@ -1,0 +1,4 @@
+#include "shell/uEnlacesConfiguracion.h"
+
+TEnlacesConfiguracion EnlacesConfiguracion;
+TEnlacesConfiguracionPagos EnlacesConfiguracionPagos;

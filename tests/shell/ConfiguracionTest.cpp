@@ -1,0 +1,362 @@
+// The settings form on the demo company after a real login: loading and
+// accepting keeps what the user did not touch, the checks that stop a save,
+// a save that fails commits nothing, and the page buttons that act at once
+// (camera test over loopback UDP, card-terminal test, purge, Clover).
+#include <QApplication>
+#include <QHostAddress>
+#include <QUdpSocket>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uContextoPOS.h"
+#include "data/uEnlacesDatos.h"
+#include "entities/company/uConfiguracionLocal.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uConfiguracion.h"
+#include "shell/uEnlacesConfiguracion.h"
+#include "shell/uLogin.h"
+
+namespace {
+
+TEST(CodigosBalanza, SeNormalizanSegunElFormato) {
+  struct Caso {
+    int formato;
+    std::string inicio, suma, inicioEsperado, sumaEsperada;
+  };
+  const Caso casos[] = {
+      {1, "2", "99998", "20", "99998"}, {1, "21", "8", "21", "99998"},     {1, "20", "1234567", "20", "34567"},
+      {2, "2", "99998", "20", "9998"},  {2, "20", "7", "20", "9997"},      {3, "2", "12", "2", "99912"},
+      {4, "2", "8", "2", "8"},          {5, "1", "123456", "1", "123456"}, {6, "", "", "", ""},
+      {1, "", "", "", "99999"},
+  };
+  for (const auto& c : casos) {
+    std::string inicio = c.inicio, suma = c.suma;
+    NormalizarCodigosBalanza(c.formato, inicio, suma);
+    EXPECT_EQ(inicio, c.inicioEsperado) << "formato " << c.formato << " inicio " << c.inicio;
+    EXPECT_EQ(suma, c.sumaEsperada) << "formato " << c.formato << " suma " << c.suma;
+  }
+}
+
+TEST(PalabraConfirmacion, SoloCONFIRMOSinImportarBlancosNiMayusculas) {
+  for (const char* si : {"CONFIRMO", " confirmo ", "Confirmo\n", "\tCONFIRMO"})
+    EXPECT_TRUE(EsPalabraConfirmacion(si)) << si;
+  for (const char* no : {"", "CONFIRMAR", "CONFIRM O", "confirmo.", "SI"})
+    EXPECT_FALSE(EsPalabraConfirmacion(no)) << no;
+}
+
+// Every key of the settings catalogue as text, from LocalPOS.
+std::map<std::string, std::string> Claves() {
+  std::map<std::string, std::string> r;
+  for (const auto& k : CatalogoConfiguracion()) {
+    std::visit(
+        [&](auto campo) {
+          const auto& v = LocalPOS.*campo;
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            r[k.Nombre] = v;
+          else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+            std::string t;
+            for (const auto& s : v) t += s + "\n";
+            r[k.Nombre] = t;
+          } else
+            r[k.Nombre] = std::to_string(v);
+        },
+        k.Campo);
+  }
+  return r;
+}
+
+class ConfiguracionPrueba : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    CopiarEmpresaDemo();
+    nube_ = std::make_unique<NubePrueba>();
+    ApuntarA(nube_->BaseApi());
+    TfrmLogin f;
+    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+    Entrar(f, "admin@demo", "admin");
+    ASSERT_EQ(EsperarResultado(f), 1);
+    cajas_.clear();
+  }
+
+  // The form as the main window opens it, shown (loaded) but not modal.
+  std::unique_ptr<TfrmConfig> Formulario() {
+    auto f = std::make_unique<TfrmConfig>();
+    f->cbPuntosVenta->addItem(QString::number(LocalPOS.IdPVActual));
+    f->cbPuntosVenta->setCurrentIndex(0);
+    f->show();
+    QApplication::processEvents();
+    return f;
+  }
+};
+
+TEST_F(ConfiguracionPrueba, CargarYAceptarSinCambiosConservaCadaClave) {
+  // Values the controls cannot show: a colour and ports no list holds,
+  // printers not installed, a KVS mode the list does not know, a zoom.
+  LocalPOS.Color = "Purpura Real";
+  LocalPOS.Zoom = 130;
+  LocalPOS.ZoomFuentes = 15;
+  LocalPOS.PuertoSerial = "/dev/ttyKV1";
+  LocalPOS.PuertoSerialBalanza = "/dev/ttyKV9";
+  LocalPOS.PuertoScannerSerial = "/dev/ttyKV8";
+  LocalPOS.Impresora = "Oficina";
+  LocalPOS.ImpresoraPOSComanda = "Cocina";
+  LocalPOS.Comandera1 = "Cocina";
+  LocalPOS.Comandera3 = "Barra";
+  LocalPOS.ComanderaCopia = "Copias";
+  LocalPOS.ProtocoloImpresora = "EPSON 2DA GEN HTTP";
+  LocalPOS.ModoKVS = "otro";
+  LocalPOS.CodeBarFormato = 4;
+  LocalPOS.CodeBarIncio = "2";
+  LocalPOS.CodeBarCodigoDeSuma = "8";
+  LocalPOS.CantidadDeBackup = 30;
+  LocalPOS.HoraBackup = "03:30";
+  LocalPOS.SuperPosAccessToken = "secreto-superpos";
+  LocalPOS.CloverBearerToken = "secreto-clover";
+  LocalPOS.TiendaNubeListaDePrecios = 1;
+  LocalPOS.AnchoLineaImpresoraAlternativa = 60;
+  LocalPOS.DiasDatosALimpiar = 90;
+  LocalPOS.PapelImpresoraPOS = 1;
+  LocalPOS.AnchoLineaImpresora = 32;
+  LocalPOS.TipoFormatoCD = 0;
+  IdConfiguracionActual();  // the row this installation adopts, as any save would
+  const auto antes = Claves();
+
+  auto f = Formulario();
+  f->actGrabarExecute();
+  EXPECT_EQ(f->result(), 1) << (cajas_.empty() ? "" : cajas_.front());
+
+  const auto despues = Claves();
+  for (const auto& [clave, valor] : antes) EXPECT_EQ(despues.at(clave), valor) << clave;
+}
+
+TEST_F(ConfiguracionPrueba, LosControlesLleganALasClavesConSusConversiones) {
+  auto f = Formulario();
+  f->rbFormato[0]->setChecked(true);
+  f->edtInicioCodigo->Edit->setText("2");
+  f->edtCodigoDeSuma->Edit->setText("123456");  // the entry holds six digits
+  f->cbPapelImpresoraPOS->setCurrentIndex(0);
+  f->cbKVS->setCurrentIndex(2);
+  f->edtPaywayTerminalID->Edit->setText("  T-77  ");
+  f->edtCamaraPuerto->Edit->setText("");
+  f->edtTiendaNubeMinutos->Edit->setText("");
+  f->Casilla("UsarBalanza")->setChecked(true);
+  f->actGrabarExecute();
+  ASSERT_EQ(f->result(), 1);
+  EXPECT_EQ(LocalPOS.CodeBarFormato, 1);
+  EXPECT_EQ(LocalPOS.CodeBarIncio, "20");
+  EXPECT_EQ(LocalPOS.CodeBarCodigoDeSuma, "23456");
+  EXPECT_EQ(LocalPOS.AnchoLineaImpresora, 42);
+  EXPECT_EQ(LocalPOS.ModoKVS, "client");
+  EXPECT_EQ(LocalPOS.PaywayTerminalID, "T-77");
+  EXPECT_EQ(LocalPOS.CamaraPuerto, 0);
+  EXPECT_EQ(LocalPOS.RecibirPedidosDeTiendaNubeCadaMinutos, 10);
+  EXPECT_TRUE(LocalPOS.UsarBalanza);
+}
+
+TEST_F(ConfiguracionPrueba, LosTokensSeGuardanProtegidos) {
+  auto f = Formulario();
+  f->edtSuperPosAccessToken->Edit->setText("tok-superpos-123");
+  f->edtCloverBearerToken->Edit->setText("tok-clover-456");
+  f->actGrabarExecute();
+  ASSERT_EQ(f->result(), 1);
+  ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+  std::ifstream in(ObtenerDirectorioApp() + "config.json");
+  const std::string archivo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(archivo.empty());
+  EXPECT_EQ(archivo.find("tok-superpos-123"), std::string::npos);
+  EXPECT_EQ(archivo.find("tok-clover-456"), std::string::npos);
+  LocalPOS.SuperPosAccessToken.clear();
+  LocalPOS.CloverBearerToken.clear();
+  TArchivoConfiguracion().CargarConfig();
+  EXPECT_EQ(LocalPOS.SuperPosAccessToken, "tok-superpos-123");
+  EXPECT_EQ(LocalPOS.CloverBearerToken, "tok-clover-456");
+}
+
+TEST_F(ConfiguracionPrueba, LasVerificacionesDetienenElGuardadoSinCambiarNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(TfrmConfig&)> preparar;
+    std::string caja;
+  };
+  LocalPOS.iCantidadDeMesas = 20;
+  LocalPOS.iTipoPV = 2;
+  LocalPOS.bUsarPantallaAlCliente = true;
+  LocalPOS.PuertoSerial = "/dev/ttyKV1";
+  LocalPOS.PuertoSerialCD = "/dev/ttyKV1";
+  const std::vector<Caso> casos = {
+      {"rango",
+       [](TfrmConfig& f) {
+         f.chkRangoDeMesas->setChecked(true);
+         f.seRangoDesde->EditNumero()->SetValue(8);
+         f.seRangoHasta->EditNumero()->SetValue(3);
+       },
+       "Información|Rango de mesas no válido."},
+      {"puerto",
+       [](TfrmConfig& f) {
+         f.rbImpresionSerial->setChecked(true);
+         f.Casilla("UsarPantalladeClienteSerial")->setChecked(true);
+       },
+       "Error|No puede usar el mismo puerto de comunicacion para impresora fiscal y pantalla de usuario."},
+      {"punto de venta inactivo", [this](TfrmConfig&) { Sql("UPDATE PuntosVenta SET bActivo = 'F'"); },
+       "Verificación Punto de Venta|El punto de venta seleccionado no está activo."},
+  };
+  for (const auto& c : casos) {
+    cajas_.clear();
+    const auto antes = Claves();
+    auto f = Formulario();
+    f->Casilla("UsarSonidos")->setChecked(!LocalPOS.UsarSonidos);
+    c.preparar(*f);
+    f->actGrabarExecute();
+    EXPECT_NE(f->result(), 1) << c.nombre;
+    EXPECT_TRUE(f->isVisible()) << c.nombre;
+    EXPECT_EQ(cajas_, std::vector<std::string>{c.caja}) << c.nombre;
+    EXPECT_EQ(Claves(), antes) << c.nombre;
+  }
+  // With the range unchecked, "Desde" above "Hasta" is no error.
+  cajas_.clear();
+  Sql("UPDATE PuntosVenta SET bActivo = 'T'");
+  auto f = Formulario();
+  f->chkRangoDeMesas->setChecked(false);
+  f->seRangoDesde->EditNumero()->SetValue(8);
+  f->seRangoHasta->EditNumero()->SetValue(3);
+  f->cbPuertoSerialCD->setCurrentIndex(-1);
+  f->actGrabarExecute();
+  EXPECT_EQ(f->result(), 1) << (cajas_.empty() ? "" : cajas_.front());
+}
+
+TEST_F(ConfiguracionPrueba, UnGuardadoQueFallaNoCambiaNingunValor) {
+  const auto antes = Claves();
+  auto f = Formulario();
+  f->Casilla("UsarSonidos")->setChecked(!LocalPOS.UsarSonidos);
+  f->edtEncabezado1->Edit->setText("Nuevo encabezado");
+  Sql("DROP TABLE Configuracion");
+  f->actGrabarExecute();
+  EXPECT_NE(f->result(), 1);
+  ASSERT_EQ(cajas_.size(), 1u);
+  EXPECT_EQ(cajas_[0].rfind("Error|No se puede guardar la configuracion. Error: \n", 0), 0u) << cajas_[0];
+  EXPECT_EQ(Claves(), antes);
+}
+
+TEST_F(ConfiguracionPrueba, LaPruebaDeCamaraEnviaElTextoPorUDP) {
+  QUdpSocket receptor;
+  ASSERT_TRUE(receptor.bind(QHostAddress::LocalHost, 0));
+  LocalPOS.CamaraIP = "127.0.0.1";
+  LocalPOS.CamaraPuerto = receptor.localPort();
+  auto f = Formulario();
+  f->btnProbarCamara->click();
+  for (int i = 0; i < 200 && !receptor.hasPendingDatagrams(); ++i) receptor.waitForReadyRead(10);
+  ASSERT_TRUE(receptor.hasPendingDatagrams());
+  QByteArray d(static_cast<int>(receptor.pendingDatagramSize()), '\0');
+  receptor.readDatagram(d.data(), d.size());
+  EXPECT_EQ(d.toStdString(), "PRUEBA DESDE KESTROVA");
+  EXPECT_TRUE(cajas_.empty());
+
+  f->edtCamaraPuerto->Edit->setText("   ");
+  f->btnProbarCamara->click();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Error|Complete los datos de IP/Host y Puerto"});
+  EXPECT_FALSE(receptor.waitForReadyRead(100));
+}
+
+TEST_F(ConfiguracionPrueba, LaPruebaDeLaTerminalPideConfirmacionAntesDeLaVenta) {
+  std::vector<std::string> llamadas;
+  EnlacesConfiguracionPagos.TransaccionEMV = [&](const std::string& terminal, const std::string& monto,
+                                                 const std::string& factura) {
+    llamadas.push_back(terminal + "|" + monto + "|" + factura.substr(0, 2));
+    TResultadoEMV r;
+    r.Creado = true;
+    r.Aprobada = true;
+    r.Codigo = "00";
+    r.Autorizacion = "A1";
+    return r;
+  };
+  auto f = Formulario();
+  f->edtTerminalPOSID->Edit->setText("T9");
+  respuestaTematica_ = 2;
+  f->btnProbarPOSBac->click();
+  EXPECT_TRUE(llamadas.empty());
+  respuestaTematica_ = 1;
+  cajas_.clear();
+  f->btnProbarPOSBac->click();
+  EXPECT_EQ(llamadas, std::vector<std::string>{"T9|0.01|00"});
+  ASSERT_EQ(cajas_.size(), 2u);
+  EXPECT_NE(cajas_[1].find("EMVInterop Respuesta [APROBADA]: \nCódigo de Respuesta: 00\nNúmero de Autorización: A1"),
+            std::string::npos)
+      << cajas_[1];
+}
+
+TEST_F(ConfiguracionPrueba, LaPurgaDeVentasPideCONFIRMOYUsaLosDiasEnPantalla) {
+  std::vector<int> purgas;
+  EnlacesDatos.LimpiarDatosViejos = [&](int32_t dias) {
+    purgas.push_back(dias);
+    return true;
+  };
+  std::string respuesta;
+  EnlacesConfiguracion.PedirTexto = [&](const std::string& titulo, const std::string&, std::string& r) {
+    EXPECT_EQ(titulo, "Eliminar Datos");
+    r = respuesta;
+    return true;
+  };
+  LocalPOS.DiasDatosALimpiar = 60;
+  auto f = Formulario();
+  f->seDiasDatosALimpiar->EditNumero()->SetValue(120);
+  respuesta = "confirmar";
+  f->btnBorrarVentas->click();
+  EXPECT_TRUE(purgas.empty());
+  respuesta = " confirmo ";
+  f->btnBorrarVentas->click();
+  EXPECT_EQ(purgas, std::vector<int>{120});
+  EXPECT_EQ(cajas_.back(), "|Se Limpiaron los datos correctamente.");
+
+  // Checking the clean-up at start asks for the word too.
+  respuesta = "no";
+  f->chkLimpiarDatosAlIniciar->setChecked(true);
+  EXPECT_FALSE(f->chkLimpiarDatosAlIniciar->isChecked());
+  respuesta = "CONFIRMO";
+  f->chkLimpiarDatosAlIniciar->setChecked(true);
+  EXPECT_TRUE(f->chkLimpiarDatosAlIniciar->isChecked());
+}
+
+TEST_F(ConfiguracionPrueba, CloverConUnHostDeCincoCaracteresNoSeConecta) {
+  int conexiones = 0;
+  EnlacesConfiguracionPagos.ConectarClover = [&] { ++conexiones; };
+  LocalPOS.UsarClover = false;
+  LocalPOS.CloverMode = 0;
+  auto f = Formulario();
+  f->edtCloverHost->Edit->setText("1.2.3");
+  f->chkUsarClover->setChecked(true);
+  EXPECT_FALSE(f->chkUsarClover->isChecked());
+  EXPECT_EQ(conexiones, 0);
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Clover|Ingrese el host/ip del dispositivo Clover."});
+  f->edtCloverHost->Edit->setText("1.2.3.4");
+  f->chkUsarClover->setChecked(true);
+  EXPECT_TRUE(f->chkUsarClover->isChecked());
+  EXPECT_EQ(conexiones, 1);
+}
+
+TEST_F(ConfiguracionPrueba, ElTipoDePuntoDeVentaDecideImpresorasYProtocolos) {
+  LocalPOS.iTipoPV = 0;
+  auto f = Formulario();
+  EXPECT_TRUE(f->gbImpresoraFiscal->isHidden());
+  EXPECT_EQ(f->cbTipoProtocoloSerial->count(), 1);
+  f.reset();
+  LocalPOS.iTipoPV = 2;
+  f = Formulario();
+  EXPECT_FALSE(f->gbImpresoraFiscal->isHidden());
+  f->cbTipoProtocoloSerial->setCurrentText("EPSON 2DA GEN HTTP");
+  EXPECT_FALSE(f->EditIPImpresora->isHidden());
+  EXPECT_TRUE(f->cbPuertoSerial->isHidden());
+  EXPECT_EQ(f->lblPuerto->text(), "IP");
+}
+
+}  // namespace
