@@ -663,6 +663,9 @@ void TfrmNuevaPromocion::CargarListas() {
 }
 
 void TfrmNuevaPromocion::FormShow() {
+  // The lists and the row are loaded when the form first shows.
+  if (mostrado_) return;
+  mostrado_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   cargando_ = true;
   try {
@@ -890,10 +893,10 @@ void TfrmNuevaPromocion::btnPopupClick() {
     EnlacesNuevaPromocion.MostrarInfoRegistro(sOperadorCreacion, sOperadorModificacion, fCreacion, fModificacion);
     return;
   }
+  auto fecha = [](const std::string& iso) { return iso.empty() ? std::string() : FechaISOATexto(iso); };
   MessageDlg("Información",
-             "Creado por: " + sOperadorCreacion + "\nFecha de creación: " + FechaISOATexto(fCreacion) +
-                 "\nModificado por: " + sOperadorModificacion +
-                 "\nFecha de modificación: " + FechaISOATexto(fModificacion),
+             "Creado por: " + sOperadorCreacion + "\nFecha de creación: " + fecha(fCreacion) +
+                 "\nModificado por: " + sOperadorModificacion + "\nFecha de modificación: " + fecha(fModificacion),
              mtInformation, mbOK);
 }
 

@@ -17,6 +17,7 @@
 // Opening it from a menu command: AbrirEditorPromocion below.
 #include <QFrame>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,6 +191,7 @@ class TfrmNuevaPromocion : public TfrmBase {
   std::vector<std::unique_ptr<TModeloTabla>> modelos_;
   bool cambioTipoHabilitado_ = true;
   bool cargando_ = false;
+  bool mostrado_ = false;
   int campoProducto_ = 0;
   int cantidadListas_ = 1;
   // A stored customer that is no longer among the active ones: kept as the
