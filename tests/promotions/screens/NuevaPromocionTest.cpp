@@ -227,7 +227,9 @@ TEST_F(NuevaPromocion, CadaTipoGuardaSusReferenciasYRecargaIgual) {
       auto f = Abrir();
       Nombrar(*f);
       c.llenar(*f);
-      if (!c.resumen.empty()) EXPECT_EQ(f->lblDescripcionBonificacion->text().toStdString(), c.resumen);
+      if (!c.resumen.empty()) {
+        EXPECT_EQ(f->lblDescripcionBonificacion->text().toStdString(), c.resumen);
+      }
       id = Guardar(*f);
     }
     ASSERT_EQ(id.size(), 36u);
@@ -250,7 +252,9 @@ TEST_F(NuevaPromocion, CadaTipoGuardaSusReferenciasYRecargaIgual) {
     {
       auto f = Abrir(id);
       EXPECT_FALSE(f->cbTipo->isEnabled());
-      if (!c.resumen.empty()) EXPECT_EQ(f->lblDescripcionBonificacion->text().toStdString(), c.resumen);
+      if (!c.resumen.empty()) {
+        EXPECT_EQ(f->lblDescripcionBonificacion->text().toStdString(), c.resumen);
+      }
       EXPECT_EQ(Guardar(*f), id);
     }
     for (size_t i = 0; i < antes.size(); ++i) EXPECT_EQ(Col(id, columnas[i]), antes[i]) << columnas[i];
@@ -263,6 +267,9 @@ TEST_F(NuevaPromocion, MediosDePagoEnElOrdenDeLaLista) {
     auto f = Abrir();
     Nombrar(*f);
     f->cbTipo->setCurrentIndex(3);
+    // The first kind (customer) hid the row and turned the switch off.
+    EXPECT_FALSE(f->chkMediosPagoActivo->isChecked());
+    f->chkMediosPagoActivo->setChecked(true);
     f->ccbMediosPago->item(7)->setCheckState(Qt::Checked);  // CLOVER
     f->ccbMediosPago->item(4)->setCheckState(Qt::Checked);  // MPPOINT
     id = Guardar(*f);
@@ -294,6 +301,7 @@ TEST_F(NuevaPromocion, MediosDePagoEnElOrdenDeLaLista) {
     auto f = Abrir();
     Nombrar(*f);
     f->cbTipo->setCurrentIndex(3);
+    f->chkMediosPagoActivo->setChecked(true);
     f->ccbMediosPago->item(0)->setCheckState(Qt::Checked);
     f->cbTipo->setCurrentIndex(0);
     EXPECT_TRUE(f->ccbMediosPago->isHidden());

@@ -72,6 +72,7 @@ std::unique_ptr<QWidget> Editor(int tipo, const std::function<void(TfrmNuevaProm
   // What the operator fills goes in once the form is up: showing it loads
   // the lists into the selectors and lays out the kind's page.
   f->show();
+  if (tipo > 2) f->chkMediosPagoActivo->setChecked(true);
   llenar(*f);
   f->hide();
   return f;
