@@ -204,6 +204,7 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
     int i = 0;
     for (const char* t : textos) c->AddItem(std::to_string(i++), t);
     if (c->count() > 0) c->setCurrentIndex(0);
+    c->setMinimumWidth(textos.size() == 0 ? 230 : 180);
     return c;
   };
   auto numero = [this](const char* nombre, double minimo, double maximo) {
@@ -294,7 +295,9 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
   ccbMediosPago->setWrapping(true);
   ccbMediosPago->setResizeMode(QListView::Adjust);
   ccbMediosPago->setSpacing(2);
-  ccbMediosPago->setFixedHeight(58);
+  ccbMediosPago->setFixedHeight(78);
+  ccbMediosPago->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ccbMediosPago->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (const auto& m : kMediosPagoPromocion) {
     auto* item = new QListWidgetItem(Q(m), ccbMediosPago);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
@@ -308,7 +311,7 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
   edtPorcentaje = numero("edtPorcentaje", -1e12, 1e12);
   cbDescuento = combo("cbDescuento", {"Descuento", "Recargo"});
   cbPorcentajeOMonto = combo("cbPorcentajeOMonto", {"%", "$"});
-  cbPorcentajeOMonto->setMaximumWidth(70);
+  cbPorcentajeOMonto->setMinimumWidth(80);
   for (QWidget* w : std::initializer_list<QWidget*>{edtPorcentaje, cbPorcentajeOMonto, cbDescuento})
     pnlDescuentoPorcentual->layout()->addWidget(w);
 
