@@ -310,6 +310,52 @@ TEST_F(NuevaPromocion, MediosDePagoEnElOrdenDeLaLista) {
   EXPECT_EQ(Col(id, "sMediosPago"), "");
 }
 
+// The customer of kind 0: by the search (name inside, code equal, tax id or
+// document at the start) and, for a stored customer no longer active, the
+// stored reference kept as it is.
+TEST_F(NuevaPromocion, ClienteBuscadoOGuardadoInactivo) {
+  const struct {
+    const char* texto;
+    const char* cliente;
+    const char* nombre;
+  } busquedas[] = {
+      {"SUR", kCli2, "Bar Sur"},
+      {"1", kCli1, "Almacén Norte"},      // the code, exactly
+      {"2011", kCli1, "Almacén Norte"},   // the start of the tax id
+      {"1111", kCli1, "Almacén Norte"},   // the start of the document
+  };
+  for (const auto& b : busquedas) {
+    SCOPED_TRACE(b.texto);
+    std::string id;
+    {
+      auto f = Abrir();
+      Nombrar(*f);
+      f->edtPorcentaje->SetValue(3);
+      QTest::keyClicks(f->edtCliente, b.texto);
+      EXPECT_EQ(f->lblClienteRazonSocial->text().toStdString(), b.nombre);
+      EXPECT_EQ(f->lblDescripcionBonificacion->text().toStdString(),
+                std::string("Al Cliente [") + b.nombre + "]  aplicar un 3% de Descuento");
+      id = Guardar(*f);
+    }
+    EXPECT_EQ(Col(id, "Cond1idRef"), b.cliente);
+  }
+
+  std::string id;
+  {
+    auto f = Abrir();
+    Nombrar(*f);
+    id = Guardar(*f);
+  }
+  const std::string inactivo = "0c1e0000-0000-4000-8000-000000000009";
+  Sql("UPDATE Promociones SET Cond1idRef = '" + inactivo + "' WHERE id = '" + id + "'");
+  {
+    auto f = Abrir(id);
+    EXPECT_EQ(f->lblClienteRazonSocial->text().toStdString(), "(no disponible)");
+    Guardar(*f);
+  }
+  EXPECT_EQ(Col(id, "Cond1idRef"), inactivo);
+}
+
 TEST_F(NuevaPromocion, SinDescripcionNiLeyendaNoGuardaYAvisa) {
   auto f = Abrir();
   f->edtDescripcion->setText(" \t ");
