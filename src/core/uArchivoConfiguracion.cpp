@@ -714,6 +714,14 @@ void TArchivoConfiguracion::LeerValores() {
 
   if (EnlacesCore.AplicarDatosEmpresaLocales) EnlacesCore.AplicarDatosEmpresaLocales();
 
+  // The scale barcode's amount has 0 to 3 decimals; a stored value beyond
+  // that (a hand-edited or damaged file) would feed the barcode arithmetic
+  // absurd field positions, so the default stands in for it.
+  if (LocalPOS.CodeBarDecimales < 0 || LocalPOS.CodeBarDecimales > 3) {
+    LogError("CargarConfig: CodeBarDecimales fuera de rango (" + std::to_string(LocalPOS.CodeBarDecimales) +
+             "), se usa 2");
+    LocalPOS.CodeBarDecimales = 2;
+  }
   if (LocalPOS.CantidadDeVentasSinPermisos > 10) LocalPOS.CantidadDeVentasSinPermisos = 10;
   if (LocalPOS.CantidadDeVentasSinPermisos <= 0) LocalPOS.CantidadDeVentasSinPermisos = 1;
 

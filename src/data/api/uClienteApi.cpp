@@ -344,7 +344,8 @@ std::string CuerpoDeRespuesta(const std::string& bytes) {
   TMemoryStream destino;
   // A damaged compressed answer is a failed request, not an empty one.
   if (!DescomprimirGZip(origen, destino)) throw Exception("Error al descomprimir la respuesta del servidor");
-  return destino.ToString();
+  // Handed over, not copied: a body near the inflate limit is held once.
+  return destino.Liberar();
 }
 
 // ---------------------------------------------------------------------------
