@@ -345,8 +345,11 @@ def en_blanco(v):
     return v is None or v == "" or v == []
 
 
+FALTA = object()  # a member the row does not have
+
+
 def valor_para_mensaje(v):
-    return "undefined" if v is None else a_json(v)
+    return "undefined" if v is FALTA else a_json(v)
 
 
 def validar_fila(nombre_modelo, definicion, fila):
@@ -366,7 +369,7 @@ def validar_fila(nombre_modelo, definicion, fila):
 
     for prop, d in por_nombre.items():
         if isinstance(d, dict) and d.get("required") is True and en_blanco(fila.get(prop)):
-            anotar(prop, "presence", "can't be blank", fila.get(prop))
+            anotar(prop, "presence", "can't be blank", fila.get(prop, FALTA))
     if es_estricto(definicion):
         for prop, v in fila.items():
             if prop not in por_nombre:
