@@ -543,6 +543,7 @@ TEST_F(DescargaTablasTest, TokenVencidoAntesDeLaConsultaDeModelos) {
   nube_->Filas("Modelos", ordered_json::parse(R"([
       {"id":"s1","idtabla":"Productos","itiposincro":1,"ultimamodificaciondml":"2024-04-04T00:00:00.000Z"}])"));
   nube_->Filas("Productos", Productos(1, 2, "2024-01-01T00:00:00.000Z"));
+  ModeloLocal("Productos", 1, "2024-01-01T00:00:00.000Z");
   std::string error;
   AsegurarToken(error);
   nube_->AdelantarReloj(7201);
