@@ -2,7 +2,9 @@
 
 // g++ 12 reports a false "maybe uninitialized" inside its own <regex> when
 // optimising with sanitizers; nothing in this file is concerned.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <algorithm>
 #include <charconv>
