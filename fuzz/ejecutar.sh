@@ -43,13 +43,15 @@ with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
 semilla("fuzz_zip", "respaldo", b.getvalue())
 PY
 
-programas=("$BUILD"/fuzz/fuzz_*)
-if [ ! -x "${programas[0]}" ]; then
+programas=()
+for p in "$BUILD"/fuzz/fuzz_*; do
+  [ -f "$p" ] && [ -x "$p" ] && programas+=("$p")
+done
+if [ ${#programas[@]} -eq 0 ]; then
   echo "fuzz: no fuzz programs in $BUILD/fuzz" >&2
   exit 1
 fi
 for p in "${programas[@]}"; do
-  [ -x "$p" ] || continue
   n="$(basename "$p")"
   mkdir -p "$CORPUS/$n"
   echo "== $n (${SEGUNDOS}s)"
@@ -61,6 +63,6 @@ for p in "${programas[@]}"; do
     echo "fuzz: $n found a fault; the input is under $HALLAZGOS" >&2
     exit 1
   fi
-  grep -E "^stat::number_of_executed_units|^Done " "$BUILD/$n.log" || true
+  grep -aE "^stat::number_of_executed_units|^Done " "$BUILD/$n.log" || true
 done
 echo "fuzz: no finding"
