@@ -714,10 +714,11 @@ void TArchivoConfiguracion::LeerValores() {
 
   if (EnlacesCore.AplicarDatosEmpresaLocales) EnlacesCore.AplicarDatosEmpresaLocales();
 
-  // The scale barcode's amount has 0 to 3 decimals; a stored value beyond
-  // that (a hand-edited or damaged file) would feed the barcode arithmetic
-  // absurd field positions, so the default stands in for it.
-  if (LocalPOS.CodeBarDecimales < 0 || LocalPOS.CodeBarDecimales > 3) {
+  // The decimals of a scale barcode's amount lie among the 12 digits before
+  // its check digit; a stored value outside 0 to 12 (a hand-edited or damaged
+  // file) would feed the barcode arithmetic absurd field positions, so the
+  // default stands in for it.
+  if (LocalPOS.CodeBarDecimales < 0 || LocalPOS.CodeBarDecimales > 12) {
     LogError("CargarConfig: CodeBarDecimales fuera de rango (" + std::to_string(LocalPOS.CodeBarDecimales) +
              "), se usa 2");
     LocalPOS.CodeBarDecimales = 2;

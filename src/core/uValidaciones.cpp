@@ -213,7 +213,7 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
     const TDisposicion& d = kDisposiciones[formato - 1];
     codigoProducto = Campo(codigo, d.producto, d.largoProducto);
     if (contiene == 0) {
-      // The settings reader keeps the decimals within 0 to 3; a value set
+      // The settings reader keeps the decimals within 0 to 12; a value set
       // otherwise is computed in 64 bits and its positions bounded (well
       // past the 13 characters, so every field reads as before) so that no
       // 32-bit value can overflow here.

@@ -580,8 +580,8 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
 }
 
 // The decimals of the scale barcode's amount come from the file; a value
-// outside 0 to 3 is replaced by the default where it is read, and the
-// barcode decodes with it.
+// outside 0 to 12 (the digits before the check digit) is replaced by the
+// default where it is read, and the barcode decodes with it.
 TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
   const struct {
     const char* valor;
@@ -589,7 +589,8 @@ TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
     double importe;  // of "2001234015003" with layout 1, amount
   } casos[] = {
       {"-2147483648", 2, 15.00}, {"-2147483647", 2, 15.00}, {"2147483647", 2, 15.00}, {"-1", 2, 15.00},
-      {"4", 2, 15.00},           {"0", 0, 1500},            {"1", 1, 150.0},        {"3", 3, 1.500},
+      {"13", 2, 15.00},          {"0", 0, 1500},            {"1", 1, 150.0},        {"3", 3, 1.500},
+      {"4", 4, 0.15},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.valor);
