@@ -542,7 +542,8 @@ bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string&
         ++it;
       }
     }
-    if (conAuxiliares) return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, JsonATexto(*fila), error);
+    if (conAuxiliares)
+      return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, JsonATexto(*fila), error);
   }
   return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, json, error);
 }
