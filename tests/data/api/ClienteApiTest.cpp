@@ -446,6 +446,15 @@ TEST_F(ClienteApiTest, FilaJsonPreparada) {
   ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j1","snombre":"x"})", error)) << error;
   EXPECT_EQ(nube_->Filas("Ventas")[0]["id"], "j1");
   EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "0");  // nothing local
+
+  // A prepared row's helper members stay on the station (the strict model
+  // would refuse the row for them); the rest goes up as given.
+  nube_->LimpiarPeticiones();
+  ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j2","__aux":"ayuda","snombre":"y"})", error))
+      << error;
+  const auto puts = nube_->Peticiones("PUT", "^/api/Ventas$");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0]["cuerpo"], R"({"id":"j2","snombre":"y"})");
 }
 
 TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
