@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
 
-.PHONY: all setup run build test screens tsan bench clean
+.PHONY: all setup run build test screens tsan bench fuzz clean
 
 all: build
 
@@ -58,6 +58,28 @@ bench: setup
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+# libFuzzer programs for the parsers of outside input (fuzz/), built with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer, each run for
+# FUZZ_SECONDS; any finding fails. Not part of make test.
+FUZZ_SECONDS ?= 30
+FUZZ_APT     := clang libclang-rt-14-dev
+
+fuzz: setup
+	@missing=""; for p in $(FUZZ_APT); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "fuzz: installing$$missing"; \
+	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO="sudo"; \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKESTROVA_SANITIZE=address,undefined \
+	  -DKESTROVA_FUZZ=ON -DKESTROVA_TESTS=OFF -DSQLITE3MC_DIR="$(MC_DIR)"
+	cmake --build build/fuzz --target fuzz_todos -j $(JOBS)
+	fuzz/ejecutar.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

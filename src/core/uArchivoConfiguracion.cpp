@@ -718,6 +718,15 @@ void TArchivoConfiguracion::LeerValores() {
 
   if (EnlacesCore.AplicarDatosEmpresaLocales) EnlacesCore.AplicarDatosEmpresaLocales();
 
+  // The decimals of a scale barcode's amount lie among the 12 digits before
+  // its check digit; a stored value outside 0 to 12 (a hand-edited or damaged
+  // file) would feed the barcode arithmetic absurd field positions, so the
+  // default stands in for it.
+  if (LocalPOS.CodeBarDecimales < 0 || LocalPOS.CodeBarDecimales > 12) {
+    LogError("CargarConfig: CodeBarDecimales fuera de rango (" + std::to_string(LocalPOS.CodeBarDecimales) +
+             "), se usa 2");
+    LocalPOS.CodeBarDecimales = 2;
+  }
   if (LocalPOS.CantidadDeVentasSinPermisos > 10) LocalPOS.CantidadDeVentasSinPermisos = 10;
   if (LocalPOS.CantidadDeVentasSinPermisos <= 0) LocalPOS.CantidadDeVentasSinPermisos = 1;
 

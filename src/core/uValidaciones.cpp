@@ -2,8 +2,11 @@
 
 // g++ 12 reports a false "maybe uninitialized" inside its own <regex> when
 // optimising with sanitizers; nothing in this file is concerned.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -210,10 +213,16 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
     const TDisposicion& d = kDisposiciones[formato - 1];
     codigoProducto = Campo(codigo, d.producto, d.largoProducto);
     if (contiene == 0) {
-      const int dec = LocalPOS.CodeBarDecimales;
-      const int64_t entero = EnteroDeCampo(Campo(codigo, d.entero, d.largoEnteroImporte - dec));
-      const int64_t decimales = EnteroDeCampo(Campo(codigo, 13 - dec, dec));
-      importe = Currency::FromDouble(static_cast<double>(entero) + static_cast<double>(decimales) / std::pow(10.0, dec));
+      // The settings reader keeps the decimals within 0 to 12; a value set
+      // otherwise is computed in 64 bits and its positions bounded (well
+      // past the 13 characters, so every field reads as before) so that no
+      // 32-bit value can overflow here.
+      const int64_t dec = LocalPOS.CodeBarDecimales;
+      const auto posicion = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1000, 1000)); };
+      const int64_t entero = EnteroDeCampo(Campo(codigo, d.entero, posicion(d.largoEnteroImporte - dec)));
+      const int64_t decimales = EnteroDeCampo(Campo(codigo, posicion(13 - dec), posicion(dec)));
+      importe = Currency::FromDouble(static_cast<double>(entero) +
+                                     static_cast<double>(decimales) / std::pow(10.0, static_cast<double>(dec)));
     } else {
       const int64_t entero = EnteroDeCampo(Campo(codigo, d.entero, d.largoEnteroPeso));
       const int64_t gramos = EnteroDeCampo(Campo(codigo, 10, 3));

@@ -360,7 +360,11 @@ std::unique_ptr<T> TTablaDe<T>::CrearDesdeJson(const nlohmann::ordered_json& obj
     for (size_t i = 0; i < d.columnas.size(); ++i) m.emplace(d.columnas[i].nombre, i);
     return m;
   }();
-  for (const auto& [nombre, valor] : objeto.items()) {
+  for (const auto& miembro : objeto.items()) {
+    // Named references, not a structured binding: the lambda below captures
+    // the value, which clang before 16 does not allow for a binding.
+    const std::string& nombre = miembro.key();
+    const nlohmann::ordered_json& valor = miembro.value();
     const auto it = porNombre.find(nombre);
     if (it == porNombre.end() || valor.is_null()) continue;
     const auto& c = d.columnas[it->second];

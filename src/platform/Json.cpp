@@ -11,6 +11,12 @@
 
 namespace {
 
+// Deepest nesting of arrays and objects a text may have. The writers and the
+// value's own copy and dump() recurse once per level, so a deeper text read
+// here would overflow the stack when it is written back (a settings save,
+// a cloud row sent up again); no text the program exchanges comes near it.
+constexpr int kProfundidadMaxima = 512;
+
 // Builds the value from the parser's events, keeping the first of repeated
 // member names. Only the innermost open container is ever changed, so the
 // pointers to the outer ones (elements of their parents) stay valid.
@@ -79,6 +85,10 @@ class LectorPrimeroGana final : public nlohmann::json_sax<ordered_json> {
   }
 
   bool Abrir(ordered_json vacio) {
+    if (++profundidad_ > kProfundidadMaxima) {
+      error_ = "JSON inválido: más de " + std::to_string(kProfundidadMaxima) + " niveles de anidamiento";
+      return false;
+    }
     if (profundidadSaltada_ > 0) {
       ++profundidadSaltada_;
       return true;
@@ -95,6 +105,7 @@ class LectorPrimeroGana final : public nlohmann::json_sax<ordered_json> {
   }
 
   bool Cerrar() {
+    --profundidad_;
     if (profundidadSaltada_ > 0) {
       --profundidadSaltada_;
       return true;
@@ -108,10 +119,18 @@ class LectorPrimeroGana final : public nlohmann::json_sax<ordered_json> {
   ordered_json* destino_ = nullptr;
   bool saltarSiguiente_ = false;
   int profundidadSaltada_ = 0;  // > 0 while inside a dropped object or array
+  int profundidad_ = 0;         // open arrays and objects, dropped ones included
   std::string error_;
 };
 
 bool Leer(const std::string& texto, bool comentarios, ordered_json& salida, std::string& error) {
+  // The parser takes a raw NUL byte for the end of the text and would accept
+  // whatever follows it unread; the whole text must be one value, so such a
+  // text is refused (a NUL inside a string is written \u0000).
+  if (const size_t nul = texto.find('\0'); nul != std::string::npos) {
+    error = "JSON inválido: byte nulo en el byte " + std::to_string(nul);
+    return false;
+  }
   ordered_json raiz;
   LectorPrimeroGana lector(raiz);
   const bool ok = ordered_json::sax_parse(texto, &lector, nlohmann::json::input_format_t::json, true, comentarios);

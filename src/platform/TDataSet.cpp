@@ -60,7 +60,7 @@ TDateTime TextoAFechaHora(std::string_view s) {
   return CodificarFechaHora(a, m, d, h, n, seg, ms);
 }
 
-const TValor kNulo;
+const TValor kNulo{};  // braces: a const object of a class without a user-provided constructor
 
 }  // namespace
 

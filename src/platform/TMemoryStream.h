@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -35,12 +36,20 @@ class TMemoryStream {
     datos_.clear();
     posicion_ = 0;
   }
-  uint8_t* Memory() { return datos_.data(); }
-  const uint8_t* Memory() const { return datos_.data(); }
+  uint8_t* Memory() { return reinterpret_cast<uint8_t*>(datos_.data()); }
+  const uint8_t* Memory() const { return reinterpret_cast<const uint8_t*>(datos_.data()); }
   // All the bytes, whatever the position.
-  std::string ToString() const { return std::string(datos_.begin(), datos_.end()); }
+  std::string ToString() const { return datos_; }
+  // All the bytes handed over without a copy (a large inflated answer is
+  // not held twice); the stream is left empty at position 0.
+  std::string Liberar() {
+    std::string bytes = std::move(datos_);
+    Clear();
+    return bytes;
+  }
 
  private:
-  std::vector<uint8_t> datos_;
+  // Bytes in a std::string so Liberar can hand them over as text.
+  std::string datos_;
   int64_t posicion_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uEnlacesCore.h"
 #include "core/uJSONConfig.h"
+#include "core/uValidaciones.h"
 #include "platform/Logger.h"
 #include "support/RegexPrueba.h"
 #include "support/TestUtil.h"
@@ -576,6 +577,34 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
   Cargar();
   ASSERT_TRUE(Guardar());
   EXPECT_EQ(LeerJson(Cfg())["local"]["ProtocoloImpresora"], "HASAR 2DA GEN HTTP");
+}
+
+// The decimals of the scale barcode's amount come from the file; a value
+// outside 0 to 12 (the digits before the check digit) is replaced by the
+// default where it is read, and the barcode decodes with it.
+TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
+  const struct {
+    const char* valor;
+    int32_t decimales;
+    double importe;  // of "2001234015003" with layout 1, amount
+  } casos[] = {
+      {"-2147483648", 2, 15.00}, {"-2147483647", 2, 15.00}, {"2147483647", 2, 15.00}, {"-1", 2, 15.00},
+      {"13", 2, 15.00},          {"0", 0, 1500},            {"1", 1, 150.0},        {"3", 3, 1.500},
+      {"4", 4, 0.15},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    LocalPOS = TrecPOS{};
+    Archivo("local", std::string(R"({"CodeBarDecimales":")") + c.valor + "\"}");
+    Cargar();
+    EXPECT_EQ(LocalPOS.CodeBarDecimales, c.decimales);
+    std::string producto;
+    Currency cantidad, importe;
+    DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe);
+    EXPECT_EQ(producto, "01234");
+    EXPECT_EQ(importe, Currency::FromDouble(c.importe));
+  }
+  EXPECT_TRUE(Registrado("CargarConfig: CodeBarDecimales fuera de rango (-2147483648), se usa 2"));
 }
 
 TEST_F(ConfigClaves, PerfilDeOtraCuentaConDefectos) {

@@ -311,6 +311,9 @@ TEST_F(ValidacionesCodigoBalanza, DecimalesAbsurdosNoLanzan) {
       {0, "01234", 0, 1500},
       {12, "01234", 0, 0.2001},       // positions 1 to 12 as decimals
       {400, "01234", 0, 0},           // the whole code over 10^400
+      // The ends of the 32-bit range: no overflow in the field arithmetic.
+      {std::numeric_limits<int32_t>::min(), "2001234015003", 0, 0},
+      {std::numeric_limits<int32_t>::max(), "01234", 0, 0},
   };
   for (const auto& c : casos) {
     LocalPOS.CodeBarDecimales = c.decimales;

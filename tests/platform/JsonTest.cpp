@@ -60,6 +60,51 @@ TEST(JsonTest, MalformedTextThrowsSpanishMessage) {
   EXPECT_EQ(TextoAJson("// nota\n{\"a\":1 /* uno */}", true).dump(), R"({"a":1})");
 }
 
+// A raw NUL byte ends the parser's input early: what follows it must not be
+// ignored. Escaped in a string it is an ordinary character.
+TEST(JsonTest, RawNulByteRefused) {
+  using namespace std::string_literals;
+  const std::string malos[] = {
+      "{\"a\":1}\0{{{ not json"s, "{\"a\":1}\0"s, "[1,\0 2]"s, "\0"s, "\"a\0b\""s,
+  };
+  for (const std::string& t : malos) {
+    SCOPED_TRACE(testing::PrintToString(t));
+    std::string error;
+    EXPECT_FALSE(IntentarTextoAJson(t, &error).has_value());
+    EXPECT_EQ(error.rfind("JSON inválido: ", 0), 0u) << error;
+    EXPECT_THROW(TextoAJson(t, true), Exception);
+  }
+  EXPECT_EQ(TextoAJson(R"({"a":"x\u0000y"})")["a"].get<std::string>(), "x\0y"s);
+}
+
+// Nesting is bounded when read, so writing a value back can never overflow
+// the stack; dropped repeated members count too.
+TEST(JsonTest, NestingDepthLimited) {
+  const auto anidado = [](int niveles, const std::string& abre, const std::string& cierra) {
+    std::string t;
+    for (int i = 0; i < niveles; ++i) t += abre;
+    t += "1";
+    for (int i = 0; i < niveles; ++i) t += cierra;
+    return t;
+  };
+  const std::string profundos[] = {
+      anidado(100000, "[", "]"),
+      anidado(100000, "{\"a\":", "}"),
+      "{\"a\":1,\"a\":" + anidado(100000, "[", "]") + "}",
+      anidado(100000, "[", ""),  // never closed
+  };
+  for (const std::string& t : profundos) {
+    std::string error;
+    EXPECT_FALSE(IntentarTextoAJson(t, &error).has_value());
+    EXPECT_NE(error.find("niveles de anidamiento"), std::string::npos) << error;
+  }
+  // Deep but within the bound: read and written back whole.
+  const std::string hondo = anidado(500, "[", "]");
+  EXPECT_EQ(JsonATexto(TextoAJson(hondo)), hondo);
+  EXPECT_EQ(JsonATexto(TextoAJson(hondo), FormatoNumerosJson::TodosCuatroDecimales),
+            std::string(500, '[') + "1.0000" + std::string(500, ']'));
+}
+
 TEST(JsonTest, NormalWriterIsDump) {
   const auto v = TextoAJson(
       R"({"id":"5f0e","n":-42,"u":18446744073709551615,"r":12.5,"e":1e-7,"t":true,"f":false,"x":null,)"

@@ -239,3 +239,11 @@ void NubePrueba::Gzip(bool siempre) const {
 void NubePrueba::Modelo(const std::string& modelo, const nlohmann::ordered_json& definicion) const {
   Control("POST", "modelo", nlohmann::ordered_json{{"modelo", modelo}, {"definicion", definicion}}.dump());
 }
+
+nlohmann::ordered_json NubePrueba::Modelo(const std::string& modelo) const {
+  return Control("GET", "modelo?modelo=" + CodificarURL(modelo));
+}
+
+void NubePrueba::AdelantarReloj(double segundos) const {
+  Control("POST", "adelantar-reloj", nlohmann::ordered_json{{"segundos", segundos}}.dump());
+}

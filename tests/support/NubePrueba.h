@@ -77,8 +77,21 @@ class NubePrueba {
   // Whether GETs of rows and models answer gzip-compressed when the client
   // accepts gzip (default: true).
   void Gzip(bool siempre) const;
-  // Replaces (or adds) a model definition (GET /model/<modelo>).
+  // Replaces (or adds) a model definition (GET /model/<modelo>). Writes of
+  // the model's rows are validated against it: a property marked "required"
+  // left blank (missing, null or "") and, when the definition has "strict":
+  // true (at its top or in "options"), a member it does not define are
+  // refused with 422 ValidationError, and nothing is written.
   void Modelo(const std::string& modelo, const nlohmann::ordered_json& definicion) const;
+  // The definition the stand-in holds for a model (null when it has none).
+  nlohmann::ordered_json Modelo(const std::string& modelo) const;
+
+  // Access tokens live the "ttl" of their login (seconds; 7200 when the body
+  // has none). A request with an expired token gets 401 INVALID_TOKEN and the
+  // token is deleted; a missing or unknown token gets 401
+  // AUTHORIZATION_REQUIRED; every 401 says "Unauthorized". This moves the
+  // tokens' clock forward instead of waiting.
+  void AdelantarReloj(double segundos) const;
 
  private:
   // One control call: method, path under /__control/, JSON body; the

@@ -96,12 +96,14 @@ std::optional<ordered_json> ValorCampo(const TField& campo, bool insercion) {
 }
 
 // The JSON body of the data set's current row: one member per field, named
-// in lower case, in field order.
+// in lower case, in field order. Helper columns ("__" names) never leave the
+// station, on an update either: the cloud does not know them, and a strict
+// model refuses the whole row for one member it does not define.
 std::string CuerpoFila(TDataSet& dataset, bool insercion) {
   ordered_json fila = ordered_json::object();
   for (int i = 0; i < dataset.FieldCount(); ++i) {
     const TField& campo = dataset.Fields(i);
-    if (insercion && EsCampoInterno(campo.FieldName())) continue;
+    if (EsCampoInterno(campo.FieldName())) continue;
     const std::string nombre = AMinusculas(campo.FieldName());
     if (nombre == "soperadormodificacion") {
       fila[nombre] = ExtraerUsuario(LocalPOS.lastuser);
@@ -126,6 +128,16 @@ enum class Escritor { Agregar, AgregarJson, Actualizar };
   const std::string& razon = cliente.Razon();
   const int32_t estado = cliente.Estado();
   if (Contiene(razon, "HOST NAME RESOLUTION")) throw Exception(razon);
+  // The server's own word for an expired or deleted token: log in again and
+  // send the same row, whatever the reason phrase (a real server always says
+  // "Unauthorized").
+  if (estado == 401) {
+    const std::string codigo = CodigoErrorEnApi(cliente.Cuerpo());
+    if (codigo == "INVALID_TOKEN" || codigo == "AUTHORIZATION_REQUIRED") {
+      IniciarSesionDeNuevo(error);
+      throw EReintentoApi("Sesion vencida en el servidor (estado 401, " + codigo + "): se inicia sesion de nuevo");
+    }
+  }
   if (escritor != Escritor::Actualizar && Contiene(razon, "UNAUTHORIZED")) {
     LocalPOS.TokenAPI = "";
     throw Exception(razon);
@@ -344,7 +356,8 @@ std::string CuerpoDeRespuesta(const std::string& bytes) {
   TMemoryStream destino;
   // A damaged compressed answer is a failed request, not an empty one.
   if (!DescomprimirGZip(origen, destino)) throw Exception("Error al descomprimir la respuesta del servidor");
-  return destino.ToString();
+  // Handed over, not copied: a body near the inflate limit is held once.
+  return destino.Liberar();
 }
 
 // ---------------------------------------------------------------------------
@@ -516,6 +529,21 @@ bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string&
   if (json.empty()) {
     error = "La tabla en memoria " + tabla + " esta vacia" + " (cód. 4)";
     return false;
+  }
+  // A prepared row that carries helper members ("__" names) goes up without
+  // them; any other text is sent exactly as given.
+  if (std::optional<ordered_json> fila = IntentarTextoAJson(json); fila && fila->is_object()) {
+    bool conAuxiliares = false;
+    for (auto it = fila->begin(); it != fila->end();) {
+      if (EsCampoInterno(it.key())) {
+        it = fila->erase(it);
+        conAuxiliares = true;
+      } else {
+        ++it;
+      }
+    }
+    if (conAuxiliares)
+      return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, JsonATexto(*fila), error);
   }
   return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, json, error);
 }

@@ -8,7 +8,11 @@
 //     15000 ms, exchange 60000 ms, the configured CA bundle);
 //   - "Content-Type" and "Accept" "application/json" where JSON travels;
 //   - the token is the bare value of the "Authorization" header;
-//   - the client never rejects a status: each routine reads it and decides.
+//   - the client never rejects a status: each routine reads it and decides;
+//   - a 401 (an expired or deleted token) makes every read log in again once
+//     and the row writers log in again when its error code is INVALID_TOKEN
+//     or AUTHORIZATION_REQUIRED, then send the same row;
+//   - helper columns ("__" names) never travel in a request body.
 //
 // Log lines name the operator, the routine, the table or route, the key and
 // the status or error text; never a request or answer body, a token or a

@@ -15,11 +15,13 @@
 #include "data/api/uClienteApi.h"
 #include "data/api/uModelosTablas.h"
 #include "data/api/uPeticionesApi.h"
+#include "data/api/uReintentosApi.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
 using nlohmann::ordered_json;
@@ -223,7 +225,7 @@ std::string MensajeDeJson(const std::exception& e) {
   std::string m = e.what();
   const size_t corte = m.find("; last read");
   if (corte != std::string::npos) m.erase(corte);
-  return m;
+  return TextoParaLog(m);  // nor the fragment of the answer our reader quotes
 }
 
 // The member of a row whose name equals `nombre` without case.
@@ -244,7 +246,7 @@ void GuardarEstampasDelModelo(const std::string& tabla) {
   if (respuesta.empty()) throw Exception(kSinDatos);
   ordered_json filas;
   try {
-    filas = ordered_json::parse(respuesta);
+    filas = TextoAJson(respuesta);  // the JSON layer: bounded nesting, no raw NUL
   } catch (const std::exception& e) {
     LogTiempo("Error de JSON / CrearTablaDesdeApi / sResultadoRegistro (" + tabla + "):" + MensajeDeJson(e));
     throw Exception(kSinDatos);
@@ -428,7 +430,7 @@ void CreaTablaDesdeApi(const std::string& tabla) {
 
   ordered_json modelo;
   try {
-    modelo = ordered_json::parse(texto);
+    modelo = TextoAJson(texto);
   } catch (const std::exception& e) {
     const std::string mensaje = MensajeDeJson(e);
     LogTiempo("Error de JSON: " + mensaje);

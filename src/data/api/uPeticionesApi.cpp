@@ -41,6 +41,16 @@ void ExigirEstado200(const TClienteHttp& cliente) {
     throw Exception("Unexpected response status code: " + std::to_string(cliente.Estado()));
 }
 
+// A read refused with 401 (an expired or deleted token) logs in again once:
+// the token is dropped, so the token rule of the next attempt asks for a new
+// one. A second refusal is an ordinary failed attempt.
+void RenovarTokenTras401(const TClienteHttp& cliente, bool& renovado) {
+  if (cliente.Estado() != 401 || renovado) return;
+  renovado = true;
+  LocalPOS.TokenAPI = "";
+  throw EReintentoApi("Sesion vencida en el servidor (estado 401): se inicia sesion de nuevo");
+}
+
 // "[idtabla]=Ventas" -> "[idtabla]=Ventas" with the value percent-encoded;
 // the bracket path stays literal.
 std::string CodificarCondicion(const std::string& condicion) {
@@ -107,10 +117,12 @@ std::string ObtenerValorTablaDesdeApi(const std::string& tabla, const std::strin
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     const std::string url = BaseApi() + NombreModeloApi(tabla) + "?filter[where]" + CodificarCondicion(condicion);
+    bool renovado = false;
     const auto intento = [&](int) {
       std::string errorLogin;
       cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
       cliente.Get(url);
+      RenovarTokenTras401(cliente, renovado);
       ExigirEstado200(cliente);
       resultado = cliente.Cuerpo();
     };
@@ -134,10 +146,12 @@ void ObtenerTokenClima() {
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
+    bool renovado = false;
     const auto intento = [&](int) {
       std::string errorLogin;
       cliente.EstablecerCabecera("Authorization", AsegurarToken(errorLogin));
       cliente.Get(BaseApi() + "Empresas/obtenerTokenClima");
+      RenovarTokenTras401(cliente, renovado);
       ExigirEstado200(cliente);
       const ordered_json respuesta = TextoAJson(cliente.Cuerpo());
       if (!respuesta.is_object() || !respuesta.contains("token")) throw Exception("Respuesta sin token");

@@ -3,6 +3,7 @@
 // model fetch, password change, order state, TLS.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,25 @@ const char* const kVentas =
 // A name no log line may carry: it travels only in request bodies.
 const char* const kNombreSecreto = "Cliente-secreto-7781";
 
+// The cloud's model of this test's Ventas rows: the local table's columns,
+// the id required, strict (a member it does not define refuses the row).
+json ModeloVentas() {
+  json propiedades = json::object();
+  for (const char* c : {"snombre", "insertedon", "updatedon", "deletedon", "soperadormodificacion"})
+    propiedades[c] = {{"type", "string"}, {"required", false}};
+  propiedades["rtotal"] = {{"type", "number"}, {"required", false}};
+  propiedades["icantidad"] = {{"type", "number"}, {"required", false}};
+  propiedades["id"] = {{"type", "string"}, {"required", true}, {"id", 1}};
+  return {{"name", "Ventas"}, {"base", "PersistedModel"}, {"strict", true}, {"properties", propiedades}};
+}
+
 class ClienteApiTest : public ClienteApiPrueba {
  protected:
   void SetUp() override {
     ClienteApiPrueba::SetUp();
     Sql(kVentas);
     nube_->Filas("Ventas", json::array());
+    nube_->Modelo("Ventas", ModeloVentas());
   }
 
   // A screen's working row: every kind of field, a helper column, null id.
@@ -272,6 +286,16 @@ TEST_F(ClienteApiTest, RespuestasDeLaInsercion) {
   } casos[] = {
       {"401 Unauthorized", 401, "Unauthorized", "{}", 1, false, "Unauthorized", 1, 1, true},
       {"401 otra razon", 401, "Token Expired", "{}", 1, true, "", 2, 2, false},
+      // The real server's answers to an expired or deleted token: always
+      // "Unauthorized", the code tells.
+      {"401 INVALID_TOKEN", 401, "Unauthorized",
+       R"({"error":{"statusCode":401,"name":"Error","message":"Invalid Access Token","code":"INVALID_TOKEN"}})", 1,
+       true, "", 2, 2, false},
+      {"401 AUTHORIZATION_REQUIRED", 401, "Unauthorized",
+       R"({"error":{"statusCode":401,"message":"Authorization Required","code":"AUTHORIZATION_REQUIRED"}})", 1, true,
+       "", 2, 2, false},
+      {"401 INVALID_TOKEN tres veces", 401, "Unauthorized", R"({"error":{"code":"INVALID_TOKEN"}})", 3, false,
+       "Sesion vencida en el servidor", 3, 4, false},
       {"tres 302", 302, "Found", "", 3, false, "", 3, 1, false},
       {"400", 400, "Bad Request", R"({"error":{"message":"Falta campo"}})", 1, false, "Error en solicitud: Falta campo",
        1, 1, false},
@@ -317,7 +341,9 @@ TEST_F(ClienteApiTest, ActualizacionPorClave) {
   ASSERT_EQ(puts.size(), 2u);
   EXPECT_EQ(Logins(), 1);
   EXPECT_EQ(puts[1]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
-  EXPECT_EQ(json::parse(puts[1]["cuerpo"].get<std::string>()).count("__aux"), 1u);  // an update sends every field
+  // An update sends every field but the helper columns, which never leave
+  // the station (the strict model would refuse the whole row for one).
+  EXPECT_EQ(json::parse(puts[1]["cuerpo"].get<std::string>()).count("__aux"), 0u);
   EXPECT_EQ(nube_->Filas("Ventas")[0]["snombre"], kNombreSecreto);
 
   // No key field, or an empty key: nothing is sent.
@@ -334,6 +360,83 @@ TEST_F(ClienteApiTest, ActualizacionPorClave) {
   EXPECT_TRUE(nube_->Peticiones("PUT", "Ventas").empty());
 }
 
+// The cloud validates each row against its model: a required property left
+// blank or a member a strict model does not define refuses the write with
+// 422, which reaches the caller as a request error with the server's text.
+TEST_F(ClienteApiTest, FilaRechazadaPorElModelo) {
+  json modelo = ModeloVentas();
+  modelo["properties"]["snombre"]["required"] = true;
+  nube_->Modelo("Ventas", modelo);
+  const struct {
+    const char* nombre;
+    std::function<bool(std::string&)> escribir;
+    const char* error;
+  } casos[] = {
+      {"insercion sin nombre",
+       [](std::string& e) {
+         TkbmMemTable ds;
+         NuevaFila(ds);
+         ds.Edit();
+         ds.FieldByName("sNombre").Clear();
+         ds.Post();
+         return AgregarRegistroRemoto("Ventas", "id", ds, e);
+       },
+       "Error en solicitud: The `Ventas` instance is not valid. Details: `snombre` can't be blank (value: null)."},
+      {"fila preparada sin nombre y con un miembro desconocido",
+       [](std::string& e) { return AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j9","sextra":1})", e); },
+       "Error en solicitud: The `Ventas` instance is not valid. Details: `snombre` can't be blank (value: undefined); "
+       "`sextra` is not defined in the model (value: 1)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    nube_->LimpiarPeticiones();
+    std::string error;
+    EXPECT_FALSE(c.escribir(error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(nube_->Peticiones("PUT", "^/api/Ventas$").size(), 1u);  // a refusal is final
+    EXPECT_TRUE(nube_->Filas("Ventas").empty());
+  }
+  EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "0");
+}
+
+// The stand-in's tokens expire by their ttl as a real server's do: the
+// insert and the update log in again and send the same row, nothing lost,
+// and no body ever carries a helper column.
+TEST_F(ClienteApiTest, TokenVencidoEnLasEscrituras) {
+  std::string error;
+  AsegurarToken(error);
+  nube_->AdelantarReloj(7201);
+  TkbmMemTable ds;
+  NuevaFila(ds);
+  ASSERT_TRUE(AgregarRegistroRemoto("Ventas", "id", ds, error)) << error;
+  EXPECT_EQ(Logins(), 2);
+  const json filas = nube_->Filas("Ventas");
+  ASSERT_EQ(filas.size(), 1u);
+  EXPECT_EQ(filas[0]["snombre"], kNombreSecreto);
+  const std::string id = filas[0]["id"].get<std::string>();
+  EXPECT_EQ(Columna("sNombre", id), kNombreSecreto);
+
+  // Expired again, and the row edited: the update goes through the same way.
+  nube_->AdelantarReloj(7201);
+  ds.Edit();
+  ds.FieldByName("id").SetAsString(id);
+  ds.FieldByName("sNombre").SetAsString("cambiado");
+  ds.Post();
+  ASSERT_TRUE(ActualizarRegistroRemoto("Ventas", "id", ds, error)) << error;
+  EXPECT_EQ(Logins(), 3);
+  EXPECT_EQ(nube_->Filas("Ventas")[0]["snombre"], "cambiado");
+
+  // Each write: one refusal of the expired token, then the same row again.
+  const auto puts = nube_->Peticiones("PUT", "Ventas");
+  ASSERT_EQ(puts.size(), 4u);
+  EXPECT_EQ(puts[0]["cuerpo"], puts[1]["cuerpo"]);
+  EXPECT_EQ(puts[2]["cuerpo"], puts[3]["cuerpo"]);
+  for (const auto& p : puts) {
+    const json cuerpo = json::parse(p["cuerpo"].get<std::string>());
+    for (const auto& [k, v] : cuerpo.items()) EXPECT_NE(k.rfind("__", 0), 0u) << k;
+  }
+}
+
 TEST_F(ClienteApiTest, FilaJsonPreparada) {
   std::string error;
   EXPECT_FALSE(AgregarRegistroRemotoJSONTools("Ventas", "", error));
@@ -343,6 +446,15 @@ TEST_F(ClienteApiTest, FilaJsonPreparada) {
   ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j1","snombre":"x"})", error)) << error;
   EXPECT_EQ(nube_->Filas("Ventas")[0]["id"], "j1");
   EXPECT_EQ(Valor("SELECT count(*) FROM Ventas"), "0");  // nothing local
+
+  // A prepared row's helper members stay on the station (the strict model
+  // would refuse the row for them); the rest goes up as given.
+  nube_->LimpiarPeticiones();
+  ASSERT_TRUE(AgregarRegistroRemotoJSONTools("Ventas", R"({"id":"j2","__aux":"ayuda","snombre":"y"})", error))
+      << error;
+  const auto puts = nube_->Peticiones("PUT", "^/api/Ventas$");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0]["cuerpo"], R"({"id":"j2","snombre":"y"})");
 }
 
 TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {

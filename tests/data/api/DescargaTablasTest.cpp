@@ -536,6 +536,24 @@ TEST_F(DescargaTablasTest, ActualizarTablaDesdeApiCreaLaTablaQueFalta) {
   EXPECT_EQ(DmlLocal("Productos"), "2024-04-04T00:00:00.000Z");
 }
 
+// A token that expired on the server (by its ttl) between two passes: the
+// Modelos lookup of the table logs in again like every other read, and the
+// download goes on with the new token.
+TEST_F(DescargaTablasTest, TokenVencidoAntesDeLaConsultaDeModelos) {
+  nube_->Filas("Modelos", ordered_json::parse(R"([
+      {"id":"s1","idtabla":"Productos","itiposincro":1,"ultimamodificaciondml":"2024-04-04T00:00:00.000Z"}])"));
+  nube_->Filas("Productos", Productos(1, 2, "2024-01-01T00:00:00.000Z"));
+  ModeloLocal("Productos", 1, "2024-01-01T00:00:00.000Z");
+  std::string error;
+  AsegurarToken(error);
+  nube_->AdelantarReloj(7201);
+  nube_->LimpiarPeticiones();
+  std::string cambios, ids;
+  EXPECT_EQ(CargarTablaDesdeApi("Productos", cambios, ids, "", ""), 2);
+  EXPECT_EQ(PeticionesA("POST", "/api/Users/login").size(), 1u);
+  EXPECT_EQ(PeticionesA("GET", "/api/Modelos?filter[where]").size(), 2u);  // refused once, then answered
+}
+
 TEST_F(DescargaTablasTest, Un401VuelveAEntrarYPideLaMismaPagina) {
   nube_->Filas("Productos", Productos(1, 3, "2024-01-01T00:00:00.000Z"));
   nube_->Responder("GET", "^/api/Productos$", 401, R"({"error":{"statusCode":401}})", 1, "Unauthorized");

@@ -139,16 +139,98 @@ TEST_F(NubeTest, FiltrosWhereOrdenSaltoYLimite) {
 TEST_F(NubeTest, FiltroEnCorchetesConNombreDeModeloEnCualquierCaso) {
   Entrar();
   for (const std::string ruta : {"Modelos?filter[where][idtabla]=Productos",
-                                 "MODELOS?filter%5Bwhere%5D%5Bidtabla%5D=productos"}) {
+                                 "MODELOS?filter%5Bwhere%5D%5Bidtabla%5D=Productos"}) {
     SCOPED_TRACE(ruta);
     const auto filas = GetJson(ruta);
     ASSERT_EQ(filas.size(), 1u);
     EXPECT_EQ(filas[0]["idtabla"], "Productos");
     EXPECT_TRUE(filas[0].contains("ultimamodificacionddl"));
   }
+  // The value compares exactly, as on the real server: another spelling of
+  // the table finds no row.
+  EXPECT_TRUE(GetJson("Modelos?filter[where][idtabla]=productos").empty());
+  EXPECT_TRUE(GetJson("Modelos?filter=" + TClienteHttp::CodificarURL(R"({"where":{"idtabla":"PRODUCTOS"}})")).empty());
+  // So does the login name.
+  http_.Post(nube_.BaseApi() + "Users/login", R"({"username":"ADMIN@demo","password":"admin"})");
+  EXPECT_EQ(http_.Estado(), 401);
+}
+
+// Writes are validated against the model as the real server does: every
+// fault of the row in one 422 ValidationError, and nothing written.
+TEST_F(NubeTest, EscrituraValidadaContraElModelo) {
+  Entrar();
+  nube_.Modelo("Vendedores", ordered_json::parse(R"({"name":"Vendedores","strict":true,"properties":{
+      "id":{"type":"string","required":true,"id":1},"snombre":{"type":"string","required":true},
+      "scodvendedor":{"type":"string"},"insertedon":{"type":"string"},"updatedon":{"type":"string"}}})"));
+  nube_.Filas("Vendedores", ordered_json::parse(R"([{"id":"v1","snombre":"Ana"}])"));
+  const struct {
+    const char* nombre;
+    const char* ruta;  // after the API base
+    const char* cuerpo;
+    const char* mensaje;
+  } casos[] = {
+      {"falta una requerida", "Vendedores", R"({"id":"v2"})",
+       "The `Vendedores` instance is not valid. Details: `snombre` can't be blank (value: undefined)."},
+      {"nula y vacia", "Vendedores", R"({"id":"","snombre":null})",
+       "The `Vendedores` instance is not valid. Details: `id` can't be blank (value: \"\"); `snombre` can't be blank "
+       "(value: null)."},
+      {"miembro desconocido en un modelo estricto", "Vendedores", R"({"id":"v2","snombre":"Eva","__aux":1})",
+       "The `Vendedores` instance is not valid. Details: `__aux` is not defined in the model (value: 1)."},
+      {"actualizacion que deja en blanco", "Vendedores/v1", R"({"snombre":""})",
+       "The `Vendedores` instance is not valid. Details: `snombre` can't be blank (value: \"\")."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    http_.Put(nube_.BaseApi() + c.ruta, c.cuerpo);
+    EXPECT_EQ(http_.Estado(), 422);
+    const auto e = ordered_json::parse(http_.Cuerpo())["error"];
+    EXPECT_EQ(e["statusCode"], 422);
+    EXPECT_EQ(e["name"], "ValidationError");
+    EXPECT_EQ(e["message"], c.mensaje);
+    EXPECT_EQ(e["details"]["context"], "Vendedores");
+  }
+  EXPECT_EQ(nube_.Filas("Vendedores"), ordered_json::parse(R"([{"id":"v1","snombre":"Ana"}])"));
+
+  // A valid row is written; a model that is not strict takes members it does
+  // not define.
+  http_.Put(nube_.BaseApi() + "Vendedores", R"({"id":"v2","snombre":"Eva"})");
+  EXPECT_EQ(http_.Estado(), 200) << http_.Cuerpo();
+  http_.Put(nube_.BaseApi() + "Productos", R"({"id":"p9","idempresa":"e","scodproducto":"9","snombre":"x",
+                                               "rpreciou":1,"rtopedescuento":0,"otro":1})");
+  EXPECT_EQ(http_.Estado(), 200) << http_.Cuerpo();
+}
+
+// Tokens live their ttl: an expired one is refused once as INVALID_TOKEN and
+// deleted, then it is no token at all; every refusal says "Unauthorized".
+TEST_F(NubeTest, TokenVencidoPorSuTtl) {
+  Entrar();
+  http_.Get(nube_.BaseApi() + "Familias");
+  EXPECT_EQ(http_.Estado(), 200);
+  nube_.AdelantarReloj(7199);
+  http_.Get(nube_.BaseApi() + "Familias");
+  EXPECT_EQ(http_.Estado(), 200);
+  nube_.AdelantarReloj(2);
+  for (const char* codigo : {"INVALID_TOKEN", "AUTHORIZATION_REQUIRED", "AUTHORIZATION_REQUIRED"}) {
+    SCOPED_TRACE(codigo);
+    http_.Get(nube_.BaseApi() + "Familias");
+    EXPECT_EQ(http_.Estado(), 401);
+    EXPECT_EQ(http_.Razon(), "Unauthorized");
+    EXPECT_EQ(ordered_json::parse(http_.Cuerpo())["error"]["code"], codigo);
+  }
+  // The ttl of the login body decides.
+  http_.Post(nube_.BaseApi() + "Users/login", R"({"username":"admin@demo","password":"admin","ttl":60})");
+  ASSERT_EQ(http_.Estado(), 200);
+  http_.EstablecerCabecera("Authorization", ordered_json::parse(http_.Cuerpo())["id"].get<std::string>());
+  nube_.AdelantarReloj(61);
+  http_.Get(nube_.BaseApi() + "Familias");
+  EXPECT_EQ(ordered_json::parse(http_.Cuerpo())["error"]["code"], "INVALID_TOKEN");
 }
 
 TEST_F(NubeTest, PutInsertaConIdYSellosYReemplazaOFusiona) {
+  // A model whose id the server makes (not required), so a row may come
+  // without one.
+  nube_.Modelo("Vendedores", ordered_json::parse(R"({"name":"Vendedores","properties":{
+      "id":{"type":"string","id":1},"snombre":{"type":"string"},"scodvendedor":{"type":"string"}}})"));
   Entrar();
   http_.Put(nube_.BaseApi() + "Vendedores", R"({"id":null,"sNombre":"Ana","insertedon":null,"updatedon":null})");
   ASSERT_EQ(http_.Estado(), 200) << http_.Cuerpo();

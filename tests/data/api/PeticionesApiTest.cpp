@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/uArchivos.h"
 #include "data/api/ClienteApiPrueba.h"
 #include "data/api/uClienteApi.h"
+#include "data/api/uDescargaTablas.h"
 #include "data/api/uPeticionesApi.h"
 #include "platform/FechaHora.h"
 #include "platform/TMemoryStream.h"
@@ -193,6 +196,58 @@ TEST_F(PeticionesApiTest, ValorDeTablaConServidorCaido) {
   std::string valor = "x";
   EXPECT_NO_THROW(valor = ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=Productos"));
   EXPECT_EQ(valor, "");
+}
+
+// A token that expired on the server (its ttl ran out, as the stand-in's do)
+// costs every read one new login and nothing else: the first answer is 401
+// INVALID_TOKEN, the second attempt carries the new token.
+TEST_F(PeticionesApiTest, TokenVencidoEnLasLecturas) {
+  const struct {
+    const char* nombre;
+    std::function<bool()> leer;  // true when the read brought its data
+  } casos[] = {
+      {"datos por ruta",
+       [] {
+         std::string cuerpo;
+         ObtenerDatosDesdeApi(cuerpo, "Clientes/obtenerSaldoCliente?idcliente=d0e9c25c-afaa-5f7c-ac66-7fa98d77c050");
+         return cuerpo.find("totventas") != std::string::npos;
+       }},
+      {"fila de Modelos de una tabla",
+       [] { return ObtenerValorTablaDesdeApi("Modelos", "[idtabla]=Productos").find("Productos") != std::string::npos; }},
+      {"tabla completa", [] { return !ObtenerTablaCompletaDesdeApi("Modelos").empty(); }},
+      {"token del clima",
+       [] {
+         LocalPOS.TokenClima.clear();
+         LocalPOS.TokenClimaUltimoDescargado.clear();
+         ObtenerTokenClima();
+         return LocalPOS.TokenClima == "clima-demo";
+       }},
+      {"billetes",
+       [] {
+         LocalPOS.sPais = "ARGENTINA";
+         LocalPOS.Billetes.clear();
+         LocalPOS.BilletesUltimoDescargado.clear();
+         ObtenerBilletesDesdeApi();
+         return LocalPOS.Billetes == "[100,200,500,1000]";
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::string error;
+    const std::string viejo = AsegurarToken(error);
+    nube_->AdelantarReloj(7201);
+    nube_->LimpiarPeticiones();
+    EXPECT_TRUE(c.leer());
+    EXPECT_EQ(Logins(), 1);
+    EXPECT_NE(LocalPOS.TokenAPI.Get(), viejo);
+    std::vector<json> pedidos;
+    for (const auto& p : nube_->Peticiones()) {
+      if (p["metodo"] != "POST" || p["ruta"] != "/api/Users/login") pedidos.push_back(p);
+    }
+    ASSERT_GE(pedidos.size(), 2u);  // a paged table asks on until an empty page
+    EXPECT_EQ(pedidos[0]["cabeceras"]["authorization"], viejo);
+    EXPECT_EQ(pedidos[1]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
+  }
 }
 
 // ---------------------------------------------------------------- weather, banknotes, mail

@@ -49,6 +49,12 @@ class SubirPendientesTest : public RegistrosPrueba {
     EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
     Sql(kTablas);
     Sql(kTablaRegistro);
+    // The cloud validates each row against its model: these are the models
+    // of this test's small tables (the id required), not the company's.
+    for (const char* modelo : {"Ventas", "Ventasitems", "Ventasstock", "Registro"}) {
+      nube_->Modelo(modelo, {{"name", modelo},
+                             {"properties", {{"id", {{"type", "string"}, {"required", true}, {"id", 1}}}}}});
+    }
   }
   void TearDown() override {
     CancelarSincro = false;

@@ -280,6 +280,10 @@ def construir(descriptores):
              "estado": "inactivo"},
             {"id": 3, "username": "noverificado@demo", "password": "noverificado",
              "email": "noverificado@demo.com", "estado": "no_verificado"},
+            # The cloud compares login names exactly: the account spelled with
+            # a capital, as the shell's login tests type it, is a login of
+            # its own.
+            {"id": 4, "username": "admin@Demo", "password": "admin", "email": "admin-mayuscula@demo.com"},
         ],
         "tokenClima": "clima-demo",
         "billetesPorPais": {

@@ -8,7 +8,14 @@ API host. Rows and model definitions come from a fixture file (demo.json) and
 live in memory while the server runs.
 
 Tests drive it through the control routes under /__control/ (scripted
-answers, recorded requests, rows, stamps, gzip, models); see NubePrueba.h.
+answers, recorded requests, rows, stamps, gzip, models, the tokens' clock);
+see NubePrueba.h.
+
+Where the API's documents say nothing it behaves as a LoopBack 3 server
+does: writes are validated against the model definitions (422
+ValidationError), values compare exactly, tokens expire by their ttl
+(401 INVALID_TOKEN, then AUTHORIZATION_REQUIRED) and every 401 says
+"Unauthorized".
 
     nube.py [--puerto N] [--datos demo.json] [--tls CERT KEY] [--silencioso]
 
@@ -114,15 +121,13 @@ class ErrorFiltro(Exception):
     pass
 
 
-# Columns whose texts the stand-in compares without regard to case: the
-# table names of the Modelos rows are asked for as the station spells them.
-COLUMNAS_SIN_CASO = {"idtabla"}
-
-
 def cumple_columna(fila, col, cond):
+    # Values compare exactly, texts with their case, as the real server's
+    # connectors do; only the column name is looked up in lower case (the
+    # stand-in keeps member names lower-cased).
     col = col.lower()
     valor = fila.get(col)
-    sin_caso = col in COLUMNAS_SIN_CASO
+    sin_caso = False
     if isinstance(cond, dict) and cond and all(isinstance(k, str) for k in cond):
         ops = {k.lower(): v for k, v in cond.items()}
         conocidos = {"inq", "nin", "gt", "gte", "lt", "lte", "neq", "eq", "like", "nlike",
@@ -320,6 +325,105 @@ def parametros(consulta):
 
 
 # --------------------------------------------------------------------------
+# Models: validation of written rows
+#
+# As the real server validates a model instance before it writes it: every
+# property the definition marks "required" must hold a value (null, a
+# missing member and the empty text are blank), and a strict model ("strict"
+# true at the top of the definition or in its "options") takes no property it
+# does not define. A failure is one 422 ValidationError naming every fault,
+# and nothing is written. Rows of a model without a definition are not
+# checked.
+
+
+def es_estricto(definicion):
+    opciones = definicion.get("options") if isinstance(definicion.get("options"), dict) else {}
+    return definicion.get("strict") is True or opciones.get("strict") is True
+
+
+def en_blanco(v):
+    return v is None or v == "" or v == []
+
+
+FALTA = object()  # a member the row does not have
+
+
+def valor_para_mensaje(v):
+    return "undefined" if v is FALTA else a_json(v)
+
+
+def validar_fila(nombre_modelo, definicion, fila):
+    """None when the row (member names lower-cased) is a valid instance of
+    the model, else the error body of the refusal."""
+    if not isinstance(definicion, dict):
+        return None
+    propiedades = definicion.get("properties")
+    propiedades = propiedades if isinstance(propiedades, dict) else {}
+    por_nombre = {str(k).lower(): v for k, v in propiedades.items()}
+    codigos, mensajes, detalles = {}, {}, []
+
+    def anotar(prop, codigo, mensaje, valor):
+        codigos.setdefault(prop, []).append(codigo)
+        mensajes.setdefault(prop, []).append(mensaje)
+        detalles.append("`%s` %s (value: %s)" % (prop, mensaje, valor_para_mensaje(valor)))
+
+    for prop, d in por_nombre.items():
+        if isinstance(d, dict) and d.get("required") is True and en_blanco(fila.get(prop)):
+            anotar(prop, "presence", "can't be blank", fila.get(prop, FALTA))
+    if es_estricto(definicion):
+        for prop, v in fila.items():
+            if prop not in por_nombre:
+                anotar(prop, "unknown-property", "is not defined in the model", v)
+    if not detalles:
+        return None
+    contexto = definicion.get("name") or nombre_modelo
+    return {"error": {
+        "statusCode": 422,
+        "name": "ValidationError",
+        "message": "The `%s` instance is not valid. Details: %s." % (contexto, "; ".join(detalles)),
+        "details": {"context": contexto, "codes": codigos, "messages": mensajes},
+    }}
+
+
+# --------------------------------------------------------------------------
+# Access tokens
+#
+# A login makes a token that lives `ttl` seconds from its creation, as the
+# real server's access tokens do. A request with an expired token is refused
+# with 401 INVALID_TOKEN and the token is deleted, so the next request with
+# it finds no token at all: 401 AUTHORIZATION_REQUIRED. Every 401 carries the
+# reason phrase "Unauthorized". Tests move the tokens' clock forward through
+# the control route "adelantar-reloj" instead of waiting.
+
+TTL_POR_DEFECTO = 7200
+
+
+class Tokens:
+    def __init__(self):
+        self.vigentes = {}   # token -> {"usuario", "creado" (seconds), "ttl"}
+        self.desfase = 0.0   # seconds added to the clock by the tests
+
+    def ahora(self):
+        return time.time() + self.desfase
+
+    def crear(self, usuario, ttl):
+        token = secrets.token_urlsafe(48)
+        self.vigentes[token] = {"usuario": usuario, "creado": self.ahora(), "ttl": ttl}
+        return token
+
+    def examinar(self, token):
+        """"ok" for a live token, "vencido" for an expired one (deleted now),
+        "ausente" for no token or an unknown one."""
+        t = self.vigentes.get(token) if token else None
+        if t is None:
+            return "ausente"
+        if t["ttl"] >= 0 and self.ahora() > t["creado"] + t["ttl"]:
+            del self.vigentes[token]
+            return "vencido"
+        return "ok"
+
+
+# --------------------------------------------------------------------------
 # State
 
 
@@ -341,7 +445,7 @@ class Estado:
             self.modelos[nombre.lower()] = definicion
         for nombre, filas in datos.get("filas", {}).items():
             self.filas[nombre.lower()] = [self._normalizar(f) for f in filas]
-        self.tokens = {}    # token -> user id
+        self.tokens = Tokens()
         self.respuestas = []
         self.peticiones = []
         self.dml = {}       # lower name -> header value ("" = none)
@@ -606,8 +710,13 @@ class Manejador(BaseHTTPRequestHandler):
                 n = modelo.lower()
                 est.modelos[n] = datos.get("definicion")
                 res = {"ok": True}
+            elif accion == "modelo" and metodo == "GET":
+                res = est.modelos.get(parametros(consulta).get("modelo", "").lower())
             elif accion == "tokens" and metodo == "GET":
-                res = list(est.tokens.keys())
+                res = list(est.tokens.vigentes.keys())
+            elif accion == "adelantar-reloj" and metodo == "POST":
+                est.tokens.desfase += float(datos.get("segundos", 0))
+                res = {"ok": True}
             else:
                 self._error(404, "unknown control route")
                 return
@@ -617,12 +726,17 @@ class Manejador(BaseHTTPRequestHandler):
     # -- API ---------------------------------------------------------------
 
     def _autorizado(self):
+        """True for a live token; otherwise the 401 has been sent."""
         token = self.headers.get("Authorization") or ""
         with self.estado.lock:
-            return token != "" and token in self.estado.tokens
-
-    def _no_autorizado(self):
-        self._error(401, "Authorization Required", "AUTHORIZATION_REQUIRED", "Unauthorized")
+            examen = self.estado.tokens.examinar(token)
+        if examen == "ok":
+            return True
+        if examen == "vencido":
+            self._error(401, "Invalid Access Token", "INVALID_TOKEN", "Unauthorized")
+        else:
+            self._error(401, "Authorization Required", "AUTHORIZATION_REQUIRED", "Unauthorized")
+        return False
 
     def _json_cuerpo(self, cuerpo):
         try:
@@ -668,7 +782,6 @@ class Manejador(BaseHTTPRequestHandler):
             return
 
         if not self._autorizado():
-            self._no_autorizado()
             return
 
         especiales = {
@@ -737,6 +850,12 @@ class Manejador(BaseHTTPRequestHandler):
             return
         est = self.estado
         fila = Estado._normalizar(datos)
+        # The row is validated as it came, before the server's own stamps.
+        with est.lock:
+            rechazo = validar_fila(modelo, est.modelos.get(modelo.lower()), fila)
+        if rechazo is not None:
+            self._enviar(422, rechazo)
+            return
         sello = ahora_iso()
         if fila.get("id") is None:
             fila["id"] = str(uuid.uuid4())
@@ -761,12 +880,19 @@ class Manejador(BaseHTTPRequestHandler):
             return
         est = self.estado
         sello = ahora_iso()
+        rechazo = None
         with est.lock:
             fila = next((r for r in est.filas_de(modelo) if r.get("id") is not None and str(r["id"]) == ident), None)
             if fila is not None:
+                # The instance as it would be after the change is validated;
+                # a refused change leaves the stored row as it was.
+                nueva = dict(fila)
                 for k, v in Estado._normalizar(datos).items():
                     if k != "id":
-                        fila[k] = v
+                        nueva[k] = v
+                rechazo = validar_fila(modelo, est.modelos.get(modelo.lower()), nueva)
+            if fila is not None and rechazo is None:
+                fila.update(nueva)
                 if fila.get("insertedon") is None:
                     fila["insertedon"] = sello
                 fila["updatedon"] = sello
@@ -775,13 +901,17 @@ class Manejador(BaseHTTPRequestHandler):
         if fila is None:
             self._error(404, 'Unknown "%s" id "%s".' % (modelo, ident), "MODEL_NOT_FOUND")
             return
+        if rechazo is not None:
+            self._enviar(422, rechazo)
+            return
         self._enviar(200, texto)
 
     # -- special routes ----------------------------------------------------
 
     def _usuario(self, nombre):
+        # The login name compares exactly, case included.
         for u in self.estado.usuarios:
-            if str(u.get("username", "")).lower() == str(nombre).lower():
+            if str(u.get("username", "")) == str(nombre):
                 return u
         return None
 
@@ -803,15 +933,14 @@ class Manejador(BaseHTTPRequestHandler):
                 return
             if u is not None and u.get("password") != datos.get("password"):
                 u = None
+            ttl = datos.get("ttl", TTL_POR_DEFECTO)
+            ttl = ttl if es_numero(ttl) else TTL_POR_DEFECTO
             if u is not None:
-                token = secrets.token_urlsafe(48)
-                est.tokens[token] = u.get("id")
+                token = est.tokens.crear(u.get("id"), ttl)
         if u is None:
             self._error(401, "login failed", "LOGIN_FAILED")
             return
-        ttl = datos.get("ttl", 7200)
-        self._enviar(200, {"id": token, "ttl": ttl if es_numero(ttl) else 7200,
-                           "created": ahora_iso(), "userId": u.get("id")})
+        self._enviar(200, {"id": token, "ttl": ttl, "created": ahora_iso(), "userId": u.get("id")})
 
     def _cambiar_password(self, datos):
         est = self.estado
