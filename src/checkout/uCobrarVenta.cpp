@@ -36,7 +36,9 @@ class THiloCobro : public TThread {
  public:
   explicit THiloCobro(std::function<void()> trabajo) : TThread(true, 4194304), trabajo_(std::move(trabajo)) {}
   ~THiloCobro() override { TerminarYEsperar(); }
-  std::string Error() const { return Finished() ? error_ : std::string(); }
+  // The job's error text; read once Execute has returned (the completion
+  // handler runs after it).
+  const std::string& Error() const { return error_; }
 
  protected:
   void Execute() override {
@@ -55,8 +57,6 @@ class THiloCobro : public TThread {
 };
 
 namespace {
-
-Currency Abs(Currency c) { return c < Currency() ? -c : c; }
 
 std::string Mayusculas(std::string s) {
   for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -362,6 +362,7 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
     }
     const std::string observacion = "Venta a " + Campo(dsClientes, "sRazonSocial");
     const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+    if (TMovcaja::ListaColumnas().Vacia()) TMovcaja::ListaColumnas().Refrescar();
     const bool conRefPago = TMovcaja::ListaColumnas().Contiene("sRefPago");
     const std::string refPago = Recortar(ReferenciaPago);
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uEnlacesCore.h"
 #include "data/api/uActualizarTablas.h"
@@ -21,6 +23,7 @@
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "platform/Exception.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
@@ -132,6 +135,7 @@ static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
               "kEnlacesPromociones must name every member");
+static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -227,6 +231,24 @@ void InstalarEnlaces() {
         Qt::QueuedConnection);
   };
 
+  EnlacesCobro.Mensaje = [](const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
+                            uint8_t predeterminado) { return MessageDlg(titulo, texto, tipo, botones, 0, predeterminado); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar&) {
+    LogDebug("MostrarFormCobrar: la pantalla de cobro todavía no está disponible");
+    return false;
+  };
+  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
+    throw Exception("La factura electrónica todavía no está disponible en este puesto.");
+  };
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoImpresion&) {
+    throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
+  };
+  EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
+  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -241,6 +263,7 @@ void QuitarEnlaces() {
   EnlacesImpresion = {};
   EnlacesShell = {};
   EnlacesPromociones = {};
+  EnlacesCobro = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -255,6 +278,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
+  AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
   return vacios;
 }
 

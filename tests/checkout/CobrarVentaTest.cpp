@@ -41,7 +41,7 @@ TEST_F(Cobrar, VentaDePruebaDiagnosticoEscribeUnComprobanteEntero) {
   // The next voucher of the type takes the next number.
   auto otra = Cobro();
   ASSERT_TRUE(otra->CerrarFactura());
-  EXPECT_EQ(Valor("SELECT idNumDoc FROM Ventas WHERE id = '" + otra->IdVenta + "'"), "2");
+  EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas WHERE id = '" + otra->IdVenta + "'"), std::vector<std::string>{"2"});
 }
 
 TEST_F(Cobrar, ValidacionesDetienenConSuMensajeExacto) {
@@ -83,10 +83,11 @@ TEST_F(Cobrar, ValidacionesDetienenConSuMensajeExacto) {
     c.ConfirmarFechaHora = k.fechaDudosa;
     const std::string& esperado = k.mensaje;
     EXPECT_EQ(c.HayErroresDeValidacion(), !esperado.empty() && esperado != "+");
-    if (esperado.empty())
+    if (esperado.empty()) {
       EXPECT_TRUE(mensajes.empty());
-    else if (esperado != "+")
+    } else if (esperado != "+") {
       EXPECT_EQ(mensajes, std::vector<std::string>{esperado});
+    }
   }
   // No customer at all.
   mensajes.clear();
@@ -158,9 +159,19 @@ TEST_F(Cobrar, UnaFilaDeCajaPorLineaDePagoYElEfectivoQueQueda) {
          Efectivo(400);
        },
        0, {"VIS|600.00", "EFECTIVO|400.00"}},
-      {"resto de 0.04", TTipoVenta::tvVenta, 1000, [] { Medio("tarjeta", "VIS", 999.96); }, 0, {"VIS|999.96"}},
-      {"resto de 0.05", TTipoVenta::tvVenta, 1000, [] { Medio("tarjeta", "VIS", 999.95); }, 0,
-       {"VIS|999.95", "EFECTIVO|1000.00"}},
+      {"resto de 0.04", TTipoVenta::tvVenta, 1000,
+       [] {
+         Medio("tarjeta", "VIS", 999.96);
+         Efectivo(0.04);
+       },
+       0, {"VIS|999.96"}},
+      {"resto de 0.05", TTipoVenta::tvVenta, 1000,
+       [] {
+         Medio("tarjeta", "VIS", 999.95);
+         Efectivo(0.05);
+       },
+       0, {"VIS|999.95", "EFECTIVO|0.05"}},
+      {"todo con tarjeta", TTipoVenta::tvVenta, 1000, [] { Medio("tarjeta", "VIS", 1000); }, 0, {"VIS|1000.00"}},
       // Two lines of one medium: each with its own amount, never the sum.
       {"dos transferencias", TTipoVenta::tvVenta, 300,
        [] {

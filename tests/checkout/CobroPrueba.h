@@ -16,14 +16,7 @@
 #include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
-#include "entities/catalogue/Productos.h"
-#include "entities/catalogue/Productosextendido.h"
-#include "entities/sales/Cajas.h"
-#include "entities/sales/Clientes.h"
 #include "entities/sales/Movcaja.h"
-#include "entities/sales/Tiposcondpago.h"
-#include "entities/sales/Tiposcondventa.h"
-#include "entities/sales/Tiposmovcaja.h"
 #include "entities/sales/Ventas.h"
 #include "entities/sales/Ventasitems.h"
 #include "entities/sales/Ventasstock.h"
@@ -38,6 +31,8 @@ class CobroPrueba : public BaseLocalPrueba {
   void SetUp() override {
     BaseLocalPrueba::SetUp();
     LocalPOS.idEmpresa = "E1";
+    LocalPOS.idSucursal = "2";
+    LocalPOS.idDeposito = "5";
     LocalPOS.IdPVActual = 3;
     LocalPOS.iCantidadDecimales = 2;
     LocalPOS.sCondicionIVA = "Responsable Inscripto";
@@ -63,13 +58,21 @@ class CobroPrueba : public BaseLocalPrueba {
     crear(static_cast<TVentasitems*>(nullptr));
     crear(static_cast<TVentasstock*>(nullptr));
     crear(static_cast<TMovcaja*>(nullptr));
-    crear(static_cast<TProductos*>(nullptr));
-    crear(static_cast<TProductosextendido*>(nullptr));
-    crear(static_cast<TCajas*>(nullptr));
-    crear(static_cast<TTiposmovcaja*>(nullptr));
-    crear(static_cast<TTiposcondventa*>(nullptr));
-    crear(static_cast<TTiposcondpago*>(nullptr));
-    crear(static_cast<TClientes*>(nullptr));
+    // The tables the checkout only reads, reduced to what it reads.
+    Sql("CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100), sTipoProducto TEXT(1), rStock REAL, "
+        "iPuntosFidelizacion INTEGER);"
+        "CREATE TABLE Productosextendido (id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), idProducto TEXT(36), "
+        "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
+        "CREATE TABLE Cajas (id TEXT(36) PRIMARY KEY, idPV INTEGER, fInicio TEXT(24), fCierre TEXT(24), "
+        "rSaldoInicial REAL, rEntradas REAL, rSalidas REAL, rSaldoFinal REAL, sOperadorApertura TEXT(50), "
+        "sOperadorCierre TEXT(50));"
+        "CREATE TABLE TiposMovCaja (id TEXT(36) PRIMARY KEY, sTipoMovCaja TEXT(50), iTipo INTEGER);"
+        "CREATE TABLE TiposCondVenta (id TEXT(36) PRIMARY KEY, sCondVenta TEXT(3), bContado TEXT(1));"
+        "CREATE TABLE TiposCondPago (id TEXT(36) PRIMARY KEY, sCondPago TEXT(3), sDescripcion TEXT(50), "
+        "iTipo INTEGER);"
+        "CREATE TABLE Clientes (id TEXT(36) PRIMARY KEY, sRazonSocial TEXT(100), sCondicionIVA TEXT(30), "
+        "sCUIT TEXT(20), sDocumento TEXT(20), rLimiteCredito REAL, bActivo TEXT(1), bFidelizar TEXT(1), "
+        "DeletedOn TEXT(24));");
     Sql("INSERT INTO TiposCondVenta (id, sCondVenta, bContado) VALUES ('1', 'CDO', 'T'), ('2', 'CRE', 'F');"
         "INSERT INTO TiposMovCaja (id, sTipoMovCaja, iTipo) VALUES ('7', 'Venta Contado', 1);"
         "INSERT INTO TiposCondPago (id, sCondPago, sDescripcion, iTipo) VALUES ('1', 'VIS', 'VISA', 2);"
@@ -108,6 +111,8 @@ class CobroPrueba : public BaseLocalPrueba {
     ListaTarjetas.clear();
     EnlacesCobro = {};
     LocalPOS.idEmpresa.clear();
+    LocalPOS.idSucursal.clear();
+    LocalPOS.idDeposito.clear();
     LocalPOS.IdPVActual = 0;
     LocalPOS.iCantidadDecimales = 0;
     LocalPOS.sCondicionIVA.clear();
@@ -183,7 +188,7 @@ class CobroPrueba : public BaseLocalPrueba {
     return c;
   }
 
-  // Each row of the query as its columns joined by "|".
+  // Each row of the query as its columns joined by "|" (NULL as "NULL").
   std::vector<std::string> Filas(const std::string& sql) const {
     auto c = Abrir();
     sqlite3_stmt* st = nullptr;
@@ -193,6 +198,12 @@ class CobroPrueba : public BaseLocalPrueba {
       std::string fila;
       for (int i = 0; i < sqlite3_column_count(st); ++i) {
         if (i) fila += "|";
+        // Whole numbers of REAL columns (numbers, counters) as integers.
+        const double d = sqlite3_column_double(st, i);
+        if (sqlite3_column_type(st, i) == SQLITE_FLOAT && d == static_cast<double>(static_cast<int64_t>(d))) {
+          fila += std::to_string(static_cast<int64_t>(d));
+          continue;
+        }
         const auto* t = sqlite3_column_text(st, i);
         fila += t ? reinterpret_cast<const char*>(t) : "NULL";
       }
