@@ -86,13 +86,13 @@ constexpr int32_t kIdRenglonIntereses = 2147483647;
 
 }  // namespace
 
-void InicializarFEResult(TFEResult& r) { r = TFEResult{}; }
+void LimpiarResultadoFE(TResultadoFE& r) { r = TResultadoFE{}; }
 
 TCobrarVenta::TCobrarVenta() {
   SinContingencia = false;
   ImporteIntereses = Currency();
   Comensales = 0;
-  InicializarFEResult(ResultadoFE);
+  LimpiarResultadoFE(ResultadoFE);
   AfipTerminado = false;
   ImpresionTerminada = false;
   ErrorFE.clear();
@@ -158,7 +158,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   trabajo->EsPSP = EsPSP;
   trabajo->NumeroComprobante = NumeroComprobante;
   trabajo->IdVenta = IdVenta;
-  InicializarFEResult(trabajo->ResultadoFE);
+  LimpiarResultadoFE(trabajo->ResultadoFE);
   auto ejecutar = EnlacesCobro.SolicitarCAE;
   hiloAfip_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
     if (ejecutar) ejecutar(*trabajo);
@@ -199,7 +199,7 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
     }
     hiloImpresion_.reset();
   }
-  auto trabajo = std::make_shared<TTrabajoImpresion>();
+  auto trabajo = std::make_shared<TTrabajoHiloImpresion>();
   trabajo->Tipo = Tipo;
   trabajo->TipoComprobante = TipoComprobante;
   trabajo->NotaCredito = TipoVenta == TTipoVenta::tvNC || TipoVenta == TTipoVenta::tvNCVenta;
@@ -255,7 +255,7 @@ void TCobrarVenta::AfipThreadTerminado(const TTrabajoAfip& t, const std::string&
   AfipTerminado = true;
 }
 
-void TCobrarVenta::ImprimirThreadTerminado(const TTrabajoImpresion& t, const std::string& error) {
+void TCobrarVenta::ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error) {
   ErrorHilo = error;
   if (t.NumeroAsignado > 0) NumeroComprobante = t.NumeroAsignado;
   ImpresionTerminada = true;
@@ -378,7 +378,7 @@ bool TCobrarVenta::VentaEnCeroNoConfirmada() {
   if (Total != Currency()) return false;
   const std::string texto = "La venta tiene un Total de " + LocalPOS.sSimboloMoneda + " " +
                             FormatearMoneda(Currency()) + " . ¿Continuar con la facturación?";
-  return Mensaje("Kestrova", texto, kMsgConfirmacion, kBtnSi | kBtnNo, 1) != kResSi;
+  return Mensaje(kNombreAplicacion, texto, kMsgConfirmacion, kBtnSi | kBtnNo, 1) != kResSi;
 }
 
 void TCobrarVenta::GenerarIdVenta() {

@@ -61,7 +61,7 @@ class TGiftcards;
 class THiloCobro;
 
 // The e-invoice result.
-struct TFEResult {
+struct TResultadoFE {
   bool Aprobado = false;
   std::string Resultado;
   bool PSP = false;  // the authorisation fell back to a non-fiscal voucher
@@ -70,7 +70,7 @@ struct TFEResult {
   int32_t Numero = -1;
   std::string Observaciones;
 };
-void InicializarFEResult(TFEResult& r);
+void LimpiarResultadoFE(TResultadoFE& r);
 
 // The e-invoice job: inputs copied from the checkout before the thread
 // starts, outputs read back on the main thread when it ends.
@@ -88,11 +88,11 @@ struct TTrabajoAfip {
   int32_t NumeroComprobante = 0;
   std::string IdVenta;
   // Outputs.
-  TFEResult ResultadoFE;
+  TResultadoFE ResultadoFE;
 };
 
 // One print job of the print thread.
-struct TTrabajoImpresion {
+struct TTrabajoHiloImpresion {
   int32_t Tipo = 0;
   std::string TipoComprobante;
   bool NotaCredito = false;
@@ -181,7 +181,7 @@ class TCobrarVenta {
   Currency ImporteIntereses, NetoIntereses;
 
   // ---- Electronic invoice.
-  TFEResult ResultadoFE;
+  TResultadoFE ResultadoFE;
   std::string ErrorFE, ErrorHilo;
 
   // ---- Collection screen as last shown.
@@ -276,7 +276,7 @@ class TCobrarVenta {
  private:
   friend class THiloCobro;
   void AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error);
-  void ImprimirThreadTerminado(const TTrabajoImpresion& t, const std::string& error);
+  void ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error);
   void LanzarErrorDeHilo();
   int Mensaje(const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
               uint8_t predeterminado = 2);

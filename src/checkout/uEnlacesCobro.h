@@ -18,7 +18,7 @@
 class TCobrarVenta;
 struct TFormCobrar;
 struct TTrabajoAfip;
-struct TTrabajoImpresion;
+struct TTrabajoHiloImpresion;
 
 // Message kinds, buttons and modal results of the themed message box.
 inline constexpr uint8_t kMsgAdvertencia = 0, kMsgError = 1, kMsgInformacion = 2, kMsgConfirmacion = 3;
@@ -45,7 +45,7 @@ struct TEnlacesCobro {
   // One print job of the print thread (kind 3: the voucher on the HASAR
   // second-generation printer, which answers the number it assigned).
   // Empty: nothing.
-  std::function<void(TTrabajoImpresion& trabajo)> EjecutarTrabajoImpresion;
+  std::function<void(TTrabajoHiloImpresion& trabajo)> EjecutarTrabajoImpresion;
   // After the authorisation ended without error, on the main thread: the
   // offline check, the CAE check and the QR data. Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> DespuesDeAutorizar;

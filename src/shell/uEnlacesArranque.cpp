@@ -240,7 +240,7 @@ void InstalarEnlaces() {
   EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
     throw Exception("La factura electrónica todavía no está disponible en este puesto.");
   };
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoImpresion&) {
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
     throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
   };
   EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};

@@ -116,9 +116,8 @@ inline constexpr std::array kEnlacesPromociones = {
 };
 
 inline constexpr std::array kEnlacesCobro = {
-    "Mensaje",      "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion",
-    "DespuesDeAutorizar", "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda",
-    "CerrarPedidoYComanda",
+    "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
+    "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
 };
 
 inline constexpr std::array kEnlacesImpresion = {

@@ -7,6 +7,8 @@
 
 #include "checkout/CobroPrueba.h"
 #include "core/uFormatosMoneda.h"
+#include "sale/uProductoOpcional.h"
+#include "sale/uRengVentas.h"
 
 namespace {
 
@@ -404,6 +406,95 @@ TEST_F(Cobrar, UnErrorEnElRenglonDeInteresesLoQuitaYNoSigue) {
   EXPECT_THROW(c.PrepararImportesCobro(false, Pesos(1000)), std::exception);
   EXPECT_EQ(pocas.RecordCount(), 1);
   EXPECT_EQ(c.ImporteIntereses, Currency());
+}
+
+TEST_F(Cobrar, LosOpcionalesMuevenStockDesdeLaBaseYSuFaltaEsUnError) {
+  Sql("INSERT INTO Productos (id, sTipoProducto, rStock) VALUES ('SALSA', 'I', 100), ('QUESO', 'R', 100), "
+      "('LECHE', 'I', 100), ('ACEITE', 'I', 100), ('OREGANO', 'I', 100);"
+      "INSERT INTO Productosextendido (id, idProductoExtendido, idProducto, sTipoExtendido, rCantidad, bActivo) "
+      "VALUES ('X9', 'QUESO', 'LECHE', 'R', 0.5, 'T')");
+  Linea(1, "P2", "P", 3, 300);
+  renglones.Edit();
+  renglones.FieldByName("__TieneOpcionales").SetAsInteger(3);
+  renglones.Post();
+  TRengVentas linea(renglones, false, false, true, true);
+  auto opcion = [](const char* id, double cantidad) {
+    auto o = std::make_unique<TProductoOpcional>(id, "ext-" + std::string(id), id, "I", cantidad, "", "", "", 0, 9);
+    return o;
+  };
+  linea.Opcionales.push_back(opcion("SALSA", 2));   // kept, 2 a unit: 6
+  linea.Opcionales.push_back(opcion("QUESO", 1));   // a recipe: its milk moves by the line only, 0.5 × 3
+  linea.Opcionales.push_back(opcion("ACEITE", 1));  // withdrawn, but its own option is kept
+  linea.Opcionales.back()->SetbEliminar(true);
+  linea.Opcionales.back()->Opcionales.push_back(opcion("OREGANO", 1));
+  Efectivo(300);
+
+  std::vector<std::string> buscados;
+  auto c = Cobro();
+  c->Pantalla.BuscarRengVentas = [&](const std::string& nombre) {
+    buscados.push_back(nombre);
+    return &linea;
+  };
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_EQ(buscados, std::vector<std::string>{"RengVentasP2"});
+  EXPECT_EQ(Filas("SELECT idProducto, printf('%.2f', rCantidad), idNumLinea, InsertedOn IS NOT NULL FROM Ventasstock "
+                  "ORDER BY idProducto"),
+            (std::vector<std::string>{"LECHE|1.50|1|1", "OREGANO|3.00|1|1", "QUESO|3.00|1|1", "SALSA|6.00|1|1"}));
+  EXPECT_EQ(Filas("SELECT id || '=' || printf('%.2f', rStock) FROM Productos WHERE id IN "
+                  "('SALSA', 'QUESO', 'LECHE', 'ACEITE', 'OREGANO', 'P2') ORDER BY id"),
+            (std::vector<std::string>{"ACEITE=100.00", "LECHE=98.50", "OREGANO=97.00", "P2=27.00", "QUESO=97.00",
+                                      "SALSA=94.00"}));
+
+  // The same line when its object cannot be found: an error, nothing
+  // written (its options' stock is not silently lost).
+  Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM Ventasstock; DELETE FROM MovCaja");
+  mensajes.clear();
+  auto sinObjeto = Cobro();
+  sinObjeto->Pantalla.BuscarRengVentas = [](const std::string&) -> TRengVentas* { return nullptr; };
+  EXPECT_FALSE(sinObjeto->CerrarFactura());
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nNo se puede Agregar VentaStock: no "
+                                               "se encontraron los opcionales del renglón RengVentasP2."});
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+TEST_F(Cobrar, LaVentaConvertidaSeActualizaEnteraONada) {
+  // A stored non-fiscal voucher of an occasional customer...
+  clientes.First();
+  clientes.Edit();
+  clientes.FieldByName("sCondicionIVA").SetAsString("Eventual");
+  clientes.Post();
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto psp = Cobro();
+  ASSERT_TRUE(psp->CerrarFactura());
+  ASSERT_EQ(psp->TipoComprobante, "PSP");
+  const std::string id = psp->IdVenta;
+
+  // ... re-issued as an electronic invoice of a final consumer.
+  clientes.Edit();
+  clientes.FieldByName("sCondicionIVA").SetAsString("Consumidor Final");
+  clientes.Post();
+  LocalPOS.iTipoPV = 3;
+  TCobrarVenta c;
+  c.dsClientes = &clientes;
+  c.IdVenta = id;
+  c.DeterminarTipoComprobante();
+  c.NumeroComprobante = 9;
+  c.ResultadoFE.CAE = "74123456789012";
+  c.ResultadoFE.CAEFchVto = "20261228";
+  Sql("UPDATE Ventas SET UpdatedOn = '2026-12-18T08:00:00.000Z'");
+
+  // A statement that fails leaves the stored sale as it was.
+  Sql("CREATE TRIGGER sin_items BEFORE UPDATE ON VentasItems BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+  EXPECT_THROW(c.ActualizarVentaConvertida(), std::exception);
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE, UpdatedOn IS NULL FROM Ventas"),
+            std::vector<std::string>{"PSP|1|NULL|0"});
+
+  Sql("DROP TRIGGER sin_items");
+  c.ActualizarVentaConvertida();
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, idCliente, CAE, CAEFchVto, UpdatedOn IS NULL FROM Ventas"),
+            std::vector<std::string>{"FCB|9|K1|74123456789012|20261228|1"});
+  EXPECT_EQ(Filas("SELECT idNumDoc FROM VentasItems"), std::vector<std::string>{"9"});
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(CobroHilos, UnHiloLentoNoEscribeNadaDespuesDeLaVuelta) {
 
 TEST_F(CobroHilos, ElNumeroQueAsignaLaImpresoraFiscalVaAlComprobante) {
   EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { c.EnviarTrabajoAlHiloImpresion(3); };
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoImpresion& t) {
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion& t) {
     if (t.Tipo == 3) t.NumeroAsignado = 4711;
   };
   Linea(1, "P2", "P", 1, 100);
@@ -121,7 +121,7 @@ TEST_F(CobroHilos, ElNumeroQueAsignaLaImpresoraFiscalVaAlComprobante) {
   EXPECT_EQ(Filas("SELECT DISTINCT idNumDoc FROM VentasItems"), std::vector<std::string>{"4711"});
 
   // A print job that fails stops the voucher with the printer's text.
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoImpresion&) { throw std::runtime_error("Impresora sin papel"); };
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) { throw std::runtime_error("Impresora sin papel"); };
   mensajes.clear();
   auto otra = CobroRapido();
   EXPECT_FALSE(otra->CerrarFactura());
