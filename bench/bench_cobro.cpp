@@ -155,7 +155,6 @@ void BM_CobroGuardarVenta(benchmark::State& state) {
     segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   if (state.iterations()) informe.cobro = segundos / static_cast<double>(state.iterations());
-  state.counters["ventas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The same rows with hand-written prepared statements in one transaction.
@@ -241,10 +240,10 @@ void BM_SQLiteDirecto(benchmark::State& state) {
   }
   if (state.iterations()) informe.crudo = segundos / static_cast<double>(state.iterations());
   for (sqlite3_stmt* st : {venta, item, stock, producto, caja}) sqlite3_finalize(st);
-  state.counters["ventas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CobroGuardarVenta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteDirecto)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the commit's wait for the disk is part of storing a sale.
+BENCHMARK(BM_CobroGuardarVenta)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SQLiteDirecto)->Unit(benchmark::kMillisecond)->UseRealTime();
