@@ -79,11 +79,12 @@ struct Escenario {
     Ejecutar(empresa.Handle(), "BEGIN");
     for (int i = 0; i < kLineas; ++i) {
       const std::string p = "P" + std::to_string(i), c = "C" + std::to_string(i);
-      Ejecutar(empresa.Handle(), ("INSERT INTO Productos (id, sTipoProducto, rStock) VALUES ('" + p + "', 'R', 1000), ('" +
-                                  c + "', 'I', 1000); INSERT INTO Productosextendido (id, idProductoExtendido, "
-                                      "idProducto, sTipoExtendido, rCantidad, bActivo) VALUES ('X" +
-                                  std::to_string(i) + "', '" + p + "', '" + c + "', 'R', 0.25, 'T');")
-                                     .c_str());
+      Ejecutar(empresa.Handle(),
+               ("INSERT INTO Productos (id, sTipoProducto, rStock) VALUES ('" + p + "', 'R', 1000), ('" + c +
+                "', 'I', 1000); INSERT INTO Productosextendido (id, idProductoExtendido, "
+                "idProducto, sTipoExtendido, rCantidad, bActivo) VALUES ('X" +
+                std::to_string(i) + "', '" + p + "', '" + c + "', 'R', 0.25, 'T');")
+                   .c_str());
       productos.AppendRecord({TValor::Texto(p), TValor::Real(1000)});
       productos.AppendRecord({TValor::Texto(c), TValor::Real(1000)});
     }
@@ -170,16 +171,17 @@ void BM_SQLiteDirecto(benchmark::State& state) {
       "INSERT INTO Ventas (id, idEmpresa, idTipoDoc, idPV, idNumDoc, idCliente, DocTipo, DocNro, fDocumento, fCarga, "
       "rTotNeto, rTotDescuento, rTotPromociones, rTotImpuestos, rTotBruto, sCondVenta, sCondPago, bAnulado, "
       "sConcepto, iAplicStock, sOperadorCreacion, fCreacion, InsertedOn, iPuntosFidelizacion, rintereses, "
-      "iComensales, idSucursal, idDeposito) VALUES (?, 'E1', 'FCB', 1, ?, 'K1', 99, 0, ?, ?, 826.5, 0, 0, 173.5, 1000, 'CDO', 'EFE', 'F', "
+      "iComensales, idSucursal, idDeposito) VALUES (?, 'E1', 'FCB', 1, ?, 'K1', 99, 0, ?, ?, 826.5, 0, 0, 173.5, 1000, "
+      "'CDO', 'EFE', 'F', "
       "'0', -1, 'cajero', ?, ?, 0, 0, 0, 1, 1)");
   sqlite3_stmt* item = preparar(
       "INSERT INTO VentasItems (id, idVenta, idEmpresa, idNumLinea, idTipoDoc, idPV, idNumDoc, idProducto, "
       "rCantidad, rPrecioU, rNeto, rDescuentos, rPromociones, rImpuestos, rPorcIVA, rPorcDGR, rValorImpInterno, "
       "rTotal, rCostoU, sOperadorCreacion, fCreacion, InsertedOn, rValorIVA) VALUES (?, ?, 'E1', ?, 'FCB', 1, ?, ?, "
       "2, 10, 16.53, 0, 0, 3.47, 21, 0, 0, 20, 0, 'cajero', ?, ?, 0)");
-  sqlite3_stmt* stock =
-      preparar("INSERT INTO Ventasstock (id, idVenta, idEmpresa, idNumLinea, idProducto, rCantidad) "
-               "VALUES (?, ?, 'E1', ?, ?, 0.5)");
+  sqlite3_stmt* stock = preparar(
+      "INSERT INTO Ventasstock (id, idVenta, idEmpresa, idNumLinea, idProducto, rCantidad) "
+      "VALUES (?, ?, 'E1', ?, ?, 0.5)");
   sqlite3_stmt* producto = preparar("UPDATE Productos SET rStock = rStock + (? * -1) WHERE id = ?");
   sqlite3_stmt* caja = preparar(
       "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, sTipoMovCaja, idVenta, "

@@ -14,6 +14,7 @@
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
 #include "data/api/uClienteApi.h"
 #include "data/uEjecutarQuery.h"
@@ -26,7 +27,6 @@
 #include "platform/FechaHora.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
-#include "core/uFormatosFecha.h"
 #include "sale/uTarjetas.h"
 
 // A worker of the checkout: runs one job, keeps its error text. The job
@@ -399,8 +399,7 @@ void TCobrarVenta::ConfirmarVentaACredito() {
     }
     return;
   }
-  if (Mensaje("Confirmación",
-              "Confirma emitir el comprobante a " + Campo(dsClientes, "sRazonSocial") + " a CREDITO?",
+  if (Mensaje("Confirmación", "Confirma emitir el comprobante a " + Campo(dsClientes, "sRazonSocial") + " a CREDITO?",
               kMsgInformacion, kBtnOK | kBtnCancelar) == kResOK)
     CreditoConfirmado = true;
 }
@@ -510,8 +509,8 @@ void TCobrarVenta::AgregarRenglonIntereses() {
   poner("sNombre", TValor::Texto(Coeficiente > Currency::FromInt(1) ? "RECARGO DE TARJETA" : "BONIFICACION"));
   poner("rCantidad", TValor::Entero(1));
   for (const char* c : {"rPrecioU", "rNeto", "rTotal"}) poner(c, TValor::Real(ImporteIntereses.ToDouble()));
-  for (const char* c : {"rCostoU", "rImpuestos", "rDescuentos", "rPromociones", "rValorImpInterno", "rPorcIVA",
-                        "rPorcDGR", "rStock"})
+  for (const char* c :
+       {"rCostoU", "rImpuestos", "rDescuentos", "rPromociones", "rValorImpInterno", "rPorcIVA", "rPorcDGR", "rStock"})
     poner(c, TValor::Entero(0));
   poner("bPromocionConImpuestos", TValor::Texto("F"));
   poner("bImpreso", TValor::Texto("F"));
@@ -568,8 +567,7 @@ void TCobrarVenta::InicializarComprobante() {
       {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual)), TParametroSQL(2, TValor::Texto(TipoComprobante))});
   int64_t maximo = 0;
   if (!filas.empty() && !filas[0][0].EsNulo())
-    maximo = filas[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(filas[0][0].real())
-                                                      : filas[0][0].entero();
+    maximo = filas[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(filas[0][0].real()) : filas[0][0].entero();
   NumeroComprobante = static_cast<int32_t>(maximo + 1);
 }
 
@@ -719,8 +717,8 @@ void TCobrarVenta::ActualizarVentaConvertida() {
             "Ventas", "Error al actualizar la venta: ");
   if (EsFacturaElectronica() && Mayusculas(Recortar(LocalPOS.sPais)) == "ARGENTINA")
     t.Agregar({"UPDATE Ventas SET CAE = ?, CAEFchVto = ? WHERE id = ?",
-               {TParametroSQL(1, TValor::Texto(ResultadoFE.CAE)), TParametroSQL(2, TValor::Texto(ResultadoFE.CAEFchVto)),
-                TParametroSQL(3, id)}},
+               {TParametroSQL(1, TValor::Texto(ResultadoFE.CAE)),
+                TParametroSQL(2, TValor::Texto(ResultadoFE.CAEFchVto)), TParametroSQL(3, id)}},
               "Ventas", "Error al actualizar la venta: ");
   t.Confirmar();
 }

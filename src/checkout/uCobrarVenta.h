@@ -172,8 +172,8 @@ class TCobrarVenta {
 
   // ---- Amounts.
   Currency Total, Neto, Impuestos, Descuentos, Promociones, PercepcionRG532923;
-  Currency CobroEfectivo, CobroTarjeta, CobroCuentaCorriente, CobroMercadoPago, CobroPinPad, CobroClover,
-      CobroQRBind, CobroSuperPos, CobroCheque, CobroTransferencia, CobroUnicobros, CobroPayway;
+  Currency CobroEfectivo, CobroTarjeta, CobroCuentaCorriente, CobroMercadoPago, CobroPinPad, CobroClover, CobroQRBind,
+      CobroSuperPos, CobroCheque, CobroTransferencia, CobroUnicobros, CobroPayway;
   Currency CobroPagar[5];  // CobroPagar20 .. CobroPagar24
   Currency MontoGiftCard, MontoCashOut, Vuelto;
   Currency PorcDescEfectivo, PorcDescDebito;

@@ -161,7 +161,8 @@ std::vector<std::vector<TValor>> LeerFilasComprobante(const std::string& tabla, 
           case SQLITE_NULL: fila.emplace_back(); break;
           default: {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            fila.push_back(TValor::Texto(std::string_view(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)))));
+            fila.push_back(
+                TValor::Texto(std::string_view(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)))));
           }
         }
       }

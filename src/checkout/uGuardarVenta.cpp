@@ -85,8 +85,8 @@ int64_t Numero(const std::string& s) {
 void TCobrarVenta::AgregarStock(const std::string& idProducto, Currency cantidad) {
   // rStock moves by the voucher's sign times the quantity the line holds.
   transaccion_.Agregar({"UPDATE Productos SET rStock = rStock + (? * ?) WHERE id = ?",
-                        {TParametroSQL(1, TValor::Real(cantidad.ToDouble())), TParametroSQL(2, TValor::Entero(iAplicStock)),
-                         TParametroSQL(3, TValor::Texto(idProducto))}},
+                        {TParametroSQL(1, TValor::Real(cantidad.ToDouble())),
+                         TParametroSQL(2, TValor::Entero(iAplicStock)), TParametroSQL(3, TValor::Texto(idProducto))}},
                        "Productos", "Error al actualizar stock: ");
   stockEnMemoria_.emplace_back(idProducto, cantidad * static_cast<int64_t>(iAplicStock));
 }
@@ -132,8 +132,9 @@ void TCobrarVenta::ProcesarOpcionales(const Opciones& opciones, Currency cantida
   LogDebug("ProcesarOpcionales: Count=" + std::to_string(opciones.size()));
   for (size_t i = 0; i < opciones.size(); ++i) {
     const TProductoOpcional& o = *opciones[i];
-    LogDebug("  Opcional[" + std::to_string(i) + "]: " + o.Nombre + ", bEliminar=" + (o.bEliminar() ? "True" : "False") +
-             ", idProducto=" + o.idProducto + ", idProductoTablaProductos=" + o.idProductoTablaProductos);
+    LogDebug("  Opcional[" + std::to_string(i) + "]: " + o.Nombre +
+             ", bEliminar=" + (o.bEliminar() ? "True" : "False") + ", idProducto=" + o.idProducto +
+             ", idProductoTablaProductos=" + o.idProductoTablaProductos);
     if (!o.bEliminar()) {
       const Currency cantidad = cantidadLinea * Currency::FromDouble(o.Cantidad());
       AgregarVentaStock(o.idProductoTablaProductos, idNumLinea, cantidad, true);
@@ -245,10 +246,9 @@ void TCobrarVenta::GuardarVentasMain() {
       if (f.empty()) continue;
       const int64_t puntos = f[0][0].tipo() == TValor::Tipo::Entero ? f[0][0].entero()
                              : f[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(f[0][0].real())
-                                                                     : 0;
+                                                                    : 0;
       if (puntos > 0)
-        PuntosFidelizacion +=
-            static_cast<int32_t>(std::llround(r.FieldByName("rCantidad").AsFloat()) * puntos);
+        PuntosFidelizacion += static_cast<int32_t>(std::llround(r.FieldByName("rCantidad").AsFloat()) * puntos);
     }
   }
   v.ipuntosfidelizacion = (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) ? 0 : PuntosFidelizacion;
@@ -325,8 +325,8 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     // a silent loss of their stock.
     const std::string nombre = NombreRengVentas(r, LocalPOS.bAgruparProductosIdenticos);
     TRengVentas* objeto = Pantalla.BuscarRengVentas ? Pantalla.BuscarRengVentas(nombre) : nullptr;
-    LogDebug("Buscando componente: " + nombre + " (frmMain assigned: " +
-             (Pantalla.BuscarRengVentas ? "True" : "False") + ")");
+    LogDebug("Buscando componente: " + nombre +
+             " (frmMain assigned: " + (Pantalla.BuscarRengVentas ? "True" : "False") + ")");
     if (objeto) {
       LogDebug("Componente encontrado: " + nombre + ", Opcionales.Count=" + std::to_string(objeto->Opcionales.size()));
       if (!objeto->Opcionales.empty()) ProcesarOpcionales(objeto->Opcionales, cantidad, linea);

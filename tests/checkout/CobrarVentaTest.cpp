@@ -155,38 +155,53 @@ TEST_F(Cobrar, UnaFilaDeCajaPorLineaDePagoYElEfectivoQueQueda) {
   const Caso casos[] = {
       {"efectivo con vuelto", TTipoVenta::tvVenta, 1000, [] { Efectivo(1500); }, 500, {"EFECTIVO|1000.00"}},
       {"nota de credito", TTipoVenta::tvNC, -1000, [] { Efectivo(1000); }, 0, {"EFECTIVO|-1000.00"}},
-      {"tarjeta y efectivo", TTipoVenta::tvVenta, 1000,
+      {"tarjeta y efectivo",
+       TTipoVenta::tvVenta,
+       1000,
        [] {
          Medio("tarjeta", "VIS", 600).Cuotas = 3;
          Efectivo(400);
        },
-       0, {"VIS|600.00", "EFECTIVO|400.00"}},
-      {"resto de 0.04", TTipoVenta::tvVenta, 1000,
+       0,
+       {"VIS|600.00", "EFECTIVO|400.00"}},
+      {"resto de 0.04",
+       TTipoVenta::tvVenta,
+       1000,
        [] {
          Medio("tarjeta", "VIS", 999.96);
          Efectivo(0.04);
        },
-       0, {"VIS|999.96"}},
-      {"resto de 0.05", TTipoVenta::tvVenta, 1000,
+       0,
+       {"VIS|999.96"}},
+      {"resto de 0.05",
+       TTipoVenta::tvVenta,
+       1000,
        [] {
          Medio("tarjeta", "VIS", 999.95);
          Efectivo(0.05);
        },
-       0, {"VIS|999.95", "EFECTIVO|0.05"}},
+       0,
+       {"VIS|999.95", "EFECTIVO|0.05"}},
       {"todo con tarjeta", TTipoVenta::tvVenta, 1000, [] { Medio("tarjeta", "VIS", 1000); }, 0, {"VIS|1000.00"}},
       // Two lines of one medium: each with its own amount, never the sum.
-      {"dos transferencias", TTipoVenta::tvVenta, 300,
+      {"dos transferencias",
+       TTipoVenta::tvVenta,
+       300,
        [] {
          Medio("transferencia", "TRA", 100).Referencia = "T1";
          Medio("transferencia", "TRA", 200).Referencia = "T2";
        },
-       0, {"TRANSFERENCIA|100.00", "TRANSFERENCIA|200.00"}},
-      {"dos pagar20", TTipoVenta::tvVenta, 300,
+       0,
+       {"TRANSFERENCIA|100.00", "TRANSFERENCIA|200.00"}},
+      {"dos pagar20",
+       TTipoVenta::tvVenta,
+       300,
        [] {
          Medio("pagar20", "P20", 100);
          Medio("pagar20", "P20", 200);
        },
-       0, {"P20|100.00", "P20|200.00"}},
+       0,
+       {"P20|100.00", "P20|200.00"}},
       // A medium without a block of its own is recorded as itself.
       {"yappy", TTipoVenta::tvVenta, 250, [] { Medio("yappy", "YAPPY", 250); }, 0, {"YAPPY|250.00"}},
   };
@@ -350,8 +365,9 @@ TEST_F(Cobrar, LimiteDeCreditoConSaldoLocal) {
     EXPECT_TRUE(c.VerificarErrorLimiteDeCredito());
     EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error guardando el comprobante: \nSe supero el Limite de "
                                                  "Credito del cliente ($ " +
-                                                 FormatearMoneda(Pesos(100)) + "). \nEl Saldo negativo incluida la "
-                                                                             "venta actual es de $ " +
+                                                 FormatearMoneda(Pesos(100)) +
+                                                 "). \nEl Saldo negativo incluida la "
+                                                 "venta actual es de $ " +
                                                  FormatearMoneda(Pesos(-50))});
   }
   // With the permission (granted to every operator on an older data

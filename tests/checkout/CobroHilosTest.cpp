@@ -41,12 +41,15 @@ class CobroHilos : public CobroPrueba {
 };
 
 TEST_F(CobroHilos, ElErrorDelHiloCortaElComprobanteConSuTextoExacto) {
-  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) { throw std::runtime_error("Error AFIP: 10016 - Comprobante rechazado"); };
+  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
+    throw std::runtime_error("Error AFIP: 10016 - Comprobante rechazado");
+  };
   Linea(1, "P2", "P", 1, 100);
   Efectivo(100);
   auto c = CobroRapido();
   EXPECT_FALSE(c->CerrarFactura());
-  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nError AFIP: 10016 - Comprobante rechazado"});
+  EXPECT_EQ(mensajes,
+            std::vector<std::string>{"Error|Error al Cobrar la Venta: \nError AFIP: 10016 - Comprobante rechazado"});
   EXPECT_EQ(Cuenta("Ventas"), 0);
   EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'P2'"), "30.0");
 }
@@ -121,7 +124,9 @@ TEST_F(CobroHilos, ElNumeroQueAsignaLaImpresoraFiscalVaAlComprobante) {
   EXPECT_EQ(Filas("SELECT DISTINCT idNumDoc FROM VentasItems"), std::vector<std::string>{"4711"});
 
   // A print job that fails stops the voucher with the printer's text.
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) { throw std::runtime_error("Impresora sin papel"); };
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
+    throw std::runtime_error("Impresora sin papel");
+  };
   mensajes.clear();
   auto otra = CobroRapido();
   EXPECT_FALSE(otra->CerrarFactura());
@@ -223,12 +228,14 @@ TEST_F(CobroCaida, MatarElProcesoDejaElComprobanteEnteroONada) {
 
   // Killed between the items (already run in the transaction) and the
   // cash rows: after the restart nothing of it is there.
-  CobrarYMorir(*this, [this] { return Cobro(); }, "MovCaja");
+  CobrarYMorir(
+      *this, [this] { return Cobro(); }, "MovCaja");
   for (const char* t : {"Ventas", "VentasItems", "Ventasstock", "MovCaja"}) EXPECT_EQ(Cuenta(t), 0) << t;
   EXPECT_EQ(StockEnBase(), stock);
 
   // Killed right after the commit: all of it is there.
-  CobrarYMorir(*this, [this] { return Cobro(); }, "");
+  CobrarYMorir(
+      *this, [this] { return Cobro(); }, "");
   EXPECT_EQ(Cuenta("Ventas"), 1);
   EXPECT_EQ(Cuenta("VentasItems"), 2);
   EXPECT_EQ(Cuenta("Ventasstock"), 2);
