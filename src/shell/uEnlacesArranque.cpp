@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uEnlacesCore.h"
 #include "data/api/uActualizarTablas.h"
@@ -23,6 +25,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "platform/Exception.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
@@ -288,6 +291,7 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracion>() == kEnlacesConfiguraci
               "kEnlacesConfiguracion must name every member");
 static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfiguracionPagos.size(),
               "kEnlacesConfiguracionPagos must name every member");
+static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -507,6 +511,24 @@ void InstalarEnlaces() {
         Qt::QueuedConnection);
   };
 
+  EnlacesCobro.Mensaje = [](const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
+                            uint8_t predeterminado) { return MessageDlg(titulo, texto, tipo, botones, 0, predeterminado); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar&) {
+    LogDebug("MostrarFormCobrar: la pantalla de cobro todavía no está disponible");
+    return false;
+  };
+  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
+    throw Exception("La factura electrónica todavía no está disponible en este puesto.");
+  };
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
+    throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
+  };
+  EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
+  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -524,6 +546,7 @@ void QuitarEnlaces() {
   EnlacesPromociones = {};
   EnlacesConfiguracion = {};
   EnlacesConfiguracionPagos = {};
+  EnlacesCobro = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -541,6 +564,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
   AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
   AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
+  AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
   return vacios;
 }
 

@@ -117,6 +117,16 @@
 //   BroadcastCustomerDisplay               the main window's customer display refresh
 //   MostrarPanelPromociones                interim: no sale screen yet, nothing
 //   EncolarEnHiloPrincipal                 a queued call on the application object
+// EnlacesCobro (checkout/uEnlacesCobro.h)
+//   Mensaje                                MessageDlg (ui)
+//   MostrarFormCobrar                      interim: no payment collection screen yet, False (logged)
+//   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
+//   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
+//   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
+//   EmitirAntesDeGuardar                   interim: no fiscal printer or e-invoice step yet, nothing
+//   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
+//   CrearComanda                           interim: no kitchen orders yet, nothing
+//   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -172,6 +182,11 @@ inline constexpr std::array kEnlacesVenta = {
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
+};
+
+inline constexpr std::array kEnlacesCobro = {
+    "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
+    "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
 };
 
 inline constexpr std::array kEnlacesImpresion = {

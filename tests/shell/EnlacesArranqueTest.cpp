@@ -141,6 +141,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesPromociones", kEnlacesPromociones);
   agregar("EnlacesConfiguracion", kEnlacesConfiguracion);
   agregar("EnlacesConfiguracionPagos", kEnlacesConfiguracionPagos);
+  agregar("EnlacesCobro", kEnlacesCobro);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -1,0 +1,818 @@
+// The checkout object: construction, the worker jobs and their waits, the
+// validations and payment preparation, the voucher identity, the exchange
+// split, the loyalty points, the re-issue support and the one-voucher and
+// closing procedures. The saving steps are in uGuardarVenta.cpp.
+#include "checkout/uCobrarVenta.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "data/api/uClienteApi.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
+#include "data/uTotalesCaja.h"
+#include "entities/company/uOperadores.h"
+#include "entities/sales/Giftcards.h"
+#include "entities/sales/Movpuntos.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TThread.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uTarjetas.h"
+
+// A worker of the checkout: runs one job, keeps its error text. The job
+// holds only what was copied into it, so a worker that outlives its wait
+// touches nothing of the checkout.
+class THiloCobro : public TThread {
+ public:
+  explicit THiloCobro(std::function<void()> trabajo) : TThread(true, 4194304), trabajo_(std::move(trabajo)) {}
+  ~THiloCobro() override { TerminarYEsperar(); }
+  // The job's error text; read once Execute has returned (the completion
+  // handler runs after it).
+  const std::string& Error() const { return error_; }
+
+ protected:
+  void Execute() override {
+    try {
+      trabajo_();
+    } catch (const std::exception& e) {
+      error_ = e.what();
+    } catch (...) {
+      error_ = "Error desconocido";
+    }
+  }
+
+ private:
+  std::function<void()> trabajo_;
+  std::string error_;
+};
+
+namespace {
+
+std::string Mayusculas(std::string s) {
+  for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+std::string Recortar(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  const auto b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+std::string Campo(const TDataSet* ds, const std::string& nombre) {
+  if (!ds || !ds->Active() || ds->IsEmpty()) return "";
+  const TField* f = ds->FindField(nombre);
+  return f && !f->IsNull() ? f->AsString() : "";
+}
+
+// Serves the application's events while a step waits, when there is an
+// application and this is its thread.
+void ProcesarEventos() {
+  if (QCoreApplication::instance() && TThread::EsHiloPrincipal()) QCoreApplication::processEvents();
+}
+
+constexpr int32_t kIdRenglonIntereses = 2147483647;
+
+}  // namespace
+
+void LimpiarResultadoFE(TResultadoFE& r) { r = TResultadoFE{}; }
+
+TCobrarVenta::TCobrarVenta() {
+  SinContingencia = false;
+  ImporteIntereses = Currency();
+  Comensales = 0;
+  LimpiarResultadoFE(ResultadoFE);
+  AfipTerminado = false;
+  ImpresionTerminada = false;
+  ErrorFE.clear();
+  NumeroDocumento.clear();
+  Pausa = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+}
+
+TCobrarVenta::~TCobrarVenta() {
+  // A worker whose wait ended may still be running: the checkout stays
+  // until it ends, so nothing it was given goes away under it.
+  try {
+    EsperarHilos();
+  } catch (...) {
+    LogExcepcion("TCobrarVenta.Destroy");
+  }
+}
+
+int TCobrarVenta::Mensaje(const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
+                          uint8_t predeterminado) {
+  if (EnlacesCobro.Mensaje) return EnlacesCobro.Mensaje(titulo, texto, tipo, botones, predeterminado);
+  LogDebug("[CobrarVenta] " + titulo + ": " + texto);
+  return (botones & kBtnNo) ? kResNo : kResCancelar;
+}
+
+// ---------------------------------------------------------------------------
+// Worker threads.
+
+bool TCobrarVenta::HiloEnCurso() const {
+  auto vivo = [](const std::unique_ptr<THiloCobro>& h) { return h && h->Started() && !h->Finished(); };
+  return vivo(hiloAfip_) || vivo(hiloImpresion_);
+}
+
+void TCobrarVenta::EsperarHilos() {
+  while (HiloEnCurso()) {
+    ProcesarEventos();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  hiloAfip_.reset();
+  hiloImpresion_.reset();
+}
+
+void TCobrarVenta::SolicitarCAEEnHilo() {
+  // A worker runs one job: an earlier voucher's worker is replaced (after
+  // it ended: the checkout never runs two jobs of a kind at once).
+  if (hiloAfip_) {
+    while (hiloAfip_->Started() && !hiloAfip_->Finished()) {
+      ProcesarEventos();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    hiloAfip_.reset();
+  }
+  AfipTerminado = false;
+  auto trabajo = std::make_shared<TTrabajoAfip>();
+  trabajo->NotaCredito = TipoVenta == TTipoVenta::tvNC || TipoVenta == TTipoVenta::tvNCVenta;
+  trabajo->PercepcionRG532923 = PercepcionRG532923;
+  trabajo->SinContingencia = SinContingencia;
+  trabajo->SinPreguntas = SinPreguntas;
+  trabajo->TipoComprobante = TipoComprobante;
+  trabajo->NCNumero = NCNumero;
+  trabajo->Total = Total.ToDouble();
+  trabajo->PuntoVenta = PuntoVenta;
+  trabajo->UsaCAEA = UsaCAEA;
+  trabajo->EsPSP = EsPSP;
+  trabajo->NumeroComprobante = NumeroComprobante;
+  trabajo->IdVenta = IdVenta;
+  LimpiarResultadoFE(trabajo->ResultadoFE);
+  auto ejecutar = EnlacesCobro.SolicitarCAE;
+  hiloAfip_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
+    if (ejecutar) ejecutar(*trabajo);
+  });
+  THiloCobro* hilo = hiloAfip_.get();
+  // The finished flag is shared with the handler so the wait sees it even
+  // when the handler runs on the worker (no application object).
+  auto terminado = std::make_shared<std::atomic<bool>>(false);
+  hilo->SetOnTerminate([this, trabajo, hilo, terminado](TThread*) {
+    AfipThreadTerminado(*trabajo, hilo->Error());
+    terminado->store(true);
+  });
+  const auto inicio = std::chrono::steady_clock::now();
+  hilo->Start();
+  for (;;) {
+    const auto transcurrido = std::chrono::steady_clock::now() - inicio;
+    if (transcurrido >= LimiteEsperaAfip) break;
+    if (terminado->load() && transcurrido >= EsperaMinimaAfip) break;
+    ProcesarEventos();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!terminado->load()) {
+    // A late end must not touch this checkout: the handler goes, and the
+    // voucher fails before anything of it is saved.
+    hilo->SetOnTerminate(nullptr);
+    ErrorFE = "Error de Factura Electrónica: no se obtuvo respuesta en el tiempo límite.";
+    LogErrorRutina("SolicitarCAEEnHilo", ErrorFE);
+    return;
+  }
+  LanzarErrorDeHilo();
+}
+
+void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
+  if (hiloImpresion_) {
+    while (hiloImpresion_->Started() && !hiloImpresion_->Finished()) {
+      ProcesarEventos();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    hiloImpresion_.reset();
+  }
+  auto trabajo = std::make_shared<TTrabajoHiloImpresion>();
+  trabajo->Tipo = Tipo;
+  trabajo->TipoComprobante = TipoComprobante;
+  trabajo->NotaCredito = TipoVenta == TTipoVenta::tvNC || TipoVenta == TTipoVenta::tvNCVenta;
+  trabajo->VentaACredito = VentaACredito;
+  trabajo->Total = Total.ToDouble();
+  trabajo->Neto = Neto.ToDouble();
+  trabajo->CashOut = MontoCashOut.ToDouble();
+  trabajo->NumeroComprobante = NumeroComprobante;
+  trabajo->CAE = ResultadoFE.CAE;
+  trabajo->CAEFchVto = ResultadoFE.CAEFchVto;
+  trabajo->NombreCliente = NombreCliente;
+  trabajo->DomicilioCliente = DomicilioCliente;
+  trabajo->UsaCAEA = UsaCAEA;
+  trabajo->IdVenta = IdVenta;
+  trabajo->NumeroDocumento = NumeroDocumento;
+  auto ejecutar = EnlacesCobro.EjecutarTrabajoImpresion;
+  hiloImpresion_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
+    if (ejecutar) ejecutar(*trabajo);
+  });
+  THiloCobro* hilo = hiloImpresion_.get();
+  auto terminado = std::make_shared<std::atomic<bool>>(false);
+  hilo->SetOnTerminate([this, trabajo, hilo, terminado](TThread*) {
+    ImprimirThreadTerminado(*trabajo, hilo->Error());
+    terminado->store(true);
+  });
+  ImpresionTerminada = false;
+  const auto inicio = std::chrono::steady_clock::now();
+  hilo->Start();
+  while (!terminado->load() && std::chrono::steady_clock::now() - inicio < LimiteEsperaImpresion) {
+    ProcesarEventos();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!terminado->load()) {
+    hilo->SetOnTerminate(nullptr);
+    const std::string texto = "La impresora no respondió en el tiempo límite.";
+    LogErrorRutina("EnviarTrabajoAlHiloImpresion", texto);
+    throw Exception(texto);
+  }
+  LanzarErrorDeHilo();
+}
+
+void TCobrarVenta::AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error) {
+  ResultadoFE.Aprobado = t.ResultadoFE.Aprobado;
+  ResultadoFE.PSP = t.ResultadoFE.PSP;
+  ResultadoFE.CAE = t.ResultadoFE.CAE;
+  ResultadoFE.CAEFchVto = t.ResultadoFE.CAEFchVto;
+  ResultadoFE.Numero = t.ResultadoFE.Numero;
+  EsPSP = t.EsPSP;
+  UsaCAEA = t.UsaCAEA;
+  NumeroComprobante = t.NumeroComprobante;
+  TipoComprobante = t.TipoComprobante;
+  ErrorHilo = error;
+  AfipTerminado = true;
+}
+
+void TCobrarVenta::ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error) {
+  ErrorHilo = error;
+  if (t.NumeroAsignado > 0) NumeroComprobante = t.NumeroAsignado;
+  ImpresionTerminada = true;
+}
+
+// The worker's error leaves the waiting step as an exception with exactly
+// the worker's text; without one the after-steps of the authorisation run.
+void TCobrarVenta::LanzarErrorDeHilo() {
+  if (!ErrorHilo.empty()) throw Exception(ErrorHilo);
+  if (AfipTerminado && EnlacesCobro.DespuesDeAutorizar) EnlacesCobro.DespuesDeAutorizar(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Validations and payment preparation.
+
+bool TCobrarVenta::HayErroresDeValidacion() {
+  const std::string razon = Mayusculas(Recortar(Campo(dsClientes, "sRazonSocial")));
+  const Currency maxCF = LocalPOS.rMontoMaximoTicketConsumidorFinal;
+  if (razon == "CONSUMIDOR FINAL" && maxCF != Currency() && Total > maxCF) {
+    Mensaje("Información",
+            "El total (" + FormatearMoneda(Total) +
+                ") supera el monto máximo configurado para los ticket a Consumidor Final (" + FormatearMoneda(maxCF) +
+                ").",
+            kMsgInformacion, kBtnOK | kBtnCancelar);
+    return true;
+  }
+  const Currency max = LocalPOS.rMontoMaximoTicket;
+  if (max != Currency() && Total > max) {
+    Mensaje("Información",
+            "El total (" + FormatearMoneda(Total) + ") supera el monto máximo configurado para los ticket (" +
+                FormatearMoneda(max) + ").",
+            kMsgInformacion, kBtnOK | kBtnCancelar);
+    return true;
+  }
+  if (!dsClientes || !dsClientes->Active() || dsClientes->IsEmpty()) {
+    Mensaje("Información", "Seleccione el cliente al que quiere realizar la Factura de Venta.", kMsgInformacion,
+            kBtnOK | kBtnCancelar);
+    return true;
+  }
+  if (ConfirmarFechaHora &&
+      Mensaje("Confirmación",
+              "Aparentemente la fecha y hora del equipo NO es correcta. ¿Confirma emitir el comprobante?",
+              kMsgInformacion, kBtnOK | kBtnCancelar) != kResOK)
+    return true;
+  return false;
+}
+
+bool TCobrarVenta::HayRenglones() const { return dsRenglones && dsRenglones->Active() && !dsRenglones->IsEmpty(); }
+
+bool TCobrarVenta::RevisarLimitesDescuento(const std::function<bool()>& Comprobar) {
+  if (!Comprobar || Comprobar()) return false;
+  Mensaje("Error",
+          "Error guardando el comprobante: \nLos descuentos aplicados superan los limites del "
+          "Cliente/Producto/Punto de Venta/Operador. Reviselos.",
+          kMsgError, kBtnOK | kBtnCancelar);
+  return true;
+}
+
+void TCobrarVenta::InicializarCondicionDeVenta() { CondicionVenta = VentaACredito ? "CRE" : "CDO"; }
+
+bool TCobrarVenta::VerificarErrorLimiteDeCredito() {
+  if (!EsVentaCredito()) return false;
+  const std::string idCliente = Campo(dsClientes, "id");
+  const std::string razon = Campo(dsClientes, "sRazonSocial");
+  bool local = false;
+  Currency saldo = CalcularSaldoCliente(idCliente, local, true, false);
+  SaldoLocal = local;
+  if (local) LogDebug("[CobrarVenta] Saldo local - Cliente: " + razon + " - Saldo: " + FormatearMoneda(saldo));
+  if (saldo - Total >= Currency()) return false;
+  if (local) {
+    bool permitido = false;
+    try {
+      std::string error;
+      permitido = VerificarPermiso("", "", "VENDER_CON_SALDO_LOCAL", error);
+    } catch (...) {
+      LogExcepcion("VerificarErrorLimiteDeCredito/VENDER_CON_SALDO_LOCAL");  // not granted
+    }
+    if (permitido) {
+      const std::string aviso =
+          "⚠️  ADVERTENCIA: Saldo calculado LOCALMENTE\r\n"
+          "(La API no respondió después de 3 intentos con timeout de 5 seg c/u)\r\n\r\n"
+          "Este saldo NO incluye:\r\n"
+          "   • Pagos realizados en otros puntos de venta\r\n"
+          "   • Ventas/pagos no sincronizados aún\r\n\r\n"
+          "Cliente: " +
+          razon + "\r\nSaldo local: " + FormatearMoneda(saldo) + "\r\nVenta: " + FormatearMoneda(Total) +
+          "\r\nQuedaría: " + FormatearMoneda(saldo - Total);
+      if (Mensaje("Advertencia", aviso + "\r\n\r\n¿Continuar con la venta?", kMsgAdvertencia, kBtnSi | kBtnNo, 2) ==
+          kResSi) {
+        LogDebug("[Auditoría] VENTA_CON_SALDO_LOCAL - Cliente: " + razon + " - Saldo: " + FormatearMoneda(saldo) +
+                 " - Venta: " + FormatearMoneda(Total));
+        return false;
+      }
+    }
+  }
+  // The limit and the balance read again for the message.
+  Currency limite;
+  try {
+    const auto f = LeerFilasComprobante("Clientes", "SELECT rLimiteCredito FROM Clientes WHERE id = ?",
+                                        {TParametroSQL(1, TValor::Texto(idCliente))});
+    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Real) limite = Currency::FromDouble(f[0][0].real());
+    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Entero) limite = Currency::FromInt(f[0][0].entero());
+  } catch (...) {
+    LogExcepcion("VerificarErrorLimiteDeCredito/rLimiteCredito");  // the message shows 0
+  }
+  bool local2 = false;
+  saldo = CalcularSaldoCliente(idCliente, local2, true, local);
+  Mensaje("Error",
+          "Error guardando el comprobante: \nSe supero el Limite de Credito del cliente ($ " + FormatearMoneda(limite) +
+              "). \nEl Saldo negativo incluida la venta actual es de $ " + FormatearMoneda(saldo - Total),
+          kMsgError, kBtnOK | kBtnCancelar);
+  return true;
+}
+
+bool TCobrarVenta::EsPedidoFacturado() const {
+  return (!IdPedidoDelivery.empty() || !IdPedidoACerrar.empty()) && PedidoFacturado;
+}
+
+bool TCobrarVenta::VentaEnCeroNoConfirmada() {
+  if (Total != Currency()) return false;
+  const std::string texto = "La venta tiene un Total de " + LocalPOS.sSimboloMoneda + " " +
+                            FormatearMoneda(Currency()) + " . ¿Continuar con la facturación?";
+  return Mensaje(kNombreAplicacion, texto, kMsgConfirmacion, kBtnSi | kBtnNo, 1) != kResSi;
+}
+
+void TCobrarVenta::GenerarIdVenta() {
+  for (;;) {
+    IdVenta = NuevoGUID();
+    const auto filas =
+        LeerFilasComprobante("Ventas", "SELECT 1 FROM Ventas WHERE id = ?", {TParametroSQL(1, TValor::Texto(IdVenta))});
+    if (filas.empty()) return;
+  }
+}
+
+void TCobrarVenta::ConfirmarVentaACredito() {
+  if (EsPedidoFacturado()) {
+    if (Mensaje("Confirmación", "¿Confirma guardar la venta ya facturada a " + NombreCliente + "?", kMsgInformacion,
+                kBtnOK | kBtnCancelar) == kResOK) {
+      CreditoConfirmado = true;
+      VentaACredito = true;
+    }
+    return;
+  }
+  if (Mensaje("Confirmación", "Confirma emitir el comprobante a " + Campo(dsClientes, "sRazonSocial") + " a CREDITO?",
+              kMsgInformacion, kBtnOK | kBtnCancelar) == kResOK)
+    CreditoConfirmado = true;
+}
+
+bool TCobrarVenta::MostrarFormCobrar() {
+  try {
+    FormCobrar = TFormCobrar{};
+    FormCobrar.TotalACobrar = Total;
+    FormCobrar.TotalSinDescuento = Total;
+    FormCobrar.PorcDescuentoEfectivo = PorcDescEfectivo;
+    FormCobrar.PorcDescuentoDebito = PorcDescDebito;
+    FormCobrar.IdVenta = IdVenta;
+    FormCobrar.Titulo = "¿Confirma emitir el comprobante a " + NombreCliente + "?";
+    if (GiftCard) {
+      const std::string tipo = GiftCard->stipo.ValueOrDefault();
+      const Currency valor = GiftCard->rvalor.ValueOrDefault();
+      if (tipo == "M") {
+        FormCobrar.MontoGiftCard = valor;
+      } else if (tipo == "P") {
+        FormCobrar.MontoGiftCard = Total * valor / Currency::FromInt(100);
+      } else if (tipo == "I" && !GiftCard->idproducto.ValueOrDefault().empty() && dsProductos) {
+        const std::string columna = ListaPrecios <= 1 ? "rPrecioU" : "rPrecioU" + std::to_string(ListaPrecios);
+        if (dsProductos->Locate("id", {TValor::Texto(GiftCard->idproducto.ValueOrDefault())}) &&
+            dsProductos->FindField(columna))
+          FormCobrar.MontoGiftCard = valor * dsProductos->FieldByName(columna).AsCurrency();
+      }
+    }
+    if (!EnlacesCobro.MostrarFormCobrar) {
+      LogDebug("MostrarFormCobrar: no hay pantalla de cobro");
+      return false;
+    }
+    return EnlacesCobro.MostrarFormCobrar(*this, FormCobrar);
+  } catch (const std::exception& e) {
+    LogError("Error al ejecutar MostrarFormCobrar: " + std::string(e.what()));
+    return false;
+  }
+}
+
+void TCobrarVenta::TomarImportesDeCobro(bool EsPrueba) {
+  const TListaTarjetas& l = ListaTarjetas;
+  MontoGiftCard = FormCobrar.MontoGiftCard;
+  CobroEfectivo = TotalEfectivo(l);
+  CobroTarjeta = TotalTarjetaConCoeficiente(l);
+  CobroCuentaCorriente = TotalCuentaCorriente(l);
+  CobroMercadoPago = TotalMercadoPago(l);
+  CobroPinPad = TotalPinPad(l);
+  CobroClover = TotalClover(l);
+  CobroQRBind = TotalQRBind(l);
+  CobroSuperPos = TotalSuperPos(l);
+  CobroCheque = TotalCheque(l);
+  CobroTransferencia = TotalTransferencia(l);
+  CobroUnicobros = TotalUnicobros(l);
+  CobroPayway = TotalPayway(l);
+  for (int i = 0; i < 5; ++i) CobroPagar[i] = TotalPagar(20 + i, l);
+  Vuelto = FormCobrar.Vuelto;
+  MontoCashOut = FormCobrar.MontoCashOut;
+  Total = FormCobrar.TotalACobrar + MontoCashOut;
+  if (EsPrueba) {
+    CobroEfectivo = Currency::FromInt(1);
+    Total = Currency::FromInt(1);
+  }
+}
+
+void TCobrarVenta::TomarCondicionDePagoTarjeta() {
+  DescripcionTarjeta = FormCobrar.TarjetaSeleccionada;
+  const auto filas = LeerFilasComprobante("TiposCondPago", "SELECT sCondPago FROM TiposCondPago WHERE sDescripcion = ?",
+                                          {TParametroSQL(1, TValor::Texto(DescripcionTarjeta))});
+  if (!filas.empty() && !filas[0][0].EsNulo()) CondicionPago = std::string(filas[0][0].texto());
+}
+
+void TCobrarVenta::CalcularCoeficienteCobrado() {
+  try {
+    if (Total == Currency()) throw Exception("Total en cero");
+    Coeficiente = TotalConCoeficientes(ListaTarjetas) / Total;
+  } catch (...) {
+    Coeficiente = Currency::FromInt(1);
+  }
+}
+
+void TCobrarVenta::CalcularCoeficienteDescuento() {
+  Coeficiente = FormCobrar.TotalSinDescuento == Currency() ? Currency::FromInt(1)
+                                                           : FormCobrar.TotalACobrar / FormCobrar.TotalSinDescuento;
+}
+
+bool TCobrarVenta::HayCoeficienteARecargar() const {
+  // Coeficiente is kept to four decimals already: 1.00004 was stored as 1.
+  if (Coeficiente == Currency::FromInt(1)) return false;
+  return TotalTarjetaConCoeficiente(ListaTarjetas) != Currency() || TotalPinPad(ListaTarjetas) != Currency() ||
+         TotalClover(ListaTarjetas) != Currency() || PorcDescEfectivo > Currency() || PorcDescDebito > Currency();
+}
+
+bool TCobrarVenta::DebeRecalcularTotales() const {
+  return (PorcDescEfectivo > Currency() || PorcDescDebito > Currency()) && FormCobrar.DescuentoEfectivoAplicado;
+}
+
+void TCobrarVenta::AgregarRenglonIntereses() {
+  if (!dsRenglones) throw Exception("No hay renglones de venta.");
+  TkbmMemTable& r = *dsRenglones;
+  r.Append();
+  auto poner = [&](const char* campo, const TValor& v) {
+    if (TField* f = r.FindField(campo)) f->SetValue(v);
+  };
+  poner("idRenglon", TValor::Entero(kIdRenglonIntereses));
+  for (const char* c : {"idProducto", "idFamilia", "sEAN", "sLeyendaTicket"}) poner(c, TValor::Texto(""));
+  poner("sCodProducto", TValor::Texto("INT."));
+  poner("sTipoProducto", TValor::Texto("S"));
+  poner("sNombre", TValor::Texto(Coeficiente > Currency::FromInt(1) ? "RECARGO DE TARJETA" : "BONIFICACION"));
+  poner("rCantidad", TValor::Entero(1));
+  for (const char* c : {"rPrecioU", "rNeto", "rTotal"}) poner(c, TValor::Real(ImporteIntereses.ToDouble()));
+  for (const char* c :
+       {"rCostoU", "rImpuestos", "rDescuentos", "rPromociones", "rValorImpInterno", "rPorcIVA", "rPorcDGR", "rStock"})
+    poner(c, TValor::Entero(0));
+  poner("bPromocionConImpuestos", TValor::Texto("F"));
+  poner("bImpreso", TValor::Texto("F"));
+  r.Post();
+  NetoIntereses = r.FieldByName("rNeto").AsCurrency();
+  r.Locate("idRenglon", {TValor::Entero(kIdRenglonIntereses)});
+}
+
+void TCobrarVenta::EliminarRenglonIntereses() {
+  if (!dsRenglones || !dsRenglones->Active()) return;
+  const bool filtrado = dsRenglones->Filtered();
+  dsRenglones->SetFiltered(false);
+  if (dsRenglones->Locate("idRenglon", {TValor::Entero(kIdRenglonIntereses)})) dsRenglones->Delete();
+  dsRenglones->SetFiltered(filtrado);
+  NetoIntereses = Currency();
+}
+
+void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
+  try {
+    TomarImportesDeCobro(EsPrueba);
+    TomarReferenciaPago();
+    if (CobroTarjeta > Currency() && HayTarjetaSeleccionada()) TomarCondicionDePagoTarjeta();
+    CalcularCoeficienteCobrado();
+    if (FormCobrar.DescuentoEfectivoAplicado || FormCobrar.DescuentoMedioPagoAplicado) CalcularCoeficienteDescuento();
+    if (HayCoeficienteARecargar()) {
+      const Currency recargo = TotalVenta * Coeficiente - TotalVenta;
+      if (recargo > Currency::FromRaw(5000)) {
+        LogDebug("AgregarRenglonIntereses");
+        ImporteIntereses = recargo;
+        AgregarRenglonIntereses();
+      } else if (recargo < Currency()) {
+        LogDebug("AplicarCoeficiente");
+        if (!Pantalla.AplicarCoeficiente) throw Exception("No se puede aplicar el coeficiente a los precios.");
+        Pantalla.AplicarCoeficiente(Coeficiente);
+      }
+    }
+  } catch (const std::exception& e) {
+    LogError("Error al ejecutar cobrar venta: " + std::string(e.what()));
+    ImporteIntereses = Currency();
+    EliminarRenglonIntereses();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Voucher identity, exchange, loyalty points, re-issue.
+
+void TCobrarVenta::InicializarComprobante() {
+  if (CondicionPago.empty()) CondicionPago = "EFE";
+  PuntoVenta = std::to_string(LocalPOS.IdPVActual);
+  DeterminarTipoComprobante();
+  const auto filas = LeerFilasComprobante(
+      "Ventas", "SELECT MAX(idNumDoc) FROM Ventas WHERE idPV = ? AND idTipoDoc = ?",
+      {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual)), TParametroSQL(2, TValor::Texto(TipoComprobante))});
+  int64_t maximo = 0;
+  if (!filas.empty() && !filas[0][0].EsNulo())
+    maximo = filas[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(filas[0][0].real()) : filas[0][0].entero();
+  NumeroComprobante = static_cast<int32_t>(maximo + 1);
+}
+
+void TCobrarVenta::DeterminarTipoComprobante() {
+  const std::string emisor = LocalPOS.sCondicionIVA;
+  const std::string cliente = Campo(dsClientes, "sCondicionIVA");
+  const bool venta = TipoVenta == TTipoVenta::tvVenta;
+  std::string clase;
+  if (emisor == "Responsable Inscripto" || emisor == "Juridico") {
+    if (cliente == "Responsable Inscripto" || cliente == "Juridico" || cliente == "Monotributista")
+      clase = LocalPOS.bEmitirTipoM ? "M" : "A";
+    else
+      clase = "B";
+  } else {
+    clase = "C";
+  }
+  TipoComprobante = (venta ? "FC" : "NC") + clase;
+  iAplicStock = venta ? -1 : 1;
+  if (cliente == "Eventual" || EsPSP) TipoComprobante = venta ? "PSP" : "NCP";
+}
+
+void TCobrarVenta::SepararRenglonesCambio() {
+  if (!dsRenglones) throw Exception("No hay renglones de venta.");
+  TkbmMemTable& r = *dsRenglones;
+  auto copiar = [&](bool positivos) {
+    auto t = std::make_unique<TkbmMemTable>();
+    r.SetFilter([positivos](const TDataSet& d) {
+      const Currency total = d.FieldByName("rTotal").AsCurrency();
+      return positivos ? total > Currency() : total < Currency();
+    });
+    r.SetFiltered(true);
+    CopiarDatasetEnMemoria(*t, r, true);
+    r.SetFiltered(false);
+    return t;
+  };
+  dsRenglonesPositivos = copiar(true);
+  dsRenglonesNegativos = copiar(false);
+  r.SetFilter(nullptr);
+}
+
+void TCobrarVenta::CalcularTotalesRenglones() {
+  Total = Impuestos = Neto = Descuentos = Promociones = Currency();
+  if (!dsRenglones) return;
+  TkbmMemTable& r = *dsRenglones;
+  r.DisableControls();
+  try {
+    for (r.First(); !r.Eof(); r.Next()) {
+      Total += r.FieldByName("rTotal").AsCurrency();
+      Impuestos += r.FieldByName("rImpuestos").AsCurrency();
+      Neto += r.FieldByName("rNeto").AsCurrency();
+      Descuentos += r.FieldByName("rDescuentos").AsCurrency();
+      Promociones += r.FieldByName("rPromociones").AsCurrency();
+    }
+  } catch (const std::exception& e) {
+    LogError("Error al calcular totales: " + std::string(e.what()));
+    Mensaje("Error", "Error al calcular totales: " + std::string(e.what()), kMsgError, kBtnOK);
+  }
+  r.EnableControls();
+}
+
+void TCobrarVenta::GuardarPuntosFidelizacion() {
+  // The points of this sale reach the cloud once, however often the closing
+  // is run again after a failure.
+  if (puntosRegistrados_) return;
+  if (PuntosFidelizacion <= 0 || MontoGiftCard > Currency()) return;
+  TMovpuntos m;
+  m.id = NuevoGUID();
+  m.idempresa = LocalPOS.idEmpresa;
+  m.idcliente = Campo(dsClientes, "id");
+  m.idmovimiento = IdVenta;
+  m.stipo = std::string("V");
+  m.isumaresta = Currency::FromInt(TipoVenta == TTipoVenta::tvVenta ? 1 : -1);
+  m.ipuntosfidelizacion = PuntosFidelizacion;
+  m.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
+  const std::string ahora = FechaAISO(Now());
+  m.fcreacion = ahora;
+  m.insertedon = ahora;
+  std::string error;
+  if (!AgregarRegistroRemotoJSONTools("MovPuntos", m.ConvertirAJsonTexto(), error)) {
+    LogErrorRutina("GuardarPuntosFidelizacion/" + IdVenta, error);
+    Mensaje("Error", "No se pudieron guardar los puntos de fidelización. Error: " + error, kMsgError,
+            kBtnOK | kBtnCancelar);
+    return;
+  }
+  puntosRegistrados_ = true;
+}
+
+bool TCobrarVenta::EsClienteEventual() {
+  if (Campo(dsClientes, "sCondicionIVA") != "Eventual" && !EsPSP) return false;
+  Mensaje("Información", "No se puede convertir a Factura de Venta si elige un cliente eventual.", kMsgInformacion,
+          kBtnOK | kBtnCancelar);
+  return true;
+}
+
+void TCobrarVenta::CargarRenglonesDesdeItems(TDataSet& Items) {
+  if (!dsRenglones || !Items.Active() || Items.IsEmpty()) return;
+  TkbmMemTable& r = *dsRenglones;
+  r.DisableControls();
+  if (Interactivo) ProcesarEventos();
+  const bool filtrado = dsProductos && dsProductos->Filtered();
+  if (filtrado) {
+    dsProductos->DisableControls();
+    dsProductos->SetFiltered(false);
+  }
+  try {
+    int32_t linea = 1;
+    for (Items.First(); !Items.Eof(); Items.Next(), ++linea) {
+      r.Append();
+      r.FieldByName("idRenglon").SetAsInteger(linea);
+      for (const char* c : {"idProducto", "rCantidad", "sCodProducto", "sTipoProducto", "sNombre", "rPrecioU", "rNeto",
+                            "rPorcIVA", "rDescuentos", "rPromociones", "rTotal", "rImpuestos", "rCostoU", "sEAN"}) {
+        const TField* origen = Items.FindField(c);
+        TField* destino = r.FindField(c);
+        if (origen && destino && !origen->IsNull()) destino->SetAsString(origen->AsString());
+      }
+      r.Post();
+    }
+  } catch (const std::exception& e) {
+    if (r.State() == TDataSetState::dsInsert || r.State() == TDataSetState::dsEdit) r.Cancel();
+    Mensaje("Error", "Error Cargando los items de la venta: " + std::string(e.what()), kMsgError, kBtnOK);
+  }
+  if (filtrado) {
+    dsProductos->SetFiltered(true);
+    dsProductos->EnableControls();
+  }
+  r.EnableControls();
+}
+
+bool TCobrarVenta::EsFacturaElectronica() const {
+  return LocalPOS.iTipoPV == 3 && TipoComprobante != "PSP" && TipoComprobante != "NCP";
+}
+
+void TCobrarVenta::ActualizarVentaConvertida() {
+  TTransaccionComprobante t;
+  const TValor id = TValor::Texto(IdVenta);
+  t.Agregar({"UPDATE Ventas SET idNumDoc = ? WHERE id = ?",
+             {TParametroSQL(1, TValor::Entero(NumeroComprobante)), TParametroSQL(2, id)}},
+            "Ventas", "Error al actualizar la venta: ");
+  t.Agregar({"UPDATE VentasItems SET idNumDoc = ? WHERE idVenta = ?",
+             {TParametroSQL(1, TValor::Entero(NumeroComprobante)), TParametroSQL(2, id)}},
+            "VentasItems", "Error al actualizar los items de la venta: ");
+  t.Agregar({"UPDATE Ventas SET idCliente = ? WHERE id = ?",
+             {TParametroSQL(1, TValor::Texto(Campo(dsClientes, "id"))), TParametroSQL(2, id)}},
+            "Ventas", "Error al actualizar la venta: ");
+  t.Agregar({"UPDATE Ventas SET idTipoDoc = ?, UpdatedOn = NULL WHERE id = ?",
+             {TParametroSQL(1, TValor::Texto(TipoComprobante)), TParametroSQL(2, id)}},
+            "Ventas", "Error al actualizar la venta: ");
+  if (EsFacturaElectronica() && Mayusculas(Recortar(LocalPOS.sPais)) == "ARGENTINA")
+    t.Agregar({"UPDATE Ventas SET CAE = ?, CAEFchVto = ? WHERE id = ?",
+               {TParametroSQL(1, TValor::Texto(ResultadoFE.CAE)),
+                TParametroSQL(2, TValor::Texto(ResultadoFE.CAEFchVto)), TParametroSQL(3, id)}},
+              "Ventas", "Error al actualizar la venta: ");
+  t.Confirmar();
+}
+
+// ---------------------------------------------------------------------------
+// One voucher and the closing.
+
+void TCobrarVenta::AbrirFactura(bool ConImportes) {
+  LogDebug("---------ABRIR FACTURA---------");
+  // Run again after a later step failed: this voucher is stored already.
+  if (guardado_ && idGuardado_ == IdVenta) return;
+  InicializarComprobante();
+  if (EnlacesCobro.CrearComanda) EnlacesCobro.CrearComanda(*this);
+  UsaCAEA = false;
+  ErrorFE.clear();
+  LogDebug("VerificarYHacerFacturaElectronica");
+  if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(*this);
+  if (!ErrorFE.empty()) throw Exception(ErrorFE);
+  try {
+    LogDebug("GuardarVentasMain");
+    GuardarVentasMain();
+    LogDebug("GuardarVentasItemsMain");
+    GuardarVentasItemsMain();
+    LogDebug("GuardarMovimientoDeCajaMain");
+    GuardarMovimientoDeCajaMain(ConImportes);
+  } catch (...) {
+    // Nothing of the voucher reached the database; the gathered rows and
+    // the pending in-memory changes go with it.
+    transaccion_.Descartar();
+    stockEnMemoria_.clear();
+    throw;
+  }
+  try {
+    LogDebug("Imprimir");
+    if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(*this);
+  } catch (const std::exception& e) {
+    // An electronic-invoice point of sale keeps its authorised voucher
+    // whatever the printer did.
+    if (LocalPOS.iTipoPV != 3) throw;
+    LogErrorRutina("AbrirFactura/Imprimir", e.what());
+  }
+}
+
+bool TCobrarVenta::CerrarFactura() {
+  TkbmMemTable* lineasVenta = dsRenglones;
+  const TTipoVenta tipoInicial = TipoVenta;
+  try {
+    if (tipoInicial != TTipoVenta::tvNCVenta) {
+      AbrirFactura(true);
+      LogDebug("GuardarPuntosFidelizacion");
+      GuardarPuntosFidelizacion();
+      if (EnlacesCobro.CerrarPedidoYComanda) EnlacesCobro.CerrarPedidoYComanda(*this);
+      LogDebug("---------CERRAR FACTURA---------\n");
+    } else {
+      SepararRenglonesCambio();
+      if (!cambioVentaEmitida_ && !dsRenglonesPositivos->IsEmpty()) {
+        TipoVenta = TTipoVenta::tvVenta;
+        dsRenglones = dsRenglonesPositivos.get();
+        CalcularTotalesRenglones();
+        AbrirFactura(true);
+        cambioVentaEmitida_ = true;
+        // The issued lines leave the sale: a retry issues only what is left.
+        if (lineasVenta) {
+          lineasVenta->SetFiltered(false);
+          for (lineasVenta->First(); !lineasVenta->Eof();) {
+            if (lineasVenta->FieldByName("rTotal").AsCurrency() > Currency())
+              lineasVenta->Delete();
+            else
+              lineasVenta->Next();
+          }
+        }
+        LogDebug("Esperando 2 segundos antes de emitir NC...");
+        if (Pausa) Pausa(std::chrono::milliseconds(2000));
+        GenerarIdVenta();
+      }
+      TipoVenta = TTipoVenta::tvNC;
+      dsRenglones = dsRenglonesNegativos.get();
+      CalcularTotalesRenglones();
+      AbrirFactura(false);
+      dsRenglones = lineasVenta;
+      TipoVenta = tipoInicial;
+    }
+    if (Pantalla.LimpiarVenta) Pantalla.LimpiarVenta();
+    return true;
+  } catch (const std::exception& e) {
+    const std::string mensaje = e.what();
+    LogError("Error al Cobrar la Venta: " + mensaje);
+    dsRenglones = lineasVenta;
+    TipoVenta = tipoInicial;
+    if (!guardado_ || idGuardado_ != IdVenta) {
+      ImporteIntereses = Currency();
+      EliminarRenglonIntereses();
+    }
+    Mensaje("Error", "Error al Cobrar la Venta: \n" + mensaje, kMsgError, kBtnOK);
+    return false;
+  }
+}

@@ -1,0 +1,302 @@
+#pragma once
+// TCobrarVenta: the state of one checkout and its steps.
+//
+// The sale screen's checkout driver makes one object per press of the
+// charge action, fills its public fields from the sale, calls the steps in
+// a fixed order and frees it. The object has no screen: questions go
+// through EnlacesCobro.Mensaje, the payment collection screen through
+// EnlacesCobro.MostrarFormCobrar, and the fiscal, print, e-invoice, kitchen
+// and CliSiTef steps through the other members of EnlacesCobro
+// (checkout/uEnlacesCobro.h). What it needs of the sale screen itself it
+// takes through TPantallaCobro (below).
+//
+// Steps:
+//   validations and payment (before a voucher)  HayErroresDeValidacion ...
+//                                                PrepararImportesCobro
+//   voucher identity                             InicializarComprobante,
+//                                                DeterminarTipoComprobante
+//   exchange                                     SepararRenglonesCambio,
+//                                                CalcularTotalesRenglones
+//   saving (uGuardarVenta.cpp)                   GuardarVentasMain,
+//                                                GuardarVentasItemsMain,
+//                                                GuardarMovimientoDeCajaMain
+//   one voucher, issue and close                 AbrirFactura, CerrarFactura
+//   loyalty points                               GuardarPuntosFidelizacion
+//   re-issue of a stored voucher                 EsClienteEventual,
+//                                                CargarRenglonesDesdeItems,
+//                                                ActualizarVentaConvertida
+//
+// One voucher is one transaction: the three saving steps gather its rows
+// (Ventas, VentasItems, Ventasstock, the Productos.rStock updates, MovCaja)
+// and GuardarMovimientoDeCajaMain commits them together
+// (checkout/uComprobanteLocal.h); the in-memory product table changes only
+// after that commit. A failure anywhere before leaves nothing in the
+// database.
+//
+// Worker threads: SolicitarCAEEnHilo and EnviarTrabajoAlHiloImpresion hand
+// a job to a worker thread and wait for it (processing the application's
+// events) at most LimiteEsperaAfip / LimiteEsperaImpresion. A job that
+// outlives its wait is detached (its late result never touches the
+// checkout) and the step raises; the object then stays busy
+// (HiloEnCurso) and its destructor waits for the worker to end, so a
+// voucher a worker may still authorise or print is never left half-written
+// nor deleted under it.
+//
+// Main thread only, except the jobs, which read only what was copied into
+// them.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "checkout/uComprobanteLocal.h"
+#include "platform/Currency.h"
+#include "sale/uTotalesVenta.h"
+
+class TDataSet;
+class TkbmMemTable;
+class TRengVentas;
+class TGiftcards;
+class THiloCobro;
+
+// The e-invoice result.
+struct TResultadoFE {
+  bool Aprobado = false;
+  std::string Resultado;
+  bool PSP = false;  // the authorisation fell back to a non-fiscal voucher
+  std::string CAE;
+  std::string CAEFchVto;  // "yyyymmdd"
+  int32_t Numero = -1;
+  std::string Observaciones;
+};
+void LimpiarResultadoFE(TResultadoFE& r);
+
+// The e-invoice job: inputs copied from the checkout before the thread
+// starts, outputs read back on the main thread when it ends.
+struct TTrabajoAfip {
+  bool NotaCredito = false;
+  Currency PercepcionRG532923;
+  bool SinContingencia = false;
+  bool SinPreguntas = false;
+  std::string TipoComprobante;
+  int32_t NCNumero = 0;
+  double Total = 0;
+  std::string PuntoVenta;
+  bool UsaCAEA = false;
+  bool EsPSP = false;
+  int32_t NumeroComprobante = 0;
+  std::string IdVenta;
+  // Outputs.
+  TResultadoFE ResultadoFE;
+};
+
+// One print job of the print thread.
+struct TTrabajoHiloImpresion {
+  int32_t Tipo = 0;
+  std::string TipoComprobante;
+  bool NotaCredito = false;
+  bool VentaACredito = false;
+  double Total = 0, Neto = 0, CashOut = 0;
+  int32_t NumeroComprobante = 0;
+  std::string CAE, CAEFchVto, NombreCliente, DomicilioCliente, IdVenta, NumeroDocumento;
+  bool UsaCAEA = false;
+  // Output: the number the printer assigned (kind 3).
+  int32_t NumeroAsignado = 0;
+};
+
+// The payment collection screen as the checkout sees it: inputs set by
+// MostrarFormCobrar, outputs filled by the screen on OK.
+struct TFormCobrar {
+  Currency TotalACobrar, TotalSinDescuento, PorcDescuentoEfectivo, PorcDescuentoDebito, MontoGiftCard;
+  std::string IdVenta;
+  std::string Titulo;
+  // Outputs.
+  Currency Vuelto, MontoCashOut;
+  std::string ReferenciaPago;
+  std::string TarjetaSeleccionada;  // the selected card's text; "" when none
+  bool DescuentoEfectivoAplicado = false, DescuentoMedioPagoAplicado = false;
+  std::string DescripcionPago;
+};
+
+// What the checkout takes from the sale screen; every member may be empty.
+struct TPantallaCobro {
+  // The sale line object of the component name ("RengVentas..."), or null.
+  std::function<TRengVentas*(const std::string& nombre)> BuscarRengVentas;
+  // Clears the sale after the vouchers (LimpiarForm, then LimpiarVenta).
+  std::function<void()> LimpiarVenta;
+  // Applies the coefficient to the line prices when no interest line is
+  // used (AplicarCoeficiente of the sale screen).
+  std::function<void(Currency coeficiente)> AplicarCoeficiente;
+};
+
+class TCobrarVenta {
+ public:
+  TCobrarVenta();
+  ~TCobrarVenta();
+  TCobrarVenta(const TCobrarVenta&) = delete;
+  TCobrarVenta& operator=(const TCobrarVenta&) = delete;
+
+  // ---- Datasets and objects of the caller (not owned).
+  TDataSet* dsClientes = nullptr;       // positioned on the sale's customer
+  TkbmMemTable* dsProductos = nullptr;  // products of the sale screen
+  TDataSet* dsVendedores = nullptr;     // positioned on the current seller
+  TkbmMemTable* dsRenglones = nullptr;  // the lines of the next voucher
+  TDataSet* dsPedidos = nullptr;
+  TGiftcards* GiftCard = nullptr;
+  TPantallaCobro Pantalla;
+
+  // ---- Owned: the two halves of an exchange.
+  std::unique_ptr<TkbmMemTable> dsRenglonesPositivos, dsRenglonesNegativos;
+
+  // ---- Sale and voucher.
+  std::string IdVenta;
+  TTipoVenta TipoVenta = TTipoVenta::tvVenta;
+  std::string TipoComprobante;
+  std::string PuntoVenta;
+  int32_t NumeroComprobante = 0;
+  int32_t iAplicStock = -1;
+  std::string CondicionVenta, CondicionPago, DescripcionTarjeta, ReferenciaPago;
+  std::string NCIdVenta, NCTipoDoc;
+  int32_t NCPuntoVenta = 0, NCNumero = 0;
+  std::string NombreCliente, DomicilioCliente;
+  bool VentaACredito = false, CreditoConfirmado = false, PedidoFacturado = false;
+  std::string IdPedidoDelivery, IdPedidoACerrar;
+  int32_t Mesa = 0, Comensales = 0, ListaPrecios = 1;
+  std::string CodigoAfiliado, NumeroDocumento, CUFE;
+  int32_t PuntosFidelizacion = 0;
+
+  // ---- Flags.
+  bool SinPreguntas = false, ConfirmarFechaHora = false, Interactivo = false, UsaCAEA = false, EsPSP = false,
+       SinContingencia = false, SaldoLocal = false, AfipTerminado = false, ImpresionTerminada = false;
+
+  // ---- Amounts.
+  Currency Total, Neto, Impuestos, Descuentos, Promociones, PercepcionRG532923;
+  Currency CobroEfectivo, CobroTarjeta, CobroCuentaCorriente, CobroMercadoPago, CobroPinPad, CobroClover, CobroQRBind,
+      CobroSuperPos, CobroCheque, CobroTransferencia, CobroUnicobros, CobroPayway;
+  Currency CobroPagar[5];  // CobroPagar20 .. CobroPagar24
+  Currency MontoGiftCard, MontoCashOut, Vuelto;
+  Currency PorcDescEfectivo, PorcDescDebito;
+  Currency Coeficiente = Currency::FromInt(1);
+  Currency ImporteIntereses, NetoIntereses;
+
+  // ---- Electronic invoice.
+  TResultadoFE ResultadoFE;
+  std::string ErrorFE, ErrorHilo;
+
+  // ---- Collection screen as last shown.
+  TFormCobrar FormCobrar;
+
+  // ---- Settings of the object itself.
+  // Bounds of the two worker waits; the e-invoice wait lasts at least
+  // EsperaMinimaAfip even when the worker ends at once.
+  std::chrono::milliseconds LimiteEsperaAfip{std::chrono::seconds(180)};
+  std::chrono::milliseconds LimiteEsperaImpresion{std::chrono::seconds(120)};
+  std::chrono::milliseconds EsperaMinimaAfip{4000};
+  // The pause between the two vouchers of an exchange (2000 ms, no events
+  // processed); tests replace it.
+  std::function<void(std::chrono::milliseconds)> Pausa;
+  // Observer of the voucher transaction (TTransaccionComprobante
+  // AntesDeSentencia), for diagnostics and tests.
+  std::function<void(const std::string& tabla)> AntesDeSentencia;
+
+  // ---- Validations and payment preparation. "true = stop" steps show
+  // their message through EnlacesCobro.Mensaje.
+  bool HayErroresDeValidacion();
+  bool HayRenglones() const;
+  bool RevisarLimitesDescuento(const std::function<bool()>& Comprobar);
+  void InicializarCondicionDeVenta();
+  bool EsVentaContado() const { return CondicionVenta == "CDO"; }
+  bool EsVentaCredito() const { return CondicionVenta == "CRE"; }
+  bool VerificarErrorLimiteDeCredito();
+  bool EsPedidoFacturado() const;
+  bool VentaEnCeroNoConfirmada();
+  void GenerarIdVenta();
+  void ConfirmarVentaACredito();
+  bool MostrarFormCobrar();
+  void TomarImportesDeCobro(bool EsPrueba);
+  void TomarReferenciaPago() { ReferenciaPago = FormCobrar.ReferenciaPago; }
+  bool HayTarjetaSeleccionada() const { return !FormCobrar.TarjetaSeleccionada.empty(); }
+  void TomarCondicionDePagoTarjeta();
+  void CalcularCoeficienteCobrado();
+  void CalcularCoeficienteDescuento();
+  bool HayCoeficienteARecargar() const;
+  bool DebeRecalcularTotales() const;
+  void AgregarRenglonIntereses();
+  void EliminarRenglonIntereses();
+  // The accepted payment taken into the checkout as one unit: the amounts,
+  // the reference, the card's payment condition, the coefficient and the
+  // interest line (surcharge above 0.50 over `TotalVenta`) or the
+  // coefficient applied to the prices. Any failure removes the interest line
+  // again and raises: the checkout never goes on as accepted after it.
+  void PrepararImportesCobro(bool EsPrueba, Currency TotalVenta);
+
+  // ---- Voucher identity, exchange, loyalty, re-issue.
+  void InicializarComprobante();
+  void DeterminarTipoComprobante();
+  void SepararRenglonesCambio();
+  void CalcularTotalesRenglones();
+  void GuardarPuntosFidelizacion();
+  bool EsClienteEventual();
+  void CargarRenglonesDesdeItems(TDataSet& Items);
+  // The stored sale IdVenta takes the number, customer, type and (Argentine
+  // e-invoice) CAE of this checkout, in one transaction. Raises on failure
+  // with nothing changed.
+  void ActualizarVentaConvertida();
+  bool EsFacturaElectronica() const;
+
+  // ---- Saving (one transaction, committed by GuardarMovimientoDeCajaMain).
+  void GuardarVentasMain();
+  void GuardarVentasItemsMain();
+  void GuardarMovimientoDeCajaMain(bool ConImportes);
+
+  // ---- One voucher and the whole closing. AbrirFactura issues and saves
+  // one voucher; on failure its rows are not in the database (the interest
+  // line is removed) and the error passes on. CerrarFactura issues the
+  // voucher or the two of an exchange, stores the loyalty points, runs the
+  // closing hooks and clears the sale; on failure it shows "Error al Cobrar
+  // la Venta: " + line feed + the message and answers false (the sale stays).
+  // A CerrarFactura run again on the same object after a failure resumes:
+  // a voucher already stored and points already posted are not repeated.
+  void AbrirFactura(bool ConImportes);
+  bool CerrarFactura();
+
+  // ---- Worker threads.
+  void SolicitarCAEEnHilo();
+  void EnviarTrabajoAlHiloImpresion(int32_t Tipo);
+  // True while a worker whose wait ended still runs.
+  bool HiloEnCurso() const;
+  // Waits, processing events, until no worker runs.
+  void EsperarHilos();
+
+  // Voucher state of this object, for the driver and tests.
+  bool ComprobanteGuardado() const { return guardado_; }
+  bool PuntosRegistrados() const { return puntosRegistrados_; }
+
+ private:
+  friend class THiloCobro;
+  void AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error);
+  void ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error);
+  void LanzarErrorDeHilo();
+  int Mensaje(const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
+              uint8_t predeterminado = 2);
+  void AgregarStock(const std::string& idProducto, Currency cantidad);
+  void ProcesarComposicion(const std::string& idProducto, Currency cantidadLinea, int32_t idNumLinea,
+                           bool conInsertedOn);
+  void AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad, bool conInsertedOn);
+  template <typename Opciones>
+  void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
+  void AplicarStockEnMemoria();
+
+  std::unique_ptr<THiloCobro> hiloAfip_, hiloImpresion_;
+  TTransaccionComprobante transaccion_;
+  // In-memory stock changes of the voucher, applied after its commit.
+  std::vector<std::pair<std::string, Currency>> stockEnMemoria_;
+  // Sale ids whose rows are already being gathered or stored.
+  std::string idGuardado_;
+  bool guardado_ = false;
+  bool puntosRegistrados_ = false;
+  bool cambioVentaEmitida_ = false;
+  std::string idVentaCambio_;
+  std::string ahora_;
+};

@@ -1,0 +1,3 @@
+#include "checkout/uEnlacesCobro.h"
+
+TEnlacesCobro EnlacesCobro;

@@ -1,0 +1,494 @@
+// Saving a voucher: the sale header, its items with their stock effects
+// (recipe components and kept options) and its cash movements, gathered
+// into one transaction and committed by GuardarMovimientoDeCajaMain.
+//
+// The compositions of recipes and of kept options are read from the local
+// database, never from the screen's in-memory copies, so a busy table never
+// leaves a component's stock out; a recipe product without an active
+// component is an error. The screen's in-memory product table takes the
+// stock changes only after the commit.
+#include <cmath>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uValidaciones.h"
+#include "data/uDatosHelpers.h"
+#include "data/uDatosVenta.h"
+#include "data/uRegistrosLocales.h"
+#include "data/uTotalesCaja.h"
+#include "entities/sales/Giftcards.h"
+#include "entities/sales/Movcaja.h"
+#include "entities/sales/Ventas.h"
+#include "entities/sales/Ventasitems.h"
+#include "entities/sales/Ventasstock.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uProductoOpcional.h"
+#include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTarjetas.h"
+
+namespace {
+
+Currency Abs(Currency c) { return c < Currency() ? -c : c; }
+
+std::string Recortar(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  const auto b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+std::string Minusculas(std::string s) {
+  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+std::string Campo(const TDataSet* ds, const std::string& nombre) {
+  if (!ds || !ds->Active() || ds->IsEmpty()) return "";
+  const TField* f = ds->FindField(nombre);
+  return f && !f->IsNull() ? f->AsString() : "";
+}
+
+bool TieneCampo(const TDataSet* ds, const std::string& nombre) { return ds && ds->FindField(nombre); }
+
+Currency CampoMoneda(const TDataSet& ds, const std::string& nombre) {
+  const TField* f = ds.FindField(nombre);
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+std::string Texto(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Texto) return std::string(v.texto());
+  if (v.tipo() == TValor::Tipo::Entero) return std::to_string(v.entero());
+  return "";
+}
+
+Currency Moneda(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Entero) return Currency::FromInt(v.entero());
+  if (v.tipo() == TValor::Tipo::Real) return Currency::FromDouble(v.real());
+  return Currency();
+}
+
+// A whole number of the text, 0 when it is not one.
+int64_t Numero(const std::string& s) {
+  const auto n = CUITANumero(s);
+  return n ? *n : 0;
+}
+
+}  // namespace
+
+void TCobrarVenta::AgregarStock(const std::string& idProducto, Currency cantidad) {
+  // rStock moves by the voucher's sign times the quantity the line holds.
+  transaccion_.Agregar({"UPDATE Productos SET rStock = rStock + (? * ?) WHERE id = ?",
+                        {TParametroSQL(1, TValor::Real(cantidad.ToDouble())),
+                         TParametroSQL(2, TValor::Entero(iAplicStock)), TParametroSQL(3, TValor::Texto(idProducto))}},
+                       "Productos", "Error al actualizar stock: ");
+  stockEnMemoria_.emplace_back(idProducto, cantidad * static_cast<int64_t>(iAplicStock));
+}
+
+void TCobrarVenta::AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad,
+                                     bool conInsertedOn) {
+  TVentasstock s;
+  s.id = NuevoGUID();
+  s.idempresa = LocalPOS.idEmpresa;
+  s.idventa = IdVenta;
+  s.idproducto = idProducto;
+  s.idnumlinea = idNumLinea;
+  s.rcantidad = cantidad;
+  if (conInsertedOn) s.insertedon = ahora_;
+  transaccion_.Agregar(s.ObtenerSentenciaInsert(false), "Ventasstock", "No se puede Agregar VentaStock: ");
+}
+
+// The recipe components of a product, from the database: one stock row and
+// one stock change per component, quantity component × line quantity.
+void TCobrarVenta::ProcesarComposicion(const std::string& idProducto, Currency cantidadLinea, int32_t idNumLinea,
+                                       bool conInsertedOn) {
+  const auto tipo = LeerFilasComprobante("Productos", "SELECT sTipoProducto FROM Productos WHERE id = ?",
+                                         {TParametroSQL(1, TValor::Texto(idProducto))});
+  if (tipo.empty() || Texto(tipo[0][0]) != "R") return;
+  const auto componentes = LeerFilasComprobante(
+      "Productosextendido",
+      "SELECT idProducto, rCantidad FROM Productosextendido WHERE idProductoExtendido = ? AND sTipoExtendido = 'R' "
+      "AND bActivo = 'T' AND DeletedOn IS NULL",
+      {TParametroSQL(1, TValor::Texto(idProducto))});
+  if (componentes.empty())
+    throw Exception("No se puede Agregar VentaStock: la receta del producto " + idProducto +
+                    " no tiene componentes activos.");
+  for (const auto& c : componentes) {
+    const std::string componente = Texto(c[0]);
+    const Currency cantidad = Moneda(c[1]) * cantidadLinea;
+    AgregarVentaStock(componente, idNumLinea, cantidad, conInsertedOn);
+    AgregarStock(componente, cantidad);
+  }
+}
+
+template <typename Opciones>
+void TCobrarVenta::ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea) {
+  LogDebug("ProcesarOpcionales: Count=" + std::to_string(opciones.size()));
+  for (size_t i = 0; i < opciones.size(); ++i) {
+    const TProductoOpcional& o = *opciones[i];
+    LogDebug("  Opcional[" + std::to_string(i) + "]: " + o.Nombre +
+             ", bEliminar=" + (o.bEliminar() ? "True" : "False") + ", idProducto=" + o.idProducto +
+             ", idProductoTablaProductos=" + o.idProductoTablaProductos);
+    if (!o.bEliminar()) {
+      const Currency cantidad = cantidadLinea * Currency::FromDouble(o.Cantidad());
+      AgregarVentaStock(o.idProductoTablaProductos, idNumLinea, cantidad, true);
+      AgregarStock(o.idProductoTablaProductos, cantidad);
+      // The option's own recipe moves by the line's quantity only.
+      ProcesarComposicion(o.idProductoTablaProductos, cantidadLinea, idNumLinea, true);
+    }
+    if (!o.Opcionales.empty()) ProcesarOpcionales(o.Opcionales, cantidadLinea, idNumLinea);
+  }
+}
+
+void TCobrarVenta::GuardarVentasMain() {
+  if (!dsRenglones) throw Exception("No se puede Agregar Venta: no hay renglones de venta.");
+  // A voucher starts its own transaction: anything left of an earlier,
+  // failed attempt goes.
+  transaccion_.Descartar();
+  stockEnMemoria_.clear();
+  transaccion_.AntesDeSentencia = AntesDeSentencia;
+  ahora_ = FechaAISO(Now());
+  LogTiempo("TVentas.Create");
+  TVentas v;
+  if (LocalPOS.iTipoPV == 3 && TipoComprobante != "PSP" && TipoComprobante != "NCP") {
+    v.cae = ResultadoFE.CAE;
+    v.caefchvto = ResultadoFE.CAEFchVto;
+  }
+  v.idempresa = LocalPOS.idEmpresa;
+  if (!LocalPOS.idSucursal.empty()) v.idsucursal = static_cast<int32_t>(Numero(LocalPOS.idSucursal));
+  if (!LocalPOS.idDeposito.empty()) v.iddeposito = static_cast<int32_t>(Numero(LocalPOS.idDeposito));
+  v.id = IdVenta;
+  v.idtipodoc = TipoComprobante;
+  v.idpv = LocalPOS.IdPVActual;
+  const int32_t pvCAEA = LocalPOS.IdPVCAEAActual;
+  v.idpvcaea = UsaCAEA ? pvCAEA : 0;
+  if (UsaCAEA)
+    LogDebug("Guardando Venta CAEA " + TipoComprobante + "-" + std::to_string(pvCAEA) + "-" +
+             std::to_string(NumeroComprobante));
+  else
+    LogDebug("Guardando Venta " + TipoComprobante + "-" + PuntoVenta + "-" + std::to_string(NumeroComprobante));
+
+  LogTiempo("TVentas Clientes");
+  v.idnumdoc = NumeroComprobante;
+  v.idcliente = Campo(dsClientes, "id");
+  v.doctipo = 80;
+  v.iaplicstock = iAplicStock;
+  const std::string C = Campo(dsClientes, "sCUIT");
+  const std::string D = Campo(dsClientes, "sDocumento");
+  v.docnro = CUITANumero(C).value_or(2000000001);
+  if (C == "2000000001" || C == "20111111112" || C == "99999999" || C == "20222222223" || C == "0" || C == "23232323") {
+    if (LocalPOS.bUsarGetin) {
+      v.doctipo = 80;
+      v.docnro = int64_t{20111111112};
+    } else {
+      v.doctipo = 99;
+      v.docnro = int64_t{0};
+    }
+  } else if (C.size() >= 11 && ValidarCUIT(C)) {
+    v.doctipo = 80;
+    v.docnro = Numero(C);
+  } else if (D.size() > 3) {
+    v.doctipo = 96;
+    v.docnro = Numero(D);
+  }
+  if (!NumeroDocumento.empty()) {
+    v.doctipo = 96;
+    v.docnro = Numero(NumeroDocumento);
+  }
+  v.fdocumento = ahora_;
+  v.fcarga = ahora_;
+  const Currency bruto = Abs(Total + ImporteIntereses);
+  const Currency neto = Abs(Neto + NetoIntereses);
+  v.rtotneto = neto;
+  v.rtotdescuento = Descuentos;
+  v.rtotpromociones = Promociones;
+  v.rtotimpuestos = Abs(Impuestos);
+  v.rtotbruto = bruto;
+  Total = bruto;
+  Neto = neto;
+
+  LogTiempo("TVentas tblPedidos idDelivery");
+  if (!IdPedidoDelivery.empty()) {
+    const auto f = LeerFilasComprobante("Pedidos", "SELECT idDelivery FROM Pedidos WHERE id = ?",
+                                        {TParametroSQL(1, TValor::Texto(IdPedidoDelivery))});
+    if (!f.empty()) v.iddelivery = Texto(f[0][0]);
+  }
+  LogTiempo("TVentas tblPedidos iComensales");
+  if (Mesa == 0) {
+    v.icomensales = Comensales;
+  } else {
+    const auto f = LeerFilasComprobante("Pedidos", "SELECT icomensales FROM Pedidos WHERE iMesa = ? LIMIT 1",
+                                        {TParametroSQL(1, TValor::Entero(Mesa))});
+    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Entero) v.icomensales = static_cast<int32_t>(f[0][0].entero());
+  }
+  v.sconcepto = std::to_string(Mesa);
+  if (Recortar(CondicionVenta).empty()) CondicionVenta = "CDO";
+  if (!EsCondicionVentaContado(CondicionVenta)) v.rtotsaldo = PedidoFacturado ? Currency() : bruto;
+  LogTiempo("TVentas Vendedores");
+  if (dsVendedores && dsVendedores->Active() && !dsVendedores->IsEmpty())
+    v.scodvendedor = Campo(dsVendedores, "sCodVendedor");
+
+  LogTiempo("TVentas Fidelizacion");
+  PuntosFidelizacion = 0;
+  if (LocalPOS.bUsarFidelizacion && Campo(dsClientes, "bFidelizar") == "T") {
+    // Points per unit read from the database, whatever the screen's copy
+    // of the products is doing.
+    TkbmMemTable& r = *dsRenglones;
+    for (r.First(); !r.Eof(); r.Next()) {
+      const auto f = LeerFilasComprobante("Productos", "SELECT iPuntosFidelizacion FROM Productos WHERE id = ?",
+                                          {TParametroSQL(1, TValor::Texto(r.FieldByName("idProducto").AsString()))});
+      if (f.empty()) continue;
+      const int64_t puntos = f[0][0].tipo() == TValor::Tipo::Entero ? f[0][0].entero()
+                             : f[0][0].tipo() == TValor::Tipo::Real ? static_cast<int64_t>(f[0][0].real())
+                                                                    : 0;
+      if (puntos > 0)
+        PuntosFidelizacion += static_cast<int32_t>(std::llround(r.FieldByName("rCantidad").AsFloat()) * puntos);
+    }
+  }
+  v.ipuntosfidelizacion = (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) ? 0 : PuntosFidelizacion;
+  v.scondventa = CondicionVenta;
+  v.scondpago = CondicionPago;
+  v.banulado = std::string("F");
+  if (TipoVenta == TTipoVenta::tvNC || TipoVenta == TTipoVenta::tvNCVenta) {
+    v.idnctipodoc = NCTipoDoc;
+    v.idncpv = NCPuntoVenta;
+    v.idncnumdoc = NCNumero;
+  }
+  v.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
+  v.rintereses = ImporteIntereses;
+  v.fcreacion = ahora_;
+  v.insertedon = ahora_;
+  if (Minusculas(Recortar(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
+  LogTiempo("TVentas Agregar Registro");
+  transaccion_.Agregar(v.ObtenerSentenciaInsert(false), "Ventas", "No se puede Agregar Venta: ");
+}
+
+void TCobrarVenta::GuardarVentasItemsMain() {
+  TkbmMemTable& r = *dsRenglones;
+  const bool rg = PercepcionRG532923 > Currency() && Minusculas(Recortar(LocalPOS.sPais)) == "argentina" &&
+                  r.FindField("__TieneRG532923");
+  for (r.First(); !r.Eof(); r.Next()) {
+    const int32_t linea = r.FieldByName("idRenglon").AsInteger();
+    const std::string idProducto = r.FieldByName("idProducto").AsString();
+    const Currency cantidad = r.FieldByName("rCantidad").AsCurrency();
+    TVentasitems it;
+    it.id = NuevoGUID();
+    it.idventa = IdVenta;
+    it.idempresa = LocalPOS.idEmpresa;
+    it.idtipodoc = TipoComprobante;
+    it.idpv = LocalPOS.IdPVActual;
+    it.idnumdoc = NumeroComprobante;
+    it.idnumlinea = linea;
+    it.idproducto = idProducto;
+    const std::string tipo = r.FieldByName("sTipoProducto").AsString();
+    if (tipo == "S" || tipo == "s" || tipo == "U" || tipo == "u") it.sconcepto = r.FieldByName("sNombre").AsString();
+    it.rcantidad = cantidad;
+    it.rpreciou = CampoMoneda(r, "rPrecioU");
+    it.rneto = CampoMoneda(r, "rNeto");
+    it.rdescuentos = CampoMoneda(r, "rDescuentos");
+    it.rpromociones = CampoMoneda(r, "rPromociones");
+    it.rimpuestos = CampoMoneda(r, "rImpuestos");
+    it.rporciva = CampoMoneda(r, "rPorcIVA");
+    it.rporcdgr = CampoMoneda(r, "rPorcDGR");
+    it.rtotal = CampoMoneda(r, "rTotal");
+    it.rcostou = CampoMoneda(r, "rCostoU");
+    if (TieneCampo(&r, "rValorIVA")) it.rvaloriva = CampoMoneda(r, "rValorIVA");
+    it.rvalorimpinterno = CampoMoneda(r, "rValorImpInterno") * cantidad;
+    if (rg && !r.FieldByName("__TieneRG532923").IsNull() && r.FieldByName("__TieneRG532923").AsInteger() > 0) {
+      const Currency iva = CampoMoneda(r, "rPorcIVA");
+      if (iva == Currency::FromInt(21))
+        it.rporcotrosimpuestos = Currency::FromInt(3);
+      else if (iva == Currency::FromRaw(105000))
+        it.rporcotrosimpuestos = Currency::FromRaw(15000);
+    }
+    if (TieneCampo(&r, "sComentario") && !r.FieldByName("sComentario").IsNull())
+      it.scomentario = r.FieldByName("sComentario").AsString();
+    if (TieneCampo(&r, "rIIBB")) it.rvalordgr = CampoMoneda(r, "rIIBB");
+    if (TieneCampo(&r, "rPercepcionIVA")) it.rvalorpercepiva = CampoMoneda(r, "rPercepcionIVA");
+    it.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
+    it.fcreacion = ahora_;
+    it.insertedon = ahora_;
+    transaccion_.Agregar(it.ObtenerSentenciaInsert(false), "VentasItems", "No se puede Agregar VentaItem: ");
+
+    if (idProducto.empty()) continue;  // the interest line and generic items move no stock
+    AgregarStock(idProducto, cantidad);
+    ProcesarComposicion(idProducto, cantidad, linea, false);
+
+    // The options chosen on the line live in its line object; a line that
+    // says it has options but whose object cannot be found is an error, not
+    // a silent loss of their stock.
+    const std::string nombre = NombreRengVentas(r, LocalPOS.bAgruparProductosIdenticos);
+    TRengVentas* objeto = Pantalla.BuscarRengVentas ? Pantalla.BuscarRengVentas(nombre) : nullptr;
+    LogDebug("Buscando componente: " + nombre +
+             " (frmMain assigned: " + (Pantalla.BuscarRengVentas ? "True" : "False") + ")");
+    if (objeto) {
+      LogDebug("Componente encontrado: " + nombre + ", Opcionales.Count=" + std::to_string(objeto->Opcionales.size()));
+      if (!objeto->Opcionales.empty()) ProcesarOpcionales(objeto->Opcionales, cantidad, linea);
+    } else {
+      LogDebug("Componente NO encontrado: " + nombre);
+      const TField* tiene = r.FindField("__TieneOpcionales");
+      if (tiene && !tiene->IsNull() && tiene->AsInteger() > 0)
+        throw Exception("No se puede Agregar VentaStock: no se encontraron los opcionales del renglón " + nombre + ".");
+    }
+  }
+}
+
+void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
+  auto M = [](Currency c) { return FormatearMoneda(c); };
+  const std::string totales = M(Total) + " Tarjeta=" + M(CobroTarjeta) + " MP=" + M(MontoCashOut + CobroMercadoPago) +
+                              " Fiserv=" + M(CobroPinPad) + " Unicobros=" + M(CobroUnicobros) +
+                              " Payway=" + M(CobroPayway) + " Clover=" + M(CobroClover) + " Cheque=" + M(CobroCheque) +
+                              " Transferencia=" + M(CobroTransferencia) + " GiftCard=" + M(MontoGiftCard) +
+                              " Bind=" + M(CobroQRBind) + " SuperPos=" + M(CobroSuperPos);
+  if (!EsCondicionVentaContado(CondicionVenta)) {
+    LogDebug("Cobrando Venta idCondVenta<>CDO Total=" + totales);
+  } else {
+    LogDebug("Cobrando Venta idCondVenta=CDO Total=" + totales);
+    std::string idCaja;
+    ObtenerIdCajaAbierta(idCaja);
+    const auto tipos = LeerFilasComprobante("TiposMovCaja", "SELECT MIN(id) FROM TiposMovCaja WHERE iTipo = 1", {});
+    std::string idTipo = tipos.empty() ? "" : Texto(tipos[0][0]);
+    std::string sTipo = "Venta Contado";
+    if (!idTipo.empty()) {
+      const auto n = LeerFilasComprobante("TiposMovCaja", "SELECT sTipoMovCaja FROM TiposMovCaja WHERE id = ?",
+                                          {TParametroSQL(1, TValor::Texto(idTipo))});
+      if (!n.empty() && !Texto(n[0][0]).empty()) sTipo = Texto(n[0][0]);
+    }
+    const std::string observacion = "Venta a " + Campo(dsClientes, "sRazonSocial");
+    const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+    if (TMovcaja::ListaColumnas().Vacia()) TMovcaja::ListaColumnas().Refrescar();
+    const bool conRefPago = TMovcaja::ListaColumnas().Contiene("sRefPago");
+    const std::string refPago = Recortar(ReferenciaPago);
+
+    // One row: the amount A signed by the voucher (a sale gives positive
+    // movements, a credit note negative ones).
+    auto fila = [&](Currency A, bool siempreConImporte, const std::string& condPago, const std::string* ref,
+                    const TTarjetas* detalles, const std::string& idCuotas) {
+      TMovcaja m;
+      m.id = NuevoGUID();
+      m.idempresa = LocalPOS.idEmpresa;
+      m.idpv = LocalPOS.IdPVActual;
+      m.idcaja = idCaja;
+      m.fmovimiento = ahora_;
+      m.fcreacion = ahora_;
+      m.insertedon = ahora_;
+      m.rimporte = (ConImportes || siempreConImporte) ? A * static_cast<int64_t>(-iAplicStock) : Currency();
+      if (!idTipo.empty()) m.idtipomovcaja = idTipo;
+      m.stipomovcaja = sTipo;
+      m.bmovimientoauto = std::string("T");
+      m.banulado = std::string("F");
+      m.sobservacion = observacion;
+      m.idventa = IdVenta;
+      m.soperadorcreacion = operador;
+      m.scodcliente = CodigoAfiliado;
+      m.scondpago = condPago;
+      if (ref && conRefPago) m.srefpago = *ref;
+      if (!idCuotas.empty()) m.idcuotasxcondpago = idCuotas;
+      if (detalles) {
+        m.icuotas = detalles->Cuotas;
+        m.starjeta = detalles->NombreTarjeta;
+        m.sestado = detalles->Estado;
+        m.facreditacion = detalles->FechaAcreditacion;
+        m.rmontoacreditado = detalles->MontoAcreditado;
+        m.rcomision = detalles->Comision;
+        m.rimpuestos = detalles->Impuestos;
+        m.slast4digits = detalles->NumerosTarjeta;
+        m.slote = detalles->Lote;
+        m.scupon = detalles->Cupon;
+        m.sterminal = detalles->Terminal;
+      }
+      transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
+    };
+
+    // One row per payment line other than cash, each with its own amount
+    // and details; a medium without a name of its own is recorded under
+    // the line's code.
+    Currency N;
+    for (const auto& p : ListaTarjetas) {
+      const TTarjetas& t = *p;
+      if (t.Tipo == "efectivo") continue;
+      const std::string tipo = t.Tipo;
+      const std::string lineaRef = refPago.empty() ? t.Referencia : refPago;
+      std::string cond = t.Codigo.empty() ? t.Nombre : t.Codigo;
+      const std::string* ref = &lineaRef;
+      const TTarjetas* detalles = &t;
+      std::string cuotas = t.idCuotas;
+      if (tipo == "cheque" || tipo == "transferencia") {
+        cond = tipo == "cheque" ? "CHEQUE" : "TRANSFERENCIA";
+        ref = &t.Referencia;
+        detalles = nullptr;
+        cuotas.clear();
+      } else if (tipo == "FDE" || tipo == "FCR" || tipo == "FQR") {
+        detalles = nullptr;
+        cuotas.clear();
+      } else if (Minusculas(tipo) == "clover") {
+        cuotas.clear();
+      } else if (tipo.rfind("pagar", 0) == 0) {
+        cond = t.Nombre;
+        ref = &ReferenciaPago;
+      } else if (tipo == "qrbind" || tipo == "superpos") {
+        cond = tipo == "qrbind" ? "QR BIND" : "PVS - SUPERPOS";
+        ref = &ReferenciaPago;
+        detalles = nullptr;
+        cuotas.clear();
+      } else if (tipo == "unicobros" || tipo == "payway" || tipo == "mercadopago") {
+        cond = tipo == "unicobros" ? "UNICOBROS" : tipo == "payway" ? "PAYWAY" : "MERCADO PAGO";
+        ref = &ReferenciaPago;
+      }
+      fila(t.TotalConCoeficiente, false, cond, ref, detalles, cuotas);
+      N += t.TotalConCoeficiente;
+    }
+    if (MontoCashOut > Currency()) {
+      fila(MontoCashOut, false, "MERCADO PAGO CASH OUT", &ReferenciaPago, nullptr, "");
+      N += MontoCashOut;
+    }
+    N += MontoGiftCard;
+    // The affiliate code: the reference of the last cash line.
+    for (const auto& p : ListaTarjetas)
+      if (p->Tipo == "efectivo") CodigoAfiliado = p->Referencia;
+    const Currency total = Abs(Total);
+    if (total - N >= Currency::FromRaw(500)) {
+      Currency A = CobroEfectivo - Vuelto;
+      if (A > total || N == Currency()) A = total;
+      fila(A, true, "EFECTIVO", &CodigoAfiliado, nullptr, "");
+    }
+    if (MontoGiftCard > Currency())
+      fila(MontoGiftCard, false, "GIFTCARD (" + (GiftCard ? GiftCard->scodigo.ValueOrDefault() : std::string()) + ")",
+           nullptr, nullptr, "");
+  }
+
+  // The voucher, whole, in one transaction; the screen's products after it.
+  transaccion_.Confirmar();
+  idGuardado_ = IdVenta;
+  guardado_ = true;
+  AplicarStockEnMemoria();
+}
+
+void TCobrarVenta::AplicarStockEnMemoria() {
+  auto cambios = std::move(stockEnMemoria_);
+  stockEnMemoria_.clear();
+  if (!dsProductos || !dsProductos->Active() || !dsProductos->FindField("rStock")) return;
+  TkbmMemTable& p = *dsProductos;
+  const bool filtrado = p.Filtered();
+  const auto marca = p.IsEmpty() ? 0 : p.GetBookmark();
+  p.SetFiltered(false);
+  for (const auto& [id, delta] : cambios) {
+    try {
+      if (!p.Locate("id", {TValor::Texto(id)})) continue;
+      p.Edit();
+      p.FieldByName("rStock").SetAsCurrency(p.FieldByName("rStock").AsCurrency() + delta);
+      p.Post();
+    } catch (...) {
+      if (p.State() == TDataSetState::dsEdit) p.Cancel();
+      LogExcepcion("AplicarStockEnMemoria/" + id);  // the database holds the truth
+    }
+  }
+  p.SetFiltered(filtrado);
+  if (marca && p.BookmarkValid(marca)) p.GotoBookmark(marca);
+}
