@@ -18,10 +18,12 @@
 #include "data/uPurga.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
 #include "printing/uEnlacesImpresion.h"
+#include "platform/TThread.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/uEnlacesVenta.h"
@@ -129,6 +131,8 @@ static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
               "kEnlacesImpresion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesEinvoice>() == kEnlacesEinvoice.size(),
+              "kEnlacesEinvoice must name every member");
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
               "kEnlacesPromociones must name every member");
@@ -227,6 +231,12 @@ void InstalarEnlaces() {
         Qt::QueuedConnection);
   };
 
+  EnlacesEinvoice.MostrarMensaje = [](const std::string& mensaje) {
+    if (TThread::EsHiloPrincipal()) return AvisoSimpleUI(mensaje);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&mensaje] { AvisoSimpleUI(mensaje); }, Qt::BlockingQueuedConnection);
+  };
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -241,6 +251,7 @@ void QuitarEnlaces() {
   EnlacesImpresion = {};
   EnlacesShell = {};
   EnlacesPromociones = {};
+  EnlacesEinvoice = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -255,6 +266,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
+  AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
   return vacios;
 }
 

@@ -63,6 +63,8 @@
 //   BroadcastCustomerDisplay               interim: no customer display yet, nothing
 //   MostrarPanelPromociones                interim: no sale screen yet, nothing
 //   EncolarEnHiloPrincipal                 a queued call on the application object
+// EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
+//   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -105,6 +107,9 @@ inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
 };
 
+inline constexpr std::array kEnlacesEinvoice = {
+    "MostrarMensaje",
+};
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura",
 };

@@ -131,6 +131,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesImpresion", kEnlacesImpresion);
   agregar("EnlacesShell", kEnlacesShell);
   agregar("EnlacesPromociones", kEnlacesPromociones);
+  agregar("EnlacesEinvoice", kEnlacesEinvoice);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
