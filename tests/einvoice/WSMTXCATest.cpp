@@ -11,6 +11,7 @@
 
 #include "checkout/uSumaIVA.h"
 #include "core/uContextoPOS.h"
+#include "data/BaseLocalPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAFIPConnectorStandalone.h"
 #include "einvoice/uFacturaElectronica.h"
@@ -426,19 +427,33 @@ TSolicitudCAE Venta(const std::string& codigo, std::vector<TRenglonFE> lineas) {
   return s;
 }
 
-class CAEWSMTXCA : public WSMTXCA {
+class CAEWSMTXCA : public BaseLocalPrueba {
  protected:
   void SetUp() override {
-    WSMTXCA::SetUp();
+    BaseLocalPrueba::SetUp();
+    Sql("CREATE TABLE PuntosVenta(idPV INTEGER, sAfipKey TEXT, sAfipCrt TEXT)");
+    Sql("INSERT INTO PuntosVenta VALUES (3, '" + afip.Llave() + "', '" + afip.Certificado() + "')");
+    LocalPOS.sPais = "Argentina";
+    LocalPOS.sCUIT = "30-71234567-1";
+    LocalPOS.idPV = "3";
     LocalPOS.bUsarGetin = true;
+    LocalPOS.bFEEnProduccion = true;
     LocalPOS.rMontoMaximoTicket = M(1000000);
+    TAFIPFEv1::VaciarTickets();
     LocalPOS.AFIPTOKEN = "TOKEN-GUARDADO";
     LocalPOS.AFIPSIGN = "SIGN-GUARDADO";
     LocalPOS.AFIPEXPIRATION = "2099-01-01T00:00:00.000-03:00";
-    // The login reads the key and certificate of the point of sale; these
-    // tests hand them over themselves.
-    ASSERT_TRUE(LoginAfipWSFEConCredenciales(afip.Llave(), afip.Certificado()));
-    afip.Limpiar();
+  }
+  void TearDown() override {
+    TAFIPFEv1::VaciarTickets();
+    LocalPOS.sPais.clear();
+    LocalPOS.sCUIT.clear();
+    LocalPOS.idPV.clear();
+    LocalPOS.bUsarGetin = false;
+    LocalPOS.AFIPTOKEN.clear();
+    LocalPOS.AFIPSIGN.clear();
+    LocalPOS.AFIPEXPIRATION.clear();
+    BaseLocalPrueba::TearDown();
   }
   // The voucher as it went to the stand-in.
   TNodoXml Enviado() {
@@ -446,6 +461,7 @@ class CAEWSMTXCA : public WSMTXCA {
     EXPECT_EQ(p.size(), 1u);
     return Comprobante(p.at(0)["cuerpo"].get<std::string>());
   }
+  AfipPrueba afip;
 };
 
 TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
@@ -533,7 +549,8 @@ TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
   auto nota = Venta("NCB", {Linea(21, 121, 0)});
   nota.NumeroAsociado = 9;
   SolicitarCAE(r, nota);
-  const TNodoXml* asoc = Enviado().Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
+  comp = Enviado();
+  const TNodoXml* asoc = comp.Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
   ASSERT_NE(asoc, nullptr);
   EXPECT_EQ(asoc->TextoDe("codigoTipoComprobante"), "6");
   EXPECT_EQ(asoc->TextoDe("numeroComprobante"), "9");
