@@ -120,6 +120,13 @@ std::string Postear(const std::string& direccion, const std::string& sobre, cons
   return http.Cuerpo();
 }
 
+// Characters of a UTF-8 text (its bytes that start a character).
+size_t Caracteres(const std::string& t) {
+  size_t n = 0;
+  for (const unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 std::string Porcentaje(Currency parte, Currency base) {
   return Dos(Currency::FromDouble(parte.ToDouble() / base.ToDouble() * 100.0));
 }
@@ -335,7 +342,7 @@ void AutorizarComprobanteWSMTXCA(TFEResult& r, std::string& mensaje, bool& parci
 
   try {
     const std::string respuesta = Postear(servicio.Direccion, sobre, servicio.CertificadosCA);
-    LogDebug("Respuesta WSMTXCA recibida, longitud: " + std::to_string(respuesta.size()));
+    LogDebug("Respuesta WSMTXCA recibida, longitud: " + std::to_string(Caracteres(respuesta)));
     LogDebug(respuesta);
     const TNodoXml documento = LeerXml(respuesta);
     const TNodoXml* cuerpo = Cuerpo(documento);
@@ -387,7 +394,7 @@ void ConsultarUltimoComprobanteWSMTXCA(TFEConsultarUltimoAutorizadoResult& r, in
   const std::string sobre = SobreUltimoComprobanteWSMTXCA({token, sign, cuit}, tipo, puntoVenta);
   LogDebug("SOAP Request para WSMTXCA:");
   const std::string respuesta = Postear(servicio.Direccion, sobre, servicio.CertificadosCA);
-  LogDebug("Respuesta WSMTXCA recibida, longitud: " + std::to_string(respuesta.size()));
+  LogDebug("Respuesta WSMTXCA recibida, longitud: " + std::to_string(Caracteres(respuesta)));
   LogDebug(respuesta);
 
   TNodoXml documento;
