@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checkout/uSumaIVA.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
 #include "einvoice/uAFIP.h"
@@ -327,6 +328,32 @@ TEST_F(WSMTXCA, UltimoComprobanteAutorizado) {
   ConsultarUltimoComprobanteWSMTXCA(r, 1, "", "SG", 3, "FCA", false);
   EXPECT_EQ(r.Error, "Token and Sign must be provided.");
   EXPECT_FALSE(r.Ok);
+}
+
+// The address settings read the published addresses as their defaults,
+// the same ones the client falls back on when a setting is empty.
+TEST(DireccionesAFIP, AjustesConLasDireccionesPublicadas) {
+  const TDireccionesAFIP publicadas;
+  const std::pair<const char*, std::string> claves[] = {
+      {"AFIPWSAAProduccion", publicadas.WSAAProduccion},
+      {"AFIPWSAAHomologacion", publicadas.WSAAHomologacion},
+      {"AFIPWSFEProduccion", publicadas.WSFEProduccion},
+      {"AFIPWSFEHomologacion", publicadas.WSFEHomologacion},
+      {"AFIPA5Produccion", publicadas.A5Produccion},
+      {"AFIPWSMTXCAProduccion", publicadas.WSMTXCAProduccion},
+      {"AFIPWSMTXCAHomologacion", publicadas.WSMTXCAHomologacion},
+  };
+  for (const auto& [nombre, direccion] : claves) {
+    SCOPED_TRACE(nombre);
+    const TClaveConfiguracion* clave = nullptr;
+    for (const auto& k : CatalogoConfiguracion())
+      if (std::string(k.Nombre) == nombre) clave = &k;
+    ASSERT_NE(clave, nullptr);
+    EXPECT_EQ(clave->Defecto, direccion);
+    EXPECT_EQ(direccion.rfind("https://", 0), 0u);
+  }
+  EXPECT_NE(publicadas.WSMTXCAProduccion.find("/wsmtxca/services/MTXCAService"), std::string::npos);
+  EXPECT_NE(publicadas.WSMTXCAHomologacion.find("/wsmtxca/services/MTXCAService"), std::string::npos);
 }
 
 // ---- The generated client's records and proxy.
