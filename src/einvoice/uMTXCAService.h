@@ -160,6 +160,284 @@ struct DummyResponseType {
   std::string appserver, authserver, dbserver;
 };
 
+// The records of the other operations. New records hold their object-valued
+// members by value (they exist for the record's whole life and are always
+// written); optional elements follow the rules above.
+struct CodigoDescripcionStringType {
+  std::string codigo;
+  std::string descripcion;
+};
+struct PuntoVentaType {
+  int32_t numeroPuntoVenta = 0;
+  SiNoSimpleType bloqueado = SiNoSimpleType::S;
+  std::string fechaBaja;  // optional date
+};
+struct ActividadVigenteType {
+  int64_t codigo = 0;
+  int64_t orden = 0;
+  std::string descripcion;
+};
+struct SolicitudCAEAType {
+  int32_t periodo = 0;
+  int16_t orden = 0;
+};
+struct CAEAResponseType {
+  std::string fechaProceso;  // date
+  int64_t CAEA = 0;
+  int32_t periodo = 0;
+  int16_t orden = 0;
+  std::string fechaDesde, fechaHasta, fechaTopeInforme;  // dates
+  ArrayCodigosDescripcionesType arrayObservaciones;      // opt
+};
+struct ComprobanteCAEResponseType {
+  int64_t cuit = 0;
+  int16_t codigoTipoComprobante = 0;
+  int32_t numeroPuntoVenta = 0;
+  int64_t numeroComprobante = 0;
+  std::string fechaEmision;  // date
+  int64_t CAE = 0;
+  std::string fechaVencimientoCAE;  // date
+};
+struct ComprobanteCAEAResponseType {
+  int64_t CAEA = 0;
+  int16_t codigoTipoComprobante = 0;
+  int32_t numeroPuntoVenta = 0;
+  int64_t numeroComprobante = 0;
+};
+struct ConsultaUltimoComprobanteAutorizadoRequestType {
+  int16_t codigoTipoComprobante = 0;
+  int32_t numeroPuntoVenta = 0;
+};
+struct ConsultaCondicionesIVARequestType {
+  int16_t codigoTipoComprobante = 0;
+};
+struct ExceptionResponseType {
+  std::string exception;  // opt
+};
+
+// Lists of records are vectors; the item element of each comes from its
+// record ("item" for ItemType). The voucher-type and document-type lists
+// have the shape of ArrayCodigosDescripcionesType.
+using ArrayComprobantesAsociadosType = std::vector<ComprobanteAsociadoType>;
+using ArrayOtrosTributosType = std::vector<OtroTributoType>;
+using ArrayItemsType = std::vector<ItemType>;
+using ArraySubtotalesIVAType = std::vector<SubtotalIVAType>;
+using ArrayTiposComprobanteType = ArrayCodigosDescripcionesType;
+using ArrayTiposDocumentoType = ArrayCodigosDescripcionesType;
+using ArrayCodigosDescripcionesStringType = std::vector<CodigoDescripcionStringType>;
+using ArrayPuntosVentaType = std::vector<PuntoVentaType>;
+using ArrayCAEAResponseType = std::vector<CAEAResponseType>;
+using ArrayDatosAdicionalesType = std::vector<DatoAdicionalType>;
+using ArrayCompradoresType = std::vector<CompradorType>;
+using ArrayActividadesVigentesType = std::vector<ActividadVigenteType>;
+using ArrayActividadesType = std::vector<ActividadType>;
+
+// The one list of texts, items "observacion".
+class ArrayObservacionesType {
+ public:
+  int Length() const { return static_cast<int>(textos_.size()); }
+  // A negative length counts as 0.
+  void SetLength(int n) { textos_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  // Outside the length raises std::out_of_range.
+  std::string& Item(int i) { return textos_.at(static_cast<size_t>(i)); }
+  const std::string& Item(int i) const { return textos_.at(static_cast<size_t>(i)); }
+  void Assign(const ArrayObservacionesType& otra) {
+    SetLength(otra.Length());
+    for (int i = 0; i < otra.Length(); ++i) Item(i) = otra.Item(i);
+  }
+
+ private:
+  std::vector<std::string> textos_;
+};
+
+// Requests. Every one but the service check begins with authRequest.
+struct AutorizarComprobanteRequestType {
+  AuthRequestType authRequest;
+  ComprobanteType comprobanteCAERequest;
+};
+using AutorizarAjusteIVARequestType = AutorizarComprobanteRequestType;
+struct InformarComprobanteCAEARequestType {
+  AuthRequestType authRequest;
+  ComprobanteType comprobanteCAEARequest;
+};
+using InformarAjusteIVACAEARequestType = InformarComprobanteCAEARequestType;
+struct SolicitarCAEARequestType {
+  AuthRequestType authRequest;
+  SolicitudCAEAType solicitudCAEA;
+};
+struct ConsultarUltimoComprobanteAutorizadoRequestType {
+  AuthRequestType authRequest;
+  ConsultaUltimoComprobanteAutorizadoRequestType consultaUltimoComprobanteAutorizadoRequest;
+};
+struct ConsultarCondicionesIVAReceptorRequestType {
+  AuthRequestType authRequest;
+  ConsultaCondicionesIVARequestType consultaCondicionesIVAReceptorRequest;
+};
+struct ConsultarCotizacionMonedaRequestType {
+  AuthRequestType authRequest;
+  std::string codigoMoneda;
+  std::string fechaCotizacion;  // date
+};
+struct ConsultarCAEARequestType {
+  AuthRequestType authRequest;
+  int64_t CAEA = 0;
+};
+using InformarCAEANoUtilizadoRequestType = ConsultarCAEARequestType;
+using ConsultarPtosVtaCAEANoInformadosRequestType = ConsultarCAEARequestType;
+struct InformarCAEANoUtilizadoPtoVtaRequestType {
+  AuthRequestType authRequest;
+  int64_t CAEA = 0;
+  int32_t numeroPuntoVenta = 0;
+};
+struct ConsultarCAEAEntreFechasRequestType {
+  AuthRequestType authRequest;
+  std::string fechaDesde, fechaHasta;  // dates
+};
+// The parameter queries carry only authRequest.
+struct ConsultarTiposComprobanteRequestType {
+  AuthRequestType authRequest;
+};
+using ConsultarTiposDocumentoRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarAlicuotasIVARequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarCondicionesIVARequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarMonedasRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarUnidadesMedidaRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarTiposTributoRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarPuntosVentaRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarPuntosVentaCAERequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarPuntosVentaCAEARequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarTiposDatosAdicionalesRequestType = ConsultarTiposComprobanteRequestType;
+using ConsultarActividadesVigentesRequestType = ConsultarTiposComprobanteRequestType;
+
+// Responses; arrayErrores and evento are optional wherever they appear.
+struct AutorizarComprobanteResponseType {
+  ResultadoSimpleType resultado = ResultadoSimpleType::ResultadoSimpleType_A;
+  ComprobanteCAEResponseType comprobanteResponse;  // opt
+  ArrayCodigosDescripcionesType arrayObservaciones;
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+using AutorizarAjusteIVAResponseType = AutorizarComprobanteResponseType;
+struct InformarComprobanteCAEAResponseType {
+  ResultadoSimpleType resultado = ResultadoSimpleType::ResultadoSimpleType_A;
+  std::string fechaProceso;                             // date
+  ComprobanteCAEAResponseType comprobanteCAEAResponse;  // opt
+  ArrayCodigosDescripcionesType arrayObservaciones;
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+using InformarAjusteIVACAEAResponseType = InformarComprobanteCAEAResponseType;
+struct SolicitarCAEAResponseType {
+  CAEAResponseType CAEAResponse;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+using ConsultarCAEAResponseType = SolicitarCAEAResponseType;
+struct ConsultarUltimoComprobanteAutorizadoResponseType {
+  int64_t numeroComprobante = 0;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct ConsultarCotizacionMonedaResponseType {
+  Currency cotizacionMoneda;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct InformarCAEANoUtilizadoResponseType {
+  ResultadoSimpleType resultado = ResultadoSimpleType::ResultadoSimpleType_A;
+  std::string fechaProceso;  // date
+  int64_t CAEA = 0;
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct InformarCAEANoUtilizadoPtoVtaResponseType {
+  ResultadoSimpleType resultado = ResultadoSimpleType::ResultadoSimpleType_A;
+  std::string fechaProceso;  // date
+  int64_t CAEA = 0;
+  int32_t numeroPuntoVenta = 0;
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct ConsultarPtosVtaCAEANoInformadosResponseType {
+  ArrayPuntosVentaType arrayPuntosVenta;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct ConsultarCAEAEntreFechasResponseType {
+  ArrayCAEAResponseType arrayCAEAResponse;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct ConsultarActividadesVigentesResponseType {
+  ArrayActividadesVigentesType arrayActividades;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+struct ConsultarCondicionesIVAReceptorResponseType {
+  ArrayCodigosDescripcionesType arrayCondicionesIVAReceptor;  // opt
+  ArrayCodigosDescripcionesType arrayErrores;
+  CodigoDescripcionType evento;
+};
+// The parameter queries: one required list, then evento (opt).
+struct ConsultarTiposComprobanteResponseType {
+  ArrayCodigosDescripcionesType arrayTiposComprobante;
+  CodigoDescripcionType evento;
+};
+struct ConsultarTiposDocumentoResponseType {
+  ArrayCodigosDescripcionesType arrayTiposDocumento;
+  CodigoDescripcionType evento;
+};
+struct ConsultarAlicuotasIVAResponseType {
+  ArrayCodigosDescripcionesType arrayAlicuotasIVA;
+  CodigoDescripcionType evento;
+};
+struct ConsultarCondicionesIVAResponseType {
+  ArrayCodigosDescripcionesType arrayCondicionesIVA;
+  CodigoDescripcionType evento;
+};
+struct ConsultarUnidadesMedidaResponseType {
+  ArrayCodigosDescripcionesType arrayUnidadesMedida;
+  CodigoDescripcionType evento;
+};
+struct ConsultarTiposTributoResponseType {
+  ArrayCodigosDescripcionesType arrayTiposTributo;
+  CodigoDescripcionType evento;
+};
+struct ConsultarTiposDatosAdicionalesResponseType {
+  ArrayCodigosDescripcionesType arrayTiposDatosAdicionales;
+  CodigoDescripcionType evento;
+};
+struct ConsultarMonedasResponseType {
+  ArrayCodigosDescripcionesStringType arrayMonedas;
+  CodigoDescripcionType evento;
+};
+// Also the answer of the CAE and CAEA point-of-sale queries.
+struct ConsultarPuntosVentaResponseType {
+  ArrayPuntosVentaType arrayPuntosVenta;
+  CodigoDescripcionType evento;
+};
+
+// Any record of the service: its elements written into the element the
+// writer has open, or read from a node. One generic writer and reader,
+// driven by a small table of fields per record (uMTXCAService.cpp); every
+// record, request and response above is instantiated there.
+template <class T>
+void EscribirMTXCA(TEscritorSoap& w, const T& registro);
+template <class T>
+T LeerMTXCA(const TNodoXml& n);
+
+// The type registry of the service: each type under the service namespace
+// by its class name, in registration order (the enumerations, the service
+// check's answer, the request and answer of each operation, the exception
+// record, authRequest, the records, the lists). Lists carry their item
+// element. Classes of one shape (aliases above) are registered each under
+// its own name.
+struct TTipoMTXCA {
+  std::string Nombre;
+  std::string Item;  // lists only; "item" for ArrayItemsType
+};
+const std::vector<TTipoMTXCA>& RegistroTiposMTXCA();
+
 // Writers and readers of the records above, for the proxy and the tests.
 void Escribir(TEscritorSoap& w, const AuthRequestType& a);
 void Escribir(TEscritorSoap& w, const ComprobanteType& c);

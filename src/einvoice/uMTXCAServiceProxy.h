@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "einvoice/uMTXCAService.h"
+#include "einvoice/uSoapEscritor.h"
 #include "einvoice/uServiciosAFIP.h"
 
 // The operations of the service, in the order of its description.
@@ -34,12 +35,49 @@ class TMTXCAServicePortType_Proxy {
   // proxy is made; a later registration does not move it.
   explicit TMTXCAServicePortType_Proxy(const std::string& direccion = "");
 
+  // The operations, in the order of the service description.
   DummyResponseType dummy();
+  AutorizarComprobanteResponseType autorizarComprobante(const AutorizarComprobanteRequestType& pedido);
+  SolicitarCAEAResponseType solicitarCAEA(const SolicitarCAEARequestType& pedido);
+  InformarComprobanteCAEAResponseType informarComprobanteCAEA(const InformarComprobanteCAEARequestType& pedido);
+  ConsultarUltimoComprobanteAutorizadoResponseType consultarUltimoComprobanteAutorizado(
+      const ConsultarUltimoComprobanteAutorizadoRequestType& pedido);
   ConsultarComprobanteResponseType consultarComprobante(const ConsultarComprobanteRequestType& pedido);
+  ConsultarTiposComprobanteResponseType consultarTiposComprobante(const ConsultarTiposComprobanteRequestType& pedido);
+  ConsultarTiposDocumentoResponseType consultarTiposDocumento(const ConsultarTiposDocumentoRequestType& pedido);
+  ConsultarAlicuotasIVAResponseType consultarAlicuotasIVA(const ConsultarAlicuotasIVARequestType& pedido);
+  ConsultarCondicionesIVAResponseType consultarCondicionesIVA(const ConsultarCondicionesIVARequestType& pedido);
+  ConsultarMonedasResponseType consultarMonedas(const ConsultarMonedasRequestType& pedido);
+  ConsultarCotizacionMonedaResponseType consultarCotizacionMoneda(const ConsultarCotizacionMonedaRequestType& pedido);
+  ConsultarUnidadesMedidaResponseType consultarUnidadesMedida(const ConsultarUnidadesMedidaRequestType& pedido);
+  ConsultarTiposTributoResponseType consultarTiposTributo(const ConsultarTiposTributoRequestType& pedido);
+  ConsultarPuntosVentaResponseType consultarPuntosVenta(const ConsultarPuntosVentaRequestType& pedido);
+  ConsultarPuntosVentaResponseType consultarPuntosVentaCAE(const ConsultarPuntosVentaCAERequestType& pedido);
+  ConsultarPuntosVentaResponseType consultarPuntosVentaCAEA(const ConsultarPuntosVentaCAEARequestType& pedido);
+  InformarCAEANoUtilizadoResponseType informarCAEANoUtilizado(const InformarCAEANoUtilizadoRequestType& pedido);
+  InformarCAEANoUtilizadoPtoVtaResponseType informarCAEANoUtilizadoPtoVta(
+      const InformarCAEANoUtilizadoPtoVtaRequestType& pedido);
+  ConsultarPtosVtaCAEANoInformadosResponseType consultarPtosVtaCAEANoInformados(
+      const ConsultarPtosVtaCAEANoInformadosRequestType& pedido);
+  ConsultarCAEAResponseType consultarCAEA(const ConsultarCAEARequestType& pedido);
+  ConsultarCAEAEntreFechasResponseType consultarCAEAEntreFechas(const ConsultarCAEAEntreFechasRequestType& pedido);
+  AutorizarAjusteIVAResponseType autorizarAjusteIVA(const AutorizarAjusteIVARequestType& pedido);
+  InformarAjusteIVACAEAResponseType informarAjusteIVACAEA(const InformarAjusteIVACAEARequestType& pedido);
+  ConsultarTiposDatosAdicionalesResponseType consultarTiposDatosAdicionales(
+      const ConsultarTiposDatosAdicionalesRequestType& pedido);
+  ConsultarActividadesVigentesResponseType consultarActividadesVigentes(
+      const ConsultarActividadesVigentesRequestType& pedido);
+  ConsultarCondicionesIVAReceptorResponseType consultarCondicionesIVAReceptor(
+      const ConsultarCondicionesIVAReceptorRequestType& pedido);
 
   const std::string& Direccion() const { return servicio_.Direccion; }
 
  private:
+  // One call: the request under "<operacion>Request", the answer read
+  // from "<operacion>Response".
+  template <class R, class P>
+  R Llamar(const std::string& operacion, const P& pedido);
+
   TServicioSoap servicio_;
 };
 
@@ -52,3 +90,35 @@ std::unique_ptr<TMTXCAServicePortType_Proxy> CrearProxyMTXCAServicePortType(cons
 
 // The envelope of a consultarComprobante call, as the proxy sends it.
 std::string SobreConsultarComprobante(const ConsultarComprobanteRequestType& pedido, const std::string& espacio);
+// The envelope of any call: the request element "<operacion>Request" in the
+// namespace, holding the request's elements.
+template <class P>
+std::string SobreMTXCA(const std::string& operacion, const P& pedido, const std::string& espacio) {
+  TEscritorSoap w(espacio, operacion + "Request", false);
+  EscribirMTXCA(w, pedido);
+  return w.Terminar();
+}
+
+// What the service's proxy unit registers: the operation data of each
+// operation (name, request and answer elements, the input parameter of the
+// metadata resource) and the service data in force.
+struct TOperacionMTXCA {
+  std::string Nombre;
+  std::string ElementoPedido;     // "<op>Request"; empty for dummy
+  std::string ParametroPedido;    // "<op>RequestParam"; empty for dummy
+  std::string ElementoRespuesta;  // "<op>Response"
+};
+struct TMetadatosMTXCA {
+  std::string Version = "WST_METADATA_0.6";
+  std::string Repositorio = "MTXCAService";
+  std::string Servicio = "MTXCAServicePortType";
+  std::vector<TOperacionMTXCA> Operaciones;
+};
+// The resource "MTXCASERVICE": the 27 operations in order.
+const TMetadatosMTXCA& MetadatosMTXCA();
+// The service data as registered now (RegistrarMetadatosMTXCA): scope
+// ("MTXCAService", "MTXCAServicePortType" or the operation), key, value.
+struct TDatoServicioMTXCA {
+  std::string Ambito, Clave, Valor;
+};
+std::vector<TDatoServicioMTXCA> DatosServicioMTXCA();

@@ -217,6 +217,21 @@ def respuesta_mtxca(accion, cuerpo):
             "<codigoCondicionIVA>5</codigoCondicionIVA><importeItem>121.50</importeItem></item></arrayItems>"
             "</comprobante>").format(t=valor(cuerpo, "codigoTipoComprobante"),
                                      p=valor(cuerpo, "numeroPuntoVenta"), n=valor(cuerpo, "numeroComprobante")))
+    op = accion.strip('"')[len(MTXCA):] if accion.strip('"').startswith(MTXCA) else ""
+    if op == "solicitarCAEA":
+        return sobre(op, (
+            "<CAEAResponse><fechaProceso>2026-12-18</fechaProceso><CAEA>36512345678901</CAEA>"
+            "<periodo>{p}</periodo><orden>{o}</orden><fechaDesde>2026-12-16</fechaDesde>"
+            "<fechaHasta>2026-12-31</fechaHasta><fechaTopeInforme>2027-01-08</fechaTopeInforme>"
+            "</CAEAResponse>").format(p=valor(cuerpo, "periodo"), o=valor(cuerpo, "orden")))
+    if op.startswith("consultarPuntosVenta"):
+        return sobre(op, "<arrayPuntosVenta><puntoVenta><numeroPuntoVenta>3</numeroPuntoVenta>"
+                         "<bloqueado>N</bloqueado></puntoVenta><puntoVenta><numeroPuntoVenta>7</numeroPuntoVenta>"
+                         "<bloqueado>S</bloqueado><fechaBaja>2026-06-30</fechaBaja></puntoVenta></arrayPuntosVenta>")
+    if op == "informarCAEANoUtilizadoPtoVta":
+        return sobre(op, ("<resultado>A</resultado><fechaProceso>2026-12-18</fechaProceso><CAEA>{c}</CAEA>"
+                          "<numeroPuntoVenta>{p}</numeroPuntoVenta>").format(
+                              c=valor(cuerpo, "CAEA"), p=valor(cuerpo, "numeroPuntoVenta")))
     if accion.strip('"') == MTXCA + "dummy":
         return sobre("dummy", "<appserver>OK</appserver><authserver>OK</authserver><dbserver>OK</dbserver>")
     return falla("Operacion desconocida")
