@@ -631,7 +631,8 @@ void Escribir(TEscritorSoap& w, const ConsultarComprobanteRequestType& p) { Escr
 ComprobanteType LeerComprobante(const TNodoXml& n) { return LeerMTXCA<ComprobanteType>(n); }
 ArrayCodigosDescripcionesType LeerCodigosDescripciones(const TNodoXml& n) {
   ArrayCodigosDescripcionesType r;
-  for (const auto* h : n.HijosLlamados("codigoDescripcion")) r.codigoDescripcion.push_back(LeerMTXCA<CodigoDescripcionType>(*h));
+  for (const auto* h : n.HijosLlamados("codigoDescripcion"))
+    r.codigoDescripcion.push_back(LeerMTXCA<CodigoDescripcionType>(*h));
   return r;
 }
 ConsultarComprobanteResponseType LeerConsultarComprobanteResponse(const TNodoXml& n) {

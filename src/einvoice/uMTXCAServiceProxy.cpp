@@ -45,8 +45,8 @@ const TMetadatosMTXCA& MetadatosMTXCA() {
     TMetadatosMTXCA r;
     for (const auto& op : OperacionesMTXCA()) {
       const bool conPedido = op != "dummy";
-      r.Operaciones.push_back({op, conPedido ? op + "Request" : "", conPedido ? op + "RequestParam" : "",
-                               op + "Response"});
+      r.Operaciones.push_back(
+          {op, conPedido ? op + "Request" : "", conPedido ? op + "RequestParam" : "", op + "Response"});
     }
     return r;
   }();
@@ -74,8 +74,7 @@ R TMTXCAServicePortType_Proxy::Llamar(const std::string& operacion, const P& ped
                                  SobreMTXCA(operacion, pedido, servicio_.Espacio), operacion + "Response"));
 }
 
-TMTXCAServicePortType_Proxy::TMTXCAServicePortType_Proxy(const std::string& direccion)
-    : servicio_(ServicioWSMTXCA()) {
+TMTXCAServicePortType_Proxy::TMTXCAServicePortType_Proxy(const std::string& direccion) : servicio_(ServicioWSMTXCA()) {
   if (!direccion.empty()) servicio_.Direccion = direccion;
 }
 
@@ -87,87 +86,110 @@ DummyResponseType TMTXCAServicePortType_Proxy::dummy() {
   return LeerDummyResponse(LlamarSoap(servicio_, servicio_.Espacio + "dummy", sobre, "dummyResponse"));
 }
 
-AutorizarComprobanteResponseType TMTXCAServicePortType_Proxy::autorizarComprobante(const AutorizarComprobanteRequestType& pedido) {
+AutorizarComprobanteResponseType TMTXCAServicePortType_Proxy::autorizarComprobante(
+    const AutorizarComprobanteRequestType& pedido) {
   return Llamar<AutorizarComprobanteResponseType>("autorizarComprobante", pedido);
 }
 SolicitarCAEAResponseType TMTXCAServicePortType_Proxy::solicitarCAEA(const SolicitarCAEARequestType& pedido) {
   return Llamar<SolicitarCAEAResponseType>("solicitarCAEA", pedido);
 }
-InformarComprobanteCAEAResponseType TMTXCAServicePortType_Proxy::informarComprobanteCAEA(const InformarComprobanteCAEARequestType& pedido) {
+InformarComprobanteCAEAResponseType TMTXCAServicePortType_Proxy::informarComprobanteCAEA(
+    const InformarComprobanteCAEARequestType& pedido) {
   return Llamar<InformarComprobanteCAEAResponseType>("informarComprobanteCAEA", pedido);
 }
-ConsultarUltimoComprobanteAutorizadoResponseType TMTXCAServicePortType_Proxy::consultarUltimoComprobanteAutorizado(const ConsultarUltimoComprobanteAutorizadoRequestType& pedido) {
+ConsultarUltimoComprobanteAutorizadoResponseType TMTXCAServicePortType_Proxy::consultarUltimoComprobanteAutorizado(
+    const ConsultarUltimoComprobanteAutorizadoRequestType& pedido) {
   return Llamar<ConsultarUltimoComprobanteAutorizadoResponseType>("consultarUltimoComprobanteAutorizado", pedido);
 }
-ConsultarComprobanteResponseType TMTXCAServicePortType_Proxy::consultarComprobante(const ConsultarComprobanteRequestType& pedido) {
+ConsultarComprobanteResponseType TMTXCAServicePortType_Proxy::consultarComprobante(
+    const ConsultarComprobanteRequestType& pedido) {
   return Llamar<ConsultarComprobanteResponseType>("consultarComprobante", pedido);
 }
-ConsultarTiposComprobanteResponseType TMTXCAServicePortType_Proxy::consultarTiposComprobante(const ConsultarTiposComprobanteRequestType& pedido) {
+ConsultarTiposComprobanteResponseType TMTXCAServicePortType_Proxy::consultarTiposComprobante(
+    const ConsultarTiposComprobanteRequestType& pedido) {
   return Llamar<ConsultarTiposComprobanteResponseType>("consultarTiposComprobante", pedido);
 }
-ConsultarTiposDocumentoResponseType TMTXCAServicePortType_Proxy::consultarTiposDocumento(const ConsultarTiposDocumentoRequestType& pedido) {
+ConsultarTiposDocumentoResponseType TMTXCAServicePortType_Proxy::consultarTiposDocumento(
+    const ConsultarTiposDocumentoRequestType& pedido) {
   return Llamar<ConsultarTiposDocumentoResponseType>("consultarTiposDocumento", pedido);
 }
-ConsultarAlicuotasIVAResponseType TMTXCAServicePortType_Proxy::consultarAlicuotasIVA(const ConsultarAlicuotasIVARequestType& pedido) {
+ConsultarAlicuotasIVAResponseType TMTXCAServicePortType_Proxy::consultarAlicuotasIVA(
+    const ConsultarAlicuotasIVARequestType& pedido) {
   return Llamar<ConsultarAlicuotasIVAResponseType>("consultarAlicuotasIVA", pedido);
 }
-ConsultarCondicionesIVAResponseType TMTXCAServicePortType_Proxy::consultarCondicionesIVA(const ConsultarCondicionesIVARequestType& pedido) {
+ConsultarCondicionesIVAResponseType TMTXCAServicePortType_Proxy::consultarCondicionesIVA(
+    const ConsultarCondicionesIVARequestType& pedido) {
   return Llamar<ConsultarCondicionesIVAResponseType>("consultarCondicionesIVA", pedido);
 }
 ConsultarMonedasResponseType TMTXCAServicePortType_Proxy::consultarMonedas(const ConsultarMonedasRequestType& pedido) {
   return Llamar<ConsultarMonedasResponseType>("consultarMonedas", pedido);
 }
-ConsultarCotizacionMonedaResponseType TMTXCAServicePortType_Proxy::consultarCotizacionMoneda(const ConsultarCotizacionMonedaRequestType& pedido) {
+ConsultarCotizacionMonedaResponseType TMTXCAServicePortType_Proxy::consultarCotizacionMoneda(
+    const ConsultarCotizacionMonedaRequestType& pedido) {
   return Llamar<ConsultarCotizacionMonedaResponseType>("consultarCotizacionMoneda", pedido);
 }
-ConsultarUnidadesMedidaResponseType TMTXCAServicePortType_Proxy::consultarUnidadesMedida(const ConsultarUnidadesMedidaRequestType& pedido) {
+ConsultarUnidadesMedidaResponseType TMTXCAServicePortType_Proxy::consultarUnidadesMedida(
+    const ConsultarUnidadesMedidaRequestType& pedido) {
   return Llamar<ConsultarUnidadesMedidaResponseType>("consultarUnidadesMedida", pedido);
 }
-ConsultarTiposTributoResponseType TMTXCAServicePortType_Proxy::consultarTiposTributo(const ConsultarTiposTributoRequestType& pedido) {
+ConsultarTiposTributoResponseType TMTXCAServicePortType_Proxy::consultarTiposTributo(
+    const ConsultarTiposTributoRequestType& pedido) {
   return Llamar<ConsultarTiposTributoResponseType>("consultarTiposTributo", pedido);
 }
-ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVenta(const ConsultarPuntosVentaRequestType& pedido) {
+ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVenta(
+    const ConsultarPuntosVentaRequestType& pedido) {
   return Llamar<ConsultarPuntosVentaResponseType>("consultarPuntosVenta", pedido);
 }
-ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVentaCAE(const ConsultarPuntosVentaCAERequestType& pedido) {
+ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVentaCAE(
+    const ConsultarPuntosVentaCAERequestType& pedido) {
   return Llamar<ConsultarPuntosVentaResponseType>("consultarPuntosVentaCAE", pedido);
 }
-ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVentaCAEA(const ConsultarPuntosVentaCAEARequestType& pedido) {
+ConsultarPuntosVentaResponseType TMTXCAServicePortType_Proxy::consultarPuntosVentaCAEA(
+    const ConsultarPuntosVentaCAEARequestType& pedido) {
   return Llamar<ConsultarPuntosVentaResponseType>("consultarPuntosVentaCAEA", pedido);
 }
-InformarCAEANoUtilizadoResponseType TMTXCAServicePortType_Proxy::informarCAEANoUtilizado(const InformarCAEANoUtilizadoRequestType& pedido) {
+InformarCAEANoUtilizadoResponseType TMTXCAServicePortType_Proxy::informarCAEANoUtilizado(
+    const InformarCAEANoUtilizadoRequestType& pedido) {
   return Llamar<InformarCAEANoUtilizadoResponseType>("informarCAEANoUtilizado", pedido);
 }
-InformarCAEANoUtilizadoPtoVtaResponseType TMTXCAServicePortType_Proxy::informarCAEANoUtilizadoPtoVta(const InformarCAEANoUtilizadoPtoVtaRequestType& pedido) {
+InformarCAEANoUtilizadoPtoVtaResponseType TMTXCAServicePortType_Proxy::informarCAEANoUtilizadoPtoVta(
+    const InformarCAEANoUtilizadoPtoVtaRequestType& pedido) {
   return Llamar<InformarCAEANoUtilizadoPtoVtaResponseType>("informarCAEANoUtilizadoPtoVta", pedido);
 }
-ConsultarPtosVtaCAEANoInformadosResponseType TMTXCAServicePortType_Proxy::consultarPtosVtaCAEANoInformados(const ConsultarPtosVtaCAEANoInformadosRequestType& pedido) {
+ConsultarPtosVtaCAEANoInformadosResponseType TMTXCAServicePortType_Proxy::consultarPtosVtaCAEANoInformados(
+    const ConsultarPtosVtaCAEANoInformadosRequestType& pedido) {
   return Llamar<ConsultarPtosVtaCAEANoInformadosResponseType>("consultarPtosVtaCAEANoInformados", pedido);
 }
 ConsultarCAEAResponseType TMTXCAServicePortType_Proxy::consultarCAEA(const ConsultarCAEARequestType& pedido) {
   return Llamar<ConsultarCAEAResponseType>("consultarCAEA", pedido);
 }
-ConsultarCAEAEntreFechasResponseType TMTXCAServicePortType_Proxy::consultarCAEAEntreFechas(const ConsultarCAEAEntreFechasRequestType& pedido) {
+ConsultarCAEAEntreFechasResponseType TMTXCAServicePortType_Proxy::consultarCAEAEntreFechas(
+    const ConsultarCAEAEntreFechasRequestType& pedido) {
   return Llamar<ConsultarCAEAEntreFechasResponseType>("consultarCAEAEntreFechas", pedido);
 }
-AutorizarAjusteIVAResponseType TMTXCAServicePortType_Proxy::autorizarAjusteIVA(const AutorizarAjusteIVARequestType& pedido) {
+AutorizarAjusteIVAResponseType TMTXCAServicePortType_Proxy::autorizarAjusteIVA(
+    const AutorizarAjusteIVARequestType& pedido) {
   return Llamar<AutorizarAjusteIVAResponseType>("autorizarAjusteIVA", pedido);
 }
-InformarAjusteIVACAEAResponseType TMTXCAServicePortType_Proxy::informarAjusteIVACAEA(const InformarAjusteIVACAEARequestType& pedido) {
+InformarAjusteIVACAEAResponseType TMTXCAServicePortType_Proxy::informarAjusteIVACAEA(
+    const InformarAjusteIVACAEARequestType& pedido) {
   return Llamar<InformarAjusteIVACAEAResponseType>("informarAjusteIVACAEA", pedido);
 }
-ConsultarTiposDatosAdicionalesResponseType TMTXCAServicePortType_Proxy::consultarTiposDatosAdicionales(const ConsultarTiposDatosAdicionalesRequestType& pedido) {
+ConsultarTiposDatosAdicionalesResponseType TMTXCAServicePortType_Proxy::consultarTiposDatosAdicionales(
+    const ConsultarTiposDatosAdicionalesRequestType& pedido) {
   return Llamar<ConsultarTiposDatosAdicionalesResponseType>("consultarTiposDatosAdicionales", pedido);
 }
-ConsultarActividadesVigentesResponseType TMTXCAServicePortType_Proxy::consultarActividadesVigentes(const ConsultarActividadesVigentesRequestType& pedido) {
+ConsultarActividadesVigentesResponseType TMTXCAServicePortType_Proxy::consultarActividadesVigentes(
+    const ConsultarActividadesVigentesRequestType& pedido) {
   return Llamar<ConsultarActividadesVigentesResponseType>("consultarActividadesVigentes", pedido);
 }
-ConsultarCondicionesIVAReceptorResponseType TMTXCAServicePortType_Proxy::consultarCondicionesIVAReceptor(const ConsultarCondicionesIVAReceptorRequestType& pedido) {
+ConsultarCondicionesIVAReceptorResponseType TMTXCAServicePortType_Proxy::consultarCondicionesIVAReceptor(
+    const ConsultarCondicionesIVAReceptorRequestType& pedido) {
   return Llamar<ConsultarCondicionesIVAReceptorResponseType>("consultarCondicionesIVAReceptor", pedido);
 }
 
 std::unique_ptr<TMTXCAServicePortType_Proxy> CrearProxyMTXCAServicePortType(const std::string& /*formato*/,
-                                                                             const std::string& /*transporte*/,
-                                                                             const std::string& direccion) {
+                                                                            const std::string& /*transporte*/,
+                                                                            const std::string& direccion) {
   return std::make_unique<TMTXCAServicePortType_Proxy>(direccion);
 }

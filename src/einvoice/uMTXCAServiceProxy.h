@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "einvoice/uMTXCAService.h"
-#include "einvoice/uSoapEscritor.h"
 #include "einvoice/uServiciosAFIP.h"
+#include "einvoice/uSoapEscritor.h"
 
 // The operations of the service, in the order of its description.
 const std::vector<std::string>& OperacionesMTXCA();
@@ -85,8 +85,8 @@ class TMTXCAServicePortType_Proxy {
 // the HTTP transport ("SOAP:", "HTTP:", the only ones there are); an empty
 // address means the registered one.
 std::unique_ptr<TMTXCAServicePortType_Proxy> CrearProxyMTXCAServicePortType(const std::string& formato,
-                                                                             const std::string& transporte,
-                                                                             const std::string& direccion);
+                                                                            const std::string& transporte,
+                                                                            const std::string& direccion);
 
 // The envelope of a consultarComprobante call, as the proxy sends it.
 std::string SobreConsultarComprobante(const ConsultarComprobanteRequestType& pedido, const std::string& espacio);

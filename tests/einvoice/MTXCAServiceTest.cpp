@@ -143,12 +143,12 @@ TEST(MTXCAService, PedidoDeCadaOperacion) {
 }
 
 TEST(MTXCAService, RespuestasLeidas) {
-  const auto autorizada = LeerMTXCA<AutorizarComprobanteResponseType>(LeerXml(
-      "<r><resultado>O</resultado><comprobanteResponse><cuit>30712345671</cuit><numeroComprobante>42"
-      "</numeroComprobante><CAE>76123456789013</CAE><fechaVencimientoCAE>2026-12-28</fechaVencimientoCAE>"
-      "</comprobanteResponse><arrayObservaciones><codigoDescripcion><codigo>10</codigo><descripcion>Obs"
-      "</descripcion></codigoDescripcion></arrayObservaciones><evento><codigo>3</codigo><descripcion>Aviso"
-      "</descripcion></evento></r>"));
+  const auto autorizada = LeerMTXCA<AutorizarComprobanteResponseType>(
+      LeerXml("<r><resultado>O</resultado><comprobanteResponse><cuit>30712345671</cuit><numeroComprobante>42"
+              "</numeroComprobante><CAE>76123456789013</CAE><fechaVencimientoCAE>2026-12-28</fechaVencimientoCAE>"
+              "</comprobanteResponse><arrayObservaciones><codigoDescripcion><codigo>10</codigo><descripcion>Obs"
+              "</descripcion></codigoDescripcion></arrayObservaciones><evento><codigo>3</codigo><descripcion>Aviso"
+              "</descripcion></evento></r>"));
   EXPECT_EQ(autorizada.resultado, ResultadoSimpleType::O);
   EXPECT_EQ(autorizada.comprobanteResponse.CAE, 76123456789013);
   EXPECT_EQ(autorizada.comprobanteResponse.fechaVencimientoCAE, "2026-12-28");
@@ -162,32 +162,32 @@ TEST(MTXCAService, RespuestasLeidas) {
   EXPECT_EQ(LeerMTXCA<InformarCAEANoUtilizadoResponseType>(LeerXml("<r><resultado>R</resultado></r>")).resultado,
             ResultadoSimpleType::R);
 
-  const auto caea = LeerMTXCA<ConsultarCAEAEntreFechasResponseType>(LeerXml(
-      "<r><arrayCAEAResponse><CAEAResponse><CAEA>1</CAEA><periodo>202612</periodo><orden>1</orden>"
-      "<arrayObservaciones><codigoDescripcion><codigo>5</codigo></codigoDescripcion></arrayObservaciones>"
-      "</CAEAResponse><CAEAResponse><CAEA>2</CAEA><orden>2</orden></CAEAResponse><otro><CAEA>9</CAEA></otro>"
-      "</arrayCAEAResponse></r>"));
+  const auto caea = LeerMTXCA<ConsultarCAEAEntreFechasResponseType>(
+      LeerXml("<r><arrayCAEAResponse><CAEAResponse><CAEA>1</CAEA><periodo>202612</periodo><orden>1</orden>"
+              "<arrayObservaciones><codigoDescripcion><codigo>5</codigo></codigoDescripcion></arrayObservaciones>"
+              "</CAEAResponse><CAEAResponse><CAEA>2</CAEA><orden>2</orden></CAEAResponse><otro><CAEA>9</CAEA></otro>"
+              "</arrayCAEAResponse></r>"));
   ASSERT_EQ(caea.arrayCAEAResponse.size(), 2u);
   EXPECT_EQ(caea.arrayCAEAResponse[0].periodo, 202612);
   EXPECT_EQ(caea.arrayCAEAResponse[0].arrayObservaciones.codigoDescripcion.at(0).codigo, 5);
   EXPECT_EQ(caea.arrayCAEAResponse[1].CAEA, 2);
 
-  const auto monedas = LeerMTXCA<ConsultarMonedasResponseType>(LeerXml(
-      "<r><arrayMonedas><codigoDescripcion><codigo>DOL</codigo><descripcion>Dolar</descripcion>"
-      "</codigoDescripcion></arrayMonedas></r>"));
+  const auto monedas = LeerMTXCA<ConsultarMonedasResponseType>(
+      LeerXml("<r><arrayMonedas><codigoDescripcion><codigo>DOL</codigo><descripcion>Dolar</descripcion>"
+              "</codigoDescripcion></arrayMonedas></r>"));
   ASSERT_EQ(monedas.arrayMonedas.size(), 1u);
   EXPECT_EQ(monedas.arrayMonedas[0].codigo, "DOL");
-  const auto actividades = LeerMTXCA<ConsultarActividadesVigentesResponseType>(LeerXml(
-      "<r><arrayActividades><actividad><codigo>620100</codigo><orden>1</orden><descripcion>Software"
-      "</descripcion></actividad></arrayActividades></r>"));
+  const auto actividades = LeerMTXCA<ConsultarActividadesVigentesResponseType>(
+      LeerXml("<r><arrayActividades><actividad><codigo>620100</codigo><orden>1</orden><descripcion>Software"
+              "</descripcion></actividad></arrayActividades></r>"));
   ASSERT_EQ(actividades.arrayActividades.size(), 1u);
   EXPECT_EQ(actividades.arrayActividades[0].codigo, 620100);
   EXPECT_EQ(actividades.arrayActividades[0].descripcion, "Software");
   // Amounts keep four decimals.
-  EXPECT_EQ(LeerMTXCA<ConsultarCotizacionMonedaResponseType>(
-                LeerXml("<r><cotizacionMoneda>1050.1234</cotizacionMoneda></r>"))
-                .cotizacionMoneda,
-            Currency::FromRaw(10501234));
+  EXPECT_EQ(
+      LeerMTXCA<ConsultarCotizacionMonedaResponseType>(LeerXml("<r><cotizacionMoneda>1050.1234</cotizacionMoneda></r>"))
+          .cotizacionMoneda,
+      Currency::FromRaw(10501234));
   EXPECT_EQ(LeerMTXCA<ExceptionResponseType>(LeerXml("<r><exception>Caido</exception></r>")).exception, "Caido");
 }
 
