@@ -524,6 +524,13 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("AFIPCAEA1QVIGENCIA", &C::AFIPCAEA1QVIGENCIA),
       texto("AFIPCAEA2QVIGENCIA", &C::AFIPCAEA2QVIGENCIA),
       flag("InformarCAEADeFondo", &C::InformarCAEADeFondo, false),
+      texto("AFIPWSAAProduccion", &C::AFIPWSAAProduccion, kAFIPWSAAProduccion),
+      texto("AFIPWSAAHomologacion", &C::AFIPWSAAHomologacion, kAFIPWSAAHomologacion),
+      texto("AFIPWSFEProduccion", &C::AFIPWSFEProduccion, kAFIPWSFEProduccion),
+      texto("AFIPWSFEHomologacion", &C::AFIPWSFEHomologacion, kAFIPWSFEHomologacion),
+      texto("AFIPA5Produccion", &C::AFIPA5Produccion, kAFIPA5Produccion),
+      texto("AFIPWSMTXCAProduccion", &C::AFIPWSMTXCAProduccion, kAFIPWSMTXCAProduccion),
+      texto("AFIPWSMTXCAHomologacion", &C::AFIPWSMTXCAHomologacion, kAFIPWSMTXCAHomologacion),
       texto("LineaValidacionPanama", &C::LineaValidacionPanama),
 
       // 14. Backups, clean-up and downloaded data.

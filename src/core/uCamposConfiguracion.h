@@ -11,6 +11,15 @@
 #include <string>
 #include <vector>
 
+// The addresses the tax authority publishes for its services.
+inline constexpr const char* kAFIPWSAAProduccion = "https://wsaa.afip.gov.ar/ws/services/LoginCms";
+inline constexpr const char* kAFIPWSAAHomologacion = "https://wsaahomo.afip.gov.ar/ws/services/LoginCms";
+inline constexpr const char* kAFIPWSFEProduccion = "https://servicios1.afip.gov.ar/wsfev1/service.asmx";
+inline constexpr const char* kAFIPWSFEHomologacion = "https://wswhomo.afip.gov.ar/wsfev1/service.asmx";
+inline constexpr const char* kAFIPA5Produccion = "https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA5";
+inline constexpr const char* kAFIPWSMTXCAProduccion = "https://serviciosjava.afip.gob.ar/wsmtxca/services/MTXCAService";
+inline constexpr const char* kAFIPWSMTXCAHomologacion = "https://fwshomo.afip.gov.ar/wsmtxca/services/MTXCAService";
+
 struct TCamposConfiguracion {
   // 1. Identity and company.
   std::string appID;
@@ -249,6 +258,16 @@ struct TCamposConfiguracion {
   std::string AFIPCAEA1QVIGENCIA;
   std::string AFIPCAEA2QVIGENCIA;
   bool InformarCAEADeFondo = false;
+  // The tax authority's service addresses, production and homologation;
+  // the key table reads the published addresses (k... above) as defaults.
+  // Empty: the e-invoice client's own fallback (einvoice/uServiciosAFIP.h).
+  std::string AFIPWSAAProduccion;
+  std::string AFIPWSAAHomologacion;
+  std::string AFIPWSFEProduccion;
+  std::string AFIPWSFEHomologacion;
+  std::string AFIPA5Produccion;
+  std::string AFIPWSMTXCAProduccion;
+  std::string AFIPWSMTXCAHomologacion;
   // The authorised e-invoice provider's validation line of Panama vouchers
   // (its name, tax registration and authorising resolution); empty: none.
   std::string LineaValidacionPanama;

@@ -20,9 +20,13 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
+#include "data/uDatosHelpers.h"
+#include "einvoice/uAFIPConnectorStandalone.h"
 #include "einvoice/uClienteSoap.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uMTXCAServiceProxy.h"
 #include "einvoice/uSoapEscritor.h"
+#include "einvoice/uWSFEv1.h"
 #include "platform/FechaHora.h"
 
 namespace {
@@ -335,6 +339,7 @@ struct TGrupoLogin {
   const char* solicitando;
   const char* errorLog;
   const char* obtenidos;
+  bool caea = false;  // refresh the fortnight's CAEA after a fresh ticket
 };
 
 bool EsArgentina() {
@@ -342,6 +347,39 @@ bool EsArgentina() {
   for (const unsigned char c : LocalPOS.sPais)
     if (!std::isspace(c) && !std::iscntrl(c)) p += static_cast<char>(std::tolower(c));
   return p == "argentina";
+}
+
+// The CAEA of today's fortnight, consulted and, when the service has none,
+// requested; stored under that fortnight's keys. Nothing is done while the
+// stored code belongs to the current period; a failure keeps the keys.
+void ActualizarCAEAQuincena(const std::string& token, const std::string& sign) {
+  const std::time_t t = static_cast<std::time_t>(AhoraAFIPMs() / 1000);
+  std::tm hoy{};
+  localtime_r(&t, &hoy);
+  const int32_t periodo = (hoy.tm_year + 1900) * 100 + hoy.tm_mon + 1;
+  const std::string textoPeriodo = std::to_string(periodo);
+  const int16_t orden = hoy.tm_mday <= 15 ? 1 : 2;
+  std::string& codigo = orden == 1 ? LocalPOS.AFIPCAEA1Q : LocalPOS.AFIPCAEA2Q;
+  std::string& fecha = orden == 1 ? LocalPOS.AFIPCAEA1QFECHA : LocalPOS.AFIPCAEA2QFECHA;
+  std::string& vigencia = orden == 1 ? LocalPOS.AFIPCAEA1QVIGENCIA : LocalPOS.AFIPCAEA2QVIGENCIA;
+  if (!codigo.empty() && !fecha.empty() && !vigencia.empty() && fecha == textoPeriodo) return;
+  LogTiempo(orden == 1 ? "Obteniendo CAEA 1 Quincena..." : "Obteniendo CAEA 2 Quincena...");
+  const auto cuit = ObtenerCUITEmpresaNumero();
+  const int64_t c = cuit ? *cuit : 2000000001;
+  std::string caea, hasta, error;
+  if (!TAFIPFEv1::ConsultarCAEA(c, token, sign, periodo, orden, caea, hasta, error) || caea.empty()) {
+    if (!error.empty()) LogDebug("ConsultarCAEA: " + error);
+    error.clear();
+    caea.clear();
+    hasta.clear();
+    if (!TAFIPFEv1::SolicitarCAEA(c, token, sign, periodo, orden, caea, hasta, error) && !error.empty())
+      LogDebug("SolicitarCAEA: " + error);
+  }
+  if (caea.empty()) return;
+  LogDebug("CAEA: " + caea);
+  codigo = caea;
+  fecha = textoPeriodo;
+  vigencia = hasta;
 }
 
 bool Login(const TGrupoLogin& g, const std::string& llave, const std::string& certificado) {
@@ -372,6 +410,7 @@ bool Login(const TGrupoLogin& g, const std::string& llave, const std::string& ce
   if (LocalPOS.*g.sign != sign) LocalPOS.*g.sign = sign;
   if (LocalPOS.*g.expiracion != nuevo.Expiracion) LocalPOS.*g.expiracion = nuevo.Expiracion;
   LogDebug(g.obtenidos + nuevo.Expiracion);
+  if (g.caea) ActualizarCAEAQuincena(token, sign);
   return true;
 }
 
@@ -384,7 +423,8 @@ const TGrupoLogin& GrupoFactura() {
                              "WSFE: Reusando Token, aun no expiro",
                              "FE Solicitar Token/Sign",
                              "ERROR en Login WSFE: ",
-                             "FE Obtenidos Token/Sign Expiracion: "};
+                             "FE Obtenidos Token/Sign Expiracion: ",
+                             true};
   return g;
 }
 
@@ -436,4 +476,206 @@ bool LoginAfipPadron() {
   if (!EsArgentina()) return false;
   const auto [llave, cert] = CredencialesPV();
   return LoginAfipPadronConCredenciales(llave, cert);
+}
+
+// ---------------------------------------------------------------------------
+// The operations.
+
+namespace {
+
+std::string ErroresWSFE(const std::vector<Err>& errores) {
+  std::string r;
+  for (const auto& e : errores) r += (r.empty() ? "" : "\n") + std::to_string(e.Code) + " : " + e.Msg;
+  return r;
+}
+
+bool PedirCAEA(bool solicitar, int64_t cuit, const std::string& token, const std::string& sign, int32_t periodo,
+               int16_t orden, std::string& caea, std::string& vigenciaHasta, std::string& error) {
+  caea.clear();
+  vigenciaHasta.clear();
+  error.clear();
+  try {
+    TServiceSoap_Proxy proxy;
+    FECAEASolicitar_Type p;
+    p.Auth->Token = token;
+    p.Auth->Sign = sign;
+    p.Auth->Cuit = cuit;
+    p.Periodo = periodo;
+    p.Orden = orden;
+    const auto r = solicitar ? proxy.FECAEASolicitar(p) : proxy.FECAEAConsultar(p);
+    if (!r.Errors.empty()) {
+      // A refusal is a failure, not an empty code.
+      error = ErroresWSFE(r.Errors);
+      return false;
+    }
+    caea = r.ResultGet.CAEA;
+    vigenciaHasta = r.ResultGet.FchVigHasta;
+    return true;
+  } catch (const std::exception& e) {
+    caea.clear();
+    vigenciaHasta.clear();
+    error = e.what();
+    return false;
+  }
+}
+
+// The digits of an XML-schema date or date-time, up to `cifras` of them
+// ("2026-12-28" -> "20261228"); "" when the text has fewer.
+std::string DigitosFecha(const std::string& t, size_t cifras) {
+  std::string r;
+  for (const char c : t) {
+    if (r.size() == cifras) break;
+    if (c >= '0' && c <= '9') r += c;
+    else if (c != '-' && c != ':' && c != 'T' && c != ' ') break;
+  }
+  return r.size() == cifras ? r : std::string();
+}
+
+// Up to 15 significant digits, "." as the decimal separator.
+std::string NumeroGeneral(Currency c) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.15g", c.ToDouble());
+  return b;
+}
+
+}  // namespace
+
+bool TAFIPFEv1::SolicitarCAEA(int64_t cuit, const std::string& token, const std::string& sign, int32_t periodo,
+                              int16_t orden, std::string& caea, std::string& vigenciaHasta, std::string& error) {
+  return PedirCAEA(true, cuit, token, sign, periodo, orden, caea, vigenciaHasta, error);
+}
+
+bool TAFIPFEv1::ConsultarCAEA(int64_t cuit, const std::string& token, const std::string& sign, int32_t periodo,
+                              int16_t orden, std::string& caea, std::string& vigenciaHasta, std::string& error) {
+  return PedirCAEA(false, cuit, token, sign, periodo, orden, caea, vigenciaHasta, error);
+}
+
+void TAFIPFEv1::ConsultarComprobanteTipo(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                         const std::string& sign, int32_t puntoVenta, const std::string& codigo,
+                                         int64_t numero) {
+  ConsultarComprobanteWSFEv1(r, cuit, token, sign, puntoVenta, TipoComprobanteAFIP(codigo), numero);
+}
+
+void TAFIPFEv1::ConsultarComprobante(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                     const std::string& sign, int32_t puntoVenta, int32_t tipo, int64_t numero) {
+  if (LocalPOS.bUsarGetin)
+    ConsultarComprobanteWSMTXCA(r, cuit, token, sign, puntoVenta, tipo, numero);
+  else
+    ConsultarComprobanteWSFEv1(r, cuit, token, sign, puntoVenta, tipo, numero);
+}
+
+void TAFIPFEv1::ConsultarComprobanteWSFEv1(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                           const std::string& sign, int32_t puntoVenta, int32_t tipo,
+                                           int64_t numero) {
+  r.Ok = true;
+  try {
+    TServiceSoap_Proxy proxy;
+    FECompConsultar_Type p;
+    p.Auth->Token = token;
+    p.Auth->Sign = sign;
+    p.Auth->Cuit = cuit;
+    p.FeCompConsReq->CbteTipo = tipo;
+    p.FeCompConsReq->CbteNro = numero;
+    p.FeCompConsReq->PtoVta = puntoVenta;
+    const auto g = proxy.FECompConsultar(p).ResultGet;
+    r.CodAutorizacion = g.CodAutorizacion;
+    r.CbteTipo = g.CbteTipo;
+    r.PtoVta = g.PtoVta;
+    r.EmisionTipo = g.EmisionTipo;
+    r.FchProceso = g.FchProceso;
+    r.FchVto = g.FchVto;
+    r.Resultado = g.Resultado;
+    r.ImpTotal = g.ImpTotal;
+  } catch (const std::exception& e) {
+    r.Ok = false;
+    LogDebug(std::string("ConsultarComprobanteWSFEv1: ") + e.what());
+  }
+}
+
+void TAFIPFEv1::ConsultarComprobanteWSMTXCA(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                            const std::string& sign, int32_t puntoVenta, int32_t tipo,
+                                            int64_t numero) {
+  r.Ok = true;
+  try {
+    auto proxy = CrearProxyMTXCAServicePortType("SOAP:", "HTTP:", "");
+    ConsultarComprobanteRequestType p;
+    p.authRequest->token = token;
+    p.authRequest->sign = sign;
+    p.authRequest->cuitRepresentada = cuit;
+    p.consultaComprobanteRequest->codigoTipoComprobante = static_cast<int16_t>(tipo);
+    p.consultaComprobanteRequest->numeroPuntoVenta = puntoVenta;
+    p.consultaComprobanteRequest->numeroComprobante = numero;
+    const auto c = proxy->consultarComprobante(p).comprobante;
+    r.CodAutorizacion = std::to_string(c.codigoAutorizacion);
+    r.CbteTipo = tipo;
+    r.PtoVta = puntoVenta;
+    r.FchProceso = DigitosFecha(c.fechaHoraGen, 14);
+    r.FchVto = DigitosFecha(c.fechaVencimiento, 8);
+    r.ImpTotal = NumeroGeneral(c.importeTotal);
+  } catch (const std::exception& e) {
+    r.Ok = false;
+    LogDebug(std::string("ConsultarComprobanteWSMTXCA: ") + e.what());
+  }
+}
+
+void TAFIPFEv1::ConsultarUltimoAutorizado(TFEConsultarUltimoAutorizadoResult& r, int64_t cuit,
+                                          const std::string& token, const std::string& sign, int32_t puntoVenta,
+                                          const std::string& codigo) {
+  if (LocalPOS.bUsarGetin)
+    ConsultarUltimoComprobanteWSMTXCA(r, cuit, token, sign, puntoVenta, codigo, LocalPOS.bFEEnProduccion);
+  else
+    ConsultarUltimoAutorizadoWSFEv1(r, cuit, token, sign, puntoVenta, codigo);
+}
+
+void TAFIPFEv1::ConsultarUltimoAutorizadoWSFEv1(TFEConsultarUltimoAutorizadoResult& r, int64_t cuit,
+                                                const std::string& token, const std::string& sign,
+                                                int32_t puntoVenta, const std::string& codigo) {
+  r.Ok = true;
+  try {
+    TServiceSoap_Proxy proxy;
+    FECompUltimoAutorizado_Type p;
+    p.Auth->Token = token;
+    p.Auth->Sign = sign;
+    p.Auth->Cuit = cuit;
+    p.PtoVta = puntoVenta;
+    p.CbteTipo = TipoComprobanteAFIP(codigo);
+    const auto a = proxy.FECompUltimoAutorizado(p);
+    r.CbteTipo = a.CbteTipo;
+    r.PtoVta = a.PtoVta;
+    r.CbteNro = a.CbteNro;
+    if (!a.Errors.empty()) {
+      // A refused query is a failure: its "number 0" is no number.
+      r.Ok = false;
+      r.Error = ErroresWSFE(a.Errors);
+      LogDebug("ConsultarUltimoAutorizadoWSFEv1: " + r.Error);
+    }
+  } catch (const std::exception& e) {
+    r.Ok = false;
+    r.Error = e.what();
+    LogDebug(std::string("ConsultarUltimoAutorizadoWSFEv1: ") + e.what());
+  }
+}
+
+void TAFIPFEv1::ConsultarPadron(A5Result& r, int64_t cuit, const std::string& token, const std::string& sign) {
+  ::ConsultarPadron(r, cuit, token, sign);
+}
+
+bool TAFIPFEv1::FEDummy(bool& appServer, bool& authServer, bool& dbServer) {
+  appServer = authServer = dbServer = false;
+  bool ok = true;
+  try {
+    TServiceSoap_Proxy proxy;
+    const auto d = proxy.FEDummy();
+    appServer = d.AppServer == "OK";
+    authServer = d.AuthServer == "OK";
+    dbServer = d.DbServer == "OK";
+  } catch (const std::exception& e) {
+    ok = false;
+    appServer = authServer = dbServer = false;
+    LogDebug(std::string("FEDummy: ") + e.what());
+  }
+  const auto b = [](bool v) { return v ? "True" : "False"; };
+  LogDebug(std::string("FEDummy=") + b(ok) + "; appserver=" + b(appServer) + "; authserver=" + b(authServer) +
+           "; dbserver=" + b(dbServer));
+  return ok;
 }

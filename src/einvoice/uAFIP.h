@@ -26,6 +26,9 @@
 #include <optional>
 #include <string>
 
+#include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uPersonaA5.h"
+
 struct TTicketAcceso {
   std::string Token;
   std::string Sign;
@@ -69,6 +72,55 @@ class TAFIPFEv1 {
   static void CargarTicket(const std::string& servicio, const TTicketAcceso& ticket);
   // Empties both groups (program end).
   static void VaciarTickets();
+
+  // ---- Operations. Each opens its own proxy, sends one request with the
+  // caller's token, sign and issuer tax id, and copies what it needs of the
+  // answer. None validates its inputs.
+
+  // The advance code (CAEA) of a fortnight: period yyyymm, fortnight 1 (days
+  // 1-15) or 2. True with the code and its last valid day as the service
+  // sends them; false with `error` when the call fails or the answer
+  // carries errors (a refusal is a failure: the codes then stay empty).
+  static bool SolicitarCAEA(int64_t cuit, const std::string& token, const std::string& sign, int32_t periodo,
+                            int16_t orden, std::string& caea, std::string& vigenciaHasta, std::string& error);
+  static bool ConsultarCAEA(int64_t cuit, const std::string& token, const std::string& sign, int32_t periodo,
+                            int16_t orden, std::string& caea, std::string& vigenciaHasta, std::string& error);
+
+  // The stored data of one voucher. Ok is set true before the call; any
+  // error sets it false and leaves the fields already copied.
+  // ConsultarComprobante takes WSMTXCA when the company's switch is on.
+  static void ConsultarComprobanteTipo(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                       const std::string& sign, int32_t puntoVenta, const std::string& codigo,
+                                       int64_t numero);
+  static void ConsultarComprobante(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                   const std::string& sign, int32_t puntoVenta, int32_t tipo, int64_t numero);
+  static void ConsultarComprobanteWSFEv1(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                         const std::string& sign, int32_t puntoVenta, int32_t tipo, int64_t numero);
+  // From the answer's comprobante: CodAutorizacion in decimal, FchProceso
+  // yyyymmddhhnnss, FchVto yyyymmdd, ImpTotal in the general number form;
+  // CbteTipo and PtoVta as sent; Resultado and EmisionTipo untouched.
+  static void ConsultarComprobanteWSMTXCA(TFEConsultarComprobanteResult& r, int64_t cuit, const std::string& token,
+                                          const std::string& sign, int32_t puntoVenta, int32_t tipo,
+                                          int64_t numero);
+
+  // The last authorised number. With the WSMTXCA switch on it is asked to
+  // WSMTXCA (production or homologation by the point of sale's flag).
+  static void ConsultarUltimoAutorizado(TFEConsultarUltimoAutorizadoResult& r, int64_t cuit,
+                                        const std::string& token, const std::string& sign, int32_t puntoVenta,
+                                        const std::string& codigo);
+  // WSFEv1: Ok with the answer's numbers; an answer with errors (a refused
+  // query) is Ok false with the errors in Error, never "number 0"; a failed
+  // call Ok false with its message.
+  static void ConsultarUltimoAutorizadoWSFEv1(TFEConsultarUltimoAutorizadoResult& r, int64_t cuit,
+                                              const std::string& token, const std::string& sign, int32_t puntoVenta,
+                                              const std::string& codigo);
+
+  // The registry lookup of a tax id; errors reach the caller.
+  static void ConsultarPadron(A5Result& r, int64_t cuit, const std::string& token, const std::string& sign);
+
+  // The WSFEv1 health check: each output true when its server answers "OK";
+  // false (outputs false) when the call fails. Logs one debug line.
+  static bool FEDummy(bool& appServer, bool& authServer, bool& dbServer);
 };
 
 // True for "wsfe" and "wsmtxca".
@@ -88,7 +140,10 @@ void EstablecerRelojAFIP(std::function<int64_t()> reloj);
 int64_t AhoraAFIPMs();
 
 // The logins the program calls: true when a ticket of the group is in
-// hand; false (nothing called) when the company's country is not Argentina.
+// hand; after a fresh e-invoice ticket the CAEA of the current fortnight is
+// consulted (and requested when the service has none) unless the saved one
+// (AFIPCAEA1Q... or AFIPCAEA2Q...) already belongs to this period; a
+// failure there leaves the saved codes alone and does not fail the login; false (nothing called) when the company's country is not Argentina.
 // Raise EErrorKeyCrt when the point of sale has no key or certificate and
 // EErrorTokenSign "Error al Obtener Token y Sign ARCA: " + the error text
 // when the login fails. After success the ticket is in the settings values.

@@ -73,6 +73,26 @@ struct TFEResult {
   std::string Observaciones;
 };
 
+// The stored data of one issued voucher, as the tax-authority client's
+// voucher query reads it (WSFEv1 or WSMTXCA). Dates as the WSFEv1 answer
+// writes them: FchVto yyyymmdd, FchProceso yyyymmddhhnnss.
+struct TFEConsultarComprobanteResult {
+  bool Ok = false;  // the query was answered
+  std::string Resultado, CodAutorizacion, EmisionTipo, FchVto, FchProceso;
+  int32_t PtoVta = 0;
+  int32_t CbteTipo = 0;
+  std::string ImpTotal;
+};
+
+// The last authorised voucher number of a point of sale and voucher type.
+struct TFEConsultarUltimoAutorizadoResult {
+  bool Ok = false;
+  int32_t PtoVta = 0;
+  int32_t CbteTipo = 0;
+  int32_t CbteNro = 0;
+  std::string Error;
+};
+
 // Clears the record for a new attempt; Resultado is left as it is.
 void InicializarFEResult(TFEResult& r);
 

@@ -2,16 +2,31 @@
 
 #include <mutex>
 
+#include "core/uContextoPOS.h"
+
 namespace {
 struct Estado {
   std::mutex m;
   TDireccionesAFIP d;
   bool wsfeProduccion = true;
   bool wsaaProduccion = true;
+  bool mtxcaProduccion = true;
 };
 Estado& E() {
   static Estado e;
   return e;
+}
+
+// The setting when it names an address, else the fallback.
+std::string Direccion(const std::string& ajuste, const std::string& respaldo) {
+  return ajuste.empty() ? respaldo : ajuste;
+}
+
+TServicioSoap MTXCA(bool produccion) {
+  const auto& d = E().d;
+  return {produccion ? Direccion(LocalPOS.AFIPWSMTXCAProduccion, d.WSMTXCAProduccion)
+                     : Direccion(LocalPOS.AFIPWSMTXCAHomologacion, d.WSMTXCAHomologacion),
+          d.EspacioWSMTXCA, d.CertificadosCA};
 }
 }  // namespace
 
@@ -35,20 +50,39 @@ void RegistrarMetadatosLoginCMS(bool produccion) {
   E().wsaaProduccion = produccion;
 }
 
+void RegistrarMetadatosMTXCA(bool produccion) {
+  std::lock_guard l(E().m);
+  E().mtxcaProduccion = produccion;
+}
+
 TServicioSoap ServicioWSFEv1() {
   std::lock_guard l(E().m);
   const auto& d = E().d;
-  return {E().wsfeProduccion ? d.WSFEProduccion : d.WSFEHomologacion, d.EspacioWSFE, d.CertificadosCA};
+  return {E().wsfeProduccion ? Direccion(LocalPOS.AFIPWSFEProduccion, d.WSFEProduccion)
+                             : Direccion(LocalPOS.AFIPWSFEHomologacion, d.WSFEHomologacion),
+          d.EspacioWSFE, d.CertificadosCA};
 }
 
 TServicioSoap ServicioLoginCMS() {
   std::lock_guard l(E().m);
   const auto& d = E().d;
-  return {E().wsaaProduccion ? d.WSAAProduccion : d.WSAAHomologacion, d.EspacioWSAA, d.CertificadosCA};
+  return {E().wsaaProduccion ? Direccion(LocalPOS.AFIPWSAAProduccion, d.WSAAProduccion)
+                             : Direccion(LocalPOS.AFIPWSAAHomologacion, d.WSAAHomologacion),
+          d.EspacioWSAA, d.CertificadosCA};
 }
 
 TServicioSoap ServicioPersonaA5() {
   std::lock_guard l(E().m);
   const auto& d = E().d;
-  return {d.A5Produccion, d.EspacioA5, d.CertificadosCA};
+  return {Direccion(LocalPOS.AFIPA5Produccion, d.A5Produccion), d.EspacioA5, d.CertificadosCA};
+}
+
+TServicioSoap ServicioWSMTXCA() {
+  std::lock_guard l(E().m);
+  return MTXCA(E().mtxcaProduccion);
+}
+
+TServicioSoap ServicioWSMTXCA(bool produccion) {
+  std::lock_guard l(E().m);
+  return MTXCA(produccion);
 }

@@ -2,27 +2,34 @@
 // Addresses and namespaces of the tax authority's services, and which of
 // them is in force.
 //
-// The hosts are configuration values: TDireccionesAFIP starts with the
-// addresses the tax authority publishes, and EstablecerDireccionesAFIP
-// replaces them (tests point every service at a loopback stand-in). The
-// registrations choose production or homologation: RegistrarMetadatosWSFEv1
-// and RegistrarMetadatosLoginCMS at start with true and again with the point
-// of sale's production flag; the last call wins for every call made after
-// it. The registry A5 has only a production address.
+// The addresses are settings (AFIPWSAAProduccion, AFIPWSFEHomologacion, ...,
+// with the published addresses as their defaults): a non-empty setting wins.
+// An empty one falls back to TDireccionesAFIP, which starts with the same
+// published addresses and which EstablecerDireccionesAFIP replaces (tests
+// point every service at a loopback stand-in). The registrations choose
+// production or homologation: RegistrarMetadatosWSFEv1,
+// RegistrarMetadatosLoginCMS and RegistrarMetadatosMTXCA at start with true
+// and again with the point of sale's production flag; the last call wins for
+// every call made after it. The registry A5 has only a production address.
 //
 // Everything here is read and written under one lock, so a call never sees
 // a half-replaced set of addresses.
 #include <string>
 
+#include "core/uCamposConfiguracion.h"
+
 struct TDireccionesAFIP {
-  std::string WSAAProduccion = "https://wsaa.afip.gov.ar/ws/services/LoginCms";
-  std::string WSAAHomologacion = "https://wsaahomo.afip.gov.ar/ws/services/LoginCms";
-  std::string WSFEProduccion = "https://servicios1.afip.gov.ar/wsfev1/service.asmx";
-  std::string WSFEHomologacion = "https://wswhomo.afip.gov.ar/wsfev1/service.asmx";
-  std::string A5Produccion = "https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA5";
+  std::string WSAAProduccion = kAFIPWSAAProduccion;
+  std::string WSAAHomologacion = kAFIPWSAAHomologacion;
+  std::string WSFEProduccion = kAFIPWSFEProduccion;
+  std::string WSFEHomologacion = kAFIPWSFEHomologacion;
+  std::string A5Produccion = kAFIPA5Produccion;
+  std::string WSMTXCAProduccion = kAFIPWSMTXCAProduccion;
+  std::string WSMTXCAHomologacion = kAFIPWSMTXCAHomologacion;
   std::string EspacioWSAA = "http://wsaa.view.sua.dvadac.desein.afip.gov";
   std::string EspacioWSFE = "http://ar.gov.afip.dif.FEV1/";
   std::string EspacioA5 = "http://a5.soap.ws.server.puc.sr/";
+  std::string EspacioWSMTXCA = "http://impl.service.wsmtxca.afip.gov.ar/service/";
   // PEM file of trusted CAs for the three services; empty: the system's.
   std::string CertificadosCA;
 };
@@ -33,6 +40,8 @@ TDireccionesAFIP DireccionesAFIP();
 // The WSFEv1 and WSAA addresses in force: production or homologation.
 void RegistrarMetadatosWSFEv1(bool produccion);
 void RegistrarMetadatosLoginCMS(bool produccion);
+// The WSMTXCA address of the generated client's proxies (voucher query).
+void RegistrarMetadatosMTXCA(bool produccion);
 
 // What a call needs of its service: the address and the namespace.
 struct TServicioSoap {
@@ -43,3 +52,7 @@ struct TServicioSoap {
 TServicioSoap ServicioWSFEv1();
 TServicioSoap ServicioLoginCMS();
 TServicioSoap ServicioPersonaA5();
+// The registered WSMTXCA address, and the one a production flag names (the
+// hand-built authorisation and last-number query choose by their own flag).
+TServicioSoap ServicioWSMTXCA();
+TServicioSoap ServicioWSMTXCA(bool produccion);

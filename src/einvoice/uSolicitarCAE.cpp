@@ -14,6 +14,7 @@
 #include "core/uValidaciones.h"
 #include "data/uDatosHelpers.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uAFIPConnectorStandalone.h"
 #include "einvoice/uSoapLector.h"
 #include "platform/ClienteHttp.h"
 
@@ -78,6 +79,61 @@ std::string Unir(const std::vector<std::string>& v) {
   std::string r;
   for (size_t i = 0; i < v.size(); ++i) r += (i ? "\n" : "") + v[i];
   return r;
+}
+
+// The debug block of an e-invoice request. The VAT perception line is
+// written only when the request has one (WSFEv1).
+struct TBloqueFE {
+  std::string codigo;
+  int32_t puntoVenta;
+  int32_t numero;
+  Currency total, noGravado, neto, exento, tributos, interno, rg5329, iibb, baseTrib;
+  const Currency* percepcionIVA;
+};
+
+void LogBloqueFE(const TBloqueFE& b, const TSumaIVA& suma) {
+  try {
+    LogDebug("-------------------------");
+    LogDebug("FE " + b.codigo + "-" + std::to_string(b.puntoVenta) + "-" + std::to_string(b.numero));
+    LogDebug("FE ImpTotal: " + Dos(b.total));
+    LogDebug("FE NetoNoGravado: " + Dos(b.noGravado));
+    LogDebug("FE Neto: " + Dos(b.neto));
+    LogDebug("FE Exento: " + Dos(b.exento));
+    LogDebug("FE ImpTrib: " + Dos(b.tributos));
+    LogDebug("FE IVA21: " + Dos(suma.ObtenerPorAlicuota(21).IVA));
+    LogDebug("FE IVA105: " + Dos(suma.ObtenerPorAlicuota(10.5).IVA));
+    LogDebug("FE BASE Imponible IVA0: " + Dos(suma.ObtenerPorAlicuota(0).Neto));
+    LogDebug("FE Interno: " + Dos(b.interno));
+    LogDebug("FE OtrosTribBaseImp: " + Dos(b.baseTrib));
+    const Currency sInt = b.neto + b.interno;
+    LogDebug(sInt == Currency() ? std::string("FE OtrosTribAlic (Interno): Valor no definido")
+                                : "FE OtrosTribAlic (Interno): " + Porcentaje(b.interno, sInt));
+    const Currency sOtras = b.rg5329 + b.interno;
+    LogDebug(sOtras == Currency() ? std::string("FE OtrosTribAlic (Otras Percepciones)): Valor no definido")
+                                  : "FE OtrosTribAlic (Otras Percepciones)): " + Porcentaje(b.rg5329, sOtras));
+    LogDebug("FE OtrosTribImporte (Interno): " + Dos(b.interno));
+    LogDebug("FE OtrosTribImporte (Otras Percepciones): " + Dos(b.rg5329));
+    LogDebug("FE IIBB: " + Dos(b.iibb));
+    if (b.percepcionIVA) LogDebug("FE Percepcion IVA: " + Dos(*b.percepcionIVA));
+    LogDebug("-------------------------");
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Error al debugtofile en AfipWSFE: ") + e.what());
+  }
+}
+
+// The receiver's document of a request: {type, number}. Raises
+// EErrorCliente when the customer has neither a tax id nor a document.
+std::pair<int32_t, int64_t> DocumentoReceptor(const TSolicitudCAE& s) {
+  const auto& cli = s.Cliente;
+  if (!s.DocumentoConsumidor.empty()) return {96, NumeroODefecto(s.DocumentoConsumidor, 99999999)};
+  if (cli.sCUIT.size() > 10 && ValidarCUIT(cli.sCUIT)) return {80, NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 2000000001)};
+  if (cli.sDocumento.size() < 4) throw EErrorCliente("El cliente no tiene configurado CUIT / DNI.");
+  return {96, NumeroODefecto(cli.sDocumento, 99999999)};
+}
+
+int32_t CondicionIVAReceptor(const std::string& condicion) {
+  const std::string cond = Minusculas(condicion);
+  return cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
 }
 
 }  // namespace
@@ -180,33 +236,9 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
   }
   const Currency baseTrib = impNeto + interno + rg5329 + iibb + percepcionIVA;
 
-  try {
-    LogDebug("-------------------------");
-    LogDebug("FE " + s.Codigo + "-" + std::to_string(s.PuntoDeVenta) + "-" + std::to_string(s.UltimoNumero + 1));
-    LogDebug("FE ImpTotal: " + Dos(impTotal));
-    LogDebug("FE NetoNoGravado: " + Dos(impTotConc));
-    LogDebug("FE Neto: " + Dos(impNeto));
-    LogDebug("FE Exento: " + Dos(impOpEx));
-    LogDebug("FE ImpTrib: " + Dos(impTrib));
-    LogDebug("FE IVA21: " + Dos(suma.ObtenerPorAlicuota(21).IVA));
-    LogDebug("FE IVA105: " + Dos(suma.ObtenerPorAlicuota(10.5).IVA));
-    LogDebug("FE BASE Imponible IVA0: " + Dos(suma.ObtenerPorAlicuota(0).Neto));
-    LogDebug("FE Interno: " + Dos(interno));
-    LogDebug("FE OtrosTribBaseImp: " + Dos(baseTrib));
-    const Currency sInt = impNeto + interno;
-    LogDebug(sInt == Currency() ? std::string("FE OtrosTribAlic (Interno): Valor no definido")
-                                : "FE OtrosTribAlic (Interno): " + Porcentaje(interno, sInt));
-    const Currency sOtras = rg5329 + interno;
-    LogDebug(sOtras == Currency() ? std::string("FE OtrosTribAlic (Otras Percepciones)): Valor no definido")
-                                  : "FE OtrosTribAlic (Otras Percepciones)): " + Porcentaje(rg5329, sOtras));
-    LogDebug("FE OtrosTribImporte (Interno): " + Dos(interno));
-    LogDebug("FE OtrosTribImporte (Otras Percepciones): " + Dos(rg5329));
-    LogDebug("FE IIBB: " + Dos(iibb));
-    LogDebug("FE Percepcion IVA: " + Dos(percepcionIVA));
-    LogDebug("-------------------------");
-  } catch (const std::exception& e) {
-    LogDebug(std::string("Error al debugtofile en AfipWSFE: ") + e.what());
-  }
+  LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, impTotal, impTotConc, impNeto, impOpEx, impTrib,
+               interno, rg5329, iibb, baseTrib, &percepcionIVA},
+              suma);
 
   d.ImpTotal = Dos(impTotal);
   d.ImpTotConc = Dos(impTotConc);
@@ -307,22 +339,162 @@ void SolicitarCAEWSFEv1(const FECAESolicitar_Type& pedido, TFEResult& r, std::st
   }
 }
 
+namespace {
+
+// The VAT condition code of an item from its rate truncated to an integer;
+// rates the service has no code for give 0.
+int32_t CondicionIVAItem(double alicuota) {
+  switch (static_cast<int32_t>(alicuota)) {
+    case 0:
+      return 3;
+    case 2:
+      return 9;
+    case 5:
+      return 8;
+    case 10:
+      return 4;
+    case 21:
+      return 5;
+    case 27:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+Currency Abs(Currency c) { return c < Currency() ? Currency() - c : c; }
+
+// "yyyymmdd" as "YYYY-MM-DD".
+std::string FechaISO(const std::string& f) {
+  if (f.size() != 8) return f;
+  return f.substr(0, 4) + "-" + f.substr(4, 2) + "-" + f.substr(6, 2);
+}
+
+}  // namespace
+
+void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const TSolicitudCAE& s,
+                         const std::string& token, const std::string& sign, int64_t cuitEmpresa) {
+  InicializarFEResult(r);
+  error.clear();
+  parcial = false;
+
+  TFEAutorizarComprobanteRequest req;
+  req.Auth = {token, sign, cuitEmpresa};
+  req.TipoComprobante = s.TipoComprobante;
+  req.PuntoVenta = s.PuntoDeVenta;
+  req.Concepto = 1;
+  const auto& cli = s.Cliente;
+  if (EsNotaCredito(s.Codigo)) {
+    TFEComprobanteAsociado a;
+    a.Cuit = NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 0);
+    a.PuntoVenta = static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.TipoComprobante = TipoFacturaDeNota(s.Codigo);
+    a.Numero = s.NumeroAsociado;
+    req.ComprobantesAsociados.push_back(a);
+  }
+  std::tie(req.TipoDocumento, req.NumeroDocumento) = DocumentoReceptor(s);
+  req.FechaEmision = FechaISO(s.Fecha.empty() ? Hoy() : s.Fecha);
+  req.Numero = int64_t{s.UltimoNumero} + 1;
+  r.Numero = s.UltimoNumero + 1;
+  req.CondicionIVAReceptor = CondicionIVAReceptor(cli.sCondicionIVA);
+
+  const bool conIVAIncluido = s.Codigo == "FCB" || s.Codigo == "NCB";
+  const bool tipoA = s.Codigo == "FCA" || s.Codigo == "NCA";
+  TSumaIVA suma;
+  Currency iibb, interno;
+  for (const auto& l : s.Renglones) {
+    const double alicuota = l.rPorcIVA;
+    const long double factor = static_cast<long double>(alicuota) / 100 + 1;
+    const Currency bruto = l.rPrecioU.PorFactor(l.rCantidad) - l.rDescuentos - l.rPromociones;
+    const Currency neto = conIVAIncluido ? bruto.PorFactor(1 / factor) : l.rNeto - l.rDescuentos - l.rPromociones;
+    const Currency iva = neto.PorFactor(factor) - neto;
+    iibb += neto.PorFactor(static_cast<long double>(l.rPorcDGR) / 100);
+    suma.Agregar(alicuota, iva, neto);
+    if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
+    TFEItem i;
+    i.UnidadesMtx = 1;
+    i.CodigoMtx = l.sEAN;
+    i.Codigo = l.sCodProducto;
+    i.Descripcion = l.sNombre;
+    i.Cantidad = l.rCantidad;
+    i.CodigoUnidadMedida = 7;
+    i.PrecioUnitario = tipoA ? Abs(l.rPrecioU).PorFactor(1 / factor) : Abs(l.rPrecioU);
+    i.ImporteBonificacion = Abs(l.rDescuentos + l.rPromociones);
+    i.CodigoCondicionIVA = CondicionIVAItem(alicuota);
+    i.ImporteIVA = iva;
+    i.ImporteItem = conIVAIncluido ? Abs(bruto) : neto + iva;
+    req.Items.push_back(std::move(i));
+  }
+  Currency rg5329 = PercepcionGravadaWSMTXCA(s.Codigo, s.PercepcionRG5329);
+
+  Currency neto = suma.TotalNeto();
+  Currency iva = suma.TotalIVA();
+  Currency otros = interno + rg5329 + iibb;
+  Currency noGravado;
+  const Currency exento;
+  const Currency total = noGravado + neto + exento + iva + otros;
+
+  if (!(LocalPOS.rMontoMaximoTicket > total)) {
+    r.Aprobado = false;
+    throw EErrorMontoExcedido("El total de la factura electronica, supera el monto maximo configurado.");
+  }
+
+  const bool tipoC = EsTipoC(s.Codigo);
+  if (tipoC) {
+    iva = Currency();
+    noGravado = Currency();
+    interno = rg5329 = Currency();
+    neto = total;
+  } else if (neto <= Currency::FromRaw(1000)) {
+    iva = Currency();
+    otros = Currency();
+    noGravado = Currency();
+    neto = total;
+  }
+  const Currency baseTrib = neto + interno + rg5329;
+  LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, total, noGravado, neto, exento, otros, interno, rg5329,
+               iibb, baseTrib, nullptr},
+              suma);
+
+  req.ImporteTotal = total;
+  req.ImporteNoGravado = noGravado;
+  req.ImporteGravado = neto;
+  req.ImporteExento = exento;
+
+  if (!tipoC) {
+    for (const auto& [alicuota, id] : kAlicuotas) {
+      const auto t = suma.ObtenerPorAlicuota(alicuota);
+      if (t.Neto > Currency()) req.SubtotalesIVA.push_back({id, t.IVA});
+    }
+    const Currency base = neto + interno + rg5329 + iibb;
+    const std::array<std::tuple<Currency, int32_t, const char*>, 3> tributos{
+        {{interno, kTributoImpuestosInternos, "Impuestos Internos"},
+         {rg5329, 9, "RG5329/23"},
+         {iibb, kTributoIIBB, "IIBB Prov Salta"}}};
+    for (const auto& [importe, id, desc] : tributos)
+      if (importe > Currency()) req.OtrosTributos.push_back({id, desc, base, importe});
+  }
+
+  AutorizarComprobanteWSMTXCA(r, error, parcial, req, neto, exento, otros, total, s.Codigo, s.PercepcionRG5329,
+                              s.MostrarMensajes, suma, LocalPOS.bFEEnProduccion);
+}
+
 void SolicitarCAE(TFEResult& r, const TSolicitudCAE& s) {
   InicializarFEResult(r);
   if (!LoginAfipWSFE()) {
     LogDebug("LoginAfipWSFE NO Inicio sesion");
     return;
   }
-  if (LocalPOS.bUsarGetin) {
-    LogError("SolicitarCAE: la autorización por WSMTXCA no está disponible");
-    throw EErrorFEOthers("La autorización de comprobantes con detalle de ítems (WSMTXCA) no está disponible.");
-  }
-  const TTicketAcceso t = TAFIPFEv1::Ticket("wsfe");
+  const TTicketAcceso t = TAFIPFEv1::Ticket(LocalPOS.bUsarGetin ? "wsmtxca" : "wsfe");
   const auto cuit = ObtenerCUITEmpresaNumero();
   std::string error;
   bool parcial = false;
-  const auto pedido = ArmarPedidoFECAE(s, t.Token, t.Sign, cuit ? *cuit : 0, r);
-  SolicitarCAEWSFEv1(pedido, r, error, parcial);
+  if (LocalPOS.bUsarGetin) {
+    SolicitarCAEWSMTXCA(r, error, parcial, s, t.Token, t.Sign, cuit ? *cuit : 0);
+  } else {
+    const auto pedido = ArmarPedidoFECAE(s, t.Token, t.Sign, cuit ? *cuit : 0, r);
+    SolicitarCAEWSFEv1(pedido, r, error, parcial);
+  }
   if (!r.Aprobado) {
     LogDebug("Error Al solicitar CAE: RECHAZADO");
     throw EDocumentoRechazado("Rechazado");

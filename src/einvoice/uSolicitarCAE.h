@@ -32,6 +32,10 @@ struct TRenglonFE {
   Currency rIIBB;
   double rCantidad = 0;
   bool bIVAExento = false;  // __bIVAExento 'T'
+  // Read by the WSMTXCA request only (vouchers with item detail).
+  Currency rPrecioU;     // unit price, VAT included
+  double rPorcDGR = 0;   // provincial gross-income tax rate, percent
+  std::string sEAN, sCodProducto, sNombre;
 };
 
 // The customer columns the request reads.
@@ -50,6 +54,7 @@ struct TSolicitudCAE {
   Currency PercepcionRG5329;      // the sale's RG 5329/23 perception
   std::string DocumentoConsumidor;  // entered for the sale's consumer; "" none
   std::string Fecha;                // "yyyymmdd"; "" today
+  bool MostrarMensajes = false;     // WSMTXCA: show a failed call's message
 };
 
 // The FECAESolicitar request of a sale, with the ticket and company tax id
@@ -68,9 +73,20 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
 // answer, an approval without CAE); r.PermitePSP is true after each.
 void SolicitarCAEWSFEv1(const FECAESolicitar_Type& pedido, TFEResult& r, std::string& error, bool& parcial);
 
+// The same sale over WSMTXCA (vouchers with item detail): one item per
+// line, the VAT subtotals and other taxes, the credit note's associated
+// voucher, and the call (AutorizarComprobanteWSMTXCA with the point of
+// sale's production flag). Raises before anything is sent as
+// ArmarPedidoFECAE does (EErrorCliente, EErrorMontoExcedido); what the
+// call raises goes on. Unlike WSFEv1 no document becomes the unidentified
+// type 99. VAT, net and item amounts are computed from the lines as the
+// service wants them: for "FCB" and "NCB" from the VAT-included price, for
+// the other codes from rNeto.
+void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const TSolicitudCAE& s,
+                         const std::string& token, const std::string& sign, int64_t cuitEmpresa);
+
 // The entry point of the e-invoice thread: the login (LoginAfipWSFE; false:
-// returns with r as cleared), the request, and the checks of the answer
-// (EDocumentoRechazado "Rechazado" or "Aprobado Parcial"). With the
-// company's WSMTXCA switch on it raises EErrorFEOthers: that road is not
-// built yet.
+// returns with r as cleared), the request over WSFEv1 or, with the
+// company's WSMTXCA switch on, over WSMTXCA, and the checks of the answer
+// (EDocumentoRechazado "Rechazado" or "Aprobado Parcial").
 void SolicitarCAE(TFEResult& r, const TSolicitudCAE& s);

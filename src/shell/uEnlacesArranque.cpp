@@ -21,12 +21,14 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
 #include "platform/Exception.h"
 #include "printing/uEnlacesImpresion.h"
+#include "platform/TThread.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPantallaVenta.h"
@@ -282,6 +284,8 @@ static_assert(CantidadDeMiembros<TEnlacesUI>() == kEnlacesUI.size(), "kEnlacesUI
 static_assert(CantidadDeMiembros<TEnlacesVenta>() == kEnlacesVenta.size(), "kEnlacesVenta must name every member");
 static_assert(CantidadDeMiembros<TEnlacesImpresion>() == kEnlacesImpresion.size(),
               "kEnlacesImpresion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesEinvoice>() == kEnlacesEinvoice.size(),
+              "kEnlacesEinvoice must name every member");
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaPrincipal.size(),
               "kEnlacesVentanaPrincipal must name every member");
@@ -528,6 +532,11 @@ void InstalarEnlaces() {
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
+  EnlacesEinvoice.MostrarMensaje = [](const std::string& mensaje) {
+    if (TThread::EsHiloPrincipal()) return AvisoSimpleUI(mensaje);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&mensaje] { AvisoSimpleUI(mensaje); }, Qt::BlockingQueuedConnection);
+  };
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -547,6 +556,7 @@ void QuitarEnlaces() {
   EnlacesConfiguracion = {};
   EnlacesConfiguracionPagos = {};
   EnlacesCobro = {};
+  EnlacesEinvoice = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -565,6 +575,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
   AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
   AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
+  AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
   return vacios;
 }
 

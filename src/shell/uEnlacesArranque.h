@@ -127,6 +127,8 @@
 //   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
+// EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
+//   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -189,6 +191,9 @@ inline constexpr std::array kEnlacesCobro = {
     "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
 };
 
+inline constexpr std::array kEnlacesEinvoice = {
+    "MostrarMensaje",
+};
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura",
 };

@@ -142,6 +142,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesConfiguracion", kEnlacesConfiguracion);
   agregar("EnlacesConfiguracionPagos", kEnlacesConfiguracionPagos);
   agregar("EnlacesCobro", kEnlacesCobro);
+  agregar("EnlacesEinvoice", kEnlacesEinvoice);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

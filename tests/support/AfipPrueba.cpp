@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/uContextoPOS.h"
 #include "einvoice/uServiciosAFIP.h"
 #include "platform/ClienteHttp.h"
 #include "support/ProcesoPrueba.h"
@@ -41,15 +42,36 @@ AfipPrueba::AfipPrueba() {
   d.WSFEProduccion = Url("/prod/wsfev1/service.asmx");
   d.WSFEHomologacion = Url("/homo/wsfev1/service.asmx");
   d.A5Produccion = Url("/sr-padron/webservices/personaServiceA5");
+  d.WSMTXCAProduccion = Url("/prod/wsmtxca/services/MTXCAService");
+  d.WSMTXCAHomologacion = Url("/homo/wsmtxca/services/MTXCAService");
   EstablecerDireccionesAFIP(d);
+  // The settings win over the fallback: point them here too, in case a
+  // test loaded a settings file with the published addresses.
+  AjustesDirecciones(d);
   RegistrarMetadatosWSFEv1(true);
   RegistrarMetadatosLoginCMS(true);
+  RegistrarMetadatosMTXCA(true);
+}
+
+void AfipPrueba::AjustesDirecciones(const TDireccionesAFIP& d) {
+  LocalPOS.AFIPWSAAProduccion = d.WSAAProduccion;
+  LocalPOS.AFIPWSAAHomologacion = d.WSAAHomologacion;
+  LocalPOS.AFIPWSFEProduccion = d.WSFEProduccion;
+  LocalPOS.AFIPWSFEHomologacion = d.WSFEHomologacion;
+  LocalPOS.AFIPA5Produccion = d.A5Produccion;
+  LocalPOS.AFIPWSMTXCAProduccion = d.WSMTXCAProduccion;
+  LocalPOS.AFIPWSMTXCAHomologacion = d.WSMTXCAHomologacion;
 }
 
 AfipPrueba::~AfipPrueba() {
   EstablecerDireccionesAFIP(TDireccionesAFIP{});
+  TDireccionesAFIP vacias;
+  vacias.WSAAProduccion = vacias.WSAAHomologacion = vacias.WSFEProduccion = vacias.WSFEHomologacion =
+      vacias.A5Produccion = vacias.WSMTXCAProduccion = vacias.WSMTXCAHomologacion = "";
+  AjustesDirecciones(vacias);
   RegistrarMetadatosWSFEv1(true);
   RegistrarMetadatosLoginCMS(true);
+  RegistrarMetadatosMTXCA(true);
   servidor_.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);

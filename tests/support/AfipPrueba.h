@@ -1,15 +1,17 @@
 #pragma once
-// The local stand-in of the tax authority's WSAA, WSFEv1 and registry A5
-// for tests (support/afip/afip.py).
+// The local stand-in of the tax authority's WSAA, WSFEv1, WSMTXCA and
+// registry A5 for tests (support/afip/afip.py).
 //
 // Each object makes a fresh RSA key and self-signed certificate with
 // `openssl req`, starts its own stand-in on 127.0.0.1 and a free port
 // (which verifies every login's CMS against that certificate), and points
 // the program's tax-authority addresses at it: WSAA ".../ws/services/
 // LoginCms" and WSFEv1 "/prod/wsfev1/service.asmx" or
-// "/homo/wsfev1/service.asmx", A5 "/sr-padron/webservices/personaServiceA5".
-// When it goes away it stops the stand-in and puts the published addresses
-// back. The methods below script answers and read what arrived.
+// "/homo/wsfev1/service.asmx", A5 "/sr-padron/webservices/personaServiceA5",
+// WSMTXCA "/prod/wsmtxca/services/MTXCAService" or "/homo/...". Both the
+// fallback addresses and the address settings of LocalPOS point there.
+// When it goes away it stops the stand-in, puts the published fallback
+// back and empties the address settings. The methods below script answers and read what arrived.
 //
 // Every method throws std::runtime_error when something cannot be done.
 #include <sys/types.h>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+struct TDireccionesAFIP;
 
 class ServidorDePrueba;
 
@@ -49,6 +53,7 @@ class AfipPrueba {
   static std::string Sobre(const std::string& cuerpo);
 
  private:
+  static void AjustesDirecciones(const TDireccionesAFIP& d);
   nlohmann::json Control(const std::string& metodo, const std::string& ruta, const nlohmann::json& datos) const;
   std::string dir_;
   std::string llave_, certificado_, rutaCertificado_;

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
-"""Local stand-in of the tax authority's WSAA, WSFEv1 and registry A5.
+"""Local stand-in of the tax authority's WSAA, WSFEv1, WSMTXCA and registry A5.
 
 Serves SOAP 1.1 on 127.0.0.1 only. The service is chosen by the path:
 ".../LoginCms" is WSAA, ".../wsfev1/service.asmx" WSFEv1 (any prefix, so a
 test can tell production from homologation by it), ".../personaServiceA5"
-the registry A5.
+the registry A5, ".../wsmtxca/services/MTXCAService" WSMTXCA.
 
 WSAA verifies the signed request of loginCms with `openssl cms -verify`
 against the test certificate (--certificado) and answers a login ticket
 (token "TOKEN-<n>", sign "SIGN-<n>", twelve hours) or, when the signature
 does not verify, a SOAP fault "CMS no valido". WSFEv1 answers FEDummy with
-three "OK" and FECAESolicitar with an approval (CAE 76123456789012). A5
+three "OK" and FECAESolicitar with an approval (CAE 76123456789012),
+FECompUltimoAutorizado with number 15, FECompConsultar with an approved
+voucher, FECAEAConsultar with no code and FECAEASolicitar with the code
+31234567890123 valid to the fortnight's last day. WSMTXCA answers by the
+request element: autorizarComprobante approves (CAE 76123456789013, expiry
+2026-12-28), consultarUltimoComprobanteAutorizado gives 41,
+consultarComprobante a stored voucher, dummy three "OK". A5
 knows the tax id 20123456786 and faults "No existe persona con ese Id" for
 any other.
 
@@ -109,9 +115,40 @@ def respuesta_login(estado, cuerpo, registro):
                              '<loginCmsReturn>{}</loginCmsReturn></loginCmsResponse>'.format(html.escape(ticket)))
 
 
-def respuesta_wsfe(accion):
+def valor(cuerpo, nombre, defecto=""):
+    m = re.search(r"<(?:\w+:)?{0}>([^<]*)</(?:\w+:)?{0}>".format(nombre), cuerpo)
+    return m.group(1) if m else defecto
+
+
+def vigencia_caea(periodo, orden):
+    anio, mes = int(periodo[:4]), int(periodo[4:6])
+    if orden == "1":
+        return periodo + "15"
+    siguiente = datetime.date(anio + mes // 12, mes % 12 + 1, 1)
+    return (siguiente - datetime.timedelta(days=1)).strftime("%Y%m%d")
+
+
+def respuesta_wsfe(accion, cuerpo):
     op = accion.strip('"')[len(FEV1):] if accion.strip('"').startswith(FEV1) else ""
-    if op == "FEDummy":
+    if op == "FECompUltimoAutorizado":
+        r = "<PtoVta>{}</PtoVta><CbteTipo>{}</CbteTipo><CbteNro>15</CbteNro>".format(
+            valor(cuerpo, "PtoVta", "0"), valor(cuerpo, "CbteTipo", "0"))
+    elif op == "FECompConsultar":
+        r = ("<ResultGet><Concepto>1</Concepto><DocTipo>99</DocTipo><DocNro>0</DocNro>"
+             "<CbteDesde>{n}</CbteDesde><CbteHasta>{n}</CbteHasta><CbteFch>20261218</CbteFch>"
+             "<ImpTotal>121</ImpTotal><Resultado>A</Resultado><CodAutorizacion>76123456789012</CodAutorizacion>"
+             "<EmisionTipo>CAE</EmisionTipo><FchVto>20261228</FchVto><FchProceso>20261218101112</FchProceso>"
+             "<PtoVta>{p}</PtoVta><CbteTipo>{t}</CbteTipo></ResultGet>").format(
+            n=valor(cuerpo, "CbteNro", "0"), p=valor(cuerpo, "PtoVta", "0"), t=valor(cuerpo, "CbteTipo", "0"))
+    elif op == "FECAEAConsultar":
+        r = ("<Errors><Err><Code>602</Code><Msg>No existen datos en nuestros registros para los parametros "
+             "ingresados.</Msg></Err></Errors>")
+    elif op == "FECAEASolicitar":
+        periodo, orden = valor(cuerpo, "Periodo", "202612"), valor(cuerpo, "Orden", "1")
+        r = ("<ResultGet><CAEA>31234567890123</CAEA><Periodo>{p}</Periodo><Orden>{o}</Orden>"
+             "<FchVigDesde>{p}01</FchVigDesde><FchVigHasta>{h}</FchVigHasta><FchTopeInf>{h}</FchTopeInf>"
+             "<FchProceso>{p}01</FchProceso></ResultGet>").format(p=periodo, o=orden, h=vigencia_caea(periodo, orden))
+    elif op == "FEDummy":
         r = "<AppServer>OK</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>"
     elif op == "FECAESolicitar":
         r = ("<FeCabResp><Cuit>30712345671</Cuit><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo>"
@@ -146,6 +183,58 @@ def respuesta_a5(cuerpo):
         '<impuesto><descripcionImpuesto>IVA EXENTO</descripcionImpuesto><idImpuesto>32</idImpuesto>'
         '<periodo>201901</periodo></impuesto></datosRegimenGeneral>'
         '</personaReturn></ns2:getPersona_v2Response>')
+
+
+MTXCA = "http://impl.service.wsmtxca.afip.gov.ar/service/"
+
+
+def respuesta_mtxca(accion, cuerpo):
+    def sobre(op, r):
+        return 200, SOBRE.format('<ns2:{op}Response xmlns:ns2="{ns}">{r}</ns2:{op}Response>'.format(
+            op=op, ns=MTXCA, r=r))
+    if "autorizarComprobanteRequest" in cuerpo:
+        return sobre("autorizarComprobante", (
+            "<resultado>A</resultado><comprobanteResponse><cuit>{c}</cuit>"
+            "<codigoTipoComprobante>{t}</codigoTipoComprobante><numeroPuntoVenta>{p}</numeroPuntoVenta>"
+            "<numeroComprobante>{n}</numeroComprobante><fechaEmision>2026-12-18</fechaEmision>"
+            "<CAE>76123456789013</CAE><fechaVencimientoCAE>2026-12-28</fechaVencimientoCAE>"
+            "</comprobanteResponse>").format(c=valor(cuerpo, "cuitRepresentada"),
+                                               t=valor(cuerpo, "codigoTipoComprobante"),
+                                               p=valor(cuerpo, "numeroPuntoVenta"),
+                                               n=valor(cuerpo, "numeroComprobante")))
+    if "consultarUltimoComprobanteAutorizadoRequest" in cuerpo:
+        return sobre("consultarUltimoComprobanteAutorizado", "<numeroComprobante>41</numeroComprobante>")
+    if "consultarComprobanteRequest" in cuerpo:
+        return sobre("consultarComprobante", (
+            "<comprobante><codigoTipoComprobante>{t}</codigoTipoComprobante>"
+            "<numeroPuntoVenta>{p}</numeroPuntoVenta><numeroComprobante>{n}</numeroComprobante>"
+            "<fechaEmision>2026-12-18</fechaEmision><codigoTipoAutorizacion>E</codigoTipoAutorizacion>"
+            "<codigoAutorizacion>76123456789013</codigoAutorizacion><fechaVencimiento>2026-12-28</fechaVencimiento>"
+            "<importeSubtotal>100.00</importeSubtotal><importeTotal>121.50</importeTotal>"
+            "<codigoMoneda>PES</codigoMoneda><codigoConcepto>1</codigoConcepto>"
+            "<fechaHoraGen>2026-12-18T10:11:12.000-03:00</fechaHoraGen><arrayItems><item>"
+            "<descripcion>Yerba</descripcion><codigoUnidadMedida>7</codigoUnidadMedida>"
+            "<codigoCondicionIVA>5</codigoCondicionIVA><importeItem>121.50</importeItem></item></arrayItems>"
+            "</comprobante>").format(t=valor(cuerpo, "codigoTipoComprobante"),
+                                     p=valor(cuerpo, "numeroPuntoVenta"), n=valor(cuerpo, "numeroComprobante")))
+    op = accion.strip('"')[len(MTXCA):] if accion.strip('"').startswith(MTXCA) else ""
+    if op == "solicitarCAEA":
+        return sobre(op, (
+            "<CAEAResponse><fechaProceso>2026-12-18</fechaProceso><CAEA>36512345678901</CAEA>"
+            "<periodo>{p}</periodo><orden>{o}</orden><fechaDesde>2026-12-16</fechaDesde>"
+            "<fechaHasta>2026-12-31</fechaHasta><fechaTopeInforme>2027-01-08</fechaTopeInforme>"
+            "</CAEAResponse>").format(p=valor(cuerpo, "periodo"), o=valor(cuerpo, "orden")))
+    if op.startswith("consultarPuntosVenta"):
+        return sobre(op, "<arrayPuntosVenta><puntoVenta><numeroPuntoVenta>3</numeroPuntoVenta>"
+                         "<bloqueado>N</bloqueado></puntoVenta><puntoVenta><numeroPuntoVenta>7</numeroPuntoVenta>"
+                         "<bloqueado>S</bloqueado><fechaBaja>2026-06-30</fechaBaja></puntoVenta></arrayPuntosVenta>")
+    if op == "informarCAEANoUtilizadoPtoVta":
+        return sobre(op, ("<resultado>A</resultado><fechaProceso>2026-12-18</fechaProceso><CAEA>{c}</CAEA>"
+                          "<numeroPuntoVenta>{p}</numeroPuntoVenta>").format(
+                              c=valor(cuerpo, "CAEA"), p=valor(cuerpo, "numeroPuntoVenta")))
+    if accion.strip('"') == MTXCA + "dummy":
+        return sobre("dummy", "<appserver>OK</appserver><authserver>OK</authserver><dbserver>OK</dbserver>")
+    return falla("Operacion desconocida")
 
 
 class Manejador(BaseHTTPRequestHandler):
@@ -215,7 +304,9 @@ class Manejador(BaseHTTPRequestHandler):
         elif self.path.endswith("/LoginCms"):
             estado, respuesta = respuesta_login(e, cuerpo, registro)
         elif self.path.endswith("/wsfev1/service.asmx"):
-            estado, respuesta = respuesta_wsfe(self.headers.get("SOAPAction", ""))
+            estado, respuesta = respuesta_wsfe(self.headers.get("SOAPAction", ""), cuerpo)
+        elif self.path.endswith("/wsmtxca/services/MTXCAService"):
+            estado, respuesta = respuesta_mtxca(self.headers.get("SOAPAction", ""), cuerpo)
         elif self.path.endswith("/personaServiceA5"):
             estado, respuesta = respuesta_a5(cuerpo)
         else:

@@ -1,0 +1,3 @@
+#include "einvoice/uEnlacesEinvoice.h"
+
+TEnlacesEinvoice EnlacesEinvoice;
