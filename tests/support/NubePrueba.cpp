@@ -214,10 +214,9 @@ void NubePrueba::Fallar(const std::string& metodo, const std::string& ruta, Fall
                        : fallo == Fallo::ResetEnCuerpo       ? "reset-en-cuerpo"
                        : fallo == Fallo::Error500TrasGuardar ? "500-tras-guardar"
                                                              : "lento";
-  Control("POST", "fallos",
-          nlohmann::ordered_json{{"metodo", metodo}, {"ruta", ruta},       {"fallo", nombre},
-                                 {"veces", veces},   {"cada", cada},       {"demora_ms", demoraMs}}
-              .dump());
+  const nlohmann::ordered_json pedido = {{"metodo", metodo}, {"ruta", ruta}, {"fallo", nombre},
+                                         {"veces", veces},   {"cada", cada}, {"demora_ms", demoraMs}};
+  Control("POST", "fallos", pedido.dump());
 }
 
 void NubePrueba::LimpiarFallos() const { Control("POST", "limpiar-fallos", "{}"); }

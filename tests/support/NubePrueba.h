@@ -62,10 +62,10 @@ class NubePrueba {
   // path as for Responder), `veces` times, on every `cada`-th matching
   // request (1: each one):
   enum class Fallo {
-    CortarTrasGuardar,  // carried out (the row written), then closed unanswered
-    ResetEnCuerpo,      // reset halfway through the request body; nothing done
+    CortarTrasGuardar,    // carried out (the row written), then closed unanswered
+    ResetEnCuerpo,        // reset halfway through the request body; nothing done
     Error500TrasGuardar,  // carried out, then answered 500
-    Lento,              // carried out, answered only after `demoraMs`
+    Lento,                // carried out, answered only after `demoraMs`
   };
   void Fallar(const std::string& metodo, const std::string& ruta, Fallo fallo, int veces = 1, int cada = 1,
               int demoraMs = 0) const;

@@ -198,7 +198,8 @@ TEST_F(SubidaConFallos, CadaFalloDeLaConexionTerminaConCadaFilaUnaVez) {
               "0");
     std::set<std::string> registroNube;
     for (const auto& f : nube_->Filas("Registro")) EXPECT_TRUE(registroNube.insert(f["id"]).second) << f["id"];
-    EXPECT_EQ(registroNube.size(), static_cast<size_t>(std::stoi(Valor("SELECT count(*) FROM Registro WHERE code = 14"))));
+    EXPECT_EQ(registroNube.size(),
+              static_cast<size_t>(std::stoi(Valor("SELECT count(*) FROM Registro WHERE code = 14"))));
   }
 }
 
