@@ -633,8 +633,17 @@ void TCobrarVenta::GuardarPuntosFidelizacion() {
   // is run again after a failure.
   if (puntosRegistrados_) return;
   if (PuntosFidelizacion <= 0 || MontoGiftCard > Currency()) return;
+  // One movement per sale: a post whose answer was lost (the cloud may have
+  // stored it) is sent again as the same row, under the same id, which the
+  // cloud's upsert keeps once, instead of as a second movement that would
+  // double the points.
+  if (idMovPuntos_.empty() || idVentaMovPuntos_ != IdVenta) {
+    idMovPuntos_ = NuevoGUID();
+    idVentaMovPuntos_ = IdVenta;
+    fechaMovPuntos_ = FechaAISO(Now());
+  }
   TMovpuntos m;
-  m.id = NuevoGUID();
+  m.id = idMovPuntos_;
   m.idempresa = LocalPOS.idEmpresa;
   m.idcliente = Campo(dsClientes, "id");
   m.idmovimiento = IdVenta;
@@ -642,9 +651,8 @@ void TCobrarVenta::GuardarPuntosFidelizacion() {
   m.isumaresta = Currency::FromInt(TipoVenta == TTipoVenta::tvVenta ? 1 : -1);
   m.ipuntosfidelizacion = PuntosFidelizacion;
   m.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
-  const std::string ahora = FechaAISO(Now());
-  m.fcreacion = ahora;
-  m.insertedon = ahora;
+  m.fcreacion = fechaMovPuntos_;
+  m.insertedon = fechaMovPuntos_;
   std::string error;
   if (!AgregarRegistroRemotoJSONTools("MovPuntos", m.ConvertirAJsonTexto(), error)) {
     LogErrorRutina("GuardarPuntosFidelizacion/" + IdVenta, error);

@@ -296,6 +296,9 @@ class TCobrarVenta {
   std::string idGuardado_;
   bool guardado_ = false;
   bool puntosRegistrados_ = false;
+  // This sale's loyalty movement (id, sale, creation time), kept for a post
+  // sent again.
+  std::string idMovPuntos_, idVentaMovPuntos_, fechaMovPuntos_;
   bool cambioVentaEmitida_ = false;
   std::string idVentaCambio_;
   std::string ahora_;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "checkout/CobroPrueba.h"
+#include "data/api/uClienteApi.h"
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
 
@@ -174,6 +175,51 @@ TEST_F(CobroPuntos, LosPuntosLleganUnaVezAunqueElCierreSeRepita) {
   EXPECT_DOUBLE_EQ(filas[0]["ipuntosfidelizacion"].get<double>(), 30);
   EXPECT_DOUBLE_EQ(filas[0]["isumaresta"].get<double>(), 1);
   EXPECT_EQ(filas[0]["soperadorcreacion"], "admin");
+}
+
+// The cloud stored the movement but its answer was lost: the closing is run
+// again (a later step failed) and sends the same movement, which the cloud
+// keeps once; the points are not doubled.
+TEST_F(CobroPuntos, LosPuntosCuyaRespuestaSePerdioNoSeDuplicanAlReenviarse) {
+  struct Caso {
+    const char* nombre;
+    NubePrueba::Fallo fallo;
+  } casos[] = {
+      {"guarda y corta sin responder", NubePrueba::Fallo::CortarTrasGuardar},
+      {"guarda y responde 500", NubePrueba::Fallo::Error500TrasGuardar},
+      {"guarda y responde tarde", NubePrueba::Fallo::Lento},
+  };
+  TiemposApi.Intercambio = 500;
+  Linea(1, "P1", "R", 2.6, 260);  // 30 points
+  Efectivo(260);
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    NubePrueba nube;
+    nube.ApuntarLocalPOS();
+    LocalPOS.bUsarFidelizacion = true;
+    mensajes.clear();
+    nube.Fallar("PUT", "^/api/[Mm]ov[Pp]untos$", caso.fallo, 1, 1, 1500);
+    int cierres = 0;
+    EnlacesCobro.CerrarPedidoYComanda = [&](TCobrarVenta&) {
+      if (++cierres == 1) throw std::runtime_error("No se puede imprimir comanda.");
+    };
+    auto c = Cobro();
+    EXPECT_FALSE(c->CerrarFactura());
+    ASSERT_FALSE(mensajes.empty());
+    EXPECT_EQ(mensajes.front().rfind("Error|No se pudieron guardar los puntos de fidelización. Error: ", 0), 0u)
+        << mensajes.front();
+    EXPECT_FALSE(c->PuntosRegistrados());
+    ASSERT_TRUE(c->CerrarFactura());
+    EXPECT_TRUE(c->PuntosRegistrados());
+
+    EXPECT_EQ(nube.Peticiones("PUT", "^/api/[Mm]ov[Pp]untos$").size(), 2u);
+    const auto filas = nube.Filas("MovPuntos");
+    ASSERT_EQ(filas.size(), 1u) << filas.dump();
+    EXPECT_EQ(filas[0]["idmovimiento"], c->IdVenta);
+    EXPECT_DOUBLE_EQ(filas[0]["ipuntosfidelizacion"].get<double>(), 30);
+    EnlacesCobro.CerrarPedidoYComanda = nullptr;
+  }
+  TiemposApi.Intercambio = 60000;
 }
 
 TEST_F(CobroPuntos, UnaVentaConGiftCardNoSumaPuntos) {

@@ -208,6 +208,19 @@ void NubePrueba::Responder(const std::string& metodo, const std::string& ruta, i
   Control("POST", "respuestas", pedido.dump());
 }
 
+void NubePrueba::Fallar(const std::string& metodo, const std::string& ruta, Fallo fallo, int veces, int cada,
+                        int demoraMs) const {
+  const char* nombre = fallo == Fallo::CortarTrasGuardar     ? "cortar-tras-guardar"
+                       : fallo == Fallo::ResetEnCuerpo       ? "reset-en-cuerpo"
+                       : fallo == Fallo::Error500TrasGuardar ? "500-tras-guardar"
+                                                             : "lento";
+  const nlohmann::ordered_json pedido = {{"metodo", metodo}, {"ruta", ruta}, {"fallo", nombre},
+                                         {"veces", veces},   {"cada", cada}, {"demora_ms", demoraMs}};
+  Control("POST", "fallos", pedido.dump());
+}
+
+void NubePrueba::LimpiarFallos() const { Control("POST", "limpiar-fallos", "{}"); }
+
 nlohmann::ordered_json NubePrueba::Peticiones() const { return Control("GET", "peticiones"); }
 
 std::vector<nlohmann::ordered_json> NubePrueba::Peticiones(const std::string& metodo, const std::string& ruta) const {

@@ -58,8 +58,22 @@ class NubePrueba {
   void Responder(const std::string& metodo, const std::string& ruta, int estado, const std::string& cuerpo,
                  int veces = 1, const std::string& razon = "", int demoraMs = 0,
                  const std::vector<std::pair<std::string, std::string>>& cabeceras = {}, bool gzip = false);
+  // Faults of the connection for the next matching requests (method and
+  // path as for Responder), `veces` times, on every `cada`-th matching
+  // request (1: each one):
+  enum class Fallo {
+    CortarTrasGuardar,    // carried out (the row written), then closed unanswered
+    ResetEnCuerpo,        // reset halfway through the request body; nothing done
+    Error500TrasGuardar,  // carried out, then answered 500
+    Lento,                // carried out, answered only after `demoraMs`
+  };
+  void Fallar(const std::string& metodo, const std::string& ruta, Fallo fallo, int veces = 1, int cada = 1,
+              int demoraMs = 0) const;
+  void LimpiarFallos() const;
+
   // Every request so far (control calls excluded), in arrival order:
-  // [{"metodo","ruta" (path + raw query),"cabeceras":{lower-case name: value},"cuerpo" (text)}].
+  // [{"metodo","ruta" (path + raw query),"cabeceras":{lower-case name: value},"cuerpo" (text)}];
+  // a faulted request also has "fallo" (the fault's name in the stand-in).
   nlohmann::ordered_json Peticiones() const;
   // The requests so far whose method is `metodo` and whose path with query
   // matches the regular expression `ruta` (searched anywhere: anchor it with

@@ -286,6 +286,8 @@ void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeid
 
 // ---------------------------------------------------------------------------
 
+TTiemposApi TiemposApi;
+
 std::string BaseApi() {
   std::string base = LocalPOS.URLApi;
   if (base.empty() || base.back() != '/') base += '/';
@@ -301,8 +303,8 @@ std::string BaseModelo() {
 }
 
 void PrepararClienteHttp(TClienteHttp& cliente) {
-  cliente.TiempoConexion = 15000;
-  cliente.TiempoLecturaEscritura = 60000;
+  cliente.TiempoConexion = TiemposApi.Conexion.load();
+  cliente.TiempoLecturaEscritura = TiemposApi.Intercambio.load();
   cliente.CertificadosCA = LocalPOS.CertificadosCAApi;
 }
 

@@ -4,8 +4,9 @@
 //
 // Conventions shared by every call to the API (here and in the download and
 // request units):
-//   - one TClienteHttp per call, prepared by PrepararClienteHttp (connect
-//     15000 ms, exchange 60000 ms, the configured CA bundle);
+//   - one TClienteHttp per call, prepared by PrepararClienteHttp (the
+//     time-outs of TiemposApi, by default connect 15000 ms and exchange
+//     60000 ms, and the configured CA bundle);
 //   - "Content-Type" and "Accept" "application/json" where JSON travels;
 //   - the token is the bare value of the "Authorization" header;
 //   - the client never rejects a status: each routine reads it and decides;
@@ -21,6 +22,7 @@
 // Every request that is tried again follows the one retry rule of
 // PeticionConReintentos (uReintentosApi.h): at most three attempts, each
 // failed attempt written as an error line.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -28,11 +30,20 @@
 #include "platform/ClienteHttp.h"
 #include "platform/TDataSet.h"
 
+// Time-outs of every request to the cloud API, in milliseconds: the connect
+// and the whole exchange. Tests shorten them so that a slow answer gives up
+// within the test's time.
+struct TTiemposApi {
+  std::atomic<int32_t> Conexion{15000};
+  std::atomic<int32_t> Intercambio{60000};
+};
+extern TTiemposApi TiemposApi;
+
 // LocalPOS.URLApi with a trailing "/".
 std::string BaseApi();
 // scheme://host[:port] of BaseApi() followed by "/model/".
 std::string BaseModelo();
-// Time-outs 15000/60000 and LocalPOS.CertificadosCAApi.
+// The time-outs of TiemposApi and LocalPOS.CertificadosCAApi.
 void PrepararClienteHttp(TClienteHttp& cliente);
 // PrepararClienteHttp, then "Content-Type" and "Accept" "application/json".
 void PrepararClienteHttpJson(TClienteHttp& cliente);

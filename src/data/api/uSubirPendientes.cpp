@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/globales.h"
@@ -18,6 +19,12 @@
 namespace {
 
 constexpr size_t kRanuras = 50;
+
+// One upload at a time in the process. Two passes started together (the
+// timer's and a manual one) would otherwise select the same pending rows and
+// send each of them twice; the second waits, and then selects only what is
+// still pending, or was changed since.
+std::mutex mSubida;
 
 // The slots of one call. Workers live for the call; the one-row copies for
 // one batch. Declared so that the workers go before the copies they point at,
@@ -63,6 +70,7 @@ std::string SelectRegistrosPendientes(const std::string& tabla) {
 bool SubirRegistrosPendientes(const std::string& tabla) {
   const std::string sql = SelectRegistrosPendientes(tabla);
   const bool esRegistro = AMayusculas(tabla) == "REGISTRO";
+  std::lock_guard<std::mutex> unaALaVez(mSubida);
 
   TkbmMemTable pendientes;
   CreaEstructura(tabla, pendientes);

@@ -11,6 +11,10 @@
 // (core/globales.h) is read before each batch, so a batch that has started
 // always completes.
 //
+// One upload runs at a time in the process: a call made while another runs
+// (a second pass started beside the first) waits for it and then selects
+// what is still pending, so no row is sent twice for one change.
+//
 // The table name is written into the SELECT: only plain names
 // (^[A-Za-z_][A-Za-z0-9_]*$) are accepted.
 #include <string>

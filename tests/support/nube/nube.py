@@ -8,8 +8,8 @@ API host. Rows and model definitions come from a fixture file (demo.json) and
 live in memory while the server runs.
 
 Tests drive it through the control routes under /__control/ (scripted
-answers, recorded requests, rows, stamps, gzip, models, the tokens' clock);
-see NubePrueba.h.
+answers, scripted faults of the connection, recorded requests, rows, stamps,
+gzip, models, the tokens' clock); see NubePrueba.h.
 
 Where the API's documents say nothing it behaves as a LoopBack 3 server
 does: writes are validated against the model definitions (422
@@ -35,7 +35,9 @@ import json
 import os
 import re
 import secrets
+import socket
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -424,6 +426,23 @@ class Tokens:
 
 
 # --------------------------------------------------------------------------
+# Scripted faults of the connection
+#
+# The control route "fallos" gives the next matching requests one of these
+# (each one `veces` times, on every `cada`-th matching request):
+#   cortar-tras-guardar  the request is carried out (a row written), then the
+#                        connection is closed without an answer;
+#   reset-en-cuerpo      half the request body is read, then the connection is
+#                        reset: nothing is carried out;
+#   500-tras-guardar     the request is carried out, then the answer is a 500;
+#   lento                the request is carried out and its answer sent only
+#                        after demora_ms (past the client's time-out).
+# A faulted request is recorded with a member "fallo" naming its fault.
+
+FALLOS = ("cortar-tras-guardar", "reset-en-cuerpo", "500-tras-guardar", "lento")
+
+
+# --------------------------------------------------------------------------
 # State
 
 
@@ -447,6 +466,7 @@ class Estado:
             self.filas[nombre.lower()] = [self._normalizar(f) for f in filas]
         self.tokens = Tokens()
         self.respuestas = []
+        self.fallos = []
         self.peticiones = []
         self.dml = {}       # lower name -> header value ("" = none)
         self.gzip = True
@@ -570,6 +590,14 @@ class Manejador(BaseHTTPRequestHandler):
         return "gzip" in (self.headers.get("Accept-Encoding") or "").lower()
 
     def _enviar(self, estado, cuerpo, razon=None, cabeceras=(), comprimir=False, tipo="application/json; charset=utf-8"):
+        # A faulted request: the work is done, the answer is withheld (the
+        # fault decides what the client sees instead) or comes late.
+        if getattr(self, "_retener", False):
+            return
+        demora = getattr(self, "_demora_ms", 0)
+        if demora:
+            self._demora_ms = 0
+            time.sleep(demora / 1000.0)
         if isinstance(cuerpo, (dict, list)):
             datos = json.dumps(cuerpo, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
         elif isinstance(cuerpo, str):
@@ -596,9 +624,68 @@ class Manejador(BaseHTTPRequestHandler):
     def _error(self, estado, mensaje, codigo=None, razon=None, nombre="Error"):
         self._enviar(estado, error_api(estado, mensaje, codigo, nombre), razon)
 
+    def _fallo_de(self, metodo, ruta):
+        """The scripted fault this request gets, or None (and counts it)."""
+        if ruta.startswith("/__control/") or self.solo_control:
+            return None
+        est = self.estado
+        with est.lock:
+            for f in est.fallos:
+                if f["veces"] > 0 and (f["metodo"] in ("", "*") or f["metodo"].upper() == metodo) \
+                        and re.search(f["ruta"], ruta):
+                    f["vistas"] += 1
+                    if f["vistas"] % f["cada"] != 0:
+                        return None
+                    f["veces"] -= 1
+                    return f["fallo"], f["demora_ms"]
+        return None
+
+    def _cortar(self, abortivo):
+        """Ends the connection without an answer: a plain close (the client
+        reads an empty reply) or, abortive, a reset."""
+        self.close_connection = True
+        try:
+            self.wfile.flush()
+        except OSError:
+            pass
+        if abortivo:
+            try:
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            except OSError:
+                pass
+        try:
+            self.connection.close()
+        except OSError:
+            pass
+
     def _atender(self, metodo):
-        cuerpo = self._leer_cuerpo()
         ruta, _, consulta = self.path.partition("?")
+        fallo = self._fallo_de(metodo, ruta)
+        if fallo is not None and fallo[0] == "reset-en-cuerpo":
+            # Half the body read, then the connection reset: nothing is
+            # done with the request.
+            largo = int(self.headers.get("Content-Length") or 0)
+            if largo > 1:
+                self.rfile.read(largo // 2)
+            with self.estado.lock:
+                self.estado.peticiones.append({"metodo": metodo, "ruta": self.path, "cabeceras": {},
+                                               "cuerpo": "", "fallo": fallo[0]})
+            self._cortar(True)
+            return
+        cuerpo = self._leer_cuerpo()
+        self._retener = fallo is not None and fallo[0] in ("cortar-tras-guardar", "500-tras-guardar")
+        self._demora_ms = fallo[1] if fallo is not None and fallo[0] == "lento" else 0
+        try:
+            self._atender_cuerpo(metodo, ruta, consulta, cuerpo, fallo)
+        finally:
+            self._retener = False
+            self._demora_ms = 0
+        if fallo is not None and fallo[0] == "cortar-tras-guardar":
+            self._cortar(False)
+        elif fallo is not None and fallo[0] == "500-tras-guardar":
+            self._error(500, "Error interno del servidor")
+
+    def _atender_cuerpo(self, metodo, ruta, consulta, cuerpo, fallo):
         try:
             if ruta.startswith("/__control/"):
                 self._control(metodo, ruta[len("/__control/"):], consulta, cuerpo)
@@ -608,12 +695,15 @@ class Manejador(BaseHTTPRequestHandler):
                 return
             est = self.estado
             with est.lock:
-                est.peticiones.append({
+                peticion = {
                     "metodo": metodo,
                     "ruta": self.path,
                     "cabeceras": {k.lower(): v for k, v in self.headers.items()},
                     "cuerpo": cuerpo.decode("utf-8", errors="replace"),
-                })
+                }
+                if fallo is not None:
+                    peticion["fallo"] = fallo[0]
+                est.peticiones.append(peticion)
                 guion = None
                 for r in est.respuestas:
                     if r["veces"] > 0 and (r["metodo"] in ("", "*") or r["metodo"].upper() == metodo) \
@@ -678,6 +768,32 @@ class Manejador(BaseHTTPRequestHandler):
                 res = est.respuestas
             elif accion == "limpiar-respuestas" and metodo == "POST":
                 est.respuestas = []
+                res = {"ok": True}
+            elif accion == "fallos" and metodo == "POST":
+                ruta = datos.get("ruta", "")
+                tipo = datos.get("fallo", "")
+                if tipo not in FALLOS:
+                    self._error(400, "unknown fault: " + str(tipo))
+                    return
+                try:
+                    re.compile(ruta)
+                except re.error as e:
+                    self._error(400, "bad regex: " + str(e))
+                    return
+                est.fallos.append({
+                    "metodo": datos.get("metodo", ""),
+                    "ruta": ruta,
+                    "fallo": tipo,
+                    "veces": int(datos.get("veces", 1)),
+                    "cada": max(1, int(datos.get("cada", 1))),
+                    "demora_ms": int(datos.get("demora_ms", 0)),
+                    "vistas": 0,
+                })
+                res = {"ok": True}
+            elif accion == "fallos" and metodo == "GET":
+                res = est.fallos
+            elif accion == "limpiar-fallos" and metodo == "POST":
+                est.fallos = []
                 res = {"ok": True}
             elif accion == "peticiones" and metodo == "GET":
                 res = est.peticiones
