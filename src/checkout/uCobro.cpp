@@ -521,14 +521,14 @@ void TCobro::btnMontoClick(int indice) {
   Cambio();
 }
 
-char TCobro::FiltrarTecla(const std::string& texto, char tecla) {
-  if (tecla >= '0' && tecla <= '9') return tecla;
+std::string TCobro::FiltrarTecla(const std::string& texto, char tecla) {
+  if (tecla >= '0' && tecla <= '9') return std::string(1, tecla);
   if (tecla == '.' || tecla == ',') {
-    if (texto.empty()) return '0';
-    if (texto.find(SeparadorDecimal()) != std::string::npos) return '\0';
-    return SeparadorDecimal();
+    if (texto.empty()) return std::string("0") + SeparadorDecimal();
+    if (texto.find(SeparadorDecimal()) != std::string::npos) return {};
+    return std::string(1, SeparadorDecimal());
   }
-  return '\0';
+  return {};
 }
 
 void TCobro::TeclaEnter() {

@@ -239,9 +239,11 @@ class TCobro {
   // ---- Amount entry.
   void SetTextoTotal(const std::string& texto);  // edtTotalChange
   void btnMontoClick(int indice);
-  // The key filter of the amount: the character to insert for a typed one,
-  // or '\0' to drop it (digits and one decimal separator pass).
-  static char FiltrarTecla(const std::string& texto, char tecla);
+  // The key filter of the amount: the text to insert for a typed character,
+  // "" to drop it. Digits pass; "." and "," become the decimal separator
+  // once ("0" and the separator in an empty field, so ",5" reads 0.5 and not
+  // 5); anything else is dropped.
+  static std::string FiltrarTecla(const std::string& texto, char tecla);
   void TeclaEnter();
 
   // ---- Shortcuts.

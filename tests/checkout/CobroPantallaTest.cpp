@@ -533,8 +533,9 @@ TEST_F(CobroPantallaPrueba, CuentaCorrienteDeLaMutualConsultaElSaldo) {
 TEST_F(CobroPantallaPrueba, TeclasYMontosRapidos) {
   struct Caso {
     const char* texto;
-    char tecla, sale;
-  } casos[] = {{"", ',', '0'}, {"", '.', '0'}, {"12", ',', '.'}, {"1.5", '.', '\0'}, {"1", 'a', '\0'}, {"1", '7', '7'}};
+    char tecla;
+    const char* sale;
+  } casos[] = {{"", ',', "0."}, {"", '.', "0."}, {"12", ',', "."}, {"1.5", '.', ""}, {"1", 'a', ""}, {"1", '7', "7"}};
   for (const auto& k : casos) EXPECT_EQ(TCobro::FiltrarTecla(k.texto, k.tecla), k.sale) << k.texto << k.tecla;
 
   Abrir(1000);

@@ -411,10 +411,10 @@ bool TfrmCobrar::eventFilter(QObject* objeto, QEvent* evento) {
       const char c = t[0].unicode() < 128 ? static_cast<char>(t[0].unicode()) : '\0';
       std::string actual = edtTotal->text().toStdString();
       if (edtTotal->hasSelectedText()) actual.clear();  // the typed key replaces the selection
-      const char sale = TCobro::FiltrarTecla(actual, c);
-      if (sale == '\0') return true;
-      if (sale != c) {
-        edtTotal->insert(QString(QChar(sale)));
+      const std::string sale = TCobro::FiltrarTecla(actual, c);
+      if (sale.empty()) return true;
+      if (sale != std::string(1, c)) {
+        edtTotal->insert(Q(sale));
         Cobro.SetTextoTotal(edtTotal->text().toStdString());
         return true;
       }

@@ -271,10 +271,10 @@ bool TfrmPagar::eventFilter(QObject* objeto, QEvent* evento) {
     if (t.size() == 1 && t[0].isPrint()) {
       const char c = t[0].unicode() < 128 ? static_cast<char>(t[0].unicode()) : '\0';
       const std::string actual = e->hasSelectedText() ? std::string() : e->text().toStdString();
-      const char sale = TCobro::FiltrarTecla(actual, c);
-      if (sale == '\0') return true;
-      if (sale != c) {
-        e->insert(QString(QChar(sale)));
+      const std::string sale = TCobro::FiltrarTecla(actual, c);
+      if (sale.empty()) return true;
+      if (sale != std::string(1, c)) {
+        e->insert(Q(sale));
         Pagar.CambiarTexto(Campo(e), e->text().toStdString());
         Mostrar();
         return true;
