@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "checkout/uComprobanteLocal.h"
 #include "checkout/uSaldoAfiliado.h"
 #include "core/globales.h"
@@ -121,6 +123,45 @@ TLineaPromocionMedio LineaPromocionMedio(TRengVentas& r) {
             r.SetPromotionPorc(Currency());
             r.SetPromotionValue(Currency());
           }};
+}
+
+TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
+  TConfigCobro c;
+  c.Cashlogy = LocalPOS.Cashlogy;
+  c.UsarCashOutMP = LocalPOS.UsarCashOutMP;
+  c.PedirNumerosTarjeta = LocalPOS.bPedirNumerosTarjeta;
+  c.VentaTarjetaEnBlanco = LocalPOS.bVentaTarjetaEnBlanco;
+  c.iTipoPV = LocalPOS.iTipoPV;
+  c.DominioEmpresa = LocalPOS.sDominio;
+  // The banknotes of the country: a JSON array of numbers; anything else
+  // leaves the quick amounts as they are.
+  try {
+    if (!LocalPOS.Billetes.empty()) {
+      const auto j = nlohmann::json::parse(LocalPOS.Billetes);
+      for (const auto& b : j)
+        if (b.is_number()) c.Billetes.push_back(static_cast<int64_t>(b.get<double>()));
+    }
+  } catch (const std::exception& e) {
+    LogError("ConfigCobro, Billetes: " + std::string(e.what()));
+  }
+  if (proveedores) {
+    using P = TProveedorPago;
+    c.MercadoPagoQR = proveedores->Disponible(P::MercadoPagoQR);
+    c.MercadoPagoPoint = proveedores->Disponible(P::MercadoPagoPoint);
+    c.MercadoPagoPointPlus = proveedores->Disponible(P::MercadoPagoPointPlus);
+    c.MercadoPagoTransferencia = proveedores->Disponible(P::MercadoPagoTransferencia);
+    c.Unicobros = proveedores->Disponible(P::Unicobros);
+    c.Payway = proveedores->Disponible(P::Payway);
+    c.Yappy = proveedores->Disponible(P::Yappy);
+    c.Clover = proveedores->Disponible(P::Clover);
+    c.PinPad = proveedores->Disponible(P::CliSiTef);
+    c.QRBind = proveedores->Disponible(P::QRBind);
+    c.SuperPos = proveedores->Disponible(P::SuperPos);
+    c.Cashlogy = c.Cashlogy && proveedores->Disponible(P::Cashlogy);
+  } else {
+    c.Cashlogy = false;
+  }
+  return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -333,20 +374,11 @@ void TCobro::cbMediosDePagoChange() {
     case TPanelCobro::Tarjetas:
       if (Tarjeta()) Cuotas = FiltrarPlanes(Tarjeta()->sCondPago);
       break;
-    case TPanelCobro::CliSiTef:
-      SeleccionarMedioCliSiTef(MedioCliSiTef);
-      break;
-    case TPanelCobro::MercadoPago:
-      CuotasMercadoPago = FiltrarPlanes(CondicionProcesador(3));
-      break;
-    case TPanelCobro::Clover:
-      CuotasClover = FiltrarPlanes(CondicionProcesador(9));
-      break;
-    case TPanelCobro::Payway:
-      CuotasPayway = FiltrarPlanes(CondicionProcesador(14));
-      break;
-    case TPanelCobro::Ninguno:
-      break;
+    case TPanelCobro::CliSiTef: SeleccionarMedioCliSiTef(MedioCliSiTef); break;
+    case TPanelCobro::MercadoPago: CuotasMercadoPago = FiltrarPlanes(CondicionProcesador(3)); break;
+    case TPanelCobro::Clover: CuotasClover = FiltrarPlanes(CondicionProcesador(9)); break;
+    case TPanelCobro::Payway: CuotasPayway = FiltrarPlanes(CondicionProcesador(14)); break;
+    case TPanelCobro::Ninguno: break;
   }
   ActualizarEtiquetasProcesadores();
   Encolar([this] { ActualizarCobro(); });
@@ -464,8 +496,8 @@ void TCobro::IniciarCobro() {
 void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
   for (const auto& p : pagos) {
     medioADevolver_ = &p;
-    const bool pinpad = p.sCondPago == "DEBITO - FISERV" || p.sCondPago == "CREDITO - FISERV" ||
-                        p.sCondPago == "QR - FISERV";
+    const bool pinpad =
+        p.sCondPago == "DEBITO - FISERV" || p.sCondPago == "CREDITO - FISERV" || p.sCondPago == "QR - FISERV";
     if (p.iTipo == 1 && Ofrecido(kEfectivo)) {
       try {
         SeleccionarMedio(kEfectivo);
@@ -566,10 +598,10 @@ void TCobro::btnAgregarClick() {
         Informar("No identificó al afiliado.");
         return;
       }
-      SaldoAfiliado = Dialogos.SaldoAfiliado
-                          ? Dialogos.SaldoAfiliado(Venta.CodigoAfiliadoVenta)
-                          : ConsultarSaldoAfiliado(config_.DireccionMutual, config_.AutorizacionMutual,
-                                                   Venta.CodigoAfiliadoVenta);
+      SaldoAfiliado =
+          Dialogos.SaldoAfiliado
+              ? Dialogos.SaldoAfiliado(Venta.CodigoAfiliadoVenta)
+              : ConsultarSaldoAfiliado(config_.DireccionMutual, config_.AutorizacionMutual, Venta.CodigoAfiliadoVenta);
       if (!(SaldoAfiliado > A) && Venta.TipoVentaActual != TTipoVenta::tvNC) {
         Informar("El saldo disponible (" + TextoImporte(SaldoAfiliado) + ") no es suficiente.");
         return;
@@ -759,8 +791,8 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   if (!Proveedores) return true;
   const TTipoVenta modo = Venta.TipoVentaActual;
   const bool venta = modo == TTipoVenta::tvVenta, nc = modo == TTipoVenta::tvNC;
-  const bool conDevolucion = medio == kMPQR || medio == kMPPointPlus || medio == kQRBind || medio == kPaywayTarjeta ||
-                             medio == kPaywayQR;
+  const bool conDevolucion =
+      medio == kMPQR || medio == kMPPointPlus || medio == kQRBind || medio == kPaywayTarjeta || medio == kPaywayQR;
   const bool soloVenta = medio == kYappy || medio == kUnicobros || medio == kSuperPos || medio == kSuperPosQR;
   if (nc && conDevolucion) return DevolverProveedor(medio, A);
   if ((conDevolucion || soloVenta) && !venta) return true;
@@ -858,8 +890,8 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     t->Cupon = r.Tarjeta.Cupon;
     t->Terminal = r.Tarjeta.Terminal;
   }
-  const bool conTexto = medio == kMPPointPlus || medio == kClover || medio == kPaywayTarjeta ||
-                        medio == kPaywayQR || medio == kYappy || medio == kUnicobros;
+  const bool conTexto = medio == kMPPointPlus || medio == kClover || medio == kPaywayTarjeta || medio == kPaywayQR ||
+                        medio == kYappy || medio == kUnicobros;
   t->Nombre = conTexto && !r.Descripcion.empty() ? r.Descripcion : nombre;
   t->Codigo = codigo;
   t->Tipo = tipo;
@@ -996,7 +1028,8 @@ bool TCobro::RevertirPagosElectronicos(const std::vector<const TTarjetas*>& line
   if (pagos.empty()) return true;
   auto lista = [](const std::vector<TPagoElectronico>& ps) {
     std::string s;
-    for (const auto& p : ps) s += (s.empty() ? "" : ", ") + p.Medio + " " + TextoMoneda(p.Importe) + " (Ref: " + p.Referencia + ")";
+    for (const auto& p : ps)
+      s += (s.empty() ? "" : ", ") + p.Medio + " " + TextoMoneda(p.Importe) + " (Ref: " + p.Referencia + ")";
     return s;
   };
   LogError("Cobro: se pidió " + accion + " con pagos electrónicos aprobados: " + lista(pagos));
@@ -1059,8 +1092,8 @@ void TCobro::actGrabarExecute() {
   const Currency cubierto = Redondear2(TotalCubierto());
   const Currency total = Redondear2(TotalACobrar);
   if (cubierto < total - kCentavo) {
-    const std::string texto = "Todavía no se alcanzó el importe total (" + TextoImporte(cubierto) + " / " +
-                              TextoImporte(total) + ").";
+    const std::string texto =
+        "Todavía no se alcanzó el importe total (" + TextoImporte(cubierto) + " / " + TextoImporte(total) + ").";
     LogDebug("Cobro: " + texto);
     if (Dialogos.InformarSimple) Dialogos.InformarSimple(texto);
     EscribirTotal(Abs(total) - Abs(cubierto));
@@ -1191,7 +1224,7 @@ Currency TCobro::CalcularVuelto() const {
 void TCobro::ActualizarEtiquetas() {
   Vuelto = CalcularVuelto();
   TextoVuelto = "Vuelto " + TextoMoneda(Vuelto);
-  const Currency ahorro = (Venta.AhorroVenta ? Venta.AhorroVenta() : Currency()) + ImporteDescuentoEfectivo +
-                          ImporteDescuentoMedioPago;
+  const Currency ahorro =
+      (Venta.AhorroVenta ? Venta.AhorroVenta() : Currency()) + ImporteDescuentoEfectivo + ImporteDescuentoMedioPago;
   TextoAhorro = "Total Ahorro: " + TextoMoneda(ahorro);
 }

@@ -121,6 +121,11 @@ struct TConfigCobro {
   std::string DireccionMutual, AutorizacionMutual;
 };
 
+// The settings of the collection from the point of sale's settings
+// (LocalPOS), and the provider media that `proveedores` reports available
+// (none without it).
+TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores);
+
 // What the collection asks of the cashier. Empty members: logged, and the
 // refusing answer.
 struct TDialogosCobro {
@@ -209,7 +214,7 @@ class TCobro {
   std::vector<TTipoCondPagoCobro> Tarjetas;  // cbTarjetas
   int TarjetaSeleccionada = -1;
   TComboCuotas Cuotas, CuotasMercadoPago, CuotasClover, CuotasPayway, OpcionesCliSiTef;
-  int MedioCliSiTef = 0;  // 0 "Debito", 1 "Credito", 2 "Billetera QR"
+  int MedioCliSiTef = 0;            // 0 "Debito", 1 "Credito", 2 "Billetera QR"
   std::string TextoTotal = "0,00";  // edtTotal
   std::string TextoVuelto, TextoAhorro, TextoDescripcionPago, TextoInfo;
   std::string TotalMercadoPagoTexto, TotalCloverTexto, TotalPaywayTexto;

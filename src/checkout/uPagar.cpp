@@ -30,8 +30,8 @@ void TPagar::Mostrar() {
   IdPago.clear();
   TarjetaVisible = !Tarjetas.empty();
   if (TarjetaVisible) SeleccionarTarjeta(0);
-  static const char* const kMontos[3][4] = {{"10", "20", "50", "100"}, {"50", "100", "200", "500"},
-                                            {"100", "200", "500", "1000"}};
+  static const char* const kMontos[3][4] = {
+      {"10", "20", "50", "100"}, {"50", "100", "200", "500"}, {"100", "200", "500", "1000"}};
   const int fila = ImporteTotal >= Currency::FromInt(500) ? 2 : ImporteTotal >= Currency::FromInt(100) ? 1 : 0;
   for (int i = 0; i < 4; ++i) BotonesMonto[i] = kMontos[fila][i];
   TextoInfo = "Efectivo (F5) - Tarjeta (F6)";
@@ -135,7 +135,9 @@ void TPagar::Aceptar() {
   for (Currency v : {ImporteEfectivo, ImporteTarjeta, ImporteMPQR, ImporteMPPoint, ImporteClover})
     if (v < Currency()) {
       LogDebug("Pagar: monto negativo");
-      if (Dialogos.Error) Dialogos.Error(kNombreAplicacion, "El monto de efectivo y/o tarjeta no puede ser negativo.\n\rVerifique los datos");
+      if (Dialogos.Error)
+        Dialogos.Error(kNombreAplicacion,
+                       "El monto de efectivo y/o tarjeta no puede ser negativo.\n\rVerifique los datos");
       return;
     }
   // The difference is taken against what is charged: with an instalment

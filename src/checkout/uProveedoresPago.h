@@ -43,35 +43,38 @@ struct TResultMediosDePago {
 // What one confirmation dialog is given.
 struct TSolicitudPago {
   TProveedorPago Proveedor = TProveedorPago::MercadoPagoQR;
-  Currency Importe;          // the amount charged (with the plan's surcharge)
-  std::string Etiqueta;      // the amount as shown: two decimals and the symbol
-  std::string Referencia;    // the sale's id (without "-" for Clover and the PIN pad)
-  Currency CashOut;          // Mercado Pago QR and transfers: cash withdrawn
-  std::string MetodoPago;    // Payway: "CARD" or "QR_CODE"
-  int32_t Cuotas = 1;        // Payway and the PIN pad
-  int32_t TipoTarjeta = 0;   // PIN pad: 0 debit, 1 credit, 3 QR
-  std::string Descripcion;   // PIN pad: the text shown on the terminal
-  bool ModoQR = false;       // SuperPos QR
-  bool Devolucion = false;   // PIN pad refund of an earlier payment
+  Currency Importe;                                 // the amount charged (with the plan's surcharge)
+  std::string Etiqueta;                             // the amount as shown: two decimals and the symbol
+  std::string Referencia;                           // the sale's id (without "-" for Clover and the PIN pad)
+  Currency CashOut;                                 // Mercado Pago QR and transfers: cash withdrawn
+  std::string MetodoPago;                           // Payway: "CARD" or "QR_CODE"
+  int32_t Cuotas = 1;                               // Payway and the PIN pad
+  int32_t TipoTarjeta = 0;                          // PIN pad: 0 debit, 1 credit, 3 QR
+  std::string Descripcion;                          // PIN pad: the text shown on the terminal
+  bool ModoQR = false;                              // SuperPos QR
+  bool Devolucion = false;                          // PIN pad refund of an earlier payment
   std::string ReferenciaADevolver, FechaADevolver;  // "DDMMYYYY"
-  int32_t Operacion = 2;     // Cashlogy: 2 collect, 3 pay out
-  std::string IdOperacion;   // Cashlogy: the operation's GUID
+  int32_t Operacion = 2;                            // Cashlogy: 2 collect, 3 pay out
+  std::string IdOperacion;                          // Cashlogy: the operation's GUID
 };
 
 // What the dialog closed with.
 struct TRespuestaPago {
-  int Resultado = 2;          // modal result: 1 approved
-  std::string Id;             // payment id, transaction reference or transfer id
-  std::string Estado;         // the provider's last status when not approved
-  std::string Descripcion;    // a card text to name the line with ("" none)
-  bool ConTarjeta = false;    // Tarjeta holds the card details
+  int Resultado = 2;        // modal result: 1 approved
+  std::string Id;           // payment id, transaction reference or transfer id
+  std::string Estado;       // the provider's last status when not approved
+  std::string Descripcion;  // a card text to name the line with ("" none)
+  bool ConTarjeta = false;  // Tarjeta holds the card details
   TResultMediosDePago Tarjeta;
-  Currency ImporteMovido;     // Cashlogy: taken in or paid out
+  Currency ImporteMovido;  // Cashlogy: taken in or paid out
 };
 
 class TProveedoresPago {
  public:
   virtual ~TProveedoresPago() = default;
+  // Whether the provider is enabled and fully set up on this point of sale
+  // (credentials, device, connector present and ready).
+  virtual bool Disponible(TProveedorPago proveedor) const = 0;
   // Opens the provider's confirmation dialog modally and answers its result.
   virtual TRespuestaPago Confirmar(const TSolicitudPago& solicitud) = 0;
   // Refund of a Mercado Pago QR payment with the company's credentials.

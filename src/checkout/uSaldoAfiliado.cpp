@@ -26,8 +26,7 @@ Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string&
     http.EstablecerCabecera("Authorization", autorizacion);
     // The code goes into the query percent-encoded: it reaches us from the
     // affiliate lookup and must not add parameters or a path of its own.
-    http.Get("http://" + direccion + "/CreditoKestrova?codafi=" +
-             TClienteHttp::CodificarURL(Recortar(codigoAfiliado)));
+    http.Get("http://" + direccion + "/CreditoKestrova?codafi=" + TClienteHttp::CodificarURL(Recortar(codigoAfiliado)));
     if (http.Estado() != 200) {
       LogError("ConsultarSaldoAfiliado: estado " + std::to_string(http.Estado()));
       return Currency();

@@ -16,16 +16,13 @@
 namespace {
 
 const std::vector<TTipoCondPagoCobro> kTipos = {
-    {"T1", "VIS", "VISA", 2},        {"T2", "MAE", "MAESTRO", 1},       {"T3", "CRE", "Mercado Pago", 3},
-    {"T4", "CLO", "Clover", 9},      {"T5", "PIN", "PinPad", 7},        {"T6", "VAL", "Vale", 20},
+    {"T1", "VIS", "VISA", 2},   {"T2", "MAE", "MAESTRO", 1}, {"T3", "CRE", "Mercado Pago", 3},
+    {"T4", "CLO", "Clover", 9}, {"T5", "PIN", "PinPad", 7},  {"T6", "VAL", "Vale", 20},
 };
 const std::vector<TCuotaCobro> kCuotas = {
-    {"C1", "VIS", 1, Currency::FromInt(1)},
-    {"C3", "VIS", 3, Pesos(1.15)},
-    {"P1", "PIN", 1, Currency::FromInt(1)},
-    {"P3", "PIN", 3, Pesos(1.10)},
-    {"M1", "CRE", 1, Currency::FromInt(1)},
-    {"M6", "CRE", 6, Pesos(1.20)},
+    {"C1", "VIS", 1, Currency::FromInt(1)}, {"C3", "VIS", 3, Pesos(1.15)},
+    {"P1", "PIN", 1, Currency::FromInt(1)}, {"P3", "PIN", 3, Pesos(1.10)},
+    {"M1", "CRE", 1, Currency::FromInt(1)}, {"M6", "CRE", 6, Pesos(1.20)},
 };
 
 class CobroPantallaPrueba : public CobroPrueba {
@@ -244,9 +241,9 @@ TEST_F(CobroPantallaPrueba, PromocionPorMedioSeQuitaYVuelve) {
     const char* medio;
     bool conPromocion;
     double aCobrar;
-  } pasos[] = {{"Efectivo", true, 900}, {"Mercado Pago (QR)", false, 1000}, {"Efectivo", true, 900},
-               {"Tarjeta", false, 1000},  // VISA is a credit card
-               {"PVS - SuperPos", false, 1000},  // no code: as it was
+  } pasos[] = {{"Efectivo", true, 900},         {"Mercado Pago (QR)", false, 1000},
+               {"Efectivo", true, 900},         {"Tarjeta", false, 1000},  // VISA is a credit card
+               {"PVS - SuperPos", false, 1000},                            // no code: as it was
                {"Efectivo", true, 900}};
   for (const auto& p : pasos) {
     c->SeleccionarMedio(p.medio);
@@ -421,8 +418,8 @@ class NotaCreditoPrueba : public CobroPantallaPrueba {
   void Pago(const char* id, const char* tipoMov, double importe, const char* cond, const char* ref) {
     Sql(std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, idTipoMovCaja, fMovimiento, rImporte, "
                     "sCondPago, sRefPago) VALUES ('") +
-        id + "', 'E1', 'C1', 3, 'V-NC', '" + tipoMov + "', '2026-03-05T10:00:00Z', " + std::to_string(importe) + ", '" + cond +
-        "', '" + ref + "')");
+        id + "', 'E1', 'C1', 3, 'V-NC', '" + tipoMov + "', '2026-03-05T10:00:00Z', " + std::to_string(importe) + ", '" +
+        cond + "', '" + ref + "')");
   }
 };
 
@@ -562,6 +559,55 @@ TEST_F(CobroPantallaPrueba, GiftCardAbreConSuLineaYElRestante) {
   EXPECT_EQ(Linea(0).Tipo, "giftcard");
   EXPECT_EQ(conBoton, std::vector<bool>{false});
   EXPECT_EQ(c->TextoTotal, "700.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CobroPantallaPrueba, AjustesDelPuestoYMaquinaDeEfectivo) {
+  LocalPOS.Billetes = "[1000, 2000, 5000, 10000, 20000]";
+  LocalPOS.Cashlogy = true;
+  TConfigCobro sin = ConfigCobroDesdeLocalPOS(nullptr);
+  EXPECT_FALSE(sin.Cashlogy) << "no cash machine without the providers";
+  EXPECT_FALSE(sin.MercadoPagoQR);
+  TCobro cobro(sin, kTipos, kCuotas);
+  EXPECT_EQ((std::vector<std::string>{cobro.BotonesMonto, cobro.BotonesMonto + 4}),
+            (std::vector<std::string>{"1000", "2000", "5000", "10000"}));
+  config = ConfigCobroDesdeLocalPOS(&proveedor);
+  EXPECT_TRUE(config.Cashlogy);
+  EXPECT_TRUE(config.MercadoPagoQR);
+  LocalPOS.Billetes = "no es json";
+  EXPECT_TRUE(ConfigCobroDesdeLocalPOS(nullptr).Billetes.empty());
+  LocalPOS.Billetes.clear();
+  LocalPOS.Cashlogy = false;
+
+  // The machine takes the cash in; in an exchange it is not used.
+  struct Caso {
+    TTipoVenta tipo;
+    int operacion;
+    size_t lineas;
+    int resultado;
+  } casos[] = {{TTipoVenta::tvVenta, 2, 1, 1}, {TTipoVenta::tvNCVenta, 0, 0, 0}};
+  for (const auto& k : casos) {
+    proveedor.solicitudes.clear();
+    TRespuestaPago r;
+    r.Resultado = 1;
+    r.ImporteMovido = Pesos(1500);
+    proveedor.respuestas = {r};
+    Abrir(1000, k.tipo);
+    Agregar("Efectivo", "1000");
+    ASSERT_EQ(ListaTarjetas.size(), k.lineas);
+    EXPECT_EQ(c->ModalResult, k.resultado);
+    if (k.lineas) {
+      ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+      EXPECT_EQ(proveedor.solicitudes[0].Operacion, k.operacion);
+      EXPECT_EQ(Linea(0).TotalBilletes, Pesos(1500));
+      EXPECT_EQ(Linea(0).Total, Pesos(1000));
+      EXPECT_EQ(Linea(0).Referencia, proveedor.solicitudes[0].IdOperacion);
+      EXPECT_FALSE(Linea(0).Referencia.empty());
+    }
+  }
 }
 
 }  // namespace

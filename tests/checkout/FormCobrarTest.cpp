@@ -34,7 +34,9 @@ class FormCobrarPrueba : public CobroPrueba {
   void Teclas(TfrmCobrar& f, const char* teclas) {
     f.edtTotal->selectAll();
     for (const char* t = teclas; *t; ++t) {
-      const QString nombre = *t == '.' ? "SpeedButton10" : *t == '0' ? "SpeedButton11" : QString("SpeedButton%1").arg(*t);
+      const QString nombre = *t == '.'   ? "SpeedButton10"
+                             : *t == '0' ? "SpeedButton11"
+                                         : QString("SpeedButton%1").arg(*t);
       auto* b = f.findChild<TBotonBC*>(nombre);
       ASSERT_NE(b, nullptr) << *t;
       b->click();

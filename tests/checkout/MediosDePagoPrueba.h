@@ -33,6 +33,7 @@ class ProveedorPrueba : public TProveedoresPago {
     respuestas.pop_front();
     return r;
   }
+  bool Disponible(TProveedorPago) const override { return true; }
   bool ReembolsarMercadoPago(const std::string& id) override {
     llamadas.push_back("MP " + id);
     return devolucionOk;
@@ -62,8 +63,8 @@ class ProveedorPrueba : public TProveedoresPago {
 // boxes with the title "Información"), answers scripted.
 struct CajeroPrueba {
   std::vector<std::string> mensajes;
-  std::deque<bool> respuestasSiNo;        // empty: No
-  std::deque<std::string> textos;         // empty: the prompt is cancelled
+  std::deque<bool> respuestasSiNo;  // empty: No
+  std::deque<std::string> textos;   // empty: the prompt is cancelled
   std::vector<std::string> prompts;
   std::chrono::steady_clock::time_point reloj{};
   std::vector<std::chrono::milliseconds> esperas;

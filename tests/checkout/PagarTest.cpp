@@ -32,11 +32,8 @@ TEST_F(PagarPrueba, DiferenciaChicaPreguntaSiElSaldoEsEfectivo) {
     int resultado;
     const char* efectivoFinal;
   } casos[] = {
-      {"99.60", {true}, true, 1, "100.00"},
-      {"99.60", {false}, true, 0, "99.60"},
-      {"120", {true}, true, 1, "100.00"},
-      {"90", {}, false, 1, "90"},
-      {"100", {}, false, 1, "100"},
+      {"99.60", {true}, true, 1, "100.00"}, {"99.60", {false}, true, 0, "99.60"}, {"120", {true}, true, 1, "100.00"},
+      {"90", {}, false, 1, "90"},           {"100", {}, false, 1, "100"},
   };
   for (const auto& k : casos) {
     cajero.mensajes.clear();

@@ -35,8 +35,7 @@ void LlenarCuotas(QComboBox* cb, const TComboCuotas& c) {
 // ---------------------------------------------------------------------------
 // Row of a payment line.
 
-TRenglonTarjetas::TRenglonTarjetas(QWidget* owner, TTarjetas& linea, bool conBoton)
-    : QFrame(owner), Tarjeta(&linea) {
+TRenglonTarjetas::TRenglonTarjetas(QWidget* owner, TTarjetas& linea, bool conBoton) : QFrame(owner), Tarjeta(&linea) {
   setObjectName("RenglonTarjetas");
   setProperty("tag", linea.Tipo == "efectivo" ? 1 : 0);
   auto* capas = new QHBoxLayout(this);
@@ -256,8 +255,10 @@ TfrmCobrar::TfrmCobrar(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipo
           [this](int i) { Cobro.SeleccionarCuota(Cobro.OpcionesCliSiTef, i); });
   connect(cbCuotasMercadoPago, &QComboBox::activated, this,
           [this](int i) { Cobro.SeleccionarCuota(Cobro.CuotasMercadoPago, i); });
-  connect(cbCuotasClover, &QComboBox::activated, this, [this](int i) { Cobro.SeleccionarCuota(Cobro.CuotasClover, i); });
-  connect(cbCuotasPayway, &QComboBox::activated, this, [this](int i) { Cobro.SeleccionarCuota(Cobro.CuotasPayway, i); });
+  connect(cbCuotasClover, &QComboBox::activated, this,
+          [this](int i) { Cobro.SeleccionarCuota(Cobro.CuotasClover, i); });
+  connect(cbCuotasPayway, &QComboBox::activated, this,
+          [this](int i) { Cobro.SeleccionarCuota(Cobro.CuotasPayway, i); });
   connect(edtTotal, &QLineEdit::textEdited, this, [this](const QString& t) { Cobro.SetTextoTotal(t.toStdString()); });
 
   // The cashier's boxes.
@@ -450,7 +451,7 @@ bool MostrarFormCobrarUI(TCobrarVenta& cobro, TFormCobrar& form, TProveedoresPag
   } catch (const std::exception& e) {
     LogErrorRutina("MostrarFormCobrar", e.what());
   }
-  TfrmCobrar f({}, std::move(tipos), std::move(cuotas));
+  TfrmCobrar f(ConfigCobroDesdeLocalPOS(proveedores), std::move(tipos), std::move(cuotas));
   TCobro& c = f.Cobro;
   c.Proveedores = proveedores;
   c.TotalACobrar = form.TotalACobrar;

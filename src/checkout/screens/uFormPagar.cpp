@@ -103,7 +103,8 @@ TfrmPagar::TfrmPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos,
     b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumWidth(200);
     b->setStyleSheet("text-align: left;");
-    if (accion) connect(b, &QPushButton::clicked, this, [this, accion] {
+    if (accion)
+      connect(b, &QPushButton::clicked, this, [this, accion] {
         (Pagar.*accion)();
         Mostrar();
       });
@@ -174,12 +175,9 @@ TfrmPagar::TfrmPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos,
   connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmPagar::actGrabarExecute);
   connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmPagar::actCancelarExecute);
   const std::pair<int, std::function<void()>> atajos[] = {
-      {Qt::Key_F10, [this] { actGrabarExecute(); }},
-      {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }},
-      {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }},
-      {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},
-      {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }},
-      {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
+      {Qt::Key_F10, [this] { actGrabarExecute(); }},       {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }},
+      {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }}, {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},
+      {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }}, {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
   };
   for (const auto& [k, f] : atajos) {
     auto* a = new QAction(this);

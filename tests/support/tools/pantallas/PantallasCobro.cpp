@@ -20,6 +20,7 @@ class ProveedorMuestra : public TProveedoresPago {
     r.Id = "135790";
     return r;
   }
+  bool Disponible(TProveedorPago) const override { return true; }
   bool ReembolsarMercadoPago(const std::string&) override { return false; }
   bool ReembolsarPointPlus(const std::string&, Currency) override { return false; }
   bool ReversarPayway(const std::string&) override { return false; }
@@ -30,8 +31,9 @@ ProveedorMuestra proveedorMuestra;
 
 const std::vector<TTipoCondPagoCobro> kTipos = {
     {"t1", "VIS", "VISA", 2}, {"t2", "MAE", "MAESTRO", 1}, {"t3", "CRE", "Mercado Pago", 3}, {"t4", "VAL", "Vale", 20}};
-const std::vector<TCuotaCobro> kCuotas = {
-    {"c1", "VIS", 1, Currency::FromInt(1)}, {"c3", "VIS", 3, Currency::FromRaw(11500)}, {"m1", "CRE", 1, Currency::FromInt(1)}};
+const std::vector<TCuotaCobro> kCuotas = {{"c1", "VIS", 1, Currency::FromInt(1)},
+                                          {"c3", "VIS", 3, Currency::FromRaw(11500)},
+                                          {"m1", "CRE", 1, Currency::FromInt(1)}};
 
 std::unique_ptr<QWidget> Cobrar() {
   if (LocalPOS.iCantidadDecimales == 0) LocalPOS.iCantidadDecimales = 2;
@@ -70,8 +72,8 @@ std::unique_ptr<QWidget> Cobrar() {
 
 std::unique_ptr<QWidget> Pagar(bool conPlan) {
   if (LocalPOS.iCantidadDecimales == 0) LocalPOS.iCantidadDecimales = 2;
-  auto f = std::make_unique<TfrmPagar>(TConfigPagar{true, true, false}, std::vector<TTipoCondPagoCobro>(kTipos.begin(), kTipos.begin() + 2),
-                                       kCuotas);
+  auto f = std::make_unique<TfrmPagar>(TConfigPagar{true, true, false},
+                                       std::vector<TTipoCondPagoCobro>(kTipos.begin(), kTipos.begin() + 2), kCuotas);
   f->Pagar.Proveedores = &proveedorMuestra;
   f->Pagar.ImporteTotal = Currency::FromInt(300);
   f->CaptionTitulo->SetCaption("¿Confirma el pago del saldo?");
