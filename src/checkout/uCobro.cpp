@@ -495,7 +495,6 @@ void TCobro::IniciarCobro() {
 
 void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
   for (const auto& p : pagos) {
-    medioADevolver_ = &p;
     const bool pinpad =
         p.sCondPago == "DEBITO - FISERV" || p.sCondPago == "CREDITO - FISERV" || p.sCondPago == "QR - FISERV";
     if (p.iTipo == 1 && Ofrecido(kEfectivo)) {
@@ -529,10 +528,7 @@ void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
     // Mercado Pago and Clover rows only preset their choices; the cashier
     // adds them and the refund reads the reference of this row.
   }
-  if (!pagos.empty()) medioADevolver_ = &pagos.back();
-  // The rows live in the caller's vector: keep the reference only.
-  if (medioADevolver_) ReferenciaPago = medioADevolver_->sRefPago;
-  medioADevolver_ = nullptr;
+  if (!pagos.empty()) referenciaADevolver_ = pagos.back().sRefPago;
 }
 
 // ---------------------------------------------------------------------------
@@ -964,6 +960,7 @@ bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
                                       : "Vamos a hacer el reembolso en Bind de ";
   if (!Preguntar(kNombreAplicacion, inicio + TextoMoneda(A) + " esta accion no se puede deshacer. Esta seguro?"))
     return true;
+  if (referenciaADevolver_) ReferenciaPago = *referenciaADevolver_;
   const std::string ref = ReferenciaPago;
   auto linea = [&](const char* nombre, const char* tipo, const std::string& referencia) {
     auto t = std::make_unique<TTarjetas>();

@@ -297,7 +297,9 @@ class TCobro {
   std::vector<TCuotaCobro> cuotas_;        // CuotasXCondPago
   std::string descripcionMedio_[5];        // DescripcionMedio20 .. 24
   std::vector<TPagoElectronico> pagosElectronicos_;
-  const TMedioPagoVenta* medioADevolver_ = nullptr;  // current MediosDePago row
+  // The reference of the refunded sale's payment the provider refunds use
+  // (the last payment row read), when the preload read any.
+  std::optional<std::string> referenciaADevolver_;
 
   void Informar(const std::string& texto);
   bool Preguntar(const std::string& titulo, const std::string& texto);
