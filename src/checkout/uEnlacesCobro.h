@@ -16,6 +16,7 @@
 #include <string>
 
 class TCobrarVenta;
+class TProveedoresPago;
 struct TFormCobrar;
 struct TTrabajoAfip;
 struct TTrabajoHiloImpresion;
@@ -64,5 +65,10 @@ struct TEnlacesCobro {
   // it closes, the kitchen ticket and the CliSiTef sale report. Their
   // errors are the caller's to absorb. Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> CerrarPedidoYComanda;
+  // The payment terminals and wallets (checkout/uProveedoresPago.h): the
+  // one object through which the collection screens open a provider's
+  // confirmation dialog and ask its refunds. Empty, or null: none, and no
+  // provider medium is offered.
+  std::function<TProveedoresPago*()> ProveedoresPago;
 };
 extern TEnlacesCobro EnlacesCobro;

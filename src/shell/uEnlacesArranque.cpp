@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
@@ -517,9 +518,8 @@ void InstalarEnlaces() {
 
   EnlacesCobro.Mensaje = [](const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
                             uint8_t predeterminado) { return MessageDlg(titulo, texto, tipo, botones, 0, predeterminado); };
-  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar&) {
-    LogDebug("MostrarFormCobrar: la pantalla de cobro todavía no está disponible");
-    return false;
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta& cobro, TFormCobrar& form) {
+    return MostrarFormCobrarUI(cobro, form, EnlacesCobro.ProveedoresPago ? EnlacesCobro.ProveedoresPago() : nullptr);
   };
   EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
     throw Exception("La factura electrónica todavía no está disponible en este puesto.");
@@ -532,6 +532,7 @@ void InstalarEnlaces() {
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
+  EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
   EnlacesEinvoice.MostrarMensaje = [](const std::string& mensaje) {
     if (TThread::EsHiloPrincipal()) return AvisoSimpleUI(mensaje);
     QMetaObject::invokeMethod(

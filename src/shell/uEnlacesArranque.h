@@ -119,7 +119,7 @@
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesCobro (checkout/uEnlacesCobro.h)
 //   Mensaje                                MessageDlg (ui)
-//   MostrarFormCobrar                      interim: no payment collection screen yet, False (logged)
+//   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
 //   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
 //   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
 //   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
@@ -127,6 +127,7 @@
 //   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
+//   ProveedoresPago                        interim: no payment terminals or wallets yet, none
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 //
@@ -189,6 +190,7 @@ inline constexpr std::array kEnlacesPromociones = {
 inline constexpr std::array kEnlacesCobro = {
     "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
     "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
+    "ProveedoresPago",
 };
 
 inline constexpr std::array kEnlacesEinvoice = {

@@ -1,0 +1,1227 @@
+#include "checkout/uCobro.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "checkout/uComprobanteLocal.h"
+#include "checkout/uSaldoAfiliado.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "platform/TDataSet.h"
+#include "sale/uRengVentas.h"
+
+namespace {
+
+const Currency kCentavo = Currency::FromRaw(100);  // 0.01
+
+std::string Texto(const TValor& v) { return std::string(v.texto()); }
+int32_t Entero(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Entero) return static_cast<int32_t>(v.entero());
+  if (v.tipo() == TValor::Tipo::Real) return static_cast<int32_t>(v.real());
+  if (v.tipo() == TValor::Tipo::Texto) return static_cast<int32_t>(std::atoi(Texto(v).c_str()));
+  return 0;
+}
+Currency Moneda(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Real) return Currency::FromDouble(v.real());
+  if (v.tipo() == TValor::Tipo::Entero) return Currency::FromInt(v.entero());
+  return Currency();
+}
+
+std::string Recortar(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
+  return s.substr(a, b - a);
+}
+std::string Mayusculas(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+size_t Caracteres(const std::string& s) {  // UTF-8 code points
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+std::string SinGuiones(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
+  return s;
+}
+// The amount as the provider dialogs show it: two decimals and the symbol.
+std::string Etiqueta(Currency v) { return AgregarSimboloMoneda(FormatearMonedaConMiles(v, 2)); }
+
+const char* const kMediosCliSiTef[] = {"Debito", "Credito", "Billetera QR"};
+
+}  // namespace
+
+std::string TextoMoneda(Currency v) { return AgregarSimboloMoneda(TextoImporte(v)); }
+std::string TextoImporte(Currency v) {
+  return FormatearMonedaConMiles(v, std::clamp(LocalPOS.iCantidadDecimales, 0, 4));
+}
+Currency Abs(Currency v) { return v < Currency() ? -v : v; }
+Currency Redondear2(Currency v) { return RedondearMoneda(v, 2); }
+
+// ---------------------------------------------------------------------------
+// Reading the tables.
+
+std::vector<TTipoCondPagoCobro> LeerTiposCondPagoCobro() {
+  std::vector<TTipoCondPagoCobro> r;
+  for (const auto& f : LeerFilasComprobante("TiposCondPago",
+                                            "SELECT id, sCondPago, sDescripcion, iTipo FROM TiposCondPago WHERE "
+                                            "bActivo<>'F' AND DeletedOn IS NULL ORDER BY sDescripcion",
+                                            {}))
+    r.push_back({Texto(f[0]), Texto(f[1]), Texto(f[2]), Entero(f[3])});
+  return r;
+}
+
+std::vector<TTipoCondPagoCobro> LeerTodosTiposCondPago() { return LeerTiposCondPagoCobro(); }
+
+std::vector<TCuotaCobro> LeerCuotasCobro() {
+  // Older parameter versions have no instalment plans at all.
+  int version = 0;
+  try {
+    const auto filas = LeerFilasComprobante("Parametros", "SELECT sVersion FROM Parametros", {});
+    if (!filas.empty()) version = Entero(filas[0][0]);
+  } catch (const std::exception& e) {
+    LogError("LeerCuotasCobro: " + std::string(e.what()));
+  }
+  std::vector<TCuotaCobro> r;
+  if (version <= 10) return r;
+  for (const auto& f : LeerFilasComprobante("CuotasXCondPago",
+                                            "SELECT id, sCondPago, iCuota, rCoeficiente FROM CuotasXCondPago WHERE "
+                                            "DeletedOn IS NULL ORDER BY sCondPago, iCuota",
+                                            {})) {
+    TCuotaCobro c{Texto(f[0]), Texto(f[1]), Entero(f[2]), std::nullopt};
+    if (!f[3].EsNulo()) c.rCoeficiente = Moneda(f[3]);
+    r.push_back(std::move(c));
+  }
+  return r;
+}
+
+std::vector<TMedioPagoVenta> LeerMediosDePagoVenta(const std::string& idVenta) {
+  std::vector<TMedioPagoVenta> r;
+  for (const auto& f : LeerFilasComprobante(
+           "MovCaja",
+           "SELECT MovCaja.fMovimiento, MovCaja.rImporte, MovCaja.sCondPago, MovCaja.sRefPago, MovCaja.sObservacion, "
+           "TiposMovCaja.iTipo FROM MovCaja, TiposMovCaja WHERE MovCaja.idTipoMovCaja = TiposMovCaja.id AND "
+           "MovCaja.idVenta = ? ORDER BY TiposMovCaja.iTipo",
+           {TParametroSQL(1, TValor::Texto(idVenta))}))
+    r.push_back({Texto(f[0]), Moneda(f[1]), Texto(f[2]), Texto(f[3]), Texto(f[4]), Entero(f[5])});
+  return r;
+}
+
+TLineaPromocionMedio LineaPromocionMedio(TRengVentas& r) {
+  return {r.sMediosPago, r.idPromocion(), [&r] {
+            r.SetidPromocion("");
+            r.SetPromotionPorc(Currency());
+            r.SetPromotionValue(Currency());
+          }};
+}
+
+TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
+  TConfigCobro c;
+  c.Cashlogy = LocalPOS.Cashlogy;
+  c.UsarCashOutMP = LocalPOS.UsarCashOutMP;
+  c.PedirNumerosTarjeta = LocalPOS.bPedirNumerosTarjeta;
+  c.VentaTarjetaEnBlanco = LocalPOS.bVentaTarjetaEnBlanco;
+  c.iTipoPV = LocalPOS.iTipoPV;
+  c.DominioEmpresa = LocalPOS.sDominio;
+  // The banknotes of the country: a JSON array of numbers; anything else
+  // leaves the quick amounts as they are.
+  try {
+    if (!LocalPOS.Billetes.empty()) {
+      const auto j = nlohmann::json::parse(LocalPOS.Billetes);
+      for (const auto& b : j)
+        if (b.is_number()) c.Billetes.push_back(static_cast<int64_t>(b.get<double>()));
+    }
+  } catch (const std::exception& e) {
+    LogError("ConfigCobro, Billetes: " + std::string(e.what()));
+  }
+  if (proveedores) {
+    using P = TProveedorPago;
+    c.MercadoPagoQR = proveedores->Disponible(P::MercadoPagoQR);
+    c.MercadoPagoPoint = proveedores->Disponible(P::MercadoPagoPoint);
+    c.MercadoPagoPointPlus = proveedores->Disponible(P::MercadoPagoPointPlus);
+    c.MercadoPagoTransferencia = proveedores->Disponible(P::MercadoPagoTransferencia);
+    c.Unicobros = proveedores->Disponible(P::Unicobros);
+    c.Payway = proveedores->Disponible(P::Payway);
+    c.Yappy = proveedores->Disponible(P::Yappy);
+    c.Clover = proveedores->Disponible(P::Clover);
+    c.PinPad = proveedores->Disponible(P::CliSiTef);
+    c.QRBind = proveedores->Disponible(P::QRBind);
+    c.SuperPos = proveedores->Disponible(P::SuperPos);
+    c.Cashlogy = c.Cashlogy && proveedores->Disponible(P::Cashlogy);
+  } else {
+    c.Cashlogy = false;
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and helpers.
+
+TCobro::TCobro(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipos, std::vector<TCuotaCobro> cuotas)
+    : config_(std::move(config)), tipos_(std::move(tipos)), cuotas_(std::move(cuotas)) {
+  for (size_t i = 0; i < 4 && i < config_.Billetes.size(); ++i) BotonesMonto[i] = std::to_string(config_.Billetes[i]);
+  CargarTarjetas();
+  if (!Tarjetas.empty()) TarjetaSeleccionada = 0;
+}
+
+void TCobro::Informar(const std::string& texto) {
+  LogDebug("Cobro: " + texto);
+  if (Dialogos.Informar) Dialogos.Informar(texto);
+}
+bool TCobro::Preguntar(const std::string& titulo, const std::string& texto) {
+  if (!Dialogos.Preguntar) {
+    LogDebug("Cobro, pregunta sin respuesta: " + texto);
+    return false;
+  }
+  return Dialogos.Preguntar(titulo, texto);
+}
+void TCobro::Error(const std::string& titulo, const std::string& texto) {
+  LogError("Cobro, " + titulo + ": " + texto);
+  if (Dialogos.Error) Dialogos.Error(titulo, texto);
+}
+void TCobro::Encolar(std::function<void()> f) {
+  if (Dialogos.Encolar)
+    Dialogos.Encolar(std::move(f));
+  else
+    f();
+}
+void TCobro::Cambio() {
+  if (AlCambiar) AlCambiar();
+}
+
+Currency TCobro::LeerTotal() const { return TextoAMoneda(TextoTotal, Currency()); }
+void TCobro::EscribirTotal(Currency v) { TextoTotal = TextoImporte(v < Currency() ? Currency() : v); }
+void TCobro::EscribirRestante(Currency cubierto) {
+  const Currency r = Abs(TotalACobrar) - Abs(cubierto);
+  EscribirTotal(r > Currency() ? r : Currency());
+}
+
+const TTipoCondPagoCobro* TCobro::Tarjeta() const {
+  return TarjetaSeleccionada >= 0 && TarjetaSeleccionada < static_cast<int>(Tarjetas.size())
+             ? &Tarjetas[TarjetaSeleccionada]
+             : nullptr;
+}
+
+TTarjetas* TCobro::BuscarRenglonEfectivo() const {
+  for (const auto& t : ListaTarjetas)
+    if (t->Tipo == "efectivo") return t.get();
+  return nullptr;
+}
+TTarjetas* TCobro::BuscarRenglonCuentaCorriente() const {
+  for (const auto& t : ListaTarjetas)
+    if (t->Tipo == "tarjetacuentacorriente") return t.get();
+  return nullptr;
+}
+TTarjetas* TCobro::BuscarRenglonDebito() const {
+  for (const auto& t : ListaTarjetas)
+    if (t->iTipo == 1) return t.get();
+  return nullptr;
+}
+
+bool TCobro::EsMedioConfigurable(const std::string& medio) const {
+  return std::any_of(tipos_.begin(), tipos_.end(),
+                     [&](const TTipoCondPagoCobro& t) { return t.iTipo >= 20 && t.sDescripcion == medio; });
+}
+
+bool TCobro::EsMedioElectronico(const std::string& m) {
+  for (const char* e : {kClover, kMPQR, kMPPoint, kMPPointPlus, kPinPad, kQRBind, kSuperPos, kMPTransferencia,
+                        kUnicobros, kPaywayTarjeta, kPaywayQR, kYappy})
+    if (m == e) return true;
+  return false;
+}
+
+bool TCobro::Ofrecido(const std::string& medio) const {
+  return std::find(Medios.begin(), Medios.end(), medio) != Medios.end();
+}
+
+TPanelCobro TCobro::Panel() const {
+  const std::string& m = MedioSeleccionado;
+  if (m == kTarjeta) return TPanelCobro::Tarjetas;
+  if (m == kMPPointPlus) return TPanelCobro::MercadoPago;
+  if (m == kClover) return TPanelCobro::Clover;
+  if (m == kPaywayTarjeta) return TPanelCobro::Payway;
+  if (m == kPinPad) return TPanelCobro::CliSiTef;
+  return TPanelCobro::Ninguno;
+}
+
+int TCobro::IconoMedio(const std::string& m) {
+  if (m == kClover) return 0;
+  if (m == kMPPoint || m == kMPQR || m == kMPPointPlus || m == kMPTransferencia) return 2;
+  if (m == kTarjeta || m == kSuperPos || m == kSuperPosQR || m == kCuentaCorriente || m == kYappy) return 3;
+  if (m == kTransferencia) return 4;
+  if (m == kCheque) return 5;
+  if (m == kPinPad) return 6;
+  if (m == kQRBind) return 7;
+  if (m == kPaywayTarjeta || m == kPaywayQR) return 8;
+  if (m == kUnicobros) return 9;
+  return 1;  // cash and the configurable types
+}
+
+std::string TCobro::CodigoPromocionMedio(const std::string& m, const TTipoCondPagoCobro* tarjeta) {
+  if (m == kEfectivo) return "EFECTIVO";
+  if (m == kTarjeta) return tarjeta && tarjeta->iTipo == 1 ? "DEBITO" : "CREDITO";
+  if (m == kMPPoint || m == kMPPointPlus) return "MPPOINT";
+  if (m == kMPQR || m == kQRBind || m == kPaywayQR || m == kSuperPosQR) return "QR";
+  if (m == kClover) return "CLOVER";
+  if (m == kCuentaCorriente) return "CTACTE";
+  if (m == kCheque) return "CHEQUE";
+  if (m == kTransferencia) return "TRANSFERENCIA";
+  return {};
+}
+
+void TCobro::ReferenciaAfiliado(TTarjetas& t) const {
+  if (!Venta.CodigoAfiliadoVenta.empty()) t.Referencia = Venta.CodigoAfiliadoVenta;
+}
+
+TTarjetas& TCobro::Anexar(std::unique_ptr<TTarjetas> linea, bool conBoton) {
+  ListaTarjetas.push_back(std::move(linea));
+  TTarjetas& t = *ListaTarjetas.back();
+  if (AlAgregarLinea) AlAgregarLinea(t, conBoton);
+  return t;
+}
+
+void TCobro::Quitar(const TTarjetas* linea) {
+  QuitarTarjeta(linea);
+  if (RenglonEfectivo == linea) RenglonEfectivo = nullptr;
+  if (RenglonCuentaCorriente == linea) RenglonCuentaCorriente = nullptr;
+  if (RenglonDebito == linea) RenglonDebito = nullptr;
+  std::erase_if(pagosElectronicos_, [&](const TPagoElectronico& p) { return p.Linea == linea; });
+  if (AlQuitarLinea) AlQuitarLinea(linea);
+}
+
+// ---------------------------------------------------------------------------
+// Cards and plans.
+
+void TCobro::CargarTarjetas() {
+  Tarjetas.clear();
+  for (auto& d : descripcionMedio_) d.clear();
+  for (const auto& t : tipos_) {
+    if (t.iTipo == 1 || t.iTipo == 2)
+      Tarjetas.push_back(t);
+    else if (t.iTipo >= 20 && t.iTipo <= 24)
+      descripcionMedio_[t.iTipo - 20] = t.sDescripcion;
+  }
+  if (TarjetaSeleccionada >= static_cast<int>(Tarjetas.size())) TarjetaSeleccionada = Tarjetas.empty() ? -1 : 0;
+}
+
+TComboCuotas TCobro::FiltrarPlanes(const std::string& condPago) const {
+  TComboCuotas c;
+  for (const auto& p : cuotas_)
+    if (p.sCondPago == condPago) c.Planes.push_back(p);
+  c.Visible = !c.Planes.empty();
+  c.Seleccion = c.Visible ? 0 : -1;
+  return c;
+}
+
+std::string TCobro::CondicionProcesador(int32_t tipo) const {
+  for (const auto& t : tipos_)
+    if (t.iTipo == tipo) return t.sCondPago;
+  return {};
+}
+
+void TCobro::SeleccionarTarjeta(int indice) {
+  if (indice < 0 || indice >= static_cast<int>(Tarjetas.size())) return;
+  TarjetaSeleccionada = indice;
+  Cuotas = FiltrarPlanes(Tarjetas[indice].sCondPago);
+  Encolar([this] { ActualizarCobro(); });
+  Cambio();
+}
+
+void TCobro::SeleccionarCuota(TComboCuotas& combo, int indice) {
+  if (indice < 0 || indice >= static_cast<int>(combo.Planes.size())) return;
+  combo.Seleccion = indice;
+  ActualizarEtiquetasProcesadores();
+  Cambio();
+}
+
+void TCobro::SeleccionarMedioCliSiTef(int indice) {
+  if (indice < 0 || indice > 2) return;
+  MedioCliSiTef = indice;
+  if (indice == 1) {
+    OpcionesCliSiTef = FiltrarPlanes(CondicionProcesador(7));
+  } else {
+    OpcionesCliSiTef.Visible = false;
+    OpcionesCliSiTef.Seleccion = OpcionesCliSiTef.Planes.empty() ? -1 : 0;
+  }
+  Cambio();
+}
+
+void TCobro::ActualizarEtiquetasProcesadores() {
+  auto etiqueta = [&](const TComboCuotas& c, const char* texto) -> std::string {
+    if (c.Seleccion < 0 || c.Seleccion >= static_cast<int>(c.Planes.size())) return {};
+    Currency importe = LeerTotal();
+    const TCuotaCobro& p = c.Planes[c.Seleccion];
+    if (c.Visible && p.rCoeficiente) importe = *p.rCoeficiente * importe;
+    return TextoMoneda(importe) + texto + p.Caption();
+  };
+  TotalMercadoPagoTexto = etiqueta(CuotasMercadoPago, " Con Mercado Pago en ");
+  TotalCloverTexto = etiqueta(CuotasClover, " Con Clover en ");
+  TotalPaywayTexto = etiqueta(CuotasPayway, " Con Payway en ");
+}
+
+void TCobro::cbMediosDePagoChange() {
+  switch (Panel()) {
+    case TPanelCobro::Tarjetas:
+      if (Tarjeta()) Cuotas = FiltrarPlanes(Tarjeta()->sCondPago);
+      break;
+    case TPanelCobro::CliSiTef: SeleccionarMedioCliSiTef(MedioCliSiTef); break;
+    case TPanelCobro::MercadoPago: CuotasMercadoPago = FiltrarPlanes(CondicionProcesador(3)); break;
+    case TPanelCobro::Clover: CuotasClover = FiltrarPlanes(CondicionProcesador(9)); break;
+    case TPanelCobro::Payway: CuotasPayway = FiltrarPlanes(CondicionProcesador(14)); break;
+    case TPanelCobro::Ninguno: break;
+  }
+  ActualizarEtiquetasProcesadores();
+  Encolar([this] { ActualizarCobro(); });
+  Cambio();
+}
+
+void TCobro::SeleccionarMedio(const std::string& medio) {
+  if (!Ofrecido(medio)) return;
+  MedioSeleccionado = medio;
+  cbMediosDePagoChange();
+}
+
+void TCobro::SeleccionarSiEsta(const char* medio) { SeleccionarMedio(medio); }
+
+void TCobro::actTarjetaExecute() {
+  if (!Ofrecido(kTarjeta) || Tarjetas.empty()) return;
+  SeleccionarTarjeta(TarjetaSeleccionada + 1 >= static_cast<int>(Tarjetas.size()) ? 0 : TarjetaSeleccionada + 1);
+  SeleccionarMedio(kTarjeta);
+}
+
+// ---------------------------------------------------------------------------
+// Opening.
+
+void TCobro::IniciarCobro() {
+  HayPromocionesPorMedio = false;
+  if (Venta.LineasConPromocion) {
+    if (Venta.AplicarPromociones) Venta.AplicarPromociones();
+    for (const auto& l : Venta.LineasConPromocion())
+      if (!l.sMediosPago.empty() && !l.idPromocion.empty()) HayPromocionesPorMedio = true;
+  }
+  Vuelto = Currency();
+  // Lines of an earlier, abandoned collection never mix with this one.
+  while (!ListaTarjetas.empty()) Quitar(ListaTarjetas.front().get());
+  pagosElectronicos_.clear();
+
+  if (MontoGiftCard != Currency()) {
+    auto g = std::make_unique<TTarjetas>();
+    g->Nombre = "GiftCard";
+    g->Codigo = "EFE";
+    g->Tipo = "giftcard";
+    g->Total = g->TotalConCoeficiente = MontoGiftCard;
+    Anexar(std::move(g), false);
+  }
+  EscribirTotal(MontoGiftCard > Currency() ? Abs(TotalACobrar) - MontoGiftCard : Abs(TotalACobrar));
+
+  CargarTarjetas();
+  Medios.clear();
+  Medios.push_back(kEfectivo);
+  std::vector<std::string> configurables;
+  for (const auto& t : tipos_)
+    if (t.iTipo >= 20 && t.iTipo <= 24) configurables.push_back(t.sDescripcion);
+  std::sort(configurables.begin(), configurables.end());
+  Medios.insert(Medios.end(), configurables.begin(), configurables.end());
+  const bool proveedores = Proveedores != nullptr;
+  const std::pair<const char*, bool> ofrecidos[] = {
+      {kTarjeta, !Tarjetas.empty()},
+      {kCuentaCorriente, config_.CuentaCorriente && !Venta.CodigoAfiliadoVenta.empty()},
+      {kMPQR, proveedores && config_.MercadoPagoQR},
+      {kMPPoint, proveedores && config_.MercadoPagoPoint},
+      {kMPPointPlus, proveedores && config_.MercadoPagoPointPlus},
+      {kUnicobros, proveedores && config_.Unicobros},
+      {kPaywayTarjeta, proveedores && config_.Payway},
+      {kPaywayQR, proveedores && config_.Payway},
+      {kYappy, proveedores && config_.Yappy},
+      {kMPTransferencia, proveedores && config_.MercadoPagoTransferencia},
+      {kClover, proveedores && config_.Clover && !Tarjetas.empty()},
+      {kPinPad, proveedores && config_.PinPad && !Tarjetas.empty()},
+      {kQRBind, proveedores && config_.QRBind},
+      {kSuperPos, proveedores && config_.SuperPos},
+      {kSuperPosQR, proveedores && config_.SuperPos},
+      {kCheque, true},
+      {kTransferencia, true},
+  };
+  for (const auto& [m, si] : ofrecidos)
+    if (si) Medios.push_back(m);
+  TextoInfo = "Efectivo (F5) - Tarjeta (F6)";
+  if (Ofrecido(kMPQR)) TextoInfo += " - Mercado Pago QR (F7)";
+  if (Ofrecido(kMPPointPlus)) TextoInfo += " - Mercado Pago Point (F8)";
+  if (Ofrecido(kClover)) TextoInfo += " - FISERV (F9)";
+
+  MedioSeleccionado = Medios.front();
+  cbMediosDePagoChange();
+  ActualizarEtiquetas();
+
+  if (Venta.TipoVentaActual == TTipoVenta::tvNC) {
+    try {
+      CargarMediosDePago(LeerMediosDePagoVenta(Venta.IdVentaNotaCredito));
+    } catch (const std::exception& e) {
+      Error("Cobro", e.what());
+    }
+  }
+  if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Abrir ventana de Cobrar");
+  AgregarHabilitado = true;
+
+  if (!Venta.MedioPreseleccionado.empty()) {
+    SeleccionarMedio(Venta.MedioPreseleccionado);
+    if (Venta.MedioPreseleccionado == kTarjeta) {
+      for (size_t i = 0; i < Tarjetas.size(); ++i)
+        if (Tarjetas[i].id == Venta.TarjetaPreseleccionada) {
+          SeleccionarTarjeta(static_cast<int>(i));
+          break;
+        }
+      for (size_t i = 0; i < Cuotas.Planes.size(); ++i)
+        if (Cuotas.Planes[i].id == Venta.CuotaPreseleccionada) {
+          Cuotas.Seleccion = static_cast<int>(i);
+          break;
+        }
+    }
+    btnAgregarClick();
+    actGrabarExecute();
+  }
+  Cambio();
+}
+
+void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
+  for (const auto& p : pagos) {
+    const bool pinpad =
+        p.sCondPago == "DEBITO - FISERV" || p.sCondPago == "CREDITO - FISERV" || p.sCondPago == "QR - FISERV";
+    if (p.iTipo == 1 && Ofrecido(kEfectivo)) {
+      try {
+        SeleccionarMedio(kEfectivo);
+        TextoTotal = FormatearMonedaSinMiles(p.rImporte, 2);
+        ReferenciaPago.clear();
+        AgregarHabilitado = true;
+        btnAgregarClick();
+      } catch (const std::exception& e) {
+        LogError("CargarMediosDePago, efectivo: " + std::string(e.what()));
+      }
+    } else if (pinpad && Ofrecido(kPinPad)) {
+      try {
+        SeleccionarMedio(kPinPad);
+        const int opcion = p.sCondPago == "DEBITO - FISERV" ? 0 : p.sCondPago == "CREDITO - FISERV" ? 1 : 2;
+        SeleccionarMedioCliSiTef(opcion);
+        if (opcion == 1 && OpcionesCliSiTef.Planes.size() > 1) OpcionesCliSiTef.Seleccion = 1;
+        TextoTotal = FormatearMonedaSinMiles(p.rImporte, 2);
+        ReferenciaPago = p.sRefPago;
+        // "YYYY-MM-DD..." becomes "DDMMYYYY".
+        FechaPagoADevolver = p.fMovimiento.size() >= 10
+                                 ? p.fMovimiento.substr(8, 2) + p.fMovimiento.substr(5, 2) + p.fMovimiento.substr(0, 4)
+                                 : std::string();
+        AgregarHabilitado = true;
+        btnAgregarClick();
+      } catch (const std::exception& e) {
+        Error("Cobro", e.what());
+      }
+    }
+    // Mercado Pago and Clover rows only preset their choices; the cashier
+    // adds them and the refund reads the reference of this row.
+  }
+  if (!pagos.empty()) referenciaADevolver_ = pagos.back().sRefPago;
+}
+
+// ---------------------------------------------------------------------------
+// Amount entry.
+
+void TCobro::SetTextoTotal(const std::string& texto) {
+  TextoTotal = texto;
+  ActualizarEtiquetasProcesadores();
+  Cambio();
+}
+
+void TCobro::btnMontoClick(int indice) {
+  if (indice < 0 || indice > 3) return;
+  if (TextoTotal == FormatearMonedaConMiles(TotalACobrar, 2)) TextoTotal.clear();
+  const Currency suma = LeerTotal() + TextoAMoneda(BotonesMonto[indice], Currency());
+  TextoTotal = FormatearMonedaConMiles(suma, 2);
+  ActualizarEtiquetasProcesadores();
+  Cambio();
+}
+
+std::string TCobro::FiltrarTecla(const std::string& texto, char tecla) {
+  if (tecla >= '0' && tecla <= '9') return std::string(1, tecla);
+  if (tecla == '.' || tecla == ',') {
+    if (texto.empty()) return std::string("0") + SeparadorDecimal();
+    if (texto.find(SeparadorDecimal()) != std::string::npos) return {};
+    return std::string(1, SeparadorDecimal());
+  }
+  return {};
+}
+
+void TCobro::TeclaEnter() {
+  if (Redondear2(TotalPagado()) < Redondear2(TotalACobrar) - kCentavo)
+    btnAgregarClick();
+  else
+    actGrabarExecute();
+}
+
+// ---------------------------------------------------------------------------
+// Adding a line.
+
+bool TCobro::PedirReferencia(const std::string& caption, const std::string& prompt, std::string& ref) {
+  for (;;) {
+    std::string v;
+    if (!Dialogos.PedirTexto || !Dialogos.PedirTexto(caption, prompt, v)) return false;
+    if (Caracteres(v) <= 36 && (!config_.PedirNumerosTarjeta || !Recortar(v).empty())) {
+      ref = v;
+      return true;
+    }
+  }
+}
+
+void TCobro::btnAgregarClick() {
+  const Currency A = LeerTotal();
+  const std::string medio = MedioSeleccionado;
+  if (medio == kCuentaCorriente) {
+    for (const auto& t : ListaTarjetas)
+      if (t->Tipo != "tarjetacuentacorriente") {
+        Informar("Para agregar Cuenta Corriente por favor elimine los renglones de medios de pago anteriores.");
+        return;
+      }
+    if (config_.DominioEmpresa == "mutaliaquimar" || config_.DominioEmpresa == "farmaciaquimar") {
+      if (Venta.CodigoAfiliadoVenta.empty()) {
+        Informar("No identificó al afiliado.");
+        return;
+      }
+      SaldoAfiliado =
+          Dialogos.SaldoAfiliado
+              ? Dialogos.SaldoAfiliado(Venta.CodigoAfiliadoVenta)
+              : ConsultarSaldoAfiliado(config_.DireccionMutual, config_.AutorizacionMutual, Venta.CodigoAfiliadoVenta);
+      if (!(SaldoAfiliado > A) && Venta.TipoVentaActual != TTipoVenta::tvNC) {
+        Informar("El saldo disponible (" + TextoImporte(SaldoAfiliado) + ") no es suficiente.");
+        return;
+      }
+    }
+  }
+  if (!AgregarHabilitado) return;
+  AgregarHabilitado = false;
+  Cambio();
+  struct Fin {
+    TCobro& c;
+    ~Fin() {
+      if (c.PromocionQuitada) c.PromocionesQuitadas = true;
+      c.AgregarHabilitado = true;
+      c.Cambio();
+    }
+  } fin{*this};
+
+  Currency cubierto = TotalCubierto();
+  if (medio != kEfectivo && medio != kCuentaCorriente) {
+    const Currency R = Abs(TotalACobrar) - Abs(cubierto);
+    if (Abs(A) - R > kCentavo) {
+      Informar("El monto ingresado es mayor al saldo pendiente.");
+      EscribirTotal(TotalACobrar - cubierto);
+      return;
+    }
+  }
+  if (A == Currency()) {
+    Informar("El monto no puede ser cero.");
+    EscribirRestante(cubierto);
+    return;
+  }
+  if (!AgregarMedio(A, cubierto)) return;
+
+  AplicarDescuentoMedioDePago();
+  cubierto = TotalCubierto();
+  AjustarRenglonEfectivo();
+  if (config_.VentaTarjetaEnBlanco && config_.iTipoPV != 1 && EsMedioElectronico(medio) && Venta.ClienteEventual &&
+      Venta.ClienteEventual() && Venta.PasarAClienteGenerico)
+    Venta.PasarAClienteGenerico();
+  const bool automatico = EsMedioElectronico(medio) || (medio == kEfectivo && config_.Cashlogy);
+  if (cubierto >= TotalACobrar && automatico)
+    actGrabarExecute();
+  else
+    EscribirRestante(cubierto);
+  ActualizarEtiquetas();
+  if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Agregar Medio de Pago");
+}
+
+// The block of the selected medium; false when the line was refused or
+// discarded (the add operation then ends at once).
+bool TCobro::AgregarMedio(Currency A, Currency& cubierto) {
+  const std::string medio = MedioSeleccionado;
+  auto nueva = [](const char* nombre, const char* codigo, const char* tipo) {
+    auto t = std::make_unique<TTarjetas>();
+    t->Nombre = nombre;
+    t->Codigo = codigo;
+    t->Tipo = tipo;
+    return t;
+  };
+  // Transfers and cards take what is left when the amount passes it.
+  auto ajustar = [&](Currency& a) {
+    if (TotalACobrar - cubierto - a < Currency()) a = TotalSinDescuento - cubierto;
+    return a != Currency();
+  };
+
+  if (medio == kEfectivo) {
+    auto t = nueva(kEfectivo, "EFE", "efectivo");
+    t->Total = t->TotalBilletes = A;
+    if (config_.Cashlogy) {
+      if (Venta.TipoVentaActual == TTipoVenta::tvNCVenta || !Proveedores) return true;
+      TSolicitudPago s;
+      s.Proveedor = TProveedorPago::Cashlogy;
+      s.Operacion = Venta.TipoVentaActual == TTipoVenta::tvNC ? 3 : 2;
+      s.Importe = A;
+      s.Etiqueta = Etiqueta(A);
+      s.IdOperacion = NuevoGUID();
+      const TRespuestaPago r = Proveedores->Confirmar(s);
+      if (r.Resultado != 1) return true;
+      t->TotalBilletes = r.ImporteMovido;
+      t->Referencia = s.IdOperacion;
+    }
+    if (TTarjetas* E = BuscarRenglonEfectivo()) {
+      t->Total = t->Total + E->Total;
+      t->TotalBilletes = t->TotalBilletes + E->TotalBilletes;
+      EliminarLinea(E);
+      cubierto = TotalCubierto();
+      A = t->Total;
+    }
+    if (TotalACobrar - cubierto < A) t->Total = TotalACobrar - cubierto;
+    t->TotalConCoeficiente = t->Total;
+    ReferenciaAfiliado(*t);
+    RenglonEfectivo = &Anexar(std::move(t));
+    return true;
+  }
+  if (EsMedioConfigurable(medio)) {
+    auto t = nueva(medio.c_str(), "PAG", "");
+    for (int i = 0; i < 5; ++i)
+      if (!descripcionMedio_[i].empty() && descripcionMedio_[i] == medio) {
+        t->Tipo = "pagar" + std::to_string(20 + i);
+        break;
+      }
+    t->Total = t->TotalConCoeficiente = A;
+    std::string ref;
+    if (Dialogos.PedirTexto && Dialogos.PedirTexto(medio, "Ingrese número de referencia:", ref)) t->Referencia = ref;
+    Anexar(std::move(t));
+    return true;
+  }
+  if (medio == kCuentaCorriente) {
+    for (const auto& l : ListaTarjetas)
+      if (l->Tipo != "tarjetacuentacorriente") {
+        Informar("Para agregar Cuenta Corriente por favor elimine los renglones de medios de pago anteriores.");
+        return false;
+      }
+    auto t = nueva(kCuentaCorriente, "CUENTA CORRIENTE", "tarjetacuentacorriente");
+    t->Total = A;
+    if (TTarjetas* C = BuscarRenglonCuentaCorriente()) {
+      t->Total = A + C->Total;
+      EliminarLinea(C);
+      cubierto = TotalCubierto();
+    }
+    t->TotalConCoeficiente = t->Total;
+    ReferenciaAfiliado(*t);
+    RenglonCuentaCorriente = &Anexar(std::move(t));
+    return true;
+  }
+  if (medio == kCheque) {
+    auto t = nueva(kCheque, "EFE", "cheque");
+    t->Total = t->TotalConCoeficiente = A;
+    if (!PedirReferencia("Cheque", "Ingrese el número de cheque (hasta 36 números):", t->Referencia)) return false;
+    ReferenciaAfiliado(*t);
+    Anexar(std::move(t));
+    return true;
+  }
+  if (medio == kTransferencia) {
+    if (!ajustar(A)) return false;
+    auto t = nueva(kTransferencia, "EFE", "transferencia");
+    t->Total = t->TotalConCoeficiente = A;
+    const std::string m = "Número de Transferencia de " + TextoMoneda(A);
+    if (!PedirReferencia(m, m + " (ingrese hasta 36 números):", t->Referencia)) return false;
+    ReferenciaAfiliado(*t);
+    Anexar(std::move(t));
+    return true;
+  }
+  if (medio == kTarjeta) {
+    const TTipoCondPagoCobro* card = Tarjeta();
+    if (!card || !ajustar(A)) return false;
+    auto t = nueva(card->sDescripcion.c_str(), card->sDescripcion.c_str(), "tarjeta");
+    t->iTipo = card->iTipo;
+    t->NombreTarjeta = t->Nombre;
+    if (const TCuotaCobro* p = Cuotas.Plan()) {
+      if (p->rCoeficiente) t->Coeficiente = *p->rCoeficiente;
+      t->Cuotas = p->iCuota;
+      t->idCuotas = p->id;
+    }
+    t->Total = A;
+    t->TotalConCoeficiente = t->Total * t->Coeficiente;
+    if (config_.PedirNumerosTarjeta) {
+      for (;;) {
+        std::string v;
+        if (!Dialogos.PedirTexto || !Dialogos.PedirTexto(kTarjeta, "Ingrese los últimos 4 números de la tarjeta:", v))
+          return false;
+        char* fin = nullptr;
+        if (v.size() == 4 && (std::strtol(v.c_str(), &fin, 10), *fin == '\0')) {
+          t->NumerosTarjeta = v;
+          break;
+        }
+      }
+    }
+    ReferenciaAfiliado(*t);
+    TTarjetas& l = Anexar(std::move(t));
+    RenglonDebito = l.iTipo == 1 && ListaTarjetas.size() == 1 ? &l : nullptr;
+    return true;
+  }
+  if (medio == kPinPad) return AgregarPinPad(A);
+  if (EsMedioElectronico(medio) || medio == kSuperPosQR) return AgregarProveedor(medio, A);
+  return true;
+}
+
+void TCobro::RegistrarPagoElectronico(const TTarjetas& linea, const std::string& medio) {
+  pagosElectronicos_.push_back({&linea, medio, linea.Referencia, linea.TotalConCoeficiente});
+  LogDebug("Cobro: pago aprobado por " + medio + ", referencia " + linea.Referencia + ", importe " +
+           MonedaATextoPunto(linea.TotalConCoeficiente, 2));
+}
+
+bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
+  if (!Proveedores) return true;
+  const TTipoVenta modo = Venta.TipoVentaActual;
+  const bool venta = modo == TTipoVenta::tvVenta, nc = modo == TTipoVenta::tvNC;
+  const bool conDevolucion =
+      medio == kMPQR || medio == kMPPointPlus || medio == kQRBind || medio == kPaywayTarjeta || medio == kPaywayQR;
+  const bool soloVenta = medio == kYappy || medio == kUnicobros || medio == kSuperPos || medio == kSuperPosQR;
+  if (nc && conDevolucion) return DevolverProveedor(medio, A);
+  if ((conDevolucion || soloVenta) && !venta) return true;
+
+  TSolicitudPago s;
+  s.Referencia = IdVenta;
+  const TCuotaCobro* plan = nullptr;
+  const char *nombre = "", *codigo = "CRE", *tipo = "";
+  bool planEnLinea = false;
+  Currency cashOut;
+  if (medio == kMPQR) {
+    s.Proveedor = TProveedorPago::MercadoPagoQR;
+    nombre = kMPQR;
+    tipo = "mercadopago";
+    if (config_.UsarCashOutMP) {
+      MontoCashOut = Currency();
+      Currency v;
+      if (Dialogos.PedirImporte &&
+          Dialogos.PedirImporte("CashOut Mercado Pago", "Ingrese la cantidad de dinero a retirar:", v))
+        MontoCashOut = v;
+      cashOut = MontoCashOut;
+    }
+  } else if (medio == kMPPoint) {
+    s.Proveedor = TProveedorPago::MercadoPagoPoint;
+    nombre = kMPPoint;
+    tipo = "mercadopago";
+  } else if (medio == kMPPointPlus) {
+    s.Proveedor = TProveedorPago::MercadoPagoPointPlus;
+    nombre = kMPPointPlus;
+    tipo = "mercadopago";
+    plan = CuotasMercadoPago.Plan();
+    planEnLinea = true;
+  } else if (medio == kMPTransferencia) {
+    s.Proveedor = TProveedorPago::MercadoPagoTransferencia;
+    nombre = "Transferencia";
+    codigo = "EFE";
+    tipo = "transferencia";
+  } else if (medio == kClover) {
+    s.Proveedor = TProveedorPago::Clover;
+    s.Referencia = SinGuiones(IdVenta);
+    nombre = "Clover";
+    codigo = "CLOVER";
+    tipo = "clover";
+    plan = CuotasClover.Plan();
+  } else if (medio == kQRBind) {
+    s.Proveedor = TProveedorPago::QRBind;
+    nombre = kQRBind;
+    tipo = "qrbind";
+  } else if (medio == kPaywayTarjeta || medio == kPaywayQR) {
+    s.Proveedor = TProveedorPago::Payway;
+    s.MetodoPago = medio == kPaywayTarjeta ? "CARD" : "QR_CODE";
+    nombre = "Payway";
+    tipo = "payway";
+    if (medio == kPaywayTarjeta) {
+      plan = CuotasPayway.Plan();
+      planEnLinea = true;
+    }
+    s.Cuotas = plan && plan->rCoeficiente ? plan->iCuota : 1;
+  } else if (medio == kYappy) {
+    s.Proveedor = TProveedorPago::Yappy;
+    nombre = "Yappy";
+    tipo = "yappy";
+  } else if (medio == kUnicobros) {
+    s.Proveedor = TProveedorPago::Unicobros;
+    nombre = "Unicobros";
+    tipo = "unicobros";
+  } else {
+    s.Proveedor = TProveedorPago::SuperPos;
+    s.ModoQR = medio == kSuperPosQR;
+    nombre = "SuperPos";
+    tipo = "superpos";
+  }
+  s.Importe = plan && plan->rCoeficiente ? A * *plan->rCoeficiente : A;
+  s.CashOut = cashOut;
+  s.Etiqueta = Etiqueta(s.Importe + cashOut);
+
+  const TRespuestaPago r = Proveedores->Confirmar(s);
+  if (r.Resultado != 1) {
+    if (medio == kMPQR) MontoCashOut = Currency();
+    LogDebug("Cobro: " + medio + " sin aprobar, estado " + r.Estado);
+    return true;
+  }
+  if (medio != kClover) ReferenciaPago = r.Id;
+  auto t = std::make_unique<TTarjetas>();
+  if (r.ConTarjeta) {
+    t->Cuotas = r.Tarjeta.Cuotas;
+    t->NombreTarjeta = r.Tarjeta.NombreTarjeta;
+    t->Estado = r.Tarjeta.Estado;
+    t->FechaAcreditacion = r.Tarjeta.FechaAcreditacion;
+    t->MontoAcreditado = r.Tarjeta.MontoAcreditado;
+    t->Comision = r.Tarjeta.Comision;
+    t->Impuestos = r.Tarjeta.Impuestos;
+    t->NumerosTarjeta = r.Tarjeta.NumerosTarjeta;
+    t->Lote = r.Tarjeta.Lote;
+    t->Cupon = r.Tarjeta.Cupon;
+    t->Terminal = r.Tarjeta.Terminal;
+  }
+  const bool conTexto = medio == kMPPointPlus || medio == kClover || medio == kPaywayTarjeta || medio == kPaywayQR ||
+                        medio == kYappy || medio == kUnicobros;
+  t->Nombre = conTexto && !r.Descripcion.empty() ? r.Descripcion : nombre;
+  t->Codigo = codigo;
+  t->Tipo = tipo;
+  if (planEnLinea && plan) {
+    if (plan->rCoeficiente) t->Coeficiente = *plan->rCoeficiente;
+    t->Cuotas = plan->iCuota;
+    t->idCuotas = plan->id;
+  }
+  t->Total = A;
+  t->TotalConCoeficiente = t->Total * t->Coeficiente;
+  t->Referencia = r.Id;
+  if (medio == kMPQR) t->CashOut = cashOut;
+  RegistrarPagoElectronico(Anexar(std::move(t)), medio);
+  return true;
+}
+
+bool TCobro::AgregarPinPad(Currency A) {
+  if (!Proveedores) return true;
+  auto t = std::make_unique<TTarjetas>();
+  const std::string texto = kMediosCliSiTef[MedioCliSiTef];
+  t->Nombre = "FISERV - " + texto;
+  t->Codigo = texto;
+  if (const TCuotaCobro* p = OpcionesCliSiTef.Plan()) {
+    if (p->rCoeficiente) t->Coeficiente = *p->rCoeficiente;
+    t->idCuotas = p->id;
+    t->Cuotas = p->iCuota;
+  }
+  static const int32_t kITipo[] = {1, 2, 122};
+  static const char* const kTipo[] = {"FDE", "FCR", "FQR"};
+  static const int32_t kClase[] = {0, 1, 3};
+  t->iTipo = kITipo[MedioCliSiTef];
+  t->Tipo = kTipo[MedioCliSiTef];
+  t->Total = A;
+  t->TotalConCoeficiente = t->Total * t->Coeficiente;
+  TSolicitudPago s;
+  s.Proveedor = TProveedorPago::CliSiTef;
+  s.Importe = t->TotalConCoeficiente;
+  s.Etiqueta = Etiqueta(s.Importe);
+  s.TipoTarjeta = kClase[MedioCliSiTef];
+  if (MedioCliSiTef != 1) t->Cuotas = 1;
+  s.Cuotas = t->Cuotas;
+  s.Descripcion = t->Nombre + " - " + std::to_string(t->Cuotas) + " Cuotas";
+  s.Referencia = SinGuiones(IdVenta);
+  if (Venta.TipoVentaActual != TTipoVenta::tvVenta) {
+    s.Devolucion = true;
+    s.ReferenciaADevolver = ReferenciaPago;
+    s.FechaADevolver = FechaPagoADevolver;
+    s.Descripcion = "Devolucion " + t->Nombre;
+  }
+  const TRespuestaPago r = Proveedores->Confirmar(s);
+  if (r.Resultado != 1) {
+    // The lines already there stay exactly as they were.
+    LogDebug("Cobro: PinPad sin aprobar, estado " + r.Estado);
+    return true;
+  }
+  ReferenciaPago = r.Id;
+  t->Nombre = kPinPad;
+  t->Coeficiente = Currency::FromInt(1);
+  t->Codigo = t->iTipo == 1 ? "DEBITO - FISERV" : t->iTipo == 2 ? "CREDITO - FISERV" : "QR - FISERV";
+  t->Referencia = ReferenciaPago;
+  RegistrarPagoElectronico(Anexar(std::move(t)), kPinPad);
+  return true;
+}
+
+bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
+  const bool mp = medio == kMPQR || medio == kMPPointPlus;
+  const bool payway = medio == kPaywayTarjeta || medio == kPaywayQR;
+  const std::string inicio = mp       ? "Vamos a hacer el reembolso en Mercado Pago de "
+                             : payway ? "Vamos a hacer el reembolso en Payway de "
+                                      : "Vamos a hacer el reembolso en Bind de ";
+  if (!Preguntar(kNombreAplicacion, inicio + TextoMoneda(A) + " esta accion no se puede deshacer. Esta seguro?"))
+    return true;
+  if (referenciaADevolver_) ReferenciaPago = *referenciaADevolver_;
+  const std::string ref = ReferenciaPago;
+  auto linea = [&](const char* nombre, const char* tipo, const std::string& referencia) {
+    auto t = std::make_unique<TTarjetas>();
+    t->Nombre = nombre;
+    t->Codigo = "CRE";
+    t->Tipo = tipo;
+    t->Total = t->TotalConCoeficiente = A;
+    t->Referencia = referencia;
+    Anexar(std::move(t));
+    LogDebug("Cobro: devolución por " + medio + " de " + MonedaATextoPunto(A, 2) + ", referencia " + referencia);
+  };
+  if (medio == kMPPointPlus) {
+    if (Proveedores->ReembolsarPointPlus(ref, A))
+      linea(kMPPointPlus, "mercadopago", ref);
+    else
+      Error("Mercado Pago",
+            "Error al hacer la devolucion del pago.\n Si recibe varias veces este mensaje, realice la devolucion "
+            "manual desde la pagina de Mercado Pago.");
+  } else if (medio == kMPQR) {
+    if (Proveedores->ReembolsarMercadoPago(ref))
+      linea(kMPQR, "mercadopago", ref);
+    else if (Preguntar("Mercado Pago",
+                       "Error al hacer la devolucion del pago.\n Realice la devolucion manual desde la pagina de "
+                       "Mercado Pago.\n¿Realizar la nota de crédito de todas formas?"))
+      linea(kMPQR, "mercadopago", "");
+  } else if (payway) {
+    if (Proveedores->ReversarPayway(ref))
+      linea("Payway", "payway", ref);
+    else
+      Error("Payway", "Error al hacer la devolucion del pago.\n");
+  } else {
+    if (!Proveedores->CrearContracargoBind(ref, A)) {
+      Error("Bind", "Error al hacer la devolucion del pago.");
+      return true;
+    }
+    const auto ahora = [&] { return Dialogos.Ahora ? Dialogos.Ahora() : std::chrono::steady_clock::now(); };
+    const auto desde = ahora();
+    std::string estado;
+    for (;;) {
+      if (Dialogos.Esperar)
+        Dialogos.Esperar(std::chrono::milliseconds(3000));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      estado = Proveedores->EstadoContracargoBind(ref);
+      if (!estado.empty() || ahora() - desde >= std::chrono::milliseconds(180000)) break;
+    }
+    if (estado == "DEVUELTA")
+      linea(kQRBind, "qrbind", ref);
+    else
+      LogError("Cobro: contracargo de Bind " + ref + " sin devolver, estado '" + estado + "'");
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting, accepting and cancelling.
+
+bool TCobro::RevertirPagosElectronicos(const std::vector<const TTarjetas*>& lineas, const std::string& accion) {
+  std::vector<TPagoElectronico> pagos;
+  for (const auto& p : pagosElectronicos_)
+    if (std::find(lineas.begin(), lineas.end(), p.Linea) != lineas.end()) pagos.push_back(p);
+  if (pagos.empty()) return true;
+  auto lista = [](const std::vector<TPagoElectronico>& ps) {
+    std::string s;
+    for (const auto& p : ps)
+      s += (s.empty() ? "" : ", ") + p.Medio + " " + TextoMoneda(p.Importe) + " (Ref: " + p.Referencia + ")";
+    return s;
+  };
+  LogError("Cobro: se pidió " + accion + " con pagos electrónicos aprobados: " + lista(pagos));
+  if (Venta.TipoVentaActual != TTipoVenta::tvVenta) {
+    Error("Cobro", "No se puede " + accion + ": ya se hicieron devoluciones electrónicas (" + lista(pagos) +
+                       "). Complete la nota de crédito.");
+    return false;
+  }
+  if (!Preguntar(kNombreAplicacion, "Hay pagos electrónicos aprobados: " + lista(pagos) +
+                                        ".\n¿Desea devolverlos antes de " + accion + "?")) {
+    Error("Cobro", "No se puede " + accion + " sin devolver los pagos electrónicos aprobados: " + lista(pagos) + ".");
+    return false;
+  }
+  std::vector<TPagoElectronico> pendientes;
+  for (const auto& p : pagos) {
+    bool ok = false;
+    if (Proveedores) {
+      try {
+        if (p.Medio == kMPQR)
+          ok = Proveedores->ReembolsarMercadoPago(p.Referencia);
+        else if (p.Medio == kMPPointPlus)
+          ok = Proveedores->ReembolsarPointPlus(p.Referencia, p.Importe);
+        else if (p.Medio == kPaywayTarjeta || p.Medio == kPaywayQR)
+          ok = Proveedores->ReversarPayway(p.Referencia);
+      } catch (const std::exception& e) {
+        LogError("Cobro: devolución de " + p.Medio + ": " + e.what());
+      }
+    }
+    if (ok) {
+      LogDebug("Cobro: devuelto " + p.Medio + " " + p.Referencia);
+      Quitar(p.Linea);
+    } else {
+      pendientes.push_back(p);
+    }
+  }
+  if (!pendientes.empty()) {
+    Error("Cobro", "No se pudieron devolver: " + lista(pendientes) +
+                       ". Devuélvalos desde el proveedor o complete el cobro; no se puede " + accion + ".");
+    return false;
+  }
+  return true;
+}
+
+bool TCobro::EliminarLinea(const TTarjetas* linea) {
+  const bool electronico = std::any_of(pagosElectronicos_.begin(), pagosElectronicos_.end(),
+                                       [&](const TPagoElectronico& p) { return p.Linea == linea; });
+  if (electronico) {
+    if (!RevertirPagosElectronicos({linea}, "eliminar el pago")) return false;
+  } else {
+    Quitar(linea);
+  }
+  // AlEliminarMedioDePago: the rows were forgotten in Quitar.
+  if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Eliminar Medio de Pago");
+  Encolar([this] { ActualizarCobro(); });
+  Cambio();
+  return true;
+}
+
+void TCobro::actGrabarExecute() {
+  const Currency cubierto = Redondear2(TotalCubierto());
+  const Currency total = Redondear2(TotalACobrar);
+  if (cubierto < total - kCentavo) {
+    const std::string texto =
+        "Todavía no se alcanzó el importe total (" + TextoImporte(cubierto) + " / " + TextoImporte(total) + ").";
+    LogDebug("Cobro: " + texto);
+    if (Dialogos.InformarSimple) Dialogos.InformarSimple(texto);
+    EscribirTotal(Abs(total) - Abs(cubierto));
+    Cambio();
+    return;
+  }
+  ModalResult = 1;
+  Cambio();
+}
+
+void TCobro::actCancelarExecute() {
+  std::vector<const TTarjetas*> lineas;
+  for (const auto& t : ListaTarjetas) lineas.push_back(t.get());
+  if (!RevertirPagosElectronicos(lineas, "cancelar el cobro")) {
+    Cambio();
+    return;
+  }
+  ModalResult = 2;
+  Cambio();
+}
+
+// ---------------------------------------------------------------------------
+// Refresh, promotions and discounts.
+
+void TCobro::ActualizarCobro() {
+  if (ListaTarjetas.empty()) PromocionesQuitadas = false;
+  AplicarPromocionesPorMedioDePago();
+  AplicarDescuentoMedioDePago();
+  AjustarRenglonEfectivo();
+  EscribirRestante(Abs(TotalCubierto()) < Abs(TotalACobrar) ? TotalCubierto() : TotalACobrar);
+  ActualizarEtiquetasProcesadores();
+  ActualizarEtiquetas();
+  Cambio();
+}
+
+void TCobro::AplicarPromocionesPorMedioDePago() {
+  const std::string codigo = CodigoPromocionMedio(MedioSeleccionado, Tarjeta());
+  if (!codigo.empty()) QuitarPromocionesPorMedioDePago(codigo);
+}
+
+void TCobro::QuitarPromocionesPorMedioDePago(const std::string& codigo) {
+  if (!HayPromocionesPorMedio) return;
+  PromocionQuitada = false;
+  if (Venta.AplicarPromociones) Venta.AplicarPromociones();
+  const std::string buscado = Mayusculas(Recortar(codigo));
+  if (Venta.LineasConPromocion)
+    for (auto& l : Venta.LineasConPromocion()) {
+      if (l.sMediosPago.empty() || l.idPromocion.empty()) continue;
+      bool esta = false;
+      const std::string lista = Mayusculas(Recortar(l.sMediosPago));
+      size_t a = 0;
+      for (;;) {
+        const size_t b = lista.find(',', a);
+        if (lista.substr(a, b == std::string::npos ? std::string::npos : b - a) == buscado) esta = true;
+        if (b == std::string::npos) break;
+        a = b + 1;
+      }
+      if (!PromocionesQuitadas && esta) continue;
+      PromocionQuitada = true;
+      if (l.QuitarPromocion) l.QuitarPromocion();
+    }
+  if (Venta.RecalcularTotales) TotalACobrar = TotalSinDescuento = Venta.RecalcularTotales();
+}
+
+void TCobro::AplicarDescuentoMedioDePago() {
+  if (!Venta.CodigoAfiliadoVenta.empty()) {
+    if (Venta.ReiniciarPromocionCliente) Venta.ReiniciarPromocionCliente();
+    if (Venta.AplicarPromociones) Venta.AplicarPromociones();
+  }
+  const Currency cien = Currency::FromInt(100), uno = Currency::FromInt(1);
+  TTarjetas* E = BuscarRenglonEfectivo();
+  TTarjetas* D = BuscarRenglonDebito();
+  // The cash discount holds for a sale paid entirely in cash: the cash
+  // handed over must reach the discounted total, or a short cash amount
+  // would be taken as covering the sale.
+  const Currency coefEfectivo = Abs(uno - PorcDescuentoEfectivo / cien);
+  if (PorcDescuentoEfectivo > Currency() && E && ListaTarjetas.size() == 1 &&
+      E->TotalBilletes >= Abs(coefEfectivo * TotalSinDescuento)) {
+    DescripcionPagoVisible = true;
+    CoeficienteDescuento = coefEfectivo;
+    TotalACobrar = CoeficienteDescuento * TotalSinDescuento;
+    // What the customer handed over beyond the undiscounted total is kept,
+    // so the change of a larger banknote is not lost with the discount.
+    const bool entregoDeMas = E->TotalBilletes > Abs(TotalSinDescuento);
+    E->Total = Abs(TotalACobrar);
+    if (!entregoDeMas) E->TotalBilletes = Abs(TotalACobrar);
+    TextoDescripcionPago = TextoDescuentoEfectivo;
+    ImporteDescuentoEfectivo = Abs(TotalSinDescuento) - Abs(TotalACobrar);
+    ImporteDescuentoMedioPago = Currency();
+    DescuentoEfectivoAplicado = true;
+    DescuentoDebitoAplicado = false;
+  } else if (PorcDescuentoDebito > Currency() && D && ListaTarjetas.size() == 1 &&
+             !(Abs(TotalACobrar) > TotalTarjetaConCoeficiente())) {
+    DescripcionPagoVisible = true;
+    CoeficienteDescuento = Abs(uno - PorcDescuentoDebito / cien);
+    TotalACobrar = Abs(TotalSinDescuento) * CoeficienteDescuento;
+    D->Total = D->TotalConCoeficiente = Abs(TotalACobrar);
+    D->Coeficiente = CoeficienteDescuento;
+    TextoDescripcionPago = TextoDescuentoMedioPago;
+    ImporteDescuentoMedioPago = Abs(TotalSinDescuento) - Abs(TotalACobrar);
+    ImporteDescuentoEfectivo = Currency();
+    DescuentoDebitoAplicado = true;
+    DescuentoEfectivoAplicado = false;
+  } else {
+    DescuentoEfectivoAplicado = DescuentoDebitoAplicado = false;
+    TotalACobrar = Abs(TotalSinDescuento);
+    ImporteDescuentoEfectivo = ImporteDescuentoMedioPago = Currency();
+    DescripcionPagoVisible = false;
+  }
+}
+
+void TCobro::AjustarRenglonEfectivo() {
+  if (!Venta.CodigoAfiliadoVenta.empty()) return;
+  if (TTarjetas* E = BuscarRenglonEfectivo()) {
+    const Currency t = TotalEfectivo() - CalcularVuelto();
+    E->Total = t > Currency() ? t : Currency();
+    E->TotalConCoeficiente = E->Total;
+    if (AlCambiarLinea) AlCambiarLinea(*E);
+  }
+  if (RenglonDebito && AlCambiarLinea) AlCambiarLinea(*RenglonDebito);
+}
+
+Currency TCobro::CalcularVuelto() const {
+  const Currency v = Abs(TotalPagado()) - Abs(TotalACobrar);
+  return v > Currency() ? v : Currency();
+}
+
+void TCobro::ActualizarEtiquetas() {
+  Vuelto = CalcularVuelto();
+  TextoVuelto = "Vuelto " + TextoMoneda(Vuelto);
+  const Currency ahorro =
+      (Venta.AhorroVenta ? Venta.AhorroVenta() : Currency()) + ImporteDescuentoEfectivo + ImporteDescuentoMedioPago;
+  TextoAhorro = "Total Ahorro: " + TextoMoneda(ahorro);
+}

@@ -1,0 +1,49 @@
+#include "checkout/uSaldoAfiliado.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/globales.h"
+#include "core/uFormatosNumeros.h"
+#include "platform/ClienteHttp.h"
+
+namespace {
+
+std::string Recortar(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  const auto b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string& autorizacion,
+                                const std::string& codigoAfiliado) {
+  try {
+    TClienteHttp http;
+    http.TiempoConexion = 5000;
+    http.TiempoLecturaEscritura = 15000;
+    http.EstablecerCabecera("Authorization", autorizacion);
+    // The code goes into the query percent-encoded: it reaches us from the
+    // affiliate lookup and must not add parameters or a path of its own.
+    http.Get("http://" + direccion + "/CreditoKestrova?codafi=" + TClienteHttp::CodificarURL(Recortar(codigoAfiliado)));
+    if (http.Estado() != 200) {
+      LogError("ConsultarSaldoAfiliado: estado " + std::to_string(http.Estado()));
+      return Currency();
+    }
+    const auto j = nlohmann::json::parse(http.Cuerpo());
+    const auto& d = j.at("resultado").at("disponible");
+    double v = 0;
+    if (d.is_string()) {
+      if (!LeerRealPunto(d.get<std::string>(), v)) throw std::runtime_error("disponible no numérico");
+    } else if (d.is_number()) {
+      v = d.get<double>();
+    } else {
+      throw std::runtime_error("disponible de otro tipo");
+    }
+    return Currency::FromDouble(v);
+  } catch (const std::exception& e) {
+    LogError("ConsultarSaldoAfiliado: " + std::string(e.what()));
+    return Currency();
+  }
+}

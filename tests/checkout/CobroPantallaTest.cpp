@@ -1,0 +1,613 @@
+// The payment collection: lines of the local media, coverage and change,
+// discounts and promotions by medium, terminal and wallet payments, credit
+// note refunds, re-entry and cancelling after an approved payment.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checkout/CobroPrueba.h"
+#include "checkout/MediosDePagoPrueba.h"
+#include "checkout/uCobro.h"
+#include "checkout/uSaldoAfiliado.h"
+#include "support/ProcesoPrueba.h"
+
+namespace {
+
+const std::vector<TTipoCondPagoCobro> kTipos = {
+    {"T1", "VIS", "VISA", 2},   {"T2", "MAE", "MAESTRO", 1}, {"T3", "CRE", "Mercado Pago", 3},
+    {"T4", "CLO", "Clover", 9}, {"T5", "PIN", "PinPad", 7},  {"T6", "VAL", "Vale", 20},
+};
+const std::vector<TCuotaCobro> kCuotas = {
+    {"C1", "VIS", 1, Currency::FromInt(1)}, {"C3", "VIS", 3, Pesos(1.15)},
+    {"P1", "PIN", 1, Currency::FromInt(1)}, {"P3", "PIN", 3, Pesos(1.10)},
+    {"M1", "CRE", 1, Currency::FromInt(1)}, {"M6", "CRE", 6, Pesos(1.20)},
+};
+
+class CobroPantallaPrueba : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    config.MercadoPagoQR = config.MercadoPagoPointPlus = config.Clover = config.PinPad = config.QRBind =
+        config.SuperPos = config.Payway = true;
+  }
+
+  TCobro& Abrir(double total, TTipoVenta tipo = TTipoVenta::tvVenta) {
+    c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+    c->Proveedores = &proveedor;
+    cajero.Conectar(c->Dialogos);
+    c->Venta.TipoVentaActual = tipo;
+    c->Venta.IdVentaNotaCredito = idVentaNC;
+    c->Venta.LineasConPromocion = lineasPromocion;
+    c->Venta.AplicarPromociones = aplicarPromociones;
+    c->Venta.RecalcularTotales = recalcular;
+    c->TotalACobrar = c->TotalSinDescuento = Pesos(total);
+    c->IdVenta = "ab-cd-1";
+    c->IniciarCobro();
+    return *c;
+  }
+  // Selects the medium, types the amount and presses "+".
+  void Agregar(const std::string& medio, const std::string& importe) {
+    c->SeleccionarMedio(medio);
+    c->SetTextoTotal(importe);
+    c->btnAgregarClick();
+  }
+  const TTarjetas& Linea(size_t i) const { return *ListaTarjetas.at(i); }
+
+  TConfigCobro config;
+  ProveedorPrueba proveedor;
+  CajeroPrueba cajero;
+  std::unique_ptr<TCobro> c;
+  std::string idVentaNC;
+  std::function<std::vector<TLineaPromocionMedio>()> lineasPromocion;
+  std::function<void()> aplicarPromociones;
+  std::function<Currency()> recalcular;
+};
+
+TEST_F(CobroPantallaPrueba, EfectivoDeMasDaVueltoYSeFusionaEnUnaLinea) {
+  Abrir(1000);
+  Agregar("Efectivo", "1500");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Total, Pesos(1000));
+  EXPECT_EQ(Linea(0).TotalBilletes, Pesos(1500));
+  EXPECT_EQ(c->TextoVuelto, "Vuelto $500.00");
+  EXPECT_EQ(c->TextoTotal, "0.00");
+  EXPECT_EQ(c->ModalResult, 0) << "cash waits for OK";
+  c->actGrabarExecute();
+  EXPECT_EQ(c->ModalResult, 1);
+
+  // Two cash amounts become one line, placed last.
+  Abrir(1000);
+  Agregar("Efectivo", "300");
+  cajero.textos = {"55"};
+  Agregar("Cheque", "100");
+  ASSERT_TRUE(cajero.prompts.size() == 1);
+  Agregar("Efectivo", "200");
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(Linea(1).Tipo, "efectivo");
+  EXPECT_EQ(Linea(1).Total, Pesos(500));
+  EXPECT_EQ(Linea(1).TotalBilletes, Pesos(500));
+}
+
+TEST_F(CobroPantallaPrueba, MontoRechazadoDejaLasLineasYPoneElRestante) {
+  struct Caso {
+    const char* medio;
+    const char* importe;
+    const char* mensaje;
+    const char* campo;
+  } casos[] = {
+      {"Tarjeta", "800", "El monto ingresado es mayor al saldo pendiente.", "500.00"},
+      {"Cheque", "500.02", "El monto ingresado es mayor al saldo pendiente.", "500.00"},
+      {"Tarjeta", "", "El monto no puede ser cero.", "500.00"},
+      {"Efectivo", "abc", "El monto no puede ser cero.", "500.00"},
+  };
+  for (const auto& k : casos) {
+    cajero.mensajes.clear();
+    Abrir(1000);
+    Agregar("Efectivo", "500");
+    Agregar(k.medio, k.importe);
+    EXPECT_EQ(ListaTarjetas.size(), 1u) << k.medio << " " << k.importe;
+    ASSERT_EQ(cajero.mensajes.size(), 1u) << k.medio << " " << k.importe;
+    EXPECT_EQ(cajero.mensajes[0], std::string("Información|") + k.mensaje);
+    EXPECT_EQ(c->TextoTotal, k.campo);
+    EXPECT_TRUE(c->AgregarHabilitado);
+  }
+  // Within 0.01 of what is left, a card is taken and trimmed.
+  Abrir(1000);
+  Agregar("Efectivo", "500");
+  Agregar("Tarjeta", "500.005");
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(Linea(1).Total, Pesos(500));
+}
+
+TEST_F(CobroPantallaPrueba, AceptarExigeCubrirElTotalConTolerancia) {
+  struct Caso {
+    const char* cubierto;
+    int resultado;
+    const char* campo;
+  } casos[] = {{"999.99", 1, ""}, {"999.98", 0, "0.02"}, {"1000", 1, ""}};
+  for (const auto& k : casos) {
+    cajero.mensajes.clear();
+    Abrir(1000);
+    cajero.textos = {"123"};
+    Agregar("Cheque", k.cubierto);
+    c->actGrabarExecute();
+    EXPECT_EQ(c->ModalResult, k.resultado) << k.cubierto;
+    if (k.resultado == 0) {
+      ASSERT_FALSE(cajero.mensajes.empty());
+      EXPECT_EQ(cajero.mensajes.back(), "Información|Todavía no se alcanzó el importe total (999.98 / 1,000.00).");
+      EXPECT_EQ(c->TextoTotal, k.campo);
+    }
+  }
+}
+
+TEST_F(CobroPantallaPrueba, ChequeYTarjetaPidenSusDatosHastaQueSirvan) {
+  config.PedirNumerosTarjeta = true;
+  Abrir(1000);
+  cajero.textos = {std::string(37, '1'), "   ", std::string(36, '2')};
+  Agregar("Cheque", "100");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Referencia, std::string(36, '2'));
+  EXPECT_EQ(cajero.prompts.size(), 3u);
+
+  cajero.textos = {"12a4", "123", "4321"};
+  c->SeleccionarMedio("Tarjeta");
+  c->SeleccionarTarjeta(0);
+  c->SeleccionarCuota(c->Cuotas, 1);  // 3 instalments at 1.15
+  c->SetTextoTotal("200");
+  c->btnAgregarClick();
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(Linea(1).NumerosTarjeta, "4321");
+  EXPECT_EQ(Linea(1).Coeficiente, Pesos(1.15));
+  EXPECT_EQ(Linea(1).TotalConCoeficiente, Pesos(230));
+  EXPECT_EQ(Linea(1).Cuotas, 3);
+  EXPECT_EQ(Linea(1).idCuotas, "C3");
+
+  // Cancelling the digits prompt adds nothing.
+  Agregar("Tarjeta", "100");
+  EXPECT_EQ(ListaTarjetas.size(), 2u);
+  // A configurable type keeps its line without a reference.
+  Agregar("Vale", "50");
+  ASSERT_EQ(ListaTarjetas.size(), 3u);
+  EXPECT_EQ(Linea(2).Tipo, "pagar20");
+  EXPECT_EQ(Linea(2).Referencia, "");
+}
+
+TEST_F(CobroPantallaPrueba, DescuentoEnEfectivoSeQuitaAlAgregarOtroMedio) {
+  auto& cobro = Abrir(1000);
+  cobro.PorcDescuentoEfectivo = Currency::FromInt(10);
+  cobro.TextoDescuentoEfectivo = "Descuento efectivo 10%";
+  Agregar("Efectivo", "1000");
+  EXPECT_EQ(cobro.TotalACobrar, Pesos(900));
+  EXPECT_EQ(Linea(0).Total, Pesos(900));
+  EXPECT_EQ(Linea(0).TotalBilletes, Pesos(900));
+  EXPECT_TRUE(cobro.DescuentoEfectivoAplicado);
+  EXPECT_TRUE(cobro.DescripcionPagoVisible);
+  EXPECT_EQ(cobro.TextoDescripcionPago, "Descuento efectivo 10%");
+  EXPECT_EQ(cobro.TextoAhorro, "Total Ahorro: $100.00");
+
+  cajero.textos = {"77"};
+  Agregar("Cheque", "0.01");
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(cobro.TotalACobrar, Pesos(1000));
+  EXPECT_FALSE(cobro.DescuentoEfectivoAplicado);
+  EXPECT_FALSE(cobro.DescripcionPagoVisible);
+
+  // Cash short of the discounted total gets no discount and stays what was
+  // handed; a larger banknote keeps its change.
+  struct Caso {
+    const char* entregado;
+    double cubre, billetes, aCobrar;
+  } casos[] = {{"500", 500, 500, 1000}, {"1500", 900, 1500, 900}};
+  for (const auto& k : casos) {
+    Abrir(1000).PorcDescuentoEfectivo = Currency::FromInt(10);
+    Agregar("Efectivo", k.entregado);
+    EXPECT_EQ(Linea(0).Total, Pesos(k.cubre)) << k.entregado;
+    EXPECT_EQ(Linea(0).TotalBilletes, Pesos(k.billetes)) << k.entregado;
+    EXPECT_EQ(c->TotalACobrar, Pesos(k.aCobrar)) << k.entregado;
+  }
+}
+
+TEST_F(CobroPantallaPrueba, DescuentoDebitoSoloConUnaLineaQueCubre) {
+  struct Caso {
+    const char* importe;
+    double aCobrar, total, coeficiente;
+  } casos[] = {{"1000", 950, 950, 0.95}, {"600", 1000, 600, 1}};
+  for (const auto& k : casos) {
+    Abrir(1000).PorcDescuentoDebito = Currency::FromInt(5);
+    c->SeleccionarTarjeta(1);  // MAESTRO, debit
+    Agregar("Tarjeta", k.importe);
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    EXPECT_EQ(c->TotalACobrar, Pesos(k.aCobrar)) << k.importe;
+    EXPECT_EQ(Linea(0).Total, Pesos(k.total)) << k.importe;
+    EXPECT_EQ(Linea(0).TotalConCoeficiente, Pesos(k.total)) << k.importe;
+    EXPECT_EQ(Linea(0).Coeficiente, Pesos(k.coeficiente)) << k.importe;
+  }
+}
+
+TEST_F(CobroPantallaPrueba, PromocionPorMedioSeQuitaYVuelve) {
+  // One line with a promotion of 100.00 valid for cash and debit; the
+  // engine puts it back whenever the promotions are applied again.
+  std::string idPromocion;
+  lineasPromocion = [&] {
+    return std::vector<TLineaPromocionMedio>{{"efectivo, DEBITO", idPromocion, [&] { idPromocion.clear(); }}};
+  };
+  aplicarPromociones = [&] { idPromocion = "PR1"; };
+  recalcular = [&] { return idPromocion.empty() ? Pesos(1000) : Pesos(900); };
+  Abrir(900);
+  EXPECT_TRUE(c->HayPromocionesPorMedio);
+  struct Paso {
+    const char* medio;
+    bool conPromocion;
+    double aCobrar;
+  } pasos[] = {{"Efectivo", true, 900},         {"Mercado Pago (QR)", false, 1000},
+               {"Efectivo", true, 900},         {"Tarjeta", false, 1000},  // VISA is a credit card
+               {"PVS - SuperPos", false, 1000},                            // no code: as it was
+               {"Efectivo", true, 900}};
+  for (const auto& p : pasos) {
+    c->SeleccionarMedio(p.medio);
+    EXPECT_EQ(!idPromocion.empty(), p.conPromocion) << p.medio;
+    EXPECT_EQ(c->TotalACobrar, Pesos(p.aCobrar)) << p.medio;
+  }
+  // Once paid in part by QR, no medium brings it back until the lines go.
+  Agregar("Mercado Pago (QR)", "300");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_TRUE(c->PromocionesQuitadas);
+  c->SeleccionarMedio("Efectivo");
+  EXPECT_TRUE(idPromocion.empty());
+  cajero.respuestasSiNo = {true};  // reverse the QR payment
+  ASSERT_TRUE(c->EliminarLinea(ListaTarjetas[0].get()));
+  EXPECT_FALSE(c->PromocionesQuitadas);
+  EXPECT_EQ(idPromocion, "PR1");
+  EXPECT_EQ(c->TotalACobrar, Pesos(900));
+}
+
+TEST_F(CobroPantallaPrueba, PinPadCobraConElCoeficienteDeLaOpcion) {
+  Abrir(1000);
+  c->SeleccionarMedio("PinPad - Fiserv");
+  c->SeleccionarMedioCliSiTef(1);  // Credito
+  ASSERT_TRUE(c->OpcionesCliSiTef.Visible);
+  c->SeleccionarCuota(c->OpcionesCliSiTef, 1);  // 3 at 1.10
+  c->SetTextoTotal("1000");
+  c->btnAgregarClick();
+  ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+  const auto& s = proveedor.solicitudes[0];
+  EXPECT_EQ(s.Proveedor, TProveedorPago::CliSiTef);
+  EXPECT_EQ(s.Importe, Pesos(1100));
+  EXPECT_EQ(s.Etiqueta, "$1,100.00");
+  EXPECT_EQ(s.TipoTarjeta, 1);
+  EXPECT_EQ(s.Cuotas, 3);
+  EXPECT_EQ(s.Descripcion, "FISERV - Credito - 3 Cuotas");
+  EXPECT_EQ(s.Referencia, "abcd1");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Codigo, "CREDITO - FISERV");
+  EXPECT_EQ(Linea(0).Tipo, "FCR");
+  EXPECT_EQ(Linea(0).iTipo, 2);
+  EXPECT_EQ(Linea(0).Coeficiente, Currency::FromInt(1));
+  EXPECT_EQ(Linea(0).TotalConCoeficiente, Pesos(1100));
+  EXPECT_EQ(Linea(0).Referencia, "ID1");
+  EXPECT_EQ(c->ModalResult, 1) << "a terminal that covers the sale closes the screen";
+}
+
+TEST_F(CobroPantallaPrueba, PinPadRechazadoNoTocaNingunaLinea) {
+  Abrir(1000);
+  Agregar("Efectivo", "400");
+  proveedor.respuestas = {TRespuestaPago{}};
+  c->SeleccionarMedio("PinPad - Fiserv");
+  c->SeleccionarMedioCliSiTef(0);  // Debito: kind 0, one instalment
+  c->SetTextoTotal("600");
+  c->btnAgregarClick();
+  ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+  EXPECT_EQ(proveedor.solicitudes[0].TipoTarjeta, 0);
+  EXPECT_EQ(proveedor.solicitudes[0].Cuotas, 1);
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Total, Pesos(400));
+  EXPECT_EQ(Linea(0).TotalBilletes, Pesos(400));
+  EXPECT_EQ(c->TextoTotal, "600.00");
+}
+
+TEST_F(CobroPantallaPrueba, PagoAprobadoCierraSoloConMediosQueCierran) {
+  struct Caso {
+    const char* medio;
+    TProveedorPago proveedor;
+    const char* tipo;
+    double total, conCoeficiente, enviado;
+    int resultado;
+  } casos[] = {
+      {"Mercado Pago (QR)", TProveedorPago::MercadoPagoQR, "mercadopago", 1000, 1000, 1000, 1},
+      {"Mercado Pago (Point Plus/Smart)", TProveedorPago::MercadoPagoPointPlus, "mercadopago", 1000, 1200, 1200, 1},
+      {"Clover - Fiserv", TProveedorPago::Clover, "clover", 1000, 1000, 1000, 1},
+      {"Bind (QR)", TProveedorPago::QRBind, "qrbind", 1000, 1000, 1000, 1},
+      {"PVS - SuperPos QR", TProveedorPago::SuperPos, "superpos", 1000, 1000, 1000, 0},
+  };
+  for (const auto& k : casos) {
+    proveedor.solicitudes.clear();
+    Abrir(1000);
+    c->SeleccionarMedio(k.medio);
+    if (c->Panel() == TPanelCobro::MercadoPago) c->SeleccionarCuota(c->CuotasMercadoPago, 1);  // 6 at 1.20
+    c->SetTextoTotal("1000");
+    c->btnAgregarClick();
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u) << k.medio;
+    EXPECT_EQ(proveedor.solicitudes[0].Proveedor, k.proveedor) << k.medio;
+    EXPECT_EQ(proveedor.solicitudes[0].Importe, Pesos(k.enviado)) << k.medio;
+    ASSERT_EQ(ListaTarjetas.size(), 1u) << k.medio;
+    EXPECT_EQ(Linea(0).Tipo, k.tipo);
+    EXPECT_EQ(Linea(0).Total, Pesos(k.total)) << k.medio;
+    EXPECT_EQ(Linea(0).TotalConCoeficiente, Pesos(k.conCoeficiente)) << k.medio;
+    EXPECT_EQ(c->ModalResult, k.resultado) << k.medio;
+  }
+}
+
+TEST_F(CobroPantallaPrueba, CashOutDeMercadoPagoVaEnLaEtiquetaYLaLinea) {
+  config.UsarCashOutMP = true;
+  Abrir(1000);
+  c->Dialogos.PedirImporte = [](const std::string&, const std::string&, Currency& v) {
+    v = Pesos(200);
+    return true;
+  };
+  Agregar("Mercado Pago (QR)", "1000");
+  ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+  EXPECT_EQ(proveedor.solicitudes[0].Etiqueta, "$1,200.00");
+  EXPECT_EQ(proveedor.solicitudes[0].CashOut, Pesos(200));
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Total, Pesos(1000));
+  EXPECT_EQ(Linea(0).CashOut, Pesos(200));
+  EXPECT_EQ(c->MontoCashOut, Pesos(200));
+  EXPECT_EQ(c->ReferenciaPago, "ID1");
+}
+
+TEST_F(CobroPantallaPrueba, SegundaPulsacionDuranteUnDialogoNoAgregaNada) {
+  Abrir(1000);
+  proveedor.durante = [&] {
+    EXPECT_FALSE(c->AgregarHabilitado);
+    c->btnAgregarClick();
+    c->TeclaEnter();
+  };
+  Agregar("Mercado Pago (QR)", "400");
+  EXPECT_EQ(proveedor.solicitudes.size(), 1u);
+  EXPECT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_TRUE(c->AgregarHabilitado);
+}
+
+TEST_F(CobroPantallaPrueba, CancelarConPagoAprobadoPideDevolverloOLoRechaza) {
+  struct Caso {
+    const char* medio;
+    std::vector<bool> respuestas;
+    bool devolucionOk;
+    int resultado;
+    size_t lineas;
+    const char* llamada;
+  } casos[] = {
+      {"Mercado Pago (QR)", {false}, true, 0, 1, ""},
+      {"Mercado Pago (QR)", {true}, true, 2, 0, "MP ID1"},
+      {"Mercado Pago (QR)", {true}, false, 0, 1, "MP ID1"},
+      {"Clover - Fiserv", {true}, true, 0, 1, ""},  // no refund call for Clover
+  };
+  for (const auto& k : casos) {
+    proveedor.llamadas.clear();
+    proveedor.solicitudes.clear();
+    proveedor.devolucionOk = k.devolucionOk;
+    cajero.mensajes.clear();
+    Abrir(1000);
+    Agregar(k.medio, "400");
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    cajero.respuestasSiNo = {k.respuestas.begin(), k.respuestas.end()};
+    c->actCancelarExecute();
+    EXPECT_EQ(c->ModalResult, k.resultado) << k.medio;
+    EXPECT_EQ(ListaTarjetas.size(), k.lineas) << k.medio;
+    EXPECT_EQ(proveedor.llamadas.empty() ? "" : proveedor.llamadas[0], std::string(k.llamada)) << k.medio;
+    if (k.resultado == 0) {
+      EXPECT_NE(cajero.mensajes.back().find("Cobro|No se"), std::string::npos) << k.medio;
+    }
+  }
+  // Without electronic payments, cancelling just cancels.
+  Abrir(1000);
+  Agregar("Efectivo", "400");
+  c->actCancelarExecute();
+  EXPECT_EQ(c->ModalResult, 2);
+}
+
+class NotaCreditoPrueba : public CobroPantallaPrueba {
+ protected:
+  void SetUp() override {
+    CobroPantallaPrueba::SetUp();
+    idVentaNC = "V-NC";
+    Sql("INSERT INTO TiposMovCaja (id, sTipoMovCaja, iTipo) VALUES ('8', 'Tarjeta', 2)");
+  }
+  void Pago(const char* id, const char* tipoMov, double importe, const char* cond, const char* ref) {
+    Sql(std::string("INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, idVenta, idTipoMovCaja, fMovimiento, rImporte, "
+                    "sCondPago, sRefPago) VALUES ('") +
+        id + "', 'E1', 'C1', 3, 'V-NC', '" + tipoMov + "', '2026-03-05T10:00:00Z', " + std::to_string(importe) + ", '" +
+        cond + "', '" + ref + "')");
+  }
+};
+
+TEST_F(NotaCreditoPrueba, PrecargaLosPagosDeLaVentaDevuelta) {
+  Pago("M1", "7", 300, "EFE", "");
+  Pago("M2", "8", 200, "CREDITO - FISERV", "R9");
+  Abrir(-500, TTipoVenta::tvNC);
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(Linea(0).Tipo, "efectivo");
+  EXPECT_EQ(Linea(0).Total, Pesos(300));
+  ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+  const auto& s = proveedor.solicitudes[0];
+  EXPECT_TRUE(s.Devolucion);
+  EXPECT_EQ(s.ReferenciaADevolver, "R9");
+  EXPECT_EQ(s.FechaADevolver, "05032026");
+  EXPECT_EQ(s.Descripcion, "Devolucion FISERV - Credito");
+  EXPECT_EQ(Linea(1).Codigo, "CREDITO - FISERV");
+  EXPECT_EQ(c->TotalACobrar, Pesos(500)) << "a credit note collects its absolute total";
+  c->actGrabarExecute();
+  EXPECT_EQ(c->ModalResult, 1);
+}
+
+TEST_F(NotaCreditoPrueba, DevolucionBindEsperaHastaDevuelta) {
+  Pago("M1", "8", 400, "CRE", "BIND-7");
+  struct Caso {
+    std::deque<std::string> estados;
+    size_t consultas, lineas;
+  } casos[] = {{{"", "", "DEVUELTA"}, 3, 1}, {{"RECHAZADA"}, 1, 0}, {{}, 60, 0}};
+  for (const auto& k : casos) {
+    proveedor.llamadas.clear();
+    proveedor.estadosBind = k.estados;
+    cajero.esperas.clear();
+    Abrir(-400, TTipoVenta::tvNC);
+    cajero.respuestasSiNo = {true};
+    Agregar("Bind (QR)", "400");
+    ASSERT_FALSE(cajero.mensajes.empty());
+    EXPECT_EQ(cajero.mensajes.back(),
+              "Kestrova|Vamos a hacer el reembolso en Bind de $400.00 esta accion no se puede deshacer. Esta seguro?");
+    ASSERT_EQ(proveedor.llamadas.size(), k.consultas + 1);
+    EXPECT_EQ(proveedor.llamadas[0], "Bind BIND-7");
+    EXPECT_EQ(proveedor.llamadas.back(), "Estado BIND-7");
+    EXPECT_EQ(cajero.esperas.size(), k.consultas);
+    for (auto ms : cajero.esperas) EXPECT_EQ(ms.count(), 3000);
+    ASSERT_EQ(ListaTarjetas.size(), k.lineas);
+    if (k.lineas) {
+      EXPECT_EQ(Linea(0).Referencia, "BIND-7");
+      EXPECT_EQ(Linea(0).Tipo, "qrbind");
+    }
+  }
+}
+
+TEST_F(NotaCreditoPrueba, DevolucionMercadoPagoFallidaConfirmadaQuedaSinReferencia) {
+  Pago("M1", "8", 400, "MERCADO PAGO", "MP-5");
+  proveedor.devolucionOk = false;
+  Abrir(-400, TTipoVenta::tvNC);
+  cajero.respuestasSiNo = {true, true};
+  Agregar("Mercado Pago (QR)", "400");
+  EXPECT_EQ(proveedor.llamadas, std::vector<std::string>{"MP MP-5"});
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Referencia, "");
+  // Yappy adds nothing in a credit note.
+  config.Yappy = true;
+  Abrir(-400, TTipoVenta::tvNC);
+  Agregar("Yappy", "400");
+  EXPECT_TRUE(ListaTarjetas.empty());
+}
+
+TEST_F(CobroPantallaPrueba, CuentaCorrienteDeLaMutualConsultaElSaldo) {
+  ServidorDePrueba mutual({"python3", KESTROVA_TEST_SUPPORT_DIR "/../checkout/credito_mutual.py", "--puerto", "0",
+                           "--clave", "clave-de-prueba", "--saldo", "AF 1=500.00"});
+  config.CuentaCorriente = true;
+  config.DominioEmpresa = "mutaliaquimar";
+  config.DireccionMutual = "127.0.0.1:" + std::to_string(mutual.Puerto());
+  config.AutorizacionMutual = "clave-de-prueba";
+  struct Caso {
+    const char* afiliado;
+    const char* importe;
+    size_t lineas;
+    const char* mensaje;
+  } casos[] = {
+      {"AF 1", "500", 0, "Información|El saldo disponible (500.00) no es suficiente."},
+      {"AF 1", "499.99", 1, ""},
+      {"", "100", 0, "Información|No identificó al afiliado."},
+  };
+  for (const auto& k : casos) {
+    cajero.mensajes.clear();
+    c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+    cajero.Conectar(c->Dialogos);
+    c->Venta.CodigoAfiliadoVenta = k.afiliado;
+    c->TotalACobrar = c->TotalSinDescuento = Pesos(1000);
+    c->IniciarCobro();
+    // Without an affiliate the medium is not offered: pick it all the same.
+    c->MedioSeleccionado = "Cuenta Corriente";
+    c->SetTextoTotal(k.importe);
+    c->btnAgregarClick();
+    EXPECT_EQ(ListaTarjetas.size(), k.lineas) << k.importe;
+    EXPECT_EQ(cajero.mensajes.empty() ? "" : cajero.mensajes.back(), std::string(k.mensaje)) << k.importe;
+    if (k.lineas) {
+      EXPECT_EQ(Linea(0).Referencia, "AF 1");
+    }
+  }
+  // A wrong key or an unknown code reads as no balance.
+  EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "otra", "AF 1"), Currency());
+  EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "clave-de-prueba", "AF 2"), Currency());
+  EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "clave-de-prueba", "AF 1&codafi=x"), Currency());
+}
+
+TEST_F(CobroPantallaPrueba, TeclasYMontosRapidos) {
+  struct Caso {
+    const char* texto;
+    char tecla;
+    const char* sale;
+  } casos[] = {{"", ',', "0."}, {"", '.', "0."}, {"12", ',', "."}, {"1.5", '.', ""}, {"1", 'a', ""}, {"1", '7', "7"}};
+  for (const auto& k : casos) EXPECT_EQ(TCobro::FiltrarTecla(k.texto, k.tecla), k.sale) << k.texto << k.tecla;
+
+  Abrir(1000);
+  c->btnMontoClick(0);
+  EXPECT_EQ(c->TextoTotal, "100.00");
+  c->btnMontoClick(0);
+  EXPECT_EQ(c->TextoTotal, "200.00");
+  // F6 walks the cards round.
+  for (int esperado : {1, 0, 1}) {
+    c->actTarjetaExecute();
+    EXPECT_EQ(c->TarjetaSeleccionada, esperado);
+    EXPECT_EQ(c->MedioSeleccionado, "Tarjeta");
+  }
+}
+
+TEST_F(CobroPantallaPrueba, GiftCardAbreConSuLineaYElRestante) {
+  c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+  std::vector<bool> conBoton;
+  c->AlAgregarLinea = [&](TTarjetas&, bool b) { conBoton.push_back(b); };
+  c->TotalACobrar = c->TotalSinDescuento = Pesos(1000);
+  c->MontoGiftCard = Pesos(300);
+  c->IniciarCobro();
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(Linea(0).Tipo, "giftcard");
+  EXPECT_EQ(conBoton, std::vector<bool>{false});
+  EXPECT_EQ(c->TextoTotal, "700.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CobroPantallaPrueba, AjustesDelPuestoYMaquinaDeEfectivo) {
+  LocalPOS.Billetes = "[1000, 2000, 5000, 10000, 20000]";
+  LocalPOS.Cashlogy = true;
+  TConfigCobro sin = ConfigCobroDesdeLocalPOS(nullptr);
+  EXPECT_FALSE(sin.Cashlogy) << "no cash machine without the providers";
+  EXPECT_FALSE(sin.MercadoPagoQR);
+  TCobro cobro(sin, kTipos, kCuotas);
+  EXPECT_EQ((std::vector<std::string>{cobro.BotonesMonto, cobro.BotonesMonto + 4}),
+            (std::vector<std::string>{"1000", "2000", "5000", "10000"}));
+  config = ConfigCobroDesdeLocalPOS(&proveedor);
+  EXPECT_TRUE(config.Cashlogy);
+  EXPECT_TRUE(config.MercadoPagoQR);
+  LocalPOS.Billetes = "no es json";
+  EXPECT_TRUE(ConfigCobroDesdeLocalPOS(nullptr).Billetes.empty());
+  LocalPOS.Billetes.clear();
+  LocalPOS.Cashlogy = false;
+
+  // The machine takes the cash in; in an exchange it is not used.
+  struct Caso {
+    TTipoVenta tipo;
+    int operacion;
+    size_t lineas;
+    int resultado;
+  } casos[] = {{TTipoVenta::tvVenta, 2, 1, 1}, {TTipoVenta::tvNCVenta, 0, 0, 0}};
+  for (const auto& k : casos) {
+    proveedor.solicitudes.clear();
+    TRespuestaPago r;
+    r.Resultado = 1;
+    r.ImporteMovido = Pesos(1500);
+    proveedor.respuestas = {r};
+    Abrir(1000, k.tipo);
+    Agregar("Efectivo", "1000");
+    ASSERT_EQ(ListaTarjetas.size(), k.lineas);
+    EXPECT_EQ(c->ModalResult, k.resultado);
+    if (k.lineas) {
+      ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+      EXPECT_EQ(proveedor.solicitudes[0].Operacion, k.operacion);
+      EXPECT_EQ(Linea(0).TotalBilletes, Pesos(1500));
+      EXPECT_EQ(Linea(0).Total, Pesos(1000));
+      EXPECT_EQ(Linea(0).Referencia, proveedor.solicitudes[0].IdOperacion);
+      EXPECT_FALSE(Linea(0).Referencia.empty());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The collection screen driven as the cashier drives it: the keypad into the
+// amount, "+", a row's delete button, Enter, and "+" pressed again while a
+// terminal's dialog is open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "checkout/CobroPrueba.h"
+#include "checkout/MediosDePagoPrueba.h"
+#include "checkout/screens/uFormCobrar.h"
+#include "support/AplicacionPrueba.h"
+#include "ui/uControlesSVG.h"
+
+namespace {
+
+class FormCobrarPrueba : public CobroPrueba {
+ protected:
+  std::unique_ptr<TfrmCobrar> Abrir(double total) {
+    TConfigCobro config;
+    config.MercadoPagoQR = true;
+    auto f = std::make_unique<TfrmCobrar>(config, std::vector<TTipoCondPagoCobro>{{"T1", "VIS", "VISA", 2}},
+                                          std::vector<TCuotaCobro>{});
+    f->Cobro.Proveedores = &proveedor;
+    TDialogosCobro d = f->Cobro.Dialogos;  // keeps the screen's queued refresh
+    cajero.Conectar(d);
+    d.Encolar = f->Cobro.Dialogos.Encolar;
+    f->Cobro.Dialogos = d;
+    f->Cobro.TotalACobrar = f->Cobro.TotalSinDescuento = Pesos(total);
+    f->IniciarCobro();
+    return f;
+  }
+  void Teclas(TfrmCobrar& f, const char* teclas) {
+    f.edtTotal->selectAll();
+    for (const char* t = teclas; *t; ++t) {
+      const QString nombre = *t == '.'   ? "SpeedButton10"
+                             : *t == '0' ? "SpeedButton11"
+                                         : QString("SpeedButton%1").arg(*t);
+      auto* b = f.findChild<TBotonBC*>(nombre);
+      ASSERT_NE(b, nullptr) << *t;
+      b->click();
+    }
+  }
+  std::vector<TRenglonTarjetas*> Filas(TfrmCobrar& f) {
+    std::vector<TRenglonTarjetas*> r;
+    for (auto* w : f.findChildren<TRenglonTarjetas*>())
+      if (w->Tarjeta) r.push_back(w);
+    return r;
+  }
+
+  AplicacionPrueba<QApplication> app_;
+  ProveedorPrueba proveedor;
+  CajeroPrueba cajero;
+};
+
+TEST_F(FormCobrarPrueba, TecladoAgregaYBorrarDevuelveElRestante) {
+  auto f = Abrir(1000);
+  EXPECT_EQ(f->edtTotal->text(), "1,000.00");
+  Teclas(*f, "1500");
+  EXPECT_EQ(f->edtTotal->text(), "1500");
+  QTest::mouseClick(f->btnAgregar, Qt::LeftButton);
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(ListaTarjetas[0]->TotalBilletes, Pesos(1500));
+  EXPECT_EQ(f->lblVuelto->text(), "Vuelto $500.00");
+  EXPECT_EQ(f->edtTotal->text(), "0.00");
+  auto filas = Filas(*f);
+  ASSERT_EQ(filas.size(), 1u);
+  EXPECT_EQ(filas[0]->Etiqueta->text(), "Efectivo $1,000.00 (pagó con $1,500.00)");
+
+  QTest::mouseClick(filas[0]->btnEliminar, Qt::LeftButton);
+  QApplication::processEvents();  // the refresh runs after the click
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_TRUE(Filas(*f).empty());
+  EXPECT_EQ(f->edtTotal->text(), "1,000.00");
+  EXPECT_EQ(f->lblVuelto->text(), "Vuelto $0.00");
+}
+
+TEST_F(FormCobrarPrueba, LetrasYSegundoSeparadorNoEntran) {
+  auto f = Abrir(1000);
+  f->edtTotal->clear();
+  QTest::keyClicks(f->edtTotal, ",5a.3,");
+  EXPECT_EQ(f->edtTotal->text(), "0.53");
+  EXPECT_EQ(f->Cobro.TextoTotal, "0.53");
+}
+
+TEST_F(FormCobrarPrueba, EnterAceptaCuandoEstaCubierto) {
+  auto f = Abrir(1000);
+  f->show();
+  Teclas(*f, "1000");
+  QTest::keyClick(f->edtTotal, Qt::Key_Return);  // not covered yet: adds the line
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_TRUE(f->isVisible());
+  QTest::keyClick(f->edtTotal, Qt::Key_Return);  // covered: accepts
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->result(), 1);
+}
+
+TEST_F(FormCobrarPrueba, AgregarDuranteUnDialogoNoHaceNada) {
+  auto f = Abrir(1000);
+  f->Cobro.SeleccionarMedio("Mercado Pago (QR)");
+  proveedor.durante = [&] {
+    EXPECT_FALSE(f->btnAgregar->isEnabled());
+    QTest::mouseClick(f->btnAgregar, Qt::LeftButton);
+    f->btnAgregarClick();
+  };
+  Teclas(*f, "400");
+  QTest::mouseClick(f->btnAgregar, Qt::LeftButton);
+  EXPECT_EQ(proveedor.solicitudes.size(), 1u);
+  EXPECT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_TRUE(f->btnAgregar->isEnabled());
+}
+
+}  // namespace
