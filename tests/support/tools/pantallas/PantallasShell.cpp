@@ -142,6 +142,10 @@ std::unique_ptr<QWidget> VentanaConEstado(TAPIStatus estado, bool relojMal, doub
   LocalPOS.HoraBackup = "23:59";
   t->tmrSegundosTimer();
   d->imgCliSiTef->setVisible(estado == asConnected);
+  d->imgClover->setVisible(estado == asConnected);
+  // The order connectors lost their link along with the cloud.
+  t->imgPedidosWebNO->setVisible(estado == asDisconnected);
+  t->imgPedidosLanNO->setVisible(estado == asDisconnected);
   v->imgSpooler->setVisible(true);
   v->Inicializado = false;
   AplicarTema(v);
