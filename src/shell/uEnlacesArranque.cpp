@@ -521,6 +521,11 @@ void InstalarEnlaces() {
   EnlacesConfiguracionPagos.MensajeClover = [](const std::string& texto) {
     if (ICloverConnector* c = ConectorClover()) c->ShowTerminalMessage(texto);
   };
+  // The shutdown closes the window's Clover connector before the others.
+  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
+    EnlacesConfiguracionPagos.CerrarClover();
+    if (resto) resto();
+  };
   EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
   EnlacesConfiguracion.AplicarZoomPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);

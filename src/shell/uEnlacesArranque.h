@@ -79,7 +79,8 @@
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
-//   DetenerConectores                      interim: no integrations yet, logged
+//   DetenerConectores                      interim: no integrations yet, logged (DetenerConectores
+//                                          closes the window's Clover connector first)
 //   CrearServiciosVentana                  the window's status services: uMainTimers,
 //                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
 //                                          uMainDispositivos (shell)

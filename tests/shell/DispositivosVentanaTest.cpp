@@ -351,6 +351,12 @@ TEST_F(CloverVentana, ElFormularioDeConfiguracionManejaElConectorDeLaVentana) {
   p.CerrarClover();
   EXPECT_EQ(ConectorClover(), nullptr);
   EXPECT_EQ(p.EstadoClover(), 0);
+  // The window's shutdown closes it too.
+  p.ConectarClover();
+  ASSERT_NE(ConectorClover(), nullptr);
+  EnlacesVentanaPrincipal.DetenerConectores();
+  EXPECT_EQ(ConectorClover(), nullptr);
+  EXPECT_EQ(r_->llamadas.back(), "Close");
 }
 
 TEST_F(CloverVentana, LaVentaSeMuestraEnElDispositivoListo) {

@@ -183,6 +183,8 @@ std::unique_ptr<QWidget> VentanaNotificaciones() {
   c.TempMin = "Min: 12";
   c.TempMax = "Max: 24";
   n->ClimaOnComplete(c);
+  n->lblReloj1->setText("10:30");
+  n->lblFecha1->setText("Viernes, 18 de Diciembre");
   AplicarTema(v);
   return w;
 }
