@@ -38,9 +38,17 @@ constexpr int kLeer = TClaveConfiguracion::kLeer;
 constexpr int kEscribir = TClaveConfiguracion::kEscribir;
 constexpr int kAmbos = TClaveConfiguracion::kAmbos;
 
-// Reading default of the card processor's server. Its real address is set
-// in the settings screen; until then the terminal talks to nothing outside.
-constexpr const char* kCliSiTefServerPorDefecto = "127.0.0.1:443";
+// The card processor's two production SSL servers. Their real addresses
+// are the installer's to set (settings CliSiTefServidorProduccion1/2); the
+// defaults are placeholders. The server in use defaults to the first one.
+constexpr const char* kCliSiTefProduccion1PorDefecto = "tls-prod.fiservapp.com:443";
+constexpr const char* kCliSiTefProduccion2PorDefecto = "tls-prod2.fiservapp.com:443";
+
+// Clover's REST bases for the cloud display, and the program's remote
+// application id registered with Clover; settings of the installation.
+constexpr const char* kCloverURLProduccionPorDefecto = "https://api.clover.com";
+constexpr const char* kCloverURLSandboxPorDefecto = "https://apisandbox.dev.clover.com";
+constexpr const char* kCloverRemoteAppIdPorDefecto = "K3RWQ2ZTB8HMV";
 
 // The public image proxy that company logos are commonly given through.
 constexpr const char* kHostProxyImagenesPorDefecto = "images1-focus-opensocial.googleusercontent.com";
@@ -491,13 +499,18 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("CloverMode", &C::CloverMode, "0"),
       protegido("CloverAuthenticationToken", &C::CloverAuthenticationToken),
       protegido("CloverBearerToken", &C::CloverBearerToken),
+      texto("CloverURLProduccion", &C::CloverURLProduccion, kCloverURLProduccionPorDefecto),
+      texto("CloverURLSandbox", &C::CloverURLSandbox, kCloverURLSandboxPorDefecto),
+      texto("CloverRemoteAppId", &C::CloverRemoteAppId, kCloverRemoteAppIdPorDefecto),
       flag("UsarCliSiTef", &C::UsarCliSiTef, false),
       flag("CliSiTefInformarVentas", &C::CliSiTefInformarVentas, false),
-      texto("CliSiTefServer", &C::CliSiTefServer, kCliSiTefServerPorDefecto),
+      texto("CliSiTefServer", &C::CliSiTefServer, kCliSiTefProduccion1PorDefecto),
       texto("CliSiTefComercio", &C::CliSiTefComercio),
       texto("CliSiTefTerminal", &C::CliSiTefTerminal),
       texto("ClisiTefidMuxi", &C::ClisiTefidMuxi, "00000001"),
       texto("CliSiTefCUITISV", &C::CliSiTefCUITISV),
+      texto("CliSiTefServidorProduccion1", &C::CliSiTefServidorProduccion1, kCliSiTefProduccion1PorDefecto),
+      texto("CliSiTefServidorProduccion2", &C::CliSiTefServidorProduccion2, kCliSiTefProduccion2PorDefecto),
       texto("UnicobrosDevice", &C::UnicobrosDevice),
       texto("UnicobrosDeviceCompany", &C::UnicobrosDeviceCompany),
       texto("SuperPosHost", &C::SuperPosHost),

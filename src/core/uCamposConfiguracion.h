@@ -225,6 +225,9 @@ struct TCamposConfiguracion {
   int32_t CloverMode = 0;
   std::string CloverAuthenticationToken;
   std::string CloverBearerToken;
+  std::string CloverURLProduccion;  // Clover's REST bases
+  std::string CloverURLSandbox;
+  std::string CloverRemoteAppId;  // the remote application id of this program
   bool UsarCliSiTef = false;
   bool CliSiTefInformarVentas = false;
   std::string CliSiTefServer;
@@ -232,6 +235,10 @@ struct TCamposConfiguracion {
   std::string CliSiTefTerminal;
   std::string ClisiTefidMuxi;
   std::string CliSiTefCUITISV;  // tax id of the software integrator
+  // The card processor's two production SSL servers ("host:port"); any
+  // other server is homologation.
+  std::string CliSiTefServidorProduccion1;
+  std::string CliSiTefServidorProduccion2;
   std::string UnicobrosDevice;
   std::string UnicobrosDeviceCompany;
   std::string SuperPosHost;

@@ -498,6 +498,35 @@ void InstalarEnlaces() {
     BroadcastCustomerDisplayProvisorio(motivo);
   };
   InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  // The settings form drives the window's payment devices.
+  EnlacesConfiguracionPagos.ConfigurarCliSiTef = [] {
+    TfrmMain* v = VentanaPrincipal();
+    auto* d = v != nullptr ? v->findChild<TMainDispositivos*>() : nullptr;
+    if (d == nullptr) return 0;
+    d->ConfigurarCliSiTef();
+    if (ConectorCliSiTef() == nullptr) return 0;
+    return d->imgCliSiTef->isVisibleTo(v) ? 1 : 2;
+  };
+  EnlacesConfiguracionPagos.EstadoClover = [] { return TMainDispositivos::EstadoClover(); };
+  EnlacesConfiguracionPagos.ConectarClover = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDispositivos*>()) d->ConfigurarClover();
+  };
+  EnlacesConfiguracionPagos.CerrarClover = [] {
+    TfrmMain* v = VentanaPrincipal();
+    if (auto* d = v != nullptr ? v->findChild<TMainDispositivos*>() : nullptr)
+      d->CerrarClover();
+    else
+      LiberarConectorClover();
+  };
+  EnlacesConfiguracionPagos.MensajeClover = [](const std::string& texto) {
+    if (ICloverConnector* c = ConectorClover()) c->ShowTerminalMessage(texto);
+  };
+  // The shutdown closes the window's Clover connector before the others.
+  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
+    EnlacesConfiguracionPagos.CerrarClover();
+    if (resto) resto();
+  };
   EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
   EnlacesConfiguracion.AplicarZoomPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);

@@ -79,7 +79,8 @@
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
-//   DetenerConectores                      interim: no integrations yet, logged
+//   DetenerConectores                      interim: no integrations yet, logged (DetenerConectores
+//                                          closes the window's Clover connector first)
 //   CrearServiciosVentana                  the window's status services: uMainTimers,
 //                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
 //                                          uMainDispositivos (shell)
@@ -93,6 +94,9 @@
 //   CargarImagenesPublicidad, MostrarBackup
 //                                          interim: no sale screen, order connectors, updater,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
+//   CrearConectorClover                    interim: no payment terminal clients yet, no connector
+//                                          (logged)
+//   MostrarNovedades                       interim: no change-log form yet, logged
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
@@ -102,8 +106,10 @@
 //                                          interim: logged (AplicarZoomPrincipal rescales the
 //                                          main window when it exists)
 // EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
-//   TransaccionEMV, ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
-//   MensajeClover, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
+//   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
+//   MensajeClover                          the main window's payment devices
+//                                          (shell/uMainDispositivos.h)
+//   TransaccionEMV, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
 //   DispositivosUnicobros, SincronizarTiendaNube
 //                                          interim: no payment terminal clients yet: no
 //                                          connector, every client fails, logged
@@ -168,6 +174,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
     "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
+    "CrearConectorClover",      "MostrarNovedades",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

@@ -286,6 +286,11 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   };
   e.DetenerServidorHTTP = [] {};
   e.CargarImagenesPublicidad = [] {};
+  e.CrearConectorClover = [](const TParametrosClover&) -> std::unique_ptr<ICloverConnector> {
+    Registrar("sin cliente de Clover, no se crea el conector");
+    return nullptr;
+  };
+  e.MostrarNovedades = [](bool) { Registrar("sin pantalla de novedades"); };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}

@@ -5,7 +5,9 @@
 // root (shell/uEnlacesArranque.h). An empty member is the headless default
 // described beside it: the window then simply does without that part.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class IVentanaSincro;
 class QWidget;
@@ -16,6 +18,54 @@ class TkbmMemTable;
 struct TRespuestaMotivo {
   int Resultado = 2;
   std::string idMotivo;
+};
+
+// One line of the order the Clover device shows, and one discount of it.
+struct TLineaOrdenClover {
+  std::string Nombre;
+  double Cantidad = 0;
+  double PrecioUnitario = 0;
+};
+struct TDescuentoOrdenClover {
+  std::string Texto;
+  double Monto = 0;
+};
+
+// The Clover card terminal's connector as the main window drives it (on the
+// local network or through Clover's cloud display service). Its events are
+// raised on the main thread; a connector closes its link when destroyed.
+class ICloverConnector {
+ public:
+  virtual ~ICloverConnector() = default;
+  virtual void Initialize() = 0;
+  virtual void Close() = 0;
+  virtual bool IsReady() const = 0;
+  virtual bool IsConnected() const = 0;
+  virtual void ShowWelcomeScreen() = 0;
+  virtual void ShowOrderScreen(const std::vector<TLineaOrdenClover>& lineas,
+                               const std::vector<TDescuentoOrdenClover>& descuentos, double total) = 0;
+  virtual void ShowTerminalMessage(const std::string& texto) = 0;
+  virtual std::string GetMerchantName() const = 0;
+  virtual std::string GetModel() const = 0;
+  virtual std::string GetPairingCode() const = 0;
+  virtual std::string GetAuthenticationToken() const = 0;
+  virtual void StartPairing() = 0;
+  virtual void SetOnPairingCode(std::function<void()> evento) = 0;
+  virtual void SetOnDeviceReady(std::function<void()> evento) = 0;
+  virtual void SetOnDeviceConnected(std::function<void()> evento) = 0;
+  virtual void SetOnDeviceDisconnected(std::function<void()> evento) = 0;
+};
+
+// What a Clover connector is created with.
+struct TParametrosClover {
+  bool Nube = false;  // cloud display (true) or the device on the local network
+  std::string ApplicationId;
+  std::string ApplicationName;
+  std::string RemoteApplicationId;
+  std::string Endpoint;  // the device's address, or the REST base in the cloud
+  std::string AuthenticationToken;
+  std::string DeviceId;
+  std::string BearerToken;
 };
 
 struct TEnlacesVentanaPrincipal {
@@ -106,5 +156,11 @@ struct TEnlacesVentanaPrincipal {
       ObtenerJSONCustomerDisplay;
   // Reloads the advertising images of the customer display. Empty: nothing.
   std::function<void()> CargarImagenesPublicidad;
+  // Creates the Clover connector (the payment terminals' factory), not yet
+  // started. Empty or nullptr: no connector, Clover stays off.
+  std::function<std::unique_ptr<ICloverConnector>(const TParametrosClover& parametros)> CrearConectorClover;
+  // Shows the change log when the running version is newer than the last
+  // one seen, or always when `forzado`. Empty: nothing.
+  std::function<void(bool forzado)> MostrarNovedades;
 };
 extern TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

@@ -28,6 +28,7 @@
 #include "services/uFaviconThread.h"
 #include "ui/uKestrovaHeader.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainDispositivos.h"
 #include "shell/uMain.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
@@ -230,6 +231,7 @@ void TMainDisplay::CustomerDisplayOnConnect() {
 
 void TMainDisplay::EnviarACustomerDisplay(const std::string& texto1, const std::string& texto2) {
   EnviarACustomerDisplayCamara(texto1, texto2);
+  EnviarACustomerDisplayClover();
   if (!LocalPOS.UsarPantalladeClienteSerial || !LocalPOS.bUsarPantallaAlCliente) return;
   try {
     QSerialPort puerto(QString::fromStdString(LocalPOS.PuertoSerialCD));
@@ -267,6 +269,33 @@ void TMainDisplay::EnviarACustomerDisplayCamara(const std::string& texto1, const
     EnviarTextoACamara(Recortar(LocalPOS.CamaraIP), LocalPOS.CamaraPuerto, texto1 + "\r\n" + texto2);
   } catch (...) {
     LogExcepcion("EnviarACustomerDisplayCamara");
+  }
+}
+
+void TMainDisplay::EnviarACustomerDisplayClover() { EnviarACustomerDisplayClover(Ventana.TablaEnMemoria("tblRenglones")); }
+
+void TMainDisplay::EnviarACustomerDisplayClover(TkbmMemTable* r) {
+  try {
+    ICloverConnector* c = ConectorClover();
+    if (!LocalPOS.UsarClover || c == nullptr || !c->IsConnected() || !c->IsReady()) return;
+    if (r == nullptr || !r->Active() || r->RecordCount() == 0) {
+      c->ShowWelcomeScreen();
+      return;
+    }
+    std::vector<TLineaOrdenClover> lineas;
+    const int cuantos = r->RecordCount();
+    int i = 0;
+    for (r->First(); !r->Eof() && i < cuantos; r->Next(), ++i)
+      lineas.push_back({r->FieldByName("sNombre").AsString(), r->FieldByName("rCantidad").AsFloat(),
+                        r->FieldByName("rPrecioU").AsFloat()});
+    std::vector<TDescuentoOrdenClover> descuentos;
+    const Currency rebajas = DescuentosConIVA + PromocionesConIVA;
+    if (rebajas.Raw() > 0) descuentos.push_back({"PROMOCIONES/DESCUENTOS", -rebajas.ToDouble()});
+    c->ShowOrderScreen(lineas, descuentos, Total.ToDouble());
+  } catch (const std::exception& e) {
+    LogDebug(std::string("EnviarACustomerDisplayClover: ") + e.what());
+  } catch (...) {
+    LogExcepcion("EnviarACustomerDisplayClover");
   }
 }
 
@@ -371,6 +400,7 @@ void TMainDisplay::IniciarDespuesDeMostrar() {
     // The sale screen starts the servers when it clears; until it exists the
     // window does.
     IniciarWebServer();
+    if (EnlacesVentanaPrincipal.MostrarNovedades) EnlacesVentanaPrincipal.MostrarNovedades(false);
     // The print spooler is started by the shell's start-up, not here.
     if (LocalPOS.HacerPedidosEnLAN && !Recortar(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
         EnlacesVentanaPrincipal.PedirCodigoVendedor)

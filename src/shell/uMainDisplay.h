@@ -8,6 +8,7 @@
 //     second (BroadcastCustomerDisplay asks; the one-second tick sends);
 //   - the serial pole display of two 20-byte lines;
 //   - the text overlay of a camera or video recorder, one UDP datagram;
+//   - the order screen of the Clover payment terminal;
 //   - the start of the local servers (the websocket server and, through a
 //     hook, the local HTTP server of the web apps).
 //
@@ -30,6 +31,7 @@ class QHostAddress;
 class QWebSocket;
 class QWebSocketServer;
 class TfrmMain;
+class TkbmMemTable;
 
 // The websocket message of a JSON text: Base64 (no line breaks) of a gzip
 // member (header 1F 8B 08 00, time 0, extra flags 0, system 3) of its bytes.
@@ -91,6 +93,12 @@ class TMainDisplay : public QObject {
   // terminal's order screen.
   void EnviarACustomerDisplay(const std::string& texto1, const std::string& texto2);
   void EnviarACustomerDisplayCamara(const std::string& texto1, const std::string& texto2);
+  // The sale on the Clover device's screen when its connector is ready: the
+  // welcome screen without lines, otherwise the order (lines, the discounts
+  // and promotions with VAT as one entry, the total).
+  void EnviarACustomerDisplayClover();
+  // The same for a given lines table (the window's tblRenglones above).
+  void EnviarACustomerDisplayClover(TkbmMemTable* renglones);
   // Starts the local servers once, when a display switch is on.
   void IniciarWebServer();
   // Stops both servers (at shutdown).
@@ -101,7 +109,8 @@ class TMainDisplay : public QObject {
   // Fetches the site's icon for the button on a thread of its own.
   void DescargarFavicon(const std::string& direccion, class QAbstractButton* boton);
   // The rest of the start-up after the first show: the splash freed, the
-  // sale cleared, the local servers, the seller code of LAN orders.
+  // sale cleared, the local servers, the change log when the version is new,
+  // the seller code of LAN orders.
   void IniciarDespuesDeMostrar();
   // The clients connected now.
   int Clientes() const;

@@ -14,12 +14,23 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "shell/uCajasMensaje.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uTema.h"
 
 namespace {
 
 std::unique_ptr<TConectorCliSiTef> gCliSiTef;
+std::unique_ptr<ICloverConnector> gClover;
+
+// A card terminal, for imgClover.
+constexpr const char* kTerminalSVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"\"/>"
+    "<path fill=\"#000000\" d=\"M17 2H7C5.9 2 5 2.9 5 4v16c0 1.1.9 2 2 2h10c1.1 0 2-.9 2-2V4c0-1.1-.9-2-2-2zm0 "
+    "8H7V4h10v6zM9 13h2v2H9v-2zm0 3h2v2H9v-2zm4-3h2v2h-2v-2zm0 3h2v2h-2v-2z\"/></svg>";
 
 constexpr int kPuertoCashlogy = 8092;
 
@@ -41,8 +52,24 @@ T Simbolo(void* biblioteca, const char* nombre) {
 
 }  // namespace
 
-const std::vector<std::string> kServidoresCliSiTefProduccion = {"tls-prod.fiservapp.com:443",
-                                                                "tls-prod2.fiservapp.com:443"};
+std::vector<std::string> ServidoresCliSiTefProduccion() {
+  return {Minusculas(Recortar(LocalPOS.CliSiTefServidorProduccion1)),
+          Minusculas(Recortar(LocalPOS.CliSiTefServidorProduccion2))};
+}
+
+ICloverConnector* ConectorClover() { return gClover.get(); }
+
+void LiberarConectorClover() {
+  std::unique_ptr<ICloverConnector> c = std::move(gClover);
+  if (!c) return;
+  try {
+    c->Close();
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Clover: error al cerrar: ") + e.what());
+  } catch (...) {
+    LogExcepcion("LiberarConectorClover");
+  }
+}
 
 // ---------------------------------------------------------------------------
 // The CliSiTef library
@@ -92,6 +119,19 @@ TCashlogyThread::TCashlogyThread(bool CreateSuspended, int comando) : TThread(tr
   IniciarSiNoSuspendido(CreateSuspended);
 }
 
+std::string TCashlogyThread::TextoComando(int comando) {
+  switch (comando) {
+    case 0:
+      return "#I#";
+    case 1:
+      return "#E#";
+    default:
+      return "";
+  }
+}
+
+bool TCashlogyThread::RespuestaExitosa(const std::string& respuesta) { return respuesta.rfind("#0", 0) == 0; }
+
 void TCashlogyThread::Execute() {
   std::string host = Recortar(Direccion);
   int puerto = kPuertoCashlogy;
@@ -99,19 +139,31 @@ void TCashlogyThread::Execute() {
     puerto = std::atoi(host.c_str() + dos + 1);
     host.resize(dos);
   }
+  const std::string orden = TextoComando(Comando);
+  if (orden.empty()) {
+    LogDebug("Cashlogy: orden desconocida " + std::to_string(Comando));
+    return;
+  }
   QTcpSocket s;
   s.connectToHost(QString::fromStdString(host), static_cast<quint16>(puerto));
   if (!s.waitForConnected(TiempoEsperaMs)) {
     LogDebug("Cashlogy: sin conexión con " + Direccion + ": " + s.errorString().toStdString());
     return;
   }
-  const QByteArray orden = Comando == 0 ? "#I#\r\n" : "#E#\r\n";
-  s.write(orden);
-  s.waitForBytesWritten(TiempoEsperaMs);
-  QByteArray respuesta;
-  while (!respuesta.contains('\n') && s.waitForReadyRead(TiempoEsperaMs)) respuesta += s.readAll();
-  Exito = respuesta.startsWith("#0#");
-  if (!Exito) LogDebug("Cashlogy: respuesta " + respuesta.trimmed().toStdString());
+  // The protocol has no framing: the command goes out in one piece and the
+  // reply is whatever the first read brings, at most 1023 bytes.
+  if (s.write(orden.data(), static_cast<qint64>(orden.size())) != static_cast<qint64>(orden.size()) ||
+      !s.waitForBytesWritten(TiempoEsperaMs)) {
+    LogDebug("Cashlogy: no se pudo enviar " + orden + ": " + s.errorString().toStdString());
+    return;
+  }
+  if (!s.waitForReadyRead(TiempoEsperaMs)) {
+    LogDebug("Cashlogy: sin respuesta a " + orden);
+    return;
+  }
+  const std::string respuesta = s.read(1023).toStdString();
+  Exito = RespuestaExitosa(respuesta);
+  if (!Exito) LogDebug("Cashlogy: respuesta " + respuesta);
   s.disconnectFromHost();
 }
 
@@ -122,16 +174,27 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
     : QObject(&ventana), Ventana(ventana), CarpetaRecursos(ObtenerDirectorioRecursos()) {
   setObjectName("MainDispositivos");
   QWidget* barra = ventana.lblSincro != nullptr ? ventana.lblSincro->parentWidget() : nullptr;
+  imgClover = new TVisorSVG(barra);
+  imgClover->setObjectName("imgClover");
+  imgClover->Relleno = 2;
+  imgClover->setFixedSize(28, 22);
+  imgClover->SetSVG(TKestrovaTheme::RecolorearSVG(kTerminalSVG, ColorIconosTema));
+  imgClover->setVisible(false);
+  if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgClover);
   imgCliSiTef = new QLabel("PIN pad", barra);
   imgCliSiTef->setObjectName("imgCliSiTef");
   imgCliSiTef->setToolTip("CliSiTef: PIN pad conectado");
   imgCliSiTef->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgCliSiTef);
-  connect(&ventana, &TfrmMain::Inicializada, this, &TMainDispositivos::ConfigurarCliSiTef);
+  connect(&ventana, &TfrmMain::Inicializada, this, [this] {
+    if (LocalPOS.UsarClover && !Recortar(LocalPOS.CloverHost).empty()) ConfigurarClover();
+    ConfigurarCliSiTef();
+  });
   IniciarCashlogy();
 }
 
 TMainDispositivos::~TMainDispositivos() {
+  LiberarConectorClover();
   // The end command runs to its end here: the window is going.
   if (!LocalPOS.Cashlogy) return;
   try {
@@ -142,6 +205,82 @@ TMainDispositivos::~TMainDispositivos() {
   } catch (...) {
     LogExcepcion("FinalizarCashlogy");
   }
+}
+
+void TMainDispositivos::ConfigurarClover() {
+  try {
+    if (gClover) return;
+    TParametrosClover p;
+    p.Nube = LocalPOS.CloverMode != 0;
+    const std::string base = LocalPOS.CloverUseSandbox ? LocalPOS.CloverURLSandbox : LocalPOS.CloverURLProduccion;
+    p.ApplicationId = kCloverApplicationId;
+    p.ApplicationName = kCloverApplicationName;
+    p.RemoteApplicationId = LocalPOS.CloverRemoteAppId;
+    p.Endpoint = p.Nube ? base : LocalPOS.CloverHost;
+    p.AuthenticationToken = LocalPOS.CloverAuthenticationToken;
+    p.DeviceId = LocalPOS.CloverDeviceID;
+    p.BearerToken = LocalPOS.CloverBearerToken;
+    if (!EnlacesVentanaPrincipal.CrearConectorClover) return;
+    gClover = EnlacesVentanaPrincipal.CrearConectorClover(p);
+    if (!gClover) return;
+    // The connector may outlive this object (it is process-wide): its
+    // events reach the window only while it is there.
+    QPointer<TMainDispositivos> yo(this);
+    gClover->SetOnPairingCode([yo] {
+      if (yo) yo->CloverOnPairingCode();
+    });
+    gClover->SetOnDeviceReady([yo] {
+      if (yo) yo->CloverOnDeviceReady();
+    });
+    gClover->SetOnDeviceConnected([yo] {
+      if (yo) yo->CloverOnDeviceConnected();
+    });
+    gClover->SetOnDeviceDisconnected([yo] {
+      if (yo) yo->CloverOnDeviceDisconnected();
+    });
+    gClover->Initialize();
+  } catch (const std::exception& e) {
+    LogError(std::string("ConfigurarClover: ") + e.what());
+  } catch (...) {
+    LogExcepcion("ConfigurarClover");
+  }
+}
+
+void TMainDispositivos::CloverOnPairingCode() {
+  if (!gClover) return;
+  CajaSistema("Información", "En el dispositivo Clover Ingrese el Codigo: " + gClover->GetPairingCode(),
+              TIconoCaja::Informacion);
+}
+
+void TMainDispositivos::CloverOnDeviceReady() {
+  if (!gClover) return;
+  // The new pairing token is saved with the settings.
+  LocalPOS.CloverAuthenticationToken = gClover->GetAuthenticationToken();
+  std::string hint;
+  if (LocalPOS.CloverMode != 0)
+    hint = std::string("Clover Cloud Display - ") + (LocalPOS.CloverUseSandbox ? "SANDBOX" : "PRODUCTION") +
+           " (Device: " + LocalPOS.CloverDeviceID + ")";
+  else
+    hint = "Clover conectado (" + gClover->GetModel() + "/" + gClover->GetMerchantName() + ")";
+  imgClover->setToolTip(QString::fromStdString(hint));
+  imgClover->setVisible(true);
+}
+
+void TMainDispositivos::CloverOnDeviceConnected() {
+  if (gClover) gClover->StartPairing();
+}
+
+void TMainDispositivos::CloverOnDeviceDisconnected() { imgClover->setVisible(false); }
+
+int TMainDispositivos::EstadoClover() {
+  if (!gClover) return 0;
+  if (!gClover->IsConnected()) return 1;
+  return gClover->IsReady() ? 3 : 2;
+}
+
+void TMainDispositivos::CerrarClover() {
+  LiberarConectorClover();
+  imgClover->setVisible(false);
 }
 
 void TMainDispositivos::ConfigurarCliSiTef() {
@@ -157,7 +296,7 @@ void TMainDispositivos::ConfigurarCliSiTef() {
       return;
     }
     const std::string certificado = (std::filesystem::path(CarpetaRecursos) / "ca_cert_prod.pem").string();
-    const auto& prod = kServidoresCliSiTefProduccion;
+    const auto prod = ServidoresCliSiTefProduccion();
     const bool produccion = std::find(prod.begin(), prod.end(), Minusculas(servidor)) != prod.end();
     std::error_code ec;
     if (produccion && !std::filesystem::exists(certificado, ec)) {

@@ -1,14 +1,16 @@
 #pragma once
-// The payment devices the main window connects at start: the CliSiTef PIN
-// pad (the vendor's library, loaded at run time from the resources folder)
-// and the Cashlogy cash machine (one command per thread over TCP), with the
-// PIN pad's status icon imgCliSiTef.
+// The payment devices the main window connects at start: the Clover card
+// terminal (its connector comes from the payment terminals' factory through
+// EnlacesVentanaPrincipal.CrearConectorClover) with its status icon
+// imgClover, the CliSiTef PIN pad (the vendor's library, loaded at run time
+// from the resources folder) with its icon imgCliSiTef, and the Cashlogy
+// cash machine (one command per thread over TCP).
 //
 // Until the payment terminals' own connectors exist, this unit holds small
 // ones of its own: TConectorCliSiTef resolves the library's configuration,
-// PIN-pad presence and message calls; TCashlogyThread sends one command line
-// ("#I#" initialise, "#E#" end) to the machine's address and takes an answer
-// starting with "#0#" as success. The connectors are process-wide (the
+// PIN-pad presence and message calls; TCashlogyThread sends the initialise
+// ("#I#") or end ("#E#") command to the machine, reads one reply and takes
+// one starting with "#0" as success. The connectors are process-wide (the
 // payment screens use them) and are set and cleared on the main thread.
 #include <QObject>
 
@@ -21,7 +23,9 @@
 #include "platform/TThread.h"
 
 class QLabel;
+class TVisorSVG;
 class TfrmMain;
+class ICloverConnector;
 
 // The CliSiTef library: loaded from a folder, its calls resolved by name.
 class TConectorCliSiTef {
@@ -56,7 +60,9 @@ TConectorCliSiTef* ConectorCliSiTef();
 // Frees it (the settings form turning CliSiTef off, the shutdown).
 void LiberarConectorCliSiTef();
 
-// One cash-machine command (0 initialise, 1 end) on a thread of its own.
+// One cash-machine command (0 initialise, 1 end) on a thread of its own:
+// the command text sent in one piece, one read of at most 1023 bytes as the
+// reply, success when it starts with "#0".
 class TCashlogyThread : public TThread {
  public:
   TCashlogyThread(bool CreateSuspended, int comando);
@@ -65,30 +71,60 @@ class TCashlogyThread : public TThread {
   // The machine's address, "host" or "host:port" (port 8092 when none).
   std::string Direccion;
   int TiempoEsperaMs = 5000;
+  // The text of a command ("#I#", "#E#"; empty for any other).
+  static std::string TextoComando(int comando);
+  // Whether a reply of command 0 or 1 means success.
+  static bool RespuestaExitosa(const std::string& respuesta);
 
  protected:
   void Execute() override;
 };
 
-// The two production servers of the card processor (compared in lower
-// case; any other server is homologation).
-extern const std::vector<std::string> kServidoresCliSiTefProduccion;
+// The two production servers of the card processor, from the settings
+// CliSiTefServidorProduccion1 and 2 (compared in lower case; any other
+// server is homologation).
+std::vector<std::string> ServidoresCliSiTefProduccion();
+
+// The process-wide Clover connector, or nullptr.
+ICloverConnector* ConectorClover();
+// Closes and frees it (the settings form turning Clover off, the shutdown).
+void LiberarConectorClover();
+// The fixed values the Clover connector is created with.
+inline constexpr const char* kCloverApplicationName = "Kestrova Desktop";
+inline constexpr const char* kCloverApplicationId = "com.kestrova.desktop:3.0.2";
 
 class TMainDispositivos : public QObject {
   Q_OBJECT
  public:
-  // Created as a child of the window: the PIN-pad icon goes into its status
-  // bar; the CliSiTef set-up runs when the initialisation ends, the
-  // Cashlogy initialise command at once and its end command at destruction.
+  // Created as a child of the window: the Clover and PIN-pad icons go into
+  // its status bar; the Clover and CliSiTef set-up run when the
+  // initialisation ends, the Cashlogy initialise command at once; the
+  // destruction closes the Clover connector and runs the end command.
   explicit TMainDispositivos(TfrmMain& ventana);
   ~TMainDispositivos() override;
 
   TfrmMain& Ventana;
+  TVisorSVG* imgClover;
   QLabel* imgCliSiTef;
   // Where the certificate "ca_cert_prod.pem" and the library are looked for
   // (the resources folder; tests set their own).
   std::string CarpetaRecursos;
 
+  // Creates and starts the Clover connector when there is none (the
+  // settings form closes the old one first).
+  void ConfigurarClover();
+  // The connector's events (main thread).
+  void CloverOnPairingCode();
+  void CloverOnDeviceReady();
+  void CloverOnDeviceConnected();
+  void CloverOnDeviceDisconnected();
+  // The connector's state: 0 none, 1 not connected, 2 connected not ready,
+  // 3 ready.
+  static int EstadoClover();
+  // Closes and frees the connector and hides its icon.
+  void CerrarClover();
+
+  // Configures the PIN pad, or re-checks it when a connector exists.
   void ConfigurarCliSiTef();
   void IniciarCashlogy();
   void FinalizarCashlogy();

@@ -1,6 +1,7 @@
 #include "shell/uMainNotificaciones.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -251,6 +252,46 @@ TMainNotificaciones::TMainNotificaciones(TfrmMain& ventana) : QObject(&ventana),
   pnlNotificaciones->setVisible(false);
   if (columna != nullptr && columna->layout() != nullptr) columna->layout()->addWidget(pnlNotificaciones);
 
+  // The clock row at the top of the right column: the time and date, and
+  // the weather's icon and temperature.
+  pnlReloj1 = new QWidget(columna);
+  pnlReloj1->setObjectName("pnlReloj1");
+  auto* capaReloj = new QHBoxLayout(pnlReloj1);
+  capaReloj->setContentsMargins(4, 2, 4, 2);
+  auto* hora = new QVBoxLayout();
+  lblReloj1 = new QLabel(pnlReloj1);
+  lblReloj1->setObjectName("lblReloj1");
+  QFont grande = lblReloj1->font();
+  grande.setPointSizeF(grande.pointSizeF() * 1.8);
+  grande.setBold(true);
+  lblReloj1->setFont(grande);
+  lblFecha1 = new QLabel(pnlReloj1);
+  lblFecha1->setObjectName("lblFecha1");
+  hora->addWidget(lblReloj1);
+  hora->addWidget(lblFecha1);
+  capaReloj->addLayout(hora);
+  Panel8 = new QWidget(pnlReloj1);
+  Panel8->setObjectName("Panel8");
+  auto* capa8 = new QHBoxLayout(Panel8);
+  capa8->setContentsMargins(0, 0, 0, 0);
+  capa8->setSpacing(0);
+  lblRellenoTemp = new QLabel(Panel8);
+  lblRellenoTemp->setObjectName("lblRellenoTemp");
+  imgClima1 = new TVisorSVG(Panel8);
+  imgClima1->setObjectName("imgClima1");
+  imgClima1->Relleno = 2;
+  imgClima1->setMinimumSize(24, 24);
+  lbltempactual1 = new QLabel("--", Panel8);
+  lbltempactual1->setObjectName("lbltempactual1");
+  lbltempactual1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  capa8->addWidget(lblRellenoTemp);
+  capa8->addWidget(imgClima1, 1);
+  capa8->addWidget(lbltempactual1);
+  capaReloj->addWidget(Panel8, 1);
+  Panel8->installEventFilter(this);
+  if (auto* capaColumna = columna != nullptr ? qobject_cast<QBoxLayout*>(columna->layout()) : nullptr)
+    capaColumna->insertWidget(0, pnlReloj1);
+
   // The weather block and the notification button beside the clock.
   QWidget* barra = ventana.lblReloj != nullptr ? ventana.lblReloj->parentWidget() : nullptr;
   auto* clima = new QWidget(barra);
@@ -463,9 +504,22 @@ void TMainNotificaciones::ClimaOnComplete(const TClima& clima) {
   lbltempactual->setText(QString::fromStdString(clima.TempActual + " c"));
   lbltempmin->setText(QString::fromStdString(clima.TempMin + " c"));
   lbltempmax->setText(QString::fromStdString(clima.TempMax + " c"));
+  lbltempactual1->setText(lbltempactual->text());
+  lbltempactual1->setToolTip(QString::fromStdString(clima.Localidad));
   imgClima->setToolTip(QString::fromStdString(clima.Descripcion));
+  imgClima1->setToolTip(imgClima->toolTip());
   lblClima->setText(QString::fromStdString(clima.Descripcion));
   IconoMostrado = clima.Icono >= 0 && clima.Icono < kIconosClima ? clima.Icono : kIconosClima - 1;
   const std::string svg = TKestrovaTheme::RecolorearSVG(SVGClima(IconoMostrado), ColorIconosTema);
   imgClima->SetSVG(TKestrovaTheme::ReemplazarColorSVG(svg, QColor(0, 0, 0, 0), "#A9CCDB"));
+  imgClima1->SetSVG(imgClima->SVG());
+}
+
+bool TMainNotificaciones::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == Panel8 && evento->type() == QEvent::Resize) {
+    const int ancho = Panel8->width();
+    lbltempactual1->setFixedWidth(std::max(ancho / 2 + 20, 0));
+    lblRellenoTemp->setFixedWidth(std::max(ancho / 2 - 60, 0));
+  }
+  return QObject::eventFilter(objeto, evento);
 }

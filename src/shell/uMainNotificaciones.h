@@ -67,8 +67,10 @@ class TMainNotificaciones : public QObject {
  public:
   // Created as a child of the window; builds the notifications panel beside
   // the quick-access buttons, the notification button and the weather block
-  // in the window's information bar, and the commands
-  // "actMainMostrarNotificaciones" and "actConfigActualizarClima".
+  // in the window's information bar, the clock row at the top of the right
+  // column (lblReloj1, lblFecha1 and Panel8 with the weather icon imgClima1
+  // and lbltempactual1), and the commands "actMainMostrarNotificaciones" and
+  // "actConfigActualizarClima".
   explicit TMainNotificaciones(TfrmMain& ventana);
 
   TfrmMain& Ventana;
@@ -82,6 +84,14 @@ class TMainNotificaciones : public QObject {
   QLabel* lbltempmin;
   QLabel* lbltempmax;
   TVisorSVG* imgClima;
+  // The clock row of the right column; the one-second tick keeps its clock.
+  QWidget* pnlReloj1;
+  QLabel* lblReloj1;
+  QLabel* lblFecha1;
+  QWidget* Panel8;
+  QLabel* lblRellenoTemp;
+  TVisorSVG* imgClima1;
+  QLabel* lbltempactual1;
   // The icon index last shown (-1 before any weather).
   int IconoMostrado = -1;
 
@@ -100,6 +110,11 @@ class TMainNotificaciones : public QObject {
   void ClimaOnComplete(const TClima& clima);
   // The number of weather workers started so far.
   int PedidosClima = 0;
+
+ protected:
+  // Panel8's resize: lbltempactual1 half its width plus 20, lblRellenoTemp
+  // half its width minus 60, the icon the rest.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void PintarBoton(bool rojo);

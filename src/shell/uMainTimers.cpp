@@ -39,6 +39,31 @@ constexpr const char* kNubeSVG =
     "<path fill=\"#000000\" d=\"M19.35 10.04C18.67 6.59 15.64 4 12 4 9.11 4 6.6 5.64 5.35 8.04 2.34 8.36 0 10.91 0 "
     "14c0 3.31 2.69 6 6 6h13c2.76 0 5-2.24 5-5 0-2.64-2.05-4.78-4.65-4.96z\"/></svg>";
 
+// A cloud crossed out, for the web cart's lost link.
+constexpr const char* kNubeCaidaSVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"\"/>"
+    "<path fill=\"#000000\" d=\"M19.35 10.04C18.67 6.59 15.64 4 12 4c-1.48 0-2.85.43-4.01 1.17l1.46 1.46C10.21 "
+    "6.23 11.08 6 12 6c3.04 0 5.5 2.46 5.5 5.5v.5H19c1.66 0 3 1.34 3 3 0 1.13-.64 2.11-1.56 2.62l1.45 1.45C23.16 "
+    "18.16 24 16.68 24 15c0-2.64-2.05-4.78-4.65-4.96zM3 5.27l2.75 2.74C2.56 8.15 0 10.77 0 14c0 3.31 2.69 6 6 "
+    "6h11.73l2 2L21 20.73 4.27 4 3 5.27zM7.73 10l8 8H6c-2.21 0-4-1.79-4-4s1.79-4 4-4h1.73z\"/></svg>";
+// A network crossed out, for the LAN orders' lost link.
+constexpr const char* kRedCaidaSVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"\"/>"
+    "<path fill=\"#000000\" d=\"M15 2H9v6h2v2H5v4H2v6h6v-6H7v-2h10v2h-1v6h6v-6h-3v-4h-6V8h2V2zM3 "
+    "3l18 18-1.4 1.4L1.6 4.4 3 3z\"/></svg>";
+
+TVisorSVG* IconoRojo(QWidget* barra, const char* nombre, const char* svg, const char* hint) {
+  auto* icono = new TVisorSVG(barra);
+  icono->setObjectName(nombre);
+  icono->Relleno = 2;
+  icono->setFixedSize(28, 22);
+  icono->SetSVG(TKestrovaTheme::RecolorearSVG(svg, QColor(255, 0, 0)));
+  icono->setToolTip(hint);
+  icono->setVisible(false);
+  if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(icono);
+  return icono;
+}
+
 std::mutex gMIP;
 std::string gIPPublica;
 
@@ -117,6 +142,8 @@ TMainTimers::TMainTimers(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana
   imgNoInternet->setFixedSize(28, 22);
   imgNoInternet->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgNoInternet);
+  imgPedidosWebNO = IconoRojo(barra, "imgPedidosWebNO", kNubeCaidaSVG, "Carrito web desconectado");
+  imgPedidosLanNO = IconoRojo(barra, "imgPedidosLanNO", kRedCaidaSVG, "Pedidos en red local desconectados");
 
   if (QAction* manual = ventana.Accion("actSincronizacionManual"))
     connect(manual, &QAction::triggered, this, &TMainTimers::actSincronizacionManualExecute);
@@ -174,6 +201,7 @@ void TMainTimers::tmrSegundosTimer() {
       }
     });
     Paso("Token", [&] { PasoTokenRechazado(ahora); });
+    Paso("ConectoresCaidos", [&] { PasoConectoresCaidos(); });
   }
   Paso("IconoAPI", [&] { PasoIconoAPI(ahora); });
   Paso("ChequeoHora", [&] { PasoChequeoHora(ahora); });
@@ -232,10 +260,24 @@ void TMainTimers::PasoEtiquetaSincro(TDateTime ahora) {
 }
 
 void TMainTimers::PasoReloj(TDateTime ahora) {
+  // The clock row of the right column repeats the bar's clock; each label is
+  // compared on its own, as the window's first show sets only the bar's.
   const QString hora = QString::fromStdString(HoraMinuto(DecodificarFechaHora(ahora)));
-  if (Ventana.lblReloj->text() != hora) Ventana.lblReloj->setText(hora);
   const QString fecha = QString::fromStdString(FechaLarga(ahora));
-  if (Ventana.lblFecha->text() != fecha) Ventana.lblFecha->setText(fecha);
+  const std::pair<QLabel*, const QString*> etiquetas[] = {{Ventana.lblReloj, &hora},
+                                                          {Ventana.findChild<QLabel*>("lblReloj1"), &hora},
+                                                          {Ventana.lblFecha, &fecha},
+                                                          {Ventana.findChild<QLabel*>("lblFecha1"), &fecha}};
+  for (const auto& [l, texto] : etiquetas)
+    if (l != nullptr && l->text() != *texto) l->setText(*texto);
+}
+
+void TMainTimers::PasoConectoresCaidos() {
+  // The connectors report a lost link; the synchronisation timer's watchdog
+  // stops them while their icon shows.
+  const auto& e = EnlacesVentanaPrincipal;
+  imgPedidosWebNO->setVisible(e.ConectorCarritoWebCaido && e.ConectorCarritoWebCaido());
+  imgPedidosLanNO->setVisible(e.ConectorPedidosLANCaido && e.ConectorPedidosLANCaido());
 }
 
 void TMainTimers::PasoBackup(TDateTime ahora) {
@@ -325,7 +367,9 @@ void TMainTimers::AvisoFechaSistema(bool correcto) {
   // A trusted clock takes the theme's text colour back: the clock sits on the
   // information bar, whose colour follows the theme (white would vanish on
   // the light one).
-  for (QLabel* l : {Ventana.lblReloj, Ventana.lblFecha}) {
+  for (QLabel* l : {Ventana.lblReloj, Ventana.lblFecha, Ventana.findChild<QLabel*>("lblReloj1"),
+                    Ventana.findChild<QLabel*>("lblFecha1")}) {
+    if (l == nullptr) continue;
     if (correcto)
       l->setStyleSheet(QString());
     else

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's one-second upkeep (tmrSegundos) and its status
 // indicators: the clock and date, the synchronisation label and progress
-// bar, the cloud API icon, the trusted or wrong computer clock, the daily
+// bar, the cloud API icon, the icons of order connectors that lost their
+// link, the trusted or wrong computer clock, the daily
 // backup, a refused cloud login, and the nudges to the customer display,
 // the CAEA informing, the notifications and the order connectors.
 //
@@ -49,6 +50,10 @@ class TMainTimers : public QObject {
   TfrmMain& Ventana;
   QTimer* tmrSegundos;
   TVisorSVG* imgNoInternet;
+  // The order connectors that reported their link lost: the web cart and
+  // the LAN orders (red, beside the API icon).
+  TVisorSVG* imgPedidosWebNO;
+  TVisorSVG* imgPedidosLanNO;
 
   // The checkers whose results the tick reads; none: their steps do nothing.
   // Whoever sets them keeps them alive while this object lives.
@@ -86,6 +91,7 @@ class TMainTimers : public QObject {
   void PasoTokenRechazado(TDateTime ahora);
   void PasoIconoAPI(TDateTime ahora);
   void PasoChequeoHora(TDateTime ahora);
+  void PasoConectoresCaidos();
 
   QColor colorAPI_{1, 2, 3};
   std::string hintAPI_;

@@ -558,6 +558,11 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
       {R"({"ChangeLog":"0.0.9.1"})", [&] { return LocalPOS.ChangeLog + " " + LocalPOS.VersionPrograma; },
        "0.0.9.1 " + std::string(kVersionPrograma)},
       {R"({})", [&] { return LocalPOS.CliSiTefServer.substr(LocalPOS.CliSiTefServer.size() - 4); }, ":443"},
+      // The server in use defaults to the first production server.
+      {R"({})", [&] { return LocalPOS.CliSiTefServer == LocalPOS.CliSiTefServidorProduccion1 ? "=" : "≠"; }, "="},
+      {R"({"CliSiTefServidorProduccion1":"sitef.prueba:443"})", [&] { return LocalPOS.CliSiTefServidorProduccion1; },
+       "sitef.prueba:443"},
+      {R"({})", [&] { return LocalPOS.CloverRemoteAppId; }, "K3RWQ2ZTB8HMV"},
       {R"({})", [&] { return LocalPOS.HoraBackup + " " + s(LocalPOS.CantidadDeBackup) + " " + LocalPOS.ClisiTefidMuxi; },
        "02:00 9999 00000001"},
       {R"({})", [&] { return LocalPOS.HostProxyImagenes; }, "images1-focus-opensocial.googleusercontent.com"},

@@ -21,6 +21,7 @@
 #include "core/uContextoPOS.h"
 #include "platform/TMemoryStream.h"
 #include "shell/ServiciosPrueba.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainDisplay.h"
 #include "shell/uMainTimers.h"
 #include "support/EventosPrueba.h"
@@ -214,6 +215,18 @@ TEST_F(CustomerDisplay, LasDireccionesDeLasWebApps) {
       {"Tienda.Ejemplo.com", "https://tienda.ejemplo.com"},
   };
   for (const auto& [entrada, salida] : casos) EXPECT_EQ(NormalizarURL(entrada), salida) << entrada;
+}
+
+TEST_F(CustomerDisplay, TrasElPrimerShowLaVentaSeLimpiaYLuegoSeOfrecenLasNovedades) {
+  std::vector<std::string> pasos;
+  EnlacesVentanaPrincipal.LimpiarVenta = [&](int) { pasos.push_back("LimpiarVenta"); };
+  EnlacesVentanaPrincipal.MostrarNovedades = [&](bool forzado) {
+    pasos.push_back(forzado ? "novedades forzadas" : "novedades");
+  };
+  auto& d = Servicio<TMainDisplay>();
+  d.IniciarDespuesDeMostrar();
+  EXPECT_EQ(pasos, (std::vector<std::string>{"LimpiarVenta", "novedades"}));
+  EXPECT_NE(d.Servidor, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The payment devices the main window connects: the CliSiTef PIN pad through
-// a stand-in of the vendor's library loaded at run time, and the Cashlogy
+// The payment devices the main window connects: the Clover terminal through
+// a stand-in connector of the factory hook, the CliSiTef PIN pad through a
+// stand-in of the vendor's library loaded at run time, and the Cashlogy
 // cash machine against a loopback stand-in.
 #include <QLabel>
 #include <QTcpServer>
@@ -10,12 +11,20 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/uContextoPOS.h"
+#include "platform/TkbmMemTable.h"
 #include "shell/ServiciosPrueba.h"
+#include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainDisplay.h"
 #include "shell/uMainDispositivos.h"
 #include "support/TestUtil.h"
+#include "ui/uControlesSVG.h"
 
 namespace fs = std::filesystem;
 
@@ -53,10 +62,12 @@ class DispositivosVentana : public ServiciosPrueba {
     setenv("CLISITEF_PRUEBA_PINPAD", "1", 1);
   }
   void TearDown() override {
+    LiberarConectorClover();
     LiberarConectorCliSiTef();
     unsetenv("CLISITEF_PRUEBA_PINPAD");
     unsetenv("CLISITEF_PRUEBA_RETORNO");
     LocalPOS.Cashlogy = false;
+    LocalPOS.UsarClover = false;
     ServiciosPrueba::TearDown();
   }
   std::string Libreria() const { return recursos_ + "/" + TConectorCliSiTef::kArchivoLibreria; }
@@ -69,8 +80,11 @@ std::string Mayusculas(std::string s) {
 }
 
 TEST_F(DispositivosVentana, UnServidorDeProduccionSinCertificadoNoCreaConector) {
-  // Typed in capitals, it is still the production server.
-  LocalPOS.CliSiTefServer = Mayusculas(kServidoresCliSiTefProduccion[0]);
+  // The production servers are settings; typed in capitals, the second one
+  // is still a production server.
+  LocalPOS.CliSiTefServidorProduccion1 = "sitef1.prueba:443";
+  LocalPOS.CliSiTefServidorProduccion2 = "sitef2.prueba:443";
+  LocalPOS.CliSiTefServer = Mayusculas(LocalPOS.CliSiTefServidorProduccion2);
   auto& d = Servicio<TMainDispositivos>();
   d.ConfigurarCliSiTef();
   EXPECT_EQ(ConectorCliSiTef(), nullptr);
@@ -136,21 +150,30 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
   LocalPOS.CashlogyIP = "127.0.0.1:" + std::to_string(maquina.serverPort());
   auto& d = Servicio<TMainDispositivos>();
 
-  respuesta = "#1#\r\n";
+  // The commands go out bare, with no line end, and the reply has none.
+  respuesta = "#1#";
   d.IniciarCashlogy();
   ASSERT_TRUE(Esperar([&] { return cajas_.size() == 1; }));
   EXPECT_EQ(cajas_[0], "Error|Error al inicializar Cashlogy");
-  EXPECT_EQ(recibido, "#I#\r\n");
+  EXPECT_EQ(recibido, "#I#");
 
-  respuesta = "#0#\r\n";
+  respuesta = "#0#";
   d.IniciarCashlogy();
   ASSERT_TRUE(Esperar([&] { return cajas_.size() == 2; }));
   EXPECT_EQ(cajas_[1], "Error|¡Cashlogy Inicializado!");
 
-  respuesta = "#1#\r\n";
+  recibido.clear();
+  respuesta = "#1#";
   d.FinalizarCashlogy();
   ASSERT_TRUE(Esperar([&] { return cajas_.size() == 3; }));
   EXPECT_EQ(cajas_[2], "Error|Error al finalizar Cashlogy");
+  EXPECT_EQ(recibido, "#E#");
+
+  // A good end command shows nothing.
+  respuesta = "#0";
+  d.FinalizarCashlogy();
+  Esperar([] { return false; }, 500);
+  EXPECT_EQ(cajas_.size(), 3u);
 
   // Nobody listening: the same failure.
   maquina.close();
@@ -164,6 +187,227 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
   d.FinalizarCashlogy();
   Esperar([] { return false; }, 300);
   EXPECT_EQ(cajas_.size(), 4u);
+}
+
+TEST(Cashlogy, LasRespuestasDeInicioYFin) {
+  EXPECT_EQ(TCashlogyThread::TextoComando(0), "#I#");
+  EXPECT_EQ(TCashlogyThread::TextoComando(1), "#E#");
+  const struct {
+    const char* respuesta;
+    bool exito;
+  } casos[] = {{"#0", true},  {"#0#", true},  {"#0#12#", true}, {"#1#", false},
+               {"0#", false}, {"", false},    {"#", false},     {"#WR:LEVEL#", false}};
+  for (const auto& c : casos) EXPECT_EQ(TCashlogyThread::RespuestaExitosa(c.respuesta), c.exito) << c.respuesta;
+}
+
+// A Clover connector of the test: records what the window asks and lets the
+// test raise the device's events. Its record outlives it.
+struct TRegistroClover {
+  std::vector<TParametrosClover> creados;
+  std::vector<std::string> llamadas;
+  std::vector<TLineaOrdenClover> lineas;
+  std::vector<TDescuentoOrdenClover> descuentos;
+  double total = 0;
+  bool conectado = false, listo = false;
+  std::function<void()> alCodigo, alListo, alConectar, alDesconectar;
+};
+
+class TCloverPrueba : public ICloverConnector {
+ public:
+  explicit TCloverPrueba(std::shared_ptr<TRegistroClover> r) : r_(std::move(r)) {}
+  void Initialize() override { r_->llamadas.push_back("Initialize"); }
+  void Close() override { r_->llamadas.push_back("Close"); }
+  bool IsReady() const override { return r_->listo; }
+  bool IsConnected() const override { return r_->conectado; }
+  void ShowWelcomeScreen() override { r_->llamadas.push_back("ShowWelcomeScreen"); }
+  void ShowOrderScreen(const std::vector<TLineaOrdenClover>& l, const std::vector<TDescuentoOrdenClover>& d,
+                       double total) override {
+    r_->llamadas.push_back("ShowOrderScreen");
+    r_->lineas = l;
+    r_->descuentos = d;
+    r_->total = total;
+  }
+  void ShowTerminalMessage(const std::string& t) override { r_->llamadas.push_back("Mensaje " + t); }
+  std::string GetMerchantName() const override { return "Almacén Demo"; }
+  std::string GetModel() const override { return "FLEX"; }
+  std::string GetPairingCode() const override { return "4821"; }
+  std::string GetAuthenticationToken() const override { return "token-nuevo"; }
+  void StartPairing() override { r_->llamadas.push_back("StartPairing"); }
+  void SetOnPairingCode(std::function<void()> e) override { r_->alCodigo = std::move(e); }
+  void SetOnDeviceReady(std::function<void()> e) override { r_->alListo = std::move(e); }
+  void SetOnDeviceConnected(std::function<void()> e) override { r_->alConectar = std::move(e); }
+  void SetOnDeviceDisconnected(std::function<void()> e) override { r_->alDesconectar = std::move(e); }
+
+ private:
+  std::shared_ptr<TRegistroClover> r_;
+};
+
+class CloverVentana : public DispositivosVentana {
+ protected:
+  void SetUp() override {
+    DispositivosVentana::SetUp();
+    EnlacesVentanaPrincipal.CrearConectorClover = [r = r_](const TParametrosClover& p) {
+      r->creados.push_back(p);
+      return std::make_unique<TCloverPrueba>(r);
+    };
+    LocalPOS.UsarClover = true;
+    LocalPOS.CloverHost = "ws://192.168.0.40:12345/remote_pay";
+    LocalPOS.CloverDeviceID = "C045UQ";
+    LocalPOS.CloverBearerToken = "portador";
+    LocalPOS.CloverAuthenticationToken = "token-viejo";
+    LocalPOS.CloverRemoteAppId = "K3RWQ2ZTB8HMV";
+    LocalPOS.CloverURLProduccion = "https://produccion.prueba";
+    LocalPOS.CloverURLSandbox = "https://sandbox.prueba";
+  }
+  std::shared_ptr<TRegistroClover> r_ = std::make_shared<TRegistroClover>();
+};
+
+TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
+  const struct {
+    int modo;
+    bool sandbox;
+    const char* endpoint;
+    const char* hint;
+  } casos[] = {
+      {0, false, "ws://192.168.0.40:12345/remote_pay", "Clover conectado (FLEX/Almacén Demo)"},
+      {1, true, "https://sandbox.prueba", "Clover Cloud Display - SANDBOX (Device: C045UQ)"},
+      {2, false, "https://produccion.prueba", "Clover Cloud Display - PRODUCTION (Device: C045UQ)"},
+  };
+  auto& d = Servicio<TMainDispositivos>();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo);
+    LocalPOS.CloverMode = c.modo;
+    LocalPOS.CloverUseSandbox = c.sandbox;
+    r_->creados.clear();
+    r_->llamadas.clear();
+    d.ConfigurarClover();
+    ASSERT_EQ(r_->creados.size(), 1u);
+    const TParametrosClover& p = r_->creados[0];
+    EXPECT_EQ(p.Nube, c.modo != 0);
+    EXPECT_EQ(p.Endpoint, c.endpoint);
+    EXPECT_EQ(p.ApplicationId, "com.kestrova.desktop:3.0.2");
+    EXPECT_EQ(p.ApplicationName, "Kestrova Desktop");
+    EXPECT_EQ(p.RemoteApplicationId, "K3RWQ2ZTB8HMV");
+    EXPECT_EQ(p.DeviceId, "C045UQ");
+    EXPECT_EQ(p.BearerToken, "portador");
+    EXPECT_EQ(r_->llamadas, std::vector<std::string>{"Initialize"});
+    // A second call while the connector exists changes nothing.
+    LocalPOS.CloverHost = "otro";
+    d.ConfigurarClover();
+    EXPECT_EQ(r_->creados.size(), 1u);
+    LocalPOS.CloverHost = "ws://192.168.0.40:12345/remote_pay";
+
+    // The device's events: connected asks to pair, the pairing code is told,
+    // ready keeps the token and shows the icon, disconnected hides it.
+    EXPECT_EQ(TMainDispositivos::EstadoClover(), 1);
+    r_->conectado = true;
+    r_->alConectar();
+    EXPECT_EQ(r_->llamadas.back(), "StartPairing");
+    cajas_.clear();
+    r_->alCodigo();
+    EXPECT_EQ(cajas_, std::vector<std::string>{"Información|En el dispositivo Clover Ingrese el Codigo: 4821"});
+    EXPECT_EQ(TMainDispositivos::EstadoClover(), 2);
+    r_->listo = true;
+    r_->alListo();
+    EXPECT_EQ(TMainDispositivos::EstadoClover(), 3);
+    EXPECT_EQ(LocalPOS.CloverAuthenticationToken, "token-nuevo");
+    EXPECT_FALSE(d.imgClover->isHidden());
+    EXPECT_EQ(d.imgClover->toolTip().toStdString(), c.hint);
+    r_->alDesconectar();
+    EXPECT_TRUE(d.imgClover->isHidden());
+
+    // Closing frees it; the next call creates a new one.
+    d.CerrarClover();
+    EXPECT_EQ(ConectorClover(), nullptr);
+    EXPECT_EQ(r_->llamadas.back(), "Close");
+    r_->conectado = r_->listo = false;
+    LocalPOS.CloverAuthenticationToken = "token-viejo";
+  }
+}
+
+TEST_F(CloverVentana, SinFabricaNoHayConectorNiIcono) {
+  EnlacesVentanaPrincipal.CrearConectorClover = nullptr;
+  auto& d = Servicio<TMainDispositivos>();
+  d.ConfigurarClover();
+  EXPECT_EQ(ConectorClover(), nullptr);
+  EXPECT_TRUE(d.imgClover->isHidden());
+  // The interim factory of the start-up gives none either.
+  EnlacesVentanaPrincipal.CrearConectorClover = [](const TParametrosClover&) -> std::unique_ptr<ICloverConnector> {
+    return nullptr;
+  };
+  d.ConfigurarClover();
+  EXPECT_EQ(ConectorClover(), nullptr);
+  EXPECT_EQ(TMainDispositivos::EstadoClover(), 0);
+}
+
+TEST_F(CloverVentana, ElFormularioDeConfiguracionManejaElConectorDeLaVentana) {
+  auto& p = EnlacesConfiguracionPagos;
+  EXPECT_EQ(p.EstadoClover(), 0);
+  p.ConectarClover();
+  ASSERT_NE(ConectorClover(), nullptr);
+  EXPECT_EQ(p.EstadoClover(), 1);
+  p.MensajeClover("HOLA DESDE KESTROVA!");
+  EXPECT_EQ(r_->llamadas.back(), "Mensaje HOLA DESDE KESTROVA!");
+  p.CerrarClover();
+  EXPECT_EQ(ConectorClover(), nullptr);
+  EXPECT_EQ(p.EstadoClover(), 0);
+  // The window's shutdown closes it too.
+  p.ConectarClover();
+  ASSERT_NE(ConectorClover(), nullptr);
+  EnlacesVentanaPrincipal.DetenerConectores();
+  EXPECT_EQ(ConectorClover(), nullptr);
+  EXPECT_EQ(r_->llamadas.back(), "Close");
+}
+
+TEST_F(CloverVentana, LaVentaSeMuestraEnElDispositivoListo) {
+  auto& d = Servicio<TMainDispositivos>();
+  auto& display = Servicio<TMainDisplay>();
+  d.ConfigurarClover();
+  r_->llamadas.clear();
+  // Not ready: nothing goes to the device.
+  r_->conectado = true;
+  display.EnviarACustomerDisplay("", "");
+  EXPECT_TRUE(r_->llamadas.empty());
+  r_->listo = true;
+  // No lines: the welcome screen.
+  display.EnviarACustomerDisplay("", "");
+  EXPECT_EQ(r_->llamadas, std::vector<std::string>{"ShowWelcomeScreen"});
+
+  TkbmMemTable renglones;
+  renglones.AddFieldDef("sNombre", TFieldType::ftString, 100);
+  renglones.AddFieldDef("rCantidad", TFieldType::ftFloat);
+  renglones.AddFieldDef("rPrecioU", TFieldType::ftFloat);
+  renglones.CreateTable();
+  for (const auto& [nombre, cantidad, precio] :
+       {std::tuple{"Yerba 1 kg", 2.0, 3500.0}, std::tuple{"Azúcar", 1.0, 1200.5}}) {
+    renglones.Append();
+    renglones.FieldByName("sNombre").SetAsString(nombre);
+    renglones.FieldByName("rCantidad").SetAsFloat(cantidad);
+    renglones.FieldByName("rPrecioU").SetAsFloat(precio);
+    renglones.Post();
+  }
+  display.Total = Currency::FromDouble(7700.5);
+  // Discounts and promotions with VAT go as one entry, negative.
+  display.DescuentosConIVA = Currency::FromDouble(300);
+  display.PromocionesConIVA = Currency::FromDouble(200.25);
+  display.EnviarACustomerDisplayClover(&renglones);
+  EXPECT_EQ(r_->llamadas.back(), "ShowOrderScreen");
+  ASSERT_EQ(r_->lineas.size(), 2u);
+  EXPECT_EQ(r_->lineas[1].Nombre, "Azúcar");
+  EXPECT_DOUBLE_EQ(r_->lineas[0].Cantidad, 2.0);
+  EXPECT_DOUBLE_EQ(r_->lineas[1].PrecioUnitario, 1200.5);
+  ASSERT_EQ(r_->descuentos.size(), 1u);
+  EXPECT_EQ(r_->descuentos[0].Texto, "PROMOCIONES/DESCUENTOS");
+  EXPECT_DOUBLE_EQ(r_->descuentos[0].Monto, -500.25);
+  EXPECT_DOUBLE_EQ(r_->total, 7700.5);
+  // Without discounts the list is empty; with Clover off nothing is sent.
+  display.DescuentosConIVA = display.PromocionesConIVA = Currency();
+  display.EnviarACustomerDisplayClover(&renglones);
+  EXPECT_TRUE(r_->descuentos.empty());
+  LocalPOS.UsarClover = false;
+  r_->llamadas.clear();
+  display.EnviarACustomerDisplayClover(&renglones);
+  EXPECT_TRUE(r_->llamadas.empty());
 }
 
 }  // namespace

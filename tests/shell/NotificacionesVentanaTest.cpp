@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/globales.h"
@@ -136,6 +137,11 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   EXPECT_EQ(n.lblClima->text().toStdString(), "nubes dispersas");
   EXPECT_EQ(n.IconoMostrado, 5);
   EXPECT_EQ(n.imgClima->SVG().find("#A9CCDB"), std::string::npos);
+  // The clock row shows the same temperature and icon, the place as hint.
+  EXPECT_EQ(n.lbltempactual1->text().toStdString(), "18 c");
+  EXPECT_EQ(n.lbltempactual1->toolTip().toStdString(), "Córdoba");
+  EXPECT_EQ(n.imgClima1->SVG(), n.imgClima->SVG());
+  EXPECT_EQ(n.imgClima1->toolTip().toStdString(), "nubes dispersas");
   EXPECT_DOUBLE_EQ(v_->UltimoClima, ahora_);
   const auto pedidos = nube.Peticiones("GET", "WeatherCaches/getWeatherData");
   ASSERT_EQ(pedidos.size(), 1u);
@@ -155,6 +161,19 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   n.ClimaOnComplete(desconocido);
   EXPECT_EQ(n.lblLocalidad->text().toStdString(), "Alta Gracia");
   EXPECT_EQ(n.lbltempactual->text().toStdString(), "20 c");
+}
+
+TEST_F(NotificacionesVentana, LaFilaDelRelojRepartePanel8) {
+  auto& n = Servicio<TMainNotificaciones>();
+  v_->show();
+  // The temperature takes half the panel plus 20, the filler half minus 60,
+  // the icon the rest.
+  for (const auto& [ancho, temp, relleno] :
+       std::vector<std::tuple<int, int, int>>{{300, 170, 90}, {301, 170, 90}, {100, 70, 0}}) {
+    n.Panel8->resize(ancho, 40);
+    EXPECT_EQ(n.lbltempactual1->maximumWidth(), temp) << ancho;
+    EXPECT_EQ(n.lblRellenoTemp->maximumWidth(), relleno) << ancho;
+  }
 }
 
 TEST_F(NotificacionesVentana, LosCodigosDeIconoDelClima) {

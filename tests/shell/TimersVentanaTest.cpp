@@ -114,8 +114,11 @@ TEST_F(TimersVentana, UnRelojMasDeTreintaMinutosCorridoSeMarcaEnRojoYSeRegistra)
   hora.HoraInternet = ahora_ + Segundos(31 * 60);
   t.tmrSegundosTimer();
   EXPECT_TRUE(t.RelojErroneo);
-  EXPECT_NE(v_->lblReloj->styleSheet().toLower().indexOf("#ff0000"), -1);
-  EXPECT_NE(v_->lblFecha->styleSheet().toLower().indexOf("#ff0000"), -1);
+  for (const char* nombre : {"lblReloj", "lblFecha", "lblReloj1", "lblFecha1"}) {
+    auto* l = v_->findChild<QLabel*>(nombre);
+    ASSERT_NE(l, nullptr) << nombre;
+    EXPECT_NE(l->styleSheet().toLower().indexOf("#ff0000"), -1) << nombre;
+  }
   EXPECT_TRUE(estado->isVisibleTo(v_.get()));
   EXPECT_EQ(estado->text().toStdString(), "Aviso: la fecha y hora de este equipo parece estar mal.");
   EXPECT_TRUE(eventos.Hay(99, "Cambio de hora, la fecha esta mal admin@demo"));
@@ -127,8 +130,8 @@ TEST_F(TimersVentana, UnRelojMasDeTreintaMinutosCorridoSeMarcaEnRojoYSeRegistra)
   hora.HoraInternet = ahora_;
   t.tmrSegundosTimer();
   EXPECT_FALSE(t.RelojErroneo);
-  EXPECT_EQ(v_->lblReloj->styleSheet().toLower().indexOf("#ff0000"), -1);
-  EXPECT_EQ(v_->lblFecha->styleSheet().toLower().indexOf("#ff0000"), -1);
+  for (const char* nombre : {"lblReloj", "lblFecha", "lblReloj1", "lblFecha1"})
+    EXPECT_EQ(v_->findChild<QLabel*>(nombre)->styleSheet().toLower().indexOf("#ff0000"), -1) << nombre;
   EXPECT_FALSE(estado->isVisibleTo(v_.get()));
   t.ChequeoHora = nullptr;
 }
@@ -200,9 +203,14 @@ TEST_F(TimersVentana, ElTicMantieneRelojEtiquetaDeSincronizacionYBarra) {
   auto& t = Servicio<TMainTimers>();
   ahora_ = CodificarFechaHora(2026, 12, 18, 10, 30, 15);
   LocalPOS.UltimaSincronizacion = ahora_ - Segundos(12 * 3600);
+  // The bar's clock already shows the time (the first show sets it): the
+  // clock row of the right column gets it all the same.
+  v_->lblReloj->setText("10:30");
   t.tmrSegundosTimer();
   EXPECT_EQ(v_->lblReloj->text().toStdString(), "10:30");
+  EXPECT_EQ(v_->findChild<QLabel*>("lblReloj1")->text().toStdString(), "10:30");
   EXPECT_FALSE(v_->lblFecha->text().isEmpty());
+  EXPECT_EQ(v_->findChild<QLabel*>("lblFecha1")->text(), v_->lblFecha->text());
   EXPECT_TRUE(v_->lblSincro->font().bold());
   EXPECT_EQ(v_->lblSincro->property("tag").toInt(), 5);
   EXPECT_TRUE(v_->lblSincro->text().startsWith("Sincronizado "));
@@ -215,6 +223,33 @@ TEST_F(TimersVentana, ElTicMantieneRelojEtiquetaDeSincronizacionYBarra) {
   v_->Accion("actMainModoOffline")->setChecked(true);
   t.tmrSegundosTimer();
   EXPECT_EQ(v_->lblSincro->text().toStdString(), "Sincronización Desactivada (Modo Offline)");
+}
+
+TEST_F(TimersVentana, LosIconosDeConectoresCaidosSiguenLoQueInformanLosConectores) {
+  auto& t = Servicio<TMainTimers>();
+  bool webCaido = false, lanCaido = false;
+  EnlacesVentanaPrincipal.ConectorCarritoWebCaido = [&] { return webCaido; };
+  EnlacesVentanaPrincipal.ConectorPedidosLANCaido = [&] { return lanCaido; };
+  const struct {
+    bool web, lan;
+  } casos[] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+  for (const auto& c : casos) {
+    webCaido = c.web;
+    lanCaido = c.lan;
+    t.tmrSegundosTimer();
+    EXPECT_EQ(!t.imgPedidosWebNO->isHidden(), c.web);
+    EXPECT_EQ(!t.imgPedidosLanNO->isHidden(), c.lan);
+  }
+  // The window's watchdog stops the connector whose icon shows.
+  int detenidos = 0;
+  EnlacesVentanaPrincipal.DetenerConectorPedidosLAN = [&] { ++detenidos; };
+  LocalPOS.HacerPedidosEnLAN = true;
+  LocalPOS.IPKestrova = "192.168.0.10";
+  lanCaido = true;
+  t.tmrSegundosTimer();
+  v_->tmrSincronizarTimer();
+  EXPECT_FALSE(t.imgPedidosLanNO->isHidden());
+  EXPECT_EQ(detenidos, 1);
 }
 
 }  // namespace

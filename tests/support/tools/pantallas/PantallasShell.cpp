@@ -142,6 +142,10 @@ std::unique_ptr<QWidget> VentanaConEstado(TAPIStatus estado, bool relojMal, doub
   LocalPOS.HoraBackup = "23:59";
   t->tmrSegundosTimer();
   d->imgCliSiTef->setVisible(estado == asConnected);
+  d->imgClover->setVisible(estado == asConnected);
+  // The order connectors lost their link along with the cloud.
+  t->imgPedidosWebNO->setVisible(estado == asDisconnected);
+  t->imgPedidosLanNO->setVisible(estado == asDisconnected);
   v->imgSpooler->setVisible(true);
   v->Inicializado = false;
   AplicarTema(v);
@@ -179,6 +183,8 @@ std::unique_ptr<QWidget> VentanaNotificaciones() {
   c.TempMin = "Min: 12";
   c.TempMax = "Max: 24";
   n->ClimaOnComplete(c);
+  n->lblReloj1->setText("10:30");
+  n->lblFecha1->setText("Viernes, 18 de Diciembre");
   AplicarTema(v);
   return w;
 }
