@@ -32,6 +32,7 @@
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -322,6 +323,9 @@ void InstalarPantallaVenta() {
       return;
     }
     auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
+    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr)
+      pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"),
+                                 ventana->TablaEnMemoria("Operadores"));
     // The window's placeholder grid gives way to the screen's own list.
     for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
       viejo->hide();
@@ -336,6 +340,11 @@ void InstalarPantallaVenta() {
   EnlacesVentanaPrincipal.LimpiarVenta = [limpiar](int modo) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->LimpiarVenta();
     if (limpiar) limpiar(modo);
+  };
+  EnlacesVenta.CondicionIVAClienteActual = [] {
+    if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->ClienteVenta() != nullptr)
+      return p->ClienteVenta()->CondicionIVA();
+    return CondicionIVAClienteActualProvisoria();
   };
   EnlacesVenta.ObtenerStockDisponible = [](const std::string& id, const std::string& excluido) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
@@ -362,6 +371,14 @@ void InstalarPantallaVenta() {
   EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
     LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
   };
+  EnlacesVenta.EditarCliente = [](TkbmMemTable&) {
+    LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
+  };
+  EnlacesVenta.PedirDocumentoCliente = [](TkbmMemTable&, std::string&, std::string&, std::string&) {
+    LogError("actClienteDNIExecute: sin diálogo de afiliados todavía");
+    return false;
+  };
+  EnlacesVenta.VincularAdicionalesAnidados = [](TkbmMemTable&) {};  // no orders yet
 }
 
 }  // namespace
