@@ -85,6 +85,28 @@ std::string TextoVendedor(const TDataSet& Vendedores) {
   return Texto(Vendedores, "sApellido") + ", " + Texto(Vendedores, "sNombre");
 }
 
+bool CodigoVendedor(TDataSet& Vendedores, const TPedirCodigo& pedir, int& mesa) {
+  if (!Vendedores.Active() || Vendedores.IsEmpty()) return false;
+  bool conCodigo = false;
+  {
+    const auto marca = Vendedores.GetBookmark();
+    for (Vendedores.First(); !Vendedores.Eof() && !conCodigo; Vendedores.Next())
+      conCodigo = !Texto(Vendedores, "sCodigoEmparejamiento").empty();
+    if (Vendedores.BookmarkValid(marca)) Vendedores.GotoBookmark(marca);
+  }
+  if (!conCodigo) return SiguienteVendedor(Vendedores);
+  for (;;) {
+    std::string codigo;
+    if (!pedir || !pedir("Mesero", "Ingrese el código del mesero", codigo) || codigo.empty()) {
+      mesa = 0;
+      return false;
+    }
+    const auto marca = Vendedores.GetBookmark();
+    if (Vendedores.Locate("sCodigoEmparejamiento", {TValor::Texto(codigo)})) return true;
+    if (Vendedores.BookmarkValid(marca)) Vendedores.GotoBookmark(marca);
+  }
+}
+
 bool AsignarVendedorDeMesa(TDataSet& Vendedores, int mesa, const std::string& archivo) {
   std::ifstream entrada(archivo, std::ios::binary);
   if (!entrada) return false;

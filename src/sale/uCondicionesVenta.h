@@ -47,6 +47,15 @@ std::string TextoCondicionVenta(bool credito);
 bool SiguienteVendedor(TDataSet& Vendedores);
 // "sApellido, sNombre" of the current seller, "" when the table is empty.
 std::string TextoVendedor(const TDataSet& Vendedores);
+// The masked code prompt (caption, prompt, the code typed): false when
+// cancelled.
+using TPedirCodigo = std::function<bool(const std::string& caption, const std::string& prompt, std::string& codigo)>;
+// actCodigoVendedorExecute: when some seller has a pairing code
+// (sCodigoEmparejamiento), asks "Ingrese el código del mesero" (caption
+// "Mesero") until a seller's code is typed, which becomes current; an empty
+// answer or a cancel sets `mesa` to 0. When no seller has one, moves to the
+// next seller. True when a seller was chosen.
+bool CodigoVendedor(TDataSet& Vendedores, const TPedirCodigo& pedir, int& mesa);
 // AsignarVendedorDeMesa: makes current the first seller the table
 // assignment file gives table `mesa` (or a seller without id, once the file
 // assigns any table at all); keeps the current seller when none qualifies,

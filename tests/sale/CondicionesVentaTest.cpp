@@ -194,4 +194,42 @@ TEST_F(CondicionesVenta, VendedorDeLaMesaDesdeElArchivoDeAsignacion) {
   EXPECT_EQ(TextoVendedor(vendedores), "Pérez, Ana");
 }
 
+TEST_F(CondicionesVenta, CodigoDelMeseroHastaQueCoincida) {
+  TkbmMemTable vendedores;
+  for (const char* c : {"id", "sApellido", "sNombre", "sCodigoEmparejamiento"})
+    vendedores.AddFieldDef(c, TFieldType::ftString, 50);
+  vendedores.CreateTable();
+  vendedores.AppendRecord({TValor::Texto("v1"), TValor::Texto("Pérez"), TValor::Texto("Ana"), TValor()});
+  vendedores.AppendRecord({TValor::Texto("v2"), TValor::Texto("Gómez"), TValor::Texto("Luis"), TValor::Texto("77")});
+  struct Caso {
+    std::vector<std::string> respuestas;  // "<cancel>" cancels
+    bool elegido;
+    const char* vendedor;
+    int mesa;
+  };
+  const Caso casos[] = {
+      {{"77"}, true, "Gómez, Luis", 5},
+      {{"12", "", "77"}, false, "Pérez, Ana", 0},  // a wrong code asks again; empty ends
+      {{"12", "77"}, true, "Gómez, Luis", 5},
+      {{"<cancel>"}, false, "Pérez, Ana", 0},
+  };
+  for (const Caso& c : casos) {
+    vendedores.First();
+    int mesa = 5;
+    size_t i = 0;
+    std::vector<std::string> preguntas;
+    const auto pedir = [&](const std::string& caption, const std::string& prompt, std::string& codigo) {
+      preguntas.push_back(caption + "|" + prompt);
+      const std::string r = i < c.respuestas.size() ? c.respuestas[i++] : "<cancel>";
+      if (r == "<cancel>") return false;
+      codigo = r;
+      return true;
+    };
+    EXPECT_EQ(CodigoVendedor(vendedores, pedir, mesa), c.elegido) << c.respuestas.size();
+    EXPECT_EQ(TextoVendedor(vendedores), c.vendedor);
+    EXPECT_EQ(mesa, c.mesa);
+    EXPECT_EQ(preguntas.front(), "Mesero|Ingrese el código del mesero");
+  }
+}
+
 }  // namespace

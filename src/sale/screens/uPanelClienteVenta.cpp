@@ -24,11 +24,13 @@
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
+#include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uinputquery.h"
 
 namespace {
 
@@ -76,7 +78,8 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   lblClienteListaPrecio = Etiqueta(pnlCliente, "lblClienteListaPrecio");
   lblClienteCondVenta = Etiqueta(pnlCliente, "lblClienteCondVenta", true);
   lblVendedor = Etiqueta(pnlCliente, "lblVendedor");
-  for (QLabel* l : {lblClienteRazonSocial, lblClienteListaPrecio, lblClienteCondVenta, lblVendedor}) {
+  for (QLabel* l :
+       {lblClienteRazonSocial, lblClienteDireccion, lblClienteListaPrecio, lblClienteCondVenta, lblVendedor}) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
@@ -184,7 +187,9 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
       accion("actMainDescuentos", "Descuentos (F6)", Qt::Key_F6, &TPanelClienteVenta::actMainDescuentosExecute);
   actMainCambiarLista =
       accion("actMainCambiarLista", "LISTA PRECIOS (F7)", Qt::Key_F7, &TPanelClienteVenta::actMainCambiarListaExecute);
-  actMainVendedor = accion("actMainVendedor", "VENDEDOR (F8)", Qt::Key_F8, &TPanelClienteVenta::actMainVendedorExecute);
+  actMainVendedor = accion("actMainVendedor", "VENDEDOR (F8)", 0, &TPanelClienteVenta::actMainVendedorExecute);
+  actCodigoVendedor =
+      accion("actCodigoVendedor", "Codigo Vendedor", Qt::Key_F8, &TPanelClienteVenta::actCodigoVendedorExecute);
   actClienteDNI = accion("actClienteDNI", "DNI", 0, &TPanelClienteVenta::actClienteDNIExecute);
 
   frmInputNumber = new TfrmInputNumber(this);
@@ -329,6 +334,42 @@ void TPanelClienteVenta::actMainVendedorExecute() {
   MostrarVendedor();
 }
 
+void TPanelClienteVenta::actCodigoVendedorExecute() {
+  if (Vendedores == nullptr) return;
+  const auto pedir = [this](const std::string& caption, const std::string& prompt, std::string& codigo) {
+    if (PedirCodigoMesero) return PedirCodigoMesero(caption, prompt, codigo);
+    return PedirCodigo(caption, prompt, codigo, true);
+  };
+  if (CodigoVendedor(*Vendedores, pedir, Cliente.Venta.MesaActual)) MostrarVendedor();
+}
+
+void TPanelClienteVenta::lblClienteRazonSocialClick() {
+  TkbmMemTable& c = Cliente.Clientes;
+  const std::string propio = c.Active() && !c.IsEmpty() ? c.FieldByName("sRazonSocial").AsString() : "";
+  std::string nombre = propio;
+  if (Preguntar)
+    Preguntar("", "Ingresa el nombre", nombre);
+  else
+    InputQuery("", "Ingresa el nombre", nombre);
+  Cliente.NombreCliente = QString::fromStdString(nombre).trimmed().isEmpty() ? propio : nombre;
+  const std::string codigo = c.Active() && !c.IsEmpty() ? c.FieldByName("sCodCliente").AsString() : "";
+  Cliente.lblClienteRazonSocial = codigo + " / " + Cliente.NombreCliente;
+  lblClienteRazonSocial->setText(Q(Cliente.lblClienteRazonSocial));
+}
+
+void TPanelClienteVenta::lblClienteDireccionClick() {
+  TkbmMemTable& c = Cliente.Clientes;
+  const std::string propio = c.Active() && !c.IsEmpty() ? c.FieldByName("sDomicilio").AsString() : "";
+  std::string domicilio = propio;
+  if (Preguntar)
+    Preguntar("", "Ingresa el domicilio", domicilio);
+  else
+    InputQuery("", "Ingresa el domicilio", domicilio);
+  Cliente.DomicilioCliente = QString::fromStdString(domicilio).trimmed().isEmpty() ? propio : domicilio;
+  Cliente.lblClienteDireccion = Cliente.DomicilioCliente;
+  lblClienteDireccion->setText(Q(Cliente.lblClienteDireccion));
+}
+
 void TPanelClienteVenta::actClienteDNIExecute() {
   if (!EnlacesVenta.PedirDocumentoCliente) {
     LogError("actClienteDNIExecute: sin diálogo de afiliados todavía");
@@ -393,6 +434,8 @@ bool TPanelClienteVenta::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == lblClienteListaPrecio) actMainCambiarListaExecute();
     if (objeto == lblClienteCondVenta) actMainCambiarCondVentaExecute();
     if (objeto == lblVendedor) actMainVendedorExecute();
+    if (objeto == lblClienteRazonSocial) lblClienteRazonSocialClick();
+    if (objeto == lblClienteDireccion) lblClienteDireccionClick();
   }
   return QWidget::eventFilter(objeto, evento);
 }

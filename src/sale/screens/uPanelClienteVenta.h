@@ -63,7 +63,8 @@ class TPanelClienteVenta : public QWidget {
   QAction* actMainCambiarCondVenta = nullptr;  // F5
   QAction* actMainDescuentos = nullptr;        // F6
   QAction* actMainCambiarLista = nullptr;      // F7
-  QAction* actMainVendedor = nullptr;          // F8
+  QAction* actMainVendedor = nullptr;          // "VENDEDOR (F8)", a click on the seller
+  QAction* actCodigoVendedor = nullptr;        // F8
   QAction* actClienteDNI = nullptr;
   // The shared discount keypad.
   TfrmInputNumber* frmInputNumber = nullptr;
@@ -89,6 +90,17 @@ class TPanelClienteVenta : public QWidget {
   void actMainDescuentosExecute();
   void actMainCambiarListaExecute();
   void actMainVendedorExecute();
+  void actCodigoVendedorExecute();
+  // The name and address printed for this sale only (the customer's row is
+  // not written).
+  void lblClienteRazonSocialClick();
+  void lblClienteDireccionClick();
+  // The masked code prompt of the waiter code; tests answer it. Empty: the
+  // numeric code keypad.
+  std::function<bool(const std::string&, const std::string&, std::string&)> PedirCodigoMesero;
+  // The text prompt of the name and address; tests answer it. Empty: the
+  // themed InputQuery.
+  std::function<bool(const std::string&, const std::string&, std::string&)> Preguntar;
   void actClienteDNIExecute();
   void sbEditClientClick();
   void edtClienteChange();

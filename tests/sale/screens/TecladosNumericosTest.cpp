@@ -138,7 +138,7 @@ TEST_F(PanelCliente, F2BuscaYEligeElCliente) {
   panel->actMainCambiarClienteExecute();
   EXPECT_TRUE(panel->ListaVisible());
   EXPECT_FALSE(facturador);
-  QTest::keyClicks(panel->edtCliente->Edit, "pér");
+  QTest::keyClicks(panel->edtCliente->Edit, "ANA P");
   EXPECT_EQ(clientes.RecordCount(), 1);
   QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Return);
   EXPECT_FALSE(panel->ListaVisible());

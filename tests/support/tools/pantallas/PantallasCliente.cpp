@@ -1,6 +1,7 @@
 // The customer and discount forms of the sale library: the customer block
 // with its seller and price list, the customer list open on a search, the
 // discount keypad in amount mode and the amount keypad.
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
