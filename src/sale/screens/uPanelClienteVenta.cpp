@@ -147,9 +147,16 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
         visible = true;
       }
     ClienteGrid->setColumnHidden(c, !visible);
-    if (n == "sRazonSocial") ClienteGrid->setColumnWidth(c, 260);
-    if (n == "sDomicilio") ClienteGrid->setColumnWidth(c, 220);
+    if (n == "sCodCliente") ClienteGrid->setColumnWidth(c, 80);
+    if (n == "sRazonSocial") ClienteGrid->setColumnWidth(c, 240);
+    if (n == "sDomicilio") ClienteGrid->setColumnWidth(c, 200);
+    if (n == "sTelefono") ClienteGrid->setColumnWidth(c, 120);
   }
+  // The columns in the order of the list, whatever the table's order.
+  int destino = 0;
+  for (const auto& [campo, titulo] : columnas)
+    if (const int c = Cliente.Clientes.IndiceCampo(campo); c >= 0)
+      ClienteGrid->horizontalHeader()->moveSection(ClienteGrid->horizontalHeader()->visualIndex(c), destino++);
   connect(ClienteGrid, &QTableView::doubleClicked, this, [this] { ClienteGridDblClick(); });
   connect(ClienteGrid, &QTableView::clicked, this,
           [this](const QModelIndex& i) { Cliente.Clientes.SetRecNo(i.row() + 1); });

@@ -81,7 +81,7 @@ class MuestraCliente : public QWidget {
     panel_->Mostrar();
     if (lista) {
       panel_->actMainCambiarClienteExecute();
-      panel_->edtCliente->Edit->setText("ro");
+      panel_->edtCliente->Edit->setText("ri");
     }
   }
   ~MuestraCliente() override { delete panel_; }
