@@ -170,4 +170,22 @@ TEST_F(PanelCliente, F7YDescuentoGlobal) {
   EXPECT_EQ(panel->lblClienteCondVenta->text().toStdString(), "A Contado");
 }
 
+TEST_F(PanelCliente, FlechasAplicanCadaClienteYEscapeVuelveALaVenta) {
+  bool facturador = true, enfocado = false;
+  panel->MostrarFacturador = [&](bool v) { facturador = v; };
+  panel->EnfocarProducto = [&] { enfocado = true; };
+  panel->actMainCambiarClienteExecute();
+  clientes.First();
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Down);
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C2 / Ana Pérez");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Down);  // already at the end
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C2 / Ana Pérez");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Up);
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C1 / Juan O'Brien");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Escape);
+  EXPECT_FALSE(panel->ListaVisible());
+  EXPECT_TRUE(facturador);
+  EXPECT_TRUE(enfocado);
+}
+
 }  // namespace
