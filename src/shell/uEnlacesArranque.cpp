@@ -1,5 +1,6 @@
 #include "shell/uEnlacesArranque.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QTableWidget>
@@ -31,6 +32,7 @@
 #include "platform/TThread.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
@@ -323,9 +325,29 @@ void InstalarPantallaVenta() {
       return;
     }
     auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
-    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr)
-      pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"),
-                                 ventana->TablaEnMemoria("Operadores"));
+    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr) {
+      TPanelClienteVenta* panel = pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"),
+                                                             ventana->TablaEnMemoria("Operadores"));
+      // The window's actions of the same names (menus, permissions) run the
+      // panel's, and their visibility by permission governs the keys.
+      if (TfrmMain* v = VentanaPrincipal()) {
+        const std::pair<const char*, QAction*> pares[] = {{"actMainCambiarCliente", panel->actMainCambiarCliente},
+                                                          {"actMainDescuentos", panel->actMainDescuentos},
+                                                          {"actMainCambiarLista", panel->actMainCambiarLista},
+                                                          {"actClienteDNI", panel->actClienteDNI}};
+        for (const auto& [nombre, propia] : pares) {
+          QAction* de = v->Accion(nombre);
+          if (de == nullptr) continue;
+          QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
+          const auto copiar = [de, propia] {
+            propia->setVisible(de->isVisible());
+            propia->setEnabled(de->isEnabled());
+          };
+          QObject::connect(de, &QAction::changed, propia, copiar);
+          copiar();
+        }
+      }
+    }
     // The window's placeholder grid gives way to the screen's own list.
     for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
       viejo->hide();
