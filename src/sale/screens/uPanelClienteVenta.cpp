@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +28,7 @@
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
+#include "ui/uEsquemaColores.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
@@ -48,11 +53,50 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, bool negrita = false) {
   return l;
 }
 
+// Ten pixels at 96 dots per inch, scaled to the screen.
+int ColorStripAncho() {
+  const QScreen* pantalla = QGuiApplication::primaryScreen();
+  const double ppp = pantalla != nullptr ? pantalla->logicalDotsPerInch() : 96.0;
+  return std::max(1, static_cast<int>(10.0 * ppp / 96.0 + 0.5));
+}
+
 void Negrita(QLabel* l, bool on) {
   QFont f = l->font();
   f.setBold(on);
   l->setFont(f);
 }
+
+// ClienteGridPrepareCanvas: the colour strip of each customer (sColor read
+// as a colour text, white when missing or unreadable) and, in the selected
+// row, the text colour that contrasts with the selection.
+class TDelegadoClientes : public QStyledItemDelegate {
+ public:
+  TDelegadoClientes(const TDataSet& clientes, QObject* padre) : QStyledItemDelegate(padre), c_(clientes) {}
+
+  void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+    const TField* color = c_.FindField("sColor");
+    if (color != nullptr && i.column() == color->Index() && i.row() < c_.RecordCount()) {
+      const TValor& v = c_.ValorEn(i.row(), color->Index());
+      QColor relleno = v.EsNulo() ? QColor() : QColor(QString::fromStdString(std::string(v.texto())));
+      if (!relleno.isValid()) relleno = Qt::white;
+      pintor->fillRect(opcion.rect, relleno);
+      return;
+    }
+    QStyledItemDelegate::paint(pintor, opcion, i);
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    if (o->state & QStyle::State_Selected) {
+      const QColor texto = ColorTextoContraste(o->palette.color(QPalette::Highlight));
+      o->palette.setColor(QPalette::HighlightedText, texto);
+    }
+  }
+
+ private:
+  const TDataSet& c_;
+};
 
 }  // namespace
 
@@ -130,10 +174,12 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   ClienteGrid->verticalHeader()->setVisible(false);
   ClienteGrid->verticalHeader()->setDefaultSectionSize(32);
   ClienteGrid->horizontalHeader()->setStretchLastSection(true);
+  ClienteGrid->horizontalHeader()->setMinimumSectionSize(ColorStripAncho());
   ClienteGrid->installEventFilter(this);
   modelo_ = new TModeloTabla(Cliente.Clientes, this);
   ClienteGrid->setModel(modelo_);
-  const std::pair<const char*, const char*> columnas[] = {{"sCodCliente", "Codigo"},
+  const std::pair<const char*, const char*> columnas[] = {{"sColor", " "},
+                                                          {"sCodCliente", "Codigo"},
                                                           {"sRazonSocial", "Nombre"},
                                                           {"sDomicilio", "Domicilio"},
                                                           {"sTelefono", "Telefono"},
@@ -147,6 +193,7 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
         visible = true;
       }
     ClienteGrid->setColumnHidden(c, !visible);
+    if (n == "sColor") ClienteGrid->setColumnWidth(c, ColorStripAncho());
     if (n == "sCodCliente") ClienteGrid->setColumnWidth(c, 80);
     if (n == "sRazonSocial") ClienteGrid->setColumnWidth(c, 240);
     if (n == "sDomicilio") ClienteGrid->setColumnWidth(c, 200);
@@ -157,6 +204,7 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   for (const auto& [campo, titulo] : columnas)
     if (const int c = Cliente.Clientes.IndiceCampo(campo); c >= 0)
       ClienteGrid->horizontalHeader()->moveSection(ClienteGrid->horizontalHeader()->visualIndex(c), destino++);
+  ClienteGrid->setItemDelegate(new TDelegadoClientes(Cliente.Clientes, ClienteGrid));
   connect(ClienteGrid, &QTableView::doubleClicked, this, [this] { ClienteGridDblClick(); });
   connect(ClienteGrid, &QTableView::clicked, this,
           [this](const QModelIndex& i) { Cliente.Clientes.SetRecNo(i.row() + 1); });

@@ -32,8 +32,9 @@ class MuestraCliente : public QWidget {
     productos_.AddFieldDef("rPrecioU", TFieldType::ftFloat);
     productos_.CreateTable();
     DefinirRenglonesEnMemoria(renglones_);
-    for (const char* c : {"id", "sCodCliente", "sRazonSocial", "sNombreFantasia", "sDomicilio", "sLocalidad",
-                          "sTelefono", "sCUIT", "sDocumento", "sCondicionIVA", "bCredito", "bActivo", "DeletedOn"})
+    for (const char* c :
+         {"id", "sCodCliente", "sRazonSocial", "sNombreFantasia", "sDomicilio", "sLocalidad", "sTelefono", "sCUIT",
+          "sDocumento", "sCondicionIVA", "bCredito", "bActivo", "DeletedOn", "sColor"})
       clientes_.AddFieldDef(c, T, 100);
     clientes_.AddFieldDef("iListaDePrecios", TFieldType::ftInteger);
     clientes_.CreateTable();
@@ -62,6 +63,7 @@ class MuestraCliente : public QWidget {
                                                              {"bCredito", f.credito},
                                                              {"bActivo", "T"}};
       for (const auto& [campo, valor] : valores) clientes_.FieldByName(campo).SetAsString(valor);
+      if (std::string(f.id) == "c-3") clientes_.FieldByName("sColor").SetAsString("#2e7d32");
       clientes_.Post();
     }
     for (const char* c : {"id", "sApellido", "sNombre"}) vendedores_.AddFieldDef(c, T, 100);
