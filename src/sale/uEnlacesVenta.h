@@ -1,8 +1,9 @@
 #pragma once
 // What the sale library needs from the sale screen and from subsystems built
 // later: the message box, the stock left over the other lines, the customer
-// of the sale, the operator's permissions and the mirror of a line into an
-// open table or delivery order. One struct, one global instance, installed
+// of the sale, the operator's permissions, the mirror of a line into an
+// open table or delivery order, the customer editor and the affiliate
+// dialog. One struct, one global instance, installed
 // by the shell at start-up (shell/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it, so a sale
@@ -69,5 +70,18 @@ struct TEnlacesVenta {
   // open-priced product preselected, which adds the item with its amount.
   // Empty: logged, nothing added (no generic item dialog yet).
   std::function<void(const std::string& idProducto)> AbrirRubro;
+  // EditarCliente of the customer editor: opens the current record of the
+  // customers table for editing, modal. Empty: logged, nothing opened (no
+  // customer editor yet).
+  std::function<void(TkbmMemTable& Clientes)> EditarCliente;
+  // The affiliate and document dialog TfrmPromocionAfiliados on the
+  // customers table, modal: true when accepted, with the document, name and
+  // affiliate code typed. Empty: cancelled (no affiliate dialog yet).
+  std::function<bool(TkbmMemTable& Clientes, std::string& documento, std::string& nombre,
+                     std::string& codigoAfiliado)>
+      PedirDocumentoCliente;
+  // VincularAdicionalesAnidados of the orders: links the add-on lines of
+  // the sale to the lines they belong to. Empty: nothing (no orders yet).
+  std::function<void(TkbmMemTable& renglones)> VincularAdicionalesAnidados;
 };
 extern TEnlacesVenta EnlacesVenta;

@@ -470,6 +470,32 @@ void TRengVentas::SetImpuestoInterno(Currency v) {
 
 void TRengVentas::SetPrecioSinCoeficiente(Currency v) { precioSinCoeficiente_ = v; }
 
+void TRengVentas::AplicarCoeficiente(long double coeficiente) {
+  precioSinCoeficiente_ = P_;
+  promocionSinCoeficiente_ = PV_;
+  precioUnitSinPromocionSinCoeficiente_ = PrecioUnitSinPromocion;
+  coeficientePendiente_ = true;
+  SetPrice(P_.PorFactor(coeficiente));
+  // The promotion is scaled as the amount it is (net of VAT), not sent back
+  // through SetPromotionValue, which would take it as an amount with VAT
+  // and refuse a smaller one on the way back.
+  if (PV_ > Currency()) {
+    PV_ = PV_.PorFactor(coeficiente);
+    OnChangeData();
+  }
+}
+
+void TRengVentas::ResetearCoeficiente() {
+  if (!coeficientePendiente_) return;
+  coeficientePendiente_ = false;
+  SetPrice(precioSinCoeficiente_);
+  PrecioUnitSinPromocion = precioUnitSinPromocionSinCoeficiente_;
+  if (PV_ != promocionSinCoeficiente_) {
+    PV_ = promocionSinCoeficiente_;
+    OnChangeData();
+  }
+}
+
 void TRengVentas::SetrPorcDGR(Currency v) {
   if (!LocalizarFila()) {
     DGR_ = v;

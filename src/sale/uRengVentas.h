@@ -159,6 +159,13 @@ class TRengVentas {
   void SetPromotionValueRecargo(Currency v);
   Currency PrecioSinCoeficiente() const { return precioSinCoeficiente_; }
   void SetPrecioSinCoeficiente(Currency v);
+  // A payment plan's surcharge: remembers the price and the promotion
+  // amount, then scales the price (through SetPrice) and a promotion amount
+  // above 0 by `coeficiente`, each to four decimals.
+  void AplicarCoeficiente(long double coeficiente);
+  // Puts back exactly the price and the promotion amount remembered by the
+  // last AplicarCoeficiente (nothing when none is pending).
+  void ResetearCoeficiente();
   Currency ImpuestoInterno() const { return II_; }
   void SetImpuestoInterno(Currency v);
   Currency rPorcDGR() const { return DGR_; }
@@ -266,5 +273,9 @@ class TRengVentas {
   std::string hintPromocion_;
   Currency Q_, P_, D_, PP_, PV_, II_, IVA_, DGR_, stock_, precioSinCoeficiente_;
   Currency editorCantidad_, editorPrecio_, subtotal_;
+  // The promotion amount and undiscounted price before a coefficient, while
+  // one is applied.
+  bool coeficientePendiente_ = false;
+  Currency promocionSinCoeficiente_, precioUnitSinPromocionSinCoeficiente_;
   TColorRenglon color_ = TColorRenglon::Normal;
 };

@@ -102,6 +102,16 @@ TRengVentas* TVentaEnCurso::BuscarRenglon(const std::string& nombre) const {
   return i == lineas_.end() ? nullptr : i->second.get();
 }
 
+TRengVentas& TVentaEnCurso::AdoptarRenglon(const std::string& nombre, std::unique_ptr<TRengVentas> linea) {
+  if (linea == nullptr) throw Exception("No hay renglón para agregar a la venta.");
+  if (BuscarRenglon(nombre) != nullptr) throw Exception("Ya existe un renglón con el nombre " + nombre + ".");
+  TRengVentas& l = *linea;
+  orden_.emplace_back(nombre, &l);
+  lineas_[nombre] = std::move(linea);
+  if (AlCrearRenglon) AlCrearRenglon(l);
+  return l;
+}
+
 std::vector<TRengVentas*> TVentaEnCurso::Renglones() const {
   std::vector<TRengVentas*> r;
   r.reserve(orden_.size());

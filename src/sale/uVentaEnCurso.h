@@ -170,6 +170,10 @@ class TVentaEnCurso {
 
   // ---- Lines.
   TRengVentas* BuscarRenglon(const std::string& nombre) const;
+  // Takes a line made elsewhere (a stored sale being loaded) into the sale
+  // under its component name and reports it (AlCrearRenglon). Throws
+  // Exception when the name is taken; the line is then discarded.
+  TRengVentas& AdoptarRenglon(const std::string& nombre, std::unique_ptr<TRengVentas> linea);
   // The lines in the order they were created.
   std::vector<TRengVentas*> Renglones() const;
   int CantidadRenglones() const { return static_cast<int>(orden_.size()); }

@@ -1,5 +1,6 @@
 #include "shell/uEnlacesArranque.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QTableWidget>
@@ -32,7 +33,9 @@
 #include "platform/TThread.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
@@ -323,6 +326,29 @@ void InstalarPantallaVenta() {
       return;
     }
     auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
+    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr) {
+      TPanelClienteVenta* panel = pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"),
+                                                             ventana->TablaEnMemoria("Operadores"));
+      // The window's actions of the same names (menus, permissions) run the
+      // panel's, and their visibility by permission governs the keys.
+      if (TfrmMain* v = VentanaPrincipal()) {
+        const std::pair<const char*, QAction*> pares[] = {{"actMainCambiarCliente", panel->actMainCambiarCliente},
+                                                          {"actMainDescuentos", panel->actMainDescuentos},
+                                                          {"actMainCambiarLista", panel->actMainCambiarLista},
+                                                          {"actClienteDNI", panel->actClienteDNI}};
+        for (const auto& [nombre, propia] : pares) {
+          QAction* de = v->Accion(nombre);
+          if (de == nullptr) continue;
+          QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
+          const auto copiar = [de, propia] {
+            propia->setVisible(de->isVisible());
+            propia->setEnabled(de->isEnabled());
+          };
+          QObject::connect(de, &QAction::changed, propia, copiar);
+          copiar();
+        }
+      }
+    }
     // The window's placeholder grid gives way to the screen's own list.
     for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
       viejo->hide();
@@ -337,6 +363,11 @@ void InstalarPantallaVenta() {
   EnlacesVentanaPrincipal.LimpiarVenta = [limpiar](int modo) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->LimpiarVenta();
     if (limpiar) limpiar(modo);
+  };
+  EnlacesVenta.CondicionIVAClienteActual = [] {
+    if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->ClienteVenta() != nullptr)
+      return p->ClienteVenta()->CondicionIVA();
+    return CondicionIVAClienteActualProvisoria();
   };
   EnlacesVenta.ObtenerStockDisponible = [](const std::string& id, const std::string& excluido) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
@@ -363,6 +394,14 @@ void InstalarPantallaVenta() {
   EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
     LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
   };
+  EnlacesVenta.EditarCliente = [](TkbmMemTable&) {
+    LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
+  };
+  EnlacesVenta.PedirDocumentoCliente = [](TkbmMemTable&, std::string&, std::string&, std::string&) {
+    LogError("actClienteDNIExecute: sin diálogo de afiliados todavía");
+    return false;
+  };
+  EnlacesVenta.VincularAdicionalesAnidados = [](TkbmMemTable&) {};  // no orders yet
 }
 
 }  // namespace

@@ -48,7 +48,7 @@
 // EnlacesVenta (sale/uEnlacesVenta.h)
 //   MostrarError                           the themed message box, error icon
 //   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)
-//   CondicionIVAClienteActual              interim: no sale screen yet, ""
+//   CondicionIVAClienteActual              the sale screen's customer (interim before it exists: "")
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
@@ -59,6 +59,9 @@
 //                                          interim: no tables or orders yet, nothing
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
+//   EditarCliente                          interim: no customer editor yet, logged
+//   PedirDocumentoCliente                  interim: no affiliate dialog yet, logged, cancelled
+//   VincularAdicionalesAnidados            interim: no orders yet, nothing
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -188,7 +191,8 @@ inline constexpr std::array kEnlacesVenta = {
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
-    "AbrirRubro",
+    "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
+    "VincularAdicionalesAnidados",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

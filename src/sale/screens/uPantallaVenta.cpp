@@ -21,7 +21,11 @@
 #include "core/uFormatosMoneda.h"
 #include "platform/TModeloTabla.h"
 #include "platform/TkbmMemTable.h"
+#include "entities/company/uOperadores.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
+#include "sale/uClienteVenta.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
@@ -235,6 +239,9 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
 
 TPantallaVenta::~TPantallaVenta() {
   if (gPantalla == this) gPantalla = nullptr;
+  // The customer panel works on the customer object: it goes first.
+  delete PanelCliente;
+  PanelCliente = nullptr;
   // The panels hold the lines' view hooks: they go before the lines.
   for (auto& [linea, panel] : paneles_) delete panel;
   paneles_.clear();
@@ -458,4 +465,24 @@ bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
   }
   return QWidget::eventFilter(objeto, evento);
+}
+
+TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, TkbmMemTable* Vendedores,
+                                                     TkbmMemTable* Operadores) {
+  delete PanelCliente;
+  cliente_ = std::make_unique<TClienteVenta>(Clientes, *venta_);
+  venta_->TopeDescuentoOperador = LimiteDescuentoOperador(Operadores, OperadorActual());
+  PanelCliente = new TPanelClienteVenta(*cliente_, Vendedores, Operadores, this);
+  if (auto* capa = qobject_cast<QBoxLayout*>(layout())) capa->insertWidget(0, PanelCliente);
+  // The customer list takes the place of the lines and the total.
+  PanelCliente->MostrarFacturador = [this](bool visible) {
+    sbProductos->setVisible(visible);
+    lblTotal->setVisible(visible);
+  };
+  PanelCliente->EnfocarProducto = [this] { EnfocarProducto(); };
+  Proteger("CargarCliente", [this] {
+    if (cliente_->Clientes.Active() && !cliente_->Clientes.IsEmpty()) cliente_->CargarCliente("");
+    PanelCliente->Mostrar();
+  });
+  return PanelCliente;
 }

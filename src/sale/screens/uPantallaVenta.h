@@ -30,7 +30,9 @@ class QScrollArea;
 class QTableView;
 class QTimer;
 class QVBoxLayout;
+class TClienteVenta;
 class TModeloTabla;
+class TPanelClienteVenta;
 class TRengVentas;
 class TRengVentasPanel;
 class TkbmMemTable;
@@ -63,6 +65,14 @@ class TPantallaVenta : public QWidget {
   TRengVentasPanel* Panel(const TRengVentas& linea) const;
   // The sale total as last shown.
   Currency TotalVenta() const { return totalVenta_; }
+  // Gives the screen the main window's customers, sellers and operators:
+  // the customer block and list (F2) with the sale condition, discount,
+  // price list and seller keys (F5 to F8) above the lines. The tables must
+  // outlive the screen; sellers and operators may be nullptr.
+  TPanelClienteVenta* ConectarClientes(TkbmMemTable& Clientes, TkbmMemTable* Vendedores, TkbmMemTable* Operadores);
+  // The customer of the sale once ConectarClientes ran, else nullptr.
+  TClienteVenta* ClienteVenta() const { return cliente_.get(); }
+  TPanelClienteVenta* PanelCliente = nullptr;
 
   QLineEdit* edtProducto = nullptr;
   QTimer* tmrBuscarProducto = nullptr;
@@ -90,6 +100,7 @@ class TPantallaVenta : public QWidget {
   void Proteger(const char* rutina, F&& paso);
 
   std::unique_ptr<TVentaEnCurso> venta_;
+  std::unique_ptr<TClienteVenta> cliente_;
   TModeloTabla* modelo_ = nullptr;
   QWidget* contenedorLineas_ = nullptr;
   QVBoxLayout* capaLineas_ = nullptr;

@@ -1,0 +1,74 @@
+#pragma once
+// The discount keypad TfrmInputNumber: a touch-friendly modal dialog that
+// takes the discount of the whole sale either as a percentage ("Descuento
+// %") or as an amount ("Descuento $"), converting an amount into the
+// percentage of Cantidad × Precio it stands for (at most 100 %). One
+// instance is made by the sale screen and reused.
+//
+// The caller sets the caption, Cantidad, Precio and DescuentoPorc, shows it
+// modally and, on result 1, reads DescuentoPorc (and DescuentoMonto); the
+// keypad refuses nothing on accept, the caller checks the range. The keys
+// build the entry themselves (sale/uEntradaDescuento.h); typing into the
+// edit passes the edit's own key filter.
+#include <QLineEdit>
+#include <string>
+
+#include "platform/Currency.h"
+#include "sale/uEntradaDescuento.h"
+#include "ui/uformbase.h"
+
+class QAction;
+class QKeyEvent;
+class QWidget;
+class TBotonBC;
+class TKestrovaLiteFormFooter;
+class TTemaBotonSVG;
+
+class TfrmInputNumber : public TfrmBase {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInputNumber(QWidget* owner = nullptr);
+
+  // The state of the entry and the values (Cantidad, Precio, DescuentoPorc,
+  // DescuentoMonto).
+  TEntradaDescuento Datos;
+
+  QWidget* TituloPanel;
+  QLineEdit* edtNumber;
+  QWidget* pnlModos;
+  TBotonBC* btnDescuentoPorc;   // "Descuento %"
+  TBotonBC* btnDescuentoMonto;  // "Descuento $"
+  QWidget* pnlNumeros;
+  TKestrovaLiteFormFooter* Footer;
+  QAction* actGrabar;
+  QAction* actCancelar;
+  TTemaBotonSVG* BGRASVGTheme1;
+  TTemaBotonSVG* BGRASVGTheme2;
+
+  // Opens a mode: its value in the edit, selected; the caption its name.
+  void ElegirModo(TModoDescuento modo);
+
+ public slots:
+  void SpeedButton1Click();  // every digit key
+  void SpeedButtonPuntoClick();
+  void SpeedButton12Click();  // "<-"
+  void actGrabarExecute();
+  void actCancelarExecute();
+
+ protected:
+  void FormShow() override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  bool edtNumberKeyPress(QKeyEvent* e);
+
+ private:
+  void MostrarEntrada(const std::string& texto);
+  void edtNumberChange();
+  bool cambioDelTeclado_ = false;
+};
+
+// The edit filter shared by both keypads: true when the key is dropped (or
+// replaced by another). "." or "," in an empty edit gives "0"; otherwise
+// they become the decimal separator, once; "-" once; digits, the separator,
+// backspace and Enter pass; every other printable key is dropped.
+bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e);

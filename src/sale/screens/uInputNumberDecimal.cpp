@@ -1,0 +1,233 @@
+#include "sale/screens/uInputNumberDecimal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosNumeros.h"
+#include "platform/Currency.h"
+#include "sale/screens/uInputNumber.h"
+#include "sale/uEntradaDescuento.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uDialogosUI.h"
+#include "ui/uEscritorio.h"
+#include "ui/uKestrovaLiteBarras.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uPrepararFormulario.h"
+#include "ui/uTema.h"
+
+TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner) {
+  setObjectName("frmInputNumberDecimal");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  resize(330, 520);
+  auto* capas = new QVBoxLayout(this);
+  capas->setContentsMargins(0, 0, 0, 0);
+  capas->setSpacing(0);
+
+  TituloPanel = new QWidget(this);
+  TituloPanel->setObjectName("TituloPanel");
+  TituloPanel->setFixedHeight(80);
+  auto* titulo = new QVBoxLayout(TituloPanel);
+  titulo->setContentsMargins(15, 10, 15, 10);
+  edtNumber = new QLineEdit(TituloPanel);
+  edtNumber->setObjectName("edtNumber");
+  edtNumber->setAlignment(Qt::AlignCenter);
+  edtNumber->setFrame(false);
+  edtNumber->setMaxLength(16);
+  QFont fn = edtNumber->font();
+  fn.setPixelSize(40);
+  edtNumber->setFont(fn);
+  SetTag(edtNumber, -1);
+  edtNumber->installEventFilter(this);
+  titulo->addWidget(edtNumber);
+  capas->addWidget(TituloPanel);
+
+  lblPrompt = new QLabel(this);
+  lblPrompt->setObjectName("lblPrompt");
+  lblPrompt->setFixedHeight(40);
+  lblPrompt->setAlignment(Qt::AlignCenter);
+  lblPrompt->setWordWrap(true);
+  capas->addWidget(lblPrompt);
+
+  pnlNumeros = new QWidget(this);
+  pnlNumeros->setObjectName("pnlNumeros");
+  auto* rejilla = new QGridLayout(pnlNumeros);
+  rejilla->setSpacing(8);
+  rejilla->setContentsMargins(0, 0, 0, 0);
+  const auto tecla = [this](const QString& texto, const QString& nombre) {
+    auto* b = new TBotonBC(pnlNumeros);
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(60, 55);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  for (int i = 0; i < 9; ++i) {
+    TBotonBC* b = tecla(QString::number(i + 1), "SpeedButton" + QString::number(i + 1));
+    connect(b, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
+    rejilla->addWidget(b, i / 3, i % 3);
+  }
+  TBotonBC* punto = tecla(".", "SpeedButtonPunto");
+  connect(punto, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
+  rejilla->addWidget(punto, 3, 0);
+  TBotonBC* cero = tecla("0", "SpeedButton0");
+  connect(cero, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
+  rejilla->addWidget(cero, 3, 1);
+  TBotonBC* borrar = tecla("<-", "SpeedButton12");
+  connect(borrar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton12Click);
+  rejilla->addWidget(borrar, 3, 2);
+  // The quick amounts, in a column beside the digits.
+  const char* billetes[] = {"100", "200", "500", "1000"};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new TBotonBC(pnlNumeros);
+    b->setObjectName("btnBillete" + QString::number(i + 1));
+    b->setText(billetes[i]);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(80, 55);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::BilleteClick);
+    rejilla->addWidget(b, i, 3);
+    BotonesBillete.push_back(b);
+  }
+  auto* centrado = new QHBoxLayout;
+  centrado->addStretch(1);
+  centrado->addWidget(pnlNumeros);
+  centrado->addStretch(1);
+  capas->addLayout(centrado);
+  capas->addStretch(1);
+
+  Footer = new TKestrovaLiteFormFooter(this);
+  Footer->setObjectName("Footer");
+  Footer->Eliminar->hide();
+  capas->addWidget(Footer);
+
+  actGrabar = new QAction(this);
+  actGrabar->setObjectName("actGrabar");
+  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(actGrabar, &QAction::triggered, this, &TfrmInputNumberDecimal::actGrabarExecute);
+  addAction(actGrabar);
+  actCancelar = new QAction(this);
+  actCancelar->setObjectName("actCancelar");
+  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(actCancelar, &QAction::triggered, this, &TfrmInputNumberDecimal::actCancelarExecute);
+  addAction(actCancelar);
+  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::actGrabarExecute);
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::actCancelarExecute);
+
+  BGRASVGTheme1 = new TTemaBotonSVG(this);
+  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
+  LeerBilletes();
+}
+
+void TfrmInputNumberDecimal::LeerBilletes() {
+  if (LocalPOS.Billetes.empty()) return;
+  const nlohmann::json j = nlohmann::json::parse(LocalPOS.Billetes, nullptr, false);
+  // Anything but an array of at least four numbers keeps the design captions.
+  if (!j.is_array() || j.size() < 4) return;
+  for (size_t i = 0; i < 4; ++i)
+    if (!j[i].is_number()) return;
+  for (size_t i = 0; i < 4; ++i)
+    BotonesBillete[i]->setText(QString::number(static_cast<long long>(std::trunc(j[i].get<double>()))));
+}
+
+void TfrmInputNumberDecimal::FormShow() {
+  edtNumber->setFocus();
+  edtNumber->selectAll();
+}
+
+void TfrmInputNumberDecimal::Teclear(int tecla, const QString& texto) {
+  EnfocarEdit(edtNumber);
+  QApplication::processEvents();
+  // Through the event queue to the widget with the focus (the edit, unless
+  // the cashier moved it inside the keypad), so the key meets the same
+  // filter as one typed on the keyboard.
+  QWidget* destino = QApplication::focusWidget();
+  if (destino == nullptr || destino->window() != this) destino = edtNumber;
+  QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
+  QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, texto));
+  QApplication::processEvents();
+}
+
+void TfrmInputNumberDecimal::SpeedButton1Click() {
+  auto* b = qobject_cast<QAbstractButton*>(sender());
+  if (b == nullptr || b->text().isEmpty()) return;
+  const QChar c = b->text()[0];
+  if (c == '.')
+    Teclear(Qt::Key_Period, ".");
+  else
+    Teclear(Qt::Key_0 + c.digitValue(), QString(c));
+}
+
+void TfrmInputNumberDecimal::SpeedButton12Click() { Teclear(Qt::Key_Backspace, QString(QChar('\b'))); }
+
+bool TfrmInputNumberDecimal::Valor(double& v) const {
+  Currency c;
+  if (!LeerNumero(edtNumber->text().toStdString(), c)) return false;
+  v = c.ToDouble();
+  return true;
+}
+
+void TfrmInputNumberDecimal::BilleteClick() {
+  auto* b = qobject_cast<QAbstractButton*>(sender());
+  if (b == nullptr) return;
+  Currency actual, billete;
+  if (!LeerNumero(edtNumber->text().toStdString(), actual)) actual = Currency();
+  if (!LeerNumero(b->text().toStdString(), billete)) billete = Currency();
+  edtNumber->setText(QString::fromStdString(FormatoDosDecimales(actual + billete)));
+  edtNumber->selectAll();
+}
+
+bool TfrmInputNumberDecimal::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == edtNumber && evento->type() == QEvent::KeyPress) {
+    auto* e = static_cast<QKeyEvent*>(evento);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      actGrabar->trigger();
+      return true;
+    }
+    if (FiltrarTeclaNumerica(edtNumber, e)) return true;
+  }
+  return TfrmBase::eventFilter(objeto, evento);
+}
+
+void TfrmInputNumberDecimal::actGrabarExecute() {
+  double v = 0;
+  const auto avisar = [this](const char* texto) {
+    if (Aviso)
+      Aviso(texto);
+    else
+      AvisoSimpleUI(texto);
+  };
+  if (!Valor(v)) return avisar(kMensajeNoValido);
+  if (v == 0) return avisar(kMensajeCero);
+  done(mrOk);
+}
+
+void TfrmInputNumberDecimal::actCancelarExecute() { done(mrCancel); }
+
+bool TfrmInputNumberDecimal::PedirNumero(const std::string& caption, const std::string& prompt, double& numero) {
+  TfrmInputNumberDecimal f;
+  f.setWindowTitle(QString::fromStdString(caption));
+  f.lblPrompt->setText(QString::fromStdString(prompt));
+  AplicarTemaFormulario(&f);
+  numero = 0;
+  f.edtNumber->clear();
+  if (f.exec() != mrOk) return false;
+  double v = 0;
+  if (!f.Valor(v)) {
+    AvisoSimpleUI(kMensajeNoValido);
+    return false;
+  }
+  numero = v;
+  return true;
+}

@@ -1,0 +1,99 @@
+#include "sale/uEntradaDescuento.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
+
+namespace {
+const Currency kCien = Currency::FromInt(100);
+}  // namespace
+
+std::string FormatoDosDecimales(Currency v) {
+  std::string s = MonedaATextoPunto(v, 2);
+  for (char& c : s)
+    if (c == '.') c = SeparadorDecimal();
+  return s;
+}
+
+bool LeerNumero(const std::string& texto, Currency& valor) {
+  std::string s = texto;
+  for (char& c : s)
+    if (c == ',') c = '.';
+  if (s.empty()) return false;
+  char* fin = nullptr;
+  const double v = std::strtod(s.c_str(), &fin);
+  if (fin == s.c_str() || *fin != '\0' || !std::isfinite(v) || std::fabs(v) > 1e12) return false;
+  valor = Currency::FromDouble(v);
+  return true;
+}
+
+std::string TEntradaDescuento::NombreModo(TModoDescuento modo) {
+  return modo == TModoDescuento::Porcentaje ? "Descuento %" : "Descuento $";
+}
+
+std::string TEntradaDescuento::ElegirModo(TModoDescuento modo) {
+  EntradaIniciada = false;
+  Modo = modo;
+  return FormatoDosDecimales(modo == TModoDescuento::Porcentaje ? DescuentoPorc : DescuentoMonto);
+}
+
+std::string TEntradaDescuento::Digito(char d) {
+  if (!EntradaIniciada) {
+    Entrada.clear();
+    EntradaIniciada = true;
+  }
+  if (Entrada.size() < kMaximoEntrada) {
+    if (Entrada == "0") {
+      if (d != '0') Entrada = std::string(1, d);
+    } else {
+      Entrada += d;
+    }
+  }
+  return Entrada;
+}
+
+std::string TEntradaDescuento::Punto() {
+  const char sep = SeparadorDecimal();
+  if (!EntradaIniciada) {
+    Entrada = "0";
+    EntradaIniciada = true;
+  }
+  if (Entrada.find(sep) != std::string::npos) return Entrada;
+  if (Entrada.empty()) Entrada = "0";
+  Entrada += sep;
+  return Entrada;
+}
+
+std::string TEntradaDescuento::Borrar() {
+  if (!EntradaIniciada) {
+    Entrada.clear();
+    EntradaIniciada = true;
+  } else if (!Entrada.empty()) {
+    Entrada.pop_back();
+  }
+  return Entrada;
+}
+
+void TEntradaDescuento::Escrito(const std::string& texto) {
+  Entrada = texto;
+  EntradaIniciada = true;
+}
+
+void TEntradaDescuento::ActualizarValor(const std::string& texto) {
+  Currency valor;
+  if (!LeerNumero(texto, valor)) valor = Currency();
+  const Currency base = Currency::FromDouble(Cantidad) * Precio;
+  if (Modo == TModoDescuento::Porcentaje) {
+    DescuentoPorc = valor;
+    return;
+  }
+  DescuentoMonto = valor;
+  if (base == Currency()) return;
+  DescuentoPorc = Currency::MulDiv(DescuentoMonto, kCien, base);
+  if (DescuentoPorc > kCien) {
+    DescuentoPorc = kCien;
+    DescuentoMonto = base;
+  }
+}

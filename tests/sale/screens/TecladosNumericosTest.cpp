@@ -1,0 +1,191 @@
+// The number keypads and the customer panel offscreen, driven with QTest:
+// every key of the amount keypad reaches the focused edit as a key event
+// and meets its filter; the discount keypad builds its entry from its keys;
+// the customer list opens with F2, searches and applies the chosen
+// customer; F7 and F6 act on the sale.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "core/uContextoPOS.h"
+#include "sale/ClientePrueba.h"
+#include "sale/screens/uInputNumber.h"
+#include "sale/screens/uInputNumberDecimal.h"
+#include "sale/screens/uPanelClienteVenta.h"
+#include "sale/uRengVentas.h"
+#include "support/AplicacionPrueba.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uKestrovaLiteSearchBox.h"
+
+namespace {
+
+TBotonBC* Tecla(QWidget& f, const char* nombre) {
+  auto* b = f.findChild<TBotonBC*>(nombre);
+  EXPECT_NE(b, nullptr) << nombre;
+  return b;
+}
+
+class TecladosNumericos : public testing::Test {
+ protected:
+  AplicacionPrueba<QApplication> app_;
+};
+
+TEST_F(TecladosNumericos, CadaTeclaLlegaAlEditConFoco) {
+  TfrmInputNumberDecimal f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  std::vector<std::string> avisos;
+  f.Aviso = [&](const std::string& t) { avisos.push_back(t); };
+  // Each key, and what the edit holds after it: the key goes through the
+  // edit's own filter (a second "." is dropped, "<-" is a backspace).
+  const std::pair<const char*, const char*> pasos[] = {
+      {"SpeedButton1", "1"},    {"SpeedButton2", "12"},   {"SpeedButtonPunto", "12."}, {"SpeedButtonPunto", "12."},
+      {"SpeedButton5", "12.5"}, {"SpeedButton12", "12."}, {"SpeedButton0", "12.0"},
+  };
+  for (const auto& [tecla, texto] : pasos) {
+    QTest::mouseClick(Tecla(f, tecla), Qt::LeftButton);
+    EXPECT_EQ(f.edtNumber->text().toStdString(), texto) << tecla;
+    EXPECT_EQ(QApplication::focusWidget(), f.edtNumber) << tecla;
+  }
+  // Accepting: not a number, zero, then a good amount.
+  f.edtNumber->setText("-");
+  f.actGrabarExecute();
+  f.edtNumber->setText("0");
+  f.actGrabarExecute();
+  EXPECT_EQ(avisos, (std::vector<std::string>{"Error: Número no valido.", "Error: El número no puede ser cero."}));
+  EXPECT_TRUE(f.isVisible());
+  f.edtNumber->setText("12,5");
+  f.actGrabarExecute();
+  EXPECT_EQ(f.result(), 1);
+}
+
+TEST_F(TecladosNumericos, BilletesDelAjusteSeSuman) {
+  const std::string antes = LocalPOS.Billetes;
+  const std::pair<const char*, std::vector<std::string>> casos[] = {
+      {"[1000, 2000, 5000, 10000.5]", {"1000", "2000", "5000", "10000"}},
+      {"", {"100", "200", "500", "1000"}},
+      {"[1, 2]", {"100", "200", "500", "1000"}},
+      {"no es json", {"100", "200", "500", "1000"}},
+  };
+  for (const auto& [ajuste, captions] : casos) {
+    LocalPOS.Billetes = ajuste;
+    TfrmInputNumberDecimal f;
+    std::vector<std::string> vistos;
+    for (TBotonBC* b : f.BotonesBillete) vistos.push_back(b->text().toStdString());
+    EXPECT_EQ(vistos, captions) << ajuste;
+  }
+  LocalPOS.Billetes = "[1000, 2000, 5000, 10000.5]";
+  TfrmInputNumberDecimal f;
+  QTest::mouseClick(f.BotonesBillete[1], Qt::LeftButton);
+  QTest::mouseClick(f.BotonesBillete[1], Qt::LeftButton);
+  EXPECT_EQ(f.edtNumber->text().toStdString(), "4000.00");
+  LocalPOS.Billetes = antes;
+}
+
+TEST_F(TecladosNumericos, TecladoDeDescuentoEnMonto) {
+  TfrmInputNumber f;
+  f.Datos.Cantidad = 1;
+  f.Datos.Precio = C("250");
+  f.Datos.DescuentoPorc = C("5");
+  f.show();
+  EXPECT_EQ(f.windowTitle().toStdString(), "Descuento %");
+  EXPECT_EQ(f.edtNumber->text().toStdString(), "5.00");
+  QTest::mouseClick(f.btnDescuentoMonto, Qt::LeftButton);
+  EXPECT_EQ(f.windowTitle().toStdString(), "Descuento $");
+  for (const char* t : {"SpeedButton2", "SpeedButton5"}) QTest::mouseClick(Tecla(f, t), Qt::LeftButton);
+  EXPECT_EQ(f.edtNumber->text().toStdString(), "25");
+  EXPECT_EQ(f.Datos.DescuentoPorc, C("10"));
+  QTest::mouseClick(Tecla(f, "SpeedButton12"), Qt::LeftButton);
+  QTest::mouseClick(Tecla(f, "SpeedButton12"), Qt::LeftButton);
+  for (const char* t : {"SpeedButton3", "SpeedButton0", "SpeedButton0"}) QTest::mouseClick(Tecla(f, t), Qt::LeftButton);
+  EXPECT_EQ(f.Datos.DescuentoPorc, C("100"));
+  EXPECT_EQ(f.Datos.DescuentoMonto, C("250"));
+  // Typing in the edit passes its filter: letters are dropped.
+  f.edtNumber->clear();
+  QTest::keyClicks(f.edtNumber, "1a2");
+  EXPECT_EQ(f.edtNumber->text().toStdString(), "12");
+  EXPECT_EQ(f.Datos.DescuentoMonto, C("12"));
+}
+
+class PanelCliente : public ClientePrueba {
+ protected:
+  void SetUp() override {
+    ClientePrueba::SetUp();
+    Catalogo();
+    Cliente({"c1", "C1", "Juan O'Brien", "Consumidor Final", "", "30111222", "T", 0, 1});
+    Cliente({"c2", "C2", "Ana Pérez", "Responsable Inscripto", "30-71234567-1"});
+    En("C1");
+    cliente->CargarCliente("");
+    panel = std::make_unique<TPanelClienteVenta>(*cliente, nullptr, nullptr);
+    panel->resize(800, 500);
+    panel->show();
+    panel->Mostrar();
+  }
+  void TearDown() override {
+    panel.reset();
+    ClientePrueba::TearDown();
+  }
+  AplicacionPrueba<QApplication> app_;
+  std::unique_ptr<TPanelClienteVenta> panel;
+};
+
+TEST_F(PanelCliente, F2BuscaYEligeElCliente) {
+  EXPECT_EQ(panel->lblClienteCUIT->text().toStdString(), "Doc: 30111222 / Consumidor Final");
+  bool facturador = true;
+  panel->MostrarFacturador = [&](bool v) { facturador = v; };
+  panel->actMainCambiarClienteExecute();
+  EXPECT_TRUE(panel->ListaVisible());
+  EXPECT_FALSE(facturador);
+  QTest::keyClicks(panel->edtCliente->Edit, "ANA P");
+  EXPECT_EQ(clientes.RecordCount(), 1);
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Return);
+  EXPECT_FALSE(panel->ListaVisible());
+  EXPECT_TRUE(facturador);
+  EXPECT_EQ(cliente->idClienteVenta, "c2");
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C2 / Ana Pérez");
+  EXPECT_TRUE(panel->edtCliente->Edit->text().isEmpty());
+}
+
+TEST_F(PanelCliente, F7YDescuentoGlobal) {
+  LocalPOS.iCantidadListasDePrecios = 4;
+  for (const char* esperado : {"Lista 2", "Lista 3", "Lista 4", "Lista 1"}) {
+    panel->actMainCambiarListaExecute();
+    EXPECT_EQ(panel->lblClienteListaPrecio->text().toStdString(), esperado);
+  }
+  Posicionar("A");
+  TRengVentas* a = venta->AgregarProducto(false);
+  ASSERT_NE(a, nullptr);
+  panel->EjecutarTeclado = [](TfrmInputNumber& f) {
+    f.Datos.DescuentoPorc = C("20");
+    return 1;
+  };
+  panel->actMainDescuentosExecute();
+  EXPECT_EQ(venta->DescuentoGlobal, C("20"));
+  EXPECT_EQ(a->Discount(), C("20"));
+  // F5 toggles the condition of a customer with credit.
+  EXPECT_EQ(panel->lblClienteCondVenta->text().toStdString(), "A Credito");
+  panel->actMainCambiarCondVentaExecute();
+  EXPECT_EQ(panel->lblClienteCondVenta->text().toStdString(), "A Contado");
+}
+
+TEST_F(PanelCliente, FlechasAplicanCadaClienteYEscapeVuelveALaVenta) {
+  bool facturador = true, enfocado = false;
+  panel->MostrarFacturador = [&](bool v) { facturador = v; };
+  panel->EnfocarProducto = [&] { enfocado = true; };
+  panel->actMainCambiarClienteExecute();
+  clientes.First();
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Down);
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C2 / Ana Pérez");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Down);  // already at the end
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C2 / Ana Pérez");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Up);
+  EXPECT_EQ(panel->lblClienteRazonSocial->text().toStdString(), "C1 / Juan O'Brien");
+  QTest::keyClick(panel->edtCliente->Edit, Qt::Key_Escape);
+  EXPECT_FALSE(panel->ListaVisible());
+  EXPECT_TRUE(facturador);
+  EXPECT_TRUE(enfocado);
+}
+
+}  // namespace
