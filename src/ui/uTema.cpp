@@ -2,12 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
 #include <QWidget>
@@ -115,6 +117,24 @@ void EstilarGrilla(QAbstractItemView* g, const TKestrovaTheme& t) {
   }
 }
 
+// The style draws a box's outline a shade darker than the window colour and
+// fills it with the base colour: on the dark theme's background the unticked
+// box vanished. There the box takes a window colour two thirds of the way to
+// the text (never painted: a box fills no background) and a base a step above
+// the background, so its square shows. The light theme keeps the style's own.
+void EstilarCasilla(QWidget* w, const TKestrovaTheme& t) {
+  const QColor& fondo = t.ColorFondo;
+  if (fondo.lightness() >= 128) return;
+  const QColor& texto = t.ColorTexto;
+  const QColor claro((2 * texto.red() + fondo.red()) / 3, (2 * texto.green() + fondo.green()) / 3,
+                     (2 * texto.blue() + fondo.blue()) / 3);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, claro);
+  pal.setColor(QPalette::Base, fondo.lighter(180));
+  w->setPalette(pal);
+  w->setAutoFillBackground(false);
+}
+
 void EstilarCombo(QComboBox* c, const TKestrovaTheme& t) {
   QPalette pal = c->palette();
   pal.setColor(QPalette::Button, t.ColorBoton);
@@ -134,6 +154,7 @@ void RecorrerControl(QWidget* w, const TKestrovaTheme& t) {
   if (TieneEstiloPropio(w)) return;
   ColoresBase(w, t);
   if (qobject_cast<QLabel*>(w)) w->setAutoFillBackground(false);
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) EstilarCasilla(w, t);
   if (auto* b = qobject_cast<TBotonSVG*>(w)) {
     b->SetColorFondo(t.ColorFondo);
     b->SetColorTexto(Tag(b) == 1 ? t.ColorIcono : t.ColorTextoBoton);

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -286,6 +291,36 @@ TEST_F(Tema, ColoresDeContrasteAclaradoYPorTag) {
   EXPECT_EQ(ColorFuentePorTag(Qt::red, 0), QColor(Qt::red));
   EXPECT_EQ(ColorFondoPorTag(Qt::red, 6), QColor(0xFF, 0x7D, 0x00));
   EXPECT_EQ(ColorFondoPorTag(Qt::red, 9), QColor(Qt::red));
+}
+
+// An unticked box must show its square in either theme: a cashier has to see
+// that there is something to tick.
+TEST_F(Tema, LaCasillaSinMarcarSeVeEnAmbosTemas) {
+  for (const char* tema : {"Claro", "Oscuro"}) {
+    QWidget form;
+    auto* casilla = new QCheckBox("Opcion", &form);
+    auto* radio = new QRadioButton("Otra", &form);
+    radio->move(0, 40);
+    CargarTema(&form, "Kestrova", tema, 100);
+    AplicarTema(&form);
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(casilla), static_cast<QAbstractButton*>(radio)}) {
+      b->adjustSize();
+      QImage img(b->size(), QImage::Format_ARGB32);
+      img.fill(TKestrovaTheme::Instancia().ColorFondo);
+      b->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+      QStyleOptionButton opcion;
+      opcion.initFrom(b);
+      const QRect indicador = b->style()->subElementRect(
+          qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opcion, b);
+      ASSERT_FALSE(indicador.isEmpty());
+      const QColor fondo = TKestrovaTheme::Instancia().ColorFondo;
+      int contraste = 0;
+      for (int x = indicador.left(); x <= indicador.right(); ++x)
+        for (int y = indicador.top(); y <= indicador.bottom(); ++y)
+          contraste = std::max(contraste, std::abs(img.pixelColor(x, y).lightness() - fondo.lightness()));
+      EXPECT_GE(contraste, 50) << tema << " " << b->text().toStdString();
+    }
+  }
 }
 
 }  // namespace
