@@ -3,6 +3,9 @@
 // copies that a cancel throws away, and the add-on lines of an accept.
 #include <gtest/gtest.h>
 
+#include "core/globales.h"
+#include "data/uConexion.h"
+#include "data/uEjecutarQuery.h"
 #include "sale/EntradaPrueba.h"
 #include "sale/uEdicionRenglon.h"
 
@@ -346,6 +349,64 @@ TEST_F(EdicionAdicionales, DosUnidadesSonDosLineasAnidadas) {
   ASSERT_TRUE(e.Aceptar(venta.get(), error));
   EXPECT_TRUE(adicionalesEnVenta().empty());
   EXPECT_EQ(venta->CantidadRenglones(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The option and add-on rows read from a temporary company database.
+class FilasExtension : public testing::Test {
+ protected:
+  void SetUp() override {
+    dmConnection.DataModuleCreate();
+    ASSERT_TRUE(dmConnection.CargarLibreria());
+    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
+    LocalPOS.lastuser = "cajero@empresa";
+    CuentaActual = "empresa";
+    for (const char* sql :
+         {"CREATE TABLE Productos (id TEXT PRIMARY KEY, sNombre TEXT, iCantMinimaOpcionales INTEGER, "
+          "iCantMaximaOpcionales INTEGER, sAgruparPor TEXT, sTipoProducto TEXT, bEsFraccionado TEXT, idFamilia TEXT, "
+          "DeletedOn TEXT)",
+          "CREATE TABLE Productosextendido (id TEXT PRIMARY KEY, idProducto TEXT, idProductoExtendido TEXT, "
+          "sTipoExtendido TEXT, bActivo TEXT, rCantidad REAL, DeletedOn TEXT)",
+          "CREATE TABLE Familias (id TEXT PRIMARY KEY, sFamilia TEXT, iOrden INTEGER)",
+          "INSERT INTO Familias VALUES ('f1', 'Salsas', 2), ('f2', 'Extras', 1)",
+          "INSERT INTO Productos VALUES ('o'' 1', 'Burger', NULL, NULL, NULL, 'P', 'F', 'f2', NULL),"
+          " ('s1', 'Alioli', 2, 2, 'Salsas', 'P', 'F', 'f1', NULL), ('s2', 'Barbacoa', 2, 2, 'Salsas', 'P', 'F', 'f1', NULL),"
+          " ('e1', 'Queso', NULL, NULL, NULL, 'P', 'T', 'f2', NULL), ('x1', 'Sin familia', NULL, NULL, NULL, 'P', 'F', "
+          "'nada', NULL), ('a1', 'Papas', NULL, NULL, NULL, 'P', 'F', 'f2', NULL),"
+          " ('b1', 'Borrado', NULL, NULL, NULL, 'P', 'F', 'f2', '2026-01-01')",
+          "INSERT INTO Productosextendido VALUES ('pe1', 's2', 'o'' 1', 'O', 'T', 1, NULL),"
+          " ('pe2', 's1', 'o'' 1', 'O', 'T', 1, NULL), ('pe3', 'e1', 'o'' 1', 'O', 'T', 1, NULL),"
+          " ('pe4', 'x1', 'o'' 1', 'O', 'T', 1, NULL), ('pe5', 'a1', 'o'' 1', 'A', 'T', 1, NULL),"
+          " ('pe6', 'b1', 'o'' 1', 'O', 'T', 1, NULL), ('pe7', 's1', 'o'' 1', 'O', 'F', 1, NULL)"}) {
+      std::string error;
+      ASSERT_TRUE(EjecutarQuery("Productos", sql, error)) << error;
+    }
+  }
+  void TearDown() override {
+    LiberarConexionGlobal();
+    dmConnection.ArchivoBaseDatos = "";
+    LocalPOS.lastuser.clear();
+    CuentaActual = "";
+  }
+};
+
+TEST_F(FilasExtension, OpcionesPorFamiliaYAdicionalesPorNombre) {
+  std::vector<std::string> nombres;
+  for (const TFilaExtension& f : CargarFilasExtension("o' 1", 'O')) nombres.push_back(f.sNombre + "/" + f.id);
+  EXPECT_EQ(nombres, (std::vector<std::string>{"Queso/pe3", "Alioli/pe2", "Barbacoa/pe1"}));
+  const std::vector<TFilaExtension> opciones = CargarFilasExtension("o' 1", 'O');
+  EXPECT_EQ(opciones[0].sAgruparPor, "Opcionales");
+  EXPECT_EQ(opciones[0].iCantMinimaOpcionales, kSinLimiteOpcional);
+  EXPECT_TRUE(opciones[0].bEsFraccionado);
+  EXPECT_EQ(opciones[1].iCantMaximaOpcionales, 2);
+  const std::vector<TFilaExtension> adicionales = CargarFilasExtension("o' 1", 'A');
+  ASSERT_EQ(adicionales.size(), 1u);
+  EXPECT_EQ(adicionales[0].idProducto, "a1");
+  EXPECT_EQ(adicionales[0].idProductoExtendido, "o' 1");
+  EXPECT_TRUE(CargarFilasExtension("otro", 'O').empty());
 }
 
 }  // namespace
