@@ -74,7 +74,8 @@ std::string SeleccionProductos(const std::string& tipos, const std::string& fami
          "= 'T' AND " +
          tipos + " AND DeletedOn IS NULL" + familia + F + " UNION ALL \r\n" +
          " SELECT id, ifNull(NULLIF(sPLUText, ''),sNombre) as sPLUText,idFamilia, sNombre, bFavorito, sTipoProducto,  "
-         " ifNull(iCanVentas,0) as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from productos where bActivo='T' AND "
+         " ifNull(iCanVentas,0) as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from productos where bActivo='T' "
+         "AND "
          "IFNULL(bFavorito,'F') <> 'T' AND " +
          tipos + " AND DeletedOn IS NULL" + familia + F + orden;
 }
@@ -88,62 +89,67 @@ TListasAccesoRapido GetNavigationButtons(const std::string& FiltroFamilia) {
   TParametrosSQL p;
   std::string sql;
   if (FiltroFamilia.empty()) {
-    sql = SeleccionProductos(tiposProducto, "", F) + " LIMIT " + std::to_string(std::max(0, LocalPOS.CantidadFavoritos));
+    sql =
+        SeleccionProductos(tiposProducto, "", F) + " LIMIT " + std::to_string(std::max(0, LocalPOS.CantidadFavoritos));
   } else if (FiltroFamilia == "TODAS") {
     sql = SeleccionProductos(tiposProducto, "", F) + " LIMIT 200";
   } else {
     sql = SeleccionProductos(tiposProducto, " AND idFamilia = :familia", F) + "LIMIT 200";
     p.push_back({"familia", TValor::Texto(FiltroFamilia)});
   }
-  Leer(sql, p, false, [](const TkbmMemTable& t) { return ItemProducto(t, TItemAccesoRapido::tpProducto); },
-       r.Productos);
-  Leer(SeleccionProductos("sTipoProducto = 'U'", "", "") + " LIMIT 1000", {}, false,
-       [](const TkbmMemTable& t) { return ItemProducto(t, TItemAccesoRapido::tpRubro); }, r.Rubros);
-  Leer("SELECT id, sRazonSocial, idTipoCliente, CASE WHEN bFavorito = 'T' THEN 99999999 ELSE ifnull(iCanVentas,0) END "
-       "as iCanVentas, bFavorito FROM Clientes WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY CASE WHEN bFavorito = "
-       "'T' THEN 0 ELSE 1 END, ifnull(iCanVentas,0) DESC, sRazonSocial ASC LIMIT 1000",
-       {}, true,
-       [](const TkbmMemTable& t) {
-         TItemAccesoRapido i;
-         i.Caption = i.Nombre = Texto(t, "sRazonSocial");
-         i.Id = Texto(t, "id");
-         i.IdGrupo = Texto(t, "idTipoCliente");
-         i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
-         i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
-         i.Tipo = TItemAccesoRapido::tpCliente;
-         return i;
-       },
-       r.Clientes);
-  Leer("SELECT id, sFamilia, IFNULL(sUrlImage1, '') as sUrlImage1, bFavorito, CASE WHEN bFavorito = 'T' THEN 99999999 "
-       "ELSE ifnull(iCanVentas,0) END as iCanVentas FROM Familias WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY "
-       "CASE WHEN bFavorito = 'T' THEN 0 ELSE 1 END, ifnull(iCanVentas,0) DESC, sFamilia ASC LIMIT 1000",
-       {}, true,
-       [](const TkbmMemTable& t) {
-         TItemAccesoRapido i;
-         i.Caption = i.Nombre = Texto(t, "sFamilia");
-         i.Id = Texto(t, "id");
-         i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
-         i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
-         i.Tipo = TItemAccesoRapido::tpFamilia;
-         i.URLImagen = Texto(t, "sUrlImage1");
-         return i;
-       },
-       r.Familias);
+  Leer(
+      sql, p, false, [](const TkbmMemTable& t) { return ItemProducto(t, TItemAccesoRapido::tpProducto); }, r.Productos);
+  Leer(
+      SeleccionProductos("sTipoProducto = 'U'", "", "") + " LIMIT 1000", {}, false,
+      [](const TkbmMemTable& t) { return ItemProducto(t, TItemAccesoRapido::tpRubro); }, r.Rubros);
+  Leer(
+      "SELECT id, sRazonSocial, idTipoCliente, CASE WHEN bFavorito = 'T' THEN 99999999 ELSE ifnull(iCanVentas,0) END "
+      "as iCanVentas, bFavorito FROM Clientes WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY CASE WHEN bFavorito = "
+      "'T' THEN 0 ELSE 1 END, ifnull(iCanVentas,0) DESC, sRazonSocial ASC LIMIT 1000",
+      {}, true,
+      [](const TkbmMemTable& t) {
+        TItemAccesoRapido i;
+        i.Caption = i.Nombre = Texto(t, "sRazonSocial");
+        i.Id = Texto(t, "id");
+        i.IdGrupo = Texto(t, "idTipoCliente");
+        i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
+        i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
+        i.Tipo = TItemAccesoRapido::tpCliente;
+        return i;
+      },
+      r.Clientes);
+  Leer(
+      "SELECT id, sFamilia, IFNULL(sUrlImage1, '') as sUrlImage1, bFavorito, CASE WHEN bFavorito = 'T' THEN 99999999 "
+      "ELSE ifnull(iCanVentas,0) END as iCanVentas FROM Familias WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY "
+      "CASE WHEN bFavorito = 'T' THEN 0 ELSE 1 END, ifnull(iCanVentas,0) DESC, sFamilia ASC LIMIT 1000",
+      {}, true,
+      [](const TkbmMemTable& t) {
+        TItemAccesoRapido i;
+        i.Caption = i.Nombre = Texto(t, "sFamilia");
+        i.Id = Texto(t, "id");
+        i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
+        i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
+        i.Tipo = TItemAccesoRapido::tpFamilia;
+        i.URLImagen = Texto(t, "sUrlImage1");
+        return i;
+      },
+      r.Familias);
   std::vector<TItemAccesoRapido> caja;
-  Leer("SELECT id, sTipoMovCaja, iSumaResta, iTipo FROM TiposMovCaja WHERE bActivo = 'T' and iTipo = 0 AND DeletedOn IS "
-       "NULL ORDER BY sTipoMovCaja LIMIT 1000",
-       {}, true,
-       [](const TkbmMemTable& t) {
-         TItemAccesoRapido i;
-         i.Caption = i.Nombre = Texto(t, "sTipoMovCaja");
-         i.Id = Texto(t, "id");
-         i.IdGrupo = Texto(t, "iTipo");
-         i.CantidadVentas = 99999999;
-         i.Tipo = t.FieldByName("iSumaResta").AsFloat() == -1 ? TItemAccesoRapido::tpEgreso
-                                                               : TItemAccesoRapido::tpIngreso;
-         return i;
-       },
-       caja);
+  Leer(
+      "SELECT id, sTipoMovCaja, iSumaResta, iTipo FROM TiposMovCaja WHERE bActivo = 'T' and iTipo = 0 AND DeletedOn IS "
+      "NULL ORDER BY sTipoMovCaja LIMIT 1000",
+      {}, true,
+      [](const TkbmMemTable& t) {
+        TItemAccesoRapido i;
+        i.Caption = i.Nombre = Texto(t, "sTipoMovCaja");
+        i.Id = Texto(t, "id");
+        i.IdGrupo = Texto(t, "iTipo");
+        i.CantidadVentas = 99999999;
+        i.Tipo =
+            t.FieldByName("iSumaResta").AsFloat() == -1 ? TItemAccesoRapido::tpEgreso : TItemAccesoRapido::tpIngreso;
+        return i;
+      },
+      caja);
   for (TItemAccesoRapido& i : caja) (i.Tipo == TItemAccesoRapido::tpEgreso ? r.Egresos : r.Ingresos).push_back(i);
   return r;
 }
@@ -327,10 +333,10 @@ void CobrarConMedio(const std::string& medio) {
 bool CobrarConTarjeta(const std::string& idCuota) {
   const std::string condicion =
       ObtenerValorTabla("sCondPago", "CuotasXCondPago", "id=:id", {{"id", TValor::Texto(idCuota)}});
-  const std::string tarjeta = condicion.empty() ? std::string()
-                                                : ObtenerValorTabla("id", "TiposCondPago",
-                                                                    "sCondPago=:c AND DeletedOn IS NULL",
-                                                                    {{"c", TValor::Texto(condicion)}});
+  const std::string tarjeta = condicion.empty()
+                                  ? std::string()
+                                  : ObtenerValorTabla("id", "TiposCondPago", "sCondPago=:c AND DeletedOn IS NULL",
+                                                      {{"c", TValor::Texto(condicion)}});
   if (tarjeta.empty()) return false;
   if (EnlacesAccesoRapido.Cobrar)
     EnlacesAccesoRapido.Cobrar("Tarjeta", tarjeta, idCuota);

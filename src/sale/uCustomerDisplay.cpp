@@ -97,8 +97,9 @@ std::pair<int32_t, int32_t> Comandas(const std::string& idProducto) {
   const TParametrosSQL p{{"id", TValor::Texto(idProducto)}};
   int32_t comanda = EnteroSeguro([&] { return ObtenerValorTablaInt("iTag", "Productos", "id=:id", p); });
   if (comanda == 0 || comanda == kSinValorEntero)
-    comanda = EnteroSeguro(
-        [&] { return ObtenerValorTablaInt("iTag", "Familias", "id=(SELECT idFamilia FROM Productos WHERE id=:id)", p); });
+    comanda = EnteroSeguro([&] {
+      return ObtenerValorTablaInt("iTag", "Familias", "id=(SELECT idFamilia FROM Productos WHERE id=:id)", p);
+    });
   int32_t comanda2 = EnteroSeguro([&] { return ObtenerValorTablaInt("iTag2", "Productos", "id=:id", p); });
   if (comanda2 == 0) comanda2 = -1;
   return {comanda, comanda2};
@@ -110,7 +111,8 @@ json Pedidos() {
   CargarQueryDesdeFS("Select * From PedidosItems", items);
   CargarQueryDesdeFS("Select * From PedidosStock", opciones);
   CargarQueryDesdeFS(
-      "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND iEstado "
+      "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
+      "iEstado "
       "IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0",
       cabeceras);
   if (cabeceras.FindField("id") == nullptr) throw Exception("No se pudieron leer los pedidos.");
@@ -173,8 +175,8 @@ json Pedidos() {
     const TParametrosSQL pv{{"id", TValor::Texto(Texto(cabeceras, "idVendedor"))}};
     const std::string mesero = ObtenerValorTabla("sApellido", "Vendedores", "id=:id", pv) + ", " +
                                ObtenerValorTabla("sNombre", "Vendedores", "id=:id", pv);
-    std::string nombre = ObtenerValorTabla("sRazonSocial", "Clientes", "id=:id",
-                                           {{"id", TValor::Texto(Texto(cabeceras, "idCliente"))}});
+    std::string nombre =
+        ObtenerValorTabla("sRazonSocial", "Clientes", "id=:id", {{"id", TValor::Texto(Texto(cabeceras, "idCliente"))}});
     if (!Texto(cabeceras, "sNombre").empty()) nombre = Texto(cabeceras, "sNombre");
     json p;
     p["id"] = idPedido;

@@ -219,9 +219,9 @@ void TEdicionRenglon::CopiarDeLinea() {
                           [&](const auto& x) { return x->idProducto == l->idProducto; });
     const double unidades = std::max(1.0, std::nearbyint(l->Quantity().ToDouble()));
     if (e == Adicionales.end()) {
-      auto nueva = std::make_unique<TProductoOpcional>(l->NombreBase().empty() ? l->Nombre() : l->NombreBase(),
-                                                       l->idProducto, IdProducto, l->TipoProducto(), unidades, "",
-                                                       "", "", 0, 0);
+      auto nueva =
+          std::make_unique<TProductoOpcional>(l->NombreBase().empty() ? l->Nombre() : l->NombreBase(), l->idProducto,
+                                              IdProducto, l->TipoProducto(), unidades, "", "", "", 0, 0);
       nueva->bEsFraccionado = l->EsFraccionado();
       nueva->CantidadEditable = true;
       Adicionales.push_back(std::move(nueva));
@@ -392,7 +392,9 @@ Currency TEdicionRenglon::PorcentajeDesdeImporte(Currency importe) const {
   return Currency::MulDiv(importe, Cien(), base);
 }
 
-Currency TEdicionRenglon::ImporteDesdePorcentaje() const { return Currency::MulDiv(Cantidad * Precio, PorcDescuento, Cien()); }
+Currency TEdicionRenglon::ImporteDesdePorcentaje() const {
+  return Currency::MulDiv(Cantidad * Precio, PorcDescuento, Cien());
+}
 
 void TEdicionRenglon::AplicarTextoIngresado() {
   const Currency v = TextoANumero(TextoIngresado);
@@ -427,9 +429,11 @@ std::string TEdicionRenglon::ValorGrande() const {
     case TSeccionRenglon::srPrecio:
       return "$ " + (tecleado ? TextoIngresado : FormatearImporte(Precio, Decimales, SeparadorDecimal, SeparadorMiles));
     case TSeccionRenglon::srDescuento:
-      if (TipoDescuento == 0) return (tecleado ? TextoIngresado : FormatoCorto(PorcDescuento, 2, SeparadorDecimal)) + "%";
-      return "$ " + (tecleado ? TextoIngresado
-                              : FormatearImporte(ImporteDesdePorcentaje(), Decimales, SeparadorDecimal, SeparadorMiles));
+      if (TipoDescuento == 0)
+        return (tecleado ? TextoIngresado : FormatoCorto(PorcDescuento, 2, SeparadorDecimal)) + "%";
+      return "$ " + (tecleado
+                         ? TextoIngresado
+                         : FormatearImporte(ImporteDesdePorcentaje(), Decimales, SeparadorDecimal, SeparadorMiles));
     default: return "";
   }
 }
@@ -539,9 +543,9 @@ void TEdicionRenglon::AgruparOpcionalesConPrioridad(const std::vector<TFilaExten
   std::vector<std::unique_ptr<TProductoOpcional>> agrupados, sueltos;
   std::vector<std::string> nombres;
   for (const TFilaExtension& f : filas) {
-    auto e = std::make_unique<TProductoOpcional>(f.sNombre, f.id, f.idProducto, f.sTipoProducto, f.rCantidad, "",
-                                                 f.sFamilia, f.sAgruparPor, f.iCantMinimaOpcionales,
-                                                 f.iCantMaximaOpcionales);
+    auto e =
+        std::make_unique<TProductoOpcional>(f.sNombre, f.id, f.idProducto, f.sTipoProducto, f.rCantidad, "", f.sFamilia,
+                                            f.sAgruparPor, f.iCantMinimaOpcionales, f.iCantMaximaOpcionales);
     e->SetiOrden(f.iOrden);
     e->bEsFraccionado = f.bEsFraccionado;
     if (!f.sAgruparPor.empty() && f.sAgruparPor != "Opcionales") {
@@ -567,8 +571,8 @@ void TEdicionRenglon::AgruparOpcionalesConPrioridad(const std::vector<TFilaExten
     const TProductoOpcional& primera = *propias.front();
     const bool propiaMinima = primera.CantMinima != kSinLimiteOpcional && primera.CantMinima >= 0;
     int32_t minima = propiaMinima ? primera.CantMinima : CantMinimaOpcionales;
-    int32_t maxima = primera.CantMaxima != kSinLimiteOpcional && primera.CantMaxima >= 0 ? primera.CantMaxima
-                                                                                          : CantMaximaOpcionales;
+    int32_t maxima =
+        primera.CantMaxima != kSinLimiteOpcional && primera.CantMaxima >= 0 ? primera.CantMaxima : CantMaximaOpcionales;
     limitar(minima, maxima, static_cast<int>(propias.size()));
     int32_t orden = 999;
     for (const auto& e : propias) orden = std::min(orden, e->iOrden());
@@ -645,8 +649,8 @@ void TEdicionRenglon::CambiarCantidadOpcional(const std::string& idProducto, int
   if (paso > 0 && !g->PuedeAgregar()) return;
   o.CantidadEditable = true;
   o.SetCantidad(nueva);
-  auto existente = std::find_if(Opcionales.begin(), Opcionales.end(),
-                                [&](const auto& e) { return e->idProducto == idProducto; });
+  auto existente =
+      std::find_if(Opcionales.begin(), Opcionales.end(), [&](const auto& e) { return e->idProducto == idProducto; });
   if (nueva > 0) {
     if (std::find(g->Elegidos.begin(), g->Elegidos.end(), &o) == g->Elegidos.end()) g->Elegidos.push_back(&o);
     if (existente != Opcionales.end()) {
@@ -677,8 +681,8 @@ void TEdicionRenglon::CambiarCantidadAdicional(const std::string& idProducto, in
   int nueva = CantidadAdicional(idProducto) + paso;
   const bool quitando = nueva < 1;
   nueva = std::max(nueva, 0);
-  auto existente = std::find_if(Adicionales.begin(), Adicionales.end(),
-                                [&](const auto& e) { return e->idProducto == idProducto; });
+  auto existente =
+      std::find_if(Adicionales.begin(), Adicionales.end(), [&](const auto& e) { return e->idProducto == idProducto; });
   if (existente != Adicionales.end()) {
     if (quitando) {
       (*existente)->SetbEliminar(true);

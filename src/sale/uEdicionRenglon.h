@@ -115,7 +115,7 @@ class TEdicionRenglon {
   std::string TextoIngresado;
   bool IngresoIniciado = false;
   Currency PrecioOriginal;
-  std::vector<std::unique_ptr<TGrupoOpcional>> Grupos;  // in display order
+  std::vector<std::unique_ptr<TGrupoOpcional>> Grupos;                  // in display order
   std::vector<std::unique_ptr<TProductoOpcional>> EntradasAdicionales;  // one per add-on row, by name
   // The working copies of the line's lists.
   std::vector<std::unique_ptr<TProductoOpcional>> Opcionales, Adicionales;

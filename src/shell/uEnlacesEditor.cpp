@@ -69,7 +69,8 @@ void InstalarEnlacesEditor() {
     TDatosCustomerDisplay d;
     for (TRengVentas* l : p->Venta().Renglones()) d.Renglones.push_back(l);
     if (QWidget* lateral = LateralPromociones())
-      if (auto* panel = lateral->findChild<TPanelPromociones*>("pnlPromociones"); panel != nullptr && !panel->isHidden())
+      if (auto* panel = lateral->findChild<TPanelPromociones*>("pnlPromociones");
+          panel != nullptr && !panel->isHidden())
         for (TPanelPromocion* a : panel->Avisos()) d.Avisos.emplace_back(a->Titulo(), a->Cuerpo());
     d.PanelNeto = Visible(v, "pnlTotalNeto", true);
     d.PanelDescuentos = Visible(v, "pnlTotalDescuentos", true);
@@ -82,7 +83,7 @@ void InstalarEnlacesEditor() {
     d.Temperatura = Texto(v, "lbltempactual");
     d.Clima = Texto(v, "lblClima");
     // The payment step of the display: 1 Mercado Pago, 2 cash, 3 card.
-    d.Medio = paso == 1 ? TTipoPago::tpMercadoPago
+    d.Medio = paso == 1   ? TTipoPago::tpMercadoPago
               : paso == 2 ? TTipoPago::tpEfectivo
               : paso == 3 ? TTipoPago::tpTarjeta
                           : TTipoPago::tpNinguno;
@@ -128,7 +129,9 @@ void InstalarEnlacesEditor() {
   EnlacesAccesoRapido.Cobrar = [](const std::string& medio, const std::string&, const std::string&) {
     LogError("Cobrar: el cobro aún no se alcanza desde los botones; no se cobró con " + medio);
   };
-  EnlacesAccesoRapido.AplicarDescuentoGlobal = [] { Registrar("AplicarDescuentoGlobal: sin descuentos de venta todavía"); };
+  EnlacesAccesoRapido.AplicarDescuentoGlobal = [] {
+    Registrar("AplicarDescuentoGlobal: sin descuentos de venta todavía");
+  };
   EnlacesAccesoRapido.CambiarCliente = [](const std::string&) {
     Registrar("CambiarCliente: sin cliente de la venta todavía");
     return false;

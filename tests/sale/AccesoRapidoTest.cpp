@@ -88,9 +88,9 @@ TEST_F(AccesoRapidoVenta, CantidadDesdeLaEntrada) {
     bool fraccionado;
     const char* esperado;
   } casos[] = {
-      {"3", false, "20", false, "3"},       {"", false, "20", false, "1"},     {"$50", false, "20", false, "2"},
-      {"$50", false, "20", true, "2.5"},    {"150", true, "40", false, "3"},   {"150", true, "40", true, "3.75"},
-      {"", true, "40", false, "1"},         {"2*", false, "20", false, "2"},   {"$10", false, "0", false, "10"},
+      {"3", false, "20", false, "3"},    {"", false, "20", false, "1"},   {"$50", false, "20", false, "2"},
+      {"$50", false, "20", true, "2.5"}, {"150", true, "40", false, "3"}, {"150", true, "40", true, "3.75"},
+      {"", true, "40", false, "1"},      {"2*", false, "20", false, "2"}, {"$10", false, "0", false, "10"},
       {"abc", false, "20", false, "1"},
   };
   for (const Caso& c : casos) {

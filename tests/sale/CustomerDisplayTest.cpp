@@ -72,11 +72,11 @@ TEST_F(CustomerDisplay, LineasAvisosYClavesEnOrden) {
   datos.TarjetaCuotas = "1 cuota";
 
   const json d = Documento();
-  EXPECT_EQ(Claves(d), (std::vector<std::string>{
-                           "productos", "promociones", "pedidos", "promocionespublicidad", "mesas",
-                           "ultimocambioproductos", "ultimocambioclientes", "ultimocambiopromociones", "totales",
-                           "clima", "publicidad", "fondopromociones", "textopredeterminado", "apariencia",
-                           "mostrarventaencurso", "mostrarpromocionesenvezdebanner", "tarjeta"}));
+  EXPECT_EQ(Claves(d), (std::vector<std::string>{"productos", "promociones", "pedidos", "promocionespublicidad",
+                                                 "mesas", "ultimocambioproductos", "ultimocambioclientes",
+                                                 "ultimocambiopromociones", "totales", "clima", "publicidad",
+                                                 "fondopromociones", "textopredeterminado", "apariencia",
+                                                 "mostrarventaencurso", "mostrarpromocionesenvezdebanner", "tarjeta"}));
   ASSERT_EQ(d["productos"].size(), 1u);
   const json& p = d["productos"][0];
   EXPECT_EQ(Claves(p), (std::vector<std::string>{"texto", "unidades", "preciounitario", "preciototal", "opcionales"}));

@@ -73,10 +73,10 @@ TEST_F(Edicion, TecladoArmaElValorDeCadaSeccion) {
     const char* teclas;
     const char* esperado;
   } casos[] = {
-      {S::srCantidad, true, "07", "7"},       {S::srCantidad, true, "00", "0"},
-      {S::srCantidad, false, "3.5", "35"},    {S::srCantidad, true, "1234567890123", "123456789012"},
-      {S::srCantidad, true, "12<<", "0"},     {S::srPrecio, true, ".5.5", "0.55"},
-      {S::srDescuento, true, "-5", "-5"},     {S::srCantidad, true, "-5", "5"},
+      {S::srCantidad, true, "07", "7"},    {S::srCantidad, true, "00", "0"},
+      {S::srCantidad, false, "3.5", "35"}, {S::srCantidad, true, "1234567890123", "123456789012"},
+      {S::srCantidad, true, "12<<", "0"},  {S::srPrecio, true, ".5.5", "0.55"},
+      {S::srDescuento, true, "-5", "-5"},  {S::srCantidad, true, "-5", "5"},
       {S::srPrecio, true, "-80", "80"},
   };
   for (const Caso& c : casos) {
@@ -87,10 +87,14 @@ TEST_F(Edicion, TecladoArmaElValorDeCadaSeccion) {
     x.EsFraccionado = c.fraccionado;
     x.CambiarSeccion(c.seccion);
     for (char t : std::string(c.teclas)) {
-      if (t == '.') x.AgregarSeparadorDecimal();
-      else if (t == '<') x.BorrarUltimoCaracter();
-      else if (t == '-') x.CambiarSigno();
-      else x.AgregarDigito(t);
+      if (t == '.')
+        x.AgregarSeparadorDecimal();
+      else if (t == '<')
+        x.BorrarUltimoCaracter();
+      else if (t == '-')
+        x.CambiarSigno();
+      else
+        x.AgregarDigito(t);
     }
     const Currency v = c.seccion == S::srCantidad ? x.Cantidad : c.seccion == S::srPrecio ? x.Precio : x.PorcDescuento;
     EXPECT_EQ(v, C(c.esperado)) << c.teclas;
@@ -183,7 +187,8 @@ TEST_F(Edicion, EncabezadosYLimitesDeLosGrupos) {
       {kSinLimiteOpcional, kSinLimiteOpcional, "Salsas", true},
   };
   for (const Caso& c : casos) {
-    opciones = {Opcion("a", "Alioli", "Salsas", c.minima, c.maxima), Opcion("b", "Barbacoa", "Salsas", c.minima, c.maxima),
+    opciones = {Opcion("a", "Alioli", "Salsas", c.minima, c.maxima),
+                Opcion("b", "Barbacoa", "Salsas", c.minima, c.maxima),
                 Opcion("c", "Criolla", "Salsas", c.minima, c.maxima)};
     e.Preparar();
     ASSERT_EQ(e.Grupos.size(), 1u);
@@ -236,8 +241,7 @@ TEST_F(Edicion, CancelarDejaLaLineaComoEstaba) {
   adicionales = {Opcion("x", "Papas", "", 0, 0)};
   adicionales[0].idProducto = "x";
   auto propia = std::make_unique<TProductoOpcional>("Alioli", "a", "p-a", "P", 2, "con ajo", "Salsas", "Salsas", 0, 3);
-  propia->Opcionales.push_back(
-      std::make_unique<TProductoOpcional>("Ajo", "ajo", "p-ajo", "P", 1, "", "", "", 0, 0));
+  propia->Opcionales.push_back(std::make_unique<TProductoOpcional>("Ajo", "ajo", "p-ajo", "P", 1, "", "", "", 0, 0));
   opcionalesLinea.push_back(std::move(propia));
   e.ModoActualizar = true;
   e.Preparar();
@@ -373,7 +377,8 @@ class FilasExtension : public testing::Test {
           "CREATE TABLE Familias (id TEXT PRIMARY KEY, sFamilia TEXT, iOrden INTEGER)",
           "INSERT INTO Familias VALUES ('f1', 'Salsas', 2), ('f2', 'Extras', 1)",
           "INSERT INTO Productos VALUES ('o'' 1', 'Burger', NULL, NULL, NULL, 'P', 'F', 'f2', NULL),"
-          " ('s1', 'Alioli', 2, 2, 'Salsas', 'P', 'F', 'f1', NULL), ('s2', 'Barbacoa', 2, 2, 'Salsas', 'P', 'F', 'f1', NULL),"
+          " ('s1', 'Alioli', 2, 2, 'Salsas', 'P', 'F', 'f1', NULL), ('s2', 'Barbacoa', 2, 2, 'Salsas', 'P', 'F', 'f1', "
+          "NULL),"
           " ('e1', 'Queso', NULL, NULL, NULL, 'P', 'T', 'f2', NULL), ('x1', 'Sin familia', NULL, NULL, NULL, 'P', 'F', "
           "'nada', NULL), ('a1', 'Papas', NULL, NULL, NULL, 'P', 'F', 'f2', NULL),"
           " ('b1', 'Borrado', NULL, NULL, NULL, 'P', 'F', 'f2', '2026-01-01')",

@@ -1,9 +1,9 @@
 // The promotion notices beside the sale follow the promotions: shown with
 // one notice per promotion while there are some, hidden and emptied when
 // there are none.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "promotions/screens/uPanelPromociones.h"
 #include "shell/uEnlacesEditor.h"

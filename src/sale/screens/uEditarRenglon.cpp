@@ -23,8 +23,8 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
-#include "ui/uKestrovaLiteBarras.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 #include "ui/uTema.h"
@@ -301,9 +301,8 @@ void TfrmEditarRenglon::FormShow() {
     return;
   }
   lblNombreProducto->setText(Q(edicion_.NombreProducto));
-  lblPrecioProducto->setText(
-      Q("$" + FormatearImporte(edicion_.PrecioOriginal, edicion_.Decimales, edicion_.SeparadorDecimal,
-                               edicion_.SeparadorMiles)));
+  lblPrecioProducto->setText(Q("$" + FormatearImporte(edicion_.PrecioOriginal, edicion_.Decimales,
+                                                      edicion_.SeparadorDecimal, edicion_.SeparadorMiles)));
   for (int i = 0; i < 6; ++i) sbSecciones[static_cast<size_t>(i)]->setVisible(edicion_.SeccionVisible[i]);
   memComentario->setPlainText(Q(edicion_.Comentario));
   CrearFilasOpcionales();
@@ -334,7 +333,8 @@ void TfrmEditarRenglon::CambiarSeccion(TSeccionRenglon s) {
   if (edicion_.Seccion == TSeccionRenglon::srComentario)
     edicion_.Comentario = memComentario->toPlainText().toStdString();
   edicion_.CambiarSeccion(s);
-  for (size_t i = 0; i < sbSecciones.size(); ++i) sbSecciones[i]->setChecked(static_cast<int>(i) == static_cast<int>(s));
+  for (size_t i = 0; i < sbSecciones.size(); ++i)
+    sbSecciones[i]->setChecked(static_cast<int>(i) == static_cast<int>(s));
   setWindowTitle(Q(edicion_.TituloVentana()));
   pnlTitulo->show();
   pnlMasMenos->hide();
@@ -440,8 +440,8 @@ void TfrmEditarRenglon::btnDescuentoMontoClick() {
 
 bool TfrmEditarRenglon::FormKeyPress(QKeyEvent* e) {
   const TSeccionRenglon s = edicion_.Seccion;
-  if (s == TSeccionRenglon::srComentario || s == TSeccionRenglon::srOpcionales ||
-      s == TSeccionRenglon::srAdicionales || memComentario->hasFocus())
+  if (s == TSeccionRenglon::srComentario || s == TSeccionRenglon::srOpcionales || s == TSeccionRenglon::srAdicionales ||
+      memComentario->hasFocus())
     return false;
   const QString t = e->text();
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -680,7 +680,8 @@ void RengVentasOnDblClick(TVentaEnCurso& venta, TRengVentas& linea, TfrmEditarRe
     }
     e.DescuentoMaximo = Currency();
     if (descuento) {
-      e.PorcDescuento = Currency::FromRaw((linea.Discount().Raw() + (linea.Discount().Raw() >= 0 ? 50 : -50)) / 100 * 100);
+      e.PorcDescuento =
+          Currency::FromRaw((linea.Discount().Raw() + (linea.Discount().Raw() >= 0 ? 50 : -50)) / 100 * 100);
       e.DescuentoMaximo = linea.TopDiscount;
     }
     editor.MostrarBotonSeccion(TSeccionRenglon::srDescuento, descuento);
@@ -723,7 +724,7 @@ void RengVentasOnDblClick(TVentaEnCurso& venta, TRengVentas& linea, TfrmEditarRe
         if (t.Locate("idRenglon", {TValor::Real(linea.RecordCurrent)})) {
           t.Edit();
           t.FieldByName("sNombre").SetAsString(e.Comentario.empty() ? linea.Nombre()
-                                                                     : linea.Nombre() + " (" + e.Comentario + ")");
+                                                                    : linea.Nombre() + " (" + e.Comentario + ")");
           t.Post();
         }
       }

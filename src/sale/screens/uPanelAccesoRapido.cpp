@@ -64,16 +64,19 @@ void TPanelAccesoRapido::Reconstruir() {
       const int medio = static_cast<int>(texto.size()) / 2;
       int corte = -1;
       for (int d = 0; d <= medio && corte < 0; ++d) {
-        if (medio + d < texto.size() && texto.at(medio + d) == ' ') corte = medio + d;
-        else if (medio - d >= 0 && texto.at(medio - d) == ' ') corte = medio - d;
+        if (medio + d < texto.size() && texto.at(medio + d) == ' ')
+          corte = medio + d;
+        else if (medio - d >= 0 && texto.at(medio - d) == ' ')
+          corte = medio - d;
       }
       if (corte >= 0) texto[corte] = '\n';
     }
     b->setText(texto);
     b->setObjectName(QString("tile%1").arg(i));
     const bool seccion = t.tipo != TTileAccesoRapido::Item && t.tipo != TTileAccesoRapido::Vacio;
-    QString estilo = TemaOscuro ? "QToolButton{background:#3A3A3A;color:#EEEEEE;border:1px solid #555;border-radius:6px}"
-                                : "QToolButton{background:#F4F4F4;color:#202020;border:1px solid #C8C8C8;border-radius:6px}";
+    QString estilo = TemaOscuro
+                         ? "QToolButton{background:#3A3A3A;color:#EEEEEE;border:1px solid #555;border-radius:6px}"
+                         : "QToolButton{background:#F4F4F4;color:#202020;border:1px solid #C8C8C8;border-radius:6px}";
     if (seccion)
       estilo = TemaOscuro ? "QToolButton{background:#0D47A1;color:white;border-radius:6px}"
                           : "QToolButton{background:#1976D2;color:white;border-radius:6px}";
