@@ -475,6 +475,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("PuertoScannerSerial", &C::PuertoScannerSerial),
       texto("PuertoSerialCD", &C::PuertoSerialCD),
       texto("TextoPredetCD", &C::TextoPredetCD),
+      texto("URLImagenesPublicidad", &C::URLImagenesPublicidad),
       texto("CamaraIP", &C::CamaraIP),
       entero("ModoSerialBalanza", &C::ModoSerialBalanza, "0", kAmbos, true),
       entero("LimiteDePesoBalanza", &C::LimiteDePesoBalanza, "15"),

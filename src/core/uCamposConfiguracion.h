@@ -201,6 +201,9 @@ struct TCamposConfiguracion {
   std::string PuertoScannerSerial;
   std::string PuertoSerialCD;
   std::string TextoPredetCD;
+  // Base address of the customer display's advertising images (each image
+  // is this + the company id + "-" + its number + ".png"); empty: none.
+  std::string URLImagenesPublicidad;
   std::string CamaraIP;
   int32_t ModoSerialBalanza = 0;
   int32_t LimiteDePesoBalanza = 0;

@@ -119,7 +119,7 @@ std::vector<TRengVentas*> TVentaEnCurso::Renglones() const {
   return r;
 }
 
-bool TVentaEnCurso::Agrupar() const { return LocalPOS.bAgruparProductosIdenticos; }
+bool TVentaEnCurso::Agrupar() const { return LocalPOS.bAgruparProductosIdenticos && !SinAgrupar; }
 
 std::string TVentaEnCurso::ColumnaPrecio() const {
   return ListaPrecioActual == 1 ? std::string("rPrecioU") : "rPrecioU" + std::to_string(ListaPrecioActual);

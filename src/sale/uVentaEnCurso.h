@@ -165,8 +165,12 @@ class TVentaEnCurso {
   // ---- Adding a product (Productos positioned on it).
   TRengVentas* AgregarProducto(bool AbrirOpciones);
   Currency ObtenerStockDisponible(const std::string& idProducto, const std::string& idRenglonExcluido);
-  // Whether identical products share a line (bAgruparProductosIdenticos).
+  // Whether identical products share a line (bAgruparProductosIdenticos,
+  // unless SinAgrupar).
   bool Agrupar() const;
+  // Set while every product added must make a line of its own (the line
+  // editor's add-on units).
+  bool SinAgrupar = false;
 
   // ---- Lines.
   TRengVentas* BuscarRenglon(const std::string& nombre) const;
@@ -180,6 +184,9 @@ class TVentaEnCurso {
   // EliminarRenglon: supervisor code, reason, record, kitchen cancellation,
   // add-on lines, the row and the line. True when the line was deleted.
   bool EliminarRenglon(TRengVentas& linea);
+  // The add-on lines of a line leave the sale (their rows, the order items,
+  // the line objects), with no question asked.
+  void BorrarAdicionales(TRengVentas& linea);
   // Every line and row gone (the part of clearing the sale this screen
   // owns): ContadorRenglones back to 0, pending values reset.
   void VaciarRenglones();
@@ -202,7 +209,6 @@ class TVentaEnCurso {
   bool LocalizarRenglon(const TRengVentas& linea);
   void RegistrarRenglonEliminado(const TRengVentas& linea, const std::string& idMotivo);
   bool BorrarRenglon(TRengVentas& linea);
-  void BorrarAdicionales(TRengVentas& linea);
   void Quitar(TRengVentas& linea);
   std::string NombreNuevo() const;
 

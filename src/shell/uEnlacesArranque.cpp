@@ -35,10 +35,12 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/uAccesoRapido.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
+#include "shell/uEnlacesEditor.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
@@ -293,6 +295,8 @@ static_assert(CantidadDeMiembros<TEnlacesEinvoice>() == kEnlacesEinvoice.size(),
 static_assert(CantidadDeMiembros<TEnlacesShell>() == kEnlacesShell.size(), "kEnlacesShell must name every member");
 static_assert(CantidadDeMiembros<TEnlacesVentanaPrincipal>() == kEnlacesVentanaPrincipal.size(),
               "kEnlacesVentanaPrincipal must name every member");
+static_assert(CantidadDeMiembros<TEnlacesAccesoRapido>() == kEnlacesAccesoRapido.size(),
+              "kEnlacesAccesoRapido must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPromociones>() == kEnlacesPromociones.size(),
               "kEnlacesPromociones must name every member");
 static_assert(CantidadDeMiembros<TEnlacesConfiguracion>() == kEnlacesConfiguracion.size(),
@@ -607,6 +611,8 @@ void InstalarEnlaces() {
         QCoreApplication::instance(), [&mensaje] { AvisoSimpleUI(mensaje); }, Qt::BlockingQueuedConnection);
   };
 
+  InstalarEnlacesEditor();
+
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
@@ -622,6 +628,7 @@ void QuitarEnlaces() {
   EnlacesShell = {};
   EnlacesVentanaPrincipal = {};
   EnlacesPromociones = {};
+  EnlacesAccesoRapido = {};
   EnlacesConfiguracion = {};
   EnlacesConfiguracionPagos = {};
   EnlacesCobro = {};
@@ -641,6 +648,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
   AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
   AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
+  AgregarVacios("EnlacesAccesoRapido", EnlacesAccesoRapido, kEnlacesAccesoRapido, vacios);
   AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
   AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
   AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);

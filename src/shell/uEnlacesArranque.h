@@ -124,8 +124,15 @@
 // EnlacesPromociones (promotions/uEnlacesPromociones.h)
 //   ActualizarResumenVenta                 the sale screen's totals (interim before it exists)
 //   BroadcastCustomerDisplay               the main window's customer display refresh
-//   MostrarPanelPromociones                interim: no sale screen yet, nothing
+//   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
+// EnlacesAccesoRapido (sale/uAccesoRapido.h)
+//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja, Cobrar,
+//   AplicarDescuentoGlobal, CambiarCliente, ElegirComentario
+//                                          interim: their screens are not built yet, logged
+//                                          (shell/uEnlacesEditor.h); CargarBotonesAccesoRapido,
+//                                          ObtenerJSONCustomerDisplay, CargarImagenesPublicidad and
+//                                          EnlacesVenta.AbrirRubro are installed there too
 // EnlacesCobro (checkout/uEnlacesCobro.h)
 //   Mensaje                                MessageDlg (ui)
 //   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
@@ -196,6 +203,10 @@ inline constexpr std::array kEnlacesVenta = {
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
+};
+inline constexpr std::array kEnlacesAccesoRapido = {
+    "ElegirRubro", "NuevoProducto", "EditarProducto", "NuevoMovimientoCaja", "Cobrar", "AplicarDescuentoGlobal",
+    "CambiarCliente", "ElegirComentario",
 };
 
 inline constexpr std::array kEnlacesCobro = {

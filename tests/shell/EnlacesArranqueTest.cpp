@@ -139,6 +139,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesShell", kEnlacesShell);
   agregar("EnlacesVentanaPrincipal", kEnlacesVentanaPrincipal);
   agregar("EnlacesPromociones", kEnlacesPromociones);
+  agregar("EnlacesAccesoRapido", kEnlacesAccesoRapido);
   agregar("EnlacesConfiguracion", kEnlacesConfiguracion);
   agregar("EnlacesConfiguracionPagos", kEnlacesConfiguracionPagos);
   agregar("EnlacesCobro", kEnlacesCobro);

@@ -23,6 +23,7 @@
 #include "platform/TkbmMemTable.h"
 #include "entities/company/uOperadores.h"
 #include "sale/screens/uPanelClienteVenta.h"
+#include "sale/screens/uEditarRenglon.h"
 #include "sale/screens/uRengVentasPanel.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uCondicionesVenta.h"
@@ -272,7 +273,31 @@ TRengVentasPanel* TPantallaVenta::Panel(const TRengVentas& linea) const {
   return i == paneles_.end() ? nullptr : i->second;
 }
 
+TfrmEditarRenglon& TPantallaVenta::EditorRenglon() {
+  if (editor_ == nullptr) editor_ = new TfrmEditarRenglon(this);
+  return *editor_;
+}
+
+void TPantallaVenta::EditarRenglon(TRengVentas& linea, int seccion) {
+  RengVentasOnDblClick(*venta_, linea, EditorRenglon(), seccion);
+  // The line may have left the sale (options not chosen on a new line).
+  TRengVentasPanel* padre = nullptr;
+  for (TRengVentas* l : venta_->Renglones())
+    if (l == &linea) padre = Panel(linea);
+  if (padre == nullptr) return;
+  padre->LimpiarAdicionalesVisuales();
+  const std::string clave = linea.idRengVentas.empty() ? std::to_string(linea.RecordCurrent) : linea.idRengVentas;
+  for (TRengVentas* l : venta_->Renglones()) {
+    if (l == &linea || !l->bEsAdicional || l->idRenglonPadre != clave) continue;
+    if (TRengVentasPanel* p = Panel(*l)) p->OcultarRenglon();
+    padre->AgregarAdicionalVisual(l->Nombre(), l->Quantity(), l->Subtotal());
+  }
+  ActualizarTotales();
+}
+
 void TPantallaVenta::AlCrearRenglon(TRengVentas& linea) {
+  linea.OnDblClick = [this](TRengVentas& l) { EditarRenglon(l); };
+  linea.OnClickSeccion = [this](TRengVentas& l, TSeccionRenglon s) { EditarRenglon(l, static_cast<int>(s)); };
   auto* panel = new TRengVentasPanel(linea, contenedorLineas_);
   // Before the stretch that keeps the rows at the top.
   capaLineas_->insertWidget(capaLineas_->count() - 1, panel);

@@ -35,6 +35,7 @@ class TModeloTabla;
 class TPanelClienteVenta;
 class TRengVentas;
 class TRengVentasPanel;
+class TfrmEditarRenglon;
 class TkbmMemTable;
 
 class TPantallaVenta : public QWidget {
@@ -63,6 +64,11 @@ class TPantallaVenta : public QWidget {
   void ActualizarResumenVenta(const std::string& motivo);
   // The row panel of a line, or nullptr.
   TRengVentasPanel* Panel(const TRengVentas& linea) const;
+  // The line editor (created on first use, kept until the screen goes).
+  TfrmEditarRenglon& EditorRenglon();
+  // RengVentasOnDblClick for a line, then its add-on lines shown nested
+  // under it (VincularAdicionalesAnidados).
+  void EditarRenglon(TRengVentas& linea, int seccion = 0);
   // The sale total as last shown.
   Currency TotalVenta() const { return totalVenta_; }
   // Gives the screen the main window's customers, sellers and operators:
@@ -105,6 +111,7 @@ class TPantallaVenta : public QWidget {
   QWidget* contenedorLineas_ = nullptr;
   QVBoxLayout* capaLineas_ = nullptr;
   std::map<const TRengVentas*, TRengVentasPanel*> paneles_;
+  TfrmEditarRenglon* editor_ = nullptr;
   Currency totalVenta_;
 };
 

@@ -1,0 +1,335 @@
+#include "sale/uCustomerDisplay.h"
+
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/Logger.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uRengVentas.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// The advertising images: what the last finished probe found, and the
+// probe thread while one runs.
+struct TPublicidad {
+  std::mutex m;
+  json imagenes;  // null until the first probe finished
+  std::string fondo;
+  std::thread hilo;
+  bool enCurso = false;
+  ~TPublicidad() {
+    if (hilo.joinable()) hilo.join();
+  }
+};
+TPublicidad& Publicidad() {
+  static TPublicidad p;
+  return p;
+}
+
+// One probe: true when the address answers HEAD with 200.
+bool Existe(const std::string& url) {
+  try {
+    TClienteHttp http;
+    http.TiempoConexion = 5000;
+    http.TiempoLecturaEscritura = 10000;
+    http.Ejecutar("HEAD", url);
+    return http.Estado() == 200;
+  } catch (const std::exception&) {
+    return false;  // a missing image or no network only leaves it out
+  }
+}
+
+// `prefijo` is the base address, the company id and "-".
+void Probar(const std::string& prefijo) {
+  json imagenes = json::array();
+  std::string fondo;
+  for (int n = 1; n <= 11; ++n) {
+    const std::string url = prefijo + std::to_string(n) + ".png";
+    if (!Existe(url)) continue;
+    // A fresh query text each time keeps the screens from a cached copy.
+    const std::string unica = url + "?" + NuevoGUID();
+    if (n <= 10)
+      imagenes.push_back(unica);
+    else
+      fondo = unica;
+  }
+  TPublicidad& p = Publicidad();
+  std::lock_guard<std::mutex> l(p.m);
+  p.imagenes = std::move(imagenes);
+  if (!fondo.empty()) p.fondo = fondo;
+  p.enCurso = false;
+}
+
+double Real(Currency c) { return c.ToDouble(); }
+
+std::string Texto(const TkbmMemTable& t, const char* c) {
+  const TField* f = t.FindField(c);
+  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+double Numero(const TkbmMemTable& t, const char* c) {
+  const TField* f = t.FindField(c);
+  return f == nullptr || f->IsNull() ? 0.0 : f->AsFloat();
+}
+
+int32_t EnteroSeguro(const std::function<int32_t()>& f) {
+  try {
+    return f();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The kitchen ticket groups of a product.
+std::pair<int32_t, int32_t> Comandas(const std::string& idProducto) {
+  const TParametrosSQL p{{"id", TValor::Texto(idProducto)}};
+  int32_t comanda = EnteroSeguro([&] { return ObtenerValorTablaInt("iTag", "Productos", "id=:id", p); });
+  if (comanda == 0 || comanda == kSinValorEntero)
+    comanda = EnteroSeguro([&] {
+      return ObtenerValorTablaInt("iTag", "Familias", "id=(SELECT idFamilia FROM Productos WHERE id=:id)", p);
+    });
+  int32_t comanda2 = EnteroSeguro([&] { return ObtenerValorTablaInt("iTag2", "Productos", "id=:id", p); });
+  if (comanda2 == 0) comanda2 = -1;
+  return {comanda, comanda2};
+}
+
+json Pedidos() {
+  json pedidos = json::array();
+  TkbmMemTable items, opciones, cabeceras;
+  CargarQueryDesdeFS("Select * From PedidosItems", items);
+  CargarQueryDesdeFS("Select * From PedidosStock", opciones);
+  CargarQueryDesdeFS(
+      "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
+      "iEstado "
+      "IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0",
+      cabeceras);
+  if (cabeceras.FindField("id") == nullptr) throw Exception("No se pudieron leer los pedidos.");
+  for (cabeceras.First(); !cabeceras.Eof(); cabeceras.Next()) {
+    const std::string idPedido = Texto(cabeceras, "id");
+    json lista = json::array();
+    if (items.FindField("idPedido") != nullptr) {
+      for (items.First(); !items.Eof(); items.Next()) {
+        if (Texto(items, "idPedido") != idPedido) continue;
+        const std::string idProducto = Texto(items, "idProducto");
+        const std::string linea = Texto(items, "idNumLinea");
+        json ops = json::array();
+        if (opciones.FindField("idPedido") != nullptr) {
+          for (opciones.First(); !opciones.Eof(); opciones.Next()) {
+            if (Texto(opciones, "idPedido") != idPedido || Texto(opciones, "idNumLinea") != linea) continue;
+            const std::string idOpcion = Texto(opciones, "idProducto");
+            const TParametrosSQL p{{"id", TValor::Texto(idOpcion)}};
+            if (ObtenerValorTabla("id", "ProductosExtendido", "id=:id AND sTipoExtendido='O'", p).empty()) continue;
+            const std::string nombre = ObtenerValorTabla("sNombre", "Productos", "id=:id", p);
+            if (ObtenerValorTabla("id", "Productos", "id=:id", p).empty()) continue;
+            ops.push_back({{"id", idOpcion}, {"texto", nombre}, {"cantidad", Numero(opciones, "rCantidad")}});
+          }
+        }
+        const double neto = Numero(items, "rNeto"), descuentos = Numero(items, "rDescuentos");
+        const auto [comanda, comanda2] = Comandas(idProducto);
+        json it;
+        it["snombre"] = Texto(items, "sNombre");
+        it["comentario"] = Texto(items, "sConcepto");
+        it["sconcepto"] = Texto(items, "sConcepto");
+        it["rcantidad"] = Numero(items, "rCantidad");
+        it["rpreciou"] = Numero(items, "rPrecioU");
+        it["idproducto"] = idProducto;
+        it["idnumlinea"] = linea;
+        it["id"] = Texto(items, "id");
+        for (const char* c : {"rNeto", "rDescuentos", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal"}) {
+          std::string clave = c;
+          for (char& ch : clave) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          it[clave] = Numero(items, c);
+        }
+        it["idfamilia"] = Texto(items, "idFamilia");
+        it["scodproducto"] = Texto(items, "sCodProducto");
+        it["stipoproducto"] = Texto(items, "sTipoProducto");
+        it["rcostou"] = Numero(items, "rCostoU");
+        it["bimpreso"] = Texto(items, "bImpreso");
+        it["icantidadimpreso"] = Numero(items, "iCantidadImpreso");
+        it["discount_percentage"] = neto != 0 && descuentos != 0 ? descuentos / neto * 100 : 0.0;
+        it["comanda"] = comanda;
+        it["comanda2"] = comanda2;
+        it["fecha"] = items.FindField("fCarga") != nullptr ? Texto(items, "fCarga") : Texto(cabeceras, "fCarga");
+        it["iestado"] = items.FindField("iEstado") != nullptr ? Numero(items, "iEstado") : Numero(cabeceras, "iEstado");
+        it["icuenta"] = Numero(items, "iCuenta");
+        if (const TField* f = items.FindField("bEsAdicional"); f != nullptr && !f->IsNull())
+          it["besadicional"] = f->AsString();
+        if (const TField* f = items.FindField("sIDRenglonPadre"); f != nullptr && !f->IsNull())
+          it["sidrenglonpadre"] = f->AsString();
+        it["opcionales"] = ops;
+        lista.push_back(it);
+      }
+    }
+    const TParametrosSQL pv{{"id", TValor::Texto(Texto(cabeceras, "idVendedor"))}};
+    const std::string mesero = ObtenerValorTabla("sApellido", "Vendedores", "id=:id", pv) + ", " +
+                               ObtenerValorTabla("sNombre", "Vendedores", "id=:id", pv);
+    std::string nombre =
+        ObtenerValorTabla("sRazonSocial", "Clientes", "id=:id", {{"id", TValor::Texto(Texto(cabeceras, "idCliente"))}});
+    if (!Texto(cabeceras, "sNombre").empty()) nombre = Texto(cabeceras, "sNombre");
+    json p;
+    p["id"] = idPedido;
+    p["imesa"] = static_cast<int64_t>(Numero(cabeceras, "iMesa"));
+    p["iestado"] = static_cast<int64_t>(Numero(cabeceras, "iEstado"));
+    p["mesero"] = mesero;
+    p["cliente"] = nombre;
+    p["snombre"] = nombre;
+    p["referencia"] = Texto(cabeceras, "sReferencia");
+    p["idcliente"] = Texto(cabeceras, "idCliente");
+    p["idvendedor"] = Texto(cabeceras, "idVendedor");
+    p["fecha"] = Texto(cabeceras, "fCarga");
+    p["rtotbruto"] = Numero(cabeceras, "rTotBruto");
+    p["itipo"] = Numero(cabeceras, "iTipo");
+    p["icomensales"] = Numero(cabeceras, "iComensales");
+    p["observacion"] = Texto(cabeceras, "sObservacion");
+    p["items"] = lista;
+    pedidos.push_back(p);
+  }
+  return pedidos;
+}
+
+json PromocionesActivas(TkbmMemTable* tabla) {
+  json r = json::array();
+  TkbmMemTable propia;
+  if (tabla == nullptr) {
+    CargarQueryDesdeFS("SELECT * FROM Promociones", propia);
+    tabla = &propia;
+  }
+  if (tabla->FindField("bActivo") == nullptr) return r;
+  tabla->SetFiltered(false);
+  for (tabla->First(); !tabla->Eof(); tabla->Next())
+    if (Texto(*tabla, "bActivo") == "T")
+      r.push_back({{"descripcion", Texto(*tabla, "sDescripcion")},
+                   {"vigenciadesde", Texto(*tabla, "fVigenciaDesde")},
+                   {"vigenciahasta", Texto(*tabla, "fVigenciaHasta")}});
+  return r;
+}
+
+std::string Dinero(Currency c) { return AgregarSimboloMoneda(FormatearMoneda(c)); }
+
+}  // namespace
+
+std::string TCustomerDisplay::ObtenerJSON(const TDatosCustomerDisplay& d, double subtotal, double promdesc,
+                                          double impuestos, double total) {
+  try {
+    json raiz;
+    raiz["productos"] = json::array();
+    raiz["promociones"] = json::array();
+    raiz["pedidos"] = json::array();
+    raiz["promocionespublicidad"] = json::array();
+    if (!d.MesaElegida) {
+      for (const TRengVentas* l : d.Renglones) {
+        if (l == nullptr || l->Eliminado()) continue;
+        json ops = json::array();
+        for (const auto& o : l->Opcionales)
+          if (!o->bEliminar()) ops.push_back({{"texto", o->Nombre}, {"cantidad", o->Cantidad()}});
+        raiz["productos"].push_back({{"texto", l->Concepto()},
+                                     {"unidades", Real(l->Quantity())},
+                                     {"preciounitario", Real(l->Price())},
+                                     {"preciototal", Real(l->Quantity() * l->Price())},
+                                     {"opcionales", ops}});
+      }
+      for (const auto& [titulo, cuerpo] : d.Avisos)
+        raiz["promociones"].push_back({{"texto", titulo}, {"preciototal", cuerpo}});
+    }
+    if (LocalPOS.UsarKVS || (LocalPOS.bUsarVentaYPreventaRemota && LocalPOS.iCantidadDeMesas > 0))
+      raiz["pedidos"] = Pedidos();
+    raiz["promocionespublicidad"] = PromocionesActivas(d.Promociones);
+    raiz["mesas"] = {{"rangodemesas", LocalPOS.RangoDeMesas},
+                     {"rangodemesasdesde", LocalPOS.RangoDeMesasDesde},
+                     {"rangodemesashasta", LocalPOS.RangoDeMesasHasta},
+                     {"cantidaddemesas", LocalPOS.iCantidadDeMesas}};
+    // Nothing advances the moments of the last change: the zero date.
+    raiz["ultimocambioproductos"] = FechaAISO(0);
+    raiz["ultimocambioclientes"] = FechaAISO(0);
+    raiz["ultimocambiopromociones"] = FechaAISO(0);
+    TTipoPago medio = d.Medio;
+    if (d.MesaElegida) {
+      subtotal = promdesc = impuestos = total = 0;
+      medio = TTipoPago::tpNinguno;
+    }
+    const bool inscripto = d.CondicionIVACliente == "Responsable Inscripto";
+    json totales = json::object();
+    if (d.PanelNeto && inscripto) totales["subtotal"] = subtotal;
+    if (d.PanelDescuentos) totales["promdesc"] = promdesc;
+    if (d.PanelImpuestos && inscripto) totales["impuestos"] = impuestos;
+    if (d.PanelTotal) totales["total"] = total;
+    raiz["totales"] = totales;
+    raiz["clima"] = {{"ciudad", d.Ciudad},
+                     {"minima", d.Minima},
+                     {"maxima", d.Maxima},
+                     {"temperatura", d.Temperatura},
+                     {"estado", d.Clima}};
+    const json imagenes = ImagenesPublicidad();
+    raiz["publicidad"] = imagenes.is_array() ? imagenes : json::array();
+    raiz["fondopromociones"] = ImagenFondoPromociones();
+    raiz["textopredeterminado"] = LocalPOS.TextoPredetCD;
+    raiz["apariencia"] = LocalPOS.Apariencia.empty() ? std::string("Claro") : LocalPOS.Apariencia;
+    raiz["mostrarventaencurso"] = LocalPOS.CDMuestraLaVentaEnCurso;
+    raiz["mostrarpromocionesenvezdebanner"] = LocalPOS.CDMuestraPromocionesEnVezDeBanner;
+    switch (medio) {
+      case TTipoPago::tpMercadoPago: raiz["mercadopago"] = d.URLQRMercadoPago; break;
+      case TTipoPago::tpEfectivo:
+        raiz["efectivo"] = {{"total", Dinero(d.EfectivoTotal)},
+                            {"efectivo", Dinero(d.EfectivoPagado)},
+                            {"vuelto", Dinero(d.EfectivoVuelto)}};
+        break;
+      case TTipoPago::tpTarjeta:
+        raiz["tarjeta"] = {{"total", d.TarjetaTotal}, {"tarjeta", d.TarjetaNombre}, {"cuotas", d.TarjetaCuotas}};
+        break;
+      default: break;
+    }
+    std::string texto = raiz.dump();
+    LogTiempo("Customer Display: " + texto);
+    return texto;
+  } catch (...) {
+    return "";
+  }
+}
+
+void TCustomerDisplay::CargarImagenesPublicidad() {
+  const std::string base = LocalPOS.URLImagenesPublicidad;
+  TPublicidad& p = Publicidad();
+  std::lock_guard<std::mutex> l(p.m);
+  if (p.enCurso) return;
+  if (base.empty()) {
+    p.imagenes = json::array();
+    return;
+  }
+  if (p.hilo.joinable()) p.hilo.join();  // finished: enCurso is false
+  p.enCurso = true;
+  p.hilo = std::thread([prefijo = base + LocalPOS.idEmpresa + "-"] { Probar(prefijo); });
+}
+
+void TCustomerDisplay::EsperarImagenesPublicidad() {
+  TPublicidad& p = Publicidad();
+  std::thread hilo;
+  {
+    std::lock_guard<std::mutex> l(p.m);
+    hilo = std::move(p.hilo);
+  }
+  if (hilo.joinable()) hilo.join();
+}
+
+nlohmann::ordered_json TCustomerDisplay::ImagenesPublicidad() {
+  TPublicidad& p = Publicidad();
+  std::lock_guard<std::mutex> l(p.m);
+  return p.imagenes;
+}
+
+std::string TCustomerDisplay::ImagenFondoPromociones() {
+  TPublicidad& p = Publicidad();
+  std::lock_guard<std::mutex> l(p.m);
+  return p.fondo;
+}
