@@ -14,6 +14,7 @@
 #include "platform/Currency.h"
 
 class TkbmMemTable;
+struct TVentaACobrar;
 
 // What the deletion-reason picker answered: modal result (1 accepted) and
 // the chosen reason's id.
@@ -69,5 +70,15 @@ struct TEnlacesVenta {
   // open-priced product preselected, which adds the item with its amount.
   // Empty: logged, nothing added (no generic item dialog yet).
   std::function<void(const std::string& idProducto)> AbrirRubro;
+  // CreaMovStockItem of the stock-movement screen, while the product list
+  // sits in that screen: one line of the movement being edited with the
+  // product and the quantity; that screen then clears and focuses its own
+  // product edit. Empty: logged, nothing added (no stock-movement screen
+  // yet).
+  std::function<void(const std::string& idProducto, Currency cantidad)> CreaMovStockItem;
+  // The checkout driver (CobrarVentaEnCurso of the checkout) run on the
+  // sale the screen hands over; true when the sale was charged and cleared.
+  // Empty: logged, nothing charged (no checkout).
+  std::function<bool(TVentaACobrar& venta)> CobrarVenta;
 };
 extern TEnlacesVenta EnlacesVenta;

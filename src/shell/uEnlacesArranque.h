@@ -52,13 +52,15 @@
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
-//   AplicarPromociones                     interim: promotions engine not wired to the sale yet, logged once
+//   AplicarPromociones                     TPromocionesVenta (promotions) on the sale screen's sale
 //   BroadcastCustomerDisplay               interim: no customer display yet, nothing
 //   ImprimirComandaCancelacion             interim: no kitchen printing yet, logged
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
 //                                          interim: no tables or orders yet, nothing
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
+//   CreaMovStockItem                       interim: no stock-movement screen yet, logged
+//   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -180,7 +182,7 @@ inline constexpr std::array kEnlacesVenta = {
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
-    "AbrirRubro",
+    "AbrirRubro",           "CreaMovStockItem",      "CobrarVenta",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
