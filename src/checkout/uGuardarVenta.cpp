@@ -346,7 +346,10 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
                               " Payway=" + M(CobroPayway) + " Clover=" + M(CobroClover) + " Cheque=" + M(CobroCheque) +
                               " Transferencia=" + M(CobroTransferencia) + " GiftCard=" + M(MontoGiftCard) +
                               " Bind=" + M(CobroQRBind) + " SuperPos=" + M(CobroSuperPos);
-  if (!EsCondicionVentaContado(CondicionVenta)) {
+  // A cash sale of this checkout ("CDO") writes its cash rows even when the
+  // company's sale conditions name cash otherwise: a paid sale is never
+  // stored without its cash.
+  if (!EsVentaContado() && !EsCondicionVentaContado(CondicionVenta)) {
     LogDebug("Cobrando Venta idCondVenta<>CDO Total=" + totales);
   } else {
     LogDebug("Cobrando Venta idCondVenta=CDO Total=" + totales);

@@ -87,9 +87,22 @@ void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
       {4, TValor::Real(saldoInicial.ToDouble())},
       {5, TValor::Texto(LocalPOS.lastuser)},
   };
+  // The running totals of a new box start at zero. The cloud's model makes
+  // them NOT NULL, so a box opened without them could not be stored and
+  // every later sum on it (a discarded sale) failed; a table made without
+  // some of them (an older layout) just does not get them.
+  std::string totales, ceros;
+  for (const char* c : {"rTotEfectivo", "rTotTarjetas", "rTotACredito", "rTotMovCaja", "rDiferencia"}) {
+    if (ObtenerValorTablaInt("count(*)", "pragma_table_info('Cajas')", "lower(name) = lower(?)",
+                             {TParametroSQL(1, TValor::Texto(c))}) <= 0)
+      continue;
+    totales += std::string(", ") + c;
+    ceros += ", 0";
+  }
   if (!EjecutarQuery("Cajas",
                      "INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial, rEntradas, rSalidas, rSaldoFinal, "
-                     "sOperadorApertura, sOperadorCierre) VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL)",
+                     "sOperadorApertura, sOperadorCierre" +
+                         totales + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + ceros + ")",
                      parametros, error)) {
     id = "-1";
     throw Exception(error);

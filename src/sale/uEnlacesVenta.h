@@ -15,6 +15,7 @@
 #include "platform/Currency.h"
 
 class TkbmMemTable;
+struct TVentaACobrar;
 
 // What the deletion-reason picker answered: modal result (1 accepted) and
 // the chosen reason's id.
@@ -83,5 +84,15 @@ struct TEnlacesVenta {
   // VincularAdicionalesAnidados of the orders: links the add-on lines of
   // the sale to the lines they belong to. Empty: nothing (no orders yet).
   std::function<void(TkbmMemTable& renglones)> VincularAdicionalesAnidados;
+  // CreaMovStockItem of the stock-movement screen, while the product list
+  // sits in that screen: one line of the movement being edited with the
+  // product and the quantity; that screen then clears and focuses its own
+  // product edit. Empty: logged, nothing added (no stock-movement screen
+  // yet).
+  std::function<void(const std::string& idProducto, Currency cantidad)> CreaMovStockItem;
+  // The checkout driver (CobrarVentaEnCurso of the checkout) run on the
+  // sale the screen hands over; true when the sale was charged and cleared.
+  // Empty: logged, nothing charged (no checkout).
+  std::function<bool(TVentaACobrar& venta)> CobrarVenta;
 };
 extern TEnlacesVenta EnlacesVenta;

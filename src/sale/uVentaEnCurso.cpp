@@ -608,8 +608,13 @@ bool TVentaEnCurso::LocalizarRenglon(const TRengVentas& linea) {
 }
 
 void TVentaEnCurso::RegistrarRenglonEliminado(const TRengVentas& linea, const std::string& idMotivo) {
-  const std::string ahora = FechaAISOSQL(Now());
-  const std::string descripcion = linea.EsServicioORubro() ? linea.NombreEditado() : linea.Nombre();
+  RegistrarEliminado(linea.EsServicioORubro() ? linea.NombreEditado() : linea.Nombre(), idMotivo);
+}
+
+void TVentaEnCurso::RegistrarEliminado(const std::string& descripcion, const std::string& idMotivo) {
+  // Bound as plain ISO text, as every other stamp of the database: a
+  // literal SQL form here would store its quote marks.
+  const std::string ahora = FechaAISO(Now());
   std::string operador = Operador, vendedor;
   try {
     if (operador.empty()) operador = OperadorActual();

@@ -73,6 +73,10 @@ class TVentaEnCurso {
   int ContadorRenglones = 0;
   bool AplicandoPromociones = false;
   bool CobroAceptado = false;
+  // A checkout runs (CobroEnCurso) or the sale is being cleared
+  // (LimpiandoVenta): the table switch refuses meanwhile.
+  bool CobroEnCurso = false;
+  bool LimpiandoVenta = false;
   bool AgregandoRenglon = false;
   bool AbriendoOpciones = false;
   TRengVentas* RenglonOpcionesPendiente = nullptr;
@@ -191,6 +195,21 @@ class TVentaEnCurso {
   // owns): ContadorRenglones back to 0, pending values reset.
   void VaciarRenglones();
 
+  // ---- The clear action (F4) up to the clearing itself
+  // (sale/uLimpiarVenta.cpp): the supervisor code when one is required, the
+  // question (PreguntarOK) when the sale has lines, and the discarded sale
+  // recorded: with deletion reasons for this kind of sale, the picker and
+  // one PedidosItemsEliminados row per line with the reason chosen; then the
+  // sale's total added to the open cash box as one deleted sale. True when
+  // the caller is to clear the sale now; false leaves the sale, the cash box
+  // and the records as they were.
+  bool ConfirmarLimpiarVenta(Currency TotalVenta);
+  // Whether deletion reasons are asked for this sale (counter or table).
+  bool UsaMotivosEliminacion() const;
+  // The OK / Cancel question of the clear action (caption: the
+  // application's title). Empty: not confirmed.
+  std::function<bool(const std::string& texto)> PreguntarOK;
+
   // ---- Line events (assigned to every line).
   void RengVentasOnChangeQuantity(TRengVentas& sender);
   void RengVentasOnChangePrice(TRengVentas& sender);
@@ -208,6 +227,7 @@ class TVentaEnCurso {
   bool AgregarJson(const std::string& texto);
   bool LocalizarRenglon(const TRengVentas& linea);
   void RegistrarRenglonEliminado(const TRengVentas& linea, const std::string& idMotivo);
+  void RegistrarEliminado(const std::string& descripcion, const std::string& idMotivo);
   bool BorrarRenglon(TRengVentas& linea);
   void Quitar(TRengVentas& linea);
   std::string NombreNuevo() const;

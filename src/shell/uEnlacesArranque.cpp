@@ -11,6 +11,7 @@
 
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
+#include "checkout/uCobroVentaEnCurso.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uEnlacesCore.h"
@@ -31,8 +32,10 @@
 #include "platform/Exception.h"
 #include "printing/uEnlacesImpresion.h"
 #include "platform/TThread.h"
+#include "platform/TkbmMemTable.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
+#include "promotions/uPromocionesVenta.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
@@ -353,6 +356,8 @@ void InstalarPantallaVenta() {
         }
       }
     }
+    pantalla->Clientes = ventana->TablaEnMemoria("Clientes");
+    pantalla->Vendedores = ventana->TablaEnMemoria("Vendedores");
     // The window's placeholder grid gives way to the screen's own list.
     for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
       viejo->hide();
@@ -365,7 +370,10 @@ void InstalarPantallaVenta() {
   };
   auto limpiar = EnlacesVentanaPrincipal.LimpiarVenta;
   EnlacesVentanaPrincipal.LimpiarVenta = [limpiar](int modo) {
-    if (TPantallaVenta* p = PantallaVentaActual()) return p->LimpiarVenta();
+    if (TPantallaVenta* p = PantallaVentaActual()) {
+      p->LimpiarVenta(modo != 0);
+      return;
+    }
     if (limpiar) limpiar(modo);
   };
   EnlacesVenta.CondicionIVAClienteActual = [] {
@@ -377,10 +385,25 @@ void InstalarPantallaVenta() {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
     return ObtenerStockDisponibleProvisorio(id, excluido);
   };
+  // The promotions engine of the sale on the screen, made for the screen
+  // the first time a pass runs and made again for a new screen.
   EnlacesVenta.AplicarPromociones = [] {
-    static bool avisado = false;
-    if (!avisado) LogDebug("AplicarPromociones: el motor de promociones aún no está conectado a la venta");
-    avisado = true;
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) return;
+    static std::unique_ptr<TPromocionesVenta> promociones;
+    if (!promociones || &promociones->Venta() != &p->Venta()) {
+      IVentanaSincro* v = VentanaPrincipal();
+      promociones = std::make_unique<TPromocionesVenta>(p->Venta(), v ? v->TablaEnMemoria("Promociones") : nullptr,
+                                                        v ? v->TablaEnMemoria("Clientes") : nullptr);
+      TPromocionesVenta* actual = promociones.get();
+      p->AlLimpiarVenta = [actual] { actual->LimpiarVenta(); };
+    }
+    promociones->AplicarPromociones();
+  };
+  EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
+  EnlacesVenta.CreaMovStockItem = [](const std::string& idProducto, Currency cantidad) {
+    LogError("CreaMovStockItem: sin pantalla de movimientos de stock todavía; no se agregó " + idProducto + " (" +
+             std::to_string(cantidad.ToDouble()) + ")");
   };
   EnlacesVenta.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
   EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre, const std::string&,

@@ -52,7 +52,7 @@
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
-//   AplicarPromociones                     interim: promotions engine not wired to the sale yet, logged once
+//   AplicarPromociones                     TPromocionesVenta (promotions) on the sale screen's sale
 //   BroadcastCustomerDisplay               interim: no customer display yet, nothing
 //   ImprimirComandaCancelacion             interim: no kitchen printing yet, logged
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
@@ -62,6 +62,8 @@
 //   EditarCliente                          interim: no customer editor yet, logged
 //   PedirDocumentoCliente                  interim: no affiliate dialog yet, logged, cancelled
 //   VincularAdicionalesAnidados            interim: no orders yet, nothing
+//   CreaMovStockItem                       interim: no stock-movement screen yet, logged
+//   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -199,7 +201,7 @@ inline constexpr std::array kEnlacesVenta = {
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
     "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
-    "VincularAdicionalesAnidados",
+    "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

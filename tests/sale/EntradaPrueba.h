@@ -104,7 +104,7 @@ class EntradaPrueba : public VentaPrueba {
   void DefinirProductos() {
     const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
     for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
-                          "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion"})
+                          "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion", "sColor"})
       productos.AddFieldDef(c, T, 100);
     for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento"})
       productos.AddFieldDef(c, R);

@@ -268,10 +268,9 @@ TEST_F(VentanaPrincipalPrueba, SalirConRenglonesRegistraLosMotivosYLaVentaElimin
   EXPECT_EQ(ObtenerValorTabla("sLinea", "PedidosItemsEliminados", "sLinea = 'Café'"), "Café");
   EXPECT_EQ(ObtenerValorTabla("sOperador", "PedidosItemsEliminados", "sLinea = 'Café'"), LocalPOS.lastuser);
   EXPECT_EQ(ObtenerValorTablaInt("COUNT(*)", "PedidosItemsEliminados", "InsertedOn = fEliminacion"), 2);
-  // The discarded sale is counted in the open cash box; the demo company has
-  // none, and opening one fails on its schema (a NOT NULL total the data
-  // layer leaves out), which is logged: only the attempt is checked here.
-  EXPECT_GE(eliminadas(), antes);
+  // The discarded sale is counted in the open cash box (the demo company has
+  // none: one is opened for it, its totals at zero).
+  EXPECT_EQ(eliminadas(), antes + 1);
   EXPECT_TRUE(errores.empty()) << errores.front();
   v->FormClose();
 }

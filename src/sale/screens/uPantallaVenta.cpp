@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -31,6 +32,8 @@
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
 #include "ui/uEscritorio.h"
+#include "ui/uEsquemaColores.h"
+#include "ui/uKestrovaTheme.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uMessageDlg.h"
 
@@ -62,16 +65,41 @@ bool TeclaDeCodigoDeBarras(int tecla, const QString& texto) {
 }
 
 // ProductosGridPrepareCanvas: a stock product ("P") with no stock left
-// shows in red to operators who see stock; the price column is bold.
+// shows in red to operators who see stock; the price column is bold; the
+// colour strip shows the product's sColor (white without one); a selected
+// row's text is black or white, whichever reads on the theme's selection
+// colour.
 class TDelegadoProductos : public QStyledItemDelegate {
  public:
   TDelegadoProductos(const TDataSet& productos, bool verStock, QObject* padre)
       : QStyledItemDelegate(padre), p_(productos), verStock_(verStock) {}
 
+  void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+    const TField* color = p_.FindField("sColor");
+    if (color == nullptr || i.column() != color->Index() || i.row() >= p_.RecordCount()) {
+      QStyledItemDelegate::paint(pintor, opcion, i);
+      return;
+    }
+    QColor relleno(Qt::white);
+    const TValor& v = p_.ValorEn(i.row(), color->Index());
+    if (!v.EsNulo() && v.tipo() == TValor::Tipo::Texto) {
+      const QColor leido(QString::fromStdString(std::string(v.texto())));
+      if (leido.isValid()) relleno = leido;
+    }
+    pintor->fillRect(opcion.rect, relleno);
+  }
+
  protected:
   void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
     QStyledItemDelegate::initStyleOption(o, i);
     if (i.row() >= p_.RecordCount()) return;
+    if (o->state & QStyle::State_Selected) {
+      const QColor seleccion = TKestrovaTheme::Instancia().ColorSeleccion;
+      if (seleccion.isValid()) {
+        o->palette.setColor(QPalette::Highlight, seleccion);
+        o->palette.setColor(QPalette::HighlightedText, ColorTextoContraste(seleccion));
+      }
+    }
     const TField* precio = p_.FindField("rPrecioU");
     if (precio != nullptr && i.column() == precio->Index()) {
       o->font.setBold(true);
@@ -144,9 +172,20 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   modelo_->SetTitulo("rStock", "Stock");
   for (int c = 0; c < productos.FieldCount(); ++c) {
     const std::string n = productos.Fields(c).FieldName();
-    ProductosGrid->setColumnHidden(c, n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
+    ProductosGrid->setColumnHidden(
+        c, n != "sColor" && n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
     if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
     if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
+    if (n == "rStock") ProductosGrid->setColumnWidth(c, 60);
+  }
+  // The colour strip: the first column, 10 pixels, untitled.
+  if (const TField* color = productos.FindField("sColor")) {
+    QHeaderView* cabecera = ProductosGrid->horizontalHeader();
+    cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
+    cabecera->setMinimumSectionSize(10);
+    cabecera->setSectionResizeMode(color->Index(), QHeaderView::Fixed);
+    ProductosGrid->setColumnWidth(color->Index(), 10);
+    modelo_->SetTitulo("sColor", " ");
   }
   bool verStock = false;
   try {
@@ -193,7 +232,10 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   }
   f.setBold(true);
   lblTotal->setFont(f);
-  capa->addWidget(lblTotal);
+  auto* pie = new QHBoxLayout();
+  CrearAccionesCobro(*pie);
+  pie->addWidget(lblTotal, 1);
+  capa->addLayout(pie);
 
   tmrBuscarProducto = new QTimer(this);
   tmrBuscarProducto->setObjectName("tmrBuscarProducto");
@@ -460,6 +502,16 @@ void TPantallaVenta::ProductosGridAgregar() {
   if (i.isValid() && i.row() < p.RecordCount()) p.SetRecNo(i.row() + 1);
   if (p.IsEmpty() || p.FieldByName("id").AsString().empty()) return;
   MostrarLista(false);
+  if (ListaEnMovStock) {
+    const std::string id = p.FieldByName("id").AsString();
+    if (EnlacesVenta.CreaMovStockItem) {
+      Proteger("CreaMovStockItem", [&] { EnlacesVenta.CreaMovStockItem(id, venta_->CantidadPendiente); });
+    } else {
+      LogError("CreaMovStockItem: sin pantalla de movimientos de stock, no se agregó " + id);
+    }
+    edtProducto->clear();
+    return;
+  }
   Proteger("ProductosGridDblClick", [this] { venta_->AgregarProducto(true); });
   edtProducto->clear();
   EnfocarProducto();
@@ -468,13 +520,6 @@ void TPantallaVenta::ProductosGridAgregar() {
 void TPantallaVenta::IngresarCodigo(const std::string& texto) {
   edtProducto->setText(QString::fromStdString(texto));
   edtProductoKeyDown(Qt::Key_Return);
-}
-
-void TPantallaVenta::LimpiarVenta() {
-  venta_->VaciarRenglones();
-  edtProducto->clear();
-  MostrarLista(false);
-  ActualizarTotales();
 }
 
 bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {

@@ -17,13 +17,17 @@
 // sale.
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/Currency.h"
+#include "sale/uVentaACobrar.h"
 #include "sale/uVentaEnCurso.h"
 
+class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -31,6 +35,7 @@ class QTableView;
 class QTimer;
 class QVBoxLayout;
 class TClienteVenta;
+class TDataSet;
 class TModeloTabla;
 class TPanelClienteVenta;
 class TRengVentas;
@@ -57,8 +62,41 @@ class TPantallaVenta : public QWidget {
   // Puts a product code through the entry as a scanner would (text and
   // Enter), for the serial scanner and the quick buttons.
   void IngresarCodigo(const std::string& texto);
-  // The part of clearing the sale this screen owns: lines, rows, entry.
-  void LimpiarVenta();
+  // ---- Checkout and clearing (uPantallaVentaCobro.cpp).
+  // actMainGrabarExecute: the charge action "COBRAR (F10)". The screen's
+  // part (entry cleared, screen disabled while it runs, the collected
+  // amounts kept) around the checkout driver EnlacesVenta.CobrarVenta.
+  void actMainGrabarExecute();
+  // actMainGrabarPSPExecute (Ctrl+F10): the charge action as a non-fiscal
+  // save, only while the charge action is enabled and an active EVENTUAL
+  // customer exists.
+  void actMainGrabarPSPExecute();
+  // actMainLimpiarVentaExecute: the clear action "LIMPIAR (F4)": supervisor
+  // code, question, deletion reasons, the open cash box's deleted sales
+  // (TVentaEnCurso::ConfirmarLimpiarVenta), then LimpiarVenta.
+  void actMainLimpiarVentaExecute();
+  // LimpiarVenta: back to an empty counter sale (lines, rows, payment lines,
+  // totals, pending values, document mode, the sale's customer texts, the
+  // promotions' state). `ConservarPedido` keeps the table's order and sends
+  // no customer-display notice. False when a step failed (logged).
+  bool LimpiarVenta(bool ConservarPedido = false);
+  QAction* actMainGrabar = nullptr;
+  QAction* actMainGrabarPSP = nullptr;
+  QAction* actMainLimpiarVenta = nullptr;
+  // The sale's customer and seller data sets (the main window's Clientes
+  // and Vendedores, positioned on the current ones); the checkout reads
+  // them. Not owned; may stay null (the checkout then asks for a customer).
+  TDataSet* Clientes = nullptr;
+  TDataSet* Vendedores = nullptr;
+  // CodigoAfiliadoVenta, DocumentoClienteVenta of the sale; the credit-sale
+  // toggle.
+  std::string CodigoAfiliadoVenta, DocumentoClienteVenta;
+  bool VentaACredito = false;
+  // The amounts collected by the last checkout (zero after a closed sale).
+  TImportesCobrados Cobrado;
+  // Run by LimpiarVenta for what other subsystems keep of the sale (the
+  // promotions engine's state). Empty: nothing.
+  std::function<void()> AlLimpiarVenta;
   // ActualizarResumenVenta: the totals after a change (the reason is
   // logged).
   void ActualizarResumenVenta(const std::string& motivo);
@@ -90,6 +128,10 @@ class TPantallaVenta : public QWidget {
   QScrollArea* sbProductos = nullptr;
   QLabel* lblTotal = nullptr;
   QLabel* lblInfo = nullptr;
+  // True while the product list sits in the stock-movement screen: a chosen
+  // product becomes a line of that movement (EnlacesVenta.CreaMovStockItem)
+  // instead of a sale line.
+  bool ListaEnMovStock = false;
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -102,6 +144,8 @@ class TPantallaVenta : public QWidget {
   void AlQuitarRenglon(std::unique_ptr<TRengVentas> linea);
   void MostrarAvisoDelivery();
   void MostrarError(const std::string& titulo, const std::string& texto);
+  void CrearAccionesCobro(QHBoxLayout& pie);
+  void HabilitarPantalla(bool habilitada);
   template <typename F>
   void Proteger(const char* rutina, F&& paso);
 

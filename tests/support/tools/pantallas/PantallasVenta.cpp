@@ -85,7 +85,7 @@ class MuestraPantallaVenta : public QWidget {
     if (LocalPOS.sSimboloMoneda.empty()) LocalPOS.sSimboloMoneda = "$";
     const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
     for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sTipoProducto", "bActivo", "DeletedOn",
-                          "bEsFraccionado"})
+                          "bEsFraccionado", "sColor"})
       productos_.AddFieldDef(c, T, 100);
     for (const char* c : {"rPrecioU", "rStock", "rPorcIVA"}) productos_.AddFieldDef(c, R);
     productos_.CreateTable();
@@ -93,11 +93,13 @@ class MuestraPantallaVenta : public QWidget {
     const struct {
       const char *id, *codigo, *nombre, *fraccionado;
       double precio, stock;
+      const char* color;
     } catalogo[] = {
-        {"p-1", "7791234", "Agua mineral sin gas 1,5 L", "F", 1250, 40},
-        {"p-2", "7790040", "Galletitas de agua", "F", 980.5, 12},
-        {"p-3", "7792000", "Yerba mate 1 kg", "F", 4200, 8},
-        {"p-4", "QUESO", "Queso cremoso (por kg)", "T", 9800, 5},
+        {"p-1", "7791234", "Agua mineral sin gas 1,5 L", "F", 1250, 40, "#1e88e5"},
+        {"p-2", "7790040", "Galletitas de agua", "F", 980.5, 12, "#fb8c00"},
+        {"p-3", "7792000", "Yerba mate 1 kg", "F", 4200, 8, nullptr},
+        {"p-4", "QUESO", "Queso cremoso (por kg)", "T", 9800, 5, "#43a047"},
+        {"p-5", "7790041", "Galletitas dulces surtidas", "F", 1530, 20, nullptr},
     };
     for (const auto& c : catalogo) {
       productos_.Append();
@@ -110,6 +112,7 @@ class MuestraPantallaVenta : public QWidget {
       productos_.FieldByName("rPrecioU").SetAsFloat(c.precio);
       productos_.FieldByName("rStock").SetAsFloat(c.stock);
       productos_.FieldByName("rPorcIVA").SetAsFloat(21);
+      if (c.color != nullptr) productos_.FieldByName("sColor").SetAsString(c.color);
       productos_.Post();
     }
     DefinirRenglonesEnMemoria(renglones_);

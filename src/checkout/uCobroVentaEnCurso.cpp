@@ -1,0 +1,284 @@
+#include "checkout/uCobroVentaEnCurso.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "platform/Exception.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uTarjetas.h"
+#include "sale/uTotalesVenta.h"
+#include "sale/uVentaEnCurso.h"
+
+bool VentaDePruebaDiagnosticoEnCurso = false;
+bool ResultadoVentaDePrueba = false;
+
+namespace {
+
+std::string Campo(const TDataSet* ds, const char* nombre) {
+  if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return "";
+  const TField* f = ds->FindField(nombre);
+  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
+std::string SinBlancos(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+void ProcesarEventos() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+void MensajeError(const std::string& texto) {
+  if (EnlacesCobro.Mensaje) {
+    EnlacesCobro.Mensaje("Error", texto, kMsgError, kBtnOK, 1);
+  } else {
+    LogError(texto);
+  }
+}
+
+// The flags the driver holds for the length of one checkout; they end
+// false however it ends, and the screen is enabled again.
+class EstadoCobro {
+ public:
+  explicit EstadoCobro(TVentaACobrar& c) : c_(c) { c_.Venta.CobroEnCurso = true; }
+  ~EstadoCobro() {
+    c_.Venta.CobroAceptado = false;
+    try {
+      if (c_.HabilitarPantalla) c_.HabilitarPantalla(true);
+    } catch (const std::exception& e) {
+      LogErrorRutina("HabilitarPantalla", e.what());
+    }
+    c_.Venta.CobroEnCurso = false;
+  }
+  EstadoCobro(const EstadoCobro&) = delete;
+  EstadoCobro& operator=(const EstadoCobro&) = delete;
+
+ private:
+  TVentaACobrar& c_;
+};
+
+class Driver {
+ public:
+  explicit Driver(TVentaACobrar& c) : c_(c), v_(c.Venta), prueba_(VentaDePruebaDiagnosticoEnCurso) {}
+
+  bool Ejecutar() {
+    EstadoCobro estado(c_);
+    c_.Cobrada = false;
+    cobro_ = std::make_unique<TCobrarVenta>();
+    cobro_->CodigoAfiliado = c_.CodigoAfiliadoVenta;
+    cobro_->NumeroDocumento = c_.DocumentoClienteVenta;
+    try {
+      if (!RenglonesCorrectos()) return false;
+      CalcularTotales();
+      if (v_.TipoVentaActual == TTipoVenta::tvNCVenta && totales_.TotalVenta < Currency()) {
+        MensajeError("El total no puede ser negativo en modo devolución / venta.");
+        return false;
+      }
+      PrepararCobro();
+      if (v_.CobroAceptado) {
+        if (c_.AntesDeCerrar) c_.AntesDeCerrar(*cobro_);
+        c_.Cobrada = cobro_->CerrarFactura();
+        if (c_.Cobrada) c_.Cobrado = TImportesCobrados{};
+      }
+      if (prueba_)
+        ResultadoVentaDePrueba = c_.Cobrada && cobro_->ComprobanteGuardado() && !cobro_->UsaCAEA &&
+                                 !cobro_->ResultadoFE.PSP;
+    } catch (const std::exception& e) {
+      Deshacer();
+      if (c_.Info) c_.Info("");
+      ProcesarEventos();
+      MensajeError("Error guardando el comprobante: \n" + std::string(e.what()));
+      c_.Cobrada = false;
+    }
+    // The checkout object ends here; a worker it still waits for keeps it
+    // until that worker ends (TCobrarVenta's destructor).
+    cobro_.reset();
+    return c_.Cobrada;
+  }
+
+ private:
+  // A line with nothing to charge and a name stops the checkout; a blank
+  // name is an empty row and is skipped.
+  bool RenglonesCorrectos() {
+    TkbmMemTable& r = v_.tblRenglones;
+    if (!r.Active()) return true;
+    for (r.First(); !r.Eof(); r.Next()) {
+      const std::string nombre = SinBlancos(r.FieldByName("sNombre").AsString());
+      if (nombre.empty()) continue;
+      if (r.FieldByName("rTotal").AsCurrency() == Currency() &&
+          r.FieldByName("rPromociones").AsCurrency() == Currency()) {
+        MensajeError("El subtotal de un producto no puede ser cero. Producto o rubro: " +
+                     r.FieldByName("sNombre").AsString());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string CondicionIVACliente() const {
+    if (c_.CondicionIVACliente) return c_.CondicionIVACliente();
+    return Campo(c_.Clientes, "sCondicionIVA");
+  }
+
+  void CalcularTotales() {
+    totales_.Limpiar();
+    if (v_.tblRenglones.Active() && !v_.tblRenglones.IsEmpty())
+      totales_.CalcularTotales(v_.tblRenglones, v_.TipoVentaActual, CondicionIVACliente());
+    totales_.ValidarTotalesParaCobro();
+  }
+
+  void PrepararCobro() {
+    if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+    CalcularTotales();
+    TCobrarVenta& c = *cobro_;
+    c.SinPreguntas = prueba_;
+    c.Interactivo = !prueba_ && static_cast<bool>(c_.Info);
+    c.ConfirmarFechaHora = c_.ConfirmarFechaHora;
+    c.UsaCAEA = false;
+    const Currency total = totales_.TotalVenta;
+    c.Total = total < Currency() ? -total : total;
+    if (prueba_) {
+      c.Total = Currency::FromInt(1);
+      ListaTarjetas.clear();
+      TTarjetas& efectivo = AgregarTarjeta();
+      efectivo.Nombre = "Efectivo";
+      efectivo.Codigo = "EFE";
+      efectivo.Tipo = "efectivo";
+      efectivo.Coeficiente = Currency::FromInt(1);
+      efectivo.Total = efectivo.TotalBilletes = efectivo.TotalConCoeficiente = Currency::FromInt(1);
+    }
+    c.Neto = totales_.TotalNeto;
+    c.PercepcionRG532923 = totales_.TotalPercepcionRG532923;
+    c.Descuentos = totales_.TotalDescuentos;
+    c.Promociones = totales_.TotalPromociones;
+    c.Impuestos = totales_.TotalImpuestos;
+    c.NombreCliente = Campo(c_.Clientes, "sRazonSocial");
+    c.DomicilioCliente = Campo(c_.Clientes, "sDomicilio");
+    c.Mesa = v_.MesaActual;
+    c.ListaPrecios = v_.ListaPrecioActual;
+    c.EsPSP = gbGrabarPSP;
+    c.VentaACredito = c_.VentaACredito;
+    c.IdPedidoDelivery = v_.PedidoDeliveryActual;
+    c.TipoVenta = v_.TipoVentaActual;
+    c.dsClientes = c_.Clientes;
+    c.dsVendedores = c_.Vendedores;
+    c.dsRenglones = &v_.tblRenglones;
+    c.dsProductos = &v_.Productos;
+    c.Pantalla.BuscarRengVentas = [this](const std::string& nombre) { return v_.BuscarRenglon(nombre); };
+    c.Pantalla.LimpiarVenta = c_.LimpiarVenta;
+    c.Pantalla.AplicarCoeficiente = c_.AplicarCoeficiente;
+
+    if (c.HayErroresDeValidacion()) return;
+    if (c_.HabilitarPantalla) c_.HabilitarPantalla(false);
+    if (!c.HayRenglones()) return;
+
+    LogDebug("RevisarLimitesDescuento");
+    if (c.RevisarLimitesDescuento(c_.LimitesDescuentoCorrectos)) return;
+    // Orders sent over the LAN come with the orders subsystem: a sale here
+    // is always charged.
+    LogDebug("GuardarPedidoEnLAN");
+    LogDebug("InicializarCondicionDeVenta");
+    c.InicializarCondicionDeVenta();
+    if (v_.TipoVentaActual == TTipoVenta::tvVenta || v_.TipoVentaActual == TTipoVenta::tvNCVenta) {
+      LogDebug("VerificarErrorLimiteDeCredito");
+      if (c.VerificarErrorLimiteDeCredito()) return;
+    }
+    if (c.EsPedidoFacturado()) c.CondicionVenta = "CRE";
+    if (c.VentaEnCeroNoConfirmada()) return;
+    c.GenerarIdVenta();
+
+    if (!c.EsVentaContado()) {
+      c.ConfirmarVentaACredito();
+      v_.CobroAceptado = c.CreditoConfirmado;
+      return;
+    }
+    if (v_.TipoVentaActual == TTipoVenta::tvVenta && total > Currency()) {
+      TkbmMemTable& r = v_.tblRenglones;
+      for (r.First(); !r.Eof(); r.Next()) {
+        const Currency linea = r.FieldByName("rTotal").AsCurrency();
+        if (linea > total * Currency::FromInt(10))
+          throw Exception("El subtotal del renglón es muy alto (mas de 10 veces el total): " + FormatearMoneda(linea) +
+                          " comparado con el total: " + FormatearMoneda(total));
+      }
+    }
+    if (!prueba_ && !c.MostrarFormCobrar()) {
+      if (!c_.CodigoAfiliadoVenta.empty()) {
+        ListaTarjetas.clear();
+        if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+      }
+      return;
+    }
+
+    // Payment accepted. A failure while it is taken in rolls the checkout
+    // back (the caller's guard): it never goes on as accepted.
+    v_.CobroAceptado = true;
+    try {
+      c.PrepararImportesCobro(prueba_, total);
+    } catch (...) {
+      v_.CobroAceptado = false;
+      throw;
+    }
+    c_.Cobrado.GiftCard = c.MontoGiftCard;
+    c_.Cobrado.Efectivo = c.CobroEfectivo;
+    c_.Cobrado.Tarjeta = c.CobroTarjeta;
+    c_.Cobrado.CuentaCorriente = c.CobroCuentaCorriente;
+    c_.Cobrado.MercadoPago = c.CobroMercadoPago;
+    c_.Cobrado.Transferencia = c.CobroTransferencia;
+    c_.Cobrado.Cheque = c.CobroCheque;
+    c_.Cobrado.Vuelto = c.Vuelto;
+    c_.Cobrado.CashOut = c.MontoCashOut;
+    if (c.DebeRecalcularTotales()) {
+      LogDebug("CalcularTotales");
+      CalcularTotales();
+      c.Neto = totales_.TotalNeto;
+      c.Impuestos = totales_.TotalImpuestos;
+      c.Descuentos = totales_.TotalDescuentos;
+      c.Promociones = totales_.TotalPromociones;
+    }
+  }
+
+  // The voucher roll-back of an error before the closing: the interest line
+  // leaves the sale; nothing of a voucher was written yet.
+  void Deshacer() {
+    v_.CobroAceptado = false;
+    if (!cobro_) return;
+    try {
+      cobro_->ImporteIntereses = Currency();
+      cobro_->EliminarRenglonIntereses();
+    } catch (const std::exception& e) {
+      LogErrorRutina("EliminarRenglonIntereses", e.what());
+    }
+  }
+
+  TVentaACobrar& c_;
+  TVentaEnCurso& v_;
+  const bool prueba_;
+  std::unique_ptr<TCobrarVenta> cobro_;
+  TTotalesVenta totales_;
+};
+
+}  // namespace
+
+bool CobrarVentaEnCurso(TVentaACobrar& c) { return Driver(c).Ejecutar(); }
+
+bool VentaDePruebaDiagnostico(TVentaACobrar& c) {
+  struct Bandera {
+    Bandera() {
+      VentaDePruebaDiagnosticoEnCurso = true;
+      ResultadoVentaDePrueba = false;
+    }
+    ~Bandera() { VentaDePruebaDiagnosticoEnCurso = false; }
+  } bandera;
+  CobrarVentaEnCurso(c);
+  return ResultadoVentaDePrueba;
+}

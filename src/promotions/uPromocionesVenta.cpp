@@ -1,0 +1,102 @@
+#include "promotions/uPromocionesVenta.h"
+
+#include "core/uContextoPOS.h"
+#include "platform/TkbmMemTable.h"
+#include "promotions/uPromociones.h"
+#include "sale/uVentaEnCurso.h"
+
+namespace {
+
+std::optional<std::string> TextoNoNulo(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  if (f == nullptr || f->IsNull()) return std::nullopt;
+  return f->AsString();
+}
+
+// Sets a flag for the lifetime of the object, whatever leaves the scope.
+class Bandera {
+ public:
+  explicit Bandera(bool& b) : b_(b), antes_(b) { b_ = true; }
+  ~Bandera() { b_ = antes_; }
+  Bandera(const Bandera&) = delete;
+  Bandera& operator=(const Bandera&) = delete;
+
+ private:
+  bool& b_;
+  bool antes_;
+};
+
+}  // namespace
+
+struct TPromocionesVenta::Estado {
+  explicit Estado(TkbmMemTable& renglones) : motor(tabla, renglones, contexto) {}
+  TTablaPromociones tabla;
+  TContextoPromociones contexto;
+  TMotorPromociones motor;
+};
+
+TPromocionesVenta::TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones, TDataSet* clientes)
+    : venta_(venta),
+      promociones_(promociones),
+      clientes_(clientes),
+      e_(std::make_unique<Estado>(venta.tblRenglones)) {
+  TContextoPromociones& contexto = e_->contexto;
+  contexto.BuscarRenglon = [this](const std::string& nombre) { return venta_.BuscarRenglon(nombre); };
+  contexto.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promocion) {
+    TkbmMemTable& p = venta_.Productos;
+    if (!p.Active()) return false;
+    const auto marca = p.GetBookmark();
+    const bool hallado = p.Locate("id", {TValor::Texto(id)});
+    if (hallado) {
+      familia = TextoNoNulo(p, "idFamilia").value_or("");
+      promocion = TextoNoNulo(p, "sPromocion").value_or("");
+    }
+    if (p.BookmarkValid(marca)) p.GotoBookmark(marca);
+    return hallado;
+  };
+}
+
+TPromocionesVenta::~TPromocionesVenta() = default;
+
+TMotorPromociones& TPromocionesVenta::Motor() { return e_->motor; }
+
+void TPromocionesVenta::PrepararContexto() {
+  TTablaPromociones& tabla = e_->tabla;
+  TContextoPromociones& contexto = e_->contexto;
+  if (promociones_ != nullptr && promociones_->Active()) {
+    TTablaPromociones nueva;
+    nueva.Cargar(*promociones_);
+    tabla = std::move(nueva);
+  } else {
+    TTablaPromociones nueva;
+    nueva.CargarDesdeBase();
+    tabla = std::move(nueva);
+  }
+  contexto.MesaAbierta = venta_.MesaActual;
+  contexto.ListaDePrecios = venta_.ListaPrecioActual;
+  contexto.Sucursal = LocalPOS.IdSucursalActual.Get();
+  contexto.VersionDatos = LocalPOS.VersionDatos;
+  contexto.AgruparIdenticos = LocalPOS.bAgruparProductosIdenticos;
+  contexto.UsarPrecioNeto = LocalPOS.bUsarPrecioNeto;
+  contexto.CondicionIVAEmpresa = LocalPOS.sCondicionIVA;
+  contexto.CerrandoVenta = venta_.CobroAceptado;
+  contexto.Cliente.reset();
+  if (clientes_ != nullptr && clientes_->Active() && !clientes_->IsEmpty()) {
+    TClientePromociones c;
+    c.id = TextoNoNulo(*clientes_, "id").value_or("");
+    c.idTipoCliente = TextoNoNulo(*clientes_, "idTipoCliente");
+    c.sCondicionIVA = TextoNoNulo(*clientes_, "sCondicionIVA").value_or("");
+    contexto.Cliente = c;
+  }
+}
+
+void TPromocionesVenta::AplicarPromociones() {
+  // A pass already running (a line setter fired a line event) is not
+  // started again.
+  if (venta_.AplicandoPromociones) return;
+  PrepararContexto();
+  Bandera b(venta_.AplicandoPromociones);
+  e_->motor.AplicarPromociones();
+}
+
+void TPromocionesVenta::LimpiarVenta() { e_->motor.LimpiarVenta(); }

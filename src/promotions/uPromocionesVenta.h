@@ -1,0 +1,49 @@
+#pragma once
+// The promotions engine bound to one sale in progress: what the sale's
+// AplicarPromociones hook runs. Each pass takes the promotions of the
+// window's in-memory table Promociones as they are now (a synchronisation
+// may have changed them), the sale's table, price list, customer and
+// checkout state, and runs TMotorPromociones::AplicarPromociones with the
+// sale's AplicandoPromociones set, so product entry and the line handlers
+// stay quiet meanwhile. Main thread only.
+//
+// Failures: a promotions table that cannot be read leaves the previous
+// promotions in force and raises with the reason; an error of the pass
+// itself passes on as the engine raises it.
+#include <memory>
+
+class TDataSet;
+class TMotorPromociones;
+class TVentaEnCurso;
+
+class TPromocionesVenta {
+ public:
+  // `promociones` is the in-memory copy of Promociones (nullptr: read the
+  // local table on every pass); `clientes` the customers positioned on the
+  // sale's customer (nullptr: no customer). All outlive this object.
+  TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones, TDataSet* clientes);
+  ~TPromocionesVenta();
+
+  TPromocionesVenta(const TPromocionesVenta&) = delete;
+  TPromocionesVenta& operator=(const TPromocionesVenta&) = delete;
+
+  TVentaEnCurso& Venta() { return venta_; }
+  TMotorPromociones& Motor();
+
+  // One whole pass over the sale.
+  void AplicarPromociones();
+  // The sale was cleared: the payment-medium state of the engine back to
+  // its start.
+  void LimpiarVenta();
+
+ private:
+  // The engine and what it reads, kept apart so this header does not bring
+  // the engine's types into its users.
+  struct Estado;
+  void PrepararContexto();
+
+  TVentaEnCurso& venta_;
+  TDataSet* promociones_;
+  TDataSet* clientes_;
+  std::unique_ptr<Estado> e_;
+};

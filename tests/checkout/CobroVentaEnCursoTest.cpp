@@ -1,0 +1,177 @@
+// The checkout driver on a sale in progress against a real keyed database:
+// the diagnostics test sale writes one whole voucher and clears the sale;
+// the checks that stop before anything is asked or written, each with its
+// message; a cancelled payment screen writes nothing; an accepted one
+// stores the voucher with its cash row. Whatever happens, the sale's
+// checkout flags end false and the screen is enabled again.
+#include <gtest/gtest.h>
+
+#include "checkout/CobroPrueba.h"
+#include "checkout/uCobroVentaEnCurso.h"
+#include "core/uFormatosMoneda.h"
+#include "sale/uVentaEnCurso.h"
+
+namespace {
+
+class CobroVentaEnCurso : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    venta = std::make_unique<TVentaEnCurso>(productos, renglones);
+    EnlacesCobro.MostrarFormCobrar = [this](TCobrarVenta&, TFormCobrar& f) {
+      ++pantallasDeCobro;
+      if (!aceptarCobro) return false;
+      Efectivo(f.TotalACobrar.ToDouble());
+      return true;
+    };
+  }
+  void TearDown() override {
+    venta.reset();
+    CobroPrueba::TearDown();
+  }
+
+  // The sale as the screen hands it over; records the screen's steps.
+  TVentaACobrar Pedido() {
+    TVentaACobrar c(*venta);
+    c.Clientes = &clientes;
+    c.HabilitarPantalla = [this](bool h) { habilitada.push_back(h); };
+    c.LimpiarVenta = [this] {
+      ++limpiezas;
+      renglones.EmptyDataSet();
+    };
+    return c;
+  }
+
+  std::unique_ptr<TVentaEnCurso> venta;
+  int pantallasDeCobro = 0, limpiezas = 0;
+  bool aceptarCobro = true;
+  std::vector<bool> habilitada;
+};
+
+TEST_F(CobroVentaEnCurso, VentaDePruebaDiagnosticoEscribeUnComprobanteYLimpiaLaVenta) {
+  // One recipe product three times; the test sale charges 1.00 in cash with
+  // no payment screen and no questions.
+  Linea(1, "P1", "R", 3, 1);
+  TVentaACobrar c = Pedido();
+  std::string idVenta;
+  c.AntesDeCerrar = [&](TCobrarVenta& cobro) { idVenta = cobro.IdVenta; };
+  EXPECT_TRUE(VentaDePruebaDiagnostico(c));
+  EXPECT_FALSE(VentaDePruebaDiagnosticoEnCurso);
+  EXPECT_TRUE(ResultadoVentaDePrueba);
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(pantallasDeCobro, 0);
+
+  EXPECT_EQ(Filas("SELECT id, idTipoDoc, idNumDoc, iAplicStock, sCondVenta FROM Ventas"),
+            std::vector<std::string>{idVenta + "|FCB|1|-1|CDO"});
+  EXPECT_EQ(Filas("SELECT idProducto, printf('%.4f', rCantidad) FROM VentasItems"),
+            std::vector<std::string>{"P1|3.0000"});
+  EXPECT_EQ(Filas("SELECT idProducto, printf('%.2f', rCantidad) FROM Ventasstock ORDER BY idProducto"),
+            (std::vector<std::string>{"CAJA|3.00", "HARINA|0.75"}));
+  EXPECT_EQ(StockEnBase(), (std::vector<std::string>{"CAJA=17.00", "HARINA=49.25", "P1=7.00", "P2=30.00"}));
+  EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte), idVenta FROM MovCaja"),
+            std::vector<std::string>{"EFECTIVO|1.00|" + idVenta});
+
+  // The sale was cleared once; the flags and the screen are back.
+  EXPECT_EQ(limpiezas, 1);
+  EXPECT_FALSE(venta->CobroAceptado);
+  EXPECT_FALSE(venta->CobroEnCurso);
+  ASSERT_FALSE(habilitada.empty());
+  EXPECT_EQ(habilitada.front(), false);
+  EXPECT_EQ(habilitada.back(), true);
+
+  // The next test sale takes the next number.
+  Linea(1, "P2", "P", 1, 1);
+  TVentaACobrar otra = Pedido();
+  EXPECT_TRUE(VentaDePruebaDiagnostico(otra));
+  EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas ORDER BY idNumDoc"), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(CobroVentaEnCurso, LosControlesPreviosDetienenSinEscribirNada) {
+  const std::string alto = FormatearMoneda(Pesos(1000)), total = FormatearMoneda(Pesos(50));
+  struct Caso {
+    const char* nombre;
+    TTipoVenta tipo;
+    std::vector<std::tuple<const char*, double>> lineas;  // name, total (one unit)
+    std::string mensaje;  // "" = the payment screen is reached (and cancelled)
+  };
+  const std::vector<Caso> casos = {
+      {"subtotal cero con nombre", TTipoVenta::tvVenta, {{"Gaseosa", 100}, {"Regalo", 0}},
+       "Error|El subtotal de un producto no puede ser cero. Producto o rubro: Regalo"},
+      {"subtotal cero sin nombre", TTipoVenta::tvVenta, {{"Gaseosa", 100}, {"   ", 0}}, ""},
+      {"cambio con total negativo", TTipoVenta::tvNCVenta, {{"Gaseosa", 100}, {"Devuelta", -150}},
+       "Error|El total no puede ser negativo en modo devolución / venta."},
+      {"renglón diez veces el total", TTipoVenta::tvVenta, {{"Gaseosa", 1000}, {"Devuelta", -950}},
+       "Error|Error guardando el comprobante: \nEl subtotal del renglón es muy alto (mas de 10 veces el total): " +
+           alto + " comparado con el total: " + total},
+  };
+  aceptarCobro = false;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    renglones.EmptyDataSet();
+    mensajes.clear();
+    habilitada.clear();
+    pantallasDeCobro = 0;
+    int id = 0;
+    for (const auto& [nombre, importe] : caso.lineas) {
+      Linea(++id, "P2", "P", importe < 0 ? -1 : 1, importe);
+      renglones.Edit();
+      renglones.FieldByName("sNombre").SetAsString(nombre);
+      renglones.Post();
+    }
+    venta->TipoVentaActual = caso.tipo;
+    TVentaACobrar c = Pedido();
+    EXPECT_FALSE(CobrarVentaEnCurso(c));
+    if (caso.mensaje.empty()) {
+      EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+      EXPECT_EQ(pantallasDeCobro, 1);
+    } else {
+      EXPECT_EQ(mensajes, std::vector<std::string>{caso.mensaje});
+      EXPECT_EQ(pantallasDeCobro, 0);
+    }
+    EXPECT_EQ(Cuenta("Ventas"), 0);
+    EXPECT_EQ(Cuenta("MovCaja"), 0);
+    EXPECT_EQ(limpiezas, 0);
+    EXPECT_EQ(renglones.RecordCount(), static_cast<int>(caso.lineas.size()));
+    EXPECT_FALSE(venta->CobroAceptado);
+    EXPECT_FALSE(venta->CobroEnCurso);
+    EXPECT_TRUE(habilitada.empty() || habilitada.back());
+  }
+}
+
+TEST_F(CobroVentaEnCurso, ElCobroAceptadoGuardaElComprobanteYElCanceladoNada) {
+  Linea(1, "P2", "P", 2, 200);
+  // Cancelled with an affiliate code: the payment lines go, nothing is
+  // written and the sale stays.
+  aceptarCobro = false;
+  Efectivo(50);
+  TVentaACobrar cancelado = Pedido();
+  cancelado.CodigoAfiliadoVenta = "AF-1";
+  EXPECT_FALSE(CobrarVentaEnCurso(cancelado));
+  EXPECT_EQ(pantallasDeCobro, 1);
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+  EXPECT_EQ(renglones.RecordCount(), 1);
+
+  // The company names its cash condition otherwise: the cash is still
+  // recorded.
+  Sql("DELETE FROM TiposCondVenta WHERE sCondVenta = 'CDO'");
+  aceptarCobro = true;
+  TVentaACobrar c = Pedido();
+  std::string idVenta;
+  c.AntesDeCerrar = [&](TCobrarVenta& cobro) {
+    idVenta = cobro.IdVenta;
+    EXPECT_TRUE(venta->CobroAceptado);
+    EXPECT_TRUE(venta->CobroEnCurso);
+  };
+  EXPECT_TRUE(CobrarVentaEnCurso(c));
+  EXPECT_TRUE(c.Cobrada);
+  EXPECT_EQ(Filas("SELECT id, printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{idVenta + "|200.00"});
+  EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja"),
+            std::vector<std::string>{"EFECTIVO|200.00"});
+  EXPECT_EQ(StockEnBase(), (std::vector<std::string>{"CAJA=20.00", "HARINA=50.00", "P1=10.00", "P2=28.00"}));
+  EXPECT_EQ(limpiezas, 1);
+  EXPECT_FALSE(venta->CobroAceptado);
+  EXPECT_FALSE(venta->CobroEnCurso);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The promotions engine bound to the sale in progress: a pass applies the
+// promotions of the in-memory table as it is at that moment (a later change
+// of the table reaches the next pass), with the sale's AplicandoPromociones
+// set only while it runs, and no pass while a paid sale is being closed.
+#include <gtest/gtest.h>
+
+#include "promotions/uPromocionesVenta.h"
+#include "sale/EntradaPrueba.h"
+
+namespace {
+
+class PromocionesDeLaVenta : public EntradaPrueba {
+ protected:
+  void SetUp() override {
+    EntradaPrueba::SetUp();
+    Catalogo();
+    Posicionar("A");
+    productos.Edit();
+    productos.FieldByName("rTopeDescuento").SetAsFloat(100);
+    productos.Post();
+    const TFieldType T = TFieldType::ftString;
+    for (const char* c : {"id", "sDescripcion", "sLeyendaTicket", "fVigenciaDesde", "fVigenciaHasta", "DeletedOn",
+                          "bActivo", "bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado",
+                          "Cond1idRef"})
+      promociones.AddFieldDef(c, T, 100);
+    promociones.AddFieldDef("iTipo", TFieldType::ftInteger);
+    promociones.AddFieldDef("Cond1iTipoRef", TFieldType::ftInteger);
+    promociones.AddFieldDef("Bonif1rPorcentaje", TFieldType::ftFloat);
+    promociones.CreateTable();
+    promociones.Open();
+    promociones.Append();
+    for (const auto& [campo, valor] :
+         std::vector<std::pair<const char*, const char*>>{{"id", "P-AGUA"},
+                                                          {"sDescripcion", "Agua 10%"},
+                                                          {"fVigenciaDesde", "2000-01-01T00:00:00.000Z"},
+                                                          {"fVigenciaHasta", "2099-12-31T23:59:00.000Z"},
+                                                          {"bActivo", "T"},
+                                                          {"Cond1idRef", "aaaa-0001"}})
+      promociones.FieldByName(campo).SetAsString(valor);
+    for (const char* d : {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"})
+      promociones.FieldByName(d).SetAsString("T");
+    promociones.FieldByName("iTipo").SetAsInteger(3);
+    promociones.FieldByName("Cond1iTipoRef").SetAsInteger(4);
+    promociones.FieldByName("Bonif1rPorcentaje").SetAsFloat(10);
+    promociones.Post();
+    clientes.AddFieldDef("id", T, 36);
+    clientes.AddFieldDef("sCondicionIVA", T, 30);
+    clientes.CreateTable();
+    clientes.Open();
+    clientes.AppendRecord({TValor::Texto("K1"), TValor::Texto("Consumidor Final")});
+  }
+
+  void Porcentaje(double p) {
+    ASSERT_TRUE(promociones.Locate("id", {TValor::Texto("P-AGUA")}));
+    promociones.Edit();
+    promociones.FieldByName("Bonif1rPorcentaje").SetAsFloat(p);
+    promociones.Post();
+  }
+
+  TkbmMemTable promociones, clientes;
+};
+
+TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLaTablaDeEseMomento) {
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  venta->ProcesarEnter("A");
+  venta->ProcesarEnter("B");
+  TRengVentas* agua = venta->BuscarRenglon("RengVentasaaaa0001");
+  TRengVentas* pan = venta->BuscarRenglon("RengVentasbbbb0005");
+  ASSERT_NE(agua, nullptr);
+  ASSERT_NE(pan, nullptr);
+
+  enlace.AplicarPromociones();
+  EXPECT_EQ(agua->PromotionPorc(), C("10"));
+  EXPECT_EQ(pan->PromotionPorc(), Currency());
+  EXPECT_FALSE(venta->AplicandoPromociones);
+
+  // A synchronisation changed the promotion: the next pass takes it.
+  Porcentaje(20);
+  enlace.AplicarPromociones();
+  EXPECT_EQ(agua->PromotionPorc(), C("20"));
+
+  // A paid sale being closed keeps its promotions as they were.
+  Porcentaje(30);
+  venta->CobroAceptado = true;
+  enlace.AplicarPromociones();
+  EXPECT_EQ(agua->PromotionPorc(), C("20"));
+  EXPECT_FALSE(venta->AplicandoPromociones);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// A whole sale through the program: logged in on the demo company against
+// the cloud stand-in, the main window's sale screen takes three scanned
+// products, F10 charges them in cash (the collection screen answered from
+// the test), and the sale, its items, the stock and the cash row are in the
+// local database and reach the stand-in at the next synchronisation pass.
+// Printing, e-invoicing and kitchen orders are the empty defaults of their
+// hooks: a point of sale with plain tickets and nothing to print.
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uTarjetas.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uLogin.h"
+#include "shell/uMain.h"
+
+namespace {
+
+class VentaCompleta : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    CopiarEmpresaDemo();
+    nube_ = std::make_unique<NubePrueba>();
+    ApuntarA(nube_->BaseApi());
+  }
+  void TearDown() override {
+    ListaTarjetas.clear();
+    ShellPrueba::TearDown();
+  }
+
+  void Escanear(TPantallaVenta& p, const char* codigo) {
+    QTest::keyClicks(p.edtProducto, codigo);
+    QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  }
+
+  static double Stock(const char* codigo) {
+    return ObtenerValorTablaReal("rStock", "Productos", "sCodProducto = ?",
+                                 {TParametroSQL(1, TValor::Texto(codigo))});
+  }
+
+  std::vector<std::string> mensajes_;
+};
+
+TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
+  {
+    TfrmLogin f;
+    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+    Entrar(f, "admin@demo", "admin");
+    ASSERT_EQ(EsperarResultado(f), 1);
+  }
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
+  // Notices of the window's start (a column the local schema lacks) are
+  // logged, not waited for.
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  // The collection screen: the customer hands over 5000 in cash and gets
+  // the change.
+  int cobros = 0;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& form) {
+    ++cobros;
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(5000);
+    form.Vuelto = Currency::FromInt(5000) - form.TotalACobrar;
+    return true;
+  };
+
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  // The point of sale's default customer, as the cleared sale leaves it.
+  ASSERT_NE(p->Clientes, nullptr);
+  ASSERT_TRUE(p->Clientes->Locate("sCodCliente", {TValor::Texto("0")}));
+  const double antes[3] = {Stock("0001"), Stock("0002"), Stock("0003")};
+
+  // Two barcodes and a product code.
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "7790000001014");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 3) << (mensajes_.empty() ? "" : mensajes_.back());
+  EXPECT_EQ(p->TotalVenta(), Currency::FromDouble(1272.5));
+
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_EQ(cobros, 1);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+  EXPECT_EQ(v->TablaEnMemoria("tblRenglones")->RecordCount(), 0);
+
+  // The local database.
+  const std::string idVenta = ObtenerValorTabla("id", "Ventas", "");
+  ASSERT_EQ(idVenta.size(), 36u);
+  EXPECT_EQ(ObtenerValorTabla("idTipoDoc || '|' || CAST(idNumDoc AS INTEGER) || '|' || printf('%.2f', rTotBruto)",
+                              "Ventas", ""),
+            "FCB|1|1272.50");
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "VentasItems", "idVenta = ?", {TParametroSQL(1, TValor::Texto(idVenta))}),
+            3);
+  EXPECT_EQ(ObtenerValorTabla("sCondPago || '|' || printf('%.2f', rImporte)", "MovCaja", "idVenta = ?",
+                              {TParametroSQL(1, TValor::Texto(idVenta))}),
+            "EFECTIVO|1272.50");
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovCaja", ""), 1);
+  EXPECT_DOUBLE_EQ(Stock("0001"), antes[0] - 1);
+  EXPECT_DOUBLE_EQ(Stock("0002"), antes[1] - 1);
+  EXPECT_DOUBLE_EQ(Stock("0003"), antes[2] - 1);
+
+  // The next synchronisation pass uploads them.
+  v->InicioInicializacion = Now() - 3.0 / (24 * 60);
+  LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
+  v->tmrSincronizarTimer();
+  ASSERT_NE(v->HiloSincro, nullptr);
+  QElapsedTimer reloj;
+  reloj.start();
+  while (v->HiloSincro != nullptr && reloj.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(v->HiloSincro, nullptr);
+  const auto en = [&](const char* modelo, const char* campo) {
+    int n = 0;
+    for (const auto& fila : nube_->Filas(modelo))
+      if (fila.contains(campo) && fila[campo].is_string() && fila[campo].get<std::string>() == idVenta) ++n;
+    return n;
+  };
+  EXPECT_EQ(en("Ventas", "id"), 1);
+  EXPECT_EQ(en("Ventasitems", "idventa"), 3);
+  EXPECT_EQ(en("Movcaja", "idventa"), 1);
+  v->FormClose();
+}
+
+}  // namespace
