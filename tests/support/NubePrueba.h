@@ -58,6 +58,10 @@ class NubePrueba {
   void Responder(const std::string& metodo, const std::string& ruta, int estado, const std::string& cuerpo,
                  int veces = 1, const std::string& razon = "", int demoraMs = 0,
                  const std::vector<std::pair<std::string, std::string>>& cabeceras = {}, bool gzip = false);
+  // A scripted answer whose body is these bytes as they are (a file of any
+  // content), for the next `veces` matching requests.
+  void ResponderBytes(const std::string& metodo, const std::string& ruta, int estado, const std::string& bytes,
+                      int veces = 1);
   // Every request so far (control calls excluded), in arrival order:
   // [{"metodo","ruta" (path + raw query),"cabeceras":{lower-case name: value},"cuerpo" (text)}].
   nlohmann::ordered_json Peticiones() const;
