@@ -17,6 +17,7 @@
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
 #include "shell/ShellPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "shell/uActualizador.h"
@@ -57,6 +58,8 @@ class MenuPrincipalPrueba : public ShellPrueba {
       return true;
     };
     EnlacesUI.TerminarPrograma = [this] { ++terminado_; };
+    // The notices of the first show (schema upkeep) are recorded, not shown.
+    EnlacesDatos.AvisoSimple = [this](const std::string& texto) { avisos_.push_back(texto); };
     ventana_ = std::make_unique<TfrmMain>();
     ventana_->UltimoUsuario = LocalPOS.lastuser;
     ventana_->Incializar();
@@ -90,6 +93,7 @@ class MenuPrincipalPrueba : public ShellPrueba {
   std::vector<std::string> procesos_;
   int resultadoPantalla_ = 2;
   int terminado_ = 0;
+  std::vector<std::string> avisos_;
 };
 
 TEST_F(MenuPrincipalPrueba, ElMenuDeOpcionesEnSuOrdenYLaImpresoraFiscalSoloParaElTipo2) {
@@ -292,6 +296,13 @@ TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReini
   ASSERT_EQ(procesos_.size(), 1u);
   EXPECT_EQ(procesos_[0], QCoreApplication::applicationFilePath().toStdString());
   EXPECT_EQ(terminado_, 1);
+
+  // "Salir" records the log-out too, then asks once whether to close.
+  cajas_.clear();
+  respuestaTematica_ = 7;
+  ventana_->Accion("actMainSalir")->trigger();
+  EXPECT_EQ(logouts(), antes + 2);
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
 }
 
 TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {
