@@ -274,6 +274,12 @@ std::string DireccionApiPorDefecto() {
   return local != nullptr && *local != '\0' ? local : "https://api.kestrova.com/api/";
 }
 
+std::string DireccionActualizacionesPorDefecto() {
+  // Tests and development runs keep the self-updater on the loopback.
+  const char* local = std::getenv("KESTROVA_URLACTUALIZACIONES");
+  return local != nullptr && *local != '\0' ? local : "https://www.kestrova.com/descargas";
+}
+
 namespace {
 
 // Fills the catalogue; the order is the reading order.
@@ -281,6 +287,7 @@ namespace {
 std::vector<TClaveConfiguracion> ArmarCatalogo() {
   // Defaults are kept as C texts for the life of the program.
   static const std::string kUrlApi = DireccionApiPorDefecto();
+  static const std::string kUrlActualizaciones = DireccionActualizacionesPorDefecto();
   auto flag = [](const char* n, bool C::*f, bool porDefecto, int uso = kAmbos) {
     return TClaveConfiguracion{n, f, porDefecto ? "T" : "F", uso};
   };
@@ -566,6 +573,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("CertificadosCAApi", &C::CertificadosCAApi),
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
       texto("HostProxyImagenes", &C::HostProxyImagenes, kHostProxyImagenesPorDefecto),
+      texto("URLActualizaciones", &C::URLActualizaciones, kUrlActualizaciones.c_str()),
+      texto("CertificadosCAActualizaciones", &C::CertificadosCAActualizaciones),
 
       // 16. Local network services.
       entero("PuertoImpresorasRed", &C::PuertoImpresorasRed, "9100"),

@@ -136,3 +136,6 @@ std::string LeerTextoProtegido(const std::string& guardado, const std::string& c
 // KESTROVA_URLAPI when set (a development run against a local stand-in),
 // else the maker's cloud.
 std::string DireccionApiPorDefecto();
+// The self-updater's download server: the environment variable
+// KESTROVA_URLACTUALIZACIONES when set, else the maker's.
+std::string DireccionActualizacionesPorDefecto();

@@ -305,6 +305,11 @@ struct TCamposConfiguracion {
   // Host of the public image proxy whose refused addresses of the company
   // logo fall back to the address they wrap (host + "/gadgets/proxy?...").
   std::string HostProxyImagenes;
+  // The self-updater's download server (https; the descriptor and the
+  // packages are in its folder "update") and the CA bundle that verifies it
+  // (empty: the system's).
+  std::string URLActualizaciones;
+  std::string CertificadosCAActualizaciones;
 
   // 16. Local network services.
   int32_t PuertoImpresorasRed = 0;  // TCP port of the raw network printers (9100)

@@ -51,6 +51,9 @@
 #include "shell/uEnlacesShell.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uActualizador.h"
+#include "shell/uMainMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainAvisos.h"
@@ -307,6 +310,7 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracion>() == kEnlacesConfiguraci
 static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfiguracionPagos.size(),
               "kEnlacesConfiguracionPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
+static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -635,6 +639,27 @@ void InstalarEnlaces() {
   };
 
   InstalarEnlacesEditor();
+  InstalarMenuProvisorio(EnlacesMenu);
+  EnlacesMenu.VolverALaVenta = [] {
+    if (TPantallaVenta* p = PantallaVentaActual()) {
+      if (p->pnlListProductos != nullptr) p->pnlListProductos->setVisible(false);
+      if (p->pnlDetalleProductos != nullptr) p->pnlDetalleProductos->setVisible(true);
+      if (p->edtProducto != nullptr) p->edtProducto->setFocus();
+    }
+  };
+  // The self-updater, through the window's menu while the window exists.
+  EnlacesVentanaPrincipal.OfrecerActualizacionDescargada = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* m = v->findChild<TMainMenu*>()) m->ActualizarSistemaDesdeFS();
+  };
+  EnlacesVentanaPrincipal.HayNuevaVersion = [] {
+    const auto a = ActualizadorPrincipal();
+    return a && a->NuevaVersionDisponible();
+  };
+  EnlacesVentanaPrincipal.ActualizarSistema = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (QAction* a = v->Accion("actConfigActualizar")) a->trigger();
+  };
 
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
@@ -656,6 +681,7 @@ void QuitarEnlaces() {
   EnlacesConfiguracionPagos = {};
   EnlacesCobro = {};
   EnlacesEinvoice = {};
+  EnlacesMenu = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -676,6 +702,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
   AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
   AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
+  AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
   return vacios;
 }
 

@@ -93,15 +93,17 @@
 //   PedirCodigoVendedor, ConsultarTiendaNube,
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
-//   ConectorCarritoWebCaido, OfrecerActualizacionDescargada,
-//   HayNuevaVersion, ActualizarSistema,
+//   ConectorCarritoWebCaido,
 //   IniciarServidorHTTP, DetenerServidorHTTP,
 //   CargarImagenesPublicidad, MostrarBackup
-//                                          interim: no sale screen, order connectors, updater,
+//                                          interim: no sale screen, order connectors,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
 //   CrearConectorClover                    interim: no payment terminal clients yet, no connector
 //                                          (logged)
 //   MostrarNovedades                       interim: no change-log form yet, logged
+//   OfrecerActualizacionDescargada, HayNuevaVersion, ActualizarSistema
+//                                          the self-updater (shell/uActualizador.h) through the
+//                                          window's menu (shell/uMainMenu.h)
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
@@ -148,6 +150,14 @@
 //   ProveedoresPago                        interim: no payment terminals or wallets yet, none
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
+// EnlacesMenu (shell/uEnlacesMenu.h)
+//   AbrirFormulario                        interim: those screens are not built yet, logged (the
+//                                          promotions list opens the promotion editor)
+//   VolverALaVenta                         the sale screen's lines shown again, the focus in its
+//                                          product entry (sale/screens)
+//   MostrarRecorrido, HayGiftCardEnVenta, ObtenerTokenPayway, CierreLotePayway,
+//   ReaplicarPromociones                   interim: no guide, gift cards or Payway client yet
+//                                          (headless defaults, logged)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -226,6 +236,10 @@ inline constexpr std::array kEnlacesImpresion = {
 inline constexpr std::array kEnlacesConfiguracion = {
     "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",
     "BackupExterno", "DescargarArchivos", "AyudaGuiada", "ReconstruirMesas", "EscalarPanel", "AplicarZoomPrincipal",
+};
+inline constexpr std::array kEnlacesMenu = {
+    "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",
+    "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -49,7 +49,10 @@
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
+#include "shell/uActualizador.h"
 #include "shell/uCajasMensaje.h"
+#include "shell/uMainDisposicion.h"
+#include "shell/uMainMenu.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "sync/uSyncThread.h"
@@ -187,6 +190,12 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
     connect(item, &QAction::triggered, a, &QAction::trigger);
   }
 
+  // The menus and commands, the layout handlers; the self-updater is
+  // configured (no check is made here).
+  new TMainMenu(*this);
+  new TMainDisposicion(*this);
+  Paso("ConfigurarActualizador", [] { ConfigurarActualizador(); });
+
   // 16. The scanner; its errors never reach here.
   ReiniciarScanner();
 
@@ -205,6 +214,7 @@ TfrmMain::~TfrmMain() {
 }
 
 QAction* TfrmMain::NuevaAccion(const std::string& nombre, const std::string& caption) {
+  if (QAction* existente = Accion(nombre)) return existente;
   auto* a = new QAction(QString::fromStdString(caption), this);
   a->setObjectName(QString::fromStdString(nombre));
   addAction(a);

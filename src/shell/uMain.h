@@ -122,6 +122,9 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
 
   // The window's action by component name, or nullptr.
   QAction* Accion(const std::string& nombre) const;
+  // The action of that name, created with the caption when the window has
+  // none yet (the menu unit completes the list this way).
+  QAction* NuevaAccion(const std::string& nombre, const std::string& caption);
   // The sale area the sale screen owns.
   QWidget* AreaVenta() const { return AreaVenta_; }
 
@@ -221,7 +224,6 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void FormShow();
   void FormDestroy();
   void CrearComponentes();
-  QAction* NuevaAccion(const std::string& nombre, const std::string& caption);
   QToolButton* NuevoBoton(QWidget* padre, const std::string& nombre, const std::string& caption);
   void PasoSplash(int paso, const std::string& texto);
   // Builds (and fills) one in-memory table of the initialisation.

@@ -144,6 +144,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesConfiguracionPagos", kEnlacesConfiguracionPagos);
   agregar("EnlacesCobro", kEnlacesCobro);
   agregar("EnlacesEinvoice", kEnlacesEinvoice);
+  agregar("EnlacesMenu", kEnlacesMenu);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -221,6 +221,24 @@ void NubePrueba::Fallar(const std::string& metodo, const std::string& ruta, Fall
 
 void NubePrueba::LimpiarFallos() const { Control("POST", "limpiar-fallos", "{}"); }
 
+void NubePrueba::ResponderBytes(const std::string& metodo, const std::string& ruta, int estado,
+                                const std::string& bytes, int veces) {
+  static const char* const kAlfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) |
+                       (i + 1 < bytes.size() ? uint32_t(uint8_t(bytes[i + 1])) << 8 : 0) |
+                       (i + 2 < bytes.size() ? uint32_t(uint8_t(bytes[i + 2])) : 0);
+    b64 += kAlfabeto[(n >> 18) & 63];
+    b64 += kAlfabeto[(n >> 12) & 63];
+    b64 += i + 1 < bytes.size() ? kAlfabeto[(n >> 6) & 63] : '=';
+    b64 += i + 2 < bytes.size() ? kAlfabeto[n & 63] : '=';
+  }
+  nlohmann::ordered_json pedido = {{"metodo", metodo}, {"ruta", ruta},   {"estado", estado},
+                                   {"veces", veces},   {"cuerpo", ""},   {"cuerpo_base64", b64}};
+  Control("POST", "respuestas", pedido.dump());
+}
+
 nlohmann::ordered_json NubePrueba::Peticiones() const { return Control("GET", "peticiones"); }
 
 std::vector<nlohmann::ordered_json> NubePrueba::Peticiones(const std::string& metodo, const std::string& ruta) const {

@@ -71,6 +71,10 @@ class NubePrueba {
               int demoraMs = 0) const;
   void LimpiarFallos() const;
 
+  // A scripted answer whose body is these bytes as they are (a file of any
+  // content), for the next `veces` matching requests.
+  void ResponderBytes(const std::string& metodo, const std::string& ruta, int estado, const std::string& bytes,
+                      int veces = 1);
   // Every request so far (control calls excluded), in arrival order:
   // [{"metodo","ruta" (path + raw query),"cabeceras":{lower-case name: value},"cuerpo" (text)}];
   // a faulted request also has "fallo" (the fault's name in the stand-in).

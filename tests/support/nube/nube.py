@@ -25,6 +25,7 @@ line "CONTROL <m>": a plain-HTTP port that serves only the control routes).
 Standard library only.
 """
 
+import base64
 import argparse
 import copy
 import datetime
@@ -729,7 +730,10 @@ class Manejador(BaseHTTPRequestHandler):
         if r.get("demora_ms"):
             time.sleep(r["demora_ms"] / 1000.0)
         cabeceras = [(str(n), str(v)) for n, v in r.get("cabeceras", [])]
-        self._enviar(int(r["estado"]), r.get("cuerpo", ""), r.get("razon") or None, cabeceras,
+        cuerpo = r.get("cuerpo", "")
+        if r.get("cuerpo_base64"):
+            cuerpo = base64.b64decode(r["cuerpo_base64"])
+        self._enviar(int(r["estado"]), cuerpo, r.get("razon") or None, cabeceras,
                      bool(r.get("gzip")))
 
     # -- control -----------------------------------------------------------
@@ -762,6 +766,7 @@ class Manejador(BaseHTTPRequestHandler):
                     "demora_ms": int(datos.get("demora_ms", 0)),
                     "cabeceras": cab,
                     "gzip": bool(datos.get("gzip", False)),
+                    "cuerpo_base64": datos.get("cuerpo_base64", ""),
                 })
                 res = {"ok": True}
             elif accion == "respuestas" and metodo == "GET":

@@ -1,0 +1,27 @@
+#include "shell/uEnlacesMenu.h"
+
+#include "core/globales.h"
+#include "promotions/screens/uNuevaPromocion.h"
+
+TEnlacesMenu EnlacesMenu;
+
+void InstalarMenuProvisorio(TEnlacesMenu& e) {
+  e.AbrirFormulario = [](const std::string& formulario, QWidget* ventana, const std::string&) {
+    // Until the promotions list exists its command opens the editor of a
+    // new promotion, the one promotion screen there is.
+    if (formulario == "TfrmListPromociones") return AbrirEditorPromocion("", ventana);
+    LogDebug("AbrirFormulario: la pantalla " + formulario + " todavía no está disponible");
+    return 2;
+  };
+  e.MostrarRecorrido = [](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
+    LogDebug("MostrarRecorrido: la guía todavía no está disponible (" + std::to_string(pasos.size()) + " pasos)");
+  };
+  e.HayGiftCardEnVenta = [] { return false; };
+  e.ObtenerTokenPayway = [] {
+    LogDebug("ObtenerTokenPayway: el cliente de Payway todavía no está disponible");
+    return false;
+  };
+  e.CierreLotePayway = [](const std::string&) { return std::string(); };
+  e.VolverALaVenta = [] {};
+  e.ReaplicarPromociones = [] {};
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the main window's menu and commands need from subsystems built later:
+// the list, report and back-office screens they open, the guided tour, the
+// gift card of the sale in progress, the card-terminal settlement and the
+// sale screen's return from a search. One struct, one global instance,
+// installed by the composition root (shell/uEnlacesArranque.h). An empty
+// member is the headless default described beside it.
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// One step of the guided tour: the component name of the control it points
+// at and its text.
+struct TPasoRecorrido {
+  std::string Control;
+  std::string Texto;
+};
+
+struct TEnlacesMenu {
+  // Creates the screen named by its form class (TfrmListProductos,
+  // TfrmCerrarCaja, TfrmAbout, ...), themes it, shows it modally over the
+  // window and frees it; `dato` is what the command hands over besides the
+  // window's tables (the about box's version line, the purchase-order
+  // screen's "T"/"F" of a registered VAT payer; empty otherwise). Answers
+  // the modal result. Empty: nothing opens, 2.
+  std::function<int(const std::string& formulario, QWidget* ventana, const std::string& dato)> AbrirFormulario;
+  // Shows the guided tour over the window with these steps, the first one
+  // current. Empty: nothing.
+  std::function<void(QWidget* ventana, const std::vector<TPasoRecorrido>& pasos)> MostrarRecorrido;
+  // Whether the sale in progress already holds a gift card. Empty: false.
+  std::function<bool()> HayGiftCardEnVenta;
+  // The card-terminal service's access token; false when none was obtained.
+  // Empty: false.
+  std::function<bool()> ObtenerTokenPayway;
+  // The batch settlement of a terminal with receipt printing; the service's
+  // answer text ("OK:..." on success). Empty: "".
+  std::function<std::string(const std::string& terminal)> CierreLotePayway;
+  // Escape on the main window: the sale lines and the invoicing panel shown,
+  // the search results hidden, the sale's customer (or the generic one)
+  // selected again and the focus back in the product entry. Empty: nothing.
+  std::function<void()> VolverALaVenta;
+  // Applies the promotions to the sale in progress again when it has lines.
+  // Empty: nothing.
+  std::function<void()> ReaplicarPromociones;
+};
+extern TEnlacesMenu EnlacesMenu;
+
+// The interim answers until those screens exist: a screen that is not built
+// yet is logged and answers 2, except the promotions list, which opens the
+// promotion editor for a new promotion; the rest are the headless defaults,
+// logged.
+void InstalarMenuProvisorio(TEnlacesMenu& e);

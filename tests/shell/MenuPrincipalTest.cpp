@@ -1,0 +1,410 @@
+// The main window's menus and commands on the demo company after a real
+// login against the cloud stand-in: the options menu, the shortcuts, the
+// refusals, the self-update from an HTTPS stand-in, log out and offline
+// mode, and the layout handlers.
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/uArchivoConfiguracion.h"
+#include "core/uArchivos.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
+#include "shell/ShellPrueba.h"
+#include "support/DialogosPrueba.h"
+#include "shell/uActualizador.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uLogin.h"
+#include "shell/uMain.h"
+#include "shell/uMainDisposicion.h"
+#include "shell/uMainMenu.h"
+#include "support/TestUtil.h"
+#include "ui/uEnlacesUI.h"
+#include "ui/uKestrovaHeader.h"
+#include <QToolButton>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuPrincipalPrueba : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    CopiarEmpresaDemo();
+    nube_ = std::make_unique<NubePrueba>();
+    ApuntarA(nube_->BaseApi());
+    TfrmLogin f;
+    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+    Entrar(f, "admin@demo", "admin");
+    ASSERT_EQ(EsperarResultado(f), 1);
+    // Screens of later subsystems, a restart and the end are recorded.
+    EnlacesMenu.AbrirFormulario = [this](const std::string& formulario, QWidget*, const std::string& dato) {
+      pantallas_.push_back(formulario + (dato.empty() ? "" : "|" + dato));
+      return resultadoPantalla_;
+    };
+    EnlacesUI.IniciarProceso = [this](const std::string& programa, const std::vector<std::string>&, int64_t* pid) {
+      procesos_.push_back(programa);
+      if (pid != nullptr) *pid = 4242;
+      return true;
+    };
+    EnlacesUI.TerminarPrograma = [this] { ++terminado_; };
+    // The notices of the first show (schema upkeep) are recorded, not shown.
+    EnlacesDatos.AvisoSimple = [this](const std::string& texto) { avisos_.push_back(texto); };
+    ventana_ = std::make_unique<TfrmMain>();
+    ventana_->UltimoUsuario = LocalPOS.lastuser;
+    ventana_->Incializar();
+    menu_ = ventana_->findChild<TMainMenu*>();
+    ASSERT_NE(menu_, nullptr);
+    menu_->Esperar = [](int) {};
+  }
+  void TearDown() override {
+    ventana_.reset();
+    EstablecerActualizadorPrincipal(nullptr);
+    ShellPrueba::TearDown();
+  }
+
+  // A role permission row of the demo administrator refusing `permiso`.
+  void Negar(const std::string& permiso) {
+    LocalPOS.VersionDatos = 14;
+    Sql("INSERT INTO Permisosxrol (id,idempresa,idrol,spermiso,bpermitido) SELECT 'neg-" + permiso +
+        "', idempresa, idrol, '" + permiso + "', 'F' FROM Operadores WHERE soperador = 'admin'");
+  }
+
+  // Captions of a menu in order, separators as "-".
+  static std::vector<std::string> Items(const QMenu& m) {
+    std::vector<std::string> r;
+    for (QAction* a : m.actions()) r.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return r;
+  }
+
+  std::unique_ptr<TfrmMain> ventana_;
+  TMainMenu* menu_ = nullptr;
+  std::vector<std::string> pantallas_;
+  std::vector<std::string> procesos_;
+  int resultadoPantalla_ = 2;
+  int terminado_ = 0;
+  std::vector<std::string> avisos_;
+};
+
+TEST_F(MenuPrincipalPrueba, ElMenuDeOpcionesEnSuOrdenYLaImpresoraFiscalSoloParaElTipo2) {
+  EXPECT_EQ(Items(*menu_->PopupMenuConfiguracion),
+            (std::vector<std::string>{"Configuración", "Buscar actualizaciones...", "Cambiar &Contraseña",
+                                      "Actualizar Clima", "Pantalla Completa", "-", "Ventas", "Stock", "Cajas",
+                                      "Compras", "Impresora Fiscal", "Dispositivos", "-", "&Sincronizar",
+                                      "Modo Offline", "Sincronización Manual", "Soporte Técnico", "Lista de Cambios",
+                                      "&Acerca de...", "-", "Cerrar Sesión"}));
+  // The copied submenus follow their context menus, item by item.
+  for (const auto& [titulo, origen] : std::map<std::string, QMenu*>{{"Ventas", menu_->PopupMenuVentas},
+                                                                     {"Stock", menu_->PopupMenuMovStock},
+                                                                     {"Cajas", menu_->PopupMenuCajas},
+                                                                     {"Compras", menu_->PopupMenuCompras}}) {
+    QMenu* copia = nullptr;
+    for (QAction* a : menu_->PopupMenuConfiguracion->actions())
+      if (a->text().toStdString() == titulo) copia = a->menu();
+    ASSERT_NE(copia, nullptr) << titulo;
+    EXPECT_EQ(Items(*copia), Items(*origen)) << titulo;
+  }
+  // A hidden action stays hidden in the copy, and follows it later.
+  QAction* copiaIVA = menu_->PopupMenuConfiguracion->findChild<QAction*>("actIVAVentasCopia");
+  ASSERT_NE(copiaIVA, nullptr);
+  ventana_->Accion("actIVAVentas")->setVisible(false);
+  EXPECT_FALSE(copiaIVA->isVisible());
+  ventana_->Accion("actIVAVentas")->setVisible(true);
+  EXPECT_TRUE(copiaIVA->isVisible());
+
+  for (int tipo : {0, 1, 2, 3}) {
+    LocalPOS.iTipoPV = tipo;
+    menu_->ActualizarMenuImpresoraFiscal();
+    EXPECT_EQ(menu_->mnuImpresoraFiscal->isVisible(), tipo == 2) << tipo;
+  }
+}
+
+TEST_F(MenuPrincipalPrueba, CadaAtajoEsDeUnaSolaAccionYLaTeclaLaEjecuta) {
+  const std::pair<const char*, const char*> atajos[] = {
+      {"F1", "actRubro"},
+      {"F2", "actMainCambiarCliente"},
+      {"F3", "actMainNuevoCliente"},
+      {"F4", "actMainLimpiarVenta"},
+      {"F5", "actMainCambiarCondVenta"},
+      {"F6", "actMainDescuentos"},
+      {"F7", "actMainCambiarLista"},
+      {"F8", "actCodigoVendedor"},
+      {"F9", "actMainMesa"},
+      {"F10", "actMainGrabar"},
+      {"F12", "actConfigSincronizar"},
+      {"Shift+F8", "actAsistenteDeBalanzas"},
+      {"Shift+F9", "actSpooler"},
+      {"Ctrl+D", "actListDeliveryIcon"},
+      {"Ctrl+E", "actEditarProducto"},
+      {"Ctrl+G", "actGuardarPedido"},
+      {"Ctrl+H", "actMainHacerDelivery"},
+      {"Ctrl+I", "actMainReImprimirComanda"},
+      {"Ctrl+M", "actMainCierreDeMesa"},
+      {"Ctrl+N", "actNuevoProducto"},
+      {"Ctrl+P", "actConsultarPrecios"},
+      {"Ctrl+S", "actListPedidosIcon"},
+      {"Ctrl+F10", "actMainGrabarPSP"},
+      {"Alt+O", "actConfigOpciones"},
+      {"Alt+F2", "actMainAbrirCajonDeDinero"},
+      {"Ctrl+F", "actMainPantallaCompleta"},  // Ctrl+Meta+F
+      {"Ctrl+Q", "actMainSalir"},             // Meta+Q
+      {"Ctrl+,", "actMainMostrarMenu"},       // Meta+,
+  };
+  std::map<std::string, std::vector<std::string>> duenios;
+  for (QAction* a : ventana_->findChildren<QAction*>())
+    if (!a->shortcut().isEmpty())
+      duenios[a->shortcut().toString(QKeySequence::PortableText).toStdString()].push_back(
+          a->objectName().toStdString());
+  for (const auto& [tecla, accion] : atajos) {
+    QAction* a = ventana_->Accion(accion);
+    ASSERT_NE(a, nullptr) << accion;
+    EXPECT_EQ(a->shortcut(), QKeySequence(tecla)) << accion;
+    EXPECT_EQ(duenios[tecla], std::vector<std::string>{accion}) << tecla;
+  }
+  EXPECT_TRUE(duenios["F11"].empty());
+  EXPECT_TRUE(duenios["Ctrl+O"].empty());
+  EXPECT_EQ(ventana_->Accion("actMainSalir")->text().toStdString(), "Salir (⌘Q)");
+
+  // A real key press, wherever the focus is in the window.
+  ventana_->show();
+  QApplication::setActiveWindow(ventana_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+  QSignalSpy disparada(ventana_->Accion("actConsultarPrecios"), &QAction::triggered);
+  QTest::keyClick(ventana_.get(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(disparada.count(), 1);
+  EXPECT_EQ(pantallas_, std::vector<std::string>{"TfrmConsultaDePrecios"});
+}
+
+TEST_F(MenuPrincipalPrueba, SinPermisoLaConfiguracionNoHaceNadaYElVerificadorLoDice) {
+  Negar("actConfigOpciones");
+  Negar("actConsultarPrecios");
+  bool abierto = false;
+  AlAbrirseDialogo([&](QDialog&) { abierto = true; });
+  ventana_->Accion("actConfigOpciones")->trigger();
+  QTest::qWait(100);
+  EXPECT_FALSE(abierto);
+  EXPECT_TRUE(cajas_.empty());
+
+  ventana_->Accion("actConsultarPrecios")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Verificar Precios|No tiene permisos para verificar precios."});
+  EXPECT_TRUE(pantallas_.empty());
+}
+
+TEST_F(MenuPrincipalPrueba, ActualizarPreguntaDescargaYOfreceInstalar) {
+  NubePrueba servidor(true);
+  const std::string carpeta = (fs::path(CarpetaDePrueba()) / "programa").string();
+  fs::create_directories(carpeta + "/armado");
+  EscribirArchivo(carpeta + "/kestrova", "programa viejo");
+  EscribirArchivo(carpeta + "/armado/kestrova", "programa nuevo");
+  ASSERT_TRUE(ComprimirArchivo({carpeta + "/armado/kestrova"}, carpeta + "/armado/p.zip"));
+  const std::string paquete = LeerArchivo(carpeta + "/armado/p.zip");
+  TConfiguracionActualizador c;
+  c.VersionActual = "2.5.0";
+  c.URLBase = servidor.BaseHost() + "/d";
+  c.NombrePaquete = "OTHERxxx.zip";
+  c.Ejecutable = carpeta + "/kestrova";
+  c.CarpetaTrabajo = carpeta;
+  c.CertificadosCA = servidor.CertificadoCA();
+  EstablecerActualizadorPrincipal(std::make_shared<TActualizador>(c));
+  const std::string descriptor = "[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) + "\n";
+  const auto actualizar = [&] {
+    cajas_.clear();
+    ventana_->Accion("actConfigActualizar")->trigger();
+  };
+
+  // Declined: nothing is downloaded.
+  servidor.Responder("GET", "^/d/update/update.ini$", 200, descriptor, 4);
+  respuestaTematica_ = 7;
+  actualizar();
+  EXPECT_EQ(cajas_, (std::vector<std::string>{"Kestrova|La version 2.6.0 esta disponible. La descargamos?",
+                                              "Kestrova|Cancelado. Puedes descargar la version mas tarde."}));
+  EXPECT_FALSE(menu_->ActualizacionDescargada);
+
+  // A 404 of the package.
+  respuestaTematica_ = 6;
+  servidor.Responder("GET", "^/d/update/OTHERxxx.zip$", 404, "");
+  actualizar();
+  EXPECT_EQ(cajas_.back(), "Kestrova|Fallo al descargar. (HTTP Errorcode 404) Intente despues");
+  EXPECT_FALSE(menu_->ActualizacionDescargada);
+
+  // A package that does not match the published checksum.
+  servidor.ResponderBytes("GET", "^/d/update/OTHERxxx.zip$", 200, paquete + "x");
+  actualizar();
+  EXPECT_EQ(cajas_.back(),
+            "Kestrova|El paquete descargado no coincide con su suma de verificación. No se instala.");
+  EXPECT_FALSE(menu_->ActualizacionDescargada);
+
+  // Downloaded: the one-second timer's offer installs it and ends the program.
+  servidor.ResponderBytes("GET", "^/d/update/OTHERxxx.zip$", 200, paquete);
+  actualizar();
+  EXPECT_EQ(cajas_.size(), 1u);
+  ASSERT_TRUE(menu_->ActualizacionDescargada);
+  cajas_.clear();
+  respuestaTematica_ = 1;
+  EnlacesVentanaPrincipal.OfrecerActualizacionDescargada();
+  EXPECT_EQ(cajas_,
+            std::vector<std::string>{"Kestrova|La version 2.6.0 se descargo. Click en Aceptar para actualizar ahora."});
+  EXPECT_FALSE(menu_->ActualizacionDescargada);
+  EXPECT_TRUE(ventana_->InstalandoActualizacion);
+  EXPECT_EQ(LeerArchivo(carpeta + "/kestrova"), "programa nuevo");
+  EXPECT_EQ(terminado_, 1);
+
+  // Up to date, and a server that cannot be asked.
+  servidor.Responder("GET", "^/d/update/update.ini$", 200, "[Kestrova]\nVersion=2.5.0\n");
+  actualizar();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|La aplicacion esta actualizada\nVersion: 2.5.0"});
+  servidor.Responder("GET", "^/d/update/update.ini$", 500, "");
+  actualizar();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"|No se pudo verificar si hay actualizaciones."});
+}
+
+TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReinicia) {
+  LocalPOS.RecordarContrasena = true;
+  LocalPOS.lastpass = "admin";
+  ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+  const auto guardada = [] {
+    LocalPOS.ContrasenaGuardada.clear();
+    LeerConfiguracion();
+    return LocalPOS.ContrasenaGuardada;
+  };
+  ASSERT_FALSE(guardada().empty());
+  const auto logouts = [] { return ObtenerValorTablaInt("COUNT(*)", "Registro", "message = 'Logout'"); };
+  const int antes = logouts();
+
+  // Cancelled: nothing changes.
+  respuestaTematica_ = 2;
+  ventana_->Accion("actConfigCerrarSesion")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|¿Está seguro de salir de su sesión?"});
+  EXPECT_FALSE(guardada().empty());
+  EXPECT_TRUE(procesos_.empty());
+
+  respuestaTematica_ = 1;
+  ventana_->Accion("actConfigCerrarSesion")->trigger();
+  EXPECT_TRUE(guardada().empty());
+  EXPECT_EQ(LocalPOS.lastpass, "");
+  EXPECT_EQ(logouts(), antes + 1);
+  ASSERT_EQ(procesos_.size(), 1u);
+  EXPECT_EQ(procesos_[0], QCoreApplication::applicationFilePath().toStdString());
+  EXPECT_EQ(terminado_, 1);
+
+  // "Salir" records the log-out too, then asks once whether to close.
+  cajas_.clear();
+  respuestaTematica_ = 7;
+  ventana_->Accion("actMainSalir")->trigger();
+  EXPECT_EQ(logouts(), antes + 2);
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
+}
+
+TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {
+  QAction* offline = ventana_->Accion("actMainModoOffline");
+  QAction* manual = ventana_->Accion("actSincronizacionManual");
+  offline->trigger();  // checks it
+  EXPECT_TRUE(LocalPOS.offline);
+  EXPECT_TRUE(LocalPOS.sincromanual);
+  EXPECT_EQ(LocalPOS.offlineTexto, "T");
+  EXPECT_EQ(LocalPOS.sincromanualTexto, "T");
+  EXPECT_TRUE(manual->isChecked());
+  EXPECT_FALSE(manual->isEnabled());
+  EXPECT_EQ(ventana_->lblSincro->text().toStdString(), "Sincronización Desactivada (Modo Offline)");
+
+  // Off again: manual synchronisation too, even if it was on before.
+  offline->trigger();
+  EXPECT_FALSE(LocalPOS.offline);
+  EXPECT_EQ(LocalPOS.offlineTexto, "F");
+  EXPECT_EQ(LocalPOS.sincromanualTexto, "F");
+  EXPECT_FALSE(manual->isChecked());
+  EXPECT_TRUE(manual->isEnabled());
+}
+
+TEST_F(MenuPrincipalPrueba, LosBotonesRapidosSeRehacenSoloCuandoCambiaLaCantidadPorLinea) {
+  auto* d = ventana_->findChild<TMainDisposicion*>();
+  ASSERT_NE(d, nullptr);
+  int rehechos = 0;
+  d->ReconstruirBotones = [&] { ++rehechos; };
+  d->pnlBotonesRapidosResize(500);  // no buttons built yet
+  EXPECT_EQ(rehechos, 0);
+  d->AnchoBotonRapido = 92;
+  const struct {
+    int ancho;
+    int porLinea;
+    int rehechos;
+  } pasos[] = {
+      {460, 5, 0},  // 5 as the layout starts
+      {470, 5, 0},  // same count: no rebuild
+      {560, 6, 1},
+      {100, 3, 2},  // narrower than three buttons: still 3
+      {0, 3, 2},
+  };
+  for (const auto& p : pasos) {
+    d->pnlBotonesRapidosResize(p.ancho);
+    EXPECT_EQ(d->BotonesPorLineaActual, p.porLinea) << p.ancho;
+    EXPECT_EQ(rehechos, p.rehechos) << p.ancho;
+  }
+  EXPECT_EQ(AnchoAccesoRapido(1000, 400, 700), 300);
+  EXPECT_EQ(AnchoAccesoRapido(1200, 400, 700), 400);
+  EXPECT_EQ(AnchosFilaReloj(301).Temperatura, 170);
+  EXPECT_EQ(AnchosFilaReloj(301).Relleno, 90);
+}
+
+TEST_F(MenuPrincipalPrueba, PantallaCompletaEscapeYLaCabecera) {
+  auto* d = ventana_->findChild<TMainDisposicion*>();
+  ASSERT_NE(d, nullptr);
+  ventana_->show();
+  QAction* completa = ventana_->Accion("actMainPantallaCompleta");
+  completa->trigger();
+  EXPECT_EQ(LocalPOS.fullscreenTexto, "T");
+  EXPECT_TRUE(ventana_->windowState() & Qt::WindowFullScreen);
+  d->PantallaCompleta(true);  // already on: unchanged
+  EXPECT_TRUE(ventana_->windowState() & Qt::WindowFullScreen);
+  completa->trigger();
+  EXPECT_EQ(LocalPOS.fullscreenTexto, "F");
+  EXPECT_EQ(ventana_->windowState() & Qt::WindowFullScreen, 0);
+
+  d->SplitterMoved(812);
+  EXPECT_EQ(LocalPOS.LeftPanelTexto, "812");
+
+  int vueltas = 0;
+  EnlacesMenu.VolverALaVenta = [&] { ++vueltas; };
+  QApplication::setActiveWindow(ventana_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+  QWidget* foco = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : ventana_.get();
+  QTest::keyClick(foco, Qt::Key_Escape);
+  QTest::keyClick(foco, Qt::Key_A);
+  EXPECT_EQ(vueltas, 1);
+
+  // The header's buttons run the commands.
+  QSignalSpy salir(ventana_->Accion("actMainSalir"), &QAction::triggered);
+  QSignalSpy opciones(ventana_->Accion("actConfigOpciones"), &QAction::triggered);
+  Negar("actConfigOpciones");  // nothing opens
+  ventana_->Header->OnHeaderClick(hbOpciones);
+  EXPECT_EQ(opciones.count(), 1);
+  // The guided tour: the kitchen-reprint step only while its button shows.
+  std::vector<std::string> recorrido;
+  EnlacesMenu.MostrarRecorrido = [&](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
+    recorrido.clear();
+    for (const auto& p : pasos) recorrido.push_back(p.Control);
+  };
+  const auto conComanda = [&] {
+    return std::count(recorrido.begin(), recorrido.end(), "sbImpirmirComanda") == 1;
+  };
+  for (bool visible : {false, true}) {
+    ventana_->sbImpirmirComanda->setVisible(visible);
+    ventana_->Header->OnHeaderClick(hbAyuda);
+    ASSERT_GE(recorrido.size(), 9u);
+    EXPECT_EQ(recorrido[0], "sbEditarProducto");
+    EXPECT_EQ(conComanda(), visible);
+  }
+  EXPECT_EQ(salir.count(), 0);
+}
+
+}  // namespace
