@@ -93,6 +93,8 @@
 //   CargarImagenesPublicidad, MostrarBackup
 //                                          interim: no sale screen, order connectors, updater,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
+//   ConfigurarActualizador,
+//   CrearControladoresFiscales             interim: no self-updater or fiscal printers yet, logged
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
@@ -167,6 +169,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
     "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
+    "ConfigurarActualizador",   "CrearControladoresFiscales",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

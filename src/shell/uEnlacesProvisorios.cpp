@@ -286,6 +286,10 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   };
   e.DetenerServidorHTTP = [] {};
   e.CargarImagenesPublicidad = [] {};
+  e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
+  e.CrearControladoresFiscales = [](QWidget*, std::function<void(const std::string&)>) {
+    Registrar("sin controladores fiscales serie");
+  };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}
