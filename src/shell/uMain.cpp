@@ -581,24 +581,29 @@ void TfrmMain::CrearTemasSVGMain() {
   BGRASVGTheme1 = new TTemaBotonSVG(this);
   BGRASVGTheme1->setObjectName("BGRASVGTheme1");
   BGRASVGTheme1->SetImagenBoton(t.SVGFondoBoton());
-  const auto preparar = [this](const char* nombre, const std::string& tile) {
-    auto* tema = new TTemaBotonSVG(this);
-    tema->setObjectName(nombre);
-    tema->SetImagenBoton(tile);
-    tema->EspacioTextoBoton = 6;
-    tema->SetSliceScaling(18);
-    tema->EspacioTextoGlifo = 0;
-    return tema;
-  };
-  TemaBotonRenglon = preparar("TemaBotonRenglon", t.SVGFondoBoton());
-  // Pressed, the rounded tile takes the theme's colour under the pointer.
-  TemaBotonRenglon->ColorActivo = t.CSSColorHover;
-  TemaBotonEliminarRenglon = preparar("TemaBotonEliminarRenglon", t.SVGFondoBotonMain());
+  TemaBotonRenglon = new TTemaBotonSVG(this);
+  TemaBotonRenglon->setObjectName("TemaBotonRenglon");
+  TemaBotonEliminarRenglon = new TTemaBotonSVG(this);
+  TemaBotonEliminarRenglon->setObjectName("TemaBotonEliminarRenglon");
+  PrepararTemasRenglon();
   IconosRenglon = new TListaImagenesSVG(this);
   IconosRenglon->setObjectName("IconosRenglon");
   IconosRenglon->Ancho = 16;
   IconosRenglon->Alto = 16;
   for (const char* trazo : kTrazosRenglon) IconosRenglon->Imagenes.push_back(t.SVGConColorTexto(IconoRenglon(trazo)));
+}
+
+void TfrmMain::PrepararTemasRenglon() {
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  for (TTemaBotonSVG* tema : {TemaBotonRenglon, TemaBotonEliminarRenglon}) {
+    if (tema == nullptr) continue;
+    tema->SetImagenBoton(tema == TemaBotonRenglon ? t.SVGFondoBoton() : t.SVGFondoBotonMain());
+    tema->EspacioTextoBoton = 6;
+    tema->SetSliceScaling(18);
+    tema->EspacioTextoGlifo = 0;
+  }
+  // Pressed, the rounded tile takes the theme's colour under the pointer.
+  if (TemaBotonRenglon != nullptr) TemaBotonRenglon->ColorActivo = t.CSSColorHover;
 }
 
 void TfrmMain::AplicarTemaMain() {
@@ -614,10 +619,10 @@ void TfrmMain::AplicarTemaMain() {
     Header->AplicarTema();
     const TKestrovaTheme& t = TKestrovaTheme::Instancia();
 
-    // 3. The button pictures at rest.
+    // 3. The button pictures at rest; the sale-line rows keep their own
+    // slices and spacing (the whole-form theming sets every button theme's).
     if (BGRASVGTheme1 != nullptr) BGRASVGTheme1->SetImagenBoton(t.SVGFondoBoton());
-    if (TemaBotonRenglon != nullptr) TemaBotonRenglon->SetImagenBoton(t.SVGFondoBoton());
-    if (TemaBotonEliminarRenglon != nullptr) TemaBotonEliminarRenglon->SetImagenBoton(t.SVGFondoBotonMain());
+    PrepararTemasRenglon();
 
     // 4. Panel colours.
     const auto fondo = [](QWidget* w, const QColor& c) {

@@ -267,6 +267,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void AgregarIndicesProductos();
   bool ConfirmarSalida(bool hayRenglones);
   bool PedirSupervisorSiCorresponde();
+  // The sale-line rows' button themes from the current theme.
+  void PrepararTemasRenglon();
   void Apagar();
 
   QRecursiveMutex Bloqueo_;

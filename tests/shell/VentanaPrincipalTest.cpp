@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globales.h"
@@ -442,8 +443,11 @@ TEST_F(VentanaPrincipalPrueba, LosChequeosPreguntanAlServicioConfiguradoYSeDetie
 
 TEST_F(VentanaPrincipalPrueba, UnErrorDeLaInicializacionQuedaEnElRegistroYLaVentanaArranca) {
   EntrarDemo();
-  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget*) {
-    throw std::runtime_error("no se pudo crear el teclado numérico");
+  // The quick-access panels fail once, late in the initialisation (the
+  // working tables are loaded by then).
+  bool fallar = true;
+  EnlacesVentanaPrincipal.CargarBotonesAccesoRapido = [&fallar](int) {
+    if (std::exchange(fallar, false)) throw std::runtime_error("no se pudo crear el teclado numérico");
   };
   const std::string archivo = ObtenerDirectorioLog() + "Exception.log";
   {
