@@ -61,8 +61,10 @@ TRegistroExcepciones::TRegistroExcepciones() {
   registroAnterior_ = gActivo.exchange(this);
   anterior_ = std::set_terminate(AlTerminar);
   if (anterior_ != AlTerminar) gTerminarAnterior = anterior_;
+  // A queued call's error is written down, not shown: it comes from
+  // background work the user did not start and may repeat at every round.
   TThread::SetManejadorErroresQueue([](std::exception_ptr e) {
-    if (TRegistroExcepciones* r = gActivo.load()) r->Registrar("Queue", e);
+    if (TRegistroExcepciones* r = gActivo.load()) r->Registrar("Queue", e, false);
   });
 }
 
@@ -98,13 +100,13 @@ bool TRegistroExcepciones::Escribir(const std::string& linea) {
   return std::fclose(f) == 0 && ok;
 }
 
-void TRegistroExcepciones::Registrar(const std::string& origen, std::exception_ptr error) {
+void TRegistroExcepciones::Registrar(const std::string& origen, std::exception_ptr error, bool mostrar) {
   try {
     const std::string mensaje = MensajeExcepcion(error);
     LogError("Excepción no controlada (" + origen + "): " + mensaje);
     if (!Escribir(Estampa() + " " + origen + ": " + mensaje + "\n") && !Archivo().empty())
       LogError("No se pudo escribir " + Archivo());
-    if (!TThread::EsHiloPrincipal()) return;
+    if (!mostrar || !TThread::EsHiloPrincipal()) return;
     if (Mostrar)
       Mostrar(mensaje);
     else

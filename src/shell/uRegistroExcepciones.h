@@ -3,10 +3,10 @@
 //
 // While a TRegistroExcepciones lives (the main window owns one from its
 // creation to its destruction) it is the process's handler of such errors:
+//   - any error a caller hands to Registrar is appended to the log file with
+//     the time and its origin, and told to the user in the themed error box;
 //   - an exception of a call queued to the main thread (TThread::Queue) that
-//     its call did not catch, and any error a caller hands to Registrar, is
-//     appended to the log file with the time and its origin, and told to the
-//     user in the themed error box;
+//     its call did not catch is appended to the file and the error log only;
 //   - an exception that reaches std::terminate is appended to the file (no
 //     box: the process is ending), then the previous terminate handler runs.
 // Its destructor gives both process-wide handlers back as it found them, so
@@ -33,8 +33,8 @@ class TRegistroExcepciones {
   std::string Archivo() const;
 
   // Records the error: one line "yyyy-mm-dd hh:nn:ss origen: message" in the
-  // file and the error log, then the box (main thread only).
-  void Registrar(const std::string& origen, std::exception_ptr error);
+  // file and the error log, then, when `mostrar`, the box (main thread only).
+  void Registrar(const std::string& origen, std::exception_ptr error, bool mostrar = true);
 
   // Shows the text of a recorded error. Empty: the themed error box
   // ("Error", "Se produjo un error no controlado: " + message).

@@ -1,5 +1,6 @@
-// The exception registry the main window owns: an error handed to it, or
-// left by a queued call, is written to its file with its origin and shown;
+// The exception registry the main window owns: an error handed to it is
+// written to its file with its origin and shown, one left by a queued call
+// only written;
 // an exception that ends the program is written before it ends; and once the
 // registry is gone the process's handlers are what they were.
 #include <gtest/gtest.h>
@@ -65,8 +66,9 @@ TEST(RegistroExcepciones, CadaErrorQuedaConSuOrigenYSeMuestra) {
       EXPECT_EQ(lineas[i][4], '-');
       EXPECT_EQ(lineas[i][13], ':');
     }
-    EXPECT_EQ(mostrados, (std::vector<std::string>{"sin archivo", "no existe la tabla Productos",
-                                                    "error desconocido", "fallo diferido"}));
+    // The queued call's error is written, not shown.
+    EXPECT_EQ(mostrados,
+              (std::vector<std::string>{"sin archivo", "no existe la tabla Productos", "error desconocido"}));
   }
   // Gone: nothing of it is left in the process.
   EXPECT_EQ(TRegistroExcepciones::Activo(), nullptr);
@@ -76,7 +78,7 @@ TEST(RegistroExcepciones, CadaErrorQuedaConSuOrigenYSeMuestra) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(LeerArchivo(archivo), escrito);
-  EXPECT_EQ(mostrados.size(), 4u);
+  EXPECT_EQ(mostrados.size(), 3u);
 }
 
 TEST(RegistroExcepcionesDeathTest, UnErrorQueTerminaElProgramaQuedaEnElArchivo) {
