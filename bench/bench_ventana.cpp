@@ -153,6 +153,8 @@ int HijoVentana(int argc, char** argv) {
   CrearConexionGlobal();
   LocalPOS.lastuser = "admin@empresa";
   LocalPOS.bFEEnProduccion = true;
+  // The window's checkers ask a closed port of the loopback.
+  LocalPOS.URLHoraInternet = "http://127.0.0.1:9";
   {
     TfrmMain ventana;
     ventana.MostrarLogin();
@@ -230,6 +232,7 @@ int main(int argc, char** argv) {
   // a closed loopback port: nothing leaves the machine.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KESTROVA_URLAPI", "http://127.0.0.1:9/api/", 1);
+  setenv("KESTROVA_URLHORAINTERNET", "http://127.0.0.1:9", 1);
   char plantilla[] = "/tmp/kestrova-bench-XXXXXX";
   const char* carpeta = mkdtemp(plantilla);
   if (carpeta != nullptr) setenv("XDG_CONFIG_HOME", carpeta, 1);

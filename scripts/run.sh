@@ -16,12 +16,14 @@ DEFECTO="https://api.kestrova.com/api/"
 
 # Prints the first API address of the settings that is neither the default
 # nor a loopback stand-in; with a second argument, writes that address over
-# every default or loopback one instead.
+# every default or loopback one instead, and with a third, that world-time
+# address over the public one (the clock check then stays on this computer).
 ajustar_config() {
   python3 - "$CONFIG" "$DEFECTO" "$@" <<'PY'
 import json, os, sys
 ruta, defecto = sys.argv[1], sys.argv[2]
 nueva = sys.argv[3] if len(sys.argv) > 3 else None
+hora = sys.argv[4] if len(sys.argv) > 4 else None
 if not os.path.exists(ruta):
     sys.exit(0)
 try:
@@ -41,6 +43,11 @@ for perfil in datos.values():
             sys.exit(0)
     elif nueva is not None and perfil["URLApi"] != nueva:
         perfil["URLApi"] = nueva
+        cambiado = True
+    actual = str(perfil.get("URLHoraInternet", ""))
+    if hora is not None and actual != hora and (actual in ("", "https://worldtimeapi.org")
+                                                or actual.startswith("http://127.0.0.1:")):
+        perfil["URLHoraInternet"] = hora
         cambiado = True
 if cambiado:
     temporal = ruta + ".run.tmp"
@@ -85,8 +92,10 @@ if [ -z "$puerto" ]; then
 fi
 api="http://127.0.0.1:$puerto/api/"
 echo "run: simulador de la nube en $api (empresa demo: usuario admin@demo, contraseña admin)"
-ajustar_config "$api"
+hora="http://127.0.0.1:$puerto"
+ajustar_config "$api" "$hora"
 export KESTROVA_URLAPI="$api"
+export KESTROVA_URLHORAINTERNET="$hora"
 set +e
 correr "$@"
 codigo=$?

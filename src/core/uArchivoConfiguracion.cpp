@@ -282,12 +282,21 @@ std::string DireccionActualizacionesPorDefecto() {
 
 namespace {
 
+// The world-time service the clock check asks when the settings name none:
+// the environment's KESTROVA_URLHORAINTERNET when set (tests and development
+// runs aim it at the loopback), else the public service.
+std::string DireccionHoraPorDefecto() {
+  const char* local = std::getenv("KESTROVA_URLHORAINTERNET");
+  return local != nullptr && *local != '\0' ? local : "https://worldtimeapi.org";
+}
+
 // Fills the catalogue; the order is the reading order.
 
 std::vector<TClaveConfiguracion> ArmarCatalogo() {
   // Defaults are kept as C texts for the life of the program.
   static const std::string kUrlApi = DireccionApiPorDefecto();
   static const std::string kUrlActualizaciones = DireccionActualizacionesPorDefecto();
+  static const std::string kUrlHora = DireccionHoraPorDefecto();
   auto flag = [](const char* n, bool C::*f, bool porDefecto, int uso = kAmbos) {
     return TClaveConfiguracion{n, f, porDefecto ? "T" : "F", uso};
   };
@@ -584,7 +593,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("PuertoServidorHTTP", &C::PuertoServidorHTTP, "8000"),
 
       // 17. Outside services of the background checks and the token refresh.
-      texto("URLHoraInternet", &C::URLHoraInternet, "https://worldtimeapi.org"),
+      texto("URLHoraInternet", &C::URLHoraInternet, kUrlHora.c_str()),
       texto("DireccionZeroConfig", &C::DireccionZeroConfig, "255.255.255.255"),
       entero("PuertoZeroConfig", &C::PuertoZeroConfig, "8000"),
       texto("URLPedidosYa", &C::URLPedidosYa, "https://integration.pedidosya.com"),

@@ -647,7 +647,9 @@ void InstalarEnlaces() {
       if (p->edtProducto != nullptr) p->edtProducto->setFocus();
     }
   };
-  // The self-updater, through the window's menu while the window exists.
+  // The self-updater: configured at the window's creation (no check made
+  // there), then reached through the window's menu while the window exists.
+  EnlacesVentanaPrincipal.ConfigurarActualizador = [](QWidget*) { ConfigurarActualizador(); };
   EnlacesVentanaPrincipal.OfrecerActualizacionDescargada = [] {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* m = v->findChild<TMainMenu*>()) m->ActualizarSistemaDesdeFS();

@@ -104,6 +104,8 @@
 //   OfrecerActualizacionDescargada, HayNuevaVersion, ActualizarSistema
 //                                          the self-updater (shell/uActualizador.h) through the
 //                                          window's menu (shell/uMainMenu.h)
+//   ConfigurarActualizador                 ConfigurarActualizador, the self-updater (shell/uActualizador.h)
+//   CrearControladoresFiscales             interim: no fiscal printers yet, logged
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
@@ -197,6 +199,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
     "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
     "CrearConectorClover",      "MostrarNovedades",
+    "ConfigurarActualizador",   "CrearControladoresFiscales",
 };
 inline constexpr std::array kEnlacesServicios = {
     "CrearClienteMercadoPago", "LoginAfipWSFE", "ClienteCAEA", "MostrarInformandoCAEA", "MostrarErrorCAEA",

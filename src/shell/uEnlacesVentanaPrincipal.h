@@ -162,5 +162,15 @@ struct TEnlacesVentanaPrincipal {
   // Shows the change log when the running version is newer than the last
   // one seen, or always when `forzado`. Empty: nothing.
   std::function<void(bool forzado)> MostrarNovedades;
+  // Creates and configures the self-updater owned by the window (current
+  // version, update descriptor, package, executable, working folder; its
+  // debug messages to the debug log) for the update commands; it makes no
+  // check. Empty: no updater.
+  std::function<void(QWidget* ventana)> ConfigurarActualizador;
+  // Creates the two serial fiscal-printer controllers, owned by the window
+  // (children of it, freed with it); they report their status text through
+  // `estado`, from any thread. Empty: none.
+  std::function<void(QWidget* ventana, std::function<void(const std::string& texto)> estado)>
+      CrearControladoresFiscales;
 };
 extern TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

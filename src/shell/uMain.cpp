@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStorageInfo>
@@ -39,6 +40,7 @@
 #include "data/uTablasLocales.h"
 #include "data/uTablasMemoria.h"
 #include "data/uTotalesCaja.h"
+#include "einvoice/uServiciosAFIP.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "entities/company/uOperadores.h"
 #include "entities/company/uPermisos.h"
@@ -46,21 +48,26 @@
 #include "platform/TkbmMemTable.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
+#include "services/uChequeos.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
-#include "shell/uActualizador.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uMainDisposicion.h"
 #include "shell/uMainMenu.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainTimers.h"
+#include "shell/uRegistroExcepciones.h"
 #include "sync/uSyncThread.h"
+#include "ui/uControlesSVG.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaHeader.h"
+#include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
+#include "ui/uTema.h"
 
 namespace {
 
@@ -70,6 +77,44 @@ TfrmMain* gVentana = nullptr;
 constexpr int64_t kEspacioMinimo = 250000000;
 constexpr int kPasosSplash = 30;
 constexpr uint32_t kPila4MiB = 4194304;
+
+// The icons of the sale-line row buttons, 24 by 24, black before they are
+// recoloured: minus, plus, trash can, pencil.
+std::string IconoRenglon(const char* trazo) {
+  return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                     "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path fill=\"#000000\" d=\"") +
+         trazo + "\"/></svg>";
+}
+constexpr const char* kTrazosRenglon[] = {
+    "M19 13H5v-2h14v2z",
+    "M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z",
+    "M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z",
+    "M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 0-1.41l-2.34-2.34c-.39-.39-1.02-.39"
+    "-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z",
+};
+
+// The status icons the theme recolours: in the theme's icon colour, or red
+// for those that warn.
+struct TIconoEstado {
+  const char* Nombre;
+  bool Rojo;
+};
+constexpr TIconoEstado kIconosEstado[] = {
+    {"imgPedidosWeb", false}, {"imgPedidosWebNO", true}, {"imgClover", false},
+    {"imgLock", false},       {"imgPedidosLan", false},  {"imgPedidosLanNO", true}, {"imgCliSiTef", false},
+    {"imgWifi", false},       {"imgRedCableada", false}, {"imgTimerTask", false},  {"imgSpooler", false},
+    {"imgCAEA", false},       {"imgScannerSerial", false}, {"imgDiscFull", true},
+};
+
+// Recolours one status control: an SVG viewer gets its drawing recoloured,
+// a text label its text colour.
+void Recolorear(QWidget* w, const QColor& color) {
+  if (auto* svg = qobject_cast<TVisorSVG*>(w)) {
+    if (!svg->SVG().empty()) svg->SetSVG(TKestrovaTheme::RecolorearSVG(svg->SVG(), color));
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setStyleSheet(QString("color: %1;").arg(color.name()));
+  }
+}
 
 std::string Mayusculas(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -165,6 +210,46 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
   // 6. The padlock of a secure cloud address.
   imgLock->setVisible(LocalPOS.URLApi.rfind("https", 0) == 0);
 
+  // 7. From here an error nobody catches is recorded and shown; the file is
+  // named by the initialisation.
+  RegistroExcepciones = std::make_unique<TRegistroExcepciones>();
+
+  // 8. The self-updater, configured for the update commands; no check here.
+  Paso("ConfigurarActualizador", [this] {
+    if (EnlacesVentanaPrincipal.ConfigurarActualizador) EnlacesVentanaPrincipal.ConfigurarActualizador(this);
+  });
+
+  // 9. The serial fiscal-printer controllers; their status text goes to
+  // lblInfo, on the main thread whichever thread reports it.
+  Paso("CrearControladoresFiscales", [this] {
+    if (!EnlacesVentanaPrincipal.CrearControladoresFiscales) return;
+    QPointer<QLabel> info(lblInfo);
+    EnlacesVentanaPrincipal.CrearControladoresFiscales(this, [info](const std::string& texto) {
+      auto poner = [info, texto] {
+        if (info) info->setText(QString::fromStdString(texto));
+      };
+      if (TThread::EsHiloPrincipal())
+        poner();
+      else
+        TThread::Queue(poner);
+    });
+  });
+
+  // 10-11. The clock and cloud reachability checkers. The window owns them
+  // (they do not free themselves) so that shutdown can join them before the
+  // database closes.
+  Paso("TCheckInternetTime", [this] {
+    ChequeoHora = std::make_unique<TCheckInternetTime>(true);
+    ChequeoHora->FreeOnTerminate = false;
+    ChequeoHora->Start();
+  });
+  Paso("TCheckAPIConnection", [this] {
+    if (ChequeoAPI) return;
+    ChequeoAPI = std::make_unique<TCheckAPIConnection>(true, LocalPOS.URLApi);
+    ChequeoAPI->FreeOnTerminate = false;
+    ChequeoAPI->Start();
+  });
+
   // 12. The sale counters and the actions other Parts show when they apply.
   for (const char* nombre : {"actVentasReImprimirEnLaComandera", "actVentasReimprimirTicket", "actAnularVenta",
                              "actExportarVentas", "actExportarVentasItems", "actMainImprimirVenta",
@@ -190,22 +275,33 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
     connect(item, &QAction::triggered, a, &QAction::trigger);
   }
 
-  // The menus and commands, the layout handlers; the self-updater is
-  // configured (no check is made here).
+  // The menus and commands, the layout handlers.
   new TMainMenu(*this);
   new TMainDisposicion(*this);
-  Paso("ConfigurarActualizador", [] { ConfigurarActualizador(); });
 
   // 16. The scanner; its errors never reach here.
   ReiniciarScanner();
 
-  // 17. The second time value; the base font size of the theme.
-  UltimoControl = Now() - 1.0;
-
-  // The status services: timers, notices, customer display, devices.
+  // The status services: timers, notices, customer display, devices. The
+  // one-second timer reads the checkers.
   Paso("CrearServiciosVentana", [this] {
     if (EnlacesVentanaPrincipal.CrearServiciosVentana) EnlacesVentanaPrincipal.CrearServiciosVentana(this);
   });
+  if (auto* timers = findChild<TMainTimers*>()) {
+    timers->ChequeoHora = ChequeoHora.get();
+    timers->ChequeoAPI = ChequeoAPI.get();
+  }
+
+  // 17. The second time value; the base font size of the theme, measured in
+  // the window's font (loading a theme whose fonts are installed replaces
+  // it); the sale-line themes; the theme.
+  UltimoControl = Now() - 1.0;
+  TKestrovaTheme& tema = TKestrovaTheme::Instancia();
+  tamanioFuenteAnterior_ = tema.TamanioFuente;
+  const int alto = QFontMetrics(font()).boundingRect("test").height();
+  if (alto > 0) tema.TamanioFuente = alto;
+  CrearTemasSVGMain();
+  AplicarTemaMain();
 }
 
 TfrmMain::~TfrmMain() {
@@ -484,11 +580,105 @@ void TfrmMain::ActualizarIconoScanner(int estado) {
 }
 
 // ---------------------------------------------------------------------------
+// Theme
+
+void TfrmMain::CrearTemasSVGMain() {
+  if (TemaBotonRenglon != nullptr) return;
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  BGRASVGTheme1 = new TTemaBotonSVG(this);
+  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  BGRASVGTheme1->SetImagenBoton(t.SVGFondoBoton());
+  TemaBotonRenglon = new TTemaBotonSVG(this);
+  TemaBotonRenglon->setObjectName("TemaBotonRenglon");
+  TemaBotonEliminarRenglon = new TTemaBotonSVG(this);
+  TemaBotonEliminarRenglon->setObjectName("TemaBotonEliminarRenglon");
+  PrepararTemasRenglon();
+  IconosRenglon = new TListaImagenesSVG(this);
+  IconosRenglon->setObjectName("IconosRenglon");
+  IconosRenglon->Ancho = 16;
+  IconosRenglon->Alto = 16;
+  for (const char* trazo : kTrazosRenglon) IconosRenglon->Imagenes.push_back(t.SVGConColorTexto(IconoRenglon(trazo)));
+}
+
+void TfrmMain::PrepararTemasRenglon() {
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  for (TTemaBotonSVG* tema : {TemaBotonRenglon, TemaBotonEliminarRenglon}) {
+    if (tema == nullptr) continue;
+    tema->SetImagenBoton(tema == TemaBotonRenglon ? t.SVGFondoBoton() : t.SVGFondoBotonMain());
+    tema->EspacioTextoBoton = 6;
+    tema->SetSliceScaling(18);
+    tema->EspacioTextoGlifo = 0;
+  }
+  // Pressed, the rounded tile takes the theme's colour under the pointer.
+  if (TemaBotonRenglon != nullptr) TemaBotonRenglon->ColorActivo = t.CSSColorHover;
+}
+
+void TfrmMain::AplicarTemaMain() {
+  // Layout and painting wait until the whole theme is in place.
+  setUpdatesEnabled(false);
+  try {
+    // 2. The theme of the settings (their defaults when unset).
+    const std::string apariencia = LocalPOS.Apariencia.empty() ? std::string("Claro") : LocalPOS.Apariencia;
+    const std::string color = LocalPOS.Color.empty() ? std::string("Purpura Real") : LocalPOS.Color;
+    const double zoom = LocalPOS.Zoom > 0 ? LocalPOS.Zoom : 100;
+    CargarTema(this, color, apariencia, zoom);
+    AplicarTema(this);
+    Header->AplicarTema();
+    const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+
+    // 3. The button pictures at rest; the sale-line rows keep their own
+    // slices and spacing (the whole-form theming sets every button theme's).
+    if (BGRASVGTheme1 != nullptr) BGRASVGTheme1->SetImagenBoton(t.SVGFondoBoton());
+    PrepararTemasRenglon();
+
+    // 4. Panel colours.
+    const auto fondo = [](QWidget* w, const QColor& c) {
+      if (w == nullptr) return;
+      QPalette p = w->palette();
+      p.setColor(QPalette::Window, ColorParaControl(c));
+      w->setPalette(p);
+      w->setAutoFillBackground(true);
+    };
+    for (const char* panel : {"pnlInfo", "pnlHerramientasVenta", "pnlEstado"})
+      fondo(findChild<QWidget*>(panel), t.ColorPanel);
+    QPalette barra = pbSincro->palette();
+    barra.setColor(QPalette::Highlight, ColorParaControl(t.ColorPrimario));
+    pbSincro->setPalette(barra);
+
+    // 6. The status icons: the theme's icon colour, red for the warnings.
+    const QColor rojo(255, 0, 0);
+    for (const TIconoEstado& i : kIconosEstado)
+      for (QWidget* w : findChildren<QWidget*>(i.Nombre)) Recolorear(w, i.Rojo ? rojo : ColorIconosTema);
+    // The weather loses its light-blue parts; both weather icons show it.
+    if (auto* clima = findChild<TVisorSVG*>("imgClima"); clima != nullptr && !clima->SVG().empty()) {
+      const std::string svg = TKestrovaTheme::ReemplazarColorSVG(
+          TKestrovaTheme::RecolorearSVG(clima->SVG(), ColorIconosTema), QColor(0, 0, 0, 0), "#A9CCDB");
+      clima->SetSVG(svg);
+      if (auto* clima1 = findChild<TVisorSVG*>("imgClima1")) clima1->SetSVG(svg);
+    }
+  } catch (const std::exception& e) {
+    LogError(std::string("AplicarTemaMain: ") + e.what());
+  } catch (...) {
+    LogExcepcion("AplicarTemaMain");
+  }
+  // 5. Layout and painting again.
+  setUpdatesEnabled(true);
+  update();
+}
+
+// ---------------------------------------------------------------------------
 // After construction
 
 void TfrmMain::MostrarLogin() {
   UltimoUsuario = LocalPOS.lastuser;
-  Incializar();
+  // An error of the initialisation goes to the exception registry, as any
+  // error nobody caught; the window still starts with what it prepared.
+  try {
+    Incializar();
+  } catch (...) {
+    if (!RegistroExcepciones) throw;
+    RegistroExcepciones->Registrar("Incializar", std::current_exception());
+  }
   Paso("TTokenThread", [this] {
     if (!HiloToken) {
       HiloToken = std::make_unique<TTokenThread>(true);
@@ -570,7 +760,9 @@ void TfrmMain::Incializar() {
     InicioInicializacion = Now();
     SincronizacionHabilitada = true;
 
-    // 2. The image cache folder of the account.
+    // 2. The exception registry's file; the image cache folder of the
+    // account.
+    if (RegistroExcepciones) RegistroExcepciones->EstablecerArchivo(ObtenerDirectorioLog() + "Exception.log");
     std::error_code ec;
     std::filesystem::create_directories(ObtenerDirectorioApp() + "cache_" + CuentaActual.Get() + "/", ec);
 
@@ -676,6 +868,9 @@ void TfrmMain::Incializar() {
     lblReloj->setText(ahora.toString("HH:mm"));
     lblFecha->setText(QString::fromStdString(FechaLarga(Now())));
 
+    // 9. The theme.
+    AplicarTemaMain();
+
     // 13. Kiosk mode: no border, maximised, no full-screen command.
     if (PantallaCompletaLinea) {
       setWindowFlag(Qt::FramelessWindowHint, true);
@@ -710,6 +905,11 @@ void TfrmMain::ActualizarPV() {
   if (!LocalPOS.bFEEnProduccion) texto += " Factura Electronica en Homologación";
   lblPuntoDeVenta->setText(QString::fromStdString(texto));
   lblDireccion->setText(QString::fromStdString(LocalPOS.sDomicilio + " / " + LocalPOS.sLocalidad));
+  // The tax authority's services follow the point of sale: production or
+  // homologation addresses for every call made from now on.
+  RegistrarMetadatosLoginCMS(LocalPOS.bFEEnProduccion);
+  RegistrarMetadatosWSFEv1(LocalPOS.bFEEnProduccion);
+  RegistrarMetadatosMTXCA(LocalPOS.bFEEnProduccion);
   ActualizarAccionRubro();
 }
 
@@ -1120,11 +1320,29 @@ void TfrmMain::Apagar() {
     // The pass frees itself; wait for it (and any other thread that frees
     // itself) before the connection closes.
     TThread::EsperarLiberados();
+    // No pass runs any more: the stop request is served. Left raised, it
+    // would cut short the next synchronisation of this process that does not
+    // clear it itself (a later login's first start would download nothing).
+    CancelarSincro = false;
   });
   Paso("InformarCAEA", [this] { DetenerInformarCAEA(HiloInformarCAEA); });
   Paso("TTokenThread", [this] {
     if (HiloToken) HiloToken->TerminarYEsperar();
     HiloToken.reset();
+  });
+  Paso("Chequeos", [this] {
+    // The one-second timer reads them until here.
+    if (auto* timers = findChild<TMainTimers*>()) {
+      timers->ChequeoHora = nullptr;
+      timers->ChequeoAPI = nullptr;
+    }
+    // Both are told first, so their last rounds end together.
+    if (ChequeoHora) ChequeoHora->Terminate();
+    if (ChequeoAPI) ChequeoAPI->Terminate();
+    if (ChequeoHora) ChequeoHora->TerminarYEsperar();
+    if (ChequeoAPI) ChequeoAPI->TerminarYEsperar();
+    ChequeoHora.reset();
+    ChequeoAPI.reset();
   });
   Paso("DetenerScannerSerial", [] {
     if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
@@ -1137,6 +1355,10 @@ void TfrmMain::FormClose() { Apagar(); }
 void TfrmMain::FormDestroy() {
   Paso("Apagar", [this] { Apagar(); });
   Splash.reset();
+  // What the window stored in the process-wide theme goes back; the
+  // registry gives the process its error handlers back.
+  TKestrovaTheme::Instancia().TamanioFuente = tamanioFuenteAnterior_;
+  RegistroExcepciones.reset();
   // The sale screen reads the working tables until it goes: it goes first.
   delete (AreaVenta_ != nullptr ? AreaVenta_->findChild<QWidget*>("TPantallaVenta") : nullptr);
   tablas_.clear();

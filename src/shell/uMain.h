@@ -14,10 +14,18 @@
 //
 // The synchronisation reaches the window through IVentanaSincro.
 //
+// Construction also starts the window's exception registry (the process's
+// handler of errors nobody caught, shell/uRegistroExcepciones.h), has the
+// self-updater configured and the serial fiscal-printer controllers created
+// (EnlacesVentanaPrincipal), starts the clock and cloud reachability
+// checkers (services/uChequeos.h, read by the one-second timer), builds the
+// button themes of the sale-line rows and applies the theme.
+//
 // Shutdown (closeEvent, after FormCloseQuery allowed it) stops and joins
 // every thread and server the window knows before the database connection
 // closes: connectors and servers, the print spooler, the synchronisation,
-// the CAEA informing, the token thread and the scanner, in that order.
+// the CAEA informing, the token thread, the clock and cloud checkers and the
+// scanner, in that order.
 #include <QMainWindow>
 #include <QRecursiveMutex>
 
@@ -40,8 +48,13 @@ class QTimer;
 class QToolButton;
 class TKestrovaHeader;
 class TPanelPersonalizable;
+class TCheckAPIConnection;
+class TCheckInternetTime;
 class TInformarCAEAThread;
+class TListaImagenesSVG;
+class TRegistroExcepciones;
 class TSpooler;
+class TTemaBotonSVG;
 class TTokenThread;
 class TkbmMemTable;
 class tSincronizar;
@@ -98,6 +111,14 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void LimpiarBotonesAccesoRapido();
   void ReiniciarScanner();
   void ActualizarIconoScanner(int estado);
+
+  // The button themes and icons of the sale-line rows (created once).
+  void CrearTemasSVGMain();
+  // Loads the theme of the settings (Apariencia, Color, Zoom) and applies it
+  // to the window: panels, button pictures, the status icons recoloured to
+  // the theme's icon colour (the warning ones red). Errors are logged and
+  // leave the window as far as it got.
+  void AplicarTemaMain();
 
   // The close request: saves the settings, asks, may demand the supervisor
   // code, records the discarded lines. True when the window may close.
@@ -165,6 +186,21 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   std::unique_ptr<TSpooler> Spooler;
   std::unique_ptr<TInformarCAEAThread> HiloInformarCAEA;
   tSincronizar* HiloSincro = nullptr;
+  // The clock and cloud reachability checkers, started at construction and
+  // joined at shutdown before the database closes.
+  std::unique_ptr<TCheckInternetTime> ChequeoHora;
+  std::unique_ptr<TCheckAPIConnection> ChequeoAPI;
+  // The process's handler of errors nobody caught, while the window lives.
+  std::unique_ptr<TRegistroExcepciones> RegistroExcepciones;
+
+  // The sale-line rows' looks (CrearTemasSVGMain): the rounded tile of the
+  // minus, plus and edit buttons, the red tile of the delete button, and
+  // their icons (0 minus, 1 plus, 2 trash can, 3 pencil).
+  TTemaBotonSVG* TemaBotonRenglon = nullptr;
+  TTemaBotonSVG* TemaBotonEliminarRenglon = nullptr;
+  TListaImagenesSVG* IconosRenglon = nullptr;
+  // The window's own button theme (its quick buttons).
+  TTemaBotonSVG* BGRASVGTheme1 = nullptr;
 
   // The splash while it lives (freed by the queued rest of the start-up);
   // the highest step it reached.
@@ -233,6 +269,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void AgregarIndicesProductos();
   bool ConfirmarSalida(bool hayRenglones);
   bool PedirSupervisorSiCorresponde();
+  // The sale-line rows' button themes from the current theme.
+  void PrepararTemasRenglon();
   void Apagar();
 
   QRecursiveMutex Bloqueo_;
@@ -241,6 +279,7 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   std::map<std::string, QAction*> acciones_;
   QWidget* AreaVenta_ = nullptr;
   bool apagado_ = false;
+  int tamanioFuenteAnterior_ = 14;
   bool primerShow_ = true;
 };
 

@@ -145,6 +145,7 @@ int EjecutarKestrova(const std::string& hogar, const std::string& api, const std
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("QT_QPA_PLATFORM");
     setenv("KESTROVA_URLAPI", api.c_str(), 1);
+    setenv("KESTROVA_URLHORAINTERNET", "http://127.0.0.1:9", 1);
     // Qt's own allocations at exit are not this program's leaks.
     setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     const int nulo = open("/dev/null", O_RDWR);

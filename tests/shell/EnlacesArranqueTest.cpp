@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/uContextoPOS.h"
 #include "core/uEnlacesCore.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
@@ -187,6 +188,9 @@ TEST_F(Arranque, ElSelectorDePuntoDeVentaEsElFormularioDelShell) {
 
 TEST_F(Arranque, LaVentanaPrincipalRecibeSusServiciosYLosPedidosDePantallaAlCliente) {
   InstalarEnlaces();
+  // The window's clock and cloud checkers ask a closed port of the loopback.
+  LocalPOS.URLApi = "http://127.0.0.1:9/api/";
+  LocalPOS.URLHoraInternet = "http://127.0.0.1:9";
   {
     TfrmMain v;
     EXPECT_NE(v.findChild<TMainTimers*>(), nullptr);

@@ -26,10 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The API address the settings read when they name none is fixed once per
-// program: a closed port of the loopback, so no test ever reaches further.
+// The API and world-time addresses the settings read when they name none
+// are fixed once per program: a closed port of the loopback, so no test ever
+// reaches further.
 const bool kApiPorDefectoLocal = [] {
   setenv("KESTROVA_URLAPI", "http://127.0.0.1:9/api/", 1);
+  setenv("KESTROVA_URLHORAINTERNET", "http://127.0.0.1:9", 1);
   return true;
 }();
 

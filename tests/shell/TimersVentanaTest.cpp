@@ -139,6 +139,7 @@ TEST_F(TimersVentana, UnRelojMasDeTreintaMinutosCorridoSeMarcaEnRojoYSeRegistra)
 TEST_F(TimersVentana, ElIconoDeLaAPIMuestraCadaEstadoConSuColorYSuAyuda) {
   TCheckAPIConnection api(true, "http://127.0.0.1:9");
   auto& t = Servicio<TMainTimers>();
+  t.ChequeoAPI = nullptr;  // the window's own checker is set aside here
   t.tmrSegundosTimer();
   EXPECT_FALSE(t.imgNoInternet->isVisibleTo(v_.get()));  // no checker, no icon
   t.ChequeoAPI = &api;

@@ -9,15 +9,20 @@
 #include <QTableWidget>
 
 #include <cctype>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uUnicaInstancia.h"
+#include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uTablasLocales.h"
+#include "einvoice/uServiciosAFIP.h"
+#include "platform/TSQLite3Connection.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
 #include "services/uEnlacesServicios.h"
@@ -26,6 +31,13 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
+#include "shell/uMainTimers.h"
+#include "shell/uRegistroExcepciones.h"
+#include "services/uChequeos.h"
+#include "support/TestUtil.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
 #include "sync/uContextoSincro.h"
 #include "sync/uSyncThread.h"
 
@@ -161,11 +173,33 @@ TEST_F(VentanaPrincipalPrueba, ElPuntoDeVentaDelEncabezado) {
   auto v = Ventana();
   const std::string base = LocalPOS.sDescripcionSucursal + " [" + std::to_string(LocalPOS.IdSucursalActual.Get()) +
                            "] - " + LocalPOS.sDescripcion + "[" + std::to_string(LocalPOS.IdPVActual) + "]";
-  for (const bool produccion : {true, false}) {
+  // The tax authority's addresses of each environment.
+  struct Direcciones {
+    std::string WSFE, WSAA, MTXCA;
+    bool operator==(const Direcciones&) const = default;
+  };
+  const auto registradas = [] {
+    return Direcciones{ServicioWSFEv1().Direccion, ServicioLoginCMS().Direccion, ServicioWSMTXCA().Direccion};
+  };
+  Direcciones de[2];
+  for (const bool produccion : {false, true}) {
+    RegistrarMetadatosWSFEv1(produccion);
+    RegistrarMetadatosLoginCMS(produccion);
+    RegistrarMetadatosMTXCA(produccion);
+    de[produccion] = registradas();
+  }
+  ASSERT_NE(de[false].WSFE, de[true].WSFE);
+  ASSERT_NE(de[false].WSAA, de[true].WSAA);
+  ASSERT_NE(de[false].MTXCA, de[true].MTXCA);
+
+  // Homologation first, so the process ends the test on production as it
+  // started.
+  for (const bool produccion : {false, true}) {
     LocalPOS.bFEEnProduccion = produccion;
     v->ActualizarPV();
     EXPECT_EQ(v->lblPuntoDeVenta->text().toStdString(),
               produccion ? base : base + " Factura Electronica en Homologación");
+    EXPECT_EQ(registradas(), de[produccion]) << produccion;
   }
   EXPECT_EQ(v->lblDireccion->text().toStdString(), LocalPOS.sDomicilio + " / " + LocalPOS.sLocalidad);
   v->FormClose();
@@ -367,6 +401,112 @@ TEST_F(VentanaPrincipalPrueba, AlSalirNingunHiloSobreviveYElBloqueoSeBorra) {
   }
   LiberarGuarda();
   EXPECT_FALSE(fs::exists(bloqueo));
+}
+
+TEST_F(VentanaPrincipalPrueba, LosChequeosPreguntanAlServicioConfiguradoYSeDetienenAntesDeCerrarLaBase) {
+  EntrarDemo();
+  // The world-time service is a setting: here the stand-in on the loopback.
+  LocalPOS.URLHoraInternet = nube_->BaseHost();
+  nube_->Responder("GET", "^/api/timezone/Etc/utc$", 200,
+                   R"({"utc_datetime":"2026-12-18T10:30:00.000000+00:00","client_ip":"203.0.113.9"})");
+  auto v = Ventana();
+  // Shutdown stops the scanner right before the database connection closes:
+  // by then the checkers must be gone and the connection still open.
+  bool chequeosDetenidos = false;
+  bool baseAbierta = false;
+  EnlacesVentanaPrincipal.DetenerScannerSerial = [&] {
+    chequeosDetenidos = v->ChequeoHora == nullptr && v->ChequeoAPI == nullptr;
+    baseAbierta = ConexionGlobal != nullptr && ConexionGlobal->Connected();
+  };
+  ASSERT_NE(v->ChequeoHora, nullptr);
+  ASSERT_NE(v->ChequeoAPI, nullptr);
+  EXPECT_TRUE(v->ChequeoHora->Started());
+  EXPECT_TRUE(v->ChequeoAPI->Started());
+  EXPECT_EQ(v->ChequeoAPI->URLBase + "/", LocalPOS.URLApi);
+  // The one-second timer reads the window's checkers.
+  auto* timers = v->findChild<TMainTimers*>();
+  ASSERT_NE(timers, nullptr);
+  EXPECT_EQ(timers->ChequeoHora, v->ChequeoHora.get());
+  EXPECT_EQ(timers->ChequeoAPI, v->ChequeoAPI.get());
+  // Both asked the stand-in.
+  EXPECT_TRUE(Esperar([&] { return v->ChequeoHora->IPPublica.Get() == "203.0.113.9"; }));
+  EXPECT_TRUE(Esperar([&] { return !nube_->Peticiones("GET", "^/api/$").empty(); }));
+
+  v->FormClose();
+  EXPECT_TRUE(chequeosDetenidos);
+  EXPECT_TRUE(baseAbierta);
+  EXPECT_EQ(v->ChequeoHora, nullptr);
+  EXPECT_EQ(timers->ChequeoHora, nullptr);
+  EXPECT_EQ(timers->ChequeoAPI, nullptr);
+}
+
+TEST_F(VentanaPrincipalPrueba, UnErrorDeLaInicializacionQuedaEnElRegistroYLaVentanaArranca) {
+  EntrarDemo();
+  // The quick-access panels fail once, late in the initialisation (the
+  // working tables are loaded by then).
+  bool fallar = true;
+  EnlacesVentanaPrincipal.CargarBotonesAccesoRapido = [&fallar](int) {
+    if (std::exchange(fallar, false)) throw std::runtime_error("no se pudo crear el teclado numérico");
+  };
+  const std::string archivo = ObtenerDirectorioLog() + "Exception.log";
+  {
+    TfrmMain v;
+    ASSERT_NE(v.RegistroExcepciones, nullptr);
+    EXPECT_EQ(TRegistroExcepciones::Activo(), v.RegistroExcepciones.get());
+    v.MostrarLogin();
+    EXPECT_EQ(v.RegistroExcepciones->Archivo(), archivo);
+    EXPECT_NE(LeerArchivo(archivo).find(" Incializar: no se pudo crear el teclado numérico"), std::string::npos)
+        << LeerArchivo(archivo);
+    EXPECT_TRUE(AlgunaCaja("Error|Se produjo un error no controlado: no se pudo crear el teclado numérico"));
+    // What follows the failed step still ran, and the window is up.
+    EXPECT_TRUE(v.tmrSincronizar->isActive());
+    EXPECT_NE(v.HiloToken, nullptr);
+    EXPECT_TRUE(v.isVisible());
+    v.FormClose();
+  }
+  EXPECT_EQ(TRegistroExcepciones::Activo(), nullptr);
+}
+
+TEST_F(VentanaPrincipalPrueba, ElTemaDeLaConfiguracionRecoloreaLosIconosDeEstado) {
+  EntrarDemo();
+  const int tamanioAntes = TKestrovaTheme::Instancia().TamanioFuente;
+  {
+    auto v = Ventana();
+    // The sale-line rows' looks.
+    ASSERT_NE(v->TemaBotonRenglon, nullptr);
+    ASSERT_NE(v->TemaBotonEliminarRenglon, nullptr);
+    ASSERT_NE(v->IconosRenglon, nullptr);
+    EXPECT_EQ(v->TemaBotonRenglon->SliceScaling, (TMargenes{18, 18, 18, 18}));
+    EXPECT_EQ(v->TemaBotonEliminarRenglon->EspacioTextoBoton, 6);
+    ASSERT_EQ(v->IconosRenglon->Imagenes.size(), 4u);
+    EXPECT_NE(v->IconosRenglon->Imagenes[2].find("M6 19c0 1.1.9 2 2 2h8"), std::string::npos);
+    EXPECT_NE(v->IconosRenglon->Imagenes[2].find(TKestrovaTheme::TextoColor(TKestrovaTheme::Instancia().ColorTextoBoton)),
+              std::string::npos);
+
+    auto* clima = v->findChild<TVisorSVG*>("imgClima");
+    ASSERT_NE(clima, nullptr);
+    const struct {
+      const char* apariencia;
+      bool oscuro;
+      const char* icono;   // colour of the plain status icons
+      const char* dibujo;  // colour of the weather drawing
+    } casos[] = {{"Oscuro", true, "#ffffff", "White"}, {"Claro", false, "#000000", "Black"}};
+    for (const auto& c : casos) {
+      LocalPOS.Apariencia = c.apariencia;
+      clima->SetSVG(
+          R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#000000" d="M0 0h12v12H0z"/>)"
+          R"(<path fill="#A9CCDB" d="M12 12h12v12H12z"/></svg>)");
+      v->AplicarTemaMain();
+      EXPECT_EQ(TemaOscuro, c.oscuro) << c.apariencia;
+      EXPECT_EQ(v->imgSpooler->styleSheet().toStdString(), std::string("color: ") + c.icono + ";") << c.apariencia;
+      EXPECT_EQ(v->imgDiscFull->styleSheet().toStdString(), "color: #ff0000;") << c.apariencia;
+      EXPECT_EQ(clima->SVG().find("#A9CCDB"), std::string::npos) << c.apariencia;
+      EXPECT_NE(clima->SVG().find(c.dibujo), std::string::npos) << clima->SVG();
+    }
+    v->FormClose();
+  }
+  // The base font size the window measured goes with it.
+  EXPECT_EQ(TKestrovaTheme::Instancia().TamanioFuente, tamanioAntes);
 }
 
 }  // namespace

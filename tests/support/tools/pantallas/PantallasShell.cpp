@@ -96,6 +96,12 @@ std::unique_ptr<QWidget> VentanaPrincipalDemo() {
   LocalPOS.bFEEnProduccion = false;
   LocalPOS.iCantidadListasDePrecios = 3;
   LocalPOS.lastuser = "admin@demo";
+  // The window applies the theme of the settings itself; its checkers ask
+  // a closed port of the loopback.
+  LocalPOS.Apariencia = TemaOscuro ? "Oscuro" : "Claro";
+  LocalPOS.Color = "Kestrova";
+  LocalPOS.URLApi = "http://127.0.0.1:9/api/";
+  LocalPOS.URLHoraInternet = "http://127.0.0.1:9";
   auto v = std::make_unique<TfrmMain>();
   v->pnlOperador->setText("Usuario: admin@demo");
   v->lblFecha->setText("Viernes, 18 de Diciembre");
