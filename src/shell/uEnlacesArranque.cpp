@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QTableWidget>
 #include <QScreen>
 
@@ -36,7 +37,6 @@
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
-#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uClienteVenta.h"
@@ -53,6 +53,7 @@
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uActualizador.h"
+#include "shell/uMainDisposicion.h"
 #include "shell/uMainMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
@@ -337,27 +338,23 @@ void InstalarPantallaVenta() {
       return;
     }
     auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
-    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr) {
-      TPanelClienteVenta* panel = pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"),
-                                                             ventana->TablaEnMemoria("Operadores"));
-      // The window's actions of the same names (menus, permissions) run the
-      // panel's, and their visibility by permission governs the keys.
-      if (TfrmMain* v = VentanaPrincipal()) {
-        const std::pair<const char*, QAction*> pares[] = {{"actMainCambiarCliente", panel->actMainCambiarCliente},
-                                                          {"actMainDescuentos", panel->actMainDescuentos},
-                                                          {"actMainCambiarLista", panel->actMainCambiarLista},
-                                                          {"actClienteDNI", panel->actClienteDNI}};
-        for (const auto& [nombre, propia] : pares) {
-          QAction* de = v->Accion(nombre);
-          if (de == nullptr) continue;
-          QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
-          const auto copiar = [de, propia] {
-            propia->setVisible(de->isVisible());
-            propia->setEnabled(de->isEnabled());
-          };
-          QObject::connect(de, &QAction::changed, propia, copiar);
-          copiar();
-        }
+    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr)
+      pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"), ventana->TablaEnMemoria("Operadores"));
+    // Where the window has an action of the same name (menus, shortcut table,
+    // permissions), the window's owns the key and runs the screen's, and its
+    // visibility by permission governs the screen's: one key, one action.
+    if (TfrmMain* v = VentanaPrincipal()) {
+      for (QAction* propia : pantalla->findChildren<QAction*>()) {
+        QAction* de = propia->objectName().isEmpty() ? nullptr : v->Accion(propia->objectName().toStdString());
+        if (de == nullptr || de == propia) continue;
+        propia->setShortcut(QKeySequence());
+        QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
+        const auto copiar = [de, propia] {
+          propia->setVisible(de->isVisible());
+          propia->setEnabled(de->isEnabled());
+        };
+        QObject::connect(de, &QAction::changed, propia, copiar);
+        copiar();
       }
     }
     pantalla->Clientes = ventana->TablaEnMemoria("Clientes");
@@ -541,6 +538,8 @@ void InstalarEnlaces() {
   EnlacesVentanaPrincipal.CrearServiciosVentana = [](QWidget* w) {
     auto* v = qobject_cast<TfrmMain*>(w);
     if (v == nullptr) return;
+    new TMainMenu(*v);
+    new TMainDisposicion(*v);
     new TMainAvisos(*v);
     new TMainDisplay(*v);
     new TMainNotificaciones(*v);

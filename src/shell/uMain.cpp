@@ -53,11 +53,8 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uMainDisposicion.h"
-#include "shell/uMainMenu.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uMainTimers.h"
 #include "shell/uRegistroExcepciones.h"
 #include "sync/uSyncThread.h"
 #include "ui/uControlesSVG.h"
@@ -275,22 +272,16 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
     connect(item, &QAction::triggered, a, &QAction::trigger);
   }
 
-  // The menus and commands, the layout handlers.
-  new TMainMenu(*this);
-  new TMainDisposicion(*this);
-
   // 16. The scanner; its errors never reach here.
   ReiniciarScanner();
 
-  // The status services: timers, notices, customer display, devices. The
-  // one-second timer reads the checkers.
+  // The menus and commands, the layout handlers and the status services
+  // (timers, notices, customer display, devices). The one-second timer
+  // reads the checkers, handed over here.
   Paso("CrearServiciosVentana", [this] {
     if (EnlacesVentanaPrincipal.CrearServiciosVentana) EnlacesVentanaPrincipal.CrearServiciosVentana(this);
   });
-  if (auto* timers = findChild<TMainTimers*>()) {
-    timers->ChequeoHora = ChequeoHora.get();
-    timers->ChequeoAPI = ChequeoAPI.get();
-  }
+  emit ChequeosCambiados();
 
   // 17. The second time value; the base font size of the theme, measured in
   // the window's font (loading a theme whose fonts are installed replaces
@@ -1332,17 +1323,14 @@ void TfrmMain::Apagar() {
   });
   Paso("Chequeos", [this] {
     // The one-second timer reads them until here.
-    if (auto* timers = findChild<TMainTimers*>()) {
-      timers->ChequeoHora = nullptr;
-      timers->ChequeoAPI = nullptr;
-    }
+    const auto hora = std::move(ChequeoHora);
+    const auto api = std::move(ChequeoAPI);
+    emit ChequeosCambiados();
     // Both are told first, so their last rounds end together.
-    if (ChequeoHora) ChequeoHora->Terminate();
-    if (ChequeoAPI) ChequeoAPI->Terminate();
-    if (ChequeoHora) ChequeoHora->TerminarYEsperar();
-    if (ChequeoAPI) ChequeoAPI->TerminarYEsperar();
-    ChequeoHora.reset();
-    ChequeoAPI.reset();
+    if (hora) hora->Terminate();
+    if (api) api->Terminate();
+    if (hora) hora->TerminarYEsperar();
+    if (api) api->TerminarYEsperar();
   });
   Paso("DetenerScannerSerial", [] {
     if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();

@@ -250,6 +250,9 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   // The one-time initialisation has ended: the status services start their
   // timers.
   void Inicializada();
+  // The clock and cloud checkers were created or taken away (ChequeoHora,
+  // ChequeoAPI): whoever reads them takes the window's current ones.
+  void ChequeosCambiados();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

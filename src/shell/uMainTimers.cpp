@@ -133,6 +133,10 @@ TMainTimers::TMainTimers(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana
   tmrSegundos->setInterval(1000);
   connect(tmrSegundos, &QTimer::timeout, this, &TMainTimers::tmrSegundosTimer);
   connect(&ventana, &TfrmMain::Inicializada, tmrSegundos, qOverload<>(&QTimer::start));
+  connect(&ventana, &TfrmMain::ChequeosCambiados, this, [this] {
+    ChequeoHora = Ventana.ChequeoHora.get();
+    ChequeoAPI = Ventana.ChequeoAPI.get();
+  });
 
   // The API icon sits in the status bar beside the synchronisation label.
   QWidget* barra = ventana.lblSincro != nullptr ? ventana.lblSincro->parentWidget() : nullptr;

@@ -161,8 +161,11 @@ TEST_F(MenuPrincipalPrueba, CadaAtajoEsDeUnaSolaAccionYLaTeclaLaEjecuta) {
       {"Ctrl+,", "actMainMostrarMenu"},       // Meta+,
   };
   std::map<std::string, std::vector<std::string>> duenios;
+  // Keys of the window itself: a dialog the window keeps as a child is a
+  // window of its own, whose keys never reach this one.
   for (QAction* a : ventana_->findChildren<QAction*>())
-    if (!a->shortcut().isEmpty())
+    if (auto* duenio = qobject_cast<QWidget*>(a->parent());
+        !a->shortcut().isEmpty() && (duenio == nullptr || duenio->window() == ventana_.get()))
       duenios[a->shortcut().toString(QKeySequence::PortableText).toStdString()].push_back(
           a->objectName().toStdString());
   for (const auto& [tecla, accion] : atajos) {

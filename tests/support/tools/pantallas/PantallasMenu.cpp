@@ -20,7 +20,7 @@ std::unique_ptr<QWidget> MenuDeOpciones() {
   auto* v = new TfrmMain();
   v->setParent(w.get(), Qt::Window);
   v->hide();
-  auto* menu = v->findChild<TMainMenu*>();
+  auto* menu = new TMainMenu(*v);
   std::vector<QMenu*> copias;
   for (QMenu* origen : {menu->PopupMenuConfiguracion, menu->PopupMenuVentas}) {
     auto* copia = new QMenu(w.get());
