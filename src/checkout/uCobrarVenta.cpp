@@ -26,6 +26,7 @@
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TThread.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uTarjetas.h"
 
@@ -57,18 +58,6 @@ class THiloCobro : public TThread {
 };
 
 namespace {
-
-std::string Mayusculas(std::string s) {
-  for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  const auto b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 std::string Campo(const TDataSet* ds, const std::string& nombre) {
   if (!ds || !ds->Active() || ds->IsEmpty()) return "";
@@ -272,7 +261,7 @@ void TCobrarVenta::LanzarErrorDeHilo() {
 // Validations and payment preparation.
 
 bool TCobrarVenta::HayErroresDeValidacion() {
-  const std::string razon = Mayusculas(Recortar(Campo(dsClientes, "sRazonSocial")));
+  const std::string razon = AMayusculas(RecortarBlancos(Campo(dsClientes, "sRazonSocial")));
   const Currency maxCF = LocalPOS.rMontoMaximoTicketConsumidorFinal;
   if (razon == "CONSUMIDOR FINAL" && maxCF != Currency() && Total > maxCF) {
     Mensaje("Información",
@@ -723,7 +712,7 @@ void TCobrarVenta::ActualizarVentaConvertida() {
   t.Agregar({"UPDATE Ventas SET idTipoDoc = ?, UpdatedOn = NULL WHERE id = ?",
              {TParametroSQL(1, TValor::Texto(TipoComprobante)), TParametroSQL(2, id)}},
             "Ventas", "Error al actualizar la venta: ");
-  if (EsFacturaElectronica() && Mayusculas(Recortar(LocalPOS.sPais)) == "ARGENTINA")
+  if (EsFacturaElectronica() && AMayusculas(RecortarBlancos(LocalPOS.sPais)) == "ARGENTINA")
     t.Agregar({"UPDATE Ventas SET CAE = ?, CAEFchVto = ? WHERE id = ?",
                {TParametroSQL(1, TValor::Texto(ResultadoFE.CAE)),
                 TParametroSQL(2, TValor::Texto(ResultadoFE.CAEFchVto)), TParametroSQL(3, id)}},

@@ -17,6 +17,7 @@
 #include "data/uRegistrosLocales.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
 #include "sale/uRengVentas.h"
 
 namespace {
@@ -36,17 +37,6 @@ Currency Moneda(const TValor& v) {
   return Currency();
 }
 
-std::string Recortar(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
-  return s.substr(a, b - a);
-}
-std::string Mayusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 size_t Caracteres(const std::string& s) {  // UTF-8 code points
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
@@ -573,7 +563,7 @@ bool TCobro::PedirReferencia(const std::string& caption, const std::string& prom
   for (;;) {
     std::string v;
     if (!Dialogos.PedirTexto || !Dialogos.PedirTexto(caption, prompt, v)) return false;
-    if (Caracteres(v) <= 36 && (!config_.PedirNumerosTarjeta || !Recortar(v).empty())) {
+    if (Caracteres(v) <= 36 && (!config_.PedirNumerosTarjeta || !RecortarBlancos(v).empty())) {
       ref = v;
       return true;
     }
@@ -1135,12 +1125,12 @@ void TCobro::QuitarPromocionesPorMedioDePago(const std::string& codigo) {
   if (!HayPromocionesPorMedio) return;
   PromocionQuitada = false;
   if (Venta.AplicarPromociones) Venta.AplicarPromociones();
-  const std::string buscado = Mayusculas(Recortar(codigo));
+  const std::string buscado = AMayusculas(RecortarBlancos(codigo));
   if (Venta.LineasConPromocion)
     for (auto& l : Venta.LineasConPromocion()) {
       if (l.sMediosPago.empty() || l.idPromocion.empty()) continue;
       bool esta = false;
-      const std::string lista = Mayusculas(Recortar(l.sMediosPago));
+      const std::string lista = AMayusculas(RecortarBlancos(l.sMediosPago));
       size_t a = 0;
       for (;;) {
         const size_t b = lista.find(',', a);

@@ -27,6 +27,7 @@
 #include "entities/sales/Ventasstock.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uProductoOpcional.h"
 #include "sale/uRengVentas.h"
@@ -36,18 +37,6 @@
 namespace {
 
 Currency Abs(Currency c) { return c < Currency() ? -c : c; }
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  const auto b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
-std::string Minusculas(std::string s) {
-  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
 
 std::string Campo(const TDataSet* ds, const std::string& nombre) {
   if (!ds || !ds->Active() || ds->IsEmpty()) return "";
@@ -228,7 +217,7 @@ void TCobrarVenta::GuardarVentasMain() {
     if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Entero) v.icomensales = static_cast<int32_t>(f[0][0].entero());
   }
   v.sconcepto = std::to_string(Mesa);
-  if (Recortar(CondicionVenta).empty()) CondicionVenta = "CDO";
+  if (RecortarBlancos(CondicionVenta).empty()) CondicionVenta = "CDO";
   if (!EsCondicionVentaContado(CondicionVenta)) v.rtotsaldo = PedidoFacturado ? Currency() : bruto;
   LogTiempo("TVentas Vendedores");
   if (dsVendedores && dsVendedores->Active() && !dsVendedores->IsEmpty())
@@ -264,14 +253,14 @@ void TCobrarVenta::GuardarVentasMain() {
   v.rintereses = ImporteIntereses;
   v.fcreacion = ahora_;
   v.insertedon = ahora_;
-  if (Minusculas(Recortar(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
+  if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
   LogTiempo("TVentas Agregar Registro");
   transaccion_.Agregar(v.ObtenerSentenciaInsert(false), "Ventas", "No se puede Agregar Venta: ");
 }
 
 void TCobrarVenta::GuardarVentasItemsMain() {
   TkbmMemTable& r = *dsRenglones;
-  const bool rg = PercepcionRG532923 > Currency() && Minusculas(Recortar(LocalPOS.sPais)) == "argentina" &&
+  const bool rg = PercepcionRG532923 > Currency() && AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "argentina" &&
                   r.FindField("__TieneRG532923");
   for (r.First(); !r.Eof(); r.Next()) {
     const int32_t linea = r.FieldByName("idRenglon").AsInteger();
@@ -367,7 +356,7 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
     const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
     if (TMovcaja::ListaColumnas().Vacia()) TMovcaja::ListaColumnas().Refrescar();
     const bool conRefPago = TMovcaja::ListaColumnas().Contiene("sRefPago");
-    const std::string refPago = Recortar(ReferenciaPago);
+    const std::string refPago = RecortarBlancos(ReferenciaPago);
 
     // One row: the amount A signed by the voucher (a sale gives positive
     // movements, a credit note negative ones).
@@ -430,7 +419,7 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
       } else if (tipo == "FDE" || tipo == "FCR" || tipo == "FQR") {
         detalles = nullptr;
         cuotas.clear();
-      } else if (Minusculas(tipo) == "clover") {
+      } else if (AMinusculas(tipo) == "clover") {
         cuotas.clear();
       } else if (tipo.rfind("pagar", 0) == 0) {
         cond = t.Nombre;

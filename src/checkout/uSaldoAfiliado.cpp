@@ -5,17 +5,7 @@
 #include "core/globales.h"
 #include "core/uFormatosNumeros.h"
 #include "platform/ClienteHttp.h"
-
-namespace {
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  const auto b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
-}  // namespace
+#include "platform/TextoAscii.h"
 
 Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string& autorizacion,
                                 const std::string& codigoAfiliado) {
@@ -26,7 +16,8 @@ Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string&
     http.EstablecerCabecera("Authorization", autorizacion);
     // The code goes into the query percent-encoded: it reaches us from the
     // affiliate lookup and must not add parameters or a path of its own.
-    http.Get("http://" + direccion + "/CreditoKestrova?codafi=" + TClienteHttp::CodificarURL(Recortar(codigoAfiliado)));
+    http.Get("http://" + direccion +
+             "/CreditoKestrova?codafi=" + TClienteHttp::CodificarURL(RecortarBlancos(codigoAfiliado)));
     if (http.Estado() != 200) {
       LogError("ConsultarSaldoAfiliado: estado " + std::to_string(http.Estado()));
       return Currency();

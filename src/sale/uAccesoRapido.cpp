@@ -9,6 +9,7 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
@@ -21,12 +22,6 @@ namespace {
 std::string Texto(const TDataSet& t, const char* c) {
   const TField* f = t.FindField(c);
   return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
-
-std::string Mayusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 std::string Quitar(std::string s, const std::string& parte) {
@@ -60,7 +55,7 @@ TItemAccesoRapido ItemProducto(const TkbmMemTable& t, int32_t tipo) {
   i.Nombre = Texto(t, "sNombre");
   const TField* ventas = t.FindField("iCanVentas");
   i.CantidadVentas = ventas == nullptr || ventas->IsNull() ? 0 : static_cast<int32_t>(ventas->AsFloat());
-  i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
+  i.Favorito = AMayusculas(Texto(t, "bFavorito")) == "T";
   i.Tipo = tipo;
   i.URLImagen = Texto(t, "URLImagen");
   return i;
@@ -113,7 +108,7 @@ TListasAccesoRapido GetNavigationButtons(const std::string& FiltroFamilia) {
         i.Id = Texto(t, "id");
         i.IdGrupo = Texto(t, "idTipoCliente");
         i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
-        i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
+        i.Favorito = AMayusculas(Texto(t, "bFavorito")) == "T";
         i.Tipo = TItemAccesoRapido::tpCliente;
         return i;
       },
@@ -128,7 +123,7 @@ TListasAccesoRapido GetNavigationButtons(const std::string& FiltroFamilia) {
         i.Caption = i.Nombre = Texto(t, "sFamilia");
         i.Id = Texto(t, "id");
         i.CantidadVentas = static_cast<int32_t>(t.FieldByName("iCanVentas").AsFloat());
-        i.Favorito = Mayusculas(Texto(t, "bFavorito")) == "T";
+        i.Favorito = AMayusculas(Texto(t, "bFavorito")) == "T";
         i.Tipo = TItemAccesoRapido::tpFamilia;
         i.URLImagen = Texto(t, "sUrlImage1");
         return i;
@@ -284,10 +279,10 @@ TRengVentas* AgregarProductoRapido(TVentaEnCurso& venta, const std::string& idPr
   venta.CantidadIngresada = false;
   if (!Localizar(venta, idProducto)) return nullptr;
   const TkbmMemTable& p = venta.Productos;
-  if (Mayusculas(Texto(p, "bActivo")) == "F" || !Texto(p, "DeletedOn").empty()) return nullptr;
+  if (AMayusculas(Texto(p, "bActivo")) == "F" || !Texto(p, "DeletedOn").empty()) return nullptr;
   const TField* precio = p.FindField("rPrecioU");
   const Currency lista1 = precio == nullptr || precio->IsNull() ? Currency() : Currency::FromDouble(precio->AsFloat());
-  venta.CantidadPendiente = CantidadDesdeEntrada(entrada, lista1, Mayusculas(Texto(p, "bEsFraccionado")) == "T");
+  venta.CantidadPendiente = CantidadDesdeEntrada(entrada, lista1, AMayusculas(Texto(p, "bEsFraccionado")) == "T");
   return venta.AgregarProducto(true);
 }
 

@@ -8,6 +8,7 @@
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
 #include "platform/Logger.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uVentaEnCurso.h"
 
@@ -18,13 +19,7 @@ constexpr int kMaximoDigitos = 12;
 // A whole count from a real: nearest, halves to the even number.
 int Redondear(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-std::string Minusculas(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool MenorSinMayusculas(const std::string& a, const std::string& b) { return Minusculas(a) < Minusculas(b); }
+bool MenorSinMayusculas(const std::string& a, const std::string& b) { return AMinusculas(a) < AMinusculas(b); }
 
 // A value to at most `decimales` decimals, trailing zeros dropped ("0.##").
 std::string FormatoCorto(Currency v, int decimales, char separador) {
@@ -551,8 +546,9 @@ void TEdicionRenglon::AgruparOpcionalesConPrioridad(const std::vector<TFilaExten
     if (!f.sAgruparPor.empty() && f.sAgruparPor != "Opcionales") {
       // Names that differ only in letter case make one group (the first
       // spelling names it), so no option is left out of every group.
-      const bool existe = std::any_of(nombres.begin(), nombres.end(),
-                                      [&](const std::string& n) { return Minusculas(n) == Minusculas(f.sAgruparPor); });
+      const bool existe = std::any_of(nombres.begin(), nombres.end(), [&](const std::string& n) {
+        return AMinusculas(n) == AMinusculas(f.sAgruparPor);
+      });
       if (!existe) nombres.push_back(f.sAgruparPor);
       agrupados.push_back(std::move(e));
     } else {
@@ -567,7 +563,7 @@ void TEdicionRenglon::AgruparOpcionalesConPrioridad(const std::vector<TFilaExten
   for (const std::string& nombre : nombres) {
     std::vector<std::unique_ptr<TProductoOpcional>> propias;
     for (auto& e : agrupados)
-      if (e && Minusculas(e->AgruparPor) == Minusculas(nombre)) propias.push_back(std::move(e));
+      if (e && AMinusculas(e->AgruparPor) == AMinusculas(nombre)) propias.push_back(std::move(e));
     const TProductoOpcional& primera = *propias.front();
     const bool propiaMinima = primera.CantMinima != kSinLimiteOpcional && primera.CantMinima >= 0;
     int32_t minima = propiaMinima ? primera.CantMinima : CantMinimaOpcionales;

@@ -37,17 +37,6 @@ Currency Abs(Currency v) { return v < Currency() ? -v : v; }
 int DecimalesMoneda() { return LocalPOS.iCantidadDecimales; }
 int DecimalesSubtotal() { return LocalPOS.CodeBarDecimales == 3 ? 3 : 2; }
 
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 Currency LeerImporte(const TkbmMemTable& t, const char* campo) {
   const TField* f = t.FindField(campo);
   return f && !f->IsNull() ? f->AsCurrency() : Currency();
@@ -265,7 +254,7 @@ void TRengVentas::Calcular(int Dm) {
     e.GrabarPSP = gbGrabarPSP;
     e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
                        EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
-    if (Minusculas(Recortar(LocalPOS.sPais)) == "argentina") {
+    if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "argentina") {
       const TField* f = tabla_.FindField("__TieneRG532923");
       e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
     }

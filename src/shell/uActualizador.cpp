@@ -15,6 +15,7 @@
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TextoAscii.h"
 #include "ui/uEscritorio.h"
 
 namespace fs = std::filesystem;
@@ -24,18 +25,7 @@ namespace {
 std::mutex gBloqueoPrincipal;
 std::shared_ptr<TActualizador> gPrincipal;
 
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-bool EsHttps(const std::string& url) { return Minusculas(url).rfind("https://", 0) == 0; }
+bool EsHttps(const std::string& url) { return AMinusculas(url).rfind("https://", 0) == 0; }
 
 bool EsSumaValida(const std::string& s) {
   return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
@@ -48,13 +38,13 @@ std::vector<std::pair<std::string, std::string>> LeerIni(const std::string& text
   std::istringstream in(texto);
   std::string linea;
   while (std::getline(in, linea)) {
-    linea = Recortar(linea);
+    linea = RecortarBlancos(linea);
     if (linea.empty() || linea[0] == '[' || linea[0] == ';' || linea[0] == '#') continue;
     const auto igual = linea.find('=');
     if (igual == std::string::npos) continue;
-    const std::string clave = Minusculas(Recortar(linea.substr(0, igual)));
+    const std::string clave = AMinusculas(RecortarBlancos(linea.substr(0, igual)));
     if (std::none_of(claves.begin(), claves.end(), [&](const auto& c) { return c.first == clave; }))
-      claves.emplace_back(clave, Recortar(linea.substr(igual + 1)));
+      claves.emplace_back(clave, RecortarBlancos(linea.substr(igual + 1)));
   }
   return claves;
 }
@@ -98,7 +88,7 @@ int TActualizador::CompararVersiones(const std::string& a, const std::string& b)
     std::string parte;
     while (std::getline(in, parte, '.')) {
       long long n = 0;
-      for (char c : Recortar(parte)) {
+      for (char c : RecortarBlancos(parte)) {
         if (!std::isdigit(static_cast<unsigned char>(c))) break;
         n = n * 10 + (c - '0');
         if (n > 1000000000LL) break;
@@ -144,7 +134,7 @@ bool TActualizador::NuevaVersionDisponible() {
       Depurar("update.ini sin versión");
       return false;
     }
-    std::string suma = Minusculas(Valor(claves, "sha256"));
+    std::string suma = AMinusculas(Valor(claves, "sha256"));
     if (!suma.empty() && !EsSumaValida(suma)) {
       Depurar("update.ini con una suma SHA-256 mal formada; se ignora");
       suma.clear();

@@ -9,6 +9,7 @@
 #include "data/api/uClienteApi.h"
 #include "platform/TextoAscii.h"
 #include "shell/uCajasMensaje.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
@@ -60,23 +61,16 @@ TfrmChangePass::TfrmChangePass(QWidget* owner) : TfrmBase(owner) {
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
 
-  actGrabar = new QAction("OK", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actGrabar, &QAction::triggered, this, &TfrmChangePass::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmChangePass::actCancelarExecute);
-  addAction(actCancelar);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); },
+      {.CaptionAceptar = "OK", .CaptionCancelar = "Cancelar", .Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
   FormCreate();
 }
 
 void TfrmChangePass::FormCreate() {
   Footer->Eliminar->hide();
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmChangePass::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmChangePass::actCancelarExecute);
   for (auto* e : {edtOldPassword, edtNewPassword, edtNewPassword2}) e->Edit->setEchoMode(QLineEdit::Password);
   AplicarTema(this);
 }

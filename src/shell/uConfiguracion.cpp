@@ -25,8 +25,10 @@
 #include "data/uPurga.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uCajasMensaje.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uMessageDlg.h"
@@ -48,17 +50,10 @@ constexpr const char* kPromptEliminar =
 std::string S(const QString& s) { return s.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  const auto b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 // A text that reads as a whole number, or `defecto`.
 int EnteroODefecto(const std::string& texto, int defecto) {
   bool ok = false;
-  const int v = Q(Recortar(texto)).toInt(&ok);
+  const int v = Q(RecortarBlancos(texto)).toInt(&ok);
   return ok ? v : defecto;
 }
 
@@ -77,7 +72,7 @@ void NormalizarCodigosBalanza(int formato, std::string& inicio, std::string& sum
 }
 
 bool EsPalabraConfirmacion(const std::string& respuesta) {
-  std::string r = Recortar(respuesta);
+  std::string r = RecortarBlancos(respuesta);
   std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return r == kPalabraConfirmacion;
 }
@@ -234,16 +229,11 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
 
-  actGrabar = new QAction("OK", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actGrabar, &QAction::triggered, this, &TfrmConfig::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmConfig::actCancelarExecute);
-  addAction(actCancelar);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); },
+      {.CaptionAceptar = "OK", .CaptionCancelar = "Cancelar", .Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
 
   // The plain check boxes of a group, each bound to its flag.
   auto casillas = [this](QVBoxLayout* g, std::initializer_list<std::tuple<const char*, const char*, bool C::*>> lista) {
@@ -814,7 +804,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   g->addWidget(edtPaywayTerminalID = Texto("edtPaywayTerminalID", "Payway (Terminal ID)"));
   vinculos_.emplace_back(
       new TVinculo{[this](const C& v) { edtPaywayTerminalID->Edit->setText(Q(v.PaywayTerminalID)); },
-                   [this](C& v) { v.PaywayTerminalID = Recortar(S(edtPaywayTerminalID->Edit->text())); }});
+                   [this](C& v) { v.PaywayTerminalID = RecortarBlancos(S(edtPaywayTerminalID->Edit->text())); }});
   casillas(g, {{"LimpiarOperacionesPendientesPayway", "Mostrar Mensaje de Limpiar Operaciones Pendientes Payway",
                 &C::LimpiarOperacionesPendientesPayway}});
 
@@ -883,8 +873,6 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   // Handlers.
   Footer->Eliminar->hide();
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmConfig::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmConfig::actCancelarExecute);
   connect(pgOpciones, &QTabWidget::currentChanged, this, &TfrmConfig::pgOpcionesChange);
   connect(rbImporte, &QRadioButton::toggled, this, &TfrmConfig::rbImporteChange);
   for (const char* n : {"DebugMesas", "MostrarBarraDeMesas"})
@@ -1338,8 +1326,8 @@ void TfrmConfig::btnImpresorasRedClick() {
 }
 
 void TfrmConfig::btnProbarCamaraClick() {
-  const std::string ip = Recortar(S(edtCamaraIP->Edit->text()));
-  const std::string puerto = Recortar(S(edtCamaraPuerto->Edit->text()));
+  const std::string ip = RecortarBlancos(S(edtCamaraIP->Edit->text()));
+  const std::string puerto = RecortarBlancos(S(edtCamaraPuerto->Edit->text()));
   if (ip.empty() || puerto.empty()) {
     CajaSistema("Error", "Complete los datos de IP/Host y Puerto", TIconoCaja::Error);
     return;

@@ -45,6 +45,7 @@
 #include "entities/company/uOperadores.h"
 #include "entities/company/uPermisos.h"
 #include "platform/TThread.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
@@ -111,17 +112,6 @@ void Recolorear(QWidget* w, const QColor& color) {
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setStyleSheet(QString("color: %1;").arg(color.name()));
   }
-}
-
-std::string Mayusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 std::string Texto(const TkbmMemTable& t, const char* campo) {
@@ -532,7 +522,7 @@ void TfrmMain::ReiniciarScanner() {
   try {
     if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
     EstadoScanner = 0;
-    const std::string puerto = Recortar(LocalPOS.PuertoScannerSerial);
+    const std::string puerto = RecortarBlancos(LocalPOS.PuertoScannerSerial);
     if (LocalPOS.UsarScannerSerial && !puerto.empty() && EnlacesVentanaPrincipal.IniciarScannerSerial &&
         EnlacesVentanaPrincipal.IniciarScannerSerial(puerto)) {
       ActualizarIconoScanner(1);
@@ -688,13 +678,13 @@ void TfrmMain::PasoSplash(int paso, const std::string& texto) {
 }
 
 TkbmMemTable& TfrmMain::Tabla(const std::string& nombre) {
-  auto& t = tablas_[Mayusculas(nombre)];
+  auto& t = tablas_[AMayusculas(nombre)];
   if (!t) t = std::make_unique<TkbmMemTable>();
   return *t;
 }
 
 TkbmMemTable* TfrmMain::TablaEnMemoria(const std::string& nombre) {
-  std::string clave = Mayusculas(nombre);
+  std::string clave = AMayusculas(nombre);
   if (const auto a = alias_.find(clave); a != alias_.end()) clave = a->second;
   const auto it = tablas_.find(clave);
   return it == tablas_.end() ? nullptr : it->second.get();
@@ -702,7 +692,7 @@ TkbmMemTable* TfrmMain::TablaEnMemoria(const std::string& nombre) {
 
 void TfrmMain::PrepararTabla(const std::string& componente, const std::string& tabla, bool llenar, bool primero) {
   TkbmMemTable& t = Tabla(componente);
-  alias_[Mayusculas(tabla)] = Mayusculas(componente);
+  alias_[AMayusculas(tabla)] = AMayusculas(componente);
   if (!CreaEstructura(tabla, t)) return;
   if (llenar) {
     CargarTablaEnMemoria(tabla, t);
@@ -958,7 +948,7 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
 
   lblEmpresa->setText(QString::fromStdString(LocalPOS.sNombreFantasia.empty() ? LocalPOS.sRazonSocial
                                                                               : LocalPOS.sNombreFantasia));
-  const bool monotributo = Mayusculas(LocalPOS.sCondicionIVA) == "RESPONSABLE MONOTRIBUTO";
+  const bool monotributo = AMayusculas(LocalPOS.sCondicionIVA) == "RESPONSABLE MONOTRIBUTO";
 
   bool tope = false;
   Paso("HayTopeDeDescuento", [&tope] { tope = HayTopeDeDescuento(); });
@@ -1077,7 +1067,7 @@ void TfrmMain::AcomodarInterfazAlOperador() {
     std::stringstream cuentas(LocalPOS.CuentasConClienteDNI);
     const std::string cuenta = CuentaActualMinusculas();
     for (std::string c; std::getline(cuentas, c, ',');)
-      if (!cuenta.empty() && Recortar(c) == cuenta) dni = true;
+      if (!cuenta.empty() && RecortarBlancos(c) == cuenta) dni = true;
   }
   Accion("actClienteDNI")->setVisible(dni);
   sbDNICliente->setVisible(dni);
@@ -1155,7 +1145,7 @@ void TfrmMain::tmrSincronizarTimer() {
   Paso("tmrSincronizar/PedidosLAN", [] {
     const auto& e = EnlacesVentanaPrincipal;
     if (e.ConectorPedidosLANCaido && e.ConectorPedidosLANCaido() && LocalPOS.HacerPedidosEnLAN &&
-        !Recortar(LocalPOS.IPKestrova).empty() && e.DetenerConectorPedidosLAN)
+        !RecortarBlancos(LocalPOS.IPKestrova).empty() && e.DetenerConectorPedidosLAN)
       e.DetenerConectorPedidosLAN();
   });
 }

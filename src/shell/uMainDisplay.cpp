@@ -24,6 +24,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uTelemetria.h"
 #include "platform/TMemoryStream.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "services/uFaviconThread.h"
 #include "ui/uKestrovaHeader.h"
@@ -39,17 +40,6 @@ namespace {
 
 constexpr int kMaxClientes = 64;
 constexpr int kLineaPole = 20;
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // Left-aligned and filled with spaces to 20 bytes ("%-20s": longer texts
 // stay whole).
@@ -111,7 +101,7 @@ std::pair<std::string, std::string> LineasPoleDisplay(const std::string& t1, con
 
 std::string NormalizarURL(const std::string& direccion) {
   std::string d = direccion;
-  const std::string baja = Minusculas(d);
+  const std::string baja = AMinusculas(d);
   std::string esquema;
   if (baja.rfind("http://", 0) == 0)
     esquema = "http://";
@@ -120,13 +110,13 @@ std::string NormalizarURL(const std::string& direccion) {
   const std::string resto = esquema.empty() ? d : d.substr(esquema.size());
   // The host ends where the path, query or fragment begins.
   const size_t finHost = resto.find_first_of("/?#");
-  const std::string host = Minusculas(resto.substr(0, finHost));
+  const std::string host = AMinusculas(resto.substr(0, finHost));
   const std::string cola = finHost == std::string::npos ? std::string() : resto.substr(finHost);
   return (esquema.empty() ? std::string("https://") : esquema) + host + cola;
 }
 
 bool OrigenPermitido(const std::string& origen, const QHostAddress& par, int puertoHTTP) {
-  if (Recortar(origen).empty()) return EsDireccionLocal(par);
+  if (RecortarBlancos(origen).empty()) return EsDireccionLocal(par);
   const QUrl url(QString::fromStdString(origen));
   if (!url.isValid() || url.scheme().toLower() != "http" || url.port(80) != puertoHTTP) return false;
   const QString host = url.host().toLower();
@@ -265,8 +255,8 @@ void TMainDisplay::EnviarACustomerDisplay(const std::string& texto1, const std::
 
 void TMainDisplay::EnviarACustomerDisplayCamara(const std::string& texto1, const std::string& texto2) {
   try {
-    if (!LocalPOS.UsarCamara || Recortar(LocalPOS.CamaraIP).empty() || LocalPOS.CamaraPuerto <= 0) return;
-    EnviarTextoACamara(Recortar(LocalPOS.CamaraIP), LocalPOS.CamaraPuerto, texto1 + "\r\n" + texto2);
+    if (!LocalPOS.UsarCamara || RecortarBlancos(LocalPOS.CamaraIP).empty() || LocalPOS.CamaraPuerto <= 0) return;
+    EnviarTextoACamara(RecortarBlancos(LocalPOS.CamaraIP), LocalPOS.CamaraPuerto, texto1 + "\r\n" + texto2);
   } catch (...) {
     LogExcepcion("EnviarACustomerDisplayCamara");
   }
@@ -309,7 +299,7 @@ void TMainDisplay::IniciarWebServer() {
     connect(Servidor, &QWebSocketServer::originAuthenticationRequired, this, [this](QWebSocketCorsAuthenticator* a) {
       const std::string origen = a->origin().toStdString();
       // An empty Origin is judged by the peer once the socket exists.
-      if (!Recortar(origen).empty()) a->setAllowed(OrigenPermitido(origen, QHostAddress::LocalHost, PuertoHTTP));
+      if (!RecortarBlancos(origen).empty()) a->setAllowed(OrigenPermitido(origen, QHostAddress::LocalHost, PuertoHTTP));
     });
     connect(Servidor, &QWebSocketServer::newConnection, this, [this] {
       while (QWebSocket* s = Servidor->nextPendingConnection()) {
@@ -402,7 +392,7 @@ void TMainDisplay::IniciarDespuesDeMostrar() {
     IniciarWebServer();
     if (EnlacesVentanaPrincipal.MostrarNovedades) EnlacesVentanaPrincipal.MostrarNovedades(false);
     // The print spooler is started by the shell's start-up, not here.
-    if (LocalPOS.HacerPedidosEnLAN && !Recortar(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
+    if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
         EnlacesVentanaPrincipal.PedirCodigoVendedor)
       EnlacesVentanaPrincipal.PedirCodigoVendedor();
   } catch (const std::exception& e) {

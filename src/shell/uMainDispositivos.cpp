@@ -13,6 +13,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "platform/TextoAscii.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
@@ -34,17 +35,6 @@ constexpr const char* kTerminalSVG =
 
 constexpr int kPuertoCashlogy = 8092;
 
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 template <typename T>
 T Simbolo(void* biblioteca, const char* nombre) {
   return biblioteca == nullptr ? nullptr : reinterpret_cast<T>(dlsym(biblioteca, nombre));
@@ -53,8 +43,8 @@ T Simbolo(void* biblioteca, const char* nombre) {
 }  // namespace
 
 std::vector<std::string> ServidoresCliSiTefProduccion() {
-  return {Minusculas(Recortar(LocalPOS.CliSiTefServidorProduccion1)),
-          Minusculas(Recortar(LocalPOS.CliSiTefServidorProduccion2))};
+  return {AMinusculas(RecortarBlancos(LocalPOS.CliSiTefServidorProduccion1)),
+          AMinusculas(RecortarBlancos(LocalPOS.CliSiTefServidorProduccion2))};
 }
 
 ICloverConnector* ConectorClover() { return gClover.get(); }
@@ -133,7 +123,7 @@ std::string TCashlogyThread::TextoComando(int comando) {
 bool TCashlogyThread::RespuestaExitosa(const std::string& respuesta) { return respuesta.rfind("#0", 0) == 0; }
 
 void TCashlogyThread::Execute() {
-  std::string host = Recortar(Direccion);
+  std::string host = RecortarBlancos(Direccion);
   int puerto = kPuertoCashlogy;
   if (const auto dos = host.rfind(':'); dos != std::string::npos) {
     puerto = std::atoi(host.c_str() + dos + 1);
@@ -187,7 +177,7 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
   imgCliSiTef->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgCliSiTef);
   connect(&ventana, &TfrmMain::Inicializada, this, [this] {
-    if (LocalPOS.UsarClover && !Recortar(LocalPOS.CloverHost).empty()) ConfigurarClover();
+    if (LocalPOS.UsarClover && !RecortarBlancos(LocalPOS.CloverHost).empty()) ConfigurarClover();
     ConfigurarCliSiTef();
   });
   IniciarCashlogy();
@@ -285,10 +275,10 @@ void TMainDispositivos::CerrarClover() {
 
 void TMainDispositivos::ConfigurarCliSiTef() {
   imgCliSiTef->setVisible(false);
-  const std::string servidor = Recortar(LocalPOS.CliSiTefServer);
-  const std::string comercio = Recortar(LocalPOS.CliSiTefComercio);
-  const std::string terminal = Recortar(LocalPOS.CliSiTefTerminal);
-  const std::string muxi = Recortar(LocalPOS.ClisiTefidMuxi);
+  const std::string servidor = RecortarBlancos(LocalPOS.CliSiTefServer);
+  const std::string comercio = RecortarBlancos(LocalPOS.CliSiTefComercio);
+  const std::string terminal = RecortarBlancos(LocalPOS.CliSiTefTerminal);
+  const std::string muxi = RecortarBlancos(LocalPOS.ClisiTefidMuxi);
   if (!LocalPOS.UsarCliSiTef || servidor.empty() || comercio.empty() || terminal.empty() || muxi.empty()) return;
   try {
     if (gCliSiTef) {
@@ -297,7 +287,7 @@ void TMainDispositivos::ConfigurarCliSiTef() {
     }
     const std::string certificado = (std::filesystem::path(CarpetaRecursos) / "ca_cert_prod.pem").string();
     const auto prod = ServidoresCliSiTefProduccion();
-    const bool produccion = std::find(prod.begin(), prod.end(), Minusculas(servidor)) != prod.end();
+    const bool produccion = std::find(prod.begin(), prod.end(), AMinusculas(servidor)) != prod.end();
     std::error_code ec;
     if (produccion && !std::filesystem::exists(certificado, ec)) {
       LogDebug("Error Clisitef. No existe el archivo: " + certificado);

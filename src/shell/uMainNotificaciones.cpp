@@ -29,6 +29,7 @@
 #include "entities/company/Notificaciones.h"
 #include "platform/ClienteHttp.h"
 #include "platform/TThread.h"
+#include "platform/TextoAscii.h"
 #include "shell/uMain.h"
 #include "sync/uContextoSincro.h"
 #include "ui/uControlesSVG.h"
@@ -44,12 +45,6 @@ constexpr uint32_t kPila4MiB = 4194304;
 constexpr std::uintmax_t kTamanoMaximoNotif = 250000;
 const QColor kRojo(255, 0, 0);         // colour value 255
 const QColor kGris(0x66, 0x66, 0x66);  // colour value 6710886
-
-std::string Recortar(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 std::string SinGuiones(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
@@ -385,7 +380,7 @@ void TMainNotificaciones::CargarNotificaciones() {
       std::stringstream ss;
       ss << f.rdbuf();
       const std::string texto = ss.str();
-      if (!Recortar(texto).empty()) datos = json::parse(texto);
+      if (!RecortarBlancos(texto).empty()) datos = json::parse(texto);
     }
     const std::string cuenta = CuentaActual.Get();
     json& deCuenta = datos[cuenta];
@@ -476,10 +471,10 @@ void TMainNotificaciones::actMainMostrarNotificacionesExecute() {
 
 void TMainNotificaciones::actConfigActualizarClimaExecute() {
   try {
-    const std::string localidad = Recortar(LocalPOS.sLocalidad);
+    const std::string localidad = RecortarBlancos(LocalPOS.sLocalidad);
     if (localidad.empty() && (LocalPOS.rLatitud == 0 || LocalPOS.rLongitud == 0)) return;
     std::string lugar = LocalPOS.sLocalidad;
-    if (!Recortar(LocalPOS.sPais).empty()) lugar += "," + LocalPOS.sPais;
+    if (!RecortarBlancos(LocalPOS.sPais).empty()) lugar += "," + LocalPOS.sPais;
     std::string url = BaseApi() + "WeatherCaches/getWeatherData?";
     if (lugar.size() < 6) {
       char coordenadas[96];

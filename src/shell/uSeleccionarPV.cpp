@@ -7,6 +7,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -64,16 +65,11 @@ TfrmSeleccionarPV::TfrmSeleccionarPV(TkbmMemTable& tabla, QWidget* owner) : Tfrm
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
 
-  actGrabar = new QAction("OK", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  connect(actGrabar, &QAction::triggered, this, &TfrmSeleccionarPV::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmSeleccionarPV::actCancelarExecute);
-  addAction(actCancelar);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); },
+      {.CaptionAceptar = "OK", .CaptionCancelar = "Cancelar", .ConEnter = true, .Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
   connect(dblcbPuntosVenta, qOverload<int>(&QComboBox::activated), this, &TfrmSeleccionarPV::dblcbPuntosVentaSelect);
   FormCreate();
 }
@@ -83,8 +79,6 @@ TfrmSeleccionarPV::~TfrmSeleccionarPV() = default;
 void TfrmSeleccionarPV::FormCreate() {
   Lista.clear();
   Footer->Eliminar->hide();
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmSeleccionarPV::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmSeleccionarPV::actCancelarExecute);
   AplicarTema(this);
   QFont f = dblcbPuntosVenta->font();
   f.setPixelSize(18);

@@ -15,6 +15,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uTablasMemoria.h"
 #include "platform/ArchivoPosix.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
@@ -170,17 +171,11 @@ TfrmEditarBotonPanelPersonalizable::TfrmEditarBotonPanelPersonalizable(QWidget* 
   capas->addLayout(zonaSelector, 1);
   capas->addWidget(Footer);
 
-  actOK = new QAction(this);
-  actOK->setObjectName("actOK");
-  actOK->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actOK, &QAction::triggered, this, &TfrmEditarBotonPanelPersonalizable::actOKExecute);
-  addAction(actOK);
-  actCancel = new QAction(this);
-  actCancel->setObjectName("actCancel");
-  actCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancel, &QAction::triggered, this, &TfrmEditarBotonPanelPersonalizable::actCancelExecute);
-  addAction(actCancel);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmEditarBotonPanelPersonalizable::actOKExecute);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actOKExecute(); }, [this] { actCancelExecute(); },
+      {.NombreAceptar = "actOK", .NombreCancelar = "actCancel", .Footer = Footer, .FooterCancela = false});
+  actOK = acciones.Aceptar;
+  actCancel = acciones.Cancelar;
 
   connect(cbListaAcciones, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
     if (!mostrando_) MostrarSelectorAccion();

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/uAccionesDialogo.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uPrepararFormulario.h"
@@ -57,17 +58,11 @@ TfrmEditarTabsPanelInteligente::TfrmEditarTabsPanelInteligente(QWidget* owner) :
   capas->addLayout(cuerpo, 1);
   capas->addWidget(Footer);
 
-  actOK = new QAction(this);
-  actOK->setObjectName("actOK");
-  actOK->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actOK, &QAction::triggered, this, &TfrmEditarTabsPanelInteligente::actOKExecute);
-  addAction(actOK);
-  actCancel = new QAction(this);
-  actCancel->setObjectName("actCancel");
-  actCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancel, &QAction::triggered, this, &TfrmEditarTabsPanelInteligente::actCancelExecute);
-  addAction(actCancel);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmEditarTabsPanelInteligente::actOKExecute);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actOKExecute(); }, [this] { actCancelExecute(); },
+      {.NombreAceptar = "actOK", .NombreCancelar = "actCancel", .Footer = Footer, .FooterCancela = false});
+  actOK = acciones.Aceptar;
+  actCancel = acciones.Cancelar;
   connect(Button1, &QAbstractButton::clicked, this, &TfrmEditarTabsPanelInteligente::Button1Click);
   connect(Button2, &QAbstractButton::clicked, this, &TfrmEditarTabsPanelInteligente::Button2Click);
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int fila) {

@@ -27,17 +27,13 @@
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uSeleccionarOpcion.h"
 
 TEnlacesUI EnlacesUI;
 
 namespace {
-
-std::string Minusculas(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
 
 bool Iniciar(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid) {
   if (EnlacesUI.IniciarProceso) return EnlacesUI.IniciarProceso(programa, argumentos, pid);
@@ -203,8 +199,8 @@ void AplicarZoom(QWidget* principal) {
 
 bool EsImpresoraDeRed(const std::string& nombre) {
   const auto& lista = LocalPOS.Impresoras;
-  const std::string buscado = Minusculas(nombre);
-  return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return Minusculas(n) == buscado; });
+  const std::string buscado = AMinusculas(nombre);
+  return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return AMinusculas(n) == buscado; });
 }
 
 bool ExisteImpresora(const std::string& nombre) {

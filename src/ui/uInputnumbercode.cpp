@@ -1,16 +1,17 @@
 #include "ui/uInputnumbercode.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "core/uFormatosNumeros.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
 TfrmInputNumberCode* frmInputNumberCode = nullptr;
@@ -40,23 +41,9 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
 
   TituloPanel = new QWidget(this);
   TituloPanel->setObjectName("TituloPanel");
-  TituloPanel->setFixedHeight(80);
-  auto* titulo = new QVBoxLayout(TituloPanel);
-  titulo->setContentsMargins(15, 10, 15, 10);
-  edtNumber = new QLineEdit(TituloPanel);
-  edtNumber->setObjectName("edtNumber");
-  edtNumber->setAlignment(Qt::AlignCenter);
-  edtNumber->setFrame(false);
-  edtNumber->setMaxLength(16);
-  QFont fn = edtNumber->font();
-  fn.setPixelSize(40);
-  edtNumber->setFont(fn);
+  edtNumber = CrearEntradaTeclado(TituloPanel, this, 16);
   // A masked entry shows "*" for every character.
   edtNumber->setStyle(new TEstiloAsterisco(this));
-  // The entry keeps its large font through the form preparation.
-  SetTag(edtNumber, -1);
-  edtNumber->installEventFilter(this);
-  titulo->addWidget(edtNumber);
   capas->addWidget(TituloPanel);
 
   pnlNumerico = new QWidget(this);
@@ -73,38 +60,11 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
 
   pnlNumeros = new QWidget(pnlNumerico);
   pnlNumeros->setObjectName("pnlNumeros");
-  auto* rejilla = new QGridLayout(pnlNumeros);
-  rejilla->setSpacing(8);  // columns 63 apart: 55 wide and 8 between
-  rejilla->setContentsMargins(0, 0, 0, 0);
-  auto tecla = [this](const QString& texto) {
-    auto* b = new TBotonBC(pnlNumeros);
-    b->setObjectName("SpeedButton" + texto);
-    b->setText(texto);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(55);
-    b->setMinimumWidth(55);
-    return b;
-  };
-  for (int i = 0; i < 9; ++i) {
-    TBotonBC* b = tecla(QString::number(i + 1));
-    b->setFixedWidth(55);
+  const TTeclasNumericas teclas = CrearTeclasNumericas(pnlNumeros, {.ConPunto = false, .SinFoco = false});
+  for (TBotonBC* b : teclas.Digitos)
     connect(b, &QAbstractButton::clicked, this, &TfrmInputNumberCode::SpeedButton1Click);
-    rejilla->addWidget(b, i / 3, i % 3);
-  }
-  TBotonBC* cero = tecla("0");
-  cero->setFixedWidth(118);
-  connect(cero, &QAbstractButton::clicked, this, &TfrmInputNumberCode::SpeedButton1Click);
-  rejilla->addWidget(cero, 3, 0, 1, 2);
-  TBotonBC* borrar = tecla("<-");
-  borrar->setObjectName("SpeedButton12");
-  borrar->setFixedWidth(55);
-  connect(borrar, &QAbstractButton::clicked, this, &TfrmInputNumberCode::SpeedButton12Click);
-  rejilla->addWidget(borrar, 3, 2);
-  auto* centrado = new QHBoxLayout;
-  centrado->addStretch(1);
-  centrado->addWidget(pnlNumeros);
-  centrado->addStretch(1);
-  numerico->addLayout(centrado);
+  connect(teclas.Borrar, &QAbstractButton::clicked, this, &TfrmInputNumberCode::SpeedButton12Click);
+  numerico->addLayout(CentrarPanel(pnlNumeros));
   numerico->addStretch(1);
   capas->addWidget(pnlNumerico, 1);
 
@@ -112,16 +72,10 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
 
-  actGrabar = new QAction(this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actGrabar, &QAction::triggered, this, &TfrmInputNumberCode::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmInputNumberCode::actCancelarExecute);
-  addAction(actCancelar);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
 
   BGRASVGTheme1 = new TTemaBotonSVG(this);
   BGRASVGTheme1->setObjectName("BGRASVGTheme1");
@@ -131,8 +85,6 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
 void TfrmInputNumberCode::FormCreate() {
   BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
   Footer->Eliminar->hide();
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmInputNumberCode::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmInputNumberCode::actCancelarExecute);
 }
 
 void TfrmInputNumberCode::FormShow() {
@@ -140,15 +92,7 @@ void TfrmInputNumberCode::FormShow() {
   edtNumber->selectAll();
 }
 
-void TfrmInputNumberCode::Teclear(int tecla, const QString& texto) {
-  EnfocarEdit(edtNumber);
-  QApplication::processEvents();
-  // Through the event queue, so the key meets the same filter as a key
-  // typed on the keyboard.
-  QApplication::postEvent(edtNumber, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
-  QApplication::postEvent(edtNumber, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, texto));
-  QApplication::processEvents();
-}
+void TfrmInputNumberCode::Teclear(int tecla, const QString& texto) { TeclearEnEntrada(edtNumber, tecla, texto, false); }
 
 void TfrmInputNumberCode::SpeedButton1Click() {
   auto* b = qobject_cast<QAbstractButton*>(sender());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QVBoxLayout>
 
+#include "ui/uAccionesDialogo.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
@@ -20,18 +21,8 @@ TfrmSeleccionarOpcion::TfrmSeleccionarOpcion(QWidget* owner) : TfrmBase(owner) {
   capas->addWidget(Lista, 1);
   capas->addWidget(Footer);
 
-  auto* actGrabar = new QAction(this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  connect(actGrabar, &QAction::triggered, this, &TfrmSeleccionarOpcion::actGrabarExecute);
-  addAction(actGrabar);
-  auto* actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmSeleccionarOpcion::actCancelarExecute);
-  addAction(actCancelar);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmSeleccionarOpcion::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmSeleccionarOpcion::actCancelarExecute);
+  CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.ConEnter = true, .Footer = Footer});
   connect(Lista->Items, &QListWidget::itemDoubleClicked, this, &TfrmSeleccionarOpcion::actGrabarExecute);
   AplicarTema(this);
 }

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "ui/uAccionesDialogo.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
@@ -19,23 +20,16 @@ TfrmInputQuery::TfrmInputQuery(QWidget* owner) : QDialog(owner) {
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
 
-  actGuardar = new QAction(this);
-  actGuardar->setObjectName("actGuardar");
-  actGuardar->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  connect(actGuardar, &QAction::triggered, this, &TfrmInputQuery::actGuardarExecute);
-  addAction(actGuardar);
-  actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmInputQuery::actCancelarExecute);
-  addAction(actCancelar);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGuardarExecute(); }, [this] { actCancelarExecute(); },
+      {.NombreAceptar = "actGuardar", .ConEnter = true, .Footer = Footer});
+  actGuardar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
   FormCreate();
 }
 
 void TfrmInputQuery::FormCreate() {
   Footer->Eliminar->hide();
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmInputQuery::actGuardarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmInputQuery::actCancelarExecute);
   AplicarTema(this);
 }
 

@@ -23,7 +23,6 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
-#include "shell/uLogin.h"
 
 namespace {
 
@@ -79,13 +78,8 @@ class ConfiguracionPrueba : public ShellPrueba {
  protected:
   void SetUp() override {
     ShellPrueba::SetUp();
-    CopiarEmpresaDemo();
-    nube_ = std::make_unique<NubePrueba>();
-    ApuntarA(nube_->BaseApi());
-    TfrmLogin f;
-    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
-    Entrar(f, "admin@demo", "admin");
-    ASSERT_EQ(EsperarResultado(f), 1);
+    EmpresaDemoConNube();
+    ASSERT_NO_FATAL_FAILURE(EntrarDemo());
     cajas_.clear();
   }
 

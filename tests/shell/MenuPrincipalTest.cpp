@@ -23,7 +23,6 @@
 #include "shell/uActualizador.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisposicion.h"
 #include "shell/uMainMenu.h"
@@ -40,13 +39,8 @@ class MenuPrincipalPrueba : public ShellPrueba {
  protected:
   void SetUp() override {
     ShellPrueba::SetUp();
-    CopiarEmpresaDemo();
-    nube_ = std::make_unique<NubePrueba>();
-    ApuntarA(nube_->BaseApi());
-    TfrmLogin f;
-    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
-    Entrar(f, "admin@demo", "admin");
-    ASSERT_EQ(EsperarResultado(f), 1);
+    EmpresaDemoConNube();
+    ASSERT_NO_FATAL_FAILURE(EntrarDemo());
     // Screens of later subsystems, a restart and the end are recorded.
     EnlacesMenu.AbrirFormulario = [this](const std::string& formulario, QWidget*, const std::string& dato) {
       pantallas_.push_back(formulario + (dato.empty() ? "" : "|" + dato));

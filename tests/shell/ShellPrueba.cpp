@@ -173,6 +173,19 @@ void ShellPrueba::Sql(const std::string& sql) {
   dmConnection.ArchivoBaseDatos = antes;
 }
 
+void ShellPrueba::EmpresaDemoConNube() {
+  CopiarEmpresaDemo();
+  nube_ = std::make_unique<NubePrueba>();
+  ApuntarA(nube_->BaseApi());
+}
+
+void ShellPrueba::EntrarDemo() {
+  TfrmLogin f;
+  f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+  Entrar(f, "admin@demo", "admin");
+  ASSERT_EQ(EsperarResultado(f), 1);
+}
+
 void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& password) {
   f.edtUsuario->Edit->setText(QString::fromStdString(usuario));
   f.edtPassword->Edit->setText(QString::fromStdString(password));

@@ -30,6 +30,11 @@ class ShellPrueba : public testing::Test {
   // The data folder of this test gets the demo company's database as a first
   // start left it (done once per program with the stand-in).
   void CopiarEmpresaDemo();
+  // CopiarEmpresaDemo, and a cloud stand-in of this test answering the API.
+  void EmpresaDemoConNube();
+  // Logs in as the demo administrator, the login's timer running at once; a
+  // login that does not succeed fails the test.
+  void EntrarDemo();
   // Runs one SQL statement on the demo company's database of this test.
   void Sql(const std::string& sql);
   // Pumps events until the login has a result or `ms` have passed.

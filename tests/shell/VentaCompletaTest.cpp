@@ -24,7 +24,6 @@
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uLogin.h"
 #include "shell/uMain.h"
 
 namespace {
@@ -33,9 +32,7 @@ class VentaCompleta : public ShellPrueba {
  protected:
   void SetUp() override {
     ShellPrueba::SetUp();
-    CopiarEmpresaDemo();
-    nube_ = std::make_unique<NubePrueba>();
-    ApuntarA(nube_->BaseApi());
+    EmpresaDemoConNube();
   }
   void TearDown() override {
     ListaTarjetas.clear();
@@ -56,12 +53,7 @@ class VentaCompleta : public ShellPrueba {
 };
 
 TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
-  {
-    TfrmLogin f;
-    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
-    Entrar(f, "admin@demo", "admin");
-    ASSERT_EQ(EsperarResultado(f), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
   EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
     mensajes_.push_back(t + "|" + x);
     return kResCancelar;

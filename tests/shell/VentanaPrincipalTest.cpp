@@ -49,18 +49,7 @@ class VentanaPrincipalPrueba : public ShellPrueba {
  protected:
   void SetUp() override {
     ShellPrueba::SetUp();
-    CopiarEmpresaDemo();
-    nube_ = std::make_unique<NubePrueba>();
-    ApuntarA(nube_->BaseApi());
-  }
-
-  // Logs in as the demo administrator; the settings the test then changes in
-  // LocalPOS are those the window reads.
-  void EntrarDemo() {
-    TfrmLogin f;
-    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
-    Entrar(f, "admin@demo", "admin");
-    ASSERT_EQ(EsperarResultado(f), 1);
+    EmpresaDemoConNube();
   }
 
   // A window initialised (not shown), with the scanner hooks recorded.

@@ -29,7 +29,9 @@
 #include "platform/Currency.h"
 #include "platform/Exception.h"
 #include "platform/TModeloTabla.h"
+#include "platform/TextoAscii.h"
 #include "promotions/uPromociones.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
@@ -61,13 +63,6 @@ const char* const kTipos[] = {"General - Descuento por cliente",
 const char* const kDias[] = {"bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado", "bDomingo"};
 
 // The characters below 33 at both ends off (the editor's notion of blank).
-std::string Recortar(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) < 33) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) < 33) --b;
-  return s.substr(a, b - a);
-}
-
 // Text of a field, or nothing for NULL or a missing field.
 std::optional<std::string> Texto(const TDataSet& t, const char* campo) {
   const TField* f = t.FindField(campo);
@@ -536,14 +531,6 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
   capas->addWidget(Footer);
 
   // Actions and bindings.
-  actGrabar = new QAction(this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  addAction(actGrabar);
-  actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  addAction(actCancelar);
   actCambiarTipoPromocion = new QAction(this);
   actCambiarTipoPromocion->setObjectName("actCambiarTipoPromocion");
 
@@ -559,10 +546,11 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
       }
     };
   };
-  connect(actGrabar, &QAction::triggered, this, accion(&TfrmNuevaPromocion::actGrabarExecute));
-  connect(actCancelar, &QAction::triggered, this, accion(&TfrmNuevaPromocion::actCancelarExecute));
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, accion(&TfrmNuevaPromocion::actGrabarExecute));
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, accion(&TfrmNuevaPromocion::actCancelarExecute));
+  const TAccionesDialogo acciones =
+      CrearAccionesDialogo(this, accion(&TfrmNuevaPromocion::actGrabarExecute),
+                           accion(&TfrmNuevaPromocion::actCancelarExecute), {.Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
   connect(Footer->Eliminar, &QAbstractButton::clicked, this, accion(&TfrmNuevaPromocion::btnEliminarClick));
   connect(btnPopup, &QAbstractButton::clicked, this, accion(&TfrmNuevaPromocion::btnPopupClick));
   connect(actCambiarTipoPromocion, &QAction::triggered, this,
@@ -858,8 +846,8 @@ void TfrmNuevaPromocion::CargarFilaEnControles() {
 
 bool TfrmNuevaPromocion::DatosCompletos() {
   std::string faltan;
-  if (Recortar(S(edtDescripcion->text())).empty()) faltan += "- Descripción\n";
-  if (Recortar(S(edtLeyendaTicket->text())).empty()) faltan += "- Leyenda del ticket\n";
+  if (RecortarBlancos(S(edtDescripcion->text())).empty()) faltan += "- Descripción\n";
+  if (RecortarBlancos(S(edtLeyendaTicket->text())).empty()) faltan += "- Leyenda del ticket\n";
   if (faltan.empty()) return true;
   MessageDlg("Información: ", "Verifique los datos ingresados\n" + faltan, mtInformation, mbOK);
   return false;

@@ -23,6 +23,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
@@ -266,16 +267,10 @@ TfrmEditarRenglon::TfrmEditarRenglon(QWidget* owner) : TfrmBase(owner) {
   Footer->Guardar->SetIndiceImagen(-1);
   capa->addWidget(Footer);
 
-  actGrabar = new QAction(this);
-  actGrabar->setShortcut(Qt::Key_F10);
-  actCancelar = new QAction(this);
-  actCancelar->setShortcut(Qt::Key_Escape);
-  addAction(actGrabar);
-  addAction(actCancelar);
-  connect(actGrabar, &QAction::triggered, this, &TfrmEditarRenglon::actGrabarExecute);
-  connect(actCancelar, &QAction::triggered, this, &TfrmEditarRenglon::actCancelarExecute);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmEditarRenglon::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmEditarRenglon::actCancelarExecute);
+  const TAccionesDialogo grabarCancelar = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
+  actGrabar = grabarCancelar.Aceptar;
+  actCancelar = grabarCancelar.Cancelar;
   memComentario->installEventFilter(this);
   AplicarTemaFormulario(this);
 }

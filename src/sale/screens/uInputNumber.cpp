@@ -2,17 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/uFormatosNumeros.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
 bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e) {
@@ -42,20 +43,8 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
 
   TituloPanel = new QWidget(this);
   TituloPanel->setObjectName("TituloPanel");
-  TituloPanel->setFixedHeight(80);
-  auto* titulo = new QVBoxLayout(TituloPanel);
-  titulo->setContentsMargins(15, 10, 15, 10);
-  edtNumber = new QLineEdit(TituloPanel);
-  edtNumber->setObjectName("edtNumber");
-  edtNumber->setAlignment(Qt::AlignCenter);
-  edtNumber->setFrame(false);
-  QFont fn = edtNumber->font();
-  fn.setPixelSize(40);
-  edtNumber->setFont(fn);
-  SetTag(edtNumber, -1);  // keeps its large font through the form preparation
-  edtNumber->installEventFilter(this);
+  edtNumber = CrearEntradaTeclado(TituloPanel, this, 0);
   connect(edtNumber, &QLineEdit::textChanged, this, [this] { edtNumberChange(); });
-  titulo->addWidget(edtNumber);
   capas->addWidget(TituloPanel);
 
   pnlModos = new QWidget(this);
@@ -81,37 +70,11 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
 
   pnlNumeros = new QWidget(this);
   pnlNumeros->setObjectName("pnlNumeros");
-  auto* rejilla = new QGridLayout(pnlNumeros);
-  rejilla->setSpacing(8);
-  rejilla->setContentsMargins(0, 0, 0, 0);
-  const auto tecla = [this](const QString& texto, const QString& nombre) {
-    auto* b = new TBotonBC(pnlNumeros);
-    b->setObjectName(nombre);
-    b->setText(texto);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(70, 55);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  for (int i = 0; i < 9; ++i) {
-    TBotonBC* b = tecla(QString::number(i + 1), "SpeedButton" + QString::number(i + 1));
-    connect(b, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButton1Click);
-    rejilla->addWidget(b, i / 3, i % 3);
-  }
-  TBotonBC* punto = tecla(".", "SpeedButtonPunto");
-  connect(punto, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButtonPuntoClick);
-  rejilla->addWidget(punto, 3, 0);
-  TBotonBC* cero = tecla("0", "SpeedButton0");
-  connect(cero, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButton1Click);
-  rejilla->addWidget(cero, 3, 1);
-  TBotonBC* borrar = tecla("<-", "SpeedButton12");
-  connect(borrar, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButton12Click);
-  rejilla->addWidget(borrar, 3, 2);
-  auto* centrado = new QHBoxLayout;
-  centrado->addStretch(1);
-  centrado->addWidget(pnlNumeros);
-  centrado->addStretch(1);
-  capas->addLayout(centrado);
+  const TTeclasNumericas teclas = CrearTeclasNumericas(pnlNumeros, {.Ancho = 70});
+  for (TBotonBC* b : teclas.Digitos) connect(b, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButton1Click);
+  connect(teclas.Punto, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButtonPuntoClick);
+  connect(teclas.Borrar, &QAbstractButton::clicked, this, &TfrmInputNumber::SpeedButton12Click);
+  capas->addLayout(CentrarPanel(pnlNumeros));
   capas->addStretch(1);
 
   Footer = new TKestrovaLiteFormFooter(this);
@@ -119,18 +82,10 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
   Footer->Eliminar->hide();
   capas->addWidget(Footer);
 
-  actGrabar = new QAction(this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actGrabar, &QAction::triggered, this, &TfrmInputNumber::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmInputNumber::actCancelarExecute);
-  addAction(actCancelar);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmInputNumber::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmInputNumber::actCancelarExecute);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
 
   BGRASVGTheme1 = new TTemaBotonSVG(this);
   BGRASVGTheme1->setObjectName("BGRASVGTheme1");

@@ -16,6 +16,7 @@
 #include "platform/Currency.h"
 #include "sale/screens/uInputNumber.h"
 #include "sale/uEntradaDescuento.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEscritorio.h"
@@ -23,6 +24,7 @@
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
 TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner) {
@@ -35,20 +37,7 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
 
   TituloPanel = new QWidget(this);
   TituloPanel->setObjectName("TituloPanel");
-  TituloPanel->setFixedHeight(80);
-  auto* titulo = new QVBoxLayout(TituloPanel);
-  titulo->setContentsMargins(15, 10, 15, 10);
-  edtNumber = new QLineEdit(TituloPanel);
-  edtNumber->setObjectName("edtNumber");
-  edtNumber->setAlignment(Qt::AlignCenter);
-  edtNumber->setFrame(false);
-  edtNumber->setMaxLength(16);
-  QFont fn = edtNumber->font();
-  fn.setPixelSize(40);
-  edtNumber->setFont(fn);
-  SetTag(edtNumber, -1);
-  edtNumber->installEventFilter(this);
-  titulo->addWidget(edtNumber);
+  edtNumber = CrearEntradaTeclado(TituloPanel, this, 16);
   capas->addWidget(TituloPanel);
 
   lblPrompt = new QLabel(this);
@@ -60,32 +49,11 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
 
   pnlNumeros = new QWidget(this);
   pnlNumeros->setObjectName("pnlNumeros");
-  auto* rejilla = new QGridLayout(pnlNumeros);
-  rejilla->setSpacing(8);
-  rejilla->setContentsMargins(0, 0, 0, 0);
-  const auto tecla = [this](const QString& texto, const QString& nombre) {
-    auto* b = new TBotonBC(pnlNumeros);
-    b->setObjectName(nombre);
-    b->setText(texto);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedSize(60, 55);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  for (int i = 0; i < 9; ++i) {
-    TBotonBC* b = tecla(QString::number(i + 1), "SpeedButton" + QString::number(i + 1));
+  const TTeclasNumericas teclas = CrearTeclasNumericas(pnlNumeros, {.Ancho = 60});
+  for (TBotonBC* b : teclas.Digitos)
     connect(b, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
-    rejilla->addWidget(b, i / 3, i % 3);
-  }
-  TBotonBC* punto = tecla(".", "SpeedButtonPunto");
-  connect(punto, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
-  rejilla->addWidget(punto, 3, 0);
-  TBotonBC* cero = tecla("0", "SpeedButton0");
-  connect(cero, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
-  rejilla->addWidget(cero, 3, 1);
-  TBotonBC* borrar = tecla("<-", "SpeedButton12");
-  connect(borrar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton12Click);
-  rejilla->addWidget(borrar, 3, 2);
+  connect(teclas.Punto, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton1Click);
+  connect(teclas.Borrar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::SpeedButton12Click);
   // The quick amounts, in a column beside the digits.
   const char* billetes[] = {"100", "200", "500", "1000"};
   for (int i = 0; i < 4; ++i) {
@@ -96,14 +64,10 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
     b->setFixedSize(80, 55);
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::BilleteClick);
-    rejilla->addWidget(b, i, 3);
+    teclas.Rejilla->addWidget(b, i, 3);
     BotonesBillete.push_back(b);
   }
-  auto* centrado = new QHBoxLayout;
-  centrado->addStretch(1);
-  centrado->addWidget(pnlNumeros);
-  centrado->addStretch(1);
-  capas->addLayout(centrado);
+  capas->addLayout(CentrarPanel(pnlNumeros));
   capas->addStretch(1);
 
   Footer = new TKestrovaLiteFormFooter(this);
@@ -111,18 +75,10 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
   Footer->Eliminar->hide();
   capas->addWidget(Footer);
 
-  actGrabar = new QAction(this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(QKeySequence(Qt::Key_F10));
-  connect(actGrabar, &QAction::triggered, this, &TfrmInputNumberDecimal::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction(this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(actCancelar, &QAction::triggered, this, &TfrmInputNumberDecimal::actCancelarExecute);
-  addAction(actCancelar);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmInputNumberDecimal::actCancelarExecute);
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
 
   BGRASVGTheme1 = new TTemaBotonSVG(this);
   BGRASVGTheme1->setObjectName("BGRASVGTheme1");
@@ -147,16 +103,7 @@ void TfrmInputNumberDecimal::FormShow() {
 }
 
 void TfrmInputNumberDecimal::Teclear(int tecla, const QString& texto) {
-  EnfocarEdit(edtNumber);
-  QApplication::processEvents();
-  // Through the event queue to the widget with the focus (the edit, unless
-  // the cashier moved it inside the keypad), so the key meets the same
-  // filter as one typed on the keyboard.
-  QWidget* destino = QApplication::focusWidget();
-  if (destino == nullptr || destino->window() != this) destino = edtNumber;
-  QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
-  QApplication::postEvent(destino, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, texto));
-  QApplication::processEvents();
+  TeclearEnEntrada(edtNumber, tecla, texto, true);
 }
 
 void TfrmInputNumberDecimal::SpeedButton1Click() {
