@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
     CargarTema(nullptr, "Kestrova", tema, 100);
     const QString sufijo = QString::fromLatin1(tema).toLower();
     for (const auto& p : Pantallas()) {
+      // A main window made by an earlier drawing loads the theme of the
+      // settings: each drawing starts from this pass's theme again.
+      LocalPOS.Apariencia = tema;
+      LocalPOS.Color = "Kestrova";
+      CargarTema(nullptr, "Kestrova", tema, 100);
       auto w = p.crear();
       const QString archivo = carpeta + "/" + QString::fromStdString(p.nombre) + "-" + sufijo + ".png";
       if (Dibujar(*w, archivo)) {
