@@ -30,6 +30,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
+#include "data/uEnlacesDatos.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uArranque.h"
 #include "shell/uLogin.h"
@@ -148,6 +149,9 @@ int HijoLogin(int argc, char** argv) {
 // main window initialised and shown; then closed as the program closes it.
 int HijoVentana(int argc, char** argv) {
   TArranque arranque(argc, argv);
+  // Nobody answers a message box here: the start's notices (a column this
+  // small company's schema cannot take) go to the log instead.
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
   CuentaActual = "empresa";
   dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
   CrearConexionGlobal();
