@@ -58,6 +58,41 @@ QToolButton* BotonRedondo(QWidget* padre, const QString& texto, int lado, bool m
   return b;
 }
 
+// One counter row of an option or add-on: "-", the count, "+" and the name.
+struct TFilaContador {
+  QWidget* fila;
+  QToolButton* menos;
+  QLabel* cuenta;
+  QToolButton* mas;
+};
+
+TFilaContador NuevaFilaContador(QWidget* padre, const QString& nombreTexto, int alto, int margenX, int margenY,
+                                int lado) {
+  auto* fila = new QWidget(padre);
+  fila->setFixedHeight(alto);
+  auto* h = new QHBoxLayout(fila);
+  h->setContentsMargins(margenX, margenY, 10, margenY);
+  QToolButton* menos = BotonRedondo(fila, "-", lado, false);
+  auto* cuenta = new QLabel(fila);
+  cuenta->setFixedSize(30, 20);
+  cuenta->setAlignment(Qt::AlignCenter);
+  QFont fc = cuenta->font();
+  fc.setPointSize(12);
+  fc.setBold(true);
+  cuenta->setFont(fc);
+  QToolButton* mas = BotonRedondo(fila, "+", lado, true);
+  auto* nombre = new QLabel(nombreTexto, fila);
+  QFont fn = nombre->font();
+  fn.setPointSize(11);
+  nombre->setFont(fn);
+  h->addWidget(menos);
+  h->addWidget(cuenta);
+  h->addWidget(mas);
+  h->addSpacing(8);
+  h->addWidget(nombre, 1);
+  return {fila, menos, cuenta, mas};
+}
+
 }  // namespace
 
 TfrmEditarRenglon::TfrmEditarRenglon(QWidget* owner) : TfrmBase(owner) {
@@ -539,28 +574,11 @@ void TfrmEditarRenglon::CrearFilasOpcionales() {
     capa->addWidget(titulo);
     capa->addSpacing(6);
     for (const auto& o : g->Opciones) {
-      auto* fila = new QWidget(contenido);
-      fila->setFixedHeight(36);
-      auto* h = new QHBoxLayout(fila);
-      h->setContentsMargins(4, 4, 10, 4);
-      QToolButton* menos = BotonRedondo(fila, "-", 28, false);
-      auto* cuenta = new QLabel(fila);
-      cuenta->setFixedSize(30, 20);
-      cuenta->setAlignment(Qt::AlignCenter);
-      QFont fc = cuenta->font();
-      fc.setPointSize(12);
-      fc.setBold(true);
-      cuenta->setFont(fc);
-      QToolButton* mas = BotonRedondo(fila, "+", 28, true);
-      auto* nombre = new QLabel(Q(o->Nombre), fila);
-      QFont fn = nombre->font();
-      fn.setPointSize(11);
-      nombre->setFont(fn);
-      h->addWidget(menos);
-      h->addWidget(cuenta);
-      h->addWidget(mas);
-      h->addSpacing(8);
-      h->addWidget(nombre, 1);
+      const TFilaContador c = NuevaFilaContador(contenido, Q(o->Nombre), 36, 4, 4, 28);
+      QWidget* fila = c.fila;
+      QToolButton* menos = c.menos;
+      QLabel* cuenta = c.cuenta;
+      QToolButton* mas = c.mas;
       const std::string id = o->idProducto;
       connect(menos, &QToolButton::clicked, this, [this, id] {
         edicion_.CambiarCantidadOpcional(id, -1);
@@ -600,28 +618,11 @@ void TfrmEditarRenglon::CrearFilasAdicionales() {
   capa->setContentsMargins(5, 8, 20, 5);
   capa->setSpacing(2);
   for (const auto& a : edicion_.EntradasAdicionales) {
-    auto* fila = new QWidget(contenido);
-    fila->setFixedHeight(50);
-    auto* h = new QHBoxLayout(fila);
-    h->setContentsMargins(8, 7, 10, 7);
-    QToolButton* menos = BotonRedondo(fila, "-", 36, false);
-    auto* cuenta = new QLabel(fila);
-    cuenta->setFixedSize(30, 20);
-    cuenta->setAlignment(Qt::AlignCenter);
-    QFont fc = cuenta->font();
-    fc.setPointSize(12);
-    fc.setBold(true);
-    cuenta->setFont(fc);
-    QToolButton* mas = BotonRedondo(fila, "+", 36, true);
-    auto* nombre = new QLabel(Q(a->Nombre), fila);
-    QFont fn = nombre->font();
-    fn.setPointSize(11);
-    nombre->setFont(fn);
-    h->addWidget(menos);
-    h->addWidget(cuenta);
-    h->addWidget(mas);
-    h->addSpacing(8);
-    h->addWidget(nombre, 1);
+    const TFilaContador c = NuevaFilaContador(contenido, Q(a->Nombre), 50, 8, 7, 36);
+    QWidget* fila = c.fila;
+    QToolButton* menos = c.menos;
+    QLabel* cuenta = c.cuenta;
+    QToolButton* mas = c.mas;
     const std::string id = a->idProducto;
     auto refrescar = [this, id, menos, cuenta] {
       const int n = edicion_.CantidadAdicional(id);
