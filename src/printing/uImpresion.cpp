@@ -238,8 +238,12 @@ void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda
   const std::string clave = AMayusculas(RecortarBlancos(leyenda));
   for (TrecPromociones& p : promociones)
     if (AMayusculas(p.Leyenda) == clave) {
-      p.Importe += importe;
+      p.Monto += importe;
       return;
     }
-  promociones.push_back({clave, importe, "", "", porcIVA});
+  TrecPromociones nueva;
+  nueva.Leyenda = clave;
+  nueva.Monto = importe;
+  nueva.PorcIVA = porcIVA;
+  promociones.push_back(nueva);
 }

@@ -145,10 +145,17 @@ std::string RellenarLinea(const std::string& texto, const std::string& derecha, 
 // already in the text ends a piece.
 std::string AjustarTextoEnColumna(const std::string& texto, int32_t columna);
 
-// Promotion totals by legend, in order of first appearance.
+// One entry of a list of promotion sums. The one record of the program for
+// every such list: the tickets total by legend (Leyenda, Monto, PorcIVA;
+// Texto1 and Texto2 left empty), the promotions engine by name (Promocion,
+// Monto) or by id for the panel of the sale screen (Id, Leyenda, Monto;
+// promotions/uSumasPromociones.h). Fields a list does not use stay empty.
 struct TrecPromociones {
-  std::string Leyenda;
-  Currency Importe;
+  std::string Promocion;  // name, upper-cased and trimmed (sums by name)
+  Currency Monto;
+  std::string Id;       // promotion id, upper-cased and trimmed (panel sums)
+  std::string Leyenda;  // legend, upper-cased and trimmed
+  Currency Adicional;   // not used by the sums
   std::string Texto1, Texto2;  // left empty by the tickets
   double PorcIVA = 0;
 };

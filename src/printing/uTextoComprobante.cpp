@@ -425,7 +425,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
       guiones();
       agregar(escpos::AlinearIzquierda);
       for (const TrecPromociones& p : promociones)
-        linea(Izquierda(p.Leyenda, 30) + "   " + Izquierda(Moneda(-p.Importe), 15));
+        linea(Izquierda(p.Leyenda, 30) + "   " + Izquierda(Moneda(-p.Monto), 15));
     }
     agregar(escpos::AlinearCentro);
     guiones();
@@ -455,7 +455,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
     if (!promociones.empty()) {
       agregar(escpos::AlinearIzquierda);
       guiones();
-      for (const TrecPromociones& p : promociones) linea(fill(conv(p.Leyenda), conv(MonedaSimbolo(-p.Importe))));
+      for (const TrecPromociones& p : promociones) linea(fill(conv(p.Leyenda), conv(MonedaSimbolo(-p.Monto))));
     }
     for (const TDescuentoMedioPago* m : {&d.DescuentoEfectivo, &d.DescuentoMedioPago})
       if (!m->sDescripcion.empty()) {

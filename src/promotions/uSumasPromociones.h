@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "platform/Currency.h"
+// TrecPromociones and PromocionesArray: one record shared with the tickets.
+#include "printing/uImpresion.h"
 
 class TkbmMemTable;
 class TRengVentas;
-
-struct TrecPromociones {
-  std::string Promocion;  // name, upper-cased and trimmed (ticket sums)
-  Currency Monto;
-  std::string Id;       // promotion id, upper-cased and trimmed (panel sums)
-  std::string Leyenda;  // text of the notice, upper-cased and trimmed
-  Currency Adicional;
-};
-using PromocionesArray = std::vector<TrecPromociones>;
 
 // Upper-cases the ASCII letters and trims blanks and control characters at
 // both ends: the key under which amounts are summed.

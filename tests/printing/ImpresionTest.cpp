@@ -255,7 +255,7 @@ TEST_F(TextoTicket, AcumularPromocionPorLeyenda) {
   AcumularPromocion(p, "2X1 CERVEZA ", Currency::FromInt(50), 27);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].Leyenda, "2X1 CERVEZA");
-  EXPECT_EQ(p[0].Importe, Currency::FromInt(150));
+  EXPECT_EQ(p[0].Monto, Currency::FromInt(150));
   EXPECT_EQ(p[0].PorcIVA, 21) << "an existing legend keeps its rate";
   EXPECT_EQ(p[1].Leyenda, "COMBO");
 }

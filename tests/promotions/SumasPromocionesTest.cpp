@@ -1,6 +1,7 @@
 // Promotion sums by name and by id, and the panel sums of a sale.
 #include <gtest/gtest.h>
 
+#include "printing/uImpresion.h"
 #include "promotions/uSumasPromociones.h"
 #include "sale/VentaPrueba.h"
 
@@ -24,6 +25,25 @@ TEST(PromocionesSumas, SumarPromocionPanelPorId) {
   EXPECT_EQ(a[0].Id, "AB-1");
   EXPECT_EQ(a[0].Leyenda, "LEYENDA");
   EXPECT_EQ(a[0].Monto, C("25"));
+}
+
+// The engine's sums and the ticket's totals by legend are one record type in
+// the whole program (two layouts under one name would corrupt every list
+// that crosses from one library to the other): a list summed here is read
+// and extended by the ticket's accumulator, and nothing of either is lost.
+TEST(PromocionesSumas, LaMismaListaSirveAlTicket) {
+  PromocionesArray a;
+  SumarPromocionPanel(a, "p-1", "Combo", C("10"));
+  AcumularPromocion(a, " combo ", C("5"), 21);
+  AcumularPromocion(a, "Martes", C("2"), 10.5);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].Id, "P-1");
+  EXPECT_EQ(a[0].Leyenda, "COMBO");
+  EXPECT_EQ(a[0].Monto, C("15"));
+  EXPECT_EQ(a[1].Leyenda, "MARTES");
+  EXPECT_EQ(a[1].Monto, C("2"));
+  EXPECT_EQ(a[1].PorcIVA, 10.5);
+  EXPECT_TRUE(a[1].Id.empty());
 }
 
 class PromocionesSumasVenta : public VentaPrueba {
