@@ -1,6 +1,7 @@
 #include "sync/uSincronizacion.h"
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -194,6 +195,34 @@ void MoverAlFinal(TkbmMemTable& tabla, const std::string& nombre) {
   tabla.Append();
   r.EscribirEnDataset(tabla);
   tabla.Post();
+}
+
+// Which synchronised tables the rows of a table refer to (lower-case names).
+// Only these references order the pass; the others keep the server's order.
+struct TPadres {
+  const char* tabla;
+  std::vector<const char*> padres;
+};
+const std::vector<TPadres>& PadresDeTablas() {
+  static const std::vector<TPadres> padres{
+      {"ventas", {"clientes"}},
+      {"ventasitems", {"ventas"}},
+      {"ventasstock", {"ventas"}},
+      {"movcaja", {"cajas", "ventas", "compras", "clientes"}},
+      {"billetesxmovcaja", {"movcaja"}},
+      {"comprasitems", {"compras"}},
+      {"impuestosxcompra", {"compras"}},
+      {"movstockitems", {"movstock"}},
+      {"pedidos", {"clientes", "ventas"}},
+      {"pedidositems", {"pedidos"}},
+      {"pedidosstock", {"pedidos"}},
+  };
+  return padres;
+}
+
+// The model rows in the given order of names (each moved to the end in turn).
+void ReordenarModelos(TkbmMemTable& modelos, const std::vector<std::string>& orden) {
+  for (const std::string& nombre : orden) MoverAlFinal(modelos, nombre);
 }
 
 // The local Modelos row of the table, found by "idEmpresa;idTabla" without
@@ -395,6 +424,33 @@ void GuardarNotificacionDesdeSincro(const std::string& tabla, const std::string&
 // ---------------------------------------------------------------------------
 // The pass.
 
+std::vector<std::string> OrdenarPadresPrimero(const std::vector<std::string>& tablas) {
+  std::vector<std::string> pendientes = tablas;
+  std::vector<std::string> orden;
+  orden.reserve(tablas.size());
+  // True while a parent of the table waits in `pendientes`.
+  const auto esperaPadre = [&](const std::string& tabla) {
+    const std::string clave = AMinusculas(tabla);
+    for (const TPadres& t : PadresDeTablas()) {
+      if (clave != t.tabla) continue;
+      for (const char* padre : t.padres)
+        for (const std::string& p : pendientes)
+          if (AMinusculas(p) == padre) return true;
+    }
+    return false;
+  };
+  while (!pendientes.empty()) {
+    // The first table free to go; the references form no cycle, but should a
+    // list ever hold one, the first table goes rather than none.
+    size_t i = 0;
+    while (i < pendientes.size() && esperaPadre(pendientes[i])) ++i;
+    if (i == pendientes.size()) i = 0;
+    orden.push_back(pendientes[i]);
+    pendientes.erase(pendientes.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return orden;
+}
+
 bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
   TContextoSincro sinHilo;
   TContextoSincro& hilo = Hilo != nullptr ? *Hilo : sinHilo;
@@ -434,6 +490,21 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
     } catch (const std::exception& e) {
       if (MemTableOnline.State() != TDataSetState::dsBrowse && MemTableOnline.Active()) MemTableOnline.Cancel();
       LogError(LocalPOS.lastuser + ": Error moviendo Productos/Impuestos en Modelos: " + e.what());
+    }
+
+    // A child row must never reach the cloud before its parent row: the
+    // tables go after the tables their rows refer to, whatever the server's
+    // order. A failed upload of a parent ends the pass before its children.
+    try {
+      std::vector<std::string> servidor;
+      for (MemTableOnline.First(); !MemTableOnline.Eof(); MemTableOnline.Next())
+        servidor.push_back(TextoCampo(MemTableOnline, "idTabla"));
+      const std::vector<std::string> orden = OrdenarPadresPrimero(servidor);
+      if (orden != servidor) ReordenarModelos(MemTableOnline, orden);
+    } catch (const std::exception& e) {
+      if (MemTableOnline.State() != TDataSetState::dsBrowse && MemTableOnline.Active()) MemTableOnline.Cancel();
+      LogError(LocalPOS.lastuser + ": Error ordenando las tablas de Modelos: " + e.what());
+      throw;
     }
 
     // 6.

@@ -6,7 +6,8 @@
 // sync kind (iTipoSincro: 0 local only, 1 downloaded, 2 uploaded, 3 both) and
 // two server stamps, UltimaModificacionDML (last data change) and
 // UltimaModificacionDDL (last schema change). For every row of the server's
-// Modelos, in server order with Productos and Impuestos moved to the end, the
+// Modelos, in server order with Productos and Impuestos moved to the end and
+// every table after the tables its rows refer to (OrdenarPadresPrimero), the
 // pass uploads the pending local rows, rebuilds the local table when its
 // schema stamp is behind and downloads the changed rows when its data stamp
 // is behind; then it refreshes whatever depends on the tables that received
@@ -30,8 +31,21 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TContextoSincro;
+
+// The tables of the server's model list in the order the pass handles them.
+// A table whose rows refer to rows of another synchronised table comes after
+// it, so the pass never uploads a child row before its parent row has gone
+// up: the lines and stock rows of a sale after Ventas, a sale after its
+// customer (Clientes), a cash movement after its box, sale, purchase and
+// customer, a bill count after its cash movement, the lines and taxes of a
+// purchase after Compras, the lines of a stock movement after MovStock, an
+// order after its customer and sale, and its lines after Pedidos. Every other
+// table keeps its place relative to the rest; names compare without regard
+// to case and keep their spelling.
+std::vector<std::string> OrdenarPadresPrimero(const std::vector<std::string>& tablas);
 
 // Runs one whole pass. `Progreso` goes from 0 to 100 as model rows are
 // handled; `Hilo` is the thread running the pass (its table, ids and

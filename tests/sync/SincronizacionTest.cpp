@@ -1,4 +1,5 @@
-// The synchronisation pass against the cloud stand-in: order of the tables,
+// The synchronisation pass against the cloud stand-in: order of the tables
+// (parents uploaded before their children),
 // event rows, progress, refused session, a failing download in the middle,
 // cancellation, schema rebuilds that keep rows (Ventas) or stock (Productos),
 // and rebuilds that fail without losing the live table.
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/uJSONConfig.h"
@@ -368,6 +370,70 @@ TEST_F(Sincronizacion, ReconstruccionFallidaConservaLaTablaViva) {
     EXPECT_TRUE(DescargasPedidas().empty());
   }
   Sql("DROP TRIGGER IF EXISTS roto");
+}
+
+TEST(OrdenDeLaPasada, CadaTablaDespuesDeLasQueReferencian) {
+  using Lista = std::vector<std::string>;
+  const std::vector<std::pair<Lista, Lista>> casos{
+      {{}, {}},
+      // Already parents first: the server's order stands.
+      {{"Clientes", "Ventas", "VentasItems", "Familias", "Productos"},
+       {"Clientes", "Ventas", "VentasItems", "Familias", "Productos"}},
+      // Children listed before their parents go right after them; the
+      // tables without references keep their order.
+      {{"VentasItems", "BilletesXMovCaja", "Cajas", "MovCaja", "Ventas", "Clientes", "Familias"},
+       {"Cajas", "Clientes", "Ventas", "VentasItems", "MovCaja", "BilletesXMovCaja", "Familias"}},
+      {{"ComprasItems", "ImpuestosXCompra", "Compras", "MovStockItems", "MovStock", "Productos", "Impuestos"},
+       {"Compras", "ComprasItems", "ImpuestosXCompra", "MovStock", "MovStockItems", "Productos", "Impuestos"}},
+      {{"PedidosItems", "PedidosStock", "Pedidos", "VentasStock", "Ventas"},
+       {"Ventas", "Pedidos", "PedidosItems", "PedidosStock", "VentasStock"}},
+      // Any spelling of a name; a parent the server does not list holds
+      // nothing back.
+      {{"ventasitems", "VENTAS"}, {"VENTAS", "ventasitems"}},
+      {{"BilletesXMovCaja", "VentasItems"}, {"BilletesXMovCaja", "VentasItems"}},
+  };
+  for (const auto& [servidor, esperado] : casos) {
+    std::string traza;
+    for (const std::string& t : servidor) traza += t + " ";
+    EXPECT_EQ(OrdenarPadresPrimero(servidor), esperado) << traza;
+  }
+}
+
+// The server lists the children of a sale and of a cash movement before
+// their parents: each parent row still reaches the cloud first, and the
+// sale's line goes up in the same pass (its upload waits for its sale).
+TEST_F(Sincronizacion, LosPadresSubenAntesQueSusHijos) {
+  const std::pair<const char*, const char*> tablas[] = {
+      {"VentasItems", "idVenta"}, {"BilletesXMovCaja", "idMovCaja"}, {"MovCaja", "idVenta"}, {"Ventas", "idPV"}};
+  for (const auto& [tabla, referencia] : tablas) {
+    Sql(std::string("CREATE TABLE ") + tabla + " (id TEXT(36) NOT NULL, " + referencia +
+        " TEXT(36), InsertedOn TEXT(24), UpdatedOn TEXT(24), PRIMARY KEY(id));");
+    nube_->Modelo(tabla, Definicion(tabla, {{"id", "uuid", 36},
+                                            {referencia, "varchar", 36},
+                                            {"InsertedOn", "timestamp", 0},
+                                            {"UpdatedOn", "timestamp", 0}}));
+    nube_->Filas(tabla, json::array());
+    Tabla(tabla, 3, kViejo, kViejo, kViejo, kViejo);  // nothing to download or rebuild
+  }
+  Sql("INSERT INTO Ventas VALUES ('v1', '1', NULL, NULL);"
+      "INSERT INTO VentasItems VALUES ('i1', 'v1', NULL, NULL);"
+      "INSERT INTO MovCaja VALUES ('m1', 'v1', NULL, NULL);"
+      "INSERT INTO BilletesXMovCaja VALUES ('b1', 'm1', NULL, NULL);");
+
+  EXPECT_TRUE(Pasada());
+
+  std::vector<std::string> subidas;
+  for (const auto& p : nube_->Peticiones("PUT", "^/api/")) {
+    const std::string modelo = AMinusculas(p["ruta"].get<std::string>().substr(5));
+    if (modelo != "registro") subidas.push_back(modelo);
+  }
+  EXPECT_EQ(subidas, (std::vector<std::string>{"ventas", "ventasitems", "movcaja", "billetesxmovcaja"}));
+  for (const auto& [tabla, referencia] : tablas) {
+    EXPECT_EQ(Valor(std::string("SELECT count(*) FROM ") + tabla + " WHERE InsertedOn IS NULL OR UpdatedOn IS NULL"),
+              "0")
+        << tabla;
+    EXPECT_EQ(nube_->Filas(tabla).size(), 1u) << tabla;
+  }
 }
 
 TEST_F(Sincronizacion, TituloDeLaNotificacionSegunLaTabla) {
