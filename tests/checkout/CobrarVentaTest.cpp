@@ -5,10 +5,13 @@
 // credit-limit check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "checkout/CobroPrueba.h"
 #include "core/uFormatosMoneda.h"
 #include "sale/uProductoOpcional.h"
 #include "sale/uRengVentas.h"
+#include "support/NubePrueba.h"
 
 namespace {
 
@@ -101,6 +104,23 @@ TEST_F(Cobrar, ValidacionesDetienenConSuMensajeExacto) {
   EXPECT_TRUE(c.HayErroresDeValidacion());
   EXPECT_EQ(mensajes,
             std::vector<std::string>{"Información|Seleccione el cliente al que quiere realizar la Factura de Venta."});
+}
+
+// The demo company of the cloud stand-in offers the sale conditions this
+// checkout writes, each with the cash flag the checkout gives it: a demo sale
+// must count as cash or credit in the closing totals as it was charged.
+TEST_F(Cobrar, LaEmpresaDemoTieneLasCondicionesDeVentaDelCobro) {
+  NubePrueba nube;
+  const auto condiciones = nube.Filas("TiposCondVenta");
+  for (const bool credito : {false, true}) {
+    TCobrarVenta c;
+    c.VentaACredito = credito;
+    c.InicializarCondicionDeVenta();
+    const auto fila = std::find_if(condiciones.begin(), condiciones.end(),
+                                   [&](const auto& f) { return f.value("scondventa", "") == c.CondicionVenta; });
+    ASSERT_NE(fila, condiciones.end()) << c.CondicionVenta;
+    EXPECT_EQ(fila->value("bcontado", ""), c.EsVentaContado() ? "T" : "F") << c.CondicionVenta;
+  }
 }
 
 TEST_F(Cobrar, TipoDeComprobanteSegunEmisorClienteYDocumento) {

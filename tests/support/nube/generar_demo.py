@@ -249,7 +249,8 @@ def construir(descriptores):
         f.agregar("Tiposcondpago", scondpago=cod, sdescripcion=desc, itipo=tipo)
     for cuota, coef in ((1, 1.0), (3, 1.15), (6, 1.3)):
         f.agregar("Cuotasxcondpago", scondpago="TC", icuota=cuota, rcoeficiente=coef)
-    for cod, desc, contado in (("CO", "Contado", "T"), ("CC", "Cuenta corriente", "F")):
+    # The sale conditions the checkout writes and reads: "CDO" cash, "CRE" credit.
+    for cod, desc, contado in (("CDO", "Contado", "T"), ("CRE", "Cuenta corriente", "F")):
         f.agregar("Tiposcondventa", scondventa=cod, sdescripcion=desc, bcontado=contado)
     for desc, signo, tipo in (("Apertura de caja", 1, 1), ("Ingreso de efectivo", 1, 2), ("Retiro de efectivo", -1, 3),
                               ("Cobranza cuenta corriente", 1, 4), ("Pago a proveedor", -1, 5)):
