@@ -17,6 +17,7 @@
 #include "einvoice/uAFIPConnectorStandalone.h"
 #include "einvoice/uSoapLector.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TextoAscii.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ int64_t NumeroODefecto(const std::string& t, int64_t porDefecto) {
   for (const unsigned char c : t)
     if (!std::isdigit(c)) return porDefecto;
   return std::stoll(t);
-}
-
-std::string Minusculas(std::string t) {
-  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return t;
 }
 
 std::string Hoy() {
@@ -132,7 +128,7 @@ std::pair<int32_t, int64_t> DocumentoReceptor(const TSolicitudCAE& s) {
 }
 
 int32_t CondicionIVAReceptor(const std::string& condicion) {
-  const std::string cond = Minusculas(condicion);
+  const std::string cond = AMinusculas(condicion);
   return cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
 }
 
@@ -181,8 +177,7 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
   d.CbteDesde = d.CbteHasta = int64_t{s.UltimoNumero} + 1;
   r.Numero = s.UltimoNumero + 1;
 
-  const std::string cond = Minusculas(cli.sCondicionIVA);
-  d.CondicionIVAReceptorId = cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
+  d.CondicionIVAReceptorId = CondicionIVAReceptor(cli.sCondicionIVA);
 
   const bool tipoC = EsTipoC(s.Codigo);
   TSumaIVA suma;

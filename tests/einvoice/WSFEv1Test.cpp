@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/uContextoPOS.h"
@@ -158,6 +159,23 @@ TEST_F(WSFEv1, ImportesDelPedido) {
                                                std::stod(d.TextoDe("ImpIVA")) + std::stod(d.TextoDe("ImpTrib")) +
                                                std::stod(d.TextoDe("ImpTotConc")));
     EXPECT_EQ(suma, Currency::FromDouble(std::stod(d.TextoDe("ImpTotal"))));
+  }
+}
+
+// The customer's VAT condition as the service's receptor code, whatever the
+// case of the stored text; any other text is the default code.
+TEST_F(WSFEv1, CondicionIVADelReceptor) {
+  const std::pair<std::string, const char*> casos[] = {
+      {"Responsable Inscripto", "1"}, {"RESPONSABLE INSCRIPTO", "1"}, {"monotributista", "6"},
+      {"MonoTributista", "6"},        {"Consumidor Final", "5"},      {"Exento", "5"},
+      {"Responsable Inscripto ", "5"}, {"", "5"},
+  };
+  TFEResult r;
+  for (const auto& [condicion, codigo] : casos) {
+    auto s = Solicitud("FCB", {Renglon(21, 100)});
+    s.Cliente.sCondicionIVA = condicion;
+    const TNodoXml d = Detalle(SobreFECAESolicitar(ArmarPedidoFECAE(s, "t", "s", 1, r), kFEV1));
+    EXPECT_EQ(d.TextoDe("CondicionIVAReceptorId"), codigo) << condicion;
   }
 }
 
