@@ -262,12 +262,18 @@ void IntercambiarPosicionBotones(QWidget* a, QWidget* b) {
   // Inside a row layout the places are the layout's: swap them there.
   auto* fila = a->parentWidget() ? qobject_cast<QBoxLayout*>(a->parentWidget()->layout()) : nullptr;
   if (fila && fila->indexOf(a) >= 0 && fila->indexOf(b) >= 0) {
+    // In a right-to-left row the left one has the higher index: order the
+    // two by index, not by place.
     const int ia = fila->indexOf(a), ib = fila->indexOf(b);
+    QWidget* primero = ia < ib ? a : b;
+    QWidget* segundo = ia < ib ? b : a;
+    const int desde = std::min(ia, ib), hasta = std::max(ia, ib);
     fila->removeWidget(a);
     fila->removeWidget(b);
-    // Reinserted lowest index first, so the second index stays right.
-    fila->insertWidget(ia, b);
-    fila->insertWidget(ib, a);
+    // Reinserted lowest index first, so that both indexes are in range again
+    // and the second one lands where the other widget was.
+    fila->insertWidget(desde, segundo);
+    fila->insertWidget(hasta, primero);
     fila->activate();
     return;
   }

@@ -10,6 +10,7 @@
 #include "checkout/CobroPrueba.h"
 #include "checkout/MediosDePagoPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
+#include "checkout/screens/uFormPagar.h"
 #include "support/AplicacionPrueba.h"
 #include "ui/uControlesSVG.h"
 
@@ -109,6 +110,26 @@ TEST_F(FormCobrarPrueba, AgregarDuranteUnDialogoNoHaceNada) {
   EXPECT_EQ(proveedor.solicitudes.size(), 1u);
   EXPECT_EQ(ListaTarjetas.size(), 1u);
   EXPECT_TRUE(f->btnAgregar->isEnabled());
+}
+
+// The payment dialog's accept button ends right of its cancel button, also
+// when the footer is laid out from right to left.
+TEST_F(FormCobrarPrueba, PagarAceptarALaDerechaDeCancelar) {
+  for (const Qt::LayoutDirection direccion : {Qt::LeftToRight, Qt::RightToLeft}) {
+    TfrmPagar f(TConfigPagar{true, true, false}, std::vector<TTipoCondPagoCobro>{{"T1", "VIS", "VISA", 2}},
+                std::vector<TCuotaCobro>{});
+    f.Pagar.Proveedores = &proveedor;
+    f.Pagar.ImporteTotal = Pesos(300);
+    f.Footer->setLayoutDirection(direccion);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_GT(f.Footer->Guardar->x(), f.Footer->Cancelar->x()) << direccion;
+    f.hide();
+    f.show();  // shown again: they stay
+    QApplication::processEvents();
+    EXPECT_GT(f.Footer->Guardar->x(), f.Footer->Cancelar->x()) << direccion;
+    f.hide();
+  }
 }
 
 }  // namespace

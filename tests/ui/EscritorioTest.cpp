@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMenu>
@@ -249,6 +250,38 @@ TEST_F(Escritorio, MenusBotonesImpresorasYCombos) {
   CargarComboDesdeDataSet(combo, filas, "id", "sNombre");
   EXPECT_EQ(combo.count(), 3);
   EXPECT_EQ(combo.GetSelectedID(), "idAna");
+}
+
+// Two buttons of a row layout (beside a stretch, as in a form's footer) swap
+// their places in the layout, whichever way the row runs; a pair already in
+// order stays as it is.
+TEST_F(Escritorio, IntercambiarBotonesDeUnaFila) {
+  for (const Qt::LayoutDirection direccion : {Qt::LeftToRight, Qt::RightToLeft}) {
+    QWidget fila;
+    fila.setLayoutDirection(direccion);
+    fila.resize(400, 40);
+    auto* capas = new QHBoxLayout(&fila);
+    auto* otro = new QPushButton("Eliminar", &fila);
+    auto* cancelar = new QPushButton("Cancelar", &fila);
+    auto* aceptar = new QPushButton("Aceptar", &fila);
+    capas->addWidget(otro);
+    capas->addStretch(1);
+    // Accept starts on the left: first in a left-to-right row, last in the
+    // other (where the left one has the higher index).
+    const bool izquierdaADerecha = direccion == Qt::LeftToRight;
+    capas->addWidget(izquierdaADerecha ? aceptar : cancelar);
+    capas->addWidget(izquierdaADerecha ? cancelar : aceptar);
+    fila.show();
+    QApplication::processEvents();
+    ASSERT_LT(aceptar->x(), cancelar->x()) << direccion;
+
+    IntercambiarPosicionBotones(aceptar, cancelar);
+    EXPECT_GT(aceptar->x(), cancelar->x()) << direccion;
+    EXPECT_EQ(capas->count(), 4) << direccion;  // no item lost or doubled
+    EXPECT_EQ(capas->indexOf(otro), 0) << direccion;
+    IntercambiarPosicionBotones(aceptar, cancelar);  // already in order
+    EXPECT_GT(aceptar->x(), cancelar->x()) << direccion;
+  }
 }
 
 TEST_F(Escritorio, EnfocarEditBorraLoElegidoAlEntrarYConservaElCursor) {

@@ -10,6 +10,7 @@
 
 #include "core/uFormatosMoneda.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -219,6 +220,9 @@ void TfrmPagar::Preparar() {
 
 void TfrmPagar::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Accept stands right of cancel, as in the program's other dialogs, also
+  // where the footer's layout would put it on the left.
+  IntercambiarPosicionBotones(Footer->Guardar, Footer->Cancelar);
   if (PrepararAlMostrar) Preparar();
   edtEfectivo->setFocus();
   edtEfectivo->selectAll();
