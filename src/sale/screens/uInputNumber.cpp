@@ -72,7 +72,7 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
   pnlRenglon = new QWidget(this);
   pnlRenglon->setObjectName("pnlRenglon");
   auto* renglon = new QHBoxLayout(pnlRenglon);
-  renglon->setContentsMargins(15, 10, 15, 0);
+  renglon->setContentsMargins(15, 10, 15, 10);
   renglon->setSpacing(8);
   btnCantidad = botonModo("btnCantidad", TModoDescuento::Cantidad);
   btnCantidad->setParent(pnlRenglon);

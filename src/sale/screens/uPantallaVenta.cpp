@@ -235,7 +235,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   f.setBold(true);
   lblTotal->setFont(f);
   auto* pie = new QHBoxLayout();
-  actTecladoRenglon = new QAction("Teclado", this);
+  actTecladoRenglon = new QAction("TECLADO", this);
   actTecladoRenglon->setObjectName("actTecladoRenglon");
   actTecladoRenglon->setToolTip("Cantidad, precio o comentario del renglón con el teclado numérico");
   connect(actTecladoRenglon, &QAction::triggered, this, [this] { actTecladoRenglonExecute(); });
@@ -243,7 +243,12 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   auto* sbTeclado = new QToolButton(this);
   sbTeclado->setObjectName("sbTecladoRenglon");
   sbTeclado->setDefaultAction(actTecladoRenglon);
-  sbTeclado->setMinimumHeight(36);
+  sbTeclado->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  sbTeclado->setMinimumHeight(44);
+  sbTeclado->setMinimumWidth(150);
+  QFont negrita = sbTeclado->font();
+  negrita.setBold(true);
+  sbTeclado->setFont(negrita);
   // The button leaves the focus where it is: in the row being changed.
   sbTeclado->setFocusPolicy(Qt::NoFocus);
   pie->addWidget(sbTeclado);

@@ -108,7 +108,7 @@ class TPantallaVenta : public QWidget {
   // RengVentasOnDblClick for a line, then its add-on lines shown nested
   // under it (VincularAdicionalesAnidados).
   void EditarRenglon(TRengVentas& linea, int seccion = 0);
-  // "Teclado": the number keypad on the focused line, for its quantity,
+  // "TECLADO": the number keypad on the focused line, for its quantity,
   // price and comment (sale/screens/uTecladoRenglon.h).
   QAction* actTecladoRenglon = nullptr;
   void actTecladoRenglonExecute();
