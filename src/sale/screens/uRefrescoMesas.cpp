@@ -1,7 +1,8 @@
 #include "sale/screens/uRefrescoMesas.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QTimer>
 #include <exception>
 
@@ -11,12 +12,13 @@
 
 namespace {
 
-// A spin edit keeps the focus on its inner line edit: the spin box is the
-// focused widget or its parent.
+// A numeric spin edit (not a date edit) has the focus, on itself or on its
+// inner line edit.
 bool EditandoNumero() {
   const QWidget* foco = QApplication::focusWidget();
   for (int nivel = 0; foco != nullptr && nivel < 2; ++nivel, foco = foco->parentWidget())
-    if (qobject_cast<const QAbstractSpinBox*>(foco) != nullptr) return true;
+    if (qobject_cast<const QDoubleSpinBox*>(foco) != nullptr || qobject_cast<const QSpinBox*>(foco) != nullptr)
+      return true;
   return false;
 }
 
