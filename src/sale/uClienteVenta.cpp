@@ -6,11 +6,13 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uDatosVenta.h"
+#include "entities/sales/Giftcards.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uPedidoVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
 
@@ -47,6 +49,7 @@ bool ActivoNoBorrado(const TDataSet& d) {
 }  // namespace
 
 TClienteVenta::TClienteVenta(TkbmMemTable& clientes, TVentaEnCurso& venta) : Clientes(clientes), Venta(venta) {}
+TClienteVenta::~TClienteVenta() = default;
 
 void TClienteVenta::FiltrarActivos() {
   Clientes.SetFilter(ActivoNoBorrado);
@@ -154,13 +157,31 @@ void TClienteVenta::CargarCliente(const std::string& nombreDado) {
   Venta.TopeDescuentoCliente = TopeDescuento();
 }
 
-bool TClienteVenta::ElegirCliente() {
-  if (!Clientes.Active() || Clientes.IsEmpty()) return false;
-  const std::string id = Texto(Clientes, "id");
-  if (id.empty()) return false;
-  idClienteVenta = id;
+void TClienteVenta::DSClientesDataChange() {
+  GiftCardVenta.reset();
   CargarCliente("");
-  return true;
+  AplicarCoeficienteDGR();
+  if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+}
+
+bool TClienteVenta::ElegirCliente() {
+  bool elegido = false;
+  // A customer that cannot be applied leaves the list open; the orders are
+  // rewritten all the same.
+  try {
+    if (Clientes.Active() && !Clientes.IsEmpty()) {
+      const std::string id = Texto(Clientes, "id");
+      if (!id.empty()) {
+        idClienteVenta = id;
+        CargarCliente("");
+        elegido = true;
+      }
+    }
+  } catch (const std::exception& e) {
+    LogErrorRutina("ElegirCliente", e.what());
+  }
+  ReescribirPedidoPorCliente(Venta);
+  return elegido;
 }
 
 void TClienteVenta::AplicarCoeficienteDGR() {
@@ -217,6 +238,7 @@ void TClienteVenta::ConfirmarDocumento(const std::string& documento, const std::
 }
 
 void TClienteVenta::Limpiar() {
+  GiftCardVenta.reset();
   idClienteVenta.clear();
   DocumentoClienteVenta.clear();
   NombreClienteVenta.clear();

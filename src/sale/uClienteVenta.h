@@ -15,11 +15,13 @@
 // Errors: CargarCliente passes on what fails except the choice of the price
 // list, which falls back to list 1; the search never fails (its filter is a
 // predicate over the rows, so no text typed reaches any query language).
+#include <memory>
 #include <string>
 
 #include "platform/Currency.h"
 
 class TDataSet;
+class TGiftcards;
 class TkbmMemTable;
 class TVentaEnCurso;
 
@@ -29,6 +31,7 @@ class TClienteVenta {
 
   // Both tables must outlive this object.
   TClienteVenta(TkbmMemTable& Clientes, TVentaEnCurso& venta);
+  ~TClienteVenta();
 
   TkbmMemTable& Clientes;
   TVentaEnCurso& Venta;
@@ -39,6 +42,9 @@ class TClienteVenta {
   std::string NombreClienteVenta;     // confirmed in the DNI dialog; wins over any other name
   std::string CodigoAfiliadoVenta;    // confirmed in the DNI dialog
   bool CondVentaCredito = false;
+  // The gift card applied to the sale (at most one); dropped whenever the
+  // customer changes, since a card belongs to its customer.
+  std::unique_ptr<TGiftcards> GiftCardVenta;
 
   // ---- Customer data printed on the ticket and the orders.
   std::string NombreCliente, DomicilioCliente, DocumentoCliente, TelefonoCliente;
@@ -66,8 +72,16 @@ class TClienteVenta {
   // CargarCliente: applies the current record to the sale. `nombre` is the
   // name to print instead of the customer's own ("" for the customer's).
   void CargarCliente(const std::string& nombre);
+  // DSClientesDataChange: the current record of the customers table moved
+  // (scrolling, filtering, a click in the list): the gift card is dropped,
+  // the customer applied, the perception rates recomputed and the
+  // promotions applied again (EnlacesVenta.AplicarPromociones).
+  void DSClientesDataChange();
   // Choosing the current record (double click, Enter): idClienteVenta set
-  // and the customer applied. False when the record has no id.
+  // and the customer applied. False when the record has no id or could not
+  // be applied (logged). Either way
+  // the open table's and delivery order are rewritten for the customer
+  // (uPedidoVenta.h).
   bool ElegirCliente();
   // AplicarCoeficienteDGR: each line's gross-income perception rate becomes
   // the customer's rCoeficienteDGR × the product's rPorcDGR, to four
@@ -82,7 +96,8 @@ class TClienteVenta {
   // actClienteDNIExecute's part after the dialog: the document, name and
   // affiliate code confirmed, the current record chosen and applied.
   void ConfirmarDocumento(const std::string& documento, const std::string& nombre, const std::string& codigoAfiliado);
-  // Everything of the customer state back to empty (the sale cleared).
+  // Everything of the customer state back to empty (the sale cleared),
+  // the gift card included.
   void Limpiar();
 
   // sCondicionIVA of the current record ("" when none).

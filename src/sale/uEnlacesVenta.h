@@ -2,8 +2,8 @@
 // What the sale library needs from the sale screen and from subsystems built
 // later: the message box, the stock left over the other lines, the customer
 // of the sale, the operator's permissions, the mirror of a line into an
-// open table or delivery order, the customer editor and the affiliate
-// dialog. One struct, one global instance, installed
+// open table or delivery order, the customer editor, the affiliate
+// dialog and the tables screen. One struct, one global instance, installed
 // by the shell at start-up (shell/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it, so a sale
@@ -94,5 +94,19 @@ struct TEnlacesVenta {
   // sale the screen hands over; true when the sale was charged and cleared.
   // Empty: logged, nothing charged (no checkout).
   std::function<bool(TVentaACobrar& venta)> CobrarVenta;
+  // CrearPedidoDeMesa of the orders: creates or rewrites the order of table
+  // `mesa` from the sale in progress (diners, customer, seller, totals and
+  // items) with the order state `estado`, and refreshes that table on the
+  // tables screen. Empty: nothing (no tables yet).
+  std::function<void(int mesa, int estado)> CrearPedidoDeMesa;
+  // CrearPedidoDelivery of the orders: rewrites the delivery order of that
+  // id from the sale in progress (customer name, address, phone, seller).
+  // Empty: nothing (no delivery orders yet).
+  std::function<void(const std::string& idPedido)> CrearPedidoDelivery;
+  // The table-selection screen repaints the button of one table
+  // (ActualizarMesa) or of every table (ActualizarMesas). Empty: nothing (no
+  // tables screen yet).
+  std::function<void(int mesa)> ActualizarMesa;
+  std::function<void()> ActualizarMesas;
 };
 extern TEnlacesVenta EnlacesVenta;

@@ -30,13 +30,25 @@ bool LeerNumero(const std::string& texto, Currency& valor) {
 }
 
 std::string TEntradaDescuento::NombreModo(TModoDescuento modo) {
-  return modo == TModoDescuento::Porcentaje ? "Descuento %" : "Descuento $";
+  switch (modo) {
+    case TModoDescuento::Porcentaje: return "Descuento %";
+    case TModoDescuento::Monto: return "Descuento $";
+    case TModoDescuento::Cantidad: return "Cantidad";
+    case TModoDescuento::Precio: return "Precio";
+  }
+  return "";
 }
 
 std::string TEntradaDescuento::ElegirModo(TModoDescuento modo) {
   EntradaIniciada = false;
   Modo = modo;
-  return FormatoDosDecimales(modo == TModoDescuento::Porcentaje ? DescuentoPorc : DescuentoMonto);
+  switch (modo) {
+    case TModoDescuento::Porcentaje: return FormatoDosDecimales(DescuentoPorc);
+    case TModoDescuento::Monto: return FormatoDosDecimales(DescuentoMonto);
+    case TModoDescuento::Cantidad: return FormatoDosDecimales(Currency::FromDouble(Cantidad));
+    case TModoDescuento::Precio: return FormatoDosDecimales(Precio);
+  }
+  return "";
 }
 
 std::string TEntradaDescuento::Digito(char d) {
@@ -84,6 +96,14 @@ void TEntradaDescuento::Escrito(const std::string& texto) {
 void TEntradaDescuento::ActualizarValor(const std::string& texto) {
   Currency valor;
   if (!LeerNumero(texto, valor)) valor = Currency();
+  if (Modo == TModoDescuento::Cantidad) {
+    Cantidad = valor.ToDouble();
+    return;
+  }
+  if (Modo == TModoDescuento::Precio) {
+    Precio = valor;
+    return;
+  }
   const Currency base = Currency::FromDouble(Cantidad) * Precio;
   if (Modo == TModoDescuento::Porcentaje) {
     DescuentoPorc = valor;

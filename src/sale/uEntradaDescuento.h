@@ -4,13 +4,17 @@
 // %") or as an amount ("Descuento $") converted into the percentage of the
 // amount it refers to (Cantidad × Precio), never above 100 %.
 //
+// Opened on a sale line, the same keypad also takes the line's quantity
+// ("Cantidad") and unit price ("Precio"); the discount modes then refer to
+// the quantity and price as typed.
+//
 // The keypad dialog (sale/screens/uInputNumber.h) owns one, hands it every
 // key and every change of its edit, and shows Texto().
 #include <string>
 
 #include "platform/Currency.h"
 
-enum class TModoDescuento { Porcentaje, Monto };
+enum class TModoDescuento { Porcentaje, Monto, Cantidad, Precio };
 
 class TEntradaDescuento {
  public:
@@ -28,7 +32,7 @@ class TEntradaDescuento {
 
   // Chooses a mode; the text the edit shows ("0.00" of its value).
   std::string ElegirModo(TModoDescuento modo);
-  // "Descuento %" or "Descuento $".
+  // "Descuento %", "Descuento $", "Cantidad" or "Precio".
   static std::string NombreModo(TModoDescuento modo);
   // A digit key, the decimal key "." and "<-". The text the edit shows
   // afterwards.

@@ -37,6 +37,7 @@
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uClienteVenta.h"
@@ -377,6 +378,14 @@ void InstalarPantallaVenta() {
     }
     if (limpiar) limpiar(modo);
   };
+  auto pedirCodigo = EnlacesVentanaPrincipal.PedirCodigoVendedor;
+  EnlacesVentanaPrincipal.PedirCodigoVendedor = [pedirCodigo] {
+    if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->PanelCliente != nullptr) {
+      p->PanelCliente->actCodigoVendedorExecute();
+      return;
+    }
+    if (pedirCodigo) pedirCodigo();
+  };
   EnlacesVenta.CondicionIVAClienteActual = [] {
     if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->ClienteVenta() != nullptr)
       return p->ClienteVenta()->CondicionIVA();
@@ -414,6 +423,18 @@ void InstalarPantallaVenta() {
   };
   EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) {};          // no tables or orders yet
   EnlacesVenta.RenglonEliminadoDePedido = [](bool) {};                // no tables or orders yet
+  // No tables, orders or tables screen yet: what would be rewritten is logged.
+  EnlacesVenta.CrearPedidoDeMesa = [](int mesa, int estado) {
+    LogDebug("CrearPedidoDeMesa: sin pedidos de mesa todavía (mesa " + std::to_string(mesa) + ", estado " +
+             std::to_string(estado) + ")");
+  };
+  EnlacesVenta.CrearPedidoDelivery = [](const std::string& id) {
+    LogDebug("CrearPedidoDelivery: sin pedidos de delivery todavía (" + id + ")");
+  };
+  EnlacesVenta.ActualizarMesa = [](int mesa) {
+    LogDebug("ActualizarMesa: sin pantalla de mesas todavía (mesa " + std::to_string(mesa) + ")");
+  };
+  EnlacesVenta.ActualizarMesas = [] { LogDebug("ActualizarMesas: sin pantalla de mesas todavía"); };
   EnlacesVenta.ElegirMotivoEliminacion = [] {
     const TRespuestaMotivo r =
         EnlacesVentanaPrincipal.MotivoEliminacion ? EnlacesVentanaPrincipal.MotivoEliminacion() : TRespuestaMotivo{};

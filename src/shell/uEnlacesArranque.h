@@ -64,6 +64,8 @@
 //   VincularAdicionalesAnidados            interim: no orders yet, nothing
 //   CreaMovStockItem                       interim: no stock-movement screen yet, logged
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
+//   CrearPedidoDeMesa, CrearPedidoDelivery,
+//   ActualizarMesa, ActualizarMesas        interim: no tables, orders or tables screen yet, logged
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -80,7 +82,8 @@
 //   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
-//                                          LimpiarVenta then clears it
+//                                          LimpiarVenta then clears it and PedirCodigoVendedor
+//                                          asks its waiter code (actCodigoVendedorExecute)
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
@@ -215,6 +218,8 @@ inline constexpr std::array kEnlacesVenta = {
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
     "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
+    "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
+    "ActualizarMesas",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

@@ -31,6 +31,29 @@ TEST(EntradaDescuento, MontoSeConvierteEnPorcentajeHastaCien) {
   EXPECT_EQ(e.DescuentoPorc, C("100.01"));
 }
 
+// On a line, the quantity and price typed are what an amount discount
+// refers to afterwards.
+TEST(EntradaDescuento, CantidadYPrecioDelRenglonSonLaBaseDelMonto) {
+  TEntradaDescuento e;
+  e.Cantidad = 1;
+  e.Precio = C("100");
+  EXPECT_EQ(e.ElegirModo(TModoDescuento::Cantidad), "1.00");
+  e.ActualizarValor(e.Digito('2'));
+  EXPECT_EQ(e.Cantidad, 2);
+  EXPECT_EQ(e.ElegirModo(TModoDescuento::Precio), "100.00");
+  e.ActualizarValor(e.Digito('5'));
+  e.ActualizarValor(e.Digito('0'));
+  EXPECT_EQ(e.Precio, C("50"));
+  EXPECT_EQ(e.DescuentoPorc, C("0"));  // neither touches the discount
+  e.ElegirModo(TModoDescuento::Monto);
+  e.ActualizarValor("25");
+  EXPECT_EQ(e.DescuentoPorc, C("25"));  // 25 of 2 × 50
+  e.ActualizarValor("x");
+  e.ElegirModo(TModoDescuento::Cantidad);
+  e.ActualizarValor("no");
+  EXPECT_EQ(e.Cantidad, 0);  // unreadable reads as 0, as in every mode
+}
+
 TEST(EntradaDescuento, TeclasDelTeclado) {
   TEntradaDescuento e;
   e.DescuentoPorc = C("15");

@@ -66,7 +66,30 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
   btnDescuentoMonto = botonModo("btnDescuentoMonto", TModoDescuento::Monto);
   modos->addWidget(btnDescuentoPorc);
   modos->addWidget(btnDescuentoMonto);
+
+  // The line's buttons: its quantity and price are modes like the
+  // discount's; the comment closes the keypad for the line's comment.
+  pnlRenglon = new QWidget(this);
+  pnlRenglon->setObjectName("pnlRenglon");
+  auto* renglon = new QHBoxLayout(pnlRenglon);
+  renglon->setContentsMargins(15, 10, 15, 10);
+  renglon->setSpacing(8);
+  btnCantidad = botonModo("btnCantidad", TModoDescuento::Cantidad);
+  btnCantidad->setParent(pnlRenglon);
+  btnPrecio = botonModo("btnPrecio", TModoDescuento::Precio);
+  btnPrecio->setParent(pnlRenglon);
+  btnComentario = new TBotonBC(pnlRenglon);
+  btnComentario->setObjectName("btnComentario");
+  btnComentario->setText("Comentario");
+  btnComentario->setCursor(Qt::PointingHandCursor);
+  btnComentario->setFixedHeight(45);
+  connect(btnComentario, &QAbstractButton::clicked, this, [this] { done(kResultadoComentario); });
+  renglon->addWidget(btnCantidad);
+  renglon->addWidget(btnPrecio);
+  renglon->addWidget(btnComentario);
+  capas->addWidget(pnlRenglon);
   capas->addWidget(pnlModos);
+  MostrarBotonesRenglon(false, false, false);
 
   pnlNumeros = new QWidget(this);
   pnlNumeros->setObjectName("pnlNumeros");
@@ -96,7 +119,14 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
 void TfrmInputNumber::FormShow() {
   BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
   BGRASVGTheme2->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
-  ElegirModo(TModoDescuento::Porcentaje);
+  ElegirModo(ModoInicial);
+}
+
+void TfrmInputNumber::MostrarBotonesRenglon(bool cantidad, bool precio, bool comentario) {
+  btnCantidad->setVisible(cantidad);
+  btnPrecio->setVisible(precio);
+  btnComentario->setVisible(comentario);
+  pnlRenglon->setVisible(cantidad || precio || comentario);
 }
 
 void TfrmInputNumber::ElegirModo(TModoDescuento modo) {
@@ -106,6 +136,10 @@ void TfrmInputNumber::ElegirModo(TModoDescuento modo) {
   btnDescuentoPorc->setDown(modo == TModoDescuento::Porcentaje);
   btnDescuentoMonto->setChecked(modo == TModoDescuento::Monto);
   btnDescuentoMonto->setDown(modo == TModoDescuento::Monto);
+  btnCantidad->setChecked(modo == TModoDescuento::Cantidad);
+  btnCantidad->setDown(modo == TModoDescuento::Cantidad);
+  btnPrecio->setChecked(modo == TModoDescuento::Precio);
+  btnPrecio->setDown(modo == TModoDescuento::Precio);
   setWindowTitle(QString::fromStdString(TEntradaDescuento::NombreModo(modo)));
   // The shown value is the mode's own: not an entry yet.
   MostrarEntrada(texto);

@@ -7,7 +7,12 @@
 //
 // The caller sets the caption, Cantidad, Precio and DescuentoPorc, shows it
 // modally and, on result 1, reads DescuentoPorc (and DescuentoMonto); the
-// keypad refuses nothing on accept, the caller checks the range. The keys
+// keypad refuses nothing on accept, the caller checks the range.
+//
+// Opened on a sale line (sale/screens/uTecladoRenglon.h) it also shows the
+// quantity ("Cantidad") and price ("Precio") modes and the comment button
+// ("Comentario"), which closes the keypad with kResultadoComentario so the
+// caller opens the line's comment; the global discount hides them. The keys
 // build the entry themselves (sale/uEntradaDescuento.h); typing into the
 // edit passes the edit's own key filter.
 #include <QLineEdit>
@@ -28,6 +33,9 @@ class TfrmInputNumber : public TfrmBase {
   Q_OBJECT
 
  public:
+  // The modal result of the comment button.
+  static constexpr int kResultadoComentario = 20;
+
   explicit TfrmInputNumber(QWidget* owner = nullptr);
 
   // The state of the entry and the values (Cantidad, Precio, DescuentoPorc,
@@ -39,6 +47,10 @@ class TfrmInputNumber : public TfrmBase {
   QWidget* pnlModos;
   TBotonBC* btnDescuentoPorc;   // "Descuento %"
   TBotonBC* btnDescuentoMonto;  // "Descuento $"
+  QWidget* pnlRenglon;          // the line's buttons
+  TBotonBC* btnCantidad;        // "Cantidad"
+  TBotonBC* btnPrecio;          // "Precio"
+  TBotonBC* btnComentario;      // "Comentario"
   QWidget* pnlNumeros;
   TKestrovaLiteFormFooter* Footer;
   QAction* actGrabar;
@@ -46,8 +58,14 @@ class TfrmInputNumber : public TfrmBase {
   TTemaBotonSVG* BGRASVGTheme1;
   TTemaBotonSVG* BGRASVGTheme2;
 
+  // The mode opened when the keypad shows.
+  TModoDescuento ModoInicial = TModoDescuento::Porcentaje;
+
   // Opens a mode: its value in the edit, selected; the caption its name.
   void ElegirModo(TModoDescuento modo);
+  // Shows or hides the line's quantity, price and comment buttons (their
+  // row goes when none is shown).
+  void MostrarBotonesRenglon(bool cantidad, bool precio, bool comentario);
 
  public slots:
   void SpeedButton1Click();  // every digit key

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -20,11 +21,14 @@
 #include "entities/company/uOperadores.h"
 #include "platform/Exception.h"
 #include "platform/TModeloTabla.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uInputNumber.h"
+#include "sale/uAccesoRapido.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uPedidoVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
@@ -206,8 +210,11 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
       ClienteGrid->horizontalHeader()->moveSection(ClienteGrid->horizontalHeader()->visualIndex(c), destino++);
   ClienteGrid->setItemDelegate(new TDelegadoClientes(Cliente.Clientes, ClienteGrid));
   connect(ClienteGrid, &QTableView::doubleClicked, this, [this] { ClienteGridDblClick(); });
-  connect(ClienteGrid, &QTableView::clicked, this,
-          [this](const QModelIndex& i) { Cliente.Clientes.SetRecNo(i.row() + 1); });
+  connect(ClienteGrid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    const std::string antes = IdClienteActual();
+    Cliente.Clientes.SetRecNo(i.row() + 1);
+    ClienteMovido(antes);
+  });
   capaLista->addWidget(ClienteGrid, 1);
   capa->addWidget(pnlListClientes, 1);
   pnlListClientes->hide();
@@ -219,11 +226,7 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
     Cliente.Venta.ListaPrecioActual = i + 1;
     MostrarListaDePrecios();
   });
-  connect(sbVendedor, &QComboBox::activated, this, [this] {
-    if (Vendedores == nullptr || Vendedores->IsEmpty()) return;
-    Vendedores->Locate("id", {TValor::Texto(sbVendedor->GetSelectedID())});
-    MostrarVendedor();
-  });
+  connect(sbVendedor, &QComboBox::activated, this, [this] { sbVendedorChange(); });
 
   const auto accion = [this](const char* nombre, const char* caption, int tecla, void (TPanelClienteVenta::*slot)()) {
     auto* a = new QAction(Q(caption), this);
@@ -246,6 +249,7 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   actCodigoVendedor =
       accion("actCodigoVendedor", "Codigo Vendedor", Qt::Key_F8, &TPanelClienteVenta::actCodigoVendedorExecute);
   actClienteDNI = accion("actClienteDNI", "DNI", 0, &TPanelClienteVenta::actClienteDNIExecute);
+  actComentarios = accion("actComentarios", "Comentarios", 0, &TPanelClienteVenta::actComentariosExecute);
 
   frmInputNumber = new TfrmInputNumber(this);
   CargarVendedores();
@@ -324,9 +328,29 @@ void TPanelClienteVenta::actMainCambiarClienteExecute() {
   }
 }
 
+std::string TPanelClienteVenta::IdClienteActual() const {
+  const TkbmMemTable& c = Cliente.Clientes;
+  if (!c.Active() || c.IsEmpty()) return "";
+  const TField* id = c.FindField("id");
+  return id != nullptr ? id->AsString() : "";
+}
+
+void TPanelClienteVenta::ClienteMovido(const std::string& idAntes) {
+  const std::string ahora = IdClienteActual();
+  if (ahora.empty() || ahora == idAntes) return;
+  try {
+    Cliente.DSClientesDataChange();
+  } catch (const std::exception& e) {
+    LogErrorRutina("DSClientesDataChange", e.what());
+  }
+  Mostrar();
+}
+
 void TPanelClienteVenta::edtClienteChange() {
+  const std::string antes = IdClienteActual();
   Cliente.Buscar(edtCliente->Edit->text().toStdString());
   if (!Cliente.Clientes.IsEmpty()) ClienteGrid->selectRow(Cliente.Clientes.RecNo() - 1);
+  ClienteMovido(antes);
 }
 
 bool TPanelClienteVenta::edtClienteKeyDown(int Key) {
@@ -345,11 +369,11 @@ bool TPanelClienteVenta::edtClienteKeyDown(int Key) {
       if (ListaVisible() && !c.IsEmpty()) {
         const int fila = c.RecNo() + (Key == Qt::Key_Down ? 1 : -1);
         if (fila >= 1 && fila <= c.RecordCount()) {
+          // Scrolling re-applies each customer passed over.
+          const std::string antes = IdClienteActual();
           c.SetRecNo(fila);
           ClienteGrid->selectRow(fila - 1);
-          // Scrolling re-applies each customer passed over.
-          Cliente.CargarCliente("");
-          Mostrar();
+          ClienteMovido(antes);
         }
       }
       return true;
@@ -385,17 +409,55 @@ void TPanelClienteVenta::actMainCambiarListaExecute() {
 }
 
 void TPanelClienteVenta::actMainVendedorExecute() {
+  if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(LocalPOS.IPKestrova).empty()) {
+    actCodigoVendedorExecute();
+    return;
+  }
   if (Vendedores == nullptr || !SiguienteVendedor(*Vendedores)) return;
-  MostrarVendedor();
+  AplicarCambioVendedor();
 }
 
 void TPanelClienteVenta::actCodigoVendedorExecute() {
-  if (Vendedores == nullptr) return;
+  if (!VentanaMostrada || Vendedores == nullptr) return;
   const auto pedir = [this](const std::string& caption, const std::string& prompt, std::string& codigo) {
     if (PedirCodigoMesero) return PedirCodigoMesero(caption, prompt, codigo);
     return PedirCodigo(caption, prompt, codigo, true);
   };
-  if (CodigoVendedor(*Vendedores, pedir, Cliente.Venta.MesaActual)) MostrarVendedor();
+  if (CodigoVendedor(*Vendedores, pedir, Cliente.Venta.MesaActual)) AplicarCambioVendedor();
+}
+
+void TPanelClienteVenta::sbVendedorChange() {
+  if (Vendedores == nullptr) return;
+  Vendedores->Locate("id", {TValor::Texto(sbVendedor->GetSelectedID())});
+  if (!Vendedores->IsEmpty()) AplicarCambioVendedor();
+}
+
+void TPanelClienteVenta::AplicarCambioVendedor() {
+  // An order that cannot be rewritten is logged; the seller stays chosen.
+  try {
+    ReescribirPedidoPorVendedor(Cliente.Venta);
+  } catch (const std::exception& e) {
+    LogErrorRutina("AplicarCambioVendedor", e.what());
+  }
+  MostrarVendedor();
+}
+
+void TPanelClienteVenta::actComentariosExecute() {
+  if (!EnlacesAccesoRapido.ElegirComentario) {
+    LogError("actComentariosExecute: sin catálogo de comentarios todavía");
+    return;
+  }
+  try {
+    std::string elegido;
+    EnlacesAccesoRapido.ElegirComentario(elegido);
+  } catch (const std::exception& e) {
+    LogErrorRutina("actComentariosExecute", e.what());
+  }
+}
+
+void TPanelClienteVenta::showEvent(QShowEvent* evento) {
+  QWidget::showEvent(evento);
+  if (window() != nullptr && window()->isVisible()) VentanaMostrada = true;
 }
 
 void TPanelClienteVenta::lblClienteRazonSocialClick() {
@@ -410,6 +472,12 @@ void TPanelClienteVenta::lblClienteRazonSocialClick() {
   const std::string codigo = c.Active() && !c.IsEmpty() ? c.FieldByName("sCodCliente").AsString() : "";
   Cliente.lblClienteRazonSocial = codigo + " / " + Cliente.NombreCliente;
   lblClienteRazonSocial->setText(Q(Cliente.lblClienteRazonSocial));
+  // The open table's order prints the new name (delivery orders keep theirs).
+  try {
+    ReescribirPedidoPorCliente(Cliente.Venta, false);
+  } catch (const std::exception& e) {
+    LogErrorRutina("lblClienteRazonSocialClick", e.what());
+  }
 }
 
 void TPanelClienteVenta::lblClienteDireccionClick() {
@@ -453,6 +521,11 @@ void TPanelClienteVenta::actMainDescuentosExecute() {
   try {
     TfrmInputNumber& f = *frmInputNumber;
     f.setWindowTitle("Descuento Global");
+    // The discount of the whole sale: the percentage mode, no line buttons.
+    f.MostrarBotonesRenglon(false, false, false);
+    f.pnlModos->show();
+    f.btnDescuentoPorc->show();
+    f.ModoInicial = TModoDescuento::Porcentaje;
     f.Datos.DescuentoPorc = venta.DescuentoGlobal;
     f.Datos.DescuentoMonto = Currency();
     f.Datos.Cantidad = 1;

@@ -66,6 +66,7 @@ class TPanelClienteVenta : public QWidget {
   QAction* actMainVendedor = nullptr;          // "VENDEDOR (F8)", a click on the seller
   QAction* actCodigoVendedor = nullptr;        // F8
   QAction* actClienteDNI = nullptr;
+  QAction* actComentarios = nullptr;           // "Comentarios": the comments catalogue
   // The shared discount keypad.
   TfrmInputNumber* frmInputNumber = nullptr;
 
@@ -84,13 +85,29 @@ class TPanelClienteVenta : public QWidget {
   void MostrarVendedor();
   // Whether the customer list is open.
   bool ListaVisible() const;
+  // Set once the window holding the panel has been shown: the waiter code
+  // is not asked before.
+  bool VentanaMostrada = false;
 
   void actMainCambiarClienteExecute();
   void actMainCambiarCondVentaExecute();
   void actMainDescuentosExecute();
   void actMainCambiarListaExecute();
+  // F8 / a click on the seller: with orders over the LAN (and the order
+  // server's address known) the waiter code is asked; otherwise the next
+  // seller.
   void actMainVendedorExecute();
   void actCodigoVendedorExecute();
+  // sbVendedorChange: the seller chosen in the selector.
+  void sbVendedorChange();
+  // AplicarCambioVendedor: after every seller change the open table's order
+  // (data version 27 on) and the delivery order carry the new seller, and
+  // the seller is shown.
+  void AplicarCambioVendedor();
+  // actComentariosExecute: the comments catalogue (TfrmComentarios), themed
+  // and modal, through EnlacesAccesoRapido.ElegirComentario; what is chosen
+  // there is not used here.
+  void actComentariosExecute();
   // The name and address printed for this sale only (the customer's row is
   // not written).
   void lblClienteRazonSocialClick();
@@ -110,9 +127,14 @@ class TPanelClienteVenta : public QWidget {
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
 
  private:
   void MostrarLista(bool visible);
+  // The current customer moved (scrolling, a click in the list, a search):
+  // DSClientesDataChange when it is another customer than `idAntes`.
+  void ClienteMovido(const std::string& idAntes);
+  std::string IdClienteActual() const;
   void CargarVendedores();
   void AplicarPromociones();
 

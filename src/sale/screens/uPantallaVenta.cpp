@@ -26,6 +26,8 @@
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uEditarRenglon.h"
 #include "sale/screens/uRengVentasPanel.h"
+#include "sale/screens/uInputNumber.h"
+#include "sale/screens/uTecladoRenglon.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
@@ -233,6 +235,23 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   f.setBold(true);
   lblTotal->setFont(f);
   auto* pie = new QHBoxLayout();
+  actTecladoRenglon = new QAction("TECLADO", this);
+  actTecladoRenglon->setObjectName("actTecladoRenglon");
+  actTecladoRenglon->setToolTip("Cantidad, precio o comentario del renglón con el teclado numérico");
+  connect(actTecladoRenglon, &QAction::triggered, this, [this] { actTecladoRenglonExecute(); });
+  addAction(actTecladoRenglon);
+  auto* sbTeclado = new QToolButton(this);
+  sbTeclado->setObjectName("sbTecladoRenglon");
+  sbTeclado->setDefaultAction(actTecladoRenglon);
+  sbTeclado->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  sbTeclado->setMinimumHeight(44);
+  sbTeclado->setMinimumWidth(150);
+  QFont negrita = sbTeclado->font();
+  negrita.setBold(true);
+  sbTeclado->setFont(negrita);
+  // The button leaves the focus where it is: in the row being changed.
+  sbTeclado->setFocusPolicy(Qt::NoFocus);
+  pie->addWidget(sbTeclado);
   CrearAccionesCobro(*pie);
   pie->addWidget(lblTotal, 1);
   capa->addLayout(pie);
@@ -535,6 +554,16 @@ bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
   }
   return QWidget::eventFilter(objeto, evento);
+}
+
+void TPantallaVenta::actTecladoRenglonExecute() {
+  // One keypad for the sale: the customer panel's when there is one.
+  TfrmInputNumber* teclado = PanelCliente != nullptr ? PanelCliente->frmInputNumber : nullptr;
+  if (teclado == nullptr) {
+    if (teclado_ == nullptr) teclado_ = new TfrmInputNumber(this);
+    teclado = teclado_;
+  }
+  Proteger("actTecladoRenglonExecute", [&] { TecladoRenglonDePantalla(*this, *teclado, EjecutarTeclado); });
 }
 
 TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, TkbmMemTable* Vendedores,

@@ -41,6 +41,7 @@ class TPanelClienteVenta;
 class TRengVentas;
 class TRengVentasPanel;
 class TfrmEditarRenglon;
+class TfrmInputNumber;
 class TkbmMemTable;
 
 class TPantallaVenta : public QWidget {
@@ -107,6 +108,12 @@ class TPantallaVenta : public QWidget {
   // RengVentasOnDblClick for a line, then its add-on lines shown nested
   // under it (VincularAdicionalesAnidados).
   void EditarRenglon(TRengVentas& linea, int seccion = 0);
+  // "TECLADO": the number keypad on the focused line, for its quantity,
+  // price and comment (sale/screens/uTecladoRenglon.h).
+  QAction* actTecladoRenglon = nullptr;
+  void actTecladoRenglonExecute();
+  // Shows the number keypad modally; tests answer it. Empty: exec().
+  std::function<int(TfrmInputNumber&)> EjecutarTeclado;
   // The sale total as last shown.
   Currency TotalVenta() const { return totalVenta_; }
   // Gives the screen the main window's customers, sellers and operators:
@@ -156,6 +163,7 @@ class TPantallaVenta : public QWidget {
   QVBoxLayout* capaLineas_ = nullptr;
   std::map<const TRengVentas*, TRengVentasPanel*> paneles_;
   TfrmEditarRenglon* editor_ = nullptr;
+  TfrmInputNumber* teclado_ = nullptr;  // without a customer panel
   Currency totalVenta_;
 };
 

@@ -14,9 +14,12 @@
 #include "sale/screens/uInputNumber.h"
 #include "sale/screens/uInputNumberDecimal.h"
 #include "sale/screens/uPanelClienteVenta.h"
+#include "sale/uAccesoRapido.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uRengVentas.h"
 #include "support/AplicacionPrueba.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 
 namespace {
@@ -186,6 +189,96 @@ TEST_F(PanelCliente, FlechasAplicanCadaClienteYEscapeVuelveALaVenta) {
   EXPECT_FALSE(panel->ListaVisible());
   EXPECT_TRUE(facturador);
   EXPECT_TRUE(enfocado);
+}
+
+// The seller keys with the orders they rewrite: F8 asks the waiter code
+// when orders go over the LAN (not before the window was shown), else moves
+// to the next seller; each change reaches the open table's order.
+TEST_F(PanelCliente, F8YElVendedorDeLaMesa) {
+  struct Guardado {
+    bool lan = LocalPOS.HacerPedidosEnLAN;
+    std::string ip = LocalPOS.IPKestrova;
+    int mesas = LocalPOS.iCantidadDeMesas;
+    ~Guardado() {
+      LocalPOS.HacerPedidosEnLAN = lan;
+      LocalPOS.IPKestrova = ip;
+      LocalPOS.iCantidadDeMesas = mesas;
+    }
+  } guardado;
+  TkbmMemTable vendedores;
+  for (const char* c : {"id", "sApellido", "sNombre", "sCodigoEmparejamiento"})
+    vendedores.AddFieldDef(c, TFieldType::ftString, 50);
+  vendedores.CreateTable();
+  vendedores.AppendRecord({TValor::Texto("v1"), TValor::Texto("Pérez"), TValor::Texto("Ana"), TValor()});
+  vendedores.AppendRecord({TValor::Texto("v2"), TValor::Texto("Gómez"), TValor::Texto("Luis"), TValor::Texto("77")});
+  vendedores.First();
+  TPanelClienteVenta p(*cliente, &vendedores, nullptr);
+  std::vector<std::string> pedidos, preguntas;
+  EnlacesVenta.CrearPedidoDeMesa = [&](int mesa, int estado) {
+    pedidos.push_back(std::to_string(mesa) + "/" + std::to_string(estado) + " " + TextoVendedor(vendedores));
+  };
+  p.PedirCodigoMesero = [&](const std::string&, const std::string& prompt, std::string& codigo) {
+    preguntas.push_back(prompt);
+    codigo = "77";
+    return true;
+  };
+  LocalPOS.iCantidadDeMesas = 10;
+  venta->MesaActual = 3;
+
+  struct Caso {
+    bool lan;
+    const char* ip;
+    bool mostrada;
+    const char* desde;  // the seller before F8
+    bool pregunta;
+    const char* vendedor;  // the seller after F8
+    bool cambia;
+  };
+  const Caso casos[] = {
+      {true, "127.0.0.1", true, "v1", true, "Gómez, Luis", true},
+      {true, "127.0.0.1", false, "v1", false, "Pérez, Ana", false},  // the window was never shown
+      {false, "127.0.0.1", true, "v1", false, "Gómez, Luis", true},  // the next seller
+      {true, "  ", true, "v2", false, "Pérez, Ana", true},           // no order server known: next, wrapping
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ip) + " " + c.desde);
+    LocalPOS.HacerPedidosEnLAN = c.lan;
+    LocalPOS.IPKestrova = c.ip;
+    p.VentanaMostrada = c.mostrada;
+    vendedores.Locate("id", {TValor::Texto(c.desde)});
+    pedidos.clear();
+    preguntas.clear();
+    p.actMainVendedorExecute();
+    EXPECT_EQ(preguntas.size(), c.pregunta ? 1u : 0u);
+    EXPECT_EQ(TextoVendedor(vendedores), c.vendedor);
+    if (c.cambia) {
+      EXPECT_EQ(p.lblVendedor->text().toStdString(), c.vendedor);
+    }
+    EXPECT_EQ(pedidos, c.cambia ? std::vector<std::string>{"3/4 " + std::string(c.vendedor)}
+                                : std::vector<std::string>{});
+  }
+  // Choosing in the selector does the same.
+  pedidos.clear();
+  p.sbVendedor->setCurrentIndex(1);
+  p.sbVendedorChange();
+  EXPECT_EQ(pedidos, std::vector<std::string>{"3/4 Gómez, Luis"});
+  EXPECT_EQ(p.lblVendedor->text().toStdString(), "Gómez, Luis");
+}
+
+TEST_F(PanelCliente, ComentariosAbreElCatalogo) {
+  const TEnlacesAccesoRapido antes = EnlacesAccesoRapido;
+  int abierto = 0;
+  EnlacesAccesoRapido.ElegirComentario = [&](std::string& c) {
+    ++abierto;
+    c = "Sin sal";
+    return true;
+  };
+  panel->actComentarios->trigger();
+  EXPECT_EQ(abierto, 1);
+  // Without a catalogue it is only logged.
+  EnlacesAccesoRapido.ElegirComentario = nullptr;
+  EXPECT_NO_THROW(panel->actComentarios->trigger());
+  EnlacesAccesoRapido = antes;
 }
 
 }  // namespace

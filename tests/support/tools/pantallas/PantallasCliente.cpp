@@ -116,9 +116,24 @@ void AgregarPantallasCliente(std::vector<TPantalla>& p) {
                  auto f = std::make_unique<TfrmInputNumber>();
                  f->Datos.Cantidad = 1;
                  f->Datos.Precio = Currency::FromInt(250);
+                 f->Datos.DescuentoMonto = Currency::FromInt(25);
+                 f->ModoInicial = TModoDescuento::Monto;
                  AplicarTemaFormulario(f.get());
                  f->ElegirModo(TModoDescuento::Monto);
-                 f->edtNumber->setText("25");
+                 return f;
+               }});
+  // The same keypad opened on a sale line: its quantity, price and
+  // comment buttons instead of the discount modes.
+  p.push_back({"TfrmInputNumber-renglon", [] {
+                 auto f = std::make_unique<TfrmInputNumber>();
+                 f->Datos.Cantidad = 2;
+                 f->Datos.Precio = Currency::FromInt(250);
+                 f->pnlModos->hide();
+                 f->MostrarBotonesRenglon(true, true, true);
+                 f->setWindowTitle("Agua mineral 500 ml");
+                 f->ModoInicial = TModoDescuento::Cantidad;
+                 AplicarTemaFormulario(f.get());
+                 f->ElegirModo(TModoDescuento::Cantidad);
                  return f;
                }});
   p.push_back({"TfrmInputNumberDecimal", [] {
