@@ -70,9 +70,11 @@ void Comando(const char* rutina, F&& paso) {
   }
 }
 
-// After the product editor: the entry takes the focus and the serial
-// scanner, which the modal editor stops, starts again.
+// After the product editor: the generic-item action follows the products
+// it may have saved, the entry takes the focus and the serial scanner,
+// which the modal editor stops, starts again.
 void DespuesDelEditorDeProductos(TfrmMain* v) {
+  if (v != nullptr) v->ActualizarAccionRubro();
   if (TPantallaVenta* p = PantallaVentaActual()) p->EnfocarProducto();
   if (v != nullptr) v->ReiniciarScanner();
 }

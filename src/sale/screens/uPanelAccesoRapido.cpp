@@ -149,7 +149,11 @@ void TPanelAccesoRapido::ClickBotonRapido(const TItemAccesoRapido& item) {
         if (LimpiarEntrada) LimpiarEntrada();
         break;
       }
-      case TItemAccesoRapido::tpCliente: ::PanelClickButtonCliente(item.Id, item.Caption); break;
+      case TItemAccesoRapido::tpCliente:
+        // A tile only changes the customer (a caption ending in "!" saves
+        // the sale only from the button panel).
+        if (EnlacesAccesoRapido.CambiarCliente) EnlacesAccesoRapido.CambiarCliente(item.Id);
+        break;
       case TItemAccesoRapido::tpFamilia:
         ModoBotonesRapidos = 0;
         FiltroFamilia = item.Id.empty() ? std::string("TODAS") : item.Id;
