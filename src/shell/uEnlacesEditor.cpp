@@ -84,7 +84,10 @@ void DespuesDelEditorDeProductos(TfrmMain* v) {
 // buttons. Every connection lives as long as the area (the window deletes
 // the area before each rebuild and the next one binds them again).
 void ConectarVentana(TfrmMain* v, TPanelAccesoRapido* area) {
-  if (v->PanelPersonalizable1 != nullptr) area->ConectarPanel(*v->PanelPersonalizable1);
+  if (v->PanelPersonalizable1 != nullptr) {
+    area->ConectarPanel(*v->PanelPersonalizable1);
+    AplicarColoresPanelPersonalizable(*v->PanelPersonalizable1);
+  }
   if (QAction* a = v->Accion("actRubro"))
     QObject::connect(a, &QAction::triggered, area, [] {
       Comando("actRubroExecute", [] {

@@ -9,6 +9,7 @@
 #include "ui/uControlesRegistrados.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEditarBotonPanelPersonalizable.h"
+#include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteListBox.h"
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
@@ -210,6 +211,13 @@ TPanelItem ItemPanel(const TItemAccesoRapido& i) {
 
 }  // namespace
 
+void AplicarColoresPanelPersonalizable(TPanelPersonalizable& panel) {
+  panel.ColorNormal = panel.palette().color(QPalette::Window);
+  panel.ColorHover = ColoresEsquema.Acento1;
+  panel.ColorActive = QColor(255, 0, 0);
+  panel.AplicarColoresBotones();
+}
+
 void TPanelAccesoRapido::FiltrarBotonesAccesoRapido(const std::string& filtro) {
   Proteger("FiltrarBotonesAccesoRapido", [&] {
     if (TodosLosBotones.empty()) TodosLosBotones = LeerTodosLosBotones();
@@ -315,6 +323,6 @@ void TPanelAccesoRapido::PanelClickDataButton(QWidget* boton) {
       for (const QString& t : panel_->Tabs()) f->lbPestanias->AddItem(t.toStdString(), t.toStdString());
     AplicarTemaFormulario(f);
     const int r = f->exec();
-    if (r == 1 && panel_ != nullptr) panel_->AplicarColoresBotones();
+    if (r == 1 && panel_ != nullptr) AplicarColoresPanelPersonalizable(*panel_);
   });
 }

@@ -32,6 +32,11 @@ class TMesaButton;
 class TPanelPersonalizable;
 class TVentaEnCurso;
 
+// AplicarColoresPanelPersonalizable: the panel's normal colour is its own
+// background, its hover colour the accent of the colour scheme in force,
+// its pressed colour red; the buttons are recoloured.
+void AplicarColoresPanelPersonalizable(TPanelPersonalizable& panel);
+
 class TPanelAccesoRapido : public QScrollArea {
   Q_OBJECT
  public:
