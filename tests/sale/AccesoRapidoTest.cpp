@@ -236,12 +236,12 @@ TEST_F(AccesoRapidoVenta, BotonDeMesa) {
     bool conLineas, elegidaAntes;
     bool abre, elegidaDespues;
   } casos[] = {
-      {0, false, true, true, false},    // the chooser: the counter sale shows again
-      {11, false, false, false, false}, // outside the range
-      {-1, false, true, false, true},   // outside the range, nothing changes
-      {3, false, false, true, true},    // another table
-      {4, false, false, false, false},  // the current table with nothing on it
-      {4, true, false, true, true},     // the current table with its order on the screen
+      {0, false, true, true, false},     // the chooser: the counter sale shows again
+      {11, false, false, false, false},  // outside the range
+      {-1, false, true, false, true},    // outside the range, nothing changes
+      {3, false, false, true, true},     // another table
+      {4, false, false, false, false},   // the current table with nothing on it
+      {4, true, false, true, true},      // the current table with its order on the screen
   };
   for (const auto& c : casos) {
     venta->VaciarRenglones();
