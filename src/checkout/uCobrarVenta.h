@@ -164,6 +164,8 @@ class TCobrarVenta {
   std::string IdPedidoDelivery, IdPedidoACerrar;
   int32_t Mesa = 0, Comensales = 0, ListaPrecios = 1;
   std::string CodigoAfiliado, NumeroDocumento, CUFE;
+  // The medium, card and plan a quick-pay button preset ("" none).
+  std::string MedioPreseleccionado, TarjetaPreseleccionada, CuotaPreseleccionada;
   int32_t PuntosFidelizacion = 0;
 
   // ---- Flags.

@@ -77,6 +77,9 @@ class Driver {
     cobro_ = std::make_unique<TCobrarVenta>();
     cobro_->CodigoAfiliado = c_.CodigoAfiliadoVenta;
     cobro_->NumeroDocumento = c_.DocumentoClienteVenta;
+    cobro_->MedioPreseleccionado = v_.MedioPreseleccionado;
+    cobro_->TarjetaPreseleccionada = v_.TarjetaPreseleccionada;
+    cobro_->CuotaPreseleccionada = v_.CuotaPreseleccionada;
     try {
       if (!RenglonesCorrectos()) return false;
       CalcularTotales();

@@ -6,11 +6,14 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uMesas.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/uClienteVenta.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
@@ -313,6 +316,9 @@ TRengVentas* actRubroExecute(TVentaEnCurso& venta, const std::string& idPreselec
 }
 
 void PanelClickButtonDescuentos(TVentaEnCurso& venta, Currency porcentaje) {
+  // A layout file edited by hand may carry any number: one above 100 would
+  // turn the sale negative, so it is refused with its message.
+  ValidarDescuentoGlobal(porcentaje);
   venta.DescuentoGlobal = porcentaje;
   if (EnlacesAccesoRapido.AplicarDescuentoGlobal) EnlacesAccesoRapido.AplicarDescuentoGlobal();
   if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
@@ -346,4 +352,146 @@ bool PanelClickButtonCliente(const std::string& idCliente, const std::string& ca
   if (!caption.empty() && caption.back() == '!' && EnlacesAccesoRapido.Cobrar)
     EnlacesAccesoRapido.Cobrar("PSP", "", "");
   return cambiado;
+}
+
+TRengVentas* PanelClickButtonProducto(TVentaEnCurso& venta, const TBotonPanelVenta& boton, const std::string& entrada,
+                                      std::string& rechazo) {
+  rechazo.clear();
+  venta.CantidadIngresada = false;
+  if (!venta.PedidoDeliveryActual.empty() && !venta.PedidoDeliveryEditable) {
+    rechazo = kMensajeDeliveryNoEditable;
+    return nullptr;
+  }
+  if (boton.Tag == 3) return actRubroExecute(venta, boton.Hint);
+  return AgregarProductoRapido(venta, boton.Hint, entrada);
+}
+
+bool PanelClickButtonMovCaja(const std::string& idTipo) {
+  TkbmMemTable t;
+  CargarQueryDesdeFS(
+      "SELECT id, sTipoMovCaja, iSumaResta, iTipo FROM TiposMovCaja WHERE bActivo = 'T' and iTipo = 0 AND DeletedOn "
+      "IS NULL AND id = :id",
+      {{"id", TValor::Texto(idTipo)}}, t);
+  if (idTipo.empty() || t.FindField("id") == nullptr || t.IsEmpty()) return false;
+  t.First();
+  const std::string nombre = Texto(t, "sTipoMovCaja");
+  const bool ingreso = static_cast<int>(t.FieldByName("iSumaResta").AsFloat()) != -1;
+  try {
+    if (EnlacesAccesoRapido.NuevoMovimientoCaja)
+      EnlacesAccesoRapido.NuevoMovimientoCaja(idTipo, nombre, ingreso);
+    else
+      LogError("PanelClickButtonMovCaja: sin movimientos de caja todavía; no se registró " + nombre);
+  } catch (const std::exception& e) {
+    LogErrorRutina("PanelClickButtonMovCaja", e.what());
+  }
+  return true;
+}
+
+TRengVentas* PanelClickButtonLista(TVentaEnCurso& venta, const std::string& lista) {
+  if (!EnlacesAccesoRapido.ElegirProductoDeLista) {
+    LogError("PanelClickButtonLista: sin pantalla de listas todavía; lista " + lista);
+    return nullptr;
+  }
+  const std::string id = EnlacesAccesoRapido.ElegirProductoDeLista(lista);
+  if (id.empty() || !Localizar(venta, id)) return nullptr;
+  return venta.AgregarProducto(true);
+}
+
+bool PanelClickButtonMesa(TVentaEnCurso& venta, int mesa) {
+  // A press that arrives while an opening from the panel runs (a second
+  // touch on a slow table) is ignored.
+  static bool cambiando = false;
+  if (cambiando) return false;
+  struct Guardia {
+    Guardia() { cambiando = true; }
+    ~Guardia() { cambiando = false; }
+  } guardia;
+  auto abrir = [](int n) {
+    if (EnlacesAccesoRapido.AbrirMesa)
+      EnlacesAccesoRapido.AbrirMesa(n);
+    else
+      LogError("AbrirMesa: sin mesas todavía; no se abrió la mesa " + std::to_string(n));
+  };
+  if (mesa == 0) {
+    venta.MesaElegida = false;
+    abrir(0);
+    return true;
+  }
+  int32_t desde = 1, hasta = 0;
+  ObtenerRangoDeMesas(desde, hasta);
+  if (mesa < desde || mesa > hasta) return false;
+  // The current table counts as opened again only while its order is on
+  // the screen (it has lines).
+  if (mesa == venta.MesaActual && venta.CantidadRenglones() == 0) return false;
+  venta.MesaElegida = true;
+  abrir(mesa);
+  return true;
+}
+
+std::vector<TItemAccesoRapido> FiltrarBotonesAccesoRapido(const std::vector<TItemAccesoRapido>& TodosLosBotones,
+                                                          const std::string& filtro, int cantidadFavoritos) {
+  std::vector<TItemAccesoRapido> r;
+  const auto producto = [](const TItemAccesoRapido& i) { return i.Tipo == TItemAccesoRapido::tpProducto; };
+  if (filtro == "FAVORITOS") {
+    for (const TItemAccesoRapido& i : TodosLosBotones)
+      if (producto(i) && i.Favorito) r.push_back(i);
+    int otros = 0;
+    for (const TItemAccesoRapido& i : TodosLosBotones)
+      if (producto(i) && !i.Favorito && otros < cantidadFavoritos) {
+        r.push_back(i);
+        ++otros;
+      }
+  } else {
+    for (const TItemAccesoRapido& i : TodosLosBotones)
+      if (producto(i) && (filtro == "TODAS" || i.IdGrupo == filtro)) r.push_back(i);
+  }
+  return r;
+}
+
+std::vector<TItemAccesoRapido> LeerTodosLosBotones() {
+  std::vector<TItemAccesoRapido> r;
+  const std::string F = LocalPOS.bNoVerProductosConPrecioCero ? " AND rPrecioU <> 0 " : "";
+  Leer(
+      SeleccionProductos("sTipoProducto <> 'I' AND sTipoProducto <> 'U'", "", F), {}, false,
+      [](const TkbmMemTable& t) { return ItemProducto(t, TItemAccesoRapido::tpProducto); }, r);
+  return r;
+}
+
+bool AccionRubroDisponible() {
+  if (LocalPOS.BuscarSoloCodigoDeBarras) return false;
+  const std::string cantidad =
+      ObtenerValorTabla("COUNT(*)", "Productos", "DeletedOn is null AND bActivo='T' AND sTipoProducto = 'U'", {});
+  return !cantidad.empty() && cantidad != "0";
+}
+
+bool sbAgregarProductoClick(TVentaEnCurso& venta) {
+  if (!EnlacesAccesoRapido.NuevoProducto) {
+    LogError("sbAgregarProductoClick: sin editor de productos todavía");
+    return false;
+  }
+  EnlacesAccesoRapido.NuevoProducto();
+  const TkbmMemTable& p = venta.Productos;
+  return p.Active() && !p.IsEmpty() && AMayusculas(Texto(p, "bFavorito")) == "T";
+}
+
+void sbEditarProductoClick(TVentaEnCurso& venta) {
+  const TkbmMemTable& p = venta.Productos;
+  const std::string id = p.Active() && !p.IsEmpty() ? Texto(p, "id") : std::string();
+  if (id.empty()) return;
+  if (EnlacesAccesoRapido.EditarProducto)
+    EnlacesAccesoRapido.EditarProducto(id);
+  else
+    LogError("sbEditarProductoClick: sin editor de productos todavía; no se abrió " + id);
+}
+
+bool CambiarClienteDeBoton(TClienteVenta& cliente, const std::string& idCliente) {
+  TkbmMemTable& c = cliente.Clientes;
+  if (!c.Active() || idCliente.empty()) return false;
+  const std::string anterior = c.IsEmpty() ? std::string() : Texto(c, "id");
+  const bool hallado = c.Locate("id", {TValor::Texto(idCliente)});
+  if (!hallado || AMayusculas(Texto(c, "bActivo")) == "F" || !Texto(c, "DeletedOn").empty()) {
+    if (!anterior.empty()) c.Locate("id", {TValor::Texto(anterior)});
+    return false;
+  }
+  return cliente.ElegirCliente();
 }

@@ -23,6 +23,7 @@
 
 #include "platform/Currency.h"
 
+class TClienteVenta;
 class TRengVentas;
 class TVentaEnCurso;
 
@@ -122,6 +123,14 @@ struct TEnlacesAccesoRapido {
   // The comments catalogue TfrmComentarios, modal: true with the chosen
   // comment. Empty: false (no catalogue yet).
   std::function<bool(std::string& comentario)> ElegirComentario;
+  // The product-list screen TfrmListas, modal, with the list of that name
+  // selected ("": the screen as it opens); answers the chosen product's id,
+  // "" when none. Empty: "" (no product-list screen yet).
+  std::function<std::string(const std::string& lista)> ElegirProductoDeLista;
+  // TfrmMain.AbrirMesa with the table-selection screen set for table
+  // `mesa` (0: the table chooser, with its choose-a-table flag set).
+  // Empty: logged (no tables yet).
+  std::function<void(int mesa)> AbrirMesa;
 };
 extern TEnlacesAccesoRapido EnlacesAccesoRapido;
 
@@ -130,7 +139,8 @@ TRengVentas* actRubroExecute(TVentaEnCurso& venta, const std::string& idPreselec
 
 // ---- The button panel's buttons.
 // Discounts: DescuentoGlobal := the percentage; the discount and the
-// promotions are applied again.
+// promotions are applied again. A percentage above 100 raises Exception
+// (kMensajeDescuentoMayorA100) and changes nothing.
 void PanelClickButtonDescuentos(TVentaEnCurso& venta, Currency porcentaje);
 // Quick payments: "Efectivo", "Cheque" or "Transferencia".
 void CobrarConMedio(const std::string& medio);
@@ -141,3 +151,66 @@ bool CobrarConTarjeta(const std::string& idCuota);
 // saves the sale at once (the checkout with medium "PSP"), whichever
 // customer it then has.
 bool PanelClickButtonCliente(const std::string& idCliente, const std::string& caption);
+// What CambiarCliente does on the sale's customer: locates the customer by
+// id; an inactive ("F") or deleted one, or a missing one, leaves the
+// previous customer current (located again) and answers false; otherwise
+// the customer is chosen and applied to the sale.
+bool CambiarClienteDeBoton(TClienteVenta& cliente, const std::string& idCliente);
+
+// What a button of the button panel carries for the sale: its kind (Tag),
+// the id of its row (Hint), its caption and its value (a discount
+// percentage).
+struct TBotonPanelVenta {
+  int Tag = 0;
+  std::string Hint, Caption;
+  double Value = 0;
+};
+
+inline constexpr const char* kMensajeDeliveryNoEditable =
+    "Solo se puede editar el Delivery cuando el estado es \"En Preparación\".";
+
+// The product (and category item) button. Refuses with
+// kMensajeDeliveryNoEditable while a delivery order that may not be edited
+// is open (`refusal` gets the text; nothing is added). A category item (Tag
+// 3) opens the generic item dialog preselected with the button's id;
+// otherwise the product is added with the entry text as quantity or amount
+// (AgregarProductoRapido). The line added, or nullptr.
+TRengVentas* PanelClickButtonProducto(TVentaEnCurso& venta, const TBotonPanelVenta& boton, const std::string& entrada,
+                                      std::string& rechazo);
+// The cash-movement button: the active cash type (iTipo 0) of the button's
+// id registers a movement (an expense when its iSumaResta is -1). False
+// when the type is not there; an error of the movement is logged and
+// swallowed.
+bool PanelClickButtonMovCaja(const std::string& idTipo);
+// The product-list button: the list screen with the list of the button's
+// caption ("" from the edit bar's command); the product chosen is added.
+TRengVentas* PanelClickButtonLista(TVentaEnCurso& venta, const std::string& lista);
+// The table button number `mesa`. 0 opens the table chooser (MesaElegida
+// false). A number outside the company's table range does nothing; a number
+// that differs from MesaActual, or equals it while its order is on the
+// screen, sets MesaElegida and opens that table. Answers whether a table
+// was opened. A press while an opening from the panel runs is ignored.
+bool PanelClickButtonMesa(TVentaEnCurso& venta, int mesa);
+
+// FiltrarBotonesAccesoRapido: the product items of `TodosLosBotones` for
+// the filter: "FAVORITOS" the favourites first, then the others up to
+// `cantidadFavoritos` of them; "TODAS" every product item; any other text
+// the product items of that family.
+std::vector<TItemAccesoRapido> FiltrarBotonesAccesoRapido(const std::vector<TItemAccesoRapido>& TodosLosBotones,
+                                                          const std::string& filtro, int cantidadFavoritos);
+// The product items of every active, not deleted product that a tile may
+// show (no limit), favourites first: what TodosLosBotones holds.
+std::vector<TItemAccesoRapido> LeerTodosLosBotones();
+
+// ActualizarAccionRubro's answer: whether the generic-item action is
+// offered (some active, not deleted product of kind "U", and not the
+// barcode-only mode).
+bool AccionRubroDisponible();
+
+// The product editor from the sale screen. sbAgregarProductoClick: the
+// editor on a new product; true when the product under the cursor
+// afterwards is a favourite (the quick buttons must be rebuilt).
+// sbEditarProductoClick: the editor on the current product (nothing
+// without one).
+bool sbAgregarProductoClick(TVentaEnCurso& venta);
+void sbEditarProductoClick(TVentaEnCurso& venta);

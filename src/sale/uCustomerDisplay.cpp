@@ -18,6 +18,10 @@
 #include "platform/TkbmMemTable.h"
 #include "sale/uRengVentas.h"
 
+TDateTime UltimoCambioProductos = 0;
+TDateTime UltimoCambioClientes = 0;
+TDateTime UltimoCambioPromociones = 0;
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -250,10 +254,9 @@ std::string TCustomerDisplay::ObtenerJSON(const TDatosCustomerDisplay& d, double
                      {"rangodemesasdesde", LocalPOS.RangoDeMesasDesde},
                      {"rangodemesashasta", LocalPOS.RangoDeMesasHasta},
                      {"cantidaddemesas", LocalPOS.iCantidadDeMesas}};
-    // Nothing advances the moments of the last change: the zero date.
-    raiz["ultimocambioproductos"] = FechaAISO(0);
-    raiz["ultimocambioclientes"] = FechaAISO(0);
-    raiz["ultimocambiopromociones"] = FechaAISO(0);
+    raiz["ultimocambioproductos"] = FechaAISO(UltimoCambioProductos);
+    raiz["ultimocambioclientes"] = FechaAISO(UltimoCambioClientes);
+    raiz["ultimocambiopromociones"] = FechaAISO(UltimoCambioPromociones);
     TTipoPago medio = d.Medio;
     if (d.MesaElegida) {
       subtotal = promdesc = impuestos = total = 0;

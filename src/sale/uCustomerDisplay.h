@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Currency.h"
+#include "platform/FechaHora.h"
 
 class TRengVentas;
 class TkbmMemTable;
@@ -49,6 +50,15 @@ struct TDatosCustomerDisplay {
   // The main window's promotions table (nullptr: read from the database).
   TkbmMemTable* Promociones = nullptr;
 };
+
+// The moments of the last change of products, customers and promotions,
+// process-wide and zero at start; every document carries them as ISO
+// text ("ultimocambio..."), so a display knows when to read its catalogue
+// again. Main thread only. The shell advances UltimoCambioProductos when
+// the products change (shell/uEnlacesEditor.h).
+extern TDateTime UltimoCambioProductos;
+extern TDateTime UltimoCambioClientes;
+extern TDateTime UltimoCambioPromociones;
 
 class TCustomerDisplay {
  public:

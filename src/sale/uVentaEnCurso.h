@@ -84,6 +84,12 @@ class TVentaEnCurso {
   TTipoVenta TipoVentaActual = TTipoVenta::tvVenta;
   Currency DescuentoGlobal;
   int MesaActual = 0;
+  // A table opened by its number is on the screen (the customer display
+  // then shows no sale); false at start and when the table chooser opens.
+  bool MesaElegida = false;
+  // The payment medium, card and plan a quick-pay button preset for the
+  // collection screen ("" none); cleared with the sale.
+  std::string MedioPreseleccionado, TarjetaPreseleccionada, CuotaPreseleccionada;
   // The delivery order held by the screen (empty: none) and whether it may
   // still be edited (state "En Preparación").
   std::string PedidoDeliveryActual;

@@ -136,9 +136,12 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja, Cobrar,
-//   AplicarDescuentoGlobal, CambiarCliente, ElegirComentario
+//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
+//   ElegirComentario, ElegirProductoDeLista, AbrirMesa
 //                                          interim: their screens are not built yet, logged
+//   Cobrar                                 the sale screen's checkout with the preset medium
+//   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
+//   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
 //                                          (shell/uEnlacesEditor.h); CargarBotonesAccesoRapido,
 //                                          ObtenerJSONCustomerDisplay, CargarImagenesPublicidad and
 //                                          EnlacesVenta.AbrirRubro are installed there too
@@ -226,7 +229,7 @@ inline constexpr std::array kEnlacesPromociones = {
 };
 inline constexpr std::array kEnlacesAccesoRapido = {
     "ElegirRubro", "NuevoProducto", "EditarProducto", "NuevoMovimientoCaja", "Cobrar", "AplicarDescuentoGlobal",
-    "CambiarCliente", "ElegirComentario",
+    "CambiarCliente", "ElegirComentario", "ElegirProductoDeLista", "AbrirMesa",
 };
 
 inline constexpr std::array kEnlacesCobro = {

@@ -1,21 +1,28 @@
 #include "shell/uEnlacesEditor.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 
 #include "core/globales.h"
 #include "promotions/screens/uPanelPromociones.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPanelAccesoRapido.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
+#include "sale/uClienteVenta.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uCustomerDisplay.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisplay.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
 
 void MostrarAvisosPromocion(QWidget* contenedor, const PromocionesArray& sumas) {
   if (contenedor == nullptr) return;
@@ -52,6 +59,64 @@ bool Visible(const QWidget* raiz, const char* nombre, bool porDefecto) {
 
 void Registrar(const char* texto) { LogError(texto); }
 
+// Runs a window command on the sale screen; an error is logged and shown.
+template <typename F>
+void Comando(const char* rutina, F&& paso) {
+  try {
+    paso();
+  } catch (const std::exception& e) {
+    LogErrorRutina(rutina, e.what());
+    MessageDlg("Error", e.what(), mtError, mbOK);
+  }
+}
+
+// After the product editor: the generic-item action follows the products
+// it may have saved, the entry takes the focus and the serial scanner,
+// which the modal editor stops, starts again.
+void DespuesDelEditorDeProductos(TfrmMain* v) {
+  if (v != nullptr) v->ActualizarAccionRubro();
+  if (TPantallaVenta* p = PantallaVentaActual()) p->EnfocarProducto();
+  if (v != nullptr) v->ReiniciarScanner();
+}
+
+// Binds the window's parts that act through the tile area: the button
+// panel, the generic-item action and the product editor's actions and
+// buttons. Every connection lives as long as the area (the window deletes
+// the area before each rebuild and the next one binds them again).
+void ConectarVentana(TfrmMain* v, TPanelAccesoRapido* area) {
+  if (v->PanelPersonalizable1 != nullptr) {
+    area->ConectarPanel(*v->PanelPersonalizable1);
+    AplicarColoresPanelPersonalizable(*v->PanelPersonalizable1);
+  }
+  if (QAction* a = v->Accion("actRubro"))
+    QObject::connect(a, &QAction::triggered, area, [] {
+      Comando("actRubroExecute", [] {
+        if (TPantallaVenta* p = PantallaVentaActual()) actRubroExecute(p->Venta(), "");
+      });
+    });
+  if (QAction* a = v->Accion("actNuevoProducto")) {
+    QObject::connect(a, &QAction::triggered, area, [v] {
+      Comando("sbAgregarProductoClick", [v] {
+        TPantallaVenta* p = PantallaVentaActual();
+        if (p != nullptr && sbAgregarProductoClick(p->Venta())) v->CargarBotonesAccesoRapido();
+        DespuesDelEditorDeProductos(v);
+      });
+    });
+    if (v->sbAgregarProducto != nullptr)
+      QObject::connect(v->sbAgregarProducto, &QToolButton::clicked, area, [a] { a->trigger(); });
+  }
+  if (QAction* a = v->Accion("actEditarProducto")) {
+    QObject::connect(a, &QAction::triggered, area, [v] {
+      Comando("sbEditarProductoClick", [v] {
+        if (TPantallaVenta* p = PantallaVentaActual()) sbEditarProductoClick(p->Venta());
+        DespuesDelEditorDeProductos(v);
+      });
+    });
+    if (v->sbEditarProducto != nullptr)
+      QObject::connect(v->sbEditarProducto, &QToolButton::clicked, area, [a] { a->trigger(); });
+  }
+}
+
 }  // namespace
 
 void InstalarEnlacesEditor() {
@@ -67,6 +132,7 @@ void InstalarEnlacesEditor() {
       return JSONCustomerDisplayPropio(v != nullptr ? v->TablaEnMemoria("tblRenglones") : nullptr, paso, subtotal,
                                        descuentos, impuestos, total);
     TDatosCustomerDisplay d;
+    d.MesaElegida = p->Venta().MesaElegida;
     for (TRengVentas* l : p->Venta().Renglones()) d.Renglones.push_back(l);
     if (QWidget* lateral = LateralPromociones())
       if (auto* panel = lateral->findChild<TPanelPromociones*>("pnlPromociones");
@@ -108,8 +174,26 @@ void InstalarEnlacesEditor() {
           q->EnfocarProducto();
         }
       };
+      ConectarVentana(v, panel);
     }
     panel->CargarBotonesAccesoRapido();
+  };
+  EnlacesVentanaPrincipal.ActualizarAccionRubro = [] {
+    // It runs when the products may have changed (settings applied, a
+    // synchronisation pass, the product editor saved): the displays read
+    // the catalogue again.
+    UltimoCambioProductos = Now();
+    TfrmMain* v = VentanaPrincipal();
+    QAction* a = v != nullptr ? v->Accion("actRubro") : nullptr;
+    if (a == nullptr) return;
+    bool disponible = false;
+    try {
+      disponible = AccionRubroDisponible();
+    } catch (const std::exception& e) {
+      LogErrorRutina("ActualizarAccionRubro", e.what());
+    }
+    a->setEnabled(disponible);
+    a->setVisible(disponible);
   };
   EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
     if (TPantallaVenta* p = PantallaVentaActual()) actRubroExecute(p->Venta(), idProducto, true);
@@ -126,18 +210,49 @@ void InstalarEnlacesEditor() {
   EnlacesAccesoRapido.NuevoMovimientoCaja = [](const std::string&, const std::string& nombre, bool) {
     LogError("actNuevoMovCajaPanelExecute: sin movimientos de caja todavía; no se registró " + nombre);
   };
-  EnlacesAccesoRapido.Cobrar = [](const std::string& medio, const std::string&, const std::string&) {
-    LogError("Cobrar: el cobro aún no se alcanza desde los botones; no se cobró con " + medio);
+  EnlacesAccesoRapido.Cobrar = [](const std::string& medio, const std::string& tarjeta, const std::string& cuota) {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) {
+      LogError("Cobrar: sin pantalla de venta; no se cobró con " + medio);
+      return;
+    }
+    if (medio == "PSP") {
+      p->actMainGrabarPSPExecute();
+      return;
+    }
+    TVentaEnCurso& venta = p->Venta();
+    venta.MedioPreseleccionado = medio;
+    venta.TarjetaPreseleccionada = tarjeta;
+    venta.CuotaPreseleccionada = cuota;
+    p->actMainGrabarExecute();
+    // The preset belongs to this press: a checkout cancelled here must not
+    // preset the medium of the next F10.
+    venta.MedioPreseleccionado.clear();
+    venta.TarjetaPreseleccionada.clear();
+    venta.CuotaPreseleccionada.clear();
   };
   EnlacesAccesoRapido.AplicarDescuentoGlobal = [] {
-    Registrar("AplicarDescuentoGlobal: sin descuentos de venta todavía");
+    if (TPantallaVenta* p = PantallaVentaActual()) {
+      AplicarDescuentoGlobal(p->Venta(), p->Venta().DescuentoGlobal);
+      p->ActualizarResumenVenta("Descuento desde el panel");
+    }
   };
-  EnlacesAccesoRapido.CambiarCliente = [](const std::string&) {
-    Registrar("CambiarCliente: sin cliente de la venta todavía");
-    return false;
+  EnlacesAccesoRapido.CambiarCliente = [](const std::string& id) {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr || p->ClienteVenta() == nullptr) return false;
+    const bool cambiado = CambiarClienteDeBoton(*p->ClienteVenta(), id);
+    if (cambiado && p->PanelCliente != nullptr) p->PanelCliente->Mostrar();
+    return cambiado;
   };
   EnlacesAccesoRapido.ElegirComentario = [](std::string&) {
     Registrar("ElegirComentario: sin catálogo de comentarios todavía");
     return false;
+  };
+  EnlacesAccesoRapido.ElegirProductoDeLista = [](const std::string& lista) {
+    LogError("PanelClickButtonLista: sin pantalla de listas todavía; lista " + lista);
+    return std::string();
+  };
+  EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
+    LogError("AbrirMesa: sin mesas todavía; no se abrió la mesa " + std::to_string(mesa));
   };
 }

@@ -7,15 +7,26 @@
 // (shell/uEnlacesArranque.h) calls InstalarEnlacesEditor after its own
 // installs, so these answer instead of the interim stand-ins.
 //
-// EnlacesAccesoRapido, every member interim until its screen exists:
-//   ElegirRubro           cancelled (no generic item dialog yet), logged
+// EnlacesAccesoRapido:
+//   ElegirRubro           interim: cancelled (no generic item dialog yet), logged
 //   NuevoProducto, EditarProducto
-//                         logged (no product editor yet)
-//   NuevoMovimientoCaja   logged (no cash movements yet)
-//   Cobrar                logged (the checkout driver is not reachable yet)
-//   AplicarDescuentoGlobal logged (no sale discounts yet)
-//   CambiarCliente        false, logged (no customer of the sale yet)
-//   ElegirComentario      false, logged (no comments catalogue yet)
+//                         interim: logged (no product editor yet)
+//   NuevoMovimientoCaja   interim: logged (no cash movements yet)
+//   ElegirComentario      interim: false, logged (no comments catalogue yet)
+//   ElegirProductoDeLista interim: "", logged (no product-list screen yet)
+//   AbrirMesa             interim: logged (no tables yet)
+//   Cobrar                the sale screen's checkout (F10) with the medium, card
+//                         and plan preset, cleared again when it returns; "PSP"
+//                         the non-fiscal save (Ctrl+F10)
+//   AplicarDescuentoGlobal AplicarDescuentoGlobal with the sale's DescuentoGlobal
+//   CambiarCliente        CambiarClienteDeBoton on the screen's customer
+//
+// The window's parts the tiles reach are bound where the tile area is made
+// (the CargarBotonesAccesoRapido hook): the button panel PanelPersonalizable1,
+// the actions actRubro (F1), actNuevoProducto and actEditarProducto with
+// their buttons sbAgregarProducto and sbEditarProducto. ActualizarAccionRubro
+// shows actRubro while an open-priced product is sold and marks the
+// products as changed for the customer display.
 #include <vector>
 
 class QWidget;

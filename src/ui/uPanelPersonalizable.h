@@ -68,7 +68,8 @@ enum TPulsacionPendiente { ppNinguna, ppEditar, ppEliminar };
 
 using TClickButtonEvent = std::function<void(QWidget* Sender)>;
 using TClickBCMDButtonEvent = std::function<void(TBCMDButtonPanel* Sender)>;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
+// (Named apart from the sale line's notify event, which takes the line.)
+using TPanelNotifyEvent = std::function<void(QObject* Sender)>;
 using TClickButtonMesaEvent = std::function<void(TMesaButton* Sender)>;
 using TEditTabsEvent = std::function<void(TPanelPersonalizable* Sender)>;
 
@@ -146,7 +147,7 @@ class TPanelPersonalizable : public QWidget {
   TClickButtonEvent OnClickButtonFamilia;
   TClickButtonEvent OnClickButtonMovCaja;
   TClickBCMDButtonEvent OnClickButtonDescuentos;
-  TNotifyEvent OnClickButtonLista;
+  TPanelNotifyEvent OnClickButtonLista;
   TClickBCMDButtonEvent OnClickButtonPagoEfectivo;
   TClickBCMDButtonEvent OnClickButtonPagoTarjeta;
   TClickBCMDButtonEvent OnClickButtonPagoCheque;
@@ -154,7 +155,7 @@ class TPanelPersonalizable : public QWidget {
   TClickButtonMesaEvent OnClickButtonMesa;
   TClickButtonEvent OnClickDataButton;
   TEditTabsEvent OnEditTabs;
-  TNotifyEvent OnFilterKey;
+  TPanelNotifyEvent OnFilterKey;
 
   // Multiplies every stored position and size; a different value reloads
   // the layout (and raises what the reload raises).

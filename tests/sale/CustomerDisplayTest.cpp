@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "sale/VentaPrueba.h"
 #include "sale/uCustomerDisplay.h"
 #include "support/ProcesoPrueba.h"
@@ -139,6 +140,20 @@ TEST_F(CustomerDisplay, MesaElegidaNoMuestraLaVenta) {
 
 // The image store answers HEAD with 200 for images 1, 3 and 11 only, and
 // holds every answer until the test opens its gate.
+TEST_F(CustomerDisplay, UltimosCambiosEnTextoISO) {
+  // Zero at start; each key carries its own moment (none is swapped).
+  const json antes = Documento();
+  EXPECT_EQ(antes["ultimocambioproductos"], FechaAISO(0));
+  UltimoCambioProductos = CodificarFechaHora(2026, 3, 4, 10, 20, 30);
+  UltimoCambioClientes = CodificarFechaHora(2026, 5, 6, 7, 8, 9);
+  const json d = Documento();
+  UltimoCambioProductos = UltimoCambioClientes = 0;
+  EXPECT_EQ(d["ultimocambioproductos"], FechaAISO(CodificarFechaHora(2026, 3, 4, 10, 20, 30)));
+  EXPECT_EQ(d["ultimocambioclientes"], FechaAISO(CodificarFechaHora(2026, 5, 6, 7, 8, 9)));
+  EXPECT_EQ(d["ultimocambiopromociones"], FechaAISO(0));
+  EXPECT_NE(d["ultimocambioproductos"], d["ultimocambioclientes"]);
+}
+
 TEST_F(CustomerDisplay, ImagenesDePublicidadSinDemorarElEnvio) {
   const std::string portal = std::filesystem::temp_directory_path() / ("portal-imagenes-" + std::to_string(getpid()));
   std::filesystem::remove(portal);

@@ -10,7 +10,10 @@
 #include <QTest>
 
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
@@ -25,6 +28,7 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "ui/uPanelPersonalizable.h"
 
 namespace {
 
@@ -137,6 +141,64 @@ TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   EXPECT_EQ(en("Ventas", "id"), 1);
   EXPECT_EQ(en("Ventasitems", "idventa"), 3);
   EXPECT_EQ(en("Movcaja", "idventa"), 1);
+  v->FormClose();
+}
+
+TEST_F(VentaCompleta, BotonesDelPanelDeLaVentana) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  // The collection screen is cancelled; it records the medium preset.
+  std::vector<std::string> medios;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta& cobro, TFormCobrar&) {
+    medios.push_back(cobro.MedioPreseleccionado);
+    return false;
+  };
+  const auto rango = std::make_tuple(LocalPOS.RangoDeMesas, LocalPOS.RangoDeMesasDesde, LocalPOS.RangoDeMesasHasta);
+  LocalPOS.RangoDeMesas = true;
+  LocalPOS.RangoDeMesasDesde = 1;
+  LocalPOS.RangoDeMesasHasta = 10;
+
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  TPanelPersonalizable* panel = v->PanelPersonalizable1;
+  ASSERT_NE(panel, nullptr);
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 1);
+
+  // The cash quick-pay button starts the checkout with cash preset; F10
+  // afterwards presets nothing.
+  panel->ClickBoton(
+      panel->AgregarBoton(panel->Area, "Efectivo", 8, "", 0, 0, 0, 92, 60, QColor(166, 202, 240), 0, "", false));
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_EQ(medios, (std::vector<std::string>{"Efectivo", ""}));
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 1);
+
+  // A table button hides the sale from the customer display; the table
+  // chooser (table 0) shows it again.
+  const auto productos = [] {
+    const std::string texto = EnlacesVentanaPrincipal.ObtenerJSONCustomerDisplay(0, 0, 0, 0, 0);
+    return nlohmann::ordered_json::parse(texto)["productos"].size();
+  };
+  EXPECT_EQ(productos(), 1u);
+  panel->ClickBoton(panel->AgregarMesa(panel->Area, "3", 3, "", 0, 0, 92, 60, false, false, 0));
+  EXPECT_TRUE(p->Venta().MesaElegida);
+  EXPECT_EQ(productos(), 0u);
+  panel->ClickBoton(panel->AgregarMesa(panel->Area, "Mostrador", 0, "", 0, 0, 92, 60, false, false, 0));
+  EXPECT_FALSE(p->Venta().MesaElegida);
+  EXPECT_EQ(productos(), 1u);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+
+  std::tie(LocalPOS.RangoDeMesas, LocalPOS.RangoDeMesasDesde, LocalPOS.RangoDeMesasHasta) = rango;
   v->FormClose();
 }
 

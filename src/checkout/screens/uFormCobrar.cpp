@@ -463,6 +463,9 @@ bool MostrarFormCobrarUI(TCobrarVenta& cobro, TFormCobrar& form, TProveedoresPag
   c.Venta.TipoVentaActual = cobro.TipoVenta;
   c.Venta.CodigoAfiliadoVenta = cobro.CodigoAfiliado;
   c.Venta.IdVentaNotaCredito = cobro.NCIdVenta;
+  c.Venta.MedioPreseleccionado = cobro.MedioPreseleccionado;
+  c.Venta.TarjetaPreseleccionada = cobro.TarjetaPreseleccionada;
+  c.Venta.CuotaPreseleccionada = cobro.CuotaPreseleccionada;
   f.CaptionTitulo->SetCaption(form.Titulo);
   AplicarTemaFormulario(&f);
   if (f.exec() != 1) return false;

@@ -6,7 +6,15 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "sale/uVentaEnCurso.h"
+#include "ui/uControlesRegistrados.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uEditarBotonPanelPersonalizable.h"
+#include "ui/uEsquemaColores.h"
+#include "ui/uKestrovaLiteListBox.h"
+#include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
+#include "ui/uPrepararFormulario.h"
 #include "ui/uTema.h"
 
 TPanelAccesoRapido::TPanelAccesoRapido(TVentaEnCurso& venta, QWidget* parent) : QScrollArea(parent), venta_(venta) {
@@ -14,6 +22,18 @@ TPanelAccesoRapido::TPanelAccesoRapido(TVentaEnCurso& venta, QWidget* parent) : 
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+TPanelAccesoRapido::~TPanelAccesoRapido() {
+  if (panel_ == nullptr || panel_->ItemsNavegacion != &itemsPanel_) return;
+  TPanelPersonalizable& p = *panel_;
+  p.ItemsNavegacion = nullptr;
+  p.OnClickButtonProducto = p.OnClickButtonFamilia = p.OnClickButtonCliente = p.OnClickButtonMovCaja =
+      p.OnClickDataButton = nullptr;
+  p.OnClickButtonMesa = nullptr;
+  p.OnClickButtonLista = nullptr;
+  p.OnClickButtonDescuentos = p.OnClickButtonPagoEfectivo = p.OnClickButtonPagoCheque =
+      p.OnClickButtonPagoTransferencia = p.OnClickButtonPagoTarjeta = nullptr;
 }
 
 template <typename F>
@@ -130,7 +150,11 @@ void TPanelAccesoRapido::ClickBotonRapido(const TItemAccesoRapido& item) {
         if (LimpiarEntrada) LimpiarEntrada();
         break;
       }
-      case TItemAccesoRapido::tpCliente: PanelClickButtonCliente(item.Id, item.Caption); break;
+      case TItemAccesoRapido::tpCliente:
+        // A tile only changes the customer (a caption ending in "!" saves
+        // the sale only from the button panel).
+        if (EnlacesAccesoRapido.CambiarCliente) EnlacesAccesoRapido.CambiarCliente(item.Id);
+        break;
       case TItemAccesoRapido::tpFamilia:
         ModoBotonesRapidos = 0;
         FiltroFamilia = item.Id.empty() ? std::string("TODAS") : item.Id;
@@ -168,4 +192,137 @@ void TPanelAccesoRapido::ClickTodosLosClientes() {
 void TPanelAccesoRapido::ClickTodosLosRubros() {
   ModoBotonesRapidos = 5;
   CargarBotonesAccesoRapido();
+}
+
+namespace {
+
+TBotonPanelVenta BotonVenta(const QObject* boton) {
+  TBotonPanelVenta b;
+  b.Tag = Tag(boton);
+  b.Hint = HintBotonPanel(boton);
+  b.Caption = CaptionBotonPanel(boton).toStdString();
+  if (const auto* x = qobject_cast<const TBCButtonBase*>(boton)) b.Value = x->Value;
+  return b;
+}
+
+TPanelItem ItemPanel(const TItemAccesoRapido& i) {
+  return TPanelItem(i.Caption, i.Id, i.IdGrupo, i.Nombre, i.CantidadVentas, i.Favorito, i.Tipo, i.URLImagen);
+}
+
+}  // namespace
+
+void AplicarColoresPanelPersonalizable(TPanelPersonalizable& panel) {
+  panel.ColorNormal = panel.palette().color(QPalette::Window);
+  panel.ColorHover = ColoresEsquema.Acento1;
+  panel.ColorActive = QColor(255, 0, 0);
+  panel.AplicarColoresBotones();
+}
+
+void TPanelAccesoRapido::FiltrarBotonesAccesoRapido(const std::string& filtro) {
+  Proteger("FiltrarBotonesAccesoRapido", [&] {
+    if (TodosLosBotones.empty()) TodosLosBotones = LeerTodosLosBotones();
+    listas_.Productos = ::FiltrarBotonesAccesoRapido(TodosLosBotones, filtro, LocalPOS.CantidadFavoritos);
+  });
+  if (DespuesDeFiltrarBotones) DespuesDeFiltrarBotones();
+}
+
+void TPanelAccesoRapido::ConectarPanel(TPanelPersonalizable& panel) {
+  panel_ = &panel;
+  panel.ItemsNavegacion = &itemsPanel_;
+  panel.OnClickButtonProducto = [this](QWidget* b) { PanelClickButtonProducto(b); };
+  panel.OnClickButtonFamilia = [this](QWidget* b) { PanelClickButtonFamilia(b); };
+  panel.OnClickButtonCliente = [this](QWidget* b) { PanelClickButtonCliente(b); };
+  panel.OnClickButtonMesa = [this](TMesaButton* b) { PanelClickButtonMesa(b); };
+  panel.OnClickButtonLista = [this](QObject* b) { PanelClickButtonLista(b); };
+  panel.OnClickButtonMovCaja = [this](QWidget* b) { PanelClickButtonMovCaja(b); };
+  panel.OnClickButtonDescuentos = [this](TBCMDButtonPanel* b) { PanelClickButtonDescuentos(b); };
+  panel.OnClickDataButton = [this](QWidget* b) { PanelClickDataButton(b); };
+  // The quick-pay buttons: the checkout with a preset medium. The card
+  // button's id is its instalment plan; without a card type for the plan
+  // the checkout does not start.
+  const auto pago = [this](const char* rutina, const char* medio) {
+    return [this, rutina, medio](TBCMDButtonPanel*) { Proteger(rutina, [&] { CobrarConMedio(medio); }); };
+  };
+  panel.OnClickButtonPagoEfectivo = pago("CobrarEnEfectivo", "Efectivo");
+  panel.OnClickButtonPagoCheque = pago("CobrarConCheque", "Cheque");
+  panel.OnClickButtonPagoTransferencia = pago("CobrarConTransferencia", "Transferencia");
+  panel.OnClickButtonPagoTarjeta = [this](TBCMDButtonPanel* b) {
+    Proteger("CobrarConTarjeta", [&] {
+      if (!CobrarConTarjeta(HintBotonPanel(b)))
+        LogError("CobrarConTarjeta: el plan " + HintBotonPanel(b) + " no tiene tarjeta; no se cobró");
+    });
+  };
+  // A panel connected again after a rebuild shows the current products.
+  itemsPanel_.clear();
+  for (const TItemAccesoRapido& i : listas_.Productos) itemsPanel_.push_back(ItemPanel(i));
+}
+
+void TPanelAccesoRapido::PanelClickButtonProducto(QWidget* boton) {
+  Proteger("PanelClickButtonProducto", [&] {
+    const std::string entrada = TextoEntrada ? TextoEntrada() : std::string();
+    std::string rechazo;
+    ::PanelClickButtonProducto(venta_, BotonVenta(boton), entrada, rechazo);
+    if (!rechazo.empty()) {
+      MessageDlg("", rechazo, mtInformation, mbOK);
+      return;
+    }
+    if (LimpiarEntrada) LimpiarEntrada();
+  });
+}
+
+void TPanelAccesoRapido::PanelClickButtonFamilia(QWidget* boton) {
+  ModoBotonesRapidos = 0;
+  FiltroFamilia = HintBotonPanel(boton);
+  CargarBotonesAccesoRapido();
+  itemsPanel_.clear();
+  for (const TItemAccesoRapido& i : listas_.Productos) itemsPanel_.push_back(ItemPanel(i));
+}
+
+void TPanelAccesoRapido::PanelClickButtonCliente(QWidget* boton) {
+  Proteger("PanelClickButtonCliente",
+           [&] { ::PanelClickButtonCliente(HintBotonPanel(boton), CaptionBotonPanel(boton).toStdString()); });
+}
+
+void TPanelAccesoRapido::PanelClickButtonMesa(TMesaButton* boton) {
+  if (boton == nullptr) return;
+  Proteger("PanelClickButtonMesa", [&] { ::PanelClickButtonMesa(venta_, boton->NroMesa); });
+}
+
+void TPanelAccesoRapido::PanelClickButtonLista(QObject* boton) {
+  Proteger("PanelClickButtonLista", [&] {
+    ::PanelClickButtonLista(venta_, boton == nullptr ? std::string() : CaptionBotonPanel(boton).toStdString());
+  });
+}
+
+void TPanelAccesoRapido::PanelClickButtonMovCaja(QWidget* boton) {
+  Proteger("PanelClickButtonMovCaja", [&] {
+    if (!::PanelClickButtonMovCaja(HintBotonPanel(boton)))
+      LogError("PanelClickButtonMovCaja: no hay un tipo de movimiento de caja activo " + HintBotonPanel(boton));
+  });
+}
+
+void TPanelAccesoRapido::PanelClickButtonDescuentos(QWidget* boton) {
+  Proteger("PanelClickButtonDescuentos",
+           [&] { ::PanelClickButtonDescuentos(venta_, Currency::FromDouble(BotonVenta(boton).Value)); });
+}
+
+void TPanelAccesoRapido::PanelClickDataButton(QWidget* boton) {
+  if (auto* mesa = qobject_cast<TMesaButton*>(boton)) {
+    if (EditarBotonDeMesa)
+      EditarBotonDeMesa(mesa);
+    else
+      LogError("PanelClickDataButton: sin editor de botones de mesa todavía; mesa " + std::to_string(mesa->NroMesa));
+    return;
+  }
+  auto* accion = qobject_cast<TBCButtonBase*>(boton);
+  if (accion == nullptr) return;
+  Proteger("PanelClickDataButton", [&] {
+    auto* f = new TfrmEditarBotonPanelPersonalizable(window());
+    f->Boton = accion;
+    if (panel_ != nullptr)
+      for (const QString& t : panel_->Tabs()) f->lbPestanias->AddItem(t.toStdString(), t.toStdString());
+    AplicarTemaFormulario(f);
+    const int r = f->exec();
+    if (r == 1 && panel_ != nullptr) AplicarColoresPanelPersonalizable(*panel_);
+  });
 }

@@ -180,6 +180,9 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
     MostrarLista(false);
     EnfocarProducto();
     venta_->DescuentoGlobal = Currency();
+    venta_->MedioPreseleccionado.clear();
+    venta_->TarjetaPreseleccionada.clear();
+    venta_->CuotaPreseleccionada.clear();
     venta_->TipoVentaActual = TTipoVenta::tvVenta;
     gbGrabarPSP = false;
     DocumentoClienteVenta.clear();
