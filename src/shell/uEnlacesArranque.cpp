@@ -402,6 +402,12 @@ void InstalarPantallaVenta() {
     promociones->AplicarPromociones();
   };
   EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
+  EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
+    if (LocalPOS.HacerPedidosEnLAN)
+      LogError("GuardarPedidoEnLAN: sin pedidos en LAN todavía; la venta se cobra en esta estación");
+    return false;
+  };
+  EnlacesVenta.LimpiarMesa = [](int, bool) {};  // no tables yet
   EnlacesVenta.CreaMovStockItem = [](const std::string& idProducto, Currency cantidad) {
     LogError("CreaMovStockItem: sin pantalla de movimientos de stock todavía; no se agregó " + idProducto + " (" +
              std::to_string(cantidad.ToDouble()) + ")");

@@ -64,6 +64,8 @@
 //   VincularAdicionalesAnidados            interim: no orders yet, nothing
 //   CreaMovStockItem                       interim: no stock-movement screen yet, logged
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
+//   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
+//   LimpiarMesa                            interim: no tables yet, nothing
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -215,6 +217,7 @@ inline constexpr std::array kEnlacesVenta = {
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
     "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
+    "GuardarPedidoEnLAN",   "LimpiarMesa",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

@@ -232,10 +232,14 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   }
   f.setBold(true);
   lblTotal->setFont(f);
-  auto* pie = new QHBoxLayout();
+  pnlFacturador = new QWidget(this);
+  pnlFacturador->setObjectName("pnlFacturador");
+  pnlFacturador->setAttribute(Qt::WA_StyledBackground, true);
+  auto* pie = new QHBoxLayout(pnlFacturador);
+  pie->setContentsMargins(0, 0, 0, 0);
   CrearAccionesCobro(*pie);
   pie->addWidget(lblTotal, 1);
-  capa->addLayout(pie);
+  capa->addWidget(pnlFacturador);
 
   tmrBuscarProducto = new QTimer(this);
   tmrBuscarProducto->setObjectName("tmrBuscarProducto");
