@@ -236,7 +236,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   pnlFacturador->setObjectName("pnlFacturador");
   pnlFacturador->setAttribute(Qt::WA_StyledBackground, true);
   auto* pie = new QHBoxLayout(pnlFacturador);
-  pie->setContentsMargins(0, 0, 0, 0);
+  pie->setContentsMargins(0, 0, 8, 0);
   CrearAccionesCobro(*pie);
   pie->addWidget(lblTotal, 1);
   capa->addWidget(pnlFacturador);

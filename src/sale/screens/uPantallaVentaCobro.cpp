@@ -221,8 +221,11 @@ void TPantallaVenta::ActualizarBotonCobrar() {
   const bool lan = LocalPOS.HacerPedidosEnLAN;
   EnAcciones(*this, "actMainGrabar", [lan](QAction& a) { a.setText(lan ? "GUARDAR (F10)" : "COBRAR (F10)"); });
   // Without LAN orders the panel takes the theme's colours again.
-  pnlFacturador->setStyleSheet(
-      lan ? QString("#pnlFacturador { background-color: %1; }").arg(QColor(kColorPedidosLAN).name()) : QString());
+  // On the light green the total is written dark whatever the theme.
+  pnlFacturador->setStyleSheet(lan ? QString("#pnlFacturador { background-color: %1; } #pnlFacturador QLabel { color: "
+                                             "#1b1b1b; }")
+                                         .arg(QColor(kColorPedidosLAN).name())
+                                   : QString());
 }
 
 void TPantallaVenta::LimpiarForm() {
