@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
@@ -69,7 +70,14 @@ void EnAcciones(QWidget& pantalla, const char* nombre, F&& f) {
 // button of one window is an action of another).
 void Visible(QWidget& pantalla, const char* nombre, bool visible) {
   QWidget* ventana = pantalla.window();
-  for (QWidget* w : ventana->findChildren<QWidget*>(nombre)) w->setVisible(visible);
+  for (QWidget* w : ventana->findChildren<QWidget*>(nombre)) {
+    // A menu is shown by its entry; showing the menu widget would pop it up.
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+      menu->menuAction()->setVisible(visible);
+    } else {
+      w->setVisible(visible);
+    }
+  }
   EnAcciones(pantalla, nombre, [visible](QAction& a) { a.setVisible(visible); });
 }
 
@@ -276,10 +284,8 @@ void TPantallaVenta::LimpiarForm() {
     const bool delivery = LocalPOS.bUsarDelivery || LocalPOS.bUsarDeliveryWeb;
     Visible(*this, "sbListDelivery", delivery);
     Visible(*this, "sbHacerDelivery", delivery);
-    Visible(*this, "actListDelivery", delivery);
     Visible(*this, "sbComensales", LocalPOS.iCantidadDeMesas > 0);
     Visible(*this, "sbAbrirCajonDeDinero", LocalPOS.AbrirCajonDeDinero || LocalPOS.AbrirCajonDeDineroAlternativo);
-    Visible(*this, "actCambiarPrecios", TienePermiso("Productos/UPDATE"));
 
     // The quick-access panel: set up on every run, its layout read once;
     // its errors never stop the clearing.
