@@ -105,5 +105,8 @@ struct TEnlacesVenta {
   // the table-selection screen and (with `ConservarPedido`) the table bar are
   // refreshed. Empty: nothing (no tables yet).
   std::function<void(int mesa, bool ConservarPedido)> LimpiarMesa;
+  // EnviarACustomerDisplay of the main window: the two lines of the pole
+  // display. Empty: nothing (no pole display).
+  std::function<void(const std::string& linea1, const std::string& linea2)> EnviarACustomerDisplay;
 };
 extern TEnlacesVenta EnlacesVenta;

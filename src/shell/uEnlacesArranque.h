@@ -66,6 +66,7 @@
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 //   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
 //   LimpiarMesa                            interim: no tables yet, nothing
+//   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -217,7 +218,7 @@ inline constexpr std::array kEnlacesVenta = {
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
     "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
-    "GuardarPedidoEnLAN",   "LimpiarMesa",
+    "GuardarPedidoEnLAN",   "LimpiarMesa",           "EnviarACustomerDisplay",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

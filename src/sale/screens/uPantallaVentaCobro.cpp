@@ -361,6 +361,8 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
       }
       paso = "ActualizarBotonCobrar";
       ActualizarBotonCobrar();
+      paso = "EnviarACustomerDisplay";
+      if (EnlacesVenta.EnviarACustomerDisplay) EnlacesVenta.EnviarACustomerDisplay(LocalPOS.TextoPredetCD, "");
       if (!ConservarPedido && EnlacesVenta.BroadcastCustomerDisplay) {
         paso = "BroadcastCustomerDisplay";
         EnlacesVenta.BroadcastCustomerDisplay("Al Limpiar Venta");

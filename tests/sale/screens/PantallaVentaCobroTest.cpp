@@ -202,7 +202,7 @@ class PantallaLimpieza : public ClientePrueba {
   void SetUp() override {
     ClientePrueba::SetUp();
     g_ = {LocalPOS.idClienteGenerico, LocalPOS.HacerPedidosEnLAN, LocalPOS.iTipoPV,
-          LocalPOS.NoPermitirCambiarElClientePredeterminado};
+          LocalPOS.NoPermitirCambiarElClientePredeterminado, LocalPOS.TextoPredetCD};
     LocalPOS.HacerPedidosEnLAN = false;
     LocalPOS.NoPermitirCambiarElClientePredeterminado = false;
     Catalogo();
@@ -224,6 +224,10 @@ class PantallaLimpieza : public ClientePrueba {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
     EnlacesVenta.BroadcastCustomerDisplay = [this](const std::string& m) { avisos.push_back(m); };
     EnlacesVenta.LimpiarMesa = [this](int mesa, bool conservar) { mesas.emplace_back(mesa, conservar); };
+    EnlacesVenta.EnviarACustomerDisplay = [this](const std::string& a, const std::string& b) {
+      visor.push_back(a + "|" + b);
+    };
+    LocalPOS.TextoPredetCD = "BIENVENIDOS";
   }
   void TearDown() override {
     EnlacesVenta = {};
@@ -233,6 +237,7 @@ class PantallaLimpieza : public ClientePrueba {
     LocalPOS.HacerPedidosEnLAN = g_.lan;
     LocalPOS.iTipoPV = g_.tipoPV;
     LocalPOS.NoPermitirCambiarElClientePredeterminado = g_.fijo;
+    LocalPOS.TextoPredetCD = g_.visor;
     ClientePrueba::TearDown();
   }
 
@@ -273,6 +278,7 @@ class PantallaLimpieza : public ClientePrueba {
   TPantallaVenta* pantalla = nullptr;
   std::vector<std::string> avisos;
   std::vector<std::pair<int, bool>> mesas;
+  std::vector<std::string> visor;
 
  private:
   struct {
@@ -280,6 +286,7 @@ class PantallaLimpieza : public ClientePrueba {
     bool lan;
     int32_t tipoPV;
     bool fijo;
+    std::string visor;
   } g_{};
 };
 
@@ -302,6 +309,7 @@ TEST_F(PantallaLimpieza, LimpiarVentaDejaUnaVentaNuevaConElClientePredeterminado
     ASSERT_EQ(pantalla->ClienteVenta()->idClienteVenta, "c7");
     avisos.clear();
     mesas.clear();
+    visor.clear();
 
     EXPECT_TRUE(pantalla->LimpiarVenta(false));
 
@@ -341,6 +349,7 @@ TEST_F(PantallaLimpieza, LimpiarVentaDejaUnaVentaNuevaConElClientePredeterminado
     // The tables subsystem and the customer display are told.
     EXPECT_EQ(mesas, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_EQ(avisos, (std::vector<std::string>{"Limpiar Form", "Al Limpiar Venta"}));
+    EXPECT_EQ(visor, std::vector<std::string>{"BIENVENIDOS|"});
   }
 
   // Keeping a table's order sends no clearing notice and tells the tables
