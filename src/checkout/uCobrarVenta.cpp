@@ -523,7 +523,14 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
     TomarReferenciaPago();
     if (CobroTarjeta > Currency() && HayTarjetaSeleccionada()) TomarCondicionDePagoTarjeta();
     CalcularCoeficienteCobrado();
-    if (FormCobrar.DescuentoEfectivoAplicado || FormCobrar.DescuentoMedioPagoAplicado) CalcularCoeficienteDescuento();
+    if (FormCobrar.DescuentoEfectivoAplicado) {
+      CalcularCoeficienteDescuento();
+      TextoDescuentoEfectivo = FormCobrar.DescripcionPago;
+    }
+    if (FormCobrar.DescuentoMedioPagoAplicado) {
+      CalcularCoeficienteDescuento();
+      TextoDescuentoMedioPago = FormCobrar.DescripcionPago;
+    }
     if (HayCoeficienteARecargar()) {
       const Currency recargo = TotalVenta * Coeficiente - TotalVenta;
       if (recargo > Currency::FromRaw(5000)) {
@@ -533,15 +540,25 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
       } else if (recargo < Currency()) {
         LogDebug("AplicarCoeficiente");
         if (!Pantalla.AplicarCoeficiente) throw Exception("No se puede aplicar el coeficiente a los precios.");
+        // Marked before the call: a failure half-way through the lines still
+        // restores the ones already changed.
+        coeficienteEnPrecios_ = true;
         Pantalla.AplicarCoeficiente(Coeficiente);
       }
     }
   } catch (const std::exception& e) {
     LogError("Error al ejecutar cobrar venta: " + std::string(e.what()));
-    ImporteIntereses = Currency();
-    EliminarRenglonIntereses();
+    DeshacerImportesCobro();
     throw;
   }
+}
+
+void TCobrarVenta::DeshacerImportesCobro() {
+  ImporteIntereses = Currency();
+  EliminarRenglonIntereses();
+  if (!coeficienteEnPrecios_) return;
+  coeficienteEnPrecios_ = false;
+  if (Pantalla.ResetearCoeficiente) Pantalla.ResetearCoeficiente();
 }
 
 // ---------------------------------------------------------------------------
@@ -805,10 +822,7 @@ bool TCobrarVenta::CerrarFactura() {
     LogError("Error al Cobrar la Venta: " + mensaje);
     dsRenglones = lineasVenta;
     TipoVenta = tipoInicial;
-    if (!guardado_ || idGuardado_ != IdVenta) {
-      ImporteIntereses = Currency();
-      EliminarRenglonIntereses();
-    }
+    if (!guardado_ || idGuardado_ != IdVenta) DeshacerImportesCobro();
     Mensaje("Error", "Error al Cobrar la Venta: \n" + mensaje, kMsgError, kBtnOK);
     return false;
   }

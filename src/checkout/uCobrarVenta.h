@@ -128,6 +128,8 @@ struct TPantallaCobro {
   // Applies the coefficient to the line prices when no interest line is
   // used (AplicarCoeficiente of the sale screen).
   std::function<void(Currency coeficiente)> AplicarCoeficiente;
+  // Restores the prices AplicarCoeficiente changed (ResetearCoeficiente).
+  std::function<void()> ResetearCoeficiente;
 };
 
 class TCobrarVenta {
@@ -179,6 +181,10 @@ class TCobrarVenta {
   Currency CobroPagar[5];  // CobroPagar20 .. CobroPagar24
   Currency MontoGiftCard, MontoCashOut, Vuelto;
   Currency PorcDescEfectivo, PorcDescDebito;
+  // The ticket captions of the cash and the other payment-method discount:
+  // the collection screen's payment description when it applied that
+  // discount, else empty.
+  std::string TextoDescuentoEfectivo, TextoDescuentoMedioPago;
   Currency Coeficiente = Currency::FromInt(1);
   Currency ImporteIntereses, NetoIntereses;
 
@@ -232,6 +238,12 @@ class TCobrarVenta {
   // coefficient applied to the prices. Any failure removes the interest line
   // again and raises: the checkout never goes on as accepted after it.
   void PrepararImportesCobro(bool EsPrueba, Currency TotalVenta);
+  // The roll-back of what PrepararImportesCobro changed in the sale: the
+  // interest line removed, the line prices restored when the coefficient
+  // went to them. Safe to run more than once.
+  void DeshacerImportesCobro();
+  // True while the line prices carry this checkout's coefficient.
+  bool CoeficienteEnPrecios() const { return coeficienteEnPrecios_; }
 
   // ---- Voucher identity, exchange, loyalty, re-issue.
   void InicializarComprobante();
@@ -302,6 +314,7 @@ class TCobrarVenta {
   // sent again.
   std::string idMovPuntos_, idVentaMovPuntos_, fechaMovPuntos_;
   bool cambioVentaEmitida_ = false;
+  bool coeficienteEnPrecios_ = false;
   std::string idVentaCambio_;
   std::string ahora_;
 };

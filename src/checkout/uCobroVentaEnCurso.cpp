@@ -165,6 +165,9 @@ class Driver {
     c.Descuentos = totales_.TotalDescuentos;
     c.Promociones = totales_.TotalPromociones;
     c.Impuestos = totales_.TotalImpuestos;
+    c.PorcDescEfectivo = v_.PorcDescEfectivo;
+    c.PorcDescDebito = v_.PorcDescDebito;
+    c.GiftCard = v_.GiftCardVenta.get();
     c.NombreCliente = Campo(c_.Clientes, "sRazonSocial");
     c.DomicilioCliente = Campo(c_.Clientes, "sDomicilio");
     c.Mesa = v_.MesaActual;
@@ -180,6 +183,7 @@ class Driver {
     c.Pantalla.BuscarRengVentas = [this](const std::string& nombre) { return v_.BuscarRenglon(nombre); };
     c.Pantalla.LimpiarVenta = c_.LimpiarVenta;
     c.Pantalla.AplicarCoeficiente = c_.AplicarCoeficiente;
+    c.Pantalla.ResetearCoeficiente = c_.ResetearCoeficiente;
 
     if (c.HayErroresDeValidacion()) return;
     if (c_.HabilitarPantalla) c_.HabilitarPantalla(false);
@@ -187,9 +191,8 @@ class Driver {
 
     LogDebug("RevisarLimitesDescuento");
     if (c.RevisarLimitesDescuento(c_.LimitesDescuentoCorrectos)) return;
-    // Orders sent over the LAN come with the orders subsystem: a sale here
-    // is always charged.
     LogDebug("GuardarPedidoEnLAN");
+    if (EnlacesVenta.GuardarPedidoEnLAN && EnlacesVenta.GuardarPedidoEnLAN(c_)) return;
     LogDebug("InicializarCondicionDeVenta");
     c.InicializarCondicionDeVenta();
     if (v_.TipoVentaActual == TTipoVenta::tvVenta || v_.TipoVentaActual == TTipoVenta::tvNCVenta) {
@@ -205,6 +208,10 @@ class Driver {
       v_.CobroAceptado = c.CreditoConfirmado;
       return;
     }
+    // The ticket captions of the payment-method discounts are set again
+    // below, only when the collection applied one.
+    c.TextoDescuentoEfectivo.clear();
+    c.TextoDescuentoMedioPago.clear();
     if (v_.TipoVentaActual == TTipoVenta::tvVenta && total > Currency()) {
       TkbmMemTable& r = v_.tblRenglones;
       for (r.First(); !r.Eof(); r.Next()) {
@@ -251,15 +258,15 @@ class Driver {
   }
 
   // The voucher roll-back of an error before the closing: the interest line
-  // leaves the sale; nothing of a voucher was written yet.
+  // leaves the sale and line prices a coefficient changed are restored;
+  // nothing of a voucher was written yet.
   void Deshacer() {
     v_.CobroAceptado = false;
     if (!cobro_) return;
     try {
-      cobro_->ImporteIntereses = Currency();
-      cobro_->EliminarRenglonIntereses();
+      cobro_->DeshacerImportesCobro();
     } catch (const std::exception& e) {
-      LogErrorRutina("EliminarRenglonIntereses", e.what());
+      LogErrorRutina("DeshacerImportesCobro", e.what());
     }
   }
 

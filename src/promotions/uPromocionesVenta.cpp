@@ -97,6 +97,12 @@ void TPromocionesVenta::AplicarPromociones() {
   PrepararContexto();
   Bandera b(venta_.AplicandoPromociones);
   e_->motor.AplicarPromociones();
+  // The payment-method discounts this pass found, for the checkout.
+  const TMotorPromociones& m = e_->motor;
+  venta_.PorcDescEfectivo = m.MejorPorcentajeEfectivo;
+  venta_.PorcDescDebito = m.MejorPorcentajeDebito;
+  venta_.LeyendaDescuentoEfectivo = m.LeyendaEfectivo;
+  venta_.LeyendaDescuentoDebito = m.LeyendaDebito;
 }
 
 void TPromocionesVenta::LimpiarVenta() { e_->motor.LimpiarVenta(); }

@@ -158,7 +158,8 @@ void TClienteVenta::CargarCliente(const std::string& nombreDado) {
 }
 
 void TClienteVenta::DSClientesDataChange() {
-  GiftCardVenta.reset();
+  // The sale's gift card belongs to its customer: a change drops it.
+  Venta.GiftCardVenta.reset();
   CargarCliente("");
   AplicarCoeficienteDGR();
   if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
@@ -238,7 +239,8 @@ void TClienteVenta::ConfirmarDocumento(const std::string& documento, const std::
 }
 
 void TClienteVenta::Limpiar() {
-  GiftCardVenta.reset();
+  // The sale's gift card belongs to its customer: a change drops it.
+  Venta.GiftCardVenta.reset();
   idClienteVenta.clear();
   DocumentoClienteVenta.clear();
   NombreClienteVenta.clear();

@@ -42,9 +42,6 @@ class TClienteVenta {
   std::string NombreClienteVenta;     // confirmed in the DNI dialog; wins over any other name
   std::string CodigoAfiliadoVenta;    // confirmed in the DNI dialog
   bool CondVentaCredito = false;
-  // The gift card applied to the sale (at most one); dropped whenever the
-  // customer changes, since a card belongs to its customer.
-  std::unique_ptr<TGiftcards> GiftCardVenta;
 
   // ---- Customer data printed on the ticket and the orders.
   std::string NombreCliente, DomicilioCliente, DocumentoCliente, TelefonoCliente;

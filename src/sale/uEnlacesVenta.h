@@ -108,5 +108,19 @@ struct TEnlacesVenta {
   // tables screen yet).
   std::function<void(int mesa)> ActualizarMesa;
   std::function<void()> ActualizarMesas;
+  // GuardarPedidoEnLAN of the orders subsystem, asked by the checkout before
+  // it charges: true when this station sends its sales as orders over the
+  // LAN and the sale was sent (or the user declined), so the checkout stops
+  // there. Empty: false (the sale is charged here).
+  std::function<bool(TVentaACobrar& venta)> GuardarPedidoEnLAN;
+  // What the tables subsystem does when the sale on the screen is cleared at
+  // table `mesa` (0: the counter): unless `ConservarPedido`, the table's
+  // stored order of the current sub-account is deleted; the table's button,
+  // the table-selection screen and (with `ConservarPedido`) the table bar are
+  // refreshed. Empty: nothing (no tables yet).
+  std::function<void(int mesa, bool ConservarPedido)> LimpiarMesa;
+  // EnviarACustomerDisplay of the main window: the two lines of the pole
+  // display. Empty: nothing (no pole display).
+  std::function<void(const std::string& linea1, const std::string& linea2)> EnviarACustomerDisplay;
 };
 extern TEnlacesVenta EnlacesVenta;

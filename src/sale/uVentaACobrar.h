@@ -23,7 +23,8 @@ struct TVentaACobrar {
   explicit TVentaACobrar(TVentaEnCurso& venta) : Venta(venta) {}
 
   // The sale: its lines (tblRenglones), products, document mode, table,
-  // delivery order, price list and the flags CobroAceptado / CobroEnCurso.
+  // delivery order, price list, the payment-method discount percentages,
+  // the gift card and the flags CobroAceptado / CobroEnCurso.
   TVentaEnCurso& Venta;
   // Customers positioned on the sale's customer, and the current seller.
   TDataSet* Clientes = nullptr;
@@ -47,6 +48,9 @@ struct TVentaACobrar {
   // Applies the coefficient to the line prices (AplicarCoeficiente).
   // Empty: a coefficient that must go to the prices is an error.
   std::function<void(Currency coeficiente)> AplicarCoeficiente;
+  // Restores the line prices AplicarCoeficiente changed
+  // (ResetearCoeficiente). Empty: nothing.
+  std::function<void()> ResetearCoeficiente;
   // sCondicionIVA of the sale's customer for the totals. Empty: read from
   // `Clientes`.
   std::function<std::string()> CondicionIVACliente;

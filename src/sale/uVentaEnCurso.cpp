@@ -15,6 +15,7 @@
 #include "data/uTotalesCaja.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "entities/company/uOperadores.h"
+#include "entities/sales/Giftcards.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"

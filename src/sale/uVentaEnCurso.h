@@ -26,6 +26,7 @@
 #include "sale/uEntradaProducto.h"
 #include "sale/uTotalesVenta.h"
 
+class TGiftcards;
 class TkbmMemTable;
 class TRengVentas;
 struct TParametroSQL;
@@ -106,6 +107,15 @@ class TVentaEnCurso {
   Currency TopeDescuentoOperador = Currency::FromInt(100);
   // The list panel of the screen: shown when a search found candidates.
   bool ListaVisible = false;
+  // The payment-method discounts the promotions offer for this sale (each
+  // promotions pass sets them): the best cash and debit-card percentages
+  // (0: none) and the ticket legends of those promotions. The checkout hands
+  // the percentages to the collection screen.
+  Currency PorcDescEfectivo, PorcDescDebito;
+  std::string LeyendaDescuentoEfectivo, LeyendaDescuentoDebito;
+  // GiftCardVenta: the gift card applied to the sale, or none. Discarded
+  // with the sale and when the customer changes.
+  std::unique_ptr<TGiftcards> GiftCardVenta;
 
   // ---- What the sale asks of its screen (empty: the headless default).
   // The supervisor code keypad, masked; false when cancelled. Empty:

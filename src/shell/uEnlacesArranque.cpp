@@ -406,11 +406,25 @@ void InstalarPantallaVenta() {
       promociones = std::make_unique<TPromocionesVenta>(p->Venta(), v ? v->TablaEnMemoria("Promociones") : nullptr,
                                                         v ? v->TablaEnMemoria("Clientes") : nullptr);
       TPromocionesVenta* actual = promociones.get();
-      p->AlLimpiarVenta = [actual] { actual->LimpiarVenta(); };
+      // A cleared sale has no promotion notices either.
+      p->AlLimpiarVenta = [actual] {
+        actual->LimpiarVenta();
+        if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones({});
+      };
     }
     promociones->AplicarPromociones();
   };
   EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
+  EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
+    if (LocalPOS.HacerPedidosEnLAN)
+      LogError("GuardarPedidoEnLAN: sin pedidos en LAN todavía; la venta se cobra en esta estación");
+    return false;
+  };
+  EnlacesVenta.LimpiarMesa = [](int, bool) {};  // no tables yet
+  EnlacesVenta.EnviarACustomerDisplay = [](const std::string& linea1, const std::string& linea2) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);
+  };
   EnlacesVenta.CreaMovStockItem = [](const std::string& idProducto, Currency cantidad) {
     LogError("CreaMovStockItem: sin pantalla de movimientos de stock todavía; no se agregó " + idProducto + " (" +
              std::to_string(cantidad.ToDouble()) + ")");

@@ -66,6 +66,9 @@
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 //   CrearPedidoDeMesa, CrearPedidoDelivery,
 //   ActualizarMesa, ActualizarMesas        interim: no tables, orders or tables screen yet, logged
+//   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
+//   LimpiarMesa                            interim: no tables yet, nothing
+//   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -223,6 +226,7 @@ inline constexpr std::array kEnlacesVenta = {
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",
+    "GuardarPedidoEnLAN",   "LimpiarMesa",           "EnviarACustomerDisplay",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

@@ -9,6 +9,9 @@
 #include "checkout/CobroPrueba.h"
 #include "checkout/uCobroVentaEnCurso.h"
 #include "core/uFormatosMoneda.h"
+#include "entities/sales/Giftcards.h"
+#include "platform/Exception.h"
+#include "sale/uEnlacesVenta.h"
 #include "sale/uVentaEnCurso.h"
 
 namespace {
@@ -27,6 +30,7 @@ class CobroVentaEnCurso : public CobroPrueba {
   }
   void TearDown() override {
     venta.reset();
+    EnlacesVenta.GuardarPedidoEnLAN = nullptr;
     CobroPrueba::TearDown();
   }
 
@@ -172,6 +176,98 @@ TEST_F(CobroVentaEnCurso, ElCobroAceptadoGuardaElComprobanteYElCanceladoNada) {
   EXPECT_EQ(limpiezas, 1);
   EXPECT_FALSE(venta->CobroAceptado);
   EXPECT_FALSE(venta->CobroEnCurso);
+}
+
+TEST_F(CobroVentaEnCurso, DescuentoPorMedioYGiftCardLleganAlCobroYElCoeficienteSeDeshaceSiFalla) {
+  // The promotions offer 10 % for a debit card; the customer applied a gift
+  // card of 25. The collection screen applies the debit discount: 90 of 100
+  // charged, so the coefficient 0.9 goes to the line prices, and the ticket
+  // caption is the screen's payment description.
+  venta->PorcDescEfectivo = Currency::FromInt(5);
+  venta->PorcDescDebito = Currency::FromInt(10);
+  venta->GiftCardVenta = std::make_unique<TGiftcards>();
+  venta->GiftCardVenta->stipo = std::string("M");
+  venta->GiftCardVenta->rvalor = Currency::FromInt(25);
+  std::vector<TFormCobrar> vistos;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& f) {
+    vistos.push_back(f);
+    f.TotalACobrar = Currency::FromInt(90);
+    f.MontoGiftCard = Currency();
+    f.DescuentoMedioPagoAplicado = true;
+    f.DescripcionPago = "Débito 10%";
+    Efectivo(90);
+    return true;
+  };
+  struct Caso {
+    const char* nombre;
+    bool fallaAlGuardar;
+  };
+  for (const Caso caso : {Caso{"el comprobante falla", true}, Caso{"el comprobante se guarda", false}}) {
+    SCOPED_TRACE(caso.nombre);
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    mensajes.clear();
+    vistos.clear();
+    Linea(1, "P2", "P", 1, 100);
+    std::vector<double> aplicados;
+    int reseteos = 0;
+    TVentaACobrar c = Pedido();
+    c.AplicarCoeficiente = [&](Currency k) { aplicados.push_back(k.ToDouble()); };
+    c.ResetearCoeficiente = [&] { ++reseteos; };
+    std::string texto;
+    c.AntesDeCerrar = [&](TCobrarVenta& cobro) {
+      texto = cobro.TextoDescuentoMedioPago;
+      EXPECT_TRUE(cobro.TextoDescuentoEfectivo.empty());
+      if (caso.fallaAlGuardar)
+        cobro.AntesDeSentencia = [](const std::string& tabla) {
+          if (tabla == "MovCaja") throw Exception("disco lleno");
+        };
+    };
+    EXPECT_EQ(CobrarVentaEnCurso(c), !caso.fallaAlGuardar);
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].PorcDescuentoEfectivo, Currency::FromInt(5));
+    EXPECT_EQ(vistos[0].PorcDescuentoDebito, Currency::FromInt(10));
+    EXPECT_EQ(vistos[0].MontoGiftCard, Currency::FromInt(25));
+    EXPECT_EQ(aplicados, std::vector<double>{0.9});
+    EXPECT_EQ(texto, "Débito 10%");
+    // A failed voucher gives the prices back, once; a stored one keeps them
+    // until the sale is cleared.
+    EXPECT_EQ(reseteos, caso.fallaAlGuardar ? 1 : 0);
+    EXPECT_EQ(Cuenta("Ventas"), caso.fallaAlGuardar ? 0 : 1);
+    if (caso.fallaAlGuardar) {
+      EXPECT_EQ(mensajes,
+                std::vector<std::string>{"Error|Error al Cobrar la Venta: \nNo se puede Agregar MovCaja: disco lleno"});
+    } else {
+      EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    }
+  }
+}
+
+TEST_F(CobroVentaEnCurso, UnPedidoEnviadoPorLANNoSeCobraEnEstaEstacion) {
+  Linea(1, "P2", "P", 1, 100);
+  struct Caso {
+    const char* nombre;
+    bool enviado;
+    int pantallas;
+  };
+  for (const Caso caso : {Caso{"enviado como pedido", true, 0}, Caso{"se cobra aquí", false, 1}}) {
+    SCOPED_TRACE(caso.nombre);
+    pantallasDeCobro = 0;
+    aceptarCobro = false;
+    int pedidos = 0;
+    EnlacesVenta.GuardarPedidoEnLAN = [&](TVentaACobrar& v) {
+      ++pedidos;
+      EXPECT_EQ(&v.Venta, venta.get());
+      return caso.enviado;
+    };
+    TVentaACobrar c = Pedido();
+    EXPECT_FALSE(CobrarVentaEnCurso(c));
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(pantallasDeCobro, caso.pantallas);
+    EXPECT_EQ(Cuenta("Ventas"), 0);
+    EXPECT_EQ(renglones.RecordCount(), 1);
+    EXPECT_TRUE(habilitada.back());
+  }
 }
 
 }  // namespace

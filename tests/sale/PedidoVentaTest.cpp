@@ -121,19 +121,19 @@ TEST_F(PedidoVenta, OtroClienteDescartaLaGiftCardYReaplicaTodo) {
   int promociones = 0;
   EnlacesVenta.AplicarPromociones = [&] { ++promociones; };
   En("C1");
-  cliente->GiftCardVenta = std::make_unique<TGiftcards>();
-  cliente->GiftCardVenta->scodigo = std::string("ABC123");
+  venta->GiftCardVenta = std::make_unique<TGiftcards>();
+  venta->GiftCardVenta->scodigo = std::string("ABC123");
   En("C2");
   cliente->DSClientesDataChange();
-  EXPECT_EQ(cliente->GiftCardVenta, nullptr);
+  EXPECT_EQ(venta->GiftCardVenta, nullptr);
   EXPECT_EQ(cliente->lblClienteRazonSocial, "C2 / Ana");
   EXPECT_TRUE(cliente->CondVentaCredito);
   EXPECT_EQ(a->rPorcDGR(), C("5"));
   EXPECT_EQ(promociones, 1);
   // Clearing the sale drops a card as well.
-  cliente->GiftCardVenta = std::make_unique<TGiftcards>();
+  venta->GiftCardVenta = std::make_unique<TGiftcards>();
   cliente->Limpiar();
-  EXPECT_EQ(cliente->GiftCardVenta, nullptr);
+  EXPECT_EQ(venta->GiftCardVenta, nullptr);
 }
 
 }  // namespace

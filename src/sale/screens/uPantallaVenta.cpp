@@ -234,7 +234,11 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   }
   f.setBold(true);
   lblTotal->setFont(f);
-  auto* pie = new QHBoxLayout();
+  pnlFacturador = new QWidget(this);
+  pnlFacturador->setObjectName("pnlFacturador");
+  pnlFacturador->setAttribute(Qt::WA_StyledBackground, true);
+  auto* pie = new QHBoxLayout(pnlFacturador);
+  pie->setContentsMargins(0, 0, 8, 0);
   actTecladoRenglon = new QAction("TECLADO", this);
   actTecladoRenglon->setObjectName("actTecladoRenglon");
   actTecladoRenglon->setToolTip("Cantidad, precio o comentario del renglón con el teclado numérico");
@@ -254,7 +258,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   pie->addWidget(sbTeclado);
   CrearAccionesCobro(*pie);
   pie->addWidget(lblTotal, 1);
-  capa->addLayout(pie);
+  capa->addWidget(pnlFacturador);
 
   tmrBuscarProducto = new QTimer(this);
   tmrBuscarProducto->setObjectName("tmrBuscarProducto");

@@ -15,6 +15,7 @@
 // Errors of an add (the scale's messages) are shown in the themed message
 // box and logged; the entry stays usable and nothing half-made stays in the
 // sale.
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -76,11 +77,33 @@ class TPantallaVenta : public QWidget {
   // code, question, deletion reasons, the open cash box's deleted sales
   // (TVentaEnCurso::ConfirmarLimpiarVenta), then LimpiarVenta.
   void actMainLimpiarVentaExecute();
-  // LimpiarVenta: back to an empty counter sale (lines, rows, payment lines,
-  // totals, pending values, document mode, the sale's customer texts, the
-  // promotions' state). `ConservarPedido` keeps the table's order and sends
-  // no customer-display notice. False when a step failed (logged).
+  // LimpiarVenta: back to an empty counter sale. LimpiarForm first, then
+  // the gift card, the lines and their panels, the pending quantity and
+  // price, the global and payment-method discounts, the document mode, the
+  // non-fiscal flag, the customer data of the document dialog, the delivery
+  // order at the counter, the tables subsystem's part
+  // (EnlacesVenta.LimpiarMesa), the promotions' state, the charge button,
+  // the information label, the customer shown again and the payment lines.
+  // `ConservarPedido` keeps the table's order and sends no customer-display
+  // notice. False when a step failed: the remaining steps are skipped and
+  // the step is logged. LimpiandoVenta is set for the length of the call.
   bool LimpiarVenta(bool ConservarPedido = false);
+  // LimpiarForm: the screen made ready for a new sale: the charge, clear
+  // and customer actions enabled (the customer one unless the default
+  // customer may not be changed), the window's actions and buttons that
+  // depend on the point of sale shown or hidden, the default customer of the
+  // point of sale (idClienteGenerico; below 0 the customer stays and the
+  // customer search takes the focus), the seller captions of a company with
+  // tables, the quick-access panel set up (its layout read on the first run
+  // only) and the customer display told. An error is logged and shown with
+  // "Error al ejecutar limpiar form: "; the panel's set-up never fails it.
+  void LimpiarForm();
+  // ActualizarBotonCobrar: "GUARDAR (F10)" on a light green pnlFacturador
+  // when the station sends its sales as LAN orders, else "COBRAR (F10)" on
+  // the theme's colours.
+  void ActualizarBotonCobrar();
+  // The light green of pnlFacturador in LAN order mode.
+  static constexpr QRgb kColorPedidosLAN = 0xFFC5E1A5;
   QAction* actMainGrabar = nullptr;
   QAction* actMainGrabarPSP = nullptr;
   QAction* actMainLimpiarVenta = nullptr;
@@ -135,6 +158,8 @@ class TPantallaVenta : public QWidget {
   QScrollArea* sbProductos = nullptr;
   QLabel* lblTotal = nullptr;
   QLabel* lblInfo = nullptr;
+  // The charge panel: the clear and charge buttons and the total.
+  QWidget* pnlFacturador = nullptr;
   // True while the product list sits in the stock-movement screen: a chosen
   // product becomes a line of that movement (EnlacesVenta.CreaMovStockItem)
   // instead of a sale line.
@@ -153,6 +178,9 @@ class TPantallaVenta : public QWidget {
   void MostrarError(const std::string& titulo, const std::string& texto);
   void CrearAccionesCobro(QHBoxLayout& pie);
   void HabilitarPantalla(bool habilitada);
+  // The window's quick-access panel set up for a new sale; its layout file
+  // read only when `primeraVez` (uPantallaVentaPanel.cpp).
+  void PrepararPanelAccesoRapido(bool primeraVez);
   template <typename F>
   void Proteger(const char* rutina, F&& paso);
 
@@ -165,6 +193,9 @@ class TPantallaVenta : public QWidget {
   TfrmEditarRenglon* editor_ = nullptr;
   TfrmInputNumber* teclado_ = nullptr;  // without a customer panel
   Currency totalVenta_;
+  // Set by the first LimpiarForm, which alone reads the quick-access
+  // panel's layout file.
+  bool formLimpiado_ = false;
 };
 
 // The sale screen while one exists (the hooks the composition root

@@ -10,17 +10,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uMesas.h"
 #include "data/uTotalesCaja.h"
+#include "entities/sales/Giftcards.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/uClienteVenta.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uTarjetas.h"
+#include "ui/uKestrovaLiteSearchBox.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -48,6 +55,43 @@ QToolButton* BotonDeAccion(QWidget* padre, QAction* accion, const char* nombre) 
   f.setBold(true);
   b->setFont(f);
   return b;
+}
+
+// Runs `f` on every action of the screen's window named `nombre`: the
+// screen's own and, inside the main window, the window's action of the same
+// name that owns the key and the menus.
+template <typename F>
+void EnAcciones(QWidget& pantalla, const char* nombre, F&& f) {
+  QWidget* ventana = pantalla.window();
+  for (QAction* a : ventana->findChildren<QAction*>(nombre)) f(*a);
+}
+
+// Shows or hides the window's widgets and actions named `nombre` (a
+// button of one window is an action of another).
+void Visible(QWidget& pantalla, const char* nombre, bool visible) {
+  QWidget* ventana = pantalla.window();
+  for (QWidget* w : ventana->findChildren<QWidget*>(nombre)) {
+    // A menu is shown by its entry; showing the menu widget would pop it up.
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+      menu->menuAction()->setVisible(visible);
+    } else {
+      w->setVisible(visible);
+    }
+  }
+  EnAcciones(pantalla, nombre, [visible](QAction& a) { a.setVisible(visible); });
+}
+
+void Habilitar(QWidget& pantalla, const char* nombre, bool habilitada) {
+  EnAcciones(pantalla, nombre, [habilitada](QAction& a) { a.setEnabled(habilitada); });
+}
+
+bool TienePermiso(const std::string& permiso) {
+  try {
+    return EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso(permiso);
+  } catch (const std::exception& e) {
+    LogErrorRutina("VerificarPermiso/" + permiso, e.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -106,9 +150,25 @@ void TPantallaVenta::actMainGrabarExecute() {
   TVentaACobrar c(*venta_);
   c.Clientes = Clientes;
   c.Vendedores = Vendedores;
-  c.CodigoAfiliadoVenta = CodigoAfiliadoVenta;
-  c.DocumentoClienteVenta = DocumentoClienteVenta;
-  c.VentaACredito = VentaACredito;
+  // The customer block's own data (the document dialog, the F5 toggle) wins
+  // over the screen's copies.
+  const TClienteVenta* cliente = cliente_.get();
+  c.CodigoAfiliadoVenta =
+      cliente != nullptr && !cliente->CodigoAfiliadoVenta.empty() ? cliente->CodigoAfiliadoVenta : CodigoAfiliadoVenta;
+  c.DocumentoClienteVenta = cliente != nullptr && !cliente->DocumentoClienteVenta.empty()
+                                ? cliente->DocumentoClienteVenta
+                                : DocumentoClienteVenta;
+  c.VentaACredito = cliente != nullptr ? cliente->CondVentaCredito : VentaACredito;
+  c.LimitesDescuentoCorrectos = [this] {
+    std::string idCliente = cliente_ ? cliente_->idClienteVenta : std::string();
+    if (idCliente.empty() && Clientes != nullptr && Clientes->Active() && !Clientes->IsEmpty())
+      if (const TField* f = Clientes->FindField("id"); f != nullptr && !f->IsNull()) idCliente = f->AsString();
+    return RevisarLimitesDescuento(*venta_, idCliente, venta_->TopeDescuentoOperador);
+  };
+  c.AplicarCoeficiente = [this](Currency coeficiente) {
+    ::AplicarCoeficiente(*venta_, static_cast<long double>(coeficiente.Raw()) / Currency::kEscala);
+  };
+  c.ResetearCoeficiente = [this] { ::ResetearCoeficiente(*venta_); };
   c.Info = [this](const std::string& texto) {
     lblInfo->setText(QString::fromStdString(texto));
     lblInfo->repaint();
@@ -165,44 +225,166 @@ void TPantallaVenta::actMainLimpiarVentaExecute() {
   EnfocarProducto();
 }
 
-bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
-  Bandera limpiando(venta_->LimpiandoVenta);
-  std::string paso = "LimpiarVenta";
+void TPantallaVenta::ActualizarBotonCobrar() {
+  const bool lan = LocalPOS.HacerPedidosEnLAN;
+  EnAcciones(*this, "actMainGrabar", [lan](QAction& a) { a.setText(lan ? "GUARDAR (F10)" : "COBRAR (F10)"); });
+  // Without LAN orders the panel takes the theme's colours again.
+  // On the light green the total is written dark whatever the theme.
+  pnlFacturador->setStyleSheet(lan ? QString("#pnlFacturador { background-color: %1; } #pnlFacturador QLabel { color: "
+                                             "#1b1b1b; }")
+                                         .arg(QColor(kColorPedidosLAN).name())
+                                   : QString());
+}
+
+void TPantallaVenta::LimpiarForm() {
+  LogDebug("LimpiarForm Main - Inicio");
+  LogDebug("LimpiarForm");
   try {
-    LogDebug("LimpiarVenta");
-    paso = "LimpiarRenglones";
-    LogDebug(paso);
-    venta_->VaciarRenglones();
-    paso = "EnfocarBuscador";
-    LogDebug(paso);
-    tmrBuscarProducto->stop();
-    edtProducto->clear();
-    MostrarLista(false);
-    EnfocarProducto();
-    venta_->DescuentoGlobal = Currency();
-    venta_->MedioPreseleccionado.clear();
-    venta_->TarjetaPreseleccionada.clear();
-    venta_->CuotaPreseleccionada.clear();
-    venta_->TipoVentaActual = TTipoVenta::tvVenta;
-    gbGrabarPSP = false;
-    DocumentoClienteVenta.clear();
-    CodigoAfiliadoVenta.clear();
-    if (venta_->MesaActual == 0) venta_->PedidoDeliveryActual.clear();
-    ActualizarTotales();
-    paso = "LimpiarPromociones";
-    if (AlLimpiarVenta) AlLimpiarVenta();
-    if (!ConservarPedido && EnlacesVenta.BroadcastCustomerDisplay) {
-      paso = "BroadcastCustomerDisplay";
-      EnlacesVenta.BroadcastCustomerDisplay("Al Limpiar Venta");
+    // Actions and controls of the screen and its window.
+    if (PanelCliente != nullptr)
+      PanelCliente->actMainCambiarCliente->setEnabled(!LocalPOS.NoPermitirCambiarElClientePredeterminado);
+    Habilitar(*this, "actMainCambiarCliente", !LocalPOS.NoPermitirCambiarElClientePredeterminado);
+    for (const char* nombre : {"actMainGrabar", "actMainLimpiarVenta", "actMainSalir"}) Habilitar(*this, nombre, true);
+    Visible(*this, "MenuItemFiscal", LocalPOS.iTipoPV == 2);
+    Visible(*this, "sbImprimirLeyenda", LocalPOS.iTipoPV != 2);
+    Visible(*this, "actItemsEliminados",
+            (LocalPOS.UsarMotivosEliminacionMostrador || LocalPOS.UsarMotivosEliminacionMesas) &&
+                TienePermiso("actConfigOpciones"));
+    if (LocalPOS.iTipoPV == 3)
+      Visible(*this, "actMainReImprimirComanda", LocalPOS.UsarImpresoraPOSComanda && LocalPOS.MostrarImprimirComandas);
+
+    // The default customer of the point of sale.
+    if (cliente_ && PanelCliente != nullptr) {
+      TkbmMemTable& c = cliente_->Clientes;
+      bool elegido = false;
+      if (LocalPOS.idClienteGenerico >= 0) {
+        const QSignalBlocker sinBusqueda(PanelCliente->edtCliente->Edit);
+        PanelCliente->edtCliente->Edit->clear();
+        if (c.Active()) {
+          // The search's filter goes; the list keeps only its base filter.
+          cliente_->FiltrarActivos();
+          if (c.Locate("sCodCliente", {TValor::Texto(std::to_string(LocalPOS.idClienteGenerico))})) {
+            venta_->PedidoDeliveryActual.clear();
+            PanelCliente->ClienteGridDblClick();
+            elegido = true;
+          }
+        }
+      }
+      if (!elegido && PanelCliente->edtCliente->Edit->isEnabled() && PanelCliente->edtCliente->isVisibleTo(this))
+        PanelCliente->edtCliente->Edit->setFocus();
     }
-    LogDebug("Limpia lblInfo");
-    lblInfo->clear();
-    paso = "Limpia Tarjetas";
-    LogDebug(paso);
-    ListaTarjetas.clear();
-    return true;
+
+    // A company with tables calls its sellers waiters.
+    if (LocalPOS.iCantidadDeMesas > 0) {
+      if (PanelCliente != nullptr) PanelCliente->actMainVendedor->setText("Camarero (F8)");
+      EnAcciones(*this, "actListVendedores", [](QAction& a) { a.setText("Listado de Camareros"); });
+      Visible(*this, "MenuItem52", true);
+      EnAcciones(*this, "MenuItem52", [](QAction& a) { a.setText("Listado de Camareros"); });
+    }
+    const bool delivery = LocalPOS.bUsarDelivery || LocalPOS.bUsarDeliveryWeb;
+    Visible(*this, "sbListDelivery", delivery);
+    Visible(*this, "sbHacerDelivery", delivery);
+    Visible(*this, "sbComensales", LocalPOS.iCantidadDeMesas > 0);
+    Visible(*this, "sbAbrirCajonDeDinero", LocalPOS.AbrirCajonDeDinero || LocalPOS.AbrirCajonDeDineroAlternativo);
+
+    // The quick-access panel: set up on every run, its layout read once;
+    // its errors never stop the clearing.
+    PrepararPanelAccesoRapido(!formLimpiado_);
+    formLimpiado_ = true;
+
+    if (EnlacesVenta.BroadcastCustomerDisplay) EnlacesVenta.BroadcastCustomerDisplay("Limpiar Form");
   } catch (const std::exception& e) {
-    LogErrorRutina("LimpiarVenta/" + paso, e.what());
-    return false;
+    const std::string texto = "Error al ejecutar limpiar form: " + std::string(e.what());
+    LogError(texto);
+    MostrarError("Error", texto);
   }
+}
+
+bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
+  bool resultado = false;
+  std::string paso = "LimpiarForm";
+  {
+    Bandera limpiando(venta_->LimpiandoVenta);
+    try {
+      LimpiarForm();
+      paso = "LimpiarVenta";
+      LogDebug(paso);
+      paso = "LimpiarGiftCard";
+      LogDebug(paso);
+      venta_->GiftCardVenta.reset();
+      paso = "LimpiarRenglones";
+      LogDebug(paso);
+      venta_->VaciarRenglones();
+      paso = "EnfocarBuscador";
+      LogDebug(paso);
+      tmrBuscarProducto->stop();
+      edtProducto->clear();
+      MostrarLista(false);
+      EnfocarProducto();
+      paso = "LimpiarVenta";
+      venta_->ContadorRenglones = 0;
+      venta_->DescuentoGlobal = Currency();
+      venta_->MedioPreseleccionado.clear();
+      venta_->TarjetaPreseleccionada.clear();
+      venta_->CuotaPreseleccionada.clear();
+      venta_->PorcDescEfectivo = venta_->PorcDescDebito = Currency();
+      venta_->LeyendaDescuentoEfectivo.clear();
+      venta_->LeyendaDescuentoDebito.clear();
+      venta_->PrecioPendiente = Currency();
+      venta_->CantidadPendiente = Currency::FromInt(1);
+      ActualizarTotales();
+      gbGrabarPSP = false;
+      venta_->TipoVentaActual = TTipoVenta::tvVenta;
+      // The customer data of the document dialog go; the customer chosen
+      // stays (the default one LimpiarForm just chose, or the one kept).
+      DocumentoClienteVenta.clear();
+      CodigoAfiliadoVenta.clear();
+      VentaACredito = false;
+      if (cliente_) {
+        const std::string id = cliente_->idClienteVenta;
+        cliente_->Limpiar();
+        cliente_->idClienteVenta = id;
+      }
+      paso = "LimpiarPromociones";
+      if (AlLimpiarVenta) AlLimpiarVenta();
+      paso = "LimpiarMesa";
+      if (venta_->MesaActual == 0) {
+        venta_->PedidoDeliveryActual.clear();
+        EnAcciones(*this, "actMainMesa", [](QAction& a) { a.setText("Mostrador (F9)"); });
+      }
+      Visible(*this, "actMainCierreDeMesa", false);
+      Visible(*this, "actSepararCuenta", false);
+      // The table's stored order and buttons are the tables subsystem's;
+      // the seller assigned to the table is the screen's.
+      if (EnlacesVenta.LimpiarMesa) EnlacesVenta.LimpiarMesa(venta_->MesaActual, ConservarPedido);
+      if (LocalPOS.iCantidadDeMesas > 0 && !ConservarPedido && venta_->MesaActual > 0 && PanelCliente != nullptr &&
+          PanelCliente->Vendedores != nullptr) {
+        AsignarVendedorDeMesa(*PanelCliente->Vendedores, venta_->MesaActual, ArchivoAsignarMesas());
+        PanelCliente->MostrarVendedor();
+      }
+      paso = "ActualizarBotonCobrar";
+      ActualizarBotonCobrar();
+      paso = "EnviarACustomerDisplay";
+      if (EnlacesVenta.EnviarACustomerDisplay) EnlacesVenta.EnviarACustomerDisplay(LocalPOS.TextoPredetCD, "");
+      if (!ConservarPedido && EnlacesVenta.BroadcastCustomerDisplay) {
+        paso = "BroadcastCustomerDisplay";
+        EnlacesVenta.BroadcastCustomerDisplay("Al Limpiar Venta");
+      }
+      LogDebug("Limpia lblInfo");
+      lblInfo->clear();
+      paso = "CreaTitulo";
+      LogDebug(paso);
+      if (cliente_) {
+        cliente_->CargarCliente("");
+        if (PanelCliente != nullptr) PanelCliente->Mostrar();
+      }
+      paso = "Limpia Tarjetas";
+      LogDebug(paso);
+      ListaTarjetas.clear();
+      resultado = true;
+    } catch (const std::exception& e) {
+      LogErrorRutina("LimpiarVenta/" + paso, e.what());
+    }
+  }
+  return resultado;
 }

@@ -128,6 +128,14 @@ class MuestraPantallaVenta : public QWidget {
   }
   ~MuestraPantallaVenta() override { delete pantalla_; }
 
+  // The charge panel of a station that sends its sales as LAN orders.
+  void PedidosEnLAN() {
+    const bool antes = LocalPOS.HacerPedidosEnLAN;
+    LocalPOS.HacerPedidosEnLAN = true;
+    pantalla_->ActualizarBotonCobrar();
+    LocalPOS.HacerPedidosEnLAN = antes;
+  }
+
   void Temar() {
     CargarTema(this, "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
     AplicarTema(this);
@@ -144,6 +152,12 @@ void AgregarPantallasVenta(std::vector<TPantalla>& p) {
   p.push_back({"TPantallaVenta", [] {
                  auto w = std::make_unique<MuestraPantallaVenta>();
                  w->Temar();
+                 return w;
+               }});
+  p.push_back({"TPantallaVenta_pedidos_lan", [] {
+                 auto w = std::make_unique<MuestraPantallaVenta>();
+                 w->Temar();
+                 w->PedidosEnLAN();
                  return w;
                }});
   p.push_back({"TRengVentasPanel", [] {
