@@ -123,6 +123,7 @@ void AplicarEstiloSVG(QWidget* raiz, TEstiloSVG* estilo) {
   const auto dar = [estilo](QWidget* w) {
     if (qobject_cast<QPushButton*>(w) == nullptr && qobject_cast<QCheckBox*>(w) == nullptr) return;
     if (w->style() != estilo) w->setStyle(estilo);
+    w->setAttribute(Qt::WA_Hover, true);
   };
   dar(raiz);
   for (QWidget* w : raiz->findChildren<QWidget*>()) dar(w);
