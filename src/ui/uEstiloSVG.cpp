@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include <algorithm>
+
 #include "ui/uKestrovaTheme.h"
 
 namespace {
@@ -109,6 +111,16 @@ void TEstiloSVG::drawControl(ControlElement elemento, const QStyleOption* opcion
 int TEstiloSVG::pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* w) const {
   if (casillas_ && (metrica == PM_IndicatorWidth || metrica == PM_IndicatorHeight)) return kLadoCasilla;
   return QProxyStyle::pixelMetric(metrica, opcion, w);
+}
+
+QSize TEstiloSVG::sizeFromContents(ContentsType tipo, const QStyleOption* opcion, const QSize& tamanio,
+                                   const QWidget* w) const {
+  QSize s = QProxyStyle::sizeFromContents(tipo, opcion, tamanio, w);
+  if (tipo == CT_PushButton && botones_) {
+    s.setHeight(std::max(s.height(), kAltoBoton));
+    s.setWidth(std::max(s.width(), tamanio.width() + 2 * botones_->EspacioTextoBoton));
+  }
+  return s;
 }
 
 void TEstiloSVG::polish(QWidget* w) {
