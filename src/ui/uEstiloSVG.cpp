@@ -31,14 +31,10 @@ TTemaCasillaSVG::TTemaCasillaSVG(QObject* owner)
 
 const std::string& TTemaCasillaSVG::Color(TTemaBotonSVG::TEstado estado) const {
   switch (estado) {
-    case TTemaBotonSVG::TEstado::Hover:
-      return ColorHover;
-    case TTemaBotonSVG::TEstado::Activo:
-      return ColorActivo;
-    case TTemaBotonSVG::TEstado::Deshabilitado:
-      return ColorDeshabilitado;
-    case TTemaBotonSVG::TEstado::Normal:
-      break;
+    case TTemaBotonSVG::TEstado::Hover: return ColorHover;
+    case TTemaBotonSVG::TEstado::Activo: return ColorActivo;
+    case TTemaBotonSVG::TEstado::Deshabilitado: return ColorDeshabilitado;
+    case TTemaBotonSVG::TEstado::Normal: break;
   }
   return ColorNormal;
 }
@@ -87,8 +83,7 @@ void TEstiloSVG::drawPrimitive(PrimitiveElement elemento, const QStyleOption* op
   QProxyStyle::drawPrimitive(elemento, opcion, p, w);
 }
 
-void TEstiloSVG::drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* p,
-                             const QWidget* w) const {
+void TEstiloSVG::drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* p, const QWidget* w) const {
   if (botones_ && opcion != nullptr && p != nullptr) {
     if (elemento == CE_PushButtonBevel) {
       botones_->Dibujar(*p, opcion->rect, Estado(*opcion));

@@ -61,8 +61,7 @@ class TEstiloSVG : public QProxyStyle {
                      const QWidget* w = nullptr) const override;
   void drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* p,
                    const QWidget* w = nullptr) const override;
-  int pixelMetric(PixelMetric metrica, const QStyleOption* opcion = nullptr,
-                  const QWidget* w = nullptr) const override;
+  int pixelMetric(PixelMetric metrica, const QStyleOption* opcion = nullptr, const QWidget* w = nullptr) const override;
   // A tiled push button is at least kAltoBoton high (a finger's width) and
   // keeps the theme's text spacing on both sides of its caption.
   QSize sizeFromContents(ContentsType tipo, const QStyleOption* opcion, const QSize& tamanio,

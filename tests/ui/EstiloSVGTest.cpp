@@ -63,13 +63,17 @@ TEST_F(EstiloSVG, LaCasillaSeColoreaSegunSuEstado) {
       // Inside the ticked box, under and left of the tick.
       {"marcada", E | QStyle::State_On, {6, 18}, QColor(33, 150, 243, 255)},
       {"marcada bajo el puntero", E | QStyle::State_On | QStyle::State_MouseOver, {6, 18}, QColor(33, 150, 243, 191)},
-      {"marcada presionada", E | QStyle::State_On | QStyle::State_Sunken | QStyle::State_MouseOver, {6, 18},
+      {"marcada presionada",
+       E | QStyle::State_On | QStyle::State_Sunken | QStyle::State_MouseOver,
+       {6, 18},
        QColor(33, 150, 243, 128)},
       {"marcada deshabilitada", QStyle::State_On, {6, 18}, QColor(127, 127, 127, 178)},
       // The empty box: its border coloured, its middle left as it was.
       {"vacía, borde", E | QStyle::State_Off, {4, 12}, QColor(33, 150, 243, 255)},
       {"vacía, centro", E | QStyle::State_Off, {12, 12}, QColor(0, 0, 0, 0)},
-      {"vacía bajo el puntero, borde", E | QStyle::State_Off | QStyle::State_MouseOver, {4, 12},
+      {"vacía bajo el puntero, borde",
+       E | QStyle::State_Off | QStyle::State_MouseOver,
+       {4, 12},
        QColor(33, 150, 243, 191)},
   };
   for (const auto& c : casos) {
