@@ -30,6 +30,8 @@
 #include "shell/uCajasMensaje.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uEscritorio.h"
+#include "ui/uEstiloSVG.h"
+#include "ui/uKestrovaTheme.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
@@ -959,6 +961,25 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
        {"Red", "Pink", "Purple", "Deep Purple", "Indigo", "Blue", "Light Blue", "Cyan", "Teal", "Green", "Light Green",
         "Lime", "Yellow", "Amber", "Orange", "Deep Orange", "Brown", "Grey", "Blue Grey"})
     cbColor->addItem(color);
+
+  // The buttons and check boxes of the pages are drawn from the theme.
+  BGRASVGTheme1 = new TTemaBotonSVG(this);
+  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  BGRASVGTheme1->SetSliceScaling(10);
+  BGRASVGThemeCheckBox = new TTemaCasillaSVG(this);
+  BGRASVGThemeCheckBox->setObjectName("BGRASVGThemeCheckBox");
+  ColorearTemasSVG();
+  EstiloSVG = new TEstiloSVG(BGRASVGTheme1, BGRASVGThemeCheckBox, this);
+  AplicarEstiloSVG(this, EstiloSVG);
+}
+
+void TfrmConfig::ColorearTemasSVG() {
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  BGRASVGTheme1->SetImagenBoton(t.SVGFondoBoton());
+  BGRASVGThemeCheckBox->ColorNormal = t.CSSColorNormal;
+  BGRASVGThemeCheckBox->ColorHover = t.CSSColorHover;
+  BGRASVGThemeCheckBox->ColorActivo = t.CSSColorActivo;
+  emit BGRASVGThemeCheckBox->cambiado();
 }
 
 TfrmConfig::~TfrmConfig() {
@@ -1114,6 +1135,7 @@ void TfrmConfig::FormShow() {
   connect(chkLimpiarDatosAlIniciar, &QCheckBox::toggled, this, &TfrmConfig::chkLimpiarDatosAlIniciarChange);
   MesasCambiadas = false;
   Cargado = true;
+  ColorearTemasSVG();
   AplicarTemaFormulario(this);
 }
 

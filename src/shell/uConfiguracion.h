@@ -37,6 +37,7 @@
 
 #include "core/uCamposConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
+#include "ui/uEstiloSVG.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uKestrovaLiteSearchBox.h"
@@ -129,6 +130,14 @@ class TfrmConfig : public TfrmBase {
 
   // Tab "Asistentes".
   QPushButton *Button2, *Button3, *btnBackup, *btnBackupExterno;
+
+  // The looks of the form's push buttons (the theme's button tile) and check
+  // boxes (the theme's three accent colours), and the style that draws them.
+  TTemaBotonSVG* BGRASVGTheme1;
+  TTemaCasillaSVG* BGRASVGThemeCheckBox;
+  TEstiloSVG* EstiloSVG;
+  // Takes the tile and the colours from the theme object as it is now.
+  void ColorearTemasSVG();
 
   // The check box bound to a key of the plain check-box lists; nullptr for
   // a key the form does not show.

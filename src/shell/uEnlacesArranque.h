@@ -169,6 +169,8 @@
 //   MostrarRecorrido, HayGiftCardEnVenta, ObtenerTokenPayway, CierreLotePayway,
 //   ReaplicarPromociones                   interim: no guide, gift cards or Payway client yet
 //                                          (headless defaults, logged)
+//   ConsultarPrecios                       interim: no price-check screen yet, logged, 2
+//   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -254,7 +256,8 @@ inline constexpr std::array kEnlacesConfiguracion = {
 };
 inline constexpr std::array kEnlacesMenu = {
     "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",
-    "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones",
+    "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones", "ConsultarPrecios",
+    "IniciarScannerSerialEn",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -24,4 +24,12 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   e.CierreLotePayway = [](const std::string&) { return std::string(); };
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
+  e.ConsultarPrecios = [](QWidget*, const std::function<void(QWidget*)>&) {
+    LogDebug("ConsultarPrecios: la pantalla TfrmConsultaDePrecios todavía no está disponible");
+    return 2;
+  };
+  e.IniciarScannerSerialEn = [](const std::string& puerto, QWidget*, const std::function<void(int)>&) {
+    LogDebug("IniciarScannerSerialEn: sin scanner serie, no se inicia en " + puerto);
+    return false;
+  };
 }

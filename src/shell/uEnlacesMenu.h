@@ -44,6 +44,17 @@ struct TEnlacesMenu {
   // Applies the promotions to the sale in progress again when it has lines.
   // Empty: nothing.
   std::function<void()> ReaplicarPromociones;
+  // The price check: creates the price-check screen over the window's
+  // product table and themes it, hands its code entry to `alCrear` before
+  // showing it (the command aims the serial scanner there), shows it
+  // modally and frees it. Answers the modal result. Empty: nothing opens, 2.
+  std::function<int(QWidget* ventana, const std::function<void(QWidget* entrada)>& alCrear)> ConsultarPrecios;
+  // Starts the serial barcode scanner on the port, feeding the entry given
+  // (not the product entry); `alCambiarEstado` is called on the main thread
+  // with each new state of the scanner (1 active, 2 error, 0 off). False
+  // when no thread started. Empty: none starts, false.
+  std::function<bool(const std::string& puerto, QWidget* entrada, std::function<void(int estado)> alCambiarEstado)>
+      IniciarScannerSerialEn;
 };
 extern TEnlacesMenu EnlacesMenu;
 

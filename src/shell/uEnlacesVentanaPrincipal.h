@@ -47,6 +47,10 @@ class ICloverConnector {
   virtual void ShowTerminalMessage(const std::string& texto) = 0;
   virtual std::string GetMerchantName() const = 0;
   virtual std::string GetModel() const = 0;
+  // The device's serial number and the merchant's id; "" when the connector
+  // does not know them.
+  virtual std::string GetSerialNumber() const { return {}; }
+  virtual std::string GetMerchantId() const { return {}; }
   virtual std::string GetPairingCode() const = 0;
   virtual std::string GetAuthenticationToken() const = 0;
   virtual void StartPairing() = 0;

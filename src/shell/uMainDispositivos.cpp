@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -176,7 +177,9 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
   imgCliSiTef->setToolTip("CliSiTef: PIN pad conectado");
   imgCliSiTef->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgCliSiTef);
+  ConectarClicsIconos();
   connect(&ventana, &TfrmMain::Inicializada, this, [this] {
+    ConectarClicsIconos();
     if (LocalPOS.UsarClover && !RecortarBlancos(LocalPOS.CloverHost).empty()) ConfigurarClover();
     ConfigurarCliSiTef();
   });
@@ -271,6 +274,62 @@ int TMainDispositivos::EstadoClover() {
 void TMainDispositivos::CerrarClover() {
   LiberarConectorClover();
   imgClover->setVisible(false);
+}
+
+void TMainDispositivos::ConectarClicsIconos() {
+  for (const char* nombre : {"imgClover", "imgCliSiTef"})
+    for (QWidget* icono : Ventana.findChildren<QWidget*>(nombre)) {
+      icono->installEventFilter(this);
+      icono->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+bool TMainDispositivos::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+    const QString nombre = objeto->objectName();
+    try {
+      if (nombre == "imgClover") {
+        imgCloverClick();
+        return true;
+      }
+      if (nombre == "imgCliSiTef") {
+        imgCliSiTefClick();
+        return true;
+      }
+    } catch (const std::exception& e) {
+      LogErrorRutina("TfrmMain." + nombre.toStdString() + "Click", e.what());
+      return true;
+    }
+  }
+  return QObject::eventFilter(objeto, evento);
+}
+
+void TMainDispositivos::imgCloverClick() {
+  if (!gClover) {
+    CajaSistema("Error", "No hay conector Clover", TIconoCaja::Error);
+    return;
+  }
+  if (!gClover->IsConnected() || !gClover->IsReady()) {
+    CajaSistema("Error", "El dispositivo Clover no esta listo.", TIconoCaja::Informacion);
+    return;
+  }
+  CajaSistema("Información",
+              "Clover: " + gClover->GetModel() + "\nMerchantName: " + gClover->GetMerchantName() +
+                  "\nSerial: " + gClover->GetSerialNumber() + "\nMerchantId: " + gClover->GetMerchantId() + "\n",
+              TIconoCaja::Informacion);
+}
+
+void TMainDispositivos::imgCliSiTefClick() {
+  if (!gCliSiTef) {
+    CajaSistema("Error", "No esta el conector de Posnet.", TIconoCaja::Error);
+    return;
+  }
+  if (!gCliSiTef->LibreriaCargada() || !gCliSiTef->PinPadPresente()) {
+    CajaSistema("Error", "El equipo Posnet no esta listo.", TIconoCaja::Informacion);
+    return;
+  }
+  CajaSistema("Información", "Dispositivo Posnet conectado.", TIconoCaja::Informacion);
 }
 
 void TMainDispositivos::ConfigurarCliSiTef() {

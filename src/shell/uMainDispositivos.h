@@ -124,12 +124,23 @@ class TMainDispositivos : public QObject {
   // Closes and frees the connector and hides its icon.
   void CerrarClover();
 
+  // Clicks on the status icons: one system box telling what the connector
+  // says of its device (connected and ready, missing, not ready).
+  void imgCloverClick();
+  void imgCliSiTefClick();
+  // Makes the icons named imgClover and imgCliSiTef in the window answer a
+  // left click with the handlers above (run again when the icons change).
+  void ConectarClicsIconos();
+
   // Configures the PIN pad, or re-checks it when a connector exists.
   void ConfigurarCliSiTef();
   void IniciarCashlogy();
   void FinalizarCashlogy();
   // The end of a cash-machine command, on the main thread.
   void CashlogyOnTerminate(int comando, bool exito);
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void ComandoCashlogy(int comando);

@@ -6,7 +6,9 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -23,6 +25,7 @@
 #include "data/uStock.h"
 #include "data/uTablasMemoria.h"
 #include "entities/company/uOperadores.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uActualizador.h"
 #include "shell/uCajasMensaje.h"
@@ -203,17 +206,13 @@ const TItems& ItemsCompras() {
   return items;
 }
 
-// Commands that only open a screen of a later subsystem.
+// Commands that only open a screen of a later subsystem (the list screens
+// that need the window's tables prepared have handlers of their own).
 constexpr std::pair<const char*, const char*> kPantallas[] = {
-    {"actListProductos", "TfrmListProductos"},
-    {"actListClientes", "TfrmListClientes"},
     {"actListProveedores", "TfrmListProveedores"},
     {"actListVendedores", "TfrmListVendedores"},
-    {"actCambiarPrecios", "TfrmListPrecios"},
-    {"actRecalcularStock", "TfrmRecalcularStock"},
     {"actListadoPedidosPorProveedor", "TfrmListPedidosPorProveedor"},
     {"actExtractoCliente", "TfrmExtractoCuenta"},
-    {"actEstadoDeCuenta", "TfrmEstadoDeCuenta"},
     {"actIVAVentas", "TfrmIVAVentas"},
     {"actIVACompras", "TfrmIVACompras"},
     {"actCanjearPuntos", "TfrmGiftCards"},
@@ -362,6 +361,11 @@ void TMainMenu::CrearAcciones() {
   Conectar("actPaywaySettlement", &TMainMenu::actPaywaySettlementExecute);
   Conectar("actInventario", &TMainMenu::actInventarioExecute);
   Conectar("actListPromociones", &TMainMenu::actListPromocionesExecute);
+  Conectar("actListProductos", &TMainMenu::actListProductosExecute);
+  Conectar("actListClientes", &TMainMenu::actListClientesExecute);
+  Conectar("actCambiarPrecios", &TMainMenu::actCambiarPreciosExecute);
+  Conectar("actRecalcularStock", &TMainMenu::actRecalcularStockExecute);
+  Conectar("actEstadoDeCuenta", &TMainMenu::actEstadoDeCuentaExecute);
   for (const auto& [accion, formulario] : kPantallas) {
     QAction* a = Accion(accion);
     if (a == nullptr) continue;
@@ -587,13 +591,18 @@ void TMainMenu::actConfigOpcionesExecute() {
                        antes.NoPermitirCambiarElClientePredeterminado != LocalPOS.NoPermitirCambiarElClientePredeterminado;
   const bool colores = antes.Color != LocalPOS.Color || antes.BuscarSoloCodigoDeBarras != LocalPOS.BuscarSoloCodigoDeBarras;
   paso("Tema", [&] {
-    if (antes.Apariencia != LocalPOS.Apariencia) AplicarTema(&Ventana);
+    if (antes.Apariencia == LocalPOS.Apariencia) return;
+    Ventana.AplicarTemaMain();
+    TematizarDialogosCompartidos();
   });
   paso("BotonesRapidos", [&] {
     if (!colores && !botones) return;
     Ventana.LimpiarBotonesAccesoRapido();
     Ventana.CargarBotonesAccesoRapido();
-    if (colores) AplicarTema(&Ventana);
+    if (!colores) return;
+    // The new colour scheme reaches the window and the dialogs it keeps.
+    Ventana.AplicarTemaMain();
+    TematizarDialogosCompartidos();
   });
   paso("ReimprimirComanda", [&] { Accion("actMainReImprimirComanda")->setVisible(comandas); });
   paso("PedidosLAN", [&] {
@@ -610,6 +619,16 @@ void TMainMenu::actConfigOpcionesExecute() {
     Ventana.AcomodarInterfazAConfiguracion();
   });
   paso("Scanner", [&] { Ventana.ReiniciarScanner(); });
+}
+
+void TMainMenu::TematizarDialogosCompartidos() {
+  for (QDialog* d : Ventana.findChildren<QDialog*>()) {
+    try {
+      AplicarTema(d);
+    } catch (const std::exception& e) {
+      LogErrorRutina("TematizarDialogosCompartidos/" + d->objectName().toStdString(), e.what());
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -792,9 +811,36 @@ void TMainMenu::actConsultarPreciosExecute() {
     CajaTematica("Verificar Precios", "No tiene permisos para verificar precios.", mtInformation, mbOK);
     return;
   }
-  AbrirPantalla("TfrmConsultaDePrecios");
-  // The scanner goes back to the product entry.
-  Ventana.ReiniciarScanner();
+  // Whatever happens to the screen, the scanner goes back to the product
+  // entry and so does the focus.
+  struct Volver {
+    TMainMenu& m;
+    ~Volver() {
+      m.Ventana.ReiniciarScanner();
+      if (auto* entrada = m.Ventana.findChild<QLineEdit*>("edtProducto")) entrada->setFocus();
+    }
+  } volver{*this};
+  if (EnlacesMenu.ConsultarPrecios)
+    EnlacesMenu.ConsultarPrecios(&Ventana, [this](QWidget* entrada) { ApuntarScannerA(entrada); });
+}
+
+void TMainMenu::ApuntarScannerA(QWidget* entrada) {
+  QLabel* icono = Ventana.imgScannerSerial;
+  try {
+    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
+    if (Esperar) Esperar(100);
+    const std::string puerto = RecortarBlancos(LocalPOS.PuertoScannerSerial);
+    TfrmMain* ventana = &Ventana;
+    const bool iniciado = LocalPOS.UsarScannerSerial && !puerto.empty() && EnlacesMenu.IniciarScannerSerialEn &&
+                          EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [ventana](int estado) {
+                            ventana->ActualizarIconoScanner(estado);
+                          });
+    if (iniciado) Ventana.ActualizarIconoScanner(1);
+    if (icono != nullptr) icono->setVisible(iniciado);
+  } catch (const std::exception& e) {
+    LogTiempo(std::string("Error al reiniciar scanner: ") + e.what());
+    if (icono != nullptr) icono->setVisible(false);
+  }
 }
 
 void TMainMenu::actCodigoGiftCardExecute() {
@@ -833,6 +879,8 @@ void TMainMenu::actPaywaySettlementExecute() {
 
 void TMainMenu::actInventarioExecute() {
   if (!Permitido("actInventario")) return;
+  LimpiarEntradaProducto();
+  QuitarFiltro("Productos");
   if (!EnlacesMenu.AbrirFormulario || EnlacesMenu.AbrirFormulario("TfrmInventario", &Ventana, "") != mrOk) return;
   if (Ventana.lblInfo != nullptr) Ventana.lblInfo->setText("Recalculando stock...");
   QCoreApplication::processEvents();
@@ -851,6 +899,83 @@ void TMainMenu::actListPromocionesExecute() {
     }
   }
   if (EnlacesMenu.ReaplicarPromociones) EnlacesMenu.ReaplicarPromociones();
+}
+
+// ---------------------------------------------------------------------------
+// List screens over the window's tables
+
+void TMainMenu::LimpiarEntradaProducto() {
+  if (auto* entrada = Ventana.findChild<QLineEdit*>("edtProducto")) entrada->clear();
+}
+
+void TMainMenu::QuitarFiltro(const std::string& tabla) {
+  if (TkbmMemTable* t = Ventana.TablaEnMemoria(tabla)) {
+    t->SetFilter(nullptr);
+    t->SetFiltered(false);
+  }
+}
+
+static bool ClienteVigente(const TDataSet& d) {
+  const TField* borrado = d.FindField("DeletedOn");
+  return borrado == nullptr || borrado->IsNull();
+}
+
+static bool ClienteActivo(const TDataSet& d) {
+  const TField* activo = d.FindField("bActivo");
+  return ClienteVigente(d) && activo != nullptr && activo->AsString() == "T";
+}
+
+void TMainMenu::actListProductosExecute() {
+  LimpiarEntradaProducto();
+  QuitarFiltro("Productos");
+  AbrirPantalla("TfrmListProductos");
+}
+
+void TMainMenu::actListClientesExecute() {
+  TkbmMemTable* clientes = Ventana.TablaEnMemoria("Clientes");
+  // The list shows inactive customers too; the sale's customer search goes
+  // back to the active ones however the screen ends.
+  struct Restaurar {
+    TkbmMemTable* t;
+    ~Restaurar() {
+      if (t == nullptr) return;
+      try {
+        t->SetFilter(ClienteActivo);
+        t->SetFiltered(true);
+      } catch (const std::exception& e) {
+        LogErrorRutina("actListClientesExecute", e.what());
+      }
+    }
+  } restaurar{clientes};
+  if (clientes != nullptr) {
+    clientes->SetFilter(ClienteVigente);
+    clientes->SetFiltered(false);
+  }
+  AbrirPantalla("TfrmListClientes");
+}
+
+void TMainMenu::actCambiarPreciosExecute() {
+  LimpiarEntradaProducto();
+  QCoreApplication::processEvents();
+  AbrirPantalla("TfrmListPrecios");
+}
+
+void TMainMenu::actRecalcularStockExecute() {
+  LimpiarEntradaProducto();
+  QuitarFiltro("Productos");
+  AbrirPantalla("TfrmRecalcularStock");
+  if (TkbmMemTable* productos = Ventana.TablaEnMemoria("Productos")) RecargarTablaEnMemoria("Productos", productos);
+}
+
+void TMainMenu::actEstadoDeCuentaExecute() {
+  TkbmMemTable* clientes = Ventana.TablaEnMemoria("Clientes");
+  if (clientes == nullptr) {
+    AbrirPantalla("TfrmEstadoDeCuenta");
+    return;
+  }
+  // The customer grids stay still while the screen walks the table.
+  ControlesDeshabilitados quietos(*clientes);
+  AbrirPantalla("TfrmEstadoDeCuenta");
 }
 
 // ---------------------------------------------------------------------------

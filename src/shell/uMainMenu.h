@@ -90,6 +90,22 @@ class TMainMenu : public QObject {
   void actPaywaySettlementExecute();
   void actInventarioExecute();
   void actListPromocionesExecute();
+  // List screens over the window's tables: the product entry emptied and
+  // the product filter off before; the customer list sees every customer
+  // not deleted and the sale's search is back on the active ones after;
+  // the stock recalculation reloads the products after; the account
+  // statements hold the customer grids still while open.
+  void actListProductosExecute();
+  void actListClientesExecute();
+  void actCambiarPreciosExecute();
+  void actRecalcularStockExecute();
+  void actEstadoDeCuentaExecute();
+  // Aims the serial scanner at the price check's entry (the price-check
+  // screen calls it before it shows).
+  void ApuntarScannerA(QWidget* entrada);
+  // Themes again every dialog the window keeps (payment, collection,
+  // number input, table selection, notice, ...).
+  void TematizarDialogosCompartidos();
   void btnHelpClick();
   void imgWifiClick();
   // A web-app button: its hint is the address, its "tag" property the
@@ -100,6 +116,8 @@ class TMainMenu : public QObject {
   std::vector<TPasoRecorrido> PasosRecorrido() const;
 
  private:
+  void LimpiarEntradaProducto();
+  void QuitarFiltro(const std::string& tabla);
   QAction* Accion(const std::string& nombre) const;
   void CrearAcciones();
   void CrearMenus();

@@ -3,6 +3,8 @@
 // a save that fails commits nothing, and the page buttons that act at once
 // (camera test over loopback UDP, card-terminal test, purge, Clover).
 #include <QApplication>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QHostAddress>
 #include <QUdpSocket>
 
@@ -22,6 +24,9 @@
 #include "entities/company/uConfiguracionLocal.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uConfiguracion.h"
+#include "ui/uEstiloSVG.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
 #include "shell/uEnlacesConfiguracion.h"
 
 namespace {
@@ -354,3 +359,43 @@ TEST_F(ConfiguracionPrueba, ElTipoDePuntoDeVentaDecideImpresorasYProtocolos) {
 }
 
 }  // namespace
+
+TEST_F(ConfiguracionPrueba, BotonesYCasillasSeDibujanConLosColoresDelTema) {
+  // An accent palette gives the check boxes its three colours.
+  QWidget base;
+  CargarTema(&base, "Blue", "Oscuro", 100);
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  ASSERT_NE(t.CSSColorNormal, "rgba(255,138,72,1)");
+  auto f = Formulario();
+  EXPECT_EQ(f->BGRASVGThemeCheckBox->ColorNormal, t.CSSColorNormal);
+  EXPECT_EQ(f->BGRASVGThemeCheckBox->ColorHover, t.CSSColorHover);
+  EXPECT_EQ(f->BGRASVGThemeCheckBox->ColorActivo, t.CSSColorActivo);
+  EXPECT_EQ(f->BGRASVGTheme1->ImagenBoton(), t.SVGFondoBoton());
+  for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QPushButton*>(b) == nullptr && qobject_cast<QCheckBox*>(b) == nullptr) continue;
+    EXPECT_EQ(b->style(), f->EstiloSVG) << b->objectName().toStdString();
+  }
+
+  // A ticked box on the page shows the accent colour in its box.
+  QCheckBox* sonidos = f->Casilla("UsarSonidos");
+  ASSERT_NE(sonidos, nullptr);
+  f->pgOpciones->setCurrentWidget(f->tsGeneral);
+  sonidos->setChecked(true);
+  sonidos->resize(sonidos->sizeHint());
+  QStyleOptionButton o;
+  o.initFrom(sonidos);
+  const QRect caja = sonidos->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, sonidos);
+  const QImage img = sonidos->grab().toImage();
+  const QColor acento = ColorDesdeCSS(t.CSSColorNormal);
+  int acentuados = 0;
+  for (int y = caja.top(); y <= caja.bottom(); ++y)
+    for (int x = caja.left(); x <= caja.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - acento.red()) <= 3 && std::abs(c.green() - acento.green()) <= 3 &&
+          std::abs(c.blue() - acento.blue()) <= 3)
+        ++acentuados;
+    }
+  EXPECT_GT(acentuados, caja.width() * caja.height() / 3);
+  f.reset();
+  TKestrovaTheme::Liberar();
+}

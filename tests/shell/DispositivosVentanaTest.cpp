@@ -3,6 +3,7 @@
 // stand-in of the vendor's library loaded at run time, and the Cashlogy
 // cash machine against a loopback stand-in.
 #include <QLabel>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -19,6 +20,7 @@
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/ServiciosPrueba.h"
+#include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainDisplay.h"
@@ -230,6 +232,8 @@ class TCloverPrueba : public ICloverConnector {
   void ShowTerminalMessage(const std::string& t) override { r_->llamadas.push_back("Mensaje " + t); }
   std::string GetMerchantName() const override { return "Almacén Demo"; }
   std::string GetModel() const override { return "FLEX"; }
+  std::string GetSerialNumber() const override { return "C045UQ12345"; }
+  std::string GetMerchantId() const override { return "MID-77"; }
   std::string GetPairingCode() const override { return "4821"; }
   std::string GetAuthenticationToken() const override { return "token-nuevo"; }
   void StartPairing() override { r_->llamadas.push_back("StartPairing"); }
@@ -323,6 +327,65 @@ TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
     r_->conectado = r_->listo = false;
     LocalPOS.CloverAuthenticationToken = "token-viejo";
   }
+}
+
+// A click on a status icon, and the system box it showed with its icon.
+std::string ClicEnIcono(QWidget* icono, std::vector<std::string>& cajas, Qt::MouseButton boton = Qt::LeftButton) {
+  cajas.clear();
+  std::string icono_;
+  const auto previo = CajasShell.Sistema;
+  CajasShell.Sistema = [&](const std::string& titulo, const std::string& texto, TIconoCaja i, bool) {
+    cajas.push_back(titulo + "|" + texto);
+    icono_ = i == TIconoCaja::Error ? "error" : i == TIconoCaja::Informacion ? "info" : "otro";
+    return 1;
+  };
+  QTest::mouseClick(icono, boton);
+  CajasShell.Sistema = previo;
+  if (cajas.empty()) return "";
+  EXPECT_EQ(cajas.size(), 1u);
+  return icono_ + "|" + cajas.back();
+}
+
+TEST_F(CloverVentana, ElClicEnSuIconoDiceComoEstaElDispositivo) {
+  auto& d = Servicio<TMainDispositivos>();
+  EXPECT_EQ(ClicEnIcono(d.imgClover, cajas_), "error|Error|No hay conector Clover");
+  d.ConfigurarClover();
+  const struct {
+    bool conectado, listo;
+    const char* caja;
+  } casos[] = {
+      {false, false, "info|Error|El dispositivo Clover no esta listo."},
+      {true, false, "info|Error|El dispositivo Clover no esta listo."},
+      {false, true, "info|Error|El dispositivo Clover no esta listo."},
+      {true, true,
+       "info|Información|Clover: FLEX\nMerchantName: Almacén Demo\nSerial: C045UQ12345\nMerchantId: MID-77\n"},
+  };
+  for (const auto& c : casos) {
+    r_->conectado = c.conectado;
+    r_->listo = c.listo;
+    EXPECT_EQ(ClicEnIcono(d.imgClover, cajas_), c.caja) << c.conectado << c.listo;
+  }
+  // Only the left button asks.
+  EXPECT_EQ(ClicEnIcono(d.imgClover, cajas_, Qt::RightButton), "");
+}
+
+TEST_F(DispositivosVentana, ElClicEnElIconoDelPinPadDiceSiEstaListo) {
+  auto& d = Servicio<TMainDispositivos>();
+  EXPECT_EQ(ClicEnIcono(d.imgCliSiTef, cajas_), "error|Error|No esta el conector de Posnet.");
+  LocalPOS.CliSiTefServer = "127.0.0.1:4096";
+  d.ConfigurarCliSiTef();
+  ASSERT_NE(ConectorCliSiTef(), nullptr);
+  EXPECT_EQ(ClicEnIcono(d.imgCliSiTef, cajas_), "info|Información|Dispositivo Posnet conectado.");
+  // The PIN pad is asked again at each click.
+  setenv("CLISITEF_PRUEBA_PINPAD", "0", 1);
+  EXPECT_EQ(ClicEnIcono(d.imgCliSiTef, cajas_), "info|Error|El equipo Posnet no esta listo.");
+  // A connector whose library is missing is not ready either.
+  LiberarConectorCliSiTef();
+  fs::remove(Libreria());
+  setenv("CLISITEF_PRUEBA_PINPAD", "1", 1);
+  d.ConfigurarCliSiTef();
+  ASSERT_NE(ConectorCliSiTef(), nullptr);
+  EXPECT_EQ(ClicEnIcono(d.imgCliSiTef, cajas_), "info|Error|El equipo Posnet no esta listo.");
 }
 
 TEST_F(CloverVentana, SinFabricaNoHayConectorNiIcono) {

@@ -3,6 +3,7 @@
 // refusals, the self-update from an HTTPS stand-in, log out and offline
 // mode, and the layout handlers.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <tuple>
+#include <stdexcept>
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uArchivos.h"
@@ -26,6 +29,10 @@
 #include "shell/uMain.h"
 #include "shell/uMainDisposicion.h"
 #include "shell/uMainMenu.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
+#include "platform/TkbmMemTable.h"
+#include "shell/uConfiguracion.h"
 #include "support/TestUtil.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uKestrovaHeader.h"
@@ -52,8 +59,16 @@ class MenuPrincipalPrueba : public ShellPrueba {
       return true;
     };
     EnlacesUI.TerminarPrograma = [this] { ++terminado_; };
+    // The price check hands over its code entry before it shows.
+    EnlacesMenu.ConsultarPrecios = [this](QWidget*, const std::function<void(QWidget*)>& alCrear) {
+      pantallas_.push_back("TfrmConsultaDePrecios");
+      if (alCrear) alCrear(entradaPrecios_.get());
+      if (alMostrarPrecios_) alMostrarPrecios_();
+      return resultadoPantalla_;
+    };
     // The notices of the first show (schema upkeep) are recorded, not shown.
     EnlacesDatos.AvisoSimple = [this](const std::string& texto) { avisos_.push_back(texto); };
+    entradaPrecios_ = std::make_unique<QLineEdit>();
     ventana_ = std::make_unique<TfrmMain>();
     ventana_->UltimoUsuario = LocalPOS.lastuser;
     ventana_->Incializar();
@@ -63,6 +78,7 @@ class MenuPrincipalPrueba : public ShellPrueba {
   }
   void TearDown() override {
     ventana_.reset();
+    entradaPrecios_.reset();
     EstablecerActualizadorPrincipal(nullptr);
     ShellPrueba::TearDown();
   }
@@ -86,6 +102,8 @@ class MenuPrincipalPrueba : public ShellPrueba {
   std::vector<std::string> pantallas_;
   std::vector<std::string> procesos_;
   int resultadoPantalla_ = 2;
+  std::unique_ptr<QLineEdit> entradaPrecios_;
+  std::function<void()> alMostrarPrecios_;
   int terminado_ = 0;
   std::vector<std::string> avisos_;
 };
@@ -405,3 +423,215 @@ TEST_F(MenuPrincipalPrueba, PantallaCompletaEscapeYLaCabecera) {
 }
 
 }  // namespace
+
+TEST_F(MenuPrincipalPrueba, ElVerificadorDePreciosRecibeElScannerYLoDevuelveALaVenta) {
+  std::vector<std::string> scanner;
+  QWidget* destino = nullptr;
+  std::function<void(int)> estadoScanner;
+  bool falla = false, inicia = true;
+  EnlacesVentanaPrincipal.DetenerScannerSerial = [&] { scanner.push_back("detener"); };
+  EnlacesVentanaPrincipal.IniciarScannerSerial = [&](const std::string& puerto) {
+    scanner.push_back("venta " + puerto);
+    return true;
+  };
+  EnlacesMenu.IniciarScannerSerialEn = [&](const std::string& puerto, QWidget* entrada, std::function<void(int)> f) {
+    if (falla) throw std::runtime_error("puerto ocupado");
+    scanner.push_back("precios " + puerto);
+    destino = entrada;
+    estadoScanner = std::move(f);
+    return inicia;
+  };
+  bool iconoAbierto = false;
+  auto* entradaVenta = new QLineEdit(ventana_.get());
+  entradaVenta->setObjectName("edtProducto");
+  ventana_->show();
+  QApplication::setActiveWindow(ventana_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+
+  const struct {
+    const char* caso;
+    bool usar;
+    const char* puerto;
+    bool inicia, falla;
+    std::vector<std::string> abierto;  // scanner calls until the screen shows
+    bool icono;
+    std::vector<std::string> despues;  // and after it closes
+  } casos[] = {
+      {"puerto con blancos", true, " /dev/ttyS9 ", true, false, {"detener", "precios /dev/ttyS9"}, true,
+       {"detener", "venta /dev/ttyS9"}},
+      {"sin puerto", true, "   ", true, false, {"detener"}, false, {"detener"}},
+      {"apagado", false, "/dev/ttyS9", true, false, {"detener"}, false, {"detener"}},
+      {"no arranca", true, "/dev/ttyS9", false, false, {"detener", "precios /dev/ttyS9"}, false,
+       {"detener", "venta /dev/ttyS9"}},
+      {"error", true, "/dev/ttyS9", true, true, {"detener"}, false, {"detener", "venta /dev/ttyS9"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    LocalPOS.UsarScannerSerial = c.usar;
+    LocalPOS.PuertoScannerSerial = c.puerto;
+    inicia = c.inicia;
+    falla = c.falla;
+    scanner.clear();
+    destino = nullptr;
+    std::vector<std::string> alMostrar;
+    alMostrarPrecios_ = [&] {
+      alMostrar = scanner;
+      iconoAbierto = !ventana_->imgScannerSerial->isHidden();
+    };
+    entradaPrecios_->setFocus();
+    ventana_->Accion("actConsultarPrecios")->trigger();
+    EXPECT_EQ(alMostrar, c.abierto);
+    EXPECT_EQ(iconoAbierto, c.icono);
+    if (c.abierto.size() == 2) {
+      EXPECT_EQ(destino, entradaPrecios_.get());
+    }
+    EXPECT_EQ(std::vector<std::string>(scanner.begin() + long(alMostrar.size()), scanner.end()), c.despues);
+    EXPECT_EQ(QApplication::focusWidget(), entradaVenta);
+  }
+  // The scanner's later states reach the window's icon.
+  ASSERT_TRUE(estadoScanner);
+  estadoScanner(2);
+  EXPECT_EQ(ventana_->imgScannerSerial->toolTip().toStdString(), "Error en el scanner");
+  // The window's shutdown stops the scanner after this test's records are gone.
+  EnlacesVentanaPrincipal.DetenerScannerSerial = nullptr;
+  EnlacesVentanaPrincipal.IniciarScannerSerial = nullptr;
+}
+
+TEST_F(MenuPrincipalPrueba, LasListasPreparanLasTablasDeLaVentana) {
+  TkbmMemTable* productos = ventana_->TablaEnMemoria("Productos");
+  TkbmMemTable* clientes = ventana_->TablaEnMemoria("Clientes");
+  ASSERT_NE(productos, nullptr);
+  ASSERT_NE(clientes, nullptr);
+  ASSERT_TRUE(productos->Active());
+  ASSERT_TRUE(clientes->Active());
+  // Three customers: active, inactive and deleted.
+  clientes->SetFiltered(false);
+  clientes->EmptyDataSet();
+  for (const auto& [id, activo, borrado] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"c-activo", "T", ""}, {"c-inactivo", "F", ""}, {"c-borrado", "T", "2026-01-01"}}) {
+    clientes->Append();
+    clientes->FieldByName("id").SetAsString(id);
+    clientes->FieldByName("bActivo").SetAsString(activo);
+    if (*borrado != '\0') clientes->FieldByName("DeletedOn").SetAsString(borrado);
+    clientes->Post();
+  }
+  auto* entrada = new QLineEdit(ventana_.get());
+  entrada->setObjectName("edtProducto");
+
+  struct TEstado {
+    bool productosFiltrados = false;
+    int productosVisibles = 0;
+    std::string entrada;
+    bool clientesFiltrados = false;
+    int clientesVisibles = 0;
+    bool clientesQuietos = false;
+  };
+  const auto estado = [&] {
+    return TEstado{productos->Filtered(), productos->RecordCount(), entrada->text().toStdString(),
+                   clientes->Filtered(), clientes->RecordCount(), clientes->ControlsDisabled()};
+  };
+  TEstado abierta;
+  EnlacesMenu.AbrirFormulario = [&](const std::string& f, QWidget*, const std::string&) {
+    pantallas_.push_back(f);
+    abierta = estado();
+    clientes->SetFiltered(true);  // what the screen leaves behind
+    return 1;
+  };
+  const int todosLosProductos = [&] {
+    productos->SetFiltered(false);
+    return productos->RecordCount();
+  }();
+  ASSERT_GT(todosLosProductos, 1);
+
+  const struct {
+    const char* accion;
+    const char* pantalla;
+    bool entradaVacia, productosSinFiltro, clientesQuietos;
+    int clientesAbierta;  // visible customers while open, -1 not checked
+    int clientesDespues;  // visible customers after it closes, -1 not checked
+  } casos[] = {
+      {"actListProductos", "TfrmListProductos", true, true, false, -1, -1},
+      {"actListClientes", "TfrmListClientes", false, false, false, 3, 1},
+      {"actCambiarPrecios", "TfrmListPrecios", true, false, false, -1, -1},
+      {"actRecalcularStock", "TfrmRecalcularStock", true, true, false, -1, -1},
+      {"actEstadoDeCuenta", "TfrmEstadoDeCuenta", false, false, true, -1, -1},
+      {"actInventario", "TfrmInventario", true, true, false, -1, -1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.accion);
+    // The sale screen as a search leaves it: text typed, products filtered.
+    entrada->setText("coca");
+    productos->SetFilter([](const TDataSet&) { return false; });
+    productos->SetFiltered(true);
+    pantallas_.clear();
+    abierta = {};
+    ventana_->Accion(c.accion)->trigger();
+    ASSERT_EQ(pantallas_, std::vector<std::string>{c.pantalla});
+    EXPECT_EQ(abierta.entrada.empty(), c.entradaVacia);
+    if (c.productosSinFiltro) {
+      EXPECT_FALSE(abierta.productosFiltrados);
+      EXPECT_EQ(abierta.productosVisibles, todosLosProductos);
+      // The filter is gone, not only switched off.
+      productos->SetFiltered(true);
+      EXPECT_EQ(productos->RecordCount(), todosLosProductos);
+    }
+    EXPECT_EQ(abierta.clientesQuietos, c.clientesQuietos);
+    EXPECT_FALSE(clientes->ControlsDisabled());
+    if (c.clientesAbierta >= 0) {
+      EXPECT_FALSE(abierta.clientesFiltrados);
+      EXPECT_EQ(abierta.clientesVisibles, c.clientesAbierta);
+      // The screen switched the filter on: every customer not deleted.
+    }
+    if (c.clientesDespues >= 0) {
+      EXPECT_TRUE(clientes->Filtered());
+      EXPECT_EQ(clientes->RecordCount(), c.clientesDespues);
+      clientes->First();
+      EXPECT_EQ(clientes->FieldByName("id").AsString(), "c-activo");
+    }
+  }
+  // A screen that fails still leaves the sale's search on active customers.
+  EnlacesMenu.AbrirFormulario = [&](const std::string&, QWidget*, const std::string&) -> int {
+    throw std::runtime_error("pantalla rota");
+  };
+  clientes->SetFiltered(false);
+  ventana_->Accion("actListClientes")->trigger();
+  EXPECT_TRUE(clientes->Filtered());
+  EXPECT_EQ(clientes->RecordCount(), 1);
+}
+
+TEST_F(MenuPrincipalPrueba, CambiarLaAparienciaVuelveATematizarLaVentanaYSusDialogos) {
+  LocalPOS.Apariencia = "Claro";
+  ventana_->AplicarTemaMain();
+  // A dialog the window keeps for the whole run, themed when it was made.
+  auto* pagar = new QDialog(ventana_.get());
+  pagar->setObjectName("frmPagar");
+  AplicarTema(pagar);
+  const QColor claro = pagar->palette().color(QPalette::Window);
+  const struct {
+    const char* apariencia;
+    bool aceptar;
+    bool oscuro;
+  } casos[] = {
+      {"Oscuro", false, false},  // cancelled: nothing is applied again
+      {"Oscuro", true, true},
+      {"Claro", true, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.apariencia) + (c.aceptar ? " aceptado" : " cancelado"));
+    AlAbrirseDialogo([&](QDialog& d) {
+      auto* f = qobject_cast<TfrmConfig*>(&d);
+      ASSERT_NE(f, nullptr);
+      f->cbApariencia->setCurrentText(c.apariencia);
+      if (c.aceptar)
+        f->actGrabarExecute();
+      else
+        f->actCancelarExecute();
+    });
+    ventana_->Accion("actConfigOpciones")->trigger();
+    EXPECT_EQ(TemaOscuro, c.oscuro);
+    const QColor fondo = pagar->palette().color(QPalette::Window);
+    EXPECT_EQ(fondo == claro, !c.oscuro);
+    EXPECT_EQ(fondo, ventana_->palette().color(QPalette::Window));
+    EXPECT_EQ(fondo, ColorParaControl(TKestrovaTheme::Instancia().ColorFondo));
+  }
+}
