@@ -288,7 +288,8 @@ class TFilasPaginas final : public TFilasLote {
   const ordered_json& Documento(size_t i) override {
     const TFilaTramo& f = tramo_[i - inicioTramo_];
     if (f.Elemento) return *f.Elemento;
-    documento_ = TextoAJson(textos_.substr(f.Offset, f.Largo));
+    documento_ =
+        TextoAJson(f.EnPagina ? std::string(texto_.substr(f.Offset, f.Largo)) : textos_.substr(f.Offset, f.Largo));
     return documento_;
   }
 
@@ -309,16 +310,28 @@ class TFilasPaginas final : public TFilasLote {
 
  private:
   // What a row of the current chunk leaves behind: its text (or element)
-  // and what the download notes of it. The entries are reused chunk after
-  // chunk, so their strings keep their memory.
+  // and what the download notes of it. The text is where the page holds it
+  // (EnPagina) until the page's text is replaced, then a copy in textos_.
+  // The entries are reused chunk after chunk, so their strings keep their
+  // memory.
   struct TFilaTramo {
     const ordered_json* Elemento = nullptr;
     size_t Offset = 0, Largo = 0;
-    bool Objeto = false, ConId = false;
+    bool EnPagina = false, Objeto = false, ConId = false;
     std::string Id, Stamp;
   };
 
   void AbrirPagina(const TPaginaLote& p) {
+    // The chunk's rows read from the page being left keep their texts.
+    for (size_t k = 0; k < nTramo_; ++k) {
+      TFilaTramo& f = tramo_[k];
+      if (!f.EnPagina) continue;
+      const size_t offset = textos_.size();
+      textos_.append(texto_.substr(f.Offset, f.Largo));
+      f.Offset = offset;
+      f.EnPagina = false;
+    }
+    texto_ = {};
     pagina_ = &p;
     elemento_ = 0;
     lector_.reset();
@@ -352,9 +365,10 @@ class TFilasPaginas final : public TFilasLote {
     if (nTramo_ == tramo_.size()) tramo_.emplace_back();
     TFilaTramo& f = tramo_[nTramo_++];
     f.Elemento = elemento;
-    f.Offset = textos_.size();
     f.Largo = texto.size();
-    textos_.append(texto);
+    // A row read from the page's text is a part of it: no copy yet.
+    f.EnPagina = !elemento;
+    f.Offset = f.EnPagina ? static_cast<size_t>(texto.data() - texto_.data()) : 0;
     f.Objeto = objeto;
     f.ConId = !id.empty();
     f.Id.assign(id);
