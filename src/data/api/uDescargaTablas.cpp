@@ -134,11 +134,13 @@ bool EsErrorDeToken(const std::string& error) {
   return Contiene(error, "code: 401") || Contiene(AMayusculas(error), "UNAUTHORIZED");
 }
 
-// Inflates an answer into `destino`, whose memory is reused from page to
-// page; the text is a view of it.
-std::string_view Inflar(const std::string& bytes, TMemoryStream& destino) {
-  TMemoryStream origen(bytes);
-  if (!DescomprimirGZip(origen, destino)) throw Exception("No se pudo descomprimir la respuesta");
+// Inflates an answer, read in place, into `destino`, whose memory is reused
+// from page to page; the text is a view of it. `comprobada`: the same bytes
+// were inflated and their checksum checked when they arrived, so it is not
+// computed again.
+std::string_view Inflar(std::string_view bytes, TMemoryStream& destino, bool comprobada = false) {
+  if (!DescomprimirGZip(bytes, destino, kLimiteDescompresion, !comprobada))
+    throw Exception("No se pudo descomprimir la respuesta");
   return {reinterpret_cast<const char*>(destino.Memory()), static_cast<size_t>(destino.Size())};
 }
 
@@ -336,7 +338,7 @@ class TFilasPaginas final : public TFilasLote {
     elemento_ = 0;
     lector_.reset();
     if (p.Documento) return;
-    texto_ = p.Comprimida ? Inflar(p.Bytes, inflado_) : std::string_view(p.Bytes);
+    texto_ = p.Comprimida ? Inflar(p.Bytes, inflado_, true) : std::string_view(p.Bytes);
     lector_.emplace(texto_, lectura_->Buscados);
   }
 
@@ -591,9 +593,13 @@ int32_t GuardarFilas(const std::string& tabla, TFilasLote& filas, std::string& C
     if (!d.Id.empty()) {
       if (!IdsActualizados.empty()) IdsActualizados += ',';
       IdsActualizados += '\'';
-      for (char c : d.Id) {
-        if (c == '\'') IdsActualizados += '\'';
-        IdsActualizados += c;
+      if (d.Id.find('\'') == std::string_view::npos) {
+        IdsActualizados.append(d.Id);  // the usual id: no quote to double
+      } else {
+        for (char c : d.Id) {
+          if (c == '\'') IdsActualizados += '\'';
+          IdsActualizados += c;
+        }
       }
       IdsActualizados += '\'';
     }
