@@ -356,6 +356,12 @@ double MemoriaResidenteKiB() {
 // before it is the start-up's.
 void BM_DescargaProductosCliente(benchmark::State& state) {
   Base base;
+  // The download stores through the connection of its call: on this thread
+  // the shared one, which the bare insert uses too.
+  if (!TConexionDeLlamada().EsCompartida()) {
+    state.SkipWithError("la descarga no usaria la conexion de la insercion cruda");
+    return;
+  }
   ServidorPaginas servidor;
   if (servidor.Puerto() == 0) {
     state.SkipWithError("no se pudo preparar el servidor de paginas");
