@@ -244,14 +244,14 @@ void ValoresDeFila(const TEstructuraLocal& estructura, const TLecturaFilas& lect
 }
 
 // The timing line of a row: the table, its id and the number of columns.
-void LineaSQL(const std::string& tabla, const TFilaPlana& fila, const TLecturaFilas& lectura, size_t columnas) {
+// Built in `linea`, whose memory a writer reuses row after row.
+void LineaSQL(const std::string& tabla, const TFilaPlana& fila, const TLecturaFilas& lectura, size_t columnas,
+              std::string& linea) {
   const TMiembroPlano& id = fila[lectura.Id];
   const std::string_view textoId = id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : std::string_view();
   char cuenta[24];
   const auto fin = std::to_chars(cuenta, cuenta + sizeof cuenta, columnas).ptr;
-  // Built in one piece: this runs once per stored row.
-  std::string linea;
-  linea.reserve(tabla.size() + textoId.size() + 40);
+  linea.clear();
   linea.append("SQL: ").append(tabla).append(" id=").append(textoId).append(" (");
   linea.append(cuenta, fin).append(" columnas)");
   LogTiempo(linea);
@@ -288,7 +288,8 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
                       r.Literales.push_back(LiteralTexto(std::string(v.Texto)));
                   }
                 });
-  LineaSQL(tabla, plana, lectura, r.Columnas.size());
+  std::string linea;
+  LineaSQL(tabla, plana, lectura, r.Columnas.size(), linea);
   return r;
 }
 
@@ -442,7 +443,7 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
           columnas_.push_back(&c);
           valores_.push_back({v.Tipo, v.Entero, v.Real, v.Texto});
         });
-    LineaSQL(tabla_, fila, lectura_, columnas_.size());
+    LineaSQL(tabla_, fila, lectura_, columnas_.size(), lineaSQL_);
   }
   TSentencia& s = SentenciaDe(columnas_);
   int rc = SQLITE_OK;

@@ -179,6 +179,7 @@ class TEscritorFilasJson {
   };
   std::vector<TValorLigado> valores_;
   std::string ahora_, familiaFila_;  // texts the values of a row may point to
+  std::string lineaSQL_;             // the timing line of the row
   std::unique_ptr<TConexionDeLlamada> llamada_;  // the connection of the call, kept for all chunks
   sqlite3* db_ = nullptr;
   std::unique_lock<std::recursive_mutex> bloqueo_;
