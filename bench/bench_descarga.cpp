@@ -1,5 +1,6 @@
 // Download of 100,000 product rows into the encrypted company database,
-// beside a bare prepared INSERT of the same rows in one transaction.
+// beside a bare prepared INSERT of the same rows on the same connection,
+// committed every 1000 rows as the download commits its chunks.
 //
 // BM_DescargaProductosCliente measures our side alone: a small loopback
 // server of this benchmark (a child process) renders and gzips the five
@@ -12,7 +13,11 @@
 // of it that is the two result texts (resultados_kib: IdsActualizados and
 // CambiosDePrecio, which by contract grow with the table) and SQLite's own
 // (sqlite_kib, its page caches), and what is left, in pages of JSON
-// (propio_en_paginas).
+// (propio_en_paginas). The label says what the bare insert is. What the
+// download does beyond it is its own work: the upsert that keeps a row
+// waiting for its upload, the stored price read for each product (the price
+// change list), each page checked whole on arrival and inflated again when
+// its batch is stored.
 //
 // BM_DescargaProductos is the end-to-end figure: the same rows served by the
 // cloud stand-in of the tests (Python), whose serving time counts.
@@ -141,7 +146,14 @@ std::vector<FilaCruda> FilasCrudas() {
   return filas;
 }
 
-// The same rows with one prepared statement in one transaction.
+// What the bare insert is, printed as the label of the figures beside it.
+const char* const kComparacion =
+    "crudo: INSERT OR REPLACE preparado una vez, misma base cifrada y conexion, mismas 12 columnas, "
+    "BEGIN IMMEDIATE/COMMIT cada 1000 filas como la descarga";
+
+// The same rows with one prepared statement, committed every kFilasPorTramo
+// rows inside BEGIN IMMEDIATE as the download commits its chunks: the same
+// connection (so the same key and pragmas) and the same columns.
 bool InsertarCrudo(sqlite3* db, const std::vector<FilaCruda>& filas) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db,
@@ -153,9 +165,10 @@ bool InsertarCrudo(sqlite3* db, const std::vector<FilaCruda>& filas) {
   const auto texto = [&](int i, const std::string& t) {
     sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
   };
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   bool ok = true;
+  size_t enTramo = 0;
   for (const FilaCruda& f : filas) {
+    if (enTramo == 0) ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     texto(1, f.id);
     texto(2, f.codigo);
     texto(3, f.nombre);
@@ -170,8 +183,12 @@ bool InsertarCrudo(sqlite3* db, const std::vector<FilaCruda>& filas) {
     texto(12, f.actualizado);
     ok = ok && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_reset(st);
+    if (++enTramo == static_cast<size_t>(kFilasPorTramo)) {
+      ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      enTramo = 0;
+    }
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (enTramo > 0) ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_finalize(st);
   return ok;
 }
@@ -343,6 +360,12 @@ double MemoriaResidenteKiB() {
 // before it is the start-up's.
 void BM_DescargaProductosCliente(benchmark::State& state) {
   Base base;
+  // The download stores through the connection of its call: on this thread
+  // the shared one, which the bare insert uses too.
+  if (!TConexionDeLlamada().EsCompartida()) {
+    state.SkipWithError("la descarga no usaria la conexion de la insercion cruda");
+    return;
+  }
   ServidorPaginas servidor;
   if (servidor.Puerto() == 0) {
     state.SkipWithError("no se pudo preparar el servidor de paginas");
@@ -414,6 +437,7 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
   // The growth that is the download's own: without the two result texts
   // and SQLite's own memory (its page caches), in pages of JSON.
   state.counters["propio_en_paginas"] = (crecimiento - salidasKiB - sqliteKiB) / paginaKiB;
+  state.SetLabel(kComparacion);
   LocalPOS.TokenAPI = "";
 }
 BENCHMARK(BM_DescargaProductosCliente)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -451,6 +475,7 @@ void BM_DescargaProductos(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations()) * kFilas;
   state.counters["filas_por_s"] = n / segundosDescarga;
   state.counters["crudo_filas_por_s"] = n / segundosCrudo;
+  state.SetLabel(kComparacion);
   state.counters["veces_mas_lenta"] = segundosDescarga / segundosCrudo;
   state.counters["pico_memoria_kib"] = PicoMemoriaKiB();
   state.counters["pico_memoria_antes_kib"] = picoAntes;  // before the download
@@ -491,6 +516,7 @@ void BM_GuardarLoteProductos(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations()) * kFilas;
   state.counters["filas_por_s"] = n / segundosLote;
   state.counters["crudo_filas_por_s"] = n / segundosCrudo;
+  state.SetLabel(kComparacion);
   state.counters["veces_mas_lenta"] = segundosLote / segundosCrudo;
   state.counters["una_a_una_filas_por_s"] = static_cast<double>(state.iterations()) * kFilasUnaAUna / segundosUna;
 }

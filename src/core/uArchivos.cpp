@@ -470,9 +470,17 @@ bool ComprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int nivel, int
 
 bool DescomprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int64_t limite) {
   origen.SetPosition(0);
+  const bool ok = DescomprimirGZip(
+      std::string_view(reinterpret_cast<const char*>(origen.Memory()), static_cast<size_t>(origen.Size())), destino,
+      limite);
+  origen.SetPosition(0);
+  return ok;
+}
+
+bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t limite, bool comprobarSuma) {
   destino.SetPosition(0);
-  const uint8_t* p = origen.Memory();
-  const int64_t n = origen.Size();
+  const auto* p = reinterpret_cast<const uint8_t*>(origen.data());
+  const auto n = static_cast<int64_t>(origen.size());
   auto fallar = [&] {
     destino.SetSize(0);
     destino.SetPosition(0);
@@ -555,11 +563,11 @@ bool DescomprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int64_t lim
   bool ok = ret == Z_STREAM_END && !excedido && producido <= limite;
   destino.SetSize(producido);
   if (ok && formato == Formato::GZip)
-    ok = static_cast<uint32_t>(crc32_z(0, destino.Memory(), static_cast<z_size_t>(producido))) == sumaEsperada &&
-         static_cast<uint32_t>(producido) == tamanoEsperado;
-  if (ok && formato == Formato::Zlib)
+    ok = static_cast<uint32_t>(producido) == tamanoEsperado &&
+         (!comprobarSuma ||
+          static_cast<uint32_t>(crc32_z(0, destino.Memory(), static_cast<z_size_t>(producido))) == sumaEsperada);
+  if (ok && formato == Formato::Zlib && comprobarSuma)
     ok = static_cast<uint32_t>(adler32_z(1, destino.Memory(), static_cast<z_size_t>(producido))) == sumaEsperada;
-  origen.SetPosition(0);
   destino.SetPosition(0);
   return ok;
 }

@@ -6,6 +6,7 @@
 // gzip / zlib / raw-deflate compression of in-memory streams.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TMemoryStream.h"
@@ -70,3 +71,8 @@ bool ComprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int nivel = kN
 // the zlib Adler-32. Output beyond `limite` bytes fails. Both positions end
 // at 0.
 bool DescomprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int64_t limite = kLimiteDescompresion);
+// The same from bytes in place, with no copy of them into a stream. With
+// `comprobarSuma` false the trailer's checksum is not computed (its size still
+// is): for bytes inflated and checked once already and held unchanged since.
+bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t limite = kLimiteDescompresion,
+                      bool comprobarSuma = true);

@@ -50,7 +50,17 @@ std::string MiembroComoTexto(const TFilaPlana& fila, int slot, const char* nombr
   throw Exception(std::string("El miembro ") + nombre + " no es un texto");
 }
 
-size_t CaracteresUTF8(const std::string& texto) {
+// A member read as text, as MiembroComoTexto, without a copy of a string
+// member: a number's written form goes into `respaldo`, which the view then
+// shows.
+std::string_view MiembroComoVista(const TFilaPlana& fila, int slot, const char* nombre, std::string& respaldo) {
+  const TMiembroPlano& m = fila[slot];
+  if (m.Tipo == TMiembroPlano::TTipo::Texto) return m.Texto;
+  respaldo = MiembroComoTexto(fila, slot, nombre);
+  return respaldo;
+}
+
+size_t CaracteresUTF8(std::string_view texto) {
   return static_cast<size_t>(
       std::count_if(texto.begin(), texto.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
@@ -59,20 +69,29 @@ size_t CaracteresUTF8(const std::string& texto) {
 // are amounts, so a price that differs from the stored one only beyond the
 // fourth decimal (the stored literal keeps 15 digits) is no change. A failure
 // here is logged and costs only the note: the price is written all the same.
-Currency PrecioConsultado(const std::string& id) {
+Currency PrecioConsultado(std::string_view id) {
   return Currency::FromDouble(
-      ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}));
+      ObtenerValorTablaReal("rPrecioU", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(std::string(id)))}));
 }
 
 void VerificarPrecio(const TFilaPlana& fila, const TLecturaFilas& lectura, double numero,
                      std::string& CambiosDePrecio, const TPrecioGuardado& precioGuardado) {
   try {
     const Currency precio = Currency::FromDouble(numero);
-    const std::string id = MiembroComoTexto(fila, lectura.Id, "id");
+    std::string respaldoId, respaldoCodigo, respaldoNombre;
+    const std::string_view id = MiembroComoVista(fila, lectura.Id, "id", respaldoId);
     const Currency local = precioGuardado ? precioGuardado(id) : PrecioConsultado(id);
     if (precio == local) return;
-    CambiosDePrecio += LineaCambioDePrecio(MiembroComoTexto(fila, lectura.CodProducto, "scodproducto"),
-                                           MiembroComoTexto(fila, lectura.Nombre, "snombre"), precio);
+    const std::string_view codigo = MiembroComoVista(fila, lectura.CodProducto, "scodproducto", respaldoCodigo);
+    const std::string_view nombre = MiembroComoVista(fila, lectura.Nombre, "snombre", respaldoNombre);
+    // A line that fails half-written leaves nothing behind.
+    const size_t largo = CambiosDePrecio.size();
+    try {
+      AnexarLineaCambioDePrecio(CambiosDePrecio, codigo, nombre, precio);
+    } catch (...) {
+      CambiosDePrecio.resize(largo);
+      throw;
+    }
   } catch (const std::exception&) {
     LogExcepcion("VerificarPrecio");
   }
@@ -82,16 +101,34 @@ std::string PrimeraFamilia() { return ObtenerValorTabla("min(sFamilia) as sFamil
 
 }  // namespace
 
-std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, Currency precio) {
-  std::string producto = TruncarConPuntos(codigo + " - " + nombre, 35);
-  const size_t largo = CaracteresUTF8(producto);
-  if (largo < 35) producto.append(35 - largo, ' ');
+void AnexarLineaCambioDePrecio(std::string& destino, std::string_view codigo, std::string_view nombre,
+                               Currency precio) {
+  constexpr size_t kAnchoProducto = 35;
+  const size_t inicio = destino.size();
+  destino.append(codigo).append(" - ").append(nombre);
+  if (destino.size() - inicio > kAnchoProducto) {
+    // Cut to leave room for "...", at the start of the character the cut
+    // falls into.
+    size_t corte = inicio + kAnchoProducto - 3;
+    while (corte > inicio && (static_cast<unsigned char>(destino[corte]) & 0xC0) == 0x80) --corte;
+    destino.resize(corte);
+    destino.append("...");
+  }
+  const size_t largo = CaracteresUTF8(std::string_view(destino).substr(inicio));
+  if (largo < kAnchoProducto) destino.append(kAnchoProducto - largo, ' ');
 
   const int decimales = std::clamp(LocalPOS.iCantidadDecimales, 0, 4);
-  const int ancho = 11 - decimales;
-  std::string numero = FormatearMonedaSinMiles(precio, decimales);
-  if (numero.size() < static_cast<size_t>(ancho)) numero.insert(0, static_cast<size_t>(ancho) - numero.size(), ' ');
-  return producto + LocalPOS.sSimboloMoneda + numero + "\n";
+  const size_t ancho = static_cast<size_t>(11 - decimales);
+  const std::string numero = FormatearMonedaSinMiles(precio, decimales);
+  destino.append(LocalPOS.sSimboloMoneda);
+  if (numero.size() < ancho) destino.append(ancho - numero.size(), ' ');
+  destino.append(numero).append(1, '\n');
+}
+
+std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, Currency precio) {
+  std::string linea;
+  AnexarLineaCambioDePrecio(linea, codigo, nombre, precio);
+  return linea;
 }
 
 TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const ordered_json& fila,
@@ -207,10 +244,17 @@ void ValoresDeFila(const TEstructuraLocal& estructura, const TLecturaFilas& lect
 }
 
 // The timing line of a row: the table, its id and the number of columns.
-void LineaSQL(const std::string& tabla, const TFilaPlana& fila, const TLecturaFilas& lectura, size_t columnas) {
+// Built in `linea`, whose memory a writer reuses row after row.
+void LineaSQL(const std::string& tabla, const TFilaPlana& fila, const TLecturaFilas& lectura, size_t columnas,
+              std::string& linea) {
   const TMiembroPlano& id = fila[lectura.Id];
-  LogTiempo("SQL: " + tabla + " id=" + std::string(id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : "") + " (" +
-            std::to_string(columnas) + " columnas)");
+  const std::string_view textoId = id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : std::string_view();
+  char cuenta[24];
+  const auto fin = std::to_chars(cuenta, cuenta + sizeof cuenta, columnas).ptr;
+  linea.clear();
+  linea.append("SQL: ").append(tabla).append(" id=").append(textoId).append(" (");
+  linea.append(cuenta, fin).append(" columnas)");
+  LogTiempo(linea);
 }
 
 }  // namespace
@@ -244,7 +288,8 @@ TInsertDesdeJson ObtenerInsertDesdeJson(TEstructuraPtr estructura, const std::st
                       r.Literales.push_back(LiteralTexto(std::string(v.Texto)));
                   }
                 });
-  LineaSQL(tabla, plana, lectura, r.Columnas.size());
+  std::string linea;
+  LineaSQL(tabla, plana, lectura, r.Columnas.size(), linea);
   return r;
 }
 
@@ -345,7 +390,7 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vecto
   return it->second;
 }
 
-Currency TEscritorFilasJson::PrecioGuardado(const std::string& id) {
+Currency TEscritorFilasJson::PrecioGuardado(std::string_view id) {
   if (!precio_) {
     const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
     if (rc != SQLITE_OK) {
@@ -390,14 +435,15 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
   valores_.clear();
   // A value that is not an object gives no column, as its document would.
   if (fila.EsObjeto) {
-    ValoresDeFila(*estructura_, lectura_, tablaMayus_, fila, CambiosDePrecio,
-                  [this](const std::string& id) { return PrecioGuardado(id); },
-                  [this] { return PrimeraFamilia(); }, ahora_, familiaFila_,
-                  [&](const TColumnaLocal& c, const TValorFila& v) {
-                    columnas_.push_back(&c);
-                    valores_.push_back({v.Tipo, v.Entero, v.Real, v.Texto});
-                  });
-    LineaSQL(tabla_, fila, lectura_, columnas_.size());
+    ValoresDeFila(
+        *estructura_, lectura_, tablaMayus_, fila, CambiosDePrecio,
+        [this](std::string_view id) { return PrecioGuardado(id); }, [this] { return PrimeraFamilia(); }, ahora_,
+        familiaFila_,
+        [&](const TColumnaLocal& c, const TValorFila& v) {
+          columnas_.push_back(&c);
+          valores_.push_back({v.Tipo, v.Entero, v.Real, v.Texto});
+        });
+    LineaSQL(tabla_, fila, lectura_, columnas_.size(), lineaSQL_);
   }
   TSentencia& s = SentenciaDe(columnas_);
   int rc = SQLITE_OK;

@@ -44,6 +44,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,7 @@ TInsertDesdeJson ObtenerInsertDesdeJson(const std::string& tabla, const nlohmann
 // The stored price of a product by its id, read once from its REAL column:
 // kSinValorReal as an amount when there is no such row or its price is NULL;
 // raises when it cannot be read.
-using TPrecioGuardado = std::function<Currency(const std::string& id)>;
+using TPrecioGuardado = std::function<Currency(std::string_view id)>;
 
 // The first family name of Familias (the default family of a product).
 using TPrimeraFamilia = std::function<std::string()>;
@@ -159,7 +160,7 @@ class TEscritorFilasJson {
     std::string texto;
   };
   TSentencia& SentenciaDe(const std::vector<const TColumnaLocal*>& columnas);
-  Currency PrecioGuardado(const std::string& id);
+  Currency PrecioGuardado(std::string_view id);
   const std::string& PrimeraFamilia();
   void Terminar();
 
@@ -178,6 +179,7 @@ class TEscritorFilasJson {
   };
   std::vector<TValorLigado> valores_;
   std::string ahora_, familiaFila_;  // texts the values of a row may point to
+  std::string lineaSQL_;             // the timing line of the row
   std::unique_ptr<TConexionDeLlamada> llamada_;  // the connection of the call, kept for all chunks
   sqlite3* db_ = nullptr;
   std::unique_lock<std::recursive_mutex> bloqueo_;
@@ -194,3 +196,5 @@ class TEscritorFilasJson {
 // currency symbol and the price with the configured decimals (0 to 4) right
 // in 11 characters less those decimals.
 std::string LineaCambioDePrecio(const std::string& codigo, const std::string& nombre, Currency precio);
+// The same line appended to `destino`.
+void AnexarLineaCambioDePrecio(std::string& destino, std::string_view codigo, std::string_view nombre, Currency precio);

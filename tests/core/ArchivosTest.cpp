@@ -169,24 +169,38 @@ TEST(ArchivosGZip, CuerposDaniadosFallan) {
   std::string zlibCambiado = Comprimir(datos, kNivelNinguno, kFormatoZlib);
   zlibCambiado[zlibCambiado.size() / 2] ^= 1;
 
+  // sinSuma: what the in-place form gives when told the checksum was checked
+  // before (only a changed byte of stored data gets through; the size, the
+  // stream's end and its own codes are still checked).
   const struct {
     const char* caso;
     std::string cuerpo;
+    bool sinSuma;
   } casos[] = {
-      {"gzip sin su ultimo byte", gz.substr(0, gz.size() - 1)},
-      {"gzip con un byte cambiado", cambiado},
-      {"gzip con tamano falso", tamanoFalso},
-      {"gzip solo cabecera", gz.substr(0, 12)},
-      {"gzip cortado en el nombre", std::string("\x1F\x8B\x08\x08\0\0\0\0\0\x03nombre", 16)},
-      {"zlib 0x78 0xDA", zlibMaximo},
-      {"zlib con un byte cambiado", zlibCambiado},
-      {"vacio", ""},
-      {"basura", "esto no es deflate"},
+      {"gzip sin su ultimo byte", gz.substr(0, gz.size() - 1), false},
+      {"gzip con un byte cambiado", cambiado, true},
+      {"gzip con tamano falso", tamanoFalso, false},
+      {"gzip solo cabecera", gz.substr(0, 12), false},
+      {"gzip cortado en el nombre", std::string("\x1F\x8B\x08\x08\0\0\0\0\0\x03nombre", 16), false},
+      {"zlib 0x78 0xDA", zlibMaximo, false},
+      {"zlib con un byte cambiado", zlibCambiado, true},
+      {"vacio", "", false},
+      {"basura", "esto no es deflate", false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     std::string salida;
     EXPECT_FALSE(Descomprimir(c.cuerpo, salida));
+    TMemoryStream destino;
+    EXPECT_FALSE(DescomprimirGZip(c.cuerpo, destino));
+    EXPECT_EQ(DescomprimirGZip(c.cuerpo, destino, kLimiteDescompresion, false), c.sinSuma);
+  }
+  // A sound body inflates in place as from a stream, checked or not.
+  for (bool suma : {true, false}) {
+    TMemoryStream destino;
+    EXPECT_TRUE(DescomprimirGZip(gz, destino, kLimiteDescompresion, suma));
+    EXPECT_EQ(Bytes(destino), datos);
+    EXPECT_EQ(destino.Position(), 0);
   }
 }
 

@@ -99,6 +99,15 @@ TEST_F(InsertarDesdeJsonTest, CambiosDePrecio) {
   EXPECT_EQ(LineaCambioDePrecio("X", "Y", Currency::FromDouble(123.4)), "X - Y" + std::string(30, ' ') + "€        123\n");
   LocalPOS.iCantidadDecimales = 2;
   LocalPOS.sSimboloMoneda = "$";
+  // A cut that falls inside a character steps back to its start; appended
+  // to a text, the line is cut and padded by its own characters alone.
+  const std::string nombre = std::string(27, 'a') + "ñandú con un nombre largo";
+  const std::string esperada = "C - " + std::string(27, 'a') + "... $     1.00\n";
+  EXPECT_EQ(LineaCambioDePrecio("C", nombre, Currency::FromDouble(1)), esperada);
+  std::string previas = "línea previa\n";
+  AnexarLineaCambioDePrecio(previas, "C", nombre, Currency::FromDouble(1));
+  AnexarLineaCambioDePrecio(previas, "X", "Café", Currency::FromDouble(1));
+  EXPECT_EQ(previas, "línea previa\n" + esperada + "X - Café" + std::string(27, ' ') + "$     1.00\n");
 
   // A stored product at the same price adds nothing; another price, or a
   // product not stored yet, adds its line; a row whose price cannot be

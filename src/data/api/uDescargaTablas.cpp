@@ -134,11 +134,13 @@ bool EsErrorDeToken(const std::string& error) {
   return Contiene(error, "code: 401") || Contiene(AMayusculas(error), "UNAUTHORIZED");
 }
 
-// Inflates an answer into `destino`, whose memory is reused from page to
-// page; the text is a view of it.
-std::string_view Inflar(const std::string& bytes, TMemoryStream& destino) {
-  TMemoryStream origen(bytes);
-  if (!DescomprimirGZip(origen, destino)) throw Exception("No se pudo descomprimir la respuesta");
+// Inflates an answer, read in place, into `destino`, whose memory is reused
+// from page to page; the text is a view of it. `comprobada`: the same bytes
+// were inflated and their checksum checked when they arrived, so it is not
+// computed again.
+std::string_view Inflar(std::string_view bytes, TMemoryStream& destino, bool comprobada = false) {
+  if (!DescomprimirGZip(bytes, destino, kLimiteDescompresion, !comprobada))
+    throw Exception("No se pudo descomprimir la respuesta");
   return {reinterpret_cast<const char*>(destino.Memory()), static_cast<size_t>(destino.Size())};
 }
 
@@ -288,7 +290,8 @@ class TFilasPaginas final : public TFilasLote {
   const ordered_json& Documento(size_t i) override {
     const TFilaTramo& f = tramo_[i - inicioTramo_];
     if (f.Elemento) return *f.Elemento;
-    documento_ = TextoAJson(textos_.substr(f.Offset, f.Largo));
+    documento_ =
+        TextoAJson(f.EnPagina ? std::string(texto_.substr(f.Offset, f.Largo)) : textos_.substr(f.Offset, f.Largo));
     return documento_;
   }
 
@@ -309,21 +312,33 @@ class TFilasPaginas final : public TFilasLote {
 
  private:
   // What a row of the current chunk leaves behind: its text (or element)
-  // and what the download notes of it. The entries are reused chunk after
-  // chunk, so their strings keep their memory.
+  // and what the download notes of it. The text is where the page holds it
+  // (EnPagina) until the page's text is replaced, then a copy in textos_.
+  // The entries are reused chunk after chunk, so their strings keep their
+  // memory.
   struct TFilaTramo {
     const ordered_json* Elemento = nullptr;
     size_t Offset = 0, Largo = 0;
-    bool Objeto = false, ConId = false;
+    bool EnPagina = false, Objeto = false, ConId = false;
     std::string Id, Stamp;
   };
 
   void AbrirPagina(const TPaginaLote& p) {
+    // The chunk's rows read from the page being left keep their texts.
+    for (size_t k = 0; k < nTramo_; ++k) {
+      TFilaTramo& f = tramo_[k];
+      if (!f.EnPagina) continue;
+      const size_t offset = textos_.size();
+      textos_.append(texto_.substr(f.Offset, f.Largo));
+      f.Offset = offset;
+      f.EnPagina = false;
+    }
+    texto_ = {};
     pagina_ = &p;
     elemento_ = 0;
     lector_.reset();
     if (p.Documento) return;
-    texto_ = p.Comprimida ? Inflar(p.Bytes, inflado_) : std::string_view(p.Bytes);
+    texto_ = p.Comprimida ? Inflar(p.Bytes, inflado_, true) : std::string_view(p.Bytes);
     lector_.emplace(texto_, lectura_->Buscados);
   }
 
@@ -352,9 +367,10 @@ class TFilasPaginas final : public TFilasLote {
     if (nTramo_ == tramo_.size()) tramo_.emplace_back();
     TFilaTramo& f = tramo_[nTramo_++];
     f.Elemento = elemento;
-    f.Offset = textos_.size();
     f.Largo = texto.size();
-    textos_.append(texto);
+    // A row read from the page's text is a part of it: no copy yet.
+    f.EnPagina = !elemento;
+    f.Offset = f.EnPagina ? static_cast<size_t>(texto.data() - texto_.data()) : 0;
     f.Objeto = objeto;
     f.ConId = !id.empty();
     f.Id.assign(id);
@@ -577,9 +593,13 @@ int32_t GuardarFilas(const std::string& tabla, TFilasLote& filas, std::string& C
     if (!d.Id.empty()) {
       if (!IdsActualizados.empty()) IdsActualizados += ',';
       IdsActualizados += '\'';
-      for (char c : d.Id) {
-        if (c == '\'') IdsActualizados += '\'';
-        IdsActualizados += c;
+      if (d.Id.find('\'') == std::string_view::npos) {
+        IdsActualizados.append(d.Id);  // the usual id: no quote to double
+      } else {
+        for (char c : d.Id) {
+          if (c == '\'') IdsActualizados += '\'';
+          IdsActualizados += c;
+        }
       }
       IdsActualizados += '\'';
     }

@@ -208,6 +208,41 @@ TEST_F(DescargaTablasTest, FilaQueFallaEnMedioDelLoteNoFrenaALasDemas) {
   EXPECT_EQ(IndiceLinea(lineas, "EjecutarQuery/Productos ERROR", 5), -1);
 }
 
+TEST_F(DescargaTablasTest, FilaQueDeshaceElTramoDejaLasDePaginasAnterioresGuardadasUnaPorUna) {
+  // Pages of two rows; p005, on the third page, undoes the whole chunk's
+  // transaction, so the rows of the first two pages are stored again one by
+  // one from their text after the third page took the reading buffer.
+  Sql("CREATE TRIGGER DeshacerP005 BEFORE INSERT ON Productos WHEN NEW.id = 'p005' "
+      "BEGIN SELECT RAISE(ROLLBACK, 'fila rechazada'); END");
+  const auto filas = Productos(1, 6, "2024-01-01T00:00:00.000Z");
+  for (bool gzip : {true, false}) {
+    Sql("DELETE FROM Productos");
+    for (size_t p = 0; p < 3; ++p) {
+      const std::string pagina = "[" + filas[2 * p].dump() + "," + filas[2 * p + 1].dump() + "]";
+      nube_->Responder("GET", "^/api/Productos$", 200, pagina, 1, "", 0, {}, gzip);
+    }
+    nube_->Responder("GET", "^/api/Productos$", 200, "[]", 1, "", 0, {}, gzip);
+    std::string cambios, ids, stamp;
+    TEstadoDescarga estado;
+    EXPECT_EQ(DescargarCambiosTabla("Productos", "", cambios, ids, stamp, &estado, 2), 6) << gzip;
+    EXPECT_EQ(Valor("SELECT group_concat(id || '=' || sNombre || '=' || rPrecioU, ',') FROM "
+                    "(SELECT * FROM Productos ORDER BY id)"),
+              "p001=Nombre 1=11.5,p002=Nombre 2=12.5,p003=Nombre 3=13.5,p004=Nombre 4=14.5,p006=Nombre 6=16.5")
+        << gzip;
+    EXPECT_EQ(ids, "'p001','p002','p003','p004','p005','p006'") << gzip;
+    EXPECT_TRUE(estado.FilaFallida) << gzip;
+    EXPECT_EQ(estado.IdsRechazados, std::vector<std::string>{"p005"}) << gzip;
+    // One price line per row, in order, none twice: the lines of the undone
+    // chunk are written again as its rows are stored again. The refused row
+    // has its line too, as the price is checked before the row is written.
+    std::string esperados;
+    for (int n = 1; n <= 6; ++n)
+      esperados +=
+          LineaCambioDePrecio("C" + std::to_string(n), "Nombre " + std::to_string(n), Currency::FromDouble(10.5 + n));
+    EXPECT_EQ(cambios, esperados) << gzip;
+  }
+}
+
 TEST_F(DescargaTablasTest, PreciosComparadosConLoGuardadoAntesEnElMismoLote) {
   Sql("INSERT INTO Productos (id, sCodProducto, sNombre, rPrecioU, insertedon, updatedon) "
       "VALUES ('p001', 'C1', 'Nombre 1', 11.5, 'x', 'x')");
