@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -567,7 +568,28 @@ void TPantallaVenta::actTecladoRenglonExecute() {
     if (teclado_ == nullptr) teclado_ = new TfrmInputNumber(this);
     teclado = teclado_;
   }
-  Proteger("actTecladoRenglonExecute", [&] { TecladoRenglonDePantalla(*this, *teclado, EjecutarTeclado); });
+  Proteger("actTecladoRenglonExecute", [&] {
+    // The row that holds the focus, and whether it is in its price editor.
+    TRengVentasPanel* fila = nullptr;
+    bool enPrecio = false;
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr && fila == nullptr; w = w->parentWidget()) {
+      fila = qobject_cast<TRengVentasPanel*>(w);
+      if (fila == nullptr && w->objectName() == "EdtPrecio") enPrecio = true;
+    }
+    if (fila == nullptr || fila->Renglon().Eliminado()) {
+      fila = nullptr;
+      enPrecio = false;
+      const auto lineas = Venta().Renglones();
+      for (auto it = lineas.rbegin(); it != lineas.rend() && fila == nullptr; ++it)
+        if (!(*it)->Eliminado()) fila = Panel(**it);
+    }
+    if (fila == nullptr) return;
+    TRengVentas& linea = fila->Renglon();
+    const auto resultado =
+        TecladoRenglon(*teclado, *fila, enPrecio ? TModoDescuento::Precio : TModoDescuento::Cantidad, EjecutarTeclado);
+    if (resultado == TResultadoTecladoRenglon::Comentario)
+      EditarRenglon(linea, static_cast<int>(TSeccionRenglon::srComentario));
+  });
 }
 
 TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, TkbmMemTable* Vendedores,

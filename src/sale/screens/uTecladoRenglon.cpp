@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 
 #include "sale/screens/uInputNumber.h"
-#include "sale/screens/uPantallaVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
 #include "sale/uRengVentas.h"
 #include "ui/uPrepararFormulario.h"
@@ -67,27 +66,4 @@ TResultadoTecladoRenglon TecladoRenglon(TfrmInputNumber& f, TRengVentasPanel& fi
   if (cantidad && cantidadNueva != cantidadAntes) Escribir(fila.EdtCantidad, cantidadNueva);
   if (precio && f.Datos.Precio != precioAntes) Escribir(fila.EdtPrecio, f.Datos.Precio);
   return TResultadoTecladoRenglon::Aplicado;
-}
-
-void TecladoRenglonDePantalla(TPantallaVenta& pantalla, TfrmInputNumber& teclado, const TEjecutarTeclado& ejecutar) {
-  // The row that holds the focus, and whether it is in its price editor.
-  TRengVentasPanel* fila = nullptr;
-  bool enPrecio = false;
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr && fila == nullptr; w = w->parentWidget()) {
-    fila = qobject_cast<TRengVentasPanel*>(w);
-    if (fila == nullptr && w->objectName() == "EdtPrecio") enPrecio = true;
-  }
-  if (fila == nullptr || fila->Renglon().Eliminado()) {
-    fila = nullptr;
-    enPrecio = false;
-    const auto lineas = pantalla.Venta().Renglones();
-    for (auto it = lineas.rbegin(); it != lineas.rend() && fila == nullptr; ++it)
-      if (!(*it)->Eliminado()) fila = pantalla.Panel(**it);
-  }
-  if (fila == nullptr) return;
-  TRengVentas& linea = fila->Renglon();
-  const auto resultado =
-      TecladoRenglon(teclado, *fila, enPrecio ? TModoDescuento::Precio : TModoDescuento::Cantidad, ejecutar);
-  if (resultado == TResultadoTecladoRenglon::Comentario)
-    pantalla.EditarRenglon(linea, static_cast<int>(TSeccionRenglon::srComentario));
 }

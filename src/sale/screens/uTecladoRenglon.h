@@ -12,7 +12,6 @@
 
 #include "sale/uEntradaDescuento.h"
 
-class TPantallaVenta;
 class TRengVentasPanel;
 class TfrmInputNumber;
 
@@ -30,10 +29,3 @@ using TEjecutarTeclado = std::function<int(TfrmInputNumber&)>;
 // global discount expects it. Cancelado when nothing can be edited.
 TResultadoTecladoRenglon TecladoRenglon(TfrmInputNumber& teclado, TRengVentasPanel& fila, TModoDescuento modo,
                                         const TEjecutarTeclado& ejecutar = {});
-
-// actTecladoRenglonExecute of the sale screen: the keypad on the line whose
-// row holds the focus (its price editor opens the price), else on the last
-// line of the sale; the comment button opens the line editor on the
-// comment. Nothing without lines.
-void TecladoRenglonDePantalla(TPantallaVenta& pantalla, TfrmInputNumber& teclado,
-                              const TEjecutarTeclado& ejecutar = {});
