@@ -705,13 +705,18 @@ void TfrmMain::PrepararTabla(const std::string& componente, const std::string& t
 void TfrmMain::AgregarIndicesProductos() {
   try {
     TkbmMemTable& p = Tabla("Productos");
+    // Each index is sorted once, by the update below: with maintenance on,
+    // adding an index to a filled table would sort it there as well.
+    p.SetEnableIndexes(false);
     p.AddIndex("ixdID", "id", ixPrimary);
     p.AddIndex("ixsCodProducto", "sCodProducto");
     const char* const ean[][2] = {
         {"ixsEan", "sEan"}, {"ixsEan2", "sEan2"}, {"ixsEan3", "sEan3"}, {"ixsEan4", "sEan4"}, {"ixsEan5", "sEan5"}};
     for (const auto& e : ean) p.AddIndex(e[0], e[1], ixCaseInsensitive);
+    p.SetEnableIndexes(true);
     p.UpdateIndexes();
   } catch (const std::exception& e) {
+    Tabla("Productos").SetEnableIndexes(true);
     // The table stays usable without its indexes.
     LogError(std::string("Incializar/índices de Productos: ") + e.what());
   }
