@@ -84,9 +84,16 @@ sqlite3_stmt* ClonarFila(sqlite3* db, const std::string& tabla, const std::strin
     const std::string col = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
     std::string valor = col;
     for (size_t i = 0; i < columnas.size(); ++i)
-      if (AMinusculas(columnas[i]) == AMinusculas(col)) valor = "?" + std::to_string(i + 1);
-    lista += (lista.empty() ? "" : ", ") + col;
-    valores += (valores.empty() ? "" : ", ") + valor;
+      if (AMinusculas(columnas[i]) == AMinusculas(col)) {
+        valor.assign(1, '?');
+        valor += std::to_string(i + 1);
+      }
+    if (!lista.empty()) {
+      lista += ", ";
+      valores += ", ";
+    }
+    lista += col;
+    valores += valor;
   }
   sqlite3_finalize(info);
   return Preparar(db, ("INSERT INTO " + tabla + "(" + lista + ") SELECT " + valores + " FROM " + tabla +
