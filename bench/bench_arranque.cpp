@@ -6,35 +6,18 @@
 // of the floor (counter "veces_el_piso" of the login run).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QWindow>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
+#include "ProcesoHijo.h"
 #include "shell/uArranque.h"
 #include "shell/uLogin.h"
 
-extern char** environ;
-
 namespace {
 
-// Until the window is on the screen (at most 10 s).
-void EsperarExpuesta(QWidget& w) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while ((w.windowHandle() == nullptr || !w.windowHandle()->isExposed()) && reloj.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::processEvents();
-}
+using proceso_hijo::EsperarExpuesta;
 
 int HijoLogin(int argc, char** argv) {
   TArranque arranque(argc, argv);
@@ -52,20 +35,7 @@ int HijoVacio(int argc, char** argv) {
   return 0;
 }
 
-// Runs this program in the mode given and waits for it; seconds taken.
-double Correr(const char* modo) {
-  char programa[] = "/proc/self/exe";
-  std::string arg = std::string("--hijo=") + modo;
-  char* args[] = {programa, arg.data(), nullptr};
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, programa, nullptr, nullptr, args, environ) != 0) return -1;
-  int estado = 0;
-  waitpid(pid, &estado, 0);
-  const auto t1 = std::chrono::steady_clock::now();
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return -1;
-  return std::chrono::duration<double>(t1 - t0).count();
-}
+double Correr(const char* modo) { return proceso_hijo::Correr(modo).segundos; }
 
 double gPiso = 0;
 
@@ -96,10 +66,8 @@ BENCHMARK(BM_ProcesoHastaLogin)->UseManualTime()->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--hijo=login") == 0) return HijoLogin(argc, argv);
-    if (std::strcmp(argv[i], "--hijo=vacio") == 0) return HijoVacio(argc, argv);
-  }
+  const int hijo = proceso_hijo::DespacharHijo(argc, argv, {{"login", HijoLogin}, {"vacio", HijoVacio}});
+  if (hijo >= 0) return hijo;
   // Offscreen, and a data folder of the benchmark's own (the login reads and
   // writes its settings there).
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

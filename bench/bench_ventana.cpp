@@ -8,49 +8,41 @@
 // "veces_el_login").
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "EmpresaBench.h"
+#include "ProcesoHijo.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "data/uEnlacesDatos.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uArranque.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
-
-extern char** environ;
+#include "sync/uPrimerInicio.h"
 
 namespace {
+
+using proceso_hijo::EsperarExpuesta;
 
 constexpr int kProductos = 50000;
 constexpr int kClientes = 2000;
 constexpr int kVentas = 20000;
-
-void EsperarExpuesta(QWidget& w) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while ((w.windowHandle() == nullptr || !w.windowHandle()->isExposed()) && reloj.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::processEvents();
-}
+constexpr const char* kEmpresa = "7d3f6c2e-1a4b-4c5d-8e9f-0a1b2c3d4e5f";
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
@@ -61,75 +53,122 @@ void Exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-// The company database of the account "empresa": every working table of the
-// main window, the catalogue, the customers and the past sales.
+int Contar(sqlite3* db, const char* tabla) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM ") + tabla).c_str(), -1, &st, nullptr);
+  const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
+  return n;
+}
+
+sqlite3_stmt* Preparar(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " en " + sql);
+  return st;
+}
+
+void Paso(sqlite3* db, sqlite3_stmt* st) {
+  if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_reset(st);
+}
+
+// An INSERT that copies the row `modelo` of the table with the columns given
+// taken from the parameters ?1, ?2, ... in that order: the bulk rows carry
+// every value a real row of that table has.
+sqlite3_stmt* ClonarFila(sqlite3* db, const std::string& tabla, const std::string& modelo,
+                         const std::vector<std::string>& columnas) {
+  sqlite3_stmt* info = Preparar(db, ("PRAGMA table_info(" + tabla + ")").c_str());
+  std::string lista, valores;
+  while (sqlite3_step(info) == SQLITE_ROW) {
+    const std::string col = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+    std::string valor = col;
+    for (size_t i = 0; i < columnas.size(); ++i)
+      if (AMinusculas(columnas[i]) == AMinusculas(col)) {
+        valor.assign(1, '?');
+        valor += std::to_string(i + 1);
+      }
+    if (!lista.empty()) {
+      lista += ", ";
+      valores += ", ";
+    }
+    lista += col;
+    valores += valor;
+  }
+  sqlite3_finalize(info);
+  return Preparar(db, ("INSERT INTO " + tabla + "(" + lista + ") SELECT " + valores + " FROM " + tabla +
+                       " WHERE id = '" + modelo + "'")
+                          .c_str());
+}
+
+// The company database of the account "empresa": the program's own schema
+// with the demo company in it, then the catalogue, the customers and the
+// past sales grown to the sizes above.
 void CrearEmpresa() {
   dmConnection.DataModuleCreate();
   dmConnection.CargarLibreria();
   dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
   CuentaActual = "empresa";
   CrearConexionGlobal();
+  CrearEsquemaDelPrograma(std::string(KESTROVA_TEST_SUPPORT_DIR) + "/nube/demo.json");
   sqlite3* db = ConexionGlobal->Handle();
-  const std::string sellos = "InsertedOn TEXT(24), UpdatedOn TEXT(24), DeletedOn TEXT(24)";
-  for (const char* t : {"Impuestos", "TiposMovStock", "PuntosVenta", "Empresas", "Depositos", "Operadores",
-                        "Ventasstock", "Secuencias", "Delivery", "WebApps", "MovCaja", "MovStock", "MovStockItems",
-                        "VentasItems", "Pedidos", "PedidosItems", "FPErrores", "Promociones", "Proveedores"})
-    Exec(db, std::string("CREATE TABLE ") + t + "(id TEXT(36) PRIMARY KEY, sDescripcion TEXT(100), iOrden INTEGER, " +
-                 sellos + ")");
-  Exec(db, "CREATE TABLE Vendedores(id TEXT(36) PRIMARY KEY, sNombre TEXT(50), sApellido TEXT(50), " + sellos + ")");
-  Exec(db, "CREATE TABLE Productos(id TEXT(36) PRIMARY KEY, sCodProducto TEXT(20), sNombre TEXT(100), "
-           "sTipoProducto TEXT(1), rPrecioU REAL, rPrecioU2 REAL, rPrecioU3 REAL, rStock REAL, rPorcIVA REAL, "
-           "sUnidad TEXT(10), idFamilia INTEGER, bActivo TEXT(1), bRG532923 TEXT(1), sEan TEXT(20), sEan2 TEXT(20), "
-           "sEan3 TEXT(20), sEan4 TEXT(20), sEan5 TEXT(20), sDescripcion TEXT, " + sellos + ")");
-  Exec(db, "CREATE TABLE Productosextendido(id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), "
-           "sTipoExtendido TEXT(1), bActivo TEXT(1), " + sellos + ")");
-  Exec(db, "CREATE TABLE Clientes(id TEXT(36) PRIMARY KEY, sCodCliente TEXT(20), sRazonSocial TEXT(100), "
-           "sNombre TEXT(50), sApellido TEXT(50), sCUIT TEXT(20), sCondicionIVA TEXT(50), sDomicilio TEXT(100), "
-           "sEMail TEXT(100), rLimiteCredito REAL, " + sellos + ")");
-  Exec(db, "CREATE TABLE Ventas(id TEXT(36) PRIMARY KEY, fVenta TEXT(24), sCodCliente TEXT(20), rTotal REAL, "
-           "rNeto REAL, rIVA REAL, sTipoDocumento TEXT(3), iNumero INTEGER, " + sellos + ")");
-  Exec(db, "INSERT INTO Vendedores VALUES('v1', 'Admin', 'Demo', NULL, NULL, NULL)");
-  Exec(db, "INSERT INTO Depositos VALUES('d1', 'Deposito central', 1, NULL, NULL, NULL)");
+  const int productosDemo = Contar(db, "Productos");
+  const int clientesDemo = Contar(db, "Clientes");
   Exec(db, "BEGIN");
   std::mt19937 gen(7);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO Productos VALUES(?1, ?2, ?3, 'P', ?4, ?4 * 1.1, ?4 * 1.2, ?5, 21, 'Un', 1, 'T', 'F', "
-                     "?6, NULL, NULL, NULL, NULL, NULL, '2024-05-01T12:00:00.000Z', NULL, NULL)",
-                     -1, &st, nullptr);
-  for (int n = 0; n < kProductos; ++n) {
+  // Rows shaped as the demo's first product, customer and sale.
+  sqlite3_stmt* st = ClonarFila(db, "Productos", "2eebc9a9-1576-5864-8622-d9e6132e8562",
+                                {"id", "scodproducto", "sean", "snombre", "rpreciou", "rstock", "bfavorito",
+                                 "icanventas", "idfamilia", "sfamilia"});
+  // The demo company's families.
+  const char* familias[][2] = {{"d2c28aeb-1cec-5660-8478-52103e081b9c", "Almacen"},
+                               {"5ac4ae04-fe54-52e2-b973-a6f7850b1b90", "Bebidas"},
+                               {"8c059104-3a88-57d9-b93c-7635056e167d", "Lacteos"},
+                               {"c22200fd-7aad-53d7-94a6-bf01df6d518b", "Panaderia"},
+                               {"2f219c83-aced-5559-a4bb-0e9914a53298", "Limpieza"}};
+  for (int n = productosDemo; n < kProductos; ++n) {
+    const auto& familia = familias[n % 5];
     sqlite3_bind_text(st, 1, ("prod-" + std::to_string(n)).c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, std::to_string(100000 + n).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, ("Producto " + std::to_string(gen() % 1000000)).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 4, (gen() % 1000000) / 100.0);
-    sqlite3_bind_double(st, 5, gen() % 500);
-    sqlite3_bind_text(st, 6, std::to_string(7790000000000LL + n).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_reset(st);
+    sqlite3_bind_text(st, 3, std::to_string(7791000000000LL + n).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, ("Producto " + std::to_string(gen() % 1000000)).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 5, (gen() % 1000000) / 100.0);
+    sqlite3_bind_double(st, 6, gen() % 500);
+    sqlite3_bind_text(st, 7, n % 97 == 0 ? "T" : "F", -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 8, static_cast<int>(gen() % 300));
+    sqlite3_bind_text(st, 9, familia[0], -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 10, familia[1], -1, SQLITE_STATIC);
+    Paso(db, st);
   }
   sqlite3_finalize(st);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO Clientes VALUES(?1, ?2, ?3, 'Nombre', 'Apellido', '20-12345678-9', "
-                     "'CONSUMIDOR FINAL', 'Calle 123', 'cliente@demo.com', 0, NULL, NULL, NULL)",
-                     -1, &st, nullptr);
-  for (int n = 0; n < kClientes; ++n) {
+  st = ClonarFila(db, "Clientes", "4a25b2f1-4d16-562d-9714-077206ab1b28",
+                  {"id", "scodcliente", "srazonsocial", "scuit", "scondicioniva"});
+  for (int n = clientesDemo; n < kClientes; ++n) {
     sqlite3_bind_text(st, 1, ("cli-" + std::to_string(n)).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, std::to_string(n + 1).c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, std::to_string(1000 + n).c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 3, ("Cliente " + std::to_string(n)).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_reset(st);
+    sqlite3_bind_text(st, 4, ("20-" + std::to_string(10000000 + n) + "-9").c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 5, "Responsable Inscripto", -1, SQLITE_STATIC);
+    Paso(db, st);
   }
   sqlite3_finalize(st);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO Ventas VALUES(?1, '2024-05-01T12:00:00.000Z', '1', ?2, ?2 / 1.21, ?2 - ?2 / 1.21, "
-                     "'FCB', ?3, '2024-05-01T12:00:00.000Z', NULL, NULL)",
-                     -1, &st, nullptr);
+  st = Preparar(db,
+                "INSERT INTO Ventas(id, idempresa, idtipodoc, idpv, idnumdoc, idcliente, fdocumento, fcarga, rtotneto, "
+                "rtotimpuestos, rtotbruto, rtotsaldo, scodvendedor, scondventa, banulado, idsucursal, iddeposito, "
+                "iaplicstock, insertedon, updatedon) VALUES(?1, ?2, 'FCB', 1, ?3, ?4, ?5, ?5, ?6 / 1.21, "
+                "?6 - ?6 / 1.21, ?6, 0, '1', 'Contado', 'F', 1, 1, 1, ?5, ?5)");
   for (int n = 0; n < kVentas; ++n) {
+    char fecha[32];
+    std::snprintf(fecha, sizeof fecha, "2025-%02d-%02dT12:00:00.000Z", 1 + n % 12, 1 + n % 28);
     sqlite3_bind_text(st, 1, ("venta-" + std::to_string(n)).c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 2, (gen() % 10000000) / 100.0);
+    sqlite3_bind_text(st, 2, kEmpresa, -1, SQLITE_STATIC);
     sqlite3_bind_int(st, 3, n + 1);
-    sqlite3_step(st);
-    sqlite3_reset(st);
+    sqlite3_bind_text(st, 4, ("cli-" + std::to_string(clientesDemo + static_cast<int>(gen() % (kClientes - clientesDemo))))
+                                 .c_str(),
+                      -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 5, fecha, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 6, (gen() % 10000000) / 100.0);
+    Paso(db, st);
   }
   sqlite3_finalize(st);
   Exec(db, "COMMIT");
@@ -145,18 +184,24 @@ int HijoLogin(int argc, char** argv) {
   return 0;
 }
 
-// The start-up, the company's connection as the login leaves it, and the
-// main window initialised and shown; then closed as the program closes it.
+// The start-up, the company's connection and the session's values as the
+// login leaves them, and the main window initialised and shown; then closed
+// as the program closes it. No box may wait for an answer here: the data
+// layer's notices go to the log, and any box that still comes up is logged,
+// closed and fails the run.
 int HijoVentana(int argc, char** argv) {
   TArranque arranque(argc, argv);
-  // Nobody answers a message box here: the start's notices (a column this
-  // small company's schema cannot take) go to the log instead.
+  proceso_hijo::VigilarCajas();
   EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
   CuentaActual = "empresa";
   dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
   CrearConexionGlobal();
+  if (!ElModeloEstaOK()) {
+    std::fprintf(stderr, "a la empresa le faltan tablas de sus modelos\n");
+    return 1;
+  }
   LocalPOS.lastuser = "admin@empresa";
-  LocalPOS.bFEEnProduccion = true;
+  InicializarVariables();
   // The window's checkers ask a closed port of the loopback.
   LocalPOS.URLHoraInternet = "http://127.0.0.1:9";
   {
@@ -170,28 +215,11 @@ int HijoVentana(int argc, char** argv) {
     }
     ventana.FormClose();
   }
-  return 0;
+  return proceso_hijo::CajasCerradas() == 0 ? 0 : 1;
 }
 
-struct TCorrida {
-  double segundos = -1;
-  double picoMB = 0;
-};
-
-TCorrida Correr(const char* modo) {
-  char programa[] = "/proc/self/exe";
-  std::string arg = std::string("--hijo=") + modo;
-  char* args[] = {programa, arg.data(), nullptr};
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, programa, nullptr, nullptr, args, environ) != 0) return {};
-  int estado = 0;
-  rusage uso{};
-  wait4(pid, &estado, 0, &uso);
-  const auto t1 = std::chrono::steady_clock::now();
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return {};
-  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(uso.ru_maxrss) / 1024.0};
-}
+using proceso_hijo::Correr;
+using proceso_hijo::TCorrida;
 
 double gLogin = 0;
 
@@ -228,10 +256,8 @@ BENCHMARK(BM_ProcesoHastaVentanaPrincipal)->UseManualTime()->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--hijo=login") == 0) return HijoLogin(argc, argv);
-    if (std::strcmp(argv[i], "--hijo=ventana") == 0) return HijoVentana(argc, argv);
-  }
+  const int hijo = proceso_hijo::DespacharHijo(argc, argv, {{"login", HijoLogin}, {"ventana", HijoVentana}});
+  if (hijo >= 0) return hijo;
   // Offscreen, a data folder of the benchmark's own, and a cloud address on
   // a closed loopback port: nothing leaves the machine.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

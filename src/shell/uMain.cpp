@@ -56,6 +56,7 @@
 #include "shell/uCajasMensaje.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMainMenu.h"
 #include "shell/uRegistroExcepciones.h"
 #include "sync/uSyncThread.h"
 #include "ui/uControlesSVG.h"
@@ -75,6 +76,7 @@ TfrmMain* gVentana = nullptr;
 constexpr int64_t kEspacioMinimo = 250000000;
 constexpr int kPasosSplash = 30;
 constexpr uint32_t kPila4MiB = 4194304;
+constexpr int kAnchoCandado = 36;
 
 // The icons of the sale-line row buttons, 24 by 24, black before they are
 // recoloured: minus, plus, trash can, pencil.
@@ -101,17 +103,76 @@ constexpr TIconoEstado kIconosEstado[] = {
     {"imgPedidosWeb", false}, {"imgPedidosWebNO", true}, {"imgClover", false},
     {"imgLock", false},       {"imgPedidosLan", false},  {"imgPedidosLanNO", true}, {"imgCliSiTef", false},
     {"imgWifi", false},       {"imgRedCableada", false}, {"imgTimerTask", false},  {"imgSpooler", false},
-    {"imgCAEA", false},       {"imgScannerSerial", false}, {"imgDiscFull", true},
+    {"imgCAEA", false},       {"imgScannerSerial", false}, {"imgDiscFull", true},   {"imgNoInternet", false},
 };
 
-// Recolours one status control: an SVG viewer gets its drawing recoloured,
-// a text label its text colour.
+// The status icons' drawings, 24 by 24, black before they are recoloured.
+constexpr const char* kTrazoCandado =
+    "M18 8h-1V6c0-2.76-2.24-5-5-5S7 3.24 7 6v2H6c-1.1 0-2 .9-2 2v10c0 1.1.9 2 2 2h12c1.1 0 2-.9 2-2V10c0-1.1-.9-2-2-2z"
+    "m-6 9c-1.1 0-2-.9-2-2s.9-2 2-2 2 .9 2 2-.9 2-2 2zm3.1-9H8.9V6c0-1.71 1.39-3.1 3.1-3.1 1.71 0 3.1 1.39 3.1 3.1v2z";
+constexpr const char* kTrazoScanner =
+    "M2 4h2v16H2zM5 4h1v16H5zM7 4h3v16H7zM11 4h1v16h-1zM14 4h2v16h-2zM17 4h1v16h-1zM19 4h3v16h-3z";
+constexpr const char* kTrazoAdvertencia =
+    "M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm1 15h-2v-2h2v2zm0-4h-2V7h2v6z";
+constexpr const char* kTrazoImpresora =
+    "M19 8H5c-1.66 0-3 1.34-3 3v6h4v4h12v-4h4v-6c0-1.66-1.34-3-3-3zm-3 11H8v-5h8v5zm3-7c-.55 0-1-.45-1-1s.45-1 1-1 1 "
+    ".45 1 1-.45 1-1 1zm-1-9H6v4h12V3z";
+constexpr const char* kTrazoReloj =
+    "M11.99 2C6.47 2 2 6.48 2 12s4.47 10 9.99 10C17.52 22 22 17.52 22 12S17.52 2 11.99 2zM12 20c-4.42 0-8-3.58-8-8s3.58"
+    "-8 8-8 8 3.58 8 8-3.58 8-8 8zm.5-13H11v6l5.25 3.15.75-1.23-4.5-2.67z";
+constexpr const char* kTrazoDisco =
+    "M2 20h20v-4H2v4zm2-3h2v2H4v-2zM2 4v4h20V4H2zm4 3H4V5h2v2zm-4 7h20v-4H2v4zm2-3h2v2H4v-2z";
+
+// The drawing an icon shows before recolouring is kept on the widget, so
+// that every theme recolours it from black and a red one stays red.
+constexpr const char* kDibujoBase = "dibujoBase";
+constexpr const char* kDibujoRojo = "dibujoRojo";
+const QColor kRojo(255, 0, 0);
+
+// Shows `trazo` on the icon in `color`; a red drawing (a warning) stays red
+// whatever the theme.
+void Dibujar(TVisorSVG* icono, const char* trazo, const QColor& color) {
+  const std::string base = IconoRenglon(trazo);
+  icono->setProperty(kDibujoBase, QString::fromStdString(base));
+  icono->setProperty(kDibujoRojo, color == kRojo);
+  icono->SetSVG(TKestrovaTheme::RecolorearSVG(base, color));
+}
+
+// A status icon of the status bar, hidden until its state shows it.
+TVisorSVG* NuevoIconoEstado(QWidget* barra, const char* nombre, const char* trazo, const QColor& color) {
+  auto* icono = new TVisorSVG(barra);
+  icono->setObjectName(nombre);
+  icono->Relleno = 2;
+  icono->setFixedSize(28, 22);
+  Dibujar(icono, trazo, color);
+  icono->setVisible(false);
+  if (barra->layout() != nullptr) barra->layout()->addWidget(icono);
+  return icono;
+}
+
+// Recolours one status control: an SVG viewer gets its drawing (its kept
+// black drawing when it has one) in the colour, a text label its text colour.
 void Recolorear(QWidget* w, const QColor& color) {
   if (auto* svg = qobject_cast<TVisorSVG*>(w)) {
-    if (!svg->SVG().empty()) svg->SetSVG(TKestrovaTheme::RecolorearSVG(svg->SVG(), color));
+    const QVariant base = svg->property(kDibujoBase);
+    const std::string dibujo = base.isValid() ? base.toString().toStdString() : svg->SVG();
+    const QColor final = svg->property(kDibujoRojo).toBool() ? kRojo : color;
+    if (!dibujo.empty()) svg->SetSVG(TKestrovaTheme::RecolorearSVG(dibujo, final));
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setStyleSheet(QString("color: %1;").arg(color.name()));
   }
+}
+
+// The action's key as this platform writes it ("Ctrl+Q"; "⌘Q" on macOS).
+QString TextoAtajo(const QAction* a) {
+  return a == nullptr ? QString() : a->shortcut().toString(QKeySequence::NativeText);
+}
+// "TEXTO (KEY)" in capitals, or the text alone for an action without a key.
+std::string ConAtajo(const char* texto, const QAction* a) {
+  const QString tecla = TextoAtajo(a);
+  return (tecla.isEmpty() ? QString::fromUtf8(texto) : QString::fromUtf8(texto) + " (" + tecla + ")")
+      .toUpper()
+      .toStdString();
 }
 
 std::string Texto(const TkbmMemTable& t, const char* campo) {
@@ -194,8 +255,10 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
   // 5. The button panel works on the window's actions.
   PanelPersonalizable1->ListaAcciones = this;
 
-  // 6. The padlock of a secure cloud address.
+  // 6. The padlock of a secure cloud address, and the synchronisation
+  // panel's width beside it.
   imgLock->setVisible(LocalPOS.URLApi.rfind("https", 0) == 0);
+  AcomodarAnchoSincro();
 
   // 7. From here an error nobody catches is recorded and shown; the file is
   // named by the initialisation.
@@ -244,10 +307,13 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
     Accion(nombre)->setVisible(false);
 
   // 13. Shortcuts and the options submenu.
-  Accion("actMainPantallaCompleta")->setShortcut(QKeySequence("Ctrl+Meta+F"));
-  Accion("actMainSalir")->setShortcut(QKeySequence("Meta+Q"));
-  Accion("actMainSalir")->setText(QString::fromUtf8("Salir (⌘Q)"));
-  Accion("actMainMostrarMenu")->setShortcut(QKeySequence("Meta+,"));
+  // The Command key of the layout is this platform's Ctrl (the Command key
+  // itself on macOS); the exit caption names the key as this platform
+  // writes it.
+  Accion("actMainPantallaCompleta")->setShortcut(AtajoLocal("Ctrl+Meta+F"));
+  Accion("actMainSalir")->setShortcut(AtajoLocal("Meta+Q"));
+  Accion("actMainSalir")->setText("Salir (" + TextoAtajo(Accion("actMainSalir")) + ")");
+  Accion("actMainMostrarMenu")->setShortcut(AtajoLocal("Meta+,"));
   QMenu* opciones = menuBar()->addMenu("Opciones");
   opciones->setObjectName("SubMenuConfiguracion");
   for (const char* nombre : {"actConfigOpciones", "actConfigActualizar", "actConfigActualizarClima",
@@ -272,6 +338,10 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
     if (EnlacesVentanaPrincipal.CrearServiciosVentana) EnlacesVentanaPrincipal.CrearServiciosVentana(this);
   });
   emit ChequeosCambiados();
+  // The header's buttons name the keys of the commands they run, as the
+  // commands now have them.
+  Header->PonerAtajos(ConAtajo("☰", Accion("actMainMostrarMenu")), ConAtajo("OPCIONES", Accion("actConfigOpciones")),
+                      ConAtajo("SALIR", Accion("actMainSalir")));
 
   // 17. The second time value; the base font size of the theme, measured in
   // the window's font (loading a theme whose fonts are installed replaces
@@ -372,6 +442,11 @@ void TfrmMain::CrearComponentes() {
     if (b == hbSalir) close();
   };
   capa->addWidget(Header);
+  // The web-app buttons show only once a web app of the company fills them
+  // (CargarBotonesWebApps); blank, they would offer nothing to click.
+  for (QWidget* b : {static_cast<QWidget*>(Header->btnWebApps1), static_cast<QWidget*>(Header->btnWebApps2),
+                     static_cast<QWidget*>(Header->btnWebApps3)})
+    b->setVisible(false);
 
   // The point of sale, the company and the operator.
   auto* barra = new QWidget(central);
@@ -456,6 +531,7 @@ void TfrmMain::CrearComponentes() {
   capaLateral->addWidget(imgPropaganda);
   pnlBotonesRapidos = new QWidget(lateral);
   pnlBotonesRapidos->setObjectName("pnlBotonesRapidos");
+  pnlBotonesRapidos->installEventFilter(this);
   new QHBoxLayout(pnlBotonesRapidos);
   capaLateral->addWidget(pnlBotonesRapidos);
   capaCuerpo->addWidget(lateral, 2);
@@ -472,40 +548,37 @@ void TfrmMain::CrearComponentes() {
 
   // The status bar: synchronisation, information and the status icons.
   auto* estado = new QWidget(central);
+  pnlEstado = estado;
   estado->setObjectName("pnlEstado");
   auto* capaEstado = new QHBoxLayout(estado);
   capaEstado->setContentsMargins(6, 2, 6, 2);
-  imgLock = new QLabel(QString::fromUtf8("🔒"), estado);
-  imgLock->setObjectName("imgLock");
-  imgLock->setFixedWidth(36);
-  capaEstado->addWidget(imgLock);
-  lblSincro = new QLabel(estado);
+  imgLock = NuevoIconoEstado(estado, "imgLock", kTrazoCandado, ColorIconosTema);
+  imgLock->setFixedWidth(kAnchoCandado);
+  imgLock->setToolTip("Conexión segura con la nube");
+  // The synchronisation panel: its label and progress bar, as wide as the
+  // quick-access panel (AcomodarAnchoSincro).
+  pnlSincro = new QWidget(estado);
+  pnlSincro->setObjectName("pnlSincro");
+  auto* capaSincro = new QHBoxLayout(pnlSincro);
+  capaSincro->setContentsMargins(0, 0, 0, 0);
+  lblSincro = new QLabel(pnlSincro);
   lblSincro->setObjectName("lblSincro");
-  capaEstado->addWidget(lblSincro);
-  pbSincro = new QProgressBar(estado);
+  capaSincro->addWidget(lblSincro, 1);
+  pbSincro = new QProgressBar(pnlSincro);
   pbSincro->setObjectName("pbSincro");
   pbSincro->setRange(0, 100);
   pbSincro->setMaximumWidth(160);
   pbSincro->setVisible(false);
-  capaEstado->addWidget(pbSincro);
+  capaSincro->addWidget(pbSincro);
+  capaEstado->addWidget(pnlSincro);
   lblInfo = new QLabel(estado);
   lblInfo->setObjectName("lblInfo");
   capaEstado->addWidget(lblInfo, 1);
-  imgScannerSerial = new QLabel("Scanner", estado);
-  imgScannerSerial->setObjectName("imgScannerSerial");
-  imgScannerSerial->setVisible(false);
-  capaEstado->addWidget(imgScannerSerial);
-  imgSpooler = new QLabel("Impresión", estado);
-  imgSpooler->setObjectName("imgSpooler");
-  imgSpooler->setVisible(false);
-  capaEstado->addWidget(imgSpooler);
-  imgCAEA = new QLabel("CAEA", estado);
-  imgCAEA->setObjectName("imgCAEA");
-  imgCAEA->setVisible(false);
-  capaEstado->addWidget(imgCAEA);
-  imgDiscFull = new QLabel("Disco lleno", estado);
-  imgDiscFull->setObjectName("imgDiscFull");
-  capaEstado->addWidget(imgDiscFull);
+  imgScannerSerial = NuevoIconoEstado(estado, "imgScannerSerial", kTrazoScanner, ColorIconosTema);
+  imgSpooler = NuevoIconoEstado(estado, "imgSpooler", kTrazoImpresora, ColorIconosTema);
+  imgCAEA = NuevoIconoEstado(estado, "imgCAEA", kTrazoReloj, ColorIconosTema);
+  imgDiscFull = NuevoIconoEstado(estado, "imgDiscFull", kTrazoDisco, kRojo);
+  imgDiscFull->setToolTip("Poco espacio libre en el disco");
   capa->addWidget(estado);
 
   tmrSincronizar = new QTimer(this);
@@ -517,6 +590,19 @@ void TfrmMain::CrearComponentes() {
 
 // ---------------------------------------------------------------------------
 // Scanner
+
+void TfrmMain::AcomodarAnchoSincro() {
+  if (pnlSincro == nullptr || pnlBotonesRapidos == nullptr) return;
+  const int ancho = pnlBotonesRapidos->width();
+  const int sincro = imgLock->isHidden() ? ancho : ancho - kAnchoCandado - 16;
+  pnlSincro->setFixedWidth(std::max(0, sincro));
+}
+
+bool TfrmMain::eventFilter(QObject* objeto, QEvent* evento) {
+  // The quick-access panel's width follows the window's.
+  if (objeto == pnlBotonesRapidos && evento->type() == QEvent::Resize) AcomodarAnchoSincro();
+  return QMainWindow::eventFilter(objeto, evento);
+}
 
 void TfrmMain::ReiniciarScanner() {
   try {
@@ -543,12 +629,12 @@ void TfrmMain::ActualizarIconoScanner(int estado) {
   EstadoScanner = estado;
   switch (estado) {
     case 1:
-      imgScannerSerial->setText("Scanner");
+      Dibujar(imgScannerSerial, kTrazoScanner, ColorIconosTema);
       imgScannerSerial->setToolTip("Scanner activo");
       LogDebug("ActualizarIconoScanner: Estado - Activo");
       break;
     case 2:
-      imgScannerSerial->setText("⚠ Scanner");
+      Dibujar(imgScannerSerial, kTrazoAdvertencia, ColorIconosTema);
       imgScannerSerial->setToolTip("Error en el scanner");
       LogDebug("ActualizarIconoScanner: Estado - Error");
       break;
@@ -627,9 +713,8 @@ void TfrmMain::AplicarTemaMain() {
     pbSincro->setPalette(barra);
 
     // 6. The status icons: the theme's icon colour, red for the warnings.
-    const QColor rojo(255, 0, 0);
     for (const TIconoEstado& i : kIconosEstado)
-      for (QWidget* w : findChildren<QWidget*>(i.Nombre)) Recolorear(w, i.Rojo ? rojo : ColorIconosTema);
+      for (QWidget* w : findChildren<QWidget*>(i.Nombre)) Recolorear(w, i.Rojo ? kRojo : ColorIconosTema);
     // The weather loses its light-blue parts; both weather icons show it.
     if (auto* clima = findChild<TVisorSVG*>("imgClima"); clima != nullptr && !clima->SVG().empty()) {
       const std::string svg = TKestrovaTheme::ReemplazarColorSVG(
@@ -705,13 +790,18 @@ void TfrmMain::PrepararTabla(const std::string& componente, const std::string& t
 void TfrmMain::AgregarIndicesProductos() {
   try {
     TkbmMemTable& p = Tabla("Productos");
+    // Each index is sorted once, by the update below: with maintenance on,
+    // adding an index to a filled table would sort it there as well.
+    p.SetEnableIndexes(false);
     p.AddIndex("ixdID", "id", ixPrimary);
     p.AddIndex("ixsCodProducto", "sCodProducto");
     const char* const ean[][2] = {
         {"ixsEan", "sEan"}, {"ixsEan2", "sEan2"}, {"ixsEan3", "sEan3"}, {"ixsEan4", "sEan4"}, {"ixsEan5", "sEan5"}};
     for (const auto& e : ean) p.AddIndex(e[0], e[1], ixCaseInsensitive);
+    p.SetEnableIndexes(true);
     p.UpdateIndexes();
   } catch (const std::exception& e) {
+    Tabla("Productos").SetEnableIndexes(true);
     // The table stays usable without its indexes.
     LogError(std::string("Incializar/índices de Productos: ") + e.what());
   }
@@ -1174,7 +1264,11 @@ void TfrmMain::ActualizarAccionRubro() {
 }
 
 void TfrmMain::MostrarIconoSpooler(const std::string& hint, bool error) {
-  imgSpooler->setText(error ? "⚠ Impresión" : "Impresión");
+  // A failing spooler shows the warning drawing in red.
+  if (error)
+    Dibujar(imgSpooler, kTrazoAdvertencia, kRojo);
+  else
+    Dibujar(imgSpooler, kTrazoImpresora, ColorIconosTema);
   imgSpooler->setToolTip(QString::fromStdString(hint));
   imgSpooler->setVisible(true);
 }
@@ -1182,7 +1276,10 @@ void TfrmMain::OcultarIconoSpooler() { imgSpooler->setVisible(false); }
 void TfrmMain::MostrarAvisoEspacioDisco(bool visible) { imgDiscFull->setVisible(visible); }
 
 void TfrmMain::MostrarIconoCAEA(const std::string& hint, bool error) {
-  imgCAEA->setText(error ? "⚠ CAEA" : "CAEA");
+  if (error)
+    Dibujar(imgCAEA, kTrazoAdvertencia, kRojo);
+  else
+    Dibujar(imgCAEA, kTrazoReloj, ColorIconosTema);
   imgCAEA->setToolTip(QString::fromStdString(hint));
   imgCAEA->setVisible(true);
 }

@@ -56,6 +56,7 @@ class TRegistroExcepciones;
 class TSpooler;
 class TTemaBotonSVG;
 class TTokenThread;
+class TVisorSVG;
 class TkbmMemTable;
 class tSincronizar;
 
@@ -111,6 +112,10 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   void LimpiarBotonesAccesoRapido();
   void ReiniciarScanner();
   void ActualizarIconoScanner(int estado);
+  // The synchronisation panel as wide as the quick-access panel, less the
+  // padlock's width and 16 when the padlock shows; run at creation and
+  // whenever the quick-access panel is resized.
+  void AcomodarAnchoSincro();
 
   // The button themes and icons of the sale-line rows (created once).
   void CrearTemasSVGMain();
@@ -213,15 +218,18 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   QLabel* lblDireccion = nullptr;
   QLabel* lblEmpresa = nullptr;
   QLabel* pnlOperador = nullptr;
+  QWidget* pnlEstado = nullptr;  // the status bar, where the status icons sit
+  QWidget* pnlSincro = nullptr;
   QLabel* lblSincro = nullptr;
   QLabel* lblInfo = nullptr;
   QLabel* lblReloj = nullptr;
   QLabel* lblFecha = nullptr;
-  QLabel* imgDiscFull = nullptr;
-  QLabel* imgSpooler = nullptr;
-  QLabel* imgCAEA = nullptr;
-  QLabel* imgLock = nullptr;
-  QLabel* imgScannerSerial = nullptr;
+  // Status icons (SVG drawings in the theme's icon colour; the warnings red).
+  TVisorSVG* imgDiscFull = nullptr;
+  TVisorSVG* imgSpooler = nullptr;
+  TVisorSVG* imgCAEA = nullptr;
+  TVisorSVG* imgLock = nullptr;
+  TVisorSVG* imgScannerSerial = nullptr;
   QLabel* imgPropaganda = nullptr;
   QLabel* lblClienteListaPrecio = nullptr;
   QProgressBar* pbSincro = nullptr;
@@ -257,6 +265,7 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   // FormShow: the first show after the login form is gone.

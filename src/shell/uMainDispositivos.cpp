@@ -28,6 +28,16 @@ namespace {
 std::unique_ptr<TConectorCliSiTef> gCliSiTef;
 std::unique_ptr<ICloverConnector> gClover;
 
+// A PIN pad's keys, for imgCliSiTef.
+constexpr const char* kTecladoSVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path fill=\"#000000\" d=\"M12 19c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 "
+    "2-2-.9-2-2-2zM6 1c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm0 6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm0 "
+    "6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm12-8c1.1 0 2-.9 2-2s-.9-2-2-2-2 .9-2 2 .9 2 2 2zm-6 8c-1.1 0-2 .9-2 "
+    "2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm6 0c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm0-6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 "
+    "2-2-.9-2-2-2zm-6 0c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2zm0-6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2z\"/>"
+    "</svg>";
+
 // A card terminal, for imgClover.
 constexpr const char* kTerminalSVG =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"\"/>"
@@ -164,7 +174,7 @@ void TCashlogyThread::Execute() {
 TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
     : QObject(&ventana), Ventana(ventana), CarpetaRecursos(ObtenerDirectorioRecursos()) {
   setObjectName("MainDispositivos");
-  QWidget* barra = ventana.lblSincro != nullptr ? ventana.lblSincro->parentWidget() : nullptr;
+  QWidget* barra = ventana.pnlEstado;
   imgClover = new TVisorSVG(barra);
   imgClover->setObjectName("imgClover");
   imgClover->Relleno = 2;
@@ -172,8 +182,11 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
   imgClover->SetSVG(TKestrovaTheme::RecolorearSVG(kTerminalSVG, ColorIconosTema));
   imgClover->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgClover);
-  imgCliSiTef = new QLabel("PIN pad", barra);
+  imgCliSiTef = new TVisorSVG(barra);
   imgCliSiTef->setObjectName("imgCliSiTef");
+  imgCliSiTef->Relleno = 2;
+  imgCliSiTef->setFixedSize(28, 22);
+  imgCliSiTef->SetSVG(TKestrovaTheme::RecolorearSVG(kTecladoSVG, ColorIconosTema));
   imgCliSiTef->setToolTip("CliSiTef: PIN pad conectado");
   imgCliSiTef->setVisible(false);
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgCliSiTef);

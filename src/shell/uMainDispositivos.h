@@ -105,7 +105,7 @@ class TMainDispositivos : public QObject {
 
   TfrmMain& Ventana;
   TVisorSVG* imgClover;
-  QLabel* imgCliSiTef;
+  TVisorSVG* imgCliSiTef;
   // Where the certificate "ca_cert_prod.pem" and the library are looked for
   // (the resources folder; tests set their own).
   std::string CarpetaRecursos;

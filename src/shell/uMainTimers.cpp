@@ -30,6 +30,7 @@
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uTema.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ TIconoAPI IconoAPI(TAPIStatus estado, TDateTime ultimoAccesoOK, int64_t uptimeSe
                                        TiempoRelativo(ultimoAccesoOK, ahora)};
     case asConnected:
     default:
-      return {QColor(0, 0, 0),
+      // The theme's icon colour: white on the dark theme, black on the light.
+      return {ColorIconosTema,
               "API conectada\nUptime: " + TiempoRelativo(ahora - static_cast<double>(uptimeSegundos) / 86400.0, ahora)};
   }
 }
@@ -139,7 +141,7 @@ TMainTimers::TMainTimers(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana
   });
 
   // The API icon sits in the status bar beside the synchronisation label.
-  QWidget* barra = ventana.lblSincro != nullptr ? ventana.lblSincro->parentWidget() : nullptr;
+  QWidget* barra = ventana.pnlEstado;
   imgNoInternet = new TVisorSVG(barra);
   imgNoInternet->setObjectName("imgNoInternet");
   imgNoInternet->Relleno = 2;

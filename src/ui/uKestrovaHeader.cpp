@@ -113,12 +113,19 @@ void TKestrovaHeader::AplicarTema() {
   Estado->setPalette(p);
   Estado->setFont(FuenteTema(t.FuenteTitulos, t.TamanioFuente));
   EstilarBoton(btnAyuda, "?");
-  EstilarBoton(btnOpciones, "OPCIONES (⌘,)");
-  EstilarBoton(btnSalir, "SALIR (ALT+F4)");
-  EstilarBoton(btnMenu, "☰ (CTRL+O)");
+  EstilarBoton(btnOpciones, captionOpciones_);
+  EstilarBoton(btnSalir, captionSalir_);
+  EstilarBoton(btnMenu, captionMenu_);
   EstilarBoton(btnPagar, "PAGAR");
   EstilarBoton(btnActualizaciones, "");
   update();
+}
+
+void TKestrovaHeader::PonerAtajos(const std::string& menu, const std::string& opciones, const std::string& salir) {
+  captionMenu_ = menu;
+  captionOpciones_ = opciones;
+  captionSalir_ = salir;
+  AplicarTema();
 }
 
 void TKestrovaHeader::paintEvent(QPaintEvent*) {

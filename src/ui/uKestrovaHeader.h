@@ -38,11 +38,17 @@ class TKestrovaHeader : public QFrame {
 
   // Restyles the bar after a theme change; names and handlers stay.
   void AplicarTema();
+  // The captions of the menu, options and exit buttons, naming the keys the
+  // window gives their commands; kept through every restyling.
+  void PonerAtajos(const std::string& menu, const std::string& opciones, const std::string& salir);
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   void EstilarBoton(TBotonSVG* boton, const std::string& caption);
+  std::string captionMenu_ = "☰ (CTRL+O)";
+  std::string captionOpciones_ = "OPCIONES (⌘,)";
+  std::string captionSalir_ = "SALIR (ALT+F4)";
   void AlPulsar();
 };

@@ -188,7 +188,12 @@ TEST_F(MenuPrincipalPrueba, CadaAtajoEsDeUnaSolaAccionYLaTeclaLaEjecuta) {
   }
   EXPECT_TRUE(duenios["F11"].empty());
   EXPECT_TRUE(duenios["Ctrl+O"].empty());
+  // The exit caption names the key as this platform writes it.
+#ifdef Q_OS_MACOS
   EXPECT_EQ(ventana_->Accion("actMainSalir")->text().toStdString(), "Salir (⌘Q)");
+#else
+  EXPECT_EQ(ventana_->Accion("actMainSalir")->text().toStdString(), "Salir (Ctrl+Q)");
+#endif
 
   // A real key press, wherever the focus is in the window.
   ventana_->show();

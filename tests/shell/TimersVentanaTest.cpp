@@ -12,6 +12,7 @@
 #include "shell/ServiciosPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainTimers.h"
+#include "ui/uTema.h"
 #include "support/EventosPrueba.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaHeader.h"
@@ -165,6 +166,13 @@ TEST_F(TimersVentana, ElIconoDeLaAPIMuestraCadaEstadoConSuColorYSuAyuda) {
     EXPECT_NE(t.imgNoInternet->SVG().find(std::string("\"") + c.color + "\""), std::string::npos) << c.color;
   }
   EXPECT_TRUE(t.imgNoInternet->toolTip().startsWith("API conectada\nUptime: "));
+  // Connected, the icon takes the theme's icon colour: white on the dark
+  // theme, where black would not be seen.
+  const QColor antes = ColorIconosTema;
+  ColorIconosTema = Qt::white;
+  t.tmrSegundosTimer();
+  EXPECT_NE(t.imgNoInternet->SVG().find("\"White\""), std::string::npos) << t.imgNoInternet->SVG();
+  ColorIconosTema = antes;
   t.ChequeoAPI = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cctype>
 #include <stdexcept>
@@ -20,10 +21,12 @@
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
 #include "data/uTablasLocales.h"
 #include "einvoice/uServiciosAFIP.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/ShellPrueba.h"
@@ -36,6 +39,7 @@
 #include "services/uChequeos.h"
 #include "support/TestUtil.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uKestrovaHeader.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
 #include "sync/uContextoSincro.h"
@@ -487,8 +491,21 @@ TEST_F(VentanaPrincipalPrueba, ElTemaDeLaConfiguracionRecoloreaLosIconosDeEstado
           R"(<path fill="#A9CCDB" d="M12 12h12v12H12z"/></svg>)");
       v->AplicarTemaMain();
       EXPECT_EQ(TemaOscuro, c.oscuro) << c.apariencia;
-      EXPECT_EQ(v->imgSpooler->styleSheet().toStdString(), std::string("color: ") + c.icono + ";") << c.apariencia;
-      EXPECT_EQ(v->imgDiscFull->styleSheet().toStdString(), "color: #ff0000;") << c.apariencia;
+      // Every status icon is a drawing: the plain ones in the theme's icon
+      // colour (the cloud API's too, once connected), the warnings red.
+      EXPECT_EQ(IconoAPI(asConnected, Now(), 60, Now()).Color.name().toStdString(), c.icono) << c.apariencia;
+      for (const char* nombre : {"imgSpooler", "imgLock", "imgScannerSerial", "imgCAEA", "imgCliSiTef"}) {
+        auto* icono = v->findChild<TVisorSVG*>(nombre);
+        ASSERT_NE(icono, nullptr) << nombre;
+        EXPECT_NE(icono->SVG().find(c.dibujo), std::string::npos) << nombre << " " << c.apariencia;
+      }
+      EXPECT_NE(v->imgDiscFull->SVG().find("Red"), std::string::npos) << c.apariencia;
+      // A failing spooler's warning stays red through a theme change.
+      v->MostrarIconoSpooler("Error de impresión", true);
+      v->AplicarTemaMain();
+      EXPECT_NE(v->imgSpooler->SVG().find("Red"), std::string::npos) << c.apariencia;
+      v->MostrarIconoSpooler("Imprimiendo", false);
+      EXPECT_NE(v->imgSpooler->SVG().find(c.dibujo), std::string::npos) << c.apariencia;
       EXPECT_EQ(clima->SVG().find("#A9CCDB"), std::string::npos) << c.apariencia;
       EXPECT_NE(clima->SVG().find(c.dibujo), std::string::npos) << clima->SVG();
     }
@@ -496,6 +513,105 @@ TEST_F(VentanaPrincipalPrueba, ElTemaDeLaConfiguracionRecoloreaLosIconosDeEstado
   }
   // The base font size the window measured goes with it.
   EXPECT_EQ(TKestrovaTheme::Instancia().TamanioFuente, tamanioAntes);
+}
+
+TEST_F(VentanaPrincipalPrueba, LosBotonesDelEncabezadoNombranLasTeclasEnUso) {
+  EntrarDemo();
+  auto v = Ventana();
+  // The caption of each button names its command's key as this platform
+  // writes it; the layout's Command key is Ctrl here (Command on macOS).
+  const struct {
+    TBotonSVG* boton;
+    const char* accion;
+    const char* caption;
+  } casos[] = {
+#ifdef Q_OS_MACOS
+      {v->Header->btnMenu, "actMainMostrarMenu", "☰ (⌘,)"},
+      {v->Header->btnOpciones, "actConfigOpciones", "OPCIONES (⌥O)"},
+      {v->Header->btnSalir, "actMainSalir", "SALIR (⌘Q)"},
+#else
+      {v->Header->btnMenu, "actMainMostrarMenu", "☰ (CTRL+,)"},
+      {v->Header->btnOpciones, "actConfigOpciones", "OPCIONES (ALT+O)"},
+      {v->Header->btnSalir, "actMainSalir", "SALIR (CTRL+Q)"},
+#endif
+  };
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (const auto& c : casos) {
+      EXPECT_EQ(c.boton->text().toStdString(), c.caption) << c.accion;
+      const QKeySequence tecla = v->Accion(c.accion)->shortcut();
+      ASSERT_FALSE(tecla.isEmpty()) << c.accion;
+#ifndef Q_OS_MACOS
+      // The Super key is the desktop's: no command of the window waits on it.
+      EXPECT_FALSE(tecla[0].keyboardModifiers() & Qt::MetaModifier) << c.accion;
+#endif
+    }
+    // Restyling the header (a theme change) keeps the captions.
+    v->AplicarTemaMain();
+  }
+#ifndef Q_OS_MACOS
+  EXPECT_EQ(v->Accion("actMainSalir")->text().toStdString(), "Salir (Ctrl+Q)");
+#endif
+  // Without web apps of the company the header offers no blank buttons.
+  for (QWidget* b : {static_cast<QWidget*>(v->Header->btnWebApps1), static_cast<QWidget*>(v->Header->btnWebApps2),
+                     static_cast<QWidget*>(v->Header->btnWebApps3)})
+    EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, ElPanelDeSincronizacionDejaLugarAlCandadoDeUnaNubeSegura) {
+  EntrarDemo();
+  // Notices of the window's first show are logged, not waited for.
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  const std::string antes = LocalPOS.URLApi;
+  const struct {
+    const char* url;
+    bool candado;
+  } casos[] = {{"https://127.0.0.1:9/api/", true}, {"http://127.0.0.1:9/api/", false}};
+  for (const auto& c : casos) {
+    LocalPOS.URLApi = c.url;
+    TfrmMain v;
+    v.resize(1280, 800);
+    v.MostrarLogin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(!v.imgLock->isHidden(), c.candado) << c.url;
+    EXPECT_EQ(v.imgLock->width(), 36) << c.url;
+    const int panel = v.pnlBotonesRapidos->width();
+    ASSERT_GT(panel, 100) << c.url;
+    const int esperado = c.candado ? panel - 36 - 16 : panel;
+    EXPECT_EQ(v.pnlSincro->minimumWidth(), esperado) << c.url;
+    EXPECT_EQ(v.pnlSincro->maximumWidth(), esperado) << c.url;
+    EXPECT_TRUE(v.pnlSincro->isAncestorOf(v.lblSincro));
+    // A wider window widens the quick-access panel, and the panel follows.
+    v.resize(1600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_NE(v.pnlBotonesRapidos->width(), panel) << c.url;
+    EXPECT_EQ(v.pnlSincro->maximumWidth(), c.candado ? v.pnlBotonesRapidos->width() - 52 : v.pnlBotonesRapidos->width())
+        << c.url;
+    v.FormClose();
+  }
+  LocalPOS.URLApi = antes;
+}
+
+TEST_F(VentanaPrincipalPrueba, LaEntradaDeProductoDeLaVentanaBuscaYAgregaPorCodigoYCodigoDeBarras) {
+  EntrarDemo();
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  auto v = Ventana();
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(v->AreaVenta()->isAncestorOf(p->edtProducto));
+  // Typing starts the search (the entry's change event); Enter adds the
+  // product the code or the barcode names, through the window's indexes of
+  // the catalogue.
+  const char* codigos[] = {"0001", "7790000001014"};
+  int renglones = 0;
+  for (const char* codigo : codigos) {
+    QTest::keyClicks(p->edtProducto, codigo);
+    EXPECT_TRUE(p->tmrBuscarProducto->isActive()) << codigo;
+    QTest::keyClick(p->edtProducto, Qt::Key_Return);
+    EXPECT_EQ(v->TablaEnMemoria("tblRenglones")->RecordCount(), ++renglones) << codigo;
+    EXPECT_TRUE(p->edtProducto->text().isEmpty()) << codigo;
+  }
+  v->FormClose();
 }
 
 }  // namespace
