@@ -825,7 +825,7 @@ void TMainMenu::actConsultarPreciosExecute() {
 }
 
 void TMainMenu::ApuntarScannerA(QWidget* entrada) {
-  QLabel* icono = Ventana.imgScannerSerial;
+  QWidget* icono = Ventana.imgScannerSerial;
   try {
     if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
     if (Esperar) Esperar(100);
