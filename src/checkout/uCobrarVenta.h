@@ -59,6 +59,7 @@ class TkbmMemTable;
 class TRengVentas;
 class TGiftcards;
 class THiloCobro;
+struct TVentaACobrar;
 
 // The e-invoice result.
 struct TResultadoFE {
@@ -128,6 +129,9 @@ struct TPantallaCobro {
   // Applies the coefficient to the line prices when no interest line is
   // used (AplicarCoeficiente of the sale screen).
   std::function<void(Currency coeficiente)> AplicarCoeficiente;
+  // The sale as the screen handed it to the checkout driver: the collection
+  // screen reads its lines, totals, customer and preset medium. Null: none.
+  TVentaACobrar* Venta = nullptr;
 };
 
 class TCobrarVenta {

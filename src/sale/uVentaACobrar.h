@@ -30,6 +30,11 @@ struct TVentaACobrar {
   TDataSet* Vendedores = nullptr;
   // CodigoAfiliadoVenta and DocumentoClienteVenta of the sale.
   std::string CodigoAfiliadoVenta, DocumentoClienteVenta;
+  // The medium the quick-pay buttons preset (its display name on the
+  // collection screen), and for "Tarjeta" the card's and the plan's ids;
+  // the collection adds that medium for the whole amount and accepts.
+  // Empty: none.
+  std::string MedioPreseleccionado, TarjetaPreseleccionada, CuotaPreseleccionada;
   // The credit-sale toggle of the screen; the clock-doubt flag.
   bool VentaACredito = false;
   bool ConfirmarFechaHora = false;

@@ -77,6 +77,8 @@ class TfrmCobrar : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;
+  // Every close: FormClose of the collection (no payment in progress).
+  void done(int resultado) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:

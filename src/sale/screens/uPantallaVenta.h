@@ -91,6 +91,10 @@ class TPantallaVenta : public QWidget {
   // CodigoAfiliadoVenta, DocumentoClienteVenta of the sale; the credit-sale
   // toggle.
   std::string CodigoAfiliadoVenta, DocumentoClienteVenta;
+  // The payment medium preset by a quick-pay button for the next checkout
+  // (the collection screen's display name; for "Tarjeta" the card's and the
+  // plan's ids). Cleared with the sale.
+  std::string MedioPreseleccionado, TarjetaPreseleccionada, CuotaPreseleccionada;
   bool VentaACredito = false;
   // The amounts collected by the last checkout (zero after a closed sale).
   TImportesCobrados Cobrado;

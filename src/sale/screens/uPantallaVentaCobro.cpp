@@ -109,6 +109,9 @@ void TPantallaVenta::actMainGrabarExecute() {
   c.CodigoAfiliadoVenta = CodigoAfiliadoVenta;
   c.DocumentoClienteVenta = DocumentoClienteVenta;
   c.VentaACredito = VentaACredito;
+  c.MedioPreseleccionado = MedioPreseleccionado;
+  c.TarjetaPreseleccionada = TarjetaPreseleccionada;
+  c.CuotaPreseleccionada = CuotaPreseleccionada;
   c.Info = [this](const std::string& texto) {
     lblInfo->setText(QString::fromStdString(texto));
     lblInfo->repaint();
@@ -184,6 +187,9 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
     gbGrabarPSP = false;
     DocumentoClienteVenta.clear();
     CodigoAfiliadoVenta.clear();
+    MedioPreseleccionado.clear();
+    TarjetaPreseleccionada.clear();
+    CuotaPreseleccionada.clear();
     if (venta_->MesaActual == 0) venta_->PedidoDeliveryActual.clear();
     ActualizarTotales();
     paso = "LimpiarPromociones";
