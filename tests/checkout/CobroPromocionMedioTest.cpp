@@ -57,8 +57,9 @@ class CobroPromocionMedio : public CobroPrueba {
   }
 
   // Charges the sale; `cajero` runs on the collection screen once it is up.
-  bool Cobrar(std::function<void(TfrmCobrar&)> cajero) {
-    QTimer::singleShot(0, [this, cajero] {
+  // Without `cajero` nobody touches the screen.
+  bool Cobrar(std::function<void(TfrmCobrar&)> cajero, const std::string& preseleccionado = "") {
+    if (cajero) QTimer::singleShot(0, [this, cajero] {
       auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
       if (f == nullptr) {
         ADD_FAILURE() << "no collection screen";
@@ -75,6 +76,7 @@ class CobroPromocionMedio : public CobroPrueba {
       if (f->isVisible()) static_cast<QDialog*>(f)->reject();
     });
     TVentaACobrar c(*venta);
+    c.MedioPreseleccionado = preseleccionado;
     c.Clientes = &clientes;
     c.LimpiarVenta = [this] { renglones.EmptyDataSet(); };
     return CobrarVentaEnCurso(c);
@@ -131,6 +133,15 @@ TEST_F(CobroPromocionMedio, EnEfectivoLaPromocionQuedaYElComprobanteEsConDescuen
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"90.00"});
   EXPECT_EQ(Filas("SELECT printf('%.2f', SUM(rImporte)) FROM MovCaja"), std::vector<std::string>{"90.00"});
+}
+
+TEST_F(CobroPromocionMedio, ElMedioPreseleccionadoCobraTodoSinElCajero) {
+  // A quick-pay button preset cash: the screen adds the whole amount and
+  // closes by itself.
+  EXPECT_TRUE(Cobrar(nullptr, "Efectivo"));
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja"),
+            std::vector<std::string>{"EFECTIVO|90.00"});
 }
 
 }  // namespace

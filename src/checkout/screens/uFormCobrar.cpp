@@ -350,7 +350,9 @@ void TfrmCobrar::IniciarCobro() {
 
 void TfrmCobrar::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  abriendo_ = true;
   IniciarCobro();
+  abriendo_ = false;
   edtTotal->setFocus();
   edtTotal->selectAll();
 }
@@ -392,7 +394,17 @@ void TfrmCobrar::Mostrar() {
   lblDescripcionPago->setVisible(c.DescripcionPagoVisible);
   lblInfo->setText(Q(c.TextoInfo));
   mostrando_ = false;
-  if (c.ModalResult != 0 && isVisible()) done(c.ModalResult);
+  if (c.ModalResult == 0 || !isVisible()) return;
+  // Accepted while the screen is being shown (the preset medium): the modal
+  // loop has not started yet, and closing now would leave it running with
+  // the screen hidden. Close once the loop runs.
+  if (abriendo_) {
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && Cobro.ModalResult != 0) done(Cobro.ModalResult);
+    });
+    return;
+  }
+  done(c.ModalResult);
 }
 
 void TfrmCobrar::Teclear(int tecla, const QString& texto) {

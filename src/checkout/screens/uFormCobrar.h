@@ -89,6 +89,7 @@ class TfrmCobrar : public QDialog {
   std::map<const TTarjetas*, TRenglonTarjetas*> renglones_;
   bool mostrando_ = false;
   bool iniciado_ = false;
+  bool abriendo_ = false;  // inside showEvent's opening
 };
 
 // Shows the collection screen for a checkout: inputs from `form`, outputs
