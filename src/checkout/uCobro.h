@@ -130,9 +130,9 @@ struct TConfigCobro {
   std::string DominioEmpresa;  // Empresas.sDominio
   // Provider media offered ("Cuenta Corriente" is decided by the sale:
   // TVentaCobro::HayPromocionCliente).
-  bool MercadoPagoQR = false, MercadoPagoPoint = false, MercadoPagoPointPlus = false,
-       Unicobros = false, Payway = false, Yappy = false, MercadoPagoTransferencia = false, Clover = false,
-       PinPad = false, QRBind = false, SuperPos = false;
+  bool MercadoPagoQR = false, MercadoPagoPoint = false, MercadoPagoPointPlus = false, Unicobros = false, Payway = false,
+       Yappy = false, MercadoPagoTransferencia = false, Clover = false, PinPad = false, QRBind = false,
+       SuperPos = false;
   // The banknote denominations of the country (quick-amount captions).
   std::vector<int64_t> Billetes;
   // The credit service of the mutual-credit society (host and port) and

@@ -26,7 +26,6 @@
 class TRengVentas;
 class TkbmMemTable;
 
-
 struct TDatosCustomerDisplay {
   // A table opened by its number is on the sale screen: no sale is shown.
   bool MesaElegida = false;

@@ -59,22 +59,23 @@ class CobroPromocionMedio : public CobroPrueba {
   // Charges the sale; `cajero` runs on the collection screen once it is up.
   // Without `cajero` nobody touches the screen.
   bool Cobrar(std::function<void(TfrmCobrar&)> cajero, const std::string& preseleccionado = "") {
-    if (cajero) QTimer::singleShot(0, [this, cajero] {
-      auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
-      if (f == nullptr) {
-        ADD_FAILURE() << "no collection screen";
-        return;
-      }
-      f->Cobro.Dialogos.PedirTexto = [](const std::string&, const std::string&, std::string& v) {
-        v = "000123";
-        return true;
-      };
-      f->Cobro.Dialogos.Informar = [this](const std::string& t) { avisos.push_back(t); };
-      f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
-      tipoPagoAbierto = venta->TipoPagoActual;
-      cajero(*f);
-      if (f->isVisible()) static_cast<QDialog*>(f)->reject();
-    });
+    if (cajero)
+      QTimer::singleShot(0, [this, cajero] {
+        auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
+        if (f == nullptr) {
+          ADD_FAILURE() << "no collection screen";
+          return;
+        }
+        f->Cobro.Dialogos.PedirTexto = [](const std::string&, const std::string&, std::string& v) {
+          v = "000123";
+          return true;
+        };
+        f->Cobro.Dialogos.Informar = [this](const std::string& t) { avisos.push_back(t); };
+        f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
+        tipoPagoAbierto = venta->TipoPagoActual;
+        cajero(*f);
+        if (f->isVisible()) static_cast<QDialog*>(f)->reject();
+      });
     TVentaACobrar c(*venta);
     c.MedioPreseleccionado = preseleccionado;
     c.Clientes = &clientes;

@@ -180,9 +180,9 @@ TfrmPagar::TfrmPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos,
   CrearAccionesDialogo(
       this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, opciones);
   const std::pair<int, std::function<void()>> atajos[] = {
-      {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }},
-      {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }}, {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},
-      {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }}, {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
+      {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }}, {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }},
+      {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},     {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }},
+      {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
   };
   for (const auto& [k, f] : atajos) {
     auto* a = new QAction(this);
