@@ -59,6 +59,7 @@ class TkbmMemTable;
 class TRengVentas;
 class TGiftcards;
 class THiloCobro;
+struct TVentaACobrar;
 
 // The e-invoice result.
 struct TResultadoFE {
@@ -130,6 +131,9 @@ struct TPantallaCobro {
   std::function<void(Currency coeficiente)> AplicarCoeficiente;
   // Restores the prices AplicarCoeficiente changed (ResetearCoeficiente).
   std::function<void()> ResetearCoeficiente;
+  // The sale as the screen handed it to the checkout driver: the collection
+  // screen reads its lines, totals, customer and preset medium. Null: none.
+  TVentaACobrar* Venta = nullptr;
 };
 
 class TCobrarVenta {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checkout/uComprobanteLocal.h"
+#include "checkout/uEnlacesCobro.h"
 #include "checkout/uSaldoAfiliado.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -18,7 +19,11 @@
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uVentaACobrar.h"
+#include "sale/uVentaEnCurso.h"
 
 namespace {
 
@@ -123,6 +128,8 @@ TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
   c.VentaTarjetaEnBlanco = LocalPOS.bVentaTarjetaEnBlanco;
   c.iTipoPV = LocalPOS.iTipoPV;
   c.DominioEmpresa = LocalPOS.sDominio;
+  c.DireccionMutual = RecortarBlancos(LocalPOS.DireccionCreditoMutual);
+  c.AutorizacionMutual = LocalPOS.AutorizacionCreditoMutual;
   // The banknotes of the country: a JSON array of numbers; anything else
   // leaves the quick amounts as they are.
   try {
@@ -154,6 +161,69 @@ TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
   return c;
 }
 
+namespace {
+
+std::string CampoCliente(const TDataSet* ds, const char* nombre) {
+  if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return "";
+  const TField* f = ds->FindField(nombre);
+  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
+}  // namespace
+
+TVentaCobro VentaCobroDeVenta(TVentaACobrar& c) {
+  TVentaCobro v;
+  TVentaEnCurso& venta = c.Venta;
+  v.TipoVentaActual = venta.TipoVentaActual;
+  v.CodigoAfiliadoVenta = c.CodigoAfiliadoVenta;
+  v.MedioPreseleccionado = venta.MedioPreseleccionado;
+  v.TarjetaPreseleccionada = venta.TarjetaPreseleccionada;
+  v.CuotaPreseleccionada = venta.CuotaPreseleccionada;
+  v.LineasConPromocion = [&venta] {
+    std::vector<TLineaPromocionMedio> lineas;
+    for (TRengVentas* r : venta.Renglones())
+      if (r != nullptr && !r->Eliminado()) lineas.push_back(LineaPromocionMedio(*r));
+    return lineas;
+  };
+  v.AplicarPromociones = [] {
+    if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+  };
+  // The totals as the checkout computes them; the screen's summary follows
+  // through the sale's change notice.
+  auto totales = [&c, &venta] {
+    TTotalesVenta t;
+    if (venta.tblRenglones.Active() && !venta.tblRenglones.IsEmpty())
+      t.CalcularTotales(venta.tblRenglones, venta.TipoVentaActual,
+                        c.CondicionIVACliente ? c.CondicionIVACliente() : CampoCliente(c.Clientes, "sCondicionIVA"));
+    return t;
+  };
+  v.RecalcularTotales = [&venta, totales] {
+    if (venta.AlCambiarVenta) venta.AlCambiarVenta("Promociones por medio de pago");
+    return totales().TotalVenta;
+  };
+  v.AhorroVenta = [totales] {
+    const TTotalesVenta t = totales();
+    return t.TotalPromociones + t.TotalDescuentosConIVA;
+  };
+  v.ReiniciarPromocionCliente = [] {
+    if (EnlacesCobro.ReiniciarPromocionCliente) EnlacesCobro.ReiniciarPromocionCliente();
+  };
+  v.HayPromocionCliente = [] { return EnlacesCobro.HayPromocionCliente && EnlacesCobro.HayPromocionCliente(); };
+  TDataSet* clientes = c.Clientes;
+  v.ClienteEventual = [clientes] { return CampoCliente(clientes, "sCondicionIVA") == "Eventual"; };
+  v.PasarAClienteGenerico = [clientes] {
+    if (clientes == nullptr || !clientes->Active()) return;
+    clientes->SetFiltered(false);
+    if (!clientes->Locate("sCodCliente", {TValor::Texto("1")}))
+      LogError("Cobro: no se encontró el cliente de código 1 para la venta con tarjeta");
+  };
+  v.RefrescarDisplay = [](const std::string& motivo) {
+    if (EnlacesVenta.BroadcastCustomerDisplay) EnlacesVenta.BroadcastCustomerDisplay(motivo);
+  };
+  v.CambiarTipoPago = [&venta](TTipoPago medio) { venta.TipoPagoActual = medio; };
+  return v;
+}
+
 // ---------------------------------------------------------------------------
 // Creation and helpers.
 
@@ -162,6 +232,16 @@ TCobro::TCobro(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipos, std::
   for (size_t i = 0; i < 4 && i < config_.Billetes.size(); ++i) BotonesMonto[i] = std::to_string(config_.Billetes[i]);
   CargarTarjetas();
   if (!Tarjetas.empty()) TarjetaSeleccionada = 0;
+}
+
+bool TCobro::HayPromocionCliente() const {
+  // A failing lookup only leaves the medium out; the opening goes on.
+  try {
+    return Venta.HayPromocionCliente && Venta.HayPromocionCliente();
+  } catch (const std::exception& e) {
+    LogErrorRutina("ObtenerMejorPromocionTipo0", e.what());
+    return false;
+  }
 }
 
 void TCobro::Informar(const std::string& texto) {
@@ -425,7 +505,7 @@ void TCobro::IniciarCobro() {
   const bool proveedores = Proveedores != nullptr;
   const std::pair<const char*, bool> ofrecidos[] = {
       {kTarjeta, !Tarjetas.empty()},
-      {kCuentaCorriente, config_.CuentaCorriente && !Venta.CodigoAfiliadoVenta.empty()},
+      {kCuentaCorriente, !Venta.CodigoAfiliadoVenta.empty() && HayPromocionCliente()},
       {kMPQR, proveedores && config_.MercadoPagoQR},
       {kMPPoint, proveedores && config_.MercadoPagoPoint},
       {kMPPointPlus, proveedores && config_.MercadoPagoPointPlus},
@@ -449,6 +529,9 @@ void TCobro::IniciarCobro() {
   if (Ofrecido(kMPPointPlus)) TextoInfo += " - Mercado Pago Point (F8)";
   if (Ofrecido(kClover)) TextoInfo += " - FISERV (F9)";
 
+  // While the screen is open the customer display shows the cash figures
+  // of this collection.
+  if (Venta.CambiarTipoPago) Venta.CambiarTipoPago(TTipoPago::tpEfectivo);
   MedioSeleccionado = Medios.front();
   cbMediosDePagoChange();
   ActualizarEtiquetas();
@@ -481,6 +564,11 @@ void TCobro::IniciarCobro() {
     actGrabarExecute();
   }
   Cambio();
+}
+
+void TCobro::FormClose() {
+  if (Venta.CambiarTipoPago) Venta.CambiarTipoPago(TTipoPago::tpNinguno);
+  if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Abrir ventana de Cobrar");
 }
 
 void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {

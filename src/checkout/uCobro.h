@@ -37,9 +37,11 @@
 #include "checkout/uProveedoresPago.h"
 #include "platform/Currency.h"
 #include "sale/uTarjetas.h"
+#include "sale/uTipoPago.h"
 #include "sale/uTotalesVenta.h"
 
 class TRengVentas;
+struct TVentaACobrar;
 
 // A card (payment type of kind 1 debit or 2 credit) or a configurable type
 // (kinds 20 to 24), as read from TiposCondPago.
@@ -104,20 +106,38 @@ struct TVentaCobro {
   std::function<void()> PasarAClienteGenerico;
   // The customer display refresh with its reason. Empty: nothing.
   std::function<void(const std::string& motivo)> RefrescarDisplay;
+  // Whether the best customer promotion (kind 0) exists for the sale's
+  // customer: "Cuenta Corriente" is offered only then. Empty: none.
+  std::function<bool()> HayPromocionCliente;
+  // The sale's TipoPagoActual, the medium shown on the customer display.
+  // Empty: nothing.
+  std::function<void(TTipoPago medio)> CambiarTipoPago;
 };
+
+// The collection's view of the sale the checkout driver is charging: its
+// lines in screen order, the promotions hook and the customer display
+// (EnlacesVenta), the totals recomputed the way the checkout computes them
+// (the screen refreshed through the sale's AlCambiarVenta), the customer
+// (Clientes) for the casual-customer rule, the customer-promotion hooks
+// (EnlacesCobro), the preset medium and the sale's TipoPagoActual. `venta`
+// must outlive what is returned.
+TVentaCobro VentaCobroDeVenta(TVentaACobrar& venta);
 
 // Settings and what is offered, decided by the opener.
 struct TConfigCobro {
   bool Cashlogy = false, UsarCashOutMP = false, PedirNumerosTarjeta = false, VentaTarjetaEnBlanco = false;
   int32_t iTipoPV = 1;
   std::string DominioEmpresa;  // Empresas.sDominio
-  // Media offered besides the always-present ones.
-  bool CuentaCorriente = false, MercadoPagoQR = false, MercadoPagoPoint = false, MercadoPagoPointPlus = false,
-       Unicobros = false, Payway = false, Yappy = false, MercadoPagoTransferencia = false, Clover = false,
-       PinPad = false, QRBind = false, SuperPos = false;
+  // Provider media offered ("Cuenta Corriente" is decided by the sale:
+  // TVentaCobro::HayPromocionCliente).
+  bool MercadoPagoQR = false, MercadoPagoPoint = false, MercadoPagoPointPlus = false, Unicobros = false, Payway = false,
+       Yappy = false, MercadoPagoTransferencia = false, Clover = false, PinPad = false, QRBind = false,
+       SuperPos = false;
   // The banknote denominations of the country (quick-amount captions).
   std::vector<int64_t> Billetes;
-  // The credit service of the mutual-credit society.
+  // The credit service of the mutual-credit society (host and port) and
+  // its "Authorization" value, from the settings DireccionCreditoMutual and
+  // AutorizacionCreditoMutual (the latter stored protected).
   std::string DireccionMutual, AutorizacionMutual;
 };
 
@@ -232,6 +252,9 @@ class TCobro {
 
   // ---- Opening and choices.
   void IniciarCobro();
+  // The screen closed, however: no payment in progress any more
+  // (TipoPagoActual none) and the customer display refreshed.
+  void FormClose();
   void CargarTarjetas();
   void SeleccionarMedio(const std::string& medio);  // + cbMediosDePagoChange
   void cbMediosDePagoChange();
@@ -308,6 +331,7 @@ class TCobro {
   void Cambio();
   void SeleccionarSiEsta(const char* medio);
   bool Ofrecido(const std::string& medio) const;
+  bool HayPromocionCliente() const;
   Currency LeerTotal() const;
   void EscribirTotal(Currency v);
   void EscribirRestante(Currency cubierto);

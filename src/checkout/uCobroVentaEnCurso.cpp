@@ -53,6 +53,8 @@ class EstadoCobro {
   explicit EstadoCobro(TVentaACobrar& c) : c_(c) { c_.Venta.CobroEnCurso = true; }
   ~EstadoCobro() {
     c_.Venta.CobroAceptado = false;
+    // No payment is in progress once the checkout ends, however it ends.
+    c_.Venta.TipoPagoActual = TTipoPago::tpNinguno;
     try {
       if (c_.HabilitarPantalla) c_.HabilitarPantalla(true);
     } catch (const std::exception& e) {
@@ -184,6 +186,7 @@ class Driver {
     c.Pantalla.LimpiarVenta = c_.LimpiarVenta;
     c.Pantalla.AplicarCoeficiente = c_.AplicarCoeficiente;
     c.Pantalla.ResetearCoeficiente = c_.ResetearCoeficiente;
+    c.Pantalla.Venta = &c_;
 
     if (c.HayErroresDeValidacion()) return;
     if (c_.HabilitarPantalla) c_.HabilitarPantalla(false);
@@ -221,6 +224,7 @@ class Driver {
                           " comparado con el total: " + FormatearMoneda(total));
       }
     }
+    v_.TipoPagoActual = TTipoPago::tpEfectivo;
     if (!prueba_ && !c.MostrarFormCobrar()) {
       if (!c_.CodigoAfiliadoVenta.empty()) {
         ListaTarjetas.clear();
@@ -229,11 +233,23 @@ class Driver {
       return;
     }
 
+    // The collection may have taken payment-method promotions off the lines
+    // (or put them back): the voucher's amounts are those of the lines as
+    // they are now.
+    if (!prueba_) {
+      CalcularTotales();
+      c.Neto = totales_.TotalNeto;
+      c.PercepcionRG532923 = totales_.TotalPercepcionRG532923;
+      c.Descuentos = totales_.TotalDescuentos;
+      c.Promociones = totales_.TotalPromociones;
+      c.Impuestos = totales_.TotalImpuestos;
+    }
+
     // Payment accepted. A failure while it is taken in rolls the checkout
     // back (the caller's guard): it never goes on as accepted.
     v_.CobroAceptado = true;
     try {
-      c.PrepararImportesCobro(prueba_, total);
+      c.PrepararImportesCobro(prueba_, prueba_ ? total : totales_.TotalVenta);
     } catch (...) {
       v_.CobroAceptado = false;
       throw;

@@ -70,5 +70,13 @@ struct TEnlacesCobro {
   // confirmation dialog and ask its refunds. Empty, or null: none, and no
   // provider medium is offered.
   std::function<TProveedoresPago*()> ProveedoresPago;
+  // ObtenerMejorPromocionTipo0 of the promotions engine: whether a customer
+  // promotion valid today exists for the sale's customer (the collection
+  // offers "Cuenta Corriente" only then). Empty: none.
+  std::function<bool()> HayPromocionCliente;
+  // The engine's customer-promotion factor back to 1 and its amount to 0,
+  // before the collection applies the promotions again for an affiliate.
+  // Empty: nothing.
+  std::function<void()> ReiniciarPromocionCliente;
 };
 extern TEnlacesCobro EnlacesCobro;

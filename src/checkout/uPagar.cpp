@@ -21,6 +21,10 @@ std::string SinGuiones(std::string s) {
 TPagar::TPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos, std::vector<TCuotaCobro> cuotas)
     : Tarjetas(std::move(tipos)), config_(config), cuotas_(std::move(cuotas)) {}
 
+void TPagar::Medio(TTipoPago medio) {
+  if (CambiarTipoPago) CambiarTipoPago(medio);
+}
+
 void TPagar::Refrescar(const std::string& motivo) {
   if (RefrescarDisplay) RefrescarDisplay(motivo);
 }
@@ -72,10 +76,11 @@ void TPagar::SeleccionarCuota(int indice) {
   Refrescar("Pagar, Seleccionar Cuotas");
 }
 
-void TPagar::SoloUno(std::string& campo, const char* motivo) {
+void TPagar::SoloUno(std::string& campo, TTipoPago medio, const char* motivo) {
   for (std::string* t : {&TextoEfectivo, &TextoTarjeta, &TextoMPQR, &TextoMPPoint, &TextoClover})
     *t = t == &campo ? Dos(ImporteTotal) : Dos(Currency());
   Recalcular();
+  Medio(medio);
   Refrescar(motivo);
 }
 
@@ -84,13 +89,17 @@ void TPagar::actEfectivoExecute() {
   for (std::string* t : {&TextoTarjeta, &TextoMPQR, &TextoMPPoint, &TextoClover}) *t = Dos(Currency());
   TextoEfectivo = Dos(efectivo);
   Recalcular();
+  Medio(TTipoPago::tpEfectivo);
   Refrescar("Pagar, Efectivo");
 }
 
 void TPagar::CambiarTexto(std::string& campo, const std::string& texto) {
   campo = texto;
   Recalcular();
-  if (&campo == &TextoTarjeta && Leer(texto) != Currency()) Refrescar("Pagar, Tarjeta Change");
+  if (&campo == &TextoTarjeta && Leer(texto) != Currency()) {
+    Medio(TTipoPago::tpTarjeta);
+    Refrescar("Pagar, Tarjeta Change");
+  }
 }
 
 void TPagar::btnMontoClick(int indice) {
@@ -189,6 +198,12 @@ void TPagar::Aceptar() {
 }
 
 void TPagar::Cancelar() {
+  Medio(TTipoPago::tpNinguno);
   Refrescar("Pagar, al Cancelar");
   ModalResult = 2;
+}
+
+void TPagar::FormClose() {
+  Medio(TTipoPago::tpNinguno);
+  Refrescar("Pagar, al Cerrar la Ventana");
 }

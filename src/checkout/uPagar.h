@@ -33,6 +33,11 @@ class TPagar {
   TDialogosCobro Dialogos;                  // Error, Preguntar
   TProveedoresPago* Proveedores = nullptr;  // not owned
   std::function<void(const std::string& motivo)> RefrescarDisplay;
+  // The sale's TipoPagoActual (the medium the customer display shows): card
+  // in the card action and when the card amount changes, cash in the cash
+  // action, none in the wallet and terminal actions, on cancel and when the
+  // window closes. Empty: nothing.
+  std::function<void(TTipoPago medio)> CambiarTipoPago;
 
   // ---- Inputs and outputs.
   Currency ImporteTotal;
@@ -55,21 +60,24 @@ class TPagar {
   void SeleccionarTarjeta(int indice);
   void SeleccionarCuota(int indice);
   void actEfectivoExecute();
-  void actTarjetaExecute() { SoloUno(TextoTarjeta, "Pagar, Tarjeta"); }
-  void actMPQRExecute() { SoloUno(TextoMPQR, "MPQR"); }
-  void actMPPointExecute() { SoloUno(TextoMPPoint, "MPPoint"); }
-  void actCloverExecute() { SoloUno(TextoClover, "Clover"); }
+  void actTarjetaExecute() { SoloUno(TextoTarjeta, TTipoPago::tpTarjeta, "Pagar, Tarjeta"); }
+  void actMPQRExecute() { SoloUno(TextoMPQR, TTipoPago::tpNinguno, "MPQR"); }
+  void actMPPointExecute() { SoloUno(TextoMPPoint, TTipoPago::tpNinguno, "MPPoint"); }
+  void actCloverExecute() { SoloUno(TextoClover, TTipoPago::tpNinguno, "Clover"); }
   // An amount edited by hand (the edit's text): recomputes.
   void CambiarTexto(std::string& campo, const std::string& texto);
   void btnMontoClick(int indice);
   void Recalcular();
   void Aceptar();
   void Cancelar();
+  // The window closed, however: no medium, and the display refreshed.
+  void FormClose();
 
  private:
   TConfigPagar config_;
   std::vector<TCuotaCobro> cuotas_;
   std::string efectivoInicial_;
-  void SoloUno(std::string& campo, const char* motivo);
+  void SoloUno(std::string& campo, TTipoPago medio, const char* motivo);
+  void Medio(TTipoPago medio);
   void Refrescar(const std::string& motivo);
 };

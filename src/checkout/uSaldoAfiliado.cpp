@@ -9,6 +9,11 @@
 
 Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string& autorizacion,
                                 const std::string& codigoAfiliado) {
+  if (RecortarBlancos(direccion).empty()) {
+    LogError(
+        "ConsultarSaldoAfiliado: no está configurada la dirección del servicio de crédito (DireccionCreditoMutual)");
+    return Currency();
+  }
   try {
     TClienteHttp http;
     http.TiempoConexion = 5000;

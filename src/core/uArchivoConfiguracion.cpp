@@ -532,6 +532,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("UnicobrosDeviceCompany", &C::UnicobrosDeviceCompany),
       texto("SuperPosHost", &C::SuperPosHost),
       protegido("SuperPosAccessToken", &C::SuperPosAccessToken),
+      texto("DireccionCreditoMutual", &C::DireccionCreditoMutual),
+      protegido("AutorizacionCreditoMutual", &C::AutorizacionCreditoMutual),
       flag("UsarPOSBac", &C::UsarPOSBac, false),
       texto("TerminalBacPOSID", &C::TerminalBacPOSID),
       texto("PuertoSerialPOSBac", &C::PuertoSerialPOSBac, "", kEscribir),

@@ -246,6 +246,10 @@ struct TCamposConfiguracion {
   std::string UnicobrosDeviceCompany;
   std::string SuperPosHost;
   std::string SuperPosAccessToken;
+  // The mutual-credit society's credit service on the local network (host
+  // and port) and the value of its "Authorization" header (stored protected).
+  std::string DireccionCreditoMutual;
+  std::string AutorizacionCreditoMutual;
   bool UsarPOSBac = false;
   std::string TerminalBacPOSID;
   std::string PuertoSerialPOSBac;

@@ -106,3 +106,15 @@ void TPromocionesVenta::AplicarPromociones() {
 }
 
 void TPromocionesVenta::LimpiarVenta() { e_->motor.LimpiarVenta(); }
+
+bool TPromocionesVenta::HayPromocionCliente() {
+  PrepararContexto();
+  TPromocionTipo0 r;
+  e_->motor.ObtenerMejorPromocionTipo0(r);
+  return r.Activa;
+}
+
+void TPromocionesVenta::ReiniciarPromocionCliente() {
+  e_->motor.PorcentajeCliente = Currency();
+  e_->motor.ParticipacionCliente = Currency::FromInt(1);
+}

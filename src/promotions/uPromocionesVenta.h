@@ -35,6 +35,11 @@ class TPromocionesVenta {
   // The sale was cleared: the payment-medium state of the engine back to
   // its start.
   void LimpiarVenta();
+  // Whether the best customer promotion (kind 0) valid now exists for the
+  // sale's customer (ObtenerMejorPromocionTipo0).
+  bool HayPromocionCliente();
+  // The customer promotion's factor back to 1 and its amount to 0.
+  void ReiniciarPromocionCliente();
 
  private:
   // The engine and what it reads, kept apart so this header does not bring

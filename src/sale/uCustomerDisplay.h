@@ -22,12 +22,10 @@
 
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
+#include "sale/uTipoPago.h"
 
 class TRengVentas;
 class TkbmMemTable;
-
-// The medium of the payment in progress.
-enum class TTipoPago { tpQRBind, tpMercadoPago, tpEfectivo, tpTarjeta, tpClover, tpCliSiTef, tpSuperPos, tpNinguno };
 
 struct TDatosCustomerDisplay {
   // A table opened by its number is on the sale screen: no sale is shown.

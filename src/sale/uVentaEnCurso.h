@@ -24,6 +24,7 @@
 #include "platform/Currency.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uEntradaProducto.h"
+#include "sale/uTipoPago.h"
 #include "sale/uTotalesVenta.h"
 
 class TGiftcards;
@@ -83,6 +84,10 @@ class TVentaEnCurso {
   TRengVentas* RenglonOpcionesPendiente = nullptr;
   bool PermitirCantNegativas = false;
   TTipoVenta TipoVentaActual = TTipoVenta::tvVenta;
+  // The medium of the payment in progress, shown on the customer display:
+  // cash from the checkout's payment step until the collection screen
+  // closes, none otherwise.
+  TTipoPago TipoPagoActual = TTipoPago::tpNinguno;
   Currency DescuentoGlobal;
   int MesaActual = 0;
   // A table opened by its number is on the screen (the customer display

@@ -328,6 +328,27 @@ void AgregarVacios(const char* estructura, const T& enlaces, const std::array<co
 
 namespace {
 
+// The promotions engine of the sale on the screen, made for the screen the
+// first time it is asked for and made again for a new screen; null while no
+// sale screen exists.
+TPromocionesVenta* PromocionesDeLaPantalla() {
+  TPantallaVenta* p = PantallaVentaActual();
+  if (p == nullptr) return nullptr;
+  static std::unique_ptr<TPromocionesVenta> promociones;
+  if (!promociones || &promociones->Venta() != &p->Venta()) {
+    IVentanaSincro* v = VentanaPrincipal();
+    promociones = std::make_unique<TPromocionesVenta>(p->Venta(), v ? v->TablaEnMemoria("Promociones") : nullptr,
+                                                      v ? v->TablaEnMemoria("Clientes") : nullptr);
+    TPromocionesVenta* actual = promociones.get();
+    // A cleared sale has no promotion notices either.
+    p->AlLimpiarVenta = [actual] {
+      actual->LimpiarVenta();
+      if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones({});
+    };
+  }
+  return promociones.get();
+}
+
 // The sale screen in the main window's sale area, and the hooks it now
 // answers (each falls back to its interim stand-in while no screen exists).
 void InstalarPantallaVenta() {
@@ -398,21 +419,7 @@ void InstalarPantallaVenta() {
   // The promotions engine of the sale on the screen, made for the screen
   // the first time a pass runs and made again for a new screen.
   EnlacesVenta.AplicarPromociones = [] {
-    TPantallaVenta* p = PantallaVentaActual();
-    if (p == nullptr) return;
-    static std::unique_ptr<TPromocionesVenta> promociones;
-    if (!promociones || &promociones->Venta() != &p->Venta()) {
-      IVentanaSincro* v = VentanaPrincipal();
-      promociones = std::make_unique<TPromocionesVenta>(p->Venta(), v ? v->TablaEnMemoria("Promociones") : nullptr,
-                                                        v ? v->TablaEnMemoria("Clientes") : nullptr);
-      TPromocionesVenta* actual = promociones.get();
-      // A cleared sale has no promotion notices either.
-      p->AlLimpiarVenta = [actual] {
-        actual->LimpiarVenta();
-        if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones({});
-      };
-    }
-    promociones->AplicarPromociones();
+    if (TPromocionesVenta* p = PromocionesDeLaPantalla()) p->AplicarPromociones();
   };
   EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
   EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
@@ -429,7 +436,11 @@ void InstalarPantallaVenta() {
     LogError("CreaMovStockItem: sin pantalla de movimientos de stock todavía; no se agregó " + idProducto + " (" +
              std::to_string(cantidad.ToDouble()) + ")");
   };
-  EnlacesVenta.BroadcastCustomerDisplay = BroadcastCustomerDisplayProvisorio;
+  EnlacesVenta.BroadcastCustomerDisplay = [](const std::string& motivo) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
+    BroadcastCustomerDisplayProvisorio(motivo);
+  };
   EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre, const std::string&,
                                                int mesa) {
     LogError("ImprimirComandaCancelacion: sin impresión de comandas; no se imprimió la cancelación de " + nombre +
@@ -666,6 +677,13 @@ void InstalarEnlaces() {
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
+  EnlacesCobro.HayPromocionCliente = [] {
+    TPromocionesVenta* p = PromocionesDeLaPantalla();
+    return p != nullptr && p->HayPromocionCliente();
+  };
+  EnlacesCobro.ReiniciarPromocionCliente = [] {
+    if (TPromocionesVenta* p = PromocionesDeLaPantalla()) p->ReiniciarPromocionCliente();
+  };
   EnlacesEinvoice.MostrarMensaje = [](const std::string& mensaje) {
     if (TThread::EsHiloPrincipal()) return AvisoSimpleUI(mensaje);
     QMetaObject::invokeMethod(

@@ -159,6 +159,8 @@
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
 //   ProveedoresPago                        interim: no payment terminals or wallets yet, none
+//   HayPromocionCliente, ReiniciarPromocionCliente
+//                                          the promotions engine of the sale screen (promotions)
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 // EnlacesMenu (shell/uEnlacesMenu.h)
@@ -241,7 +243,7 @@ inline constexpr std::array kEnlacesAccesoRapido = {
 inline constexpr std::array kEnlacesCobro = {
     "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
     "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
-    "ProveedoresPago",
+    "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente",
 };
 
 inline constexpr std::array kEnlacesEinvoice = {

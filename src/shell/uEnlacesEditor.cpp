@@ -148,11 +148,13 @@ void InstalarEnlacesEditor() {
     d.Maxima = Texto(v, "lbltempmax");
     d.Temperatura = Texto(v, "lbltempactual");
     d.Clima = Texto(v, "lblClima");
-    // The payment step of the display: 1 Mercado Pago, 2 cash, 3 card.
-    d.Medio = paso == 1   ? TTipoPago::tpMercadoPago
-              : paso == 2 ? TTipoPago::tpEfectivo
-              : paso == 3 ? TTipoPago::tpTarjeta
-                          : TTipoPago::tpNinguno;
+    // The medium of the payment in progress: the sale's, else the payment
+    // step of the display (1 Mercado Pago, 2 cash, 3 card).
+    d.Medio = p->Venta().TipoPagoActual != TTipoPago::tpNinguno ? p->Venta().TipoPagoActual
+              : paso == 1                                        ? TTipoPago::tpMercadoPago
+              : paso == 2                                        ? TTipoPago::tpEfectivo
+              : paso == 3                                        ? TTipoPago::tpTarjeta
+                                                                 : TTipoPago::tpNinguno;
     d.Promociones = v != nullptr ? v->TablaEnMemoria("Promociones") : nullptr;
     return TCustomerDisplay::ObtenerJSON(d, subtotal, descuentos, impuestos, total);
   };

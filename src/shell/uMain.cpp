@@ -56,7 +56,7 @@
 #include "shell/uCajasMensaje.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uMainMenu.h"
+#include "ui/uEscritorio.h"
 #include "shell/uRegistroExcepciones.h"
 #include "sync/uSyncThread.h"
 #include "ui/uControlesSVG.h"

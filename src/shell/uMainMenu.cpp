@@ -279,13 +279,6 @@ std::string ModoTexto(bool b) { return b ? "T" : "F"; }
 
 }  // namespace
 
-QKeySequence AtajoLocal(const std::string& atajo) {
-  std::string s = atajo;
-  for (std::string::size_type p; (p = s.find("Meta+")) != std::string::npos;) s.replace(p, 5, "Ctrl+");
-  for (std::string::size_type p; (p = s.find("Ctrl+Ctrl+")) != std::string::npos;) s.replace(p, 10, "Ctrl+");
-  return QKeySequence(QString::fromStdString(s), QKeySequence::PortableText);
-}
-
 TMainMenu::TMainMenu(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana) {
   setObjectName("MainMenu");
   Esperar = [](int ms) { EsperarMilisegundos(ms); };

@@ -31,10 +31,6 @@ class QMenu;
 class QWidget;
 class TfrmMain;
 
-// A shortcut of the layout in this platform's keys: "Meta" becomes Ctrl
-// (and Ctrl+Meta a single Ctrl).
-QKeySequence AtajoLocal(const std::string& atajo);
-
 class TMainMenu : public QObject {
   Q_OBJECT
  public:

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMenu>
@@ -255,6 +256,13 @@ std::unique_ptr<QAction> ClonarMenuItem(QAction* origen) {
     QObject::connect(copia.get(), &QObject::destroyed, [m = QPointer<QMenu>(menu)] { delete m.data(); });
   }
   return copia;
+}
+
+QKeySequence AtajoLocal(const std::string& atajo) {
+  std::string s = atajo;
+  for (std::string::size_type p; (p = s.find("Meta+")) != std::string::npos;) s.replace(p, 5, "Ctrl+");
+  for (std::string::size_type p; (p = s.find("Ctrl+Ctrl+")) != std::string::npos;) s.replace(p, 10, "Ctrl+");
+  return QKeySequence(QString::fromStdString(s), QKeySequence::PortableText);
 }
 
 void IntercambiarPosicionBotones(QWidget* a, QWidget* b) {

@@ -16,11 +16,16 @@
 #include "ui/uEnlacesUI.h"
 
 class QAction;
+class QKeySequence;
 class QLineEdit;
 class QWidget;
 class TDataSet;
 class TKestrovaLiteComboBox;
 
+
+// A shortcut of the layout in this platform's keys: "Meta" becomes Ctrl
+// (and Ctrl+Meta a single Ctrl).
+QKeySequence AtajoLocal(const std::string& atajo);
 
 // Opens the web app at `url` in the companion browser and returns the
 // browser's process id; 0 when no browser was found or downloaded, or when

@@ -3,7 +3,9 @@
 // note refunds, re-entry and cancelling after an approved payment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "checkout/MediosDePagoPrueba.h"
 #include "checkout/uCobro.h"
 #include "checkout/uSaldoAfiliado.h"
+#include "core/uContextoPOS.h"
 #include "support/ProcesoPrueba.h"
 
 namespace {
@@ -490,10 +493,12 @@ TEST_F(NotaCreditoPrueba, DevolucionMercadoPagoFallidaConfirmadaQuedaSinReferenc
 TEST_F(CobroPantallaPrueba, CuentaCorrienteDeLaMutualConsultaElSaldo) {
   ServidorDePrueba mutual({"python3", KESTROVA_TEST_SUPPORT_DIR "/../checkout/credito_mutual.py", "--puerto", "0",
                            "--clave", "clave-de-prueba", "--saldo", "AF 1=500.00"});
-  config.CuentaCorriente = true;
-  config.DominioEmpresa = "mutaliaquimar";
-  config.DireccionMutual = "127.0.0.1:" + std::to_string(mutual.Puerto());
-  config.AutorizacionMutual = "clave-de-prueba";
+  // The service's address and key come from the point of sale's settings.
+  LocalPOS.sDominio = "mutaliaquimar";
+  LocalPOS.DireccionCreditoMutual = " 127.0.0.1:" + std::to_string(mutual.Puerto()) + " ";
+  LocalPOS.AutorizacionCreditoMutual = "clave-de-prueba";
+  config = ConfigCobroDesdeLocalPOS(nullptr);
+  EXPECT_EQ(config.DireccionMutual, "127.0.0.1:" + std::to_string(mutual.Puerto()));
   struct Caso {
     const char* afiliado;
     const char* importe;
@@ -509,6 +514,7 @@ TEST_F(CobroPantallaPrueba, CuentaCorrienteDeLaMutualConsultaElSaldo) {
     c = std::make_unique<TCobro>(config, kTipos, kCuotas);
     cajero.Conectar(c->Dialogos);
     c->Venta.CodigoAfiliadoVenta = k.afiliado;
+    c->Venta.HayPromocionCliente = [] { return true; };
     c->TotalACobrar = c->TotalSinDescuento = Pesos(1000);
     c->IniciarCobro();
     // Without an affiliate the medium is not offered: pick it all the same.
@@ -525,6 +531,57 @@ TEST_F(CobroPantallaPrueba, CuentaCorrienteDeLaMutualConsultaElSaldo) {
   EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "otra", "AF 1"), Currency());
   EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "clave-de-prueba", "AF 2"), Currency());
   EXPECT_EQ(ConsultarSaldoAfiliado(config.DireccionMutual, "clave-de-prueba", "AF 1&codafi=x"), Currency());
+}
+
+TEST_F(CobroPantallaPrueba, CuentaCorrienteSeOfreceConAfiliadoYPromocionDeCliente) {
+  // With no service address set the balance is never asked anywhere: the
+  // amount is refused as over the (zero) balance.
+  LocalPOS.DireccionCreditoMutual.clear();
+  EXPECT_EQ(ConsultarSaldoAfiliado(ConfigCobroDesdeLocalPOS(nullptr).DireccionMutual, "k", "AF 1"), Currency());
+
+  enum Promocion { Ninguna, Hay, Falla };
+  struct Caso {
+    const char* afiliado;
+    Promocion promocion;
+    bool ofrecida;
+  } casos[] = {
+      {"AF 1", Hay, true},
+      {"AF 1", Ninguna, false},
+      {"", Hay, false},
+      // A failing promotion lookup leaves the medium out; the screen opens.
+      {"AF 1", Falla, false},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.afiliado) + " " + std::to_string(k.promocion));
+    c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+    cajero.Conectar(c->Dialogos);
+    c->Venta.CodigoAfiliadoVenta = k.afiliado;
+    const Promocion promocion = k.promocion;
+    c->Venta.HayPromocionCliente = [promocion]() -> bool {
+      if (promocion == Falla) throw std::runtime_error("sin promociones");
+      return promocion == Hay;
+    };
+    c->TotalACobrar = c->TotalSinDescuento = Pesos(1000);
+    c->IniciarCobro();
+    const bool ofrecida = std::find(c->Medios.begin(), c->Medios.end(), "Cuenta Corriente") != c->Medios.end();
+    EXPECT_EQ(ofrecida, k.ofrecida);
+    EXPECT_TRUE(c->AgregarHabilitado);
+  }
+}
+
+TEST_F(CobroPantallaPrueba, TipoPagoActualEnEfectivoMientrasElCobroEstaAbierto) {
+  std::vector<TTipoPago> medios;
+  std::vector<std::string> refrescos;
+  c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+  c->Venta.CambiarTipoPago = [&](TTipoPago t) { medios.push_back(t); };
+  c->Venta.RefrescarDisplay = [&](const std::string& motivo) { refrescos.push_back(motivo); };
+  c->TotalACobrar = c->TotalSinDescuento = Pesos(100);
+  c->IniciarCobro();
+  EXPECT_EQ(medios, std::vector<TTipoPago>{TTipoPago::tpEfectivo});
+  c->FormClose();
+  EXPECT_EQ(medios, (std::vector<TTipoPago>{TTipoPago::tpEfectivo, TTipoPago::tpNinguno}));
+  ASSERT_FALSE(refrescos.empty());
+  EXPECT_EQ(refrescos.back(), "Abrir ventana de Cobrar");
 }
 
 TEST_F(CobroPantallaPrueba, TeclasYMontosRapidos) {

@@ -123,3 +123,34 @@ TEST_F(PagarPrueba, SoloSeCobraUnProveedor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PagarPrueba, CadaAccionDejaElMedioQueMuestraElDisplay) {
+  const struct Caso {
+    const char* accion;
+    std::function<void(TPagar&)> ejecutar;
+    TTipoPago medio;
+  } casos[] = {
+      {"tarjeta", [](TPagar& p) { p.actTarjetaExecute(); }, TTipoPago::tpTarjeta},
+      {"efectivo", [](TPagar& p) { p.actEfectivoExecute(); }, TTipoPago::tpEfectivo},
+      {"monto de tarjeta", [](TPagar& p) { p.CambiarTexto(p.TextoTarjeta, "50"); }, TTipoPago::tpTarjeta},
+      // A card amount of zero leaves the medium as it was.
+      {"monto de tarjeta en cero", [](TPagar& p) { p.CambiarTexto(p.TextoTarjeta, "0"); }, TTipoPago::tpQRBind},
+      {"qr", [](TPagar& p) { p.actMPQRExecute(); }, TTipoPago::tpNinguno},
+      {"point", [](TPagar& p) { p.actMPPointExecute(); }, TTipoPago::tpNinguno},
+      {"clover", [](TPagar& p) { p.actCloverExecute(); }, TTipoPago::tpNinguno},
+      {"cancelar", [](TPagar& p) { p.Cancelar(); }, TTipoPago::tpNinguno},
+      {"cerrar", [](TPagar& p) { p.FormClose(); }, TTipoPago::tpNinguno},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.accion);
+    auto p = Abrir(100);
+    TTipoPago medio = TTipoPago::tpQRBind;  // none of the dialog's own
+    p->CambiarTipoPago = [&](TTipoPago t) { medio = t; };
+    k.ejecutar(*p);
+    EXPECT_EQ(medio, k.medio);
+  }
+}
+
+}  // namespace

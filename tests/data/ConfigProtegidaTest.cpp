@@ -77,6 +77,7 @@ TEST_F(ConfigProtegida, ValoresSinProtegerDeArchivosAnterioresSeUsanTalCual) {
        "yWwRyuSA/qucVYOvx+cMyLlTgergJ6VNoqT6wbH8WivGWq6q6YHaxMDmhXnlcujmsBOc3qMshFYNhoVzgjr/kclsEcrkgP6rnFWDr8fnDMi5"
        "U4Hq4CelTaKk+sGx/ForxlququmB2sTA5oV55XLo5rATnN6jLIRWDYaFc4I6/5E="},
       {"CloverBearerToken", "6b2c9d5e-3f1a-4c8b-9e7d-2a1b3c4d5e6f"},
+      {"AutorizacionCreditoMutual", "Basic bXV0dWFsOmNsYXZlLTEyMzQ1Ng=="},
       {"CloverAuthenticationToken",
        "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U"},
   };

@@ -14,6 +14,7 @@
 #include "checkout/uCobrarVenta.h"
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
@@ -235,14 +236,17 @@ TfrmCobrar::TfrmCobrar(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipo
     addAction(a);
     return a;
   };
-  accion("actGrabar", QKeySequence(Qt::Key_F10), [this] { actGrabarExecute(); });
   accion("actEfectivo", QKeySequence(Qt::Key_F5), [this] { Cobro.actEfectivoExecute(); });
   accion("actTarjeta", QKeySequence(Qt::Key_F6), [this] { Cobro.actTarjetaExecute(); });
   accion("actMPQR", QKeySequence(Qt::Key_F7), [this] { Cobro.actMPQRExecute(); });
   accion("mpPointPlus", QKeySequence(Qt::Key_F8), [this] { Cobro.mpPointPlusExecute(); });
   accion("actClover", QKeySequence(Qt::Key_F9), [this] { Cobro.actCloverExecute(); });
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmCobrar::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmCobrar::actCancelarExecute);
+  TOpcionesAccionesDialogo opciones;
+  opciones.CaptionAceptar = "OK";
+  opciones.CaptionCancelar = "Cancelar";
+  opciones.Footer = Footer;
+  CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, opciones);
   connect(btnAgregar, &QPushButton::clicked, this, &TfrmCobrar::btnAgregarClick);
 
   // Choices go to the collection; it answers through AlCambiar.
@@ -346,7 +350,9 @@ void TfrmCobrar::IniciarCobro() {
 
 void TfrmCobrar::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  abriendo_ = true;
   IniciarCobro();
+  abriendo_ = false;
   edtTotal->setFocus();
   edtTotal->selectAll();
 }
@@ -388,7 +394,17 @@ void TfrmCobrar::Mostrar() {
   lblDescripcionPago->setVisible(c.DescripcionPagoVisible);
   lblInfo->setText(Q(c.TextoInfo));
   mostrando_ = false;
-  if (c.ModalResult != 0 && isVisible()) done(c.ModalResult);
+  if (c.ModalResult == 0 || !isVisible()) return;
+  // Accepted while the screen is being shown (the preset medium): the modal
+  // loop has not started yet, and closing now would leave it running with
+  // the screen hidden. Close once the loop runs.
+  if (abriendo_) {
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && Cobro.ModalResult != 0) done(Cobro.ModalResult);
+    });
+    return;
+  }
+  done(c.ModalResult);
 }
 
 void TfrmCobrar::Teclear(int tecla, const QString& texto) {
@@ -438,6 +454,10 @@ void TfrmCobrar::btnAgregarClick() {
 void TfrmCobrar::actGrabarExecute() { Cobro.actGrabarExecute(); }
 void TfrmCobrar::actCancelarExecute() { Cobro.actCancelarExecute(); }
 void TfrmCobrar::reject() { actCancelarExecute(); }
+void TfrmCobrar::done(int resultado) {
+  Cobro.FormClose();
+  QDialog::done(resultado);
+}
 
 // ---------------------------------------------------------------------------
 // The checkout's hook.
@@ -460,6 +480,7 @@ bool MostrarFormCobrarUI(TCobrarVenta& cobro, TFormCobrar& form, TProveedoresPag
   c.PorcDescuentoDebito = form.PorcDescuentoDebito;
   c.MontoGiftCard = form.MontoGiftCard;
   c.IdVenta = form.IdVenta;
+  if (cobro.Pantalla.Venta != nullptr) c.Venta = VentaCobroDeVenta(*cobro.Pantalla.Venta);
   c.Venta.TipoVentaActual = cobro.TipoVenta;
   c.Venta.CodigoAfiliadoVenta = cobro.CodigoAfiliado;
   c.Venta.IdVentaNotaCredito = cobro.NCIdVenta;

@@ -77,6 +77,8 @@ class TfrmCobrar : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;
+  // Every close: FormClose of the collection (no payment in progress).
+  void done(int resultado) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
@@ -87,6 +89,7 @@ class TfrmCobrar : public QDialog {
   std::map<const TTarjetas*, TRenglonTarjetas*> renglones_;
   bool mostrando_ = false;
   bool iniciado_ = false;
+  bool abriendo_ = false;  // inside showEvent's opening
 };
 
 // Shows the collection screen for a checkout: inputs from `form`, outputs

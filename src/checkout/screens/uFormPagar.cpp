@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/uFormatosMoneda.h"
+#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
@@ -173,12 +174,16 @@ TfrmPagar::TfrmPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos,
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->Eliminar->hide();
   capas->addWidget(Footer);
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmPagar::actGrabarExecute);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmPagar::actCancelarExecute);
+  TOpcionesAccionesDialogo opciones;
+  opciones.CaptionAceptar = "OK";
+  opciones.CaptionCancelar = "Cancelar";
+  opciones.Footer = Footer;
+  CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, opciones);
   const std::pair<int, std::function<void()>> atajos[] = {
-      {Qt::Key_F10, [this] { actGrabarExecute(); }},       {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }},
-      {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }}, {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},
-      {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }}, {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
+      {Qt::Key_F5, [this] { Pagar.actEfectivoExecute(); }}, {Qt::Key_F6, [this] { Pagar.actTarjetaExecute(); }},
+      {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},     {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }},
+      {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
   };
   for (const auto& [k, f] : atajos) {
     auto* a = new QAction(this);

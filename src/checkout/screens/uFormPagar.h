@@ -46,6 +46,11 @@ class TfrmPagar : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override { actCancelarExecute(); }
+  // Every close: FormClose of the dialog's state (no medium any more).
+  void done(int resultado) override {
+    Pagar.FormClose();
+    QDialog::done(resultado);
+  }
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:

@@ -1,0 +1,148 @@
+// A promotion that holds only for some payment media, through the whole
+// program path: the checkout driver charges a sale in progress whose line
+// carries a cash-or-debit promotion, the real collection screen opens on
+// it, the cashier picks a cheque and pays; the promotion leaves the line,
+// the screen asks for the full price and the stored voucher is the full
+// price. Paying in cash keeps the promotion and stores the discounted sale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checkout/CobroPrueba.h"
+#include "checkout/screens/uFormCobrar.h"
+#include "checkout/uCobroVentaEnCurso.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
+#include "support/AplicacionPrueba.h"
+
+namespace {
+
+class CobroPromocionMedio : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    venta = std::make_unique<TVentaEnCurso>(productos, renglones);
+    // One product of 100.00; the promotion of 10 % holds for cash or debit.
+    Linea(1, "P2", "P", 1, 100);
+    auto l = std::make_unique<TRengVentas>(renglones, true, true, true, true);
+    l->RecordCurrent = 1;
+    l->idProducto = "P2";
+    l->Recalcular();
+    linea = &venta->AdoptarRenglon("RengVentas1", std::move(l));
+    // The promotions pass from scratch, as the engine writes it through the
+    // line's setters.
+    EnlacesVenta.AplicarPromociones = [this] {
+      ++pasadas;
+      linea->SetidPromocion("PROMO-1");
+      linea->sMediosPago = "EFECTIVO,DEBITO";
+      linea->SetPromotionPorc(Currency::FromInt(10));
+    };
+    EnlacesVenta.BroadcastCustomerDisplay = [this](const std::string& motivo) {
+      medioEnDisplay.push_back(motivo + "=" + std::to_string(static_cast<int>(venta->TipoPagoActual)));
+    };
+    EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta& cobro, TFormCobrar& form) {
+      return MostrarFormCobrarUI(cobro, form, nullptr);
+    };
+  }
+  void TearDown() override {
+    venta.reset();
+    EnlacesVenta = {};
+    CobroPrueba::TearDown();
+  }
+
+  // Charges the sale; `cajero` runs on the collection screen once it is up.
+  // Without `cajero` nobody touches the screen.
+  bool Cobrar(std::function<void(TfrmCobrar&)> cajero, const std::string& preseleccionado = "") {
+    if (cajero)
+      QTimer::singleShot(0, [this, cajero] {
+        auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
+        if (f == nullptr) {
+          ADD_FAILURE() << "no collection screen";
+          return;
+        }
+        f->Cobro.Dialogos.PedirTexto = [](const std::string&, const std::string&, std::string& v) {
+          v = "000123";
+          return true;
+        };
+        f->Cobro.Dialogos.Informar = [this](const std::string& t) { avisos.push_back(t); };
+        f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
+        tipoPagoAbierto = venta->TipoPagoActual;
+        cajero(*f);
+        if (f->isVisible()) static_cast<QDialog*>(f)->reject();
+      });
+    TVentaACobrar c(*venta);
+    venta->MedioPreseleccionado = preseleccionado;
+    c.Clientes = &clientes;
+    c.LimpiarVenta = [this] { renglones.EmptyDataSet(); };
+    return CobrarVentaEnCurso(c);
+  }
+
+  // Picks the medium, lets the queued refresh run, types and adds.
+  static void Pagar(TfrmCobrar& f, const std::string& medio, const std::string& importe) {
+    f.Cobro.SeleccionarMedio(medio);
+    QCoreApplication::processEvents();
+    f.Cobro.SetTextoTotal(importe);
+    f.btnAgregarClick();
+    QCoreApplication::processEvents();
+  }
+
+  AplicacionPrueba<QApplication> app_;
+  std::unique_ptr<TVentaEnCurso> venta;
+  TRengVentas* linea = nullptr;
+  int pasadas = 0;
+  std::vector<std::string> avisos, medioEnDisplay;
+  TTipoPago tipoPagoAbierto = TTipoPago::tpNinguno;
+};
+
+TEST_F(CobroPromocionMedio, UnChequeQuitaLaPromocionYElComprobanteEsDelPrecioEntero) {
+  Currency aCobrarConEfectivo, aCobrarConCheque;
+  const bool cobrada = Cobrar([&](TfrmCobrar& f) {
+    QCoreApplication::processEvents();
+    aCobrarConEfectivo = f.Cobro.TotalACobrar;
+    f.Cobro.SeleccionarMedio("Cheque");
+    QCoreApplication::processEvents();
+    aCobrarConCheque = f.Cobro.TotalACobrar;
+    Pagar(f, "Cheque", f.Cobro.TextoTotal);
+    f.actGrabarExecute();
+  });
+  EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(aCobrarConEfectivo, Pesos(90));
+  EXPECT_EQ(aCobrarConCheque, Pesos(100));
+  EXPECT_GT(pasadas, 1);
+  EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"100.00"});
+  EXPECT_EQ(Filas("SELECT printf('%.2f', SUM(rImporte)) FROM MovCaja"), std::vector<std::string>{"100.00"});
+  // Cash on the display while the screen was open, none once it closed.
+  EXPECT_EQ(tipoPagoAbierto, TTipoPago::tpEfectivo);
+  EXPECT_EQ(venta->TipoPagoActual, TTipoPago::tpNinguno);
+  ASSERT_FALSE(medioEnDisplay.empty());
+  EXPECT_EQ(medioEnDisplay.back(), "Abrir ventana de Cobrar=" + std::to_string(static_cast<int>(TTipoPago::tpNinguno)));
+}
+
+TEST_F(CobroPromocionMedio, EnEfectivoLaPromocionQuedaYElComprobanteEsConDescuento) {
+  const bool cobrada = Cobrar([&](TfrmCobrar& f) {
+    QCoreApplication::processEvents();
+    Pagar(f, "Efectivo", "100");
+    f.actGrabarExecute();
+  });
+  EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
+  EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"90.00"});
+  EXPECT_EQ(Filas("SELECT printf('%.2f', SUM(rImporte)) FROM MovCaja"), std::vector<std::string>{"90.00"});
+}
+
+TEST_F(CobroPromocionMedio, ElMedioPreseleccionadoCobraTodoSinElCajero) {
+  // A quick-pay button preset cash: the screen adds the whole amount and
+  // closes by itself.
+  EXPECT_TRUE(Cobrar(nullptr, "Efectivo"));
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja"),
+            std::vector<std::string>{"EFECTIVO|90.00"});
+}
+
+}  // namespace
