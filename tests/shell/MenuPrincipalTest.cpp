@@ -28,9 +28,11 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisposicion.h"
+#include "shell/uMainAvisos.h"
 #include "shell/uMainMenu.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
+#include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uConfiguracion.h"
 #include "support/TestUtil.h"
@@ -71,7 +73,12 @@ class MenuPrincipalPrueba : public ShellPrueba {
     entradaPrecios_ = std::make_unique<QLineEdit>();
     ventana_ = std::make_unique<TfrmMain>();
     ventana_->UltimoUsuario = LocalPOS.lastuser;
+    // The notices' first check (it asks the updater for a new version) runs
+    // now and is waited for, before a test scripts the update server's
+    // answers: a late check would take one of them.
+    if (auto* avisos = ventana_->findChild<TMainAvisos*>()) avisos->PausaMs = 0;
     ventana_->Incializar();
+    TThread::EsperarLiberados();
     menu_ = ventana_->findChild<TMainMenu*>();
     ASSERT_NE(menu_, nullptr);
     menu_->Esperar = [](int) {};
