@@ -20,6 +20,7 @@
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/uCustomerDisplay.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaACobrar.h"
@@ -232,6 +233,10 @@ TCobro::TCobro(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipos, std::
   for (size_t i = 0; i < 4 && i < config_.Billetes.size(); ++i) BotonesMonto[i] = std::to_string(config_.Billetes[i]);
   CargarTarjetas();
   if (!Tarjetas.empty()) TarjetaSeleccionada = 0;
+}
+
+TCobro::~TCobro() {
+  if (CobroAbierto.Cobro == this) CobroAbierto = {};
 }
 
 bool TCobro::HayPromocionCliente() const {
@@ -567,6 +572,7 @@ void TCobro::IniciarCobro() {
 }
 
 void TCobro::FormClose() {
+  if (CobroAbierto.Cobro == this) CobroAbierto = {};
   if (Venta.CambiarTipoPago) Venta.CambiarTipoPago(TTipoPago::tpNinguno);
   if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Abrir ventana de Cobrar");
 }
@@ -1302,4 +1308,6 @@ void TCobro::ActualizarEtiquetas() {
   const Currency ahorro =
       (Venta.AhorroVenta ? Venta.AhorroVenta() : Currency()) + ImporteDescuentoEfectivo + ImporteDescuentoMedioPago;
   TextoAhorro = "Total Ahorro: " + TextoMoneda(ahorro);
+  // The customer display shows the same figures while the screen is open.
+  CobroAbierto = {this, TotalACobrar, TotalPagado(), Vuelto};
 }

@@ -204,6 +204,8 @@ class TCobro {
   static constexpr const char* kTransferencia = "Transferencia";
 
   TCobro(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipos, std::vector<TCuotaCobro> cuotas);
+  // Clears the customer display's figures when they are this collection's.
+  ~TCobro();
   TCobro(const TCobro&) = delete;
   TCobro& operator=(const TCobro&) = delete;
 
@@ -253,7 +255,8 @@ class TCobro {
   // ---- Opening and choices.
   void IniciarCobro();
   // The screen closed, however: no payment in progress any more
-  // (TipoPagoActual none) and the customer display refreshed.
+  // (TipoPagoActual none, the display's cash figures cleared) and the
+  // customer display refreshed.
   void FormClose();
   void CargarTarjetas();
   void SeleccionarMedio(const std::string& medio);  // + cbMediosDePagoChange

@@ -3,6 +3,7 @@
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
+#include "sale/uTarjetas.h"
 #include "sale/uVentaEnCurso.h"
 
 namespace {
@@ -60,6 +61,8 @@ TPromocionesVenta::~TPromocionesVenta() = default;
 
 TMotorPromociones& TPromocionesVenta::Motor() { return e_->motor; }
 
+const TContextoPromociones& TPromocionesVenta::Contexto() const { return e_->contexto; }
+
 void TPromocionesVenta::PrepararContexto() {
   TTablaPromociones& tabla = e_->tabla;
   TContextoPromociones& contexto = e_->contexto;
@@ -80,6 +83,12 @@ void TPromocionesVenta::PrepararContexto() {
   contexto.UsarPrecioNeto = LocalPOS.bUsarPrecioNeto;
   contexto.CondicionIVAEmpresa = LocalPOS.sCondicionIVA;
   contexto.CerrandoVenta = venta_.CobroAceptado;
+  contexto.CodigoAfiliado = CodigoAfiliado ? CodigoAfiliado() : std::string();
+  // The payment lines on the collection screen now: the customer promotion
+  // counts only the share an affiliate pays outside the current account.
+  contexto.Pagos.clear();
+  for (const auto& t : ListaTarjetas)
+    if (t != nullptr) contexto.Pagos.push_back({t->Tipo, t->Total});
   contexto.Cliente.reset();
   if (clientes_ != nullptr && clientes_->Active() && !clientes_->IsEmpty()) {
     TClientePromociones c;

@@ -7,12 +7,19 @@
 // sale's AplicandoPromociones set, so product entry and the line handlers
 // stay quiet meanwhile. Main thread only.
 //
+// The customer promotion of an affiliate's sale weighs the payment lines
+// of the collection screen (ListaTarjetas, sale/uTarjetas.h): every pass
+// takes them as they are then, with the affiliate code CodigoAfiliado gives.
+//
 // Failures: a promotions table that cannot be read leaves the previous
 // promotions in force and raises with the reason; an error of the pass
 // itself passes on as the engine raises it.
+#include <functional>
 #include <memory>
+#include <string>
 
 class TDataSet;
+struct TContextoPromociones;
 class TMotorPromociones;
 class TVentaEnCurso;
 
@@ -29,6 +36,12 @@ class TPromocionesVenta {
 
   TVentaEnCurso& Venta() { return venta_; }
   TMotorPromociones& Motor();
+  // What the last pass read of the sale.
+  const TContextoPromociones& Contexto() const;
+
+  // The affiliate code of the sale at the mutual-credit service. Empty
+  // function or text: no affiliate.
+  std::function<std::string()> CodigoAfiliado;
 
   // One whole pass over the sale.
   void AplicarPromociones();

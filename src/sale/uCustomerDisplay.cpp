@@ -21,6 +21,14 @@
 TDateTime UltimoCambioProductos = 0;
 TDateTime UltimoCambioClientes = 0;
 TDateTime UltimoCambioPromociones = 0;
+TCobroAbierto CobroAbierto;
+
+void LlenarCobroAbierto(TDatosCustomerDisplay& datos) {
+  const bool abierto = CobroAbierto.Cobro != nullptr;
+  datos.EfectivoTotal = abierto ? CobroAbierto.Total : Currency();
+  datos.EfectivoPagado = abierto ? CobroAbierto.Pagado : Currency();
+  datos.EfectivoVuelto = abierto ? CobroAbierto.Vuelto : Currency();
+}
 
 using json = nlohmann::ordered_json;
 

@@ -58,6 +58,22 @@ extern TDateTime UltimoCambioProductos;
 extern TDateTime UltimoCambioClientes;
 extern TDateTime UltimoCambioPromociones;
 
+// The cash figures of the payment collection screen while it is open: the
+// amount to collect, what the payment lines pay and the change. The
+// collection (checkout/uCobro.h) writes them whenever its labels change and
+// clears them when it closes; `Cobro` names the collection that wrote them,
+// so a collection destroyed late never clears a newer one's figures. Main
+// thread only.
+struct TCobroAbierto {
+  const void* Cobro = nullptr;  // null: no collection open
+  Currency Total, Pagado, Vuelto;
+};
+extern TCobroAbierto CobroAbierto;
+
+// Copies the figures of the open collection into the document's cash block;
+// without an open collection the block's amounts are zero.
+void LlenarCobroAbierto(TDatosCustomerDisplay& datos);
+
 class TCustomerDisplay {
  public:
   // The document; empty text on any failure.

@@ -340,6 +340,13 @@ TPromocionesVenta* PromocionesDeLaPantalla() {
     promociones = std::make_unique<TPromocionesVenta>(p->Venta(), v ? v->TablaEnMemoria("Promociones") : nullptr,
                                                       v ? v->TablaEnMemoria("Clientes") : nullptr);
     TPromocionesVenta* actual = promociones.get();
+    // The customer block's affiliate code wins over the screen's copy, as
+    // at checkout.
+    actual->CodigoAfiliado = [p] {
+      const TClienteVenta* cliente = p->ClienteVenta();
+      return cliente != nullptr && !cliente->CodigoAfiliadoVenta.empty() ? cliente->CodigoAfiliadoVenta
+                                                                         : p->CodigoAfiliadoVenta;
+    };
     // A cleared sale has no promotion notices either.
     p->AlLimpiarVenta = [actual] {
       actual->LimpiarVenta();

@@ -155,6 +155,7 @@ void InstalarEnlacesEditor() {
               : paso == 2                                        ? TTipoPago::tpEfectivo
               : paso == 3                                        ? TTipoPago::tpTarjeta
                                                                  : TTipoPago::tpNinguno;
+    LlenarCobroAbierto(d);
     d.Promociones = v != nullptr ? v->TablaEnMemoria("Promociones") : nullptr;
     return TCustomerDisplay::ObtenerJSON(d, subtotal, descuentos, impuestos, total);
   };

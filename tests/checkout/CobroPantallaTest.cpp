@@ -14,6 +14,7 @@
 #include "checkout/uCobro.h"
 #include "checkout/uSaldoAfiliado.h"
 #include "core/uContextoPOS.h"
+#include "sale/uCustomerDisplay.h"
 #include "support/ProcesoPrueba.h"
 
 namespace {
@@ -582,6 +583,36 @@ TEST_F(CobroPantallaPrueba, TipoPagoActualEnEfectivoMientrasElCobroEstaAbierto) 
   EXPECT_EQ(medios, (std::vector<TTipoPago>{TTipoPago::tpEfectivo, TTipoPago::tpNinguno}));
   ASSERT_FALSE(refrescos.empty());
   EXPECT_EQ(refrescos.back(), "Abrir ventana de Cobrar");
+}
+
+// The customer display's cash block follows the screen while it is open:
+// the amount to collect, what the lines pay and the change, and nothing
+// once it closed.
+TEST_F(CobroPantallaPrueba, DisplayMuestraTotalPagadoYVueltoMientrasEstaAbierto) {
+  auto figuras = [] {
+    TDatosCustomerDisplay d;
+    LlenarCobroAbierto(d);
+    return std::vector<Currency>{d.EfectivoTotal, d.EfectivoPagado, d.EfectivoVuelto};
+  };
+  Abrir(1000);
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(1000), Pesos(0), Pesos(0)}));
+  Agregar("Efectivo", "300");
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(1000), Pesos(300), Pesos(0)}));
+  Agregar("Efectivo", "1200");
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(1000), Pesos(1500), Pesos(500)}));
+  ASSERT_TRUE(c->EliminarLinea(ListaTarjetas.front().get()));
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(1000), Pesos(0), Pesos(0)}));
+  c->FormClose();
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(0), Pesos(0), Pesos(0)}));
+
+  // An earlier collection destroyed after a newer one opened leaves the
+  // newer one's figures alone.
+  auto anterior = std::move(c);
+  Abrir(250);
+  anterior.reset();
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(250), Pesos(0), Pesos(0)}));
+  c.reset();
+  EXPECT_EQ(figuras(), (std::vector<Currency>{Pesos(0), Pesos(0), Pesos(0)}));
 }
 
 TEST_F(CobroPantallaPrueba, TeclasYMontosRapidos) {

@@ -1,10 +1,13 @@
 // The promotions engine bound to the sale in progress: a pass applies the
 // promotions of the in-memory table as it is at that moment (a later change
 // of the table reaches the next pass), with the sale's AplicandoPromociones
-// set only while it runs, and no pass while a paid sale is being closed.
+// set only while it runs, and no pass while a paid sale is being closed;
+// each pass reads the collection's payment lines and the affiliate code.
 #include <gtest/gtest.h>
 
+#include "promotions/uPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "sale/uTarjetas.h"
 #include "sale/EntradaPrueba.h"
 
 namespace {
@@ -85,6 +88,46 @@ TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLaTablaDeEseMomento) {
   enlace.AplicarPromociones();
   EXPECT_EQ(agua->PromotionPorc(), C("20"));
   EXPECT_FALSE(venta->AplicandoPromociones);
+}
+
+// Each pass takes the collection's payment lines and the affiliate code as
+// they are then: a line added or deleted on the screen reaches the next
+// pass, so the customer promotion weighs the share paid outside the current
+// account.
+TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLosPagosDelCobroYElAfiliado) {
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  venta->ProcesarEnter("A");
+  std::string afiliado = "AF-77";
+  enlace.CodigoAfiliado = [&afiliado] { return afiliado; };
+  auto pagos = [&enlace] {
+    std::vector<std::pair<std::string, Currency>> r;
+    for (const auto& p : enlace.Contexto().Pagos) r.emplace_back(p.Tipo, p.Monto);
+    return r;
+  };
+  using Pagos = std::vector<std::pair<std::string, Currency>>;
+
+  ListaTarjetas.clear();
+  for (const auto& [tipo, total] : {std::pair{"tarjetacuentacorriente", "600"}, {"efectivo", "400"}}) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Tipo = tipo;
+    t.Total = C(total);
+    t.TotalBilletes = C("1000");  // what was handed over is not what the line pays
+  }
+  enlace.AplicarPromociones();
+  EXPECT_EQ(pagos(), (Pagos{{"tarjetacuentacorriente", C("600")}, {"efectivo", C("400")}}));
+  EXPECT_EQ(enlace.Contexto().CodigoAfiliado, "AF-77");
+
+  QuitarTarjeta(ListaTarjetas.back().get());
+  afiliado.clear();
+  enlace.AplicarPromociones();
+  EXPECT_EQ(pagos(), (Pagos{{"tarjetacuentacorriente", C("600")}}));
+  EXPECT_EQ(enlace.Contexto().CodigoAfiliado, "");
+
+  ListaTarjetas.clear();
+  enlace.CodigoAfiliado = nullptr;
+  enlace.AplicarPromociones();
+  EXPECT_TRUE(pagos().empty());
+  EXPECT_EQ(enlace.Contexto().CodigoAfiliado, "");
 }
 
 }  // namespace

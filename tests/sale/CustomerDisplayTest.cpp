@@ -138,6 +138,17 @@ TEST_F(CustomerDisplay, MesaElegidaNoMuestraLaVenta) {
   EXPECT_EQ(Documento()["mercadopago"], "https://qr.example/1.png");
 }
 
+TEST_F(CustomerDisplay, BloqueEfectivoConLasCifrasDelCobroAbierto) {
+  datos.Medio = TTipoPago::tpEfectivo;
+  int cobro = 0;
+  CobroAbierto = {&cobro, Currency::FromInt(1000), Currency::FromInt(1500), Currency::FromInt(500)};
+  LlenarCobroAbierto(datos);
+  EXPECT_EQ(Documento()["efectivo"], json::parse(R"({"total":"$1,000.00","efectivo":"$1,500.00","vuelto":"$500.00"})"));
+  CobroAbierto = {};
+  LlenarCobroAbierto(datos);
+  EXPECT_EQ(Documento()["efectivo"], json::parse(R"({"total":"$0.00","efectivo":"$0.00","vuelto":"$0.00"})"));
+}
+
 // The image store answers HEAD with 200 for images 1, 3 and 11 only, and
 // holds every answer until the test opens its gate.
 TEST_F(CustomerDisplay, UltimosCambiosEnTextoISO) {
