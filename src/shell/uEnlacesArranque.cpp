@@ -699,6 +699,12 @@ void InstalarEnlaces() {
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
+  // One gift card per sale: the menu's gift-card entry asks the sale on the
+  // screen.
+  EnlacesMenu.HayGiftCardEnVenta = [] {
+    TPantallaVenta* p = PantallaVentaActual();
+    return p != nullptr && p->Venta().GiftCardVenta != nullptr;
+  };
   EnlacesMenu.VolverALaVenta = [] {
     if (TPantallaVenta* p = PantallaVentaActual()) {
       if (p->pnlListProductos != nullptr) p->pnlListProductos->setVisible(false);

@@ -168,8 +168,10 @@
 //                                          promotions list opens the promotion editor)
 //   VolverALaVenta                         the sale screen's lines shown again, the focus in its
 //                                          product entry (sale/screens)
-//   MostrarRecorrido, HayGiftCardEnVenta, ObtenerTokenPayway, CierreLotePayway,
-//   ReaplicarPromociones                   interim: no guide, gift cards or Payway client yet
+//   HayGiftCardEnVenta                     whether the sale screen's sale holds a gift card
+//                                          (sale/screens)
+//   MostrarRecorrido, ObtenerTokenPayway, CierreLotePayway,
+//   ReaplicarPromociones                   interim: no guide or Payway client yet
 //                                          (headless defaults, logged)
 //   ConsultarPrecios                       interim: no price-check screen yet, logged, 2
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts

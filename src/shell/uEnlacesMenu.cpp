@@ -16,7 +16,6 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   e.MostrarRecorrido = [](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
     LogDebug("MostrarRecorrido: la guía todavía no está disponible (" + std::to_string(pasos.size()) + " pasos)");
   };
-  e.HayGiftCardEnVenta = [] { return false; };
   e.ObtenerTokenPayway = [] {
     LogDebug("ObtenerTokenPayway: el cliente de Payway todavía no está disponible");
     return false;

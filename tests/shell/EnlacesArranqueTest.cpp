@@ -33,11 +33,16 @@
 #include "printing/uEnlacesImpresion.h"
 #include "platform/Logger.h"
 #include "platform/TkbmMemTable.h"
+#include "entities/sales/Giftcards.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uVentaEnCurso.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uEnlacesArranque.h"
+#include "shell/uEnlacesMenu.h"
 #include "shell/uMain.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDispositivos.h"
@@ -205,6 +210,27 @@ TEST_F(Arranque, LaVentanaPrincipalRecibeSusServiciosYLosPedidosDePantallaAlClie
   }
   // No window: the request goes nowhere.
   EnlacesPromociones.BroadcastCustomerDisplay("Sin ventana");
+}
+
+// The menu's gift-card entry refuses a second card: it asks the sale on the
+// screen, and without a sale screen there is none.
+TEST_F(Arranque, LaGiftCardDeLaVentaEsLaDeLaPantallaDeVenta) {
+  InstalarEnlaces();
+  ASSERT_TRUE(EnlacesMenu.HayGiftCardEnVenta);
+  EXPECT_FALSE(EnlacesMenu.HayGiftCardEnVenta());
+  TkbmMemTable productos, renglones;
+  DefinirRenglonesEnMemoria(renglones);
+  {
+    TPantallaVenta pantalla(productos, renglones);
+    EXPECT_FALSE(EnlacesMenu.HayGiftCardEnVenta());
+    pantalla.Venta().GiftCardVenta = std::make_unique<TGiftcards>();
+    EXPECT_TRUE(EnlacesMenu.HayGiftCardEnVenta());
+    pantalla.Venta().GiftCardVenta.reset();
+    EXPECT_FALSE(EnlacesMenu.HayGiftCardEnVenta());
+    pantalla.Venta().GiftCardVenta = std::make_unique<TGiftcards>();
+  }
+  // The screen is gone, and its card with it.
+  EXPECT_FALSE(EnlacesMenu.HayGiftCardEnVenta());
 }
 
 TEST_F(Arranque, SinEnlacesLasBibliotecasCorrenSinPantalla) {
