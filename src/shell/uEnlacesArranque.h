@@ -53,7 +53,7 @@
 //   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
 //   AplicarPromociones                     TPromocionesVenta (promotions) on the sale screen's sale
-//   BroadcastCustomerDisplay               interim: no customer display yet, nothing
+//   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
 //   ImprimirComandaCancelacion             interim: no kitchen printing yet, logged
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
 //                                          interim: no tables or orders yet, nothing
