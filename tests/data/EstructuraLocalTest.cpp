@@ -112,7 +112,7 @@ TEST_F(EstructuraLocalTest, TablaFaltanteSeSaltaSinAvisoYTipoRaroAvisa) {
   {
     ContadorSentencias alter(ConexionGlobal->Handle(), "ALTER TABLE");
     ActualizarEstructuraTablasLocales();
-    EXPECT_EQ(alter.Veces(), 61 - 11 - 15);
+    EXPECT_EQ(alter.Veces(), 36);  // the 61 of the old schema less MovCaja's 10 and Renglones' 15
   }
   for (const auto& a : avisos_) ADD_FAILURE() << a;
   EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name IN ('MovCaja', 'Renglones')"), "0");
