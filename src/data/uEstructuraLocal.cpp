@@ -234,6 +234,14 @@ void AvisoSimple(const std::string& texto) {
 
 void AgregarCampo(const std::string& tabla, const std::string& campo, const std::string& tipo) {
   if (ExisteTablaCampo(tabla, campo)) return;
+  // A table this database does not have yet (a fresh company, or one whose
+  // model could not be had) has nothing to extend: it is created later from
+  // its model, and the next upkeep adds what that model lacks. Altering it
+  // would only fail and show the cashier a notice about nothing.
+  if (!ExisteTabla(tabla)) {
+    LogTiempo("Estructura local: no existe la tabla " + tabla + ", el campo " + campo + " se agrega cuando exista");
+    return;
+  }
   const std::string aviso = "No se pudo crear el campo " + campo + " de la Tabla " + tabla + ".";
   if (!EsTipoSQLSimple(tipo)) {
     AvisoSimple(aviso);
@@ -250,7 +258,16 @@ void AgregarCampo(const std::string& tabla, const std::string& campo, const std:
 }
 
 void ActualizarEstructuraTablasLocales() {
-  for (const auto& c : kCamposAgregados) AgregarCampo(c.tabla, c.campo, c.tipo);
+  // A column whose check fails (a locked or damaged file) is logged and the
+  // rest go on: one column must not stop the upkeep nor the window's start.
+  for (const auto& c : kCamposAgregados) {
+    try {
+      AgregarCampo(c.tabla, c.campo, c.tipo);
+    } catch (const std::exception& e) {
+      LogError(LocalPOS.lastuser + ": ActualizarEstructuraTablasLocales/" + c.tabla + "." + c.campo +
+               " ERROR: " + e.what());
+    }
+  }
   Ejecutar("EstadisticasKVS", kCrearEstadisticasKVS);
   Ejecutar("ColaEnvioKVS", kCrearColaEnvioKVS);
 }

@@ -23,14 +23,18 @@
 // EnlacesDatos.AvisoSimple); without it the text is written as an error line.
 void AvisoSimple(const std::string& texto);
 
-// Adds the column when the table lacks it (ExisteTablaCampo). When the
-// statement fails, or the type is not a plain SQL type name, the plain
-// message box shows "No se pudo crear el campo <campo> de la Tabla
-// <tabla>." and the call returns. Raises what ExisteTablaCampo raises.
+// Adds the column when the table lacks it (ExisteTablaCampo). A table the
+// database does not have is left alone (a timing line, no message): it gets
+// its columns from its model when it is created. When the statement fails,
+// or the type is not a plain SQL type name, the plain message box shows "No
+// se pudo crear el campo <campo> de la Tabla <tabla>." and the call returns.
+// Raises what ExisteTablaCampo and ExisteTabla raise.
 void AgregarCampo(const std::string& tabla, const std::string& campo, const std::string& tipo);
 
-// Adds the missing columns of the fixed list, in order, then creates
-// EstadisticasKVS and ColaEnvioKVS when missing (their failures are ignored).
+// Adds the missing columns of the fixed list, in order (a column whose check
+// raises is logged and the next one goes on), then creates EstadisticasKVS
+// and ColaEnvioKVS when missing (their failures are ignored). Never raises
+// for a column.
 void ActualizarEstructuraTablasLocales();
 
 // CREATE TABLE IF NOT EXISTS of each side table: true when the (last)

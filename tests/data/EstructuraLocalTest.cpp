@@ -102,15 +102,22 @@ TEST_F(EstructuraLocalTest, EsquemaViejoGanaLasColumnasYUnaSegundaPasadaNoAltera
   EXPECT_TRUE(avisos_.empty());
 }
 
-TEST_F(EstructuraLocalTest, TablaFaltanteOTipoRaroAvisan) {
+TEST_F(EstructuraLocalTest, TablaFaltanteSeSaltaSinAvisoYTipoRaroAvisa) {
+  // A fresh company: tables the database does not have yet (here the cash
+  // movements and the sale lines) are skipped without any notice and are not
+  // created by the upkeep; the others get their columns.
   Sql(kTablasViejas);
-  Sql("DROP TABLE MovCaja");
-  ActualizarEstructuraTablasLocales();
-  ASSERT_EQ(avisos_.size(), 11u);
-  EXPECT_EQ(avisos_.front(), "No se pudo crear el campo sTarjeta de la Tabla MovCaja.");
-  EXPECT_EQ(avisos_.back(), "No se pudo crear el campo sTerminal de la Tabla MovCaja.");
-  // The rest went on.
+  Sql("DROP TABLE MovCaja; DROP TABLE Renglones");
+  CrearConexionGlobal();
+  {
+    ContadorSentencias alter(ConexionGlobal->Handle(), "ALTER TABLE");
+    ActualizarEstructuraTablasLocales();
+    EXPECT_EQ(alter.Veces(), 36);  // the 61 of the old schema less MovCaja's 10 and Renglones' 15
+  }
+  for (const auto& a : avisos_) ADD_FAILURE() << a;
+  EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name IN ('MovCaja', 'Renglones')"), "0");
   EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('Operadores')"), "2");
+  EXPECT_EQ(Valor("SELECT count(*) FROM pragma_table_info('VentasItems')"), "5");
 
   // A type that is not a plain type name never reaches SQL.
   avisos_.clear();
@@ -124,8 +131,8 @@ TEST_F(EstructuraLocalTest, TablaFaltanteOTipoRaroAvisan) {
 
   // Without a hook the text goes to the error log.
   EnlacesDatos.AvisoSimple = nullptr;
-  AgregarCampo("NoExiste", "sZ", "TEXT");
-  EXPECT_TRUE(AlgunaLineaCon("No se pudo crear el campo sZ de la Tabla NoExiste."));
+  AgregarCampo("Ventas", "sZ", "TEXT(");
+  EXPECT_TRUE(AlgunaLineaCon("No se pudo crear el campo sZ de la Tabla Ventas."));
 }
 
 TEST_F(EstructuraLocalTest, TablasLateralesYMotivosFijos) {

@@ -53,6 +53,27 @@ KIND_3 = {"Ventas", "Ventasitems", "Ventasstock", "Movcaja", "Cajas", "Movstock"
 # Local-only tables and tables reached only through the API: no Modelos row.
 SIN_MODELO_SINCRO = {"Renglones", "Giftcards", "Movpuntos"}
 
+# Cloud tables the station has no record class for, described here as the
+# exporting tool describes the others, each with its Modelos row (master
+# data, downloaded). WebApps: the web applications the main window's header
+# offers (name and address); the demo company has none, so no button is
+# shown and nothing is fetched.
+DESCRIPTORES_PROPIOS = [
+    {"tabla": "WebApps", "clave": "id", "columnas": [
+        {"nombre": "id", "tipo": "TEXT(36)", "noNulo": True},
+        {"nombre": "idempresa", "tipo": "TEXT(36)", "noNulo": True},
+        {"nombre": "snombre", "tipo": "TEXT(100)", "noNulo": False},
+        {"nombre": "surl", "tipo": "TEXT(250)", "noNulo": False},
+        {"nombre": "soperadorcreacion", "tipo": "TEXT(50)", "noNulo": False},
+        {"nombre": "fcreacion", "tipo": "TEXT(36)", "noNulo": False},
+        {"nombre": "soperadormodificacion", "tipo": "TEXT(50)", "noNulo": False},
+        {"nombre": "fmodificacion", "tipo": "TEXT(36)", "noNulo": False},
+        {"nombre": "insertedon", "tipo": "TEXT(36)", "noNulo": False},
+        {"nombre": "updatedon", "tipo": "TEXT(36)", "noNulo": False},
+        {"nombre": "deletedon", "tipo": "TEXT(36)", "noNulo": False},
+    ]},
+]
+
 
 def gid(*partes):
     return str(uuid.uuid5(ESPACIO, "/".join(str(p) for p in partes)))
@@ -308,7 +329,9 @@ def main():
     else:
         with open(fuente, encoding="utf-8") as fh:
             texto = fh.read()
-    datos = construir(json.loads(texto))
+    descriptores = json.loads(texto)
+    propias = {d["tabla"] for d in DESCRIPTORES_PROPIOS}
+    datos = construir([d for d in descriptores if d["tabla"] not in propias] + DESCRIPTORES_PROPIOS)
     destino = os.path.join(AQUI, "demo.json")
     with open(destino, "w", encoding="utf-8") as fh:
         # One model and one row per line: small, and readable in a diff.
