@@ -108,10 +108,5 @@ inline void CrearEsquemaDelPrograma(const std::string& archivoDemo) {
     }
   }
   ejecutar("COMMIT");
-  CrearTablaPedidosItemsEliminados();
-  CrearTablaMotivosEliminacion();
-  CrearTablaComentarios();
-  CrearTablaWhitelist();
-  CrearTablaPendingDevices();
-  ActualizarEstructuraTablasLocales();
+  PrepararTablasLocales();
 }

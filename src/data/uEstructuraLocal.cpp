@@ -416,3 +416,12 @@ bool RecuperarCopiaTablaLocal(const std::string& tabla) {
   LogDebugResultado(LocalPOS.lastuser, "RecuperarCopiaTablaLocal/" + tabla, resultado);
   return resultado;
 }
+
+void PrepararTablasLocales() {
+  CrearTablaPedidosItemsEliminados();
+  CrearTablaMotivosEliminacion();
+  CrearTablaComentarios();
+  CrearTablaWhitelist();
+  CrearTablaPendingDevices();
+  ActualizarEstructuraTablasLocales();
+}

@@ -47,6 +47,11 @@ bool CrearTablaComentarios();
 bool CrearTablaWhitelist();
 bool CrearTablaPendingDevices();
 
+// What the main window's first show does to the local schema: the five side
+// tables above, then the columns later versions added
+// (ActualizarEstructuraTablasLocales).
+void PrepararTablasLocales();
+
 // Renames the table to "<tabla>-copia", dropping an older copy first, and
 // (except for Ventas, VentasItems and MovCaja) clears its data stamp in
 // Modelos so the pass downloads it whole again (a failure of that is logged

@@ -1002,12 +1002,7 @@ void TfrmMain::FormShow() {
   try {
     ActualizarPV();
     // The local side tables and the columns later versions added.
-    CrearTablaPedidosItemsEliminados();
-    CrearTablaMotivosEliminacion();
-    CrearTablaComentarios();
-    CrearTablaWhitelist();
-    CrearTablaPendingDevices();
-    ActualizarEstructuraTablasLocales();
+    PrepararTablasLocales();
   } catch (...) {
     error = std::current_exception();
   }
