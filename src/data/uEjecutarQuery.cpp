@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -429,6 +431,56 @@ void CopiarValor(TField& destino, const TField& origen) {
   }
 }
 
+// Whether CopiarValor would give this value for a field of kind `t`
+// exactly what the table's own load (assigning the value to the field)
+// gives, without failing: then the rows can go in bulk. Texts into other
+// kinds, flags into texts and numbers out of a field's range are left to
+// CopiarValor.
+bool CargaDirecta(const TValor& v, TFieldType t) {
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return true;
+    case TValor::Tipo::Texto: return EsTipoTexto(t);
+    case TValor::Tipo::Entero:
+      if (t == TFieldType::ftInteger) return v.entero() >= INT32_MIN && v.entero() <= INT32_MAX;
+      if (t == TFieldType::ftSmallint) return v.entero() >= -32768 && v.entero() <= 32767;
+      return true;
+    case TValor::Tipo::Real:
+      return std::isfinite(v.real()) && !EsTipoEntero(t);
+    case TValor::Tipo::Logico: return t == TFieldType::ftBoolean || EsTipoEntero(t);
+  }
+  return false;
+}
+
+// Whether every visible row of the source can go in bulk: each value loads
+// as CopiarValor would copy it and no required field would be left null (a
+// row like that is refused one by one, and counted).
+bool CopiaDirecta(const TkbmMemTable& tabla, const TDataSet& origen) {
+  if (origen.State() != TDataSetState::dsBrowse) return false;
+  std::vector<std::pair<int, int>> pares;  // (table field, source field)
+  for (int j = 0; j < tabla.FieldCount(); ++j) {
+    const int s = origen.IndiceCampo(tabla.Fields(j).FieldName());
+    if (s >= 0)
+      pares.emplace_back(j, s);
+    else if (tabla.Fields(j).Required() && !origen.IsEmpty())
+      return false;
+  }
+  struct Columna {
+    int fuente;
+    TFieldType tipo;
+    bool requerido;
+  };
+  std::vector<Columna> columnas;
+  for (const auto& [j, s] : pares) columnas.push_back({s, tabla.Fields(j).DataType(), tabla.Fields(j).Required()});
+  // Row by row: each row's values lie together in memory.
+  const int n = origen.RecordCount();
+  for (int r = 0; r < n; ++r)
+    for (const Columna& c : columnas) {
+      const TValor& v = origen.ValorEn(r, c.fuente);
+      if ((c.requerido && v.EsNulo()) || !CargaDirecta(v, c.tipo)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas) {
@@ -460,34 +512,42 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
 
   if (!tabla.Active()) tabla.Open();
   if (!origen.Active()) origen.Open();
-  // Each destination column with the source column of the same name.
-  std::vector<std::pair<TField*, const TField*>> pares;
-  for (int i = 0; i < tabla.FieldCount(); ++i)
-    if (const TField* f = origen.FindField(tabla.Fields(i).FieldName())) pares.emplace_back(&tabla.Fields(i), f);
-
-  const TDataSet::Bookmark posicion = origen.GetBookmark();
   int sinCopiar = 0;
   int sinConvertir = 0;  // values left NULL
   std::string campoFallido;  // the column of the first; its value stays out of the log
-  for (origen.First(); !origen.Eof(); origen.Next()) {
-    tabla.Append();
-    for (auto& [destino, fuente] : pares) {
-      if (fuente->IsNull()) continue;
+  if (CopiaDirecta(tabla, origen)) {
+    // Every value goes as it is: the rows are added in one pass, without a
+    // post (and its checks and notices) per row. The last row is left
+    // current, as appending row by row leaves it.
+    tabla.LoadFromDataSet(origen, false);
+    if (!tabla.IsEmpty()) tabla.SetRecNo(tabla.RecordCount());
+  } else {
+    // Each destination column with the source column of the same name.
+    std::vector<std::pair<TField*, const TField*>> pares;
+    for (int i = 0; i < tabla.FieldCount(); ++i)
+      if (const TField* f = origen.FindField(tabla.Fields(i).FieldName())) pares.emplace_back(&tabla.Fields(i), f);
+
+    const TDataSet::Bookmark posicion = origen.GetBookmark();
+    for (origen.First(); !origen.Eof(); origen.Next()) {
+      tabla.Append();
+      for (auto& [destino, fuente] : pares) {
+        if (fuente->IsNull()) continue;
+        try {
+          CopiarValor(*destino, *fuente);
+        } catch (...) {
+          destino->Clear();
+          if (sinConvertir++ == 0) campoFallido = destino->FieldName();
+        }
+      }
       try {
-        CopiarValor(*destino, *fuente);
+        tabla.Post();
       } catch (...) {
-        destino->Clear();
-        if (sinConvertir++ == 0) campoFallido = destino->FieldName();
+        tabla.Cancel();
+        ++sinCopiar;
       }
     }
-    try {
-      tabla.Post();
-    } catch (...) {
-      tabla.Cancel();
-      ++sinCopiar;
-    }
+    if (posicion && origen.BookmarkValid(posicion)) origen.GotoBookmark(posicion);
   }
-  if (posicion && origen.BookmarkValid(posicion)) origen.GotoBookmark(posicion);
   if (tabla.FindField("id")) tabla.AddIndex("ixdID", "id", ixPrimary);
   tabla.SetEnableIndexes(true);
   tabla.UpdateIndexes();

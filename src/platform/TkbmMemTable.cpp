@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -91,6 +95,48 @@ std::optional<TValor> ValorParaCampo(const TValor& v, TFieldType t) {
   auto [pd, ed] = std::from_chars(s.data(), s.data() + s.size(), d);
   if (!s.empty() && ed == std::errc() && pd == s.data() + s.size()) return TValor::Real(d);
   return std::nullopt;
+}
+
+// Whether assigning the value to a field of kind `t` would keep it exactly
+// as it is (so a load can take it without going through a field).
+bool QuedaIgual(const TValor& v, TFieldType t) {
+  switch (v.tipo()) {
+    case TValor::Tipo::Nulo: return true;
+    case TValor::Tipo::Texto: return EsTipoTexto(t);
+    case TValor::Tipo::Entero:
+      if (t == TFieldType::ftLargeint) return true;
+      if (t == TFieldType::ftInteger) return v.entero() >= INT32_MIN && v.entero() <= INT32_MAX;
+      if (t == TFieldType::ftSmallint) return v.entero() >= -32768 && v.entero() <= 32767;
+      return false;
+    case TValor::Tipo::Real:
+      return std::isfinite(v.real()) && (EsTipoReal(t) || t == TFieldType::ftDate || t == TFieldType::ftTime ||
+                                         t == TFieldType::ftDateTime);
+    case TValor::Tipo::Logico: return t == TFieldType::ftBoolean;
+  }
+  return false;
+}
+
+// One part of a row's key, read once before sorting so that comparing two
+// rows reads plain numbers and bytes. Compares as CompararValores does.
+struct ParteClave {
+  int rango = 0;  // as Rango
+  bool real = false;
+  int64_t entero = 0;
+  double d = 0;
+  std::string_view texto;  // lowered already when the index ignores case
+};
+
+int CompararPartes(const ParteClave& a, const ParteClave& b) {
+  if (a.rango != b.rango) return a.rango < b.rango ? -1 : 1;
+  if (a.rango == 0) return 0;
+  if (a.rango == 2) {
+    const int c = a.texto.compare(b.texto);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (!a.real && !b.real) return a.entero < b.entero ? -1 : (a.entero > b.entero ? 1 : 0);
+  const double x = a.real ? a.d : static_cast<double>(a.entero);
+  const double y = b.real ? b.d : static_cast<double>(b.entero);
+  return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 }  // namespace
@@ -297,16 +343,60 @@ std::vector<TkbmIndexDef> TkbmMemTable::IndexDefs() const {
 // (the index is built all the same: lookups work, the caller reports it).
 bool TkbmMemTable::Construir(Indice& ix) {
   const auto& almacen = Almacen()->filas;
+  const size_t n = almacen.size();
+  const size_t k = ix.campos.size();
+  // Each row's key parts side by side (row r at r * k); a text of an index
+  // that ignores case is lowered once here instead of at every comparison.
+  std::vector<ParteClave> claves(n * k);
+  std::vector<std::string> bajadas;
+  if (ix.SinMayusculas()) bajadas.reserve(n * k);  // no reallocation: the views stay valid
+  for (size_t r = 0; r < n; ++r) {
+    const std::vector<TValor>& valores = almacen[r]->valores;
+    for (size_t c = 0; c < k; ++c) {
+      const TValor& v = valores[static_cast<size_t>(ix.campos[c])];
+      ParteClave& p = claves[r * k + c];
+      p.rango = Rango(v);
+      if (p.rango == 2) {
+        if (ix.SinMayusculas()) {
+          std::string& b = bajadas.emplace_back(v.texto());
+          for (char& ch : b) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+          p.texto = b;
+        } else {
+          p.texto = v.texto();
+        }
+      } else if (p.rango == 1) {
+        p.real = v.tipo() == TValor::Tipo::Real;
+        if (p.real)
+          p.d = v.real();
+        else
+          p.entero = v.entero();
+      }
+    }
+  }
+  const bool descendente = ix.Descendente();
+  auto comparar = [&](size_t a, size_t b) {
+    for (size_t c = 0; c < k; ++c) {
+      const int r = CompararPartes(claves[a * k + c], claves[b * k + c]);
+      if (r != 0) return descendente ? -r : r;
+    }
+    return 0;
+  };
+  // Row numbers in the order rows were added, sorted stably: ties keep it.
+  std::vector<uint32_t> orden(n);
+  std::iota(orden.begin(), orden.end(), 0u);
+  std::stable_sort(orden.begin(), orden.end(), [&](uint32_t a, uint32_t b) { return comparar(a, b) < 0; });
   ix.filas.clear();
-  ix.filas.reserve(almacen.size());
-  for (const auto& f : almacen) ix.filas.push_back(f.get());
-  std::stable_sort(ix.filas.begin(), ix.filas.end(),
-                   [&](const Fila* a, const Fila* b) { return ix.Comparar(a->valores, b->valores) < 0; });
+  ix.filas.reserve(n);
+  for (uint32_t r : orden) ix.filas.push_back(almacen[r].get());
   ix.vigente = true;
   if (!ix.Unico()) return false;
-  for (size_t i = 1; i < ix.filas.size(); ++i)
-    if (!ix.ClaveConNulo(ix.filas[i]->valores) && ix.Comparar(ix.filas[i - 1]->valores, ix.filas[i]->valores) == 0)
-      return true;
+  auto conNulo = [&](size_t r) {
+    for (size_t c = 0; c < k; ++c)
+      if (claves[r * k + c].rango == 0) return true;
+    return false;
+  };
+  for (size_t i = 1; i < n; ++i)
+    if (!conNulo(orden[i]) && comparar(orden[i - 1], orden[i]) == 0) return true;
   return false;
 }
 
@@ -657,6 +747,8 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
       const int s = origen.IndiceCampo(Fields(j).FieldName());
       if (s >= 0) pares.emplace_back(j, s);
     }
+    std::vector<TFieldType> tipos;  // this table's field kinds
+    for (int j = 0; j < FieldCount(); ++j) tipos.push_back(Fields(j).DataType());
     // Values are converted by the fields of a scratch data set of this
     // layout, so they follow exactly the rules of assigning a field.
     TDataSet conversor;
@@ -673,6 +765,10 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
       for (const auto& [j, s] : pares) {
         const TValor& v = origen.ValorEn(r, s);
         if (copiarEstructura) {
+          valores[static_cast<size_t>(j)] = v;
+          continue;
+        }
+        if (QuedaIgual(v, tipos[static_cast<size_t>(j)])) {
           valores[static_cast<size_t>(j)] = v;
           continue;
         }

@@ -398,6 +398,58 @@ TEST_F(EjecutarQueryTest, CopiarDatasetEnMemoriaCopiaValoresEnterosYCuentaLoQueN
   EXPECT_FALSE(estructura.EnableIndexes());
 }
 
+// Each value is copied as CopiarValor copies it, whether the rows can go in
+// bulk (values already of their column's kind, or converting the same way)
+// or must go one by one (texts into numbers, flags into texts, values out of
+// range): a source column of one kind holding a value of another is what a
+// query over loosely typed columns gives.
+TEST_F(EjecutarQueryTest, CopiarDatasetEnMemoriaConvierteCadaValorComoAlCopiarloDeAUno) {
+  struct Caso {
+    TFieldType tipo;
+    TValor valor;
+    TValor esperado;
+    bool sinConvertir;  // left null and logged
+  };
+  const Caso casos[] = {
+      {TFieldType::ftMemo, TValor::Texto("ñandú"), TValor::Texto("ñandú"), false},
+      {TFieldType::ftBCD, TValor::Entero(10), TValor::Real(10.0), false},
+      {TFieldType::ftBoolean, TValor::Entero(5), TValor::Logico(true), false},
+      {TFieldType::ftDateTime, TValor::Real(45000.25), TValor::Real(45000.25), false},
+      {TFieldType::ftString, TValor::Real(1.5), TValor::Texto("1.5"), false},
+      {TFieldType::ftLargeint, TValor::Real(2.5), TValor::Entero(2), false},
+      {TFieldType::ftLargeint, TValor::Texto("12"), TValor::Entero(12), false},
+      {TFieldType::ftBoolean, TValor::Texto(""), TValor::Logico(false), false},
+      {TFieldType::ftString, TValor::Logico(true), TValor::Texto("True"), false},
+      {TFieldType::ftInteger, TValor::Entero(int64_t{1} << 40), TValor(), true},
+      {TFieldType::ftFloat, TValor::Texto("abc"), TValor(), true},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    const std::string columna = "v" + std::to_string(n++);
+    SCOPED_TRACE(columna);
+    OrigenCargado origen;
+    origen.Cargar({{"id", TFieldType::ftString, 10, true}, {columna, c.tipo, 0, false}},
+                  {{TValor::Texto("b"), c.valor}, {TValor::Texto("a"), TValor()}});
+    origen.SetRecNo(1);
+
+    TkbmMemTable destino;
+    EXPECT_EQ(CopiarDatasetEnMemoria(destino, origen, true), 0);
+    EXPECT_EQ(origen.RecNo(), 1);
+    ASSERT_EQ(destino.RecordCount(), 2);
+    EXPECT_EQ(destino.RecNo(), 2);  // the last row copied is the current one
+    EXPECT_EQ(destino.ValorEn(0, 1), c.esperado);
+    EXPECT_TRUE(destino.ValorEn(1, 1).EsNulo());
+    EXPECT_EQ(AlgunaLineaCon("CopiarDatasetEnMemoria: 1 valores no convertidos quedan nulos (el primero en " +
+                             columna + ")"),
+              c.sinConvertir);
+    // The id index is built and finds the rows.
+    destino.SetIndexName("ixdID");
+    EXPECT_EQ(std::string(destino.ValorEn(0, 0).texto()), "a");
+    ASSERT_TRUE(destino.FindKey({TValor::Texto("b")}));
+    EXPECT_EQ(destino.FieldByName(columna).Value(), c.esperado);
+  }
+}
+
 TEST(EjecutarQueryEspera, EsperarDataSetLibre) {
   TkbmMemTable t;
   EXPECT_TRUE(EsperarDataSetLibre(t));  // closed

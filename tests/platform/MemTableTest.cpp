@@ -173,6 +173,60 @@ TEST(MemTable, EnableIndexesApagadoYReconstruccion) {
   EXPECT_EQ(t.RecNo(), 2);
 }
 
+// A column holding numbers of mixed kinds (whole and real, as a query over
+// a loosely typed column gives them) and a null: the index orders nulls
+// first, numbers by value whatever their kind, then the text field by the
+// index's case rule, and rows with equal keys in the order they arrived.
+// A unique index sees 2 and 2.0 as one key; a null key is never repeated.
+TEST(MemTable, IndicesOrdenanClavesDeTiposMezclados) {
+  struct OrigenCrudo : TDataSet {
+    void Cargar() {
+      FieldDefs() = {{"id", TFieldType::ftString, 10}, {"n", TFieldType::ftFloat}, {"s", TFieldType::ftString, 10}};
+      TDataSet::Open();
+      const std::vector<std::vector<TValor>> filas = {
+          {TValor::Texto("id0"), TValor::Entero(2), TValor::Texto("b")},
+          {TValor::Texto("id1"), TValor::Real(1.5), TValor::Texto("z")},
+          {TValor::Texto("id2"), TValor::Real(2.0), TValor::Texto("B")},
+          {TValor::Texto("id3"), TValor(), TValor::Texto("a")},
+          {TValor::Texto("id4"), TValor::Entero(-3), TValor::Texto("c")},
+          {TValor::Texto("id5"), TValor::Entero(2), TValor::Texto("A")},
+          {TValor::Texto("id6"), TValor(), TValor::Texto("A")},
+      };
+      for (const auto& f : filas) AgregarFilaCargada(f);
+      TerminarCarga();
+    }
+  } origen;
+  origen.Cargar();
+
+  struct Caso {
+    const char* campos;
+    TIndexOptions opciones;
+    V orden;
+    bool repetida;  // a unique index over these keys finds one twice
+  };
+  const Caso casos[] = {
+      {"n; s", ixCaseInsensitive, {"id3", "id6", "id4", "id1", "id5", "id0", "id2"}, true},
+      {"n; s", ixCaseInsensitive | ixDescending, {"id0", "id2", "id5", "id1", "id4", "id3", "id6"}, true},
+      {"n; s", 0, {"id6", "id3", "id4", "id1", "id5", "id2", "id0"}, false},
+      {"n", 0, {"id3", "id6", "id4", "id1", "id0", "id2", "id5"}, true},
+      {"s; id", ixDescending, {"id1", "id4", "id0", "id3", "id2", "id6", "id5"}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campos) + " opciones " + std::to_string(c.opciones));
+    TkbmMemTable t;
+    t.LoadFromDataSet(origen, true);
+    t.AddIndex("ix", c.campos, c.opciones);
+    t.SetIndexName("ix");
+    EXPECT_EQ(Ids(t), c.orden);
+    TkbmMemTable u;
+    u.LoadFromDataSet(origen, true);
+    if (c.repetida)
+      EXPECT_THROW(u.AddIndex("ixu", c.campos, c.opciones | ixUnique), Exception);
+    else
+      EXPECT_NO_THROW(u.AddIndex("ixu", c.campos, c.opciones | ixUnique));
+  }
+}
+
 TEST(MemTable, SortOnSeMantieneAlCambiarFilas) {
   TkbmMemTable t;
   Preparar(t);
