@@ -5,13 +5,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <numeric>
-#include <thread>
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
@@ -83,11 +81,13 @@ TListaMuestras MuestrasTemperatura;
 TListaMuestras MuestrasCPU;
 
 // The CPU times of the previous load reading, so each reading measures the
-// load since the one before (a whole cycle of the token thread).
+// load since the one before (a whole cycle of the token thread), and the
+// share that reading gave.
 std::mutex mCPU;
 TTiemposCPU anteriorCPU;
-// Fewer ticks than this since the previous reading says too little; a fresh
-// quarter-second measure is taken instead.
+double anteriorUsoCPU = 0;
+// Fewer ticks than this since the previous reading say too little: the
+// previous share is answered again.
 constexpr uint64_t kTicksMinimos = 10;
 
 TAlmacenamiento AlmacenamientoDatos() {
@@ -196,6 +196,7 @@ void VaciarMuestras() {
   MuestrasCPU.Vaciar();
   std::lock_guard<std::mutex> l(mCPU);
   anteriorCPU = TTiemposCPU{};
+  anteriorUsoCPU = 0;
 }
 
 void InicializarSystemInfo() {
@@ -319,21 +320,18 @@ double ObtenerUsoCPU() {
   try {
     TTiemposCPU ahora = LeerTiemposCPU();
     if (!ahora.valido) return 0;
-    TTiemposCPU antes;
-    {
-      std::lock_guard<std::mutex> l(mCPU);
-      antes = anteriorCPU;
-    }
-    if (!antes.valido || ahora.total < antes.total + kTicksMinimos) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      antes = ahora;
-      ahora = LeerTiemposCPU();
-    }
-    {
-      std::lock_guard<std::mutex> l(mCPU);
-      anteriorCPU = ahora;
-    }
-    return UsoCPUEntre(antes, ahora);
+    std::lock_guard<std::mutex> l(mCPU);
+    // The first reading measures from the machine's start, as the process
+    // list's lifetime shares do; it takes no time of its own (the login
+    // waits for it).
+    TTiemposCPU antes = anteriorCPU;
+    if (!antes.valido)
+      antes = TTiemposCPU{0, 0, true};
+    else if (ahora.total < antes.total + kTicksMinimos)
+      return anteriorUsoCPU;
+    anteriorCPU = ahora;
+    anteriorUsoCPU = UsoCPUEntre(antes, ahora);
+    return anteriorUsoCPU;
   } catch (...) {
     LogExcepcion("ObtenerUsoCPU");
     return 0;

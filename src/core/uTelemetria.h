@@ -124,8 +124,9 @@ std::string ObtenerVersionMacOS();
 
 // Celsius; 0 when unknown.
 double ObtenerTemperaturaCPU();
-// Share of the whole machine busy, 0 to 1, since the previous reading (over
-// a quarter of a second on the first call); 0 when unknown.
+// Share of the whole machine busy, 0 to 1, since the previous reading (since
+// the machine started on the first call; the previous share again when
+// hardly any time passed); 0 when unknown. Never waits.
 double ObtenerUsoCPU();
 // Bytes; 0 when unknown.
 int64_t ObtenerMemoriaTotal();

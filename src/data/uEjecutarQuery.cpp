@@ -199,6 +199,8 @@ bool EjecutarQueryEnBloqueo(const std::string& tabla, const std::string& sql, co
   return false;
 }
 
+int Copiar(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas, bool tomarFilas);
+
 void CargarQueryEnTabla(const std::string& sql, const TParametrosSQL* parametros, TkbmMemTable& tabla) {
   std::string fallo;
   try {
@@ -211,7 +213,7 @@ void CargarQueryEnTabla(const std::string& sql, const TParametrosSQL* parametros
     for (int intentos = 1; intentos < kLimiteCargarQuery;) {
       try {
         q.Open();
-        CopiarDatasetEnMemoria(tabla, q, true);
+        Copiar(tabla, q, true, true);
         cargada = true;
         break;
       } catch (...) {
@@ -481,9 +483,10 @@ bool CopiaDirecta(const TkbmMemTable& tabla, const TDataSet& origen) {
   return true;
 }
 
-}  // namespace
-
-int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas) {
+// The copy of CopiarDatasetEnMemoria; with `tomarFilas` the source is a
+// result about to be discarded, whose rows are moved rather than copied
+// when they go in bulk (the source is left closed then).
+int Copiar(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas, bool tomarFilas) {
   ControlesDeshabilitados controlesTabla(tabla);
   ControlesDeshabilitados controlesOrigen(origen);
 
@@ -519,7 +522,10 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
     // Every value goes as it is: the rows are added in one pass, without a
     // post (and its checks and notices) per row. The last row is left
     // current, as appending row by row leaves it.
-    tabla.LoadFromDataSet(origen, false);
+    if (tomarFilas)
+      tabla.TomarFilasDe(origen);
+    else
+      tabla.LoadFromDataSet(origen, false);
     if (!tabla.IsEmpty()) tabla.SetRecNo(tabla.RecordCount());
   } else {
     // Each destination column with the source column of the same name.
@@ -556,4 +562,10 @@ int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFil
     LogError("CopiarDatasetEnMemoria: " + std::to_string(sinConvertir) +
              " valores no convertidos quedan nulos (el primero en " + campoFallido + ")");
   return sinCopiar;
+}
+
+}  // namespace
+
+int CopiarDatasetEnMemoria(TkbmMemTable& tabla, TDataSet& origen, bool copiarFilas) {
+  return Copiar(tabla, origen, copiarFilas, false);
 }

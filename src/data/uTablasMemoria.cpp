@@ -154,8 +154,9 @@ bool TieneCampo(const TkbmMemTable& t, const std::string& nombre) {
 }
 
 // The products with the count of their active options (and, when the layout
-// has bRG532923, that flag as a number). `antesDelBorrado` goes in front of
-// the deleted test (the id reload puts its id list there).
+// has bRG532923, that flag as a number), in no particular order: they are
+// shown by sNombre. `antesDelBorrado` goes in front of the deleted test (the
+// id reload puts its id list there).
 std::string SelectProductos(const TkbmMemTable& layout, const std::string& antesDelBorrado) {
   const std::string rg =
       TieneCampo(layout, "bRG532923") ? ", CASE bRG532923 WHEN 'T' THEN 1 ELSE 0 END AS __TieneRG532923" : "";
@@ -165,7 +166,7 @@ std::string SelectProductos(const TkbmMemTable& layout, const std::string& antes
       "Productosextendido.idProductoExtendido=Productos.id) as __TieneOpcionales " +
       rg + " FROM Productos WHERE " + antesDelBorrado + "DeletedOn IS NULL";
   if (LocalPOS.bNoVerProductosConPrecioCero) sql += " AND ((" + ColumnaDePrecio() + " <> 0) OR (sTipoProducto <> 'P'))";
-  return sql + " ORDER BY sNombre";
+  return sql;
 }
 
 // The SELECT of a working copy load.
@@ -185,7 +186,7 @@ std::string SelectDeIds(const std::string& tabla, const TkbmMemTable& layout, si
   const std::string t = AMayusculas(tabla);
   std::string marcas;
   for (size_t i = 0; i < n; ++i) marcas += i ? ",?" : "?";
-  if (t == "PRODUCTOS") return SelectProductos(layout, "id in(" + marcas + ") AND ");
+  if (t == "PRODUCTOS") return SelectProductos(layout, "id in(" + marcas + ") AND ") + " ORDER BY sNombre";
   std::string sql = "SELECT * FROM [" + tabla + "]";
   if (!SinBorradoLogico(t)) sql += std::string(kFiltroFilasVivas) + " AND id in(" + marcas + ")";
   return sql + OrdenDeTabla(t, true);
@@ -335,6 +336,17 @@ void CargarTablaEnMemoria(const std::string& tabla, TkbmMemTable& memtable, cons
     return;
   }
   CargarQueryDesdeFS(SelectDeCarga(tabla, memtable, condicion), memtable);
+  // The whole catalogue is sorted by name here rather than by SQLite: its
+  // sort (or a walk of the name index) costs several times the read itself
+  // on a large catalogue. Both order texts byte by byte, nulls first.
+  if (AMayusculas(tabla) == "PRODUCTOS" && memtable.Active() && memtable.FindField("sNombre")) {
+    try {
+      memtable.OrdenarFilas("sNombre");
+      if (!memtable.IsEmpty()) memtable.SetRecNo(memtable.RecordCount());  // as the load leaves it
+    } catch (...) {
+      LogError(LocalPOS.lastuser + ": CargarTablaEnMemoria/" + tabla + " ERROR " + MensajeDe(std::current_exception()));
+    }
+  }
 }
 
 bool RecargarTablaEnMemoria(const std::string& tabla, TkbmMemTable* memtable) {

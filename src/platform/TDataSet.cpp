@@ -119,25 +119,28 @@ TValor TValor::Texto(std::string_view v) {
   TValor r;
   r.tipo_ = Tipo::Texto;
   r.len_ = static_cast<uint32_t>(v.size());
-  r.p_ = new char[v.size() + 1];
-  std::memcpy(r.p_, v.data(), v.size());
-  r.p_[v.size()] = '\0';
+  if (r.len_ <= kTextoEnLinea) {
+    if (!v.empty()) std::memcpy(r.c_, v.data(), v.size());
+  } else {
+    r.p_ = new char[v.size()];
+    std::memcpy(r.p_, v.data(), v.size());
+  }
   return r;
 }
 
 void TValor::Liberar() {
-  if (tipo_ == Tipo::Texto) delete[] p_;
+  if (EnHeap()) delete[] p_;
   tipo_ = Tipo::Nulo;
   len_ = 0;
   i_ = 0;
 }
 
 void TValor::CopiarDe(const TValor& o) {
-  if (o.tipo_ == Tipo::Texto) {
-    p_ = new char[o.len_ + 1];
-    std::memcpy(p_, o.p_, o.len_ + 1);
+  if (o.EnHeap()) {
+    p_ = new char[o.len_];
+    std::memcpy(p_, o.p_, o.len_);
   } else {
-    i_ = o.i_;  // copies the double's bits as well
+    i_ = o.i_;  // copies the double's bits and an inline text as well
   }
   tipo_ = o.tipo_;
   len_ = o.len_;
@@ -451,6 +454,14 @@ void TDataSet::Escribir(int campo, TValor v) {
 
 const TValor& TDataSet::ValorEn(int filaVisible, int campo) const {
   return vista_.at(static_cast<size_t>(filaVisible))->valores.at(static_cast<size_t>(campo));
+}
+
+std::vector<std::vector<TValor>> TDataSet::SoltarFilas() {
+  std::vector<std::vector<TValor>> filas;
+  filas.reserve(vista_.size());
+  for (Fila* f : vista_) filas.push_back(std::move(f->valores));
+  Close();
+  return filas;
 }
 
 void TDataSet::PosicionarEn(int indice) {

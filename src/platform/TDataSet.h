@@ -44,7 +44,9 @@ const char* NombreTipoCampo(TFieldType t);
 
 // One cell value: null, a whole number, a real, a text or a flag. Dates are
 // reals (TDateTime). Sixteen bytes, so large tables stay small in memory:
-// a text lives in its own heap block.
+// a text of up to kTextoEnLinea bytes (flags, short codes) lives inside the
+// value, a longer one in its own heap block. A view from texto() lasts as
+// long as the value is neither changed nor moved.
 class TValor {
  public:
   enum class Tipo : uint8_t { Nulo, Entero, Real, Texto, Logico };
@@ -66,11 +68,16 @@ class TValor {
   int64_t entero() const { return i_; }
   double real() const { return d_; }
   bool logico() const { return i_ != 0; }
-  std::string_view texto() const { return tipo_ == Tipo::Texto ? std::string_view(p_, len_) : std::string_view(); }
+  std::string_view texto() const {
+    if (tipo_ != Tipo::Texto) return {};
+    return std::string_view(len_ <= kTextoEnLinea ? c_ : p_, len_);
+  }
 
   friend bool operator==(const TValor& a, const TValor& b);
 
  private:
+  static constexpr uint32_t kTextoEnLinea = 8;
+  bool EnHeap() const { return tipo_ == Tipo::Texto && len_ > kTextoEnLinea; }
   void Liberar();
   void CopiarDe(const TValor& o);
 
@@ -80,6 +87,7 @@ class TValor {
     int64_t i_ = 0;
     double d_;
     char* p_;
+    char c_[kTextoEnLinea];
   };
 };
 static_assert(sizeof(TValor) == 16);
@@ -224,6 +232,9 @@ class TDataSet {
 
   // Direct read access to a visible row, for views and copies.
   const TValor& ValorEn(int filaVisible, int campo) const;
+  // For loaders that discard this data set: the values of every visible row,
+  // in view order, moved out; the data set is closed afterwards.
+  std::vector<std::vector<TValor>> SoltarFilas();
 
  protected:
   struct Fila {

@@ -85,6 +85,19 @@ struct Columna {
   bool decidido = false;  // false: the first non-null value decides the kind
 };
 
+// Holds a connection's mutex for a scope (nothing for a connection opened
+// without one).
+class MutexDeConexion {
+ public:
+  explicit MutexDeConexion(sqlite3* db) : m_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_); }
+  ~MutexDeConexion() { sqlite3_mutex_leave(m_); }
+  MutexDeConexion(const MutexDeConexion&) = delete;
+  MutexDeConexion& operator=(const MutexDeConexion&) = delete;
+
+ private:
+  sqlite3_mutex* m_;
+};
+
 // The value of one cell as SQLite stored it, shaped for the field's kind:
 // text kinds get SQLite's own text of a number, real kinds get integers as
 // reals; anything else keeps its stored type and TField converts on read.
@@ -342,7 +355,12 @@ void TSQLQuery::Ejecutar(bool abrir, Resultado* resultado) {
       columnas.push_back(std::move(col));
     }
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    for (;;) {
+      // The connection's mutex (recursive) held for the whole row: each of
+      // the column calls below takes it again, which costs far less than
+      // taking it from free three times per cell.
+      const MutexDeConexion mutex(db);
+      if ((rc = sqlite3_step(st.get())) != SQLITE_ROW) break;
       std::vector<TValor> fila(static_cast<size_t>(n));
       for (int c = 0; c < n; ++c) fila[static_cast<size_t>(c)] = LeerCelda(st.get(), c, columnas[static_cast<size_t>(c)]);
       resultado->filas.push_back(std::move(fila));

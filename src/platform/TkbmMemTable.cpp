@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -345,11 +347,16 @@ bool TkbmMemTable::Construir(Indice& ix) {
   const auto& almacen = Almacen()->filas;
   const size_t n = almacen.size();
   const size_t k = ix.campos.size();
-  // Each row's key parts side by side (row r at r * k); a text of an index
-  // that ignores case is lowered once here instead of at every comparison.
+  // Each row's key parts side by side (row r at r * k). The texts of the
+  // keys are copied one after another into one block, so that the sort reads
+  // them from a few pages instead of from every row; a text of an index that
+  // ignores case is lowered once there instead of at every comparison.
   std::vector<ParteClave> claves(n * k);
-  std::vector<std::string> bajadas;
-  if (ix.SinMayusculas()) bajadas.reserve(n * k);  // no reallocation: the views stay valid
+  size_t largoTextos = 0;
+  for (size_t r = 0; r < n; ++r)
+    for (size_t c = 0; c < k; ++c) largoTextos += almacen[r]->valores[static_cast<size_t>(ix.campos[c])].texto().size();
+  std::string textos;
+  textos.reserve(largoTextos);  // no reallocation: the views stay valid
   for (size_t r = 0; r < n; ++r) {
     const std::vector<TValor>& valores = almacen[r]->valores;
     for (size_t c = 0; c < k; ++c) {
@@ -357,13 +364,12 @@ bool TkbmMemTable::Construir(Indice& ix) {
       ParteClave& p = claves[r * k + c];
       p.rango = Rango(v);
       if (p.rango == 2) {
-        if (ix.SinMayusculas()) {
-          std::string& b = bajadas.emplace_back(v.texto());
-          for (char& ch : b) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-          p.texto = b;
-        } else {
-          p.texto = v.texto();
-        }
+        const size_t desde = textos.size();
+        textos += v.texto();
+        if (ix.SinMayusculas())
+          for (size_t i = desde; i < textos.size(); ++i)
+            textos[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(textos[i])));
+        p.texto = std::string_view(textos.data() + desde, textos.size() - desde);
       } else if (p.rango == 1) {
         p.real = v.tipo() == TValor::Tipo::Real;
         if (p.real)
@@ -404,13 +410,44 @@ bool TkbmMemTable::Construir(Indice& ix) {
 // the rows in the current index's order. Returns the name of the first
 // unique index found holding duplicates, "" when none.
 std::string TkbmMemTable::ConstruirTodos(bool forzar) {
+  std::vector<Indice*> todos;
+  for (auto& ix : indices_) todos.push_back(ix.get());
+  if (indiceSort_) todos.push_back(indiceSort_.get());
+  if (!forzar && !mantenerIndices_) {
+    for (Indice* ix : todos) ix->Invalidar();
+    return {};
+  }
+  // Each index is sorted on its own: on a large table they are built side by
+  // side, one thread each, reading the rows and writing only their index.
+  std::vector<char> duplicados(todos.size(), 0);
+  const auto construir = [&](size_t i) { duplicados[i] = Construir(*todos[i]) ? 1 : 0; };
+  if (todos.size() > 1 && Almacen()->filas.size() >= kFilasParaConstruirEnParalelo) {
+    std::vector<std::thread> hilos;
+    std::exception_ptr error;
+    std::mutex mError;
+    for (size_t i = 1; i < todos.size(); ++i)
+      hilos.emplace_back([&, i] {
+        try {
+          construir(i);
+        } catch (...) {
+          std::lock_guard<std::mutex> l(mError);
+          if (!error) error = std::current_exception();
+        }
+      });
+    try {
+      construir(0);
+    } catch (...) {
+      std::lock_guard<std::mutex> l(mError);
+      if (!error) error = std::current_exception();
+    }
+    for (std::thread& h : hilos) h.join();
+    if (error) std::rethrow_exception(error);
+  } else {
+    for (size_t i = 0; i < todos.size(); ++i) construir(i);
+  }
   std::string duplicado;
-  auto uno = [&](Indice& ix) {
-    if (!forzar && !mantenerIndices_) return ix.Invalidar();
-    if (Construir(ix) && duplicado.empty()) duplicado = ix.def.Name;
-  };
-  for (auto& ix : indices_) uno(*ix);
-  if (indiceSort_) uno(*indiceSort_);
+  for (size_t i = 0; i < todos.size() && duplicado.empty(); ++i)
+    if (duplicados[i]) duplicado = todos[i]->def.Name;
   if (ordenActual_ && ordenActual_->vigente) Orden() = ordenActual_->filas;
   return duplicado;
 }
@@ -643,6 +680,30 @@ void TkbmMemTable::SortOn(const std::string& campos, TIndexOptions opciones) {
   AplicarOrden();
 }
 
+void TkbmMemTable::OrdenarFilas(const std::string& campos) {
+  if (!Active()) throw Exception("El conjunto de datos no está abierto");
+  Indice ix;
+  ix.def = TkbmIndexDef{"", campos, 0};
+  ResolverCampos(ix);
+  Construir(ix);
+  // The store takes the rows in the index's order: each row's owner is
+  // handed from the old position to the new one.
+  auto& filas = Almacen()->filas;
+  for (auto& f : filas) f.release();
+  for (size_t i = 0; i < filas.size(); ++i) filas[i].reset(ix.filas[i]);
+  // Ties of every index follow the new order: each is built again on its
+  // first use (or by UpdateIndexes), the one that orders a table now.
+  for (TkbmMemTable* m : Grupo()) {
+    m->OrdenNatural();
+    for (auto& i : m->indices_) i->Invalidar();
+    if (m->indiceSort_) m->indiceSort_->Invalidar();
+    if (m->ordenActual_ && m->Disponible(*m->ordenActual_)) m->Orden() = m->ordenActual_->filas;
+    m->ReconstruirVista();
+    m->Notificar(TEventoDataSet::Reiniciado, -1);
+  }
+  First();
+}
+
 // Moves to the first visible row of the key. The view is in the index's
 // order when the index orders the table, so a binary search finds it there;
 // otherwise the index gives the rows and the view their position.
@@ -724,6 +785,57 @@ bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& 
 
 // ---- Loading ------------------------------------------------------------------
 
+// The values of a load from a source data set, as this table takes them:
+// as they are when they keep their value in their field, else converted by
+// the fields of a scratch data set of this layout, so they follow exactly the
+// rules of assigning a field. A value that does not fit stays null; one line
+// at the end tells how many did and the column of the first (not the value:
+// a log line never carries row values).
+class TkbmMemTable::CargaDeValores {
+ public:
+  CargaDeValores(TkbmMemTable& t, bool tomarComoViene) : comoViene_(tomarComoViene) {
+    for (int j = 0; j < t.FieldCount(); ++j) {
+      tipos_.push_back(t.Fields(j).DataType());
+      nombres_.push_back(t.Fields(j).FieldName());
+    }
+    if (comoViene_) return;
+    for (int j = 0; j < t.FieldCount(); ++j)
+      conversor_.FieldDefs().push_back(
+          TFieldDef{t.Fields(j).FieldName(), t.Fields(j).DataType(), t.Fields(j).Size(), false});
+    conversor_.Open();
+    conversor_.Append();
+  }
+  ~CargaDeValores() {
+    if (nulos_ > 0)
+      LogErrorPlataforma("LoadFromDataSet: " + std::to_string(nulos_) +
+                         " valores no caben en su campo y quedan nulos (el primero en " + campoFallido_ + ")");
+  }
+  CargaDeValores(const CargaDeValores&) = delete;
+  CargaDeValores& operator=(const CargaDeValores&) = delete;
+
+  // The value `v` of field j as loaded.
+  TValor Valor(int j, TValor v) {
+    const auto k = static_cast<size_t>(j);
+    if (comoViene_ || QuedaIgual(v, tipos_[k])) return v;
+    TField& f = conversor_.Fields(j);
+    try {
+      f.SetValue(v);
+      return f.Value();
+    } catch (const Exception&) {
+      if (nulos_++ == 0) campoFallido_ = nombres_[k];
+      return TValor();
+    }
+  }
+
+ private:
+  bool comoViene_;
+  std::vector<TFieldType> tipos_;
+  std::vector<std::string> nombres_;
+  TDataSet conversor_;
+  int nulos_ = 0;
+  std::string campoFallido_;
+};
+
 void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura) {
   if (&origen == this) throw Exception("Una tabla no puede cargarse desde sí misma");
   if (copiarEstructura) {
@@ -747,47 +859,37 @@ void TkbmMemTable::LoadFromDataSet(const TDataSet& origen, bool copiarEstructura
       const int s = origen.IndiceCampo(Fields(j).FieldName());
       if (s >= 0) pares.emplace_back(j, s);
     }
-    std::vector<TFieldType> tipos;  // this table's field kinds
-    for (int j = 0; j < FieldCount(); ++j) tipos.push_back(Fields(j).DataType());
-    // Values are converted by the fields of a scratch data set of this
-    // layout, so they follow exactly the rules of assigning a field.
-    TDataSet conversor;
-    if (!copiarEstructura) {
-      for (int j = 0; j < FieldCount(); ++j) conversor.FieldDefs().push_back(TFieldDef{Fields(j).FieldName(), Fields(j).DataType(), Fields(j).Size(), false});
-      conversor.Open();
-      conversor.Append();
-    }
+    CargaDeValores carga(*this, copiarEstructura);
     const int n = origen.RecordCount();
-    int nulos = 0;  // values that did not fit their field
-    std::string campoFallido;
     for (int r = 0; r < n; ++r) {
       std::vector<TValor> valores(static_cast<size_t>(FieldCount()));
-      for (const auto& [j, s] : pares) {
-        const TValor& v = origen.ValorEn(r, s);
-        if (copiarEstructura) {
-          valores[static_cast<size_t>(j)] = v;
-          continue;
-        }
-        if (QuedaIgual(v, tipos[static_cast<size_t>(j)])) {
-          valores[static_cast<size_t>(j)] = v;
-          continue;
-        }
-        TField& f = conversor.Fields(j);
-        try {
-          f.SetValue(v);
-          valores[static_cast<size_t>(j)] = f.Value();
-        } catch (const Exception&) {
-          // A value that does not fit the field stays null; one line tells
-          // how many did and the column of the first (not the value: a log
-          // line never carries row values).
-          if (nulos++ == 0) campoFallido = Fields(j).FieldName();
-        }
+      for (const auto& [j, s] : pares) valores[static_cast<size_t>(j)] = carga.Valor(j, origen.ValorEn(r, s));
+      AgregarFilaCargada(std::move(valores));
+    }
+  }
+  TerminarCargaMasiva();
+}
+
+void TkbmMemTable::TomarFilasDe(TDataSet& origen) {
+  if (&origen == this) throw Exception("Una tabla no puede cargarse desde sí misma");
+  bool mismosCampos = origen.Active() && origen.FieldCount() == FieldCount();
+  for (int j = 0; mismosCampos && j < FieldCount(); ++j)
+    mismosCampos = Fields(j).FieldName() == origen.Fields(j).FieldName();
+  if (!mismosCampos) {
+    LoadFromDataSet(origen, false);
+    return;
+  }
+  if (!Active()) Open();
+  EmptyDataSet();
+  {
+    CargaDeValores carga(*this, false);
+    for (std::vector<TValor>& valores : origen.SoltarFilas()) {
+      for (int j = 0; j < FieldCount(); ++j) {
+        TValor& v = valores[static_cast<size_t>(j)];
+        v = carga.Valor(j, std::move(v));
       }
       AgregarFilaCargada(std::move(valores));
     }
-    if (nulos > 0)
-      LogErrorPlataforma("LoadFromDataSet: " + std::to_string(nulos) +
-                         " valores no caben en su campo y quedan nulos (el primero en " + campoFallido + ")");
   }
   TerminarCargaMasiva();
 }

@@ -87,6 +87,9 @@ class TkbmMemTable : public TDataSet {
   void SetEnableIndexes(bool on) { mantenerIndices_ = on; }
   // Rebuilds every index now; throws when a unique index holds duplicate keys.
   void UpdateIndexes();
+  // Rows from which the indexes of a table are built side by side, one
+  // thread each.
+  static constexpr size_t kFilasParaConstruirEnParalelo = 20000;
 
   // The index that orders the rows; "" for the order rows were added in
   // (which also ends a SortOn). An unknown name throws.
@@ -101,6 +104,12 @@ class TkbmMemTable : public TDataSet {
   // and keeps that order while rows change, until SetIndexName or another
   // SortOn.
   void SortOn(const std::string& campos, TIndexOptions opciones = 0);
+  // Puts the rows in the order of the fields (ascending, texts byte by byte,
+  // nulls first; ties keep their order), as if they had been added in that
+  // order: it becomes the order rows were added in, for this table and its
+  // twins; indexes are rebuilt and the first row becomes current. For a
+  // loader whose query leaves the sort to memory.
+  void OrdenarFilas(const std::string& campos);
 
   bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
               bool parcial = false) override;
@@ -114,6 +123,12 @@ class TkbmMemTable : public TDataSet {
   // at the end when maintenance is on (throwing, after the load, on
   // duplicate keys of a unique index).
   void LoadFromDataSet(const TDataSet& origen, bool copiarEstructura);
+  // The load without copiarEstructura from a source that is discarded
+  // afterwards: when the source has this table's field names in this order,
+  // its rows are moved here instead of copied (values converted as the load
+  // converts them) and the source is left closed; otherwise the same as
+  // LoadFromDataSet(origen, false), and the source keeps its rows.
+  void TomarFilasDe(TDataSet& origen);
 
   // Attaching closes this table; nullptr detaches it. A table that has
   // twins of its own cannot be attached to another.
@@ -150,6 +165,7 @@ class TkbmMemTable : public TDataSet {
   int PosicionEnVista(const Fila* f) const;
   bool BuscarEnIndice(Indice& ix, const std::vector<TValor>& clave);
   void TerminarCargaMasiva();
+  class CargaDeValores;
 
   std::vector<std::unique_ptr<Indice>> indices_;
   std::unique_ptr<Indice> indiceSort_;  // the index of SortOn

@@ -64,15 +64,18 @@ TItemAccesoRapido ItemProducto(const TkbmMemTable& t, int32_t tipo) {
   return i;
 }
 
-// The two halves of the product selection (favourites first).
+// The two halves of the product selection (favourites first). "+bActivo":
+// the index of the active flag selects nearly every product, and walking it
+// reads the catalogue row by row in no useful order; a scan or the
+// product-type index does better.
 std::string SeleccionProductos(const std::string& tipos, const std::string& familia, const std::string& F) {
   const std::string orden = " order BY bFavorito DESC, iCanVentas DESC, ifNull(NULLIF(sPLUText, ''),sNombre) ASC ";
   return "SELECT id, ifNull(NULLIF(sPLUText, ''),sNombre) as sPLUText,idFamilia, sNombre, bFavorito, sTipoProducto, "
-         "99999999 as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from  productos where bActivo='T' AND bFavorito "
+         "99999999 as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from  productos where +bActivo='T' AND bFavorito "
          "= 'T' AND " +
          tipos + " AND DeletedOn IS NULL" + familia + F + " UNION ALL \r\n" +
          " SELECT id, ifNull(NULLIF(sPLUText, ''),sNombre) as sPLUText,idFamilia, sNombre, bFavorito, sTipoProducto,  "
-         " ifNull(iCanVentas,0) as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from productos where bActivo='T' "
+         " ifNull(iCanVentas,0) as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from productos where +bActivo='T' "
          "AND "
          "IFNULL(bFavorito,'F') <> 'T' AND " +
          tipos + " AND DeletedOn IS NULL" + familia + F + orden;
@@ -459,8 +462,10 @@ std::vector<TItemAccesoRapido> LeerTodosLosBotones() {
 
 bool AccionRubroDisponible() {
   if (LocalPOS.BuscarSoloCodigoDeBarras) return false;
+  // "+bActivo" keeps SQLite off the index of the active flag, which nearly
+  // every product shares: walking it visits the whole catalogue row by row.
   const std::string cantidad =
-      ObtenerValorTabla("COUNT(*)", "Productos", "DeletedOn is null AND bActivo='T' AND sTipoProducto = 'U'", {});
+      ObtenerValorTabla("COUNT(*)", "Productos", "DeletedOn is null AND +bActivo='T' AND sTipoProducto = 'U'", {});
   return !cantidad.empty() && cantidad != "0";
 }
 

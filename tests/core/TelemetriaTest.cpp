@@ -397,7 +397,8 @@ TEST(TelemetriaSistema, InicioYRefrescoDelContexto) {
   EXPECT_GT(LocalPOS.AlmacenamientoTotal.Get(), 0);
   EXPECT_EQ(LocalPOS.TemperaturaCPU.Get(), 50.0);
   EXPECT_EQ(LocalPOS.TemperaturaPromedio.Get(), 0.0);
-  EXPECT_EQ(LocalPOS.UsoCPU.Get(), 0.0);  // the file did not change during the first measure
+  // The first reading: since the machine started, 1110 busy ticks of 6160.
+  EXPECT_DOUBLE_EQ(LocalPOS.UsoCPU.Get(), 1110.0 / 6160.0);
 
   // One token-thread cycle later: 400 busy ticks out of 1000.
   r.Archivo("/proc/stat", Stat(1400, 5600));
@@ -407,7 +408,7 @@ TEST(TelemetriaSistema, InicioYRefrescoDelContexto) {
   EXPECT_EQ(LocalPOS.TemperaturaCPU.Get(), 60.0);
   EXPECT_DOUBLE_EQ(LocalPOS.TemperaturaPromedio.Get(), 55.0);
   EXPECT_DOUBLE_EQ(LocalPOS.UsoCPU.Get(), 0.4);
-  EXPECT_DOUBLE_EQ(LocalPOS.UsoCPUPromedio.Get(), 0.2);
+  EXPECT_DOUBLE_EQ(LocalPOS.UsoCPUPromedio.Get(), (1110.0 / 6160.0 + 0.4) / 2);
   EXPECT_EQ(LocalPOS.MemoriaLibre.Get(), 100 * 1024);
   EXPECT_GE(LocalPOS.AlmacenamientoLibre.Get(), 0);
   EXPECT_LE(LocalPOS.AlmacenamientoLibre.Get(), LocalPOS.AlmacenamientoTotal.Get());

@@ -253,6 +253,23 @@ TEST_F(TablasMemoriaTest, CargaDeProductosConOpcionalesYPrecioCero) {
   EXPECT_EQ(Columna(t, "id"), (Nombres{"A", "B", "C"}));
 }
 
+// The catalogue comes by name, byte by byte as SQLite compares texts: no
+// name first, then capitals before small letters; equal names in the order
+// they were stored.
+TEST_F(TablasMemoriaTest, ProductosPorNombreConEmpatesEnOrdenDeAlta) {
+  CrearProductos();
+  Sql("INSERT INTO Productos(id, sCodProducto, sNombre, sTipoProducto, rPrecioU) VALUES"
+      " ('H', 'h1', 'arroz', 'P', 1), ('F', 'f1', 'Arroz', 'P', 1), ('G', 'g1', NULL, 'P', 1),"
+      " ('I', 'i1', 'Arroz', 'P', 1)");
+  TkbmMemTable t;
+  Cargar("Productos", t);
+  EXPECT_EQ(Columna(t, "id"), (Nombres{"G", "A", "F", "I", "B", "C", "H"}));
+  EXPECT_EQ(t.FieldByName("id").AsString(), "H");  // the last row, as every load leaves it
+  t.SetIndexName("ixdID");
+  ASSERT_TRUE(t.FindKey({TValor::Texto("F")}));
+  EXPECT_EQ(t.FieldByName("sCodProducto").AsString(), "f1");
+}
+
 TEST_F(TablasMemoriaTest, RecargaCompletaVuelveALaFilaYRehaceIndices) {
   CrearProductos();
   TkbmMemTable t;

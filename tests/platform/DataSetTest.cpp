@@ -174,3 +174,49 @@ TEST(DataSet, ObservadoresRetenidosMientrasLosControlesEstanDeshabilitados) {
   ds.Delete();
   EXPECT_EQ(eventos.size(), 1u);
 }
+
+// Texts of every length around the inline limit keep their bytes through
+// copies, moves, assignments over values of other kinds and comparisons.
+TEST(DataSet, ValoresDeTextoCortosYLargos) {
+  const std::string textos[] = {
+      "", "T", "1234567", "12345678", "123456789", std::string("a\0b", 3), "Producto de prueba con un nombre largo"};
+  for (const std::string& t : textos) {
+    SCOPED_TRACE(t.size());
+    const TValor v = TValor::Texto(t);
+    EXPECT_EQ(v.texto(), t);
+    TValor copia(v);
+    EXPECT_EQ(copia.texto(), t);
+    EXPECT_TRUE(copia == v);
+    TValor movido(std::move(copia));
+    EXPECT_EQ(movido.texto(), t);
+    EXPECT_TRUE(copia.EsNulo());
+    TValor otro = TValor::Real(2.5);
+    otro = movido;
+    EXPECT_EQ(otro.texto(), t);
+    otro = TValor::Texto("x");
+    EXPECT_EQ(otro.texto(), "x");
+    otro = std::move(movido);
+    EXPECT_EQ(otro.texto(), t);
+    EXPECT_FALSE(otro == TValor::Texto(t + "!"));
+    std::vector<TValor> fila(3, v);  // copies, then moves while growing
+    for (int i = 0; i < 100; ++i) fila.push_back(v);
+    for (const TValor& f : fila) EXPECT_EQ(f.texto(), t);
+  }
+  EXPECT_FALSE(TValor::Texto("") == TValor());
+  EXPECT_FALSE(TValor::Texto("1") == TValor::Entero(1));
+}
+
+// A loader that discards the source takes its rows out: in view order, and
+// the source is left closed.
+TEST(DataSet, SoltarFilasCierraElOrigen) {
+  TDataSet ds;
+  Preparar(ds);
+  ds.SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() != 10; });
+  ds.SetFiltered(true);
+  const std::vector<std::vector<TValor>> filas = ds.SoltarFilas();
+  EXPECT_FALSE(ds.Active());
+  ASSERT_EQ(filas.size(), 3u);
+  EXPECT_EQ(filas[0][0].texto(), "id0");
+  EXPECT_EQ(filas[1][1].texto(), "Yerba");
+  EXPECT_EQ(filas[2][2].entero(), 30);
+}

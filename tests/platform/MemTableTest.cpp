@@ -521,3 +521,139 @@ TEST(MemTable, EmptyTableYCreateTable) {
   Llenar(t);
   EXPECT_EQ(Ids(t), (V{"id0", "id1", "id2", "id3", "id4"}));
 }
+
+// Taking the rows of a source about to be discarded gives what a load
+// without the structure gives; only a source of the same fields in the same
+// order is emptied (and closed), any other keeps its rows.
+TEST(MemTable, TomarFilasDeUnOrigenQueSeDescarta) {
+  auto origen = [](TDataSet& o, bool otroOrden) {
+    if (otroOrden) {
+      o.AddFieldDef("sNombre", TFieldType::ftString, 100);
+      o.AddFieldDef("id", TFieldType::ftString, 36);
+    } else {
+      DefinirCampos(o);
+    }
+    o.Open();
+    for (const auto& f : kFilas) {
+      o.Append();
+      o.FieldByName("id").SetAsString(f.id);
+      o.FieldByName("sNombre").SetAsString(f.nombre);
+      if (!otroOrden) {
+        o.FieldByName("iCantidad").SetAsInteger(f.cantidad);
+        o.FieldByName("rPrecio").SetAsFloat(f.precio);
+      }
+      o.Post();
+    }
+  };
+  // A layout that converts: quantities become texts, prices whole numbers.
+  auto destino = [](TkbmMemTable& t) {
+    t.AddFieldDef("id", TFieldType::ftString, 36);
+    t.AddFieldDef("sNombre", TFieldType::ftString, 100);
+    t.AddFieldDef("iCantidad", TFieldType::ftString, 10);
+    t.AddFieldDef("rPrecio", TFieldType::ftInteger);
+    t.CreateTable();
+    t.AddIndex("ixdID", "id", ixPrimary);
+    t.AppendRecord({TValor::Texto("viejo")});
+  };
+  TDataSet copiado, tomado;
+  origen(copiado, false);
+  origen(tomado, false);
+  TkbmMemTable a, b;
+  destino(a);
+  destino(b);
+  a.LoadFromDataSet(copiado, false);
+  b.TomarFilasDe(tomado);
+  EXPECT_FALSE(tomado.Active());
+  ASSERT_EQ(Ids(b), Ids(a));
+  for (int r = 0; r < a.RecordCount(); ++r)
+    for (int c = 0; c < a.FieldCount(); ++c) EXPECT_TRUE(a.ValorEn(r, c) == b.ValorEn(r, c)) << r << "," << c;
+  EXPECT_EQ(b.ValorEn(0, 2).texto(), "30");
+  b.SetIndexName("ixdID");
+  ASSERT_TRUE(b.FindKey({TValor::Texto("id2")}));
+  EXPECT_EQ(b.FieldByName("sNombre").AsString(), "YERBA");
+
+  TDataSet otro;
+  origen(otro, true);
+  TkbmMemTable c;
+  destino(c);
+  c.TomarFilasDe(otro);
+  EXPECT_TRUE(otro.Active());
+  EXPECT_EQ(otro.RecordCount(), 5);
+  EXPECT_EQ(Ids(c), (V{"id3", "id1", "id4", "id0", "id2"}));
+  EXPECT_TRUE(c.FieldByName("iCantidad").IsNull());
+}
+
+// Sorting the rows themselves: the new order is the order rows were added
+// in (nulls first, texts byte by byte, ties as they were), for the table
+// and its twins, and every index still finds its rows.
+TEST(MemTable, OrdenarFilasCambiaElOrdenNatural) {
+  TkbmMemTable t;
+  Preparar(t);
+  t.AppendRecord({TValor::Texto("id5")});  // no name
+  t.AppendRecord({TValor::Texto("id6"), TValor::Texto("Yerba"), TValor::Entero(1)});
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixCantidad", "iCantidad");
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&t);
+  gemelo.Open();
+  gemelo.AddIndex("ixdID", "id", ixPrimary);
+  gemelo.SetIndexName("ixdID");
+
+  t.OrdenarFilas("sNombre");
+  EXPECT_EQ(Ids(t), (V{"id5", "id0", "id2", "id3", "id6", "id4", "id1"}));
+  EXPECT_EQ(t.RecNo(), 1);
+  EXPECT_EQ(Ids(gemelo), (V{"id0", "id1", "id2", "id3", "id4", "id5", "id6"}));
+  gemelo.SetIndexName("");
+  EXPECT_EQ(Ids(gemelo), Ids(t));
+  t.SetIndexName("ixCantidad");  // ties of an index follow the new order
+  EXPECT_EQ(Ids(t), (V{"id5", "id0", "id6", "id4", "id1", "id2", "id3"}));
+  ASSERT_TRUE(gemelo.Locate("id", {TValor::Texto("id4")}));
+  EXPECT_EQ(gemelo.FieldByName("sNombre").AsString(), "agua");
+  t.SetIndexName("");
+  EXPECT_THROW(t.OrdenarFilas("sNoExiste"), Exception);
+}
+
+// On a table large enough for its indexes to be built side by side, each
+// index is whole and a unique one holding a key twice is still reported.
+TEST(MemTable, IndicesDeUnaTablaGrande) {
+  TkbmMemTable t;
+  DefinirCampos(t);
+  t.CreateTable();
+  const int n = static_cast<int>(TkbmMemTable::kFilasParaConstruirEnParalelo) + 1000;
+  for (int i = 0; i < n; ++i)
+    t.AppendRecord({TValor::Texto("id" + std::to_string((i * 7919) % n)), TValor::Texto("N" + std::to_string(i % 97)),
+                    TValor::Entero(i % 13), TValor::Real(i * 0.5)});
+  t.SetEnableIndexes(false);
+  t.AddIndex("ixdID", "id", ixPrimary);
+  t.AddIndex("ixNombre", "sNombre", ixCaseInsensitive);
+  t.AddIndex("ixCantidadPrecio", "iCantidad;rPrecio", ixDescending);
+  t.SetEnableIndexes(true);
+  t.UpdateIndexes();
+  t.SetIndexName("ixdID");
+  ASSERT_EQ(t.RecordCount(), n);
+  std::string anterior;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::string id = t.FieldByName("id").AsString();
+    EXPECT_LT(anterior, id);
+    anterior = id;
+  }
+  t.SetIndexName("ixNombre");
+  t.Last();
+  EXPECT_EQ(t.FieldByName("sNombre").AsString(), "N96");
+  t.SetIndexName("ixCantidadPrecio");
+  t.First();
+  EXPECT_EQ(t.FieldByName("iCantidad").AsInteger(), 12);
+  ASSERT_TRUE(t.FindKey({TValor::Entero(0)}));
+  t.SetIndexName("ixdID");
+  ASSERT_TRUE(t.FindKey({TValor::Texto("id77")}));
+
+  t.Last();
+  const std::string repetido = t.FieldByName("id").AsString();
+  t.SetEnableIndexes(false);
+  t.First();
+  t.Edit();
+  t.FieldByName("id").SetAsString(repetido);
+  t.Post();
+  t.SetEnableIndexes(true);
+  EXPECT_THROW(t.UpdateIndexes(), Exception);
+}
