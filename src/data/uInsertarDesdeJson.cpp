@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "core/globales.h"
@@ -160,6 +161,50 @@ struct TValorFila {
   std::string_view Texto;
 };
 
+// The value a JSON number is stored as: the one of its written literal (15
+// significant digits), a whole number when the literal is one.
+void ValorDeNumero(double numero, TValorFila& v) {
+  // The usual numbers skip the 15-digit text, which costs more than the rest
+  // of the row. A whole number under 10^15 is its own literal. Another one
+  // that is the nearest double to a decimal of at most 15 significant digits
+  // with up to six decimals (m / 10^k, both exact, divided with one
+  // rounding) has that decimal as its 15-digit literal (any such decimal
+  // survives the trip through a double), which reads back as the number and
+  // is no whole number.
+  if (std::abs(numero) < 1e15) {
+    if (std::trunc(numero) == numero) {
+      v.Tipo = TValor::Tipo::Entero;
+      v.Entero = static_cast<int64_t>(numero);
+      return;
+    }
+    double escala = 1;
+    for (int k = 1; k <= 6; ++k) {
+      escala *= 10;
+      const double m = std::nearbyint(numero * escala);
+      if (std::abs(m) < 1e15 && m / escala == numero) {
+        v.Tipo = TValor::Tipo::Real;
+        v.Real = numero;
+        return;
+      }
+    }
+  }
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, numero, std::chars_format::general, 15);
+  const std::string_view literal(buf, static_cast<size_t>(r.ptr - buf));
+  const char* const fin = literal.data() + literal.size();
+  bool entero = false;
+  if (literal.find_first_of(".eE") == std::string_view::npos) {
+    const auto e = std::from_chars(literal.data(), fin, v.Entero);
+    entero = e.ec == std::errc() && e.ptr == fin;
+  }
+  if (entero) {
+    v.Tipo = TValor::Tipo::Entero;
+  } else {
+    v.Tipo = TValor::Tipo::Real;
+    std::from_chars(literal.data(), fin, v.Real);
+  }
+}
+
 // The values of a row for the columns of the layout, in table order (the
 // rules of the header); `agregar` receives each column that gets one. The
 // texts the rules supply themselves are kept in `ahora` (both null stamps of
@@ -207,25 +252,10 @@ void ValoresDeFila(const TEstructuraLocal& estructura, const TLecturaFilas& lect
         break;
       case TTipo::Numero: {
         if (productos && col == "rpreciou") VerificarPrecio(fila, lectura, m.Numero, CambiosDePrecio, precioGuardado);
-        // The value stored is the one of the written literal (15 digits).
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, m.Numero, std::chars_format::general, 15);
-        const std::string_view literal(buf, static_cast<size_t>(r.ptr - buf));
         TValorFila v;
         v.DeNumero = true;
         v.NumeroJson = m.Numero;
-        const char* const fin = literal.data() + literal.size();
-        bool entero = false;
-        if (literal.find_first_of(".eE") == std::string_view::npos) {
-          const auto e = std::from_chars(literal.data(), fin, v.Entero);
-          entero = e.ec == std::errc() && e.ptr == fin;
-        }
-        if (entero) {
-          v.Tipo = TValor::Tipo::Entero;
-        } else {
-          v.Tipo = TValor::Tipo::Real;
-          std::from_chars(literal.data(), literal.data() + literal.size(), v.Real);
-        }
+        ValorDeNumero(m.Numero, v);
         agregar(c, v);
         break;
       }
@@ -367,6 +397,15 @@ bool TEscritorFilasJson::Comenzar() {
           EjecutarSQLDirecto(&c, "BEGIN IMMEDIATE");
         }))
       throw Exception(*m);
+    // Inside the transaction nobody else writes; between chunks the data
+    // version tells whether anyone did (this connection included).
+    if (primerTramo_) {
+      primerTramo_ = false;
+      const TColumnaLocal* id = estructura_->Buscar("id");
+      soloPropias_ = tablaMayus_ == "PRODUCTOS" && id && id->EsTexto() && TablaVacia();
+    } else if (soloPropias_) {
+      soloPropias_ = VersionDatos() == version_;
+    }
     return true;
   } catch (...) {
     // The caller stores the chunk's rows one by one, and EjecutarQuery logs
@@ -390,7 +429,68 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vecto
   return it->second;
 }
 
+namespace {
+
+// The Bloom filter of the ids a writer stored: 2^22 bits, three probes. The
+// id is hashed folded to lower case and without trailing blanks, so ids that
+// NOCASE or RTRIM comparisons take as equal fall on the same bits.
+constexpr uint64_t kBitsPropias = uint64_t{1} << 22;
+
+uint64_t HashId(std::string_view id) {
+  while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
+  uint64_t h = 14695981039346656037ULL;  // FNV-1a
+  for (char c : id) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  return h;
+}
+
+template <class F>
+bool ProbarBits(uint64_t h, F&& bit) {
+  const uint64_t paso = (h >> 32) | 1;
+  for (int k = 0; k < 3; ++k, h += paso)
+    if (!bit(h % kBitsPropias)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TEscritorFilasJson::TablaVacia() {
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM Productos LIMIT 1", -1, &st, nullptr);
+  const bool vacia = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_finalize(st);
+  return vacia;
+}
+
+unsigned TEscritorFilasJson::VersionDatos() {
+  unsigned version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) soloPropias_ = false;
+  return version;
+}
+
+// Before the row's statement: whatever it stores carries an id the filter
+// holds, or the table stops being known.
+void TEscritorFilasJson::AnotarPropia(const TFilaPlana& fila) {
+  if (!soloPropias_) return;
+  const TMiembroPlano& id = fila[lectura_.Id];
+  if (!fila.EsObjeto || id.Tipo != TMiembroPlano::TTipo::Texto) {
+    soloPropias_ = false;
+    return;
+  }
+  if (propias_.empty()) propias_.assign(kBitsPropias / 64, 0);
+  ProbarBits(HashId(id.Texto), [&](uint64_t b) {
+    propias_[b / 64] |= uint64_t{1} << (b % 64);
+    return true;
+  });
+}
+
 Currency TEscritorFilasJson::PrecioGuardado(std::string_view id) {
+  if (soloPropias_ && (propias_.empty() || !ProbarBits(HashId(id), [&](uint64_t b) {
+                         return (propias_[b / 64] >> (b % 64) & 1) != 0;
+                       })))
+    return Currency::FromDouble(kSinValorReal);
   if (!precio_) {
     const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
     if (rc != SQLITE_OK) {
@@ -445,6 +545,7 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
         });
     LineaSQL(tabla_, fila, lectura_, columnas_.size(), lineaSQL_);
   }
+  AnotarPropia(fila);
   TSentencia& s = SentenciaDe(columnas_);
   int rc = SQLITE_OK;
   if (!s.st) {
@@ -490,6 +591,8 @@ bool TEscritorFilasJson::Confirmar() {
   if (db_ && !sqlite3_get_autocommit(db_)) {
     const auto m = EjecutarConReintentos([&] { EjecutarSQLDirecto(&llamada_->Conexion(), "COMMIT"); });
     confirmado = !m;
+    soloPropias_ = soloPropias_ && confirmado;
+    if (soloPropias_) version_ = VersionDatos();
     if (m) LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + *m);
   } else {
     LogErrorRutina("TEscritorFilasJson.Confirmar/" + tabla_, "la transacción del tramo ya había terminado");
