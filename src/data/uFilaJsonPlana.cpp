@@ -1,5 +1,6 @@
 #include "data/uFilaJsonPlana.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,19 +14,22 @@ constexpr int kProfundidadMaxima = 256;
 
 bool EsBlancoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Eight bytes at a time: whether any of them is a quote, a backslash, a
-// control character or a non-ASCII byte (the bytes a text scan stops at).
+// Eight bytes at a time, in text order (the words are read little-endian):
+// a mask whose lowest set bit is the high bit of the first byte that is a
+// quote, a backslash, a control character or a non-ASCII byte (the bytes a
+// text scan stops at), 0 when there is none. A borrow may set bits above the
+// first such byte, never below it.
+static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
-inline bool HayEspecial(uint64_t v) {
-  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+inline uint64_t Ceros(uint64_t x) { return (x - kUnos) & ~x & kAltos; }
+inline uint64_t Especiales(uint64_t v) {
   const uint64_t control = (v - kUnos * 0x20) & ~v & kAltos;
-  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\')) | control | (v & kAltos)) != 0;
+  return Ceros(v ^ (kUnos * '"')) | Ceros(v ^ (kUnos * '\\')) | control | (v & kAltos);
 }
-// Whether any is a quote or a backslash.
-inline bool HayComillaOBarra(uint64_t v) {
-  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
-  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\'))) != 0;
-}
+// The same for a quote or a backslash.
+inline uint64_t ComillasOBarras(uint64_t v) { return Ceros(v ^ (kUnos * '"')) | Ceros(v ^ (kUnos * '\\')); }
+// The place of the byte a mask's lowest bit marks.
+inline size_t PrimerMarcado(uint64_t mascara) { return static_cast<size_t>(std::countr_zero(mascara)) / 8; }
 inline uint64_t Ocho(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -165,21 +169,21 @@ class TExaminador {
     } else {
       return false;
     }
-    bool real = false;
     if (Ante('.')) {
-      real = true;
       ++p_;
       if (!Digitos()) return false;
     }
+    bool exponente = false;
     if (Ante('e') || Ante('E')) {
-      real = true;
+      exponente = true;
       ++p_;
       if (Ante('+') || Ante('-')) ++p_;
       if (!Digitos()) return false;
     }
     // The reader refuses a number that overflows a double; one that is
-    // not plainly in range is left to it.
-    if (real || p_ - inicio > 18) {
+    // not plainly in range is left to it. Without an exponent, fewer than
+    // 300 characters are under 10^300.
+    if (exponente || p_ - inicio >= 300) {
       double d = 0;
       const auto r = std::from_chars(inicio, p_, d);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
@@ -226,7 +230,13 @@ class TExaminador {
   bool Texto() {
     ++p_;
     for (;;) {
-      while (fin_ - p_ >= 8 && !HayEspecial(Ocho(p_))) p_ += 8;
+      while (fin_ - p_ >= 8) {
+        if (const uint64_t m = Especiales(Ocho(p_))) {
+          p_ += PrimerMarcado(m);
+          break;
+        }
+        p_ += 8;
+      }
       while (p_ < fin_) {
         const auto c = static_cast<unsigned char>(*p_);
         if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
@@ -373,7 +383,7 @@ class TDecodificador {
   std::string_view Cadena(bool& enAux, size_t& offset) {
     ++pos_;
     const size_t inicio = pos_;
-    while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+    SaltarHastaComillaOBarra();
     while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
     if (pos_ >= t_.size() || t_[pos_] == '"') {
       enAux = false;
@@ -464,11 +474,24 @@ class TDecodificador {
   void SaltarCadena() {
     ++pos_;
     for (;;) {
-      while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+      SaltarHastaComillaOBarra();
+      while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
       if (pos_ >= t_.size() || t_[pos_] == '"') break;
       pos_ += t_[pos_] == '\\' ? 2 : 1;
     }
     if (pos_ < t_.size()) ++pos_;
+  }
+
+  // Eight bytes at a time up to the first quote or backslash, or to the
+  // last bytes of the text, fewer than eight.
+  void SaltarHastaComillaOBarra() {
+    while (pos_ + 8 <= t_.size()) {
+      if (const uint64_t m = ComillasOBarras(Ocho(t_.data() + pos_))) {
+        pos_ += PrimerMarcado(m);
+        return;
+      }
+      pos_ += 8;
+    }
   }
 
   uint32_t Hex4() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -431,27 +432,33 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vecto
 
 namespace {
 
-// The Bloom filter of the ids a writer stored: 2^22 bits, three probes. The
-// id is hashed folded to lower case and without trailing blanks, so ids that
-// NOCASE or RTRIM comparisons take as equal fall on the same bits.
-constexpr uint64_t kBitsPropias = uint64_t{1} << 22;
+// The Bloom filter of the ids a writer stored: 2^16 words of 64 bits, an id
+// setting three bits of one word (one cache line per id). The id is hashed
+// folded to lower case and without trailing blanks, so ids that NOCASE or
+// RTRIM comparisons take as equal fall on the same bits.
+constexpr size_t kPalabrasPropias = size_t{1} << 16;
 
-uint64_t HashId(std::string_view id) {
+struct TMarcaId {
+  size_t Palabra;
+  uint64_t Bits;
+};
+
+TMarcaId MarcaId(std::string_view id) {
   while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
-  uint64_t h = 14695981039346656037ULL;  // FNV-1a
-  for (char c : id) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  uint64_t h = id.size();
+  for (size_t i = 0; i < id.size(); i += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, id.data() + i, std::min<size_t>(8, id.size() - i));
+    // ASCII capitals to lower case, eight bytes at once (no carry crosses a
+    // byte: the high bits are cleared first).
+    const uint64_t bajos = w & ~kAltos;
+    const uint64_t mayusculas = (bajos + kUnos * (0x80 - 'A')) & ~(bajos + kUnos * (0x80 - 'Z' - 1)) & ~w & kAltos;
+    h = (h ^ (w | mayusculas >> 2)) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
   }
-  return h;
-}
-
-template <class F>
-bool ProbarBits(uint64_t h, F&& bit) {
-  const uint64_t paso = (h >> 32) | 1;
-  for (int k = 0; k < 3; ++k, h += paso)
-    if (!bit(h % kBitsPropias)) return false;
-  return true;
+  return {static_cast<size_t>(h % kPalabrasPropias),
+          uint64_t{1} << (h >> 46 & 63) | uint64_t{1} << (h >> 52 & 63) | uint64_t{1} << (h >> 58)};
 }
 
 }  // namespace
@@ -479,18 +486,16 @@ void TEscritorFilasJson::AnotarPropia(const TFilaPlana& fila) {
     soloPropias_ = false;
     return;
   }
-  if (propias_.empty()) propias_.assign(kBitsPropias / 64, 0);
-  ProbarBits(HashId(id.Texto), [&](uint64_t b) {
-    propias_[b / 64] |= uint64_t{1} << (b % 64);
-    return true;
-  });
+  if (propias_.empty()) propias_.assign(kPalabrasPropias, 0);
+  const TMarcaId m = MarcaId(id.Texto);
+  propias_[m.Palabra] |= m.Bits;
 }
 
 Currency TEscritorFilasJson::PrecioGuardado(std::string_view id) {
-  if (soloPropias_ && (propias_.empty() || !ProbarBits(HashId(id), [&](uint64_t b) {
-                         return (propias_[b / 64] >> (b % 64) & 1) != 0;
-                       })))
-    return Currency::FromDouble(kSinValorReal);
+  if (soloPropias_) {
+    const TMarcaId m = MarcaId(id);
+    if (propias_.empty() || (propias_[m.Palabra] & m.Bits) != m.Bits) return Currency::FromDouble(kSinValorReal);
+  }
   if (!precio_) {
     const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
     if (rc != SQLITE_OK) {
