@@ -438,12 +438,9 @@ namespace {
 // RTRIM comparisons take as equal fall on the same bits.
 constexpr size_t kPalabrasPropias = size_t{1} << 16;
 
-struct TMarcaId {
-  size_t Palabra;
-  uint64_t Bits;
-};
+}  // namespace
 
-TMarcaId MarcaId(std::string_view id) {
+TEscritorFilasJson::TMarcaId TEscritorFilasJson::MarcaId(std::string_view id) {
   while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
   constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
   uint64_t h = id.size();
@@ -460,8 +457,6 @@ TMarcaId MarcaId(std::string_view id) {
   return {static_cast<size_t>(h % kPalabrasPropias),
           uint64_t{1} << (h >> 46 & 63) | uint64_t{1} << (h >> 52 & 63) | uint64_t{1} << (h >> 58)};
 }
-
-}  // namespace
 
 bool TEscritorFilasJson::TablaVacia() {
   sqlite3_stmt* st = nullptr;
@@ -481,19 +476,17 @@ unsigned TEscritorFilasJson::VersionDatos() {
 // holds, or the table stops being known.
 void TEscritorFilasJson::AnotarPropia(const TFilaPlana& fila) {
   if (!soloPropias_) return;
-  const TMiembroPlano& id = fila[lectura_.Id];
-  if (!fila.EsObjeto || id.Tipo != TMiembroPlano::TTipo::Texto) {
+  if (!fila.EsObjeto || fila[lectura_.Id].Tipo != TMiembroPlano::TTipo::Texto) {
     soloPropias_ = false;
     return;
   }
   if (propias_.empty()) propias_.assign(kPalabrasPropias, 0);
-  const TMarcaId m = MarcaId(id.Texto);
-  propias_[m.Palabra] |= m.Bits;
+  propias_[marcaFila_.Palabra] |= marcaFila_.Bits;
 }
 
 Currency TEscritorFilasJson::PrecioGuardado(std::string_view id) {
   if (soloPropias_) {
-    const TMarcaId m = MarcaId(id);
+    const TMarcaId m = id.data() == idFila_.data() && id.size() == idFila_.size() ? marcaFila_ : MarcaId(id);
     if (propias_.empty() || (propias_[m.Palabra] & m.Bits) != m.Bits) return Currency::FromDouble(kSinValorReal);
   }
   if (!precio_) {
@@ -538,6 +531,15 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
   if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
   columnas_.clear();
   valores_.clear();
+  // The row's mark in the id filter, its word asked from memory now: the
+  // price check and the note after it read it once the row's values are
+  // made.
+  const TMiembroPlano& id = fila[lectura_.Id];
+  idFila_ = id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : std::string_view();
+  if (soloPropias_ && idFila_.data()) {
+    marcaFila_ = MarcaId(idFila_);
+    if (!propias_.empty()) __builtin_prefetch(&propias_[marcaFila_.Palabra]);
+  }
   // A value that is not an object gives no column, as its document would.
   if (fila.EsObjeto) {
     ValoresDeFila(

@@ -171,6 +171,12 @@ class TEscritorFilasJson {
   void Terminar();
   bool TablaVacia();
   unsigned VersionDatos();
+  // The word of the id filter an id falls on, and its bits there.
+  struct TMarcaId {
+    size_t Palabra = 0;
+    uint64_t Bits = 0;
+  };
+  static TMarcaId MarcaId(std::string_view id);
   void AnotarPropia(const TFilaPlana& fila);
 
   std::string tabla_;
@@ -205,6 +211,8 @@ class TEscritorFilasJson {
   bool soloPropias_ = false, primerTramo_ = true;
   unsigned version_ = 0;
   std::vector<uint64_t> propias_;
+  std::string_view idFila_;  // the text id of the row being stored, and its mark
+  TMarcaId marcaFila_;
 };
 
 // One line of CambiosDePrecio: code and name in 35 characters, then the
