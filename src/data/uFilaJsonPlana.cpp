@@ -48,6 +48,35 @@ int ValorHex(char c) {
 // through int64 (negative) or uint64, anything else (or a whole number too
 // large for them) as the correctly rounded double.
 double NumeroDelLector(const char* a, const char* b) {
+  // The usual number, at most 15 digits with no exponent, is its digits as
+  // a whole number (exact in a double) over a power of ten up to 10^22
+  // (exact too): one correctly rounded division, the double from_chars
+  // would give. A whole number goes through int64 as below, so "-0" is 0.
+  {
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = a;
+    const bool negativo = p < b && *p == '-';
+    if (negativo) ++p;
+    int64_t digitos = 0;
+    int cifras = 0, decimales = -1;
+    for (; p < b && cifras <= 15; ++p) {
+      if (EsDigito(*p)) {
+        digitos = digitos * 10 + (*p - '0');
+        ++cifras;
+        if (decimales >= 0) ++decimales;
+      } else if (*p == '.' && decimales < 0) {
+        decimales = 0;
+      } else {
+        break;
+      }
+    }
+    if (p == b && cifras <= 15) {
+      if (decimales < 0) return static_cast<double>(negativo ? -digitos : digitos);
+      const double v = static_cast<double>(digitos) / kPotencias[decimales];
+      return negativo ? -v : v;
+    }
+  }
   bool real = false;
   for (const char* p = a; p < b; ++p)
     if (*p == '.' || *p == 'e' || *p == 'E') real = true;
@@ -469,6 +498,7 @@ class TDecodificador {
   }
 
   size_t Pos() const { return pos_; }
+  void Ir(size_t pos) { pos_ = pos; }
 
  private:
   void SaltarCadena() {
@@ -577,8 +607,9 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
       d.Saltar();
     } else if (c == '-' || EsDigito(c)) {
       m.Tipo = TMiembroPlano::TTipo::Numero;
-      m.Numero = NumeroDelLector(texto_.data() + d.Pos(), texto_.data() + d.FinNumero());
-      d.Saltar();
+      const size_t fin = d.FinNumero();
+      m.Numero = NumeroDelLector(texto_.data() + d.Pos(), texto_.data() + fin);
+      d.Ir(fin);
     } else {
       m.Tipo = TMiembroPlano::TTipo::Otro;
       d.Saltar();

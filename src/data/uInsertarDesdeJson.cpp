@@ -432,11 +432,11 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vecto
 
 namespace {
 
-// The Bloom filter of the ids a writer stored: 2^16 words of 64 bits, an id
+// The Bloom filter of the ids a writer stored: 2^15 words of 64 bits, an id
 // setting three bits of one word (one cache line per id). The id is hashed
 // folded to lower case and without trailing blanks, so ids that NOCASE or
 // RTRIM comparisons take as equal fall on the same bits.
-constexpr size_t kPalabrasPropias = size_t{1} << 16;
+constexpr size_t kPalabrasPropias = size_t{1} << 15;
 
 }  // namespace
 
