@@ -535,8 +535,9 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
   // price check and the note after it read it once the row's values are
   // made.
   const TMiembroPlano& id = fila[lectura_.Id];
-  idFila_ = id.Tipo == TMiembroPlano::TTipo::Texto ? id.Texto : std::string_view();
-  if (soloPropias_ && idFila_.data()) {
+  const bool idTexto = id.Tipo == TMiembroPlano::TTipo::Texto;
+  idFila_ = idTexto ? id.Texto : std::string_view();
+  if (soloPropias_ && idTexto) {
     marcaFila_ = MarcaId(idFila_);
     if (!propias_.empty()) __builtin_prefetch(&propias_[marcaFila_.Palabra]);
   }
@@ -598,12 +599,13 @@ bool TEscritorFilasJson::Confirmar() {
   if (db_ && !sqlite3_get_autocommit(db_)) {
     const auto m = EjecutarConReintentos([&] { EjecutarSQLDirecto(&llamada_->Conexion(), "COMMIT"); });
     confirmado = !m;
-    soloPropias_ = soloPropias_ && confirmado;
-    if (soloPropias_) version_ = VersionDatos();
     if (m) LogTiempo("Error al ejecutar consulta: EjecutarQuery/" + tabla_ + " ERROR: " + *m);
   } else {
     LogErrorRutina("TEscritorFilasJson.Confirmar/" + tabla_, "la transacción del tramo ya había terminado");
   }
+  // A chunk not stored whole leaves the table's rows unknown.
+  soloPropias_ = soloPropias_ && confirmado;
+  if (soloPropias_) version_ = VersionDatos();
   Terminar();
   return confirmado;
 }
