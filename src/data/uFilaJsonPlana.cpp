@@ -500,6 +500,15 @@ class TDecodificador {
   size_t Pos() const { return pos_; }
   void Ir(size_t pos) { pos_ = pos; }
 
+  // At a text's opening quote: whether the text is `llano` (no quote or
+  // backslash in it), then passed.
+  bool Sigue(std::string_view llano) {
+    const size_t fin = pos_ + 1 + llano.size();
+    if (fin >= t_.size() || t_[fin] != '"' || t_.compare(pos_ + 1, llano.size(), llano) != 0) return false;
+    pos_ = fin + 1;
+    return true;
+  }
+
  private:
   void SaltarCadena() {
     ++pos_;
@@ -573,21 +582,28 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
     }
     bool enAux = false;
     size_t offset = 0;
-    const std::string_view nombre = d.Cadena(enAux, offset);
     // The rows of a page nearly always name their members in the same
-    // order: the name met at this place in the last row is tried first.
+    // order: the name met at this place in the last row is tried first,
+    // against the text itself when it holds no quote or backslash (then its
+    // text between quotes is the name).
     if (posicion == previstos_.size()) previstos_.emplace_back();
     TPrevisto& previsto = previstos_[posicion++];
     int slot;
-    if (previsto.Valido && previsto.Nombre == nombre) {
+    if (previsto.Valido && previsto.Llano && d.Sigue(previsto.Nombre)) {
       slot = previsto.Slot;
     } else {
-      slot = buscados_.Buscar(nombre);
-      previsto.Nombre.assign(nombre);
-      previsto.Slot = slot;
-      previsto.Valido = true;
+      const std::string_view nombre = d.Cadena(enAux, offset);
+      if (previsto.Valido && previsto.Nombre == nombre) {
+        slot = previsto.Slot;
+      } else {
+        slot = buscados_.Buscar(nombre);
+        previsto.Nombre.assign(nombre);
+        previsto.Llano = previsto.Nombre.find_first_of("\"\\") == std::string::npos;
+        previsto.Slot = slot;
+        previsto.Valido = true;
+      }
+      if (enAux) auxiliar_.resize(offset);  // the name is not kept
     }
-    if (enAux) auxiliar_.resize(offset);  // the name is not kept
     d.Blancos();
     if (d.Actual() == ':') d.Avanzar();
     d.Blancos();
