@@ -1,5 +1,6 @@
 #include "data/uFilaJsonPlana.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -155,8 +156,18 @@ class TExaminador {
       ++p_;
       return true;
     }
-    for (;;) {
-      if (!Ante('"') || !Texto()) return false;
+    // The rows of a page (the objects two levels down) nearly always name
+    // their members in the same order: a plain name (printable ASCII, no
+    // quote or backslash) met at this place in the last row is compared
+    // first, as valid text already.
+    const bool fila = profundidad == 2;
+    for (size_t lugar = 0;; ++lugar) {
+      if (!Ante('"')) return false;
+      if (!fila || !NombreVisto(lugar)) {
+        const char* inicio = p_;
+        if (!Texto()) return false;
+        if (fila) RecordarNombre(lugar, std::string_view(inicio + 1, static_cast<size_t>(p_ - inicio - 2)));
+      }
       Blancos();
       if (!Ante(':')) return false;
       ++p_;
@@ -174,6 +185,24 @@ class TExaminador {
       }
       return false;
     }
+  }
+
+  bool NombreVisto(size_t lugar) {
+    if (lugar >= vistos_.size() || !vistos_[lugar].Llano) return false;
+    const std::string& n = vistos_[lugar].Texto;
+    if (static_cast<size_t>(fin_ - p_) < n.size() + 2 || p_[n.size() + 1] != '"' ||
+        std::memcmp(p_ + 1, n.data(), n.size()) != 0)
+      return false;
+    p_ += n.size() + 2;
+    return true;
+  }
+
+  void RecordarNombre(size_t lugar, std::string_view nombre) {
+    if (lugar >= vistos_.size()) vistos_.resize(lugar + 1);
+    TVisto& v = vistos_[lugar];
+    v.Llano = std::all_of(nombre.begin(), nombre.end(),
+                          [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+    if (v.Llano) v.Texto.assign(nombre);
   }
 
   bool Literal(std::string_view l) {
@@ -313,6 +342,11 @@ class TExaminador {
 
   const char* p_;
   const char* fin_;
+  struct TVisto {
+    bool Llano = false;
+    std::string Texto;
+  };
+  std::vector<TVisto> vistos_;  // by place in a row: the last row's name there
 };
 
 void AnexarUtf8(std::string& s, uint32_t cp) {
