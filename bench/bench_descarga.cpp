@@ -15,9 +15,10 @@
 // (sqlite_kib, its page caches), and what is left, in pages of JSON
 // (propio_en_paginas). The label says what the bare insert is. What the
 // download does beyond it is its own work: the upsert that keeps a row
-// waiting for its upload, the stored price read for each product (the price
-// change list), each page checked whole on arrival and inflated again when
-// its batch is stored.
+// waiting for its upload, the price change list (the table starts empty
+// here, a first download, so the writer knows without reading that a
+// product it has not stored yet has no price), each page checked whole on
+// arrival and inflated again when its batch is stored.
 //
 // BM_DescargaProductos is the end-to-end figure: the same rows served by the
 // cloud stand-in of the tests (Python), whose serving time counts.

@@ -10,7 +10,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-serialport-dev qt6-multimedia-dev libgl-dev fonts-roboto
-  libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libzip-dev
+  libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libdeflate-dev libzip-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
   libcups2-dev zbar-tools
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -159,6 +160,9 @@ struct FinDeflate {
 };
 struct FinInflate {
   void operator()(z_stream* z) const { inflateEnd(z); }
+};
+struct FinLibdeflate {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 constexpr char kAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -528,6 +532,23 @@ bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t l
     capacidad = std::min<int64_t>(tamanoEsperado, kFactorInicialGZip * g + kMargenInicialGZip);
   capacidad = std::max<int64_t>(std::min(capacidad, limite), 1);  // zlib wants a real output pointer
   destino.SetSize(capacidad);
+
+  // A gzip body that fits the first buffer whole is inflated in one call by
+  // libdeflate, about three times as fast as zlib. What it does not decode
+  // into exactly the trailer's size (damaged or cut data, a size beyond
+  // 4 GiB) goes the zlib way below, which decides as it always has.
+  if (formato == Formato::GZip && capacidad >= static_cast<int64_t>(tamanoEsperado)) {
+    std::unique_ptr<libdeflate_decompressor, FinLibdeflate> d(libdeflate_alloc_decompressor());
+    size_t leidos = 0, producidos = 0;
+    if (d &&
+        libdeflate_deflate_decompress_ex(d.get(), p + inicio, static_cast<size_t>(fin - inicio), destino.Memory(),
+                                         tamanoEsperado, &leidos, &producidos) == LIBDEFLATE_SUCCESS &&
+        producidos == tamanoEsperado) {
+      destino.SetSize(static_cast<int64_t>(producidos));
+      destino.SetPosition(0);
+      return !comprobarSuma || libdeflate_crc32(0, destino.Memory(), producidos) == sumaEsperada;
+    }
+  }
 
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return fallar();

@@ -1,5 +1,7 @@
 #include "data/uFilaJsonPlana.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,19 +15,22 @@ constexpr int kProfundidadMaxima = 256;
 
 bool EsBlancoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Eight bytes at a time: whether any of them is a quote, a backslash, a
-// control character or a non-ASCII byte (the bytes a text scan stops at).
+// Eight bytes at a time, in text order (the words are read little-endian):
+// a mask whose lowest set bit is the high bit of the first byte that is a
+// quote, a backslash, a control character or a non-ASCII byte (the bytes a
+// text scan stops at), 0 when there is none. A borrow may set bits above the
+// first such byte, never below it.
+static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
-inline bool HayEspecial(uint64_t v) {
-  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
+inline uint64_t Ceros(uint64_t x) { return (x - kUnos) & ~x & kAltos; }
+inline uint64_t Especiales(uint64_t v) {
   const uint64_t control = (v - kUnos * 0x20) & ~v & kAltos;
-  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\')) | control | (v & kAltos)) != 0;
+  return Ceros(v ^ (kUnos * '"')) | Ceros(v ^ (kUnos * '\\')) | control | (v & kAltos);
 }
-// Whether any is a quote or a backslash.
-inline bool HayComillaOBarra(uint64_t v) {
-  const auto hayCero = [](uint64_t x) { return (x - kUnos) & ~x & kAltos; };
-  return (hayCero(v ^ (kUnos * '"')) | hayCero(v ^ (kUnos * '\\'))) != 0;
-}
+// The same for a quote or a backslash.
+inline uint64_t ComillasOBarras(uint64_t v) { return Ceros(v ^ (kUnos * '"')) | Ceros(v ^ (kUnos * '\\')); }
+// The place of the byte a mask's lowest bit marks.
+inline size_t PrimerMarcado(uint64_t mascara) { return static_cast<size_t>(std::countr_zero(mascara)) / 8; }
 inline uint64_t Ocho(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -44,6 +49,35 @@ int ValorHex(char c) {
 // through int64 (negative) or uint64, anything else (or a whole number too
 // large for them) as the correctly rounded double.
 double NumeroDelLector(const char* a, const char* b) {
+  // The usual number, at most 15 digits with no exponent, is its digits as
+  // a whole number (exact in a double) over a power of ten up to 10^22
+  // (exact too): one correctly rounded division, the double from_chars
+  // would give. A whole number goes through int64 as below, so "-0" is 0.
+  {
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = a;
+    const bool negativo = p < b && *p == '-';
+    if (negativo) ++p;
+    int64_t digitos = 0;
+    int cifras = 0, decimales = -1;
+    for (; p < b && cifras <= 15; ++p) {
+      if (EsDigito(*p)) {
+        digitos = digitos * 10 + (*p - '0');
+        ++cifras;
+        if (decimales >= 0) ++decimales;
+      } else if (*p == '.' && decimales < 0) {
+        decimales = 0;
+      } else {
+        break;
+      }
+    }
+    if (p == b && cifras <= 15) {
+      if (decimales < 0) return static_cast<double>(negativo ? -digitos : digitos);
+      const double v = static_cast<double>(digitos) / kPotencias[decimales];
+      return negativo ? -v : v;
+    }
+  }
   bool real = false;
   for (const char* p = a; p < b; ++p)
     if (*p == '.' || *p == 'e' || *p == 'E') real = true;
@@ -122,8 +156,18 @@ class TExaminador {
       ++p_;
       return true;
     }
-    for (;;) {
-      if (!Ante('"') || !Texto()) return false;
+    // The rows of a page (the objects two levels down) nearly always name
+    // their members in the same order: a plain name (printable ASCII, no
+    // quote or backslash) met at this place in the last row is compared
+    // first, as valid text already.
+    const bool fila = profundidad == 2;
+    for (size_t lugar = 0;; ++lugar) {
+      if (!Ante('"')) return false;
+      if (!fila || !NombreVisto(lugar)) {
+        const char* inicio = p_;
+        if (!Texto()) return false;
+        if (fila) RecordarNombre(lugar, std::string_view(inicio + 1, static_cast<size_t>(p_ - inicio - 2)));
+      }
       Blancos();
       if (!Ante(':')) return false;
       ++p_;
@@ -141,6 +185,24 @@ class TExaminador {
       }
       return false;
     }
+  }
+
+  bool NombreVisto(size_t lugar) {
+    if (lugar >= vistos_.size() || !vistos_[lugar].Llano) return false;
+    const std::string& n = vistos_[lugar].Texto;
+    if (static_cast<size_t>(fin_ - p_) < n.size() + 2 || p_[n.size() + 1] != '"' ||
+        std::memcmp(p_ + 1, n.data(), n.size()) != 0)
+      return false;
+    p_ += n.size() + 2;
+    return true;
+  }
+
+  void RecordarNombre(size_t lugar, std::string_view nombre) {
+    if (lugar >= vistos_.size()) vistos_.resize(lugar + 1);
+    TVisto& v = vistos_[lugar];
+    v.Llano = std::all_of(nombre.begin(), nombre.end(),
+                          [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+    if (v.Llano) v.Texto.assign(nombre);
   }
 
   bool Literal(std::string_view l) {
@@ -165,21 +227,21 @@ class TExaminador {
     } else {
       return false;
     }
-    bool real = false;
     if (Ante('.')) {
-      real = true;
       ++p_;
       if (!Digitos()) return false;
     }
+    bool exponente = false;
     if (Ante('e') || Ante('E')) {
-      real = true;
+      exponente = true;
       ++p_;
       if (Ante('+') || Ante('-')) ++p_;
       if (!Digitos()) return false;
     }
     // The reader refuses a number that overflows a double; one that is
-    // not plainly in range is left to it.
-    if (real || p_ - inicio > 18) {
+    // not plainly in range is left to it. Without an exponent, fewer than
+    // 300 characters are under 10^300.
+    if (exponente || p_ - inicio >= 300) {
       double d = 0;
       const auto r = std::from_chars(inicio, p_, d);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
@@ -226,7 +288,13 @@ class TExaminador {
   bool Texto() {
     ++p_;
     for (;;) {
-      while (fin_ - p_ >= 8 && !HayEspecial(Ocho(p_))) p_ += 8;
+      while (fin_ - p_ >= 8) {
+        if (const uint64_t m = Especiales(Ocho(p_))) {
+          p_ += PrimerMarcado(m);
+          break;
+        }
+        p_ += 8;
+      }
       while (p_ < fin_) {
         const auto c = static_cast<unsigned char>(*p_);
         if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
@@ -274,6 +342,11 @@ class TExaminador {
 
   const char* p_;
   const char* fin_;
+  struct TVisto {
+    bool Llano = false;
+    std::string Texto;
+  };
+  std::vector<TVisto> vistos_;  // by place in a row: the last row's name there
 };
 
 void AnexarUtf8(std::string& s, uint32_t cp) {
@@ -373,7 +446,7 @@ class TDecodificador {
   std::string_view Cadena(bool& enAux, size_t& offset) {
     ++pos_;
     const size_t inicio = pos_;
-    while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+    SaltarHastaComillaOBarra();
     while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
     if (pos_ >= t_.size() || t_[pos_] == '"') {
       enAux = false;
@@ -459,16 +532,39 @@ class TDecodificador {
   }
 
   size_t Pos() const { return pos_; }
+  void Ir(size_t pos) { pos_ = pos; }
+
+  // At a text's opening quote: whether the text is `llano` (no quote or
+  // backslash in it), then passed.
+  bool Sigue(std::string_view llano) {
+    const size_t fin = pos_ + 1 + llano.size();
+    if (fin >= t_.size() || t_[fin] != '"' || t_.compare(pos_ + 1, llano.size(), llano) != 0) return false;
+    pos_ = fin + 1;
+    return true;
+  }
 
  private:
   void SaltarCadena() {
     ++pos_;
     for (;;) {
-      while (pos_ + 8 <= t_.size() && !HayComillaOBarra(Ocho(t_.data() + pos_))) pos_ += 8;
+      SaltarHastaComillaOBarra();
+      while (pos_ < t_.size() && t_[pos_] != '"' && t_[pos_] != '\\') ++pos_;
       if (pos_ >= t_.size() || t_[pos_] == '"') break;
       pos_ += t_[pos_] == '\\' ? 2 : 1;
     }
     if (pos_ < t_.size()) ++pos_;
+  }
+
+  // Eight bytes at a time up to the first quote or backslash, or to the
+  // last bytes of the text, fewer than eight.
+  void SaltarHastaComillaOBarra() {
+    while (pos_ + 8 <= t_.size()) {
+      if (const uint64_t m = ComillasOBarras(Ocho(t_.data() + pos_))) {
+        pos_ += PrimerMarcado(m);
+        return;
+      }
+      pos_ += 8;
+    }
   }
 
   uint32_t Hex4() {
@@ -520,21 +616,28 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
     }
     bool enAux = false;
     size_t offset = 0;
-    const std::string_view nombre = d.Cadena(enAux, offset);
     // The rows of a page nearly always name their members in the same
-    // order: the name met at this place in the last row is tried first.
+    // order: the name met at this place in the last row is tried first,
+    // against the text itself when it holds no quote or backslash (then its
+    // text between quotes is the name).
     if (posicion == previstos_.size()) previstos_.emplace_back();
     TPrevisto& previsto = previstos_[posicion++];
     int slot;
-    if (previsto.Valido && previsto.Nombre == nombre) {
+    if (previsto.Valido && previsto.Llano && d.Sigue(previsto.Nombre)) {
       slot = previsto.Slot;
     } else {
-      slot = buscados_.Buscar(nombre);
-      previsto.Nombre.assign(nombre);
-      previsto.Slot = slot;
-      previsto.Valido = true;
+      const std::string_view nombre = d.Cadena(enAux, offset);
+      if (previsto.Valido && previsto.Nombre == nombre) {
+        slot = previsto.Slot;
+      } else {
+        slot = buscados_.Buscar(nombre);
+        previsto.Nombre.assign(nombre);
+        previsto.Llano = previsto.Nombre.find_first_of("\"\\") == std::string::npos;
+        previsto.Slot = slot;
+        previsto.Valido = true;
+      }
+      if (enAux) auxiliar_.resize(offset);  // the name is not kept
     }
-    if (enAux) auxiliar_.resize(offset);  // the name is not kept
     d.Blancos();
     if (d.Actual() == ':') d.Avanzar();
     d.Blancos();
@@ -554,8 +657,9 @@ bool TLectorPaginaJson::Siguiente(TFilaPlana& fila, std::string_view& textoFila)
       d.Saltar();
     } else if (c == '-' || EsDigito(c)) {
       m.Tipo = TMiembroPlano::TTipo::Numero;
-      m.Numero = NumeroDelLector(texto_.data() + d.Pos(), texto_.data() + d.FinNumero());
-      d.Saltar();
+      const size_t fin = d.FinNumero();
+      m.Numero = NumeroDelLector(texto_.data() + d.Pos(), texto_.data() + fin);
+      d.Ir(fin);
     } else {
       m.Tipo = TMiembroPlano::TTipo::Otro;
       d.Saltar();

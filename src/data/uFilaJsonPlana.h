@@ -95,6 +95,7 @@ class TLectorPaginaJson {
   std::vector<TPendiente> pendientes_;  // texts of the row held in auxiliar_
   struct TPrevisto {
     bool Valido = false;
+    bool Llano = false;  // Nombre holds no quote or backslash
     std::string Nombre;
     int Slot = -1;
   };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -160,6 +162,50 @@ struct TValorFila {
   std::string_view Texto;
 };
 
+// The value a JSON number is stored as: the one of its written literal (15
+// significant digits), a whole number when the literal is one.
+void ValorDeNumero(double numero, TValorFila& v) {
+  // The usual numbers skip the 15-digit text, which costs more than the rest
+  // of the row. A whole number under 10^15 is its own literal. Another one
+  // that is the nearest double to a decimal of at most 15 significant digits
+  // with up to six decimals (m / 10^k, both exact, divided with one
+  // rounding) has that decimal as its 15-digit literal (any such decimal
+  // survives the trip through a double), which reads back as the number and
+  // is no whole number.
+  if (std::abs(numero) < 1e15) {
+    if (std::trunc(numero) == numero) {
+      v.Tipo = TValor::Tipo::Entero;
+      v.Entero = static_cast<int64_t>(numero);
+      return;
+    }
+    double escala = 1;
+    for (int k = 1; k <= 6; ++k) {
+      escala *= 10;
+      const double m = std::nearbyint(numero * escala);
+      if (std::abs(m) < 1e15 && m / escala == numero) {
+        v.Tipo = TValor::Tipo::Real;
+        v.Real = numero;
+        return;
+      }
+    }
+  }
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, numero, std::chars_format::general, 15);
+  const std::string_view literal(buf, static_cast<size_t>(r.ptr - buf));
+  const char* const fin = literal.data() + literal.size();
+  bool entero = false;
+  if (literal.find_first_of(".eE") == std::string_view::npos) {
+    const auto e = std::from_chars(literal.data(), fin, v.Entero);
+    entero = e.ec == std::errc() && e.ptr == fin;
+  }
+  if (entero) {
+    v.Tipo = TValor::Tipo::Entero;
+  } else {
+    v.Tipo = TValor::Tipo::Real;
+    std::from_chars(literal.data(), fin, v.Real);
+  }
+}
+
 // The values of a row for the columns of the layout, in table order (the
 // rules of the header); `agregar` receives each column that gets one. The
 // texts the rules supply themselves are kept in `ahora` (both null stamps of
@@ -207,25 +253,10 @@ void ValoresDeFila(const TEstructuraLocal& estructura, const TLecturaFilas& lect
         break;
       case TTipo::Numero: {
         if (productos && col == "rpreciou") VerificarPrecio(fila, lectura, m.Numero, CambiosDePrecio, precioGuardado);
-        // The value stored is the one of the written literal (15 digits).
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, m.Numero, std::chars_format::general, 15);
-        const std::string_view literal(buf, static_cast<size_t>(r.ptr - buf));
         TValorFila v;
         v.DeNumero = true;
         v.NumeroJson = m.Numero;
-        const char* const fin = literal.data() + literal.size();
-        bool entero = false;
-        if (literal.find_first_of(".eE") == std::string_view::npos) {
-          const auto e = std::from_chars(literal.data(), fin, v.Entero);
-          entero = e.ec == std::errc() && e.ptr == fin;
-        }
-        if (entero) {
-          v.Tipo = TValor::Tipo::Entero;
-        } else {
-          v.Tipo = TValor::Tipo::Real;
-          std::from_chars(literal.data(), literal.data() + literal.size(), v.Real);
-        }
+        ValorDeNumero(m.Numero, v);
         agregar(c, v);
         break;
       }
@@ -367,6 +398,15 @@ bool TEscritorFilasJson::Comenzar() {
           EjecutarSQLDirecto(&c, "BEGIN IMMEDIATE");
         }))
       throw Exception(*m);
+    // Inside the transaction nobody else writes; between chunks the data
+    // version tells whether anyone did (this connection included).
+    if (primerTramo_) {
+      primerTramo_ = false;
+      const TColumnaLocal* id = estructura_->Buscar("id");
+      soloPropias_ = tablaMayus_ == "PRODUCTOS" && id && id->EsTexto() && TablaVacia();
+    } else if (soloPropias_) {
+      soloPropias_ = VersionDatos() == version_;
+    }
     return true;
   } catch (...) {
     // The caller stores the chunk's rows one by one, and EjecutarQuery logs
@@ -390,7 +430,65 @@ TEscritorFilasJson::TSentencia& TEscritorFilasJson::SentenciaDe(const std::vecto
   return it->second;
 }
 
+namespace {
+
+// The Bloom filter of the ids a writer stored: 2^15 words of 64 bits, an id
+// setting three bits of one word (one cache line per id). The id is hashed
+// folded to lower case and without trailing blanks, so ids that NOCASE or
+// RTRIM comparisons take as equal fall on the same bits.
+constexpr size_t kPalabrasPropias = size_t{1} << 15;
+
+}  // namespace
+
+TEscritorFilasJson::TMarcaId TEscritorFilasJson::MarcaId(std::string_view id) {
+  while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
+  constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  uint64_t h = id.size();
+  for (size_t i = 0; i < id.size(); i += 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, id.data() + i, std::min<size_t>(8, id.size() - i));
+    // ASCII capitals to lower case, eight bytes at once (no carry crosses a
+    // byte: the high bits are cleared first).
+    const uint64_t bajos = w & ~kAltos;
+    const uint64_t mayusculas = (bajos + kUnos * (0x80 - 'A')) & ~(bajos + kUnos * (0x80 - 'Z' - 1)) & ~w & kAltos;
+    h = (h ^ (w | mayusculas >> 2)) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
+  }
+  return {static_cast<size_t>(h % kPalabrasPropias),
+          uint64_t{1} << (h >> 46 & 63) | uint64_t{1} << (h >> 52 & 63) | uint64_t{1} << (h >> 58)};
+}
+
+bool TEscritorFilasJson::TablaVacia() {
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM Productos LIMIT 1", -1, &st, nullptr);
+  const bool vacia = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_finalize(st);
+  return vacia;
+}
+
+unsigned TEscritorFilasJson::VersionDatos() {
+  unsigned version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) soloPropias_ = false;
+  return version;
+}
+
+// Before the row's statement: whatever it stores carries an id the filter
+// holds, or the table stops being known.
+void TEscritorFilasJson::AnotarPropia(const TFilaPlana& fila) {
+  if (!soloPropias_) return;
+  if (!fila.EsObjeto || fila[lectura_.Id].Tipo != TMiembroPlano::TTipo::Texto) {
+    soloPropias_ = false;
+    return;
+  }
+  if (propias_.empty()) propias_.assign(kPalabrasPropias, 0);
+  propias_[marcaFila_.Palabra] |= marcaFila_.Bits;
+}
+
 Currency TEscritorFilasJson::PrecioGuardado(std::string_view id) {
+  if (soloPropias_) {
+    const TMarcaId m = id.data() == idFila_.data() && id.size() == idFila_.size() ? marcaFila_ : MarcaId(id);
+    if (propias_.empty() || (propias_[m.Palabra] & m.Bits) != m.Bits) return Currency::FromDouble(kSinValorReal);
+  }
   if (!precio_) {
     const int rc = sqlite3_prepare_v2(db_, "SELECT rPrecioU FROM Productos WHERE id = ?", -1, &precio_, nullptr);
     if (rc != SQLITE_OK) {
@@ -433,6 +531,16 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
   if (!bloqueo_.owns_lock() || !db_ || sqlite3_get_autocommit(db_)) return TResultado::Repetir;
   columnas_.clear();
   valores_.clear();
+  // The row's mark in the id filter, its word asked from memory now: the
+  // price check and the note after it read it once the row's values are
+  // made.
+  const TMiembroPlano& id = fila[lectura_.Id];
+  const bool idTexto = id.Tipo == TMiembroPlano::TTipo::Texto;
+  idFila_ = idTexto ? id.Texto : std::string_view();
+  if (soloPropias_ && idTexto) {
+    marcaFila_ = MarcaId(idFila_);
+    if (!propias_.empty()) __builtin_prefetch(&propias_[marcaFila_.Palabra]);
+  }
   // A value that is not an object gives no column, as its document would.
   if (fila.EsObjeto) {
     ValoresDeFila(
@@ -445,6 +553,7 @@ TEscritorFilasJson::TResultado TEscritorFilasJson::Guardar(const TFilaPlana& fil
         });
     LineaSQL(tabla_, fila, lectura_, columnas_.size(), lineaSQL_);
   }
+  AnotarPropia(fila);
   TSentencia& s = SentenciaDe(columnas_);
   int rc = SQLITE_OK;
   if (!s.st) {
@@ -494,6 +603,9 @@ bool TEscritorFilasJson::Confirmar() {
   } else {
     LogErrorRutina("TEscritorFilasJson.Confirmar/" + tabla_, "la transacción del tramo ya había terminado");
   }
+  // A chunk not stored whole leaves the table's rows unknown.
+  soloPropias_ = soloPropias_ && confirmado;
+  if (soloPropias_) version_ = VersionDatos();
   Terminar();
   return confirmado;
 }

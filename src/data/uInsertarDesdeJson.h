@@ -38,6 +38,7 @@
 // family lookup reach the caller; a failure of the price check is dropped
 // (no line; the column is still written). The timing line names the table,
 // the row's id and the number of columns, never the values.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,6 +120,11 @@ bool GuardarFilaDesdeJson(const std::string& tabla, const nlohmann::ordered_json
 // or of another process can get in between, and the lock is free again
 // between chunks. A row whose statement fails undoes only itself (SQLite
 // undoes a failed statement alone) and the chunk goes on.
+//
+// A product table that held no rows when the first chunk began (a first
+// download) holds only rows of this writer for as long as the database does
+// not change between its chunks: the price of a product whose id the writer
+// has not stored yet is then known to be missing without reading it.
 class TEscritorFilasJson {
  public:
   enum class TResultado {
@@ -163,6 +169,15 @@ class TEscritorFilasJson {
   Currency PrecioGuardado(std::string_view id);
   const std::string& PrimeraFamilia();
   void Terminar();
+  bool TablaVacia();
+  unsigned VersionDatos();
+  // The word of the id filter an id falls on, and its bits there.
+  struct TMarcaId {
+    size_t Palabra = 0;
+    uint64_t Bits = 0;
+  };
+  static TMarcaId MarcaId(std::string_view id);
+  void AnotarPropia(const TFilaPlana& fila);
 
   std::string tabla_;
   std::string tablaMayus_;
@@ -190,6 +205,14 @@ class TEscritorFilasJson {
   // The default family, read once per chunk: Familias cannot change while
   // the chunk holds the write lock and its transaction.
   std::optional<std::string> familia_;
+  // Whether every row of the table was stored by this writer, the database's
+  // data version after the last commit, and the ids stored: a Bloom filter
+  // (an id not in it was surely not stored), allocated when first needed.
+  bool soloPropias_ = false, primerTramo_ = true;
+  unsigned version_ = 0;
+  std::vector<uint64_t> propias_;
+  std::string_view idFila_;  // the text id of the row being stored, and its mark
+  TMarcaId marcaFila_;
 };
 
 // One line of CambiosDePrecio: code and name in 35 characters, then the

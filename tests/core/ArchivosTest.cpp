@@ -204,6 +204,38 @@ TEST(ArchivosGZip, CuerposDaniadosFallan) {
   }
 }
 
+// The trailer against the data of a body small enough to be inflated in one
+// call: only an exact size and, when asked, the right CRC-32 pass; bytes
+// between the end of the deflate data and the trailer are ignored.
+TEST(ArchivosGZip, PieDelMiembroContraSusDatos) {
+  const std::string datos = Muestra(50000);
+  const std::string gz = Comprimir(datos, kNivelDefecto, kFormatoGZip);
+  const std::string cuerpo = gz.substr(0, gz.size() - 8), suma = gz.substr(gz.size() - 8, 4);
+  const auto tamano = [&](size_t n) { return LE32(static_cast<uint32_t>(n)); };
+  const struct {
+    const char* caso;
+    std::string miembro;
+    bool conSuma, sinSuma;
+  } casos[] = {
+      {"sano", gz, true, true},
+      {"tamano uno menos", cuerpo + suma + tamano(datos.size() - 1), false, false},
+      {"tamano uno mas", cuerpo + suma + tamano(datos.size() + 1), false, false},
+      {"tamano cero", cuerpo + suma + tamano(0), false, false},
+      {"suma falsa", cuerpo + LE32(0x12345678u) + tamano(datos.size()), false, true},
+      {"bytes tras los datos", cuerpo + "xyz" + suma + tamano(datos.size()), true, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TMemoryStream destino;
+    EXPECT_EQ(DescomprimirGZip(c.miembro, destino), c.conSuma);
+    if (c.conSuma) {
+      EXPECT_EQ(Bytes(destino), datos);
+    }
+    EXPECT_EQ(DescomprimirGZip(c.miembro, destino, kLimiteDescompresion, false), c.sinSuma);
+    EXPECT_EQ(destino.Position(), 0);
+  }
+}
+
 TEST(ArchivosGZip, BombasSeDetienenEnElLimite) {
   const std::string ceros(8 << 20, '\0');
   const std::string gz = Comprimir(ceros, kNivelDefecto, kFormatoGZip);

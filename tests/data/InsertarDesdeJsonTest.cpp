@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "data/RegistrosPrueba.h"
+#include "data/uConexion.h"
 #include "data/uInsertarDesdeJson.h"
 
 namespace {
@@ -197,6 +199,70 @@ TEST_F(InsertarDesdeJsonTest, LoteDaLaPrimeraFamiliaVigenteEnCadaTramo) {
   tramo({R"({"id": "p5", "sfamilia": null})"});
   EXPECT_EQ(Valor("SELECT group_concat(id || '=' || sFamilia, ',') FROM (SELECT * FROM Productos ORDER BY id)"),
             "p1=Almacen,p2=Almacen,p3=X,p4=Aaa,p5=Zeta");
+}
+
+// A first download (Productos empty when the writer's first chunk begins)
+// lists the same price changes as one into a table that holds rows: a
+// product the batch already stored, or one that another writer stored
+// between the chunks (another handle or this one), is compared with its
+// stored price.
+TEST_F(InsertarDesdeJsonTest, CambiosDePrecioDeUnaPrimeraDescarga) {
+  const auto fila = [](const char* id, double precio) {
+    return ordered_json{{"id", id}, {"scodproducto", std::string("C") + id}, {"snombre", "N"}, {"rpreciou", precio}};
+  };
+  const auto linea = [](const char* id, double precio) {
+    return LineaCambioDePrecio(std::string("C") + id, "N", Currency::FromDouble(precio));
+  };
+  struct Caso {
+    const char* nombre;
+    std::function<void()> entreTramos;
+  };
+  const Caso casos[] = {
+      {"otro manejador", [&] { Sql("INSERT INTO Productos (id, rPrecioU) VALUES ('p3', 7)"); }},
+      {"la misma conexion",
+       [&] {
+         TConexionDeLlamada llamada;
+         EjecutarSQLDirecto(&llamada.Conexion(), "INSERT INTO Productos (id, rPrecioU) VALUES ('p3', 7)");
+       }},
+  };
+  for (const Caso& c : casos) {
+    Sql("DELETE FROM Productos");
+    cambios_.clear();
+    TEscritorFilasJson escritor("Productos");
+    const auto tramo = [&](std::initializer_list<ordered_json> filas) {
+      ASSERT_TRUE(escritor.Comenzar());
+      for (const ordered_json& f : filas)
+        EXPECT_EQ(escritor.Guardar(f, cambios_), TEscritorFilasJson::TResultado::Guardada) << c.nombre;
+      ASSERT_TRUE(escritor.Confirmar());
+    };
+    tramo({fila("p1", 10), fila("p1", 10), fila("p2", 5), fila("p2", 6)});
+    c.entreTramos();
+    tramo({fila("p3", 7), fila("p1", 10), fila("p4", 1)});
+    EXPECT_EQ(cambios_, linea("p1", 10) + linea("p2", 5) + linea("p2", 6) + linea("p4", 1)) << c.nombre;
+  }
+}
+
+// A JSON number is stored with the value and kind of its 15-digit literal,
+// as the text form of the statement writes it (a column without a declared
+// type keeps the kind).
+TEST_F(InsertarDesdeJsonTest, NumeroSeGuardaComoSuLiteral) {
+  Sql("CREATE TABLE Numeros (id TEXT PRIMARY KEY, n)");
+  const char* const numeros[] = {"0",      "-0",     "7",      "-12",  "100.25", "0.1",   "1e-7",  "123456789012345",
+                                 "999999999999999", "1e15", "123456789012345.67", "0.30000000000000004",
+                                 "1.2345678901234567e2", "18446744073709551616", "-9223372036854775808", "1e300",
+                                 "2.5e-310", "4503599627370495.5"};
+  for (const char* n : numeros) {
+    Sql("DELETE FROM Numeros");
+    const std::string json = std::string(R"({"id": "a", "n": )") + n + "}";
+    Sql(Texto("Numeros", json));
+    const std::string esperado = Valor("SELECT typeof(n) || ' ' || quote(n) FROM Numeros");
+    Sql("DELETE FROM Numeros");
+    TEscritorFilasJson escritor("Numeros");
+    ASSERT_TRUE(escritor.Comenzar());
+    EXPECT_EQ(escritor.Guardar(ordered_json::parse(json), cambios_), TEscritorFilasJson::TResultado::Guardada) << n;
+    ASSERT_TRUE(escritor.Confirmar());
+    EXPECT_EQ(Valor("SELECT typeof(n) || ' ' || quote(n) FROM Numeros"), esperado) << n;
+  }
 }
 
 }  // namespace
