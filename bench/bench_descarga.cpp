@@ -13,7 +13,11 @@
 // of it that is the two result texts (resultados_kib: IdsActualizados and
 // CambiosDePrecio, which by contract grow with the table) and SQLite's own
 // (sqlite_kib, its page caches), and what is left, in pages of JSON
-// (propio_en_paginas). The label says what the bare insert is. What the
+// (propio_en_paginas). Both sides are measured kRondas times, alternately,
+// each round on emptied tables and each side starting from a checkpointed,
+// empty write-ahead log (so the log's checkpoints fall alike on both); the
+// figures are each side's median. The label says what the bare insert is.
+// What the
 // download does beyond it is its own work: the upsert that keeps a row
 // waiting for its upload, the price change list (the table starts empty
 // here, a first download, so the writer knows without reading that a
@@ -339,6 +343,14 @@ class ServidorPaginas {
   long paginaJson_ = 0, paginaGzip_ = 0;
 };
 
+// Rounds of BM_DescargaProductosCliente, and the median of a round's figures.
+constexpr int kRondas = 5;
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 double SegundosCPU() {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
@@ -393,31 +405,47 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
   const double sqliteAntes = static_cast<double>(sqlite3_memory_used()) / 1024.0;
   std::string cambios, ids, stamp;
   int32_t cuenta = 0;
-  double segundos = 0, cpu = 0, pico = 0;
+  double pico = 0, sqliteKiB = 0, salidasKiB = 0;
+  std::vector<double> segundosR, cpuR, segundosCrudoR, cpuCrudoR;
+  std::vector<FilaCruda> crudas;
+  const auto desdeLogVacio = [&] { EjecutarSQLDirecto(ConexionGlobal.get(), "PRAGMA wal_checkpoint(TRUNCATE)"); };
   for (auto _ : state) {
-    const double cpu0 = SegundosCPU();
-    const auto t0 = Reloj::now();
-    try {
-      cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      break;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+      EjecutarSQLDirecto(ConexionGlobal.get(), "DELETE FROM Productos; DELETE FROM ProductosCrudo");
+      desdeLogVacio();
+      const double cpu0 = SegundosCPU();
+      const auto t0 = Reloj::now();
+      try {
+        cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
+      } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        break;
+      }
+      segundosR.push_back(std::chrono::duration<double>(Reloj::now() - t0).count());
+      cpuR.push_back(SegundosCPU() - cpu0);
+      if (ronda == 0) {
+        // The memory of the first download, before the bare insert's rows
+        // are made (they would count in its peak).
+        pico = PicoMemoriaKiB();
+        sqliteKiB = static_cast<double>(sqlite3_memory_highwater(0)) / 1024.0 - sqliteAntes;
+        salidasKiB = static_cast<double>(cambios.size() + ids.size()) / 1024.0;
+        crudas = FilasCrudas();
+      }
+      if (cuenta != kFilas) break;
+      desdeLogVacio();
+      const double cpuCrudo0 = SegundosCPU();
+      const auto c0 = Reloj::now();
+      if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
+      segundosCrudoR.push_back(std::chrono::duration<double>(Reloj::now() - c0).count());
+      cpuCrudoR.push_back(SegundosCPU() - cpuCrudo0);
     }
-    segundos = std::chrono::duration<double>(Reloj::now() - t0).count();
-    cpu = SegundosCPU() - cpu0;
-    pico = PicoMemoriaKiB();
   }
-  const double sqliteKiB = static_cast<double>(sqlite3_memory_highwater(0)) / 1024.0 - sqliteAntes;
-  const double salidasKiB = static_cast<double>(cambios.size() + ids.size()) / 1024.0;
-
-  // The bare insert, after the download so that its rows do not count in the
-  // download's peak memory.
-  const std::vector<FilaCruda> crudas = FilasCrudas();
-  const double cpuCrudo0 = SegundosCPU();
-  const auto c0 = Reloj::now();
-  if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
-  const double segundosCrudo = std::chrono::duration<double>(Reloj::now() - c0).count();
-  const double cpuCrudo = SegundosCPU() - cpuCrudo0;
+  if (segundosCrudoR.empty()) {
+    if (cuenta != kFilas) state.SkipWithError("la descarga no guardo todas las filas");
+    return;
+  }
+  const double segundos = Mediana(segundosR), cpu = Mediana(cpuR);
+  const double segundosCrudo = Mediana(segundosCrudoR), cpuCrudo = Mediana(cpuCrudoR);
 
   if (cuenta != kFilas) state.SkipWithError("la descarga no guardo todas las filas");
   const double paginaKiB = static_cast<double>(servidor.BytesPaginaJson()) / 1024.0;
