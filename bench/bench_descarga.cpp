@@ -343,6 +343,19 @@ class ServidorPaginas {
   long paginaJson_ = 0, paginaGzip_ = 0;
 };
 
+// The whole product download; false, the benchmark marked failed, when it
+// throws.
+bool DescargarProductos(benchmark::State& state, std::string& cambios, std::string& ids, std::string& stamp,
+                        int32_t& cuenta) {
+  try {
+    cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
+    return true;
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return false;
+  }
+}
+
 // Rounds of BM_DescargaProductosCliente, and the median of a round's figures.
 constexpr int kRondas = 5;
 
@@ -415,12 +428,7 @@ void BM_DescargaProductosCliente(benchmark::State& state) {
       desdeLogVacio();
       const double cpu0 = SegundosCPU();
       const auto t0 = Reloj::now();
-      try {
-        cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
-      } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        break;
-      }
+      if (!DescargarProductos(state, cambios, ids, stamp, cuenta)) break;
       segundosR.push_back(std::chrono::duration<double>(Reloj::now() - t0).count());
       cpuR.push_back(SegundosCPU() - cpu0);
       if (ronda == 0) {
@@ -488,12 +496,7 @@ void BM_DescargaProductos(benchmark::State& state) {
   for (auto _ : state) {
     std::string cambios, ids, stamp;
     const auto t0 = Reloj::now();
-    try {
-      cuenta = DescargarCambiosTabla("Productos", "", cambios, ids, stamp);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      break;
-    }
+    if (!DescargarProductos(state, cambios, ids, stamp, cuenta)) break;
     const auto t1 = Reloj::now();
     if (!InsertarCrudo(base.Handle(), crudas)) state.SkipWithError(sqlite3_errmsg(base.Handle()));
     const auto t2 = Reloj::now();
