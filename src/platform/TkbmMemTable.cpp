@@ -422,24 +422,20 @@ std::string TkbmMemTable::ConstruirTodos(bool forzar) {
   std::vector<char> duplicados(todos.size(), 0);
   const auto construir = [&](size_t i) { duplicados[i] = Construir(*todos[i]) ? 1 : 0; };
   if (todos.size() > 1 && Almacen()->filas.size() >= kFilasParaConstruirEnParalelo) {
-    std::vector<std::thread> hilos;
+    // The first failure (out of memory) is raised once every thread ended.
     std::exception_ptr error;
     std::mutex mError;
-    for (size_t i = 1; i < todos.size(); ++i)
-      hilos.emplace_back([&, i] {
-        try {
-          construir(i);
-        } catch (...) {
-          std::lock_guard<std::mutex> l(mError);
-          if (!error) error = std::current_exception();
-        }
-      });
-    try {
-      construir(0);
-    } catch (...) {
-      std::lock_guard<std::mutex> l(mError);
-      if (!error) error = std::current_exception();
-    }
+    const auto protegido = [&](size_t i) {
+      try {
+        construir(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> l(mError);
+        if (!error) error = std::current_exception();
+      }
+    };
+    std::vector<std::thread> hilos;
+    for (size_t i = 1; i < todos.size(); ++i) hilos.emplace_back(protegido, i);
+    protegido(0);
     for (std::thread& h : hilos) h.join();
     if (error) std::rethrow_exception(error);
   } else {

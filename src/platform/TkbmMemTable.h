@@ -107,8 +107,9 @@ class TkbmMemTable : public TDataSet {
   // Puts the rows in the order of the fields (ascending, texts byte by byte,
   // nulls first; ties keep their order), as if they had been added in that
   // order: it becomes the order rows were added in, for this table and its
-  // twins; indexes are rebuilt and the first row becomes current. For a
-  // loader whose query leaves the sort to memory.
+  // twins. Each index is built again on its first use (or by UpdateIndexes),
+  // the one that orders a table at once; the first row becomes current. For
+  // a loader whose query leaves the sort to memory.
   void OrdenarFilas(const std::string& campos);
 
   bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
