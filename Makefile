@@ -2,7 +2,10 @@
 # tests. Both install what they need on a fresh Debian 12 machine first.
 
 JOBS      ?= $(shell nproc)
-GENERATOR := -G Ninja
+GENERATOR := -G Ninja $(LAUNCHER)
+# Compiles go through ccache where the machine has it (a second clone builds in
+# minutes); without it nothing changes.
+LAUNCHER  := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
 
 .PHONY: all setup run build test screens tsan bench fuzz clean
