@@ -15,7 +15,7 @@ APT_PACKAGES=(
   libcups2-dev zbar-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
-  xvfb xauth
+  xvfb xauth locales
 )
 
 missing=()
@@ -30,6 +30,25 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The money texts are tested under the English and the Argentine locale.
+LOCALES=(en_US.UTF-8 es_AR.UTF-8)
+faltan=()
+for l in "${LOCALES[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || faltan+=("$l")
+done
+if ((${#faltan[@]})); then
+  echo "setup: generating ${faltan[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  for l in "${faltan[@]}"; do
+    if grep -qE "^# *${l//./\\.} UTF-8" /etc/locale.gen; then
+      $SUDO sed -i -E "s/^# *(${l//./\\.} UTF-8)/\\1/" /etc/locale.gen
+    elif ! grep -qE "^${l//./\\.} UTF-8" /etc/locale.gen; then
+      echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen --keep-existing >/dev/null
 fi
 
 "$ROOT/scripts/fetch-sqlite3mc.sh"
