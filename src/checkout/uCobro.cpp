@@ -12,11 +12,13 @@
 #include "checkout/uSaldoAfiliado.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "platform/FechaHora.h"
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
@@ -49,6 +51,10 @@ size_t Caracteres(const std::string& s) {  // UTF-8 code points
 std::string SinGuiones(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
   return s;
+}
+// "YYYY-MM-DD..." as the PIN pad's refund date "DDMMYYYY"; "" when shorter.
+std::string FechaPinPad(const std::string& iso) {
+  return iso.size() >= 10 ? iso.substr(8, 2) + iso.substr(5, 2) + iso.substr(0, 4) : std::string();
 }
 // The amount as the provider dialogs show it: two decimals and the symbol.
 std::string Etiqueta(Currency v) { return AgregarSimboloMoneda(FormatearMonedaConMiles(v, 2)); }
@@ -274,8 +280,15 @@ void TCobro::Cambio() {
   if (AlCambiar) AlCambiar();
 }
 
-Currency TCobro::LeerTotal() const { return TextoAMoneda(TextoTotal, Currency()); }
-void TCobro::EscribirTotal(Currency v) { TextoTotal = TextoImporte(v < Currency() ? Currency() : v); }
+// The amount field is written grouped (TextoImporte) and read back with the
+// same separators; what the cashier types has no grouping and reads alike.
+Currency TCobro::LeerTotal() const { return LeerMonedaConMiles(TextoTotal, Currency()); }
+// Every change of the amount field: the processors' plan labels follow it.
+void TCobro::PonerTextoTotal(std::string texto) {
+  TextoTotal = std::move(texto);
+  ActualizarEtiquetasProcesadores();
+}
+void TCobro::EscribirTotal(Currency v) { PonerTextoTotal(TextoImporte(v < Currency() ? Currency() : v)); }
 void TCobro::EscribirRestante(Currency cubierto) {
   const Currency r = Abs(TotalACobrar) - Abs(cubierto);
   EscribirTotal(r > Currency() ? r : Currency());
@@ -584,7 +597,7 @@ void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
     if (p.iTipo == 1 && Ofrecido(kEfectivo)) {
       try {
         SeleccionarMedio(kEfectivo);
-        TextoTotal = FormatearMonedaSinMiles(p.rImporte, 2);
+        PonerTextoTotal(FormatearMonedaSinMiles(p.rImporte, 2));
         ReferenciaPago.clear();
         AgregarHabilitado = true;
         btnAgregarClick();
@@ -597,12 +610,9 @@ void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
         const int opcion = p.sCondPago == "DEBITO - FISERV" ? 0 : p.sCondPago == "CREDITO - FISERV" ? 1 : 2;
         SeleccionarMedioCliSiTef(opcion);
         if (opcion == 1 && OpcionesCliSiTef.Planes.size() > 1) OpcionesCliSiTef.Seleccion = 1;
-        TextoTotal = FormatearMonedaSinMiles(p.rImporte, 2);
+        PonerTextoTotal(FormatearMonedaSinMiles(p.rImporte, 2));
         ReferenciaPago = p.sRefPago;
-        // "YYYY-MM-DD..." becomes "DDMMYYYY".
-        FechaPagoADevolver = p.fMovimiento.size() >= 10
-                                 ? p.fMovimiento.substr(8, 2) + p.fMovimiento.substr(5, 2) + p.fMovimiento.substr(0, 4)
-                                 : std::string();
+        FechaPagoADevolver = FechaPinPad(p.fMovimiento);
         AgregarHabilitado = true;
         btnAgregarClick();
       } catch (const std::exception& e) {
@@ -619,17 +629,15 @@ void TCobro::CargarMediosDePago(const std::vector<TMedioPagoVenta>& pagos) {
 // Amount entry.
 
 void TCobro::SetTextoTotal(const std::string& texto) {
-  TextoTotal = texto;
-  ActualizarEtiquetasProcesadores();
+  PonerTextoTotal(texto);
   Cambio();
 }
 
 void TCobro::btnMontoClick(int indice) {
   if (indice < 0 || indice > 3) return;
-  if (TextoTotal == FormatearMonedaConMiles(TotalACobrar, 2)) TextoTotal.clear();
-  const Currency suma = LeerTotal() + TextoAMoneda(BotonesMonto[indice], Currency());
-  TextoTotal = FormatearMonedaConMiles(suma, 2);
-  ActualizarEtiquetasProcesadores();
+  // The field still showing the total to collect is replaced, not added to.
+  const Currency previo = TextoTotal == FormatearMonedaConMiles(TotalACobrar, 2) ? Currency() : LeerTotal();
+  PonerTextoTotal(FormatearMonedaConMiles(previo + LeerMonedaConMiles(BotonesMonto[indice], Currency()), 2));
   Cambio();
 }
 
@@ -1080,17 +1088,7 @@ bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
       Error("Bind", "Error al hacer la devolucion del pago.");
       return true;
     }
-    const auto ahora = [&] { return Dialogos.Ahora ? Dialogos.Ahora() : std::chrono::steady_clock::now(); };
-    const auto desde = ahora();
-    std::string estado;
-    for (;;) {
-      if (Dialogos.Esperar)
-        Dialogos.Esperar(std::chrono::milliseconds(3000));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-      estado = Proveedores->EstadoContracargoBind(ref);
-      if (!estado.empty() || ahora() - desde >= std::chrono::milliseconds(180000)) break;
-    }
+    const std::string estado = EsperarContracargoBind(ref);
     if (estado == "DEVUELTA")
       linea(kQRBind, "qrbind", ref);
     else
@@ -1099,8 +1097,86 @@ bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
   return true;
 }
 
+// An accepted bank-QR chargeback: its state, asked every 3 s until the bank
+// reports one or 180 s have passed since it was requested ("" then).
+std::string TCobro::EsperarContracargoBind(const std::string& ref) {
+  const auto ahora = [&] { return Dialogos.Ahora ? Dialogos.Ahora() : std::chrono::steady_clock::now(); };
+  const auto desde = ahora();
+  for (;;) {
+    if (Dialogos.Esperar)
+      Dialogos.Esperar(std::chrono::milliseconds(3000));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const std::string estado = Proveedores->EstadoContracargoBind(ref);
+    if (!estado.empty() || ahora() - desde >= std::chrono::milliseconds(180000)) return estado;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Deleting, accepting and cancelling.
+
+std::string TCobro::DescripcionPago(const TPagoElectronico& p) {
+  return p.Medio + " " + TextoMoneda(p.Importe) + " (Ref: " + p.Referencia + ")";
+}
+
+bool TCobro::RevertirPago(const TPagoElectronico& p) {
+  bool conCliente = false, devuelto = false;
+  if (Proveedores) {
+    try {
+      if (p.Medio == kMPQR) {
+        conCliente = true;
+        devuelto = Proveedores->ReembolsarMercadoPago(p.Referencia);
+      } else if (p.Medio == kMPPointPlus) {
+        conCliente = true;
+        devuelto = Proveedores->ReembolsarPointPlus(p.Referencia, p.Importe);
+      } else if (p.Medio == kPaywayTarjeta || p.Medio == kPaywayQR) {
+        conCliente = true;
+        devuelto = Proveedores->ReversarPayway(p.Referencia);
+      } else if (p.Medio == kQRBind) {
+        conCliente = true;
+        devuelto = Proveedores->CrearContracargoBind(p.Referencia, p.Importe) &&
+                   EsperarContracargoBind(p.Referencia) == "DEVUELTA";
+      } else if (p.Medio == kPinPad) {
+        // The PIN pad's own dialog refunds the payment on the terminal.
+        conCliente = true;
+        TSolicitudPago s;
+        s.Proveedor = TProveedorPago::CliSiTef;
+        s.Importe = p.Importe;
+        s.Etiqueta = Etiqueta(p.Importe);
+        s.TipoTarjeta = p.Linea->iTipo == 2 ? 1 : p.Linea->iTipo == 122 ? 3 : 0;
+        s.Cuotas = p.Linea->Cuotas;
+        s.Descripcion = "Devolucion " + p.Linea->Nombre;
+        s.Referencia = SinGuiones(IdVenta);
+        s.Devolucion = true;
+        s.ReferenciaADevolver = p.Referencia;
+        s.FechaADevolver = FechaPinPad(FechaAISO(Now()));
+        devuelto = Proveedores->Confirmar(s).Resultado == 1;
+      }
+    } catch (const std::exception& e) {
+      LogError("Cobro: devolución de " + p.Medio + ": " + e.what());
+    }
+  }
+  if (devuelto) {
+    LogDebug("Cobro: devuelto " + p.Medio + " " + p.Referencia);
+    return true;
+  }
+  // No client here (Clover, Mercado Pago Point, the wallets) or its refund
+  // failed: the cashier reverses it at the terminal and confirms; that is
+  // recorded with who, when and which payment.
+  const std::string pago = DescripcionPago(p);
+  const std::string pregunta =
+      conCliente ? "No se pudo devolver el pago " + pago +
+                       " desde el proveedor. Anúlelo en la terminal o desde la página del proveedor.\n¿Ya fue anulado?"
+                 : "El pago " + pago +
+                       " no se puede devolver desde este puesto. Anúlelo en la terminal.\n¿Ya fue anulado en la terminal?";
+  if (!Preguntar(kNombreAplicacion, pregunta)) return false;
+  TAnulacionEnTerminal a{p.Medio, p.Referencia, p.Importe, ExtraerUsuario(LocalPOS.lastuser), FechaAISO(Now())};
+  LogError("[Auditoría] PAGO_ANULADO_EN_TERMINAL - Operador: " + a.Operador + " - Fecha: " + a.Fecha +
+           " - Medio: " + a.Medio + " - Referencia: " + a.Referencia + " - Importe: " +
+           MonedaATextoPunto(a.Importe, 2) + " - Venta: " + IdVenta);
+  AnulacionesEnTerminal.push_back(std::move(a));
+  return true;
+}
 
 bool TCobro::RevertirPagosElectronicos(const std::vector<const TTarjetas*>& lineas, const std::string& accion) {
   std::vector<TPagoElectronico> pagos;
@@ -1109,8 +1185,7 @@ bool TCobro::RevertirPagosElectronicos(const std::vector<const TTarjetas*>& line
   if (pagos.empty()) return true;
   auto lista = [](const std::vector<TPagoElectronico>& ps) {
     std::string s;
-    for (const auto& p : ps)
-      s += (s.empty() ? "" : ", ") + p.Medio + " " + TextoMoneda(p.Importe) + " (Ref: " + p.Referencia + ")";
+    for (const auto& p : ps) s += (s.empty() ? "" : ", ") + DescripcionPago(p);
     return s;
   };
   LogError("Cobro: se pidió " + accion + " con pagos electrónicos aprobados: " + lista(pagos));
@@ -1126,25 +1201,13 @@ bool TCobro::RevertirPagosElectronicos(const std::vector<const TTarjetas*>& line
   }
   std::vector<TPagoElectronico> pendientes;
   for (const auto& p : pagos) {
-    bool ok = false;
-    if (Proveedores) {
-      try {
-        if (p.Medio == kMPQR)
-          ok = Proveedores->ReembolsarMercadoPago(p.Referencia);
-        else if (p.Medio == kMPPointPlus)
-          ok = Proveedores->ReembolsarPointPlus(p.Referencia, p.Importe);
-        else if (p.Medio == kPaywayTarjeta || p.Medio == kPaywayQR)
-          ok = Proveedores->ReversarPayway(p.Referencia);
-      } catch (const std::exception& e) {
-        LogError("Cobro: devolución de " + p.Medio + ": " + e.what());
-      }
-    }
-    if (ok) {
-      LogDebug("Cobro: devuelto " + p.Medio + " " + p.Referencia);
-      Quitar(p.Linea);
-    } else {
+    if (!RevertirPago(p)) {
       pendientes.push_back(p);
+      continue;
     }
+    // A reversed payment's reference must not reach the cash movements.
+    if (ReferenciaPago == p.Referencia) ReferenciaPago.clear();
+    Quitar(p.Linea);
   }
   if (!pendientes.empty()) {
     Error("Cobro", "No se pudieron devolver: " + lista(pendientes) +

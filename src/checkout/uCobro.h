@@ -14,7 +14,10 @@
 // (checkout/uProveedoresPago.h); in a credit note the same media refund.
 //
 // Amounts are Currency throughout; the amount field is text in the
-// configured money format, read as 0 when it is not a number.
+// configured money format (grouped, the locale's separators), read back with
+// the same separators (LeerMonedaConMiles, core/uFormatosMoneda.h) so what
+// the screen writes is the amount it reads, and as 0 when it is not a
+// number. Every change of the field refreshes the processors' plan labels.
 //
 // Re-entry: the add operation runs only while AgregarHabilitado is true and
 // clears it while it works (a provider dialog or a refund wait included),
@@ -22,9 +25,11 @@
 //
 // Cancelling never drops an approved electronic payment silently: when
 // lines approved by a provider exist, actCancelarExecute asks to reverse
-// them through the provider's refund first and refuses to cancel (with a
-// message and a log line) while any of them stays approved; deleting such a
-// line behaves the same.
+// them, through the provider's refund where this station has its client and
+// otherwise by the cashier's confirmation that it was reversed at the
+// terminal (recorded in AnulacionesEnTerminal and the log), and refuses to
+// cancel (with a message and a log line) while any of them stays approved;
+// deleting such a line behaves the same.
 //
 // Main thread only.
 #include <chrono>
@@ -316,6 +321,15 @@ class TCobro {
     Currency Importe;
   };
   const std::vector<TPagoElectronico>& PagosElectronicos() const { return pagosElectronicos_; }
+  // The approved payments of this collection that the cashier confirmed as
+  // reversed at the terminal (no refund client, or its refund failed), in
+  // order; each was also written to the error log.
+  struct TAnulacionEnTerminal {
+    std::string Medio, Referencia;
+    Currency Importe;
+    std::string Operador, Fecha;  // operator name, ISO-8601 UTC
+  };
+  std::vector<TAnulacionEnTerminal> AnulacionesEnTerminal;
 
  private:
   TConfigCobro config_;
@@ -336,6 +350,7 @@ class TCobro {
   bool Ofrecido(const std::string& medio) const;
   bool HayPromocionCliente() const;
   Currency LeerTotal() const;
+  void PonerTextoTotal(std::string texto);
   void EscribirTotal(Currency v);
   void EscribirRestante(Currency cubierto);
   TComboCuotas FiltrarPlanes(const std::string& condPago) const;
@@ -348,6 +363,13 @@ class TCobro {
   bool AgregarPinPad(Currency A);
   bool PedirReferencia(const std::string& caption, const std::string& prompt, std::string& ref);
   bool RevertirPagosElectronicos(const std::vector<const TTarjetas*>& lineas, const std::string& accion);
+  // One approved payment reversed: by its provider's refund where this
+  // station has the client (Mercado Pago QR and Point Plus, Payway, the bank
+  // QR, the PIN pad's refund dialog), else once the cashier confirms it was
+  // reversed at the terminal (recorded). False: it stays approved.
+  bool RevertirPago(const TPagoElectronico& p);
+  static std::string DescripcionPago(const TPagoElectronico& p);
+  std::string EsperarContracargoBind(const std::string& referencia);
   void RegistrarPagoElectronico(const TTarjetas& linea, const std::string& medio);
   void ReferenciaAfiliado(TTarjetas& t) const;
 };

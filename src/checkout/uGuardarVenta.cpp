@@ -398,13 +398,14 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
       transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
     };
 
-    // One row per payment line other than cash, each with its own amount
-    // and details; a medium without a name of its own is recorded under
-    // the line's code.
+    // One row per payment line other than cash and the gift card, each with
+    // its own amount and details; a medium without a name of its own is
+    // recorded under the line's code. The gift card's line is the collection
+    // screen's copy of MontoGiftCard, whose one row is written last.
     Currency N;
     for (const auto& p : ListaTarjetas) {
       const TTarjetas& t = *p;
-      if (t.Tipo == "efectivo") continue;
+      if (t.Tipo == "efectivo" || t.Tipo == "giftcard") continue;
       const std::string tipo = t.Tipo;
       const std::string lineaRef = refPago.empty() ? t.Referencia : refPago;
       std::string cond = t.Codigo.empty() ? t.Nombre : t.Codigo;

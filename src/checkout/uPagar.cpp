@@ -10,7 +10,7 @@ namespace {
 
 std::string Dos(Currency v) { return FormatearMonedaSinMiles(v, 2); }
 std::string ConSimbolo(Currency v) { return AgregarSimboloMoneda(FormatearMonedaConMiles(v, 2)); }
-Currency Leer(const std::string& t) { return TextoAMoneda(t, Currency()); }
+Currency Leer(const std::string& t) { return LeerMonedaConMiles(t, Currency()); }
 std::string SinGuiones(std::string s) {
   std::erase(s, '-');
   return s;
@@ -105,7 +105,7 @@ void TPagar::CambiarTexto(std::string& campo, const std::string& texto) {
 void TPagar::btnMontoClick(int indice) {
   if (indice < 0 || indice > 3) return;
   if (TextoEfectivo == efectivoInicial_) TextoEfectivo.clear();
-  TextoEfectivo = Dos(Leer(TextoEfectivo) + TextoAMoneda(BotonesMonto[indice], Currency()));
+  TextoEfectivo = Dos(Leer(TextoEfectivo) + Leer(BotonesMonto[indice]));
   Recalcular();
 }
 

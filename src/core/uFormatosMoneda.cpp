@@ -131,6 +131,44 @@ Currency TextoAMoneda(const std::string& texto, Currency porDefecto) {
   return Currency::FromRaw(negativo ? -raw : raw);
 }
 
+Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto) {
+  const char d = SeparadorDecimal(), g = SeparadorGrupo();
+  size_t a = 0, b = texto.size();
+  while (a < b && (texto[a] == ' ' || texto[a] == '\t')) ++a;
+  while (b > a && (texto[b - 1] == ' ' || texto[b - 1] == '\t')) --b;
+  // "-"? digits (G ddd)* (D digits)? : the written form, read strictly.
+  std::string normal;
+  size_t i = a;
+  if (i < b && texto[i] == '-') normal.push_back(texto[i++]);
+  size_t grupo = 0;  // digits since the last G (or the start)
+  bool agrupado = false, escrito = i < b;
+  for (; i < b && escrito; ++i) {
+    const char c = texto[i];
+    if (EsDigito(c)) {
+      normal.push_back(c);
+      ++grupo;
+    } else if (c == g && grupo > 0 && (agrupado ? grupo == 3 : grupo <= 3)) {
+      agrupado = true;
+      grupo = 0;
+    } else if (c == d) {
+      break;
+    } else {
+      escrito = false;
+    }
+  }
+  if (escrito && grupo == 0) escrito = false;  // empty, or a G not followed by digits
+  if (escrito && agrupado && grupo != 3) escrito = false;
+  if (escrito && i < b) {  // at D: the decimals, digits only
+    normal.push_back('.');
+    for (++i; i < b && escrito; ++i)
+      if (EsDigito(texto[i]))
+        normal.push_back(texto[i]);
+      else
+        escrito = false;
+  }
+  return TextoAMoneda(escrito ? normal : texto.substr(a, b - a), porDefecto);
+}
+
 // ---------------------------------------------------------------------------
 // Rounding of amounts.
 

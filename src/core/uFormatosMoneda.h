@@ -41,6 +41,14 @@ std::string MonedaATextoPunto(Currency importe, int decimales);
 // Reads an amount typed by a person; never raises: the default when there is
 // nothing to read or the digits do not fit.
 Currency TextoAMoneda(const std::string& texto, Currency porDefecto);
+// Reads back an amount this program wrote for a person to edit: a text in
+// the form FormatearMoneda, FormatearMonedaConMiles or FormatearMonedaSinMiles
+// give under the current separators (an optional "-", digits grouped by G in
+// threes, D and the decimals) is read with G as grouping and D as the
+// decimal mark, so "2.500,00" (D ",") and "2,500.00" (D ".") are both 2500.
+// Any other text is read as TextoAMoneda reads it (what the cashier typed).
+// Blanks around are ignored; never raises.
+Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto);
 
 // ---------------------------------------------------------------------------
 // Rounding of amounts.

@@ -374,42 +374,100 @@ TEST_F(CobroPantallaPrueba, SegundaPulsacionDuranteUnDialogoNoAgregaNada) {
   EXPECT_TRUE(c->AgregarHabilitado);
 }
 
-TEST_F(CobroPantallaPrueba, CancelarConPagoAprobadoPideDevolverloOLoRechaza) {
+TEST_F(CobroPantallaPrueba, CancelarConPagoAprobadoLoDevuelveOLoDaPorAnuladoEnLaTerminal) {
+  // Answers: "devolverlos antes de cancelar?", then, where the provider has
+  // no refund here or it failed, "ya fue anulado en la terminal?".
   struct Caso {
     const char* medio;
     std::vector<bool> respuestas;
     bool devolucionOk;
     int resultado;
     size_t lineas;
-    const char* llamada;
+    const char* llamada;  // the refund client's call
+    bool anuladoEnTerminal;
   } casos[] = {
-      {"Mercado Pago (QR)", {false}, true, 0, 1, ""},
-      {"Mercado Pago (QR)", {true}, true, 2, 0, "MP ID1"},
-      {"Mercado Pago (QR)", {true}, false, 0, 1, "MP ID1"},
-      {"Clover - Fiserv", {true}, true, 0, 1, ""},  // no refund call for Clover
+      {"Mercado Pago (QR)", {false}, true, 0, 1, "", false},
+      {"Mercado Pago (QR)", {true}, true, 2, 0, "MP ID1", false},
+      {"Mercado Pago (QR)", {true, false}, false, 0, 1, "MP ID1", false},
+      {"Mercado Pago (QR)", {true, true}, false, 2, 0, "MP ID1", true},
+      {"Clover - Fiserv", {true, false}, true, 0, 1, "", false},
+      {"Clover - Fiserv", {true, true}, true, 2, 0, "", true},
+      {"Mercado Pago (Point)", {true, true}, true, 2, 0, "", true},
+      {"Bind (QR)", {true}, true, 2, 0, "Bind ID1", false},
+      {"PinPad - Fiserv", {true}, true, 2, 0, "", false},          // refunded by its own dialog
+      {"PinPad - Fiserv", {true, true}, false, 2, 0, "", true},    // the terminal refused the refund
+      {"PinPad - Fiserv", {true, false}, false, 0, 1, "", false},
   };
+  config.MercadoPagoPoint = true;
+  LocalPOS.lastuser = "cajera@demo";
   for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.medio) + " " + std::to_string(k.respuestas.size()) + " ok " +
+                 std::to_string(k.devolucionOk));
     proveedor.llamadas.clear();
     proveedor.solicitudes.clear();
     proveedor.devolucionOk = k.devolucionOk;
+    proveedor.estadosBind = {"DEVUELTA"};
+    proveedor.respuestas.clear();
+    if (std::string(k.medio) == "PinPad - Fiserv") {
+      TRespuestaPago aprobado, devolucion;
+      aprobado.Resultado = 1;
+      aprobado.Id = "ID1";
+      devolucion.Resultado = k.devolucionOk ? 1 : 2;
+      proveedor.respuestas = {aprobado, devolucion};
+    }
     cajero.mensajes.clear();
     Abrir(1000);
     Agregar(k.medio, "400");
     ASSERT_EQ(ListaTarjetas.size(), 1u);
     cajero.respuestasSiNo = {k.respuestas.begin(), k.respuestas.end()};
     c->actCancelarExecute();
-    EXPECT_EQ(c->ModalResult, k.resultado) << k.medio;
-    EXPECT_EQ(ListaTarjetas.size(), k.lineas) << k.medio;
-    EXPECT_EQ(proveedor.llamadas.empty() ? "" : proveedor.llamadas[0], std::string(k.llamada)) << k.medio;
+    EXPECT_EQ(c->ModalResult, k.resultado);
+    EXPECT_EQ(ListaTarjetas.size(), k.lineas);
+    EXPECT_EQ(proveedor.llamadas.empty() ? "" : proveedor.llamadas[0], std::string(k.llamada));
+    EXPECT_TRUE(cajero.respuestasSiNo.empty()) << "every question was asked";
+    if (k.lineas == 0) {
+      EXPECT_EQ(c->ReferenciaPago, "") << "a reversed payment's reference is not kept";
+    }
+    if (std::string(k.medio) == "PinPad - Fiserv" && k.respuestas.front()) {
+      // The refund goes through the PIN pad's dialog for the approved payment.
+      ASSERT_EQ(proveedor.solicitudes.size(), 2u);
+      const TSolicitudPago& d = proveedor.solicitudes[1];
+      EXPECT_TRUE(d.Devolucion);
+      EXPECT_EQ(d.ReferenciaADevolver, "ID1");
+      EXPECT_EQ(d.Importe, Pesos(400));
+      EXPECT_EQ(d.FechaADevolver.size(), 8u);
+      EXPECT_EQ(d.Referencia, "abcd1");
+    }
+    if (k.anuladoEnTerminal) {
+      ASSERT_EQ(c->AnulacionesEnTerminal.size(), 1u);
+      const auto& a = c->AnulacionesEnTerminal[0];
+      EXPECT_EQ(a.Medio, k.medio);
+      EXPECT_EQ(a.Referencia, "ID1");
+      EXPECT_EQ(a.Importe, Pesos(400));
+      EXPECT_EQ(a.Operador, "cajera");
+      EXPECT_EQ(a.Fecha.substr(0, 2), "20");
+    } else {
+      EXPECT_TRUE(c->AnulacionesEnTerminal.empty());
+    }
     if (k.resultado == 0) {
-      EXPECT_NE(cajero.mensajes.back().find("Cobro|No se"), std::string::npos) << k.medio;
+      EXPECT_NE(cajero.mensajes.back().find("Cobro|No se"), std::string::npos);
     }
   }
+  // Deleting the line of an approved Clover payment confirmed as reversed at
+  // the terminal lets the line go and the rest is collected again.
+  Abrir(1000);
+  Agregar("Clover - Fiserv", "400");
+  cajero.respuestasSiNo = {true, true};
+  EXPECT_TRUE(c->EliminarLinea(ListaTarjetas.at(0).get()));
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_EQ(c->AnulacionesEnTerminal.size(), 1u);
+  EXPECT_EQ(c->TextoTotal, "1,000.00");
   // Without electronic payments, cancelling just cancels.
   Abrir(1000);
   Agregar("Efectivo", "400");
   c->actCancelarExecute();
   EXPECT_EQ(c->ModalResult, 2);
+  LocalPOS.lastuser.clear();
 }
 
 class NotaCreditoPrueba : public CobroPantallaPrueba {

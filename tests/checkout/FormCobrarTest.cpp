@@ -21,8 +21,11 @@ class FormCobrarPrueba : public CobroPrueba {
   std::unique_ptr<TfrmCobrar> Abrir(double total) {
     TConfigCobro config;
     config.MercadoPagoQR = true;
-    auto f = std::make_unique<TfrmCobrar>(config, std::vector<TTipoCondPagoCobro>{{"T1", "VIS", "VISA", 2}},
-                                          std::vector<TCuotaCobro>{});
+    return Abrir(total, config, {{"T1", "VIS", "VISA", 2}}, {});
+  }
+  std::unique_ptr<TfrmCobrar> Abrir(double total, const TConfigCobro& config, std::vector<TTipoCondPagoCobro> tipos,
+                                    std::vector<TCuotaCobro> cuotas) {
+    auto f = std::make_unique<TfrmCobrar>(config, std::move(tipos), std::move(cuotas));
     f->Cobro.Proveedores = &proveedor;
     TDialogosCobro d = f->Cobro.Dialogos;  // keeps the screen's queued refresh
     cajero.Conectar(d);
@@ -110,6 +113,66 @@ TEST_F(FormCobrarPrueba, AgregarDuranteUnDialogoNoHaceNada) {
   EXPECT_EQ(proveedor.solicitudes.size(), 1u);
   EXPECT_EQ(ListaTarjetas.size(), 1u);
   EXPECT_TRUE(f->btnAgregar->isEnabled());
+}
+
+// The Clover and Payway plan labels follow the amount field however it
+// changes: the opening, the keypad, a quick amount, the remaining amount
+// written back after a line.
+TEST_F(FormCobrarPrueba, EtiquetasDeCuotasSiguenAlImporte) {
+  TConfigCobro config;
+  config.Clover = config.Payway = true;
+  auto f = Abrir(2500, config, {{"T1", "VIS", "VISA", 2}, {"T4", "CLO", "Clover", 9}, {"T7", "PAY", "Payway", 14}},
+                 {{"K6", "CLO", 6, Pesos(1.2)}, {"W3", "PAY", 3, Pesos(1.1)}});
+  f->Cobro.SeleccionarMedio("Clover - Fiserv");
+  QApplication::processEvents();  // the refresh queued by the choice
+  EXPECT_EQ(f->lblTotalClover->text(), "$3,000.00 Con Clover en 6 Cuota(s)");
+  Teclas(*f, "1000");
+  EXPECT_EQ(f->lblTotalClover->text(), "$1,200.00 Con Clover en 6 Cuota(s)");
+  QTest::mouseClick(f->btnMonto[2], Qt::LeftButton);  // + 500
+  EXPECT_EQ(f->edtTotal->text(), "1,500.00");
+  EXPECT_EQ(f->lblTotalClover->text(), "$1,800.00 Con Clover en 6 Cuota(s)");
+
+  f->Cobro.SeleccionarMedio("Payway (Tarjeta)");
+  EXPECT_EQ(f->lblTotalPayway->text(), "$1,650.00 Con Payway en 3 Cuota(s)");
+  QApplication::processEvents();  // the refresh puts the remaining amount back
+  EXPECT_EQ(f->edtTotal->text(), "2,500.00");
+  EXPECT_EQ(f->lblTotalPayway->text(), "$2,750.00 Con Payway en 3 Cuota(s)");
+  Teclas(*f, "200");
+  EXPECT_EQ(f->lblTotalPayway->text(), "$220.00 Con Payway en 3 Cuota(s)");
+  QTest::mouseClick(f->btnAgregar, Qt::LeftButton);  // approved: 2,300.00 remain
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(f->edtTotal->text(), "2,300.00");
+  EXPECT_EQ(f->lblTotalPayway->text(), "$2,530.00 Con Payway en 3 Cuota(s)");
+}
+
+// An approved Clover payment no longer traps the screen: its row's delete
+// button asks to reverse it and, once the cashier confirms it was reversed
+// at the terminal, the line goes (recorded) and Esc cancels.
+TEST_F(FormCobrarPrueba, PagoCloverAnuladoEnLaTerminalSueltaLaLinea) {
+  TConfigCobro config;
+  config.Clover = true;
+  auto f = Abrir(1000, config, {{"T1", "VIS", "VISA", 2}}, {});
+  f->show();
+  f->Cobro.SeleccionarMedio("Clover - Fiserv");
+  Teclas(*f, "400");
+  QTest::mouseClick(f->btnAgregar, Qt::LeftButton);
+  auto filas = Filas(*f);
+  ASSERT_EQ(filas.size(), 1u);
+  cajero.respuestasSiNo = {true, false};  // reverse it: yes; reversed at the terminal: not yet
+  QTest::mouseClick(filas[0]->btnEliminar, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Filas(*f).size(), 1u);
+  cajero.respuestasSiNo = {true, true};
+  QTest::mouseClick(filas[0]->btnEliminar, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(Filas(*f).empty());
+  EXPECT_TRUE(ListaTarjetas.empty());
+  ASSERT_EQ(f->Cobro.AnulacionesEnTerminal.size(), 1u);
+  EXPECT_EQ(f->Cobro.AnulacionesEnTerminal[0].Referencia, "ID1");
+  EXPECT_EQ(f->edtTotal->text(), "1,000.00");
+  QTest::keyClick(f.get(), Qt::Key_Escape);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->result(), 2);
 }
 
 // The payment dialog's accept button ends right of its cancel button, also

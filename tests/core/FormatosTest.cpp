@@ -199,6 +199,43 @@ TEST_F(FormatosMoneda, TextoAMoneda) {
   }
 }
 
+// What the screens write into an amount field reads back as the same amount
+// under both separator sets, whatever the decimals; what a cashier types
+// (no grouping, either mark) reads as TextoAMoneda reads it.
+TEST_F(FormatosMoneda, LeerMonedaConMilesDevuelveLoEscrito) {
+  const int64_t importes[] = {0,         99999900,   10000000,    25000000, 123456700, -12345000,
+                              5,         9999999999, 12345678912345, std::numeric_limits<int64_t>::max() / 10000 * 10000};
+  for (const bool argentina : {false, true}) {
+    argentina ? Argentina() : Punto();
+    for (const int decimales : {0, 2, 4}) {
+      LocalPOS.iCantidadDecimales = decimales;
+      for (const int64_t raw : importes) {
+        const Currency esperado = RedondearMoneda(Raw(raw), decimales);  // four: unchanged
+        for (const std::string& texto : {FormatearMoneda(Raw(raw)), FormatearMonedaConMiles(Raw(raw), decimales),
+                                         FormatearMonedaSinMiles(Raw(raw), decimales), MonedaATexto(Raw(raw))})
+          EXPECT_EQ(LeerMonedaConMiles(texto, Raw(-777)), esperado)
+              << texto << (argentina ? " (es_AR)" : " (en)");
+      }
+    }
+  }
+  struct Caso {
+    const char* texto;
+    bool argentina;
+    int64_t esperado;
+  } casos[] = {
+      {"2.500,00", true, 25000000},  {"2,500.00", false, 25000000}, {"1.000", true, 10000000},
+      {"1,000", false, 10000000},    {"12.345.678,9", true, 123456789000}, {" 999,99 ", true, 9999900},
+      {"-1.234,5", true, -12345000}, {"12.50", true, 125000},       {"12,5", false, 125000},
+      {"1.00", true, 10000},         {"0,53", true, 5300},          {",5", true, 5000},
+      {"1.2345,6", true, 12345},     {"1,,000", false, 10000},      {"", true, -777},
+      {"abc", false, -777},          {"-", true, -777},
+  };
+  for (const auto& c : casos) {
+    c.argentina ? Argentina() : Punto();
+    EXPECT_EQ(LeerMonedaConMiles(c.texto, Raw(-777)).Raw(), c.esperado) << c.texto;
+  }
+}
+
 TEST_F(FormatosMoneda, FormatearMonedaYMilesSobreReales) {
   struct Caso {
     double v;

@@ -277,7 +277,7 @@ TfrmCobrar::TfrmCobrar(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipo
   d.PedirImporte = [](const std::string& c, const std::string& p, Currency& v) {
     std::string t;
     if (!InputQuery(c, p, t)) return false;
-    v = TextoAMoneda(t, Currency());
+    v = LeerMonedaConMiles(t, Currency());
     return true;
   };
   d.Esperar = [](std::chrono::milliseconds ms) {

@@ -246,7 +246,7 @@ void TfrmPagar::Mostrar() {
   for (const auto& [e, t] : montos) {
     if (e->text() != Q(*t)) e->setText(Q(*t));
     // A medium that carries an amount shows it in red.
-    const bool usado = TextoAMoneda(*t, Currency()) != Currency();
+    const bool usado = LeerMonedaConMiles(*t, Currency()) != Currency();
     e->setStyleSheet(usado ? "color: #d32f2f;" : "");
   }
   filaMPQR->setVisible(p.MPQRVisible);
