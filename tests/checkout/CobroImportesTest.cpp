@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <clocale>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -29,31 +28,10 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 #include "ui/uControlesSVG.h"
 
 namespace {
-
-// The process's locale as the program adopts it at start-up (the screen's
-// separators from the locale, C number conversions), restored at the end.
-class LocaleDelPrograma {
- public:
-  explicit LocaleDelPrograma(const char* nombre) : formato_(FormatoNumeros) {
-    const char* previo = std::setlocale(LC_ALL, nullptr);
-    previo_ = previo ? previo : "C";
-    Disponible = std::setlocale(LC_ALL, nombre) != nullptr;
-    if (Disponible) InicializarFormatoNumeros();
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  ~LocaleDelPrograma() {
-    std::setlocale(LC_ALL, previo_.c_str());
-    FormatoNumeros = formato_;
-  }
-  bool Disponible = false;
-
- private:
-  TFormatoNumeros formato_;
-  std::string previo_;
-};
 
 class CobroImportes : public CobroPrueba {
  protected:

@@ -5,6 +5,7 @@
 #include "checkout/CobroPrueba.h"
 #include "checkout/MediosDePagoPrueba.h"
 #include "checkout/uPagar.h"
+#include "support/LocalePrueba.h"
 
 namespace {
 
@@ -49,6 +50,33 @@ TEST_F(PagarPrueba, DiferenciaChicaPreguntaSiElSaldoEsEfectivo) {
     }
     EXPECT_EQ(p->ModalResult, k.resultado) << k.efectivo;
     EXPECT_EQ(p->TextoEfectivo, k.efectivoFinal) << k.efectivo;
+  }
+}
+
+// The amounts the dialog writes (the cash pre-filled, the quick amounts) and
+// what the cashier types read back as the same amounts in either locale.
+TEST_F(PagarPrueba, ImportesEscritosYTecleadosEnAmbosLocales) {
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma l(locale);
+    ASSERT_TRUE(l.Disponible) << locale << " is not generated on this machine: run scripts/setup.sh";
+    const std::string d(1, SeparadorDecimal());
+    SCOPED_TRACE(locale);
+    auto p = Abrir(2500);
+    EXPECT_EQ(p->TextoEfectivo, "2500" + d + "00");
+    EXPECT_EQ(p->ImporteEfectivo, Pesos(2500));
+    EXPECT_EQ(p->BotonesMonto[3], "1000");
+    p->btnMontoClick(3);  // replaces the amount due
+    p->btnMontoClick(3);
+    EXPECT_EQ(p->TextoEfectivo, "2000" + d + "00");
+    p->btnMontoClick(2);
+    EXPECT_EQ(p->ImporteEfectivo, Pesos(2500));
+    p->CambiarTexto(p->TextoEfectivo, "3000" + d + "5");
+    EXPECT_EQ(p->Vuelto, Pesos(500.5));
+    cajero.respuestasSiNo = {true};  // the excess: "¿el saldo es efectivo?" yes, cash becomes the amount due
+    p->Aceptar();
+    EXPECT_EQ(p->ModalResult, 1);
+    EXPECT_EQ(p->TextoEfectivo, "2500" + d + "00");
+    EXPECT_EQ(p->ImporteEfectivo, Pesos(2500));
   }
 }
 
