@@ -16,7 +16,6 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
-#include "data/api/uClienteApi.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasLocales.h"

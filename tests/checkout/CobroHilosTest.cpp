@@ -185,9 +185,11 @@ class CobroPuntos : public CobroPrueba {
   }
   // The local movements: "idmovimiento|idcliente|stipo|isumaresta|puntos|operador|pending".
   std::vector<std::string> Movimientos() const {
-    return Filas("SELECT idmovimiento || '|' || idcliente || '|' || stipo || '|' || printf('%.4f', isumaresta) || '|' "
-                 "|| ipuntosfidelizacion || '|' || soperadorcreacion || '|' || (insertedon IS NULL OR updatedon IS NULL) "
-                 "FROM Movpuntos ORDER BY rowid");
+    return Filas(
+        "SELECT idmovimiento || '|' || idcliente || '|' || stipo || '|' || printf('%.4f', isumaresta) || '|' "
+        "|| CAST(ipuntosfidelizacion AS INTEGER) || '|' || soperadorcreacion || '|' || (insertedon IS NULL OR "
+        "updatedon IS NULL) "
+        "FROM Movpuntos ORDER BY rowid");
   }
   bool HayTablaMovpuntos() const { return Valor("SELECT count(*) FROM sqlite_master WHERE name = 'Movpuntos'") == "1"; }
 };
@@ -226,7 +228,8 @@ TEST_F(CobroPuntos, ElMovimientoSeGuardaConElComprobanteUnaVez) {
 TEST_F(CobroPuntos, ElMovimientoVaEnLaTransaccionDelComprobante) {
   Linea(1, "P1", "R", 1, 100);
   Efectivo(100);
-  CobrarYMorir(*this, [this] { return Cobro(); }, "MovCaja");
+  CobrarYMorir(
+      *this, [this] { return Cobro(); }, "MovCaja");
   EXPECT_EQ(Cuenta("Ventas"), 0);
   EXPECT_EQ(Cuenta("Movpuntos"), 0);
   auto c = Cobro();
@@ -320,8 +323,9 @@ TEST_F(CobroPuntos, CincuentaVentasSinConexionLleganUnaVezPeseAFallosYCaidas) {
     if (p["metodo"] != "PUT" || p["cuerpo"].get<std::string>().empty()) continue;
     const auto cuerpo = nlohmann::ordered_json::parse(p["cuerpo"].get<std::string>());
     if (p["ruta"] == "/api/Ventas" && !p.contains("fallo")) ventasArriba.insert(cuerpo["id"].get<std::string>());
-    if (p["ruta"] == "/api/Movpuntos")
+    if (p["ruta"] == "/api/Movpuntos") {
       EXPECT_TRUE(ventasArriba.count(cuerpo["idmovimiento"].get<std::string>())) << cuerpo["idmovimiento"];
+    }
   }
 }
 

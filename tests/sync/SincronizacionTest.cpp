@@ -461,8 +461,9 @@ TEST_F(Sincronizacion, LosMovimientosDePuntosSubenTrasSusVentas) {
       r.push_back(json::parse(p["cuerpo"].get<std::string>())["id"].get<std::string>());
     return r;
   };
-  const std::string pendientes = "SELECT group_concat(id) FROM (SELECT id FROM Movpuntos WHERE UpdatedOn IS NULL "
-                                 "ORDER BY id)";
+  const std::string pendientes =
+      "SELECT group_concat(id) FROM (SELECT id FROM Movpuntos WHERE UpdatedOn IS NULL "
+      "ORDER BY id)";
 
   EXPECT_TRUE(Pasada());
   EXPECT_EQ(subidas(), (std::vector<std::string>{"v1", "v2", "m1", "m3"}));

@@ -120,12 +120,14 @@ ordered_json FilaDelDataset(TDataSet& dataset, bool insercion) {
   return fila;
 }
 
+constexpr const char* kSinId = "(sin id)";
+
 // The row a failure line and event name: the text of the key field (the
-// "id" field when no key column is given), "(sin id)" when it has none.
+// "id" field when no key column is given), kSinId when it has none.
 std::string IdDeFila(const TDataSet& dataset, const std::string& clave) {
   const TField* f = dataset.FindField(clave.empty() ? "id" : clave);
   if (f == nullptr && !clave.empty()) f = dataset.FindField("id");
-  return f != nullptr && !f->IsNull() && !f->AsString().empty() ? f->AsString() : "(sin id)";
+  return f != nullptr && !f->IsNull() && !f->AsString().empty() ? f->AsString() : kSinId;
 }
 
 // The same for a prepared JSON row: its member "id".
@@ -135,7 +137,7 @@ std::string IdDeFila(const std::string& json) {
     const auto it = fila->find("id");
     if (it != fila->end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
   }
-  return "(sin id)";
+  return kSinId;
 }
 
 enum class Escritor { Agregar, AgregarJson, Actualizar };
@@ -310,17 +312,25 @@ void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeid
 }
 
 // The event of a row that could not be uploaded (code 14) or stamped
-// locally (code 16): `asunto` names the kind and the row, "(<tabla>/<id>)"
-// at its end. A row keeps one event of each code: a repeated failure
-// rewrites it (text, time) and marks it for upload again instead of adding
-// one more row a pass, which made the log grow without bound while an
-// upload kept failing. A failure of the log's own rows writes no event: it
-// would wait for the very upload that failed and add one more each pass.
-void RegistrarFalloDeFila(int32_t codigo, const std::string& tabla, const std::string& asunto,
-                          const std::string& texto) {
+// locally (code 16), naming the table and the row. A row keeps one event of
+// each code: a repeated failure rewrites it (text, time) and marks it for
+// upload again instead of adding one more row a pass, which made the log
+// grow without bound while an upload kept failing. A failure of the log's
+// own rows writes no event: it would wait for the very upload that failed
+// and add one more each pass.
+void RegistrarFalloDeFila(int32_t codigo, const std::string& tabla, const std::string& id, const std::string& texto) {
+  const std::string asunto =
+      std::string(codigo == kRegistroErrorRemoto ? "Error al insertar registro en tabla remota ("
+                                                 : "Error al actualizar registro en tabla local (") +
+      tabla + "/" + id + ")";
   const std::string mensaje = asunto + " - ERROR: " + texto;
   LogTiempo(mensaje);
   if (AMayusculas(tabla) == "REGISTRO") return;
+  // A row without an id cannot be told from another one.
+  if (id == kSinId) {
+    InsertarRegistro(codigo, mensaje);
+    return;
+  }
   try {
     // Under the write lock no other upload of the process adds the same
     // event between the lookup and the write.
@@ -328,7 +338,8 @@ void RegistrarFalloDeFila(int32_t codigo, const std::string& tabla, const std::s
     if (ExisteTabla("Registro")) {
       const std::string idEvento = ObtenerValorTabla(
           "id", "Registro", "code = ? AND substr(message, 1, ?) = ? ORDER BY datetime(fCreacion) DESC LIMIT 1",
-          {TParametroSQL(1, TValor::Entero(codigo)), TParametroSQL(2, TValor::Entero(static_cast<int64_t>(asunto.size()))),
+          {TParametroSQL(1, TValor::Entero(codigo)),
+           TParametroSQL(2, TValor::Entero(static_cast<int64_t>(asunto.size()))),
            TParametroSQL(3, TValor::Texto(asunto))});
       if (!idEvento.empty()) {
         std::string error;
@@ -671,12 +682,12 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
   }
   const TField* campoId = dataset.FindField("id");
   const TValor idLeido = campoId ? campoId->Value() : TValor();
-  const std::string fila = tabla + "/" + IdDeFila(dataset, clave);
+  const std::string id = IdDeFila(dataset, clave);
+  const std::string fila = tabla + "/" + id;
 
   if (!AgregarRegistroRemoto(tabla, clave, dataset, error)) {
     LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Remoto)/" + fila + " ERROR:  " + TextoParaLog(error));
-    RegistrarFalloDeFila(kRegistroErrorRemoto, tabla, "Error al insertar registro en tabla remota (" + fila + ")",
-                         TextoParaLog(error));
+    RegistrarFalloDeFila(kRegistroErrorRemoto, tabla, id, TextoParaLog(error));
     return;
   }
   if (!dataset.FindField("updatedon")) return;
@@ -698,8 +709,7 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
   } catch (const std::exception& e) {
     error = e.what();
     LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + fila + " ERROR:  " + TextoParaLog(error));
-    RegistrarFalloDeFila(kRegistroErrorLocal, tabla, "Error al actualizar registro en tabla local (" + fila + ")",
-                         TextoParaLog(error));
+    RegistrarFalloDeFila(kRegistroErrorLocal, tabla, id, TextoParaLog(error));
   }
 }
 

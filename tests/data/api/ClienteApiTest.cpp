@@ -332,10 +332,11 @@ TEST_F(ClienteApiTest, RespuestasDeLaInsercion) {
     EXPECT_EQ(Logins(), c.logins);
     EXPECT_EQ(LocalPOS.TokenAPI.empty(), c.tokenBorrado);
     // The failure line names the table and the id the new row went up with.
-    if (c.estado == 503)
+    if (c.estado == 503) {
       EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemoto/Ventas/" +
                                  json::parse(puts.at(0)["cuerpo"].get<std::string>())["id"].get<std::string>() +
                                  " ERROR:  Caido (estado 503)"));
+    }
   }
   NingunaLineaCon(kNombreSecreto);
   NingunaLineaCon("<html>");

@@ -184,7 +184,8 @@ TEST_F(SubidaConFallos, CadaFalloDeLaConexionTerminaConCadaFilaUnaVez) {
       EXPECT_EQ(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Remoto)/Ventas/" + ids[i] + " ERROR:  "), fallida);
       EXPECT_EQ(AlgunaLineaCon("AgregarRegistroRemoto/Ventas/" + ids[i] + " ERROR:  "), fallida);
       EXPECT_EQ(Valor("SELECT count(*) FROM Registro WHERE code = 14 AND message LIKE "
-                      "'Error al insertar registro en tabla remota (Ventas/" + ids[i] + ") - ERROR: %'"),
+                      "'Error al insertar registro en tabla remota (Ventas/" +
+                      ids[i] + ") - ERROR: %'"),
                 fallida ? "1" : "0");
     }
     EXPECT_EQ(std::stoi(Valor("SELECT count(*) FROM Registro WHERE code = 14")) - std::stoi(errores), 3);
