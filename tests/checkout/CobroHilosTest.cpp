@@ -16,7 +16,7 @@
 #include "checkout/CobroPrueba.h"
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
-#include "support/PasadaDeSubida.h"
+#include "support/ProcesoHijo.h"
 
 namespace {
 
@@ -287,13 +287,12 @@ TEST_F(CobroPuntos, CincuentaVentasSinConexionLleganUnaVezPeseAFallosYCaidas) {
   nube.Modelo("Ventas", {{"name", "Ventas"}, {"properties", {{"id", {{"type", "string"}, {"required", true}}}}}});
   nube.Fallar("PUT", "^/api/Ventas$", NubePrueba::Fallo::Error500TrasGuardar, 100000, 3);
   nube.Fallar("PUT", "^/api/Movpuntos$", NubePrueba::Fallo::CortarTrasGuardar, 100000, 3);
-  const std::vector<std::string> tablas{"Ventas", "Movpuntos"};
   const auto puts = [&](const char* modelo) {
     return nube.Peticiones("PUT", std::string("^/api/") + modelo + "$").size();
   };
   // Killed among the sales, then twice among the movements.
   for (const auto& [modelo, tras] : {std::pair{"Ventas", 20u}, {"Movpuntos", 10u}, {"Movpuntos", 25u}}) {
-    PasadaDeSubida pasada(ruta_, nube.BaseApi(), tablas);
+    ProcesoHijo pasada("subida_interrumpida", {ruta_, nube.BaseApi(), "Ventas", "Movpuntos"});
     ASSERT_TRUE(pasada.LeerHasta("LISTO\n")) << pasada.Salida();
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (puts(modelo) < tras && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(5ms);
@@ -302,7 +301,7 @@ TEST_F(CobroPuntos, CincuentaVentasSinConexionLleganUnaVezPeseAFallosYCaidas) {
   }
   EXPECT_NE(Valor("SELECT count(*) FROM Movpuntos WHERE insertedon IS NULL OR updatedon IS NULL"), "0");
   for (int i = 0; i < 20 && Valor("SELECT count(*) FROM Movpuntos WHERE updatedon IS NULL") != "0"; ++i) {
-    PasadaDeSubida pasada(ruta_, nube.BaseApi(), tablas);
+    ProcesoHijo pasada("subida_interrumpida", {ruta_, nube.BaseApi(), "Ventas", "Movpuntos"});
     ASSERT_TRUE(pasada.LeerHasta("FIN 1\n")) << pasada.Salida();
   }
 

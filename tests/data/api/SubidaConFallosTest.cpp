@@ -27,7 +27,7 @@
 #include "data/uInicioDatos.h"
 #include "platform/TextoAscii.h"
 #include "support/NubePrueba.h"
-#include "support/PasadaDeSubida.h"
+#include "support/ProcesoHijo.h"
 
 namespace {
 
@@ -375,7 +375,7 @@ TEST_F(SubidaConFallos, ProcesoMatadoEnMitadDeLaPasadaYVueltoAEmpezar) {
     const int microsegundos = std::uniform_int_distribution<int>(0, 3000)(azar);
 
     {
-      PasadaDeSubida pasada(ruta_, nube_->BaseApi());
+      ProcesoHijo pasada("subida_interrumpida", {ruta_, nube_->BaseApi()});
       ASSERT_TRUE(pasada.LeerHasta("LISTO\n")) << pasada.Salida();
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (nube_->Peticiones("PUT", "^/api/Ventas$").size() < tras && std::chrono::steady_clock::now() < limite)
@@ -387,7 +387,7 @@ TEST_F(SubidaConFallos, ProcesoMatadoEnMitadDeLaPasadaYVueltoAEmpezar) {
     EXPECT_NE(Valor("SELECT count(*) FROM Ventas WHERE insertedon IS NULL OR updatedon IS NULL"), "0");
 
     {
-      PasadaDeSubida otra(ruta_, nube_->BaseApi());
+      ProcesoHijo otra("subida_interrumpida", {ruta_, nube_->BaseApi()});
       ASSERT_TRUE(otra.LeerHasta("FIN 1\n")) << otra.Salida();
     }
     EXPECT_EQ(Valor("PRAGMA quick_check"), "ok");

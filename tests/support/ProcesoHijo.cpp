@@ -1,4 +1,4 @@
-#include "support/PasadaDeSubida.h"
+#include "support/ProcesoHijo.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -7,11 +7,10 @@
 
 #include <chrono>
 
-PasadaDeSubida::PasadaDeSubida(const std::string& base, const std::string& urlApi,
-                               const std::vector<std::string>& tablas) {
-  const std::string programa = std::string(KESTROVA_BINARY_DIR) + "/tests/subida_interrumpida";
-  std::vector<std::string> args{programa, base, urlApi};
-  args.insert(args.end(), tablas.begin(), tablas.end());
+ProcesoHijo::ProcesoHijo(const std::string& programa, const std::vector<std::string>& argumentos) {
+  const std::string ruta = std::string(KESTROVA_BINARY_DIR) + "/tests/" + programa;
+  std::vector<std::string> args{ruta};
+  args.insert(args.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -22,19 +21,22 @@ PasadaDeSubida::PasadaDeSubida(const std::string& base, const std::string& urlAp
     dup2(tubo[1], STDOUT_FILENO);
     close(tubo[0]);
     close(tubo[1]);
-    execv(programa.c_str(), argv.data());
+    execv(ruta.c_str(), argv.data());
     _exit(127);
   }
   close(tubo[1]);
   fd_ = tubo[0];
 }
 
-PasadaDeSubida::~PasadaDeSubida() {
-  if (pid_ > 0) Matar();
+ProcesoHijo::~ProcesoHijo() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Esperar();
+  }
   if (fd_ >= 0) close(fd_);
 }
 
-bool PasadaDeSubida::LeerHasta(const std::string& marca) {
+bool ProcesoHijo::LeerHasta(const std::string& marca) {
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (salida_.find(marca) == std::string::npos) {
     if (std::chrono::steady_clock::now() > fin) return false;
@@ -48,10 +50,14 @@ bool PasadaDeSubida::LeerHasta(const std::string& marca) {
   return true;
 }
 
-bool PasadaDeSubida::Matar() {
+bool ProcesoHijo::Matar() {
   kill(pid_, SIGKILL);
+  return WIFSIGNALED(Esperar());
+}
+
+int ProcesoHijo::Esperar() {
   int estado = 0;
-  waitpid(pid_, &estado, 0);
+  if (pid_ > 0) waitpid(pid_, &estado, 0);
   pid_ = -1;
-  return WIFSIGNALED(estado);
+  return estado;
 }
