@@ -94,9 +94,11 @@ void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
   // The company and the running totals of a new box. The table's own layout
   // and the cloud's model make them NOT NULL, so a box opened without them
   // could not be stored and every checkout after it failed; a table made
-  // without some of them (an older layout) just does not get them.
+  // without some of them (an older layout) just does not get them, and no
+  // box is given a blank company (before a company is known the table's
+  // own default or refusal stands).
   std::string extras, valores;
-  if (tieneColumna("idEmpresa")) {
+  if (!LocalPOS.idEmpresa.empty() && tieneColumna("idEmpresa")) {
     extras += ", idEmpresa";
     valores += ", ?";
     parametros.emplace_back(6, TValor::Texto(LocalPOS.idEmpresa));

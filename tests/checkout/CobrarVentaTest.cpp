@@ -544,7 +544,7 @@ TEST_F(Cobrar, LaPrimeraVentaAbreLaCajaConLaEmpresa) {
   Efectivo(100);
   auto c = Cobro();
   ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.front());
-  EXPECT_EQ(Filas("SELECT idempresa || '|' || idpv FROM Cajas WHERE fcierre IS NULL"),
+  EXPECT_EQ(Filas("SELECT idempresa || '|' || CAST(idpv AS INTEGER) FROM Cajas WHERE fcierre IS NULL"),
             std::vector<std::string>{"E1|3"});
   EXPECT_EQ(Filas("SELECT count(*) FROM MovCaja JOIN Cajas ON Cajas.id = MovCaja.idCaja"),
             std::vector<std::string>{"1"});
