@@ -278,8 +278,9 @@ class TCobrarVenta {
   // one voucher; on failure its rows are not in the database (the interest
   // line is removed) and the error passes on. CerrarFactura issues the
   // voucher (with its loyalty points) or the two of an exchange (without),
-  // runs the closing hooks and clears the sale; on failure it shows "Error al Cobrar
-  // la Venta: " + line feed + the message and answers false (the sale stays).
+  // runs the closing hooks and clears the sale; on failure it shows "Error
+  // al Cobrar la Venta: " + line feed + the message and answers false (the
+  // sale stays).
   // A CerrarFactura run again on the same object after a failure resumes:
   // a voucher already stored (with its points) is not repeated.
   void AbrirFactura(bool ConImportes);
