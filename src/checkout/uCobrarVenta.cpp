@@ -16,9 +16,9 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
-#include "data/api/uClienteApi.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uTablasLocales.h"
 #include "data/uTotalesCaja.h"
 #include "entities/company/uOperadores.h"
 #include "entities/sales/Giftcards.h"
@@ -72,6 +72,21 @@ void ProcesarEventos() {
 }
 
 constexpr int32_t kIdRenglonIntereses = 2147483647;
+
+// The local table of the loyalty movements: the cloud's model list does not
+// name it, so the first sale that earns points makes it, from the row
+// class's own layout. Raises when it cannot be made: the voucher is not
+// stored without its points.
+void AsegurarTablaMovpuntos() {
+  if (ExisteTabla("Movpuntos")) return;
+  std::string sql, error;
+  TMovpuntos::ObtenerSQLCreateTable(sql);
+  // A false result without a text is a statement that ran with no
+  // transaction to commit: the table is there.
+  if (!EjecutarQuery("Movpuntos", sql, error) && !error.empty())
+    throw Exception("No se pudieron guardar los puntos de fidelización. Error: " + error);
+  TMovpuntos::ListaColumnas().Refrescar();
+}
 
 }  // namespace
 
@@ -635,19 +650,20 @@ void TCobrarVenta::CalcularTotalesRenglones() {
 }
 
 void TCobrarVenta::GuardarPuntosFidelizacion() {
-  // The points of this sale reach the cloud once, however often the closing
-  // is run again after a failure.
-  if (puntosRegistrados_) return;
   if (PuntosFidelizacion <= 0 || MontoGiftCard > Currency()) return;
-  // One movement per sale: a post whose answer was lost (the cloud may have
-  // stored it) is sent again as the same row, under the same id, which the
-  // cloud's upsert keeps once, instead of as a second movement that would
-  // double the points.
+  // One movement per sale, with the id and time it got the first time, also
+  // when the voucher's transaction is tried again.
   if (idMovPuntos_.empty() || idVentaMovPuntos_ != IdVenta) {
     idMovPuntos_ = NuevoGUID();
     idVentaMovPuntos_ = IdVenta;
     fechaMovPuntos_ = FechaAISO(Now());
   }
+  // The movement is one more row of the voucher, stored in its transaction
+  // and left pending: the synchronisation uploads it like the sale's other
+  // rows, under its id, so neither an offline sale nor a post whose answer
+  // was lost loses or doubles the points, and the cashier is never told
+  // that points failed that the next pass settles.
+  AsegurarTablaMovpuntos();
   TMovpuntos m;
   m.id = idMovPuntos_;
   m.idempresa = LocalPOS.idEmpresa;
@@ -659,14 +675,8 @@ void TCobrarVenta::GuardarPuntosFidelizacion() {
   m.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
   m.fcreacion = fechaMovPuntos_;
   m.insertedon = fechaMovPuntos_;
-  std::string error;
-  if (!AgregarRegistroRemotoJSONTools("MovPuntos", m.ConvertirAJsonTexto(), error)) {
-    LogErrorRutina("GuardarPuntosFidelizacion/" + IdVenta, error);
-    Mensaje("Error", "No se pudieron guardar los puntos de fidelización. Error: " + error, kMsgError,
-            kBtnOK | kBtnCancelar);
-    return;
-  }
-  puntosRegistrados_ = true;
+  transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "Movpuntos",
+                       "No se pudieron guardar los puntos de fidelización. Error: ");
 }
 
 bool TCobrarVenta::EsClienteEventual() {
@@ -756,6 +766,10 @@ void TCobrarVenta::AbrirFactura(bool ConImportes) {
     GuardarVentasMain();
     LogDebug("GuardarVentasItemsMain");
     GuardarVentasItemsMain();
+    if (puntosDelCierre_) {
+      LogDebug("GuardarPuntosFidelizacion");
+      GuardarPuntosFidelizacion();
+    }
     LogDebug("GuardarMovimientoDeCajaMain");
     GuardarMovimientoDeCajaMain(ConImportes);
   } catch (...) {
@@ -779,11 +793,11 @@ void TCobrarVenta::AbrirFactura(bool ConImportes) {
 bool TCobrarVenta::CerrarFactura() {
   TkbmMemTable* lineasVenta = dsRenglones;
   const TTipoVenta tipoInicial = TipoVenta;
+  // The two vouchers of an exchange earn no points.
+  puntosDelCierre_ = tipoInicial != TTipoVenta::tvNCVenta;
   try {
     if (tipoInicial != TTipoVenta::tvNCVenta) {
       AbrirFactura(true);
-      LogDebug("GuardarPuntosFidelizacion");
-      GuardarPuntosFidelizacion();
       if (EnlacesCobro.CerrarPedidoYComanda) EnlacesCobro.CerrarPedidoYComanda(*this);
       LogDebug("---------CERRAR FACTURA---------\n");
     } else {

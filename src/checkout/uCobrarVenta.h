@@ -26,9 +26,10 @@
 //                                                CargarRenglonesDesdeItems,
 //                                                ActualizarVentaConvertida
 //
-// One voucher is one transaction: the three saving steps gather its rows
-// (Ventas, VentasItems, Ventasstock, the Productos.rStock updates, MovCaja)
-// and GuardarMovimientoDeCajaMain commits them together
+// One voucher is one transaction: the saving steps gather its rows
+// (Ventas, VentasItems, Ventasstock, the Productos.rStock updates, the
+// loyalty movement of Movpuntos, MovCaja) and GuardarMovimientoDeCajaMain
+// commits them together
 // (checkout/uComprobanteLocal.h); the in-memory product table changes only
 // after that commit. A failure anywhere before leaves nothing in the
 // database.
@@ -254,6 +255,11 @@ class TCobrarVenta {
   void DeterminarTipoComprobante();
   void SepararRenglonesCambio();
   void CalcularTotalesRenglones();
+  // Adds the sale's loyalty movement (Movpuntos) to the voucher's
+  // transaction when it earned points and no gift card paid; AbrirFactura
+  // calls it between the items and the cash rows. The local table is made
+  // when missing. The movement stays pending until the synchronisation
+  // uploads it.
   void GuardarPuntosFidelizacion();
   bool EsClienteEventual();
   void CargarRenglonesDesdeItems(TDataSet& Items);
@@ -271,11 +277,12 @@ class TCobrarVenta {
   // ---- One voucher and the whole closing. AbrirFactura issues and saves
   // one voucher; on failure its rows are not in the database (the interest
   // line is removed) and the error passes on. CerrarFactura issues the
-  // voucher or the two of an exchange, stores the loyalty points, runs the
-  // closing hooks and clears the sale; on failure it shows "Error al Cobrar
-  // la Venta: " + line feed + the message and answers false (the sale stays).
+  // voucher (with its loyalty points) or the two of an exchange (without),
+  // runs the closing hooks and clears the sale; on failure it shows "Error
+  // al Cobrar la Venta: " + line feed + the message and answers false (the
+  // sale stays).
   // A CerrarFactura run again on the same object after a failure resumes:
-  // a voucher already stored and points already posted are not repeated.
+  // a voucher already stored (with its points) is not repeated.
   void AbrirFactura(bool ConImportes);
   bool CerrarFactura();
 
@@ -289,7 +296,8 @@ class TCobrarVenta {
 
   // Voucher state of this object, for the driver and tests.
   bool ComprobanteGuardado() const { return guardado_; }
-  bool PuntosRegistrados() const { return puntosRegistrados_; }
+  // True once the sale's loyalty movement is stored with its voucher.
+  bool PuntosRegistrados() const { return guardado_ && !idMovPuntos_.empty() && idVentaMovPuntos_ == idGuardado_; }
 
  private:
   friend class THiloCobro;
@@ -313,10 +321,11 @@ class TCobrarVenta {
   // Sale ids whose rows are already being gathered or stored.
   std::string idGuardado_;
   bool guardado_ = false;
-  bool puntosRegistrados_ = false;
-  // This sale's loyalty movement (id, sale, creation time), kept for a post
-  // sent again.
+  // This sale's loyalty movement (id, sale, creation time), kept for a
+  // transaction tried again.
   std::string idMovPuntos_, idVentaMovPuntos_, fechaMovPuntos_;
+  // False while CerrarFactura issues the vouchers of an exchange.
+  bool puntosDelCierre_ = true;
   bool cambioVentaEmitida_ = false;
   bool coeficienteEnPrecios_ = false;
   std::string idVentaCambio_;

@@ -80,29 +80,38 @@ void ObtenerIdCajaAbierta(std::string& id) {
 void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
   id = NuevoGUID();
   std::string error;
-  const TParametrosSQL parametros = {
+  TParametrosSQL parametros = {
       {1, TValor::Texto(id)},
       {2, TValor::Entero(LocalPOS.IdPVActual)},
       {3, TValor::Texto(FechaAISO(Now()))},
       {4, TValor::Real(saldoInicial.ToDouble())},
       {5, TValor::Texto(LocalPOS.lastuser)},
   };
-  // The running totals of a new box start at zero. The cloud's model makes
-  // them NOT NULL, so a box opened without them could not be stored and
-  // every later sum on it (a discarded sale) failed; a table made without
-  // some of them (an older layout) just does not get them.
-  std::string totales, ceros;
+  const auto tieneColumna = [](const char* c) {
+    return ObtenerValorTablaInt("count(*)", "pragma_table_info('Cajas')", "lower(name) = lower(?)",
+                                {TParametroSQL(1, TValor::Texto(c))}) > 0;
+  };
+  // The company and the running totals of a new box. The table's own layout
+  // and the cloud's model make them NOT NULL, so a box opened without them
+  // could not be stored and every checkout after it failed; a table made
+  // without some of them (an older layout) just does not get them, and no
+  // box is given a blank company (before a company is known the table's
+  // own default or refusal stands).
+  std::string extras, valores;
+  if (!LocalPOS.idEmpresa.empty() && tieneColumna("idEmpresa")) {
+    extras += ", idEmpresa";
+    valores += ", ?";
+    parametros.emplace_back(6, TValor::Texto(LocalPOS.idEmpresa));
+  }
   for (const char* c : {"rTotEfectivo", "rTotTarjetas", "rTotACredito", "rTotMovCaja", "rDiferencia"}) {
-    if (ObtenerValorTablaInt("count(*)", "pragma_table_info('Cajas')", "lower(name) = lower(?)",
-                             {TParametroSQL(1, TValor::Texto(c))}) <= 0)
-      continue;
-    totales += std::string(", ") + c;
-    ceros += ", 0";
+    if (!tieneColumna(c)) continue;
+    extras += std::string(", ") + c;
+    valores += ", 0";
   }
   if (!EjecutarQuery("Cajas",
                      "INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial, rEntradas, rSalidas, rSaldoFinal, "
                      "sOperadorApertura, sOperadorCierre" +
-                         totales + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + ceros + ")",
+                         extras + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + valores + ")",
                      parametros, error)) {
     id = "-1";
     throw Exception(error);

@@ -27,7 +27,8 @@ void ArmarFiltroProductos(std::string& filtro, const std::string& texto, int32_t
 void ObtenerIdCajaAbierta(std::string& id);
 
 // Inserts a new open cash box of the point of sale (new GUID, started now,
-// the opening balance, opened by the logged-in user) without upload stamps,
+// the opening balance, opened by the logged-in user; the company and zero
+// running totals where the table has those columns) without upload stamps,
 // so the next synchronisation uploads it. On failure `id` becomes "-1" and
 // the runner's error text is raised.
 void AbrirNuevaCaja(std::string& id, Currency saldoInicial);

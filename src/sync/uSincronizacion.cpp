@@ -216,6 +216,7 @@ const std::vector<TPadres>& PadresDeTablas() {
       {"pedidos", {"clientes", "ventas"}},
       {"pedidositems", {"pedidos"}},
       {"pedidosstock", {"pedidos"}},
+      {"movpuntos", {"ventas", "clientes"}},
   };
   return padres;
 }
@@ -522,6 +523,7 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
     bool fallo = false;
     bool notificacion = false;
     bool stock = false;
+    bool movPuntosSubidos = false;
     int32_t filas = 0;
     const int32_t total = MemTableOnline.RecordCount() > 0 ? MemTableOnline.RecordCount() : 1;
     while (!MemTableOnline.Eof() && !CancelarSincro.load()) {
@@ -542,7 +544,10 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
       if (std::floor((Now() - LocalPOS.InicioPrograma) * 24 * 60) < 1) CreaIndices(tabla);
 
       const int32_t tipoServidor = EnteroCampo(MemTableOnline, "iTipoSincro");
-      if ((tipoServidor == 2 || tipoServidor == 3) && existia && !CargarTablaEnApi(tabla)) fallo = true;
+      if ((tipoServidor == 2 || tipoServidor == 3) && existia) {
+        if (!CargarTablaEnApi(tabla)) fallo = true;
+        if (minusculas == "movpuntos") movPuntosSubidos = true;
+      }
 
       if (minusculas == "productos") LogTiempo("productos");
 
@@ -610,6 +615,12 @@ bool SincronizarConAPI(std::atomic<int32_t>& Progreso, TContextoSincro* Hilo) {
       MemTableOnline.Next();
       if (minusculas == "clientes") hilo.ConectarDSClientes();
     }
+
+    // The loyalty movements the checkout keeps locally go up after the
+    // tables of the loop (their sales among them), also when the server's
+    // model list does not name their table.
+    if (!movPuntosSubidos && !CancelarSincro.load() && ExisteTabla("Movpuntos") && !CargarTablaEnApi("Movpuntos"))
+      fallo = true;
 
     // 9.
     LogTiempo("Reviso tablas actualizadas y refresco las que son en memoria");

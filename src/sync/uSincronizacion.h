@@ -10,8 +10,10 @@
 // every table after the tables its rows refer to (OrdenarPadresPrimero), the
 // pass uploads the pending local rows, rebuilds the local table when its
 // schema stamp is behind and downloads the changed rows when its data stamp
-// is behind; then it refreshes whatever depends on the tables that received
-// rows and writes its closing event row.
+// is behind. After that loop it uploads the pending loyalty movements that
+// the checkout keeps in the local table Movpuntos (unless the server's list
+// named that table and the loop did it); then it refreshes whatever depends
+// on the tables that received rows and writes its closing event row.
 //
 // Rebuild of a table (ReconstruirTablaLocal). The table is set aside as
 // "<tabla>-copia", created again from the cloud model and, for the kinds that
@@ -42,7 +44,8 @@ class TContextoSincro;
 // customer (Clientes), a cash movement after its box, sale, purchase and
 // customer, a bill count after its cash movement, the lines and taxes of a
 // purchase after Compras, the lines of a stock movement after MovStock, an
-// order after its customer and sale, and its lines after Pedidos. Every other
+// order after its customer and sale, its lines after Pedidos, and a loyalty
+// movement after its sale and customer. Every other
 // table keeps its place relative to the rest; names compare without regard
 // to case and keep their spelling.
 std::vector<std::string> OrdenarPadresPrimero(const std::vector<std::string>& tablas);

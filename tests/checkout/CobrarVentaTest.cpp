@@ -9,6 +9,7 @@
 
 #include "checkout/CobroPrueba.h"
 #include "core/uFormatosMoneda.h"
+#include "entities/sales/Cajas.h"
 #include "sale/uProductoOpcional.h"
 #include "sale/uRengVentas.h"
 #include "support/NubePrueba.h"
@@ -531,6 +532,22 @@ TEST_F(Cobrar, LaVentaConvertidaSeActualizaEnteraONada) {
   EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, idCliente, CAE, CAEFchVto, UpdatedOn IS NULL FROM Ventas"),
             std::vector<std::string>{"FCB|9|K1|74123456789012|20261228|1"});
   EXPECT_EQ(Filas("SELECT idNumDoc FROM VentasItems"), std::vector<std::string>{"9"});
+}
+
+// A point of sale whose cash-box table has the row class's layout (the
+// company NOT NULL) opens its box with the first sale and stores the sale.
+TEST_F(Cobrar, LaPrimeraVentaAbreLaCajaConLaEmpresa) {
+  std::string sql;
+  TCajas::ObtenerSQLCreateTable(sql);
+  Sql("DROP TABLE Cajas; " + sql);
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto c = Cobro();
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.front());
+  EXPECT_EQ(Filas("SELECT idempresa || '|' || CAST(idpv AS INTEGER) FROM Cajas WHERE fcierre IS NULL"),
+            std::vector<std::string>{"E1|3"});
+  EXPECT_EQ(Filas("SELECT count(*) FROM MovCaja JOIN Cajas ON Cajas.id = MovCaja.idCaja"),
+            std::vector<std::string>{"1"});
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // The checkout's worker jobs (in-process stand-ins of the e-invoice and
-// print threads that take a set delay or fail), the loyalty points posted
-// to the cloud stand-in once, and a process killed in the middle of a
-// voucher.
+// print threads that take a set delay or fail), the loyalty movements kept
+// with their voucher and uploaded once through faults and crashes, and a
+// process killed in the middle of a voucher.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "checkout/CobroPrueba.h"
-#include "data/api/uClienteApi.h"
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
+#include "support/ProcesoHijo.h"
 
 namespace {
 
@@ -137,111 +140,6 @@ TEST_F(CobroHilos, ElNumeroQueAsignaLaImpresoraFiscalVaAlComprobante) {
 
 // ---------------------------------------------------------------------------
 
-class CobroPuntos : public CobroPrueba {
- protected:
-  void TearDown() override {
-    LocalPOS.TokenAPI = "";
-    LocalPOS.SesionOnline = false;
-    LocalPOS.URLApi.clear();
-    LocalPOS.URLWeb.clear();
-    LocalPOS.CertificadosCAApi.clear();
-    LocalPOS.lastpass.clear();
-    CobroPrueba::TearDown();
-  }
-};
-
-TEST_F(CobroPuntos, LosPuntosLleganUnaVezAunqueElCierreSeRepita) {
-  NubePrueba nube;
-  nube.ApuntarLocalPOS();
-  LocalPOS.bUsarFidelizacion = true;
-  Linea(1, "P1", "R", 2.6, 260);  // 10 points a unit, 2.6 units: 3 × 10
-  Efectivo(260);
-  int cierres = 0;
-  EnlacesCobro.CerrarPedidoYComanda = [&](TCobrarVenta&) {
-    if (++cierres == 1) throw std::runtime_error("No se puede imprimir comanda.");
-  };
-  auto c = Cobro();
-  EXPECT_FALSE(c->CerrarFactura());
-  EXPECT_TRUE(c->ComprobanteGuardado());  // saved whole before the closing failed
-  ASSERT_TRUE(c->CerrarFactura());
-  EXPECT_EQ(cierres, 2);
-
-  EXPECT_EQ(Filas("SELECT iPuntosFidelizacion FROM Ventas"), std::vector<std::string>{"30"});
-  const auto filas = nube.Filas("MovPuntos");
-  ASSERT_EQ(filas.size(), 1u) << filas.dump();
-  EXPECT_EQ(filas[0]["idmovimiento"], c->IdVenta);
-  EXPECT_EQ(filas[0]["idcliente"], "K1");
-  EXPECT_EQ(filas[0]["stipo"], "V");
-  EXPECT_DOUBLE_EQ(filas[0]["ipuntosfidelizacion"].get<double>(), 30);
-  EXPECT_DOUBLE_EQ(filas[0]["isumaresta"].get<double>(), 1);
-  EXPECT_EQ(filas[0]["soperadorcreacion"], "admin");
-}
-
-// The cloud stored the movement but its answer was lost: the closing is run
-// again (a later step failed) and sends the same movement, which the cloud
-// keeps once; the points are not doubled.
-TEST_F(CobroPuntos, LosPuntosCuyaRespuestaSePerdioNoSeDuplicanAlReenviarse) {
-  struct Caso {
-    const char* nombre;
-    NubePrueba::Fallo fallo;
-  } casos[] = {
-      {"guarda y corta sin responder", NubePrueba::Fallo::CortarTrasGuardar},
-      {"guarda y responde 500", NubePrueba::Fallo::Error500TrasGuardar},
-      {"guarda y responde tarde", NubePrueba::Fallo::Lento},
-  };
-  TiemposApi.Intercambio = 500;
-  Linea(1, "P1", "R", 2.6, 260);  // 30 points
-  Efectivo(260);
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    NubePrueba nube;
-    nube.ApuntarLocalPOS();
-    LocalPOS.bUsarFidelizacion = true;
-    mensajes.clear();
-    nube.Fallar("PUT", "^/api/[Mm]ov[Pp]untos$", caso.fallo, 1, 1, 1500);
-    int cierres = 0;
-    EnlacesCobro.CerrarPedidoYComanda = [&](TCobrarVenta&) {
-      if (++cierres == 1) throw std::runtime_error("No se puede imprimir comanda.");
-    };
-    auto c = Cobro();
-    EXPECT_FALSE(c->CerrarFactura());
-    ASSERT_FALSE(mensajes.empty());
-    EXPECT_EQ(mensajes.front().rfind("Error|No se pudieron guardar los puntos de fidelización. Error: ", 0), 0u)
-        << mensajes.front();
-    EXPECT_FALSE(c->PuntosRegistrados());
-    ASSERT_TRUE(c->CerrarFactura());
-    EXPECT_TRUE(c->PuntosRegistrados());
-
-    EXPECT_EQ(nube.Peticiones("PUT", "^/api/[Mm]ov[Pp]untos$").size(), 2u);
-    const auto filas = nube.Filas("MovPuntos");
-    ASSERT_EQ(filas.size(), 1u) << filas.dump();
-    EXPECT_EQ(filas[0]["idmovimiento"], c->IdVenta);
-    EXPECT_DOUBLE_EQ(filas[0]["ipuntosfidelizacion"].get<double>(), 30);
-    EnlacesCobro.CerrarPedidoYComanda = nullptr;
-  }
-  TiemposApi.Intercambio = 60000;
-}
-
-TEST_F(CobroPuntos, UnaVentaConGiftCardNoSumaPuntos) {
-  NubePrueba nube;
-  nube.ApuntarLocalPOS();
-  LocalPOS.bUsarFidelizacion = true;
-  Linea(1, "P1", "R", 3, 300);
-  Efectivo(200);
-  auto c = Cobro();
-  c->FormCobrar.MontoGiftCard = Pesos(100);
-  c->TomarImportesDeCobro(false);
-  ASSERT_TRUE(c->CerrarFactura());
-  EXPECT_EQ(Filas("SELECT iPuntosFidelizacion FROM Ventas"), std::vector<std::string>{"0"});
-  EXPECT_EQ(Filas("SELECT sCondPago || '|' || printf('%.2f', rImporte) FROM MovCaja ORDER BY rowid"),
-            (std::vector<std::string>{"EFECTIVO|200.00", "GIFTCARD ()|100.00"}));
-  EXPECT_TRUE(nube.Filas("MovPuntos").empty());
-}
-
-// ---------------------------------------------------------------------------
-
-using CobroCaida = CobroPrueba;
-
 // A child process runs the checkout and is killed by SIGKILL at `momento`:
 // "MovCaja" inside the voucher's transaction, between the items and the
 // cash rows; "" after the commit.
@@ -264,6 +162,175 @@ void CobrarYMorir(CobroPrueba& f, const std::function<std::unique_ptr<TCobrarVen
   ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the child ended on its own: " << estado;
   (void)f;
 }
+
+// The loyalty movement of a sale is a row of its voucher, in the local table
+// Movpuntos (made by the first sale that earns points), left pending for the
+// synchronisation; the checkout itself sends nothing.
+class CobroPuntos : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    LocalPOS.bUsarFidelizacion = true;
+    LocalPOS.lastuser = "cajero@demo";
+  }
+  void TearDown() override {
+    LocalPOS.TokenAPI = "";
+    LocalPOS.SesionOnline = false;
+    LocalPOS.URLApi.clear();
+    LocalPOS.URLWeb.clear();
+    LocalPOS.CertificadosCAApi.clear();
+    LocalPOS.lastpass.clear();
+    LocalPOS.lastuser.clear();
+    CobroPrueba::TearDown();
+  }
+  // The local movements: "idmovimiento|idcliente|stipo|isumaresta|puntos|operador|pending".
+  std::vector<std::string> Movimientos() const {
+    return Filas(
+        "SELECT idmovimiento || '|' || idcliente || '|' || stipo || '|' || printf('%.4f', isumaresta) || '|' "
+        "|| CAST(ipuntosfidelizacion AS INTEGER) || '|' || soperadorcreacion || '|' || (insertedon IS NULL OR "
+        "updatedon IS NULL) "
+        "FROM Movpuntos ORDER BY rowid");
+  }
+  bool HayTablaMovpuntos() const { return Valor("SELECT count(*) FROM sqlite_master WHERE name = 'Movpuntos'") == "1"; }
+};
+
+// Offline (no session: the old post failed with "No hay token establecido"),
+// and with a closing run again after a later step failed: one movement, with
+// the sale, no message about points; a credit note's movement subtracts.
+TEST_F(CobroPuntos, ElMovimientoSeGuardaConElComprobanteUnaVez) {
+  Linea(1, "P1", "R", 2.6, 260);  // 10 points a unit, 2.6 units: 3 × 10
+  Efectivo(260);
+  int cierres = 0;
+  EnlacesCobro.CerrarPedidoYComanda = [&](TCobrarVenta&) {
+    if (++cierres == 1) throw std::runtime_error("No se puede imprimir comanda.");
+  };
+  auto c = Cobro();
+  EXPECT_FALSE(c->CerrarFactura());
+  EXPECT_TRUE(c->ComprobanteGuardado());  // saved whole before the closing failed
+  EXPECT_TRUE(c->PuntosRegistrados());
+  ASSERT_TRUE(c->CerrarFactura());
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nNo se puede imprimir comanda."});
+
+  EXPECT_EQ(Filas("SELECT iPuntosFidelizacion FROM Ventas"), std::vector<std::string>{"30"});
+  EXPECT_EQ(Movimientos(), std::vector<std::string>{c->IdVenta + "|K1|V|1.0000|30|cajero|1"});
+  EXPECT_EQ(Filas("SELECT count(*) FROM Movpuntos WHERE fcreacion = insertedon AND length(id) = 36"),
+            std::vector<std::string>{"1"});
+
+  EnlacesCobro.CerrarPedidoYComanda = nullptr;
+  auto nc = Cobro(TTipoVenta::tvNC);
+  ASSERT_TRUE(nc->CerrarFactura());
+  EXPECT_EQ(Movimientos().back(), nc->IdVenta + "|K1|V|-1.0000|30|cajero|1");
+}
+
+// The movement is written in the voucher's transaction: a process killed
+// between the items and the cash rows leaves neither the sale nor its
+// points; the sale made again stores both.
+TEST_F(CobroPuntos, ElMovimientoVaEnLaTransaccionDelComprobante) {
+  Linea(1, "P1", "R", 1, 100);
+  Efectivo(100);
+  CobrarYMorir(
+      *this, [this] { return Cobro(); }, "MovCaja");
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+  EXPECT_EQ(Cuenta("Movpuntos"), 0);
+  auto c = Cobro();
+  ASSERT_TRUE(c->CerrarFactura());
+  EXPECT_EQ(Movimientos(), std::vector<std::string>{c->IdVenta + "|K1|V|1.0000|10|cajero|1"});
+}
+
+TEST_F(CobroPuntos, UnaVentaConGiftCardOUnCambioNoSumaPuntos) {
+  Linea(1, "P1", "R", 3, 300);
+  Efectivo(200);
+  auto c = Cobro();
+  c->FormCobrar.MontoGiftCard = Pesos(100);
+  c->TomarImportesDeCobro(false);
+  ASSERT_TRUE(c->CerrarFactura());
+  EXPECT_EQ(Filas("SELECT iPuntosFidelizacion FROM Ventas"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Filas("SELECT sCondPago || '|' || printf('%.2f', rImporte) FROM MovCaja ORDER BY rowid"),
+            (std::vector<std::string>{"EFECTIVO|200.00", "GIFTCARD ()|100.00"}));
+  EXPECT_FALSE(HayTablaMovpuntos());
+
+  renglones.EmptyTable();
+  ListaTarjetas.clear();
+  Linea(1, "P1", "R", 2, 200);
+  Linea(2, "P2", "P", -1, -100);
+  Efectivo(100);
+  auto cambio = Cobro(TTipoVenta::tvNCVenta);
+  ASSERT_TRUE(cambio->CerrarFactura());
+  EXPECT_EQ(Cuenta("Ventas"), 3);
+  EXPECT_FALSE(HayTablaMovpuntos());
+}
+
+// Fifty sales with points made offline, then uploaded by passes of the
+// upload in a child process against the cloud stand-in, which faults every
+// third request (a sale stored and answered 500, a movement stored and left
+// unanswered), the child killed three times in the middle: the cloud holds
+// exactly one movement per sale with its points, each sent only once its
+// sale had gone up, and none is pending.
+TEST_F(CobroPuntos, CincuentaVentasSinConexionLleganUnaVezPeseAFallosYCaidas) {
+  std::map<std::string, int> puntos;  // sale -> points
+  for (int i = 0; i < 50; ++i) {
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    const int unidades = 1 + i % 4;
+    Linea(1, "P1", "R", unidades, 100.0 * unidades);
+    Efectivo(100.0 * unidades);
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura()) << i;
+    puntos[c->IdVenta] = 10 * unidades;
+  }
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  ASSERT_EQ(Cuenta("Movpuntos"), 50);
+
+  NubePrueba nube;
+  // The sales as the cloud takes any row with an id; the movements against
+  // the cloud's own model of them.
+  nube.Modelo("Ventas", {{"name", "Ventas"}, {"properties", {{"id", {{"type", "string"}, {"required", true}}}}}});
+  nube.Fallar("PUT", "^/api/Ventas$", NubePrueba::Fallo::Error500TrasGuardar, 100000, 3);
+  nube.Fallar("PUT", "^/api/Movpuntos$", NubePrueba::Fallo::CortarTrasGuardar, 100000, 3);
+  const auto puts = [&](const char* modelo) {
+    return nube.Peticiones("PUT", std::string("^/api/") + modelo + "$").size();
+  };
+  // Killed among the sales, then twice among the movements.
+  for (const auto& [modelo, tras] : {std::pair{"Ventas", 20u}, {"Movpuntos", 10u}, {"Movpuntos", 25u}}) {
+    ProcesoHijo pasada("subida_interrumpida", {ruta_, nube.BaseApi(), "Ventas", "Movpuntos"});
+    ASSERT_TRUE(pasada.LeerHasta("LISTO\n")) << pasada.Salida();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (puts(modelo) < tras && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(5ms);
+    ASSERT_GE(puts(modelo), tras);
+    ASSERT_TRUE(pasada.Matar());
+  }
+  EXPECT_NE(Valor("SELECT count(*) FROM Movpuntos WHERE insertedon IS NULL OR updatedon IS NULL"), "0");
+  for (int i = 0; i < 20 && Valor("SELECT count(*) FROM Movpuntos WHERE updatedon IS NULL") != "0"; ++i) {
+    ProcesoHijo pasada("subida_interrumpida", {ruta_, nube.BaseApi(), "Ventas", "Movpuntos"});
+    ASSERT_TRUE(pasada.LeerHasta("FIN 1\n")) << pasada.Salida();
+  }
+
+  EXPECT_EQ(Valor("PRAGMA quick_check"), "ok");
+  EXPECT_EQ(Valor("SELECT count(*) FROM Movpuntos WHERE insertedon IS NULL OR updatedon IS NULL"), "0");
+  std::map<std::string, int> enLaNube;
+  for (const auto& f : nube.Filas("Movpuntos")) {
+    EXPECT_TRUE(enLaNube.emplace(f["idmovimiento"], static_cast<int>(f["ipuntosfidelizacion"].get<double>())).second)
+        << "two movements of " << f["idmovimiento"];
+    EXPECT_EQ(f["idcliente"], "K1");
+    EXPECT_EQ(f["isumaresta"].get<double>(), 1);
+  }
+  EXPECT_EQ(enLaNube, puntos);
+
+  // A movement went up only after a Ventas PUT of its sale that was answered.
+  std::set<std::string> ventasArriba;
+  for (const auto& p : nube.Peticiones()) {
+    if (p["metodo"] != "PUT" || p["cuerpo"].get<std::string>().empty()) continue;
+    const auto cuerpo = nlohmann::ordered_json::parse(p["cuerpo"].get<std::string>());
+    if (p["ruta"] == "/api/Ventas" && !p.contains("fallo")) ventasArriba.insert(cuerpo["id"].get<std::string>());
+    if (p["ruta"] == "/api/Movpuntos") {
+      EXPECT_TRUE(ventasArriba.count(cuerpo["idmovimiento"].get<std::string>())) << cuerpo["idmovimiento"];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+using CobroCaida = CobroPrueba;
 
 TEST_F(CobroCaida, MatarElProcesoDejaElComprobanteEnteroONada) {
   Linea(1, "P1", "R", 2, 500);

@@ -157,6 +157,21 @@ TEST_F(DatosVentaTest, CajaNuevaQueNoSePuedeGuardar) {
   EXPECT_THROW(ObtenerIdCajaAbierta(id), Exception);
 }
 
+// The table's layout makes the company NOT NULL: a box opened without it
+// could not be stored, and with it every checkout failed.
+TEST_F(DatosVentaTest, CajaNuevaConLaEmpresa) {
+  Sql("CREATE TABLE Cajas (id TEXT(36) NOT NULL PRIMARY KEY, idEmpresa TEXT(36) NOT NULL, idPV INTEGER, "
+      "fInicio TEXT, fCierre TEXT, rSaldoInicial REAL, rEntradas REAL, rSalidas REAL, rSaldoFinal REAL, "
+      "sOperadorApertura TEXT, sOperadorCierre TEXT, rTotEfectivo REAL NOT NULL, InsertedOn TEXT, UpdatedOn TEXT)");
+  LocalPOS.idEmpresa = "E-42";
+  LocalPOS.IdPVActual = 2;
+  std::string id;
+  ObtenerIdCajaAbierta(id);
+  ASSERT_EQ(id.size(), 36u) << id;
+  EXPECT_EQ(Valor("SELECT idEmpresa || '|' || idPV || '|' || rTotEfectivo FROM Cajas WHERE id = '" + id + "'"),
+            "E-42|2|0.0");
+}
+
 TEST_F(DatosVentaTest, NombresSegunElPais) {
   const struct {
     const char* pais;

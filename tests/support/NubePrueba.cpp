@@ -221,6 +221,8 @@ void NubePrueba::Fallar(const std::string& metodo, const std::string& ruta, Fall
 
 void NubePrueba::LimpiarFallos() const { Control("POST", "limpiar-fallos", "{}"); }
 
+void NubePrueba::LimpiarRespuestas() const { Control("POST", "limpiar-respuestas", "{}"); }
+
 void NubePrueba::ResponderBytes(const std::string& metodo, const std::string& ruta, int estado,
                                 const std::string& bytes, int veces) {
   static const char* const kAlfabeto = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

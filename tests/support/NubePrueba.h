@@ -6,7 +6,9 @@
 // another fixture file, and stops it when it goes away. The stand-in serves
 // the login (admin@demo / admin), filtered reads and upserts of rows, model
 // definitions and the special routes of the API; the methods below script
-// its answers and read what it received.
+// its answers and read what it received. As a LoopBack 3 server does, a PUT
+// replaces the whole row (PUT /api/<Model>/<id> keeps none of the members
+// its body lacks) and a PATCH merges.
 //
 // With `tls` it speaks HTTPS with a self-signed certificate made for
 // 127.0.0.1 (CertificadoCA() is the PEM file to trust). The control calls
@@ -58,6 +60,8 @@ class NubePrueba {
   void Responder(const std::string& metodo, const std::string& ruta, int estado, const std::string& cuerpo,
                  int veces = 1, const std::string& razon = "", int demoraMs = 0,
                  const std::vector<std::pair<std::string, std::string>>& cabeceras = {}, bool gzip = false);
+  // Forgets the scripted answers not yet used.
+  void LimpiarRespuestas() const;
   // Faults of the connection for the next matching requests (method and
   // path as for Responder), `veces` times, on every `cada`-th matching
   // request (1: each one):

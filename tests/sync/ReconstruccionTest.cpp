@@ -2,10 +2,6 @@
 // table and every sale once the recovery has run; a creation that fails puts
 // the old table back; the recovery never revives rows of an old copy.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -14,6 +10,7 @@
 
 #include "data/RegistrosPrueba.h"
 #include "platform/Exception.h"
+#include "support/ProcesoHijo.h"
 #include "sync/uSincronizacion.h"
 
 namespace {
@@ -22,69 +19,6 @@ constexpr const char* kDdlViejo = "2024-01-01T00:00:00.000Z";
 constexpr const char* kDdlNuevo = "2024-06-01T00:00:00.000Z";
 constexpr const char* kDml = "2024-03-03T03:03:03.000Z";
 constexpr const char* kVentas = "v1:10.5,v2:20.0,v3:30.0,v4:40.0,v5:50.0";
-
-// A child process with its standard output on a pipe.
-class Hijo {
- public:
-  Hijo(const std::string& programa, const std::vector<std::string>& argumentos) {
-    int tubo[2];
-    if (pipe(tubo) != 0) return;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(programa.c_str()));
-    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(tubo[1], STDOUT_FILENO);
-      close(tubo[0]);
-      close(tubo[1]);
-      execv(programa.c_str(), argv.data());
-      _exit(127);
-    }
-    close(tubo[1]);
-    fd_ = tubo[0];
-  }
-  ~Hijo() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Esperar();
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-
-  // Reads the output until it holds `marca`, the output ends or 60 s pass.
-  bool LeerHasta(const std::string& marca) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (salida_.find(marca) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[256];
-      const ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return salida_.find(marca) != std::string::npos;
-      salida_.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  // Kills the child at once (SIGKILL) and reaps it; true when the signal
-  // ended it.
-  bool Matar() {
-    kill(pid_, SIGKILL);
-    return WIFSIGNALED(Esperar());
-  }
-  const std::string& Salida() const { return salida_; }
-
- private:
-  int Esperar() {
-    int estado = 0;
-    if (pid_ > 0) waitpid(pid_, &estado, 0);
-    pid_ = -1;
-    return estado;
-  }
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string salida_;
-};
 
 class Reconstruccion : public RegistrosPrueba {
  protected:
@@ -115,7 +49,7 @@ class Reconstruccion : public RegistrosPrueba {
   }
   std::string Stamp(const std::string& columna) { return Valor("SELECT " + columna + " FROM Modelos WHERE id='m1'"); }
 
-  static std::string Programa() { return std::string(KESTROVA_BINARY_DIR) + "/tests/reconstruccion_interrumpida"; }
+  static std::string Programa() { return "reconstruccion_interrumpida"; }
 };
 
 TEST_F(Reconstruccion, ProcesoMatadoEnCadaPasoNoPierdeNiTablasNiVentas) {
@@ -123,7 +57,7 @@ TEST_F(Reconstruccion, ProcesoMatadoEnCadaPasoNoPierdeNiTablasNiVentas) {
     SCOPED_TRACE("paso " + std::to_string(paso));
     Preparar();
     {
-      Hijo hijo(Programa(), {ruta_, std::to_string(paso)});
+      ProcesoHijo hijo(Programa(), {ruta_, std::to_string(paso)});
       ASSERT_TRUE(hijo.LeerHasta("PASO " + std::to_string(paso) + "\n")) << hijo.Salida();
       ASSERT_TRUE(hijo.Matar());
     }
@@ -144,12 +78,12 @@ TEST_F(Reconstruccion, ProcesoMatadoEnCadaPasoNoPierdeNiTablasNiVentas) {
   // A rebuild undone by the recovery is simply made again.
   Preparar();
   {
-    Hijo hijo(Programa(), {ruta_, "1"});
+    ProcesoHijo hijo(Programa(), {ruta_, "1"});
     ASSERT_TRUE(hijo.LeerHasta("PASO 1\n")) << hijo.Salida();
     ASSERT_TRUE(hijo.Matar());
   }
   RecuperarReconstruccionesInterrumpidas();
-  Hijo hijo(Programa(), {ruta_, "0"});
+  ProcesoHijo hijo(Programa(), {ruta_, "0"});
   ASSERT_TRUE(hijo.LeerHasta("FIN 1\n")) << hijo.Salida();
   EXPECT_EQ(Ventas(), kVentas);
   EXPECT_TRUE(TieneColumna("Ventas", "sCUFE"));

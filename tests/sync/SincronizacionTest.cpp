@@ -18,6 +18,7 @@
 #include "core/uJSONConfig.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/uTablasMemoria.h"
+#include "entities/sales/Movpuntos.h"
 #include "sync/SincroPrueba.h"
 #include "sync/uEnlacesSincro.h"
 #include "sync/uSincronizacion.h"
@@ -434,6 +435,47 @@ TEST_F(Sincronizacion, LosPadresSubenAntesQueSusHijos) {
         << tabla;
     EXPECT_EQ(nube_->Filas(tabla).size(), 1u) << tabla;
   }
+}
+
+// The loyalty movements the checkout keeps locally go up with the pass,
+// though the server's model list does not name their table, after the
+// sales; a movement waits while its sale waits for its own upload.
+TEST_F(Sincronizacion, LosMovimientosDePuntosSubenTrasSusVentas) {
+  Sql("CREATE TABLE Ventas (id TEXT(36) NOT NULL, idPV TEXT(36), InsertedOn TEXT(24), UpdatedOn TEXT(24), "
+      "PRIMARY KEY(id));");
+  json modelo = Definicion("Ventas", {{"id", "uuid", 36}, {"idPV", "varchar", 36}});
+  modelo["properties"]["idPV"]["required"] = true;  // a sale without it is refused
+  nube_->Modelo("Ventas", modelo);
+  nube_->Filas("Ventas", json::array());
+  Tabla("Ventas", 3, kViejo, kViejo, kViejo, kViejo);
+  std::string sql;
+  TMovpuntos::ObtenerSQLCreateTable(sql);
+  Sql(sql);
+  Sql("INSERT INTO Ventas VALUES ('v1', '1', 'x', NULL), ('v2', NULL, 'x', NULL);"
+      "INSERT INTO Movpuntos (id, idempresa, idcliente, idmovimiento, stipo, isumaresta, ipuntosfidelizacion, "
+      "insertedon) VALUES ('m1', 'E', 'K1', 'v1', 'V', 1, 30, 'x'), ('m2', 'E', 'K1', 'v2', 'V', 1, 20, 'x'), "
+      "('m3', 'E', 'K1', 'borrada', 'V', -1, 5, 'x');");
+  const auto subidas = [&] {
+    std::vector<std::string> r;
+    for (const auto& p : nube_->Peticiones("PUT", "^/api/(Ventas|Movpuntos)$"))
+      r.push_back(json::parse(p["cuerpo"].get<std::string>())["id"].get<std::string>());
+    return r;
+  };
+  const std::string pendientes =
+      "SELECT group_concat(id) FROM (SELECT id FROM Movpuntos WHERE UpdatedOn IS NULL "
+      "ORDER BY id)";
+
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(subidas(), (std::vector<std::string>{"v1", "v2", "m1", "m3"}));
+  EXPECT_EQ(Valor(pendientes), "m2");
+  EXPECT_EQ(nube_->Filas("Movpuntos").size(), 2u);
+
+  Sql("UPDATE Ventas SET idPV = '1' WHERE id = 'v2'");
+  nube_->LimpiarPeticiones();
+  EXPECT_TRUE(Pasada());
+  EXPECT_EQ(subidas(), (std::vector<std::string>{"v2", "m2"}));
+  EXPECT_EQ(Valor(pendientes), "");
+  EXPECT_EQ(nube_->Filas("Movpuntos").size(), 3u);
 }
 
 TEST_F(Sincronizacion, TituloDeLaNotificacionSegunLaTabla) {

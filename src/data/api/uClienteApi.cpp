@@ -14,10 +14,12 @@
 #include "core/uTelemetria.h"
 #include "data/api/uReintentosApi.h"
 #include "data/uConexion.h"
+#include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TMemoryStream.h"
@@ -95,11 +97,11 @@ std::optional<ordered_json> ValorCampo(const TField& campo, bool insercion) {
   return std::nullopt;
 }
 
-// The JSON body of the data set's current row: one member per field, named
+// The JSON row of the data set's current row: one member per field, named
 // in lower case, in field order. Helper columns ("__" names) never leave the
 // station, on an update either: the cloud does not know them, and a strict
 // model refuses the whole row for one member it does not define.
-std::string CuerpoFila(TDataSet& dataset, bool insercion) {
+ordered_json FilaDelDataset(TDataSet& dataset, bool insercion) {
   ordered_json fila = ordered_json::object();
   for (int i = 0; i < dataset.FieldCount(); ++i) {
     const TField& campo = dataset.Fields(i);
@@ -115,7 +117,27 @@ std::string CuerpoFila(TDataSet& dataset, bool insercion) {
     }
     if (auto valor = ValorCampo(campo, insercion)) fila[nombre] = std::move(*valor);
   }
-  return JsonATexto(fila);
+  return fila;
+}
+
+constexpr const char* kSinId = "(sin id)";
+
+// The row a failure line and event name: the text of the key field (the
+// "id" field when no key column is given), kSinId when it has none.
+std::string IdDeFila(const TDataSet& dataset, const std::string& clave) {
+  const TField* f = dataset.FindField(clave.empty() ? "id" : clave);
+  if (f == nullptr && !clave.empty()) f = dataset.FindField("id");
+  return f != nullptr && !f->IsNull() && !f->AsString().empty() ? f->AsString() : kSinId;
+}
+
+// The same for a prepared JSON row: its member "id".
+std::string IdDeFila(const std::string& json) {
+  const std::optional<ordered_json> fila = IntentarTextoAJson(json);
+  if (fila && fila->is_object()) {
+    const auto it = fila->find("id");
+    if (it != fila->end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+  }
+  return kSinId;
 }
 
 enum class Escritor { Agregar, AgregarJson, Actualizar };
@@ -179,13 +201,20 @@ TTrasFallo ReintentarSiFalloResolucion(const std::exception& fallo, int) {
 bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const std::string& clave,
                             TDataSet* dataset, const std::string& json, std::string& error) {
   const bool conFila = escritor == Escritor::Agregar;
-  const std::string prefijo = conFila ? Usuario() + ": AgregarRegistroRemoto/" + tabla + "/" + clave
-                                      : Usuario() + ": AgregarRegistroRemotoJSONTools/" + tabla;
+  // Every line names the table and the row (a new row by the id it goes up
+  // with).
+  const std::string rutina = conFila ? ": AgregarRegistroRemoto/" : ": AgregarRegistroRemotoJSONTools/";
+  std::string idFila = conFila ? IdDeFila(*dataset, clave) : IdDeFila(json);
+  std::string prefijo = Usuario() + rutina + tabla + "/" + idFila;
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     // Built once: every attempt sends the same row (and the same new id).
-    const std::string cuerpo = conFila ? CuerpoFila(*dataset, true) : json;
+    const std::string cuerpo = conFila ? JsonATexto(FilaDelDataset(*dataset, true)) : json;
+    if (conFila) {
+      idFila = IdDeFila(cuerpo);
+      prefijo = Usuario() + rutina + tabla + "/" + idFila;
+    }
     const auto intento = [&](int) {
       cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
       cliente.Put(BaseApi() + NombreModeloApi(tabla), cuerpo);
@@ -205,7 +234,7 @@ bool EscribirRegistroRemoto(Escritor escritor, const std::string& tabla, const s
         auto it = fila->find("insertedon");
         if (it == fila->end() || it->is_null()) (*fila)["insertedon"] = FechaAISO(Now());
       }
-      if (!ActualizarInsertarRegistroLocalJsonTools(tabla, clave, *fila, error)) throw Exception(error);
+      if (!ActualizarInsertarRegistroLocalJsonTools(tabla, idFila, *fila, error)) throw Exception(error);
     };
     const std::optional<std::string> fallo =
         PeticionConReintentos(prefijo + " ERROR:  ", intento, ReintentarSiFalloResolucion);
@@ -230,7 +259,7 @@ struct ValorLeido {
 // the data set read; a row edited (or deleted) meanwhile keeps its pending
 // state and goes up again with the next upload.
 void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeido>& leidos, const TValor& id,
-                           const std::string& insertedon, const std::string& updatedon) {
+                           const std::string& fila, const std::string& insertedon, const std::string& updatedon) {
   std::vector<std::string> columnas;
   if (!CreaEstructuraEnStringList(tabla, columnas)) throw Exception("No existe la tabla local " + tabla);
   auto tieneColumna = [&](const std::string& c) {
@@ -274,12 +303,58 @@ void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeid
   });
   if (fallo) throw Exception(*fallo);
   if (coincidencias == 0) {
-    LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla +
-             "/ID fila cambiada localmente desde su lectura; queda pendiente");
+    LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + fila +
+             " fila cambiada localmente desde su lectura; queda pendiente");
     return;
   }
   std::string error;
   if (!EjecutarQuery(tabla, sentencia, parametros, error)) throw Exception(error);
+}
+
+// The event of a row that could not be uploaded (code 14) or stamped
+// locally (code 16), naming the table and the row. A row keeps one event of
+// each code: a repeated failure rewrites it (text, time) and marks it for
+// upload again instead of adding one more row a pass, which made the log
+// grow without bound while an upload kept failing. A failure of the log's
+// own rows writes no event: it would wait for the very upload that failed
+// and add one more each pass.
+void RegistrarFalloDeFila(int32_t codigo, const std::string& tabla, const std::string& id, const std::string& texto) {
+  const std::string asunto =
+      std::string(codigo == kRegistroErrorRemoto ? "Error al insertar registro en tabla remota ("
+                                                 : "Error al actualizar registro en tabla local (") +
+      tabla + "/" + id + ")";
+  const std::string mensaje = asunto + " - ERROR: " + texto;
+  LogTiempo(mensaje);
+  if (AMayusculas(tabla) == "REGISTRO") return;
+  // A row without an id cannot be told from another one.
+  if (id == kSinId) {
+    InsertarRegistro(codigo, mensaje);
+    return;
+  }
+  try {
+    // Under the write lock no other upload of the process adds the same
+    // event between the lookup and the write.
+    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+    if (ExisteTabla("Registro")) {
+      const std::string idEvento = ObtenerValorTabla(
+          "id", "Registro", "code = ? AND substr(message, 1, ?) = ? ORDER BY datetime(fCreacion) DESC LIMIT 1",
+          {TParametroSQL(1, TValor::Entero(codigo)),
+           TParametroSQL(2, TValor::Entero(static_cast<int64_t>(asunto.size()))),
+           TParametroSQL(3, TValor::Texto(asunto))});
+      if (!idEvento.empty()) {
+        std::string error;
+        if (EjecutarQuery("Registro", "UPDATE Registro SET message = ?, fCreacion = ?, updatedon = NULL WHERE id = ?",
+                          {TParametroSQL(1, TValor::Texto(mensaje)), TParametroSQL(2, TValor::Texto(FechaAISO(Now()))),
+                           TParametroSQL(3, TValor::Texto(idEvento))},
+                          error))
+          return;
+        LogError(Usuario() + ": RegistrarFalloDeFila/" + tabla + " ERROR:  " + error);
+      }
+    }
+  } catch (const std::exception& e) {
+    LogError(Usuario() + ": RegistrarFalloDeFila/" + tabla + " ERROR:  " + e.what());
+  }
+  InsertarRegistro(codigo, mensaje);
 }
 
 }  // namespace
@@ -552,17 +627,35 @@ bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string&
 
 bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset,
                               std::string& error) {
-  const std::string prefijo = Usuario() + ": ActualizarRegistroRemoto/" + tabla + "/" + clave;
+  const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);
+  const std::string valorClave = campoClave && !campoClave->IsNull() ? campoClave->AsString() : std::string();
+  const std::string prefijo =
+      Usuario() + ": ActualizarRegistroRemoto/" + tabla + "/" + (valorClave.empty() ? "(sin id)" : valorClave);
   try {
     TClienteHttp cliente;
     PrepararClienteHttpJson(cliente);
     const auto intento = [&](int) {
       cliente.EstablecerCabecera("Authorization", LocalPOS.TokenAPI.Get());
-      const std::string cuerpo = CuerpoFila(dataset, false);
-      const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);
-      const std::string valorClave = campoClave ? campoClave->AsString() : std::string();
+      const ordered_json cambios = FilaDelDataset(dataset, false);
       if (valorClave.empty()) throw Exception("No se puede identificar campo clave en tabla: " + tabla);
-      cliente.Put(BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave), cuerpo);
+      const std::string ruta = BaseApi() + NombreModeloApi(tabla) + "/" + TClienteHttp::CodificarURL(valorClave);
+      // The server replaces the whole row on a PUT (LoopBack's
+      // replaceOnPUT): a data set that holds only some of the columns would
+      // erase the others. The row goes up whole: the cloud's current row with
+      // the data set's fields over it. A row the cloud does not have goes as
+      // the data set holds it, and the server's answer to the PUT decides.
+      cliente.Get(ruta);
+      ordered_json fila = ordered_json::object();
+      if (cliente.Estado() != 404) {
+        if (cliente.Estado() < 200 || cliente.Estado() > 299)
+          DecidirRespuesta(Escritor::Actualizar, cliente, prefijo, error);
+        std::optional<ordered_json> guardada = IntentarTextoAJson(cliente.Cuerpo());
+        if (!guardada || !guardada->is_object())
+          throw Exception("La nube no devolvio la fila " + valorClave + " de la tabla " + tabla);
+        fila = std::move(*guardada);
+      }
+      for (const auto& [nombre, valor] : cambios.items()) fila[nombre] = valor;
+      cliente.Put(ruta, JsonATexto(fila));
       const int32_t estado = cliente.Estado();
       if (estado < 200 || estado > 299) DecidirRespuesta(Escritor::Actualizar, cliente, prefijo, error);
     };
@@ -589,13 +682,12 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
   }
   const TField* campoId = dataset.FindField("id");
   const TValor idLeido = campoId ? campoId->Value() : TValor();
+  const std::string id = IdDeFila(dataset, clave);
+  const std::string fila = tabla + "/" + id;
 
   if (!AgregarRegistroRemoto(tabla, clave, dataset, error)) {
-    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Remoto)/" + tabla + "/" + clave + " ERROR:  " +
-             TextoParaLog(error));
-    const std::string texto = "Error al insertar registro en tabla remota (" + tabla + ") - ERROR: " + TextoParaLog(error);
-    LogTiempo(texto);
-    InsertarRegistro(14, texto);
+    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Remoto)/" + fila + " ERROR:  " + TextoParaLog(error));
+    RegistrarFalloDeFila(kRegistroErrorRemoto, tabla, id, TextoParaLog(error));
     return;
   }
   if (!dataset.FindField("updatedon")) return;
@@ -609,17 +701,15 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
   try {
     if (idLeido.EsNulo()) {
       // The row went up with a new id of its own; the answer stored it.
-      LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla + "/ID sin id local; nada que sellar");
+      LogDebug(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + fila + " sin id local; nada que sellar");
       return;
     }
-    EscribirSellosLocales(tabla, leidos, idLeido, dataset.FieldByName("insertedon").AsString(),
+    EscribirSellosLocales(tabla, leidos, idLeido, fila, dataset.FieldByName("insertedon").AsString(),
                           dataset.FieldByName("updatedon").AsString());
   } catch (const std::exception& e) {
     error = e.what();
-    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + tabla + "/ID ERROR:  " + TextoParaLog(error));
-    const std::string texto = "Error al actualizar registro en tabla local (" + tabla + ") - ERROR: " + TextoParaLog(error);
-    LogTiempo(texto);
-    InsertarRegistro(16, texto);
+    LogError(Usuario() + ": AgregarRegistroRemotoYLocal/(Local)/" + fila + " ERROR:  " + TextoParaLog(error));
+    RegistrarFalloDeFila(kRegistroErrorLocal, tabla, id, TextoParaLog(error));
   }
 }
 

@@ -15,9 +15,10 @@
 //     or AUTHORIZATION_REQUIRED, then send the same row;
 //   - helper columns ("__" names) never travel in a request body.
 //
-// Log lines name the operator, the routine, the table or route, the key and
-// the status or error text; never a request or answer body, a token or a
-// password (TextoParaLog cuts answer fragments out of error texts).
+// Log lines name the operator, the routine, the table or route, the row's id
+// (the row writers: "<tabla>/<id>") and the status or error text; never a
+// request or answer body, a token or a password (TextoParaLog cuts answer
+// fragments out of error texts).
 //
 // Every request that is tried again follows the one retry rule of
 // PeticionConReintentos (uReintentosApi.h): at most three attempts, each
@@ -81,13 +82,19 @@ bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior,
 bool AgregarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 // Sends a prepared JSON row (PUT of the model); nothing local. Never raises.
 bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string& json, std::string& error);
-// Updates the row in the cloud (PUT of model/key); nothing local. Never raises.
+// Updates the row in the cloud (PUT of model/key); nothing local. The server
+// replaces the whole row on that PUT (LoopBack's replaceOnPUT), so the row
+// goes up whole: the cloud's row (GET of model/key) with the data set's
+// fields over it; a row the cloud lacks (404) goes as the data set holds it.
+// Never raises.
 bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 // AgregarRegistroRemoto, then the data set row gets both stamps and the local
 // row gets them too, but only while it still holds what the data set read
 // (a row edited meanwhile stays pending for the next upload). Failures of
-// the cloud and local writes are logged and recorded (codes 14 and 16);
-// errors of the data set itself propagate.
+// the cloud and local writes are logged with the table and the row's id and
+// recorded in Registro (codes 14 and 16): one event per row and code, which
+// a repeated failure rewrites and marks for upload again; no event for a
+// row of Registro itself. Errors of the data set itself propagate.
 void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 // The table's model definition (GET of the model base); empty after three
 // failed attempts. Never raises.

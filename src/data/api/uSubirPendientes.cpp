@@ -64,6 +64,10 @@ std::string SelectRegistrosPendientes(const std::string& tabla) {
   if (mayus == "VENTASITEMS" || mayus == "VENTASSTOCK")
     sql += " AND EXISTS (SELECT 1 FROM Ventas where Ventas.id=" + tabla +
            ".idVenta AND (Ventas.insertedon IS NOT NULL ))";
+  // A loyalty movement waits while its sale waits for its own upload.
+  if (mayus == "MOVPUNTOS")
+    sql += " AND NOT EXISTS (SELECT 1 FROM Ventas WHERE Ventas.id = " + tabla +
+           ".idmovimiento AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))";
   return sql;
 }
 

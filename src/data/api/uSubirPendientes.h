@@ -3,7 +3,8 @@
 //
 // A row is pending while its insertedon or updatedon is NULL. The rows are
 // selected once per call (sale item and stock lines only once their sale has
-// gone up; event-log rows only of the uploaded codes, the 50 newest) and sent
+// gone up, loyalty movements only while their sale is not pending; event-log
+// rows only of the uploaded codes, the 50 newest) and sent
 // strictly one after another, in the order of the selection, by post workers
 // (TPostThread) in batches of up to 50: 50 slots whose worker is created the
 // first time the slot is used and kept for the following batches, while the

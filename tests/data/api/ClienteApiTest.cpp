@@ -75,6 +75,17 @@ class ClienteApiTest : public ClienteApiPrueba {
   std::string Columna(const std::string& columna, const std::string& id) {
     return Valor("SELECT " + columna + " FROM Ventas WHERE id = '" + id + "'");
   }
+  // The first column of every row, as text.
+  std::vector<std::string> Filas(const std::string& sql) const {
+    auto c = Abrir();
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> r;
+    EXPECT_EQ(sqlite3_prepare_v2(c->Handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      r.emplace_back(sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "NULL");
+    sqlite3_finalize(st);
+    return r;
+  }
 };
 
 // ---------------------------------------------------------------- names
@@ -316,14 +327,20 @@ TEST_F(ClienteApiTest, RespuestasDeLaInsercion) {
     EXPECT_EQ(AgregarRegistroRemoto("Ventas", "id", ds, error), c.resultado);
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(error.find(kNombreSecreto), std::string::npos) << error;  // never the request body
-    EXPECT_EQ(static_cast<int>(nube_->Peticiones("PUT", "^/api/Ventas$").size()), c.puts);
+    const auto puts = nube_->Peticiones("PUT", "^/api/Ventas$");
+    EXPECT_EQ(static_cast<int>(puts.size()), c.puts);
     EXPECT_EQ(Logins(), c.logins);
     EXPECT_EQ(LocalPOS.TokenAPI.empty(), c.tokenBorrado);
+    // The failure line names the table and the id the new row went up with.
+    if (c.estado == 503) {
+      EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemoto/Ventas/" +
+                                 json::parse(puts.at(0)["cuerpo"].get<std::string>())["id"].get<std::string>() +
+                                 " ERROR:  Caido (estado 503)"));
+    }
   }
   NingunaLineaCon(kNombreSecreto);
   NingunaLineaCon("<html>");
   NingunaLineaCon("no-es-json-valido");
-  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemoto/Ventas/id ERROR:  Caido (estado 503)"));
 }
 
 TEST_F(ClienteApiTest, ActualizacionPorClave) {
@@ -334,16 +351,17 @@ TEST_F(ClienteApiTest, ActualizacionPorClave) {
   ds.FieldByName("id").SetAsString("v 1");
   ds.Post();
   std::string error;
-  // No login up front: the stand-in refuses the missing token, the client
-  // logs in and sends again.
+  // No login up front: the stand-in refuses the missing token on the read
+  // of the cloud's row, the client logs in and tries again.
   ASSERT_TRUE(ActualizarRegistroRemoto("Ventas", "ID", ds, error)) << error;
+  EXPECT_EQ(nube_->Peticiones("GET", "^/api/Ventas/v%201$").size(), 2u);
   const auto puts = nube_->Peticiones("PUT", "^/api/Ventas/v%201$");
-  ASSERT_EQ(puts.size(), 2u);
+  ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(Logins(), 1);
-  EXPECT_EQ(puts[1]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
+  EXPECT_EQ(puts[0]["cabeceras"]["authorization"], LocalPOS.TokenAPI.Get());
   // An update sends every field but the helper columns, which never leave
   // the station (the strict model would refuse the whole row for one).
-  EXPECT_EQ(json::parse(puts[1]["cuerpo"].get<std::string>()).count("__aux"), 0u);
+  EXPECT_EQ(json::parse(puts[0]["cuerpo"].get<std::string>()).count("__aux"), 0u);
   EXPECT_EQ(nube_->Filas("Ventas")[0]["snombre"], kNombreSecreto);
 
   // No key field, or an empty key: nothing is sent.
@@ -426,11 +444,12 @@ TEST_F(ClienteApiTest, TokenVencidoEnLasEscrituras) {
   EXPECT_EQ(Logins(), 3);
   EXPECT_EQ(nube_->Filas("Ventas")[0]["snombre"], "cambiado");
 
-  // Each write: one refusal of the expired token, then the same row again.
+  // Each write: one refusal of the expired token (the update's on the read
+  // of the cloud's row), then the same request again.
   const auto puts = nube_->Peticiones("PUT", "Ventas");
-  ASSERT_EQ(puts.size(), 4u);
+  ASSERT_EQ(puts.size(), 3u);
   EXPECT_EQ(puts[0]["cuerpo"], puts[1]["cuerpo"]);
-  EXPECT_EQ(puts[2]["cuerpo"], puts[3]["cuerpo"]);
+  EXPECT_EQ(nube_->Peticiones("GET", "^/api/Ventas/").size(), 2u);
   for (const auto& p : puts) {
     const json cuerpo = json::parse(p["cuerpo"].get<std::string>());
     for (const auto& [k, v] : cuerpo.items()) EXPECT_NE(k.rfind("__", 0), 0u) << k;
@@ -482,25 +501,78 @@ TEST_F(ClienteApiTest, SubidaSellaSoloLaFilaLocalQueNoCambio) {
   EXPECT_EQ(Columna("sNombre", "v2"), "dos editada");
   EXPECT_FALSE(ds.FieldByName("updatedon").IsNull());  // the data set row is stamped as before
   EXPECT_EQ(nube_->Filas("Ventas").size(), 2u);
-  EXPECT_TRUE(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Local)/Ventas/ID fila cambiada"));
-  NingunaLineaCon("(Local)/Ventas/ID ERROR");
+  EXPECT_TRUE(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Local)/Ventas/v2 fila cambiada"));
+  NingunaLineaCon("(Local)/Ventas/v2 ERROR");
 }
 
-TEST_F(ClienteApiTest, SubidaRechazadaDejaRegistroDeTelemetria) {
+// A refused upload is logged and recorded with its table and row; the same
+// row refused again rewrites its one event, also once that event went up
+// (it goes up again with the new text); another row gets its own; a refused
+// event of the log itself records nothing.
+TEST_F(ClienteApiTest, SubidaRechazadaDejaUnEventoPorFila) {
   Sql(kTablaRegistro);
   EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
-  Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno')");
-  TkbmMemTable ds;
-  CargarQueryDesdeFS("SELECT * FROM Ventas", ds);
-  nube_->Responder("PUT", "^/api/Ventas$", 422, R"({"error":{"message":"Rechazada"}})");
-  std::string error;
-  AgregarRegistroRemotoYLocal("Ventas", "id", ds, error);
+  Sql("INSERT INTO Ventas (id, sNombre) VALUES ('v1', 'uno'), ('v2', 'dos')");
+  const auto subir = [&](const std::string& tabla, const std::string& id, const std::string& motivo) {
+    TkbmMemTable ds;
+    CargarQueryDesdeFS("SELECT * FROM " + tabla + " WHERE id = '" + id + "'", ds);
+    nube_->Responder("PUT", "^/api/" + tabla + "$", 422, R"({"error":{"message":")" + motivo + R"("}})");
+    std::string error;
+    AgregarRegistroRemotoYLocal(tabla, "", ds, error);
+    EXPECT_EQ(error, "Error en solicitud: " + motivo);
+    EXPECT_TRUE(ds.FieldByName("updatedon").IsNull());
+  };
+  const std::string eventos =
+      "SELECT code || ' ' || message || ' ' || (updatedon IS NULL) FROM Registro ORDER BY message";
+  subir("Ventas", "v1", "Rechazada");
+  EXPECT_EQ(Filas(eventos), std::vector<std::string>{"14 Error al insertar registro en tabla remota (Ventas/v1) - "
+                                                     "ERROR: Error en solicitud: Rechazada 1"});
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemotoYLocal/(Remoto)/Ventas/v1 ERROR:  Error en solicitud"));
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemoto/Ventas/v1 ERROR:  Rechazada (estado 422)"));
+
+  subir("Ventas", "v1", "Otra vez");
+  Sql("UPDATE Registro SET insertedon = 'x', updatedon = 'x'");  // the event went up
+  subir("Ventas", "v1", "Y otra");
+  subir("Ventas", "v2", "Rechazada");
+  EXPECT_EQ(Filas(eventos),
+            (std::vector<std::string>{
+                "14 Error al insertar registro en tabla remota (Ventas/v1) - ERROR: Error en solicitud: Y otra 1",
+                "14 Error al insertar registro en tabla remota (Ventas/v2) - ERROR: Error en solicitud: Rechazada 1"}));
+
+  const std::string idEvento = Valor("SELECT id FROM Registro WHERE message LIKE '%Ventas/v2%'");
+  subir("Registro", idEvento, "No");
   EnlacesCore.EscritorRegistro = nullptr;
-  EXPECT_EQ(error, "Error en solicitud: Rechazada");
-  EXPECT_TRUE(ds.FieldByName("updatedon").IsNull());
-  EXPECT_EQ(Valor("SELECT code || ' ' || message FROM Registro"),
-            "14 Error al insertar registro en tabla remota (Ventas) - ERROR: Error en solicitud: Rechazada");
-  EXPECT_TRUE(AlgunaLineaCon("admin@demo: AgregarRegistroRemotoYLocal/(Remoto)/Ventas/id ERROR:  Error en solicitud"));
+  EXPECT_EQ(Valor("SELECT count(*) FROM Registro"), "2");
+  EXPECT_TRUE(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Remoto)/Registro/" + idEvento + " ERROR:"));
+}
+
+// The server replaces the whole row on a PUT: an update from a data set that
+// holds only some of the columns keeps every other column of the cloud's
+// row; a row the cloud lacks is refused as such, nothing written.
+TEST_F(ClienteApiTest, ActualizacionParcialConservaCadaColumna) {
+  nube_->Filas("Ventas", json::parse(R"([{"id":"v1","snombre":"antes","rtotal":12.5,"icantidad":3,
+      "insertedon":"2024-05-01T10:00:00.000Z","updatedon":"2024-05-01T10:00:00.000Z","deletedon":null}])"));
+  TkbmMemTable ds;
+  ds.AddFieldDef("id", TFieldType::ftString, 36);
+  ds.AddFieldDef("sNombre", TFieldType::ftString, 100);
+  ds.CreateTable();
+  ds.AppendRecord({TValor::Texto("v1"), TValor::Texto("despues")});
+  std::string error;
+  ASSERT_TRUE(ActualizarRegistroRemoto("Ventas", "id", ds, error)) << error;
+  const json fila = nube_->Filas("Ventas").at(0);
+  EXPECT_EQ(fila["snombre"], "despues");
+  EXPECT_EQ(fila["rtotal"], 12.5);
+  EXPECT_EQ(fila["icantidad"], 3);
+  EXPECT_EQ(fila["insertedon"], "2024-05-01T10:00:00.000Z");
+  EXPECT_TRUE(fila.contains("deletedon"));
+
+  ds.Edit();
+  ds.FieldByName("id").SetAsString("no-existe");
+  ds.Post();
+  EXPECT_FALSE(ActualizarRegistroRemoto("Ventas", "id", ds, error));
+  EXPECT_EQ(error.rfind("Error en solicitud: ", 0), 0u) << error;
+  EXPECT_EQ(nube_->Filas("Ventas").size(), 1u);
+  EXPECT_TRUE(AlgunaLineaCon("ActualizarRegistroRemoto/Ventas/no-existe ERROR:"));
 }
 
 // ---------------------------------------------------------------- model, password, order

@@ -241,14 +241,23 @@ TEST_F(NubeTest, PutInsertaConIdYSellosYReemplazaOFusiona) {
   EXPECT_EQ(fila["insertedon"].get<std::string>().size(), 24u);
   EXPECT_EQ(fila["insertedon"], fila["updatedon"]);
 
+  // As LoopBack's replaceOnPUT: a PUT replaces the whole row, the members
+  // its body lacks are gone; a PATCH merges.
+  const auto guardada = [&] {
+    for (const auto& f : nube_.Filas("vendedores"))
+      if (f["id"] == id) return f;
+    return ordered_json();
+  };
   http_.Put(nube_.BaseApi() + "Vendedores", ordered_json{{"id", id}, {"snombre", "Eva"}}.dump());
-  http_.Put(nube_.BaseApi() + "Vendedores/" + id, R"({"scodvendedor":"7"})");
+  http_.Ejecutar("PATCH", nube_.BaseApi() + "Vendedores/" + id, R"({"scodvendedor":"7"})");
   ASSERT_EQ(http_.Estado(), 200);
-  ordered_json guardada;
-  for (const auto& f : nube_.Filas("vendedores"))
-    if (f["id"] == id) guardada = f;
-  EXPECT_EQ(guardada["snombre"], "Eva");
-  EXPECT_EQ(guardada["scodvendedor"], "7");
+  EXPECT_EQ(guardada()["snombre"], "Eva");
+  EXPECT_EQ(guardada()["scodvendedor"], "7");
+  http_.Put(nube_.BaseApi() + "Vendedores/" + id, R"({"scodvendedor":"8"})");
+  ASSERT_EQ(http_.Estado(), 200);
+  EXPECT_FALSE(guardada().contains("snombre")) << guardada().dump();
+  EXPECT_EQ(guardada()["scodvendedor"], "8");
+  EXPECT_EQ(ordered_json::parse(http_.Cuerpo()), guardada());
 
   http_.Put(nube_.BaseApi() + "Vendedores/no-existe", R"({"snombre":"x"})");
   EXPECT_EQ(http_.Estado(), 404);

@@ -5,10 +5,6 @@
 // which rows a pass selects by their stamps and event codes, two passes
 // started at once, and a process killed in the middle of a pass.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +27,7 @@
 #include "data/uInicioDatos.h"
 #include "platform/TextoAscii.h"
 #include "support/NubePrueba.h"
+#include "support/ProcesoHijo.h"
 
 namespace {
 
@@ -178,10 +175,19 @@ TEST_F(SubidaConFallos, CadaFalloDeLaConexionTerminaConCadaFilaUnaVez) {
 
     EXPECT_TRUE(CargarTablaEnApi("Ventas"));
 
-    // Rows 3, 6 and 9 of the pass failed and stay pending, recorded.
+    // Rows 3, 6 and 9 of the pass failed and stay pending, recorded, and
+    // the log and the events name each of them.
     const auto locales = VentasLocales();
-    for (size_t i = 0; i < ids.size(); ++i)
-      EXPECT_EQ(locales.at(ids[i]).back(), (i + 1) % 3 == 0 ? '1' : '0') << ids[i];
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const bool fallida = (i + 1) % 3 == 0;
+      EXPECT_EQ(locales.at(ids[i]).back(), fallida ? '1' : '0') << ids[i];
+      EXPECT_EQ(AlgunaLineaCon("AgregarRegistroRemotoYLocal/(Remoto)/Ventas/" + ids[i] + " ERROR:  "), fallida);
+      EXPECT_EQ(AlgunaLineaCon("AgregarRegistroRemoto/Ventas/" + ids[i] + " ERROR:  "), fallida);
+      EXPECT_EQ(Valor("SELECT count(*) FROM Registro WHERE code = 14 AND message LIKE "
+                      "'Error al insertar registro en tabla remota (Ventas/" +
+                      ids[i] + ") - ERROR: %'"),
+                fallida ? "1" : "0");
+    }
     EXPECT_EQ(std::stoi(Valor("SELECT count(*) FROM Registro WHERE code = 14")) - std::stoi(errores), 3);
     EXPECT_EQ(VentasEnLaNube().count(ids[2]), c.guardaEnLaNube ? 1u : 0u);
     NadaMarcadoSinEstarEnLaNube();
@@ -200,6 +206,43 @@ TEST_F(SubidaConFallos, CadaFalloDeLaConexionTerminaConCadaFilaUnaVez) {
     for (const auto& f : nube_->Filas("Registro")) EXPECT_TRUE(registroNube.insert(f["id"]).second) << f["id"];
     EXPECT_EQ(registroNube.size(),
               static_cast<size_t>(std::stoi(Valor("SELECT count(*) FROM Registro WHERE code = 14"))));
+  }
+}
+
+// Forty passes while the cloud refuses the same four rows leave one event
+// per row, whether the events themselves reach the cloud or not; each
+// event holds the last failure and the cloud keeps one copy of it.
+TEST_F(SubidaConFallos, CuarentaPasadasFallidasDejanUnEventoPorFila) {
+  struct Caso {
+    const char* nombre;
+    const char* rutas;  // the PUTs the cloud refuses
+  } casos[] = {
+      {"el registro de eventos sube", "^/api/Ventas$"},
+      {"la nube lo rechaza todo", "^/api/(Ventas|Registro)$"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM Registro;");
+    nube_->Filas("Registro", ordered_json::array());
+    nube_->LimpiarPeticiones();
+    const auto ids = VentasPendientes(4);
+    nube_->Responder("PUT", c.rutas, 500, R"({"error":{"message":"Caido"}})", 100000);
+    for (int pasada = 0; pasada < 40; ++pasada) {
+      EXPECT_TRUE(CargarTablaEnApi("Ventas"));
+      EXPECT_TRUE(CargarTablaEnApi("Registro"));
+    }
+    EXPECT_EQ(Valor("SELECT count(*) FROM Ventas WHERE updatedon IS NULL"), "4");
+    EXPECT_EQ(Valor("SELECT count(*) FROM Registro WHERE code = 14"), "4");
+    for (const auto& id : ids)
+      EXPECT_EQ(Valor("SELECT message FROM Registro WHERE code = 14 AND message LIKE '%(Ventas/" + id + ")%'"),
+                "Error al insertar registro en tabla remota (Ventas/" + id + ") - ERROR: Error en el servidor: Caido");
+    // The pass's own table-upload events (code 13) are not uploaded and
+    // stay; nothing else piles up.
+    EXPECT_EQ(Valor("SELECT count(*) FROM Registro WHERE code <> 13 AND code <> 14"), "0");
+    std::set<std::string> enLaNube;
+    for (const auto& f : nube_->Filas("Registro")) EXPECT_TRUE(enLaNube.insert(f["id"]).second) << f["id"];
+    EXPECT_EQ(enLaNube.size(), std::string(c.rutas).find("Registro") == std::string::npos ? 4u : 0u);
+    nube_->LimpiarRespuestas();
   }
 }
 
@@ -314,59 +357,6 @@ TEST_F(SubidaConFallos, DosPasadasALaVezEnvianCadaFilaUnaVezPorCambio) {
 
 // ------------------------------------------------------------ killed process
 
-// The helper program that runs one upload pass (subida_interrumpida), with
-// its standard output on a pipe.
-class Pasada {
- public:
-  Pasada(const std::string& base, const std::string& urlApi) {
-    const std::string programa = std::string(KESTROVA_BINARY_DIR) + "/tests/subida_interrumpida";
-    int tubo[2];
-    if (pipe(tubo) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(tubo[1], STDOUT_FILENO);
-      close(tubo[0]);
-      close(tubo[1]);
-      execl(programa.c_str(), programa.c_str(), base.c_str(), urlApi.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(tubo[1]);
-    fd_ = tubo[0];
-  }
-  ~Pasada() {
-    if (pid_ > 0) Matar();
-    if (fd_ >= 0) close(fd_);
-  }
-  // Reads the output until it holds `marca`, the output ends or 60 s pass.
-  bool LeerHasta(const std::string& marca) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (salida_.find(marca) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[256];
-      const ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return salida_.find(marca) != std::string::npos;
-      salida_.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  // SIGKILL; true when the signal ended it.
-  bool Matar() {
-    kill(pid_, SIGKILL);
-    int estado = 0;
-    waitpid(pid_, &estado, 0);
-    pid_ = -1;
-    return WIFSIGNALED(estado);
-  }
-  const std::string& Salida() const { return salida_; }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string salida_;
-};
-
 // The process is killed at a point of the pass drawn from the seed (after
 // the cloud received a drawn number of rows, plus a drawn fraction of a
 // row's time), started again, and its next pass completes: every row once,
@@ -385,7 +375,7 @@ TEST_F(SubidaConFallos, ProcesoMatadoEnMitadDeLaPasadaYVueltoAEmpezar) {
     const int microsegundos = std::uniform_int_distribution<int>(0, 3000)(azar);
 
     {
-      Pasada pasada(ruta_, nube_->BaseApi());
+      ProcesoHijo pasada("subida_interrumpida", {ruta_, nube_->BaseApi()});
       ASSERT_TRUE(pasada.LeerHasta("LISTO\n")) << pasada.Salida();
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (nube_->Peticiones("PUT", "^/api/Ventas$").size() < tras && std::chrono::steady_clock::now() < limite)
@@ -397,7 +387,7 @@ TEST_F(SubidaConFallos, ProcesoMatadoEnMitadDeLaPasadaYVueltoAEmpezar) {
     EXPECT_NE(Valor("SELECT count(*) FROM Ventas WHERE insertedon IS NULL OR updatedon IS NULL"), "0");
 
     {
-      Pasada otra(ruta_, nube_->BaseApi());
+      ProcesoHijo otra("subida_interrumpida", {ruta_, nube_->BaseApi()});
       ASSERT_TRUE(otra.LeerHasta("FIN 1\n")) << otra.Salida();
     }
     EXPECT_EQ(Valor("PRAGMA quick_check"), "ok");

@@ -13,9 +13,11 @@ gzip, models, the tokens' clock); see NubePrueba.h.
 
 Where the API's documents say nothing it behaves as a LoopBack 3 server
 does: writes are validated against the model definitions (422
-ValidationError), values compare exactly, tokens expire by their ttl
-(401 INVALID_TOKEN, then AUTHORIZATION_REQUIRED) and every 401 says
-"Unauthorized".
+ValidationError), values compare exactly, a PUT replaces the whole row
+(replaceOnPUT: PUT /api/<Model> is replaceOrCreate, PUT /api/<Model>/<id> is
+replaceById, so the members a body lacks are gone) while PATCH merges, tokens
+expire by their ttl (401 INVALID_TOKEN, then AUTHORIZATION_REQUIRED) and
+every 401 says "Unauthorized".
 
     nube.py [--puerto N] [--datos demo.json] [--tls CERT KEY] [--silencioso]
 
@@ -931,7 +933,7 @@ class Manejador(BaseHTTPRequestHandler):
         elif metodo == "PUT" and len(p) == 1:
             self._upsert(modelo, datos)
         elif metodo in ("PUT", "PATCH") and len(p) == 2:
-            self._actualizar(modelo, p[1], datos)
+            self._actualizar(modelo, p[1], datos, reemplazar=metodo == "PUT")
         else:
             self._error(404, 'Shared class "%s" has no method handling %s /%s' % (modelo, metodo, "/".join(p[1:])),
                         "NOT_FOUND")
@@ -995,7 +997,7 @@ class Manejador(BaseHTTPRequestHandler):
             texto = a_json(fila)
         self._enviar(200, texto)
 
-    def _actualizar(self, modelo, ident, datos):
+    def _actualizar(self, modelo, ident, datos, reemplazar):
         if not isinstance(datos, dict):
             self._error(400, "The body must be one object", "INVALID_BODY")
             return
@@ -1006,13 +1008,15 @@ class Manejador(BaseHTTPRequestHandler):
             fila = next((r for r in est.filas_de(modelo) if r.get("id") is not None and str(r["id"]) == ident), None)
             if fila is not None:
                 # The instance as it would be after the change is validated;
-                # a refused change leaves the stored row as it was.
-                nueva = dict(fila)
+                # a refused change leaves the stored row as it was. A PUT
+                # keeps only the id of the stored row, a PATCH every member.
+                nueva = {"id": fila["id"]} if reemplazar else dict(fila)
                 for k, v in Estado._normalizar(datos).items():
                     if k != "id":
                         nueva[k] = v
                 rechazo = validar_fila(modelo, est.modelos.get(modelo.lower()), nueva)
             if fila is not None and rechazo is None:
+                fila.clear()
                 fila.update(nueva)
                 if fila.get("insertedon") is None:
                     fila["insertedon"] = sello

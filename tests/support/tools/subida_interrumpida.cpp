@@ -1,8 +1,8 @@
-// Runs one upload pass of the pending rows of Ventas and then of Registro
-// against the cloud stand-in, so that a test can kill it with SIGKILL at any
-// point of the pass and start it again.
+// Runs one upload pass of the pending rows of the tables named (Ventas and
+// then Registro when none is) against the cloud stand-in, so that a test can
+// kill it with SIGKILL at any point of the pass and start it again.
 //
-//   subida_interrumpida <database file> <API base URL>
+//   subida_interrumpida <database file> <API base URL> [table ...]
 //
 // The data folder and the database key come from the environment, as for
 // the program (XDG_CONFIG_HOME). It logs in as the stand-in's demo operator.
@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -21,10 +22,12 @@
 #include "data/uInicioDatos.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "uso: %s <base> <url de la api>\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "uso: %s <base> <url de la api> [tabla ...]\n", argv[0]);
     return 2;
   }
+  std::vector<std::string> tablas(argv + 3, argv + argc);
+  if (tablas.empty()) tablas = {"Ventas", "Registro"};
   dmConnection.DataModuleCreate();
   if (!dmConnection.CargarLibreria()) return 3;
   dmConnection.ArchivoBaseDatos = argv[1];
@@ -37,7 +40,8 @@ int main(int argc, char** argv) {
 
   std::printf("LISTO\n");
   std::fflush(stdout);
-  const bool ok = CargarTablaEnApi("Ventas") && CargarTablaEnApi("Registro");
+  bool ok = true;
+  for (const auto& tabla : tablas) ok = ok && CargarTablaEnApi(tabla);
   std::printf("FIN %d\n", ok ? 1 : 0);
   std::fflush(stdout);
   for (;;) pause();
