@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "checkout/CobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
@@ -80,6 +82,11 @@ class CobroPromocionMedio : public CobroPrueba {
     venta->MedioPreseleccionado = preseleccionado;
     c.Clientes = &clientes;
     c.LimpiarVenta = [this] { renglones.EmptyDataSet(); };
+    // The sale screen's own steps for a discount that goes to the prices.
+    c.AplicarCoeficiente = [this](Currency k) {
+      AplicarCoeficiente(*venta, static_cast<long double>(k.Raw()) / Currency::kEscala);
+    };
+    c.ResetearCoeficiente = [this] { ResetearCoeficiente(*venta); };
     return CobrarVentaEnCurso(c);
   }
 
@@ -134,6 +141,23 @@ TEST_F(CobroPromocionMedio, EnEfectivoLaPromocionQuedaYElComprobanteEsConDescuen
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"90.00"});
   EXPECT_EQ(Filas("SELECT printf('%.2f', SUM(rImporte)) FROM MovCaja"), std::vector<std::string>{"90.00"});
+}
+
+TEST_F(CobroPromocionMedio, LaLeyendaDelDescuentoEnEfectivoLlegaALaPantallaYAlComprobante) {
+  // The promotions offer 10 % more for cash, with their ticket legend.
+  venta->PorcDescEfectivo = Currency::FromInt(10);
+  venta->LeyendaDescuentoEfectivo = "10% OFF EN EFECTIVO";
+  std::string enPantalla, enComprobante;
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& cobro) { enComprobante = cobro.TextoDescuentoEfectivo; };
+  const bool cobrada = Cobrar([&](TfrmCobrar& f) {
+    QCoreApplication::processEvents();
+    Pagar(f, "Efectivo", "100");
+    enPantalla = f.lblDescripcionPago->isVisibleTo(&f) ? f.lblDescripcionPago->text().toStdString() : "(oculta)";
+    f.actGrabarExecute();
+  });
+  EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
+  EXPECT_EQ(enPantalla, "10% OFF EN EFECTIVO");
+  EXPECT_EQ(enComprobante, "10% OFF EN EFECTIVO");
 }
 
 TEST_F(CobroPromocionMedio, ElMedioPreseleccionadoCobraTodoSinElCajero) {

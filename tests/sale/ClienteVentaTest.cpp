@@ -132,6 +132,23 @@ TEST_F(ClienteVenta, CoeficienteDGRDelClientePorElDelProducto) {
   EXPECT_EQ(Col(*a, "rPorcDGR"), C("4.5"));
 }
 
+TEST_F(ClienteVenta, UnRenglonNuevoTomaElCoeficienteDGRDelClienteYaElegido) {
+  Catalogo();
+  productos.SetFiltered(false);
+  ASSERT_TRUE(productos.Locate("sCodProducto", {TValor::Texto("A")}));
+  productos.Edit();
+  productos.FieldByName("rPorcDGR").SetAsFloat(3);
+  productos.Post();
+  Cliente({"c", "C", "Con percepción", "Responsable Inscripto", "30-1", "", "F", 0, 1.5});
+  En("C");
+  cliente->DSClientesDataChange();
+  Posicionar("A");
+  TRengVentas* a = venta->AgregarProducto(false);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->rPorcDGR(), C("4.5"));
+  EXPECT_EQ(Col(*a, "rPorcDGR"), C("4.5"));
+}
+
 TEST_F(ClienteVenta, LosClientesPredeterminadosNoSeEditan) {
   Cliente({"p", "P", "Consumidor Final", "Consumidor Final", "", "", "F", 0, 1, "T", "KESTROVA"});
   Cliente({"o", "O", "Otro", "Consumidor Final"});
