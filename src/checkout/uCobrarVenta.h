@@ -3,7 +3,8 @@
 //
 // The sale screen's checkout driver makes one object per press of the
 // charge action, fills its public fields from the sale, calls the steps in
-// a fixed order and frees it. The object has no screen: questions go
+// a fixed order and frees it; an object whose voucher is stored but whose
+// closing failed stays with the sale for the next press. The object has no screen: questions go
 // through EnlacesCobro.Mensaje, the payment collection screen through
 // EnlacesCobro.MostrarFormCobrar, and the fiscal, print, e-invoice, kitchen
 // and CliSiTef steps through the other members of EnlacesCobro

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "checkout/CobroPrueba.h"
+#include "checkout/PantallaCobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
 #include "platform/Exception.h"
@@ -106,8 +107,8 @@ class CobroPantallaVenta : public CobroPrueba {
       f->Cobro.Dialogos.Informar = [this](const std::string& t) { mensajes.push_back("Aviso|" + t); };
       f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
       QCoreApplication::processEvents();
-      Pagar(*f, "Efectivo", efectivo);
-      if (cheque) Pagar(*f, "Cheque", f->Cobro.TextoTotal);
+      PagarEnPantalla(*f, "Efectivo", efectivo);
+      if (cheque) PagarEnPantalla(*f, "Cheque", f->Cobro.TextoTotal);
       f->actGrabarExecute();
       if (f->isVisible()) static_cast<QDialog*>(f)->reject();
     });
@@ -117,13 +118,6 @@ class CobroPantallaVenta : public CobroPrueba {
     ASSERT_TRUE(QTest::qWaitForWindowActive(pantalla.get()));
     QTest::keyClick(pantalla->edtProducto, Qt::Key_F10);
     cajero.stop();
-    QCoreApplication::processEvents();
-  }
-  static void Pagar(TfrmCobrar& f, const std::string& medio, const std::string& importe) {
-    f.Cobro.SeleccionarMedio(medio);
-    QCoreApplication::processEvents();
-    f.Cobro.SetTextoTotal(importe);
-    f.btnAgregarClick();
     QCoreApplication::processEvents();
   }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "checkout/CobroPrueba.h"
+#include "checkout/PantallaCobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
 #include "sale/uCondicionesVenta.h"
@@ -90,15 +91,6 @@ class CobroPromocionMedio : public CobroPrueba {
     return CobrarVentaEnCurso(c);
   }
 
-  // Picks the medium, lets the queued refresh run, types and adds.
-  static void Pagar(TfrmCobrar& f, const std::string& medio, const std::string& importe) {
-    f.Cobro.SeleccionarMedio(medio);
-    QCoreApplication::processEvents();
-    f.Cobro.SetTextoTotal(importe);
-    f.btnAgregarClick();
-    QCoreApplication::processEvents();
-  }
-
   AplicacionPrueba<QApplication> app_;
   std::unique_ptr<TVentaEnCurso> venta;
   TRengVentas* linea = nullptr;
@@ -115,7 +107,7 @@ TEST_F(CobroPromocionMedio, UnChequeQuitaLaPromocionYElComprobanteEsDelPrecioEnt
     f.Cobro.SeleccionarMedio("Cheque");
     QCoreApplication::processEvents();
     aCobrarConCheque = f.Cobro.TotalACobrar;
-    Pagar(f, "Cheque", f.Cobro.TextoTotal);
+    PagarEnPantalla(f, "Cheque", f.Cobro.TextoTotal);
     f.actGrabarExecute();
   });
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
@@ -135,7 +127,7 @@ TEST_F(CobroPromocionMedio, UnChequeQuitaLaPromocionYElComprobanteEsDelPrecioEnt
 TEST_F(CobroPromocionMedio, EnEfectivoLaPromocionQuedaYElComprobanteEsConDescuento) {
   const bool cobrada = Cobrar([&](TfrmCobrar& f) {
     QCoreApplication::processEvents();
-    Pagar(f, "Efectivo", "100");
+    PagarEnPantalla(f, "Efectivo", "100");
     f.actGrabarExecute();
   });
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
@@ -151,7 +143,7 @@ TEST_F(CobroPromocionMedio, LaLeyendaDelDescuentoEnEfectivoLlegaALaPantallaYAlCo
   EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& cobro) { enComprobante = cobro.TextoDescuentoEfectivo; };
   const bool cobrada = Cobrar([&](TfrmCobrar& f) {
     QCoreApplication::processEvents();
-    Pagar(f, "Efectivo", "100");
+    PagarEnPantalla(f, "Efectivo", "100");
     enPantalla = f.lblDescripcionPago->isVisibleTo(&f) ? f.lblDescripcionPago->text().toStdString() : "(oculta)";
     f.actGrabarExecute();
   });

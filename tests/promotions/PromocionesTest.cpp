@@ -2,8 +2,6 @@
 // promotion and the pass with each kind, on real sale lines.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "promotions/PromocionesPrueba.h"
 #include "sale/uTotalesVenta.h"
 
@@ -509,32 +507,15 @@ TEST_F(PromocionesPasada, PanelConLasSumasDeLaPasada) {
 using PromocionesSobreElPrecio = PromocionesPrueba;
 
 TEST_F(PromocionesSobreElPrecio, CadaPasadaParteDelPrecioSinPromocionYEscribeCadaRenglon) {
+  // 10.00 off every unit of the family (the multi-line amount of the
+  // quantity kind), or 10 % off every line of the family; on the price.
   struct Caso {
     const char* nombre;
-    std::function<void()> promocion;
+    int tipo;
+    const char* monto;
+    const char* porcentaje;
   };
-  const std::vector<Caso> casos = {
-      // 10.00 off every unit of the family, on the price (the multi-line
-      // amount of the quantity kind).
-      {"importe",
-       [this] {
-         TPromocion& p = Promo(6, "monto");
-         p.Cond1iTipoRef = 5;
-         p.Cond1idRef = "fam";
-         p.Cond1rCantidad = C("1");
-         p.Bonif1rMonto = C("10");
-         p.bAplicaSobreElPrecio = "T";
-       }},
-      // 10 % off every line of the family, on the price.
-      {"porcentaje",
-       [this] {
-         TPromocion& p = Promo(3, "porc");
-         p.Cond1iTipoRef = 5;
-         p.Cond1idRef = "fam";
-         p.Bonif1rPorcentaje = C("10");
-         p.bAplicaSobreElPrecio = "T";
-       }},
-  };
+  const std::vector<Caso> casos = {{"importe", 6, "10", nullptr}, {"porcentaje", 3, nullptr, "10"}};
   promos.TieneAplicaSobreElPrecio = true;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -542,7 +523,15 @@ TEST_F(PromocionesSobreElPrecio, CadaPasadaParteDelPrecioSinPromocionYEscribeCad
     lineas.clear();
     tabla.EmptyTable();
     for (int i = 0; i < 3; ++i) Linea("1", "100", "fam");
-    c.promocion();
+    TPromocion& p = Promo(c.tipo, c.nombre);
+    p.Cond1iTipoRef = 5;
+    p.Cond1idRef = "fam";
+    p.bAplicaSobreElPrecio = "T";
+    if (c.monto) {
+      p.Cond1rCantidad = C("1");
+      p.Bonif1rMonto = C(c.monto);
+    }
+    if (c.porcentaje) p.Bonif1rPorcentaje = C(c.porcentaje);
     auto totalVenta = [&] {
       TTotalesVenta t;
       t.CalcularTotales(tabla, TTipoVenta::tvVenta, "Consumidor Final");

@@ -130,23 +130,15 @@ TEST_F(ClienteVenta, CoeficienteDGRDelClientePorElDelProducto) {
   EXPECT_EQ(a->rPorcDGR(), C("4.5"));
   EXPECT_EQ(b->rPorcDGR(), C("0"));
   EXPECT_EQ(Col(*a, "rPorcDGR"), C("4.5"));
-}
 
-TEST_F(ClienteVenta, UnRenglonNuevoTomaElCoeficienteDGRDelClienteYaElegido) {
-  Catalogo();
-  productos.SetFiltered(false);
-  ASSERT_TRUE(productos.Locate("sCodProducto", {TValor::Texto("A")}));
-  productos.Edit();
-  productos.FieldByName("rPorcDGR").SetAsFloat(3);
-  productos.Post();
-  Cliente({"c", "C", "Con percepción", "Responsable Inscripto", "30-1", "", "F", 0, 1.5});
-  En("C");
+  // A product scanned once the customer is chosen takes the coefficient too.
+  venta->VaciarRenglones();
   cliente->DSClientesDataChange();
   Posicionar("A");
-  TRengVentas* a = venta->AgregarProducto(false);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->rPorcDGR(), C("4.5"));
-  EXPECT_EQ(Col(*a, "rPorcDGR"), C("4.5"));
+  TRengVentas* nueva = venta->AgregarProducto(false);
+  ASSERT_NE(nueva, nullptr);
+  EXPECT_EQ(nueva->rPorcDGR(), C("4.5"));
+  EXPECT_EQ(Col(*nueva, "rPorcDGR"), C("4.5"));
 }
 
 TEST_F(ClienteVenta, LosClientesPredeterminadosNoSeEditan) {
