@@ -17,6 +17,7 @@
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasLocales.h"
 #include "data/uTotalesCaja.h"
@@ -90,6 +91,8 @@ void AsegurarTablaMovpuntos() {
 
 }  // namespace
 
+std::atomic<bool> DocumentoEnCurso{false};
+
 void LimpiarResultadoFE(TResultadoFE& r) { r = TResultadoFE{}; }
 
 TCobrarVenta::TCobrarVenta() {
@@ -111,6 +114,15 @@ TCobrarVenta::~TCobrarVenta() {
     EsperarHilos();
   } catch (...) {
     LogExcepcion("TCobrarVenta.Destroy");
+  }
+}
+
+void TCobrarVenta::MostrarInfo(const std::string& texto) const {
+  if (!Pantalla.Info) return;
+  try {
+    Pantalla.Info(texto);
+  } catch (const std::exception& e) {
+    LogErrorRutina("EtiquetaInfo", e.what());
   }
 }
 
@@ -177,6 +189,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   });
   const auto inicio = std::chrono::steady_clock::now();
   hilo->Start();
+  if (!DocumentoEnCurso) MostrarInfo("Solicitando Aprobación en ARCA");
   for (;;) {
     const auto transcurrido = std::chrono::steady_clock::now() - inicio;
     if (transcurrido >= LimiteEsperaAfip) break;
@@ -188,6 +201,8 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
     // A late end must not touch this checkout: the handler goes, and the
     // voucher fails before anything of it is saved.
     hilo->SetOnTerminate(nullptr);
+    // The abandoned request must not make the next document wait as busy.
+    DocumentoEnCurso = false;
     ErrorFE = "Error de Factura Electrónica: no se obtuvo respuesta en el tiempo límite.";
     LogErrorRutina("SolicitarCAEEnHilo", ErrorFE);
     return;
@@ -196,6 +211,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
 }
 
 void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
+  MostrarInfo("Imprimiendo");
   if (hiloImpresion_) {
     while (hiloImpresion_->Started() && !hiloImpresion_->Finished()) {
       ProcesarEventos();
@@ -238,6 +254,7 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
   }
   if (!terminado->load()) {
     hilo->SetOnTerminate(nullptr);
+    DocumentoEnCurso = false;
     const std::string texto = "La impresora no respondió en el tiempo límite.";
     LogErrorRutina("EnviarTrabajoAlHiloImpresion", texto);
     throw Exception(texto);
@@ -415,6 +432,8 @@ bool TCobrarVenta::MostrarFormCobrar() {
     FormCobrar.TotalSinDescuento = Total;
     FormCobrar.PorcDescuentoEfectivo = PorcDescEfectivo;
     FormCobrar.PorcDescuentoDebito = PorcDescDebito;
+    FormCobrar.TextoDescuentoEfectivo = LeyendaDescuentoEfectivo;
+    FormCobrar.TextoDescuentoMedioPago = LeyendaDescuentoDebito;
     FormCobrar.IdVenta = IdVenta;
     FormCobrar.Titulo = "¿Confirma emitir el comprobante a " + NombreCliente + "?";
     if (GiftCard) {
@@ -548,11 +567,14 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
     }
     if (HayCoeficienteARecargar()) {
       const Currency recargo = TotalVenta * Coeficiente - TotalVenta;
-      if (recargo > Currency::FromRaw(5000)) {
+      // A sales table without the interest column has nowhere to keep a
+      // surcharge line: the coefficient goes to the prices.
+      const bool conIntereses = VentasConIntereses();
+      if (conIntereses && recargo > Currency::FromRaw(5000)) {
         LogDebug("AgregarRenglonIntereses");
         ImporteIntereses = recargo;
         AgregarRenglonIntereses();
-      } else if (recargo < Currency()) {
+      } else if (!conIntereses || recargo < Currency()) {
         LogDebug("AplicarCoeficiente");
         if (!Pantalla.AplicarCoeficiente) throw Exception("No se puede aplicar el coeficiente a los precios.");
         // Marked before the call: a failure half-way through the lines still
@@ -566,6 +588,14 @@ void TCobrarVenta::PrepararImportesCobro(bool EsPrueba, Currency TotalVenta) {
     DeshacerImportesCobro();
     throw;
   }
+}
+
+bool TCobrarVenta::VentasConIntereses() {
+  std::vector<std::string> columnas;
+  // Unreadable: the schema this program creates, which has it.
+  if (!CreaEstructuraEnStringList("Ventas", columnas) || columnas.empty()) return true;
+  return std::any_of(columnas.begin(), columnas.end(),
+                     [](const std::string& c) { return AMinusculas(c) == "rintereses"; });
 }
 
 void TCobrarVenta::DeshacerImportesCobro() {
@@ -752,8 +782,21 @@ void TCobrarVenta::ActualizarVentaConvertida() {
 
 void TCobrarVenta::AbrirFactura(bool ConImportes) {
   LogDebug("---------ABRIR FACTURA---------");
-  // Run again after a later step failed: this voucher is stored already.
-  if (guardado_ && idGuardado_ == IdVenta) return;
+  // Run again after a later step failed: this voucher is stored already,
+  // only its prints are made again.
+  if (!ComprobanteActualGuardado()) GuardarComprobante(ConImportes);
+  try {
+    LogDebug("Imprimir");
+    if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(*this);
+  } catch (const std::exception& e) {
+    // An electronic-invoice point of sale keeps its authorised voucher
+    // whatever the printer did.
+    if (LocalPOS.iTipoPV != 3) throw;
+    LogErrorRutina("AbrirFactura/Imprimir", e.what());
+  }
+}
+
+void TCobrarVenta::GuardarComprobante(bool ConImportes) {
   InicializarComprobante();
   if (EnlacesCobro.CrearComanda) EnlacesCobro.CrearComanda(*this);
   UsaCAEA = false;
@@ -779,15 +822,6 @@ void TCobrarVenta::AbrirFactura(bool ConImportes) {
     stockEnMemoria_.clear();
     throw;
   }
-  try {
-    LogDebug("Imprimir");
-    if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(*this);
-  } catch (const std::exception& e) {
-    // An electronic-invoice point of sale keeps its authorised voucher
-    // whatever the printer did.
-    if (LocalPOS.iTipoPV != 3) throw;
-    LogErrorRutina("AbrirFactura/Imprimir", e.what());
-  }
 }
 
 bool TCobrarVenta::CerrarFactura() {
@@ -808,11 +842,15 @@ bool TCobrarVenta::CerrarFactura() {
         CalcularTotalesRenglones();
         AbrirFactura(true);
         cambioVentaEmitida_ = true;
-        // The issued lines leave the sale: a retry issues only what is left.
-        if (lineasVenta) {
+        // The issued lines leave the sale, their line objects with them: a
+        // retry issues only what is left.
+        const auto emitida = [](const TDataSet& fila) { return fila.FieldByName("rTotal").AsCurrency() > Currency(); };
+        if (Pantalla.QuitarRenglones) {
+          Pantalla.QuitarRenglones(emitida);
+        } else if (lineasVenta) {
           lineasVenta->SetFiltered(false);
           for (lineasVenta->First(); !lineasVenta->Eof();) {
-            if (lineasVenta->FieldByName("rTotal").AsCurrency() > Currency())
+            if (emitida(*lineasVenta))
               lineasVenta->Delete();
             else
               lineasVenta->Next();
@@ -836,7 +874,9 @@ bool TCobrarVenta::CerrarFactura() {
     LogError("Error al Cobrar la Venta: " + mensaje);
     dsRenglones = lineasVenta;
     TipoVenta = tipoInicial;
-    if (!guardado_ || idGuardado_ != IdVenta) DeshacerImportesCobro();
+    DocumentoEnCurso = false;
+    MostrarInfo("");
+    if (!ComprobanteActualGuardado()) DeshacerImportesCobro();
     Mensaje("Error", "Error al Cobrar la Venta: \n" + mensaje, kMsgError, kBtnOK);
     return false;
   }

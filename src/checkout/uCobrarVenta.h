@@ -3,7 +3,8 @@
 //
 // The sale screen's checkout driver makes one object per press of the
 // charge action, fills its public fields from the sale, calls the steps in
-// a fixed order and frees it. The object has no screen: questions go
+// a fixed order and frees it; an object whose voucher is stored but whose
+// closing failed stays with the sale for the next press. The object has no screen: questions go
 // through EnlacesCobro.Mensaje, the payment collection screen through
 // EnlacesCobro.MostrarFormCobrar, and the fiscal, print, e-invoice, kitchen
 // and CliSiTef steps through the other members of EnlacesCobro
@@ -45,6 +46,7 @@
 //
 // Main thread only, except the jobs, which read only what was copied into
 // them.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -61,6 +63,13 @@ class TRengVentas;
 class TGiftcards;
 class THiloCobro;
 struct TVentaACobrar;
+
+// A document is being printed or invoiced: the print routines and the
+// e-invoice request set it for their length and clear it; the checkout
+// clears it when it rolls a voucher back or stops waiting for a worker, so
+// the next document is not refused as busy. While it is set the checkout
+// shows no e-invoice progress text.
+extern std::atomic<bool> DocumentoEnCurso;
 
 // The e-invoice result.
 struct TResultadoFE {
@@ -111,6 +120,9 @@ struct TTrabajoHiloImpresion {
 // MostrarFormCobrar, outputs filled by the screen on OK.
 struct TFormCobrar {
   Currency TotalACobrar, TotalSinDescuento, PorcDescuentoEfectivo, PorcDescuentoDebito, MontoGiftCard;
+  // The captions the screen shows when it applies the cash or the debit
+  // discount: the legends of the promotions that offer them.
+  std::string TextoDescuentoEfectivo, TextoDescuentoMedioPago;
   std::string IdVenta;
   std::string Titulo;
   // Outputs.
@@ -132,6 +144,14 @@ struct TPantallaCobro {
   std::function<void(Currency coeficiente)> AplicarCoeficiente;
   // Restores the prices AplicarCoeficiente changed (ResetearCoeficiente).
   std::function<void()> ResetearCoeficiente;
+  // Takes the lines `quitar` picks out of the sale, rows and line objects
+  // together (the lines of the exchange's sale voucher once it is issued).
+  // Empty: the rows are deleted from the lines table.
+  std::function<void(const std::function<bool(const TDataSet& fila)>& quitar)> QuitarRenglones;
+  // The screen's information label (EtiquetaInfo) for the progress texts;
+  // an empty text clears it. Empty: none (the diagnostics test sale,
+  // callers without a screen).
+  std::function<void(const std::string& texto)> Info;
   // The sale as the screen handed it to the checkout driver: the collection
   // screen reads its lines, totals, customer and preset medium. Null: none.
   TVentaACobrar* Venta = nullptr;
@@ -186,6 +206,9 @@ class TCobrarVenta {
   Currency CobroPagar[5];  // CobroPagar20 .. CobroPagar24
   Currency MontoGiftCard, MontoCashOut, Vuelto;
   Currency PorcDescEfectivo, PorcDescDebito;
+  // The ticket legends of the promotions behind those two percentages, as
+  // the last promotions pass of the sale left them.
+  std::string LeyendaDescuentoEfectivo, LeyendaDescuentoDebito;
   // The ticket captions of the cash and the other payment-method discount:
   // the collection screen's payment description when it applied that
   // discount, else empty.
@@ -282,7 +305,8 @@ class TCobrarVenta {
   // al Cobrar la Venta: " + line feed + the message and answers false (the
   // sale stays).
   // A CerrarFactura run again on the same object after a failure resumes:
-  // a voucher already stored (with its points) is not repeated.
+  // a voucher already stored (with its points) is neither issued nor saved
+  // again; only its prints are made again.
   void AbrirFactura(bool ConImportes);
   bool CerrarFactura();
 
@@ -296,6 +320,9 @@ class TCobrarVenta {
 
   // Voucher state of this object, for the driver and tests.
   bool ComprobanteGuardado() const { return guardado_; }
+  // The voucher now in hand (IdVenta) is stored: a retry of the closing
+  // only redoes what follows the saving.
+  bool ComprobanteActualGuardado() const { return guardado_ && idGuardado_ == IdVenta; }
   // True once the sale's loyalty movement is stored with its voucher.
   bool PuntosRegistrados() const { return guardado_ && !idMovPuntos_.empty() && idVentaMovPuntos_ == idGuardado_; }
 
@@ -304,6 +331,9 @@ class TCobrarVenta {
   void AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error);
   void ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error);
   void LanzarErrorDeHilo();
+  void MostrarInfo(const std::string& texto) const;
+  // Whether the local sales table has the column rintereses.
+  static bool VentasConIntereses();
   int Mensaje(const std::string& titulo, const std::string& texto, uint8_t tipo, uint8_t botones,
               uint8_t predeterminado = 2);
   void AgregarStock(const std::string& idProducto, Currency cantidad);
@@ -313,6 +343,10 @@ class TCobrarVenta {
   template <typename Opciones>
   void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
   void AplicarStockEnMemoria();
+  // Issues and saves the voucher (type and number, kitchen order, fiscal
+  // printer and e-invoice, the three saving steps); nothing of it stays in
+  // the database when it fails.
+  void GuardarComprobante(bool ConImportes);
 
   std::unique_ptr<THiloCobro> hiloAfip_, hiloImpresion_;
   TTransaccionComprobante transaccion_;

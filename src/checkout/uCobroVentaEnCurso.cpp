@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <memory>
 
 #include "checkout/uCobrarVenta.h"
@@ -76,7 +77,11 @@ class Driver {
   bool Ejecutar() {
     EstadoCobro estado(c_);
     c_.Cobrada = false;
-    cobro_ = std::make_unique<TCobrarVenta>();
+    // A voucher of this sale is stored already and its closing failed: the
+    // checkout that stored it closes it now, with no new payment and no
+    // second voucher.
+    if (v_.ComprobanteGuardado.Cobro) return Reanudar();
+    cobro_ = std::make_shared<TCobrarVenta>();
     cobro_->CodigoAfiliado = c_.CodigoAfiliadoVenta;
     cobro_->NumeroDocumento = c_.DocumentoClienteVenta;
     cobro_->MedioPreseleccionado = v_.MedioPreseleccionado;
@@ -90,11 +95,7 @@ class Driver {
         return false;
       }
       PrepararCobro();
-      if (v_.CobroAceptado) {
-        if (c_.AntesDeCerrar) c_.AntesDeCerrar(*cobro_);
-        c_.Cobrada = cobro_->CerrarFactura();
-        if (c_.Cobrada) c_.Cobrado = TImportesCobrados{};
-      }
+      if (v_.CobroAceptado) Cerrar();
       if (prueba_)
         ResultadoVentaDePrueba = c_.Cobrada && cobro_->ComprobanteGuardado() && !cobro_->UsaCAEA &&
                                  !cobro_->ResultadoFE.PSP;
@@ -105,13 +106,70 @@ class Driver {
       MensajeError("Error guardando el comprobante: \n" + std::string(e.what()));
       c_.Cobrada = false;
     }
-    // The checkout object ends here; a worker it still waits for keeps it
-    // until that worker ends (TCobrarVenta's destructor).
+    // The checkout object ends here unless the sale keeps it for a retry; a
+    // worker it still waits for keeps it until that worker ends
+    // (TCobrarVenta's destructor).
     cobro_.reset();
     return c_.Cobrada;
   }
 
  private:
+  // CerrarFactura of the checkout. A voucher it stored stays with the sale
+  // when a later step failed; a closed sale keeps none.
+  void Cerrar() {
+    if (c_.AntesDeCerrar) c_.AntesDeCerrar(*cobro_);
+    c_.Cobrada = cobro_->CerrarFactura();
+    if (c_.Cobrada) {
+      c_.Cobrado = TImportesCobrados{};
+      v_.ComprobanteGuardado = {};
+    } else if (cobro_->ComprobanteActualGuardado()) {
+      // The screen's steps belong to this press; the retry connects its own.
+      cobro_->Pantalla = TPantallaCobro{};
+      v_.ComprobanteGuardado = {cobro_->IdVenta, cobro_->TipoComprobante, cobro_->NumeroComprobante, cobro_};
+    } else {
+      v_.ComprobanteGuardado = {};
+    }
+  }
+
+  // The retry of a stored voucher's closing: the checkout that stored it
+  // takes the screen of this press and runs its closing again, which
+  // redoes only the steps after the saving.
+  bool Reanudar() {
+    cobro_ = v_.ComprobanteGuardado.Cobro;
+    LogDebug("Reanudando el cierre del comprobante " + v_.ComprobanteGuardado.TipoComprobante + "-" +
+             std::to_string(v_.ComprobanteGuardado.Numero) + " (" + v_.ComprobanteGuardado.IdVenta + ")");
+    Conectar(*cobro_);
+    v_.CobroAceptado = true;
+    try {
+      Cerrar();
+    } catch (const std::exception& e) {
+      LogErrorRutina("CerrarFactura", e.what());
+      MensajeError("Error al Cobrar la Venta: \n" + std::string(e.what()));
+      c_.Cobrada = false;
+    }
+    cobro_.reset();
+    return c_.Cobrada;
+  }
+
+  // What the checkout uses of this press of the charge action: the data
+  // sets and the screen's steps.
+  void Conectar(TCobrarVenta& c) {
+    c.dsClientes = c_.Clientes;
+    c.dsVendedores = c_.Vendedores;
+    c.dsRenglones = &v_.tblRenglones;
+    c.dsProductos = &v_.Productos;
+    c.Pantalla.BuscarRengVentas = [this](const std::string& nombre) { return v_.BuscarRenglon(nombre); };
+    c.Pantalla.QuitarRenglones = [this](const std::function<bool(const TDataSet&)>& quitar) {
+      v_.QuitarRenglonesDonde(quitar);
+    };
+    c.Pantalla.LimpiarVenta = c_.LimpiarVenta;
+    c.Pantalla.AplicarCoeficiente = c_.AplicarCoeficiente;
+    c.Pantalla.ResetearCoeficiente = c_.ResetearCoeficiente;
+    c.Pantalla.Venta = &c_;
+    // The test sale shows no progress.
+    if (!prueba_) c.Pantalla.Info = c_.Info;
+  }
+
   // A line with nothing to charge and a name stops the checkout; a blank
   // name is an empty row and is skipped.
   bool RenglonesCorrectos() {
@@ -169,6 +227,8 @@ class Driver {
     c.Impuestos = totales_.TotalImpuestos;
     c.PorcDescEfectivo = v_.PorcDescEfectivo;
     c.PorcDescDebito = v_.PorcDescDebito;
+    c.LeyendaDescuentoEfectivo = v_.LeyendaDescuentoEfectivo;
+    c.LeyendaDescuentoDebito = v_.LeyendaDescuentoDebito;
     c.GiftCard = v_.GiftCardVenta.get();
     c.NombreCliente = Campo(c_.Clientes, "sRazonSocial");
     c.DomicilioCliente = Campo(c_.Clientes, "sDomicilio");
@@ -178,15 +238,7 @@ class Driver {
     c.VentaACredito = c_.VentaACredito;
     c.IdPedidoDelivery = v_.PedidoDeliveryActual;
     c.TipoVenta = v_.TipoVentaActual;
-    c.dsClientes = c_.Clientes;
-    c.dsVendedores = c_.Vendedores;
-    c.dsRenglones = &v_.tblRenglones;
-    c.dsProductos = &v_.Productos;
-    c.Pantalla.BuscarRengVentas = [this](const std::string& nombre) { return v_.BuscarRenglon(nombre); };
-    c.Pantalla.LimpiarVenta = c_.LimpiarVenta;
-    c.Pantalla.AplicarCoeficiente = c_.AplicarCoeficiente;
-    c.Pantalla.ResetearCoeficiente = c_.ResetearCoeficiente;
-    c.Pantalla.Venta = &c_;
+    Conectar(c);
 
     if (c.HayErroresDeValidacion()) return;
     if (c_.HabilitarPantalla) c_.HabilitarPantalla(false);
@@ -278,6 +330,7 @@ class Driver {
   // nothing of a voucher was written yet.
   void Deshacer() {
     v_.CobroAceptado = false;
+    DocumentoEnCurso = false;
     if (!cobro_) return;
     try {
       cobro_->DeshacerImportesCobro();
@@ -289,7 +342,7 @@ class Driver {
   TVentaACobrar& c_;
   TVentaEnCurso& v_;
   const bool prueba_;
-  std::unique_ptr<TCobrarVenta> cobro_;
+  std::shared_ptr<TCobrarVenta> cobro_;
   TTotalesVenta totales_;
 };
 

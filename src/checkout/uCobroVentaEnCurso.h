@@ -25,7 +25,11 @@
 //     interest line removed) and shows "Error guardando el comprobante: "
 //     with the error text; the checkout never goes on as accepted after it;
 //   - an error while a voucher is issued is CerrarFactura's: "Error al Cobrar
-//     la Venta: ", nothing of the failing voucher stays in the database.
+//     la Venta: ", nothing of the failing voucher stays in the database;
+//   - an error after the voucher was stored (printing, kitchen ticket,
+//     closing) keeps the voucher and its checkout with the sale
+//     (TVentaEnCurso::ComprobanteGuardado): the next charge redoes only the
+//     steps after the saving, with no payment screen and no second voucher.
 // In every case the sale's CobroAceptado and CobroEnCurso end false and the
 // screen is enabled again.
 //

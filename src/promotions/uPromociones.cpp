@@ -69,6 +69,14 @@ int64_t DividirRedondeoPar(int64_t a, int64_t b) {
   return q;
 }
 
+// The order of the sorted promotions: highest percentage first, NULL
+// percentages last.
+bool PorcentajeAntes(const TPromocion& a, const TPromocion& b) {
+  if (!a.Bonif1rPorcentaje) return false;
+  if (!b.Bonif1rPorcentaje) return true;
+  return *a.Bonif1rPorcentaje > *b.Bonif1rPorcentaje;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -237,7 +245,17 @@ void TMotorPromociones::ObtenerMejorPromocionTipo0(TPromocionTipo0& r) {
   if (!ctx_.Cliente) return;
   const TClientePromociones& c = *ctx_.Cliente;
   const TDateTime ahora = Ahora();
-  for (const auto& p : promociones_.Filas) {
+  // The rows in the order every pass leaves them (highest percentage
+  // first): the first pass then chooses what the later ones do, instead of
+  // following the load order once and the sorted order after.
+  std::vector<const TPromocion*> orden;
+  orden.reserve(promociones_.Filas.size());
+  for (const auto& p : promociones_.Filas) orden.push_back(&p);
+  std::stable_sort(orden.begin(), orden.end(), [](const TPromocion* a, const TPromocion* b) {
+    return PorcentajeAntes(*a, *b);
+  });
+  for (const TPromocion* pp : orden) {
+    const TPromocion& p = *pp;
     // Deleted customer promotions are never chosen, like every other kind.
     if (p.iTipo != 0 || !SeleccionBase(p)) continue;
     const bool porCliente = p.Cond1iTipoRef == 0 && Igual(p.Cond1idRef, c.id);
@@ -418,11 +436,7 @@ void TMotorPromociones::Tipo2() {
   const TPromocion* primera = nullptr;
   // Highest percentage first, for this and every later kind (and the next
   // pass until it sorts again); NULL percentages last.
-  std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), [](const TPromocion& a, const TPromocion& b) {
-    if (!a.Bonif1rPorcentaje) return false;
-    if (!b.Bonif1rPorcentaje) return true;
-    return *a.Bonif1rPorcentaje > *b.Bonif1rPorcentaje;
-  });
+  std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes);
   ventanas_.clear();  // the rows moved
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == 2 && SeleccionBase(p) && p.Cond1rMonto && *p.Cond1rMonto <= TotalVenta) {
@@ -587,19 +601,19 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
     return familia ? Igual(p.Cond1idRef, l->sFamilia)
                    : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
   };
-  int64_t total = 0;
+  // The groups the lines fill: the quotient of their quantity by the group
+  // size, stored to four decimals as every quotient of the sale and then
+  // taken whole, as for a single product (2.9999 units of a three-for-two
+  // are one group, not none).
+  Currency cantidad;
   for (TRengVentas* l : s.lineas)
-    if (delGrupo(l) && Elegible(*l, p)) total += Entero(l->Quantity());
+    if (delGrupo(l) && Elegible(*l, p)) cantidad += l->Quantity();
   const bool fraccion = familia && M > kCero && M < Currency::FromInt(1);
-  int64_t grupo, libres;
-  if (fraccion) {
-    grupo = Entero(N) + 1;
-    libres = grupo > 0 ? total / grupo : 0;
-  } else {
-    grupo = Entero(N + M);
-    libres = grupo > 0 ? (total / grupo) * Entero(M) : 0;
-  }
-  if (grupo <= 0 || total < grupo) return;
+  const int64_t grupo = fraccion ? Entero(N) + 1 : Entero(N + M);
+  if (grupo <= 0) return;
+  const int64_t grupos = Entero(cantidad / DeEntero(grupo));
+  const int64_t libres = fraccion ? grupos : grupos * Entero(M);
+  if (grupos < 1) return;
   auto valorUnidad = [&](TRengVentas* l) { return fraccion ? M * l->Price() : l->Price(); };
   std::stable_sort(s.lineas.begin(), s.lineas.end(),
                    [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
@@ -720,7 +734,7 @@ void TMotorPromociones::PrePaso6(Pasada& s) {
         EscribirIdentidad(*l, p, false, true);
         l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
         if (l->PromocionAplicaSobreElPrecio)
-          l->SetPrice(l->PrecioUnitSinPromocion - valor / l->Quantity());
+          l->SetPrecioPromocionado(l->PrecioUnitSinPromocion - valor / l->Quantity());
         else
           l->SetPromotionValue(valor);
         l->sMediosPago = rec->MediosPago;

@@ -43,9 +43,12 @@ struct TItemGuardado {
   Currency rCantidad, rPrecioU, rNeto, rPorcIVA, rPorcDGR, rDescuentos, rPromociones, rTotal, rImpuestos, rCostoU;
 };
 
+// With identical products grouped, the items of one product at one price
+// become one line; an item at another price keeps a line of its own, so
+// every stored amount comes back as it was charged.
 std::vector<TItemGuardado> LeerItems(TDataSet& items, bool agrupar) {
   std::vector<TItemGuardado> r;
-  std::map<std::string, size_t> porProducto;
+  std::map<std::pair<std::string, int64_t>, size_t> porProducto;
   const auto imp = [&](const char* c) { return Importe(items, c).value_or(Currency()); };
   for (items.First(); !items.Eof(); items.Next()) {
     TItemGuardado it{Texto(items, "idProducto"),
@@ -63,7 +66,7 @@ std::vector<TItemGuardado> LeerItems(TDataSet& items, bool agrupar) {
                      imp("rImpuestos"),
                      imp("rCostoU")};
     if (agrupar) {
-      const auto [pos, nuevo] = porProducto.emplace(it.idProducto, r.size());
+      const auto [pos, nuevo] = porProducto.emplace(std::pair{it.idProducto, it.rPrecioU.Raw()}, r.size());
       if (!nuevo) {
         TItemGuardado& a = r[pos->second];
         a.rCantidad += it.rCantidad;
@@ -101,7 +104,11 @@ void CrearRenglon(TVentaEnCurso& venta, const TItemGuardado& it, Currency topeCl
   TkbmMemTable& p = venta.Productos;
   const bool hayProducto = p.Locate("id", {TValor::Texto(it.idProducto)});
   const int id = venta.ContadorRenglones;
-  const std::string nombre = "RengVentas" + (venta.Agrupar() ? SinGuiones(it.idProducto) : std::to_string(id));
+  std::string nombre = "RengVentas" + (venta.Agrupar() ? SinGuiones(it.idProducto) : std::to_string(id));
+  // The same product at another price: the second line is named after its
+  // number, as without grouping; the product's name keeps the first, which
+  // a new scan of the product adds to.
+  if (venta.Agrupar() && venta.BuscarRenglon(nombre) != nullptr) nombre = "RengVentas" + std::to_string(id);
   if (venta.BuscarRenglon(nombre) != nullptr) throw Exception("Ya existe un renglón con el nombre " + nombre + ".");
 
   // 1. The row with the stored amounts (and 4., what it takes from the

@@ -153,8 +153,11 @@ void TClienteVenta::CargarCliente(const std::string& nombreDado) {
   VerNetoEImpuestos = CondicionDiscriminaIVA(condicion) && CondicionDiscriminaIVA(LocalPOS.sCondicionIVA);
   VerCanjearPuntos = LocalPOS.bUsarFidelizacion;
   VerGiftCard = LocalPOS.bUsarFidelizacion && hay && Texto(c, "bFidelizar") == "T";
-  // New lines take the customer's cap.
+  // New lines take the customer's cap and gross-income coefficient.
   Venta.TopeDescuentoCliente = TopeDescuento();
+  Venta.CoeficienteDGRCliente.reset();
+  if (hay && c.FindField("rCoeficienteDGR") != nullptr)
+    Venta.CoeficienteDGRCliente = Importe(c, "rCoeficienteDGR").value_or(Currency());
 }
 
 void TClienteVenta::DSClientesDataChange() {

@@ -548,11 +548,8 @@ void TRengVentas::SetPromotionPorc(Currency v) {
   if (inicializando_) return;
   if (v > TopeDescuento) v = TopeDescuento;
   if (PromocionAplicaSobreElPrecio && v != Currency()) {
-    const Currency precio = PrecioUnitSinPromocion - Currency::MulDiv(v, PrecioUnitSinPromocion, kCien);
-    if (precio < Currency()) throw Exception(kPrecioNegativo);
-    P_ = precio;
-    editorPrecio_ = precio;
-    Vista();
+    // The row is written too: the sale's totals are the rows'.
+    SetPrecioPromocionado(PrecioUnitSinPromocion - Currency::MulDiv(v, PrecioUnitSinPromocion, kCien));
     return;
   }
   if (v != Currency()) {
@@ -574,6 +571,13 @@ void TRengVentas::SetPromotionPorc(Currency v) {
   }
 }
 
+void TRengVentas::SetPrecioPromocionado(Currency v) {
+  if (v < Currency()) throw Exception(kPrecioNegativo);
+  P_ = v;
+  editorPrecio_ = v;
+  OnChangeData();
+}
+
 void TRengVentas::BajarPrecioPorValor(Currency v) {
   const Currency precio = PrecioUnitSinPromocion - v / Q_;
   if (precio < Currency()) {
@@ -581,8 +585,7 @@ void TRengVentas::BajarPrecioPorValor(Currency v) {
         "PROMOCIONES: El Precio Promocionado queda menor a cero. Revise la promocion de precio por cantidad.");
     throw Exception(kPrecioNegativo);
   }
-  P_ = precio;
-  editorPrecio_ = precio;
+  SetPrecioPromocionado(precio);
 }
 
 void TRengVentas::SetPromotionValue(Currency v) {
@@ -591,7 +594,6 @@ void TRengVentas::SetPromotionValue(Currency v) {
   if (PromocionAplicaSobreElPrecio) {
     if (w != Currency() && Q_ != Currency()) {
       BajarPrecioPorValor(w);
-      OnChangeData();
       return;
     }
     if (w == Currency()) {
@@ -620,7 +622,6 @@ void TRengVentas::SetPromotionValueRecargo(Currency v) {
   Currency w = ConvertirPromocion(v);
   if (PromocionAplicaSobreElPrecio && w != Currency() && Q_ != Currency()) {
     BajarPrecioPorValor(w);
-    Vista();
     return;
   }
   if (w != Currency()) {
@@ -644,6 +645,9 @@ void TRengVentas::LimpiarPromocion() {
   PromocionAplicaSobreElPrecio = false;
   PP_ = Currency();
   PV_ = Currency();
+  // The payment media restriction belongs to the promotion: a line whose
+  // next promotion has none must not keep the last one's.
+  sMediosPago.clear();
   idPromocion_.clear();
   descPromocion_.clear();
   leyendaTicket_.clear();

@@ -232,6 +232,12 @@ class TRengVentas {
   void SumarUno();
   void RestarUno();
   void LimpiarPromocion();
+  // The unit price a promotion applied on the price leaves on the line:
+  // PrecioUnitSinPromocion stays, so the next promotions pass starts from
+  // the undiscounted price again; the row is recalculated and written. A
+  // price below zero raises "El Precio Promocionado NO puede ser menor a
+  // cero." with the line unchanged.
+  void SetPrecioPromocionado(Currency v);
   bool TieneOpcionales();
   // The last answer of TieneOpcionales, without asking again (false while
   // unknown): whether the options button is shown.

@@ -275,7 +275,8 @@ bool TVentaEnCurso::CrearRenglonNuevo(TRengVentas*& resultado) {
     r.FieldByName("rPrecioU").SetAsCurrency(precio);
     r.FieldByName("rPorcIVA").SetAsCurrency(iva);
     r.FieldByName("rDescuentos").SetAsCurrency(Currency());
-    r.FieldByName("rPorcDGR").SetAsCurrency(Importe(p, "rPorcDGR").value_or(Currency()));
+    const Currency dgr = Importe(p, "rPorcDGR").value_or(Currency());
+    r.FieldByName("rPorcDGR").SetAsCurrency(CoeficienteDGRCliente ? *CoeficienteDGRCliente * dgr : dgr);
     if (r.FindField("rValorImpInterno") != nullptr) r.FieldByName("rValorImpInterno").SetAsCurrency(impInterno);
     r.FieldByName("rStock").SetAsCurrency(Importe(p, "rStock").value_or(Currency()));
     r.FieldByName("rCostoU").SetAsCurrency(Importe(p, "rCostoU").value_or(Currency()));
@@ -319,6 +320,9 @@ bool TVentaEnCurso::CrearRenglonNuevo(TRengVentas*& resultado) {
     throw;
   }
   resultado = &l;
+  // A line of that name whose row is gone (grouping finds lines by their
+  // row) leaves the sale first: one name, one line, one row.
+  if (TRengVentas* viejo = BuscarRenglon(nombre)) Quitar(*viejo);
   orden_.emplace_back(nombre, &l);
   lineas_[nombre] = std::move(nueva);
   if (AlCrearRenglon) AlCrearRenglon(l);
@@ -744,7 +748,30 @@ bool TVentaEnCurso::BorrarRenglon(TRengVentas& linea) {
   return true;
 }
 
+void TVentaEnCurso::QuitarRenglonesDonde(const std::function<bool(const TDataSet& fila)>& quitar) {
+  if (!tblRenglones.Active()) return;
+  const bool filtrada = tblRenglones.Filtered();
+  tblRenglones.SetFiltered(false);
+  std::vector<TRengVentas*> lineas;
+  for (const auto& [nombre, l] : orden_)
+    if (LocalizarRenglon(*l) && quitar(tblRenglones)) lineas.push_back(l);
+  for (TRengVentas* l : lineas) {
+    l->MarcarEliminado();
+    if (LocalizarRenglon(*l)) tblRenglones.Delete();
+    Quitar(*l);
+  }
+  for (tblRenglones.First(); !tblRenglones.Eof();) {
+    if (quitar(tblRenglones))
+      tblRenglones.Delete();
+    else
+      tblRenglones.Next();
+  }
+  tblRenglones.SetFiltered(filtrada);
+  if (!lineas.empty() && AlCambiarVenta) AlCambiarVenta("Al quitar renglones");
+}
+
 void TVentaEnCurso::VaciarRenglones() {
+  ComprobanteGuardado = {};
   while (!orden_.empty()) Quitar(*orden_.back().second);
   if (tblRenglones.Active()) tblRenglones.EmptyDataSet();
   ContadorRenglones = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include "sale/uTipoPago.h"
 #include "sale/uTotalesVenta.h"
 
+class TCobrarVenta;
+class TDataSet;
 class TGiftcards;
 class TkbmMemTable;
 class TRengVentas;
@@ -109,6 +112,10 @@ class TVentaEnCurso {
   // The discount caps of a new line beside the product's: the customer's
   // and the operator's (100: none).
   Currency TopeDescuentoCliente = Currency::FromInt(100);
+  // The customer's gross-income coefficient (rCoeficienteDGR) a new line
+  // multiplies the product's rPorcDGR by; none when the customer table has
+  // no such column (the product's rate stands).
+  std::optional<Currency> CoeficienteDGRCliente;
   Currency TopeDescuentoOperador = Currency::FromInt(100);
   // The list panel of the screen: shown when a search found candidates.
   bool ListaVisible = false;
@@ -212,9 +219,27 @@ class TVentaEnCurso {
   // The add-on lines of a line leave the sale (their rows, the order items,
   // the line objects), with no question asked.
   void BorrarAdicionales(TRengVentas& linea);
+  // The rows `quitar` picks leave the sale together with their line
+  // objects, with no question asked and nothing recorded (the lines of a
+  // voucher already issued); rows without a line object go too. A line
+  // object never outlives its row.
+  void QuitarRenglonesDonde(const std::function<bool(const TDataSet& fila)>& quitar);
   // Every line and row gone (the part of clearing the sale this screen
-  // owns): ContadorRenglones back to 0, pending values reset.
+  // owns): ContadorRenglones back to 0, pending values reset, and the
+  // voucher kept for a retry (ComprobanteGuardado) forgotten.
   void VaciarRenglones();
+
+  // ---- A voucher of this sale already stored by a checkout whose later
+  // steps (printing, kitchen ticket, closing) failed: its identity and the
+  // checkout that stored it. The next charge resumes that checkout after
+  // its saving steps instead of storing the sale again. Empty IdVenta:
+  // none.
+  struct TComprobanteGuardado {
+    std::string IdVenta, TipoComprobante;
+    int32_t Numero = 0;
+    std::shared_ptr<TCobrarVenta> Cobro;
+  };
+  TComprobanteGuardado ComprobanteGuardado;
 
   // ---- The clear action (F4) up to the clearing itself
   // (sale/uLimpiarVenta.cpp): the supervisor code when one is required, the

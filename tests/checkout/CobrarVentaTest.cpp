@@ -425,6 +425,28 @@ TEST_F(Cobrar, ElRenglonDeInteresesSeAgregaYSeQuitaUnaVez) {
   EXPECT_EQ(renglones.RecordCount(), 1);
 }
 
+TEST_F(Cobrar, SinColumnaDeInteresesElCoeficienteVaALosPrecios) {
+  // A sales table without rintereses: a card surcharge of 1.15 goes to the
+  // line prices instead of an interest line, and back on a roll-back.
+  Sql("ALTER TABLE Ventas DROP COLUMN rintereses");
+  Linea(1, "P2", "P", 1, 1000);
+  Medio("tarjeta", "VIS", 1150);
+  std::vector<std::string> pasos;
+  TCobrarVenta c;
+  c.dsClientes = &clientes;
+  c.dsRenglones = &renglones;
+  c.Total = Pesos(1000);
+  c.FormCobrar.TotalACobrar = c.FormCobrar.TotalSinDescuento = Pesos(1000);
+  c.Pantalla.AplicarCoeficiente = [&](Currency k) { pasos.push_back("aplicar " + FormatearMoneda(k)); };
+  c.Pantalla.ResetearCoeficiente = [&] { pasos.push_back("resetear"); };
+  c.PrepararImportesCobro(false, Pesos(1000));
+  EXPECT_FALSE(renglones.Locate("idRenglon", {TValor::Entero(2147483647)}));
+  EXPECT_EQ(c.ImporteIntereses, Currency());
+  EXPECT_TRUE(c.CoeficienteEnPrecios());
+  c.DeshacerImportesCobro();
+  EXPECT_EQ(pasos, (std::vector<std::string>{"aplicar " + FormatearMoneda(Pesos(1.15)), "resetear"}));
+}
+
 TEST_F(Cobrar, UnErrorEnElRenglonDeInteresesLoQuitaYNoSigue) {
   // A lines table without rNeto: the interest line is appended, then its
   // net cannot be read.

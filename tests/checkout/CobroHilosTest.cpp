@@ -58,6 +58,34 @@ TEST_F(CobroHilos, ElErrorDelHiloCortaElComprobanteConSuTextoExacto) {
   EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'P2'"), "30.0");
 }
 
+TEST_F(CobroHilos, LosTextosDeAvanceYElDocumentoEnCurso) {
+  // The authorisation and a print job show their progress on the screen's
+  // label; a failing voucher clears it and the document-in-progress flag.
+  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta& c) { c.EnviarTrabajoAlHiloImpresion(1); };
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  std::vector<std::string> textos;
+  auto c = CobroRapido();
+  c->Pantalla.Info = [&](const std::string& t) { textos.push_back(t); };
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_EQ(textos, (std::vector<std::string>{"Solicitando Aprobación en ARCA", "Imprimiendo"}));
+
+  // Another document in progress: no request text; the voucher fails and
+  // the flag no longer holds the next document back.
+  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) { throw std::runtime_error("Ya se esta realizando una Factura"); };
+  textos.clear();
+  renglones.EmptyDataSet();
+  ListaTarjetas.clear();
+  DocumentoEnCurso = true;
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto otra = CobroRapido();
+  otra->Pantalla.Info = [&](const std::string& t) { textos.push_back(t); };
+  EXPECT_FALSE(otra->CerrarFactura());
+  EXPECT_FALSE(DocumentoEnCurso);
+  EXPECT_EQ(textos, std::vector<std::string>{""});
+}
+
 TEST_F(CobroHilos, LaAutorizacionLlegaAlComprobanteYUnCambioUsaUnHiloNuevoPorComprobante) {
   std::vector<std::string> pedidos;  // written on the worker, read after the joins
   std::mutex m;

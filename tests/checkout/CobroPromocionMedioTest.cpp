@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <memory>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "checkout/CobroPrueba.h"
+#include "checkout/PantallaCobroPrueba.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobroVentaEnCurso.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
@@ -80,16 +83,12 @@ class CobroPromocionMedio : public CobroPrueba {
     venta->MedioPreseleccionado = preseleccionado;
     c.Clientes = &clientes;
     c.LimpiarVenta = [this] { renglones.EmptyDataSet(); };
+    // The sale screen's own steps for a discount that goes to the prices.
+    c.AplicarCoeficiente = [this](Currency k) {
+      AplicarCoeficiente(*venta, static_cast<long double>(k.Raw()) / Currency::kEscala);
+    };
+    c.ResetearCoeficiente = [this] { ResetearCoeficiente(*venta); };
     return CobrarVentaEnCurso(c);
-  }
-
-  // Picks the medium, lets the queued refresh run, types and adds.
-  static void Pagar(TfrmCobrar& f, const std::string& medio, const std::string& importe) {
-    f.Cobro.SeleccionarMedio(medio);
-    QCoreApplication::processEvents();
-    f.Cobro.SetTextoTotal(importe);
-    f.btnAgregarClick();
-    QCoreApplication::processEvents();
   }
 
   AplicacionPrueba<QApplication> app_;
@@ -108,7 +107,7 @@ TEST_F(CobroPromocionMedio, UnChequeQuitaLaPromocionYElComprobanteEsDelPrecioEnt
     f.Cobro.SeleccionarMedio("Cheque");
     QCoreApplication::processEvents();
     aCobrarConCheque = f.Cobro.TotalACobrar;
-    Pagar(f, "Cheque", f.Cobro.TextoTotal);
+    PagarEnPantalla(f, "Cheque", f.Cobro.TextoTotal);
     f.actGrabarExecute();
   });
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
@@ -128,12 +127,29 @@ TEST_F(CobroPromocionMedio, UnChequeQuitaLaPromocionYElComprobanteEsDelPrecioEnt
 TEST_F(CobroPromocionMedio, EnEfectivoLaPromocionQuedaYElComprobanteEsConDescuento) {
   const bool cobrada = Cobrar([&](TfrmCobrar& f) {
     QCoreApplication::processEvents();
-    Pagar(f, "Efectivo", "100");
+    PagarEnPantalla(f, "Efectivo", "100");
     f.actGrabarExecute();
   });
   EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
   EXPECT_EQ(Filas("SELECT printf('%.2f', rTotBruto) FROM Ventas"), std::vector<std::string>{"90.00"});
   EXPECT_EQ(Filas("SELECT printf('%.2f', SUM(rImporte)) FROM MovCaja"), std::vector<std::string>{"90.00"});
+}
+
+TEST_F(CobroPromocionMedio, LaLeyendaDelDescuentoEnEfectivoLlegaALaPantallaYAlComprobante) {
+  // The promotions offer 10 % more for cash, with their ticket legend.
+  venta->PorcDescEfectivo = Currency::FromInt(10);
+  venta->LeyendaDescuentoEfectivo = "10% OFF EN EFECTIVO";
+  std::string enPantalla, enComprobante;
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& cobro) { enComprobante = cobro.TextoDescuentoEfectivo; };
+  const bool cobrada = Cobrar([&](TfrmCobrar& f) {
+    QCoreApplication::processEvents();
+    PagarEnPantalla(f, "Efectivo", "100");
+    enPantalla = f.lblDescripcionPago->isVisibleTo(&f) ? f.lblDescripcionPago->text().toStdString() : "(oculta)";
+    f.actGrabarExecute();
+  });
+  EXPECT_TRUE(cobrada) << (avisos.empty() ? "" : avisos.back());
+  EXPECT_EQ(enPantalla, "10% OFF EN EFECTIVO");
+  EXPECT_EQ(enComprobante, "10% OFF EN EFECTIVO");
 }
 
 TEST_F(CobroPromocionMedio, ElMedioPreseleccionadoCobraTodoSinElCajero) {

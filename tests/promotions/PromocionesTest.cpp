@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "promotions/PromocionesPrueba.h"
+#include "sale/uTotalesVenta.h"
 
 namespace {
 
@@ -222,6 +223,28 @@ TEST_F(PromocionesProducto, AxBPorProducto) {
     p.Bonif1rCantidad = C("1");
     Pasada();
     EXPECT_EQ(r.PromotionValue(), C(libre)) << cant << " unidades";
+  }
+}
+
+TEST_F(PromocionesProducto, AxBConUnaCantidadCasiEntera) {
+  // 2.9999 units of a three-for-two, of the product or of its family: the
+  // quotient 0.99997 is one group to four decimals, so one unit is free.
+  struct Caso {
+    const char* nombre;
+    int referencia;
+  };
+  for (const Caso& c : {Caso{"producto", 4}, Caso{"familia", 5}}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    TRengVentas& r = Linea("2.9999", "100", "fam");
+    TPromocion& p = Promo(4, "axb");
+    p.Cond1iTipoRef = c.referencia;
+    p.Cond1idRef = c.referencia == 4 ? r.idProducto : std::string("fam");
+    p.Cond1rCantidad = C("2");
+    p.Bonif1rCantidad = C("1");
+    Pasada();
+    EXPECT_EQ(r.PromotionValue(), C("100")) << c.nombre;
   }
 }
 
@@ -475,6 +498,112 @@ TEST_F(PromocionesPasada, PanelConLasSumasDeLaPasada) {
   EXPECT_EQ(mostradas[0].Id, "P");
   EXPECT_EQ(mostradas[0].Leyenda, "LEYENDA P");
   EXPECT_EQ(mostradas[0].Monto, C("25"));
+}
+
+// ---------------------------------------------------------------------------
+// Promotions applied on the price, over several passes in a row (every line
+// change runs one).
+
+using PromocionesSobreElPrecio = PromocionesPrueba;
+
+TEST_F(PromocionesSobreElPrecio, CadaPasadaParteDelPrecioSinPromocionYEscribeCadaRenglon) {
+  // 10.00 off every unit of the family (the multi-line amount of the
+  // quantity kind), or 10 % off every line of the family; on the price.
+  struct Caso {
+    const char* nombre;
+    int tipo;
+    const char* monto;
+    const char* porcentaje;
+  };
+  const std::vector<Caso> casos = {{"importe", 6, "10", nullptr}, {"porcentaje", 3, nullptr, "10"}};
+  promos.TieneAplicaSobreElPrecio = true;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    for (int i = 0; i < 3; ++i) Linea("1", "100", "fam");
+    TPromocion& p = Promo(c.tipo, c.nombre);
+    p.Cond1iTipoRef = 5;
+    p.Cond1idRef = "fam";
+    p.bAplicaSobreElPrecio = "T";
+    if (c.monto) {
+      p.Cond1rCantidad = C("1");
+      p.Bonif1rMonto = C(c.monto);
+    }
+    if (c.porcentaje) p.Bonif1rPorcentaje = C(c.porcentaje);
+    auto totalVenta = [&] {
+      TTotalesVenta t;
+      t.CalcularTotales(tabla, TTipoVenta::tvVenta, "Consumidor Final");
+      return t.TotalVenta;
+    };
+    for (int pasada = 1; pasada <= 4; ++pasada) {
+      SCOPED_TRACE(pasada);
+      Pasada();
+      Currency lineasObjeto, filas;
+      for (const auto& l : lineas) {
+        EXPECT_EQ(l->Price(), C("90"));
+        EXPECT_EQ(l->PrecioUnitSinPromocion, C("100"));
+        EXPECT_EQ(Col(*l, "rPrecioU"), C("90"));
+        lineasObjeto += l->Subtotal();
+        filas += Col(*l, "rTotal");
+      }
+      EXPECT_EQ(lineasObjeto, C("270"));
+      EXPECT_EQ(filas, C("270"));
+      EXPECT_EQ(totalVenta(), C("270"));
+    }
+    // The promotion ends: the next pass gives the lines their price back.
+    promos.Filas.front().bActivo = "F";
+    Pasada();
+    for (const auto& l : lineas) {
+      EXPECT_EQ(l->Price(), C("100"));
+      EXPECT_EQ(Col(*l, "rPrecioU"), C("100"));
+    }
+    EXPECT_EQ(totalVenta(), C("300"));
+  }
+}
+
+TEST_F(PromocionesSobreElPrecio, ElMedioDePagoExigidoSeVaConSuPromocion) {
+  // A cash-only promotion on the line, then a sale-wide one with no medium:
+  // the line must not keep the cash restriction of the first.
+  promos.TieneMediosPago = true;
+  TRengVentas& r = Linea("1", "100", "fam");
+  TPromocion& efectivo = Promo(3, "efe");
+  efectivo.Cond1iTipoRef = 5;
+  efectivo.Cond1idRef = "fam";
+  efectivo.Bonif1rPorcentaje = C("5");
+  efectivo.sMediosPago = "EFECTIVO";
+  Pasada();
+  ASSERT_EQ(r.idPromocion(), "efe");
+  EXPECT_EQ(r.sMediosPago, "EFECTIVO");
+
+  promos.Filas.front().bActivo = "F";
+  TPromocion& monto = Promo(2, "monto");
+  monto.Cond1rMonto = C("50");
+  monto.Bonif1rPorcentaje = C("5");
+  Pasada();
+  EXPECT_EQ(r.idPromocion(), "monto");
+  EXPECT_EQ(r.sMediosPago, "");
+  EXPECT_TRUE(tabla.Locate("idRenglon", {TValor::Real(r.RecordCurrent)}));
+  EXPECT_EQ(tabla.FieldByName("sMediosPago").AsString(), "");
+}
+
+TEST_F(PromocionesSobreElPrecio, LaMejorPromocionDeClienteNoDependeDeLaPasadaAnterior) {
+  // A discount and a surcharge for the customer, loaded surcharge first:
+  // every pass chooses the same one, whatever order the last pass left.
+  for (auto [id, pc] : {std::pair{"recargo", "-5"}, std::pair{"descuento", "10"}}) {
+    TPromocion& p = Promo(0, id);
+    p.Cond1iTipoRef = 0;
+    p.Cond1idRef = "cli-1";
+    p.Bonif1rPorcentaje = C(pc);
+  }
+  Linea("1", "100", "fam");
+  std::vector<std::string> elegidas;
+  for (int pasada = 0; pasada < 3; ++pasada) {
+    Pasada();
+    elegidas.push_back(motor->MejorPromocionTipo0.Texto1);
+  }
+  EXPECT_EQ(elegidas, std::vector<std::string>(3, elegidas.front()));
 }
 
 }  // namespace

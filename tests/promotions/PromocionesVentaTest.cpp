@@ -8,6 +8,7 @@
 #include "promotions/uPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/uTarjetas.h"
+#include "sale/uTotalesVenta.h"
 #include "sale/EntradaPrueba.h"
 
 namespace {
@@ -24,7 +25,7 @@ class PromocionesDeLaVenta : public EntradaPrueba {
     const TFieldType T = TFieldType::ftString;
     for (const char* c : {"id", "sDescripcion", "sLeyendaTicket", "fVigenciaDesde", "fVigenciaHasta", "DeletedOn",
                           "bActivo", "bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado",
-                          "Cond1idRef"})
+                          "Cond1idRef", "bAplicaSobreElPrecio"})
       promociones.AddFieldDef(c, T, 100);
     promociones.AddFieldDef("iTipo", TFieldType::ftInteger);
     promociones.AddFieldDef("Cond1iTipoRef", TFieldType::ftInteger);
@@ -128,6 +129,45 @@ TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLosPagosDelCobroYElAfiliado) {
   enlace.AplicarPromociones();
   EXPECT_TRUE(pagos().empty());
   EXPECT_EQ(enlace.Contexto().CodigoAfiliado, "");
+}
+
+// A percentage on the price over three lines of the sale, pass after pass
+// as every line change runs one: each line and its row lower from the
+// undiscounted price, the sale's total is the lines', and the price comes
+// back when the promotion ends.
+TEST_F(PromocionesDeLaVenta, PorcentajeSobreElPrecioIgualEnCadaPasada) {
+  LocalPOS.bAgruparProductosIdenticos = false;
+  ASSERT_TRUE(promociones.Locate("id", {TValor::Texto("P-AGUA")}));
+  promociones.Edit();
+  promociones.FieldByName("bAplicaSobreElPrecio").SetAsString("T");
+  promociones.Post();
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  for (int i = 0; i < 3; ++i) venta->ProcesarEnter("A");
+  ASSERT_EQ(venta->CantidadRenglones(), 3);
+  auto total = [&] {
+    TTotalesVenta t;
+    t.CalcularTotales(tabla, TTipoVenta::tvVenta, "Consumidor Final");
+    return t.TotalVenta;
+  };
+  for (int pasada = 1; pasada <= 4; ++pasada) {
+    SCOPED_TRACE(pasada);
+    enlace.AplicarPromociones();
+    Currency lineas;
+    for (TRengVentas* l : venta->Renglones()) {
+      EXPECT_EQ(l->Price(), C("22.50"));
+      EXPECT_EQ(Col(*l, "rPrecioU"), C("22.50"));
+      lineas += l->Subtotal();
+    }
+    EXPECT_EQ(lineas, C("67.50"));
+    EXPECT_EQ(total(), lineas);
+  }
+  ASSERT_TRUE(promociones.Locate("id", {TValor::Texto("P-AGUA")}));
+  promociones.Edit();
+  promociones.FieldByName("bActivo").SetAsString("F");
+  promociones.Post();
+  enlace.AplicarPromociones();
+  for (TRengVentas* l : venta->Renglones()) EXPECT_EQ(l->Price(), C("25"));
+  EXPECT_EQ(total(), C("75"));
 }
 
 }  // namespace

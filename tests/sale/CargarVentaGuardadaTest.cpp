@@ -112,6 +112,31 @@ TEST_F(CargarVentaGuardada, ProductoRepetidoSeSumaAlAgrupar) {
   }
 }
 
+TEST_F(CargarVentaGuardada, UnProductoADosPreciosVuelveConCadaImporte) {
+  // 1 x 25, 1 x 20 and 2 x 25 of one product: the price of each item
+  // stays, 95 in all, also with identical products grouped.
+  Item({"aaaa-0001", "1", "25", "20.66"});
+  Item({"aaaa-0001", "1", "20", "16.53"});
+  Item({"aaaa-0001", "2", "25", "41.32"});
+  for (const bool agrupar : {false, true}) {
+    SCOPED_TRACE(agrupar);
+    LocalPOS.bAgruparProductosIdenticos = agrupar;
+    venta->VaciarRenglones();
+    CargarRenglonesDesdeVenta(*venta, items, nullptr);
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    std::vector<std::pair<Currency, Currency>> esperado = {{C("3"), C("25")}, {C("1"), C("20")}};
+    if (!agrupar) esperado = {{C("1"), C("25")}, {C("1"), C("20")}, {C("2"), C("25")}};
+    EXPECT_EQ(Lineas(), esperado);
+    Currency total;
+    for (tabla.First(); !tabla.Eof(); tabla.Next()) total += tabla.FieldByName("rTotal").AsCurrency();
+    EXPECT_EQ(total, C("95"));
+  }
+  // Grouped, a new scan of the product adds to its first line.
+  Posicionar("A");
+  ASSERT_NE(venta->AgregarProducto(false), nullptr);
+  EXPECT_EQ(Lineas(), (std::vector<std::pair<Currency, Currency>>{{C("4"), C("25")}, {C("1"), C("20")}}));
+}
+
 TEST_F(CargarVentaGuardada, UnErrorDejaLasLineasHechasYLoAvisa) {
   EnlacesVenta.ContarOpcionales = [](const std::string& id) -> int {
     if (id == "bbbb-0005") throw Exception("sin base");

@@ -130,6 +130,15 @@ TEST_F(ClienteVenta, CoeficienteDGRDelClientePorElDelProducto) {
   EXPECT_EQ(a->rPorcDGR(), C("4.5"));
   EXPECT_EQ(b->rPorcDGR(), C("0"));
   EXPECT_EQ(Col(*a, "rPorcDGR"), C("4.5"));
+
+  // A product scanned once the customer is chosen takes the coefficient too.
+  venta->VaciarRenglones();
+  cliente->DSClientesDataChange();
+  Posicionar("A");
+  TRengVentas* nueva = venta->AgregarProducto(false);
+  ASSERT_NE(nueva, nullptr);
+  EXPECT_EQ(nueva->rPorcDGR(), C("4.5"));
+  EXPECT_EQ(Col(*nueva, "rPorcDGR"), C("4.5"));
 }
 
 TEST_F(ClienteVenta, LosClientesPredeterminadosNoSeEditan) {

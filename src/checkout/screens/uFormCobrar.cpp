@@ -478,6 +478,8 @@ bool MostrarFormCobrarUI(TCobrarVenta& cobro, TFormCobrar& form, TProveedoresPag
   c.TotalSinDescuento = form.TotalSinDescuento;
   c.PorcDescuentoEfectivo = form.PorcDescuentoEfectivo;
   c.PorcDescuentoDebito = form.PorcDescuentoDebito;
+  c.TextoDescuentoEfectivo = form.TextoDescuentoEfectivo;
+  c.TextoDescuentoMedioPago = form.TextoDescuentoMedioPago;
   c.MontoGiftCard = form.MontoGiftCard;
   c.IdVenta = form.IdVenta;
   if (cobro.Pantalla.Venta != nullptr) c.Venta = VentaCobroDeVenta(*cobro.Pantalla.Venta);

@@ -1,0 +1,214 @@
+// The charge action of the sale screen with the checkout driver the program
+// installs, against a real keyed database: products scanned into the
+// screen, F10, the real collection screen paid by a cashier, and the
+// checkout object the screen's press of F10 makes. A voucher stored before
+// a later step failed is closed by the next F10 without storing it again;
+// an exchange whose credit note fails leaves on the screen exactly the
+// lines still in the sale.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checkout/CobroPrueba.h"
+#include "checkout/PantallaCobroPrueba.h"
+#include "checkout/screens/uFormCobrar.h"
+#include "checkout/uCobroVentaEnCurso.h"
+#include "platform/Exception.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/screens/uRengVentasPanel.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
+#include "support/AplicacionPrueba.h"
+
+namespace {
+
+class CobroPantallaVenta : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    agrupar_ = LocalPOS.bAgruparProductosIdenticos;
+    sonidos_ = LocalPOS.UsarSonidos;
+    LocalPOS.bAgruparProductosIdenticos = true;
+    LocalPOS.UsarSonidos = false;
+    Sql("INSERT INTO Productos (id, sNombre, sTipoProducto, rStock, iPuntosFidelizacion) VALUES "
+        "('P3', 'Agua', 'P', 40, 0)");
+    // The screen's product table: a soda of 100.00 and water of 50.00.
+    const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
+    for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5",
+                          "sTipoProducto", "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion",
+                          "sColor"})
+      catalogo.AddFieldDef(c, T, 100);
+    for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento"})
+      catalogo.AddFieldDef(c, R);
+    catalogo.CreateTable();
+    for (const auto& [id, codigo, precio, stock] : {std::tuple{"P2", "G", 100.0, 30.0}, {"P3", "A", 50.0, 40.0}}) {
+      catalogo.Append();
+      catalogo.FieldByName("id").SetAsString(id);
+      catalogo.FieldByName("sCodProducto").SetAsString(codigo);
+      catalogo.FieldByName("sNombre").SetAsString(std::string("Producto ") + codigo);
+      catalogo.FieldByName("sTipoProducto").SetAsString("P");
+      catalogo.FieldByName("bActivo").SetAsString("T");
+      catalogo.FieldByName("bEsFraccionado").SetAsString("F");
+      catalogo.FieldByName("rPrecioU").SetAsFloat(precio);
+      catalogo.FieldByName("rStock").SetAsFloat(stock);
+      catalogo.FieldByName("rPorcIVA").SetAsFloat(21);
+      catalogo.Post();
+    }
+    // The composition root's checkout driver and collection screen.
+    EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
+    EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes.push_back(t + "|" + x); };
+    EnlacesCobro.MostrarFormCobrar = [this](TCobrarVenta& cobro, TFormCobrar& form) {
+      ++pantallasDeCobro;
+      return MostrarFormCobrarUI(cobro, form, nullptr);
+    };
+    pantalla = std::make_unique<TPantallaVenta>(catalogo, renglones);
+    pantalla->Clientes = &clientes;
+    pantalla->resize(900, 700);
+    pantalla->show();
+    pantalla->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pantalla.get()));
+  }
+  void TearDown() override {
+    pantalla.reset();
+    EnlacesVenta = {};
+    LocalPOS.bAgruparProductosIdenticos = agrupar_;
+    LocalPOS.UsarSonidos = sonidos_;
+    CobroPrueba::TearDown();
+  }
+
+  void Escanear(const char* codigo) {
+    QTest::keyClicks(pantalla->edtProducto, codigo);
+    QTest::keyClick(pantalla->edtProducto, Qt::Key_Return);
+  }
+
+  // F10; when the collection screen opens, the cashier pays `efectivo` in
+  // cash, the rest (if any) by cheque, and accepts.
+  void F10(const std::string& efectivo, bool cheque = false) {
+    // The cashier waits for the collection screen (the screen serves its
+    // events before the checkout opens it).
+    QTimer cajero;
+    cajero.setInterval(5);
+    QObject::connect(&cajero, &QTimer::timeout, [this, &cajero, efectivo, cheque] {
+      auto* f = qobject_cast<TfrmCobrar*>(QApplication::activeModalWidget());
+      if (f == nullptr) return;
+      cajero.stop();
+      f->Cobro.Dialogos.PedirTexto = [](const std::string&, const std::string&, std::string& v) {
+        v = "000123";
+        return true;
+      };
+      f->Cobro.Dialogos.Informar = [this](const std::string& t) { mensajes.push_back("Aviso|" + t); };
+      f->Cobro.Dialogos.InformarSimple = f->Cobro.Dialogos.Informar;
+      QCoreApplication::processEvents();
+      PagarEnPantalla(*f, "Efectivo", efectivo);
+      if (cheque) PagarEnPantalla(*f, "Cheque", f->Cobro.TextoTotal);
+      f->actGrabarExecute();
+      if (f->isVisible()) static_cast<QDialog*>(f)->reject();
+    });
+    cajero.start();
+    // The window is active again once the dialogs of the last press closed.
+    pantalla->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pantalla.get()));
+    QTest::keyClick(pantalla->edtProducto, Qt::Key_F10);
+    cajero.stop();
+    QCoreApplication::processEvents();
+  }
+
+  // The rows the screen shows, once the panels it took out are gone.
+  int FilasEnPantalla() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int n = 0;
+    for (auto* p : pantalla->findChildren<TRengVentasPanel*>())
+      if (!p->isHidden()) ++n;
+    return n;
+  }
+
+  AplicacionPrueba<QApplication> app_;
+  TkbmMemTable catalogo;
+  std::unique_ptr<TPantallaVenta> pantalla;
+  int pantallasDeCobro = 0;
+
+ private:
+  bool agrupar_ = true, sonidos_ = false;
+};
+
+TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo) {
+  int impresiones = 0;
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta&) {
+    if (++impresiones == 1) throw Exception("Sin papel");
+  };
+  Escanear("2*G");
+  ASSERT_EQ(pantalla->Venta().CantidadRenglones(), 1);
+
+  F10("50", true);
+  EXPECT_EQ(pantallasDeCobro, 1);
+  ASSERT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nSin papel"});
+  // The voucher is stored and the sale stays on the screen.
+  EXPECT_EQ(Cuenta("Ventas"), 1);
+  EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 1);
+  EXPECT_FALSE(pantalla->Venta().ComprobanteGuardado.IdVenta.empty());
+
+  // The second F10 prints and closes the stored voucher: no second
+  // collection, voucher, cash rows or stock movement.
+  mensajes.clear();
+  F10("50", true);
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(pantallasDeCobro, 1);
+  EXPECT_EQ(impresiones, 2);
+  EXPECT_EQ(Cuenta("Ventas"), 1);
+  EXPECT_EQ(Cuenta("VentasItems"), 1);
+  EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja ORDER BY sCondPago"),
+            (std::vector<std::string>{"CHEQUE|150.00", "EFECTIVO|50.00"}));
+  EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P2'"), "28.00");
+  ASSERT_TRUE(catalogo.Locate("id", {TValor::Texto("P2")}));
+  EXPECT_EQ(catalogo.FieldByName("rStock").AsFloat(), 28.0);
+  EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 0);
+  EXPECT_TRUE(pantalla->Venta().ComprobanteGuardado.IdVenta.empty());
+}
+
+TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQueda) {
+  bool fallaNotaDeCredito = true;
+  EnlacesCobro.EmitirAntesDeGuardar = [&](TCobrarVenta& c) {
+    if (c.TipoVenta == TTipoVenta::tvNC && fallaNotaDeCredito) throw Exception("Sin respuesta de ARCA");
+  };
+  TVentaEnCurso& v = pantalla->Venta();
+  v.TipoVentaActual = TTipoVenta::tvNCVenta;
+  Escanear("G");  // taken
+  Escanear("A");  // given back
+  ASSERT_EQ(v.CantidadRenglones(), 2);
+  TRengVentas* devuelta = v.Renglones().back();
+  devuelta->Devolucion = TTipoDevolucion::tdDevolver;
+  devuelta->Recalcular();
+
+  F10("50");
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nSin respuesta de ARCA"});
+  EXPECT_EQ(Filas("SELECT idTipoDoc FROM Ventas"), std::vector<std::string>{"FCB"});
+  // The issued line left with its row: the screen shows the water only.
+  ASSERT_EQ(v.CantidadRenglones(), 1);
+  EXPECT_EQ(v.Renglones().front()->idProducto, "P3");
+  EXPECT_EQ(renglones.RecordCount(), 1);
+  EXPECT_EQ(FilasEnPantalla(), 1);
+
+  // The soda scanned again is a line of its own; the next F10 issues it
+  // and the credit note.
+  mensajes.clear();
+  Escanear("G");
+  ASSERT_EQ(v.CantidadRenglones(), 2);
+  EXPECT_EQ(renglones.RecordCount(), 2);
+  EXPECT_EQ(FilasEnPantalla(), 2);
+  fallaNotaDeCredito = false;
+  F10("50");
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  EXPECT_EQ(Filas("SELECT idTipoDoc FROM Ventas ORDER BY idTipoDoc"), (std::vector<std::string>{"FCB", "FCB", "NCB"}));
+  EXPECT_EQ(v.CantidadRenglones(), 0);
+  EXPECT_EQ(FilasEnPantalla(), 0);
+}
+
+}  // namespace
