@@ -558,7 +558,7 @@ void InstalarEnlaces() {
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
-  EnlacesUI.TerminarPrograma = SalirDelPrograma;
+  EnlacesUI.TerminarPrograma = TerminarSinPreguntar;
 
   EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
     MessageDlg(titulo, texto, mtError, mbOK);

@@ -44,7 +44,7 @@
 //   OfrecerDescargaNavegador               interim: no browser download yet, False
 //   DetenerServidoresPrincipal             the main window's customer display and HTTP servers stopped
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
-//   TerminarPrograma                       SalirDelPrograma (ui)
+//   TerminarPrograma                       TerminarSinPreguntar (uMain)
 // EnlacesVenta (sale/uEnlacesVenta.h)
 //   MostrarError                           the themed message box, error icon
 //   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)

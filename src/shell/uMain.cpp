@@ -197,6 +197,13 @@ void Paso(const char* nombre, F&& f) {
 
 TfrmMain* VentanaPrincipal() { return gVentana; }
 
+void TerminarSinPreguntar() {
+  if (gVentana != nullptr)
+    gVentana->CerrarSinPreguntar();
+  else
+    SalirDelPrograma();
+}
+
 // ---------------------------------------------------------------------------
 // Splash
 
@@ -1314,13 +1321,17 @@ bool TfrmMain::PedirSupervisorSiCorresponde() {
   return true;
 }
 
-bool TfrmMain::FormCloseQuery() {
-  // 1. The settings, on every request.
+void TfrmMain::GuardarConfiguracionAlCerrar() {
   try {
     if (!TArchivoConfiguracion().GuardarConfig()) LogError("FormCloseQuery: no se pudo guardar config.json");
   } catch (...) {
     LogExcepcion("FormCloseQuery/GuardarConfig");
   }
+}
+
+bool TfrmMain::FormCloseQuery() {
+  // 1. The settings, on every request.
+  GuardarConfiguracionAlCerrar();
   TkbmMemTable* renglones = TablaEnMemoria("tblRenglones");
   const int lineas = renglones != nullptr && renglones->Active() ? renglones->RecordCount() : 0;
 
@@ -1421,6 +1432,17 @@ void TfrmMain::Apagar() {
 }
 
 void TfrmMain::FormClose() { Apagar(); }
+
+void TfrmMain::CerrarSinPreguntar() {
+  if (!apagado_) {
+    GuardarConfiguracionAlCerrar();
+    Apagar();
+  }
+  hide();
+  // exit, not quit: quit would offer the window a close first, and a close
+  // asks. exit leaves every loop, a modal dialog's too.
+  QCoreApplication::exit(0);
+}
 
 void TfrmMain::FormDestroy() {
   Paso("Apagar", [this] { Apagar(); });

@@ -698,9 +698,20 @@ void TMainMenu::ActualizarSistemaDesdeFS() {
 // Session
 
 void TMainMenu::actConfigCambiarPassExecute() {
-  TfrmChangePass f(&Ventana);
-  AplicarTema(&f);
-  if (f.exec() == mrOk && !Accion("actSincronizacionManual")->isChecked()) Ventana.actConfigSincronizarExecute();
+  int resultado = mrCancel;
+  {
+    TfrmChangePass f(&Ventana);
+    AplicarTema(&f);
+    resultado = f.exec();
+  }
+  if (resultado == kResultadoVolverAlLogin) {
+    // The cloud took the new password but gives no token for it: back to
+    // the login, as a log-out does.
+    DetenerSincroYEsperar();
+    Reiniciar("Cambio de contraseña sin token");
+    return;
+  }
+  if (resultado == mrOk && !Accion("actSincronizacionManual")->isChecked()) Ventana.actConfigSincronizarExecute();
 }
 
 void TMainMenu::DetenerSincroYEsperar() {

@@ -34,7 +34,9 @@
 #include "ui/uTema.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
+#include "shell/uChangePass.h"
 #include "shell/uConfiguracion.h"
+#include "ui/uEscritorio.h"
 #include "support/TestUtil.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uKestrovaHeader.h"
@@ -320,9 +322,12 @@ TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReini
   EXPECT_TRUE(guardada().empty());
   EXPECT_EQ(LocalPOS.lastpass, "");
   EXPECT_EQ(logouts(), antes + 1);
+  // This copy ends first; the start-up starts the new one after it.
+  EXPECT_TRUE(procesos_.empty());
+  EXPECT_EQ(terminado_, 1);
+  ASSERT_TRUE(IniciarReinicioPendiente());
   ASSERT_EQ(procesos_.size(), 1u);
   EXPECT_EQ(procesos_[0], QCoreApplication::applicationFilePath().toStdString());
-  EXPECT_EQ(terminado_, 1);
 
   // "Salir" records the log-out too, then asks once whether to close.
   cajas_.clear();
@@ -330,6 +335,24 @@ TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReini
   ventana_->Accion("actMainSalir")->trigger();
   EXPECT_EQ(logouts(), antes + 2);
   EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
+}
+
+TEST_F(MenuPrincipalPrueba, UnaClaveCambiadaSinTokenVuelveAlLogin) {
+  nube_->Responder("*", "updatePassword", 200, R"({"passwordChange":{"affectedRows":1,"count":1,"rows":[]}})");
+  nube_->Responder("POST", "Users/login", 401, R"({"error":{"message":"login failed","code":"LOGIN_FAILED"}})", 6);
+  AlAbrirseDialogo([](QDialog& d) {
+    auto& f = dynamic_cast<TfrmChangePass&>(d);
+    f.edtOldPassword->Edit->setText("admin");
+    f.edtNewPassword->Edit->setText("nueva");
+    f.edtNewPassword2->Edit->setText("nueva");
+    f.actGrabar->trigger();
+  });
+  ventana_->Accion("actConfigCambiarPass")->trigger();
+  EXPECT_TRUE(AlgunaCaja("Inicie sesión nuevamente"));
+  // This copy ends with nobody asked; a new one starts at the login.
+  EXPECT_EQ(terminado_, 1);
+  EXPECT_TRUE(IniciarReinicioPendiente());
+  EXPECT_EQ(procesos_.size(), 1u);
 }
 
 TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {
