@@ -123,7 +123,7 @@ class TSenalesDeCierre {
   std::unique_ptr<QSocketNotifier> notificador_;
   struct sigaction anteriorTerm_ {};
   struct sigaction anteriorInt_ {};
-  static inline bool senalRecibida_ = false;
+  bool senalRecibida_ = false;
 };
 
 }  // namespace
