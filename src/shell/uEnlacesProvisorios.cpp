@@ -14,6 +14,7 @@
 #include "platform/TkbmMemTable.h"
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
+#include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -77,6 +78,11 @@ class VentanaSpoolerSinPantalla final : public IVentanaSpooler {
 };
 
 }  // namespace
+
+void AvisarFuncionNoDisponible(const std::string& nombre) {
+  LogDebug(nombre + ": todavía no está disponible");
+  if (HayPantalla()) CajaTematica(kNombreAplicacion, kFuncionNoDisponible, mtInformation, mbOK);
+}
 
 TRespuestaLavarropas LavarropasProvisorio() {
   TRespuestaLavarropas r;

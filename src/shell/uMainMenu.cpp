@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <set>
 #include <exception>
 #include <filesystem>
 
@@ -37,6 +38,7 @@
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaHeader.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
@@ -277,6 +279,15 @@ void Comando(const std::string& nombre, F&& f) {
 
 std::string ModoTexto(bool b) { return b ? "T" : "F"; }
 
+// How many handlers a command has (its triggered and toggled signals): a
+// command whose screen is not built yet has none.
+struct TReceptoresAccion : QAction {
+  static int Contar(const QAction& a) {
+    int (QObject::*receptores)(const char*) const = &TReceptoresAccion::receivers;
+    return (a.*receptores)(SIGNAL(triggered(bool))) + (a.*receptores)(SIGNAL(toggled(bool)));
+  }
+};
+
 }  // namespace
 
 TMainMenu::TMainMenu(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana) {
@@ -322,6 +333,21 @@ void TMainMenu::CrearAcciones() {
   Accion("actAnularPago") == nullptr ? (void)Ventana.NuevaAccion("actAnularPago", "Anular Pago") : (void)0;
   Accion("actAnularPago")->setEnabled(false);
   Accion("actVentasReImprimirEnLaComandera")->setVisible(false);
+  // A command nobody handles (its screen comes later) says so when it runs,
+  // instead of doing nothing. Asked at the moment it runs: screens built
+  // after the menu connect their handlers later.
+  std::set<std::string> vigiladas;
+  const auto avisarSinManejador = [this, &vigiladas](const char* nombre) {
+    if (!vigiladas.insert(nombre).second) return;
+    QAction* a = Accion(nombre);
+    connect(a, &QAction::triggered, this, [a, n = std::string(nombre)] {
+      if (TReceptoresAccion::Contar(*a) <= 1) AvisarFuncionNoDisponible(n);
+    });
+  };
+  for (const TDefAccion& d : kAcciones) avisarSinManejador(d.Nombre);
+  for (const TItems* items : {&ItemsVentas(), &ItemsMovStock(), &ItemsCajas(), &ItemsCompras()})
+    for (const auto& [caption, nombre] : *items)
+      if (*nombre != '\0') avisarSinManejador(nombre);
 
   // The window's own menu bar shows the shortcuts as text: the key belongs
   // to the action alone, so no key is claimed twice in the window.

@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <tuple>
@@ -35,6 +37,7 @@
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uChangePass.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "shell/uConfiguracion.h"
 #include "ui/uEscritorio.h"
 #include "support/TestUtil.h"
@@ -353,6 +356,68 @@ TEST_F(MenuPrincipalPrueba, UnaClaveCambiadaSinTokenVuelveAlLogin) {
   EXPECT_EQ(terminado_, 1);
   EXPECT_TRUE(IniciarReinicioPendiente());
   EXPECT_EQ(procesos_.size(), 1u);
+}
+
+TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDisponible) {
+  // The screens of later subsystems as the program has them today.
+  InstalarMenuProvisorio(EnlacesMenu);
+  respuestaTematica_ = mrCancel;
+  respuestaSiNo_ = mrNo;
+  // Commands with an effect of their own on the window, tested beside it.
+  const std::set<std::string> propios = {"actConfigCerrarSesion", "actMainSalir", "actMainPantallaCompleta",
+                                         "actMainModoOffline", "actSincronizacionManual", "actConfigSincronizar",
+                                         "actConfigActualizarClima", "MenuItem51"};
+  // Every command of the options menu, its submenus and the context menus;
+  // the copies in the submenus run these same actions.
+  std::vector<QAction*> comandos;
+  std::function<void(QMenu*)> recorrer = [&](QMenu* m) {
+    for (QAction* a : m->actions()) {
+      if (a->menu() != nullptr) {
+        recorrer(a->menu());
+        continue;
+      }
+      const std::string nombre = a->objectName().toStdString();
+      if (a->isSeparator() || nombre.ends_with("Copia") || propios.count(nombre) > 0) continue;
+      if (std::find(comandos.begin(), comandos.end(), a) == comandos.end()) comandos.push_back(a);
+    }
+  };
+  for (QMenu* m : {menu_->PopupMenuConfiguracion, menu_->PopupMenuVentas, menu_->PopupMenuMovStock,
+                   menu_->PopupMenuCajas, menu_->PopupMenuCompras})
+    recorrer(m);
+  ASSERT_GT(comandos.size(), 60u);
+
+  // Any modal window that opens is a screen: it is noted and closed.
+  std::vector<std::string> ventanas;
+  QTimer cerrar;
+  cerrar.setInterval(5);
+  QObject::connect(&cerrar, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d != nullptr && d->isVisible()) {
+      ventanas.push_back(d->metaObject()->className());
+      d->done(-1);
+    }
+  });
+  cerrar.start();
+  std::vector<std::string> mudos;
+  int avisos = 0;
+  for (QAction* a : comandos) {
+    cajas_.clear();
+    pantallas_.clear();
+    ventanas.clear();
+    a->setEnabled(true);
+    a->trigger();
+    QApplication::processEvents();
+    if (AlgunaCaja(std::string("Kestrova|") + kFuncionNoDisponible)) ++avisos;
+    if (cajas_.empty() && ventanas.empty()) mudos.push_back(a->objectName().toStdString());
+  }
+  EXPECT_TRUE(mudos.empty()) << ::testing::PrintToString(mudos);
+  // Screens and handlers still missing say so.
+  EXPECT_GT(avisos, 20);
+  cajas_.clear();
+  ventana_->Accion("actAnularVenta")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
+  cajas_.clear();
+  ventana_->Accion("actListVendedores")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
 }
 
 TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {
