@@ -259,8 +259,9 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
   // application name is the program's, whatever the executable is called.
   QCoreApplication::setApplicationName(QString::fromUtf8(kNombreAplicacion));
 
-  // 5. The button panel works on the window's actions.
-  PanelPersonalizable1->ListaAcciones = this;
+  // 5. The button panel's shortcuts are its own actions, held by the panel:
+  // its edit mode suspends them and none of the window's commands.
+  PanelPersonalizable1->ListaAcciones = PanelPersonalizable1;
 
   // 6. The padlock of a secure cloud address, and the synchronisation
   // panel's width beside it.

@@ -407,6 +407,10 @@ void TMainMenu::CrearAcciones() {
           Accion("actConfigOpciones")->trigger();
           break;
         case hbSalir:
+          // The panel's edit mode ends (and saves) before the window asks.
+          Comando("CerrarEdicion", [&] {
+            if (Ventana.PanelPersonalizable1 != nullptr) Ventana.PanelPersonalizable1->CerrarEdicion();
+          });
           Accion("actMainSalir")->trigger();
           break;
         case hbMenu:
@@ -812,8 +816,11 @@ void TMainMenu::actMainModoOfflineExecute() {
 // Menu, about, support
 
 void TMainMenu::actMainMostrarMenuExecute() {
-  if (Ventana.PanelPersonalizable1 != nullptr && Ventana.PanelPersonalizable1->ModoEdicion())
-    Ventana.PanelPersonalizable1->CambiarModoEdicion();
+  // The panel's edit mode ends (and saves) first; a save that fails is told
+  // and the menu still opens.
+  Comando("CerrarEdicion", [&] {
+    if (Ventana.PanelPersonalizable1 != nullptr) Ventana.PanelPersonalizable1->CerrarEdicion();
+  });
   const int alto = Ventana.Header != nullptr ? Ventana.Header->height() : 0;
   PopupMenuConfiguracion->popup(Ventana.mapToGlobal(QPoint(10, alto - 10)));
 }

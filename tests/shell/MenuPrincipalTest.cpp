@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -43,6 +44,8 @@
 #include "support/TestUtil.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uKestrovaHeader.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
 #include <QToolButton>
 
 namespace fs = std::filesystem;
@@ -418,6 +421,84 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
   cajas_.clear();
   ventana_->Accion("actListVendedores")->trigger();
   EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
+}
+
+TEST_F(MenuPrincipalPrueba, ConLaCarpetaDelPanelSinEscrituraCadaBotonYComandoSigueYAvisaUnaVez) {
+  TPanelPersonalizable* panel = ventana_->PanelPersonalizable1;
+  ASSERT_NE(panel, nullptr);
+  // The layout's folder cannot take a file (a plain file stands where the
+  // folder should be: refused even to the administrator).
+  const std::string tapon = ObtenerDirectorioApp() + "sin_carpeta";
+  { std::ofstream(tapon) << "x"; }
+  panel->ArchivoConfiguracion = tapon + "/demo_pp.json";
+
+  // Every modal window is closed at once; the messages are noted.
+  std::vector<std::string> mensajes, ventanas;
+  QTimer cerrar;
+  cerrar.setInterval(5);
+  QObject::connect(&cerrar, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr || !d->isVisible()) return;
+    if (auto* m = qobject_cast<Tfrmmessagedlg*>(d))
+      mensajes.push_back(m->Label1->text().toStdString());
+    else
+      ventanas.push_back(d->metaObject()->className());
+    d->done(mrCancel);
+  });
+  cerrar.start();
+  const auto fallosDeGuardado = [&] {
+    return std::count_if(mensajes.begin(), mensajes.end(),
+                         [&](const std::string& m) { return m.find("sin_carpeta") != std::string::npos; });
+  };
+  // The window's commands are not the panel's: edit mode leaves them alone.
+  std::vector<QAction*> comandos;
+  for (QAction* a : ventana_->actions())
+    if (a->isEnabled()) comandos.push_back(a);
+  ASSERT_FALSE(comandos.empty());
+
+  // Edit mode: every command of the bar, new buttons picked up, dropped,
+  // armed for editing and deleting; "Guardar" cannot write the layout.
+  panel->btnEditar->click();
+  ASSERT_TRUE(panel->ModoEdicion());
+  for (QAction* a : comandos) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  for (TBotonBC* b : {panel->btnAgregarBoton, panel->btnAgregarMesa, panel->btnAgregarBoton}) {
+    b->click();
+    QApplication::processEvents();
+  }
+  for (QWidget* b : panel->Botones()) QTest::mouseClick(b, Qt::LeftButton);
+  panel->btnEditarBoton->click();
+  panel->btnEliminar->click();
+  panel->btnEditar->click();
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 1);
+
+  // Outside edit mode: the tabs editor opens, then the save fails once more;
+  // the lists, the browser and every button.
+  panel->btnEditarPestanias->click();
+  EXPECT_EQ(ventanas, std::vector<std::string>{"TfrmEditarTabsPanelInteligente"});
+  EXPECT_EQ(fallosDeGuardado(), 2);
+  panel->btnListas->click();
+  panel->btnInicio->click();
+  panel->btnInicio->click();
+  for (QWidget* b : panel->Botones()) QTest::mouseClick(b, Qt::LeftButton);
+  QApplication::processEvents();
+
+  // The menu and the exit button end edit mode first: each failed save is
+  // told once, and the menu and the exit question still come.
+  panel->btnEditar->click();
+  ventana_->Accion("actMainMostrarMenu")->trigger();
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 3);
+  if (QMenu* m = menu_->PopupMenuConfiguracion; m->isVisible()) m->close();
+  panel->btnEditar->click();
+  respuestaTematica_ = mrNo;
+  cajas_.clear();
+  ventana_->Header->OnHeaderClick(hbSalir);
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 4);
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
+  // The program is still here.
+  EXPECT_EQ(VentanaPrincipal(), ventana_.get());
 }
 
 TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {
