@@ -1608,11 +1608,8 @@ void TfrmConfig::chkInformarCAEADeFondoChange() {
 }
 
 void TfrmConfig::btnDescargarArchivosClick() {
-  auto terminado = [] { CajaTematica("Kestrova", "¡Finalizado!", mtInformation, mbOK); };
-  if (EnlacesConfiguracion.DescargarArchivos)
-    EnlacesConfiguracion.DescargarArchivos(terminado);
-  else
-    terminado();
+  // The download tells how it went when it ends.
+  if (EnlacesConfiguracion.DescargarArchivos) EnlacesConfiguracion.DescargarArchivos({});
 }
 
 void TfrmConfig::btnHelpClick() {

@@ -115,8 +115,10 @@
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
-//   Backup, BackupExterno, DescargarArchivos, AyudaGuiada
-//                                          interim: those screens are not built yet, logged
+//   AyudaGuiada                            interim: those screens are not built yet, logged
+//   Backup, BackupExterno, DescargarArchivos
+//                                          HacerBackupAhora, HacerBackupExterno,
+//                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
 //   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
 //                                          interim: logged (AplicarZoomPrincipal rescales the
 //                                          main window when it exists)

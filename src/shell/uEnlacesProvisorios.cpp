@@ -313,12 +313,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   e.EditarImpresorasRed = [] { Registrar("sin editor de impresoras de red"); };
   e.AsistenteComanderas = [] { Registrar("sin asistente de comanderas"); };
   e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
-  e.Backup = [] { Registrar("sin pantalla de backup"); };
-  e.BackupExterno = [] { Registrar("sin pantalla de backup externo"); };
-  e.DescargarArchivos = [](std::function<void()> terminado) {
-    Registrar("sin descarga de archivos de la empresa");
-    if (terminado) terminado();
-  };
   e.AyudaGuiada = [](const std::vector<std::pair<std::string, int>>& pasos) {
     Registrar("sin guía de ayuda (" + std::to_string(pasos.size()) + " pasos)");
   };
