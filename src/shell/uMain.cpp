@@ -47,6 +47,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
 #include "services/uChequeos.h"
@@ -1085,6 +1086,11 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
   vsBarraMesas->setVisible(LocalPOS.MostrarBarraDeMesas && LocalPOS.iCantidadDeMesas >= 1);
 
   ActualizarAccionRubro();
+  // The checkout button's caption and colours follow the LAN orders setting.
+  Paso("ActualizarBotonCobrar", [this] {
+    if (auto* pantalla = AreaVenta_ != nullptr ? AreaVenta_->findChild<TPantallaVenta*>() : nullptr)
+      pantalla->ActualizarBotonCobrar();
+  });
   AcomodarInterfazAlOperador();
   // The Payway terminal cloud is not configured before its subsystem exists.
   Accion("actPaywaySettlement")->setVisible(false);
