@@ -22,6 +22,7 @@
 #include "shell/uCajasMensaje.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uMain.h"
+#include "shell/uTerminacion.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
@@ -71,6 +72,8 @@ TEST_F(CierrePrograma, UnaSenalCierraSinPreguntarYGuardaLoAceptadoEnLaConfigurac
   ASSERT_FALSE(LocalPOS.UsarBalanza);
   for (int senal : {SIGTERM, SIGINT}) {
     cajas_.clear();
+    // A new run of the program, as a new start leaves it.
+    DesmarcarProgramaTerminando();
     Ejecutar([senal](TfrmMain& v) {
       AlAbrirseDialogo([](QDialog& d) {
         auto& f = dynamic_cast<TfrmConfig&>(d);
