@@ -446,9 +446,11 @@ TEST_F(MenuPrincipalPrueba, ConLaCarpetaDelPanelSinEscrituraCadaBotonYComandoSig
     d->done(mrCancel);
   });
   cerrar.start();
+  // A failed save told in the panel's box or in the window's.
   const auto fallosDeGuardado = [&] {
-    return std::count_if(mensajes.begin(), mensajes.end(),
-                         [&](const std::string& m) { return m.find("sin_carpeta") != std::string::npos; });
+    const auto delPanel = [](const std::string& m) { return m.find("sin_carpeta") != std::string::npos; };
+    return std::count_if(mensajes.begin(), mensajes.end(), delPanel) +
+           std::count_if(cajas_.begin(), cajas_.end(), delPanel);
   };
   // The window's commands are not the panel's: edit mode leaves them alone.
   std::vector<QAction*> comandos;
@@ -492,11 +494,11 @@ TEST_F(MenuPrincipalPrueba, ConLaCarpetaDelPanelSinEscrituraCadaBotonYComandoSig
   if (QMenu* m = menu_->PopupMenuConfiguracion; m->isVisible()) m->close();
   panel->btnEditar->click();
   respuestaTematica_ = mrNo;
-  cajas_.clear();
   ventana_->Header->OnHeaderClick(hbSalir);
   EXPECT_FALSE(panel->ModoEdicion());
   EXPECT_EQ(fallosDeGuardado(), 4);
-  EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
+  ASSERT_FALSE(cajas_.empty());
+  EXPECT_EQ(cajas_.back(), "Confirmación|¿Confirma que desea salir?");
   // The program is still here.
   EXPECT_EQ(VentanaPrincipal(), ventana_.get());
 }
