@@ -199,7 +199,9 @@ void Paso(const char* nombre, F&& f) {
 TfrmMain* VentanaPrincipal() { return gVentana; }
 
 void TerminarSinPreguntar() {
-  if (gVentana != nullptr)
+  // An update being installed goes through the window's close: it asks no
+  // question then, but the supervisor code and the discard reasons apply.
+  if (gVentana != nullptr && !gVentana->InstalandoActualizacion)
     gVentana->CerrarSinPreguntar();
   else
     SalirDelPrograma();

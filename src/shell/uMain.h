@@ -306,5 +306,7 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
 // installs), or nullptr.
 TfrmMain* VentanaPrincipal();
 // Ends the program with nobody asked: the main window's CerrarSinPreguntar
-// while it exists, else the event loop is left (SalirDelPrograma).
+// while it exists, else the event loop is left (SalirDelPrograma). While an
+// accepted update is being installed the window closes as usual (no
+// question then, the supervisor code and the discard reasons still apply).
 void TerminarSinPreguntar();
