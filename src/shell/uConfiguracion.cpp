@@ -135,8 +135,11 @@ TPagina NuevaPagina(QTabWidget* tabs, QWidget*& hoja, const char* nombre, const 
 TKestrovaGroupBox* NuevoGrupo(TPagina& p, const char* titulo, QVBoxLayout*& capas) {
   auto* g = new TKestrovaGroupBox();
   g->SetCaption(titulo);
+  // The box keeps its own margins under its title; without a title its
+  // content starts at the top.
+  if (!titulo[0]) g->setContentsMargins(10, 10, 10, 10);
   capas = new QVBoxLayout(g);
-  capas->setContentsMargins(10, titulo[0] ? 38 : 10, 10, 10);
+  capas->setContentsMargins(0, 0, 0, 0);
   capas->setSpacing(4);
   p.capas->addWidget(g);
   return g;

@@ -26,6 +26,7 @@
 #include "support/DialogosPrueba.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "core/uArchivoConfiguracion.h"
+#include "core/globales.h"
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
