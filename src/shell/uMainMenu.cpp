@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolBar>
 
 #include <algorithm>
 #include <set>
@@ -279,12 +280,19 @@ void Comando(const std::string& nombre, F&& f) {
 
 std::string ModoTexto(bool b) { return b ? "T" : "F"; }
 
-// How many handlers a command has (its triggered and toggled signals): a
-// command whose screen is not built yet has none.
+// How many handlers a command has: the receivers of its triggered and
+// toggled signals, less the menus and bars that show it (each of them
+// listens to its triggered signal). A command whose screen is not built yet
+// has none.
 struct TReceptoresAccion : QAction {
   static int Contar(const QAction& a) {
     int (QObject::*receptores)(const char*) const = &TReceptoresAccion::receivers;
-    return (a.*receptores)(SIGNAL(triggered(bool))) + (a.*receptores)(SIGNAL(toggled(bool)));
+    int n = (a.*receptores)(SIGNAL(triggered(bool))) + (a.*receptores)(SIGNAL(toggled(bool)));
+    for (QObject* o : a.associatedObjects())
+      if (qobject_cast<QMenu*>(o) != nullptr || qobject_cast<QMenuBar*>(o) != nullptr ||
+          qobject_cast<QToolBar*>(o) != nullptr)
+        --n;
+    return n;
   }
 };
 

@@ -74,7 +74,7 @@ TEST_F(Supervisor, SoloLaFilaVivaMasNuevaYSinReleerLaConfiguracion) {
   const struct {
     const char *usuario, *clave, *error;
   } casos[] = {
-      {"baja@demo", "baja", "No se puede validar el usuario. Revise el nombre de usuario ingresado."},
+      {"borrado@demo", "borrado", "No se puede validar el usuario. Revise el nombre de usuario ingresado."},
       {"cajero@demo", "vieja", "Password incorrecto."},
       {"cajero@demo", "nueva", ""},
   };

@@ -121,7 +121,7 @@ TEST_F(Login, SinNubeSoloCuentaLaFilaVivaMasNuevaDelOperador) {
     const char* caja;  // empty: accepted
   };
   const Caso casos[] = {
-      {"baja@demo", "baja", "Información|El usuario y/o contraseña no son válidos"},
+      {"borrado@demo", "borrado", "Información|El usuario y/o contraseña no son válidos"},
       {"cajero@demo", "vieja", "Información|Verifique los datos ingresados"},
       {"cajero@demo", "nueva", ""},
   };

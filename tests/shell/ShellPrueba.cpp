@@ -194,17 +194,17 @@ void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& passwor
 }
 
 std::string SqlOperadoresRecreados() {
+  // Each copy sets every column that tells the rows apart.
   const auto copia = [](const std::string& valores) {
-    return "INSERT INTO Operadores SELECT * FROM plantilla; UPDATE Operadores SET " + valores +
-           " WHERE rowid = (SELECT max(rowid) FROM Operadores); ";
+    return "UPDATE plantilla SET " + valores + "; INSERT INTO Operadores SELECT * FROM plantilla; ";
   };
-  return "CREATE TEMP TABLE plantilla AS SELECT * FROM Operadores WHERE sOperador = 'admin'; " +
+  return "CREATE TEMP TABLE plantilla AS SELECT * FROM Operadores WHERE sOperador = 'admin' LIMIT 1; " +
          copia("id = 'op-viejo', sOperador = 'cajero', sClave = '" + DigestoClave("vieja") +
                "', InsertedOn = '2024-01-01T00:00:00', UpdatedOn = '2024-02-01T00:00:00', "
                "DeletedOn = '2024-03-01T00:00:00'") +
          copia("id = 'op-nuevo', sOperador = 'cajero', sClave = '" + DigestoClave("nueva") +
                "', InsertedOn = '2024-04-01T00:00:00', UpdatedOn = NULL, DeletedOn = NULL") +
-         copia("id = 'op-baja', sOperador = 'baja', sClave = '" + DigestoClave("baja") +
-               "', DeletedOn = '2024-03-01T00:00:00'") +
+         copia("id = 'op-borrado', sOperador = 'borrado', sClave = '" + DigestoClave("borrado") +
+               "', InsertedOn = '2024-01-01T00:00:00', UpdatedOn = NULL, DeletedOn = '2024-03-01T00:00:00'") +
          "DROP TABLE plantilla;";
 }

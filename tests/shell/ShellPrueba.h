@@ -51,7 +51,7 @@ class ShellPrueba : public testing::Test {
 // Rows of one user name as the synchronisation leaves them when a user is
 // deleted and created again, for the demo company's database: "cajero" has a
 // deleted row with the password "vieja" and a newer live one with "nueva";
-// "baja" has only a deleted row (password "baja").
+// "borrado" has only a deleted row (password "borrado").
 std::string SqlOperadoresRecreados();
 
 // Typed credentials, then "Entrar".
