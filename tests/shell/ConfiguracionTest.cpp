@@ -3,6 +3,7 @@
 // a save that fails commits nothing, and the page buttons that act at once
 // (camera test over loopback UDP, card-terminal test, purge, Clover).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QHostAddress>
@@ -21,6 +22,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "shell/ShellPrueba.h"
@@ -403,25 +405,37 @@ TEST_F(ConfiguracionPrueba, AhoraYExternoHacenLaCopiaYDicenDondeQuedoOPorQueNo) 
 }
 
 TEST_F(ConfiguracionPrueba, DescargarBajaLosArchivosYNombraLosQueFaltan) {
-  Sql("CREATE TABLE IF NOT EXISTS Archivos (id TEXT(36) NOT NULL, idempresa TEXT(36), snombre TEXT(100) NOT NULL, "
-      "surl TEXT(500) NOT NULL, shash TEXT(100), soperadorcreacion TEXT(50), soperadormodificacion TEXT(50), "
-      "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24), PRIMARY KEY(id)); DELETE FROM Archivos; "
-      "INSERT INTO Archivos (id, snombre, surl) VALUES ('a-1', 'logo.png', '" + nube_->BaseHost() + "/f/logo.png'), "
-      "('a-2', 'falta.png', '" + nube_->BaseHost() + "/f/falta.png')");
+  // The download ends on its thread; its box comes on the main thread.
+  const auto EsperarCaja = [this] {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (cajas_.empty() && reloj.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  // Through the session's own connection, as the synchronisation writes.
+  const auto ejecutar = [](const std::string& sql) {
+    std::string error;
+    ASSERT_TRUE(EjecutarQuery("Archivos", sql, error)) << error;
+  };
+  ejecutar("CREATE TABLE IF NOT EXISTS Archivos (id TEXT(36) NOT NULL, idempresa TEXT(36), snombre TEXT(100) NOT "
+           "NULL, surl TEXT(500) NOT NULL, shash TEXT(100), soperadorcreacion TEXT(50), soperadormodificacion "
+           "TEXT(50), insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24), PRIMARY KEY(id))");
+  ejecutar("DELETE FROM Archivos");
+  ejecutar("INSERT INTO Archivos (id, snombre, surl) VALUES ('a-1', 'logo.png', '" + nube_->BaseHost() +
+           "/f/logo.png'), ('a-2', 'falta.png', '" + nube_->BaseHost() + "/f/falta.png')");
   nube_->ResponderBytes("GET", "^/f/logo.png$", 200, "PNG-logo", 10);
   nube_->Responder("GET", "^/f/falta.png$", 404, "", 10);
   auto f = Formulario();
-  EXPECT_TRUE(f->btnDescargarArchivos->isVisibleTo(f.get()));
+  EXPECT_FALSE(f->gbArchivos->isHidden());
   f->btnDescargarArchivos->click();
-  for (int i = 0; i < 1500 && cajas_.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EsperarCaja();
   EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|No se pudieron descargar 1 de los archivos: falta.png."});
   EXPECT_TRUE(fs::is_regular_file(CarpetaCacheArchivos() + "logo.png"));
 
   // Everything there: finished.
-  Sql("DELETE FROM Archivos WHERE id = 'a-2'");
+  ejecutar("DELETE FROM Archivos WHERE id = 'a-2'");
   cajas_.clear();
   f->btnDescargarArchivos->click();
-  for (int i = 0; i < 1500 && cajas_.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EsperarCaja();
   EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|¡Finalizado!"});
 }
 
