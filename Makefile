@@ -61,7 +61,7 @@ tsan: setup
 bench: setup
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+	@for b in build/bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
 # libFuzzer programs for the parsers of outside input (fuzz/), built with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer, each run for

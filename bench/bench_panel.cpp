@@ -12,20 +12,8 @@
 
 namespace {
 
-QApplication& Aplicacion() {
-  static int argc = 1;
-  static char nombre[] = "bench_panel";
-  static char* argv[] = {nombre, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  return *app;
-}
-
 // 200 buttons, 100 per tab: products, tables and payments.
 std::unique_ptr<TPanelPersonalizable> Panel200() {
-  Aplicacion();
   auto p = std::make_unique<TPanelPersonalizable>();
   p->resize(1280, 800);
   p->SetTabs({"Uno", "Dos"});
@@ -83,3 +71,16 @@ void BM_PanelPulsarBoton(benchmark::State& state) {
 BENCHMARK(BM_PanelPulsarBoton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The application lives on main's stack, offscreen as in the tests, and goes
+// before the toolkit's own statics do (a static one outlived them and ended
+// the program with a crash on a machine without a display).
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

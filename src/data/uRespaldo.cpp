@@ -356,14 +356,18 @@ bool CompactarBaseDeDatos() {
   return false;
 }
 
-bool HacerBackup() {
+bool HacerBackup(std::string* motivo) {
   const std::string usuario = LocalPOS.lastuser;
+  const auto fallo = [&](const std::string& texto) {
+    if (motivo != nullptr) *motivo = texto;
+    LogDebugResultado(usuario, "HacerBackup", false);
+    return false;
+  };
   try {
     const std::string nombre = CuentaActual.Get();
     if (!nombre.empty() && !NombreDeCuentaValido(nombre)) {
       LogError(usuario + ": HacerBackup ERROR: nombre de cuenta no valido");
-      LogDebugResultado(usuario, "HacerBackup", false);
-      return false;
+      return fallo("El nombre de la cuenta no es válido.");
     }
     const std::string carpeta = CarpetaBackup();
     fs::create_directories(carpeta);
@@ -373,7 +377,7 @@ bool HacerBackup() {
         ArmarArchivo(nombre, carpeta);
       } catch (const std::exception& e) {
         LogError(usuario + ": HacerBackup ERROR: " + e.what());
-        return false;
+        return fallo(e.what());
       }
       PodarArchivos(carpeta, AMinusculas(nombre));
     }
@@ -383,10 +387,12 @@ bool HacerBackup() {
     if (!CompactarBaseDeDatos()) LogDebug("No se pudo limpiar DB");
     LogDebugResultado(usuario, "HacerBackup", true);
     return true;
+  } catch (const std::exception& e) {
+    LogErrorRutina("HacerBackup", e.what());
+    return fallo(e.what());
   } catch (...) {
     LogExcepcion("HacerBackup");
-    LogDebugResultado(usuario, "HacerBackup", false);
-    return false;
+    return fallo("Error inesperado al hacer la copia de seguridad.");
   }
 }
 

@@ -34,8 +34,9 @@ bool NombreDeCuentaValido(const std::string& cuenta);
 // all), purges old transaction data when LocalPOS.LimpiarDatosViejos
 // (EnlacesDatos.LimpiarDatosViejos, skipped while not installed) and compacts the database. True when the archive was made; True also when the
 // session has no account (nothing to pack). False on any failure, including
-// an account name that NombreDeCuentaValido refuses. Never raises.
-bool HacerBackup();
+// an account name that NombreDeCuentaValido refuses; the reason, in Spanish,
+// then goes to `motivo` when given. Never raises.
+bool HacerBackup(std::string* motivo = nullptr);
 
 // Replaces the database with the one inside `archivo` (empty: the backup
 // folder's LocalPOS.NombreUltimoBackup, as last saved in the settings file).

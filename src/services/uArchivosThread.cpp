@@ -148,6 +148,21 @@ bool DescargarAArchivo(const std::string& url, const std::string& destino, const
   }
 }
 
+std::vector<std::string> ArchivosFaltantes() {
+  std::vector<std::string> faltan;
+  if (!ExisteTabla("Archivos")) return faltan;
+  const std::string carpeta = CarpetaCacheArchivos();
+  TkbmMemTable archivos;
+  CargarQueryDesdeFS("Select sNombre From Archivos where DeletedOn IS NULL", archivos);
+  if (!archivos.Active() || !archivos.FindField("sNombre")) return faltan;
+  std::error_code ec;
+  for (archivos.First(); !archivos.Eof(); archivos.Next()) {
+    const std::string nombre = archivos.FieldByName("sNombre").AsString();
+    if (!EsNombreArchivoSeguro(nombre) || !fs::is_regular_file(carpeta + nombre, ec)) faltan.push_back(nombre);
+  }
+  return faltan;
+}
+
 // ---------------------------------------------------------------- thread
 
 TArchivosThread::TArchivosThread() : TThread(true, kTamanoPila) { FreeOnTerminate = true; }

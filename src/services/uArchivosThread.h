@@ -14,6 +14,7 @@
 // run goes on with the next row.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/TThread.h"
 
@@ -46,6 +47,11 @@ struct TOpcionesDescarga {
 // any failure it is removed, `destino` is left as it was and the reason goes
 // to the debug log. True when the file was stored. Never throws.
 bool DescargarAArchivo(const std::string& url, const std::string& destino, const TOpcionesDescarga& opciones = {});
+
+// The names (sNombre) of the not deleted rows of Archivos whose file is not in
+// the cache folder, in table order; rows with a name that is not a plain
+// file name count as missing too. Raises when the table cannot be read.
+std::vector<std::string> ArchivosFaltantes();
 
 // Downloads every not deleted row of Archivos whose file is missing from the
 // cache, on a database connection of its own. Created suspended with a 4 MiB

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "shell/uEnlacesArranque.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
+#include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +51,6 @@ int EjecutarLogin() {
   return resultado;
 }
 
-int RepetirLogin() { return EjecutarLogin(); }
-
 bool OpcionPantallaCompleta(const QStringList& argumentos) {
   for (const QString& a : argumentos.mid(1)) {
     QString o = a;
@@ -62,9 +62,10 @@ bool OpcionPantallaCompleta(const QStringList& argumentos) {
 
 namespace {
 
-// SIGTERM and SIGINT end the program as the application terminating does:
-// the handler only writes to a pipe, and the main thread quits the loop, so
-// the main window is destroyed and takes its threads down in order.
+// SIGTERM and SIGINT (the desktop session or the system ending) end the
+// program through the main window's close steps with nobody asked: the
+// handler only writes to a pipe, and the main thread saves the settings,
+// takes the threads down in order and leaves the loop.
 int gTuberiaSenal[2] = {-1, -1};
 
 void AlRecibirSenal(int) {
@@ -80,18 +81,21 @@ class TSenalesDeCierre {
       return;
     }
     notificador_ = std::make_unique<QSocketNotifier>(gTuberiaSenal[0], QSocketNotifier::Read);
-    QObject::connect(notificador_.get(), &QSocketNotifier::activated, [] {
+    QObject::connect(notificador_.get(), &QSocketNotifier::activated, [this] {
       char c = 0;
       [[maybe_unused]] const ssize_t n = read(gTuberiaSenal[0], &c, 1);
       LogDebug("Señal de cierre recibida: se cierra la ventana principal");
       MarcarProgramaTerminando();
       senalRecibida_ = true;
-      // exit, not quit: quit would first offer every window a close, and the
+      // Never quit: quit would first offer every window a close, and the
       // main window answers a close with its exit question, which nobody is
       // there to answer when the session ends. A signal taken inside a
       // nested loop of the start-up ends that loop; the main loop is then
       // never entered (see CrearVentanaPrincipal).
-      QCoreApplication::exit(0);
+      if (AlRecibir)
+        AlRecibir();
+      else
+        QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = AlRecibirSenal;
@@ -110,6 +114,8 @@ class TSenalesDeCierre {
   }
   // True once SIGTERM or SIGINT arrived.
   bool Recibida() const { return senalRecibida_; }
+  // What a signal does; empty: every event loop is left.
+  std::function<void()> AlRecibir;
   TSenalesDeCierre(const TSenalesDeCierre&) = delete;
   TSenalesDeCierre& operator=(const TSenalesDeCierre&) = delete;
 
@@ -117,7 +123,7 @@ class TSenalesDeCierre {
   std::unique_ptr<QSocketNotifier> notificador_;
   struct sigaction anteriorTerm_ {};
   struct sigaction anteriorInt_ {};
-  static inline bool senalRecibida_ = false;
+  bool senalRecibida_ = false;
 };
 
 }  // namespace
@@ -128,6 +134,7 @@ int CrearVentanaPrincipal() {
   {
     TSenalesDeCierre senales;
     TfrmMain ventana(OpcionPantallaCompleta(QCoreApplication::arguments()));
+    senales.AlRecibir = [&ventana] { ventana.CerrarSinPreguntar(); };
     try {
       ventana.MostrarLogin();
     } catch (const std::exception& e) {
@@ -139,8 +146,15 @@ int CrearVentanaPrincipal() {
       if (!ventana.isVisible()) ventana.show();
       resultado = QApplication::exec();
     }
+    senales.AlRecibir = nullptr;
   }
   LogDebug("Ventana principal cerrada");
+  // A restart (log-out, forced login) starts the new copy only now: this one
+  // has closed its database and gives its lock up first.
+  if (HayReinicioPendiente()) {
+    LiberarGuarda();
+    IniciarReinicioPendiente();
+  }
   return resultado;
 }
 

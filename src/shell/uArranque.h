@@ -35,9 +35,6 @@ void PrepararConfiguracionInicial();
 
 // The login form, shown modally; its modal result.
 int EjecutarLogin();
-// The login again for a running program (after a password change whose new
-// login failed): the same form; a result other than 1 ends the program.
-int RepetirLogin();
 
 // True when the command line carries the kiosk option "F" / "fullscreen"
 // (with one or two dashes, the long form in any case).

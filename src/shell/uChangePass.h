@@ -7,8 +7,8 @@
 //
 // Results: 1 changed and logged in again; 2 cancelled; 11 changed in the
 // cloud but the new login failed twice: the session has no valid token and
-// the caller must take the operator back to the login (RepetirLogin,
-// shell/uArranque.h); the program does not end.
+// the caller takes the operator back to the login (the program starts
+// again, as after a log-out).
 #include <QAction>
 
 #include <string>

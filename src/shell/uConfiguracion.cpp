@@ -135,8 +135,11 @@ TPagina NuevaPagina(QTabWidget* tabs, QWidget*& hoja, const char* nombre, const 
 TKestrovaGroupBox* NuevoGrupo(TPagina& p, const char* titulo, QVBoxLayout*& capas) {
   auto* g = new TKestrovaGroupBox();
   g->SetCaption(titulo);
+  // The box keeps its own margins under its title; without a title its
+  // content starts at the top.
+  if (!titulo[0]) g->setContentsMargins(10, 10, 10, 10);
   capas = new QVBoxLayout(g);
-  capas->setContentsMargins(10, titulo[0] ? 38 : 10, 10, 10);
+  capas->setContentsMargins(0, 0, 0, 0);
   capas->setSpacing(4);
   p.capas->addWidget(g);
   return g;
@@ -158,10 +161,15 @@ QLabel* Etiqueta(QHBoxLayout* fila, const char* texto) {
 QComboBox* Lista(const char* nombre, std::initializer_list<const char*> entradas = {}) {
   auto* c = new TKestrovaLiteComboBox();
   c->setObjectName(nombre);
-  for (const char* e : entradas) c->addItem(e);
-  // Long entries never widen the page past the form.
+  int largo = 5;
+  for (const char* e : entradas) {
+    c->addItem(e);
+    largo = std::max<int>(largo, QString::fromUtf8(e).size());
+  }
+  // A fixed list shows its longest entry whole; long entries filled later
+  // (printers, ports) never widen the page past the form.
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  c->setMinimumContentsLength(5);
+  c->setMinimumContentsLength(std::min(largo, 24));
   return c;
 }
 
@@ -714,6 +722,9 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     vinculos_.emplace_back(
         new TVinculo{[c](const C& v) { c->setChecked(v.UsarCamara); }, [c](C& v) { v.UsarCamara = c->isChecked(); }});
   }
+  // The address gets a row of its own width: beside the check box it was
+  // squeezed to a few characters.
+  f = Fila(g);
   f->addWidget(edtCamaraIP = Texto("edtCamaraIP", "IP/Host"), 1);
   edtCamaraIP->setToolTip("IP del DVR/NVR ");
   f->addWidget(edtCamaraPuerto = Texto("edtCamaraPuerto", "Puerto:"));
@@ -1608,11 +1619,8 @@ void TfrmConfig::chkInformarCAEADeFondoChange() {
 }
 
 void TfrmConfig::btnDescargarArchivosClick() {
-  auto terminado = [] { CajaTematica("Kestrova", "¡Finalizado!", mtInformation, mbOK); };
-  if (EnlacesConfiguracion.DescargarArchivos)
-    EnlacesConfiguracion.DescargarArchivos(terminado);
-  else
-    terminado();
+  // The download tells how it went when it ends.
+  if (EnlacesConfiguracion.DescargarArchivos) EnlacesConfiguracion.DescargarArchivos({});
 }
 
 void TfrmConfig::btnHelpClick() {

@@ -58,6 +58,7 @@
 #include "shell/uMainMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "shell/uMantenimientoConfiguracion.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDisplay.h"
 #include "shell/uMainDispositivos.h"
@@ -558,7 +559,7 @@ void InstalarEnlaces() {
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
-  EnlacesUI.TerminarPrograma = SalirDelPrograma;
+  EnlacesUI.TerminarPrograma = TerminarSinPreguntar;
 
   EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
     MessageDlg(titulo, texto, mtError, mbOK);
@@ -620,6 +621,9 @@ void InstalarEnlaces() {
     BroadcastCustomerDisplayProvisorio(motivo);
   };
   InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  EnlacesConfiguracion.Backup = HacerBackupAhora;
+  EnlacesConfiguracion.BackupExterno = [] { HacerBackupExterno(ElegirCarpetaBackupExterno()); };
+  EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
   // The settings form drives the window's payment devices.
   EnlacesConfiguracionPagos.ConfigurarCliSiTef = [] {
     TfrmMain* v = VentanaPrincipal();

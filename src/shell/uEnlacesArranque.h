@@ -44,7 +44,7 @@
 //   OfrecerDescargaNavegador               interim: no browser download yet, False
 //   DetenerServidoresPrincipal             the main window's customer display and HTTP servers stopped
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
-//   TerminarPrograma                       SalirDelPrograma (ui)
+//   TerminarPrograma                       TerminarSinPreguntar (uMain)
 // EnlacesVenta (sale/uEnlacesVenta.h)
 //   MostrarError                           the themed message box, error icon
 //   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)
@@ -115,8 +115,10 @@
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
-//   Backup, BackupExterno, DescargarArchivos, AyudaGuiada
-//                                          interim: those screens are not built yet, logged
+//   AyudaGuiada                            interim: those screens are not built yet, logged
+//   Backup, BackupExterno, DescargarArchivos
+//                                          HacerBackupAhora, HacerBackupExterno,
+//                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
 //   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
 //                                          interim: logged (AplicarZoomPrincipal rescales the
 //                                          main window when it exists)
@@ -164,16 +166,18 @@
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 // EnlacesMenu (shell/uEnlacesMenu.h)
-//   AbrirFormulario                        interim: those screens are not built yet, logged (the
-//                                          promotions list opens the promotion editor)
+//   AbrirFormulario                        interim: those screens are not built yet, the notice
+//                                          "Esta función todavía no está disponible en Kestrova."
+//                                          (the promotions list opens the promotion editor)
 //   VolverALaVenta                         the sale screen's lines shown again, the focus in its
 //                                          product entry (sale/screens)
 //   HayGiftCardEnVenta                     whether the sale screen's sale holds a gift card
 //                                          (sale/screens)
-//   MostrarRecorrido, ObtenerTokenPayway, CierreLotePayway,
-//   ReaplicarPromociones                   interim: no guide or Payway client yet
+//   MostrarRecorrido                       interim: no guide yet, the notice
+//   ObtenerTokenPayway, CierreLotePayway,
+//   ReaplicarPromociones                   interim: no Payway client yet
 //                                          (headless defaults, logged)
-//   ConsultarPrecios                       interim: no price-check screen yet, logged, 2
+//   ConsultarPrecios                       interim: no price-check screen yet, the notice, 2
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or

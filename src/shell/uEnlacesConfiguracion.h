@@ -46,8 +46,9 @@ struct TEnlacesConfiguracion {
   std::function<void()> AsistenteBalanzas;
   std::function<void()> Backup;
   std::function<void()> BackupExterno;
-  // Downloads the company's files on a thread; `terminado` runs on the main
-  // thread at the end. Empty: nothing downloaded, `terminado` runs at once.
+  // Downloads the company's files on a thread and tells how it went;
+  // `terminado` (may be empty) runs on the main thread after that. Empty:
+  // nothing downloaded.
   std::function<void(std::function<void()> terminado)> DescargarArchivos;
   // The guided help over the form: steps of (text, page index). Empty: none.
   std::function<void(const std::vector<std::pair<std::string, int>>& pasos)> AyudaGuiada;

@@ -1,5 +1,7 @@
 #include "shell/uEnlacesEditor.h"
 
+#include "shell/uEnlacesProvisorios.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
@@ -248,7 +250,7 @@ void InstalarEnlacesEditor() {
     return cambiado;
   };
   EnlacesAccesoRapido.ElegirComentario = [](std::string&) {
-    Registrar("ElegirComentario: sin catálogo de comentarios todavía");
+    AvisarFuncionNoDisponible("ElegirComentario: el catálogo de comentarios");
     return false;
   };
   EnlacesAccesoRapido.ElegirProductoDeLista = [](const std::string& lista) {

@@ -1,6 +1,7 @@
 #include "shell/uEnlacesMenu.h"
 
 #include "core/globales.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "promotions/screens/uNuevaPromocion.h"
 
 TEnlacesMenu EnlacesMenu;
@@ -10,11 +11,11 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
     // Until the promotions list exists its command opens the editor of a
     // new promotion, the one promotion screen there is.
     if (formulario == "TfrmListPromociones") return AbrirEditorPromocion("", ventana);
-    LogDebug("AbrirFormulario: la pantalla " + formulario + " todavía no está disponible");
+    AvisarFuncionNoDisponible("AbrirFormulario: la pantalla " + formulario);
     return 2;
   };
   e.MostrarRecorrido = [](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
-    LogDebug("MostrarRecorrido: la guía todavía no está disponible (" + std::to_string(pasos.size()) + " pasos)");
+    AvisarFuncionNoDisponible("MostrarRecorrido: la guía (" + std::to_string(pasos.size()) + " pasos)");
   };
   e.ObtenerTokenPayway = [] {
     LogDebug("ObtenerTokenPayway: el cliente de Payway todavía no está disponible");
@@ -24,7 +25,7 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
   e.ConsultarPrecios = [](QWidget*, const std::function<void(QWidget*)>&) {
-    LogDebug("ConsultarPrecios: la pantalla TfrmConsultaDePrecios todavía no está disponible");
+    AvisarFuncionNoDisponible("ConsultarPrecios: la pantalla TfrmConsultaDePrecios");
     return 2;
   };
   e.IniciarScannerSerialEn = [](const std::string& puerto, QWidget*, const std::function<void(int)>&) {

@@ -14,6 +14,7 @@
 #include "platform/TkbmMemTable.h"
 #include "core/uContextoPOS.h"
 #include "data/uRespaldo.h"
+#include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -77,6 +78,11 @@ class VentanaSpoolerSinPantalla final : public IVentanaSpooler {
 };
 
 }  // namespace
+
+void AvisarFuncionNoDisponible(const std::string& nombre) {
+  LogDebug(nombre + ": todavía no está disponible");
+  if (HayPantalla()) CajaTematica(kNombreAplicacion, kFuncionNoDisponible, mtInformation, mbOK);
+}
 
 TRespuestaLavarropas LavarropasProvisorio() {
   TRespuestaLavarropas r;
@@ -307,12 +313,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   e.EditarImpresorasRed = [] { Registrar("sin editor de impresoras de red"); };
   e.AsistenteComanderas = [] { Registrar("sin asistente de comanderas"); };
   e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
-  e.Backup = [] { Registrar("sin pantalla de backup"); };
-  e.BackupExterno = [] { Registrar("sin pantalla de backup externo"); };
-  e.DescargarArchivos = [](std::function<void()> terminado) {
-    Registrar("sin descarga de archivos de la empresa");
-    if (terminado) terminado();
-  };
   e.AyudaGuiada = [](const std::vector<std::pair<std::string, int>>& pasos) {
     Registrar("sin guía de ayuda (" + std::to_string(pasos.size()) + " pasos)");
   };

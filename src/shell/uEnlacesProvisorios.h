@@ -29,6 +29,13 @@ struct TEnlacesVentanaPrincipal;
 struct TEnlacesConfiguracion;
 struct TEnlacesConfiguracionPagos;
 
+// What a command whose screen is not built yet answers: the notice
+// "Esta función todavía no está disponible en Kestrova." in the themed box,
+// and a log line naming the command or screen. Without a QApplication only
+// the log line.
+inline constexpr const char* kFuncionNoDisponible = "Esta función todavía no está disponible en Kestrova.";
+void AvisarFuncionNoDisponible(const std::string& nombre);
+
 // The wipe-data dialog: a text prompt asking for the confirmation word
 // ("CONFIRMO"); the settings are never wiped from it.
 TRespuestaLavarropas LavarropasProvisorio();

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "core/globales.h"
-#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "entities/company/uOperadores.h"
 #include "platform/TextoAscii.h"
@@ -87,11 +86,8 @@ void TfrmLoginPermisos::btnEntrarClick() {
 bool TfrmLoginPermisos::VerificoOperadorLocal(const std::string& usuario, const std::string& password,
                                               std::string& error) {
   error.clear();
-  try {
-    LeerConfiguracion();
-  } catch (...) {
-    LogExcepcion("TfrmLoginPermisos.VerificoOperadorLocal/LeerConfiguracion");
-  }
+  // Only the account's database is read: the settings in memory (changed in
+  // the settings form, the offline mode) are the session's and stay.
   std::string operador, cuenta;
   PartirUsuario(RecortarBlancos(usuario), operador, cuenta);
   const std::string actual = CuentaActualMinusculas();

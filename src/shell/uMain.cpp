@@ -47,6 +47,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
 #include "services/uChequeos.h"
@@ -197,6 +198,15 @@ void Paso(const char* nombre, F&& f) {
 
 TfrmMain* VentanaPrincipal() { return gVentana; }
 
+void TerminarSinPreguntar() {
+  // An update being installed goes through the window's close: it asks no
+  // question then, but the supervisor code and the discard reasons apply.
+  if (gVentana != nullptr && !gVentana->InstalandoActualizacion)
+    gVentana->CerrarSinPreguntar();
+  else
+    SalirDelPrograma();
+}
+
 // ---------------------------------------------------------------------------
 // Splash
 
@@ -252,8 +262,9 @@ TfrmMain::TfrmMain(bool pantallaCompleta, QWidget* parent)
   // application name is the program's, whatever the executable is called.
   QCoreApplication::setApplicationName(QString::fromUtf8(kNombreAplicacion));
 
-  // 5. The button panel works on the window's actions.
-  PanelPersonalizable1->ListaAcciones = this;
+  // 5. The button panel's shortcuts are its own actions, held by the panel:
+  // its edit mode suspends them and none of the window's commands.
+  PanelPersonalizable1->ListaAcciones = PanelPersonalizable1;
 
   // 6. The padlock of a secure cloud address, and the synchronisation
   // panel's width beside it.
@@ -1077,6 +1088,11 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
   vsBarraMesas->setVisible(LocalPOS.MostrarBarraDeMesas && LocalPOS.iCantidadDeMesas >= 1);
 
   ActualizarAccionRubro();
+  // The checkout button's caption and colours follow the LAN orders setting.
+  Paso("ActualizarBotonCobrar", [this] {
+    if (auto* pantalla = AreaVenta_ != nullptr ? AreaVenta_->findChild<TPantallaVenta*>() : nullptr)
+      pantalla->ActualizarBotonCobrar();
+  });
   AcomodarInterfazAlOperador();
   // The Payway terminal cloud is not configured before its subsystem exists.
   Accion("actPaywaySettlement")->setVisible(false);
@@ -1314,13 +1330,17 @@ bool TfrmMain::PedirSupervisorSiCorresponde() {
   return true;
 }
 
-bool TfrmMain::FormCloseQuery() {
-  // 1. The settings, on every request.
+void TfrmMain::GuardarConfiguracionAlCerrar() {
   try {
     if (!TArchivoConfiguracion().GuardarConfig()) LogError("FormCloseQuery: no se pudo guardar config.json");
   } catch (...) {
     LogExcepcion("FormCloseQuery/GuardarConfig");
   }
+}
+
+bool TfrmMain::FormCloseQuery() {
+  // 1. The settings, on every request.
+  GuardarConfiguracionAlCerrar();
   TkbmMemTable* renglones = TablaEnMemoria("tblRenglones");
   const int lineas = renglones != nullptr && renglones->Active() ? renglones->RecordCount() : 0;
 
@@ -1421,6 +1441,17 @@ void TfrmMain::Apagar() {
 }
 
 void TfrmMain::FormClose() { Apagar(); }
+
+void TfrmMain::CerrarSinPreguntar() {
+  if (!apagado_) {
+    GuardarConfiguracionAlCerrar();
+    Apagar();
+  }
+  hide();
+  // exit, not quit: quit would offer the window a close first, and a close
+  // asks. exit leaves every loop, a modal dialog's too.
+  QCoreApplication::exit(0);
+}
 
 void TfrmMain::FormDestroy() {
   Paso("Apagar", [this] { Apagar(); });

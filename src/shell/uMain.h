@@ -130,6 +130,11 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   bool FormCloseQuery();
   // The shutdown steps after an allowed close; each step guarded.
   void FormClose();
+  // Ends the program with nobody asked (the session or the system ending,
+  // a restart the operator already confirmed): the settings are saved as
+  // on every close request, the shutdown steps run (threads stopped, the
+  // database closed), and every event loop is left.
+  void CerrarSinPreguntar();
 
   // IVentanaSincro.
   void DesconectarDSClientes() override;
@@ -284,6 +289,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   // The sale-line rows' button themes from the current theme.
   void PrepararTemasRenglon();
   void Apagar();
+  // Step 1 of every close: the settings file, every setting variable.
+  static void GuardarConfiguracionAlCerrar();
 
   QRecursiveMutex Bloqueo_;
   std::map<std::string, std::unique_ptr<TkbmMemTable>> tablas_;  // key: upper-cased component name
@@ -298,3 +305,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
 // The main window while it exists (for the hooks the composition root
 // installs), or nullptr.
 TfrmMain* VentanaPrincipal();
+// Ends the program with nobody asked: the main window's CerrarSinPreguntar
+// while it exists, else the event loop is left (SalirDelPrograma). While an
+// accepted update is being installed the window closes as usual (no
+// question then, the supervisor code and the discard reasons still apply).
+void TerminarSinPreguntar();

@@ -13,6 +13,20 @@
 #include "core/uContextoPOS.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uMain.h"
+#include "ui/uEditarTabsPanelInteligente.h"
+#include "ui/uPanelPersonalizable.h"
+#include "ui/uTema.h"
+
+void TMainDisposicion::PanelPersonalizable1EditTabs(TPanelPersonalizable* panel) {
+  if (panel == nullptr) return;
+  {
+    TfrmEditarTabsPanelInteligente editor(&Ventana);
+    AplicarTema(&editor);
+    editor.Pestanias = panel;
+    editor.exec();
+  }
+  panel->GuardarConfiguracion();
+}
 
 int BotonesPorLinea(int anchoCaja, int anchoBoton) {
   if (anchoBoton <= 0) return 3;
@@ -31,6 +45,8 @@ TMainDisposicion::TMainDisposicion(TfrmMain& ventana) : QObject(&ventana), Venta
   // Keys reach the focused control first: the window previews them through
   // the application (KeyPreview).
   QCoreApplication::instance()->installEventFilter(this);
+  if (ventana.PanelPersonalizable1 != nullptr)
+    ventana.PanelPersonalizable1->OnEditTabs = [this](TPanelPersonalizable* p) { PanelPersonalizable1EditTabs(p); };
   if (QAction* a = ventana.Accion("actMainPantallaCompleta"))
     connect(a, &QAction::triggered, this, [this] {
       try {

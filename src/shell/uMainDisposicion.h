@@ -13,6 +13,7 @@
 #include <functional>
 
 class TfrmMain;
+class TPanelPersonalizable;
 
 // Buttons per line of the quick-button grid: the box's width divided by the
 // button's width, fraction dropped, at least 3.
@@ -55,6 +56,10 @@ class TMainDisposicion : public QObject {
   // Escape: back to the sale (EnlacesMenu.VolverALaVenta). Other keys are
   // left alone. True when handled.
   bool FormKeyDown(int tecla);
+  // The button panel's "Editar Pestañas": the tab editor over the window,
+  // themed, on the panel's tabs, modal; then the panel's layout is saved
+  // (raises when it cannot be written; the panel's command tells it).
+  void PanelPersonalizable1EditTabs(TPanelPersonalizable* panel);
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -13,8 +13,10 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolBar>
 
 #include <algorithm>
+#include <set>
 #include <exception>
 #include <filesystem>
 
@@ -37,6 +39,7 @@
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaHeader.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
@@ -277,6 +280,22 @@ void Comando(const std::string& nombre, F&& f) {
 
 std::string ModoTexto(bool b) { return b ? "T" : "F"; }
 
+// How many handlers a command has: the receivers of its triggered and
+// toggled signals, less the menus and bars that show it (each of them
+// listens to its triggered signal). A command whose screen is not built yet
+// has none.
+struct TReceptoresAccion : QAction {
+  static int Contar(const QAction& a) {
+    int (QObject::*receptores)(const char*) const = &TReceptoresAccion::receivers;
+    int n = (a.*receptores)(SIGNAL(triggered(bool))) + (a.*receptores)(SIGNAL(toggled(bool)));
+    for (QObject* o : a.associatedObjects())
+      if (qobject_cast<QMenu*>(o) != nullptr || qobject_cast<QMenuBar*>(o) != nullptr ||
+          qobject_cast<QToolBar*>(o) != nullptr)
+        --n;
+    return n;
+  }
+};
+
 }  // namespace
 
 TMainMenu::TMainMenu(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana) {
@@ -322,6 +341,21 @@ void TMainMenu::CrearAcciones() {
   Accion("actAnularPago") == nullptr ? (void)Ventana.NuevaAccion("actAnularPago", "Anular Pago") : (void)0;
   Accion("actAnularPago")->setEnabled(false);
   Accion("actVentasReImprimirEnLaComandera")->setVisible(false);
+  // A command nobody handles (its screen comes later) says so when it runs,
+  // instead of doing nothing. Asked at the moment it runs: screens built
+  // after the menu connect their handlers later.
+  std::set<std::string> vigiladas;
+  const auto avisarSinManejador = [this, &vigiladas](const char* nombre) {
+    if (!vigiladas.insert(nombre).second) return;
+    QAction* a = Accion(nombre);
+    connect(a, &QAction::triggered, this, [a, n = std::string(nombre)] {
+      if (TReceptoresAccion::Contar(*a) <= 1) AvisarFuncionNoDisponible(n);
+    });
+  };
+  for (const TDefAccion& d : kAcciones) avisarSinManejador(d.Nombre);
+  for (const TItems* items : {&ItemsVentas(), &ItemsMovStock(), &ItemsCajas(), &ItemsCompras()})
+    for (const auto& [caption, nombre] : *items)
+      if (*nombre != '\0') avisarSinManejador(nombre);
 
   // The window's own menu bar shows the shortcuts as text: the key belongs
   // to the action alone, so no key is claimed twice in the window.
@@ -381,6 +415,10 @@ void TMainMenu::CrearAcciones() {
           Accion("actConfigOpciones")->trigger();
           break;
         case hbSalir:
+          // The panel's edit mode ends (and saves) before the window asks.
+          Comando("CerrarEdicion", [&] {
+            if (Ventana.PanelPersonalizable1 != nullptr) Ventana.PanelPersonalizable1->CerrarEdicion();
+          });
           Accion("actMainSalir")->trigger();
           break;
         case hbMenu:
@@ -698,9 +736,20 @@ void TMainMenu::ActualizarSistemaDesdeFS() {
 // Session
 
 void TMainMenu::actConfigCambiarPassExecute() {
-  TfrmChangePass f(&Ventana);
-  AplicarTema(&f);
-  if (f.exec() == mrOk && !Accion("actSincronizacionManual")->isChecked()) Ventana.actConfigSincronizarExecute();
+  int resultado = mrCancel;
+  {
+    TfrmChangePass f(&Ventana);
+    AplicarTema(&f);
+    resultado = f.exec();
+  }
+  if (resultado == kResultadoVolverAlLogin) {
+    // The cloud took the new password but gives no token for it: back to
+    // the login, as a log-out does.
+    DetenerSincroYEsperar();
+    Reiniciar("Cambio de contraseña sin token");
+    return;
+  }
+  if (resultado == mrOk && !Accion("actSincronizacionManual")->isChecked()) Ventana.actConfigSincronizarExecute();
 }
 
 void TMainMenu::DetenerSincroYEsperar() {
@@ -775,8 +824,11 @@ void TMainMenu::actMainModoOfflineExecute() {
 // Menu, about, support
 
 void TMainMenu::actMainMostrarMenuExecute() {
-  if (Ventana.PanelPersonalizable1 != nullptr && Ventana.PanelPersonalizable1->ModoEdicion())
-    Ventana.PanelPersonalizable1->CambiarModoEdicion();
+  // The panel's edit mode ends (and saves) first; a save that fails is told
+  // and the menu still opens.
+  Comando("CerrarEdicion", [&] {
+    if (Ventana.PanelPersonalizable1 != nullptr) Ventana.PanelPersonalizable1->CerrarEdicion();
+  });
   const int alto = Ventana.Header != nullptr ? Ventana.Header->height() : 0;
   PopupMenuConfiguracion->popup(Ventana.mapToGlobal(QPoint(10, alto - 10)));
 }

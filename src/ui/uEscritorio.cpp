@@ -49,6 +49,9 @@ std::string Estampa() {
   return b;
 }
 
+// The program to start once this copy has ended (ReiniciarAplicacion).
+std::string gProgramaAReiniciar;
+
 }  // namespace
 
 bool IniciarProcesoDesacoplado(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid) {
@@ -131,15 +134,23 @@ void ReiniciarAplicacion(const std::string& motivo) {
   bool pantallaCompleta = false;
   for (const QString& a : QCoreApplication::arguments().mid(1))
     if (a == "-F" || a == "--fullscreen" || a.startsWith("--fullscreen=")) pantallaCompleta = true;
-  if (!pantallaCompleta) {
-    int64_t pid = 0;
-    if (!Iniciar(QCoreApplication::applicationFilePath().toStdString(), {}, &pid))
-      LogError("ReiniciarAplicacion: no se pudo iniciar el programa de nuevo");
-  }
+  if (!pantallaCompleta) gProgramaAReiniciar = QCoreApplication::applicationFilePath().toStdString();
   if (EnlacesUI.TerminarPrograma)
     EnlacesUI.TerminarPrograma();
   else
     SalirDelPrograma();
+}
+
+bool HayReinicioPendiente() { return !gProgramaAReiniciar.empty(); }
+
+bool IniciarReinicioPendiente() {
+  if (gProgramaAReiniciar.empty()) return false;
+  const std::string programa = std::move(gProgramaAReiniciar);
+  gProgramaAReiniciar.clear();
+  int64_t pid = 0;
+  if (Iniciar(programa, {}, &pid)) return true;
+  LogError("ReiniciarAplicacion: no se pudo iniciar el programa de nuevo");
+  return false;
 }
 
 std::string NombrePaqueteActualizacion() {

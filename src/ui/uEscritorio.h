@@ -42,9 +42,17 @@ bool OfrecerDescargaNavegador();
 TNavegador UbicarNavegadorJuntoAlPrograma();
 bool IniciarProcesoDesacoplado(const std::string& programa, const std::vector<std::string>& argumentos, int64_t* pid);
 void SalirDelPrograma();
-// Logs the reason, stops the main window's servers, and starts the program
-// again (unless it runs with -F / --fullscreen) before ending this one.
+// Logs the reason, stops the main window's servers, notes that the program
+// is to start again (unless it runs with -F / --fullscreen) and ends this
+// one (TerminarPrograma). The new copy is started by
+// IniciarReinicioPendiente once this one has closed its database and
+// released its lock, so two copies never work on one account.
 void ReiniciarAplicacion(const std::string& motivo);
+// True while a restart is noted and not started yet.
+bool HayReinicioPendiente();
+// Starts the noted restart once; false when none was noted or it could not
+// start (logged).
+bool IniciarReinicioPendiente();
 // The update package of this platform: "MACx64.zip" on macOS x86-64,
 // "OTHERxxx.zip" anywhere else.
 std::string NombrePaqueteActualizacion();

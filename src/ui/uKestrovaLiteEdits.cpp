@@ -10,11 +10,17 @@
 #include "core/uFormatosNumeros.h"
 #include "ui/KestrovaLiteGlobales.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
 #include "ui/ukeyboard.h"
 
 namespace {
 
 const QColor kGris(0xB8, 0xAF, 0xA8);
+
+// The caption above the entry while it has no focus: the light grey is
+// readable on the dark background only; on the light one the theme's
+// secondary text colour.
+QColor ColorTitulo() { return TemaOscuro ? kGris : TKestrovaTheme::Instancia().ColorTextoSecundario; }
 
 QString Separador() { return QString(QChar(SeparadorDecimal())); }
 
@@ -85,7 +91,7 @@ TKestrovaLiteEditBase::TKestrovaLiteEditBase(QWidget* parent, QLineEdit* edit) :
   f.setBold(true);
   Titulo->setFont(f);
   QPalette pt = Titulo->palette();
-  pt.setColor(QPalette::WindowText, kGris);
+  pt.setColor(QPalette::WindowText, ColorTitulo());
   Titulo->setPalette(pt);
   capas->addWidget(Titulo);
 
@@ -135,6 +141,9 @@ void TKestrovaLiteEditBase::AplicarTemaLite() {
   p.setColor(QPalette::Window, t.ColorFondo);
   p.setColor(QPalette::Text, t.ColorTexto);
   Edit->setPalette(p);
+  QPalette pt = Titulo->palette();
+  pt.setColor(QPalette::WindowText, Enfocado ? t.ColorPrimario : ColorTitulo());
+  Titulo->setPalette(pt);
   update();
 }
 
@@ -158,7 +167,7 @@ bool TKestrovaLiteEditBase::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
       Enfocado = evento->type() == QEvent::FocusIn;
       QPalette pt = Titulo->palette();
-      pt.setColor(QPalette::WindowText, Enfocado ? TKestrovaTheme::Instancia().ColorPrimario : kGris);
+      pt.setColor(QPalette::WindowText, Enfocado ? TKestrovaTheme::Instancia().ColorPrimario : ColorTitulo());
       Titulo->setPalette(pt);
       if (Enfocado) AlEntrar();
       update();

@@ -1,11 +1,14 @@
 #include "ui/uMesaButton.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 #include "core/globales.h"
@@ -165,17 +168,35 @@ void TMesaButton::Dibujar(QPainter& p) const {
   p.setClipRect(R);
   p.setPen(Qt::black);
   QFont f = font();
-  f.setPixelSize(30);
+  const QString numero = QString::number(NroMesa);
+  const QString minusculas = Caption().toLower();
+  const bool conNombre = Caption() != numero && minusculas != "consumidor final" && minusculas != "eventual";
+  // The name takes the bottom (at most two lines, never more than half the
+  // shape) and the number is centred in what is left above it, so the two
+  // never overlap.
+  QRect areaNumero = R;
+  QRect areaNombre;
+  if (conNombre) {
+    f.setPixelSize(15);
+    f.setBold(false);
+    const QFontMetrics m(f);
+    const int necesario =
+        m.boundingRect(R.adjusted(2, 0, -2, 0), Qt::AlignHCenter | Qt::TextWordWrap, Caption()).height();
+    const int alto = std::min({necesario, 2 * m.lineSpacing(), R.height() / 2});
+    areaNombre = QRect(R.left(), R.bottom() - alto + 1, R.width(), alto);
+    areaNumero.setBottom(areaNombre.top() - 1);
+  }
+  f.setPixelSize(std::clamp(areaNumero.height(), 10, 30));
   f.setBold(true);
   p.setFont(f);
-  const QString numero = QString::number(NroMesa);
-  p.drawText(R, Qt::AlignCenter | Qt::TextWordWrap, numero);
-  f.setPixelSize(15);
-  f.setBold(false);
-  p.setFont(f);
-  const QString minusculas = Caption().toLower();
-  if (Caption() != numero && minusculas != "consumidor final" && minusculas != "eventual")
-    p.drawText(R, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, Caption());
+  p.drawText(areaNumero, Qt::AlignCenter, numero);
+  if (conNombre) {
+    f.setPixelSize(15);
+    f.setBold(false);
+    p.setFont(f);
+    p.setClipRect(areaNombre);
+    p.drawText(areaNombre.adjusted(2, 0, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Caption());
+  }
   p.restore();
 
   // The remaining texts are not clipped to the shape's rectangle by the

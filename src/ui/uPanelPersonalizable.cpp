@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "core/globales.h"
 #include "core/uJSONConfig.h"
@@ -21,6 +22,7 @@
 #include "ui/uArchivoPanelPersonalizable.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uDialogosUI.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uEsquemaColores.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -198,7 +200,7 @@ void TGrillaLetras::leaveEvent(QEvent*) {
 
 void TGrillaLetras::mousePressEvent(QMouseEvent* e) {
   const QString celda = CeldaEn(e->position().toPoint());
-  if (!celda.isEmpty()) panel_->ElegirLetra(celda);
+  if (!celda.isEmpty()) EjecutarAccion("TPanelPersonalizable.ElegirLetra", [&] { panel_->ElegirLetra(celda); });
 }
 
 void TGrillaLetras::keyPressEvent(QKeyEvent* e) { e->accept(); }
@@ -232,18 +234,24 @@ TPanelPersonalizable::TPanelPersonalizable(QWidget* owner) : QWidget(owner) {
     barra->addWidget(b, 0, Qt::AlignTop);
   barra->addStretch(1);
   barra->addWidget(btnEditar, 0, Qt::AlignTop);
-  connect(btnEditar, &QAbstractButton::clicked, this, [this] { CambiarModoEdicion(); });
-  connect(btnInicio, &QAbstractButton::clicked, this, [this] { AlternarNavegacion(); });
-  connect(btnEditarPestanias, &QAbstractButton::clicked, this, [this] {
+  // Every command runs inside the action wrapper: a layout that cannot be
+  // written, or a host's handler that fails, is told and the panel goes on.
+  const auto comando = [this](TBotonBC* b, std::function<void()> f) {
+    connect(b, &QAbstractButton::clicked, this,
+            [b, f = std::move(f)] { EjecutarAccion("TPanelPersonalizable." + b->objectName().toStdString(), f); });
+  };
+  comando(btnEditar, [this] { CambiarModoEdicion(); });
+  comando(btnInicio, [this] { AlternarNavegacion(); });
+  comando(btnEditarPestanias, [this] {
     if (OnEditTabs) OnEditTabs(this);
   });
-  connect(btnListas, &QAbstractButton::clicked, this, [this] {
+  comando(btnListas, [this] {
     if (OnClickButtonLista) OnClickButtonLista(nullptr);
   });
-  connect(btnAgregarBoton, &QAbstractButton::clicked, this, [this] { AgregarBotonAccion(); });
-  connect(btnAgregarMesa, &QAbstractButton::clicked, this, [this] { AgregarBotonMesa(); });
-  connect(btnEditarBoton, &QAbstractButton::clicked, this, [this] { ArmarEdicion(); });
-  connect(btnEliminar, &QAbstractButton::clicked, this, [this] { ArmarEliminacion(); });
+  comando(btnAgregarBoton, [this] { AgregarBotonAccion(); });
+  comando(btnAgregarMesa, [this] { AgregarBotonMesa(); });
+  comando(btnEditarBoton, [this] { ArmarEdicion(); });
+  comando(btnEliminar, [this] { ArmarEliminacion(); });
 
   // The button area: a borderless scroll box; its canvas holds the buttons.
   AreaBotones = new QScrollArea(this);
@@ -270,7 +278,8 @@ TPanelPersonalizable::TPanelPersonalizable(QWidget* owner) : QWidget(owner) {
   Pestanias->setExpanding(false);
   Pestanias->setDrawBase(false);
   Pestanias->addTab("General");
-  connect(Pestanias, &QTabBar::currentChanged, this, [this](int i) { AlCambiarTab(i); });
+  connect(Pestanias, &QTabBar::currentChanged, this,
+          [this](int i) { EjecutarAccion("TPanelPersonalizable.AlCambiarTab", [&] { AlCambiarTab(i); }); });
 
   auto* capas = new QVBoxLayout(this);
   capas->setContentsMargins(0, 0, 0, 0);
@@ -441,7 +450,8 @@ TBCButtonBase* TPanelPersonalizable::AgregarBoton(QWidget* Parent, const QString
     accion->Hint = Hint;
     accion->Tag = Tag;
     accion->Boton = boton;
-    connect(accion, &QAction::triggered, this, [this, accion] { ClickBoton(accion); });
+    connect(accion, &QAction::triggered, this,
+            [this, accion] { EjecutarAccion("TPanelPersonalizable.ClickBoton", [&] { ClickBoton(accion); }); });
     boton->Accion = accion;
     if (ListaAcciones) {
       ListaAcciones->addAction(accion);
@@ -563,7 +573,7 @@ bool TPanelPersonalizable::eventFilter(QObject* objeto, QEvent* evento) {
       if (modoEdicion_ || !conAccion) {
         // The button may be released by the host's handler (a reload):
         // it is then only deleted after this event.
-        ClickBoton(w);
+        EjecutarAccion("TPanelPersonalizable.ClickBoton", [&] { ClickBoton(w); });
       }
     } else if (tipo == QEvent::MouseMove) {
       CursorBoton(w);

@@ -20,6 +20,7 @@
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uEnlacesCore.h"
+#include "core/uJSONConfig.h"
 #include "data/uInicioDatos.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uArranque.h"
@@ -198,11 +199,24 @@ TEST(ArranquePrograma, ProgramaBajoXvfbEntraComoOperadorDemo) {
       LocalPOS.lastpass = "admin";
       LocalPOS.RecordarContrasena = true;
       ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+      // A key every save writes, taken out: only a save of the run puts it
+      // back.
+      TJSONConfig archivo;
+      archivo.SetFilename(ObtenerDirectorioApp() + "config.json");
+      archivo.DeleteValue("/local/Zoom");
+      archivo.Flush();
       QuitarEnlaces();
       FinalizarGlobales();
     }
   }
   EXPECT_EQ(EjecutarKestrova(hogar, nube.BaseApi(), trabajo, 120), 0);
+  // SIGTERM ended the program through its close steps: the settings were
+  // saved.
+  {
+    TJSONConfig archivo;
+    archivo.SetFilename(hogar + "/.config/Kestrova/config.json");
+    EXPECT_EQ(archivo.GetValue("/local/Zoom", "ninguno"), "100");
+  }
 
   const std::string log = LogsDebug(hogar);
   EXPECT_NE(log.find("Login aceptado: admin@demo (online)"), std::string::npos) << log;

@@ -3,11 +3,13 @@
 // a save that fails commits nothing, and the page buttons that act at once
 // (camera test over loopback UDP, card-terminal test, purge, Clover).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QHostAddress>
 #include <QUdpSocket>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,14 +22,19 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
 #include "entities/company/uConfiguracionLocal.h"
 #include "shell/ShellPrueba.h"
+#include "services/uArchivosThread.h"
 #include "shell/uConfiguracion.h"
+#include "shell/uMantenimientoConfiguracion.h"
 #include "ui/uEstiloSVG.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
 #include "shell/uEnlacesConfiguracion.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -356,6 +363,80 @@ TEST_F(ConfiguracionPrueba, ElTipoDePuntoDeVentaDecideImpresorasYProtocolos) {
   EXPECT_FALSE(f->EditIPImpresora->isHidden());
   EXPECT_TRUE(f->cbPuertoSerial->isHidden());
   EXPECT_EQ(f->lblPuerto->text(), "IP");
+}
+
+TEST_F(ConfiguracionPrueba, AhoraYExternoHacenLaCopiaYDicenDondeQuedoOPorQueNo) {
+  auto f = Formulario();
+  f->btnBackup->click();
+  ASSERT_EQ(cajas_.size(), 1u);
+  const std::string nombre = LocalPOS.NombreUltimoBackup;
+  ASSERT_FALSE(nombre.empty());
+  EXPECT_EQ(cajas_[0], "Backup|Copia de seguridad realizada: " + nombre);
+  EXPECT_TRUE(fs::is_regular_file(ObtenerDirectorioApp() + "backup/" + nombre));
+
+  // An outside drive: the new archive is copied there; a drive that cannot
+  // take it says why.
+  const std::string unidad = ObtenerDirectorioApp() + "unidad";
+  fs::create_directories(unidad);
+  const std::string tapon = ObtenerDirectorioApp() + "tapon";
+  { std::ofstream(tapon) << "x"; }
+  cajas_.clear();
+  HacerBackupExterno(unidad);
+  ASSERT_EQ(cajas_.size(), 1u);
+  EXPECT_EQ(cajas_[0], "Backup|Copia de seguridad guardada en " + unidad + "/" + LocalPOS.NombreUltimoBackup);
+  EXPECT_TRUE(fs::is_regular_file(unidad + "/" + LocalPOS.NombreUltimoBackup));
+  cajas_.clear();
+  HacerBackupExterno(tapon + "/usb");
+  ASSERT_EQ(cajas_.size(), 1u);
+  EXPECT_EQ(cajas_[0].rfind("Backup|No se pudo copiar la copia de seguridad a " + tapon + "/usb: ", 0), 0u)
+      << cajas_[0];
+  cajas_.clear();
+  HacerBackupExterno("");
+  EXPECT_TRUE(cajas_.empty());
+
+  // Without an account there is nothing to copy, and it says so.
+  const std::string cuenta = CuentaActual.Get();
+  CuentaActual = "";
+  cajas_.clear();
+  f->btnBackup->click();
+  CuentaActual = cuenta;
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Backup|No se pudo realizar la copia de seguridad: no hay una cuenta "
+                                             "abierta de la que hacer la copia."});
+}
+
+TEST_F(ConfiguracionPrueba, DescargarBajaLosArchivosYNombraLosQueFaltan) {
+  // The download ends on its thread; its box comes on the main thread.
+  const auto EsperarCaja = [this] {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (cajas_.empty() && reloj.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  // Through the session's own connection, as the synchronisation writes.
+  const auto ejecutar = [](const std::string& sql) {
+    std::string error;
+    ASSERT_TRUE(EjecutarQuery("Archivos", sql, error)) << error;
+  };
+  ejecutar("CREATE TABLE IF NOT EXISTS Archivos (id TEXT(36) NOT NULL, idempresa TEXT(36), snombre TEXT(100) NOT "
+           "NULL, surl TEXT(500) NOT NULL, shash TEXT(100), soperadorcreacion TEXT(50), soperadormodificacion "
+           "TEXT(50), insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24), PRIMARY KEY(id))");
+  ejecutar("DELETE FROM Archivos");
+  ejecutar("INSERT INTO Archivos (id, snombre, surl) VALUES ('a-1', 'logo.png', '" + nube_->BaseHost() +
+           "/f/logo.png'), ('a-2', 'falta.png', '" + nube_->BaseHost() + "/f/falta.png')");
+  nube_->ResponderBytes("GET", "^/f/logo.png$", 200, "PNG-logo", 10);
+  nube_->Responder("GET", "^/f/falta.png$", 404, "", 10);
+  auto f = Formulario();
+  EXPECT_FALSE(f->gbArchivos->isHidden());
+  f->btnDescargarArchivos->click();
+  EsperarCaja();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|No se pudieron descargar 1 de los archivos: falta.png."});
+  EXPECT_TRUE(fs::is_regular_file(CarpetaCacheArchivos() + "logo.png"));
+
+  // Everything there: finished.
+  ejecutar("DELETE FROM Archivos WHERE id = 'a-2'");
+  cajas_.clear();
+  f->btnDescargarArchivos->click();
+  EsperarCaja();
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|¡Finalizado!"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "entities/company/uOperadores.h"
@@ -60,6 +61,30 @@ TEST_F(Supervisor, SoloUnOperadorActivoDeLaCuentaActualConSuClave) {
     EXPECT_EQ(f.VerificoOperadorLocal(c.usuario, c.clave, error), c.aceptado) << c.usuario;
     EXPECT_EQ(error, c.error) << c.usuario;
   }
+}
+
+TEST_F(Supervisor, SoloLaFilaVivaMasNuevaYSinReleerLaConfiguracion) {
+  Sql(SqlOperadoresRecreados());
+  // Values of the session that the settings file does not hold yet (the
+  // settings form accepted them, the offline mode was turned on).
+  ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+  LocalPOS.offline = true;
+  LocalPOS.AnchoLineaImpresora = 57;
+  TfrmLoginPermisos f;
+  const struct {
+    const char *usuario, *clave, *error;
+  } casos[] = {
+      {"borrado@demo", "borrado", "No se puede validar el usuario. Revise el nombre de usuario ingresado."},
+      {"cajero@demo", "vieja", "Password incorrecto."},
+      {"cajero@demo", "nueva", ""},
+  };
+  for (const auto& c : casos) {
+    std::string error;
+    EXPECT_EQ(f.VerificoOperadorLocal(c.usuario, c.clave, error), *c.error == '\0') << c.usuario << " " << c.clave;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_TRUE(LocalPOS.offline);
+  EXPECT_EQ(LocalPOS.AnchoLineaImpresora, 57);
 }
 
 TEST_F(Supervisor, EsperaEntreFallosYLaCruzDevuelveDos) {

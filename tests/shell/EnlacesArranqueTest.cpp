@@ -176,7 +176,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"CargarLogoEmpresa", Instalada(EnlacesEntidades.CargarLogoEmpresa, CargarLogoEmpresaUI)},
       {"UbicarNavegador", Instalada(EnlacesUI.UbicarNavegador, UbicarNavegadorJuntoAlPrograma)},
       {"IniciarProceso", Instalada(EnlacesUI.IniciarProceso, IniciarProcesoDesacoplado)},
-      {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, SalirDelPrograma)},
+      {"TerminarPrograma", Instalada(EnlacesUI.TerminarPrograma, TerminarSinPreguntar)},
       {"ContarOpcionales", Instalada(EnlacesVenta.ContarOpcionales, ContarOpcionalesProducto)},
       {"URLQRFactura", Instalada(EnlacesImpresion.URLQRFactura, URLQRComprobante)},
       {"LoginAfipWSFE", Instalada(EnlacesServicios.LoginAfipWSFE, LoginAfipWSFE)},

@@ -111,6 +111,36 @@ TEST_F(Login, SinNubeEntraConElDigestoLocal) {
   EXPECT_EQ(Logins(), logins + 1);
 }
 
+TEST_F(Login, SinNubeSoloCuentaLaFilaVivaMasNuevaDelOperador) {
+  CopiarEmpresaDemo();
+  Sql(SqlOperadoresRecreados());
+  ApuntarA(NubeInalcanzable());
+  struct Caso {
+    const char* usuario;
+    const char* clave;
+    const char* caja;  // empty: accepted
+  };
+  const Caso casos[] = {
+      {"borrado@demo", "borrado", "Información|El usuario y/o contraseña no son válidos"},
+      {"cajero@demo", "vieja", "Información|Verifique los datos ingresados"},
+      {"cajero@demo", "nueva", ""},
+  };
+  for (const Caso& c : casos) {
+    cajas_.clear();
+    TfrmLogin f;
+    Reloj(f);
+    Entrar(f, c.usuario, c.clave);
+    if (*c.caja == '\0') {
+      EXPECT_EQ(f.result(), 1) << c.usuario << " " << c.clave;
+      EXPECT_TRUE(cajas_.empty());
+    } else {
+      EXPECT_EQ(f.result(), 0) << c.usuario << " " << c.clave;
+      EXPECT_TRUE(AlgunaCaja(c.caja)) << c.usuario << " " << c.clave;
+    }
+    LiberarConexionGlobal();
+  }
+}
+
 TEST_F(Login, LaNubeRechazaAunqueElDigestoLocalCoincida) {
   CopiarEmpresaDemo();
   // The local table would accept "mala"; the cloud refuses it and decides.

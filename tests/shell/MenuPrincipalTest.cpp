@@ -7,16 +7,20 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <tuple>
 #include <stdexcept>
 
 #include "core/uArchivoConfiguracion.h"
+#include "core/globales.h"
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
@@ -34,10 +38,15 @@
 #include "ui/uTema.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
+#include "shell/uChangePass.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "shell/uConfiguracion.h"
+#include "ui/uEscritorio.h"
 #include "support/TestUtil.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uKestrovaHeader.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
 #include <QToolButton>
 
 namespace fs = std::filesystem;
@@ -320,9 +329,12 @@ TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReini
   EXPECT_TRUE(guardada().empty());
   EXPECT_EQ(LocalPOS.lastpass, "");
   EXPECT_EQ(logouts(), antes + 1);
+  // This copy ends first; the start-up starts the new one after it.
+  EXPECT_TRUE(procesos_.empty());
+  EXPECT_EQ(terminado_, 1);
+  ASSERT_TRUE(IniciarReinicioPendiente());
   ASSERT_EQ(procesos_.size(), 1u);
   EXPECT_EQ(procesos_[0], QCoreApplication::applicationFilePath().toStdString());
-  EXPECT_EQ(terminado_, 1);
 
   // "Salir" records the log-out too, then asks once whether to close.
   cajas_.clear();
@@ -330,6 +342,166 @@ TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReini
   ventana_->Accion("actMainSalir")->trigger();
   EXPECT_EQ(logouts(), antes + 2);
   EXPECT_EQ(cajas_, std::vector<std::string>{"Confirmación|¿Confirma que desea salir?"});
+}
+
+TEST_F(MenuPrincipalPrueba, UnaClaveCambiadaSinTokenVuelveAlLogin) {
+  nube_->Responder("*", "updatePassword", 200, R"({"passwordChange":{"affectedRows":1,"count":1,"rows":[]}})");
+  nube_->Responder("POST", "Users/login", 401, R"({"error":{"message":"login failed","code":"LOGIN_FAILED"}})", 6);
+  AlAbrirseDialogo([](QDialog& d) {
+    auto& f = dynamic_cast<TfrmChangePass&>(d);
+    f.edtOldPassword->Edit->setText("admin");
+    f.edtNewPassword->Edit->setText("nueva");
+    f.edtNewPassword2->Edit->setText("nueva");
+    f.actGrabar->trigger();
+  });
+  ventana_->Accion("actConfigCambiarPass")->trigger();
+  EXPECT_TRUE(AlgunaCaja("Inicie sesión nuevamente"));
+  // This copy ends with nobody asked; a new one starts at the login.
+  EXPECT_EQ(terminado_, 1);
+  EXPECT_TRUE(IniciarReinicioPendiente());
+  EXPECT_EQ(procesos_.size(), 1u);
+}
+
+TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDisponible) {
+  // The screens of later subsystems as the program has them today.
+  InstalarMenuProvisorio(EnlacesMenu);
+  respuestaTematica_ = mrCancel;
+  respuestaSiNo_ = mrNo;
+  // Commands with an effect of their own on the window, tested beside it.
+  const std::set<std::string> propios = {"actConfigCerrarSesion", "actMainSalir", "actMainPantallaCompleta",
+                                         "actMainModoOffline", "actSincronizacionManual", "actConfigSincronizar",
+                                         "actConfigActualizarClima", "MenuItem51"};
+  // Every command of the options menu, its submenus and the context menus;
+  // the copies in the submenus run these same actions.
+  std::vector<QAction*> comandos;
+  std::function<void(QMenu*)> recorrer = [&](QMenu* m) {
+    for (QAction* a : m->actions()) {
+      if (a->menu() != nullptr) {
+        recorrer(a->menu());
+        continue;
+      }
+      const std::string nombre = a->objectName().toStdString();
+      if (a->isSeparator() || nombre.ends_with("Copia") || propios.count(nombre) > 0) continue;
+      if (std::find(comandos.begin(), comandos.end(), a) == comandos.end()) comandos.push_back(a);
+    }
+  };
+  for (QMenu* m : {menu_->PopupMenuConfiguracion, menu_->PopupMenuVentas, menu_->PopupMenuMovStock,
+                   menu_->PopupMenuCajas, menu_->PopupMenuCompras})
+    recorrer(m);
+  ASSERT_GT(comandos.size(), 60u);
+
+  // Any modal window that opens is a screen: it is noted and closed.
+  std::vector<std::string> ventanas;
+  QTimer cerrar;
+  cerrar.setInterval(5);
+  QObject::connect(&cerrar, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d != nullptr && d->isVisible()) {
+      ventanas.push_back(d->metaObject()->className());
+      d->done(-1);
+    }
+  });
+  cerrar.start();
+  std::vector<std::string> mudos;
+  int avisos = 0;
+  for (QAction* a : comandos) {
+    cajas_.clear();
+    pantallas_.clear();
+    ventanas.clear();
+    a->setEnabled(true);
+    a->trigger();
+    QApplication::processEvents();
+    if (AlgunaCaja(std::string("Kestrova|") + kFuncionNoDisponible)) ++avisos;
+    if (cajas_.empty() && ventanas.empty()) mudos.push_back(a->objectName().toStdString());
+  }
+  EXPECT_TRUE(mudos.empty()) << ::testing::PrintToString(mudos);
+  // Screens and handlers still missing say so.
+  EXPECT_GT(avisos, 20);
+  cajas_.clear();
+  ventana_->Accion("actAnularVenta")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
+  cajas_.clear();
+  ventana_->Accion("actListVendedores")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
+}
+
+TEST_F(MenuPrincipalPrueba, ConLaCarpetaDelPanelSinEscrituraCadaBotonYComandoSigueYAvisaUnaVez) {
+  TPanelPersonalizable* panel = ventana_->PanelPersonalizable1;
+  ASSERT_NE(panel, nullptr);
+  // The layout's folder cannot take a file (a plain file stands where the
+  // folder should be: refused even to the administrator).
+  const std::string tapon = ObtenerDirectorioApp() + "sin_carpeta";
+  { std::ofstream(tapon) << "x"; }
+  panel->ArchivoConfiguracion = tapon + "/demo_pp.json";
+
+  // Every modal window is closed at once; the messages are noted.
+  std::vector<std::string> mensajes, ventanas;
+  QTimer cerrar;
+  cerrar.setInterval(5);
+  QObject::connect(&cerrar, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr || !d->isVisible()) return;
+    if (auto* m = qobject_cast<Tfrmmessagedlg*>(d))
+      mensajes.push_back(m->Label1->text().toStdString());
+    else
+      ventanas.push_back(d->metaObject()->className());
+    d->done(mrCancel);
+  });
+  cerrar.start();
+  // A failed save told in the panel's box or in the window's.
+  const auto fallosDeGuardado = [&] {
+    const auto delPanel = [](const std::string& m) { return m.find("sin_carpeta") != std::string::npos; };
+    return std::count_if(mensajes.begin(), mensajes.end(), delPanel) +
+           std::count_if(cajas_.begin(), cajas_.end(), delPanel);
+  };
+  // The window's commands are not the panel's: edit mode leaves them alone.
+  std::vector<QAction*> comandos;
+  for (QAction* a : ventana_->actions())
+    if (a->isEnabled()) comandos.push_back(a);
+  ASSERT_FALSE(comandos.empty());
+
+  // Edit mode: every command of the bar, new buttons picked up, dropped,
+  // armed for editing and deleting; "Guardar" cannot write the layout.
+  panel->btnEditar->click();
+  ASSERT_TRUE(panel->ModoEdicion());
+  for (QAction* a : comandos) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  for (TBotonBC* b : {panel->btnAgregarBoton, panel->btnAgregarMesa, panel->btnAgregarBoton}) {
+    b->click();
+    QApplication::processEvents();
+  }
+  for (QWidget* b : panel->Botones()) QTest::mouseClick(b, Qt::LeftButton);
+  panel->btnEditarBoton->click();
+  panel->btnEliminar->click();
+  panel->btnEditar->click();
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 1);
+
+  // Outside edit mode: the tabs editor opens, then the save fails once more;
+  // the lists, the browser and every button.
+  panel->btnEditarPestanias->click();
+  EXPECT_EQ(ventanas, std::vector<std::string>{"TfrmEditarTabsPanelInteligente"});
+  EXPECT_EQ(fallosDeGuardado(), 2);
+  panel->btnListas->click();
+  panel->btnInicio->click();
+  panel->btnInicio->click();
+  for (QWidget* b : panel->Botones()) QTest::mouseClick(b, Qt::LeftButton);
+  QApplication::processEvents();
+
+  // The menu and the exit button end edit mode first: each failed save is
+  // told once, and the menu and the exit question still come.
+  panel->btnEditar->click();
+  ventana_->Accion("actMainMostrarMenu")->trigger();
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 3);
+  if (QMenu* m = menu_->PopupMenuConfiguracion; m->isVisible()) m->close();
+  panel->btnEditar->click();
+  respuestaTematica_ = mrNo;
+  ventana_->Header->OnHeaderClick(hbSalir);
+  EXPECT_FALSE(panel->ModoEdicion());
+  EXPECT_EQ(fallosDeGuardado(), 4);
+  ASSERT_FALSE(cajas_.empty());
+  EXPECT_EQ(cajas_.back(), "Confirmación|¿Confirma que desea salir?");
+  // The program is still here.
+  EXPECT_EQ(VentanaPrincipal(), ventana_.get());
 }
 
 TEST_F(MenuPrincipalPrueba, ElModoOfflineGuardaOfflineYSincroManual) {

@@ -15,6 +15,7 @@
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
+#include "entities/company/uOperadores.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TThread.h"
 #include "shell/uArranque.h"
@@ -190,4 +191,20 @@ void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& passwor
   f.edtUsuario->Edit->setText(QString::fromStdString(usuario));
   f.edtPassword->Edit->setText(QString::fromStdString(password));
   f.btnEntrarClick();
+}
+
+std::string SqlOperadoresRecreados() {
+  // Each copy sets every column that tells the rows apart.
+  const auto copia = [](const std::string& valores) {
+    return "UPDATE plantilla SET " + valores + "; INSERT INTO Operadores SELECT * FROM plantilla; ";
+  };
+  return "CREATE TEMP TABLE plantilla AS SELECT * FROM Operadores WHERE sOperador = 'admin' LIMIT 1; " +
+         copia("id = 'op-viejo', sOperador = 'cajero', sClave = '" + DigestoClave("vieja") +
+               "', InsertedOn = '2024-01-01T00:00:00', UpdatedOn = '2024-02-01T00:00:00', "
+               "DeletedOn = '2024-03-01T00:00:00'") +
+         copia("id = 'op-nuevo', sOperador = 'cajero', sClave = '" + DigestoClave("nueva") +
+               "', InsertedOn = '2024-04-01T00:00:00', UpdatedOn = NULL, DeletedOn = NULL") +
+         copia("id = 'op-borrado', sOperador = 'borrado', sClave = '" + DigestoClave("borrado") +
+               "', InsertedOn = '2024-01-01T00:00:00', UpdatedOn = NULL, DeletedOn = '2024-03-01T00:00:00'") +
+         "DROP TABLE plantilla;";
 }

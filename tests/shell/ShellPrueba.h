@@ -48,5 +48,11 @@ class ShellPrueba : public testing::Test {
   std::unique_ptr<AplicacionPrueba<QApplication>> app_;
 };
 
+// Rows of one user name as the synchronisation leaves them when a user is
+// deleted and created again, for the demo company's database: "cajero" has a
+// deleted row with the password "vieja" and a newer live one with "nueva";
+// "borrado" has only a deleted row (password "borrado").
+std::string SqlOperadoresRecreados();
+
 // Typed credentials, then "Entrar".
 void Entrar(TfrmLogin& f, const std::string& usuario, const std::string& password);

@@ -231,6 +231,13 @@ TEST_F(VentanaPrincipalPrueba, LaInterfazSigueALaConfiguracion) {
     EXPECT_TRUE(v->Accion("actMainMesa")->isVisible());
   }
 
+  // The checkout button follows the LAN orders setting.
+  for (const auto& [lan, caption] : {std::pair{true, "GUARDAR (F10)"}, std::pair{false, "COBRAR (F10)"}}) {
+    LocalPOS.HacerPedidosEnLAN = lan;
+    v->AcomodarInterfazAConfiguracion();
+    EXPECT_EQ(v->Accion("actMainGrabar")->text().toStdString(), caption);
+  }
+
   // A serial scanner with a blank port starts no thread; with a port it does.
   LocalPOS.UsarScannerSerial = true;
   LocalPOS.PuertoScannerSerial = "   ";

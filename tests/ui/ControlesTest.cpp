@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
@@ -131,9 +132,26 @@ TEST_F(Controles, ElFocoSubrayaConElColorPrimarioYPintaElTitulo) {
   otro->Edit->setFocus();
   QApplication::processEvents();
   EXPECT_FALSE(uno->Enfocado);
-  EXPECT_EQ(uno->Titulo->palette().color(QPalette::WindowText), QColor(0xB8, 0xAF, 0xA8));
   EXPECT_EQ(Fila(*uno, 0), QColor(0xB8, 0xAF, 0xA8));
   EXPECT_EQ(Fila(*uno, 1), t.ColorFondo);
+
+  // Without the focus the caption stays readable on the background of
+  // either theme (contrast of at least 4.5 to 1).
+  const auto luminancia = [](const QColor& c) {
+    const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+  };
+  const bool oscuroAntes = TemaOscuro;
+  for (const bool oscuro : {false, true}) {
+    TemaOscuro = oscuro;
+    TKestrovaTheme& tema = TKestrovaTheme::Instancia();
+    oscuro ? tema.CargarColoresOscuros() : tema.CargarColoresClaros();
+    uno->AplicarTemaLite();
+    const double a = luminancia(uno->Titulo->palette().color(QPalette::WindowText)), b = luminancia(tema.ColorFondo);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5) << (oscuro ? "oscuro" : "claro");
+  }
+  TemaOscuro = oscuroAntes;
+  oscuroAntes ? TKestrovaTheme::Instancia().CargarColoresOscuros() : TKestrovaTheme::Instancia().CargarColoresClaros();
 }
 
 TEST_F(Controles, ElBotonDelTecladoSigueLaConfiguracion) {

@@ -134,11 +134,17 @@ TEST_F(Escritorio, ReiniciarArrancaDeNuevoSalvoEnPantallaCompleta) {
   EnlacesUI.TerminarPrograma = [&] { ++terminado; };
   EnlacesUI.DetenerServidoresPrincipal = [&] { ++servidores; };
   ReiniciarAplicacion("Cerrar Sesion");
+  // This copy is ended first; the new one starts once it has, only once.
+  EXPECT_TRUE(arranques.empty());
+  EXPECT_EQ(terminado, 1);
+  EXPECT_EQ(servidores, 1);
+  EXPECT_TRUE(HayReinicioPendiente());
+  EXPECT_TRUE(IniciarReinicioPendiente());
+  EXPECT_FALSE(IniciarReinicioPendiente());
+  EXPECT_FALSE(HayReinicioPendiente());
   ASSERT_EQ(arranques.size(), 1u);
   EXPECT_EQ(arranques[0].programa, QCoreApplication::applicationFilePath().toStdString());
   EXPECT_TRUE(arranques[0].argumentos.empty());
-  EXPECT_EQ(terminado, 1);
-  EXPECT_EQ(servidores, 1);
 }
 
 TEST_F(Escritorio, SeleccionarOpcionListaLasOpcionesYDevuelveLaClave) {

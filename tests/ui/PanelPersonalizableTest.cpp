@@ -22,6 +22,7 @@
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMesaButton.h"
+#include <vector>
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
@@ -136,6 +137,35 @@ TEST_F(Panel, ElNombreDelClienteSoloSeDibujaSiDiceAlgo) {
                        Caso{"5", false}, Caso{"Juan", true}}) {
     const QImage img = Mesa(96, 60, [&](TMesaButton& m) { m.SetCaption(c.caption); });
     EXPECT_EQ(img != soloNumero, c.dibujado) << c.caption;
+  }
+}
+
+TEST_F(Panel, ElNumeroYElNombreDeLaMesaNoSeTocan) {
+  // Rows with dark (text) pixels: the number's rows and the name's rows come
+  // in two bands with a gap between them, whatever the name's length.
+  const auto filasConTexto = [](const QImage& img) {
+    std::vector<bool> filas(img.height(), false);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(img.pixel(x, y)) > 0 && qGray(img.pixel(x, y)) < 60) filas[y] = true;
+    return filas;
+  };
+  for (const char* nombre : {"Juan", "Juan Carlos Pérez de la Fuente", "Mostrador del fondo a la derecha"}) {
+    for (const auto& [w, h] : {std::pair{96, 60}, std::pair{120, 80}}) {
+      const auto filas = filasConTexto(Mesa(w, h, [&](TMesaButton& m) {
+        m.NroMesa = 88;
+        m.SetCaption(nombre);
+      }));
+      int bandas = 0;
+      for (int y = 0; y < h; ++y)
+        if (filas[y] && (y == 0 || !filas[y - 1])) ++bandas;
+      EXPECT_GE(bandas, 2) << nombre << " " << w << "x" << h;
+      // The number's band ends above the middle of the name's space: the
+      // first band starts in the upper half.
+      int primera = 0;
+      while (primera < h && !filas[primera]) ++primera;
+      EXPECT_LT(primera, h / 2) << nombre;
+    }
   }
 }
 

@@ -31,6 +31,10 @@ std::string OperadorVigente(const std::string& alias) {
 constexpr const char* kRolDelOperador =
     "(SELECT idRol FROM Operadores WHERE sOperador = ? ORDER BY deletedon IS NOT NULL, rowid LIMIT 1)";
 
+// The newest of several rows of one user name first: the last change, else
+// the insertion, else the row written last.
+constexpr const char* kMasNuevoPrimero = "COALESCE(updatedon, insertedon, '') DESC, rowid DESC";
+
 TParametrosSQL Texto(std::initializer_list<std::string> valores) {
   TParametrosSQL p;
   for (const auto& v : valores) p.emplace_back(static_cast<int>(p.size()) + 1, TValor::Texto(v));
@@ -60,8 +64,13 @@ TResultadoLoginLocal ValidarOperadorLocal(const std::string& usuario, const std:
   if (!ExisteTabla("Operadores"))
     throw Exception(
         "No existen datos de operadores de manera local para validarlos. Conecte el sistema a Internet.");
-  const auto filas = LeerFilas("SELECT bActivo, sClave FROM Operadores WHERE sOperador = ? LIMIT 1", Texto({usuario}),
-                               "Error al validar operador desde FS: ");
+  // Deleted rows never log in: a user deleted and created again keeps his
+  // old row with the old password. Of the live rows an active one decides,
+  // the newest first; an inactive one only tells that the user is inactive.
+  const auto filas = LeerFilas(
+      "SELECT bActivo, sClave FROM Operadores WHERE sOperador = ? AND deletedon IS NULL "
+      "ORDER BY bActivo = 'T' DESC, " + std::string(kMasNuevoPrimero) + " LIMIT 1",
+      Texto({usuario}), "Error al validar operador desde FS: ");
   if (filas.empty()) return TResultadoLoginLocal::SinOperador;
   if (filas[0][0].value_or("") != "T") return TResultadoLoginLocal::Inactivo;
   return DigestosIguales(DigestoClave(clave), filas[0][1].value_or("")) ? TResultadoLoginLocal::Aceptado

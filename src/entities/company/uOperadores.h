@@ -30,9 +30,11 @@ bool DigestosIguales(const std::string& a, const std::string& b);
 
 enum class TResultadoLoginLocal { Aceptado, SinOperador, Inactivo, ClaveIncorrecta };
 
-// The local login of an operator: the row whose soperador equals the user
-// name exactly; a bactivo other than "T" refuses as inactive, otherwise the
-// MD5 digest of the password must equal sclave. Raises "No existen datos de
+// The local login of an operator: of the rows without a deletion stamp whose
+// soperador equals the user name exactly, an active one (bactivo "T"), the
+// newest first, must have the password's MD5 digest in sclave; with only
+// inactive live rows the operator is refused as inactive, with only deleted
+// rows (or none) there is no operator. Raises "No existen datos de
 // operadores de manera local para validarlos. Conecte el sistema a
 // Internet." when there is no Operadores table, and the data layer's error
 // when the read fails.

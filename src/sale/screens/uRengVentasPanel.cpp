@@ -20,6 +20,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "ui/uKestrovaTheme.h"
@@ -30,6 +31,31 @@ namespace {
 const char* kPropSeccion = "seccion";
 
 Currency DeSpin(const QDoubleSpinBox* e) { return Currency::FromDouble(e->value()); }
+
+// The unit price in the money format of the row's amount (grouped, the
+// configured decimals), read back to the same amount: the grouping
+// separator is dropped before the typed text is read.
+class TEditorMonedaRenglon : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+ protected:
+  QString textFromValue(double valor) const override {
+    return QString::fromStdString(FormatearMonedaConMiles(Currency::FromDouble(valor), decimals()));
+  }
+  double valueFromText(const QString& texto) const override {
+    std::string t = texto.toStdString();
+    const char grupo = SeparadorGrupo();
+    t.erase(std::remove(t.begin(), t.end(), grupo), t.end());
+    return TextoAMoneda(t, Currency()).ToDouble();
+  }
+  QValidator::State validate(QString& texto, int&) const override {
+    const QString permitidos = QString("0123456789- ") + QChar(SeparadorDecimal()) + QChar(SeparadorGrupo());
+    for (const QChar c : texto)
+      if (!permitidos.contains(c)) return QValidator::Invalid;
+    return texto.trimmed().isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
+  }
+};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -111,7 +137,7 @@ TRengVentasPanel::TRengVentasPanel(TRengVentas& renglon, QWidget* parent) : QFra
   fila->addWidget(BtnMas);
 
   // Price column.
-  EdtPrecio = new QDoubleSpinBox(this);
+  EdtPrecio = new TEditorMonedaRenglon(this);
   EdtPrecio->setObjectName("EdtPrecio");
   EdtPrecio->setRange(-1e12, 1e12);
   EdtPrecio->setButtonSymbols(QAbstractSpinBox::NoButtons);

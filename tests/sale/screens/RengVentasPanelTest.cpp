@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "sale/VentaPrueba.h"
 #include "sale/screens/uRengVentasPanel.h"
 #include "support/AplicacionPrueba.h"
@@ -57,6 +59,30 @@ TEST_F(RengVentasPanelPrueba, EditoresHastaLaFila) {
   // The line changed by others (the promotions engine) shows at once.
   r.SetQuantity(C("7"));
   EXPECT_EQ(panel.EdtCantidad->value(), 7);
+}
+
+TEST_F(RengVentasPanelPrueba, ElPrecioUnitarioTieneElFormatoDelImporteYSeLeeIgualEnAmbosIdiomas) {
+  const TFormatoNumeros antes = FormatoNumeros;
+  LocalPOS.iCantidadDecimales = 2;
+  struct Idioma {
+    char decimal, miles;
+    const char* escrito;
+  };
+  for (const Idioma& i : {Idioma{'.', ',', "2,345.67"}, Idioma{',', '.', "2.345,67"}}) {
+    FormatoNumeros.SeparadorDecimal = i.decimal;
+    FormatoNumeros.SeparadorMiles = i.miles;
+    TRengVentas& r = Agregar("1", "1234.5", "21");
+    TRengVentasPanel panel(r);
+    panel.show();
+    // One unit: the price and the amount read alike.
+    EXPECT_EQ(panel.EdtPrecio->text(), panel.LblSubtotal->text()) << i.escrito;
+    EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C("1234.5")));
+    // What the format shows is read back to the same amount.
+    Escribir(panel.EdtPrecio, i.escrito);
+    EXPECT_EQ(r.Price(), C("2345.67")) << i.escrito;
+    EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C("2345.67")));
+  }
+  FormatoNumeros = antes;
 }
 
 TEST_F(RengVentasPanelPrueba, CantidadMenorSinSupervisorVuelveAtras) {
