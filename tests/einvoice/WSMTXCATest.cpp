@@ -153,7 +153,8 @@ TEST_F(WSMTXCA, SobreDeAutorizacionBienFormadoYEscapado) {
   auto nota = Pedido("NCA");
   nota.ComprobantesAsociados.push_back({20123456786, 3, 1, 41});
   const std::string sn = SobreAutorizarComprobanteWSMTXCA(nota, "NCA", M(100), {});
-  const TNodoXml* asoc = Comprobante(sn).Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
+  const TNodoXml cn = Comprobante(sn);
+  const TNodoXml* asoc = cn.Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
   ASSERT_NE(asoc, nullptr);
   EXPECT_EQ(Nombres(*asoc), (std::vector<std::string>{"codigoTipoComprobante", "numeroPuntoVenta", "numeroComprobante"}));
   EXPECT_EQ(sn.find("20123456786"), std::string::npos);

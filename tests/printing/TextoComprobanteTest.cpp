@@ -156,12 +156,15 @@ TEST_F(Comprobante, UnaImpresoraLeeAcentosYCentrado) {
         ADD_FAILURE() << "sin la linea " << texto;
         return nullptr;
       };
-      linea(" " + Izq("Ñoquis ¡caseros!", 33) + "(10.50)");
-      if (const auto* l = linea("TOTAL:     " + std::string(moneda == std::string("€") ? "250.00 €" : "$250.00")))
+      linea(" Ñoquis ¡caseros!" + B(33 - 16) + "(10.50)");  // 16 characters in 33 columns
+      if (const auto* l = linea("TOTAL:     " + std::string(moneda == std::string("€") ? "250.00 €" : "$250.00"))) {
         EXPECT_EQ(l->alineacion, 'I');
+      }
       for (const char* centrada : {"FACTURA ELECTRONICA", "CAE: 76123456789012 Vto: 20261231",
                                    "¿Volverá pronto, Señor? Nº 1 en €"})
-        if (const auto* l = linea(centrada)) EXPECT_EQ(l->alineacion, 'C') << centrada;
+        if (const auto* l = linea(centrada)) {
+          EXPECT_EQ(l->alineacion, 'C') << centrada;
+        }
       if (modoQR == 0) {
         ASSERT_EQ(t.imagenes.size(), 1u);
         EXPECT_EQ(t.imagenes[0].alineacion, 'C');
