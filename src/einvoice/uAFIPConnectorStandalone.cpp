@@ -7,7 +7,6 @@
 #include "checkout/uSumaIVA.h"
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
-#include "core/uFormatosNumeros.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uMTXCAServiceProxy.h"
 #include "einvoice/uServiciosAFIP.h"

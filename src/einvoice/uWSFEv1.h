@@ -129,12 +129,16 @@ struct FECAEDetResponse : FEDetResponse {
   std::string CAE;
   std::string CAEFchVto;
 };
-struct FECAEResponse {
+// The answer of a voucher request: FECAEResponse (CAE) and FECAEAResponse
+// (CAEA report) differ only in their detail.
+template <class Detalle>
+struct FERespuestaComprobantes {
   FECabResponse FeCabResp;
-  std::vector<FECAEDetResponse> FeDetResp;
+  std::vector<Detalle> FeDetResp;
   std::vector<Evt> Events;
   std::vector<Err> Errors;
 };
+using FECAEResponse = FERespuestaComprobantes<FECAEDetResponse>;
 struct FECAESolicitarResponse {
   FECAEResponse FECAESolicitarResult;
 };
@@ -218,12 +222,7 @@ struct FECAEADetResponse : FEDetResponse {
   std::string CAEA;
 };
 using FECAEACabResponse = FECabResponse;
-struct FECAEAResponse {
-  FECAEACabResponse FeCabResp;
-  std::vector<FECAEADetResponse> FeDetResp;
-  std::vector<Evt> Events;
-  std::vector<Err> Errors;
-};
+using FECAEAResponse = FERespuestaComprobantes<FECAEADetResponse>;
 struct FECAEARegInformativoResponse {
   FECAEAResponse FECAEARegInformativoResult;
 };
