@@ -400,6 +400,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("CantidadDeCopias", &C::CantidadDeCopias, "1", kAmbos, true),
       entero("PapelImpresoraPOS", &C::PapelImpresoraPOS, "0", kEscribir),
       entero("ImprimirBarCode", &C::ImprimirBarCode, "0"),
+      entero("TablaCaracteresImpresora", &C::TablaCaracteresImpresora, "16"),
       entero("AnchoLineaImpresora", &C::AnchoLineaImpresora, "0", kEscribir),
       flag("UsarImpresoraPOS", &C::UsarImpresoraPOS, false),
       flag("PreguntarAlImprimir", &C::PreguntarAlImprimir, false),

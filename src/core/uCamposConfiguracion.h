@@ -110,6 +110,8 @@ struct TCamposConfiguracion {
   int32_t CantidadDeCopias = 0;
   int32_t PapelImpresoraPOS = 0;
   int32_t ImprimirBarCode = 0;
+  // ESC t number of the ticket printer's Windows-1252 table (16 on Epson).
+  int32_t TablaCaracteresImpresora = 16;
   int32_t AnchoLineaImpresora = 0;
   bool UsarImpresoraPOS = false;
   bool PreguntarAlImprimir = false;

@@ -7,8 +7,8 @@
 #include "checkout/uSumaIVA.h"
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
-#include "core/uFormatosNumeros.h"
 #include "einvoice/uEnlacesEinvoice.h"
+#include "einvoice/uMTXCAServiceProxy.h"
 #include "einvoice/uServiciosAFIP.h"
 #include "einvoice/uSoapLector.h"
 #include "platform/ClienteHttp.h"
@@ -231,70 +231,73 @@ Currency PercepcionGravadaWSMTXCA(const std::string& codigo, Currency percepcion
   return Currency();  // Currency holds four decimals: already rounded to them
 }
 
+AutorizarComprobanteRequestType PedidoAutorizarComprobanteWSMTXCA(const TFEAutorizarComprobanteRequest& req,
+                                                                   const std::string& codigo, Currency gravado,
+                                                                   Currency exento) {
+  AutorizarComprobanteRequestType p;
+  p.authRequest = {req.Auth.Token, req.Auth.Sign, req.Auth.Cuit};
+  ComprobanteType& c = p.comprobanteCAERequest;
+  c.codigoTipoComprobante = static_cast<int16_t>(req.TipoComprobante);
+  c.numeroPuntoVenta = req.PuntoVenta;
+  c.numeroComprobante = req.Numero;
+  c.fechaEmision = req.FechaEmision;
+  // A CAE request ("E"), in pesos: the two enumerations are always written.
+  c.codigoTipoAutorizacion = CodigoTipoAutorizacionSimpleType::E;
+  c.cancelaEnMismaMonedaExtranjera = SiNoSimpleType::N;
+  c.codigoTipoDocumento = static_cast<int16_t>(req.TipoDocumento);
+  c.numeroDocumento = req.NumeroDocumento;
+  c.condicionIVAReceptor = static_cast<int16_t>(req.CondicionIVAReceptor);
+  c.importeGravado = gravado;
+  c.importeNoGravado = req.ImporteNoGravado;
+  c.importeExento = exento;
+  c.importeSubtotal = gravado + req.ImporteNoGravado + exento;
+  for (const auto& t : req.OtrosTributos) c.importeOtrosTributos += t.Importe;
+  Currency iva;
+  for (const auto& v : req.SubtotalesIVA) iva += v.Importe;
+  // The voucher's parts add up to its total, as the service checks.
+  c.importeTotal = c.importeSubtotal + iva + c.importeOtrosTributos;
+  c.codigoMoneda = "PES";
+  c.cotizacionMoneda = Currency::FromInt(1);
+  c.codigoConcepto = static_cast<int16_t>(req.Concepto);
+  // Lists without entries and the period of associated vouchers are left
+  // out: the service takes no empty list.
+  c.periodoComprobantesAsociados.reset();
+  c.arrayDatosAdicionales.reset();
+  c.arrayCompradores.reset();
+  c.arrayActividades.reset();
+  for (const auto& a : req.ComprobantesAsociados)  // the tax id is not sent
+    c.arrayComprobantesAsociados->push_back(
+        {static_cast<int16_t>(a.TipoComprobante), a.PuntoVenta, a.Numero, 0, std::string()});
+  if (c.arrayComprobantesAsociados->empty()) c.arrayComprobantesAsociados.reset();
+  for (const auto& t : req.OtrosTributos)
+    c.arrayOtrosTributos->push_back({static_cast<int16_t>(t.Codigo), t.Descripcion, t.BaseImponible, t.Importe});
+  if (c.arrayOtrosTributos->empty()) c.arrayOtrosTributos.reset();
+  const bool sinIVA = codigo == "FCB" || codigo == "NCB";
+  for (const auto& i : req.Items) {
+    ItemType x;
+    x.unidadesMtx = i.UnidadesMtx;
+    x.codigoMtx = i.CodigoMtx;
+    x.codigo = i.Codigo;
+    x.descripcion = i.Descripcion;
+    x.cantidad = Currency::FromDouble(i.Cantidad);
+    x.codigoUnidadMedida = static_cast<int16_t>(i.CodigoUnidadMedida);
+    x.precioUnitario = i.PrecioUnitario;
+    x.importeBonificacion = i.ImporteBonificacion;
+    x.codigoCondicionIVA = static_cast<int16_t>(i.CodigoCondicionIVA);
+    if (!sinIVA) x.importeIVA = i.ImporteIVA;  // B vouchers carry no VAT per item
+    x.importeItem = i.ImporteItem;
+    c.arrayItems->push_back(std::move(x));
+  }
+  for (const auto& v : req.SubtotalesIVA) c.arraySubtotalesIVA->push_back({static_cast<int16_t>(v.Codigo), v.Importe});
+  if (c.arraySubtotalesIVA->empty()) c.arraySubtotalesIVA.reset();
+  return p;
+}
+
 std::string SobreAutorizarComprobanteWSMTXCA(const TFEAutorizarComprobanteRequest& req, const std::string& codigo,
-                                             Currency gravado, Currency exento, Currency total,
-                                             bool sinCredenciales) {
-  std::string s = Cabecera(ServicioWSMTXCA().Espacio);
-  s += "<ws:autorizarComprobanteRequest>\n";
-  s += Auth(req.Auth, sinCredenciales);
-  s += "<comprobanteCAERequest>\n";
-  s += E("codigoTipoComprobante", req.TipoComprobante);
-  s += E("numeroPuntoVenta", req.PuntoVenta);
-  s += E("numeroComprobante", req.Numero);
-  s += E("fechaEmision", req.FechaEmision);
-  s += E("codigoTipoDocumento", req.TipoDocumento);
-  s += E("numeroDocumento", req.NumeroDocumento);
-  s += E("condicionIVAReceptor", req.CondicionIVAReceptor);
-  s += E("importeGravado", Dos(gravado));
-  s += E("importeNoGravado", Dos(req.ImporteNoGravado));
-  s += E("importeExento", Dos(exento));
-  s += E("importeSubtotal", Dos(gravado));
-  s += E("importeTotal", Dos(total));
-  s += E("codigoMoneda", "PES");
-  s += E("cotizacionMoneda", "1.00");
-  s += E("codigoConcepto", req.Concepto);
-  if (!req.ComprobantesAsociados.empty()) {
-    s += "<arrayComprobantesAsociados>\n";
-    for (const auto& a : req.ComprobantesAsociados)
-      s += "<comprobanteAsociado>\n" + E("codigoTipoComprobante", a.TipoComprobante) +
-           E("numeroPuntoVenta", a.PuntoVenta) + E("numeroComprobante", a.Numero) + "</comprobanteAsociado>";
-    s += "</arrayComprobantesAsociados>\n";
-  }
-  if (!req.Items.empty()) {
-    const bool sinIVA = codigo == "FCB" || codigo == "NCB";
-    s += "<arrayItems>\n";
-    for (const auto& i : req.Items) {
-      s += "<item>\n";
-      s += E("unidadesMtx", i.UnidadesMtx);
-      s += E("codigoMtx", i.CodigoMtx);
-      s += E("codigo", i.Codigo);
-      s += E("descripcion", i.Descripcion);
-      s += E("cantidad", RealATexto2Decimales(i.Cantidad));
-      s += E("codigoUnidadMedida", i.CodigoUnidadMedida);
-      s += E("precioUnitario", Dos(i.PrecioUnitario));
-      s += E("importeBonificacion", Dos(i.ImporteBonificacion));
-      s += E("codigoCondicionIVA", i.CodigoCondicionIVA);
-      if (!sinIVA) s += E("importeIVA", Dos(i.ImporteIVA));
-      s += E("importeItem", Dos(i.ImporteItem));
-      s += "</item>\n";
-    }
-    s += "</arrayItems>\n";
-  }
-  if (!req.SubtotalesIVA.empty()) {
-    s += "<arraySubtotalesIVA>\n";
-    for (const auto& v : req.SubtotalesIVA)
-      s += "<subtotalIVA>\n" + E("codigo", v.Codigo) + E("importe", Dos(v.Importe)) + "</subtotalIVA>\n";
-    s += "</arraySubtotalesIVA>\n";
-  }
-  if (!req.OtrosTributos.empty()) {
-    s += "<arrayOtrosTributos>\n";
-    for (const auto& t : req.OtrosTributos)
-      s += "<otroTributo>\n" + E("codigo", t.Codigo) + E("descripcion", t.Descripcion) +
-           E("baseImponible", Dos(t.BaseImponible)) + E("importe", Dos(t.Importe)) + "</otroTributo>\n";
-    s += "</arrayOtrosTributos>\n";
-  }
-  s += "</comprobanteCAERequest>\n</ws:autorizarComprobanteRequest>\n</soapenv:Body>\n</soapenv:Envelope>";
-  return s;
+                                             Currency gravado, Currency exento, bool sinCredenciales) {
+  AutorizarComprobanteRequestType p = PedidoAutorizarComprobanteWSMTXCA(req, codigo, gravado, exento);
+  if (sinCredenciales) p.authRequest.token = p.authRequest.sign = std::string();
+  return SobreMTXCA("autorizarComprobante", p, ServicioWSMTXCA().Espacio);
 }
 
 std::string SobreUltimoComprobanteWSMTXCA(const TFEAuthRequest& auth, int32_t tipo, int32_t puntoVenta) {
@@ -334,11 +337,19 @@ void AutorizarComprobanteWSMTXCA(TFEResult& r, std::string& mensaje, bool& parci
   }
   const Currency percepcionGravada = PercepcionGravadaWSMTXCA(codigo, percepcion);
   const Currency gravado = netoGravado + interno + percepcionGravada;
-  LogBloque(codigo, req, netoGravado, exento, otrosTributos, total, interno, percepcionGravada, iibb, sumaIVA);
+  AutorizarComprobanteRequestType pedido = PedidoAutorizarComprobanteWSMTXCA(req, codigo, gravado, exento);
+  const ComprobanteType& declarado = pedido.comprobanteCAERequest;
+  if (declarado.importeTotal != total)
+    LogDebug("FE ImpTotal de la venta: " + Dos(total) + "; declarado (subtotal + IVA + otros tributos): " +
+             Dos(declarado.importeTotal));
+  LogBloque(codigo, req, netoGravado, exento, declarado.importeOtrosTributos, declarado.importeTotal, interno,
+            percepcionGravada, iibb, sumaIVA);
 
-  const std::string sobre = SobreAutorizarComprobanteWSMTXCA(req, codigo, gravado, exento, total);
+  const std::string sobre = SobreMTXCA("autorizarComprobante", pedido, servicio.Espacio);
+  pedido.authRequest.token.clear();
+  pedido.authRequest.sign.clear();
   LogDebug("SOAP Request para AutorizarComprobanteWSMTXCA:");
-  LogDebug(SobreAutorizarComprobanteWSMTXCA(req, codigo, gravado, exento, total, true));
+  LogDebug(SobreMTXCA("autorizarComprobante", pedido, servicio.Espacio));
 
   try {
     const std::string respuesta = Postear(servicio.Direccion, sobre, servicio.CertificadosCA);

@@ -1,14 +1,18 @@
 #pragma once
-// The two WSMTXCA calls that do not go through the generated client: the
-// authorisation of one voucher (autorizarComprobante) and the last
-// authorised number (consultarUltimoComprobanteAutorizado). The envelope is
-// written as text, posted with the platform's HTTP client to the production
-// or the homologation address (chosen by the caller's flag, not by the
-// registration) with SOAPAction "" and read with our XML reader.
+// The two WSMTXCA calls of the checkout's invoice thread: the authorisation
+// of one voucher (autorizarComprobante) and the last authorised number
+// (consultarUltimoComprobanteAutorizado), posted with the platform's HTTP
+// client to the production or the homologation address (chosen by the
+// caller's flag, not by the registration) with SOAPAction "" and read with
+// our XML reader.
 //
-// Every text put into an element is XML-escaped (& < > " '). Amounts go out
-// with two decimals and "."; dates as "YYYY-MM-DD". Token and sign never
-// reach a log line: the logged envelope has them left out.
+// The authorisation's envelope is the service's own request record
+// (AutorizarComprobanteRequestType) written by the same writer as the
+// generated operations (einvoice/uMTXCAService.h), so its elements follow
+// the schema's order and optional rules; the last-number envelope is
+// written as text. Texts are XML-escaped (& < > " '); dates go as
+// "YYYY-MM-DD". Token and sign never reach a log line: the logged envelope
+// has them left out.
 //
 // A SOAP fault is recognised by the parsed Body/Fault element of the
 // answer, never by the word "Fault" somewhere in its text (a voucher whose
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uMTXCAService.h"
 #include "platform/Currency.h"
 
 class TSumaIVA;
@@ -90,15 +95,25 @@ struct TFEAutorizarComprobanteRequest {
 // decimals for "FCA" and "NCA" when above 3000.00, else 0.
 Currency PercepcionGravadaWSMTXCA(const std::string& codigo, Currency percepcion);
 
-// The envelope of autorizarComprobante. `gravado` is written as
-// importeGravado and importeSubtotal. With `sinCredenciales` the token and
-// sign elements are written empty (the form that goes to the log).
+// The request of autorizarComprobante as the service's record. `gravado` is
+// importeGravado; importeSubtotal is gravado + non-taxed + exempt;
+// importeOtrosTributos the sum of the other taxes; importeTotal subtotal +
+// VAT subtotals + other taxes, so the declared parts always add up to the
+// total. A CAE request in pesos: codigoTipoAutorizacion "E",
+// cancelaEnMismaMonedaExtranjera "N". Empty lists are left out; "FCB" and
+// "NCB" items carry no importeIVA.
+AutorizarComprobanteRequestType PedidoAutorizarComprobanteWSMTXCA(const TFEAutorizarComprobanteRequest& req,
+                                                                   const std::string& codigo, Currency gravado,
+                                                                   Currency exento);
+// Its envelope; with `sinCredenciales` token and sign are written empty (the
+// form that goes to the log).
 std::string SobreAutorizarComprobanteWSMTXCA(const TFEAutorizarComprobanteRequest& req, const std::string& codigo,
-                                             Currency gravado, Currency exento, Currency total,
-                                             bool sinCredenciales = false);
+                                             Currency gravado, Currency exento, bool sinCredenciales = false);
 std::string SobreUltimoComprobanteWSMTXCA(const TFEAuthRequest& auth, int32_t tipo, int32_t puntoVenta);
 
-// Authorises one voucher. On "A": r.Aprobado, CAE, FchVtoCAE (undashed) and
+// Authorises one voucher; the total sent is the sum of the declared parts
+// (PedidoAutorizarComprobanteWSMTXCA), logged beside `total` when they
+// differ; `otrosTributos` is not read (the list holds them). On "A": r.Aprobado, CAE, FchVtoCAE (undashed) and
 // Numero = the request's number. On "O" the same with `parcial` and the
 // observations in `mensaje`. On "R" raises EDocumentoRechazado "Rechazado: "
 // + the error and observation lines (r.Observaciones "Error Rechazado: ...",

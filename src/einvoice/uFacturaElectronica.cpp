@@ -18,13 +18,19 @@
 
 namespace {
 
-// A number as the payload writes it: four decimals and ".".
-std::string Numero4(double v) {
+// The payload's numbers as the tax agency's QR format writes them: integers
+// without decimals, the total with two, the exchange rate in its shortest
+// form (up to six decimals). Four decimals on every member made the URL of
+// a voucher some 90 bytes longer and its symbol too wide for 58 mm paper.
+std::string Entero(int64_t v) { return std::to_string(v); }
+std::string Cotizacion(double v) {
   char b[64];
-  std::snprintf(b, sizeof b, "%.4f", v);
-  return b;
+  std::snprintf(b, sizeof b, "%.6f", v);
+  std::string t = b;
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
 }
-std::string Numero4(int64_t v) { return std::to_string(v) + ".0000"; }
 
 std::string Texto(const std::string& v) {
   return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -105,19 +111,19 @@ void TQRFE::AsignarDocumentoReceptor(const std::string& cuitCliente, const std::
 
 std::string TQRFE::GenerarJSON() const {
   const std::array<std::pair<const char*, std::string>, 13> miembros{{
-      {"ver", Numero4(int64_t{1})},
+      {"ver", Entero(1)},
       {"fecha", Texto(fecha)},
-      {"cuit", Numero4(cuit)},
-      {"ptoVta", Numero4(int64_t{ptoVta})},
-      {"tipoCmp", Numero4(int64_t{tipoCmp})},
-      {"nroCmp", Numero4(int64_t{nroCmp})},
-      {"importe", MonedaATextoPunto(importe, 4)},
+      {"cuit", Entero(cuit)},
+      {"ptoVta", Entero(ptoVta)},
+      {"tipoCmp", Entero(tipoCmp)},
+      {"nroCmp", Entero(nroCmp)},
+      {"importe", MonedaATextoPunto(importe, 2)},
       {"moneda", Texto(moneda)},
-      {"ctz", Numero4(ctz)},
-      {"tipoDocRec", Numero4(int64_t{tipoDocRec})},
-      {"nroDocRec", Numero4(nroDocRec)},
+      {"ctz", Cotizacion(ctz)},
+      {"tipoDocRec", Entero(tipoDocRec)},
+      {"nroDocRec", Entero(nroDocRec)},
       {"tipoCodAut", Texto(tipoCodAut)},
-      {"codAut", Numero4(codAut)},
+      {"codAut", Entero(std::llround(codAut))},
   }};
   std::string r = "{\n";
   for (size_t i = 0; i < miembros.size(); ++i) {
@@ -143,7 +149,14 @@ std::string URLQRComprobante(const TDatosQRComprobante& datos) {
   qr.InicializarDatosEmisor(datos.CAEA);
   if (datos.PuntoDeVenta != 0) qr.ptoVta = datos.PuntoDeVenta;
   qr.AsignarTipoComprobante(datos.TipoDoc);
-  qr.AsignarDocumentoReceptor(datos.CUITCliente, datos.DNICliente);
+  if (datos.TipoDocReceptor != 0) {
+    // The document the voucher was issued to, whatever became of the
+    // customer row since.
+    qr.tipoDocRec = datos.TipoDocReceptor;
+    qr.nroDocRec = datos.NroDocReceptor;
+  } else {
+    qr.AsignarDocumentoReceptor(datos.CUITCliente, datos.DNICliente);
+  }
   qr.fecha = datos.Fecha;
   qr.nroCmp = datos.Numero;
   qr.importe = datos.Importe;

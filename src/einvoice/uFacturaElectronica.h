@@ -134,8 +134,9 @@ struct TQRFE {
   void AsignarDocumentoReceptor(const std::string& cuitCliente, const std::string& documento);
 
   // The payload: "{", one tab-indented member per line in the fixed order
-  // (ver first), every number with four decimals and ".", "}" with no line
-  // feed after it.
+  // (ver first), "}" with no line feed after it. Integer members are
+  // written as integers, importe with two decimals and ".", ctz in its
+  // shortest form ("1").
   std::string GenerarJSON() const;
   // Standard Base64 of the payload, no line breaks.
   std::string GenerarBase64() const;
@@ -144,6 +145,8 @@ struct TQRFE {
 };
 
 // The invoice QR address of a stored sale, by the calling order above; the
-// stored point of sale replaces the loaded one when it is not 0. Installed
+// stored point of sale replaces the loaded one when it is not 0, and the
+// stored receiver document (when the sale has one) takes the place of
+// AsignarDocumentoReceptor. Installed
 // as EnlacesImpresion.URLQRFactura. Raises as the steps do.
 std::string URLQRComprobante(const TDatosQRComprobante& datos);

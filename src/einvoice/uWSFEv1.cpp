@@ -105,33 +105,58 @@ std::string Operacion(const TServicioSoap& s, const std::string& op, const std::
 
 }  // namespace
 
-std::string SobreFECAESolicitar(const FECAESolicitar_Type& p, const std::string& espacio) {
-  TEscritorSoap w(espacio, "FECAESolicitar", true);
-  Escribir(w, p.Auth);
-  if (p.FeCAEReq) {
-    w.Abrir("FeCAEReq");
-    if (const auto& c = p.FeCAEReq->FeCabReq) {
+namespace {
+
+// The wrapper of FECAESolicitar and FECAEARegInformativo: Auth, then the
+// request record (`nombre`) with its header FeCabReq and one `item` per
+// detail in FeDetReq.
+template <class Pedido, class F>
+std::string SobrePedidoCAE(const std::string& espacio, const char* operacion, const std::optional<FEAuthRequest>& auth,
+                           const char* nombre, const std::optional<Pedido>& pedido, const char* item, F detalle) {
+  TEscritorSoap w(espacio, operacion, true);
+  Escribir(w, auth);
+  if (pedido) {
+    w.Abrir(nombre);
+    if (const auto& c = pedido->FeCabReq) {
       w.Abrir("FeCabReq");
       w.Entero("CantReg", c->CantReg);
       w.Entero("PtoVta", c->PtoVta);
       w.Entero("CbteTipo", c->CbteTipo);
       w.Cerrar();
     }
-    Arreglo(w, "FeDetReq", "FECAEDetRequest", p.FeCAEReq->FeDetReq, [&](const FEDetRequest& d) { Escribir(w, d); });
+    Arreglo(w, "FeDetReq", item, pedido->FeDetReq, [&](const auto& d) { detalle(w, d); });
     w.Cerrar();
   }
   return w.Terminar();
+}
+
+}  // namespace
+
+std::string SobreFECAESolicitar(const FECAESolicitar_Type& p, const std::string& espacio) {
+  return SobrePedidoCAE(espacio, "FECAESolicitar", p.Auth, "FeCAEReq", p.FeCAEReq, "FECAEDetRequest",
+                        [](TEscritorSoap& w, const FEDetRequest& d) { Escribir(w, d); });
+}
+
+std::string SobreFECAEARegInformativo(const FECAEARegInformativo_Type& p, const std::string& espacio) {
+  return SobrePedidoCAE(espacio, "FECAEARegInformativo", p.Auth, "FeCAEARegInfReq", p.FeCAEARegInfReq,
+                        "FECAEADetRequest", [](TEscritorSoap& w, const FECAEADetRequest& d) {
+                          Escribir(w, static_cast<const FEDetRequest&>(d));
+                          w.TextoOpcional("CAEA", d.CAEA);
+                          w.TextoOpcional("CbteFchHsGen", d.CbteFchHsGen);
+                        });
 }
 
 TServiceSoap_Proxy::TServiceSoap_Proxy(const std::string& direccion) : servicio_(ServicioWSFEv1()) {
   if (!direccion.empty()) servicio_.Direccion = direccion;
 }
 
-FECAESolicitarResponse TServiceSoap_Proxy::FECAESolicitar(const FECAESolicitar_Type& pedido) {
-  TNodoXml r;
-  const auto& res = Resultado(r, Operacion(servicio_, "FECAESolicitar", SobreFECAESolicitar(pedido, servicio_.Espacio), r));
-  FECAESolicitarResponse out;
-  auto& f = out.FECAESolicitarResult;
+namespace {
+
+// The answer of FECAESolicitar and FECAEARegInformativo: the header, one
+// detail per voucher (the common elements, then `extra` reads the rest),
+// events and errors.
+template <class Respuesta, class F>
+void LeerRespuestaCAE(const TNodoXml& res, const char* item, Respuesta& f, F extra) {
   if (const auto* c = res.Hijo("FeCabResp")) {
     f.FeCabResp.Cuit = c->EnteroRequerido("Cuit");
     f.FeCabResp.PtoVta = static_cast<int32_t>(c->EnteroRequerido("PtoVta"));
@@ -142,8 +167,8 @@ FECAESolicitarResponse TServiceSoap_Proxy::FECAESolicitar(const FECAESolicitar_T
     f.FeCabResp.Reproceso = c->TextoDe("Reproceso");
   }
   if (const auto* dets = res.Hijo("FeDetResp")) {
-    for (const auto* d : dets->HijosLlamados("FECAEDetResponse")) {
-      FECAEDetResponse x;
+    for (const auto* d : dets->HijosLlamados(item)) {
+      typename decltype(f.FeDetResp)::value_type x;
       x.Concepto = static_cast<int32_t>(d->EnteroRequerido("Concepto"));
       x.DocTipo = static_cast<int32_t>(d->EnteroRequerido("DocTipo"));
       x.DocNro = d->EnteroRequerido("DocNro");
@@ -152,13 +177,34 @@ FECAESolicitarResponse TServiceSoap_Proxy::FECAESolicitar(const FECAESolicitar_T
       x.CbteFch = d->TextoDe("CbteFch");
       x.Resultado = d->TextoDe("Resultado");
       x.Observaciones = LeerErrs(d, "Observaciones", "Obs");
-      x.CAE = d->TextoDe("CAE");
-      x.CAEFchVto = d->TextoDe("CAEFchVto");
+      extra(*d, x);
       f.FeDetResp.push_back(std::move(x));
     }
   }
   f.Events = LeerErrs(&res, "Events", "Evt");
   f.Errors = LeerErrs(&res, "Errors", "Err");
+}
+
+}  // namespace
+
+FECAESolicitarResponse TServiceSoap_Proxy::FECAESolicitar(const FECAESolicitar_Type& pedido) {
+  TNodoXml r;
+  const auto& res = Resultado(r, Operacion(servicio_, "FECAESolicitar", SobreFECAESolicitar(pedido, servicio_.Espacio), r));
+  FECAESolicitarResponse out;
+  LeerRespuestaCAE(res, "FECAEDetResponse", out.FECAESolicitarResult, [](const TNodoXml& d, FECAEDetResponse& x) {
+    x.CAE = d.TextoDe("CAE");
+    x.CAEFchVto = d.TextoDe("CAEFchVto");
+  });
+  return out;
+}
+
+FECAEARegInformativoResponse TServiceSoap_Proxy::FECAEARegInformativo(const FECAEARegInformativo_Type& pedido) {
+  TNodoXml r;
+  const auto& res = Resultado(
+      r, Operacion(servicio_, "FECAEARegInformativo", SobreFECAEARegInformativo(pedido, servicio_.Espacio), r));
+  FECAEARegInformativoResponse out;
+  LeerRespuestaCAE(res, "FECAEADetResponse", out.FECAEARegInformativoResult,
+                   [](const TNodoXml& d, FECAEADetResponse& x) { x.CAEA = d.TextoDe("CAEA"); });
   return out;
 }
 

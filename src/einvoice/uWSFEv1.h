@@ -115,7 +115,7 @@ struct FECabResponse {
   std::string Resultado;
   std::string Reproceso;
 };
-struct FECAEDetResponse {
+struct FEDetResponse {
   int32_t Concepto = 0;
   int32_t DocTipo = 0;
   int64_t DocNro = 0;
@@ -124,15 +124,21 @@ struct FECAEDetResponse {
   std::string CbteFch;
   std::string Resultado;
   std::vector<Obs> Observaciones;
+};
+struct FECAEDetResponse : FEDetResponse {
   std::string CAE;
   std::string CAEFchVto;
 };
-struct FECAEResponse {
+// The answer of a voucher request: FECAEResponse (CAE) and FECAEAResponse
+// (CAEA report) differ only in their detail.
+template <class Detalle>
+struct FERespuestaComprobantes {
   FECabResponse FeCabResp;
-  std::vector<FECAEDetResponse> FeDetResp;
+  std::vector<Detalle> FeDetResp;
   std::vector<Evt> Events;
   std::vector<Err> Errors;
 };
+using FECAEResponse = FERespuestaComprobantes<FECAEDetResponse>;
 struct FECAESolicitarResponse {
   FECAEResponse FECAESolicitarResult;
 };
@@ -197,8 +203,34 @@ struct FECAEAGetResponse {
   std::vector<Evt> Events;
 };
 
-// The envelope of a FECAESolicitar call, as the proxy sends it.
+// The report of vouchers issued under a CAEA (FECAEARegInformativo): the
+// detail is FEDetRequest's 25 elements followed by CAEA and CbteFchHsGen.
+using FECAEACabRequest = FECabRequest;
+struct FECAEADetRequest : FEDetRequest {
+  std::string CAEA;          // O
+  std::string CbteFchHsGen;  // O, yyyymmddhhmmss
+};
+struct FECAEARequest {
+  std::optional<FECAEACabRequest> FeCabReq{std::in_place};
+  std::vector<FECAEADetRequest> FeDetReq;
+};
+struct FECAEARegInformativo_Type {
+  std::optional<FEAuthRequest> Auth{std::in_place};
+  std::optional<FECAEARequest> FeCAEARegInfReq{std::in_place};
+};
+struct FECAEADetResponse : FEDetResponse {
+  std::string CAEA;
+};
+using FECAEACabResponse = FECabResponse;
+using FECAEAResponse = FERespuestaComprobantes<FECAEADetResponse>;
+struct FECAEARegInformativoResponse {
+  FECAEAResponse FECAEARegInformativoResult;
+};
+
+// The envelopes of FECAESolicitar and FECAEARegInformativo, as the proxy
+// sends them.
 std::string SobreFECAESolicitar(const FECAESolicitar_Type& pedido, const std::string& espacio);
+std::string SobreFECAEARegInformativo(const FECAEARegInformativo_Type& pedido, const std::string& espacio);
 
 class TServiceSoap_Proxy {
  public:
@@ -209,6 +241,7 @@ class TServiceSoap_Proxy {
   DummyResponse FEDummy();
   FERecuperaLastCbteResponse FECompUltimoAutorizado(const FECompUltimoAutorizado_Type& pedido);
   FECompConsultaResponse FECompConsultar(const FECompConsultar_Type& pedido);
+  FECAEARegInformativoResponse FECAEARegInformativo(const FECAEARegInformativo_Type& pedido);
   FECAEAGetResponse FECAEASolicitar(const FECAEASolicitar_Type& pedido);
   FECAEAGetResponse FECAEAConsultar(const FECAEAConsultar_Type& pedido);
 

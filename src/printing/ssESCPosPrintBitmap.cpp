@@ -13,17 +13,43 @@
 #include "platform/TMemoryStream.h"
 #include "platform/TextoAscii.h"
 
-QImage GenerarQR(const std::string& texto, int32_t size) {
-  if (texto.empty()) return {};
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
-      QRcode_encodeData(static_cast<int>(texto.size()), reinterpret_cast<const unsigned char*>(texto.data()), 0,
-                        QR_ECLEVEL_M),
-      &QRcode_free);
+namespace {
+
+using TQR = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+
+// The smallest symbol that holds the text's bytes at that level.
+TQR Codificar(const std::string& texto, TNivelQR nivel) {
+  TQR qr(QRcode_encodeData(static_cast<int>(texto.size()), reinterpret_cast<const unsigned char*>(texto.data()), 0,
+                           nivel == TNivelQR::L ? QR_ECLEVEL_L : QR_ECLEVEL_M),
+         &QRcode_free);
   if (!qr)
     throw Exception("No se pudo generar el código QR de un texto de " + std::to_string(texto.size()) + " bytes.");
+  return qr;
+}
+
+// Four white modules on every side, as readers expect.
+constexpr int kMargenQR = 4;
+
+}  // namespace
+
+TMedidaQR MedirQR(const std::string& texto, int32_t ladoMaximo, int32_t puntoMaximo) {
+  TMedidaQR m;
+  if (texto.empty()) return m;
+  for (const TNivelQR nivel : {TNivelQR::M, TNivelQR::L}) {
+    m.Nivel = nivel;
+    m.Modulos = Codificar(texto, nivel)->width;
+    m.Punto = std::clamp(ladoMaximo / (m.Modulos + 2 * kMargenQR), 1, std::max(1, puntoMaximo));
+    if (m.Punto >= 2) break;
+  }
+  m.Lado = (m.Modulos + 2 * kMargenQR) * m.Punto;
+  return m;
+}
+
+QImage GenerarQR(const std::string& texto, int32_t size, TNivelQR nivel) {
+  if (texto.empty()) return {};
+  const TQR qr = Codificar(texto, nivel);
   const int modulos = qr->width;
-  // Four white modules on every side, as readers expect.
-  const int conMargen = modulos + 8;
+  const int conMargen = modulos + 2 * kMargenQR;
   const int escala = std::max(1, size / conMargen);
   const int lado = std::max(size, conMargen * escala);
   const int origen = (lado - modulos * escala) / 2;
@@ -74,8 +100,9 @@ std::string TssESCPosPrintBitmap::Emitir(bool conFinal) {
   return r;
 }
 
-void TssESCPosPrintBitmap::PrintQRCode(const std::string& texto, int32_t size, std::string& salida) {
-  WorkBitmap = GenerarQR(texto, size);
+void TssESCPosPrintBitmap::PrintQRCode(const std::string& texto, int32_t size, std::string& salida,
+                                       TNivelQR nivel) {
+  WorkBitmap = GenerarQR(texto, size, nivel);
   salida = Emitir(false);
 }
 

@@ -23,16 +23,33 @@
 
 class TMemoryStream;
 
-// The QR code of the text, black modules on white inside a quiet zone, in a
-// picture of `size` by `size` pixels (larger when the code needs it); an
-// empty text gives an empty (0 by 0) picture. Raises Exception when the text
-// cannot be encoded.
-QImage GenerarQR(const std::string& texto, int32_t size);
+// Error-correction level of a QR symbol: L (7 %) or M (15 %).
+enum class TNivelQR { L, M };
+
+// How a QR symbol of the text is drawn within `ladoMaximo` dots, its quiet
+// zone of four modules on every side included: level M with the largest
+// module of at most `puntoMaximo` dots that fits; level L when M would
+// leave modules under 2 dots; 1 dot per module when nothing fits better.
+// The text is taken as bytes, as the printer's QR command stores it. An
+// empty text measures 0. Raises Exception when the text cannot be encoded.
+struct TMedidaQR {
+  TNivelQR Nivel = TNivelQR::M;
+  int32_t Modulos = 0;  // modules per side, without the quiet zone
+  int32_t Punto = 0;    // dots per module
+  int32_t Lado = 0;     // dots per side, quiet zone included
+};
+TMedidaQR MedirQR(const std::string& texto, int32_t ladoMaximo, int32_t puntoMaximo = 8);
+
+// The QR code of the text at level `nivel`, black modules on white inside a
+// quiet zone, in a picture of `size` by `size` pixels (larger when the code
+// needs it); an empty text gives an empty (0 by 0) picture. Raises
+// Exception when the text cannot be encoded.
+QImage GenerarQR(const std::string& texto, int32_t size, TNivelQR nivel = TNivelQR::M);
 
 class TssESCPosPrintBitmap {
  public:
   // The QR code of the text at `size` pixels; no ending sequence.
-  void PrintQRCode(const std::string& texto, int32_t size, std::string& salida);
+  void PrintQRCode(const std::string& texto, int32_t size, std::string& salida, TNivelQR nivel = TNivelQR::M);
   // A picture file (any format the image library reads); raises Exception
   // when the file cannot be read as a picture.
   void PrintImageFile(const std::string& archivo, std::string& salida);

@@ -19,8 +19,13 @@ class IImpresorasSistema;
 struct TDatosQRComprobante {
   bool CAEA = false;         // issued under the point of sale's CAEA
   std::string TipoDoc;       // voucher code (FCB, NCA, ...)
-  std::string CUITCliente;   // receiver's tax id as stored
-  std::string DNICliente;    // receiver's document as stored
+  // The receiver's document as the sale stored it (Ventas.doctipo and
+  // docnro: 80 CUIT, 96 DNI, 99 unidentified); type 0 when the sale has
+  // none, and then the customer row's tax id and document decide.
+  int32_t TipoDocReceptor = 0;
+  int64_t NroDocReceptor = 0;
+  std::string CUITCliente;   // the customer's tax id
+  std::string DNICliente;    // the customer's document
   std::string Fecha;         // "yyyy-mm-dd"
   int32_t PuntoDeVenta = 0;  // the stored CAE or CAEA point of sale
   int32_t Numero = 0;        // voucher number

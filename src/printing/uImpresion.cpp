@@ -153,7 +153,8 @@ void ImprimirPaginaDePrueba(const std::string& impresora) {
   };
   const bool conFantasia = !pos.sNombreFantasia.empty() && pos.sNombreFantasia != pos.sRazonSocial;
   const std::string& nombre = conFantasia ? pos.sNombreFantasia : pos.sRazonSocial;
-  TTrabajoImpresion t{guiones};
+  // The names are Windows-1252 text: the table goes first.
+  TTrabajoImpresion t{ComandoTablaDeCaracteres(), guiones};
   if (caracteres(nombre) <= 20) t.push_back(escpos::DobleAncho);
   t.push_back(escpos::AlinearCentro);
   t.push_back(ConvertirACodigoImpresora(AjustarTextoEnColumna(nombre, w - 4)) + "\n");
@@ -169,10 +170,12 @@ void ImprimirPaginaDePrueba(const std::string& impresora) {
 
 // --- Text of the tickets ---------------------------------------------------
 
-bool MonedaEsEuro() { return LocalPOS.sSimboloMoneda == "€"; }
+int32_t AnchoPapelEnPuntos() {
+  const int32_t w = LocalPOS.AnchoLineaImpresora > 0 ? LocalPOS.AnchoLineaImpresora : 42;
+  return w < 40 ? 384 : 576;
+}
 
 std::string ConvertirACodigoImpresora(const std::string& texto) {
-  const bool euro = MonedaEsEuro();
   std::string r;
   r.reserve(texto.size());
   for (size_t i = 0; i < texto.size();) {
@@ -183,17 +186,18 @@ std::string ConvertirACodigoImpresora(const std::string& texto) {
     }
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       r += static_cast<char>(c);
-    } else if (euro) {
+    } else {
       const auto it = std::find(kWindows1252Altos.begin(), kWindows1252Altos.end(), c);
       if (c != 0 && it != kWindows1252Altos.end()) r += static_cast<char>(0x80 + (it - kWindows1252Altos.begin()));
-    } else {
-      r += '?';
     }
   }
   return r;
 }
 
-std::string ComandoTablaDeCaracteres() { return MonedaEsEuro() ? escpos::TablaWindows1252 : escpos::TablaISO88591; }
+std::string ComandoTablaDeCaracteres() {
+  const int32_t n = LocalPOS.TablaCaracteresImpresora;
+  return std::string{"\x1B\x74", 2} + static_cast<char>(n >= 0 && n <= 255 ? n : 16);
+}
 
 std::string RellenarLinea(const std::string& texto, const std::string& derecha, int32_t ancho) {
   const auto w = static_cast<int64_t>(ancho);
@@ -212,22 +216,26 @@ std::string RellenarLinea(const std::string& texto, const std::string& derecha, 
 std::string AjustarTextoEnColumna(const std::string& texto, int32_t columna) {
   std::string r;
   std::string pieza;
+  int32_t caracteres = 0;  // printed characters of the piece: UTF-8 lead bytes
   char comilla = 0;
   for (const char c : texto) {
     if (c == '\n') {
       r += pieza + '\n';
       pieza.clear();
+      caracteres = 0;
       comilla = 0;
       continue;
     }
     pieza += c;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++caracteres;
     if (comilla) {
       if (c == comilla) comilla = 0;
     } else if (c == '"' || c == '\'') {
       comilla = c;
-    } else if (c == ' ' && static_cast<int32_t>(pieza.size()) >= columna) {
+    } else if (c == ' ' && caracteres >= columna) {
       r += pieza + '\n';
       pieza.clear();
+      caracteres = 0;
     }
   }
   if (pieza.empty() && !r.empty() && r.back() == '\n' && (texto.empty() || texto.back() != '\n')) r.pop_back();

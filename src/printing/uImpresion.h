@@ -47,9 +47,15 @@ inline const std::string Corte{"\x1D\x56\x42\x0A", 4};
 inline const std::string AbrirCajon{"\x1B\x70\x00\x19\xFA\x0A", 6};
 // Drawer kick at the head of a sale voucher: 50 ms on, 126 ms off.
 inline const std::string AbrirCajonComprobante{"\x1B\x70\x00\x19\x3F", 5};
-inline const std::string TablaISO88591{"\x1B\x74\x27", 3};     // ESC t 39
+// ESC t n: the printer's character table. Epson and most others number
+// Windows-1252 16; a printer that numbers it otherwise gets the table of the
+// setting TablaCaracteresImpresora (ComandoTablaDeCaracteres).
 inline const std::string TablaWindows1252{"\x1B\x74\x10", 3};  // ESC t 16
 }  // namespace escpos
+
+// The paper width of the ticket printer in dots (203 dpi heads): 576 on
+// 80 mm paper, 384 on 58 mm (a line width W below 40 characters).
+int32_t AnchoPapelEnPuntos();
 
 // The operating system's printers: CUPS in the program, a stand-in in tests.
 class IImpresorasSistema {
@@ -114,7 +120,8 @@ void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraT
 // taken.
 void ImprimirPruebaTSPL(const std::string& impresora);
 
-// The ESC/POS test page: the trade name (double width up to 20 characters)
+// The ESC/POS test page: the character table, then the trade name (double
+// width up to 20 characters)
 // and "Razon Social: " with the company name when they differ, else the
 // company name alone, between two dash lines; label "Prueba", title word
 // "Documento".
@@ -125,13 +132,14 @@ void AbrirCajon(const std::string& impresora);
 
 // --- Text of the tickets ---------------------------------------------------
 
-// True when the company's currency symbol is the euro sign.
-bool MonedaEsEuro();
-// UTF-8 text as single-byte printer code: Windows-1252 with the euro (a
-// character without a code is left out), else ISO-8859-1 (a character
-// without a code becomes "?"). Bytes that are not UTF-8 become "?".
+// UTF-8 text as single-byte printer code, Windows-1252 whatever the
+// currency (ñ F1, á E1, € 80, º BA, ¿ BF, ¡ A1): a character without a
+// Windows-1252 code is left out, a byte that is not UTF-8 becomes "?".
 std::string ConvertirACodigoImpresora(const std::string& texto);
-// ESC t 16 with the euro, else ESC t 39.
+// ESC t n selecting the Windows-1252 table: n is the setting
+// TablaCaracteresImpresora (16 by default, Epson's number for it). Every
+// ticket puts it near its start and again after any ESC @, which resets the
+// printer to table 0 (PC437) and left justification.
 std::string ComandoTablaDeCaracteres();
 
 // One line of `ancho` characters (bytes of printer text): the text on the
@@ -140,8 +148,8 @@ std::string ComandoTablaDeCaracteres();
 std::string RellenarLinea(const std::string& texto, const std::string& derecha, int32_t ancho);
 
 // The text broken into pieces after the first blank at column `columna` or
-// later (counted from 1; the blank stays at the end of its piece), joined by
-// LF. A longer word is not cut, text between quotes is never cut, and an LF
+// later (columns are printed characters, not bytes, counted from 1; the
+// blank stays at the end of its piece), joined by LF. A longer word is not cut, text between quotes is never cut, and an LF
 // already in the text ends a piece.
 std::string AjustarTextoEnColumna(const std::string& texto, int32_t columna);
 

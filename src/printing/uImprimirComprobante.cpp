@@ -135,6 +135,14 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
       TDatosQRComprobante qr;
       qr.CAEA = d.CAEAEmitido;
       qr.TipoDoc = d.TipoComprobante;
+      // The receiver document stored with the sale; the customer row only
+      // for a sale stored without one (the row may have changed or gone).
+      const TField* tipoDoc = venta.FindField("doctipo");
+      const TField* nroDoc = venta.FindField("docnro");
+      if (tipoDoc && !tipoDoc->IsNull() && nroDoc && !nroDoc->IsNull()) {
+        qr.TipoDocReceptor = tipoDoc->AsInteger();
+        qr.NroDocReceptor = nroDoc->AsLargeInt();
+      }
       qr.CUITCliente = d.Cliente.sCUIT;
       qr.DNICliente = d.Cliente.sDocumento;
       const std::string carga = Texto(venta, "fcarga");

@@ -18,7 +18,10 @@ void ImprimirComprobantePorPOS(const TDatosComprobante& datos, const std::string
 // customer, seller, product and promotion rows it names), read with bound
 // values. Only stored values are used: the sale's own type, number, CAE,
 // CAEA point of sale, totals, perception (the items' rValorPercepIVA) and
-// promotion legends, never the sale in progress. Raises Exception
+// promotion legends, never the sale in progress. The invoice QR's receiver
+// is the document stored with the sale (doctipo, docnro), so a customer
+// edited or deleted since changes nothing; only a sale stored without one
+// falls back to the customer row. Raises Exception
 // "No se encuentra la venta <id>." when there is no such sale.
 TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta);
 

@@ -1,5 +1,6 @@
 #include "printing/uTextoComprobante.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,13 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   const TDateTime ahora = d.Fecha != 0 && !re ? d.Fecha : Now();
   const TDateTime fechaDocumento = d.Fecha != 0 ? d.Fecha : ahora;
 
-  auto agregar = [&](const std::string& e) { job.push_back(e); };
+  // The justification in force, so that it can be selected again after an
+  // ESC @ (which resets the printer to table 0 and left justification).
+  std::string alineacion = escpos::AlinearIzquierda;
+  auto agregar = [&](const std::string& e) {
+    if (e == escpos::AlinearCentro || e == escpos::AlinearIzquierda) alineacion = e;
+    job.push_back(e);
+  };
   auto linea = [&](const std::string& e) { job.push_back(e + LF); };
   auto guiones = [&] { job.push_back(std::string(static_cast<size_t>(W), '-') + LF); };
   auto conv = [](const std::string& t) { return ConvertirACodigoImpresora(t); };
@@ -142,19 +149,32 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   ObtenerNombreDocumento(nombreDocumento);
   const std::string lineaIdFiscalEmpresa = idFiscal + ": " + pos.sCUIT;
 
+  // The QR symbol, at most `size` dots and the paper's width wide, its
+  // module size and error-correction level chosen to fit (MedirQR).
   auto codigoQR = [&](const std::string& texto, int32_t size) {
+    if (pos.ImprimirBarCode != 0 && pos.ImprimirBarCode != 1) return;
+    const TMedidaQR m = MedirQR(texto, std::min(size, AnchoPapelEnPuntos()));
     if (pos.ImprimirBarCode == 0) {
       std::string imagen;
-      NewESCPosPrintBitmap()->PrintQRCode(texto, size, imagen);
-      agregar(escpos::Inicializar + imagen);
-    } else if (pos.ImprimirBarCode == 1) {
+      NewESCPosPrintBitmap()->PrintQRCode(texto, m.Lado, imagen, m.Nivel);
+      // ESC @ leaves table 0 and left justification: the table and the
+      // justification in force come again before the picture.
+      agregar(escpos::Inicializar + ComandoTablaDeCaracteres() + alineacion + imagen);
+    } else {
       const size_t largo = texto.size() + 3;
       std::string guardar{"\x1D\x28\x6B", 3};
       guardar += static_cast<char>(largo % 256);
       guardar += static_cast<char>((largo / 256) % 256);
       guardar += "\x31\x50\x30" + texto + LF;
       agregar(guardar);
-      agregar(std::string{"\x1D\x28\x6B\x03\x00\x31\x43\x08\x0A", 9});
+      // Module size (function 167) and error-correction level (169: 48 L,
+      // 49 M), then print the symbol (181).
+      std::string modulo{"\x1D\x28\x6B\x03\x00\x31\x43", 7};
+      modulo += static_cast<char>(m.Punto);
+      agregar(modulo + LF);
+      std::string nivel{"\x1D\x28\x6B\x03\x00\x31\x45", 7};
+      nivel += static_cast<char>(m.Nivel == TNivelQR::L ? 0x30 : 0x31);
+      agregar(nivel + LF);
       agregar(std::string{"\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9});
     }
   };

@@ -108,29 +108,31 @@ TEST_F(FacturaElectronica, DatosDelEmisorConYSinCAEA) {
 
 TEST_F(FacturaElectronica, PayloadBase64YURLDelEjemplo) {
   const TQRFE qr = Ejemplo();
+  // Integers as integers, the total with two decimals: the tax agency's QR
+  // format, and a URL short enough for a symbol that fits 58 mm paper.
   const std::string json =
       "{\n"
-      "\t\"ver\": 1.0000,\n"
+      "\t\"ver\": 1,\n"
       "\t\"fecha\": \"2026-12-18\",\n"
-      "\t\"cuit\": 30712345671.0000,\n"
-      "\t\"ptoVta\": 3.0000,\n"
-      "\t\"tipoCmp\": 6.0000,\n"
-      "\t\"nroCmp\": 15.0000,\n"
-      "\t\"importe\": 1250.5000,\n"
+      "\t\"cuit\": 30712345671,\n"
+      "\t\"ptoVta\": 3,\n"
+      "\t\"tipoCmp\": 6,\n"
+      "\t\"nroCmp\": 15,\n"
+      "\t\"importe\": 1250.50,\n"
       "\t\"moneda\": \"PES\",\n"
-      "\t\"ctz\": 1.0000,\n"
-      "\t\"tipoDocRec\": 99.0000,\n"
-      "\t\"nroDocRec\": 0.0000,\n"
+      "\t\"ctz\": 1,\n"
+      "\t\"tipoDocRec\": 99,\n"
+      "\t\"nroDocRec\": 0,\n"
       "\t\"tipoCodAut\": \"E\",\n"
-      "\t\"codAut\": 76123456789012.0000\n"
+      "\t\"codAut\": 76123456789012\n"
       "}";
   EXPECT_EQ(qr.GenerarJSON(), json);
   // Standard Base64 of those bytes, computed independently.
   const std::string base64 =
-      "ewoJInZlciI6IDEuMDAwMCwKCSJmZWNoYSI6ICIyMDI2LTEyLTE4IiwKCSJjdWl0IjogMzA3MTIzNDU2NzEuMDAwMCwKCSJwdG9W"
-      "dGEiOiAzLjAwMDAsCgkidGlwb0NtcCI6IDYuMDAwMCwKCSJucm9DbXAiOiAxNS4wMDAwLAoJImltcG9ydGUiOiAxMjUwLjUwMDAs"
-      "CgkibW9uZWRhIjogIlBFUyIsCgkiY3R6IjogMS4wMDAwLAoJInRpcG9Eb2NSZWMiOiA5OS4wMDAwLAoJIm5yb0RvY1JlYyI6IDAu"
-      "MDAwMCwKCSJ0aXBvQ29kQXV0IjogIkUiLAoJImNvZEF1dCI6IDc2MTIzNDU2Nzg5MDEyLjAwMDAKfQ==";
+      "ewoJInZlciI6IDEsCgkiZmVjaGEiOiAiMjAyNi0xMi0xOCIsCgkiY3VpdCI6IDMwNzEyMzQ1NjcxLAoJInB0b1Z0YSI6IDMsCgki"
+      "dGlwb0NtcCI6IDYsCgkibnJvQ21wIjogMTUsCgkiaW1wb3J0ZSI6IDEyNTAuNTAsCgkibW9uZWRhIjogIlBFUyIsCgkiY3R6Ijog"
+      "MSwKCSJ0aXBvRG9jUmVjIjogOTksCgkibnJvRG9jUmVjIjogMCwKCSJ0aXBvQ29kQXV0IjogIkUiLAoJImNvZEF1dCI6IDc2MTIz"
+      "NDU2Nzg5MDEyCn0=";
   EXPECT_EQ(qr.GenerarBase64(), base64);
   const std::string url = qr.GenerarURL();
   EXPECT_TRUE(url.ends_with("/fe/qr/?p=" + base64)) << url;
@@ -149,6 +151,18 @@ TEST_F(FacturaElectronica, URLDeUnaVentaGuardadaUsaSuPuntoDeVenta) {
   const std::string esperado = Ejemplo().GenerarURL();
   LocalPOS.idPV = "9";
   EXPECT_EQ(URLQRComprobante(d), esperado);
+  // The receiver document stored with the sale decides over the customer
+  // row, which may be gone (no tax id, no document: that alone would raise).
+  d.CUITCliente.clear();
+  d.TipoDocReceptor = 80;
+  d.NroDocReceptor = 20123456786;
+  TQRFE qr = Ejemplo();
+  qr.ptoVta = 3;
+  qr.tipoDocRec = 80;
+  qr.nroDocRec = 20123456786;
+  EXPECT_EQ(URLQRComprobante(d), qr.GenerarURL());
+  d.TipoDocReceptor = 0;
+  EXPECT_THROW(URLQRComprobante(d), EErrorCliente);
 }
 
 }  // namespace

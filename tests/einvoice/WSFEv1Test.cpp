@@ -10,6 +10,7 @@
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uClienteSoap.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uSoapLector.h"
 #include "einvoice/uSolicitarCAE.h"
@@ -331,6 +332,107 @@ TEST_F(CAEContraServidor, HomologacionYFaltaDelServidor) {
     EXPECT_STREQ(e.what(), "Sin servicio");
   }
   EXPECT_EQ(afip.Peticiones("/otro/").size(), 2u);
+}
+
+// The report of vouchers issued under a CAEA, against the strict stand-in:
+// the request keeps the schema (the detail's CAEA and CbteFchHsGen after the
+// 25 elements of a voucher) and the answer reads into its records.
+TEST_F(CAEContraServidor, FECAEARegInformativoIdaYVuelta) {
+  FECAEARegInformativo_Type p;
+  p.Auth->Token = "tk";
+  p.Auth->Sign = "sg";
+  p.Auth->Cuit = 30712345671;
+  p.FeCAEARegInfReq->FeCabReq->CantReg = 2;
+  p.FeCAEARegInfReq->FeCabReq->PtoVta = 12;
+  p.FeCAEARegInfReq->FeCabReq->CbteTipo = 6;
+  for (const int64_t n : {41, 42}) {
+    FECAEADetRequest d;
+    d.Concepto = 1;
+    d.DocTipo = 99;
+    d.CbteDesde = d.CbteHasta = n;
+    d.CbteFch = "20261218";
+    d.ImpTotal = "121.00";
+    d.ImpTotConc = d.ImpOpEx = d.ImpTrib = "0.00";
+    d.ImpNeto = "100.00";
+    d.ImpIVA = "21.00";
+    d.MonId = "PES";
+    d.MonCotiz = "1";
+    d.CondicionIVAReceptorId = 5;
+    d.Iva = {{5, "100.00", "21.00"}};
+    d.CAEA = "31234567890123";
+    d.CbteFchHsGen = "20261218103000";
+    p.FeCAEARegInfReq->FeDetReq.push_back(d);
+  }
+  TServiceSoap_Proxy proxy(afip.Url("/prod/wsfev1/service.asmx"));
+  const FECAEAResponse r = proxy.FECAEARegInformativo(p).FECAEARegInformativoResult;
+  EXPECT_EQ(r.FeCabResp.Resultado, "A");
+  EXPECT_EQ(r.FeCabResp.PtoVta, 12);
+  EXPECT_EQ(r.FeCabResp.CantReg, 2);
+  ASSERT_EQ(r.FeDetResp.size(), 2u);
+  EXPECT_EQ(r.FeDetResp[1].CbteDesde, 42);
+  EXPECT_EQ(r.FeDetResp[1].Resultado, "A");
+  EXPECT_EQ(r.FeDetResp[1].CAEA, "31234567890123");
+  EXPECT_TRUE(r.Errors.empty());
+
+  const auto enviadas = afip.Peticiones("wsfev1");
+  ASSERT_EQ(enviadas.size(), 1u);
+  EXPECT_EQ(enviadas[0]["soapaction"], "\"" + std::string(kFEV1) + "FECAEARegInformativo\"");
+  EXPECT_FALSE(enviadas[0].contains("rechazo"));
+  const TNodoXml op = LeerCuerpoSoap(enviadas[0]["cuerpo"].get<std::string>(), "FECAEARegInformativo");
+  const TNodoXml& detalle = op.Hijo("FeCAEARegInfReq")->Hijo("FeDetReq")->Hijos.at(0);
+  EXPECT_EQ(detalle.Nombre, "FECAEADetRequest");
+  ASSERT_GE(detalle.Hijos.size(), 2u);
+  EXPECT_EQ(detalle.Hijos[detalle.Hijos.size() - 2].Nombre, "CAEA");
+  EXPECT_EQ(detalle.Hijos.back().Nombre, "CbteFchHsGen");
+}
+
+// The stand-in refuses what the published schema does not allow, with a
+// SOAP fault naming the element: two elements swapped, an element without
+// the service namespace, a required element missing.
+TEST_F(CAEContraServidor, ElServidorRechazaLoQueNoSigueElEsquema) {
+  FECAESolicitar_Type p;
+  p.Auth->Token = "tk";
+  p.Auth->Sign = "sg";
+  p.Auth->Cuit = 30712345671;
+  p.FeCAEReq->FeCabReq = FECAECabRequest{1, 3, 6};
+  FECAEDetRequest d;
+  d.Concepto = 1;
+  d.DocTipo = 99;
+  d.CbteDesde = d.CbteHasta = 16;
+  d.ImpTotal = "121.00";
+  d.ImpTotConc = d.ImpOpEx = d.ImpTrib = "0.00";
+  d.ImpNeto = "100.00";
+  d.ImpIVA = "21.00";
+  p.FeCAEReq->FeDetReq.push_back(d);
+  const std::string valido = SobreFECAESolicitar(p, kFEV1);
+  const TServicioSoap servicio{afip.Url("/prod/wsfev1/service.asmx"), kFEV1, ""};
+  EXPECT_NO_THROW(LlamarSoap(servicio, std::string(kFEV1) + "FECAESolicitar", valido, "FECAESolicitarResponse"));
+
+  struct Caso {
+    const char* nombre;
+    std::string de, a, motivo;
+  };
+  const std::vector<Caso> casos{
+      {"dos elementos intercambiados", "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo>",
+       "<CbteTipo>6</CbteTipo><PtoVta>3</PtoVta>", "elemento fuera de orden: FECAESolicitar/FeCAEReq/FeCabReq/CbteTipo"},
+      {"sin calificar", "<Concepto>1</Concepto>", "<Concepto xmlns=\"\">1</Concepto>",
+       "elemento sin calificar: FECAESolicitar/FeCAEReq/FeDetReq/FECAEDetRequest/Concepto"},
+      {"falta un requerido", "<ImpNeto>100.00</ImpNeto>", "",
+       "falta el elemento requerido FECAESolicitar/FeCAEReq/FeDetReq/FECAEDetRequest/ImpNeto"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::string sobre = valido;
+    const size_t en = sobre.find(c.de);
+    ASSERT_NE(en, std::string::npos);
+    sobre.replace(en, c.de.size(), c.a);
+    try {
+      LlamarSoap(servicio, std::string(kFEV1) + "FECAESolicitar", sobre, "FECAESolicitarResponse");
+      ADD_FAILURE() << "aceptada";
+    } catch (const ESoapFault& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Solicitud fuera del esquema: " + c.motivo, 0), 0u) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "data/BaseLocalPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAFIPConnectorStandalone.h"
+#include "einvoice/uClienteSoap.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uMTXCAService.h"
 #include "einvoice/uMTXCAServiceProxy.h"
@@ -111,13 +112,23 @@ class WSMTXCA : public testing::Test {
   AfipPrueba afip;
 };
 
+// The element names of a node's children, in order.
+std::vector<std::string> Nombres(const TNodoXml& n) {
+  std::vector<std::string> r;
+  for (const auto& h : n.Hijos) r.push_back(h.Nombre);
+  return r;
+}
+
 TEST_F(WSMTXCA, SobreDeAutorizacionBienFormadoYEscapado) {
   const auto fca = Pedido("FCA");
-  const std::string sobre = SobreAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), Currency(), M(121));
-  EXPECT_EQ(sobre.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soapenv:Envelope", 0), 0u);
-  EXPECT_EQ(sobre.substr(sobre.size() - 19), "</soapenv:Envelope>");
-  EXPECT_NE(sobre.find("<soapenv:Header/>\n<soapenv:Body>\n<ws:autorizarComprobanteRequest>\n<authRequest>\n"),
-            std::string::npos);
+  const std::string sobre = SobreAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), Currency());
+  // The generated operations' writer: the request element in the service
+  // namespace, its children unqualified.
+  EXPECT_NE(sobre.find("<ns1:autorizarComprobanteRequest xmlns:ns1=\"" + std::string(kMTXCA) + "\"><authRequest>"),
+            std::string::npos)
+      << sobre;
+  EXPECT_EQ(sobre, SobreMTXCA("autorizarComprobante", PedidoAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), {}),
+                              ServicioWSMTXCA().Espacio));
   // Parsed back: well-formed, and the description survives its escaping.
   const TNodoXml c = Comprobante(sobre);
   EXPECT_EQ(c.Nombre, "comprobanteCAERequest");
@@ -128,26 +139,67 @@ TEST_F(WSMTXCA, SobreDeAutorizacionBienFormadoYEscapado) {
   EXPECT_EQ(item->TextoDe("importeIVA"), "21.00");
   EXPECT_EQ(c.TextoDe("importeGravado"), "100.00");
   EXPECT_EQ(c.TextoDe("importeSubtotal"), "100.00");
+  EXPECT_EQ(c.TextoDe("importeTotal"), "121.00") << "subtotal + VAT";
+  EXPECT_EQ(c.TextoDe("codigoTipoAutorizacion"), "E");
   EXPECT_EQ(c.TextoDe("codigoMoneda"), "PES");
   EXPECT_EQ(c.TextoDe("cotizacionMoneda"), "1.00");
-  EXPECT_EQ(c.Hijo("arrayComprobantesAsociados"), nullptr);
-  EXPECT_EQ(c.Hijo("arrayOtrosTributos"), nullptr);
+  for (const char* ausente : {"arrayComprobantesAsociados", "periodoComprobantesAsociados", "arrayOtrosTributos",
+                              "importeOtrosTributos", "arrayDatosAdicionales", "arrayCompradores", "arrayActividades"})
+    EXPECT_EQ(c.Hijo(ausente), nullptr) << ausente;
   // Invoice B: no VAT per item.
-  const TNodoXml b = Comprobante(SobreAutorizarComprobanteWSMTXCA(Pedido("FCB"), "FCB", M(100), {}, M(121)));
+  const TNodoXml b = Comprobante(SobreAutorizarComprobanteWSMTXCA(Pedido("FCB"), "FCB", M(100), {}));
   EXPECT_EQ(b.Hijo("arrayItems")->Hijo("item")->Hijo("importeIVA"), nullptr);
-  // A credit note's associated voucher runs straight into the list's end.
+  // A credit note's associated voucher, without its tax id.
   auto nota = Pedido("NCA");
   nota.ComprobantesAsociados.push_back({20123456786, 3, 1, 41});
-  const std::string sn = SobreAutorizarComprobanteWSMTXCA(nota, "NCA", M(100), {}, M(121));
-  EXPECT_NE(sn.find("<comprobanteAsociado>\n<codigoTipoComprobante>1</codigoTipoComprobante>\n"
-                    "<numeroPuntoVenta>3</numeroPuntoVenta>\n<numeroComprobante>41</numeroComprobante>\n"
-                    "</comprobanteAsociado></arrayComprobantesAsociados>\n"),
-            std::string::npos);
+  const std::string sn = SobreAutorizarComprobanteWSMTXCA(nota, "NCA", M(100), {});
+  const TNodoXml cn = Comprobante(sn);
+  const TNodoXml* asoc = cn.Hijo("arrayComprobantesAsociados")->Hijo("comprobanteAsociado");
+  ASSERT_NE(asoc, nullptr);
+  EXPECT_EQ(Nombres(*asoc), (std::vector<std::string>{"codigoTipoComprobante", "numeroPuntoVenta", "numeroComprobante"}));
   EXPECT_EQ(sn.find("20123456786"), std::string::npos);
   // The logged form carries no credentials.
-  const std::string log = SobreAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), {}, M(121), true);
+  const std::string log = SobreAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), {}, true);
   EXPECT_EQ(log.find("TOKEN-MTX"), std::string::npos);
   EXPECT_EQ(log.find("SIGN-MTX"), std::string::npos);
+}
+
+// The strict stand-in refuses the voucher in the order the text-built
+// envelope had (other taxes after the items), one without its total, and
+// one whose request element's children are qualified.
+TEST_F(WSMTXCA, ElServidorRechazaLoQueNoSigueElEsquema) {
+  auto fca = Pedido("FCA");
+  fca.OtrosTributos.push_back({kTributoIIBB, "IIBB Prov Salta", M(100), M(3)});
+  const std::string valido = SobreAutorizarComprobanteWSMTXCA(fca, "FCA", M(100), {});
+  const TServicioSoap servicio = ServicioWSMTXCA(true);
+  EXPECT_NO_THROW(LlamarSoap(servicio, "", valido, "autorizarComprobanteResponse"));
+  const auto desde = valido.find("<arrayOtrosTributos>");
+  const auto hasta = valido.find("</arrayOtrosTributos>") + std::string("</arrayOtrosTributos>").size();
+  ASSERT_NE(desde, std::string::npos);
+  std::string anterior = valido;
+  const std::string tributos = anterior.substr(desde, hasta - desde);
+  anterior.erase(desde, hasta - desde);
+  anterior.insert(anterior.find("</arrayItems>") + std::string("</arrayItems>").size(), tributos);
+  std::string sinTotal = valido;
+  sinTotal.erase(sinTotal.find("<importeTotal>"),
+                 sinTotal.find("</importeTotal>") + std::string("</importeTotal>").size() - sinTotal.find("<importeTotal>"));
+  std::string calificado = valido;
+  calificado.replace(calificado.find("<authRequest>"), std::string("<authRequest>").size(), "<ns1:authRequest>");
+  calificado.replace(calificado.find("</authRequest>"), std::string("</authRequest>").size(), "</ns1:authRequest>");
+  const std::pair<std::string, std::string> casos[] = {
+      {anterior, "elemento fuera de orden: autorizarComprobanteRequest/comprobanteCAERequest/arrayOtrosTributos"},
+      {sinTotal, "falta el elemento requerido autorizarComprobanteRequest/comprobanteCAERequest/importeTotal"},
+      {calificado, "elemento calificado: autorizarComprobanteRequest/authRequest"},
+  };
+  for (const auto& [sobre, motivo] : casos) {
+    SCOPED_TRACE(motivo);
+    try {
+      LlamarSoap(servicio, "", sobre, "autorizarComprobanteResponse");
+      ADD_FAILURE() << "aceptada";
+    } catch (const ESoapFault& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Solicitud fuera del esquema: " + motivo, 0), 0u) << e.what();
+    }
+  }
 }
 
 TEST_F(WSMTXCA, PercepcionSoloPorEncimaDe3000EnFacturasA) {
@@ -506,7 +558,7 @@ TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
   const std::vector<Caso> casos{
       {"factura B", Venta("FCB", {Linea(21, 121, 0)}), "121.00", "121.00", nullptr, "5"},
       {"factura A", Venta("FCA", {Linea(21, 121, 100)}), "100.00", "121.00", "21.00", "5"},
-      {"tasa 0", Venta("FCA", {Linea(0, 100, 100)}), "100.00", "100.00", "0.00", "3"},
+      {"tasa 0", Venta("FCA", {Linea(0, 100, 100)}), "100.00", "100.00", nullptr, "3"},
       {"tasa sin código", tasa19, "100.00", "119.00", "19.00", "0"},
       {"CUIT genérico", cuitFijo, "121.00", "121.00", nullptr, "5"},
   };
@@ -542,16 +594,28 @@ TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
   }
 }
 
+// Net 100, internal taxes 5, VAT 21 and IIBB 3 on an invoice A: the
+// strict stand-in accepted the request, whose elements follow the schema's
+// order (other taxes before the items) and whose parts add up to the total:
+// subtotal 105 (net + internal taxes) + VAT 21 + other taxes 8 = 134.
 TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
-  // Invoice A at 21 % with internal taxes and the provincial tax.
   auto l = Linea(21, 121, 100);
   l.rValorImpInterno = M(5);
   l.rPorcDGR = 3;
   TFEResult r;
   SolicitarCAE(r, Venta("FCA", {l}));
+  EXPECT_TRUE(r.Aprobado);
   TNodoXml comp = Enviado();
+  EXPECT_EQ(Nombres(comp), (std::vector<std::string>{
+                               "codigoTipoComprobante", "numeroPuntoVenta", "numeroComprobante", "fechaEmision",
+                               "codigoTipoAutorizacion", "codigoTipoDocumento", "numeroDocumento",
+                               "condicionIVAReceptor", "importeGravado", "importeSubtotal", "importeOtrosTributos",
+                               "importeTotal", "codigoMoneda", "cotizacionMoneda", "cancelaEnMismaMonedaExtranjera",
+                               "codigoConcepto", "arrayOtrosTributos", "arrayItems", "arraySubtotalesIVA"}));
   EXPECT_EQ(comp.TextoDe("importeGravado"), "105.00");  // net + internal taxes
-  EXPECT_EQ(comp.TextoDe("importeTotal"), "129.00");   // 100 + 21 + 5 + 3
+  EXPECT_EQ(comp.TextoDe("importeSubtotal"), "105.00");
+  EXPECT_EQ(comp.TextoDe("importeOtrosTributos"), "8.00");
+  EXPECT_EQ(comp.TextoDe("importeTotal"), "134.00");
   const TNodoXml* sub = comp.Hijo("arraySubtotalesIVA");
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->Hijo("subtotalIVA")->TextoDe("codigo"), "5");

@@ -13,6 +13,7 @@
 #include "core/uArchivos.h"
 #include "platform/Exception.h"
 #include "platform/TMemoryStream.h"
+#include "printing/ImpresionPrueba.h"
 #include "printing/ssESCPosPrintBitmap.h"
 #include "support/TestUtil.h"
 
@@ -37,50 +38,6 @@ std::string Bytes(std::initializer_list<int> b) {
   std::string r;
   for (int v : b) r += static_cast<char>(v);
   return r;
-}
-
-// The picture the printer draws from the stripes of a bit image.
-QImage Redibujar(const std::string& s) {
-  size_t i = 0;
-  EXPECT_EQ(s.compare(0, 3, kInicio), 0);
-  i = 3;
-  struct Franja {
-    int ancho;
-    std::string datos;
-  };
-  std::vector<Franja> franjas;
-  while (i + 5 <= s.size() && s.compare(i, 3, "\x1B\x2A\x21") == 0) {
-    const int ancho = static_cast<unsigned char>(s[i + 3]) + 256 * static_cast<unsigned char>(s[i + 4]);
-    franjas.push_back({ancho, s.substr(i + 5, static_cast<size_t>(ancho) * 3)});
-    i += 5 + static_cast<size_t>(ancho) * 3;
-    EXPECT_EQ(s[i], '\n');
-    ++i;
-  }
-  if (franjas.empty()) return {};
-  QImage img(franjas[0].ancho, static_cast<int>(franjas.size()) * 24, QImage::Format_RGB32);
-  img.fill(0xFFFFFFFF);
-  for (size_t f = 0; f < franjas.size(); ++f)
-    for (int x = 0; x < franjas[f].ancho; ++x)
-      for (int k = 0; k < 3; ++k) {
-        const auto byte = static_cast<unsigned char>(franjas[f].datos[static_cast<size_t>(x) * 3 + k]);
-        for (int b = 0; b < 8; ++b)
-          if (byte & (0x80 >> b)) img.setPixel(x, static_cast<int>(f) * 24 + 8 * k + b, 0xFF000000);
-      }
-  return img;
-}
-
-std::string LeerQR(const QImage& imagen) {
-  const std::string archivo = CarpetaDePrueba() + "/qr.png";
-  EXPECT_TRUE(imagen.save(QString::fromStdString(archivo), "PNG"));
-  std::string salida;
-  FILE* p = ::popen(("zbarimg --raw -q '" + archivo + "' 2>/dev/null").c_str(), "r");
-  if (!p) return "";
-  char b[4096];
-  size_t n;
-  while ((n = std::fread(b, 1, sizeof b, p)) > 0) salida.append(b, n);
-  ::pclose(p);
-  while (!salida.empty() && (salida.back() == '\n' || salida.back() == '\r')) salida.pop_back();
-  return salida;
 }
 
 TEST(BitImage, UnPuntoNegro) {
@@ -165,12 +122,32 @@ TEST(BitImage, CodigoQRLeidoPorZbarimg) {
   NewESCPosPrintBitmap()->PrintQRCode(url, 250, r);
   EXPECT_EQ(r.compare(r.size() - 1, 1, "\n"), 0) << "no ending sequence after a QR code";
   EXPECT_EQ(r.find(kFinal), std::string::npos);
-  const QImage dibujada = Redibujar(r);
-  EXPECT_EQ(dibujada.width(), 250);
-  EXPECT_EQ(LeerQR(dibujada), url);
+  EXPECT_EQ(r.compare(0, 3, kInicio), 0);
+  const TicketImpreso t = DecodificarTicket(r);
+  ASSERT_EQ(t.imagenes.size(), 1u);
+  EXPECT_EQ(t.imagenes[0].imagen.width(), 250);
+  EXPECT_EQ(LeerQRConZbarimg(t.imagenes[0].imagen), url);
 
   NewESCPosPrintBitmap()->PrintQRCode("", 250, r);
   EXPECT_EQ(r, kInicio) << "an empty text prints nothing";
+}
+
+// The measure of a symbol: level M and the largest module of at most 8 dots
+// that fits, level L when M would leave modules under 2 dots; nothing for an
+// empty text.
+TEST(BitImage, MedidaDelQRSegunElAncho) {
+  EXPECT_EQ(MedirQR("", 384).Lado, 0);
+  const TMedidaQR corto = MedirQR("https://www.afip.gob.ar/fe/qr/?p=e30=", 576);
+  EXPECT_EQ(corto.Nivel, TNivelQR::M);
+  EXPECT_EQ(corto.Punto, 8) << "a small symbol keeps 8 dots per module";
+  EXPECT_EQ(corto.Lado, (corto.Modulos + 8) * 8);
+  for (const int32_t ancho : {576, 384, 250}) {
+    const TMedidaQR m = MedirQR(std::string(400, 'x'), ancho);
+    EXPECT_LE(m.Lado, ancho) << ancho;
+    EXPECT_GE(m.Punto, 2) << ancho;
+  }
+  const TMedidaQR largo = MedirQR(std::string(1200, 'x'), 250);
+  EXPECT_EQ(largo.Nivel, TNivelQR::L) << "M leaves modules under 2 dots";
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ TEST_F(Ruteo, PaginaDePrueba) {
     const auto t = impresoras_->Trabajos().back();
     EXPECT_EQ(t.titulo, "Kestrova - Documento");
     EXPECT_EQ(DecodificarLineas(Unir(t.elementos)), c.lineas) << c.fantasia;
-    EXPECT_EQ(t.elementos[1] == escpos::DobleAncho, c.dobleAncho) << c.fantasia;
+    EXPECT_EQ(t.elementos[0], ComandoTablaDeCaracteres()) << "the table before any text";
+    EXPECT_EQ(t.elementos[2] == escpos::DobleAncho, c.dobleAncho) << c.fantasia;
   }
 }
 
@@ -220,16 +221,19 @@ class TextoTicket : public testing::Test {
   void TearDown() override { LocalPOS = TrecPOS{}; }
 };
 
-TEST_F(TextoTicket, PaginaDeCodigosSegunLaMoneda) {
-  LocalPOS.sSimboloMoneda = "$";
-  EXPECT_EQ(ComandoTablaDeCaracteres(), std::string("\x1B\x74\x27", 3));
-  EXPECT_EQ(ConvertirACodigoImpresora("Año ñ"), "A\xF1o \xF1");
-  EXPECT_EQ(ConvertirACodigoImpresora("10 €"), "10 ?") << "no euro in ISO-8859-1";
-  LocalPOS.sSimboloMoneda = "€";
-  EXPECT_EQ(ComandoTablaDeCaracteres(), std::string("\x1B\x74\x10", 3));
-  EXPECT_EQ(ConvertirACodigoImpresora("10 € ñ"), "10 \x80 \xF1");
-  EXPECT_EQ(ConvertirACodigoImpresora("a\xE2\x82"), "a??") << "each byte of a cut UTF-8 sequence";
-  EXPECT_EQ(ConvertirACodigoImpresora("\xE4\xB8\xAD!"), "!") << "no Windows-1252 code: left out";
+// Windows-1252 for both currencies: ESC t 16 unless the setting names the
+// table number of a printer that numbers it otherwise.
+TEST_F(TextoTicket, TablaWindows1252ParaTodaMoneda) {
+  for (const char* moneda : {"$", "€"}) {
+    LocalPOS.sSimboloMoneda = moneda;
+    EXPECT_EQ(ComandoTablaDeCaracteres(), std::string("\x1B\x74\x10", 3)) << moneda;
+    EXPECT_EQ(ConvertirACodigoImpresora("Ñoquis Señor Nº ¿¡ á € ñ"), "\xD1oquis Se\xF1or N\xBA \xBF\xA1 \xE1 \x80 \xF1")
+        << moneda;
+    EXPECT_EQ(ConvertirACodigoImpresora("a\xE2\x82"), "a??") << "each byte of a cut UTF-8 sequence";
+    EXPECT_EQ(ConvertirACodigoImpresora("\xE4\xB8\xAD!"), "!") << "no Windows-1252 code: left out";
+  }
+  LocalPOS.TablaCaracteresImpresora = 47;
+  EXPECT_EQ(ComandoTablaDeCaracteres(), std::string("\x1B\x74\x2F", 3));
 }
 
 TEST_F(TextoTicket, RellenarLinea) {
@@ -269,6 +273,10 @@ TEST_F(TextoTicket, AjusteDelNombreEnColumnas) {
   // Quoted text is never cut; an LF ends a piece.
   EXPECT_EQ(AjustarTextoEnColumna("ab \"c d e\" f", 2), "ab \n\"c d e\" \nf");
   EXPECT_EQ(AjustarTextoEnColumna("uno\ndos", 38), "uno\ndos");
+  // Columns are printed characters: "ñ" is two bytes of UTF-8 but one
+  // column, so "Peña " (5 columns, 6 bytes) does not reach column 6.
+  EXPECT_EQ(AjustarTextoEnColumna("Peña Güemes Hnos y Cía", 6), "Peña Güemes \nHnos y \nCía");
+  EXPECT_EQ(AjustarTextoEnColumna("Ñáé x yz", 5), "Ñáé x \nyz");
 }
 
 }  // namespace

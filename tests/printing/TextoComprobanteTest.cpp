@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/uFormatosFecha.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "entities/catalogue/Productos.h"
@@ -66,7 +68,7 @@ class Comprobante : public BaseImpresion {
 
 TEST_F(Comprobante, FacturaBCompletaA42Columnas) {
   const TTrabajoImpresion t = GenerarTextoComprobante(Venta());
-  EXPECT_EQ(t.front(), std::string("\x1B\x74\x27", 3)) << "the code page first, no drawer kick";
+  EXPECT_EQ(t.front(), std::string("\x1B\x74\x10", 3)) << "the code page first, no drawer kick";
   EXPECT_EQ(t.back(), std::string("\x1D\x56\x42\x0A", 4)) << "the cut last";
   const std::vector<std::string> esperado{
       Guiones(),
@@ -133,23 +135,44 @@ TEST_F(Comprobante, FechaYNumeroA32Columnas) {
   EXPECT_FALSE(Tiene(l, Guiones(42)));
 }
 
-TEST_F(Comprobante, EuroYEnie) {
-  LocalPOS.sSimboloMoneda = "€";
-  const TTrabajoImpresion t = GenerarTextoComprobante(Venta());
-  EXPECT_EQ(t.front(), std::string("\x1B\x74\x10", 3));
-  const std::string bytes = Unir(t);
-  EXPECT_NE(bytes.find("TOTAL:     250.00 \x80\n"), std::string::npos);
-  EXPECT_NE(bytes.find(" Az\xFA"
-                       "car"),
-            std::string::npos);
-  LocalPOS.sSimboloMoneda = "$";
-  TDatosComprobante d = Venta();
-  d.Renglones[1].sNombre = "Piña colada";
-  const std::string iso = Unir(GenerarTextoComprobante(d));
-  EXPECT_NE(iso.find(" Pi\xF1"
-                     "a colada"),
-            std::string::npos);
-  EXPECT_EQ(iso.find("\xC3"), std::string::npos) << "no UTF-8 reaches the printer";
+// A printer reads the voucher back: every text is Windows-1252 under ESC t
+// 16 for both currencies, and after the ESC @ of a bit-image QR the table
+// and the centring are selected again, so the QR, the CAE lines and the
+// footer after them are centred and keep their accents.
+TEST_F(Comprobante, UnaImpresoraLeeAcentosYCentrado) {
+  LocalPOS.sPie = "¿Volverá pronto, Señor? Nº 1 en €";
+  for (const char* moneda : {"$", "€"})
+    for (const int32_t modoQR : {0, 1}) {
+      SCOPED_TRACE(std::string(moneda) + " QR " + std::to_string(modoQR));
+      LocalPOS.sSimboloMoneda = moneda;
+      LocalPOS.ImprimirBarCode = modoQR;
+      TDatosComprobante d = Venta();
+      d.Renglones[1].sNombre = "Ñoquis ¡caseros!";
+      d.QRFactura = "https://www.afip.gob.ar/fe/qr/?p=eyJ2ZXIiOjF9";
+      const TicketImpreso t = DecodificarTicket(Unir(GenerarTextoComprobante(d)));
+      auto linea = [&](const std::string& texto) -> const LineaImpresa* {
+        for (const auto& l : t.lineas)
+          if (l.texto == texto) return &l;
+        ADD_FAILURE() << "sin la linea " << texto;
+        return nullptr;
+      };
+      linea(" Ñoquis ¡caseros!" + B(33 - 16) + "(10.50)");  // 16 characters in 33 columns
+      if (const auto* l = linea("TOTAL:     " + std::string(moneda == std::string("€") ? "250.00 €" : "$250.00"))) {
+        EXPECT_EQ(l->alineacion, 'I');
+      }
+      for (const char* centrada : {"FACTURA ELECTRONICA", "CAE: 76123456789012 Vto: 20261231",
+                                   "¿Volverá pronto, Señor? Nº 1 en €"})
+        if (const auto* l = linea(centrada)) {
+          EXPECT_EQ(l->alineacion, 'C') << centrada;
+        }
+      if (modoQR == 0) {
+        ASSERT_EQ(t.imagenes.size(), 1u);
+        EXPECT_EQ(t.imagenes[0].alineacion, 'C');
+      } else {
+        ASSERT_EQ(t.simbolos.size(), 1u);
+        EXPECT_EQ(t.simbolos[0].alineacion, 'C');
+      }
+    }
 }
 
 // The company logo heads every voucher but the non-fiscal ones, as one
@@ -165,7 +188,7 @@ TEST_F(Comprobante, LogoDeLaEmpresa) {
   TTrabajoImpresion t = GenerarTextoComprobante(Venta());
   ASSERT_GE(t.size(), 2u);
   EXPECT_EQ(t[0], imagen);
-  EXPECT_EQ(t[1], std::string("\x1B\x74\x27", 3));
+  EXPECT_EQ(t[1], std::string("\x1B\x74\x10", 3)) << "the table again after the logo's ESC @";
   EXPECT_NE(LineasDe(t).front(), Guiones());
   TDatosComprobante d = Venta();
   d.TipoComprobante = "PSP";
@@ -289,9 +312,72 @@ TEST_F(Comprobante, QRNativoDeLaImpresora) {
   const TTrabajoImpresion t = GenerarTextoComprobante(d);
   const auto it = std::find_if(t.begin(), t.end(), [](const std::string& e) { return e.starts_with("\x1D\x28\x6B"); });
   ASSERT_NE(it, t.end());
+  ASSERT_GE(t.end() - it, 4);
   EXPECT_EQ(*it, std::string("\x1D\x28\x6B\x2F\x01\x31\x50\x30", 8) + d.QRFactura + "\n") << "pL 47, pH 1";
-  EXPECT_EQ(*(it + 1), std::string("\x1D\x28\x6B\x03\x00\x31\x43\x08\x0A", 9));
-  EXPECT_EQ(*(it + 2), std::string("\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9));
+  EXPECT_TRUE((it + 1)->starts_with(std::string("\x1D\x28\x6B\x03\x00\x31\x43", 7))) << "module size";
+  EXPECT_EQ(*(it + 2), std::string("\x1D\x28\x6B\x03\x00\x31\x45\x31\x0A", 9)) << "level M";
+  EXPECT_EQ(*(it + 3), std::string("\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9));
+  LocalPOS.ImprimirBarCode = 2;
+  EXPECT_EQ(Unir(GenerarTextoComprobante(d)).find("\x1D\x28\x6B"), std::string::npos) << "2: no QR at all";
+}
+
+// The payload of a voucher B of point of sale 3, number 15, total 1250.5,
+// for a CUIT receiver: its URL as the voucher prints it.
+std::string URLDePrueba() {
+  TQRFE qr;
+  qr.fecha = "2026-12-18";
+  qr.cuit = 30712345671;
+  qr.ptoVta = 3;
+  qr.tipoCmp = 6;
+  qr.nroCmp = 15;
+  qr.importe = M(1250.5);
+  qr.moneda = "PES";
+  qr.ctz = 1;
+  qr.tipoDocRec = 80;
+  qr.nroDocRec = 20123456786;
+  qr.tipoCodAut = "E";
+  qr.codAut = 76123456789012.0;
+  return qr.GenerarURL();
+}
+
+// The JSON payload of an invoice QR URL.
+nlohmann::ordered_json CargaDelQR(const std::string& url) {
+  EXPECT_TRUE(url.starts_with(kDireccionQRFE)) << url;
+  return nlohmann::ordered_json::parse(DesdeBase64(url.substr(std::string(kDireccionQRFE).size())));
+}
+
+// The QR symbol of the voucher, as the printer draws it from the bit image or
+// from its own QR command, fits the paper (80 mm: 576 dots, 58 mm: 384) and
+// zbarimg reads the URL back; the payload's integers have no decimals.
+TEST_F(Comprobante, QRLeidoPorZbarimgEnPapelDe80Y58mm) {
+  const std::string url = URLDePrueba();
+  for (const int32_t ancho : {42, 32})
+    for (const int32_t modoQR : {0, 1}) {
+      SCOPED_TRACE("W " + std::to_string(ancho) + " QR " + std::to_string(modoQR));
+      LocalPOS.AnchoLineaImpresora = ancho;
+      LocalPOS.ImprimirBarCode = modoQR;
+      TDatosComprobante d = Venta();
+      d.QRFactura = url;
+      const TicketImpreso t = DecodificarTicket(Unir(GenerarTextoComprobante(d)));
+      QImage simbolo;
+      if (modoQR == 0) {
+        ASSERT_EQ(t.imagenes.size(), 1u);
+        simbolo = t.imagenes[0].imagen;
+      } else {
+        ASSERT_EQ(t.simbolos.size(), 1u);
+        EXPECT_EQ(t.simbolos[0].datos, url);
+        simbolo = DibujarSimboloQR(t.simbolos[0]);
+      }
+      EXPECT_LE(simbolo.width(), ancho == 42 ? 576 : 384);
+      EXPECT_EQ(LeerQRConZbarimg(simbolo), url);
+    }
+  const std::string json = DesdeBase64(url.substr(std::string(kDireccionQRFE).size()));
+  EXPECT_EQ(json.find(".0000"), std::string::npos) << json;
+  const auto carga = CargaDelQR(url);
+  for (const char* entero : {"ver", "cuit", "ptoVta", "tipoCmp", "nroCmp", "tipoDocRec", "nroDocRec", "codAut"})
+    EXPECT_TRUE(carga[entero].is_number_integer()) << entero;
+  EXPECT_EQ(carga["codAut"], 76123456789012);
+  EXPECT_NE(json.find("\"importe\": 1250.50,"), std::string::npos) << json;
 }
 
 TEST_F(Comprobante, NingunaNoConstruyeNiRegistra) {
@@ -328,6 +414,8 @@ class Reimpresion : public Comprobante {
                            {"idpvcaea", "0"},
                            {"idnumdoc", "77"},
                            {"idcliente", "'c1'"},
+                           {"doctipo", "80"},
+                           {"docnro", "20123456786"},
                            {"fdocumento", "'2026-12-17T13:30:00.000Z'"},
                            {"fcarga", "'2026-12-17T13:30:05.000Z'"},
                            {"rtotneto", "190.5382"},
@@ -507,6 +595,22 @@ TEST_F(Reimpresion, QRDeLaVentaGuardada) {
   EnlacesImpresion.URLQRFactura = nullptr;
   EXPECT_EQ(CargarVentaParaReimpresion("v1").QRFactura, "");
   EXPECT_TRUE(AlgunaLineaCon("sin generador del QR"));
+}
+
+// The QR receiver is the document stored with the sale: a reprint after the
+// customer was deleted still carries the receiver's CUIT.
+TEST_F(Reimpresion, QRConElReceptorGuardadoAunSinCliente) {
+  LocalPOS.ImprimirBarCode = 0;
+  EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  Sql("DELETE FROM Clientes");
+  ImprimirPorPOSTicket("v1", "Ticketera");
+  ASSERT_EQ(impresoras_->Trabajos().size(), 1u);
+  const TicketImpreso t = DecodificarTicket(Unir(impresoras_->Trabajos()[0].elementos));
+  ASSERT_EQ(t.imagenes.size(), 1u);
+  const auto carga = CargaDelQR(LeerQRConZbarimg(t.imagenes[0].imagen));
+  EXPECT_EQ(carga["tipoDocRec"], 80);
+  EXPECT_EQ(carga["nroDocRec"], 20123456786);
+  EXPECT_EQ(carga["nroCmp"], 77);
 }
 
 TEST_F(Reimpresion, ClienteBorradoYVentaInexistente) {

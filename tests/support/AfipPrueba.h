@@ -13,6 +13,12 @@
 // When it goes away it stops the stand-in, puts the published fallback
 // back and empties the address settings. The methods below script answers and read what arrived.
 //
+// The stand-in is strict: every WSFEv1 and WSMTXCA request is parsed and
+// refused with a SOAP fault "Solicitud fuera del esquema: ..." when its
+// elements leave the schema's order, miss a required element, know no
+// schema element, or are qualified where they must not be (or the other way
+// round); the refused request is kept with its reason under "rechazo".
+//
 // Every method throws std::runtime_error when something cannot be done.
 #include <sys/types.h>
 
@@ -45,7 +51,8 @@ class AfipPrueba {
   // Delay of every WSAA answer (so that concurrent logins overlap).
   void DemoraLogin(int ms) const;
   // Requests so far whose path matches the regular expression, in order:
-  // {"ruta","soapaction","content_type","cuerpo"[,"cms_valido","cms_contenido"]}.
+  // {"ruta","soapaction","content_type","cuerpo"[,"cms_valido","cms_contenido"]
+  // [,"rechazo"]}.
   std::vector<nlohmann::json> Peticiones(const std::string& ruta = "") const;
   void Limpiar() const;
 

@@ -55,6 +55,7 @@ void AplicarValoresPredeterminados(TrecPOS& pos) {
   pos.UsarImpresoraSerialAlternativa = false;
   pos.AbrirCajonDeDinero = false;
   pos.ImprimirBarCode = 0;
+  pos.TablaCaracteresImpresora = 16;
   pos.AbrirCajonDeDineroAlternativo = false;
   pos.Encabezado1.clear();
   pos.Encabezado2.clear();

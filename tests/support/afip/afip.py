@@ -12,21 +12,32 @@ against the test certificate (--certificado) and answers a login ticket
 does not verify, a SOAP fault "CMS no valido". WSFEv1 answers FEDummy with
 three "OK" and FECAESolicitar with an approval (CAE 76123456789012),
 FECompUltimoAutorizado with number 15, FECompConsultar with an approved
-voucher, FECAEAConsultar with no code and FECAEASolicitar with the code
-31234567890123 valid to the fortnight's last day. WSMTXCA answers by the
+voucher, FECAEAConsultar with no code, FECAEASolicitar with the code
+31234567890123 valid to the fortnight's last day and FECAEARegInformativo
+with every reported voucher approved under its own CAEA. WSMTXCA answers by the
 request element: autorizarComprobante approves (CAE 76123456789013, expiry
 2026-12-28), consultarUltimoComprobanteAutorizado gives 41,
 consultarComprobante a stored voucher, dummy three "OK". A5
 knows the tax id 20123456786 and faults "No existe persona con ese Id" for
 any other.
 
+Every WSFEv1 and WSMTXCA request is parsed and checked against the
+services' schemas before it is answered (also when a test scripted the
+answer): elements in the schema's order, each complex type's required
+elements present, no element the schema does not know, WSFEv1 elements all
+qualified with its namespace, WSMTXCA's request element qualified and its
+children unqualified, no empty WSMTXCA list. A request that breaks a rule is
+refused with a SOAP fault "Solicitud fuera del esquema: " + the reason and
+the element's path; one that is not XML with "XML mal formado: ...".
+
 Control routes (plain JSON), used by AfipPrueba.h:
   POST /__control/respuesta  {"ruta": regex, "cuerpo": text, "estado": 200,
                               "veces": 1, "demoraMs": 0}  scripted answer
   POST /__control/demora     {"ms": n}  delay of every WSAA answer
   GET  /__control/peticiones every request: ruta, soapaction, content_type,
-                              cuerpo, and for loginCms cms_valido and
-                              cms_contenido (the signed text, verified)
+                              cuerpo, rechazo (the fault of a request out
+                              of the schema), and for loginCms cms_valido
+                              and cms_contenido (the signed text, verified)
   POST /__control/limpiar    forgets the requests
 
     afip.py --puerto N --certificado CERT.pem
@@ -47,6 +58,7 @@ import sys
 import tempfile
 import threading
 import time
+import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 SOBRE = ('<?xml version="1.0" encoding="utf-8"?>'
@@ -148,6 +160,24 @@ def respuesta_wsfe(accion, cuerpo):
         r = ("<ResultGet><CAEA>31234567890123</CAEA><Periodo>{p}</Periodo><Orden>{o}</Orden>"
              "<FchVigDesde>{p}01</FchVigDesde><FchVigHasta>{h}</FchVigHasta><FchTopeInf>{h}</FchTopeInf>"
              "<FchProceso>{p}01</FchProceso></ResultGet>").format(p=periodo, o=orden, h=vigencia_caea(periodo, orden))
+    elif op == "FECAEARegInformativo":
+        raiz = ET.fromstring(cuerpo.encode("utf-8"))
+        q = lambda n: "{%s}%s" % (FEV1, n)
+        pedido = raiz.find(".//" + q("FeCAEARegInfReq"))
+        cab = pedido.find(q("FeCabReq")) if pedido is not None else None
+        campo = lambda e, n, d="0": (e.findtext(q(n)) or d) if e is not None else d
+        dets = pedido.findall("./%s/%s" % (q("FeDetReq"), q("FECAEADetRequest"))) if pedido is not None else []
+        r = ("<FeCabResp><Cuit>30712345671</Cuit><PtoVta>{p}</PtoVta><CbteTipo>{t}</CbteTipo>"
+             "<FchProceso>20261218</FchProceso><CantReg>{n}</CantReg><Resultado>A</Resultado>"
+             "<Reproceso>N</Reproceso></FeCabResp><FeDetResp>").format(
+            p=campo(cab, "PtoVta"), t=campo(cab, "CbteTipo"), n=len(dets))
+        for d in dets:
+            r += ("<FECAEADetResponse><Concepto>{c}</Concepto><DocTipo>{dt}</DocTipo><DocNro>{dn}</DocNro>"
+                  "<CbteDesde>{de}</CbteDesde><CbteHasta>{ha}</CbteHasta><CbteFch>{f}</CbteFch>"
+                  "<Resultado>A</Resultado><CAEA>{caea}</CAEA></FECAEADetResponse>").format(
+                c=campo(d, "Concepto"), dt=campo(d, "DocTipo"), dn=campo(d, "DocNro"), de=campo(d, "CbteDesde"),
+                ha=campo(d, "CbteHasta"), f=campo(d, "CbteFch", ""), caea=html.escape(campo(d, "CAEA", "")))
+        r += "</FeDetResp>"
     elif op == "FEDummy":
         r = "<AppServer>OK</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>"
     elif op == "FECAESolicitar":
@@ -186,6 +216,215 @@ def respuesta_a5(cuerpo):
 
 
 MTXCA = "http://impl.service.wsmtxca.afip.gov.ar/service/"
+SOAP_NS = "http://schemas.xmlsoap.org/soap/envelope/"
+
+# ---- Schemas: each complex type is a sequence of (element, type, required,
+# repeated); a type that is not a key of the table is a simple value.
+R, O, N = True, False, "n"
+
+
+def _lista(item, tipo, minimo=O):
+    return [(item, tipo, minimo, N)]
+
+
+_DET_FEV1 = [("Concepto", "i", R), ("DocTipo", "i", R), ("DocNro", "i", R), ("CbteDesde", "i", R),
+             ("CbteHasta", "i", R), ("CbteFch", "s", O), ("ImpTotal", "d", R), ("ImpTotConc", "d", R),
+             ("ImpNeto", "d", R), ("ImpOpEx", "d", R), ("ImpTrib", "d", R), ("ImpIVA", "d", R),
+             ("FchServDesde", "s", O), ("FchServHasta", "s", O), ("FchVtoPago", "s", O), ("MonId", "s", O),
+             ("MonCotiz", "d", O), ("CanMisMonExt", "s", O), ("CondicionIVAReceptorId", "i", O),
+             ("CbtesAsoc", "ArrayOfCbteAsoc", O), ("Tributos", "ArrayOfTributo", O), ("Iva", "ArrayOfAlicIva", O),
+             ("Opcionales", "ArrayOfOpcional", O), ("Compradores", "ArrayOfComprador", O),
+             ("PeriodoAsoc", "Periodo", O), ("Actividades", "ArrayOfActividad", O)]
+_AUTH = [("Auth", "FEAuthRequest", O)]
+ESQUEMA_FEV1 = {
+    "FEAuthRequest": [("Token", "s", O), ("Sign", "s", O), ("Cuit", "i", R)],
+    "FECabRequest": [("CantReg", "i", R), ("PtoVta", "i", R), ("CbteTipo", "i", R)],
+    "FECAEDetRequest": _DET_FEV1,
+    "FECAEADetRequest": _DET_FEV1 + [("CAEA", "s", O), ("CbteFchHsGen", "s", O)],
+    "ArrayOfFECAEDetRequest": _lista("FECAEDetRequest", "FECAEDetRequest"),
+    "ArrayOfFECAEADetRequest": _lista("FECAEADetRequest", "FECAEADetRequest"),
+    "FECAERequest": [("FeCabReq", "FECabRequest", O), ("FeDetReq", "ArrayOfFECAEDetRequest", O)],
+    "FECAEARequest": [("FeCabReq", "FECabRequest", O), ("FeDetReq", "ArrayOfFECAEADetRequest", O)],
+    "CbteAsoc": [("Tipo", "i", R), ("PtoVta", "i", R), ("Nro", "i", R), ("Cuit", "s", O), ("CbteFch", "s", O)],
+    "ArrayOfCbteAsoc": _lista("CbteAsoc", "CbteAsoc"),
+    "Tributo": [("Id", "i", R), ("Desc", "s", O), ("BaseImp", "d", R), ("Alic", "d", R), ("Importe", "d", R)],
+    "ArrayOfTributo": _lista("Tributo", "Tributo"),
+    "AlicIva": [("Id", "i", R), ("BaseImp", "d", R), ("Importe", "d", R)],
+    "ArrayOfAlicIva": _lista("AlicIva", "AlicIva"),
+    "Opcional": [("Id", "s", O), ("Valor", "s", O)],
+    "ArrayOfOpcional": _lista("Opcional", "Opcional"),
+    "Comprador": [("DocTipo", "i", R), ("DocNro", "i", R), ("Porcentaje", "d", R)],
+    "ArrayOfComprador": _lista("Comprador", "Comprador"),
+    "Periodo": [("FchDesde", "s", O), ("FchHasta", "s", O)],
+    "Actividad": [("Id", "i", R)],
+    "ArrayOfActividad": _lista("Actividad", "Actividad"),
+    "FECompConsultaReq": [("CbteTipo", "i", R), ("CbteNro", "i", R), ("PtoVta", "i", R)],
+    # The body element of each operation.
+    "FECAESolicitar": _AUTH + [("FeCAEReq", "FECAERequest", O)],
+    "FECompTotXRequest": _AUTH,
+    "FEDummy": [],
+    "FECompUltimoAutorizado": _AUTH + [("PtoVta", "i", R), ("CbteTipo", "i", R)],
+    "FECompConsultar": _AUTH + [("FeCompConsReq", "FECompConsultaReq", O)],
+    "FECAEARegInformativo": _AUTH + [("FeCAEARegInfReq", "FECAEARequest", O)],
+    "FECAEASolicitar": _AUTH + [("Periodo", "i", R), ("Orden", "i", R)],
+    "FECAEASinMovimientoConsultar": _AUTH + [("CAEA", "s", O), ("PtoVta", "i", R)],
+    "FECAEASinMovimientoInformar": _AUTH + [("PtoVta", "i", R), ("CAEA", "s", O)],
+    "FECAEAConsultar": _AUTH + [("Periodo", "i", R), ("Orden", "i", R)],
+    "FEParamGetCotizacion": _AUTH + [("MonId", "s", O), ("FchCotiz", "s", O)],
+    "FEParamGetCondicionIvaReceptor": _AUTH + [("ClaseCmp", "s", O)],
+}
+for _op in ("FEParamGetTiposTributos", "FEParamGetTiposMonedas", "FEParamGetTiposIva", "FEParamGetTiposOpcional",
+            "FEParamGetTiposConcepto", "FEParamGetPtosVenta", "FEParamGetTiposCbte", "FEParamGetTiposDoc",
+            "FEParamGetTiposPaises", "FEParamGetActividades"):
+    ESQUEMA_FEV1[_op] = _AUTH
+
+_COMPROBANTE = [
+    ("codigoTipoComprobante", "i", R), ("numeroPuntoVenta", "i", R), ("numeroComprobante", "i", R),
+    ("fechaEmision", "s", O), ("codigoTipoAutorizacion", "s", O), ("codigoAutorizacion", "i", O),
+    ("fechaVencimiento", "s", O), ("codigoTipoDocumento", "i", O), ("numeroDocumento", "i", O),
+    ("condicionIVAReceptor", "i", O), ("importeGravado", "d", O), ("importeNoGravado", "d", O),
+    ("importeExento", "d", O), ("importeSubtotal", "d", R), ("importeOtrosTributos", "d", O),
+    ("importeTotal", "d", R), ("codigoMoneda", "s", R), ("cotizacionMoneda", "d", O),
+    ("cancelaEnMismaMonedaExtranjera", "s", O), ("observaciones", "s", O), ("codigoConcepto", "i", R),
+    ("fechaServicioDesde", "s", O), ("fechaServicioHasta", "s", O), ("fechaVencimientoPago", "s", O),
+    ("fechaHoraGen", "s", O), ("arrayComprobantesAsociados", "ArrayComprobantesAsociadosType", O),
+    ("periodoComprobantesAsociados", "PeriodoComprobantesAsociadosType", O),
+    ("arrayOtrosTributos", "ArrayOtrosTributosType", O), ("arrayItems", "ArrayItemsType", R),
+    ("arraySubtotalesIVA", "ArraySubtotalesIVAType", O), ("arrayDatosAdicionales", "ArrayDatosAdicionalesType", O),
+    ("arrayCompradores", "ArrayCompradoresType", O), ("arrayActividades", "ArrayActividadesType", O)]
+_AUTH_MTX = [("authRequest", "AuthRequestType", R)]
+ESQUEMA_MTXCA = {
+    "AuthRequestType": [("token", "s", R), ("sign", "s", R), ("cuitRepresentada", "i", R)],
+    "ComprobanteType": _COMPROBANTE,
+    "ComprobanteAsociadoType": [("codigoTipoComprobante", "i", R), ("numeroPuntoVenta", "i", R),
+                                ("numeroComprobante", "i", R), ("cuit", "i", O), ("fechaEmision", "s", O)],
+    "ArrayComprobantesAsociadosType": _lista("comprobanteAsociado", "ComprobanteAsociadoType", R),
+    "PeriodoComprobantesAsociadosType": [("fechaDesde", "s", R), ("fechaHasta", "s", R)],
+    "OtroTributoType": [("codigo", "i", R), ("descripcion", "s", O), ("baseImponible", "d", R),
+                        ("importe", "d", R)],
+    "ArrayOtrosTributosType": _lista("otroTributo", "OtroTributoType", R),
+    "ItemType": [("unidadesMtx", "i", O), ("codigoMtx", "s", O), ("codigo", "s", O), ("descripcion", "s", R),
+                 ("cantidad", "d", O), ("codigoUnidadMedida", "i", R), ("precioUnitario", "d", O),
+                 ("importeBonificacion", "d", O), ("codigoCondicionIVA", "i", R), ("importeIVA", "d", O),
+                 ("importeItem", "d", R)],
+    "ArrayItemsType": _lista("item", "ItemType", R),
+    "SubtotalIVAType": [("codigo", "i", R), ("importe", "d", R)],
+    "ArraySubtotalesIVAType": _lista("subtotalIVA", "SubtotalIVAType", R),
+    "DatoAdicionalType": [("t", "i", R)] + [("c%d" % k, "s", O) for k in range(1, 7)],
+    "ArrayDatosAdicionalesType": _lista("datoAdicional", "DatoAdicionalType", R),
+    "CompradorType": [("codigoTipoDocumento", "i", R), ("numeroDocumento", "i", R), ("porcentaje", "d", R)],
+    "ArrayCompradoresType": _lista("comprador", "CompradorType", R),
+    "ActividadType": [("codigo", "i", R)],
+    "ArrayActividadesType": _lista("actividad", "ActividadType", R),
+    "SolicitudCAEAType": [("periodo", "i", R), ("orden", "i", R)],
+    "ConsultaComprobanteRequestType": [("codigoTipoComprobante", "i", R), ("numeroPuntoVenta", "i", R),
+                                       ("numeroComprobante", "i", R)],
+    "ConsultaUltimoComprobanteAutorizadoRequestType": [("codigoTipoComprobante", "i", R),
+                                                       ("numeroPuntoVenta", "i", R)],
+    "ConsultaCondicionesIVARequestType": [("codigoTipoComprobante", "i", R)],
+    # The request element of each operation.
+    "autorizarComprobanteRequest": _AUTH_MTX + [("comprobanteCAERequest", "ComprobanteType", R)],
+    "autorizarAjusteIVARequest": _AUTH_MTX + [("comprobanteCAERequest", "ComprobanteType", R)],
+    "informarComprobanteCAEARequest": _AUTH_MTX + [("comprobanteCAEARequest", "ComprobanteType", R)],
+    "informarAjusteIVACAEARequest": _AUTH_MTX + [("comprobanteCAEARequest", "ComprobanteType", R)],
+    "solicitarCAEARequest": _AUTH_MTX + [("solicitudCAEA", "SolicitudCAEAType", R)],
+    "consultarUltimoComprobanteAutorizadoRequest": _AUTH_MTX + [
+        ("consultaUltimoComprobanteAutorizadoRequest", "ConsultaUltimoComprobanteAutorizadoRequestType", R)],
+    "consultarComprobanteRequest": _AUTH_MTX + [("consultaComprobanteRequest", "ConsultaComprobanteRequestType", R)],
+    "consultarCondicionesIVAReceptorRequest": _AUTH_MTX + [
+        ("consultaCondicionesIVAReceptorRequest", "ConsultaCondicionesIVARequestType", R)],
+    "consultarCotizacionMonedaRequest": _AUTH_MTX + [("codigoMoneda", "s", R), ("fechaCotizacion", "s", R)],
+    "informarCAEANoUtilizadoRequest": _AUTH_MTX + [("CAEA", "i", R)],
+    "consultarPtosVtaCAEANoInformadosRequest": _AUTH_MTX + [("CAEA", "i", R)],
+    "consultarCAEARequest": _AUTH_MTX + [("CAEA", "i", R)],
+    "informarCAEANoUtilizadoPtoVtaRequest": _AUTH_MTX + [("CAEA", "i", R), ("numeroPuntoVenta", "i", R)],
+    "consultarCAEAEntreFechasRequest": _AUTH_MTX + [("fechaDesde", "s", R), ("fechaHasta", "s", R)],
+}
+for _op in ("consultarTiposComprobante", "consultarTiposDocumento", "consultarAlicuotasIVA", "consultarCondicionesIVA",
+            "consultarMonedas", "consultarUnidadesMedida", "consultarTiposTributo", "consultarPuntosVenta",
+            "consultarPuntosVentaCAE", "consultarPuntosVentaCAEA", "consultarTiposDatosAdicionales",
+            "consultarActividadesVigentes"):
+    ESQUEMA_MTXCA[_op + "Request"] = _AUTH_MTX
+
+
+class FueraDeEsquema(Exception):
+    pass
+
+
+def _partes(etiqueta):
+    """(namespace or None, local name) of an ElementTree tag."""
+    if etiqueta.startswith("{"):
+        ns, local = etiqueta[1:].split("}", 1)
+        return ns, local
+    return None, etiqueta
+
+
+def validar(elemento, tipo, esquema, espacio_hijos, ruta):
+    """Checks the children of `elemento` against the sequence of `tipo`."""
+    secuencia = esquema[tipo]
+    hijos = list(elemento)
+    i = 0
+    vistos = set()
+    nombres = [_partes(h.tag)[1] for h in hijos]
+    for k, hijo in enumerate(hijos):
+        ns, local = _partes(hijo.tag)
+        donde = ruta + "/" + local
+        if ns != espacio_hijos:
+            raise FueraDeEsquema(("elemento sin calificar: " if espacio_hijos else "elemento calificado: ") + donde)
+        while i < len(secuencia) and secuencia[i][0] != local:
+            nombre, _, requerido = secuencia[i][:3]
+            if requerido and nombre not in vistos:
+                if nombre in nombres[k + 1:]:
+                    raise FueraDeEsquema("elemento fuera de orden: " + donde + " antes de " + nombre)
+                raise FueraDeEsquema("falta el elemento requerido " + ruta + "/" + nombre + " antes de " + local)
+            i += 1
+        if i == len(secuencia):
+            conocido = any(e[0] == local for e in secuencia)
+            raise FueraDeEsquema(("elemento fuera de orden: " if conocido else "elemento desconocido: ") + donde)
+        nombre, subtipo = secuencia[i][:2]
+        repetido = len(secuencia[i]) > 3
+        if nombre in vistos and not repetido:
+            raise FueraDeEsquema("elemento repetido: " + donde)
+        vistos.add(nombre)
+        if subtipo in esquema:
+            validar(hijo, subtipo, esquema, espacio_hijos, donde)
+        elif len(hijo):
+            raise FueraDeEsquema("un valor simple con elementos dentro: " + donde)
+        if not repetido:
+            i += 1
+    for e in secuencia[i:]:
+        if e[2] and e[0] not in vistos:
+            raise FueraDeEsquema("falta el elemento requerido " + ruta + "/" + e[0])
+
+
+def validar_pedido(cuerpo, servicio):
+    """None when the request is within the schema, else the fault text."""
+    try:
+        raiz = ET.fromstring(cuerpo.encode("utf-8"))
+    except ET.ParseError as e:
+        return "XML mal formado: " + str(e)
+    try:
+        if raiz.tag != "{%s}Envelope" % SOAP_NS:
+            raise FueraDeEsquema("no es un sobre SOAP 1.1: " + raiz.tag)
+        cuerpos = [h for h in raiz if h.tag == "{%s}Body" % SOAP_NS]
+        if len(cuerpos) != 1:
+            raise FueraDeEsquema("el sobre no tiene un Body")
+        pedidos = list(cuerpos[0])
+        if not pedidos:
+            return None  # the WSMTXCA service check has an empty body
+        if len(pedidos) > 1:
+            raise FueraDeEsquema("el Body tiene mas de un elemento")
+        ns, local = _partes(pedidos[0].tag)
+        espacio, esquema, hijos = (FEV1, ESQUEMA_FEV1, FEV1) if servicio == "wsfe" else (MTXCA, ESQUEMA_MTXCA, None)
+        if ns != espacio:
+            raise FueraDeEsquema("elemento de la operacion fuera del espacio del servicio: " + pedidos[0].tag)
+        if local not in esquema:
+            raise FueraDeEsquema("operacion desconocida: " + local)
+        validar(pedidos[0], local, esquema, hijos, local)
+    except FueraDeEsquema as e:
+        return "Solicitud fuera del esquema: " + str(e)
+    return None
+
 
 
 def respuesta_mtxca(accion, cuerpo):
@@ -284,6 +523,16 @@ class Manejador(BaseHTTPRequestHandler):
             return
         registro = dict(ruta=self.path, soapaction=self.headers.get("SOAPAction", ""),
                         content_type=self.headers.get("Content-Type", ""), cuerpo=cuerpo)
+        servicio = ("wsfe" if self.path.endswith("/wsfev1/service.asmx") else
+                    "mtxca" if self.path.endswith("/wsmtxca/services/MTXCAService") else None)
+        rechazo = validar_pedido(cuerpo, servicio) if servicio else None
+        if rechazo is not None:
+            registro["rechazo"] = rechazo
+            with e.lock:
+                e.peticiones.append(registro)
+            estado, respuesta = falla(rechazo)
+            self.responder(estado, respuesta)
+            return
         guion = None
         with e.lock:
             for g in e.guion:
