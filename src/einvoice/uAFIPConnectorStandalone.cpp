@@ -336,7 +336,9 @@ void AutorizarComprobanteWSMTXCA(TFEResult& r, std::string& mensaje, bool& parci
     if (t.Codigo == kTributoIIBB) iibb += t.Importe;
   }
   const Currency percepcionGravada = PercepcionGravadaWSMTXCA(codigo, percepcion);
-  const Currency gravado = netoGravado + interno + percepcionGravada;
+  // Internal taxes and the perception travel among the other taxes: counted
+  // there once, the declared total is the sale's (subtotal + VAT + other taxes).
+  const Currency gravado = netoGravado;
   AutorizarComprobanteRequestType pedido = PedidoAutorizarComprobanteWSMTXCA(req, codigo, gravado, exento);
   const ComprobanteType& declarado = pedido.comprobanteCAERequest;
   if (declarado.importeTotal != total)

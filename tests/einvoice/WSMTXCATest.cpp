@@ -202,15 +202,17 @@ TEST_F(WSMTXCA, ElServidorRechazaLoQueNoSigueElEsquema) {
   }
 }
 
-TEST_F(WSMTXCA, PercepcionSoloPorEncimaDe3000EnFacturasA) {
+// The perception is declared among the other taxes (by the caller, above
+// 3000 on A vouchers): never again inside the taxed amount.
+TEST_F(WSMTXCA, LaPercepcionNoEntraEnElGravado) {
   struct Caso {
     const char* codigo;
     double percepcion;
     const char* gravado;
   };
   const Caso casos[] = {{"FCA", 3000.00, "100.00"},
-                        {"FCA", 3000.01, "3100.01"},
-                        {"NCA", 4000, "4100.00"},
+                        {"FCA", 3000.01, "100.00"},
+                        {"NCA", 4000, "100.00"},
                         {"FCB", 5000, "100.00"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.codigo) + " " + std::to_string(c.percepcion));
@@ -597,7 +599,8 @@ TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
 // Net 100, internal taxes 5, VAT 21 and IIBB 3 on an invoice A: the
 // strict stand-in accepted the request, whose elements follow the schema's
 // order (other taxes before the items) and whose parts add up to the total:
-// subtotal 105 (net + internal taxes) + VAT 21 + other taxes 8 = 134.
+// subtotal 100 (the net: internal taxes are declared once, among the other
+// taxes) + VAT 21 + other taxes 8 = 129, the sale's total.
 TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
   auto l = Linea(21, 121, 100);
   l.rValorImpInterno = M(5);
@@ -612,10 +615,10 @@ TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
                                "condicionIVAReceptor", "importeGravado", "importeSubtotal", "importeOtrosTributos",
                                "importeTotal", "codigoMoneda", "cotizacionMoneda", "cancelaEnMismaMonedaExtranjera",
                                "codigoConcepto", "arrayOtrosTributos", "arrayItems", "arraySubtotalesIVA"}));
-  EXPECT_EQ(comp.TextoDe("importeGravado"), "105.00");  // net + internal taxes
-  EXPECT_EQ(comp.TextoDe("importeSubtotal"), "105.00");
+  EXPECT_EQ(comp.TextoDe("importeGravado"), "100.00");  // the net alone
+  EXPECT_EQ(comp.TextoDe("importeSubtotal"), "100.00");
   EXPECT_EQ(comp.TextoDe("importeOtrosTributos"), "8.00");
-  EXPECT_EQ(comp.TextoDe("importeTotal"), "134.00");
+  EXPECT_EQ(comp.TextoDe("importeTotal"), "129.00");
   const TNodoXml* sub = comp.Hijo("arraySubtotalesIVA");
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->Hijo("subtotalIVA")->TextoDe("codigo"), "5");
