@@ -305,6 +305,7 @@ void TPanelClienteVenta::MostrarVendedor() {
     for (int i = 0; i < sbVendedor->count(); ++i)
       if (const auto* d = sbVendedor->Data(i); d != nullptr && d->ID == id) sbVendedor->setCurrentIndex(i);
   }
+  if (AlMostrarVendedor) AlMostrarVendedor();
 }
 
 bool TPanelClienteVenta::ListaVisible() const { return !pnlListClientes->isHidden(); }

@@ -75,6 +75,9 @@ class TPanelClienteVenta : public QWidget {
   // focus back on the product entry.
   std::function<void(bool visible)> MostrarFacturador;
   std::function<void()> EnfocarProducto;
+  // Run after the seller was shown (MostrarVendedor): the window's other
+  // displays of the seller follow the current row of Vendedores.
+  std::function<void()> AlMostrarVendedor;
   // Shows the keypad modally; tests answer it. Empty: exec().
   std::function<int(TfrmInputNumber&)> EjecutarTeclado;
 
