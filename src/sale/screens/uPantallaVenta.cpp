@@ -598,11 +598,13 @@ TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, Tkb
   cliente_ = std::make_unique<TClienteVenta>(Clientes, *venta_);
   venta_->TopeDescuentoOperador = LimiteDescuentoOperador(Operadores, OperadorActual());
   PanelCliente = new TPanelClienteVenta(*cliente_, Vendedores, Operadores, this);
-  if (auto* capa = qobject_cast<QBoxLayout*>(layout())) capa->insertWidget(0, PanelCliente);
-  // The customer list takes the place of the lines and the total.
-  PanelCliente->MostrarFacturador = [this](bool visible) {
-    sbProductos->setVisible(visible);
-    lblTotal->setVisible(visible);
+  auto* capa = qobject_cast<QBoxLayout*>(layout());
+  if (capa != nullptr) capa->insertWidget(0, PanelCliente);
+  // While the customer list is open it shares the screen with the lines and
+  // the total, which stay in view: the cashier picks the customer of the
+  // sale being looked at.
+  PanelCliente->MostrarFacturador = [this, capa](bool visible) {
+    if (capa != nullptr) capa->setStretchFactor(PanelCliente, visible ? 0 : 3);
   };
   PanelCliente->EnfocarProducto = [this] { EnfocarProducto(); };
   Proteger("CargarCliente", [this] {

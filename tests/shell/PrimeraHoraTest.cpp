@@ -1,0 +1,253 @@
+// A cashier's first hour on the demo company, through the program's own
+// wiring (login against the cloud stand-in, the main window the composition
+// root builds, the sale screen inside it): the name search shows its
+// matches, the customer search keeps the sale in view, one seller shows
+// everywhere, a quantity over the ticket's maximum goes back, the stock is
+// the cloud's snapshot and a sale lowers it, and the weather shows.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
+#include "data/uStock.h"
+#include "platform/TModeloTabla.h"
+#include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/screens/uPanelClienteVenta.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/screens/uRengVentasPanel.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uTarjetas.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uMain.h"
+#include "shell/uMainNotificaciones.h"
+#include "ui/uKestrovaLiteSearchBox.h"
+
+namespace {
+
+class PrimeraHora : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    EmpresaDemoConNube();
+  }
+  void TearDown() override {
+    ventana_.reset();
+    ListaTarjetas.clear();
+    ShellPrueba::TearDown();
+  }
+
+  // Logged in, the main window initialised and shown as the cashier sees it.
+  TPantallaVenta& Abrir() {
+    EntrarDemo();
+    EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) {
+      mensajes_.push_back(t + "|" + x);
+    };
+    EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+    ventana_ = std::make_unique<TfrmMain>(false);
+    ventana_->UltimoUsuario = LocalPOS.lastuser;
+    ventana_->Incializar();
+    ventana_->resize(1280, 768);
+    ventana_->show();
+    ventana_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) throw std::runtime_error("sin pantalla de venta");
+    return *p;
+  }
+
+  // The texts of the field's column in the rows the grid draws inside its
+  // viewport, top to bottom.
+  static std::vector<std::string> FilasVisibles(QTableView& grilla, const std::string& campo) {
+    std::vector<std::string> r;
+    auto* modelo = dynamic_cast<TModeloTabla*>(grilla.model());
+    if (modelo == nullptr) return r;
+    const TField* f = modelo->DataSet().FindField(campo);
+    if (f == nullptr || grilla.isColumnHidden(f->Index()) || grilla.columnWidth(f->Index()) <= 0) return r;
+    const QRect vista = grilla.viewport()->rect();
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+      const QModelIndex i = modelo->index(fila, f->Index());
+      const QRect celda = grilla.visualRect(i);
+      if (celda.height() <= 0 || !vista.intersects(celda)) continue;
+      r.push_back(modelo->data(i).toString().toStdString());
+    }
+    return r;
+  }
+
+  void Buscar(TPantallaVenta& p, const char* texto) {
+    p.edtProducto->setFocus();
+    QTest::keyClicks(p.edtProducto, texto);
+    // The search runs on the entry's 500 ms pause.
+    QTRY_VERIFY_WITH_TIMEOUT(!p.tmrBuscarProducto->isActive(), 5000);
+    QCoreApplication::processEvents();
+  }
+
+  std::unique_ptr<TfrmMain> ventana_;
+  std::vector<std::string> mensajes_;
+};
+
+TEST_F(PrimeraHora, LaBusquedaPorNombreMuestraSusFilasYEnterAgregaLaDelCursor) {
+  TPantallaVenta& p = Abrir();
+  Buscar(p, "leche");
+  ASSERT_TRUE(p.ProductosGrid->isVisible());
+  const std::vector<std::string> esperadas = {"Crema de leche 200 ml", "Dulce de leche 400 g", "Leche chocolatada 1 l",
+                                              "Leche descremada 1 l", "Leche entera 1 l"};
+  EXPECT_EQ(FilasVisibles(*p.ProductosGrid, "sNombre"), esperadas);
+  EXPECT_EQ(FilasVisibles(*p.ProductosGrid, "sCodProducto").size(), 5u);
+  // The cursor row is the grid's current row.
+  ASSERT_TRUE(p.ProductosGrid->currentIndex().isValid());
+  EXPECT_EQ(p.ProductosGrid->currentIndex().row(), 0);
+
+  QTest::keyClick(p.edtProducto, Qt::Key_Down);
+  EXPECT_EQ(p.ProductosGrid->currentIndex().row(), 1);
+  QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  ASSERT_EQ(p.Venta().CantidadRenglones(), 1);
+  EXPECT_EQ(p.Venta().Renglones().front()->NombreBase(), "Dulce de leche 400 g");
+  EXPECT_FALSE(p.ProductosGrid->isVisible());
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+}
+
+TEST_F(PrimeraHora, LaCantidadSobreElMontoMaximoVuelveALaAnterior) {
+  TPantallaVenta& p = Abrir();
+  Buscar(p, "0028");
+  QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  ASSERT_EQ(p.Venta().CantidadRenglones(), 1);
+  TRengVentas& linea = *p.Venta().Renglones().front();
+  TRengVentasPanel* fila = p.Panel(linea);
+  ASSERT_NE(fila, nullptr);
+  const Currency total = p.TotalVenta();
+  fila->EdtCantidad->setFocus();
+  fila->EdtCantidad->selectAll();
+  QTest::keyClicks(fila->EdtCantidad, "99999");
+  emit fila->EdtCantidad->editingFinished();
+  EXPECT_EQ(linea.Quantity(), Currency::FromInt(1));
+  EXPECT_EQ(fila->EdtCantidad->value(), 1);
+  EXPECT_EQ(p.TotalVenta(), total);
+  ASSERT_EQ(mensajes_.size(), 1u);
+  EXPECT_NE(mensajes_[0].find("El precio supera el monto maximo del ticket."), std::string::npos) << mensajes_[0];
+}
+
+TEST_F(PrimeraHora, LaBusquedaDeClientesMuestraSusFilasSinOcultarLaVenta) {
+  TPantallaVenta& p = Abrir();
+  Buscar(p, "0003");
+  QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  ASSERT_EQ(p.Venta().CantidadRenglones(), 1);
+  TPanelClienteVenta* c = p.PanelCliente;
+  ASSERT_NE(c, nullptr);
+
+  QTest::keyClick(p.edtProducto, Qt::Key_F2);
+  ASSERT_TRUE(c->ListaVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FilasVisibles(*c->ClienteGrid, "sRazonSocial").size(), 6u);
+  // The sale stays in view while the list is open.
+  EXPECT_TRUE(p.sbProductos->isVisible());
+  EXPECT_TRUE(p.lblTotal->isVisible());
+  EXPECT_TRUE(p.Panel(*p.Venta().Renglones().front())->isVisible());
+
+  QTest::keyClicks(c->edtCliente->Edit, "kiosco");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FilasVisibles(*c->ClienteGrid, "sRazonSocial"), std::vector<std::string>{"Kiosco La Esquina"});
+  ASSERT_TRUE(c->ClienteGrid->currentIndex().isValid());
+  QTest::keyClick(c->edtCliente->Edit, Qt::Key_Return);
+  EXPECT_FALSE(c->ListaVisible());
+  EXPECT_EQ(c->lblClienteRazonSocial->text().toStdString(), "101 / Kiosco La Esquina");
+}
+
+TEST_F(PrimeraHora, UnSoloVendedorEnTodaLaVentana) {
+  TPantallaVenta& p = Abrir();
+  TPanelClienteVenta* c = p.PanelCliente;
+  ASSERT_NE(c, nullptr);
+  const auto iguales = [&] {
+    EXPECT_EQ(ventana_->sbVendedor->currentText(), c->lblVendedor->text());
+    EXPECT_EQ(c->sbVendedor->currentText(), c->lblVendedor->text());
+  };
+  iguales();
+  const QString primero = c->lblVendedor->text();
+  c->actMainVendedor->trigger();
+  EXPECT_NE(c->lblVendedor->text(), primero);
+  iguales();
+  // Chosen in the window's selector, it is the sale's seller.
+  const int otro = ventana_->sbVendedor->findText(primero);
+  ASSERT_GE(otro, 0);
+  ventana_->sbVendedor->setCurrentIndex(otro);
+  emit ventana_->sbVendedor->activated(otro);
+  EXPECT_EQ(c->lblVendedor->text(), primero);
+  iguales();
+}
+
+// Every product's stock is the cloud's snapshot after the first start; a
+// cash sale of two units lowers it by two, and a full recalculation from the
+// snapshot agrees.
+TEST_F(PrimeraHora, ElStockEsElDeLaNubeYUnaVentaDeDosLoBajaEnDos) {
+  std::map<std::string, double> nube;
+  for (const auto& fila : nube_->Filas("Productos"))
+    nube[fila["scodproducto"].get<std::string>()] = fila["rstock"].get<double>();
+  ASSERT_GT(nube.size(), 40u);
+  TPantallaVenta& p = Abrir();
+  for (const auto& [codigo, stock] : nube)
+    EXPECT_DOUBLE_EQ(ObtenerValorTablaReal("rStock", "Productos", "sCodProducto = ?",
+                                           {TParametroSQL(1, TValor::Texto(codigo))}),
+                     stock)
+        << codigo;
+
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    return true;
+  };
+  Buscar(p, "2*0001");
+  QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  ASSERT_EQ(p.Venta().CantidadRenglones(), 1);
+  EXPECT_EQ(p.Venta().Renglones().front()->Quantity(), Currency::FromInt(2));
+  QTest::keyClick(p.edtProducto, Qt::Key_F10);
+  EXPECT_EQ(p.Venta().CantidadRenglones(), 0);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  const auto stock = [] {
+    return ObtenerValorTablaReal("rStock", "Productos", "sCodProducto = ?", {TParametroSQL(1, TValor::Texto("0001"))});
+  };
+  EXPECT_DOUBLE_EQ(stock(), nube["0001"] - 2);
+  ASSERT_TRUE(RecalcularStock(0));
+  EXPECT_DOUBLE_EQ(stock(), nube["0001"] - 2);
+  EXPECT_DOUBLE_EQ(ObtenerValorTablaReal("rStock", "Productos", "sCodProducto = ?",
+                                         {TParametroSQL(1, TValor::Texto("0002"))}),
+                   nube["0002"]);
+}
+
+// The weather of the branch's city, as the stand-in of the cloud's weather
+// service answers it.
+TEST_F(PrimeraHora, ElClimaDeLaSucursal) {
+  Abrir();
+  auto* n = ventana_->findChild<TMainNotificaciones*>();
+  ASSERT_NE(n, nullptr);
+  ASSERT_FALSE(RecortarBlancos(LocalPOS.sLocalidad).empty());
+  n->actConfigActualizarClimaExecute();
+  QTRY_COMPARE_WITH_TIMEOUT(n->lbltempactual->text(), QString("22 c"), 20000);
+  EXPECT_EQ(n->lbltempmin->text(), "Min: 14 c");
+  EXPECT_EQ(n->lbltempmax->text(), "Max: 27 c");
+  EXPECT_EQ(n->lblLocalidad->text(), "Cordoba");
+}
+
+}  // namespace
