@@ -754,6 +754,13 @@ void TfrmMain::MostrarLogin() {
   Paso("HilosIntegraciones", [] {
     if (EnlacesVentanaPrincipal.IniciarHilosIntegraciones) EnlacesVentanaPrincipal.IniciarHilosIntegraciones();
   });
+  // The window opens maximised on its screen; without a window manager to
+  // maximise it, it fills the screen's free area, so the status bar stays in
+  // view on a small screen.
+  if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
+    if (QScreen* pantalla = screen()) setGeometry(pantalla->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
   show();
 }
 
