@@ -134,6 +134,11 @@ class TPanelClienteVenta : public QWidget {
 
  private:
   void MostrarLista(bool visible);
+  // The grid's columns: the colour strip, code, name, address, phone and
+  // trade name, in that order, the others hidden (again after every reset).
+  void AcomodarColumnas();
+  // The grid's current row is the current customer, scrolled into view.
+  void MostrarClienteActual();
   // The current customer moved (scrolling, a click in the list, a search):
   // DSClientesDataChange when it is another customer than `idAntes`.
   void ClienteMovido(const std::string& idAntes);

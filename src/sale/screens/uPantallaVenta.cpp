@@ -169,27 +169,10 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   ProductosGrid->installEventFilter(this);
   modelo_ = new TModeloTabla(productos, this);
   ProductosGrid->setModel(modelo_);
-  modelo_->SetTitulo("sCodProducto", "Codigo");
-  modelo_->SetTitulo("sNombre", "Producto");
-  modelo_->SetTitulo("rPrecioU", "Precio");
-  modelo_->SetTitulo("rStock", "Stock");
-  for (int c = 0; c < productos.FieldCount(); ++c) {
-    const std::string n = productos.Fields(c).FieldName();
-    ProductosGrid->setColumnHidden(
-        c, n != "sColor" && n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
-    if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
-    if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
-    if (n == "rStock") ProductosGrid->setColumnWidth(c, 60);
-  }
-  // The colour strip: the first column, 10 pixels, untitled.
-  if (const TField* color = productos.FindField("sColor")) {
-    QHeaderView* cabecera = ProductosGrid->horizontalHeader();
-    cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
-    cabecera->setMinimumSectionSize(10);
-    cabecera->setSectionResizeMode(color->Index(), QHeaderView::Fixed);
-    ProductosGrid->setColumnWidth(color->Index(), 10);
-    modelo_->SetTitulo("sColor", " ");
-  }
+  AcomodarColumnasProductos();
+  // A reload of the catalogue (a synchronisation pass) resets the view's
+  // columns: they are laid out again.
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { AcomodarColumnasProductos(); });
   bool verStock = false;
   try {
     verStock = EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock");
@@ -302,6 +285,41 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   };
   gPantalla = this;
   ActualizarTotales();
+}
+
+void TPantallaVenta::AcomodarColumnasProductos() {
+  TkbmMemTable& productos = venta_->Productos;
+  modelo_->SetTitulo("sCodProducto", "Codigo");
+  modelo_->SetTitulo("sNombre", "Producto");
+  modelo_->SetTitulo("rPrecioU", "Precio");
+  modelo_->SetTitulo("rStock", "Stock");
+  for (int c = 0; c < productos.FieldCount(); ++c) {
+    const std::string n = productos.Fields(c).FieldName();
+    ProductosGrid->setColumnHidden(
+        c, n != "sColor" && n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
+    if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
+    if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
+    if (n == "rStock") ProductosGrid->setColumnWidth(c, 60);
+  }
+  // The colour strip: the first column, 10 pixels, untitled.
+  if (const TField* color = productos.FindField("sColor")) {
+    QHeaderView* cabecera = ProductosGrid->horizontalHeader();
+    cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
+    cabecera->setMinimumSectionSize(10);
+    cabecera->setSectionResizeMode(color->Index(), QHeaderView::Fixed);
+    ProductosGrid->setColumnWidth(color->Index(), 10);
+    modelo_->SetTitulo("sColor", " ");
+  }
+}
+
+void TPantallaVenta::MostrarProductoActual() {
+  const TkbmMemTable& p = venta_->Productos;
+  if (p.IsEmpty() || p.RecNo() < 1) {
+    ProductosGrid->clearSelection();
+    return;
+  }
+  ProductosGrid->selectRow(p.RecNo() - 1);
+  ProductosGrid->scrollTo(ProductosGrid->currentIndex());
 }
 
 TPantallaVenta::~TPantallaVenta() {
@@ -438,7 +456,10 @@ void TPantallaVenta::tmrBuscarProductoTimer() {
   TResultadoBusqueda r = TResultadoBusqueda::Esperando;
   Proteger("tmrBuscarProductoTimer", [&] { r = venta_->BuscarProducto(texto, false, [this] { edtProducto->clear(); }); });
   if (texto.empty() || texto.rfind("-*", 0) == 0 || r != TResultadoBusqueda::Esperando) tmrBuscarProducto->stop();
-  if (r == TResultadoBusqueda::Buscado) MostrarLista(venta_->ListaVisible && !edtProducto->text().isEmpty());
+  if (r == TResultadoBusqueda::Buscado) {
+    MostrarLista(venta_->ListaVisible && !edtProducto->text().isEmpty());
+    MostrarProductoActual();
+  }
 }
 
 void TPantallaVenta::EnfocarProducto() {
@@ -510,7 +531,7 @@ bool TPantallaVenta::edtProductoKeyDown(int Key) {
     TkbmMemTable& p = venta_->Productos;
     if (Key == Qt::Key_Down && p.RecNo() < p.RecordCount()) p.Next();
     if (Key == Qt::Key_Up && p.RecNo() > 1) p.Prior();
-    ProductosGrid->selectRow(p.RecNo() - 1);
+    MostrarProductoActual();
     return true;
   }
   return false;
