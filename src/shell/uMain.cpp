@@ -520,6 +520,8 @@ void TfrmMain::CrearComponentes() {
   capaCuerpo->addWidget(AreaVenta_, 3);
 
   auto* lateral = new QWidget(cuerpo);
+  // Wide enough for four quick-access tiles at every window size.
+  lateral->setMinimumWidth(394);
   auto* capaLateral = new QVBoxLayout(lateral);
   capaLateral->setContentsMargins(0, 0, 0, 0);
   PanelPersonalizable1 = new TPanelPersonalizable(lateral);
@@ -533,7 +535,10 @@ void TfrmMain::CrearComponentes() {
   pnlBotonesRapidos->setObjectName("pnlBotonesRapidos");
   pnlBotonesRapidos->installEventFilter(this);
   new QHBoxLayout(pnlBotonesRapidos);
-  capaLateral->addWidget(pnlBotonesRapidos);
+  pnlBotonesRapidos->layout()->setContentsMargins(0, 0, 0, 0);
+  // The tiles share the column's height with the button panel: both show at
+  // every window size, the tiles scrolling when they do not fit.
+  capaLateral->addWidget(pnlBotonesRapidos, 1);
   capaCuerpo->addWidget(lateral, 2);
   vsBarraMesas = new QWidget(cuerpo);
   vsBarraMesas->setObjectName("vsBarraMesas");
@@ -1258,7 +1263,8 @@ void TfrmMain::ConectarDSClientes() {
   if (EnlacesVentanaPrincipal.ConectarDSClientes) EnlacesVentanaPrincipal.ConectarDSClientes(true);
 }
 void TfrmMain::CargarBotonesAccesoRapido() {
-  LimpiarBotonesAccesoRapido();
+  // The tile area rebuilds its own tiles: it is kept, with the view the
+  // cashier chose (favourites, a family, customers).
   if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
 }
 void TfrmMain::ActualizarAccionRubro() {
