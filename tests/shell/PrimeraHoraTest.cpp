@@ -9,10 +9,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,7 @@
 #include "sale/uRengVentas.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
+#include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainNotificaciones.h"
 #include "ui/uKestrovaLiteSearchBox.h"
@@ -248,6 +251,38 @@ TEST_F(PrimeraHora, ElClimaDeLaSucursal) {
   EXPECT_EQ(n->lbltempmin->text(), "Min: 14 c");
   EXPECT_EQ(n->lbltempmax->text(), "Max: 27 c");
   EXPECT_EQ(n->lblLocalidad->text(), "Cordoba");
+}
+
+// The first start of a new computer: the login synchronises the demo company
+// from the cloud without an error line on the terminal (no table is read
+// before the synchronisation creates it), shows the pass's progress, and
+// ends with the data loaded.
+class PrimerInicioSilencioso : public ShellPrueba {};
+
+TEST_F(PrimerInicioSilencioso, SinLineasDeErrorYConProgreso) {
+  nube_ = std::make_unique<NubePrueba>();
+  ApuntarA(nube_->BaseApi());
+  testing::internal::CaptureStdout();
+  int resultado = 0;
+  int progresoMaximo = -1;
+  {
+    TfrmLogin f;
+    f.TimerEntrarEnabled->Temporizador = [](int32_t, std::function<void()> fin) { fin(); };
+    QObject::connect(f.ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+      if (f.ProgressBar->maximum() == 100) progresoMaximo = std::max(progresoMaximo, v);
+    });
+    Entrar(f, "admin@demo", "admin");
+    resultado = EsperarResultado(f);
+  }
+  const std::string salida = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(resultado, 1) << salida;
+  for (const char* texto : {"ERROR", "no such table"})
+    EXPECT_EQ(salida.find(texto), std::string::npos) << texto << "\n" << salida;
+  EXPECT_EQ(progresoMaximo, 100);
+  for (const auto& c : cajas_) ADD_FAILURE() << "caja mostrada: " << c;
+  // What the login read before the tables existed was read again after.
+  EXPECT_EQ(LocalPOS.IdDepositoActual, 1);
+  EXPECT_FALSE(RecortarBlancos(LocalPOS.sLocalidad).empty());
 }
 
 }  // namespace
