@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -30,6 +31,7 @@
 #include "platform/TModeloTabla.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "sale/screens/uPanelAccesoRapido.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
@@ -192,6 +194,39 @@ TEST_F(PrimeraHora, UnSoloVendedorEnTodaLaVentana) {
   emit ventana_->sbVendedor->activated(otro);
   EXPECT_EQ(c->lblVendedor->text(), primero);
   iguales();
+}
+
+// The window fits a 1366x768 screen (its status bar in view), and the
+// quick-access tiles show with their captions at every size.
+TEST_F(PrimeraHora, LaVentanaCabeYMuestraLosTilesConSusTitulos) {
+  Abrir();
+  EXPECT_LE(ventana_->minimumSizeHint().width(), 1366);
+  EXPECT_LE(ventana_->minimumSizeHint().height(), 728);
+  for (const QSize tamano : {QSize(1024, 700), QSize(1280, 768), QSize(1366, 728), QSize(1920, 1080)}) {
+    ventana_->resize(tamano);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ventana_->pnlEstado->isVisible());
+    EXPECT_LE(ventana_->pnlEstado->geometry().bottom(), ventana_->height()) << tamano.width();
+    auto* area = ventana_->pnlBotonesRapidos->findChild<TPanelAccesoRapido*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->isVisible()) << tamano.width();
+    EXPECT_GE(area->viewport()->height(), 92) << tamano.width();
+    ASSERT_GE(area->Tiles().size(), 4u);
+    int vistos = 0;
+    for (QToolButton* t : area->Tiles()) {
+      const QRect r(t->mapTo(area->viewport(), QPoint(0, 0)), t->size());
+      if (!t->isVisible() || !area->viewport()->rect().contains(r)) continue;
+      ++vistos;
+      EXPECT_FALSE(t->text().trimmed().isEmpty()) << t->objectName().toStdString();
+    }
+    EXPECT_GE(vistos, 4) << tamano.width();
+  }
+  // The favourite products come first.
+  std::vector<std::string> titulos;
+  for (QToolButton* t : ventana_->pnlBotonesRapidos->findChild<TPanelAccesoRapido*>()->Tiles())
+    titulos.push_back(t->text().replace('\n', ' ').toStdString());
+  EXPECT_NE(std::find(titulos.begin(), titulos.end(), "Leche entera 1 l"), titulos.end());
 }
 
 // Every product's stock is the cloud's snapshot after the first start; a
