@@ -42,6 +42,7 @@
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uMainNotificaciones.h"
+#include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 
 namespace {
@@ -77,8 +78,8 @@ class PrimeraHora : public ShellPrueba {
     return *p;
   }
 
-  // The texts of the field's column in the rows the grid draws inside its
-  // viewport, top to bottom.
+  // The texts of the field's column in the rows the grid draws whole inside
+  // its viewport, top to bottom.
   static std::vector<std::string> FilasVisibles(QTableView& grilla, const std::string& campo) {
     std::vector<std::string> r;
     auto* modelo = dynamic_cast<TModeloTabla*>(grilla.model());
@@ -89,7 +90,8 @@ class PrimeraHora : public ShellPrueba {
     for (int fila = 0; fila < modelo->rowCount(); ++fila) {
       const QModelIndex i = modelo->index(fila, f->Index());
       const QRect celda = grilla.visualRect(i);
-      if (celda.height() <= 0 || !vista.intersects(celda)) continue;
+      // Whole rows only: a row cut at the edge is not read.
+      if (celda.height() <= 0 || celda.top() < vista.top() || celda.bottom() > vista.bottom()) continue;
       r.push_back(modelo->data(i).toString().toStdString());
     }
     return r;
@@ -111,6 +113,8 @@ TEST_F(PrimeraHora, LaBusquedaPorNombreMuestraSusFilasYEnterAgregaLaDelCursor) {
   TPantallaVenta& p = Abrir();
   Buscar(p, "leche");
   ASSERT_TRUE(p.ProductosGrid->isVisible());
+  // With the list open the window still fits a 1366x768 screen.
+  EXPECT_LE(ventana_->minimumSizeHint().height(), 728);
   const std::vector<std::string> esperadas = {"Crema de leche 200 ml", "Dulce de leche 400 g", "Leche chocolatada 1 l",
                                               "Leche descremada 1 l", "Leche entera 1 l"};
   EXPECT_EQ(FilasVisibles(*p.ProductosGrid, "sNombre"), esperadas);
@@ -158,6 +162,10 @@ TEST_F(PrimeraHora, LaBusquedaDeClientesMuestraSusFilasSinOcultarLaVenta) {
 
   QTest::keyClick(p.edtProducto, Qt::Key_F2);
   ASSERT_TRUE(c->ListaVisible());
+  QCoreApplication::processEvents();
+  // At 1280x768 at least four customers show; on a full HD screen all six.
+  EXPECT_GE(FilasVisibles(*c->ClienteGrid, "sRazonSocial").size(), 4u);
+  ventana_->resize(1920, 1080);
   QCoreApplication::processEvents();
   EXPECT_EQ(FilasVisibles(*c->ClienteGrid, "sRazonSocial").size(), 6u);
   // The sale stays in view while the list is open.

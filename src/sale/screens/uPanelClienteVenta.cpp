@@ -177,6 +177,11 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   ClienteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ClienteGrid->verticalHeader()->setVisible(false);
   ClienteGrid->verticalHeader()->setDefaultSectionSize(32);
+  // The open list shows at least four whole customers: the lines give way
+  // meanwhile.
+  ClienteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // (36: the header row and the frame, as the theme draws them.)
+  ClienteGrid->setMinimumHeight(36 + 4 * 32);
   ClienteGrid->horizontalHeader()->setStretchLastSection(true);
   ClienteGrid->horizontalHeader()->setMinimumSectionSize(ColorStripAncho());
   ClienteGrid->installEventFilter(this);
@@ -245,20 +250,18 @@ void TPanelClienteVenta::AcomodarColumnas() {
                                                           {"sDomicilio", "Domicilio"},
                                                           {"sTelefono", "Telefono"},
                                                           {"sNombreFantasia", "Nombre de Fantasía"}};
-  for (int c = 0; c < Cliente.Clientes.FieldCount(); ++c) {
-    const std::string n = Cliente.Clientes.Fields(c).FieldName();
-    bool visible = false;
-    for (const auto& [campo, titulo] : columnas)
-      if (n == campo) {
-        modelo_->SetTitulo(campo, titulo);
-        visible = true;
-      }
-    ClienteGrid->setColumnHidden(c, !visible);
-    if (n == "sColor") ClienteGrid->setColumnWidth(c, ColorStripAncho());
-    if (n == "sCodCliente") ClienteGrid->setColumnWidth(c, 80);
-    if (n == "sRazonSocial") ClienteGrid->setColumnWidth(c, 240);
-    if (n == "sDomicilio") ClienteGrid->setColumnWidth(c, 200);
-    if (n == "sTelefono") ClienteGrid->setColumnWidth(c, 120);
+  // The local table names its columns as the cloud's model does (often in
+  // lower case): they are found without regard to case.
+  for (int c = 0; c < Cliente.Clientes.FieldCount(); ++c) ClienteGrid->setColumnHidden(c, true);
+  const std::pair<const char*, int> anchos[] = {
+      {"sColor", ColorStripAncho()}, {"sCodCliente", 80}, {"sRazonSocial", 240}, {"sDomicilio", 200}, {"sTelefono", 120}};
+  for (const auto& [campo, titulo] : columnas) {
+    const TField* f = Cliente.Clientes.FindField(campo);
+    if (f == nullptr) continue;
+    modelo_->SetTitulo(campo, titulo);
+    ClienteGrid->setColumnHidden(f->Index(), false);
+    for (const auto& [nombre, ancho] : anchos)
+      if (std::string_view(nombre) == campo) ClienteGrid->setColumnWidth(f->Index(), ancho);
   }
   // The columns in the order of the list, whatever the table's order.
   int destino = 0;

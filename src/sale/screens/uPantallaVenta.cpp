@@ -44,6 +44,9 @@ namespace {
 
 TPantallaVenta* gPantalla = nullptr;
 
+// The header row of a grid and its frame, as the theme draws them.
+constexpr int kAltoCabeceraGrilla = 36;
+
 // The keys barcode-only mode lets through: editing, digits, the keypad's
 // digits and "*", and F1-F12.
 bool TeclaDeCodigoDeBarras(int tecla, const QString& texto) {
@@ -165,6 +168,10 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   ProductosGrid->setAlternatingRowColors(true);
   ProductosGrid->verticalHeader()->setVisible(false);
   ProductosGrid->verticalHeader()->setDefaultSectionSize(32);
+  // A search shows at least five whole matches: the lines give way
+  // meanwhile. The columns fit the width, so no horizontal bar takes rows.
+  ProductosGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ProductosGrid->setMinimumHeight(kAltoCabeceraGrilla + 5 * 32);
   ProductosGrid->horizontalHeader()->setStretchLastSection(true);
   ProductosGrid->installEventFilter(this);
   modelo_ = new TModeloTabla(productos, this);
@@ -198,6 +205,9 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   sbProductos->setObjectName("sbProductos");
   sbProductos->setWidgetResizable(true);
   sbProductos->setFrameShape(QFrame::NoFrame);
+  // The lines scroll: while a list is open they may shrink nearly away (the
+  // total stays in view), so the window still fits a 1366x768 screen.
+  sbProductos->setMinimumHeight(8);
   contenedorLineas_ = new QWidget(sbProductos);
   contenedorLineas_->setObjectName("sbProductosContenido");
   capaLineas_ = new QVBoxLayout(contenedorLineas_);
@@ -293,16 +303,19 @@ void TPantallaVenta::AcomodarColumnasProductos() {
   modelo_->SetTitulo("sNombre", "Producto");
   modelo_->SetTitulo("rPrecioU", "Precio");
   modelo_->SetTitulo("rStock", "Stock");
-  for (int c = 0; c < productos.FieldCount(); ++c) {
-    const std::string n = productos.Fields(c).FieldName();
-    ProductosGrid->setColumnHidden(
-        c, n != "sColor" && n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
-    if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
-    if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
-    if (n == "rStock") ProductosGrid->setColumnWidth(c, 60);
+  // The local table names its columns as the cloud's model does (often in
+  // lower case): they are found without regard to case.
+  for (int c = 0; c < productos.FieldCount(); ++c) ProductosGrid->setColumnHidden(c, true);
+  const std::pair<const char*, int> columnas[] = {{"sCodProducto", 122}, {"sNombre", 320}, {"rPrecioU", 0}, {"rStock", 60}};
+  for (const auto& [campo, ancho] : columnas) {
+    const TField* f = productos.FindField(campo);
+    if (f == nullptr) continue;
+    ProductosGrid->setColumnHidden(f->Index(), false);
+    if (ancho > 0) ProductosGrid->setColumnWidth(f->Index(), ancho);
   }
   // The colour strip: the first column, 10 pixels, untitled.
   if (const TField* color = productos.FindField("sColor")) {
+    ProductosGrid->setColumnHidden(color->Index(), false);
     QHeaderView* cabecera = ProductosGrid->horizontalHeader();
     cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
     cabecera->setMinimumSectionSize(10);
@@ -625,7 +638,9 @@ TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, Tkb
   // the total, which stay in view: the cashier picks the customer of the
   // sale being looked at.
   PanelCliente->MostrarFacturador = [this, capa](bool visible) {
-    if (capa != nullptr) capa->setStretchFactor(PanelCliente, visible ? 0 : 3);
+    if (capa == nullptr) return;
+    capa->setStretchFactor(PanelCliente, visible ? 0 : 3);
+    capa->setStretchFactor(sbProductos, visible ? 3 : 1);
   };
   PanelCliente->EnfocarProducto = [this] { EnfocarProducto(); };
   Proteger("CargarCliente", [this] {
