@@ -536,9 +536,9 @@ void TfrmMain::CrearComponentes() {
   pnlBotonesRapidos->installEventFilter(this);
   new QHBoxLayout(pnlBotonesRapidos);
   pnlBotonesRapidos->layout()->setContentsMargins(0, 0, 0, 0);
-  // The tiles share the column's height with the button panel: both show at
-  // every window size, the tiles scrolling when they do not fit.
-  capaLateral->addWidget(pnlBotonesRapidos, 1);
+  // The tiles take most of the column's height, the button panel the rest:
+  // both show at every window size, the tiles scrolling when they do not fit.
+  capaLateral->addWidget(pnlBotonesRapidos, 3);
   capaCuerpo->addWidget(lateral, 2);
   vsBarraMesas = new QWidget(cuerpo);
   vsBarraMesas->setObjectName("vsBarraMesas");
