@@ -363,7 +363,14 @@ void TRengVentas::ConfirmarEdicion() {
 
 bool TRengVentas::SuperaMontoMaximo() const {
   const Currency M = LocalPOS.rMontoMaximoTicket;
-  return M != Currency() && (P_ > M || Q_ * P_ > M);
+  if (M == Currency()) return false;
+  if (P_ > M) return true;
+  try {
+    return Q_ * P_ > M;
+  } catch (const EConvertError&) {
+    // An amount too large to compute is over any maximum.
+    return true;
+  }
 }
 
 bool TRengVentas::ValidarMontoMaximo() {

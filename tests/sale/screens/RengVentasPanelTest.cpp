@@ -88,6 +88,12 @@ TEST_F(RengVentasPanelPrueba, SobreElMontoMaximoVuelveAlValorAnterior) {
     ASSERT_EQ(mensajes.size(), 1u) << texto;
     EXPECT_EQ(mensajes[0], "Kestrova|El precio supera el monto maximo del ticket. Revise el renglon Producto 1");
   }
+  // Amounts too large to compute are over the maximum as well.
+  mensajes.clear();
+  Escribir(panel.EdtCantidad, "900000000000");
+  EXPECT_EQ(r.Quantity(), C("3"));
+  EXPECT_EQ(Col(r, "rTotal"), C("5793.00"));
+  EXPECT_EQ(mensajes.size(), 1u);
   mensajes.clear();
   Escribir(panel.EdtPrecio, "40000000");
   EXPECT_EQ(r.Price(), C("1931"));
@@ -142,6 +148,8 @@ TEST_F(RengVentasPanelPrueba, ClicsDeSeccionYDobleClic) {
 }
 
 TEST_F(RengVentasPanelPrueba, ErrorDelRenglonSeMuestraYNoSeEscapa) {
+  // No ticket maximum: the absurd amounts reach the calculation.
+  LocalPOS.rMontoMaximoTicket = Currency();
   TRengVentas& r = Agregar("2", "10", "21");
   TRengVentasPanel panel(r);
   Escribir(panel.EdtCantidad, "1000000000");
