@@ -6,6 +6,7 @@
 // the cloud's snapshot and a sale lowers it, and the weather shows.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -97,11 +99,19 @@ class PrimeraHora : public ShellPrueba {
     return r;
   }
 
+  // Pumps events until `hecho` or `ms` have passed; its last answer.
+  static bool Esperar(const std::function<bool()>& hecho, int ms) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!hecho() && reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return hecho();
+  }
+
   void Buscar(TPantallaVenta& p, const char* texto) {
     p.edtProducto->setFocus();
     QTest::keyClicks(p.edtProducto, texto);
     // The search runs on the entry's 500 ms pause.
-    QTRY_VERIFY_WITH_TIMEOUT(!p.tmrBuscarProducto->isActive(), 5000);
+    EXPECT_TRUE(Esperar([&] { return !p.tmrBuscarProducto->isActive(); }, 5000)) << texto;
     QCoreApplication::processEvents();
   }
 
@@ -290,7 +300,8 @@ TEST_F(PrimeraHora, ElClimaDeLaSucursal) {
   ASSERT_NE(n, nullptr);
   ASSERT_FALSE(RecortarBlancos(LocalPOS.sLocalidad).empty());
   n->actConfigActualizarClimaExecute();
-  QTRY_COMPARE_WITH_TIMEOUT(n->lbltempactual->text(), QString("22 c"), 20000);
+  ASSERT_TRUE(Esperar([&] { return n->lbltempactual->text() == "22 c"; }, 20000))
+      << n->lbltempactual->text().toStdString();
   EXPECT_EQ(n->lbltempmin->text(), "Min: 14 c");
   EXPECT_EQ(n->lbltempmax->text(), "Max: 27 c");
   EXPECT_EQ(n->lblLocalidad->text(), "Cordoba");

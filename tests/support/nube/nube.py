@@ -908,6 +908,10 @@ class Manejador(BaseHTTPRequestHandler):
         if pl == ["orders", "notificarcambiodeestado"] and metodo == "POST":
             self._notificar_pedido(datos)
             return
+        # The weather cache is asked without the token, as the station asks it.
+        if pl == ["weathercaches", "getweatherdata"] and metodo == "GET":
+            self._clima(consulta)
+            return
 
         if not self._autorizado():
             return
@@ -915,7 +919,6 @@ class Manejador(BaseHTTPRequestHandler):
         especiales = {
             ("PUT", "operadores", "updatepassword"): self._cambiar_password,
             ("GET", "empresas", "obtenertokenclima"): lambda d: self._enviar(200, {"token": est.token_clima}),
-            ("GET", "weathercaches", "getweatherdata"): lambda d: self._clima(consulta),
             ("POST", "empresas", "obtenerbilletes"): self._billetes,
             ("GET", "sucursales", "todoslospuntodeventa"): lambda d: self._puntos_de_venta(),
             ("GET", "clientes", "obtenersaldocliente"): lambda d: self._saldo(consulta),
@@ -946,12 +949,13 @@ class Manejador(BaseHTTPRequestHandler):
 
     def _clima(self, consulta):
         """The weather of the city (or the coordinates) asked, as the cloud's
-        weather cache answers it: a fixed mild day."""
+        weather cache answers it (the weather service's document under
+        "data"): a fixed mild day."""
         lugar = parametros(consulta).get("city", "").split(",")[0].strip()
-        self._enviar(200, {"weather": [{"id": 802, "main": "Clouds", "description": "nubes dispersas",
-                                        "icon": "03d"}],
-                           "main": {"temp": 22.4, "temp_min": 14.0, "temp_max": 27.0, "humidity": 55},
-                           "name": lugar or "Cordoba"})
+        self._enviar(200, {"data": {"weather": [{"id": 802, "main": "Clouds", "description": "nubes dispersas",
+                                                 "icon": "03d"}],
+                                    "main": {"temp": 22.4, "temp_min": 14.0, "temp_max": 27.0, "humidity": 55},
+                                    "name": lugar or "Cordoba"}})
 
     def _cabeceras_dml(self, modelo):
         with self.estado.lock:
