@@ -16,14 +16,17 @@ DEFECTO="https://api.kestrova.com/api/"
 
 # Prints the first API address of the settings that is neither the default
 # nor a loopback stand-in; with a second argument, writes that address over
-# every default or loopback one instead, and with a third, that world-time
-# address over the public one (the clock check then stays on this computer).
+# every default or loopback one instead, with a third, that world-time
+# address over the public one (the clock check then stays on this computer),
+# and with a fourth, that update address over the public one (the update
+# check asks the stand-in, which has no update to offer).
 ajustar_config() {
   python3 - "$CONFIG" "$DEFECTO" "$@" <<'PY'
 import json, os, sys
 ruta, defecto = sys.argv[1], sys.argv[2]
 nueva = sys.argv[3] if len(sys.argv) > 3 else None
 hora = sys.argv[4] if len(sys.argv) > 4 else None
+actualizaciones = sys.argv[5] if len(sys.argv) > 5 else None
 if not os.path.exists(ruta):
     sys.exit(0)
 try:
@@ -44,11 +47,12 @@ for perfil in datos.values():
     elif nueva is not None and perfil["URLApi"] != nueva:
         perfil["URLApi"] = nueva
         cambiado = True
-    actual = str(perfil.get("URLHoraInternet", ""))
-    if hora is not None and actual != hora and (actual in ("", "https://worldtimeapi.org")
-                                                or actual.startswith("http://127.0.0.1:")):
-        perfil["URLHoraInternet"] = hora
-        cambiado = True
+    for clave, publica, local in (("URLHoraInternet", "https://worldtimeapi.org", hora),
+                                  ("URLActualizaciones", "https://www.kestrova.com/descargas", actualizaciones)):
+        actual = str(perfil.get(clave, ""))
+        if local is not None and actual != local and (actual in ("", publica) or actual.startswith("http://127.0.0.1:")):
+            perfil[clave] = local
+            cambiado = True
 if cambiado:
     temporal = ruta + ".run.tmp"
     with open(temporal, "w", encoding="utf-8") as f:
@@ -56,6 +60,18 @@ if cambiado:
     os.replace(temporal, ruta)
 PY
 }
+
+# The demo runs in the Argentine locale (amounts read "4.436,00"), generated
+# by the set-up; KESTROVA_LOCALE names another one (KESTROVA_LOCALE= keeps the
+# system's).
+LOCALE_DEMO="${KESTROVA_LOCALE-es_AR.UTF-8}"
+if [ -n "$LOCALE_DEMO" ]; then
+  if locale -a 2>/dev/null | grep -qix "$(printf '%s' "$LOCALE_DEMO" | sed 's/UTF-8/utf8/I')"; then
+    export LANG="$LOCALE_DEMO" LC_ALL="$LOCALE_DEMO"
+  else
+    echo "run: el idioma $LOCALE_DEMO no está generado en este equipo; se usa el del sistema" >&2
+  fi
+fi
 
 correr() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -93,9 +109,11 @@ fi
 api="http://127.0.0.1:$puerto/api/"
 echo "run: simulador de la nube en $api (empresa demo: usuario admin@demo, contraseña admin)"
 hora="http://127.0.0.1:$puerto"
-ajustar_config "$api" "$hora"
+actualizaciones="http://127.0.0.1:$puerto/descargas"
+ajustar_config "$api" "$hora" "$actualizaciones"
 export KESTROVA_URLAPI="$api"
 export KESTROVA_URLHORAINTERNET="$hora"
+export KESTROVA_URLACTUALIZACIONES="$actualizaciones"
 set +e
 correr "$@"
 codigo=$?

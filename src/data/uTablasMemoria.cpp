@@ -335,6 +335,13 @@ void CargarTablaEnMemoria(const std::string& tabla, TkbmMemTable& memtable, cons
     LogError(LocalPOS.lastuser + ": CargarTablaEnMemoria/" + tabla + " ERROR Nombre de tabla no válido");
     return;
   }
+  // A table the local database does not have yet (a first start, before the
+  // synchronisation creates and fills it) has nothing to load: the table is
+  // left as it was, at once and without an error.
+  if (!ExisteTabla(tabla)) {
+    LogDebug("CargarTablaEnMemoria/" + tabla + ": la tabla todavía no existe");
+    return;
+  }
   CargarQueryDesdeFS(SelectDeCarga(tabla, memtable, condicion), memtable);
   // The whole catalogue is sorted by name here rather than by SQLite: its
   // sort (or a walk of the name index) costs several times the read itself

@@ -46,7 +46,9 @@ bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable);
 // the in-memory table's layout (the query's: texts 256 wide) and rows. For
 // PRODUCTOS the condition is not used; products of type 'P' at price 0 in the
 // branch's default price list are left out when the branch hides them. A
-// failure is logged and leaves the table empty or as it was; never throws.
+// table the local database does not have yet leaves the in-memory table as
+// it was, with no wait and no error line. A failure is logged and leaves the
+// table empty or as it was; never throws.
 void CargarTablaEnMemoria(const std::string& tabla, TkbmMemTable& memtable, const std::string& condicion = "");
 
 // Reloads a working copy in place from a fresh load, rebuilds its indexes and

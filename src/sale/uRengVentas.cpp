@@ -342,14 +342,35 @@ void TRengVentas::RecalcularYNotificar() {
 
 void TRengVentas::ConfirmarEdicion() {
   if (inicializando_) return;
+  // A typed quantity or price that takes the line over the ticket's maximum
+  // is refused before it reaches the row: the editors show the line's
+  // quantity and price again and the totals stay as they were.
+  const Currency q = Q_, p = P_;
+  Q_ = editorCantidad_;
+  P_ = RM(editorPrecio_, DecimalesMoneda());
+  const bool supera = ValidarMontoMaximo();
+  Q_ = q;
+  P_ = p;
+  if (supera) {
+    editorCantidad_ = Q_;
+    editorPrecio_ = P_;
+    Vista();
+    return;
+  }
   OnChangeData();
   if (LocalizarFila() && EnlacesVenta.GuardarRenglonEnPedido) EnlacesVenta.GuardarRenglonEnPedido(tabla_);
-  ValidarMontoMaximo();
 }
 
 bool TRengVentas::SuperaMontoMaximo() const {
   const Currency M = LocalPOS.rMontoMaximoTicket;
-  return M != Currency() && (P_ > M || Q_ * P_ > M);
+  if (M == Currency()) return false;
+  if (P_ > M) return true;
+  try {
+    return Q_ * P_ > M;
+  } catch (const EConvertError&) {
+    // An amount too large to compute is over any maximum.
+    return true;
+  }
 }
 
 bool TRengVentas::ValidarMontoMaximo() {

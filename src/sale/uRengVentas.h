@@ -228,6 +228,9 @@ class TRengVentas {
   void Recalcular() { OnChangeData(); }
   void RecalcularYNotificar();
   void OnChangeData();
+  // What the cashier typed into the editors becomes the line's; a quantity
+  // or price over the ticket's maximum shows ValidarMontoMaximo's message and
+  // the editors return to the line's quantity and price.
   void ConfirmarEdicion();
   void SumarUno();
   void RestarUno();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QTableWidget>
@@ -389,6 +390,23 @@ void InstalarPantallaVenta() {
     }
     pantalla->Clientes = ventana->TablaEnMemoria("Clientes");
     pantalla->Vendedores = ventana->TablaEnMemoria("Vendedores");
+    // One seller: the window's selector shows the sale's seller, and a seller
+    // chosen there becomes the sale's.
+    TfrmMain* v = VentanaPrincipal();
+    if (TPanelClienteVenta* panel = pantalla->PanelCliente; v != nullptr && panel != nullptr && pantalla->Vendedores) {
+      QComboBox* selector = v->sbVendedor;
+      TDataSet* vendedores = pantalla->Vendedores;
+      panel->AlMostrarVendedor = [selector, vendedores] {
+        if (vendedores->IsEmpty()) return;
+        const int i = selector->findData(QString::fromStdString(vendedores->FieldByName("id").AsString()));
+        if (i >= 0) selector->setCurrentIndex(i);
+      };
+      QObject::connect(selector, &QComboBox::activated, panel, [selector, vendedores, panel](int i) {
+        if (vendedores->Locate("id", {TValor::Texto(selector->itemData(i).toString().toStdString())}))
+          panel->AplicarCambioVendedor();
+      });
+      panel->AlMostrarVendedor();
+    }
     // The window's placeholder grid gives way to the screen's own list.
     for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
       viejo->hide();

@@ -77,9 +77,11 @@
 //   RecuperarBackup                        interim: the account's archives in the option picker
 // EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
 //   CrearDialogosCompartidos, LimpiarVenta,
-//   CargarBotonesAccesoRapido, ActualizarAccionRubro,
+//   ActualizarAccionRubro,
 //   ConectarDSClientes                     interim: no sale screen yet, logged (LimpiarVenta
 //                                          empties the lines table)
+//   CargarBotonesAccesoRapido              the sale screen's quick-access tiles in
+//                                          pnlBotonesRapidos (shell/uEnlacesEditor.h)
 //   IniciarScannerSerial, DetenerScannerSerial
 //                                          interim: no serial scanner yet, none starts
 //   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker

@@ -259,7 +259,6 @@ int CuentaRegresivaProvisoria(int segundos) {
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.CrearDialogosCompartidos = [](QWidget*) { Registrar("sin diálogos compartidos de la venta"); };
   e.LimpiarVenta = [](int) { Registrar("LimpiarVenta"); };
-  e.CargarBotonesAccesoRapido = [](int) { Registrar("CargarBotonesAccesoRapido"); };
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
   e.IniciarScannerSerial = [](const std::string& puerto) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -252,6 +253,17 @@ TfrmLogin::TfrmLogin(QWidget* owner) : QDialog(owner) {
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TfrmLogin::Timer1Timer);
+  tmrProgresoSincro = new QTimer(this);
+  tmrProgresoSincro->setInterval(250);
+  connect(tmrProgresoSincro, &QTimer::timeout, this, [this] {
+    // The pass counts the rows it has handled; until the first ones the bar
+    // keeps moving without a value.
+    if (hiloSincro_ == nullptr) return;
+    const int progreso = std::clamp(static_cast<int>(hiloSincro_->Progreso.load()), 0, 100);
+    if (progreso == 0) return;
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(progreso);
+  });
   tmrClick = new QTimer(this);
   tmrClick->setInterval(800);
   tmrClick->setSingleShot(true);
@@ -595,6 +607,7 @@ void TfrmLogin::AbrirSesion(bool online, bool baseNueva) {
                                                          : "Iniciando el sistema por primera vez...");
       lblInicializando->show();
       hiloSincro_ = tSincronizar::Create();
+      tmrProgresoSincro->start();
       std::weak_ptr<bool> vivo = vivo_;
       hiloSincro_->SetOnCambioEstado([this, vivo](int32_t estado) {
         const auto v = vivo.lock();
@@ -627,6 +640,8 @@ void TfrmLogin::CambioEstadoSincro(int32_t estado) {
   hilo->SetOnCambioEstado({});
   const bool exito = hilo->Resultado;
   hiloSincro_ = nullptr;
+  tmrProgresoSincro->stop();
+  if (exito) ProgressBar->setValue(ProgressBar->maximum());
   if (exito) {
     lblInicializando->setText("Finalizando instalación...");
     lblInicializando->show();

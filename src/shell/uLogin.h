@@ -64,6 +64,8 @@ class TfrmLogin : public QDialog {
   QTimer* Timer1;        // status line, every 1000 ms
   QTimer* tmrClick;      // end of a click series on the status line, 800 ms
   QTimer* tmrAutoLogin;  // the auto-login, once, 3000 ms after creation
+  // The first synchronisation's progress on the bar, every 250 ms while it runs.
+  QTimer* tmrProgresoSincro;
   // The wait after a failed attempt (2, 4, 8, ... s); its clock is injectable.
   TEsperaReintento* TimerEntrarEnabled;
   TTemaBotonSVG* TemaBoton;

@@ -531,6 +531,8 @@ void TfrmMain::CrearComponentes() {
   capaCuerpo->addWidget(AreaVenta_, 3);
 
   auto* lateral = new QWidget(cuerpo);
+  // Wide enough for four quick-access tiles at every window size.
+  lateral->setMinimumWidth(394);
   auto* capaLateral = new QVBoxLayout(lateral);
   capaLateral->setContentsMargins(0, 0, 0, 0);
   PanelPersonalizable1 = new TPanelPersonalizable(lateral);
@@ -544,7 +546,10 @@ void TfrmMain::CrearComponentes() {
   pnlBotonesRapidos->setObjectName("pnlBotonesRapidos");
   pnlBotonesRapidos->installEventFilter(this);
   new QHBoxLayout(pnlBotonesRapidos);
-  capaLateral->addWidget(pnlBotonesRapidos);
+  pnlBotonesRapidos->layout()->setContentsMargins(0, 0, 0, 0);
+  // The tiles take most of the column's height, the button panel the rest:
+  // both show at every window size, the tiles scrolling when they do not fit.
+  capaLateral->addWidget(pnlBotonesRapidos, 3);
   capaCuerpo->addWidget(lateral, 2);
   vsBarraMesas = new QWidget(cuerpo);
   vsBarraMesas->setObjectName("vsBarraMesas");
@@ -765,6 +770,13 @@ void TfrmMain::MostrarLogin() {
   Paso("HilosIntegraciones", [] {
     if (EnlacesVentanaPrincipal.IniciarHilosIntegraciones) EnlacesVentanaPrincipal.IniciarHilosIntegraciones();
   });
+  // The window opens maximised on its screen; without a window manager to
+  // maximise it, it fills the screen's free area, so the status bar stays in
+  // view on a small screen.
+  if (!(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))) {
+    if (QScreen* pantalla = screen()) setGeometry(pantalla->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
   show();
 }
 
@@ -1267,7 +1279,8 @@ void TfrmMain::ConectarDSClientes() {
   if (EnlacesVentanaPrincipal.ConectarDSClientes) EnlacesVentanaPrincipal.ConectarDSClientes(true);
 }
 void TfrmMain::CargarBotonesAccesoRapido() {
-  LimpiarBotonesAccesoRapido();
+  // The tile area rebuilds its own tiles: it is kept, with the view the
+  // cashier chose (favourites, a family, customers).
   if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
 }
 void TfrmMain::ActualizarAccionRubro() {

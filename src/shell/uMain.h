@@ -85,7 +85,7 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   ~TfrmMain() override;
 
   // MostrarLogin: the last user, the initialisation, the background threads,
-  // and the window shown.
+  // and the window shown maximised (full screen when asked).
   void MostrarLogin();
   // The one-time initialisation; runs once (a second call does nothing).
   void Incializar();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "data/uConexion.h"
 #include "platform/TThread.h"
 #include "services/uInformarCAEAThread.h"
 #include "shell/uCajasMensaje.h"
@@ -75,14 +77,33 @@ bool CertificadoPorVencer(const std::string& vencimientoISO, TDateTime ahora) {
 
 bool BackupAtrasado(TDateTime ultimoBackup, TDateTime ahora) { return ultimoBackup < ahora - 3.0; }
 
+namespace {
+
+// Epoch seconds and nanoseconds (UTC) as a local time.
+TDateTime FechaLocalDeEpoch(int64_t segundos, uint32_t nanosegundos) {
+  return kDiasHasta1970 + static_cast<double>(segundos) / 86400.0 + static_cast<double>(nanosegundos) / 1e6 / kMsPorDia -
+         OffsetLocalMinutos() / 1440.0;
+}
+
+}  // namespace
+
+TDateTime FechaInstalacion(const std::string& archivoBase) {
+  struct statx st {};
+  if (archivoBase.empty() || ::statx(AT_FDCWD, archivoBase.c_str(), 0, STATX_BTIME, &st) != 0 ||
+      (st.stx_mask & STATX_BTIME) == 0)
+    return 0;
+  return FechaLocalDeEpoch(st.stx_btime.tv_sec, st.stx_btime.tv_nsec);
+}
+
 TDateTime FechaUltimoBackup() {
-  if (LocalPOS.NombreUltimoBackup.empty()) return 0;
+  // Without a backup the days are counted from the install: a new station
+  // is not told it has gone days without one.
+  const TDateTime instalacion = FechaInstalacion(dmConnection.ArchivoBaseDatos.Get());
+  if (LocalPOS.NombreUltimoBackup.empty()) return instalacion;
   const std::string ruta = ObtenerDirectorioApp() + "backup/" + LocalPOS.NombreUltimoBackup;
   struct stat st {};
-  if (::stat(ruta.c_str(), &st) != 0) return 0;
-  // Epoch seconds (UTC) to local time.
-  return kDiasHasta1970 + static_cast<double>(st.st_mtim.tv_sec) / 86400.0 +
-         static_cast<double>(st.st_mtim.tv_nsec) / 1e6 / kMsPorDia - OffsetLocalMinutos() / 1440.0;
+  if (::stat(ruta.c_str(), &st) != 0) return instalacion;
+  return FechaLocalDeEpoch(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
 }
 
 TMainAvisos::TMainAvisos(TfrmMain& ventana) : QObject(&ventana), Ventana(ventana) {

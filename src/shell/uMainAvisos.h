@@ -28,8 +28,12 @@ bool CertificadoPorVencer(const std::string& vencimientoISO, TDateTime ahora);
 // days before `ahora`.
 bool BackupAtrasado(TDateTime ultimoBackup, TDateTime ahora);
 // The modification time of the last backup archive (LocalPOS.NombreUltimoBackup
-// in the backup folder), local time; 0 when there is none.
+// in the backup folder), local time; without one, the install's time
+// (FechaInstalacion of the company database); 0 when neither is known.
 TDateTime FechaUltimoBackup();
+// The install's time: the creation time of the database file, local time; 0
+// when the file or its file system does not tell it.
+TDateTime FechaInstalacion(const std::string& archivoBase);
 
 // Which notice the status label shows.
 enum class TAviso { Ninguno, Fecha, NuevaVersion, Certificado, Backup };

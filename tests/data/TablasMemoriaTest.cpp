@@ -219,6 +219,13 @@ TEST_F(TablasMemoriaTest, CargaFilasVivasEnElOrdenDeCadaTabla) {
   CargarTablaEnMemoria("Whitelist", t);
   EXPECT_EQ(t.RecordCount(), 2);
 
+  // A table the database does not have yet leaves the table as it was,
+  // without an error line.
+  CargarTablaEnMemoria("Inexistente", t);
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_FALSE(AlgunaLineaCon("Inexistente ERROR"));
+  EXPECT_FALSE(AlgunaLineaCon("no such table"));
+
   // A name that is not a table name is refused before any SQL.
   CargarTablaEnMemoria("Clientes]; DROP TABLE Clientes; --", t);
   EXPECT_EQ(Valor("SELECT count(*) FROM Clientes"), "7");

@@ -3,10 +3,14 @@
 // click.
 #include <QLabel>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/uContextoPOS.h"
+#include "core/globales.h"
 #include "core/uFormatosFecha.h"
+#include "data/uConexion.h"
 #include "shell/ServiciosPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainAvisos.h"
@@ -31,6 +35,30 @@ TEST_F(AvisosVentana, LaCopiaSeReclamaPasadosTresDias) {
   EXPECT_TRUE(BackupAtrasado(0, ahora));  // never made
   EXPECT_TRUE(BackupAtrasado(ahora - 3.0 - Segundos(1), ahora));
   EXPECT_FALSE(BackupAtrasado(ahora - 3.0 + Segundos(1), ahora));
+}
+
+// A station that never made a backup counts the days from its install (the
+// company database's creation): a new one is not told it is days late.
+TEST_F(AvisosVentana, SinCopiaSeCuentaDesdeLaInstalacion) {
+  const std::string base = ObtenerDirectorioApp() + "instalacion-prueba.db";
+  std::filesystem::create_directories(ObtenerDirectorioApp());
+  std::ofstream(base) << "x";
+  const TDateTime instalada = FechaInstalacion(base);
+  if (instalada == 0) GTEST_SKIP() << "el sistema de archivos no da la fecha de creación";
+  EXPECT_NEAR(instalada, Now(), Segundos(60));
+  EXPECT_EQ(FechaInstalacion(base + ".no-existe"), 0);
+
+  const std::string antes = dmConnection.ArchivoBaseDatos.Get();
+  dmConnection.ArchivoBaseDatos = base;
+  LocalPOS.NombreUltimoBackup = "";
+  EXPECT_DOUBLE_EQ(FechaUltimoBackup(), instalada);
+  EXPECT_FALSE(BackupAtrasado(FechaUltimoBackup(), Now()));
+  EXPECT_TRUE(BackupAtrasado(FechaUltimoBackup(), Now() + 3.5));
+  // A backup archive named in the settings but gone: the install again.
+  LocalPOS.NombreUltimoBackup = "no-existe.zip";
+  EXPECT_DOUBLE_EQ(FechaUltimoBackup(), instalada);
+  dmConnection.ArchivoBaseDatos = antes;
+  LocalPOS.NombreUltimoBackup = "";
 }
 
 TEST_F(AvisosVentana, ElChequeoHorarioEncolaCertificadoYCopiaOLaVersionNueva) {

@@ -20,6 +20,7 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEstructuraLocal.h"
+#include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"
@@ -264,6 +265,10 @@ void GuardarEstampasDelModelo(const std::string& tabla) {
   } catch (...) {
     LogError(lineaError + "UltimaModificacionDDL: " + MensajeDe(std::current_exception()));
   }
+  // A table made before the first synchronisation has made Modelos (the
+  // login's settings table) has no model row to stamp yet: that pass writes
+  // the rows with their stamps.
+  if (!ExisteTabla("Modelos")) return;
   try {
     ActualizarModeloDML(tabla, "");
   } catch (...) {

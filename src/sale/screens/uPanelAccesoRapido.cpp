@@ -103,6 +103,14 @@ void TPanelAccesoRapido::Reconstruir() {
     if (t.MarcaFavorito) estilo += "QToolButton{border:2px solid #F9A825}";
     b->setStyleSheet(estilo);
     b->setEnabled(t.tipo != TTileAccesoRapido::Vacio);
+    // A slot left empty (fewer category items than slots) keeps its place
+    // in the grid but shows no blank button.
+    if (t.tipo == TTileAccesoRapido::Vacio) {
+      QSizePolicy politica = b->sizePolicy();
+      politica.setRetainSizeWhenHidden(true);
+      b->setSizePolicy(politica);
+      b->hide();
+    }
     switch (t.tipo) {
       case TTileAccesoRapido::Item: {
         const TItemAccesoRapido item = t.item;

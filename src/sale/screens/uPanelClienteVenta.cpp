@@ -177,37 +177,23 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   ClienteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ClienteGrid->verticalHeader()->setVisible(false);
   ClienteGrid->verticalHeader()->setDefaultSectionSize(32);
+  // The open list shows at least four whole customers: the lines give way
+  // meanwhile.
+  ClienteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // (36: the header row and the frame, as the theme draws them.)
+  ClienteGrid->setMinimumHeight(36 + 4 * 32);
   ClienteGrid->horizontalHeader()->setStretchLastSection(true);
   ClienteGrid->horizontalHeader()->setMinimumSectionSize(ColorStripAncho());
   ClienteGrid->installEventFilter(this);
   modelo_ = new TModeloTabla(Cliente.Clientes, this);
   ClienteGrid->setModel(modelo_);
-  const std::pair<const char*, const char*> columnas[] = {{"sColor", " "},
-                                                          {"sCodCliente", "Codigo"},
-                                                          {"sRazonSocial", "Nombre"},
-                                                          {"sDomicilio", "Domicilio"},
-                                                          {"sTelefono", "Telefono"},
-                                                          {"sNombreFantasia", "Nombre de Fantasía"}};
-  for (int c = 0; c < Cliente.Clientes.FieldCount(); ++c) {
-    const std::string n = Cliente.Clientes.Fields(c).FieldName();
-    bool visible = false;
-    for (const auto& [campo, titulo] : columnas)
-      if (n == campo) {
-        modelo_->SetTitulo(campo, titulo);
-        visible = true;
-      }
-    ClienteGrid->setColumnHidden(c, !visible);
-    if (n == "sColor") ClienteGrid->setColumnWidth(c, ColorStripAncho());
-    if (n == "sCodCliente") ClienteGrid->setColumnWidth(c, 80);
-    if (n == "sRazonSocial") ClienteGrid->setColumnWidth(c, 240);
-    if (n == "sDomicilio") ClienteGrid->setColumnWidth(c, 200);
-    if (n == "sTelefono") ClienteGrid->setColumnWidth(c, 120);
-  }
-  // The columns in the order of the list, whatever the table's order.
-  int destino = 0;
-  for (const auto& [campo, titulo] : columnas)
-    if (const int c = Cliente.Clientes.IndiceCampo(campo); c >= 0)
-      ClienteGrid->horizontalHeader()->moveSection(ClienteGrid->horizontalHeader()->visualIndex(c), destino++);
+  AcomodarColumnas();
+  // A reload of the customers (a synchronisation pass) resets the view's
+  // columns: they are laid out again, and the current customer shown.
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    AcomodarColumnas();
+    MostrarClienteActual();
+  });
   ClienteGrid->setItemDelegate(new TDelegadoClientes(Cliente.Clientes, ClienteGrid));
   connect(ClienteGrid, &QTableView::doubleClicked, this, [this] { ClienteGridDblClick(); });
   connect(ClienteGrid, &QTableView::clicked, this, [this](const QModelIndex& i) {
@@ -257,6 +243,40 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
 
 TPanelClienteVenta::~TPanelClienteVenta() = default;
 
+void TPanelClienteVenta::AcomodarColumnas() {
+  const std::pair<const char*, const char*> columnas[] = {{"sColor", " "},
+                                                          {"sCodCliente", "Codigo"},
+                                                          {"sRazonSocial", "Nombre"},
+                                                          {"sDomicilio", "Domicilio"},
+                                                          {"sTelefono", "Telefono"},
+                                                          {"sNombreFantasia", "Nombre de Fantasía"}};
+  // The local table names its columns as the cloud's model does (often in
+  // lower case): they are found without regard to case.
+  for (int c = 0; c < Cliente.Clientes.FieldCount(); ++c) ClienteGrid->setColumnHidden(c, true);
+  const std::pair<const char*, int> anchos[] = {
+      {"sColor", ColorStripAncho()}, {"sCodCliente", 80}, {"sRazonSocial", 240}, {"sDomicilio", 200}, {"sTelefono", 120}};
+  for (const auto& [campo, titulo] : columnas) {
+    const TField* f = Cliente.Clientes.FindField(campo);
+    if (f == nullptr) continue;
+    modelo_->SetTitulo(campo, titulo);
+    ClienteGrid->setColumnHidden(f->Index(), false);
+    for (const auto& [nombre, ancho] : anchos)
+      if (std::string_view(nombre) == campo) ClienteGrid->setColumnWidth(f->Index(), ancho);
+  }
+  // The columns in the order of the list, whatever the table's order.
+  int destino = 0;
+  for (const auto& [campo, titulo] : columnas)
+    if (const int c = Cliente.Clientes.IndiceCampo(campo); c >= 0)
+      ClienteGrid->horizontalHeader()->moveSection(ClienteGrid->horizontalHeader()->visualIndex(c), destino++);
+}
+
+void TPanelClienteVenta::MostrarClienteActual() {
+  const TkbmMemTable& c = Cliente.Clientes;
+  if (c.IsEmpty() || c.RecNo() < 1) return;
+  ClienteGrid->selectRow(c.RecNo() - 1);
+  ClienteGrid->scrollTo(ClienteGrid->currentIndex());
+}
+
 void TPanelClienteVenta::CargarVendedores() {
   sbVendedor->ClearItems();
   const bool hay = Vendedores != nullptr && Vendedores->Active() && !Vendedores->IsEmpty();
@@ -305,6 +325,7 @@ void TPanelClienteVenta::MostrarVendedor() {
     for (int i = 0; i < sbVendedor->count(); ++i)
       if (const auto* d = sbVendedor->Data(i); d != nullptr && d->ID == id) sbVendedor->setCurrentIndex(i);
   }
+  if (AlMostrarVendedor) AlMostrarVendedor();
 }
 
 bool TPanelClienteVenta::ListaVisible() const { return !pnlListClientes->isHidden(); }
@@ -349,7 +370,7 @@ void TPanelClienteVenta::ClienteMovido(const std::string& idAntes) {
 void TPanelClienteVenta::edtClienteChange() {
   const std::string antes = IdClienteActual();
   Cliente.Buscar(edtCliente->Edit->text().toStdString());
-  if (!Cliente.Clientes.IsEmpty()) ClienteGrid->selectRow(Cliente.Clientes.RecNo() - 1);
+  MostrarClienteActual();
   ClienteMovido(antes);
 }
 
@@ -372,7 +393,7 @@ bool TPanelClienteVenta::edtClienteKeyDown(int Key) {
           // Scrolling re-applies each customer passed over.
           const std::string antes = IdClienteActual();
           c.SetRecNo(fila);
-          ClienteGrid->selectRow(fila - 1);
+          MostrarClienteActual();
           ClienteMovido(antes);
         }
       }

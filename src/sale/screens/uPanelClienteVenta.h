@@ -75,6 +75,9 @@ class TPanelClienteVenta : public QWidget {
   // focus back on the product entry.
   std::function<void(bool visible)> MostrarFacturador;
   std::function<void()> EnfocarProducto;
+  // Run after the seller was shown (MostrarVendedor): the window's other
+  // displays of the seller follow the current row of Vendedores.
+  std::function<void()> AlMostrarVendedor;
   // Shows the keypad modally; tests answer it. Empty: exec().
   std::function<int(TfrmInputNumber&)> EjecutarTeclado;
 
@@ -131,6 +134,11 @@ class TPanelClienteVenta : public QWidget {
 
  private:
   void MostrarLista(bool visible);
+  // The grid's columns: the colour strip, code, name, address, phone and
+  // trade name, in that order, the others hidden (again after every reset).
+  void AcomodarColumnas();
+  // The grid's current row is the current customer, scrolled into view.
+  void MostrarClienteActual();
   // The current customer moved (scrolling, a click in the list, a search):
   // DSClientesDataChange when it is another customer than `idAntes`.
   void ClienteMovido(const std::string& idAntes);

@@ -44,6 +44,9 @@ namespace {
 
 TPantallaVenta* gPantalla = nullptr;
 
+// The header row of a grid and its frame, as the theme draws them.
+constexpr int kAltoCabeceraGrilla = 36;
+
 // The keys barcode-only mode lets through: editing, digits, the keypad's
 // digits and "*", and F1-F12.
 bool TeclaDeCodigoDeBarras(int tecla, const QString& texto) {
@@ -165,31 +168,18 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   ProductosGrid->setAlternatingRowColors(true);
   ProductosGrid->verticalHeader()->setVisible(false);
   ProductosGrid->verticalHeader()->setDefaultSectionSize(32);
+  // A search shows at least five whole matches: the lines give way
+  // meanwhile. The columns fit the width, so no horizontal bar takes rows.
+  ProductosGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ProductosGrid->setMinimumHeight(kAltoCabeceraGrilla + 5 * 32);
   ProductosGrid->horizontalHeader()->setStretchLastSection(true);
   ProductosGrid->installEventFilter(this);
   modelo_ = new TModeloTabla(productos, this);
   ProductosGrid->setModel(modelo_);
-  modelo_->SetTitulo("sCodProducto", "Codigo");
-  modelo_->SetTitulo("sNombre", "Producto");
-  modelo_->SetTitulo("rPrecioU", "Precio");
-  modelo_->SetTitulo("rStock", "Stock");
-  for (int c = 0; c < productos.FieldCount(); ++c) {
-    const std::string n = productos.Fields(c).FieldName();
-    ProductosGrid->setColumnHidden(
-        c, n != "sColor" && n != "sCodProducto" && n != "sNombre" && n != "rPrecioU" && n != "rStock");
-    if (n == "sCodProducto") ProductosGrid->setColumnWidth(c, 122);
-    if (n == "sNombre") ProductosGrid->setColumnWidth(c, 320);
-    if (n == "rStock") ProductosGrid->setColumnWidth(c, 60);
-  }
-  // The colour strip: the first column, 10 pixels, untitled.
-  if (const TField* color = productos.FindField("sColor")) {
-    QHeaderView* cabecera = ProductosGrid->horizontalHeader();
-    cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
-    cabecera->setMinimumSectionSize(10);
-    cabecera->setSectionResizeMode(color->Index(), QHeaderView::Fixed);
-    ProductosGrid->setColumnWidth(color->Index(), 10);
-    modelo_->SetTitulo("sColor", " ");
-  }
+  AcomodarColumnasProductos();
+  // A reload of the catalogue (a synchronisation pass) resets the view's
+  // columns: they are laid out again.
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { AcomodarColumnasProductos(); });
   bool verStock = false;
   try {
     verStock = EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock");
@@ -215,6 +205,9 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   sbProductos->setObjectName("sbProductos");
   sbProductos->setWidgetResizable(true);
   sbProductos->setFrameShape(QFrame::NoFrame);
+  // The lines scroll: while a list is open they may shrink nearly away (the
+  // total stays in view), so the window still fits a 1366x768 screen.
+  sbProductos->setMinimumHeight(8);
   contenedorLineas_ = new QWidget(sbProductos);
   contenedorLineas_->setObjectName("sbProductosContenido");
   capaLineas_ = new QVBoxLayout(contenedorLineas_);
@@ -302,6 +295,44 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   };
   gPantalla = this;
   ActualizarTotales();
+}
+
+void TPantallaVenta::AcomodarColumnasProductos() {
+  TkbmMemTable& productos = venta_->Productos;
+  modelo_->SetTitulo("sCodProducto", "Codigo");
+  modelo_->SetTitulo("sNombre", "Producto");
+  modelo_->SetTitulo("rPrecioU", "Precio");
+  modelo_->SetTitulo("rStock", "Stock");
+  // The local table names its columns as the cloud's model does (often in
+  // lower case): they are found without regard to case.
+  for (int c = 0; c < productos.FieldCount(); ++c) ProductosGrid->setColumnHidden(c, true);
+  const std::pair<const char*, int> columnas[] = {{"sCodProducto", 122}, {"sNombre", 320}, {"rPrecioU", 0}, {"rStock", 60}};
+  for (const auto& [campo, ancho] : columnas) {
+    const TField* f = productos.FindField(campo);
+    if (f == nullptr) continue;
+    ProductosGrid->setColumnHidden(f->Index(), false);
+    if (ancho > 0) ProductosGrid->setColumnWidth(f->Index(), ancho);
+  }
+  // The colour strip: the first column, 10 pixels, untitled.
+  if (const TField* color = productos.FindField("sColor")) {
+    ProductosGrid->setColumnHidden(color->Index(), false);
+    QHeaderView* cabecera = ProductosGrid->horizontalHeader();
+    cabecera->moveSection(cabecera->visualIndex(color->Index()), 0);
+    cabecera->setMinimumSectionSize(10);
+    cabecera->setSectionResizeMode(color->Index(), QHeaderView::Fixed);
+    ProductosGrid->setColumnWidth(color->Index(), 10);
+    modelo_->SetTitulo("sColor", " ");
+  }
+}
+
+void TPantallaVenta::MostrarProductoActual() {
+  const TkbmMemTable& p = venta_->Productos;
+  if (p.IsEmpty() || p.RecNo() < 1) {
+    ProductosGrid->clearSelection();
+    return;
+  }
+  ProductosGrid->selectRow(p.RecNo() - 1);
+  ProductosGrid->scrollTo(ProductosGrid->currentIndex());
 }
 
 TPantallaVenta::~TPantallaVenta() {
@@ -438,7 +469,10 @@ void TPantallaVenta::tmrBuscarProductoTimer() {
   TResultadoBusqueda r = TResultadoBusqueda::Esperando;
   Proteger("tmrBuscarProductoTimer", [&] { r = venta_->BuscarProducto(texto, false, [this] { edtProducto->clear(); }); });
   if (texto.empty() || texto.rfind("-*", 0) == 0 || r != TResultadoBusqueda::Esperando) tmrBuscarProducto->stop();
-  if (r == TResultadoBusqueda::Buscado) MostrarLista(venta_->ListaVisible && !edtProducto->text().isEmpty());
+  if (r == TResultadoBusqueda::Buscado) {
+    MostrarLista(venta_->ListaVisible && !edtProducto->text().isEmpty());
+    MostrarProductoActual();
+  }
 }
 
 void TPantallaVenta::EnfocarProducto() {
@@ -510,7 +544,7 @@ bool TPantallaVenta::edtProductoKeyDown(int Key) {
     TkbmMemTable& p = venta_->Productos;
     if (Key == Qt::Key_Down && p.RecNo() < p.RecordCount()) p.Next();
     if (Key == Qt::Key_Up && p.RecNo() > 1) p.Prior();
-    ProductosGrid->selectRow(p.RecNo() - 1);
+    MostrarProductoActual();
     return true;
   }
   return false;
@@ -598,11 +632,15 @@ TPanelClienteVenta* TPantallaVenta::ConectarClientes(TkbmMemTable& Clientes, Tkb
   cliente_ = std::make_unique<TClienteVenta>(Clientes, *venta_);
   venta_->TopeDescuentoOperador = LimiteDescuentoOperador(Operadores, OperadorActual());
   PanelCliente = new TPanelClienteVenta(*cliente_, Vendedores, Operadores, this);
-  if (auto* capa = qobject_cast<QBoxLayout*>(layout())) capa->insertWidget(0, PanelCliente);
-  // The customer list takes the place of the lines and the total.
-  PanelCliente->MostrarFacturador = [this](bool visible) {
-    sbProductos->setVisible(visible);
-    lblTotal->setVisible(visible);
+  auto* capa = qobject_cast<QBoxLayout*>(layout());
+  if (capa != nullptr) capa->insertWidget(0, PanelCliente);
+  // While the customer list is open it shares the screen with the lines and
+  // the total, which stay in view: the cashier picks the customer of the
+  // sale being looked at.
+  PanelCliente->MostrarFacturador = [this, capa](bool visible) {
+    if (capa == nullptr) return;
+    capa->setStretchFactor(PanelCliente, visible ? 0 : 3);
+    capa->setStretchFactor(sbProductos, visible ? 3 : 1);
   };
   PanelCliente->EnfocarProducto = [this] { EnfocarProducto(); };
   Proteger("CargarCliente", [this] {

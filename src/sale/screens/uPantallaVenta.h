@@ -170,6 +170,11 @@ class TPantallaVenta : public QWidget {
 
  private:
   void ProductosGridAgregar();
+  // The grid's columns: the colour strip, code, name, price and stock, the
+  // others hidden (again after every reset of the view).
+  void AcomodarColumnasProductos();
+  // The grid's current row is the product table's current row, in view.
+  void MostrarProductoActual();
   void MostrarLista(bool visible);
   void ActualizarTotales();
   void AlCrearRenglon(TRengVentas& linea);

@@ -96,6 +96,42 @@ TEST_F(RengVentasPanelPrueba, CantidadMenorSinSupervisorVuelveAtras) {
   EXPECT_EQ(mensajes[0], "Error|No se puede setear una cantidad menor a la ya ingresada.");
 }
 
+// A quantity or a price typed over the ticket's maximum goes back to the
+// line's, in the editor and in the row: the total does not move.
+TEST_F(RengVentasPanelPrueba, SobreElMontoMaximoVuelveAlValorAnterior) {
+  LocalPOS.rMontoMaximoTicket = C("99999999");
+  TRengVentas& r = Agregar("3", "1931", "21");
+  TRengVentasPanel panel(r);
+  panel.resize(700, 80);
+  panel.show();
+  for (const char* texto : {"99999", "52000"}) {
+    mensajes.clear();
+    Escribir(panel.EdtCantidad, texto);
+    EXPECT_EQ(r.Quantity(), C("3")) << texto;
+    EXPECT_EQ(panel.EdtCantidad->value(), 3) << texto;
+    EXPECT_EQ(Col(r, "rCantidad"), C("3")) << texto;
+    EXPECT_EQ(Col(r, "rTotal"), C("5793.00")) << texto;
+    ASSERT_EQ(mensajes.size(), 1u) << texto;
+    EXPECT_EQ(mensajes[0], "Kestrova|El precio supera el monto maximo del ticket. Revise el renglon Producto 1");
+  }
+  // Amounts too large to compute are over the maximum as well.
+  mensajes.clear();
+  Escribir(panel.EdtCantidad, "900000000000");
+  EXPECT_EQ(r.Quantity(), C("3"));
+  EXPECT_EQ(Col(r, "rTotal"), C("5793.00"));
+  EXPECT_EQ(mensajes.size(), 1u);
+  mensajes.clear();
+  Escribir(panel.EdtPrecio, "40000000");
+  EXPECT_EQ(r.Price(), C("1931"));
+  EXPECT_EQ(panel.EdtPrecio->value(), 1931);
+  EXPECT_EQ(Col(r, "rTotal"), C("5793.00"));
+  EXPECT_EQ(mensajes.size(), 1u);
+  // Under the maximum the typed quantity is taken.
+  Escribir(panel.EdtCantidad, "51000");
+  EXPECT_EQ(r.Quantity(), C("51000"));
+  EXPECT_EQ(Col(r, "rTotal"), C("98481000.00"));
+}
+
 TEST_F(RengVentasPanelPrueba, BadgesYMarcador) {
   TRengVentas& r = Agregar("2", "100", "21");
   TRengVentasPanel panel(r);
@@ -138,6 +174,8 @@ TEST_F(RengVentasPanelPrueba, ClicsDeSeccionYDobleClic) {
 }
 
 TEST_F(RengVentasPanelPrueba, ErrorDelRenglonSeMuestraYNoSeEscapa) {
+  // No ticket maximum: the absurd amounts reach the calculation.
+  LocalPOS.rMontoMaximoTicket = Currency();
   TRengVentas& r = Agregar("2", "10", "21");
   TRengVentasPanel panel(r);
   Escribir(panel.EdtCantidad, "1000000000");

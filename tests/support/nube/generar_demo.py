@@ -174,7 +174,7 @@ PRODUCTOS = {
                 "Energizante 250 ml", "Gaseosa cola 500 ml"],
     "Lacteos": ["Leche entera 1 l", "Leche descremada 1 l", "Yogur bebible 1 l", "Queso cremoso kg",
                 "Manteca 200 g", "Dulce de leche 400 g", "Crema de leche 200 ml", "Queso rallado 150 g",
-                "Yogur firme 190 g"],
+                "Yogur firme 190 g", "Leche chocolatada 1 l"],
     "Panaderia": ["Pan frances kg", "Medialunas docena", "Facturas surtidas docena", "Pan lactal",
                   "Bizcochos de grasa 200 g", "Galletitas de agua 300 g", "Budin de vainilla",
                   "Prepizza x 2", "Tapas de empanada x 12"],
@@ -184,12 +184,20 @@ PRODUCTOS = {
 }
 
 
+# The everyday products a cashier reaches from the quick-access tiles.
+FAVORITOS = {"Leche entera 1 l", "Pan frances kg", "Gaseosa cola 2,25 l", "Yerba mate 1 kg", "Azucar 1 kg",
+             "Agua mineral 1,5 l", "Medialunas docena", "Cerveza rubia 473 ml", "Arroz largo fino 1 kg",
+             "Fideos tirabuzon 500 g", "Aceite girasol 900 ml", "Detergente 500 ml"}
+# The moment of the stock snapshot, before any sale of the demo company.
+SELLO_STOCK = "2025-06-01T00:00:00.000Z"
+
+
 def construir(descriptores):
     f = Filas(descriptores)
     tablas = [d["tabla"] for d in descriptores]
 
     f.agregar("Empresas", id=ID_EMPRESA, srazonsocial="Kestrova Demo S.A.", sdominio="demo",
-              sdomicilio="Av. Siempre Viva 742", scondicioniva="Responsable Inscripto", scuit="30-71234567-8",
+              sdomicilio="Av. Siempre Viva 742", scondicioniva="Responsable Inscripto", scuit="30-71234567-1",
               slocalidad="Cordoba", ssimbolomoneda="$", icantidaddecimales=2, sprovincia="Cordoba",
               spais="ARGENTINA", scurrencycode="ARS", imesesstock=3, snombrefantasia="Kestrova Demo",
               singresosbrutos="901-123456-7", siniciodeactividades="2020-03-01", itimezoneoffset=-3,
@@ -204,7 +212,8 @@ def construir(descriptores):
               bfeenproduccion="F")
     f.agregar("Depositos", iddeposito=1, sdescripcion="Deposito central", sdomicilio="Av. Siempre Viva 742")
     f.agregar("Depositoxptovta", iddeposito=1, idpv=1)
-    f.agregar("Parametros", idpv=1, isegundosentresincro=300, sformatofecha="dd/mm/yyyy",
+    # Data version 11: the cloud has instalment plans (CuotasXCondPago).
+    f.agregar("Parametros", idpv=1, isegundosentresincro=300, sformatofecha="dd/mm/yyyy", sversion="11",
               bagruparproductosidenticos=1, bpuedeeditarpreciounitario=1, bpuedeeditarcantidad=1,
               bpermitecantidadesnegativas=0, bforzarloginalcerrarcaja="F")
 
@@ -237,10 +246,17 @@ def construir(descriptores):
             f.agregar("Productos", scodproducto="%04d" % n, sean="779%010d" % (1000 + n * 7),
                       snombre=nombre, rcostou=round(precio * 0.6, 2), rmargenganancia=66.67,
                       rporciva=porc, rporcdgr=0, rvalorimpinterno=0, stipoproducto="P",
-                      bfavorito="T" if n % 10 == 1 else "F", sfamilia=fam, idfamilia=familias[fam]["id"],
+                      bfavorito="T" if nombre in FAVORITOS else "F", sfamilia=fam, idfamilia=familias[fam]["id"],
                       rtopedescuento=10, besfraccionado="T" if pesable else "F", idecimales=3 if pesable else 0,
                       bivaexento="F", rstock=float(20 + n % 17), rstockminimo=5, brg532923="F",
                       bpublicarweb="F", icanventas=0, **precios)
+    # The stock snapshot of the depot: each product's stock as counted before
+    # the first sale. Its rows carry no insertion time: the stand-in stamps
+    # them when it starts, so the station's download of the recent stock
+    # history brings them.
+    for p in f.filas["Productos"]:
+        f.agregar("Stockenfecha", iddeposito=1, idproducto=p["id"], fstock=SELLO_STOCK, rstock=p["rstock"],
+                  insertedon=None, updatedon=None)
 
     tipos_cliente = [f.agregar("Tiposcliente", stipocliente=t) for t in ("Consumidor final", "Mayorista",
                                                                            "Empresa")]
@@ -248,15 +264,18 @@ def construir(descriptores):
                   for c, a, nm in (("1", "Gomez", "Laura"), ("2", "Perez", "Martin"))]
     clientes = [
         ("0", "Consumidor Final", "Consumidor Final", "", 0.0, 0),
-        ("1", "Cliente Mostrador", "Responsable Inscripto", "30-70000001-5", 0.0, 0),
-        ("2", "Cliente Cuenta Corriente", "Responsable Monotributo", "20-30111222-3", 50000.0, 1),
-        ("100", "Almacen Don Pedro", "Responsable Inscripto", "30-71111111-1", 100000.0, 1),
+        ("1", "Cliente Mostrador", "Responsable Inscripto", "30-70000001-6", 0.0, 0),
+        ("2", "Cliente Cuenta Corriente", "Responsable Monotributo", "20-30111222-0", 50000.0, 1),
+        ("100", "Almacen Don Pedro", "Responsable Inscripto", "30-71111112-4", 100000.0, 1),
         ("101", "Kiosco La Esquina", "Responsable Monotributo", "20-28222333-4", 20000.0, 0),
-        ("102", "Distribuidora Norte S.R.L.", "Responsable Inscripto", "30-72222222-9", 250000.0, 2),
+        ("102", "Distribuidora Norte S.R.L.", "Responsable Inscripto", "30-72222222-5", 250000.0, 2),
     ]
     saldos = {}
     for i, (cod, razon, cond, cuit, limite, tipo) in enumerate(clientes):
+        # The final consumer has the generic document an electronic invoice
+        # names when the buyer is not identified.
         c = f.agregar("Clientes", scodcliente=cod, srazonsocial=razon, scondicioniva=cond, scuit=cuit or None,
+                      sdocumento=None if cuit else "99999999",
                       sdomicilio="Calle %d" % (100 + i), slocalidad="Cordoba", sprovincia="Cordoba",
                       bcredito="T" if limite > 0 else "F", rlimitecredito=limite, ilistadeprecios=1,
                       rtopedescuento=0, idtipocliente=tipos_cliente[tipo]["id"],
@@ -265,8 +284,9 @@ def construir(descriptores):
             saldos[c["id"]] = {"totventas": -round(limite * 0.15, 2), "totmovcaja": round(limite * 0.05, 2),
                                "limitecredito": limite}
 
-    for cod, desc, tipo in (("EF", "Efectivo", 1), ("TD", "Tarjeta de debito", 2), ("TC", "Tarjeta de credito", 3),
-                            ("CC", "Cuenta corriente", 4), ("QR", "Mercado Pago QR", 5)):
+    # The cards of the collection screen (cash is a medium of its own): a
+    # debit card (type 1) and a credit card (type 2) with instalment plans.
+    for cod, desc, tipo in (("TD", "Tarjeta de debito", 1), ("TC", "Tarjeta de credito", 2)):
         f.agregar("Tiposcondpago", scondpago=cod, sdescripcion=desc, itipo=tipo)
     for cuota, coef in ((1, 1.0), (3, 1.15), (6, 1.3)):
         f.agregar("Cuotasxcondpago", scondpago="TC", icuota=cuota, rcoeficiente=coef)

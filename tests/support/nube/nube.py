@@ -467,6 +467,13 @@ class Estado:
             self.modelos[nombre.lower()] = definicion
         for nombre, filas in datos.get("filas", {}).items():
             self.filas[nombre.lower()] = [self._normalizar(f) for f in filas]
+        # Fixture rows without an insertion time (the demo's stock snapshot)
+        # were written when the stand-in started: downloads limited to the
+        # recent history bring them.
+        for filas in self.filas.values():
+            for f in filas:
+                if "insertedon" in f and f["insertedon"] is None:
+                    f["insertedon"] = f["updatedon"] = self.inicio_iso
         self.tokens = Tokens()
         self.respuestas = []
         self.fallos = []
@@ -903,6 +910,10 @@ class Manejador(BaseHTTPRequestHandler):
         if pl == ["orders", "notificarcambiodeestado"] and metodo == "POST":
             self._notificar_pedido(datos)
             return
+        # The weather cache is asked without the token, as the station asks it.
+        if pl == ["weathercaches", "getweatherdata"] and metodo == "GET":
+            self._clima(consulta)
+            return
 
         if not self._autorizado():
             return
@@ -937,6 +948,16 @@ class Manejador(BaseHTTPRequestHandler):
         else:
             self._error(404, 'Shared class "%s" has no method handling %s /%s' % (modelo, metodo, "/".join(p[1:])),
                         "NOT_FOUND")
+
+    def _clima(self, consulta):
+        """The weather of the city (or the coordinates) asked, as the cloud's
+        weather cache answers it (the weather service's document under
+        "data"): a fixed mild day."""
+        lugar = parametros(consulta).get("city", "").split(",")[0].strip()
+        self._enviar(200, {"data": {"weather": [{"id": 802, "main": "Clouds", "description": "nubes dispersas",
+                                                 "icon": "03d"}],
+                                    "main": {"temp": 22.4, "temp_min": 14.0, "temp_max": 27.0, "humidity": 55},
+                                    "name": lugar or "Cordoba"}})
 
     def _cabeceras_dml(self, modelo):
         with self.estado.lock:

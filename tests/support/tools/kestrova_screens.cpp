@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ bool Dibujar(QWidget& w, const QString& archivo) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 6 && std::string(argv[1]) == "--ventana-venta") {
+    const int r = DibujarVentanaConVenta(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    // The child's globals (the database, the hooks, the workers' threads)
+    // end with the process.
+    std::fflush(nullptr);
+    std::_Exit(r);
+  }
   const QString carpeta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screens");
   if (!QDir().mkpath(carpeta)) {
     std::fprintf(stderr, "kestrova_screens: no se puede crear la carpeta %s\n", carpeta.toLocal8Bit().constData());

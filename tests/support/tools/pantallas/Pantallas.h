@@ -29,6 +29,11 @@ struct TRegistroPantallas {
   explicit TRegistroPantallas(TAgregarPantallas agregar) { AgregadoresPantallas().push_back(agregar); }
 };
 
+// The child run that draws the main window with a sale (the program is
+// started again with "--ventana-venta <Claro|Oscuro> <width> <height> <png>"):
+// 0 when the picture was saved.
+int DibujarVentanaConVenta(const std::string& tema, int ancho, int alto, const std::string& archivo);
+
 // A control shown alone: on a themed panel of the given width, as a form
 // holding it would show it.
 template <typename Control>
