@@ -1,12 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -259,6 +261,75 @@ TEST(ArchivosGZip, BombasSeDetienenEnElLimite) {
   // Under the default limit the same body is fine.
   EXPECT_TRUE(Descomprimir(gz, salida));
   EXPECT_EQ(salida, ceros);
+}
+
+// A gzip member of `n` zero bytes, deflated in pieces so the data is never
+// held whole.
+static std::string GZipDeCeros(int64_t n) {
+  std::string gz("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  const std::vector<unsigned char> ceros(1 << 20, 0);
+  std::vector<unsigned char> salida(1 << 16);
+  uLong suma = crc32(0, nullptr, 0);
+  for (int64_t quedan = n; quedan >= 0;) {
+    const auto trozo = static_cast<uInt>(std::min<int64_t>(quedan, static_cast<int64_t>(ceros.size())));
+    suma = crc32_z(suma, ceros.data(), trozo);
+    z.next_in = const_cast<unsigned char*>(ceros.data());
+    z.avail_in = trozo;
+    quedan -= trozo;
+    const int modo = quedan == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int r = Z_OK;
+    do {
+      z.next_out = salida.data();
+      z.avail_out = static_cast<uInt>(salida.size());
+      r = deflate(&z, modo);
+      gz.append(reinterpret_cast<const char*>(salida.data()), salida.size() - z.avail_out);
+    } while (z.avail_out == 0 || (modo == Z_FINISH && r != Z_STREAM_END));
+    if (modo == Z_FINISH) break;
+  }
+  deflateEnd(&z);
+  return gz + LE32(static_cast<uint32_t>(suma)) + LE32(static_cast<uint32_t>(n));
+}
+
+// A body at the cap (1 GiB - 1) inflates into one buffer of the size its
+// trailer states: the peak resident memory stays near the cap instead of the
+// old and new buffers of growth steps held at once. Run in a child process,
+// which reads its own peak.
+TEST(ArchivosGZip, CuerpoEnElLimiteSeInflaEnUnaSolaReserva) {
+  int tubo[2];
+  ASSERT_EQ(pipe(tubo), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(tubo[0]);
+    const int64_t n = kLimiteDescompresion - 1;
+    long long pico = -1;
+    {
+      const std::string gz = GZipDeCeros(n);
+      TMemoryStream destino;
+      if (gz.size() >= (16u << 20)) {
+        pico = -2;  // the body itself is large: not the case measured
+      } else if (DescomprimirGZip(std::string_view(gz), destino) && destino.Size() == n) {
+        rusage uso{};
+        getrusage(RUSAGE_SELF, &uso);
+        pico = static_cast<long long>(uso.ru_maxrss) * 1024;
+      }
+    }
+    const ssize_t escritos = write(tubo[1], &pico, sizeof pico);
+    _exit(escritos == sizeof pico ? 0 : 1);
+  }
+  close(tubo[1]);
+  long long pico = 0;
+  const ssize_t leidos = read(tubo[0], &pico, sizeof pico);
+  close(tubo[0]);
+  int estado = 0;
+  ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  ASSERT_EQ(leidos, static_cast<ssize_t>(sizeof pico));
+  ASSERT_NE(pico, -2) << "the compressed body is too large";
+  ASSERT_GT(pico, 0) << "the body did not inflate whole";
+  EXPECT_LT(pico, 1200LL * 1000 * 1000) << "peak resident memory in bytes";
 }
 
 TEST(ArchivosGZip, NivelInvalidoLevantaError) {

@@ -1,0 +1,124 @@
+// The stored-sale loader (a credit note, an exchange): the input's lines
+// fill up to six stored items (an empty line is NULL; amounts read as reals,
+// as from the REAL columns), and the items become lines of the sale in
+// progress in each of its three modes, with and without identical products
+// merged. A value the lines cannot take stops the load with its message.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uCargarVentaGuardada.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uVentaEnCurso.h"
+
+namespace {
+
+const char* const kTextos[] = {"idProducto", "sCodProducto", "sTipoProducto", "sProducto"};
+const char* const kImportes[] = {"rCantidad", "rPrecioU", "rNeto",        "rPorcIVA",   "rPorcDGR",
+                                 "rDescuentos", "rPromociones", "rTotal", "rImpuestos", "rCostoU"};
+
+struct TVenta {
+  TkbmMemTable productos, renglones;
+  std::unique_ptr<TVentaEnCurso> venta;
+
+  TVenta() {
+    LocalPOS.iCantidadDecimales = 2;
+    LocalPOS.CodeBarDecimales = 2;
+    LocalPOS.sPais = "Argentina";
+    LocalPOS.sCondicionIVA = "Responsable Inscripto";
+    LocalPOS.VersionDatos = 30;
+    LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
+    LocalPOS.rTopeDescuento = 100;
+    EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
+    EnlacesVenta.MostrarError = [](const std::string&, const std::string&) {};
+    DefinirRenglonesEnMemoria(renglones);
+    for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5",
+                          "sTipoProducto", "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion",
+                          "sColor"})
+      productos.AddFieldDef(c, TFieldType::ftString, 100);
+    for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento"})
+      productos.AddFieldDef(c, TFieldType::ftFloat);
+    productos.CreateTable();
+    productos.Open();
+    const struct {
+      const char *id, *codigo, *tipo, *fraccionado;
+      double precio, tope;
+    } catalogo[] = {{"aaaa-0001", "A", "P", "F", 25, 100}, {"ffff-0002", "F", "P", "T", 30, 5},
+                    {"uuuu-0003", "U", "U", "F", 0, 100},  {"ssss-0004", "S", "S", "F", 500, 0}};
+    for (const auto& p : catalogo) {
+      productos.Append();
+      productos.FieldByName("id").SetAsString(p.id);
+      productos.FieldByName("sCodProducto").SetAsString(p.codigo);
+      productos.FieldByName("sNombre").SetAsString(std::string("Producto ") + p.codigo);
+      productos.FieldByName("sTipoProducto").SetAsString(p.tipo);
+      productos.FieldByName("bActivo").SetAsString("T");
+      productos.FieldByName("bEsFraccionado").SetAsString(p.fraccionado);
+      productos.FieldByName("rPrecioU").SetAsFloat(p.precio);
+      productos.FieldByName("rStock").SetAsFloat(100);
+      productos.FieldByName("rPorcIVA").SetAsFloat(21);
+      productos.FieldByName("rTopeDescuento").SetAsFloat(p.tope);
+      productos.Post();
+    }
+    venta = std::make_unique<TVentaEnCurso>(productos, renglones);
+    venta->Operador = "cajero";
+    venta->VendedorActual = [] { return std::string("Ana"); };
+    venta->LeerPeso = [](const std::function<void(const std::string&)>&) { return -1.0; };
+    venta->EjecutarSQL = [](const std::string&, const std::string&, const std::vector<TParametroSQL>&,
+                            std::string&) { return true; };
+    venta->CantidadImpresaEnCocina = [](int, int) { return 0.0; };
+    venta->SumarEliminadaEnCaja = [](Currency) {};
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
+  static TVenta* v = new TVenta();
+  std::vector<std::string> lineas(1);
+  for (size_t i = 0; i < tamano; ++i) {
+    if (datos[i] == '\n')
+      lineas.emplace_back();
+    else
+      lineas.back() += static_cast<char>(datos[i]);
+  }
+  TkbmMemTable items;
+  for (const char* c : kTextos) items.AddFieldDef(c, TFieldType::ftString, 50);
+  for (const char* c : kImportes) items.AddFieldDef(c, TFieldType::ftFloat);
+  items.CreateTable();
+  items.Open();
+  constexpr size_t kColumnas = std::size(kTextos) + std::size(kImportes);
+  for (size_t f = 0; f * kColumnas < lineas.size() && f < 6; ++f) {
+    items.Append();
+    for (size_t c = 0; c < kColumnas && f * kColumnas + c < lineas.size(); ++c) {
+      const std::string& valor = lineas[f * kColumnas + c];
+      if (valor.empty()) continue;  // NULL
+      if (c < std::size(kTextos))
+        items.FieldByName(kTextos[c]).SetAsString(valor.substr(0, 50));
+      else
+        items.FieldByName(kImportes[c - std::size(kTextos)]).SetAsFloat(std::strtod(valor.c_str(), nullptr));
+    }
+    items.Post();
+  }
+  for (const TTipoVenta modo : {TTipoVenta::tvVenta, TTipoVenta::tvNC, TTipoVenta::tvNCVenta}) {
+    for (const bool agrupar : {true, false}) {
+      LocalPOS.bAgruparProductosIdenticos = agrupar;
+      try {
+        v->venta->VaciarRenglones();
+        v->venta->TipoVentaActual = modo;
+        (void)CargarRenglonesDesdeVenta(*v->venta, items, nullptr);
+      } catch (const std::exception&) {
+        // Refused with its message, as the screen shows it.
+      }
+    }
+  }
+  return 0;
+}
