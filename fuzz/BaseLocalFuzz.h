@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EntradaFuzz.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
@@ -28,32 +29,23 @@ inline void PrepararBaseLocal() {
   CuentaActual = "empresa";
 }
 
-// One statement on a new keyed handle, `valores` bound in order as texts
-// (SQLite's column affinity turns numeric texts into numbers). False on
-// any error.
+// One statement on a keyed handle of the fuzz program's own (opened once),
+// `valores` bound in order as texts (SQLite's column affinity turns numeric
+// texts into numbers). False on any error.
 inline bool EjecutarEnBase(const std::string& sql, const std::vector<std::string>& valores = {}) {
-  TSQLite3Connection c;
-  c.DatabaseName = dmConnection.ArchivoBaseDatos.Get();
-  c.Password = dmConnection.Clave();
-  c.Open();
+  static TSQLite3Connection* c = [] {
+    auto* nueva = new TSQLite3Connection();
+    nueva->DatabaseName = dmConnection.ArchivoBaseDatos.Get();
+    nueva->Password = dmConnection.Clave();
+    nueva->Open();
+    return nueva;
+  }();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(c->Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
   for (size_t i = 0; i < valores.size(); ++i)
     sqlite3_bind_text(st, static_cast<int>(i + 1), valores[i].data(), static_cast<int>(valores[i].size()),
                       SQLITE_TRANSIENT);
   const int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   return rc == SQLITE_DONE || rc == SQLITE_ROW;
-}
-
-// The input split at line feeds.
-inline std::vector<std::string> Lineas(const uint8_t* datos, size_t tamano) {
-  std::vector<std::string> r(1);
-  for (size_t i = 0; i < tamano; ++i) {
-    if (datos[i] == '\n')
-      r.emplace_back();
-    else
-      r.back() += static_cast<char>(datos[i]);
-  }
-  return r;
 }

@@ -11,7 +11,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "ui/uKestrovaTheme.h"
@@ -23,17 +22,23 @@ namespace {
 int argc = 1;
 char nombre[] = "fuzz_panel";
 char* argv[] = {nombre, nullptr};
-std::unique_ptr<QApplication> aplicacion;
-std::unique_ptr<TPanelPersonalizable> panel;
+// Made once and never taken down: Qt's own teardown at exit, after the
+// fuzzer's, is not what is tested here.
+QApplication* aplicacion = nullptr;
+TPanelPersonalizable* panel = nullptr;
 std::string archivo;
 
 }  // namespace
 
+// Fontconfig keeps its font cache for the life of the process; what it
+// allocates on the first text laid out is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  aplicacion = std::make_unique<QApplication>(argc, argv);
+  aplicacion = new QApplication(argc, argv);
   CargarTema(nullptr, "Kestrova", "Claro", 100);
-  panel = std::make_unique<TPanelPersonalizable>();
+  panel = new TPanelPersonalizable();
   panel->resize(600, 400);
   const auto carpeta = std::filesystem::temp_directory_path() / ("kestrova-fuzz-panel-" + std::to_string(getpid()));
   std::filesystem::create_directories(carpeta);

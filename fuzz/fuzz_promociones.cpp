@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EntradaFuzz.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
@@ -37,12 +38,7 @@ struct TVenta {
   TContextoPromociones ctx;
 
   TVenta() {
-    LocalPOS.iCantidadDecimales = 2;
-    LocalPOS.CodeBarDecimales = 2;
-    LocalPOS.sPais = "Argentina";
-    LocalPOS.sCondicionIVA = "Responsable Inscripto";
-    LocalPOS.VersionDatos = 30;
-    LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
+    AjustesDePuntoDeVenta();
     DefinirRenglonesEnMemoria(renglones);
     // Four lines: two of family "fam", one of text "2x", one plain.
     const struct {
@@ -100,19 +96,7 @@ struct TVenta {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   static TVenta* venta = new TVenta();
-  std::vector<std::string> campos;
-  {
-    std::string actual;
-    for (size_t i = 0; i < tamano; ++i) {
-      if (datos[i] == '\n') {
-        campos.push_back(std::move(actual));
-        actual.clear();
-      } else {
-        actual += static_cast<char>(datos[i]);
-      }
-    }
-    campos.push_back(std::move(actual));
-  }
+  const std::vector<std::string> campos = Lineas(datos, tamano);
   TkbmMemTable filas;
   for (const char* c : kColumnas)
     filas.AddFieldDef(c, Numerica(c) ? TFieldType::ftFloat : TFieldType::ftString, 200);

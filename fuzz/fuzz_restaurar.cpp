@@ -23,7 +23,14 @@ void Escribir(const std::string& ruta, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   PrepararBaseLocal();
-  if (!EjecutarEnBase("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)")) std::abort();
+  // The database a restore replaces, on a handle closed before any restore.
+  TSQLite3Connection c;
+  c.DatabaseName = dmConnection.ArchivoBaseDatos.Get();
+  c.Password = dmConnection.Clave();
+  c.Open();
+  if (sqlite3_exec(c.Handle(), "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)", nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    std::abort();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EntradaFuzz.h"
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uCargarVentaGuardada.h"
@@ -31,12 +32,7 @@ struct TVenta {
   std::unique_ptr<TVentaEnCurso> venta;
 
   TVenta() {
-    LocalPOS.iCantidadDecimales = 2;
-    LocalPOS.CodeBarDecimales = 2;
-    LocalPOS.sPais = "Argentina";
-    LocalPOS.sCondicionIVA = "Responsable Inscripto";
-    LocalPOS.VersionDatos = 30;
-    LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
+    AjustesDePuntoDeVenta();
     LocalPOS.rTopeDescuento = 100;
     EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
     EnlacesVenta.MostrarError = [](const std::string&, const std::string&) {};
@@ -83,13 +79,7 @@ struct TVenta {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   static TVenta* v = new TVenta();
-  std::vector<std::string> lineas(1);
-  for (size_t i = 0; i < tamano; ++i) {
-    if (datos[i] == '\n')
-      lineas.emplace_back();
-    else
-      lineas.back() += static_cast<char>(datos[i]);
-  }
+  const std::vector<std::string> lineas = Lineas(datos, tamano);
   TkbmMemTable items;
   for (const char* c : kTextos) items.AddFieldDef(c, TFieldType::ftString, 50);
   for (const char* c : kImportes) items.AddFieldDef(c, TFieldType::ftFloat);

@@ -346,7 +346,9 @@ TEST_F(PromocionesProducto, ElMontoRepartidoSumaExacto) {
     Currency suma;
     for (size_t i = 0; i < ls.size(); ++i) {
       suma += ls[i]->PromotionValue();
-      if (!c.partes.empty()) EXPECT_EQ(ls[i]->PromotionValue(), C(c.partes[i])) << i;
+      if (!c.partes.empty()) {
+        EXPECT_EQ(ls[i]->PromotionValue(), C(c.partes[i])) << i;
+      }
     }
     EXPECT_EQ(suma, C(c.suma));
   }
@@ -363,7 +365,7 @@ TEST_F(PromocionesProducto, MasBaratoConCantidadAbsurdaSeRechaza) {
   absurda.Cond1idRef = "fam";
   absurda.Cond1rCantidad = C("1");
   absurda.Bonif1rCantidad = C("900000000000000");
-  TPromocion& otra = Promo(3, "desc");
+  TPromocion& otra = Promo(3, "desc");  // `absurda` is not used past this point
   otra.Cond1iTipoRef = 4;
   otra.Cond1idRef = b.idProducto;
   otra.Bonif1rPorcentaje = C("10");
@@ -375,7 +377,9 @@ TEST_F(PromocionesProducto, MasBaratoConCantidadAbsurdaSeRechaza) {
   EXPECT_TRUE(registro.Hay("Promoción absurda (tipo 8): la cantidad bonificada está fuera de rango, no se aplica"))
       << ::testing::PrintToString(registro.Lineas());
   // A sane bonus on the same lines still applies.
-  absurda.Bonif1rCantidad = C("2");
+  // (By id: the rows moved when the second was added, and a pass sorts them.)
+  for (TPromocion& p : promos.Filas)
+    if (p.id == "absurda") p.Bonif1rCantidad = C("2");
   Pasada();
   EXPECT_EQ(a.PromotionValue(), C("10300"));
 }
