@@ -102,17 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
     filas.AddFieldDef(c, Numerica(c) ? TFieldType::ftFloat : TFieldType::ftString, 200);
   filas.CreateTable();
   filas.Open();
-  for (size_t f = 0; f * kCantidadColumnas < campos.size() && f < 8; ++f) {
-    filas.Append();
-    for (size_t c = 0; c < kCantidadColumnas && f * kCantidadColumnas + c < campos.size(); ++c) {
-      const std::string& v = campos[f * kCantidadColumnas + c];
-      if (v.empty()) continue;  // NULL
-      if (Numerica(kColumnas[c]))
-        filas.FieldByName(kColumnas[c]).SetAsFloat(std::strtod(v.c_str(), nullptr));
-      else
-        filas.FieldByName(kColumnas[c]).SetAsString(v.substr(0, 200));
+  try {
+    for (size_t f = 0; f * kCantidadColumnas < campos.size() && f < 8; ++f) {
+      filas.Append();
+      for (size_t c = 0; c < kCantidadColumnas && f * kCantidadColumnas + c < campos.size(); ++c) {
+        const std::string& v = campos[f * kCantidadColumnas + c];
+        if (v.empty()) continue;  // NULL
+        if (Numerica(kColumnas[c]))
+          filas.FieldByName(kColumnas[c]).SetAsFloat(std::strtod(v.c_str(), nullptr));
+        else
+          filas.FieldByName(kColumnas[c]).SetAsString(v.substr(0, 200));
+      }
+      filas.Post();
     }
-    filas.Post();
+  } catch (const std::exception&) {
+    return 0;  // a value the table refuses (not a finite number), as from the database
   }
   TTablaPromociones promociones;
   try {

@@ -86,17 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   items.CreateTable();
   items.Open();
   constexpr size_t kColumnas = std::size(kTextos) + std::size(kImportes);
-  for (size_t f = 0; f * kColumnas < lineas.size() && f < 6; ++f) {
-    items.Append();
-    for (size_t c = 0; c < kColumnas && f * kColumnas + c < lineas.size(); ++c) {
-      const std::string& valor = lineas[f * kColumnas + c];
-      if (valor.empty()) continue;  // NULL
-      if (c < std::size(kTextos))
-        items.FieldByName(kTextos[c]).SetAsString(valor.substr(0, 50));
-      else
-        items.FieldByName(kImportes[c - std::size(kTextos)]).SetAsFloat(std::strtod(valor.c_str(), nullptr));
+  try {
+    for (size_t f = 0; f * kColumnas < lineas.size() && f < 6; ++f) {
+      items.Append();
+      for (size_t c = 0; c < kColumnas && f * kColumnas + c < lineas.size(); ++c) {
+        const std::string& valor = lineas[f * kColumnas + c];
+        if (valor.empty()) continue;  // NULL
+        if (c < std::size(kTextos))
+          items.FieldByName(kTextos[c]).SetAsString(valor.substr(0, 50));
+        else
+          items.FieldByName(kImportes[c - std::size(kTextos)]).SetAsFloat(std::strtod(valor.c_str(), nullptr));
+      }
+      items.Post();
     }
-    items.Post();
+  } catch (const std::exception&) {
+    return 0;  // a value the table refuses (not a finite number), as from the database
   }
   for (const TTipoVenta modo : {TTipoVenta::tvVenta, TTipoVenta::tvNC, TTipoVenta::tvNCVenta}) {
     for (const bool agrupar : {true, false}) {
