@@ -98,10 +98,10 @@ inline TServidorRespuesta& ServidorAFIP() {
     d.WSAAProduccion = d.WSAAHomologacion = d.WSFEProduccion = d.WSFEHomologacion = d.A5Produccion =
         d.WSMTXCAProduccion = d.WSMTXCAHomologacion = url;
     EstablecerDireccionesAFIP(d);
-    for (std::string* ajuste : {&LocalPOS.AFIPWSAAProduccion, &LocalPOS.AFIPWSAAHomologacion,
-                                &LocalPOS.AFIPWSFEProduccion, &LocalPOS.AFIPWSFEHomologacion,
-                                &LocalPOS.AFIPA5Produccion, &LocalPOS.AFIPWSMTXCAProduccion,
-                                &LocalPOS.AFIPWSMTXCAHomologacion})
+    for (std::string* ajuste :
+         {&LocalPOS.AFIPWSAAProduccion, &LocalPOS.AFIPWSAAHomologacion, &LocalPOS.AFIPWSFEProduccion,
+          &LocalPOS.AFIPWSFEHomologacion, &LocalPOS.AFIPA5Produccion, &LocalPOS.AFIPWSMTXCAProduccion,
+          &LocalPOS.AFIPWSMTXCAHomologacion})
       *ajuste = url;
     return nuevo;
   }();

@@ -20,14 +20,13 @@
 
 namespace {
 
-const std::vector<std::string> kVenta = {"idtipodoc", "idpv",      "idpvcaea", "idnumdoc",    "fdocumento",
-                                         "fcarga",    "rtotneto",  "rtotbruto", "scodvendedor", "cae",
-                                         "caefchvto"};
+const std::vector<std::string> kVenta = {"idtipodoc", "idpv",      "idpvcaea",     "idnumdoc", "fdocumento", "fcarga",
+                                         "rtotneto",  "rtotbruto", "scodvendedor", "cae",      "caefchvto"};
 const std::vector<std::string> kCliente = {"scodcliente", "srazonsocial", "scondicioniva", "scuit",
                                            "sdocumento",  "sdomicilio",   "slocalidad"};
-const std::vector<std::string> kItem = {"idproducto", "rcantidad", "rpreciou",     "rneto",     "rpromociones",
-                                        "rporciva",   "rtotal",    "idpromocion",  "rdescuentos", "sconcepto",
-                                        "rvalorpercepiva"};
+const std::vector<std::string> kItem = {"idproducto",   "rcantidad", "rpreciou",       "rneto",
+                                        "rpromociones", "rporciva",  "rtotal",         "idpromocion",
+                                        "rdescuentos",  "sconcepto", "rvalorpercepiva"};
 
 // INSERT INTO tabla(fijas..., the columns with a value) VALUES(...).
 void Insertar(const std::string& tabla, std::vector<std::pair<std::string, std::string>> fijas,

@@ -16,21 +16,42 @@
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
-#include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
 
 namespace {
 
-const char* const kColumnas[] = {
-    "id",           "sDescripcion",   "iTipo",         "fVigenciaDesde", "fVigenciaHasta", "bActivo",
-    "bDomingo",     "bLunes",         "bMartes",       "bMiercoles",     "bJueves",        "bViernes",
-    "bSabado",      "Cond1idRef",     "Cond2idRef",    "sPromocion",     "Cond1iTipoRef",  "Cond2iTipoRef",
-    "idSucursal",   "iListaDePrecios", "Cond1rCantidad", "Cond1rMonto",  "Cond2rCantidad", "Bonif1rCantidad",
-    "Bonif1rMonto", "Bonif1rPorcentaje", "bAplicaSobreElPrecio", "sMediosPago", "DeletedOn", "sLeyendaTicket"};
-constexpr size_t kCantidadColumnas = sizeof kColumnas / sizeof kColumnas[0];
-
-bool Numerica(const std::string& c) { return c[0] == 'i' || c.find("rCantidad") != std::string::npos ||
-                                             c.find("rMonto") != std::string::npos || c.find("rPorcentaje") != std::string::npos; }
+// Text columns, and the integer and amount columns the engine reads as reals.
+const std::vector<TColumnaFuzz> kColumnas = {{"id", false},
+                                             {"sDescripcion", false},
+                                             {"iTipo", true},
+                                             {"fVigenciaDesde", false},
+                                             {"fVigenciaHasta", false},
+                                             {"bActivo", false},
+                                             {"bDomingo", false},
+                                             {"bLunes", false},
+                                             {"bMartes", false},
+                                             {"bMiercoles", false},
+                                             {"bJueves", false},
+                                             {"bViernes", false},
+                                             {"bSabado", false},
+                                             {"Cond1idRef", false},
+                                             {"Cond2idRef", false},
+                                             {"sPromocion", false},
+                                             {"Cond1iTipoRef", true},
+                                             {"Cond2iTipoRef", true},
+                                             {"idSucursal", true},
+                                             {"iListaDePrecios", true},
+                                             {"Cond1rCantidad", true},
+                                             {"Cond1rMonto", true},
+                                             {"Cond2rCantidad", true},
+                                             {"Bonif1rCantidad", true},
+                                             {"Bonif1rMonto", true},
+                                             {"Bonif1rPorcentaje", true},
+                                             {"bAplicaSobreElPrecio", false},
+                                             {"sMediosPago", false},
+                                             {"DeletedOn", false},
+                                             {"sLeyendaTicket", false}};
 
 struct TVenta {
   TkbmMemTable renglones;
@@ -96,28 +117,8 @@ struct TVenta {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   static TVenta* venta = new TVenta();
-  const std::vector<std::string> campos = Lineas(datos, tamano);
   TkbmMemTable filas;
-  for (const char* c : kColumnas)
-    filas.AddFieldDef(c, Numerica(c) ? TFieldType::ftFloat : TFieldType::ftString, 200);
-  filas.CreateTable();
-  filas.Open();
-  try {
-    for (size_t f = 0; f * kCantidadColumnas < campos.size() && f < 8; ++f) {
-      filas.Append();
-      for (size_t c = 0; c < kCantidadColumnas && f * kCantidadColumnas + c < campos.size(); ++c) {
-        const std::string& v = campos[f * kCantidadColumnas + c];
-        if (v.empty()) continue;  // NULL
-        if (Numerica(kColumnas[c]))
-          filas.FieldByName(kColumnas[c]).SetAsFloat(std::strtod(v.c_str(), nullptr));
-        else
-          filas.FieldByName(kColumnas[c]).SetAsString(v.substr(0, 200));
-      }
-      filas.Post();
-    }
-  } catch (const std::exception&) {
-    return 0;  // a value the table refuses (not a finite number), as from the database
-  }
+  if (!LlenarTabla(filas, kColumnas, Lineas(datos, tamano), 8)) return 0;
   TTablaPromociones promociones;
   try {
     promociones.Cargar(filas);

@@ -23,9 +23,11 @@
 
 namespace {
 
-const char* const kTextos[] = {"idProducto", "sCodProducto", "sTipoProducto", "sProducto"};
-const char* const kImportes[] = {"rCantidad", "rPrecioU", "rNeto",        "rPorcIVA",   "rPorcDGR",
-                                 "rDescuentos", "rPromociones", "rTotal", "rImpuestos", "rCostoU"};
+const std::vector<TColumnaFuzz> kColumnas = {{"idProducto", false}, {"sCodProducto", false}, {"sTipoProducto", false},
+                                             {"sProducto", false},  {"rCantidad", true},     {"rPrecioU", true},
+                                             {"rNeto", true},       {"rPorcIVA", true},      {"rPorcDGR", true},
+                                             {"rDescuentos", true}, {"rPromociones", true},  {"rTotal", true},
+                                             {"rImpuestos", true},  {"rCostoU", true}};
 
 struct TVenta {
   TkbmMemTable productos, renglones;
@@ -37,9 +39,8 @@ struct TVenta {
     EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
     EnlacesVenta.MostrarError = [](const std::string&, const std::string&) {};
     DefinirRenglonesEnMemoria(renglones);
-    for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5",
-                          "sTipoProducto", "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion",
-                          "sColor"})
+    for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
+                          "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion", "sColor"})
       productos.AddFieldDef(c, TFieldType::ftString, 100);
     for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento"})
       productos.AddFieldDef(c, TFieldType::ftFloat);
@@ -48,8 +49,10 @@ struct TVenta {
     const struct {
       const char *id, *codigo, *tipo, *fraccionado;
       double precio, tope;
-    } catalogo[] = {{"aaaa-0001", "A", "P", "F", 25, 100}, {"ffff-0002", "F", "P", "T", 30, 5},
-                    {"uuuu-0003", "U", "U", "F", 0, 100},  {"ssss-0004", "S", "S", "F", 500, 0}};
+    } catalogo[] = {{"aaaa-0001", "A", "P", "F", 25, 100},
+                    {"ffff-0002", "F", "P", "T", 30, 5},
+                    {"uuuu-0003", "U", "U", "F", 0, 100},
+                    {"ssss-0004", "S", "S", "F", 500, 0}};
     for (const auto& p : catalogo) {
       productos.Append();
       productos.FieldByName("id").SetAsString(p.id);
@@ -68,8 +71,9 @@ struct TVenta {
     venta->Operador = "cajero";
     venta->VendedorActual = [] { return std::string("Ana"); };
     venta->LeerPeso = [](const std::function<void(const std::string&)>&) { return -1.0; };
-    venta->EjecutarSQL = [](const std::string&, const std::string&, const std::vector<TParametroSQL>&,
-                            std::string&) { return true; };
+    venta->EjecutarSQL = [](const std::string&, const std::string&, const std::vector<TParametroSQL>&, std::string&) {
+      return true;
+    };
     venta->CantidadImpresaEnCocina = [](int, int) { return 0.0; };
     venta->SumarEliminadaEnCaja = [](Currency) {};
   }
@@ -79,29 +83,8 @@ struct TVenta {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   static TVenta* v = new TVenta();
-  const std::vector<std::string> lineas = Lineas(datos, tamano);
   TkbmMemTable items;
-  for (const char* c : kTextos) items.AddFieldDef(c, TFieldType::ftString, 50);
-  for (const char* c : kImportes) items.AddFieldDef(c, TFieldType::ftFloat);
-  items.CreateTable();
-  items.Open();
-  constexpr size_t kColumnas = std::size(kTextos) + std::size(kImportes);
-  try {
-    for (size_t f = 0; f * kColumnas < lineas.size() && f < 6; ++f) {
-      items.Append();
-      for (size_t c = 0; c < kColumnas && f * kColumnas + c < lineas.size(); ++c) {
-        const std::string& valor = lineas[f * kColumnas + c];
-        if (valor.empty()) continue;  // NULL
-        if (c < std::size(kTextos))
-          items.FieldByName(kTextos[c]).SetAsString(valor.substr(0, 50));
-        else
-          items.FieldByName(kImportes[c - std::size(kTextos)]).SetAsFloat(std::strtod(valor.c_str(), nullptr));
-      }
-      items.Post();
-    }
-  } catch (const std::exception&) {
-    return 0;  // a value the table refuses (not a finite number), as from the database
-  }
+  if (!LlenarTabla(items, kColumnas, Lineas(datos, tamano), 6)) return 0;
   for (const TTipoVenta modo : {TTipoVenta::tvVenta, TTipoVenta::tvNC, TTipoVenta::tvNCVenta}) {
     for (const bool agrupar : {true, false}) {
       LocalPOS.bAgruparProductosIdenticos = agrupar;

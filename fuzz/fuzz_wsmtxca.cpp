@@ -18,26 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
   try {
     TMTXCAServicePortType_Proxy proxy;
     switch (datos[0] % 7) {
-      case 0:
-        (void)proxy.autorizarComprobante(AutorizarComprobanteRequestType{});
-        break;
-      case 1:
-        (void)proxy.consultarComprobante(ConsultarComprobanteRequestType{});
-        break;
+      case 0: (void)proxy.autorizarComprobante(AutorizarComprobanteRequestType{}); break;
+      case 1: (void)proxy.consultarComprobante(ConsultarComprobanteRequestType{}); break;
       case 2: {
         TFEConsultarUltimoAutorizadoResult r;
         ConsultarUltimoComprobanteWSMTXCA(r, 30712345671, "TOKEN", "SIGN", 3, "FCB", false);
         break;
       }
-      case 3:
-        (void)proxy.consultarCotizacionMoneda(ConsultarCotizacionMonedaRequestType{});
-        break;
-      case 4:
-        (void)proxy.consultarPuntosVenta(ConsultarPuntosVentaRequestType{});
-        break;
-      case 5:
-        (void)proxy.solicitarCAEA(SolicitarCAEARequestType{});
-        break;
+      case 3: (void)proxy.consultarCotizacionMoneda(ConsultarCotizacionMonedaRequestType{}); break;
+      case 4: (void)proxy.consultarPuntosVenta(ConsultarPuntosVentaRequestType{}); break;
+      case 5: (void)proxy.solicitarCAEA(SolicitarCAEARequestType{}); break;
       default: {
         TFEConsultarComprobanteResult r;
         TAFIPFEv1::ConsultarComprobanteWSMTXCA(r, 30712345671, "TOKEN", "SIGN", 3, 1, 42);

@@ -15,7 +15,8 @@ namespace {
 // ESoapLectura; anything else that is not such a number reads as 0.
 Currency LeerImporte(const std::string& t) {
   const auto fueraDeRango = [&] {
-    return ESoapLectura("El importe \"" + t.substr(0, 40) + "\" de la respuesta está fuera del rango de los importes.");
+    return ESoapLectura("El importe \"" + t.substr(0, 40) +
+                        "\" de la respuesta está fuera del rango de los importes.");
   };
   size_t i = 0;
   bool negativo = false;

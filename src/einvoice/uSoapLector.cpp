@@ -56,8 +56,8 @@ int64_t TNodoXml::EnteroRequerido(const std::string& nombre) const {
 
 TNodoXml LeerXml(const std::string& xml) {
   if (xml.size() > kTamanoMaximoRespuestaSoap)
-    throw ESoapLectura("Respuesta XML ilegible: supera los " + std::to_string(kTamanoMaximoRespuestaSoap / 1024 / 1024) +
-                       " MB.");
+    throw ESoapLectura("Respuesta XML ilegible: supera los " +
+                       std::to_string(kTamanoMaximoRespuestaSoap / 1024 / 1024) + " MB.");
   QXmlStreamReader r(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
   std::vector<TNodoXml> pila;
   TNodoXml raiz;

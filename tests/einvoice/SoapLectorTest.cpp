@@ -42,11 +42,13 @@ TEST(SoapLector, RespuestasHostilesSeRechazan) {
   } casos[] = {
       {Sobre(Anidado(100000)), "Respuesta XML ilegible: más de 256 niveles de elementos anidados."},
       {Sobre("<a>" + std::string(1 << 20, 'x') + "</a>"), ""},  // a megabyte of text is still read
-      {Sobre("<a>" + [] {
-         std::string s;
-         for (int i = 0; i < 200001; ++i) s += "<b/>";
-         return s;
-       }() + "</a>"),
+      {Sobre("<a>" +
+             [] {
+               std::string s;
+               for (int i = 0; i < 200001; ++i) s += "<b/>";
+               return s;
+             }() +
+             "</a>"),
        "Respuesta XML ilegible: más de 200000 elementos."},
       {Sobre("<a>" + std::string(28000000, 'x') + "</a>"), "Respuesta XML ilegible: supera los 8 MB."},
   };
@@ -124,8 +126,8 @@ TEST(SoapLector, ImportesMTXCAFueraDeRango) {
           LeerXml("<r><cotizacionMoneda>" + t + "</cotizacionMoneda></r>"));
       ADD_FAILURE() << t;
     } catch (const ESoapLectura& e) {
-      EXPECT_EQ(std::string(e.what()), "El importe \"" + t.substr(0, 40) +
-                                           "\" de la respuesta está fuera del rango de los importes.");
+      EXPECT_EQ(std::string(e.what()),
+                "El importe \"" + t.substr(0, 40) + "\" de la respuesta está fuera del rango de los importes.");
     }
   }
   const std::pair<std::string, Currency> dentro[] = {
