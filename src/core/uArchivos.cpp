@@ -124,6 +124,10 @@ bool ExtraerEntrada(zip_t* za, zip_uint64_t i, const std::vector<std::string>& p
 // Input and output are handed to zlib in pieces of at most this size, as its
 // counters are 32-bit.
 constexpr int64_t kTrozoZlib = int64_t{1} << 30;
+// Deflate data cannot expand more than 1032 times (a 258-byte match coded in
+// two bits): a gzip trailer stating more than that for its data is a lie, and
+// no buffer beyond it is allocated for a small hostile body.
+constexpr int64_t kExpansionMaximaDeflate = 1032;
 
 int NivelZlib(int nivel) {
   switch (nivel) {
@@ -522,12 +526,15 @@ bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t l
   }
 
   // A gzip body's output buffer is allocated once, at the size its trailer
-  // states (already checked against the limit): growing it in steps copies
-  // it each time and held old and new at once, near twice the limit for a
-  // body at the cap. A trailer that states less than the data gives falls
-  // back to the growth below (and the size check then refuses the body).
+  // states (already checked against the limit, and against what its data
+  // could give at most): growing it in steps copies it each time and held
+  // old and new at once, near twice the limit for a body at the cap. A
+  // trailer that lies falls back to the growth below (and the size check
+  // then refuses the body).
   const int64_t g = std::max<int64_t>((fin + 255) / 256 * 256, 256);
-  int64_t capacidad = formato == Formato::GZip ? static_cast<int64_t>(tamanoEsperado) : g;
+  int64_t capacidad = g;
+  if (formato == Formato::GZip)
+    capacidad = std::min<int64_t>(tamanoEsperado, kExpansionMaximaDeflate * (fin - inicio) + 1024);
   capacidad = std::max<int64_t>(std::min(capacidad, limite), 1);  // zlib wants a real output pointer
   destino.SetSize(capacidad);
 

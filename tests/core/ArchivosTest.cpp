@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -294,41 +295,33 @@ static std::string GZipDeCeros(int64_t n) {
 
 // A body at the cap (1 GiB - 1) inflates into one buffer of the size its
 // trailer states: the peak resident memory stays near the cap instead of the
-// old and new buffers of growth steps held at once. Run in a child process,
-// which reads its own peak.
+// old and new buffers of growth steps held at once. The test program runs
+// itself again as a fresh child for this test alone, and the child reads its
+// own peak (a forked child would count what this process holds already).
 TEST(ArchivosGZip, CuerpoEnElLimiteSeInflaEnUnaSolaReserva) {
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(tubo[0]);
+  if (std::getenv("KESTROVA_PICO_GZIP")) {
     const int64_t n = kLimiteDescompresion - 1;
-    long long pico = -1;
-    {
-      const std::string gz = GZipDeCeros(n);
-      TMemoryStream destino;
-      if (gz.size() >= (16u << 20)) {
-        pico = -2;  // the body itself is large: not the case measured
-      } else if (DescomprimirGZip(std::string_view(gz), destino) && destino.Size() == n) {
-        rusage uso{};
-        getrusage(RUSAGE_SELF, &uso);
-        pico = static_cast<long long>(uso.ru_maxrss) * 1024;
-      }
-    }
-    const ssize_t escritos = write(tubo[1], &pico, sizeof pico);
-    _exit(escritos == sizeof pico ? 0 : 1);
+    const std::string gz = GZipDeCeros(n);
+    ASSERT_LT(gz.size(), 16u << 20) << "the compressed body is small";
+    TMemoryStream destino;
+    ASSERT_TRUE(DescomprimirGZip(std::string_view(gz), destino));
+    ASSERT_EQ(destino.Size(), n);
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    std::printf("PICO %lld\n", static_cast<long long>(uso.ru_maxrss) * 1024);
+    return;
   }
-  close(tubo[1]);
-  long long pico = 0;
-  const ssize_t leidos = read(tubo[0], &pico, sizeof pico);
-  close(tubo[0]);
-  int estado = 0;
-  ASSERT_EQ(waitpid(pid, &estado, 0), pid);
-  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-  ASSERT_EQ(leidos, static_cast<ssize_t>(sizeof pico));
-  ASSERT_NE(pico, -2) << "the compressed body is too large";
-  ASSERT_GT(pico, 0) << "the body did not inflate whole";
+  const std::string salida = CarpetaDePrueba() + "/pico.txt";
+  setenv("KESTROVA_PICO_GZIP", "1", 1);
+  const int r = Ejecutar({"/proc/self/exe", "--gtest_filter=ArchivosGZip.CuerpoEnElLimiteSeInflaEnUnaSolaReserva"},
+                         salida);
+  unsetenv("KESTROVA_PICO_GZIP");
+  const std::string texto = LeerArchivo(salida);
+  ASSERT_EQ(r, 0) << texto;
+  const size_t i = texto.find("PICO ");
+  ASSERT_NE(i, std::string::npos) << texto;
+  const long long pico = std::atoll(texto.c_str() + i + 5);
+  EXPECT_GT(pico, kLimiteDescompresion) << "the child held the whole body";
   EXPECT_LT(pico, 1200LL * 1000 * 1000) << "peak resident memory in bytes";
 }
 
