@@ -13,8 +13,8 @@ HALLAZGOS="$BUILD/hallazgos"
 mkdir -p "$CORPUS" "$HALLAZGOS"
 
 # A few valid inputs per program, so the fuzzer starts inside each format.
-python3 - "$CORPUS" <<'PY'
-import gzip, io, json, os, sys, zipfile, zlib
+python3 - "$CORPUS" "$(dirname "$0")/../tests/support/afip/afip.py" <<'PY'
+import gzip, importlib.util, io, json, os, sys, threading, zipfile, zlib
 raiz = sys.argv[1]
 def semilla(programa, nombre, datos):
     carpeta = os.path.join(raiz, programa)
@@ -41,6 +41,79 @@ with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("respaldo/datos.txt", "hola")
     z.writestr("respaldo/", "")
 semilla("fuzz_zip", "respaldo", b.getvalue())
+
+# The tax authority's answers as the tests' stand-in gives them (its answer
+# functions called directly, the signature check of the login left out); the
+# first byte of the WSFEv1 and WSMTXCA inputs picks the operation.
+spec = importlib.util.spec_from_file_location("afip", sys.argv[2])
+afip = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(afip)
+class Estado:
+    certificado, demora_login, logins, lock = "", 0, 0, threading.Lock()
+afip.verificar_cms = lambda certificado, firmado: (True, "")
+semilla("fuzz_wsaa", "login", afip.respuesta_login(Estado(), "", {})[1])
+semilla("fuzz_wsaa", "falla", afip.falla("CMS no valido")[1])
+pedido = "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>16</CbteNro><Periodo>202612</Periodo><Orden>1</Orden>"
+for n, op in enumerate(["FECAESolicitar", "FEDummy", "FECompUltimoAutorizado", "FECompConsultar",
+                        "FECAEASolicitar", "FECAEAConsultar", "FECompConsultar"]):
+    semilla("fuzz_wsfev1", op + str(n), bytes([n]) + afip.respuesta_wsfe(afip.FEV1 + op, pedido)[1].encode())
+semilla("fuzz_a5", "persona", afip.respuesta_a5("<idPersona>20123456786</idPersona>")[1])
+semilla("fuzz_a5", "falla", afip.respuesta_a5("<idPersona>1</idPersona>")[1])
+pedido = ("<cuitRepresentada>30712345671</cuitRepresentada><codigoTipoComprobante>1</codigoTipoComprobante>"
+          "<numeroPuntoVenta>3</numeroPuntoVenta><numeroComprobante>42</numeroComprobante>"
+          "<periodo>202612</periodo><orden>2</orden>")
+for n, (accion, cuerpo) in enumerate([
+        ("", "autorizarComprobanteRequest" + pedido), ("", "consultarComprobanteRequest" + pedido),
+        ("", "consultarUltimoComprobanteAutorizadoRequest"), (afip.MTXCA + "consultarCotizacionMoneda", ""),
+        (afip.MTXCA + "consultarPuntosVenta", ""), (afip.MTXCA + "solicitarCAEA", pedido),
+        ("", "consultarComprobanteRequest" + pedido)]):
+    semilla("fuzz_wsmtxca", "op" + str(n), bytes([n]) + afip.respuesta_mtxca(accion, cuerpo)[1].encode())
+semilla("fuzz_wsmtxca", "importe", b"\x03" + afip.SOBRE.format(
+    '<ns2:consultarCotizacionMonedaResponse xmlns:ns2="x"><cotizacionMoneda>922337203685477.5807'
+    '</cotizacionMoneda></ns2:consultarCotizacionMonedaResponse>').encode())
+
+# A layout of two tabs with a table button and an action button.
+semilla("fuzz_panel", "dos_pestanias", json.dumps([
+    {"Tipo": "config", "Tabs": "General\nBebidas\n"},
+    {"Caption": "5", "Tag": 5, "Hint": "Cuadrado", "Left": 10, "Top": 10, "Width": 96, "Height": 60,
+     "Tipo": "mesa", "Grande": False, "Redondo": True, "Tab": 1},
+    {"Caption": "Pan", "Tag": 1, "Hint": "p1", "Left": 110.5, "Top": 0, "Width": 96, "Height": 60,
+     "Tipo": "general", "Color": "$00F0CAA6", "Tab": 0, "ShortCut": "Ctrl+1", "Value": 10},
+    {"Caption": "viejo", "Tag": 0, "Hint": "", "Left": 0, "Top": 70, "Width": 96, "Height": 60}],
+    separators=(",", ":")) + "\n")
+
+# Promotion rows: one line per column (the driver's order), empty for NULL.
+def fila(tipo, ref, idref, cant, bonifcant, monto, porc, texto=""):
+    return [tipo + "-" + ref, "Promo", tipo, "2026-01-01T00:00:00.000Z", "2026-12-31T23:59:00.000Z", "T"] + \
+           ["T"] * 7 + [idref, "", texto, ref, "", "", "", cant, "", "", bonifcant, monto, porc, "F", "", "", "LEY"]
+semilla("fuzz_promociones", "tipos", "\n".join(
+    fila("3", "4", "prod-1", "", "", "", "10") + fila("6", "5", "fam", "3", "", "5", "") +
+    fila("8", "5", "fam", "1", "1", "", "") + fila("6", "7", "", "2", "", "7", "", "2x") +
+    fila("4", "4", "prod-3", "3", "1", "", "") + fila("9", "4", "prod-3", "10", "", "", "5")))
+
+# Stored items: idProducto, sCodProducto, sTipoProducto, sProducto, then the
+# ten amounts of the driver's order.
+semilla("fuzz_venta_guardada", "items", "\n".join(
+    ["aaaa-0001", "A", "P", "Agua", "2", "25", "41.32", "21", "0", "5", "0", "45", "0", "10",
+     "ffff-0002", "F", "P", "Queso", "0.5", "30", "12.40", "21", "0", "0", "2", "13", "0", "8",
+     "aaaa-0001", "A", "P", "Agua", "1", "25", "20.66", "21", "0", "0", "0", "25", "0", "10"]))
+
+# A stored invoice B: the sale's columns, the customer's, two items.
+semilla("fuzz_comprobante", "factura_b", "\n".join(
+    ["FCB", "3", "0", "77", "2026-12-17T13:30:00.000Z", "2026-12-17T13:30:05.000Z", "190.5382", "245", "V1",
+     "76123456789012", "20261231",
+     "C001", "Juan Perez", "Exento", "20-12345678-6", "12345678", "Calle 1", "Rosario",
+     "p1", "2", "100", "165.2893", "20", "21", "180", "pr1", "", "", "0",
+     "p9", "1", "50", "45.2489", "", "10.5", "45", "", "5", "Azucar suelta", "0"]))
+
+# Backup archives: an archive as is (first byte even) and a database entry
+# the driver packs (first byte odd).
+b = io.BytesIO()
+with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("empresa.bak", "SQLite format 3\x00" + "\x00" * 84)
+    z.writestr("empresa_pp.json.bak", "[]")
+semilla("fuzz_restaurar", "archivo", b"\x00" + b.getvalue())
+semilla("fuzz_restaurar", "entrada", b"\x01SQLite format 3\x00" + b"\x00" * 84)
 PY
 
 programas=()

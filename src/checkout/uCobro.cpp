@@ -19,6 +19,7 @@
 #include "data/uRegistrosLocales.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/FechaHora.h"
+#include "platform/Json.h"
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
@@ -141,9 +142,9 @@ TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
   // leaves the quick amounts as they are.
   try {
     if (!LocalPOS.Billetes.empty()) {
-      const auto j = nlohmann::json::parse(LocalPOS.Billetes);
+      const auto j = TextoAJson(LocalPOS.Billetes);
       for (const auto& b : j)
-        if (b.is_number()) c.Billetes.push_back(static_cast<int64_t>(b.get<double>()));
+        if (b.is_number()) c.Billetes.push_back(TruncarAInt32(b.get<double>()));
     }
   } catch (const std::exception& e) {
     LogError("ConfigCobro, Billetes: " + std::string(e.what()));

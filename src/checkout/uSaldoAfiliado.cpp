@@ -5,6 +5,7 @@
 #include "core/globales.h"
 #include "core/uFormatosNumeros.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
 Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string& autorizacion,
@@ -27,7 +28,7 @@ Currency ConsultarSaldoAfiliado(const std::string& direccion, const std::string&
       LogError("ConsultarSaldoAfiliado: estado " + std::to_string(http.Estado()));
       return Currency();
     }
-    const auto j = nlohmann::json::parse(http.Cuerpo());
+    const auto j = TextoAJson(http.Cuerpo());
     const auto& d = j.at("resultado").at("disponible");
     double v = 0;
     if (d.is_string()) {

@@ -769,6 +769,15 @@ void TArchivoConfiguracion::LeerValores() {
              "), se usa 2");
     LocalPOS.CodeBarDecimales = 2;
   }
+  // The button scale multiplies pixel sizes (a quick-access tile is 92
+  // pixels times it): a stored value that is negative, not a number, or
+  // makes a tile beyond any screen (3e7) gives the default instead.
+  if (!(LocalPOS.PanelButtonSize >= 0) || !PixelesDesdeReal(LocalPOS.PanelButtonSize * 92)) {
+    char valor[32];
+    std::snprintf(valor, sizeof valor, "%g", LocalPOS.PanelButtonSize);
+    LogError(std::string("CargarConfig: PanelButtonSize fuera de rango (") + valor + "), se usa 1");
+    LocalPOS.PanelButtonSize = 1;
+  }
   if (LocalPOS.CantidadDeVentasSinPermisos > 10) LocalPOS.CantidadDeVentasSinPermisos = 10;
   if (LocalPOS.CantidadDeVentasSinPermisos <= 0) LocalPOS.CantidadDeVentasSinPermisos = 1;
 

@@ -124,11 +124,10 @@ bool ExtraerEntrada(zip_t* za, zip_uint64_t i, const std::vector<std::string>& p
 // Input and output are handed to zlib in pieces of at most this size, as its
 // counters are 32-bit.
 constexpr int64_t kTrozoZlib = int64_t{1} << 30;
-// The first output buffer of a gzip body is sized from its trailer, but never
-// beyond this multiple of the compressed size (plus a margin): the trailer is
-// not trusted before the data has been checked against it.
-constexpr int64_t kFactorInicialGZip = 16;
-constexpr int64_t kMargenInicialGZip = 64 * 1024;
+// Deflate data cannot expand more than 1032 times (a 258-byte match coded in
+// two bits): a gzip trailer stating more than that for its data is a lie, and
+// no buffer beyond it is allocated for a small hostile body.
+constexpr int64_t kExpansionMaximaDeflate = 1032;
 
 int NivelZlib(int nivel) {
   switch (nivel) {
@@ -526,10 +525,16 @@ bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t l
     sumaEsperada = LeerBE32(p + n - 4);
   }
 
+  // A gzip body's output buffer is allocated once, at the size its trailer
+  // states (already checked against the limit, and against what its data
+  // could give at most): growing it in steps copies it each time and held
+  // old and new at once, near twice the limit for a body at the cap. A
+  // trailer that lies falls back to the growth below (and the size check
+  // then refuses the body).
   const int64_t g = std::max<int64_t>((fin + 255) / 256 * 256, 256);
   int64_t capacidad = g;
   if (formato == Formato::GZip)
-    capacidad = std::min<int64_t>(tamanoEsperado, kFactorInicialGZip * g + kMargenInicialGZip);
+    capacidad = std::min<int64_t>(tamanoEsperado, kExpansionMaximaDeflate * (fin - inicio) + 1024);
   capacidad = std::max<int64_t>(std::min(capacidad, limite), 1);  // zlib wants a real output pointer
   destino.SetSize(capacidad);
 

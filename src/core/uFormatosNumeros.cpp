@@ -154,6 +154,13 @@ double RedondearAMultiplo(double valor, double paso) {
   return paso * n;
 }
 
+std::optional<int> EnteroEnRango(double valor, int minimo, int maximo) {
+  if (!std::isfinite(valor)) return std::nullopt;
+  const double n = std::nearbyint(valor);  // the default rounding mode: halves to even
+  if (n < static_cast<double>(minimo) || n > static_cast<double>(maximo)) return std::nullopt;
+  return static_cast<int>(n);
+}
+
 // ---------------------------------------------------------------------------
 // Number texts.
 

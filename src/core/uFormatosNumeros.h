@@ -7,6 +7,7 @@
 // below are set before worker threads start. Amounts of money have their own
 // helpers (core/uFormatosMoneda.h); these serve every other number
 // (quantities, weights, percentages, rates).
+#include <optional>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -39,6 +40,20 @@ double Redondear(int decimales, double valor);
 double RedondearA4Decimales(double valor);
 // paso × the nearest integer to valor / paso, halves to even.
 double RedondearAMultiplo(double valor, double paso);
+
+// Largest position or size in pixels a number from outside may give (Qt's
+// own widget size limit); far beyond any screen.
+constexpr int kMaximoPixeles = 16777215;
+// A real turned into an integer of [minimo, maximo], rounded to the nearest
+// one, halves to even: the one checked conversion of numbers read from files
+// and settings into pixels and other whole numbers. Nothing when the value is
+// not a finite number or lies outside the range (a float-to-int conversion
+// of such a value is undefined behaviour).
+std::optional<int> EnteroEnRango(double valor, int minimo, int maximo);
+// EnteroEnRango for a position or size in pixels: within ±kMaximoPixeles.
+inline std::optional<int> PixelesDesdeReal(double valor) {
+  return EnteroEnRango(valor, -kMaximoPixeles, kMaximoPixeles);
+}
 
 // ---------------------------------------------------------------------------
 // Number texts.

@@ -16,6 +16,7 @@
 #include "core/globales.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ ordered_json Leer(const std::string& ruta) {
 
   std::string texto;
   if (!LeerTodo(fd.get(), texto)) Fallar("leer", errno);
-  ordered_json datos = ordered_json::parse(texto, nullptr, false);
+  std::optional<ordered_json> datos = IntentarTextoAJson(texto);
   // A damaged file is never replaced: new keys would lock out the database
   // and the settings protected with the old ones.
-  if (datos.is_discarded() || !datos.is_object())
+  if (!datos || !datos->is_object())
     throw Exception("El archivo de secretos " + ruta + " está dañado");
-  return datos;
+  return std::move(*datos);
 }
 
 std::string Obtener(const char* clave) {

@@ -6,6 +6,7 @@ TNodoXml LlamarSoap(const TServicioSoap& servicio, const std::string& accionSoap
                     const std::string& respuesta) {
   TClienteHttp http;
   http.CertificadosCA = servicio.CertificadosCA;
+  http.TamanoMaximoCuerpo = static_cast<int64_t>(kTamanoMaximoRespuestaSoap);
   http.EstablecerCabecera("Content-Type", "text/xml; charset=utf-8");
   http.EstablecerCabecera("SOAPAction", "\"" + accionSoap + "\"");
   http.Post(servicio.Direccion, sobre);

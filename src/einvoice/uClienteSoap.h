@@ -3,9 +3,10 @@
 // with its soapAction to the address and read the answer element.
 //
 // Every failure raises: the transport's EClienteHttp (connection, TLS,
-// time-out), ESoapFault (the fault string), ESoapLectura (unreadable
-// answer), or ESoapLectura "HTTP <status> <reason>" for any other status
-// that carries no SOAP envelope. Nothing is logged here: envelopes carry
+// time-out, an answer beyond kTamanoMaximoRespuestaSoap), ESoapFault (the
+// fault string), ESoapLectura (unreadable answer), or ESoapLectura
+// "HTTP <status> <reason>" for any other status that carries no SOAP
+// envelope. Nothing is logged here: envelopes carry
 // tokens and signs.
 #include <string>
 

@@ -10,16 +10,25 @@
 namespace {
 
 // An amount of the service: sign, digits, "." and decimals; a fifth decimal
-// and beyond are rounded (halves away from zero). Anything else reads as 0.
+// and beyond are rounded (halves away from zero). A value beyond the range of
+// money (its fraction and rounding included: "922337203685477.5808") raises
+// ESoapLectura; anything else that is not such a number reads as 0.
 Currency LeerImporte(const std::string& t) {
+  const auto fueraDeRango = [&] {
+    return ESoapLectura("El importe \"" + t.substr(0, 40) +
+                        "\" de la respuesta está fuera del rango de los importes.");
+  };
   size_t i = 0;
   bool negativo = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) negativo = t[i++] == '-';
+  // Built in 128 bits: one more digit of a value already past the range
+  // still fits, and the digits go on being checked for the format.
+  constexpr __int128 kTope = static_cast<__int128>(INT64_MAX) + 1;
   __int128 entero = 0;
-  bool digitos = false;
+  bool digitos = false, excedido = false;
   for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i, digitos = true) {
-    entero = entero * 10 + (t[i] - '0');
-    if (entero > static_cast<__int128>(INT64_MAX / Currency::kEscala)) return Currency();
+    if (!excedido) entero = entero * 10 + (t[i] - '0');
+    excedido = excedido || entero > kTope / Currency::kEscala;
   }
   int64_t fraccion = 0;
   int cifras = 0;
@@ -36,9 +45,11 @@ Currency LeerImporte(const std::string& t) {
     }
   }
   if (!digitos || i != t.size()) return Currency();
+  if (excedido) throw fueraDeRango();
   for (int k = cifras; k < 4; ++k) fraccion *= 10;
-  const int64_t crudo = static_cast<int64_t>(entero) * Currency::kEscala + fraccion;
-  return Currency::FromRaw(negativo ? -crudo : crudo);
+  const __int128 crudo = (negativo ? -1 : 1) * (entero * Currency::kEscala + fraccion);
+  if (crudo > INT64_MAX || crudo <= INT64_MIN) throw fueraDeRango();  // the range is kept symmetric
+  return Currency::FromRaw(static_cast<int64_t>(crudo));
 }
 
 

@@ -6,6 +6,19 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+TNodoXml::~TNodoXml() {
+  if (Hijos.empty()) return;
+  // Each node taken from the list hands its children to the list before it
+  // goes, so no destructor below this one has children left to recurse into.
+  std::vector<TNodoXml> pendientes = std::move(Hijos);
+  while (!pendientes.empty()) {
+    TNodoXml n = std::move(pendientes.back());
+    pendientes.pop_back();
+    for (auto& h : n.Hijos) pendientes.push_back(std::move(h));
+    n.Hijos.clear();
+  }
+}
+
 const TNodoXml* TNodoXml::Hijo(const std::string& nombre) const {
   for (const auto& h : Hijos)
     if (h.Nombre == nombre) return &h;
@@ -42,14 +55,23 @@ int64_t TNodoXml::EnteroRequerido(const std::string& nombre) const {
 }
 
 TNodoXml LeerXml(const std::string& xml) {
+  if (xml.size() > kTamanoMaximoRespuestaSoap)
+    throw ESoapLectura("Respuesta XML ilegible: supera los " +
+                       std::to_string(kTamanoMaximoRespuestaSoap / 1024 / 1024) + " MB.");
   QXmlStreamReader r(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
   std::vector<TNodoXml> pila;
   TNodoXml raiz;
   bool hayRaiz = false;
+  size_t elementos = 0;
   while (!r.atEnd()) {
     switch (r.readNext()) {
       case QXmlStreamReader::StartElement:
-        pila.push_back(TNodoXml{r.name().toString().toStdString(), {}, {}});
+        if (pila.size() >= kProfundidadMaximaXml)
+          throw ESoapLectura("Respuesta XML ilegible: más de " + std::to_string(kProfundidadMaximaXml) +
+                             " niveles de elementos anidados.");
+        if (++elementos > kElementosMaximosXml)
+          throw ESoapLectura("Respuesta XML ilegible: más de " + std::to_string(kElementosMaximosXml) + " elementos.");
+        pila.emplace_back(r.name().toString().toStdString());
         break;
       case QXmlStreamReader::Characters:
         if (!pila.empty() && !r.isWhitespace()) pila.back().Texto += r.text().toString().toStdString();
@@ -77,13 +99,18 @@ TNodoXml LeerXml(const std::string& xml) {
 
 TNodoXml LeerCuerpoSoap(const std::string& xml, const std::string& respuesta) {
   TNodoXml sobre = LeerXml(xml);
-  const TNodoXml* cuerpo = sobre.Hijo("Body");
+  TNodoXml* cuerpo = nullptr;
+  for (auto& h : sobre.Hijos)
+    if (h.Nombre == "Body") {
+      cuerpo = &h;
+      break;
+    }
   if (sobre.Nombre != "Envelope" || !cuerpo) throw ESoapLectura("La respuesta no es un sobre SOAP.");
   if (const auto* falla = cuerpo->Hijo("Fault")) {
     const std::string texto = falla->TextoDe("faultstring");
     throw ESoapFault(texto.empty() ? falla->TextoDe("faultcode") : texto);
   }
-  const TNodoXml* r = cuerpo->Hijo(respuesta);
-  if (!r) throw ESoapLectura("La respuesta no trae el elemento " + respuesta + ".");
-  return *r;
+  for (auto& h : cuerpo->Hijos)
+    if (h.Nombre == respuesta) return std::move(h);
+  throw ESoapLectura("La respuesta no trae el elemento " + respuesta + ".");
 }

@@ -10,7 +10,9 @@
 // LeerCuerpoSoap finds the answer element of an operation in a SOAP body, or
 // raises ESoapFault with the fault string when the body holds a fault.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -27,10 +29,26 @@ class ESoapLectura : public Exception {
   using Exception::Exception;
 };
 
+// Limits of an answer read: the services' answers are a few kilobytes, so
+// anything beyond these is refused with ESoapLectura before it can exhaust
+// the stack or the memory.
+constexpr size_t kTamanoMaximoRespuestaSoap = 8 * 1024 * 1024;  // bytes of XML text
+constexpr size_t kProfundidadMaximaXml = 256;                    // nested elements
+constexpr size_t kElementosMaximosXml = 200000;                  // elements in one answer
+
 struct TNodoXml {
   std::string Nombre;  // local name
   std::string Texto;   // text content (children's text not included)
   std::vector<TNodoXml> Hijos;
+
+  TNodoXml() = default;
+  explicit TNodoXml(std::string nombre) : Nombre(std::move(nombre)) {}
+  TNodoXml(const TNodoXml&) = default;
+  TNodoXml(TNodoXml&&) noexcept = default;
+  TNodoXml& operator=(const TNodoXml&) = default;
+  TNodoXml& operator=(TNodoXml&&) noexcept = default;
+  // Takes the tree down with a work list instead of one call per level.
+  ~TNodoXml();
 
   // The first child of that local name, or nullptr.
   const TNodoXml* Hijo(const std::string& nombre) const;
@@ -46,10 +64,10 @@ struct TNodoXml {
 };
 
 // The document element of an XML text. Raises ESoapLectura when it is not
-// well-formed.
+// well-formed or goes beyond the limits above.
 TNodoXml LeerXml(const std::string& xml);
 
 // The element `respuesta` inside the body of a SOAP envelope. A fault raises
 // ESoapFault with its faultstring; no body or no such element raises
-// ESoapLectura.
+// ESoapLectura. The element is moved out of the document, not copied.
 TNodoXml LeerCuerpoSoap(const std::string& xml, const std::string& respuesta);

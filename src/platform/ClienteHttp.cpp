@@ -32,10 +32,16 @@ struct Respuesta {
   std::string razon;
   std::string cuerpo;
   std::vector<std::pair<std::string, std::string>> cabeceras;
+  int64_t maximo = 0;     // TamanoMaximoCuerpo
+  bool excedido = false;  // the body went beyond it
 };
 
 size_t AlRecibirCuerpo(char* datos, size_t tam, size_t n, void* destino) {
   auto* r = static_cast<Respuesta*>(destino);
+  if (r->maximo > 0 && static_cast<int64_t>(r->cuerpo.size() + tam * n) > r->maximo) {
+    r->excedido = true;
+    return 0;  // libcurl stops the transfer with a write error
+  }
   r->cuerpo.append(datos, tam * n);
   return tam * n;
 }
@@ -120,6 +126,7 @@ void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, c
 
   char error[CURL_ERROR_SIZE] = {0};
   Respuesta r;
+  r.maximo = TamanoMaximoCuerpo;
 
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -171,6 +178,8 @@ void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, c
 
   const CURLcode res = curl_easy_perform(c);
   if (res != CURLE_OK) {
+    if (r.excedido)
+      throw EClienteHttp("La respuesta supera el tamaño máximo de " + std::to_string(TamanoMaximoCuerpo) + " bytes");
     std::string texto = curl_easy_strerror(res);
     if (error[0] != '\0') texto += std::string(": ") + error;
     // Callers recognise a time-out by these words, whatever step ran out.

@@ -37,6 +37,9 @@ class TClienteHttp {
   // plus reading). Defaults 15000 and 60000.
   int32_t TiempoConexion = 15000;
   int32_t TiempoLecturaEscritura = 60000;
+  // Largest answer body kept, in bytes; 0: no limit. A longer body stops the
+  // transfer and raises EClienteHttp, so a hostile peer cannot fill memory.
+  int64_t TamanoMaximoCuerpo = 0;
   // PEM file of trusted CAs; empty: the system's bundle.
   std::string CertificadosCA;
 

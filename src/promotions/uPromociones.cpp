@@ -692,6 +692,19 @@ void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idPr
 // ---------------------------------------------------------------------------
 // Kind 6: quantity tiers.
 
+namespace {
+
+// The part of `total` that falls to `parte` of `de` units after `antes`
+// units already had theirs: the difference of the two running amounts, each
+// rounded once, so the parts of all `de` units add up to `total` exactly
+// (5 over three single units gives 1.6667, 1.6666 and 1.6667).
+Currency ParteDe(Currency total, int64_t antes, int64_t parte, int64_t de) {
+  return Currency::MulDiv(total, DeEntero(antes + parte), DeEntero(de)) -
+         Currency::MulDiv(total, DeEntero(antes), DeEntero(de));
+}
+
+}  // namespace
+
 void TMotorPromociones::PrePaso6(Pasada& s) {
   const auto sel = Seleccion(6, [](const TPromocion& p) { return p.Cond1iTipoRef == 5 || p.Cond1iTipoRef == 7; });
   for (const TPromocion* pp : sel) {
@@ -729,7 +742,7 @@ void TMotorPromociones::PrePaso6(Pasada& s) {
         l->SetPromotionPorc(rec->PorcentajeBonificacion);
         l->sMediosPago = rec->MediosPago;
       } else if (rec->MontoBonificacion > kCero) {
-        const Currency valor = rec->MontoPorUnidad * parte;
+        const Currency valor = ParteDe(rec->MontoTotal, asignadas, parte, rec->UnidadesBonificadas);
         l->PromocionAplicaSobreElPrecio = rec->AplicaSobreElPrecio;
         EscribirIdentidad(*l, p, false, true);
         l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
@@ -803,7 +816,7 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
     if (!(n > 0 && n <= total)) continue;
     const int64_t grupos = total / n;
     const int64_t alcanzadas = grupos * n;
-    int64_t asignadas = 0;
+    int64_t asignadas = 0, repartidas = 0;  // units of the text lines, of the family lines, so far
     for (TRengVentas* l : s.lineas) {
       if (!deReferencia(l) || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
       const int64_t enteras = Entero(l->Quantity());
@@ -817,13 +830,14 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
         if (familia) {
           identidad();
           l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
-          l->SetPromotionValue(Currency::MulDiv(m * grupos, DeEntero(enteras), DeEntero(total)));
+          l->SetPromotionValue(ParteDe(m * grupos, repartidas, enteras, total));
+          repartidas += enteras;
           if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
         } else if (alcanzadas - asignadas > 0) {
           const int64_t parte = std::min(enteras, alcanzadas - asignadas);
           identidad();
           l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
-          l->SetPromotionValue(Currency::MulDiv(m * grupos, DeEntero(parte), DeEntero(alcanzadas)));
+          l->SetPromotionValue(ParteDe(m * grupos, asignadas, parte, alcanzadas));
           if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
           asignadas += parte;
         }
@@ -853,29 +867,42 @@ void TMotorPromociones::Tipo8(Pasada& s) {
       if (t == 7) return p.sPromocion && ProductoConTexto(l->idProducto, *p.sPromocion, nullptr);
       return true;
     };
-    int64_t cuenta = 0;
-    for (TRengVentas* l : s.lineas) {
-      if (t == 4 && VerificarHorarioRenglon(p, l->fCarga)) cuenta += Entero(l->Quantity());
-      if (t == 6 && EnBultos(*l) && VerificarHorarioRenglon(p, l->fCarga))
-        cuenta += Entero(l->Quantity() / l->UnidadesPorBulto);
-      if ((t == 5 || t == 7) && coincide(l)) cuenta += Entero(l->Quantity());
-    }
-    if (N <= 0 || cuenta < N) continue;
-    int64_t resto = (t == 4 || t == 6) ? M : (cuenta / N) * M;
-    for (TRengVentas* l : s.lineas) {
-      if (resto <= 0) break;
-      if (!coincide(l)) continue;
-      const Currency q = l->Quantity();
-      Currency parte;
-      if (DeEntero(resto) < q) {
-        parte = DeEntero(resto);
-        resto = 0;
-      } else {
-        parte = q;
-        resto -= Entero(q);
+    // Counts and products in the money type's checked arithmetic: a row
+    // asking for an absurd bonus (10300 groups of 900000000000000 units)
+    // is refused whole, with a log line, before any line is touched.
+    std::vector<std::pair<TRengVentas*, Currency>> valores;
+    try {
+      Currency cuenta;
+      for (TRengVentas* l : s.lineas) {
+        if (t == 4 && VerificarHorarioRenglon(p, l->fCarga)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
+        if (t == 6 && EnBultos(*l) && VerificarHorarioRenglon(p, l->fCarga))
+          cuenta = cuenta + DeEntero(Entero(l->Quantity() / l->UnidadesPorBulto));
+        if ((t == 5 || t == 7) && coincide(l)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
       }
+      if (N <= 0 || Entero(cuenta) < N) continue;
+      Currency resto = (t == 4 || t == 6) ? DeEntero(M) : DeEntero(Entero(cuenta) / N) * M;
+      for (TRengVentas* l : s.lineas) {
+        if (resto <= kCero) break;
+        if (!coincide(l)) continue;
+        const Currency q = l->Quantity();
+        Currency parte;
+        if (resto < q) {
+          parte = resto;
+          resto = kCero;
+        } else {
+          parte = q;
+          resto = resto - DeEntero(Entero(q));
+        }
+        valores.emplace_back(l, parte * l->Price());
+      }
+    } catch (const EConvertError& e) {
+      LogError("Promoción " + p.id + " (tipo 8): la cantidad bonificada está fuera de rango, no se aplica: " +
+               e.what());
+      continue;
+    }
+    for (const auto& [l, valor] : valores) {
       EscribirIdentidad(*l, p, false, false);
-      l->SetPromotionValue(parte * l->Price());
+      l->SetPromotionValue(valor);
     }
   }
 }

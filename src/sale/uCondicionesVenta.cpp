@@ -11,6 +11,7 @@
 #include "data/uConsultas.h"
 #include "data/uDatosVenta.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TDataSet.h"
 #include "sale/uRengVentas.h"
 #include "sale/uTotalesVenta.h"
@@ -112,7 +113,7 @@ bool AsignarVendedorDeMesa(TDataSet& Vendedores, int mesa, const std::string& ar
   if (!entrada) return false;
   std::stringstream contenido;
   contenido << entrada.rdbuf();
-  const nlohmann::ordered_json asignacion = nlohmann::ordered_json::parse(contenido.str(), nullptr, false);
+  const ordered_json asignacion = IntentarTextoAJson(contenido.str()).value_or(ordered_json());
   if (!asignacion.is_object()) {
     LogError("AsignarVendedorDeMesa: el archivo de asignación de mesas no se puede leer: " + archivo);
     return false;

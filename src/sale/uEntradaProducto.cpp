@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
 namespace {
@@ -150,8 +151,8 @@ std::vector<std::pair<std::string, std::string>> PartirLista(const std::string& 
 }
 
 std::optional<std::vector<TItemJson>> LeerItemsJson(const std::string& texto) {
-  const nlohmann::json doc = nlohmann::json::parse(texto, nullptr, false);
-  if (doc.is_discarded() || !doc.is_array()) return std::nullopt;
+  const ordered_json doc = IntentarTextoAJson(texto).value_or(ordered_json());
+  if (!doc.is_array()) return std::nullopt;
   std::vector<TItemJson> items;
   for (const auto& e : doc) {
     TItemJson i;

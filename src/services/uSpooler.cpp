@@ -24,6 +24,7 @@
 #include "core/uContextoPOS.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TMemoryStream.h"
 #include "platform/TextoAscii.h"
 #include "services/uEnlacesServicios.h"
@@ -366,7 +367,7 @@ void TSpooler::Print(const std::string& archivo) {
   json trabajo;
   bool leido = false;
   try {
-    trabajo = json::parse(LeerArchivoCompleto(archivo));
+    trabajo = TextoAJson(LeerArchivoCompleto(archivo));
     leido = true;
     if (!trabajo.is_object() || !trabajo.contains("host") || !trabajo.contains("data")) return;
     const std::string host = trabajo["host"].get<std::string>();

@@ -28,6 +28,7 @@
 #include "data/api/uClienteApi.h"
 #include "entities/company/Notificaciones.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Json.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "shell/uMain.h"
@@ -189,11 +190,11 @@ int IconoClima(const std::string& c) {
 }
 
 void LeerRespuestaClima(const std::string& texto, TClima& clima) {
-  const json j = json::parse(texto);
+  const json j = TextoAJson(texto);
   const json* datos = j.is_object() && j.contains("data") ? &j["data"] : nullptr;
   const auto entero = [](const json& v) -> std::string {
     if (!v.is_number()) throw std::runtime_error("temperatura no numérica");
-    return std::to_string(static_cast<long long>(std::trunc(v.get<double>())));
+    return std::to_string(TruncarAInt32(v.get<double>()));  // refuses an absurd value
   };
   clima.Icono = 48;
   if (datos == nullptr || !datos->is_object()) return;
@@ -380,7 +381,7 @@ void TMainNotificaciones::CargarNotificaciones() {
       std::stringstream ss;
       ss << f.rdbuf();
       const std::string texto = ss.str();
-      if (!RecortarBlancos(texto).empty()) datos = json::parse(texto);
+      if (!RecortarBlancos(texto).empty()) datos = TextoAJson(texto);
     }
     const std::string cuenta = CuentaActual.Get();
     json& deCuenta = datos[cuenta];

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/globales.h"
 #include "core/uJSONConfig.h"
 #include "platform/ArchivoPosix.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -88,17 +90,17 @@ void EscribirArchivoPanel(const std::string& archivo, const nlohmann::ordered_js
 }
 
 nlohmann::ordered_json LeerArchivoPanel(const std::string& archivo) {
-  std::string texto = LeerArchivoCompleto(archivo);
-  if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
-  nlohmann::ordered_json doc;
-  try {
-    doc = nlohmann::ordered_json::parse(texto);
-  } catch (const std::exception& e) {
-    LogErrorRutina("LeerArchivoPanel/" + archivo, e.what());
+  // The program's JSON reader, with its nesting limit: the file may come
+  // from a backup archive, and a deeper one would overflow the stack when it
+  // is written back. It skips a leading byte-order mark.
+  std::string error;
+  std::optional<nlohmann::ordered_json> doc = IntentarTextoAJson(LeerArchivoCompleto(archivo), &error);
+  if (!doc) {
+    LogErrorRutina("LeerArchivoPanel/" + archivo, error);
     throw EArchivoPanelDaniado("El archivo de botones \"" + archivo + "\" está dañado y no se pudo leer.");
   }
-  if (!doc.is_array())
+  if (!doc->is_array())
     throw EArchivoPanelDaniado("El archivo de botones \"" + archivo +
                                "\" está dañado: no contiene una lista de botones.");
-  return doc;
+  return std::move(*doc);
 }

@@ -15,6 +15,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uTablasMemoria.h"
 #include "platform/ArchivoPosix.h"
+#include "platform/Json.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uMessageDlg.h"
@@ -192,7 +193,7 @@ TfrmEditarBotonPanelPersonalizable::TfrmEditarBotonPanelPersonalizable(QWidget* 
   const std::string archivoListas = ObtenerDirectorioApp() + CuentaActual.Get() + "_listas.json";
   if (std::filesystem::exists(archivoListas)) {
     try {
-      const auto doc = nlohmann::ordered_json::parse(LeerArchivoCompleto(archivoListas));
+      const auto doc = TextoAJson(LeerArchivoCompleto(archivoListas));
       if (doc.is_object() && doc.contains("listas") && doc["listas"].is_array())
         for (const auto& l : doc["listas"]) {
           const std::string nombre = l.is_string() ? l.get<std::string>() : std::string();

@@ -15,8 +15,11 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "core/globales.h"
+#include "core/uFormatosNumeros.h"
 #include "core/uJSONConfig.h"
 #include "platform/ArchivoPosix.h"
 #include "ui/uArchivoPanelPersonalizable.h"
@@ -89,6 +92,21 @@ double NumeroOpcional(const json& entrada, const char* clave, double porDefecto)
   if (!it->is_number())
     throw Exception(std::string("El dato \"") + clave + "\" del archivo de botones no es un número.");
   return it->get<double>();
+}
+
+// A number of the file as a whole number of [minimo, maximo] (halves to
+// even); a value outside it ("Height": 1e300) stops the reading like any
+// other damage.
+int EnteroAcotado(double v, const char* clave, int minimo, int maximo) {
+  if (const std::optional<int> n = EnteroEnRango(v, minimo, maximo)) return *n;
+  throw Exception(std::string("El dato \"") + clave + "\" del archivo de botones está fuera de rango (" +
+                  json(v).dump() + ").");
+}
+int Pixeles(const json& entrada, const char* clave) {
+  return EnteroAcotado(Numero(entrada, clave), clave, -kMaximoPixeles, kMaximoPixeles);
+}
+int EnteroDe(double v, const char* clave) {
+  return EnteroAcotado(v, clave, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 }  // namespace
@@ -1025,12 +1043,12 @@ void TPanelPersonalizable::CargarEntradas(json& entradas) {
         SetTabs(lineas);
       }
     } else if (tipo != e.end() && t == "mesa") {
-      const int tab = RedondearPar(NumeroOpcional(e, "Tab", 0));
+      const int tab = EnteroDe(NumeroOpcional(e, "Tab", 0), "Tab");
       const bool redondo = Logico(e, "Redondo"), grande = Logico(e, "Grande");
-      const int alto = RedondearPar(Numero(e, "Height")), ancho = RedondearPar(Numero(e, "Width"));
-      const int arriba = RedondearPar(Numero(e, "Top")), izquierda = RedondearPar(Numero(e, "Left"));
+      const int alto = Pixeles(e, "Height"), ancho = Pixeles(e, "Width");
+      const int arriba = Pixeles(e, "Top"), izquierda = Pixeles(e, "Left");
       const std::string hint = Texto(e, "Hint");
-      const int tag = RedondearPar(Numero(e, "Tag"));
+      const int tag = EnteroDe(Numero(e, "Tag"), "Tag");
       const QString caption = QString::fromStdString(Texto(e, "Caption"));
       AgregarMesa(Area, caption, tag, hint, izquierda, arriba, ancho, alto, grande, redondo, tab);
     } else {
@@ -1040,16 +1058,16 @@ void TPanelPersonalizable::CargarEntradas(json& entradas) {
       double valor = 0;
       QColor color(166, 202, 240);
       if (!antiguo) {
-        tab = RedondearPar(NumeroOpcional(e, "Tab", 0));
+        tab = EnteroDe(NumeroOpcional(e, "Tab", 0), "Tab");
         if (auto s = e.find("ShortCut"); s != e.end() && s->is_string()) atajo = s->get<std::string>();
         valor = NumeroOpcional(e, "Value", 0);
         const json& c = Requerido(e, "Color");
         color = ColorDesdeTextoPanel(c.is_string() ? c.get<std::string>() : c.dump());
       }
-      const int alto = RedondearPar(Numero(e, "Height")), ancho = RedondearPar(Numero(e, "Width"));
-      const int arriba = RedondearPar(Numero(e, "Top")), izquierda = RedondearPar(Numero(e, "Left"));
+      const int alto = Pixeles(e, "Height"), ancho = Pixeles(e, "Width");
+      const int arriba = Pixeles(e, "Top"), izquierda = Pixeles(e, "Left");
       const std::string hint = Texto(e, "Hint");
-      const int tag = RedondearPar(Numero(e, "Tag"));
+      const int tag = EnteroDe(Numero(e, "Tag"), "Tag");
       const QString caption = QString::fromStdString(Texto(e, "Caption"));
       AgregarBoton(Area, caption, tag, hint, izquierda, valor, arriba, ancho, alto, color, tab, atajo, true);
     }

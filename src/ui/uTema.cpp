@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "core/uContextoPOS.h"
+#include "core/uFormatosNumeros.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteBase.h"
@@ -212,7 +213,12 @@ void AgrandarFuentes(QWidget* w, double factor) {
 
 }  // namespace
 
-int RedondearPar(double valor) { return int(std::nearbyint(valor)); }
+int RedondearPar(double valor) {
+  if (const std::optional<int> n = PixelesDesdeReal(valor)) return *n;
+  // A size beyond any screen (a huge zoom or factor) stops at the pixel
+  // limit instead of an undefined conversion.
+  return std::isnan(valor) ? 0 : valor > 0 ? kMaximoPixeles : -kMaximoPixeles;
+}
 
 int AltoFuente(const QFont& fuente) {
   if (fuente.pixelSize() > 0) return fuente.pixelSize();

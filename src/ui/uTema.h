@@ -50,5 +50,7 @@ void AplicarTemaBCButton(TBotonBC* boton);
 QFont FuenteTema(const std::string& nombre, int alto);
 // A font height in pixels, whether the font was given in pixels or points.
 int AltoFuente(const QFont& fuente);
-// Rounds to the nearest integer, halves to the even one.
+// Rounds to the nearest integer, halves to the even one, through the checked
+// conversion of core: a value beyond ±kMaximoPixeles gives that limit, one
+// that is not a number gives 0.
 int RedondearPar(double valor);

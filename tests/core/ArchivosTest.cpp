@@ -1,12 +1,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -259,6 +262,67 @@ TEST(ArchivosGZip, BombasSeDetienenEnElLimite) {
   // Under the default limit the same body is fine.
   EXPECT_TRUE(Descomprimir(gz, salida));
   EXPECT_EQ(salida, ceros);
+}
+
+// A gzip member of `n` zero bytes, deflated in pieces so the data is never
+// held whole.
+static std::string GZipDeCeros(int64_t n) {
+  std::string gz("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  const std::vector<unsigned char> ceros(1 << 20, 0);
+  std::vector<unsigned char> salida(1 << 16);
+  uLong suma = crc32(0, nullptr, 0);
+  for (int64_t quedan = n; quedan >= 0;) {
+    const auto trozo = static_cast<uInt>(std::min<int64_t>(quedan, static_cast<int64_t>(ceros.size())));
+    suma = crc32_z(suma, ceros.data(), trozo);
+    z.next_in = const_cast<unsigned char*>(ceros.data());
+    z.avail_in = trozo;
+    quedan -= trozo;
+    const int modo = quedan == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int r = Z_OK;
+    do {
+      z.next_out = salida.data();
+      z.avail_out = static_cast<uInt>(salida.size());
+      r = deflate(&z, modo);
+      gz.append(reinterpret_cast<const char*>(salida.data()), salida.size() - z.avail_out);
+    } while (z.avail_out == 0 || (modo == Z_FINISH && r != Z_STREAM_END));
+    if (modo == Z_FINISH) break;
+  }
+  deflateEnd(&z);
+  return gz + LE32(static_cast<uint32_t>(suma)) + LE32(static_cast<uint32_t>(n));
+}
+
+// A body at the cap (1 GiB - 1) inflates into one buffer of the size its
+// trailer states: the peak resident memory stays near the cap instead of the
+// old and new buffers of growth steps held at once. The test program runs
+// itself again as a fresh child for this test alone, and the child reads its
+// own peak (a forked child would count what this process holds already).
+TEST(ArchivosGZip, CuerpoEnElLimiteSeInflaEnUnaSolaReserva) {
+  if (std::getenv("KESTROVA_PICO_GZIP")) {
+    const int64_t n = kLimiteDescompresion - 1;
+    const std::string gz = GZipDeCeros(n);
+    ASSERT_LT(gz.size(), 16u << 20) << "the compressed body is small";
+    TMemoryStream destino;
+    ASSERT_TRUE(DescomprimirGZip(std::string_view(gz), destino));
+    ASSERT_EQ(destino.Size(), n);
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    std::printf("PICO %lld\n", static_cast<long long>(uso.ru_maxrss) * 1024);
+    return;
+  }
+  const std::string salida = CarpetaDePrueba() + "/pico.txt";
+  setenv("KESTROVA_PICO_GZIP", "1", 1);
+  const int r = Ejecutar({"/proc/self/exe", "--gtest_filter=ArchivosGZip.CuerpoEnElLimiteSeInflaEnUnaSolaReserva"},
+                         salida);
+  unsetenv("KESTROVA_PICO_GZIP");
+  const std::string texto = LeerArchivo(salida);
+  ASSERT_EQ(r, 0) << texto;
+  const size_t i = texto.find("PICO ");
+  ASSERT_NE(i, std::string::npos) << texto;
+  const long long pico = std::atoll(texto.c_str() + i + 5);
+  EXPECT_GT(pico, kLimiteDescompresion) << "the child held the whole body";
+  EXPECT_LT(pico, 1200LL * 1000 * 1000) << "peak resident memory in bytes";
 }
 
 TEST(ArchivosGZip, NivelInvalidoLevantaError) {

@@ -612,6 +612,24 @@ TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
   EXPECT_TRUE(Registrado("CargarConfig: CodeBarDecimales fuera de rango (-2147483648), se usa 2"));
 }
 
+// The button scale becomes pixel sizes (92 pixels times it for a tile): a
+// stored value that would make a size beyond any screen, a negative one or
+// one that is not a number gives the default, with a log line.
+TEST_F(ConfigClaves, EscalaDeBotonesAcotada) {
+  const std::pair<const char*, double> casos[] = {
+      {"3e7", 1}, {"1e300", 1}, {"-1", 1}, {"1.25", 1.25}, {"0", 0}, {"182361", 182361},
+  };
+  for (const auto& [valor, escala] : casos) {
+    SCOPED_TRACE(valor);
+    LocalPOS = TrecPOS{};
+    Archivo("local", std::string(R"({"PanelButtonSize":")") + valor + "\"}");
+    Cargar();
+    EXPECT_DOUBLE_EQ(LocalPOS.PanelButtonSize, escala);
+  }
+  EXPECT_TRUE(Registrado("CargarConfig: PanelButtonSize fuera de rango (3e+07), se usa 1"));
+  EXPECT_TRUE(Registrado("CargarConfig: PanelButtonSize fuera de rango (-1), se usa 1"));
+}
+
 TEST_F(ConfigClaves, PerfilDeOtraCuentaConDefectos) {
   Archivo("acme", R"({"Zoom":"120","UsarSonidos":"F"})");
   CuentaActual = "acme";

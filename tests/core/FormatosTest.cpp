@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -322,6 +323,26 @@ TEST_F(FormatosRedondeo, RedondearAMultiploMitadesAlPar) {
   for (const auto& c : casos) EXPECT_DOUBLE_EQ(RedondearAMultiplo(c.v, c.paso), c.esperado) << c.v << " / " << c.paso;
   EXPECT_THROW(RedondearAMultiplo(1, 0), EConvertError);
   EXPECT_THROW(RedondearAMultiplo(std::nan(""), 1), EConvertError);
+}
+
+// The one checked conversion of outside numbers into whole numbers and
+// pixels: halves to even, and nothing for what the range cannot hold.
+TEST_F(FormatosRedondeo, EnteroEnRangoYPixeles) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double v;
+    std::optional<int> entero, pixeles;
+  } casos[] = {
+      {2.5, 2, 2},          {3.5, 4, 4},          {-2.5, -2, -2},           {16777215.4, 16777215, 16777215},
+      {16777215.6, 16777216, std::nullopt},      {-16777216, -16777216, std::nullopt},
+      {2147483647.4, 2147483647, std::nullopt}, {2147483647.6, std::nullopt, std::nullopt},
+      {-2147483648.0, -2147483648, std::nullopt}, {1e300, std::nullopt, std::nullopt},
+      {-inf, std::nullopt, std::nullopt},        {std::nan(""), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(EnteroEnRango(c.v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), c.entero) << c.v;
+    EXPECT_EQ(PixelesDesdeReal(c.v), c.pixeles) << c.v;
+  }
 }
 
 // The amount form is exact: a price step of 0.1 never meets a binary

@@ -4,6 +4,7 @@
 
 #include "promotions/PromocionesPrueba.h"
 #include "sale/uTotalesVenta.h"
+#include "support/RegistroPrueba.h"
 
 namespace {
 
@@ -317,6 +318,93 @@ TEST_F(PromocionesProducto, CantidadPorFamiliaRepartePorLineas) {
     Pasada();
     for (size_t i = 0; i < ls.size(); ++i) EXPECT_EQ(ls[i]->PromotionValue(), C(c.montos[i])) << c.nombre << " " << i;
   }
+}
+
+// The amount of a family or text promotion is spread over its lines as
+// running totals, so the lines' parts add up to it exactly (they used to
+// give 5.0001 and 20.0004 for 5 and 20).
+TEST_F(PromocionesProducto, ElMontoRepartidoSumaExacto) {
+  struct Caso {
+    const char* nombre;
+    int lineasDeUno;       // lines of 1 unit that take part
+    const char* fueraTope;  // units of one more family line with cap 0 ("" for none)
+    const char* n;
+    const char* monto;
+    int referencia;  // 5 family, 7 promotion text
+    std::vector<const char*> partes;
+    const char* suma;
+  };
+  const Caso casos[] = {
+      {"3x1_N3_5", 3, "", "3", "5", 5, {"1.6667", "1.6666", "1.6667"}, "5"},
+      {"12x1_N12_20", 12, "", "12", "20", 5, {}, "20"},
+      {"texto_3x1_N3_5", 3, "", "3", "5", 7, {"1.6667", "1.6666", "1.6667"}, "5"},
+      // The pre-step counts 3 < 6 and leaves it to the per-row fallback,
+      // whose total counts the capped line too: the three get their units'
+      // worth of 1 over 6 units, as running totals.
+      {"fallback_3x1_mas3_N6_1", 3, "3", "6", "1", 5, {"0.1667", "0.1666", "0.1667"}, "0.5"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    catalogo.clear();
+    std::vector<TRengVentas*> ls;
+    for (int i = 0; i < c.lineasDeUno; ++i) {
+      TRengVentas& l = Linea("1", "100", "fam");
+      if (c.referencia == 7) {
+        l.sPromocion = "2x";
+        catalogo[l.idProducto].second = "2x";
+      }
+      ls.push_back(&l);
+    }
+    if (*c.fueraTope) Linea(c.fueraTope, "100", "fam").TopeDescuentoPromociones = Currency();
+    TPromocion& p = Promo(6, "reparto");
+    p.Cond1iTipoRef = c.referencia;
+    if (c.referencia == 5) p.Cond1idRef = "fam";
+    if (c.referencia == 7) p.sPromocion = "2x";
+    p.Cond1rCantidad = C(c.n);
+    p.Bonif1rMonto = C(c.monto);
+    Pasada();
+    Currency suma;
+    for (size_t i = 0; i < ls.size(); ++i) {
+      suma += ls[i]->PromotionValue();
+      if (!c.partes.empty()) {
+        EXPECT_EQ(ls[i]->PromotionValue(), C(c.partes[i])) << i;
+      }
+    }
+    EXPECT_EQ(suma, C(c.suma));
+  }
+}
+
+// Kind 8 with an absurd bonus quantity (10300 groups of 900000000000000
+// units overflowed 64 bits): refused with a log line, no line touched, and
+// the rest of the pass goes on.
+TEST_F(PromocionesProducto, MasBaratoConCantidadAbsurdaSeRechaza) {
+  TRengVentas& a = Linea("10300", "1", "fam");
+  TRengVentas& b = Linea("1", "5");
+  TPromocion& absurda = Promo(8, "absurda");
+  absurda.Cond1iTipoRef = 5;
+  absurda.Cond1idRef = "fam";
+  absurda.Cond1rCantidad = C("1");
+  absurda.Bonif1rCantidad = C("900000000000000");
+  TPromocion& otra = Promo(3, "desc");  // `absurda` is not used past this point
+  otra.Cond1iTipoRef = 4;
+  otra.Cond1idRef = b.idProducto;
+  otra.Bonif1rPorcentaje = C("10");
+  RegistroPrueba registro;
+  EXPECT_NO_THROW(Pasada());
+  EXPECT_EQ(a.PromotionValue(), Currency());
+  EXPECT_EQ(a.idPromocion(), "");
+  EXPECT_EQ(b.PromotionPorc(), C("10"));
+  EXPECT_TRUE(registro.Hay("Promoción absurda (tipo 8): la cantidad bonificada está fuera de rango, no se aplica"))
+      << ::testing::PrintToString(registro.Lineas());
+  // A sane bonus on the same lines still applies.
+  // (By id: the rows moved when the second was added, and a pass sorts them.)
+  for (TPromocion& p : promos.Filas)
+    if (p.id == "absurda") p.Bonif1rCantidad = C("2");
+  Pasada();
+  EXPECT_EQ(a.PromotionValue(), C("10300"));
 }
 
 TEST_F(PromocionesProducto, CantidadPorProductoEscalonesYMonto) {

@@ -592,6 +592,58 @@ TEST_F(Panel, UnaClaveFaltanteSeNombraYDejaLoLeido) {
   EXPECT_TRUE(p->ArchivoDaniado());
 }
 
+// Hostile layout files (one may come inside a backup archive): nesting deeper
+// than the JSON reader's limit, and numbers no pixel size or whole number can
+// hold. Each is a damaged file with a Spanish message, no undefined
+// conversion, and the file is left as it was when the panel saves.
+TEST_F(Panel, ArchivosHostilesQuedanComoDaniados) {
+  const std::string boton = R"({"Caption":"x","Tag":0,"Hint":"","Left":0,"Top":0,"Width":96,"Height":60,)"
+                            R"("Tipo":"general","Color":"clRed"})";
+  auto con = [&](const std::string& clave, const std::string& valor) {
+    std::string b = boton;
+    const size_t i = b.find("\"" + clave + "\":");
+    if (i == std::string::npos) {
+      b.insert(b.size() - 1, ",\"" + clave + "\":" + valor);
+    } else {
+      const size_t desde = i + clave.size() + 3, hasta = b.find_first_of(",}", desde);
+      b.replace(desde, hasta - desde, valor);
+    }
+    return "[" + b + "]";
+  };
+  const struct {
+    std::string texto, enElMensaje;
+  } casos[] = {
+      {std::string(70000, '[') + std::string(70000, ']'), "no se pudo leer"},
+      {con("Height", "1e300"), "\"Height\" del archivo de botones está fuera de rango"},
+      {con("Width", "1e12"), "\"Width\""},
+      {con("Left", "-1e300"), "\"Left\""},
+      {con("Top", "16777216"), "\"Top\""},
+      {con("Tag", "1e12"), "\"Tag\""},
+      {con("Tab", "-3e9"), "\"Tab\""},
+  };
+  for (const auto& c : casos) {
+    EscribirArchivo(archivo_, c.texto);
+    auto p = NuevoPanel();
+    try {
+      p->CargarConfiguracion();
+      ADD_FAILURE() << "sin error: " << c.texto.substr(0, 80);
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("está dañado"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.enElMensaje), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(p->ArchivoDaniado());
+    AlAbrirseDialogo([](QDialog& d) { d.done(mrNo); });
+    p->GuardarConfiguracion();
+    EXPECT_EQ(LeerArchivo(archivo_), c.texto);
+  }
+  // The largest sizes still read.
+  EscribirArchivo(archivo_, con("Left", "16777215"));
+  auto p = NuevoPanel();
+  p->CargarConfiguracion();
+  EXPECT_FALSE(p->ArchivoDaniado());
+  EXPECT_EQ(p->CantidadBotones(), 1);
+}
+
 TEST_F(Panel, UnArchivoDaniadoNoSeReemplazaSinPermiso) {
   const std::string daniado = "[{\"Tipo\":\"config\",\"Tabs\":\"A\\n\"},{\"Caption\":";
   for (const bool acepta : {false, true}) {

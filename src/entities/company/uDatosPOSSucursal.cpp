@@ -14,6 +14,7 @@
 #include "core/uTelemetria.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 
@@ -47,7 +48,7 @@ std::optional<int32_t> EnteroExacto(const TField& f) {
 }
 
 // Text of the string member `clave`, when present and a string.
-void CopiarTexto(const nlohmann::json& j, const char* clave, std::string& destino) {
+void CopiarTexto(const ordered_json& j, const char* clave, std::string& destino) {
   const auto it = j.find(clave);
   if (it != j.end() && it->is_string()) destino = it->get<std::string>();
 }
@@ -88,7 +89,7 @@ bool LeerParametrosPanama(const std::string& texto, TrecPOS::TParametrosFEPanama
   ReemplazarTodo(s, "{", "{\"");
   ReemplazarPrimero(s, "\",\"-", ",-");
   ReemplazarPrimero(s, "\",\"+", ",+");
-  const auto j = nlohmann::json::parse(s, nullptr, false);
+  const ordered_json j = IntentarTextoAJson(s).value_or(ordered_json());
   if (!j.is_object()) return false;
   CopiarTexto(j, "apiKey", p.apiKey);
   CopiarTexto(j, "subscriptionKey", p.subscriptionKey);

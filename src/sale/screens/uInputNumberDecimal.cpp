@@ -14,6 +14,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
 #include "platform/Currency.h"
+#include "platform/Json.h"
 #include "sale/screens/uInputNumber.h"
 #include "sale/uEntradaDescuento.h"
 #include "ui/uAccionesDialogo.h"
@@ -88,11 +89,11 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
 
 void TfrmInputNumberDecimal::LeerBilletes() {
   if (LocalPOS.Billetes.empty()) return;
-  const nlohmann::json j = nlohmann::json::parse(LocalPOS.Billetes, nullptr, false);
+  const ordered_json j = IntentarTextoAJson(LocalPOS.Billetes).value_or(ordered_json());
   // Anything but an array of at least four numbers keeps the design captions.
   if (!j.is_array() || j.size() < 4) return;
   for (size_t i = 0; i < 4; ++i)
-    if (!j[i].is_number()) return;
+    if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) < 1e15)) return;
   for (size_t i = 0; i < 4; ++i)
     BotonesBillete[i]->setText(QString::number(static_cast<long long>(std::trunc(j[i].get<double>()))));
 }
