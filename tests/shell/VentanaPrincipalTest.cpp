@@ -157,7 +157,10 @@ TEST_F(VentanaPrincipalPrueba, LaSincronizacionDesdeLaVentanaTerminaYReacomodaLa
   while (v->HiloSincro != nullptr && reloj.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(v->HiloSincro, nullptr);
   EXPECT_FALSE(v->pbSincro->isVisibleTo(v.get()));
-  EXPECT_EQ(v->lblSincro->text().toStdString(), "");
+  // The pass's caption is gone: cleared, or already the clock timer's "how
+  // long ago" when it ticked before this loop saw the end (a loaded machine).
+  const std::string etiqueta = v->lblSincro->text().toStdString();
+  EXPECT_TRUE(etiqueta.empty() || etiqueta.rfind("Sincronizado ", 0) == 0) << etiqueta;
   v->FormClose();
 }
 
