@@ -123,6 +123,17 @@ class CobroPantallaVenta : public CobroPrueba {
     QCoreApplication::processEvents();
   }
 
+  // The F10 after a failed print: the stored voucher printed (the second
+  // try) and closed, with no second collection screen or voucher.
+  void F10Reintento(const int& impresiones) {
+    mensajes.clear();
+    F10("50", true);
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    EXPECT_EQ(pantallasDeCobro, 1);
+    EXPECT_EQ(impresiones, 2);
+    EXPECT_EQ(Cuenta("Ventas"), 1);
+  }
+
   // The rows the screen shows, once the panels it took out are gone.
   int FilasEnPantalla() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -159,12 +170,7 @@ TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo)
 
   // The second F10 prints and closes the stored voucher: no second
   // collection, voucher, cash rows or stock movement.
-  mensajes.clear();
-  F10("50", true);
-  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
-  EXPECT_EQ(pantallasDeCobro, 1);
-  EXPECT_EQ(impresiones, 2);
-  EXPECT_EQ(Cuenta("Ventas"), 1);
+  F10Reintento(impresiones);
   EXPECT_EQ(Cuenta("VentasItems"), 1);
   EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja ORDER BY sCondPago"),
             (std::vector<std::string>{"CHEQUE|150.00", "EFECTIVO|50.00"}));
@@ -214,13 +220,8 @@ TEST_F(CobroPantallaVenta, ConElComprobanteGuardadoLaVentaNoCambiaHastaTerminarl
   EXPECT_EQ(FilasEnPantalla(), 1);
 
   // F10 closes the stored voucher once; then the next sale takes lines.
-  mensajes.clear();
   avisos.clear();
-  F10("50", true);
-  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
-  EXPECT_EQ(pantallasDeCobro, 1);
-  EXPECT_EQ(impresiones, 2);
-  EXPECT_EQ(Cuenta("Ventas"), 1);
+  F10Reintento(impresiones);
   EXPECT_EQ(Filas("SELECT idProducto || '=' || printf('%.2f', rCantidad) FROM VentasItems"),
             std::vector<std::string>{"P2=2.00"});
   EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P3'"), "40.00");
