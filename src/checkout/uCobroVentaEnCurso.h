@@ -29,7 +29,10 @@
 //   - an error after the voucher was stored (printing, kitchen ticket,
 //     closing) keeps the voucher and its checkout with the sale
 //     (TVentaEnCurso::ComprobanteGuardado): the next charge redoes only the
-//     steps after the saving, with no payment screen and no second voucher.
+//     steps after the saving, with no payment screen and no second voucher;
+//     until then the sale refuses to add, delete or change lines
+//     (TVentaEnCurso::ComprobantePendiente), so the retry charges and
+//     clears exactly what was stored.
 // In every case the sale's CobroAceptado and CobroEnCurso end false and the
 // screen is enabled again.
 //

@@ -105,6 +105,7 @@ TRengVentas* TVentaEnCurso::BuscarRenglon(const std::string& nombre) const {
 
 TRengVentas& TVentaEnCurso::AdoptarRenglon(const std::string& nombre, std::unique_ptr<TRengVentas> linea) {
   if (linea == nullptr) throw Exception("No hay renglón para agregar a la venta.");
+  if (ComprobantePendiente()) throw Exception(kMensajeComprobanteGuardado);
   if (BuscarRenglon(nombre) != nullptr) throw Exception("Ya existe un renglón con el nombre " + nombre + ".");
   TRengVentas& l = *linea;
   orden_.emplace_back(nombre, &l);
@@ -173,6 +174,10 @@ double TVentaEnCurso::LeerPesoOLanzar() {
 TRengVentas* TVentaEnCurso::AgregarProducto(bool AbrirOpciones) {
   if (DetenerPromociones) DetenerPromociones();
   if (AplicandoPromociones) return nullptr;
+  if (ComprobantePendiente()) {
+    Avisar(kMensajeComprobanteGuardado);
+    return nullptr;
+  }
   TRengVentas* linea = nullptr;
   if (!CobroAceptado) {
     const std::string id = Texto(Productos, "id");
@@ -501,6 +506,7 @@ TResultadoBusqueda TVentaEnCurso::BuscarProducto(const std::string& texto, bool 
             CantidadPendiente = Currency::FromDouble(*q);
             FiltrarActivos();
             if (LocalizarExacto("sCodProducto", cod) && AgregarProducto(true) != nullptr) alguno = true;
+            if (ComprobantePendiente()) break;  // refused once, with its notice
           }
           CantidadPendiente = Currency::FromInt(1);
           if (limpiarEntrada) limpiarEntrada();
@@ -568,6 +574,7 @@ TResultadoBusqueda TVentaEnCurso::BuscarProducto(const std::string& texto, bool 
 
 TResultadoEnter TVentaEnCurso::ProcesarEnter(const std::string& texto, const std::function<void()>& limpiarEntrada) {
   if (ProcesandoEnter || texto.empty()) return TResultadoEnter::Nada;
+  if (ComprobantePendiente()) return TResultadoEnter::ComprobanteGuardado;
   if (QuitarRenglonPorCodigo(texto, false)) return TResultadoEnter::Nada;
   if (!PedidoDeliveryActual.empty() && !PedidoDeliveryEditable) return TResultadoEnter::DeliveryBloqueado;
   Bandera procesando(ProcesandoEnter);
@@ -644,8 +651,20 @@ void TVentaEnCurso::RegistrarEliminado(const std::string& descripcion, const std
   if (!ok) LogError("RegistrarRenglonEliminado: " + error);
 }
 
+void TVentaEnCurso::Avisar(const std::string& texto) {
+  if (Aviso) {
+    Aviso(texto);
+  } else {
+    LogError(texto);
+  }
+}
+
 bool TVentaEnCurso::EliminarRenglon(TRengVentas& linea) {
   if (linea.Eliminado()) return false;
+  if (ComprobantePendiente()) {
+    Avisar(kMensajeComprobanteGuardado);
+    return false;
+  }
   if (RequiereSupervisor()) {
     std::string codigo;
     if (!PedirCodigo ||
@@ -659,11 +678,7 @@ bool TVentaEnCurso::EliminarRenglon(TRengVentas& linea) {
       LogErrorRutina("EliminarRenglon/EsCodigoSupervisor", e.what());
     }
     if (!valido) {
-      if (Aviso) {
-        Aviso(kMensajeSupervisorInvalido);
-      } else {
-        LogError(kMensajeSupervisorInvalido);
-      }
+      Avisar(kMensajeSupervisorInvalido);
       return false;
     }
   }

@@ -50,6 +50,7 @@ enum class TResultadoEnter {
   Atendido,       // a list or JSON entry added its products
   PedirImporte,   // an open-priced item without an amount: the generic item dialog
   DeliveryBloqueado,  // the delivery order may not be edited
+  ComprobanteGuardado,  // a stored voucher awaits its closing: nothing added or removed
 };
 
 class TVentaEnCurso {
@@ -58,6 +59,8 @@ class TVentaEnCurso {
       "No se puede leer el precio de la balanza. Verifique la configuración y las conexiones.";
   static constexpr const char* kMensajePesoCero = "La cantidad pesada no puede ser cero.";
   static constexpr const char* kMensajeSupervisorInvalido = "El código de supervisor ingresado no es válido.";
+  static constexpr const char* kMensajeComprobanteGuardado =
+      "El comprobante ya fue guardado: presione F10 para terminarlo.";
 
   TVentaEnCurso(TkbmMemTable& Productos, TkbmMemTable& tblRenglones);
   ~TVentaEnCurso();
@@ -137,6 +140,8 @@ class TVentaEnCurso {
   std::function<TMotivoElegido()> ElegirMotivo;
   // A plain notice. Empty: logged.
   std::function<void(const std::string& texto)> Aviso;
+  // Aviso, or the log when it is empty.
+  void Avisar(const std::string& texto);
   // Plays a sound file of the resources ("beep.wav", "beepi.wav",
   // "trash.wav") when "/UsarSonidos" is on. Empty: silent.
   std::function<void(const std::string& archivo)> Sonido;
@@ -240,6 +245,15 @@ class TVentaEnCurso {
     std::shared_ptr<TCobrarVenta> Cobro;
   };
   TComprobanteGuardado ComprobanteGuardado;
+  // While a stored voucher awaits its closing its lines are the voucher's:
+  // the retry prints and closes what was stored and then clears the sale,
+  // so a line added, deleted or changed meanwhile would be dropped
+  // uncharged or printed unlike the voucher. Adding (AgregarProducto,
+  // ProcesarEnter, AdoptarRenglon) and deleting (EliminarRenglon, the
+  // "-*code" removal) refuse with kMensajeComprobanteGuardado until the
+  // retry closes it or the sale is cleared; the screen keeps the line rows
+  // and the line editors shut meanwhile.
+  bool ComprobantePendiente() const { return ComprobanteGuardado.Cobro != nullptr; }
 
   // ---- The clear action (F4) up to the clearing itself
   // (sale/uLimpiarVenta.cpp): the supervisor code when one is required, the

@@ -3,6 +3,7 @@
 // screen, F10, the real collection screen paid by a cashier, and the
 // checkout object the screen's press of F10 makes. A voucher stored before
 // a later step failed is closed by the next F10 without storing it again;
+// while it waits, the sale's lines are the voucher's and refuse changes;
 // an exchange whose credit note fails leaves on the screen exactly the
 // lines still in the sale.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -121,6 +123,17 @@ class CobroPantallaVenta : public CobroPrueba {
     QCoreApplication::processEvents();
   }
 
+  // The F10 after a failed print: the stored voucher printed (the second
+  // try) and closed, with no second collection screen or voucher.
+  void F10Reintento(const int& impresiones) {
+    mensajes.clear();
+    F10("50", true);
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    EXPECT_EQ(pantallasDeCobro, 1);
+    EXPECT_EQ(impresiones, 2);
+    EXPECT_EQ(Cuenta("Ventas"), 1);
+  }
+
   // The rows the screen shows, once the panels it took out are gone.
   int FilasEnPantalla() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -157,12 +170,7 @@ TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo)
 
   // The second F10 prints and closes the stored voucher: no second
   // collection, voucher, cash rows or stock movement.
-  mensajes.clear();
-  F10("50", true);
-  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
-  EXPECT_EQ(pantallasDeCobro, 1);
-  EXPECT_EQ(impresiones, 2);
-  EXPECT_EQ(Cuenta("Ventas"), 1);
+  F10Reintento(impresiones);
   EXPECT_EQ(Cuenta("VentasItems"), 1);
   EXPECT_EQ(Filas("SELECT sCondPago, printf('%.2f', rImporte) FROM MovCaja ORDER BY sCondPago"),
             (std::vector<std::string>{"CHEQUE|150.00", "EFECTIVO|50.00"}));
@@ -171,6 +179,59 @@ TEST_F(CobroPantallaVenta, UnaFallaDespuesDeGuardarSeReintentaSinGuardarDeNuevo)
   EXPECT_EQ(catalogo.FieldByName("rStock").AsFloat(), 28.0);
   EXPECT_EQ(pantalla->Venta().CantidadRenglones(), 0);
   EXPECT_TRUE(pantalla->Venta().ComprobanteGuardado.IdVenta.empty());
+}
+
+TEST_F(CobroPantallaVenta, ConElComprobanteGuardadoLaVentaNoCambiaHastaTerminarlo) {
+  int impresiones = 0;
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta&) {
+    if (++impresiones == 1) throw Exception("Sin papel");
+  };
+  // The cashier reads and closes every notice box the screen opens.
+  std::vector<std::string> avisos;
+  QTimer lector;
+  lector.setInterval(5);
+  QObject::connect(&lector, &QTimer::timeout, [&avisos] {
+    auto* d = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    avisos.push_back(d->Label1->text().toStdString());
+    d->actYESExecute();
+  });
+  lector.start();
+  TVentaEnCurso& v = pantalla->Venta();
+  Escanear("2*G");
+  F10("50", true);
+  ASSERT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nSin papel"});
+  ASSERT_TRUE(v.ComprobantePendiente());
+  TRengVentas* guardada = v.Renglones().front();
+  EXPECT_FALSE(pantalla->Panel(*guardada)->isEnabled());
+
+  // A product scanned, a line removed by its code, the line keypad: each is
+  // refused with the notice and the sale stays the stored voucher's.
+  const std::string aviso = TVentaEnCurso::kMensajeComprobanteGuardado;
+  Escanear("A");
+  Escanear("-*G");
+  pantalla->actTecladoRenglonExecute();
+  EXPECT_EQ(avisos, (std::vector<std::string>{aviso, aviso, aviso}));
+  EXPECT_TRUE(pantalla->edtProducto->text().isEmpty());
+  ASSERT_EQ(v.CantidadRenglones(), 1);
+  EXPECT_EQ(v.Renglones().front(), guardada);
+  EXPECT_EQ(guardada->Quantity(), Currency::FromInt(2));
+  EXPECT_EQ(renglones.RecordCount(), 1);
+  EXPECT_EQ(FilasEnPantalla(), 1);
+
+  // F10 closes the stored voucher once; then the next sale takes lines.
+  avisos.clear();
+  F10Reintento(impresiones);
+  EXPECT_EQ(Filas("SELECT idProducto || '=' || printf('%.2f', rCantidad) FROM VentasItems"),
+            std::vector<std::string>{"P2=2.00"});
+  EXPECT_EQ(Valor("SELECT printf('%.2f', rStock) FROM Productos WHERE id = 'P3'"), "40.00");
+  EXPECT_FALSE(v.ComprobantePendiente());
+  EXPECT_EQ(v.CantidadRenglones(), 0);
+  Escanear("A");
+  EXPECT_TRUE(avisos.empty()) << avisos.front();
+  ASSERT_EQ(v.CantidadRenglones(), 1);
+  EXPECT_EQ(v.Renglones().front()->idProducto, "P3");
+  EXPECT_TRUE(pantalla->Panel(*v.Renglones().front())->isEnabled());
 }
 
 TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQueda) {

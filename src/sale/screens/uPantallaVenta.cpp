@@ -376,6 +376,10 @@ TfrmEditarRenglon& TPantallaVenta::EditorRenglon() {
 }
 
 void TPantallaVenta::EditarRenglon(TRengVentas& linea, int seccion) {
+  if (venta_->ComprobantePendiente()) {
+    venta_->Avisar(TVentaEnCurso::kMensajeComprobanteGuardado);
+    return;
+  }
   RengVentasOnDblClick(*venta_, linea, EditorRenglon(), seccion);
   // The line may have left the sale (options not chosen on a new line).
   TRengVentasPanel* padre = nullptr;
@@ -480,6 +484,12 @@ void TPantallaVenta::EnfocarProducto() {
   if (edtProducto->isEnabled()) edtProducto->setFocus();
 }
 
+void TPantallaVenta::BloquearRenglonesGuardados() {
+  // The rows' quantity and price editors and delete buttons stay shut while
+  // the lines are those of a stored voucher.
+  contenedorLineas_->setEnabled(!venta_->ComprobantePendiente());
+}
+
 void TPantallaVenta::MostrarAvisoDelivery() {
   MessageDlg("Información", "Solo se puede editar el Delivery cuando el estado es \"En Preparación\".", mtInformation,
              mbOK);
@@ -509,6 +519,11 @@ bool TPantallaVenta::edtProductoKeyDown(int Key) {
         break;
       case TResultadoEnter::DeliveryBloqueado:
         MostrarAvisoDelivery();
+        break;
+      case TResultadoEnter::ComprobanteGuardado:
+        MostrarLista(false);
+        edtProducto->clear();
+        venta_->Avisar(TVentaEnCurso::kMensajeComprobanteGuardado);
         break;
       case TResultadoEnter::PedirImporte:
         MostrarLista(false);
@@ -596,6 +611,10 @@ bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TPantallaVenta::actTecladoRenglonExecute() {
+  if (venta_->ComprobantePendiente()) {
+    venta_->Avisar(TVentaEnCurso::kMensajeComprobanteGuardado);
+    return;
+  }
   // One keypad for the sale: the customer panel's when there is one.
   TfrmInputNumber* teclado = PanelCliente != nullptr ? PanelCliente->frmInputNumber : nullptr;
   if (teclado == nullptr) {

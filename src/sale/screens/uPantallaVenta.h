@@ -180,6 +180,9 @@ class TPantallaVenta : public QWidget {
   void AlCrearRenglon(TRengVentas& linea);
   void AlQuitarRenglon(std::unique_ptr<TRengVentas> linea);
   void MostrarAvisoDelivery();
+  // The line rows shut while a stored voucher awaits its closing
+  // (TVentaEnCurso::ComprobantePendiente), open otherwise.
+  void BloquearRenglonesGuardados();
   void MostrarError(const std::string& titulo, const std::string& texto);
   void CrearAccionesCobro(QHBoxLayout& pie);
   void HabilitarPantalla(bool habilitada);

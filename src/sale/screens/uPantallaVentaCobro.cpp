@@ -136,6 +136,7 @@ void TPantallaVenta::HabilitarPantalla(bool habilitada) {
   actMainGrabar->setEnabled(habilitada);
   edtProducto->setEnabled(habilitada);
   pnlListProductos->setEnabled(habilitada);
+  BloquearRenglonesGuardados();
 }
 
 void TPantallaVenta::actMainGrabarExecute() {
@@ -315,6 +316,7 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
       paso = "LimpiarRenglones";
       LogDebug(paso);
       venta_->VaciarRenglones();
+      BloquearRenglonesGuardados();
       paso = "EnfocarBuscador";
       LogDebug(paso);
       tmrBuscarProducto->stop();
