@@ -299,7 +299,9 @@ TRengVentas* AgregarRubro(TVentaEnCurso& venta, const std::string& idProducto, c
   venta.PrecioPendiente = Currency();
   TRengVentas* l = venta.AgregarProducto(true);
   if (l == nullptr) return nullptr;
-  Currency monto = TextoAMoneda(importe, Currency());
+  // The dialog's amount field is filled and formatted by the program, so it
+  // may hold the thousands separator: read it as written.
+  Currency monto = LeerMonedaConMiles(importe, Currency());
   if (monto < Currency()) monto = -monto;
   if (venta.Agrupar() && (l->Price() > Currency::FromRaw(10) || l->Price() < Currency::FromRaw(-10)))
     monto += l->Price();

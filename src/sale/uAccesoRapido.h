@@ -89,7 +89,9 @@ TRengVentas* AgregarProductoRapido(TVentaEnCurso& venta, const std::string& idPr
 
 // The generic item chosen in its dialog: the product added with the amount
 // as its price (its absolute value; added to the price of a grouped line
-// that already has one). `desdeTabla`: the product table asked for it (the
+// that already has one). The amount is the dialog's field, which the program
+// fills in the money format: a grouped text ("2.500,00" / "2,500.00") reads
+// back to the amount it shows. `desdeTabla`: the product table asked for it (the
 // pending quantity is kept).
 TRengVentas* AgregarRubro(TVentaEnCurso& venta, const std::string& idProducto, const std::string& importe,
                           bool desdeTabla);

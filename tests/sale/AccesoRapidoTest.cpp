@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/globales.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
@@ -10,6 +11,7 @@
 #include "sale/EntradaPrueba.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uCondicionesVenta.h"
+#include "support/LocalePrueba.h"
 
 namespace {
 
@@ -135,6 +137,30 @@ TEST_F(AccesoRapidoVenta, RubroConImporteNegativoYAgrupado) {
   EnlacesAccesoRapido.ElegirRubro = [](const std::string&) { return TRubroElegido{1, "uuuu-0003", "50"}; };
   ASSERT_NE(actRubroExecute(*venta, ""), nullptr);
   EXPECT_EQ(Lineas(), (std::vector<std::pair<Currency, Currency>>{{C("1"), C("50")}}));
+}
+
+// The generic item dialog's amount field holds what the program wrote in it
+// (the money format, grouped) or what the cashier typed over it: either is
+// the line's price, in English and in Argentine Spanish.
+TEST_F(AccesoRapidoVenta, RubroConElImporteEscritoEnAmbosIdiomas) {
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma l(locale);
+    ASSERT_TRUE(l.Disponible) << locale << " is not generated on this machine: run scripts/setup.sh";
+    ASSERT_EQ(SeparadorDecimal(), std::string(locale) == "es_AR.UTF-8" ? ',' : '.') << locale;
+    for (const char* importe : {"999.99", "1000", "2500", "12345.67", "-2500"}) {
+      const Currency esperado = C(importe) < Currency() ? -C(importe) : C(importe);
+      const std::string textos[] = {FormatearMonedaConMiles(C(importe), 2), FormatearMonedaSinMiles(C(importe), 2),
+                                    FormatearMonedaConMiles(C(importe), 0)};
+      for (const std::string& texto : textos) {
+        SCOPED_TRACE(std::string(locale) + " \"" + texto + "\"");
+        venta->VaciarRenglones();
+        EnlacesAccesoRapido.ElegirRubro = [&](const std::string&) { return TRubroElegido{1, "uuuu-0003", texto}; };
+        TRengVentas* linea = actRubroExecute(*venta, "uuuu-0003");
+        ASSERT_NE(linea, nullptr);
+        EXPECT_EQ(linea->Price(), RedondearMoneda(esperado, texto.find(SeparadorDecimal()) == std::string::npos ? 0 : 2));
+      }
+    }
+  }
 }
 
 TEST_F(AccesoRapidoVenta, BotonesDelPanelActuanSobreLaVenta) {

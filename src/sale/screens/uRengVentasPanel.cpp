@@ -33,8 +33,8 @@ const char* kPropSeccion = "seccion";
 Currency DeSpin(const QDoubleSpinBox* e) { return Currency::FromDouble(e->value()); }
 
 // The unit price in the money format of the row's amount (grouped, the
-// configured decimals), read back to the same amount: the grouping
-// separator is dropped before the typed text is read.
+// configured decimals), read back to the same amount; a price typed without
+// grouping ("12.5" or "12,5") is read as any typed amount.
 class TEditorMonedaRenglon : public QDoubleSpinBox {
  public:
   using QDoubleSpinBox::QDoubleSpinBox;
@@ -44,10 +44,7 @@ class TEditorMonedaRenglon : public QDoubleSpinBox {
     return QString::fromStdString(FormatearMonedaConMiles(Currency::FromDouble(valor), decimals()));
   }
   double valueFromText(const QString& texto) const override {
-    std::string t = texto.toStdString();
-    const char grupo = SeparadorGrupo();
-    t.erase(std::remove(t.begin(), t.end(), grupo), t.end());
-    return TextoAMoneda(t, Currency()).ToDouble();
+    return LeerMonedaConMiles(texto.toStdString(), Currency()).ToDouble();
   }
   QValidator::State validate(QString& texto, int&) const override {
     const QString permitidos = QString("0123456789- ") + QChar(SeparadorDecimal()) + QChar(SeparadorGrupo());

@@ -15,6 +15,7 @@
 #include "sale/VentaPrueba.h"
 #include "sale/screens/uRengVentasPanel.h"
 #include "support/AplicacionPrueba.h"
+#include "support/LocalePrueba.h"
 
 namespace {
 
@@ -62,27 +63,38 @@ TEST_F(RengVentasPanelPrueba, EditoresHastaLaFila) {
 }
 
 TEST_F(RengVentasPanelPrueba, ElPrecioUnitarioTieneElFormatoDelImporteYSeLeeIgualEnAmbosIdiomas) {
-  const TFormatoNumeros antes = FormatoNumeros;
   LocalPOS.iCantidadDecimales = 2;
-  struct Idioma {
-    char decimal, miles;
-    const char* escrito;
-  };
-  for (const Idioma& i : {Idioma{'.', ',', "2,345.67"}, Idioma{',', '.', "2.345,67"}}) {
-    FormatoNumeros.SeparadorDecimal = i.decimal;
-    FormatoNumeros.SeparadorMiles = i.miles;
-    TRengVentas& r = Agregar("1", "1234.5", "21");
-    TRengVentasPanel panel(r);
-    panel.show();
-    // One unit: the price and the amount read alike.
-    EXPECT_EQ(panel.EdtPrecio->text(), panel.LblSubtotal->text()) << i.escrito;
-    EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C("1234.5")));
-    // What the format shows is read back to the same amount.
-    Escribir(panel.EdtPrecio, i.escrito);
-    EXPECT_EQ(r.Price(), C("2345.67")) << i.escrito;
-    EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C("2345.67")));
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma l(locale);
+    ASSERT_TRUE(l.Disponible) << locale << " is not generated on this machine: run scripts/setup.sh";
+    const bool argentino = std::string(locale) == "es_AR.UTF-8";
+    ASSERT_EQ(SeparadorDecimal(), argentino ? ',' : '.') << locale;
+    struct Caso {
+      std::string escrito;
+      const char* precio;
+    };
+    std::vector<Caso> casos;
+    // What the editor shows, typed back over it.
+    for (const char* p : {"999.99", "1000", "2500", "12345.67"})
+      casos.push_back({FormatearMonedaConMiles(C(p), 2), p});
+    // Typed without grouping, with either mark, and grouped without decimals.
+    casos.push_back({"12.5", "12.5"});
+    casos.push_back({"12,5", "12.5"});
+    casos.push_back({"1500", "1500"});
+    casos.push_back({argentino ? "1.500" : "1,500", "1500"});
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(locale) + " \"" + c.escrito + "\"");
+      TRengVentas& r = Agregar("1", "1234.5", "21");
+      TRengVentasPanel panel(r);
+      panel.show();
+      // One unit: the price and the amount read alike.
+      EXPECT_EQ(panel.EdtPrecio->text(), panel.LblSubtotal->text());
+      EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C("1234.5")));
+      Escribir(panel.EdtPrecio, QString::fromStdString(c.escrito));
+      EXPECT_EQ(r.Price(), C(c.precio));
+      EXPECT_EQ(panel.EdtPrecio->text().toStdString(), MonedaATexto(C(c.precio)));
+    }
   }
-  FormatoNumeros = antes;
 }
 
 TEST_F(RengVentasPanelPrueba, CantidadMenorSinSupervisorVuelveAtras) {
