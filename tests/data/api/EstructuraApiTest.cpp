@@ -343,7 +343,7 @@ TEST_F(EstructuraApiTest, ModeloFaltanteHostilOSinFilaDeModelos) {
   nube_->Modelo("Clientes", {{"properties", {{"id", {{"id", 1}}}, {"sNombre", ordered_json::object()}}}});
   EXPECT_NO_THROW(CreaTablaDesdeApi("Clientes"));
   EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name='Clientes'"), "1");
-  NingunaLineaCon("Clientes ERROR");
+  NingunaLineaCon("CreaTablaDesdeApi/Clientes ERROR UltimaModificacion");
   Sql("DROP TABLE Clientes");
   // An unreadable Modelos answer still fails, the table staying created.
   nube_->Responder("GET", "^/api/Modelos", 200, "{}", 1);
