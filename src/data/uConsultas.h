@@ -19,6 +19,7 @@
 
 #include "data/uEjecutarQuery.h"
 #include "platform/Currency.h"
+#include "platform/Exception.h"
 
 class TSQLite3Connection;
 
@@ -84,3 +85,11 @@ std::string CargarTiposTabla(const std::string& columna, const std::string& tabl
 // that needed the table raises it again behind its own prefix.
 void PasoCreaTablaDesdeApi(const std::string& tabla);
 void PasoCargarTablaDesdeApi(const std::string& tabla);
+
+// Raised by the creation step when the cloud answers that it has no model for
+// the table (nothing is created): whether that is a failure is the caller's
+// to say, so the step itself logs no error for it.
+class ETablaSinModelo : public Exception {
+ public:
+  using Exception::Exception;
+};

@@ -275,11 +275,18 @@ void FusionarFilas(TkbmMemTable& copia, TkbmMemTable& nuevas, bool productos) {
 
 const char* const kIndicesProductos[] = {"ixsCodProducto", "ixsEan", "ixsEan2", "ixsEan3", "ixsEan4", "ixsEan5"};
 
+// Logs a layout that could not be built; false for the caller to return.
+bool FallaDeEstructura(const std::string& tabla, const std::string& mensaje) {
+  LogError(LocalPOS.lastuser + ": CreaEstructura/" + tabla + " ERROR " + mensaje);
+  LogTiempo("Error al crear estructura de tabla en memoria (" + tabla + "): " + mensaje);
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layout
 
-bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
+bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable, TFaltaDeModelo faltaDeModelo) {
   try {
     if (EsBlanco(CuentaActual.Get())) return false;
     VerificarNombreDeTabla(tabla);
@@ -320,11 +327,12 @@ bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable) {
     }
     q.Close();
     return true;
-  } catch (...) {
-    const std::string mensaje = MensajeDe(std::current_exception());
-    LogError(LocalPOS.lastuser + ": CreaEstructura/" + tabla + " ERROR " + mensaje);
-    LogTiempo("Error al crear estructura de tabla en memoria (" + tabla + "): " + mensaje);
+  } catch (const ETablaSinModelo& e) {
+    if (faltaDeModelo != TFaltaDeModelo::LaCubreQuienLlama) return FallaDeEstructura(tabla, e.what());
+    LogDebug("CreaEstructura/" + tabla + ": sin tabla local ni modelo en la nube");
     return false;
+  } catch (...) {
+    return FallaDeEstructura(tabla, MensajeDe(std::current_exception()));
   }
 }
 

@@ -40,7 +40,15 @@ class TSQLQuery;
 // as it was, when no account is logged in; False after logging on any other
 // failure. A locked database is retried every 50 ms while the lock lasts.
 // Never throws. Leaves index maintenance on and the controls enabled.
-bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable);
+//
+// `faltaDeModelo` says what a missing local table whose model the cloud does
+// not have is: a failure like the others (logged as an error), or, for a
+// caller with a layout of its own, only a debug line before the false. A
+// table the cloud does not synchronise is created from its model and not
+// downloaded.
+enum class TFaltaDeModelo { EsFalla, LaCubreQuienLlama };
+bool CreaEstructura(const std::string& tabla, TkbmMemTable& memtable,
+                    TFaltaDeModelo faltaDeModelo = TFaltaDeModelo::EsFalla);
 
 // Loads the live rows of the table, filtered and ordered per table, replacing
 // the in-memory table's layout (the query's: texts 256 wide) and rows. For

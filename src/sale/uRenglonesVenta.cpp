@@ -8,7 +8,9 @@
 #include "platform/TkbmMemTable.h"
 
 bool CrearTablaRenglones(TkbmMemTable& renglones) {
-  if (!CreaEstructura("Renglones", renglones)) return false;
+  // Without a local table or a cloud model the caller uses the table's own
+  // layout (DefinirRenglonesEnMemoria): no error of its own.
+  if (!CreaEstructura("Renglones", renglones, TFaltaDeModelo::LaCubreQuienLlama)) return false;
   try {
     renglones.AddIndex("ixIdRenglon", "idRenglon");
     return true;

@@ -13,7 +13,9 @@ class TkbmMemTable;
 // __TieneRG532923, __idObject, __ValorRG532923, __bIVAExento and every
 // sale-line column the local table lacks, each once), opens it empty and
 // indexes idRenglon, so a line finds its row without a scan. False when the
-// layout could not be built (logged by CreaEstructura); never throws.
+// layout could not be built (logged as an error by CreaEstructura, or only
+// as a debug line when there is neither a local table nor a cloud model);
+// never throws.
 bool CrearTablaRenglones(TkbmMemTable& renglones);
 
 // The same layout without a database: the 23 columns of the table's own

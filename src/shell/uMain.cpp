@@ -918,8 +918,9 @@ void TfrmMain::Incializar() {
     PasoSplash(16, "Renglones");
     if (!CrearTablaRenglones(Tabla("tblRenglones"))) {
       // Without the local table the sale lines still need their table: the
-      // same layout, built without the database.
-      LogError("Incializar: tblRenglones sin tabla local, se usa la estructura propia");
+      // same layout, built without the database. A real failure was logged
+      // as an error where it happened.
+      LogDebug("Incializar: tblRenglones sin tabla local, se usa la estructura propia");
       DefinirRenglonesEnMemoria(Tabla("tblRenglones"));
     }
     alias_["RENGLONES"] = "TBLRENGLONES";

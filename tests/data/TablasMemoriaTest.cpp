@@ -195,6 +195,30 @@ TEST_F(TablasMemoriaTest, CreaEstructuraCreaLaTablaQueFaltaConLosPasosDeLaNube) 
   EXPECT_FALSE(CreaEstructura("Marcas", t));
   EXPECT_TRUE(AlgunaLineaCon("CreaEstructura/Marcas ERROR No se puede obtener estructura de la tabla: Marcas"));
   EXPECT_EQ(NombresDe(t), (Nombres{"id", "sFamilia"}));
+
+  // A cloud without a model for the table: a failure for a caller that needs
+  // the table, only a debug line for one with a layout of its own; any other
+  // failure stays an error for both.
+  const struct {
+    const char* tabla;
+    bool sinModelo;
+    TFaltaDeModelo falta;
+    bool error;
+  } casos[] = {{"Rubros", true, TFaltaDeModelo::EsFalla, true},
+               {"Colores", true, TFaltaDeModelo::LaCubreQuienLlama, false},
+               {"Talles", false, TFaltaDeModelo::LaCubreQuienLlama, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tabla);
+    const bool sinModelo = c.sinModelo;
+    EnlacesDatos.CreaTablaDesdeApi = [sinModelo](const std::string& tabla) {
+      const std::string texto = "No se puede obtener estructura de la tabla: " + tabla;
+      if (sinModelo) throw ETablaSinModelo(texto);
+      throw Exception(texto);
+    };
+    EXPECT_FALSE(CreaEstructura(c.tabla, t, c.falta));
+    EXPECT_EQ(AlgunaLineaCon("CreaEstructura/" + std::string(c.tabla) + " ERROR"), c.error);
+    EXPECT_EQ(NombresDe(t), (Nombres{"id", "sFamilia"}));
+  }
 }
 
 // ---------------------------------------------------------------- loads

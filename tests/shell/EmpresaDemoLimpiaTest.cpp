@@ -1,7 +1,7 @@
 // A fresh demo company, logged into against the cloud stand-in, opens its
 // main window without any schema notice: no message box about a column that
 // could not be added, and no log line about a table whose structure the
-// cloud could not give.
+// cloud could not give; no error line on the terminal at all.
 #include <QCoreApplication>
 
 #include <string>
@@ -65,6 +65,10 @@ TEST_P(EmpresaDemoLimpia, LaPrimeraVentanaNoAvisaNiRegistraFallasDeEsquema) {
     for (const char* texto : {"No se pudo crear el campo", "No se puede obtener estructura de la tabla: WebApps",
                               "CreaEstructura/WebApps"})
       EXPECT_EQ(salida.find(texto), std::string::npos) << texto << "\n" << salida;
+    // Not a single error line on the terminal: the sale lines' table, local
+    // only, has nothing to download, and without its model the window's own
+    // layout covers it.
+    EXPECT_EQ(salida.find("ERROR:"), std::string::npos) << salida;
 
     EXPECT_TRUE(ExisteTabla("WebApps"));
     // With its model the sale lines' local table has the upkeep's columns;

@@ -73,11 +73,13 @@ class VentanaPrincipalPrueba : public ShellPrueba {
     TkbmMemTable* r = v.TablaEnMemoria("tblRenglones");
     ASSERT_NE(r, nullptr);
     r->Append();
-    // Every amount of the line computed: zero unless set below.
+    // Every amount of the line computed: zero unless set below. The local
+    // table made from the cloud's model has its names in lower case.
     for (int i = 0; i < r->FieldCount(); ++i) {
       TField& f = r->Fields(i);
       const std::string n = f.FieldName();
-      if (n.size() > 1 && n[0] == 'r' && std::isupper(static_cast<unsigned char>(n[1]))) f.SetAsFloat(0);
+      if (n.size() > 1 && (n[0] == 'r' || n[0] == 'R') && std::isalpha(static_cast<unsigned char>(n[1])))
+        f.SetAsFloat(0);
     }
     r->FieldByName("idRenglon").SetAsInteger(r->RecordCount() + 1);
     r->FieldByName("sNombre").SetAsString(nombre);

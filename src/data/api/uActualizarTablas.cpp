@@ -51,7 +51,13 @@ int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrec
         LogTiempo("Error de JSON / CargarTablaDesdeApi (" + tabla + "):" + errorJson);
         throw Exception("Error de JSON: " + errorJson);
       }
-      if (!modelos->is_array() || modelos->empty() || !modelos->front().is_object()) throw Exception(kSinDatosRemotos);
+      // No Modelos row: the cloud does not synchronise the table (a local-only
+      // one), so there is nothing to download.
+      if (modelos->is_array() && modelos->empty()) {
+        LogDebug("CargarTablaDesdeApi/" + tabla + ": sin modelo de sincronizacion, no hay datos que descargar");
+        return -1;
+      }
+      if (!modelos->is_array() || !modelos->front().is_object()) throw Exception(kSinDatosRemotos);
       const ordered_json& modelo = modelos->front();
       const auto it = modelo.find("ultimamodificaciondml");
       if (it == modelo.end()) throw Exception("El modelo de la tabla " + tabla + " no tiene ultimamodificaciondml");

@@ -14,8 +14,9 @@
 
 // Brings the local table up to date when the server stamp `stampServidor`
 // differs from the local one `stampLocal` (both "" : looked up here). Returns
-// the number of rows downloaded, -1 when nothing was downloaded. Raises on
-// errors.
+// the number of rows downloaded, -1 when nothing was downloaded (also, with
+// only a debug line, when both are "" and the cloud has no Modelos row for
+// the table: it does not synchronise it). Raises on errors.
 int32_t CargarTablaDesdeApi(const std::string& tabla, std::string& CambiosDePrecio, std::string& IdsActualizados,
                             const std::string& stampLocal, const std::string& stampServidor);
 

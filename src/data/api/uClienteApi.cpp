@@ -716,8 +716,9 @@ void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& cl
 // ---------------------------------------------------------------------------
 // Model definition and order state.
 
-void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla) {
+bool ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla) {
   modelo.clear();
+  bool sinModelo = false;
   const std::string lineaError = Usuario() + ": ObtenerEstructuraTablaDesdeApi/" + tabla + " ERROR: ";
   try {
     TClienteHttp cliente;
@@ -736,7 +737,13 @@ void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabl
         throw Exception(razon);
       }
       const int32_t estado = cliente.Estado();
-      if (estado == 404) throw Exception("No se encuentra definicion del modelo. " + tabla);
+      // The cloud's plain answer that it has no model for the table: another
+      // attempt would get the same, and whether that is a failure is the
+      // caller's to say.
+      if (estado == 404) {
+        sinModelo = true;
+        return;
+      }
       // An error page is not a model: only a success answer is taken.
       if (estado < 200 || estado > 299) throw Exception("Unexpected response status code: " + std::to_string(estado));
       modelo = CuerpoDeRespuesta(cliente.Cuerpo());
@@ -748,6 +755,7 @@ void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabl
     LogError(lineaError + TextoParaLog(e.what()));
     modelo.clear();
   }
+  return !sinModelo;
 }
 
 bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje) {

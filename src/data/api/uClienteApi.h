@@ -97,8 +97,10 @@ bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave
 // row of Registro itself. Errors of the data set itself propagate.
 void AgregarRegistroRemotoYLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 // The table's model definition (GET of the model base); empty after three
-// failed attempts. Never raises.
-void ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla);
+// failed attempts. False, after one request, no error line and with the
+// model empty, when the cloud answers that it has no model for the table
+// (404). Never raises.
+bool ObtenerEstructuraTablaDesdeApi(std::string& modelo, const std::string& tabla);
 // POST Orders/notificarCambioDeEstado. True when the cloud answered estado
 // "OK"; `mensaje` gets its mensaje or the failure text. Never raises.
 bool NotificarCambioDeEstadoPedido(const std::string& idorder, int32_t estado, std::string& mensaje);

@@ -252,7 +252,13 @@ void GuardarEstampasDelModelo(const std::string& tabla) {
     LogTiempo("Error de JSON / CrearTablaDesdeApi / sResultadoRegistro (" + tabla + "):" + MensajeDeJson(e));
     throw Exception(kSinDatos);
   }
-  if (!filas.is_array() || filas.empty() || !filas.front().is_object()) throw Exception(kSinDatos);
+  // No Modelos row: the cloud does not synchronise the table (a local-only
+  // one), so there is no stamp to keep.
+  if (filas.is_array() && filas.empty()) {
+    LogDebug("CreaTablaDesdeApi/" + tabla + ": sin modelo de sincronizacion, no se guardan estampas");
+    return;
+  }
+  if (!filas.is_array() || !filas.front().is_object()) throw Exception(kSinDatos);
 
   std::string estampa;
   if (const ordered_json* v = MiembroSinMayusculas(filas.front(), "ultimamodificacionddl"))
@@ -427,7 +433,10 @@ void CreaTablaDesdeApi(const std::string& tabla) {
   if (!EsIdentificadorSQL(tabla)) throw NombreNoValido(tabla, tabla);
 
   std::string texto;
-  ObtenerEstructuraTablaDesdeApi(texto, tabla);
+  if (!ObtenerEstructuraTablaDesdeApi(texto, tabla)) {
+    LogDebug("CreaTablaDesdeApi/" + tabla + ": la nube no tiene modelo de la tabla");
+    throw ETablaSinModelo("No se puede obtener estructura de la tabla: " + tabla);
+  }
   if (texto.empty()) {
     LogError(LocalPOS.lastuser + ": CreaTablaDesdeApi/" + tabla + " ERROR No se puede obtener estructura de la tabla.");
     throw Exception("No se puede obtener estructura de la tabla: " + tabla);

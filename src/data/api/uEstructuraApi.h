@@ -14,14 +14,18 @@
 #include <nlohmann/json_fwd.hpp>
 
 // Creates the local table from the cloud's model and records the model's
-// schema stamp. Raises "No se puede obtener estructura de la tabla: " + table
-// when there is no model (or it has no columns), "Error de JSON: " + message
+// schema stamp (none, with a debug line, when the cloud has no Modelos row
+// for the table: it does not synchronise it). Raises ETablaSinModelo
+// (data/uConsultas.h) "No se puede obtener estructura de la tabla: " + table,
+// with no error line, when the cloud answers that it has no model; the same
+// text as a plain Exception, logged, when the model cannot be had or has no
+// columns, "Error de JSON: " + message
 // when it cannot be read, "Nombre no valido en el modelo de la tabla " +
 // table + ": " + name when the model carries a table or column name that is
 // not a plain identifier (nothing is created then), SQLite's message when the
 // CREATE TABLE fails, and "Error al cargar datos remotos para estado de
-// sincronizacion" when the cloud's Modelos row of the table cannot be had
-// (the table stays created).
+// sincronizacion" when the cloud's Modelos rows cannot be read (the table
+// stays created).
 void CreaTablaDesdeApi(const std::string& tabla);
 
 // Runs the fixed index statements of the table (name compared without case);

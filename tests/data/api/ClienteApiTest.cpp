@@ -581,32 +581,36 @@ TEST_F(ClienteApiTest, ModeloDeLaTabla) {
   const json definicion = {{"name", "Ventas"}, {"properties", {{"id", {{"type", "string"}, {"id", 1}}}}}};
   nube_->Modelo("Ventas", definicion);
   std::string modelo;
-  ObtenerEstructuraTablaDesdeApi(modelo, "VENTAS");
+  EXPECT_TRUE(ObtenerEstructuraTablaDesdeApi(modelo, "VENTAS"));
   EXPECT_EQ(json::parse(modelo), definicion);  // answered gzip-compressed, inflated here
   const auto gets = nube_->Peticiones("GET", "^/model/Ventas$");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0]["cabeceras"]["accept-encoding"], "gzip");
   EXPECT_EQ(gets[0]["cabeceras"].count("authorization"), 0u);
 
+  // A 404 is the cloud saying it has no model: asked once, no error line.
   const struct {
     int estado;
     const char* cuerpo;
     int veces;
     const char* esperado;
     int pedidos;
-  } casos[] = {{200, "{}", 1, "[]", 1}, {404, R"({"error":{"message":"no"}})", 3, "", 3},
-               {500, R"({"error":{"message":"caido"}})", 3, "", 3}};
+    bool hayModelo;
+  } casos[] = {{200, "{}", 1, "[]", 1, true}, {404, R"({"error":{"message":"no"}})", 3, "", 1, false},
+               {500, R"({"error":{"message":"caido"}})", 3, "", 3, true}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.estado);
     nube_->LimpiarPeticiones();
+    nube_->LimpiarRespuestas();
     nube_->Responder("GET", "^/model/Ventas$", c.estado, c.cuerpo, c.veces);
     modelo = "previo";
-    ObtenerEstructuraTablaDesdeApi(modelo, "Ventas");
+    EXPECT_EQ(ObtenerEstructuraTablaDesdeApi(modelo, "Ventas"), c.hayModelo);
     EXPECT_EQ(modelo, c.esperado);
     EXPECT_EQ(static_cast<int>(nube_->Peticiones("GET", "^/model/Ventas$").size()), c.pedidos);
   }
-  EXPECT_TRUE(AlgunaLineaCon("admin@demo: ObtenerEstructuraTablaDesdeApi/Ventas ERROR: No se encuentra definicion "
-                             "del modelo. Ventas"));
+  NingunaLineaCon("ObtenerEstructuraTablaDesdeApi/Ventas ERROR: No se encuentra");
+  EXPECT_TRUE(AlgunaLineaCon("admin@demo: ObtenerEstructuraTablaDesdeApi/Ventas ERROR: Unexpected response status "
+                             "code: 500"));
 }
 
 TEST_F(ClienteApiTest, CambioDePassword) {

@@ -509,7 +509,14 @@ TEST_F(DescargaTablasTest, SinEstampasSeLeenDelServidorYDeModelos) {
   EXPECT_TRUE(PeticionesA("GET", "/api/Modelos?filter[where]").empty());
   EXPECT_EQ(Valor("SELECT count(*) FROM Modelos WHERE id IN ('s1','s2')"), "2");
 
-  // No model row on the server.
+  // No model row on the server: the cloud does not synchronise the table,
+  // nothing is asked for or logged.
+  nube_->LimpiarPeticiones();
+  EXPECT_EQ(CargarTablaDesdeApi("Ventas", cambios, ids, "", ""), -1);
+  EXPECT_TRUE(PeticionesA("GET", "/api/Ventas").empty());
+  NingunaLineaCon("Ventas ERROR");
+  // An unreadable Modelos answer is still a failure.
+  nube_->Responder("GET", "^/api/Modelos$", 200, "{}", 1);
   EXPECT_EQ(MensajeDeFallo([&] { CargarTablaDesdeApi("Ventas", cambios, ids, "", ""); }),
             "Error al cargar datos remotos para estado de sincronizacion");
 }

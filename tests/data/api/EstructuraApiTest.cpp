@@ -12,6 +12,7 @@
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/api/uEstructuraApi.h"
+#include "data/uConsultas.h"
 #include "support/NubePrueba.h"
 
 namespace {
@@ -292,9 +293,27 @@ TEST_F(EstructuraApiTest, IndicesQueRetieneLaCopiaVuelvenALaTabla) {
 }
 
 TEST_F(EstructuraApiTest, ModeloFaltanteHostilOSinFilaDeModelos) {
-  // No model on the server.
+  // No model on the server: its own error, asked once and logged by nobody
+  // here (the caller knows whether the table is needed).
+  nube_->LimpiarPeticiones();
+  EXPECT_THROW(CreaTablaDesdeApi("Inexistente"), ETablaSinModelo);
   EXPECT_EQ(MensajeDeFallo([] { CreaTablaDesdeApi("Inexistente"); }),
             "No se puede obtener estructura de la tabla: Inexistente");
+  EXPECT_EQ(nube_->Peticiones("GET", "^/model/Inexistente$").size(), 2u);
+  NingunaLineaCon("Inexistente ERROR");
+  EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name='Inexistente'"), "0");
+
+  // A model the cloud fails to give: the same text, logged, and not the
+  // no-model error.
+  nube_->Responder("GET", "^/model/Inexistente$", 500, R"({"error":{"message":"caido"}})", 3);
+  try {
+    CreaTablaDesdeApi("Inexistente");
+    ADD_FAILURE() << "sin excepcion";
+  } catch (const ETablaSinModelo&) {
+    ADD_FAILURE() << "una falla de la nube no es falta de modelo";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "No se puede obtener estructura de la tabla: Inexistente");
+  }
   EXPECT_TRUE(
       AlgunaLineaCon("admin@demo: CreaTablaDesdeApi/Inexistente ERROR No se puede obtener estructura de la tabla."));
 
@@ -319,9 +338,15 @@ TEST_F(EstructuraApiTest, ModeloFaltanteHostilOSinFilaDeModelos) {
   EXPECT_TRUE(AlgunaLineaCon("Error de JSON / CrearTablaDesdeApi / sJsonEstructura (Clientes):"));
   NingunaLineaCon("esto no es");
 
-  // No Modelos row for the table on the server: the table stays created and
-  // the failure is raised.
+  // No Modelos row for the table on the server (a table the cloud does not
+  // synchronise): created, with no stamp and no error.
   nube_->Modelo("Clientes", {{"properties", {{"id", {{"id", 1}}}, {"sNombre", ordered_json::object()}}}});
+  EXPECT_NO_THROW(CreaTablaDesdeApi("Clientes"));
+  EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name='Clientes'"), "1");
+  NingunaLineaCon("CreaTablaDesdeApi/Clientes ERROR UltimaModificacion");
+  Sql("DROP TABLE Clientes");
+  // An unreadable Modelos answer still fails, the table staying created.
+  nube_->Responder("GET", "^/api/Modelos", 200, "{}", 1);
   EXPECT_EQ(MensajeDeFallo([] { CreaTablaDesdeApi("Clientes"); }),
             "Error al cargar datos remotos para estado de sincronizacion");
   EXPECT_EQ(Valor("SELECT count(*) FROM sqlite_master WHERE name='Clientes'"), "1");
