@@ -45,9 +45,9 @@ semilla("fuzz_zip", "respaldo", b.getvalue())
 # The tax authority's answers as the tests' stand-in gives them (its answer
 # functions called directly, the signature check of the login left out); the
 # first byte of the WSFEv1 and WSMTXCA inputs picks the operation.
-spec = importlib.util.spec_from_file_location("afip", sys.argv[2])
-afip = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(afip)
+cargador = importlib.util.spec_from_file_location("afip", sys.argv[2])
+afip = importlib.util.module_from_spec(cargador)
+cargador.loader.exec_module(afip)
 class Estado:
     certificado, demora_login, logins, lock = "", 0, 0, threading.Lock()
 afip.verificar_cms = lambda certificado, firmado: (True, "")
