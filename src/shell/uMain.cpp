@@ -48,6 +48,7 @@
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/screens/uResumenVenta.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
 #include "services/uChequeos.h"
@@ -525,9 +526,6 @@ void TfrmMain::CrearComponentes() {
   ProductosGrid->horizontalHeader()->setStretchLastSection(true);
   ProductosGrid->verticalHeader()->setVisible(false);
   capaVenta->addWidget(ProductosGrid, 1);
-  pnlTotalDescuentos = new QLabel("Descuentos", AreaVenta_);
-  pnlTotalDescuentos->setObjectName("pnlTotalDescuentos");
-  capaVenta->addWidget(pnlTotalDescuentos);
   capaCuerpo->addWidget(AreaVenta_, 3);
 
   auto* lateral = new QWidget(cuerpo);
@@ -1058,11 +1056,25 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
   lblEmpresa->setText(QString::fromStdString(LocalPOS.sNombreFantasia.empty() ? LocalPOS.sRazonSocial
                                                                               : LocalPOS.sNombreFantasia));
   const bool monotributo = AMayusculas(LocalPOS.sCondicionIVA) == "RESPONSABLE MONOTRIBUTO";
+  TPantallaVenta* pantalla = AreaVenta_ != nullptr ? AreaVenta_->findChild<TPantallaVenta*>() : nullptr;
+  if (monotributo && pantalla != nullptr) pantalla->OcultarImpuestos();
+
+  if (pantalla != nullptr) {
+    pantalla->pnlTituloRenglon->lblTitDescuento->hide();
+    pantalla->pnlTituloRenglon->UbicarPrecioUnitario();
+  }
 
   bool tope = false;
   Paso("HayTopeDeDescuento", [&tope] { tope = HayTopeDeDescuento(); });
   Accion("actMainDescuentos")->setVisible(tope);
-  pnlTotalDescuentos->setVisible(tope || !monotributo);
+  if (pantalla != nullptr) {
+    if (tope) {
+      pantalla->pnlTotales->pnlTotalDescuentos->show();
+    } else if (monotributo) {
+      pantalla->pnlTotales->pnlTotalDescuentos->hide();
+    }
+    pantalla->pnlTotales->AcomodarAltura();
+  }
 
   bool permisoLista = false;
   Paso("actMainCambiarLista", [&permisoLista] {
@@ -1102,9 +1114,8 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
 
   ActualizarAccionRubro();
   // The checkout button's caption and colours follow the LAN orders setting.
-  Paso("ActualizarBotonCobrar", [this] {
-    if (auto* pantalla = AreaVenta_ != nullptr ? AreaVenta_->findChild<TPantallaVenta*>() : nullptr)
-      pantalla->ActualizarBotonCobrar();
+  Paso("ActualizarBotonCobrar", [pantalla] {
+    if (pantalla != nullptr) pantalla->ActualizarBotonCobrar();
   });
   AcomodarInterfazAlOperador();
   // The Payway terminal cloud is not configured before its subsystem exists.

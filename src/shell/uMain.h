@@ -245,7 +245,6 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   QWidget* pnlBotonesRapidos = nullptr;
   QWidget* pnlBottom = nullptr;
   QWidget* vsBarraMesas = nullptr;
-  QWidget* pnlTotalDescuentos = nullptr;
   QToolButton* sbCambioDeMesa = nullptr;
   QToolButton* sbComensales = nullptr;
   QToolButton* sbImpirmirComanda = nullptr;

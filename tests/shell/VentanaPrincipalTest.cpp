@@ -27,6 +27,7 @@
 #include "platform/TSQLite3Connection.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uPantallaVenta.h"
+#include "sale/screens/uResumenVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/ShellPrueba.h"
@@ -253,6 +254,56 @@ TEST_F(VentanaPrincipalPrueba, LaInterfazSigueALaConfiguracion) {
   v->ReiniciarScanner();
   EXPECT_EQ(puertosScanner_, std::vector<std::string>{"/dev/ttyS7"});
   EXPECT_TRUE(v->imgScannerSerial->isVisibleTo(v.get()));
+  v->FormClose();
+}
+
+TEST_F(VentanaPrincipalPrueba, LosTotalesDeLaVentaSiguenALaCondicionDeLaEmpresa) {
+  EntrarDemo();
+  auto v = Ventana();
+  TPantallaVenta* p = v->findChild<TPantallaVenta*>();
+  ASSERT_NE(p, nullptr);
+  TResumenVenta& r = *p->pnlTotales;
+  const auto visibles = [&r] {
+    return std::vector<bool>{!r.pnlTotalNeto->isHidden(), !r.pnlTotalDescuentos->isHidden(),
+                             !r.pnlTotalImpuestos->isHidden(), !r.pnlTotal->isHidden()};
+  };
+  const auto alturaEsperada = [&r] {
+    int alto = r.pnlTotal->sizeHint().height();
+    for (QWidget* w : {r.pnlTotalNeto, r.pnlTotalDescuentos, r.pnlTotalImpuestos})
+      if (!w->isHidden()) alto += w->sizeHint().height();
+    return alto;
+  };
+  // Condition, discount cap -> net, discounts, taxes, total shown. The
+  // Monotributo company hides net and taxes for good: a later
+  // Responsable Inscripto pass does not bring them back.
+  struct Caso {
+    const char* condicion;
+    double tope;
+    std::vector<bool> paneles;
+  };
+  const Caso casos[] = {
+      {"Responsable Inscripto", 0, {true, true, true, true}},
+      {"Responsable Inscripto", 15, {true, true, true, true}},
+      {"Responsable Monotributo", 0, {false, false, false, true}},
+      {"Responsable Monotributo", 15, {false, true, false, true}},
+      {"Responsable Inscripto", 0, {false, true, false, true}},
+  };
+  for (const Caso& c : casos) {
+    LocalPOS.sCondicionIVA = c.condicion;
+    LocalPOS.rTopeDescuento = c.tope;
+    v->AcomodarInterfazAConfiguracion();
+    EXPECT_EQ(visibles(), c.paneles) << c.condicion << " " << c.tope;
+    EXPECT_EQ(v->Accion("actMainDescuentos")->isVisible(), c.tope != 0) << c.condicion;
+    EXPECT_EQ(r.height(), alturaEsperada()) << c.condicion << " " << c.tope;
+  }
+  // The header of the lines: no discount title, the unit price 110 px (at
+  // 96 dpi) left of the subtotal.
+  TTituloRenglon& t = *p->pnlTituloRenglon;
+  t.resize(900, t.height());
+  v->AcomodarInterfazAConfiguracion();
+  EXPECT_TRUE(t.lblTitDescuento->isHidden());
+  EXPECT_EQ(t.lblTitPrecioU->x(),
+            t.lblTitSubTotal->x() - static_cast<int>(110 * t.logicalDpiX() / 96.0 + 0.5));
   v->FormClose();
 }
 

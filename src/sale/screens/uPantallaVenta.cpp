@@ -27,6 +27,7 @@
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uEditarRenglon.h"
 #include "sale/screens/uRengVentasPanel.h"
+#include "sale/screens/uResumenVenta.h"
 #include "sale/screens/uInputNumber.h"
 #include "sale/screens/uTecladoRenglon.h"
 #include "sale/uClienteVenta.h"
@@ -215,19 +216,12 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   capaLineas_->setSpacing(4);
   capaLineas_->addStretch(1);
   sbProductos->setWidget(contenedorLineas_);
+  pnlTituloRenglon = new TTituloRenglon(this);
+  capa->addWidget(pnlTituloRenglon);
   capa->addWidget(sbProductos, 3);
 
-  lblTotal = new QLabel(this);
-  lblTotal->setObjectName("lblTotalVenta");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont f = lblTotal->font();
-  if (f.pointSizeF() > 0) {
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-  } else if (f.pixelSize() > 0) {
-    f.setPixelSize(f.pixelSize() * 8 / 5);
-  }
-  f.setBold(true);
-  lblTotal->setFont(f);
+  pnlTotales = new TResumenVenta(this);
+  lblTotal = pnlTotales->lblTotal;
   pnlFacturador = new QWidget(this);
   pnlFacturador->setObjectName("pnlFacturador");
   pnlFacturador->setAttribute(Qt::WA_StyledBackground, true);
@@ -251,7 +245,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   sbTeclado->setFocusPolicy(Qt::NoFocus);
   pie->addWidget(sbTeclado);
   CrearAccionesCobro(*pie);
-  pie->addWidget(lblTotal, 1);
+  pie->addWidget(pnlTotales, 1);
   capa->addWidget(pnlFacturador);
 
   tmrBuscarProducto = new QTimer(this);
@@ -435,18 +429,26 @@ void TPantallaVenta::AlQuitarRenglon(std::unique_ptr<TRengVentas> linea) {
 }
 
 void TPantallaVenta::ActualizarTotales() {
+  TTotalesVenta totales;
+  std::string descuentos, lineas;
+  const bool hayLineas = venta_->tblRenglones.Active() && !venta_->tblRenglones.IsEmpty();
   try {
-    TTotalesVenta totales;
-    if (venta_->tblRenglones.Active() && !venta_->tblRenglones.IsEmpty())
-      totales.CalcularTotales(venta_->tblRenglones, venta_->TipoVentaActual,
-                              EnlacesVenta.CondicionIVAClienteActual ? EnlacesVenta.CondicionIVAClienteActual() : "");
-    totalVenta_ = totales.TotalVenta;
+    const std::string condicion = EnlacesVenta.CondicionIVAClienteActual ? EnlacesVenta.CondicionIVAClienteActual() : "";
+    if (hayLineas) {
+      totales.CalcularTotales(venta_->tblRenglones, venta_->TipoVentaActual, condicion);
+      descuentos = ObtenerLabelDescuentos(venta_->tblRenglones, condicion);
+    }
+    lineas = venta_->tblRenglones.Active() ? TextoLineasVenta(venta_->tblRenglones) : "0 Lin. 0 Cant.";
   } catch (const std::exception& e) {
     // A line that could not compute blocks the total, never the screen.
     LogErrorRutina("TPantallaVenta/CalcularTotales", e.what());
   }
-  lblTotal->setText(QString("Total  %1").arg(QString::fromStdString(FormatearMoneda(totalVenta_))));
+  totalVenta_ = totales.TotalVenta;
+  pnlTotales->Mostrar(totales, descuentos, lineas);
+  pnlTituloRenglon->setVisible(hayLineas);
 }
+
+void TPantallaVenta::OcultarImpuestos() { pnlTotales->OcultarImpuestos(); }
 
 void TPantallaVenta::ActualizarResumenVenta(const std::string& motivo) {
   LogDebug("ActualizarResumenVenta: " + motivo);

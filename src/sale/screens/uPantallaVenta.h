@@ -41,6 +41,8 @@ class TModeloTabla;
 class TPanelClienteVenta;
 class TRengVentas;
 class TRengVentasPanel;
+class TResumenVenta;
+class TTituloRenglon;
 class TfrmEditarRenglon;
 class TfrmInputNumber;
 class TkbmMemTable;
@@ -156,8 +158,15 @@ class TPantallaVenta : public QWidget {
   QWidget* pnlDetalleProductos = nullptr;
   QLabel* lblDetalleProducto = nullptr;
   QScrollArea* sbProductos = nullptr;
+  // The summary (net, discounts, taxes, total, line counter) and the
+  // header row of the lines (shown while the sale has lines).
+  TResumenVenta* pnlTotales = nullptr;
+  TTituloRenglon* pnlTituloRenglon = nullptr;
   QLabel* lblTotal = nullptr;
   QLabel* lblInfo = nullptr;
+  // OcultarImpuestos: the net and taxes panels hidden until the program
+  // ends (a Monotributo company).
+  void OcultarImpuestos();
   // The charge panel: the clear and charge buttons and the total.
   QWidget* pnlFacturador = nullptr;
   // True while the product list sits in the stock-movement screen: a chosen

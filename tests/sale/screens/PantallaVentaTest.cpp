@@ -12,6 +12,9 @@
 #include "sale/EntradaPrueba.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/screens/uRengVentasPanel.h"
+#include "sale/screens/uResumenVenta.h"
+#include "core/uFormatosMoneda.h"
+#include "support/LocalePrueba.h"
 #include "support/AplicacionPrueba.h"
 
 namespace {
@@ -66,6 +69,33 @@ TEST_F(PantallaVentaPrueba, EscaneosSeVuelvenFilas) {
   // 3 × 25 + 2 × 10.
   EXPECT_EQ(pantalla->TotalVenta(), C("95"));
   EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(PantallaVentaPrueba, ElResumenMuestraTotalesYContadorYLeeDeVueltaEnAmbosLocales) {
+  TResumenVenta& r = *pantalla->pnlTotales;
+  // An empty sale: no header row, no discounts, the zero total.
+  EXPECT_TRUE(pantalla->pnlTituloRenglon->isHidden());
+  EXPECT_TRUE(r.lblDescuentos->isHidden());
+  EXPECT_TRUE(r.lblDescuentosDesc->isHidden());
+  EXPECT_EQ(r.lblLineas->text().toStdString(), "0 Lin. 0 Cant.");
+  EXPECT_EQ(r.lblTotal->text().toStdString(), MonedaATexto(Currency()));
+
+  Escanear("3*A");
+  Escanear("B");
+  Escanear("B");
+  EXPECT_FALSE(pantalla->pnlTituloRenglon->isHidden());
+  EXPECT_EQ(r.lblLineas->text().toStdString(), "2 Lin. 5 Cant.");
+  EXPECT_TRUE(r.lblDescuentos->isHidden());
+  for (const char* nombre : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible) << nombre;
+    pantalla->ActualizarResumenVenta("locale");
+    const std::string total = r.lblTotal->text().toStdString();
+    EXPECT_EQ(LeerMonedaConMiles(total, C("-1")), C("95")) << nombre << " " << total;
+    const Currency neto = LeerMonedaConMiles(r.lblNeto->text().toStdString(), C("-1"));
+    const Currency impuestos = LeerMonedaConMiles(r.lblImpuestos->text().toStdString(), C("-1"));
+    EXPECT_EQ(neto + impuestos, C("95")) << nombre;
+  }
 }
 
 TEST_F(PantallaVentaPrueba, ProductoNoEncontradoAvisaYNoAgrega) {
