@@ -1,0 +1,155 @@
+#include "printing/uTiqueDeCambio.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "data/uRegistrosLocales.h"
+#include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
+#include "printing/uPartesTicket.h"
+
+namespace {
+
+// Barcode commands: no human-readable text, 80 dots high, modules of 2 dots,
+// ITF (its data follows as the next element, ending with NUL).
+const std::string kSinTextoCodigo{"\x1D\x48\x00", 3};
+const std::string kAltoCodigo{"\x1D\x68\x50", 3};
+const std::string kModuloCodigo{"\x1D\x77\x02", 3};
+const std::string kCodigoITF{"\x1D\x6B\x05", 3};
+
+std::string Numero(const char* patron, int64_t v) {
+  char b[32];
+  std::snprintf(b, sizeof b, patron, static_cast<long long>(v));
+  return b;
+}
+
+std::string Conv(const std::string& t) { return ConvertirACodigoImpresora(t); }
+
+bool EsNoFiscal(const std::string& tipo) { return tipo == "PSP" || tipo == "NCP"; }
+
+std::string NombreVendedor(const TDataSet* vendedores) {
+  return CampoTexto(vendedores, "sApellido") + ", " + CampoTexto(vendedores, "sNombre");
+}
+
+}  // namespace
+
+int32_t NumeroTipoCodigoBarras(const std::string& tipo) {
+  static const std::pair<const char*, int32_t> kTipos[] = {{"FCA", 1}, {"FCB", 2}, {"FCC", 3}, {"FCM", 4},
+                                                          {"NCA", 5}, {"NCB", 6}, {"NCC", 7}, {"NCM", 8},
+                                                          {"PSP", 9}, {"NCP", 0}};
+  for (const auto& [codigo, numero] : kTipos)
+    if (tipo == codigo) return numero;
+  return 1;
+}
+
+TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet* clientes,
+                                             const TDataSet* vendedores, const std::string& tipo, int32_t numero,
+                                             bool caeaEmitido, const std::string& telefonoVenta) {
+  TTrabajoImpresion t;
+  const TrecPOS& pos = LocalPOS;
+  if (pos.iTipoPV <= 0) return t;
+  const std::string guiones = LineaDeGuiones(AnchoLineaTicket());
+  const int32_t pv = caeaEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(pos.idPV.c_str());
+  auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
+
+  if (!pos.sLogo.empty() && !EsNoFiscal(tipo)) t.push_back(LogoEscPos());
+  for (const std::string& e : {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo,
+                               escpos::AlinearCentro, guiones})
+    t.push_back(e);
+  linea("TIQUE DE CAMBIO");
+  linea("NO VALIDO COMO FACTURA");
+  t.push_back(guiones);
+  t.push_back(escpos::AlinearIzquierda);
+  AgregarEncabezados(t, true);
+  t.push_back(guiones);
+  t.push_back("FECHA: " + FechaHoraTicket(Now()) + "\n");
+  t.push_back(escpos::AlinearIzquierda);
+  t.push_back(guiones);
+  if (AgregarBloqueCliente(t, clientes, telefonoVenta)) t.push_back(guiones);
+  if (vendedores && vendedores->Active() && vendedores->RecordCount() > 1)
+    linea("VENDEDOR : " + NombreVendedor(vendedores));
+  t.push_back(escpos::AlinearIzquierda);
+  t.push_back(guiones);
+  linea("Cant. Descripcion");
+  t.push_back(guiones);
+  RecorrerFilas(renglones, [&] {
+    const std::string cantidad = MonedaATextoPunto(CampoMoneda(&renglones, "rCantidad"), 4);
+    t.push_back(Conv(cantidad + " " + CampoTexto(&renglones, "sNombre") + "\n") + "\n");
+    if (pos.ImprimirDivisorDeItems) t.push_back("\n");
+  });
+  for (const std::string& e : {escpos::AlinearIzquierda, guiones, escpos::NegritaNo, escpos::AlinearIzquierda})
+    t.push_back(e);
+
+  const std::string codigo =
+      Numero("%02lld", NumeroTipoCodigoBarras(tipo)) + Numero("%04lld", pv) + Numero("%06lld", numero);
+  const std::string datos = (codigo.size() % 2 ? "0" + codigo : codigo).substr(0, 30);
+  for (const std::string& e : {escpos::AlinearCentro, kSinTextoCodigo, kAltoCodigo, kModuloCodigo, kCodigoITF})
+    t.push_back(e);
+  t.push_back(datos + std::string(1, '\0') + "\n");
+  t.push_back(codigo + "\n");
+  t.push_back("REF: " + tipo + " " + Numero("%04lld", pv) + "-" + Numero("%08lld", numero) + "\n");
+
+  AgregarPie(t, true);
+  for (const std::string& e : {escpos::NegritaSi, escpos::AlinearCentro, guiones}) t.push_back(e);
+  linea("NO VALIDO COMO FACTURA");
+  for (const std::string& e : {guiones, escpos::NegritaNo, escpos::AlinearIzquierda, escpos::Corte}) t.push_back(e);
+  return t;
+}
+
+void ImprimirTicketDeCambio(TDataSet& renglones, const TDataSet* clientes, const TDataSet* vendedores,
+                            const std::string& tipo, int32_t numero, bool caeaEmitido, const std::string& impresora,
+                            const std::string& telefonoVenta) {
+  if (impresora == kSinImpresora) return;
+  const TTrabajoImpresion t =
+      GenerarTextoTicketDeCambio(renglones, clientes, vendedores, tipo, numero, caeaEmitido, telefonoVenta);
+  EnviarTrabajoDeImpresion(impresora, "Ticket de Cambio", "Documento", t, true, false, true);
+}
+
+int64_t UnidadesDeVale(Currency cantidad) {
+  if (cantidad <= Currency()) return 0;
+  const int64_t raw = cantidad.Raw();
+  return raw / 10000 + (raw % 10000 != 0 ? 1 : 0);
+}
+
+TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo, int32_t numero,
+                                   const TDataSet* vendedores) {
+  TTrabajoImpresion t{ComandoTablaDeCaracteres()};
+  const bool conLeyenda = renglones.FindField("sLeyendaComanda") != nullptr;
+  const bool conVendedor = vendedores && vendedores->Active() && !vendedores->IsEmpty();
+  RecorrerFilas(renglones, [&] {
+    std::string nombre = CampoTexto(&renglones, "sNombre");
+    if (conLeyenda) {
+      const std::string leyenda = RecortarBlancos(CampoTexto(&renglones, "sLeyendaComanda"));
+      if (!leyenda.empty()) nombre = leyenda;
+    }
+    std::string nombreVale = "1 X " + Conv(nombre);
+    if (nombreVale.size() < 34) nombreVale.append(34 - nombreVale.size(), ' ');
+    for (int64_t u = UnidadesDeVale(CampoMoneda(&renglones, "rCantidad")); u > 0; --u) {
+      for (const std::string& e : {escpos::AlinearIzquierda, escpos::NegritaSi, escpos::AlinearCentro,
+                                   kSeparadorTicket, std::string("VALE PARA CAMBIAR\n"), kSeparadorTicket,
+                                   escpos::DobleAncho, escpos::NegritaSi})
+        t.push_back(e);
+      t.push_back(nombreVale + "\n");
+      for (const std::string& e : {escpos::NegritaNo, escpos::TamanoNormal, escpos::AlinearCentro, kSeparadorTicket})
+        t.push_back(e);
+      if (numero > 0) {
+        t.push_back(escpos::AlinearCentro);
+        t.push_back(FechaHoraTicket(Now()) + "  " + tipo + Numero("%04lld", std::atoi(LocalPOS.idPV.c_str())) + "-" +
+                    Numero("%08lld", numero) + "\n");
+        t.push_back(Conv("Operador: " + ExtraerUsuario(LocalPOS.lastuser)) + "\n");
+        if (conVendedor) t.push_back(Conv("Vendedor: " + NombreVendedor(vendedores)) + "\n");
+      }
+      t.push_back(escpos::Corte);
+    }
+  });
+  return t;
+}
+
+void ImprimirVale(TDataSet& renglones, const std::string& tipo, int32_t numero, const std::string& impresora,
+                  const TDataSet* vendedores) {
+  if (impresora == kSinImpresora) return;
+  const TTrabajoImpresion t = GenerarTextoVale(renglones, tipo, numero, vendedores);
+  EnviarTrabajoDeImpresion(impresora, "Vale", "Vale", t, true, false, true);
+}
