@@ -15,13 +15,9 @@
 
 namespace {
 
-std::string Izquierda(const std::string& t, size_t ancho) {
-  return t.size() >= ancho ? t : t + std::string(ancho - t.size(), ' ');
-}
-
 // "%-30s   %-15s": a summary row, name and amount.
 std::string FilaResumen(const std::string& nombre, const std::string& importe) {
-  return Izquierda(nombre, 30) + "   " + Izquierda(importe, 15);
+  return JustificarIzquierda(nombre, 30) + "   " + JustificarIzquierda(importe, 15);
 }
 
 std::string ConSimbolo(Currency c) { return AgregarSimboloMoneda(FormatearMoneda(c)); }
@@ -61,10 +57,10 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
     const Currency porcIVA = CampoMoneda(&renglones, "rPorcIVA");
     const Currency porcImpuestos = porcIVA + CampoMoneda(&renglones, "rPorcDGR");
     const std::string cantidad = MonedaATextoPunto(CampoMoneda(&renglones, "rCantidad"), 4);
-    const std::string precio = Izquierda(FormatearMoneda(CampoMoneda(&renglones, "rPrecioU")), 10);
-    const std::string total = Izquierda(FormatearMoneda(CampoMoneda(&renglones, "rTotal")), 15);
+    const std::string precio = JustificarIzquierda(FormatearMoneda(CampoMoneda(&renglones, "rPrecioU")), 10);
+    const std::string total = JustificarIzquierda(FormatearMoneda(CampoMoneda(&renglones, "rTotal")), 15);
     y += 20;
-    t.push_back(texto(y, Izquierda(CampoTexto(&renglones, "sNombre"), 50)));
+    t.push_back(texto(y, JustificarIzquierda(CampoTexto(&renglones, "sNombre"), 50)));
     y += 20;
     const std::string importes = cantidad + " X " + precio + "   " + total;
     t.push_back(texto(y, conIVA ? MonedaATextoPunto(porcIVA, 2) + "     " + importes : importes));
@@ -118,8 +114,8 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
     // The change is what cash, cards and Mercado Pago brought beyond the
     // total; the bank-QR and SuperPos amounts are exact.
     if (importes.Efectivo > Currency())
-      t.push_back(texto(y, "VUELTO:            " +
-                               ConSimbolo(importes.Efectivo + importes.Tarjeta + importes.MercadoPago - importes.Total)));
+      t.push_back(texto(y, "VUELTO:            " + ConSimbolo(importes.Efectivo + importes.Tarjeta +
+                                                              importes.MercadoPago - importes.Total)));
   }
 
   y += 20;
@@ -135,8 +131,8 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
   return t;
 }
 
-void ImprimirComprobantePorTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero,
-                                bool enCuentaCorriente, const std::string& impresora, const TImportesTSPL& importes) {
+void ImprimirComprobantePorTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero, bool enCuentaCorriente,
+                                const std::string& impresora, const TImportesTSPL& importes) {
   const TTomaImpresionEnCurso toma;
   if (!toma.Tomada()) throw Exception(kMensajeImpresionEnCurso);
   if (LocalPOS.iTipoPV < 1 || impresora == kSinImpresora) return;

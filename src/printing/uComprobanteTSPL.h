@@ -29,8 +29,8 @@ struct TImportesTSPL {
 // document holds it). Prints nothing, in silence, when the point of sale's
 // invoicing mode is below 1 or the printer is not installed; errors of the
 // data set or the printer reach the caller. Title word "Documento".
-void ImprimirComprobantePorTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero,
-                                bool enCuentaCorriente, const std::string& impresora, const TImportesTSPL& importes);
+void ImprimirComprobantePorTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero, bool enCuentaCorriente,
+                                const std::string& impresora, const TImportesTSPL& importes);
 
 // The elements of that label (without the size line), as they are sent.
 TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::string& tipo, int32_t numero,

@@ -20,13 +20,6 @@ std::string CarpetaCupones;
 namespace {
 
 std::string Conv(const std::string& t) { return ConvertirACodigoImpresora(t); }
-std::string Blancos(int64_t n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
-std::string Izquierda(const std::string& t, int64_t ancho) {
-  return t + Blancos(ancho - static_cast<int64_t>(t.size()));
-}
-std::string Derecha(const std::string& t, int64_t ancho) {
-  return Blancos(ancho - static_cast<int64_t>(t.size())) + t;
-}
 
 std::string Carpeta() {
   const std::string c = CarpetaCupones.empty() ? ObtenerDirectorioRecursos() : CarpetaCupones;
@@ -73,8 +66,8 @@ TTrabajoImpresion GenerarTextoPresupuesto(TDataSet& renglones, const TDataSet* c
   auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
 
   t.push_back(LogoEscPos());
-  for (const std::string& e : {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo,
-                               escpos::AlinearCentro, guiones})
+  for (const std::string& e :
+       {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo, escpos::AlinearCentro, guiones})
     t.push_back(e);
   linea("PRESUPUESTO");
   linea("NO VALIDO COMO FACTURA");
@@ -93,14 +86,15 @@ TTrabajoImpresion GenerarTextoPresupuesto(TDataSet& renglones, const TDataSet* c
   RecorrerFilas(renglones, [&] {
     const Currency totalLinea = CampoMoneda(&renglones, "rTotal");
     const std::string primero = MonedaATextoPunto(CampoMoneda(&renglones, "rCantidad"), 4) + " X " +
-                                Izquierda(FormatearMoneda(CampoMoneda(&renglones, "rPrecioU")), 10);
+                                JustificarIzquierda(FormatearMoneda(CampoMoneda(&renglones, "rPrecioU")), 10);
     std::string fila = primero + Blancos(W - static_cast<int64_t>(primero.size()) - 10) +
-                       Derecha(FormatearMoneda(totalLinea), 10) + "      ";
+                       JustificarDerecha(FormatearMoneda(totalLinea), 10) + "      ";
     while (!fila.empty() && fila.back() == ' ') fila.pop_back();
     t.push_back(fila + "\n");
     std::string nombre = CampoTexto(&renglones, "sNombre");
     if (pos.ImprimirCantidadYCodigoDeArticulos) nombre = CampoTexto(&renglones, "sCodProducto") + " - " + nombre;
-    linea(" " + Izquierda(nombre, W - 9) + "(" + MonedaATextoPunto(CampoMoneda(&renglones, "rPorcIVA"), 2) + ")");
+    linea(" " + JustificarIzquierda(nombre, W - 9) + "(" + MonedaATextoPunto(CampoMoneda(&renglones, "rPorcIVA"), 2) +
+          ")");
     t.push_back(guiones);
     total += totalLinea;
   });
@@ -108,8 +102,8 @@ TTrabajoImpresion GenerarTextoPresupuesto(TDataSet& renglones, const TDataSet* c
   t.push_back(" \n");
   t.push_back(escpos::DobleAncho);
   linea((W < 40 ? "TOTAL:" : "TOTAL:     ") + AgregarSimboloMoneda(FormatearMoneda(total)));
-  for (const std::string& e : {escpos::TamanoNormal, std::string(" \n"), escpos::NegritaSi, escpos::AlinearCentro,
-                               guiones})
+  for (const std::string& e :
+       {escpos::TamanoNormal, std::string(" \n"), escpos::NegritaSi, escpos::AlinearCentro, guiones})
     t.push_back(e);
   linea("NO VALIDO COMO FACTURA");
   t.push_back(guiones);
@@ -135,8 +129,7 @@ void ImprimirCuponMercadoPago(const std::string& idPago, const std::string& impr
   if (!EnlacesImpresion.ComprobantePagoMercadoPago) return;
   std::string comprobante;
   try {
-    comprobante =
-        EnlacesImpresion.ComprobantePagoMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret, idPago);
+    comprobante = EnlacesImpresion.ComprobantePagoMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret, idPago);
   } catch (const std::exception& e) {
     // The coupon is a courtesy: a payment the provider cannot describe now
     // is left unprinted, as one without a voucher text is.

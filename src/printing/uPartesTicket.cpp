@@ -45,17 +45,28 @@ void RecorrerFilas(TDataSet& ds, const std::function<void()>& fila) {
   for (ds.First(); !ds.Eof(); ds.Next()) fila();
 }
 
+std::string Blancos(int64_t n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
+
+std::string JustificarIzquierda(const std::string& texto, int64_t ancho) {
+  return texto + Blancos(ancho - static_cast<int64_t>(texto.size()));
+}
+
+std::string JustificarDerecha(const std::string& texto, int64_t ancho) {
+  return Blancos(ancho - static_cast<int64_t>(texto.size())) + texto;
+}
+
 std::string FechaHoraTicket(TDateTime t) {
   const PartesFecha p = DecodificarFechaHora(t);
   char b[40];
-  std::snprintf(b, sizeof b, "%02d/%02d/%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto,
-                p.segundo);
+  std::snprintf(b, sizeof b, "%02d/%02d/%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto, p.segundo);
   return b;
 }
 
 int32_t AnchoLineaTicket() { return LocalPOS.AnchoLineaImpresora > 0 ? LocalPOS.AnchoLineaImpresora : 42; }
 
-std::string LineaDeGuiones(int32_t ancho) { return std::string(static_cast<size_t>(ancho > 0 ? ancho : 0), '-') + "\n"; }
+std::string LineaDeGuiones(int32_t ancho) {
+  return std::string(static_cast<size_t>(ancho > 0 ? ancho : 0), '-') + "\n";
+}
 
 std::string LogoEscPos() {
   std::string imagen;

@@ -26,6 +26,12 @@ Currency CampoMoneda(const TDataSet* ds, const char* campo);
 // back on the row it was on, whatever happens.
 void RecorrerFilas(TDataSet& ds, const std::function<void()>& fila);
 
+// `n` blanks (none for n <= 0); the text padded with blanks on the right
+// or on the left to `ancho` bytes, never cut ("%-*s", "%*s").
+std::string Blancos(int64_t n);
+std::string JustificarIzquierda(const std::string& texto, int64_t ancho);
+std::string JustificarDerecha(const std::string& texto, int64_t ancho);
+
 // "dd/mm/yy HH:MM:ss".
 std::string FechaHoraTicket(TDateTime t);
 

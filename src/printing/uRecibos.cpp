@@ -56,8 +56,8 @@ void ReciboPorPOS(const TMovimientoRecibo& m, bool conFecha, const std::string& 
   if (!pos.sLogo.empty()) t.push_back(LogoEscPos());
   // The texts are Windows-1252: the table goes after the logo's ESC @.
   t.push_back(ComandoTablaDeCaracteres());
-  for (const std::string& e : {escpos::NegritaSi, escpos::AlinearCentro, kSeparadorTicket, blanco,
-                               escpos::DobleAncho, std::string("RECIBO\n")})
+  for (const std::string& e : {escpos::NegritaSi, escpos::AlinearCentro, kSeparadorTicket, blanco, escpos::DobleAncho,
+                               std::string("RECIBO\n")})
     t.push_back(e);
   AgregarEncabezados(t, true);
   for (const std::string& e : {escpos::TamanoNormal, blanco, kSeparadorTicket, escpos::AlinearIzquierda})
@@ -71,8 +71,8 @@ void ReciboPorPOS(const TMovimientoRecibo& m, bool conFecha, const std::string& 
   t.push_back(linea("Recibo por " + m.sTipoMovCaja));
   t.push_back(linea(m.sObservacion));
   t.push_back(linea("Medio de Pago: " + m.sCondPago));
-  for (const std::string& e : {escpos::AlinearCentro, kSeparadorTicket, blanco, escpos::AlinearIzquierda,
-                               escpos::DobleAncho})
+  for (const std::string& e :
+       {escpos::AlinearCentro, kSeparadorTicket, blanco, escpos::AlinearIzquierda, escpos::DobleAncho})
     t.push_back(e);
   t.push_back(linea("TOTAL: " + ConSimbolo(m.rImporte)));
   t.push_back(escpos::TamanoNormal);
@@ -110,14 +110,14 @@ void ImprimirReciboPorTSPL(const TMovimientoRecibo& m, const std::string& impres
   if (impresora.empty()) return;
   const TrecPOS& pos = LocalPOS;
   auto texto = [](int32_t y, const std::string& contenido) { return TextoTSPL(20, y, contenido); };
-  EnviarTrabajoTSPL(impresora, "Recibo",
-                    {"REVERSE 0,5,600,25\n", texto(40, pos.Encabezado1), texto(80, pos.Encabezado2),
-                     "BAR 0,100,600,5\n", texto(120, "RECIBO - PUNTO DE VENTA " + PuntoDeVenta()),
-                     texto(160, "FECHA:   " + FechaHoraTicket(ISOAFechaLocal(m.fMovimiento))),
-                     texto(200, "ID: " + m.id), texto(240, "Recibo por " + m.sTipoMovCaja),
-                     texto(280, "Medio de Pago: " + m.sCondPago), texto(300, m.sObservacion),
-                     texto(340, "TOTAL:     " + ConSimbolo(m.rImporte)),
-                     texto(380, "Impreso: " + FechaHoraTicket(Now())), "PRINT 1,1\n"});
+  EnviarTrabajoTSPL(
+      impresora, "Recibo",
+      {"REVERSE 0,5,600,25\n", texto(40, pos.Encabezado1), texto(80, pos.Encabezado2), "BAR 0,100,600,5\n",
+       texto(120, "RECIBO - PUNTO DE VENTA " + PuntoDeVenta()),
+       texto(160, "FECHA:   " + FechaHoraTicket(ISOAFechaLocal(m.fMovimiento))), texto(200, "ID: " + m.id),
+       texto(240, "Recibo por " + m.sTipoMovCaja), texto(280, "Medio de Pago: " + m.sCondPago),
+       texto(300, m.sObservacion), texto(340, "TOTAL:     " + ConSimbolo(m.rImporte)),
+       texto(380, "Impreso: " + FechaHoraTicket(Now())), "PRINT 1,1\n"});
 }
 
 void ImprimirRecibo(const TDataSet& movimiento) {

@@ -1,13 +1,19 @@
 #include "printing/uTiqueDeCambio.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "data/uConexion.h"
 #include "data/uRegistrosLocales.h"
+#include "platform/Exception.h"
 #include "platform/TDataSet.h"
+#include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "printing/uEnlacesImpresion.h"
 #include "printing/uPartesTicket.h"
 
 namespace {
@@ -36,17 +42,16 @@ std::string NombreVendedor(const TDataSet* vendedores) {
 }  // namespace
 
 int32_t NumeroTipoCodigoBarras(const std::string& tipo) {
-  static const std::pair<const char*, int32_t> kTipos[] = {{"FCA", 1}, {"FCB", 2}, {"FCC", 3}, {"FCM", 4},
-                                                          {"NCA", 5}, {"NCB", 6}, {"NCC", 7}, {"NCM", 8},
-                                                          {"PSP", 9}, {"NCP", 0}};
+  static const std::pair<const char*, int32_t> kTipos[] = {{"FCA", 1}, {"FCB", 2}, {"FCC", 3}, {"FCM", 4}, {"NCA", 5},
+                                                           {"NCB", 6}, {"NCC", 7}, {"NCM", 8}, {"PSP", 9}, {"NCP", 0}};
   for (const auto& [codigo, numero] : kTipos)
     if (tipo == codigo) return numero;
   return 1;
 }
 
-TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet* clientes,
-                                             const TDataSet* vendedores, const std::string& tipo, int32_t numero,
-                                             bool caeaEmitido, const std::string& telefonoVenta) {
+TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet* clientes, const TDataSet* vendedores,
+                                             const std::string& tipo, int32_t numero, bool caeaEmitido,
+                                             const std::string& telefonoVenta) {
   TTrabajoImpresion t;
   const TrecPOS& pos = LocalPOS;
   if (pos.iTipoPV <= 0) return t;
@@ -55,8 +60,8 @@ TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet
   auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
 
   if (!pos.sLogo.empty() && !EsNoFiscal(tipo)) t.push_back(LogoEscPos());
-  for (const std::string& e : {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo,
-                               escpos::AlinearCentro, guiones})
+  for (const std::string& e :
+       {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo, escpos::AlinearCentro, guiones})
     t.push_back(e);
   linea("TIQUE DE CAMBIO");
   linea("NO VALIDO COMO FACTURA");
@@ -124,12 +129,11 @@ TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo,
       const std::string leyenda = RecortarBlancos(CampoTexto(&renglones, "sLeyendaComanda"));
       if (!leyenda.empty()) nombre = leyenda;
     }
-    std::string nombreVale = "1 X " + Conv(nombre);
-    if (nombreVale.size() < 34) nombreVale.append(34 - nombreVale.size(), ' ');
+    const std::string nombreVale = "1 X " + JustificarIzquierda(Conv(nombre), 30);
     for (int64_t u = UnidadesDeVale(CampoMoneda(&renglones, "rCantidad")); u > 0; --u) {
-      for (const std::string& e : {escpos::AlinearIzquierda, escpos::NegritaSi, escpos::AlinearCentro,
-                                   kSeparadorTicket, std::string("VALE PARA CAMBIAR\n"), kSeparadorTicket,
-                                   escpos::DobleAncho, escpos::NegritaSi})
+      for (const std::string& e :
+           {escpos::AlinearIzquierda, escpos::NegritaSi, escpos::AlinearCentro, kSeparadorTicket,
+            std::string("VALE PARA CAMBIAR\n"), kSeparadorTicket, escpos::DobleAncho, escpos::NegritaSi})
         t.push_back(e);
       t.push_back(nombreVale + "\n");
       for (const std::string& e : {escpos::NegritaNo, escpos::TamanoNormal, escpos::AlinearCentro, kSeparadorTicket})
@@ -152,4 +156,55 @@ void ImprimirVale(TDataSet& renglones, const std::string& tipo, int32_t numero, 
   if (impresora == kSinImpresora) return;
   const TTrabajoImpresion t = GenerarTextoVale(renglones, tipo, numero, vendedores);
   EnviarTrabajoDeImpresion(impresora, "Vale", "Vale", t, true, false, true);
+}
+
+int64_t CantidadTicketsDeCambio(bool preguntar) {
+  int64_t cantidad = 1;
+  if (!preguntar || !LocalPOS.PreguntarCantidadAImprimirTiqueDeCambio || !EnlacesImpresion.PedirCodigo) return cantidad;
+  std::string entrada = "1";
+  if (!EnlacesImpresion.PedirCodigo("Cantidad a Imprimir",
+                                    "Cantidad de ticket de cambio a imprimir. Ingrese cero para no imprimir.", entrada,
+                                    false))
+    return cantidad;
+  const std::string t = RecortarBlancos(entrada);
+  char* fin = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(t.c_str(), &fin, 10);
+  if (!t.empty() && fin && *fin == '\0' && errno == 0) cantidad = n;
+  return cantidad;
+}
+
+void ReimprimirTicketsDeCambio(const std::string& idVenta, const std::function<void(const std::string&)>& info) {
+  if (!LocalPOS.ImprimirTiqueDeCambio) return;
+  const int64_t cantidad = CantidadTicketsDeCambio(true);
+  if (cantidad <= 0) return;
+  const TEtiquetaEstado etiqueta(info, "Imprimiendo ticket de cambio");
+  TConexionDeLlamada llamada;
+  auto abrir = [&](TSQLQuery& q, const std::string& sql, const std::string& valor) {
+    q.SetSQL(sql);
+    q.ParamByName("v").SetAsString(valor);
+    q.Open();
+  };
+  TSQLQuery venta(&llamada.Conexion(), &llamada.Transaccion());
+  abrir(venta, "SELECT idTipoDoc, idNumDoc, idPVCAEA, idCliente, sCodVendedor FROM Ventas WHERE id = :v", idVenta);
+  if (venta.IsEmpty()) throw Exception("No se encuentra la venta " + idVenta + ".");
+  TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
+  abrir(items,
+        "SELECT COALESCE(p.sNombre, i.sConcepto) AS sNombre, i.rCantidad AS rCantidad FROM VentasItems i "
+        "LEFT JOIN Productos p ON p.id = i.idProducto WHERE i.idVenta = :v ORDER BY i.idNumLinea",
+        idVenta);
+  TSQLQuery cliente(&llamada.Conexion(), &llamada.Transaccion());
+  abrir(cliente, "SELECT * FROM Clientes WHERE id = :v", CampoTexto(&venta, "idCliente"));
+  // Every seller, on the sale's: the seller line needs more than one.
+  TSQLQuery vendedores(&llamada.Conexion(), &llamada.Transaccion());
+  vendedores.SetSQL("SELECT sCodVendedor, sApellido, sNombre FROM Vendedores");
+  vendedores.Open();
+  const std::string vendedor = CampoTexto(&venta, "sCodVendedor");
+  const bool conVendedor = !vendedor.empty() && vendedores.Locate("sCodVendedor", {TValor::Texto(vendedor)});
+  const std::string tipo = CampoTexto(&venta, "idTipoDoc");
+  const auto numero = static_cast<int32_t>(CampoMoneda(&venta, "idNumDoc").Raw() / 10000);
+  const bool caea = CampoMoneda(&venta, "idPVCAEA") != Currency();
+  for (int64_t i = 0; i < cantidad; ++i)
+    ImprimirTicketDeCambio(items, &cliente, conVendedor ? &vendedores : nullptr, tipo, numero, caea,
+                           LocalPOS.Impresora);
 }

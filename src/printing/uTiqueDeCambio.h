@@ -11,6 +11,7 @@
 // read on their current row; either may be null. Texts from data are
 // converted to the printer's code page.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "printing/uImpresion.h"
@@ -28,9 +29,9 @@ int32_t NumeroTipoCodigoBarras(const std::string& tipo);
 // ("0000") and the number ("000000", all its digits), printed below as
 // text; ITF encodes digits in pairs, so an odd count is sent with a
 // leading 0 (the text line keeps the digits as they are).
-TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet* clientes,
-                                             const TDataSet* vendedores, const std::string& tipo, int32_t numero,
-                                             bool caeaEmitido, const std::string& telefonoVenta = {});
+TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet* clientes, const TDataSet* vendedores,
+                                             const std::string& tipo, int32_t numero, bool caeaEmitido,
+                                             const std::string& telefonoVenta = {});
 
 // One exchange ticket, label "Ticket de Cambio", title word "Documento";
 // nothing at all (no text built) for "<Ninguna>". Errors of a system
@@ -56,3 +57,18 @@ TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo,
 // for "<Ninguna>". Errors of a system printer reach the caller.
 void ImprimirVale(TDataSet& renglones, const std::string& tipo, int32_t numero, const std::string& impresora,
                   const TDataSet* vendedores = nullptr);
+
+// How many exchange tickets to print: 1; with
+// PreguntarCantidadAImprimirTiqueDeCambio and `preguntar`, the whole number
+// typed at the prompt "Cantidad a Imprimir" (initial "1", in clear; 0 or
+// less prints none). A cancelled prompt or an entry that is not a whole
+// number keeps 1.
+int64_t CantidadTicketsDeCambio(bool preguntar);
+
+// The exchange tickets of the stored sale `idVenta` (its items, customer
+// and seller, read with the id bound; its own type and number, CAEA when it
+// was stored under one), on Impresora: only with ImprimirTiqueDeCambio, as
+// many as CantidadTicketsDeCambio says, "Imprimiendo ticket de cambio" in
+// `info` meanwhile (cleared whatever happens). Raises
+// "No se encuentra la venta <id>." when there is no such sale.
+void ReimprimirTicketsDeCambio(const std::string& idVenta, const std::function<void(const std::string&)>& info = {});

@@ -1,42 +1,20 @@
 #include "printing/uValesCobro.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/uComprobanteTSPL.h"
 #include "printing/uCupones.h"
-#include "printing/uEnlacesImpresion.h"
 #include "printing/uPartesTicket.h"
 #include "printing/uTiqueDeCambio.h"
 
 namespace {
 
 Currency Abs(Currency c) { return c < Currency() ? -c : c; }
-
-// The number of exchange tickets: 1, or a whole number typed at the prompt.
-int64_t CantidadTicketsDeCambio(const TCobrarVenta& cobro) {
-  int64_t cantidad = 1;
-  if (!LocalPOS.PreguntarCantidadAImprimirTiqueDeCambio || cobro.SinPreguntas || !EnlacesImpresion.PedirCodigo)
-    return cantidad;
-  std::string entrada = "1";
-  if (!EnlacesImpresion.PedirCodigo("Cantidad a Imprimir",
-                                    "Cantidad de ticket de cambio a imprimir. Ingrese cero para no imprimir.",
-                                    entrada, false))
-    return cantidad;
-  const std::string t = RecortarBlancos(entrada);
-  char* fin = nullptr;
-  errno = 0;
-  const long long n = std::strtoll(t.c_str(), &fin, 10);
-  if (!t.empty() && fin && *fin == '\0' && errno == 0) cantidad = n;
-  return cantidad;
-}
 
 }  // namespace
 
@@ -58,7 +36,7 @@ void ImprimirVales(TCobrarVenta& cobro) {
 
 void ImprimirTicketsDeCambio(TCobrarVenta& cobro) {
   if (!LocalPOS.ImprimirTiqueDeCambio || !cobro.dsRenglones) return;
-  const int64_t cantidad = CantidadTicketsDeCambio(cobro);
+  const int64_t cantidad = CantidadTicketsDeCambio(!cobro.SinPreguntas);
   if (cantidad <= 0) return;
   const TEtiquetaEstado etiqueta(cobro.Pantalla.Info, "Imprimiendo ticket de cambio");
   for (int64_t i = 0; i < cantidad; ++i)

@@ -17,7 +17,9 @@ class ComprobanteTSPL : public BaseDocumentos {
   static std::string T(int y, const std::string& texto) {
     return "TEXT 20," + std::to_string(y) + ",\"2\",0,1,1,\"" + texto + "\"\n";
   }
-  static std::string Izq(const std::string& t, size_t n) { return t + std::string(n > t.size() ? n - t.size() : 0, ' '); }
+  static std::string Izq(const std::string& t, size_t n) {
+    return t + std::string(n > t.size() ? n - t.size() : 0, ' ');
+  }
   static TImportesTSPL Contado(double efectivo, double total) {
     TImportesTSPL i;
     i.Efectivo = Currency::FromDouble(efectivo);
@@ -64,14 +66,14 @@ TEST_F(ComprobanteTSPL, UnRenglonPagadoEnEfectivoConVuelto) {
   ASSERT_EQ(filas.size(), 19u);
   EXPECT_EQ(filas[4].substr(0, 13), "120|FECHA:   ");
   filas[4] = "120";
-  EXPECT_EQ(filas, (std::vector<std::string>{
-                       "10|          NO VALIDO COMO FACTURA ", "40|Kiosco Centro", "60|",
-                       "100|COMPROBANTE: 0003-00000057", "120", "160|PRODUCTO       DESC.",
-                       "180|IVA        CANTIDAD      TOTAL", "220|" + Izq("Alfajor", 50),
-                       "240|21.00     1.0000 X " + Izq("80.00", 10) + "   " + Izq("80.00", 15),
-                       "280|TOTAL:             $80.00", "300|TOTAL EFECTIVO:    $100.00",
-                       "320|TOTAL TARJETA:     $0.00", "340|VUELTO:            $20.00",
-                       "380|          NO VALIDO COMO FACTURA ", "400| ", "420| ", "440| ", "460| ", "480| "}));
+  EXPECT_EQ(
+      filas,
+      (std::vector<std::string>{
+          "10|          NO VALIDO COMO FACTURA ", "40|Kiosco Centro", "60|", "100|COMPROBANTE: 0003-00000057", "120",
+          "160|PRODUCTO       DESC.", "180|IVA        CANTIDAD      TOTAL", "220|" + Izq("Alfajor", 50),
+          "240|21.00     1.0000 X " + Izq("80.00", 10) + "   " + Izq("80.00", 15), "280|TOTAL:             $80.00",
+          "300|TOTAL EFECTIVO:    $100.00", "320|TOTAL TARJETA:     $0.00", "340|VUELTO:            $20.00",
+          "380|          NO VALIDO COMO FACTURA ", "400| ", "420| ", "440| ", "460| ", "480| "}));
 }
 
 // A promotion of 100 on a line at 21 %: a B voucher lists it with its taxes
@@ -79,8 +81,11 @@ TEST_F(ComprobanteTSPL, UnRenglonPagadoEnEfectivoConVuelto) {
 TEST_F(ComprobanteTSPL, PromocionesSegunLaLetra) {
   struct Caso {
     std::string tipo, conImpuestos, importe;
-  } casos[] = {{"FCB", "F", "-121.00"}, {"FCA", "F", "-100.00"}, {"FCM", "F", "-100.00"},
-               {"FCA", "T", "-82.64"},  {"FCB", "T", "-100.00"}};
+  } casos[] = {{"FCB", "F", "-121.00"},
+               {"FCA", "F", "-100.00"},
+               {"FCM", "F", "-100.00"},
+               {"FCA", "T", "-82.64"},
+               {"FCB", "T", "-100.00"}};
   LocalPOS.VersionDatos = 34;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo + c.conImpuestos);

@@ -34,16 +34,38 @@ TEST_F(Presupuesto, TextoA42Y32Columnas) {
     LocalPOS.AnchoLineaImpresora = c.ancho;
     const auto lineas = DecodificarLineas(Unir(GenerarTextoPresupuesto(renglones, &clientes)));
     const std::string g = Guiones(c.ancho);
-    auto nombre = [&](const std::string& n) { return n + std::string(static_cast<size_t>(c.ancho - 9) - n.size(), ' '); };
-    std::vector<std::string> esperado{g, "PRESUPUESTO", "NO VALIDO COMO FACTURA", g, "FECHA", g, "Juan Perez",
-                                      "Codigo:C001", "Calle 1", "Rosario", "Telefono: 341 555-0000", g,
-                                      "Cant./Precio Unit." + std::string(static_cast<size_t>(c.ancho - 26), ' ') +
-                                          "Importe",
-                                      " Descripcion", g, c.primera, " " + nombre("Milanesa napolitana") + "(21.00)", g,
-                                      "2.0000 X 10.00     " + std::string(static_cast<size_t>(c.ancho - 29), ' ') +
-                                          "     20.00",
-                                      " " + nombre("Pan") + "(10.50)", g, " ", c.total, " ", g,
-                                      "NO VALIDO COMO FACTURA", g, "Valido por 7 días"};
+    auto nombre = [&](const std::string& n) {
+      return n + std::string(static_cast<size_t>(c.ancho - 9) - n.size(), ' ');
+    };
+    std::vector<std::string> esperado{
+        g,
+        "PRESUPUESTO",
+        "NO VALIDO COMO FACTURA",
+        g,
+        "FECHA",
+        g,
+        "Juan Perez",
+        "Codigo:C001",
+        "Calle 1",
+        "Rosario",
+        "Telefono: 341 555-0000",
+        g,
+        "Cant./Precio Unit." + std::string(static_cast<size_t>(c.ancho - 26), ' ') + "Importe",
+        " Descripcion",
+        g,
+        c.primera,
+        " " + nombre("Milanesa napolitana") + "(21.00)",
+        g,
+        "2.0000 X 10.00     " + std::string(static_cast<size_t>(c.ancho - 29), ' ') + "     20.00",
+        " " + nombre("Pan") + "(10.50)",
+        g,
+        " ",
+        c.total,
+        " ",
+        g,
+        "NO VALIDO COMO FACTURA",
+        g,
+        "Valido por 7 días"};
     ASSERT_EQ(lineas.size(), esperado.size());
     auto impreso = lineas;
     EXPECT_EQ(impreso[4].rfind("FECHA: ", 0), 0u);

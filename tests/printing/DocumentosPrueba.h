@@ -74,8 +74,8 @@ class BaseDocumentos : public BaseImpresion {
                            TValor::Texto("Rosario"), TValor::Texto(telefono)});
   }
   void Vendedor(const std::string& apellido, const std::string& nombre) {
-    vendedores.AppendRecord({TValor::Texto(std::to_string(vendedores.RecordCount() + 1)), TValor::Texto(apellido),
-                             TValor::Texto(nombre)});
+    vendedores.AppendRecord(
+        {TValor::Texto(std::to_string(vendedores.RecordCount() + 1)), TValor::Texto(apellido), TValor::Texto(nombre)});
   }
 
   // The jobs written to the system printers so far.

@@ -21,9 +21,8 @@ class Recibos : public BaseDocumentos {
       movimiento.AddFieldDef(c, TFieldType::ftString, 50);
     movimiento.AddFieldDef("rImporte", TFieldType::ftFloat);
     movimiento.CreateTable();
-    movimiento.AppendRecord({TValor::Texto("2024-01-31T23:30:00.000Z"), TValor::Texto("m1"),
-                             TValor::Texto("Cobranza"), TValor::Texto("Pago de la cuenta"), TValor::Texto("EFECTIVO"),
-                             TValor::Real(150)});
+    movimiento.AppendRecord({TValor::Texto("2024-01-31T23:30:00.000Z"), TValor::Texto("m1"), TValor::Texto("Cobranza"),
+                             TValor::Texto("Pago de la cuenta"), TValor::Texto("EFECTIVO"), TValor::Real(150)});
   }
   ZonaHoraria zona_{"<-03>3"};
   TkbmMemTable movimiento;
@@ -43,10 +42,29 @@ TEST_F(Recibos, ReciboEscPosConCajonYFechaLocal) {
   ASSERT_EQ(lineas.size(), 24u);
   EXPECT_EQ(lineas[22].rfind("Impreso: ", 0), 0u);
   lineas[22] = "Impreso";
-  EXPECT_EQ(lineas, (std::vector<std::string>{s, " ", "RECIBO", "Caja 1", " ", s, "PUNTO DE VENTA: 0003",
-                                              "FECHA: 31/01/24 20:30:00", "ID: m1", " ", s, " ",
-                                              "Recibo por Cobranza", "Pago de la cuenta", "Medio de Pago: EFECTIVO",
-                                              s, " ", "TOTAL: $150.00", " ", " ", " ", " ", "Impreso",
+  EXPECT_EQ(lineas, (std::vector<std::string>{s,
+                                              " ",
+                                              "RECIBO",
+                                              "Caja 1",
+                                              " ",
+                                              s,
+                                              "PUNTO DE VENTA: 0003",
+                                              "FECHA: 31/01/24 20:30:00",
+                                              "ID: m1",
+                                              " ",
+                                              s,
+                                              " ",
+                                              "Recibo por Cobranza",
+                                              "Pago de la cuenta",
+                                              "Medio de Pago: EFECTIVO",
+                                              s,
+                                              " ",
+                                              "TOTAL: $150.00",
+                                              " ",
+                                              " ",
+                                              " ",
+                                              " ",
+                                              "Impreso",
                                               "Gracias por su compra"}));
 
   // Without the drawer the receipt opens with the justification; a row
@@ -57,8 +75,8 @@ TEST_F(Recibos, ReciboEscPosConCajonYFechaLocal) {
     sinFecha.AddFieldDef(c, TFieldType::ftString, 50);
   sinFecha.AddFieldDef("rImporte", TFieldType::ftFloat);
   sinFecha.CreateTable();
-  sinFecha.AppendRecord({TValor::Texto("m2"), TValor::Texto("Cobranza"), TValor::Texto(""), TValor::Texto("EFECTIVO"),
-                         TValor::Real(10)});
+  sinFecha.AppendRecord(
+      {TValor::Texto("m2"), TValor::Texto("Cobranza"), TValor::Texto(""), TValor::Texto("EFECTIVO"), TValor::Real(10)});
   ImprimirReciboPorPOS(sinFecha, "Ticketera");
   ASSERT_EQ(Trabajos().size(), 2u);
   EXPECT_EQ(Trabajos()[1].elementos.front(), escpos::AlinearIzquierda);
@@ -81,11 +99,11 @@ TEST_F(Recibos, ReciboTSPLDeTreceElementos) {
   ASSERT_EQ(e[12].rfind("TEXT 20,380,\"2\",0,1,1,\"Impreso: ", 0), 0u);
   e[12] = "Impreso";
   auto T = [](int y, const std::string& c) { return "TEXT 20," + std::to_string(y) + ",\"2\",0,1,1,\"" + c + "\"\n"; };
-  EXPECT_EQ(e, (TTrabajoImpresion{"SIZE 80 mm,39 mm\n", "REVERSE 0,5,600,25\n", T(40, ""), T(80, ""),
-                                  "BAR 0,100,600,5\n", T(120, "RECIBO - PUNTO DE VENTA 0003"),
-                                  T(160, "FECHA:   31/01/24 20:30:00"), T(200, "ID: m1"), T(240, "Recibo por Cobranza"),
-                                  T(280, "Medio de Pago: EFECTIVO"), T(300, "Pago de la cuenta"),
-                                  T(340, "TOTAL:     $150.00"), "Impreso", "PRINT 1,1\n"}));
+  EXPECT_EQ(e,
+            (TTrabajoImpresion{"SIZE 80 mm,39 mm\n", "REVERSE 0,5,600,25\n", T(40, ""), T(80, ""), "BAR 0,100,600,5\n",
+                               T(120, "RECIBO - PUNTO DE VENTA 0003"), T(160, "FECHA:   31/01/24 20:30:00"),
+                               T(200, "ID: m1"), T(240, "Recibo por Cobranza"), T(280, "Medio de Pago: EFECTIVO"),
+                               T(300, "Pago de la cuenta"), T(340, "TOTAL:     $150.00"), "Impreso", "PRINT 1,1\n"}));
 
   // Not installed, or a row without its date: nothing printed (the latter
   // raises).
@@ -95,7 +113,8 @@ TEST_F(Recibos, ReciboTSPLDeTreceElementos) {
   for (const char* c : {"sTipoMovCaja", "sObservacion", "sCondPago"}) sinFecha.AddFieldDef(c, TFieldType::ftString, 50);
   sinFecha.AddFieldDef("rImporte", TFieldType::ftFloat);
   sinFecha.CreateTable();
-  sinFecha.AppendRecord({TValor::Texto("m2"), TValor::Texto(""), TValor::Texto(""), TValor::Texto(""), TValor::Real(1)});
+  sinFecha.AppendRecord(
+      {TValor::Texto("m2"), TValor::Texto(""), TValor::Texto(""), TValor::Texto(""), TValor::Real(1)});
   EXPECT_ANY_THROW(ImprimirReciboPorTSPL(sinFecha, "Ticketera"));
   EXPECT_EQ(Trabajos().size(), 1u);
 }
@@ -106,8 +125,8 @@ TEST_F(Recibos, ElLenguajeSegunLaImpresora) {
     std::string protocolo;
     size_t trabajos;
     bool tspl;
-  } casos[] = {{false, "ESC/POS", 0, false}, {true, "ESC/POS", 1, false}, {true, "RASTER", 1, false},
-               {true, "TSPL", 1, true}};
+  } casos[] = {
+      {false, "ESC/POS", 0, false}, {true, "ESC/POS", 1, false}, {true, "RASTER", 1, false}, {true, "TSPL", 1, true}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.protocolo + (c.usar ? " usada" : ""));
     LocalPOS.UsarImpresoraPOS = c.usar;
@@ -129,9 +148,9 @@ TEST_F(Recibos, ReimpresionDelMovimientoGuardado) {
     bool usar;
     std::string protocolo, id;
     bool impreso;
-  } casos[] = {{true, "ESC/POS", "m1", true},        {true, "RASTER", "m2", true},  {true, "TSPL", "m1", false},
-               {false, "ESC/POS", "m1", false},      {true, "ESC/POS", "m9", false},
-               {true, "ESC/POS", "m1' OR '1'='1", false}};
+  } casos[] = {{true, "ESC/POS", "m1", true},  {true, "RASTER", "m2", true},
+               {true, "TSPL", "m1", false},    {false, "ESC/POS", "m1", false},
+               {true, "ESC/POS", "m9", false}, {true, "ESC/POS", "m1' OR '1'='1", false}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.protocolo + " " + c.id);
     LocalPOS.UsarImpresoraPOS = c.usar;
@@ -145,9 +164,9 @@ TEST_F(Recibos, ReimpresionDelMovimientoGuardado) {
   ASSERT_EQ(primero.size(), 11u);
   EXPECT_EQ(primero[3].rfind("FECHA : ", 0), 0u);
   primero[3] = "FECHA";
-  EXPECT_EQ(primero, (std::vector<std::string>{s, "MOVIMIENTO DE CAJA", "PV : 3", "FECHA", s, "Retiro",
-                                               "TOTAL:     $200.00", s, "Pago a proveedor",
-                                               "OPERADOR: cajero@empresa", s}));
+  EXPECT_EQ(primero,
+            (std::vector<std::string>{s, "MOVIMIENTO DE CAJA", "PV : 3", "FECHA", s, "Retiro", "TOTAL:     $200.00", s,
+                                      "Pago a proveedor", "OPERADOR: cajero@empresa", s}));
   EXPECT_EQ(Trabajos()[0].titulo, "Kestrova - Movimiento de Caja");
   EXPECT_FALSE(Contiene(LineasDelTrabajo(1), "Pago a proveedor")) << "an empty remark prints no line";
 }
@@ -158,8 +177,9 @@ TEST(SugerenciaDeError, SoloConElEstadoDePocoPapel) {
   } casos[] = {{"Status: Bit  5 Poco papel", "\n\nSugerencia: Revise que la impresora tenga papel suficiente."},
                {"Status: Bit 5 Poco papel", ""},
                {"", ""},
-               {"Error de impresora: Bit  5 Poco papel; Bit 7", "\n\nSugerencia: Revise que la impresora tenga papel "
-                                                               "suficiente."}};
+               {"Error de impresora: Bit  5 Poco papel; Bit 7",
+                "\n\nSugerencia: Revise que la impresora tenga papel "
+                "suficiente."}};
   for (const Caso& c : casos) EXPECT_EQ(SugerenciaDeError(c.error), c.sugerencia) << c.error;
 }
 

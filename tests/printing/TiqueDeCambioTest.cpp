@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "printing/DocumentosPrueba.h"
+#include "printing/uEnlacesImpresion.h"
 #include "printing/uTiqueDeCambio.h"
 
 namespace {
@@ -60,14 +61,37 @@ TEST_F(TiqueDeCambio, TextoCompletoSinPrecios) {
   vendedores.First();
   Linea("Ñoquis caseros", 1.5, 100, 150);
   Linea("Pan", 2, 10, 20);
-  const std::vector<std::string> esperado{
-      Guiones(), "TIQUE DE CAMBIO", "NO VALIDO COMO FACTURA", Guiones(), "Sucursal Centro", Guiones(),
-      "FECHA: ",  // the date follows
-      Guiones(), "Juan Perez", "Codigo:C001", "Calle 1", "Rosario", "Telefono: 341 555-0000", Guiones(),
-      "VENDEDOR : Gomez, Ana", Guiones(), "Cant. Descripcion", Guiones(), "1.5000 Ñoquis caseros", "",
-      "2.0000 Pan", "", Guiones(), "",  // the barcode's line
-      "020003000009", "REF: FCB 0003-00000009", "Gracias por su compra", "Cambios dentro de los 30 días", Guiones(),
-      "NO VALIDO COMO FACTURA", Guiones()};
+  const std::vector<std::string> esperado{Guiones(),
+                                          "TIQUE DE CAMBIO",
+                                          "NO VALIDO COMO FACTURA",
+                                          Guiones(),
+                                          "Sucursal Centro",
+                                          Guiones(),
+                                          "FECHA: ",  // the date follows
+                                          Guiones(),
+                                          "Juan Perez",
+                                          "Codigo:C001",
+                                          "Calle 1",
+                                          "Rosario",
+                                          "Telefono: 341 555-0000",
+                                          Guiones(),
+                                          "VENDEDOR : Gomez, Ana",
+                                          Guiones(),
+                                          "Cant. Descripcion",
+                                          Guiones(),
+                                          "1.5000 Ñoquis caseros",
+                                          "",
+                                          "2.0000 Pan",
+                                          "",
+                                          Guiones(),
+                                          "",  // the barcode's line
+                                          "020003000009",
+                                          "REF: FCB 0003-00000009",
+                                          "Gracias por su compra",
+                                          "Cambios dentro de los 30 días",
+                                          Guiones(),
+                                          "NO VALIDO COMO FACTURA",
+                                          Guiones()};
   auto lineas = DecodificarLineas(Unir(Tique("FCB", 9)));
   ASSERT_EQ(lineas.size(), esperado.size());
   EXPECT_EQ(lineas[6].rfind("FECHA: ", 0), 0u);
@@ -115,6 +139,48 @@ TEST_F(TiqueDeCambio, ImprimirSoloEnUnaImpresora) {
   TThread::EsperarLiberados();
   ASSERT_EQ(TrabajosSpool().size(), 1u);
   EXPECT_EQ(TrabajosSpool()[0]["content"], "Ticket de Cambio");
+}
+
+// The exchange tickets of a stored sale: its own items, customer, seller,
+// type and number, as many as the prompt says.
+TEST_F(TiqueDeCambio, ReimpresionDeUnaVentaGuardada) {
+  Sql("CREATE TABLE Ventas (id TEXT(36) PRIMARY KEY, idTipoDoc TEXT(3), idNumDoc INTEGER, idPVCAEA INTEGER, "
+      "idCliente TEXT(36), sCodVendedor TEXT(10));"
+      "CREATE TABLE VentasItems (id TEXT(36), idVenta TEXT(36), idNumLinea INTEGER, idProducto TEXT(36), "
+      "sConcepto TEXT(100), rCantidad REAL);"
+      "CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100));"
+      "CREATE TABLE Clientes (id TEXT(36) PRIMARY KEY, sRazonSocial TEXT(100), sCodCliente TEXT(10));"
+      "CREATE TABLE Vendedores (sCodVendedor TEXT(10), sApellido TEXT(50), sNombre TEXT(50));"
+      "INSERT INTO Ventas VALUES ('v1', 'FCB', 57, 0, 'k1', 'V2'), ('v2', 'FCA', 8, 12, 'k1', '');"
+      "INSERT INTO VentasItems VALUES ('i2', 'v1', 2, NULL, 'Envio', 1), ('i1', 'v1', 1, 'p1', 'x', 2);"
+      "INSERT INTO Productos VALUES ('p1', 'Yerba');"
+      "INSERT INTO Clientes VALUES ('k1', 'Maria Diaz', 'C7');"
+      "INSERT INTO Vendedores VALUES ('V1', 'Gomez', 'Ana'), ('V2', 'Lopez', 'Luis');");
+  LocalPOS.Impresora = "Ticketera";
+  LocalPOS.ImprimirTiqueDeCambio = true;
+  LocalPOS.PreguntarCantidadAImprimirTiqueDeCambio = true;
+  EnlacesImpresion.PedirCodigo = [](const std::string&, const std::string&, std::string& codigo, bool) {
+    codigo = "2";
+    return true;
+  };
+  std::vector<std::string> etiqueta;
+  ReimprimirTicketsDeCambio("v1", [&](const std::string& t) { etiqueta.push_back(t); });
+  ASSERT_EQ(Trabajos().size(), 2u);
+  const auto lineas = LineasDelTrabajo(1);
+  for (const char* texto :
+       {"Maria Diaz", "Codigo:C7", "VENDEDOR : Lopez, Luis", "2.0000 Yerba", "1.0000 Envio", "REF: FCB 0003-00000057"})
+    EXPECT_TRUE(Contiene(lineas, texto)) << texto;
+  EXPECT_LT(std::find(lineas.begin(), lineas.end(), "2.0000 Yerba"),
+            std::find(lineas.begin(), lineas.end(), "1.0000 Envio"));
+  EXPECT_EQ(etiqueta, (std::vector<std::string>{"Imprimiendo ticket de cambio", ""}));
+
+  ReimprimirTicketsDeCambio("v2");
+  EXPECT_TRUE(Contiene(LineasDelTrabajo(3), "REF: FCA 0012-00000008")) << "stored under CAEA";
+  EXPECT_FALSE(Contiene(LineasDelTrabajo(3), "VENDEDOR")) << "the sale has no seller";
+  EXPECT_THROW(ReimprimirTicketsDeCambio("v9' OR '1'='1"), Exception);
+  LocalPOS.ImprimirTiqueDeCambio = false;
+  ReimprimirTicketsDeCambio("v1");
+  EXPECT_EQ(Trabajos().size(), 4u);
 }
 
 class Vales : public BaseDocumentos {};

@@ -89,8 +89,7 @@ TEST_F(ValesCobro, VentaDeContadoImprimeValesYTiqueDeCambio) {
   EXPECT_EQ(Veces(impresos[1], "2.5000 Producto P2"), 1u);
   EXPECT_EQ(Veces(impresos[1], "REF: " + c->TipoComprobante + " 0003-00000001"), 1u);
   EXPECT_EQ(impresoras_->Trabajos()[1].titulo, "Kestrova - Documento");
-  EXPECT_EQ(etiqueta,
-            (std::vector<std::string>{"Imprimiendo vale", "", "Imprimiendo ticket de cambio", ""}));
+  EXPECT_EQ(etiqueta, (std::vector<std::string>{"Imprimiendo vale", "", "Imprimiendo ticket de cambio", ""}));
 }
 
 TEST_F(ValesCobro, CantidadDeTiquesDeCambioPreguntada) {
@@ -130,7 +129,8 @@ TEST_F(ValesCobro, ErrorDelValeSeMuestraYLaVentaSigue) {
   Efectivo(10);
   auto c = CobroConEtiqueta();
   ASSERT_TRUE(c->CerrarFactura());
-  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|No se puede imprimir comanda. Error: \nLa impresora no responde"});
+  EXPECT_EQ(mensajes,
+            std::vector<std::string>{"Error|No se puede imprimir comanda. Error: \nLa impresora no responde"});
   EXPECT_EQ(Cuenta("Ventas"), 1);
   EXPECT_EQ(etiqueta, (std::vector<std::string>{"Imprimiendo vale", ""}));
   EXPECT_FALSE(ImpresionEnCurso());
@@ -202,8 +202,8 @@ TEST_F(ValesCobro, CuponDeMercadoPagoTrasGuardarLaVenta) {
     etiqueta.clear();
     auto c = CobroConEtiqueta();
     ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
-    EXPECT_EQ(consultas, caso.activado ? std::vector<std::string>{"cliente|secreto|pago-77"}
-                                       : std::vector<std::string>{});
+    EXPECT_EQ(consultas,
+              caso.activado ? std::vector<std::string>{"cliente|secreto|pago-77"} : std::vector<std::string>{});
     ASSERT_EQ(impresoras_->Trabajos().size() - antes, caso.impreso ? 1u : 0u);
     if (caso.impreso) {
       const std::string separador = "- - - - - - - - - - - -";
