@@ -155,6 +155,7 @@ void ImprimirVale(TDataSet& renglones, const std::string& tipo, int32_t numero, 
                   const TDataSet* vendedores) {
   if (impresora == kSinImpresora) return;
   const TTrabajoImpresion t = GenerarTextoVale(renglones, tipo, numero, vendedores);
+  if (t.size() <= 1) return;  // no unit sold: the character table alone
   EnviarTrabajoDeImpresion(impresora, "Vale", "Vale", t, true, false, true);
 }
 

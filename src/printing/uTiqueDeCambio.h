@@ -54,7 +54,7 @@ TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo,
                                    const TDataSet* vendedores = nullptr);
 
 // All vouchers of the sale as one job, label and title word "Vale"; nothing
-// for "<Ninguna>". Errors of a system printer reach the caller.
+// for "<Ninguna>" or a sale without a unit to give a voucher for. Errors of a system printer reach the caller.
 void ImprimirVale(TDataSet& renglones, const std::string& tipo, int32_t numero, const std::string& impresora,
                   const TDataSet* vendedores = nullptr);
 

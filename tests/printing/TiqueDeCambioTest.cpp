@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "printing/DocumentosPrueba.h"
+#include "support/CapturadorTCP.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uTiqueDeCambio.h"
 
@@ -127,7 +128,9 @@ TEST_F(TiqueDeCambio, ClienteLogoYModoDeFacturacion) {
   }
 }
 
-TEST_F(TiqueDeCambio, ImprimirSoloEnUnaImpresora) {
+// To a system printer as a raw job; to a network printer through the spool
+// folder and the spooler to the printer's raw port.
+TEST_F(TiqueDeCambio, ImprimirEnCadaClaseDeImpresora) {
   Linea("Pan", 1, 10, 10);
   ImprimirTicketDeCambio(renglones, &clientes, &vendedores, "FCB", 1, false, kSinImpresora);
   EXPECT_TRUE(Trabajos().empty());
@@ -135,10 +138,22 @@ TEST_F(TiqueDeCambio, ImprimirSoloEnUnaImpresora) {
   ASSERT_EQ(Trabajos().size(), 1u);
   EXPECT_EQ(Trabajos()[0].titulo, "Kestrova - Documento");
   EXPECT_TRUE(Trabajos()[0].conImpresionEnCurso);
-  ImprimirTicketDeCambio(renglones, &clientes, &vendedores, "FCB", 1, false, "127.0.0.1");
+
+  CapturadorTCP capturador;
+  LocalPOS.PuertoImpresorasRed = capturador.Puerto();
+  ImprimirTicketDeCambio(renglones, &clientes, &vendedores, "FCB", 57, false, "127.0.0.1");
   TThread::EsperarLiberados();
   ASSERT_EQ(TrabajosSpool().size(), 1u);
   EXPECT_EQ(TrabajosSpool()[0]["content"], "Ticket de Cambio");
+  TSpooler spooler(true, 4u << 20);
+  spooler.EsperaTrasEnvioMs = 5;
+  spooler.EsperaFalloMs = 5;
+  spooler.ProcesarCola();
+  ASSERT_TRUE(capturador.Esperar(1));
+  const TicketImpreso impreso = DecodificarTicket(capturador.Recibidos()[0]);
+  ASSERT_EQ(impreso.codigosBarras.size(), 1u);
+  EXPECT_EQ(impreso.codigosBarras[0].datos, "020003000057");
+  EXPECT_TRUE(Contiene(impreso.Textos(), "REF: FCB 0003-00000057"));
 }
 
 // The exchange tickets of a stored sale: its own items, customer, seller,

@@ -135,13 +135,30 @@ TEST_F(ValesCobro, ErrorDelValeSeMuestraYLaVentaSigue) {
   EXPECT_EQ(etiqueta, (std::vector<std::string>{"Imprimiendo vale", ""}));
   EXPECT_FALSE(ImpresionEnCurso());
 
+  // The exchange ticket's error is the checkout's to handle: the sale stays
+  // stored and the label is cleared.
+  LocalPOS.ImprimirValePorProductoIndividual = false;
+  LocalPOS.ImprimirTiqueDeCambio = true;
+  mensajes.clear();
+  etiqueta.clear();
+  Efectivo(10);
+  auto conTique = CobroConEtiqueta();
+  EXPECT_FALSE(conTique->CerrarFactura());
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|Error al Cobrar la Venta: \nLa impresora no responde"});
+  EXPECT_TRUE(conTique->ComprobanteGuardado());
+  EXPECT_EQ(etiqueta.front(), "Imprimiendo ticket de cambio");
+  EXPECT_EQ(etiqueta.back(), "");
+  LocalPOS.ImprimirTiqueDeCambio = false;
+
   // An unattended checkout (a re-issue) prints no vouchers and asks nothing.
   impresoras_->falla = false;
   mensajes.clear();
   auto desatendido = Cobro();
   desatendido->SinPreguntas = true;
+  LocalPOS.ImprimirValePorProductoIndividual = true;
+  const size_t antes = impresoras_->Trabajos().size();
   ImprimirVales(*desatendido);
-  EXPECT_EQ(impresoras_->Trabajos().size(), 1u);
+  EXPECT_EQ(impresoras_->Trabajos().size(), antes);
   EXPECT_TRUE(mensajes.empty());
 }
 
