@@ -66,13 +66,7 @@ TTrabajoImpresion GenerarTextoPresupuesto(TDataSet& renglones, const TDataSet* c
   auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
 
   t.push_back(LogoEscPos());
-  for (const std::string& e :
-       {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo, escpos::AlinearCentro, guiones})
-    t.push_back(e);
-  linea("PRESUPUESTO");
-  linea("NO VALIDO COMO FACTURA");
-  t.push_back(guiones);
-  t.push_back(escpos::AlinearIzquierda);
+  AgregarTituloNoFiscal(t, "PRESUPUESTO");
   t.push_back("FECHA: " + FechaHoraTicket(Now()) + "\n");
   t.push_back(escpos::AlinearIzquierda);
   t.push_back(guiones);

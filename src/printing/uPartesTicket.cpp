@@ -74,6 +74,14 @@ std::string LogoEscPos() {
   return escpos::Inicializar + imagen;
 }
 
+void AgregarTituloNoFiscal(TTrabajoImpresion& t, const std::string& titulo) {
+  const std::string guiones = LineaDeGuiones(AnchoLineaTicket());
+  for (const std::string& e : {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo,
+                               escpos::AlinearCentro, guiones, ConvertirACodigoImpresora(titulo) + "\n",
+                               std::string("NO VALIDO COMO FACTURA\n"), guiones, escpos::AlinearIzquierda})
+    t.push_back(e);
+}
+
 void AgregarEncabezados(TTrabajoImpresion& t, bool convertir) {
   const TrecPOS& p = LocalPOS;
   AgregarLineas(t, {&p.sEncabezado1, &p.sEncabezado2, &p.Encabezado1, &p.Encabezado2}, convertir);

@@ -47,6 +47,11 @@ inline const std::string kSeparadorTicket = "- - - - - - - - - - - -\n";
 // when there is no logo).
 std::string LogoEscPos();
 
+// The head of a non-fiscal document of the ticket printer: the character
+// table, left, bold off, centre, a dash line of W, the title and
+// "NO VALIDO COMO FACTURA", a dash line, left.
+void AgregarTituloNoFiscal(TTrabajoImpresion& t, const std::string& titulo);
+
 // The header lines sEncabezado1, sEncabezado2 (company) and Encabezado1,
 // Encabezado2 (settings) that are not empty, each with its LF; converted to
 // the printer's code page when `convertir`.

@@ -60,13 +60,7 @@ TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet
   auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
 
   if (!pos.sLogo.empty() && !EsNoFiscal(tipo)) t.push_back(LogoEscPos());
-  for (const std::string& e :
-       {ComandoTablaDeCaracteres(), escpos::AlinearIzquierda, escpos::NegritaNo, escpos::AlinearCentro, guiones})
-    t.push_back(e);
-  linea("TIQUE DE CAMBIO");
-  linea("NO VALIDO COMO FACTURA");
-  t.push_back(guiones);
-  t.push_back(escpos::AlinearIzquierda);
+  AgregarTituloNoFiscal(t, "TIQUE DE CAMBIO");
   AgregarEncabezados(t, true);
   t.push_back(guiones);
   t.push_back("FECHA: " + FechaHoraTicket(Now()) + "\n");

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "printing/DocumentosPrueba.h"
-#include "support/CapturadorTCP.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uTiqueDeCambio.h"
+#include "support/CapturadorTCP.h"
 
 namespace {
 
