@@ -23,9 +23,16 @@ class Recibos : public BaseDocumentos {
     movimiento.CreateTable();
     movimiento.AppendRecord({TValor::Texto("2024-01-31T23:30:00.000Z"), TValor::Texto("m1"), TValor::Texto("Cobranza"),
                              TValor::Texto("Pago de la cuenta"), TValor::Texto("EFECTIVO"), TValor::Real(150)});
+    // Another movement, from a table without the date column.
+    for (const char* c : {"id", "sTipoMovCaja", "sObservacion", "sCondPago"})
+      sinFecha.AddFieldDef(c, TFieldType::ftString, 50);
+    sinFecha.AddFieldDef("rImporte", TFieldType::ftFloat);
+    sinFecha.CreateTable();
+    sinFecha.AppendRecord({TValor::Texto("m2"), TValor::Texto("Cobranza"), TValor::Texto(""), TValor::Texto("EFECTIVO"),
+                           TValor::Real(10)});
   }
   ZonaHoraria zona_{"<-03>3"};
-  TkbmMemTable movimiento;
+  TkbmMemTable movimiento, sinFecha;
 };
 
 TEST_F(Recibos, ReciboEscPosConCajonYFechaLocal) {
@@ -70,13 +77,6 @@ TEST_F(Recibos, ReciboEscPosConCajonYFechaLocal) {
   // Without the drawer the receipt opens with the justification; a row
   // without a date prints the moment of printing.
   LocalPOS.AbrirCajonDeDinero = false;
-  TkbmMemTable sinFecha;
-  for (const char* c : {"id", "sTipoMovCaja", "sObservacion", "sCondPago"})
-    sinFecha.AddFieldDef(c, TFieldType::ftString, 50);
-  sinFecha.AddFieldDef("rImporte", TFieldType::ftFloat);
-  sinFecha.CreateTable();
-  sinFecha.AppendRecord(
-      {TValor::Texto("m2"), TValor::Texto("Cobranza"), TValor::Texto(""), TValor::Texto("EFECTIVO"), TValor::Real(10)});
   ImprimirReciboPorPOS(sinFecha, "Ticketera");
   ASSERT_EQ(Trabajos().size(), 2u);
   EXPECT_EQ(Trabajos()[1].elementos.front(), escpos::AlinearIzquierda);
@@ -108,13 +108,6 @@ TEST_F(Recibos, ReciboTSPLDeTreceElementos) {
   // Not installed, or a row without its date: nothing printed (the latter
   // raises).
   ImprimirReciboPorTSPL(movimiento, "127.0.0.1x");
-  TkbmMemTable sinFecha;
-  sinFecha.AddFieldDef("id", TFieldType::ftString, 50);
-  for (const char* c : {"sTipoMovCaja", "sObservacion", "sCondPago"}) sinFecha.AddFieldDef(c, TFieldType::ftString, 50);
-  sinFecha.AddFieldDef("rImporte", TFieldType::ftFloat);
-  sinFecha.CreateTable();
-  sinFecha.AppendRecord(
-      {TValor::Texto("m2"), TValor::Texto(""), TValor::Texto(""), TValor::Texto(""), TValor::Real(1)});
   EXPECT_ANY_THROW(ImprimirReciboPorTSPL(sinFecha, "Ticketera"));
   EXPECT_EQ(Trabajos().size(), 1u);
 }
