@@ -343,6 +343,9 @@ class TCobrarVenta {
   template <typename Opciones>
   void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
   void AplicarStockEnMemoria();
+  // The Mercado Pago payment coupons of the stored voucher
+  // (EnlacesCobro.ImprimirCuponPago), one per Mercado Pago payment line.
+  void ImprimirCuponesMercadoPago();
   // Issues and saves the voucher (type and number, kitchen order, fiscal
   // printer and e-invoice, the three saving steps); nothing of it stays in
   // the database when it fails.

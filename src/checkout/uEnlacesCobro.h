@@ -58,6 +58,11 @@ struct TEnlacesCobro {
   // The prints after a voucher is saved (ticket copies, per-product and
   // exchange tickets, current-account copy). Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> ImprimirDespuesDeGuardar;
+  // The Mercado Pago payment coupon of one payment (its id), called once
+  // per Mercado Pago payment line after the voucher's commit when the
+  // setting ImprimirCuponPago is on. Its errors are logged and the sale
+  // goes on. Empty: nothing.
+  std::function<void(TCobrarVenta& cobro, const std::string& idPago)> ImprimirCuponPago;
   // The counter order of the kitchen for a sale with kitchen products,
   // created before the voucher is issued. Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> CrearComanda;

@@ -461,6 +461,21 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
   idGuardado_ = IdVenta;
   guardado_ = true;
   AplicarStockEnMemoria();
+  ImprimirCuponesMercadoPago();
+}
+
+void TCobrarVenta::ImprimirCuponesMercadoPago() {
+  if (!LocalPOS.ImprimirCuponPago || !EnlacesCobro.ImprimirCuponPago) return;
+  for (const auto& p : ListaTarjetas) {
+    if (p->Tipo != "mercadopago" || EsBlanco(p->Referencia)) continue;
+    // The voucher is stored: a coupon that cannot be printed must not undo
+    // it nor stop its ticket.
+    try {
+      EnlacesCobro.ImprimirCuponPago(*this, p->Referencia);
+    } catch (const std::exception& e) {
+      LogErrorRutina("GuardarMovimientoDeCajaMain/ImprimirCuponMercadoPago", e.what());
+    }
+  }
 }
 
 void TCobrarVenta::AplicarStockEnMemoria() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the printing library needs from outside itself: the operating
-// system's printers and the e-invoice subsystem's QR address. One struct, one
-// global instance, installed by the shell at start-up
+// system's printers, the e-invoice subsystem's QR address, the payments
+// subsystem's Mercado Pago voucher text and the numeric prompt of ui. One
+// struct, one global instance, installed by the shell at start-up
 // (shell/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it. Tests set the
@@ -41,5 +42,16 @@ struct TEnlacesImpresion {
   // The tax agency's QR address of a stored sale (the e-invoice subsystem).
   // May raise. Empty: a reprint carries no QR code (logged).
   std::function<std::string(const TDatosQRComprobante&)> URLQRFactura;
+  // The Mercado Pago voucher text of a payment (the payments subsystem: an
+  // access token with the company's credentials, then the payment's
+  // voucher); "" when there is no token or no text. May raise. Empty: no
+  // payment coupon.
+  std::function<std::string(const std::string& clientId, const std::string& clientSecret, const std::string& idPago)>
+      ComprobantePagoMercadoPago;
+  // The numeric code prompt (caption, text, the entry, shown in clear or
+  // masked); true when confirmed, the entry left in `codigo`. Empty: not
+  // confirmed.
+  std::function<bool(const std::string& caption, const std::string& texto, std::string& codigo, bool enmascarado)>
+      PedirCodigo;
 };
 extern TEnlacesImpresion EnlacesImpresion;

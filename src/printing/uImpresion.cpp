@@ -129,13 +129,21 @@ void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraT
 
 void ImprimirPruebaTSPL(const std::string& impresora) {
   if (LocalPOS.iTipoPV <= 0) return;
-  auto texto = [](int x, int y, const std::string& contenido) {
-    return "TEXT " + std::to_string(x) + "," + std::to_string(y) + ",\"2\",0,1,1,\"" + contenido + "\"\n";
-  };
-  EnviarTrabajoTSPL(
-      impresora, "Documento",
-      {"CLS\n", "GAP 0,0\n", texto(20, 10, "          NO VALIDO COMO FACTURA "), "REVERSE 0,5,600,25\n",
-       texto(20, 40, LocalPOS.Encabezado1), texto(20, 60, LocalPOS.Encabezado2), "BAR 0,85,600,5\n", "PRINT 1,1\n"});
+  EnviarTrabajoTSPL(impresora, "Documento",
+                    {"CLS\n", "GAP 0,0\n", TextoTSPL(20, 10, "          NO VALIDO COMO FACTURA "),
+                     "REVERSE 0,5,600,25\n", TextoTSPL(20, 40, LocalPOS.Encabezado1),
+                     TextoTSPL(20, 60, LocalPOS.Encabezado2), "BAR 0,85,600,5\n", "PRINT 1,1\n"});
+}
+
+std::string TextoTSPL(int32_t x, int32_t y, const std::string& contenido) {
+  std::string r = "TEXT " + std::to_string(x) + "," + std::to_string(y) + ",\"2\",0,1,1,\"";
+  for (const char c : contenido) {
+    if (c == '"')
+      r += "\\[\"]";
+    else
+      r += c;
+  }
+  return r + "\"\n";
 }
 
 void AbrirCajon(const std::string& impresora) {

@@ -114,6 +114,11 @@ void EnviarTrabajoDeImpresion(const std::string& impresora, const std::string& e
 // an installed printer. Errors of the printer reach the caller.
 void EnviarTrabajoTSPL(const std::string& impresora, const std::string& palabraTitulo, const TTrabajoImpresion& lineas);
 
+// A TSPL text row at (x, y) in font "2", unrotated, scale 1 by 1, with its
+// LF: TEXT x,y,"2",0,1,1,"content". A double quote of the content is sent
+// as \["], the printer's escape for it, so data cannot end the text early.
+std::string TextoTSPL(int32_t x, int32_t y, const std::string& contenido);
+
 // The TSPL test label (point of sale configured and an installed printer
 // only): "NO VALIDO COMO FACTURA" on a dark band, the two header settings
 // as they are and a rule; title word "Documento"; ImpresionEnCurso is not

@@ -35,6 +35,7 @@
 #include "printing/uEnlacesImpresion.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
+#include "printing/uCupones.h"
 #include "printing/uImpresion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
@@ -70,6 +71,7 @@
 #include "ui/uDialogosUI.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
+#include "ui/uInputnumbercode.h"
 #include "ui/uLogoEmpresaUI.h"
 #include "ui/uMessageDlg.h"
 
@@ -597,6 +599,8 @@ void InstalarEnlaces() {
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  EnlacesImpresion.ComprobantePagoMercadoPago = ComprobantePagoMercadoPagoProvisorio;
+  EnlacesImpresion.PedirCodigo = PedirCodigo;
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
@@ -703,6 +707,7 @@ void InstalarEnlaces() {
   EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
   EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.ImprimirCuponPago = ImprimirCuponMercadoPagoDeCobro;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };

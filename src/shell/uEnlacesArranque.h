@@ -72,6 +72,8 @@
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
+//   ComprobantePagoMercadoPago             interim: no Mercado Pago client yet, no voucher text
+//   PedirCodigo                            PedirCodigo, the numeric keypad (ui)
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
@@ -160,6 +162,7 @@
 //   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
 //   EmitirAntesDeGuardar                   interim: no fiscal printer or e-invoice step yet, nothing
 //   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
+//   ImprimirCuponPago                      ImprimirCuponMercadoPagoDeCobro (printing)
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
 //   ProveedoresPago                        interim: no payment terminals or wallets yet, none
@@ -250,7 +253,7 @@ inline constexpr std::array kEnlacesAccesoRapido = {
 
 inline constexpr std::array kEnlacesCobro = {
     "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
-    "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "CrearComanda", "CerrarPedidoYComanda",
+    "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "ImprimirCuponPago", "CrearComanda", "CerrarPedidoYComanda",
     "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente",
 };
 
@@ -258,7 +261,7 @@ inline constexpr std::array kEnlacesEinvoice = {
     "MostrarMensaje",
 };
 inline constexpr std::array kEnlacesImpresion = {
-    "ImpresorasSistema", "URLQRFactura",
+    "ImpresorasSistema", "URLQRFactura", "ComprobantePagoMercadoPago", "PedirCodigo",
 };
 inline constexpr std::array kEnlacesConfiguracion = {
     "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",

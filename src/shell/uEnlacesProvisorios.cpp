@@ -166,6 +166,11 @@ std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(cons
   return nullptr;
 }
 
+std::string ComprobantePagoMercadoPagoProvisorio(const std::string&, const std::string&, const std::string& idPago) {
+  Registrar("sin cliente de Mercado Pago, el pago " + idPago + " no tiene cupon");
+  return {};
+}
+
 bool LoginAfipWSFEProvisorio() {
   Registrar("sin facturación electrónica, LoginAfipWSFE no se intenta");
   return false;

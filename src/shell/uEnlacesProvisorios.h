@@ -69,6 +69,10 @@ std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(cons
                                                                             const std::string& accessToken,
                                                                             const std::string& userId);
 bool LoginAfipWSFEProvisorio();
+// No Mercado Pago client yet: no payment has a voucher text, so no payment
+// coupon is printed (logged).
+std::string ComprobantePagoMercadoPagoProvisorio(const std::string& clientId, const std::string& clientSecret,
+                                                 const std::string& idPago);
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
 // No browser download and no main window servers yet (each logged).

@@ -81,6 +81,8 @@ inline std::string Unir(const TTrabajoImpresion& t) {
 //   - ESC * 33 stripes of one width, one after the other, are one picture;
 //   - GS ( k stores QR data (fn 80), its module size (67) and error-correction
 //     level (69), and prints the symbol (81);
+//   - GS k m prints a barcode of the data up to NUL (GS H, GS h and GS w,
+//     its text position, height and module width, are taken out);
 //   - the other commands of the tickets (ESC E, ESC 3, ESC p, GS !, GS V)
 //     are taken out. Any other command fails the test.
 // Text comes back as UTF-8, each line with the justification it printed with.
@@ -98,8 +100,13 @@ struct SimboloQRImpreso {
   char nivel = 'L';  // 'L', 'M', 'Q', 'H' (printer default L)
   char alineacion = 'I';
 };
+struct CodigoBarrasImpreso {
+  int sistema = 0;  // GS k m: 5 is ITF
+  std::string datos;
+};
 struct TicketImpreso {
   std::vector<LineaImpresa> lineas;
+  std::vector<CodigoBarrasImpreso> codigosBarras;
   std::vector<ImagenImpresa> imagenes;
   std::vector<SimboloQRImpreso> simbolos;
   std::vector<std::string> Textos() const {
@@ -188,8 +195,13 @@ inline TicketImpreso DecodificarTicket(const std::string& b) {
       }
     } else if (c == 0x1D && i + 1 < b.size()) {
       const char k = b[i + 1];
-      if (k == '!') {
+      if (k == '!' || k == 'H' || k == 'h' || k == 'w') {
         i += 3;
+      } else if (k == 'k') {
+        // A barcode: system m, then its data up to NUL.
+        const size_t fin = b.find('\0', i + 3);
+        t.codigosBarras.push_back({u(i + 2), b.substr(i + 3, fin == std::string::npos ? std::string::npos : fin - i - 3)});
+        i = fin == std::string::npos ? b.size() : fin + 1;
       } else if (k == 'V') {
         i += 4;
       } else if (k == '(' && u(i + 2) == 'k') {
