@@ -65,7 +65,9 @@ class THiloCobro;
 struct TVentaACobrar;
 
 // A document is being printed or invoiced: the print routines and the
-// e-invoice request set it for their length and clear it; the checkout
+// e-invoice request set it for their length and clear it (it is the
+// printing library's ImpresionEnCurso, taken with TTomaImpresionEnCurso,
+// printing/uImpresion.h); the checkout
 // clears it when it rolls a voucher back or stops waiting for a worker, so
 // the next document is not refused as busy. While it is set the checkout
 // shows no e-invoice progress text.
@@ -291,6 +293,12 @@ class TCobrarVenta {
   // with nothing changed.
   void ActualizarVentaConvertida();
   bool EsFacturaElectronica() const;
+  // A counter order must be made for the kitchen (EnlacesCobro.CrearComanda):
+  // a sale voucher at the counter that closes no order, with "/UsarKVS" or
+  // "/UsarImpresoraPOSComanda" on, and a line whose product (dsProductos, by
+  // id) has a kitchen tag: its iTag, else its family's (Familias), or its
+  // iTag2 where the table has it. An unreadable family counts as no tag.
+  bool HayProductosParaComanda();
 
   // ---- Saving (one transaction, committed by GuardarMovimientoDeCajaMain).
   void GuardarVentasMain();

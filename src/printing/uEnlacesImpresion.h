@@ -1,6 +1,7 @@
 #pragma once
 // What the printing library needs from outside itself: the operating
-// system's printers and the e-invoice subsystem's QR address. One struct, one
+// system's printers, the e-invoice subsystem's QR address and the fiscal
+// printers. One struct, one
 // global instance, installed by the shell at start-up
 // (shell/uEnlacesArranque.h) on the main thread before any thread runs.
 //
@@ -13,6 +14,7 @@
 
 #include "platform/Currency.h"
 
+class IImpresoraFiscalCobro;
 class IImpresorasSistema;
 
 // What the invoice QR of a stored sale is made from.
@@ -41,5 +43,9 @@ struct TEnlacesImpresion {
   // The tax agency's QR address of a stored sale (the e-invoice subsystem).
   // May raise. Empty: a reprint carries no QR code (logged).
   std::function<std::string(const TDatosQRComprobante&)> URLQRFactura;
+  // The fiscal printers of the checkout (printing/uImpresoraFiscalCobro.h).
+  // Empty, or null: none, and every fiscal print raises before the voucher
+  // is saved.
+  std::function<IImpresoraFiscalCobro*()> ImpresoraFiscal;
 };
 extern TEnlacesImpresion EnlacesImpresion;

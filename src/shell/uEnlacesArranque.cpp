@@ -36,6 +36,8 @@
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/uImpresion.h"
+#include "printing/uImpresoraFiscalCobro.h"
+#include "printing/uImprimirCobro.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/screens/uPanelClienteVenta.h"
@@ -597,6 +599,9 @@ void InstalarEnlaces() {
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
+  // No fiscal-printer driver yet: every fiscal print refuses before the
+  // voucher is saved.
+  EnlacesImpresion.ImpresoraFiscal = []() -> IImpresoraFiscalCobro* { return nullptr; };
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
@@ -697,12 +702,10 @@ void InstalarEnlaces() {
   EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
     throw Exception("La factura electrónica todavía no está disponible en este puesto.");
   };
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
-    throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
-  };
+  EnlacesCobro.EjecutarTrabajoImpresion = EjecutarTrabajoImpresionFiscal;
   EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
-  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
-  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
+  EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
