@@ -16,6 +16,7 @@
 //                                                PrepararImportesCobro
 //   voucher identity                             InicializarComprobante,
 //                                                DeterminarTipoComprobante
+//   kitchen order                                HayProductosParaComanda
 //   exchange                                     SepararRenglonesCambio,
 //                                                CalcularTotalesRenglones
 //   saving (uGuardarVenta.cpp)                   GuardarVentasMain,

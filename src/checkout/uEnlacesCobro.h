@@ -58,8 +58,8 @@ struct TEnlacesCobro {
   // The prints after a voucher is saved (ticket copies, per-product and
   // exchange tickets, current-account copy). Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> ImprimirDespuesDeGuardar;
-  // The counter order of the kitchen for a sale with kitchen products,
-  // created before the voucher is issued. Empty: nothing.
+  // The counter order of the kitchen, created before the voucher is issued,
+  // only when TCobrarVenta::HayProductosParaComanda. Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> CrearComanda;
   // The closing steps of a sale voucher after the loyalty points: the order
   // it closes, the kitchen ticket and the CliSiTef sale report. Their

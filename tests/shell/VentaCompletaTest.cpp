@@ -22,12 +22,14 @@
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
 #include "platform/TkbmMemTable.h"
+#include "printing/ImpresionPrueba.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "support/CapturadorTCP.h"
 #include "ui/uPanelPersonalizable.h"
 
 namespace {
@@ -199,6 +201,166 @@ TEST_F(VentaCompleta, BotonesDelPanelDeLaVentana) {
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
 
   std::tie(LocalPOS.RangoDeMesas, LocalPOS.RangoDeMesasDesde, LocalPOS.RangoDeMesasHasta) = rango;
+  v->FormClose();
+}
+
+// The same sale with the ticket printer a network address: the voucher goes
+// out as one spool job, and the spooler delivers it to the printer's port,
+// where its bytes decode into this sale's plain ticket.
+TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(2000);
+    form.Vuelto = Currency::FromInt(2000) - form.TotalACobrar;
+    return true;
+  };
+
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(LocalPOS.iTipoPV, 1) << "the demo company prints plain tickets";
+  CapturadorTCP impresora;
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.Impresora = "127.0.0.1";
+  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.TipoImpresion = 1;
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  LocalPOS.CantidadDeCopias = 1;
+
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "7790000001014");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 3) << (mensajes_.empty() ? "" : mensajes_.back());
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+
+  TThread::EsperarLiberados();
+  const auto trabajos = TrabajosSpool();
+  ASSERT_EQ(trabajos.size(), 1u);
+  EXPECT_EQ(trabajos[0]["content"], "Comprobante");
+  EXPECT_EQ(trabajos[0]["host"], "127.0.0.1");
+  TSpooler spooler(true, 4u << 20);
+  spooler.EsperaTrasEnvioMs = 5;
+  spooler.EsperaFalloMs = 5;
+  spooler.ProcesarCola();
+  ASSERT_TRUE(impresora.Esperar(1));
+  ASSERT_EQ(impresora.Recibidos().size(), 1u);
+  std::vector<std::string> lineas = DecodificarLineas(impresora.Recibidos()[0]);
+  // The time of the sale, then the rest exactly: a plain ticket carries no
+  // voucher number.
+  ASSERT_GT(lineas.size(), 5u);
+  EXPECT_EQ(lineas[5].rfind("FECHA: ", 0), 0u) << lineas[5];
+  lineas[5] = "FECHA:";
+  const std::string guiones(42, '-');
+  const std::vector<std::string> esperado{
+      guiones,
+      "NO VALIDO COMO FACTURA",
+      guiones,
+      "Kestrova Demo S.A.",
+      guiones,
+      "FECHA:",
+      guiones,
+      "Consumidor Final",
+      "Codigo:0",
+      "Calle 100",
+      "Cordoba",
+      guiones,
+      "VENDEDOR : Gomez, Laura",
+      guiones,
+      "Cant./Precio Unit.                Importe",
+      " Descripcion",
+      guiones,
+      "1.0000 X 287.00                     287.00",
+      " Arroz largo fino 1 kg            (21.00)",
+      "1.0000 X 424.00                     424.00",
+      " Fideos tirabuzon 500 g           (21.00)",
+      "1.0000 X 561.50                     561.50",
+      " Harina 000 1 kg                  (21.00)",
+      guiones,
+      "SUBTOTAL SIN DESCUENTOS:         $1,272.50",
+      " ",
+      "TOTAL:     $1,272.50",
+      " ",
+      guiones,
+      "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR",
+      "IVA CONTENIDO:                     $220.85",
+      "OTROS IMP. NAC. INDIRECTOS:          $0.00",
+      "RECIBI(MOS)",
+      "EFECTIVO:           $2,000.00",
+      "SU VUELTO:          $727.50",
+      guiones,
+      "Gracias por su compra",
+      guiones,
+      "NO VALIDO COMO FACTURA",
+      guiones,
+  };
+  EXPECT_EQ(lineas, esperado);
+  v->FormClose();
+}
+
+// A point of sale that invoices through a fiscal printer: the checks refuse
+// manual printing, and with the printer configured the voucher stops where
+// the fiscal printer would print it (no driver yet); nothing is stored and
+// the sale stays on the screen.
+TEST_F(VentaCompleta, ConImpresoraFiscalNadaSeGuardaAntesDeImprimir) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    return true;
+  };
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  LocalPOS.iTipoPV = 2;
+  LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
+  LocalPOS.PuertoSerial = "/dev/ttyS0";
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 2);
+  for (const auto& [tipoImpresion, error] :
+       {std::pair{0, "No se puede utilizar la impresión manual con impresoras fiscales."},
+        {1, "La impresora fiscal todavía no está disponible en este puesto."}}) {
+    LocalPOS.TipoImpresion = tipoImpresion;
+    mensajes_.clear();
+    ListaTarjetas.clear();
+    QTest::keyClick(p->edtProducto, Qt::Key_F10);
+    EXPECT_EQ(mensajes_, std::vector<std::string>{std::string("Error|Error al Cobrar la Venta: \n") + error});
+    EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 0);
+    EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovCaja", ""), 0);
+    EXPECT_EQ(p->Venta().CantidadRenglones(), 2);
+    EXPECT_FALSE(DocumentoEnCurso);
+  }
   v->FormClose();
 }
 
