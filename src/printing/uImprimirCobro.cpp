@@ -7,6 +7,7 @@
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -272,10 +273,7 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
     qr.TipoDoc = c.TipoComprobante;
     qr.CUITCliente = cl.sCUIT;
     qr.DNICliente = cl.sDocumento;
-    const PartesFecha p = DecodificarFechaHora(d.Fecha);
-    char fecha[16];
-    std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
-    qr.Fecha = fecha;
+    qr.Fecha = FechaDiaISO(d.Fecha);
     qr.PuntoDeVenta = c.UsaCAEA ? LocalPOS.IdPVCAEAActual.Get() : LocalPOS.IdPVActual;
     qr.Numero = c.NumeroComprobante;
     qr.Importe = c.Total;

@@ -1,6 +1,5 @@
 #include "printing/uImprimirComprobante.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "core/globales.h"
@@ -147,10 +146,7 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
       qr.DNICliente = d.Cliente.sDocumento;
       const std::string carga = Texto(venta, "fcarga");
       const TDateTime fechaQR = carga.empty() ? d.Fecha : ISOAFechaLocal(carga);
-      const PartesFecha p = DecodificarFechaHora(fechaQR != 0 ? fechaQR : d.Fecha);
-      char fecha[16];
-      std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
-      qr.Fecha = fecha;
+      qr.Fecha = FechaDiaISO(fechaQR != 0 ? fechaQR : d.Fecha);
       qr.PuntoDeVenta = d.PuntoDeVenta;
       qr.Numero = d.NumeroComprobante;
       qr.Importe = d.TotBrutoGuardado;

@@ -17,6 +17,7 @@
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
+#include "core/uFormatosFecha.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -330,10 +331,7 @@ TEST_F(ImprimirCobro, ElQRDeLaFacturaAutorizada) {
   TDatosQRComprobante qr;
   qr.TipoDoc = "FCB";
   qr.DNICliente = "99999999";
-  const PartesFecha p = DecodificarFechaHora(Now());
-  char fecha[16];
-  std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
-  qr.Fecha = fecha;
+  qr.Fecha = FechaDiaISO(Now());
   qr.PuntoDeVenta = 3;
   qr.Numero = 42;
   qr.Importe = M(250);

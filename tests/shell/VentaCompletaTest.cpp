@@ -3,8 +3,10 @@
 // products, F10 charges them in cash (the collection screen answered from
 // the test), and the sale, its items, the stock and the cash row are in the
 // local database and reach the stand-in at the next synchronisation pass.
-// Printing, e-invoicing and kitchen orders are the empty defaults of their
-// hooks: a point of sale with plain tickets and nothing to print.
+// The demo point of sale prints plain tickets; with the ticket printer a
+// network address the voucher reaches the printer's port through the
+// spooler, and with a fiscal printer configured (no driver yet) nothing is
+// stored.
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -55,41 +57,58 @@ class VentaCompleta : public ShellPrueba {
                                  {TParametroSQL(1, TValor::Texto(codigo))});
   }
 
+  // The checkout's and the sale screen's boxes go to mensajes_ (answered
+  // Cancel); the notices of the window's start (a column the local schema
+  // lacks) are logged, not waited for.
+  void RegistrarMensajes() {
+    EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+      mensajes_.push_back(t + "|" + x);
+      return kResCancelar;
+    };
+    EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) {
+      mensajes_.push_back(t + "|" + x);
+    };
+    EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  }
+  // The collection screen: the customer hands over `entregado` in cash (0:
+  // the exact total) and gets the change; cobros_ counts the screens shown.
+  void PagarEnEfectivo(Currency entregado) {
+    EnlacesCobro.MostrarFormCobrar = [this, entregado](TCobrarVenta&, TFormCobrar& form) {
+      ++cobros_;
+      const Currency pago = entregado == Currency() ? form.TotalACobrar : entregado;
+      TTarjetas& t = AgregarTarjeta();
+      t.Nombre = "Efectivo";
+      t.Codigo = "EFE";
+      t.Tipo = "efectivo";
+      t.TotalBilletes = t.Total = t.TotalConCoeficiente = pago;
+      form.Vuelto = pago - form.TotalACobrar;
+      return true;
+    };
+  }
+  // The main window of the logged-in operator, shown and active, and its
+  // sale screen.
+  void AbrirVentana(std::unique_ptr<TfrmMain>& v, TPantallaVenta*& p) {
+    v = std::make_unique<TfrmMain>(false);
+    v->UltimoUsuario = LocalPOS.lastuser;
+    v->Incializar();
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    p = PantallaVentaActual();
+    ASSERT_NE(p, nullptr);
+  }
+
   std::vector<std::string> mensajes_;
+  int cobros_ = 0;
 };
 
 TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
-    mensajes_.push_back(t + "|" + x);
-    return kResCancelar;
-  };
-  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
-  // Notices of the window's start (a column the local schema lacks) are
-  // logged, not waited for.
-  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
-  // The collection screen: the customer hands over 5000 in cash and gets
-  // the change.
-  int cobros = 0;
-  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& form) {
-    ++cobros;
-    TTarjetas& t = AgregarTarjeta();
-    t.Nombre = "Efectivo";
-    t.Codigo = "EFE";
-    t.Tipo = "efectivo";
-    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(5000);
-    form.Vuelto = Currency::FromInt(5000) - form.TotalACobrar;
-    return true;
-  };
-
-  auto v = std::make_unique<TfrmMain>(false);
-  v->UltimoUsuario = LocalPOS.lastuser;
-  v->Incializar();
-  v->show();
-  v->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
-  TPantallaVenta* p = PantallaVentaActual();
-  ASSERT_NE(p, nullptr);
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency::FromInt(5000));
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   // The point of sale's default customer, as the cleared sale leaves it.
   ASSERT_NE(p->Clientes, nullptr);
   ASSERT_TRUE(p->Clientes->Locate("sCodCliente", {TValor::Texto("0")}));
@@ -103,7 +122,7 @@ TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   EXPECT_EQ(p->TotalVenta(), Currency::FromDouble(1272.5));
 
   QTest::keyClick(p->edtProducto, Qt::Key_F10);
-  EXPECT_EQ(cobros, 1);
+  EXPECT_EQ(cobros_, 1);
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
   EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
   EXPECT_EQ(v->TablaEnMemoria("tblRenglones")->RecordCount(), 0);
@@ -209,30 +228,11 @@ TEST_F(VentaCompleta, BotonesDelPanelDeLaVentana) {
 // where its bytes decode into this sale's plain ticket.
 TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
-    mensajes_.push_back(t + "|" + x);
-    return kResCancelar;
-  };
-  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
-  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
-  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-    TTarjetas& t = AgregarTarjeta();
-    t.Nombre = "Efectivo";
-    t.Codigo = "EFE";
-    t.Tipo = "efectivo";
-    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(2000);
-    form.Vuelto = Currency::FromInt(2000) - form.TotalACobrar;
-    return true;
-  };
-
-  auto v = std::make_unique<TfrmMain>(false);
-  v->UltimoUsuario = LocalPOS.lastuser;
-  v->Incializar();
-  v->show();
-  v->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
-  TPantallaVenta* p = PantallaVentaActual();
-  ASSERT_NE(p, nullptr);
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency::FromInt(2000));
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   ASSERT_EQ(LocalPOS.iTipoPV, 1) << "the demo company prints plain tickets";
   CapturadorTCP impresora;
   LocalPOS.Impresoras = {"127.0.0.1"};
@@ -321,27 +321,11 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
 // the sale stays on the screen.
 TEST_F(VentaCompleta, ConImpresoraFiscalNadaSeGuardaAntesDeImprimir) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
-    mensajes_.push_back(t + "|" + x);
-    return kResCancelar;
-  };
-  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
-  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-    TTarjetas& t = AgregarTarjeta();
-    t.Nombre = "Efectivo";
-    t.Codigo = "EFE";
-    t.Tipo = "efectivo";
-    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
-    return true;
-  };
-  auto v = std::make_unique<TfrmMain>(false);
-  v->UltimoUsuario = LocalPOS.lastuser;
-  v->Incializar();
-  v->show();
-  v->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
-  TPantallaVenta* p = PantallaVentaActual();
-  ASSERT_NE(p, nullptr);
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency());
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   LocalPOS.iTipoPV = 2;
   LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
   LocalPOS.PuertoSerial = "/dev/ttyS0";
