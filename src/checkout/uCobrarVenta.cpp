@@ -211,7 +211,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   LanzarErrorDeHilo();
 }
 
-void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
+void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void(TTrabajoHiloImpresion&)> Ejecutar) {
   MostrarInfo("Imprimiendo");
   if (hiloImpresion_) {
     while (hiloImpresion_->Started() && !hiloImpresion_->Finished()) {
@@ -236,7 +236,7 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
   trabajo->UsaCAEA = UsaCAEA;
   trabajo->IdVenta = IdVenta;
   trabajo->NumeroDocumento = NumeroDocumento;
-  auto ejecutar = EnlacesCobro.EjecutarTrabajoImpresion;
+  auto ejecutar = Ejecutar ? std::move(Ejecutar) : EnlacesCobro.EjecutarTrabajoImpresion;
   hiloImpresion_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
     if (ejecutar) ejecutar(*trabajo);
   });

@@ -321,7 +321,10 @@ class TCobrarVenta {
 
   // ---- Worker threads.
   void SolicitarCAEEnHilo();
-  void EnviarTrabajoAlHiloImpresion(int32_t Tipo);
+  // `Ejecutar`, when given, is the job's body, run on the print thread with
+  // what it holds (copies made before the call); without it the job runs
+  // EnlacesCobro.EjecutarTrabajoImpresion.
+  void EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void(TTrabajoHiloImpresion&)> Ejecutar = {});
   // True while a worker whose wait ended still runs.
   bool HiloEnCurso() const;
   // Waits, processing events, until no worker runs.

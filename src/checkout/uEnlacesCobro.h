@@ -43,9 +43,9 @@ struct TEnlacesCobro {
   // inputs copied into `trabajo`; fills its outputs or throws with the text
   // the cashier must see. Empty: nothing (the result stays as cleared).
   std::function<void(TTrabajoAfip& trabajo)> SolicitarCAE;
-  // One print job of the print thread (kind 3: the voucher on the HASAR
-  // second-generation printer, which answers the number it assigned).
-  // Empty: nothing.
+  // One print job of the print thread sent without a body of its own
+  // (TCobrarVenta::EnviarTrabajoAlHiloImpresion; the HASAR voucher of the
+  // printing library carries its own). Empty: nothing.
   std::function<void(TTrabajoHiloImpresion& trabajo)> EjecutarTrabajoImpresion;
   // After the authorisation ended without error, on the main thread: the
   // offline check, the CAE check and the QR data. Empty: nothing.

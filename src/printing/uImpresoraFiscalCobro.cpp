@@ -18,7 +18,7 @@ int32_t TImpresoraFiscalNoDisponible::ImprimirComprobanteFiscalEpson(const TDato
   throw Exception(kMensajeFiscalNoDisponible);
 }
 
-void TImpresoraFiscalNoDisponible::ImprimirComprobanteFiscalHasar(TTrabajoHiloImpresion&) {
+void TImpresoraFiscalNoDisponible::ImprimirComprobanteFiscalHasar(const TDatosComprobante&, TTrabajoHiloImpresion&) {
   throw Exception(kMensajeFiscalNoDisponible);
 }
 

@@ -45,10 +45,10 @@ class IImpresoraFiscalCobro {
   // Answers the number the printer assigned.
   virtual int32_t ImprimirComprobanteFiscalEpson(const TDatosComprobante& datos, const std::string& asociado,
                                                  bool& abierto) = 0;
-  // The print thread's job of kind 3: the voucher on the HASAR
-  // second-generation printer; puts the number it assigned in
+  // The print thread's job of kind 3, run on that thread: the voucher on
+  // the HASAR second-generation printer; puts the number it assigned in
   // trabajo.NumeroAsignado.
-  virtual void ImprimirComprobanteFiscalHasar(TTrabajoHiloImpresion& trabajo) = 0;
+  virtual void ImprimirComprobanteFiscalHasar(const TDatosComprobante& datos, TTrabajoHiloImpresion& trabajo) = 0;
   // Cancels the fiscal document a failed voucher left open on the serial
   // fiscal printer, when the printer reports one.
   virtual void CancelarDocumentoAbierto() = 0;
@@ -63,7 +63,7 @@ class TImpresoraFiscalNoDisponible : public IImpresoraFiscalCobro {
   void ImprimirTiqueFiscalSerial(bool, const TDatosComprobante&) override;
   int32_t ImprimirComprobanteFiscalSerial(const TDatosComprobante&, bool&) override;
   int32_t ImprimirComprobanteFiscalEpson(const TDatosComprobante&, const std::string&, bool&) override;
-  void ImprimirComprobanteFiscalHasar(TTrabajoHiloImpresion&) override;
+  void ImprimirComprobanteFiscalHasar(const TDatosComprobante&, TTrabajoHiloImpresion&) override;
   void CancelarDocumentoAbierto() override {}
 
  private:

@@ -1,6 +1,8 @@
 #include "printing/uImprimirCobro.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "checkout/uCobrarVenta.h"
@@ -143,8 +145,12 @@ void ImprimirEnImpresoraFiscalHTTP(TCobrarVenta& cobro, bool& ComprobanteFiscalA
   }
   TTomaFiscal toma(kMensajeImpresionEnCurso);
   if (modelo == "HASAR 2DA GEN HTTP") {
-    // The print thread answers the number the printer assigned.
-    cobro.EnviarTrabajoAlHiloImpresion(kTrabajoFiscalHasar);
+    // The print thread takes its own copy of the voucher and answers the
+    // number the printer assigned.
+    auto datos = std::make_shared<const TDatosComprobante>(DatosComprobanteDeCobro(cobro));
+    cobro.EnviarTrabajoAlHiloImpresion(kTrabajoFiscalHasar, [datos](TTrabajoHiloImpresion& trabajo) {
+      ImpresoraFiscalCobro().ImprimirComprobanteFiscalHasar(*datos, trabajo);
+    });
   } else {
     const int32_t numero = f.ImprimirComprobanteFiscalEpson(DatosComprobanteDeCobro(cobro),
                                                             TextoComprobanteAsociado(cobro), ComprobanteFiscalAbierto);
@@ -171,12 +177,6 @@ void EmitirEnImpresoraFiscal(TCobrarVenta& cobro) {
     }
     throw;
   }
-}
-
-void EjecutarTrabajoImpresionFiscal(TTrabajoHiloImpresion& trabajo) {
-  if (trabajo.Tipo != kTrabajoFiscalHasar)
-    throw Exception("Trabajo de impresión desconocido: " + std::to_string(trabajo.Tipo) + ".");
-  ImpresoraFiscalCobro().ImprimirComprobanteFiscalHasar(trabajo);
 }
 
 std::string TextoComprobanteAsociado(const TCobrarVenta& cobro) {
@@ -299,6 +299,7 @@ void ImprimirPorPOS(TCobrarVenta& cobro) {
   const std::string modo = LocalPOS.ProtocoloImpresoraPOS;
   const bool escpos = modo == "ESC/POS";
   if (!escpos && modo != "TSPL") return;
+  std::optional<TDatosComprobante> datos;
   for (int32_t copia = 0; copia < LocalPOS.CantidadDeCopias; ++copia) {
     if (ImpresionEnCurso()) throw Exception(kMensajeImpresionEnCurso);
     if (!escpos) {
@@ -306,7 +307,8 @@ void ImprimirPorPOS(TCobrarVenta& cobro) {
       continue;
     }
     if (LocalPOS.PreguntarAlImprimir && !ConfirmarImpresion(cobro)) return;
-    ImprimirComprobantePorPOS(DatosComprobanteDeCobro(cobro), LocalPOS.Impresora);
+    if (!datos) datos = DatosComprobanteDeCobro(cobro);
+    ImprimirComprobantePorPOS(*datos, LocalPOS.Impresora);
   }
 }
 

@@ -25,7 +25,6 @@
 #include "printing/uTextoComprobante.h"
 
 class TCobrarVenta;
-struct TTrabajoHiloImpresion;
 
 inline constexpr const char* kMensajeImpresionEnCursoSerial =
     "Ya se esta imprimiendo un documento. Intente mas tarde. O No hay impresora seleccionada.";
@@ -55,15 +54,13 @@ void VerificarImpresionManual(TCobrarVenta& cobro);
 // `ComprobanteFiscalAbierto` is set while a fiscal document is open.
 void ImprimirEnImpresoraFiscal(TCobrarVenta& cobro, bool& ComprobanteFiscalAbierto);
 // The voucher on a second-generation printer (invoicing kind 2): HASAR as
-// the print thread's job kind 3, EPSON with the credited voucher's text.
+// the print thread's job kind 3 (with its own copy of the voucher), EPSON
+// with the credited voucher's text.
 void ImprimirEnImpresoraFiscalHTTP(TCobrarVenta& cobro, bool& ComprobanteFiscalAbierto);
 // The four steps above in that order. When one raises with a fiscal document
 // left open on the serial fiscal printer (print type Serial), that document
 // is cancelled before the error passes on.
 void EmitirEnImpresoraFiscal(TCobrarVenta& cobro);
-// The print thread's job (EnlacesCobro.EjecutarTrabajoImpresion): kind 3 on
-// the HASAR printer; any other kind raises.
-void EjecutarTrabajoImpresionFiscal(TTrabajoHiloImpresion& trabajo);
 // The credited voucher of a credit note (TipoVenta tvNC) as the EPSON printer
 // takes it: the voucher code of NCTipoDoc ("FCA" 081, "FCB" 082, "FCC" 083,
 // "NCA" 112, "NCB" 113, "NCC" 114, any other 081), "-", NCPuntoVenta with

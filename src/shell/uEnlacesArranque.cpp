@@ -702,7 +702,9 @@ void InstalarEnlaces() {
   EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
     throw Exception("La factura electrónica todavía no está disponible en este puesto.");
   };
-  EnlacesCobro.EjecutarTrabajoImpresion = EjecutarTrabajoImpresionFiscal;
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
+    throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
+  };
   EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
   EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;

@@ -158,7 +158,7 @@
 //   Mensaje                                MessageDlg (ui)
 //   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
 //   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
-//   EjecutarTrabajoImpresion               EjecutarTrabajoImpresionFiscal (printing/uImprimirCobro.h)
+//   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
 //   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
 //   EmitirAntesDeGuardar                   EmitirEnImpresoraFiscal, the fiscal-printer checks and
 //                                          printing (printing/uImprimirCobro.h)

@@ -60,8 +60,8 @@ class ImpresoraFiscalFalsa : public IImpresoraFiscalCobro {
     Anotar("Epson " + d.TipoComprobante + " [" + asociado + "]");
     return numero;
   }
-  void ImprimirComprobanteFiscalHasar(TTrabajoHiloImpresion& t) override {
-    Anotar("Hasar " + t.TipoComprobante);
+  void ImprimirComprobanteFiscalHasar(const TDatosComprobante& d, TTrabajoHiloImpresion& t) override {
+    Anotar("Hasar " + t.TipoComprobante + " " + std::to_string(d.Renglones.size()));
     t.NumeroAsignado = numero;
   }
   void CancelarDocumentoAbierto() override { llamadas.push_back("Cancelar"); }
@@ -147,7 +147,6 @@ class ImprimirCobro : public BaseImpresion {
       respuestas.erase(respuestas.begin());
       return r;
     };
-    EnlacesCobro.EjecutarTrabajoImpresion = EjecutarTrabajoImpresionFiscal;
     cobro = std::make_unique<TCobrarVenta>();
     cobro->dsClientes = &clientes;
     cobro->dsRenglones = &renglones;
@@ -383,7 +382,7 @@ TEST_F(ImprimirCobro, ImpresoraFiscalAntesDeGuardar) {
       {1, 0, "ESC/POS", "/dev/ttyS0", "FCB", false, "", {}, 0, 42},
       {3, 1, "EPSON SERIAL", "", "FCB", false, "", {}, 0, 42},
       {2, 1, "EPSON 2DA GEN HTTP", "", "FCB", false, "", {"Epson FCB []"}, 0, 77},
-      {2, 1, "HASAR 2DA GEN HTTP", "", "FCB", false, "", {"Hasar FCB"}, 0, 77},
+      {2, 1, "HASAR 2DA GEN HTTP", "", "FCB", false, "", {"Hasar FCB 2"}, 0, 77},
       {2, 0, "HASAR 2DA GEN HTTP", "", "FCB", false,
        "No se puede utilizar la impresión manual con impresoras fiscales.", {}, 0, 42},
       {2, 1, "EPSON 2DA GEN HTTP", "", "NCP", true, "", {"TiqueAlternativa NCP"}, 0, 42},
