@@ -34,11 +34,6 @@ std::string Texto(const TDataSet* ds, const char* campo) {
   return f && !f->IsNull() ? f->AsString() : "";
 }
 
-Currency Dinero(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-
 void MostrarInfo(TCobrarVenta& c, const std::string& texto) {
   if (!c.Pantalla.Info) return;
   try {
@@ -203,15 +198,7 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
     r.DisableControls();
     for (r.First(); !r.Eof(); r.Next()) {
       TRenglonComprobante l;
-      l.rCantidad = Dinero(r, "rCantidad");
-      l.rPrecioU = Dinero(r, "rPrecioU");
-      l.rNeto = Dinero(r, "rNeto");
-      l.rTotal = Dinero(r, "rTotal");
-      l.rDescuentos = Dinero(r, "rDescuentos");
-      l.rPromociones = Dinero(r, "rPromociones");
-      l.rPorcIVA = Dinero(r, "rPorcIVA");
-      l.rPorcDGR = Dinero(r, "rPorcDGR");
-      l.rValorImpInterno = Dinero(r, "rValorImpInterno");
+      LeerImportesRenglon(r, l);
       l.sNombre = Texto(&r, "sNombre");
       l.sCodProducto = Texto(&r, "sCodProducto");
       l.sLeyendaTicket = Texto(&r, "sLeyendaTicket");
@@ -222,15 +209,9 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
     if (r.BookmarkValid(marca)) r.GotoBookmark(marca);
     r.EnableControls();
   }
-  TClienteComprobante& cl = d.Cliente;
-  cl.sRazonSocial = Texto(c.dsClientes, "sRazonSocial");
-  cl.sCodCliente = Texto(c.dsClientes, "sCodCliente");
-  cl.sCondicionIVA = Texto(c.dsClientes, "sCondicionIVA");
-  cl.sDocumento = Texto(c.dsClientes, "sDocumento");
-  cl.sCUIT = Texto(c.dsClientes, "sCUIT");
-  cl.sDomicilio = Texto(c.dsClientes, "sDomicilio");
-  cl.sLocalidad = Texto(c.dsClientes, "sLocalidad");
-  cl.sTelefono = Texto(c.dsClientes, "sTelefono");
+  if (c.dsClientes && c.dsClientes->Active() && !c.dsClientes->IsEmpty())
+    d.Cliente = LeerClienteComprobante(*c.dsClientes);
+  const TClienteComprobante& cl = d.Cliente;
   d.MostrarVendedor = c.dsVendedores && c.dsVendedores->Active() && c.dsVendedores->RecordCount() > 1;
   d.VendedorApellido = Texto(c.dsVendedores, "sApellido");
   d.VendedorNombre = Texto(c.dsVendedores, "sNombre");
