@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
+#include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosApi.h"
 #include "data/uRegistrosLocales.h"
@@ -210,7 +211,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   LanzarErrorDeHilo();
 }
 
-void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
+void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void(TTrabajoHiloImpresion&)> Ejecutar) {
   MostrarInfo("Imprimiendo");
   if (hiloImpresion_) {
     while (hiloImpresion_->Started() && !hiloImpresion_->Finished()) {
@@ -235,7 +236,7 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo) {
   trabajo->UsaCAEA = UsaCAEA;
   trabajo->IdVenta = IdVenta;
   trabajo->NumeroDocumento = NumeroDocumento;
-  auto ejecutar = EnlacesCobro.EjecutarTrabajoImpresion;
+  auto ejecutar = Ejecutar ? std::move(Ejecutar) : EnlacesCobro.EjecutarTrabajoImpresion;
   hiloImpresion_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
     if (ejecutar) ejecutar(*trabajo);
   });
@@ -754,6 +755,48 @@ bool TCobrarVenta::EsFacturaElectronica() const {
   return LocalPOS.iTipoPV == 3 && TipoComprobante != "PSP" && TipoComprobante != "NCP";
 }
 
+bool TCobrarVenta::HayProductosParaComanda() {
+  if (TipoVenta != TTipoVenta::tvVenta || Mesa != 0 || !IdPedidoACerrar.empty()) return false;
+  if (!LocalPOS.UsarKVS && !LocalPOS.UsarImpresoraPOSComanda) return false;
+  if (!dsRenglones || !dsRenglones->Active() || !dsProductos || !dsProductos->Active()) return false;
+  auto marcada = [](const TField* f) { return f && !f->IsNull() && f->AsFloat() != 0; };
+  auto etiquetaFamilia = [](const std::string& idFamilia) {
+    if (idFamilia.empty()) return 0;
+    try {
+      const int32_t tag =
+          ObtenerValorTablaInt("iTag", "Familias", "id = ?", {TParametroSQL(1, TValor::Texto(idFamilia))});
+      return tag == kSinValorEntero ? 0 : tag;
+    } catch (const std::exception& e) {
+      LogErrorRutina("HayProductosParaComanda", e.what());
+      return 0;
+    }
+  };
+  TkbmMemTable& r = *dsRenglones;
+  TkbmMemTable& p = *dsProductos;
+  // Both tables belong to the sale screen: their rows stay where they were.
+  const TDataSet::Bookmark marcaRenglon = r.GetBookmark(), marcaProducto = p.GetBookmark();
+  // A product the screen's search filters out is still the line's product.
+  const bool filtrado = p.Filtered();
+  if (filtrado) {
+    p.DisableControls();
+    p.SetFiltered(false);
+  }
+  bool hay = false;
+  for (r.First(); !r.Eof() && !hay; r.Next()) {
+    const std::string id = Campo(&r, "idProducto");
+    if (id.empty() || !p.Locate("id", {TValor::Texto(id)})) continue;
+    hay = marcada(p.FindField("iTag")) || etiquetaFamilia(Campo(&p, "idFamilia")) != 0 ||
+          marcada(p.FindField("iTag2"));
+  }
+  if (filtrado) {
+    p.SetFiltered(true);
+    p.EnableControls();
+  }
+  if (r.BookmarkValid(marcaRenglon)) r.GotoBookmark(marcaRenglon);
+  if (p.BookmarkValid(marcaProducto)) p.GotoBookmark(marcaProducto);
+  return hay;
+}
+
 void TCobrarVenta::ActualizarVentaConvertida() {
   TTransaccionComprobante t;
   const TValor id = TValor::Texto(IdVenta);
@@ -798,7 +841,10 @@ void TCobrarVenta::AbrirFactura(bool ConImportes) {
 
 void TCobrarVenta::GuardarComprobante(bool ConImportes) {
   InicializarComprobante();
-  if (EnlacesCobro.CrearComanda) EnlacesCobro.CrearComanda(*this);
+  if (EnlacesCobro.CrearComanda && HayProductosParaComanda()) {
+    LogDebug("CrearPedidoGeneral");
+    EnlacesCobro.CrearComanda(*this);
+  }
   UsaCAEA = false;
   ErrorFE.clear();
   LogDebug("VerificarYHacerFacturaElectronica");

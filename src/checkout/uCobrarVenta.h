@@ -16,6 +16,7 @@
 //                                                PrepararImportesCobro
 //   voucher identity                             InicializarComprobante,
 //                                                DeterminarTipoComprobante
+//   kitchen order                                HayProductosParaComanda
 //   exchange                                     SepararRenglonesCambio,
 //                                                CalcularTotalesRenglones
 //   saving (uGuardarVenta.cpp)                   GuardarVentasMain,
@@ -65,7 +66,9 @@ class THiloCobro;
 struct TVentaACobrar;
 
 // A document is being printed or invoiced: the print routines and the
-// e-invoice request set it for their length and clear it; the checkout
+// e-invoice request set it for their length and clear it (it is the
+// printing library's ImpresionEnCurso, taken with TTomaImpresionEnCurso,
+// printing/uImpresion.h); the checkout
 // clears it when it rolls a voucher back or stops waiting for a worker, so
 // the next document is not refused as busy. While it is set the checkout
 // shows no e-invoice progress text.
@@ -291,6 +294,12 @@ class TCobrarVenta {
   // with nothing changed.
   void ActualizarVentaConvertida();
   bool EsFacturaElectronica() const;
+  // A counter order must be made for the kitchen (EnlacesCobro.CrearComanda):
+  // a sale voucher at the counter that closes no order, with "/UsarKVS" or
+  // "/UsarImpresoraPOSComanda" on, and a line whose product (dsProductos, by
+  // id) has a kitchen tag: its iTag, else its family's (Familias), or its
+  // iTag2 where the table has it. An unreadable family counts as no tag.
+  bool HayProductosParaComanda();
 
   // ---- Saving (one transaction, committed by GuardarMovimientoDeCajaMain).
   void GuardarVentasMain();
@@ -312,7 +321,10 @@ class TCobrarVenta {
 
   // ---- Worker threads.
   void SolicitarCAEEnHilo();
-  void EnviarTrabajoAlHiloImpresion(int32_t Tipo);
+  // `Ejecutar`, when given, is the job's body, run on the print thread with
+  // what it holds (copies made before the call); without it the job runs
+  // EnlacesCobro.EjecutarTrabajoImpresion.
+  void EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void(TTrabajoHiloImpresion&)> Ejecutar = {});
   // True while a worker whose wait ended still runs.
   bool HiloEnCurso() const;
   // Waits, processing events, until no worker runs.

@@ -43,9 +43,9 @@ struct TEnlacesCobro {
   // inputs copied into `trabajo`; fills its outputs or throws with the text
   // the cashier must see. Empty: nothing (the result stays as cleared).
   std::function<void(TTrabajoAfip& trabajo)> SolicitarCAE;
-  // One print job of the print thread (kind 3: the voucher on the HASAR
-  // second-generation printer, which answers the number it assigned).
-  // Empty: nothing.
+  // One print job of the print thread sent without a body of its own
+  // (TCobrarVenta::EnviarTrabajoAlHiloImpresion; the HASAR voucher of the
+  // printing library carries its own). Empty: nothing.
   std::function<void(TTrabajoHiloImpresion& trabajo)> EjecutarTrabajoImpresion;
   // After the authorisation ended without error, on the main thread: the
   // offline check, the CAE check and the QR data. Empty: nothing.
@@ -63,8 +63,8 @@ struct TEnlacesCobro {
   // setting ImprimirCuponPago is on. Its errors are logged and the sale
   // goes on. Empty: nothing.
   std::function<void(TCobrarVenta& cobro, const std::string& idPago)> ImprimirCuponPago;
-  // The counter order of the kitchen for a sale with kitchen products,
-  // created before the voucher is issued. Empty: nothing.
+  // The counter order of the kitchen, created before the voucher is issued,
+  // only when TCobrarVenta::HayProductosParaComanda. Empty: nothing.
   std::function<void(TCobrarVenta& cobro)> CrearComanda;
   // The closing steps of a sale voucher after the loyalty points: the order
   // it closes, the kitchen ticket and the CliSiTef sale report. Their

@@ -163,6 +163,11 @@ std::string FechaAISO(TDateTime fecha) {
 
 std::string FechaAISOSQL(TDateTime fecha) { return "'" + FechaAISO(fecha) + "'"; }
 
+std::string FechaDiaISO(TDateTime fecha) {
+  const PartesFecha p = DecodificarFechaHora(fecha);
+  return Cuatro(p.anio) + '-' + Dos(p.mes) + '-' + Dos(p.dia);
+}
+
 std::string FechaAISOMenos0500(TDateTime fecha) {
   const int huso = OffsetLocalMinutos();
   ComprobarHuso(huso);

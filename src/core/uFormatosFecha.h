@@ -21,6 +21,8 @@ std::string TiempoRelativo(TDateTime a, TDateTime b);
 // Local date-time to UTC "yyyy-mm-ddThh:nn:ss.zzzZ" with the current offset.
 std::string FechaAISO(TDateTime fecha);
 std::string FechaAISOSQL(TDateTime fecha);
+// The local date alone as "yyyy-mm-dd".
+std::string FechaDiaISO(TDateTime fecha);
 // UTC minus 5 hours as "yyyy-mm-ddThh:nn:ss-05:00".
 std::string FechaAISOMenos0500(TDateTime fecha);
 TDateTime UTCALocal(TDateTime utc);

@@ -1,8 +1,9 @@
 #pragma once
 // What the printing library needs from outside itself: the operating
-// system's printers, the e-invoice subsystem's QR address, the payments
-// subsystem's Mercado Pago voucher text and the numeric prompt of ui. One
-// struct, one global instance, installed by the shell at start-up
+// system's printers, the e-invoice subsystem's QR address, the fiscal
+// printers, the payments subsystem's Mercado Pago voucher text and the
+// numeric prompt of ui. One struct, one global instance, installed by the
+// shell at start-up
 // (shell/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it. Tests set the
@@ -14,6 +15,7 @@
 
 #include "platform/Currency.h"
 
+class IImpresoraFiscalCobro;
 class IImpresorasSistema;
 
 // What the invoice QR of a stored sale is made from.
@@ -53,5 +55,9 @@ struct TEnlacesImpresion {
   // confirmed.
   std::function<bool(const std::string& caption, const std::string& texto, std::string& codigo, bool enmascarado)>
       PedirCodigo;
+  // The fiscal printers of the checkout (printing/uImpresoraFiscalCobro.h).
+  // Empty, or null: none, and every fiscal print raises before the voucher
+  // is saved.
+  std::function<IImpresoraFiscalCobro*()> ImpresoraFiscal;
 };
 extern TEnlacesImpresion EnlacesImpresion;

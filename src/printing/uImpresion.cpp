@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "checkout/uCobrarVenta.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/Exception.h"
@@ -12,8 +13,6 @@
 #include "services/uSpooler.h"
 
 namespace {
-
-std::atomic<bool> gImpresionEnCurso{false};
 
 // Windows-1252 codes 0x80-0x9F and the characters they stand for (the five
 // unassigned codes have none).
@@ -63,12 +62,14 @@ bool SiguienteCodigo(const std::string& t, size_t& i, char32_t& c) {
 
 // --- ImpresionEnCurso -------------------------------------------------------
 
-bool ImpresionEnCurso() { return gImpresionEnCurso.load(); }
+// The flag is the checkout's DocumentoEnCurso: printing, fiscal printing
+// and the e-invoice request refuse one another through the same flag.
+bool ImpresionEnCurso() { return DocumentoEnCurso.load(); }
 
-TTomaImpresionEnCurso::TTomaImpresionEnCurso() : tomada_(!gImpresionEnCurso.exchange(true)) {}
+TTomaImpresionEnCurso::TTomaImpresionEnCurso() : tomada_(!DocumentoEnCurso.exchange(true)) {}
 
 TTomaImpresionEnCurso::~TTomaImpresionEnCurso() {
-  if (tomada_) gImpresionEnCurso.store(false);
+  if (tomada_) DocumentoEnCurso.store(false);
 }
 
 // --- Routing ---------------------------------------------------------------

@@ -18,6 +18,8 @@
 // holds it is being written; the checkout, e-invoice and fiscal paths take it
 // with TTomaImpresionEnCurso (one atomic test-and-set, released when the
 // object goes) and refuse with kMensajeImpresionEnCurso when it is taken.
+// It is the checkout's DocumentoEnCurso (checkout/uCobrarVenta.h), which the
+// checkout clears when it rolls a voucher back.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

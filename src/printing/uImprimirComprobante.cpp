@@ -1,6 +1,5 @@
 #include "printing/uImprimirComprobante.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "core/globales.h"
@@ -45,6 +44,31 @@ void Abrir(TSQLQuery& q, const std::string& sql, const std::string& valor) {
 
 }  // namespace
 
+void LeerImportesRenglon(const TDataSet& fila, TRenglonComprobante& r) {
+  r.rCantidad = Dinero(fila, "rcantidad");
+  r.rPrecioU = Dinero(fila, "rpreciou");
+  r.rNeto = Dinero(fila, "rneto");
+  r.rTotal = Dinero(fila, "rtotal");
+  r.rDescuentos = Dinero(fila, "rdescuentos");
+  r.rPromociones = Dinero(fila, "rpromociones");
+  r.rPorcIVA = Dinero(fila, "rporciva");
+  r.rPorcDGR = Dinero(fila, "rporcdgr");
+  r.rValorImpInterno = Dinero(fila, "rvalorimpinterno");
+}
+
+TClienteComprobante LeerClienteComprobante(const TDataSet& fila) {
+  TClienteComprobante c;
+  c.sRazonSocial = Texto(fila, "srazonsocial");
+  c.sCodCliente = Texto(fila, "scodcliente");
+  c.sCondicionIVA = Texto(fila, "scondicioniva");
+  c.sDocumento = Texto(fila, "sdocumento");
+  c.sCUIT = Texto(fila, "scuit");
+  c.sDomicilio = Texto(fila, "sdomicilio");
+  c.sLocalidad = Texto(fila, "slocalidad");
+  c.sTelefono = Texto(fila, "stelefono");
+  return c;
+}
+
 void ImprimirComprobantePorPOS(const TDatosComprobante& datos, const std::string& impresora) {
   if (impresora == kSinImpresora) return;
   const TTrabajoImpresion trabajo = GenerarTextoComprobante(datos);
@@ -78,17 +102,7 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
   TSQLQuery cliente(&llamada.Conexion(), &llamada.Transaccion());
   Abrir(cliente, "SELECT * FROM Clientes WHERE id = :v", Texto(venta, "idcliente"));
   d.ClienteEncontrado = !cliente.IsEmpty();
-  if (d.ClienteEncontrado) {
-    TClienteComprobante& c = d.Cliente;
-    c.sRazonSocial = Texto(cliente, "srazonsocial");
-    c.sCodCliente = Texto(cliente, "scodcliente");
-    c.sCondicionIVA = Texto(cliente, "scondicioniva");
-    c.sDocumento = Texto(cliente, "sdocumento");
-    c.sCUIT = Texto(cliente, "scuit");
-    c.sDomicilio = Texto(cliente, "sdomicilio");
-    c.sLocalidad = Texto(cliente, "slocalidad");
-    c.sTelefono = Texto(cliente, "stelefono");
-  }
+  if (d.ClienteEncontrado) d.Cliente = LeerClienteComprobante(cliente);
 
   TSQLQuery vendedores(&llamada.Conexion(), &llamada.Transaccion());
   vendedores.SetSQL("SELECT count(1) AS n FROM Vendedores");
@@ -111,15 +125,7 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
   Currency percepcion;
   for (items.First(); !items.Eof(); items.Next()) {
     TRenglonComprobante r;
-    r.rCantidad = Dinero(items, "rcantidad");
-    r.rPrecioU = Dinero(items, "rpreciou");
-    r.rNeto = Dinero(items, "rneto");
-    r.rTotal = Dinero(items, "rtotal");
-    r.rDescuentos = Dinero(items, "rdescuentos");
-    r.rPromociones = Dinero(items, "rpromociones");
-    r.rPorcIVA = Dinero(items, "rporciva");
-    r.rPorcDGR = Dinero(items, "rporcdgr");
-    r.rValorImpInterno = Dinero(items, "rvalorimpinterno");
+    LeerImportesRenglon(items, r);
     const std::string producto = Texto(items, "nombreproducto");
     r.sNombre = !producto.empty() ? producto : Texto(items, "sconcepto");
     r.sCodProducto = Texto(items, "idproducto");
@@ -147,10 +153,7 @@ TDatosComprobante CargarVentaParaReimpresion(const std::string& idVenta) {
       qr.DNICliente = d.Cliente.sDocumento;
       const std::string carga = Texto(venta, "fcarga");
       const TDateTime fechaQR = carga.empty() ? d.Fecha : ISOAFechaLocal(carga);
-      const PartesFecha p = DecodificarFechaHora(fechaQR != 0 ? fechaQR : d.Fecha);
-      char fecha[16];
-      std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", p.anio, p.mes, p.dia);
-      qr.Fecha = fecha;
+      qr.Fecha = FechaDiaISO(fechaQR != 0 ? fechaQR : d.Fecha);
       qr.PuntoDeVenta = d.PuntoDeVenta;
       qr.Numero = d.NumeroComprobante;
       qr.Importe = d.TotBrutoGuardado;

@@ -9,10 +9,20 @@
 
 #include "printing/uTextoComprobante.h"
 
+class TDataSet;
+
 // One copy: nothing at all for "<Ninguna>"; otherwise the voucher text routed
 // with label "Comprobante" and title word "Documento". Errors while building
 // the text or writing to a system printer reach the caller.
 void ImprimirComprobantePorPOS(const TDatosComprobante& datos, const std::string& impresora);
+
+// The nine amounts of a voucher line (rCantidad, rPrecioU, rNeto, rTotal,
+// rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno) from the
+// current row of a sale-lines or VentasItems table; a missing or unreadable
+// amount counts as 0 (logged).
+void LeerImportesRenglon(const TDataSet& fila, TRenglonComprobante& r);
+// The voucher's customer from the current row of a customers table.
+TClienteComprobante LeerClienteComprobante(const TDataSet& fila);
 
 // The voucher data of the stored sale `idVenta` (Ventas, VentasItems and the
 // customer, seller, product and promotion rows it names), read with bound

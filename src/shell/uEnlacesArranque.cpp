@@ -37,6 +37,8 @@
 #include "platform/TkbmMemTable.h"
 #include "printing/uCupones.h"
 #include "printing/uImpresion.h"
+#include "printing/uImpresoraFiscalCobro.h"
+#include "printing/uImprimirCobro.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/screens/uPanelClienteVenta.h"
@@ -601,6 +603,9 @@ void InstalarEnlaces() {
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
   EnlacesImpresion.ComprobantePagoMercadoPago = ComprobantePagoMercadoPagoProvisorio;
   EnlacesImpresion.PedirCodigo = PedirCodigo;
+  // No fiscal-printer driver yet: every fiscal print refuses before the
+  // voucher is saved.
+  EnlacesImpresion.ImpresoraFiscal = []() -> IImpresoraFiscalCobro* { return nullptr; };
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
@@ -705,9 +710,9 @@ void InstalarEnlaces() {
     throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
   };
   EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
-  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
-  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.ImprimirCuponPago = ImprimirCuponMercadoPagoDeCobro;
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
+  EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };

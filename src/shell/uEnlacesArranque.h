@@ -74,6 +74,8 @@
 //   URLQRFactura                           URLQRComprobante (einvoice)
 //   ComprobantePagoMercadoPago             interim: no Mercado Pago client yet, no voucher text
 //   PedirCodigo                            PedirCodigo, the numeric keypad (ui)
+//   ImpresoraFiscal                        interim: no fiscal-printer driver yet, none (every
+//                                          fiscal print refuses before the voucher is saved)
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
@@ -160,10 +162,13 @@
 //   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
 //   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
 //   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
-//   EmitirAntesDeGuardar                   interim: no fiscal printer or e-invoice step yet, nothing
-//   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
 //   ImprimirCuponPago                      ImprimirCuponMercadoPagoDeCobro (printing)
-//   CrearComanda                           interim: no kitchen orders yet, nothing
+//   EmitirAntesDeGuardar                   EmitirEnImpresoraFiscal, the fiscal-printer checks and
+//                                          printing (printing/uImprimirCobro.h)
+//   ImprimirDespuesDeGuardar               ImprimirDespuesDeGuardar, the ticket copies and the prints
+//                                          after saving (printing/uImprimirCobro.h)
+//   CrearComanda                           interim: no kitchen orders yet, nothing (called only when
+//                                          HayProductosParaComanda)
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
 //   ProveedoresPago                        interim: no payment terminals or wallets yet, none
 //   HayPromocionCliente, ReiniciarPromocionCliente
@@ -261,7 +266,7 @@ inline constexpr std::array kEnlacesEinvoice = {
     "MostrarMensaje",
 };
 inline constexpr std::array kEnlacesImpresion = {
-    "ImpresorasSistema", "URLQRFactura", "ComprobantePagoMercadoPago", "PedirCodigo",
+    "ImpresorasSistema", "URLQRFactura", "ImpresoraFiscal", "ComprobantePagoMercadoPago", "PedirCodigo",
 };
 inline constexpr std::array kEnlacesConfiguracion = {
     "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",

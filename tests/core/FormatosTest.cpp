@@ -444,6 +444,8 @@ TEST_F(FormatosFechas, ISOConElHusoLocal) {
   EXPECT_EQ(FechaAISOSQL(local), "'2025-03-05T13:07:09.123Z'");
   EXPECT_EQ(FechaAISOMenos0500(local), "2025-03-05T08:07:09-05:00");
   EXPECT_EQ(FechaAISO(CodificarFechaHora(2024, 12, 31, 22, 30)), "2025-01-01T01:30:00.000Z");
+  // The local day, whatever the UTC day is.
+  EXPECT_EQ(FechaDiaISO(CodificarFechaHora(2024, 12, 31, 22, 30)), "2024-12-31");
   EXPECT_DOUBLE_EQ(UTCALocal(CodificarFechaHora(2025, 3, 5, 13, 7, 9, 123)), local);
 
   EXPECT_EQ(NormalizarFechaISO("2025-03-05 10:07:09"), "2025-03-05T13:07:09.000Z");

@@ -3,8 +3,10 @@
 // products, F10 charges them in cash (the collection screen answered from
 // the test), and the sale, its items, the stock and the cash row are in the
 // local database and reach the stand-in at the next synchronisation pass.
-// Printing, e-invoicing and kitchen orders are the empty defaults of their
-// hooks: a point of sale with plain tickets and nothing to print.
+// The demo point of sale prints plain tickets; with the ticket printer a
+// network address the voucher reaches the printer's port through the
+// spooler, and with a fiscal printer configured (no driver yet) nothing is
+// stored.
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -22,12 +24,14 @@
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
 #include "platform/TkbmMemTable.h"
+#include "printing/ImpresionPrueba.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "support/CapturadorTCP.h"
 #include "ui/uPanelPersonalizable.h"
 
 namespace {
@@ -53,41 +57,58 @@ class VentaCompleta : public ShellPrueba {
                                  {TParametroSQL(1, TValor::Texto(codigo))});
   }
 
+  // The checkout's and the sale screen's boxes go to mensajes_ (answered
+  // Cancel); the notices of the window's start (a column the local schema
+  // lacks) are logged, not waited for.
+  void RegistrarMensajes() {
+    EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+      mensajes_.push_back(t + "|" + x);
+      return kResCancelar;
+    };
+    EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) {
+      mensajes_.push_back(t + "|" + x);
+    };
+    EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  }
+  // The collection screen: the customer hands over `entregado` in cash (0:
+  // the exact total) and gets the change; cobros_ counts the screens shown.
+  void PagarEnEfectivo(Currency entregado) {
+    EnlacesCobro.MostrarFormCobrar = [this, entregado](TCobrarVenta&, TFormCobrar& form) {
+      ++cobros_;
+      const Currency pago = entregado == Currency() ? form.TotalACobrar : entregado;
+      TTarjetas& t = AgregarTarjeta();
+      t.Nombre = "Efectivo";
+      t.Codigo = "EFE";
+      t.Tipo = "efectivo";
+      t.TotalBilletes = t.Total = t.TotalConCoeficiente = pago;
+      form.Vuelto = pago - form.TotalACobrar;
+      return true;
+    };
+  }
+  // The main window of the logged-in operator, shown and active, and its
+  // sale screen.
+  void AbrirVentana(std::unique_ptr<TfrmMain>& v, TPantallaVenta*& p) {
+    v = std::make_unique<TfrmMain>(false);
+    v->UltimoUsuario = LocalPOS.lastuser;
+    v->Incializar();
+    v->show();
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    p = PantallaVentaActual();
+    ASSERT_NE(p, nullptr);
+  }
+
   std::vector<std::string> mensajes_;
+  int cobros_ = 0;
 };
 
 TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
-    mensajes_.push_back(t + "|" + x);
-    return kResCancelar;
-  };
-  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
-  // Notices of the window's start (a column the local schema lacks) are
-  // logged, not waited for.
-  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
-  // The collection screen: the customer hands over 5000 in cash and gets
-  // the change.
-  int cobros = 0;
-  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta&, TFormCobrar& form) {
-    ++cobros;
-    TTarjetas& t = AgregarTarjeta();
-    t.Nombre = "Efectivo";
-    t.Codigo = "EFE";
-    t.Tipo = "efectivo";
-    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(5000);
-    form.Vuelto = Currency::FromInt(5000) - form.TotalACobrar;
-    return true;
-  };
-
-  auto v = std::make_unique<TfrmMain>(false);
-  v->UltimoUsuario = LocalPOS.lastuser;
-  v->Incializar();
-  v->show();
-  v->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
-  TPantallaVenta* p = PantallaVentaActual();
-  ASSERT_NE(p, nullptr);
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency::FromInt(5000));
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   // The point of sale's default customer, as the cleared sale leaves it.
   ASSERT_NE(p->Clientes, nullptr);
   ASSERT_TRUE(p->Clientes->Locate("sCodCliente", {TValor::Texto("0")}));
@@ -101,7 +122,7 @@ TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   EXPECT_EQ(p->TotalVenta(), Currency::FromDouble(1272.5));
 
   QTest::keyClick(p->edtProducto, Qt::Key_F10);
-  EXPECT_EQ(cobros, 1);
+  EXPECT_EQ(cobros_, 1);
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
   EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
   EXPECT_EQ(v->TablaEnMemoria("tblRenglones")->RecordCount(), 0);
@@ -199,6 +220,131 @@ TEST_F(VentaCompleta, BotonesDelPanelDeLaVentana) {
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
 
   std::tie(LocalPOS.RangoDeMesas, LocalPOS.RangoDeMesasDesde, LocalPOS.RangoDeMesasHasta) = rango;
+  v->FormClose();
+}
+
+// The same sale with the ticket printer a network address: the voucher goes
+// out as one spool job, and the spooler delivers it to the printer's port,
+// where its bytes decode into this sale's plain ticket.
+TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency::FromInt(2000));
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
+  ASSERT_EQ(LocalPOS.iTipoPV, 1) << "the demo company prints plain tickets";
+  CapturadorTCP impresora;
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.Impresora = "127.0.0.1";
+  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.TipoImpresion = 1;
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  LocalPOS.CantidadDeCopias = 1;
+
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "7790000001014");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 3) << (mensajes_.empty() ? "" : mensajes_.back());
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+
+  TThread::EsperarLiberados();
+  const auto trabajos = TrabajosSpool();
+  ASSERT_EQ(trabajos.size(), 1u);
+  EXPECT_EQ(trabajos[0]["content"], "Comprobante");
+  EXPECT_EQ(trabajos[0]["host"], "127.0.0.1");
+  TSpooler spooler(true, 4u << 20);
+  spooler.EsperaTrasEnvioMs = 5;
+  spooler.EsperaFalloMs = 5;
+  spooler.ProcesarCola();
+  ASSERT_TRUE(impresora.Esperar(1));
+  ASSERT_EQ(impresora.Recibidos().size(), 1u);
+  std::vector<std::string> lineas = DecodificarLineas(impresora.Recibidos()[0]);
+  // The time of the sale, then the rest exactly: a plain ticket carries no
+  // voucher number.
+  ASSERT_GT(lineas.size(), 5u);
+  EXPECT_EQ(lineas[5].rfind("FECHA: ", 0), 0u) << lineas[5];
+  lineas[5] = "FECHA:";
+  const std::string guiones(42, '-');
+  const std::vector<std::string> esperado{
+      guiones,
+      "NO VALIDO COMO FACTURA",
+      guiones,
+      "Kestrova Demo S.A.",
+      guiones,
+      "FECHA:",
+      guiones,
+      "Consumidor Final",
+      "Codigo:0",
+      "Calle 100",
+      "Cordoba",
+      guiones,
+      "VENDEDOR : Gomez, Laura",
+      guiones,
+      "Cant./Precio Unit.                Importe",
+      " Descripcion",
+      guiones,
+      "1.0000 X 287.00                     287.00",
+      " Arroz largo fino 1 kg            (21.00)",
+      "1.0000 X 424.00                     424.00",
+      " Fideos tirabuzon 500 g           (21.00)",
+      "1.0000 X 561.50                     561.50",
+      " Harina 000 1 kg                  (21.00)",
+      guiones,
+      "SUBTOTAL SIN DESCUENTOS:         $1,272.50",
+      " ",
+      "TOTAL:     $1,272.50",
+      " ",
+      guiones,
+      "REG. TRANSPARENCIA FISCAL AL CONSUMIDOR",
+      "IVA CONTENIDO:                     $220.85",
+      "OTROS IMP. NAC. INDIRECTOS:          $0.00",
+      "RECIBI(MOS)",
+      "EFECTIVO:           $2,000.00",
+      "SU VUELTO:          $727.50",
+      guiones,
+      "Gracias por su compra",
+      guiones,
+      "NO VALIDO COMO FACTURA",
+      guiones,
+  };
+  EXPECT_EQ(lineas, esperado);
+  v->FormClose();
+}
+
+// A point of sale that invoices through a fiscal printer: the checks refuse
+// manual printing, and with the printer configured the voucher stops where
+// the fiscal printer would print it (no driver yet); nothing is stored and
+// the sale stays on the screen.
+TEST_F(VentaCompleta, ConImpresoraFiscalNadaSeGuardaAntesDeImprimir) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency());
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
+  LocalPOS.iTipoPV = 2;
+  LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
+  LocalPOS.PuertoSerial = "/dev/ttyS0";
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 2);
+  for (const auto& [tipoImpresion, error] :
+       {std::pair{0, "No se puede utilizar la impresión manual con impresoras fiscales."},
+        {1, "La impresora fiscal todavía no está disponible en este puesto."}}) {
+    LocalPOS.TipoImpresion = tipoImpresion;
+    mensajes_.clear();
+    ListaTarjetas.clear();
+    QTest::keyClick(p->edtProducto, Qt::Key_F10);
+    EXPECT_EQ(mensajes_, std::vector<std::string>{std::string("Error|Error al Cobrar la Venta: \n") + error});
+    EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 0);
+    EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovCaja", ""), 0);
+    EXPECT_EQ(p->Venta().CantidadRenglones(), 2);
+    EXPECT_FALSE(DocumentoEnCurso);
+  }
   v->FormClose();
 }
 

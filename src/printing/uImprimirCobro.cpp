@@ -1,0 +1,327 @@
+#include "printing/uImprimirCobro.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
+#include "printing/uImpresoraFiscalCobro.h"
+#include "printing/uImprimirComprobante.h"
+#include "printing/uValesCobro.h"
+
+namespace {
+
+constexpr int32_t kManual = 0, kNormal = 1, kSerial = 2;
+
+bool EsFiscal(const std::string& tipo) { return tipo != "PSP" && tipo != "NCP"; }
+bool ImpresionAutomatica() { return LocalPOS.TipoImpresion == kNormal || LocalPOS.TipoImpresion == kSerial; }
+
+std::string Texto(const TDataSet* ds, const char* campo) {
+  if (!ds || !ds->Active() || ds->IsEmpty()) return "";
+  const TField* f = ds->FindField(campo);
+  return f && !f->IsNull() ? f->AsString() : "";
+}
+
+void MostrarInfo(TCobrarVenta& c, const std::string& texto) {
+  if (!c.Pantalla.Info) return;
+  try {
+    c.Pantalla.Info(texto);
+  } catch (const std::exception& e) {
+    LogErrorRutina("EtiquetaInfo", e.what());
+  }
+}
+
+// The flag of a document in progress, held for one fiscal print; refused
+// with `mensaje` when another document holds it.
+class TTomaFiscal {
+ public:
+  explicit TTomaFiscal(const char* mensaje) {
+    if (!toma_.Tomada()) throw Exception(mensaje);
+  }
+
+ private:
+  TTomaImpresionEnCurso toma_;
+};
+
+// SI to kPreguntaImprimir. The checkout that asks nothing prints.
+bool ConfirmarImpresion(const TCobrarVenta& c) {
+  if (c.SinPreguntas) return true;
+  if (!EnlacesCobro.Mensaje) {
+    LogDebug(std::string("[Imprimir] ") + kPreguntaImprimir + " (sin respuesta: no se imprime)");
+    return false;
+  }
+  return EnlacesCobro.Mensaje(kNombreAplicacion, kPreguntaImprimir, kMsgConfirmacion, kBtnSi | kBtnNo, 1) == kResSi;
+}
+
+bool ExisteImpresoraSistema(const std::string& nombre) {
+  if (nombre == kSinImpresora || EsBlanco(nombre) || !EnlacesImpresion.ImpresorasSistema) return false;
+  const auto sistema = EnlacesImpresion.ImpresorasSistema();
+  return sistema && sistema->ExisteImpresora(nombre);
+}
+
+// The PSP or NCP of a fiscal-printer point of sale: on the alternative
+// serial printer when it is usable, else on the ticket printer when
+// `porPOS`.
+void ImprimirNoFiscal(TCobrarVenta& c, IImpresoraFiscalCobro& f, bool porPOS) {
+  if (ConfigurarImpresoraAlternativa(f.Alternativa())) {
+    TTomaFiscal toma(kMensajeImpresionEnCurso);
+    f.ImprimirTiqueFiscalSerial(true, DatosComprobanteDeCobro(c));
+  } else if (porPOS) {
+    ImprimirPorPOS(c);
+  }
+}
+
+}  // namespace
+
+bool EsImpresoraSegundaGeneracion(const std::string& modelo) {
+  return modelo == "HASAR 2DA GEN HTTP" || modelo == "EPSON 2DA GEN HTTP";
+}
+
+// ---------------------------------------------------------------------------
+// Before the voucher is saved.
+
+void VerificarImpresoraFiscal(TCobrarVenta& cobro) {
+  if (LocalPOS.iTipoPV != 2 || !EsFiscal(cobro.TipoComprobante)) return;
+  if (EsImpresoraSegundaGeneracion(LocalPOS.ProtocoloImpresora) || !ImpresionAutomatica()) return;
+  if (!ConfigurarImpresora(ImpresoraFiscalCobro().Principal()))
+    throw Exception(
+        "No se puede configurar la impresora fiscal. Revise esten configurados en los parametros de impresion.");
+}
+
+void VerificarImpresionManual(TCobrarVenta& cobro) {
+  if (LocalPOS.iTipoPV != 2 || !EsFiscal(cobro.TipoComprobante)) return;
+  if (LocalPOS.TipoImpresion == kManual)
+    throw Exception("No se puede utilizar la impresión manual con impresoras fiscales.");
+}
+
+void ImprimirEnImpresoraFiscal(TCobrarVenta& cobro, bool& ComprobanteFiscalAbierto) {
+  const std::string modelo = LocalPOS.ProtocoloImpresora;
+  if (EsImpresoraSegundaGeneracion(modelo) || LocalPOS.TipoImpresion == kManual) return;
+  IImpresoraFiscalCobro& f = ImpresoraFiscalCobro();
+  const bool configurable = ConfigurarImpresora(f.Principal());
+  if (LocalPOS.iTipoPV == 2 && !configurable)
+    throw Exception("No se puede configurar impresora fiscal. Revise esten configurados los parametros en impresion.");
+  if (!configurable || !ImpresionAutomatica()) return;
+
+  if (LocalPOS.iTipoPV == 1) {
+    TTomaFiscal toma(kMensajeImpresionEnCursoSerial);
+    if (modelo == kSinImpresora) return;
+    f.SetNroTicket(cobro.NumeroComprobante);
+    f.ImprimirTiqueFiscalSerial(false, DatosComprobanteDeCobro(cobro));
+  } else if (LocalPOS.iTipoPV == 2 && EsFiscal(cobro.TipoComprobante)) {
+    TTomaFiscal toma(kMensajeImpresionEnCursoSerial);
+    if (modelo == kSinImpresora) return;
+    const int32_t numero = f.ImprimirComprobanteFiscalSerial(DatosComprobanteDeCobro(cobro), ComprobanteFiscalAbierto);
+    if (numero > 0) cobro.NumeroComprobante = numero;
+  } else if (LocalPOS.iTipoPV == 2) {
+    ImprimirNoFiscal(cobro, f, LocalPOS.TipoImpresion == kNormal && LocalPOS.UsarImpresoraPOS);
+  }
+}
+
+void ImprimirEnImpresoraFiscalHTTP(TCobrarVenta& cobro, bool& ComprobanteFiscalAbierto) {
+  const std::string modelo = LocalPOS.ProtocoloImpresora;
+  if (!ImpresionAutomatica() || !EsImpresoraSegundaGeneracion(modelo) || LocalPOS.iTipoPV != 2) return;
+  IImpresoraFiscalCobro& f = ImpresoraFiscalCobro();
+  if (!EsFiscal(cobro.TipoComprobante)) {
+    ImprimirNoFiscal(cobro, f, LocalPOS.UsarImpresoraPOS);
+    return;
+  }
+  TTomaFiscal toma(kMensajeImpresionEnCurso);
+  if (modelo == "HASAR 2DA GEN HTTP") {
+    // The print thread takes its own copy of the voucher and answers the
+    // number the printer assigned.
+    auto datos = std::make_shared<const TDatosComprobante>(DatosComprobanteDeCobro(cobro));
+    cobro.EnviarTrabajoAlHiloImpresion(kTrabajoFiscalHasar, [datos](TTrabajoHiloImpresion& trabajo) {
+      ImpresoraFiscalCobro().ImprimirComprobanteFiscalHasar(*datos, trabajo);
+    });
+  } else {
+    const int32_t numero = f.ImprimirComprobanteFiscalEpson(DatosComprobanteDeCobro(cobro),
+                                                            TextoComprobanteAsociado(cobro), ComprobanteFiscalAbierto);
+    if (numero > 0) cobro.NumeroComprobante = numero;
+  }
+}
+
+void EmitirEnImpresoraFiscal(TCobrarVenta& cobro) {
+  bool abierto = false;
+  try {
+    VerificarImpresoraFiscal(cobro);
+    VerificarImpresionManual(cobro);
+    ImprimirEnImpresoraFiscal(cobro, abierto);
+    ImprimirEnImpresoraFiscalHTTP(cobro, abierto);
+  } catch (...) {
+    // A failed voucher never leaves its fiscal document open.
+    if (abierto && LocalPOS.iTipoPV == 2 && LocalPOS.TipoImpresion == kSerial) {
+      try {
+        IImpresoraFiscalCobro& f = ImpresoraFiscalCobro();
+        if (ConfigurarImpresora(f.Principal())) f.CancelarDocumentoAbierto();
+      } catch (const std::exception& e) {
+        LogErrorRutina("CancelarDocumentoAbierto", e.what());
+      }
+    }
+    throw;
+  }
+}
+
+std::string TextoComprobanteAsociado(const TCobrarVenta& cobro) {
+  if (cobro.TipoVenta != TTipoVenta::tvNC) return "";
+  static const std::pair<const char*, const char*> kCodigos[] = {
+      {"FCA", "081"}, {"FCB", "082"}, {"FCC", "083"}, {"NCA", "112"}, {"NCB", "113"}, {"NCC", "114"},
+  };
+  std::string codigo = "081";
+  for (const auto& [tipo, c] : kCodigos)
+    if (cobro.NCTipoDoc == tipo) codigo = c;
+  char texto[48];
+  std::snprintf(texto, sizeof texto, "%s-%05d-%08d", codigo.c_str(), cobro.NCPuntoVenta, cobro.NCNumero);
+  return texto;
+}
+
+// ---------------------------------------------------------------------------
+// After the voucher is saved.
+
+TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
+  TDatosComprobante d;
+  if (c.dsRenglones && c.dsRenglones->Active()) {
+    TkbmMemTable& r = *c.dsRenglones;
+    const TDataSet::Bookmark marca = r.GetBookmark();
+    r.DisableControls();
+    for (r.First(); !r.Eof(); r.Next()) {
+      TRenglonComprobante l;
+      LeerImportesRenglon(r, l);
+      l.sNombre = Texto(&r, "sNombre");
+      l.sCodProducto = Texto(&r, "sCodProducto");
+      l.sLeyendaTicket = Texto(&r, "sLeyendaTicket");
+      l.bPromocionConImpuestos = Texto(&r, "bPromocionConImpuestos");
+      d.TotalNeto += l.rNeto;
+      d.Renglones.push_back(std::move(l));
+    }
+    if (r.BookmarkValid(marca)) r.GotoBookmark(marca);
+    r.EnableControls();
+  }
+  if (c.dsClientes && c.dsClientes->Active() && !c.dsClientes->IsEmpty())
+    d.Cliente = LeerClienteComprobante(*c.dsClientes);
+  const TClienteComprobante& cl = d.Cliente;
+  d.MostrarVendedor = c.dsVendedores && c.dsVendedores->Active() && c.dsVendedores->RecordCount() > 1;
+  d.VendedorApellido = Texto(c.dsVendedores, "sApellido");
+  d.VendedorNombre = Texto(c.dsVendedores, "sNombre");
+
+  d.TipoComprobante = c.TipoComprobante;
+  d.NumeroComprobante = c.NumeroComprobante;
+  d.CAE = c.ResultadoFE.CAE;
+  d.VtoCAE = c.ResultadoFE.CAEFchVto;
+  d.CAEAEmitido = c.UsaCAEA;
+  d.NombreCliente = c.NombreCliente;
+  d.DomicilioCliente = c.DomicilioCliente;
+  d.DocumentoCliente = c.NumeroDocumento;
+  d.Total = c.Total;
+  d.Efectivo = c.CobroEfectivo;
+  d.Tarjeta = c.CobroTarjeta + c.CobroPinPad + c.CobroUnicobros + c.CobroPayway;
+  d.MercadoPago = c.CobroMercadoPago;
+  d.Clover = c.CobroClover;
+  d.QRBind = c.CobroQRBind;
+  d.SuperPos = c.CobroSuperPos;
+  d.Cheque = c.CobroCheque;
+  d.Transferencia = c.CobroTransferencia;
+  d.PercepcionIVA = c.PercepcionRG532923;
+  d.RetiroEfectivo = c.MontoCashOut;
+  d.TarjetaCuentaCorriente = c.CobroCuentaCorriente;
+  for (size_t i = 0; i < d.OtrosMedios.size(); ++i) d.OtrosMedios[i] = c.CobroPagar[i];
+  d.ModoDocumento = c.TipoVenta == TTipoVenta::tvNC ? 1 : 0;
+  d.EnCuentaCorriente = c.VentaACredito;
+  const Currency descuento = c.FormCobrar.TotalSinDescuento - c.FormCobrar.TotalACobrar;
+  d.DescuentoEfectivo = {c.TextoDescuentoEfectivo, c.TextoDescuentoEfectivo.empty() ? Currency() : descuento};
+  d.DescuentoMedioPago = {c.TextoDescuentoMedioPago, c.TextoDescuentoMedioPago.empty() ? Currency() : descuento};
+  d.TipoComprobanteAsociado = c.NCTipoDoc;
+  d.PVAsociado = c.NCPuntoVenta;
+  d.NumeroAsociado = c.NCNumero;
+  d.Fecha = Now();
+
+  // The invoice QR of an authorised electronic invoice.
+  if (c.EsFacturaElectronica() && c.ResultadoFE.CAE.size() > 5 && EnlacesImpresion.URLQRFactura) {
+    TDatosQRComprobante qr;
+    qr.CAEA = c.UsaCAEA;
+    qr.TipoDoc = c.TipoComprobante;
+    qr.CUITCliente = cl.sCUIT;
+    qr.DNICliente = cl.sDocumento;
+    qr.Fecha = FechaDiaISO(d.Fecha);
+    qr.PuntoDeVenta = c.UsaCAEA ? LocalPOS.IdPVCAEAActual.Get() : LocalPOS.IdPVActual;
+    qr.Numero = c.NumeroComprobante;
+    qr.Importe = c.Total;
+    qr.CAE = c.ResultadoFE.CAE;
+    d.QRFactura = EnlacesImpresion.URLQRFactura(qr);
+  }
+  return d;
+}
+
+void Imprimir(TCobrarVenta& cobro) {
+  const std::string modelo = RecortarBlancos(LocalPOS.ProtocoloImpresora);
+  const bool sinModelo = modelo.empty() || modelo == kSinImpresora;
+  if (LocalPOS.iTipoPV != 3) {
+    if (LocalPOS.TipoImpresion != kManual && sinModelo && LocalPOS.UsarImpresoraPOS) ImprimirPorPOS(cobro);
+    return;
+  }
+  if (!LocalPOS.UsarImpresoraPOS) return;
+  if (LocalPOS.TipoImpresion == kNormal || (LocalPOS.TipoImpresion == kSerial && EsFiscal(cobro.TipoComprobante)))
+    ImprimirPorPOS(cobro);
+}
+
+void ImprimirPorPOS(TCobrarVenta& cobro) {
+  const std::string modo = LocalPOS.ProtocoloImpresoraPOS;
+  const bool escpos = modo == "ESC/POS";
+  if (!escpos && modo != "TSPL") return;
+  std::optional<TDatosComprobante> datos;
+  for (int32_t copia = 0; copia < LocalPOS.CantidadDeCopias; ++copia) {
+    if (ImpresionEnCurso()) throw Exception(kMensajeImpresionEnCurso);
+    if (!escpos) {
+      ImprimirPorPOSTSPL(cobro);
+      continue;
+    }
+    if (LocalPOS.PreguntarAlImprimir && !ConfirmarImpresion(cobro)) return;
+    if (!datos) datos = DatosComprobanteDeCobro(cobro);
+    ImprimirComprobantePorPOS(*datos, LocalPOS.Impresora);
+  }
+}
+
+void ImprimirComprobanteCtaCte(TCobrarVenta& cobro) {
+  if (!cobro.EsVentaCredito() || !LocalPOS.ImprimirComprobanteCtaCte) return;
+  MostrarInfo(cobro, "Imprimiendo Comprobante Cta. Cte.");
+  try {
+    ImprimirComprobantePorPOS(DatosComprobanteDeCobro(cobro), LocalPOS.Impresora);
+  } catch (...) {
+    MostrarInfo(cobro, "");
+    throw;
+  }
+  MostrarInfo(cobro, "");
+}
+
+void ImprimirReporteA4(TCobrarVenta& cobro) {
+  LogDebug("ImprimirReporteA4: el reporte A4 de la venta " + cobro.IdVenta + " todavía no se imprime");
+}
+
+void ImprimirRaster(TCobrarVenta& cobro) {
+  LogDebug("ImprimirRaster: el ticket raster de la venta " + cobro.IdVenta + " todavía no se imprime");
+}
+
+void ImprimirDespuesDeGuardar(TCobrarVenta& cobro) {
+  Imprimir(cobro);
+  const bool reporteA4 = LocalPOS.TipoImpresion != kManual && LocalPOS.iTipoPV != 2 && !LocalPOS.UsarImpresoraPOS &&
+                         ExisteImpresoraSistema(LocalPOS.Impresora);
+  if (reporteA4 && (!LocalPOS.PreguntarAlImprimir || ConfirmarImpresion(cobro))) ImprimirReporteA4(cobro);
+  const bool raster = LocalPOS.ProtocoloImpresoraPOS == "RASTER" && LocalPOS.UsarImpresoraPOS;
+  if (raster && (!LocalPOS.PreguntarAlImprimir || ConfirmarImpresion(cobro))) ImprimirRaster(cobro);
+  ImprimirVales(cobro);
+  if (cobro.TipoVenta == TTipoVenta::tvVenta) ImprimirTicketsDeCambio(cobro);
+  ImprimirComprobanteCtaCte(cobro);
+  ImprimirCuponesDeVenta(cobro);
+}
