@@ -13,18 +13,14 @@
 using comanda::Izquierda;
 using comanda::Numero;
 using comanda::Separador;
+using comanda::LineaVendedor;
 using comanda::Texto;
+using comanda::VariosVendedores;
 
 namespace {
 
 std::string LineaCantidad(double cantidad, int decimales, const std::string& nombre, size_t ancho) {
   return Numero(cantidad, decimales) + " X " + Izquierda(ConvertirACodigoImpresora(nombre), ancho);
-}
-
-bool VariosVendedores(const TDataSet* v) { return v != nullptr && v->Active() && v->RecordCount() > 1; }
-
-std::string LineaVendedor(const std::string& rotulo, const TDataSet& v) {
-  return ConvertirACodigoImpresora(rotulo + Texto(v, "sApellido") + ", " + Texto(v, "sNombre")) + "\n";
 }
 
 // The header of both reprints, after its optional bold.
@@ -38,13 +34,7 @@ void EncabezadoReimpresion(TTrabajoImpresion& t, const TVentaEnPantallaComanda& 
   }
   if (pos.ImprimirDireccionEnComanda && !venta.DomicilioCliente.empty())
     t.push_back(ConvertirACodigoImpresora("DOMICILIO : " + venta.DomicilioCliente) + "\n");
-  t.push_back(escpos::AlinearCentro);
-  t.push_back(Separador);
-  t.push_back(escpos::AlinearIzquierda);
-  t.push_back("Cant.  Descripcion\n");
-  t.push_back(escpos::AlinearCentro);
-  t.push_back(Separador);
-  t.push_back(escpos::AlinearIzquierda);
+  comanda::AgregarTituloCantidades(t);
 }
 
 // The trailer of both reprints.

@@ -391,9 +391,7 @@ class ComandaDePedido {
     const bool hay = v != nullptr && v->Active() && !v->IsEmpty();
     const TDataSet::Bookmark antes = hay ? v->GetBookmark() : 0;
     const std::string codigo = Texto(pedidos_, "sCodVendedor");
-    auto vendedor = [&](const std::string& rotulo) {
-      t.push_back(ConvertirACodigoImpresora(rotulo + Texto(*v, "sApellido") + ", " + Texto(*v, "sNombre")) + "\n");
-    };
+    auto vendedor = [&](const std::string& rotulo) { t.push_back(comanda::LineaVendedor(rotulo, *v)); };
     if (pos.iCantidadDeMesas < 1) {
       if (hay) {
         v->Locate("sCodVendedor", {TValor::Texto(codigo)});
@@ -412,13 +410,7 @@ class ComandaDePedido {
       t.push_back(ConvertirACodigoImpresora("DOMICILIO : " + dom) + "\n");
     if (comp_.NumeroComprobante > 0 && idPedido_ == comp_.IdPedido)
       t.push_back("NUMERO: " + comanda::NumeroComprobante(comp_.CAEAEmitido, comp_.NumeroComprobante) + "\n");
-    t.push_back(escpos::AlinearCentro);
-    t.push_back(Separador);
-    t.push_back(escpos::AlinearIzquierda);
-    t.push_back("Cant.  Descripcion\n");
-    t.push_back(escpos::AlinearCentro);
-    t.push_back(Separador);
-    t.push_back(escpos::AlinearIzquierda);
+    comanda::AgregarTituloCantidades(t);
   }
 
   TDataSet& pedidos_;

@@ -42,6 +42,17 @@ void AgregarNoValido(TTrabajoImpresion& t) {
   t.push_back(Separador);
 }
 
+void AgregarTituloCantidades(TTrabajoImpresion& t) {
+  t.insert(t.end(), {escpos::AlinearCentro, Separador, escpos::AlinearIzquierda, "Cant.  Descripcion\n",
+                     escpos::AlinearCentro, Separador, escpos::AlinearIzquierda});
+}
+
+bool VariosVendedores(const TDataSet* v) { return v != nullptr && v->Active() && v->RecordCount() > 1; }
+
+std::string LineaVendedor(const std::string& rotulo, const TDataSet& v) {
+  return ConvertirACodigoImpresora(rotulo + Texto(v, "sApellido") + ", " + Texto(v, "sNombre")) + "\n";
+}
+
 std::string Texto(const TDataSet& ds, const std::string& campo) {
   const TField* f = ds.FindField(campo);
   return f == nullptr || f->IsNull() ? std::string() : f->AsString();

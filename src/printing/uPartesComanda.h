@@ -39,6 +39,15 @@ bool EsArgentina();
 // The separator, "NO VALIDO COMO FACTURA" and the separator.
 void AgregarNoValido(TTrabajoImpresion& t);
 
+// The separator, "Cant.  Descripcion" and the separator, centred.
+void AgregarTituloCantidades(TTrabajoImpresion& t);
+
+// True when the sellers table is open with more than one seller.
+bool VariosVendedores(const TDataSet* vendedores);
+// `rotulo`, then "sApellido, sNombre" of the current seller, in the
+// printer's code page, and LF.
+std::string LineaVendedor(const std::string& rotulo, const TDataSet& vendedores);
+
 // A field as text ("" when the data set has no such field or it is null).
 std::string Texto(const TDataSet& ds, const std::string& campo);
 // A field as a real (0 when missing or null).

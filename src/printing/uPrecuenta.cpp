@@ -20,13 +20,13 @@ using comanda::Izquierda;
 using comanda::Numero;
 using comanda::Separador;
 using comanda::Texto;
+using comanda::VariosVendedores;
 
 namespace {
 
 const std::string kLineaEnBlanco = " \n";
 
 bool EsPanama() { return AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama"; }
-bool VariosVendedores(const TDataSet* v) { return v != nullptr && v->Active() && v->RecordCount() > 1; }
 
 std::string Texto(const std::string& t) { return ConvertirACodigoImpresora(t); }
 
@@ -61,9 +61,7 @@ void Encabezados(TTrabajoImpresion& t) {
 // Table, waiter or seller, customer and address.
 void DatosDeMesa(TTrabajoImpresion& t, const TVentaEnPantallaComanda& venta, bool rotuloCierre) {
   TDataSet* v = venta.Vendedores;
-  auto vendedor = [&](const std::string& rotulo) {
-    t.push_back(Texto(rotulo + comanda::Texto(*v, "sApellido") + ", " + comanda::Texto(*v, "sNombre")) + "\n");
-  };
+  auto vendedor = [&](const std::string& rotulo) { t.push_back(comanda::LineaVendedor(rotulo, *v)); };
   if (LocalPOS.iCantidadDeMesas > 0) {
     if (rotuloCierre) t.push_back("REIMPRESION CIERRE DE MESA\n");
     if (VariosVendedores(v) && venta.Mesa > 0) {
@@ -75,8 +73,11 @@ void DatosDeMesa(TTrabajoImpresion& t, const TVentaEnPantallaComanda& venta, boo
   } else if (VariosVendedores(v)) {
     vendedor("VENDEDOR : ");
   }
-  const std::string cliente = ObtenerValorTabla("sNombre", "Pedidos", "iMesa = ?",
-                                                {TParametroSQL(1, TValor::Entero(venta.Mesa))});
+  // The customer of the table's order; a sale of no table has none (the
+  // counter orders share table number 0).
+  const std::string cliente =
+      venta.Mesa > 0 ? ObtenerValorTabla("sNombre", "Pedidos", "iMesa = ?", {TParametroSQL(1, TValor::Entero(venta.Mesa))})
+                     : std::string();
   const std::string c = AMinusculas(RecortarBlancos(cliente));
   if (!c.empty() && c != "consumidor final" && c != "eventual") t.push_back(Texto("CLIENTE : " + cliente) + "\n");
   if (!venta.DomicilioCliente.empty()) t.push_back(Texto("DOMICILIO : " + venta.DomicilioCliente) + "\n");
