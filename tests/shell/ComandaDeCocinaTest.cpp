@@ -76,18 +76,23 @@ class ComandaDeCocina : public ShellPrueba {
   }
 
   // The spool folder's jobs sent to the catcher by one pass of the
-  // spooler, and the decoded lines of the first one it received.
-  std::vector<std::string> PrimerTicket() {
+  // spooler, and the decoded lines of the one labelled `etiqueta` (other
+  // documents of the sale may go to the same printer).
+  std::vector<std::string> TicketEnviado(const std::string& etiqueta) {
     TThread::EsperarLiberados();
-    EXPECT_EQ(TrabajosSpool().size(), 1u);
+    const auto trabajos = TrabajosSpool();
+    std::string datos;
+    for (const auto& t : trabajos)
+      if (t["content"] == etiqueta) datos = DesdeBase64(t["data"].get<std::string>());
+    EXPECT_FALSE(datos.empty()) << "no spool job " << etiqueta;
     TSpooler spooler(true, 4u << 20);
     spooler.EsperaTrasEnvioMs = 5;
     spooler.EsperaFalloMs = 5;
     spooler.ProcesarCola();
-    EXPECT_TRUE(capturador_.Esperar(1));
+    EXPECT_TRUE(capturador_.Esperar(trabajos.size()));
     const auto recibidos = capturador_.Recibidos();
-    EXPECT_EQ(recibidos.size(), 1u);
-    return recibidos.empty() ? std::vector<std::string>{} : DecodificarLineas(recibidos[0]);
+    EXPECT_EQ(std::count(recibidos.begin(), recibidos.end(), datos), 1) << "delivered once, as spooled";
+    return DecodificarLineas(datos);
   }
 
   CapturadorTCP capturador_;
@@ -136,7 +141,7 @@ TEST_F(ComandaDeCocina, UnaVentaEnEfectivoImprimeLaComandaAlCerrar) {
       "NOMBRE: Consumidor Final",  // the point of sale's default customer
       "- - - - - - - - - - - -",
   };
-  const auto l = PrimerTicket();
+  const auto l = TicketEnviado("Comanda");
   ASSERT_GE(l.size(), 4u);
   EXPECT_EQ(l[1], "    COMANDA DE COCINA");
   EXPECT_EQ(l[3], numeroTicket);
@@ -170,7 +175,7 @@ TEST_F(ComandaDeCocina, UnRenglonBorradoDeUnaMesaImprimeLaCancelacion) {
 
   ASSERT_TRUE(p->Venta().EliminarRenglon(linea));
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
-  const auto l = PrimerTicket();
+  const auto l = TicketEnviado("Linea eliminada mesa 3");
   ASSERT_GE(l.size(), 5u);
   EXPECT_EQ(l[0], "IMPRESION COMANDA");
   EXPECT_EQ(l[3], "MESA : 3");
