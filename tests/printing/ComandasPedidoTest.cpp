@@ -181,13 +181,15 @@ TEST_F(ComandasPedido, TicketDeLaMesa) {
 }
 
 // Version 34 databases: bImpreso marks the item, whatever its quantity
-// becomes afterwards; the line carries the ordered quantity.
+// becomes afterwards; the line carries the ordered quantity. The order is
+// found by its table number the first time, by its id the second.
 TEST_F(ComandasPedido, BaseVieja) {
   LocalPOS.VersionDatos = 34;
   Producto("m", "Milanesa", 1, 0);
   Pedido(kPedido, 4);
   Item(kPedido, "i1", 1, "m", "Milanesa", 2, 0);
-  Imprimir();
+  // Found by its table number.
+  ImprimirLineaPorPOSComanda(4, "", false, Catalogo(), {});
   ASSERT_EQ(Tickets("K1").size(), 1u);
   EXPECT_TRUE(Contiene(Tickets("K1")[0], "2.0000 X " + Pad("Milanesa", 30)));
   EXPECT_EQ(ObtenerValorTabla("bImpreso", "PedidosItems", "id = 'i1'"), "T");
