@@ -32,6 +32,8 @@
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
 #include "platform/Exception.h"
+#include "printing/uComandaCocina.h"
+#include "printing/uComandaPedido.h"
 #include "printing/uEnlacesImpresion.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
@@ -471,10 +473,28 @@ void InstalarPantallaVenta() {
       if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
     BroadcastCustomerDisplayProvisorio(motivo);
   };
-  EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre, const std::string&,
-                                               int mesa) {
-    LogError("ImprimirComandaCancelacion: sin impresión de comandas; no se imprimió la cancelación de " + nombre +
-             " (mesa " + std::to_string(mesa) + ", cantidad " + std::to_string(cantidad.ToDouble()) + ")");
+  // The cancellation ticket on the product's kitchen printers; its error is
+  // shown and the line is deleted all the same.
+  EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre,
+                                               const std::string& idProducto, int mesa) {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) {
+      LogError("ImprimirComandaCancelacion: sin pantalla de venta; no se imprimió la cancelación de " + nombre);
+      return;
+    }
+    TkbmMemTable& productos = p->Venta().Productos;
+    const bool filtrada = productos.Filtered();
+    productos.SetFiltered(false);
+    try {
+      if (productos.Locate("id", {TValor::Texto(idProducto)}))
+        ImprimirComandaCancelacion(nombre, productos, mesa, cantidad.ToDouble());
+      else
+        LogError("ImprimirComandaCancelacion: no se encuentra el producto " + idProducto);
+    } catch (const std::exception& e) {
+      LogErrorRutina("ImprimirComandaCancelacion", e.what());
+      if (EnlacesVenta.MostrarError) EnlacesVenta.MostrarError("Comanda", e.what());
+    }
+    productos.SetFiltered(filtrada);
   };
   EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) {};          // no tables or orders yet
   EnlacesVenta.RenglonEliminadoDePedido = [](bool) {};                // no tables or orders yet
@@ -714,7 +734,16 @@ void InstalarEnlaces() {
   EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
-  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
+  // The kitchen ticket of the sale (the order it closes and the CliSiTef
+  // report are not built yet); its error is shown and the sale closes.
+  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta& cobro) {
+    try {
+      ImprimirPorPOSComanda(cobro);
+    } catch (const std::exception& e) {
+      LogErrorRutina("ImprimirPorPOSComanda", e.what());
+      if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
+    }
+  };
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
   EnlacesCobro.HayPromocionCliente = [] {
     TPromocionesVenta* p = PromocionesDeLaPantalla();

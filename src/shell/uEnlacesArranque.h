@@ -54,7 +54,8 @@
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
 //   AplicarPromociones                     TPromocionesVenta (promotions) on the sale screen's sale
 //   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
-//   ImprimirComandaCancelacion             interim: no kitchen printing yet, logged
+//   ImprimirComandaCancelacion             ImprimirComandaCancelacion (printing) on the sale
+//                                          screen's product; its error shown
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
 //                                          interim: no tables or orders yet, nothing
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
@@ -169,7 +170,8 @@
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           interim: no kitchen orders yet, nothing (called only when
 //                                          HayProductosParaComanda)
-//   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
+//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
+//                                          interim for the order and CliSiTef: nothing
 //   ProveedoresPago                        interim: no payment terminals or wallets yet, none
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)

@@ -1,0 +1,185 @@
+// The kitchen tickets through the program's own wiring: logged in on the
+// demo company, the main window's sale screen, its checkout and the hooks
+// the start-up installs; the kitchen printer is a network printer whose raw
+// port is a loopback catcher, reached through the spool folder.
+//   - A cash sale closed with "ImprimirComandaAlCerrarTicket" sends the
+//     close-time kitchen ticket ("    COMANDA DE COCINA") of its voucher.
+//   - A line deleted from a table's sale after the kitchen printed it sends
+//     the cancellation ticket to the product's kitchen printer.
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
+#include "platform/TkbmMemTable.h"
+#include "platform/TThread.h"
+#include "printing/ImpresionPrueba.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uTarjetas.h"
+#include "services/uSpooler.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uMain.h"
+#include "support/CapturadorTCP.h"
+
+namespace {
+
+class ComandaDeCocina : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    EmpresaDemoConNube();
+  }
+  void TearDown() override {
+    ListaTarjetas.clear();
+    if (v_) v_->FormClose();
+    v_.reset();
+    ShellPrueba::TearDown();
+  }
+
+  // The main window with its sale screen, the kitchen printer "127.0.0.1"
+  // on the catcher's port.
+  TPantallaVenta* Abrir() {
+    EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+      mensajes_.push_back(t + "|" + x);
+      return kResCancelar;
+    };
+    EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) {
+      mensajes_.push_back(t + "|" + x);
+    };
+    EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+    v_ = std::make_unique<TfrmMain>(false);
+    v_->UltimoUsuario = LocalPOS.lastuser;
+    v_->Incializar();
+    v_->show();
+    v_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+    LocalPOS.Impresoras = {"127.0.0.1"};
+    LocalPOS.PuertoImpresorasRed = capturador_.Puerto();
+    LocalPOS.UsarImpresoraPOSComanda = true;
+    return PantallaVentaActual();
+  }
+
+  void Escanear(TPantallaVenta& p, const char* codigo) {
+    QTest::keyClicks(p.edtProducto, codigo);
+    QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  }
+
+  // The spool folder's jobs sent to the catcher by one pass of the
+  // spooler, and the decoded lines of the one labelled `etiqueta` (other
+  // documents of the sale may go to the same printer).
+  std::vector<std::string> TicketEnviado(const std::string& etiqueta) {
+    TThread::EsperarLiberados();
+    const auto trabajos = TrabajosSpool();
+    std::string datos;
+    for (const auto& t : trabajos)
+      if (t["content"] == etiqueta) datos = DesdeBase64(t["data"].get<std::string>());
+    EXPECT_FALSE(datos.empty()) << "no spool job " << etiqueta;
+    TSpooler spooler(true, 4u << 20);
+    spooler.EsperaTrasEnvioMs = 5;
+    spooler.EsperaFalloMs = 5;
+    spooler.ProcesarCola();
+    EXPECT_TRUE(capturador_.Esperar(trabajos.size()));
+    const auto recibidos = capturador_.Recibidos();
+    EXPECT_EQ(std::count(recibidos.begin(), recibidos.end(), datos), 1) << "delivered once, as spooled";
+    return DecodificarLineas(datos);
+  }
+
+  CapturadorTCP capturador_;
+  std::unique_ptr<TfrmMain> v_;
+  std::vector<std::string> mensajes_;
+};
+
+TEST_F(ComandaDeCocina, UnaVentaEnEfectivoImprimeLaComandaAlCerrar) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(5000);
+    form.Vuelto = Currency::FromInt(5000) - form.TotalACobrar;
+    return true;
+  };
+  TPantallaVenta* p = Abrir();
+  ASSERT_NE(p, nullptr);
+  LocalPOS.ImprimirComandaAlCerrarTicket = true;
+  LocalPOS.ImpresoraPOSComanda = "127.0.0.1";
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 1);
+  const std::string nombre = p->Venta().Renglones()[0]->Nombre();
+
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0) << "the sale closed";
+
+  const std::string tipo = ObtenerValorTabla("idTipoDoc", "Ventas", "");
+  const int32_t numero = ObtenerValorTablaInt("CAST(idNumDoc AS INTEGER)", "Ventas", "");
+  const int32_t pv = ObtenerValorTablaInt("CAST(idPV AS INTEGER)", "Ventas", "");
+  ASSERT_EQ(tipo, "FCB");
+  char numeroTicket[40];
+  std::snprintf(numeroTicket, sizeof numeroTicket, "NUMERO: %04d-%08d", pv, numero);
+  size_t caracteres = 0;
+  for (const char c : nombre) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const std::string n = std::to_string(numero);
+  const std::vector<std::string> cuerpo{
+      "Cant./Descripcion",
+      "- - - - - - - - - - - -",
+      "1.0000 X " + nombre + std::string(caracteres < 30 ? 30 - caracteres : 0, ' '),
+      "- - - - - - - - - - - -",
+      "NUMERO: B" + (n.size() > 2 ? n.substr(n.size() - 2) : n),
+      "NOMBRE: Consumidor Final",  // the point of sale's default customer
+      "- - - - - - - - - - - -",
+  };
+  const auto l = TicketEnviado("Comanda");
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[1], "    COMANDA DE COCINA");
+  EXPECT_EQ(l[3], numeroTicket);
+  const auto desde = std::find(l.begin(), l.end(), cuerpo[0]);
+  ASSERT_NE(desde, l.end());
+  EXPECT_EQ(std::vector<std::string>(desde, l.end()), cuerpo);
+}
+
+TEST_F(ComandaDeCocina, UnRenglonBorradoDeUnaMesaImprimeLaCancelacion) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  TPantallaVenta* p = Abrir();
+  ASSERT_NE(p, nullptr);
+  LocalPOS.ImprimirComandaAlEliminarRenglon = true;
+  LocalPOS.Comandera1 = "127.0.0.1";
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 1);
+  TRengVentas& linea = *p->Venta().Renglones()[0];
+  const std::string nombre = linea.Nombre();
+  // The product prepares in kitchen 1; the table's order says the kitchen
+  // printed the line already.
+  TkbmMemTable& productos = p->Venta().Productos;
+  productos.SetFiltered(false);
+  ASSERT_TRUE(productos.Locate("id", {TValor::Texto(linea.idProducto)}));
+  productos.Edit();
+  productos.FieldByName("iTag").SetAsFloat(1);
+  productos.Post();
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('pm3', 'e', 3)");
+  Sql("INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, iCantidadImpreso) VALUES ('im3', 'pm3', 'e', " +
+      std::to_string(linea.RecordCurrent) + ", 1)");
+  p->Venta().MesaActual = 3;
+
+  ASSERT_TRUE(p->Venta().EliminarRenglon(linea));
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  const auto l = TicketEnviado("Linea eliminada mesa 3");
+  ASSERT_GE(l.size(), 5u);
+  EXPECT_EQ(l[0], "IMPRESION COMANDA");
+  EXPECT_EQ(l[3], "MESA : 3");
+  EXPECT_EQ(l[4], "1.00 X Se canceló el pedido de 1.00 " + nombre);
+}
+
+}  // namespace
