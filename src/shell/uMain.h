@@ -190,8 +190,8 @@ class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpool
   // typed); empty: the keypad of ui (PedirCodigo). Cancelled: False.
   std::function<bool(const std::string&, const std::string&, std::string&)> PedirCodigoSupervisor;
 
-  // Threads the window owns and stops at shutdown; later Parts start the
-  // spooler and the CAEA informing.
+  // Threads the window owns and stops at shutdown: the token refresher, the
+  // print spooler (started after the first show) and the CAEA informing.
   std::unique_ptr<TTokenThread> HiloToken;
   std::unique_ptr<TSpooler> Spooler;
   std::unique_ptr<TInformarCAEAThread> HiloInformarCAEA;

@@ -1,5 +1,7 @@
 #include "shell/uMainDisplay.h"
 
+#include "services/uSpooler.h"
+
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QHostAddress>
@@ -391,7 +393,9 @@ void TMainDisplay::IniciarDespuesDeMostrar() {
     // window does.
     IniciarWebServer();
     if (EnlacesVentanaPrincipal.MostrarNovedades) EnlacesVentanaPrincipal.MostrarNovedades(false);
-    // The print spooler is started by the shell's start-up, not here.
+    // The print spooler: sends the queued network print jobs every 2 s
+    // until the window closes.
+    if (!Ventana.Spooler) Ventana.Spooler = std::make_unique<TSpooler>(false, 4u << 20);
     if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
         EnlacesVentanaPrincipal.PedirCodigoVendedor)
       EnlacesVentanaPrincipal.PedirCodigoVendedor();

@@ -251,16 +251,13 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
   EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
 
-  TThread::EsperarLiberados();
-  const auto trabajos = TrabajosSpool();
-  ASSERT_EQ(trabajos.size(), 1u);
-  EXPECT_EQ(trabajos[0]["content"], "Comprobante");
-  EXPECT_EQ(trabajos[0]["host"], "127.0.0.1");
-  TSpooler spooler(true, 4u << 20);
-  spooler.EsperaTrasEnvioMs = 5;
-  spooler.EsperaFalloMs = 5;
-  spooler.ProcesarCola();
+  // The window's own spooler delivers the one job and removes it.
+  ASSERT_NE(v->Spooler, nullptr);
   ASSERT_TRUE(impresora.Esperar(1));
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!TrabajosSpool().empty() && reloj.elapsed() < 20000) QTest::qWait(50);
+  EXPECT_TRUE(TrabajosSpool().empty());
   ASSERT_EQ(impresora.Recibidos().size(), 1u);
   std::vector<std::string> lineas = DecodificarLineas(impresora.Recibidos()[0]);
   // The time of the sale, then the rest exactly: a plain ticket carries no
