@@ -26,8 +26,10 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uAfipThread.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uFacturaElectronicaVenta.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
@@ -694,14 +696,12 @@ void InstalarEnlaces() {
   EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta& cobro, TFormCobrar& form) {
     return MostrarFormCobrarUI(cobro, form, EnlacesCobro.ProveedoresPago ? EnlacesCobro.ProveedoresPago() : nullptr);
   };
-  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
-    throw Exception("La factura electrónica todavía no está disponible en este puesto.");
-  };
+  EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
   EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
     throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
   };
-  EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
-  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta&) {};
+  EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { VerificarYHacerFacturaElectronica(cobro); };
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};

@@ -155,10 +155,10 @@
 // EnlacesCobro (checkout/uEnlacesCobro.h)
 //   Mensaje                                MessageDlg (ui)
 //   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
-//   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
+//   SolicitarCAE                           EjecutarTrabajoAfip, the e-invoice request (einvoice/uAfipThread.h)
 //   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
-//   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
-//   EmitirAntesDeGuardar                   interim: no fiscal printer or e-invoice step yet, nothing
+//   DespuesDeAutorizar                     DespuesDeAutorizarFE: offline, CAE and QR after-steps (einvoice)
+//   EmitirAntesDeGuardar                   VerificarYHacerFacturaElectronica (einvoice); no fiscal printer yet
 //   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
