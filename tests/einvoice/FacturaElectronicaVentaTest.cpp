@@ -414,6 +414,30 @@ TEST_F(FacturaElectronicaVenta, UnCAEMalFormadoVaALaContingencia) {
   }
 }
 
+TEST_F(FacturaElectronicaVenta, LaContingenciaTomaElComprobantePerdidoSiNoEstaGuardado) {
+  // The service answers a malformed CAE, but its last voucher, processed
+  // 30 s ago for this total, is this sale's: the chain takes it, unless that
+  // number is already a stored sale.
+  for (const bool guardado : {false, true}) {
+    SCOPED_TRACE(guardado ? "número ya guardado" : "número libre");
+    LimpiarAfip();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    if (guardado) Guardada("V42", "FCB", 3, 0, 42);
+    Ultimo(41);
+    afip_->ResponderWSFE("FECAESolicitar", Aprobado("7612345678901", "20261228"));
+    Ultimo(42);
+    Comprobante("121", HaceSegundos(30));
+    auto c = Venta();
+    EXPECT_EQ(c->CerrarFactura(), !guardado) << ErrorMostrado();
+    EXPECT_EQ(Filas("SELECT idNumDoc, CAE, CAEFchVto FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+              guardado ? std::vector<std::string>{} : std::vector<std::string>{"42|76000000000042|20261229"});
+    EXPECT_EQ(mensajes.size(), guardado ? 2u : 0u) << "the PSP question only when the voucher is not taken";
+  }
+}
+
 TEST_F(FacturaElectronicaVenta, SinCUITNiDocumentoNoSeEnviaNada) {
   ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
   clientes.Edit();
