@@ -54,14 +54,17 @@ struct Afip {
                                      .c_str());
     EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
     EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
-    // One request first: the login ticket is then cached, as at a counter
-    // after its first sale, and its envelopes are kept for the bare posts.
-    TCobrarVenta c;
-    PrepararCobro(c, d, 0);
-    c.EsperaMinimaAfip = std::chrono::milliseconds(0);
-    servidor->Limpiar();
-    VerificarYHacerFacturaElectronica(c);
-    if (c.ResultadoFE.CAE.empty()) throw std::runtime_error("el servidor de prueba no dio CAE");
+    // Two requests first: the login ticket (and the fortnight's CAEA) is
+    // then in hand, as at a counter after its first sale, and the second
+    // request's envelopes are kept for the bare posts.
+    for (int i = 0; i < 2; ++i) {
+      TCobrarVenta c;
+      PrepararCobro(c, d, i);
+      c.EsperaMinimaAfip = std::chrono::milliseconds(0);
+      servidor->Limpiar();
+      VerificarYHacerFacturaElectronica(c);
+      if (c.ResultadoFE.CAE.empty()) throw std::runtime_error("el servidor de prueba no dio CAE");
+    }
     for (const auto& p : servidor->Peticiones("wsfev1")) sobres.push_back(p);
     if (sobres.size() != 3) throw std::runtime_error("se esperaban tres envios al servicio");
   }
