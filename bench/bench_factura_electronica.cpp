@@ -29,9 +29,10 @@ struct Informe {
   double conCAE = 0, solo = 0, postes = 0;
   ~Informe() {
     if (conCAE <= 0 || solo <= 0 || postes <= 0) return;
-    std::printf("\nventa de %d lineas con CAE: %.2f ms; cobro solo %.2f ms + tres envios %.2f ms = %.2f ms; "
-                "proporcion %.2f\n",
-                kLineas, conCAE * 1e3, solo * 1e3, postes * 1e3, (solo + postes) * 1e3, conCAE / (solo + postes));
+    std::printf(
+        "\nventa de %d lineas con CAE: %.2f ms; cobro solo %.2f ms + tres envios %.2f ms = %.2f ms; "
+        "proporcion %.2f\n",
+        kLineas, conCAE * 1e3, solo * 1e3, postes * 1e3, (solo + postes) * 1e3, conCAE / (solo + postes));
   }
 } informe;
 

@@ -1,7 +1,7 @@
 #include "einvoice/uAfipThread.h"
 
-#include <QCoreApplication>
 #include <cxxabi.h>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <typeinfo>
@@ -155,8 +155,9 @@ void TAfipThread::ManejarFallo(std::exception_ptr error, int intento) {
     std::rethrow_exception(error);
   } catch (const EErrorKeyCrt&) {
     LogDebug("EErrorKeyCrt: no se hace PSP.");
-    LogDebug("Error en FE: Verifique que estén configurados el archivo .key y el certificado .crt en la configuración "
-             "del punto de venta.");
+    LogDebug(
+        "Error en FE: Verifique que estén configurados el archivo .key y el certificado .crt en la configuración "
+        "del punto de venta.");
     FEResult.PermitePSP = false;
     etiquetaYTickets();
     Liberar();

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr const char* kConsumida = "La Factura Electrónica ha fallado y se ha consumido la numeración por otra factura.";
+constexpr const char* kConsumida =
+    "La Factura Electrónica ha fallado y se ha consumido la numeración por otra factura.";
 
 std::string Campo(const TDataSet* ds, const std::string& nombre) {
   if (!ds || !ds->Active() || ds->IsEmpty()) return "";
@@ -103,8 +104,7 @@ bool GuardarComoPSP(TCobrarVenta& c, const std::string& Motivo) {
   if (c.Interactivo) ProcesarEventos();
   if (!c.SinPreguntas && !PreguntarGuardarComoPSP(Motivo)) return false;
   c.EsPSP = true;
-  c.TipoComprobante =
-      c.TipoVenta == TTipoVenta::tvNC || c.TipoVenta == TTipoVenta::tvNCVenta ? "NCP" : "PSP";
+  c.TipoComprobante = c.TipoVenta == TTipoVenta::tvNC || c.TipoVenta == TTipoVenta::tvNCVenta ? "NCP" : "PSP";
   c.NumeroComprobante = SiguienteNumeroPV(Entero(c.PuntoVenta), c.TipoComprobante);
   return true;
 }
@@ -141,9 +141,9 @@ int32_t SiguienteNumeroCAEA(const std::string& tipoComprobante) {
 }
 
 int32_t SiguienteNumeroPV(int32_t puntoVenta, const std::string& tipoComprobante) {
-  return ObtenerMaxValorTabla("idNumDoc", "Ventas", "idPV = ? AND idTipoDoc = ?",
-                              {TParametroSQL(1, TValor::Entero(puntoVenta)),
-                               TParametroSQL(2, TValor::Texto(tipoComprobante))});
+  return ObtenerMaxValorTabla(
+      "idNumDoc", "Ventas", "idPV = ? AND idTipoDoc = ?",
+      {TParametroSQL(1, TValor::Entero(puntoVenta)), TParametroSQL(2, TValor::Texto(tipoComprobante))});
 }
 
 TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::string& tipoComprobante, int32_t numero,
@@ -154,8 +154,8 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   TAFIPFEv1::ConsultarComprobante(c, cuit ? *cuit : 0, t.Token, t.Sign, puntoVenta,
                                   TipoComprobanteAFIP(tipoComprobante), numero);
   if (!c.Ok || c.CodAutorizacion.empty()) {
-    LogDebug("RecuperarCAE: no se pudo consultar el comprobante " + tipoComprobante + "-" +
-             std::to_string(puntoVenta) + "-" + std::to_string(numero));
+    LogDebug("RecuperarCAE: no se pudo consultar el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) +
+             "-" + std::to_string(numero));
     throw Exception("La Factura Electrónica ha fallado.");
   }
   const auto importe = ImporteConPunto(c.ImpTotal);
@@ -169,8 +169,8 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   const bool codigoValido = c.CodAutorizacion.size() == 14 && c.FchVto.size() == 8;
   if (!(mismoImporte && reciente && libre && codigoValido)) {
     LogDebug("RecuperarCAE: el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) + "-" +
-             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", FchProceso " +
-             c.FchProceso + (libre ? "" : ", ya guardado") + "): " + kConsumida);
+             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", FchProceso " + c.FchProceso +
+             (libre ? "" : ", ya guardado") + "): " + kConsumida);
     throw Exception(kConsumida);
   }
   LogDebug("RecuperarCAE: CAE recuperado " + c.CodAutorizacion + " del comprobante " + std::to_string(numero));
@@ -223,8 +223,9 @@ void VerificarCAE(TCobrarVenta& cobro) {
   if (!RecortarBlancos(cae).empty() && !RecortarBlancos(vto).empty() && cae.size() == 14 && vto.size() == 8) return;
   DocumentoEnCurso = false;
   TAFIPFEv1::LimpiarTicketsAcceso();
-  const std::string motivo = "Error de Factura Electrónica: No se pudieron obtener el CAE y la Fch.Vto.CAE. (CAE: " +
-                             cae + " FchVtoCAE:" + vto + ")";
+  const std::string motivo =
+      "Error de Factura Electrónica: No se pudieron obtener el CAE y la Fch.Vto.CAE. (CAE: " + cae +
+      " FchVtoCAE:" + vto + ")";
   if (!AplicarContingenciaFE(cobro, motivo))
     cobro.ErrorFE = "Error de Factura Electrónica: No se pudieron obtener el CAE y la Fch.Vto.CAE.";
 }

@@ -237,16 +237,16 @@ TEST_F(FacturaElectronicaVenta, CadaFallaConSuMensajeYSuPaso) {
        false, true},
       {"rechazo 10242", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10242")); },
        "Documento rechazado por ARCA, campo faltante Condicion IVA Receptor, avisar a programación.", false, true},
-      {"rechazo de otro código",
-       [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10013")); },
-       "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN", true, false},
+      {"rechazo de otro código", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10013")); },
+       "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN", true,
+       false},
       {"certificado vencido",
        [this] {
          afip_->Responder("/LoginCms$",
-                            AfipPrueba::Sobre("<soap:Fault><faultcode>ns1:cms.cert.expired</faultcode><faultstring>"
-                                              "ns1:cms.cert.expired: Certificado expirado</faultstring>"
-                                              "</soap:Fault>"),
-                            500);
+                          AfipPrueba::Sobre("<soap:Fault><faultcode>ns1:cms.cert.expired</faultcode><faultstring>"
+                                            "ns1:cms.cert.expired: Certificado expirado</faultstring>"
+                                            "</soap:Fault>"),
+                          500);
        },
        "ERROR: Certificado Expirado. Consulte la ayuda en línea para generar un nuevo certificado.", true, false},
       {"sin llave ni certificado", [this] { Sql("UPDATE PuntosVenta SET sAfipKey = '', sAfipCrt = ''"); },
@@ -455,8 +455,9 @@ TEST_F(FacturaElectronicaVenta, PanamaTodaviaNoEstaDisponible) {
   LocalPOS.sPais = " Panama ";
   auto c = Venta();
   EXPECT_FALSE(c->CerrarFactura());
-  EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \nLa factura electrónica de Panamá todavía no está "
-                             "disponible en este puesto.");
+  EXPECT_EQ(ErrorMostrado(),
+            "Error|Error al Cobrar la Venta: \nLa factura electrónica de Panamá todavía no está "
+            "disponible en este puesto.");
   EXPECT_EQ(Cuenta("Ventas"), 0);
 }
 

@@ -39,8 +39,8 @@ class InformarCAEA : public BaseLocalPrueba {
     Sql("CREATE TABLE PuntosVenta (idPV INTEGER, sAfipKey TEXT, sAfipCrt TEXT);"
         "INSERT INTO PuntosVenta (idPV, sAfipKey, sAfipCrt) VALUES (3, '" +
         afip_.Llave() + "', '" + afip_.Certificado() + "');");
-    for (const char* c : {"rPorcIVA", "rNeto", "rDescuentos", "rPromociones", "rValorImpInterno", "rCantidad",
-                          "__ValorRG532923"})
+    for (const char* c :
+         {"rPorcIVA", "rNeto", "rDescuentos", "rPromociones", "rValorImpInterno", "rCantidad", "__ValorRG532923"})
       lineas_.AddFieldDef(c, TFieldType::ftFloat);
     lineas_.CreateTable();
     for (const char* c : {"sCUIT", "sDocumento", "sCondicionIVA"}) cliente_.AddFieldDef(c, TFieldType::ftString, 30);
@@ -63,11 +63,11 @@ class InformarCAEA : public BaseLocalPrueba {
                             TValor::Real(l.interno), TValor::Real(l.cantidad), TValor::Real(l.rg5329)});
   }
   // Reports the sale; `numero` and `error` as the call leaves them.
-  TFEResult Informar(const std::string& codigo, int32_t pvCAEA = 12, const std::string& ncTipo = "",
-                     int32_t ncPV = 0, int32_t ncNumero = 0) {
+  TFEResult Informar(const std::string& codigo, int32_t pvCAEA = 12, const std::string& ncTipo = "", int32_t ncPV = 0,
+                     int32_t ncNumero = 0) {
     TFEResult r;
-    InformarComprobanteCAEA(r, codigo, pvCAEA, lineas_, cliente_, "31234567890123", "20261215103000", error_,
-                            numero_, ncTipo, ncPV, ncNumero);
+    InformarComprobanteCAEA(r, codigo, pvCAEA, lineas_, cliente_, "31234567890123", "20261215103000", error_, numero_,
+                            ncTipo, ncPV, ncNumero);
     return r;
   }
   // The detail of the last report that reached the stand-in.
@@ -141,15 +141,43 @@ TEST_F(InformarCAEA, ImportesPorTipoDeComprobante) {
     bool conIva;
   };
   const std::vector<Caso> casos{
-      {"FCA con RG 5329/23 de 3000.00", "FCA", {{21, 10000, 1500}, {21, 5000, 1500}}, "15000.00", "3150.00",
-       "3000.00", "21150.00", {"9:3000.00"}, true},
-      {"FCA con RG 5329/23 de 2999.99", "FCA", {{21, 10000, 1500}, {21, 5000, 1499.99}}, "15000.00", "3150.00",
-       "0.00", "18150.00", {}, true},
+      {"FCA con RG 5329/23 de 3000.00",
+       "FCA",
+       {{21, 10000, 1500}, {21, 5000, 1500}},
+       "15000.00",
+       "3150.00",
+       "3000.00",
+       "21150.00",
+       {"9:3000.00"},
+       true},
+      {"FCA con RG 5329/23 de 2999.99",
+       "FCA",
+       {{21, 10000, 1500}, {21, 5000, 1499.99}},
+       "15000.00",
+       "3150.00",
+       "0.00",
+       "18150.00",
+       {},
+       true},
       {"FCB: la percepción no cuenta", "FCB", {{21, 10000, 3500}}, "10000.00", "2100.00", "0.00", "12100.00", {}, true},
-      {"interno y RG 5329/23: interno primero", "FCA", {{21, 10000, 3000, 10, 2}}, "10000.00", "2100.00", "3020.00",
-       "15120.00", {"4:20.00", "9:3000.00"}, true},
-      {"tipo C: todo en el neto, cinco partes que suman", "FCC", {{21, 100, 0, 5, 1}}, "126.00", "0.00", "0.00",
-       "126.00", {}, false},
+      {"interno y RG 5329/23: interno primero",
+       "FCA",
+       {{21, 10000, 3000, 10, 2}},
+       "10000.00",
+       "2100.00",
+       "3020.00",
+       "15120.00",
+       {"4:20.00", "9:3000.00"},
+       true},
+      {"tipo C: todo en el neto, cinco partes que suman",
+       "FCC",
+       {{21, 100, 0, 5, 1}},
+       "126.00",
+       "0.00",
+       "0.00",
+       "126.00",
+       {},
+       false},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -167,7 +195,8 @@ TEST_F(InformarCAEA, ImportesPorTipoDeComprobante) {
               importe("ImpTotal"));
     std::vector<std::string> tributos;
     if (const TNodoXml* t = d.Hijo("Tributos"))
-      for (const auto* x : t->HijosLlamados("Tributo")) tributos.push_back(x->TextoDe("Id") + ":" + x->TextoDe("Importe"));
+      for (const auto* x : t->HijosLlamados("Tributo"))
+        tributos.push_back(x->TextoDe("Id") + ":" + x->TextoDe("Importe"));
     EXPECT_EQ(tributos, caso.tributos);
     EXPECT_EQ(d.Hijo("Iva") != nullptr, caso.conIva);
   }
