@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -216,6 +217,43 @@ TEST_F(FacturaElectronicaVenta, UnServidorCaidoLlevaALaRecuperacion) {
   EXPECT_TRUE(PreguntoPSP("Error de Factura Electrónica. ARCA no responde."));
   EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"), std::vector<std::string>{"PSP|1|NULL"});
   EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
+}
+
+TEST_F(FacturaElectronicaVenta, LaRecuperacionDelHiloUsaLaCAEAOElPSPSinPreguntar) {
+  // The service is down; the request's own fallbacks settle the voucher.
+  const std::time_t t = std::time(nullptr);
+  std::tm hoy{};
+  localtime_r(&t, &hoy);
+  char periodo[8];
+  std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
+  struct Caso {
+    const char* nombre;
+    int pvCAEA;
+    std::string venta;
+  };
+  for (const auto& caso : {Caso{"CAEA de la quincena", 12, "FCB|8|12|31234567890123"},
+                           Caso{"sin CAEA, nadie a quien preguntar", 0, "PSP|5|0|NULL"}}) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    Guardada("C7", "FCB", 3, 12, 7);
+    Guardada("P4", "PSP", 3, 0, 4);
+    LocalPOS.IdPVCAEAActual = caso.pvCAEA;
+    LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
+    LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
+    LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    afip_->ResponderWSFE("FEDummy", "<AppServer>DOWN</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>");
+    auto c = Venta();
+    c->SinPreguntas = true;
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, idPVCAEA, CAE FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+              std::vector<std::string>{caso.venta});
+    EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
+  }
 }
 
 TEST_F(FacturaElectronicaVenta, CadaFallaConSuMensajeYSuPaso) {
