@@ -175,6 +175,10 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   trabajo->EsPSP = EsPSP;
   trabajo->NumeroComprobante = NumeroComprobante;
   trabajo->IdVenta = IdVenta;
+  trabajo->Renglones = std::make_shared<TkbmMemTable>();
+  if (dsRenglones) CopiarDatasetEnMemoria(*trabajo->Renglones, *dsRenglones, true);
+  trabajo->Cliente = {Campo(dsClientes, "sCUIT"), Campo(dsClientes, "sDocumento"), Campo(dsClientes, "sCondicionIVA")};
+  trabajo->EtiquetaEstado = Pantalla.Info;
   LimpiarResultadoFE(trabajo->ResultadoFE);
   auto ejecutar = EnlacesCobro.SolicitarCAE;
   hiloAfip_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {

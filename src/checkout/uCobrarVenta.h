@@ -89,9 +89,15 @@ void LimpiarResultadoFE(TResultadoFE& r);
 // The e-invoice job: inputs copied from the checkout before the thread
 // starts, outputs read back on the main thread when it ends.
 struct TTrabajoAfip {
+  // A return or an exchange (tvNC, tvNCVenta): a failure is never settled
+  // by a recovered CAE, a CAEA or a PSP voucher.
   bool NotaCredito = false;
   Currency PercepcionRG532923;
+  // No recovery and no fallback either: a stored voucher is re-issued or
+  // converted.
   bool SinContingencia = false;
+  // No person at hand (diagnostics, the local REST server): the PSP
+  // fallback is taken without asking.
   bool SinPreguntas = false;
   std::string TipoComprobante;
   int32_t NCNumero = 0;
@@ -101,6 +107,16 @@ struct TTrabajoAfip {
   bool EsPSP = false;
   int32_t NumeroComprobante = 0;
   std::string IdVenta;
+  // Copies of the voucher's lines and of the customer columns the request
+  // reads, made on the main thread before the start: the worker reads only
+  // these.
+  std::shared_ptr<TkbmMemTable> Renglones;
+  struct {
+    std::string sCUIT, sDocumento, sCondicionIVA;
+  } Cliente;
+  // The checkout's progress label (TPantallaCobro.Info); called on the
+  // main thread only. Empty: none.
+  std::function<void(const std::string& texto)> EtiquetaEstado;
   // Outputs.
   TResultadoFE ResultadoFE;
 };
@@ -222,6 +238,10 @@ class TCobrarVenta {
   // ---- Electronic invoice.
   TResultadoFE ResultadoFE;
   std::string ErrorFE, ErrorHilo;
+  // The invoice QR address of the authorised voucher (the tax agency's
+  // address and the Base64 payload of DatosQR), made by the e-invoice
+  // step's after-steps; empty when the voucher has none.
+  std::string DireccionQR;
 
   // ---- Collection screen as last shown.
   TFormCobrar FormCobrar;

@@ -17,6 +17,7 @@
 #include "einvoice/uAFIPConnectorStandalone.h"
 #include "einvoice/uSoapLector.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
 
 namespace {
@@ -119,20 +120,99 @@ void LogBloqueFE(const TBloqueFE& b, const TSumaIVA& suma) {
 
 // The receiver's document of a request: {type, number}. Raises
 // EErrorCliente when the customer has neither a tax id nor a document.
-std::pair<int32_t, int64_t> DocumentoReceptor(const TSolicitudCAE& s) {
-  const auto& cli = s.Cliente;
-  if (!s.DocumentoConsumidor.empty()) return {96, NumeroODefecto(s.DocumentoConsumidor, 99999999)};
+std::pair<int32_t, int64_t> DocumentoReceptor(const TClienteFE& cli, const std::string& documentoConsumidor) {
+  if (!documentoConsumidor.empty()) return {96, NumeroODefecto(documentoConsumidor, 99999999)};
   if (cli.sCUIT.size() > 10 && ValidarCUIT(cli.sCUIT)) return {80, NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 2000000001)};
   if (cli.sDocumento.size() < 4) throw EErrorCliente("El cliente no tiene configurado CUIT / DNI.");
   return {96, NumeroODefecto(cli.sDocumento, 99999999)};
 }
 
-int32_t CondicionIVAReceptor(const std::string& condicion) {
+}  // namespace
+
+std::pair<int32_t, int64_t> DocumentoReceptorFE(const TClienteFE& cli, const std::string& documentoConsumidor) {
+  auto d = DocumentoReceptor(cli, documentoConsumidor);
+  if ((d.second == 2000000001 || d.second == 20111111112 || d.second == 99999999) &&
+      cli.sCondicionIVA == "Consumidor Final")
+    d = {99, 0};
+  return d;
+}
+
+int32_t CondicionIVAReceptorFE(const std::string& condicion) {
   const std::string cond = AMinusculas(condicion);
   return cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
 }
 
-}  // namespace
+TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRenglonFE>& renglones, Currency rg5329,
+                               TFEResult& r) {
+  TImportesFE i;
+  const bool tipoC = EsTipoC(codigo);
+  for (const auto& l : renglones) {
+    const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
+    i.iibb += l.rIIBB;
+    if (l.rPorcIVA == 0 && l.bIVAExento) {
+      // Exempt: declared as exempt operations, never as net taxed at 0 %.
+      i.opEx += neto;
+    } else {
+      if (!tipoC && !AlicuotaConocida(l.rPorcIVA)) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%g", l.rPorcIVA);
+        throw EErrorFEOthers(std::string("La alícuota de IVA ") + b +
+                             " % no tiene código en la factura electrónica: revise el producto.");
+      }
+      i.suma.Agregar(l.rPorcIVA, neto.PorFactor(static_cast<long double>(l.rPorcIVA) / 100), neto);
+    }
+    if (l.rValorImpInterno != Currency()) i.interno += l.rValorImpInterno.PorFactor(l.rCantidad);
+    if (l.rPercepcionIVA != Currency()) i.percepcionIVA += l.rPercepcionIVA;
+  }
+  i.rg5329 = rg5329;
+  i.neto = i.suma.TotalNeto();
+  i.iva = i.suma.TotalIVA();
+  i.trib = i.interno + i.rg5329 + i.iibb + i.percepcionIVA;
+  i.total = i.totConc + i.neto + i.opEx + i.iva + i.trib;
+
+  if (!(LocalPOS.rMontoMaximoTicket > i.total)) {
+    r.Aprobado = false;
+    throw EErrorMontoExcedido("El total de la factura electronica, supera el monto maximo configurado.");
+  }
+
+  if (tipoC) {
+    i.iva = Currency();
+    i.totConc = Currency();
+    i.interno = Currency();
+    i.rg5329 = Currency();
+    i.trib = i.iibb + i.percepcionIVA;
+    i.neto = i.total - i.opEx - i.trib;
+  } else if (i.neto <= Currency::FromRaw(1000)) {
+    i.iva = Currency();
+    i.totConc = Currency();
+    i.interno = i.rg5329 = i.iibb = i.percepcionIVA = i.trib = Currency();
+    i.neto = i.total - i.opEx;
+  }
+  i.baseTrib = i.neto + i.interno + i.rg5329 + i.iibb + i.percepcionIVA;
+  return i;
+}
+
+void AsignarImportesFE(FEDetRequest& d, const std::string& codigo, const TImportesFE& i) {
+  d.ImpTotal = Dos(i.total);
+  d.ImpTotConc = Dos(i.totConc);
+  d.ImpNeto = Dos(i.neto);
+  d.ImpOpEx = Dos(i.opEx);
+  d.ImpTrib = Dos(i.trib);
+  d.ImpIVA = Dos(i.iva);
+  d.MonId = "PES";
+  d.MonCotiz = "1.00";
+  if (EsTipoC(codigo)) return;
+  for (const auto& [alicuota, id] : kAlicuotas) {
+    const auto t = i.suma.ObtenerPorAlicuota(alicuota);
+    if (t.Neto > Currency()) d.Iva.push_back({id, Dos(t.Neto), Dos(t.IVA)});
+  }
+  const std::array<std::tuple<Currency, int16_t, const char*>, 4> otros{{{i.interno, 4, "Impuestos Internos"},
+                                                                        {i.rg5329, 9, "RG5329/23"},
+                                                                        {i.iibb, 2, "IIBB Prov Salta"},
+                                                                        {i.percepcionIVA, 13, "Percepcion IVA"}}};
+  for (const auto& [importe, id, desc] : otros)
+    if (importe > Currency()) d.Tributos.push_back({id, desc, Dos(i.baseTrib), Porcentaje(importe, i.baseTrib), Dos(importe)});
+}
 
 FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& token, const std::string& sign,
                                      int64_t cuitEmpresa, TFEResult& r) {
@@ -155,107 +235,24 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
     d.CbtesAsoc.push_back(a);
   }
   d.Concepto = 1;
-
-  if (!s.DocumentoConsumidor.empty()) {
-    d.DocTipo = 96;
-    d.DocNro = NumeroODefecto(s.DocumentoConsumidor, 99999999);
-  } else if (cli.sCUIT.size() > 10 && ValidarCUIT(cli.sCUIT)) {
-    d.DocTipo = 80;
-    d.DocNro = NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 2000000001);
-  } else {
-    if (cli.sDocumento.size() < 4) throw EErrorCliente("El cliente no tiene configurado CUIT / DNI.");
-    d.DocTipo = 96;
-    d.DocNro = NumeroODefecto(cli.sDocumento, 99999999);
-  }
-  if ((d.DocNro == 2000000001 || d.DocNro == 20111111112 || d.DocNro == 99999999) &&
-      cli.sCondicionIVA == "Consumidor Final") {
-    d.DocTipo = 99;
-    d.DocNro = 0;
-  }
+  std::tie(d.DocTipo, d.DocNro) = DocumentoReceptorFE(cli, s.DocumentoConsumidor);
 
   d.CbteFch = s.Fecha.empty() ? Hoy() : s.Fecha;
   d.CbteDesde = d.CbteHasta = int64_t{s.UltimoNumero} + 1;
   r.Numero = s.UltimoNumero + 1;
 
-  d.CondicionIVAReceptorId = CondicionIVAReceptor(cli.sCondicionIVA);
+  d.CondicionIVAReceptorId = CondicionIVAReceptorFE(cli.sCondicionIVA);
 
-  const bool tipoC = EsTipoC(s.Codigo);
-  TSumaIVA suma;
-  Currency iibb, exento, interno, percepcionIVA;
-  for (const auto& l : s.Renglones) {
-    const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
-    iibb += l.rIIBB;
-    if (l.rPorcIVA == 0 && l.bIVAExento) {
-      // Exempt: declared as exempt operations, never as net taxed at 0 %.
-      exento += neto;
-    } else {
-      if (!tipoC && !AlicuotaConocida(l.rPorcIVA)) {
-        char b[64];
-        std::snprintf(b, sizeof b, "%g", l.rPorcIVA);
-        throw EErrorFEOthers(std::string("La alícuota de IVA ") + b +
-                             " % no tiene código en la factura electrónica: revise el producto.");
-      }
-      suma.Agregar(l.rPorcIVA, neto.PorFactor(static_cast<long double>(l.rPorcIVA) / 100), neto);
-    }
-    if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
-    if (l.rPercepcionIVA != Currency()) percepcionIVA += l.rPercepcionIVA;
-  }
   Currency rg5329;
   if ((s.Codigo == "FCA" || s.Codigo == "NCA") && s.PercepcionRG5329 > Currency::FromInt(3000))
     rg5329 = s.PercepcionRG5329;
+  const TImportesFE i = CalcularImportesFE(s.Codigo, s.Renglones, rg5329, r);
 
-  Currency impNeto = suma.TotalNeto();
-  Currency impIVA = suma.TotalIVA();
-  Currency impTrib = interno + rg5329 + iibb + percepcionIVA;
-  const Currency impOpEx = exento;
-  Currency impTotConc;
-  const Currency impTotal = impTotConc + impNeto + impOpEx + impIVA + impTrib;
+  LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, i.total, i.totConc, i.neto, i.opEx, i.trib, i.interno,
+               i.rg5329, i.iibb, i.baseTrib, &i.percepcionIVA},
+              i.suma);
 
-  if (!(LocalPOS.rMontoMaximoTicket > impTotal)) {
-    r.Aprobado = false;
-    throw EErrorMontoExcedido("El total de la factura electronica, supera el monto maximo configurado.");
-  }
-
-  if (tipoC) {
-    impIVA = Currency();
-    impTotConc = Currency();
-    interno = Currency();
-    rg5329 = Currency();
-    impTrib = iibb + percepcionIVA;
-    impNeto = impTotal - impOpEx - impTrib;
-  } else if (impNeto <= Currency::FromRaw(1000)) {
-    impIVA = Currency();
-    impTotConc = Currency();
-    interno = rg5329 = iibb = percepcionIVA = impTrib = Currency();
-    impNeto = impTotal - impOpEx;
-  }
-  const Currency baseTrib = impNeto + interno + rg5329 + iibb + percepcionIVA;
-
-  LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, impTotal, impTotConc, impNeto, impOpEx, impTrib,
-               interno, rg5329, iibb, baseTrib, &percepcionIVA},
-              suma);
-
-  d.ImpTotal = Dos(impTotal);
-  d.ImpTotConc = Dos(impTotConc);
-  d.ImpNeto = Dos(impNeto);
-  d.ImpOpEx = Dos(impOpEx);
-  d.ImpTrib = Dos(impTrib);
-  d.ImpIVA = Dos(impIVA);
-  d.MonId = "PES";
-  d.MonCotiz = "1.00";
-
-  if (!tipoC) {
-    for (const auto& [alicuota, id] : kAlicuotas) {
-      const auto t = suma.ObtenerPorAlicuota(alicuota);
-      if (t.Neto > Currency()) d.Iva.push_back({id, Dos(t.Neto), Dos(t.IVA)});
-    }
-    const std::array<std::tuple<Currency, int16_t, const char*>, 4> otros{{{interno, 4, "Impuestos Internos"},
-                                                                          {rg5329, 9, "RG5329/23"},
-                                                                          {iibb, 2, "IIBB Prov Salta"},
-                                                                          {percepcionIVA, 13, "Percepcion IVA"}}};
-    for (const auto& [importe, id, desc] : otros)
-      if (importe > Currency()) d.Tributos.push_back({id, desc, Dos(baseTrib), Porcentaje(importe, baseTrib), Dos(importe)});
-  }
+  AsignarImportesFE(d, s.Codigo, i);
   if (s.Codigo == "FCA" && LocalPOS.bUtilizarRG4520) d.Opcionales.push_back({"5", "02"});
 
   p.FeCAEReq->FeDetReq.push_back(std::move(d));
@@ -387,11 +384,11 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
     a.Numero = s.NumeroAsociado;
     req.ComprobantesAsociados.push_back(a);
   }
-  std::tie(req.TipoDocumento, req.NumeroDocumento) = DocumentoReceptor(s);
+  std::tie(req.TipoDocumento, req.NumeroDocumento) = DocumentoReceptor(s.Cliente, s.DocumentoConsumidor);
   req.FechaEmision = FechaISO(s.Fecha.empty() ? Hoy() : s.Fecha);
   req.Numero = int64_t{s.UltimoNumero} + 1;
   r.Numero = s.UltimoNumero + 1;
-  req.CondicionIVAReceptor = CondicionIVAReceptor(cli.sCondicionIVA);
+  req.CondicionIVAReceptor = CondicionIVAReceptorFE(cli.sCondicionIVA);
 
   const bool conIVAIncluido = s.Codigo == "FCB" || s.Codigo == "NCB";
   const bool tipoA = s.Codigo == "FCA" || s.Codigo == "NCA";
@@ -497,5 +494,158 @@ void SolicitarCAE(TFEResult& r, const TSolicitudCAE& s) {
   if (parcial && r.CAE.empty() && r.FchVtoCAE.empty()) {
     LogDebug("Error Al solicitar CAE: APROBADO PARCIAL");
     throw EDocumentoRechazado("Aprobado Parcial");
+  }
+}
+
+std::vector<TRenglonFE> RenglonesFE(TDataSet& d) {
+  const auto real = [&d](const char* n) {
+    const TField* f = d.FindField(n);
+    return f && !f->IsNull() ? f->AsFloat() : 0.0;
+  };
+  const auto dinero = [&d](const char* n) {
+    const TField* f = d.FindField(n);
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+  };
+  const auto texto = [&d](const char* n) {
+    const TField* f = d.FindField(n);
+    return f && !f->IsNull() ? f->AsString() : std::string();
+  };
+  std::vector<TRenglonFE> r;
+  if (!d.Active()) return r;
+  for (d.First(); !d.Eof(); d.Next()) {
+    TRenglonFE l;
+    l.rPorcIVA = real("rPorcIVA");
+    l.rNeto = dinero("rNeto");
+    l.rDescuentos = dinero("rDescuentos");
+    l.rPromociones = dinero("rPromociones");
+    l.rValorImpInterno = dinero("rValorImpInterno");
+    l.rPercepcionIVA = dinero("rPercepcionIVA");
+    l.rIIBB = dinero("rIIBB");
+    l.rCantidad = real("rCantidad");
+    l.bIVAExento = texto("__bIVAExento") == "T";
+    l.rPrecioU = dinero("rPrecioU");
+    l.rPorcDGR = real("rPorcDGR");
+    l.sEAN = texto("sEAN");
+    l.sCodProducto = texto("sCodProducto");
+    l.sNombre = texto("sNombre");
+    l.ValorRG532923 = dinero("__ValorRG532923");
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+void InformarComprobanteCAEA(TFEResult& r, const std::string& codigo, int32_t puntoVentaCAEA, TDataSet& renglones,
+                             TDataSet& cliente, const std::string& caea, const std::string& fCAEA,
+                             std::string& error, int32_t& numero, const std::string& ncTipoDoc, int32_t ncPuntoVenta,
+                             int32_t ncNumero) {
+  InicializarFEResult(r);
+  error.clear();
+  // Not a sale of a CAEA point of sale: nothing to report.
+  if (puntoVentaCAEA <= 0) return;
+  if (!LoginAfipWSFE()) return;
+  const TTicketAcceso t = TAFIPFEv1::Ticket("wsfe");
+  const auto cuitEmpresa = ObtenerCUITEmpresaNumero();
+  const int64_t cuit = cuitEmpresa ? *cuitEmpresa : 0;
+
+  // The report numbers the voucher: the next of the CAEA point of sale.
+  TFEConsultarUltimoAutorizadoResult u;
+  TAFIPFEv1::ConsultarUltimoAutorizadoWSFEv1(u, cuit, t.Token, t.Sign, puntoVentaCAEA, codigo);
+  if (!u.Ok) {
+    LogDebug("FE CAEA: sin el ultimo comprobante informado de " + codigo + "-" + std::to_string(puntoVentaCAEA) +
+             ": " + u.Error);
+    return;
+  }
+
+  FECAEARegInformativo_Type p;
+  p.Auth->Token = t.Token;
+  p.Auth->Sign = t.Sign;
+  p.Auth->Cuit = cuit;
+  p.FeCAEARegInfReq->FeCabReq->CantReg = 1;
+  p.FeCAEARegInfReq->FeCabReq->PtoVta = u.PtoVta;
+  p.FeCAEARegInfReq->FeCabReq->CbteTipo = u.CbteTipo;
+  FECAEADetRequest d;
+  d.CAEA = caea;
+  if (!fCAEA.empty()) d.CbteFchHsGen = fCAEA;
+  d.Concepto = 1;
+  const auto campo = [&cliente](const char* n) {
+    const TField* f = cliente.Active() && !cliente.IsEmpty() ? cliente.FindField(n) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : std::string();
+  };
+  const TClienteFE cli{campo("sCUIT"), campo("sDocumento"), campo("sCondicionIVA")};
+  std::tie(d.DocTipo, d.DocNro) = DocumentoReceptorFE(cli, "");
+  d.CbteFch = fCAEA.substr(0, 8);
+  d.CbteDesde = d.CbteHasta = int64_t{u.CbteNro} + 1;
+  r.Numero = numero = u.CbteNro + 1;
+
+  const std::vector<TRenglonFE> lineas = RenglonesFE(renglones);
+  Currency rg5329;
+  for (const auto& l : lineas) rg5329 += l.ValorRG532923;
+  if (!((codigo == "FCA" || codigo == "NCA") && rg5329 >= Currency::FromInt(3000))) rg5329 = Currency();
+  const TImportesFE i = CalcularImportesFE(codigo, lineas, rg5329, r);
+
+  try {
+    LogDebug("FE CAEA " + codigo + "-" + std::to_string(puntoVentaCAEA) + "-" + std::to_string(numero));
+    LogDebug("FE CAEA ImpTotal: " + Dos(i.total));
+    LogDebug("FE CAEA  ImpTotConc: " + Dos(i.totConc));
+    LogDebug("FE CAEA  Neto: " + Dos(i.neto));
+    LogDebug("FE CAEA  Exento: " + Dos(i.opEx));
+    LogDebug("FE CAEA  ImpTrib: " + Dos(i.trib));
+    LogDebug("FE CAEA  IVA21: " + Dos(i.suma.ObtenerPorAlicuota(21).IVA));
+    LogDebug("FE CAEA  IVA105: " + Dos(i.suma.ObtenerPorAlicuota(10.5).IVA));
+    LogDebug("FE CAEA  BASE Imponible IVA0: " + Dos(i.suma.ObtenerPorAlicuota(0).Neto));
+    LogDebug("FE CAEA  OtrosTribBaseImp: " + Dos(i.baseTrib));
+    LogDebug("FE OtrosTribImporte (Interno): " + Dos(i.interno));
+    LogDebug("FE OtrosTribImporte (Otras Percepciones): " + Dos(i.rg5329));
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Error al debugtofile en CAEA: ") + e.what());
+  }
+  AsignarImportesFE(d, codigo, i);
+
+  if (EsNotaCredito(codigo)) {
+    CbteAsoc a;
+    a.Cuit = ValidarCUIT(cli.sCUIT) ? SinGuionesNiBlancos(cli.sCUIT) : "20222222223";
+    a.Nro = ncNumero != 0 ? ncNumero : 1;
+    a.PtoVta = ncPuntoVenta != 0 ? ncPuntoVenta : static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.Tipo = TipoComprobanteAFIP(ncTipoDoc);
+    d.CbtesAsoc.push_back(a);
+  }
+  d.CondicionIVAReceptorId = CondicionIVAReceptorFE(cli.sCondicionIVA);
+  p.FeCAEARegInfReq->FeDetReq.push_back(std::move(d));
+
+  try {
+    TServiceSoap_Proxy proxy;
+    const auto f = proxy.FECAEARegInformativo(p).FECAEARegInformativoResult;
+    std::vector<std::string> lista;
+    for (const auto& e : f.Errors) {
+      lista.push_back(std::to_string(e.Code) + " : " + e.Msg);
+      r.Aprobado = false;
+    }
+    for (const auto& det : f.FeDetResp)
+      for (const auto& o : det.Observaciones) lista.push_back(" *" + std::to_string(o.Code) + " : " + o.Msg);
+    const std::string& res = f.FeCabResp.Resultado;
+    if (res == "A") {
+      r.Aprobado = true;
+      r.Resultado = Unir(lista);
+      LogDebug("FE CAEA APROBADA: " + r.Resultado);
+      lista.push_back("APROBADA");
+    } else if (res == "R") {
+      r.Aprobado = false;
+      r.Resultado = Unir(lista);
+      LogDebug("FE CAEA RECHAZADA: " + r.Resultado);
+      lista.push_back("RECHAZADA");
+    } else if (res == "P") {
+      r.Aprobado = false;
+      r.Resultado = Unir(lista);
+      lista.push_back("APROBADA PARCIAL");
+      LogDebug("FE CAEA APROBADA PARCIAL");
+    } else {
+      lista.push_back(res);
+    }
+    lista.push_back(f.FeCabResp.Reproceso);
+    error = Unir(lista);
+  } catch (const std::exception& e) {
+    r.Aprobado = false;
+    r.Resultado = e.what();
+    LogError(std::string("FE CAEA: ") + e.what());
   }
 }

@@ -17,8 +17,10 @@
 // (the thread asks for none). Token and sign never reach a log line.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "checkout/uSumaIVA.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uWSFEv1.h"
 #include "platform/Currency.h"
@@ -36,7 +38,14 @@ struct TRenglonFE {
   Currency rPrecioU;     // unit price, VAT included
   double rPorcDGR = 0;   // provincial gross-income tax rate, percent
   std::string sEAN, sCodProducto, sNombre;
+  Currency ValorRG532923;  // the line's RG 5329/23 perception (CAEA report)
 };
+
+class TDataSet;
+// The lines of a data set (the sale-lines table, or a sale's stored items)
+// as the requests read them, every row from the first; a column the data
+// set lacks reads as 0 or empty. The data set is left on its last row.
+std::vector<TRenglonFE> RenglonesFE(TDataSet& renglones);
 
 // The customer columns the request reads.
 struct TClienteFE {
@@ -56,6 +65,35 @@ struct TSolicitudCAE {
   std::string Fecha;                // "yyyymmdd"; "" today
   bool MostrarMensajes = false;     // WSMTXCA: show a failed call's message
 };
+
+// The amounts of a voucher's request, summed from its lines: VAT per rate
+// (TSumaIVA), exempt operations, internal taxes, the RG 5329/23 perception
+// as given (0 when it does not count), IIBB and VAT perception. The five
+// parts always add up to total; type C puts the VAT, the untaxed net and
+// the internal and RG 5329/23 taxes in neto. Raises EErrorFEOthers (a rate
+// of a type A, B or M voucher without a service code) and
+// EErrorMontoExcedido (the total reaches rMontoMaximoTicket; r.Aprobado
+// false).
+struct TImportesFE {
+  TSumaIVA suma;
+  Currency total, totConc, neto, opEx, trib, iva;
+  Currency interno, rg5329, iibb, percepcionIVA, baseTrib;
+};
+TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRenglonFE>& renglones, Currency rg5329,
+                               TFEResult& r);
+// The amount texts, the VAT entries (one per rate with a net above 0, by
+// the service's codes) and the other taxes of a WSFEv1 detail; type C
+// carries neither array.
+void AsignarImportesFE(FEDetRequest& d, const std::string& codigo, const TImportesFE& importes);
+// The receiver's document of a WSFEv1 detail {DocTipo, DocNro}: the
+// consumer's document when entered, a valid tax id longer than 10
+// characters, else the customer's document (EErrorCliente "El cliente no
+// tiene configurado CUIT / DNI." when shorter than 4); a placeholder number
+// of a "Consumidor Final" customer becomes 99 and 0.
+std::pair<int32_t, int64_t> DocumentoReceptorFE(const TClienteFE& cliente, const std::string& documentoConsumidor);
+// CondicionIVAReceptorId of a customer's VAT condition: 1 registered, 6
+// single-tax, 5 any other.
+int32_t CondicionIVAReceptorFE(const std::string& condicion);
 
 // The FECAESolicitar request of a sale, with the ticket and company tax id
 // given. Sets r.Numero to the last number + 1. Raises, before anything is
@@ -90,3 +128,27 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
 // company's WSMTXCA switch on, over WSMTXCA, and the checks of the answer
 // (EDocumentoRechazado "Rechazado" or "Aprobado Parcial").
 void SolicitarCAE(TFEResult& r, const TSolicitudCAE& s);
+
+// The report of a voucher issued under the fortnight's CAEA
+// (FECAEARegInformativo), from the stored sale: its lines (rPorcIVA, rNeto,
+// rDescuentos, rPromociones, rValorImpInterno, rCantidad, __ValorRG532923
+// and the other columns RenglonesFE reads), its customer row (sCUIT,
+// sDocumento, sCondicionIVA), the CAEA it was issued with and its document
+// date-time "yyyymmddhhnnss" (local; CbteFchHsGen, and its date CbteFch).
+// The voucher takes the next number of the CAEA point of sale as the tax
+// agency reports it (into r.Numero and `numero`). The amounts are those of
+// the CAE request (CalcularImportesFE); the RG 5329/23 perception counts
+// for FCA and NCA from 3000.00. A credit note carries its associated
+// voucher (the customer's tax id, or 20222222223 when it is not valid;
+// number 0 as 1; point of sale 0 as this one).
+//
+// Nothing is done for a point of sale of 0 or less, nor without a login or
+// the last number. An answer of the tax agency never raises: r.Aprobado
+// only on "A", r.Resultado and `error` with its summary; a failed call
+// leaves r not approved with its message in r.Resultado. Raises before
+// anything is sent, as CalcularImportesFE and DocumentoReceptorFE do, and
+// what the login raises.
+void InformarComprobanteCAEA(TFEResult& r, const std::string& codigo, int32_t puntoVentaCAEA, TDataSet& renglones,
+                             TDataSet& cliente, const std::string& caea, const std::string& fCAEA,
+                             std::string& error, int32_t& numero, const std::string& ncTipoDoc, int32_t ncPuntoVenta,
+                             int32_t ncNumero);

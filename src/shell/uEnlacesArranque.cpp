@@ -26,8 +26,10 @@
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
 #include "einvoice/uAFIP.h"
+#include "einvoice/uAfipThread.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uFacturaElectronicaVenta.h"
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
@@ -723,15 +725,18 @@ void InstalarEnlaces() {
   EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta& cobro, TFormCobrar& form) {
     return MostrarFormCobrarUI(cobro, form, EnlacesCobro.ProveedoresPago ? EnlacesCobro.ProveedoresPago() : nullptr);
   };
-  EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) {
-    throw Exception("La factura electrónica todavía no está disponible en este puesto.");
-  };
+  EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
   EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
     throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
   };
-  EnlacesCobro.DespuesDeAutorizar = [](TCobrarVenta&) {};
+  EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
   EnlacesCobro.ImprimirCuponPago = ImprimirCuponMercadoPagoDeCobro;
-  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
+  // Before the voucher is saved: the fiscal printer's checks and print, then
+  // the electronic invoice (each does nothing where it does not apply).
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& cobro) {
+    EmitirEnImpresoraFiscal(cobro);
+    VerificarYHacerFacturaElectronica(cobro);
+  };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   // The kitchen ticket of the sale (the order it closes and the CliSiTef

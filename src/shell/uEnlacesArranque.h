@@ -160,12 +160,13 @@
 // EnlacesCobro (checkout/uEnlacesCobro.h)
 //   Mensaje                                MessageDlg (ui)
 //   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
-//   SolicitarCAE                           interim: no e-invoice request yet, raises its notice
+//   SolicitarCAE                           EjecutarTrabajoAfip, the e-invoice request (einvoice/uAfipThread.h)
 //   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
-//   DespuesDeAutorizar                     interim: no CAE check or QR data yet, nothing
+//   DespuesDeAutorizar                     DespuesDeAutorizarFE: offline, CAE and QR after-steps (einvoice)
 //   ImprimirCuponPago                      ImprimirCuponMercadoPagoDeCobro (printing)
 //   EmitirAntesDeGuardar                   EmitirEnImpresoraFiscal, the fiscal-printer checks and
-//                                          printing (printing/uImprimirCobro.h)
+//                                          printing (printing/uImprimirCobro.h), then
+//                                          VerificarYHacerFacturaElectronica (einvoice)
 //   ImprimirDespuesDeGuardar               ImprimirDespuesDeGuardar, the ticket copies and the prints
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           interim: no kitchen orders yet, nothing (called only when

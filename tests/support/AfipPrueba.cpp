@@ -96,6 +96,18 @@ void AfipPrueba::Responder(const std::string& ruta, const std::string& cuerpo, i
           {{"ruta", ruta}, {"cuerpo", cuerpo}, {"estado", estado}, {"veces", veces}, {"demoraMs", demoraMs}});
 }
 
+void AfipPrueba::ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces) const {
+  const std::string cuerpo = Sobre("<" + operacion + "Response xmlns=\"http://ar.gov.afip.dif.FEV1/\"><" + operacion +
+                                   "Result>" + resultado + "</" + operacion + "Result></" + operacion + "Response>");
+  Control("POST", "/__control/respuesta",
+          {{"ruta", "/wsfev1/service\\.asmx$"},
+           {"accion", "/" + operacion + "\"?$"},
+           {"cuerpo", cuerpo},
+           {"estado", 200},
+           {"veces", veces},
+           {"demoraMs", 0}});
+}
+
 void AfipPrueba::DemoraLogin(int ms) const { Control("POST", "/__control/demora", {{"ms", ms}}); }
 
 std::vector<nlohmann::json> AfipPrueba::Peticiones(const std::string& ruta) const {

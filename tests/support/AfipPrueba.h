@@ -48,6 +48,9 @@ class AfipPrueba {
   // this status and body after `demoraMs`.
   void Responder(const std::string& ruta, const std::string& cuerpo, int estado = 200, int veces = 1,
                  int demoraMs = 0) const;
+  // The next `veces` WSFEv1 calls of the operation ("FECAESolicitar", ...)
+  // answer `resultado`, the inside of its <op>Result element.
+  void ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces = 1) const;
   // Delay of every WSAA answer (so that concurrent logins overlap).
   void DemoraLogin(int ms) const;
   // Requests so far whose path matches the regular expression, in order:

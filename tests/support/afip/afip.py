@@ -31,7 +31,8 @@ refused with a SOAP fault "Solicitud fuera del esquema: " + the reason and
 the element's path; one that is not XML with "XML mal formado: ...".
 
 Control routes (plain JSON), used by AfipPrueba.h:
-  POST /__control/respuesta  {"ruta": regex, "cuerpo": text, "estado": 200,
+  POST /__control/respuesta  {"ruta": regex, "accion": regex of the SOAPAction
+                              (optional), "cuerpo": text, "estado": 200,
                               "veces": 1, "demoraMs": 0}  scripted answer
   POST /__control/demora     {"ms": n}  delay of every WSAA answer
   GET  /__control/peticiones every request: ruta, soapaction, content_type,
@@ -509,7 +510,8 @@ class Manejador(BaseHTTPRequestHandler):
             datos = json.loads(cuerpo or "{}")
             with e.lock:
                 if self.path == "/__control/respuesta":
-                    e.guion.append(dict(ruta=datos["ruta"], cuerpo=datos.get("cuerpo", ""),
+                    e.guion.append(dict(ruta=datos["ruta"], accion=datos.get("accion", ""),
+                                        cuerpo=datos.get("cuerpo", ""),
                                         estado=datos.get("estado", 200), veces=datos.get("veces", 1),
                                         demora=datos.get("demoraMs", 0)))
                 elif self.path == "/__control/demora":
@@ -536,7 +538,7 @@ class Manejador(BaseHTTPRequestHandler):
         guion = None
         with e.lock:
             for g in e.guion:
-                if re.search(g["ruta"], self.path):
+                if re.search(g["ruta"], self.path) and re.search(g["accion"], self.headers.get("SOAPAction", "")):
                     g["veces"] -= 1
                     guion = g
                     if g["veces"] <= 0:

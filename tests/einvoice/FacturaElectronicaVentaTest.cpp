@@ -1,0 +1,502 @@
+// The electronic invoice of a checkout at an e-invoice point of sale
+// (invoicing kind 3), through the checkout's hooks as the shell installs
+// them: the request on the checkout's worker against the tax-authority
+// stand-in, its failures and their messages, the recovery of a lost
+// authorisation, the CAEA and PSP fallbacks, and what the stored sale
+// carries.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "checkout/CobroPrueba.h"
+#include "einvoice/uAFIP.h"
+#include "einvoice/uAfipThread.h"
+#include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uFacturaElectronicaVenta.h"
+#include "printing/uImpresion.h"
+#include "support/AfipPrueba.h"
+#include "support/AplicacionPrueba.h"
+#include "support/RegistroPrueba.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPreguntaPSP = "\n¿Desea guardar la venta como PSP?";
+
+// "yyyymmddhhnnss" of a local time `segundos` ago.
+std::string HaceSegundos(int segundos) {
+  const std::time_t t = std::time(nullptr) - segundos;
+  std::tm l{};
+  localtime_r(&t, &l);
+  char b[16];
+  std::strftime(b, sizeof b, "%Y%m%d%H%M%S", &l);
+  return b;
+}
+
+// Milliseconds since 1970 of a local date at noon.
+int64_t MediodiaLocal(int anio, int mes, int dia) {
+  std::tm l{};
+  l.tm_year = anio - 1900;
+  l.tm_mon = mes - 1;
+  l.tm_mday = dia;
+  l.tm_hour = 12;
+  l.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&l)) * 1000;
+}
+
+std::string Rechazo(const std::string& codigo) {
+  return "<FeCabResp><Cuit>30712345671</Cuit><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><FchProceso>20261218</FchProceso>"
+         "<CantReg>1</CantReg><Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>"
+         "<FECAEDetResponse><Concepto>1</Concepto><DocTipo>99</DocTipo><DocNro>0</DocNro><CbteDesde>42</CbteDesde>"
+         "<CbteHasta>42</CbteHasta><CbteFch>20261218</CbteFch><Resultado>R</Resultado><Observaciones><Obs><Code>" +
+         codigo + "</Code><Msg>Observado</Msg></Obs></Observaciones></FECAEDetResponse></FeDetResp>";
+}
+
+std::string Aprobado(const std::string& cae, const std::string& vto) {
+  return "<FeCabResp><Cuit>30712345671</Cuit><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><FchProceso>20261218</FchProceso>"
+         "<CantReg>1</CantReg><Resultado>A</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>"
+         "<FECAEDetResponse><Concepto>1</Concepto><DocTipo>99</DocTipo><DocNro>0</DocNro><CbteDesde>42</CbteDesde>"
+         "<CbteHasta>42</CbteHasta><CbteFch>20261218</CbteFch><Resultado>A</Resultado><CAE>" +
+         cae + "</CAE><CAEFchVto>" + vto + "</CAEFchVto></FECAEDetResponse></FeDetResp>";
+}
+
+constexpr const char* kErrores10016 =
+    "<Errors><Err><Code>10016</Code><Msg>El numero no se corresponde con el proximo a autorizar.</Msg></Err></Errors>";
+
+class FacturaElectronicaVenta : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    app_ = std::make_unique<AplicacionPrueba<>>();
+    afip_ = std::make_unique<AfipPrueba>();
+    LocalPOS.iTipoPV = 3;
+    LocalPOS.sCUIT = "30-71234567-1";
+    LocalPOS.idPV = "3";
+    LocalPOS.offline = false;
+    LimpiarAfip();
+    Sql("CREATE TABLE PuntosVenta (idPV INTEGER, sAfipKey TEXT, sAfipCrt TEXT);"
+        "INSERT INTO PuntosVenta (idPV, sAfipKey, sAfipCrt) VALUES (3, '" +
+        afip_->Llave() + "', '" + afip_->Certificado() + "');");
+    // The e-invoice hooks of the checkout as the shell installs them.
+    EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
+    EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
+    EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { VerificarYHacerFacturaElectronica(c); };
+    respuesta = kResNo;
+  }
+  void TearDown() override {
+    EstablecerRelojAFIP({});
+    LimpiarAfip();
+    LocalPOS.sCUIT.clear();
+    LocalPOS.idPV.clear();
+    LocalPOS.offline = false;
+    afip_.reset();
+    app_.reset();
+    CobroPrueba::TearDown();
+  }
+  static void LimpiarAfip() {
+    TAFIPFEv1::VaciarTickets();
+    LocalPOS.AFIPTOKEN.clear();
+    LocalPOS.AFIPSIGN.clear();
+    LocalPOS.AFIPEXPIRATION.clear();
+    LocalPOS.IdPVCAEAActual = 0;
+    for (std::string* s : {&LocalPOS.AFIPCAEA1Q, &LocalPOS.AFIPCAEA1QFECHA, &LocalPOS.AFIPCAEA1QVIGENCIA,
+                           &LocalPOS.AFIPCAEA2Q, &LocalPOS.AFIPCAEA2QFECHA, &LocalPOS.AFIPCAEA2QVIGENCIA})
+      s->clear();
+    LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
+  }
+
+  // A sale of 121.00 (net 100 at 21 %) paid in cash.
+  std::unique_ptr<TCobrarVenta> Venta(TTipoVenta tipo = TTipoVenta::tvVenta) {
+    Linea(1, "P2", "P", 1, 121);
+    Efectivo(121);
+    auto c = Cobro(tipo);
+    c->EsperaMinimaAfip = 0ms;
+    return c;
+  }
+  void Ultimo(int numero) const {
+    afip_->ResponderWSFE("FECompUltimoAutorizado",
+                         "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>" + std::to_string(numero) + "</CbteNro>");
+  }
+  void Comprobante(const std::string& importe, const std::string& proceso) const {
+    afip_->ResponderWSFE("FECompConsultar",
+                         "<ResultGet><Concepto>1</Concepto><DocTipo>99</DocTipo><DocNro>0</DocNro><CbteDesde>42"
+                         "</CbteDesde><CbteHasta>42</CbteHasta><CbteFch>20261218</CbteFch><ImpTotal>" +
+                             importe +
+                             "</ImpTotal><Resultado>A</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
+                             "<EmisionTipo>CAE</EmisionTipo><FchVto>20261229</FchVto><FchProceso>" +
+                             proceso + "</FchProceso><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo></ResultGet>");
+  }
+  // A sale stored earlier: its type, point of sale, CAEA point of sale and
+  // number.
+  void Guardada(const std::string& id, const std::string& tipo, int pv, int pvCAEA, int numero) {
+    Sql("INSERT INTO Ventas (id, idempresa, idtipodoc, idpv, idpvcaea, idnumdoc, idcliente, fdocumento, rtotneto, "
+        "rtotbruto, scondventa, idsucursal, iddeposito, iaplicstock) VALUES ('" +
+        id + "', 'E1', '" + tipo + "', " + std::to_string(pv) + ", " + std::to_string(pvCAEA) + ", " +
+        std::to_string(numero) + ", 'K1', '2026-12-01T10:00:00.000Z', 100, 121, 'CDO', 2, 5, -1)");
+  }
+  // WSFEv1 calls of the operation so far.
+  size_t Llamadas(const std::string& operacion) const {
+    size_t n = 0;
+    for (const auto& p : afip_->Peticiones("wsfev1"))
+      if (p.at("soapaction").get<std::string>().find("/" + operacion) != std::string::npos) ++n;
+    return n;
+  }
+  std::string ErrorMostrado() const { return mensajes.empty() ? "" : mensajes.back(); }
+  bool PreguntoPSP(const std::string& motivo) const {
+    for (const auto& m : mensajes)
+      if (m == std::string("Kestrova|") + motivo + kPreguntaPSP) return true;
+    return false;
+  }
+
+  std::unique_ptr<AplicacionPrueba<>> app_;
+  std::unique_ptr<AfipPrueba> afip_;
+};
+
+TEST_F(FacturaElectronicaVenta, ElCAEDelServicioQuedaEnLaVentaConElNumeroSiguiente) {
+  Ultimo(41);
+  auto c = Venta();
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE, CAEFchVto, idPVCAEA FROM Ventas"),
+            std::vector<std::string>{"FCB|42|76123456789012|20261228|0"});
+  EXPECT_EQ(Llamadas("FECAESolicitar"), 1u);
+  // The request asked for exactly that number.
+  const auto pedidos = afip_->Peticiones("wsfev1");
+  std::string cuerpo;
+  for (const auto& p : pedidos)
+    if (p.at("soapaction").get<std::string>().find("FECAESolicitar") != std::string::npos)
+      cuerpo = p.at("cuerpo").get<std::string>();
+  EXPECT_NE(cuerpo.find("<CbteDesde>42</CbteDesde>"), std::string::npos) << cuerpo;
+  EXPECT_NE(cuerpo.find("<ImpTotal>121.00</ImpTotal>"), std::string::npos) << cuerpo;
+  // The invoice QR names that voucher and code.
+  const std::string prefijo = kDireccionQRFE;
+  ASSERT_EQ(c->DireccionQR.rfind(prefijo, 0), 0u) << c->DireccionQR;
+  const auto qr = nlohmann::json::parse(
+      QByteArray::fromBase64(QByteArray::fromStdString(c->DireccionQR.substr(prefijo.size()))).toStdString());
+  EXPECT_EQ(qr.at("nroCmp"), 42);
+  EXPECT_EQ(qr.at("codAut"), 76123456789012);
+  EXPECT_EQ(qr.at("tipoCodAut"), "E");
+  EXPECT_EQ(qr.at("ptoVta"), 3);
+  EXPECT_FALSE(ImpresionEnCurso()) << "the request gives the flag back";
+}
+
+TEST_F(FacturaElectronicaVenta, FuncionandoSinConexionNoLlamaAlServicio) {
+  LocalPOS.offline = true;
+  auto c = Venta();
+  c->SinPreguntas = true;
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc FROM Ventas"), std::vector<std::string>{"PSP|1"});
+  // The request itself, handed to a worker while offline, does nothing.
+  TTrabajoAfip t;
+  t.TipoComprobante = "FCB";
+  t.NumeroComprobante = 7;
+  EXPECT_NO_THROW(EjecutarTrabajoAfip(t));
+  EXPECT_EQ(t.ResultadoFE.CAE, "");
+  EXPECT_EQ(t.NumeroComprobante, 7);
+  EXPECT_TRUE(afip_->Peticiones().empty());
+}
+
+TEST_F(FacturaElectronicaVenta, UnServidorCaidoLlevaALaRecuperacion) {
+  RegistroPrueba log;
+  afip_->ResponderWSFE("FEDummy", "<AppServer>OK</AppServer><DbServer>DOWN</DbServer><AuthServer>OK</AuthServer>");
+  respuesta = kResSi;
+  auto c = Venta();
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_TRUE(log.Hay("Error de Factura Electrónica. ARCA no responde. fe_dummy=False; fe_login=False"));
+  EXPECT_TRUE(PreguntoPSP("Error de Factura Electrónica. ARCA no responde."));
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"), std::vector<std::string>{"PSP|1|NULL"});
+  EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
+}
+
+TEST_F(FacturaElectronicaVenta, LaRecuperacionDelHiloUsaLaCAEAOElPSPSinPreguntar) {
+  // The service is down; the request's own fallbacks settle the voucher.
+  const std::time_t t = std::time(nullptr);
+  std::tm hoy{};
+  localtime_r(&t, &hoy);
+  char periodo[8];
+  std::snprintf(periodo, sizeof periodo, "%04d%02d", hoy.tm_year + 1900, hoy.tm_mon + 1);
+  struct Caso {
+    const char* nombre;
+    int pvCAEA;
+    std::string venta;
+  };
+  for (const auto& caso : {Caso{"CAEA de la quincena", 12, "FCB|8|12|31234567890123"},
+                           Caso{"sin CAEA, nadie a quien preguntar", 0, "PSP|5|0|NULL"}}) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    Guardada("C7", "FCB", 3, 12, 7);
+    Guardada("P4", "PSP", 3, 0, 4);
+    LocalPOS.IdPVCAEAActual = caso.pvCAEA;
+    LocalPOS.AFIPCAEA1Q = LocalPOS.AFIPCAEA2Q = "31234567890123";
+    LocalPOS.AFIPCAEA1QFECHA = LocalPOS.AFIPCAEA2QFECHA = periodo;
+    LocalPOS.AFIPCAEA1QVIGENCIA = LocalPOS.AFIPCAEA2QVIGENCIA = std::string(periodo) + "28";
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    afip_->ResponderWSFE("FEDummy", "<AppServer>DOWN</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>");
+    auto c = Venta();
+    c->SinPreguntas = true;
+    ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+    EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, idPVCAEA, CAE FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+              std::vector<std::string>{caso.venta});
+    EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
+  }
+}
+
+TEST_F(FacturaElectronicaVenta, CadaFallaConSuMensajeYSuPaso) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+    std::string mensaje;
+    bool recuperacion;  // the fallbacks were tried (the PSP question)
+    bool conservaTicket;
+  };
+  const std::vector<Caso> casos{
+      {"errores en la respuesta", [this] { afip_->ResponderWSFE("FECAESolicitar", kErrores10016); },
+       "Error de Conexión con ARCA. Error de Conexión con AFIP. 10016 : El numero no se corresponde con el proximo a "
+       "autorizar.",
+       true, false},
+      {"rechazo 10015", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10015")); },
+       "Documento rechazado por ARCA, el monto de este comprobante es mayor al permitido para emitir a clientes sin "
+       "identificar.\nPor favor identifique el cliente con su DNI o CUIT.",
+       false, true},
+      {"rechazo 10242", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10242")); },
+       "Documento rechazado por ARCA, campo faltante Condicion IVA Receptor, avisar a programación.", false, true},
+      {"rechazo de otro código", [this] { afip_->ResponderWSFE("FECAESolicitar", Rechazo("10013")); },
+       "Documento rechazado por ARCA.\nError Rechazado: N°0; CAE: ; FVTOCAE: \n *10013 : Observado\nRECHAZADA\nN", true,
+       false},
+      {"certificado vencido",
+       [this] {
+         afip_->Responder("/LoginCms$",
+                          AfipPrueba::Sobre("<soap:Fault><faultcode>ns1:cms.cert.expired</faultcode><faultstring>"
+                                            "ns1:cms.cert.expired: Certificado expirado</faultstring>"
+                                            "</soap:Fault>"),
+                          500);
+       },
+       "ERROR: Certificado Expirado. Consulte la ayuda en línea para generar un nuevo certificado.", true, false},
+      {"sin llave ni certificado", [this] { Sql("UPDATE PuntosVenta SET sAfipKey = '', sAfipCrt = ''"); },
+       "Verifique que estén configurados el archivo .key y el certificado .crt en la configuración del punto de venta.",
+       false, false},
+      {"total en el máximo", [] { LocalPOS.rMontoMaximoTicket = Pesos(121); },
+       "Verifique el total de la factura electronica, supera el monto maximo configurado.", false, true},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    caso.preparar();
+    RegistroPrueba log;
+    auto c = Venta();
+    EXPECT_FALSE(c->CerrarFactura());
+    EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \n" + caso.mensaje);
+    EXPECT_EQ(PreguntoPSP(caso.mensaje), caso.recuperacion) << testing::PrintToString(mensajes);
+    EXPECT_EQ(Cuenta("Ventas"), 0);
+    EXPECT_FALSE(ImpresionEnCurso());
+    if (caso.conservaTicket) {
+      EXPECT_FALSE(LocalPOS.AFIPTOKEN.empty()) << "the login ticket stays";
+    }
+    Sql("UPDATE PuntosVenta SET sAfipKey = '" + afip_->Llave() + "', sAfipCrt = '" + afip_->Certificado() + "'");
+  }
+}
+
+TEST_F(FacturaElectronicaVenta, OtroDocumentoEnCursoConservaSuBandera) {
+  TTomaImpresionEnCurso trabajoDeImpresion;
+  ASSERT_TRUE(trabajoDeImpresion.Tomada());
+  auto c = Venta();
+  EXPECT_FALSE(c->CerrarFactura());
+  EXPECT_TRUE(PreguntoPSP(kMensajeFEEnCurso)) << testing::PrintToString(mensajes);
+  EXPECT_EQ(ErrorMostrado(), std::string("Error|Error al Cobrar la Venta: \n") + kMensajeFEEnCurso);
+  EXPECT_TRUE(ImpresionEnCurso()) << "the print job still holds it";
+  EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
+}
+
+TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
+  struct Caso {
+    const char* nombre;
+    std::string importe;
+    int segundos;
+    bool yaGuardado;
+    TTipoVenta tipo;
+    bool recupera;
+  };
+  const std::vector<Caso> casos{
+      {"30 s y 0.99 de diferencia", "121.99", 30, false, TTipoVenta::tvVenta, true},
+      {"1.50 de diferencia", "122.50", 30, false, TTipoVenta::tvVenta, false},
+      {"61 s", "121", 61, false, TTipoVenta::tvVenta, false},
+      {"número ya guardado", "121", 30, true, TTipoVenta::tvVenta, false},
+      {"una devolución nunca se recupera", "121", 30, false, TTipoVenta::tvNC, false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    LimpiarAfip();
+    afip_->Limpiar();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    if (caso.yaGuardado) Guardada("V42", "FCB", 3, 0, 42);
+    Ultimo(41);
+    afip_->ResponderWSFE("FECAESolicitar", kErrores10016);
+    Ultimo(42);
+    Comprobante(caso.importe, HaceSegundos(caso.segundos));
+    RegistroPrueba log;
+    auto c = Venta(caso.tipo);
+    const bool cerrada = c->CerrarFactura();
+    EXPECT_EQ(cerrada, caso.recupera) << ErrorMostrado();
+    if (caso.recupera) {
+      EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE, CAEFchVto FROM Ventas"),
+                std::vector<std::string>{"FCB|42|76000000000042|20261229"});
+      continue;
+    }
+    if (caso.tipo == TTipoVenta::tvNC) {
+      EXPECT_EQ(Llamadas("FECompConsultar"), 0u);
+      EXPECT_TRUE(mensajes.size() == 1) << "no PSP question: " << testing::PrintToString(mensajes);
+    } else {
+      EXPECT_TRUE(log.Hay("La Factura Electrónica ha fallado y se ha consumido la numeración por otra factura."));
+      EXPECT_EQ(mensajes.size(), 2u) << "the PSP question, answered No";
+    }
+    EXPECT_EQ(Cuenta("Ventas"), caso.yaGuardado ? 1 : 0);
+  }
+}
+
+TEST_F(FacturaElectronicaVenta, ContingenciaCAEAPorQuincenaYPSP) {
+  LocalPOS.offline = true;
+  LocalPOS.IdPVCAEAActual = 12;
+  struct Caso {
+    const char* nombre;
+    int dia;
+    const char* periodo1Q;
+    bool sinPreguntas;
+    int respuesta;
+    std::vector<std::string> venta;  // the new sale: type, number, CAEA pv, CAE, expiry
+  };
+  const std::vector<Caso> casos{
+      {"día 15: primera quincena", 15, "202612", false, kResNo, {"FCB|8|12|31234567890123|20261215"}},
+      {"día 16: segunda quincena", 16, "202612", false, kResNo, {"FCB|8|12|32234567890123|20261231"}},
+      {"CAEA del mes pasado, No", 15, "202611", false, kResNo, {}},
+      {"CAEA del mes pasado, Sí", 15, "202611", false, kResSi, {"PSP|5|0|NULL|NULL"}},
+      {"sin nadie a quien preguntar", 15, "202611", true, kResNo, {"PSP|5|0|NULL|NULL"}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    Guardada("C7", "FCB", 3, 12, 7);
+    Guardada("C9", "FCB", 4, 0, 9);
+    Guardada("N50", "FCB", 3, 0, 50);
+    Guardada("P4", "PSP", 3, 0, 4);
+    Guardada("P9", "PSP", 4, 0, 9);
+    EstablecerRelojAFIP([dia = caso.dia] { return MediodiaLocal(2026, 12, dia); });
+    LocalPOS.AFIPCAEA1Q = "31234567890123";
+    LocalPOS.AFIPCAEA1QFECHA = caso.periodo1Q;
+    LocalPOS.AFIPCAEA1QVIGENCIA = "20261215";
+    LocalPOS.AFIPCAEA2Q = "32234567890123";
+    LocalPOS.AFIPCAEA2QFECHA = caso.dia == 16 ? "202612" : "202611";
+    LocalPOS.AFIPCAEA2QVIGENCIA = "20261231";
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    respuesta = caso.respuesta;
+    auto c = Venta();
+    c->SinPreguntas = caso.sinPreguntas;
+    EXPECT_EQ(c->CerrarFactura(), !caso.venta.empty()) << ErrorMostrado();
+    EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, idPVCAEA, CAE, CAEFchVto FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+              caso.venta);
+    EXPECT_EQ(c->UsaCAEA, caso.venta.size() == 1 && caso.venta[0].rfind("FCB", 0) == 0);
+    const bool pregunto = PreguntoPSP("Modo Offline.");
+    EXPECT_EQ(pregunto, std::string(caso.periodo1Q) == "202611" && !caso.sinPreguntas);
+    if (caso.venta.empty()) {
+      EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \nError de Factura Electrónica.");
+    }
+  }
+  EXPECT_TRUE(afip_->Peticiones().empty()) << "offline: nothing reaches the service";
+}
+
+TEST_F(FacturaElectronicaVenta, UnCAEMalFormadoVaALaContingencia) {
+  struct Caso {
+    const char* cae;
+    const char* vto;
+  };
+  for (const auto& caso : {Caso{"7612345678901", "20261228"}, Caso{"76123456789012", "2026122"}}) {
+    SCOPED_TRACE(caso.cae + std::string(" ") + caso.vto);
+    LimpiarAfip();
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    afip_->ResponderWSFE("FECAESolicitar", Aprobado(caso.cae, caso.vto));
+    auto c = Venta();
+    EXPECT_FALSE(c->CerrarFactura());
+    EXPECT_TRUE(PreguntoPSP(std::string("Error de Factura Electrónica: No se pudieron obtener el CAE y la "
+                                        "Fch.Vto.CAE. (CAE: ") +
+                            caso.cae + " FchVtoCAE:" + caso.vto + ")"))
+        << testing::PrintToString(mensajes);
+    EXPECT_EQ(ErrorMostrado(),
+              "Error|Error al Cobrar la Venta: \nError de Factura Electrónica: No se pudieron obtener el CAE y la "
+              "Fch.Vto.CAE.");
+    EXPECT_EQ(Cuenta("Ventas"), 0);
+  }
+}
+
+TEST_F(FacturaElectronicaVenta, LaContingenciaTomaElComprobantePerdidoSiNoEstaGuardado) {
+  // The service answers a malformed CAE, but its last voucher, processed
+  // 30 s ago for this total, is this sale's: the chain takes it, unless that
+  // number is already a stored sale.
+  for (const bool guardado : {false, true}) {
+    SCOPED_TRACE(guardado ? "número ya guardado" : "número libre");
+    LimpiarAfip();
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja;");
+    mensajes.clear();
+    renglones.EmptyDataSet();
+    ListaTarjetas.clear();
+    if (guardado) Guardada("V42", "FCB", 3, 0, 42);
+    Ultimo(41);
+    afip_->ResponderWSFE("FECAESolicitar", Aprobado("7612345678901", "20261228"));
+    Ultimo(42);
+    Comprobante("121", HaceSegundos(30));
+    auto c = Venta();
+    EXPECT_EQ(c->CerrarFactura(), !guardado) << ErrorMostrado();
+    EXPECT_EQ(Filas("SELECT idNumDoc, CAE, CAEFchVto FROM Ventas WHERE id = '" + c->IdVenta + "'"),
+              guardado ? std::vector<std::string>{} : std::vector<std::string>{"42|76000000000042|20261229"});
+    EXPECT_EQ(mensajes.size(), guardado ? 2u : 0u) << "the PSP question only when the voucher is not taken";
+  }
+}
+
+TEST_F(FacturaElectronicaVenta, SinCUITNiDocumentoNoSeEnviaNada) {
+  ASSERT_TRUE(clientes.Locate("id", {TValor::Texto("K1")}));
+  clientes.Edit();
+  clientes.FieldByName("sCUIT").SetAsString("");
+  clientes.FieldByName("sDocumento").SetAsString("123");
+  clientes.Post();
+  auto c = Venta();
+  EXPECT_FALSE(c->CerrarFactura());
+  EXPECT_EQ(ErrorMostrado(), "Error|Error al Cobrar la Venta: \nEl cliente no tiene configurado CUIT / DNI.");
+  EXPECT_TRUE(afip_->Peticiones().empty());
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+TEST_F(FacturaElectronicaVenta, PanamaTodaviaNoEstaDisponible) {
+  LocalPOS.sPais = " Panama ";
+  auto c = Venta();
+  EXPECT_FALSE(c->CerrarFactura());
+  EXPECT_EQ(ErrorMostrado(),
+            "Error|Error al Cobrar la Venta: \nLa factura electrónica de Panamá todavía no está "
+            "disponible en este puesto.");
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// A sale of an electronic-invoice point of sale through the program: the
+// demo company with its point of sale at invoicing kind 3, the
+// tax-authority stand-in's key and certificate on it, the main window's
+// sale screen takes three scanned products and F10 charges them in cash;
+// the hooks the start-up installs ask the stand-in for the CAE, and the
+// stored sale carries it with the number after the last authorised one.
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEnlacesDatos.h"
+#include "einvoice/uAFIP.h"
+#include "printing/uImpresion.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uEnlacesVenta.h"
+#include "sale/uTarjetas.h"
+#include "shell/ShellPrueba.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMain.h"
+#include "support/AfipPrueba.h"
+
+namespace {
+
+class VentaFacturaElectronica : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    EmpresaDemoConNube();
+    TAFIPFEv1::VaciarTickets();
+  }
+  void TearDown() override {
+    ListaTarjetas.clear();
+    afip_.reset();
+    TAFIPFEv1::VaciarTickets();
+    ShellPrueba::TearDown();
+  }
+  void Escanear(TPantallaVenta& p, const char* codigo) {
+    QTest::keyClicks(p.edtProducto, codigo);
+    QTest::keyClick(p.edtProducto, Qt::Key_Return);
+  }
+  std::unique_ptr<AfipPrueba> afip_;
+  std::vector<std::string> mensajes_;
+};
+
+TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
+  Sql("UPDATE Puntosventa SET itipo = 3 WHERE idpv = 1");
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  ASSERT_EQ(LocalPOS.iTipoPV, 3);
+  // The stand-in after the login, so that its addresses are the ones in use.
+  afip_ = std::make_unique<AfipPrueba>();
+  Sql("UPDATE Puntosventa SET safipkey = '" + afip_->Llave() + "', safipcrt = '" + afip_->Certificado() +
+      "' WHERE idpv = 1");
+  LocalPOS.AFIPTOKEN.clear();
+  LocalPOS.AFIPSIGN.clear();
+  LocalPOS.AFIPEXPIRATION.clear();
+
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes_.push_back(t + "|" + x);
+    return kResNo;
+  };
+  EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = Currency::FromInt(5000);
+    form.Vuelto = Currency::FromInt(5000) - form.TotalACobrar;
+    return true;
+  };
+
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  Escanear(*p, "7790000001007");
+  Escanear(*p, "7790000001014");
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 3) << (mensajes_.empty() ? "" : mensajes_.back());
+
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+  // The stand-in's last authorised voucher is 15: this one is 16, with its CAE.
+  EXPECT_EQ(ObtenerValorTabla("idTipoDoc || '|' || CAST(idNumDoc AS INTEGER) || '|' || CAE || '|' || CAEFchVto",
+                              "Ventas", ""),
+            "FCB|16|76123456789012|20261228");
+  size_t solicitudes = 0;
+  for (const auto& q : afip_->Peticiones("/homo/wsfev1/service.asmx"))
+    solicitudes += q.at("soapaction").get<std::string>().find("FECAESolicitar") != std::string::npos;
+  EXPECT_EQ(solicitudes, 1u);
+  EXPECT_FALSE(ImpresionEnCurso());
+  v->FormClose();
+}
+
+}  // namespace
