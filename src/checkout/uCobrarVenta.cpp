@@ -924,7 +924,9 @@ bool TCobrarVenta::CerrarFactura() {
     LogError("Error al Cobrar la Venta: " + mensaje);
     dsRenglones = lineasVenta;
     TipoVenta = tipoInicial;
-    DocumentoEnCurso = false;
+    // The document-in-progress flag is not touched: every print and the
+    // e-invoice request give back what they took, and a flag another
+    // document holds stays with it.
     MostrarInfo("");
     if (!ComprobanteActualGuardado()) DeshacerImportesCobro();
     Mensaje("Error", "Error al Cobrar la Venta: \n" + mensaje, kMsgError, kBtnOK);

@@ -330,7 +330,6 @@ class Driver {
   // nothing of a voucher was written yet.
   void Deshacer() {
     v_.CobroAceptado = false;
-    DocumentoEnCurso = false;
     if (!cobro_) return;
     try {
       cobro_->DeshacerImportesCobro();

@@ -221,7 +221,8 @@ void VerificarCAE(TCobrarVenta& cobro) {
   const std::string& cae = cobro.ResultadoFE.CAE;
   const std::string& vto = cobro.ResultadoFE.CAEFchVto;
   if (!RecortarBlancos(cae).empty() && !RecortarBlancos(vto).empty() && cae.size() == 14 && vto.size() == 8) return;
-  DocumentoEnCurso = false;
+  // The request gave back the document-in-progress flag when it ended; a
+  // flag held now is another document's and stays.
   TAFIPFEv1::LimpiarTicketsAcceso();
   const std::string motivo =
       "Error de Factura Electrónica: No se pudieron obtener el CAE y la Fch.Vto.CAE. (CAE: " + cae +

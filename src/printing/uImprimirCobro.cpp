@@ -211,7 +211,6 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   }
   if (c.dsClientes && c.dsClientes->Active() && !c.dsClientes->IsEmpty())
     d.Cliente = LeerClienteComprobante(*c.dsClientes);
-  const TClienteComprobante& cl = d.Cliente;
   d.MostrarVendedor = c.dsVendedores && c.dsVendedores->Active() && c.dsVendedores->RecordCount() > 1;
   d.VendedorApellido = Texto(c.dsVendedores, "sApellido");
   d.VendedorNombre = Texto(c.dsVendedores, "sNombre");
@@ -247,20 +246,8 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   d.NumeroAsociado = c.NCNumero;
   d.Fecha = Now();
 
-  // The invoice QR of an authorised electronic invoice.
-  if (c.EsFacturaElectronica() && c.ResultadoFE.CAE.size() > 5 && EnlacesImpresion.URLQRFactura) {
-    TDatosQRComprobante qr;
-    qr.CAEA = c.UsaCAEA;
-    qr.TipoDoc = c.TipoComprobante;
-    qr.CUITCliente = cl.sCUIT;
-    qr.DNICliente = cl.sDocumento;
-    qr.Fecha = FechaDiaISO(d.Fecha);
-    qr.PuntoDeVenta = c.UsaCAEA ? LocalPOS.IdPVCAEAActual.Get() : LocalPOS.IdPVActual;
-    qr.Numero = c.NumeroComprobante;
-    qr.Importe = c.Total;
-    qr.CAE = c.ResultadoFE.CAE;
-    d.QRFactura = EnlacesImpresion.URLQRFactura(qr);
-  }
+  // The invoice QR the authorisation left in the checkout (CargarDatosQR).
+  if (c.EsFacturaElectronica() && c.ResultadoFE.CAE.size() > 5) d.QRFactura = c.DireccionQR;
   return d;
 }
 

@@ -60,7 +60,7 @@ TEST_F(CobroHilos, ElErrorDelHiloCortaElComprobanteConSuTextoExacto) {
 
 TEST_F(CobroHilos, LosTextosDeAvanceYElDocumentoEnCurso) {
   // The authorisation and a print job show their progress on the screen's
-  // label; a failing voucher clears it and the document-in-progress flag.
+  // label; a failing voucher clears the label.
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta& c) { c.EnviarTrabajoAlHiloImpresion(1); };
   Linea(1, "P2", "P", 1, 100);
   Efectivo(100);
@@ -71,7 +71,7 @@ TEST_F(CobroHilos, LosTextosDeAvanceYElDocumentoEnCurso) {
   EXPECT_EQ(textos, (std::vector<std::string>{"Solicitando Aprobación en ARCA", "Imprimiendo"}));
 
   // Another document in progress: no request text; the voucher fails and
-  // the flag no longer holds the next document back.
+  // the flag stays with the document that holds it.
   EnlacesCobro.SolicitarCAE = [](TTrabajoAfip&) { throw std::runtime_error("Ya se esta realizando una Factura"); };
   textos.clear();
   renglones.EmptyDataSet();
@@ -82,7 +82,8 @@ TEST_F(CobroHilos, LosTextosDeAvanceYElDocumentoEnCurso) {
   auto otra = CobroRapido();
   otra->Pantalla.Info = [&](const std::string& t) { textos.push_back(t); };
   EXPECT_FALSE(otra->CerrarFactura());
-  EXPECT_FALSE(DocumentoEnCurso);
+  EXPECT_TRUE(DocumentoEnCurso);
+  DocumentoEnCurso = false;
   EXPECT_EQ(textos, std::vector<std::string>{""});
 }
 

@@ -2,14 +2,17 @@
 // demo company, the main window's sale screen, its checkout and the hooks
 // the start-up installs; the kitchen printer is a network printer whose raw
 // port is a loopback catcher, reached through the spool folder.
-//   - A cash sale closed with "ImprimirComandaAlCerrarTicket" sends the
-//     close-time kitchen ticket ("    COMANDA DE COCINA") of its voucher.
+//   - A cash sale closed with "ImprimirComandaAlCerrarTicket", the exchange
+//     ticket and the product vouchers on sends the voucher, a "TIQUE DE
+//     CAMBIO", a "VALE PARA CAMBIAR" per unit and the close-time kitchen
+//     ticket ("    COMANDA DE COCINA") of its voucher.
 //   - A line deleted from a table's sale after the kitchen printed it sends
 //     the cancellation ticket to the product's kitchen printer.
 #include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,6 +67,9 @@ class ComandaDeCocina : public ShellPrueba {
     v_->show();
     v_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+    // The test sends the spool folder itself, so that each job it finds is
+    // matched with what the catcher got: the window's own spooler stops.
+    v_->Spooler.reset();
     LocalPOS.Impresoras = {"127.0.0.1"};
     LocalPOS.PuertoImpresorasRed = capturador_.Puerto();
     LocalPOS.UsarImpresoraPOSComanda = true;
@@ -75,24 +81,33 @@ class ComandaDeCocina : public ShellPrueba {
     QTest::keyClick(p.edtProducto, Qt::Key_Return);
   }
 
-  // The spool folder's jobs sent to the catcher by one pass of the
-  // spooler, and the decoded lines of the one labelled `etiqueta` (other
-  // documents of the sale may go to the same printer).
-  std::vector<std::string> TicketEnviado(const std::string& etiqueta) {
+  // The spool folder's jobs, sent to the catcher by one pass of the
+  // spooler (each delivered once, as spooled), by label; the decoded lines
+  // of each.
+  std::map<std::string, std::vector<std::string>> TicketsEnviados() {
     TThread::EsperarLiberados();
     const auto trabajos = TrabajosSpool();
-    std::string datos;
-    for (const auto& t : trabajos)
-      if (t["content"] == etiqueta) datos = DesdeBase64(t["data"].get<std::string>());
-    EXPECT_FALSE(datos.empty()) << "no spool job " << etiqueta;
+    std::map<std::string, std::vector<std::string>> r;
+    std::vector<std::string> datos;
+    for (const auto& t : trabajos) {
+      datos.push_back(DesdeBase64(t["data"].get<std::string>()));
+      r[t["content"].get<std::string>()] = DecodificarLineas(datos.back());
+    }
     TSpooler spooler(true, 4u << 20);
     spooler.EsperaTrasEnvioMs = 5;
     spooler.EsperaFalloMs = 5;
     spooler.ProcesarCola();
     EXPECT_TRUE(capturador_.Esperar(trabajos.size()));
     const auto recibidos = capturador_.Recibidos();
-    EXPECT_EQ(std::count(recibidos.begin(), recibidos.end(), datos), 1) << "delivered once, as spooled";
-    return DecodificarLineas(datos);
+    for (const std::string& d : datos)
+      EXPECT_EQ(std::count(recibidos.begin(), recibidos.end(), d), 1) << "delivered once, as spooled";
+    EXPECT_EQ(r.size(), trabajos.size()) << "one job per document";
+    return r;
+  }
+  std::vector<std::string> TicketEnviado(const std::string& etiqueta) {
+    auto tickets = TicketsEnviados();
+    EXPECT_TRUE(tickets.count(etiqueta)) << "no spool job " << etiqueta;
+    return tickets[etiqueta];
   }
 
   CapturadorTCP capturador_;
@@ -115,7 +130,17 @@ TEST_F(ComandaDeCocina, UnaVentaEnEfectivoImprimeLaComandaAlCerrar) {
   ASSERT_NE(p, nullptr);
   LocalPOS.ImprimirComandaAlCerrarTicket = true;
   LocalPOS.ImpresoraPOSComanda = "127.0.0.1";
-  Escanear(*p, "0003");
+  // The voucher, its exchange ticket and a voucher per unit on the ticket
+  // printer, the same network address.
+  LocalPOS.Impresora = "127.0.0.1";
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.TipoImpresion = 1;
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  LocalPOS.CantidadDeCopias = 1;
+  LocalPOS.ImprimirTiqueDeCambio = true;
+  LocalPOS.PreguntarCantidadAImprimirTiqueDeCambio = false;
+  LocalPOS.ImprimirValePorProductoIndividual = true;
+  Escanear(*p, "2*0003");
   ASSERT_EQ(p->Venta().CantidadRenglones(), 1);
   const std::string nombre = p->Venta().Renglones()[0]->Nombre();
 
@@ -135,19 +160,39 @@ TEST_F(ComandaDeCocina, UnaVentaEnEfectivoImprimeLaComandaAlCerrar) {
   const std::vector<std::string> cuerpo{
       "Cant./Descripcion",
       "- - - - - - - - - - - -",
-      "1.0000 X " + nombre + std::string(caracteres < 30 ? 30 - caracteres : 0, ' '),
+      "2.0000 X " + nombre + std::string(caracteres < 30 ? 30 - caracteres : 0, ' '),
       "- - - - - - - - - - - -",
       "NUMERO: B" + (n.size() > 2 ? n.substr(n.size() - 2) : n),
       "NOMBRE: Consumidor Final",  // the point of sale's default customer
       "- - - - - - - - - - - -",
   };
-  const auto l = TicketEnviado("Comanda");
+  auto tickets = TicketsEnviados();
+  const auto l = tickets["Comanda"];
   ASSERT_GE(l.size(), 4u);
   EXPECT_EQ(l[1], "    COMANDA DE COCINA");
   EXPECT_EQ(l[3], numeroTicket);
   const auto desde = std::find(l.begin(), l.end(), cuerpo[0]);
   ASSERT_NE(desde, l.end());
   EXPECT_EQ(std::vector<std::string>(desde, l.end()), cuerpo);
+
+  const auto contiene = [](const std::vector<std::string>& lineas, const std::string& texto) {
+    return std::count_if(lineas.begin(), lineas.end(),
+                         [&](const std::string& x) { return x.find(texto) != std::string::npos; });
+  };
+  // The voucher with the sale's product and total.
+  const auto& comprobante = tickets["Comprobante"];
+  EXPECT_EQ(contiene(comprobante, nombre), 1);
+  EXPECT_GE(contiene(comprobante, "TOTAL:"), 1);
+  // The exchange ticket names the voucher, without prices.
+  const auto& cambio = tickets["Ticket de Cambio"];
+  EXPECT_EQ(contiene(cambio, "TIQUE DE CAMBIO"), 1);
+  EXPECT_EQ(contiene(cambio, nombre), 1);
+  EXPECT_EQ(contiene(cambio, "REF: FCB " + std::string(numeroTicket).substr(8)), 1);
+  EXPECT_EQ(contiene(cambio, "$"), 0);
+  // One voucher per unit sold.
+  const auto& vales = tickets["Vale"];
+  EXPECT_EQ(contiene(vales, "VALE PARA CAMBIAR"), 2);
+  EXPECT_EQ(contiene(vales, nombre), 2);
 }
 
 TEST_F(ComandaDeCocina, UnRenglonBorradoDeUnaMesaImprimeLaCancelacion) {

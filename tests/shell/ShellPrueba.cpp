@@ -1,5 +1,9 @@
 #include "shell/ShellPrueba.h"
 
+#include "support/CapturadorTCP.h"
+
+#include <QTest>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -207,4 +211,11 @@ std::string SqlOperadoresRecreados() {
          copia("id = 'op-borrado', sOperador = 'borrado', sClave = '" + DigestoClave("borrado") +
                "', InsertedOn = '2024-01-01T00:00:00', UpdatedOn = NULL, DeletedOn = '2024-03-01T00:00:00'") +
          "DROP TABLE plantilla;";
+}
+
+bool ShellPrueba::EsperarImpresora(CapturadorTCP& impresora, size_t cuantos, int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (impresora.Recibidos().size() < cuantos && reloj.elapsed() < ms) QTest::qWait(20);
+  return impresora.Recibidos().size() >= cuantos;
 }

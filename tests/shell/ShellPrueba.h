@@ -15,6 +15,7 @@
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
 
+class CapturadorTCP;
 class TfrmLogin;
 
 class ShellPrueba : public testing::Test {
@@ -37,6 +38,9 @@ class ShellPrueba : public testing::Test {
   void EntrarDemo();
   // Runs one SQL statement on the demo company's database of this test.
   void Sql(const std::string& sql);
+  // Pumps events (the window's threads synchronise with the main thread)
+  // until `impresora` has `cuantos` closed connections or `ms` have passed.
+  static bool EsperarImpresora(CapturadorTCP& impresora, size_t cuantos, int ms = 30000);
   // Pumps events until the login has a result or `ms` have passed.
   static int EsperarResultado(TfrmLogin& f, int ms = 60000);
   // The texts of the boxes shown so far ("titulo|texto").

@@ -253,7 +253,7 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
 
   // The window's own spooler delivers the one job and removes it.
   ASSERT_NE(v->Spooler, nullptr);
-  ASSERT_TRUE(impresora.Esperar(1));
+  ASSERT_TRUE(EsperarImpresora(impresora, 1));
   QElapsedTimer reloj;
   reloj.start();
   while (!TrabajosSpool().empty() && reloj.elapsed() < 20000) QTest::qWait(50);

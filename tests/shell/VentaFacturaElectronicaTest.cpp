@@ -3,10 +3,13 @@
 // tax-authority stand-in's key and certificate on it, the main window's
 // sale screen takes three scanned products and F10 charges them in cash;
 // the hooks the start-up installs ask the stand-in for the CAE, and the
-// stored sale carries it with the number after the last authorised one.
+// stored sale carries it with the number after the last authorised one; the
+// voucher reaches the network ticket printer with the CAE and the invoice
+// QR, which zbarimg reads back.
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,8 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "support/AfipPrueba.h"
+#include "support/CapturadorTCP.h"
+#include "printing/ImpresionPrueba.h"
 
 namespace {
 
@@ -78,6 +83,15 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
     return true;
   };
 
+  CapturadorTCP impresora;
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.Impresora = "127.0.0.1";
+  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.TipoImpresion = 1;
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  LocalPOS.CantidadDeCopias = 1;
+
   auto v = std::make_unique<TfrmMain>(false);
   v->UltimoUsuario = LocalPOS.lastuser;
   v->Incializar();
@@ -103,6 +117,28 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
     solicitudes += q.at("soapaction").get<std::string>().find("FECAESolicitar") != std::string::npos;
   EXPECT_EQ(solicitudes, 1u);
   EXPECT_FALSE(ImpresionEnCurso());
+
+  // The window's spooler sends the voucher: the CAE line and the QR whose
+  // authorisation code is that CAE.
+  ASSERT_TRUE(EsperarImpresora(impresora, 1));
+  const TicketImpreso t = DecodificarTicket(impresora.Recibidos()[0]);
+  const auto lineas = t.Textos();
+  EXPECT_NE(std::find_if(lineas.begin(), lineas.end(),
+                         [](const std::string& l) { return l.rfind("CAE: 76123456789012 Vto: ", 0) == 0; }),
+            lineas.end());
+  QImage simbolo;
+  if (!t.simbolos.empty()) {
+    simbolo = DibujarSimboloQR(t.simbolos[0]);
+  } else {
+    ASSERT_FALSE(t.imagenes.empty()) << "no QR on the voucher";
+    simbolo = t.imagenes[0].imagen;
+  }
+  const std::string url = LeerQRConZbarimg(simbolo);
+  const std::string prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
+  ASSERT_EQ(url.rfind(prefijo, 0), 0u) << url;
+  const auto carga = nlohmann::json::parse(DesdeBase64(url.substr(prefijo.size())));
+  EXPECT_EQ(carga["codAut"], 76123456789012);
+  EXPECT_EQ(carga["nroCmp"], 16);
   v->FormClose();
 }
 
