@@ -134,7 +134,9 @@ std::string ChecksumFiscat(const std::string& desdeLongitudHastaENQ) {
 std::string SumaHex4(const std::string& bytes) {
   uint32_t suma = 0;
   for (unsigned char b : bytes) suma += b;
-  return Hex4(suma);
+  // Four characters always: a long frame's sum keeps its low 16 bits, as the
+  // reader of a reply takes exactly four.
+  return Hex4(suma & 0xFFFF);
 }
 
 std::string BytesAHex(const std::string& bytes) {

@@ -45,8 +45,8 @@ bool BitActivo(int64_t palabra, int32_t bit);
 uint8_t XorBytes(const std::string& bytes);
 std::string LongitudFiscat(const std::string& desdeSecuenciaHastaENQ);
 std::string ChecksumFiscat(const std::string& desdeLongitudHastaENQ);
-// "%4.4X" of the arithmetic sum of the bytes (at least four upper-case
-// hexadecimal digits).
+// The arithmetic sum of the bytes as four upper-case hexadecimal digits
+// (its low 16 bits).
 std::string SumaHex4(const std::string& bytes);
 // The bytes as two upper-case hexadecimal digits each, "0041".
 std::string BytesAHex(const std::string& bytes);

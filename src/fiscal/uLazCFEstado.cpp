@@ -139,17 +139,22 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
         }
       }
       if (n > 3 && FRespuesta[3].size() > 1) FiscalResponse = Hex2(FRespuesta[3][0]) + Hex2(FRespuesta[3][1]);
+      // These lines lead the listing, so a failed command keeps them in
+      // ErrorText.
       if (StatusFiscal.empty() || StatusPrint.empty()) {
         Error = true;
+        mensajes.emplace_back("NO SE PUDO LEER RESPUESTA DE LA IMPRESORA");
         ErrorText = "NO SE PUDO LEER RESPUESTA DE LA IMPRESORA";
       }
       if (FiscalResponse != "0000") {
         Error = true;
+        mensajes.push_back("La respuesta al comando no fue satisfactoria. [" + FiscalResponse + "].");
         ErrorText = "La respuesta al comando informa el error: [" + FiscalResponse + "].";
       }
       if (StatusFiscal == "E080" || StatusFiscal == "E082") {
         Error = false;
         ErrorText.clear();
+        mensajes.clear();
         StatusFiscal = "0000";
         F = 0;
       }
