@@ -15,13 +15,15 @@
 #include "support/ControladorFiscalPrueba.h"
 #include "support/TestUtil.h"
 
-// The real serial line, seen from outside.
+// The real serial line, seen from outside. A pseudo-terminal refuses a
+// parity (and has no DSR line): the double notes the parity asked for and
+// opens the pty without it, and shows DSR as the test sets it.
 class TPuertoDoble : public TPuertoFiscalSerie {
  public:
   bool Abrir(const std::string& dispositivo, int baudios, bool paridadPar) override {
     ParidadPar = paridadPar;
     ++Aperturas;
-    return TPuertoFiscalSerie::Abrir(dispositivo, baudios, paridadPar);
+    return TPuertoFiscalSerie::Abrir(dispositivo, baudios, false);
   }
   bool LeerByte(char& byte, int tiempoMs) override {
     const bool ok = TPuertoFiscalSerie::LeerByte(byte, tiempoMs);
