@@ -259,7 +259,9 @@ void TLazCF::EnviarComando(const std::string& comando) {
         LogTrama(">", trama);
         trama += SumaHex4(trama);
       }
-      comPort_->Purgar();
+      // Stale input goes; output is never discarded, or the acknowledgement
+      // of the last reply could be lost before it left.
+      comPort_->PurgarEntrada();
       if (!comPort_->Escribir(trama)) throw Exception(comPort_->TextoError());
       LogFiscal("FISCAL SEND:" + HexTraza(trama));
       LogDebug("FISCAL SEND:" + HexTraza(trama));
@@ -370,10 +372,8 @@ void TLazCF::LeerRespuesta() {
     }
     for (size_t i = 0; i < trozo.size() && FEstado != elFinalizado && !FErrorProtocolo; ++i) {
       const bool ultimo = i + 1 == trozo.size();
-      if (familiaEpson)
-        LeerByteEpson(trozo[i]);
-      else if (marca_ == cfMarcaHasar)
-        LeerByteHasar(trozo[i], ultimo);
+      if (familiaEpson || marca_ == cfMarcaHasar)
+        LeerByteEpsonHasar(trozo[i], ultimo);
       else if (marca_ == cfMarcaBematech || marca_ == cfMarcaBixolon) {
         LeerByteBematech(trozo[i], ultimo, trozo);
         if (FErrorProtocolo && Error) return;  // ENQ or NAK: refused at once
@@ -384,11 +384,11 @@ void TLazCF::LeerRespuesta() {
   }
 }
 
-void TLazCF::FinalizarConChecksum(size_t largoEsperado) {
+void TLazCF::FinalizarConChecksum() {
   FEstado = elFinalizado;
   const std::string calculado = SumaHex4(B(STX) + DatoRecibido + B(ETX));
   // A checksum cut short (Hasar) is taken when what arrived agrees with it.
-  const bool valido = FBCC.size() == largoEsperado ? FBCC == calculado : calculado.rfind(FBCC, 0) == 0;
+  const bool valido = FBCC.size() == calculado.size() ? FBCC == calculado : calculado.rfind(FBCC, 0) == 0;
   if (!valido) {
     LogDebug("**CHECKSUM INVALIDO** recibido:" + FBCC + " calculado:" + calculado);
     FErrorProtocolo = true;
@@ -400,63 +400,31 @@ void TLazCF::FinalizarConChecksum(size_t largoEsperado) {
   LogFiscal("ENVIADO ACK: " + B(ACK));
 }
 
-void TLazCF::LeerByteEpson(char b) {
-  switch (b) {
-    case STX:
-      if (FEstado == elLeeSTX) {
-        DatoRecibido.clear();
-        FBCC.clear();
-        FEstado = elLeeDatos;
-      }
-      return;
-    case ETX:
-      if (FEstado == elLeeDatos) FEstado = elLeeBCC;
-      return;
-    case ENQ:
+void TLazCF::LeerByteEpsonHasar(char b, bool ultimo) {
+  // Hasar refuses a stray STX or ETX and a NAK; Epson an ENQ.
+  const bool hasar = marca_ == cfMarcaHasar;
+  if (b == STX) {
+    if (FEstado == elLeeSTX) {
+      DatoRecibido.clear();
+      FBCC.clear();
+      FEstado = elLeeDatos;
+    } else if (hasar) {
       FErrorProtocolo = true;
-      return;
-    case DC2:
-      return;
-    default:
-      if (FEstado == elLeeBCC) {
-        FBCC += b;
-        if (FBCC.size() == 4) FinalizarConChecksum(4);
-      } else {
-        DatoRecibido += b;
-      }
-  }
-}
-
-void TLazCF::LeerByteHasar(char b, bool ultimo) {
-  switch (b) {
-    case STX:
-      if (FEstado == elLeeSTX) {
-        DatoRecibido.clear();
-        FBCC.clear();
-        FEstado = elLeeDatos;
-      } else {
-        FErrorProtocolo = true;
-      }
-      return;
-    case ETX:
-      if (FEstado == elLeeDatos)
-        FEstado = elLeeBCC;
-      else
-        FErrorProtocolo = true;
-      return;
-    case NAK:
+    }
+  } else if (b == ETX) {
+    if (FEstado == elLeeDatos)
+      FEstado = elLeeBCC;
+    else if (hasar)
       FErrorProtocolo = true;
-      return;
-    case ACK:
-    case DC2:
-      return;
-    default:
-      if (FEstado == elLeeBCC) {
-        FBCC += b;
-        if (FBCC.size() == 4 || ultimo) FinalizarConChecksum(4);
-      } else {
-        DatoRecibido += b;
-      }
+  } else if ((b == ENQ && !hasar) || (b == NAK && hasar)) {
+    FErrorProtocolo = true;
+  } else if (b == DC2 || (b == ACK && hasar)) {
+  } else if (FEstado == elLeeBCC) {
+    FBCC += b;
+    // A Hasar checksum cut short ends at the last byte that arrived.
+    if (FBCC.size() == 4 || (hasar && ultimo)) FinalizarConChecksum();
+  } else {
+    DatoRecibido += b;
   }
 }
 

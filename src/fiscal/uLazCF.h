@@ -145,22 +145,36 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   std::recursive_mutex& Bloqueo() const { return bloqueo_; }
 
  private:
-  class TCursorOcupado;
+  // Sets the busy cursor for the life of the object.
+  class TCursorOcupado {
+   public:
+    explicit TCursorOcupado(TLazCF& cf) : cf_(cf) {
+      if (cf_.Cursor) cf_.Cursor(true);
+    }
+    ~TCursorOcupado() {
+      if (cf_.Cursor) cf_.Cursor(false);
+    }
+    TCursorOcupado(const TCursorOcupado&) = delete;
+    TCursorOcupado& operator=(const TCursorOcupado&) = delete;
+
+   private:
+    TLazCF& cf_;
+  };
   bool AbrirPuerto(bool paridadPar);
   std::string ConstruirTrama(const std::string& comando);
   void LeerRespuesta();
-  void LeerByteEpson(char b);
-  void LeerByteHasar(char b, bool ultimo);
+  void LeerByteEpsonHasar(char b, bool ultimo);
   void LeerByteBematech(char b, bool ultimo, const std::string& trozo);
-  void FinalizarConChecksum(size_t largoEsperado);
+  void FinalizarConChecksum();
   void ProcesarRespuesta();
   void SiguienteSecuencia();
   void EvaluarEstado(const std::string& comando);
   void LogFiscal(const std::string& texto);
   void EscribirLineaPuerto(const std::string& texto, const std::string& fin);
   void MostrarFinal();
-  int32_t Campo(size_t i, int32_t porDefecto) const;
   int32_t CampoEntero(size_t i, int32_t porDefecto) const;
+  int32_t AcumuladorDeLetra(int32_t a, int32_t b, int32_t c);
+  int32_t LeerContador(const std::function<int32_t()>& leer);
 
   mutable std::recursive_mutex bloqueo_;
   std::unique_ptr<IPuertoFiscal> comPort_;

@@ -234,26 +234,23 @@ std::string TLazCF::RetornaInfoBematech(uint8_t codigo) {
 
 // --- Document numbers ------------------------------------------------------
 
-int32_t TLazCF::GetNroTicket() {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  if (EsTexto(marca_)) return FNroLocal;
+int32_t TLazCF::AcumuladorDeLetra(int32_t a, int32_t b, int32_t c) {
   switch (FLetra) {
-    case 'A': return Acumulador(2);
-    case 'B': return Acumulador(1);
-    case 'C': return Acumulador(10);
+    case 'A': return Acumulador(a);
+    case 'B': return Acumulador(b);
+    case 'C': return Acumulador(c);
     default: return 0;
   }
 }
 
+int32_t TLazCF::GetNroTicket() {
+  std::lock_guard<std::recursive_mutex> l(bloqueo_);
+  return EsTexto(marca_) ? FNroLocal : AcumuladorDeLetra(2, 1, 10);
+}
+
 int32_t TLazCF::GetNroFactura() {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  if (EsTexto(marca_)) return -1;
-  switch (FLetra) {
-    case 'A': return Acumulador(2);
-    case 'B': return Acumulador(1);
-    case 'C': return Acumulador(8);
-    default: return 0;
-  }
+  return EsTexto(marca_) ? -1 : AcumuladorDeLetra(2, 1, 8);
 }
 
 int32_t TLazCF::GetNroNotaCredito() {
@@ -261,8 +258,7 @@ int32_t TLazCF::GetNroNotaCredito() {
   if (EsTexto(marca_)) return FNroLocal;
   switch (marca_) {
     case cfMarcaEpson:
-    case cfMarcaEpson2daGen:
-      return FLetra == 'A' ? Acumulador(3) : FLetra == 'B' ? Acumulador(4) : FLetra == 'C' ? Acumulador(9) : 0;
+    case cfMarcaEpson2daGen: return AcumuladorDeLetra(3, 4, 9);
     case cfMarcaHasar: return Acumulador(FLetra == 'A' ? 6 : 5);
     case cfMarcaBematech:
     case cfMarcaBixolon: return Acumulador(3);
@@ -275,6 +271,15 @@ bool TLazCF::SetNroTicket(int32_t n) {
   if (!EsTexto(marca_)) return false;
   FNroLocal = n;
   return true;
+}
+
+int32_t TLazCF::LeerContador(const std::function<int32_t()>& leer) {
+  // A counter of 0 is a failed read: three of them cancel the open document.
+  for (int intento = 0; intento < 3; ++intento)
+    if (const int32_t valor = leer(); valor != 0) return valor;
+  Abortar();
+  Error = true;
+  return 0;
 }
 
 int32_t TLazCF::Acumulador(int32_t nCual) {
@@ -295,18 +300,10 @@ int32_t TLazCF::Acumulador(int32_t nCual) {
           case 4: campo = 12; break;
           default: break;
         }
-        int fallos = 0;
-        while (fallos < 3) {
+        valor = LeerContador([&] {
           EnviarComando("*", {"A"});
-          valor = campo >= 0 ? CampoEntero(static_cast<size_t>(campo), 0) : 0;
-          if (valor != 0) break;
-          ++fallos;
-        }
-        if (fallos >= 3) {
-          Abortar();
-          Error = true;
-          valor = 0;
-        }
+          return campo >= 0 ? CampoEntero(static_cast<size_t>(campo), 0) : 0;
+        });
         break;
       }
       case cfMarcaEpson2daGen: {
@@ -321,18 +318,10 @@ int32_t TLazCF::Acumulador(int32_t nCual) {
           case 10: codigo = "83"; break;
           default: break;
         }
-        int fallos = 0;
-        while (fallos < 3) {
+        valor = LeerContador([&] {
           EnviarComando(B(0x08, 0x30), {B(0x00, 0x00), codigo});
-          valor = CampoEntero(9, 0);
-          if (valor != 0) break;
-          ++fallos;
-        }
-        if (fallos >= 3) {
-          Abortar();
-          Error = true;
-          valor = 0;
-        }
+          return CampoEntero(9, 0);
+        });
         break;
       }
       case cfMarcaHasar:

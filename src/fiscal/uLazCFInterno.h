@@ -1,9 +1,8 @@
 #pragma once
 // Shared by the source files of TLazCF: the control bytes of the frames and
 // the small helpers every operation uses.
+#include <cstdint>
 #include <string>
-
-#include "fiscal/uLazCF.h"
 
 namespace lazcf {
 
@@ -22,19 +21,3 @@ std::string NombreComando(const std::string& comando);
 int32_t EnteroODefecto(const std::string& texto, int32_t porDefecto);
 
 }  // namespace lazcf
-
-// Sets the busy cursor for the life of the object.
-class TLazCF::TCursorOcupado {
- public:
-  explicit TCursorOcupado(TLazCF& cf) : cf_(cf) {
-    if (cf_.Cursor) cf_.Cursor(true);
-  }
-  ~TCursorOcupado() {
-    if (cf_.Cursor) cf_.Cursor(false);
-  }
-  TCursorOcupado(const TCursorOcupado&) = delete;
-  TCursorOcupado& operator=(const TCursorOcupado&) = delete;
-
- private:
-  TLazCF& cf_;
-};

@@ -1,8 +1,8 @@
 #pragma once
 // The serial line of a fiscal or text printer as the component needs it:
 // open with a parity, byte reads that each have their own time-out, a write
-// of a byte text, discard of both buffers, a drain of the output and the DSR
-// line. TPuertoFiscalSerie is the real one, on TPuertoSerie; tests put a
+// of a byte text, discard of the input or of both buffers, a drain of the
+// output and the DSR line. TPuertoFiscalSerie is the real one, on TPuertoSerie; tests put a
 // double in its place to see the parity and to raise DSR.
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ class IPuertoFiscal {
   // False when no byte arrived within `tiempoMs`.
   virtual bool LeerByte(char& byte, int tiempoMs) = 0;
   virtual void Purgar() = 0;
+  virtual void PurgarEntrada() = 0;
   virtual void Drenar() = 0;
   virtual bool DSR() const = 0;
   virtual std::string TextoError() const = 0;
@@ -36,6 +37,7 @@ class TPuertoFiscalSerie : public IPuertoFiscal {
   bool Escribir(const std::string& bytes) override { return puerto_.Escribir(bytes); }
   bool LeerByte(char& byte, int tiempoMs) override { return puerto_.LeerByte(byte, tiempoMs); }
   void Purgar() override { puerto_.Purgar(); }
+  void PurgarEntrada() override { puerto_.PurgarEntrada(); }
   void Drenar() override { puerto_.Drenar(); }
   bool DSR() const override { return puerto_.DSR(); }
   std::string TextoError() const override { return puerto_.TextoError(); }

@@ -100,6 +100,13 @@ void TPuertoSerie::Purgar() {
   Exito();
 }
 
+void TPuertoSerie::PurgarEntrada() {
+  if (fd_ < 0) return Fallo(kPuertoCerrado, "Puerto cerrado");
+  pendiente_.clear();
+  if (::tcflush(fd_, TCIFLUSH) != 0) return Fallo(kErrorLectura, "No se pudo purgar el puerto: " + TextoErrno(errno));
+  Exito();
+}
+
 bool TPuertoSerie::Escribir(const std::string& bytes) {
   if (fd_ < 0) {
     Fallo(kPuertoCerrado, "Puerto cerrado");

@@ -32,6 +32,8 @@ class TPuertoSerie {
   // Discards what was received and not read, and what was written and not
   // yet sent.
   void Purgar();
+  // Discards only what was received and not read.
+  void PurgarEntrada();
   // Writes every byte, waiting at most the write time-out for the device to
   // take them.
   bool Escribir(const std::string& bytes);

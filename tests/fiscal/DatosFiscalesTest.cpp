@@ -107,6 +107,15 @@ TEST_F(DatosFiscales, ContadoresPorFamilia) {
   EXPECT_EQ(t[0]["comando"], "0830");
   EXPECT_EQ(t[0]["campos"].get<std::vector<std::string>>(), (std::vector<std::string>{"0000", "3831"}));
 
+  // Epson has no counter for a letter C ticket: three reads, then the open
+  // document is cancelled and the read fails.
+  TLazCF& epson = Preparar("epson", cfMarcaEpson, {{"defecto", {{"campos", {"0000", "0000"}}}}});
+  epson.SetLetra('C');
+  EXPECT_EQ(epson.GetNroTicket(), 0);
+  EXPECT_TRUE(epson.Error);
+  EXPECT_EQ(fake_->EsperarTramas(3).size(), 3u);
+  EXPECT_TRUE(HayEstado("Abortando comprobante"));
+
   // Text kinds number their tickets locally.
   TLazCF texto;
   texto.SetMarca(cfMarcaCOM);
@@ -215,6 +224,28 @@ TEST_F(DatosFiscales, PuertoYParidadDeInit) {
     }
     EXPECT_EQ(puerto_->Aperturas, c.aperturas);
     EXPECT_EQ(puerto_->ParidadPar, c.paridadPar);
+  }
+}
+
+TEST(LazCF, QueCambiosPidenOtroInit) {
+  struct Caso {
+    TLazCFMarca marca;
+    bool conPuertoNuevo;  // still initialised after another device name
+  };
+  for (const Caso& c : {Caso{cfMarcaCOM, false}, Caso{cfMarcaOtros, true}}) {
+    SCOPED_TRACE(c.marca);
+    TLazCF cf;
+    cf.SetMarca(c.marca);
+    cf.SetPuerto(CarpetaDePrueba() + "/uno");
+    std::string mensaje;
+    ASSERT_TRUE(cf.Init(mensaje)) << mensaje;  // no device: these kinds still answer ready
+    cf.SetVelocidad("9600");
+    EXPECT_TRUE(cf.Inicializado());
+    cf.SetPuerto(CarpetaDePrueba() + "/dos");
+    EXPECT_EQ(cf.Inicializado(), c.conPuertoNuevo);
+    ASSERT_TRUE(cf.Init(mensaje));
+    cf.SetVelocidad("19200");
+    EXPECT_FALSE(cf.Inicializado());
   }
 }
 
