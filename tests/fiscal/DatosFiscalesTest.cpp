@@ -144,6 +144,26 @@ TEST_F(DatosFiscales, AlicuotasDeBematech) {
   EXPECT_EQ(solo.Alicuotas, (std::vector<std::string>{"00.00", "10.50", "21.00", "27.00", "05.00", "02.50"}));
 }
 
+std::string Hex(const std::string& bytes) { return CampoHex(bytes).substr(4); }
+
+TEST_F(DatosFiscales, ModeloYTasasDeOtrasFamilias) {
+  // Hasar: the model from the start of field 3 of command 7F.
+  TLazCF& hasar = Preparar("hasar", cfMarcaHasar, {{"defecto", {{"campos", {"0000", "0000", "HASAR SMH/P-PR5F v2.01"}}}}});
+  hasar.DatosControlador();
+  EXPECT_EQ(hasar.Modelo, "SMH/P-PR5F");
+
+  // Bematech information blocks: packed decimal unless the code is textual.
+  TLazCF& bematech = Preparar("bematech", cfMarcaBematech, {{"defecto", {{"crudo", "021234"}}}});
+  EXPECT_EQ(bematech.RetornaInfoBematech(0x37), "1234");
+  EXPECT_EQ(bematech.RetornaInfoBematech(0), std::string("\x12\x34", 2));
+
+  // Bixolon rates: four digits from the fourth character of the first
+  // field and from the second of the next two; a zero rate is kept.
+  TLazCF& bixolon = Preparar("bixolon", cfMarcaBixolon, {{"defecto", {{"crudo", Hex("abc2100\nx1050\nx0000")}}}});
+  bixolon.CargaAlicuotas();
+  EXPECT_EQ(bixolon.Alicuotas, (std::vector<std::string>{"00.00", "21.00", "10.50", "00.00"}));
+}
+
 TEST_F(DatosFiscales, CajonPorFamilia) {
   struct Caso {
     const char* familia;
