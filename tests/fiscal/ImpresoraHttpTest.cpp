@@ -183,7 +183,7 @@ TEST(ImpresoraHttp, TablaDeCodigos) {
   EXPECT_DOUBLE_EQ(PrecioNetoTM900(121, 21, 0), 100);
 }
 
-TEST(ImpresoraHttp, UnDocumentoRetieneLaImpresora) {
+TEST(ImpresoraHttpConcurrencia, UnDocumentoRetieneLaImpresora) {
   // A caller holding the address's lock keeps another thread's commands
   // out of its document.
   ImpresoraExt ext({kOk});
