@@ -148,8 +148,8 @@ std::string TImpresoraFiscalTM900::ConsultarUltimoComprobante(const std::string&
   const std::string respuesta = EnviarComandoCampos("0830", "0000", {codigo});
   if (VerificarRespuesta(respuesta) != "0000") return respuesta;
   const auto json = nlohmann::json::parse(respuesta, nullptr, false);
-  const auto* campos = json.is_object() && json.contains("fields") && json["fields"].is_array() ? &json["fields"]
-                                                                                               : nullptr;
+  const auto* campos =
+      json.is_object() && json.contains("fields") && json["fields"].is_array() ? &json["fields"] : nullptr;
   try {
     if (!campos || campos->size() < 6 || !(*campos)[5].is_string()) throw Exception("sin el número");
     const std::string texto = (*campos)[5].get<std::string>();
@@ -165,11 +165,13 @@ std::string TImpresoraFiscalTM900::ConsultarUltimoComprobante(const std::string&
   return respuesta;
 }
 
-std::vector<std::string> TImpresoraFiscalTM900::CamposItem(
-    const std::string& t1, const std::string& t2, const std::string& t3, const std::string& t4,
-    const std::string& descripcion, Currency cantidad, Currency precio, Currency iva, Currency impuestoInterno,
-    Currency tasa2, int32_t decimalesTasa2, int32_t entero, const std::string& codigo, const std::string& codigo2,
-    int32_t entero2, int32_t condicionIva) {
+std::vector<std::string> TImpresoraFiscalTM900::CamposItem(const std::string& t1, const std::string& t2,
+                                                           const std::string& t3, const std::string& t4,
+                                                           const std::string& descripcion, Currency cantidad,
+                                                           Currency precio, Currency iva, Currency impuestoInterno,
+                                                           Currency tasa2, int32_t decimalesTasa2, int32_t entero,
+                                                           const std::string& codigo, const std::string& codigo2,
+                                                           int32_t entero2, int32_t condicionIva) {
   return {t1,
           t2,
           t3,
@@ -194,31 +196,34 @@ std::vector<std::string> TImpresoraFiscalTM900::CamposDescuento(const std::strin
 }
 
 std::vector<std::string> TImpresoraFiscalTM900::CamposPago(const std::string& descripcion, const std::string& t2,
-                                                           int32_t entero, const std::string& t4,
-                                                           const std::string& t5, int32_t tipoPago,
-                                                           Currency importe) {
-  return {descripcion, t2, FormatearNumero(entero, 3, 0), t4, t5, FormatearNumero(tipoPago, 2, 0),
+                                                           int32_t entero, const std::string& t4, const std::string& t5,
+                                                           int32_t tipoPago, Currency importe) {
+  return {descripcion,
+          t2,
+          FormatearNumero(entero, 3, 0),
+          t4,
+          t5,
+          FormatearNumero(tipoPago, 2, 0),
           FormatearNumero(Valor(importe), 10, 2)};
 }
 
-std::vector<std::string> TImpresoraFiscalTM900::CamposCierre(int32_t linea1, const std::string& texto1,
-                                                             int32_t linea2, const std::string& texto2,
-                                                             int32_t linea3, const std::string& texto3) {
-  return {FormatearNumero(linea1, 3, 0), texto1, FormatearNumero(linea2, 3, 0), texto2, FormatearNumero(linea3, 3, 0),
-          texto3};
+std::vector<std::string> TImpresoraFiscalTM900::CamposCierre(int32_t linea1, const std::string& texto1, int32_t linea2,
+                                                             const std::string& texto2, int32_t linea3,
+                                                             const std::string& texto3) {
+  return {FormatearNumero(linea1, 3, 0), texto1, FormatearNumero(linea2, 3, 0), texto2,
+          FormatearNumero(linea3, 3, 0), texto3};
 }
 
 std::string TImpresoraFiscalTM900::AbrirTique() { return EnviarComandoExt("0A01", "0000"); }
 
 std::string TImpresoraFiscalTM900::ItemTique(const std::string& t1, const std::string& t2, const std::string& t3,
-                                             const std::string& t4, const std::string& descripcion,
-                                             Currency cantidad, Currency precio, Currency iva,
-                                             Currency impuestoInterno, Currency tasa2, int32_t entero,
-                                             const std::string& codigo, const std::string& codigo2, int32_t entero2,
-                                             int32_t condicionIva) {
+                                             const std::string& t4, const std::string& descripcion, Currency cantidad,
+                                             Currency precio, Currency iva, Currency impuestoInterno, Currency tasa2,
+                                             int32_t entero, const std::string& codigo, const std::string& codigo2,
+                                             int32_t entero2, int32_t condicionIva) {
   return EnviarComandoCampos("0A02", "0000",
-                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2,
-                                        8, entero, codigo, codigo2, entero2, condicionIva));
+                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2, 8,
+                                        entero, codigo, codigo2, entero2, condicionIva));
 }
 
 std::string TImpresoraFiscalTM900::DescuentoTique(const std::string& descripcion, Currency importe, Currency iva,
@@ -248,19 +253,19 @@ std::string TImpresoraFiscalTM900::AbrirTiqueFactura(const std::vector<std::stri
   return EnviarComandoCampos("0B01", "0000", cliente);
 }
 
-std::string TImpresoraFiscalTM900::ItemTiqueFactura(const std::string& t1, const std::string& t2,
-                                                    const std::string& t3, const std::string& t4,
-                                                    const std::string& descripcion, Currency cantidad,
-                                                    Currency precio, Currency iva, Currency impuestoInterno,
-                                                    Currency tasa2, int32_t entero, const std::string& codigo,
-                                                    const std::string&, int32_t entero2, int32_t condicionIva) {
+std::string TImpresoraFiscalTM900::ItemTiqueFactura(const std::string& t1, const std::string& t2, const std::string& t3,
+                                                    const std::string& t4, const std::string& descripcion,
+                                                    Currency cantidad, Currency precio, Currency iva,
+                                                    Currency impuestoInterno, Currency tasa2, int32_t entero,
+                                                    const std::string& codigo, const std::string&, int32_t entero2,
+                                                    int32_t condicionIva) {
   return EnviarComandoCampos("0B02", "0000",
-                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2,
-                                        7, entero, codigo, "", entero2, condicionIva));
+                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2, 7,
+                                        entero, codigo, "", entero2, condicionIva));
 }
 
-std::string TImpresoraFiscalTM900::DescuentoTiqueFactura(const std::string& descripcion, Currency importe,
-                                                         Currency iva, int32_t entero, int32_t condicionIva) {
+std::string TImpresoraFiscalTM900::DescuentoTiqueFactura(const std::string& descripcion, Currency importe, Currency iva,
+                                                         int32_t entero, int32_t condicionIva) {
   return EnviarComandoCampos("0B04", "0000", CamposDescuento(descripcion, importe, iva, entero, condicionIva));
 }
 
@@ -286,14 +291,13 @@ std::string TImpresoraFiscalTM900::AbrirTiqueNC(const std::vector<std::string>& 
 }
 
 std::string TImpresoraFiscalTM900::ItemTiqueNC(const std::string& t1, const std::string& t2, const std::string& t3,
-                                               const std::string& t4, const std::string& descripcion,
-                                               Currency cantidad, Currency precio, Currency iva,
-                                               Currency impuestoInterno, Currency tasa2, int32_t entero,
-                                               const std::string& codigo, const std::string&, int32_t entero2,
-                                               int32_t condicionIva) {
+                                               const std::string& t4, const std::string& descripcion, Currency cantidad,
+                                               Currency precio, Currency iva, Currency impuestoInterno, Currency tasa2,
+                                               int32_t entero, const std::string& codigo, const std::string&,
+                                               int32_t entero2, int32_t condicionIva) {
   return EnviarComandoCampos("0D02", "0000",
-                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2,
-                                        7, entero, codigo, "", entero2, condicionIva));
+                             CamposItem(t1, t2, t3, t4, descripcion, cantidad, precio, iva, impuestoInterno, tasa2, 7,
+                                        entero, codigo, "", entero2, condicionIva));
 }
 
 std::string TImpresoraFiscalTM900::DescuentoTiqueNC(const std::string& descripcion, Currency importe, Currency iva,

@@ -71,9 +71,9 @@ class TImpresoraFiscalTM900 {
   std::string AbrirTiqueFactura(const std::vector<std::string>& cliente);  // twelve texts
   std::string ItemTiqueFactura(const std::string& t1, const std::string& t2, const std::string& t3,
                                const std::string& t4, const std::string& descripcion, Currency cantidad,
-                               Currency precio, Currency iva, Currency impuestoInterno, Currency tasa2,
-                               int32_t entero, const std::string& codigo, const std::string& codigo2,
-                               int32_t entero2, int32_t condicionIva);
+                               Currency precio, Currency iva, Currency impuestoInterno, Currency tasa2, int32_t entero,
+                               const std::string& codigo, const std::string& codigo2, int32_t entero2,
+                               int32_t condicionIva);
   std::string DescuentoTiqueFactura(const std::string& descripcion, Currency importe, Currency iva, int32_t entero,
                                     int32_t condicionIva);
   std::string PagoTiqueFactura(const std::string& descripcion, const std::string& t2, int32_t entero,
@@ -108,8 +108,7 @@ class TImpresoraFiscalTM900 {
   std::vector<std::string> CamposDescuento(const std::string& descripcion, Currency importe, Currency iva,
                                            int32_t entero, int32_t condicionIva);
   std::vector<std::string> CamposPago(const std::string& descripcion, const std::string& t2, int32_t entero,
-                                      const std::string& t4, const std::string& t5, int32_t tipoPago,
-                                      Currency importe);
+                                      const std::string& t4, const std::string& t5, int32_t tipoPago, Currency importe);
   std::vector<std::string> CamposCierre(int32_t linea1, const std::string& texto1, int32_t linea2,
                                         const std::string& texto2, int32_t linea3, const std::string& texto3);
 

@@ -87,11 +87,19 @@ bool TLazCF::EsTexto(TLazCFMarca m) {
 void TLazCF::SetMarca(TLazCFMarca marca) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   if (marca == marca_) return;
-  static const char* const kDescripciones[] = {"Sin CF",      "Impresora Epson LX", "CF Epson",
-                                               "CF Hasar",    "No definido",        "Epson Ext.",
-                                               "CF Bematech", "CF Bixolon",         "CF Fiscat",
-                                               "Impresora serie", "Impresora serie ESC/POS",
-                                               "Impresora serie de etiquetas", "Impresora de texto"};
+  static const char* const kDescripciones[] = {"Sin CF",
+                                               "Impresora Epson LX",
+                                               "CF Epson",
+                                               "CF Hasar",
+                                               "No definido",
+                                               "Epson Ext.",
+                                               "CF Bematech",
+                                               "CF Bixolon",
+                                               "CF Fiscat",
+                                               "Impresora serie",
+                                               "Impresora serie ESC/POS",
+                                               "Impresora serie de etiquetas",
+                                               "Impresora de texto"};
   marca_ = marca;
   MarcaDesc = marca >= 0 && marca <= cfMarcaLx ? kDescripciones[marca] : "";
   FInicializado = false;
@@ -114,8 +122,8 @@ void TLazCF::SetPuerto(const std::string& puerto) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   const bool cambia = puerto != FPuerto;
   FPuerto = puerto;
-  if (cambia && (marca_ == cfMarcaEpson || marca_ == cfMarcaHasar || marca_ == cfMarcaCOM ||
-                 marca_ == cfMarcaCOMPOS || marca_ == cfMarcaCOMZPL))
+  if (cambia && (marca_ == cfMarcaEpson || marca_ == cfMarcaHasar || marca_ == cfMarcaCOM || marca_ == cfMarcaCOMPOS ||
+                 marca_ == cfMarcaCOMZPL))
     FInicializado = false;
 }
 
@@ -277,9 +285,9 @@ void TLazCF::EnviarComando(const std::string& comando) {
     }
     if (FErrorComunicacion || FErrorProtocolo) {
       ++intentos;
-      MostrarEstado(Formato2x(FErrorComunicacion ? "Error de comunicación, reintento #%1d"
-                                                 : "Error de protocolo, reintento #%1d",
-                              intentos + 1));
+      MostrarEstado(
+          Formato2x(FErrorComunicacion ? "Error de comunicación, reintento #%1d" : "Error de protocolo, reintento #%1d",
+                    intentos + 1));
     }
     ProcesarRespuesta();
   }

@@ -175,6 +175,7 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   int32_t CampoEntero(size_t i, int32_t porDefecto) const;
   int32_t AcumuladorDeLetra(int32_t a, int32_t b, int32_t c);
   int32_t LeerContador(const std::function<int32_t()>& leer);
+  int32_t ConsultaDeValor(const std::function<int32_t()>& leer);
 
   mutable std::recursive_mutex bloqueo_;
   std::unique_ptr<IPuertoFiscal> comPort_;

@@ -28,8 +28,8 @@ bool Empieza(const std::string& s, const std::string& prefijo) { return s.rfind(
 // no number where one is needed, is reported with the command that got it.
 const std::string& CampoObligatorio(const std::vector<std::string>& r, size_t i, const std::string& comando) {
   if (i >= r.size())
-    throw Exception("La respuesta de la impresora fiscal al comando " + NombreComando(comando) +
-                    " no trae el campo " + std::to_string(i) + ".");
+    throw Exception("La respuesta de la impresora fiscal al comando " + NombreComando(comando) + " no trae el campo " +
+                    std::to_string(i) + ".");
   return r[i];
 }
 
@@ -37,8 +37,8 @@ int32_t EnteroObligatorio(const std::vector<std::string>& r, size_t i, const std
   const std::string& campo = CampoObligatorio(r, i, comando);
   const int32_t v = EnteroODefecto(Recortar(campo), INT32_MIN);
   if (v == INT32_MIN)
-    throw Exception("La respuesta de la impresora fiscal al comando " + NombreComando(comando) + " trae \"" +
-                    campo + "\" en el campo " + std::to_string(i) + ", que no es un número.");
+    throw Exception("La respuesta de la impresora fiscal al comando " + NombreComando(comando) + " trae \"" + campo +
+                    "\" en el campo " + std::to_string(i) + ", que no es un número.");
   return v;
 }
 
@@ -58,9 +58,7 @@ void TLazCF::ConsultarEstado() {
     case cfMarcaHasar: EnviarComando("*", {}); break;
     case cfMarcaBematech: EnviarComando(B(0x13), {}); break;
     case cfMarcaBixolon: EnviarComando(B(ENQ), {}); break;
-    case cfMarcaFiscat:
-      try {
-        EnviarComando(HexFiscat("003E"), {});
+    case cfMarcaFiscat: try { EnviarComando(HexFiscat("003E"), {});
       } catch (const std::exception& e) {
         LogDebug(std::string("DEBUG: ConsultarEstado Fiscat: ") + e.what());
       }
@@ -77,9 +75,8 @@ void TLazCF::DatosControlador() {
   switch (marca_) {
     case cfMarcaEpson: {
       static const std::pair<const char*, const char*> kModelos[] = {
-          {"PEA", "TM-300"},     {"PEB", "TM-300AF+"}, {"PEC", "TM-2000AF+"},
-          {"PEE", "TM-U950F"},   {"PEG", "LX-300F"},   {"PEI", "LX-300F+"},
-          {"PEJ", "TM-2002AF+"}, {"PEL", "TM-U220AF"}, {"PEO", "TM-U220AFII"}};
+          {"PEA", "TM-300"},   {"PEB", "TM-300AF+"},  {"PEC", "TM-2000AF+"}, {"PEE", "TM-U950F"},   {"PEG", "LX-300F"},
+          {"PEI", "LX-300F+"}, {"PEJ", "TM-2002AF+"}, {"PEL", "TM-U220AF"},  {"PEO", "TM-U220AFII"}};
       EnviarComando("*", {"N"});
       if (FRespuesta.size() > 9) {
         NroRegistro = FRespuesta[9];
@@ -282,14 +279,24 @@ int32_t TLazCF::LeerContador(const std::function<int32_t()>& leer) {
   return 0;
 }
 
-int32_t TLazCF::Acumulador(int32_t nCual) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool conTexto = marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar ||
-                        marca_ == cfMarcaBematech;
+int32_t TLazCF::ConsultaDeValor(const std::function<int32_t()>& leer) {
+  const bool conTexto =
+      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
   if (conTexto) MostrarEstado("Consultando valores...");
   int32_t valor = 0;
   {
     TCursorOcupado cursor(*this);
+    valor = leer();
+  }
+  FNroLocal = valor;
+  if (conTexto) MostrarEstado("");
+  return valor;
+}
+
+int32_t TLazCF::Acumulador(int32_t nCual) {
+  std::lock_guard<std::recursive_mutex> l(bloqueo_);
+  return ConsultaDeValor([this, nCual] {
+    int32_t valor = 0;
     switch (marca_) {
       case cfMarcaEpson: {
         int campo = -1;
@@ -359,20 +366,14 @@ int32_t TLazCF::Acumulador(int32_t nCual) {
         break;
       default: break;
     }
-  }
-  FNroLocal = valor;
-  if (conTexto) MostrarEstado("");
-  return valor;
+    return valor;
+  });
 }
 
 int32_t TLazCF::ConsultarValores() {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool conTexto = marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar ||
-                        marca_ == cfMarcaBematech;
-  if (conTexto) MostrarEstado("Consultando valores...");
-  int32_t valor = 0;
-  {
-    TCursorOcupado cursor(*this);
+  return ConsultaDeValor([this] {
+    int32_t valor = 0;
     if (marca_ == cfMarcaEpson2daGen) {
       int fallos = 0;
       while (fallos < 3) {
@@ -391,10 +392,8 @@ int32_t TLazCF::ConsultarValores() {
         valor = 0;
       }
     }
-  }
-  FNroLocal = valor;
-  if (conTexto) MostrarEstado("");
-  return valor;
+    return valor;
+  });
 }
 
 // --- Initialisation --------------------------------------------------------

@@ -25,8 +25,8 @@ int64_t PalabraHex(const std::string& campo, const std::string& comando) {
   for (char c : campo)
     if (!std::isxdigit(static_cast<unsigned char>(c))) valido = false;
   if (!valido)
-    throw Exception("La impresora fiscal devolvió un estado no válido [" + BytesAHex(campo) +
-                    "] al comando " + NombreComando(comando) + ".");
+    throw Exception("La impresora fiscal devolvió un estado no válido [" + BytesAHex(campo) + "] al comando " +
+                    NombreComando(comando) + ".");
   return std::stoll(campo, nullptr, 16);
 }
 
@@ -57,24 +57,30 @@ const Bits kFiscalHasar = {{0, "Bit  0 Error en chequeo de memoria fiscal"},
                            {13, "Bit 13 Documento Abierto"},
                            {14, "Bit 14 Factura abierta"},
                            {15, "Bit 15 OR de bits 0-8 da 1"}};
-const Bits kFiscalBematech = {{0, "Bit 0 - Comando NO ejecutado"},       {1, "Bit 1 - RIF NO Programado"},
+const Bits kFiscalBematech = {{0, "Bit 0 - Comando NO ejecutado"},         {1, "Bit 1 - RIF NO Programado"},
                               {2, "Bit 2 - Concatenamiento NO Permitido"}, {3, "Bit 3 - Alicuotas Llenas"},
-                              {4, "Bit 4 - Alicuota NO Programable"},     {5, "Bit 5 - CMOS NO Volatil"},
-                              {6, "Bit 6 - Memoria Fiscal LLena"},        {7, "Bit 7 - Tipo de Parametro Invalido"}};
+                              {4, "Bit 4 - Alicuota NO Programable"},      {5, "Bit 5 - CMOS NO Volatil"},
+                              {6, "Bit 6 - Memoria Fiscal LLena"},         {7, "Bit 7 - Tipo de Parametro Invalido"}};
 const Bits kImpresoraEpson = {{0, "Bit  0 Impresora Ocupada"},      {1, "Bit  1 Impresora Seleccionada"},
-                              {2, "Bit  2 Error en la Impresora"},   {3, "Bit  3 Impresora Fuera de Línea"},
-                              {4, "Bit  4 Poco papel auditoría"},    {5, "Bit  5 Poco papel"},
-                              {6, "Bit  6 Buffer impresora lleno"},  {12, "Bit 12 Cajón de dinero abierto"},
-                              {14, "Bit 14 Impresora sin Papel"},    {15, "Bit 15 Lógica OR Bits 0-6"}};
-const Bits kImpresoraHasar = {{2, "Bit  2 Error en la Impresora"}, {3, "Bit  3 Impresora Fuera de Línea"},
-                              {4, "Bit  4 Poco papel auditoría"},  {5, "Bit  5 Poco papel"},
+                              {2, "Bit  2 Error en la Impresora"},  {3, "Bit  3 Impresora Fuera de Línea"},
+                              {4, "Bit  4 Poco papel auditoría"},   {5, "Bit  5 Poco papel"},
+                              {6, "Bit  6 Buffer impresora lleno"}, {12, "Bit 12 Cajón de dinero abierto"},
+                              {14, "Bit 14 Impresora sin Papel"},   {15, "Bit 15 Lógica OR Bits 0-6"}};
+const Bits kImpresoraHasar = {{2, "Bit  2 Error en la Impresora"},  {3, "Bit  3 Impresora Fuera de Línea"},
+                              {4, "Bit  4 Poco papel auditoría"},   {5, "Bit  5 Poco papel"},
                               {6, "Bit  6 Buffer impresora lleno"}, {8, "Bit  8 Tapa de impresora abierta"}};
-const Bits kImpresoraBematech = {{0, "Bit 0 - Nro de Parametros invalidos"}, {1, "Bit 1 - Comprobante Abierto"},
-                                 {2, "Bit 2 - Comando Inexistente"},         {3, "Bit 3 - CMD no empieza con ESC"},
-                                 {4, "Bit 4 - Impresora En ERROR"},          {5, "Bit 5 - Error en el Reloj"},
-                                 {6, "Bit 6 - Poco Papel"},                  {7, "Bit - 7 Fin del papel"}};
-const Bits kFiscalBixolon = {{5, "Bit 5 - Error Critico"},  {3, "Bit 3 - Error de Gaveta"},
-                             {2, "Bit 2 - Error Impresor"}, {1, "Bit 1 - Error en Impresora"},
+const Bits kImpresoraBematech = {{0, "Bit 0 - Nro de Parametros invalidos"},
+                                 {1, "Bit 1 - Comprobante Abierto"},
+                                 {2, "Bit 2 - Comando Inexistente"},
+                                 {3, "Bit 3 - CMD no empieza con ESC"},
+                                 {4, "Bit 4 - Impresora En ERROR"},
+                                 {5, "Bit 5 - Error en el Reloj"},
+                                 {6, "Bit 6 - Poco Papel"},
+                                 {7, "Bit - 7 Fin del papel"}};
+const Bits kFiscalBixolon = {{5, "Bit 5 - Error Critico"},
+                             {3, "Bit 3 - Error de Gaveta"},
+                             {2, "Bit 2 - Error Impresor"},
+                             {1, "Bit 1 - Error en Impresora"},
                              {0, "Bit 0 - Error en Papel"}};
 const Bits kFiscatA = {{0, "Bit  0 Error de sintaxis"},
                        {1, "Bit  1 Codigo de comando incorrecto"},
@@ -209,8 +215,7 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
       F = fiscatC;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 
   // 1-2. The fiscal word.
@@ -232,9 +237,7 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
         if (BitActivo(F, bit)) mensajes.emplace_back(texto);
       }
       break;
-    case cfMarcaHasar:
-      listar(F, kFiscalHasar);
-      break;
+    case cfMarcaHasar: listar(F, kFiscalHasar); break;
     case cfMarcaBematech:
       listar(F, kFiscalBematech);
       if (BitActivo(F, 0) || F > 0) Error = true;
@@ -276,8 +279,7 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
       if (BitActivo(fiscatC, 1)) mensajes.emplace_back("Bit(3) 1 Poco Papel");
       if (BitActivo(fiscatC, 3)) mensajes.emplace_back("Bit(3) 3 Documento Fiscal Abierto");
       break;
-    default:
-      break;
+    default: break;
   }
 
   // 3. A document is open.

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 struct TTiemposFiscales {
-  int32_t EsperaByte = 120;          // longest wait for each byte of a reply chunk
-  int32_t Pausa = 150;               // after each command and before each read pass
-  int32_t PausaExtraBixolon = 150;   // added to the pause on Bixolon printers
-  int32_t EsperaLecturaVacia = 500;  // after each counted empty read
-  int32_t EsperaConDSR = 5000;       // empty reads not counted while DSR is on
-  int32_t EsperaCierrePuerto = 1000; // after closing the port when the component goes
-  int32_t EsperaCorta = 50;          // Bematech and Bixolon pacing around queries
-  int32_t ConexionHttp = 2000;       // connecting to a printer over HTTP
-  int32_t LecturaHttp = 60000;       // one whole HTTP exchange with a printer
+  int32_t EsperaByte = 120;           // longest wait for each byte of a reply chunk
+  int32_t Pausa = 150;                // after each command and before each read pass
+  int32_t PausaExtraBixolon = 150;    // added to the pause on Bixolon printers
+  int32_t EsperaLecturaVacia = 500;   // after each counted empty read
+  int32_t EsperaConDSR = 5000;        // empty reads not counted while DSR is on
+  int32_t EsperaCierrePuerto = 1000;  // after closing the port when the component goes
+  int32_t EsperaCorta = 50;           // Bematech and Bixolon pacing around queries
+  int32_t ConexionHttp = 2000;        // connecting to a printer over HTTP
+  int32_t LecturaHttp = 60000;        // one whole HTTP exchange with a printer
 };
 
 // The waits in use; tests change it between runs, never during one.

@@ -39,7 +39,10 @@ TEST_F(DatosFiscales, InitDeEpsonLeeModeloYContribuyente) {
   // An empty non-fiscal line on this model goes as "."; an outside text
   // cannot carry a field separator into the frame.
   cf.NF_Item("");
-  cf.NF_Item(std::string("a\x1C" "b", 3));
+  cf.NF_Item(
+      std::string("a\x1C"
+                  "b",
+                  3));
   cf.AbrirCajon();
   const auto t = fake_->EsperarTramas(6);
   ASSERT_EQ(t.size(), 6u);
@@ -71,11 +74,17 @@ TEST_F(DatosFiscales, InitQueNoLlegaAlFinal) {
       {"TM-300 no da contribuyente", "epson", cfMarcaEpson, GuionEpson("PEA0000001"),
        "DEBUG: Init falló - FError=False, FCuit=99999999999, FPtoVta=-1", "", false},
       {"documento abierto", "epson", cfMarcaEpson, GuionEpson("PEA0000001", "1000"), "", "", true},
-      {"s de Hasar corta", "hasar", cfMarcaHasar,
-       {{"respuestas", {{{"campos", {"0000", "0000"}}}, {{"campos", {"0000", "0000", "x", "otro"}}},
-                        {{"campos", {"0000", "0000", "20123456789"}}}}},
+      {"s de Hasar corta",
+       "hasar",
+       cfMarcaHasar,
+       {{"respuestas",
+         {{{"campos", {"0000", "0000"}}},
+          {{"campos", {"0000", "0000", "x", "otro"}}},
+          {{"campos", {"0000", "0000", "20123456789"}}}}},
         {"defecto", {{"campos", {"0000", "0000"}}}}},
-       "", "al comando s", false},
+       "",
+       "al comando s",
+       false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -131,7 +140,10 @@ TEST_F(DatosFiscales, ContadoresPorFamilia) {
 }
 
 TEST_F(DatosFiscales, AlicuotasDeBematech) {
-  std::string tasas = "02" "2100" "1050";
+  std::string tasas =
+      "02"
+      "2100"
+      "1050";
   tasas += std::string(60, '0');  // 35 bytes in all
   TLazCF& cf = Preparar("bematech", cfMarcaBematech, {{"defecto", {{"crudo", tasas}}}});
   cf.CargaAlicuotas();
@@ -148,7 +160,8 @@ std::string Hex(const std::string& bytes) { return CampoHex(bytes).substr(4); }
 
 TEST_F(DatosFiscales, ModeloYTasasDeOtrasFamilias) {
   // Hasar: the model from the start of field 3 of command 7F.
-  TLazCF& hasar = Preparar("hasar", cfMarcaHasar, {{"defecto", {{"campos", {"0000", "0000", "HASAR SMH/P-PR5F v2.01"}}}}});
+  TLazCF& hasar =
+      Preparar("hasar", cfMarcaHasar, {{"defecto", {{"campos", {"0000", "0000", "HASAR SMH/P-PR5F v2.01"}}}}});
   hasar.DatosControlador();
   EXPECT_EQ(hasar.Modelo, "SMH/P-PR5F");
 

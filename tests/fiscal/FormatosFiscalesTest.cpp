@@ -31,8 +31,9 @@ void ComprobarFormatos() {
     double valor;
     const char* esperado;
   };
-  for (const Importe& c : {Importe{10, 2, 12.5, "1250"}, Importe{10, 2, 0.5, "050"}, Importe{10, 2, -3, "-300"},
-                           Importe{4, 4, 1.5, "15000"}, Importe{2, 0, 7, "7"}, Importe{10, 2, 1234567.891, "123456789"}})
+  for (const Importe& c :
+       {Importe{10, 2, 12.5, "1250"}, Importe{10, 2, 0.5, "050"}, Importe{10, 2, -3, "-300"},
+        Importe{4, 4, 1.5, "15000"}, Importe{2, 0, 7, "7"}, Importe{10, 2, 1234567.891, "123456789"}})
     EXPECT_EQ(ImporteSinPunto(c.w, c.d, c.valor), c.esperado) << c.valor;
 
   EXPECT_EQ(HexFiscat("0045"), "0045");
@@ -62,10 +63,15 @@ void ComprobarFormatos() {
   EXPECT_FALSE(BitActivo(0x0001, 1));
   // Upper case only for a-z; accented letters keep their case and go to the
   // printer's single-byte code before the width is counted.
-  EXPECT_EQ(TextoFijo("peña", 6), std::string("PE\xF1" "A  "));
+  EXPECT_EQ(TextoFijo("peña", 6), std::string("PE\xF1"
+                                              "A  "));
   EXPECT_EQ(TextoFijo("abcdef", 3), "ABC");
   // Control bytes of outside texts never reach a frame.
-  EXPECT_EQ(TextoFijo(std::string("a\x1C" "b\x03", 4), 4), "A B ");
+  EXPECT_EQ(TextoFijo(std::string("a\x1C"
+                                  "b\x03",
+                                  4),
+                      4),
+            "A B ");
   EXPECT_EQ(LimpiarTextoExterno(std::string("x\x02y\x00z", 5)), "x y z");
 }
 

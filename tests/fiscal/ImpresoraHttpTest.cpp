@@ -22,7 +22,8 @@ using nlohmann::json;
 class ImpresoraExt {
  public:
   explicit ImpresoraExt(const std::vector<std::string>& respuestas, const std::string& nombre = "ext")
-      : guion_(CarpetaDePrueba() + "/" + nombre + "-guion.json"), registro_(CarpetaDePrueba() + "/" + nombre + ".jsonl") {
+      : guion_(CarpetaDePrueba() + "/" + nombre + "-guion.json"),
+        registro_(CarpetaDePrueba() + "/" + nombre + ".jsonl") {
     json g = json::array();
     for (const auto& r : respuestas) g.push_back({{"estado", 200}, {"cuerpo", r}});
     EscribirArchivo(guion_, g.dump());
@@ -117,12 +118,10 @@ TEST(ImpresoraHttp, UltimoComprobante) {
   const std::string conNumero = R"({"return code":"0000","fields":["","","","","","1234"]})";
   const std::string corto = R"({"return code":"0000","fields":["","","","",""]})";
   const std::string ilegible = R"({"return code":"0000","fields":["","","","","","12a"]})";
-  for (const Caso& c : {Caso{"B", false, true, conNumero, "82", 1234, false},
-                        Caso{"B", true, false, conNumero, "113", 1234, false},
-                        Caso{"A", false, false, conNumero, "83", 1234, false},
-                        Caso{"C", true, true, conNumero, "114", 1234, false},
-                        Caso{"B", false, true, corto, "82", 0, true},
-                        Caso{"B", false, true, ilegible, "82", 0, true}}) {
+  for (const Caso& c :
+       {Caso{"B", false, true, conNumero, "82", 1234, false}, Caso{"B", true, false, conNumero, "113", 1234, false},
+        Caso{"A", false, false, conNumero, "83", 1234, false}, Caso{"C", true, true, conNumero, "114", 1234, false},
+        Caso{"B", false, true, corto, "82", 0, true}, Caso{"B", false, true, ilegible, "82", 0, true}}) {
     SCOPED_TRACE(c.codigo + " " + c.respuesta);
     ImpresoraExt ext({c.respuesta});
     TImpresoraFiscalTM900 tm(ext.Direccion());

@@ -62,8 +62,8 @@ TEST_F(ProtocoloFiscal, LasSecuenciasDanLaVuelta) {
   };
   for (const Caso& c : {Caso{"epson", cfMarcaEpson, 96, 33, 127}, Caso{"epson2", cfMarcaEpson2daGen, 99, 158, 255}}) {
     SCOPED_TRACE(c.familia);
-    json campos = c.marca == cfMarcaEpson ? json::array({"0000", "0000"})
-                                          : json::array({"hex:0000", "hex:0000", "", "hex:0000"});
+    json campos =
+        c.marca == cfMarcaEpson ? json::array({"0000", "0000"}) : json::array({"hex:0000", "hex:0000", "", "hex:0000"});
     TLazCF& cf = Preparar(c.familia, c.marca, {{"defecto", {{"campos", campos}}}});
     for (int i = 0; i < c.comandos; ++i) {
       cf.EnviarComando(c.marca == cfMarcaEpson ? std::string("*") : std::string("\x00\x01", 2), {});
@@ -89,14 +89,20 @@ TEST_F(ProtocoloFiscal, ReintentosYRespuestasDanadas) {
     std::string errorText;
   };
   const std::vector<Caso> casos = {
-      {"silencio", {{"defecto", {{"silencio", true}}}},
+      {"silencio",
+       {{"defecto", {{"silencio", true}}}},
        {"Error de comunicación, reintento #2", "Error de comunicación, reintento #3",
         "Error de comunicación, reintento #4"},
-       3, true, "Se reintentó muchas veces."},
-      {"ENQ", {{"respuestas", {{{"enq", true}}}}, {"defecto", ok}},
-       {"Error de protocolo, reintento #2"}, 2, false, ""},
-      {"checksum malo", {{"respuestas", {{{"checksum_malo", true}, {"campos", {"0000", "0000"}}}}}, {"defecto", ok}},
-       {"Error de protocolo, reintento #2"}, 2, false, ""},
+       3,
+       true,
+       "Se reintentó muchas veces."},
+      {"ENQ", {{"respuestas", {{{"enq", true}}}}, {"defecto", ok}}, {"Error de protocolo, reintento #2"}, 2, false, ""},
+      {"checksum malo",
+       {{"respuestas", {{{"checksum_malo", true}, {"campos", {"0000", "0000"}}}}}, {"defecto", ok}},
+       {"Error de protocolo, reintento #2"},
+       2,
+       false,
+       ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -154,8 +160,8 @@ TEST_F(ProtocoloFiscal, ConDSREncendidoEsperaAntesDeContarLecturasVacias) {
   int expiradosSinDSR = 0;
   for (bool dsr : {false, true}) {
     SCOPED_TRACE(dsr);
-    TLazCF& cf = Preparar("epson", cfMarcaEpson, {{"respuestas", {{{"silencio", true}}}},
-                                                  {"defecto", {{"campos", {"0000", "0000"}}}}});
+    TLazCF& cf = Preparar("epson", cfMarcaEpson,
+                          {{"respuestas", {{{"silencio", true}}}}, {"defecto", {{"campos", {"0000", "0000"}}}}});
     puerto_->ConDSR = dsr;
     cf.EnviarComando("*", {"C"});
     EXPECT_FALSE(cf.Error) << cf.ErrorText;
