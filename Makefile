@@ -49,7 +49,7 @@ screens: setup
 # price checker, favicon and file downloads), and the main window's start
 # and shutdown. Any report fails the test.
 TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
-  kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_shell
+  kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_fiscal kestrova_test_shell
 TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal
 tsan: setup
 	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ void TPuertoSerie::Exito() {
   textoError_.clear();
 }
 
-bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios) {
+bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool paridadPar) {
   Cerrar();
   const speed_t velocidad = Velocidad(baudios);
   if (velocidad == B0) {
@@ -75,6 +76,7 @@ bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios) {
   ::cfmakeraw(&t);
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
+  if (paridadPar) t.c_cflag |= PARENB;  // PARODD stays clear: even parity
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
@@ -95,6 +97,13 @@ void TPuertoSerie::Purgar() {
   if (fd_ < 0) return Fallo(kPuertoCerrado, "Puerto cerrado");
   pendiente_.clear();
   if (::tcflush(fd_, TCIOFLUSH) != 0) return Fallo(kErrorLectura, "No se pudo purgar el puerto: " + TextoErrno(errno));
+  Exito();
+}
+
+void TPuertoSerie::PurgarEntrada() {
+  if (fd_ < 0) return Fallo(kPuertoCerrado, "Puerto cerrado");
+  pendiente_.clear();
+  if (::tcflush(fd_, TCIFLUSH) != 0) return Fallo(kErrorLectura, "No se pudo purgar el puerto: " + TextoErrno(errno));
   Exito();
 }
 
@@ -171,6 +180,70 @@ std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs) {
       return {};
     }
   }
+}
+
+bool TPuertoSerie::CambiarVelocidad(int baudios) {
+  const speed_t velocidad = Velocidad(baudios);
+  if (fd_ < 0 || velocidad == B0) {
+    Fallo(fd_ < 0 ? kPuertoCerrado : kErrorConfiguracion, "No se pudo cambiar la velocidad a " + std::to_string(baudios));
+    return false;
+  }
+  termios t{};
+  if (::tcgetattr(fd_, &t) != 0 || ::cfsetispeed(&t, velocidad) != 0 || ::cfsetospeed(&t, velocidad) != 0 ||
+      ::tcsetattr(fd_, TCSANOW, &t) != 0) {
+    Fallo(kErrorConfiguracion, "No se pudo cambiar la velocidad: " + TextoErrno(errno));
+    return false;
+  }
+  Exito();
+  return true;
+}
+
+bool TPuertoSerie::LeerByte(char& byte, int tiempoMs) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return false;
+  }
+  const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
+  for (;;) {
+    if (!pendiente_.empty()) {
+      byte = pendiente_.front();
+      pendiente_.erase(0, 1);
+      Exito();
+      return true;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, MsRestantes(limite));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
+      return false;
+    }
+    if (r == 0) {
+      Fallo(kErrorTiempo, "Tiempo de espera agotado");
+      return false;
+    }
+    char buf[256];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      pendiente_.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
+               (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      Fallo(kErrorLectura, "El dispositivo se desconectó");
+      return false;
+    }
+  }
+}
+
+void TPuertoSerie::Drenar() {
+  if (fd_ < 0) return Fallo(kPuertoCerrado, "Puerto cerrado");
+  if (::tcdrain(fd_) != 0) return Fallo(kErrorEscritura, "No se pudo vaciar la salida: " + TextoErrno(errno));
+  Exito();
+}
+
+bool TPuertoSerie::DSR() const {
+  int lineas = 0;
+  if (fd_ < 0 || ::ioctl(fd_, TIOCMGET, &lineas) != 0) return false;
+  return (lineas & TIOCM_DSR) != 0;
 }
 
 void TPuertoSerie::Cerrar() {

@@ -21,13 +21,19 @@ class TPuertoSerie {
   TPuertoSerie(const TPuertoSerie&) = delete;
   TPuertoSerie& operator=(const TPuertoSerie&) = delete;
 
-  // Opens the device at the given speed (a standard rate: 1200 to 230400);
-  // False when it could not be opened or configured.
-  bool Abrir(const std::string& dispositivo, int baudios);
+  // Opens the device at the given speed (a standard rate: 1200 to 230400),
+  // with even parity when asked; False when it could not be opened or
+  // configured.
+  bool Abrir(const std::string& dispositivo, int baudios, bool paridadPar = false);
+  // Changes the speed of the open port at once; False when the rate is not
+  // supported or the port is closed.
+  bool CambiarVelocidad(int baudios);
   bool Abierto() const { return fd_ >= 0; }
   // Discards what was received and not read, and what was written and not
   // yet sent.
   void Purgar();
+  // Discards only what was received and not read.
+  void PurgarEntrada();
   // Writes every byte, waiting at most the write time-out for the device to
   // take them.
   bool Escribir(const std::string& bytes);
@@ -36,6 +42,14 @@ class TPuertoSerie {
   // answer is empty, UltimoError is kErrorTiempo and the bytes received so
   // far stay pending for the next read.
   std::string LeerHasta(char terminador, int tiempoMs);
+  // One byte, waiting at most `tiempoMs` for it; False (UltimoError
+  // kErrorTiempo) when none arrived in time.
+  bool LeerByte(char& byte, int tiempoMs);
+  // Waits until everything written has left the port.
+  void Drenar();
+  // The state of the data-set-ready line; False when the device cannot tell
+  // (a pseudo-terminal has no modem lines).
+  bool DSR() const;
   void Cerrar();
 
   int UltimoError() const { return error_; }

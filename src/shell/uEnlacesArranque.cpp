@@ -33,6 +33,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "fiscal/uControladoresFiscales.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -781,6 +782,11 @@ void InstalarEnlaces() {
   // The self-updater: configured at the window's creation (no check made
   // there), then reached through the window's menu while the window exists.
   EnlacesVentanaPrincipal.ConfigurarActualizador = [](QWidget*) { ConfigurarActualizador(); };
+  // The serial fiscal and alternative printer controllers of the window.
+  EnlacesVentanaPrincipal.CrearControladoresFiscales = [](QWidget* ventana,
+                                                          std::function<void(const std::string&)> estado) {
+    CrearControladoresFiscales(ventana, std::move(estado));
+  };
   EnlacesVentanaPrincipal.OfrecerActualizacionDescargada = [] {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* m = v->findChild<TMainMenu*>()) m->ActualizarSistemaDesdeFS();

@@ -118,7 +118,7 @@
 //                                          the self-updater (shell/uActualizador.h) through the
 //                                          window's menu (shell/uMainMenu.h)
 //   ConfigurarActualizador                 ConfigurarActualizador, the self-updater (shell/uActualizador.h)
-//   CrearControladoresFiscales             interim: no fiscal printers yet, logged
+//   CrearControladoresFiscales             CrearControladoresFiscales, the window's two TLazCF (fiscal)
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
 //   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,

@@ -302,9 +302,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   };
   e.MostrarNovedades = [](bool) { Registrar("sin pantalla de novedades"); };
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
-  e.CrearControladoresFiscales = [](QWidget*, std::function<void(const std::string&)>) {
-    Registrar("sin controladores fiscales serie");
-  };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}

@@ -1,0 +1,212 @@
+#pragma once
+// TLazCF: the component that drives first-generation fiscal printers over a
+// serial line (Epson, Epson second generation in serial mode, Hasar,
+// Bematech, Bixolon, Fiscat) and, with the same interface, serial and
+// parallel text printers that print a numbered ticket. `Marca` selects the
+// family and every operation branches on it.
+//
+// One command is one exchange: the caller fills the fields and calls
+// EnviarComando, which frames the command for the family, writes it, reads
+// and acknowledges the reply (checking its checksum where the family sends
+// one), retries up to three times, splits the reply into fields and turns
+// its status words into texts and into `Error`/`ErrorText`. Every operation
+// takes the component's own recursive lock, so two threads never interleave
+// frames on one printer. Every wait comes from TiemposFiscales.
+//
+// The component shows progress through StatusDisplay, traces through
+// LogWindow, lists each reply's status through StatusMemo and sets the busy
+// cursor through Cursor; each is a callback, empty by default.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "entities/company/uContextoPOSDatos.h"
+#include "fiscal/uPuertoFiscal.h"
+
+enum TEstadoLectura : int32_t { elFinalizado = 0, elLeeSTX = 1, elLeeDatos = 2, elLeeBCC = 3 };
+
+class TLazCF : public QObject, public TImpresoraConfigurable {
+ public:
+  // The port defaults to the real serial line; tests hand a double.
+  explicit TLazCF(QObject* owner = nullptr, std::unique_ptr<IPuertoFiscal> puerto = nullptr);
+  ~TLazCF() override;
+  TLazCF(const TLazCF&) = delete;
+  TLazCF& operator=(const TLazCF&) = delete;
+
+  // --- Published state ----------------------------------------------------
+  IPuertoFiscal* ComPort() const { return comPort_.get(); }
+  std::string Cuit = "99999999999";
+  bool Error = false;
+  bool ErrorDisplay = true;
+  std::string ErrorText;
+  TLazCFMarca Marca() const { return marca_; }
+  std::string MarcaDesc;
+  std::string Impresora;
+  int32_t PtoVta = -1;
+  std::function<void(const std::string& texto)> StatusDisplay;
+  std::string StatusFiscal;
+  std::string StatusPrint;
+  std::string FiscalResponse;
+  std::string Modelo;
+  std::string NroRegistro;
+  std::function<void(const std::string& linea)> LogWindow;
+  std::function<void(const std::vector<std::string>& lineas)> StatusMemo;
+  std::function<void(bool ocupado)> Cursor;  // the hourglass on (true) and off
+  std::string Enc1, Enc2, Enc3;
+  std::string Pie1, Pie2, Pie3;
+  std::function<void(TLazCF& sender)> OnPocoPapel;
+  std::function<void(TLazCF& sender)> OnInit;
+  std::vector<std::string> Alicuotas;
+
+  // --- Settings (TImpresoraConfigurable) ----------------------------------
+  void SetMarca(TLazCFMarca marca) override;
+  void SetColumnas(int32_t columnas) override;
+  void SetVelocidad(const std::string& velocidad) override;
+  void SetPuerto(const std::string& puerto) override;
+  const std::string& Puerto() const { return FPuerto; }
+  const std::string& Velocidad() const { return FVelocidad; }
+  int32_t Columnas() const { return FColumnas; }
+
+  // --- Start and small services -------------------------------------------
+  // Opens the port and, on the fiscal kinds, reads status, controller,
+  // taxpayer data and counters; cancels a document left open. True when
+  // the printer is ready; otherwise `mensaje` tells why.
+  bool Init(std::string& mensaje);
+  void MostrarEstado(const std::string& texto);
+  void LogDebug(const std::string& texto);
+  void LogTrama(const std::string& direccion, const std::string& bytes);
+  char LetraModelo(int32_t categoria) const;
+  void PurgarPuerto();
+  void IncrementarNroTicket();
+  void IncrementarNroTicketNoFiscal();
+  void Pausa() const;
+  static double PrecioSinImpuestos(double importe, double tasa1, double tasa2);
+  static bool EsFiscal(TLazCFMarca marca);
+  static bool EsTexto(TLazCFMarca marca);
+
+  // --- Protocol -----------------------------------------------------------
+  // One exchange with the fields given (they replace FCampos).
+  void EnviarComando(const std::string& comando, const std::vector<std::string>& campos);
+  // One exchange with FCampos as the operation left them.
+  void EnviarComando(const std::string& comando);
+
+  // --- Controller and taxpayer data ---------------------------------------
+  void ConsultarEstado();
+  void DatosControlador();
+  void DatosContribuyente();
+  std::string RetornaInfoBematech(uint8_t codigo);
+
+  // --- Non-fiscal lines, text printers, closing texts, drawer, rates ------
+  void ImprimirLinea(const std::string& texto);
+  void ImprimirEncabezado();
+  void ImprimirPie();
+  void NF_Item(const std::string& texto);
+  void NF_Close();
+  void ImprimirPieCOM();
+  void ImprimirPieCOMPOS();
+  void AbrirCajon();
+  void CargaAlicuotas();
+
+  // --- Document numbers ---------------------------------------------------
+  int32_t GetNroTicket();
+  int32_t GetNroFactura();
+  int32_t GetNroNotaCredito();
+  bool SetNroTicket(int32_t n);
+  int32_t Acumulador(int32_t nCual);
+  int32_t ConsultarValores();
+
+  // Cancels whatever document the printer holds open.
+  int32_t Abortar();
+
+  // --- What the operations leave for their callers and tests -------------
+  const std::vector<std::string>& Respuesta() const { return FRespuesta; }
+  const std::string& Recibido() const { return DatoRecibido; }
+  const std::string& BytesRecibidos() const { return FBytesRecibidos; }
+  int32_t Secuencia() const { return FSecuencia; }
+  int64_t PalabraEstadoImpresora() const { return palabraImpresora_; }
+  int64_t PalabraEstadoFiscal() const { return palabraFiscal_; }
+  bool ComprobanteAbierto() const { return FComprobanteAbierto; }
+  bool PocoPapel() const { return FPocoPapel; }
+  bool RequiereCierreZ() const { return FRequiereCierreZ; }
+  bool Inicializado() const { return FInicializado; }
+  bool PuertoAbierto() const { return FPuertoAbierto; }
+  int32_t Valores() const { return FValores; }
+  int32_t NroLocal() const { return FNroLocal; }
+  char Letra() const { return FLetra; }
+  void SetLetra(char letra) { FLetra = letra; }
+
+  // The component's lock: every operation holds it; a caller may hold it
+  // across a whole document.
+  std::recursive_mutex& Bloqueo() const { return bloqueo_; }
+
+ private:
+  // Sets the busy cursor for the life of the object.
+  class TCursorOcupado {
+   public:
+    explicit TCursorOcupado(TLazCF& cf) : cf_(cf) {
+      if (cf_.Cursor) cf_.Cursor(true);
+    }
+    ~TCursorOcupado() {
+      if (cf_.Cursor) cf_.Cursor(false);
+    }
+    TCursorOcupado(const TCursorOcupado&) = delete;
+    TCursorOcupado& operator=(const TCursorOcupado&) = delete;
+
+   private:
+    TLazCF& cf_;
+  };
+  bool AbrirPuerto(bool paridadPar);
+  std::string ConstruirTrama(const std::string& comando);
+  void LeerRespuesta();
+  void LeerByteEpsonHasar(char b, bool ultimo);
+  void LeerByteBematech(char b, bool ultimo, const std::string& trozo);
+  void FinalizarConChecksum();
+  void ProcesarRespuesta();
+  void SiguienteSecuencia();
+  void EvaluarEstado(const std::string& comando);
+  void LogFiscal(const std::string& texto);
+  void EscribirLineaPuerto(const std::string& texto, const std::string& fin);
+  void MostrarFinal();
+  int32_t CampoEntero(size_t i, int32_t porDefecto) const;
+  int32_t AcumuladorDeLetra(int32_t a, int32_t b, int32_t c);
+  int32_t LeerContador(const std::function<int32_t()>& leer);
+  int32_t ConsultaDeValor(const std::function<int32_t()>& leer);
+
+  mutable std::recursive_mutex bloqueo_;
+  std::unique_ptr<IPuertoFiscal> comPort_;
+  TLazCFMarca marca_ = cfMarcaNinguna;
+  std::string ultimoEstado_;
+
+  std::string FPuerto;
+  std::string FVelocidad = "9600";
+  int32_t FTimeout = 0;
+  int32_t FColumnas = 0;
+  int32_t FSecuencia = 33;
+  int32_t FSecuenciaRecibida = 0;
+  std::vector<std::string> FCampos;
+  std::vector<std::string> FRespuesta;
+  std::string DatoRecibido;
+  std::string FBCC;
+  std::string FBytesRecibidos;
+  TEstadoLectura FEstado = elFinalizado;
+  bool FErrorComunicacion = false;
+  bool FErrorProtocolo = false;
+  bool FComprobanteAbierto = false;
+  bool FPocoPapel = false;
+  bool FRequiereCierreZ = false;
+  bool FInicializado = false;
+  bool FPuertoAbierto = false;
+  int32_t FValores = 0;
+  int32_t FNroLocal = 0;
+  char FLetra = 0;
+  double FTotal = 0;
+  bool FTicketAbierto = false;
+  // The status words of the last reply: this component's own.
+  int64_t palabraImpresora_ = 0;
+  int64_t palabraFiscal_ = 0;
+};

@@ -1,0 +1,229 @@
+// The command exchange with a fiscal controller over a pseudo-terminal: the
+// frames of each family, sequence numbers, retries on silence, refusals and
+// damaged replies, long replies, and DSR.
+#include <thread>
+
+#include "ComponenteFiscalPrueba.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ProtocoloFiscal : public ComponenteFiscal {};
+
+TEST_F(ProtocoloFiscal, TramasPorFamilia) {
+  struct Caso {
+    const char* familia;
+    TLazCFMarca marca;
+    std::string comando;
+    std::vector<std::string> campos;
+    const char* trama;  // hex, as the controller received it
+  };
+  const std::vector<Caso> casos = {
+      // STX, sequence 33, "*", FS "C", ETX and the sum 00AF as four characters.
+      {"epson", cfMarcaEpson, "*", {"C"}, "02212A1C430330304146"},
+      // SOH, length 42 as "002:", sequence, "003>", ENQ, checksum, ETX.
+      {"fiscat", cfMarcaFiscat, std::string("003\x3E"), {}, nullptr},
+      // STX, NB 4 (body FS + command byte + 2), the body, its sum.
+      {"bematech", cfMarcaBematech, std::string(1, '\x13'), {}, "0204001C132F00"},
+      // A body starting with ESC gets no FS.
+      {"bematech", cfMarcaBematech, std::string("\x1B\x30", 2), {}, "0204001B304B00"},
+      // STX, command, ETX, XOR of command and ETX.
+      {"bixolon", cfMarcaBixolon, std::string(1, '\x05'), {}, "02050306"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.familia) + " " + c.comando);
+    TLazCF& cf = Preparar(c.familia, c.marca, json::object());
+    cf.EnviarComando(c.comando, c.campos);
+    const auto t = fake_->EsperarTramas(1);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_TRUE(t[0]["checksum_ok"].get<bool>());
+    if (c.trama) {
+      EXPECT_EQ(t[0]["trama"], c.trama);
+    }
+    if (c.marca == cfMarcaFiscat) {
+      const std::string trama = t[0]["trama"];
+      EXPECT_EQ(trama.substr(0, 10), "013030323A");  // SOH, "002" and 0x3A
+      EXPECT_EQ(trama.substr(10, 2), "21");
+      EXPECT_EQ(trama.substr(12, 8), "3030333E");
+      EXPECT_EQ(trama.substr(20, 2), "05");
+      EXPECT_EQ(trama.substr(trama.size() - 2), "03");
+    }
+    EXPECT_FALSE(cf.Error) << cf.ErrorText;
+  }
+}
+
+TEST_F(ProtocoloFiscal, LasSecuenciasDanLaVuelta) {
+  TiemposFiscales.EsperaByte = 25;
+  struct Caso {
+    const char* familia;
+    TLazCFMarca marca;
+    int comandos, primera, ultima;
+  };
+  for (const Caso& c : {Caso{"epson", cfMarcaEpson, 96, 33, 127}, Caso{"epson2", cfMarcaEpson2daGen, 99, 158, 255}}) {
+    SCOPED_TRACE(c.familia);
+    json campos =
+        c.marca == cfMarcaEpson ? json::array({"0000", "0000"}) : json::array({"hex:0000", "hex:0000", "", "hex:0000"});
+    TLazCF& cf = Preparar(c.familia, c.marca, {{"defecto", {{"campos", campos}}}});
+    for (int i = 0; i < c.comandos; ++i) {
+      cf.EnviarComando(c.marca == cfMarcaEpson ? std::string("*") : std::string("\x00\x01", 2), {});
+      ASSERT_FALSE(cf.Error) << i << ": " << cf.ErrorText;
+    }
+    const auto t = fake_->EsperarTramas(static_cast<size_t>(c.comandos));
+    ASSERT_EQ(t.size(), static_cast<size_t>(c.comandos));
+    EXPECT_EQ(t[0]["secuencia"], c.primera);
+    const int largo = c.ultima - c.primera + 1;
+    EXPECT_EQ(t[static_cast<size_t>(largo - 1)]["secuencia"], c.ultima);
+    EXPECT_EQ(t[static_cast<size_t>(largo)]["secuencia"], c.primera);
+  }
+}
+
+TEST_F(ProtocoloFiscal, ReintentosYRespuestasDanadas) {
+  const json ok = {{"campos", {"0000", "0000"}}};
+  struct Caso {
+    const char* nombre;
+    json guion;
+    std::vector<std::string> estados;  // progress texts expected, in order
+    size_t tramas;                     // frames the controller received
+    bool error;
+    std::string errorText;
+  };
+  const std::vector<Caso> casos = {
+      {"silencio",
+       {{"defecto", {{"silencio", true}}}},
+       {"Error de comunicación, reintento #2", "Error de comunicación, reintento #3",
+        "Error de comunicación, reintento #4"},
+       3,
+       true,
+       "Se reintentó muchas veces."},
+      {"ENQ", {{"respuestas", {{{"enq", true}}}}, {"defecto", ok}}, {"Error de protocolo, reintento #2"}, 2, false, ""},
+      {"checksum malo",
+       {{"respuestas", {{{"checksum_malo", true}, {"campos", {"0000", "0000"}}}}}, {"defecto", ok}},
+       {"Error de protocolo, reintento #2"},
+       2,
+       false,
+       ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    estados_.clear();
+    TLazCF& cf = Preparar("epson", cfMarcaEpson, c.guion);
+    cf.EnviarComando("*", {"C"});
+    EXPECT_EQ(cf.Error, c.error);
+    if (c.error) {
+      EXPECT_EQ(cf.ErrorText, c.errorText);
+    }
+    EXPECT_EQ(Estados(), c.estados);
+    const auto t = fake_->EsperarTramas(c.tramas);
+    ASSERT_EQ(t.size(), c.tramas);
+    // A retry is the same frame again, same sequence number.
+    for (const auto& trama : t) EXPECT_EQ(trama["trama"], t[0]["trama"]);
+    // The sequence advances only after an answered command.
+    EXPECT_EQ(cf.Secuencia(), c.error ? 33 : 34);
+  }
+}
+
+TEST_F(ProtocoloFiscal, RespuestaDeOtraSecuenciaSeDescarta) {
+  TLazCF& cf = Preparar("epson2", cfMarcaEpson2daGen,
+                        {{"defecto", {{"delta_secuencia", 10}, {"campos", {"hex:0000", "hex:0000", "", "hex:0000"}}}}});
+  cf.EnviarComando(std::string("\x00\x01", 2), {std::string("\x00\x00", 2)});
+  EXPECT_TRUE(cf.Error);
+  EXPECT_NE(cf.ErrorText.find("NO SE PUDO LEER RESPUESTA DE LA IMPRESORA"), std::string::npos) << cf.ErrorText;
+  EXPECT_TRUE(cf.Respuesta().empty());
+}
+
+TEST_F(ProtocoloFiscal, UnaRespuestaLargaLlegaEntera) {
+  const std::string largo(1500, 'x');
+  TLazCF& cf = Preparar("epson", cfMarcaEpson, {{"defecto", {{"campos", {"0000", "0000", largo}}}}});
+  cf.EnviarComando("*", {"C"});
+  ASSERT_FALSE(cf.Error) << cf.ErrorText;
+  ASSERT_EQ(cf.Respuesta().size(), 4u);
+  EXPECT_EQ(cf.Respuesta()[3], largo);
+  EXPECT_EQ(fake_->EsperarTramas(1).size(), 1u);
+}
+
+TEST_F(ProtocoloFiscal, HasarConfirmaUnChecksumCortado) {
+  TLazCF& cf = Preparar("hasar", cfMarcaHasar,
+                        {{"respuestas", {{{"checksum_corto", 2}, {"campos", {"0000", "0000"}}}}},
+                         {"defecto", {{"campos", {"0000", "0000"}}}}});
+  cf.EnviarComando("*", {});
+  EXPECT_FALSE(cf.Error) << cf.ErrorText;
+  cf.EnviarComando("*", {});
+  const auto t = fake_->EsperarTramas(2);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1]["acks"], 1);  // the cut reply was acknowledged
+  EXPECT_EQ(t[1]["secuencia"], 34);
+}
+
+TEST_F(ProtocoloFiscal, ConDSREncendidoEsperaAntesDeContarLecturasVacias) {
+  TiemposFiscales.EsperaConDSR = 300;
+  int expiradosSinDSR = 0;
+  for (bool dsr : {false, true}) {
+    SCOPED_TRACE(dsr);
+    TLazCF& cf = Preparar("epson", cfMarcaEpson,
+                          {{"respuestas", {{{"silencio", true}}}}, {"defecto", {{"campos", {"0000", "0000"}}}}});
+    puerto_->ConDSR = dsr;
+    cf.EnviarComando("*", {"C"});
+    EXPECT_FALSE(cf.Error) << cf.ErrorText;
+    if (!dsr)
+      expiradosSinDSR = puerto_->Expirados;
+    else  // 300 ms of silent passes of 60 ms before the three counted ones
+      EXPECT_GE(puerto_->Expirados, expiradosSinDSR + 3);
+  }
+}
+
+TEST_F(ProtocoloFiscal, SinPuertoQueAbrirElComandoFalla) {
+  auto cf = std::make_unique<TLazCF>();
+  cf->SetMarca(cfMarcaEpson);
+  cf->SetPuerto(CarpetaDePrueba() + "/no-existe");
+  cf->ErrorText = "previo";
+  cf->EnviarComando("*", {"C"});
+  EXPECT_TRUE(cf->Error);
+  EXPECT_EQ(cf->ErrorText, "previo");
+  EXPECT_FALSE(cf->PuertoAbierto());
+  EXPECT_EQ(cf->Secuencia(), 33);
+}
+
+TEST_F(ProtocoloFiscal, EstadoNoHexadecimalNombraElComando) {
+  TLazCF& cf = Preparar("epson", cfMarcaEpson, {{"defecto", {{"campos", {"ZZ!!", "0000"}}}}});
+  try {
+    cf.EnviarComando("*", {"C"});
+    FAIL() << "debió fallar";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("al comando *"), std::string::npos) << e.what();
+  }
+}
+
+TEST(FiscalConcurrencia, DosHilosNoMezclanTramas) {
+  TTiemposFiscales previos = TiemposFiscales;
+  TiemposFiscales.EsperaByte = 30;
+  TiemposFiscales.Pausa = 1;
+  TiemposFiscales.EsperaLecturaVacia = 5;
+  {
+    TControladorFiscalPrueba fake(CarpetaDePrueba(), "epson", {{"defecto", {{"campos", {"0000", "0000"}}}}});
+    TLazCF cf;
+    cf.SetMarca(cfMarcaEpson);
+    cf.SetPuerto(fake.Dispositivo());
+    std::atomic<int> errores{0};
+    auto trabajo = [&](const char* campo) {
+      for (int i = 0; i < 10; ++i) {
+        std::lock_guard<std::recursive_mutex> l(cf.Bloqueo());
+        cf.EnviarComando("*", {campo});
+        if (cf.Error) ++errores;
+      }
+    };
+    std::thread a(trabajo, "C"), b(trabajo, "N");
+    a.join();
+    b.join();
+    EXPECT_EQ(errores.load(), 0);
+    const auto t = fake.EsperarTramas(20);
+    ASSERT_EQ(t.size(), 20u);
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_TRUE(t[i]["checksum_ok"].get<bool>());
+      EXPECT_EQ(t[i]["secuencia"], 33 + static_cast<int>(i));
+    }
+  }
+  TiemposFiscales = previos;
+}
+
+}  // namespace
