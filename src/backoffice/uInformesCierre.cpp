@@ -6,7 +6,10 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
 #include "data/uStock.h"
+#include "platform/TkbmMemTable.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 
@@ -303,4 +306,19 @@ std::vector<TFilaInforme> CargarDetalleDelivery(const TCierreCaja& c, const std:
       "FROM Ventas WHERE Ventas.idDelivery=:delivery AND Ventas.idPV=:idPV AND Ventas.fDocumento >= :inicio",
        p});
   return ComoInforme(filas);
+}
+
+std::vector<std::pair<std::string, std::string>> CargarFamilias() {
+  const auto filas = LeerFilasComprobante(
+      "Familias", "SELECT id, sFamilia FROM Familias WHERE bActivo='T' AND DeletedOn IS NULL ORDER BY sFamilia", {});
+  std::vector<std::pair<std::string, std::string>> r;
+  for (const auto& f : filas) r.emplace_back(Texto(f[0]), Texto(f[1]));
+  return r;
+}
+
+void AgregarMovimientoATabla(const std::string& id, TkbmMemTable& tabla) {
+  TkbmMemTable fila;
+  CargarQueryDesdeFS("SELECT * FROM MovCaja WHERE id=?", {TParametroSQL(1, TValor::Texto(id))}, fila);
+  fila.First();
+  if (!fila.Eof()) CopiarRegistroDataset(false, fila, tabla);
 }

@@ -7,6 +7,7 @@
 // Every query binds the box (:idCaja), the point of sale (:idPV) and any
 // other value; annulled cash movements are left out of every list.
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,3 +74,11 @@ struct TFilaDelivery {
 std::vector<TFilaDelivery> CargarDelivery(const TCierreCaja& cierre);
 // The sales of one courier since the box opened: customer and total.
 std::vector<TFilaInforme> CargarDetalleDelivery(const TCierreCaja& cierre, const std::string& idDelivery);
+
+// The active families (id, name) by name, for the stock tab.
+std::vector<std::pair<std::string, std::string>> CargarFamilias();
+
+class TkbmMemTable;
+// Appends the stored cash movement `id` to an in-memory movements table
+// (the main window's working copy), field by field.
+void AgregarMovimientoATabla(const std::string& id, TkbmMemTable& tabla);
