@@ -62,6 +62,11 @@ bool PermisoCierre(const std::string& permiso) {
   }
 }
 
+std::string DineroCierre(Currency importe) {
+  if (LocalPOS.sSimboloMoneda == "€") return AgregarSimboloMoneda(FormatearMoneda(importe));
+  return LocalPOS.sSimboloMoneda + " " + FormatearMoneda(importe);
+}
+
 int32_t AnchoTicketCierre() { return LocalPOS.PapelImpresoraPOS == 1 ? 32 : 42; }
 
 TCierreCaja::TCierreCaja() : Reloj([] { return Now(); }) { VerSobrante = PermisoCierre("actVerSobranteDeCaja"); }
@@ -209,9 +214,9 @@ TTextoDiferencia TCierreCaja::TextoDiferencia() const {
   TTextoDiferencia r;
   r.Igualada = DosDecimales(TotalBilletes) == DosDecimales(SaldoCaja);
   if (d <= Currency())
-    r.Texto = "Faltante: " + AgregarSimboloMoneda(FormatearMoneda(d));
+    r.Texto = "Faltante: " + DineroCierre(d);
   else if (VerSobrante)
-    r.Texto = "Sobrante: " + AgregarSimboloMoneda(FormatearMoneda(d));
+    r.Texto = "Sobrante: " + DineroCierre(d);
   return r;
 }
 

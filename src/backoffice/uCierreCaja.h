@@ -45,6 +45,10 @@ struct TTextoDiferencia {
   bool Igualada = false;
 };
 
+// An amount as the closing shows it: the currency symbol, a blank and the
+// amount ("$ 1.500,00"); a euro amount keeps the symbol after it.
+std::string DineroCierre(Currency importe);
+
 // The permission of the logged-in operator; a failed check grants nothing
 // (it is logged).
 bool PermisoCierre(const std::string& permiso);

@@ -35,7 +35,7 @@
 namespace {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString Dinero(Currency c) { return Q(AgregarSimboloMoneda(FormatearMoneda(c))); }
+QString Dinero(Currency c) { return Q(DineroCierre(c)); }
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto) {
   auto* b = new QPushButton(texto, padre);
@@ -387,7 +387,7 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   });
   connect(edtTotalBilletes, &QLineEdit::textEdited, this, [this](const QString& t) {
     Cierre.FijarTotalTipeado(t.toStdString());
-    RefrescarDiferencia();
+    RefrescarDiferencia(true);
   });
   btnImprimir->setEnabled(UsaTicketsDeCierre());
   MostrarTab(0);
@@ -450,7 +450,7 @@ bool TfrmCerrarCaja::eventFilter(QObject* objeto, QEvent* evento) {
         edtTotalBilletes->insert(decimal);
       }
       Cierre.FijarTotalTipeado(edtTotalBilletes->text().toStdString());
-      RefrescarDiferencia();
+      RefrescarDiferencia(true);
       return true;
     }
     if (!texto.at(0).isDigit()) return true;
@@ -622,8 +622,8 @@ void TfrmCerrarCaja::LlenarBilletes() {
   llenando_ = false;
 }
 
-void TfrmCerrarCaja::RefrescarDiferencia() {
-  if (QObject::sender() != edtTotalBilletes && !edtTotalBilletes->hasFocus()) {
+void TfrmCerrarCaja::RefrescarDiferencia(bool desdeElTotal) {
+  if (!desdeElTotal) {
     edtTotalBilletes->setReadOnly(Cierre.TotalBilletes > Currency());
     edtTotalBilletes->setText(Q(FormatearMoneda(Cierre.TotalBilletes)));
   }

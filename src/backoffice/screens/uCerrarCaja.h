@@ -110,7 +110,9 @@ class TfrmCerrarCaja : public TfrmBase {
  private:
   void MostrarTab(int indice);
   void LlenarBilletes();
-  void RefrescarDiferencia();
+  // The counted total and the difference label; the total's own box is
+  // left as typed when the change came from it.
+  void RefrescarDiferencia(bool desdeElTotal = false);
   void ImprimirCierre();
   QWidget* PanelPago(const std::string& panel, const std::string& caption, const std::string& monto, int tipo);
   bool llenando_ = false;
