@@ -57,7 +57,7 @@ std::string ColumnaBusqueda(const std::string& campo, bool credito) {
 std::string CaptionTotalTarjetas(int tipo) { return Tipo(tipo).caption; }
 
 TSentenciaSQL ConsultaVentasPorTipo(int tipo, const std::string& idCaja, const std::string& busqueda,
-                                    const std::string& campo, bool verVentas) {
+                                    const std::string& campo, bool verVentas, TDateTime ahora) {
   const TTipoLista& t = Tipo(tipo);
   const bool credito = tipo == 2;
   TSentenciaSQL s;
@@ -73,7 +73,7 @@ TSentenciaSQL ConsultaVentasPorTipo(int tipo, const std::string& idCaja, const s
       "\nWHERE C.id=V.idCliente AND V.fDocumento>=(SELECT fInicio FROM Cajas WHERE fCierre IS NULL AND idPV=:idPV "
       "ORDER BY fInicio DESC LIMIT 1) AND V.fDocumento<=:ahora AND V.bAnulado<>'T' AND V.idPV=:idPV";
   s.Parametros = {TParametroSQL("idPV", TValor::Entero(LocalPOS.IdPVActual)),
-                  TParametroSQL("ahora", TValor::Texto(FechaAISO(Now())))};
+                  TParametroSQL("ahora", TValor::Texto(FechaAISO(ahora)))};
   if (credito) {
     s.Texto += " AND V.sCondVenta='CRE' AND V.fCarga>=(SELECT max(fInicio) FROM Cajas WHERE fCierre IS NULL AND "
                "idPV=:idPV)";

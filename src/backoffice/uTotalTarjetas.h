@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/uRegistroGenerico.h"
+#include "platform/FechaHora.h"
 
 // The dialog's caption of a type (0 to 17); "Total Tarjetas" for any other.
 std::string CaptionTotalTarjetas(int tipo);
@@ -13,6 +14,6 @@ std::string CaptionTotalTarjetas(int tipo);
 // empty, or "Total" before any title was clicked, searches the sale total)
 // containing the text, bound. Without `verVentas` only the ten latest rows
 // (the credit list, type 2, is never limited). Annulled movements are left
-// out.
+// out. Sales up to `ahora` (local time) count.
 TSentenciaSQL ConsultaVentasPorTipo(int tipo, const std::string& idCaja, const std::string& busqueda,
-                                    const std::string& campo, bool verVentas);
+                                    const std::string& campo, bool verVentas, TDateTime ahora);

@@ -713,6 +713,7 @@ void TfrmCerrarCaja::ImprimirCierre() {
 void TfrmCerrarCaja::AbrirTotalTarjetas(int tipo) {
   TfrmTotalTarjetas dialogo(this);
   AplicarTemaFormulario(&dialogo);
+  dialogo.Reloj = Cierre.Reloj;
   dialogo.SetTipo(tipo);
   dialogo.exec();
 }

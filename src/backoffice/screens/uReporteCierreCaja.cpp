@@ -37,9 +37,15 @@ bool PintarReporteCierre(const std::string& reporte, QPagedPaintDevice& d, const
   const double escala = p.viewport().width() / pagina.width();
   p.scale(escala, escala);
   const double ancho = pagina.width();
-  QFont normal("Roboto", 9);
-  QFont negrita("Roboto", 9, QFont::Bold);
-  QFont titulo("Roboto", 14, QFont::Bold);
+  // Sizes in points of the page (the painter is scaled to them), whatever
+  // the device's resolution.
+  const auto fuente = [](int puntos, bool negrita) {
+    QFont f("Roboto");
+    f.setPixelSize(puntos);
+    f.setBold(negrita);
+    return f;
+  };
+  const QFont normal = fuente(9, false), negrita = fuente(9, true), titulo = fuente(14, true);
 
   double y = 0;
   const auto encabezado = [&] {

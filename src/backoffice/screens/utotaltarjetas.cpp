@@ -125,7 +125,7 @@ void TfrmTotalTarjetas::CargarVentasPorTipo() {
   std::string idCaja;
   ObtenerIdCajaAbierta(idCaja);
   const TSentenciaSQL s =
-      ConsultaVentasPorTipo(tipo_, idCaja, edtBuscarVenta->text().toStdString(), CampoBusqueda, verVentas);
+      ConsultaVentasPorTipo(tipo_, idCaja, edtBuscarVenta->text().toStdString(), CampoBusqueda, verVentas, Reloj());
   const auto filas = LeerFilasComprobante("Ventas", s.Texto, s.Parametros);
   dbgVentas->setRowCount(static_cast<int>(filas.size()));
   Currency pagos, ventas;

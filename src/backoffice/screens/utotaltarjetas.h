@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <functional>
 #include <string>
+
+#include "platform/FechaHora.h"
 
 #include "ui/uformbase.h"
 
@@ -22,6 +25,8 @@ class TfrmTotalTarjetas : public TfrmBase {
   // The result column the search filters on: "Total" (the sale total) until
   // a title is clicked.
   std::string CampoBusqueda = "Total";
+  // The clock of the list (local time); Now by default.
+  std::function<TDateTime()> Reloj = [] { return Now(); };
 
   QLabel* lblTitulo;
   QLineEdit* edtBuscarVenta;
