@@ -91,9 +91,8 @@ bool TCierreCaja::MostrarPayway() const { return NoVacio(LocalPOS.PaywayTerminal
 bool TCierreCaja::MostrarGiftCards() const { return VerVentas && LocalPOS.bUsarFidelizacion; }
 
 void TCierreCaja::ActualizarTotales() {
-  const auto paso = [this](const std::string& texto) {
+  const auto paso = [](const std::string& texto) {
     LogTiempo("Cerrar Caja - Actualizar Totales " + texto);
-    if (ProcesarEventos) ProcesarEventos();
   };
   TotalesCalculados = false;
   paso("1");

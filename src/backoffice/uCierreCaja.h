@@ -62,8 +62,6 @@ class TCierreCaja {
 
   // The clock of the closing (local time); Now by default.
   std::function<TDateTime()> Reloj;
-  // Called between the totals so a screen keeps painting; may be empty.
-  std::function<void()> ProcesarEventos;
   // Called inside the commit's transaction before each statement, with its
   // table (diagnostics and crash tests).
   std::function<void(const std::string& tabla)> AntesDeSentencia;

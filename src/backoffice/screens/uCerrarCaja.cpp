@@ -124,7 +124,6 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   MostrarReporte = [this](const TEncabezadoCierre& e, const std::vector<TFilaInforme>& f) {
     PrevisualizarReporteCierre(this, LocalPOS.Impresora, e, f);
   };
-  Cierre.ProcesarEventos = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(8, 8, 8, 8);
@@ -489,7 +488,9 @@ void TfrmCerrarCaja::FormShow() {
                                pv) > 0);
     }
   });
-  QTimer::singleShot(0, this, [this] { EjecutarAccion("TfrmCerrarCaja.AfterShow", [this] { AfterShow(); }); });
+  // Once the show has finished: a call queued on the main thread.
+  QMetaObject::invokeMethod(
+      this, [this] { EjecutarAccion("TfrmCerrarCaja.AfterShow", [this] { AfterShow(); }); }, Qt::QueuedConnection);
 }
 
 void TfrmCerrarCaja::AfterShow() {
