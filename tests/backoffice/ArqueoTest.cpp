@@ -98,7 +98,9 @@ TEST_F(Arqueo, EtiquetaDeDiferencia) {
   TfrmCerrarCaja& p = Mostrada();
   p.dbgBilletesXMovCaja->item(0, 1)->setText("1");
   EXPECT_EQ(p.lblFaltante->text().toStdString(), "Faltante: $ 0,00");
-  EXPECT_EQ(p.lblFaltante->palette().color(QPalette::Window), QColor(0x80, 0xFF, 0x00));
+  EXPECT_NE(p.lblFaltante->styleSheet().indexOf("#80ff00"), -1) << "green";
+  p.dbgBilletesXMovCaja->item(1, 1)->setText("1");
+  EXPECT_NE(p.lblFaltante->styleSheet().indexOf("#fafca0"), -1) << "pale yellow";
 }
 
 // The machine's reply ("#", status, notes, coins): element 2 fills the 1000 row, element 3's 1000 leaves

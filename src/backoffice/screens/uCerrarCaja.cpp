@@ -182,7 +182,7 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   billetes->setContentsMargins(0, 0, 0, 0);
   billetes->addWidget(Etiqueta(pnlBilletes, "lblArqueo", "Arqueo de Billetes", 0, true));
   dbgBilletesXMovCaja = Grilla(pnlBilletes, "dbgBilletesXMovCaja", {"Valor", "Cantidad"});
-  dbgBilletesXMovCaja->setColumnWidth(0, 55);
+  dbgBilletesXMovCaja->setColumnWidth(0, 80);
   dbgBilletesXMovCaja->setEditTriggers(QAbstractItemView::AllEditTriggers);
   dbgBilletesXMovCaja->setSelectionBehavior(QAbstractItemView::SelectItems);
   billetes->addWidget(dbgBilletesXMovCaja, 1);
@@ -192,7 +192,6 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   edtTotalBilletes->installEventFilter(this);
   billetes->addWidget(edtTotalBilletes);
   lblFaltante = Etiqueta(pnlBilletes, "lblFaltante", "Faltante: $0,00", 0, true);
-  lblFaltante->setAutoFillBackground(true);
   billetes->addWidget(lblFaltante);
   auto* teclado = new QGridLayout();
   for (int i = 0; i < 11; ++i) {
@@ -471,6 +470,7 @@ void TfrmCerrarCaja::FormShow() {
                          EnlacesBackoffice.CierreZDisponible());
   chkImprimirInformeFinancieroPorFamilias->setVisible(false);
   LogTiempo("Cerrar Caja - Show");
+  if (!CalcularAlMostrar) return;
   EjecutarAccion("TfrmCerrarCaja.FormShow", [this] {
     const TParametrosSQL pv = {TParametroSQL("idPV", TValor::Entero(LocalPOS.IdPVActual))};
     if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama") {
@@ -525,11 +525,6 @@ void TfrmCerrarCaja::ActualizarTotales() {
   btnGuardar->setEnabled(false);
   MostrarTab(0);
   actNuevoMovCaja->setEnabled(AccionNuevoMovCajaPrincipal != nullptr && AccionNuevoMovCajaPrincipal->isEnabled());
-  QLayoutItem* item;
-  while ((item = pnlMovCaja->layout()->takeAt(0)) != nullptr) {
-    delete item->widget();
-    delete item;
-  }
   lblOperador->setText(Q(LocalPOS.lastuser));
   lblPuntoDeVenta->setText("Punto de Venta " + QString::number(LocalPOS.IdPVActual));
   Cierre.ActualizarTotales();
@@ -538,18 +533,7 @@ void TfrmCerrarCaja::ActualizarTotales() {
     if (Cierre.PagarActivo[static_cast<size_t>(i)] && lblTotalPagar[static_cast<size_t>(i)])
       lblTotalPagar[static_cast<size_t>(i)]->setText(Q(Cierre.CaptionPagar[static_cast<size_t>(i)]));
   }
-  for (const TMovimientoCierre& m : Cierre.Movimientos) {
-    auto* fila = new QWidget(pnlMovCaja);
-    auto* capa = new QHBoxLayout(fila);
-    capa->setContentsMargins(0, 0, 0, 0);
-    auto* c = Etiqueta(fila, "lblMovimiento", Q(m.sTipoMovCaja), 14);
-    auto* v = Etiqueta(fila, "lblMovimientoMonto", Dinero(m.Saldo), 14);
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    capa->addWidget(c, 1);
-    capa->addWidget(v);
-    fila->setFixedHeight(32);
-    pnlMovCaja->layout()->addWidget(fila);
-  }
+  MostrarMovimientos();
   MostrarTotales();
   lblFechaApertura->setText(Q(FechaCierreATexto(Cierre.FechaInicioCaja, false)));
   if (dbgBilletesXMovCaja->rowCount() > 0) {
@@ -567,6 +551,26 @@ void TfrmCerrarCaja::ActualizarTotales() {
   }
   LogTiempo("Cerrar Caja - Actualizar Totales 14");
   btnGuardar->setEnabled(true);
+}
+
+void TfrmCerrarCaja::MostrarMovimientos() {
+  QLayoutItem* item;
+  while ((item = pnlMovCaja->layout()->takeAt(0)) != nullptr) {
+    delete item->widget();
+    delete item;
+  }
+  for (const TMovimientoCierre& m : Cierre.Movimientos) {
+    auto* fila = new QWidget(pnlMovCaja);
+    auto* capa = new QHBoxLayout(fila);
+    capa->setContentsMargins(0, 0, 0, 0);
+    auto* c = Etiqueta(fila, "lblMovimiento", Q(m.sTipoMovCaja), 14);
+    auto* v = Etiqueta(fila, "lblMovimientoMonto", Dinero(m.Saldo), 14);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    capa->addWidget(c, 1);
+    capa->addWidget(v);
+    fila->setFixedHeight(32);
+    pnlMovCaja->layout()->addWidget(fila);
+  }
 }
 
 void TfrmCerrarCaja::MostrarTotales() {
@@ -630,11 +634,8 @@ void TfrmCerrarCaja::RefrescarDiferencia(bool desdeElTotal) {
   }
   const TTextoDiferencia d = Cierre.TextoDiferencia();
   lblFaltante->setText(Q(d.Texto));
-  QPalette p = lblFaltante->palette();
   // TColor $00A0FCFA is BGR: pale yellow; $0000FF80 green.
-  p.setColor(QPalette::Window, d.Igualada ? QColor(0x80, 0xFF, 0x00) : QColor(0xFA, 0xFC, 0xA0));
-  p.setColor(QPalette::WindowText, Qt::black);
-  lblFaltante->setPalette(p);
+  lblFaltante->setStyleSheet(d.Igualada ? "background: #80ff00; color: black;" : "background: #fafca0; color: black;");
   lblFaltante->setProperty("igualada", d.Igualada);
 }
 

@@ -45,9 +45,16 @@ class TfrmCerrarCaja : public TfrmBase {
   // Shows the page-size report (the print preview); tests draw it on a PDF.
   std::function<void(const TEncabezadoCierre&, const std::vector<TFilaInforme>&)> MostrarReporte;
 
+  // Whether showing the screen reads the database (the pending-vouchers
+  // notice, then AfterShow); off only for a drawing filled by hand.
+  bool CalcularAlMostrar = true;
+
   // Recomputes and shows every total (run once the screen is shown).
   void ActualizarTotales();
   void MostrarTotales();
+  // The movements list (one row per type) and the count's grid, from Cierre.
+  void MostrarMovimientos();
+  void LlenarBilletes();
   void AfterShow();
 
   // Title panel.
@@ -109,7 +116,6 @@ class TfrmCerrarCaja : public TfrmBase {
 
  private:
   void MostrarTab(int indice);
-  void LlenarBilletes();
   // The counted total and the difference label; the total's own box is
   // left as typed when the change came from it.
   void RefrescarDiferencia(bool desdeElTotal = false);

@@ -27,7 +27,7 @@ struct TColumna {
 // 5 rTotalPago, 6 rTotBruto, 7 sRazonSocial, 8 sCondPago, 9 sCondVenta,
 // 10 bAnulado, 11 rTotSaldo.
 constexpr TColumna kColumnas[] = {
-    {"Fecha", "fCarga", 1, 130, false},       {"Tipo", "idTipoDoc", 2, 40, false},
+    {"Fecha", "fCarga", 1, 150, false},       {"Tipo", "idTipoDoc", 2, 40, false},
     {"PV", "idPV", 3, 40, false},             {"Numero", "idNumDoc", 4, 61, false},
     {"Total Pago", "rTotalPago", 5, 73, true}, {"Total Venta", "rTotBruto", 6, 79, true},
     {"Cliente", "sRazonSocial", 7, 100, false}, {"Cond. Pago", "sCondPago", 8, 76, false},
@@ -115,6 +115,7 @@ void TfrmTotalTarjetas::dbgVentasTitleClick(int columna) {
 }
 
 void TfrmTotalTarjetas::FormShow() {
+  if (!RefrescarAlMostrar) return;
   EjecutarAccion("TfrmTotalTarjetas.Refrescar", [this] { Refrescar(); });
 }
 

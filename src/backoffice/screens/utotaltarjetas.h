@@ -34,6 +34,9 @@ class TfrmTotalTarjetas : public TfrmBase {
   QTableWidget* dbgVentas;
   QLabel* lblPie;
 
+  // Whether showing the dialog loads the list; off only for a drawing
+  // filled by hand.
+  bool RefrescarAlMostrar = true;
   void Refrescar();
   void CargarVentasPorTipo();
   void dbgVentasTitleClick(int columna);
