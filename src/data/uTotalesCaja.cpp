@@ -52,7 +52,8 @@ Currency TotalPorTipoVigente(const std::string& idCaja, const std::string& tipos
 // Cash-box movements of this point of sale matching `condicion` (on MC).
 Currency TotalMovimientos(const std::string& idCaja, const std::string& condicion) {
   return Suma("SUM(MC.rImporte)", "MovCaja MC",
-              condicion + " AND MC.DeletedOn IS NULL AND IFNULL(MC.bAnulado,'F')<>'T' AND MC.idPV=:idPV AND MC.idCaja=:idCaja",
+              condicion +
+                  " AND MC.DeletedOn IS NULL AND IFNULL(MC.bAnulado,'F')<>'T' AND MC.idPV=:idPV AND MC.idCaja=:idCaja",
               ParametrosCaja(idCaja));
 }
 

@@ -46,6 +46,7 @@ TEST_F(Commit, ArqueoEnCeroContraQuinientos) {
   EXPECT_EQ(Valor("SELECT rSaldoInicial || '|' || CAST(idPV AS INTEGER) || '|' || fInicio FROM Cajas WHERE fCierre IS NULL"),
             "0.0|3|" + Iso(20));
   EXPECT_EQ(Abiertas(), "1");
+  EXPECT_EQ(Valor("SELECT id FROM Cajas WHERE fCierre IS NULL"), p.Cierre.IdCajaNueva);
 }
 
 // The confirmation by the sign of the difference and the permissions.
