@@ -71,9 +71,10 @@ struct Escenario {
              "INSERT INTO Billetes VALUES ('b1',100),('b2',200),('b3',500),('b4',1000),('b5',2000);");
     Ejecutar(db, "BEGIN");
     for (int c = 0; c < kCajas; ++c)
-      Ejecutar(db, "INSERT INTO Cajas (id, idEmpresa, idPV, fInicio, fCierre, rSaldoInicial) VALUES ('" + Caja(c) +
+      Ejecutar(db, "INSERT INTO Cajas (id, idEmpresa, idPV, fInicio, fCierre, rSaldoInicial, rTotEfectivo, rTotTarjetas, "
+                   "rTotACredito, rTotMovCaja, rDiferencia) VALUES ('" + Caja(c) +
                        "', 'E1', 1, '2026-01-01T" + std::to_string(10 + c % 10) + ":00:00.000Z', " +
-                       (c == kCajas - 1 ? std::string("NULL") : "'2026-01-02T00:00:00.000Z'") + ", 1000)");
+                       (c == kCajas - 1 ? std::string("NULL") : "'2026-01-02T00:00:00.000Z'") + ", 1000, 0, 0, 0, 0, 0)");
     const char* medios[] = {"EFECTIVO", "VISA", "MAESTRO", "CHEQUE", "TRANSFERENCIA", "VALE", "GIFTCARD 1"};
     for (int i = 0; i < kMovimientos; ++i) {
       const int c = i % kCajas;
@@ -89,6 +90,12 @@ struct Escenario {
     Ejecutar(db, "COMMIT");
     CreaIndices("MovCaja");
     CreaIndices("Ventas");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM MovCaja WHERE idCaja = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, Caja(kCajas - 1).c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != kMovimientos / kCajas)
+      throw std::runtime_error("the open box has not its movements");
+    sqlite3_finalize(st);
   }
 };
 
