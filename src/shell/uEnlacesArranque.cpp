@@ -739,6 +739,12 @@ void InstalarEnlaces() {
   EnlacesBackoffice.ImprimirNoFiscalHasar = [](const std::vector<std::string>& lineas) {
     LogDebug("ImprimirNoFiscalHasar: sin impresora fiscal todavía; " + std::to_string(lineas.size()) + " líneas");
   };
+  // The closing screen's guide is the window's guided tour.
+  EnlacesBackoffice.MostrarGuia = [](QWidget* pantalla, const std::vector<std::pair<std::string, std::string>>& pasos) {
+    std::vector<TPasoRecorrido> recorrido;
+    for (const auto& [control, texto] : pasos) recorrido.push_back({control, texto});
+    if (EnlacesMenu.MostrarRecorrido) EnlacesMenu.MostrarRecorrido(pantalla, recorrido);
+  };
   EnlacesBackoffice.LeerNivelesCashlogy = [] {
     LogDebug("LeerNivelesCashlogy: sin cliente de la máquina de efectivo todavía");
     return std::string();

@@ -187,6 +187,7 @@
 //   CierreZDisponible, CierreFiscalZ,
 //   ImprimirNoFiscalHasar                  interim: no fiscal printers yet (no Z box, logged)
 //   LeerNivelesCashlogy                    interim: no cash machine client yet, logged, ""
+//   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -276,7 +277,7 @@ inline constexpr std::array kEnlacesMenu = {
     "IniciarScannerSerialEn",
 };
 inline constexpr std::array kEnlacesBackoffice = {
-    "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy",
+    "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -8,6 +8,7 @@
 
 #include "backoffice/CierrePrueba.h"
 #include "backoffice/screens/utotaltarjetas.h"
+#include "backoffice/uEnlacesBackoffice.h"
 #include "support/DialogosPrueba.h"
 
 namespace {
@@ -175,6 +176,34 @@ TEST_F(TotalTarjetas, BusquedaPorTotalYPorCondicionDePago) {
   cheques.Refrescar();
   EXPECT_EQ(cheques.windowTitle().toStdString(), "Total Cheques");
   EXPECT_EQ(Columna(cheques.dbgVentas, 4), std::vector<std::string>{"40,00"});
+}
+
+}  // namespace
+
+namespace {
+
+// The help button hands the guide its steps in order, each pointing at its
+// control by name; a control hidden by itself drops its step, a hidden
+// panel does not.
+TEST_F(PantallaCierre, AyudaPasoAPaso) {
+  std::vector<std::pair<std::string, std::string>> pasos;
+  EnlacesBackoffice.MostrarGuia = [&](QWidget*, const std::vector<std::pair<std::string, std::string>>& p) {
+    pasos = p;
+  };
+  NegarPermisos({"actVerVentas"});
+  TfrmCerrarCaja& p = Mostrada();
+  p.btnStock->setVisible(false);
+  p.btnHelp->click();
+  EnlacesBackoffice = {};
+  ASSERT_EQ(pasos.size(), 14u);
+  EXPECT_EQ(pasos.front(),
+            (std::pair<std::string, std::string>{
+                "lblOperador",
+                "Aquí puede ver el operador que ha iniciado sesión y con el que se va a realizar el cierre de caja."}));
+  EXPECT_EQ(pasos[5].first, "lblEfectivo") << "its panel is hidden, the label itself is not";
+  EXPECT_EQ(pasos[12].first, "pnlBilletesXMovimiento");
+  EXPECT_EQ(pasos.back(), (std::pair<std::string, std::string>{
+                              "btnGuardar", "Cuando haya terminado el arqueo y control de stock, pulse el boton \"OK\"."}));
 }
 
 }  // namespace

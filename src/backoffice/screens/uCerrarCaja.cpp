@@ -152,6 +152,8 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   sbAgregarFamilia = Boton(this, "sbAgregarFamilia", "+");
   sbAgregarFamilia->setToolTip("Nuevo Movimiento de Caja");
   titulo->addWidget(sbAgregarFamilia);
+  btnHelp = Boton(this, "btnHelp", "?");
+  titulo->addWidget(btnHelp);
   raiz->addLayout(titulo);
 
   auto* cuerpo = new QHBoxLayout();
@@ -352,6 +354,7 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
   connect(btnGuardar, &QPushButton::clicked, actGrabar, &QAction::trigger);
   connect(btnCancelar, &QPushButton::clicked, actCancelar, &QAction::trigger);
   connect(sbAgregarFamilia, &QPushButton::clicked, actNuevoMovCaja, &QAction::trigger);
+  connect(btnHelp, &QPushButton::clicked, this, accion("btnHelpClick", &TfrmCerrarCaja::btnHelpClick));
   connect(btnCaja, &QPushButton::clicked, this, &TfrmCerrarCaja::actMostrarCajaExecute);
   connect(btnStock, &QPushButton::clicked, this, &TfrmCerrarCaja::actMostrarStockExecute);
   connect(btnInformes, &QPushButton::clicked, this, &TfrmCerrarCaja::actMostrarInformeExecute);
@@ -808,6 +811,45 @@ void TfrmCerrarCaja::btnImprimirDeliveryClick() {
   }
   if (Mensaje("Confirmación", "¿Desea imprimir el delivery?", mtConfirmation, mbYes | mbNo) != mrYes) return;
   ImprimirDelivery(Cierre, LocalPOS.Impresora, Couriers);
+}
+
+std::vector<std::pair<std::string, std::string>> TfrmCerrarCaja::PasosGuia() const {
+  struct TPaso {
+    const char* texto;
+    const QWidget* control;
+    bool siempre;
+  };
+  const auto monto = [this](const char* n) -> const QWidget* { return Montos.at(n); };
+  const TPaso pasos[] = {
+      {"Aquí puede ver el operador que ha iniciado sesión y con el que se va a realizar el cierre de caja.",
+       lblOperador, true},
+      {"Aquí puede ver el punto de venta actual.", lblPuntoDeVenta, true},
+      {"Aquí puede ver la fecha de inicio.", lblFechaApertura, true},
+      {"Este es el saldo inicial.", monto("lblSaldoInicial"), true},
+      {"Este es el total de las ventas.", monto("lblVentas"), true},
+      {"Este es el total de las ventas en Efectivo.", monto("lblEfectivo"), false},
+      {"Este es el total de las cobranzas de cuenta corriente en Efectivo.", monto("lblCobranzas"), false},
+      {"Este es el total de las ventas con Tarjetas.", monto("lblTarjeta"), false},
+      {"Este es el total de las ventas con Mercado Pago.", monto("lblMercadoPago"), false},
+      {"Este es el total de las ventas a Crédito.", monto("lblCredito"), false},
+      {"Aquí puede visualizar el total de los movimientos de caja.", monto("lblMovCaja"), true},
+      {"Aquí puede visualizar el total del saldo de caja.", monto("lblSaldoCaja"), true},
+      {"Aquí puede realizar el arqueo de billetes. Este Arqueo es el SALDO INICIAL del turno siguiente.",
+       findChild<QWidget*>("pnlBilletesXMovimiento"), false},
+      {"Aquí puede realizar el control de stock.", btnStock, false},
+      {"Cuando haya terminado el arqueo y control de stock, pulse el boton \"OK\".", btnGuardar, false},
+  };
+  std::vector<std::pair<std::string, std::string>> r;
+  // A step whose control is hidden by itself is left out; whether its
+  // panel is shown does not count.
+  for (const TPaso& p : pasos)
+    if (p.control && (p.siempre || !p.control->isHidden()))
+      r.emplace_back(p.control->objectName().toStdString(), p.texto);
+  return r;
+}
+
+void TfrmCerrarCaja::btnHelpClick() {
+  if (EnlacesBackoffice.MostrarGuia) EnlacesBackoffice.MostrarGuia(this, PasosGuia());
 }
 
 int AbrirCerrarCaja(QWidget* owner, TkbmMemTable* tblMovCaja, QAction* actNuevoMovCaja) {

@@ -60,7 +60,7 @@ class TfrmCerrarCaja : public TfrmBase {
   // Title panel.
   QLabel *lblOperador, *lblPuntoDeVenta, *lblFechaApertura, *lblAvisoCAEA;
   QCheckBox *chkCierreZ, *chkImprimirInformeFinancieroPorFamilias;
-  QPushButton *btnCaja, *btnStock, *btnInformes, *btnDelivery, *sbAgregarFamilia;
+  QPushButton *btnCaja, *btnStock, *btnInformes, *btnDelivery, *sbAgregarFamilia, *btnHelp;
   QStackedWidget* paginas;
   QWidget *pnlCaja, *pnlStock, *pnlInformes, *pnlDelivery;
   // Caja tab: the count and the totals.
@@ -109,6 +109,11 @@ class TfrmCerrarCaja : public TfrmBase {
   void edtBuscarChange();
   // A payment panel was clicked: the list of its type.
   void AbrirTotalTarjetas(int tipo);
+  void btnHelpClick();
+
+ public:
+  // The guide's steps (control name, text), as the help button shows them.
+  std::vector<std::pair<std::string, std::string>> PasosGuia() const;
 
  protected:
   void FormShow() override;
