@@ -12,7 +12,7 @@ APT_PACKAGES=(
   qt6-serialport-dev qt6-multimedia-dev libgl-dev fonts-roboto
   libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libdeflate-dev libzip-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
-  libcups2-dev zbar-tools
+  libcups2-dev zbar-tools poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
   xvfb xauth locales

@@ -77,13 +77,12 @@ void ObtenerIdCajaAbierta(std::string& id) {
   if (id.empty()) AbrirNuevaCaja(id, Currency());
 }
 
-void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
+TSentenciaSQL SentenciaNuevaCaja(std::string& id, Currency saldoInicial, TDateTime inicio) {
   id = NuevoGUID();
-  std::string error;
   TParametrosSQL parametros = {
       {1, TValor::Texto(id)},
       {2, TValor::Entero(LocalPOS.IdPVActual)},
-      {3, TValor::Texto(FechaAISO(Now()))},
+      {3, TValor::Texto(FechaAISO(inicio))},
       {4, TValor::Real(saldoInicial.ToDouble())},
       {5, TValor::Texto(LocalPOS.lastuser)},
   };
@@ -108,11 +107,16 @@ void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
     extras += std::string(", ") + c;
     valores += ", 0";
   }
-  if (!EjecutarQuery("Cajas",
-                     "INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial, rEntradas, rSalidas, rSaldoFinal, "
-                     "sOperadorApertura, sOperadorCierre" +
-                         extras + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + valores + ")",
-                     parametros, error)) {
+  return {"INSERT INTO Cajas (id, idPV, fInicio, fCierre, rSaldoInicial, rEntradas, rSalidas, rSaldoFinal, "
+          "sOperadorApertura, sOperadorCierre" +
+              extras + ") VALUES (?, ?, ?, NULL, ?, 0, NULL, NULL, ?, NULL" + valores + ")",
+          parametros};
+}
+
+void AbrirNuevaCaja(std::string& id, Currency saldoInicial) {
+  std::string error;
+  const TSentenciaSQL s = SentenciaNuevaCaja(id, saldoInicial, Now());
+  if (!EjecutarQuery("Cajas", s.Texto, s.Parametros, error)) {
     id = "-1";
     throw Exception(error);
   }

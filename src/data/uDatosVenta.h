@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "data/uRegistroGenerico.h"
 #include "platform/Currency.h"
+#include "platform/FechaHora.h"
 
 // The filter expression of the in-memory product table for a search text
 // (data-set filter syntax: "*" is the wildcard, text literals single-quoted
@@ -32,6 +34,10 @@ void ObtenerIdCajaAbierta(std::string& id);
 // so the next synchronisation uploads it. On failure `id` becomes "-1" and
 // the runner's error text is raised.
 void AbrirNuevaCaja(std::string& id, Currency saldoInicial);
+// The INSERT of AbrirNuevaCaja for a box opened at `inicio` (local time),
+// not run: `id` gets the new box's id. For callers that open the box inside
+// a transaction of their own.
+TSentenciaSQL SentenciaNuevaCaja(std::string& id, Currency saldoInicial, TDateTime inicio);
 
 // The caption of the tax id for the company's country (LocalPOS.sPais,
 // trimmed, ASCII lower case): "NIT", "RUT", "RUC", "CIF", "RFC/CURP", "RIF"

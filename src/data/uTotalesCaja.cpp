@@ -39,7 +39,8 @@ Currency Suma(const std::string& expresion, const std::string& tablas, const std
 Currency TotalPorTipo(const std::string& idCaja, const std::string& filtroTipo) {
   return Suma("SUM(MC.rImporte)", "MovCaja MC, TiposCondPago TCP",
               "MC.sCondPago=TCP.sDescripcion AND " + filtroTipo +
-                  " AND MC.DeletedOn IS NULL AND MC.idPV=:idPV AND MC.idCaja=:idCaja AND MC.idVenta IS NOT NULL",
+                  " AND MC.DeletedOn IS NULL AND IFNULL(MC.bAnulado,'F')<>'T' AND MC.idPV=:idPV AND MC.idCaja=:idCaja"
+                  " AND MC.idVenta IS NOT NULL",
               ParametrosCaja(idCaja));
 }
 
@@ -51,7 +52,9 @@ Currency TotalPorTipoVigente(const std::string& idCaja, const std::string& tipos
 // Cash-box movements of this point of sale matching `condicion` (on MC).
 Currency TotalMovimientos(const std::string& idCaja, const std::string& condicion) {
   return Suma("SUM(MC.rImporte)", "MovCaja MC",
-              condicion + " AND MC.DeletedOn IS NULL AND MC.idPV=:idPV AND MC.idCaja=:idCaja", ParametrosCaja(idCaja));
+              condicion +
+                  " AND MC.DeletedOn IS NULL AND IFNULL(MC.bAnulado,'F')<>'T' AND MC.idPV=:idPV AND MC.idCaja=:idCaja",
+              ParametrosCaja(idCaja));
 }
 
 // --- Customer balance ------------------------------------------------------------

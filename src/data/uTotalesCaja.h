@@ -5,7 +5,8 @@
 //
 // A cash movement (MovCaja) belongs to a payment kind through its text:
 // MovCaja.sCondPago equals TiposCondPago.sDescripcion. Every total counts
-// only live movements (DeletedOn IS NULL) of this point of sale
+// only live, not annulled movements (DeletedOn IS NULL, bAnulado not 'T')
+// of this point of sale
 // (LocalPOS.IdPVActual) and turns "no row" into 0. Values (cash-box id,
 // customer id, point of sale, kind code) are bound, never spliced.
 //

@@ -62,6 +62,8 @@
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesMenu.h"
+#include "backoffice/screens/uCerrarCaja.h"
+#include "backoffice/uEnlacesBackoffice.h"
 #include "shell/uActualizador.h"
 #include "shell/uMainDisposicion.h"
 #include "shell/uMainMenu.h"
@@ -324,6 +326,8 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfig
               "kEnlacesConfiguracionPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
+static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.size(),
+              "kEnlacesBackoffice must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -766,6 +770,30 @@ void InstalarEnlaces() {
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
+  // The cash closing opens on the open box with the window's movements and
+  // its new-movement command; the other screens keep their interim answer.
+  EnlacesMenu.AbrirFormulario = [provisorio = EnlacesMenu.AbrirFormulario](
+                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    if (formulario != "TfrmCerrarCaja") return provisorio(formulario, ventana, dato);
+    auto* v = qobject_cast<TfrmMain*>(ventana);
+    return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
+                           v ? v->Accion("actNuevoMovCaja") : nullptr);
+  };
+  EnlacesBackoffice.CierreZDisponible = [] { return false; };
+  EnlacesBackoffice.CierreFiscalZ = [] { LogDebug("CierreFiscalZ: sin impresora fiscal todavía"); };
+  EnlacesBackoffice.ImprimirNoFiscalHasar = [](const std::vector<std::string>& lineas) {
+    LogDebug("ImprimirNoFiscalHasar: sin impresora fiscal todavía; " + std::to_string(lineas.size()) + " líneas");
+  };
+  // The closing screen's guide is the window's guided tour.
+  EnlacesBackoffice.MostrarGuia = [](QWidget* pantalla, const std::vector<std::pair<std::string, std::string>>& pasos) {
+    std::vector<TPasoRecorrido> recorrido;
+    for (const auto& [control, texto] : pasos) recorrido.push_back({control, texto});
+    if (EnlacesMenu.MostrarRecorrido) EnlacesMenu.MostrarRecorrido(pantalla, recorrido);
+  };
+  EnlacesBackoffice.LeerNivelesCashlogy = [] {
+    LogDebug("LeerNivelesCashlogy: sin cliente de la máquina de efectivo todavía");
+    return std::string();
+  };
   // One gift card per sale: the menu's gift-card entry asks the sale on the
   // screen.
   EnlacesMenu.HayGiftCardEnVenta = [] {
@@ -821,6 +849,7 @@ void QuitarEnlaces() {
   EnlacesCobro = {};
   EnlacesEinvoice = {};
   EnlacesMenu = {};
+  EnlacesBackoffice = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -842,6 +871,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
   AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
   AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
+  AgregarVacios("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, vacios);
   return vacios;
 }
 

@@ -179,7 +179,9 @@
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 // EnlacesMenu (shell/uEnlacesMenu.h)
-//   AbrirFormulario                        interim: those screens are not built yet, the notice
+//   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
+//                                          the window's tblMovCaja and actNuevoMovCaja; for the
+//                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
 //   VolverALaVenta                         the sale screen's lines shown again, the focus in its
@@ -192,6 +194,11 @@
 //                                          (headless defaults, logged)
 //   ConsultarPrecios                       interim: no price-check screen yet, the notice, 2
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
+// EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
+//   CierreZDisponible, CierreFiscalZ,
+//   ImprimirNoFiscalHasar                  interim: no fiscal printers yet (no Z box, logged)
+//   LeerNivelesCashlogy                    interim: no cash machine client yet, logged, ""
+//   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -279,6 +286,9 @@ inline constexpr std::array kEnlacesMenu = {
     "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",
     "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones", "ConsultarPrecios",
     "IniciarScannerSerialEn",
+};
+inline constexpr std::array kEnlacesBackoffice = {
+    "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -151,6 +151,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesCobro", kEnlacesCobro);
   agregar("EnlacesEinvoice", kEnlacesEinvoice);
   agregar("EnlacesMenu", kEnlacesMenu);
+  agregar("EnlacesBackoffice", kEnlacesBackoffice);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -1,0 +1,3 @@
+#include "backoffice/uEnlacesBackoffice.h"
+
+TEnlacesBackoffice EnlacesBackoffice;

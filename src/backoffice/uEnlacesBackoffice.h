@@ -1,0 +1,33 @@
+#pragma once
+// What the cash closing needs from subsystems built later: the fiscal daily
+// closing (Z) and the non-fiscal document of the second-generation fiscal
+// printer, the cash machine's level reading and the step-by-step guide. One struct, one global
+// instance, installed by the composition root (shell/uEnlacesArranque.h).
+// An empty member is the headless default described beside it.
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct TEnlacesBackoffice {
+  // Whether the fiscal daily closing can run on this station; the closing
+  // screen shows its "Realizar Cierre Fiscal Z" box only then. Empty: false.
+  std::function<bool()> CierreZDisponible;
+  // Runs the fiscal daily closing (Z) with its own messages. Empty: nothing.
+  std::function<void()> CierreFiscalZ;
+  // Prints the lines as a non-fiscal document on the second-generation
+  // fiscal printer. Empty: nothing.
+  std::function<void(const std::vector<std::string>& lineas)> ImprimirNoFiscalHasar;
+  // Asks the cash machine for its levels and answers its reply text
+  // ('#'-separated fields). Runs on a worker thread and may block. Empty:
+  // "" (nothing read).
+  std::function<std::string()> LeerNivelesCashlogy;
+  // Shows the step-by-step guide over the screen: each step the component
+  // name of the control it points at and its text, the first one current.
+  // Empty: nothing.
+  std::function<void(QWidget* pantalla, const std::vector<std::pair<std::string, std::string>>& pasos)>
+      MostrarGuia;
+};
+extern TEnlacesBackoffice EnlacesBackoffice;

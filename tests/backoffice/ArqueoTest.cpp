@@ -1,0 +1,136 @@
+// The bill count of the closing: the denominations listed, the quantities
+// edited in the grid, the counted total typed by hand, the difference label
+// and the cash machine's level reading.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "backoffice/CierrePrueba.h"
+#include "backoffice/uEnlacesBackoffice.h"
+#include "core/uFormatosMoneda.h"
+#include "platform/TThread.h"
+#include "support/TestUtil.h"
+
+namespace {
+
+class Arqueo : public PantallaCierrePrueba {
+ protected:
+  void TearDown() override {
+    EnlacesBackoffice = {};
+    PantallaCierrePrueba::TearDown();
+  }
+  std::vector<std::string> Valores(const TCierreCaja& c) {
+    std::vector<std::string> r;
+    for (const TBilleteCierre& b : c.Billetes) r.push_back(MonedaATextoPunto(b.rValor, 2));
+    return r;
+  }
+};
+
+// Argentina counts no coins; another country counts every denomination.
+TEST_F(Arqueo, DenominacionesPorPais) {
+  Sql("DELETE FROM Billetes WHERE rValor > 20");
+  struct Caso {
+    const char* pais;
+    std::vector<std::string> valores;
+  };
+  for (const Caso& k : {Caso{" Argentina ", {"20.00", "10.00"}},
+                        Caso{"Uruguay", {"20.00", "10.00", "5.00", "2.00", "1.00", "0.50"}}}) {
+    LocalPOS.sPais = k.pais;
+    cierre_.reset();
+    Cierre().ActualizarTotales();
+    EXPECT_EQ(Valores(Cierre()), k.valores) << k.pais;
+  }
+}
+
+// A quantity cleared in the grid is stored as 0; the others as typed.
+TEST_F(Arqueo, UnaCantidadVaciaSeGuardaCero) {
+  TfrmCerrarCaja& p = Mostrada();
+  ASSERT_EQ(p.dbgBilletesXMovCaja->rowCount(), 4);  // 1000, 100, 20, 10
+  p.dbgBilletesXMovCaja->item(0, 1)->setText("1");
+  p.dbgBilletesXMovCaja->item(1, 1)->setText("");
+  EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(1000));
+  EXPECT_EQ(p.edtTotalBilletes->text().toStdString(), "1.000,00");
+  EXPECT_TRUE(p.edtTotalBilletes->isReadOnly());
+  p.Cierre.FijarDiferencia();
+  p.Cierre.Confirmar();
+  EXPECT_EQ(Valor("SELECT group_concat(rValor || 'x' || CAST(iCantidad AS INTEGER), ' ') FROM (SELECT * FROM BilletesXMovCaja "
+                  "WHERE idMovCaja='C1' ORDER BY rValor DESC)"),
+            "1000.0x1 100.0x0 20.0x0 10.0x0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM BilletesXMovCaja WHERE UpdatedOn IS NULL"), "4") << "marked for upload";
+}
+
+// Keys of the counted-total box: ',' in an empty box types '0', then the
+// decimal separator once; letters are dropped; the total follows the text.
+TEST_F(Arqueo, TeclasDelTotalContado) {
+  TfrmCerrarCaja& p = Mostrada();
+  QLineEdit* e = p.edtTotalBilletes;
+  e->setReadOnly(false);
+  e->clear();
+  e->setFocus();
+  QTest::keyClicks(e, ",");
+  EXPECT_EQ(e->text().toStdString(), "0");
+  QTest::keyClicks(e, ",5,x7");
+  EXPECT_EQ(e->text().toStdString(), "0,57");
+  QTest::keyClicks(e, "1");
+  EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(0.571));
+}
+
+// The label: green "Faltante: " and zero when the count equals the expected
+// cash; a shortage in pale yellow; a surplus shown only with its permission.
+TEST_F(Arqueo, EtiquetaDeDiferencia) {
+  struct Caso {
+    double contado;
+    bool verSobrante;
+    const char* texto;
+    bool igualada;
+  };
+  for (const Caso& k : {Caso{1000, true, "Faltante: $ 0,00", true}, Caso{900, true, "Faltante: $ -100,00", false},
+                        Caso{1100, true, "Sobrante: $ 100,00", false}, Caso{1100, false, "", false}}) {
+    TCierreCaja& c = Cierre();
+    c.ActualizarTotales();
+    c.VerSobrante = k.verSobrante;
+    c.TotalBilletes = Pesos(k.contado);
+    const TTextoDiferencia d = c.TextoDiferencia();
+    EXPECT_EQ(d.Texto, k.texto) << k.contado;
+    EXPECT_EQ(d.Igualada, k.igualada) << k.contado;
+  }
+  // On the screen.
+  TfrmCerrarCaja& p = Mostrada();
+  p.dbgBilletesXMovCaja->item(0, 1)->setText("1");
+  EXPECT_EQ(p.lblFaltante->text().toStdString(), "Faltante: $ 0,00");
+  EXPECT_NE(p.lblFaltante->styleSheet().indexOf("#80ff00"), -1) << "green";
+  p.dbgBilletesXMovCaja->item(1, 1)->setText("1");
+  EXPECT_NE(p.lblFaltante->styleSheet().indexOf("#fafca0"), -1) << "pale yellow";
+}
+
+// The machine's reply ("#", status, notes, coins): element 2 fills the 1000 row, element 3's 1000 leaves
+// it; a value without a row is ignored; a row counted already stays.
+TEST_F(Arqueo, LecturaDeLaMaquinaDeEfectivo) {
+  TCierreCaja& c = Cierre();
+  c.ActualizarTotales();
+  c.FijarCantidad(1, 3);  // 100 × 3 counted by hand
+  EXPECT_TRUE(c.AplicarNivelesCashlogy("#0#100000:2;10000:9;5000:4#100000:7;2000:5#"));
+  EXPECT_EQ(*c.Billetes[0].iCantidad, 2);
+  EXPECT_EQ(*c.Billetes[1].iCantidad, 3);
+  EXPECT_EQ(*c.Billetes[2].iCantidad, 5);
+  EXPECT_EQ(c.TotalBilletes, Pesos(2000 + 300 + 100));
+}
+
+// With the machine configured the screen asks it once shown, on a worker,
+// and fills the grid with the reply.
+TEST_F(Arqueo, LaPantallaLeeLaMaquinaAlMostrarse) {
+  LocalPOS.Cashlogy = true;
+  std::atomic<int> lecturas{0};
+  EnlacesBackoffice.LeerNivelesCashlogy = [&] {
+    ++lecturas;
+    return std::string("#0#100000:1;2000:3##");
+  };
+  TfrmCerrarCaja& p = Mostrada();
+  ASSERT_TRUE(Esperar([&] { return p.dbgBilletesXMovCaja->item(0, 1)->text() == "1"; }, std::chrono::seconds(20), true));
+  EXPECT_EQ(p.dbgBilletesXMovCaja->item(2, 1)->text().toStdString(), "3");
+  EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(1060));
+  EXPECT_EQ(lecturas.load(), 1);
+  TThread::EsperarLiberados();
+}
+
+}  // namespace
