@@ -147,7 +147,8 @@ void TCierreCaja::ActualizarTotales() {
   VerVentas = PermisoCierre("actVerVentas");
   InicioCajaISO = ObtenerValorTabla("fInicio", "Cajas", "id=:idCaja AND idPV=:idPV", ParametrosCaja(IdCaja));
   FechaInicioCaja = ISOAFechaLocal(InicioCajaISO);
-  TotalBilletes = SumarTotalBilletes();
+  // Without denominations the count is the total typed by hand: it stays.
+  if (!Billetes.empty()) TotalBilletes = SumarTotalBilletes();
   TotalesCalculados = true;
 }
 
@@ -189,7 +190,7 @@ void TCierreCaja::InsertarBilletesXMovCaja() {
     } while (std::any_of(Billetes.begin(), Billetes.end(), [&](const TBilleteCierre& b) { return b.id == id; }));
     Billetes.push_back({id, valor, 0});
   }
-  TotalBilletes = SumarTotalBilletes();
+  if (!Billetes.empty()) TotalBilletes = SumarTotalBilletes();
 }
 
 Currency TCierreCaja::SumarTotalBilletes() const {

@@ -75,6 +75,32 @@ TEST_F(Arqueo, TeclasDelTotalContado) {
   EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(0.571));
 }
 
+// The grid's count shows grouped and read-only: a separator key neither
+// edits it nor reads "1.000,00" back as 1,00.
+TEST_F(Arqueo, ElTotalDeLaGrillaNoCambiaConUnaTecla) {
+  TfrmCerrarCaja& p = Mostrada();
+  p.dbgBilletesXMovCaja->item(0, 1)->setText("1");
+  ASSERT_TRUE(p.edtTotalBilletes->isReadOnly());
+  p.edtTotalBilletes->setFocus();
+  for (const char* tecla : {",", ".", "5"}) {
+    QTest::keyClicks(p.edtTotalBilletes, tecla);
+    EXPECT_EQ(p.Cierre.TotalBilletes, Pesos(1000)) << tecla;
+    EXPECT_EQ(p.edtTotalBilletes->text().toStdString(), "1.000,00") << tecla;
+  }
+}
+
+// Without denominations the cash is typed by hand; recomputing the totals
+// (a new cash movement) keeps what was typed.
+TEST_F(Arqueo, SinDenominacionesElTotalTipeadoSeConserva) {
+  Sql("DELETE FROM Billetes");
+  TCierreCaja& c = Cierre();
+  c.ActualizarTotales();
+  ASSERT_TRUE(c.Billetes.empty());
+  c.FijarTotalTipeado("1500");
+  c.ActualizarTotales();
+  EXPECT_EQ(c.TotalBilletes, Pesos(1500));
+}
+
 // The label: green "Faltante: " and zero when the count equals the expected
 // cash; a shortage in pale yellow; a surplus shown only with its permission.
 TEST_F(Arqueo, EtiquetaDeDiferencia) {

@@ -444,6 +444,8 @@ bool TfrmCerrarCaja::eventFilter(QObject* objeto, QEvent* evento) {
       return true;
     }
     if (k->key() == Qt::Key_Backspace || texto.isEmpty()) return false;
+    // The grid's count shows here read-only, grouped: a key changes nothing.
+    if (edtTotalBilletes->isReadOnly()) return true;
     if (texto == "." || texto == ",") {
       if (edtTotalBilletes->text().isEmpty()) {
         edtTotalBilletes->insert("0");
