@@ -133,15 +133,7 @@ TEST_F(CierreCaja, VentaEnEfectivoCierreConFaltanteYSincronizacion) {
 
   // The next synchronisation pass uploads the closed box, the new one and
   // the shortage.
-  v->InicioInicializacion = Now() - 3.0 / (24 * 60);
-  LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
-  v->tmrSincronizarTimer();
-  ASSERT_NE(v->HiloSincro, nullptr);
-  QElapsedTimer reloj;
-  reloj.start();
-  while (v->HiloSincro != nullptr && reloj.elapsed() < 120000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_EQ(v->HiloSincro, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SincronizarAhora(*v));
   const std::string nueva = ObtenerValorTabla("id", "Cajas", "fCierre IS NULL");
   const auto en = [&](const char* modelo, const std::string& id) {
     for (const auto& fila : nube_->Filas(modelo))

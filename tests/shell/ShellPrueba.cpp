@@ -16,6 +16,7 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "shell/uMain.h"
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
@@ -218,4 +219,26 @@ bool ShellPrueba::EsperarImpresora(CapturadorTCP& impresora, size_t cuantos, int
   reloj.start();
   while (impresora.Recibidos().size() < cuantos && reloj.elapsed() < ms) QTest::qWait(20);
   return impresora.Recibidos().size() >= cuantos;
+}
+
+void ShellPrueba::ImpresoraDeTicketsEn(const CapturadorTCP& impresora) {
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.Impresora = "127.0.0.1";
+  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.TipoImpresion = 1;
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  LocalPOS.CantidadDeCopias = 1;
+}
+
+void ShellPrueba::SincronizarAhora(TfrmMain& v) {
+  v.InicioInicializacion = Now() - 3.0 / (24 * 60);
+  LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
+  v.tmrSincronizarTimer();
+  ASSERT_NE(v.HiloSincro, nullptr);
+  QElapsedTimer reloj;
+  reloj.start();
+  while (v.HiloSincro != nullptr && reloj.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(v.HiloSincro, nullptr);
 }

@@ -17,6 +17,7 @@
 
 class CapturadorTCP;
 class TfrmLogin;
+class TfrmMain;
 
 class ShellPrueba : public testing::Test {
  protected:
@@ -41,6 +42,11 @@ class ShellPrueba : public testing::Test {
   // Pumps events (the window's threads synchronise with the main thread)
   // until `impresora` has `cuantos` closed connections or `ms` have passed.
   static bool EsperarImpresora(CapturadorTCP& impresora, size_t cuantos, int ms = 30000);
+  // The ticket printer is the network address 127.0.0.1 on `impresora`'s
+  // port: ESC/POS, print type Normal, one copy.
+  static void ImpresoraDeTicketsEn(const CapturadorTCP& impresora);
+  // Runs one synchronisation pass of the window now and waits for its end.
+  static void SincronizarAhora(TfrmMain& v);
   // Pumps events until the login has a result or `ms` have passed.
   static int EsperarResultado(TfrmLogin& f, int ms = 60000);
   // The texts of the boxes shown so far ("titulo|texto").

@@ -144,15 +144,7 @@ TEST_F(VentaCompleta, TresEscaneosEnEfectivoLleganALaBaseYALaNube) {
   EXPECT_DOUBLE_EQ(Stock("0003"), antes[2] - 1);
 
   // The next synchronisation pass uploads them.
-  v->InicioInicializacion = Now() - 3.0 / (24 * 60);
-  LocalPOS.UltimaSincronizacion = Now() - 10.0 / (24 * 60);
-  v->tmrSincronizarTimer();
-  ASSERT_NE(v->HiloSincro, nullptr);
-  QElapsedTimer reloj;
-  reloj.start();
-  while (v->HiloSincro != nullptr && reloj.elapsed() < 120000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_EQ(v->HiloSincro, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SincronizarAhora(*v));
   const auto en = [&](const char* modelo, const char* campo) {
     int n = 0;
     for (const auto& fila : nube_->Filas(modelo))
@@ -235,13 +227,7 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
   ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   ASSERT_EQ(LocalPOS.iTipoPV, 1) << "the demo company prints plain tickets";
   CapturadorTCP impresora;
-  LocalPOS.Impresoras = {"127.0.0.1"};
-  LocalPOS.Impresora = "127.0.0.1";
-  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
-  LocalPOS.UsarImpresoraPOS = true;
-  LocalPOS.TipoImpresion = 1;
-  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
-  LocalPOS.CantidadDeCopias = 1;
+  ImpresoraDeTicketsEn(impresora);
 
   Escanear(*p, "7790000001007");
   Escanear(*p, "7790000001014");

@@ -84,13 +84,7 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
   };
 
   CapturadorTCP impresora;
-  LocalPOS.Impresoras = {"127.0.0.1"};
-  LocalPOS.Impresora = "127.0.0.1";
-  LocalPOS.PuertoImpresorasRed = impresora.Puerto();
-  LocalPOS.UsarImpresoraPOS = true;
-  LocalPOS.TipoImpresion = 1;
-  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
-  LocalPOS.CantidadDeCopias = 1;
+  ImpresoraDeTicketsEn(impresora);
 
   auto v = std::make_unique<TfrmMain>(false);
   v->UltimoUsuario = LocalPOS.lastuser;
