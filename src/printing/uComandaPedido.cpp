@@ -1,5 +1,7 @@
 #include "printing/uComandaPedido.h"
 
+#include <exception>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -172,8 +174,18 @@ class ComandaDePedido {
       if (!items_leidos_[i].adicional) moderna ? ItemModerno(i) : ItemViejo(i);
     if (comp_.NumeroComprobante > 0 && idPedido_ == comp_.IdPedido)
       llamado_ = NumeroDeLlamadoComanda(comp_.TipoComprobante, comp_.NumeroComprobante);
-    for (int n = 1; n <= 9; ++n)
-      if (!listas_[n].lineas.empty()) ImprimirComandera(n, moderna);
+    // A kitchen printer that fails does not hold back the others; the first
+    // failure is raised once every printer had its turn.
+    std::exception_ptr primerError;
+    for (int n = 1; n <= 9; ++n) {
+      if (listas_[n].lineas.empty()) continue;
+      try {
+        ImprimirComandera(n, moderna);
+      } catch (...) {
+        if (!primerError) primerError = std::current_exception();
+      }
+    }
+    if (primerError) std::rethrow_exception(primerError);
   }
 
  private:

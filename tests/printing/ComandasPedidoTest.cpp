@@ -227,12 +227,13 @@ TEST_F(ComandasPedido, CopiaYComanderaDeRed) {
 
 // An item is recorded only once every ticket carrying it went out: a
 // kitchen printer that names no printer, or a printer that fails, leaves its
-// items pending (and raises); "<Ninguna>" sends nothing and takes the item
-// as done, like a kitchen display (UsarKVS) does.
+// items pending (and raises) without holding back the other printers;
+// "<Ninguna>" sends nothing and takes the item as done, like a kitchen
+// display (UsarKVS) does.
 TEST_F(ComandasPedido, SoloSeRegistraLoQueSeEntrego) {
   struct Caso {
     const char* nombre;
-    std::string comandera2;
+    std::string comandera1, comandera2;
     bool kvs, falla;
     std::string error;
     const char* soloK1;
@@ -240,11 +241,13 @@ TEST_F(ComandasPedido, SoloSeRegistraLoQueSeEntrego) {
     const char* ambas;
   };
   const std::vector<Caso> casos{
-      {"comandera inexistente", "Inexistente", false, false, "No se encuentra la Comandera 2", "1.00", "0.00",
+      {"comandera inexistente", "K1", "Inexistente", false, false, "No se encuentra la Comandera 2", "1.00", "0.00",
        "0.00"},
-      {"impresora con error", "K2", false, true, "La impresora no responde", "0.00", "0.00", "0.00"},
-      {"ninguna", "<Ninguna>", false, false, "", "1.00", "1.00", "1.00"},
-      {"visor de cocina", "Inexistente", true, false, "", "1.00", "1.00", "1.00"},
+      {"la primera inexistente", "Inexistente", "K2", false, false, "No se encuentra la Comandera 1", "0.00", "1.00",
+       "0.00"},
+      {"impresora con error", "K1", "K2", false, true, "La impresora no responde", "0.00", "0.00", "0.00"},
+      {"ninguna", "K1", "<Ninguna>", false, false, "", "1.00", "1.00", "1.00"},
+      {"visor de cocina", "K1", "Inexistente", true, false, "", "1.00", "1.00", "1.00"},
   };
   int n = 0;
   for (const Caso& c : casos) {
@@ -258,6 +261,7 @@ TEST_F(ComandasPedido, SoloSeRegistraLoQueSeEntrego) {
     Item(pedido, pedido + "a", 1, "a", "Solo uno", 1, 0);
     Item(pedido, pedido + "b", 2, "b", "Solo dos", 1, 0);
     Item(pedido, pedido + "c", 3, "c", "Ambas", 1, 0);
+    LocalPOS.Comandera1 = c.comandera1;
     LocalPOS.Comandera2 = c.comandera2;
     LocalPOS.UsarKVS = c.kvs;
     impresoras_->falla = c.falla;
