@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QTableWidget>
@@ -31,6 +33,9 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uEnlacesPagos.h"
+#include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
 #include "printing/uEnlacesImpresion.h"
 #include "platform/TThread.h"
@@ -62,6 +67,7 @@
 #include "shell/uMantenimientoConfiguracion.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDisplay.h"
+#include "ui/uInputnumbercode.h"
 #include "shell/uMainDispositivos.h"
 #include "shell/uMainNotificaciones.h"
 #include "shell/uMainTimers.h"
@@ -315,6 +321,7 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfig
               "kEnlacesConfiguracionPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -551,7 +558,18 @@ void InstalarEnlaces() {
   };
   EnlacesSincro.AplicacionTerminando = ProgramaTerminando;
 
-  EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
+  // The token refresher's Mercado Pago client, made with the company's
+  // credentials.
+  EnlacesServicios.CrearClienteMercadoPago = [](const std::string& clientId, const std::string& clientSecret,
+                                                const std::string& accessToken, const std::string& userId)
+      -> std::unique_ptr<IClienteMercadoPagoToken> {
+    auto mp = std::make_unique<tMercadoPago>();
+    mp->Client_id = clientId;
+    mp->Client_secret = clientSecret;
+    mp->Access_token = accessToken;
+    mp->User_id = userId;
+    return mp;
+  };
   EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   // The CAEA icon and the spooler's icons are the main window's once it
@@ -705,7 +723,25 @@ void InstalarEnlaces() {
   EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) {};
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta&) {};
-  EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
+  EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
+  // The payment dialogs reach the main window's customer display, the
+  // maker's site and the supervisor-code keypad.
+  EnlacesPagos.EstadoCustomerDisplay = [](int estado) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->PasoPago = estado;
+  };
+  EnlacesPagos.RefrescarCustomerDisplay = [](const std::string& motivo) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->BroadcastCustomerDisplay(motivo);
+  };
+  EnlacesPagos.AbrirPaginaFabricante = [](const std::string& ruta) {
+    std::string web = LocalPOS.URLWeb;
+    while (!web.empty() && web.back() == '/') web.pop_back();
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(web + ruta)));
+  };
+  EnlacesPagos.PedirCodigoSupervisor = [](const std::string& titulo, const std::string& texto, std::string& codigo) {
+    return PedirCodigo(titulo, texto, codigo, true);
+  };
   EnlacesCobro.HayPromocionCliente = [] {
     TPromocionesVenta* p = PromocionesDeLaPantalla();
     return p != nullptr && p->HayPromocionCliente();
@@ -771,6 +807,7 @@ void QuitarEnlaces() {
   EnlacesCobro = {};
   EnlacesEinvoice = {};
   EnlacesMenu = {};
+  EnlacesPagos = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -792,6 +829,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
   AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
   AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
+  AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   return vacios;
 }
 

@@ -32,7 +32,7 @@
 //   VentanaSincro                          interim: a window object that logs
 //   AplicacionTerminando                   ProgramaTerminando (shell/uTerminacion.h)
 // EnlacesServicios (services/uEnlacesServicios.h)
-//   CrearClienteMercadoPago                interim: no payments yet, no client
+//   CrearClienteMercadoPago                tMercadoPago (payments) with the company's credentials
 //   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
 //   ClienteCAEA                            interim: no e-invoicing yet, no client
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
@@ -162,9 +162,14 @@
 //   ImprimirDespuesDeGuardar               interim: no ticket printing of vouchers yet, nothing
 //   CrearComanda                           interim: no kitchen orders yet, nothing
 //   CerrarPedidoYComanda                   interim: no orders, kitchen tickets or CliSiTef yet, nothing
-//   ProveedoresPago                        interim: no payment terminals or wallets yet, none
+//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
+// EnlacesPagos (payments/uEnlacesPagos.h)
+//   EstadoCustomerDisplay, RefrescarCustomerDisplay
+//                                          the main window's customer display (TMainDisplay)
+//   AbrirPaginaFabricante                  the browser on URLWeb + the path
+//   PedirCodigoSupervisor                  PedirCodigo, the masked keypad (ui)
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 // EnlacesMenu (shell/uEnlacesMenu.h)
@@ -254,6 +259,9 @@ inline constexpr std::array kEnlacesCobro = {
     "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente",
 };
 
+inline constexpr std::array kEnlacesPagos = {
+    "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
+};
 inline constexpr std::array kEnlacesEinvoice = {
     "MostrarMensaje",
 };

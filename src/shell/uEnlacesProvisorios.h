@@ -62,12 +62,8 @@ void MostrarInformandoCAEAProvisorio(const std::string& hint);
 void MostrarErrorCAEAProvisorio(const std::string& hint);
 void OcultarIconoCAEAProvisorio();
 
-// No payment, e-invoice or printing subsystem yet: no client, no login, no
-// printing service (each logged).
-std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(const std::string& clientId,
-                                                                            const std::string& clientSecret,
-                                                                            const std::string& accessToken,
-                                                                            const std::string& userId);
+// No e-invoice or printing subsystem yet: no login, no printing service
+// (each logged).
 bool LoginAfipWSFEProvisorio();
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
