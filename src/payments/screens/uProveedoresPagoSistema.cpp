@@ -9,7 +9,8 @@
 
 namespace {
 void SinProveedor(const char* que, TProveedorPago p) {
-  LogError(std::string("Proveedores de pago: ") + que + " de " + NombreProveedorPago(p) + " no disponible");
+  LogError(std::string("Proveedores de pago: ") + que + " del proveedor " + std::to_string(static_cast<int>(p)) +
+           " no disponible");
 }
 }  // namespace
 
