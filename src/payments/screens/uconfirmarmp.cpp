@@ -206,7 +206,7 @@ TfrmConfirmarMP::~TfrmConfirmarMP() {
 bool TfrmConfirmarMP::TrabajoEnCurso() const { return hilo_ && hilo_->Started() && !hilo_->Finished(); }
 
 void TfrmConfirmarMP::FormShow() {
-  if (iniciado_) return;
+  if (iniciado_ || !IniciarAlMostrar) return;
   iniciado_ = true;
   pnlBarCode->hide();
   if (!CuentaMercadoPagoConfigurada()) return;

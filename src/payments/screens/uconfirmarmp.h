@@ -61,6 +61,16 @@ class TfrmConfirmarMP : public TfrmBase, public IVistaConfirmarMP {
   bool TrabajoEnCurso() const;
   // Esc and the title bar's close cancel.
   void reject() override { actCancelarExecute(); }
+  // Whether showing the dialog starts its work (the drawings of the form
+  // clear it).
+  bool IniciarAlMostrar = true;
+
+  // The worker's Finish parts (main thread).
+  void ObtenerTokenFinish() override;
+  void ObtenerEmpresaFinish(const std::string& nombre) override;
+  void EnviarPagoFinish(const std::string& idOrden, const std::string& imagen, const std::string& png) override;
+  void CalidadFinish(int32_t porcentaje) override;
+  void ElPagoEstaAprobadoFinish(const TResultadoPagoMP& r) override;
 
  public slots:
   void actCancelarExecute();
@@ -71,13 +81,6 @@ class TfrmConfirmarMP : public TfrmBase, public IVistaConfirmarMP {
   void closeEvent(QCloseEvent* e) override;
   void done(int resultado) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-  // The worker's Finish parts (main thread).
-  void ObtenerTokenFinish() override;
-  void ObtenerEmpresaFinish(const std::string& nombre) override;
-  void EnviarPagoFinish(const std::string& idOrden, const std::string& imagen, const std::string& png) override;
-  void CalidadFinish(int32_t porcentaje) override;
-  void ElPagoEstaAprobadoFinish(const TResultadoPagoMP& r) override;
 
  private:
   void Detener();
