@@ -43,6 +43,18 @@ void TConfirmarMPThread::Finish(const char* paso, const std::function<void()>& f
 
 void TConfirmarMPThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;
+  // The client's retries end with the worker too; the client gets its own
+  // waits back when the worker ends.
+  struct Restaurar {
+    tMercadoPago& mp;
+    std::function<void(int32_t)> esperar;
+    ~Restaurar() {
+      mp.Esperar = esperar;
+      mp.Detenido = nullptr;
+    }
+  } restaurar{mp_, mp_.Esperar};
+  mp_.Esperar = [this](int32_t ms) { Esperar(ms); };
+  mp_.Detenido = [this] { return Detener(); };
   const std::string referencia = NuevoGUID();
   {
     std::lock_guard<std::mutex> l(m_);

@@ -51,7 +51,8 @@ class IVistaConfirmarMP {
 class TConfirmarMPThread : public TThread {
  public:
   // Created suspended; Start() runs it. `vista`, `cliente` and `cerrando`
-  // belong to the dialog and outlive the worker.
+  // belong to the dialog and outlive the worker; while it runs, the client
+  // waits and stops with it (its Esperar and Detenido).
   TConfirmarMPThread(IVistaConfirmarMP& vista, tMercadoPago& cliente, const std::atomic<bool>& cerrando,
                      Currency importe, Currency cashOut, int32_t pv);
   ~TConfirmarMPThread() override;

@@ -457,6 +457,7 @@ void tMercadoPago::ObtenerOrdenComercial(TPaymentStatus& estado, const std::stri
   for (int intento = 0; intento < 3; ++intento) {
     std::string cuerpo;
     for (int vez = 0; vez < 5; ++vez) {
+      if (Detenido && Detenido()) break;
       TClienteHttp c;
       Preparar(c, cta.token);
       c.TiempoConexion = t.Conexion;

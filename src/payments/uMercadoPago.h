@@ -110,8 +110,11 @@ class tMercadoPago : public IClienteMercadoPagoToken {
   // Refunds the whole payment; true when the answer says "approved".
   bool ReembolsarPago(const std::string& idPago);
 
-  // How the waits between attempts are made (tests replace it).
+  // How the waits between attempts are made (tests replace it), and
+  // whether its user stopped: the merchant-order lookup makes no further
+  // attempt once it answers true. Set by the thread that uses the object.
   std::function<void(int32_t ms)> Esperar;
+  std::function<bool()> Detenido;
 };
 
 // The refund of a Mercado Pago QR payment of `importe`: refused, with

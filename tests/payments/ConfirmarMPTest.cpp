@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
+#include "ui/uinputquery.h"
 
 using nlohmann::ordered_json;
 using R = MercadoPagoPrueba;
@@ -35,6 +39,10 @@ class ConfirmarMP : public PagosPrueba {
  protected:
   void SetUp() override {
     PagosPrueba::SetUp();
+    // The operators, none a supervisor unless a test adds one.
+    std::string sql;
+    TOperadores::ObtenerSQLCreateTable(sql);
+    Sql(sql);
     CargarTema(nullptr, "Kestrova", "Claro", 100);
     LocalPOS.QRMercadoPago = mp_->Base() + "/qr/pv12.png";
     LocalPOS.EmpresaMercadoPago = "Comercio de Prueba";
@@ -239,11 +247,60 @@ TEST_F(ConfirmarMP, ElQRAparecePorLaConexionYEscBorraLaOrdenUnaVez) {
   EXPECT_EQ(mp_->Peticiones("DELETE", "/mpmobile/instore/qr/777/pv12").size(), 1u);
 }
 
+TEST_F(ConfirmarMP, UnaRespuestaQueLlegaTrasCerrarNoTocaElDialogo) {
+  // The poll in flight when Esc is pressed answers late: its grade is
+  // never shown, and the dialog's end waits for the worker.
+  mp_->Guion("GET", "/merchant_orders", {R::Respuesta(500, {{"message", "lento"}}, 0.4)});
+  auto d = Abrir(1000);
+  ASSERT_TRUE(Hasta([&] { return Sondeos() >= 1; }));
+  const size_t grados = Lineas().size();
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  const auto despues = [&] {
+    size_t n = 0;
+    const auto l = Lineas();
+    for (size_t i = grados; i < l.size(); ++i) n += l[i].find("CalidadFinish in") != std::string::npos;
+    return n;
+  };
+  Pausa(600);
+  EXPECT_EQ(despues(), 0u);
+  EXPECT_TRUE(d->lblConexion->text() == "Intermitente");
+  d.reset();
+  EXPECT_EQ(Sondeos(), 1u);
+  EXPECT_EQ(display.back(), "MP Cancelar");
+}
+
+TEST_F(ConfirmarMP, ElProveedorDevuelveElPagoManualYElAprobado) {
+  TiemposMercadoPago.ConfirmarManual = 30;
+  LocalPOS.PermitirPagoManualMP = true;
+  TSolicitudPago s;
+  s.Proveedor = TProveedorPago::MercadoPagoQR;
+  s.Importe = Currency::FromInt(1000);
+  s.Etiqueta = "$1,000.00";
+  AlAbrirseDialogoDe<TfrmConfirmarMP>([](TfrmConfirmarMP& d) {
+    EXPECT_EQ(d.lblTotal->text(), "$1,000.00");
+    ASSERT_TRUE(Hasta([&] { return d.Footer->Guardar->isVisible(); }));
+    AlAbrirseDialogoDe<TfrmInputQuery>([](TfrmInputQuery& m) { Tecla(m, Qt::Key_F10); });
+    QTest::mouseClick(d.Footer->Guardar, Qt::LeftButton);
+  });
+  TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+  EXPECT_EQ(r.Resultado, 1);
+  EXPECT_EQ(r.Id, "MANUAL");
+  EXPECT_TRUE(r.ConTarjeta);
+  EXPECT_EQ(r.Tarjeta.Estado, "MANUAL");
+
+  LocalPOS.PermitirPagoManualMP = false;
+  mp_->Guion("GET", "/merchant_orders", {R::Respuesta(200, Orden("closed", "accredited", 1000))});
+  r = ProveedoresPagoSistema().Confirmar(s);
+  EXPECT_EQ(r.Resultado, 1);
+  EXPECT_EQ(r.Id, "5566");
+  EXPECT_EQ(r.Estado, "closed");
+  EXPECT_EQ(r.Tarjeta.FechaAcreditacion, "2026-12-19T10:00:00Z");
+  EXPECT_EQ(r.Tarjeta.MontoAcreditado, Currency::FromInt(1000));
+}
+
 TEST_F(ConfirmarMP, LaConfirmacionManualPideElPermisoYElSupervisor) {
   TiemposMercadoPago.ConfirmarManual = 50;
-  std::string sql;
-  TOperadores::ObtenerSQLCreateTable(sql);
-  Sql(sql);
   struct Caso {
     bool permitido, supervisores;
     std::vector<std::string> codigos;  // supervisor code typed, then the operation code

@@ -27,25 +27,11 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "support/DialogosPrueba.h"
 #include "support/MercadoPagoPrueba.h"
 #include "support/TestUtil.h"
 
 namespace {
-
-// Runs `paso` once the modal window on top is a T.
-template <typename T>
-void AlAbrirse(std::function<void(T&)> paso) {
-  auto* intento = new QTimer(QCoreApplication::instance());
-  intento->setInterval(5);
-  QObject::connect(intento, &QTimer::timeout, [intento, paso] {
-    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!d || !d->isVisible()) return;
-    intento->stop();
-    intento->deleteLater();
-    paso(*d);
-  });
-  intento->start();
-}
 
 std::vector<std::string> Medios(const TfrmCobrar& f) {
   std::vector<std::string> m;
@@ -120,7 +106,7 @@ TEST_F(CobroMercadoPago, UnaVentaPagadaConElQRYOtraCanceladaConEsc) {
     QApplication::setActiveWindow(v.get());
     Escanear(*p, "0003");
     ASSERT_EQ(p->TotalVenta(), Currency::FromInt(1000));
-    AlAbrirse<TfrmCobrar>(paso);
+    AlAbrirseDialogoDe<TfrmCobrar>(paso);
     f10();
   };
 
@@ -151,7 +137,7 @@ TEST_F(CobroMercadoPago, UnaVentaPagadaConElQRYOtraCanceladaConEsc) {
   bool qr = false;
   size_t lineas = 9;
   cobrar([&](TfrmCobrar& f) {
-    AlAbrirse<TfrmConfirmarMP>([&](TfrmConfirmarMP& d) {
+    AlAbrirseDialogoDe<TfrmConfirmarMP>([&](TfrmConfirmarMP& d) {
       qr = Esperar([&] { return d.pnlBarCode->isVisible(); }, std::chrono::seconds(20), true);
       QTest::keyClick(&d, Qt::Key_Escape);
     });
@@ -168,10 +154,14 @@ TEST_F(CobroMercadoPago, UnaVentaPagadaConElQRYOtraCanceladaConEsc) {
   EXPECT_EQ(p->Venta().CantidadRenglones(), 1) << "the sale stays on the screen";
 
   // 3. Without the account's credentials the medium is not offered.
-  LocalPOS.mpAccess_token = "";
-  LocalPOS.mpUser_id = "";
+  {
+    // The token refresher reads them under the lock.
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    LocalPOS.mpAccess_token.clear();
+    LocalPOS.mpUser_id.clear();
+  }
   medios.clear();
-  AlAbrirse<TfrmCobrar>([&](TfrmCobrar& f) {
+  AlAbrirseDialogoDe<TfrmCobrar>([&](TfrmCobrar& f) {
     medios = Medios(f);
     QTest::keyClick(&f, Qt::Key_Escape);
   });

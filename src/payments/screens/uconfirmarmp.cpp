@@ -306,7 +306,9 @@ void TfrmConfirmarMP::ConfirmarManual() {
     }
   }
   std::string codigo;
-  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo)) return;
+  // The worker goes on polling meanwhile: a payment it finds approved while
+  // the prompt is open closes the dialog with its own id, which stays.
+  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo) || !isVisible()) return;
   Detener();
   RefrescarDisplay("MP Confirmar");
   codigo = RecortarBlancos(codigo);
