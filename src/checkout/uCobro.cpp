@@ -1073,7 +1073,7 @@ bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
             "Error al hacer la devolucion del pago.\n Si recibe varias veces este mensaje, realice la devolucion "
             "manual desde la pagina de Mercado Pago.");
   } else if (medio == kMPQR) {
-    if (Proveedores->ReembolsarMercadoPago(ref))
+    if (Proveedores->ReembolsarMercadoPago(ref, A))
       linea(kMPQR, "mercadopago", ref);
     else if (Preguntar("Mercado Pago",
                        "Error al hacer la devolucion del pago.\n Realice la devolucion manual desde la pagina de "
@@ -1126,7 +1126,7 @@ bool TCobro::RevertirPago(const TPagoElectronico& p) {
     try {
       if (p.Medio == kMPQR) {
         conCliente = true;
-        devuelto = Proveedores->ReembolsarMercadoPago(p.Referencia);
+        devuelto = Proveedores->ReembolsarMercadoPago(p.Referencia, p.Importe);
       } else if (p.Medio == kMPPointPlus) {
         conCliente = true;
         devuelto = Proveedores->ReembolsarPointPlus(p.Referencia, p.Importe);

@@ -77,8 +77,9 @@ class TProveedoresPago {
   virtual bool Disponible(TProveedorPago proveedor) const = 0;
   // Opens the provider's confirmation dialog modally and answers its result.
   virtual TRespuestaPago Confirmar(const TSolicitudPago& solicitud) = 0;
-  // Refund of a Mercado Pago QR payment with the company's credentials.
-  virtual bool ReembolsarMercadoPago(const std::string& idPago) = 0;
+  // Refund of a whole Mercado Pago QR payment of `importe` with the
+  // company's credentials; refused, unsent, for any amount but the payment's.
+  virtual bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) = 0;
   // Refund of a Point Plus payment for the amount.
   virtual bool ReembolsarPointPlus(const std::string& idPago, Currency importe) = 0;
   // Payway: obtains the access token and asks the terminal to reverse the

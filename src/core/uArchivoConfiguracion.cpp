@@ -601,6 +601,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("PuertoZeroConfig", &C::PuertoZeroConfig, "8000"),
       texto("URLPedidosYa", &C::URLPedidosYa, "https://integration.pedidosya.com"),
       protegido("ClientSecretPedidosYa", &C::ClientSecretPedidosYa),
+      texto("URLMercadoPago", &C::URLMercadoPago, "https://api.mercadopago.com"),
   };
 }
 

@@ -330,4 +330,5 @@ struct TCamposConfiguracion {
   int32_t PuertoZeroConfig = 0;       // UDP port of the LAN presence broadcast
   std::string URLPedidosYa;           // the delivery platform's orders API
   std::string ClientSecretPedidosYa;  // the delivery platform's partner client secret
+  std::string URLMercadoPago;         // the Mercado Pago REST API (scheme and host)
 };

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QTableWidget>
@@ -34,6 +36,9 @@
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
 #include "fiscal/uControladoresFiscales.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uEnlacesPagos.h"
+#include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -72,6 +77,7 @@
 #include "shell/uMantenimientoConfiguracion.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDisplay.h"
+#include "ui/uInputnumbercode.h"
 #include "shell/uMainDispositivos.h"
 #include "shell/uMainNotificaciones.h"
 #include "shell/uMainTimers.h"
@@ -328,6 +334,7 @@ static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnl
 static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
 static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.size(),
               "kEnlacesBackoffice must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -582,7 +589,18 @@ void InstalarEnlaces() {
   };
   EnlacesSincro.AplicacionTerminando = ProgramaTerminando;
 
-  EnlacesServicios.CrearClienteMercadoPago = CrearClienteMercadoPagoProvisorio;
+  // The token refresher's Mercado Pago client, made with the company's
+  // credentials.
+  EnlacesServicios.CrearClienteMercadoPago = [](const std::string& clientId, const std::string& clientSecret,
+                                                const std::string& accessToken, const std::string& userId)
+      -> std::unique_ptr<IClienteMercadoPagoToken> {
+    auto mp = std::make_unique<tMercadoPago>();
+    mp->Client_id = clientId;
+    mp->Client_secret = clientSecret;
+    mp->Access_token = accessToken;
+    mp->User_id = userId;
+    return mp;
+  };
   EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
   EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
   // The CAEA icon and the spooler's icons are the main window's once it
@@ -628,7 +646,17 @@ void InstalarEnlaces() {
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
-  EnlacesImpresion.ComprobantePagoMercadoPago = ComprobantePagoMercadoPagoProvisorio;
+  // The payment coupon's text: a token with the company's credentials, then
+  // the payment's voucher from Mercado Pago ("" when there is none).
+  EnlacesImpresion.ComprobantePagoMercadoPago = [](const std::string& clientId, const std::string& clientSecret,
+                                                   const std::string& idPago) -> std::string {
+    tMercadoPago mp;
+    mp.Client_id = clientId;
+    mp.Client_secret = clientSecret;
+    mp.Access_token = LocalPOS.mpAccess_token;
+    if (!mp.ObtenerAccessToken()) return {};
+    return mp.ObtenerComprobantePago(idPago);
+  };
   EnlacesImpresion.PedirCodigo = PedirCodigo;
   // No fiscal-printer driver yet: every fiscal print refuses before the
   // voucher is saved.
@@ -754,7 +782,25 @@ void InstalarEnlaces() {
       if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
     }
   };
-  EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return nullptr; };
+  EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
+  // The payment dialogs reach the main window's customer display, the
+  // maker's site and the supervisor-code keypad.
+  EnlacesPagos.EstadoCustomerDisplay = [](int estado) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->PasoPago = estado;
+  };
+  EnlacesPagos.RefrescarCustomerDisplay = [](const std::string& motivo) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* d = v->findChild<TMainDisplay*>()) d->BroadcastCustomerDisplay(motivo);
+  };
+  EnlacesPagos.AbrirPaginaFabricante = [](const std::string& ruta) {
+    std::string web = LocalPOS.URLWeb;
+    while (!web.empty() && web.back() == '/') web.pop_back();
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(web + ruta)));
+  };
+  EnlacesPagos.PedirCodigoSupervisor = [](const std::string& titulo, const std::string& texto, std::string& codigo) {
+    return PedirCodigo(titulo, texto, codigo, true);
+  };
   EnlacesCobro.HayPromocionCliente = [] {
     TPromocionesVenta* p = PromocionesDeLaPantalla();
     return p != nullptr && p->HayPromocionCliente();
@@ -850,6 +896,7 @@ void QuitarEnlaces() {
   EnlacesEinvoice = {};
   EnlacesMenu = {};
   EnlacesBackoffice = {};
+  EnlacesPagos = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -872,6 +919,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
   AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
   AgregarVacios("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, vacios);
+  AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   return vacios;
 }
 

@@ -32,7 +32,7 @@
 //   VentanaSincro                          interim: a window object that logs
 //   AplicacionTerminando                   ProgramaTerminando (shell/uTerminacion.h)
 // EnlacesServicios (services/uEnlacesServicios.h)
-//   CrearClienteMercadoPago                interim: no payments yet, no client
+//   CrearClienteMercadoPago                tMercadoPago (payments) with the company's credentials
 //   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
 //   ClienteCAEA                            interim: no e-invoicing yet, no client
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
@@ -73,7 +73,7 @@
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
-//   ComprobantePagoMercadoPago             interim: no Mercado Pago client yet, no voucher text
+//   ComprobantePagoMercadoPago             tMercadoPago (payments): a token, then the payment's voucher
 //   PedirCodigo                            PedirCodigo, the numeric keypad (ui)
 //   ImpresoraFiscal                        interim: no fiscal-printer driver yet, none (every
 //                                          fiscal print refuses before the voucher is saved)
@@ -173,9 +173,14 @@
 //                                          HayProductosParaComanda)
 //   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
 //                                          interim for the order and CliSiTef: nothing
-//   ProveedoresPago                        interim: no payment terminals or wallets yet, none
+//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
+// EnlacesPagos (payments/uEnlacesPagos.h)
+//   EstadoCustomerDisplay, RefrescarCustomerDisplay
+//                                          the main window's customer display (TMainDisplay)
+//   AbrirPaginaFabricante                  the browser on URLWeb + the path
+//   PedirCodigoSupervisor                  PedirCodigo, the masked keypad (ui)
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 // EnlacesMenu (shell/uEnlacesMenu.h)
@@ -272,6 +277,9 @@ inline constexpr std::array kEnlacesCobro = {
     "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente",
 };
 
+inline constexpr std::array kEnlacesPagos = {
+    "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
+};
 inline constexpr std::array kEnlacesEinvoice = {
     "MostrarMensaje",
 };

@@ -160,17 +160,6 @@ void MostrarInformandoCAEAProvisorio(const std::string& hint) { Registrar(hint);
 void MostrarErrorCAEAProvisorio(const std::string& hint) { Registrar(hint); }
 void OcultarIconoCAEAProvisorio() { Registrar("icono de CAEA oculto"); }
 
-std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(const std::string&, const std::string&,
-                                                                            const std::string&, const std::string&) {
-  // The token refresh logs the missing client itself.
-  return nullptr;
-}
-
-std::string ComprobantePagoMercadoPagoProvisorio(const std::string&, const std::string&, const std::string& idPago) {
-  Registrar("sin cliente de Mercado Pago, el pago " + idPago + " no tiene cupon");
-  return {};
-}
-
 bool LoginAfipWSFEProvisorio() {
   Registrar("sin facturación electrónica, LoginAfipWSFE no se intenta");
   return false;

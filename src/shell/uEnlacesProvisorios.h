@@ -62,17 +62,9 @@ void MostrarInformandoCAEAProvisorio(const std::string& hint);
 void MostrarErrorCAEAProvisorio(const std::string& hint);
 void OcultarIconoCAEAProvisorio();
 
-// No payment, e-invoice or printing subsystem yet: no client, no login, no
-// printing service (each logged).
-std::unique_ptr<IClienteMercadoPagoToken> CrearClienteMercadoPagoProvisorio(const std::string& clientId,
-                                                                            const std::string& clientSecret,
-                                                                            const std::string& accessToken,
-                                                                            const std::string& userId);
+// No e-invoice or printing subsystem yet: no login, no printing service
+// (each logged).
 bool LoginAfipWSFEProvisorio();
-// No Mercado Pago client yet: no payment has a voucher text, so no payment
-// coupon is printed (logged).
-std::string ComprobantePagoMercadoPagoProvisorio(const std::string& clientId, const std::string& clientSecret,
-                                                 const std::string& idPago);
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
 // No browser download and no main window servers yet (each logged).

@@ -387,9 +387,9 @@ TEST_F(CobroPantallaPrueba, CancelarConPagoAprobadoLoDevuelveOLoDaPorAnuladoEnLa
     bool anuladoEnTerminal;
   } casos[] = {
       {"Mercado Pago (QR)", {false}, true, 0, 1, "", false},
-      {"Mercado Pago (QR)", {true}, true, 2, 0, "MP ID1", false},
-      {"Mercado Pago (QR)", {true, false}, false, 0, 1, "MP ID1", false},
-      {"Mercado Pago (QR)", {true, true}, false, 2, 0, "MP ID1", true},
+      {"Mercado Pago (QR)", {true}, true, 2, 0, "MP ID1 400.00", false},
+      {"Mercado Pago (QR)", {true, false}, false, 0, 1, "MP ID1 400.00", false},
+      {"Mercado Pago (QR)", {true, true}, false, 2, 0, "MP ID1 400.00", true},
       {"Clover - Fiserv", {true, false}, true, 0, 1, "", false},
       {"Clover - Fiserv", {true, true}, true, 2, 0, "", true},
       {"Mercado Pago (Point)", {true, true}, true, 2, 0, "", true},
@@ -539,7 +539,7 @@ TEST_F(NotaCreditoPrueba, DevolucionMercadoPagoFallidaConfirmadaQuedaSinReferenc
   Abrir(-400, TTipoVenta::tvNC);
   cajero.respuestasSiNo = {true, true};
   Agregar("Mercado Pago (QR)", "400");
-  EXPECT_EQ(proveedor.llamadas, std::vector<std::string>{"MP MP-5"});
+  EXPECT_EQ(proveedor.llamadas, std::vector<std::string>{"MP MP-5 400.00"});
   ASSERT_EQ(ListaTarjetas.size(), 1u);
   EXPECT_EQ(Linea(0).Referencia, "");
   // Yappy adds nothing in a credit note.

@@ -10,6 +10,7 @@
 
 #include "checkout/uCobro.h"
 #include "checkout/uProveedoresPago.h"
+#include "core/uFormatosMoneda.h"
 
 class ProveedorPrueba : public TProveedoresPago {
  public:
@@ -34,8 +35,8 @@ class ProveedorPrueba : public TProveedoresPago {
     return r;
   }
   bool Disponible(TProveedorPago) const override { return true; }
-  bool ReembolsarMercadoPago(const std::string& id) override {
-    llamadas.push_back("MP " + id);
+  bool ReembolsarMercadoPago(const std::string& id, Currency importe) override {
+    llamadas.push_back("MP " + id + " " + MonedaATextoPunto(importe, 2));
     return devolucionOk;
   }
   bool ReembolsarPointPlus(const std::string& id, Currency importe) override {

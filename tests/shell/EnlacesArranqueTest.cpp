@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "core/uEnlacesCore.h"
 #include "data/api/uClienteApi.h"
@@ -43,6 +44,8 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uEnlacesArranque.h"
 #include "shell/uEnlacesMenu.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uMercadoPago.h"
 #include "shell/uMain.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDispositivos.h"
@@ -152,6 +155,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesEinvoice", kEnlacesEinvoice);
   agregar("EnlacesMenu", kEnlacesMenu);
   agregar("EnlacesBackoffice", kEnlacesBackoffice);
+  agregar("EnlacesPagos", kEnlacesPagos);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -185,6 +189,20 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
   for (const auto& [nombre, instalada] : casos) EXPECT_TRUE(instalada) << nombre;
   // The offscreen platform has a screen of its own.
   EXPECT_GT(EnlacesCore.AnchoPantalla(), 0);
+}
+
+TEST_F(Arranque, LosPagosSonLosDelSubsistemaDePagos) {
+  InstalarEnlaces();
+  ASSERT_TRUE(EnlacesCobro.ProveedoresPago);
+  EXPECT_EQ(EnlacesCobro.ProveedoresPago(), &ProveedoresPagoSistema());
+  // The token refresher's client keeps the credentials it was made with.
+  auto cliente = EnlacesServicios.CrearClienteMercadoPago("id", "secreto", "token", "42");
+  auto* mp = dynamic_cast<tMercadoPago*>(cliente.get());
+  ASSERT_NE(mp, nullptr);
+  EXPECT_EQ(mp->Client_id, "id");
+  EXPECT_EQ(mp->Client_secret, "secreto");
+  EXPECT_EQ(mp->AccessToken(), "token");
+  EXPECT_EQ(mp->UserId(), "42");
 }
 
 TEST_F(Arranque, ElSelectorDePuntoDeVentaEsElFormularioDelShell) {

@@ -30,6 +30,23 @@ inline void AlAbrirseDialogo(std::function<void(QDialog&)> paso) {
   intento->start();
 }
 
+// Runs `paso` once the modal window on top is a T (one of several dialogs
+// that open in turn), leaving it open.
+template <typename T>
+void AlAbrirseDialogoDe(std::function<void(T&)> paso) {
+  auto* intento = new QTimer(QCoreApplication::instance());
+  intento->setInterval(5);
+  QObject::connect(intento, &QTimer::timeout, [intento, paso] {
+    auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    intento->stop();
+    intento->deleteLater();
+    QApplication::setActiveWindow(d);
+    paso(*d);
+  });
+  intento->start();
+}
+
 // Presses one key on the dialog (through the shortcut map, as a real key).
 inline void Tecla(QDialog& d, Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
   QWidget* destino = d.focusWidget() ? d.focusWidget() : &d;

@@ -21,7 +21,7 @@ class ProveedorMuestra : public TProveedoresPago {
     return r;
   }
   bool Disponible(TProveedorPago) const override { return true; }
-  bool ReembolsarMercadoPago(const std::string&) override { return false; }
+  bool ReembolsarMercadoPago(const std::string&, Currency) override { return false; }
   bool ReembolsarPointPlus(const std::string&, Currency) override { return false; }
   bool ReversarPayway(const std::string&) override { return false; }
   bool CrearContracargoBind(const std::string&, Currency) override { return false; }

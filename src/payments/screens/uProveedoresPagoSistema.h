@@ -1,0 +1,30 @@
+#pragma once
+// TProveedoresPagoSistema: the program's one TProveedoresPago
+// (checkout/uProveedoresPago.h), through which the collection screens reach
+// the payment providers. Each provider adds its availability rule, its
+// confirmation dialog and its refund here.
+//
+// Mercado Pago QR: offered when the account is configured (client id and
+// secret, or an access token); Confirmar opens TfrmConfirmarMP; the refund
+// of a payment goes through ReembolsarMercadoPago (payments/uMercadoPago.h),
+// which refuses any amount but the payment's. The other providers are not
+// offered yet: their dialog answers 2 and their refunds false, logged.
+//
+// Main thread only.
+#include "checkout/uProveedoresPago.h"
+
+class QWidget;
+
+class TProveedoresPagoSistema : public TProveedoresPago {
+ public:
+  bool Disponible(TProveedorPago proveedor) const override;
+  TRespuestaPago Confirmar(const TSolicitudPago& solicitud) override;
+  bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) override;
+  bool ReembolsarPointPlus(const std::string& idPago, Currency importe) override;
+  bool ReversarPayway(const std::string& idPago) override;
+  bool CrearContracargoBind(const std::string& referencia, Currency importe) override;
+  std::string EstadoContracargoBind(const std::string& referencia) override;
+};
+
+// The process-wide object the shell hands to the collection screens.
+TProveedoresPagoSistema& ProveedoresPagoSistema();

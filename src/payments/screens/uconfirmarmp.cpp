@@ -1,0 +1,394 @@
+#include "payments/screens/uconfirmarmp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "entities/company/uOperadores.h"
+#include "payments/uEnlacesPagos.h"
+#include "platform/TextoAscii.h"
+#include "ui/uAccionesDialogo.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uinputquery.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The connection icon: three arcs over a dot, in `color`.
+QPixmap Wifi(int lado, const QColor& color) {
+  QPixmap p(lado, lado);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  QPen pluma(color, std::max(2, lado / 12), Qt::SolidLine, Qt::RoundCap);
+  g.setPen(pluma);
+  const QPointF centro(lado / 2.0, lado * 0.8);
+  for (int i = 1; i <= 3; ++i) {
+    const double r = lado * 0.22 * i;
+    g.drawArc(QRectF(centro.x() - r, centro.y() - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+  }
+  g.setBrush(color);
+  g.drawEllipse(centro, lado / 14.0, lado / 14.0);
+  return p;
+}
+
+int32_t PuntoDeVenta() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  try {
+    return std::stoi(LocalPOS.idPV);
+  } catch (...) {
+    return 0;
+  }
+}
+
+bool HayToken() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
+}
+
+void EstadoDisplay(int estado) {
+  if (EnlacesPagos.EstadoCustomerDisplay) EnlacesPagos.EstadoCustomerDisplay(estado);
+}
+void RefrescarDisplay(const char* motivo) {
+  if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
+}
+
+}  // namespace
+
+TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::make_unique<tMercadoPago>()) {
+  setObjectName("frmConfirmarMP");
+  setWindowTitle("Mercado Pago");
+  resize(520, 720);
+  auto* capas = new QVBoxLayout(this);
+  capas->setContentsMargins(0, 0, 0, 0);
+  capas->setSpacing(0);
+
+  TituloPanel = new QWidget(this);
+  TituloPanel->setObjectName("TituloPanel");
+  auto* titulo = new QHBoxLayout(TituloPanel);
+  titulo->setContentsMargins(0, 0, 0, 0);
+  CaptionTitulo = new TKestrovaLiteFormHeader(TituloPanel);
+  CaptionTitulo->setObjectName("CaptionTitulo");
+  CaptionTitulo->SetCaption("Escaneá y pagá\r\ndesde tu celular");
+  CaptionTitulo->setMinimumHeight(64);
+  titulo->addWidget(CaptionTitulo, 1);
+  pnlConexion = new QWidget(TituloPanel);
+  pnlConexion->setObjectName("pnlConexion");
+  auto* conexion = new QHBoxLayout(pnlConexion);
+  imgWifi = new QLabel(pnlConexion);
+  imgWifi->setObjectName("imgWifi");
+  imgWifi->setPixmap(Wifi(24, QColor(230, 120, 20)));
+  lblConexion = new QLabel("Intermitente", pnlConexion);
+  lblConexion->setObjectName("lblConexion");
+  conexion->addWidget(imgWifi);
+  conexion->addWidget(lblConexion);
+  titulo->addWidget(pnlConexion);
+  capas->addWidget(TituloPanel);
+
+  panel = new QWidget(this);
+  panel->setObjectName("panel");
+  auto* cuerpo = new QVBoxLayout(panel);
+  cuerpo->setContentsMargins(16, 12, 16, 12);
+  cuerpo->setSpacing(10);
+  pnlTotal = new QWidget(panel);
+  pnlTotal->setObjectName("pnlTotal");
+  auto* total = new QHBoxLayout(pnlTotal);
+  total->setContentsMargins(0, 0, 0, 0);
+  lblVentasTit2 = new QLabel("Total:", pnlTotal);
+  lblVentasTit2->setObjectName("lblVentasTit2");
+  lblTotal = new QLabel(pnlTotal);
+  lblTotal->setObjectName("lblTotal");
+  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont grande = lblTotal->font();
+  grande.setPixelSize(30);
+  grande.setBold(true);
+  lblTotal->setFont(grande);
+  lblVentasTit2->setFont(grande);
+  SetTag(lblTotal, -1);
+  total->addWidget(lblVentasTit2);
+  total->addWidget(lblTotal, 1);
+  cuerpo->addWidget(pnlTotal);
+
+  lblEsperandoPago = new QLabel("Esperando Aprobación del Pago", panel);
+  lblEsperandoPago->setObjectName("lblEsperandoPago");
+  lblEsperandoPago->setAlignment(Qt::AlignCenter);
+  lblEsperandoPago->hide();
+  cuerpo->addWidget(lblEsperandoPago);
+
+  lblEstado = new QLabel(
+      "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.", panel);
+  lblEstado->setObjectName("lblEstado");
+  lblEstado->setAlignment(Qt::AlignCenter);
+  lblEstado->setWordWrap(true);
+  QFont estado = lblEstado->font();
+  estado.setPixelSize(20);
+  lblEstado->setFont(estado);
+  cuerpo->addWidget(lblEstado, 1);
+
+  pnlBarCode = new QWidget(panel);
+  pnlBarCode->setObjectName("pnlBarCode");
+  auto* qr = new QVBoxLayout(pnlBarCode);
+  BarcodeQR = new QLabel(pnlBarCode);
+  BarcodeQR->setObjectName("BarcodeQR");
+  BarcodeQR->setAlignment(Qt::AlignCenter);
+  BarcodeQR->setMinimumSize(320, 320);
+  qr->addWidget(BarcodeQR);
+  pnlBarCode->hide();
+  cuerpo->addWidget(pnlBarCode, 2);
+
+  imgWifiGrande = new QLabel(panel);
+  imgWifiGrande->setObjectName("imgWifiGrande");
+  imgWifiGrande->setAlignment(Qt::AlignCenter);
+  imgWifiGrande->setPixmap(Wifi(160, QColor(200, 60, 40)));
+  imgWifiGrande->hide();
+  cuerpo->addWidget(imgWifiGrande, 2);
+
+  lblEmpresa = new QLabel("Configurar Mercado Pago", panel);
+  lblEmpresa->setObjectName("lblEmpresa");
+  lblEmpresa->setAlignment(Qt::AlignCenter);
+  lblEmpresa->setCursor(Qt::PointingHandCursor);
+  lblEmpresa->setStyleSheet("text-decoration: underline;");
+  lblEmpresa->installEventFilter(this);
+  cuerpo->addWidget(lblEmpresa);
+
+  pbGeneral = new QProgressBar(panel);
+  pbGeneral->setObjectName("pbGeneral");
+  pbGeneral->setTextVisible(false);
+  pbGeneral->setRange(0, 1);
+  pbGeneral->setMaximumHeight(8);
+  pbGeneral->hide();
+  cuerpo->addWidget(pbGeneral);
+  capas->addWidget(panel, 1);
+
+  Footer = new TKestrovaLiteFormFooter(this);
+  Footer->setObjectName("Footer");
+  Footer->Eliminar->hide();
+  Footer->Guardar->hide();
+  Footer->Guardar->setText("Confirmar");
+  capas->addWidget(Footer);
+  TOpcionesAccionesDialogo opciones;
+  opciones.CaptionAceptar = "Ok";
+  opciones.CaptionCancelar = "Cancelar";
+  const TAccionesDialogo acciones = CrearAccionesDialogo(
+      this, [] {}, [this] { actCancelarExecute(); }, opciones);
+  actGrabar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
+  connect(Footer->Guardar, &QAbstractButton::clicked, this, [this] { ConfirmarManual(); });
+
+  TimerConfirmarManual = new QTimer(this);
+  TimerConfirmarManual->setObjectName("TimerConfirmarManual");
+  TimerConfirmarManual->setSingleShot(true);
+  connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
+    if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
+  });
+  pnlConexion->hide();
+}
+
+TfrmConfirmarMP::~TfrmConfirmarMP() {
+  // The worker is joined before anything it uses goes; its pending
+  // synchronised calls are dropped.
+  cerrando_ = true;
+  hilo_.reset();
+}
+
+bool TfrmConfirmarMP::TrabajoEnCurso() const { return hilo_ && hilo_->Started() && !hilo_->Finished(); }
+
+void TfrmConfirmarMP::FormShow() {
+  if (iniciado_ || !IniciarAlMostrar) return;
+  iniciado_ = true;
+  pnlBarCode->hide();
+  if (!CuentaMercadoPagoConfigurada()) return;
+  lblEmpresa->setText("");
+  lblEmpresa->setCursor(Qt::ArrowCursor);
+  lblEstado->setText("Solicitando autorización en Mercado Pago");
+  TimerConfirmarManual->start(TiemposMercadoPago.ConfirmarManual);
+  QTimer::singleShot(TiemposMercadoPago.Paso, this, [this] {
+    if (cerrando_ || !isVisible()) return;
+    hilo_ = std::make_unique<TConfirmarMPThread>(*this, *mp_, cerrando_, Importe, CashOut, PuntoDeVenta());
+    hilo_->Start();
+  });
+}
+
+void TfrmConfirmarMP::Detener() {
+  cerrando_ = true;
+  TimerConfirmarManual->stop();
+  if (hilo_) hilo_->Terminate();
+}
+
+void TfrmConfirmarMP::BorrarOrden() {
+  if (ordenBorrada_ || !HayToken()) return;
+  ordenBorrada_ = true;
+  const std::string estado = mp_->BorrarOrdenQR(PuntoDeVenta());
+  LogDebug("Mercado Pago QR: orden borrada, estado '" + estado + "'");
+}
+
+void TfrmConfirmarMP::done(int resultado) {
+  // Every close stops the worker first.
+  Detener();
+  TfrmBase::done(resultado);
+}
+
+bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == lblEmpresa && evento->type() == QEvent::MouseButtonRelease &&
+      lblEmpresa->cursor().shape() == Qt::PointingHandCursor) {
+    if (EnlacesPagos.AbrirPaginaFabricante)
+      EnlacesPagos.AbrirPaginaFabricante("/clients/configuracion");
+    else
+      LogDebug("Mercado Pago QR: sin navegador para la configuración de la empresa");
+    return true;
+  }
+  return TfrmBase::eventFilter(objeto, evento);
+}
+
+void TfrmConfirmarMP::actCancelarExecute() {
+  Detener();
+  EstadoDisplay(7);
+  BorrarOrden();
+  RefrescarDisplay("MP Cancelar");
+  done(mrCancel);
+}
+
+void TfrmConfirmarMP::closeEvent(QCloseEvent* e) {
+  if (result() != mrOk) {
+    Detener();
+    EstadoDisplay(7);
+    BorrarOrden();
+    std::this_thread::sleep_for(std::chrono::milliseconds(TiemposMercadoPago.EsperaCierre));
+  }
+  Detener();
+  TfrmBase::closeEvent(e);
+}
+
+void TfrmConfirmarMP::MostrarConfirmar() {
+  Footer->Guardar->show();
+  Footer->Guardar->setEnabled(true);
+}
+
+void TfrmConfirmarMP::ConfirmarManual() {
+  // A payment nobody verified is accepted only where the company allows it,
+  // and from a supervisor when the company has them.
+  if (!LocalPOS.PermitirPagoManualMP) return;
+  bool requiere = false;
+  try {
+    requiere = CalcularRequiereCodigoSupervisor();
+  } catch (const std::exception& e) {
+    LogError(std::string("ConfirmarManual: ") + e.what());
+    requiere = true;
+  }
+  if (requiere) {
+    std::string codigo;
+    if (!EnlacesPagos.PedirCodigoSupervisor ||
+        !EnlacesPagos.PedirCodigoSupervisor("Código de Supervisor",
+                                            "Para confirmar el pago manualmente, ingrese el código de Supervisor:",
+                                            codigo))
+      return;
+    bool valido = false;
+    try {
+      valido = EsCodigoSupervisor(codigo);
+    } catch (const std::exception& e) {
+      LogError(std::string("ConfirmarManual: ") + e.what());
+    }
+    if (!valido) {
+      MessageDlg("Error", "El código de supervisor ingresado no es válido.", mtError, mbOK);
+      return;
+    }
+  }
+  std::string codigo;
+  // The worker goes on polling meanwhile: a payment it finds approved while
+  // the prompt is open closes the dialog with its own id, which stays.
+  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo) || !isVisible()) return;
+  Detener();
+  RefrescarDisplay("MP Confirmar");
+  codigo = RecortarBlancos(codigo);
+  IdPago = codigo.empty() ? "MANUAL" : codigo;
+  Resultado.Estado = "MANUAL";
+  LogDebug("Mercado Pago QR: pago confirmado manualmente, operación " + IdPago);
+  done(mrOk);
+}
+
+// ---------------------------------------------------------------------------
+// The worker's Finish parts
+
+void TfrmConfirmarMP::ObtenerTokenFinish() { lblEstado->setText(kTextoSinAutorizacionMP); }
+
+void TfrmConfirmarMP::ObtenerEmpresaFinish(const std::string& nombre) {
+  NombreCuenta = nombre;
+  setWindowTitle(Q("Esperando pago para " + nombre));
+  lblEmpresa->setText(Q(nombre));
+}
+
+void TfrmConfirmarMP::EnviarPagoFinish(const std::string& idOrden, const std::string& imagen, const std::string& png) {
+  UltimaOrden = idOrden;
+  QPixmap qr;
+  const bool conImagen = !imagen.empty() && qr.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                                            static_cast<uint>(png.size()));
+  if (idOrden != "---" && !idOrden.empty() && conImagen) {
+    lblEsperandoPago->show();
+    lblEstado->hide();
+    pbGeneral->setRange(0, 0);
+    pbGeneral->show();
+    BarcodeQR->setPixmap(qr.scaled(320, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pnlBarCode->show();
+    EstadoDisplay(1);
+    RefrescarDisplay("MP Pagar");
+    return;
+  }
+  lblEstado->setText(Q(TextoPagoRechazado(!imagen.empty(), MPEstadoQR)));
+}
+
+void TfrmConfirmarMP::CalidadFinish(int32_t porcentaje) {
+  const TIndicadorConexionMP i = IndicadorConexionMP(porcentaje);
+  lblConexion->setText(Q(i.Texto));
+  pnlConexion->setVisible(i.Panel);
+  // The QR stays hidden while the order is not on screen.
+  const bool qrEnPantalla = pnlBarCode->isVisibleTo(this);
+  BarcodeQR->setVisible(i.QR);
+  lblEsperandoPago->setVisible(i.QR && qrEnPantalla);
+  imgWifiGrande->setVisible(!i.QR);
+}
+
+void TfrmConfirmarMP::ElPagoEstaAprobadoFinish(const TResultadoPagoMP& r) {
+  Estado = r.Estado.status;
+  IdPago = r.IdPago;
+  Referencia = r.Referencia;
+  Aprobado = r.Pagado;
+  Resultado.Cuotas = r.Resultado.Cuotas;
+  Resultado.NombreTarjeta = r.Resultado.NombreTarjeta;
+  Resultado.Estado = r.Resultado.Estado;
+  Resultado.FechaAcreditacion = r.Resultado.FechaAcreditacion;
+  Resultado.MontoAcreditado = r.Resultado.MontoAcreditado;
+  Resultado.Comision = r.Resultado.Comision;
+  Resultado.Impuestos = r.Resultado.Impuestos;
+  Resultado.NumerosTarjeta = r.Resultado.NumerosTarjeta;
+  const Currency pedido = Importe + CashOut;
+  if (Estado == "closed") {
+    pbGeneral->setRange(0, 1);
+    if (MontoPagadoAprueba(r.Pagado, pedido)) {
+      done(mrOk);
+      return;
+    }
+    pnlBarCode->hide();
+    const std::string texto = TextoMontoDiferente(pedido, r.Pagado);
+    lblEstado->setText(Q(texto));
+    lblEstado->show();
+    MessageDlg("Advertencia", texto, mtWarning, mbOK);
+  } else if (Estado == "in_process") {
+    pbGeneral->setRange(0, 1);
+    pnlBarCode->hide();
+    lblEstado->setText(Q(TextoPagoEnProceso(r.Estado.status_detail)));
+    lblEstado->show();
+    if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
+  }
+}

@@ -1,0 +1,3 @@
+#include "payments/uEnlacesPagos.h"
+
+TEnlacesPagos EnlacesPagos;

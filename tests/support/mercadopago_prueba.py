@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""A stand-in of the Mercado Pago REST API on 127.0.0.1.
+
+Started with --puerto 0 it listens on a free port and prints "PUERTO <n>".
+Every request is recorded (method, path with query, Authorization and
+Content-Type headers, body) and listed by GET /__peticiones; POST
+/__reiniciar forgets requests, scripts and state.
+
+POST /__guion with {"metodo": "GET", "ruta": "/merchant_orders",
+"respuestas": [...]} queues scripted answers for requests of that method
+whose path (without the query) starts with "ruta"; each answer is
+{"estado": 200, "cuerpo": <JSON value>} or {"estado": 200, "texto": "..."}
+(a body as is), with an optional "demora" in seconds before it is sent.
+Scripted answers are used first, in order; then the defaults below.
+
+POST /__pagar with {"pagar": true} makes the merchant orders of published
+QR orders come back "closed" and paid for their total (the payment id is
+990000 + the order's number); false (the start) leaves them "opened".
+
+Defaults: POST /oauth/token gives a token; GET /users/me a brand name;
+stores and POS are kept as created (POST /users/<u>/stores, POST /pos) and
+found by external_id; the POS's "qr"."image" is GET /qr/<pos>.png, a PNG;
+PUT .../pos/<pos>/orders publishes an order; DELETE
+/mpmobile/instore/qr/... drops the POS's order; GET /merchant_orders
+answers by external_reference; PUT /payouts/refunds/<id> is approved.
+"""
+import argparse
+import json
+import struct
+import sys
+import threading
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+
+def png(lado=29):
+    """A black and white checkered PNG, lado x lado pixels."""
+    filas = b""
+    for y in range(lado):
+        filas += b"\x00" + bytes(0 if (x // 3 + y // 3) % 2 else 255 for x in range(lado))
+
+    def trozo(tipo, datos):
+        c = struct.pack(">I", len(datos)) + tipo + datos
+        return c + struct.pack(">I", zlib.crc32(tipo + datos) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + trozo(b"IHDR", struct.pack(">IIBBBBB", lado, lado, 8, 0, 0, 0, 0)) +
+            trozo(b"IDAT", zlib.compress(filas)) + trozo(b"IEND", b""))
+
+
+class Estado:
+    def __init__(self):
+        self.bloqueo = threading.Lock()
+        self.reiniciar()
+
+    def reiniciar(self):
+        self.peticiones = []
+        self.guiones = []  # [metodo, ruta, [respuestas]]
+        self.tiendas = []  # {"id", "external_id", "name"}
+        self.pos = []      # {"external_id", "name", "external_store_id"}
+        self.ordenes = {}  # external_reference -> {"numero", "total", "pos", "activa"}
+        self.pagar = False
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--puerto", type=int, default=0)
+    a = p.parse_args()
+    estado = Estado()
+    imagen = png()
+
+    class Manejador(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, formato, *args):
+            pass
+
+        def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json"):
+            if texto is None:
+                texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
+            elif isinstance(texto, str):
+                texto = texto.encode()
+            self.send_response(codigo)
+            self.send_header("Content-Type", tipo)
+            self.send_header("Content-Length", str(len(texto)))
+            self.end_headers()
+            self.wfile.write(texto)
+
+        def leer(self):
+            n = int(self.headers.get("Content-Length") or 0)
+            return self.rfile.read(n).decode("utf-8", "replace") if n else ""
+
+        def atender(self, metodo):
+            cuerpo = self.leer()
+            partes = urlsplit(self.path)
+            ruta, q = partes.path, parse_qs(partes.query)
+            if ruta == "/__peticiones":
+                with estado.bloqueo:
+                    return self.responder(200, estado.peticiones)
+            if ruta == "/__reiniciar":
+                with estado.bloqueo:
+                    estado.reiniciar()
+                return self.responder(200, {})
+            if ruta == "/__guion":
+                g = json.loads(cuerpo)
+                with estado.bloqueo:
+                    estado.guiones.append([g["metodo"], g["ruta"], list(g["respuestas"])])
+                return self.responder(200, {})
+            if ruta == "/__pagar":
+                with estado.bloqueo:
+                    estado.pagar = bool(json.loads(cuerpo).get("pagar"))
+                return self.responder(200, {})
+            with estado.bloqueo:
+                estado.peticiones.append({
+                    "metodo": metodo, "ruta": self.path, "cuerpo": cuerpo,
+                    "autorizacion": self.headers.get("Authorization") or "",
+                    "tipo": self.headers.get("Content-Type") or "",
+                })
+                guion = None
+                for g in estado.guiones:
+                    if g[0] == metodo and ruta.startswith(g[1]) and g[2]:
+                        guion = g[2].pop(0)
+                        break
+            if guion is not None:
+                if guion.get("demora"):
+                    time.sleep(float(guion["demora"]))
+                if "texto" in guion:
+                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"])
+                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"))
+            return self.por_defecto(metodo, ruta, q, cuerpo)
+
+        def por_defecto(self, metodo, ruta, q, cuerpo):
+            uno = lambda k: (q.get(k) or [""])[0]
+            base = "http://%s:%d" % self.server.server_address[:2]
+            with estado.bloqueo:
+                if metodo == "POST" and ruta == "/oauth/token":
+                    return self.responder(200, {"access_token": "APP_USR-TOKEN-DE-PRUEBA", "user_id": 777})
+                if metodo == "GET" and ruta == "/users/me":
+                    return self.responder(200, {"id": 777, "company": {"brand_name": "Comercio de Prueba"}})
+                if metodo == "GET" and ruta.endswith("/stores/search"):
+                    r = [t for t in estado.tiendas if t["external_id"] == uno("external_id")]
+                    return self.responder(200, {"paging": {"total": len(r)}, "results": r})
+                if metodo == "POST" and ruta.endswith("/stores"):
+                    t = json.loads(cuerpo)
+                    t["id"] = str(5000 + len(estado.tiendas))
+                    estado.tiendas.append(t)
+                    return self.responder(201, t)
+                if metodo == "GET" and ruta == "/pos":
+                    r = [dict(x, qr={"image": base + "/qr/" + x["external_id"] + ".png"})
+                         for x in estado.pos if x["external_id"] == uno("external_id")]
+                    return self.responder(200, {"paging": {"total": len(r)}, "results": r})
+                if metodo == "POST" and ruta == "/pos":
+                    x = json.loads(cuerpo)
+                    estado.pos.append(x)
+                    return self.responder(201, x)
+                if metodo == "GET" and ruta.startswith("/qr/"):
+                    return self.responder(200, texto=imagen, tipo="image/png")
+                if metodo == "PUT" and ruta.endswith("/orders") and "/pos/" in ruta:
+                    x = json.loads(cuerpo)
+                    pos = ruta.split("/pos/")[1].split("/")[0]
+                    for o in estado.ordenes.values():
+                        if o["pos"] == pos:
+                            o["activa"] = False
+                    numero = len(estado.ordenes) + 1
+                    estado.ordenes[x["external_reference"]] = {
+                        "numero": numero, "total": x["total_amount"], "pos": pos, "activa": True}
+                    return self.responder(200, {"id": "orden-%d" % numero})
+                if metodo == "DELETE" and ruta.startswith("/mpmobile/instore/qr/"):
+                    pos = ruta.rsplit("/", 1)[1]
+                    for o in estado.ordenes.values():
+                        if o["pos"] == pos:
+                            o["activa"] = False
+                    return self.responder(200, {"status": "deleted"})
+                if metodo == "GET" and ruta == "/merchant_orders":
+                    o = estado.ordenes.get(uno("external_reference"))
+                    if not o:
+                        return self.responder(200, {"total": 0, "elements": []})
+                    if estado.pagar and o["activa"]:
+                        e = {"id": o["numero"], "status": "closed", "status_detail": "",
+                             "paid_amount": o["total"],
+                             "payments": [{"id": 990000 + o["numero"], "status": "approved",
+                                           "date_approved": "2026-12-19T10:11:12.000-03:00"}]}
+                    else:
+                        e = {"id": o["numero"], "status": "opened", "status_detail": "",
+                             "paid_amount": 0, "payments": []}
+                    return self.responder(200, {"total": 1, "elements": [e]})
+                if metodo == "PUT" and ruta.startswith("/payouts/refunds/"):
+                    return self.responder(200, {"status": "approved"})
+            return self.responder(404, {"error": "not_found", "message": "sin ruta " + ruta})
+
+        def do_GET(self):
+            self.atender("GET")
+
+        def do_POST(self):
+            self.atender("POST")
+
+        def do_PUT(self):
+            self.atender("PUT")
+
+        def do_DELETE(self):
+            self.atender("DELETE")
+
+    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
+    servidor.daemon_threads = True
+    print("PUERTO %d" % servidor.server_address[1], flush=True)
+    try:
+        servidor.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
