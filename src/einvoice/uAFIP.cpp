@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +31,15 @@
 #include "platform/FechaHora.h"
 
 namespace {
+
+// The login answer shown in an error keeps its shape but never the access
+// ticket itself: a token or sign in an error text would reach the log and
+// the cashier's screen.
+std::string SinCredenciales(const std::string& respuesta) {
+  static const std::regex kCredencial(R"((<|&lt;)(token|sign)(>|&gt;)[\s\S]*?((<|&lt;)/\2(>|&gt;)|$))",
+                                      std::regex::icase);
+  return std::regex_replace(respuesta, kCredencial, "$1$2$3***$4");
+}
 
 // One lock for the cache, the saved ticket values and a whole login.
 std::recursive_mutex& Cerrojo() {
@@ -294,7 +304,7 @@ bool TAFIPFEv1::ObtenerTokenSign(const std::string& cuit, const std::string& nom
   } catch (const std::exception& e) {
     // A failed login is reported as such even while an older ticket is
     // held: the caller decides whether that ticket still serves.
-    error = std::string(e.what()) + " (" + respuesta + ")";
+    error = std::string(e.what()) + " (" + SinCredenciales(respuesta) + ")";
     LogDebug("Login WSAA de " + servicio + " fallido: " + e.what());
     return false;
   }

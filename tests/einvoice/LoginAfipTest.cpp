@@ -204,6 +204,17 @@ TEST_F(LoginAfip, FallasDelLogin) {
   EXPECT_FALSE(TAFIPFEv1::ObtenerTokenSign("", "", afip.Llave(), afip.Certificado(), "wsfe", token, sign, error));
   EXPECT_EQ(error, "No se pudo obtener token y sign para la Factura Electrónica. ");
 
+  // A broken answer that still carries the access ticket: the error shows
+  // the answer without its token and sign.
+  afip.Responder("LoginCms",
+                 AfipPrueba::Sobre("<loginCmsResponse><loginCmsReturn>&lt;loginTicketResponse&gt;&lt;credentials&gt;"
+                                   "&lt;token&gt;TOKEN-SECRETO&lt;/token&gt;&lt;sign&gt;SIGN-SECRETO"
+                                   "</loginCmsReturn></loginCmsResponse>"));
+  EXPECT_FALSE(TAFIPFEv1::ObtenerTokenSign("", "", afip.Llave(), afip.Certificado(), "wsfe", token, sign, error));
+  EXPECT_EQ(error.find("SECRETO"), std::string::npos) << error;
+  EXPECT_NE(error.find("<token>***</token><sign>***"), std::string::npos) << error;
+  EXPECT_FALSE(registro.Hay("SECRETO"));
+
   // No key: refused before any call.
   afip.Limpiar();
   EXPECT_THROW(LoginAfipWSFEConCredenciales("", afip.Certificado()), EErrorKeyCrt);
