@@ -1,5 +1,7 @@
 #include "sale/uProductoOpcional.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 TProductoOpcional::TProductoOpcional(std::string Nombre_, std::string idProducto_,
@@ -23,7 +25,11 @@ std::unique_ptr<TProductoOpcional> TProductoOpcional::Copiar(const TProductoOpci
 }
 
 void TPromocionMultiRenglon::AcumularUnidades(Currency cantidad) {
-  CantidadAcumulada += static_cast<int32_t>(cantidad.Raw() / Currency::kEscala);
+  // Summed wide and held at the int32 bound: a mistyped huge quantity must
+  // not wrap the count into a negative one.
+  const int64_t suma = int64_t{CantidadAcumulada} + cantidad.Raw() / Currency::kEscala;
+  CantidadAcumulada = static_cast<int32_t>(
+      std::clamp<int64_t>(suma, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 bool TPromocionMultiRenglon::CalcularAplicaciones() {

@@ -38,6 +38,9 @@ TEST_F(VentaPrueba, PromocionMultiRenglon) {
       {2, {"3", "3"}, "10", true, 3, 6, "30", "5"},
       {3, {"1", "1.9"}, "0", false, 0, 0, "0", "0"},
       {0, {"5"}, "0", false, 0, 0, "0", "0"},
+      // Two mistyped huge quantities: the count stops at its bound instead
+      // of wrapping negative and dropping the promotion.
+      {3, {"2000000000", "2000000000"}, "0", true, 715827882, 2147483646, "0", "0"},
   };
   for (const Caso& c : casos) {
     TPromocionMultiRenglon p;
