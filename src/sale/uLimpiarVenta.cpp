@@ -40,6 +40,11 @@ bool TVentaEnCurso::ConfirmarLimpiarVenta(Currency TotalVenta) {
                                    : "Se perderán los cambios que realizó en el comprobante. ¿Continuamos?";
   if (!PreguntarOK || !PreguntarOK(pregunta)) return false;
 
+  // A voucher already stored (its printing or closing failed) is a sale, not
+  // a discarded one: clearing it records no deleted line and adds nothing to
+  // the box's deleted sales.
+  if (ComprobantePendiente()) return true;
+
   if (UsaMotivosEliminacion()) {
     const TMotivoElegido m = ElegirMotivo                            ? ElegirMotivo()
                              : EnlacesVenta.ElegirMotivoEliminacion ? EnlacesVenta.ElegirMotivoEliminacion()

@@ -234,6 +234,37 @@ TEST_F(CobroPantallaVenta, ConElComprobanteGuardadoLaVentaNoCambiaHastaTerminarl
   EXPECT_TRUE(pantalla->Panel(*v.Renglones().front())->isEnabled());
 }
 
+TEST_F(CobroPantallaVenta, LimpiarUnComprobanteGuardadoNoLoCuentaComoEliminado) {
+  EnlacesCobro.ImprimirDespuesDeGuardar = [](TCobrarVenta&) { throw Exception("Sin papel"); };
+  TVentaEnCurso& v = pantalla->Venta();
+  Escanear("2*G");
+  F10("50", true);
+  ASSERT_TRUE(v.ComprobantePendiente());
+
+  // F4 with deletion reasons in use: the cashier confirms; the stored sale
+  // is no discarded one, so no reason is asked, no line recorded and
+  // nothing added to the box's deleted sales.
+  const bool motivos = LocalPOS.UsarMotivosEliminacionMostrador;
+  LocalPOS.UsarMotivosEliminacionMostrador = true;
+  int preguntas = 0, motivosPedidos = 0;
+  std::vector<Currency> eliminadas;
+  v.PreguntarOK = [&](const std::string&) { return ++preguntas > 0; };
+  v.ElegirMotivo = [&] {
+    ++motivosPedidos;
+    return TMotivoElegido{1, "7"};
+  };
+  v.SumarEliminadaEnCaja = [&](Currency total) { eliminadas.push_back(total); };
+  pantalla->actMainLimpiarVentaExecute();
+  LocalPOS.UsarMotivosEliminacionMostrador = motivos;
+
+  EXPECT_EQ(preguntas, 1);
+  EXPECT_EQ(motivosPedidos, 0);
+  EXPECT_TRUE(eliminadas.empty());
+  EXPECT_FALSE(v.ComprobantePendiente());
+  EXPECT_EQ(v.CantidadRenglones(), 0);
+  EXPECT_EQ(Cuenta("Ventas"), 1);
+}
+
 TEST_F(CobroPantallaVenta, CambioConNotaDeCreditoFallidaDejaEnPantallaSoloLoQueQueda) {
   bool fallaNotaDeCredito = true;
   EnlacesCobro.EmitirAntesDeGuardar = [&](TCobrarVenta& c) {
