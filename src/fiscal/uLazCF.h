@@ -138,6 +138,8 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   // when the printer cannot be reached or refuses the opening. Texts taken
   // from a sale or a customer have their control bytes blanked. Amounts,
   // quantities and rates are money values (a rate of 21 % is 21).
+  // A ticket's number is the counter of the letter the caller set first
+  // with SetLetra; a counter that cannot be read leaves `Error` set.
   int32_t Tic_Open();
   bool Tic_Texto(const std::string& Texto);
   bool Tic_Pago(const std::string& Descripcion, bool Cancela, Currency Monto);
@@ -237,6 +239,10 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   int32_t ConsultaDeValor(const std::function<int32_t()>& leer);
   struct TLineaFiscal;
   bool LineaFactura(const TLineaFiscal& linea, bool notaCredito);
+  // `documento`: 0 invoice, 1 credit note, 2 ticket.
+  bool LineaDescuento(int32_t documento, const std::string& descripcion, bool esDescuento, bool cancela,
+                      Currency monto);
+  bool LineaPercepcion(bool municipal, const std::string& descripcion, Currency monto);
   int32_t IndiceAlicuota(Currency tasa) const;
   int32_t VerificarAlicuota(Currency tasa, bool conTrazas);
   void EscribirLineasTexto(std::initializer_list<std::string> lineas);
@@ -263,6 +269,7 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   TEstadoLectura FEstado = elFinalizado;
   bool FErrorComunicacion = false;
   bool FErrorProtocolo = false;
+  bool FEscapado = false;  // the last data byte read was ESC (second generation)
   bool FComprobanteAbierto = false;
   bool FPocoPapel = false;
   bool FRequiereCierreZ = false;

@@ -11,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "entities/company/uContextoPOSDatos.h"
 #include "fiscal/uFormatosFiscales.h"
 #include "platform/Currency.h"
 
 namespace lazcf {
+
+// The families whose progress texts name fiscal work ("Computando pago...",
+// "Imprimiendo item fiscal...").
+inline bool TextoFiscal(TLazCFMarca m) {
+  return m == cfMarcaEpson || m == cfMarcaEpson2daGen || m == cfMarcaHasar || m == cfMarcaBematech;
+}
 
 inline long double Real(Currency v) { return static_cast<long double>(v.Raw()) / Currency::kEscala; }
 

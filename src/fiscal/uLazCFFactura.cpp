@@ -19,6 +19,30 @@ bool EsConsumidorFinal(const std::string& razonSocial) {
 
 std::string GuionesSiVacio(const std::string& t) { return EnBlanco(t) ? "---------" : t; }
 
+// The customer's texts of an opening, control bytes blanked; the
+// openings replace some empty ones in this copy.
+struct TCliente {
+  TCliente(const std::string& r, const std::string& d2, const std::string& doc, const std::string& a1,
+           const std::string& a2, const std::string& v, const std::string& r1, const std::string& r2)
+      : razon(LimpiarTextoExterno(r)),
+        dato2(LimpiarTextoExterno(d2)),
+        documento(LimpiarTextoExterno(doc)),
+        dom1(LimpiarTextoExterno(a1)),
+        dom2(LimpiarTextoExterno(a2)),
+        vendedor(LimpiarTextoExterno(v)),
+        remito1(LimpiarTextoExterno(r1)),
+        remito2(LimpiarTextoExterno(r2)) {}
+  std::string razon, dato2, documento, dom1, dom2, vendedor, remito1, remito2;
+};
+
+// Init before an opening: a printer that cannot be reached raises; one
+// that answered with an error leaves the opening with nothing sent.
+bool ListaParaAbrir(TLazCF& cf) {
+  std::string mensaje;
+  if (!cf.Init(mensaje)) throw Exception("No se puede conectar a la impresora. Error: " + mensaje);
+  return !cf.Error;
+}
+
 }  // namespace
 
 int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategoriaPOS, const std::string& RazonSocial,
@@ -27,13 +51,8 @@ int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
                         const std::string& sRemito2) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   (void)iCategoriaPOS;  // accepted for the callers; no family sends it
-  std::string mensaje;
-  if (!Init(mensaje)) throw Exception("No se puede conectar a la impresora. Error: " + mensaje);
-  if (Error) return 0;
-  std::string razon = LimpiarTextoExterno(RazonSocial), dato2 = LimpiarTextoExterno(Dato2),
-              documento = LimpiarTextoExterno(sDocumento), dom1 = LimpiarTextoExterno(Domicilio1),
-              dom2 = LimpiarTextoExterno(Domicilio2), vendedor = LimpiarTextoExterno(sVendedor),
-              remito1 = LimpiarTextoExterno(sRemito1), remito2 = LimpiarTextoExterno(sRemito2);
+  if (!ListaParaAbrir(*this)) return 0;
+  TCliente c{RazonSocial, Dato2, sDocumento, Domicilio1, Domicilio2, sVendedor, sRemito1, sRemito2};
   if (marca_ == cfMarcaEpson2daGen) {
     PurgarPuerto();
     CerrarPuertoFiscal();
@@ -58,79 +77,79 @@ int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
         FTotal = Currency();
         ImprimirEncabezado();
         EscribirLineasTexto({"N°:" + EnteroConCeros(PtoVta, 4) + "-" + EnteroConCeros(FNroLocal, 8),
-                             "Factura " + letra, Izq(razon, 15), Izq(documento, 15), Izq(dom1, 15),
+                             "Factura " + letra, Izq(c.razon, 15), Izq(c.documento, 15), Izq(c.dom1, 15),
                              "---------------------------"});
         n = GetNroFactura();
         break;
       case cfMarcaEpson: {
         const bool lx = Modelo == "LX-300F" || Modelo == "LX-300F+";
         if (Modelo == "TM-U220AF" || Modelo == "TM-U220AFII") {
-          for (std::string* t : {&dom1, &remito1, &razon})
+          for (std::string* t : {&c.dom1, &c.remito1, &c.razon})
             if (t->empty()) *t = ".";
-          for (std::string* t : {&dom2, &vendedor, &remito2, &dato2})
+          for (std::string* t : {&c.dom2, &c.vendedor, &c.remito2, &c.dato2})
             if (t->empty()) *t = " ";
         }
-        std::string tipo = "CUIT", numero = SinGuiones(documento);
+        std::string tipo = "CUIT", numero = SinGuiones(c.documento);
         if (iCategoriaCliente == 6) {
           numero = Recortado(numero);
           tipo = numero.empty() ? "." : "DNI";
           if (numero.empty()) numero = "00000000000";
         }
-        EnviarComando(B(0x60), {lx ? "F" : "T", "C", letra, "1", lx ? "F" : "P", "10", categoria, categoria, razon,
-                                dato2, tipo, numero, "N", GuionesSiVacio(dom1), GuionesSiVacio(dom2),
-                                GuionesSiVacio(vendedor), GuionesSiVacio(remito1), GuionesSiVacio(remito2), "C"});
+        EnviarComando(B(0x60), {lx ? "F" : "T", "C", letra, "1", lx ? "F" : "P", "10", categoria, categoria, c.razon,
+                                c.dato2, tipo, numero, "N", GuionesSiVacio(c.dom1), GuionesSiVacio(c.dom2),
+                                GuionesSiVacio(c.vendedor), GuionesSiVacio(c.remito1), GuionesSiVacio(c.remito2), "C"});
         fallo();
         n = GetNroFactura();
         break;
       }
       case cfMarcaEpson2daGen:
-        EnviarComando(B(0x0B, 0x01), {B(0x00, 0x00), razon, dato2, dom1, dom2, vendedor,
-                                      iCategoriaCliente == 6 ? "D" : "T", SinGuiones(documento), categoria,
-                                      "110-00001-00000001", remito1, remito2, ""});
+        EnviarComando(B(0x0B, 0x01), {B(0x00, 0x00), c.razon, c.dato2, c.dom1, c.dom2, c.vendedor,
+                                      iCategoriaCliente == 6 ? "D" : "T", SinGuiones(c.documento), categoria,
+                                      "110-00001-00000001", c.remito1, c.remito2, ""});
         fallo();
         n = GetNroFactura();
         break;
       case cfMarcaHasar: {
-        if (dom1.empty()) dom1 = B(0x7F);
-        if (dom2.empty()) dom2 = B(0x7F);
+        if (c.dom1.empty()) c.dom1 = B(0x7F);
+        if (c.dom2.empty()) c.dom2 = B(0x7F);
         const bool sinEncabezado =
             Modelo == "SMH/P-322F" || Modelo == "SMH/P-330F" || Modelo == "SMH/P-715F" || Modelo == "SMH/PL-8F";
         if (!sinEncabezado) {
-          EnviarComando("]", {"0009", SinBlancosIzq(dom1)});
-          EnviarComando("]", {"0010", SinBlancosIzq(dom2)});
+          EnviarComando("]", {"0009", SinBlancosIzq(c.dom1)});
+          EnviarComando("]", {"0010", SinBlancosIzq(c.dom2)});
         }
         std::string tipo = "C";
         if (categoria == "C") {
-          if (documento.empty()) {
+          if (c.documento.empty()) {
             tipo = " ";
-            documento = " ";
+            c.documento = " ";
           } else {
             tipo = "2";
-            documento = documento.size() > 3 ? documento.substr(3, 8) : std::string();
+            c.documento = c.documento.size() > 3 ? c.documento.substr(3, 8) : std::string();
           }
         }
-        if (documento.empty() && Modelo == "SMH/P-PR4F") tipo = " ";
-        std::vector<std::string> campos = {razon, SinGuiones(documento), categoria, tipo};
+        if (c.documento.empty() && Modelo == "SMH/P-PR4F") tipo = " ";
+        std::vector<std::string> campos = {c.razon, SinGuiones(c.documento), categoria, tipo};
         if (Modelo == "SMH/P-322F" || Modelo == "SMH/P-330F" || Modelo == "SMH/P-715F" || Modelo == "SMH/P-PR5F" ||
             Modelo == "SMH/PL-8F")
-          campos.push_back(dom1);
+          campos.push_back(c.dom1);
         EnviarComando("b", campos);
         EnviarComando(B(0x40), {letra, "T"});
-        if (!remito1.empty()) TF_Texto(remito1);
-        if (!remito2.empty()) TF_Texto(remito2);
+        if (!c.remito1.empty()) TF_Texto(c.remito1);
+        if (!c.remito2.empty()) TF_Texto(c.remito2);
         fallo();
         // A number that cannot be read leaves `Error` set for the caller.
         n = GetNroFactura();
         break;
       }
       case cfMarcaBematech: {
-        if (EnBlanco(razon) || EnBlanco(documento) || EnBlanco(dom1))
+        if (EnBlanco(c.razon) || EnBlanco(c.documento) || EnBlanco(c.dom1))
           throw Exception(
               "Revise los datos del cliente, el domicilio/CUIT o Razon Social no pueden estar vacio(s).");
         LogDebug("DEBUG: TF_Open Bematech - Enviando datos del cliente");
-        LogDebug("DEBUG: Comando: #$00 + " + razon + " + " + documento + " + " + dom1);
+        LogDebug("DEBUG: Comando: #$00 + " + c.razon + " + " + c.documento + " + " + c.dom1);
         FCampos.clear();
-        EnviarComando(B(0x00) + TextoFijo(razon, 41) + TextoFijo(documento, 18) + TextoFijo(dom1, 133));
+        EnviarComando(B(0x00) + TextoFijo(c.razon, 41) + TextoFijo(c.documento, 18) + TextoFijo(c.dom1, 133));
         fallo();
         LogDebug("DEBUG: Evitando GetNroTicket para prevenir timeout en TF_Open");
         n = 1;
@@ -148,22 +167,22 @@ int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
           MostrarEstado("");
           throw Exception(prefijo + motivo);
         };
-        paso("jR" + documento, "RUC (" + documento + ")");
-        paso("jS" + razon, "RazonSocial(" + razon + ")");
-        paso("j1" + dom1, "Direccion (" + dom1 + ")");
+        paso("jR" + c.documento, "RUC (" + c.documento + ")");
+        paso("jS" + c.razon, "RazonSocial(" + c.razon + ")");
+        paso("j1" + c.dom1, "Direccion (" + c.dom1 + ")");
         n = GetNroTicket();
         break;
       }
       case cfMarcaFiscat: {
-        const bool consumidorFinal = EsConsumidorFinal(razon);
-        if (!EnBlanco(documento) && EnBlanco(vendedor) && !consumidorFinal)
+        const bool consumidorFinal = EsConsumidorFinal(c.razon);
+        if (!EnBlanco(c.documento) && EnBlanco(c.vendedor) && !consumidorFinal)
           throw Exception("Revise los datos del cliente, si se envia RUC es necesario el DV");
-        EnviarComando(HexFiscat("0030"), {HexFiscat("1"), HexFiscat("0000"), HexFiscat("0"), "", "", razon, documento,
-                                          vendedor, HexFiscat("0")});
+        EnviarComando(HexFiscat("0030"), {HexFiscat("1"), HexFiscat("0000"), HexFiscat("0"), "", "", c.razon, c.documento,
+                                          c.vendedor, HexFiscat("0")});
         if (!consumidorFinal) {
           EnviarComando(HexFiscat("005C"), {HexFiscat("1")});
-          TF_Texto(razon);
-          TF_Texto("RUC: " + documento + "   DV:" + vendedor);
+          TF_Texto(c.razon);
+          TF_Texto("RUC: " + c.documento + "   DV:" + c.vendedor);
         }
         EnviarComando(HexFiscat("005C"), {HexFiscat("1")});
         fallo();
@@ -256,13 +275,8 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
                         const std::string& sRemito2) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   (void)iCategoriaPOS;
-  std::string mensaje;
-  if (!Init(mensaje)) throw Exception("No se puede conectar a la impresora. Error: " + mensaje);
-  if (Error) return 0;
-  std::string razon = LimpiarTextoExterno(RazonSocial), dato2 = LimpiarTextoExterno(Dato2),
-              documento = LimpiarTextoExterno(sDocumento), dom1 = LimpiarTextoExterno(Domicilio1),
-              dom2 = LimpiarTextoExterno(Domicilio2), vendedor = LimpiarTextoExterno(sVendedor),
-              remito1 = LimpiarTextoExterno(sRemito1), remito2 = LimpiarTextoExterno(sRemito2);
+  if (!ListaParaAbrir(*this)) return 0;
+  TCliente c{RazonSocial, Dato2, sDocumento, Domicilio1, Domicilio2, sVendedor, sRemito1, sRemito2};
   MostrarEstado("Abriendo nota de crédito...");
   FLetra = sLetra;
   const std::string letra(1, sLetra);
@@ -280,20 +294,20 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
       case cfMarcaEpson: {
         const bool lx = Modelo == "LX-300F" || Modelo == "LX-300F+";
         if (lx || Modelo == "TM-U220AF" || Modelo == "TM-U220AFII")
-          for (std::string* t : {&dom1, &dom2, &vendedor, &remito1, &remito2, &razon, &dato2})
+          for (std::string* t : {&c.dom1, &c.dom2, &c.vendedor, &c.remito1, &c.remito2, &c.razon, &c.dato2})
             if (EnBlanco(*t)) *t = "NO SE ESPECIFICA";
-        EnviarComando(B(0x60), {lx ? "N" : "M", "C", letra, "1", "P", "10", categoria, categoria, razon, dato2, "CUIT",
-                                iCategoriaCliente == 6 ? "23000000019" : SinGuiones(documento), categoria,
-                                GuionesSiVacio(dom1), GuionesSiVacio(dom2), GuionesSiVacio(vendedor),
-                                GuionesSiVacio(remito1), GuionesSiVacio(remito2), "C"});
+        EnviarComando(B(0x60), {lx ? "N" : "M", "C", letra, "1", "P", "10", categoria, categoria, c.razon, c.dato2, "CUIT",
+                                iCategoriaCliente == 6 ? "23000000019" : SinGuiones(c.documento), categoria,
+                                GuionesSiVacio(c.dom1), GuionesSiVacio(c.dom2), GuionesSiVacio(c.vendedor),
+                                GuionesSiVacio(c.remito1), GuionesSiVacio(c.remito2), "C"});
         fallo(rechazo);
         n = GetNroNotaCredito();
         break;
       }
       case cfMarcaEpson2daGen: {
         const bool cf = iCategoriaCliente == 6;
-        EnviarComando(B(0x0D, 0x01), {B(0x00, 0x00), razon, dato2, dom1, dom2, vendedor, cf ? "D" : "T",
-                                      cf ? "9999999" : SinGuiones(documento), categoria, "", remito1, remito2,
+        EnviarComando(B(0x0D, 0x01), {B(0x00, 0x00), c.razon, c.dato2, c.dom1, c.dom2, c.vendedor, cf ? "D" : "T",
+                                      cf ? "9999999" : SinGuiones(c.documento), categoria, "", c.remito1, c.remito2,
                                       "081-0001-00000001"});
         fallo(rechazo);
         n = GetNroNotaCredito();
@@ -302,28 +316,28 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
       case cfMarcaHasar: {
         const bool corto = Modelo == "SMH/P-322F" || Modelo == "SMH/P-330F" || Modelo == "SMH/PL-8F";
         if (!corto) {
-          EnviarComando("]", {"0009", SinBlancosIzq(dom1)});
-          EnviarComando("]", {"0010", SinBlancosIzq(dom2)});
+          EnviarComando("]", {"0009", SinBlancosIzq(c.dom1)});
+          EnviarComando("]", {"0010", SinBlancosIzq(c.dom2)});
         }
         std::string tipo = "C";
         if (categoria == "C") {
-          documento = " ";
+          c.documento = " ";
           tipo = " ";
         }
-        std::vector<std::string> campos = {razon, SinGuiones(documento), categoria, tipo};
-        if (corto || Modelo == "SMH/P-715F") campos.push_back(dom1);
+        std::vector<std::string> campos = {c.razon, SinGuiones(c.documento), categoria, tipo};
+        if (corto || Modelo == "SMH/P-715F") campos.push_back(c.dom1);
         EnviarComando("b", campos);
         EnviarComando(B(static_cast<char>(0x93)), {"1", "0000-00000000"});
         EnviarComando(B(static_cast<char>(0x80)), {sLetra == 'A' ? "R" : "S", "T", "1"});
-        if (!remito1.empty()) TF_Texto(remito1);
-        if (!remito2.empty()) TF_Texto(remito2);
+        if (!c.remito1.empty()) TF_Texto(c.remito1);
+        if (!c.remito2.empty()) TF_Texto(c.remito2);
         // A refusal raises nothing here: `Error` stays for the caller.
         if (!Error) n = GetNroNotaCredito();
         break;
       }
       case cfMarcaBematech:
         FCampos.clear();
-        EnviarComando("Y" + TextoFijo(razon, 41) + TextoFijo(NroRegistro, 15) + TextoFijo(Cuit, 18) +
+        EnviarComando("Y" + TextoFijo(c.razon, 41) + TextoFijo(NroRegistro, 15) + TextoFijo(Cuit, 18) +
                       Izq(Ahora("%d%m%y"), 6) + Izq(Ahora("%H%M%S"), 6) + Izq("000001", 6));
         fallo(rechazo + " Revise los datos del cliente.");
         n = GetNroNotaCredito();
@@ -336,23 +350,23 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
           EnviarComando(comando);
           fallo(prefijo + motivo);
         };
-        paso("jR" + documento, "RUC.");
-        paso("jS" + razon, "Razon Social.");
-        paso("jF" + NroRegistro + "-" + EnteroConCeros(DigitosComoEntero(remito1), 8), "Factura asociada.");
+        paso("jR" + c.documento, "RUC.");
+        paso("jS" + c.razon, "Razon Social.");
+        paso("jF" + NroRegistro + "-" + EnteroConCeros(DigitosComoEntero(c.remito1), 8), "Factura asociada.");
         n = GetNroTicket();
         break;
       }
       case cfMarcaFiscat: {
-        if (!EnBlanco(documento) && EnBlanco(vendedor))
+        if (!EnBlanco(c.documento) && EnBlanco(c.vendedor))
           throw Exception("Revise los datos del cliente, si se envia RUC es necesario el DV");
         EnviarComando(HexFiscat("0030"), {HexFiscat("1"), HexFiscat("0000"), HexFiscat("2"), "00000231",
-                                          HexFiscat("0"), razon, documento, "99", HexFiscat("0")});
+                                          HexFiscat("0"), c.razon, c.documento, "99", HexFiscat("0")});
         const std::string cero = HexFiscat("0"), uno = HexFiscat("1");
         const std::string raya(36, '-');
         EnviarComando(HexFiscat("0036"), {raya, cero, cero, cero, cero, uno, cero});
-        EnviarComando(HexFiscat("0036"), {razon, cero, cero, cero, cero, cero, cero});
+        EnviarComando(HexFiscat("0036"), {c.razon, cero, cero, cero, cero, cero, cero});
         EnviarComando(HexFiscat("0036"),
-                      {"RUC: " + documento + "   DV:" + vendedor, cero, cero, cero, cero, cero, cero});
+                      {"RUC: " + c.documento + "   DV:" + c.vendedor, cero, cero, cero, cero, cero, cero});
         EnviarComando(HexFiscat("0036"), {raya, cero, cero, cero, cero, uno, cero});
         fallo(kErrorApertura + ErrorText);
         break;

@@ -58,6 +58,29 @@ std::string CampoCoeficiente(long double impIntLinea, long double base, long dou
   return SinPunto(c, 8).substr(1, 8);
 }
 
+// The tax figures of a ticket line: the line's internal taxes, the amount
+// without them, its net of VAT and its net of VAT and provincial tax.
+struct TFiguras {
+  long double impIntLinea, base, netoIVA, neto;
+};
+
+TFiguras Figuras(Currency importe, Currency cantidad, Currency impInterno, Currency iva, Currency dgr) {
+  const long double impIntLinea = Real(impInterno) * Real(cantidad);
+  const long double base = Real(importe) - impIntLinea;
+  return {impIntLinea, base, base / (1 + Real(iva) / 100), base / (1 + (Real(iva) + Real(dgr)) / 100)};
+}
+
+// A quantity or price that is not positive: nothing is sent and the caller
+// is told through `Error`; the driver shows no box, as it may run headless
+// or on the print thread.
+bool LineaInvalida(TLazCF& cf, Currency cantidad, Currency precio) {
+  if (cantidad > Currency() && precio > Currency()) return false;
+  cf.Error = true;
+  cf.ErrorText = kErrorDatos;
+  cf.MostrarEstado("");
+  return true;
+}
+
 }  // namespace
 
 int32_t TLazCF::IndiceAlicuota(Currency tasa) const {
@@ -113,26 +136,15 @@ bool TLazCF::LineaDeTexto(const std::string& descripcion, Currency cantidad, Cur
 bool TLazCF::Tic_Item(const std::string& Descripcion, Currency Cantidad, Currency Precio, Currency ImpInterno,
                       Currency PorcIVA, Currency PorcDGR, bool Resta) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool fiscal =
-      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
+  const bool fiscal = TextoFiscal(marca_);
   MostrarEstado(fiscal ? "Imprimiendo item fiscal..." : "Imprimiendo item...");
-  // A bad line is reported to the caller, which shows it: the driver may
-  // run headless or on the print thread.
-  if (Cantidad <= Currency() || Precio <= Currency()) {
-    Error = true;
-    ErrorText = kErrorDatos;
-    MostrarEstado("");
-    return true;
-  }
+  if (LineaInvalida(*this, Cantidad, Precio)) return true;
   const std::string d = LimpiarTextoExterno(Descripcion);
   const Currency importe = Cantidad * Precio;
   if (marca_ == cfMarcaLPT) LineaDeTexto(d, Cantidad, Precio, importe, false);
   {
     TCursorOcupado cursor(*this);
-    const long double impIntLinea = Real(ImpInterno) * Real(Cantidad);
-    const long double base = Real(importe) - impIntLinea;
-    const long double netoIVA = base / (1 + Real(PorcIVA) / 100);
-    const long double neto = base / (1 + (Real(PorcIVA) + Real(PorcDGR)) / 100);
+    const auto [impIntLinea, base, netoIVA, neto] = Figuras(importe, Cantidad, ImpInterno, PorcIVA, PorcDGR);
     const std::string signo = Resta ? "m" : "M";
     if (marca_ != cfMarcaEpson && marca_ != cfMarcaHasar) Error = false;
     switch (marca_) {
@@ -179,22 +191,13 @@ bool TLazCF::Tic_ItemCombustible(const std::string& Codigo, const std::string& D
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   const std::string d = Izq(Primeros(LimpiarTextoExterno(Descripcion), 20), 20);
   const std::string codigo = LimpiarTextoExterno(Codigo);
-  const bool fiscal =
-      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
+  const bool fiscal = TextoFiscal(marca_);
   MostrarEstado(fiscal ? "Imprimiendo item fiscal..." : "Imprimiendo item...");
-  if (Cantidad <= Currency() || Precio <= Currency()) {
-    Error = true;
-    ErrorText = kErrorDatos;
-    MostrarEstado("");
-    return true;
-  }
+  if (LineaInvalida(*this, Cantidad, Precio)) return true;
   if (marca_ == cfMarcaLPT) LineaDeTexto(d, Cantidad, Precio, Total, true);
   {
     TCursorOcupado cursor(*this);
-    const long double impIntLinea = Real(ImpInterno) * Real(Cantidad);
-    const long double base = Real(Total) - impIntLinea;
-    const long double netoIVA = base / (1 + Real(PorcIVA) / 100);
-    const long double neto = base / (1 + (Real(PorcIVA) + Real(PorcDGR)) / 100);
+    const auto [impIntLinea, base, netoIVA, neto] = Figuras(Total, Cantidad, ImpInterno, PorcIVA, PorcDGR);
     const std::string signo = Resta ? "m" : "M";
     auto lineasCombustible = [&] {
       Tic_Texto("PPU:" + ConPunto(Precio, 4, 9) + " Lts:" + ConPunto(Cantidad, 2, 9));

@@ -10,77 +10,61 @@ using namespace lazcf;
 
 namespace {
 
-enum class TDocumento { Factura, NotaCredito, Ticket };
+enum TDocumento : int32_t { kFactura = 0, kNotaCredito = 1, kTicket = 2 };
 
 }  // namespace
 
 // One discount line; each document kind has its own command.
-static bool Descuento(TLazCF& cf, TLazCFMarca marca, TDocumento doc, const std::string& descripcion, bool esDescuento,
-                      bool cancela, Currency monto) {
-  const std::string calificador = cancela ? "C" : esDescuento ? "D" : "R";
-  std::string d = LimpiarTextoExterno(descripcion);
-  const std::string importe = SinPunto(monto, 2);
-  switch (marca) {
-    case cfMarcaEpson:
-      if (doc == TDocumento::Ticket) {
-        cf.EnviarComando("D", {d, importe, calificador});
-      } else {
-        if (cf.Modelo == "TM-U220AF" || cf.Modelo == "TM-U220AFII") d = Primeros(d, 24);
-        cf.EnviarComando("d", {d, importe, calificador});
+bool TLazCF::LineaDescuento(int32_t documento, const std::string& descripcion, bool esDescuento, bool cancela,
+                            Currency monto) {
+  std::lock_guard<std::recursive_mutex> l(bloqueo_);
+  MostrarEstado("Descuento...");
+  {
+    TCursorOcupado cursor(*this);
+    const std::string calificador = cancela ? "C" : esDescuento ? "D" : "R";
+    std::string d = LimpiarTextoExterno(descripcion);
+    const std::string importe = SinPunto(monto, 2);
+    switch (marca_) {
+      case cfMarcaEpson:
+        if (documento == kTicket) {
+          EnviarComando("D", {d, importe, calificador});
+        } else {
+          if (Modelo == "TM-U220AF" || Modelo == "TM-U220AFII") d = Primeros(d, 24);
+          EnviarComando("d", {d, importe, calificador});
+        }
+        break;
+      case cfMarcaEpson2daGen: {
+        const char codigo = documento == kFactura ? 0x0B : documento == kNotaCredito ? 0x0D : 0x0A;
+        if (documento == kNotaCredito && EnBlanco(d)) d = "DESCUENTO";
+        EnviarComando(B(codigo, 0x04), {B(0x00, 0x00), d, importe, "", "911", ""});
+        break;
       }
-      break;
-    case cfMarcaEpson2daGen: {
-      const char codigo = doc == TDocumento::Factura ? 0x0B : doc == TDocumento::NotaCredito ? 0x0D : 0x0A;
-      if (doc == TDocumento::NotaCredito && EnBlanco(d)) d = "DESCUENTO";
-      cf.EnviarComando(B(codigo, 0x04), {B(0x00, 0x00), d, importe, "", "911", ""});
-      break;
+      case cfMarcaHasar:
+        // The ticket of this family takes no discount line.
+        if (documento != kTicket) EnviarComando("T", {d, ConPunto(monto, 2, 12), "m", "0", "T"});
+        break;
+      default: break;
     }
-    case cfMarcaHasar:
-      // The ticket of this family takes no discount line.
-      if (doc != TDocumento::Ticket) cf.EnviarComando("T", {d, ConPunto(monto, 2, 12), "m", "0", "T"});
-      break;
-    default: break;
   }
-  return cf.Error;
+  MostrarEstado("");
+  return Error;
 }
 
 bool TLazCF::TF_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  MostrarEstado("Descuento...");
-  {
-    TCursorOcupado cursor(*this);
-    Descuento(*this, marca_, TDocumento::Factura, Descripcion, EsDescuento, Cancela, Monto);
-  }
-  MostrarEstado("");
-  return Error;
+  return LineaDescuento(kFactura, Descripcion, EsDescuento, Cancela, Monto);
 }
 
 bool TLazCF::NC_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  MostrarEstado("Descuento...");
-  {
-    TCursorOcupado cursor(*this);
-    Descuento(*this, marca_, TDocumento::NotaCredito, Descripcion, EsDescuento, Cancela, Monto);
-  }
-  MostrarEstado("");
-  return Error;
+  return LineaDescuento(kNotaCredito, Descripcion, EsDescuento, Cancela, Monto);
 }
 
 bool TLazCF::Tic_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  MostrarEstado("Descuento...");
-  {
-    TCursorOcupado cursor(*this);
-    Descuento(*this, marca_, TDocumento::Ticket, Descripcion, EsDescuento, Cancela, Monto);
-  }
-  MostrarEstado("");
-  return Error;
+  return LineaDescuento(kTicket, Descripcion, EsDescuento, Cancela, Monto);
 }
 
 bool TLazCF::TF_Pago(const std::string& Descripcion, bool Cancela, Currency Monto) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool fiscal =
-      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
+  const bool fiscal = TextoFiscal(marca_);
   MostrarEstado(fiscal ? "Computando pago..." : "Imprimiendo pago...");
   const std::string d = LimpiarTextoExterno(Descripcion);
   {
@@ -116,37 +100,30 @@ bool TLazCF::TF_Pago(const std::string& Descripcion, bool Cancela, Currency Mont
 
 // One perception line; `municipal` chooses the Epson kind and the second
 // generation's extension.
-static bool Percepcion(TLazCF& cf, TLazCFMarca marca, bool municipal, const std::string& descripcion, Currency monto) {
-  const std::string d = LimpiarTextoExterno(descripcion);
-  switch (marca) {
-    case cfMarcaEpson: cf.EnviarComando("f", {d, municipal ? "1" : "O", SinPunto(monto, 2)}); break;
-    case cfMarcaEpson2daGen:
-      cf.EnviarComando(B(0x0B, 0x20), {B(0x00, municipal ? 0x40 : 0x00), d, SinPunto(monto, 2), SinPunto(Currency(), 2)});
-      break;
-    case cfMarcaHasar: cf.EnviarComando(B(0x60), {"**.**", d, ConPunto(monto, 2, 12)}); break;
-    default: break;
+bool TLazCF::LineaPercepcion(bool municipal, const std::string& descripcion, Currency monto) {
+  std::lock_guard<std::recursive_mutex> l(bloqueo_);
+  MostrarEstado(municipal ? "Percepción Municipal" : "Percepción IIBB");
+  {
+    TCursorOcupado cursor(*this);
+    const std::string d = LimpiarTextoExterno(descripcion);
+    switch (marca_) {
+      case cfMarcaEpson: EnviarComando("f", {d, municipal ? "1" : "O", SinPunto(monto, 2)}); break;
+      case cfMarcaEpson2daGen:
+        EnviarComando(B(0x0B, 0x20),
+                      {B(0x00, municipal ? 0x40 : 0x00), d, SinPunto(monto, 2), SinPunto(Currency(), 2)});
+        break;
+      case cfMarcaHasar: EnviarComando(B(0x60), {"**.**", d, ConPunto(monto, 2, 12)}); break;
+      default: break;
+    }
   }
-  return cf.Error;
+  MostrarEstado("");
+  return Error;
 }
 
 bool TLazCF::TF_PercepcionIIBB(const std::string& Descripcion, Currency Monto) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  MostrarEstado("Percepción IIBB");
-  {
-    TCursorOcupado cursor(*this);
-    Percepcion(*this, marca_, false, Descripcion, Monto);
-  }
-  MostrarEstado("");
-  return Error;
+  return LineaPercepcion(false, Descripcion, Monto);
 }
 
 bool TLazCF::TF_PercepcionMunicipal(const std::string& Descripcion, Currency Monto) {
-  std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  MostrarEstado("Percepción Municipal");
-  {
-    TCursorOcupado cursor(*this);
-    Percepcion(*this, marca_, true, Descripcion, Monto);
-  }
-  MostrarEstado("");
-  return Error;
+  return LineaPercepcion(true, Descripcion, Monto);
 }

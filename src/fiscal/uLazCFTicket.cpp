@@ -158,8 +158,7 @@ bool TLazCF::Tic_Texto(const std::string& Texto) {
 
 bool TLazCF::Tic_Pago(const std::string& Descripcion, bool Cancela, Currency Monto) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool fiscal =
-      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
+  const bool fiscal = TextoFiscal(marca_);
   MostrarEstado(fiscal ? "Computando pago..." : "Imprimiendo pago...");
   const std::string d = LimpiarTextoExterno(Descripcion);
   if (marca_ == cfMarcaEpson || marca_ == cfMarcaHasar || marca_ == cfMarcaEpson2daGen) AbrirPuerto(false);
@@ -202,8 +201,7 @@ bool TLazCF::Tic_Pago(const std::string& Descripcion, bool Cancela, Currency Mon
 
 int32_t TLazCF::Tic_Close(const std::string& Texto1, const std::string& Texto2, const std::string& Texto3) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
-  const bool fiscal =
-      marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen || marca_ == cfMarcaHasar || marca_ == cfMarcaBematech;
+  const bool fiscal = TextoFiscal(marca_);
   MostrarEstado(fiscal ? "Cerrando ticket fiscal..." : "Cerrando comprobante...");
   int32_t n = 0;
   auto numeroLocal = [this] {

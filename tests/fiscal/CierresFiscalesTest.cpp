@@ -41,9 +41,9 @@ TEST_F(CierresFiscales, AbortarPorFamiliaYModelo) {
        {{"*", {"D"}}},
        0},
       {"TM-300", "epson", cfMarcaEpson, "TM-300", 'B', {{"defecto", epson}}, {{"D", {"CANCELADO!", "0000000.00", "C"}}}, 0},
-      // Status word 0013: a credit note is open (its low four bits are 3).
+      // Status word 0003: a credit note is open; its 03 comes after ESC.
       {"2da gen con nota de credito", "epson2", cfMarcaEpson2daGen, "", 'B',
-       {{"respuestas", {{{"campos", {cero, CampoHex(std::string("\x00\x13", 2)), "", cero}}}}},
+       {{"respuestas", {{{"campos", {cero, CampoHex(std::string("\x00\x03", 2)), "", cero}}}}},
         {"defecto", GuionEpson2Doc()["defecto"]}},
        {{"*", {"D"}}, {std::string("\x0D\x07", 2), {cero2}}},
        0},

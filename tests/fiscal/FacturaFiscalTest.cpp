@@ -1,10 +1,10 @@
 // Invoices and credit notes with the customer's data, and the lines after
 // the items: discounts, surcharges, payments and perceptions, per family.
-#include <clocale>
 #include <functional>
 #include <optional>
 
 #include "DocumentosFiscalesPrueba.h"
+#include "LocaleCompletoPrueba.h"
 
 namespace {
 
@@ -139,22 +139,6 @@ TEST_F(FacturaFiscal, NotasDeCredito) {
     }
   }
 }
-
-// The whole process in the Argentine locale, number conversions included,
-// as a stand-alone driver could find it.
-class LocaleCompleto {
- public:
-  explicit LocaleCompleto(const char* nombre) {
-    const char* previo = std::setlocale(LC_ALL, nullptr);
-    previo_ = previo ? previo : "C";
-    Disponible = std::setlocale(LC_ALL, nombre) != nullptr;
-  }
-  ~LocaleCompleto() { std::setlocale(LC_ALL, previo_.c_str()); }
-  bool Disponible = false;
-
- private:
-  std::string previo_;
-};
 
 TEST_F(FacturaFiscal, DescuentosPagosYPercepciones) {
   struct Caso {

@@ -45,6 +45,13 @@ TEST_F(TicketFiscal, LosTiposDeTextoNumeranLocalmente) {
   EXPECT_EQ(lpt.Tic_Open(), 41);
   EXPECT_TRUE(lpt.TicketAbierto());
   EXPECT_NE(std::find(lineas.begin(), lineas.end(), "LPT: N°:0003-00000041"), lineas.end());
+
+  TImpresoraTexto com(cfMarcaCOM);
+  com.cf->Tic_Open();
+  EXPECT_FALSE(com.cf->Tic_Item("Cafe", M(2), M(10), M(0), M(21), M(0), false));
+  EXPECT_EQ(com.cf->Total(), M(20));
+  EXPECT_NE(com.Leer().find("Cant:2.00    Precio:10.00\r\n" + Linea("%-26s%4.2f", "Cafe", 20) + "\r\n"),
+            std::string::npos);
 }
 
 TEST_F(TicketFiscal, TicketDeTextoSumaYDaElVuelto) {
@@ -143,6 +150,13 @@ TEST_F(TicketFiscal, AperturaPorFamilia) {
        "hasar",
        cfMarcaHasar,
        {{"respuestas", {ok, ok, ok, ok, ok, ok, {{"campos", {"0000", "0000"}}}}}, {"defecto", ok}},
+       {{"\x7F", {}}, {"s", {}}, {"]", {"009", " "}}, {"]", {"010", " "}}, {"@", {"T", "T"}}},
+       0,
+       true},
+      {"hasar contador no numerico",
+       "hasar",
+       cfMarcaHasar,
+       {{"respuestas", {ok, ok, ok, ok, ok, ok, {{"campos", {"0000", "0000", "4x"}}}}}, {"defecto", ok}},
        {{"\x7F", {}}, {"s", {}}, {"]", {"009", " "}}, {"]", {"010", " "}}, {"@", {"T", "T"}}},
        0,
        true},

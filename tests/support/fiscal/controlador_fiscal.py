@@ -163,6 +163,11 @@ class Controlador:
         if self.familia in ("epson", "hasar"):
             datos = bytes([sec & 0xFF]) + comando + b"".join(bytes([FS]) + c for c in campos)
         elif self.familia == "epson2":
+            # A data byte that reads as a control byte goes after ESC.
+            def escapar(c):
+                return b"".join(bytes([ESC, b]) if b in (STX, ETX, ESC, FS) else bytes([b]) for b in c)
+
+            campos = [escapar(c) for c in campos]
             primero = campos[0] if campos else b""
             datos = bytes([sec & 0xFF]) + primero + b"".join(bytes([FS]) + c for c in campos[1:])
         elif self.familia == "fiscat":
