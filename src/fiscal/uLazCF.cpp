@@ -409,12 +409,28 @@ void TLazCF::FinalizarConChecksum() {
 }
 
 void TLazCF::LeerByteEpsonHasar(char b, bool ultimo) {
+  // The second generation sends ESC before a data byte that would read as
+  // a control byte (a status word 00 03); the pair stays in DatoRecibido,
+  // which the checksum covers, and the fields are unescaped when split.
+  if (marca_ == cfMarcaEpson2daGen && FEstado == elLeeDatos) {
+    if (FEscapado) {
+      DatoRecibido += b;
+      FEscapado = false;
+      return;
+    }
+    if (b == ESC) {
+      DatoRecibido += b;
+      FEscapado = true;
+      return;
+    }
+  }
   // Hasar refuses a stray STX or ETX and a NAK; Epson an ENQ.
   const bool hasar = marca_ == cfMarcaHasar;
   if (b == STX) {
     if (FEstado == elLeeSTX) {
       DatoRecibido.clear();
       FBCC.clear();
+      FEscapado = false;
       FEstado = elLeeDatos;
     } else if (hasar) {
       FErrorProtocolo = true;
@@ -484,6 +500,19 @@ void TLazCF::ProcesarRespuesta() {
   if (marca_ == cfMarcaFiscat) {
     const size_t tab = DatoRecibido.find(TAB);
     if (tab != std::string::npos) partir(DatoRecibido.substr(tab + 1, 50), TAB);
+  } else if (marca_ == cfMarcaEpson2daGen) {
+    if (!DatoRecibido.empty()) {
+      FRespuesta.emplace_back();
+      for (size_t i = 0; i < DatoRecibido.size(); ++i) {
+        const char c = DatoRecibido[i];
+        if (c == ESC && i + 1 < DatoRecibido.size())
+          FRespuesta.back() += DatoRecibido[++i];
+        else if (c == FS)
+          FRespuesta.emplace_back();
+        else
+          FRespuesta.back() += c;
+      }
+    }
   } else {
     partir(DatoRecibido, marca_ == cfMarcaBixolon ? LF : FS);
   }

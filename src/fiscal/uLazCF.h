@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,13 @@
 
 #include "entities/company/uContextoPOSDatos.h"
 #include "fiscal/uPuertoFiscal.h"
+#include "platform/Currency.h"
+
+// What a Z closing reports (Epson and Hasar fill it; the others leave it).
+struct TLazCFCierreZ {
+  int32_t Dato1 = 0, Dato2 = 0, Dato3 = 0, Dato4 = 0, Dato5 = 0, Dato6 = 0, Dato7 = 0, Dato8 = 0;
+  Currency Importe1, Importe2, Importe3;
+};
 
 enum TEstadoLectura : int32_t { elFinalizado = 0, elLeeSTX = 1, elLeeDatos = 2, elLeeBCC = 3 };
 
@@ -123,6 +131,56 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   // Cancels whatever document the printer holds open.
   int32_t Abortar();
 
+  // --- Fiscal documents ---------------------------------------------------
+  // Always in the order open, lines, discounts, texts, payments, close;
+  // after each call `Error` and `ErrorText` tell whether the printer took
+  // it. Openings run Init and return the document's number; they raise
+  // when the printer cannot be reached or refuses the opening. Texts taken
+  // from a sale or a customer have their control bytes blanked. Amounts,
+  // quantities and rates are money values (a rate of 21 % is 21).
+  // A ticket's number is the counter of the letter the caller set first
+  // with SetLetra; a counter that cannot be read leaves `Error` set.
+  int32_t Tic_Open();
+  bool Tic_Texto(const std::string& Texto);
+  bool Tic_Pago(const std::string& Descripcion, bool Cancela, Currency Monto);
+  int32_t Tic_Close(const std::string& Texto1, const std::string& Texto2, const std::string& Texto3);
+  bool Tic_Item(const std::string& Descripcion, Currency Cantidad, Currency Precio, Currency ImpInterno,
+                Currency PorcIVA, Currency PorcDGR, bool Resta);
+  bool Tic_ItemCombustible(const std::string& Codigo, const std::string& Descripcion, Currency Cantidad,
+                           Currency Precio, Currency ImpInterno, Currency Ley2074, Currency PorcIVA, Currency PorcDGR,
+                           Currency Total, bool Resta);
+  int32_t TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategoriaPOS, const std::string& RazonSocial,
+                  const std::string& Dato2, const std::string& sDocumento, const std::string& Domicilio1,
+                  const std::string& Domicilio2, const std::string& sVendedor, const std::string& sRemito1,
+                  const std::string& sRemito2);
+  void TF_Texto(const std::string& Texto);
+  int32_t TF_Close(const std::string& Texto1, const std::string& Texto2, const std::string& Texto3);
+  bool TF_ItemPrecision(const std::string& Codigo, const std::string& Descripcion, Currency Cantidad, Currency Precio,
+                        Currency ImpInterno, Currency PorcIVA, Currency PorcAdicional, Currency PorcDGR,
+                        Currency Descuento, const std::string& TextoExtra1, const std::string& TextoExtra2,
+                        const std::string& TextoExtra3, bool Resta);
+  bool TF_Item(const std::string& Codigo, const std::string& Descripcion, const std::string& TextoExtra1,
+               const std::string& TextoExtra2, const std::string& TextoExtra3, Currency Cantidad, Currency Precio,
+               Currency ImpInterno, Currency PorcIVA, Currency PorcAdicional, Currency PorcDGR, Currency Descuento,
+               bool Resta);
+  int32_t NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategoriaPOS, const std::string& RazonSocial,
+                  const std::string& Dato2, const std::string& sDocumento, const std::string& Domicilio1,
+                  const std::string& Domicilio2, const std::string& sVendedor, const std::string& sRemito1,
+                  const std::string& sRemito2);
+  int32_t NC_Close(const std::string& Texto1, const std::string& Texto2, const std::string& Texto3);
+  bool TF_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto);
+  bool NC_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto);
+  bool Tic_Descuento(const std::string& Descripcion, bool EsDescuento, bool Cancela, Currency Monto);
+  bool TF_Pago(const std::string& Descripcion, bool Cancela, Currency Monto);
+  bool TF_PercepcionIIBB(const std::string& Descripcion, Currency Monto);
+  bool TF_PercepcionMunicipal(const std::string& Descripcion, Currency Monto);
+
+  // --- Daily closings and reprints ----------------------------------------
+  void CierreX();
+  void CierreZ(TLazCFCierreZ& cierre);
+  bool ReimprimirComprobante(const std::string& tipo, int32_t numero);
+  bool ReimprimirCierreZ(int32_t numero);
+
   // --- What the operations leave for their callers and tests -------------
   const std::vector<std::string>& Respuesta() const { return FRespuesta; }
   const std::string& Recibido() const { return DatoRecibido; }
@@ -139,6 +197,9 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   int32_t NroLocal() const { return FNroLocal; }
   char Letra() const { return FLetra; }
   void SetLetra(char letra) { FLetra = letra; }
+  // The running total of the text ticket or invoice being printed.
+  Currency Total() const { return FTotal; }
+  bool TicketAbierto() const { return FTicketAbierto; }
 
   // The component's lock: every operation holds it; a caller may hold it
   // across a whole document.
@@ -176,6 +237,18 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   int32_t AcumuladorDeLetra(int32_t a, int32_t b, int32_t c);
   int32_t LeerContador(const std::function<int32_t()>& leer);
   int32_t ConsultaDeValor(const std::function<int32_t()>& leer);
+  struct TLineaFiscal;
+  bool LineaFactura(const TLineaFiscal& linea, bool notaCredito);
+  // `documento`: 0 invoice, 1 credit note, 2 ticket.
+  bool LineaDescuento(int32_t documento, const std::string& descripcion, bool esDescuento, bool cancela,
+                      Currency monto);
+  bool LineaPercepcion(bool municipal, const std::string& descripcion, Currency monto);
+  int32_t IndiceAlicuota(Currency tasa) const;
+  int32_t VerificarAlicuota(Currency tasa, bool conTrazas);
+  void EscribirLineasTexto(std::initializer_list<std::string> lineas);
+  void CerrarPuertoFiscal();
+  bool LineaDeTexto(const std::string& descripcion, Currency cantidad, Currency precio, Currency importe,
+                    bool combustible);
 
   mutable std::recursive_mutex bloqueo_;
   std::unique_ptr<IPuertoFiscal> comPort_;
@@ -196,6 +269,7 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   TEstadoLectura FEstado = elFinalizado;
   bool FErrorComunicacion = false;
   bool FErrorProtocolo = false;
+  bool FEscapado = false;  // the last data byte read was ESC (second generation)
   bool FComprobanteAbierto = false;
   bool FPocoPapel = false;
   bool FRequiereCierreZ = false;
@@ -204,8 +278,12 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   int32_t FValores = 0;
   int32_t FNroLocal = 0;
   char FLetra = 0;
-  double FTotal = 0;
+  Currency FTotal;
   bool FTicketAbierto = false;
+  // The payments registered on the text ticket being printed, for its change.
+  Currency FPagado;
+  // Set while Abortar runs: a counter that fails then cancels nothing more.
+  bool FAbortando = false;
   // The status words of the last reply: this component's own.
   int64_t palabraImpresora_ = 0;
   int64_t palabraFiscal_ = 0;

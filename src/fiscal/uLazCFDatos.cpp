@@ -274,7 +274,8 @@ int32_t TLazCF::LeerContador(const std::function<int32_t()>& leer) {
   // A counter of 0 is a failed read: three of them cancel the open document.
   for (int intento = 0; intento < 3; ++intento)
     if (const int32_t valor = leer(); valor != 0) return valor;
-  Abortar();
+  // A read that fails while a cancel runs cancels nothing more.
+  if (!FAbortando) Abortar();
   Error = true;
   return 0;
 }
@@ -332,8 +333,15 @@ int32_t TLazCF::Acumulador(int32_t nCual) {
         break;
       }
       case cfMarcaHasar:
+        // A counter that cannot be read (no reply, a missing or non-numeric
+        // field) is 0 with `Error` set, never a number of 0 taken as good.
         EnviarComando("*", {});
-        valor = CampoEntero(nCual == 1 ? 3 : 5, 0);
+        valor = CampoEntero(nCual == 1 ? 3 : 5, INT32_MIN);
+        if (!Error && valor == INT32_MIN) ErrorText = "La impresora fiscal no informó el número del comprobante.";
+        if (Error || valor == INT32_MIN) {
+          Error = true;
+          valor = 0;
+        }
         break;
       case cfMarcaBematech: {
         LogDebug("DEBUG: Acumulador Bematech - nCual=" + std::to_string(nCual));

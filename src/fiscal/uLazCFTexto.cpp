@@ -32,8 +32,9 @@ void TLazCF::EscribirLineaPuerto(const std::string& texto, const std::string& fi
 }
 
 void TLazCF::ImprimirLinea(const std::string& texto) {
-  // The parallel kind takes the line and prints nothing.
-  (void)texto;
+  // The parallel kind takes the line and prints nothing; the trace shows
+  // what it would have printed.
+  LogDebug("LPT: " + texto);
 }
 
 void TLazCF::ImprimirEncabezado() {

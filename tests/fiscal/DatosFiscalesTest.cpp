@@ -122,7 +122,10 @@ TEST_F(DatosFiscales, ContadoresPorFamilia) {
   epson.SetLetra('C');
   EXPECT_EQ(epson.GetNroTicket(), 0);
   EXPECT_TRUE(epson.Error);
-  EXPECT_EQ(fake_->EsperarTramas(3).size(), 3u);
+  // Three reads, then the cancel asks which document is open.
+  const auto lecturas = fake_->EsperarTramas(4);
+  ASSERT_EQ(lecturas.size(), 4u);
+  EXPECT_EQ(lecturas[3]["campos"].get<std::vector<std::string>>(), (std::vector<std::string>{"44"}));
   EXPECT_TRUE(HayEstado("Abortando comprobante"));
 
   // Text kinds number their tickets locally.

@@ -5,25 +5,12 @@
 #include <clocale>
 #include <string>
 
+#include "LocaleCompletoPrueba.h"
 #include "fiscal/uFormatosFiscales.h"
 #include "fiscal/uLazCF.h"
 #include "platform/Exception.h"
 
 namespace {
-
-class LocaleCompleto {
- public:
-  explicit LocaleCompleto(const char* nombre) {
-    const char* previo = std::setlocale(LC_ALL, nullptr);
-    previo_ = previo ? previo : "C";
-    Disponible = std::setlocale(LC_ALL, nombre) != nullptr;
-  }
-  ~LocaleCompleto() { std::setlocale(LC_ALL, previo_.c_str()); }
-  bool Disponible = false;
-
- private:
-  std::string previo_;
-};
 
 void ComprobarFormatos() {
   struct Importe {

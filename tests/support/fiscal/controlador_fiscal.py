@@ -30,7 +30,7 @@ import select
 import sys
 import time
 
-STX, ETX, EOT, ENQ, ACK, NAK, FS, SOH, TAB = 0x02, 0x03, 0x04, 0x05, 0x06, 0x15, 0x1C, 0x01, 0x09
+STX, ETX, EOT, ENQ, ACK, NAK, FS, SOH, TAB, ESC = 0x02, 0x03, 0x04, 0x05, 0x06, 0x15, 0x1C, 0x01, 0x09, 0x1B
 
 
 def campo(texto):
@@ -98,14 +98,36 @@ class Controlador:
                 break
             if b == ACK:
                 self.acks += 1
-        if self.familia in ("epson", "epson2", "hasar"):
+        if self.familia == "epson2":
+            # ESC takes the next byte as data (a 02, 03, 1B or 1C inside a
+            # command or a field); the checksum covers the bytes as sent.
+            cuerpo = bytearray()
+            partes = [bytearray()]
+            while True:
+                b = self.byte()
+                if b == ETX:
+                    break
+                cuerpo.append(b)
+                if b == ESC:
+                    e = self.byte()
+                    cuerpo.append(e)
+                    partes[-1].append(e)
+                elif b == FS:
+                    partes.append(bytearray())
+                else:
+                    partes[-1].append(b)
+            cuerpo = bytes(cuerpo)
+            chk = self.leer(4)
+            crudo = bytes([STX]) + cuerpo + bytes([ETX]) + chk
+            ok = suma4(bytes([STX]) + cuerpo + bytes([ETX])) == chk
+            return cuerpo[0], bytes(partes[0][1:]), [bytes(p) for p in partes[1:]], ok, crudo
+        if self.familia in ("epson", "hasar"):
             cuerpo = self.hasta(ETX)
             chk = self.leer(4)
             crudo = bytes([STX]) + cuerpo + bytes([ETX]) + chk
             ok = suma4(bytes([STX]) + cuerpo + bytes([ETX])) == chk
             partes = cuerpo[1:].split(bytes([FS]))
-            largo = 2 if self.familia == "epson2" else 1
-            comando = partes[0][:largo]
+            comando = partes[0][:1]
             return cuerpo[0], comando, partes[1:], ok, crudo
         if self.familia == "bematech":
             nb = self.leer(2)
@@ -141,6 +163,11 @@ class Controlador:
         if self.familia in ("epson", "hasar"):
             datos = bytes([sec & 0xFF]) + comando + b"".join(bytes([FS]) + c for c in campos)
         elif self.familia == "epson2":
+            # A data byte that reads as a control byte goes after ESC.
+            def escapar(c):
+                return b"".join(bytes([ESC, b]) if b in (STX, ETX, ESC, FS) else bytes([b]) for b in c)
+
+            campos = [escapar(c) for c in campos]
             primero = campos[0] if campos else b""
             datos = bytes([sec & 0xFF]) + primero + b"".join(bytes([FS]) + c for c in campos[1:])
         elif self.familia == "fiscat":
