@@ -1,5 +1,6 @@
 #include "fiscal/uImpresoraFiscal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 

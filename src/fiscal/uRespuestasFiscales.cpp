@@ -40,6 +40,14 @@ std::string RealGeneral(double v) {
   return t;
 }
 
+// padre / nombre; a missing member raises the error that names its whole
+// path (`ruta` is the path of `padre`, ended by "/").
+const ordered_json& Hijo(const ordered_json& padre, const std::string& nombre, const std::string& ruta) {
+  if (!padre.is_object() || !padre.contains(nombre))
+    throw Exception("Falta \"" + ruta + nombre + "\" en la respuesta de la impresora fiscal.");
+  return padre[nombre];
+}
+
 std::string Bandera(bool b) { return b ? "-1" : "0"; }
 
 // One item of a comma-separated list, quoted when it holds a blank, a quote,
@@ -113,32 +121,18 @@ std::string ResumenDeEstadoADetalle(const TResumenDeEstado& resumen) {
 
 bool TRespuestaIF::EsValido() const { return respuesta_.is_object() && respuesta_.contains(comando_); }
 
-const ordered_json& TRespuestaIF::Comando() const {
-  if (!EsValido()) throw Exception("Falta \"" + std::string(comando_) + "\" en la respuesta de la impresora fiscal.");
-  return respuesta_[comando_];
-}
+const ordered_json& TRespuestaIF::Comando() const { return Hijo(respuesta_, comando_, ""); }
 
 const ordered_json& TRespuestaIF::Miembro(const std::string& nombre) const {
-  const ordered_json& c = Comando();
-  if (!c.is_object() || !c.contains(nombre))
-    throw Exception("Falta \"" + std::string(comando_) + "/" + nombre + "\" en la respuesta de la impresora fiscal.");
-  return c[nombre];
+  return Hijo(Comando(), nombre, std::string(comando_) + "/");
 }
 
-const ordered_json& TRespuestaIF::Estado() const { return Miembro("Estado"); }
-
 const ordered_json& TRespuestaIF::EstadoFiscalJSON() const {
-  const ordered_json& e = Estado();
-  if (!e.is_object() || !e.contains("Fiscal"))
-    throw Exception("Falta \"" + std::string(comando_) + "/Estado/Fiscal\" en la respuesta de la impresora fiscal.");
-  return e["Fiscal"];
+  return Hijo(Miembro("Estado"), "Fiscal", std::string(comando_) + "/Estado/");
 }
 
 const ordered_json& TRespuestaIF::EstadoImpresoraJSON() const {
-  const ordered_json& e = Estado();
-  if (!e.is_object() || !e.contains("Impresora"))
-    throw Exception("Falta \"" + std::string(comando_) + "/Estado/Impresora\" en la respuesta de la impresora fiscal.");
-  return e["Impresora"];
+  return Hijo(Miembro("Estado"), "Impresora", std::string(comando_) + "/Estado/");
 }
 
 TSetEstadoFiscal TRespuestaIF::EstadoFiscal() const { return JSONASetEstadoFiscal(EstadoFiscalJSON()); }

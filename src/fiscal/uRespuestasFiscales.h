@@ -97,7 +97,6 @@ class TRespuestaIF {
 
  private:
   const nlohmann::ordered_json& Comando() const;
-  const nlohmann::ordered_json& Estado() const;
 
   const nlohmann::ordered_json& respuesta_;
   const char* comando_;
