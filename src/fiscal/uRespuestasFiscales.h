@@ -4,8 +4,8 @@
 //
 // An answer is an object with one member named after the command (C), whose
 // value holds "Estado" {"Impresora": [...], "Fiscal": [...]} and the
-// command's own members. Each view is bound to one parsed answer, keeps a
-// reference to it and must not outlive it; it keeps no state of its own.
+// command's own members. Each view keeps its own copy of one parsed answer
+// (answers are small), so a view built on a temporary answer stays sound.
 //
 // EsValido never raises: it says whether C is there ("{}", the answer of a
 // printer that did not answer, is valid for no view). Every other accessor
@@ -98,7 +98,7 @@ class TRespuestaIF {
  private:
   const nlohmann::ordered_json& Comando() const;
 
-  const nlohmann::ordered_json& respuesta_;
+  nlohmann::ordered_json respuesta_;
   const char* comando_;
 };
 
@@ -290,5 +290,5 @@ class TConsultarEstadoEsperaIF {
   bool Ocupado() const;
 
  private:
-  const nlohmann::ordered_json& respuesta_;
+  nlohmann::ordered_json respuesta_;
 };
