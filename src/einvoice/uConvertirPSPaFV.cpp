@@ -130,8 +130,10 @@ void ConvertirVentaPSPaFV(const std::string& idVenta) {
   c.NCPuntoVenta = 0;
   c.TipoVenta = tablas.TipoVenta;
 
-  // Any sale in progress on the window gives way to the stored lines.
-  if (tablas.Renglones->Active()) tablas.Renglones->EmptyDataSet();
+  // Any sale in progress on the window gives way to the stored lines: the
+  // window clears it (its line panels with it) before they are loaded.
+  if (EnlacesEinvoice.LimpiarVenta) EnlacesEinvoice.LimpiarVenta();
+  if (tablas.Renglones->Active() && !tablas.Renglones->IsEmpty()) tablas.Renglones->EmptyDataSet();
   c.CargarRenglonesDesdeItems(items);
 
   c.Total = venta.FieldByName("rTotBruto").AsCurrency();

@@ -54,7 +54,7 @@ TEST_F(ConvertirPSP, LaMismaVentaPasaAFacturaConElNumeroYElCAEDeLaAutoridad) {
   EXPECT_EQ(Cuenta("MovCaja"), caja);
   EXPECT_EQ(Llamadas("FECAESolicitar"), 1u);
   EXPECT_EQ(impresos, std::vector<std::string>{"FCB"});
-  EXPECT_EQ(limpiezas, 1);
+  EXPECT_EQ(limpiezas, 2) << "before the stored lines are loaded and at the end";
   EXPECT_TRUE(estados.empty()) << "no status without the picker";
 }
 
@@ -84,7 +84,7 @@ TEST_F(ConvertirPSP, ConElSelectorDeCliente) {
     EXPECT_EQ(titulo, "Cliente para PSP-3-4");
     EXPECT_EQ(Filas("SELECT idTipoDoc || '|' || CAST(idNumDoc AS INTEGER) || '|' || idCliente FROM Ventas"),
               std::vector<std::string>{caso.esperado});
-    EXPECT_EQ(limpiezas, 1) << "the window's sale is cleared in every case";
+    EXPECT_EQ(limpiezas, 2) << "the window's sale is cleared in every case";
     EXPECT_EQ(estados, caso.estados);
   }
 }
@@ -236,6 +236,11 @@ TEST_F(InformarVenta, ElHiloDeFondoInformaLaMasViejaPrimero) {
   for (int n : {15, 15, 16, 16})
     afip_->ResponderWSFE("FECompUltimoAutorizado",
                          "<PtoVta>12</PtoVta><CbteTipo>6</CbteTipo><CbteNro>" + std::to_string(n) + "</CbteNro>");
+  // Asking for the customer is the screens' choice: the thread takes the
+  // sale's own and never opens the picker.
+  PreguntarCliente = true;
+  int selectores = 0;
+  EnlacesEinvoice.ElegirCliente = [&](const std::string&, const std::string&, std::string&) { return ++selectores > 0; };
   TInformarCAEAThread hilo(true);
   hilo.Start();
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -249,7 +254,46 @@ TEST_F(InformarVenta, ElHiloDeFondoInformaLaMasViejaPrimero) {
   EXPECT_EQ(Estado("B").substr(0, 7), "FCB|17|");
   EXPECT_LT(Filas("SELECT fCAEAInformado FROM Ventas WHERE id = 'A'")[0],
             Filas("SELECT fCAEAInformado FROM Ventas WHERE id = 'B'")[0]);
+  EXPECT_EQ(selectores, 0);
   EnlacesServicios = {};
+}
+
+}  // namespace
+
+namespace {
+
+// Every value of the list's SQL is bound; the searched column is a grid
+// field or the customer's name, never a text from outside.
+TEST(ConsultaPendientes, LosValoresVanEnlazadosYElCampoEsDeLaGrilla) {
+  TFiltroPendientes f;
+  f.Modo = TModoPendientes::PSPPorFacturar;
+  f.FiltroDeFecha = true;
+  f.Desde = 46000;
+  f.Hasta = 46010;
+  f.Busqueda = "x' OR '1'='1";
+  for (const char* campo : {"sRazonSocial", "1=1) OR (V.id", "idNumDoc"}) {
+    SCOPED_TRACE(campo);
+    f.CampoBusqueda = campo;
+    const TSentenciaSQL s = ConsultaVentasPendientes(f, true, true);
+    EXPECT_EQ(s.Texto.find("'1'='1"), std::string::npos) << s.Texto;
+    EXPECT_EQ(s.Texto.find("1=1) OR"), std::string::npos) << s.Texto;
+    EXPECT_EQ(s.Texto.find("2026"), std::string::npos) << "the dates are bound";
+    ASSERT_EQ(s.Parametros.size(), 4u);  // point of sale, two dates, search
+    EXPECT_EQ(std::string(s.Parametros.back().Valor.texto()), "%x' OR '1'='1%");
+    const bool numero = std::string(campo) == "idNumDoc";
+    EXPECT_EQ(s.Texto.find("CAST(V.idNumDoc AS INTEGER) LIKE ?") != std::string::npos, numero) << s.Texto;
+  }
+  EXPECT_FALSE(EsCampoBusquedaValido("V.id"));
+  EXPECT_TRUE(EsCampoBusquedaValido("rTotPromDesc"));
+}
+
+TEST(ConsultaPendientes, Porcentajes) {
+  struct Caso {
+    int n, total, p;
+  };
+  for (const Caso& c : {Caso{0, 0, -1}, Caso{1, 4, 25}, Caso{1, 8, 13}, Caso{1, 3, 33}, Caso{2, 3, 67}, Caso{4, 4, 100}})
+    EXPECT_EQ(PorcentajeConteo(c.n, c.total), c.p) << c.n << "/" << c.total;
+  EXPECT_EQ(EtiquetaPorcentaje("Porcentaje CAE: ", 1, 8), "Porcentaje CAE: 13% (1)");
 }
 
 }  // namespace

@@ -30,8 +30,11 @@ class PantallaPendientes : public PendientesPrueba {
   void SetUp() override {
     PendientesPrueba::SetUp();
     f_ = std::make_unique<TfrmConvertirPSPaFV>();
+    // Each box is recorded with the header and the bar as they stood.
     f_->Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
       cajas.push_back(c + "|" + t);
+      encabezado = f_->Titulo->Caption();
+      barra = f_->pgInformar->value();
       return respuestas.empty() ? mrOk : Siguiente();
     };
     f_->PuedeVerVentas = [this] { return verVentas; };
@@ -74,6 +77,8 @@ class PantallaPendientes : public PendientesPrueba {
   std::unique_ptr<TfrmConvertirPSPaFV> f_;
   std::vector<std::string> cajas;
   std::vector<int> respuestas;
+  std::string encabezado;
+  int barra = -1;
   bool verVentas = true;
   int detenciones = 0;
 };
@@ -211,15 +216,7 @@ TEST_F(PantallaPendientes, InformarTodoConRechazosYMarcaAMano) {
     Guardar({.id = "C", .numero = 3, .fDocumento = "2026-12-11T13:00:00.000Z"});
     RechazoPorFecha(3);
     Mostrar();
-    std::string encabezado;
-    int barra = -1;
     respuestas = {mrOk, caso.respuesta};
-    f_->Mensaje = [&](const std::string& c, const std::string& t, uint8_t, uint8_t) {
-      cajas.push_back(c + "|" + t);
-      encabezado = f_->Titulo->Caption();
-      barra = f_->pgInformar->value();
-      return Siguiente();
-    };
     QTest::mouseClick(f_->btnConvertirTodoPSPaFV, Qt::LeftButton);
     ASSERT_EQ(cajas.size(), 2u);
     EXPECT_EQ(cajas[0], "Kestrova|¿Informar todos los documentos? (Se pedirá confirmar cada Cliente individualmente, "
@@ -240,10 +237,6 @@ TEST_F(PantallaPendientes, InformarTodoConRechazosYMarcaAMano) {
     EXPECT_EQ(f_->Titulo->Caption(), "Facturacion pendientes");
     EXPECT_FALSE(f_->pgInformar->isVisible());
     respuestas.clear();
-    f_->Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
-      cajas.push_back(c + "|" + t);
-      return mrOk;
-    };
   }
 }
 
@@ -262,15 +255,7 @@ TEST_F(PantallaPendientes, InformarTodoAvanzaLaBarraYElEncabezadoPorFila) {
                        "</FeCabResp><Errors><Err><Code>7</Code><Msg>Rechazo</Msg></Err></Errors>",
                        3);
   Mostrar();
-  std::string encabezado;
-  int barra = -1;
   respuestas = {mrOk, mrNo};
-  f_->Mensaje = [&](const std::string& c, const std::string& t, uint8_t, uint8_t) {
-    cajas.push_back(c + "|" + t);
-    encabezado = f_->Titulo->Caption();
-    barra = f_->pgInformar->value();
-    return Siguiente();
-  };
   QTest::mouseClick(f_->btnConvertirTodoPSPaFV, Qt::LeftButton);
   ASSERT_EQ(cajas.size(), 2u);
   EXPECT_NE(cajas[1].find("7 : Rechazo"), std::string::npos) << cajas[1];
