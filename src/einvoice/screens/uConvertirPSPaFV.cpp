@@ -321,6 +321,10 @@ void TfrmConvertirPSPaFV::LlenarGrillaVentas() {
   QStringList titulos;
   for (const auto& c : columnas) titulos << QString::fromUtf8(c.Titulo);
   dbgVentas->setHorizontalHeaderLabels(titulos);
+  // Date, type, point of sale and number narrow; amounts wide enough for
+  // millions; the customer takes the rest.
+  constexpr int kAnchos[] = {140, 45, 45, 70, 95, 80, 95, 85, 85};
+  for (int c = 0; c < static_cast<int>(std::size(kAnchos)); ++c) dbgVentas->setColumnWidth(c, kAnchos[c]);
   const int filas = Ventas.Active() ? Ventas.RecordCount() : 0;
   dbgVentas->setRowCount(filas);
   std::vector<Currency> sumas(columnas.size());

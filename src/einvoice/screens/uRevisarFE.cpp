@@ -61,7 +61,8 @@ TfrmRevisarFE::TfrmRevisarFE(QWidget* owner) : TfrmBase(owner) {
   dbgComprobantes->setSelectionBehavior(QAbstractItemView::SelectRows);
   dbgComprobantes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgComprobantes->horizontalHeader()->setStretchLastSection(true);
-  dbgComprobantes->setColumnWidth(3, 160);
+  constexpr int kAnchos[] = {50, 50, 90, 160, 90, 70};
+  for (int c = 0; c < static_cast<int>(std::size(kAnchos)); ++c) dbgComprobantes->setColumnWidth(c, kAnchos[c]);
   auto* cuerpo = new QVBoxLayout();
   cuerpo->setContentsMargins(10, 6, 10, 6);
   cuerpo->addWidget(dbgComprobantes, 1);
