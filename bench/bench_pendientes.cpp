@@ -17,7 +17,6 @@
 #include "data/api/uEstructuraApi.h"
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uRevisarFE.h"
-#include "entities/sales/Clientes.h"
 #include "entities/sales/Ventas.h"
 #include "platform/TkbmMemTable.h"
 
@@ -47,7 +46,7 @@ void Ejecutar(sqlite3* db, const std::string& sql) {
 }
 
 // 100,000 sales of points of sale 1 and 2 over a year, 200 customers: most
-// with their CAE, one in 200 a pending CAEA sale, one in 100 an informed
+// with their CAE, one in 200 a pending CAEA sale of this point of sale, one in 100 an informed
 // one, one in 500 a PSP, one in 1000 with an empty CAE (for the review);
 // cancelled and deleted ones among them.
 struct Escenario {
@@ -62,12 +61,14 @@ struct Escenario {
     sqlite3* db = empresa.Handle();
     std::string sql;
     TVentas::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TClientes::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
+    // The customers reduced to what the lists read.
+    Ejecutar(db, "CREATE TABLE Clientes (id TEXT PRIMARY KEY, idEmpresa TEXT, sRazonSocial TEXT, sCodCliente TEXT, "
+                 "sCUIT TEXT, sDocumento TEXT, sDomicilio TEXT, sLocalidad TEXT, sCondicionIVA TEXT, DeletedOn TEXT)");
     Ejecutar(db, "CREATE TABLE PuntosVenta (id TEXT PRIMARY KEY, idPV INTEGER, idPVCAEA INTEGER, iTipo INTEGER);"
                  "INSERT INTO PuntosVenta VALUES ('1', 1, 12, 3), ('2', 2, 13, 3);");
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* c = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Clientes (id, sRazonSocial, sCodCliente, sCUIT) VALUES (?, ?, ?, ?)", -1, &c,
+    sqlite3_prepare_v2(db, "INSERT INTO Clientes (id, idEmpresa, sRazonSocial, sCodCliente, sCUIT) VALUES (?1, 'E1', ?2, ?3, ?4)", -1, &c,
                        nullptr);
     for (int i = 0; i < 200; ++i) {
       const std::string id = "K" + std::to_string(i);
@@ -75,7 +76,7 @@ struct Escenario {
       sqlite3_bind_text(c, 2, ("Cliente " + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(c, 3, std::to_string(i).c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(c, 4, "20111111112", -1, SQLITE_STATIC);
-      sqlite3_step(c);
+      if (sqlite3_step(c) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
       sqlite3_reset(c);
     }
     sqlite3_finalize(c);
@@ -83,14 +84,14 @@ struct Escenario {
     sqlite3_prepare_v2(db,
                        "INSERT INTO Ventas (id, idEmpresa, idTipoDoc, idPV, idPVCAEA, idNumDoc, idCliente, fDocumento, "
                        "fCarga, fCAEAInformado, rTotNeto, rTotDescuento, rTotPromociones, rTotImpuestos, rTotBruto, "
-                       "rTotSaldo, bAnulado, CAE, CAEFchVto, iAplicStock, DeletedOn) VALUES (?1, 'E1', ?2, ?3, ?4, ?5, "
-                       "?6, ?7, ?7, ?8, 100, 0, 0, 21, 121, 0, ?9, ?10, '20261231', -1, ?11)",
+                       "rTotSaldo, bAnulado, CAE, CAEFchVto, iAplicStock, DeletedOn, idSucursal, idDeposito, sCondVenta) VALUES (?1, 'E1', "
+                       "?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8, 100, 0, 0, 21, 121, 0, ?9, ?10, '20261231', -1, ?11, 1, 1, 'CDO')",
                        -1, &v, nullptr);
     for (int i = 0; i < kVentas; ++i) {
       char fecha[32];
       std::snprintf(fecha, sizeof fecha, "2026-%02d-%02dT%02d:%02d:00.000Z", 1 + i % 12, 1 + i % 28, 10 + i % 10,
                     i % 60);
-      const bool pendiente = i % 200 == 7, informada = i % 100 == 3, psp = i % 500 == 11, sinCAE = i % 1000 == 13;
+      const bool pendiente = i % 200 == 8, informada = i % 100 == 3, psp = i % 500 == 11, sinCAE = i % 1000 == 14;
       const int pv = 1 + i % 2;
       sqlite3_bind_text(v, 1, ("v" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(v, 2, psp ? "PSP" : "FCB", -1, SQLITE_STATIC);
@@ -109,13 +110,12 @@ struct Escenario {
         sqlite3_bind_text(v, 11, fecha, -1, SQLITE_TRANSIENT);
       else
         sqlite3_bind_null(v, 11);
-      sqlite3_step(v);
+      if (sqlite3_step(v) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
       sqlite3_reset(v);
     }
     sqlite3_finalize(v);
     Ejecutar(db, "COMMIT");
     CreaIndices("Ventas");
-    CreaIndices("Clientes");
   }
 };
 

@@ -852,7 +852,8 @@ void InstalarEnlaces() {
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
   // The cash closing opens on the open box with the window's movements and
-  // its new-movement command; the other screens keep their interim answer.
+  // its new-movement command, the pending vouchers and the e-invoice review
+  // over the window; the other screens keep their interim answer.
   EnlacesMenu.AbrirFormulario = [provisorio = EnlacesMenu.AbrirFormulario](
                                     const std::string& formulario, QWidget* ventana, const std::string& dato) {
     if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);

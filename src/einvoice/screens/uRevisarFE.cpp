@@ -145,13 +145,18 @@ void TfrmRevisarFE::actGrabarExecute() {
 }
 
 void TfrmRevisarFE::RevisarComprobantes() {
-  pbProgreso->setMaximum(Comprobantes.RecordCount());
-  pbProgreso->setVisible(true);
-  QCoreApplication::processEvents();
   dbgComprobantes->setUpdatesEnabled(false);
   TResultadoRevisionFE r{};
   try {
-    r = ::RevisarComprobantes(Comprobantes, [this](int fila) { pbProgreso->setValue(fila); });
+    // The bar shows once the login is in hand, at the first row.
+    r = ::RevisarComprobantes(Comprobantes, [this](int fila) {
+      if (fila == 1) {
+        pbProgreso->setMaximum(Comprobantes.RecordCount());
+        pbProgreso->setVisible(true);
+        QCoreApplication::processEvents();
+      }
+      pbProgreso->setValue(fila);
+    });
   } catch (...) {
     dbgComprobantes->setUpdatesEnabled(true);
     LlenarGrilla();
@@ -159,7 +164,6 @@ void TfrmRevisarFE::RevisarComprobantes() {
   }
   dbgComprobantes->setUpdatesEnabled(true);
   if (r == TResultadoRevisionFE::SinConexion) {
-    pbProgreso->setVisible(false);
     Mensaje("", "No se puede conectar con AFIP, intente de nuevo.", mtInformation, mbOK);
     return;
   }
