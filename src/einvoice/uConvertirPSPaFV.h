@@ -60,7 +60,8 @@ std::string SQLRenglonesVenta(bool conEAN);
 // in-place update of the sale (ActualizarVentaConvertida: number, customer,
 // type, CAE; no new sale, item, stock or cash row) and the print, whose
 // failure is ignored on an electronic-invoice station. The main window's
-// sale is cleared in every case. Exceptions of the steps propagate.
+// sale is cleared before the stored lines are loaded and again at the end,
+// whatever happened. Exceptions of the steps propagate.
 void ConvertirVentaPSPaFV(const std::string& idVenta);
 
 // Reports the stored CAEA sale `idVenta`. Acts only on a pending CAEA sale
