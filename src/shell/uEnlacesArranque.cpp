@@ -29,6 +29,9 @@
 #include "data/uPurga.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
+#include "einvoice/screens/uConvertirPSPaFV.h"
+#include "einvoice/screens/uRevisarFE.h"
+#include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
@@ -602,7 +605,7 @@ void InstalarEnlaces() {
     return mp;
   };
   EnlacesServicios.LoginAfipWSFE = LoginAfipWSFE;
-  EnlacesServicios.ClienteCAEA = ClienteCAEAProvisorio;
+  EnlacesServicios.ClienteCAEA = CrearClienteCAEAFE;
   // The CAEA icon and the spooler's icons are the main window's once it
   // exists; before, the stand-ins log them.
   EnlacesServicios.MostrarInformandoCAEA = [](const std::string& hint) {
@@ -813,13 +816,48 @@ void InstalarEnlaces() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&mensaje] { AvisoSimpleUI(mensaje); }, Qt::BlockingQueuedConnection);
   };
+  // The conversion of a stored PSP sale works on the main window's tables,
+  // its status label and its sale; the customer picker lists the window's
+  // customers.
+  EnlacesEinvoice.TablasVentana = [] {
+    TTablasVentanaFE t;
+    TfrmMain* v = VentanaPrincipal();
+    if (v == nullptr) return t;
+    t.Clientes = v->TablaEnMemoria("Clientes");
+    t.Renglones = v->TablaEnMemoria("tblRenglones");
+    t.Productos = v->TablaEnMemoria("Productos");
+    t.Vendedores = v->TablaEnMemoria("Vendedores");
+    t.Pedidos = v->TablaEnMemoria("tblPedidos");
+    if (TPantallaVenta* p = PantallaVentaActual()) t.TipoVenta = p->Venta().TipoVentaActual;
+    return t;
+  };
+  EnlacesEinvoice.EstadoVentana = [](const std::string& texto) {
+    if (TfrmMain* v = VentanaPrincipal(); v != nullptr && v->lblInfo != nullptr)
+      v->lblInfo->setText(QString::fromStdString(texto));
+  };
+  EnlacesEinvoice.LimpiarVenta = [] {
+    if (EnlacesVentanaPrincipal.LimpiarVenta) EnlacesVentanaPrincipal.LimpiarVenta(0);
+  };
+  EnlacesEinvoice.ElegirCliente = [](const std::string& titulo, const std::string& idCliente, std::string& idElegido) {
+    TfrmMain* v = VentanaPrincipal();
+    TkbmMemTable* clientes = v != nullptr ? v->TablaEnMemoria("Clientes") : nullptr;
+    idElegido = idCliente;
+    return clientes != nullptr && ElegirClienteEnLista(*clientes, titulo, idCliente, idElegido);
+  };
+  EnlacesEinvoice.DetenerInformarCAEADeFondo = [] {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (auto* a = v->findChild<TMainAvisos*>()) a->DetenerInformarCAEADeFondo();
+  };
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
   // The cash closing opens on the open box with the window's movements and
-  // its new-movement command; the other screens keep their interim answer.
+  // its new-movement command, the pending vouchers and the e-invoice review
+  // over the window; the other screens keep their interim answer.
   EnlacesMenu.AbrirFormulario = [provisorio = EnlacesMenu.AbrirFormulario](
                                     const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);
+    if (formulario == "TfrmRevisarFE") return AbrirRevisarFE(ventana);
     if (formulario != "TfrmCerrarCaja") return provisorio(formulario, ventana, dato);
     auto* v = qobject_cast<TfrmMain*>(ventana);
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,

@@ -34,7 +34,8 @@
 // EnlacesServicios (services/uEnlacesServicios.h)
 //   CrearClienteMercadoPago                tMercadoPago (payments) with the company's credentials
 //   LoginAfipWSFE                          LoginAfipWSFE, the WSAA login (einvoice)
-//   ClienteCAEA                            interim: no e-invoicing yet, no client
+//   ClienteCAEA                            CrearClienteCAEAFE over TAFIPFEv1 and InformarVentaCAEA
+//                                          (einvoice/uConvertirPSPaFV.h)
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
@@ -183,9 +184,16 @@
 //   PedirCodigoSupervisor                  PedirCodigo, the masked keypad (ui)
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
+//   TablasVentana, EstadoVentana,
+//   LimpiarVenta                           the main window's tables, its lblInfo and its sale
+//                                          (LimpiarVenta with the flag off)
+//   ElegirCliente                          ElegirClienteEnLista (einvoice/screens), the option picker
+//                                          over the window's Clientes, until the customer list exists
+//   DetenerInformarCAEADeFondo             the window's TMainAvisos.DetenerInformarCAEADeFondo
 // EnlacesMenu (shell/uEnlacesMenu.h)
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
-//                                          the window's tblMovCaja and actNuevoMovCaja; for the
+//                                          the window's tblMovCaja and actNuevoMovCaja;
+//                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -281,7 +289,7 @@ inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
 };
 inline constexpr std::array kEnlacesEinvoice = {
-    "MostrarMensaje",
+    "MostrarMensaje", "TablasVentana", "EstadoVentana", "LimpiarVenta", "ElegirCliente", "DetenerInformarCAEADeFondo",
 };
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura", "ImpresoraFiscal", "ComprobantePagoMercadoPago", "PedirCodigo",

@@ -27,7 +27,6 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uSeleccionarOpcion.h"
 #include "ui/uinputquery.h"
-#include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "sync/uSyncThread.h"
@@ -163,12 +162,6 @@ void OcultarIconoCAEAProvisorio() { Registrar("icono de CAEA oculto"); }
 bool LoginAfipWSFEProvisorio() {
   Registrar("sin facturación electrónica, LoginAfipWSFE no se intenta");
   return false;
-}
-
-std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio() {
-  // The informing stops with "No hay cliente de la autoridad fiscal." and
-  // logs it.
-  return nullptr;
 }
 
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio() {

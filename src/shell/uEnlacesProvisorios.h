@@ -16,7 +16,6 @@
 #include "core/uEnlacesCore.h"
 #include "platform/Currency.h"
 
-class IClienteCAEA;
 class IClienteMercadoPagoToken;
 class IServicioImpresion;
 class IVentanaSincro;
@@ -65,7 +64,6 @@ void OcultarIconoCAEAProvisorio();
 // No e-invoice or printing subsystem yet: no login, no printing service
 // (each logged).
 bool LoginAfipWSFEProvisorio();
-std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
 std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
 // No browser download and no main window servers yet (each logged).
 bool OfrecerDescargaNavegadorProvisorio();

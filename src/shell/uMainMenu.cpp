@@ -226,6 +226,7 @@ constexpr std::pair<const char*, const char*> kPantallas[] = {
     {"MenuItem62", "TfrmBalanzaUI"},
     {"actItemsEliminados", "TfrmEliminados"},
     {"actCambio", "TfrmCambio"},
+    {"actFacturarPendientes", "TfrmConvertirPSPaFV"},
 };
 
 // The guided tour of the main screen: the control and its text; the last
