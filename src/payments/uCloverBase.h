@@ -3,11 +3,11 @@
 // connector interface, ICloverConnector, whether the device is reached
 // directly on the local network (a websocket link, payments/uCloverconnector.h)
 // or through Clover's cloud REST service (payments/uCloverCloudConnector.h),
-// the small types that travel through it, the adapter of the LAN link and the
-// factory that picks one by the mode.
+// and the small types that travel through it.
 //
 // One connector per process: the main window creates it at start-up through
-// the factory and hands it to SetCloverConnector; the payment dialog, the
+// the factory (payments/uCloverConnectorFactory.h) and hands it to
+// SetCloverConnector; the payment dialog, the
 // customer display and the settings form read it with CloverConnector().
 // Every operation is called on the main thread, and every event is raised
 // there, so handlers may touch the screens directly. An empty event means
@@ -121,67 +121,3 @@ std::unique_ptr<ICloverConnector> TakeCloverConnector();
 // The Clover card-type key as display text ("MC" gives "Mastercard"); any
 // other key unchanged.
 std::string NombreTarjetaClover(const std::string& cardType);
-
-class tCloverConnector;
-
-// ICloverConnector over one LAN link worker. With OwnsLink the adapter's
-// destruction stops the worker, waits for it and frees it.
-class TCloverSNPDWrapper : public ICloverConnector {
- public:
-  explicit TCloverSNPDWrapper(tCloverConnector* link, bool ownsLink = true);
-  ~TCloverSNPDWrapper() override;
-  TCloverSNPDWrapper(const TCloverSNPDWrapper&) = delete;
-  TCloverSNPDWrapper& operator=(const TCloverSNPDWrapper&) = delete;
-
-  tCloverConnector& Link() { return *link_; }
-
-  void Initialize() override;
-  void Close() override;
-  bool IsReady() const override;
-  bool IsConnected() const override;
-  TCloverDeviceState GetState() const override;
-  void Sale(const std::string& ExternalId, int32_t Installments, Currency Amount) override;
-  void CancelPayment() override;
-  void ShowWelcomeScreen() override;
-  void ShowOrderScreen(const TCloverLineItems& Items, const TCloverDiscounts& Discounts, Currency Total) override;
-  void ShowTerminalMessage(const std::string& Text) override;
-  void InvokeInputOption(const std::string& Option) override;
-  std::string GetMerchantId() const override;
-  std::string GetMerchantName() const override;
-  std::string GetModel() const override;
-  std::string GetSerial() const override;
-  std::string GetLastMessage() const override;
-  TResultMediosDePago GetLastPayment() const override;
-  std::string GetPairingCode() const override;
-  std::string GetAuthenticationToken() const override;
-  void SetAuthenticationToken(const std::string& Token) override;
-  void StartPairing() override;
-  void SetOnDeviceReady(TCloverNotifyEvent e) override;
-  void SetOnDeviceConnected(TCloverNotifyEvent e) override;
-  void SetOnDeviceDisconnected(TCloverNotifyEvent e) override;
-  void SetOnPaymentOK(TCloverMessageEvent e) override;
-  void SetOnPaymentCancel(TCloverNotifyEvent e) override;
-  void SetOnSaleResponseOK(TCloverNotifyEvent e) override;
-  void SetOnSaleResponseFail(TCloverMessageEvent e) override;
-  void SetOnUIState(TCloverUIStateEvent e) override;
-  void SetOnPairingCode(TCloverNotifyEvent e) override;
-
- private:
-  // The device commands go out only while the link is open and the device
-  // is ready; otherwise they do nothing and report nothing.
-  bool Listo() const;
-  tCloverConnector* link_;
-  bool ownsLink_;
-};
-
-class TCloverConnectorFactory {
- public:
-  // Mode 0: the LAN link to `address` (the device's host) with the pairing
-  // token, wrapped in an adapter that owns it. Mode 1: the cloud connector
-  // for the device id with the bearer token, `address` its Clover host.
-  // Any other mode: none.
-  static std::unique_ptr<ICloverConnector> CreateConnector(int32_t mode, const std::string& applicationId,
-                                                           const std::string& posName, const std::string& posSerial,
-                                                           const std::string& address, const std::string& pairingToken,
-                                                           const std::string& deviceId, const std::string& bearerToken);
-};

@@ -530,7 +530,7 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
     else if (OnSaleResponseFail)
       OnSaleResponseFail(Texto(m, "payload.message"));
   } else if (metodo == "FINISH_OK") {
-    FinishOK(texto, &m);
+    FinishOK(texto, m);
   } else if (metodo == "FINISH_CANCEL") {
     Notificar(OnPaymentCancel);
   } else if (metodo == "TX_STATE") {
@@ -563,8 +563,7 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
   }
 }
 
-void tCloverConnector::FinishOK(const std::string& texto, const void* documento) {
-  const ordered_json& m = *static_cast<const ordered_json*>(documento);
+void tCloverConnector::FinishOK(const std::string& texto, const ordered_json& m) {
   LogDebug("CLOVER FINISH_OK - Respuesta completa JSON:");
   LogDebug(texto);
   const bool conId = Ruta(m, "payload.payment.id") != nullptr;
@@ -622,3 +621,92 @@ void tCloverConnector::FinishOK(const std::string& texto, const void* documento)
   LogDebug("  Terminal: " + UltimoPago.Terminal);
   if (OnPaymentOK) OnPaymentOK(id);
 }
+
+// ---------------------------------------------------------------------------
+// The LAN adapter
+
+TCloverSNPDWrapper::TCloverSNPDWrapper(tCloverConnector* link, bool ownsLink) : link_(link), ownsLink_(ownsLink) {
+  link_->Emisor = this;
+}
+
+TCloverSNPDWrapper::~TCloverSNPDWrapper() {
+  if (!ownsLink_) return;
+  // Going away is not a disconnection the users should hear of.
+  link_->onDeviceDisconnected = nullptr;
+  link_->Disconnect();
+  delete link_;  // stops the worker and waits for it
+}
+
+void TCloverSNPDWrapper::Initialize() { link_->Start(); }
+void TCloverSNPDWrapper::Close() { link_->Disconnect(); }
+bool TCloverSNPDWrapper::IsReady() const { return link_->Ready; }
+bool TCloverSNPDWrapper::IsConnected() const { return link_->Active; }
+
+TCloverDeviceState TCloverSNPDWrapper::GetState() const {
+  if (!link_->Active) return cdsDisconnected;
+  return link_->Ready ? cdsReady : cdsConnecting;
+}
+
+bool TCloverSNPDWrapper::Listo() const { return link_->Active && link_->Ready; }
+
+void TCloverSNPDWrapper::Sale(const std::string& ExternalId, int32_t, Currency Amount) {
+  if (!Listo()) return;
+  link_->EnviarTxStart(ExternalId, Amount);
+}
+
+void TCloverSNPDWrapper::CancelPayment() {
+  if (!Listo()) return;
+  link_->EnviarCancelPayment();
+  if (TiemposClover.PausaCancelacionMs > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(TiemposClover.PausaCancelacionMs));
+  if (link_->OnPaymentCancel) link_->OnPaymentCancel(this);
+}
+
+void TCloverSNPDWrapper::ShowWelcomeScreen() {
+  if (!Listo()) return;
+  link_->EnviarShowWelcomeScreen();
+}
+
+void TCloverSNPDWrapper::ShowOrderScreen(const TCloverLineItems& Items, const TCloverDiscounts& Discounts,
+                                         Currency Total) {
+  if (!Listo()) return;
+  link_->CloverLineItems.clear();
+  for (const auto& i : Items) link_->CloverLineItems.push_back(i);
+  link_->CloverDiscounts.clear();
+  for (const auto& d : Discounts) link_->CloverDiscounts.push_back(d);
+  link_->EnviarShowOrderScreen(Total);
+}
+
+void TCloverSNPDWrapper::ShowTerminalMessage(const std::string& Text) {
+  if (!Listo()) return;
+  link_->EnviarTerminalMessage(Text);
+}
+
+void TCloverSNPDWrapper::InvokeInputOption(const std::string& Option) {
+  if (!Listo()) return;
+  link_->EnviarKeyPress(Option);
+}
+
+std::string TCloverSNPDWrapper::GetMerchantId() const { return link_->MerchantId; }
+std::string TCloverSNPDWrapper::GetMerchantName() const { return link_->MerchantName; }
+std::string TCloverSNPDWrapper::GetModel() const { return link_->Model; }
+std::string TCloverSNPDWrapper::GetSerial() const { return link_->Serial; }
+std::string TCloverSNPDWrapper::GetLastMessage() const { return link_->LastMessage; }
+TResultMediosDePago TCloverSNPDWrapper::GetLastPayment() const { return link_->UltimoPago; }
+std::string TCloverSNPDWrapper::GetPairingCode() const { return link_->PairingCode; }
+std::string TCloverSNPDWrapper::GetAuthenticationToken() const { return link_->AuthenticationToken; }
+void TCloverSNPDWrapper::SetAuthenticationToken(const std::string& Token) { link_->AuthenticationToken = Token; }
+
+void TCloverSNPDWrapper::StartPairing() {
+  if (link_->Active) link_->EnviarPairingRequest();
+}
+
+void TCloverSNPDWrapper::SetOnDeviceReady(TCloverNotifyEvent e) { link_->onDeviceReady = std::move(e); }
+void TCloverSNPDWrapper::SetOnDeviceConnected(TCloverNotifyEvent e) { link_->onDeviceConnected = std::move(e); }
+void TCloverSNPDWrapper::SetOnDeviceDisconnected(TCloverNotifyEvent e) { link_->onDeviceDisconnected = std::move(e); }
+void TCloverSNPDWrapper::SetOnPaymentOK(TCloverMessageEvent e) { link_->OnPaymentOK = std::move(e); }
+void TCloverSNPDWrapper::SetOnPaymentCancel(TCloverNotifyEvent e) { link_->OnPaymentCancel = std::move(e); }
+void TCloverSNPDWrapper::SetOnSaleResponseOK(TCloverNotifyEvent e) { link_->OnSaleResponseOK = std::move(e); }
+void TCloverSNPDWrapper::SetOnSaleResponseFail(TCloverMessageEvent e) { link_->OnSaleResponseFail = std::move(e); }
+void TCloverSNPDWrapper::SetOnUIState(TCloverUIStateEvent e) { link_->OnUIState = std::move(e); }
+void TCloverSNPDWrapper::SetOnPairingCode(TCloverNotifyEvent e) { link_->OnPairingCode = std::move(e); }

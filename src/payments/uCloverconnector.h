@@ -18,7 +18,8 @@
 // data and whether it is ready. No character of a token goes to the log.
 //
 // The public fields and events are the main thread's; the worker touches only
-// Active.
+// Active. TCloverSNPDWrapper is the ICloverConnector the rest of the program
+// holds over one link.
 #include <QObject>
 
 #include <atomic>
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "payments/uCloverBase.h"
+#include "platform/Json.h"
 #include "platform/TThread.h"
 
 class QWebSocket;
@@ -118,7 +120,7 @@ class tCloverConnector : public TThread {
   void SubirUIState();
   void GuardarToken();
   void OlvidarToken();
-  void FinishOK(const std::string& texto, const void* documento);
+  void FinishOK(const std::string& texto, const ordered_json& m);
 
   std::string applicationId_, posName_, posSerial_;
   int32_t contador_ = 0;
@@ -126,4 +128,54 @@ class tCloverConnector : public TThread {
   std::mutex mSocket_;
   QWebSocket* socket_ = nullptr;  // the open link of the current cycle (worker's object)
   std::atomic<bool> cerrar_{false};
+};
+
+// ICloverConnector over one LAN link worker. With OwnsLink the adapter's
+// destruction stops the worker, waits for it and frees it.
+class TCloverSNPDWrapper : public ICloverConnector {
+ public:
+  explicit TCloverSNPDWrapper(tCloverConnector* link, bool ownsLink = true);
+  ~TCloverSNPDWrapper() override;
+  TCloverSNPDWrapper(const TCloverSNPDWrapper&) = delete;
+  TCloverSNPDWrapper& operator=(const TCloverSNPDWrapper&) = delete;
+
+  tCloverConnector& Link() { return *link_; }
+
+  void Initialize() override;
+  void Close() override;
+  bool IsReady() const override;
+  bool IsConnected() const override;
+  TCloverDeviceState GetState() const override;
+  void Sale(const std::string& ExternalId, int32_t Installments, Currency Amount) override;
+  void CancelPayment() override;
+  void ShowWelcomeScreen() override;
+  void ShowOrderScreen(const TCloverLineItems& Items, const TCloverDiscounts& Discounts, Currency Total) override;
+  void ShowTerminalMessage(const std::string& Text) override;
+  void InvokeInputOption(const std::string& Option) override;
+  std::string GetMerchantId() const override;
+  std::string GetMerchantName() const override;
+  std::string GetModel() const override;
+  std::string GetSerial() const override;
+  std::string GetLastMessage() const override;
+  TResultMediosDePago GetLastPayment() const override;
+  std::string GetPairingCode() const override;
+  std::string GetAuthenticationToken() const override;
+  void SetAuthenticationToken(const std::string& Token) override;
+  void StartPairing() override;
+  void SetOnDeviceReady(TCloverNotifyEvent e) override;
+  void SetOnDeviceConnected(TCloverNotifyEvent e) override;
+  void SetOnDeviceDisconnected(TCloverNotifyEvent e) override;
+  void SetOnPaymentOK(TCloverMessageEvent e) override;
+  void SetOnPaymentCancel(TCloverNotifyEvent e) override;
+  void SetOnSaleResponseOK(TCloverNotifyEvent e) override;
+  void SetOnSaleResponseFail(TCloverMessageEvent e) override;
+  void SetOnUIState(TCloverUIStateEvent e) override;
+  void SetOnPairingCode(TCloverNotifyEvent e) override;
+
+ private:
+  // The device commands go out only while the link is open and the device
+  // is ready; otherwise they do nothing and report nothing.
+  bool Listo() const;
+  tCloverConnector* link_;
+  bool ownsLink_;
 };

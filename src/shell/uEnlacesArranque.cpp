@@ -38,6 +38,7 @@
 #include "fiscal/uControladoresFiscales.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uCloverCloudConnector.h"
+#include "payments/uCloverConnectorFactory.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
 #include "platform/Exception.h"

@@ -112,7 +112,7 @@
 //                                          interim: no sale screen, order connectors,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
 //   CrearConectorClover                    TCloverConnectorFactory::CreateConnector, the LAN or
-//                                          cloud Clover connector (payments/uCloverBase.h)
+//                                          cloud Clover connector (payments/uCloverConnectorFactory.h)
 //   MostrarNovedades                       interim: no change-log form yet, logged
 //   OfrecerActualizacionDescargada, HayNuevaVersion, ActualizarSistema
 //                                          the self-updater (shell/uActualizador.h) through the

@@ -22,8 +22,8 @@ struct TRespuestaMotivo {
   std::string idMotivo;
 };
 
-// What the Clover connector is created with (payments/uCloverBase.h,
-// TCloverConnectorFactory::CreateConnector).
+// What the Clover connector is created with
+// (payments/uCloverConnectorFactory.h).
 struct TParametrosClover {
   int32_t Modo = 0;            // "/CloverMode" taken to 0 (LAN) or 1 (cloud)
   std::string ApplicationId;   // "remoteApplicationID" of every LAN message

@@ -14,6 +14,7 @@
 
 #include "core/uContextoPOS.h"
 #include "payments/uCloverBase.h"
+#include "payments/uCloverConnectorFactory.h"
 #include "platform/Json.h"
 #include "platform/TThread.h"
 #include "support/AplicacionPrueba.h"
