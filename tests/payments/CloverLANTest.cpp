@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "payments/CloverPrueba.h"
+#include "payments/ConectorCloverPrueba.h"
 #include "payments/uCloverconnector.h"
 #include "support/RegistroPrueba.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "payments/CloverPrueba.h"
+#include "payments/ConectorCloverPrueba.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uEnlacesPagos.h"
