@@ -40,6 +40,8 @@
 #include "entities/uEnlacesEntidades.h"
 #include "fiscal/uControladoresFiscales.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uCloverCloudConnector.h"
+#include "payments/uCloverConnectorFactory.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
@@ -732,6 +734,22 @@ void InstalarEnlaces() {
   };
   EnlacesConfiguracionPagos.MensajeClover = [](const std::string& texto) {
     if (ICloverConnector* c = ConectorClover()) c->ShowTerminalMessage(texto);
+  };
+  // The Clover card terminal: the factory builds the LAN or the cloud
+  // connector, and the settings form lists the merchant's cloud devices.
+  EnlacesVentanaPrincipal.CrearConectorClover = [](const TParametrosClover& p) {
+    return TCloverConnectorFactory::CreateConnector(p.Modo, p.ApplicationId, p.PosName, p.PosSerial, p.Direccion,
+                                                    p.AuthenticationToken, p.DeviceId, p.BearerToken);
+  };
+  EnlacesConfiguracionPagos.DispositivosClover = [](const std::string& token, const std::string& merchant,
+                                                    bool sandbox, std::vector<TDispositivoClover>& lista,
+                                                    std::string&) {
+    // The search reports no failure of its own (it is logged): an empty
+    // list tells the form there is nothing to choose.
+    lista.clear();
+    for (const TCloverDeviceInfo& d : TCloverCloudConnector::GetDevices(token, merchant, sandbox))
+      lista.push_back({d.Id, d.Serial, d.Model, d.Name, d.ProductName});
+    return true;
   };
   // The shutdown closes the window's Clover connector before the others.
   EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {

@@ -112,8 +112,8 @@
 //   CargarImagenesPublicidad, MostrarBackup
 //                                          interim: no sale screen, order connectors,
 //                                          local HTTP server or backup dialog yet (no-ops, logged)
-//   CrearConectorClover                    interim: no payment terminal clients yet, no connector
-//                                          (logged)
+//   CrearConectorClover                    TCloverConnectorFactory::CreateConnector, the LAN or
+//                                          cloud Clover connector (payments/uCloverConnectorFactory.h)
 //   MostrarNovedades                       interim: no change-log form yet, logged
 //   OfrecerActualizacionDescargada, HayNuevaVersion, ActualizarSistema
 //                                          the self-updater (shell/uActualizador.h) through the
@@ -134,7 +134,8 @@
 //   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
 //   MensajeClover                          the main window's payment devices
 //                                          (shell/uMainDispositivos.h)
-//   TransaccionEMV, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
+//   DispositivosClover                     TCloverCloudConnector::GetDevices (payments)
+//   TransaccionEMV, DispositivosPointPlus, ModoPointPlus,
 //   DispositivosUnicobros, SincronizarTiendaNube
 //                                          interim: no payment terminal clients yet: no
 //                                          connector, every client fails, logged
@@ -174,7 +175,8 @@
 //                                          HayProductosParaComanda)
 //   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
 //                                          interim for the order and CliSiTef: nothing
-//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR
+//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR;
+//                                          Clover - Fiserv (TfrmConfirmarClover)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
 // EnlacesPagos (payments/uEnlacesPagos.h)

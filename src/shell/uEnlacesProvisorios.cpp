@@ -278,10 +278,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   };
   e.DetenerServidorHTTP = [] {};
   e.CargarImagenesPublicidad = [] {};
-  e.CrearConectorClover = [](const TParametrosClover&) -> std::unique_ptr<ICloverConnector> {
-    Registrar("sin cliente de Clover, no se crea el conector");
-    return nullptr;
-  };
   e.MostrarNovedades = [](bool) { Registrar("sin pantalla de novedades"); };
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
 }
@@ -316,12 +312,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
-  p.DispositivosClover = [](const std::string&, const std::string&, bool, std::vector<TDispositivoClover>&,
-                            std::string& error) {
-    error = "El cliente de Clover no está disponible.";
-    Registrar(error);
-    return false;
-  };
   p.DispositivosPointPlus = [](std::vector<TDispositivoPointPlus>&) {
     Registrar("sin cliente de Mercado Pago Point Plus");
     return false;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "payments/uCloverBase.h"
+
 class IVentanaSincro;
 class QWidget;
 class TkbmMemTable;
@@ -20,56 +22,17 @@ struct TRespuestaMotivo {
   std::string idMotivo;
 };
 
-// One line of the order the Clover device shows, and one discount of it.
-struct TLineaOrdenClover {
-  std::string Nombre;
-  double Cantidad = 0;
-  double PrecioUnitario = 0;
-};
-struct TDescuentoOrdenClover {
-  std::string Texto;
-  double Monto = 0;
-};
-
-// The Clover card terminal's connector as the main window drives it (on the
-// local network or through Clover's cloud display service). Its events are
-// raised on the main thread; a connector closes its link when destroyed.
-class ICloverConnector {
- public:
-  virtual ~ICloverConnector() = default;
-  virtual void Initialize() = 0;
-  virtual void Close() = 0;
-  virtual bool IsReady() const = 0;
-  virtual bool IsConnected() const = 0;
-  virtual void ShowWelcomeScreen() = 0;
-  virtual void ShowOrderScreen(const std::vector<TLineaOrdenClover>& lineas,
-                               const std::vector<TDescuentoOrdenClover>& descuentos, double total) = 0;
-  virtual void ShowTerminalMessage(const std::string& texto) = 0;
-  virtual std::string GetMerchantName() const = 0;
-  virtual std::string GetModel() const = 0;
-  // The device's serial number and the merchant's id; "" when the connector
-  // does not know them.
-  virtual std::string GetSerialNumber() const { return {}; }
-  virtual std::string GetMerchantId() const { return {}; }
-  virtual std::string GetPairingCode() const = 0;
-  virtual std::string GetAuthenticationToken() const = 0;
-  virtual void StartPairing() = 0;
-  virtual void SetOnPairingCode(std::function<void()> evento) = 0;
-  virtual void SetOnDeviceReady(std::function<void()> evento) = 0;
-  virtual void SetOnDeviceConnected(std::function<void()> evento) = 0;
-  virtual void SetOnDeviceDisconnected(std::function<void()> evento) = 0;
-};
-
-// What a Clover connector is created with.
+// What the Clover connector is created with
+// (payments/uCloverConnectorFactory.h).
 struct TParametrosClover {
-  bool Nube = false;  // cloud display (true) or the device on the local network
-  std::string ApplicationId;
-  std::string ApplicationName;
-  std::string RemoteApplicationId;
-  std::string Endpoint;  // the device's address, or the REST base in the cloud
-  std::string AuthenticationToken;
-  std::string DeviceId;
-  std::string BearerToken;
+  int32_t Modo = 0;            // "/CloverMode" taken to 0 (LAN) or 1 (cloud)
+  std::string ApplicationId;   // "remoteApplicationID" of every LAN message
+  std::string PosName;         // LAN pairing "name", cloud "X-POS-ID"
+  std::string PosSerial;       // LAN pairing "serialNumber" (13 letters and digits)
+  std::string Direccion;       // the device's host, or the Clover host in the cloud
+  std::string AuthenticationToken;  // LAN pairing token
+  std::string DeviceId;             // cloud
+  std::string BearerToken;          // cloud
 };
 
 struct TEnlacesVentanaPrincipal {

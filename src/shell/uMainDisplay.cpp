@@ -274,16 +274,16 @@ void TMainDisplay::EnviarACustomerDisplayClover(TkbmMemTable* r) {
       c->ShowWelcomeScreen();
       return;
     }
-    std::vector<TLineaOrdenClover> lineas;
+    TCloverLineItems lineas;
     const int cuantos = r->RecordCount();
     int i = 0;
     for (r->First(); !r->Eof() && i < cuantos; r->Next(), ++i)
       lineas.push_back({r->FieldByName("sNombre").AsString(), r->FieldByName("rCantidad").AsFloat(),
-                        r->FieldByName("rPrecioU").AsFloat()});
-    std::vector<TDescuentoOrdenClover> descuentos;
+                        r->FieldByName("rPrecioU").AsCurrency()});
+    TCloverDiscounts descuentos;
     const Currency rebajas = DescuentosConIVA + PromocionesConIVA;
-    if (rebajas.Raw() > 0) descuentos.push_back({"PROMOCIONES/DESCUENTOS", -rebajas.ToDouble()});
-    c->ShowOrderScreen(lineas, descuentos, Total.ToDouble());
+    if (rebajas.Raw() > 0) descuentos.push_back({"PROMOCIONES/DESCUENTOS", -rebajas});
+    c->ShowOrderScreen(lineas, descuentos, Total);
   } catch (const std::exception& e) {
     LogDebug(std::string("EnviarACustomerDisplayClover: ") + e.what());
   } catch (...) {

@@ -26,7 +26,6 @@
 namespace {
 
 std::unique_ptr<TConectorCliSiTef> gCliSiTef;
-std::unique_ptr<ICloverConnector> gClover;
 
 // A PIN pad's keys, for imgCliSiTef.
 constexpr const char* kTecladoSVG =
@@ -58,10 +57,10 @@ std::vector<std::string> ServidoresCliSiTefProduccion() {
           AMinusculas(RecortarBlancos(LocalPOS.CliSiTefServidorProduccion2))};
 }
 
-ICloverConnector* ConectorClover() { return gClover.get(); }
+ICloverConnector* ConectorClover() { return CloverConnector(); }
 
 void LiberarConectorClover() {
-  std::unique_ptr<ICloverConnector> c = std::move(gClover);
+  std::unique_ptr<ICloverConnector> c = TakeCloverConnector();
   if (!c) return;
   try {
     c->Close();
@@ -215,36 +214,38 @@ TMainDispositivos::~TMainDispositivos() {
 
 void TMainDispositivos::ConfigurarClover() {
   try {
-    if (gClover) return;
+    if (CloverConnector() != nullptr) return;
     TParametrosClover p;
-    p.Nube = LocalPOS.CloverMode != 0;
+    p.Modo = LocalPOS.CloverMode == 0 ? 0 : 1;
     const std::string base = LocalPOS.CloverUseSandbox ? LocalPOS.CloverURLSandbox : LocalPOS.CloverURLProduccion;
     p.ApplicationId = kCloverApplicationId;
-    p.ApplicationName = kCloverApplicationName;
-    p.RemoteApplicationId = LocalPOS.CloverRemoteAppId;
-    p.Endpoint = p.Nube ? base : LocalPOS.CloverHost;
+    p.PosName = kCloverApplicationName;
+    p.PosSerial = LocalPOS.CloverRemoteAppId;
+    p.Direccion = p.Modo == 0 ? LocalPOS.CloverHost : base;
     p.AuthenticationToken = LocalPOS.CloverAuthenticationToken;
     p.DeviceId = LocalPOS.CloverDeviceID;
     p.BearerToken = LocalPOS.CloverBearerToken;
     if (!EnlacesVentanaPrincipal.CrearConectorClover) return;
-    gClover = EnlacesVentanaPrincipal.CrearConectorClover(p);
-    if (!gClover) return;
+    std::unique_ptr<ICloverConnector> nuevo = EnlacesVentanaPrincipal.CrearConectorClover(p);
+    if (!nuevo) return;
+    SetCloverConnector(std::move(nuevo));
+    ICloverConnector* c = CloverConnector();
     // The connector may outlive this object (it is process-wide): its
     // events reach the window only while it is there.
     QPointer<TMainDispositivos> yo(this);
-    gClover->SetOnPairingCode([yo] {
+    c->SetOnPairingCode([yo](ICloverConnector*) {
       if (yo) yo->CloverOnPairingCode();
     });
-    gClover->SetOnDeviceReady([yo] {
+    c->SetOnDeviceReady([yo](ICloverConnector*) {
       if (yo) yo->CloverOnDeviceReady();
     });
-    gClover->SetOnDeviceConnected([yo] {
+    c->SetOnDeviceConnected([yo](ICloverConnector*) {
       if (yo) yo->CloverOnDeviceConnected();
     });
-    gClover->SetOnDeviceDisconnected([yo] {
+    c->SetOnDeviceDisconnected([yo](ICloverConnector*) {
       if (yo) yo->CloverOnDeviceDisconnected();
     });
-    gClover->Initialize();
+    c->Initialize();
   } catch (const std::exception& e) {
     LogError(std::string("ConfigurarClover: ") + e.what());
   } catch (...) {
@@ -253,35 +254,42 @@ void TMainDispositivos::ConfigurarClover() {
 }
 
 void TMainDispositivos::CloverOnPairingCode() {
-  if (!gClover) return;
-  CajaSistema("Información", "En el dispositivo Clover Ingrese el Codigo: " + gClover->GetPairingCode(),
+  ICloverConnector* c = CloverConnector();
+  if (c == nullptr) return;
+  CajaSistema("Información", "En el dispositivo Clover Ingrese el Codigo: " + c->GetPairingCode(),
               TIconoCaja::Informacion);
 }
 
 void TMainDispositivos::CloverOnDeviceReady() {
-  if (!gClover) return;
-  // The new pairing token is saved with the settings.
-  LocalPOS.CloverAuthenticationToken = gClover->GetAuthenticationToken();
+  ICloverConnector* c = CloverConnector();
+  if (c == nullptr) return;
+  // Each token keeps its own setting, saved with the settings: the LAN
+  // pairing token, or the cloud's bearer token, so that switching modes
+  // never offers one to the other.
   std::string hint;
-  if (LocalPOS.CloverMode != 0)
+  if (LocalPOS.CloverMode != 0) {
+    LocalPOS.CloverBearerToken = c->GetAuthenticationToken();
     hint = std::string("Clover Cloud Display - ") + (LocalPOS.CloverUseSandbox ? "SANDBOX" : "PRODUCTION") +
            " (Device: " + LocalPOS.CloverDeviceID + ")";
-  else
-    hint = "Clover conectado (" + gClover->GetModel() + "/" + gClover->GetMerchantName() + ")";
+  } else {
+    LocalPOS.CloverAuthenticationToken = c->GetAuthenticationToken();
+    hint = "Clover conectado (" + c->GetModel() + "/" + c->GetMerchantName() + ")";
+  }
   imgClover->setToolTip(QString::fromStdString(hint));
   imgClover->setVisible(true);
 }
 
 void TMainDispositivos::CloverOnDeviceConnected() {
-  if (gClover) gClover->StartPairing();
+  if (ICloverConnector* c = CloverConnector()) c->StartPairing();
 }
 
 void TMainDispositivos::CloverOnDeviceDisconnected() { imgClover->setVisible(false); }
 
 int TMainDispositivos::EstadoClover() {
-  if (!gClover) return 0;
-  if (!gClover->IsConnected()) return 1;
-  return gClover->IsReady() ? 3 : 2;
+  ICloverConnector* c = CloverConnector();
+  if (c == nullptr) return 0;
+  if (!c->IsConnected()) return 1;
+  return c->IsReady() ? 3 : 2;
 }
 
 void TMainDispositivos::CerrarClover() {
@@ -319,17 +327,18 @@ bool TMainDispositivos::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TMainDispositivos::imgCloverClick() {
-  if (!gClover) {
+  ICloverConnector* c = CloverConnector();
+  if (c == nullptr) {
     CajaSistema("Error", "No hay conector Clover", TIconoCaja::Error);
     return;
   }
-  if (!gClover->IsConnected() || !gClover->IsReady()) {
+  if (!c->IsConnected() || !c->IsReady()) {
     CajaSistema("Error", "El dispositivo Clover no esta listo.", TIconoCaja::Informacion);
     return;
   }
   CajaSistema("Información",
-              "Clover: " + gClover->GetModel() + "\nMerchantName: " + gClover->GetMerchantName() +
-                  "\nSerial: " + gClover->GetSerialNumber() + "\nMerchantId: " + gClover->GetMerchantId() + "\n",
+              "Clover: " + c->GetModel() + "\nMerchantName: " + c->GetMerchantName() + "\nSerial: " +
+                  c->GetSerial() + "\nMerchantId: " + c->GetMerchantId() + "\n",
               TIconoCaja::Informacion);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The payment devices the main window connects at start: the Clover card
 // terminal (its connector comes from the payment terminals' factory through
-// EnlacesVentanaPrincipal.CrearConectorClover) with its status icon
+// EnlacesVentanaPrincipal.CrearConectorClover and is kept as the process's
+// one connector, payments/uCloverBase.h) with its status icon
 // imgClover, the CliSiTef PIN pad (the vendor's library, loaded at run time
 // from the resources folder) with its icon imgCliSiTef, and the Cashlogy
 // cash machine (one command per thread over TCP).
@@ -85,7 +86,7 @@ class TCashlogyThread : public TThread {
 // server is homologation).
 std::vector<std::string> ServidoresCliSiTefProduccion();
 
-// The process-wide Clover connector, or nullptr.
+// The process-wide Clover connector (CloverConnector()), or nullptr.
 ICloverConnector* ConectorClover();
 // Closes and frees it (the settings form turning Clover off, the shutdown).
 void LiberarConectorClover();

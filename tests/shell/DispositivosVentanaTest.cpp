@@ -207,11 +207,11 @@ TEST(Cashlogy, LasRespuestasDeInicioYFin) {
 struct TRegistroClover {
   std::vector<TParametrosClover> creados;
   std::vector<std::string> llamadas;
-  std::vector<TLineaOrdenClover> lineas;
-  std::vector<TDescuentoOrdenClover> descuentos;
-  double total = 0;
+  TCloverLineItems lineas;
+  TCloverDiscounts descuentos;
+  Currency total;
   bool conectado = false, listo = false;
-  std::function<void()> alCodigo, alListo, alConectar, alDesconectar;
+  TCloverNotifyEvent alCodigo, alListo, alConectar, alDesconectar;
 };
 
 class TCloverPrueba : public ICloverConnector {
@@ -221,26 +221,37 @@ class TCloverPrueba : public ICloverConnector {
   void Close() override { r_->llamadas.push_back("Close"); }
   bool IsReady() const override { return r_->listo; }
   bool IsConnected() const override { return r_->conectado; }
+  TCloverDeviceState GetState() const override { return cdsDisconnected; }
+  void Sale(const std::string&, int32_t, Currency) override { r_->llamadas.push_back("Sale"); }
+  void CancelPayment() override { r_->llamadas.push_back("CancelPayment"); }
   void ShowWelcomeScreen() override { r_->llamadas.push_back("ShowWelcomeScreen"); }
-  void ShowOrderScreen(const std::vector<TLineaOrdenClover>& l, const std::vector<TDescuentoOrdenClover>& d,
-                       double total) override {
+  void ShowOrderScreen(const TCloverLineItems& l, const TCloverDiscounts& d, Currency total) override {
     r_->llamadas.push_back("ShowOrderScreen");
     r_->lineas = l;
     r_->descuentos = d;
     r_->total = total;
   }
   void ShowTerminalMessage(const std::string& t) override { r_->llamadas.push_back("Mensaje " + t); }
+  void InvokeInputOption(const std::string& o) override { r_->llamadas.push_back("Tecla " + o); }
+  std::string GetMerchantId() const override { return "MID-77"; }
   std::string GetMerchantName() const override { return "Almacén Demo"; }
   std::string GetModel() const override { return "FLEX"; }
-  std::string GetSerialNumber() const override { return "C045UQ12345"; }
-  std::string GetMerchantId() const override { return "MID-77"; }
+  std::string GetSerial() const override { return "C045UQ12345"; }
+  std::string GetLastMessage() const override { return ""; }
+  TResultMediosDePago GetLastPayment() const override { return {}; }
   std::string GetPairingCode() const override { return "4821"; }
   std::string GetAuthenticationToken() const override { return "token-nuevo"; }
+  void SetAuthenticationToken(const std::string&) override {}
   void StartPairing() override { r_->llamadas.push_back("StartPairing"); }
-  void SetOnPairingCode(std::function<void()> e) override { r_->alCodigo = std::move(e); }
-  void SetOnDeviceReady(std::function<void()> e) override { r_->alListo = std::move(e); }
-  void SetOnDeviceConnected(std::function<void()> e) override { r_->alConectar = std::move(e); }
-  void SetOnDeviceDisconnected(std::function<void()> e) override { r_->alDesconectar = std::move(e); }
+  void SetOnDeviceReady(TCloverNotifyEvent e) override { r_->alListo = std::move(e); }
+  void SetOnDeviceConnected(TCloverNotifyEvent e) override { r_->alConectar = std::move(e); }
+  void SetOnDeviceDisconnected(TCloverNotifyEvent e) override { r_->alDesconectar = std::move(e); }
+  void SetOnPaymentOK(TCloverMessageEvent) override {}
+  void SetOnPaymentCancel(TCloverNotifyEvent) override {}
+  void SetOnSaleResponseOK(TCloverNotifyEvent) override {}
+  void SetOnSaleResponseFail(TCloverMessageEvent) override {}
+  void SetOnUIState(TCloverUIStateEvent) override {}
+  void SetOnPairingCode(TCloverNotifyEvent e) override { r_->alCodigo = std::move(e); }
 
  private:
   std::shared_ptr<TRegistroClover> r_;
@@ -275,6 +286,7 @@ TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
   } casos[] = {
       {0, false, "ws://192.168.0.40:12345/remote_pay", "Clover conectado (FLEX/Almacén Demo)"},
       {1, true, "https://sandbox.prueba", "Clover Cloud Display - SANDBOX (Device: C045UQ)"},
+      // Every mode but 0 is the cloud.
       {2, false, "https://produccion.prueba", "Clover Cloud Display - PRODUCTION (Device: C045UQ)"},
   };
   auto& d = Servicio<TMainDispositivos>();
@@ -287,11 +299,12 @@ TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
     d.ConfigurarClover();
     ASSERT_EQ(r_->creados.size(), 1u);
     const TParametrosClover& p = r_->creados[0];
-    EXPECT_EQ(p.Nube, c.modo != 0);
-    EXPECT_EQ(p.Endpoint, c.endpoint);
+    EXPECT_EQ(p.Modo, c.modo != 0 ? 1 : 0);
+    EXPECT_EQ(p.Direccion, c.endpoint);
     EXPECT_EQ(p.ApplicationId, "com.kestrova.desktop:3.0.2");
-    EXPECT_EQ(p.ApplicationName, "Kestrova Desktop");
-    EXPECT_EQ(p.RemoteApplicationId, "K3RWQ2ZTB8HMV");
+    EXPECT_EQ(p.PosName, "Kestrova Desktop");
+    EXPECT_EQ(p.PosSerial, "K3RWQ2ZTB8HMV");
+    EXPECT_EQ(p.AuthenticationToken, "token-viejo");
     EXPECT_EQ(p.DeviceId, "C045UQ");
     EXPECT_EQ(p.BearerToken, "portador");
     EXPECT_EQ(r_->llamadas, std::vector<std::string>{"Initialize"});
@@ -305,19 +318,22 @@ TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
     // ready keeps the token and shows the icon, disconnected hides it.
     EXPECT_EQ(TMainDispositivos::EstadoClover(), 1);
     r_->conectado = true;
-    r_->alConectar();
+    r_->alConectar(nullptr);
     EXPECT_EQ(r_->llamadas.back(), "StartPairing");
     cajas_.clear();
-    r_->alCodigo();
+    r_->alCodigo(nullptr);
     EXPECT_EQ(cajas_, std::vector<std::string>{"Información|En el dispositivo Clover Ingrese el Codigo: 4821"});
     EXPECT_EQ(TMainDispositivos::EstadoClover(), 2);
     r_->listo = true;
-    r_->alListo();
+    r_->alListo(nullptr);
     EXPECT_EQ(TMainDispositivos::EstadoClover(), 3);
-    EXPECT_EQ(LocalPOS.CloverAuthenticationToken, "token-nuevo");
+    // Each token keeps its own setting: the LAN pairing token, or the
+    // cloud's bearer token.
+    EXPECT_EQ(LocalPOS.CloverAuthenticationToken, c.modo == 0 ? "token-nuevo" : "token-viejo");
+    EXPECT_EQ(LocalPOS.CloverBearerToken, c.modo == 0 ? "portador" : "token-nuevo");
     EXPECT_FALSE(d.imgClover->isHidden());
     EXPECT_EQ(d.imgClover->toolTip().toStdString(), c.hint);
-    r_->alDesconectar();
+    r_->alDesconectar(nullptr);
     EXPECT_TRUE(d.imgClover->isHidden());
 
     // Closing frees it; the next call creates a new one.
@@ -326,6 +342,7 @@ TEST_F(CloverVentana, ElConectorSeCreaUnaVezConLosDatosDeCadaModo) {
     EXPECT_EQ(r_->llamadas.back(), "Close");
     r_->conectado = r_->listo = false;
     LocalPOS.CloverAuthenticationToken = "token-viejo";
+    LocalPOS.CloverBearerToken = "portador";
   }
 }
 
@@ -456,13 +473,13 @@ TEST_F(CloverVentana, LaVentaSeMuestraEnElDispositivoListo) {
   display.EnviarACustomerDisplayClover(&renglones);
   EXPECT_EQ(r_->llamadas.back(), "ShowOrderScreen");
   ASSERT_EQ(r_->lineas.size(), 2u);
-  EXPECT_EQ(r_->lineas[1].Nombre, "Azúcar");
-  EXPECT_DOUBLE_EQ(r_->lineas[0].Cantidad, 2.0);
-  EXPECT_DOUBLE_EQ(r_->lineas[1].PrecioUnitario, 1200.5);
+  EXPECT_EQ(r_->lineas[1].Name, "Azúcar");
+  EXPECT_DOUBLE_EQ(r_->lineas[0].Quantity, 2.0);
+  EXPECT_EQ(r_->lineas[1].Price, Currency::FromDouble(1200.5));
   ASSERT_EQ(r_->descuentos.size(), 1u);
-  EXPECT_EQ(r_->descuentos[0].Texto, "PROMOCIONES/DESCUENTOS");
-  EXPECT_DOUBLE_EQ(r_->descuentos[0].Monto, -500.25);
-  EXPECT_DOUBLE_EQ(r_->total, 7700.5);
+  EXPECT_EQ(r_->descuentos[0].Name, "PROMOCIONES/DESCUENTOS");
+  EXPECT_EQ(r_->descuentos[0].Amount, Currency::FromDouble(-500.25));
+  EXPECT_EQ(r_->total, Currency::FromDouble(7700.5));
   // Without discounts the list is empty; with Clover off nothing is sent.
   display.DescuentosConIVA = display.PromocionesConIVA = Currency();
   display.EnviarACustomerDisplayClover(&renglones);

@@ -280,3 +280,7 @@ nlohmann::ordered_json NubePrueba::Modelo(const std::string& modelo) const {
 void NubePrueba::AdelantarReloj(double segundos) const {
   Control("POST", "adelantar-reloj", nlohmann::ordered_json{{"segundos", segundos}}.dump());
 }
+
+void NubePrueba::AccesoClover(const std::string& idEmpresa, const nlohmann::ordered_json& respuesta) const {
+  Control("POST", "clover", nlohmann::ordered_json{{"idempresa", idEmpresa}, {"respuesta", respuesta}}.dump());
+}

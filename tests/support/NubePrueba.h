@@ -115,6 +115,11 @@ class NubePrueba {
   // tokens' clock forward instead of waiting.
   void AdelantarReloj(double segundos) const;
 
+  // The answer of GET /api/Empresas/cloverGetToken?idempresa=<id> for the
+  // company ({"access_token", "merchant_id", "environment"}); a company
+  // without one gets 404.
+  void AccesoClover(const std::string& idEmpresa, const nlohmann::ordered_json& respuesta) const;
+
  private:
   // One control call: method, path under /__control/, JSON body; the
   // answer's JSON.

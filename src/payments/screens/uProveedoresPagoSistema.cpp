@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "core/globales.h"
+#include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uconfirmarmp.h"
+#include "payments/uCloverBase.h"
 #include "payments/uMercadoPago.h"
 #include "ui/uTema.h"
 
@@ -12,16 +14,40 @@ void SinProveedor(const char* que, TProveedorPago p) {
   LogError(std::string("Proveedores de pago: ") + que + " del proveedor " + std::to_string(static_cast<int>(p)) +
            " no disponible");
 }
+
+// Clover - Fiserv: offered while the main window holds a Clover connector;
+// its dialog starts the sale on it and hands back the payment record, the
+// payment id and the dialog's last status.
+bool CloverDisponible() { return CloverConnector() != nullptr; }
+
+TRespuestaPago ConfirmarClover(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarClover d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.ReferenciaExterna = s.Referencia;
+  AplicarTema(&d);
+  r.Resultado = d.exec();
+  r.Estado = d.gsResultPago;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.ConTarjeta = true;
+    r.Tarjeta = d.Resultado;
+  }
+  return r;
+}
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
   switch (proveedor) {
     case TProveedorPago::MercadoPagoQR: return CuentaMercadoPagoConfigurada();
+    case TProveedorPago::Clover: return CloverDisponible();
     default: return false;
   }
 }
 
 TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
+  if (s.Proveedor == TProveedorPago::Clover) return ConfirmarClover(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);

@@ -7,8 +7,13 @@
 // Mercado Pago QR: offered when the account is configured (client id and
 // secret, or an access token); Confirmar opens TfrmConfirmarMP; the refund
 // of a payment goes through ReembolsarMercadoPago (payments/uMercadoPago.h),
-// which refuses any amount but the payment's. The other providers are not
-// offered yet: their dialog answers 2 and their refunds false, logged.
+// which refuses any amount but the payment's.
+//
+// Clover - Fiserv: offered while the process holds a Clover connector
+// (payments/uCloverBase.h); Confirmar opens TfrmConfirmarClover.
+//
+// The other providers are not offered yet: their dialog answers 2 and their
+// refunds false, logged.
 //
 // Main thread only.
 #include "checkout/uProveedoresPago.h"

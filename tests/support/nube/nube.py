@@ -458,6 +458,8 @@ class Estado:
         self.token_clima = datos.get("tokenClima", "")
         self.billetes = copy.deepcopy(datos.get("billetesPorPais", {}))
         self.saldos = copy.deepcopy(datos.get("saldos", {}))
+        # Clover access of each company: idempresa -> the token answer.
+        self.clover = {}
         self.pedidos = {str(p): None for p in datos.get("pedidos", [])}
         # Models and rows by lower-case model name (names are compared
         # without regard to case).
@@ -844,6 +846,9 @@ class Manejador(BaseHTTPRequestHandler):
                 res = est.modelos.get(parametros(consulta).get("modelo", "").lower())
             elif accion == "tokens" and metodo == "GET":
                 res = list(est.tokens.vigentes.keys())
+            elif accion == "clover" and metodo == "POST":
+                est.clover[str(datos.get("idempresa", ""))] = datos.get("respuesta")
+                res = {"ok": True}
             elif accion == "adelantar-reloj" and metodo == "POST":
                 est.tokens.desfase += float(datos.get("segundos", 0))
                 res = {"ok": True}
@@ -925,6 +930,7 @@ class Manejador(BaseHTTPRequestHandler):
             ("GET", "sucursales", "todoslospuntodeventa"): lambda d: self._puntos_de_venta(),
             ("GET", "clientes", "obtenersaldocliente"): lambda d: self._saldo(consulta),
             ("POST", "mail", "sendinvoice"): self._enviar_factura,
+            ("GET", "empresas", "clovergettoken"): lambda d: self._clover_token(consulta),
         }
         if len(pl) == 2 and (metodo, pl[0], pl[1]) in especiales:
             especiales[(metodo, pl[0], pl[1])](datos)
@@ -1156,6 +1162,18 @@ class Manejador(BaseHTTPRequestHandler):
                     s = {"totventas": 0, "totmovcaja": 0, "limitecredito": cliente.get("rlimitecredito") or 0}
             texto = a_json([s] if s is not None else [])
         self._enviar(200, texto)
+
+    def _clover_token(self, consulta):
+        """The company's current Clover access ({"access_token", "merchant_id",
+        "environment"}), as set by the control call; 404 for a company without
+        Clover."""
+        est = self.estado
+        with est.lock:
+            r = est.clover.get(parametros(consulta).get("idempresa", ""))
+        if r is None:
+            self._error(404, "Clover no configurado para esta empresa", "NOT_FOUND")
+            return
+        self._enviar(200, r)
 
     def _enviar_factura(self, datos):
         if not isinstance(datos, dict) or not datos.get("file") or not datos.get("email"):

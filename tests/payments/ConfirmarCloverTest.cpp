@@ -1,0 +1,185 @@
+// The Clover payment dialog, opened through the program's provider object
+// on the LAN connector and the device stand-in: approval, a terminal that is
+// not connected, the device's option keys, a refused sale, cancelling with
+// Esc and an approval arriving after the dialog is gone.
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "payments/ConectorCloverPrueba.h"
+#include "payments/screens/uConfirmarClover.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uEnlacesPagos.h"
+#include "support/DialogosPrueba.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uTema.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+class ConfirmarClover : public CloverPruebaBase {
+ protected:
+  void SetUp() override {
+    CloverPruebaBase::SetUp();
+    CargarTema(nullptr, "Kestrova", "Claro", 100);
+    EnlacesPagos.EstadoCustomerDisplay = [this](int e) { display.push_back(std::to_string(e)); };
+    EnlacesPagos.RefrescarCustomerDisplay = [this](const std::string& m) { display.push_back("refrescar" + m); };
+  }
+  void TearDown() override {
+    EnlacesPagos = {};
+    TKestrovaTheme::Liberar();
+    CloverPruebaBase::TearDown();
+  }
+  // The process's connector, paired with the device.
+  void Conector() {
+    Listo();
+    SetCloverConnector(std::move(c_));
+  }
+  TRespuestaPago Cobrar(std::function<void(TfrmConfirmarClover&)> paso = nullptr) {
+    if (paso) AlAbrirseDialogoDe<TfrmConfirmarClover>(paso);
+    TSolicitudPago s;
+    s.Proveedor = TProveedorPago::Clover;
+    s.Importe = Currency::FromDouble(1234.56);
+    s.Etiqueta = "$ 1.234,56";
+    s.Referencia = "abc123";
+    return ProveedoresPagoSistema().Confirmar(s);
+  }
+  static std::vector<std::string> Botones(TfrmConfirmarClover& d) {
+    std::vector<std::string> r;
+    for (QPushButton* b : {d.btnButton1, d.btnButton2, d.btnButton3, d.btnButton4})
+      if (!b->isHidden()) r.push_back(TfrmConfirmarClover::Tecla(b) + "=" + b->text().toStdString());
+    return r;
+  }
+  std::vector<std::string> display;
+};
+
+TEST_F(ConfirmarClover, UnPagoAprobadoDevuelveElRegistro) {
+  Conector();
+  EXPECT_TRUE(ProveedoresPagoSistema().Disponible(TProveedorPago::Clover));
+  std::string total;
+  const TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) { total = d.lblTotal->text().toStdString(); });
+  EXPECT_EQ(total, "$ 1.234,56");
+  EXPECT_EQ(r.Resultado, 1);
+  EXPECT_EQ(r.Estado, "approved");
+  EXPECT_EQ(r.Id, "PAGO-CLOVER-77");
+  ASSERT_TRUE(r.ConTarjeta);
+  EXPECT_EQ(r.Tarjeta.Descripcion, "PAGO-CLOVER-77");
+  EXPECT_EQ(r.Tarjeta.NombreTarjeta, "Mastercard");
+  EXPECT_EQ(r.Tarjeta.NumerosTarjeta, "5454");
+  EXPECT_EQ(r.Tarjeta.Lote, "LOTE-8");
+  EXPECT_EQ(r.Tarjeta.Cupon, "CUPON-55");
+  EXPECT_EQ(r.Tarjeta.Terminal, "TERM-3");
+  const auto ventas = dispositivo_.De("TX_START");
+  ASSERT_EQ(ventas.size(), 1u);
+  EXPECT_EQ(ventas[0]["payloadJson"]["payIntent"]["amount"], 123456);
+  EXPECT_EQ(ventas[0]["payloadJson"]["payIntent"]["externalPaymentId"], "abc123");
+  EXPECT_EQ(display, (std::vector<std::string>{"4", "refrescar"}));
+  // Nothing was cancelled on the device, and the events are free again.
+  EXPECT_TRUE(dispositivo_.De("CANCEL_PAYMENT").empty());
+}
+
+TEST_F(ConfirmarClover, SinClover) {
+  const char* const kNoConectado = "Clover no está conectado. Verificá la configuración en Periféricos.";
+  for (bool conConector : {false, true}) {
+    SCOPED_TRACE(conConector);
+    if (conConector) {
+      // A connector whose device is unreachable: never ready.
+      SetCloverConnector(TCloverConnectorFactory::CreateConnector(
+          0, kAppId, "Kestrova Desktop", "K3RWQ2ZTB8HMV", "127.0.0.1:" + std::to_string(PuertoLibre()), "", "", ""));
+      CloverConnector()->Initialize();
+    }
+    EXPECT_EQ(ProveedoresPagoSistema().Disponible(TProveedorPago::Clover), conConector);
+    std::string aviso;
+    AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& m) {
+      aviso = m.Label1->text().toStdString();
+      m.done(1);
+    });
+    const TRespuestaPago r = Cobrar();
+    EXPECT_EQ(aviso, kNoConectado);
+    EXPECT_EQ(r.Resultado, 2);
+    EXPECT_EQ(r.Estado, "error");
+  }
+  // The factory makes no connector for an unknown mode.
+  EXPECT_EQ(TCloverConnectorFactory::CreateConnector(3, kAppId, "Kestrova Desktop", "K3RWQ2ZTB8HMV", "h", "", "", ""),
+            nullptr);
+  EXPECT_EQ(TCloverConnectorFactory::CreateConnector(-1, kAppId, "", "", "h", "", "", ""), nullptr);
+}
+
+TEST_F(ConfirmarClover, LasOpcionesDelDispositivoSonBotones) {
+  Conector();
+  dispositivo_.Aprobar = false;
+  std::vector<std::string> inicio, cinco, vacias, tras;
+  std::string titulo, refusal;
+  const TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) {
+    Hasta([&] { return !Botones(d).empty(); });
+    inicio = Botones(d);
+    titulo = d.CaptionTitulo->Caption();
+    ordered_json opciones = ordered_json::array();
+    for (int i = 1; i <= 5; ++i) {
+      ordered_json o = {{"keyPress", "K" + std::to_string(i)}};
+      if (i != 2) o["description"] = "Opción " + std::to_string(i);
+      opciones.push_back(o);
+    }
+    dispositivo_.EnviarMensaje("UI_STATE", {{"uiState", "WAITING"}, {"uiText", "Elija"}, {"inputOptions", opciones}});
+    Hasta([&] { return Botones(d).size() == 4; });
+    cinco = Botones(d);
+    // An empty option list keeps the buttons.
+    dispositivo_.EnviarMensaje("UI_STATE", {{"uiState", "PROCESSING"}, {"uiText", "Procesando"}, {"inputOptions", ordered_json::array()}});
+    Hasta([&] { return d.CaptionTitulo->Caption() == "Procesando"; });
+    vacias = Botones(d);
+    // A button presses its key on the device.
+    QTest::mouseClick(d.btnButton3, Qt::LeftButton);
+    Hasta([&] { return !dispositivo_.De("KEY_PRESS").empty(); });
+    // A refused sale shows its text and waits for the cashier.
+    dispositivo_.EnviarMensaje("TX_START_RESPONSE", {{"success", false}, {"message", "Tarjeta rechazada"}});
+    Hasta([&] { return d.CaptionTitulo->Caption() == "Tarjeta rechazada"; });
+    refusal = d.CaptionTitulo->Caption();
+    EXPECT_TRUE(d.isVisible());
+    // A cancel from the device hides the buttons and closes with 2.
+    dispositivo_.EnviarMensaje("FINISH_CANCEL", ordered_json::object());
+    Hasta([&] { return Botones(d).empty(); });
+    tras = Botones(d);
+  });
+  EXPECT_EQ(inicio, std::vector<std::string>{"ESC=Cancelar"});
+  EXPECT_EQ(titulo, "Inserte, deslice o acerque la tarjeta");
+  EXPECT_EQ(cinco, (std::vector<std::string>{"K1=Opción 1", "K2=", "K3=Opción 3", "K4=Opción 4"}));
+  EXPECT_EQ(vacias, cinco);
+  EXPECT_EQ(dispositivo_.De("KEY_PRESS")[0]["payloadJson"]["keyPress"], "K3");
+  EXPECT_EQ(refusal, "Tarjeta rechazada");
+  EXPECT_TRUE(tras.empty());
+  EXPECT_EQ(r.Resultado, 2);
+  // The device's cancel came first: the dialog closes as cancelled on the
+  // device too.
+  EXPECT_EQ(r.Estado, "cancel");
+}
+
+TEST_F(ConfirmarClover, EscPresionaEscYCancelaElPago) {
+  Conector();
+  dispositivo_.Aprobar = false;
+  const TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) {
+    Hasta([&] { return !dispositivo_.De("TX_START").empty() && !Botones(d).empty(); });
+    dispositivo_.Automatico = false;
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_EQ(r.Resultado, 2);
+  EXPECT_EQ(r.Estado, "cancel");
+  ASSERT_TRUE(Hasta([&] { return !dispositivo_.De("CANCEL_PAYMENT").empty(); }));
+  const auto metodos = dispositivo_.Metodos();
+  const auto tecla = std::find(metodos.begin(), metodos.end(), "KEY_PRESS");
+  const auto cancelar = std::find(metodos.begin(), metodos.end(), "CANCEL_PAYMENT");
+  ASSERT_NE(tecla, metodos.end());
+  EXPECT_LT(tecla, cancelar);
+  EXPECT_EQ(dispositivo_.De("KEY_PRESS")[0]["payloadJson"]["keyPress"], "ESC");
+  EXPECT_EQ(display, (std::vector<std::string>{"7", "refrescar", "7", "refrescar"}));
+  // An approval after the dialog is gone reaches no dialog.
+  dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", {{"id", "TARDE"}}}});
+  ASSERT_TRUE(Hasta([&] { return CloverConnector()->GetLastPayment().Descripcion == "TARDE"; }));
+  Pausa(100);
+  EXPECT_EQ(display.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The Clover payment dialog: as it opens ("Conectando..."), and while the
+// customer pays with the device's text in the title and three of its option
+// keys as buttons.
+#include <memory>
+#include <vector>
+
+#include "payments/screens/uConfirmarClover.h"
+#include "support/tools/pantallas/Pantallas.h"
+
+namespace {
+
+std::unique_ptr<TfrmConfirmarClover> Dialogo() {
+  auto f = std::make_unique<TfrmConfirmarClover>();
+  f->IniciarAlMostrar = false;
+  f->Importe = Currency::FromInt(12500);
+  f->lblTotal->setText("$12,500.00");
+  CargarTema(f.get(), "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
+  AplicarTema(f.get());
+  return f;
+}
+
+void Agregar(std::vector<TPantalla>& p) {
+  p.push_back({"frmConfirmarClover", [] { return std::unique_ptr<QWidget>(Dialogo()); }});
+  p.push_back({"frmConfirmarClover-opciones", [] {
+                 auto f = Dialogo();
+                 f->UIState("Seleccione el tipo de cuenta",
+                            "[{\"keyPress\":\"BUTTON_1\",\"description\":\"Débito\"},"
+                            "{\"keyPress\":\"BUTTON_2\",\"description\":\"Crédito\"},"
+                            "{\"keyPress\":\"ESC\",\"description\":\"Cancelar\"}]");
+                 return std::unique_ptr<QWidget>(std::move(f));
+               }});
+}
+const TRegistroPantallas registro(Agregar);
+
+}  // namespace
