@@ -331,7 +331,8 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
         EnviarComando(B(static_cast<char>(0x80)), {sLetra == 'A' ? "R" : "S", "T", "1"});
         if (!c.remito1.empty()) TF_Texto(c.remito1);
         if (!c.remito2.empty()) TF_Texto(c.remito2);
-        // A refusal raises nothing here: `Error` stays for the caller.
+        // A refusal raises nothing here: `Error` stays for the caller; so
+        // does a number that cannot be read, as for an invoice.
         if (!Error) n = GetNroNotaCredito();
         break;
       }

@@ -179,7 +179,14 @@ bool TCloverCloudConnector::RefreshTokenFromBackend(const std::string& companyId
     c.Get(url);
     LogDebug("CLOVER CLOUD - RefreshTokenFromBackend Response Code: " + std::to_string(c.Estado()));
     if (c.Estado() == 200) {
-      const ordered_json r = TextoAJson(c.Cuerpo());
+      // An unreadable answer is not logged: it may hold the token.
+      const std::optional<ordered_json> leida = IntentarTextoAJson(c.Cuerpo());
+      if (!leida) {
+        LogDebug("CLOVER CLOUD - RefreshTokenFromBackend: la respuesta no es JSON");
+        token.clear();
+        return false;
+      }
+      const ordered_json& r = *leida;
       token = Cadena(r, "access_token");
       merchantId = Cadena(r, "merchant_id");
       std::string entorno = Cadena(r, "environment");

@@ -458,19 +458,20 @@ void tCloverConnector::SubirUIState() {
 void tCloverConnector::LeerMensaje(const std::string& texto) {
   LastMessage = texto;
   if (texto.empty()) return;
-  std::string error;
-  std::optional<ordered_json> doc = IntentarTextoAJson(texto, &error);
+  // The parser's error quotes the text near the fault, which may be part of
+  // a pairing token: the log says only that the message was dropped.
+  std::optional<ordered_json> doc = IntentarTextoAJson(texto);
   if (!doc || !doc->is_object()) {
-    LogError("CLOVER - Mensaje descartado, no es JSON: " + error);
+    LogError("CLOVER - Mensaje descartado, no es JSON (" + std::to_string(texto.size()) + " bytes)");
     return;
   }
   // The payload travels as a JSON document inside a string: it is parsed on
   // its own, so whatever its texts hold arrives as sent.
   auto it = doc->find("payload");
   if (it != doc->end() && it->is_string()) {
-    std::optional<ordered_json> interno = IntentarTextoAJson(it->get<std::string>(), &error);
+    std::optional<ordered_json> interno = IntentarTextoAJson(it->get<std::string>());
     if (!interno) {
-      LogError("CLOVER - Mensaje descartado, payload no es JSON: " + error);
+      LogError("CLOVER - Mensaje descartado, payload no es JSON");
       return;
     }
     *it = std::move(*interno);

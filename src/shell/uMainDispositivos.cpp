@@ -236,8 +236,10 @@ void TMainDispositivos::ConfigurarClover() {
     c->SetOnPairingCode([yo](ICloverConnector*) {
       if (yo) yo->CloverOnPairingCode();
     });
-    c->SetOnDeviceReady([yo](ICloverConnector*) {
-      if (yo) yo->CloverOnDeviceReady();
+    // The token's setting follows the mode this connector was built for,
+    // not a mode changed in the settings while it runs.
+    c->SetOnDeviceReady([yo, nube = p.Modo != 0](ICloverConnector*) {
+      if (yo) yo->CloverOnDeviceReady(nube);
     });
     c->SetOnDeviceConnected([yo](ICloverConnector*) {
       if (yo) yo->CloverOnDeviceConnected();
@@ -260,14 +262,14 @@ void TMainDispositivos::CloverOnPairingCode() {
               TIconoCaja::Informacion);
 }
 
-void TMainDispositivos::CloverOnDeviceReady() {
+void TMainDispositivos::CloverOnDeviceReady(bool nube) {
   ICloverConnector* c = CloverConnector();
   if (c == nullptr) return;
   // Each token keeps its own setting, saved with the settings: the LAN
   // pairing token, or the cloud's bearer token, so that switching modes
   // never offers one to the other.
   std::string hint;
-  if (LocalPOS.CloverMode != 0) {
+  if (nube) {
     LocalPOS.CloverBearerToken = c->GetAuthenticationToken();
     hint = std::string("Clover Cloud Display - ") + (LocalPOS.CloverUseSandbox ? "SANDBOX" : "PRODUCTION") +
            " (Device: " + LocalPOS.CloverDeviceID + ")";

@@ -116,7 +116,7 @@ class TMainDispositivos : public QObject {
   void ConfigurarClover();
   // The connector's events (main thread).
   void CloverOnPairingCode();
-  void CloverOnDeviceReady();
+  void CloverOnDeviceReady(bool nube);
   void CloverOnDeviceConnected();
   void CloverOnDeviceDisconnected();
   // The connector's state: 0 none, 1 not connected, 2 connected not ready,

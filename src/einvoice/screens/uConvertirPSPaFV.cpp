@@ -415,6 +415,9 @@ void TfrmConvertirPSPaFV::dbgVentasTitleClick(int columna) {
 void TfrmConvertirPSPaFV::edtBuscarVentaChange() {
   if (!Ventas.Active() || Ventas.IsEmpty()) return;
   btnMostrarVentasClick();
+  // The refresh disables the filter panel, which takes the focus from the
+  // box: the cashier goes on typing in it.
+  edtBuscarVenta->setFocus();
   edtBuscarVenta->setCursorPosition(static_cast<int>(edtBuscarVenta->text().size()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -34,8 +35,12 @@ TfrmRevisarFE::TfrmRevisarFE(QWidget* owner) : TfrmBase(owner) {
   };
   ElegirArchivo = [this] {
     QString filtro = "Excel 2010-2013 (*.xlsx)";
-    const QString archivo = QFileDialog::getSaveFileName(
-        this, "Exportar", QString(), "Excel 97-2003 (*.xls);;Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods)", &filtro);
+    // Only the formats the export writes; a name typed without extension
+    // takes the chosen filter's.
+    QString archivo = QFileDialog::getSaveFileName(this, "Exportar", QString(),
+                                                   "Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods)", &filtro);
+    if (!archivo.isEmpty() && QFileInfo(archivo).suffix().isEmpty())
+      archivo += filtro.contains("ods") ? ".ods" : ".xlsx";
     return archivo.toStdString();
   };
 
