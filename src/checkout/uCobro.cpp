@@ -990,6 +990,9 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     t->idCuotas = plan->id;
   }
   t->Total = A;
+  // A transfer short of the amount is booked for what came in; the rest
+  // stays due.
+  if (medio == kMPTransferencia && r.ImporteAprobado > Currency() && r.ImporteAprobado < A) t->Total = r.ImporteAprobado;
   t->TotalConCoeficiente = t->Total * t->Coeficiente;
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;

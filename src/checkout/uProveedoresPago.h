@@ -67,6 +67,7 @@ struct TRespuestaPago {
   bool ConTarjeta = false;  // Tarjeta holds the card details
   TResultMediosDePago Tarjeta;
   Currency ImporteMovido;  // Cashlogy: taken in or paid out
+  Currency ImporteAprobado;  // transfers: the amount of the transfer chosen (0: not known)
 };
 
 class TProveedoresPago {

@@ -1,5 +1,7 @@
 #include "payments/screens/uconfirmarmp.h"
 
+#include "payments/screens/uMarcoConfirmarMP.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,24 +27,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The connection icon: three arcs over a dot, in `color`.
-QPixmap Wifi(int lado, const QColor& color) {
-  QPixmap p(lado, lado);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  QPen pluma(color, std::max(2, lado / 12), Qt::SolidLine, Qt::RoundCap);
-  g.setPen(pluma);
-  const QPointF centro(lado / 2.0, lado * 0.8);
-  for (int i = 1; i <= 3; ++i) {
-    const double r = lado * 0.22 * i;
-    g.drawArc(QRectF(centro.x() - r, centro.y() - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
-  }
-  g.setBrush(color);
-  g.drawEllipse(centro, lado / 14.0, lado / 14.0);
-  return p;
-}
-
 int32_t PuntoDeVenta() {
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
   try {
@@ -50,18 +34,6 @@ int32_t PuntoDeVenta() {
   } catch (...) {
     return 0;
   }
-}
-
-bool HayToken() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-  return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
-}
-
-void EstadoDisplay(int estado) {
-  if (EnlacesPagos.EstadoCustomerDisplay) EnlacesPagos.EstadoCustomerDisplay(estado);
-}
-void RefrescarDisplay(const char* motivo) {
-  if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
 }
 
 }  // namespace
@@ -88,7 +60,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   auto* conexion = new QHBoxLayout(pnlConexion);
   imgWifi = new QLabel(pnlConexion);
   imgWifi->setObjectName("imgWifi");
-  imgWifi->setPixmap(Wifi(24, QColor(230, 120, 20)));
+  imgWifi->setPixmap(IconoWifiMP(24, QColor(230, 120, 20)));
   lblConexion = new QLabel("Intermitente", pnlConexion);
   lblConexion->setObjectName("lblConexion");
   conexion->addWidget(imgWifi);
@@ -150,7 +122,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   imgWifiGrande = new QLabel(panel);
   imgWifiGrande->setObjectName("imgWifiGrande");
   imgWifiGrande->setAlignment(Qt::AlignCenter);
-  imgWifiGrande->setPixmap(Wifi(160, QColor(200, 60, 40)));
+  imgWifiGrande->setPixmap(IconoWifiMP(160, QColor(200, 60, 40)));
   imgWifiGrande->hide();
   cuerpo->addWidget(imgWifiGrande, 2);
 
@@ -228,7 +200,7 @@ void TfrmConfirmarMP::Detener() {
 }
 
 void TfrmConfirmarMP::BorrarOrden() {
-  if (ordenBorrada_ || !HayToken()) return;
+  if (ordenBorrada_ || !HayTokenMP()) return;
   ordenBorrada_ = true;
   const std::string estado = mp_->BorrarOrdenQR(PuntoDeVenta());
   LogDebug("Mercado Pago QR: orden borrada, estado '" + estado + "'");
@@ -254,16 +226,16 @@ bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TfrmConfirmarMP::actCancelarExecute() {
   Detener();
-  EstadoDisplay(7);
+  EstadoDisplayMP(7);
   BorrarOrden();
-  RefrescarDisplay("MP Cancelar");
+  RefrescarDisplayMP("MP Cancelar");
   done(mrCancel);
 }
 
 void TfrmConfirmarMP::closeEvent(QCloseEvent* e) {
   if (result() != mrOk) {
     Detener();
-    EstadoDisplay(7);
+    EstadoDisplayMP(7);
     BorrarOrden();
     std::this_thread::sleep_for(std::chrono::milliseconds(TiemposMercadoPago.EsperaCierre));
   }
@@ -277,42 +249,13 @@ void TfrmConfirmarMP::MostrarConfirmar() {
 }
 
 void TfrmConfirmarMP::ConfirmarManual() {
-  // A payment nobody verified is accepted only where the company allows it,
-  // and from a supervisor when the company has them.
-  if (!LocalPOS.PermitirPagoManualMP) return;
-  bool requiere = false;
-  try {
-    requiere = CalcularRequiereCodigoSupervisor();
-  } catch (const std::exception& e) {
-    LogError(std::string("ConfirmarManual: ") + e.what());
-    requiere = true;
-  }
-  if (requiere) {
-    std::string codigo;
-    if (!EnlacesPagos.PedirCodigoSupervisor ||
-        !EnlacesPagos.PedirCodigoSupervisor("Código de Supervisor",
-                                            "Para confirmar el pago manualmente, ingrese el código de Supervisor:",
-                                            codigo))
-      return;
-    bool valido = false;
-    try {
-      valido = EsCodigoSupervisor(codigo);
-    } catch (const std::exception& e) {
-      LogError(std::string("ConfirmarManual: ") + e.what());
-    }
-    if (!valido) {
-      MessageDlg("Error", "El código de supervisor ingresado no es válido.", mtError, mbOK);
-      return;
-    }
-  }
-  std::string codigo;
   // The worker goes on polling meanwhile: a payment it finds approved while
   // the prompt is open closes the dialog with its own id, which stays.
-  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo) || !isVisible()) return;
+  std::string id;
+  if (!ConfirmacionManualMP(id) || !isVisible()) return;
   Detener();
-  RefrescarDisplay("MP Confirmar");
-  codigo = RecortarBlancos(codigo);
-  IdPago = codigo.empty() ? "MANUAL" : codigo;
+  RefrescarDisplayMP("MP Confirmar");
+  IdPago = id;
   Resultado.Estado = "MANUAL";
   LogDebug("Mercado Pago QR: pago confirmado manualmente, operación " + IdPago);
   done(mrOk);
@@ -341,8 +284,8 @@ void TfrmConfirmarMP::EnviarPagoFinish(const std::string& idOrden, const std::st
     pbGeneral->show();
     BarcodeQR->setPixmap(qr.scaled(320, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pnlBarCode->show();
-    EstadoDisplay(1);
-    RefrescarDisplay("MP Pagar");
+    EstadoDisplayMP(1);
+    RefrescarDisplayMP("MP Pagar");
     return;
   }
   lblEstado->setText(Q(TextoPagoRechazado(!imagen.empty(), MPEstadoQR)));
