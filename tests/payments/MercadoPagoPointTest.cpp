@@ -330,7 +330,9 @@ TEST_F(PointMP, UnPagoAprobadoQuedaAprobadoParaCadaConsulta) {
   EXPECT_EQ(deLaPagada, 1u);
   MercadoPagoList().ConBloqueo([&](auto& items) {
     for (auto& i : items)
-      if (i->Referencia == pagada) EXPECT_EQ(i->IdPago, "4242");
+      if (i->Referencia == pagada) {
+        EXPECT_EQ(i->IdPago, "4242");
+      }
   });
 }
 

@@ -181,13 +181,18 @@ void TfrmConfirmarMPTransferencia::ObtenerEmpresaFinish(const std::string& nombr
 void TfrmConfirmarMPTransferencia::RecibirPagoFinish(const std::string& respuesta) {
   DetenerProgreso();
   lblEstado->setText("Por favor confirme uno de los siguientes pagos. Verifique que coincidan los totales.");
-  for (TConfirmarMPPanel* p : Paneles()) delete p;
   std::vector<TTransferenciaMP> candidatos;
   try {
     candidatos = CandidatosTransferencia(respuesta, Importe);
   } catch (const std::exception& e) {
+    // Without the check of the cash movements no transfer is offered.
     LogError(std::string("Mercado Pago transferencia: ") + e.what());
   }
+  MostrarCandidatos(candidatos);
+}
+
+void TfrmConfirmarMPTransferencia::MostrarCandidatos(const std::vector<TTransferenciaMP>& candidatos) {
+  for (TConfirmarMPPanel* p : Paneles()) delete p;
   for (const auto& c : candidatos) {
     auto* p = new TConfirmarMPPanel(opciones_);
     p->SetImporte(c.Importe);

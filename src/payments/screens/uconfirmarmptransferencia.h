@@ -76,6 +76,8 @@ class TfrmConfirmarMPTransferencia : public TfrmMarcoConfirmarMP, public IVistaC
   void ObtenerTokenFinish() override;
   void ObtenerEmpresaFinish(const std::string& nombre) override;
   void RecibirPagoFinish(const std::string& respuesta) override;
+  // One panel per candidate, replacing those shown.
+  void MostrarCandidatos(const std::vector<TTransferenciaMP>& candidatos);
 
  public slots:
   void actCancelarExecute();
