@@ -10,27 +10,12 @@
 TConfirmarMPPointPlusThread::TConfirmarMPPointPlusThread(IVistaConfirmarMPPointPlus& vista,
                                                          const std::atomic<bool>& cerrando, Currency importe,
                                                          std::string referencia)
-    : TThread(true, 4 * 1024 * 1024),
+    : TTrabajoMP(cerrando),
       vista_(vista),
-      cerrando_(cerrando),
       importe_(importe),
       referencia_(std::move(referencia)) {}
 
 TConfirmarMPPointPlusThread::~TConfirmarMPPointPlusThread() { TerminarYEsperar(); }
-
-bool TConfirmarMPPointPlusThread::Esperar(int32_t ms) {
-  return Pausa(ms, [this] { return cerrando_.load(); });
-}
-
-void TConfirmarMPPointPlusThread::Finish(const char* paso, const std::function<void()>& finish) {
-  if (Detener()) return;
-  Synchronize([&] {
-    if (Detener()) return;
-    LogTiempo(std::string(paso) + "Finish in");
-    finish();
-    LogTiempo(std::string(paso) + "Finish out");
-  });
-}
 
 void TConfirmarMPPointPlusThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;

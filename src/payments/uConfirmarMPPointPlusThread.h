@@ -20,7 +20,7 @@
 
 #include "checkout/uProveedoresPago.h"
 #include "platform/Currency.h"
-#include "platform/TThread.h"
+#include "payments/uConfirmarMPThread.h"
 
 // The synchronised parts, run on the main thread.
 class IVistaConfirmarMPPointPlus {
@@ -40,7 +40,7 @@ class IVistaConfirmarMPPointPlus {
   virtual void FinFinish() = 0;
 };
 
-class TConfirmarMPPointPlusThread : public TThread {
+class TConfirmarMPPointPlusThread : public TTrabajoMP {
  public:
   TConfirmarMPPointPlusThread(IVistaConfirmarMPPointPlus& vista, const std::atomic<bool>& cerrando, Currency importe,
                               std::string referencia);
@@ -50,12 +50,7 @@ class TConfirmarMPPointPlusThread : public TThread {
   void Execute() override;
 
  private:
-  bool Detener() const { return Terminated() || cerrando_.load(); }
-  bool Esperar(int32_t ms);
-  void Finish(const char* paso, const std::function<void()>& finish);
-
   IVistaConfirmarMPPointPlus& vista_;
-  const std::atomic<bool>& cerrando_;
   const Currency importe_;
   const std::string referencia_;
 };

@@ -8,13 +8,29 @@
 #include "data/uRegistrosLocales.h"
 #include "platform/TextoAscii.h"
 
+TTrabajoMP::TTrabajoMP(const std::atomic<bool>& cerrando) : TThread(true, 4 * 1024 * 1024), cerrando_(cerrando) {}
+
+bool TTrabajoMP::Esperar(int32_t ms) {
+  return Pausa(ms, [this] { return cerrando_.load(); });
+}
+
+void TTrabajoMP::Finish(const char* paso, const std::function<void()>& finish) {
+  if (Detener()) return;
+  Synchronize([&] {
+    // The dialog may have started closing while this call waited.
+    if (Detener()) return;
+    LogTiempo(std::string(paso) + "Finish in");
+    finish();
+    LogTiempo(std::string(paso) + "Finish out");
+  });
+}
+
 TConfirmarMPThread::TConfirmarMPThread(IVistaConfirmarMP& vista, tMercadoPago& cliente,
                                        const std::atomic<bool>& cerrando, Currency importe, Currency cashOut,
                                        int32_t pv)
-    : TThread(true, 4 * 1024 * 1024),
+    : TTrabajoMP(cerrando),
       vista_(vista),
       mp_(cliente),
-      cerrando_(cerrando),
       importe_(importe),
       cashOut_(cashOut),
       pv_(pv) {}
@@ -24,21 +40,6 @@ TConfirmarMPThread::~TConfirmarMPThread() { TerminarYEsperar(); }
 std::string TConfirmarMPThread::Referencia() const {
   std::lock_guard<std::mutex> l(m_);
   return referencia_;
-}
-
-bool TConfirmarMPThread::Esperar(int32_t ms) {
-  return Pausa(ms, [this] { return cerrando_.load(); });
-}
-
-void TConfirmarMPThread::Finish(const char* paso, const std::function<void()>& finish) {
-  if (Detener()) return;
-  Synchronize([&] {
-    // The dialog may have started closing while this call waited.
-    if (Detener()) return;
-    LogTiempo(std::string(paso) + "Finish in");
-    finish();
-    LogTiempo(std::string(paso) + "Finish out");
-  });
 }
 
 void TConfirmarMPThread::Execute() {

@@ -7,28 +7,13 @@
 TConfirmarMPPointThread::TConfirmarMPPointThread(IVistaConfirmarMPPoint& vista, tMercadoPago& cliente,
                                                  const std::atomic<bool>& cerrando, Currency importe,
                                                  std::string referencia)
-    : TThread(true, 4 * 1024 * 1024),
+    : TTrabajoMP(cerrando),
       vista_(vista),
       mp_(cliente),
-      cerrando_(cerrando),
       importe_(importe),
       referencia_(std::move(referencia)) {}
 
 TConfirmarMPPointThread::~TConfirmarMPPointThread() { TerminarYEsperar(); }
-
-bool TConfirmarMPPointThread::Esperar(int32_t ms) {
-  return Pausa(ms, [this] { return cerrando_.load(); });
-}
-
-void TConfirmarMPPointThread::Finish(const char* paso, const std::function<void()>& finish) {
-  if (Detener()) return;
-  Synchronize([&] {
-    if (Detener()) return;
-    LogTiempo(std::string(paso) + "Finish in");
-    finish();
-    LogTiempo(std::string(paso) + "Finish out");
-  });
-}
 
 int64_t NumeroDeIntento(const std::string& idIntento) {
   const std::string t = RecortarBlancos(idIntento);

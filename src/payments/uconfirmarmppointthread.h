@@ -20,7 +20,7 @@
 
 #include "payments/uMercadoPago.h"
 #include "platform/Currency.h"
-#include "platform/TThread.h"
+#include "payments/uConfirmarMPThread.h"
 
 // The synchronised parts, run on the main thread.
 class IVistaConfirmarMPPoint {
@@ -33,7 +33,7 @@ class IVistaConfirmarMPPoint {
   virtual void PagoEncontradoFinish(const std::string& estado, Currency aprobado, const std::string& idPago) = 0;
 };
 
-class TConfirmarMPPointThread : public TThread {
+class TConfirmarMPPointThread : public TTrabajoMP {
  public:
   TConfirmarMPPointThread(IVistaConfirmarMPPoint& vista, tMercadoPago& cliente, const std::atomic<bool>& cerrando,
                           Currency importe, std::string referencia);
@@ -43,13 +43,8 @@ class TConfirmarMPPointThread : public TThread {
   void Execute() override;
 
  private:
-  bool Detener() const { return Terminated() || cerrando_.load(); }
-  bool Esperar(int32_t ms);
-  void Finish(const char* paso, const std::function<void()>& finish);
-
   IVistaConfirmarMPPoint& vista_;
   tMercadoPago& mp_;
-  const std::atomic<bool>& cerrando_;
   const Currency importe_;
   std::string referencia_;
 };

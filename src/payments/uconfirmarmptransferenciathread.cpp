@@ -34,23 +34,9 @@ std::vector<TTransferenciaMP> CandidatosTransferencia(const std::string& respues
 TConfirmarMPTransferenciaThread::TConfirmarMPTransferenciaThread(IVistaConfirmarMPTransferencia& vista,
                                                                  tMercadoPago& cliente,
                                                                  const std::atomic<bool>& cerrando, Currency importe)
-    : TThread(true, 4 * 1024 * 1024), vista_(vista), mp_(cliente), cerrando_(cerrando), importe_(importe) {}
+    : TTrabajoMP(cerrando), vista_(vista), mp_(cliente), importe_(importe) {}
 
 TConfirmarMPTransferenciaThread::~TConfirmarMPTransferenciaThread() { TerminarYEsperar(); }
-
-bool TConfirmarMPTransferenciaThread::Esperar(int32_t ms) {
-  return Pausa(ms, [this] { return cerrando_.load(); });
-}
-
-void TConfirmarMPTransferenciaThread::Finish(const char* paso, const std::function<void()>& finish) {
-  if (Detener()) return;
-  Synchronize([&] {
-    if (Detener()) return;
-    LogTiempo(std::string(paso) + "Finish in");
-    finish();
-    LogTiempo(std::string(paso) + "Finish out");
-  });
-}
 
 void TConfirmarMPTransferenciaThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;

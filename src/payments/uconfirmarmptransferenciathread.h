@@ -15,7 +15,7 @@
 
 #include "payments/uMercadoPago.h"
 #include "platform/Currency.h"
-#include "platform/TThread.h"
+#include "payments/uConfirmarMPThread.h"
 
 // One transfer the cashier may confirm.
 struct TTransferenciaMP {
@@ -38,7 +38,7 @@ class IVistaConfirmarMPTransferencia {
   virtual void RecibirPagoFinish(const std::string& respuesta) = 0;
 };
 
-class TConfirmarMPTransferenciaThread : public TThread {
+class TConfirmarMPTransferenciaThread : public TTrabajoMP {
  public:
   TConfirmarMPTransferenciaThread(IVistaConfirmarMPTransferencia& vista, tMercadoPago& cliente,
                                   const std::atomic<bool>& cerrando, Currency importe);
@@ -48,12 +48,7 @@ class TConfirmarMPTransferenciaThread : public TThread {
   void Execute() override;
 
  private:
-  bool Detener() const { return Terminated() || cerrando_.load(); }
-  bool Esperar(int32_t ms);
-  void Finish(const char* paso, const std::function<void()>& finish);
-
   IVistaConfirmarMPTransferencia& vista_;
   tMercadoPago& mp_;
-  const std::atomic<bool>& cerrando_;
   const Currency importe_;
 };

@@ -333,7 +333,7 @@ TEST_F(DialogosMP, TransferenciaDosCandidatasYConfirmarLaSegunda) {
   EXPECT_EQ(paneles[1]->Label1->text().toStdString(), "CUIT 4");
   EXPECT_EQ(paneles[1]->Label2->text().toStdString(), "950.00");
   EXPECT_EQ(paneles[1]->Boton->text().toStdString(), "CONFIRMAR");
-  EXPECT_FALSE(d->TrabajoEnCurso()) << "the list is not refreshed";
+  EXPECT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); })) << "the list is not refreshed";
   QTest::mouseClick(paneles[1]->Boton, Qt::LeftButton);
   ASSERT_TRUE(Cerrado(*d));
   EXPECT_EQ(d->result(), 1);

@@ -30,18 +30,7 @@ bool TerminalVinculada() {
 TfrmConfirmarMPPointPlus::TfrmConfirmarMPPointPlus(QWidget* owner)
     : TfrmMarcoConfirmarMP(owner, "frmConfirmarMPPointPlus",
                            "Esperando confirmación de Mercado Pago Point Plus/Smart") {
-  pnlConexion = new QWidget(TituloPanel);
-  pnlConexion->setObjectName("pnlConexion");
-  auto* conexion = new QHBoxLayout(pnlConexion);
-  imgWifi = new QLabel(pnlConexion);
-  imgWifi->setObjectName("imgWifi");
-  imgWifi->setPixmap(IconoWifiMP(24, QColor(230, 120, 20)));
-  lblConexion = new QLabel(pnlConexion);
-  lblConexion->setObjectName("lblConexion");
-  conexion->addWidget(imgWifi);
-  conexion->addWidget(lblConexion);
-  Titulo()->addWidget(pnlConexion);
-  pnlConexion->hide();
+  CrearIndicadorConexion();
 
   pnlImage = new QWidget(panel);
   pnlImage->setObjectName("pnlImage");

@@ -39,8 +39,8 @@ class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfi
   TResultMediosDePago Resultado;
   bool SinConexion = false;
 
-  QWidget *pnlConexion, *pnlImage;
-  QLabel *imgWifi, *lblConexion, *imgMP1, *imgWifiGrande;
+  QWidget* pnlImage;
+  QLabel *imgMP1, *imgWifiGrande;
   QMovie* Animacion;
   QAction *actReintentar, *actCancelar;
 

@@ -89,6 +89,21 @@ TfrmMarcoConfirmarMP::TfrmMarcoConfirmarMP(QWidget* owner, const char* nombre, c
   capas->addWidget(Footer);
 }
 
+void TfrmMarcoConfirmarMP::CrearIndicadorConexion() {
+  pnlConexion = new QWidget(TituloPanel);
+  pnlConexion->setObjectName("pnlConexion");
+  auto* conexion = new QHBoxLayout(pnlConexion);
+  imgWifi = new QLabel(pnlConexion);
+  imgWifi->setObjectName("imgWifi");
+  imgWifi->setPixmap(IconoWifiMP(24, QColor(230, 120, 20)));
+  lblConexion = new QLabel(pnlConexion);
+  lblConexion->setObjectName("lblConexion");
+  conexion->addWidget(imgWifi);
+  conexion->addWidget(lblConexion);
+  titulo_->addWidget(pnlConexion);
+  pnlConexion->hide();
+}
+
 void TfrmMarcoConfirmarMP::IniciarProgreso() {
   pbGeneral->setRange(0, 0);
   pbGeneral->show();

@@ -27,6 +27,10 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   QWidget *TituloPanel, *panel, *pnlTotal;
   TKestrovaLiteFormHeader* CaptionTitulo;
   QLabel *lblVentasTit2, *lblTotal, *lblEsperandoPago, *lblEstado;
+  // The connection indicator on the title bar (hidden): only where the
+  // dialog grades the connection (CrearIndicadorConexion), else null.
+  QWidget* pnlConexion = nullptr;
+  QLabel *imgWifi = nullptr, *lblConexion = nullptr;
   QProgressBar* pbGeneral;
   TKestrovaLiteFormFooter* Footer;
   // Whether showing the dialog starts its work (the drawings of the form
@@ -36,6 +40,7 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
  protected:
   QHBoxLayout* Titulo() const { return titulo_; }
   QVBoxLayout* Cuerpo() const { return cuerpo_; }
+  void CrearIndicadorConexion();
   void IniciarProgreso();
   void DetenerProgreso();
 

@@ -18,6 +18,17 @@ void SinProveedor(const char* que, TProveedorPago p) {
   LogError(std::string("Proveedores de pago: ") + que + " del proveedor " + std::to_string(static_cast<int>(p)) +
            " no disponible");
 }
+// Opens a provider dialog with the request's amount, label and reference;
+// its modal result.
+template <typename D>
+int Mostrar(D& d, const TSolicitudPago& s) {
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Referencia = s.Referencia;
+  AplicarTema(&d);
+  return d.exec();
+}
+
 // Mercado Pago Point: the account as for QR and a reader named.
 bool PointDisponible() {
   std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
@@ -27,11 +38,7 @@ bool PointDisponible() {
 TRespuestaPago ConfirmarPoint(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarMPPoint d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
-  d.Referencia = s.Referencia;
-  AplicarTema(&d);
-  r.Resultado = d.exec();
+  r.Resultado = Mostrar(d, s);
   r.Estado = d.Estado;
   if (r.Resultado == 1) r.Id = d.IdPago;
   return r;
@@ -48,11 +55,7 @@ bool PointPlusDisponible() {
 TRespuestaPago ConfirmarPointPlus(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarMPPointPlus d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
-  d.Referencia = s.Referencia;
-  AplicarTema(&d);
-  r.Resultado = d.exec();
+  r.Resultado = Mostrar(d, s);
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
     r.Id = d.IdOrden;
@@ -71,11 +74,7 @@ bool TransferenciaDisponible() {
 TRespuestaPago ConfirmarTransferencia(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarMPTransferencia d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
-  d.Referencia = s.Referencia;
-  AplicarTema(&d);
-  r.Resultado = d.exec();
+  r.Resultado = Mostrar(d, s);
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
     r.Id = d.IdPago;
@@ -106,12 +105,8 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
     return r;
   }
   TfrmConfirmarMP d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
   d.CashOut = s.CashOut;
-  d.Referencia = s.Referencia;
-  AplicarTema(&d);
-  r.Resultado = d.exec();
+  r.Resultado = Mostrar(d, s);
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
     r.Id = d.IdPago;

@@ -38,75 +38,13 @@ int32_t PuntoDeVenta() {
 
 }  // namespace
 
-TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::make_unique<tMercadoPago>()) {
-  setObjectName("frmConfirmarMP");
-  setWindowTitle("Mercado Pago");
-  resize(520, 720);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  TituloPanel = new QWidget(this);
-  TituloPanel->setObjectName("TituloPanel");
-  auto* titulo = new QHBoxLayout(TituloPanel);
-  titulo->setContentsMargins(0, 0, 0, 0);
-  CaptionTitulo = new TKestrovaLiteFormHeader(TituloPanel);
-  CaptionTitulo->setObjectName("CaptionTitulo");
-  CaptionTitulo->SetCaption("Escaneá y pagá\r\ndesde tu celular");
-  CaptionTitulo->setMinimumHeight(64);
-  titulo->addWidget(CaptionTitulo, 1);
-  pnlConexion = new QWidget(TituloPanel);
-  pnlConexion->setObjectName("pnlConexion");
-  auto* conexion = new QHBoxLayout(pnlConexion);
-  imgWifi = new QLabel(pnlConexion);
-  imgWifi->setObjectName("imgWifi");
-  imgWifi->setPixmap(IconoWifiMP(24, QColor(230, 120, 20)));
-  lblConexion = new QLabel("Intermitente", pnlConexion);
-  lblConexion->setObjectName("lblConexion");
-  conexion->addWidget(imgWifi);
-  conexion->addWidget(lblConexion);
-  titulo->addWidget(pnlConexion);
-  capas->addWidget(TituloPanel);
-
-  panel = new QWidget(this);
-  panel->setObjectName("panel");
-  auto* cuerpo = new QVBoxLayout(panel);
-  cuerpo->setContentsMargins(16, 12, 16, 12);
-  cuerpo->setSpacing(10);
-  pnlTotal = new QWidget(panel);
-  pnlTotal->setObjectName("pnlTotal");
-  auto* total = new QHBoxLayout(pnlTotal);
-  total->setContentsMargins(0, 0, 0, 0);
-  lblVentasTit2 = new QLabel("Total:", pnlTotal);
-  lblVentasTit2->setObjectName("lblVentasTit2");
-  lblTotal = new QLabel(pnlTotal);
-  lblTotal->setObjectName("lblTotal");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont grande = lblTotal->font();
-  grande.setPixelSize(30);
-  grande.setBold(true);
-  lblTotal->setFont(grande);
-  lblVentasTit2->setFont(grande);
-  SetTag(lblTotal, -1);
-  total->addWidget(lblVentasTit2);
-  total->addWidget(lblTotal, 1);
-  cuerpo->addWidget(pnlTotal);
-
-  lblEsperandoPago = new QLabel("Esperando Aprobación del Pago", panel);
-  lblEsperandoPago->setObjectName("lblEsperandoPago");
-  lblEsperandoPago->setAlignment(Qt::AlignCenter);
+TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner)
+    : TfrmMarcoConfirmarMP(owner, "frmConfirmarMP", "Escaneá y pagá\r\ndesde tu celular"),
+      mp_(std::make_unique<tMercadoPago>()) {
+  CrearIndicadorConexion();
+  lblConexion->setText("Intermitente");
   lblEsperandoPago->hide();
-  cuerpo->addWidget(lblEsperandoPago);
-
-  lblEstado = new QLabel(
-      "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.", panel);
-  lblEstado->setObjectName("lblEstado");
-  lblEstado->setAlignment(Qt::AlignCenter);
-  lblEstado->setWordWrap(true);
-  QFont estado = lblEstado->font();
-  estado.setPixelSize(20);
-  lblEstado->setFont(estado);
-  cuerpo->addWidget(lblEstado, 1);
+  auto* cuerpo = Cuerpo();
 
   pnlBarCode = new QWidget(panel);
   pnlBarCode->setObjectName("pnlBarCode");
@@ -134,21 +72,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   lblEmpresa->installEventFilter(this);
   cuerpo->addWidget(lblEmpresa);
 
-  pbGeneral = new QProgressBar(panel);
-  pbGeneral->setObjectName("pbGeneral");
-  pbGeneral->setTextVisible(false);
-  pbGeneral->setRange(0, 1);
-  pbGeneral->setMaximumHeight(8);
-  pbGeneral->hide();
-  cuerpo->addWidget(pbGeneral);
-  capas->addWidget(panel, 1);
-
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  Footer->Guardar->hide();
   Footer->Guardar->setText("Confirmar");
-  capas->addWidget(Footer);
   TOpcionesAccionesDialogo opciones;
   opciones.CaptionAceptar = "Ok";
   opciones.CaptionCancelar = "Cancelar";
@@ -165,7 +89,6 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
     if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
   });
-  pnlConexion->hide();
 }
 
 TfrmConfirmarMP::~TfrmConfirmarMP() {
@@ -209,7 +132,7 @@ void TfrmConfirmarMP::BorrarOrden() {
 void TfrmConfirmarMP::done(int resultado) {
   // Every close stops the worker first.
   Detener();
-  TfrmBase::done(resultado);
+  TfrmMarcoConfirmarMP::done(resultado);
 }
 
 bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
@@ -221,7 +144,7 @@ bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
       LogDebug("Mercado Pago QR: sin navegador para la configuración de la empresa");
     return true;
   }
-  return TfrmBase::eventFilter(objeto, evento);
+  return TfrmMarcoConfirmarMP::eventFilter(objeto, evento);
 }
 
 void TfrmConfirmarMP::actCancelarExecute() {
@@ -240,7 +163,7 @@ void TfrmConfirmarMP::closeEvent(QCloseEvent* e) {
     std::this_thread::sleep_for(std::chrono::milliseconds(TiemposMercadoPago.EsperaCierre));
   }
   Detener();
-  TfrmBase::closeEvent(e);
+  TfrmMarcoConfirmarMP::closeEvent(e);
 }
 
 void TfrmConfirmarMP::MostrarConfirmar() {
