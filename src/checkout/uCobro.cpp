@@ -992,7 +992,7 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   t->Total = A;
   // A transfer short of the amount is booked for what came in; the rest
   // stays due.
-  if (medio == kMPTransferencia && r.ImporteAprobado > Currency() && r.ImporteAprobado < A) t->Total = r.ImporteAprobado;
+  if (medio == kMPTransferencia && r.ImporteMovido > Currency() && r.ImporteMovido < A) t->Total = r.ImporteMovido;
   t->TotalConCoeficiente = t->Total * t->Coeficiente;
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;

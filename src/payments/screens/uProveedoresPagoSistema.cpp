@@ -78,7 +78,7 @@ TRespuestaPago ConfirmarTransferencia(const TSolicitudPago& s) {
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
     r.Id = d.IdPago;
-    r.ImporteAprobado = d.Aprobado;
+    r.ImporteMovido = d.Aprobado;
   }
   return r;
 }
