@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "payments/uMercadoPago.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Currency.h"
 #include "platform/Json.h"
 
 namespace mp {
