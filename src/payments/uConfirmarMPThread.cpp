@@ -25,6 +25,20 @@ void TTrabajoMP::Finish(const char* paso, const std::function<void()>& finish) {
   });
 }
 
+bool TTrabajoMP::CopiarCuenta(tMercadoPago& mp) {
+  LogTiempo("ObtenerTokenExecute in");
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    mp.Client_id = LocalPOS.mpClient_id;
+    mp.Client_secret = LocalPOS.mpClient_secret;
+    mp.Access_token = LocalPOS.mpAccess_token;
+    mp.User_id = LocalPOS.mpUser_id;
+  }
+  const bool conToken = !RecortarBlancos(mp.User_id).empty() && !RecortarBlancos(mp.Access_token).empty();
+  LogTiempo("ObtenerTokenExecute out");
+  return conToken;
+}
+
 TConfirmarMPThread::TConfirmarMPThread(IVistaConfirmarMP& vista, tMercadoPago& cliente,
                                        const std::atomic<bool>& cerrando, Currency importe, Currency cashOut,
                                        int32_t pv)
@@ -62,17 +76,7 @@ void TConfirmarMPThread::Execute() {
     referencia_ = referencia;
   }
 
-  LogTiempo("ObtenerTokenExecute in");
-  {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-    mp_.Client_id = LocalPOS.mpClient_id;
-    mp_.Client_secret = LocalPOS.mpClient_secret;
-    mp_.Access_token = LocalPOS.mpAccess_token;
-    mp_.User_id = LocalPOS.mpUser_id;
-  }
-  const bool conToken = !RecortarBlancos(mp_.User_id).empty() && !RecortarBlancos(mp_.Access_token).empty();
-  LogTiempo("ObtenerTokenExecute out");
-  if (!conToken) {
+  if (!CopiarCuenta(mp_)) {
     Finish("ObtenerToken", [this] { vista_.ObtenerTokenFinish(); });
     return;
   }

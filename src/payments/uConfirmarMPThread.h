@@ -60,6 +60,9 @@ class TTrabajoMP : public TThread {
   bool Esperar(int32_t ms);
   // Runs `finish` on the main thread unless the worker is stopping.
   void Finish(const char* paso, const std::function<void()>& finish);
+  // The company's four Mercado Pago values into `mp`; whether it has both a
+  // token and a user id.
+  bool CopiarCuenta(tMercadoPago& mp);
 
   const std::atomic<bool>& cerrando_;
 };

@@ -40,17 +40,7 @@ TConfirmarMPTransferenciaThread::~TConfirmarMPTransferenciaThread() { TerminarYE
 
 void TConfirmarMPTransferenciaThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;
-  LogTiempo("ObtenerTokenExecute in");
-  {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-    mp_.Client_id = LocalPOS.mpClient_id;
-    mp_.Client_secret = LocalPOS.mpClient_secret;
-    mp_.Access_token = LocalPOS.mpAccess_token;
-    mp_.User_id = LocalPOS.mpUser_id;
-  }
-  const bool conToken = !RecortarBlancos(mp_.User_id).empty() && !RecortarBlancos(mp_.Access_token).empty();
-  LogTiempo("ObtenerTokenExecute out");
-  if (!conToken) {
+  if (!CopiarCuenta(mp_)) {
     Finish("ObtenerToken", [this] { vista_.ObtenerTokenFinish(); });
     return;
   }

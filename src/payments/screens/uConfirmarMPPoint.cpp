@@ -37,15 +37,10 @@ TfrmConfirmarMPPoint::TfrmConfirmarMPPoint(QWidget* owner)
   imagen->addWidget(imgMP1);
   Cuerpo()->insertWidget(1, pnlImage, 2);
 
-  TOpcionesAccionesDialogo opciones;
-  opciones.NombreAceptar = "actReintentar";
-  opciones.CaptionAceptar = "Reintentar";
-  opciones.CaptionCancelar = "Cancelar";
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [this] { actReintentarExecute(); }, [this] { actCancelarExecute(); }, opciones);
+  const TAccionesDialogo acciones =
+      CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
   actReintentar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
 }
 
 TfrmConfirmarMPPoint::~TfrmConfirmarMPPoint() {

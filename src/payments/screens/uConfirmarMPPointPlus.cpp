@@ -50,15 +50,10 @@ TfrmConfirmarMPPointPlus::TfrmConfirmarMPPointPlus(QWidget* owner)
   imagen->addWidget(imgWifiGrande);
   Cuerpo()->insertWidget(1, pnlImage, 2);
 
-  TOpcionesAccionesDialogo opciones;
-  opciones.NombreAceptar = "actReintentar";
-  opciones.CaptionAceptar = "Reintentar";
-  opciones.CaptionCancelar = "Cancelar";
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [this] { actReintentarExecute(); }, [this] { actCancelarExecute(); }, opciones);
+  const TAccionesDialogo acciones =
+      CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
   actReintentar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
   Animacion->start();
 }
 

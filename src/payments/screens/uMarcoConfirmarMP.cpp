@@ -104,6 +104,16 @@ void TfrmMarcoConfirmarMP::CrearIndicadorConexion() {
   pnlConexion->hide();
 }
 
+TAccionesDialogo TfrmMarcoConfirmarMP::CrearAccionesReintentar(std::function<void()> reintentar,
+                                                               std::function<void()> cancelar) {
+  TOpcionesAccionesDialogo opciones;
+  opciones.NombreAceptar = "actReintentar";
+  opciones.CaptionAceptar = "Reintentar";
+  opciones.CaptionCancelar = "Cancelar";
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, cancelar);
+  return CrearAccionesDialogo(this, std::move(reintentar), std::move(cancelar), opciones);
+}
+
 void TfrmMarcoConfirmarMP::IniciarProgreso() {
   pbGeneral->setRange(0, 0);
   pbGeneral->show();

@@ -8,7 +8,10 @@
 // manual confirmation of a payment nobody verified.
 #include <QPixmap>
 
+#include <functional>
 #include <string>
+
+#include "ui/uAccionesDialogo.h"
 
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uformbase.h"
@@ -41,6 +44,8 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   QHBoxLayout* Titulo() const { return titulo_; }
   QVBoxLayout* Cuerpo() const { return cuerpo_; }
   void CrearIndicadorConexion();
+  // "Reintentar" on F10 and "Cancelar" on Esc and the footer's button.
+  TAccionesDialogo CrearAccionesReintentar(std::function<void()> reintentar, std::function<void()> cancelar);
   void IniciarProgreso();
   void DetenerProgreso();
 
