@@ -990,6 +990,9 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     t->idCuotas = plan->id;
   }
   t->Total = A;
+  // A transfer short of the amount is booked for what came in; the rest
+  // stays due.
+  if (medio == kMPTransferencia && r.ImporteMovido > Currency() && r.ImporteMovido < A) t->Total = r.ImporteMovido;
   t->TotalConCoeficiente = t->Total * t->Coeficiente;
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;

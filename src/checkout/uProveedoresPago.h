@@ -66,7 +66,7 @@ struct TRespuestaPago {
   std::string Descripcion;  // a card text to name the line with ("" none)
   bool ConTarjeta = false;  // Tarjeta holds the card details
   TResultMediosDePago Tarjeta;
-  Currency ImporteMovido;  // Cashlogy: taken in or paid out
+  Currency ImporteMovido;  // Cashlogy: taken in or paid out; transfers: the one chosen (0: not known)
 };
 
 class TProveedoresPago {

@@ -602,6 +602,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLPedidosYa", &C::URLPedidosYa, "https://integration.pedidosya.com"),
       protegido("ClientSecretPedidosYa", &C::ClientSecretPedidosYa),
       texto("URLMercadoPago", &C::URLMercadoPago, "https://api.mercadopago.com"),
+      texto("URLMercadoPagoPoint", &C::URLMercadoPagoPoint, "https://mobile.mercadopago.com"),
+      texto("PlatformIdMercadoPago", &C::PlatformIdMercadoPago),
   };
 }
 

@@ -331,4 +331,6 @@ struct TCamposConfiguracion {
   std::string URLPedidosYa;           // the delivery platform's orders API
   std::string ClientSecretPedidosYa;  // the delivery platform's partner client secret
   std::string URLMercadoPago;         // the Mercado Pago REST API (scheme and host)
+  std::string URLMercadoPagoPoint;    // the Mercado Pago Point integration API (scheme and host)
+  std::string PlatformIdMercadoPago;  // the integrator's platform id: "dev_" and 32 hex digits
 };

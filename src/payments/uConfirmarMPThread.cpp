@@ -8,13 +8,43 @@
 #include "data/uRegistrosLocales.h"
 #include "platform/TextoAscii.h"
 
+TTrabajoMP::TTrabajoMP(const std::atomic<bool>& cerrando) : TThread(true, 4 * 1024 * 1024), cerrando_(cerrando) {}
+
+bool TTrabajoMP::Esperar(int32_t ms) {
+  return Pausa(ms, [this] { return cerrando_.load(); });
+}
+
+void TTrabajoMP::Finish(const char* paso, const std::function<void()>& finish) {
+  if (Detener()) return;
+  Synchronize([&] {
+    // The dialog may have started closing while this call waited.
+    if (Detener()) return;
+    LogTiempo(std::string(paso) + "Finish in");
+    finish();
+    LogTiempo(std::string(paso) + "Finish out");
+  });
+}
+
+bool TTrabajoMP::CopiarCuenta(tMercadoPago& mp) {
+  LogTiempo("ObtenerTokenExecute in");
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    mp.Client_id = LocalPOS.mpClient_id;
+    mp.Client_secret = LocalPOS.mpClient_secret;
+    mp.Access_token = LocalPOS.mpAccess_token;
+    mp.User_id = LocalPOS.mpUser_id;
+  }
+  const bool conToken = !RecortarBlancos(mp.User_id).empty() && !RecortarBlancos(mp.Access_token).empty();
+  LogTiempo("ObtenerTokenExecute out");
+  return conToken;
+}
+
 TConfirmarMPThread::TConfirmarMPThread(IVistaConfirmarMP& vista, tMercadoPago& cliente,
                                        const std::atomic<bool>& cerrando, Currency importe, Currency cashOut,
                                        int32_t pv)
-    : TThread(true, 4 * 1024 * 1024),
+    : TTrabajoMP(cerrando),
       vista_(vista),
       mp_(cliente),
-      cerrando_(cerrando),
       importe_(importe),
       cashOut_(cashOut),
       pv_(pv) {}
@@ -24,21 +54,6 @@ TConfirmarMPThread::~TConfirmarMPThread() { TerminarYEsperar(); }
 std::string TConfirmarMPThread::Referencia() const {
   std::lock_guard<std::mutex> l(m_);
   return referencia_;
-}
-
-bool TConfirmarMPThread::Esperar(int32_t ms) {
-  return Pausa(ms, [this] { return cerrando_.load(); });
-}
-
-void TConfirmarMPThread::Finish(const char* paso, const std::function<void()>& finish) {
-  if (Detener()) return;
-  Synchronize([&] {
-    // The dialog may have started closing while this call waited.
-    if (Detener()) return;
-    LogTiempo(std::string(paso) + "Finish in");
-    finish();
-    LogTiempo(std::string(paso) + "Finish out");
-  });
 }
 
 void TConfirmarMPThread::Execute() {
@@ -61,17 +76,7 @@ void TConfirmarMPThread::Execute() {
     referencia_ = referencia;
   }
 
-  LogTiempo("ObtenerTokenExecute in");
-  {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-    mp_.Client_id = LocalPOS.mpClient_id;
-    mp_.Client_secret = LocalPOS.mpClient_secret;
-    mp_.Access_token = LocalPOS.mpAccess_token;
-    mp_.User_id = LocalPOS.mpUser_id;
-  }
-  const bool conToken = !RecortarBlancos(mp_.User_id).empty() && !RecortarBlancos(mp_.Access_token).empty();
-  LogTiempo("ObtenerTokenExecute out");
-  if (!conToken) {
+  if (!CopiarCuenta(mp_)) {
     Finish("ObtenerToken", [this] { vista_.ObtenerTokenFinish(); });
     return;
   }

@@ -48,7 +48,26 @@ class IVistaConfirmarMP {
   virtual void ElPagoEstaAprobadoFinish(const TResultadoPagoMP& r) = 0;
 };
 
-class TConfirmarMPThread : public TThread {
+// What the Mercado Pago dialog workers share: created suspended with a
+// 4 MiB stack; they stop at Terminate() or at their dialog's closing flag,
+// pause without outliving either, and hand each step's result to the dialog
+// on the main thread, logged "<step>Finish in/out", dropped once stopping.
+class TTrabajoMP : public TThread {
+ protected:
+  explicit TTrabajoMP(const std::atomic<bool>& cerrando);
+  bool Detener() const { return Terminated() || cerrando_.load(); }
+  // True when it ended early because the worker is stopping.
+  bool Esperar(int32_t ms);
+  // Runs `finish` on the main thread unless the worker is stopping.
+  void Finish(const char* paso, const std::function<void()>& finish);
+  // The company's four Mercado Pago values into `mp`; whether it has both a
+  // token and a user id.
+  bool CopiarCuenta(tMercadoPago& mp);
+
+  const std::atomic<bool>& cerrando_;
+};
+
+class TConfirmarMPThread : public TTrabajoMP {
  public:
   // Created suspended; Start() runs it. `vista`, `cliente` and `cerrando`
   // belong to the dialog and outlive the worker; while it runs, the client
@@ -64,14 +83,8 @@ class TConfirmarMPThread : public TThread {
   void Execute() override;
 
  private:
-  bool Detener() const { return Terminated() || cerrando_.load(); }
-  bool Esperar(int32_t ms);
-  // Runs `finish` on the main thread unless the worker is stopping.
-  void Finish(const char* paso, const std::function<void()>& finish);
-
   IVistaConfirmarMP& vista_;
   tMercadoPago& mp_;
-  const std::atomic<bool>& cerrando_;
   const Currency importe_, cashOut_;
   const int32_t pv_;
   mutable std::mutex m_;

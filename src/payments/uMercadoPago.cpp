@@ -1,5 +1,7 @@
 #include "payments/uMercadoPago.h"
 
+#include "payments/uMercadoPagoComun.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,28 +21,11 @@
 Compartido<int32_t> MPEstadoQR{0};
 TTiemposMercadoPago TiemposMercadoPago;
 
-namespace {
+namespace mp {
 
-// The connection history: five samples (-1 none, 1 good, 0 bad), the count
-// of samples taken (which picks the slot) and the last grade.
-std::array<std::atomic<int32_t>, 5> gMuestras;
-std::atomic<int32_t> gContador{0};
-std::atomic<int32_t> gCalidad{0};
+// The connection history of the merchant-order lookups.
+THistorialConexion gHistorial;
 
-void ReiniciarHistorial() {
-  for (auto& m : gMuestras) m = -1;
-  gContador = 0;
-  gCalidad = 0;
-}
-
-void Muestra(int32_t valor) {
-  gMuestras[static_cast<size_t>(gContador.load() % 5)] = valor;
-  ++gContador;
-}
-
-struct TCuentaMP {
-  std::string token, usuario, sucursal;
-};
 TCuentaMP Cuenta() {
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
   return {RecortarBlancos(LocalPOS.mpAccess_token), RecortarBlancos(LocalPOS.mpUser_id),
@@ -55,7 +40,7 @@ std::string Base() {
 }
 
 // A client with the JSON headers (and the bearer token when given).
-void Preparar(TClienteHttp& c, const std::string& token = {}) {
+void Preparar(TClienteHttp& c, const std::string& token) {
   c.EstablecerCabecera("Content-Type", "application/json");
   c.EstablecerCabecera("Accept", "application/json");
   if (!token.empty()) c.EstablecerCabecera("Authorization", "Bearer " + token);
@@ -69,7 +54,7 @@ bool FalloDeNombre(const std::string& texto) {
 
 // One request; raises on a transport failure, a name-resolution failure and
 // a body that is not JSON when `json` is asked for.
-ordered_json Pedir(TClienteHttp& c, const std::string& metodo, const std::string& url, const std::string& cuerpo = {}) {
+ordered_json Pedir(TClienteHttp& c, const std::string& metodo, const std::string& url, const std::string& cuerpo) {
   c.Ejecutar(metodo, url, cuerpo);
   if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
   if (c.Cuerpo().empty()) return ordered_json();
@@ -161,9 +146,90 @@ void Dormir(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-}  // namespace
+}  // namespace mp
 
-int32_t CalidadConexionMP() { return gCalidad.load(); }
+using namespace mp;
+
+int32_t CalidadConexionMP() { return gHistorial.Calidad(); }
+
+void THistorialConexion::Reiniciar() {
+  for (auto& m : muestras_) m = -1;
+  contador_ = 0;
+  calidad_ = 0;
+}
+
+void THistorialConexion::Muestra(int32_t valor) {
+  muestras_[static_cast<size_t>(contador_.load() % 5)] = valor;
+  ++contador_;
+}
+
+void THistorialConexion::SinConexion() {
+  Muestra(0);
+  for (auto& s : muestras_) s = 0;
+  ++contador_;
+}
+
+int32_t THistorialConexion::Calcular() {
+  int32_t contadas = 0, buenas = 0;
+  for (const auto& m : muestras_) {
+    const int32_t v = m.load();
+    if (v == 0 || v == 1) ++contadas;
+    if (v == 1) ++buenas;
+  }
+  const int32_t p = contadas == 0 ? 0 : static_cast<int32_t>(std::lround(100.0 * buenas / contadas));
+  calidad_ = p;
+  return p;
+}
+
+std::string GetCalificado(THistorialConexion& h, const std::string& url, const std::function<void(TClienteHttp&)>& preparar,
+                          const std::function<void(int32_t)>& esperar, const std::function<bool()>& detenido,
+                          bool* sinNombre) {
+  const TTiemposMercadoPago t = TiemposMercadoPago;
+  if (sinNombre) *sinNombre = false;
+  std::string cuerpo;
+  for (int vez = 0; vez < 5; ++vez) {
+    if (detenido && detenido()) break;
+    TClienteHttp c;
+    preparar(c);
+    c.TiempoConexion = t.Conexion;
+    c.TiempoLecturaEscritura = t.LecturaOrden;
+    const auto desde = std::chrono::steady_clock::now();
+    try {
+      c.Get(url);
+      if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
+    } catch (const std::exception& e) {
+      const std::string m = AMayusculas(e.what());
+      if (FalloDeNombre(m)) {
+        h.SinConexion();
+        if (sinNombre) *sinNombre = true;
+      } else if (m.find("STATUS CODE: 429") == std::string::npos) {
+        h.Muestra(0);
+        h.Calcular();
+      }
+      LogDebug(std::string("Consulta calificada de Mercado Pago: ") + e.what());
+      break;
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde).count();
+    const int32_t codigo = c.Estado();
+    cuerpo = c.Cuerpo();
+    if (codigo >= 200 && codigo <= 299) {
+      h.Muestra(ms > t.LentoOrden ? 0 : 1);
+      break;
+    }
+    if (codigo == 429) {
+      // Rate limiting does not lower the grade.
+    } else if (codigo < 400) {
+      if (ms > t.LentoOtros) h.Muestra(0);
+    } else {
+      h.Muestra(0);
+      LogDebug("Error de conexión. Código de estado: " + std::to_string(codigo));
+    }
+    if (vez < 4 && esperar) esperar(t.EsperaReintento);
+  }
+  h.Calcular();
+  return cuerpo;
+}
 
 bool CuentaMercadoPagoConfigurada() {
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
@@ -176,7 +242,9 @@ bool MontoDentroDeTolerancia(Currency transferido, Currency pedido) {
   return transferido - margen <= pedido && pedido <= transferido + margen;
 }
 
-tMercadoPago::tMercadoPago() : Esperar(Dormir) { ReiniciarHistorial(); }
+tMercadoPago::tMercadoPago(bool reiniciarHistorial) : Esperar(Dormir) {
+  if (reiniciarHistorial) gHistorial.Reiniciar();
+}
 
 // ---------------------------------------------------------------------------
 // Token and set-up
@@ -452,53 +520,12 @@ void tMercadoPago::ObtenerOrdenComercial(TPaymentStatus& estado, const std::stri
   idPago.clear();
   pagado = Currency();
   const TCuentaMP cta = Cuenta();
-  const TTiemposMercadoPago t = TiemposMercadoPago;
   const std::string url = Base() + "/merchant_orders?external_reference=" + TClienteHttp::CodificarURL(referencia);
   for (int intento = 0; intento < 3; ++intento) {
-    std::string cuerpo;
-    for (int vez = 0; vez < 5; ++vez) {
-      if (Detenido && Detenido()) break;
-      TClienteHttp c;
-      Preparar(c, cta.token);
-      c.TiempoConexion = t.Conexion;
-      c.TiempoLecturaEscritura = t.LecturaOrden;
-      const auto desde = std::chrono::steady_clock::now();
-      try {
-        c.Get(url);
-        if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
-      } catch (const std::exception& e) {
-        const std::string m = AMayusculas(e.what());
-        if (FalloDeNombre(m)) {
-          Muestra(0);
-          for (auto& s : gMuestras) s = 0;
-          ++gContador;
-          estado = {};
-        } else if (m.find("STATUS CODE: 429") == std::string::npos) {
-          Muestra(0);
-          CalcularCalidadConexion();
-        }
-        LogDebug(std::string("ObtenerOrdenComercial: ") + e.what());
-        break;
-      }
-      const auto ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde).count();
-      const int32_t codigo = c.Estado();
-      cuerpo = c.Cuerpo();
-      if (codigo >= 200 && codigo <= 299) {
-        Muestra(ms > t.LentoOrden ? 0 : 1);
-        break;
-      }
-      if (codigo == 429) {
-        // Rate limiting does not lower the grade.
-      } else if (codigo < 400) {
-        if (ms > t.LentoOtros) Muestra(0);
-      } else {
-        Muestra(0);
-        LogDebug("Error de conexión. Código de estado: " + std::to_string(codigo));
-      }
-      if (vez < 4) Esperar(t.EsperaReintento);
-    }
-    CalcularCalidadConexion();
+    bool sinNombre = false;
+    const std::string cuerpo = GetCalificado(
+        gHistorial, url, [&](TClienteHttp& c) { Preparar(c, cta.token); }, Esperar, Detenido, &sinNombre);
+    if (sinNombre) estado = {};
     if (cuerpo.empty()) return;
     // Reading the answer: a try that fails here is repeated.
     const auto r = IntentarTextoAJson(cuerpo);
@@ -529,17 +556,7 @@ void tMercadoPago::ObtenerOrdenComercial(TPaymentStatus& estado, const std::stri
   }
 }
 
-int32_t tMercadoPago::CalcularCalidadConexion() {
-  int32_t contadas = 0, buenas = 0;
-  for (const auto& m : gMuestras) {
-    const int32_t v = m.load();
-    if (v == 0 || v == 1) ++contadas;
-    if (v == 1) ++buenas;
-  }
-  const int32_t p = contadas == 0 ? 0 : static_cast<int32_t>(std::lround(100.0 * buenas / contadas));
-  gCalidad = p;
-  return p;
-}
+int32_t tMercadoPago::CalcularCalidadConexion() { return gHistorial.Calcular(); }
 
 std::string tMercadoPago::ObtenerComprobantePago(const std::string& idPago) {
   std::string texto;
@@ -641,7 +658,8 @@ bool tMercadoPago::ReembolsarPago(const std::string& idPago) {
   return aprobado;
 }
 
-bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) {
+bool ReembolsoDelImporteRegistrado(const std::string& idPago, Currency importe, const char* quien,
+                                   const std::function<bool()>& reembolsar) {
   if (RecortarBlancos(idPago).empty()) return false;
   double registrado = kSinValorReal;
   try {
@@ -650,15 +668,134 @@ bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) {
                               {TParametroSQL(1, TValor::Texto(idPago))});
   } catch (const std::exception& e) {
     // Without the recorded amount nothing proves the refund is whole.
-    LogError(std::string("Reembolso de Mercado Pago: ") + e.what());
+    LogError(std::string(quien) + ": " + e.what());
     return false;
   }
   if (registrado != kSinValorReal && Currency::FromDouble(registrado) != importe) {
-    LogError("Reembolso de Mercado Pago " + idPago + " rechazado: el pago fue de " +
+    LogError(std::string(quien) + " " + idPago + " rechazado: el pago fue de " +
              MonedaATextoPunto(Currency::FromDouble(registrado), 2) + " y se pidió devolver " +
              MonedaATextoPunto(importe, 2));
     return false;
   }
-  tMercadoPago mp;
-  return mp.ReembolsarPago(idPago);
+  return reembolsar();
+}
+
+bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) {
+  return ReembolsoDelImporteRegistrado(idPago, importe, "Reembolso de Mercado Pago", [&] {
+    tMercadoPago mp;
+    return mp.ReembolsarPago(idPago);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Point readers
+
+namespace {
+
+std::string BasePoint() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  std::string b = LocalPOS.URLMercadoPagoPoint;
+  while (!b.empty() && b.back() == '/') b.pop_back();
+  return b;
+}
+
+std::string LectorPoint() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.mpDevice_Name;
+}
+
+// The first `n` characters of a UTF-8 text (a character is never split).
+std::string PrimerosCaracteres(const std::string& s, size_t n) {
+  size_t i = 0, cuenta = 0;
+  while (i < s.size() && cuenta < n) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    ++cuenta;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+std::string DescripcionIntentoPoint(const std::string& nombreComercio) {
+  return PrimerosCaracteres("COMPRA EN " + nombreComercio, 17);
+}
+
+std::string tMercadoPago::CancelarIntentoPoint(const std::string& dispositivo) {
+  std::string estado = "-1";
+  const std::string url = BasePoint() + "/point/services/integrations/v1/attempt/device/" +
+                          TClienteHttp::CodificarURL(dispositivo) +
+                          "?access_token=" + TClienteHttp::CodificarURL(Access_token);
+  LogTiempo("MP Point Delete: " + SinToken(url));
+  TresIntentos("CancelarIntentoPoint", [&] {
+    TClienteHttp c;
+    Preparar(c);
+    const ordered_json r = Pedir(c, "DELETE", url);
+    estado = r.is_object() ? Texto(r, {"status"}) : "";
+  });
+  return estado;
+}
+
+std::string tMercadoPago::CrearIntentoPoint(std::string& referencia, Currency importe) {
+  std::string resultado = "-1";
+  std::string ref;
+  for (char ch : referencia)
+    if (ch != '-') ref += ch;
+  referencia = AMayusculas(ref);
+  ordered_json cuerpo = ordered_json::object();
+  cuerpo["amount"] = JsonImporte(importe);
+  cuerpo["description"] = DescripcionIntentoPoint(NombreComercio());
+  cuerpo["device_name"] = LectorPoint();
+  cuerpo["cc_type"] = "credit_card";
+  cuerpo["external_reference"] = referencia;
+  const std::string texto = JsonATexto(cuerpo, FormatoNumerosJson::RealesCuatroDecimales);
+  const std::string url =
+      BasePoint() + "/point/services/integrations/v1?access_token=" + TClienteHttp::CodificarURL(Access_token);
+  LogTiempo("MP Point Post: " + SinToken(url));
+  TresIntentos("CrearIntentoPoint", [&] {
+    TClienteHttp c;
+    Preparar(c);
+    c.Post(url, texto);
+    if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
+    resultado = c.Cuerpo();
+    const auto r = IntentarTextoAJson(c.Cuerpo());
+    if (r && r->is_object() && AMayusculas(Texto(*r, {"status"})) == "OPEN" && !Texto(*r, {"id"}).empty())
+      resultado = Texto(*r, {"id"});
+  });
+  return resultado;
+}
+
+// ---------------------------------------------------------------------------
+// Pending QR payments
+
+void TMercadoPagoList::Agregar(int32_t pv, Currency importe, const std::string& referencia) {
+  auto item = std::make_unique<TMercadoPagoItem>();
+  item->PuntoDeVenta = pv;
+  item->Importe = importe;
+  item->Referencia = referencia;
+  std::lock_guard<std::mutex> l(m_);
+  items_.push_back(std::move(item));
+}
+
+bool TMercadoPagoList::Consultar(const std::string& referencia) {
+  std::lock_guard<std::mutex> l(m_);
+  for (auto& i : items_) {
+    if (i->Referencia != referencia) continue;
+    if (i->Estado == 1 || i->Estado == 2) {
+      i->Estado = 2;
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+void TMercadoPagoList::ConBloqueo(const std::function<void(std::vector<std::unique_ptr<TMercadoPagoItem>>&)>& f) {
+  std::lock_guard<std::mutex> l(m_);
+  f(items_);
+}
+
+TMercadoPagoList& MercadoPagoList() {
+  static TMercadoPagoList lista;
+  return lista;
 }

@@ -23,10 +23,23 @@
 //
 // Threads: any; each object is used by one thread at a time. The connection
 // history (five samples) is process-wide: every tMercadoPago constructed
-// starts it afresh.
+// starts it afresh, unless it is made for a lookup that grades nothing (the
+// pending-payments checker).
+//
+// Point card readers (through the Point integration API at
+// LocalPOS.URLMercadoPagoPoint): the intent pending on a reader is cleared,
+// and a new intent sent to the reader "/mpDevice_Name".
+//
+// Pending QR payments of the local server's clients: TMercadoPagoList, one
+// per process, followed by TMercadoPagoThread (payments/uMercadoPagoThread.h).
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "checkout/uProveedoresPago.h"
 #include "platform/Compartido.h"
@@ -49,6 +62,9 @@ struct TTiemposMercadoPago {
   int32_t Paso = 250;                  // between the dialog's worker steps and polls
   int32_t ConfirmarManual = 20000;     // until the dialog offers "Confirmar"
   int32_t EsperaCierre = 100;          // after deleting the order on close
+  int32_t PasadaPendientes = 1000;     // between two passes of the pending-payments checker
+  int32_t EsperaCancelarOrden = 1000;  // between Point Plus cancel attempts
+  int32_t LimiteCancelarOrden = 10000; // no cancel attempt starts after this much time
 };
 extern TTiemposMercadoPago TiemposMercadoPago;
 
@@ -56,6 +72,37 @@ extern TTiemposMercadoPago TiemposMercadoPago;
 struct TPaymentStatus {
   std::string status, status_detail;
 };
+
+// A connection history: five samples (-1 none, 1 good, 0 bad), the count
+// of samples taken (which picks the slot) and the last grade.
+class THistorialConexion {
+ public:
+  THistorialConexion() { Reiniciar(); }
+  void Reiniciar();
+  void Muestra(int32_t valor);
+  // A name-resolution failure: every slot bad.
+  void SinConexion();
+  // The share of good answers among the samples, 0 to 100, kept as the grade.
+  int32_t Calcular();
+  int32_t Calidad() const { return calidad_.load(); }
+
+ private:
+  std::array<std::atomic<int32_t>, 5> muestras_;
+  std::atomic<int32_t> contador_{0};
+  std::atomic<int32_t> calidad_{0};
+};
+
+class TClienteHttp;
+// Up to five GETs of `url` (headers by `preparar`), grading each answer into
+// `h`: 2xx ends (good unless slower than LentoOrden); 429 is not graded; a
+// 3xx slower than LentoOtros and any 4xx/5xx are bad; a transport failure
+// ends (bad; a name-resolution failure makes every slot bad and sets
+// *sinNombre). `esperar` runs between attempts; `detenido` stops before
+// one. The body of the last answer, "" when none came.
+std::string GetCalificado(THistorialConexion& h, const std::string& url,
+                          const std::function<void(TClienteHttp&)>& preparar,
+                          const std::function<void(int32_t)>& esperar, const std::function<bool()>& detenido,
+                          bool* sinNombre = nullptr);
 
 // The share of good answers among the samples of the history, 0 to 100.
 int32_t CalidadConexionMP();
@@ -70,7 +117,7 @@ bool MontoDentroDeTolerancia(Currency transferido, Currency pedido);
 
 class tMercadoPago : public IClienteMercadoPagoToken {
  public:
-  tMercadoPago();
+  explicit tMercadoPago(bool reiniciarHistorial = true);
 
   std::string Client_id, Client_secret, Access_token, User_id, Payment_id;
 
@@ -110,6 +157,15 @@ class tMercadoPago : public IClienteMercadoPagoToken {
   // Refunds the whole payment; true when the answer says "approved".
   bool ReembolsarPago(const std::string& idPago);
 
+  // Point readers. Clears the intent pending on `dispositivo`: the answer's
+  // "status" ("" when absent), "-1" when every try failed.
+  std::string CancelarIntentoPoint(const std::string& dispositivo);
+  // Sends an intent of `importe` to the reader "/mpDevice_Name". The
+  // reference comes back without "-" and in upper case, as it was sent. The
+  // intent's id when the reader took it ("open"), else the whole answer,
+  // "-1" when every try failed.
+  std::string CrearIntentoPoint(std::string& referencia, Currency importe);
+
   // How the waits between attempts are made (tests replace it), and
   // whether its user stopped: the merchant-order lookup makes no further
   // attempt once it answers true. Set by the thread that uses the object.
@@ -121,3 +177,41 @@ class tMercadoPago : public IClienteMercadoPagoToken {
 // nothing sent, when the payment was recorded in MovCaja ("MERCADO PAGO",
 // sRefPago = id) for another amount; otherwise ReembolsarPago.
 bool ReembolsarMercadoPago(const std::string& idPago, Currency importe);
+// The rule above around any whole-payment refund `reembolsar` (logged as
+// `quien`): false, unsent, for an empty id, an unreadable record or another
+// amount than the recorded one.
+bool ReembolsoDelImporteRegistrado(const std::string& idPago, Currency importe, const char* quien,
+                                   const std::function<bool()>& reembolsar);
+
+// The description of a Point intent: "COMPRA EN " and the company's display
+// name, cut to its first 17 characters.
+std::string DescripcionIntentoPoint(const std::string& nombreComercio);
+
+// One pending QR payment of a local-server client.
+class TMercadoPagoItem {
+ public:
+  int32_t PuntoDeVenta = 0;
+  Currency Importe;
+  std::string Referencia;
+  int32_t Estado = 0;  // 0 pending, 1 approved (checker), 2 approved and reported
+  std::string IdPago;
+};
+
+// The process-wide list of pending QR payments. Every access holds its lock;
+// the checker holds it for a whole pass. Items stay for the life of the
+// process.
+class TMercadoPagoList {
+ public:
+  // A new pending item (state 0, no payment id).
+  void Agregar(int32_t pv, Currency importe, const std::string& referencia);
+  // The first item of `referencia`: approved (state 1 or 2, which becomes 2)
+  // or not; false for an unknown reference.
+  bool Consultar(const std::string& referencia);
+  // Runs `f` on the items under the lock.
+  void ConBloqueo(const std::function<void(std::vector<std::unique_ptr<TMercadoPagoItem>>&)>& f);
+
+ private:
+  std::mutex m_;
+  std::vector<std::unique_ptr<TMercadoPagoItem>> items_;
+};
+TMercadoPagoList& MercadoPagoList();

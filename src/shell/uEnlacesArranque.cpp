@@ -44,6 +44,8 @@
 #include "payments/uCloverConnectorFactory.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
+#include "payments/uMercadoPagoThread.h"
+#include "payments/umercadopagopoint.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -547,7 +549,49 @@ void InstalarPantallaVenta() {
   EnlacesVenta.VincularAdicionalesAnidados = [](TkbmMemTable&) {};  // no orders yet
 }
 
+// Mercado Pago Point Plus in the settings form (the terminals listed and
+// linked) and the pending-QR checker of the main window, started with the
+// integrations' threads and stopped and joined with the connectors.
+std::unique_ptr<TMercadoPagoThread> gHiloPagosPendientesMP;
+
+void InstalarMercadoPagoPoint() {
+  const auto token = [] {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
+  };
+  EnlacesConfiguracionPagos.DispositivosPointPlus = [token](std::vector<TDispositivoPointPlus>& dispositivos) {
+    token();
+    std::vector<std::string> ids, externos, pos;
+    if (!TMercadoPagoPointPlus::CargarDispositivos(ids, externos, pos)) return false;
+    dispositivos.clear();
+    // The first entry of each list is "<Ninguna>", which the form adds itself.
+    for (size_t i = 1; i < ids.size(); ++i) dispositivos.push_back({ids[i], externos[i], pos[i]});
+    return true;
+  };
+  EnlacesConfiguracionPagos.ModoPointPlus = [token](const std::string& d, const std::string& modo,
+                                                    std::string& error) {
+    token();
+    return TMercadoPagoPointPlus::CambiarModoOperacion(d, modo, error);
+  };
+  EnlacesVentanaPrincipal.IniciarHilosIntegraciones = [resto = EnlacesVentanaPrincipal.IniciarHilosIntegraciones] {
+    if (!gHiloPagosPendientesMP) {
+      gHiloPagosPendientesMP = std::make_unique<TMercadoPagoThread>();
+      gHiloPagosPendientesMP->Start();
+    }
+    if (resto) resto();
+  };
+  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
+    if (gHiloPagosPendientesMP) {
+      gHiloPagosPendientesMP->TerminarYEsperar();
+      gHiloPagosPendientesMP.reset();
+    }
+    if (resto) resto();
+  };
+}
+
 }  // namespace
+
+bool HiloPagosPendientesMPActivo() { return gHiloPagosPendientesMP && !gHiloPagosPendientesMP->Finished(); }
 
 void InstalarEnlaces() {
   DesmarcarProgramaTerminando();
@@ -756,6 +800,7 @@ void InstalarEnlaces() {
     EnlacesConfiguracionPagos.CerrarClover();
     if (resto) resto();
   };
+  InstalarMercadoPagoPoint();
   EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
   EnlacesConfiguracion.AplicarZoomPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);

@@ -98,7 +98,9 @@
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
-//   DetenerConectores                      interim: no integrations yet, logged (DetenerConectores
+//   DetenerConectores                      TMercadoPagoThread (payments), the pending-QR checker,
+//                                          started and stopped and joined; for the other
+//                                          integrations interim: logged (DetenerConectores
 //                                          closes the window's Clover connector first)
 //   CrearServiciosVentana                  the window's status services: uMainTimers,
 //                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
@@ -135,7 +137,9 @@
 //   MensajeClover                          the main window's payment devices
 //                                          (shell/uMainDispositivos.h)
 //   DispositivosClover                     TCloverCloudConnector::GetDevices (payments)
-//   TransaccionEMV, DispositivosPointPlus, ModoPointPlus,
+//   DispositivosPointPlus, ModoPointPlus   TMercadoPagoPointPlus (payments): the account's
+//                                          terminals, their operating mode
+//   TransaccionEMV,
 //   DispositivosUnicobros, SincronizarTiendaNube
 //                                          interim: no payment terminal clients yet: no
 //                                          connector, every client fails, logged
@@ -175,8 +179,9 @@
 //                                          HayProductosParaComanda)
 //   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
 //                                          interim for the order and CliSiTef: nothing
-//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR;
-//                                          Clover - Fiserv (TfrmConfirmarClover)
+//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR,
+//                                          Point, Point Plus/Smart and transfers; Clover - Fiserv
+//                                          (TfrmConfirmarClover)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
 // EnlacesPagos (payments/uEnlacesPagos.h)
@@ -318,6 +323,10 @@ inline constexpr std::array kEnlacesConfiguracionPagos = {
 // the QApplication exists and before any thread starts. A hook that stays
 // empty is logged as an error.
 void InstalarEnlaces();
+
+// Whether the main window's pending-QR checker runs (started by
+// IniciarHilosIntegraciones, stopped by DetenerConectores).
+bool HiloPagosPendientesMPActivo();
 
 // Puts every hook back to its headless default (empty), as the libraries are
 // before InstalarEnlaces.

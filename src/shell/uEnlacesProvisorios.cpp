@@ -312,15 +312,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
-  p.DispositivosPointPlus = [](std::vector<TDispositivoPointPlus>&) {
-    Registrar("sin cliente de Mercado Pago Point Plus");
-    return false;
-  };
-  p.ModoPointPlus = [](const std::string&, const std::string&, std::string& error) {
-    error = "El cliente de Mercado Pago Point Plus no está disponible.";
-    Registrar(error);
-    return false;
-  };
   p.DispositivosUnicobros = [](std::vector<std::string>&) {
     Registrar("sin cliente de Unicobros");
     return false;

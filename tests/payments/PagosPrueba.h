@@ -3,7 +3,8 @@
 // movements table, the Mercado Pago stand-in (one per test program, its
 // scripts and state cleared before each test) as the API's base address,
 // the company's Mercado Pago account with a fixed token, branch 3 and point
-// of sale 12, and short waits. Everything is put back after each test.
+// of sale 12, the Point API on the stand-in's second address, the
+// integrator's platform id, and short waits. Everything is put back after each test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,9 +15,11 @@
 #include "entities/sales/Movcaja.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
+#include "payments/umercadopagopoint.h"
 #include "support/MercadoPagoPrueba.h"
 
 inline constexpr const char* kTokenFijo = "APP_USR-FIJO-123456";
+inline constexpr const char* kPlataforma = "dev_0123456789abcdef0123456789abcdef";
 inline constexpr const char* kSecreto = "SECRETO-DEL-CLIENTE-987";
 
 class PagosPrueba : public BaseLocalPrueba {
@@ -31,6 +34,9 @@ class PagosPrueba : public BaseLocalPrueba {
     TMovcaja::ObtenerSQLCreateTable(sql);
     Sql(sql);
     LocalPOS.URLMercadoPago = mp_->Base();
+    LocalPOS.URLMercadoPagoPoint = mp_->BasePoint();
+    LocalPOS.PlatformIdMercadoPago = kPlataforma;
+    TMercadoPagoPointPlus::Esperar = [](int32_t) {};
     LocalPOS.idEmpresa = "E1";
     LocalPOS.idSucursal = "3";
     LocalPOS.idPV = "12";
@@ -42,6 +48,14 @@ class PagosPrueba : public BaseLocalPrueba {
   }
   void TearDown() override {
     LocalPOS.URLMercadoPago.clear();
+    LocalPOS.URLMercadoPagoPoint.clear();
+    LocalPOS.PlatformIdMercadoPago.clear();
+    LocalPOS.mpDevice_Name.clear();
+    LocalPOS.mpPointPlusDevice.clear();
+    LocalPOS.paymentIntentId.clear();
+    LocalPOS.TransferenciasMP = false;
+    TMercadoPagoPointPlus::Token("");
+    TMercadoPagoPointPlus::Esperar = [](int32_t) {};
     LocalPOS.mpClient_id.clear();
     LocalPOS.mpClient_secret.clear();
     LocalPOS.mpAccess_token.clear();

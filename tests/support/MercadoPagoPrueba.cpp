@@ -20,6 +20,10 @@ ordered_json MercadoPagoPrueba::RespuestaTexto(int estado, const std::string& te
   return {{"estado", estado}, {"texto", texto}};
 }
 
+ordered_json MercadoPagoPrueba::RespuestaRazon(int estado, const std::string& razon) {
+  return {{"estado", estado}, {"cuerpo", ordered_json::object()}, {"razon", razon}};
+}
+
 void MercadoPagoPrueba::Control(const std::string& ruta, const ordered_json& cuerpo) const {
   TClienteHttp c;
   c.EstablecerCabecera("Content-Type", "application/json");
@@ -33,6 +37,14 @@ void MercadoPagoPrueba::Guion(const std::string& metodo, const std::string& ruta
 }
 
 void MercadoPagoPrueba::Pagar(bool pagar) { Control("/__pagar", {{"pagar", pagar}}); }
+
+void MercadoPagoPrueba::Terminales(int cantidad) { Control("/__terminales", {{"cantidad", cantidad}}); }
+
+void MercadoPagoPrueba::EstadosOrden(const std::vector<std::string>& estados, const std::string& pagado) {
+  ordered_json g = {{"estados", estados}};
+  g["pagado"] = pagado.empty() ? ordered_json() : ordered_json(pagado);
+  Control("/__orden", g);
+}
 
 void MercadoPagoPrueba::Reiniciar() { Control("/__reiniciar", ordered_json::object()); }
 

@@ -8,14 +8,31 @@ Content-Type headers, body) and listed by GET /__peticiones; POST
 
 POST /__guion with {"metodo": "GET", "ruta": "/merchant_orders",
 "respuestas": [...]} queues scripted answers for requests of that method
-whose path (without the query) starts with "ruta"; each answer is
+whose path (without the query, or with it when "ruta" has one) starts with
+"ruta"; each answer is
 {"estado": 200, "cuerpo": <JSON value>} or {"estado": 200, "texto": "..."}
-(a body as is), with an optional "demora" in seconds before it is sent.
+(a body as is), with an optional "demora" in seconds before it is sent and
+an optional "razon", the reason phrase of the status line.
 Scripted answers are used first, in order; then the defaults below.
 
 POST /__pagar with {"pagar": true} makes the merchant orders of published
 QR orders come back "closed" and paid for their total (the payment id is
 990000 + the order's number); false (the start) leaves them "opened".
+
+The Point integration API answers on a second base address, this server's
+with the prefix "/point-api" (recorded with its prefix): DELETE
+.../attempt/device/<reader> clears the reader, POST
+/point-api/point/services/integrations/v1 opens an intent (id 12345).
+
+Point Plus: POST /__terminales {"cantidad": n} makes n terminals, listed by
+GET /terminals/v1/list?limit=50&offset=k in reverse order of their ids;
+PATCH /terminals/v1/setup answers the mode asked. POST /v1/orders creates
+an order; POST /__orden {"estados": [...], "pagado": "1200.00"} scripts the
+states its GET /v1/orders/<id> walks through, one per GET, staying at the
+last ("pagado" replaces the paid amount); POST .../cancel and .../refund
+are accepted.
+
+Every request records all its headers (lower-case names) in "cabeceras".
 
 Defaults: POST /oauth/token gives a token; GET /users/me a brand name;
 stores and POS are kept as created (POST /users/<u>/stores, POST /pos) and
@@ -61,6 +78,10 @@ class Estado:
         self.pos = []      # {"external_id", "name", "external_store_id"}
         self.ordenes = {}  # external_reference -> {"numero", "total", "pos", "activa"}
         self.pagar = False
+        self.terminales = []
+        self.pedidos = {}  # order id -> {"ref", "monto", "terminal", "ticket", "lecturas"}
+        self.estados_orden = ["created", "at_terminal", "processing", "processed"]
+        self.pagado = None
 
 
 def main():
@@ -76,12 +97,12 @@ def main():
         def log_message(self, formato, *args):
             pass
 
-        def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json"):
+        def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json", razon=None):
             if texto is None:
                 texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
             elif isinstance(texto, str):
                 texto = texto.encode()
-            self.send_response(codigo)
+            self.send_response(codigo, razon)
             self.send_header("Content-Type", tipo)
             self.send_header("Content-Length", str(len(texto)))
             self.end_headers()
@@ -107,6 +128,19 @@ def main():
                 with estado.bloqueo:
                     estado.guiones.append([g["metodo"], g["ruta"], list(g["respuestas"])])
                 return self.responder(200, {})
+            if ruta == "/__terminales":
+                n = int(json.loads(cuerpo)["cantidad"])
+                with estado.bloqueo:
+                    estado.terminales = [{"id": "PAX_A910__SMARTPOS%04d" % i, "pos_id": 1000 + i,
+                                          "external_pos_id": "pv%d" % i, "operating_mode": "STANDALONE"}
+                                         for i in range(n)]
+                return self.responder(200, {})
+            if ruta == "/__orden":
+                g = json.loads(cuerpo)
+                with estado.bloqueo:
+                    estado.estados_orden = list(g.get("estados") or estado.estados_orden)
+                    estado.pagado = g.get("pagado")
+                return self.responder(200, {})
             if ruta == "/__pagar":
                 with estado.bloqueo:
                     estado.pagar = bool(json.loads(cuerpo).get("pagar"))
@@ -116,18 +150,21 @@ def main():
                     "metodo": metodo, "ruta": self.path, "cuerpo": cuerpo,
                     "autorizacion": self.headers.get("Authorization") or "",
                     "tipo": self.headers.get("Content-Type") or "",
+                    "cabeceras": {k.lower(): v for k, v in self.headers.items()},
                 })
                 guion = None
                 for g in estado.guiones:
-                    if g[0] == metodo and ruta.startswith(g[1]) and g[2]:
+                    objetivo = self.path if "?" in g[1] else ruta
+                    if g[0] == metodo and objetivo.startswith(g[1]) and g[2]:
                         guion = g[2].pop(0)
                         break
             if guion is not None:
                 if guion.get("demora"):
                     time.sleep(float(guion["demora"]))
+                razon = guion.get("razon")
                 if "texto" in guion:
-                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"])
-                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"))
+                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"], razon=razon)
+                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"), razon=razon)
             return self.por_defecto(metodo, ruta, q, cuerpo)
 
         def por_defecto(self, metodo, ruta, q, cuerpo):
@@ -187,6 +224,49 @@ def main():
                     return self.responder(200, {"total": 1, "elements": [e]})
                 if metodo == "PUT" and ruta.startswith("/payouts/refunds/"):
                     return self.responder(200, {"status": "approved"})
+                if ruta.startswith("/point-api/point/services/integrations/v1"):
+                    if metodo == "DELETE" and "/attempt/device/" in ruta:
+                        return self.responder(200, {"status": "CANCELED"})
+                    if metodo == "POST" and ruta == "/point-api/point/services/integrations/v1":
+                        x = json.loads(cuerpo)
+                        return self.responder(200, {"id": 12345, "status": "OPEN",
+                                                    "external_reference": x.get("external_reference")})
+                if metodo == "GET" and ruta == "/terminals/v1/list":
+                    desde = int(uno("offset") or 0)
+                    limite = int(uno("limit") or 50)
+                    todas = sorted(estado.terminales, key=lambda t: t["id"], reverse=True)
+                    return self.responder(200, {"data": {"terminals": todas[desde:desde + limite]},
+                                                "paging": {"offset": desde, "limit": limite}})
+                if metodo == "PATCH" and ruta == "/terminals/v1/setup":
+                    x = json.loads(cuerpo)
+                    return self.responder(200, x)
+                if metodo == "POST" and ruta == "/v1/orders":
+                    x = json.loads(cuerpo)
+                    oid = "ORD%05d" % (len(estado.pedidos) + 1)
+                    p = x["config"]["point"]
+                    estado.pedidos[oid] = {"ref": x["external_reference"],
+                                           "monto": x["transactions"]["payments"][0]["amount"],
+                                           "terminal": p["terminal_id"], "ticket": p["ticket_number"],
+                                           "lecturas": 0}
+                    return self.responder(201, {"id": oid, "status": "created"})
+                if ruta.startswith("/v1/orders/"):
+                    partes = ruta.split("/")
+                    o = estado.pedidos.get(partes[3])
+                    if not o:
+                        return self.responder(404, {"status": 404, "message": "The order doesn't exist!"})
+                    if metodo == "POST" and len(partes) > 4 and partes[4] == "cancel":
+                        return self.responder(200, {"id": partes[3], "status": "canceled"})
+                    if metodo == "POST" and len(partes) > 4 and partes[4] == "refund":
+                        return self.responder(200, {"id": partes[3], "status": "refunded"})
+                    if metodo == "GET":
+                        e = estado.estados_orden[min(o["lecturas"], len(estado.estados_orden) - 1)]
+                        o["lecturas"] += 1
+                        monto = estado.pagado if estado.pagado is not None else o["monto"]
+                        return self.responder(200, {
+                            "id": partes[3], "type": "point", "status": e, "external_reference": o["ref"],
+                            "transactions": {"payments": [{"id": "PAY01", "amount": monto, "status": e,
+                                                           "payment_method": {"id": "visa", "installments": 1}}]},
+                            "config": {"point": {"terminal_id": o["terminal"], "ticket_number": o["ticket"]}}})
             return self.responder(404, {"error": "not_found", "message": "sin ruta " + ruta})
 
         def do_GET(self):
@@ -200,6 +280,9 @@ def main():
 
         def do_DELETE(self):
             self.atender("DELETE")
+
+        def do_PATCH(self):
+            self.atender("PATCH")
 
     servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
     servidor.daemon_threads = True

@@ -3,10 +3,16 @@
 #include <QApplication>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "payments/screens/uConfirmarClover.h"
+#include "payments/screens/uConfirmarMPPoint.h"
+#include "payments/screens/uConfirmarMPPointPlus.h"
 #include "payments/screens/uconfirmarmp.h"
+#include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/uCloverBase.h"
+#include "payments/umercadopagopoint.h"
 #include "payments/uMercadoPago.h"
+#include "platform/TextoAscii.h"
 #include "ui/uTema.h"
 
 namespace {
@@ -36,30 +42,98 @@ TRespuestaPago ConfirmarClover(const TSolicitudPago& s) {
   }
   return r;
 }
+
+// Opens a provider dialog with the request's amount, label and reference;
+// its modal result.
+template <typename D>
+int Mostrar(D& d, const TSolicitudPago& s) {
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Referencia = s.Referencia;
+  AplicarTema(&d);
+  return d.exec();
+}
+
+// Mercado Pago Point: the account as for QR and a reader named.
+bool PointDisponible() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return CuentaMercadoPagoConfigurada() && !RecortarBlancos(LocalPOS.mpDevice_Name).empty();
+}
+
+TRespuestaPago ConfirmarPoint(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarMPPoint d(QApplication::activeWindow());
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) r.Id = d.IdPago;
+  return r;
+}
+
+// Mercado Pago Point Plus/Smart: an access token and a linked terminal.
+bool PointPlusDisponible() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  std::lock_guard<std::recursive_mutex> c(BloqueoConfiguracion);
+  const std::string t = RecortarBlancos(LocalPOS.mpPointPlusDevice);
+  return !RecortarBlancos(LocalPOS.mpAccess_token).empty() && !t.empty() && t != kNingunaPointPlus;
+}
+
+TRespuestaPago ConfirmarPointPlus(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarMPPointPlus d(QApplication::activeWindow());
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdOrden;
+    r.ConTarjeta = true;
+    r.Tarjeta = d.Resultado;
+  }
+  return r;
+}
+
+// Incoming transfers: the setting on and the account as for QR.
+bool TransferenciaDisponible() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.TransferenciasMP && CuentaMercadoPagoConfigurada();
+}
+
+TRespuestaPago ConfirmarTransferencia(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarMPTransferencia d(QApplication::activeWindow());
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.ImporteMovido = d.Aprobado;
+  }
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
   switch (proveedor) {
     case TProveedorPago::MercadoPagoQR: return CuentaMercadoPagoConfigurada();
     case TProveedorPago::Clover: return CloverDisponible();
+    case TProveedorPago::MercadoPagoPoint: return PointDisponible();
+    case TProveedorPago::MercadoPagoPointPlus: return PointPlusDisponible();
+    case TProveedorPago::MercadoPagoTransferencia: return TransferenciaDisponible();
     default: return false;
   }
 }
 
 TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::Clover) return ConfirmarClover(s);
+  if (s.Proveedor == TProveedorPago::MercadoPagoPoint) return ConfirmarPoint(s);
+  if (s.Proveedor == TProveedorPago::MercadoPagoPointPlus) return ConfirmarPointPlus(s);
+  if (s.Proveedor == TProveedorPago::MercadoPagoTransferencia) return ConfirmarTransferencia(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);
     return r;
   }
   TfrmConfirmarMP d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
   d.CashOut = s.CashOut;
-  d.Referencia = s.Referencia;
-  AplicarTema(&d);
-  r.Resultado = d.exec();
+  r.Resultado = Mostrar(d, s);
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
     r.Id = d.IdPago;
@@ -73,9 +147,12 @@ bool TProveedoresPagoSistema::ReembolsarMercadoPago(const std::string& idPago, C
   return ::ReembolsarMercadoPago(idPago, importe);
 }
 
-bool TProveedoresPagoSistema::ReembolsarPointPlus(const std::string&, Currency) {
-  SinProveedor("el reembolso", TProveedorPago::MercadoPagoPointPlus);
-  return false;
+bool TProveedoresPagoSistema::ReembolsarPointPlus(const std::string& idPago, Currency importe) {
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
+  }
+  return TMercadoPagoPointPlus::ReembolsarPago(idPago, importe);
 }
 
 bool TProveedoresPagoSistema::ReversarPayway(const std::string&) {

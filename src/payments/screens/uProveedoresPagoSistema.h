@@ -7,7 +7,10 @@
 // Mercado Pago QR: offered when the account is configured (client id and
 // secret, or an access token); Confirmar opens TfrmConfirmarMP; the refund
 // of a payment goes through ReembolsarMercadoPago (payments/uMercadoPago.h),
-// which refuses any amount but the payment's.
+// which refuses any amount but the payment's. Mercado Pago Point (a reader
+// named), Point Plus/Smart (a token and a linked terminal; its refund
+// refuses any amount but the order's) and incoming transfers
+// ("/TransferenciasMP" and the account) open their own dialogs.
 //
 // Clover - Fiserv: offered while the process holds a Clover connector
 // (payments/uCloverBase.h); Confirmar opens TfrmConfirmarClover.

@@ -1,5 +1,7 @@
 #include "payments/screens/uconfirmarmp.h"
 
+#include "payments/screens/uMarcoConfirmarMP.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,24 +27,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The connection icon: three arcs over a dot, in `color`.
-QPixmap Wifi(int lado, const QColor& color) {
-  QPixmap p(lado, lado);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  QPen pluma(color, std::max(2, lado / 12), Qt::SolidLine, Qt::RoundCap);
-  g.setPen(pluma);
-  const QPointF centro(lado / 2.0, lado * 0.8);
-  for (int i = 1; i <= 3; ++i) {
-    const double r = lado * 0.22 * i;
-    g.drawArc(QRectF(centro.x() - r, centro.y() - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
-  }
-  g.setBrush(color);
-  g.drawEllipse(centro, lado / 14.0, lado / 14.0);
-  return p;
-}
-
 int32_t PuntoDeVenta() {
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
   try {
@@ -52,89 +36,15 @@ int32_t PuntoDeVenta() {
   }
 }
 
-bool HayToken() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-  return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
-}
-
-void EstadoDisplay(int estado) {
-  if (EnlacesPagos.EstadoCustomerDisplay) EnlacesPagos.EstadoCustomerDisplay(estado);
-}
-void RefrescarDisplay(const char* motivo) {
-  if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
-}
-
 }  // namespace
 
-TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::make_unique<tMercadoPago>()) {
-  setObjectName("frmConfirmarMP");
-  setWindowTitle("Mercado Pago");
-  resize(520, 720);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  TituloPanel = new QWidget(this);
-  TituloPanel->setObjectName("TituloPanel");
-  auto* titulo = new QHBoxLayout(TituloPanel);
-  titulo->setContentsMargins(0, 0, 0, 0);
-  CaptionTitulo = new TKestrovaLiteFormHeader(TituloPanel);
-  CaptionTitulo->setObjectName("CaptionTitulo");
-  CaptionTitulo->SetCaption("Escaneá y pagá\r\ndesde tu celular");
-  CaptionTitulo->setMinimumHeight(64);
-  titulo->addWidget(CaptionTitulo, 1);
-  pnlConexion = new QWidget(TituloPanel);
-  pnlConexion->setObjectName("pnlConexion");
-  auto* conexion = new QHBoxLayout(pnlConexion);
-  imgWifi = new QLabel(pnlConexion);
-  imgWifi->setObjectName("imgWifi");
-  imgWifi->setPixmap(Wifi(24, QColor(230, 120, 20)));
-  lblConexion = new QLabel("Intermitente", pnlConexion);
-  lblConexion->setObjectName("lblConexion");
-  conexion->addWidget(imgWifi);
-  conexion->addWidget(lblConexion);
-  titulo->addWidget(pnlConexion);
-  capas->addWidget(TituloPanel);
-
-  panel = new QWidget(this);
-  panel->setObjectName("panel");
-  auto* cuerpo = new QVBoxLayout(panel);
-  cuerpo->setContentsMargins(16, 12, 16, 12);
-  cuerpo->setSpacing(10);
-  pnlTotal = new QWidget(panel);
-  pnlTotal->setObjectName("pnlTotal");
-  auto* total = new QHBoxLayout(pnlTotal);
-  total->setContentsMargins(0, 0, 0, 0);
-  lblVentasTit2 = new QLabel("Total:", pnlTotal);
-  lblVentasTit2->setObjectName("lblVentasTit2");
-  lblTotal = new QLabel(pnlTotal);
-  lblTotal->setObjectName("lblTotal");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont grande = lblTotal->font();
-  grande.setPixelSize(30);
-  grande.setBold(true);
-  lblTotal->setFont(grande);
-  lblVentasTit2->setFont(grande);
-  SetTag(lblTotal, -1);
-  total->addWidget(lblVentasTit2);
-  total->addWidget(lblTotal, 1);
-  cuerpo->addWidget(pnlTotal);
-
-  lblEsperandoPago = new QLabel("Esperando Aprobación del Pago", panel);
-  lblEsperandoPago->setObjectName("lblEsperandoPago");
-  lblEsperandoPago->setAlignment(Qt::AlignCenter);
+TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner)
+    : TfrmMarcoConfirmarMP(owner, "frmConfirmarMP", "Escaneá y pagá\r\ndesde tu celular"),
+      mp_(std::make_unique<tMercadoPago>()) {
+  CrearIndicadorConexion();
+  lblConexion->setText("Intermitente");
   lblEsperandoPago->hide();
-  cuerpo->addWidget(lblEsperandoPago);
-
-  lblEstado = new QLabel(
-      "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.", panel);
-  lblEstado->setObjectName("lblEstado");
-  lblEstado->setAlignment(Qt::AlignCenter);
-  lblEstado->setWordWrap(true);
-  QFont estado = lblEstado->font();
-  estado.setPixelSize(20);
-  lblEstado->setFont(estado);
-  cuerpo->addWidget(lblEstado, 1);
+  auto* cuerpo = Cuerpo();
 
   pnlBarCode = new QWidget(panel);
   pnlBarCode->setObjectName("pnlBarCode");
@@ -150,7 +60,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   imgWifiGrande = new QLabel(panel);
   imgWifiGrande->setObjectName("imgWifiGrande");
   imgWifiGrande->setAlignment(Qt::AlignCenter);
-  imgWifiGrande->setPixmap(Wifi(160, QColor(200, 60, 40)));
+  imgWifiGrande->setPixmap(IconoWifiMP(160, QColor(200, 60, 40)));
   imgWifiGrande->hide();
   cuerpo->addWidget(imgWifiGrande, 2);
 
@@ -162,21 +72,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   lblEmpresa->installEventFilter(this);
   cuerpo->addWidget(lblEmpresa);
 
-  pbGeneral = new QProgressBar(panel);
-  pbGeneral->setObjectName("pbGeneral");
-  pbGeneral->setTextVisible(false);
-  pbGeneral->setRange(0, 1);
-  pbGeneral->setMaximumHeight(8);
-  pbGeneral->hide();
-  cuerpo->addWidget(pbGeneral);
-  capas->addWidget(panel, 1);
-
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  Footer->Guardar->hide();
   Footer->Guardar->setText("Confirmar");
-  capas->addWidget(Footer);
   TOpcionesAccionesDialogo opciones;
   opciones.CaptionAceptar = "Ok";
   opciones.CaptionCancelar = "Cancelar";
@@ -193,7 +89,6 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner) : TfrmBase(owner), mp_(std::mak
   connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
     if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
   });
-  pnlConexion->hide();
 }
 
 TfrmConfirmarMP::~TfrmConfirmarMP() {
@@ -228,7 +123,7 @@ void TfrmConfirmarMP::Detener() {
 }
 
 void TfrmConfirmarMP::BorrarOrden() {
-  if (ordenBorrada_ || !HayToken()) return;
+  if (ordenBorrada_ || !HayTokenMP()) return;
   ordenBorrada_ = true;
   const std::string estado = mp_->BorrarOrdenQR(PuntoDeVenta());
   LogDebug("Mercado Pago QR: orden borrada, estado '" + estado + "'");
@@ -237,7 +132,7 @@ void TfrmConfirmarMP::BorrarOrden() {
 void TfrmConfirmarMP::done(int resultado) {
   // Every close stops the worker first.
   Detener();
-  TfrmBase::done(resultado);
+  TfrmMarcoConfirmarMP::done(resultado);
 }
 
 bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
@@ -249,26 +144,26 @@ bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
       LogDebug("Mercado Pago QR: sin navegador para la configuración de la empresa");
     return true;
   }
-  return TfrmBase::eventFilter(objeto, evento);
+  return TfrmMarcoConfirmarMP::eventFilter(objeto, evento);
 }
 
 void TfrmConfirmarMP::actCancelarExecute() {
   Detener();
-  EstadoDisplay(7);
+  EstadoDisplayMP(7);
   BorrarOrden();
-  RefrescarDisplay("MP Cancelar");
+  RefrescarDisplayMP("MP Cancelar");
   done(mrCancel);
 }
 
 void TfrmConfirmarMP::closeEvent(QCloseEvent* e) {
   if (result() != mrOk) {
     Detener();
-    EstadoDisplay(7);
+    EstadoDisplayMP(7);
     BorrarOrden();
     std::this_thread::sleep_for(std::chrono::milliseconds(TiemposMercadoPago.EsperaCierre));
   }
   Detener();
-  TfrmBase::closeEvent(e);
+  TfrmMarcoConfirmarMP::closeEvent(e);
 }
 
 void TfrmConfirmarMP::MostrarConfirmar() {
@@ -277,42 +172,13 @@ void TfrmConfirmarMP::MostrarConfirmar() {
 }
 
 void TfrmConfirmarMP::ConfirmarManual() {
-  // A payment nobody verified is accepted only where the company allows it,
-  // and from a supervisor when the company has them.
-  if (!LocalPOS.PermitirPagoManualMP) return;
-  bool requiere = false;
-  try {
-    requiere = CalcularRequiereCodigoSupervisor();
-  } catch (const std::exception& e) {
-    LogError(std::string("ConfirmarManual: ") + e.what());
-    requiere = true;
-  }
-  if (requiere) {
-    std::string codigo;
-    if (!EnlacesPagos.PedirCodigoSupervisor ||
-        !EnlacesPagos.PedirCodigoSupervisor("Código de Supervisor",
-                                            "Para confirmar el pago manualmente, ingrese el código de Supervisor:",
-                                            codigo))
-      return;
-    bool valido = false;
-    try {
-      valido = EsCodigoSupervisor(codigo);
-    } catch (const std::exception& e) {
-      LogError(std::string("ConfirmarManual: ") + e.what());
-    }
-    if (!valido) {
-      MessageDlg("Error", "El código de supervisor ingresado no es válido.", mtError, mbOK);
-      return;
-    }
-  }
-  std::string codigo;
   // The worker goes on polling meanwhile: a payment it finds approved while
   // the prompt is open closes the dialog with its own id, which stays.
-  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo) || !isVisible()) return;
+  std::string id;
+  if (!ConfirmacionManualMP(id) || !isVisible()) return;
   Detener();
-  RefrescarDisplay("MP Confirmar");
-  codigo = RecortarBlancos(codigo);
-  IdPago = codigo.empty() ? "MANUAL" : codigo;
+  RefrescarDisplayMP("MP Confirmar");
+  IdPago = id;
   Resultado.Estado = "MANUAL";
   LogDebug("Mercado Pago QR: pago confirmado manualmente, operación " + IdPago);
   done(mrOk);
@@ -341,8 +207,8 @@ void TfrmConfirmarMP::EnviarPagoFinish(const std::string& idOrden, const std::st
     pbGeneral->show();
     BarcodeQR->setPixmap(qr.scaled(320, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pnlBarCode->show();
-    EstadoDisplay(1);
-    RefrescarDisplay("MP Pagar");
+    EstadoDisplayMP(1);
+    RefrescarDisplayMP("MP Pagar");
     return;
   }
   lblEstado->setText(Q(TextoPagoRechazado(!imagen.empty(), MPEstadoQR)));

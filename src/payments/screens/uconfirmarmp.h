@@ -24,14 +24,13 @@
 #include <memory>
 #include <string>
 
+#include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uConfirmarMPThread.h"
 #include "payments/uMercadoPago.h"
-#include "ui/uKestrovaLiteBarras.h"
-#include "ui/uformbase.h"
 
 class QAction;
 
-class TfrmConfirmarMP : public TfrmBase, public IVistaConfirmarMP {
+class TfrmConfirmarMP : public TfrmMarcoConfirmarMP, public IVistaConfirmarMP {
   Q_OBJECT
 
  public:
@@ -48,12 +47,8 @@ class TfrmConfirmarMP : public TfrmBase, public IVistaConfirmarMP {
   // The last order's id ("" none yet).
   std::string UltimaOrden;
 
-  QWidget *TituloPanel, *pnlConexion, *panel, *pnlTotal, *pnlBarCode;
-  TKestrovaLiteFormHeader* CaptionTitulo;
-  QLabel *imgWifi, *lblConexion, *lblVentasTit2, *lblTotal, *lblEstado, *BarcodeQR, *imgWifiGrande, *lblEmpresa,
-      *lblEsperandoPago;
-  QProgressBar* pbGeneral;
-  TKestrovaLiteFormFooter* Footer;
+  QWidget* pnlBarCode;
+  QLabel *BarcodeQR, *imgWifiGrande, *lblEmpresa;
   QAction *actGrabar, *actCancelar;
   QTimer* TimerConfirmarManual;
 
@@ -61,9 +56,6 @@ class TfrmConfirmarMP : public TfrmBase, public IVistaConfirmarMP {
   bool TrabajoEnCurso() const;
   // Esc and the title bar's close cancel.
   void reject() override { actCancelarExecute(); }
-  // Whether showing the dialog starts its work (the drawings of the form
-  // clear it).
-  bool IniciarAlMostrar = true;
 
   // The worker's Finish parts (main thread).
   void ObtenerTokenFinish() override;

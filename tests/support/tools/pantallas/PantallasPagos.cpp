@@ -1,6 +1,8 @@
 // The Mercado Pago QR dialog: as it opens without the account's credentials
 // (the configuration text), and waiting for the customer with the POS's QR
-// image on screen and an unstable connection.
+// image on screen and an unstable connection; the Point dialog waiting for
+// the card, the Point Plus/Smart dialog following an order and without
+// connection, and the transfer dialog with two candidates.
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -8,7 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "payments/screens/uConfirmarMPPoint.h"
+#include "payments/screens/uConfirmarMPPointPlus.h"
 #include "payments/screens/uconfirmarmp.h"
+#include "payments/screens/uconfirmarmptransferencia.h"
 #include "support/tools/pantallas/Pantallas.h"
 
 namespace {
@@ -28,8 +33,9 @@ std::string ImagenQR() {
   return bytes.toStdString();
 }
 
-std::unique_ptr<TfrmConfirmarMP> Dialogo() {
-  auto f = std::make_unique<TfrmConfirmarMP>();
+template <typename D>
+std::unique_ptr<D> DialogoDe() {
+  auto f = std::make_unique<D>();
   f->IniciarAlMostrar = false;
   f->Importe = Currency::FromInt(12500);
   f->lblTotal->setText("$12,500.00");
@@ -39,9 +45,37 @@ std::unique_ptr<TfrmConfirmarMP> Dialogo() {
 }
 
 void Agregar(std::vector<TPantalla>& p) {
-  p.push_back({"frmConfirmarMP", [] { return std::unique_ptr<QWidget>(Dialogo()); }});
+  p.push_back({"frmConfirmarMPPoint", [] {
+                 auto f = DialogoDe<TfrmConfirmarMPPoint>();
+                 f->EnviarIntentoFinish("12345", "AB12CD34");
+                 return std::unique_ptr<QWidget>(std::move(f));
+               }});
+  p.push_back({"frmConfirmarMPPointPlus", [] {
+                 auto f = DialogoDe<TfrmConfirmarMPPointPlus>();
+                 f->EnvioFinish(true, "ORD00001", "", false);
+                 f->EstadoFinish("AT_TERMINAL", Currency());
+                 f->CalidadFinish(100);
+                 f->lblEstado->show();
+                 return std::unique_ptr<QWidget>(std::move(f));
+               }});
+  p.push_back({"frmConfirmarMPPointPlus-sinconexion", [] {
+                 auto f = DialogoDe<TfrmConfirmarMPPointPlus>();
+                 f->EnvioFinish(false, "", "HOST NAME RESOLUTION", true);
+                 return std::unique_ptr<QWidget>(std::move(f));
+               }});
+  p.push_back({"frmConfirmarMPTransferencia", [] {
+                 auto f = DialogoDe<TfrmConfirmarMPTransferencia>();
+                 f->Importe = Currency::FromInt(1000);
+                 f->lblTotal->setText("$1,000.00");
+                 f->ObtenerEmpresaFinish("Almacén Demo");
+                 f->RecibirPagoFinish("{}");
+                 f->MostrarCandidatos({{"ana@correo.com DNI 30111222", "TR-1", Currency::FromInt(1000)},
+                                       {"CUIT 20301112229", "TR-2", Currency::FromInt(980)}});
+                 return std::unique_ptr<QWidget>(std::move(f));
+               }});
+  p.push_back({"frmConfirmarMP", [] { return std::unique_ptr<QWidget>(DialogoDe<TfrmConfirmarMP>()); }});
   p.push_back({"frmConfirmarMP-qr", [] {
-                 auto f = Dialogo();
+                 auto f = DialogoDe<TfrmConfirmarMP>();
                  f->ObtenerEmpresaFinish("Almacén Demo");
                  f->EnviarPagoFinish("orden-1", "http://qr", ImagenQR());
                  f->CalidadFinish(60);

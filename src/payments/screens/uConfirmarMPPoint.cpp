@@ -1,0 +1,148 @@
+#include "payments/screens/uConfirmarMPPoint.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uRegistrosLocales.h"
+#include "payments/uConfirmarMPThread.h"
+#include "ui/uAccionesDialogo.h"
+#include "ui/uMessageDlg.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Lector() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.mpDevice_Name;
+}
+}  // namespace
+
+TfrmConfirmarMPPoint::TfrmConfirmarMPPoint(QWidget* owner)
+    : TfrmMarcoConfirmarMP(owner, "frmConfirmarMPPoint", "Esperando confirmación de Mercado Pago Point"),
+      mp_(std::make_unique<tMercadoPago>()) {
+  lblEsperandoPago->hide();
+  pnlImage = new QWidget(panel);
+  pnlImage->setObjectName("pnlImage");
+  auto* imagen = new QVBoxLayout(pnlImage);
+  imgMP1 = new QLabel(pnlImage);
+  imgMP1->setObjectName("imgMP1");
+  imgMP1->setAlignment(Qt::AlignCenter);
+  imgMP1->setPixmap(QPixmap(":/payments/tap_to_pay.gif"));
+  imagen->addWidget(imgMP1);
+  Cuerpo()->insertWidget(1, pnlImage, 2);
+
+  const TAccionesDialogo acciones =
+      CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
+  actReintentar = acciones.Aceptar;
+  actCancelar = acciones.Cancelar;
+}
+
+TfrmConfirmarMPPoint::~TfrmConfirmarMPPoint() {
+  cerrando_ = true;
+  hilo_.reset();
+}
+
+bool TfrmConfirmarMPPoint::TrabajoEnCurso() const { return hilo_ && hilo_->Started() && !hilo_->Finished(); }
+
+void TfrmConfirmarMPPoint::Iniciar() {
+  if (!CuentaMercadoPagoConfigurada()) return;
+  lblEstado->setText("Solicitando autorización en Mercado Pago");
+  lblEstado->show();
+  QTimer::singleShot(TiemposMercadoPago.Paso, this, [this] {
+    if (cerrando_ || !isVisible()) return;
+    if (hilo_) hilo_->TerminarYEsperar();
+    hilo_ = std::make_unique<TConfirmarMPPointThread>(*this, *mp_, cerrando_, Importe, Referencia);
+    hilo_->Start();
+  });
+}
+
+void TfrmConfirmarMPPoint::FormShow() {
+  if (iniciado_ || !IniciarAlMostrar) return;
+  iniciado_ = true;
+  Estado.clear();
+  Iniciar();
+}
+
+void TfrmConfirmarMPPoint::Detener() {
+  cerrando_ = true;
+  if (hilo_) hilo_->Terminate();
+}
+
+void TfrmConfirmarMPPoint::done(int resultado) {
+  Detener();
+  TfrmMarcoConfirmarMP::done(resultado);
+}
+
+void TfrmConfirmarMPPoint::actCancelarExecute() {
+  Detener();
+  EstadoDisplayMP(7);
+  if (HayTokenMP()) {
+    // A client of its own: the worker may still be using the dialog's.
+    tMercadoPago mp(false);
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      mp.Access_token = LocalPOS.mpAccess_token;
+    }
+    const std::string estado = mp.CancelarIntentoPoint(Lector());
+    LogDebug("Mercado Pago Point: intento del lector cancelado, estado '" + estado + "'");
+  }
+  RefrescarDisplayMP("");
+  done(mrCancel);
+}
+
+void TfrmConfirmarMPPoint::closeEvent(QCloseEvent* e) {
+  EstadoDisplayMP(7);
+  RefrescarDisplayMP("");
+  Detener();
+  std::this_thread::sleep_for(std::chrono::milliseconds(TiemposMercadoPago.EsperaCierre));
+  TfrmMarcoConfirmarMP::closeEvent(e);
+}
+
+void TfrmConfirmarMPPoint::actReintentarExecute() {
+  if (hilo_) hilo_->TerminarYEsperar();
+  cerrando_ = false;
+  Referencia = NuevoGUID();
+  Iniciar();
+}
+
+void TfrmConfirmarMPPoint::SinAutorizacionFinish() { lblEstado->setText(kTextoSinAutorizacionMP); }
+
+void TfrmConfirmarMPPoint::EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia) {
+  Referencia = referencia;
+  if (NumeroDeIntento(idIntento) < 1) {
+    lblEstado->setText(Q("Solicitud de pago rechazada. (" + idIntento + ")"));
+    lblEstado->show();
+    return;
+  }
+  lblEstado->hide();
+  IniciarProgreso();
+  EstadoDisplayMP(1);
+  RefrescarDisplayMP("");
+}
+
+void TfrmConfirmarMPPoint::PagoEncontradoFinish(const std::string& estado, Currency aprobado,
+                                               const std::string& idPago) {
+  Estado = estado;
+  Aprobado = aprobado;
+  IdPago = idPago;
+  DetenerProgreso();
+  if (estado == "approved") {
+    if (MontoPagadoAprueba(aprobado, Importe)) {
+      done(mrOk);
+      return;
+    }
+    const std::string texto = TextoMontoDiferente(Importe, aprobado);
+    lblEstado->setText(Q(texto));
+    lblEstado->show();
+    MessageDlg("Advertencia", texto, mtWarning, mbOK);
+    return;
+  }
+  lblEstado->setText(Q("El Pago fue rechazado. (" + estado + ")."));
+  lblEstado->show();
+}

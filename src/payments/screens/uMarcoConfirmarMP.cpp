@@ -1,0 +1,188 @@
+#include "payments/screens/uMarcoConfirmarMP.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "entities/company/uOperadores.h"
+#include "payments/uEnlacesPagos.h"
+#include "platform/TextoAscii.h"
+#include "ui/uControlesSVG.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uinputquery.h"
+
+TfrmMarcoConfirmarMP::TfrmMarcoConfirmarMP(QWidget* owner, const char* nombre, const char* titulo)
+    : TfrmBase(owner) {
+  setObjectName(nombre);
+  setWindowTitle("Mercado Pago");
+  resize(520, 720);
+  auto* capas = new QVBoxLayout(this);
+  capas->setContentsMargins(0, 0, 0, 0);
+  capas->setSpacing(0);
+
+  TituloPanel = new QWidget(this);
+  TituloPanel->setObjectName("TituloPanel");
+  titulo_ = new QHBoxLayout(TituloPanel);
+  titulo_->setContentsMargins(0, 0, 0, 0);
+  CaptionTitulo = new TKestrovaLiteFormHeader(TituloPanel);
+  CaptionTitulo->setObjectName("CaptionTitulo");
+  CaptionTitulo->SetCaption(titulo);
+  CaptionTitulo->setMinimumHeight(64);
+  titulo_->addWidget(CaptionTitulo, 1);
+  capas->addWidget(TituloPanel);
+
+  panel = new QWidget(this);
+  panel->setObjectName("panel");
+  cuerpo_ = new QVBoxLayout(panel);
+  cuerpo_->setContentsMargins(16, 12, 16, 12);
+  cuerpo_->setSpacing(10);
+  pnlTotal = new QWidget(panel);
+  pnlTotal->setObjectName("pnlTotal");
+  auto* total = new QHBoxLayout(pnlTotal);
+  total->setContentsMargins(0, 0, 0, 0);
+  lblVentasTit2 = new QLabel("Total:", pnlTotal);
+  lblVentasTit2->setObjectName("lblVentasTit2");
+  lblTotal = new QLabel(pnlTotal);
+  lblTotal->setObjectName("lblTotal");
+  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont grande = lblTotal->font();
+  grande.setPixelSize(30);
+  grande.setBold(true);
+  lblTotal->setFont(grande);
+  lblVentasTit2->setFont(grande);
+  SetTag(lblTotal, -1);
+  total->addWidget(lblVentasTit2);
+  total->addWidget(lblTotal, 1);
+  cuerpo_->addWidget(pnlTotal);
+
+  lblEsperandoPago = new QLabel("Esperando Aprobación del Pago", panel);
+  lblEsperandoPago->setObjectName("lblEsperandoPago");
+  lblEsperandoPago->setAlignment(Qt::AlignCenter);
+  cuerpo_->addWidget(lblEsperandoPago);
+
+  lblEstado = new QLabel(kTextoConfigurarMP, panel);
+  lblEstado->setObjectName("lblEstado");
+  lblEstado->setAlignment(Qt::AlignCenter);
+  lblEstado->setWordWrap(true);
+  QFont estado = lblEstado->font();
+  estado.setPixelSize(20);
+  lblEstado->setFont(estado);
+  cuerpo_->addWidget(lblEstado, 1);
+
+  pbGeneral = new QProgressBar(this);
+  pbGeneral->setObjectName("pbGeneral");
+  pbGeneral->setTextVisible(false);
+  pbGeneral->setRange(0, 1);
+  pbGeneral->setMaximumHeight(8);
+  pbGeneral->hide();
+  capas->addWidget(panel, 1);
+  capas->addWidget(pbGeneral);
+
+  Footer = new TKestrovaLiteFormFooter(this);
+  Footer->setObjectName("Footer");
+  Footer->Eliminar->hide();
+  Footer->Guardar->hide();
+  capas->addWidget(Footer);
+}
+
+void TfrmMarcoConfirmarMP::CrearIndicadorConexion() {
+  pnlConexion = new QWidget(TituloPanel);
+  pnlConexion->setObjectName("pnlConexion");
+  auto* conexion = new QHBoxLayout(pnlConexion);
+  imgWifi = new QLabel(pnlConexion);
+  imgWifi->setObjectName("imgWifi");
+  imgWifi->setPixmap(IconoWifiMP(24, QColor(230, 120, 20)));
+  lblConexion = new QLabel(pnlConexion);
+  lblConexion->setObjectName("lblConexion");
+  conexion->addWidget(imgWifi);
+  conexion->addWidget(lblConexion);
+  titulo_->addWidget(pnlConexion);
+  pnlConexion->hide();
+}
+
+TAccionesDialogo TfrmMarcoConfirmarMP::CrearAccionesReintentar(std::function<void()> reintentar,
+                                                               std::function<void()> cancelar) {
+  TOpcionesAccionesDialogo opciones;
+  opciones.NombreAceptar = "actReintentar";
+  opciones.CaptionAceptar = "Reintentar";
+  opciones.CaptionCancelar = "Cancelar";
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, cancelar);
+  return CrearAccionesDialogo(this, std::move(reintentar), std::move(cancelar), opciones);
+}
+
+void TfrmMarcoConfirmarMP::IniciarProgreso() {
+  pbGeneral->setRange(0, 0);
+  pbGeneral->show();
+}
+
+void TfrmMarcoConfirmarMP::DetenerProgreso() { pbGeneral->setRange(0, 1); }
+
+QPixmap IconoWifiMP(int lado, const QColor& color) {
+  QPixmap p(lado, lado);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  QPen pluma(color, std::max(2, lado / 12), Qt::SolidLine, Qt::RoundCap);
+  g.setPen(pluma);
+  const QPointF centro(lado / 2.0, lado * 0.8);
+  for (int i = 1; i <= 3; ++i) {
+    const double r = lado * 0.22 * i;
+    g.drawArc(QRectF(centro.x() - r, centro.y() - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+  }
+  g.setBrush(color);
+  g.drawEllipse(centro, lado / 14.0, lado / 14.0);
+  return p;
+}
+
+void EstadoDisplayMP(int estado) {
+  if (EnlacesPagos.EstadoCustomerDisplay) EnlacesPagos.EstadoCustomerDisplay(estado);
+}
+
+void RefrescarDisplayMP(const std::string& motivo) {
+  if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
+}
+
+bool HayTokenMP() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
+}
+
+bool ConfirmacionManualMP(std::string& idPago) {
+  // A payment nobody verified is accepted only where the company allows it,
+  // and from a supervisor when the company has them.
+  if (!LocalPOS.PermitirPagoManualMP) return false;
+  bool requiere = false;
+  try {
+    requiere = CalcularRequiereCodigoSupervisor();
+  } catch (const std::exception& e) {
+    LogError(std::string("ConfirmarManual: ") + e.what());
+    requiere = true;
+  }
+  if (requiere) {
+    std::string codigo;
+    if (!EnlacesPagos.PedirCodigoSupervisor ||
+        !EnlacesPagos.PedirCodigoSupervisor("Código de Supervisor",
+                                            "Para confirmar el pago manualmente, ingrese el código de Supervisor:",
+                                            codigo))
+      return false;
+    bool valido = false;
+    try {
+      valido = EsCodigoSupervisor(codigo);
+    } catch (const std::exception& e) {
+      LogError(std::string("ConfirmarManual: ") + e.what());
+    }
+    if (!valido) {
+      MessageDlg("Error", "El código de supervisor ingresado no es válido.", mtError, mbOK);
+      return false;
+    }
+  }
+  std::string codigo;
+  if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo)) return false;
+  codigo = RecortarBlancos(codigo);
+  idPago = codigo.empty() ? "MANUAL" : codigo;
+  return true;
+}

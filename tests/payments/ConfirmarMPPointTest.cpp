@@ -1,0 +1,359 @@
+// The Mercado Pago Point, Point Plus/Smart and incoming-transfer dialogs
+// offscreen, their workers against the stand-in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMovie>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/globales.h"
+#include "data/uRegistrosLocales.h"
+#include "entities/company/Operadores.h"
+#include "payments/PagosPrueba.h"
+#include "payments/screens/uConfirmarMPPoint.h"
+#include "payments/screens/uConfirmarMPPointPlus.h"
+#include "payments/screens/uconfirmarmptransferencia.h"
+#include "support/AplicacionPrueba.h"
+#include "support/DialogosPrueba.h"
+#include "support/TestUtil.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uMessageDlg.h"
+#include "ui/uTema.h"
+
+using nlohmann::ordered_json;
+using R = MercadoPagoPrueba;
+
+namespace {
+
+class DialogosMP : public PagosPrueba {
+ protected:
+  void SetUp() override {
+    PagosPrueba::SetUp();
+    std::string sql;
+    TOperadores::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    CargarTema(nullptr, "Kestrova", "Claro", 100);
+    LocalPOS.mpDevice_Name = "PAX_1";
+    LocalPOS.mpPointPlusDevice = "PAX_A910__SMARTPOS0001";
+    LocalPOS.EmpresaMercadoPago = "Comercio de Prueba";
+    EnlacesPagos.EstadoCustomerDisplay = [this](int e) { display.push_back(std::to_string(e)); };
+    EnlacesPagos.RefrescarCustomerDisplay = [this](const std::string& m) { display.push_back("r:" + m); };
+  }
+  void TearDown() override {
+    TKestrovaTheme::Liberar();
+    PagosPrueba::TearDown();
+  }
+  template <typename D>
+  std::unique_ptr<D> Abrir(double importe, const std::string& referencia) {
+    auto d = std::make_unique<D>();
+    d->Importe = Currency::FromDouble(importe);
+    d->Referencia = referencia;
+    d->lblTotal->setText("$1,200.00");
+    d->show();
+    return d;
+  }
+  static bool Cerrado(QDialog& d) { return Esperar([&] { return !d.isVisible(); }, std::chrono::seconds(15), true); }
+  static bool Hasta(const std::function<bool()>& listo) { return Esperar(listo, std::chrono::seconds(15), true); }
+  // Every text lblEstado shows, in order, as long as the returned timer lives.
+  static std::unique_ptr<QTimer> Textos(QLabel* l, std::vector<std::string>& vistos) {
+    auto t = std::make_unique<QTimer>();
+    t->setInterval(0);
+    QObject::connect(t.get(), &QTimer::timeout, [l, &vistos] {
+      const std::string s = l->text().toStdString();
+      if (l->isVisible() && (vistos.empty() || vistos.back() != s)) vistos.push_back(s);
+    });
+    t->start();
+    return t;
+  }
+  static ordered_json Pagos(const char* estado, double monto, const char* id = "5566") {
+    return {{"paging", {{"total", 1}}},
+            {"results", {{{"status", estado}, {"transaction_amount", monto}, {"id", id}}}}};
+  }
+
+  AplicacionPrueba<QApplication> app_;
+  std::vector<std::string> display;
+};
+
+// ---------------------------------------------------------------------------
+// Point
+
+TEST_F(DialogosMP, PointElIntentoRechazadoMuestraLaRespuestaEntera) {
+  const std::string error = R"({"status": "ERROR", "message": "lector ocupado"})";
+  mp_->Guion("POST", "/point-api/point/services/integrations/v1", {R::RespuestaTexto(200, error)});
+  auto d = Abrir<TfrmConfirmarMPPoint>(1000, "ab12-cd34");
+  ASSERT_TRUE(Hasta([&] { return d->lblEstado->text().toStdString() != "Solicitando autorización en Mercado Pago" &&
+                                 !d->TrabajoEnCurso() && d->Referencia == "AB12CD34"; }));
+  EXPECT_EQ(d->lblEstado->text().toStdString(), "Solicitud de pago rechazada. (" + error + ")");
+  EXPECT_TRUE(mp_->Peticiones("GET", "/v1/payments/search").empty()) << "a refused intent is not followed";
+  // The reader was cleared before the intent went.
+  const auto todas = mp_->Peticiones();
+  ASSERT_GE(todas.size(), 2u);
+  EXPECT_EQ(todas[0]["metodo"], "DELETE");
+  EXPECT_EQ(todas[0]["ruta"].get<std::string>().rfind("/point-api/point/services/integrations/v1/attempt/device/PAX_1?", 0),
+            0u);
+  // Esc clears the reader again and closes with 2.
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(mp_->Peticiones("DELETE", "/point-api/point/services/integrations/v1/attempt/device/PAX_1?").size(), 2u);
+  EXPECT_EQ(display, (std::vector<std::string>{"7", "r:"}));
+}
+
+TEST_F(DialogosMP, PointApruebaAMenosDeUnPesoYSigueBuscandoSiNoEstaAprobado) {
+  struct Caso {
+    double aprobado;
+    int resultado;
+  } casos[] = {{1000.99, 1}, {999.01, 1}, {1001, 0}, {999, 0}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.aprobado);
+    mp_->Reiniciar();
+    display.clear();
+    mp_->Guion("GET", "/v1/payments/search",
+               {R::Respuesta(200, Pagos("rejected", 1000)), R::Respuesta(200, Pagos("approved", k.aprobado, "77"))});
+    std::string aviso;
+    if (k.resultado == 0)
+      AlAbrirseDialogo([&](QDialog& m) {
+        if (auto* c = qobject_cast<Tfrmmessagedlg*>(&m)) aviso = c->Label1->text().toStdString();
+        m.done(1);
+      });
+    std::vector<std::string> vistos;
+    auto d = Abrir<TfrmConfirmarMPPoint>(1000, "ab12-cd34");
+    auto t = Textos(d->lblEstado, vistos);
+    if (k.resultado == 1) {
+      ASSERT_TRUE(Cerrado(*d));
+      EXPECT_EQ(d->result(), 1);
+      EXPECT_EQ(d->IdPago, "77");
+      EXPECT_EQ(d->Estado, "approved");
+    } else {
+      ASSERT_TRUE(Hasta([&] { return !aviso.empty(); }));
+      EXPECT_NE(aviso.find("Error con el Pago: el monto aprobado es diferente"), std::string::npos);
+      EXPECT_EQ(d->lblEstado->text().toStdString(), aviso);
+      QTest::keyClick(d.get(), Qt::Key_Escape);
+      ASSERT_TRUE(Cerrado(*d));
+    }
+    EXPECT_NE(std::find(vistos.begin(), vistos.end(), "El Pago fue rechazado. (rejected)."), vistos.end());
+    for (const auto& p : mp_->Peticiones("GET", "/v1/payments/search"))
+      EXPECT_NE(p["ruta"].get<std::string>().find("external_reference=AB12CD34"), std::string::npos);
+    EXPECT_EQ(display.size() >= 2 ? display[0] : "", "1") << "the customer display shows the payment";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Point Plus
+
+TEST_F(DialogosMP, PointPlusSigueLaOrdenHastaProcesadaYVerificaElPago) {
+  TiemposMercadoPago.Paso = 20;
+  const std::string ref = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> vistos;
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, ref);
+  auto t = Textos(d->lblEstado, vistos);
+  EXPECT_EQ(d->Animacion->state(), QMovie::Running);
+  EXPECT_GT(d->Animacion->frameCount(), 1);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->IdOrden, "ORD00001");
+  EXPECT_EQ(d->Aprobado, Currency::FromInt(1200));
+  EXPECT_EQ(d->Estado, "APPROVED");
+  EXPECT_EQ(d->Resultado.Cupon, ref.substr(0, 19));
+  const std::vector<std::string> esperados = {
+      "Presione el botón VERDE/COBRAR en el Point para cobrar", "Acerca, inserta o desliza la tarjeta en el lector",
+      "Procesando el pago...", "Pago procesado, esperando confirmación final..."};
+  auto desde = vistos.begin();
+  for (const auto& e : esperados) {
+    desde = std::find(desde, vistos.end(), e);
+    ASSERT_NE(desde, vistos.end()) << e;
+  }
+  const auto orden = mp_->Peticiones("POST", "/v1/orders");
+  ASSERT_EQ(orden.size(), 1u);
+  EXPECT_NE(orden[0]["cuerpo"].get<std::string>().find("\"ticket_number\":\"0123456789abcdefghi\""),
+            std::string::npos);
+  EXPECT_NE(orden[0]["cuerpo"].get<std::string>().find("\"amount\":\"1200.00\""), std::string::npos);
+  EXPECT_EQ(LocalPOS.paymentIntentId, "ORD00001");
+}
+
+TEST_F(DialogosMP, PointPlusTerminaConDosSiElPagoNoCoincideOLaOrdenNoSeProcesa) {
+  struct Caso {
+    std::vector<std::string> estados;
+    std::string pagado, texto, estado;
+  } casos[] = {
+      {{"created", "processed"}, "1199.98",
+       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1199.98", "APPROVED"},
+      {{"created", "processed"}, "1200.02",
+       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1200.02", "APPROVED"},
+      {{"created", "expired"}, "", "Respuesta no esperada: (EXPIRED)", "EXPIRED"},
+      {{"at_terminal", "canceled"}, "", "El proceso de pago fue cancelado en el Point", "CANCELED"},
+      {{"action_required", "canceled"}, "", "El pago no fue aprobado. Estado: RECHAZADO", "RECHAZADO"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.texto);
+    mp_->Reiniciar();
+    mp_->EstadosOrden(k.estados, k.pagado);
+    auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+    ASSERT_TRUE(Cerrado(*d));
+    EXPECT_EQ(d->result(), 2);
+    EXPECT_NE(d->lblEstado->text().toStdString().find(k.texto), std::string::npos) << d->lblEstado->text().toStdString();
+    EXPECT_EQ(d->Estado, k.estado);
+    EXPECT_EQ(d->Aprobado, Currency()) << "only the verification approves";
+  }
+}
+
+TEST_F(DialogosMP, PointPlusCancelaLaOrdenAnteriorAntesDeLaNuevaTambienTrasReiniciar) {
+  // An order of before a restart, remembered in the settings.
+  LocalPOS.paymentIntentId = "ORD-DE-AYER";
+  mp_->EstadosOrden({"created"});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return d->IdOrden == "ORD00001"; }));
+  auto p = mp_->Peticiones();
+  ASSERT_GE(p.size(), 2u);
+  EXPECT_EQ(p[0]["metodo"], "POST");
+  EXPECT_EQ(p[0]["ruta"], "/v1/orders/ORD-DE-AYER/cancel");
+  EXPECT_EQ(p[1]["ruta"], "/v1/orders");
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(d->Estado, "CANCELED");
+  EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").size(), 1u);
+  // The next payment cancels this one first.
+  mp_->Reiniciar();
+  mp_->EstadosOrden({"created"});
+  auto otra = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return !otra->IdOrden.empty(); }));
+  EXPECT_EQ(mp_->Peticiones()[0]["ruta"], "/v1/orders/ORD00001/cancel");
+  QTest::keyClick(otra.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*otra));
+}
+
+TEST_F(DialogosMP, PointPlusUnCancelRechazadoDejaElDialogoAbiertoEnConflicto) {
+  mp_->EstadosOrden({"at_terminal"});
+  const ordered_json e409 = R::Respuesta(409, {{"errors", {{{"message", "payment in process"}}}}});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return d->IdOrden == "ORD00001"; }));
+  mp_->Guion("POST", "/v1/orders/ORD00001/cancel", {e409, e409, e409});
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->Estado, "CONFLICT");
+  EXPECT_EQ(d->lblEstado->text().toStdString(),
+            "El pago enviado no puede ser cancelado. Cancelelo manualmente en el Point presionando la tecla "
+            "ROJA/INICIO.");
+  EXPECT_EQ(d->IdOrden, "");
+  EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").size(), 3u);
+  // With no order left to cancel the next Esc closes.
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+}
+
+TEST_F(DialogosMP, PointPlusSinResolucionDeNombresPideReintentar) {
+  mp_->Guion("POST", "/v1/orders", {R::RespuestaRazon(200, "Could not resolve host: host name resolution")});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return d->SinConexion; }));
+  EXPECT_EQ(d->lblEstado->text().toStdString(), "Sin conexión a internet. Por favor reintente.");
+  EXPECT_TRUE(d->imgWifiGrande->isVisible());
+  EXPECT_FALSE(d->imgMP1->isVisible());
+  EXPECT_EQ(d->lblConexion->text().toStdString(), "Sin conexión");
+  EXPECT_EQ(d->Estado, "ALREADY");
+  // F10 tries again with a new reference; this time the order goes.
+  mp_->EstadosOrden({"created"});
+  const std::string antes = d->Referencia;
+  QTest::keyClick(d.get(), Qt::Key_F10);
+  ASSERT_TRUE(Hasta([&] { return d->IdOrden == "ORD00001"; }));
+  EXPECT_NE(d->Referencia, antes);
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+}
+
+TEST_F(DialogosMP, PointPlusSinTerminalVinculadaNoEmpieza) {
+  for (const char* t : {"", "<Ninguna>", "  "}) {
+    LocalPOS.mpPointPlusDevice = t;
+    auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+    Esperar([] { return false; }, std::chrono::milliseconds(60), true);
+    EXPECT_FALSE(d->TrabajoEnCurso());
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    ASSERT_TRUE(Cerrado(*d));
+  }
+  EXPECT_TRUE(mp_->Peticiones().empty());
+}
+
+TEST_F(DialogosMP, PointPlusLaCalidadDeLaConexion) {
+  struct Caso {
+    int32_t p;
+    const char* texto;
+    bool panel, imagen, estado, grande;
+  } casos[] = {{100, "Conexión estable", false, true, true, false},
+               {90, "Conexión estable", false, true, true, false},
+               {89, "Conexión inestable", true, true, false, false},
+               {30, "Conexión inestable", true, true, false, false},
+               {29, "Sin conexión", true, false, false, true}};
+  TfrmConfirmarMPPointPlus d;
+  d.IniciarAlMostrar = false;
+  d.show();
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.p);
+    d.CalidadFinish(k.p);
+    EXPECT_EQ(d.lblConexion->text().toStdString(), k.texto);
+    EXPECT_EQ(d.pnlConexion->isVisible(), k.panel);
+    EXPECT_EQ(d.imgMP1->isVisible(), k.imagen);
+    EXPECT_EQ(d.lblEsperandoPago->isVisible(), k.imagen);
+    EXPECT_EQ(d.lblEstado->isVisible(), k.estado);
+    EXPECT_EQ(d.imgWifiGrande->isVisible(), k.grande);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Transfers
+
+TEST_F(DialogosMP, TransferenciaDosCandidatasYConfirmarLaSegunda) {
+  PagoRegistrado("TR-USADA", 1000, "TRANSFERENCIA");
+  const ordered_json transferencias = {
+      {"results",
+       {{{"transaction_amount", 1000}, {"external_reference", "TR-USADA"},
+         {"payer", {{"email", nullptr}, {"identification", {{"type", "DNI"}, {"number", "1"}}}}}},
+        {{"transaction_amount", 1050}, {"external_reference", "TR-A"},
+         {"payer", {{"email", "ana@correo.com"}, {"identification", {{"type", "DNI"}, {"number", "2"}}}}}},
+        {{"transaction_amount", 1112}, {"external_reference", "TR-LEJOS"},
+         {"payer", {{"email", nullptr}, {"identification", {{"type", "DNI"}, {"number", "3"}}}}}},
+        {{"transaction_amount", 950}, {"external_reference", "TR-B"},
+         {"payer", {{"email", nullptr}, {"identification", {{"type", "CUIT"}, {"number", "4"}}}}}}}}};
+  mp_->Guion("GET", "/v1/payments/search",
+             {R::Respuesta(200, {{"results", ordered_json::array()}}), R::Respuesta(200, transferencias)});
+  auto d = Abrir<TfrmConfirmarMPTransferencia>(1000, "VENTA-1");
+  ASSERT_TRUE(Hasta([&] { return d->Paneles().size() == 2; }));
+  EXPECT_EQ(d->lblEstado->text().toStdString(),
+            "Por favor confirme uno de los siguientes pagos. Verifique que coincidan los totales.");
+  EXPECT_EQ(d->windowTitle().toStdString(), "Esperando pago para Comercio de Prueba");
+  const auto paneles = d->Paneles();
+  EXPECT_EQ(paneles[0]->Label1->text().toStdString(), "ana@correo.com DNI 2");
+  EXPECT_EQ(paneles[1]->Label1->text().toStdString(), "CUIT 4");
+  EXPECT_EQ(paneles[1]->Label2->text().toStdString(), "950.00");
+  EXPECT_EQ(paneles[1]->Boton->text().toStdString(), "CONFIRMAR");
+  EXPECT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); })) << "the list is not refreshed";
+  QTest::mouseClick(paneles[1]->Boton, Qt::LeftButton);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->IdPago, "TR-B");
+  EXPECT_EQ(d->Referencia, "TR-B");
+  EXPECT_EQ(d->Aprobado, Currency::FromInt(950));
+  EXPECT_EQ(mp_->Peticiones("GET", "/v1/payments/search").size(), 2u);
+}
+
+TEST_F(DialogosMP, TransferenciaSinCuentaNoBuscaYEscCierra) {
+  LocalPOS.mpAccess_token.clear();
+  LocalPOS.mpUser_id.clear();
+  auto d = Abrir<TfrmConfirmarMPTransferencia>(1000, "VENTA-1");
+  Esperar([] { return false; }, std::chrono::milliseconds(60), true);
+  EXPECT_FALSE(d->TrabajoEnCurso());
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_TRUE(mp_->Peticiones().empty());
+  EXPECT_EQ(display, (std::vector<std::string>{"7", "r:MP Cancelar"}));
+}
+
+}  // namespace
