@@ -132,7 +132,8 @@
 // EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
 //   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
 //   MensajeClover                          the main window's payment devices
-//                                          (shell/uMainDispositivos.h)
+//                                          (shell/uMainDispositivos.h; the PIN pad on
+//                                          TCliSiTefConnector, payments/uCliSiTefConnector.h)
 //   TransaccionEMV, DispositivosClover, DispositivosPointPlus, ModoPointPlus,
 //   DispositivosUnicobros, SincronizarTiendaNube
 //                                          interim: no payment terminal clients yet: no
@@ -171,9 +172,12 @@
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           interim: no kitchen orders yet, nothing (called only when
 //                                          HayProductosParaComanda)
-//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
-//                                          interim for the order and CliSiTef: nothing
-//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR
+//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing),
+//                                          then InformarVentaCliSiTef, the CliSiTef sale report
+//                                          (payments/uCliSiTefConnector.h); interim for the
+//                                          order: nothing
+//   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR;
+//                                          "PinPad - Fiserv" (TfrmConfirmarCliSiTef)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
 // EnlacesPagos (payments/uEnlacesPagos.h)

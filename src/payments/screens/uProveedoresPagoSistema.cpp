@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "core/globales.h"
+#include "payments/screens/uConfirmarCliSiTef.h"
 #include "payments/screens/uconfirmarmp.h"
+#include "payments/uCliSiTefConnector.h"
 #include "payments/uMercadoPago.h"
 #include "ui/uTema.h"
 
@@ -12,16 +14,53 @@ void SinProveedor(const char* que, TProveedorPago p) {
   LogError(std::string("Proveedores de pago: ") + que + " del proveedor " + std::to_string(static_cast<int>(p)) +
            " no disponible");
 }
+// The CliSiTef PIN pad ("PinPad - Fiserv"): offered while the connector
+// exists and its PIN pad answers present; one payment or refund per dialog.
+bool CliSiTefDisponible() {
+  TCliSiTefConnector* c = ConectorCliSiTef();
+  if (c == nullptr) return false;
+  try {
+    return c->PinPad().IsPresent();
+  } catch (const std::exception& e) {
+    LogError(std::string("CliSiTef: ") + e.what());
+    return false;
+  }
+}
+
+TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarCliSiTef d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Tipo = s.TipoTarjeta;
+  d.Cuotas = s.Cuotas;
+  d.Descripcion = s.Descripcion;
+  d.Factura = s.Referencia;
+  d.Devolucion = s.Devolucion;
+  if (s.Devolucion) {
+    d.ReferenciaTransaccion = s.ReferenciaADevolver;
+    d.FechaPagoADevolver = s.FechaADevolver;
+  }
+  AplicarTema(&d);
+  QCoreApplication::processEvents();
+  r.Resultado = d.exec();
+  r.Estado = d.Resultado;
+  if (r.Resultado == 1) r.Id = d.ReferenciaTransaccion;
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
   switch (proveedor) {
     case TProveedorPago::MercadoPagoQR: return CuentaMercadoPagoConfigurada();
+    case TProveedorPago::CliSiTef: return CliSiTefDisponible();
     default: return false;
   }
 }
 
 TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
+  if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);

@@ -7,7 +7,11 @@
 // Mercado Pago QR: offered when the account is configured (client id and
 // secret, or an access token); Confirmar opens TfrmConfirmarMP; the refund
 // of a payment goes through ReembolsarMercadoPago (payments/uMercadoPago.h),
-// which refuses any amount but the payment's. The other providers are not
+// which refuses any amount but the payment's.
+//
+// CliSiTef PIN pad ("PinPad - Fiserv"): offered while the connector exists
+// and its PIN pad answers present; Confirmar opens TfrmConfirmarCliSiTef for
+// the payment or the refund and answers the transaction reference. The other providers are not
 // offered yet: their dialog answers 2 and their refunds false, logged.
 //
 // Main thread only.
