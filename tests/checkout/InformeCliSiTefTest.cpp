@@ -110,21 +110,22 @@ TEST_F(InformeCliSiTef, ComprobanteYForma) {
 
 TEST_F(InformeCliSiTef, ProductosYIVAPorAlicuota) {
   // 2 × 10.50 with a promotion of 1.00 at 21 %: the VAT of the rate is
-  // 21 × (17.36 - 1.00) / 100 = 3.4356, and what the taxes hold beyond it
-  // goes to OtherTaxes.
+  // 21 × (17.36 - 1.00) / 100 = 3.4356, kept to four decimals, and what the
+  // taxes hold beyond it goes to OtherTaxes (3.4406 - 3.4356 = 0.005, which
+  // a VAT rounded to 3.44 would have made 0.00).
   Renglon("0001", 2, 10.50, 1.00, 21, 17.36, 20);
   Renglon("0002", 1, 5, 0, 0, 5, 5);
   Efectivo(25);
   auto c = Cobro();
   c->TipoComprobante = "FCA";
-  c->Impuestos = Pesos(4.4356);
+  c->Impuestos = Pesos(3.4406);
   const json f = Informe(*c)["Invoice"][0];
   ASSERT_EQ(f["Products"].size(), 2u);
   EXPECT_EQ(f["Products"][0].dump(),
             R"({"ProductSKU":"0001","ProductDescription":"Producto 0001","Quantity":"2.00","Price":"21.00",)"
             R"("DiscountPercentage":"0.00","DiscountAmount":"1.00","Amount":"20.00"})");
   EXPECT_EQ(f["IVA"].dump(), R"([{"Percentage":"21.00","Amount":"3.44"}])") << "the 0 % line has no entry";
-  EXPECT_EQ(f["OtherTaxes"], "1.00");
+  EXPECT_EQ(f["OtherTaxes"], "0.01");
   EXPECT_EQ(f["InvoiceNumber"]["Type"], "A");
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "checkout/screens/uFormCobrar.h"
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
@@ -167,7 +168,7 @@ TEST_F(CobroCliSiTef, VentaACreditoEnTresCuotasConInforme) {
   char esperado[16];
   std::snprintf(esperado, sizeof esperado, "%08d", numero);
   EXPECT_EQ(factura["InvoiceNumber"]["Number"], esperado);
-  EXPECT_EQ(factura["AmountTotal"], ObtenerValorTabla("printf('%.2f', rTotal)", "Ventas", "id = ?",
+  EXPECT_EQ(factura["AmountTotal"], ObtenerValorTabla("printf('%.2f', sum(rImporte))", "MovCaja", "idVenta = ?",
                                                       {TParametroSQL(1, TValor::Texto(idVenta))}));
   ASSERT_EQ(factura["PaymentValues"].size(), 1u);
   EXPECT_EQ(factura["PaymentValues"][0]["PaymentCode"], "T");
