@@ -24,6 +24,7 @@
 //                                                GuardarMovimientoDeCajaMain
 //   one voucher, issue and close                 AbrirFactura, CerrarFactura
 //   loyalty points                               GuardarPuntosFidelizacion
+//   CliSiTef sale report                         GenerarJsonVentaCliSiTef
 //   re-issue of a stored voucher                 EsClienteEventual,
 //                                                CargarRenglonesDesdeItems,
 //                                                ActualizarVentaConvertida
@@ -320,6 +321,10 @@ class TCobrarVenta {
   // id) has a kitchen tag: its iTag, else its family's (Familias), or its
   // iTag2 where the table has it. An unreadable family counts as no tag.
   bool HayProductosParaComanda();
+  // The report of the stored sale voucher for the CliSiTef library
+  // (uInformeCliSiTef.cpp): merchant, voucher, its lines, payments and VAT
+  // per rate, as JSON text in `informe`.
+  void GenerarJsonVentaCliSiTef(std::string& informe);
 
   // ---- Saving (one transaction, committed by GuardarMovimientoDeCajaMain).
   void GuardarVentasMain();

@@ -529,6 +529,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("CliSiTefCUITISV", &C::CliSiTefCUITISV),
       texto("CliSiTefServidorProduccion1", &C::CliSiTefServidorProduccion1, kCliSiTefProduccion1PorDefecto),
       texto("CliSiTefServidorProduccion2", &C::CliSiTefServidorProduccion2, kCliSiTefProduccion2PorDefecto),
+      texto("CliSiTefLibreria", &C::CliSiTefLibreria),
+      protegido("CliSiTefCodigoSupervisor", &C::CliSiTefCodigoSupervisor),
       texto("UnicobrosDevice", &C::UnicobrosDevice),
       texto("UnicobrosDeviceCompany", &C::UnicobrosDeviceCompany),
       texto("SuperPosHost", &C::SuperPosHost),

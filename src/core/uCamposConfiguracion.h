@@ -244,6 +244,11 @@ struct TCamposConfiguracion {
   // other server is homologation.
   std::string CliSiTefServidorProduccion1;
   std::string CliSiTefServidorProduccion2;
+  // The library file; blank: "libclisitef.so" in the resources folder.
+  std::string CliSiTefLibreria;
+  // The supervisor code the PIN pad asks for some operations (four
+  // digits), kept protected in the file and never logged.
+  std::string CliSiTefCodigoSupervisor;
   std::string UnicobrosDevice;
   std::string UnicobrosDeviceCompany;
   std::string SuperPosHost;

@@ -700,6 +700,16 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   texto(edtCliSefComercio, &C::CliSiTefComercio);
   texto(edtCliSefTerminal, &C::CliSiTefTerminal);
   texto(edtCliSefidMuxi, &C::ClisiTefidMuxi);
+  // The library file (blank: the one of the installation) and the
+  // supervisor code the PIN pad may ask for, typed masked.
+  f = Fila(g);
+  TKestrovaLiteMaterialEdit* edtCliSefLibreria = Texto("edtCliSefLibreria", "Librería (vacío: la instalada)");
+  TKestrovaLiteMaterialEdit* edtCliSefSupervisor = Texto("edtCliSefCodigoSupervisor", "Código de supervisor");
+  edtCliSefSupervisor->Edit->setEchoMode(QLineEdit::Password);
+  f->addWidget(edtCliSefLibreria, 1);
+  f->addWidget(edtCliSefSupervisor);
+  texto(edtCliSefLibreria, &C::CliSiTefLibreria);
+  texto(edtCliSefSupervisor, &C::CliSiTefCodigoSupervisor);
   casillas(g, {{"CliSiTefInformarVentas", "Informar Ventas a SiTef Express", &C::CliSiTefInformarVentas}});
 
   NuevoGrupo(pg, "Mercado Pago Point Plus/Smart", g);

@@ -42,6 +42,7 @@
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uCloverCloudConnector.h"
 #include "payments/uCloverConnectorFactory.h"
+#include "payments/uCliSiTefConnector.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoThread.h"
@@ -838,8 +839,9 @@ void InstalarEnlaces() {
   };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
   EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
-  // The kitchen ticket of the sale (the order it closes and the CliSiTef
-  // report are not built yet); its error is shown and the sale closes.
+  // The kitchen ticket of the sale (the order it closes is not built yet);
+  // its error is shown and the sale closes. Then the CliSiTef sale report,
+  // whose errors are only logged.
   EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta& cobro) {
     try {
       ImprimirPorPOSComanda(cobro);
@@ -847,6 +849,7 @@ void InstalarEnlaces() {
       LogErrorRutina("ImprimirPorPOSComanda", e.what());
       if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
     }
+    InformarVentaCliSiTef(cobro);
   };
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the

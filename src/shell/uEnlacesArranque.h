@@ -135,7 +135,8 @@
 // EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
 //   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
 //   MensajeClover                          the main window's payment devices
-//                                          (shell/uMainDispositivos.h)
+//                                          (shell/uMainDispositivos.h; the PIN pad on
+//                                          TCliSiTefConnector, payments/uCliSiTefConnector.h)
 //   DispositivosClover                     TCloverCloudConnector::GetDevices (payments)
 //   DispositivosPointPlus, ModoPointPlus   TMercadoPagoPointPlus (payments): the account's
 //                                          terminals, their operating mode
@@ -177,11 +178,14 @@
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           interim: no kitchen orders yet, nothing (called only when
 //                                          HayProductosParaComanda)
-//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing);
-//                                          interim for the order and CliSiTef: nothing
+//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing),
+//                                          then InformarVentaCliSiTef, the CliSiTef sale report
+//                                          (payments/uCliSiTefConnector.h); interim for the
+//                                          order: nothing
 //   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR,
 //                                          Point, Point Plus/Smart and transfers; Clover - Fiserv
-//                                          (TfrmConfirmarClover)
+//                                          (TfrmConfirmarClover); "PinPad - Fiserv"
+//                                          (TfrmConfirmarCliSiTef)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
 // EnlacesPagos (payments/uEnlacesPagos.h)

@@ -304,10 +304,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
     r.Error = "el programa de la terminal no está disponible";
     return r;
   };
-  p.ConfigurarCliSiTef = [] {
-    Registrar("sin conector CliSiTef");
-    return 0;
-  };
   p.EstadoClover = [] { return 0; };
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -25,7 +23,6 @@
 
 namespace {
 
-std::unique_ptr<TConectorCliSiTef> gCliSiTef;
 
 // A PIN pad's keys, for imgCliSiTef.
 constexpr const char* kTecladoSVG =
@@ -44,11 +41,6 @@ constexpr const char* kTerminalSVG =
     "8H7V4h10v6zM9 13h2v2H9v-2zm0 3h2v2H9v-2zm4-3h2v2h-2v-2zm0 3h2v2h-2v-2z\"/></svg>";
 
 constexpr int kPuertoCashlogy = 8092;
-
-template <typename T>
-T Simbolo(void* biblioteca, const char* nombre) {
-  return biblioteca == nullptr ? nullptr : reinterpret_cast<T>(dlsym(biblioteca, nombre));
-}
 
 }  // namespace
 
@@ -70,46 +62,6 @@ void LiberarConectorClover() {
     LogExcepcion("LiberarConectorClover");
   }
 }
-
-// ---------------------------------------------------------------------------
-// The CliSiTef library
-
-TConectorCliSiTef::TConectorCliSiTef(const std::string& carpeta)
-    : ruta_((std::filesystem::path(carpeta) / kArchivoLibreria).string()) {
-  std::error_code ec;
-  if (!std::filesystem::exists(ruta_, ec)) return;
-  biblioteca_ = dlopen(ruta_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (biblioteca_ == nullptr) {
-    const char* e = dlerror();
-    LogDebug("CliSiTef: no se pudo cargar la libreria " + ruta_ + ": " + (e != nullptr ? e : ""));
-  }
-}
-
-TConectorCliSiTef::~TConectorCliSiTef() {
-  if (biblioteca_ != nullptr) dlclose(biblioteca_);
-}
-
-int TConectorCliSiTef::ConfiguraIntSiTefInterativoEx(const std::string& servidor, const std::string& comercio,
-                                                     const std::string& terminal, const std::string& parametros) {
-  using F = int (*)(const char*, const char*, const char*, short, const char*);
-  const auto f = Simbolo<F>(biblioteca_, "ConfiguraIntSiTefInterativoEx");
-  if (f == nullptr) return -1;
-  return f(servidor.c_str(), comercio.c_str(), terminal.c_str(), 0, parametros.c_str());
-}
-
-bool TConectorCliSiTef::PinPadPresente() {
-  using F = int (*)();
-  const auto f = Simbolo<F>(biblioteca_, "VerificaPresencaPinPad");
-  return f != nullptr && f() == 1;
-}
-
-void TConectorCliSiTef::EscribirMensajePinPad(const std::string& texto) {
-  using F = int (*)(const char*);
-  if (const auto f = Simbolo<F>(biblioteca_, "EscreveMensagemPermanentePinPad")) f(texto.c_str());
-}
-
-TConectorCliSiTef* ConectorCliSiTef() { return gCliSiTef.get(); }
-void LiberarConectorCliSiTef() { gCliSiTef.reset(); }
 
 // ---------------------------------------------------------------------------
 // The cash machine
@@ -200,6 +152,7 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
 
 TMainDispositivos::~TMainDispositivos() {
   LiberarConectorClover();
+  LiberarConectorCliSiTef();
   // The end command runs to its end here: the window is going.
   if (!LocalPOS.Cashlogy) return;
   try {
@@ -345,11 +298,12 @@ void TMainDispositivos::imgCloverClick() {
 }
 
 void TMainDispositivos::imgCliSiTefClick() {
-  if (!gCliSiTef) {
+  TCliSiTefConnector* c = ConectorCliSiTef();
+  if (c == nullptr) {
     CajaSistema("Error", "No esta el conector de Posnet.", TIconoCaja::Error);
     return;
   }
-  if (!gCliSiTef->LibreriaCargada() || !gCliSiTef->PinPadPresente()) {
+  if (!c->LibreriaCargada() || !c->PinPad().IsPresent()) {
     CajaSistema("Error", "El equipo Posnet no esta listo.", TIconoCaja::Informacion);
     return;
   }
@@ -364,8 +318,8 @@ void TMainDispositivos::ConfigurarCliSiTef() {
   const std::string muxi = RecortarBlancos(LocalPOS.ClisiTefidMuxi);
   if (!LocalPOS.UsarCliSiTef || servidor.empty() || comercio.empty() || terminal.empty() || muxi.empty()) return;
   try {
-    if (gCliSiTef) {
-      imgCliSiTef->setVisible(gCliSiTef->PinPadPresente());
+    if (TCliSiTefConnector* c = ConectorCliSiTef()) {
+      imgCliSiTef->setVisible(c->LibreriaCargada() && c->PinPad().IsPresent());
       return;
     }
     const std::string certificado = (std::filesystem::path(CarpetaRecursos) / "ca_cert_prod.pem").string();
@@ -376,9 +330,10 @@ void TMainDispositivos::ConfigurarCliSiTef() {
       LogDebug("Error Clisitef. No existe el archivo: " + certificado);
       return;
     }
-    gCliSiTef = std::make_unique<TConectorCliSiTef>(CarpetaRecursos);
-    if (!std::filesystem::exists(gCliSiTef->RutaLibreria(), ec)) {
-      LogDebug("Error Clisitef. No existe la libreria: " + gCliSiTef->RutaLibreria());
+    AsignarConectorCliSiTef(std::make_unique<TCliSiTefConnector>(CarpetaRecursos, LocalPOS.CliSiTefLibreria));
+    TCliSiTefConnector& c = *ConectorCliSiTef();
+    if (!std::filesystem::exists(c.RutaLibreria(), ec)) {
+      LogDebug("Error Clisitef. No existe la libreria: " + c.RutaLibreria());
       return;
     }
     const std::string cuit = LocalPOS.sCUIT;
@@ -392,16 +347,18 @@ void TMainDispositivos::ConfigurarCliSiTef() {
       LogDebug("Clisitef: Homologacion. " + servidor + base);
       parametros += "]";
     }
-    const int r = gCliSiTef->ConfiguraIntSiTefInterativoEx(servidor, comercio, terminal, parametros);
+    const int r = c.ConfiguraIntSiTefInterativoEx(servidor, comercio, terminal, parametros);
     if (r != 0) {
       LogDebug("CliSiTef: Error en configuracion retorno: " + std::to_string(r));
-      gCliSiTef.reset();
+      LiberarConectorCliSiTef();
       return;
     }
-    if (gCliSiTef->PinPadPresente()) {
+    if (c.PinPad().IsPresent()) {
       LogDebug("CliSiTef: Pinpad ENCONTRADO");
       imgCliSiTef->setVisible(true);
-      gCliSiTef->EscribirMensajePinPad(LocalPOS.sNombreFantasia);
+      const std::string nombre = RecortarBlancos(LocalPOS.sNombreFantasia).empty() ? LocalPOS.sRazonSocial
+                                                                                    : LocalPOS.sNombreFantasia;
+      c.PinPad().WriteMessage(nombre, true);
     } else {
       LogDebug("CliSiTef: Pinpad NO encontrado");
     }

@@ -7,9 +7,10 @@
 // from the resources folder) with its icon imgCliSiTef, and the Cashlogy
 // cash machine (one command per thread over TCP).
 //
-// Until the payment terminals' own connectors exist, this unit holds small
-// ones of its own: TConectorCliSiTef resolves the library's configuration,
-// PIN-pad presence and message calls; TCashlogyThread sends the initialise
+// The PIN pad's connector is the payment terminals' TCliSiTefConnector
+// (payments/uCliSiTefConnector.h), configured here. Until the cash
+// machine's own client exists, this unit holds a small one: TCashlogyThread
+// sends the initialise
 // ("#I#") or end ("#E#") command to the machine, reads one reply and takes
 // one starting with "#0" as success. The connectors are process-wide (the
 // payment screens use them) and are set and cleared on the main thread.
@@ -21,45 +22,13 @@
 
 #include <atomic>
 
+#include "payments/uCliSiTefConnector.h"
 #include "platform/TThread.h"
 
 class QLabel;
 class TVisorSVG;
 class TfrmMain;
 class ICloverConnector;
-
-// The CliSiTef library: loaded from a folder, its calls resolved by name.
-class TConectorCliSiTef {
- public:
-  // Looks for the library file kArchivoLibreria in `carpeta` and loads it
-  // when it is there.
-  explicit TConectorCliSiTef(const std::string& carpeta);
-  ~TConectorCliSiTef();
-  TConectorCliSiTef(const TConectorCliSiTef&) = delete;
-  TConectorCliSiTef& operator=(const TConectorCliSiTef&) = delete;
-
-  static constexpr const char* kArchivoLibreria = "libclisitef.so";
-  // The full path of the library file looked for.
-  const std::string& RutaLibreria() const { return ruta_; }
-  bool LibreriaCargada() const { return biblioteca_ != nullptr; }
-
-  // The library's configuration call; 0 means success. -1 without library.
-  int ConfiguraIntSiTefInterativoEx(const std::string& servidor, const std::string& comercio,
-                                    const std::string& terminal, const std::string& parametros);
-  // Whether a PIN pad answers.
-  bool PinPadPresente();
-  // A permanent message on the PIN pad's display.
-  void EscribirMensajePinPad(const std::string& texto);
-
- private:
-  std::string ruta_;
-  void* biblioteca_ = nullptr;
-};
-
-// The process-wide CliSiTef connector, or nullptr.
-TConectorCliSiTef* ConectorCliSiTef();
-// Frees it (the settings form turning CliSiTef off, the shutdown).
-void LiberarConectorCliSiTef();
 
 // One cash-machine command (0 initialise, 1 end) on a thread of its own:
 // the command text sent in one piece, one read of at most 1023 bytes as the
@@ -107,8 +76,9 @@ class TMainDispositivos : public QObject {
   TfrmMain& Ventana;
   TVisorSVG* imgClover;
   TVisorSVG* imgCliSiTef;
-  // Where the certificate "ca_cert_prod.pem" and the library are looked for
-  // (the resources folder; tests set their own).
+  // Where the certificate "ca_cert_prod.pem" and, unless the setting
+  // CliSiTefLibreria names another file, the library are looked for (the
+  // resources folder; tests set their own).
   std::string CarpetaRecursos;
 
   // Creates and starts the Clover connector when there is none (the
@@ -133,7 +103,12 @@ class TMainDispositivos : public QObject {
   // left click with the handlers above (run again when the icons change).
   void ConectarClicsIconos();
 
-  // Configures the PIN pad, or re-checks it when a connector exists.
+  // Configures the PIN pad, or re-checks it when a connector exists: with
+  // "/UsarCliSiTef" on and server, store, terminal and IdMuxi set, the
+  // connector is made, configured for homologation or (a production server,
+  // with its certificate) SSL, and a present PIN pad shows the icon and the
+  // company's trade name (its legal name when blank). A refused
+  // configuration frees the connector.
   void ConfigurarCliSiTef();
   void IniciarCashlogy();
   void FinalizarCashlogy();

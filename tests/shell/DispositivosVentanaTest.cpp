@@ -25,6 +25,7 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainDisplay.h"
 #include "shell/uMainDispositivos.h"
+#include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uControlesSVG.h"
 
@@ -72,7 +73,7 @@ class DispositivosVentana : public ServiciosPrueba {
     LocalPOS.UsarClover = false;
     ServiciosPrueba::TearDown();
   }
-  std::string Libreria() const { return recursos_ + "/" + TConectorCliSiTef::kArchivoLibreria; }
+  std::string Libreria() const { return recursos_ + "/" + TCliSiTefConnector::kArchivoLibreria; }
   std::string recursos_;
 };
 
@@ -133,6 +134,48 @@ TEST_F(DispositivosVentana, SinLibreriaQuedaElConectorSinConfigurar) {
   ASSERT_NE(ConectorCliSiTef(), nullptr);
   EXPECT_FALSE(ConectorCliSiTef()->LibreriaCargada());
   EXPECT_TRUE(d.imgCliSiTef->isHidden());
+}
+
+TEST_F(DispositivosVentana, ArranqueDelPinPadEnElRegistroYEnElVisor) {
+  RegistroPrueba registro;
+  auto& d = Servicio<TMainDispositivos>();
+  // A production server without its certificate stops before the library.
+  LocalPOS.CliSiTefServidorProduccion1 = "sitef1.prueba:443";
+  LocalPOS.CliSiTefServer = "sitef1.prueba:443";
+  d.ConfigurarCliSiTef();
+  EXPECT_EQ(ConectorCliSiTef(), nullptr);
+  EXPECT_TRUE(registro.Hay("Error Clisitef. No existe el archivo: " + recursos_ + "/ca_cert_prod.pem"));
+  // Without a trade name the PIN pad shows the legal name.
+  LocalPOS.CliSiTefServer = "127.0.0.1:4096";
+  const std::string fantasia = LocalPOS.sNombreFantasia, razon = LocalPOS.sRazonSocial;
+  LocalPOS.sNombreFantasia = " ";
+  LocalPOS.sRazonSocial = "Demo S.A.";
+  d.ConfigurarCliSiTef();
+  ASSERT_NE(ConectorCliSiTef(), nullptr);
+  {
+    TLibreriaPrueba lib(Libreria());
+    EXPECT_EQ(lib.Mensaje(), "Demo S.A.");
+  }
+  LocalPOS.sNombreFantasia = fantasia;
+  LocalPOS.sRazonSocial = razon;
+  // A presence answer that is neither 0 nor 1 is logged; no icon.
+  LiberarConectorCliSiTef();
+  const std::string guion = CarpetaDePrueba() + "/presencia.json";
+  EscribirArchivo(guion, R"({"presencia": 2})");
+  setenv("CLISITEF_PRUEBA_GUION", guion.c_str(), 1);
+  d.ConfigurarCliSiTef();
+  unsetenv("CLISITEF_PRUEBA_GUION");
+  EXPECT_NE(ConectorCliSiTef(), nullptr) << "configured all the same";
+  EXPECT_TRUE(d.imgCliSiTef->isHidden());
+  EXPECT_TRUE(registro.Hay("CliSiTef: Error al configurar: PinPad.IsPresent err[2]"));
+  // The library path is a setting.
+  LiberarConectorCliSiTef();
+  LocalPOS.CliSiTefLibreria = CarpetaDePrueba() + "/no-esta.so";
+  d.ConfigurarCliSiTef();
+  LocalPOS.CliSiTefLibreria.clear();
+  ASSERT_NE(ConectorCliSiTef(), nullptr);
+  EXPECT_FALSE(ConectorCliSiTef()->LibreriaCargada());
+  EXPECT_TRUE(registro.Hay("Error Clisitef. No existe la libreria: " + CarpetaDePrueba() + "/no-esta.so"));
 }
 
 TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {

@@ -4,11 +4,13 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "payments/screens/uConfirmarCliSiTef.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
+#include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
 #include "payments/uMercadoPago.h"
@@ -108,6 +110,41 @@ TRespuestaPago ConfirmarTransferencia(const TSolicitudPago& s) {
   return r;
 }
 
+// The CliSiTef PIN pad ("PinPad - Fiserv"): offered while the connector
+// exists and its PIN pad answers present; one payment or refund per dialog.
+bool CliSiTefDisponible() {
+  TCliSiTefConnector* c = ConectorCliSiTef();
+  if (c == nullptr) return false;
+  try {
+    return c->PinPad().IsPresent();
+  } catch (const std::exception& e) {
+    LogError(std::string("CliSiTef: ") + e.what());
+    return false;
+  }
+}
+
+TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarCliSiTef d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Tipo = s.TipoTarjeta;
+  d.Cuotas = s.Cuotas;
+  d.Descripcion = s.Descripcion;
+  d.Factura = s.Referencia;
+  d.Devolucion = s.Devolucion;
+  if (s.Devolucion) {
+    d.ReferenciaTransaccion = s.ReferenciaADevolver;
+    d.FechaPagoADevolver = s.FechaADevolver;
+  }
+  AplicarTema(&d);
+  QCoreApplication::processEvents();
+  r.Resultado = d.exec();
+  r.Estado = d.Resultado;
+  if (r.Resultado == 1) r.Id = d.ReferenciaTransaccion;
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -117,6 +154,7 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::MercadoPagoPoint: return PointDisponible();
     case TProveedorPago::MercadoPagoPointPlus: return PointPlusDisponible();
     case TProveedorPago::MercadoPagoTransferencia: return TransferenciaDisponible();
+    case TProveedorPago::CliSiTef: return CliSiTefDisponible();
     default: return false;
   }
 }
@@ -126,6 +164,7 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::MercadoPagoPoint) return ConfirmarPoint(s);
   if (s.Proveedor == TProveedorPago::MercadoPagoPointPlus) return ConfirmarPointPlus(s);
   if (s.Proveedor == TProveedorPago::MercadoPagoTransferencia) return ConfirmarTransferencia(s);
+  if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);

@@ -15,6 +15,10 @@
 // Clover - Fiserv: offered while the process holds a Clover connector
 // (payments/uCloverBase.h); Confirmar opens TfrmConfirmarClover.
 //
+// CliSiTef PIN pad ("PinPad - Fiserv"): offered while the connector exists
+// and its PIN pad answers present; Confirmar opens TfrmConfirmarCliSiTef for
+// the payment or the refund and answers the transaction reference.
+//
 // The other providers are not offered yet: their dialog answers 2 and their
 // refunds false, logged.
 //
