@@ -370,7 +370,10 @@ TEST_F(CliSiTef, RespuestasALosPasos) {
       {"-1 con dos ;",
        json::array({{{"comando", -1}, {"buffer", "10:Uno;20:Dos;30:Tres"}, {"respuesta", "30"}}}), nullptr, elegir(2)},
       {"-1 texto", json::array({{{"comando", -1}, {"buffer", "Procesando pago"}, {"respuesta", ""}}})},
-      {"30 supervisor", json::array({{{"comando", 30}, {"tipo", 500}, {"respuesta", "4321"}}}), nullptr, nullptr,
+      // The next step (a header clear) hands the buffer back with the code.
+      {"30 supervisor",
+       json::array({{{"comando", 30}, {"tipo", 500}, {"respuesta", "4321"}}, {{"comando", 14}, {"buffer", "4321"}}}),
+       nullptr, nullptr,
        [](TfrmConfirmarCliSiTef&) { LocalPOS.CliSiTefCodigoSupervisor = "4321"; }},
       {"30 fecha y referencia",
        json::array({{{"comando", 30}, {"tipo", 515}, {"respuesta", "17122026"}},

@@ -336,9 +336,16 @@ void TfrmConfirmarCliSiTef::ImprimirComprobante(const std::string& texto, bool a
 void TfrmConfirmarCliSiTef::OnCliSiTef(int Cmd, int TipoDeCampo, int16_t MinLength, int16_t MaxLength,
                                        const std::string& InputData, std::string& OutputData, int& Continua) {
   OutputData.clear();
+  // A step after the supervisor code may hand the buffer back unchanged:
+  // the code is masked in what the step received, too.
+  std::string recibido = InputData;
+  const std::string codigo = LocalPOS.CliSiTefCodigoSupervisor;
+  if (!codigo.empty())
+    for (size_t i = recibido.find(codigo); i != std::string::npos; i = recibido.find(codigo, i + codigo.size()))
+      recibido.replace(i, codigo.size(), std::string(codigo.size(), '*'));
   LogTiempo("[CLISITEF] Recibido Comando = [Cmd=" + std::to_string(Cmd) + "; TipoDeCampo=" +
             std::to_string(TipoDeCampo) + ";MinLength=" + std::to_string(MinLength) +
-            ";MaxLength=" + std::to_string(MaxLength) + ";InputData=" + InputData + "]");
+            ";MaxLength=" + std::to_string(MaxLength) + ";InputData=" + recibido + "]");
   // The supervisor code never reaches the log.
   bool secreto = false;
   const auto cuotas = [&] {
