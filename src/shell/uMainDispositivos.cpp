@@ -317,6 +317,7 @@ void TMainDispositivos::ConfigurarCliSiTef() {
   const std::string terminal = RecortarBlancos(LocalPOS.CliSiTefTerminal);
   const std::string muxi = RecortarBlancos(LocalPOS.ClisiTefidMuxi);
   if (!LocalPOS.UsarCliSiTef || servidor.empty() || comercio.empty() || terminal.empty() || muxi.empty()) return;
+  bool creado = false, configurado = false;
   try {
     if (TCliSiTefConnector* c = ConectorCliSiTef()) {
       imgCliSiTef->setVisible(c->LibreriaCargada() && c->PinPad().IsPresent());
@@ -331,6 +332,7 @@ void TMainDispositivos::ConfigurarCliSiTef() {
       return;
     }
     AsignarConectorCliSiTef(std::make_unique<TCliSiTefConnector>(CarpetaRecursos, LocalPOS.CliSiTefLibreria));
+    creado = true;
     TCliSiTefConnector& c = *ConectorCliSiTef();
     if (!std::filesystem::exists(c.RutaLibreria(), ec)) {
       LogDebug("Error Clisitef. No existe la libreria: " + c.RutaLibreria());
@@ -353,6 +355,7 @@ void TMainDispositivos::ConfigurarCliSiTef() {
       LiberarConectorCliSiTef();
       return;
     }
+    configurado = true;
     if (c.PinPad().IsPresent()) {
       LogDebug("CliSiTef: Pinpad ENCONTRADO");
       imgCliSiTef->setVisible(true);
@@ -364,6 +367,12 @@ void TMainDispositivos::ConfigurarCliSiTef() {
     }
   } catch (const std::exception& e) {
     LogDebug(std::string("CliSiTef: Error al configurar: ") + e.what());
+    // A connector the failure left unconfigured is not offered at the
+    // checkout; a configured one whose PIN pad did not answer stays.
+    if (creado && !configurado) {
+      LiberarConectorCliSiTef();
+      imgCliSiTef->setVisible(false);
+    }
   }
 }
 
