@@ -64,6 +64,9 @@ std::string TImpresoraFiscal::Enviar(const std::string& cuerpo) const {
       {"Content-Type", "application/json"}, {"Accept", "application/json"}, {"Connection", "keep-alive"}};
   opciones.TiempoConexion = Tiempos.Conexion;
   opciones.TiempoLectura = Tiempos.Lectura;
+  // This printer's exchanges are not logged: a document carries the
+  // customer's name and document number.
+  opciones.Registrar = false;
   return PostExt(direccion_, cuerpo, opciones);
 }
 

@@ -22,7 +22,7 @@ std::recursive_mutex& BloqueoImpresoraHttp(const std::string& direccion) {
 std::string PostExt(const std::string& direccion, const std::string& cuerpo, const TOpcionesPostExt& opciones) {
   std::lock_guard<std::recursive_mutex> l(BloqueoImpresoraHttp(direccion));
   const std::string url = "http://" + direccion + opciones.Ruta;
-  LogTiempo(cuerpo);
+  if (opciones.Registrar) LogTiempo(cuerpo);
   try {
     TClienteHttp cliente;
     cliente.TiempoConexion = opciones.TiempoConexion;
@@ -31,12 +31,12 @@ std::string PostExt(const std::string& direccion, const std::string& cuerpo, con
     for (const auto& [nombre, valor] : opciones.Cabeceras) cliente.EstablecerCabecera(nombre, valor);
     cliente.Post(url, cuerpo);
     if (cliente.Estado() < 200 || cliente.Estado() >= 300) {
-      LogDebug("PostExt " + url + ": estado HTTP " + std::to_string(cliente.Estado()));
+      if (opciones.Registrar) LogDebug("PostExt " + url + ": estado HTTP " + std::to_string(cliente.Estado()));
       return "{}";
     }
     return cliente.Cuerpo().empty() ? "{}" : cliente.Cuerpo();
   } catch (const std::exception& e) {
-    LogDebug("PostExt " + url + ": " + e.what());
+    if (opciones.Registrar) LogDebug("PostExt " + url + ": " + e.what());
     return "{}";
   }
 }

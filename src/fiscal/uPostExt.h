@@ -20,6 +20,9 @@ struct TOpcionesPostExt {
   std::vector<std::pair<std::string, std::string>> Cabeceras = {{"Content-Type", "application/json"}};
   int32_t TiempoConexion;  // milliseconds
   int32_t TiempoLectura;   // milliseconds, the whole exchange
+  // Whether the request (which may hold the customer's name and document)
+  // and the failures go to the logs.
+  bool Registrar = true;
   // Connect and read time-outs from TiemposFiscales.
   TOpcionesPostExt();
 };
@@ -28,7 +31,7 @@ struct TOpcionesPostExt {
 std::recursive_mutex& BloqueoImpresoraHttp(const std::string& direccion);
 
 // POSTs `cuerpo` (UTF-8) to "http://" + direccion + opciones.Ruta and returns
-// the body, or "{}" as said above. The request and the answer go to the
-// log viewer channel.
+// the body, or "{}" as said above. With opciones.Registrar the request goes
+// to the log viewer channel and a failure to the debug log.
 std::string PostExt(const std::string& direccion, const std::string& cuerpo,
                     const TOpcionesPostExt& opciones = TOpcionesPostExt());

@@ -16,6 +16,7 @@
 #include "fiscal/uImpresoraFiscal.h"
 #include "platform/Exception.h"
 #include "support/LocalePrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
 
@@ -353,6 +354,16 @@ TEST(ImpresoraFiscalHasar, TiqueFacturaBCompleto) {
   EXPECT_EQ(TAbrirDocumentoIF(abierto).NumeroComprobante(), 4321);
   EXPECT_EQ(hasar.Comandos(), (std::vector<std::string>{"Cancelar", "ConsultarEstado", "AbrirDocumento", "ImprimirItem",
                                                         "ImprimirItem", "ImprimirPago", "CerrarDocumento"}));
+}
+
+TEST(ImpresoraFiscalHasar, LosDatosDelClienteNoVanAlRegistro) {
+  RegistroPrueba registro;
+  ImpresoraHasar hasar;
+  const TImpresoraFiscal f = Impresora(hasar.Direccion());
+  f.CargarDatosCliente("Juana Pérez", "27123456784", rcResponsableInscripto, dcTipoCUIT, "Calle 1", "", "", "");
+  ASSERT_NE(hasar.Cuerpo(0).dump().find("27123456784"), std::string::npos);
+  EXPECT_FALSE(registro.Hay("27123456784"));
+  EXPECT_FALSE(registro.Hay("Juana"));
 }
 
 TEST(ImpresoraFiscalHasar, UnaCopiaRechazadaLlegaAQuienLaPidio) {
