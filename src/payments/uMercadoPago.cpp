@@ -114,6 +114,11 @@ std::string Texto(const ordered_json& j, std::initializer_list<const char*> ruta
   return "";
 }
 
+std::string ReferenciaTransferencia(const ordered_json& transferencia) {
+  const std::string ref = Texto(transferencia, {"external_reference"});
+  return RecortarBlancos(ref).empty() ? Texto(transferencia, {"id"}) : ref;
+}
+
 Currency Importe(const ordered_json& j, std::initializer_list<const char*> ruta) {
   const ordered_json* p = Miembro(j, ruta);
   if (!p || !p->is_number()) return Currency();
@@ -631,7 +636,7 @@ std::string tMercadoPago::BuscarTransferencias(Currency importe) {
       if (!MontoDentroDeTolerancia(Importe(e, {"transaction_amount"}), importe)) continue;
       // A transfer already taken for a payment is not offered again; the
       // reference comes from outside and is bound, never spliced.
-      const std::string ref = Texto(e, {"external_reference"});
+      const std::string ref = ReferenciaTransferencia(e);
       if (!ref.empty() &&
           !ObtenerValorTabla("sRefPago", "MovCaja", "sRefPago = ?", {TParametroSQL(1, TValor::Texto(ref))}).empty())
         continue;

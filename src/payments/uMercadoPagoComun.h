@@ -33,6 +33,9 @@ bool TresIntentos(const char* rutina, const std::function<void()>& intento);
 const ordered_json* Miembro(const ordered_json& j, std::initializer_list<const char*> ruta);
 // A member as text: strings as they are, numbers in decimal, "" otherwise.
 std::string Texto(const ordered_json& j, std::initializer_list<const char*> ruta);
+// A transfer's reference: its "external_reference", or its payment id when
+// the sender left none, so a used transfer is always recognised.
+std::string ReferenciaTransferencia(const ordered_json& transferencia);
 // A numeric member as an amount (0 when absent or not a number).
 Currency Importe(const ordered_json& j, std::initializer_list<const char*> ruta);
 bool TieneError(const ordered_json& j);

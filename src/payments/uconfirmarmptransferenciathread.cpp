@@ -16,8 +16,9 @@ std::vector<TTransferenciaMP> CandidatosTransferencia(const std::string& respues
   for (const auto& e : *res) {
     const Currency importe = Importe(e, {"transaction_amount"});
     if (!MontoDentroDeTolerancia(importe, pedido)) continue;
-    const std::string ref = Texto(e, {"external_reference"});
-    if (!ObtenerValorTabla("sRefPago", "MovCaja", "sRefPago = ?", {TParametroSQL(1, TValor::Texto(ref))}).empty())
+    const std::string ref = ReferenciaTransferencia(e);
+    if (ref.empty() ||
+        !ObtenerValorTabla("sRefPago", "MovCaja", "sRefPago = ?", {TParametroSQL(1, TValor::Texto(ref))}).empty())
       continue;
     TTransferenciaMP t;
     t.Importe = importe;

@@ -263,9 +263,15 @@ TEST_F(PointMP, LasTransferenciasCandidatasPorImporteYSinUsar) {
         {{"transaction_amount", 1000}, {"external_reference", "TR-USADA"},
          {"payer", {{"email", nullptr}, {"identification", {{"type", "DNI"}, {"number", "9"}}}}}},
         {{"transaction_amount", 950}, {"external_reference", "TR-' OR 1=1 --"},
-         {"payer", {{"email", nullptr}, {"identification", {{"type", "CUIT"}, {"number", "20-1"}}}}}}}}};
+         {"payer", {{"email", nullptr}, {"identification", {{"type", "CUIT"}, {"number", "20-1"}}}}}},
+        // Without a reference a transfer goes by its payment id, so a used
+        // one is not offered again.
+        {{"id", 555}, {"transaction_amount", 1000}, {"external_reference", ""}},
+        {{"id", 777}, {"transaction_amount", 1000}}}}};
+  PagoRegistrado("777", 1000, "TRANSFERENCIA");
   const auto c = CandidatosTransferencia(respuesta.dump(), Currency::FromInt(1000));
-  ASSERT_EQ(c.size(), 2u);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[2].Referencia, "555");
   EXPECT_EQ(c[0].Referencia, "TR-1");
   EXPECT_EQ(c[0].Importe, Currency::FromInt(1050));
   EXPECT_EQ(c[0].Descripcion, "ana@correo.com DNI 123");
