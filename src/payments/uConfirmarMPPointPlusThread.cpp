@@ -45,6 +45,14 @@ void TConfirmarMPPointPlusThread::Execute() {
   LogTiempo("EnviarPagoExecute out");
   Finish("EnviarPago", [&] { vista_.EnvioFinish(creada, idOrden, error, sinConexion); });
   if (!creada) return;
+  // Closed while the order was being created: the dialog never learnt its
+  // id, so the order is cancelled here rather than left payable on the
+  // terminal.
+  if (Detener()) {
+    LogTiempo("EnviarPago: la ventana se cerró, se cancela la orden " + idOrden);
+    TMercadoPagoPointPlus::CancelarOrden(idOrden);
+    return;
+  }
 
   LogTiempo("SeguirOrdenExecute in");
   std::string estado;

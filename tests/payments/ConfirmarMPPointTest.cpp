@@ -230,6 +230,19 @@ TEST_F(DialogosMP, PointPlusCancelaLaOrdenAnteriorAntesDeLaNuevaTambienTrasReini
   ASSERT_TRUE(Cerrado(*otra));
 }
 
+TEST_F(DialogosMP, PointPlusCerradoMientrasSeCreaLaOrdenNoLaDejaEnLaTerminal) {
+  // The order is created after the cashier closed the dialog: its id never
+  // reached the dialog, so the worker cancels it.
+  mp_->Guion("POST", "/v1/orders", {R::Respuesta(201, {{"id", "ORD-LENTA"}, {"status", "created"}}, 0.6)});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return !mp_->Peticiones("POST", "/v1/orders").empty(); }));
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  d.reset();
+  EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders/ORD-LENTA/cancel").size(), 1u);
+}
+
 TEST_F(DialogosMP, PointPlusUnCancelRechazadoDejaElDialogoAbiertoEnConflicto) {
   mp_->EstadosOrden({"at_terminal"});
   const ordered_json e409 = R::Respuesta(409, {{"errors", {{{"message", "payment in process"}}}}});
