@@ -243,6 +243,12 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   d.PVAsociado = c.NCPuntoVenta;
   d.NumeroAsociado = c.NCNumero;
   d.Fecha = Now();
+  // What the Panama service answered for this voucher.
+  d.CUFE = c.CUFE;
+  d.QRPanama = c.UrlCufe;
+  d.DireccionConsultaPanama = c.UrlCufe;
+  d.ProtocoloPanama = c.ProtocoloAutorizacion;
+  d.FechaProtocolo = c.FechaProcesamiento;
 
   // The invoice QR the authorisation left in the checkout (CargarDatosQR).
   if (c.EsFacturaElectronica() && c.ResultadoFE.CAE.size() > 5) d.QRFactura = c.DireccionQR;
