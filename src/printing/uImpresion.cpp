@@ -298,3 +298,13 @@ class TServicioImpresion : public IServicioImpresion {
 std::shared_ptr<IServicioImpresion> CrearServicioImpresion(std::shared_ptr<IImpresorasSistema> impresoras) {
   return std::make_shared<TServicioImpresion>(std::move(impresoras));
 }
+
+std::string BuscarImpresoraTicketSistema() {
+  const auto sistema = EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr;
+  if (!sistema) return {};
+  for (const TImpresoraSistema& p : sistema->ListaImpresoras()) {
+    const std::string n = AMayusculas(p.Nombre);
+    if (n.find("EPSON-TM") != std::string::npos || n.find("POS") != std::string::npos) return p.Nombre;
+  }
+  return {};
+}

@@ -96,6 +96,10 @@ class IImpresorasSistema {
 // service.
 bool ExisteImpresoraSistema(const std::string& nombre);
 
+// The first installed printer whose name, upper-cased, contains "EPSON-TM"
+// or "POS" (the ticket printer a new installation takes); "" when none.
+std::string BuscarImpresoraTicketSistema();
+
 // The CUPS printers of this machine: raw jobs to the named queue.
 std::shared_ptr<IImpresorasSistema> CrearImpresorasCUPS();
 // The spooler's view of the system printers (EnlacesServicios

@@ -31,8 +31,10 @@ static void RegistrarRecursosReportes() {
 namespace {
 
 constexpr int kResolucion = 300;  // dots per inch of the PDF pages
+// Dots per inch of the device being drawn (the PDF writer's, or a printer's).
+thread_local double dpi = kResolucion;
 
-double Px(double mm) { return mm * kResolucion / 25.4; }
+double Px(double mm) { return mm * dpi / 25.4; }
 
 std::string Campo(const TFilaReporte& fila, const std::string& nombre) {
   const auto it = fila.find(AMinusculas(nombre));
@@ -98,7 +100,7 @@ double AltoBanda(const TBandaReporte& b, const TFilaReporte& fila, QPaintDevice&
     if (texto.isEmpty()) continue;
     const QFontMetricsF m(FuenteDe(o), &dispositivo);
     const QRectF r = m.boundingRect(QRectF(0, 0, Px(o.Ancho), 1e6), Banderas(o), texto);
-    alto = std::max(alto, o.Y + r.height() * 25.4 / kResolucion + 0.5);
+    alto = std::max(alto, o.Y + r.height() * 25.4 / dpi + 0.5);
   }
   return alto;
 }
@@ -249,8 +251,13 @@ QByteArray TReporte::ExportarPDF() const {
   w.setResolution(kResolucion);
   w.setTitle(QString::fromStdString(titulo_));
   w.setCreator("Kestrova");
-  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  Dibujar(w);
+  return bytes;
+}
 
+void TReporte::Dibujar(QPagedPaintDevice& w) const {
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  dpi = w.logicalDpiX() > 0 ? w.logicalDpiX() : kResolucion;
   const auto deTipo = [&](const char* tipo) {
     std::vector<const TBandaReporte*> r;
     for (const auto& b : bandas_)
@@ -309,10 +316,11 @@ QByteArray TReporte::ExportarPDF() const {
   };
   empezarPagina();
   const double inicioCuerpo = y;
+  const auto nuevaPagina = [&] { w.newPage(); };
   for (const Paso& paso : pasos) {
     if (y + paso.alto > limite && y > inicioCuerpo) {
       terminarPagina();
-      w.newPage();
+      nuevaPagina();
       ++paginas_;
       empezarPagina();
     }
@@ -321,5 +329,4 @@ QByteArray TReporte::ExportarPDF() const {
   }
   terminarPagina();
   p.end();
-  return bytes;
 }

@@ -33,6 +33,8 @@
 #include <QByteArray>
 #include <QImage>
 
+class QPagedPaintDevice;
+
 // One row of data: field name (lower case) -> text.
 using TFilaReporte = std::map<std::string, std::string>;
 
@@ -80,6 +82,9 @@ class TReporte {
   // The report as a PDF document (every page once). Raises Exception when
   // it cannot be drawn.
   QByteArray ExportarPDF() const;
+  // The same pages drawn on a paged device (a printer, the preview); the
+  // device's page size is set to the report's.
+  void Dibujar(QPagedPaintDevice& dispositivo) const;
   // Pages of the last export.
   int32_t Paginas() const { return paginas_; }
 

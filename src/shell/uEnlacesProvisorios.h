@@ -18,7 +18,7 @@
 
 class IClienteCAEA;
 class IClienteMercadoPagoToken;
-class IServicioImpresion;
+class IReimpresionFiscal;
 class IVentanaSincro;
 struct TrecPromociones;
 class IVentanaSpooler;
@@ -44,8 +44,6 @@ TRespuestaLavarropas LavarropasProvisorio();
 // (RestaurarBackup) and the outcome told.
 void RecuperarBackupProvisorio();
 
-// No printer list yet: no ticket printer is found.
-std::string BuscarImpresoraTicketProvisoria();
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
 // No main window yet: the table refreshes are logged.
@@ -66,7 +64,8 @@ void OcultarIconoCAEAProvisorio();
 // (each logged).
 bool LoginAfipWSFEProvisorio();
 std::shared_ptr<IClienteCAEA> ClienteCAEAProvisorio();
-std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
+// No fiscal-printer drivers yet: a fiscal reprint cannot be processed.
+IReimpresionFiscal* ReimpresionFiscalProvisoria();
 // No browser download and no main window servers yet (each logged).
 bool OfrecerDescargaNavegadorProvisorio();
 void DetenerServidoresPrincipalProvisorio();
