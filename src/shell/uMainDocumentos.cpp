@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/globales.h"
+#include "platform/TkbmMemTable.h"
 #include "printing/screens/uWizprinters.h"
 #include "printing/uAccionesDocumentos.h"
 #include "shell/uMain.h"
