@@ -6,6 +6,7 @@
 #include "data/uEnlacesDatos.h"
 #include "platform/Exception.h"
 #include "platform/TDataSet.h"
+#include "platform/TextoAscii.h"
 #include "printing/uComprobanteTSPL.h"
 #include "printing/uCupones.h"
 #include "printing/uEnlacesImpresion.h"
@@ -172,6 +173,9 @@ void MostrarDocumentoVenta(TDocumentoVenta documento, TDataSet& renglones, TData
 void ImprimirPresupuestoESCPOS(TDataSet& renglones, const TDataSet* clientes) {
   const std::string impresora =
       LocalPOS.Impresora == kSinImpresora ? LocalPOS.ImpresoraPOSComanda : LocalPOS.Impresora;
+  // With neither printer there is nowhere to print: the cashier is told.
+  if (RecortarBlancos(impresora).empty() || impresora == kSinImpresora)
+    throw Exception("No hay una impresora configurada para el presupuesto.");
   ImprimirPresupuestoPorPOS(impresora, renglones, clientes);
 }
 

@@ -36,7 +36,8 @@ void ImprimirReporteRollo(const std::string& idVenta);
 enum class TDocumentoVenta { Presupuesto, Presupuesto80mm, Remito, ComprobanteEntrega };
 void MostrarDocumentoVenta(TDocumentoVenta documento, TDataSet& renglones, TDataSet* clientes);
 // "Presupuesto ESC/POS": the quote on the ticket printer, or on the kitchen
-// printer when the ticket printer is "<Ninguna>".
+// printer when the ticket printer is "<Ninguna>". Raises "No hay una
+// impresora configurada para el presupuesto." when neither is set.
 void ImprimirPresupuestoESCPOS(TDataSet& renglones, const TDataSet* clientes);
 // "Imprimir Remito": the delivery note of the stock movement, previewed; an
 // error shows its text in a plain message.

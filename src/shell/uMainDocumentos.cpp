@@ -11,6 +11,7 @@
 #include "printing/uAccionesDocumentos.h"
 #include "shell/uMain.h"
 #include "ui/uEjecutarAccion.h"
+#include "ui/uMessageDlg.h"
 
 TMainDocumentos::TMainDocumentos(TfrmMain& v) : QObject(&v), ventana_(v) {
   setObjectName("MainDocumentos");
@@ -21,10 +22,11 @@ TMainDocumentos::TMainDocumentos(TfrmMain& v) : QObject(&v), ventana_(v) {
       EjecutarAccion("TfrmMain." + n + "Execute", [&] { paso(*a); });
     });
   };
-  // The id of the sale or movement the back office passes with the action.
+  // The id of the sale or movement the back office passes with the action;
+  // without one the cashier is told.
   const auto id = [](QAction& a) {
     const std::string v = a.data().toString().toStdString();
-    if (v.empty()) LogDebug(a.objectName().toStdString() + ": sin venta seleccionada");
+    if (v.empty()) MessageDlg(kNombreAplicacion, "No hay un comprobante seleccionado.", mtInformation, mbOK);
     return v;
   };
   conectar("actMainImprimirVenta", [id](QAction& a) {

@@ -132,6 +132,8 @@ TEST_F(AccionesDocumentos, PresupuestoESCPOSEnLaComanderaSinImpresoraDeTickets) 
   ImprimirPresupuestoESCPOS(renglones, &clientes);
   ASSERT_EQ(impresoras_->Trabajos().size() + listadas_->Trabajos().size(), 1u);
   EXPECT_EQ(listadas_->Trabajos()[0].impresora, "Cocina");
+  LocalPOS.ImpresoraPOSComanda = "<Ninguna>";
+  EXPECT_THROW(ImprimirPresupuestoESCPOS(renglones, &clientes), Exception);
 }
 
 TEST_F(AccionesDocumentos, ReimpresionSegunLaSalidaDelPuntoDeVenta) {
