@@ -13,6 +13,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev libssl-dev libpq-dev zlib1g-dev libdeflate-dev libzip-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev nlohmann-json3-dev
   libcups2-dev zbar-tools poppler-utils
+  fonts-dejavu-core fonts-liberation2 cups-daemon cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
   xvfb xauth locales

@@ -211,6 +211,9 @@ class TCobrarVenta {
   std::string IdPedidoDelivery, IdPedidoACerrar;
   int32_t Mesa = 0, Comensales = 0, ListaPrecios = 1;
   std::string CodigoAfiliado, NumeroDocumento, CUFE;
+  // What the Panama e-invoice service answered for this voucher: the two
+  // query addresses of the CUFE, the authorisation protocol and its date.
+  std::string UrlCufe, UrlCufeAlternativa, ProtocoloAutorizacion, FechaProcesamiento;
   // The medium, card and plan a quick-pay button preset ("" none).
   std::string MedioPreseleccionado, TarjetaPreseleccionada, CuotaPreseleccionada;
   int32_t PuntosFidelizacion = 0;

@@ -312,6 +312,11 @@ struct TCamposConfiguracion {
   std::string URLApi;            // API base: scheme, host and the path "/api/"
   std::string URLWeb;            // the maker's web site (voucher e-mail service)
   std::string CertificadosCAApi; // CA bundle that verifies the cloud's TLS certificate; empty: the system's
+  // The Panama e-invoice provider: production and test base addresses (https,
+  // ending in "/mdl18/"), the CA bundle that verifies it (empty: the
+  // system's) and the tax authority's public CUFE query site (scheme and host).
+  std::string URLFEPanamaProduccion, URLFEPanamaPruebas, CertificadosCAFEPanama;
+  std::string DireccionConsultaCUFE;
   std::string URLServicioFavicon; // favicon web service (scheme and host) of the web-application buttons
   // Host of the public image proxy whose refused addresses of the company
   // logo fall back to the address they wrap (host + "/gadgets/proxy?...").

@@ -201,10 +201,6 @@ void VerificarYHacerFacturaElectronica(TCobrarVenta& cobro) {
   cobro.SolicitarCAEEnHilo();
 }
 
-void SolicitarFacturaElectronicaPanama(TCobrarVenta&) {
-  throw Exception("La factura electrónica de Panamá todavía no está disponible en este puesto.");
-}
-
 void DespuesDeAutorizarFE(TCobrarVenta& cobro) {
   VerificarModoOffline(cobro);
   VerificarCAE(cobro);

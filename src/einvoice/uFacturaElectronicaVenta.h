@@ -33,8 +33,11 @@ class TCobrarVenta;
 // after-steps at once; otherwise the request on the checkout's worker
 // (SolicitarCAEEnHilo, whose end runs the after-steps).
 void VerificarYHacerFacturaElectronica(TCobrarVenta& cobro);
-// Panama's e-invoice: not available on this station yet; raises "La factura
-// electrónica de Panamá todavía no está disponible en este puesto.".
+// Panama's e-invoice (einvoice/uFacturaElectronicaPanama.cpp): offline, the
+// offline check only; else the voucher's document sent as "feRecepFEDGI"
+// and its number, CUFE, query addresses and protocol read from the answer;
+// a refusal takes ConvertirEnPSP with the answer's text, raised when that
+// declines.
 void SolicitarFacturaElectronicaPanama(TCobrarVenta& cobro);
 
 // The three after-steps, in order: VerificarModoOffline, VerificarCAE,

@@ -139,6 +139,7 @@ void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, c
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!CertificadosCA.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, CertificadosCA.c_str());
+  if (ExigirTLS12) curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   // No CURLOPT_ACCEPT_ENCODING: the callers ask for gzip themselves and inflate
   // the bytes themselves, so the body must arrive untouched.
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AlRecibirCuerpo);

@@ -42,6 +42,8 @@ class TClienteHttp {
   int64_t TamanoMaximoCuerpo = 0;
   // PEM file of trusted CAs; empty: the system's bundle.
   std::string CertificadosCA;
+  // True: TLS 1.2 or later only (older versions are refused).
+  bool ExigirTLS12 = false;
 
   // Request headers sent with every request of this client, in order. Setting
   // a header that is already there (any case) replaces its value; an empty

@@ -17,6 +17,27 @@
 
 class IImpresoraFiscalCobro;
 class IImpresorasSistema;
+class TReporte;
+
+// The fiscal printers' reprint of a stored voucher (the fiscal-printer
+// drivers fill it).
+class IReimpresionFiscal {
+ public:
+  virtual ~IReimpresionFiscal() = default;
+  // The second-generation HASAR printer at `direccion`: cancels any open
+  // document, then copies the stored document `numero` of the kind printed
+  // for `tipo` ("FCA" tcTiqueFacturaA ... "NCM" tcNotaDeCreditoM). Raises
+  // with the printer's reason.
+  virtual void CopiarComprobanteHasar(const std::string& direccion, const std::string& tipo, int32_t numero) = 0;
+  // The serial fiscal printer, initialised, reprints the voucher; false
+  // when it could not.
+  virtual bool ReimprimirSerial(const std::string& tipo, int32_t numero) = 0;
+};
+
+// What the Panama service answers for an issued invoice.
+struct TDatosCUFE {
+  std::string FechaProcesamiento, ProtocoloAutorizacion;
+};
 
 // What the invoice QR of a stored sale is made from.
 struct TDatosQRComprobante {
@@ -59,5 +80,16 @@ struct TEnlacesImpresion {
   // Empty, or null: none, and every fiscal print raises before the voucher
   // is saved.
   std::function<IImpresoraFiscalCobro*()> ImpresoraFiscal;
+  // The report preview window on the prepared report (zoom one page; save,
+  // export to PDF, print). Empty: nothing is shown (logged).
+  std::function<void(const TReporte& reporte)> VistaPreviaReporte;
+  // The Panama service's data of the invoice with this CUFE (the e-invoice
+  // subsystem); raises with the reason. Empty: nothing is obtained.
+  std::function<TDatosCUFE(const std::string& cufe)> ConsultarFEPorCUFE;
+  // The fiscal printers' reprint. Empty, or null: none, and a fiscal
+  // reprint cannot be processed.
+  std::function<IReimpresionFiscal*()> ReimpresionFiscal;
+  // The status label of the main window (lblInfo). Empty: nothing.
+  std::function<void(const std::string& texto)> MostrarInfo;
 };
 extern TEnlacesImpresion EnlacesImpresion;

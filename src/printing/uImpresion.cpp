@@ -264,3 +264,47 @@ void AcumularPromocion(PromocionesArray& promociones, const std::string& leyenda
   nueva.PorcIVA = porcIVA;
   promociones.push_back(nueva);
 }
+
+void IImpresorasSistema::ImprimirDocumento(const std::string& nombre, const std::string&, const std::string&,
+                                           int32_t) {
+  throw Exception("No se puede imprimir documentos en " + nombre + ".");
+}
+
+bool ExisteImpresoraSistema(const std::string& nombre) {
+  if (nombre == kSinImpresora || RecortarBlancos(nombre).empty() || !EnlacesImpresion.ImpresorasSistema) return false;
+  const auto sistema = EnlacesImpresion.ImpresorasSistema();
+  return sistema && sistema->ExisteImpresora(nombre);
+}
+
+namespace {
+
+class TServicioImpresion : public IServicioImpresion {
+ public:
+  explicit TServicioImpresion(std::shared_ptr<IImpresorasSistema> i) : impresoras_(std::move(i)) {}
+  bool ExisteImpresora(const std::string& nombre) override { return impresoras_ && impresoras_->ExisteImpresora(nombre); }
+  TEstadoImpresora EstadoImpresora(const std::string& nombre) override {
+    if (impresoras_)
+      for (const TImpresoraSistema& p : impresoras_->ListaImpresoras())
+        if (p.Nombre == nombre) return p.PuedeImprimir ? p.Estado : TEstadoImpresora::Indefinido;
+    throw Exception("No se encuentra la impresora " + nombre + ".");
+  }
+
+ private:
+  std::shared_ptr<IImpresorasSistema> impresoras_;
+};
+
+}  // namespace
+
+std::shared_ptr<IServicioImpresion> CrearServicioImpresion(std::shared_ptr<IImpresorasSistema> impresoras) {
+  return std::make_shared<TServicioImpresion>(std::move(impresoras));
+}
+
+std::string BuscarImpresoraTicketSistema() {
+  const auto sistema = EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr;
+  if (!sistema) return {};
+  for (const TImpresoraSistema& p : sistema->ListaImpresoras()) {
+    const std::string n = AMayusculas(p.Nombre);
+    if (n.find("EPSON-TM") != std::string::npos || n.find("POS") != std::string::npos) return p.Nombre;
+  }
+  return {};
+}

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Currency.h"
+#include "services/uSpooler.h"
 
 using TTrabajoImpresion = std::vector<std::string>;
 
@@ -59,10 +60,26 @@ inline const std::string TablaWindows1252{"\x1B\x74\x10", 3};  // ESC t 16
 // 80 mm paper, 384 on 58 mm (a line width W below 40 characters).
 int32_t AnchoPapelEnPuntos();
 
+// A system printer (queue) and its state as the system reports it
+// (TEstadoImpresora of services/uSpooler.h).
+struct TImpresoraSistema {
+  std::string Nombre;  // the queue's name
+  TEstadoImpresora Estado = TEstadoImpresora::Indefinido;
+  bool PuedeImprimir = true;  // false when the queue refuses new jobs
+};
+
 // The operating system's printers: CUPS in the program, a stand-in in tests.
 class IImpresorasSistema {
  public:
   virtual ~IImpresorasSistema() = default;
+  // The installed printers in the system's order, with their state. The
+  // default: none.
+  virtual std::vector<TImpresoraSistema> ListaImpresoras() { return {}; }
+  // One document job (a PDF) of `copias` copies titled `titulo` on that
+  // printer. Raises Exception with the reason when it cannot be sent; the
+  // default always does.
+  virtual void ImprimirDocumento(const std::string& nombre, const std::string& titulo, const std::string& pdf,
+                                 int32_t copias);
   // True when an installed printer (queue) has this name.
   virtual bool ExisteImpresora(const std::string& nombre) = 0;
   // Writes the elements, in order and unchanged, as one raw job titled
@@ -74,8 +91,21 @@ class IImpresorasSistema {
                              std::chrono::milliseconds pausa) = 0;
 };
 
+// True when `nombre` is an installed system printer (EnlacesImpresion
+// .ImpresorasSistema); never for "<Ninguna>", a blank name or without the
+// service.
+bool ExisteImpresoraSistema(const std::string& nombre);
+
+// The first installed printer whose name, upper-cased, contains "EPSON-TM"
+// or "POS" (the ticket printer a new installation takes); "" when none.
+std::string BuscarImpresoraTicketSistema();
+
 // The CUPS printers of this machine: raw jobs to the named queue.
 std::shared_ptr<IImpresorasSistema> CrearImpresorasCUPS();
+// The spooler's view of the system printers (EnlacesServicios
+// .ServicioImpresion): whether a queue exists and its state, read from
+// `impresoras`; a printer the list lacks raises.
+std::shared_ptr<IServicioImpresion> CrearServicioImpresion(std::shared_ptr<IImpresorasSistema> impresoras);
 
 // --- ImpresionEnCurso -------------------------------------------------------
 

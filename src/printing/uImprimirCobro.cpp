@@ -1,5 +1,7 @@
 #include "printing/uImprimirCobro.h"
 
+#include <QByteArray>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -19,6 +21,8 @@
 #include "printing/uImpresion.h"
 #include "printing/uImpresoraFiscalCobro.h"
 #include "printing/uImprimirComprobante.h"
+#include "printing/uReporte.h"
+#include "printing/uReportesComprobante.h"
 #include "printing/uValesCobro.h"
 
 namespace {
@@ -63,12 +67,6 @@ bool ConfirmarImpresion(const TCobrarVenta& c) {
     return false;
   }
   return EnlacesCobro.Mensaje(kNombreAplicacion, kPreguntaImprimir, kMsgConfirmacion, kBtnSi | kBtnNo, 1) == kResSi;
-}
-
-bool ExisteImpresoraSistema(const std::string& nombre) {
-  if (nombre == kSinImpresora || EsBlanco(nombre) || !EnlacesImpresion.ImpresorasSistema) return false;
-  const auto sistema = EnlacesImpresion.ImpresorasSistema();
-  return sistema && sistema->ExisteImpresora(nombre);
 }
 
 // The PSP or NCP of a fiscal-printer point of sale: on the alternative
@@ -245,6 +243,12 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   d.PVAsociado = c.NCPuntoVenta;
   d.NumeroAsociado = c.NCNumero;
   d.Fecha = Now();
+  // What the Panama service answered for this voucher.
+  d.CUFE = c.CUFE;
+  d.QRPanama = c.UrlCufe;
+  d.DireccionConsultaPanama = c.UrlCufe;
+  d.ProtocoloPanama = c.ProtocoloAutorizacion;
+  d.FechaProtocolo = c.FechaProcesamiento;
 
   // The invoice QR the authorisation left in the checkout (CargarDatosQR).
   if (c.EsFacturaElectronica() && c.ResultadoFE.CAE.size() > 5) d.QRFactura = c.DireccionQR;
@@ -292,12 +296,47 @@ void ImprimirComprobanteCtaCte(TCobrarVenta& cobro) {
   MostrarInfo(cobro, "");
 }
 
+// What the checkout knows of the sale it has just saved, for the report
+// vouchers: the cash handed over, the change and the cash withdrawal.
+static TCobroReporte CobroDeReporte(const TCobrarVenta& cobro) {
+  TCobroReporte c;
+  c.Vuelto = cobro.Vuelto;
+  c.EfectivoRecibido = cobro.CobroEfectivo > Currency() ? cobro.CobroEfectivo + cobro.Vuelto : Currency();
+  c.RetiroEfectivo = cobro.MontoCashOut;
+  return c;
+}
+
 void ImprimirReporteA4(TCobrarVenta& cobro) {
-  LogDebug("ImprimirReporteA4: el reporte A4 de la venta " + cobro.IdVenta + " todavía no se imprime");
+  try {
+    TReporte r;
+    if (!CargarReporte(r, CargarVentaImpresion(cobro.IdVenta), true, CobroDeReporte(cobro))) return;
+    const QByteArray pdf = r.ExportarPDF();
+    EnlacesImpresion.ImpresorasSistema()->ImprimirDocumento(LocalPOS.Impresora, "Kestrova - Comprobante",
+                                                            pdf.toStdString(), LocalPOS.CantidadDeCopias);
+  } catch (const std::exception& e) {
+    // The voucher is saved; a failed A4 copy does not undo it.
+    LogDebug(std::string("ImprimirReporteA4: ") + e.what());
+  }
 }
 
 void ImprimirRaster(TCobrarVenta& cobro) {
-  LogDebug("ImprimirRaster: el ticket raster de la venta " + cobro.IdVenta + " todavía no se imprime");
+  try {
+    const TVentaImpresion venta = CargarVentaImpresion(cobro.IdVenta);
+    const bool existe = ExisteImpresoraSistema(LocalPOS.Impresora);
+    const bool fiscal = EsFiscal(cobro.TipoComprobante);
+    const bool imprime = (LocalPOS.TipoImpresion == kSerial && fiscal && existe) ||
+                         (LocalPOS.TipoImpresion == kNormal && existe && (LocalPOS.iTipoPV != 2 || !fiscal));
+    if (!imprime) return;
+    TReporte r;
+    if (!CargarReporte80mm(r, venta, CobroDeReporte(cobro))) return;
+    const QByteArray pdf = r.ExportarPDF();
+    EnlacesImpresion.ImpresorasSistema()->ImprimirDocumento(LocalPOS.Impresora, "Kestrova- Ticket 80mm",
+                                                            pdf.toStdString(), LocalPOS.CantidadDeCopias);
+    if (LocalPOS.AbrirCajonDeDinero) AbrirCajon(LocalPOS.Impresora);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("ImprimirRaster: ") + e.what());
+    if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje(kNombreAplicacion, e.what(), kMsgError, kBtnOK, 1);
+  }
 }
 
 void ImprimirDespuesDeGuardar(TCobrarVenta& cobro) {

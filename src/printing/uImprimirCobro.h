@@ -87,9 +87,16 @@ void ImprimirPorPOS(TCobrarVenta& cobro);
 // A credit sale with "/ImprimirComprobanteCtaCte": one more ESC/POS copy,
 // under the label "Imprimiendo Comprobante Cta. Cte.".
 void ImprimirComprobanteCtaCte(TCobrarVenta& cobro);
-// The A4 report and the raster ticket of the stored sale: not printed yet
-// (logged).
+// The A4 voucher of the stored sale (printing/uReportesComprobante.h) as one
+// document job of "/CantidadDeCopias" copies on the ticket printer; errors
+// are logged and dropped (the voucher is saved).
 void ImprimirReporteA4(TCobrarVenta& cobro);
+// The roll voucher of the stored sale, with this checkout's cash handed over
+// and change, as one job of "/CantidadDeCopias" copies titled "Kestrova-
+// Ticket 80mm" on the ticket printer, then the drawer with
+// "/AbrirCajonDeDinero": at print type Serial for fiscal vouchers, at Normal
+// for any voucher (at a fiscal-printer point of sale only PSP and NCP); the
+// printer must be installed. An error is shown in a plain message.
 void ImprimirRaster(TCobrarVenta& cobro);
 // Everything printed after the voucher is saved, in order: Imprimir, the A4
 // report, the raster ticket, the per-product vouchers, the exchange tickets

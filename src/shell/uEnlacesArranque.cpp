@@ -55,6 +55,12 @@
 #include "platform/TkbmMemTable.h"
 #include "printing/uCupones.h"
 #include "printing/uImpresion.h"
+#include "printing/screens/uConfigImpresoras.h"
+#include "printing/screens/uSpooler.h"
+#include "printing/screens/uVistaPreviaReporte.h"
+#include "printing/screens/uWizprinters.h"
+#include "einvoice/uConsultaFEPanama.h"
+#include "shell/uMainDocumentos.h"
 #include "printing/uImpresoraFiscalCobro.h"
 #include "printing/uImprimirCobro.h"
 #include "promotions/uEnlacesPromociones.h"
@@ -600,7 +606,7 @@ void InstalarEnlaces() {
   EnlacesCore.ProtegerTexto = EncriptarTexto;
   EnlacesCore.DesprotegerTexto = DesencriptarTexto;
   EnlacesCore.PreguntarSiNo = PreguntarSiNoUI;
-  EnlacesCore.BuscarImpresoraTicket = BuscarImpresoraTicketProvisoria;
+  EnlacesCore.BuscarImpresoraTicket = BuscarImpresoraTicketSistema;
   EnlacesCore.AnchoPantalla = AnchoPantalla;
   EnlacesCore.GeometriaVentanaPrincipal = []() -> std::optional<TGeometriaVentana> {
     const TfrmMain* v = VentanaPrincipal();
@@ -671,7 +677,9 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal()) return v;
     return VentanaSpoolerProvisoria();
   };
-  EnlacesServicios.ServicioImpresion = ServicioImpresionProvisorio;
+  EnlacesServicios.ServicioImpresion = [] {
+    return CrearServicioImpresion(EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr);
+  };
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
@@ -711,6 +719,18 @@ void InstalarEnlaces() {
   // No fiscal-printer driver yet: every fiscal print refuses before the
   // voucher is saved.
   EnlacesImpresion.ImpresoraFiscal = []() -> IImpresoraFiscalCobro* { return nullptr; };
+  // Report documents and printer administration (printing, printing/screens).
+  EnlacesImpresion.VistaPreviaReporte = [](const TReporte& r) { MostrarVistaPreviaReporte(r, VentanaPrincipal()); };
+  EnlacesImpresion.ConsultarFEPorCUFE = [](const std::string& cufe) {
+    TfeConsFEResult r;
+    ConsultarFEPorCUFE(r, cufe);
+    return TDatosCUFE{r.dFecProc, r.dProtAut};
+  };
+  EnlacesImpresion.ReimpresionFiscal = ReimpresionFiscalProvisoria;
+  EnlacesImpresion.MostrarInfo = [](const std::string& texto) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
+  };
   EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
@@ -731,6 +751,7 @@ void InstalarEnlaces() {
     new TMainNotificaciones(*v);
     new TMainTimers(*v);
     new TMainDispositivos(*v);
+    new TMainDocumentos(*v);
   };
   EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -753,6 +774,14 @@ void InstalarEnlaces() {
     BroadcastCustomerDisplayProvisorio(motivo);
   };
   InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  EnlacesConfiguracion.ImprimirPrueba = [](const std::string& impresora, bool tspl) {
+    if (tspl)
+      ImprimirPruebaTSPL(impresora);
+    else
+      ImprimirPaginaDePrueba(impresora);
+  };
+  EnlacesConfiguracion.EditarImpresorasRed = [] { EditarImpresorasRed(VentanaPrincipal()); };
+  EnlacesConfiguracion.AsistenteComanderas = [] { MostrarWizprinters(VentanaPrincipal()); };
   EnlacesConfiguracion.Backup = HacerBackupAhora;
   EnlacesConfiguracion.BackupExterno = [] { HacerBackupExterno(ElegirCarpetaBackupExterno()); };
   EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
@@ -924,6 +953,10 @@ void InstalarEnlaces() {
                                     const std::string& formulario, QWidget* ventana, const std::string& dato) {
     if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);
     if (formulario == "TfrmRevisarFE") return AbrirRevisarFE(ventana);
+    if (formulario == "TfrmSpooler") {
+      MostrarSpooler(ventana);
+      return 1;
+    }
     if (formulario != "TfrmCerrarCaja") return provisorio(formulario, ventana, dato);
     auto* v = qobject_cast<TfrmMain*>(ventana);
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,

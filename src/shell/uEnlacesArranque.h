@@ -9,7 +9,7 @@
 // EnlacesCore (core/uEnlacesCore.h)
 //   ProtegerTexto, DesprotegerTexto        EncriptarTexto, DesencriptarTexto (data)
 //   PreguntarSiNo                          PreguntarSiNoUI, the themed message box (ui)
-//   BuscarImpresoraTicket                  interim: no printer list yet, none found
+//   BuscarImpresoraTicket                  BuscarImpresoraTicketSistema, the CUPS queues' "EPSON-TM"/"POS" (printing)
 //   AnchoPantalla                          the width of the primary screen
 //   GeometriaVentanaPrincipal              interim: no main window yet, nothing
 //   AplicarDatosEmpresaLocales             AplicarDatosEmpresaLocales (entities)
@@ -39,7 +39,7 @@
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
 //   OcultarIconoCAEA                       interim: no main window yet, logged
 //   VentanaSpooler                         interim: a window object that logs
-//   ServicioImpresion                      interim: no printing yet, no service
+//   ServicioImpresion                      CrearServicioImpresion over the CUPS queues (printing)
 // EnlacesUI (ui/uEnlacesUI.h)
 //   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
 //   OfrecerDescargaNavegador               interim: no browser download yet, False
@@ -78,6 +78,11 @@
 //   PedirCodigo                            PedirCodigo, the numeric keypad (ui)
 //   ImpresoraFiscal                        interim: no fiscal-printer driver yet, none (every
 //                                          fiscal print refuses before the voucher is saved)
+//   VistaPreviaReporte                     MostrarVistaPreviaReporte, the report preview (printing/screens)
+//   ConsultarFEPorCUFE                     ConsultarFEPorCUFE, the Panama provider (einvoice)
+//   ReimpresionFiscal                      interim: no fiscal-printer drivers yet, none (a fiscal
+//                                          reprint shows "No se pudo procesar el comando.")
+//   MostrarInfo                            the main window's lblInfo
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
@@ -124,8 +129,10 @@
 //   CrearControladoresFiscales             CrearControladoresFiscales, the window's two TLazCF (fiscal)
 // EnlacesConfiguracion (shell/uEnlacesConfiguracion.h)
 //   PedirTexto                             the toolkit's input box (PedirTextoConfiguracion)
-//   ImprimirPrueba, EditarImpresorasRed, AsistenteComanderas, AsistenteBalanzas,
-//   AyudaGuiada                            interim: those screens are not built yet, logged
+//   ImprimirPrueba                         ImprimirPruebaTSPL or ImprimirPaginaDePrueba (printing)
+//   EditarImpresorasRed                    EditarImpresorasRed, TfrmConfigImpresoras (printing/screens)
+//   AsistenteComanderas                    MostrarWizprinters, TfrmWizprinters (printing/screens)
+//   AsistenteBalanzas, AyudaGuiada         interim: those screens are not built yet, logged
 //   Backup, BackupExterno, DescargarArchivos
 //                                          HacerBackupAhora, HacerBackupExterno,
 //                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
@@ -204,7 +211,8 @@
 // EnlacesMenu (shell/uEnlacesMenu.h)
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
 //                                          the window's tblMovCaja and actNuevoMovCaja;
-//                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens); for the
+//                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens);
+//                                          TfrmSpooler (printing/screens, Shift+F9); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -304,6 +312,7 @@ inline constexpr std::array kEnlacesEinvoice = {
 };
 inline constexpr std::array kEnlacesImpresion = {
     "ImpresorasSistema", "URLQRFactura", "ImpresoraFiscal", "ComprobantePagoMercadoPago", "PedirCodigo",
+    "VistaPreviaReporte", "ConsultarFEPorCUFE", "ReimpresionFiscal", "MostrarInfo",
 };
 inline constexpr std::array kEnlacesConfiguracion = {
     "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",

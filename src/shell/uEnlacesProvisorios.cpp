@@ -134,11 +134,6 @@ void RecuperarBackupProvisorio() {
              restaurado ? mtInformation : mtError, mbOK);
 }
 
-std::string BuscarImpresoraTicketProvisoria() {
-  Registrar("sin lista de impresoras, ninguna impresora de tickets");
-  return "";
-}
-
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria() { return std::nullopt; }
 
 void RefrescarMesasProvisorio() { Registrar("RefrescarMesas"); }
@@ -164,8 +159,8 @@ bool LoginAfipWSFEProvisorio() {
   return false;
 }
 
-std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio() {
-  Registrar("sin servicio de impresión, no se vigila ninguna impresora del sistema");
+IReimpresionFiscal* ReimpresionFiscalProvisoria() {
+  Registrar("sin controladores fiscales, la reimpresión fiscal no se puede procesar");
   return nullptr;
 }
 
@@ -286,11 +281,6 @@ void BroadcastCustomerDisplayProvisorio(const std::string&) {}
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}
 
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p) {
-  e.ImprimirPrueba = [](const std::string& impresora, bool tspl) {
-    Registrar(std::string("sin impresión de prueba ") + (tspl ? "TSPL" : "ESC/POS") + " en " + impresora);
-  };
-  e.EditarImpresorasRed = [] { Registrar("sin editor de impresoras de red"); };
-  e.AsistenteComanderas = [] { Registrar("sin asistente de comanderas"); };
   e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
   e.AyudaGuiada = [](const std::vector<std::pair<std::string, int>>& pasos) {
     Registrar("sin guía de ayuda (" + std::to_string(pasos.size()) + " pasos)");

@@ -17,7 +17,7 @@
 #include "platform/Currency.h"
 
 class IClienteMercadoPagoToken;
-class IServicioImpresion;
+class IReimpresionFiscal;
 class IVentanaSincro;
 struct TrecPromociones;
 class IVentanaSpooler;
@@ -43,8 +43,6 @@ TRespuestaLavarropas LavarropasProvisorio();
 // (RestaurarBackup) and the outcome told.
 void RecuperarBackupProvisorio();
 
-// No printer list yet: no ticket printer is found.
-std::string BuscarImpresoraTicketProvisoria();
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
 // No main window yet: the table refreshes are logged.
@@ -64,7 +62,8 @@ void OcultarIconoCAEAProvisorio();
 // No e-invoice or printing subsystem yet: no login, no printing service
 // (each logged).
 bool LoginAfipWSFEProvisorio();
-std::shared_ptr<IServicioImpresion> ServicioImpresionProvisorio();
+// No fiscal-printer drivers yet: a fiscal reprint cannot be processed.
+IReimpresionFiscal* ReimpresionFiscalProvisoria();
 // No browser download and no main window servers yet (each logged).
 bool OfrecerDescargaNavegadorProvisorio();
 void DetenerServidoresPrincipalProvisorio();

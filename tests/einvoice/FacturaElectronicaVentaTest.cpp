@@ -489,14 +489,4 @@ TEST_F(FacturaElectronicaVenta, SinCUITNiDocumentoNoSeEnviaNada) {
   EXPECT_EQ(Cuenta("Ventas"), 0);
 }
 
-TEST_F(FacturaElectronicaVenta, PanamaTodaviaNoEstaDisponible) {
-  LocalPOS.sPais = " Panama ";
-  auto c = Venta();
-  EXPECT_FALSE(c->CerrarFactura());
-  EXPECT_EQ(ErrorMostrado(),
-            "Error|Error al Cobrar la Venta: \nLa factura electrónica de Panamá todavía no está "
-            "disponible en este puesto.");
-  EXPECT_EQ(Cuenta("Ventas"), 0);
-}
-
 }  // namespace

@@ -1,0 +1,341 @@
+// The Panama e-invoice: the provider's client against an HTTPS stand-in
+// (certificate made by openssl for 127.0.0.1; a closed port for refusals):
+// three attempts 3 s apart and the final error, a failure then a success,
+// the keys sent as headers and never logged, the host verified, the CUFE
+// query only in production; the document's goldens (environment, final
+// consumer, RUC and check digit, dTipoRuc as text, amounts, ITBMS rates,
+// voucher number of the answer); and the checkout's Panama road through
+// the installed e-invoice step (stored CUFE, the PSP question on refusal).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "checkout/CobroPrueba.h"
+#include "einvoice/uConsultaFEPanama.h"
+#include "einvoice/uFacturaElectronicaPanama.h"
+#include "einvoice/uFacturaElectronicaVenta.h"
+#include "support/ProcesoPrueba.h"
+#include "support/TestUtil.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// The provider stand-in with its certificate and request log.
+class Proveedor {
+ public:
+  Proveedor(const std::vector<std::pair<int, std::string>>& respuestas, const std::string& host = "127.0.0.1") {
+    dir_ = CarpetaDePrueba() + "/panama";
+    std::filesystem::create_directories(dir_);
+    cert_ = dir_ + "/cert.pem";
+    const std::string clave = dir_ + "/clave.pem";
+    const std::string san = host == "127.0.0.1" ? "subjectAltName=IP:127.0.0.1" : "subjectAltName=DNS:" + host;
+    if (EjecutarPrograma({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", clave, "-out", cert_,
+                          "-days", "2", "-subj", "/CN=" + host, "-addext", san}) != 0)
+      throw std::runtime_error("openssl req");
+    std::vector<std::string> args = {"python3", KESTROVA_TEST_SUPPORT_DIR "/panama/panama.py", "--certificado", cert_,
+                                     clave, "--registro", dir_ + "/registro.jsonl"};
+    int n = 0;
+    for (const auto& [estado, cuerpo] : respuestas) {
+      const std::string archivo = dir_ + "/r" + std::to_string(++n);
+      EscribirArchivo(archivo, cuerpo);
+      args.push_back("--respuesta");
+      args.push_back(std::to_string(estado) + ":" + archivo);
+    }
+    servidor_ = std::make_unique<ServidorDePrueba>(args);
+  }
+  std::string Base() const { return "https://127.0.0.1:" + std::to_string(servidor_->Puerto()) + "/mdl18/"; }
+  const std::string& Certificado() const { return cert_; }
+  std::vector<json> Pedidos() const {
+    std::vector<json> r;
+    std::ifstream f(dir_ + "/registro.jsonl");
+    for (std::string l; std::getline(f, l);) r.push_back(json::parse(l));
+    return r;
+  }
+
+ private:
+  std::string dir_, cert_;
+  std::unique_ptr<ServidorDePrueba> servidor_;
+};
+
+class FacturaPanama : public CobroPrueba {
+ protected:
+  void SetUp() override {
+    CobroPrueba::SetUp();
+    LocalPOS.sPais = "Panama";
+    LocalPOS.iTipoPV = 3;
+    LocalPOS.bFEEnProduccion = true;
+    auto& p = LocalPOS.ParametrosPanama;
+    p.apiKey = "CLAVE-API-SECRETA";
+    p.subscriptionKey = "SUSCRIPCION-SECRETA";
+    p.companyCode = "EMP1";
+    p.companyId = "ID1";
+    p.tipoRUC = 2;
+    p.rucEmisor = "155-1-2";
+    p.dvRucEmisor = "45";
+    LocalPOS.sRazonSocial = "Kestrova Panama S.A.";
+    PausaReintentoPanama = [this](std::chrono::milliseconds ms) { pausas.push_back(ms.count()); };
+  }
+  void TearDown() override {
+    PausaReintentoPanama = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+    LocalPOS.ParametrosPanama = {};
+    LocalPOS.URLFEPanamaProduccion.clear();
+    LocalPOS.URLFEPanamaPruebas.clear();
+    LocalPOS.CertificadosCAFEPanama.clear();
+    LocalPOS.bFEEnProduccion = true;
+    CobroPrueba::TearDown();
+  }
+  void Usar(const Proveedor& p) {
+    LocalPOS.URLFEPanamaProduccion = LocalPOS.URLFEPanamaPruebas = p.Base();
+    LocalPOS.CertificadosCAFEPanama = p.Certificado();
+  }
+  int Lineas(const std::string& prefijo) {
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                          [&](const std::string& l) { return l.find(prefijo) != std::string::npos; }));
+  }
+  bool LogConClaves() {
+    return std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
+      return l.find("CLAVE-API-SECRETA") != std::string::npos || l.find("SUSCRIPCION-SECRETA") != std::string::npos;
+    });
+  }
+};
+
+TEST_F(FacturaPanama, TresRechazosDanQuinientosTrasDosEsperas) {
+  LocalPOS.URLFEPanamaProduccion = "https://127.0.0.1:" + std::to_string(PuertoLibre()) + "/mdl18/";
+  TResultadoEndpoint r;
+  EnviarSolicitudPanama(r, "{}", "feRecepFEDGI");
+  EXPECT_EQ(r.Codigo, 500);
+  const std::string prefijo = "Error al enviar Factura Electronica después de 3 intentos. Último error: ";
+  ASSERT_EQ(r.Texto.rfind(prefijo, 0), 0u) << r.Texto;
+  EXPECT_GT(r.Texto.size(), prefijo.size());
+  EXPECT_EQ(pausas, (std::vector<int64_t>{3000, 3000}));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(Lineas("PANAMA: Intento " + std::to_string(n) + "/3 - URL: " + LocalPOS.URLFEPanamaProduccion +
+                     "feRecepFEDGI"),
+              1);
+  EXPECT_EQ(Lineas(" falló - Error: "), 3);
+  EXPECT_EQ(Lineas("PANAMA: Esperando 3 segundos antes de reintentar..."), 2);
+  EXPECT_EQ(Lineas("PANAMA: FALLO DEFINITIVO - " + r.Texto), 1);
+  EXPECT_FALSE(LogConClaves());
+}
+
+TEST_F(FacturaPanama, UnFalloYLuegoElSegundoCuerpo) {
+  Proveedor p({{500, "primero"}, {200, "segundo"}});
+  Usar(p);
+  TResultadoEndpoint r;
+  EnviarSolicitudPanama(r, "{\"a\":1}", "feRecepFEDGI");
+  EXPECT_EQ(r.Codigo, 200);
+  EXPECT_EQ(r.Texto, "segundo");
+  EXPECT_EQ(pausas, std::vector<int64_t>{3000});
+  EXPECT_EQ(Lineas("PANAMA: Intento 2 exitoso - Código: 200"), 1);
+  const auto pedidos = p.Pedidos();
+  ASSERT_EQ(pedidos.size(), 2u);
+  EXPECT_EQ(pedidos[1]["ruta"], "/mdl18/feRecepFEDGI");
+  EXPECT_EQ(pedidos[1]["api-key"], "CLAVE-API-SECRETA");
+  EXPECT_EQ(pedidos[1]["ocp-apim-subscription-key"], "SUSCRIPCION-SECRETA");
+  EXPECT_EQ(pedidos[1]["Content-Type"], "application/json");
+  EXPECT_EQ(pedidos[1]["cuerpo"], "{\"a\":1}");
+  EXPECT_FALSE(LogConClaves());
+}
+
+TEST_F(FacturaPanama, UnCertificadoDeOtroHostNoSeAcepta) {
+  Proveedor p({{200, "no debe leerse"}}, "otro.example");
+  Usar(p);
+  TResultadoEndpoint r;
+  EnviarSolicitudPanama(r, "{}", "feConsFE");
+  EXPECT_EQ(r.Codigo, 500);
+  EXPECT_TRUE(p.Pedidos().empty());
+}
+
+TEST_F(FacturaPanama, ConsultaPorCUFESoloEnProduccion) {
+  Proveedor p({{200, R"({"Data":[{"dFecProc":"2026-03-05T10:00:01-05:00","dProtAut":"P1"},
+                                  {"dFecProc":"otra","dProtAut":"P2"}]})"}});
+  Usar(p);
+  LocalPOS.bFEEnProduccion = false;
+  TfeConsFEResult r{"sin", "tocar"};
+  ConsultarFEPorCUFE(r, "FE01");
+  EXPECT_EQ(r.dFecProc, "sin");
+  EXPECT_TRUE(p.Pedidos().empty());
+
+  LocalPOS.bFEEnProduccion = true;
+  ConsultarFEPorCUFE(r, "FE01");
+  EXPECT_EQ(r.dFecProc, "2026-03-05T10:00:01-05:00");
+  EXPECT_EQ(r.dProtAut, "P1");
+  ASSERT_EQ(p.Pedidos().size(), 1u);
+  EXPECT_EQ(p.Pedidos()[0]["cuerpo"], R"({"gCompanyCode":"EMP1","dCUFE":"FE01"})");
+  EXPECT_EQ(p.Pedidos()[0]["ruta"], "/mdl18/feConsFE");
+}
+
+TEST_F(FacturaPanama, ConsultaPorCUFEConRespuestaIlegibleSeEleva) {
+  Proveedor p({{200, "no es json"}});
+  Usar(p);
+  TfeConsFEResult r;
+  EXPECT_THROW(ConsultarFEPorCUFE(r, "FE01"), Exception);
+}
+
+// The document of a checkout whose customer row has these values.
+json Documento(const std::string& condicion, const std::string& cuit, const std::string& documento,
+               const std::string& tipo = "FCB") {
+  TkbmMemTable clientes, renglones;
+  for (const char* c : {"sCondicionIVA", "sRazonSocial", "sDomicilio", "sTelefono", "sCUIT", "sDocumento", "sEmail"})
+    clientes.AddFieldDef(c, TFieldType::ftString, 100);
+  clientes.CreateTable();
+  clientes.AppendRecord({TValor::Texto(condicion), TValor::Texto("Ana Diaz"), TValor::Texto("Calle 50"),
+                         TValor::Texto("6000-0000"), TValor::Texto(cuit), TValor::Texto(documento), TValor::Texto("")});
+  DefinirRenglonesEnMemoria(renglones);
+  struct L {
+    double cantidad, neto, iva, total, impuestos;
+  };
+  int id = 0;
+  for (const L& l : {L{3, 30, 7, 32.1, 2.1}, L{1, 12.505, 7.5, 13.44, 0.94}, L{2, 5, 0, 5, 0}}) {
+    renglones.Append();
+    renglones.FieldByName("idRenglon").SetAsInteger(++id);
+    renglones.FieldByName("idProducto").SetAsString("P" + std::to_string(id));
+    renglones.FieldByName("sNombre").SetAsString("Item");
+    renglones.FieldByName("sCodProducto").SetAsString("C1");
+    renglones.FieldByName("rCantidad").SetAsFloat(l.cantidad);
+    renglones.FieldByName("rNeto").SetAsFloat(l.neto);
+    renglones.FieldByName("rDescuentos").SetAsFloat(0);
+    renglones.FieldByName("rTotal").SetAsFloat(l.total);
+    renglones.FieldByName("rPorcIVA").SetAsFloat(l.iva);
+    renglones.FieldByName("rImpuestos").SetAsFloat(l.impuestos);
+    renglones.Post();
+  }
+  TCobrarVenta c;
+  c.dsClientes = &clientes;
+  c.dsRenglones = &renglones;
+  c.TipoComprobante = tipo;
+  c.Neto = Currency::FromDouble(47.51);
+  c.Impuestos = Currency::FromDouble(3.04);
+  c.Total = Currency::FromDouble(50.54);
+  const std::string texto = GenerarJSONFacturaPanama(c);
+  json j = json::parse(texto);
+  j["_texto"] = texto;
+  return j;
+}
+
+TEST_F(FacturaPanama, DocumentoReceptorYAmbiente) {
+  LocalPOS.bFEEnProduccion = false;
+  json d = Documento("consumidor final", "8-1-1", "");
+  EXPECT_EQ(d["dGen"]["iAmb"], "2");
+  EXPECT_EQ(d["dGen"]["gEmis"]["dNombEm"], "FE generada en ambiente de pruebas - sin valor comercial ni fiscal");
+  EXPECT_EQ(d["dGen"]["gDatRec"], json::parse(R"({"iTipoRec":"02","cPaisRec":"PA"})"));
+  EXPECT_NE(d["_texto"].get<std::string>().find(R"("dTipoRuc":"2")"), std::string::npos);
+  EXPECT_EQ(d["dGen"]["iDoc"], "01");
+  EXPECT_EQ(Documento("Natural", "8-1-1", "", "NCB")["dGen"]["iDoc"], "04");
+
+  LocalPOS.bFEEnProduccion = true;
+  EXPECT_EQ(Documento("Natural", "8-1-1", "")["dGen"]["iAmb"], "1");
+
+  struct Caso {
+    std::string condicion, cuit, documento;
+    std::string ruc;
+    json dv;
+    std::string tipoRuc;
+  };
+  const std::vector<Caso> casos = {
+      {"Natural", "8-123-456dv12", "", "8-123-456", "12", "1"},
+      {"Juridico", "PE-12-345 DV 7", "", "PE-12-345", "7", "2"},
+      {"Responsable Inscripto", "8-123-456", "", "8-123-456", nullptr, "2"},
+      {"Natural", "  ", "ABC123", "abc123", nullptr, "1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cuit + "/" + c.documento);
+    const json rec = Documento(c.condicion, c.cuit, c.documento)["dGen"]["gDatRec"];
+    EXPECT_EQ(rec["gRucRec"]["dRuc"], c.ruc);
+    EXPECT_EQ(rec["gRucRec"]["dDV"], c.dv);
+    EXPECT_EQ(rec["gRucRec"]["dTipoRuc"], c.tipoRuc);
+    EXPECT_EQ(rec["dNombRec"], "Ana Diaz");
+    EXPECT_EQ(rec["cPaisRec"], "PA");
+  }
+}
+
+TEST_F(FacturaPanama, DocumentoImportesYTasas) {
+  const json d = Documento("Natural", "8-1-1", "");
+  const json& items = d["gItem"];
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]["dSecItem"], "1");
+  EXPECT_EQ(items[0]["dCantCodInt"], "3");
+  EXPECT_EQ(items[0]["gPrecios"]["dPrItem"], "30");
+  EXPECT_EQ(items[0]["gPrecios"]["dPrUnit"], "10");
+  EXPECT_EQ(items[0]["gPrecios"]["dValTotItem"], "32.1");
+  EXPECT_EQ(items[0]["gITBMSItem"], json::parse(R"({"dTasaITBMS":"01","dValITBMS":"2.1"})"));
+  EXPECT_EQ(items[1]["gPrecios"]["dPrItem"], "12.51");  // halves away from zero
+  EXPECT_EQ(items[1]["gITBMSItem"]["dTasaITBMS"], "01");
+  EXPECT_EQ(items[2]["gITBMSItem"], json::parse(R"({"dTasaITBMS":"00","dValITBMS":"0.00"})"));
+  EXPECT_EQ(d["gTot"]["dNroItems"], "3");
+  EXPECT_EQ(d["gTot"]["dTotGravado"], d["gTot"]["dTotITBMS"]);
+  EXPECT_EQ(d["gTot"]["dVTot"], "50.54");
+  EXPECT_EQ(d["gTot"]["gFormaPago"][0]["dVlrCuota"], "50.54");
+  EXPECT_TRUE(d["gTot"]["qOTITotal"].is_null());
+  EXPECT_EQ(d["gExtra"]["isValidationsOn"], true);
+  EXPECT_FALSE(d["gExtra"].contains("gNotification"));
+
+  EXPECT_EQ(NumeroPanama(Currency::FromDouble(12.5)), "12.5");
+  EXPECT_EQ(NumeroPanama(Currency::FromInt(100)), "100");
+  EXPECT_EQ(NumeroPanama(Currency()), "0");
+  EXPECT_EQ(NumeroPanama(Currency::FromDouble(-2.005)), "-2.01");
+}
+
+TEST_F(FacturaPanama, NumeroDelComprobanteDeLaRespuesta) {
+  struct Caso {
+    std::string xml;
+    int32_t numero;
+  };
+  for (const Caso& c : std::vector<Caso>{{"<a><dNroDF>0000000123</dNroDF></a>", 123},
+                                         {"<dNroDF>57</dNroDF>", 57},
+                                         {"<dNroDF>12a</dNroDF>", -1},
+                                         {"<sin/>", -1}}) {
+    SCOPED_TRACE(c.xml);
+    EXPECT_EQ(NumeroDesdeXmlPanama(c.xml), c.numero);
+  }
+}
+
+constexpr const char* kAutorizada = R"({"Data":[{"LoteFE":[{"Xml":"<rFE><dNroDF>0000000123</dNroDF></rFE>"}],
+  "urlCufe":"https://dgi.example.pa/cufe","urlCufeAlternative":"https://alt.example.pa/cufe",
+  "xProtFe":[{"rProtFe":{"dCufe":"FE0120000","gInfProt":{"dProtAut":"PROT-9","dFecProc":"2026-03-05T10:00:01-05:00"}}}]}]})";
+
+TEST_F(FacturaPanama, ElCobroGuardaElCUFEDeLaRespuesta) {
+  Proveedor p({{200, kAutorizada}});
+  Usar(p);
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { VerificarYHacerFacturaElectronica(c); };
+  Linea(1, "P2", "P", 1, 121);
+  Efectivo(121);
+  auto c = Cobro();
+  ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_EQ(c->NumeroComprobante, 123);
+  EXPECT_EQ(c->ProtocoloAutorizacion, "PROT-9");
+  EXPECT_EQ(c->UrlCufeAlternativa, "https://alt.example.pa/cufe");
+  EXPECT_EQ(Filas("SELECT sCUFE, idNumDoc FROM Ventas"), std::vector<std::string>{"FE0120000|123"});
+  ASSERT_EQ(p.Pedidos().size(), 1u);
+  const json doc = json::parse(p.Pedidos()[0]["cuerpo"].get<std::string>());
+  EXPECT_EQ(doc["dGen"]["gDatRec"], json::parse(R"({"iTipoRec":"02","cPaisRec":"PA"})"));
+}
+
+TEST_F(FacturaPanama, UnRechazoPreguntaPSPYAlDeclinarEsElError) {
+  Proveedor p({{500, "{\"error\":\"RUC invalido\"}"}});
+  Usar(p);
+  EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { VerificarYHacerFacturaElectronica(c); };
+  respuesta = kResNo;
+  Linea(1, "P2", "P", 1, 121);
+  Efectivo(121);
+  auto c = Cobro();
+  EXPECT_FALSE(c->CerrarFactura());
+  ASSERT_GE(mensajes.size(), 2u);
+  EXPECT_NE(mensajes[0].find("Error al enviar Factura Electronica después de 3 intentos."), std::string::npos);
+  EXPECT_NE(mensajes[0].find("¿Desea guardar la venta como PSP?"), std::string::npos);
+  EXPECT_NE(mensajes.back().find("Error al enviar Factura Electronica después de 3 intentos."), std::string::npos);
+  EXPECT_EQ(Lineas("FACTURA ELECTRONICA PANAMA - JSON ENVIADO"), 1);
+  EXPECT_EQ(Lineas("FACTURA ELECTRONICA PANAMA - RESPONSE CODE"), 1);
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+}  // namespace

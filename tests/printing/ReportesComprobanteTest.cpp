@@ -1,0 +1,165 @@
+// The A4 and roll vouchers of stored sales, rendered to PDF and read back
+// with the poppler tools and zbarimg: titles and letters, the consumer's tax
+// transparency by country, the invoice QR by the length of the CAE, the
+// RG 5329/23 perception threshold and sign, the roll's VAT condition and
+// AFIP type lines, the payment detail with the cash handed over and the
+// change, promotions with and without taxes by letter, and the stored
+// customer and payments of the sale printed (never another sale's).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "printing/ReportesPrueba.h"
+#include "printing/uReporte.h"
+#include "printing/uReportesComprobante.h"
+
+namespace {
+
+using pdfprueba::Texto;
+
+class ReportesComprobante : public BaseReportes {
+ protected:
+  std::string A4(const std::string& id, const TCobroReporte& cobro = {}) {
+    TReporte r;
+    EXPECT_TRUE(CargarReporte(r, CargarVentaImpresion(id), true, cobro));
+    return r.ExportarPDF().toStdString();
+  }
+  std::string Rollo(const std::string& id, const TCobroReporte& cobro = {}) {
+    TReporte r;
+    EXPECT_TRUE(CargarReporte80mm(r, CargarVentaImpresion(id), cobro));
+    return r.ExportarPDF().toStdString();
+  }
+};
+
+TEST_F(ReportesComprobante, TituloLetraYTransparenciaFiscalPorPais) {
+  struct Caso {
+    std::string tipo, pais, titulo, letra;
+    bool transparencia;
+  };
+  const std::vector<Caso> casos = {
+      {"FCB", "ARGENTINA", "Factura", "B", true},
+      {"FCB", "PANAMA", "Factura", "B", false},
+      {"FCA", "ARGENTINA", "Factura", "A", false},
+      {"NCB", "argentina", "Nota de Crédito", "B", true},
+      {"PSP", "ARGENTINA", "No válido como factura", "P", false},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo + " " + c.pais);
+    LocalPOS.sPais = c.pais;
+    const std::string id = "v" + std::to_string(++n);
+    Venta(id, c.tipo);
+    Item(id, 1, "Yerba", 100);
+    const std::string t = Texto(A4(id));
+    EXPECT_NE(t.find(c.titulo), std::string::npos) << t;
+    EXPECT_NE(t.find(" " + c.letra + " "), std::string::npos) << t;
+    EXPECT_EQ(t.find("REG. TRANSPARENCIA FISCAL AL CONSUMIDOR") != std::string::npos, c.transparencia) << t;
+    EXPECT_EQ(t.find("IVA CONTENIDO:") != std::string::npos, c.transparencia) << t;
+    EXPECT_NE(t.find("Maria Lopez"), std::string::npos);
+    EXPECT_NE(t.find("Yerba"), std::string::npos);
+  }
+}
+
+TEST_F(ReportesComprobante, ElQRSoloConUnCAEDeSeisOMasCaracteres) {
+  Venta("corto", "FCB", "12345");
+  Item("corto", 1, "Yerba", 100);
+  EXPECT_EQ(pdfprueba::QR(A4("corto")), "");
+
+  Venta("largo", "FCB", "74123456789012");
+  Item("largo", 1, "Yerba", 100);
+  const std::string qr = pdfprueba::QR(A4("largo"));
+  EXPECT_NE(qr.find("QR-Code:"), std::string::npos) << qr;
+  EXPECT_NE(qr.find("/fe/qr/?p="), std::string::npos) << qr;
+  // The roll voucher carries the same code.
+  EXPECT_NE(pdfprueba::QR(Rollo("largo")).find("/fe/qr/?p="), std::string::npos);
+}
+
+TEST_F(ReportesComprobante, PercepcionRG5329DesdeTresMilYSiemprePositiva) {
+  struct Caso {
+    std::string tipo;
+    double neto, tasa;  // perception = tasa * neto / 100
+    double esperada;
+  };
+  // 2999.99, 3000 and a credit note's -3000.
+  const std::vector<Caso> casos = {{"FCA", 99999.6667, 3, 0}, {"FCA", 100000, 3, 3000}, {"NCA", -100000, 3, 3000}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.neto);
+    const std::string id = "p" + std::to_string(++n);
+    Venta(id, c.tipo);
+    Item(id, 1, "Equipo", c.neto, 21, c.tasa);
+    const std::string t = Texto(A4(id));
+    EXPECT_EQ(ImportePercepcionRG5329(), Currency::FromDouble(c.esperada));
+    EXPECT_EQ(t.find("RG5329/23") != std::string::npos, c.esperada > 0) << t;
+    if (c.esperada > 0) {
+      EXPECT_NE(t.find(FormatearMoneda(Currency::FromInt(3000))), std::string::npos) << t;
+    }
+  }
+}
+
+TEST_F(ReportesComprobante, RolloCondicionTipoAfipYPagosConVuelto) {
+  Venta("nc", "NCB", "", "c1", "consumidor FINAL", 900);
+  Item("nc", 1, "Yerba", 100);
+  Pago("nc", "Efectivo", 900);
+  TCobroReporte cobro;
+  cobro.EfectivoRecibido = Currency::FromInt(1000);
+  cobro.Vuelto = Currency::FromInt(100);
+  const std::string t = Texto(Rollo("nc", cobro));
+  EXPECT_NE(t.find("IVA Responsable Inscripto a Consumidor Final"), std::string::npos) << t;
+  EXPECT_NE(t.find("Tipo 008"), std::string::npos) << t;
+  EXPECT_NE(t.find("Nota de Crédito B"), std::string::npos) << t;
+
+  const std::string pagos = TextoPagosRollo(CargarVentaImpresion("nc").Pagos, cobro);
+  // Medium right-aligned in 28 characters, amount in 11, upper case.
+  const std::string mil = FormatearMoneda(Currency::FromInt(1000)), cien = FormatearMoneda(Currency::FromInt(100));
+  EXPECT_EQ(pagos, std::string(20, ' ') + "EFECTIVO" + std::string(11 - mil.size(), ' ') + mil + "\n" +
+                       std::string(22, ' ') + "VUELTO" + std::string(11 - cien.size(), ' ') + cien + "\n");
+  EXPECT_NE(t.find("EFECTIVO"), std::string::npos) << t;
+  EXPECT_NE(t.find("VUELTO"), std::string::npos) << t;
+}
+
+TEST_F(ReportesComprobante, PromocionSinImpuestosPorLetra) {
+  LocalPOS.VersionDatos = 22;
+  struct Caso {
+    std::string tipo, conImpuestos;
+    double promocion;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"FCB", "F", 100, "-121.00"}, {"FCC", "F", 100, "-121.00"}, {"FCA", "F", 100, "-100.00"},
+      {"FCM", "F", 100, "-100.00"}, {"FCA", "T", 121, "-100.00"}, {"FCB", "T", 121, "-121.00"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo + " " + c.conImpuestos);
+    const std::string id = "pr" + std::to_string(++n);
+    Venta(id, c.tipo);
+    Item(id, 1, "Gaseosa", 200, 21, 0, c.promocion, c.conImpuestos);
+    const std::string t = Texto(Rollo(id));
+    const size_t linea = t.find("2X1");
+    ASSERT_NE(linea, std::string::npos) << t;
+    EXPECT_NE(t.substr(linea, t.find('\n', linea) - linea).find(c.esperado), std::string::npos) << t;
+    EXPECT_NE(t.find("AHORRO"), std::string::npos);
+  }
+}
+
+TEST_F(ReportesComprobante, RolloFueraDelCobroMuestraElClienteYLosPagosGuardados) {
+  Venta("mia", "FCB", "", "c1", "Responsable Inscripto", 121, "Maria Lopez");
+  Item("mia", 1, "Yerba", 100);
+  Pago("mia", "Tarjeta Visa", 121);
+  Venta("otra", "FCB", "", "c1", "Responsable Inscripto", 50, "Pedro Gomez");
+  Item("otra", 1, "Agua", 41.32);
+  Pago("otra", "Mercado Pago", 50);
+  const std::string t = Texto(Rollo("mia"));
+  EXPECT_NE(t.find("Maria Lopez"), std::string::npos) << t;
+  EXPECT_NE(t.find("TARJETA VISA"), std::string::npos) << t;
+  EXPECT_EQ(t.find("Pedro Gomez"), std::string::npos) << t;
+  EXPECT_EQ(t.find("MERCADO PAGO"), std::string::npos) << t;
+  // The roll page is as long as its content, on 80 mm paper.
+  EXPECT_EQ(pdfprueba::Medidas(Rollo("mia")).ancho, 80);
+}
+
+}  // namespace
