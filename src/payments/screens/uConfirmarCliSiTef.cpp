@@ -16,6 +16,7 @@
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "payments/uCliSiTefConnector.h"
+#include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uEnlacesPagos.h"
 #include "platform/TextoAscii.h"
 #include "ui/uAccionesDialogo.h"
@@ -89,23 +90,7 @@ TfrmConfirmarCliSiTef::TfrmConfirmarCliSiTef(QWidget* owner) : TfrmBase(owner) {
   descripcion.setPixelSize(18);
   lblDescripcion->setFont(descripcion);
   cuerpo->addWidget(lblDescripcion);
-  pnlTotal = new QWidget(panel);
-  pnlTotal->setObjectName("pnlTotal");
-  auto* total = new QHBoxLayout(pnlTotal);
-  total->setContentsMargins(0, 0, 0, 0);
-  lblVentasTit2 = new QLabel("Total:", pnlTotal);
-  lblVentasTit2->setObjectName("lblVentasTit2");
-  lblTotal = new QLabel("$ 0,00", pnlTotal);
-  lblTotal->setObjectName("lblTotal");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont grande = lblTotal->font();
-  grande.setPixelSize(30);
-  grande.setBold(true);
-  lblTotal->setFont(grande);
-  lblVentasTit2->setFont(grande);
-  SetTag(lblTotal, -1);
-  total->addWidget(lblVentasTit2);
-  total->addWidget(lblTotal, 1);
+  pnlTotal = CrearPanelTotal(panel, lblVentasTit2, lblTotal, "$ 0,00");
   cuerpo->addWidget(pnlTotal);
   capas->addWidget(panel, 1);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/globales.h"
+#include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uEnlacesPagos.h"
 #include "platform/Json.h"
 #include "ui/uMessageDlg.h"
@@ -79,23 +80,7 @@ TfrmConfirmarClover::TfrmConfirmarClover(QWidget* owner) : TfrmBase(owner), cone
 
   auto* derecha = new QVBoxLayout();
   derecha->setSpacing(10);
-  pnlTotal = new QWidget(panel);
-  pnlTotal->setObjectName("pnlTotal");
-  auto* total = new QHBoxLayout(pnlTotal);
-  total->setContentsMargins(0, 0, 0, 0);
-  lblVentasTit2 = new QLabel("Total:", pnlTotal);
-  lblVentasTit2->setObjectName("lblVentasTit2");
-  lblTotal = new QLabel("$ 0,00", pnlTotal);
-  lblTotal->setObjectName("lblTotal");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont grande = lblTotal->font();
-  grande.setPixelSize(30);
-  grande.setBold(true);
-  lblTotal->setFont(grande);
-  lblVentasTit2->setFont(grande);
-  SetTag(lblTotal, -1);
-  total->addWidget(lblVentasTit2);
-  total->addWidget(lblTotal, 1);
+  pnlTotal = CrearPanelTotal(panel, lblVentasTit2, lblTotal, "$ 0,00");
   derecha->addWidget(pnlTotal);
 
   pnlBotones = new QWidget(panel);

@@ -40,23 +40,7 @@ TfrmMarcoConfirmarMP::TfrmMarcoConfirmarMP(QWidget* owner, const char* nombre, c
   cuerpo_ = new QVBoxLayout(panel);
   cuerpo_->setContentsMargins(16, 12, 16, 12);
   cuerpo_->setSpacing(10);
-  pnlTotal = new QWidget(panel);
-  pnlTotal->setObjectName("pnlTotal");
-  auto* total = new QHBoxLayout(pnlTotal);
-  total->setContentsMargins(0, 0, 0, 0);
-  lblVentasTit2 = new QLabel("Total:", pnlTotal);
-  lblVentasTit2->setObjectName("lblVentasTit2");
-  lblTotal = new QLabel(pnlTotal);
-  lblTotal->setObjectName("lblTotal");
-  lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont grande = lblTotal->font();
-  grande.setPixelSize(30);
-  grande.setBold(true);
-  lblTotal->setFont(grande);
-  lblVentasTit2->setFont(grande);
-  SetTag(lblTotal, -1);
-  total->addWidget(lblVentasTit2);
-  total->addWidget(lblTotal, 1);
+  pnlTotal = CrearPanelTotal(panel, lblVentasTit2, lblTotal, "");
   cuerpo_->addWidget(pnlTotal);
 
   lblEsperandoPago = new QLabel("Esperando Aprobación del Pago", panel);
@@ -185,4 +169,25 @@ bool ConfirmacionManualMP(std::string& idPago) {
   codigo = RecortarBlancos(codigo);
   idPago = codigo.empty() ? "MANUAL" : codigo;
   return true;
+}
+
+QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto) {
+  auto* p = new QWidget(padre);
+  p->setObjectName("pnlTotal");
+  auto* fila = new QHBoxLayout(p);
+  fila->setContentsMargins(0, 0, 0, 0);
+  titulo = new QLabel("Total:", p);
+  titulo->setObjectName("lblVentasTit2");
+  total = new QLabel(texto, p);
+  total->setObjectName("lblTotal");
+  total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont grande = total->font();
+  grande.setPixelSize(30);
+  grande.setBold(true);
+  total->setFont(grande);
+  titulo->setFont(grande);
+  SetTag(total, -1);
+  fila->addWidget(titulo);
+  fila->addWidget(total, 1);
+  return p;
 }

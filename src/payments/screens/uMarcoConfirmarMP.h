@@ -17,9 +17,15 @@
 #include "ui/uformbase.h"
 
 class QHBoxLayout;
+class QString;
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
+
+// The "Total:" row every payment dialog shows: the title and the amount in
+// large bold type, the amount right-aligned (its tag -1 keeps the theme's
+// font); the row's widget, both labels through the references.
+QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto);
 
 class TfrmMarcoConfirmarMP : public TfrmBase {
   Q_OBJECT
