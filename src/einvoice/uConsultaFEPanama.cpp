@@ -7,6 +7,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/ClienteHttp.h"
+#include "platform/TextoAscii.h"
 #include "platform/Exception.h"
 
 std::function<void(std::chrono::milliseconds)> PausaReintentoPanama = [](std::chrono::milliseconds ms) {
@@ -17,6 +18,13 @@ void EnviarSolicitudPanama(TResultadoEndpoint& resultado, const std::string& cue
   const std::string url =
       (LocalPOS.bFEEnProduccion ? LocalPOS.URLFEPanamaProduccion : LocalPOS.URLFEPanamaPruebas) + operacion;
   const std::string intentos = std::to_string(kIntentosPanama);
+  // The two keys travel in the headers: never over plain http.
+  if (AMinusculas(url.substr(0, 8)) != "https://") {
+    resultado.Codigo = 500;
+    resultado.Texto = "La dirección de la factura electrónica de Panamá debe empezar con https://: " + url;
+    LogDebug("PANAMA: FALLO DEFINITIVO - " + resultado.Texto);
+    return;
+  }
   std::string ultimoError;
   for (int32_t n = 1; n <= kIntentosPanama; ++n) {
     const std::string numero = std::to_string(n);

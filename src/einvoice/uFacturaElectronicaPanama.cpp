@@ -66,6 +66,14 @@ std::string NumeroPanama(Currency importe) {
   return s;
 }
 
+Currency PrecioUnitarioPanama(Currency neto, Currency cantidad) {
+  if (cantidad == Currency()) return Currency();
+  // The exact quotient rounded once to cents, half away from zero: a
+  // quotient stored to four decimals first would round twice.
+  const long double exacto = static_cast<long double>(neto.Raw()) / static_cast<long double>(cantidad.Raw());
+  return Currency::FromRaw(static_cast<int64_t>(std::llroundl(exacto * 100.0L)) * (Currency::kEscala / 100));
+}
+
 TRucPanama SepararRucPanama(const std::string& texto, bool deCUIT) {
   const std::string t = AMinusculas(texto);
   const size_t corte = t.find("dv");
@@ -162,7 +170,7 @@ std::string GenerarJSONFacturaPanama(const TCobrarVenta& c) {
       item["dCodProd"] = r->FieldByName("sCodProducto").AsString();
       item["dCantCodInt"] = NumeroPanama(q);
       item["dCodCPBSabr"] = "85";
-      item["gPrecios"] = {{"dPrUnit", NumeroPanama(q != Currency() ? n / q : Currency())},
+      item["gPrecios"] = {{"dPrUnit", NumeroPanama(PrecioUnitarioPanama(n, q))},
                           {"dPrItem", NumeroPanama(n)},
                           {"dPrAcarItem", "0"},
                           {"dPrSegItem", "0"},

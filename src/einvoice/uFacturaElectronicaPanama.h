@@ -38,3 +38,6 @@ int32_t NumeroDesdeXmlPanama(const std::string& xml);
 // R2 of the document: the amount rounded to 2 decimals, halves away from
 // zero, in its shortest form with ".".
 std::string NumeroPanama(Currency importe);
+// A line's unit price: net over quantity rounded once to cents (0 for no
+// quantity).
+Currency PrecioUnitarioPanama(Currency neto, Currency cantidad);

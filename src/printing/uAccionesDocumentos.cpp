@@ -127,7 +127,13 @@ void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones) {
   // 4.2 The ticket output.
   const std::string modo = LocalPOS.ProtocoloImpresoraPOS;
   if (modo == "TSPL") {
-    if (renglones) ImprimirComprobantePorTSPL(*renglones, tipo, numero, false, LocalPOS.Impresora, {});
+    if (renglones) {
+      // The stored sale's total, not 0 (the medium amounts are not kept
+      // for a reprint).
+      TImportesTSPL importes;
+      importes.Total = d.TotBrutoGuardado;
+      ImprimirComprobantePorTSPL(*renglones, tipo, numero, false, LocalPOS.Impresora, importes);
+    }
   } else if (modo == "ESC/POS") {
     if (LocalPOS.Impresora == kSinImpresora || LocalPOS.iTipoPV <= 0) return;
     if (EsNoFiscal(tipo)) {

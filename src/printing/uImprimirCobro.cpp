@@ -298,10 +298,11 @@ void ImprimirComprobanteCtaCte(TCobrarVenta& cobro) {
 
 // What the checkout knows of the sale it has just saved, for the report
 // vouchers: the cash handed over, the change and the cash withdrawal.
-static TCobroReporte CobroDeReporte(const TCobrarVenta& cobro) {
+TCobroReporte CobroDeReporte(const TCobrarVenta& cobro) {
   TCobroReporte c;
   c.Vuelto = cobro.Vuelto;
-  c.EfectivoRecibido = cobro.CobroEfectivo > Currency() ? cobro.CobroEfectivo + cobro.Vuelto : Currency();
+  // CobroEfectivo is the cash handed over, the change included.
+  c.EfectivoRecibido = cobro.CobroEfectivo > Currency() ? cobro.CobroEfectivo : Currency();
   c.RetiroEfectivo = cobro.MontoCashOut;
   return c;
 }

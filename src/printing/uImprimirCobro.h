@@ -90,6 +90,10 @@ void ImprimirComprobanteCtaCte(TCobrarVenta& cobro);
 // The A4 voucher of the stored sale (printing/uReportesComprobante.h) as one
 // document job of "/CantidadDeCopias" copies on the ticket printer; errors
 // are logged and dropped (the voucher is saved).
+// What the report vouchers take from the checkout that saved the sale: the
+// cash handed over, the change and the cash withdrawal.
+struct TCobroReporte;
+TCobroReporte CobroDeReporte(const TCobrarVenta& cobro);
 void ImprimirReporteA4(TCobrarVenta& cobro);
 // The roll voucher of the stored sale, with this checkout's cash handed over
 // and change, as one job of "/CantidadDeCopias" copies titled "Kestrova-

@@ -155,6 +155,18 @@ TEST_F(FacturaPanama, UnCertificadoDeOtroHostNoSeAcepta) {
   EXPECT_TRUE(p.Pedidos().empty());
 }
 
+TEST_F(FacturaPanama, UnaDireccionSinHttpsNoRecibeLasClaves) {
+  Proveedor p({{200, "no debe leerse"}});
+  Usar(p);
+  LocalPOS.URLFEPanamaPruebas = "http" + LocalPOS.URLFEPanamaPruebas.substr(5);
+  LocalPOS.URLFEPanamaProduccion = LocalPOS.URLFEPanamaPruebas;
+  TResultadoEndpoint r;
+  EnviarSolicitudPanama(r, "{}", "feRecepFEDGI");
+  EXPECT_EQ(r.Codigo, 500);
+  EXPECT_EQ(r.Texto.rfind("La dirección de la factura electrónica de Panamá debe empezar con https://", 0), 0u);
+  EXPECT_TRUE(p.Pedidos().empty());
+}
+
 TEST_F(FacturaPanama, ConsultaPorCUFESoloEnProduccion) {
   Proveedor p({{200, R"({"Data":[{"dFecProc":"2026-03-05T10:00:01-05:00","dProtAut":"P1"},
                                   {"dFecProc":"otra","dProtAut":"P2"}]})"}});
@@ -282,6 +294,10 @@ TEST_F(FacturaPanama, DocumentoImportesYTasas) {
   EXPECT_EQ(NumeroPanama(Currency::FromDouble(12.5)), "12.5");
   EXPECT_EQ(NumeroPanama(Currency::FromInt(100)), "100");
   EXPECT_EQ(NumeroPanama(Currency()), "0");
+  // The unit price rounds the exact quotient once: 24.99 / 200 is 0.12495.
+  EXPECT_EQ(NumeroPanama(PrecioUnitarioPanama(Currency::FromDouble(24.99), Currency::FromInt(200))), "0.12");
+  EXPECT_EQ(NumeroPanama(PrecioUnitarioPanama(Currency::FromDouble(0.25), Currency::FromInt(2))), "0.13");
+  EXPECT_EQ(NumeroPanama(PrecioUnitarioPanama(Currency::FromInt(5), Currency())), "0");
   EXPECT_EQ(NumeroPanama(Currency::FromDouble(-2.005)), "-2.01");
 }
 

@@ -25,6 +25,7 @@
 #include "printing/ImpresionPrueba.h"
 #include "printing/uImpresoraFiscalCobro.h"
 #include "printing/uImprimirCobro.h"
+#include "printing/uReportesComprobante.h"
 #include "sale/uRenglonesVenta.h"
 
 namespace {
@@ -188,6 +189,18 @@ class ImprimirCobro : public BaseImpresion {
 };
 
 // Which copies the point of sale prints after saving.
+TEST(CobroDeReporte, ElEfectivoEsLoEntregadoConElVuelto) {
+  // 1000 handed over for a 900 sale: the voucher shows 1000 and 100 back.
+  TCobrarVenta c;
+  c.CobroEfectivo = Currency::FromInt(1000);
+  c.Vuelto = Currency::FromInt(100);
+  const TCobroReporte r = CobroDeReporte(c);
+  EXPECT_EQ(r.EfectivoRecibido, Currency::FromInt(1000));
+  EXPECT_EQ(r.Vuelto, Currency::FromInt(100));
+  c.CobroEfectivo = Currency();
+  EXPECT_EQ(CobroDeReporte(c).EfectivoRecibido, Currency());
+}
+
 TEST_F(ImprimirCobro, CopiasSegunTipoDeImpresionModeloYPuntoDeVenta) {
   struct Caso {
     int tipoPV, tipoImpresion;

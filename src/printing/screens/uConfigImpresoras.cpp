@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <mutex>
+
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/TextoAscii.h"
 #include "ui/uAccionesDialogo.h"
@@ -104,7 +107,11 @@ void TfrmConfigImpresoras::btnEliminarClick() {
 void TfrmConfigImpresoras::actGuardarExecute() {
   std::vector<std::string> lista;
   for (int i = 0; i < lbImpresoras->count(); ++i) lista.push_back(lbImpresoras->item(i)->text().toStdString());
-  LocalPOS.Impresoras = lista;
+  {
+    // The spooler thread reads the list under this lock.
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    LocalPOS.Impresoras = lista;
+  }
   done(1);
 }
 

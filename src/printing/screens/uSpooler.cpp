@@ -114,11 +114,16 @@ void TfrmSpooler::Refrescar() {
 void TfrmSpooler::EliminarTrabajo() {
   const QList<QTreeWidgetItem*> seleccion = lbTrabajos->selectedItems();
   if (seleccion.isEmpty()) return;
-  if (MessageDlg(kNombreAplicacion, "¿Confirma Eliminar el trabajo de impresión?", mtConfirmation, mbOK | mbCancel) !=
-      1)
-    return;
+  // The job is the one selected when asked: the list is not refreshed
+  // (which frees its rows) while the question is open.
+  const std::string archivo = seleccion[0]->text(kColumnaArchivo).toStdString();
+  Timer1->stop();
+  const int respuesta =
+      MessageDlg(kNombreAplicacion, "¿Confirma Eliminar el trabajo de impresión?", mtConfirmation, mbOK | mbCancel);
+  Timer1->start();
+  if (respuesta != 1) return;
   std::error_code e;
-  std::filesystem::remove(seleccion[0]->text(kColumnaArchivo).toStdString(), e);
+  std::filesystem::remove(archivo, e);
   Refrescar();
   if (lbTrabajos->topLevelItemCount() > 0) lbTrabajos->topLevelItem(0)->setSelected(true);
   lbTrabajos->setFocus();

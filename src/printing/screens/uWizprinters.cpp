@@ -25,6 +25,7 @@
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "ui/uAccionesDialogo.h"
+#include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 
 namespace descubrimiento_impresoras {
@@ -337,10 +338,17 @@ void TfrmWizprinters::btnProbarClick() {
   const QList<QTreeWidgetItem*> s = ListView1->selectedItems();
   if (s.isEmpty()) return;
   const std::string nombre = s[0]->text(0).toStdString();
-  bool red = false;
-  for (const std::string& i : LocalPOS.Impresoras) red = red || AMinusculas(i) == AMinusculas(nombre);
-  if (!red) ImprimirPruebaGrafica(nombre);
-  ImprimirPaginaDePrueba(nombre);
+  try {
+    bool red = false;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      for (const std::string& i : LocalPOS.Impresoras) red = red || AMinusculas(i) == AMinusculas(nombre);
+    }
+    if (!red) ImprimirPruebaGrafica(nombre);
+    ImprimirPaginaDePrueba(nombre);
+  } catch (const std::exception& e) {
+    MessageDlg("Error", std::string("No se pudo imprimir la prueba en ") + nombre + ": " + e.what(), mtError, mbOK);
+  }
 }
 
 void TfrmWizprinters::btnBuscarClick() {
