@@ -249,8 +249,10 @@ TVentaImpresion CargarVentaImpresion(const std::string& idVenta) {
 
   TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
   abrir(items,
-        "SELECT i.*, p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean FROM VentasItems i "
-        "LEFT JOIN Productos p ON p.id = i.idProducto WHERE i.idVenta = :v ORDER BY i.idNumLinea");
+        "SELECT i.*, p.sNombre AS p_snombre, p.sCodProducto AS p_scodproducto, p.sEAN AS p_sean, "
+        "pr.sLeyendaTicket AS sleyendaticket FROM VentasItems i "
+        "LEFT JOIN Productos p ON p.id = i.idProducto LEFT JOIN Promociones pr ON pr.id = i.idPromocion "
+        "WHERE i.idVenta = :v ORDER BY i.idNumLinea");
   for (items.First(); !items.Eof(); items.Next()) v.Items.push_back(FilaDe(items));
 
   TSQLQuery pagos(&llamada.Conexion(), &llamada.Transaccion());

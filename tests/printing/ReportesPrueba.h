@@ -29,10 +29,11 @@ class BaseReportes : public BaseDocumentos {
         "CREATE TABLE VentasItems (id TEXT(36), idVenta TEXT(36), idNumLinea INTEGER, idProducto TEXT(36), "
         "sCodProducto TEXT(20), sProducto TEXT(100), sEAN TEXT(20), rCantidad REAL, rPrecioU REAL, rNeto REAL, "
         "rTotal REAL, rDescuentos REAL, rPromociones REAL, rPorcIVA REAL, rPorcDGR REAL, rValorImpInterno REAL, "
-        "rPorcOtrosImpuestos REAL, sLeyendaTicket TEXT(40), bPromocionConImpuestos TEXT(1), idPromocion TEXT(36), "
+        "rPorcOtrosImpuestos REAL, bPromocionConImpuestos TEXT(1), idPromocion TEXT(36), "
         "sConcepto TEXT(100), rValorPercepIVA REAL);"
         "CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100), sCodProducto TEXT(20), sEAN TEXT(20));"
         "CREATE TABLE Promociones (id TEXT(36) PRIMARY KEY, sLeyendaTicket TEXT(40));"
+        "INSERT INTO Promociones VALUES ('promo-2x1', '2X1');"
         "CREATE TABLE Clientes (id TEXT(36) PRIMARY KEY, sRazonSocial TEXT(100), sCodCliente TEXT(10), "
         "sCondicionIVA TEXT(40), sCUIT TEXT(20), sDocumento TEXT(20), sDomicilio TEXT(100), sLocalidad TEXT(50), "
         "sTelefono TEXT(30));"
@@ -59,11 +60,11 @@ class BaseReportes : public BaseDocumentos {
             double percepcion = 0, double promocion = 0, const std::string& conImpuestos = "F") {
     Sql("INSERT INTO VentasItems (id, idVenta, idNumLinea, idProducto, sCodProducto, sProducto, rCantidad, rPrecioU, "
         "rNeto, rTotal, rDescuentos, rPromociones, rPorcIVA, rPorcDGR, rValorImpInterno, rPorcOtrosImpuestos, "
-        "sLeyendaTicket, bPromocionConImpuestos) VALUES ('" +
+        "idPromocion, bPromocionConImpuestos) VALUES ('" +
         venta + std::to_string(linea) + "', '" + venta + "', " + std::to_string(linea) + ", 'p', 'COD-" +
         std::to_string(linea) + "', '" + producto + "', 1, " + std::to_string(neto * (1 + iva / 100)) + ", " +
         std::to_string(neto) + ", " + std::to_string(neto * (1 + iva / 100)) + ", 0, " + std::to_string(promocion) +
-        ", " + std::to_string(iva) + ", 0, 0, " + std::to_string(percepcion) + ", '2X1', '" + conImpuestos + "')");
+        ", " + std::to_string(iva) + ", 0, 0, " + std::to_string(percepcion) + ", 'promo-2x1', '" + conImpuestos + "')");
   }
   void Pago(const std::string& venta, const std::string& medio, double importe) {
     Sql("INSERT INTO MovCaja VALUES ('" + venta + medio + "', '" + venta + "', '" + medio + "', " +
