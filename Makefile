@@ -51,11 +51,13 @@ screens: setup
 TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
   kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_fiscal kestrova_test_shell kestrova_test_payments
 TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.
+# Qt's own event loop (QT_NO_GLIB): glib's allocator and locks are not
+# instrumented, so its event loops' sharing would read as data races.
 tsan: setup
 	cmake -S . -B build/tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
 	  -DKESTROVA_SANITIZE=thread -DSQLITE3MC_DIR="$(MC_DIR)"
 	cmake --build build/tsan --target $(TSAN_TESTS) kestrova -j $(JOBS)
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_NO_GLIB=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_REGEX)'
 
 bench: setup

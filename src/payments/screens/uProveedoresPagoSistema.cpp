@@ -57,9 +57,15 @@ int Mostrar(D& d, const TSolicitudPago& s) {
 }
 
 // Mercado Pago Point: the account as for QR and a reader named.
+// Each lock is taken alone (the account check takes the point-of-sale data
+// lock), so no two locks are ever held in an order another thread reverses.
 bool PointDisponible() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-  return CuentaMercadoPagoConfigurada() && !RecortarBlancos(LocalPOS.mpDevice_Name).empty();
+  std::string lector;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    lector = RecortarBlancos(LocalPOS.mpDevice_Name);
+  }
+  return !lector.empty() && CuentaMercadoPagoConfigurada();
 }
 
 TRespuestaPago ConfirmarPoint(const TSolicitudPago& s) {
@@ -73,10 +79,16 @@ TRespuestaPago ConfirmarPoint(const TSolicitudPago& s) {
 
 // Mercado Pago Point Plus/Smart: an access token and a linked terminal.
 bool PointPlusDisponible() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-  std::lock_guard<std::recursive_mutex> c(BloqueoConfiguracion);
-  const std::string t = RecortarBlancos(LocalPOS.mpPointPlusDevice);
-  return !RecortarBlancos(LocalPOS.mpAccess_token).empty() && !t.empty() && t != kNingunaPointPlus;
+  std::string t, token;
+  {
+    std::lock_guard<std::recursive_mutex> c(BloqueoConfiguracion);
+    t = RecortarBlancos(LocalPOS.mpPointPlusDevice);
+  }
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    token = RecortarBlancos(LocalPOS.mpAccess_token);
+  }
+  return !token.empty() && !t.empty() && t != kNingunaPointPlus;
 }
 
 TRespuestaPago ConfirmarPointPlus(const TSolicitudPago& s) {
@@ -94,8 +106,12 @@ TRespuestaPago ConfirmarPointPlus(const TSolicitudPago& s) {
 
 // Incoming transfers: the setting on and the account as for QR.
 bool TransferenciaDisponible() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-  return LocalPOS.TransferenciasMP && CuentaMercadoPagoConfigurada();
+  bool activas = false;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    activas = LocalPOS.TransferenciasMP;
+  }
+  return activas && CuentaMercadoPagoConfigurada();
 }
 
 TRespuestaPago ConfirmarTransferencia(const TSolicitudPago& s) {
