@@ -163,6 +163,7 @@ TConfigCobro ConfigCobroDesdeLocalPOS(const TProveedoresPago* proveedores) {
     c.QRBind = proveedores->Disponible(P::QRBind);
     c.SuperPos = proveedores->Disponible(P::SuperPos);
     c.Cashlogy = c.Cashlogy && proveedores->Disponible(P::Cashlogy);
+    c.BAC = proveedores->Disponible(P::BAC);
   } else {
     c.Cashlogy = false;
   }
@@ -324,7 +325,7 @@ bool TCobro::EsMedioConfigurable(const std::string& medio) const {
 
 bool TCobro::EsMedioElectronico(const std::string& m) {
   for (const char* e : {kClover, kMPQR, kMPPoint, kMPPointPlus, kPinPad, kQRBind, kSuperPos, kMPTransferencia,
-                        kUnicobros, kPaywayTarjeta, kPaywayQR, kYappy})
+                        kUnicobros, kPaywayTarjeta, kPaywayQR, kYappy, kBAC})
     if (m == e) return true;
   return false;
 }
@@ -346,7 +347,8 @@ TPanelCobro TCobro::Panel() const {
 int TCobro::IconoMedio(const std::string& m) {
   if (m == kClover) return 0;
   if (m == kMPPoint || m == kMPQR || m == kMPPointPlus || m == kMPTransferencia) return 2;
-  if (m == kTarjeta || m == kSuperPos || m == kSuperPosQR || m == kCuentaCorriente || m == kYappy) return 3;
+  if (m == kTarjeta || m == kSuperPos || m == kSuperPosQR || m == kCuentaCorriente || m == kYappy || m == kBAC)
+    return 3;
   if (m == kTransferencia) return 4;
   if (m == kCheque) return 5;
   if (m == kPinPad) return 6;
@@ -538,6 +540,7 @@ void TCobro::IniciarCobro() {
       {kQRBind, proveedores && config_.QRBind},
       {kSuperPos, proveedores && config_.SuperPos},
       {kSuperPosQR, proveedores && config_.SuperPos},
+      {kBAC, proveedores && config_.BAC},
       {kCheque, true},
       {kTransferencia, true},
   };
@@ -882,7 +885,8 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   const bool venta = modo == TTipoVenta::tvVenta, nc = modo == TTipoVenta::tvNC;
   const bool conDevolucion =
       medio == kMPQR || medio == kMPPointPlus || medio == kQRBind || medio == kPaywayTarjeta || medio == kPaywayQR;
-  const bool soloVenta = medio == kYappy || medio == kUnicobros || medio == kSuperPos || medio == kSuperPosQR;
+  const bool soloVenta =
+      medio == kYappy || medio == kUnicobros || medio == kSuperPos || medio == kSuperPosQR || medio == kBAC;
   if (nc && conDevolucion) return DevolverProveedor(medio, A);
   if ((conDevolucion || soloVenta) && !venta) return true;
 
@@ -948,6 +952,12 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     s.Proveedor = TProveedorPago::Unicobros;
     nombre = "Unicobros";
     tipo = "unicobros";
+  } else if (medio == kBAC) {
+    // A card payment: the closing must not expect it in the drawer.
+    s.Proveedor = TProveedorPago::BAC;
+    nombre = "BAC";
+    codigo = "BAC";
+    tipo = "tarjeta";
   } else {
     s.Proveedor = TProveedorPago::SuperPos;
     s.ModoQR = medio == kSuperPosQR;

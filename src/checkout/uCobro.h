@@ -138,6 +138,7 @@ struct TConfigCobro {
   bool MercadoPagoQR = false, MercadoPagoPoint = false, MercadoPagoPointPlus = false, Unicobros = false, Payway = false,
        Yappy = false, MercadoPagoTransferencia = false, Clover = false, PinPad = false, QRBind = false,
        SuperPos = false;
+  bool BAC = false;  // the EMV terminal program ("/UsarPOSBac")
   // The banknote denominations of the country (quick-amount captions).
   std::vector<int64_t> Billetes;
   // The credit service of the mutual-credit society (host and port) and
@@ -205,6 +206,7 @@ class TCobro {
   static constexpr const char* kQRBind = "Bind (QR)";
   static constexpr const char* kSuperPos = "PVS - SuperPos";
   static constexpr const char* kSuperPosQR = "PVS - SuperPos QR";
+  static constexpr const char* kBAC = "BAC";
   static constexpr const char* kCheque = "Cheque";
   static constexpr const char* kTransferencia = "Transferencia";
 

@@ -30,6 +30,7 @@ enum class TProveedorPago {
   Unicobros,
   SuperPos,
   Cashlogy,
+  BAC,  // the EMV terminal program
 };
 const char* NombreProveedorPago(TProveedorPago p);
 

@@ -542,6 +542,9 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("PuertoSerialPOSBac", &C::PuertoSerialPOSBac, "", kEscribir),
       flag("Cashlogy", &C::Cashlogy, false),
       texto("CashlogyIP", &C::CashlogyIP, "127.0.0.1"),
+      entero("CashlogyEsperaCobroMs", &C::CashlogyEsperaCobroMs, "600000"),
+      entero("CashlogyEsperaMs", &C::CashlogyEsperaMs, "10000"),
+      texto("RutaEMVInterop", &C::RutaEMVInterop),
       texto("PaywayTerminalID", &C::PaywayTerminalID),
       flag("LimpiarOperacionesPendientesPayway", &C::LimpiarOperacionesPendientesPayway, true),
 

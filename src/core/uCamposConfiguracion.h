@@ -262,6 +262,13 @@ struct TCamposConfiguracion {
   std::string PuertoSerialPOSBac;
   bool Cashlogy = false;
   std::string CashlogyIP;
+  // How long the cash machine may take to answer, in milliseconds: a collect
+  // or a pay-out waits for the customer; initialise, end and levels do not.
+  int32_t CashlogyEsperaCobroMs = 600000;
+  int32_t CashlogyEsperaMs = 10000;
+  // The EMV terminal program; empty: "CSP.EMV.InteropEXE.exe" beside the
+  // executable.
+  std::string RutaEMVInterop;
   std::string PaywayTerminalID;
   bool LimpiarOperacionesPendientesPayway = false;
 

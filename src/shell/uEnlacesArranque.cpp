@@ -47,6 +47,9 @@
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoThread.h"
 #include "payments/umercadopagopoint.h"
+#include "payments/ucashlogy.h"
+#include "payments/EMVInterop.h"
+#include "payments/screens/upromocionafiliados.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -549,10 +552,7 @@ void InstalarPantallaVenta() {
   EnlacesVenta.EditarCliente = [](TkbmMemTable&) {
     LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
   };
-  EnlacesVenta.PedirDocumentoCliente = [](TkbmMemTable&, std::string&, std::string&, std::string&) {
-    LogError("actClienteDNIExecute: sin diálogo de afiliados todavía");
-    return false;
-  };
+  EnlacesVenta.PedirDocumentoCliente = PedirDocumentoAfiliado;
   EnlacesVenta.VincularAdicionalesAnidados = [](TkbmMemTable&) {};  // no orders yet
 }
 
@@ -785,6 +785,28 @@ void InstalarEnlaces() {
   EnlacesConfiguracion.Backup = HacerBackupAhora;
   EnlacesConfiguracion.BackupExterno = [] { HacerBackupExterno(ElegirCarpetaBackupExterno()); };
   EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
+  // The settings form's terminal test: one sale on the EMV terminal program.
+  EnlacesConfiguracionPagos.TransaccionEMV = [](const std::string& terminal, const std::string& monto,
+                                                const std::string& factura) {
+    TResultadoEMV r;
+    try {
+      TEMVInterop emv(RutaProgramaEMV());
+      TTransaccionEMV t;
+      emv.EjecutarTransaccion(t, "SALE", terminal, monto, factura);
+      r.Creado = true;
+      r.Respuesta = t.RespuestaCruda;
+      r.Aprobada = t.Aprobada;
+      r.Codigo = t.CodigoRespuesta;
+      r.Descripcion = t.DescripcionRespuesta;
+      r.Autorizacion = t.NumeroAutorizacion;
+      r.Referencia = t.NumeroReferencia;
+      r.Marca = t.MarcaTarjeta;
+      r.Tarjeta = t.UltimosCuatro;
+    } catch (const std::exception& e) {
+      r.Error = e.what();
+    }
+    return r;
+  };
   // The settings form drives the window's payment devices.
   EnlacesConfiguracionPagos.ConfigurarCliSiTef = [] {
     TfrmMain* v = VentanaPrincipal();
@@ -973,9 +995,12 @@ void InstalarEnlaces() {
     for (const auto& [control, texto] : pasos) recorrido.push_back({control, texto});
     if (EnlacesMenu.MostrarRecorrido) EnlacesMenu.MostrarRecorrido(pantalla, recorrido);
   };
+  // The cash closing's reader thread asks the machine's levels itself.
   EnlacesBackoffice.LeerNivelesCashlogy = [] {
-    LogDebug("LeerNivelesCashlogy: sin cliente de la máquina de efectivo todavía");
-    return std::string();
+    TOrdenCashlogy o;
+    o.Modo = kCashlogyNiveles;
+    EjecutarCashlogy(o);
+    return o.Exito ? o.RespuestaNiveles : std::string();
   };
   // One gift card per sale: the menu's gift-card entry asks the sale on the
   // screen.

@@ -62,7 +62,7 @@
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
 //   EditarCliente                          interim: no customer editor yet, logged
-//   PedirDocumentoCliente                  interim: no affiliate dialog yet, logged, cancelled
+//   PedirDocumentoCliente                  PedirDocumentoAfiliado, TfrmPromocionAfiliados (payments/screens)
 //   VincularAdicionalesAnidados            interim: no orders yet, nothing
 //   CreaMovStockItem                       interim: no stock-movement screen yet, logged
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
@@ -147,7 +147,8 @@
 //   DispositivosClover                     TCloverCloudConnector::GetDevices (payments)
 //   DispositivosPointPlus, ModoPointPlus   TMercadoPagoPointPlus (payments): the account's
 //                                          terminals, their operating mode
-//   TransaccionEMV,
+//   TransaccionEMV                         TEMVInterop (payments/EMVInterop.h): one sale on the
+//                                          terminal program
 //   DispositivosUnicobros, SincronizarTiendaNube
 //                                          interim: no payment terminal clients yet: no
 //                                          connector, every client fails, logged
@@ -229,7 +230,7 @@
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
 //   CierreZDisponible, CierreFiscalZ,
 //   ImprimirNoFiscalHasar                  interim: no fiscal printers yet (no Z box, logged)
-//   LeerNivelesCashlogy                    interim: no cash machine client yet, logged, ""
+//   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or

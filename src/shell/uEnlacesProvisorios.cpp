@@ -288,12 +288,6 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   e.ReconstruirMesas = [] { Registrar("sin pantalla de mesas que reconstruir"); };
   e.EscalarPanel = [](double) { Registrar("sin panel de accesos rápidos que escalar"); };
   e.AplicarZoomPrincipal = [] { Registrar("AplicarZoomPrincipal"); };
-  p.TransaccionEMV = [](const std::string&, const std::string&, const std::string&) {
-    Registrar("sin programa de la terminal EMV");
-    TResultadoEMV r;
-    r.Error = "el programa de la terminal no está disponible";
-    return r;
-  };
   p.EstadoClover = [] { return 0; };
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <cctype>
@@ -40,8 +39,6 @@ constexpr const char* kTerminalSVG =
     "<path fill=\"#000000\" d=\"M17 2H7C5.9 2 5 2.9 5 4v16c0 1.1.9 2 2 2h10c1.1 0 2-.9 2-2V4c0-1.1-.9-2-2-2zm0 "
     "8H7V4h10v6zM9 13h2v2H9v-2zm0 3h2v2H9v-2zm4-3h2v2h-2v-2zm0 3h2v2h-2v-2z\"/></svg>";
 
-constexpr int kPuertoCashlogy = 8092;
-
 }  // namespace
 
 std::vector<std::string> ServidoresCliSiTefProduccion() {
@@ -61,62 +58,6 @@ void LiberarConectorClover() {
   } catch (...) {
     LogExcepcion("LiberarConectorClover");
   }
-}
-
-// ---------------------------------------------------------------------------
-// The cash machine
-
-TCashlogyThread::TCashlogyThread(bool CreateSuspended, int comando) : TThread(true), Comando(comando) {
-  Direccion = LocalPOS.CashlogyIP;
-  IniciarSiNoSuspendido(CreateSuspended);
-}
-
-std::string TCashlogyThread::TextoComando(int comando) {
-  switch (comando) {
-    case 0:
-      return "#I#";
-    case 1:
-      return "#E#";
-    default:
-      return "";
-  }
-}
-
-bool TCashlogyThread::RespuestaExitosa(const std::string& respuesta) { return respuesta.rfind("#0", 0) == 0; }
-
-void TCashlogyThread::Execute() {
-  std::string host = RecortarBlancos(Direccion);
-  int puerto = kPuertoCashlogy;
-  if (const auto dos = host.rfind(':'); dos != std::string::npos) {
-    puerto = std::atoi(host.c_str() + dos + 1);
-    host.resize(dos);
-  }
-  const std::string orden = TextoComando(Comando);
-  if (orden.empty()) {
-    LogDebug("Cashlogy: orden desconocida " + std::to_string(Comando));
-    return;
-  }
-  QTcpSocket s;
-  s.connectToHost(QString::fromStdString(host), static_cast<quint16>(puerto));
-  if (!s.waitForConnected(TiempoEsperaMs)) {
-    LogDebug("Cashlogy: sin conexión con " + Direccion + ": " + s.errorString().toStdString());
-    return;
-  }
-  // The protocol has no framing: the command goes out in one piece and the
-  // reply is whatever the first read brings, at most 1023 bytes.
-  if (s.write(orden.data(), static_cast<qint64>(orden.size())) != static_cast<qint64>(orden.size()) ||
-      !s.waitForBytesWritten(TiempoEsperaMs)) {
-    LogDebug("Cashlogy: no se pudo enviar " + orden + ": " + s.errorString().toStdString());
-    return;
-  }
-  if (!s.waitForReadyRead(TiempoEsperaMs)) {
-    LogDebug("Cashlogy: sin respuesta a " + orden);
-    return;
-  }
-  const std::string respuesta = s.read(1023).toStdString();
-  Exito = RespuestaExitosa(respuesta);
-  if (!Exito) LogDebug("Cashlogy: respuesta " + respuesta);
-  s.disconnectFromHost();
 }
 
 // ---------------------------------------------------------------------------
@@ -156,13 +97,15 @@ TMainDispositivos::~TMainDispositivos() {
   // The end command runs to its end here: the window is going.
   if (!LocalPOS.Cashlogy) return;
   try {
-    TCashlogyThread hilo(true, 1);
+    TCashlogyThread hilo(true);
+    hilo.Orden.Modo = kCashlogyFinalizar;
     hilo.Start();
     hilo.WaitFor();
-    CashlogyOnTerminate(1, hilo.Exito);
+    CashlogyOnTerminate(kCashlogyFinalizar, hilo.Orden.Exito);
   } catch (...) {
     LogExcepcion("FinalizarCashlogy");
   }
+  CerrarConexionCashlogy();
 }
 
 void TMainDispositivos::ConfigurarClover() {
@@ -381,11 +324,12 @@ void TMainDispositivos::FinalizarCashlogy() { ComandoCashlogy(1); }
 
 void TMainDispositivos::ComandoCashlogy(int comando) {
   if (!LocalPOS.Cashlogy) return;
-  auto* hilo = new TCashlogyThread(true, comando);
+  auto* hilo = new TCashlogyThread(true);
+  hilo->Orden.Modo = comando;
   QPointer<TMainDispositivos> yo(this);
   hilo->SetOnTerminate([yo](TThread* t) {
-    auto* c = static_cast<TCashlogyThread*>(t);
-    if (yo) yo->CashlogyOnTerminate(c->Comando, c->Exito);
+    const TOrdenCashlogy& o = static_cast<TCashlogyThread*>(t)->Orden;
+    if (yo) yo->CashlogyOnTerminate(o.Modo, o.Exito);
   });
   hilo->FreeOnTerminate = true;
   hilo->Start();

@@ -5,15 +5,14 @@
 // one connector, payments/uCloverBase.h) with its status icon
 // imgClover, the CliSiTef PIN pad (the vendor's library, loaded at run time
 // from the resources folder) with its icon imgCliSiTef, and the Cashlogy
-// cash machine (one command per thread over TCP).
+// cash machine (one command per TCashlogyThread, payments/ucashlogy.h).
 //
 // The PIN pad's connector is the payment terminals' TCliSiTefConnector
-// (payments/uCliSiTefConnector.h), configured here. Until the cash
-// machine's own client exists, this unit holds a small one: TCashlogyThread
-// sends the initialise
-// ("#I#") or end ("#E#") command to the machine, reads one reply and takes
-// one starting with "#0" as success. The connectors are process-wide (the
-// payment screens use them) and are set and cleared on the main thread.
+// (payments/uCliSiTefConnector.h), configured here. The cash machine gets
+// its initialise command ("#I#") at start and its end command ("#E#") when
+// the window goes, which then closes the machine's connection. The
+// connectors are process-wide (the payment screens use them) and are set
+// and cleared on the main thread.
 #include <QObject>
 
 #include <memory>
@@ -23,32 +22,13 @@
 #include <atomic>
 
 #include "payments/uCliSiTefConnector.h"
+#include "payments/ucashlogy.h"
 #include "platform/TThread.h"
 
 class QLabel;
 class TVisorSVG;
 class TfrmMain;
 class ICloverConnector;
-
-// One cash-machine command (0 initialise, 1 end) on a thread of its own:
-// the command text sent in one piece, one read of at most 1023 bytes as the
-// reply, success when it starts with "#0".
-class TCashlogyThread : public TThread {
- public:
-  TCashlogyThread(bool CreateSuspended, int comando);
-  const int Comando;
-  std::atomic<bool> Exito{false};
-  // The machine's address, "host" or "host:port" (port 8092 when none).
-  std::string Direccion;
-  int TiempoEsperaMs = 5000;
-  // The text of a command ("#I#", "#E#"; empty for any other).
-  static std::string TextoComando(int comando);
-  // Whether a reply of command 0 or 1 means success.
-  static bool RespuestaExitosa(const std::string& respuesta);
-
- protected:
-  void Execute() override;
-};
 
 // The two production servers of the card processor, from the settings
 // CliSiTefServidorProduccion1 and 2 (compared in lower case; any other

@@ -69,6 +69,7 @@ class DispositivosVentana : public ServiciosPrueba {
     LiberarConectorCliSiTef();
     unsetenv("CLISITEF_PRUEBA_PINPAD");
     unsetenv("CLISITEF_PRUEBA_RETORNO");
+    CerrarConexionCashlogy();
     LocalPOS.Cashlogy = false;
     LocalPOS.UsarClover = false;
     ServiciosPrueba::TearDown();
@@ -184,8 +185,9 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
   ASSERT_TRUE(maquina.listen(QHostAddress::LocalHost, 0));
   std::string respuesta;
   std::string recibido;
+  QTcpSocket* conexion = nullptr;
   QObject::connect(&maquina, &QTcpServer::newConnection, [&] {
-    QTcpSocket* s = maquina.nextPendingConnection();
+    QTcpSocket* s = conexion = maquina.nextPendingConnection();
     QObject::connect(s, &QTcpSocket::readyRead, [&, s] {
       recibido += s->readAll().toStdString();
       s->write(respuesta.c_str());
@@ -195,7 +197,8 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
   LocalPOS.CashlogyIP = "127.0.0.1:" + std::to_string(maquina.serverPort());
   auto& d = Servicio<TMainDispositivos>();
 
-  // The commands go out bare, with no line end, and the reply has none.
+  // The commands go out bare, with no line end, and the reply has none;
+  // the connection stays open between them.
   respuesta = "#1#";
   d.IniciarCashlogy();
   ASSERT_TRUE(Esperar([&] { return cajas_.size() == 1; }));
@@ -215,13 +218,14 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
   EXPECT_EQ(recibido, "#E#");
 
   // A good end command shows nothing.
-  respuesta = "#0";
+  respuesta = "#0#";
   d.FinalizarCashlogy();
   Esperar([] { return false; }, 500);
   EXPECT_EQ(cajas_.size(), 3u);
 
-  // Nobody listening: the same failure.
+  // The machine gone: the same failure.
   maquina.close();
+  if (conexion != nullptr) conexion->close();
   d.IniciarCashlogy();
   ASSERT_TRUE(Esperar([&] { return cajas_.size() == 4; }, 10000));
   EXPECT_EQ(cajas_[3], "Error|Error al inicializar Cashlogy");
@@ -235,14 +239,22 @@ TEST_F(DispositivosVentana, CashlogyAvisaComoTerminoCadaOrden) {
 }
 
 TEST(Cashlogy, LasRespuestasDeInicioYFin) {
-  EXPECT_EQ(TCashlogyThread::TextoComando(0), "#I#");
-  EXPECT_EQ(TCashlogyThread::TextoComando(1), "#E#");
+  TOrdenCashlogy o;
+  o.Modo = kCashlogyInicializar;
+  EXPECT_EQ(ComandoCashlogy(o), "#I#");
+  o.Modo = kCashlogyFinalizar;
+  EXPECT_EQ(ComandoCashlogy(o), "#E#");
   const struct {
     const char* respuesta;
     bool exito;
   } casos[] = {{"#0", true},  {"#0#", true},  {"#0#12#", true}, {"#1#", false},
                {"0#", false}, {"", false},    {"#", false},     {"#WR:LEVEL#", false}};
-  for (const auto& c : casos) EXPECT_EQ(TCashlogyThread::RespuestaExitosa(c.respuesta), c.exito) << c.respuesta;
+  for (const auto& c : casos)
+    for (int32_t modo : {kCashlogyInicializar, kCashlogyFinalizar}) {
+      o.Modo = modo;
+      InterpretarRespuestaCashlogy(o, c.respuesta);
+      EXPECT_EQ(o.Exito, c.exito) << c.respuesta;
+    }
 }
 
 // A Clover connector of the test: records what the window asks and lets the

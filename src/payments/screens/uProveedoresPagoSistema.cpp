@@ -10,6 +10,8 @@
 #include "payments/screens/uConfirmarMPPointPlus.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
+#include "payments/screens/uconfirmarcashlogy.h"
+#include "payments/screens/uconfirmarbac.h"
 #include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
@@ -161,6 +163,53 @@ TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
   return r;
 }
 
+// The Cashlogy cash machine: "/Cashlogy" on; its dialog collects (2) or
+// pays out (3) and hands back what the customer handed over.
+bool CashlogyDisponible() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.Cashlogy;
+}
+
+TRespuestaPago ConfirmarCashlogy(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarCashlogy d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Modo = s.Operacion;
+  d.Referencia = s.IdOperacion;
+  AplicarTema(&d);
+  r.Resultado = d.exec();
+  if (r.Resultado == 1) {
+    r.Id = s.IdOperacion;
+    r.ImporteMovido = d.SegundoImporte;
+  }
+  return r;
+}
+
+// BAC: "/UsarPOSBac" on; its dialog runs one sale on the EMV terminal
+// program and hands back the reference number, the brand and the last four
+// digits of the card.
+bool BACDisponible() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.UsarPOSBac;
+}
+
+TRespuestaPago ConfirmarBAC(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarBAC d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  AplicarTema(&d);
+  r.Resultado = d.exec();
+  if (r.Resultado == 1) {
+    r.Id = d.NumeroReferencia;
+    r.ConTarjeta = true;
+    r.Tarjeta.NombreTarjeta = d.MarcaTarjeta;
+    r.Tarjeta.NumerosTarjeta = d.UltimosCuatro;
+  }
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -171,6 +220,8 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::MercadoPagoPointPlus: return PointPlusDisponible();
     case TProveedorPago::MercadoPagoTransferencia: return TransferenciaDisponible();
     case TProveedorPago::CliSiTef: return CliSiTefDisponible();
+    case TProveedorPago::Cashlogy: return CashlogyDisponible();
+    case TProveedorPago::BAC: return BACDisponible();
     default: return false;
   }
 }
@@ -181,6 +232,8 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::MercadoPagoPointPlus) return ConfirmarPointPlus(s);
   if (s.Proveedor == TProveedorPago::MercadoPagoTransferencia) return ConfirmarTransferencia(s);
   if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
+  if (s.Proveedor == TProveedorPago::Cashlogy) return ConfirmarCashlogy(s);
+  if (s.Proveedor == TProveedorPago::BAC) return ConfirmarBAC(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);

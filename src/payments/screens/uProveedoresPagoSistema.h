@@ -19,6 +19,11 @@
 // and its PIN pad answers present; Confirmar opens TfrmConfirmarCliSiTef for
 // the payment or the refund and answers the transaction reference.
 //
+// The Cashlogy cash machine ("/Cashlogy"): Confirmar opens
+// TfrmConfirmarCashlogy for the cash part and answers what was handed over.
+// BAC ("/UsarPOSBac"): Confirmar opens TfrmConfirmarBAC and answers the
+// reference number and the card's brand and last four digits.
+//
 // The other providers are not offered yet: their dialog answers 2 and their
 // refunds false, logged.
 //

@@ -1,0 +1,175 @@
+#include "payments/screens/uconfirmarbac.h"
+
+#include <QPointer>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <sstream>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "payments/screens/uMarcoConfirmarMP.h"
+#include "printing/uImpresion.h"
+#include "ui/uMessageDlg.h"
+
+namespace {
+
+constexpr size_t kMaximoCampo = 255;
+std::string Cortar(const std::string& s) { return s.size() > kMaximoCampo ? s.substr(0, kMaximoCampo) : s; }
+
+}  // namespace
+
+struct TfrmConfirmarBAC::TEnlace {
+  QPointer<TfrmConfirmarBAC> Dialogo;
+  bool Cerrado = false;
+  TfrmConfirmarBAC* Abierto() const { return !Cerrado && Dialogo ? Dialogo.data() : nullptr; }
+};
+
+TfrmConfirmarBAC::TfrmConfirmarBAC(QWidget* owner) : QDialog(owner), enlace_(std::make_shared<TEnlace>()) {
+  enlace_->Dialogo = this;
+  setObjectName("frmConfirmarBAC");
+  setWindowTitle("Confirmar BAC");
+  setFixedSize(520, 320);
+  auto* capas = new QVBoxLayout(this);
+  capas->setContentsMargins(0, 0, 0, 0);
+  capas->setSpacing(0);
+  CaptionTitulo = new TKestrovaLiteFormHeader(this);
+  CaptionTitulo->setObjectName("CaptionTitulo");
+  CaptionTitulo->SetCaption("Confirmar BAC");
+  CaptionTitulo->setMinimumHeight(56);
+  capas->addWidget(CaptionTitulo);
+  auto* panel = new QWidget(this);
+  panel->setObjectName("panel");
+  auto* cuerpo = new QVBoxLayout(panel);
+  cuerpo->setContentsMargins(16, 12, 16, 12);
+  lblEstado = new QLabel("Esperando la terminal...", panel);
+  lblEstado->setObjectName("lblEstado");
+  lblEstado->setAlignment(Qt::AlignCenter);
+  lblEstado->setWordWrap(true);
+  QFont f = lblEstado->font();
+  f.setPixelSize(18);
+  lblEstado->setFont(f);
+  cuerpo->addWidget(lblEstado, 1);
+  cuerpo->addWidget(CrearPanelTotal(panel, lblVentasTit2, lblTotal, "$ 0,00"));
+  capas->addWidget(panel, 1);
+  Footer = new TKestrovaLiteFormFooter(this);
+  Footer->setObjectName("Footer");
+  Footer->Guardar->hide();
+  Footer->Eliminar->hide();
+  capas->addWidget(Footer);
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmConfirmarBAC::actCancelarExecute);
+  // Kept for the layout's sake: the terminal's answer alone closes the dialog.
+  actGrabar = new QAction("Ok", this);
+  actGrabar->setObjectName("actGrabar");
+  actGrabar->setShortcut(Qt::Key_F10);
+  actGrabar->setEnabled(false);
+  addAction(actGrabar);
+  actCancelar = new QAction("Cancelar", this);
+  actCancelar->setObjectName("actCancelar");
+  actCancelar->setShortcut(Qt::Key_Escape);
+  connect(actCancelar, &QAction::triggered, this, &TfrmConfirmarBAC::actCancelarExecute);
+  addAction(actCancelar);
+  Voucher.clear();
+}
+
+TfrmConfirmarBAC::~TfrmConfirmarBAC() { enlace_->Cerrado = true; }
+
+void TfrmConfirmarBAC::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!IniciarAlMostrar || iniciado_) return;
+  iniciado_ = true;
+  auto* hilo = new TConfirmarBACThread(enlace_, Importe);
+  hilo->FreeOnTerminate = true;
+  hilo->Start();
+}
+
+void TfrmConfirmarBAC::actCancelarExecute() { done(2); }
+
+void TfrmConfirmarBAC::done(int resultado) {
+  enlace_->Cerrado = true;
+  QDialog::done(resultado);
+}
+
+void TfrmConfirmarBAC::ErrorInicializacion() {
+  lblEstado->setText("Error al inicializar EMVInterop");
+  MessageDlg("Error", "Error al inicializar EMVInterop", mtError, mbOK);
+  done(2);
+}
+
+void TfrmConfirmarBAC::Respuesta(const TTransaccionEMV& r) {
+  lblEstado->setText(QString::fromStdString("EMVInterop Respuesta: " + r.RespuestaCruda));
+  if (!r.Aprobada) {
+    MessageDlg("Error", "Error, no se encontró la transacción.", mtError, mbOK);
+    done(2);
+    return;
+  }
+  UltimosCuatro = Cortar(r.UltimosCuatro);
+  NumeroReferencia = Cortar(r.NumeroReferencia);
+  MarcaTarjeta = Cortar(r.MarcaTarjeta);
+  Voucher = Cortar(r.Voucher);
+  try {
+    ImprimirVoucherBAC(Voucher);
+  } catch (const std::exception& e) {
+    LogErrorRutina("TfrmConfirmarBAC.ImprimirVoucherBAC", e.what());
+  }
+  done(1);
+}
+
+void ImprimirVoucherBAC(const std::string& voucher) {
+  TTrabajoImpresion lineas;
+  std::istringstream texto(voucher);
+  for (std::string l; std::getline(texto, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lineas.push_back(l + "\n");
+  }
+  std::string impresora;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    impresora = LocalPOS.Impresora;
+  }
+  EnviarTrabajoDeImpresion(impresora, "Voucher BAC", "Voucher BAC", lineas, true, false, true);
+}
+
+TConfirmarBACThread::TConfirmarBACThread(std::shared_ptr<TfrmConfirmarBAC::TEnlace> enlace, Currency importe)
+    : TThread(true), Importe(importe), enlace_(std::move(enlace)) {}
+
+void TConfirmarBACThread::Execute() {
+  std::unique_ptr<TEMVInterop> emv;
+  try {
+    emv = std::make_unique<TEMVInterop>(RutaProgramaEMV());
+  } catch (const std::exception& e) {
+    LogErrorRutina("TConfirmarBACThread", e.what());
+    Synchronize([this] {
+      if (TfrmConfirmarBAC* d = enlace_->Abierto()) d->ErrorInicializacion();
+    });
+    return;
+  }
+  std::string terminal;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    terminal = LocalPOS.TerminalBacPOSID;
+  }
+  try {
+    emv->EjecutarTransaccion(Resultado, "SALE", terminal, TextoMontoEMV(Importe), FacturaEMVAhora());
+  } catch (const std::exception& e) {
+    // The dialog keeps waiting: the cashier cancels.
+    LogErrorRutina("TConfirmarBACThread", e.what());
+    return;
+  }
+  Synchronize([this] {
+    if (TfrmConfirmarBAC* d = enlace_->Abierto()) return d->Respuesta(Resultado);
+    if (!Resultado.Aprobada) {
+      LogDebug("BAC: respuesta después de cerrado el diálogo, no aprobada: " + Resultado.RespuestaCruda);
+      return;
+    }
+    const std::string texto = "La terminal BAC aprobó un pago después de cerrado su diálogo (referencia " +
+                              Resultado.NumeroReferencia + ", tarjeta " + Resultado.MarcaTarjeta + " " +
+                              Resultado.UltimosCuatro + "): importe " +
+                              AgregarSimboloMoneda(FormatearMonedaConMiles(Importe, 2)) +
+                              ". No quedó registrado en la venta: anúlelo en la terminal o cóbrelo de nuevo.";
+    LogError(texto);
+    MessageDlg("BAC", texto, mtError, mbOK);
+  });
+}
