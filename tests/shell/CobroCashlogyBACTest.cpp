@@ -17,6 +17,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
+#include "backoffice/uEnlacesBackoffice.h"
 #include "data/uEnlacesDatos.h"
 #include "payments/ucashlogy.h"
 #include "sale/screens/uPantallaVenta.h"
@@ -40,6 +41,7 @@ class CobroCashlogyBAC : public ShellPrueba {
     Sql("UPDATE Productos SET rPrecioU = 1000 WHERE sCodProducto = '0003'");
   }
   void TearDown() override {
+    v.reset();
     ListaTarjetas.clear();
     CerrarConexionCashlogy();
     LocalPOS.Cashlogy = false;
@@ -117,6 +119,27 @@ TEST_F(CobroCashlogyBAC, UnaVentaEnEfectivoCobraEnLaMaquina) {
   v.reset();
   ASSERT_EQ(maquina.Ordenes().size(), 3u);
   EXPECT_EQ(maquina.Ordenes()[2], "#E#");
+}
+
+TEST_F(CobroCashlogyBAC, ElCierreDeCajaLeeLosNivelesDeLaMaquina) {
+  CashlogyPrueba maquina;
+  LocalPOS.CashlogyIP = maquina.Direccion();
+  LocalPOS.CashlogyEsperaMs = 1000;
+  const struct {
+    CashlogyPrueba::Respuesta respuesta;
+    const char* niveles;
+  } casos[] = {
+      {{{"#0#1000:2;500:1#", "100:3#"}, 50}, "#0#1000:2;500:1#100:3#"},
+      {{{"#WR:LEVEL#1000:9#"}}, "#WR:LEVEL#1000:9#"},
+      {{{"#1#"}}, ""},
+      {{{}}, ""},  // silence: the time-out
+  };
+  for (const auto& c : casos) {
+    maquina.Responder(c.respuesta);
+    EXPECT_EQ(EnlacesBackoffice.LeerNivelesCashlogy(), c.niveles);
+  }
+  EXPECT_EQ(maquina.Ordenes(), std::vector<std::string>(4, "#Y2#"));
+  LocalPOS.CashlogyEsperaMs = 10000;
 }
 
 TEST_F(CobroCashlogyBAC, UnaVentaConBACGuardaLaTarjetaEImprimeElVoucher) {

@@ -32,6 +32,8 @@
 #include "ui/uEstiloSVG.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
+#include "support/EMVPrueba.h"
+#include "support/TestUtil.h"
 #include "shell/uEnlacesConfiguracion.h"
 
 namespace fs = std::filesystem;
@@ -299,6 +301,33 @@ TEST_F(ConfiguracionPrueba, LaPruebaDeLaTerminalPideConfirmacionAntesDeLaVenta) 
   EXPECT_NE(cajas_[1].find("EMVInterop Respuesta [APROBADA]: \nCódigo de Respuesta: 00\nNúmero de Autorización: A1"),
             std::string::npos)
       << cajas_[1];
+}
+
+TEST_F(ConfiguracionPrueba, LaPruebaDeLaTerminalVendeConElProgramaInstalado) {
+  // The hook the start-up installs runs the terminal program of the setting.
+  EMVPrueba emv(CarpetaDePrueba() + "/emv");
+  emv.Responder(R"({"responseCode":"00","authorizationNumber":"A7","referenceNumber":" R5 ","cardBrand":"VISA",)"
+                R"("maskedCardNumber":"****1234"})");
+  LocalPOS.RutaEMVInterop = emv.Ruta();
+  auto f = Formulario();
+  f->edtTerminalPOSID->Edit->setText("T9");
+  respuestaTematica_ = 1;
+  cajas_.clear();
+  f->btnProbarPOSBac->click();
+  ASSERT_EQ(emv.Solicitudes().size(), 1u);
+  EXPECT_EQ(emv.Solicitudes()[0].substr(0, 62), "transactionType:SALE;terminalId:T9;totalAmount:0.01;invoice:00");
+  ASSERT_EQ(cajas_.size(), 2u);
+  EXPECT_NE(cajas_[1].find("Número de Autorización: A7\nNúmero de Referencia: R5\nMarca de Tarjeta: VISA\n"
+                           "Últimos 4 dígitos: 1234"),
+            std::string::npos)
+      << cajas_[1];
+  // No program: the form says it could not start it.
+  LocalPOS.RutaEMVInterop = CarpetaDePrueba() + "/no-esta.exe";
+  cajas_.clear();
+  f->btnProbarPOSBac->click();
+  ASSERT_EQ(cajas_.size(), 2u);
+  EXPECT_EQ(cajas_[1], "Error|Error al inicializar EMVInterop: Executable not found: " + LocalPOS.RutaEMVInterop);
+  LocalPOS.RutaEMVInterop.clear();
 }
 
 TEST_F(ConfiguracionPrueba, LaPurgaDeVentasPideCONFIRMOYUsaLosDiasEnPantalla) {

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include <sstream>
 
@@ -10,7 +9,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "entities/company/uContextoPOSDatos.h"
-#include "payments/screens/uMarcoConfirmarMP.h"
+#include "payments/screens/uMarcoDispositivoPago.h"
 #include "printing/uImpresion.h"
 #include "ui/uMessageDlg.h"
 
@@ -32,45 +31,19 @@ TfrmConfirmarBAC::TfrmConfirmarBAC(QWidget* owner) : QDialog(owner), enlace_(std
   setObjectName("frmConfirmarBAC");
   setWindowTitle("Confirmar BAC");
   setFixedSize(520, 320);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-  CaptionTitulo = new TKestrovaLiteFormHeader(this);
-  CaptionTitulo->setObjectName("CaptionTitulo");
-  CaptionTitulo->SetCaption("Confirmar BAC");
-  CaptionTitulo->setMinimumHeight(56);
-  capas->addWidget(CaptionTitulo);
-  auto* panel = new QWidget(this);
-  panel->setObjectName("panel");
-  auto* cuerpo = new QVBoxLayout(panel);
-  cuerpo->setContentsMargins(16, 12, 16, 12);
-  lblEstado = new QLabel("Esperando la terminal...", panel);
-  lblEstado->setObjectName("lblEstado");
-  lblEstado->setAlignment(Qt::AlignCenter);
-  lblEstado->setWordWrap(true);
-  QFont f = lblEstado->font();
-  f.setPixelSize(18);
-  lblEstado->setFont(f);
-  cuerpo->addWidget(lblEstado, 1);
-  cuerpo->addWidget(CrearPanelTotal(panel, lblVentasTit2, lblTotal, "$ 0,00"));
-  capas->addWidget(panel, 1);
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
+  const TMarcoDispositivoPago m = CrearMarcoDispositivoPago(*this, "Confirmar BAC", "Esperando la terminal...");
+  CaptionTitulo = m.CaptionTitulo;
+  lblEstado = m.lblEstado;
+  lblVentasTit2 = m.lblVentasTit2;
+  lblTotal = m.lblTotal;
+  Footer = m.Footer;
+  actGrabar = m.actGrabar;
+  actCancelar = m.actCancelar;
   Footer->Guardar->hide();
-  Footer->Eliminar->hide();
-  capas->addWidget(Footer);
   connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmConfirmarBAC::actCancelarExecute);
-  // Kept for the layout's sake: the terminal's answer alone closes the dialog.
-  actGrabar = new QAction("Ok", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(Qt::Key_F10);
-  actGrabar->setEnabled(false);
-  addAction(actGrabar);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
   connect(actCancelar, &QAction::triggered, this, &TfrmConfirmarBAC::actCancelarExecute);
-  addAction(actCancelar);
+  // Kept for the layout's sake: the terminal's answer alone closes the dialog.
+  actGrabar->setEnabled(false);
   Voucher.clear();
 }
 

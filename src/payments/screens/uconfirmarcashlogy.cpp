@@ -1,6 +1,5 @@
 #include "payments/screens/uconfirmarcashlogy.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -11,7 +10,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "entities/company/uContextoPOSDatos.h"
-#include "payments/screens/uMarcoConfirmarMP.h"
+#include "payments/screens/uMarcoDispositivoPago.h"
 #include "platform/TextoAscii.h"
 #include "ui/uMessageDlg.h"
 
@@ -63,54 +62,24 @@ TfrmConfirmarCashlogy::TfrmConfirmarCashlogy(QWidget* owner) : QDialog(owner), e
   setObjectName("frmConfirmarCashlogy");
   setWindowTitle("Confirmar Cashlogy");
   setFixedSize(520, 400);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  CaptionTitulo = new TKestrovaLiteFormHeader(this);
-  CaptionTitulo->setObjectName("CaptionTitulo");
-  CaptionTitulo->SetCaption("Carga los Billetes");
-  CaptionTitulo->setMinimumHeight(56);
-  capas->addWidget(CaptionTitulo);
-
-  auto* panel = new QWidget(this);
-  panel->setObjectName("panel");
-  auto* cuerpo = new QVBoxLayout(panel);
-  cuerpo->setContentsMargins(16, 12, 16, 12);
-  imgCashlogy = new QLabel(panel);
+  const TMarcoDispositivoPago m = CrearMarcoDispositivoPago(*this, "Carga los Billetes", "Esperando cobro...");
+  CaptionTitulo = m.CaptionTitulo;
+  lblEstado = m.lblEstado;
+  lblVentasTit2 = m.lblVentasTit2;
+  lblTotal = m.lblTotal;
+  Footer = m.Footer;
+  actGrabar = m.actGrabar;
+  actCancelar = m.actCancelar;
+  imgCashlogy = new QLabel(lblEstado->parentWidget());
   imgCashlogy->setObjectName("imgCashlogy");
   imgCashlogy->setPixmap(Billetes(120));
   imgCashlogy->setAlignment(Qt::AlignCenter);
-  cuerpo->addWidget(imgCashlogy, 1);
-  lblEstado = new QLabel("Esperando cobro...", panel);
-  lblEstado->setObjectName("lblEstado");
-  lblEstado->setAlignment(Qt::AlignCenter);
-  lblEstado->setWordWrap(true);
-  QFont f = lblEstado->font();
-  f.setPixelSize(20);
-  lblEstado->setFont(f);
-  cuerpo->addWidget(lblEstado);
-  cuerpo->addWidget(CrearPanelTotal(panel, lblVentasTit2, lblTotal, "$ 0,00"));
-  capas->addWidget(panel, 1);
-
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
+  m.Cuerpo->insertWidget(0, imgCashlogy, 1);
   Footer->Guardar->setEnabled(false);
-  capas->addWidget(Footer);
   connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmConfirmarCashlogy::actGrabarExecute);
   connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmConfirmarCashlogy::actCancelarExecute);
-
-  actGrabar = new QAction("Ok", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(Qt::Key_F10);
   connect(actGrabar, &QAction::triggered, this, &TfrmConfirmarCashlogy::actGrabarExecute);
-  addAction(actGrabar);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
   connect(actCancelar, &QAction::triggered, this, &TfrmConfirmarCashlogy::actCancelarExecute);
-  addAction(actCancelar);
 }
 
 TfrmConfirmarCashlogy::~TfrmConfirmarCashlogy() { enlace_->Cerrado = true; }
