@@ -43,9 +43,9 @@ void TEMVInterop::EjecutarTransaccion(TTransaccionEMV& r, const std::string& tip
   // The terminal takes as long as the customer does.
   p.waitForFinished(-1);
   const std::string salida = p.readAll().toStdString();
-  if (p.exitStatus() != QProcess::NormalExit)
-    throw Exception("Process exited with status: " + std::to_string(p.exitCode() != 0 ? p.exitCode() : -1));
-  if (p.exitCode() != 0) throw Exception("Process exited with status: " + std::to_string(p.exitCode()));
+  // A program that crashed has no status of its own: -1.
+  const int estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  if (estado != 0) throw Exception("Process exited with status: " + std::to_string(estado));
   InterpretarRespuesta(salida, r);
 }
 

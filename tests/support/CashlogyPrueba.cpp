@@ -49,42 +49,59 @@ bool CashlogyPrueba::Esperar(size_t cuantas, std::chrono::milliseconds plazo) {
 
 void CashlogyPrueba::Atender() {
   int c = -1;
+  // Commands that arrived while a reply was going out, answered next.
+  std::deque<std::string> pendientes;
+  const auto leer = [&](int esperaMs) {
+    pollfd p{c, POLLIN, 0};
+    if (::poll(&p, 1, esperaMs) != 1) return false;
+    char buf[2048];
+    const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+    if (n <= 0) {
+      ::close(c);
+      c = -1;
+      return false;
+    }
+    const std::string orden(buf, static_cast<size_t>(n));
+    {
+      std::lock_guard<std::mutex> l(m_);
+      ordenes_.push_back(orden);
+      traza_.push_back("> " + orden);
+    }
+    cv_.notify_all();
+    pendientes.push_back(orden);
+    return true;
+  };
   while (!parar_) {
     if (c < 0) {
+      pendientes.clear();
       pollfd p{escucha_, POLLIN, 0};
       if (::poll(&p, 1, 50) != 1) continue;
       c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c >= 0) ++conexiones_;
       continue;
     }
-    pollfd p{c, POLLIN, 0};
-    if (::poll(&p, 1, 50) != 1) continue;
-    char buf[2048];
-    const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-    if (n <= 0) {
-      ::close(c);
-      c = -1;
-      continue;
-    }
-    const std::string orden(buf, static_cast<size_t>(n));
+    if (pendientes.empty() && !leer(50)) continue;
+    pendientes.pop_front();
     Respuesta r{{"#0#"}};
     {
       std::lock_guard<std::mutex> l(m_);
-      ordenes_.push_back(orden);
-      traza_.push_back("> " + orden);
       if (!guion_.empty()) {
         r = guion_.front();
         guion_.pop_front();
       }
     }
-    cv_.notify_all();
     if (r.Cerrar) {
       ::close(c);
       c = -1;
       continue;
     }
     for (const std::string& s : r.Segmentos) {
-      if (r.PausaMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.PausaMs));
+      // A command sent meanwhile shows in the trace at once.
+      const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.PausaMs);
+      while (c >= 0 && std::chrono::steady_clock::now() < fin)
+        leer(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  fin - std::chrono::steady_clock::now()).count()) + 1);
+      if (c < 0) break;
       {
         std::lock_guard<std::mutex> l(m_);
         traza_.push_back("< " + s);
