@@ -135,7 +135,7 @@ bool HayTokenMP() {
   return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
 }
 
-bool ConfirmacionManualMP(std::string& idPago) {
+bool PermisoConfirmacionManualMP() {
   // A payment nobody verified is accepted only where the company allows it,
   // and from a supervisor when the company has them.
   if (!LocalPOS.PermitirPagoManualMP) return false;
@@ -164,6 +164,11 @@ bool ConfirmacionManualMP(std::string& idPago) {
       return false;
     }
   }
+  return true;
+}
+
+bool ConfirmacionManualMP(std::string& idPago) {
+  if (!PermisoConfirmacionManualMP()) return false;
   std::string codigo;
   if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo)) return false;
   codigo = RecortarBlancos(codigo);

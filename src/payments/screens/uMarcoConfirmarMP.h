@@ -71,6 +71,8 @@ bool HayTokenMP();
 // preceded by the supervisor code where the company asks for it; the
 // operation code typed, "MANUAL" when empty. False when refused or cancelled.
 bool ConfirmacionManualMP(std::string& idPago);
+// Its permission alone: the setting and, where asked, the supervisor code.
+bool PermisoConfirmacionManualMP();
 // The settings text the dialogs start with.
 inline constexpr const char* kTextoConfigurarMP =
     "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.";

@@ -8,12 +8,18 @@
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
+#include "payments/screens/uConfirmarYappy.h"
+#include "payments/screens/uconfirmarqrbind.h"
+#include "payments/screens/uconfirmarsuperpos.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
 #include "payments/uMercadoPago.h"
+#include "payments/uSuperPos.h"
+#include "payments/uqrbind.h"
+#include "payments/uyappy.h"
 #include "platform/TextoAscii.h"
 #include "ui/uTema.h"
 
@@ -161,6 +167,56 @@ TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
   return r;
 }
 
+// The bank QR ("Bind (QR)"): offered when the point of sale has the bank's
+// cash-register code; the reference of an approved payment is the bank's
+// transaction identifier, or "MANUAL" (also its state) when confirmed by hand.
+TRespuestaPago ConfirmarQRBind(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarQRBind d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  AplicarTema(&d);
+  r.Resultado = d.exec();
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.Referencia;
+    r.ConTarjeta = true;
+    r.Tarjeta.Estado = d.Estado;
+    r.Tarjeta.MontoAcreditado = d.Aprobado;
+  }
+  return r;
+}
+
+// SuperPos, by card or QR: offered with the device's host and token; the
+// device's operation id names the payment.
+TRespuestaPago ConfirmarSuperPos(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarSuperPos d(QApplication::activeWindow());
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  d.Comprobante = s.Referencia;
+  d.ModoQR = s.ModoQR;
+  AplicarTema(&d);
+  r.Resultado = d.exec();
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) r.Id = d.IdPago;
+  return r;
+}
+
+// Yappy: offered with the branch's keys and the device id; the transaction
+// id names the payment.
+TRespuestaPago ConfirmarYappy(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarYappy d(QApplication::activeWindow());
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.Descripcion = d.Descripcion;
+  }
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -171,6 +227,9 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::MercadoPagoPointPlus: return PointPlusDisponible();
     case TProveedorPago::MercadoPagoTransferencia: return TransferenciaDisponible();
     case TProveedorPago::CliSiTef: return CliSiTefDisponible();
+    case TProveedorPago::QRBind: return !CodigoCajaQRBind().empty();
+    case TProveedorPago::SuperPos: return SuperPosConfigurado();
+    case TProveedorPago::Yappy: return TYappy::EstaConfigurado();
     default: return false;
   }
 }
@@ -181,6 +240,9 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::MercadoPagoPointPlus) return ConfirmarPointPlus(s);
   if (s.Proveedor == TProveedorPago::MercadoPagoTransferencia) return ConfirmarTransferencia(s);
   if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
+  if (s.Proveedor == TProveedorPago::QRBind) return ConfirmarQRBind(s);
+  if (s.Proveedor == TProveedorPago::SuperPos) return ConfirmarSuperPos(s);
+  if (s.Proveedor == TProveedorPago::Yappy) return ConfirmarYappy(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);
@@ -215,14 +277,14 @@ bool TProveedoresPagoSistema::ReversarPayway(const std::string&) {
   return false;
 }
 
-bool TProveedoresPagoSistema::CrearContracargoBind(const std::string&, Currency) {
-  SinProveedor("el contracargo", TProveedorPago::QRBind);
-  return false;
+bool TProveedoresPagoSistema::CrearContracargoBind(const std::string& referencia, Currency importe) {
+  TQRBind bind(CodigoCajaQRBind(), CodigoComercioQRBind());
+  return bind.crearContracargo(referencia, importe);
 }
 
-std::string TProveedoresPagoSistema::EstadoContracargoBind(const std::string&) {
-  SinProveedor("el contracargo", TProveedorPago::QRBind);
-  return "";
+std::string TProveedoresPagoSistema::EstadoContracargoBind(const std::string& referencia) {
+  TQRBind bind(CodigoCajaQRBind(), CodigoComercioQRBind());
+  return bind.consultarNotificacionesDeContracargo(referencia) ? bind.estado : "";
 }
 
 TProveedoresPagoSistema& ProveedoresPagoSistema() {

@@ -19,6 +19,11 @@
 // and its PIN pad answers present; Confirmar opens TfrmConfirmarCliSiTef for
 // the payment or the refund and answers the transaction reference.
 //
+// The bank QR ("Bind (QR)", with the point of sale's cash-register code),
+// SuperPos (its device's host and token) and Yappy (the branch's keys and
+// the device id) open their own dialogs; a credit note refunds a bank-QR
+// payment by a chargeback at the bank.
+//
 // The other providers are not offered yet: their dialog answers 2 and their
 // refunds false, logged.
 //
