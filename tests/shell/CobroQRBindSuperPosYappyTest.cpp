@@ -24,6 +24,7 @@
 #include "payments/uSuperPos.h"
 #include "payments/uqrbind.h"
 #include "payments/uyappy.h"
+#include "platform/Json.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
@@ -215,11 +216,10 @@ TEST_F(CobroQRBindSuperPosYappy, CadaMedioGuardaSuPagoYEscBorraLaOrden) {
     LocalPOS.sQRBindCodigoCaja.clear();
   }
   medios.clear();
-  AlAbrirseDialogoDe<TfrmCobrar>([&](TfrmCobrar& f) {
+  cobrar([&](TfrmCobrar& f) {
     medios = Medios(f);
     QTest::keyClick(&f, Qt::Key_Escape);
   });
-  f10();
   EXPECT_FALSE(medios.empty());
   EXPECT_FALSE(Tiene(medios, "Bind (QR)"));
   v->FormClose();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
@@ -98,6 +99,30 @@ TAccionesDialogo TfrmMarcoConfirmarMP::CrearAccionesReintentar(std::function<voi
   return CrearAccionesDialogo(this, std::move(reintentar), std::move(cancelar), opciones);
 }
 
+QTimer* TfrmMarcoConfirmarMP::CrearConfirmacionManual(std::function<void()> cancelar, std::function<void()> confirmar,
+                                                      const QString& captionAceptar, TAccionesDialogo* acciones) {
+  Footer->Guardar->setText("Confirmar");
+  TOpcionesAccionesDialogo opciones;
+  opciones.CaptionAceptar = captionAceptar;
+  opciones.CaptionCancelar = "Cancelar";
+  const TAccionesDialogo a = CrearAccionesDialogo(this, [] {}, cancelar, opciones);
+  if (acciones) *acciones = a;
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, cancelar);
+  connect(Footer->Guardar, &QAbstractButton::clicked, this, std::move(confirmar));
+  auto* t = new QTimer(this);
+  t->setObjectName("TimerConfirmarManual");
+  t->setSingleShot(true);
+  connect(t, &QTimer::timeout, this, [this] {
+    if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
+  });
+  return t;
+}
+
+void TfrmMarcoConfirmarMP::MostrarConfirmar() {
+  Footer->Guardar->show();
+  Footer->Guardar->setEnabled(true);
+}
+
 void TfrmMarcoConfirmarMP::IniciarProgreso() {
   pbGeneral->setRange(0, 0);
   pbGeneral->show();
@@ -128,6 +153,13 @@ void EstadoDisplayMP(int estado) {
 
 void RefrescarDisplayMP(const std::string& motivo) {
   if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
+}
+
+void AbrirConfiguracionEmpresa(const char* quien) {
+  if (EnlacesPagos.AbrirPaginaFabricante)
+    EnlacesPagos.AbrirPaginaFabricante(kRutaConfiguracionEmpresa);
+  else
+    LogDebug(std::string(quien) + ": sin navegador para la configuración de la empresa");
 }
 
 bool HayTokenMP() {

@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QString;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QVBoxLayout;
 
 // The "Total:" row every payment dialog shows: the title and the amount in
@@ -52,6 +53,14 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   void CrearIndicadorConexion();
   // "Reintentar" on F10 and "Cancelar" on Esc and the footer's button.
   TAccionesDialogo CrearAccionesReintentar(std::function<void()> reintentar, std::function<void()> cancelar);
+  // "Cancelar" on Esc and the footer's button, and the manual confirmation:
+  // the footer's "Confirmar" runs `confirmar`; the timer returned (single
+  // shot, not started) shows it when "/PermitirPagoManualMP" is on. F10 runs
+  // nothing (captioned `captionAceptar`); the two actions go to `acciones`.
+  QTimer* CrearConfirmacionManual(std::function<void()> cancelar, std::function<void()> confirmar,
+                                  const QString& captionAceptar, TAccionesDialogo* acciones = nullptr);
+  // Shows the footer's "Confirmar".
+  void MostrarConfirmar();
   void IniciarProgreso();
   void DetenerProgreso();
 
@@ -73,6 +82,10 @@ bool HayTokenMP();
 bool ConfirmacionManualMP(std::string& idPago);
 // Its permission alone: the setting and, where asked, the supervisor code.
 bool PermisoConfirmacionManualMP();
+// The maker's page of the company's configuration, as a path of its site.
+inline constexpr const char* kRutaConfiguracionEmpresa = "/clients/configuracion";
+// Opens that page in the browser (logged for `quien` when there is none).
+void AbrirConfiguracionEmpresa(const char* quien);
 // The settings text the dialogs start with.
 inline constexpr const char* kTextoConfigurarMP =
     "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.";

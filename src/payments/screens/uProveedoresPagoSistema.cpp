@@ -51,14 +51,20 @@ TRespuestaPago ConfirmarClover(const TSolicitudPago& s) {
   return r;
 }
 
+// A provider dialog gets the request's amount and label, and the theme.
+template <typename D>
+void Preparar(D& d, const TSolicitudPago& s) {
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  AplicarTema(&d);
+}
+
 // Opens a provider dialog with the request's amount, label and reference;
 // its modal result.
 template <typename D>
 int Mostrar(D& d, const TSolicitudPago& s) {
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
+  Preparar(d, s);
   d.Referencia = s.Referencia;
-  AplicarTema(&d);
   return d.exec();
 }
 
@@ -173,9 +179,7 @@ TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
 TRespuestaPago ConfirmarQRBind(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarQRBind d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
-  AplicarTema(&d);
+  Preparar(d, s);
   r.Resultado = d.exec();
   r.Estado = d.Estado;
   if (r.Resultado == 1) {
@@ -192,11 +196,9 @@ TRespuestaPago ConfirmarQRBind(const TSolicitudPago& s) {
 TRespuestaPago ConfirmarSuperPos(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarSuperPos d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
+  Preparar(d, s);
   d.Comprobante = s.Referencia;
   d.ModoQR = s.ModoQR;
-  AplicarTema(&d);
   r.Resultado = d.exec();
   r.Estado = d.Estado;
   if (r.Resultado == 1) r.Id = d.IdPago;

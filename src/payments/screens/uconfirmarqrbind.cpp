@@ -18,13 +18,11 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr const char* kRutaConfiguracion = "/clients/configuracion";
-
 std::string PaginaConfiguracion() {
   std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
   std::string web = LocalPOS.URLWeb;
   while (!web.empty() && web.back() == '/') web.pop_back();
-  return web + kRutaConfiguracion;
+  return web + kRutaConfiguracionEmpresa;
 }
 
 }  // namespace
@@ -57,22 +55,7 @@ TfrmConfirmarQRBind::TfrmConfirmarQRBind(QWidget* owner)
   lblEsperandoPago->installEventFilter(this);
   cuerpo->addWidget(lblEmpresa);
 
-  Footer->Guardar->setText("Confirmar");
-  TOpcionesAccionesDialogo opciones;
-  opciones.CaptionCancelar = "Cancelar";
-  CrearAccionesDialogo(this, [] {}, [this] { actCancelarExecute(); }, opciones);
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, [this] { ConfirmarManual(); });
-
-  TimerConfirmarManual = new QTimer(this);
-  TimerConfirmarManual->setObjectName("TimerConfirmarManual");
-  TimerConfirmarManual->setSingleShot(true);
-  connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
-    if (LocalPOS.PermitirPagoManualMP) {
-      Footer->Guardar->show();
-      Footer->Guardar->setEnabled(true);
-    }
-  });
+  TimerConfirmarManual = CrearConfirmacionManual([this] { actCancelarExecute(); }, [this] { ConfirmarManual(); }, {});
 }
 
 TfrmConfirmarQRBind::~TfrmConfirmarQRBind() {
@@ -118,10 +101,7 @@ void TfrmConfirmarQRBind::done(int resultado) {
 
 bool TfrmConfirmarQRBind::eventFilter(QObject* objeto, QEvent* evento) {
   if ((objeto == lblEmpresa || objeto == lblEsperandoPago) && evento->type() == QEvent::MouseButtonRelease) {
-    if (EnlacesPagos.AbrirPaginaFabricante)
-      EnlacesPagos.AbrirPaginaFabricante(kRutaConfiguracion);
-    else
-      LogDebug("QR Bind: sin navegador para la configuración de la empresa");
+    AbrirConfiguracionEmpresa("QR Bind");
     return true;
   }
   return TfrmMarcoConfirmarMP::eventFilter(objeto, evento);
