@@ -208,6 +208,19 @@ bool ConfirmacionManualMP(std::string& idPago) {
   return true;
 }
 
+QWidget* CrearPanelQR(QWidget* padre, QLabel*& qr) {
+  auto* p = new QWidget(padre);
+  p->setObjectName("pnlBarCode");
+  auto* capa = new QVBoxLayout(p);
+  qr = new QLabel(p);
+  qr->setObjectName("BarcodeQR");
+  qr->setAlignment(Qt::AlignCenter);
+  qr->setMinimumSize(320, 320);
+  capa->addWidget(qr);
+  p->hide();
+  return p;
+}
+
 QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto) {
   auto* p = new QWidget(padre);
   p->setObjectName("pnlTotal");

@@ -28,6 +28,10 @@ class QVBoxLayout;
 // font); the row's widget, both labels through the references.
 QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto);
 
+// The QR panel ("pnlBarCode", hidden) with its picture "BarcodeQR" (at
+// least 320 by 320, centred) through the reference.
+QWidget* CrearPanelQR(QWidget* padre, QLabel*& qr);
+
 class TfrmMarcoConfirmarMP : public TfrmBase {
   Q_OBJECT
 

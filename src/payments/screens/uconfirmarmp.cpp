@@ -46,15 +46,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner)
   lblEsperandoPago->hide();
   auto* cuerpo = Cuerpo();
 
-  pnlBarCode = new QWidget(panel);
-  pnlBarCode->setObjectName("pnlBarCode");
-  auto* qr = new QVBoxLayout(pnlBarCode);
-  BarcodeQR = new QLabel(pnlBarCode);
-  BarcodeQR->setObjectName("BarcodeQR");
-  BarcodeQR->setAlignment(Qt::AlignCenter);
-  BarcodeQR->setMinimumSize(320, 320);
-  qr->addWidget(BarcodeQR);
-  pnlBarCode->hide();
+  pnlBarCode = CrearPanelQR(panel, BarcodeQR);
   cuerpo->addWidget(pnlBarCode, 2);
 
   imgWifiGrande = new QLabel(panel);

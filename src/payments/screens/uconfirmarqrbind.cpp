@@ -35,15 +35,7 @@ TfrmConfirmarQRBind::TfrmConfirmarQRBind(QWidget* owner)
   lblEsperandoPago->hide();
   auto* cuerpo = Cuerpo();
 
-  pnlBarCode = new QWidget(panel);
-  pnlBarCode->setObjectName("pnlBarCode");
-  auto* qr = new QVBoxLayout(pnlBarCode);
-  BarcodeQR = new QLabel(pnlBarCode);
-  BarcodeQR->setObjectName("BarcodeQR");
-  BarcodeQR->setAlignment(Qt::AlignCenter);
-  BarcodeQR->setMinimumSize(320, 320);
-  qr->addWidget(BarcodeQR);
-  pnlBarCode->hide();
+  pnlBarCode = CrearPanelQR(panel, BarcodeQR);
   cuerpo->addWidget(pnlBarCode, 2);
 
   lblEmpresa = new QLabel(Q(PaginaConfiguracion()), panel);
