@@ -613,6 +613,10 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLMercadoPago", &C::URLMercadoPago, "https://api.mercadopago.com"),
       texto("URLMercadoPagoPoint", &C::URLMercadoPagoPoint, "https://mobile.mercadopago.com"),
       texto("PlatformIdMercadoPago", &C::PlatformIdMercadoPago),
+      texto("URLQRBind", &C::URLQRBind),
+      texto("QRBindEntidad", &C::QRBindEntidad),
+      protegido("QRBindSubscriptionKey", &C::QRBindSubscriptionKey),
+      texto("URLYappy", &C::URLYappy),
   };
 }
 

@@ -350,4 +350,10 @@ struct TCamposConfiguracion {
   std::string URLMercadoPago;         // the Mercado Pago REST API (scheme and host)
   std::string URLMercadoPagoPoint;    // the Mercado Pago Point integration API (scheme and host)
   std::string PlatformIdMercadoPago;  // the integrator's platform id: "dev_" and 32 hex digits
+  // The bank-QR REST API (scheme and host), the entity identifier it is
+  // sent as "x-entidad" and its subscription key (stored protected).
+  std::string URLQRBind;
+  std::string QRBindEntidad;
+  std::string QRBindSubscriptionKey;
+  std::string URLYappy;  // the Yappy checkout API (scheme and host)
 };

@@ -194,6 +194,11 @@
 //                                          Point, Point Plus/Smart and transfers; Clover - Fiserv
 //                                          (TfrmConfirmarClover); "PinPad - Fiserv"
 //                                          (TfrmConfirmarCliSiTef)
+//                                          "Bind (QR)" (TfrmConfirmarQRBind) and its
+//                                          chargebacks (CrearContracargoBind,
+//                                          EstadoContracargoBind); "PVS - SuperPos" and
+//                                          "PVS - SuperPos QR" (TfrmConfirmarSuperPos);
+//                                          "Yappy" (TfrmConfirmarYappy)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
 // EnlacesPagos (payments/uEnlacesPagos.h)

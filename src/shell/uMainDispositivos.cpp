@@ -11,6 +11,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "payments/uyappy.h"
 #include "platform/TextoAscii.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -94,6 +95,8 @@ TMainDispositivos::TMainDispositivos(TfrmMain& ventana)
 TMainDispositivos::~TMainDispositivos() {
   LiberarConectorClover();
   LiberarConectorCliSiTef();
+  // The Yappy keys and session token go with the window.
+  TYappy::ClearState();
   // The end command runs to its end here: the window is going.
   if (!LocalPOS.Cashlogy) return;
   try {

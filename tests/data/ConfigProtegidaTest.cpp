@@ -78,6 +78,7 @@ TEST_F(ConfigProtegida, ValoresSinProtegerDeArchivosAnterioresSeUsanTalCual) {
        "U4Hq4CelTaKk+sGx/ForxlququmB2sTA5oV55XLo5rATnN6jLIRWDYaFc4I6/5E="},
       {"CloverBearerToken", "6b2c9d5e-3f1a-4c8b-9e7d-2a1b3c4d5e6f"},
       {"AutorizacionCreditoMutual", "Basic bXV0dWFsOmNsYXZlLTEyMzQ1Ng=="},
+      {"QRBindSubscriptionKey", "3f9a0c1d2b4e5f60718293a4b5c6d7e8"},
       {"CloverAuthenticationToken",
        "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U"},
   };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
@@ -98,6 +99,30 @@ TAccionesDialogo TfrmMarcoConfirmarMP::CrearAccionesReintentar(std::function<voi
   return CrearAccionesDialogo(this, std::move(reintentar), std::move(cancelar), opciones);
 }
 
+QTimer* TfrmMarcoConfirmarMP::CrearConfirmacionManual(std::function<void()> cancelar, std::function<void()> confirmar,
+                                                      const QString& captionAceptar, TAccionesDialogo* acciones) {
+  Footer->Guardar->setText("Confirmar");
+  TOpcionesAccionesDialogo opciones;
+  opciones.CaptionAceptar = captionAceptar;
+  opciones.CaptionCancelar = "Cancelar";
+  const TAccionesDialogo a = CrearAccionesDialogo(this, [] {}, cancelar, opciones);
+  if (acciones) *acciones = a;
+  connect(Footer->Cancelar, &QAbstractButton::clicked, this, cancelar);
+  connect(Footer->Guardar, &QAbstractButton::clicked, this, std::move(confirmar));
+  auto* t = new QTimer(this);
+  t->setObjectName("TimerConfirmarManual");
+  t->setSingleShot(true);
+  connect(t, &QTimer::timeout, this, [this] {
+    if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
+  });
+  return t;
+}
+
+void TfrmMarcoConfirmarMP::MostrarConfirmar() {
+  Footer->Guardar->show();
+  Footer->Guardar->setEnabled(true);
+}
+
 void TfrmMarcoConfirmarMP::IniciarProgreso() {
   pbGeneral->setRange(0, 0);
   pbGeneral->show();
@@ -130,12 +155,19 @@ void RefrescarDisplayMP(const std::string& motivo) {
   if (EnlacesPagos.RefrescarCustomerDisplay) EnlacesPagos.RefrescarCustomerDisplay(motivo);
 }
 
+void AbrirConfiguracionEmpresa(const char* quien) {
+  if (EnlacesPagos.AbrirPaginaFabricante)
+    EnlacesPagos.AbrirPaginaFabricante(kRutaConfiguracionEmpresa);
+  else
+    LogDebug(std::string(quien) + ": sin navegador para la configuración de la empresa");
+}
+
 bool HayTokenMP() {
   std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
   return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
 }
 
-bool ConfirmacionManualMP(std::string& idPago) {
+bool PermisoConfirmacionManualMP() {
   // A payment nobody verified is accepted only where the company allows it,
   // and from a supervisor when the company has them.
   if (!LocalPOS.PermitirPagoManualMP) return false;
@@ -164,11 +196,29 @@ bool ConfirmacionManualMP(std::string& idPago) {
       return false;
     }
   }
+  return true;
+}
+
+bool ConfirmacionManualMP(std::string& idPago) {
+  if (!PermisoConfirmacionManualMP()) return false;
   std::string codigo;
   if (!InputQuery("Mercado Pago", "Ingrese el código de operación:", codigo)) return false;
   codigo = RecortarBlancos(codigo);
   idPago = codigo.empty() ? "MANUAL" : codigo;
   return true;
+}
+
+QWidget* CrearPanelQR(QWidget* padre, QLabel*& qr) {
+  auto* p = new QWidget(padre);
+  p->setObjectName("pnlBarCode");
+  auto* capa = new QVBoxLayout(p);
+  qr = new QLabel(p);
+  qr->setObjectName("BarcodeQR");
+  qr->setAlignment(Qt::AlignCenter);
+  qr->setMinimumSize(320, 320);
+  capa->addWidget(qr);
+  p->hide();
+  return p;
 }
 
 QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto) {

@@ -20,12 +20,17 @@ class QHBoxLayout;
 class QString;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QVBoxLayout;
 
 // The "Total:" row every payment dialog shows: the title and the amount in
 // large bold type, the amount right-aligned (its tag -1 keeps the theme's
 // font); the row's widget, both labels through the references.
 QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const QString& texto);
+
+// The QR panel ("pnlBarCode", hidden) with its picture "BarcodeQR" (at
+// least 320 by 320, centred) through the reference.
+QWidget* CrearPanelQR(QWidget* padre, QLabel*& qr);
 
 class TfrmMarcoConfirmarMP : public TfrmBase {
   Q_OBJECT
@@ -52,6 +57,14 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   void CrearIndicadorConexion();
   // "Reintentar" on F10 and "Cancelar" on Esc and the footer's button.
   TAccionesDialogo CrearAccionesReintentar(std::function<void()> reintentar, std::function<void()> cancelar);
+  // "Cancelar" on Esc and the footer's button, and the manual confirmation:
+  // the footer's "Confirmar" runs `confirmar`; the timer returned (single
+  // shot, not started) shows it when "/PermitirPagoManualMP" is on. F10 runs
+  // nothing (captioned `captionAceptar`); the two actions go to `acciones`.
+  QTimer* CrearConfirmacionManual(std::function<void()> cancelar, std::function<void()> confirmar,
+                                  const QString& captionAceptar, TAccionesDialogo* acciones = nullptr);
+  // Shows the footer's "Confirmar".
+  void MostrarConfirmar();
   void IniciarProgreso();
   void DetenerProgreso();
 
@@ -71,6 +84,12 @@ bool HayTokenMP();
 // preceded by the supervisor code where the company asks for it; the
 // operation code typed, "MANUAL" when empty. False when refused or cancelled.
 bool ConfirmacionManualMP(std::string& idPago);
+// Its permission alone: the setting and, where asked, the supervisor code.
+bool PermisoConfirmacionManualMP();
+// The maker's page of the company's configuration, as a path of its site.
+inline constexpr const char* kRutaConfiguracionEmpresa = "/clients/configuracion";
+// Opens that page in the browser (logged for `quien` when there is none).
+void AbrirConfiguracionEmpresa(const char* quien);
 // The settings text the dialogs start with.
 inline constexpr const char* kTextoConfigurarMP =
     "Verifique esten configurados los parametros de Mercado Pago en la página de configuración de su Empresa.";

@@ -8,6 +8,9 @@
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
+#include "payments/screens/uConfirmarYappy.h"
+#include "payments/screens/uconfirmarqrbind.h"
+#include "payments/screens/uconfirmarsuperpos.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/screens/uconfirmarcashlogy.h"
@@ -16,6 +19,9 @@
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
 #include "payments/uMercadoPago.h"
+#include "payments/uSuperPos.h"
+#include "payments/uqrbind.h"
+#include "payments/uyappy.h"
 #include "platform/TextoAscii.h"
 #include "ui/uTema.h"
 
@@ -47,14 +53,20 @@ TRespuestaPago ConfirmarClover(const TSolicitudPago& s) {
   return r;
 }
 
+// A provider dialog gets the request's amount and label, and the theme.
+template <typename D>
+void Preparar(D& d, const TSolicitudPago& s) {
+  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
+  d.Importe = s.Importe;
+  AplicarTema(&d);
+}
+
 // Opens a provider dialog with the request's amount, label and reference;
 // its modal result.
 template <typename D>
 int Mostrar(D& d, const TSolicitudPago& s) {
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
+  Preparar(d, s);
   d.Referencia = s.Referencia;
-  AplicarTema(&d);
   return d.exec();
 }
 
@@ -210,6 +222,52 @@ TRespuestaPago ConfirmarBAC(const TSolicitudPago& s) {
   return r;
 }
 
+// The bank QR ("Bind (QR)"): offered when the point of sale has the bank's
+// cash-register code; the reference of an approved payment is the bank's
+// transaction identifier, or "MANUAL" (also its state) when confirmed by hand.
+TRespuestaPago ConfirmarQRBind(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarQRBind d(QApplication::activeWindow());
+  Preparar(d, s);
+  r.Resultado = d.exec();
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.Referencia;
+    r.ConTarjeta = true;
+    r.Tarjeta.Estado = d.Estado;
+    r.Tarjeta.MontoAcreditado = d.Aprobado;
+  }
+  return r;
+}
+
+// SuperPos, by card or QR: offered with the device's host and token; the
+// device's operation id names the payment.
+TRespuestaPago ConfirmarSuperPos(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarSuperPos d(QApplication::activeWindow());
+  Preparar(d, s);
+  d.Comprobante = s.Referencia;
+  d.ModoQR = s.ModoQR;
+  r.Resultado = d.exec();
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) r.Id = d.IdPago;
+  return r;
+}
+
+// Yappy: offered with the branch's keys and the device id; the transaction
+// id names the payment.
+TRespuestaPago ConfirmarYappy(const TSolicitudPago& s) {
+  TRespuestaPago r;
+  TfrmConfirmarYappy d(QApplication::activeWindow());
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.Descripcion = d.Descripcion;
+  }
+  return r;
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -222,6 +280,9 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::CliSiTef: return CliSiTefDisponible();
     case TProveedorPago::Cashlogy: return CashlogyDisponible();
     case TProveedorPago::BAC: return BACDisponible();
+    case TProveedorPago::QRBind: return !CodigoCajaQRBind().empty();
+    case TProveedorPago::SuperPos: return SuperPosConfigurado();
+    case TProveedorPago::Yappy: return TYappy::EstaConfigurado();
     default: return false;
   }
 }
@@ -234,6 +295,9 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
   if (s.Proveedor == TProveedorPago::Cashlogy) return ConfirmarCashlogy(s);
   if (s.Proveedor == TProveedorPago::BAC) return ConfirmarBAC(s);
+  if (s.Proveedor == TProveedorPago::QRBind) return ConfirmarQRBind(s);
+  if (s.Proveedor == TProveedorPago::SuperPos) return ConfirmarSuperPos(s);
+  if (s.Proveedor == TProveedorPago::Yappy) return ConfirmarYappy(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);
@@ -268,14 +332,14 @@ bool TProveedoresPagoSistema::ReversarPayway(const std::string&) {
   return false;
 }
 
-bool TProveedoresPagoSistema::CrearContracargoBind(const std::string&, Currency) {
-  SinProveedor("el contracargo", TProveedorPago::QRBind);
-  return false;
+bool TProveedoresPagoSistema::CrearContracargoBind(const std::string& referencia, Currency importe) {
+  TQRBind bind(CodigoCajaQRBind(), CodigoComercioQRBind());
+  return bind.crearContracargo(referencia, importe);
 }
 
-std::string TProveedoresPagoSistema::EstadoContracargoBind(const std::string&) {
-  SinProveedor("el contracargo", TProveedorPago::QRBind);
-  return "";
+std::string TProveedoresPagoSistema::EstadoContracargoBind(const std::string& referencia) {
+  TQRBind bind(CodigoCajaQRBind(), CodigoComercioQRBind());
+  return bind.consultarNotificacionesDeContracargo(referencia) ? bind.estado : "";
 }
 
 TProveedoresPagoSistema& ProveedoresPagoSistema() {

@@ -23,6 +23,10 @@
 // TfrmConfirmarCashlogy for the cash part and answers what was handed over.
 // BAC ("/UsarPOSBac"): Confirmar opens TfrmConfirmarBAC and answers the
 // reference number and the card's brand and last four digits.
+// The bank QR ("Bind (QR)", with the point of sale's cash-register code),
+// SuperPos (its device's host and token) and Yappy (the branch's keys and
+// the device id) open their own dialogs; a credit note refunds a bank-QR
+// payment by a chargeback at the bank.
 //
 // The other providers are not offered yet: their dialog answers 2 and their
 // refunds false, logged.

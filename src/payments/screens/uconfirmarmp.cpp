@@ -46,15 +46,7 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner)
   lblEsperandoPago->hide();
   auto* cuerpo = Cuerpo();
 
-  pnlBarCode = new QWidget(panel);
-  pnlBarCode->setObjectName("pnlBarCode");
-  auto* qr = new QVBoxLayout(pnlBarCode);
-  BarcodeQR = new QLabel(pnlBarCode);
-  BarcodeQR->setObjectName("BarcodeQR");
-  BarcodeQR->setAlignment(Qt::AlignCenter);
-  BarcodeQR->setMinimumSize(320, 320);
-  qr->addWidget(BarcodeQR);
-  pnlBarCode->hide();
+  pnlBarCode = CrearPanelQR(panel, BarcodeQR);
   cuerpo->addWidget(pnlBarCode, 2);
 
   imgWifiGrande = new QLabel(panel);
@@ -72,23 +64,11 @@ TfrmConfirmarMP::TfrmConfirmarMP(QWidget* owner)
   lblEmpresa->installEventFilter(this);
   cuerpo->addWidget(lblEmpresa);
 
-  Footer->Guardar->setText("Confirmar");
-  TOpcionesAccionesDialogo opciones;
-  opciones.CaptionAceptar = "Ok";
-  opciones.CaptionCancelar = "Cancelar";
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [] {}, [this] { actCancelarExecute(); }, opciones);
+  TAccionesDialogo acciones;
+  TimerConfirmarManual =
+      CrearConfirmacionManual([this] { actCancelarExecute(); }, [this] { ConfirmarManual(); }, "Ok", &acciones);
   actGrabar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, [this] { ConfirmarManual(); });
-
-  TimerConfirmarManual = new QTimer(this);
-  TimerConfirmarManual->setObjectName("TimerConfirmarManual");
-  TimerConfirmarManual->setSingleShot(true);
-  connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
-    if (LocalPOS.PermitirPagoManualMP) MostrarConfirmar();
-  });
 }
 
 TfrmConfirmarMP::~TfrmConfirmarMP() {
@@ -138,10 +118,7 @@ void TfrmConfirmarMP::done(int resultado) {
 bool TfrmConfirmarMP::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == lblEmpresa && evento->type() == QEvent::MouseButtonRelease &&
       lblEmpresa->cursor().shape() == Qt::PointingHandCursor) {
-    if (EnlacesPagos.AbrirPaginaFabricante)
-      EnlacesPagos.AbrirPaginaFabricante("/clients/configuracion");
-    else
-      LogDebug("Mercado Pago QR: sin navegador para la configuración de la empresa");
+    AbrirConfiguracionEmpresa("Mercado Pago QR");
     return true;
   }
   return TfrmMarcoConfirmarMP::eventFilter(objeto, evento);
@@ -164,11 +141,6 @@ void TfrmConfirmarMP::closeEvent(QCloseEvent* e) {
   }
   Detener();
   TfrmMarcoConfirmarMP::closeEvent(e);
-}
-
-void TfrmConfirmarMP::MostrarConfirmar() {
-  Footer->Guardar->show();
-  Footer->Guardar->setEnabled(true);
 }
 
 void TfrmConfirmarMP::ConfirmarManual() {

@@ -78,7 +78,6 @@ class TfrmConfirmarMP : public TfrmMarcoConfirmarMP, public IVistaConfirmarMP {
   void Detener();
   // Deletes the published order once per opening (when there is a token).
   void BorrarOrden();
-  void MostrarConfirmar();
 
   std::unique_ptr<tMercadoPago> mp_;
   std::atomic<bool> cerrando_{false};

@@ -79,26 +79,11 @@ TfrmConfirmarMPTransferencia::TfrmConfirmarMPTransferencia(QWidget* owner)
   lblEmpresa->setCursor(Qt::PointingHandCursor);
   Cuerpo()->addWidget(lblEmpresa);
 
-  Footer->Guardar->setText("Confirmar");
-  TOpcionesAccionesDialogo opciones;
-  opciones.CaptionAceptar = "Confirmar";
-  opciones.CaptionCancelar = "Cancelar";
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [] {}, [this] { actCancelarExecute(); }, opciones);
+  TAccionesDialogo acciones;
+  TimerConfirmarManual = CrearConfirmacionManual([this] { actCancelarExecute(); }, [this] { ConfirmarManual(); },
+                                                 "Confirmar", &acciones);
   actGrabar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
-  connect(Footer->Cancelar, &QAbstractButton::clicked, this, [this] { actCancelarExecute(); });
-  connect(Footer->Guardar, &QAbstractButton::clicked, this, [this] { ConfirmarManual(); });
-
-  TimerConfirmarManual = new QTimer(this);
-  TimerConfirmarManual->setObjectName("TimerConfirmarManual");
-  TimerConfirmarManual->setSingleShot(true);
-  connect(TimerConfirmarManual, &QTimer::timeout, this, [this] {
-    if (LocalPOS.PermitirPagoManualMP) {
-      Footer->Guardar->show();
-      Footer->Guardar->setEnabled(true);
-    }
-  });
 }
 
 TfrmConfirmarMPTransferencia::~TfrmConfirmarMPTransferencia() {

@@ -1,0 +1,179 @@
+#include "payments/screens/uconfirmarqrbind.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <thread>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "payments/uEnlacesPagos.h"
+#include "printing/ssESCPosPrintBitmap.h"
+#include "ui/uMessageDlg.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string PaginaConfiguracion() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  std::string web = LocalPOS.URLWeb;
+  while (!web.empty() && web.back() == '/') web.pop_back();
+  return web + kRutaConfiguracionEmpresa;
+}
+
+}  // namespace
+
+TfrmConfirmarQRBind::TfrmConfirmarQRBind(QWidget* owner)
+    : TfrmMarcoConfirmarMP(owner, "frmConfirmarQRBind", "Escaneá y pagá\r\ndesde tu celular"),
+      bind_(std::make_unique<TQRBind>(CodigoCajaQRBind(), CodigoComercioQRBind())) {
+  setWindowTitle("Bind (QR)");
+  lblEstado->setText(kTextoConfigurarQRBind);
+  lblEsperandoPago->hide();
+  auto* cuerpo = Cuerpo();
+
+  pnlBarCode = CrearPanelQR(panel, BarcodeQR);
+  cuerpo->addWidget(pnlBarCode, 2);
+
+  lblEmpresa = new QLabel(Q(PaginaConfiguracion()), panel);
+  lblEmpresa->setObjectName("lblEmpresa");
+  lblEmpresa->setAlignment(Qt::AlignCenter);
+  lblEmpresa->setCursor(Qt::PointingHandCursor);
+  lblEmpresa->setStyleSheet("text-decoration: underline;");
+  lblEmpresa->installEventFilter(this);
+  lblEsperandoPago->installEventFilter(this);
+  cuerpo->addWidget(lblEmpresa);
+
+  TimerConfirmarManual = CrearConfirmacionManual([this] { actCancelarExecute(); }, [this] { ConfirmarManual(); }, {});
+}
+
+TfrmConfirmarQRBind::~TfrmConfirmarQRBind() {
+  // The worker is joined before the client it uses goes.
+  cerrando_ = true;
+  hilo_.reset();
+}
+
+bool TfrmConfirmarQRBind::TrabajoEnCurso() const { return hilo_ && hilo_->Started() && !hilo_->Finished(); }
+
+void TfrmConfirmarQRBind::FormShow() {
+  if (iniciado_ || !IniciarAlMostrar) return;
+  iniciado_ = true;
+  pnlBarCode->hide();
+  if (bind_->codigoCaja.empty()) return;
+  lblEmpresa->setCursor(Qt::ArrowCursor);
+  lblEmpresa->setText("");
+  lblEstado->setText("Solicitando autorización en Bind");
+  TimerConfirmarManual->start(TiemposQRBind.ConfirmarManual);
+  QTimer::singleShot(TiemposQRBind.Inicio, this, [this] {
+    if (cerrando_ || !isVisible()) return;
+    hilo_ = std::make_unique<TQRBindThread>(*this, *bind_, cerrando_, Importe);
+    hilo_->Start();
+  });
+}
+
+void TfrmConfirmarQRBind::Detener() {
+  cerrando_ = true;
+  TimerConfirmarManual->stop();
+  if (hilo_) hilo_->Terminate();
+}
+
+void TfrmConfirmarQRBind::BorrarOrden() {
+  if (bind_->codigoCaja.empty() || !hilo_) return;
+  const int64_t id = hilo_->TomarOrden();
+  if (id >= 0) bind_->darDeBajaOrdenDeVenta(id);
+}
+
+void TfrmConfirmarQRBind::done(int resultado) {
+  Detener();
+  TfrmMarcoConfirmarMP::done(resultado);
+}
+
+bool TfrmConfirmarQRBind::eventFilter(QObject* objeto, QEvent* evento) {
+  if ((objeto == lblEmpresa || objeto == lblEsperandoPago) && evento->type() == QEvent::MouseButtonRelease) {
+    AbrirConfiguracionEmpresa("QR Bind");
+    return true;
+  }
+  return TfrmMarcoConfirmarMP::eventFilter(objeto, evento);
+}
+
+void TfrmConfirmarQRBind::actCancelarExecute() {
+  Detener();
+  EstadoDisplayMP(7);
+  BorrarOrden();
+  RefrescarDisplayMP("MP Cancelar");
+  done(mrCancel);
+}
+
+void TfrmConfirmarQRBind::closeEvent(QCloseEvent* e) {
+  if (result() != mrOk) {
+    Detener();
+    EstadoDisplayMP(7);
+    BorrarOrden();
+    std::this_thread::sleep_for(std::chrono::milliseconds(TiemposQRBind.EsperaCierre));
+  }
+  Detener();
+  TfrmMarcoConfirmarMP::closeEvent(e);
+}
+
+void TfrmConfirmarQRBind::ConfirmarManual() {
+  if (!PermisoConfirmacionManualMP() || !isVisible()) return;
+  Detener();
+  RefrescarDisplayMP("MP Confirmar");
+  Referencia = "MANUAL";
+  Estado = "MANUAL";
+  LogDebug("QR Bind: pago confirmado manualmente");
+  done(mrOk);
+}
+
+// ---------------------------------------------------------------------------
+// The worker's Finish parts
+
+void TfrmConfirmarQRBind::QREstaticoFinish() { lblEsperandoPago->show(); }
+
+void TfrmConfirmarQRBind::EnviarPagoFinish(int64_t idOrden, const std::string& qrCode) {
+  QImage qr;
+  if (idOrden >= 0 && !qrCode.empty()) {
+    try {
+      qr = GenerarQR(qrCode, 320);
+    } catch (const std::exception& e) {
+      LogError(std::string("QR Bind: el código QR no se puede dibujar: ") + e.what());
+    }
+  }
+  if (qr.isNull()) {
+    lblEstado->setText("Solicitud de pago rechazada");
+    return;
+  }
+  lblEstado->hide();
+  IniciarProgreso();
+  BarcodeQR->setPixmap(QPixmap::fromImage(qr.scaled(320, 320, Qt::KeepAspectRatio, Qt::FastTransformation)));
+  pnlBarCode->show();
+  EstadoDisplayMP(0);
+  RefrescarDisplayMP("QR Bind Pagar");
+}
+
+void TfrmConfirmarQRBind::ElPagoEstaAprobadoFinish(const std::string& estado, const std::string& identificador,
+                                                   Currency aprobado) {
+  Estado = estado;
+  Referencia = identificador;
+  Aprobado = aprobado;
+  if (estado == "acreditado") {
+    DetenerProgreso();
+    if (MontoPagadoAprueba(aprobado, Importe)) {
+      done(mrOk);
+      return;
+    }
+    pnlBarCode->hide();
+    const std::string texto = TextoMontoDiferente(Importe, aprobado);
+    lblEstado->setText(Q(texto));
+    lblEstado->show();
+    MessageDlg("Advertencia", texto, mtWarning, mbOK);
+    return;
+  }
+  pnlBarCode->hide();
+  lblEstado->setText(Q("El Pago fue rechazado. (" + estado +
+                       "). Estamos esperando que el cliente intente con otra tarjeta."));
+  lblEstado->show();
+}

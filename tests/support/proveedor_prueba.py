@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""A scripted stand-in of a payment provider's JSON-over-HTTP interface on
+127.0.0.1 (the bank-QR API, the SuperPos device, the Yappy API).
+
+Started with --puerto 0 it listens on a free port and prints "PUERTO <n>".
+Every request is recorded (method, path with query, all headers with
+lower-case names, body text) and listed by GET /__peticiones; POST
+/__reiniciar forgets requests and scripts.
+
+POST /__guion with {"metodo": "GET", "ruta": "/operation", "respuestas":
+[...]} queues answers for requests of that method whose path (with query)
+starts with "ruta"; each answer is {"estado": 200, "cuerpo": <JSON value>}
+or {"estado": 200, "texto": "..."} (a body as is), with an optional
+"demora" in seconds before it is sent. The last answer of a script stays
+(it answers every later request) when it has "fija": true. A request
+without a script gets 404 {"error": "sin guion"}.
+"""
+import argparse
+import json
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Estado:
+    def __init__(self):
+        self.bloqueo = threading.Lock()
+        self.reiniciar()
+
+    def reiniciar(self):
+        self.peticiones = []
+        self.guiones = []
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--puerto", type=int, default=0)
+    a = p.parse_args()
+    estado = Estado()
+
+    class Manejador(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, formato, *args):
+            pass
+
+        def responder(self, codigo, cuerpo=None, texto=None):
+            datos = (texto if texto is not None else ("" if cuerpo is None else json.dumps(cuerpo))).encode()
+            self.send_response(codigo)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(datos)))
+            self.end_headers()
+            self.wfile.write(datos)
+
+        def atender(self, metodo):
+            largo = int(self.headers.get("Content-Length") or 0)
+            cuerpo = self.rfile.read(largo).decode("utf-8", "replace") if largo > 0 else ""
+            ruta = self.path
+            if ruta == "/__peticiones":
+                with estado.bloqueo:
+                    return self.responder(200, estado.peticiones)
+            if ruta == "/__reiniciar":
+                with estado.bloqueo:
+                    estado.reiniciar()
+                return self.responder(200, {})
+            if ruta == "/__guion":
+                g = json.loads(cuerpo)
+                with estado.bloqueo:
+                    estado.guiones.append([g["metodo"], g["ruta"], list(g["respuestas"])])
+                return self.responder(200, {})
+            respuesta = None
+            with estado.bloqueo:
+                estado.peticiones.append({
+                    "metodo": metodo, "ruta": ruta, "cuerpo": cuerpo,
+                    "cabeceras": {k.lower(): v for k, v in self.headers.items()},
+                })
+                for g in estado.guiones:
+                    if g[0] == metodo and ruta.startswith(g[1]) and g[2]:
+                        respuesta = g[2][0]
+                        if len(g[2]) > 1 or not respuesta.get("fija"):
+                            g[2].pop(0)
+                        break
+            if respuesta is None:
+                return self.responder(404, {"error": "sin guion"})
+            if respuesta.get("demora"):
+                time.sleep(float(respuesta["demora"]))
+            if "texto" in respuesta:
+                return self.responder(int(respuesta.get("estado", 200)), texto=respuesta["texto"])
+            return self.responder(int(respuesta.get("estado", 200)), respuesta.get("cuerpo"))
+
+        def do_GET(self):
+            self.atender("GET")
+
+        def do_POST(self):
+            self.atender("POST")
+
+        def do_PUT(self):
+            self.atender("PUT")
+
+        def do_DELETE(self):
+            self.atender("DELETE")
+
+        def do_PATCH(self):
+            self.atender("PATCH")
+
+    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
+    servidor.daemon_threads = True
+    print("PUERTO %d" % servidor.server_address[1], flush=True)
+    try:
+        servidor.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
