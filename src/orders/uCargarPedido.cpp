@@ -66,10 +66,6 @@ TItemCarga ItemDeFila(const TFilaPedido& f) {
   return it;
 }
 
-std::string Texto(const TDataSet& t, const char* c) {
-  const TField* f = t.FindField(c);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
 
 std::optional<Currency> ImporteDe(const TDataSet& t, const std::string& c) {
   const TField* f = t.FindField(c);
@@ -77,18 +73,8 @@ std::optional<Currency> ImporteDe(const TDataSet& t, const std::string& c) {
   return f->AsCurrency();
 }
 
-bool ConFilas(const TDataSet* t) { return t != nullptr && t->Active() && !t->IsEmpty(); }
 
-std::string SinGuiones(std::string id) {
-  id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-  return id;
-}
 
-void Mostrar(const std::string& prefijo, const std::string& error) {
-  const std::string texto = prefijo + "\n" + error;
-  LogError(texto);
-  if (EnlacesVenta.MostrarError) EnlacesVenta.MostrarError("Error", texto);
-}
 
 // The table and delivery order of the sale set aside while lines are made,
 // so that no line event writes them back; put back afterwards.
@@ -146,11 +132,11 @@ void AgregarOpciones(TRengVentas& l, const TCargaPedido& c, TkbmMemTable& Produc
   for (const TFilaPedido* o : opciones) {
     const std::string id = o->Texto("idProducto");
     if (!ext.Locate("id", {TValor::Texto(id)})) continue;
-    if (AMayusculas(Texto(ext, "sTipoExtendido")) != "O") continue;
-    if (!Productos.Locate("id", {TValor::Texto(Texto(ext, "idProducto"))})) continue;
+    if (AMayusculas(TextoCampo(ext, "sTipoExtendido")) != "O") continue;
+    if (!Productos.Locate("id", {TValor::Texto(TextoCampo(ext, "idProducto"))})) continue;
     if (l.ExisteOpcional(id)) continue;
-    l.Opcionales.push_back(std::make_unique<TProductoOpcional>(Texto(Productos, "sNombre"), id,
-                                                               Texto(ext, "idProductoExtendido"), "P",
+    l.Opcionales.push_back(std::make_unique<TProductoOpcional>(TextoCampo(Productos, "sNombre"), id,
+                                                               TextoCampo(ext, "idProductoExtendido"), "P",
                                                                o->Numero("rCantidad"), "", "", "", 0, 0));
   }
 }
@@ -162,7 +148,7 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
   TkbmMemTable& r = venta.tblRenglones;
   TkbmMemTable& p = venta.Productos;
   const bool enCatalogo = p.Locate("id", {TValor::Texto(it.idProducto)});
-  const std::string tipoCatalogo = enCatalogo ? AMayusculas(Texto(p, "sTipoProducto")) : std::string();
+  const std::string tipoCatalogo = enCatalogo ? AMayusculas(TextoCampo(p, "sTipoProducto")) : std::string();
   const bool lan = fuente == TFuente::LAN;
   const auto deCatalogo = [&](const char* col) { return enCatalogo ? ImporteDe(p, col) : std::nullopt; };
 
@@ -178,12 +164,12 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
     r.FieldByName("idRenglon").SetAsFloat(it.idNumLinea);
     texto("idProducto", it.idProducto);
     std::string familia;
-    if (LocalPOS.VersionDatos > 9) familia = lan ? (enCatalogo ? Texto(p, "idFamilia") : "") : it.idFamilia;
-    if (fuente == TFuente::Mesa && familia.empty() && enCatalogo) familia = Texto(p, "idFamilia");
+    if (LocalPOS.VersionDatos > 9) familia = lan ? (enCatalogo ? TextoCampo(p, "idFamilia") : "") : it.idFamilia;
+    if (fuente == TFuente::Mesa && familia.empty() && enCatalogo) familia = TextoCampo(p, "idFamilia");
     texto("idFamilia", familia);
     poner("rCantidad", it.rCantidad);
     if (lan) {
-      texto("sCodProducto", enCatalogo ? Texto(p, "sCodProducto") : "");
+      texto("sCodProducto", enCatalogo ? TextoCampo(p, "sCodProducto") : "");
       texto("sTipoProducto", tipoCatalogo);
       texto("sNombre", it.sNombre);
       poner("rPrecioU", deCatalogo("rPrecioU"));
@@ -199,7 +185,7 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
       // A typed name (open-priced item or service) stays; else the
       // catalogue's, as the product is named today.
       const bool nombrePropio = !enCatalogo || tipoCatalogo == "U" || tipoCatalogo == "S" || fuente != TFuente::Mesa;
-      texto("sNombre", nombrePropio ? it.sNombre : Texto(p, "sNombre"));
+      texto("sNombre", nombrePropio ? it.sNombre : TextoCampo(p, "sNombre"));
       for (const auto& [col, valor] : {std::pair{"rPrecioU", it.rPrecioU}, {"rPorcIVA", it.rPorcIVA},
                                        {"rNeto", it.rNeto}, {"rDescuentos", it.rDescuentos}, {"rTotal", it.rTotal},
                                        {"rImpuestos", it.rImpuestos}, {"rPorcDGR", it.rPorcDGR},
@@ -207,7 +193,7 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
         poner(col, valor);
     }
     if (enCatalogo) {
-      if (r.FindField("sEan") != nullptr) texto("sEan", Texto(p, "sEan"));
+      if (r.FindField("sEan") != nullptr) texto("sEan", TextoCampo(p, "sEan"));
       poner("rStock", deCatalogo("rStock"));
     }
     c.UltimoRenglon = it.idNumLinea;
@@ -229,9 +215,9 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
     l.idProducto = it.idProducto;
     Currency topeProducto = kCien;
     if (enCatalogo) {
-      l.SetEsFraccionado(AMayusculas(Texto(p, "bEsFraccionado")) == "T");
-      l.sPromocion = Texto(p, "sPromocion");
-      l.sFamilia = Texto(p, "idFamilia");
+      l.SetEsFraccionado(AMayusculas(TextoCampo(p, "bEsFraccionado")) == "T");
+      l.sPromocion = TextoCampo(p, "sPromocion");
+      l.sFamilia = TextoCampo(p, "idFamilia");
       l.PrecioUnitSinPromocion = ImporteDe(p, venta.ColumnaPrecio()).value_or(Currency());
       topeProducto = ImporteDe(p, "rTopeDescuento").value_or(kCien);
       l.TopeDescuento = tipoCatalogo == "U" ? Currency() : topeProducto;
@@ -313,7 +299,7 @@ void RestaurarLeyenda(TCargaPedido& c, const TFilaPedido& h) {
 
 // The delivery name, address and phone of the order.
 void EtiquetasDelivery(TVentaPedido& v, TCargaPedido& c, const TFilaPedido& h, bool conTelefono) {
-  const std::string codigo = ConFilas(v.Clientes) ? Texto(*v.Clientes, "sCodCliente") : std::string();
+  const std::string codigo = ConFilas(v.Clientes) ? TextoCampo(*v.Clientes, "sCodCliente") : std::string();
   if (!h.Texto("sNombre").empty()) {
     v.NombreDelivery = h.Texto("sNombre");
     c.lblClienteRazonSocial = codigo + " / " + v.NombreDelivery;
@@ -343,7 +329,7 @@ void CargarItems(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const std::ve
       CrearLinea(v, c, fuente, it, suyas);
     }
   } catch (const std::exception& e) {
-    Mostrar(prefijo, e.what());
+    MostrarErrorPedido(prefijo, e.what());
   }
 }
 
@@ -376,7 +362,7 @@ void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int
       RestaurarCliente(v, c, h, true);
       RestaurarLeyenda(c, h);
     } catch (const std::exception& e) {
-      Mostrar("Error Cargando los items de la mesa: ", e.what());
+      MostrarErrorPedido("Error Cargando los items de la mesa: ", e.what());
     }
     // 5., 6.
     CargarItems(v, c, TFuente::Mesa, items, opciones, "Error Cargando los items de la mesa: ");
@@ -419,7 +405,7 @@ void CargarRenglonesDesdeLAN(TVentaPedido& v, TCargaPedido& c, const std::string
         }
         if (v.Clientes != nullptr && v.Clientes->Active() &&
             v.Clientes->Locate("id", {TValor::Texto(texto(*pedido, "idcliente"))}) && c.CargarCliente)
-          c.CargarCliente(Texto(*v.Clientes, "srazonsocial"));
+          c.CargarCliente(TextoCampo(*v.Clientes, "srazonsocial"));
         if (pedido->contains("items") && (*pedido)["items"].is_array()) {
           int n = 0;
           for (const auto& e : (*pedido)["items"]) {
@@ -435,7 +421,7 @@ void CargarRenglonesDesdeLAN(TVentaPedido& v, TCargaPedido& c, const std::string
         }
       }
     } catch (const std::exception& e) {
-      Mostrar("Error Cargando los items de la mesa: ", e.what());
+      MostrarErrorPedido("Error Cargando los items de la mesa: ", e.what());
     }
   }
   Vincular(venta);

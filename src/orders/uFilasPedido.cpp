@@ -1,10 +1,14 @@
 #include "orders/uFilasPedido.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "checkout/uComprobanteLocal.h"
+#include "core/globales.h"
 #include "platform/Exception.h"
+#include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
+#include "sale/uEnlacesVenta.h"
 
 namespace {
 
@@ -151,12 +155,20 @@ TFilaPedido FilaNuevaPedido(const std::string& tabla) {
   return TFilaPedido(e);
 }
 
-bool MismoValor(const TValor& a, const TValor& b) {
-  if (a.EsNulo() || b.EsNulo()) return a.EsNulo() && b.EsNulo();
-  if (a.tipo() == TValor::Tipo::Texto && b.tipo() == TValor::Tipo::Texto) return a.texto() == b.texto();
-  if (a.tipo() == TValor::Tipo::Texto || b.tipo() == TValor::Tipo::Texto) {
-    // A number kept as text (an old row) compares by value.
-    return ComoNumero(a) == ComoNumero(b);
-  }
-  return ComoNumero(a) == ComoNumero(b);
+std::string TextoCampo(const TDataSet& t, const char* columna) {
+  const TField* f = t.FindField(columna);
+  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
+bool ConFilas(const TDataSet* t) { return t != nullptr && t->Active() && !t->IsEmpty(); }
+
+std::string SinGuiones(std::string id) {
+  id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
+  return id;
+}
+
+void MostrarErrorPedido(const std::string& prefijo, const std::string& error) {
+  const std::string texto = prefijo + "\n" + error;
+  LogError(texto);
+  if (EnlacesVenta.MostrarError) EnlacesVenta.MostrarError("Error", texto);
 }

@@ -48,6 +48,15 @@ std::vector<TFilaPedido> LeerFilasPedido(const std::string& tabla, const std::st
 // An empty new row of `tabla` (its local layout). Raises when the table
 // cannot be read.
 TFilaPedido FilaNuevaPedido(const std::string& tabla);
-// Whether text or number values are equal as the order tables compare them
-// (numbers by value, texts byte for byte).
-bool MismoValor(const TValor& a, const TValor& b);
+
+// ---- Small helpers the order routines share.
+class TDataSet;
+// The field's text ("" for a missing column or NULL).
+std::string TextoCampo(const TDataSet& t, const char* columna);
+// Open and positioned on a row.
+bool ConFilas(const TDataSet* t);
+// The id without its dashes (the component name of a grouped line).
+std::string SinGuiones(std::string id);
+// The error box of the order routines: "Error", the prefix, a line feed and
+// the error, through EnlacesVenta.MostrarError; logged too.
+void MostrarErrorPedido(const std::string& prefijo, const std::string& error);

@@ -41,23 +41,9 @@ const char* Prefijo(const char* const (&tabla)[3], TTipoGuardado t) { return tab
 std::string Ahora() { return FechaAISO(Now()); }
 std::string Operador() { return ExtraerUsuario(LocalPOS.lastuser); }
 
-void Mostrar(const std::string& prefijo, const std::string& error) {
-  const std::string texto = prefijo + "\n" + error;
-  LogError(texto);
-  if (EnlacesVenta.MostrarError) EnlacesVenta.MostrarError("Error", texto);
-}
 
-std::string TextoCampo(const TDataSet& t, const char* columna) {
-  const TField* f = t.FindField(columna);
-  return f == nullptr || f->IsNull() ? std::string() : f->AsString();
-}
 
-bool ConFilas(const TDataSet* t) { return t != nullptr && t->Active() && !t->IsEmpty(); }
 
-std::string SinGuiones(std::string id) {
-  id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-  return id;
-}
 
 // The rows gathered for one commit, and what follows a successful one.
 struct TEscritura {
@@ -330,7 +316,7 @@ void CrearPedidoItem(TVentaPedido& v, TTipoGuardado tipo, const std::string& idP
     GuardarLinea(v, p, tipo, idProducto, linea, w);
     w.Confirmar();
   } catch (const std::exception& e) {
-    Mostrar(Prefijo(kPrefijoDetalle, tipo), e.what());
+    MostrarErrorPedido(Prefijo(kPrefijoDetalle, tipo), e.what());
   }
   if (tipo != TTipoGuardado::General) RepintarMesasConPedidos();
 }
@@ -374,7 +360,7 @@ std::optional<TPedidoAbierto> CrearCabecera(TVentaPedido& v, TTipoGuardado tipo,
     }
   } catch (const std::exception& e) {
     if (w) throw;
-    Mostrar(Prefijo(kPrefijoCabecera, tipo), e.what());
+    MostrarErrorPedido(Prefijo(kPrefijoCabecera, tipo), e.what());
     return std::nullopt;
   }
   return p;
@@ -394,7 +380,7 @@ void Borrar(const char* rutina, std::vector<TSentenciaSQL> sentencias) {
     w.Confirmar();
   } catch (const std::exception& e) {
     LogErrorRutina(rutina, e.what());
-    Mostrar(kErrorBorrado, e.what());
+    MostrarErrorPedido(kErrorBorrado, e.what());
   }
 }
 
@@ -458,7 +444,7 @@ void LineasDesdeRenglones(TVentaPedido& v, TTipoGuardado tipo, const std::string
     GuardarLineas(v, p, tipo, w);
     w.Confirmar();
   } catch (const std::exception& e) {
-    Mostrar(Prefijo(kPrefijoDetalle, tipo), e.what());
+    MostrarErrorPedido(Prefijo(kPrefijoDetalle, tipo), e.what());
   }
 }
 
@@ -481,7 +467,7 @@ bool PedidoCompleto(TVentaPedido& v, TTipoGuardado tipo, int tipoGeneral, const 
       v.Venta.PedidoGeneralActual = anterior;
     else
       v.Venta.PedidoDeliveryActual = anterior;
-    Mostrar(Prefijo(kPrefijoCabecera, tipo), e.what());
+    MostrarErrorPedido(Prefijo(kPrefijoCabecera, tipo), e.what());
     return false;
   }
 }
