@@ -1,9 +1,9 @@
-// Orders through the program: logged in on the demo company (20 tables, two
-// dishes for the kitchen) against the cloud stand-in, the main window's sale
-// screen on table 3 keeps its scanned lines as the table's order, the order
-// comes back when the table is opened again, and charging the table in cash
-// stores the sale and removes the order; a counter sale of the dishes
-// leaves the kitchen order of its voucher.
+// Orders through the program: logged in on the demo company (given 20
+// tables; two dishes for the kitchen) against the cloud stand-in, the main
+// window's sale screen on table 3 keeps its scanned lines as the table's
+// order, the order comes back when the table is opened again, and charging
+// the table in cash stores the sale and removes the order; a counter sale of
+// the dishes leaves the kitchen order of its voucher.
 #include <QLineEdit>
 #include <QTest>
 
@@ -34,6 +34,7 @@ class PedidosMesa : public ShellPrueba {
   void TearDown() override {
     ListaTarjetas.clear();
     LocalPOS.UsarKVS = false;
+    LocalPOS.iCantidadDeMesas = 0;
     ShellPrueba::TearDown();
   }
   void Escanear(TPantallaVenta& p, const char* codigo) {
@@ -79,7 +80,10 @@ TEST_F(PedidosMesa, LaMesaGuardaSusLineasYAlCobrarseSeBorra) {
   std::unique_ptr<TfrmMain> v;
   TPantallaVenta* p = nullptr;
   ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
-  ASSERT_EQ(LocalPOS.iCantidadDeMesas, 20);
+  // The company's floor: 20 tables (the demo company's column, left empty
+  // there).
+  ASSERT_EQ(LocalPOS.iCantidadDeMesas, 0);
+  LocalPOS.iCantidadDeMesas = 20;
 
   // Table 3 opened with no order: nothing to load.
   ASSERT_TRUE(AbrirMesaEnPantalla(3, 0));
