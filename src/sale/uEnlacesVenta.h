@@ -122,5 +122,10 @@ struct TEnlacesVenta {
   // EnviarACustomerDisplay of the main window: the two lines of the pole
   // display. Empty: nothing (no pole display).
   std::function<void(const std::string& linea1, const std::string& linea2)> EnviarACustomerDisplay;
+  // EditarComentarioRenglon of the orders' comment dialog: the title, the
+  // message and the comment to edit; true when accepted, with the new
+  // comment. Empty: the line editor's comment section opens instead.
+  std::function<bool(const std::string& titulo, const std::string& mensaje, std::string& comentario)>
+      EditarComentarioRenglon;
 };
 extern TEnlacesVenta EnlacesVenta;

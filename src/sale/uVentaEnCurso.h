@@ -96,6 +96,11 @@ class TVentaEnCurso {
   TTipoPago TipoPagoActual = TTipoPago::tpNinguno;
   Currency DescuentoGlobal;
   int MesaActual = 0;
+  // The sub-account of the table chosen when it was opened (0: the whole
+  // bill) and the counter order just made for this sale ("" none); the
+  // order routines (orders/uPedidosVenta.h) read and set them.
+  int CuentaActual = 0;
+  std::string PedidoGeneralActual;
   // A table opened by its number is on the screen (the customer display
   // then shows no sale); false at start and when the table chooser opens.
   bool MesaElegida = false;

@@ -1,4 +1,5 @@
 #include "shell/uEnlacesArranque.h"
+#include "shell/uEnlacesPedidos.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -490,7 +491,6 @@ void InstalarPantallaVenta() {
       LogError("GuardarPedidoEnLAN: sin pedidos en LAN todavía; la venta se cobra en esta estación");
     return false;
   };
-  EnlacesVenta.LimpiarMesa = [](int, bool) {};  // no tables yet
   EnlacesVenta.EnviarACustomerDisplay = [](const std::string& linea1, const std::string& linea2) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);
@@ -527,16 +527,7 @@ void InstalarPantallaVenta() {
     }
     productos.SetFiltered(filtrada);
   };
-  EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) {};          // no tables or orders yet
-  EnlacesVenta.RenglonEliminadoDePedido = [](bool) {};                // no tables or orders yet
-  // No tables, orders or tables screen yet: what would be rewritten is logged.
-  EnlacesVenta.CrearPedidoDeMesa = [](int mesa, int estado) {
-    LogDebug("CrearPedidoDeMesa: sin pedidos de mesa todavía (mesa " + std::to_string(mesa) + ", estado " +
-             std::to_string(estado) + ")");
-  };
-  EnlacesVenta.CrearPedidoDelivery = [](const std::string& id) {
-    LogDebug("CrearPedidoDelivery: sin pedidos de delivery todavía (" + id + ")");
-  };
+  // No tables screen yet: what would be repainted is logged.
   EnlacesVenta.ActualizarMesa = [](int mesa) {
     LogDebug("ActualizarMesa: sin pantalla de mesas todavía (mesa " + std::to_string(mesa) + ")");
   };
@@ -553,7 +544,6 @@ void InstalarPantallaVenta() {
     LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
   };
   EnlacesVenta.PedirDocumentoCliente = PedirDocumentoAfiliado;
-  EnlacesVenta.VincularAdicionalesAnidados = [](TkbmMemTable&) {};  // no orders yet
 }
 
 // Mercado Pago Point Plus in the settings form (the terminals listed and
@@ -700,7 +690,6 @@ void InstalarEnlaces() {
       return false;
     }
   };
-  EnlacesVenta.GuardarRenglonEnPedido = GuardarRenglonEnPedidoProvisorio;
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
@@ -889,19 +878,9 @@ void InstalarEnlaces() {
     VerificarYHacerFacturaElectronica(cobro);
   };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
-  EnlacesCobro.CrearComanda = [](TCobrarVenta&) {};
-  // The kitchen ticket of the sale (the order it closes is not built yet);
-  // its error is shown and the sale closes. Then the CliSiTef sale report,
-  // whose errors are only logged.
-  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta& cobro) {
-    try {
-      ImprimirPorPOSComanda(cobro);
-    } catch (const std::exception& e) {
-      LogErrorRutina("ImprimirPorPOSComanda", e.what());
-      if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
-    }
-    InformarVentaCliSiTef(cobro);
-  };
+  // The sale screen's order hooks and the checkout's kitchen order and
+  // closing (shell/uEnlacesPedidos.h).
+  InstalarEnlacesPedidos();
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.

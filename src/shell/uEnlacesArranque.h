@@ -51,26 +51,30 @@
 //   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)
 //   CondicionIVAClienteActual              the sale screen's customer (interim before it exists: "")
 //   OperadorTienePermiso                   VerificarPermiso (entities)
-//   GuardarRenglonEnPedido                 interim: no tables or orders yet, nothing
+//   GuardarRenglonEnPedido                 GuardarRenglonEnPedido (orders) on the sale screen's
+//                                          open table or delivery order (shell/uEnlacesPedidos.h)
 //   ContarOpcionales                       ContarOpcionalesProducto (sale)
 //   AplicarPromociones                     TPromocionesVenta (promotions) on the sale screen's sale
 //   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
 //   ImprimirComandaCancelacion             ImprimirComandaCancelacion (printing) on the sale
 //                                          screen's product; its error shown
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
-//                                          interim: no tables or orders yet, nothing
+//                                          the same (orders): the line's item deleted, the
+//                                          order rewritten or deleted with the last line
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
 //   EditarCliente                          interim: no customer editor yet, logged
 //   PedirDocumentoCliente                  PedirDocumentoAfiliado, TfrmPromocionAfiliados (payments/screens)
-//   VincularAdicionalesAnidados            interim: no orders yet, nothing
+//   VincularAdicionalesAnidados            VincularAdicionalesAnidados (orders) on the sale
+//                                          screen's row panels
 //   CreaMovStockItem                       interim: no stock-movement screen yet, logged
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
-//   CrearPedidoDeMesa, CrearPedidoDelivery,
-//   ActualizarMesa, ActualizarMesas        interim: no tables, orders or tables screen yet, logged
+//   CrearPedidoDeMesa, CrearPedidoDelivery CrearPedidoDeMesa, CrearPedidoDelivery (orders)
+//   ActualizarMesa, ActualizarMesas        interim: no tables screen yet, logged
 //   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
-//   LimpiarMesa                            interim: no tables yet, nothing
+//   LimpiarMesa                            LimpiarMesa (orders): the table's order deleted
 //   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
+//   EditarComentarioRenglon                EditarComentarioRenglon, TfrmRengComentarios (orders/screens)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -184,12 +188,12 @@
 //                                          VerificarYHacerFacturaElectronica (einvoice)
 //   ImprimirDespuesDeGuardar               ImprimirDespuesDeGuardar, the ticket copies and the prints
 //                                          after saving (printing/uImprimirCobro.h)
-//   CrearComanda                           interim: no kitchen orders yet, nothing (called only when
-//                                          HayProductosParaComanda)
-//   CerrarPedidoYComanda                   ImprimirPorPOSComanda, the kitchen ticket (printing),
-//                                          then InformarVentaCliSiTef, the CliSiTef sale report
-//                                          (payments/uCliSiTefConnector.h); interim for the
-//                                          order: nothing
+//   CrearComanda                           GuardarPedidoGeneral (orders): the kind 5 kitchen order
+//                                          of the sale's lines (called only when HayProductosParaComanda)
+//   CerrarPedidoYComanda                   CrearPedidoDelivery (orders) of a loaded delivery order,
+//                                          invoiced with the sale's id; ImprimirPorPOSComanda, the
+//                                          kitchen ticket (printing), then InformarVentaCliSiTef, the
+//                                          CliSiTef sale report (payments/uCliSiTefConnector.h)
 //   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR,
 //                                          Point, Point Plus/Smart and transfers; Clover - Fiserv
 //                                          (TfrmConfirmarClover); "PinPad - Fiserv"
@@ -295,6 +299,7 @@ inline constexpr std::array kEnlacesVenta = {
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",
     "GuardarPedidoEnLAN",   "LimpiarMesa",           "EnviarACustomerDisplay",
+    "EditarComentarioRenglon",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

@@ -177,8 +177,6 @@ Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&
 
 std::string CondicionIVAClienteActualProvisoria() { return ""; }
 
-void GuardarRenglonEnPedidoProvisorio(TkbmMemTable&) {}
-
 namespace {
 
 // The deletion reasons of the local table in the option picker.

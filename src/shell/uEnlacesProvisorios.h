@@ -69,11 +69,9 @@ bool OfrecerDescargaNavegadorProvisorio();
 void DetenerServidoresPrincipalProvisorio();
 
 // No sale screen yet: no stock limit over the other lines, no customer
-// (a final consumer), and no open table or delivery order to mirror a line
-// into.
+// (a final consumer).
 Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const std::string& idRenglonExcluido);
 std::string CondicionIVAClienteActualProvisoria();
-void GuardarRenglonEnPedidoProvisorio(TkbmMemTable& renglones);
 
 // The main window's hooks into the sale screen, devices, dialogs and servers
 // not built yet: log lines, no scanner, the lines table emptied for a

@@ -390,6 +390,20 @@ void TPantallaVenta::EditarRenglon(TRengVentas& linea, int seccion) {
   ActualizarTotales();
 }
 
+void TPantallaVenta::EditarComentario(TRengVentas& linea) {
+  if (!EnlacesVenta.EditarComentarioRenglon) {
+    EditarRenglon(linea, static_cast<int>(TSeccionRenglon::srComentario));
+    return;
+  }
+  std::string comentario = linea.Comentario();
+  if (!EnlacesVenta.EditarComentarioRenglon("Comentario de Item", "Ingrese un comentario para el Item:", comentario))
+    return;
+  // The row and the open order take the comment (SetComentario writes
+  // them).
+  linea.SetComentario(comentario);
+  ActualizarTotales();
+}
+
 void TPantallaVenta::AlCrearRenglon(TRengVentas& linea) {
   linea.OnDblClick = [this](TRengVentas& l) { EditarRenglon(l); };
   linea.OnClickSeccion = [this](TRengVentas& l, TSeccionRenglon s) { EditarRenglon(l, static_cast<int>(s)); };
@@ -642,8 +656,7 @@ void TPantallaVenta::actTecladoRenglonExecute() {
     TRengVentas& linea = fila->Renglon();
     const auto resultado =
         TecladoRenglon(*teclado, *fila, enPrecio ? TModoDescuento::Precio : TModoDescuento::Cantidad, EjecutarTeclado);
-    if (resultado == TResultadoTecladoRenglon::Comentario)
-      EditarRenglon(linea, static_cast<int>(TSeccionRenglon::srComentario));
+    if (resultado == TResultadoTecladoRenglon::Comentario) EditarComentario(linea);
   });
 }
 

@@ -133,6 +133,11 @@ class TPantallaVenta : public QWidget {
   // RengVentasOnDblClick for a line, then its add-on lines shown nested
   // under it (VincularAdicionalesAnidados).
   void EditarRenglon(TRengVentas& linea, int seccion = 0);
+  // The comment of a line in the comment dialog
+  // (EnlacesVenta.EditarComentarioRenglon; without it, the line editor's
+  // comment section); an accepted comment is the line's and reaches its
+  // open order.
+  void EditarComentario(TRengVentas& linea);
   // "TECLADO": the number keypad on the focused line, for its quantity,
   // price and comment (sale/screens/uTecladoRenglon.h).
   QAction* actTecladoRenglon = nullptr;

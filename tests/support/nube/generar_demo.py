@@ -58,6 +58,9 @@ SIN_MODELO_SINCRO = {"Renglones", "Giftcards", "Movpuntos"}
 # data, downloaded). WebApps: the web applications the main window's header
 # offers (name and address); the demo company has none, so no button is
 # shown and nothing is fetched.
+# The number of tables of the restaurant floor (the company's setting; the
+# demo company itself is a counter shop, the table tests set it).
+COLUMNAS_EXTRA = {"Empresas": [{"nombre": "icantidaddemesas", "tipo": "INTEGER", "noNulo": False}]}
 DESCRIPTORES_PROPIOS = [
     {"tabla": "WebApps", "clave": "id", "columnas": [
         {"nombre": "id", "tipo": "TEXT(36)", "noNulo": True},
@@ -250,6 +253,19 @@ def construir(descriptores):
                       rtopedescuento=10, besfraccionado="T" if pesable else "F", idecimales=3 if pesable else 0,
                       bivaexento="F", rstock=float(20 + n % 17), rstockminimo=5, brg532923="F",
                       bpublicarweb="F", icanventas=0, **precios)
+    # Two dishes for the kitchen (tag 1): a counter sale of them makes a
+    # kitchen order, a table's lines go to the kitchen.
+    for nombre, precio in (("Empanada de carne", 900.0), ("Pizza muzzarella", 7500.0)):
+        n += 1
+        precios = {"rpreciou": precio}
+        for k in range(2, 10):
+            precios["rpreciou%d" % k] = round(precio * (1 + 0.05 * (k - 1)), 2)
+        f.agregar("Productos", scodproducto="%04d" % n, sean="779%010d" % (1000 + n * 7), snombre=nombre,
+                  rcostou=round(precio * 0.6, 2), rmargenganancia=66.67, rporciva=10.5, rporcdgr=0,
+                  rvalorimpinterno=0, stipoproducto="P", bfavorito="F", sfamilia="Panaderia",
+                  idfamilia=familias["Panaderia"]["id"], rtopedescuento=10, besfraccionado="F", idecimales=0,
+                  bivaexento="F", rstock=50.0, rstockminimo=5, brg532923="F", bpublicarweb="F", icanventas=0,
+                  itag=1, **precios)
     # The stock snapshot of the depot: each product's stock as counted before
     # the first sale. Its rows carry no insertion time: the stand-in stamps
     # them when it starts, so the station's download of the recent stock
@@ -350,6 +366,10 @@ def main():
         with open(fuente, encoding="utf-8") as fh:
             texto = fh.read()
     descriptores = json.loads(texto)
+    # Columns the cloud's tables have beyond the row classes' own: the local
+    # tables made from these models get them too.
+    for d in descriptores:
+        d["columnas"] += COLUMNAS_EXTRA.get(d["tabla"], [])
     propias = {d["tabla"] for d in DESCRIPTORES_PROPIOS}
     datos = construir([d for d in descriptores if d["tabla"] not in propias] + DESCRIPTORES_PROPIOS)
     destino = os.path.join(AQUI, "demo.json")

@@ -1,0 +1,62 @@
+#pragma once
+// The working rows of the order routines: a row of a local order table held
+// as one value per column of the table's local layout, read with bound
+// values and written back as one bound INSERT (a new row) or UPDATE (an
+// existing one) with the audit and upload stamps.
+#include <string>
+#include <vector>
+
+#include "data/uRegistroGenerico.h"
+
+class TFilaPedido {
+ public:
+  explicit TFilaPedido(TEstructuraPtr estructura);
+
+  bool Tiene(const std::string& columna) const;
+  // NULL for a column the table lacks.
+  const TValor& Valor(const std::string& columna) const;
+  bool EsNulo(const std::string& columna) const { return Valor(columna).EsNulo(); }
+  std::string Texto(const std::string& columna) const;
+  double Numero(const std::string& columna) const;
+  // Ignored for a column the table lacks.
+  void Poner(const std::string& columna, TValor valor);
+  void PonerTexto(const std::string& columna, const std::string& v) { Poner(columna, TValor::Texto(v)); }
+  void PonerNumero(const std::string& columna, double v) { Poner(columna, TValor::Real(v)); }
+  void PonerEntero(const std::string& columna, int64_t v) { Poner(columna, TValor::Entero(v)); }
+  // Only while the column is NULL.
+  void PonerSiNulo(const std::string& columna, TValor valor);
+
+  const TEstructuraLocal& Estructura() const { return *estructura_; }
+  // Not yet stored.
+  bool Nueva = true;
+
+  // INSERT of the non-null columns, or UPDATE of every column but id WHERE
+  // id = ?, stamped as the order routines stamp (now is `ahora`, ISO-8601).
+  TSentenciaSQL Sentencia(const std::string& ahora, const std::string& operador);
+
+ private:
+  int Indice(const std::string& columna) const;
+  TEstructuraPtr estructura_;
+  std::vector<TValor> valores_;
+};
+
+// The rows of `tabla` that match `condicion` (a WHERE text with "?"
+// markers), in the order the database returns them. Raises "Error al leer
+// <tabla>: " + the database's message.
+std::vector<TFilaPedido> LeerFilasPedido(const std::string& tabla, const std::string& condicion,
+                                         const TParametrosSQL& parametros);
+// An empty new row of `tabla` (its local layout). Raises when the table
+// cannot be read.
+TFilaPedido FilaNuevaPedido(const std::string& tabla);
+
+// ---- Small helpers the order routines share.
+class TDataSet;
+// The field's text ("" for a missing column or NULL).
+std::string TextoCampo(const TDataSet& t, const char* columna);
+// Open and positioned on a row.
+bool ConFilas(const TDataSet* t);
+// The id without its dashes (the component name of a grouped line).
+std::string SinGuiones(std::string id);
+// The error box of the order routines: "Error", the prefix, a line feed and
+// the error, through EnlacesVenta.MostrarError; logged too.
+void MostrarErrorPedido(const std::string& prefijo, const std::string& error);

@@ -1,0 +1,250 @@
+// Loading a stored order into the sale lines, and nesting the add-on lines
+// under their parents.
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orders/PedidosPrueba.h"
+#include "orders/uAdicionalesAnidados.h"
+
+namespace {
+
+class CargarPedido : public PedidosPrueba {
+ protected:
+  void SetUp() override {
+    PedidosPrueba::SetUp();
+    // Table 3: the milanesa (2 × 100, 10 of discount on a net of 100) with
+    // its sauce and a comment, an open-priced item with its typed name, and
+    // potatoes on sub-account 2.
+    Pedido("P3", 3, 1, 4, ", iComensales, idVendedor, idCliente, sNombre, sObservacion",
+           ", 4, 'ven-2', 'cli-7', 'Ana G', 'LEYENDA=2 X SIN SAL'");
+    Item("I1", "P3", 1, "mila-0001", 2, 100, 0, ", sConcepto, sTipoProducto", ", 'bien cocida', 'P'");
+    Sql("UPDATE PedidosItems SET rNeto = 100, rDescuentos = 10 WHERE id = 'I1'");
+    Opcion("O1", "P3", 1, "ext-salsa");
+    // Not an option link (an add-on link), and a link whose product is gone.
+    Opcion("O2", "P3", 1, "ext-papas");
+    Item("I2", "P3", 2, "vari-0003", 1, 70, 0, ", sTipoProducto", ", 'U'");
+    Item("I3", "P3", 3, "papa-0002", 1, 50, 2);
+    LocalPOS.VersionDatos = 35;
+  }
+  TRengVentas* Linea(int numero) {
+    for (TRengVentas* l : venta->Renglones())
+      if (l->RecordCurrent == numero) return l;
+    return nullptr;
+  }
+  std::string Estado() {
+    return Valor("SELECT (SELECT count(*) FROM Pedidos) || '/' || (SELECT count(*) FROM PedidosItems) || '/' || "
+                 "(SELECT count(*) FROM PedidosStock) || '/' || "
+                 "(SELECT count(*) FROM PedidosItems WHERE fModificacion IS NOT NULL)");
+  }
+};
+
+TEST_F(CargarPedido, LaMesaVuelveALaVentaSinEscribirNada) {
+  venta->MesaActual = 3;
+  const std::string antes = Estado();
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 3, 0);
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  ASSERT_EQ(venta->CantidadRenglones(), 3);
+  TRengVentas* mila = Linea(1);
+  ASSERT_NE(mila, nullptr);
+  EXPECT_EQ(mila->Price(), Currency::FromInt(100));
+  EXPECT_EQ(mila->Quantity(), Currency::FromInt(2));
+  EXPECT_EQ(mila->Discount(), Currency::FromInt(10));
+  EXPECT_EQ(mila->Nombre(), "Milanesa (bien cocida)");
+  ASSERT_EQ(mila->Opcionales.size(), 1u);
+  EXPECT_EQ(mila->Opcionales[0]->idProducto, "ext-salsa");
+  EXPECT_EQ(mila->Opcionales[0]->Nombre, "Salsa criolla");
+  EXPECT_EQ(mila->Opcionales[0]->idProductoTablaProductos, "mila-0001");
+  // The open-priced item keeps the typed name and takes no discount cap.
+  TRengVentas* varios = Linea(2);
+  ASSERT_NE(varios, nullptr);
+  EXPECT_EQ(varios->NombreBase(), "Nombre del pedido");
+  EXPECT_EQ(varios->TopeDescuento, Currency());
+  EXPECT_EQ(c.Comensales, "4");
+  EXPECT_EQ(c.TextoLeyenda, "2 X SIN SAL");
+  EXPECT_EQ(vendedoresMostrados, std::vector<std::string>{"ven-2"});
+  EXPECT_EQ(clientesCargados, std::vector<std::string>{"Ana G"});
+  EXPECT_EQ(Estado(), antes);
+  EXPECT_EQ(venta->MesaActual, 3);
+}
+
+TEST_F(CargarPedido, ElDescuentoSeLimitaAlTopeDelPuntoDeVenta) {
+  LocalPOS.rTopeDescuento = 5;
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 3, 0);
+  ASSERT_NE(Linea(1), nullptr);
+  EXPECT_EQ(Linea(1)->Discount(), Currency::FromInt(5));
+}
+
+TEST_F(CargarPedido, UnaSubcuentaSoloTraeSusLineas) {
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 3, 2);
+  ASSERT_EQ(venta->CantidadRenglones(), 1);
+  EXPECT_EQ(venta->Renglones()[0]->idProducto, "papa-0002");
+}
+
+TEST_F(CargarPedido, SinPedidoOMesaCeroNoCargaNiAvisa) {
+  for (int mesa : {0, 9}) {
+    TVentaPedido v = Contexto();
+    TCargaPedido c = Carga();
+    CargarRenglonesDesdePedidos(v, c, mesa, 0);
+    EXPECT_EQ(venta->CantidadRenglones(), 0) << mesa;
+  }
+  Pedido("P0", 0, 0, 0);
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 0, 0);
+  EXPECT_EQ(venta->CantidadRenglones(), 0);
+  EXPECT_TRUE(mensajes.empty());
+}
+
+TEST_F(CargarPedido, UnaLineaQueFallaSeMuestraYLasAnterioresQuedan) {
+  LocalPOS.bAgruparProductosIdenticos = false;
+  // Two items under one line number: the second cannot become a line.
+  Item("I9", "P3", 1, "papa-0002", 1, 50);
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 3, 0);
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0].rfind("Error|Error Cargando los items de la mesa: \n", 0), 0u) << mensajes[0];
+  EXPECT_GE(venta->CantidadRenglones(), 1);
+  EXPECT_LT(venta->CantidadRenglones(), 4);
+  EXPECT_EQ(renglones.RecordCount(), venta->CantidadRenglones());
+}
+
+TEST_F(CargarPedido, LaMesaDelServidorLAN) {
+  const std::string json =
+      R"({"pedidos":[{"imesa":4,"iestado":4,"items":[]},)"
+      R"({"imesa":12.0,"iestado":7,"idvendedor":"ven-1","idcliente":"cli-7",)"
+      R"("items":[{"id":"x1","idproducto":"mila-0001","rcantidad":2,"snombre":"Mila LAN"}]}]})";
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdeLAN(v, c, json, 12);
+  ASSERT_EQ(venta->CantidadRenglones(), 1);
+  EXPECT_TRUE(c.MesaEnPrecuenta);
+  TRengVentas* l = venta->Renglones()[0];
+  EXPECT_EQ(l->Quantity(), Currency::FromInt(2));
+  EXPECT_EQ(l->Price(), Currency::FromInt(100));
+  EXPECT_EQ(l->Discount(), Currency());
+  ASSERT_TRUE(renglones.Locate("idRenglon", {TValor::Real(1)}));
+  EXPECT_EQ(renglones.FieldByName("__idObject").AsString(), "x1");
+  EXPECT_EQ(renglones.FieldByName("sNombre").AsString(), "Mila LAN");
+  EXPECT_EQ(clientesCargados, std::vector<std::string>{"Ana Gómez"});
+  // Another table, or none in the message: nothing.
+  TCargaPedido otra = Carga();
+  venta->VaciarRenglones();
+  CargarRenglonesDesdeLAN(v, otra, json, 5);
+  EXPECT_EQ(venta->CantidadRenglones(), 0);
+  EXPECT_FALSE(otra.MesaEnPrecuenta);
+}
+
+TEST_F(CargarPedido, UnDeliveryQuedaEditableSegunSuEstado) {
+  for (const auto& [estado, editable] : {std::pair{4, true}, {2, false}}) {
+    Sql("DELETE FROM Pedidos WHERE id = 'D1'; DELETE FROM PedidosItems WHERE idPedido = 'D1';");
+    Pedido("D1", 0, 2, estado, ", sNombre, sDomicilio, iOrigen, sTelefono, idCliente",
+           ", 'Juan', 'Calle 9', 2, '444', 'cli-7'");
+    Item("DI1", "D1", 1, "mila-0001", 1, 100, 0, ", sConcepto", ", 'sin sal'");
+    venta->VaciarRenglones();
+    TVentaPedido v = Contexto();
+    TCargaPedido c = Carga();
+    int limpiezas = 0;
+    c.LimpiarVenta = [&] { ++limpiezas; };
+    CargarRenglonesDesdeDelivery(v, c, "D1");
+    EXPECT_EQ(limpiezas, 1);
+    EXPECT_EQ(venta->PedidoDeliveryActual, "D1");
+    EXPECT_EQ(venta->PedidoDeliveryEditable, editable) << estado;
+    ASSERT_EQ(venta->CantidadRenglones(), 1);
+    EXPECT_EQ(venta->Renglones()[0]->PuedeEditar, editable);
+    EXPECT_EQ(venta->Renglones()[0]->Nombre(), "Nombre del pedido (sin sal)");
+    EXPECT_EQ(v.NombreDelivery, "Juan");
+    EXPECT_EQ(v.TelefonoDelivery, "444");
+    EXPECT_EQ(c.lblClienteDireccion, "Calle 9");
+    EXPECT_EQ(Cuenta("PedidosItems", "fModificacion IS NOT NULL"), 0);
+  }
+}
+
+TEST_F(CargarPedido, UnComentarioGuardadoVuelveDespuesDelNombre) {
+  venta->MesaActual = 7;
+  TRengVentas* l = Escanear("MILA");
+  ASSERT_NE(l, nullptr);
+  l->SetComentario("sin sal");
+  ASSERT_EQ(Valor("SELECT sConcepto FROM PedidosItems WHERE idPedido = (SELECT id FROM Pedidos WHERE iMesa = 7)"),
+            "sin sal");
+  venta->VaciarRenglones();
+  venta->MesaActual = 0;
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 7, 0);
+  ASSERT_EQ(venta->CantidadRenglones(), 1);
+  EXPECT_EQ(venta->Renglones()[0]->Nombre(), "Milanesa (sin sal)");
+  EXPECT_EQ(venta->Renglones()[0]->Comentario(), "sin sal");
+}
+
+// ---------------------------------------------------------------------------
+// Add-on lines.
+
+// A screen that records what the linking draws.
+struct VistaGrabada {
+  std::map<const TRengVentas*, std::vector<std::string>> subfilas;
+  std::vector<const TRengVentas*> ocultas;
+  TVistaAdicionales Vista() {
+    TVistaAdicionales v;
+    v.Limpiar = [this](TRengVentas& l) { subfilas.erase(&l); };
+    v.Ocultar = [this](TRengVentas& l) { ocultas.push_back(&l); };
+    v.Agregar = [this](TRengVentas& p, const std::string& nombre, Currency cantidad, Currency importe) {
+      std::ostringstream o;
+      o << "+ " << nombre << " " << cantidad.ToDouble() << " " << importe.ToDouble();
+      subfilas[&p].push_back(o.str());
+    };
+    return v;
+  }
+};
+
+TEST_F(CargarPedido, LosAdicionalesSeDibujanBajoSuLinea) {
+  Sql("DELETE FROM PedidosItems; DELETE FROM PedidosStock;");
+  // Line 3 the milanesa; add-ons of it (two of one product), an orphan and
+  // an add-on without a parent id.
+  Item("A3", "P3", 3, "mila-0001", 1, 100);
+  const std::string adicional = ", bEsAdicional, sIDRenglonPadre";
+  Item("A4", "P3", 4, "papa-0002", 2, 50, 0, adicional, ", 'T', '3'");
+  Item("A5", "P3", 5, "papa-0002", 1, 50, 0, adicional, ", 'T', '3'");
+  Item("A6", "P3", 6, "sals-0004", 1, 10, 0, adicional, ", 'T', '99'");
+  Item("A7", "P3", 7, "vari-0003", 1, 70, 0, adicional, ", 'T', ''");
+  LocalPOS.bAgruparProductosIdenticos = false;
+  VistaGrabada grabada;
+  EnlacesVenta.VincularAdicionalesAnidados = [&](TkbmMemTable&) {
+    VincularAdicionalesAnidados(venta->Renglones(), grabada.Vista());
+  };
+  TVentaPedido v = Contexto();
+  TCargaPedido c = Carga();
+  CargarRenglonesDesdePedidos(v, c, 3, 0);
+  ASSERT_EQ(venta->CantidadRenglones(), 5);
+  TRengVentas* padre = Linea(3);
+  const std::vector<std::string> esperado = {"+ Papas fritas 2 100", "+ Papas fritas 1 50"};
+  EXPECT_EQ(grabada.subfilas[padre], esperado);
+  EXPECT_EQ(grabada.subfilas.size(), 1u);
+  EXPECT_EQ(grabada.ocultas, (std::vector<const TRengVentas*>{Linea(4), Linea(5), Linea(6)}));
+  // Linked again: each add-on once.
+  VincularAdicionalesAnidados(venta->Renglones(), grabada.Vista());
+  EXPECT_EQ(grabada.subfilas[padre], esperado);
+  // The parent's list for the line editor: one entry per product.
+  CargarAdicionalesExistentesEnLista(venta->Renglones(), padre);
+  ASSERT_EQ(padre->Adicionales.size(), 1u);
+  EXPECT_EQ(padre->Adicionales[0]->idProducto, "papa-0002");
+  EXPECT_EQ(padre->Adicionales[0]->Cantidad(), 2);
+  CargarAdicionalesExistentesEnLista(venta->Renglones(), nullptr);
+}
+
+TEST_F(CargarPedido, UnaVentaVaciaSoloLoRegistra) {
+  VistaGrabada grabada;
+  EXPECT_EQ(VincularAdicionalesAnidados({}, grabada.Vista()), 0);
+  EXPECT_TRUE(AlgunaLineaCon("Total renglones encontrados: 0"));
+  EXPECT_TRUE(grabada.subfilas.empty());
+}
+
+}  // namespace
