@@ -8,11 +8,15 @@
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
+#include "payments/screens/uConfirmarPayway.h"
+#include "payments/screens/uConfirmarUnicobros.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
+#include "payments/upayway.h"
+#include "payments/uUnicobros.h"
 #include "payments/uMercadoPago.h"
 #include "platform/TextoAscii.h"
 #include "ui/uTema.h"
@@ -161,6 +165,45 @@ TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
   return r;
 }
 
+// Payway and Unicobros: the terminal's payment id, the dialog's status and
+// the card details the status requests gave.
+template <typename D>
+TRespuestaPago ConfirmarTerminalNube(D& d, const TSolicitudPago& s) {
+  TRespuestaPago r;
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.Descripcion = d.Descripcion;
+    r.ConTarjeta = true;
+    r.Tarjeta = d.Resultado;
+  }
+  return r;
+}
+
+TRespuestaPago ConfirmarPayway(const TSolicitudPago& s) {
+  TfrmConfirmarPayway d(QApplication::activeWindow());
+  d.Metodo = s.MetodoPago.empty() ? "CARD" : s.MetodoPago;
+  d.Cuotas = s.Cuotas;
+  return ConfirmarTerminalNube(d, s);
+}
+
+TRespuestaPago ConfirmarUnicobros(const TSolicitudPago& s) {
+  TfrmConfirmarUnicobros d(QApplication::activeWindow());
+  return ConfirmarTerminalNube(d, s);
+}
+
+bool UnicobrosDisponible() {
+  std::string prefijo, serie;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    prefijo = LocalPOS.UnicobrosDeviceCompany;
+    serie = LocalPOS.UnicobrosDevice;
+  }
+  TUnicobros::CredencialesDeEmpresa();
+  return TUnicobros::EstaConfigurado(prefijo, serie);
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -171,6 +214,8 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::MercadoPagoPointPlus: return PointPlusDisponible();
     case TProveedorPago::MercadoPagoTransferencia: return TransferenciaDisponible();
     case TProveedorPago::CliSiTef: return CliSiTefDisponible();
+    case TProveedorPago::Payway: return TPayway::EstaConfigurado();
+    case TProveedorPago::Unicobros: return UnicobrosDisponible();
     default: return false;
   }
 }
@@ -181,6 +226,8 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::MercadoPagoPointPlus) return ConfirmarPointPlus(s);
   if (s.Proveedor == TProveedorPago::MercadoPagoTransferencia) return ConfirmarTransferencia(s);
   if (s.Proveedor == TProveedorPago::CliSiTef) return ConfirmarCliSiTef(s);
+  if (s.Proveedor == TProveedorPago::Payway) return ConfirmarPayway(s);
+  if (s.Proveedor == TProveedorPago::Unicobros) return ConfirmarUnicobros(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);
@@ -210,9 +257,8 @@ bool TProveedoresPagoSistema::ReembolsarPointPlus(const std::string& idPago, Cur
   return TMercadoPagoPointPlus::ReembolsarPago(idPago, importe);
 }
 
-bool TProveedoresPagoSistema::ReversarPayway(const std::string&) {
-  SinProveedor("la reversión", TProveedorPago::Payway);
-  return false;
+bool TProveedoresPagoSistema::ReversarPayway(const std::string& idPago, Currency importe) {
+  return ReversarPagoPayway(idPago, importe);
 }
 
 bool TProveedoresPagoSistema::CrearContracargoBind(const std::string&, Currency) {
