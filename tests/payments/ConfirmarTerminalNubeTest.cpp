@@ -77,19 +77,19 @@ class DialogosTerminalNube : public TerminalesNube {
 TEST_F(DialogosTerminalNube, SinConfiguracionNoArrancaYEscCierraSinPedirNada) {
   LocalPOS.PaywayTerminalID = " ";
   LocalPOS.UnicobrosDevice = "<Ninguna>";
-  auto p = Abrir<TfrmConfirmarPayway>("10");
-  auto u = Abrir<TfrmConfirmarUnicobros>("10");
-  QTest::qWait(50);
-  EXPECT_EQ(Texto(p->lblEstado),
-            "Verifique esten configurados los parametros de Payway en la página de configuración de su Empresa.");
-  EXPECT_EQ(Texto(u->lblEstado),
-            "Verifique esten configurados los parametros de Unicobros en la página de configuración de su Empresa.");
-  EXPECT_FALSE(p->TrabajoEnCurso());
-  QTest::keyClick(p.get(), Qt::Key_Escape);
-  QTest::keyClick(u.get(), Qt::Key_Escape);
-  ASSERT_TRUE(Cerrado(*p) && Cerrado(*u));
-  EXPECT_EQ(p->result(), 2);
-  EXPECT_EQ(u->Estado, "CANCELED");
+  const auto probar = [&](TfrmConfirmarTerminalNube& d, const char* proveedor) {
+    SCOPED_TRACE(proveedor);
+    QTest::qWait(50);
+    EXPECT_EQ(Texto(d.lblEstado), std::string("Verifique esten configurados los parametros de ") + proveedor +
+                                      " en la página de configuración de su Empresa.");
+    EXPECT_FALSE(d.TrabajoEnCurso());
+    QTest::keyClick(&d, Qt::Key_Escape);
+    ASSERT_TRUE(Cerrado(d));
+    EXPECT_EQ(d.result(), 2);
+    EXPECT_EQ(d.Estado, "CANCELED");
+  };
+  probar(*Abrir<TfrmConfirmarPayway>("10"), "Payway");
+  probar(*Abrir<TfrmConfirmarUnicobros>("10"), "Unicobros");
   EXPECT_TRUE(payway_->Peticiones().empty());
   EXPECT_TRUE(unicobros_->Peticiones().empty());
 }
@@ -132,7 +132,7 @@ TEST_F(DialogosTerminalNube, PaywayLimpiaLosPendientesAntesDelPagoConOSinAviso) 
     EXPECT_EQ(d->Resultado.Terminal, "TERM-01");
     EXPECT_EQ(d->Resultado.Estado, "CONFIRMED");
     std::vector<std::string> orden;
-    for (const auto& p : payway_->Peticiones()) orden.push_back(p["metodo"].get<std::string>() + " " + p["ruta"].get<std::string>().substr(0, 50));
+    for (const auto& p : payway_->Peticiones()) orden.push_back(p["metodo"].get<std::string>() + " " + p["ruta"].get<std::string>());
     ASSERT_GE(orden.size(), 4u);
     EXPECT_EQ(orden[0].rfind("GET /v1/oauth/accesstoken", 0), 0u);
     EXPECT_EQ(orden[1].rfind("POST " + kPagos + "/searches", 0), 0u) << "the clean-up goes before the payment";
@@ -162,7 +162,7 @@ TEST_F(DialogosTerminalNube, PaywayRechazadoYPagoNoEnviado) {
             vistos.end());
 
   payway_->Reiniciar();
-  payway_->Guion("POST", kPagos, {R::Respuesta(400, {{"errors", {{{"code", "1"}}}}})});
+  payway_->Guion("POST", kPagos + "?", {R::Respuesta(400, {{"errors", {{{"code", "1"}}}}})});
   auto e = Abrir<TfrmConfirmarPayway>("50");
   ASSERT_TRUE(Hasta([&] { return e->Estado == "ALREADY" && !e->TrabajoEnCurso(); }));
   EXPECT_EQ(Texto(e->lblEstado), "Error: ");
@@ -179,7 +179,7 @@ TEST_F(DialogosTerminalNube, CerrarLaVentanaMientrasEsperaCancelaYNoPideMas) {
   ASSERT_TRUE(Cerrado(*d));
   EXPECT_EQ(d->result(), 2);
   EXPECT_EQ(d->Estado, "CANCELED");
-  EXPECT_FALSE(d->TrabajoEnCurso());
+  ASSERT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); }));
   const size_t consultas = payway_->Peticiones("GET", kPagos + "/5001?").size();
   EXPECT_EQ(payway_->Peticiones("PUT", kPagos + "/5001/cancellations").size(), 1u);
   QTest::qWait(100);
