@@ -12,6 +12,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoComun.h"
+#include "payments/uTerminalesNubeComun.h"
 #include "platform/TextoAscii.h"
 
 using namespace mp;
@@ -40,16 +41,9 @@ std::string BaseUnicobros() {
 }
 
 // The key and token on every request, the JSON headers as each request asks.
-// One request; raises on a transport failure, a failed name resolution and
-// an answer that is not JSON. An empty body is null.
 ordered_json PedirUnicobros(TClienteHttp& c, const std::string& metodo, const std::string& url,
                             const std::string& cuerpo = {}) {
-  c.Ejecutar(metodo, url, cuerpo);
-  if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
-  if (c.Cuerpo().empty()) return ordered_json();
-  auto j = IntentarTextoAJson(c.Cuerpo());
-  if (!j) throw Exception("la respuesta de Unicobros no es JSON");
-  return *j;
+  return terminales::Pedir(c, metodo, url, cuerpo, "Unicobros");
 }
 
 void Cabeceras(TClienteHttp& c, bool aceptar, bool tipo) {
@@ -186,34 +180,10 @@ bool TUnicobros::ObtenerCupon(const std::string& referencia, Currency& importe, 
   const std::string url = BaseUnicobros() + "/2.0/transactions/coupons/" + TClienteHttp::CodificarURL(referencia);
   LogTiempo("Unicobros Get: " + url);
   for (int pasada = 0; pasada < 3; ++pasada) {
-    std::string cuerpo;
-    {
-      TClienteHttp c;
-      Cabeceras(c, true, true);
-      const auto desde = std::chrono::steady_clock::now();
-      try {
-        c.Get(url);
-        if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde).count();
-        if (c.Estado() == 200) {
-          gHistorial.Muestra(ms > TiemposUnicobros.Lento ? 0 : 1);
-          cuerpo = c.Cuerpo();
-        } else {
-          gHistorial.Muestra(0);
-          Pausa(TiemposUnicobros.Reintento);
-        }
-      } catch (const std::exception& e) {
-        LogDebug(std::string("Unicobros ObtenerCupon: ") + e.what());
-        if (FalloDeNombre(e.what())) {
-          gHistorial.SinConexion();
-        } else {
-          gHistorial.Muestra(0);
-          Pausa(TiemposUnicobros.Reintento);
-        }
-      }
-    }
-    if (gHistorial.Calcular() < 70) LogTiempo("Unicobros RESPONSE: " + cuerpo);
+    TClienteHttp c;
+    Cabeceras(c, true, true);
+    const std::string cuerpo = terminales::GetGraduado(gHistorial, c, url, TiemposUnicobros.Lento,
+                                                       TiemposUnicobros.Reintento, Pausa, "Unicobros");
     std::string codigo;
     if (cuerpo.size() > 10) {
       const auto r = IntentarTextoAJson(cuerpo);

@@ -10,6 +10,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoComun.h"
+#include "payments/uTerminalesNubeComun.h"
 #include "platform/TextoAscii.h"
 
 using namespace mp;
@@ -63,12 +64,7 @@ void Cabeceras(TClienteHttp& c) {
 ordered_json PedirPayway(TClienteHttp& c, const std::string& metodo, const std::string& url,
                          const std::string& cuerpo = {}) {
   Cabeceras(c);
-  c.Ejecutar(metodo, url, cuerpo);
-  if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
-  if (c.Cuerpo().empty()) return ordered_json();
-  auto j = IntentarTextoAJson(c.Cuerpo());
-  if (!j) throw Exception("la respuesta de Payway no es JSON");
-  return *j;
+  return terminales::Pedir(c, metodo, url, cuerpo, "Payway");
 }
 
 ordered_json PedirPayway(const std::string& metodo, const std::string& url, const std::string& cuerpo = {}) {
@@ -228,37 +224,12 @@ bool TPayway::ObtenerEstadoPago(const std::string& idPago, Currency& importe, st
                           "?subnet_acquirer_id=2&cuit_cuil=" + TClienteHttp::CodificarURL(Cuit());
   LogTiempo("Payway Get: " + url);
   for (int pasada = 0; pasada < 3; ++pasada) {
-    std::string cuerpo;
-    {
-      TClienteHttp c;
-      Cabeceras(c);
-      c.TiempoLecturaEscritura = 60000;
-      c.TiempoConexion = 15000;
-      const auto desde = std::chrono::steady_clock::now();
-      try {
-        c.Get(url);
-        if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde).count();
-        if (c.Estado() == 200) {
-          gHistorial.Muestra(ms > TiemposPayway.Lento ? 0 : 1);
-          cuerpo = c.Cuerpo();
-        } else {
-          gHistorial.Muestra(0);
-          LogDebug("Payway ObtenerEstadoPago: HTTP " + std::to_string(c.Estado()));
-          Pausa(TiemposPayway.Reintento);
-        }
-      } catch (const std::exception& e) {
-        LogDebug(std::string("Payway ObtenerEstadoPago: ") + e.what());
-        if (FalloDeNombre(e.what())) {
-          gHistorial.SinConexion();
-        } else {
-          gHistorial.Muestra(0);
-          Pausa(TiemposPayway.Reintento);
-        }
-      }
-    }
-    if (gHistorial.Calcular() < 70) LogTiempo("Payway RESPONSE: " + cuerpo);
+    TClienteHttp c;
+    Cabeceras(c);
+    c.TiempoLecturaEscritura = 60000;
+    c.TiempoConexion = 15000;
+    const std::string cuerpo =
+        terminales::GetGraduado(gHistorial, c, url, TiemposPayway.Lento, TiemposPayway.Reintento, Pausa, "Payway");
     std::string leido;
     if (cuerpo.size() > 10) {
       const auto r = IntentarTextoAJson(cuerpo);

@@ -19,7 +19,7 @@ bool TfrmConfirmarPayway::Enviar(TConfirmarTerminalNubeThread& hilo) {
   }
   // The requests left pending on the terminal go first; the setting only
   // says whether the main window tells so.
-  hilo.Finish("Limpiar", [this] {
+  hilo.EnPrincipal([this] {
     bool aviso = false;
     std::string terminal;
     {
@@ -39,7 +39,7 @@ bool TfrmConfirmarPayway::Enviar(TConfirmarTerminalNubeThread& hilo) {
   });
   if (hilo.Detener()) return false;
   const std::string id = TPayway::EnviarPago(Metodo, Cuotas, DosDecimalesPar(Importe));
-  hilo.Finish("Envio", [&] {
+  hilo.EnPrincipal([&] {
     IdPago = id;
     pbGeneral->hide();
     if (id == "-1") {

@@ -28,6 +28,14 @@ TConfirmarTerminalNubeThread::TConfirmarTerminalNubeThread(TfrmConfirmarTerminal
 
 TConfirmarTerminalNubeThread::~TConfirmarTerminalNubeThread() { TerminarYEsperar(); }
 
+void TConfirmarTerminalNubeThread::EnPrincipal(const std::function<void()>& paso) {
+  if (Detener()) return;
+  Synchronize([&] {
+    // The dialog may have started closing while this call waited.
+    if (!Detener()) paso();
+  });
+}
+
 void TConfirmarTerminalNubeThread::Execute() {
   if (!d_.Enviar(*this)) return;
   std::string estado;
@@ -45,18 +53,18 @@ void TConfirmarTerminalNubeThread::Execute() {
       continue;
     }
     estado = leido;
-    Finish("Estado", [&] {
+    EnPrincipal([&] {
       d_.Resultado = resultado;
       if (!id.empty()) d_.IdPago = id;
       d_.EstadoPoll(leido);
     });
     if (Esperar(TiemposTerminalNube.Paso)) return;
     const int32_t calidad = d_.Calidad();
-    Finish("Calidad", [&] { d_.CalidadPoll(calidad); });
+    EnPrincipal([&] { d_.CalidadPoll(calidad); });
     if (Detener()) return;
     if (estado == "RECHAZADO" || estado == "APPROVED") break;
   }
-  Finish("Final", [&] { d_.PasoFinal(estado); });
+  EnPrincipal([&] { d_.PasoFinal(estado); });
 }
 
 // ---------------------------------------------------------------------------
@@ -102,30 +110,13 @@ TfrmConfirmarTerminalNube::TfrmConfirmarTerminalNube(QWidget* owner, const char*
   lblEstado->setText(Q("Verifique esten configurados los parametros de " + proveedor_ +
                        " en la página de configuración de su Empresa."));
 
-  pnlImage = new QWidget(panel);
-  pnlImage->setObjectName("pnlImage");
-  auto* imagen = new QVBoxLayout(pnlImage);
-  imgMP1 = new QLabel(pnlImage);
-  imgMP1->setObjectName("imgMP1");
-  imgMP1->setAlignment(Qt::AlignCenter);
-  Animacion = new QMovie(":/payments/tap_to_pay.gif", QByteArray(), this);
-  Animacion->setObjectName("TAP_TO_PAY");
-  imgMP1->setMovie(Animacion);
-  imagen->addWidget(imgMP1);
-  imgWifiGrande = new QLabel(pnlImage);
-  imgWifiGrande->setObjectName("imgWifiGrande");
-  imgWifiGrande->setAlignment(Qt::AlignCenter);
-  imgWifiGrande->setPixmap(IconoWifiMP(160, QColor(200, 60, 40)));
-  imgWifiGrande->hide();
-  imagen->addWidget(imgWifiGrande);
-  Cuerpo()->insertWidget(0, pnlImage, 2);
+  pnlImage = CrearImagenTerminal(0, imgMP1, imgWifiGrande, Animacion);
 
   const TAccionesDialogo acciones =
       CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
   actReintentar = acciones.Aceptar;
   actReintentar->setVisible(false);
   actCancelar = acciones.Cancelar;
-  Animacion->start();
 }
 
 TfrmConfirmarTerminalNube::~TfrmConfirmarTerminalNube() {

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,9 @@ class TConfirmarTerminalNubeThread : public TTrabajoMP {
   ~TConfirmarTerminalNubeThread() override;
 
   using TTrabajoMP::Detener;
-  using TTrabajoMP::Finish;
+  // Runs `paso` on the main thread unless the worker is stopping (these
+  // workers log no step names).
+  void EnPrincipal(const std::function<void()>& paso);
   // The key of the status requests: the payment id (Payway) or the
   // reference (Unicobros), set by Enviar.
   std::string Clave;
@@ -108,7 +111,7 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   // The provider's points.
   virtual bool Configurado() = 0;
   // On the worker: the steps before the poll and the payment request,
-  // their displays through hilo.Finish. True when the poll follows.
+  // their displays through hilo.EnPrincipal. True when the poll follows.
   virtual bool Enviar(TConfirmarTerminalNubeThread& hilo) = 0;
   // One status request (worker or main thread).
   virtual bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,

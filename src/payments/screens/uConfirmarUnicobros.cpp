@@ -30,7 +30,7 @@ bool TfrmConfirmarUnicobros::Enviar(TConfirmarTerminalNubeThread& hilo) {
   const std::string referencia = Referencia;
   const bool enviado =
       TUnicobros::EnviarPago(Terminal(), referencia, operacion, error, sinConexion, DosDecimalesPar(Importe));
-  hilo.Finish("Envio", [&] {
+  hilo.EnPrincipal([&] {
     IdOperacion = operacion;
     SinConexion = sinConexion;
     if (!enviado) {
