@@ -1093,7 +1093,7 @@ bool TCobro::DevolverProveedor(const std::string& medio, Currency A) {
                        "Mercado Pago.\n¿Realizar la nota de crédito de todas formas?"))
       linea(kMPQR, "mercadopago", "");
   } else if (payway) {
-    if (Proveedores->ReversarPayway(ref))
+    if (Proveedores->ReversarPayway(ref, A))
       linea("Payway", "payway", ref);
     else
       Error("Payway", "Error al hacer la devolucion del pago.\n");
@@ -1145,7 +1145,7 @@ bool TCobro::RevertirPago(const TPagoElectronico& p) {
         devuelto = Proveedores->ReembolsarPointPlus(p.Referencia, p.Importe);
       } else if (p.Medio == kPaywayTarjeta || p.Medio == kPaywayQR) {
         conCliente = true;
-        devuelto = Proveedores->ReversarPayway(p.Referencia);
+        devuelto = Proveedores->ReversarPayway(p.Referencia, p.Importe);
       } else if (p.Medio == kQRBind) {
         conCliente = true;
         devuelto = Proveedores->CrearContracargoBind(p.Referencia, p.Importe) &&

@@ -84,8 +84,9 @@ class TProveedoresPago {
   // Refund of a Point Plus payment for the amount.
   virtual bool ReembolsarPointPlus(const std::string& idPago, Currency importe) = 0;
   // Payway: obtains the access token and asks the terminal to reverse the
-  // payment; true when both succeed (the reversal's text starts "OK:").
-  virtual bool ReversarPayway(const std::string& idPago) = 0;
+  // whole payment of `importe`; refused, unsent, for any amount but the
+  // payment's. True when both succeed (the reversal's text starts "OK:").
+  virtual bool ReversarPayway(const std::string& idPago, Currency importe) = 0;
   // Bank QR: asks a chargeback; true when accepted.
   virtual bool CrearContracargoBind(const std::string& referencia, Currency importe) = 0;
   // Bank QR: the chargeback's state ("DEVUELTA" ...), "" while unknown.

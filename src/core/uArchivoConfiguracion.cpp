@@ -547,6 +547,9 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("RutaEMVInterop", &C::RutaEMVInterop),
       texto("PaywayTerminalID", &C::PaywayTerminalID),
       flag("LimpiarOperacionesPendientesPayway", &C::LimpiarOperacionesPendientesPayway, true),
+      texto("URLPayway", &C::URLPayway, "https://api.payway.com.ar"),
+      protegido("PaywayCredenciales", &C::PaywayCredenciales),
+      texto("URLUnicobros", &C::URLUnicobros, "https://api.unicobros.com.ar"),
 
       // 13. Electronic invoicing.
       protegido("AFIPTOKEN", &C::AFIPTOKEN),

@@ -271,6 +271,12 @@ struct TCamposConfiguracion {
   std::string RutaEMVInterop;
   std::string PaywayTerminalID;
   bool LimpiarOperacionesPendientesPayway = false;
+  // The Payway API (scheme and host) and the integrator's client id and
+  // secret in the HTTP Basic form (stored protected, never logged).
+  std::string URLPayway;
+  std::string PaywayCredenciales;
+  // The Unicobros API (scheme and host).
+  std::string URLUnicobros;
 
   // 13. Electronic invoicing.
   std::string AFIPTOKEN;

@@ -22,5 +22,8 @@ struct TEnlacesPagos {
   // The masked supervisor-code prompt (caption, text, the code typed);
   // false when cancelled. Empty: false (nothing is confirmed without it).
   std::function<bool(const std::string& titulo, const std::string& texto, std::string& codigo)> PedirCodigoSupervisor;
+  // The main window's status line (lblInfo) shows the text ("" empties it).
+  // Empty: nothing.
+  std::function<void(const std::string& texto)> MostrarInfoPrincipal;
 };
 extern TEnlacesPagos EnlacesPagos;

@@ -664,13 +664,13 @@ bool tMercadoPago::ReembolsarPago(const std::string& idPago) {
 }
 
 bool ReembolsoDelImporteRegistrado(const std::string& idPago, Currency importe, const char* quien,
-                                   const std::function<bool()>& reembolsar) {
+                                   const std::function<bool()>& reembolsar, const char* condPago) {
   if (RecortarBlancos(idPago).empty()) return false;
   double registrado = kSinValorReal;
   try {
     registrado =
-        ObtenerValorTablaReal("rImporte", "MovCaja", "sRefPago = ? AND sCondPago = 'MERCADO PAGO' AND rImporte > 0",
-                              {TParametroSQL(1, TValor::Texto(idPago))});
+        ObtenerValorTablaReal("rImporte", "MovCaja", "sRefPago = ? AND sCondPago = ? AND rImporte > 0",
+                              {TParametroSQL(1, TValor::Texto(idPago)), TParametroSQL(2, TValor::Texto(condPago))});
   } catch (const std::exception& e) {
     // Without the recorded amount nothing proves the refund is whole.
     LogError(std::string(quien) + ": " + e.what());

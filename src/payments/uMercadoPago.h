@@ -178,10 +178,10 @@ class tMercadoPago : public IClienteMercadoPagoToken {
 // sRefPago = id) for another amount; otherwise ReembolsarPago.
 bool ReembolsarMercadoPago(const std::string& idPago, Currency importe);
 // The rule above around any whole-payment refund `reembolsar` (logged as
-// `quien`): false, unsent, for an empty id, an unreadable record or another
-// amount than the recorded one.
+// `quien`) of a payment recorded under `condPago`: false, unsent, for an
+// empty id, an unreadable record or another amount than the recorded one.
 bool ReembolsoDelImporteRegistrado(const std::string& idPago, Currency importe, const char* quien,
-                                   const std::function<bool()>& reembolsar);
+                                   const std::function<bool()>& reembolsar, const char* condPago = "MERCADO PAGO");
 
 // The description of a Point intent: "COMPRA EN " and the company's display
 // name, cut to its first 17 characters.

@@ -47,10 +47,12 @@
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoThread.h"
+#include "payments/uUnicobros.h"
 #include "payments/umercadopagopoint.h"
 #include "payments/ucashlogy.h"
 #include "payments/EMVInterop.h"
 #include "payments/screens/upromocionafiliados.h"
+#include "payments/upayway.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
@@ -842,6 +844,15 @@ void InstalarEnlaces() {
     if (resto) resto();
   };
   InstalarMercadoPagoPoint();
+  // The settings form's Unicobros terminals, with the company's key and token.
+  EnlacesConfiguracionPagos.DispositivosUnicobros = [](std::vector<std::string>& series) {
+    TUnicobros::CredencialesDeEmpresa();
+    std::vector<std::string> lista;
+    if (!TUnicobros::ObtenerDispositivos(lista)) return false;
+    // The form adds "<Ninguna>" itself.
+    series.assign(lista.begin() + 1, lista.end());
+    return true;
+  };
   EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
   EnlacesConfiguracion.AplicarZoomPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
@@ -900,6 +911,10 @@ void InstalarEnlaces() {
   EnlacesPagos.PedirCodigoSupervisor = [](const std::string& titulo, const std::string& texto, std::string& codigo) {
     return PedirCodigo(titulo, texto, codigo, true);
   };
+  EnlacesPagos.MostrarInfoPrincipal = [](const std::string& texto) {
+    if (TfrmMain* v = VentanaPrincipal())
+      if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
+  };
   EnlacesCobro.HayPromocionCliente = [] {
     TPromocionesVenta* p = PromocionesDeLaPantalla();
     return p != nullptr && p->HayPromocionCliente();
@@ -947,6 +962,12 @@ void InstalarEnlaces() {
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
+  // The main menu's "Cierre Payway": a token, then the terminal's batch
+  // settled with its receipt printed.
+  EnlacesMenu.ObtenerTokenPayway = [] { return TPayway::ObtenerAccessToken(); };
+  EnlacesMenu.CierreLotePayway = [](const std::string& terminal) {
+    return TPayway::SolicitarCierreDeLote(terminal, true);
+  };
   // The cash closing opens on the open box with the window's movements and
   // its new-movement command, the pending vouchers and the e-invoice review
   // over the window; the other screens keep their interim answer.

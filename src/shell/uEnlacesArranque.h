@@ -153,8 +153,9 @@
 //                                          terminals, their operating mode
 //   TransaccionEMV                         TEMVInterop (payments/EMVInterop.h): one sale on the
 //                                          terminal program
-//   DispositivosUnicobros, SincronizarTiendaNube
-//                                          interim: no payment terminal clients yet: no
+//   DispositivosUnicobros                  TUnicobros::ObtenerDispositivos (payments) with the
+//                                          company's key and token
+//   SincronizarTiendaNube                  interim: no payment terminal clients yet: no
 //                                          connector, every client fails, logged
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
@@ -210,6 +211,7 @@
 //                                          the main window's customer display (TMainDisplay)
 //   AbrirPaginaFabricante                  the browser on URLWeb + the path
 //   PedirCodigoSupervisor                  PedirCodigo, the masked keypad (ui)
+//   MostrarInfoPrincipal                   the main window's lblInfo
 // EnlacesEinvoice (einvoice/uEnlacesEinvoice.h)
 //   MostrarMensaje                         AvisoSimpleUI on the main thread, waited for
 //   TablasVentana, EstadoVentana,
@@ -231,9 +233,9 @@
 //   HayGiftCardEnVenta                     whether the sale screen's sale holds a gift card
 //                                          (sale/screens)
 //   MostrarRecorrido                       interim: no guide yet, the notice
-//   ObtenerTokenPayway, CierreLotePayway,
-//   ReaplicarPromociones                   interim: no Payway client yet
-//                                          (headless defaults, logged)
+//   ObtenerTokenPayway, CierreLotePayway   TPayway::ObtenerAccessToken and
+//                                          SolicitarCierreDeLote(terminal, true) (payments)
+//   ReaplicarPromociones                   interim: headless default
 //   ConsultarPrecios                       interim: no price-check screen yet, the notice, 2
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
@@ -317,6 +319,7 @@ inline constexpr std::array kEnlacesCobro = {
 
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
+    "MostrarInfoPrincipal",
 };
 inline constexpr std::array kEnlacesEinvoice = {
     "MostrarMensaje", "TablasVentana", "EstadoVentana", "LimpiarVenta", "ElegirCliente", "DetenerInformarCAEADeFondo",

@@ -17,11 +17,6 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   e.MostrarRecorrido = [](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
     AvisarFuncionNoDisponible("MostrarRecorrido: la guía (" + std::to_string(pasos.size()) + " pasos)");
   };
-  e.ObtenerTokenPayway = [] {
-    LogDebug("ObtenerTokenPayway: el cliente de Payway todavía no está disponible");
-    return false;
-  };
-  e.CierreLotePayway = [](const std::string&) { return std::string(); };
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
   e.ConsultarPrecios = [](QWidget*, const std::function<void(QWidget*)>&) {

@@ -290,9 +290,5 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
-  p.DispositivosUnicobros = [](std::vector<std::string>&) {
-    Registrar("sin cliente de Unicobros");
-    return false;
-  };
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }

@@ -44,6 +44,7 @@
 #include "entities/company/uContextoPOSDatos.h"
 #include "entities/company/uOperadores.h"
 #include "entities/company/uPermisos.h"
+#include "payments/upayway.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
@@ -1118,8 +1119,8 @@ void TfrmMain::AcomodarInterfazAConfiguracion() {
     if (pantalla != nullptr) pantalla->ActualizarBotonCobrar();
   });
   AcomodarInterfazAlOperador();
-  // The Payway terminal cloud is not configured before its subsystem exists.
-  Accion("actPaywaySettlement")->setVisible(false);
+  // The batch settlement is offered where the Payway terminal is set up.
+  Accion("actPaywaySettlement")->setVisible(TPayway::EstaConfigurado());
 }
 
 void TfrmMain::AcomodarInterfazAlOperador() {

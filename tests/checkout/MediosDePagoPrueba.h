@@ -43,8 +43,8 @@ class ProveedorPrueba : public TProveedoresPago {
     llamadas.push_back("PointPlus " + id + " " + std::to_string(importe.ToDouble()));
     return devolucionOk;
   }
-  bool ReversarPayway(const std::string& id) override {
-    llamadas.push_back("Payway " + id);
+  bool ReversarPayway(const std::string& id, Currency importe) override {
+    llamadas.push_back("Payway " + id + " " + MonedaATextoPunto(importe, 2));
     return devolucionOk;
   }
   bool CrearContracargoBind(const std::string& ref, Currency) override {

@@ -32,29 +32,12 @@ TfrmConfirmarMPPointPlus::TfrmConfirmarMPPointPlus(QWidget* owner)
                            "Esperando confirmación de Mercado Pago Point Plus/Smart") {
   CrearIndicadorConexion();
 
-  pnlImage = new QWidget(panel);
-  pnlImage->setObjectName("pnlImage");
-  auto* imagen = new QVBoxLayout(pnlImage);
-  imgMP1 = new QLabel(pnlImage);
-  imgMP1->setObjectName("imgMP1");
-  imgMP1->setAlignment(Qt::AlignCenter);
-  Animacion = new QMovie(":/payments/tap_to_pay.gif", QByteArray(), this);
-  Animacion->setObjectName("TAP_TO_PAY");
-  imgMP1->setMovie(Animacion);
-  imagen->addWidget(imgMP1);
-  imgWifiGrande = new QLabel(pnlImage);
-  imgWifiGrande->setObjectName("imgWifiGrande");
-  imgWifiGrande->setAlignment(Qt::AlignCenter);
-  imgWifiGrande->setPixmap(IconoWifiMP(160, QColor(200, 60, 40)));
-  imgWifiGrande->hide();
-  imagen->addWidget(imgWifiGrande);
-  Cuerpo()->insertWidget(1, pnlImage, 2);
+  pnlImage = CrearImagenTerminal(1, imgMP1, imgWifiGrande, Animacion);
 
   const TAccionesDialogo acciones =
       CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
   actReintentar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
-  Animacion->start();
 }
 
 TfrmConfirmarMPPointPlus::~TfrmConfirmarMPPointPlus() {

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMovie>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
@@ -87,6 +88,29 @@ void TfrmMarcoConfirmarMP::CrearIndicadorConexion() {
   conexion->addWidget(lblConexion);
   titulo_->addWidget(pnlConexion);
   pnlConexion->hide();
+}
+
+QWidget* TfrmMarcoConfirmarMP::CrearImagenTerminal(int antes, QLabel*& imagen, QLabel*& wifiGrande,
+                                                   QMovie*& animacion) {
+  auto* p = new QWidget(panel);
+  p->setObjectName("pnlImage");
+  auto* capas = new QVBoxLayout(p);
+  imagen = new QLabel(p);
+  imagen->setObjectName("imgMP1");
+  imagen->setAlignment(Qt::AlignCenter);
+  animacion = new QMovie(":/payments/tap_to_pay.gif", QByteArray(), this);
+  animacion->setObjectName("TAP_TO_PAY");
+  imagen->setMovie(animacion);
+  capas->addWidget(imagen);
+  wifiGrande = new QLabel(p);
+  wifiGrande->setObjectName("imgWifiGrande");
+  wifiGrande->setAlignment(Qt::AlignCenter);
+  wifiGrande->setPixmap(IconoWifiMP(160, QColor(200, 60, 40)));
+  wifiGrande->hide();
+  capas->addWidget(wifiGrande);
+  cuerpo_->insertWidget(antes, p, 2);
+  animacion->start();
+  return p;
 }
 
 TAccionesDialogo TfrmMarcoConfirmarMP::CrearAccionesReintentar(std::function<void()> reintentar,

@@ -19,6 +19,7 @@
 class QHBoxLayout;
 class QString;
 class QLabel;
+class QMovie;
 class QProgressBar;
 class QTimer;
 class QVBoxLayout;
@@ -55,6 +56,10 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   QHBoxLayout* Titulo() const { return titulo_; }
   QVBoxLayout* Cuerpo() const { return cuerpo_; }
   void CrearIndicadorConexion();
+  // The terminal's picture in the body, before the body's widget `antes`:
+  // the "TAP_TO_PAY" animation (started) and the large no-network image
+  // (hidden); the panel.
+  QWidget* CrearImagenTerminal(int antes, QLabel*& imagen, QLabel*& wifiGrande, QMovie*& animacion);
   // "Reintentar" on F10 and "Cancelar" on Esc and the footer's button.
   TAccionesDialogo CrearAccionesReintentar(std::function<void()> reintentar, std::function<void()> cancelar);
   // "Cancelar" on Esc and the footer's button, and the manual confirmation:

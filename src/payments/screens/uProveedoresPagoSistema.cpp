@@ -11,6 +11,8 @@
 #include "payments/screens/uConfirmarYappy.h"
 #include "payments/screens/uconfirmarqrbind.h"
 #include "payments/screens/uconfirmarsuperpos.h"
+#include "payments/screens/uConfirmarPayway.h"
+#include "payments/screens/uConfirmarUnicobros.h"
 #include "payments/screens/uconfirmarmp.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
 #include "payments/screens/uconfirmarcashlogy.h"
@@ -18,6 +20,8 @@
 #include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverBase.h"
 #include "payments/umercadopagopoint.h"
+#include "payments/upayway.h"
+#include "payments/uUnicobros.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uSuperPos.h"
 #include "payments/uqrbind.h"
@@ -268,6 +272,45 @@ TRespuestaPago ConfirmarYappy(const TSolicitudPago& s) {
   return r;
 }
 
+// Payway and Unicobros: the terminal's payment id, the dialog's status and
+// the card details the status requests gave.
+template <typename D>
+TRespuestaPago ConfirmarTerminalNube(D& d, const TSolicitudPago& s) {
+  TRespuestaPago r;
+  r.Resultado = Mostrar(d, s);
+  r.Estado = d.Estado;
+  if (r.Resultado == 1) {
+    r.Id = d.IdPago;
+    r.Descripcion = d.Descripcion;
+    r.ConTarjeta = true;
+    r.Tarjeta = d.Resultado;
+  }
+  return r;
+}
+
+TRespuestaPago ConfirmarPayway(const TSolicitudPago& s) {
+  TfrmConfirmarPayway d(QApplication::activeWindow());
+  d.Metodo = s.MetodoPago.empty() ? "CARD" : s.MetodoPago;
+  d.Cuotas = s.Cuotas;
+  return ConfirmarTerminalNube(d, s);
+}
+
+TRespuestaPago ConfirmarUnicobros(const TSolicitudPago& s) {
+  TfrmConfirmarUnicobros d(QApplication::activeWindow());
+  return ConfirmarTerminalNube(d, s);
+}
+
+bool UnicobrosDisponible() {
+  std::string prefijo, serie;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    prefijo = LocalPOS.UnicobrosDeviceCompany;
+    serie = LocalPOS.UnicobrosDevice;
+  }
+  TUnicobros::CredencialesDeEmpresa();
+  return TUnicobros::EstaConfigurado(prefijo, serie);
+}
+
 }  // namespace
 
 bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
@@ -283,6 +326,8 @@ bool TProveedoresPagoSistema::Disponible(TProveedorPago proveedor) const {
     case TProveedorPago::QRBind: return !CodigoCajaQRBind().empty();
     case TProveedorPago::SuperPos: return SuperPosConfigurado();
     case TProveedorPago::Yappy: return TYappy::EstaConfigurado();
+    case TProveedorPago::Payway: return TPayway::EstaConfigurado();
+    case TProveedorPago::Unicobros: return UnicobrosDisponible();
     default: return false;
   }
 }
@@ -298,6 +343,8 @@ TRespuestaPago TProveedoresPagoSistema::Confirmar(const TSolicitudPago& s) {
   if (s.Proveedor == TProveedorPago::QRBind) return ConfirmarQRBind(s);
   if (s.Proveedor == TProveedorPago::SuperPos) return ConfirmarSuperPos(s);
   if (s.Proveedor == TProveedorPago::Yappy) return ConfirmarYappy(s);
+  if (s.Proveedor == TProveedorPago::Payway) return ConfirmarPayway(s);
+  if (s.Proveedor == TProveedorPago::Unicobros) return ConfirmarUnicobros(s);
   TRespuestaPago r;
   if (s.Proveedor != TProveedorPago::MercadoPagoQR) {
     SinProveedor("el cobro", s.Proveedor);
@@ -327,9 +374,8 @@ bool TProveedoresPagoSistema::ReembolsarPointPlus(const std::string& idPago, Cur
   return TMercadoPagoPointPlus::ReembolsarPago(idPago, importe);
 }
 
-bool TProveedoresPagoSistema::ReversarPayway(const std::string&) {
-  SinProveedor("la reversión", TProveedorPago::Payway);
-  return false;
+bool TProveedoresPagoSistema::ReversarPayway(const std::string& idPago, Currency importe) {
+  return ReversarPagoPayway(idPago, importe);
 }
 
 bool TProveedoresPagoSistema::CrearContracargoBind(const std::string& referencia, Currency importe) {

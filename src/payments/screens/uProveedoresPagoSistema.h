@@ -27,6 +27,12 @@
 // SuperPos (its device's host and token) and Yappy (the branch's keys and
 // the device id) open their own dialogs; a credit note refunds a bank-QR
 // payment by a chargeback at the bank.
+// Payway ("Payway (Tarjeta)", "Payway (QR)"): offered when the company has a
+// tax id and "/PaywayTerminalID" is set; Confirmar opens TfrmConfirmarPayway
+// with the method and instalments; ReversarPayway reverses a whole payment
+// and refuses any amount but the recorded one. Unicobros: offered when the
+// company's key and token and the terminal's prefix and serial are set;
+// Confirmar opens TfrmConfirmarUnicobros.
 //
 // The other providers are not offered yet: their dialog answers 2 and their
 // refunds false, logged.
@@ -42,7 +48,7 @@ class TProveedoresPagoSistema : public TProveedoresPago {
   TRespuestaPago Confirmar(const TSolicitudPago& solicitud) override;
   bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) override;
   bool ReembolsarPointPlus(const std::string& idPago, Currency importe) override;
-  bool ReversarPayway(const std::string& idPago) override;
+  bool ReversarPayway(const std::string& idPago, Currency importe) override;
   bool CrearContracargoBind(const std::string& referencia, Currency importe) override;
   std::string EstadoContracargoBind(const std::string& referencia) override;
 };

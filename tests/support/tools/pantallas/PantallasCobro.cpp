@@ -23,7 +23,7 @@ class ProveedorMuestra : public TProveedoresPago {
   bool Disponible(TProveedorPago) const override { return true; }
   bool ReembolsarMercadoPago(const std::string&, Currency) override { return false; }
   bool ReembolsarPointPlus(const std::string&, Currency) override { return false; }
-  bool ReversarPayway(const std::string&) override { return false; }
+  bool ReversarPayway(const std::string&, Currency) override { return false; }
   bool CrearContracargoBind(const std::string&, Currency) override { return false; }
   std::string EstadoContracargoBind(const std::string&) override { return {}; }
 };

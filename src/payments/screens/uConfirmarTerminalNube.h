@@ -1,0 +1,152 @@
+#pragma once
+// TfrmConfirmarTerminalNube: the layout and the flow the Payway and the
+// Unicobros confirmation dialogs share (uConfirmarPayway.h,
+// uConfirmarUnicobros.h): a card terminal driven through a cloud API.
+//
+// Flow: shown with the provider configured, the dialog writes its starting
+// text, waits TiemposTerminalNube.Paso ms and starts its worker, which runs
+// the provider's steps before the payment and the payment request
+// (Enviar), then polls the outcome (one status request, the status text,
+// TiemposTerminalNube.Paso ms, the connection indicator) until the status
+// is "APPROVED" or "RECHAZADO" or the dialog closes. Then, on the main
+// thread, "APPROVED" is checked once more (Unicobros also compares the
+// amount: less than 0.01 apart) and the dialog closes with 1; anything else
+// closes it with 2.
+//
+// Esc, "Cancelar" and the footer's button ask the provider to drop the
+// payment (customer display state 7): granted (or nothing configured) ->
+// "CANCELED" and 2; refused -> the "Cancelelo manualmente" text, status
+// "CONFLICT", the dialog stays. Closing the window (state 3) runs the
+// cancel and ends with 2 whatever its outcome. F10 retries with a new
+// reference.
+//
+// The caller writes lblTotal, Importe and Referencia (and the Payway
+// method and instalments), reads IdPago, Estado, Resultado and Aprobado.
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "checkout/uProveedoresPago.h"
+#include "payments/screens/uMarcoConfirmarMP.h"
+#include "payments/uConfirmarMPThread.h"
+#include "platform/Currency.h"
+
+class QAction;
+class QMovie;
+class TfrmConfirmarTerminalNube;
+
+// The pause of each poll step and before the worker starts (ms).
+struct TTiemposTerminalNube {
+  int32_t Paso = 250;
+};
+extern TTiemposTerminalNube TiemposTerminalNube;
+
+// The worker: the dialog's Enviar, then the poll; every step that touches
+// the dialog runs on the main thread and is dropped once it closes.
+class TConfirmarTerminalNubeThread : public TTrabajoMP {
+ public:
+  TConfirmarTerminalNubeThread(TfrmConfirmarTerminalNube& dialogo, const std::atomic<bool>& cerrando);
+  ~TConfirmarTerminalNubeThread() override;
+
+  using TTrabajoMP::Detener;
+  // Runs `paso` on the main thread unless the worker is stopping (these
+  // workers log no step names).
+  void EnPrincipal(const std::function<void()>& paso);
+  // The key of the status requests: the payment id (Payway) or the
+  // reference (Unicobros), set by Enviar.
+  std::string Clave;
+
+ protected:
+  void Execute() override;
+
+ private:
+  TfrmConfirmarTerminalNube& d_;
+};
+
+// How the dialogs show the connection grade.
+struct TIndicadorTerminalNube {
+  std::string Texto;
+  bool Panel = false, Imagen = true, Estado = false, WifiGrande = false;
+};
+TIndicadorTerminalNube IndicadorTerminalNube(int32_t calidad, bool estadoSiEstable);
+// An amount rounded to two decimals, ties to even (what the terminals are
+// asked for).
+Currency DosDecimalesPar(Currency importe);
+// The status text of a poll; "" leaves the label as it is.
+std::string TextoEstadoTerminalNube(const std::string& estado);
+
+inline constexpr const char* kTextoNoCancelableTerminalNube =
+    "El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.";
+
+class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
+  Q_OBJECT
+  friend class TConfirmarTerminalNubeThread;
+
+ public:
+  ~TfrmConfirmarTerminalNube() override;
+
+  Currency Importe, Aprobado;
+  std::string Referencia, IdPago, IdOperacion, Estado, Descripcion;
+  TResultMediosDePago Resultado;
+
+  QWidget* pnlImage;
+  QLabel *imgMP1, *imgWifiGrande;
+  QMovie* Animacion;
+  QAction *actReintentar, *actCancelar;
+
+  bool TrabajoEnCurso() const;
+  void reject() override { actCancelarExecute(); }
+
+ public slots:
+  void actCancelarExecute();
+  void actReintentarExecute();
+
+ protected:
+  TfrmConfirmarTerminalNube(QWidget* owner, const char* nombre, const char* proveedor);
+
+  // The provider's points.
+  virtual bool Configurado() = 0;
+  // On the worker: the steps before the poll and the payment request,
+  // their displays through hilo.EnPrincipal. True when the poll follows.
+  virtual bool Enviar(TConfirmarTerminalNubeThread& hilo) = 0;
+  // One status request (worker or main thread).
+  virtual bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
+                               TResultMediosDePago& resultado) = 0;
+  virtual bool CancelarEnProveedor() = 0;
+  virtual int32_t Calidad() = 0;
+  virtual bool CompararImporte() const = 0;
+  // The status label shown on a stable connection.
+  virtual bool EstadoConConexionEstable() const = 0;
+  // The client's "dialog showing" flag.
+  virtual void MarcarMostrado(bool mostrado) = 0;
+  // Clears the operation id (Unicobros).
+  virtual void LiberarOperacion() {}
+
+  // Stops and joins the worker: every derived destructor calls it first, as
+  // the worker calls the provider's points.
+  void DetenerTrabajo();
+
+  void FormShow() override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int resultado) override;
+  void MostrarEstado(const std::string& texto);
+  // The waiting view: status hidden, progress running, customer display 1.
+  void VistaEsperando();
+  // lblEstado: the starting text.
+  std::string TextoInicio() const { return "Inicializando " + proveedor_ + "... espere..."; }
+
+ private:
+  void Iniciar();
+  void EstadoPoll(const std::string& estado);
+  void CalidadPoll(int32_t calidad);
+  void PasoFinal(const std::string& estado);
+
+  std::string proveedor_;
+  std::atomic<bool> cerrando_{false};
+  std::unique_ptr<TConfirmarTerminalNubeThread> hilo_;
+  bool iniciado_ = false;
+};

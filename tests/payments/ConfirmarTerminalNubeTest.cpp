@@ -1,0 +1,290 @@
+// The Payway and Unicobros confirmation dialogs offscreen, their workers
+// against the two stand-ins.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "payments/TerminalesNubeFixture.h"
+#include "payments/screens/uConfirmarPayway.h"
+#include "payments/screens/uConfirmarUnicobros.h"
+#include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
+
+using nlohmann::ordered_json;
+using R = TerminalesNubePrueba;
+
+namespace {
+
+const std::string kPagos = "/v1/paystore_terminals/terminal_payments/payments";
+
+class DialogosTerminalNube : public TerminalesNube {
+ protected:
+  void SetUp() override {
+    TerminalesNube::SetUp();
+    TPayway::DialogoMostrado(false);
+    TUnicobros::DialogoMostrado(false);
+    CargarTema(nullptr, "Kestrova", "Claro", 100);
+    TiemposTerminalNube.Paso = 5;
+    EnlacesPagos.EstadoCustomerDisplay = [this](int e) { display_.push_back(std::to_string(e)); };
+    EnlacesPagos.RefrescarCustomerDisplay = [this](const std::string& m) { display_.push_back("r:" + m); };
+    EnlacesPagos.MostrarInfoPrincipal = [this](const std::string& t) { info_.push_back(t); };
+  }
+  void TearDown() override {
+    TiemposTerminalNube = {};
+    TKestrovaTheme::Liberar();
+    TerminalesNube::TearDown();
+  }
+  template <typename D>
+  std::unique_ptr<D> Abrir(const char* importe) {
+    auto d = std::make_unique<D>();
+    d->Importe = Currency::FromDouble(std::stod(importe));
+    d->Referencia = "REF-1";
+    d->lblTotal->setText(QString("$") + importe);
+    d->show();
+    return d;
+  }
+  static bool Cerrado(QDialog& d) { return Esperar([&] { return !d.isVisible(); }, std::chrono::seconds(15), true); }
+  static bool Hasta(const std::function<bool()>& listo) { return Esperar(listo, std::chrono::seconds(15), true); }
+  static std::string Texto(QLabel* l) { return l->text().toStdString(); }
+  // Every text lblEstado shows, in order, while the returned timer lives.
+  static std::unique_ptr<QTimer> Textos(QLabel* l, std::vector<std::string>& vistos) {
+    auto t = std::make_unique<QTimer>();
+    t->setInterval(0);
+    QObject::connect(t.get(), &QTimer::timeout, [l, &vistos] {
+      const std::string s = l->text().toStdString();
+      if (l->isVisible() && (vistos.empty() || vistos.back() != s)) vistos.push_back(s);
+    });
+    t->start();
+    return t;
+  }
+
+  AplicacionPrueba<QApplication> app_;
+  std::vector<std::string> display_, info_;
+};
+
+TEST_F(DialogosTerminalNube, SinConfiguracionNoArrancaYEscCierraSinPedirNada) {
+  LocalPOS.PaywayTerminalID = " ";
+  LocalPOS.UnicobrosDevice = "<Ninguna>";
+  const auto probar = [&](TfrmConfirmarTerminalNube& d, const char* proveedor) {
+    SCOPED_TRACE(proveedor);
+    QTest::qWait(50);
+    EXPECT_EQ(Texto(d.lblEstado), std::string("Verifique esten configurados los parametros de ") + proveedor +
+                                      " en la página de configuración de su Empresa.");
+    EXPECT_FALSE(d.TrabajoEnCurso());
+    QTest::keyClick(&d, Qt::Key_Escape);
+    ASSERT_TRUE(Cerrado(d));
+    EXPECT_EQ(d.result(), 2);
+    EXPECT_EQ(d.Estado, "CANCELED");
+  };
+  probar(*Abrir<TfrmConfirmarPayway>("10"), "Payway");
+  probar(*Abrir<TfrmConfirmarUnicobros>("10"), "Unicobros");
+  EXPECT_TRUE(payway_->Peticiones().empty());
+  EXPECT_TRUE(unicobros_->Peticiones().empty());
+}
+
+TEST_F(DialogosTerminalNube, PaywaySinTokenQuedaIniciandoYNoMandaElPago) {
+  payway_->Guion("GET", "/v1/oauth/accesstoken", {R::Respuesta(200, {{"token_type", "x"}})});
+  auto d = Abrir<TfrmConfirmarPayway>("10");
+  ASSERT_TRUE(Hasta([&] { return !payway_->Peticiones().empty() && !d->TrabajoEnCurso(); }));
+  QTest::qWait(30);
+  EXPECT_EQ(Texto(d->lblEstado), "Inicializando Payway... espere...");
+  EXPECT_TRUE(payway_->Peticiones("POST", kPagos).empty());
+  // The cancel asks for an empty payment id; refused, the dialog stays;
+  // closing the window ends it with 2.
+  payway_->Guion("PUT", kPagos + "/", {R::Respuesta(404, {{"errors", ordered_json::array()}})});
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(Texto(d->lblEstado), kTextoNoCancelableTerminalNube);
+  EXPECT_EQ(d->Estado, "CONFLICT");
+  d->close();
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(display_, (std::vector<std::string>{"7", "3", "7"}));
+}
+
+TEST_F(DialogosTerminalNube, PaywayLimpiaLosPendientesAntesDelPagoConOSinAviso) {
+  for (bool aviso : {true, false}) {
+    SCOPED_TRACE(aviso);
+    payway_->Reiniciar();
+    info_.clear();
+    LocalPOS.LimpiarOperacionesPendientesPayway = aviso;
+    payway_->Estados({"PAYMENT_REQUEST", "CONFIRMED"});
+    auto d = Abrir<TfrmConfirmarPayway>("100.01");
+    d->Metodo = "QR_CODE";
+    ASSERT_TRUE(Cerrado(*d));
+    EXPECT_EQ(d->result(), 1) << "a Payway approval is not compared with the amount";
+    EXPECT_EQ(d->IdPago, "5001");
+    EXPECT_EQ(d->Aprobado, Currency());
+    EXPECT_EQ(d->Resultado.Lote, "007");
+    EXPECT_EQ(d->Resultado.Cupon, "0012");
+    EXPECT_EQ(d->Resultado.Terminal, "TERM-01");
+    EXPECT_EQ(d->Resultado.Estado, "CONFIRMED");
+    std::vector<std::string> orden;
+    for (const auto& p : payway_->Peticiones()) orden.push_back(p["metodo"].get<std::string>() + " " + p["ruta"].get<std::string>());
+    ASSERT_GE(orden.size(), 4u);
+    EXPECT_EQ(orden[0].rfind("GET /v1/oauth/accesstoken", 0), 0u);
+    EXPECT_EQ(orden[1].rfind("POST " + kPagos + "/searches", 0), 0u) << "the clean-up goes before the payment";
+    EXPECT_EQ(orden[2].rfind("POST " + kPagos + "?cuit", 0), 0u);
+    const auto pago = payway_->Peticiones("POST", kPagos + "?");
+    ASSERT_EQ(pago.size(), 1u);
+    EXPECT_NE(pago[0]["cuerpo"].get<std::string>().find(R"("payment_amount":"10001")"), std::string::npos);
+    EXPECT_NE(pago[0]["cuerpo"].get<std::string>().find(R"("terminal_operation_method":"QR_CODE")"), std::string::npos);
+    // Two polls and the last check.
+    EXPECT_EQ(payway_->Peticiones("GET", kPagos + "/5001?").size(), 3u);
+    const std::vector<std::string> avisos =
+        aviso ? std::vector<std::string>{"Limpiando pagos pendientes...", ""} : std::vector<std::string>{};
+    EXPECT_EQ(info_, avisos);
+  }
+}
+
+TEST_F(DialogosTerminalNube, PaywayRechazadoYPagoNoEnviado) {
+  payway_->Estados({"PAYMENT_REQUEST", "DECLINED"});
+  auto d = Abrir<TfrmConfirmarPayway>("50");
+  std::vector<std::string> vistos;
+  auto t = Textos(d->lblEstado, vistos);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(Texto(d->lblEstado), "Respuesta no esperada: (RECHAZADO)");
+  EXPECT_NE(std::find(vistos.begin(), vistos.end(),
+                      "El pago fue rechazado, reintente nuevamente o pruebe otro medio de pago"),
+            vistos.end());
+
+  payway_->Reiniciar();
+  payway_->Guion("POST", kPagos + "?", {R::Respuesta(400, {{"errors", {{{"code", "1"}}}}})});
+  auto e = Abrir<TfrmConfirmarPayway>("50");
+  ASSERT_TRUE(Hasta([&] { return e->Estado == "ALREADY" && !e->TrabajoEnCurso(); }));
+  EXPECT_EQ(Texto(e->lblEstado), "Error: ");
+  EXPECT_TRUE(e->lblEstado->isVisible());
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_TRUE(payway_->Peticiones("GET", kPagos + "/").empty());
+}
+
+TEST_F(DialogosTerminalNube, CerrarLaVentanaMientrasEsperaCancelaYNoPideMas) {
+  payway_->Estados({"PAYMENT_REQUEST"});
+  auto d = Abrir<TfrmConfirmarPayway>("20");
+  ASSERT_TRUE(Hasta([&] { return payway_->Peticiones("GET", kPagos + "/5001?").size() >= 2; }));
+  d->close();
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(d->Estado, "CANCELED");
+  ASSERT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); }));
+  const size_t consultas = payway_->Peticiones("GET", kPagos + "/5001?").size();
+  EXPECT_EQ(payway_->Peticiones("PUT", kPagos + "/5001/cancellations").size(), 1u);
+  QTest::qWait(100);
+  EXPECT_EQ(payway_->Peticiones("GET", kPagos + "/5001?").size(), consultas) << "no request after the close";
+  EXPECT_EQ(display_, (std::vector<std::string>{"3", "7"}));
+}
+
+TEST_F(DialogosTerminalNube, UnicobrosApruebaSoloPorElImportePedido) {
+  struct Caso {
+    const char* pedido;
+    double cupon;
+    int resultado;
+  } casos[] = {{"100.01", 100.00, 2}, {"100.01", 100.01, 1}, {"100.00", 100.005, 1}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.pedido) + " " + std::to_string(k.cupon));
+    unicobros_->Reiniciar();
+    display_.clear();
+    unicobros_->Estados({"100", "200"}, k.cupon);
+    auto d = Abrir<TfrmConfirmarUnicobros>(k.pedido);
+    ASSERT_TRUE(Cerrado(*d));
+    EXPECT_EQ(d->result(), k.resultado);
+    if (k.resultado == 2) {
+      EXPECT_EQ(Texto(d->lblEstado),
+                "El monto recibido no coincide con el esperado. Esperado: $100.01, Recibido: $100.00");
+    } else {
+      EXPECT_EQ(d->IdPago, "CUP-OP1");
+      EXPECT_EQ(d->Aprobado, Currency::FromDouble(k.cupon));
+      EXPECT_EQ(d->Resultado.NumerosTarjeta, "1234");
+      EXPECT_EQ(d->Resultado.NombreTarjeta, "VISA");
+    }
+    // The terminal's open operation was cancelled before the send.
+    const auto todas = unicobros_->Peticiones();
+    ASSERT_GE(todas.size(), 2u);
+    EXPECT_EQ(todas[0]["metodo"], "DELETE");
+    EXPECT_EQ(todas[1]["metodo"], "POST");
+    EXPECT_EQ(todas[1]["ruta"], "/p/pos/URO%3ASN-0001/operation");
+    EXPECT_EQ(unicobros_->Peticiones("GET", "/2.0/transactions/coupons/REF-1").size(), 3u);
+    EXPECT_EQ(display_, (std::vector<std::string>{"1", "r:"}));
+  }
+}
+
+TEST_F(DialogosTerminalNube, UnicobrosEnvioRechazadoOSinConexion) {
+  unicobros_->Guion("POST", "/p/pos/", {R::Respuesta(409, {{"error", true}, {"message", "terminal ocupada"}})});
+  auto d = Abrir<TfrmConfirmarUnicobros>("10");
+  ASSERT_TRUE(Hasta([&] { return d->Estado == "ALREADY" && !d->TrabajoEnCurso(); }));
+  EXPECT_EQ(Texto(d->lblEstado), "Error: terminal ocupada");
+  EXPECT_FALSE(d->pbGeneral->isVisible());
+  EXPECT_TRUE(unicobros_->Peticiones("GET", "/2.0/").empty());
+  EXPECT_EQ(unicobros_->Peticiones("POST", "/p/pos/").size(), 1u);
+
+  ordered_json resolucion = R::Respuesta(200, {{"data", {{"uid", "OP-1"}}}});
+  resolucion["razon"] = "Host name resolution failed";
+  unicobros_->Guion("POST", "/p/pos/", {resolucion});
+  auto e = Abrir<TfrmConfirmarUnicobros>("10");
+  ASSERT_TRUE(Hasta([&] { return e->SinConexion && !e->TrabajoEnCurso(); }));
+  EXPECT_EQ(Texto(e->lblEstado), "Sin conexión a internet. Por favor reintente.");
+  EXPECT_EQ(Texto(e->lblConexion), "Sin conexión");
+  EXPECT_TRUE(e->imgWifiGrande->isVisible());
+  EXPECT_FALSE(e->imgMP1->isVisible());
+}
+
+TEST_F(DialogosTerminalNube, UnCancelarRechazadoDejaAbiertoYOtroCierra) {
+  unicobros_->Estados({"100"});
+  auto d = Abrir<TfrmConfirmarUnicobros>("10");
+  ASSERT_TRUE(Hasta([&] { return !unicobros_->Peticiones("GET", "/2.0/").empty(); }));
+  unicobros_->Guion("DELETE", "/p/pos/", {R::Respuesta(200, {{"result", false}}), R::Respuesta(200, {{"result", false}}),
+                                          R::Respuesta(200, {{"result", false}})});
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(Texto(d->lblEstado), "El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.");
+  EXPECT_EQ(d->Estado, "CONFLICT");
+  EXPECT_EQ(d->IdOperacion, "");
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(d->Estado, "CANCELED");
+}
+
+TEST_F(DialogosTerminalNube, ElIndicadorDeConexionSigueLaCalidad) {
+  struct Caso {
+    int32_t calidad;
+    bool estadoSiEstable;
+    TIndicadorTerminalNube i;
+  } casos[] = {
+      {100, false, {"Conexión estable", false, true, false, false}},
+      {90, true, {"Conexión estable", false, true, true, false}},
+      {89, false, {"Conexión inestable", true, true, false, false}},
+      {30, true, {"Conexión inestable", true, true, false, false}},
+      {29, false, {"Sin conexión", true, false, false, true}},
+      {0, true, {"Sin conexión", true, false, false, true}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.calidad);
+    const auto i = IndicadorTerminalNube(k.calidad, k.estadoSiEstable);
+    EXPECT_EQ(i.Texto, k.i.Texto);
+    EXPECT_EQ(i.Panel, k.i.Panel);
+    EXPECT_EQ(i.Imagen, k.i.Imagen);
+    EXPECT_EQ(i.Estado, k.i.Estado);
+    EXPECT_EQ(i.WifiGrande, k.i.WifiGrande);
+  }
+  // Ties to even at two decimals.
+  EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(1000050)), Currency::FromRaw(1000000));
+  EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(1000150)), Currency::FromRaw(1000200));
+  EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(1000051)), Currency::FromRaw(1000100));
+  EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(-1000150)), Currency::FromRaw(-1000200));
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""A stand-in of the Payway or the Unicobros card-terminal API on 127.0.0.1.
+
+Started with --servicio payway|unicobros --puerto 0 it listens on a free
+port and prints "PUERTO <n>". Every request is recorded (method, path with
+query, all headers with lower-case names, body) and listed by GET
+/__peticiones; POST /__reiniciar forgets requests, scripts and state.
+
+POST /__guion {"metodo": "GET", "ruta": "/v1/...", "respuestas": [...]}
+queues scripted answers for requests of that method whose path (without the
+query, or with it when "ruta" has one) starts with "ruta"; each answer is
+{"estado": 200, "cuerpo": <JSON>} or {"estado": 200, "texto": "..."}, with
+an optional "demora" in seconds and "razon", the status line's reason
+phrase. Scripted answers go first, then the
+defaults.
+
+POST /__estados {"estados": [...], "total": n} sets the statuses the
+payments (Payway "payment_status") or coupons (Unicobros status code) walk
+through, one per read, staying at the last; "total" replaces a coupon's
+amount.
+
+Payway defaults: GET /v1/oauth/accesstoken gives a token; POST .../payments
+creates payment 5001, 5002...; GET .../payments/<id> its status with batch
+7, receipt 12 and its terminal; PUT .../cancellations undoes it; POST
+.../searches finds nothing; reversals and settlements are accepted.
+
+Unicobros defaults: POST /__terminales {"series": [...]} sets the account's
+terminals, listed 15 a page by GET /p/pos/?page=n; POST
+/p/pos/<t>/operation opens operation OP1, OP2...; DELETE cancels it
+({"result": true}); GET /2.0/transactions/coupons/<reference> the coupon of
+the operation with that reference.
+"""
+import argparse
+import json
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, unquote, urlsplit
+
+PAGOS = "/v1/paystore_terminals/terminal_payments/payments"
+
+
+class Estado:
+    def __init__(self):
+        self.bloqueo = threading.Lock()
+        self.reiniciar()
+
+    def reiniciar(self):
+        self.peticiones = []
+        self.guiones = []
+        self.estados = None
+        self.total = None
+        self.pagos = {}   # payway id -> {"terminal", "lecturas"}; unicobros ref -> {"total", "lecturas", "uid"}
+        self.series = []
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--servicio", choices=["payway", "unicobros"], required=True)
+    p.add_argument("--puerto", type=int, default=0)
+    a = p.parse_args()
+    estado = Estado()
+
+    class Manejador(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, formato, *args):
+            pass
+
+        def responder(self, codigo, cuerpo=None, texto=None, razon=None):
+            if texto is None:
+                texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
+            elif isinstance(texto, str):
+                texto = texto.encode()
+            self.send_response(codigo, razon)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(texto)))
+            self.end_headers()
+            self.wfile.write(texto)
+
+        def leer(self):
+            n = int(self.headers.get("Content-Length") or 0)
+            return self.rfile.read(n).decode("utf-8", "replace") if n else ""
+
+        def atender(self, metodo):
+            cuerpo = self.leer()
+            partes = urlsplit(self.path)
+            ruta, q = partes.path, parse_qs(partes.query)
+            if ruta == "/__peticiones":
+                with estado.bloqueo:
+                    return self.responder(200, estado.peticiones)
+            if ruta == "/__reiniciar":
+                with estado.bloqueo:
+                    estado.reiniciar()
+                return self.responder(200, {})
+            if ruta == "/__guion":
+                g = json.loads(cuerpo)
+                with estado.bloqueo:
+                    estado.guiones.append([g["metodo"], g["ruta"], list(g["respuestas"])])
+                return self.responder(200, {})
+            if ruta == "/__estados":
+                g = json.loads(cuerpo)
+                with estado.bloqueo:
+                    estado.estados = list(g["estados"])
+                    estado.total = g.get("total")
+                return self.responder(200, {})
+            if ruta == "/__terminales":
+                with estado.bloqueo:
+                    estado.series = list(json.loads(cuerpo)["series"])
+                return self.responder(200, {})
+            with estado.bloqueo:
+                estado.peticiones.append({
+                    "metodo": metodo, "ruta": self.path, "cuerpo": cuerpo,
+                    "cabeceras": {k.lower(): v for k, v in self.headers.items()},
+                })
+                guion = None
+                for g in estado.guiones:
+                    objetivo = self.path if "?" in g[1] else ruta
+                    if g[0] == metodo and objetivo.startswith(g[1]) and g[2]:
+                        guion = g[2].pop(0)
+                        break
+            if guion is not None:
+                if guion.get("demora"):
+                    time.sleep(float(guion["demora"]))
+                razon = guion.get("razon")
+                if "texto" in guion:
+                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"], razon=razon)
+                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"), razon=razon)
+            with estado.bloqueo:
+                if a.servicio == "payway":
+                    return self.payway(metodo, ruta, q, cuerpo)
+                return self.unicobros(metodo, ruta, q, cuerpo)
+
+        def siguiente(self, registro, inicial):
+            estados = estado.estados or [inicial]
+            e = estados[min(registro["lecturas"], len(estados) - 1)]
+            registro["lecturas"] += 1
+            return e
+
+        def payway(self, metodo, ruta, q, cuerpo):
+            if metodo == "GET" and ruta == "/v1/oauth/accesstoken":
+                return self.responder(200, {"access_token": "TOKEN-PAYWAY-PRUEBA", "token_type": "bearer"})
+            if metodo == "POST" and ruta == PAGOS:
+                d = json.loads(cuerpo)["payment_request_data"]
+                pid = str(5001 + len(estado.pagos))
+                estado.pagos[pid] = {"terminal": d["terminals_list"][0]["terminal_id"], "lecturas": 0}
+                return self.responder(201, {"payment_data": {"payment_id": pid, "payment_status": "PAYMENT_REQUEST"}})
+            if metodo == "POST" and ruta == PAGOS + "/searches":
+                return self.responder(200, {"total_pages": 1, "page_size": 10, "content_response": []})
+            if ruta.startswith(PAGOS + "/"):
+                resto = ruta[len(PAGOS) + 1:].split("/")
+                pago = estado.pagos.get(unquote(resto[0]))
+                if pago is None:
+                    return self.responder(404, {"errors": [{"code": "404", "message": "payment not found"}]})
+                if metodo == "PUT" and len(resto) > 1 and resto[1] == "cancellations":
+                    return self.responder(200, {"payment_data": {"payment_id": resto[0], "payment_status": "UNDONE"}})
+                if metodo == "GET":
+                    return self.responder(200, {"payment_data": {
+                        "payment_id": resto[0], "payment_status": self.siguiente(pago, "CONFIRMED"),
+                        "terminal_id": pago["terminal"], "batch_number": "7", "transaction_receipt": 12}})
+            if metodo == "POST" and ruta == "/v1/paystore_terminals/terminal_reversals/reversals":
+                d = json.loads(cuerpo)["reversal_request_data"]
+                return self.responder(201, {"reversal_data": {"payment_id": d["payment_id"]}})
+            if metodo == "POST" and ruta == "/v1/paystore_terminals/terminal_settlements/settlements":
+                return self.responder(201, {"settlements_data": {"settlement_id": "S-77"}})
+            return self.responder(404, {"errors": [{"code": "404", "message": "sin ruta " + ruta}]})
+
+        def unicobros(self, metodo, ruta, q, cuerpo):
+            if metodo == "GET" and ruta == "/p/pos/":
+                pagina = int((q.get("page") or ["0"])[0])
+                docs = [{"terminalSN": s, "id": i} for i, s in enumerate(estado.series)][pagina * 15:pagina * 15 + 15]
+                return self.responder(200, {"data": {"docs": docs, "page": pagina}})
+            if ruta.startswith("/p/pos/") and ruta.endswith("/operation"):
+                if metodo == "POST":
+                    d = json.loads(cuerpo)
+                    uid = "OP%d" % (len(estado.pagos) + 1)
+                    estado.pagos[d["reference"]] = {"total": d["total"], "lecturas": 0, "uid": uid}
+                    return self.responder(200, {"data": {"uid": uid}})
+                if metodo == "DELETE":
+                    return self.responder(200, {"result": True})
+            if metodo == "GET" and ruta.startswith("/2.0/transactions/coupons/"):
+                ref = unquote(ruta.rsplit("/", 1)[1])
+                op = estado.pagos.get(ref)
+                if op is None:
+                    return self.responder(200, {"data": []})
+                codigo = self.siguiente(op, "200")
+                total = estado.total if estado.total is not None else op["total"]
+                return self.responder(200, {"data": [{
+                    "id": "CUP-" + op["uid"], "status": codigo, "total": total, "source": {"name": "VISA"},
+                    "installment_count": 1, "updated": "2026-12-19T10:11:12Z",
+                    "card_number": "4509000000001234"}]})
+            return self.responder(404, {"error": True, "message": "sin ruta " + ruta})
+
+        def do_GET(self):
+            self.atender("GET")
+
+        def do_POST(self):
+            self.atender("POST")
+
+        def do_PUT(self):
+            self.atender("PUT")
+
+        def do_DELETE(self):
+            self.atender("DELETE")
+
+    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
+    servidor.daemon_threads = True
+    print("PUERTO %d" % servidor.server_address[1], flush=True)
+    try:
+        servidor.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
