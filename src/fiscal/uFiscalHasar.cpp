@@ -35,10 +35,10 @@ void VerificarEstado(const TImpresoraFiscal& f) {
                     ResumenDeEstadoATexto(estado.ResumenDeEstado()));
 }
 
-// Opens the document; answers its number or raises the refusal with the
-// printer's reason and the hint.
-int32_t AbrirDocumento(const TImpresoraFiscal& f, TTiposComprobante tipo) {
-  const TAbrirDocumentoIF r(f.AbrirDocumento(tipo));
+// Opens the document; answers the printer's answer or raises the refusal
+// with its reason and the hint.
+TAbrirDocumentoIF AbrirDocumento(const TImpresoraFiscal& f, TTiposComprobante tipo) {
+  TAbrirDocumentoIF r(f.AbrirDocumento(tipo));
   std::string error;
   if (r.EsValido()) {
     if (!r.ResumenDeEstado().SinError) error = " Impresora: " + ResumenDeEstadoATexto(r.ResumenDeEstado()) + ".";
@@ -49,7 +49,7 @@ int32_t AbrirDocumento(const TImpresoraFiscal& f, TTiposComprobante tipo) {
   if (!error.empty())
     throw Exception("No se pudo abrir el documento \"" + NombreTipo(tipo) + "\" en la impresora fiscal." + error +
                     "\n" + kHintAbrir);
-  return r.NumeroComprobante();
+  return r;
 }
 
 void CerrarDocumento(const TImpresoraFiscal& f) {
@@ -124,7 +124,7 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
     throw Exception("No se pudieron establecer los datos del Cliente en la impresora fiscal.");
 
   Estado(estado, "Abriendo Comprobante fiscal");
-  const int32_t numero = AbrirDocumento(f, TipoHasar(letra, notaCredito));
+  const int32_t numero = AbrirDocumento(f, TipoHasar(letra, notaCredito)).NumeroComprobante();
   abierto = true;
 
   TTotalesTransparencia totales;
