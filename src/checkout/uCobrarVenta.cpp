@@ -289,14 +289,20 @@ void TCobrarVenta::CopiarTablasTrabajo(TTrabajoHiloImpresion& t) {
   t.Renglones = std::make_shared<TkbmMemTable>();
   if (dsRenglones && dsRenglones->Active()) CopiarDatasetEnMemoria(*t.Renglones, *dsRenglones, true);
   t.Cliente = CopiaFilaActual(dsClientes);
-  // Every seller, the copy standing on the sale's seller.
-  t.Vendedores = std::make_shared<TkbmMemTable>();
-  if (dsVendedores && dsVendedores->Active()) {
+  // The sale's seller first, then the other sellers.
+  t.Vendedores = CopiaFilaActual(dsVendedores);
+  if (dsVendedores && dsVendedores->Active() && !dsVendedores->IsEmpty()) {
     const TDataSet::Bookmark marca = dsVendedores->GetBookmark();
-    CopiarDatasetEnMemoria(*t.Vendedores, *dsVendedores, true);
+    dsVendedores->DisableControls();
+    for (dsVendedores->First(); !dsVendedores->Eof(); dsVendedores->Next()) {
+      if (dsVendedores->GetBookmark() == marca) continue;
+      std::vector<TValor> fila;
+      for (int c = 0; c < dsVendedores->FieldCount(); ++c) fila.push_back(dsVendedores->Fields(c).Value());
+      t.Vendedores->AppendRecord(fila);
+    }
     if (dsVendedores->BookmarkValid(marca)) dsVendedores->GotoBookmark(marca);
-    if (!dsVendedores->IsEmpty() && dsVendedores->FindField("id"))
-      t.Vendedores->Locate("id", {TValor::Texto(dsVendedores->FieldByName("id").AsString())});
+    dsVendedores->EnableControls();
+    t.Vendedores->First();
   }
   t.Productos = std::make_shared<TkbmMemTable>();
   if (dsProductos && dsProductos->Active() && dsRenglones && dsRenglones->Active() &&

@@ -1,6 +1,8 @@
 #include "fiscal/uComprobantesFiscales.h"
 
+#include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "platform/Exception.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/TextoAscii.h"
 #include "printing/uImpresion.h"
@@ -53,6 +55,20 @@ Currency ImpuestoInternoFiscal(const TRenglonComprobante& r, int32_t versionDato
 
 std::string CodigoProductoFiscal(const TRenglonComprobante& r) {
   return RecortarBlancos(r.sEan).empty() ? r.sCodProducto : r.sEan;
+}
+
+Currency PrecioConImpuestosFiscal(const TRenglonComprobante& r, Currency impInterno) {
+  if (!LocalPOS.bUsarPrecioNeto) return r.rPrecioU;
+  const Currency cien = Currency::FromInt(100);
+  return r.rPrecioU + r.rPrecioU * r.rPorcIVA / cien + impInterno + r.rPrecioU * r.rPorcDGR / cien;
+}
+
+bool HayClienteFiscal(const TDatosComprobante& d) {
+  return d.ClienteEncontrado && !(d.Cliente.sRazonSocial.empty() && d.Cliente.sCondicionIVA.empty());
+}
+
+TTomaRutinaFiscal::TTomaRutinaFiscal() {
+  if (!toma_.Tomada()) throw Exception(kMensajeImpresionEnCurso);
 }
 
 void TTotalesTransparencia::Sumar(const TRenglonComprobante& r, Currency impuestoInterno) {

@@ -51,6 +51,12 @@ Currency DescuentoFiscal(const TRenglonComprobante& r, char letra);
 Currency ImpuestoInternoFiscal(const TRenglonComprobante& r, int32_t versionDatos);
 // The line's product code: sEan when not blank, else sCodProducto.
 std::string CodigoProductoFiscal(const TRenglonComprobante& r);
+// The unit price with the taxes: rPrecioU, or, when the company works with
+// net prices, rPrecioU plus its VAT (to four decimals), the internal tax and
+// the gross-income rate's share.
+Currency PrecioConImpuestosFiscal(const TRenglonComprobante& r, Currency impuestoInterno);
+// The voucher has its customer row.
+bool HayClienteFiscal(const TDatosComprobante& d);
 
 // The VAT and internal-tax totals of the transparency lines.
 struct TTotalesTransparencia {
@@ -68,6 +74,17 @@ std::pair<std::string, std::string> LineasTransparencia(const TTotalesTransparen
 // The seller line of a voucher: "VENDEDOR : " + apellido + ", " + nombre
 // when the sellers table holds two or more rows; else empty.
 std::string TextoVendedorFiscal(const TDatosComprobante& d);
+// ImpresionEnCurso taken for one voucher routine and released when it goes;
+// refused with kMensajeImpresionEnCurso, leaving it as it was, when another
+// document holds it.
+class TTomaRutinaFiscal {
+ public:
+  TTomaRutinaFiscal();
+
+ private:
+  TTomaImpresionEnCurso toma_;
+};
+
 // The card amount a fiscal voucher sends: every card-type medium (cards,
 // PIN pad, Unicobros, Payway) plus the other media of kinds 20 to 24.
 Currency TarjetaYOtrosMedios(const TDatosComprobante& d);

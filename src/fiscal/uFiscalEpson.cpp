@@ -25,13 +25,6 @@ const char* LetraCliente(int32_t categoria) {
   }
 }
 
-// The price of a line with its taxes, as the serial vouchers compute it.
-Currency PrecioLinea(const TRenglonComprobante& r, Currency impInterno) {
-  if (!LocalPOS.bUsarPrecioNeto) return r.rPrecioU;
-  const Currency cien = Currency::FromInt(100);
-  return r.rPrecioU + r.rPrecioU * r.rPorcIVA / cien + impInterno + r.rPrecioU * r.rPorcDGR / cien;
-}
-
 int32_t Emitir(TImpresoraFiscalTM900& tm, const TDatosComprobante& d, bool notaCredito, const std::string& asociado,
                bool& abierto) {
   const int32_t version = LocalPOS.VersionDatos;
@@ -48,7 +41,7 @@ int32_t Emitir(TImpresoraFiscalTM900& tm, const TDatosComprobante& d, bool notaC
   if (letra == 0) throw Exception(kErrorTipoComprobante);
   const int32_t codigoIVA = letra == 'C' ? 0 : 7;
   const TClienteComprobante& c = d.Cliente;
-  if (!d.ClienteEncontrado || (c.sRazonSocial.empty() && c.sCondicionIVA.empty())) throw Exception(kErrorCliente);
+  if (!HayClienteFiscal(d)) throw Exception(kErrorCliente);
   const int32_t categoriaPOS = CategoriaFiscal(LocalPOS.sCondicionIVA);
   if (categoriaPOS == 0) {
     LogDebug("sCondicionIVA = " + LocalPOS.sCondicionIVA + "iCategoriaPOS = " + std::to_string(categoriaPOS));
@@ -96,7 +89,7 @@ int32_t Emitir(TImpresoraFiscalTM900& tm, const TDatosComprobante& d, bool notaC
   for (const TRenglonComprobante& r : d.Renglones) {
     if (r.sNombre.empty()) throw Exception(kErrorSinNombre);
     const Currency impInterno = ImpuestoInternoFiscal(r, version);
-    Currency precio = PrecioLinea(r, impInterno);
+    Currency precio = PrecioConImpuestosFiscal(r, impInterno);
     if (letra == 'A' || letra == 'B')
       precio = (precio - impInterno) / (Currency::FromInt(1) + (r.rPorcIVA + r.rPorcDGR) / Currency::FromInt(100));
     std::string codigo = CodigoProductoFiscal(r);
@@ -174,8 +167,7 @@ std::recursive_mutex& BloqueoEpson() {
 
 int32_t ImprimirComprobanteFiscalEpson(const TDatosComprobante& d, bool notaCredito, const std::string& asociado,
                                        bool& abierto) {
-  TTomaImpresionEnCurso toma;
-  if (!toma.Tomada()) throw Exception(kMensajeImpresionEnCurso);
+  TTomaRutinaFiscal toma;
   return ImprimirComprobanteFiscalEpsonConFlagTomado(d, notaCredito, asociado, abierto);
 }
 

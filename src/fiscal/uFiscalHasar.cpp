@@ -83,8 +83,7 @@ bool ResponsabilidadHasar(const std::string& condicion, TTiposDeResponsabilidade
 
 int32_t ImprimirComprobanteFiscalHasar(const TDatosComprobante& d, bool notaCredito, bool& abierto,
                                        const TProgresoFiscal& estado) {
-  TTomaImpresionEnCurso toma;
-  if (!toma.Tomada()) throw Exception(kMensajeImpresionEnCurso);
+  TTomaRutinaFiscal toma;
   return ImprimirComprobanteFiscalHasarConFlagTomado(d, notaCredito, abierto, estado);
 }
 
@@ -99,7 +98,7 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
   const char letra = LetraFiscal(d.TipoComprobante);
   if (letra == 0) throw Exception(kErrorTipoComprobante);
   const TClienteComprobante& c = d.Cliente;
-  if (!d.ClienteEncontrado || (c.sRazonSocial.empty() && c.sCondicionIVA.empty())) throw Exception(kErrorCliente);
+  if (!HayClienteFiscal(d)) throw Exception(kErrorCliente);
   TTiposDeResponsabilidadesCliente responsabilidad{};
   if (!ResponsabilidadHasar(c.sCondicionIVA, responsabilidad)) throw Exception(kErrorTipoCliente);
   std::string datosAdicionales2;
@@ -200,8 +199,7 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
 }
 
 void ImprimirDocumentoNoFiscalHasar(const std::vector<std::string>& lineas) {
-  TTomaImpresionEnCurso toma;
-  if (!toma.Tomada()) throw Exception(kMensajeImpresionEnCurso);
+  TTomaRutinaFiscal toma;
   const TImpresoraFiscal f(LocalPOS.IPImpresora);
   const auto bloqueo = f.BloquearDocumento();
   f.Cancelar();

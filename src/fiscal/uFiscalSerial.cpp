@@ -111,37 +111,12 @@ namespace {
 
 constexpr int32_t kFactura = 0, kNotaCredito = 1, kTique = 2;
 
-// The flag of a document in progress for one routine; refused when another
-// document holds it.
-class TTomaRutina {
- public:
-  TTomaRutina() {
-    if (!toma_.Tomada()) throw Exception(kMensajeImpresionEnCurso);
-  }
-
- private:
-  TTomaImpresionEnCurso toma_;
-};
-
-bool HayCliente(const TDatosComprobante& d) {
-  return d.ClienteEncontrado && !(d.Cliente.sRazonSocial.empty() && d.Cliente.sCondicionIVA.empty());
-}
-
 std::string FechaEncabezado() {
   const PartesFecha p = DecodificarFechaHora(Now());
   char t[32];
   std::snprintf(t, sizeof t, "%02d/%02d/%02d %02d:%02d:%02d", p.dia, p.mes, p.anio % 100, p.hora, p.minuto,
                 p.segundo);
   return t;
-}
-
-// The price sent for a line, taxes included: rPrecioU, or, with net prices,
-// rPrecioU plus its VAT (to four decimals), the internal tax and the
-// gross-income rate's share.
-Currency PrecioConImpuestosFiscal(const TRenglonComprobante& r, Currency impInterno) {
-  if (!LocalPOS.bUsarPrecioNeto) return r.rPrecioU;
-  const Currency cien = Currency::FromInt(100);
-  return r.rPrecioU + r.rPrecioU * r.rPorcIVA / cien + impInterno + r.rPrecioU * r.rPorcDGR / cien;
 }
 
 void Fallo(const std::string& texto) { throw Exception(texto); }
@@ -163,7 +138,7 @@ TImportesFiscales ImportesFiscales(const TDatosComprobante& d) {
 
 int32_t ImprimirComprobanteFiscalSerial(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,
                                         bool& abierto) {
-  TTomaRutina toma;
+  TTomaRutinaFiscal toma;
   return ImprimirComprobanteFiscalSerialConFlagTomado(cf, d, notaCredito, abierto);
 }
 
@@ -189,7 +164,7 @@ int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatos
     int32_t documento = notaCredito ? kNotaCredito : kFactura;
     const char letra = LetraFiscal(d.TipoComprobante);
     if (letra == 0) Fallo(kErrorTipoComprobante);
-    if (!HayCliente(d)) Fallo(kErrorCliente);
+    if (!HayClienteFiscal(d)) Fallo(kErrorCliente);
     const TClienteComprobante& c = d.Cliente;
     const int32_t categoriaPOS = CategoriaFiscal(LocalPOS.sCondicionIVA);
     if (categoriaPOS == 0) {
@@ -354,7 +329,7 @@ int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatos
 }
 
 void ImprimirTiqueFiscalSerial(ICFSerial& cf, const TDatosComprobante& d) {
-  TTomaRutina toma;
+  TTomaRutinaFiscal toma;
   ImprimirTiqueFiscalSerialConFlagTomado(cf, d);
 }
 

@@ -28,10 +28,10 @@ struct TRenglonComprobante {
   // For the fiscal printers: the barcode, the product and, when the
   // products table has the reference-unit columns and holds the product,
   // its reference quantity and unit name.
-  std::string sEan, idProducto;
+  std::string sEan{}, idProducto{};
   bool ConUnidadReferencia = false;
-  Currency rCantidadUMX;
-  std::string sUnidadUMX;
+  Currency rCantidadUMX{};
+  std::string sUnidadUMX{};
 };
 
 // The customer of the sale.
