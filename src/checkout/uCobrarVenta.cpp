@@ -229,9 +229,9 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void
   trabajo->TipoComprobante = TipoComprobante;
   trabajo->NotaCredito = TipoVenta == TTipoVenta::tvNC || TipoVenta == TTipoVenta::tvNCVenta;
   trabajo->VentaACredito = VentaACredito;
-  trabajo->Total = Total.ToDouble();
-  trabajo->Neto = Neto.ToDouble();
-  trabajo->CashOut = MontoCashOut.ToDouble();
+  trabajo->Total = Total;
+  trabajo->Neto = Neto;
+  trabajo->CashOut = MontoCashOut;
   trabajo->NumeroComprobante = NumeroComprobante;
   trabajo->CAE = ResultadoFE.CAE;
   trabajo->CAEFchVto = ResultadoFE.CAEFchVto;
@@ -240,6 +240,7 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void
   trabajo->UsaCAEA = UsaCAEA;
   trabajo->IdVenta = IdVenta;
   trabajo->NumeroDocumento = NumeroDocumento;
+  CopiarTablasTrabajo(*trabajo);
   auto ejecutar = Ejecutar ? std::move(Ejecutar) : EnlacesCobro.EjecutarTrabajoImpresion;
   hiloImpresion_ = std::make_unique<THiloCobro>([trabajo, ejecutar] {
     if (ejecutar) ejecutar(*trabajo);
@@ -265,6 +266,97 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void
     throw Exception(texto);
   }
   LanzarErrorDeHilo();
+}
+
+namespace {
+
+// A table with the layout of `origen` holding only its current row (none
+// when it is closed or empty).
+std::shared_ptr<TkbmMemTable> CopiaFilaActual(TDataSet* origen) {
+  auto t = std::make_shared<TkbmMemTable>();
+  if (!origen || !origen->Active()) return t;
+  CopiarDatasetEnMemoria(*t, *origen, false);
+  if (origen->IsEmpty()) return t;
+  std::vector<TValor> fila;
+  for (int i = 0; i < origen->FieldCount(); ++i) fila.push_back(origen->Fields(i).Value());
+  t->AppendRecord(fila);
+  return t;
+}
+
+}  // namespace
+
+void TCobrarVenta::CopiarTablasTrabajo(TTrabajoHiloImpresion& t) {
+  t.Renglones = std::make_shared<TkbmMemTable>();
+  if (dsRenglones && dsRenglones->Active()) CopiarDatasetEnMemoria(*t.Renglones, *dsRenglones, true);
+  t.Cliente = CopiaFilaActual(dsClientes);
+  // The sale's seller first, then the other sellers.
+  t.Vendedores = CopiaFilaActual(dsVendedores);
+  if (dsVendedores && dsVendedores->Active() && !dsVendedores->IsEmpty()) {
+    const TDataSet::Bookmark marca = dsVendedores->GetBookmark();
+    dsVendedores->DisableControls();
+    for (dsVendedores->First(); !dsVendedores->Eof(); dsVendedores->Next()) {
+      if (dsVendedores->GetBookmark() == marca) continue;
+      std::vector<TValor> fila;
+      for (int c = 0; c < dsVendedores->FieldCount(); ++c) fila.push_back(dsVendedores->Fields(c).Value());
+      t.Vendedores->AppendRecord(fila);
+    }
+    if (dsVendedores->BookmarkValid(marca)) dsVendedores->GotoBookmark(marca);
+    dsVendedores->EnableControls();
+    t.Vendedores->First();
+  }
+  t.Productos = std::make_shared<TkbmMemTable>();
+  if (dsProductos && dsProductos->Active() && dsRenglones && dsRenglones->Active() &&
+      dsRenglones->FindField("idProducto")) {
+    CopiarDatasetEnMemoria(*t.Productos, *dsProductos, false);
+    const TDataSet::Bookmark marca = dsProductos->GetBookmark();
+    const bool filtrado = dsProductos->Filtered();
+    dsProductos->DisableControls();
+    if (filtrado) dsProductos->SetFiltered(false);
+    for (t.Renglones->First(); !t.Renglones->Eof(); t.Renglones->Next()) {
+      const std::string id = t.Renglones->FieldByName("idProducto").AsString();
+      if (id.empty() || t.Productos->Locate("id", {TValor::Texto(id)})) continue;
+      if (!dsProductos->Locate("id", {TValor::Texto(id)})) continue;
+      std::vector<TValor> fila;
+      for (int c = 0; c < dsProductos->FieldCount(); ++c) fila.push_back(dsProductos->Fields(c).Value());
+      t.Productos->AppendRecord(fila);
+    }
+    if (filtrado) dsProductos->SetFiltered(true);
+    if (dsProductos->BookmarkValid(marca)) dsProductos->GotoBookmark(marca);
+    dsProductos->EnableControls();
+    t.Renglones->First();
+  }
+  t.Tarjeta = CobroTarjeta;
+  t.TarjetaTerminal = CobroPinPad;
+  t.Clover = CobroClover;
+  t.MercadoPago = CobroMercadoPago;
+  t.Efectivo = CobroEfectivo;
+  t.Transferencia = CobroTransferencia;
+  t.Cheque = CobroCheque;
+  t.QRBind = CobroQRBind;
+  t.SuperPos = CobroSuperPos;
+  t.Unicobros = CobroUnicobros;
+  t.Payway = CobroPayway;
+  t.TarjetaCuentaCorriente = CobroCuentaCorriente;
+  t.PercepcionIVA = PercepcionRG532923;
+  for (size_t i = 0; i < 5; ++i) t.OtrosMedios[i] = CobroPagar[i];
+  for (const auto& l : ListaTarjetas)
+    if (l->Tipo == "tarjeta")
+      t.LineasTarjeta.push_back(LocalPOS.bPedirNumerosTarjeta ? l->Nombre + " " + l->NumerosTarjeta : l->Nombre);
+  const Currency descuento = FormCobrar.TotalSinDescuento - FormCobrar.TotalACobrar;
+  t.DescuentoEfectivo = TextoDescuentoEfectivo;
+  t.ImporteDescuentoEfectivo = TextoDescuentoEfectivo.empty() ? Currency() : descuento;
+  t.DescuentoMedioPago = TextoDescuentoMedioPago;
+  t.ImporteDescuentoMedioPago = TextoDescuentoMedioPago.empty() ? Currency() : descuento;
+  if (EsFacturaElectronica() && ResultadoFE.CAE.size() > 5) t.QRFactura = DireccionQR;
+  t.QRPanama = UrlCufe;
+  t.DireccionConsultaPanama = UrlCufe;
+  t.CUFE = CUFE;
+  t.ProtocoloPanama = ProtocoloAutorizacion;
+  t.FechaProtocolo = FechaProcesamiento;
+  t.NCTipoDoc = NCTipoDoc;
+  t.NCPuntoVenta = NCPuntoVenta;
+  t.NCNumero = NCNumero;
+  t.Abierto = false;
 }
 
 void TCobrarVenta::AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error) {

@@ -54,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checkout/uComprobanteLocal.h"
 #include "platform/Currency.h"
@@ -122,17 +123,37 @@ struct TTrabajoAfip {
   TResultadoFE ResultadoFE;
 };
 
-// One print job of the print thread.
+// One print job of the print thread: the job record, filled on the main
+// thread by EnviarTrabajoAlHiloImpresion before the start. The tables are
+// copies (the lines; the customer's current row; the sellers with the
+// current seller's row first; the product rows the lines name), so the job
+// never reads a table the main thread changes meanwhile.
 struct TTrabajoHiloImpresion {
   int32_t Tipo = 0;
   std::string TipoComprobante;
   bool NotaCredito = false;
   bool VentaACredito = false;
-  double Total = 0, Neto = 0, CashOut = 0;
+  Currency Total, Neto, CashOut;
   int32_t NumeroComprobante = 0;
   std::string CAE, CAEFchVto, NombreCliente, DomicilioCliente, IdVenta, NumeroDocumento;
   bool UsaCAEA = false;
-  // Output: the number the printer assigned (kind 3).
+  std::shared_ptr<TkbmMemTable> Renglones, Cliente, Vendedores, Productos;
+  // The amounts per medium of the collection.
+  Currency Tarjeta, TarjetaTerminal, Clover, MercadoPago, Efectivo, Transferencia, Cheque, QRBind, SuperPos,
+      Unicobros, Payway, TarjetaCuentaCorriente, PercepcionIVA;
+  Currency OtrosMedios[5];  // payment conditions of types 20 to 24
+  // The card payment lines ("tarjeta") as name, and digits when the company
+  // asks for them; the two payment-method discounts (description, amount).
+  std::vector<std::string> LineasTarjeta;
+  std::string DescuentoEfectivo, DescuentoMedioPago;
+  Currency ImporteDescuentoEfectivo, ImporteDescuentoMedioPago;
+  std::string QRFactura, QRPanama, DireccionConsultaPanama, CUFE, ProtocoloPanama, FechaProtocolo;
+  // The credited voucher of a credit note.
+  std::string NCTipoDoc;
+  int32_t NCPuntoVenta = 0, NCNumero = 0;
+  // Outputs: the voucher opened on the printer (kinds 0 and 3) and the
+  // number the printer assigned (kind 3).
+  bool Abierto = false;
   int32_t NumeroAsignado = 0;
 };
 
@@ -370,6 +391,8 @@ class TCobrarVenta {
   friend class THiloCobro;
   void AfipThreadTerminado(const TTrabajoAfip& t, const std::string& error);
   void ImprimirThreadTerminado(const TTrabajoHiloImpresion& t, const std::string& error);
+  // The job record's copies of the tables and amounts of this checkout.
+  void CopiarTablasTrabajo(TTrabajoHiloImpresion& t);
   void LanzarErrorDeHilo();
   void MostrarInfo(const std::string& texto) const;
   // Whether the local sales table has the column rintereses.

@@ -83,5 +83,9 @@ struct TEnlacesCobro {
   // before the collection applies the promotions again for an affiliate.
   // Empty: nothing.
   std::function<void()> ReiniciarPromocionCliente;
+  // The counter the serial fiscal-printer controller read when it was
+  // initialised; a sale saved while it is above 0 stores it plus 1 as its
+  // CAE. Empty: no controller (0).
+  std::function<int32_t()> ContadorImpresoraFiscal;
 };
 extern TEnlacesCobro EnlacesCobro;

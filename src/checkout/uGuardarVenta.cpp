@@ -149,6 +149,10 @@ void TCobrarVenta::GuardarVentasMain() {
     v.cae = ResultadoFE.CAE;
     v.caefchvto = ResultadoFE.CAEFchVto;
   }
+  // A serial fiscal controller numbers the sale after the counter it read.
+  if (EnlacesCobro.ContadorImpresoraFiscal)
+    if (const int32_t contador = EnlacesCobro.ContadorImpresoraFiscal(); contador > 0)
+      v.cae = std::to_string(contador + 1);
   v.idempresa = LocalPOS.idEmpresa;
   if (!LocalPOS.idSucursal.empty()) v.idsucursal = static_cast<int32_t>(Numero(LocalPOS.idSucursal));
   if (!LocalPOS.idDeposito.empty()) v.iddeposito = static_cast<int32_t>(Numero(LocalPOS.idDeposito));

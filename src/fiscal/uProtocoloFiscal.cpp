@@ -241,8 +241,8 @@ extern const std::array<std::string_view, 8> EstadoImpresoraStr = {
     "ImpresoraOcupada",  "ErrorImpresora", "ImpresoraOffLine", "FaltaPapelJournal",
     "FaltaPapelReceipt", "TapaAbierta",    "CajonAbierto",     "OrLogico",
 };
-TEstadoImpresora StrToEstadoImpresora(const std::string& texto) {
-  return Miembro<TEstadoImpresora>(EstadoImpresoraStr, texto, "StrToEstadoImpresora");
+TEstadoImpresoraFiscal StrToEstadoImpresora(const std::string& texto) {
+  return Miembro<TEstadoImpresoraFiscal>(EstadoImpresoraStr, texto, "StrToEstadoImpresora");
 }
 
 extern const std::array<std::string_view, 2> ModosDePagoStr = {

@@ -242,7 +242,7 @@ enum TEstadoFiscal : int32_t {
 extern const std::array<std::string_view, 13> EstadoFiscalStr;
 TEstadoFiscal StrToEstadoFiscal(const std::string& texto);
 
-enum TEstadoImpresora : int32_t {
+enum TEstadoImpresoraFiscal : int32_t {
   eiImpresoraOcupada,
   eiErrorImpresora,
   eiImpresoraOffLine,
@@ -253,7 +253,7 @@ enum TEstadoImpresora : int32_t {
   eiOrLogico,
 };
 extern const std::array<std::string_view, 8> EstadoImpresoraStr;
-TEstadoImpresora StrToEstadoImpresora(const std::string& texto);
+TEstadoImpresoraFiscal StrToEstadoImpresora(const std::string& texto);
 
 enum TModosDePago : int32_t {
   mpPagar,

@@ -33,7 +33,7 @@ struct TConjuntoEstados {
 };
 using TSetEstadoAuxiliar = TConjuntoEstados<TEstadoAuxiliar, uint8_t>;
 using TSetEstadoFiscal = TConjuntoEstados<TEstadoFiscal, uint16_t>;  // efErrorEjecucion is 4096
-using TSetEstadoImpresora = TConjuntoEstados<TEstadoImpresora, uint8_t>;
+using TSetEstadoImpresora = TConjuntoEstados<TEstadoImpresoraFiscal, uint8_t>;
 
 // The printer status reduced to what a caller acts on.
 struct TResumenDeEstado {

@@ -14,6 +14,7 @@ struct TTiemposFiscales {
   int32_t EsperaCorta = 50;           // Bematech and Bixolon pacing around queries
   int32_t ConexionHttp = 2000;        // connecting to a printer over HTTP
   int32_t LecturaHttp = 60000;        // one whole HTTP exchange with a printer
+  int32_t PausaLineaFiscal = 150;     // after each line of a serial or EPSON fiscal voucher
 };
 
 // The waits in use; tests change it between runs, never during one.

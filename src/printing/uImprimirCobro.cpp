@@ -24,6 +24,7 @@
 #include "printing/uReporte.h"
 #include "printing/uReportesComprobante.h"
 #include "printing/uValesCobro.h"
+#include "sale/uTarjetas.h"
 
 namespace {
 
@@ -58,6 +59,26 @@ class TTomaFiscal {
  private:
   TTomaImpresionEnCurso toma_;
 };
+
+// The reference quantity and unit of each line's product, when the products
+// table has those columns and holds it (its filter does not hide it); the
+// table's position and filter are left as they were.
+void LeerUnidadesReferencia(TkbmMemTable* p, std::vector<TRenglonComprobante>& renglones) {
+  if (!p || !p->Active() || !p->FindField("rCantidadUMX") || !p->FindField("sUnidadUMX")) return;
+  const TDataSet::Bookmark marca = p->GetBookmark();
+  const bool filtrado = p->Filtered();
+  p->DisableControls();
+  if (filtrado) p->SetFiltered(false);
+  for (TRenglonComprobante& l : renglones) {
+    if (l.idProducto.empty() || !p->Locate("id", {TValor::Texto(l.idProducto)})) continue;
+    l.ConUnidadReferencia = true;
+    l.rCantidadUMX = p->FieldByName("rCantidadUMX").AsCurrency();
+    l.sUnidadUMX = p->FieldByName("sUnidadUMX").AsString();
+  }
+  if (filtrado) p->SetFiltered(true);
+  if (p->BookmarkValid(marca)) p->GotoBookmark(marca);
+  p->EnableControls();
+}
 
 // SI to kPreguntaImprimir. The checkout that asks nothing prints.
 bool ConfirmarImpresion(const TCobrarVenta& c) {
@@ -201,12 +222,18 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
       l.sCodProducto = Texto(&r, "sCodProducto");
       l.sLeyendaTicket = Texto(&r, "sLeyendaTicket");
       l.bPromocionConImpuestos = Texto(&r, "bPromocionConImpuestos");
+      l.sEan = Texto(&r, "sEan");
+      l.idProducto = Texto(&r, "idProducto");
       d.TotalNeto += l.rNeto;
       d.Renglones.push_back(std::move(l));
     }
     if (r.BookmarkValid(marca)) r.GotoBookmark(marca);
     r.EnableControls();
   }
+  LeerUnidadesReferencia(c.dsProductos, d.Renglones);
+  for (const auto& t : ListaTarjetas)
+    if (t->Tipo == "tarjeta")
+      d.LineasTarjeta.push_back(LocalPOS.bPedirNumerosTarjeta ? t->Nombre + " " + t->NumerosTarjeta : t->Nombre);
   if (c.dsClientes && c.dsClientes->Active() && !c.dsClientes->IsEmpty())
     d.Cliente = LeerClienteComprobante(*c.dsClientes);
   d.MostrarVendedor = c.dsVendedores && c.dsVendedores->Active() && c.dsVendedores->RecordCount() > 1;

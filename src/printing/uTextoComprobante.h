@@ -25,6 +25,13 @@ struct TRenglonComprobante {
   std::string sNombre, sCodProducto;
   std::string sLeyendaTicket;          // promotion legend (data version 22 on)
   std::string bPromocionConImpuestos;  // "T": the promotion amount carries the taxes
+  // For the fiscal printers: the barcode, the product and, when the
+  // products table has the reference-unit columns and holds the product,
+  // its reference quantity and unit name.
+  std::string sEan{}, idProducto{};
+  bool ConUnidadReferencia = false;
+  Currency rCantidadUMX{};
+  std::string sUnidadUMX{};
 };
 
 // The customer of the sale.
@@ -74,6 +81,10 @@ struct TDatosComprobante {
   // The voucher a credit note cancels.
   std::string TipoComprobanteAsociado;
   int32_t PVAsociado = 0, NumeroAsociado = 0;
+  // The card payment lines of the collection as a fiscal invoice prints them
+  // before its card payment: the card's name, and its digits when the
+  // company asks for them.
+  std::vector<std::string> LineasTarjeta;
 
   // The date and time printed: now for a sale, the stored document date for
   // a reprint.

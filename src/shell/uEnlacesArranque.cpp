@@ -68,6 +68,10 @@
 #include "einvoice/uConsultaFEPanama.h"
 #include "shell/uMainDocumentos.h"
 #include "printing/uImpresoraFiscalCobro.h"
+#include "fiscal/uComandosFiscales.h"
+#include "fiscal/uFiscalHasar.h"
+#include "fiscal/uImpresoraFiscalSistema.h"
+#include "shell/uMainFiscal.h"
 #include "printing/uImprimirCobro.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
@@ -592,6 +596,20 @@ void InstalarMercadoPagoPoint() {
 
 bool HiloPagosPendientesMPActivo() { return gHiloPagosPendientesMP && !gHiloPagosPendientesMP->Finished(); }
 
+namespace {
+
+// The station's fiscal printers, over the main window's two serial
+// controllers (none before the window exists).
+TImpresoraFiscalSistema& SistemaFiscal() {
+  static TImpresoraFiscalSistema sistema([](bool alternativa) {
+    TfrmMain* v = VentanaPrincipal();
+    return alternativa ? ControladorFiscalAlternativo(v) : ControladorFiscal(v);
+  });
+  return sistema;
+}
+
+}  // namespace
+
 void InstalarEnlaces() {
   DesmarcarProgramaTerminando();
 
@@ -707,9 +725,8 @@ void InstalarEnlaces() {
     return mp.ObtenerComprobantePago(idPago);
   };
   EnlacesImpresion.PedirCodigo = PedirCodigo;
-  // No fiscal-printer driver yet: every fiscal print refuses before the
-  // voucher is saved.
-  EnlacesImpresion.ImpresoraFiscal = []() -> IImpresoraFiscalCobro* { return nullptr; };
+  // The fiscal printers over the main window's serial controllers.
+  EnlacesImpresion.ImpresoraFiscal = []() -> IImpresoraFiscalCobro* { return &SistemaFiscal(); };
   // Report documents and printer administration (printing, printing/screens).
   EnlacesImpresion.VistaPreviaReporte = [](const TReporte& r) { MostrarVistaPreviaReporte(r, VentanaPrincipal()); };
   EnlacesImpresion.ConsultarFEPorCUFE = [](const std::string& cufe) {
@@ -717,7 +734,7 @@ void InstalarEnlaces() {
     ConsultarFEPorCUFE(r, cufe);
     return TDatosCUFE{r.dFecProc, r.dProtAut};
   };
-  EnlacesImpresion.ReimpresionFiscal = ReimpresionFiscalProvisoria;
+  EnlacesImpresion.ReimpresionFiscal = []() -> IReimpresionFiscal* { return &SistemaFiscal(); };
   EnlacesImpresion.MostrarInfo = [](const std::string& texto) {
     if (TfrmMain* v = VentanaPrincipal())
       if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
@@ -877,9 +894,8 @@ void InstalarEnlaces() {
     return MostrarFormCobrarUI(cobro, form, EnlacesCobro.ProveedoresPago ? EnlacesCobro.ProveedoresPago() : nullptr);
   };
   EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
-  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion&) {
-    throw Exception("La impresora fiscal de segunda generación todavía no está disponible en este puesto.");
-  };
+  EnlacesCobro.EjecutarTrabajoImpresion = [](TTrabajoHiloImpresion& t) { SistemaFiscal().EjecutarTrabajo(t); };
+  EnlacesCobro.ContadorImpresoraFiscal = [] { return SistemaFiscal().ContadorInicial(); };
   EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
   EnlacesCobro.ImprimirCuponPago = ImprimirCuponMercadoPagoDeCobro;
   // Before the voucher is saved: the fiscal printer's checks and print, then
@@ -984,11 +1000,9 @@ void InstalarEnlaces() {
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
                            v ? v->Accion("actNuevoMovCaja") : nullptr);
   };
-  EnlacesBackoffice.CierreZDisponible = [] { return false; };
-  EnlacesBackoffice.CierreFiscalZ = [] { LogDebug("CierreFiscalZ: sin impresora fiscal todavía"); };
-  EnlacesBackoffice.ImprimirNoFiscalHasar = [](const std::vector<std::string>& lineas) {
-    LogDebug("ImprimirNoFiscalHasar: sin impresora fiscal todavía; " + std::to_string(lineas.size()) + " líneas");
-  };
+  EnlacesBackoffice.CierreZDisponible = [] { return CierreZFiscalDisponible(ControladorFiscal(VentanaPrincipal())); };
+  EnlacesBackoffice.CierreFiscalZ = [] { MenuItem30Click(VentanaPrincipal()); };
+  EnlacesBackoffice.ImprimirNoFiscalHasar = ImprimirDocumentoNoFiscalHasar;
   // The closing screen's guide is the window's guided tour.
   EnlacesBackoffice.MostrarGuia = [](QWidget* pantalla, const std::vector<std::pair<std::string, std::string>>& pasos) {
     std::vector<TPasoRecorrido> recorrido;

@@ -80,12 +80,11 @@
 //   URLQRFactura                           URLQRComprobante (einvoice)
 //   ComprobantePagoMercadoPago             tMercadoPago (payments): a token, then the payment's voucher
 //   PedirCodigo                            PedirCodigo, the numeric keypad (ui)
-//   ImpresoraFiscal                        interim: no fiscal-printer driver yet, none (every
-//                                          fiscal print refuses before the voucher is saved)
+//   ImpresoraFiscal                        TImpresoraFiscalSistema (fiscal/uImpresoraFiscalSistema.h)
+//                                          over the window's two TLazCF, HASAR and EPSON
 //   VistaPreviaReporte                     MostrarVistaPreviaReporte, the report preview (printing/screens)
 //   ConsultarFEPorCUFE                     ConsultarFEPorCUFE, the Panama provider (einvoice)
-//   ReimpresionFiscal                      interim: no fiscal-printer drivers yet, none (a fiscal
-//                                          reprint shows "No se pudo procesar el comando.")
+//   ReimpresionFiscal                      the same TImpresoraFiscalSistema (HASAR copy, serial reprint)
 //   MostrarInfo                            the main window's lblInfo
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
@@ -181,11 +180,13 @@
 //   Mensaje                                MessageDlg (ui)
 //   MostrarFormCobrar                      MostrarFormCobrarUI, the collection screen (checkout/screens)
 //   SolicitarCAE                           EjecutarTrabajoAfip, the e-invoice request (einvoice/uAfipThread.h)
-//   EjecutarTrabajoImpresion               interim: no second-generation fiscal printer yet, raises
+//   EjecutarTrabajoImpresion               EjecutarTrabajoImpresion, the print thread's dispatcher over
+//                                          the eight job kinds (fiscal/uImpresoraFiscalSistema.h)
 //   DespuesDeAutorizar                     DespuesDeAutorizarFE: offline, CAE and QR after-steps (einvoice)
 //   ImprimirCuponPago                      ImprimirCuponMercadoPagoDeCobro (printing)
-//   EmitirAntesDeGuardar                   EmitirEnImpresoraFiscal, the fiscal-printer checks and
-//                                          printing (printing/uImprimirCobro.h), then
+//   EmitirAntesDeGuardar                   EmitirEnImpresoraFiscal, the four fiscal-printer steps
+//                                          (printing/uImprimirCobro.h) on the fiscal printers above,
+//                                          then
 //                                          VerificarYHacerFacturaElectronica (einvoice)
 //   ImprimirDespuesDeGuardar               ImprimirDespuesDeGuardar, the ticket copies and the prints
 //                                          after saving (printing/uImprimirCobro.h)
@@ -206,6 +207,7 @@
 //                                          "Yappy" (TfrmConfirmarYappy)
 //   HayPromocionCliente, ReiniciarPromocionCliente
 //                                          the promotions engine of the sale screen (promotions)
+//   ContadorImpresoraFiscal                the counter the window's serial TLazCF read at Init (fiscal)
 // EnlacesPagos (payments/uEnlacesPagos.h)
 //   EstadoCustomerDisplay, RefrescarCustomerDisplay
 //                                          the main window's customer display (TMainDisplay)
@@ -239,8 +241,8 @@
 //   ConsultarPrecios                       interim: no price-check screen yet, the notice, 2
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
-//   CierreZDisponible, CierreFiscalZ,
-//   ImprimirNoFiscalHasar                  interim: no fiscal printers yet (no Z box, logged)
+//   CierreZDisponible, CierreFiscalZ       CierreZFiscalDisponible, MenuItem30Click (shell/uMainFiscal.h)
+//   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
 //   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 //
@@ -314,7 +316,7 @@ inline constexpr std::array kEnlacesAccesoRapido = {
 inline constexpr std::array kEnlacesCobro = {
     "Mensaje",          "MostrarFormCobrar",        "SolicitarCAE", "EjecutarTrabajoImpresion", "DespuesDeAutorizar",
     "EmitirAntesDeGuardar", "ImprimirDespuesDeGuardar", "ImprimirCuponPago", "CrearComanda", "CerrarPedidoYComanda",
-    "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente",
+    "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente", "ContadorImpresoraFiscal",
 };
 
 inline constexpr std::array kEnlacesPagos = {

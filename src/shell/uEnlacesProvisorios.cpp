@@ -159,11 +159,6 @@ bool LoginAfipWSFEProvisorio() {
   return false;
 }
 
-IReimpresionFiscal* ReimpresionFiscalProvisoria() {
-  Registrar("sin controladores fiscales, la reimpresión fiscal no se puede procesar");
-  return nullptr;
-}
-
 bool OfrecerDescargaNavegadorProvisorio() {
   Registrar("sin descarga del navegador");
   return false;

@@ -17,7 +17,6 @@
 #include "platform/Currency.h"
 
 class IClienteMercadoPagoToken;
-class IReimpresionFiscal;
 class IVentanaSincro;
 struct TrecPromociones;
 class IVentanaSpooler;
@@ -62,8 +61,6 @@ void OcultarIconoCAEAProvisorio();
 // No e-invoice or printing subsystem yet: no login, no printing service
 // (each logged).
 bool LoginAfipWSFEProvisorio();
-// No fiscal-printer drivers yet: a fiscal reprint cannot be processed.
-IReimpresionFiscal* ReimpresionFiscalProvisoria();
 // No browser download and no main window servers yet (each logged).
 bool OfrecerDescargaNavegadorProvisorio();
 void DetenerServidoresPrincipalProvisorio();

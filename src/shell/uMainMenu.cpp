@@ -35,6 +35,7 @@
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "shell/uMainFiscal.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
@@ -397,6 +398,13 @@ void TMainMenu::CrearAcciones() {
   Conectar("actCambiarPrecios", &TMainMenu::actCambiarPreciosExecute);
   Conectar("actRecalcularStock", &TMainMenu::actRecalcularStockExecute);
   Conectar("actEstadoDeCuenta", &TMainMenu::actEstadoDeCuentaExecute);
+  // The fiscal printer's commands (shell/uMainFiscal.h).
+  for (const auto& [accion, comando] : {std::pair{"actMainImprimirX", &actMainImprimirXExecute},
+                                        {"actConfigReImpirmirCierreZ", &actConfigReImpirmirCierreZExecute},
+                                        {"actMainAbrirCajonDeDinero", &actMainAbrirCajonDeDineroExecute}})
+    if (QAction* a = Accion(accion))
+      connect(a, &QAction::triggered, this,
+              [this, accion, comando] { Comando(accion, [&] { comando(&Ventana); }); });
   for (const auto& [accion, formulario] : kPantallas) {
     QAction* a = Accion(accion);
     if (a == nullptr) continue;
@@ -471,7 +479,7 @@ void TMainMenu::CrearMenus() {
   fiscal->addAction(Accion("actMainImprimirX"));
   QAction* cierreZ = fiscal->addAction("Cierre Z");
   cierreZ->setObjectName("MenuItemCierreZ");
-  connect(cierreZ, &QAction::triggered, this, [this] { Comando("CierreZ", [&] { AbrirPantalla("TfrmCierreZ"); }); });
+  connect(cierreZ, &QAction::triggered, this, [this] { Comando("MenuItem30Click", [&] { MenuItem30Click(&Ventana); }); });
   fiscal->addAction(Accion("actConfigReImpirmirCierreZ"));
   mnuImpresoraFiscal = fiscal->menuAction();
   QMenu* dispositivos = m->addMenu("Dispositivos");

@@ -573,3 +573,26 @@ TEST_F(Cobrar, LaPrimeraVentaAbreLaCajaConLaEmpresa) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cobrar, ElContadorDelControladorFiscalNumeraElCAE) {
+  struct Caso {
+    int32_t contador;
+    std::string cae;
+  };
+  for (const auto& [contador, cae] : {Caso{57, "58"}, Caso{0, "NULL"}}) {
+    SCOPED_TRACE(contador);
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM MovCaja; DELETE FROM Ventasstock;");
+    renglones.EmptyTable();
+    ListaTarjetas.clear();
+    EnlacesCobro.ContadorImpresoraFiscal = [c = contador] { return c; };
+    Linea(1, "P2", "P", 1, 100);
+    Efectivo(100);
+    auto c = Cobro();
+    ASSERT_TRUE(c->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+    EXPECT_EQ(Filas("SELECT CAE FROM Ventas"), std::vector<std::string>{cae});
+  }
+}
+
+}  // namespace

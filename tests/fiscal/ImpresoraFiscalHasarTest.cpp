@@ -19,51 +19,12 @@
 #include "support/RegistroPrueba.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
+#include "ServidoresFiscalesPrueba.h"
 
 namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-struct Paso {
-  std::string cuerpo;
-  int estado = 200;
-  double demora = 0;
-};
-
-class ImpresoraHasar {
- public:
-  explicit ImpresoraHasar(const std::vector<Paso>& secuencia = {}, json miembros = json::object(),
-                          bool repetirUltima = false)
-      : guion_(CarpetaDePrueba() + "/hasar-guion.json"), registro_(CarpetaDePrueba() + "/hasar.jsonl") {
-    json s = json::array();
-    for (const auto& p : secuencia) s.push_back({{"cuerpo", p.cuerpo}, {"estado", p.estado}, {"demora", p.demora}});
-    EscribirArchivo(guion_, json{{"secuencia", s}, {"miembros", miembros}, {"repetir_ultima", repetirUltima}}.dump());
-    EscribirArchivo(registro_, "");
-    servidor_ = std::make_unique<ServidorDePrueba>(
-        std::vector<std::string>{"python3", KESTROVA_TEST_SUPPORT_DIR "/fiscal/hasar_http_prueba.py", "--guion", guion_,
-                                 "--registro", registro_});
-  }
-  std::string Direccion() const { return "127.0.0.1:" + std::to_string(servidor_->Puerto()); }
-  std::vector<json> Pedidos() const {
-    std::vector<json> r;
-    std::ifstream f(registro_);
-    for (std::string l; std::getline(f, l);)
-      if (!l.empty()) r.push_back(json::parse(l));
-    return r;
-  }
-  std::vector<std::string> Comandos() const {
-    std::vector<std::string> r;
-    for (const auto& p : Pedidos()) r.push_back(p["comando"].is_string() ? p["comando"].get<std::string>() : "?");
-    return r;
-  }
-  // The body of request n as parsed, members in the order received.
-  ordered_json Cuerpo(size_t n) const { return ordered_json::parse(Pedidos().at(n)["cuerpo"].get<std::string>()); }
-
- private:
-  std::string guion_, registro_;
-  std::unique_ptr<ServidorDePrueba> servidor_;
-};
 
 // A driver with the waits of a test: short pauses and bounds.
 TImpresoraFiscal Impresora(const std::string& direccion) {

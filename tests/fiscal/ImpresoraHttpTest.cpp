@@ -14,37 +14,11 @@
 #include "support/LocalePrueba.h"
 #include "support/ProcesoPrueba.h"
 #include "support/TestUtil.h"
+#include "ServidoresFiscalesPrueba.h"
 
 namespace {
 
 using nlohmann::json;
-
-class ImpresoraExt {
- public:
-  explicit ImpresoraExt(const std::vector<std::string>& respuestas, const std::string& nombre = "ext")
-      : guion_(CarpetaDePrueba() + "/" + nombre + "-guion.json"),
-        registro_(CarpetaDePrueba() + "/" + nombre + ".jsonl") {
-    json g = json::array();
-    for (const auto& r : respuestas) g.push_back({{"estado", 200}, {"cuerpo", r}});
-    EscribirArchivo(guion_, g.dump());
-    EscribirArchivo(registro_, "");
-    servidor_ = std::make_unique<ServidorDePrueba>(std::vector<std::string>{
-        "python3", KESTROVA_TEST_SUPPORT_DIR "/fiscal/impresora_ext.py", "--guion", guion_, "--registro", registro_});
-  }
-  std::string Direccion() const { return "127.0.0.1:" + std::to_string(servidor_->Puerto()); }
-  std::vector<json> Pedidos() const {
-    std::vector<json> r;
-    std::ifstream f(registro_);
-    for (std::string l; std::getline(f, l);)
-      if (!l.empty()) r.push_back(json::parse(l));
-    return r;
-  }
-  void Detener() { servidor_.reset(); }
-
- private:
-  std::string guion_, registro_;
-  std::unique_ptr<ServidorDePrueba> servidor_;
-};
 
 const std::string kOk = R"({"return code":"0000"})";
 

@@ -173,7 +173,7 @@ std::vector<Vocabulario> TodosLosVocabularios() {
           {"efErrorMemoriaFiscal", "efErrorMemoriaTrabajo", "efErrorMemoriaAuditoria", "efErrorGeneral",
            "efErrorParametro", "efErrorEstado", "efErrorAritmetico", "efMemoriaFiscalLlena", "efMemoriaFiscalCasiLlena",
            "efMemoriaFiscalInicializada", "efDocumentoFiscalAbierto", "efDocumentoAbierto", "efErrorEjecucion"}),
-      V<TEstadoImpresora>("StrToEstadoImpresora", EstadoImpresoraStr, &StrToEstadoImpresora,
+      V<TEstadoImpresoraFiscal>("StrToEstadoImpresora", EstadoImpresoraStr, &StrToEstadoImpresora,
                           {"eiImpresoraOcupada", "eiErrorImpresora", "eiImpresoraOffLine", "eiFaltaPapelJournal",
                            "eiFaltaPapelReceipt", "eiTapaAbierta", "eiCajonAbierto", "eiOrLogico"}),
       V<TModosDePago>("StrToModosDePago", ModosDePagoStr, &StrToModosDePago, {"mpPagar", "mpAnular"}),

@@ -49,6 +49,9 @@
 #include "ui/uPanelPersonalizable.h"
 #include <QToolButton>
 
+#include "fiscal/ServidoresFiscalesPrueba.h"
+#include "printing/uEnlacesImpresion.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -370,7 +373,9 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
   // Commands with an effect of their own on the window, tested beside it.
   const std::set<std::string> propios = {"actConfigCerrarSesion", "actMainSalir", "actMainPantallaCompleta",
                                          "actMainModoOffline", "actSincronizacionManual", "actConfigSincronizar",
-                                         "actConfigActualizarClima", "MenuItem51"};
+                                         "actConfigActualizarClima", "MenuItem51",
+                                         // the fiscal printer's: nothing without a printer configured
+                                         "actMainImprimirX", "MenuItemCierreZ", "actConfigReImpirmirCierreZ"};
   // Every command of the options menu, its submenus and the context menus;
   // the copies in the submenus run these same actions.
   std::vector<QAction*> comandos;
@@ -819,3 +824,30 @@ TEST_F(MenuPrincipalPrueba, CambiarLaAparienciaVuelveATematizarLaVentanaYSusDial
     EXPECT_EQ(fondo, ColorParaControl(TKestrovaTheme::Instancia().ColorFondo));
   }
 }
+
+namespace {
+
+// The fiscal printer's menu items and the drawer command reach the printer
+// through the installed fiscal printers.
+TEST_F(MenuPrincipalPrueba, LosComandosFiscalesLleganALaImpresora) {
+  ImpresoraExt ext({R"({"return code":"0000"})"});
+  LocalPOS.ProtocoloImpresora = "EPSON 2DA GEN HTTP";
+  LocalPOS.IPImpresora = ext.Direccion();
+  LocalPOS.Impresora.clear();
+  LocalPOS.RequiereCodigoSupervisor = false;
+  ventana_->Accion("actMainImprimirX")->trigger();
+  QAction* cierreZ = ventana_->findChild<QAction*>("MenuItemCierreZ");
+  ASSERT_NE(cierreZ, nullptr);
+  cierreZ->trigger();
+  ventana_->Accion("actMainAbrirCajonDeDinero")->trigger();
+  std::vector<std::string> comandos;
+  for (const auto& p : ext.Pedidos())
+    comandos.push_back(nlohmann::json::parse(p["cuerpo"].get<std::string>())["command"].get<std::string>());
+  EXPECT_EQ(comandos, (std::vector<std::string>{"0802", "0801", "0707"}));
+  EXPECT_TRUE(pantallas_.empty());
+  ASSERT_TRUE(EnlacesImpresion.ImpresoraFiscal);
+  EXPECT_NE(EnlacesImpresion.ImpresoraFiscal(), nullptr);
+  EXPECT_NE(EnlacesImpresion.ReimpresionFiscal(), nullptr);
+}
+
+}  // namespace

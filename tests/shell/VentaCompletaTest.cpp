@@ -299,9 +299,9 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
 }
 
 // A point of sale that invoices through a fiscal printer: the checks refuse
-// manual printing, and with the printer configured the voucher stops where
-// the fiscal printer would print it (no driver yet); nothing is stored and
-// the sale stays on the screen.
+// manual printing, and with the printer configured on a port that does not
+// answer the voucher stops where the fiscal printer prints it; nothing is
+// stored and the sale stays on the screen.
 TEST_F(VentaCompleta, ConImpresoraFiscalNadaSeGuardaAntesDeImprimir) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
   RegistrarMensajes();
@@ -311,18 +311,19 @@ TEST_F(VentaCompleta, ConImpresoraFiscalNadaSeGuardaAntesDeImprimir) {
   ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
   LocalPOS.iTipoPV = 2;
   LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
-  LocalPOS.PuertoSerial = "/dev/ttyS0";
+  LocalPOS.PuertoSerial = "/dev/kestrova-sin-impresora";
   Escanear(*p, "7790000001007");
   Escanear(*p, "0003");
   ASSERT_EQ(p->Venta().CantidadRenglones(), 2);
   for (const auto& [tipoImpresion, error] :
        {std::pair{0, "No se puede utilizar la impresión manual con impresoras fiscales."},
-        {1, "La impresora fiscal todavía no está disponible en este puesto."}}) {
+        {1, "No se puede conectar a la impresora. Error: "}}) {
     LocalPOS.TipoImpresion = tipoImpresion;
     mensajes_.clear();
     ListaTarjetas.clear();
     QTest::keyClick(p->edtProducto, Qt::Key_F10);
-    EXPECT_EQ(mensajes_, std::vector<std::string>{std::string("Error|Error al Cobrar la Venta: \n") + error});
+    ASSERT_EQ(mensajes_.size(), 1u);
+    EXPECT_EQ(mensajes_[0].rfind(std::string("Error|Error al Cobrar la Venta: \n") + error, 0), 0u) << mensajes_[0];
     EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 0);
     EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovCaja", ""), 0);
     EXPECT_EQ(p->Venta().CantidadRenglones(), 2);

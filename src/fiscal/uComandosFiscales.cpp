@@ -1,0 +1,163 @@
+#include "fiscal/uComandosFiscales.h"
+
+#include <cstdlib>
+
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "entities/company/uContextoPOSDatos.h"
+#include "entities/company/uOperadores.h"
+#include "fiscal/uFiscalEpson.h"
+#include "fiscal/uFiscalHasar.h"
+#include "fiscal/uImpresoraFiscal.h"
+#include "fiscal/uImpresoraFiscalTM900.h"
+#include "fiscal/uLazCF.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "printing/uImpresion.h"
+
+namespace {
+
+constexpr const char* kHasar = "HASAR 2DA GEN HTTP";
+constexpr const char* kEpson = "EPSON 2DA GEN HTTP";
+
+int Mensaje(const TDialogosFiscales& d, const std::string& titulo, const std::string& texto, uint8_t tipo,
+            uint8_t botones) {
+  if (!d.Mensaje) {
+    LogDebug("[ImpresoraFiscal] " + texto + " (sin respuesta)");
+    return kResCancelar;
+  }
+  return d.Mensaje(titulo, texto, tipo, botones);
+}
+
+void Aviso(const TDialogosFiscales& d, const std::string& texto) {
+  Mensaje(d, kNombreAplicacion, texto, kMsgConfirmacion, kBtnOK);
+}
+
+// The serial controller when the settings describe one for it.
+TLazCF* Serial(TLazCF* cf) { return cf && ConfigurarImpresora(*cf) ? cf : nullptr; }
+
+// Runs one EPSON command on its own driver; a raise or a refusal shows
+// `prefijo` and the reason.
+void ComandoEpson(const TDialogosFiscales& d, const std::string& prefijo,
+                  const std::function<void(TImpresoraFiscalTM900&)>& comando) {
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEpson());
+  SetIPImpresoraTM900(LocalPOS.IPImpresora);
+  try {
+    TImpresoraFiscalTM900 tm;
+    comando(tm);
+    if (tm.Error) Aviso(d, prefijo + tm.ErrorText);
+  } catch (const std::exception& e) {
+    Aviso(d, prefijo + e.what());
+  }
+}
+
+// A whole number above 0, or 0.
+int32_t NumeroDeCierre(const std::string& texto) {
+  const std::string t = RecortarBlancos(texto);
+  if (t.empty() || t.size() > 9) return 0;
+  for (char c : t)
+    if (c < '0' || c > '9') return 0;
+  return static_cast<int32_t>(std::strtol(t.c_str(), nullptr, 10));
+}
+
+int32_t PedirNumeroDeCierre(const TDialogosFiscales& d) {
+  std::string texto;
+  if (!d.PedirTexto || !d.PedirTexto("Ingrese el nro de Cierre", "Ingrese el nro. de cierre Z a ser reimpreso: ", texto))
+    return 0;
+  return NumeroDeCierre(texto);
+}
+
+}  // namespace
+
+void CierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {
+  if (TLazCF* cf = Serial(serial)) {
+    if (Mensaje(d, kNombreAplicacion, "Seguro de emitir el Cierre Z en la impresora Fiscal?", kMsgConfirmacion,
+                kBtnOK | kBtnCancelar) == kResOK) {
+      TLazCFCierreZ cierre;
+      cf->CierreZ(cierre);
+    }
+  }
+  if (LocalPOS.ProtocoloImpresora == kHasar) {
+    const TImpresoraFiscal f(LocalPOS.IPImpresora);
+    const auto bloqueo = f.BloquearDocumento();
+    const TCierreZIF z(f.CierreZ());
+    if (!z.EsValido())
+      Aviso(d, "No se pudo hacer el Cierre Z en la impresora fiscal Hasar. Posible error de conexión.");
+    else if (z.EstadoFiscal().Contiene(efErrorEjecucion))
+      Aviso(d, "No se pudo hacer el Cierre Z en la impresora fiscal Hasar.");
+  }
+  if (LocalPOS.ProtocoloImpresora == kEpson)
+    ComandoEpson(d, "No se pudo hacer el Cierre Z en la impresora fiscal Epson: ",
+                 [](TImpresoraFiscalTM900& tm) { tm.CierreZ(); });
+}
+
+void CierreXFiscal(TLazCF* serial, const TDialogosFiscales& d) {
+  if (TLazCF* cf = Serial(serial)) {
+    if (Mensaje(d, kNombreAplicacion, "Seguro de emitir el Cierre X en la impresora Fiscal?", kMsgConfirmacion,
+                kBtnOK | kBtnCancelar) == kResOK)
+      cf->CierreX();
+  }
+  if (LocalPOS.ProtocoloImpresora == kHasar) {
+    const TImpresoraFiscal f(LocalPOS.IPImpresora);
+    const auto bloqueo = f.BloquearDocumento();
+    const TCierreXIF x(f.CierreX());
+    if (!x.EsValido() || x.EstadoFiscal().Contiene(efErrorEjecucion))
+      throw Exception("No se pudo hacer el Cierre X en la impresora fiscal Hasar.");
+  }
+  if (LocalPOS.ProtocoloImpresora == kEpson)
+    ComandoEpson(d, "No se pudo hacer el Cierre X en la impresora fiscal Epson: ",
+                 [](TImpresoraFiscalTM900& tm) { tm.CierreX(); });
+}
+
+void ReimprimirCierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {
+  if (LocalPOS.ProtocoloImpresora == kEpson) {
+    const int32_t numero = PedirNumeroDeCierre(d);
+    if (numero > 0) ComandoEpson(d, "", [numero](TImpresoraFiscalTM900& tm) { tm.ReimprimirCierreZ(numero); });
+    return;
+  }
+  if (LocalPOS.iTipoPV != 2) return;
+  TLazCF* cf = Serial(serial);
+  if (!cf) return;
+  const int32_t numero = PedirNumeroDeCierre(d);
+  if (numero <= 0) return;
+  std::string razon;
+  cf->Init(razon);
+  if (!cf->ReimprimirCierreZ(numero))
+    Mensaje(d, "ReImprirmir Cierre Z", "No se pudo procesar el comando.", kMsgInformacion, kBtnOK);
+}
+
+void AbrirCajonFiscal(TLazCF* serial, const TDialogosFiscales& d) {
+  if (LocalPOS.RequiereCodigoSupervisor.Get()) {
+    std::string codigo;
+    if (!d.PedirCodigo ||
+        !d.PedirCodigo("Código de Supervisor", "Para poder abrir el cajon de dinero, ingrese el código de Supervisor:",
+                       codigo))
+      return;
+    if (!EsCodigoSupervisor(codigo)) {
+      Mensaje(d, "Error", "El código de supervisor ingresado no es válido.", kMsgError, kBtnOK);
+      return;
+    }
+  }
+  if (TLazCF* cf = Serial(serial)) cf->AbrirCajon();
+  if (LocalPOS.ProtocoloImpresora == kHasar) {
+    const TImpresoraFiscal f(LocalPOS.IPImpresora);
+    const auto bloqueo = f.BloquearDocumento();
+    const TAbrirCajonDineroIF r(f.AbrirCajonDinero());
+    if (!r.EsValido() || r.EstadoFiscal().Contiene(efErrorEjecucion))
+      throw Exception("No se pudo abrir el cajón de dinero en la impresora fiscal Hasar.");
+  }
+  if (LocalPOS.ProtocoloImpresora == kEpson)
+    ComandoEpson(d, "No se pudo abrir el cajón de dinero en la impresora fiscal Epson: ",
+                 [](TImpresoraFiscalTM900& tm) { tm.AbrirCajon(); });
+  if (!LocalPOS.Impresora.empty()) {
+    TTrabajoImpresion trabajo;
+    if (LocalPOS.AbrirCajonDeDinero) trabajo.push_back(escpos::AbrirCajon);
+    EnviarTrabajoDeImpresion(LocalPOS.Impresora, "Abrir cajon de dinero", "Abrir Cajon", trabajo, true, false, true);
+  }
+}
+
+bool CierreZFiscalDisponible(TLazCF* serial) {
+  if (LocalPOS.iTipoPV != 2) return false;
+  return LocalPOS.ProtocoloImpresora == kHasar || LocalPOS.ProtocoloImpresora == kEpson || Serial(serial) != nullptr;
+}
