@@ -239,7 +239,14 @@ void TGuardiaIntentos::Vaciar() {
 std::string LoginVendedor(const std::string& cuerpo, const std::string& direccion) {
   const std::string invalidas = R"({"error": true, "message": "Invalid credentials"})";
   try {
-    const nlohmann::json j = nlohmann::json::parse(cuerpo);
+    // The parser's own message quotes the text it stopped at, which may be
+    // the password: only the position is told.
+    nlohmann::json j;
+    try {
+      j = nlohmann::json::parse(cuerpo);
+    } catch (const nlohmann::json::parse_error& e) {
+      throw Exception("JSON inválido en la posición " + std::to_string(e.byte));
+    }
     if (!j.is_object()) throw Exception("El cuerpo no es un objeto JSON");
     const std::string usuario = j.value("usuario", std::string());
     const std::string password = j.value("password", std::string());

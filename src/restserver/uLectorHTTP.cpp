@@ -49,11 +49,6 @@ TLectura TLectorHTTP::Llenar(int plazoMs) {
   return TLectura::Ok;
 }
 
-TLectura TLectorHTTP::EsperarDatos(std::chrono::milliseconds plazo) {
-  if (pos_ < buf_.size()) return TLectura::Ok;
-  return Llenar(static_cast<int>(plazo.count()));
-}
-
 TLectura TLectorHTTP::LeerLinea(std::string& linea, size_t maximo, Reloj::time_point limite) {
   linea.clear();
   size_t revisado = pos_;
@@ -100,8 +95,8 @@ TLectura TLectorHTTP::LeerExacto(std::string& destino, size_t n, std::chrono::mi
 TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TLimitesHTTP& limites) {
   using R = TResultadoLectura;
   s = TSolicitudHTTP{};
-  if (lector.EsperarDatos(limites.PlazoInactividad) != TLectura::Ok) return {R::Terminar, 0};
-  // The head's time starts with its first byte.
+  // The head's time runs from the moment the connection waits for it, so an
+  // idle connection does not hold one of the server's places either.
   const auto limite = TLectorHTTP::Reloj::now() + limites.PlazoCabecera;
   std::string linea;
   TLectura r = lector.LeerLinea(linea, limites.LargoMaximoLinea, limite);

@@ -9,9 +9,10 @@
 // answered 431, a body announced beyond 8 MiB is answered 413 before a byte
 // of it is read, a Content-Length that is not a plain decimal number is
 // answered 400; each of them closes the connection afterwards. The request
-// line and every header line must arrive within 30 s of the request's first
-// byte; a client slower than that, silent for 120 s between requests or in
-// the middle of a body, or gone, ends the connection without an answer.
+// line and every header line must arrive within 30 s of the moment the
+// connection starts waiting for them (its start, or the previous answer); a
+// client slower than that, silent for 120 s in the middle of a body, or
+// gone, ends the connection without an answer.
 #include <sys/types.h>
 
 #include <chrono>
@@ -34,7 +35,7 @@ struct TLimitesHTTP {
   size_t MaximoCabeceras = 100;
   int64_t CuerpoMaximo = 8 * 1024 * 1024;
   std::chrono::milliseconds PlazoCabecera{30000};
-  // Waiting for the next request, and for each piece of a body.
+  // Each wait for more bytes of a body (and for an answer to be taken).
   std::chrono::milliseconds PlazoInactividad{120000};
 };
 
@@ -53,8 +54,6 @@ class TLectorHTTP {
   // Exactly `n` bytes appended to `destino`; each wait for more bytes lasts
   // at most `inactividad`.
   TLectura LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad);
-  // Waits until at least one byte is buffered.
-  TLectura EsperarDatos(std::chrono::milliseconds plazo);
 
  private:
   TLectura Llenar(int plazoMs);

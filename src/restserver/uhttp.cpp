@@ -88,8 +88,8 @@ bool CuerpoEsJSON(const std::vector<std::string>& cabeceras) {
     std::string nombre = l.substr(0, dos);
     for (char& c : nombre) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (nombre != "content-type") continue;
-    std::string tipo = l.substr(dos + 1, l.find(';', dos) == std::string::npos ? std::string::npos
-                                                                                : l.find(';', dos) - dos - 1);
+    std::string tipo = l.substr(dos + 1);
+    tipo = tipo.substr(0, tipo.find(';'));
     std::string limpio;
     for (char c : tipo)
       if (c != ' ' && c != '\t') limpio += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -145,6 +145,26 @@ void TTCPHttpThrd::Cerrar() {
 
 bool TTCPHttpThrd::Enviar(const std::string& datos) { return EnviarTodo(fd_, datos); }
 
+void TTCPHttpThrd::DescartarEntrada() {
+  // What the client still sends after a refusal is read and dropped for a
+  // moment, so closing with unread bytes does not reset the connection
+  // before the client has read the answer.
+  shutdown(fd_, SHUT_WR);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  char b[16384];
+  size_t total = 0;
+  while (total < (1u << 20) && !Terminated()) {
+    const auto resta =
+        std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count();
+    if (resta <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(resta)) <= 0) break;
+    const ssize_t n = recv(fd_, b, sizeof b, 0);
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+}
+
 void TTCPHttpThrd::Execute() {
   TFuenteSocket fuente(fd_);
   TLectorHTTP lector(fuente);
@@ -157,6 +177,7 @@ void TTCPHttpThrd::Execute() {
         const std::string protocolo = s.Protocolo.rfind("HTTP/", 0) == 0 ? s.Protocolo : "HTTP/1.1";
         LogTiempo("Servidor HTTP: solicitud rechazada de " + direccionRemota_ + " con " + std::to_string(r.Estado));
         Enviar(CabeceraRespuesta(protocolo, r.Estado, {}, 0, true, std::chrono::system_clock::now()));
+        DescartarEntrada();
         break;
       }
       CabecerasRespuesta.clear();

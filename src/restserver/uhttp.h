@@ -87,6 +87,7 @@ class TTCPHttpThrd : public TThread {
   bool ValidarCredencialesPOST(const std::string& uri, const std::string& cuerpo);
   void EscribirRespuesta(const std::string& texto);
   bool Enviar(const std::string& datos);
+  void DescartarEntrada();
 
   int fd_;
   std::atomic<bool> cerrado_{false};

@@ -274,12 +274,15 @@ TEST_F(Autenticacion, ElLoginDelVendedor) {
   EXPECT_EQ(j["ttl"], 86400000);
   j = nlohmann::json::parse(Pedir(Post("/api/login", R"({"usuario":"Mozo2","password":"5678","ttl":60000})")).Cuerpo);
   EXPECT_EQ(j["ttl"], 60000);
-  // A body that is not JSON: the error answer, still 200.
-  const TRespuestaCruda r = Pedir(Post("/api/login", "usuario=Mozo1"));
+  // A body that is not JSON: the error answer, still 200, without the
+  // text it stopped at (the password, here).
+  const TRespuestaCruda r = Pedir(Post("/api/login", R"({"usuario":"Mozo1","password":"12)" "\x01" R"(34"})"));
   EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
-  j = nlohmann::json::parse(r.Cuerpo);
+  EXPECT_EQ(r.Cuerpo, "{\"error\": true, \"message\": \"JSON inválido en la posición 33\"}\n");
+  NingunaLineaCon("12\x01");
+  j = nlohmann::json::parse(Pedir(Post("/api/login", R"({"usuario":"Mozo1","password":1234})")).Cuerpo);
   EXPECT_EQ(j["error"], true);
-  EXPECT_FALSE(j["message"].get<std::string>().empty());
+  EXPECT_NE(j["message"].get<std::string>().find("type must be string"), std::string::npos);
 }
 
 TEST_F(Autenticacion, DiezCodigosErroneosRechazanLaDireccionUnMinuto) {

@@ -104,6 +104,8 @@ TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
 }
 
 TEST_F(Limites, UnByteCadaSegundoSeCortaALos30Segundos) {
+  // Beside it, a connection that never sends anything: it has the same time.
+  ClienteCrudo callada(puerto_);
   ClienteCrudo c(puerto_);
   const std::string pedido = Get("/api/health", "X-Lento: " + std::string(100, 'z') + "\r\n");
   const auto inicio = std::chrono::steady_clock::now();
@@ -117,6 +119,8 @@ TEST_F(Limites, UnByteCadaSegundoSeCortaALos30Segundos) {
   EXPECT_GE(pasados.count(), 29);
   EXPECT_LE(pasados.count(), 34);
   EXPECT_TRUE(c.Pendiente().empty()) << "cut without an answer";
+  EXPECT_TRUE(callada.CerradaPorElServidor(2s));
+  EXPECT_TRUE(callada.Pendiente().empty());
   EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
 }
 
