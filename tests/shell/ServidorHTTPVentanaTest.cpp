@@ -69,8 +69,10 @@ TEST_F(ServidorHTTPVentana, LaVentanaLoIniciaEnElPuertoConfiguradoYAlCerrarseLoD
   ASSERT_TRUE(Esperar([&] { return ServidorHTTP()->ConexionesAbiertas() >= 1; }));
 
   const auto detener = EnlacesVentanaPrincipal.DetenerServidorHTTP;
+  // The window's shutdown stops it, and its display's destructor asks again
+  // (nothing runs by then): what counts is the call that found it running.
   EnlacesVentanaPrincipal.DetenerServidorHTTP = [&] {
-    baseAbiertaAlDetener = ConexionGlobal != nullptr && ConexionGlobal->Connected();
+    if (ServidorHTTP() != nullptr) baseAbiertaAlDetener = ConexionGlobal != nullptr && ConexionGlobal->Connected();
     detener();
   };
   respuestaTematica_ = 6;
