@@ -81,9 +81,11 @@ class Cliente {
     for (;;) {
       const size_t fin = buf_.find("\r\n\r\n");
       if (fin != std::string::npos) {
-        const size_t p = buf_.find("ontent-length: ");
+        // "Content-length" here, "Content-Length" from nginx.
+        size_t p = buf_.find("ontent-");
+        while (p != std::string::npos && p < fin && buf_.compare(p + 8, 6, "ength:") != 0) p = buf_.find("ontent-", p + 1);
         if (p == std::string::npos || p > fin) return false;
-        const size_t largo = std::strtoul(buf_.c_str() + p + 15, nullptr, 10);
+        const size_t largo = std::strtoul(buf_.c_str() + p + 14, nullptr, 10);
         if (buf_.size() >= fin + 4 + largo) return buf_.compare(0, 12, "HTTP/1.1 200") == 0;
       }
       char b[4096];

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -128,6 +129,8 @@ TTCPHttpThrd::TTCPHttpThrd(int handle, std::string documentRoot, const TLimitesH
   direccionRemota_ = Direccion(fd_, true);
   direccionLocal_ = Direccion(fd_, false);
   PlazoDeEnvio(fd_, static_cast<int>(limites_.PlazoInactividad.count() / 1000));
+  const int si = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
 }
 
 TTCPHttpThrd::~TTCPHttpThrd() {
@@ -186,10 +189,12 @@ void TTCPHttpThrd::Execute() {
       CuerpoRespuesta.clear();
       RespuestaBinaria.clear();
       const int estado = ProcesarSolicitudHTTP(s.Metodo, s.URI, TextoComoLineas(CuerpoSolicitud));
-      if (!Enviar(CabeceraRespuesta(s.Protocolo, estado, CabecerasRespuesta, CuerpoRespuesta.size(), s.CerrarDespues,
-                                    std::chrono::system_clock::now())))
-        break;
-      if (!Enviar(CuerpoRespuesta) || s.CerrarDespues) break;
+      // Head and body in one send: two small writes would wait on the
+      // client's delayed acknowledgement.
+      const std::string respuesta = CabeceraRespuesta(s.Protocolo, estado, CabecerasRespuesta, CuerpoRespuesta.size(),
+                                                      s.CerrarDespues, std::chrono::system_clock::now()) +
+                                    CuerpoRespuesta;
+      if (!Enviar(respuesta) || s.CerrarDespues) break;
     }
   } catch (const std::exception& e) {
     LogTiempo(std::string("Servidor HTTP: conexión terminada por un error: ") + NombreDeClase(e) + " - " + e.what());
