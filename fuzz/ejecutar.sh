@@ -34,6 +34,10 @@ semilla("fuzz_balanza", "importe", b"\x02\x00\x00\x00\x00\x01\x02" + b"200123401
 semilla("fuzz_balanza", "suma", b"\x02\x00\x00\x00\x01\x04\x02" + b"2099998123454" + b"99998")
 semilla("fuzz_textos", "moneda", "1.234,56")
 semilla("fuzz_textos", "fecha", "2025-06-01T12:00:00.000-03:00")
+semilla("fuzz_solicitud_http", "dos", b"\x05GET /api/productos?param_idvendedor=V1&param_codigo=1234 HTTP/1.1\r\n"
+        b"Authorization: Bearer  tok \r\nX-Device-Mac: AA:BB\r\n\r\n"
+        b"POST /api/login HTTP/1.0\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{\r\n\"a\":1}")
+semilla("fuzz_solicitud_http", "limites", b"\x3fGET / HTTP/1.1\r\nContent-Length: 12abc\r\nConnection: close\r\n\r\n")
 semilla("fuzz_gzip", "gzip", gzip.compress(filas.encode()))
 semilla("fuzz_gzip", "zlib", zlib.compress(filas.encode()))
 b = io.BytesIO()

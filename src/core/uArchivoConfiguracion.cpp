@@ -606,6 +606,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("DireccionVerificadorPrecios", &C::DireccionVerificadorPrecios, "0.0.0.0"),
       entero("PuertoCustomerDisplay", &C::PuertoCustomerDisplay, "8080"),
       entero("PuertoServidorHTTP", &C::PuertoServidorHTTP, "8000"),
+      texto("VendedorEmparejamientoLAN", &C::VendedorEmparejamientoLAN),
+      protegido("CodigoEmparejamientoLAN", &C::CodigoEmparejamientoLAN),
 
       // 17. Outside services of the background checks and the token refresh.
       texto("URLHoraInternet", &C::URLHoraInternet, kUrlHora.c_str()),

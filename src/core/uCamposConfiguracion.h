@@ -346,6 +346,10 @@ struct TCamposConfiguracion {
   std::string DireccionVerificadorPrecios;  // address it listens on; "0.0.0.0": every local address
   int32_t PuertoCustomerDisplay = 0;        // TCP port of the customer-display websocket server (8080)
   int32_t PuertoServidorHTTP = 0;           // TCP port of the local HTTP server of the web apps (8000)
+  // The fixed seller pairing pair the other stations' LAN order client sends
+  // (seller id, four-digit code); while either is empty no fixed pair pairs.
+  std::string VendedorEmparejamientoLAN;
+  std::string CodigoEmparejamientoLAN;
 
   // 17. Outside services of the background checks and the token refresh.
   std::string URLHoraInternet;        // world-time service (scheme and host)

@@ -87,6 +87,7 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "restserver/uhttp.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
@@ -743,6 +744,10 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  EnlacesVentanaPrincipal.IniciarServidorHTTP = [](int puerto, const std::string& raiz) {
+    return IniciarServidorHTTP(puerto, raiz);
+  };
+  EnlacesVentanaPrincipal.DetenerServidorHTTP = [] { DetenerServidorHTTP(); };
   InstalarPantallaVenta();
   EnlacesPromociones.ActualizarResumenVenta = [](const std::string& motivo) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->ActualizarResumenVenta(motivo);

@@ -118,10 +118,12 @@
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
 //   ConectorCarritoWebCaido,
-//   IniciarServidorHTTP, DetenerServidorHTTP,
 //   CargarImagenesPublicidad, MostrarBackup
-//                                          interim: no sale screen, order connectors,
-//                                          local HTTP server or backup dialog yet (no-ops, logged)
+//                                          interim: no sale screen, order connectors
+//                                          or backup dialog yet (no-ops, logged)
+//   IniciarServidorHTTP, DetenerServidorHTTP
+//                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
+//                                          HTTP server, stopped and joined (restserver/uhttp.h)
 //   CrearConectorClover                    TCloverConnectorFactory::CreateConnector, the LAN or
 //                                          cloud Clover connector (payments/uCloverConnectorFactory.h)
 //   MostrarNovedades                       interim: no change-log form yet, logged

@@ -260,11 +260,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
     Registrar("sin diálogo de copia de seguridad, no se hace la copia");
     return static_cast<int>(mrCancel);
   };
-  e.IniciarServidorHTTP = [](int puerto, const std::string&) {
-    Registrar("sin servidor HTTP local, no se inicia en el puerto " + std::to_string(puerto));
-    return true;
-  };
-  e.DetenerServidorHTTP = [] {};
   e.CargarImagenesPublicidad = [] {};
   e.MostrarNovedades = [](bool) { Registrar("sin pantalla de novedades"); };
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };

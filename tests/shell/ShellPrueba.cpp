@@ -1,4 +1,5 @@
 #include "shell/ShellPrueba.h"
+#include "restserver/uhttp.h"
 
 #include "support/CapturadorTCP.h"
 
@@ -78,6 +79,8 @@ void ShellPrueba::TearDown() {
   CancelarSincro = true;
   TThread::EsperarLiberados();
   CancelarSincro = false;
+  // A window a test left open must not leave its local server to the exit.
+  DetenerServidorHTTP();
   LiberarConexionGlobal();
   dmConnection.ArchivoBaseDatos = "";
   CajasShell = {};

@@ -1,0 +1,145 @@
+#pragma once
+// The local HTTP server of the web apps and the JSON API: the listener
+// thread (TTCPHttpDaemon) and one thread per accepted connection
+// (TTCPHttpThrd), on POSIX sockets, with the router and the API's checks.
+//
+// The listener binds (retrying every second while the port is taken),
+// accepts and starts a connection thread; beyond 256 connections at once a
+// new one is answered 503 and closed. It owns its connection threads:
+// stopping it closes the listening socket and every connection and joins
+// every thread, so when Detener returns no handler of the server runs any
+// more (the main window stops it before the database closes).
+//
+// A connection reads requests (uLectorHTTP.h for the limits), routes each
+// one (ProcesarSolicitudHTTP) and writes the answer: status line with its
+// reason phrase, the router's header lines, the CORS lines, Content-length,
+// "Connection: close" when the request asked for it or was not HTTP/1.1,
+// Date and Server. It keeps the connection for the next request otherwise.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/TThread.h"
+#include "restserver/uAutenticacionHTTP.h"
+#include "restserver/uLectorHTTP.h"
+#include "restserver/uRutasHTTP.h"
+
+class TTCPHttpThrd : public TThread {
+ public:
+  static constexpr uint32_t kPila = 4194304;
+
+  // Takes over the accepted socket `handle` (closed by the destructor).
+  // Created suspended; the listener starts it.
+  TTCPHttpThrd(int handle, std::string documentRoot, const TLimitesHTTP& limites = {});
+  ~TTCPHttpThrd() override;
+
+  // Ends the connection from another thread: a read in progress returns at
+  // once and the thread ends.
+  void Cerrar();
+
+  // The router: method, URI and body text to the status code; fills the
+  // response body and may add response header lines. Errors of a POST
+  // handler escape (the connection ends without an answer).
+  int ProcesarSolicitudHTTP(const std::string& metodo, const std::string& uri, const std::string& cuerpo);
+
+  // The combined check of the GET API routes: a valid bearer token, an
+  // authorized device, or the pairing pair of the query, refused while the
+  // caller's address is refused by the guard of wrong secrets. The pairing
+  // parameters leave the query list in every case.
+  bool ValidarAutenticacion(const std::vector<std::string>& cabeceras, TListaConsulta& consulta);
+  // The pairing check for this caller: false while its address is refused;
+  // a wrong pair counts against the address.
+  bool ValidarCodigoEmparejamiento(const std::string& idVendedor, const std::string& codigo);
+  TResultadoDispositivo VerificarDispositivo(const std::vector<std::string>& cabeceras) const;
+  std::string ObtenerBearerToken(const std::vector<std::string>& cabeceras) const;
+  std::string ObtenerMacDispositivo(const std::vector<std::string>& cabeceras) const;
+  std::string EndpointLoginVendedor(const std::string& cuerpo);
+
+  // Dotted addresses of the two ends ("" when unknown).
+  const std::string& DireccionRemota() const { return direccionRemota_; }
+  const std::string& DireccionLocal() const { return direccionLocal_; }
+
+  // Of the request being served (the connection thread only).
+  std::vector<std::string> CabecerasRespuesta;
+  std::vector<std::string> CabecerasSolicitud;
+  std::string CuerpoSolicitud;   // raw bytes
+  std::string CuerpoRespuesta;   // bytes sent after the header lines
+  std::string RespuestaBinaria;  // a handler's byte answer; when not empty it is the body
+  int Estado = 200;              // the status the router answers; handlers may set it
+  const std::string DocumentRoot;
+
+  // Exchange fields that handlers leave for their main-thread calls.
+  int iMesa = 0;
+  std::string sIdPedido;
+  std::string sProductosModificados;
+  std::string sTextoIntercambio;
+
+ protected:
+  void Execute() override;
+
+ private:
+  int RutearGET(const std::string& uri);
+  int RutearPOST(const std::string& uri, const std::string& cuerpo);
+  std::string DespacharGET(const std::string& clave, bool imagen, TListaConsulta& consulta);
+  bool ValidarCredencialesPOST(const std::string& uri, const std::string& cuerpo);
+  void EscribirRespuesta(const std::string& texto);
+  bool Enviar(const std::string& datos);
+  void DescartarEntrada();
+
+  int fd_;
+  std::atomic<bool> cerrado_{false};
+  std::string direccionRemota_, direccionLocal_;
+  TLimitesHTTP limites_;
+};
+
+class TTCPHttpDaemon : public TThread {
+ public:
+  static constexpr uint32_t kPila = 4194304;
+  static constexpr size_t kMaximoConexiones = 256;
+
+  // Starts the listener on `direccion`:`puerto`.
+  TTCPHttpDaemon(std::string documentRoot, int puerto, std::string direccion = "0.0.0.0",
+                 const TLimitesHTTP& limites = {});
+  ~TTCPHttpDaemon() override;
+
+  // Closes the listener and every connection and joins every thread. Any
+  // thread but a connection's own; idempotent.
+  void Detener();
+
+  // True once the socket is bound and listening.
+  bool Activo() const { return activo_.load(); }
+  // Connection threads still running.
+  size_t ConexionesAbiertas();
+  // Connection threads ever started.
+  size_t ConexionesAtendidas() const { return atendidas_.load(); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  bool Escuchar();
+  void Recolectar(bool todas);
+
+  const std::string documentRoot_, direccion_;
+  const int puerto_;
+  const TLimitesHTTP limites_;
+  int fd_ = -1;
+  int despertar_[2] = {-1, -1};
+  std::atomic<bool> activo_{false};
+  std::atomic<size_t> atendidas_{0};
+  std::mutex mConexiones_;
+  std::vector<std::unique_ptr<TTCPHttpThrd>> conexiones_;
+};
+
+// The program's one server. Iniciar: true when the listener started (it
+// keeps trying to bind); a second call while one runs keeps it. Detener:
+// stops and frees it; nothing when none runs.
+bool IniciarServidorHTTP(int puerto, const std::string& documentRoot, const std::string& direccion = "0.0.0.0");
+void DetenerServidorHTTP();
+TTCPHttpDaemon* ServidorHTTP();
+
+// {"error": "unauthorized", "message": "Authentication required"}
+extern const char* const kRespuestaNoAutorizado;

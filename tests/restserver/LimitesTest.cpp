@@ -1,0 +1,232 @@
+// The bounds that keep one client from holding the server: connections,
+// line length and count, body size, a bad Content-Length, the time to send a
+// request's head; and the request reader itself on a scripted source.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "restserver/ServidorHTTPPrueba.h"
+
+namespace {
+
+class Limites : public ServidorHTTPPrueba {};
+
+TEST_F(Limites, UnCuerpoDemasiadoGrandeSeRechazaSinLeerlo) {
+  for (const std::string largo : {"2147483648", "8388609", "99999999999999999"}) {
+    ClienteCrudo c(puerto_);
+    // Only the head is sent: the answer must not wait for the body.
+    ASSERT_TRUE(c.Escribir("POST /api/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + largo +
+                           "\r\n\r\n"));
+    const TRespuestaCruda r = c.Respuesta(5s);
+    EXPECT_EQ(r.Estado, "HTTP/1.1 413 Content Too Large") << largo;
+    EXPECT_FALSE(r.Cabecera("Connection: close").empty());
+    EXPECT_TRUE(c.CerradaPorElServidor()) << largo;
+  }
+  // The bound itself is accepted.
+  std::string cuerpo(8 * 1024 * 1024, ' ');
+  cuerpo.replace(0, 2, "{}");
+  EXPECT_EQ(Pedir(Post("/api/login", cuerpo)).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, UnContentLengthInvalidoContesta400) {
+  for (const std::string valor : {"12abc", "-1", "0x10", "", "1 2"}) {
+    ClienteCrudo c(puerto_);
+    ASSERT_TRUE(c.Escribir("POST /api/login HTTP/1.1\r\nContent-Length: " + valor + "\r\n\r\n{}"));
+    EXPECT_EQ(c.Respuesta().Estado, "HTTP/1.1 400 Bad Request") << valor;
+    EXPECT_TRUE(c.CerradaPorElServidor()) << valor;
+  }
+  // Two that disagree; two that agree are one.
+  EXPECT_EQ(Pedir("POST /api/login HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}x").Estado,
+            "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(Pedir("POST /api/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                  "content-length: 2\r\n\r\n{}")
+                .Estado,
+            "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, LineasLargasOMuchasCabecerasContestan431) {
+  struct Caso {
+    std::string pedido, estado;
+  };
+  const std::string ocho(8192 - std::string("X-Relleno: ").size(), 'a');
+  std::string cien, cientouno;
+  for (int i = 0; i < 100; ++i) cien += "X-" + std::to_string(i) + ": v\r\n";
+  cientouno = cien + "X-100: v\r\n";
+  const std::vector<Caso> casos = {
+      {"GET /api/health HTTP/1.1\r\nX-Relleno: " + std::string(9 * 1024, 'a') + "\r\n\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"GET /api/health HTTP/1.1\r\nX-Relleno: " + ocho + "\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"GET /api/health HTTP/1.1\r\nX-Relleno: " + ocho + "a\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"GET /api/health?" + std::string(9000, 'q') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"GET /api/health HTTP/1.1\r\n" + cien + "\r\n", "HTTP/1.1 200 OK"},
+      {"GET /api/health HTTP/1.1\r\n" + cientouno + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+  };
+  for (const Caso& c : casos) {
+    ClienteCrudo k(puerto_);
+    ASSERT_TRUE(k.Escribir(c.pedido));
+    EXPECT_EQ(k.Respuesta().Estado, c.estado) << c.pedido.substr(0, 40) << " (" << c.pedido.size() << ")";
+  }
+  // A line that never ends is cut at the bound, not buffered without end.
+  ClienteCrudo k(puerto_);
+  ASSERT_TRUE(k.Escribir("GET /api/health HTTP/1.1\r\nX: "));
+  for (int i = 0; i < 20 && k.Escribir(std::string(1024, 'b')); ++i) {
+  }
+  EXPECT_EQ(k.Respuesta().Estado, "HTTP/1.1 431 Request Header Fields Too Large");
+}
+
+TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
+  std::vector<std::unique_ptr<ClienteCrudo>> abiertas;
+  for (int i = 0; i < 256; ++i) {
+    abiertas.push_back(std::make_unique<ClienteCrudo>(puerto_));
+    ASSERT_TRUE(abiertas.back()->Conectado());
+  }
+  ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAbiertas() == 256; }, 20s));
+  int rechazadas = 0;
+  for (int i = 0; i < 44; ++i) {
+    ClienteCrudo extra(puerto_);
+    const TRespuestaCruda r = extra.Respuesta(5s);
+    if (r.Estado == "HTTP/1.1 503 Service Unavailable") ++rechazadas;
+    EXPECT_TRUE(extra.CerradaPorElServidor());
+  }
+  EXPECT_EQ(rechazadas, 44);
+  EXPECT_EQ(servidor_->ConexionesAbiertas(), 256u);
+  // Those already open are still served.
+  ASSERT_TRUE(abiertas.front()->Escribir(Get("/api/health")));
+  EXPECT_EQ(abiertas.front()->Respuesta().Estado, "HTTP/1.1 200 OK");
+  // Once some close, new ones are served again.
+  abiertas.resize(200);
+  ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAbiertas() <= 200; }, 20s));
+  EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, UnByteCadaSegundoSeCortaALos30Segundos) {
+  // Beside it, a connection that never sends anything: it has the same time.
+  ClienteCrudo callada(puerto_);
+  ClienteCrudo c(puerto_);
+  const std::string pedido = Get("/api/health", "X-Lento: " + std::string(100, 'z') + "\r\n");
+  const auto inicio = std::chrono::steady_clock::now();
+  bool cortada = false;
+  for (size_t i = 0; i < pedido.size() && !cortada; ++i) {
+    c.Escribir(pedido.substr(i, 1));
+    cortada = c.CerradaPorElServidor(1s);
+  }
+  const auto pasados = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio);
+  EXPECT_TRUE(cortada);
+  EXPECT_GE(pasados.count(), 29);
+  EXPECT_LE(pasados.count(), 34);
+  EXPECT_TRUE(c.Pendiente().empty()) << "cut without an answer";
+  EXPECT_TRUE(callada.CerradaPorElServidor(2s));
+  EXPECT_TRUE(callada.Pendiente().empty());
+  EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, AlDetenerseSeCierranTodasLasConexionesYSusHilos) {
+  std::vector<std::unique_ptr<ClienteCrudo>> abiertas;
+  for (int i = 0; i < 20; ++i) abiertas.push_back(std::make_unique<ClienteCrudo>(puerto_));
+  // One in the middle of a request's head, one in the middle of a body.
+  abiertas[0]->Escribir("GET /api/health HTTP/1.1\r\nX: ");
+  abiertas[1]->Escribir("POST /api/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{");
+  ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAbiertas() == 20; }, 20s));
+  const auto inicio = std::chrono::steady_clock::now();
+  servidor_->Detener();
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 5s);
+  EXPECT_FALSE(servidor_->Activo());
+  EXPECT_EQ(servidor_->ConexionesAbiertas(), 0u);
+  for (auto& c : abiertas) EXPECT_TRUE(c->CerradaPorElServidor(2s));
+  ClienteCrudo tarde(puerto_);
+  EXPECT_FALSE(tarde.Conectado());
+}
+
+TEST_F(Limites, ElPuertoOcupadoSeReintentaHastaQueQuedaLibre) {
+  const int puerto = PuertoLibre();
+  const int ocupante = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(puerto));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(ocupante, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(ocupante, 1), 0);
+  TTCPHttpDaemon d("/tmp/", puerto, "127.0.0.1");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(d.Activo());
+  close(ocupante);
+  EXPECT_TRUE(Esperar([&] { return d.Activo(); }, 10s));
+  ClienteCrudo c(puerto);
+  ASSERT_TRUE(c.Escribir(Get("/api/health")));
+  EXPECT_EQ(c.Respuesta().Estado, "HTTP/1.1 200 OK");
+}
+
+// The reader on a scripted source: each step hands over some bytes, or
+// nothing (a time-out).
+class FuenteGuion : public TFuenteBytes {
+ public:
+  std::deque<std::string> Pasos;
+  ssize_t Recibir(char* b, size_t n, int) override {
+    if (Pasos.empty()) return 0;
+    std::string& p = Pasos.front();
+    if (p.empty()) {
+      Pasos.pop_front();
+      return -1;
+    }
+    const size_t toma = std::min(n, p.size());
+    std::memcpy(b, p.data(), toma);
+    p.erase(0, toma);
+    if (p.empty()) Pasos.pop_front();
+    return static_cast<ssize_t>(toma);
+  }
+};
+
+TEST(LectorHTTP, LasSolicitudesDeUnFlujoEnPedazos) {
+  FuenteGuion f;
+  f.Pasos = {"GET /a HT", "TP/1.1\r\nHost: x\r", "\nContent-Length: 3\r\n\r\nab", "cPOST /b HTTP/1.0\nA: 1\n\n",
+             "GET /c\r\n"};
+  TLectorHTTP lector(f);
+  TSolicitudHTTP s;
+  const TLimitesHTTP limites;
+  ASSERT_EQ(LeerSolicitud(lector, s, limites).Tipo, TResultadoLectura::Solicitud);
+  EXPECT_EQ(s.Metodo, "GET");
+  EXPECT_EQ(s.URI, "/a");
+  EXPECT_EQ(s.Cabeceras, (std::vector<std::string>{"Host: x", "Content-Length: 3"}));
+  EXPECT_EQ(s.Cuerpo, "abc");
+  EXPECT_FALSE(s.CerrarDespues);
+  ASSERT_EQ(LeerSolicitud(lector, s, limites).Tipo, TResultadoLectura::Solicitud);
+  EXPECT_EQ(s.Metodo, "POST");
+  EXPECT_EQ(s.Protocolo, "HTTP/1.0");
+  EXPECT_TRUE(s.CerrarDespues);
+  EXPECT_EQ(s.Cabeceras, (std::vector<std::string>{"A: 1"}));
+  ASSERT_EQ(LeerSolicitud(lector, s, limites).Tipo, TResultadoLectura::Solicitud);
+  EXPECT_EQ(s.URI, "/c");
+  EXPECT_TRUE(s.Protocolo.empty());
+  EXPECT_EQ(LeerSolicitud(lector, s, limites).Tipo, TResultadoLectura::Terminar);
+}
+
+TEST(LectorHTTP, UnSilencioOUnCierreAMitadTerminanSinRespuesta) {
+  for (const std::deque<std::string>& pasos :
+       {std::deque<std::string>{"GET /a HTTP/1.1\r\n", ""}, std::deque<std::string>{"GET /a HTTP/1.1\r\nHost"},
+        std::deque<std::string>{"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nab", ""},
+        std::deque<std::string>{""}}) {
+    FuenteGuion f;
+    f.Pasos = pasos;
+    TLectorHTTP lector(f);
+    TSolicitudHTTP s;
+    EXPECT_EQ(LeerSolicitud(lector, s, TLimitesHTTP{}).Tipo, TResultadoLectura::Terminar) << pasos.front();
+  }
+}
+
+TEST(LectorHTTP, LaCabeceraDeLaRespuestaParaUnaFechaConocida) {
+  const auto momento = std::chrono::system_clock::from_time_t(784111777);  // 1994-11-06 08:49:37 UTC
+  EXPECT_EQ(FechaIMF(momento), "Sun, 06 Nov 1994 08:49:37 GMT");
+  EXPECT_EQ(CabeceraRespuesta("", 200, {"X: 1"}, 3, true, momento), " 200 OK\r\n");
+  const std::string c = CabeceraRespuesta("HTTP/1.0", 404, {"Content-type: application/json"}, 3, true, momento);
+  EXPECT_EQ(c.substr(0, c.find("Access")), "HTTP/1.0 404 Not Found\r\nContent-type: application/json\r\n");
+  EXPECT_NE(c.find("\r\nContent-length: 3\r\nConnection: close\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                   "Server: Kestrova\r\n\r\n"),
+            std::string::npos);
+  EXPECT_EQ(CabeceraRespuesta("HTTP/1.1", 299, {}, 0, false, momento).substr(0, 14), "HTTP/1.1 299\r\n");
+}
+
+}  // namespace
