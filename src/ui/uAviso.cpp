@@ -207,7 +207,9 @@ void TfrmAviso::FormShow() {
 
 void TfrmAviso::closeEvent(QCloseEvent* e) {
   FormClose();
-  TfrmBase::closeEvent(e);
+  // Hidden, not freed; a dialog's own close would go through reject, which
+  // the box leaves without effect.
+  QWidget::closeEvent(e);
 }
 
 void TfrmAviso::FormClose() {
