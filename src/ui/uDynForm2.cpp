@@ -57,9 +57,6 @@ TfrmDynForm2::TfrmDynForm2(QWidget* owner) : TfrmBase(owner), SeparadorDecimal(:
 
   Header = new TKestrovaLiteFormHeader(this);
   Header->setObjectName("Header");
-  auto* capaHeader = new QHBoxLayout(Header);
-  capaHeader->setContentsMargins(0, 0, 8, 0);
-  capaHeader->addStretch(1);
   swFavorito = new QToolButton(Header);
   swFavorito->setObjectName("swFavorito");
   swFavorito->setCheckable(true);
@@ -72,7 +69,8 @@ TfrmDynForm2::TfrmDynForm2(QWidget* owner) : TfrmBase(owner), SeparadorDecimal(:
   connect(swFavorito, &QToolButton::toggled, swFavorito,
           [this](bool pulsado) { swFavorito->setText(pulsado ? "★" : "☆"); });
   swFavorito->hide();
-  capaHeader->addWidget(swFavorito);
+  // Right-aligned in the header's row, after its caption.
+  if (auto* fila = qobject_cast<QBoxLayout*>(Header->layout())) fila->addWidget(swFavorito);
   capas->addWidget(Header);
 
   MainPanel = new QScrollArea(this);
@@ -130,6 +128,7 @@ void TfrmDynForm2::Construir(const std::string& titulo, TDataSet* dataset, int m
     if (w == nullptr) continue;
     QWidget* foco = w->focusProxy() ? w->focusProxy() : w;
     if (auto* edit = qobject_cast<TKestrovaLiteEditBase*>(w)) foco = edit->Edit;
+    if (foco->focusPolicy() == Qt::NoFocus) continue;
     if (anterior != nullptr) setTabOrder(anterior, foco);
     anterior = foco;
   }
