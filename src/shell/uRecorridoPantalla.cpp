@@ -1,6 +1,7 @@
 #include "shell/uRecorridoPantalla.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -17,7 +18,11 @@ class TSeguidorRecorrido : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize && Recorrido && Recorrido->isVisible()) Recorrido->MostrarPaso();
+    // Placed once the screen's layouts have taken the new size.
+    if (e->type() == QEvent::Resize && Recorrido && Recorrido->isVisible())
+      QTimer::singleShot(0, this, [this] {
+        if (Recorrido && Recorrido->isVisible()) Recorrido->MostrarPaso();
+      });
     return false;
   }
 };
