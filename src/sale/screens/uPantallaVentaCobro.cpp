@@ -139,6 +139,7 @@ void TPantallaVenta::CrearAccionLeyenda(QHBoxLayout& pie) {
   actLeyendaImpresion = new QAction("Leyenda Impresión", this);
   actLeyendaImpresion->setObjectName("actLeyendaImpresion");
   actLeyendaImpresion->setToolTip("Establecer leyenda en la impresión del Ticket");
+  actLeyendaImpresion->setIconText("Leyenda");
   connect(actLeyendaImpresion, &QAction::triggered, this,
           [this] { EjecutarAccion("actLeyendaImpresionExecute", [this] { actLeyendaImpresionExecute(); }); });
   addAction(actLeyendaImpresion);
@@ -150,7 +151,9 @@ void TPantallaVenta::CrearAccionLeyenda(QHBoxLayout& pie) {
   pie.addWidget(boton);
   lblLeyendaImpresion = new QLabel(this);
   lblLeyendaImpresion->setObjectName("lblLeyendaImpresion");
-  pie.addWidget(lblLeyendaImpresion);
+  // The legend takes the room the footer has; it never widens the screen.
+  lblLeyendaImpresion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  pie.addWidget(lblLeyendaImpresion, 1);
 }
 
 void TPantallaVenta::actLeyendaImpresionExecute() {
