@@ -253,6 +253,8 @@ class TCobrarVenta {
   // The ticket legends of the promotions behind those two percentages, as
   // the last promotions pass of the sale left them.
   std::string LeyendaDescuentoEfectivo, LeyendaDescuentoDebito;
+  // The sale's print legend and its quantity (empty legend: none).
+  std::string LeyendaImpresion, CantidadLeyendaImpresion;
   // The ticket captions of the cash and the other payment-method discount:
   // the collection screen's payment description when it applied that
   // discount, else empty.

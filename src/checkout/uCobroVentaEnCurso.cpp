@@ -229,6 +229,8 @@ class Driver {
     c.PorcDescDebito = v_.PorcDescDebito;
     c.LeyendaDescuentoEfectivo = v_.LeyendaDescuentoEfectivo;
     c.LeyendaDescuentoDebito = v_.LeyendaDescuentoDebito;
+    c.LeyendaImpresion = v_.LeyendaImpresion;
+    c.CantidadLeyendaImpresion = v_.CantidadLeyendaImpresion;
     c.GiftCard = v_.GiftCardVenta.get();
     c.NombreCliente = Campo(c_.Clientes, "sRazonSocial");
     c.DomicilioCliente = Campo(c_.Clientes, "sDomicilio");

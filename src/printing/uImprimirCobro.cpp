@@ -263,6 +263,8 @@ TDatosComprobante DatosComprobanteDeCobro(TCobrarVenta& c) {
   for (size_t i = 0; i < d.OtrosMedios.size(); ++i) d.OtrosMedios[i] = c.CobroPagar[i];
   d.ModoDocumento = c.TipoVenta == TTipoVenta::tvNC ? 1 : 0;
   d.EnCuentaCorriente = c.VentaACredito;
+  d.LeyendaImpresion = c.LeyendaImpresion;
+  d.CantidadLeyendaImpresion = c.CantidadLeyendaImpresion;
   const Currency descuento = c.FormCobrar.TotalSinDescuento - c.FormCobrar.TotalACobrar;
   d.DescuentoEfectivo = {c.TextoDescuentoEfectivo, c.TextoDescuentoEfectivo.empty() ? Currency() : descuento};
   d.DescuentoMedioPago = {c.TextoDescuentoMedioPago, c.TextoDescuentoMedioPago.empty() ? Currency() : descuento};

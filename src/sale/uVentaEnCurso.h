@@ -133,6 +133,10 @@ class TVentaEnCurso {
   // the percentages to the collection screen.
   Currency PorcDescEfectivo, PorcDescDebito;
   std::string LeyendaDescuentoEfectivo, LeyendaDescuentoDebito;
+  // The print legend: one line, quantity " X " legend, in place of the
+  // item detail of the vouchers while set (empty: none). Clearing the sale
+  // clears the legend and keeps the quantity.
+  std::string LeyendaImpresion, CantidadLeyendaImpresion = "1";
   // GiftCardVenta: the gift card applied to the sale, or none. Discarded
   // with the sale and when the customer changes.
   std::unique_ptr<TGiftcards> GiftCardVenta;

@@ -36,6 +36,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 #include "ui/uinputquery.h"
+#include "ui/uOnboarding.h"
 
 using C = TCamposConfiguracion;
 
@@ -281,7 +282,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   // ---- General
   TPagina pg = NuevaPagina(pgOpciones, tsGeneral, "tsGeneral", "General");
-  NuevoGrupo(pg, "", g);
+  NuevoGrupo(pg, "", g)->setObjectName("gbApariencia");
   f = Fila(g);
   Etiqueta(f, "Apariencia:");
   f->addWidget(cbApariencia = Lista("cbApariencia", {"Oscuro", "Claro", "Sistema"}));
@@ -306,7 +307,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
             {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
             {"MostrarBotonTeclado", "Mostrar botón de teclado virtual en campos de texto", &C::MostrarBotonTeclado}});
 
-  NuevoGrupo(pg, "Backup Automatico", g);
+  NuevoGrupo(pg, "Backup Automatico", g)->setObjectName("gbBackupAutomatico");
   f = Fila(g);
   Etiqueta(f, "Backup automático a las");
   HoraBackup = new QTimeEdit();
@@ -324,7 +325,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   edtMantenerBackups->Edit->setText("9999");
   casillas(g, {{"LimpiarDatosViejos", "Limpiar datos antiguos", &C::LimpiarDatosViejos}});
 
-  NuevoGrupo(pg, "Panel de Navegación y Mesas", g);
+  NuevoGrupo(pg, "Panel de Navegación y Mesas", g)->setObjectName("gbNavegacionMesas");
   casillas(g, {{"ListaDeMesasSiempreVisible", "Lista de mesas siempre visible", &C::ListaDeMesasSiempreVisible}});
   f = Fila(g);
   f->addWidget(chkRangoDeMesas = new QCheckBox("Rango de Mesas"));
@@ -361,7 +362,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   entero(sedFilasFamilias, &C::PanelFilasFamilias);
   entero(sedFilasClientes, &C::PanelFilasClientes);
 
-  NuevoGrupo(pg, "Productos Pesables", g);
+  NuevoGrupo(pg, "Productos Pesables", g)->setObjectName("gbProductosPesables");
   f = Fila(g);
   f->addWidget(edtInicioCodigo = Texto("edtInicioCodigo", "Inicio de cod de barras"));
   f->addWidget(edtCodigoDeSuma = Texto("edtCodigoDeSuma", "Codigo de Suma"));
@@ -411,7 +412,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
                                         v.CodeBarCodigoDeSuma = suma;
                                       }});
 
-  NuevoGrupo(pg, "Parametros del punto de venta", g);
+  NuevoGrupo(pg, "Parametros del punto de venta", g)->setObjectName("gbParametrosPV");
   f = Fila(g);
   f->addWidget(cbPuntosVenta = Lista("cbPuntosVenta"));
   f->addWidget(idClienteGenerico = Texto("idClienteGenerico", "Cliente Predet."));
@@ -429,7 +430,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   PermitirCantNegativas->setObjectName("PermitirCantNegativas");
   casillas(g, {{"UsarKVS", "Usar KVS", &C::UsarKVS}});
 
-  NuevoGrupo(pg, "Otros", g);
+  NuevoGrupo(pg, "Otros", g)->setObjectName("gbOtrosGeneral");
   g->addWidget(sedCantidadVentas =
                    Spin("sedCantidadVentas", "Cantidad de ventas a mostrar sin permiso de ver ventas:", 1, 10));
   entero(sedCantidadVentas, &C::CantidadDeVentasSinPermisos);
@@ -454,6 +455,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   // ---- Impresoras
   pg = NuevaPagina(pgOpciones, tsImpresion, "tsImpresion", "Impresoras");
   gbImpresoraPredet = NuevoGrupo(pg, "", g);
+  gbImpresoraPredet->setObjectName("gbImpresoraPredet");
   f = Fila(g);
   f->addWidget(rbImpresionManual = new QRadioButton("Manual"));
   f->addWidget(rbImpresionNormal = new QRadioButton("Normal"));
@@ -503,6 +505,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   casillas(g, {{"PreguntarAlImprimir", "Pedir confirmación antes de imprimir", &C::PreguntarAlImprimir}});
 
   gbImpresoraFiscal = NuevoGrupo(pg, "Impresora Fiscal/Serial/Gráfica", g);
+
+  gbImpresoraFiscal->setObjectName("gbImpresoraFiscal");
   f = Fila(g);
   Etiqueta(f, "Protocolo:");
   f->addWidget(cbTipoProtocoloSerial = Lista("cbTipoProtocoloSerial"), 1);
@@ -518,7 +522,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   texto(EditIPImpresora, &C::IPImpresora);
   casillas(g, {{"AbrirCajonDeDinero", "Abrir Cajón de Dinero", &C::AbrirCajonDeDinero}});
 
-  NuevoGrupo(pg, "Encabezado y Pie", g);
+  NuevoGrupo(pg, "Encabezado y Pie", g)->setObjectName("gbEncabezadoPie");
   for (auto [e, n, c, campo] : {std::tuple{&edtEncabezado1, "edtEncabezado1", "Encabezado 1", &C::Encabezado1},
                                 std::tuple{&edtEncabezado2, "edtEncabezado2", "Encabezado 2", &C::Encabezado2},
                                 std::tuple{&edtPie, "edtPie", "Pie", &C::Pie}}) {
@@ -527,6 +531,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   }
 
   gbAlternativa = NuevoGrupo(pg, "Impresora Alternativa", g);
+
+  gbAlternativa->setObjectName("gbAlternativa");
   casillas(g, {{"UsarImpresoraSerialAlternativa", "Usar Impresora Alternativa", &C::UsarImpresoraSerialAlternativa}});
   f = Fila(g);
   Etiqueta(f, "Puerto:");
@@ -539,7 +545,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   entero(SpinEditAnchoAlternativo, &C::AnchoLineaImpresoraAlternativa);
   casillas(g, {{"AbrirCajonDeDineroAlternativo", "Abrir Cajón de Dinero", &C::AbrirCajonDeDineroAlternativo}});
 
-  NuevoGrupo(pg, "Impresora de Comandas", g);
+  NuevoGrupo(pg, "Impresora de Comandas", g)->setObjectName("gbComandas");
   casillas(g, {{"UsarImpresoraPOSComanda", "Usar Impresora de Comandas en Cocina", &C::UsarImpresoraPOSComanda}});
   f = Fila(g);
   f->addWidget(cbIndiceComandera = Lista("cbIndiceComandera", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
@@ -585,6 +591,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   // ---- Servicios
   pg = NuevaPagina(pgOpciones, tsServicios, "tsServicios", "Servicios");
   gbPantallaCliente = NuevoGrupo(pg, "Pantalla del Cliente (Customer display)", g);
+  gbPantallaCliente->setObjectName("gbPantallaCliente");
   f = Fila(g);
   f->addWidget(
       cbTipoPantallaSecundaria = Lista("cbTipoPantallaSecundaria", {"Pantalla al cliente", "Pantalla de ventas"}), 1);
@@ -1634,47 +1641,52 @@ void TfrmConfig::btnDescargarArchivosClick() {
 }
 
 void TfrmConfig::btnHelpClick() {
-  if (!EnlacesConfiguracion.AyudaGuiada) return;
-  std::vector<std::pair<std::string, int>> pasos;
-  const int general = pgOpciones->indexOf(tsGeneral), impresion = pgOpciones->indexOf(tsImpresion),
-            servicios = pgOpciones->indexOf(tsServicios);
-  pasos.emplace_back("Aquí puede cambiar entre el tema claro y oscuro y la combinación de colores del programa.",
-                     general);
-  pasos.emplace_back(
-      "También puede configurar la copia de seguridad automática y hacer una copia de seguridad en este momento.",
-      general);
-  pasos.emplace_back(
-      "Hay distintas opciones sobre las mesas y el panel de los accesos rapidos. Puede elegir el rango de mesas que "
-      "quiere usar, si siempre mostrar la lista de mesas y si quiere mostrar clientes en el panel.",
-      general);
-  pasos.emplace_back("Las opciones sobre los productos pesables incluyen la configuración de la balanza y el formato.",
-                     general);
-  pasos.emplace_back(
-      "Aquí puede elegir el punto de venta (si tiene mas de uno para esta sucursal), el cliente predeterminado y "
-      "demás opciones sobre productos y precios.",
-      general);
-  pasos.emplace_back(
-      "Si tiene marcada la opción usar subtotal en carga rápida al usar el buscador de productos puede hacer "
-      "\"1000*100\" y cargar $1000 en unidades del producto 100.",
-      general);
-  if (!gbImpresoraPredet->isHidden()) {
-    pasos.emplace_back(
-        "Aquí puede configurar la impresora predeterminada. Si es manual usted imprime los documentos, si es normal se "
-        "imprime automáticamente, si es Serial se imprime automáticamente solo al puerto serial.",
-        impresion);
-    pasos.emplace_back(
-        "Aquí puede configurar la impresora Fiscal, Serial o Gráfica según el protocolo y demás opciones.", impresion);
-    pasos.emplace_back("Aquí puede configurar una impresora alternativa.", impresion);
-    pasos.emplace_back(
-        "Aquí puede configurar los encabezados con información que considere pertinente, como por ejemplo Ingresos "
-        "Brutos o alguna leyenda que quiera mostrar.",
-        impresion);
-    pasos.emplace_back("Aquí puede configurar la impresora de comandas, puede configurar hasta 4 impresoras distintas.",
-                       impresion);
-  }
-  if (!gbPantallaCliente->isHidden())
-    pasos.emplace_back("Aquí puede configurar el Customer Display Serial y Customer Display Web.", servicios);
-  EnlacesConfiguracion.AyudaGuiada(pasos);
+  // 1. The guide of an earlier request goes first.
+  delete frmOnboarding.data();
+  // 2.
+  auto* guia = new TfrmOnboarding(this);
+  frmOnboarding = guia;
+  guia->LiberarPasos = true;
+  guia->Pasos = new TOnboardingList();
+  // 3. A step only for a group box that is shown: no printer steps for point
+  // of sale type 0, no customer-display step without a customer display.
+  const auto paso = [&](const char* texto, const char* grupo, QWidget* hoja) {
+    if (auto* g = findChild<QWidget*>(grupo)) guia->Pasos->AgregarPaso(texto, g, false, false, hoja);
+  };
+  paso("Aquí puede cambiar entre el tema claro y oscuro y la combinación de colores del programa.", "gbApariencia",
+       tsGeneral);
+  paso("También puede configurar la copia de seguridad automática y hacer una copia de seguridad en este momento.",
+       "gbBackupAutomatico", tsGeneral);
+  paso("Hay distintas opciones sobre las mesas y el panel de los accesos rapidos. Puede elegir el rango de mesas que "
+       "quiere usar, si siempre mostrar la lista de mesas y si quiere mostrar clientes en el panel.",
+       "gbNavegacionMesas", tsGeneral);
+  paso("Las opciones sobre los productos pesables incluyen la configuración de la balanza y el formato.",
+       "gbProductosPesables", tsGeneral);
+  paso("Aquí puede elegir el punto de venta (si tiene mas de uno para esta sucursal), el cliente predeterminado y "
+       "demás opciones sobre productos y precios.",
+       "gbParametrosPV", tsGeneral);
+  paso("Si tiene marcada la opción usar subtotal en carga rápida al usar el buscador de productos puede hacer "
+       "\"1000*100\" y cargar $1000 en unidades del producto 100.",
+       "gbOtrosGeneral", tsGeneral);
+  paso("Aquí puede configurar la impresora predeterminada. Si es manual usted imprime los documentos, si es normal se "
+       "imprime automáticamente, si es Serial se imprime automáticamente solo al puerto serial.",
+       "gbImpresoraPredet", tsImpresion);
+  paso("Aquí puede configurar la impresora Fiscal, Serial o Gráfica según el protocolo y demás opciones.",
+       "gbImpresoraFiscal", tsImpresion);
+  paso("Aquí puede configurar una impresora alternativa.", "gbAlternativa", tsImpresion);
+  paso("Aquí puede configurar los encabezados con información que considere pertinente, como por ejemplo Ingresos "
+       "Brutos o alguna leyenda que quiera mostrar.",
+       "gbEncabezadoPie", tsImpresion);
+  paso("Aquí puede configurar la impresora de comandas, puede configurar hasta 4 impresoras distintas.", "gbComandas",
+       tsImpresion);
+  paso("Aquí puede configurar el Customer Display Serial y Customer Display Web.", "gbPantallaCliente", tsServicios);
+  // 4. Each step brings its tab forward.
+  guia->PasoActual = 0;
+  guia->OnCambioPaso = [this](TfrmOnboarding& g) {
+    if (auto* hoja = qobject_cast<QWidget*>((*g.Pasos)[g.PasoActual].Referencia.data())) pgOpciones->setCurrentWidget(hoja);
+  };
+  // 5.
+  guia->MostrarPaso();
 }
 
 bool PedirTextoConfiguracion(const std::string& titulo, const std::string& prompt, std::string& respuesta) {

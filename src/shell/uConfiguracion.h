@@ -22,6 +22,7 @@
 //   int r = MostrarConfiguracion(this, puntosDeVenta);  // 1 accepted, 2 cancelled
 // and, when r == 1, apply the accepted settings to the main window.
 #include <QAction>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +39,8 @@
 #include "core/uCamposConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "ui/uEstiloSVG.h"
+
+class TfrmOnboarding;
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uKestrovaLiteSearchBox.h"
@@ -126,6 +129,8 @@ class TfrmConfig : public TfrmBase {
   QCheckBox *chkImprimirCuponMP, *chkUsarClover;
   QLabel* lblEstadoClover;
   TKestrovaGroupBox* gbClover;
+  // The guide of the last help request; null once it has freed itself.
+  QPointer<TfrmOnboarding> frmOnboarding;
   QWidget *pnlCloverLocal, *pnlCloverNube;
 
   // Tab "Asistentes".

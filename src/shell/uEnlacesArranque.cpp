@@ -88,6 +88,10 @@
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "restserver/uhttp.h"
+#include "shell/uRecorridoPantalla.h"
+#include "promotions/screens/uNuevaPromocion.h"
+#include "ui/uAviso.h"
+#include "ui/uInfoUsuarios.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesConfiguracion.h"
@@ -360,6 +364,8 @@ static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlac
 static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.size(),
               "kEnlacesBackoffice must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
+static_assert(CantidadDeMiembros<TEnlacesNuevaPromocion>() == kEnlacesNuevaPromocion.size(),
+              "kEnlacesNuevaPromocion must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -748,6 +754,9 @@ void InstalarEnlaces() {
     return IniciarServidorHTTP(puerto, raiz);
   };
   EnlacesVentanaPrincipal.DetenerServidorHTTP = [] { DetenerServidorHTTP(); };
+  // The shared notice box over the window; the other shared dialogs come
+  // with their screens.
+  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
   InstalarPantallaVenta();
   EnlacesPromociones.ActualizarResumenVenta = [](const std::string& motivo) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->ActualizarResumenVenta(motivo);
@@ -989,6 +998,12 @@ void InstalarEnlaces() {
   EnlacesMenu.CierreLotePayway = [](const std::string& terminal) {
     return TPayway::SolicitarCierreDeLote(terminal, true);
   };
+  // The guided tour over the screen's controls; the main window's follows
+  // its resizes.
+  EnlacesMenu.MostrarRecorrido = [](QWidget* pantalla, const std::vector<TPasoRecorrido>& pasos) {
+    MostrarRecorridoPantalla(pantalla, pasos, qobject_cast<TfrmMain*>(pantalla) != nullptr);
+  };
+  EnlacesNuevaPromocion.MostrarInfoRegistro = MostrarInfoRegistro;
   // The cash closing opens on the open box with the window's movements and
   // its new-movement command, the pending vouchers and the e-invoice review
   // over the window; the other screens keep their interim answer.
@@ -1078,6 +1093,7 @@ void QuitarEnlaces() {
   EnlacesMenu = {};
   EnlacesBackoffice = {};
   EnlacesPagos = {};
+  EnlacesNuevaPromocion = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1101,6 +1117,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
   AgregarVacios("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, vacios);
   AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
+  AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
   return vacios;
 }
 

@@ -90,8 +90,10 @@
 //   Lavarropas                             interim: a text prompt for the confirmation word
 //   RecuperarBackup                        interim: the account's archives in the option picker
 // EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
-//   CrearDialogosCompartidos, LimpiarVenta,
-//   ActualizarAccionRubro,
+//   CrearDialogosCompartidos               the shared notice box TfrmAviso (ui/uAviso.h), the window
+//                                          its popup parent; the other shared dialogs come with
+//                                          their screens
+//   LimpiarVenta, ActualizarAccionRubro,
 //   ConectarDSClientes                     interim: no sale screen yet, logged (LimpiarVenta
 //                                          empties the lines table)
 //   CargarBotonesAccesoRapido              the sale screen's quick-access tiles in
@@ -137,7 +139,8 @@
 //   ImprimirPrueba                         ImprimirPruebaTSPL or ImprimirPaginaDePrueba (printing)
 //   EditarImpresorasRed                    EditarImpresorasRed, TfrmConfigImpresoras (printing/screens)
 //   AsistenteComanderas                    MostrarWizprinters, TfrmWizprinters (printing/screens)
-//   AsistenteBalanzas, AyudaGuiada         interim: those screens are not built yet, logged
+//   AsistenteBalanzas                      interim: that screen is not built yet, logged
+//                                          (the form's guided help opens TfrmOnboarding itself)
 //   Backup, BackupExterno, DescargarArchivos
 //                                          HacerBackupAhora, HacerBackupExterno,
 //                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
@@ -236,7 +239,9 @@
 //                                          product entry (sale/screens)
 //   HayGiftCardEnVenta                     whether the sale screen's sale holds a gift card
 //                                          (sale/screens)
-//   MostrarRecorrido                       interim: no guide yet, the notice
+//   MostrarRecorrido                       MostrarRecorridoPantalla, TfrmOnboarding over the screen's
+//                                          controls; the main window's box follows its control
+//                                          on resize (shell/uRecorridoPantalla.h)
 //   ObtenerTokenPayway, CierreLotePayway   TPayway::ObtenerAccessToken and
 //                                          SolicitarCierreDeLote(terminal, true) (payments)
 //   ReaplicarPromociones                   interim: headless default
@@ -247,6 +252,8 @@
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
 //   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
+// EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
+//   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -321,6 +328,9 @@ inline constexpr std::array kEnlacesCobro = {
     "ProveedoresPago", "HayPromocionCliente", "ReiniciarPromocionCliente", "ContadorImpresoraFiscal",
 };
 
+inline constexpr std::array kEnlacesNuevaPromocion = {
+    "MostrarInfoRegistro",
+};
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
     "MostrarInfoPrincipal",
@@ -334,7 +344,7 @@ inline constexpr std::array kEnlacesImpresion = {
 };
 inline constexpr std::array kEnlacesConfiguracion = {
     "PedirTexto", "ImprimirPrueba", "EditarImpresorasRed", "AsistenteComanderas", "AsistenteBalanzas", "Backup",
-    "BackupExterno", "DescargarArchivos", "AyudaGuiada", "ReconstruirMesas", "EscalarPanel", "AplicarZoomPrincipal",
+    "BackupExterno", "DescargarArchivos", "ReconstruirMesas", "EscalarPanel", "AplicarZoomPrincipal",
 };
 inline constexpr std::array kEnlacesMenu = {
     "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",

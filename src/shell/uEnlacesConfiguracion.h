@@ -50,8 +50,6 @@ struct TEnlacesConfiguracion {
   // `terminado` (may be empty) runs on the main thread after that. Empty:
   // nothing downloaded.
   std::function<void(std::function<void()> terminado)> DescargarArchivos;
-  // The guided help over the form: steps of (text, page index). Empty: none.
-  std::function<void(const std::vector<std::pair<std::string, int>>& pasos)> AyudaGuiada;
   // After an accepted form: rebuild the table-selection screen and its
   // refresh timer; scale the main button panel; rescale the main window.
   // Empty: nothing.

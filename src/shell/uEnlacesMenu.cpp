@@ -14,9 +14,6 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
     AvisarFuncionNoDisponible("AbrirFormulario: la pantalla " + formulario);
     return 2;
   };
-  e.MostrarRecorrido = [](QWidget*, const std::vector<TPasoRecorrido>& pasos) {
-    AvisarFuncionNoDisponible("MostrarRecorrido: la guía (" + std::to_string(pasos.size()) + " pasos)");
-  };
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
   e.ConsultarPrecios = [](QWidget*, const std::function<void(QWidget*)>&) {

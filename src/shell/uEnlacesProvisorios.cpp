@@ -232,7 +232,6 @@ int CuentaRegresivaProvisoria(int segundos) {
 }  // namespace
 
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
-  e.CrearDialogosCompartidos = [](QWidget*) { Registrar("sin diálogos compartidos de la venta"); };
   e.LimpiarVenta = [](int) { Registrar("LimpiarVenta"); };
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
@@ -270,9 +269,6 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}
 
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p) {
   e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
-  e.AyudaGuiada = [](const std::vector<std::pair<std::string, int>>& pasos) {
-    Registrar("sin guía de ayuda (" + std::to_string(pasos.size()) + " pasos)");
-  };
   e.ReconstruirMesas = [] { Registrar("sin pantalla de mesas que reconstruir"); };
   e.EscalarPanel = [](double) { Registrar("sin panel de accesos rápidos que escalar"); };
   e.AplicarZoomPrincipal = [] { Registrar("AplicarZoomPrincipal"); };

@@ -44,6 +44,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
+#include "ui/uAviso.h"
 
 namespace {
 
@@ -939,11 +940,13 @@ void TMainMenu::actInventarioExecute() {
   LimpiarEntradaProducto();
   QuitarFiltro("Productos");
   if (!EnlacesMenu.AbrirFormulario || EnlacesMenu.AbrirFormulario("TfrmInventario", &Ventana, "") != mrOk) return;
-  if (Ventana.lblInfo != nullptr) Ventana.lblInfo->setText("Recalculando stock...");
-  QCoreApplication::processEvents();
+  ActualizarAvisoCompartido("Recalculando stock...");
   if (Esperar) Esperar(200);
+  // The notice closes also when the recount fails.
+  struct Cerrar {
+    ~Cerrar() { ActualizarAvisoCompartido(""); }
+  } cerrar;
   IniciarRecalculoStock(Ventana.TablaEnMemoria("Productos"));
-  if (Ventana.lblInfo != nullptr) Ventana.lblInfo->setText("");
 }
 
 void TMainMenu::actListPromocionesExecute() {

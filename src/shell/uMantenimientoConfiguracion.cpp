@@ -13,6 +13,7 @@
 #include "services/uArchivosThread.h"
 #include "shell/uCajasMensaje.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uAviso.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,9 @@ void HacerBackupExterno(const std::string& carpeta) {
   const fs::path origen = fs::path(ObtenerDirectorioApp()) / "backup" / LocalPOS.NombreUltimoBackup;
   const fs::path destino = fs::path(carpeta) / LocalPOS.NombreUltimoBackup;
   std::error_code ec;
+  ActualizarAvisoCompartido("Copiando...");
   fs::copy_file(origen, destino, fs::copy_options::overwrite_existing, ec);
+  ActualizarAvisoCompartido("");
   if (ec) {
     LogErrorRutina("HacerBackupExterno", destino.string() + ": " + ec.message());
     CajaTematica("Backup", "No se pudo copiar la copia de seguridad a " + carpeta + ": " + ec.message(), mtError,
@@ -66,6 +69,7 @@ std::string ElegirCarpetaBackupExterno() {
 void DescargarArchivosEmpresa(std::function<void()> terminado) {
   auto* hilo = new TArchivosThread();
   hilo->SetOnTerminate([terminado = std::move(terminado)](TThread*) {
+    ActualizarAvisoCompartido("");
     std::vector<std::string> faltan;
     std::string error;
     try {
@@ -88,4 +92,5 @@ void DescargarArchivosEmpresa(std::function<void()> terminado) {
     if (terminado) terminado();
   });
   hilo->Start();
+  ActualizarAvisoCompartido("Descargando...");
 }

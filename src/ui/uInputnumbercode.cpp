@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "core/uFormatosNumeros.h"
@@ -11,25 +10,11 @@
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
+#include "ui/uTecladoMontos.h"
 #include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
 TfrmInputNumberCode* frmInputNumberCode = nullptr;
-
-namespace {
-
-// The style of the entry: the toolkit's own, with "*" as the character of
-// masked text.
-class TEstiloAsterisco : public QProxyStyle {
- public:
-  explicit TEstiloAsterisco(QObject* owner) : QProxyStyle() { setParent(owner); }
-  int styleHint(StyleHint hint, const QStyleOption* opcion, const QWidget* w, QStyleHintReturn* r) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return '*';
-    return QProxyStyle::styleHint(hint, opcion, w, r);
-  }
-};
-
-}  // namespace
 
 TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   setObjectName("frmInputNumberCode");
@@ -43,7 +28,7 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   TituloPanel->setObjectName("TituloPanel");
   edtNumber = CrearEntradaTeclado(TituloPanel, this, 16);
   // A masked entry shows "*" for every character.
-  edtNumber->setStyle(new TEstiloAsterisco(this));
+  MostrarAsteriscos(edtNumber, false);
   capas->addWidget(TituloPanel);
 
   pnlNumerico = new QWidget(this);
@@ -145,7 +130,7 @@ bool PedirCodigo(const std::string& caption, const std::string& prompt, std::str
   // 3.
   if (enmascarado) {
     codigo.clear();
-    f.edtNumber->setEchoMode(QLineEdit::Password);
+    MostrarAsteriscos(f.edtNumber, true);
   } else if (codigo == "1") {
     f.edtNumber->setText("1");
   }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QStyleOptionButton>
 #include <QHostAddress>
 #include <QUdpSocket>
@@ -29,8 +30,10 @@
 #include "services/uArchivosThread.h"
 #include "shell/uConfiguracion.h"
 #include "shell/uMantenimientoConfiguracion.h"
+#include "ui/uAviso.h"
 #include "ui/uEstiloSVG.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uOnboarding.h"
 #include "ui/uTema.h"
 #include "support/EMVPrueba.h"
 #include "support/TestUtil.h"
@@ -410,7 +413,14 @@ TEST_F(ConfiguracionPrueba, AhoraYExternoHacenLaCopiaYDicenDondeQuedoOPorQueNo) 
   const std::string tapon = ObtenerDirectorioApp() + "tapon";
   { std::ofstream(tapon) << "x"; }
   cajas_.clear();
+  // The copy step shows the shared notice box, ended (closing) afterwards.
+  QWidget ventana;
+  ventana.show();
+  CrearAvisoCompartido(&ventana);
   HacerBackupExterno(unidad);
+  ASSERT_FALSE(frmAviso.isNull());
+  EXPECT_EQ(frmAviso->lblInfo->text().toStdString(), "Copiando...");
+  EXPECT_TRUE(frmAviso->tmrAutoClose->isActive());
   ASSERT_EQ(cajas_.size(), 1u);
   EXPECT_EQ(cajas_[0], "Backup|Copia de seguridad guardada en " + unidad + "/" + LocalPOS.NombreUltimoBackup);
   EXPECT_TRUE(fs::is_regular_file(unidad + "/" + LocalPOS.NombreUltimoBackup));
@@ -508,4 +518,40 @@ TEST_F(ConfiguracionPrueba, BotonesYCasillasSeDibujanConLosColoresDelTema) {
   EXPECT_GT(acentuados, caja.width() * caja.height() / 3);
   f.reset();
   TKestrovaTheme::Liberar();
+}
+
+// The form's "Ayuda": a guide over its group boxes that brings each step's
+// tab forward; a second request replaces the first guide, and the form's
+// reference drops when the guide frees itself.
+TEST_F(ConfiguracionPrueba, LaAyudaRecorreLosGruposYPasaACadaPestania) {
+  auto f = Formulario();
+  ASSERT_EQ(LocalPOS.iTipoPV, 1) << "the demo point of sale shows the printer groups";
+  QTest::mouseClick(f->btnHelp, Qt::LeftButton);
+  QPointer<TfrmOnboarding> guia = f->frmOnboarding;
+  ASSERT_TRUE(guia);
+  EXPECT_TRUE(guia->isVisible());
+  const int total = guia->Pasos->Count();
+  ASSERT_GE(total, 11);
+  std::vector<QWidget*> hojas;
+  for (int i = 0; i < total; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(guia->PasoActual, i);
+    TOnboardingStep& paso = (*guia->Pasos)[i];
+    EXPECT_EQ(f->pgOpciones->currentWidget(), paso.Referencia.data());
+    ASSERT_TRUE(paso.Control);
+    EXPECT_TRUE(paso.Control->isVisible());
+    EXPECT_TRUE(guia->lblTexto->text().endsWith(QString("\n%1 de %2").arg(i + 1).arg(total)));
+    if (hojas.empty() || hojas.back() != f->pgOpciones->currentWidget()) hojas.push_back(f->pgOpciones->currentWidget());
+    if (i + 1 < total) QTest::mouseClick(guia->btnSiguiente, Qt::LeftButton);
+  }
+  EXPECT_EQ(guia->btnSaltar->text().toStdString(), "Listo");
+  // The customer-display step only with its group shown.
+  std::vector<QWidget*> esperadas{f->tsGeneral, f->tsImpresion};
+  if (!f->gbPantallaCliente->isHidden()) esperadas.push_back(f->tsServicios);
+  EXPECT_EQ(hojas, esperadas);
+  QTest::mouseClick(f->btnHelp, Qt::LeftButton);
+  EXPECT_TRUE(guia.isNull());
+  ASSERT_TRUE(f->frmOnboarding);
+  QTest::mouseClick(f->frmOnboarding->btnSaltar, Qt::LeftButton);
+  QTRY_VERIFY(f->frmOnboarding.isNull());
 }

@@ -156,6 +156,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesMenu", kEnlacesMenu);
   agregar("EnlacesBackoffice", kEnlacesBackoffice);
   agregar("EnlacesPagos", kEnlacesPagos);
+  agregar("EnlacesNuevaPromocion", kEnlacesNuevaPromocion);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

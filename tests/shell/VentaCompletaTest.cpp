@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <tuple>
@@ -32,6 +33,9 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "support/CapturadorTCP.h"
+#include "support/DialogosPrueba.h"
+#include "ui/uInputNumberCode2.h"
+#include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 
 namespace {
@@ -295,6 +299,75 @@ TEST_F(VentaCompleta, ElComprobanteSaleALaImpresoraDeRed) {
       guiones,
   };
   EXPECT_EQ(lineas, esperado);
+  v->FormClose();
+}
+
+// "Leyenda Impresión": the legend typed with no quantity shows as "1 X SIN
+// SAL" and replaces the item detail of the next cash sale's ticket; the
+// cleared sale drops it, and a cancel over a set legend says so and clears it.
+TEST_F(VentaCompleta, LaLeyendaDeImpresionLlegaAlTicketDeLaVentaSiguiente) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  RegistrarMensajes();
+  PagarEnEfectivo(Currency());
+  std::unique_ptr<TfrmMain> v;
+  TPantallaVenta* p = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
+  CapturadorTCP impresora;
+  ImpresoraDeTicketsEn(impresora);
+  const auto leyenda = [&](const char* texto, Qt::Key tecla) {
+    std::string caption;
+    AlAbrirseDialogoDe<TfrmInputNumberCode2>([&](TfrmInputNumberCode2& f) {
+      caption = f.windowTitle().toStdString();
+      QTest::keyClicks(f.edtText->Edit, QString::fromUtf8(texto));
+      QTest::keyClick(f.edtText->Edit, tecla);
+    });
+    QWidget* boton = p->findChild<QWidget*>("sbImprimirLeyenda");
+    ASSERT_NE(boton, nullptr);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    EXPECT_EQ(caption, "Leyenda Impresión");
+    v->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  };
+  leyenda("SIN SAL", Qt::Key_F10);
+  EXPECT_EQ(p->lblLeyendaImpresion->text().toStdString(), "1 X SIN SAL");
+
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 1) << (mensajes_.empty() ? "" : mensajes_.back());
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
+  EXPECT_EQ(cobros_, 1);
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+  ASSERT_TRUE(EsperarImpresora(impresora, 1));
+  const std::vector<std::string> lineas = DecodificarLineas(impresora.Recibidos()[0]);
+  const auto hay = [&](const std::string& linea) { return std::find(lineas.begin(), lineas.end(), linea) != lineas.end(); };
+  EXPECT_TRUE(hay("Cant. X Descripcion                Importe"));
+  const bool conLeyenda = std::any_of(lineas.begin(), lineas.end(),
+                                     [](const std::string& l) { return l.rfind("1.0000 X SIN SAL 561.50", 0) == 0; });
+  EXPECT_TRUE(conLeyenda) << testing::PrintToString(lineas);
+  EXPECT_FALSE(hay(" Harina 000 1 kg                  (21.00)"));
+  // The cleared sale keeps no legend.
+  EXPECT_TRUE(p->lblLeyendaImpresion->text().isEmpty());
+  EXPECT_TRUE(p->Venta().LeyendaImpresion.empty());
+
+  leyenda("SIN TACC", Qt::Key_Return);
+  EXPECT_EQ(p->lblLeyendaImpresion->text().toStdString(), "1 X SIN TACC");
+  // The sale screen's notice box, answered when it shows.
+  std::string aviso;
+  QTimer vigia;
+  vigia.setInterval(10);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (auto* m = qobject_cast<Tfrmmessagedlg*>(QApplication::activeModalWidget())) {
+      aviso = m->Label1->text().toStdString();
+      m->done(mrOk);
+    }
+  });
+  vigia.start();
+  leyenda("", Qt::Key_Escape);
+  vigia.stop();
+  EXPECT_EQ(aviso, "Se ha limpiado la leyenda de impresión.");
+  EXPECT_TRUE(p->lblLeyendaImpresion->text().isEmpty());
+  EXPECT_TRUE(p->Venta().LeyendaImpresion.empty());
+  EXPECT_EQ(p->Venta().CantidadLeyendaImpresion, "1");
   v->FormClose();
 }
 

@@ -109,6 +109,12 @@ class TPantallaVenta : public QWidget {
   QAction* actMainGrabar = nullptr;
   QAction* actMainGrabarPSP = nullptr;
   QAction* actMainLimpiarVenta = nullptr;
+  // "Leyenda Impresión": asks the print legend and its quantity
+  // (PedirCodigoYTexto) and shows them in lblLeyendaImpresion; cancelling
+  // clears a legend that was set.
+  QAction* actLeyendaImpresion = nullptr;
+  QLabel* lblLeyendaImpresion = nullptr;
+  void actLeyendaImpresionExecute();
   // The sale's customer and seller data sets (the main window's Clientes
   // and Vendedores, positioned on the current ones); the checkout reads
   // them. Not owned; may stay null (the checkout then asks for a customer).
@@ -199,6 +205,7 @@ class TPantallaVenta : public QWidget {
   void BloquearRenglonesGuardados();
   void MostrarError(const std::string& titulo, const std::string& texto);
   void CrearAccionesCobro(QHBoxLayout& pie);
+  void CrearAccionLeyenda(QHBoxLayout& pie);
   void HabilitarPantalla(bool habilitada);
   // The window's quick-access panel set up for a new sale; its layout file
   // read only when `primeraVez` (uPantallaVentaPanel.cpp).

@@ -29,6 +29,8 @@
 #include "sale/uTarjetas.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uEjecutarAccion.h"
+#include "ui/uInputNumberCode2.h"
 
 namespace {
 
@@ -121,6 +123,7 @@ void TPantallaVenta::CrearAccionesCobro(QHBoxLayout& pie) {
   connect(actMainLimpiarVenta, &QAction::triggered, this, [this] { actMainLimpiarVentaExecute(); });
   addAction(actMainLimpiarVenta);
 
+  CrearAccionLeyenda(pie);
   pie.addWidget(BotonDeAccion(this, actMainLimpiarVenta, "btnLimpiarVenta"));
   pie.addWidget(BotonDeAccion(this, actMainGrabar, "btnCobrar"));
 
@@ -130,6 +133,52 @@ void TPantallaVenta::CrearAccionesCobro(QHBoxLayout& pie) {
         QApplication::applicationName().isEmpty() ? "Kestrova" : QApplication::applicationName().toStdString();
     return MessageDlg(titulo, texto, mtConfirmation, mbOK | mbCancel) == mrOk;
   };
+}
+
+void TPantallaVenta::CrearAccionLeyenda(QHBoxLayout& pie) {
+  actLeyendaImpresion = new QAction("Leyenda Impresión", this);
+  actLeyendaImpresion->setObjectName("actLeyendaImpresion");
+  actLeyendaImpresion->setToolTip("Establecer leyenda en la impresión del Ticket");
+  actLeyendaImpresion->setIconText("Leyenda");
+  connect(actLeyendaImpresion, &QAction::triggered, this,
+          [this] { EjecutarAccion("actLeyendaImpresionExecute", [this] { actLeyendaImpresionExecute(); }); });
+  addAction(actLeyendaImpresion);
+  auto* boton = new QToolButton(this);
+  boton->setObjectName("sbImprimirLeyenda");
+  boton->setDefaultAction(actLeyendaImpresion);
+  boton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  boton->setMinimumHeight(44);
+  pie.addWidget(boton);
+  lblLeyendaImpresion = new QLabel(this);
+  lblLeyendaImpresion->setObjectName("lblLeyendaImpresion");
+  // The legend takes the room the footer has; it never widens the screen.
+  lblLeyendaImpresion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  pie.addWidget(lblLeyendaImpresion, 1);
+}
+
+void TPantallaVenta::actLeyendaImpresionExecute() {
+  TVentaEnCurso& v = *venta_;
+  std::string cantidad = v.CantidadLeyendaImpresion, leyenda = v.LeyendaImpresion;
+  // 1.
+  if (PedirCodigoYTexto("Leyenda Impresión", "Ingrese la cantidad y la leyenda para la impresión:", cantidad, leyenda,
+                        false)) {
+    // 2.
+    v.LeyendaImpresion = leyenda;
+    if (!leyenda.empty()) {
+      if (cantidad.empty()) cantidad = "1";
+      v.CantidadLeyendaImpresion = cantidad;
+      lblLeyendaImpresion->setText(QString::fromStdString(cantidad + " X " + leyenda));
+    } else {
+      v.CantidadLeyendaImpresion = cantidad.empty() ? "1" : cantidad;
+      lblLeyendaImpresion->clear();
+    }
+    return;
+  }
+  // 3.
+  if (!v.LeyendaImpresion.empty()) v.Avisar("Se ha limpiado la leyenda de impresión.");
+  v.LeyendaImpresion.clear();
+  v.CantidadLeyendaImpresion = "1";
+  lblLeyendaImpresion->clear();
 }
 
 void TPantallaVenta::HabilitarPantalla(bool habilitada) {
@@ -332,6 +381,8 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
       venta_->PorcDescEfectivo = venta_->PorcDescDebito = Currency();
       venta_->LeyendaDescuentoEfectivo.clear();
       venta_->LeyendaDescuentoDebito.clear();
+      venta_->LeyendaImpresion.clear();
+      if (lblLeyendaImpresion != nullptr) lblLeyendaImpresion->clear();
       venta_->PrecioPendiente = Currency();
       venta_->CantidadPendiente = Currency::FromInt(1);
       ActualizarTotales();
