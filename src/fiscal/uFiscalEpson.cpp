@@ -35,6 +35,13 @@ int32_t Emitir(TImpresoraFiscalTM900& tm, const TDatosComprobante& d, bool notaC
     } catch (const std::exception& e) {
       LogErrorRutina("ImprimirComprobanteFiscalEpson/AbrirCajon", e.what());
     }
+    // A drawer the printer refused is ignored like a raised one: its error
+    // must not stop the voucher at the open check below.
+    if (tm.Error) {
+      LogErrorRutina("ImprimirComprobanteFiscalEpson/AbrirCajon", tm.ErrorText);
+      tm.Error = false;
+      tm.ErrorText.clear();
+    }
   }
   abierto = false;
   const char letra = LetraFiscal(d.TipoComprobante);

@@ -12,6 +12,16 @@
 
 namespace {
 
+// The first `n` characters of a UTF-8 text, never splitting one: a name cut
+// inside "ñ" would be refused by the JSON writer and stop every voucher of
+// that customer.
+std::string PrimerosCaracteres(const std::string& texto, size_t n) {
+  size_t caracteres = 0;
+  for (size_t i = 0; i < texto.size(); ++i)
+    if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80 && caracteres++ == n) return texto.substr(0, i);
+  return texto;
+}
+
 constexpr const char* kHintAbrir =
     "Verifique que se haya realizado el Cierre Z del dia anterior. Verifique que esté configurado en Kestrova y en "
     "la Impresora Fiscal el tipo de responsabilidad frente al IVA y que coincidan.";
@@ -118,7 +128,7 @@ int32_t ImprimirComprobanteFiscalHasarConFlagTomado(const TDatosComprobante& d, 
   const std::string domicilio = c.sDomicilio.empty() ? "    " : c.sDomicilio;
   if (!consumidorFinal &&
       !RespuestaHasarAceptada(TCargarDatosClienteIF(f.CargarDatosCliente(
-          c.sRazonSocial.substr(0, 50), documento, responsabilidad, dcTipoCUIT, domicilio, localidad,
+          PrimerosCaracteres(c.sRazonSocial, 50), documento, responsabilidad, dcTipoCUIT, domicilio, localidad,
           datosAdicionales2, ""))))
     throw Exception("No se pudieron establecer los datos del Cliente en la impresora fiscal.");
 

@@ -114,8 +114,11 @@ void TrabajoFiscalHasar(const TDatosComprobante& d, TTrabajoHiloImpresion& t) {
   const int32_t numero = ImprimirComprobanteFiscalHasarConFlagTomado(d, EsNotaDeCreditoFiscal(d), t.Abierto);
   t.NumeroAsignado = numero;
   t.NumeroComprobante = numero;
+  // The voucher is printed and closed: a failed update is logged, never
+  // raised (raising would roll back the sale of a printed fiscal voucher);
+  // the number reaches the sale through NumeroAsignado.
   if (!t.IdVenta.empty() && !ActualizarNumeroDocumentoVenta(t.IdVenta, numero))
-    throw Exception("No se pudo actualizar el número del comprobante " + std::to_string(numero) + ".");
+    LogError("No se pudo actualizar el número del comprobante " + std::to_string(numero) + " en la venta " + t.IdVenta);
 }
 
 void EjecutarTrabajoImpresion(TTrabajoHiloImpresion& t, ICFSerial* principal, ICFSerial* alternativa) {

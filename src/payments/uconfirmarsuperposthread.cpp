@@ -25,8 +25,18 @@ void TConfirmarSuperPosThread::Execute() {
 
   LogTiempo("EnviarPagoExecute in");
   if (cliente_.CrearOperacion(referencia, qr_, error, importe_)) {
-    std::lock_guard<std::mutex> l(m_);
-    idOperacion_ = cliente_.idOperacion;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      idOperacion_ = cliente_.idOperacion;
+    }
+    // The dialog was cancelled while the operation was being posted: it
+    // could not name it, so the worker cancels it here, else the customer
+    // could still pay on the device for a sale reported cancelled.
+    if (Detener()) {
+      std::string e;
+      if (!cliente_.CancelarOperacion(e)) LogDebug("SuperPos: la operación no se canceló: " + e);
+      return;
+    }
   }
   {
     std::lock_guard<std::mutex> l(m_);

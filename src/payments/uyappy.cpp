@@ -65,6 +65,10 @@ bool TYappy::AbrirSesion(const std::string& deviceId, const std::string& deviceN
 
 std::string TYappy::GenerarQR(Currency total, Currency tax, Currency tip, Currency discount) {
   if (!HayToken()) return "";
+  {
+    std::lock_guard<std::mutex> l(bloqueo);
+    transaccion.clear();
+  }
   try {
     TClienteHttp c;
     Preparar(c, true);
@@ -82,11 +86,13 @@ std::string TYappy::GenerarQR(Currency total, Currency tax, Currency tip, Curren
     if (!j) return "";
     const ordered_json* id = mp::Miembro(*j, {"body", "transactionId"});
     const ordered_json* hash = mp::Miembro(*j, {"body", "hash"});
-    if (id && id->is_string()) {
+    // A QR without its own transaction id is refused: polling the previous
+    // sale's transaction could approve this sale with that payment.
+    {
       std::lock_guard<std::mutex> l(bloqueo);
-      transaccion = id->get<std::string>();
+      transaccion = id && id->is_string() ? id->get<std::string>() : std::string();
     }
-    if (!hash || !hash->is_string()) return "";
+    if (!hash || !hash->is_string() || TransaccionId().empty()) return "";
     LogDebug("Yappy; GenerarQR; transactionId: " + TransaccionId());
     return hash->get<std::string>();
   } catch (const std::exception& e) {

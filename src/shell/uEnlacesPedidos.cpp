@@ -1,5 +1,7 @@
 #include "shell/uEnlacesPedidos.h"
 
+#include <algorithm>
+
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
@@ -60,6 +62,10 @@ bool AbrirMesaEnPantalla(int mesa, int cuenta) {
   p->Venta().MesaActual = 0;
   p->Venta().CuentaActual = cuenta;
   CargarRenglonesDesdePedidos(v, c, mesa, cuenta);
+  // Lines added after the load number on from the order's last line: a new
+  // line must never take a loaded line's number (its item would overwrite
+  // that line's row in the order).
+  p->Venta().ContadorRenglones = std::max(p->Venta().ContadorRenglones, c.UltimoRenglon);
   p->Venta().MesaActual = mesa;
   p->Venta().MesaElegida = true;
   return true;

@@ -1,5 +1,7 @@
 #include "ui/uDynForm2.h"
 
+#include <cmath>
+
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -36,6 +38,18 @@ int64_t EnteroDeCombo(const std::string& texto) {
   }
   if (usados == 0 || usados != texto.size()) throw EConvertError("\"" + texto + "\" no es un valor entero válido");
   return v;
+}
+
+// Whether an amount field's text reads as a number with the separator in
+// force (blank reads as 0); a pasted "12.5" under "," does not.
+bool ImporteLegible(const QString& texto, char separador) {
+  QString t = texto.trimmed();
+  if (t.isEmpty()) return true;
+  if (separador != '.' && t.contains('.')) return false;
+  t.replace(QChar(separador), ".");
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  return ok && std::isfinite(v);
 }
 
 }  // namespace
@@ -252,6 +266,9 @@ void TfrmDynForm2::actGrabarExecute() {
           case 4: {
             TField& f = ds.FieldByName(item.Campo);
             auto* e = qobject_cast<TKestrovaLiteMaterialFloatSpinEdit*>(control);
+            // A text that is no number never saves as 0 over the stored one.
+            if (e && !ImporteLegible(e->EditNumero()->text(), SeparadorDecimal))
+              throw EGuardadoDynForm{MensajeConversionNumerica(item.Titulo, SeparadorDecimal)};
             try {
               f.SetAsFloat(e ? e->EditNumero()->Value() : 0.0);
             } catch (const std::exception&) {

@@ -33,6 +33,8 @@ std::string SumarMontoRapido(const std::string& texto, const std::string& monto)
     std::string sinMiles;
     for (char c : t)
       if (c != g) sinMiles.push_back(c);
+    // A sign anywhere but in front makes no number ("5-" is not -5).
+    if (sinMiles.find('-', 1) != std::string::npos) return Currency();
     return TextoAMoneda(sinMiles, Currency());
   };
   return FormatearMonedaSinMiles(leer(texto) + leer(monto), 2);
@@ -97,6 +99,9 @@ bool TEntradaMonto::eventFilter(QObject* objeto, QEvent* evento) {
   }
   // Keys without a character (arrows, Delete, Home) only move the caret.
   const QString s = e->text();
+  // Tab, Delete and the Ctrl shortcuts carry a control character: they move
+  // the focus or edit the text, as in any field (Backspace is filtered).
+  if (s.size() == 1 && !s[0].isPrint() && s[0] != QChar(8)) return false;
   if (s.size() != 1 || s[0].unicode() > 127) return !s.isEmpty();
   const char tecla = static_cast<char>(s[0].unicode());
   const char recibe = FiltrarTeclaMonto(edit_->text().toStdString(), tecla, PermitirDecimales, SeparadorDecimal());

@@ -128,6 +128,17 @@ TEST_F(ComprobanteFiscalHttp, HasarClienteYRechazos) {
     EXPECT_EQ(cliente["DatosAdicionales2"], kReceptorMonotributo);
   }
   {
+    // The name is cut at 50 characters, never inside one: an "ñ" on the 50th
+    // stays whole (a split one would stop the voucher).
+    ImpresoraHasar hasar({}, json{{"AbrirDocumento", {{"NumeroComprobante", 8}}}});
+    LocalPOS.IPImpresora = hasar.Direccion();
+    bool abierto = false;
+    const std::string nombre = std::string(49, 'A') + "ñandú";
+    EXPECT_EQ(ImprimirComprobanteFiscalHasar(Datos("FCA", "Monotributista", nombre), false, abierto), 8);
+    ASSERT_GE(hasar.Comandos().size(), 3u);
+    EXPECT_EQ(hasar.Cuerpo(2)["CargarDatosCliente"]["RazonSocial"], std::string(49, 'A') + "ñ");
+  }
+  {
     const std::string rechazo =
         R"({"AbrirDocumento":{"Estado":{"Impresora":[],"Fiscal":["ErrorEjecucion"]},"NumeroComprobante":0}})";
     ImpresoraHasar hasar({{R"({"Cancelar":{"Estado":{"Impresora":[],"Fiscal":[]}}})"},
@@ -229,6 +240,19 @@ TEST_F(ComprobanteFiscalHttp, EpsonTiqueFactura) {
 
 TEST_F(ComprobanteFiscalHttp, EpsonRechazosCancelan) {
   const std::string campoNoOpcional = R"({"return code":"0205"})";
+  {
+    // A drawer the printer refuses is ignored: the voucher still prints.
+    ImpresoraExt ext({R"({"return code":"0801"})", kOk, kOk, kOk, kOk, kNumero57});
+    LocalPOS.IPImpresora = ext.Direccion();
+    LocalPOS.AbrirCajonDeDinero = true;
+    TDatosComprobante d = Datos("FCB", "Responsable Inscripto", "Almacen Sur");
+    d.Efectivo = C(121);
+    bool abierto = false;
+    EXPECT_EQ(ImprimirComprobanteFiscalEpson(d, false, "", abierto), 57);
+    LocalPOS.AbrirCajonDeDinero = false;
+    EXPECT_EQ(Campos(ext, "0B07").size(), 0u);
+    EXPECT_EQ(Campos(ext, "0B02").size(), 1u);
+  }
   {
     ImpresoraExt ext({campoNoOpcional, kOk});
     LocalPOS.IPImpresora = ext.Direccion();

@@ -308,6 +308,21 @@ TEST_F(ConfirmarCashlogy, UnErrorDejaElDialogoAbiertoYF10Acepta) {
   EXPECT_EQ(r.ImporteMovido, Currency());
 }
 
+TEST_F(ConfirmarCashlogy, F10MientrasCobraNoAceptaNada) {
+  // Accepting while the machine still collects would record cash it has not
+  // taken: F10 waits for its answer.
+  maquina.Responder({{"#0#1#123456#200000#"}, 400});
+  bool abierto = false;
+  const TRespuestaPago r = Cobrar(kCashlogyCobrar, [&](TfrmConfirmarCashlogy& d) {
+    QTest::qWait(50);
+    QTest::keyClick(&d, Qt::Key_F10);
+    abierto = d.isVisible();
+  });
+  EXPECT_TRUE(abierto);
+  EXPECT_EQ(r.Resultado, 1);
+  EXPECT_EQ(r.ImporteMovido, M("2000"));
+}
+
 TEST_F(ConfirmarCashlogy, UnCobroQueTerminaDespuesDeCancelarSeAvisa) {
   RegistroPrueba registro;
   maquina.Responder({{"#0#1#123456#200000#"}, 400});

@@ -223,7 +223,13 @@ TEST_F(Yappy, EscCierraLaSesionYUnRechazoDejaElDialogoAbierto) {
       EXPECT_TRUE(d->isVisible());
       EXPECT_EQ(d->lblEstado->text().toStdString(),
                 "El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.");
-      d->done(2);
+      // Closing the window then closes it (still "CONFLICT"): it never stays
+      // open with its worker stopped.
+      d->close();
+      EXPECT_FALSE(d->isVisible());
+      EXPECT_EQ(d->result(), 2);
+      EXPECT_EQ(d->Estado, "CONFLICT");
+      ASSERT_TRUE(Hasta([&] { return !d->TrabajoEnCurso(); }));
       continue;
     }
     ASSERT_TRUE(Cerrado(*d));
@@ -233,6 +239,21 @@ TEST_F(Yappy, EscCierraLaSesionYUnRechazoDejaElDialogoAbierto) {
     Pausa(60);
     EXPECT_EQ(Consultas(), n);
   }
+}
+
+TEST_F(Yappy, UnQRSinTransaccionPropiaNoUsaLaAnterior) {
+  // A QR answered without its own transaction id is no QR: polling the
+  // previous sale's transaction could approve this one with that payment.
+  proveedor_->Guion("POST", "/v1/session/device", {R::Respuesta(200, {{"body", {{"token", kSesion}}}}, true)});
+  proveedor_->Guion("POST", "/v1/qr/generate/DYN",
+                    {R::Respuesta(200, {{"body", {{"transactionId", "TX-9"}, {"hash", kHash}}}}),
+                     R::Respuesta(200, {{"body", {{"hash", kHash}}}}, true)});
+  TYappy::CopiarCredenciales();
+  ASSERT_TRUE(TYappy::AbrirSesion("CAJA-1", "", "", "GRUPO-1"));
+  EXPECT_EQ(TYappy::GenerarQR(Currency::FromInt(250), {}, {}, {}), kHash);
+  EXPECT_EQ(TYappy::TransaccionId(), "TX-9");
+  EXPECT_EQ(TYappy::GenerarQR(Currency::FromInt(250), {}, {}, {}), "");
+  EXPECT_EQ(TYappy::TransaccionId(), "");
 }
 
 }  // namespace

@@ -103,6 +103,12 @@ TEST_F(PedidosMesa, LaMesaGuardaSusLineasYAlCobrarseSeBorra) {
   ASSERT_TRUE(AbrirMesaEnPantalla(3, 0));
   ASSERT_EQ(p->Venta().CantidadRenglones(), 2) << Primero();
   EXPECT_EQ(p->TotalVenta(), Currency::FromInt(8400));
+  // A product scanned after the load is a line of its own in the order: it
+  // never takes (and overwrites) a loaded line's number.
+  Escanear(*p, "0003");
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 3) << Primero();
+  EXPECT_EQ(Cuenta("PedidosItems", "idPedido = (SELECT id FROM Pedidos WHERE iMesa = 3)"), 3);
+  EXPECT_EQ(ObtenerValorTabla("count(DISTINCT idNumLinea)", "PedidosItems", "1 = 1"), "3");
 
   // Charged in cash: the sale is stored and the table's order is gone.
   QTest::keyClick(p->edtProducto, Qt::Key_F10);

@@ -107,6 +107,7 @@ TEST_F(DynForm2, UnAltaEscribeCadaItemYUnChequeoFallidoNoDejaFila) {
       {"todo bien", "Sin sal", "12", "3", true, ""},
       {"texto requerido vacío", "", "12", "3", true, "El campo \"Comentario\" es requerido."},
       {"número que el campo no guarda", "Sin sal", "40000", "3", true, conversion},
+      {"pegado con punto bajo la coma", "Sin sal", "12.5", "3", true, conversion},
       {"entero requerido en cero", "Sin sal", "12", "0", true, "El campo \"Orden\" es requerido."},
       {"entero no requerido en cero", "Sin sal", "12", "0", false, ""},
       {"negativo leído como cero", "Sin sal", "12", "-5", false, ""},

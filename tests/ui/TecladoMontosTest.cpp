@@ -118,6 +118,7 @@ TEST_F(TecladoMontos, EnterAceptaYUnMontoRapidoSeSumaTodoSeleccionado) {
       {"es_AR.UTF-8", "", {3, 0}, "110,00"},
       {"es_AR.UTF-8", "2,5", {1}, "22,50"},
       {"C", "-", {0}, "10.00"},
+      {"es_AR.UTF-8", "5-", {0}, "10,00"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.inicial);
@@ -170,6 +171,9 @@ TEST_F(TecladoMontos, ElPedidoDeCantidadYLeyendaDevuelveLoEscrito) {
       eco = f.edtNumber->Edit->echoMode();
       caracter = f.edtNumber->Edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
                                                        f.edtNumber->Edit);
+      // Tab leaves the quantity (the key filter lets it through).
+      QTest::keyClick(f.edtNumber->Edit, Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), f.edtNumber->Edit);
       f.edtText->Edit->setFocus();
       QTest::keyClicks(f.edtText->Edit, QString::fromUtf8(c.leyenda));
       Tecla(d, c.tecla);

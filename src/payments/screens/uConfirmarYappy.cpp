@@ -107,6 +107,9 @@ void TfrmConfirmarYappy::closeEvent(QCloseEvent* e) {
   if (result() != mrOk && result() != mrCancel) {
     EstadoDisplayMP(3);
     actCancelarExecute();
+    // Closing the window closes it even when the service refused the cancel
+    // (the status says "CONFLICT"); it never stays open with nobody polling.
+    if (result() != mrCancel) done(mrCancel);
   }
   Detener();
   TfrmMarcoConfirmarMP::closeEvent(e);

@@ -75,7 +75,11 @@ TfrmConfirmarCashlogy::TfrmConfirmarCashlogy(QWidget* owner) : QDialog(owner), e
   imgCashlogy->setPixmap(Billetes(120));
   imgCashlogy->setAlignment(Qt::AlignCenter);
   m.Cuerpo->insertWidget(0, imgCashlogy, 1);
+  // F10 accepts only once the machine has answered (a failure or coins out
+  // of limit): accepting while it still collects would record cash it has
+  // not taken.
   Footer->Guardar->setEnabled(false);
+  actGrabar->setEnabled(false);
   connect(Footer->Guardar, &QAbstractButton::clicked, this, &TfrmConfirmarCashlogy::actGrabarExecute);
   connect(Footer->Cancelar, &QAbstractButton::clicked, this, &TfrmConfirmarCashlogy::actCancelarExecute);
   connect(actGrabar, &QAction::triggered, this, &TfrmConfirmarCashlogy::actGrabarExecute);
@@ -110,6 +114,7 @@ void TfrmConfirmarCashlogy::CashlogyTerminado(const TOrdenCashlogy& o) {
   try {
     if (!o.Exito) {
       lblEstado->setText("Ocurrió un error al procesar el cobro.");
+      actGrabar->setEnabled(true);
       return;
     }
     PrimerImporte = o.PrimerImporte;
@@ -117,6 +122,7 @@ void TfrmConfirmarCashlogy::CashlogyTerminado(const TOrdenCashlogy& o) {
     FueraDeLimite = o.FueraDeLimite;
     if (FueraDeLimite) {
       Footer->Guardar->setEnabled(true);
+      actGrabar->setEnabled(true);
       lblEstado->setText("Algunas monedas o billetes están fuera de límite.");
     } else {
       lblEstado->setText(Modo == kCashlogyPagar ? "Reembolsado." : "Cobrado.");

@@ -94,7 +94,9 @@ void TfrmConfirmarSuperPos::actCancelarExecute() {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     conToken = !LocalPOS.SuperPosAccessToken.empty();
   }
-  if (conToken && hilo_) {
+  // An operation still being posted has no id yet: its worker cancels it
+  // once the device answers.
+  if (conToken && hilo_ && !hilo_->IdOperacion().empty()) {
     // Its own client: the worker may still be reading the status on its own.
     TSuperPos c;
     c.idOperacion = hilo_->IdOperacion();
