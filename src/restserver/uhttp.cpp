@@ -61,6 +61,18 @@ std::string NombreDeClase(const std::exception& e) {
   return r;
 }
 
+// An error's message as the log shows it: a JSON error's own message
+// quotes the text it read, which may hold a pairing code or a password, so
+// of those only the number and where the parser stopped.
+std::string MensajeParaRegistro(const std::exception& e) {
+  const auto* json = dynamic_cast<const nlohmann::json::exception*>(&e);
+  if (json == nullptr) return e.what();
+  std::string r = "error de JSON " + std::to_string(json->id);
+  if (const auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e))
+    r += " en la posición " + std::to_string(p->byte);
+  return r;
+}
+
 std::string Json(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -170,7 +182,9 @@ void TTCPHttpThrd::Cerrar() {
 
 bool TTCPHttpThrd::Enviar(const std::string& datos) { return EnviarTodo(fd_, datos); }
 
-void TTCPHttpThrd::DescartarEntrada() { DescartarLoQueLlega(fd_, std::chrono::seconds(1), [this] { return Terminated(); }); }
+void TTCPHttpThrd::DescartarEntrada() {
+  DescartarLoQueLlega(fd_, std::chrono::seconds(1), [this] { return Terminated(); });
+}
 
 void TTCPHttpThrd::Execute() {
   TFuenteSocket fuente(fd_);
@@ -200,16 +214,9 @@ void TTCPHttpThrd::Execute() {
                                     CuerpoRespuesta;
       if (!Enviar(respuesta) || s.CerrarDespues) break;
     }
-  } catch (const nlohmann::json::exception& e) {
-    // The parser's message quotes the text it read, which may hold a
-    // pairing code: only the kind of error and where it stopped.
-    std::string donde;
-    if (const auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e))
-      donde = " en la posición " + std::to_string(p->byte);
-    LogTiempo("Servidor HTTP: conexión terminada por un error: " + NombreDeClase(e) + " " + std::to_string(e.id) +
-              donde);
   } catch (const std::exception& e) {
-    LogTiempo(std::string("Servidor HTTP: conexión terminada por un error: ") + NombreDeClase(e) + " - " + e.what());
+    LogTiempo("Servidor HTTP: conexión terminada por un error: " + NombreDeClase(e) + " - " +
+              MensajeParaRegistro(e));
   }
   if (!cerrado_.exchange(true)) shutdown(fd_, SHUT_RDWR);
 }
@@ -262,7 +269,7 @@ int TTCPHttpThrd::RutearGET(const std::string& uri) {
     RespuestaBinaria.clear();
     CuerpoRespuesta = TextoComoLineas(R"({"error": "internal_server_error", "message": )" + Json(e.what()) +
                                       R"(, "endpoint": )" + Json(clave) + R"(, "class": )" + Json(clase) + "}");
-    LogTiempo("ERROR en endpoint " + clave + ": " + clase + " - " + e.what());
+    LogTiempo("ERROR en endpoint " + clave + ": " + clase + " - " + MensajeParaRegistro(e));
   }
   return Estado;
 }
@@ -340,7 +347,7 @@ int TTCPHttpThrd::RutearPOST(const std::string& uri, const std::string& cuerpo) 
     } catch (const std::exception& e) {
       Estado = 500;
       texto = R"({"error": true, "mensaje": )" + Json(std::string("Error procesando venta: ") + e.what()) + "}";
-      LogTiempo(std::string("Error en crear-venta: ") + e.what());
+      LogTiempo("Error en crear-venta: " + MensajeParaRegistro(e));
     }
   } else {
     texto = m(*this, cuerpo);

@@ -372,15 +372,31 @@ TEST_F(Autenticacion, UnPedidoRechazadoCuentaUnSoloFallo) {
 }
 
 TEST_F(Autenticacion, UnErrorDeJSONDeUnManejadorNoLlevaElTextoAlRegistro) {
-  RegistrarManejadorPOST("pedidosmesas", [](TTCPHttpThrd&, const std::string& cuerpo) {
-    return nlohmann::json::parse(cuerpo).dump();
-  });
-  ClienteCrudo c(puerto_);
-  ASSERT_TRUE(c.Escribir(Post("/api/pedidosmesas", R"({"param_idvendedor":"V1","param_codigo":"98765)",
-                              "Authorization: Bearer " + Token() + "\r\n")));
-  EXPECT_TRUE(c.CerradaPorElServidor());
-  EXPECT_TRUE(c.Pendiente().empty()) << "ends without an answer";
-  EXPECT_TRUE(AlgunaLineaCon("parse_error 101 en la posición"));
+  // The parser's message would quote the pairing code of the body.
+  const std::string cuerpo = R"({"param_idvendedor":"V1","param_codigo":"98765)";
+  const std::string auth = "Authorization: Bearer " + Token() + "\r\n";
+  struct Caso {
+    std::string clave, estado, registro;
+  };
+  const std::vector<Caso> casos = {
+      // The error escapes the handler: the connection ends without an answer.
+      {"pedidosmesas", "", "parse_error - error de JSON 101 en la posición"},
+      // Caught by the route: answered 500.
+      {"crear-venta", "HTTP/1.1 500 Internal Server Error", "Error en crear-venta: error de JSON 101 en la posición"},
+  };
+  for (const Caso& k : casos) {
+    RegistrarManejadorPOST(k.clave,
+                           [](TTCPHttpThrd&, const std::string& c) { return nlohmann::json::parse(c).dump(); });
+    ClienteCrudo c(puerto_);
+    ASSERT_TRUE(c.Escribir(Post("/api/" + k.clave, cuerpo, auth)));
+    if (k.estado.empty()) {
+      EXPECT_TRUE(c.CerradaPorElServidor()) << k.clave;
+      EXPECT_TRUE(c.Pendiente().empty()) << k.clave;
+    } else {
+      EXPECT_EQ(c.Respuesta().Estado, k.estado) << k.clave;
+    }
+    EXPECT_TRUE(AlgunaLineaCon(k.registro)) << k.clave;
+  }
   NingunaLineaCon("98765");
 }
 
