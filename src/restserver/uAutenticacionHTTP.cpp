@@ -51,6 +51,20 @@ std::string Minusculas(std::string s) {
   return s;
 }
 
+// The lifetime a login asks for, held to 1 ms .. one day. A fraction or an
+// exponent is bounded before it becomes an integer (1e300 does not fit one).
+int64_t VidaPedida(const nlohmann::json& j) {
+  const auto it = j.find("ttl");
+  if (it == j.end()) return kVidaTokenPorDefectoMs;
+  if (it->is_number_unsigned()) return std::clamp<uint64_t>(it->get<uint64_t>(), 1, kVidaTokenMaximaMs);
+  if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (!(d >= 1)) return 1;
+    return d >= static_cast<double>(kVidaTokenMaximaMs) ? kVidaTokenMaximaMs : static_cast<int64_t>(d);
+  }
+  return std::clamp<int64_t>(it->get<int64_t>(), 1, kVidaTokenMaximaMs);
+}
+
 // Condition of the seller rows that may pair or log in.
 constexpr const char* kVendedorVigente = "(DeletedOn IS NULL OR DeletedOn = '') AND bActivo = 'T'";
 
@@ -92,6 +106,8 @@ bool SecretosIguales(const std::string& a, const std::string& b) {
 }
 
 void RegistrarAuthToken(const std::string& token, const std::string& vendedor, int64_t vidaMs) {
+  // Held to the login's bounds, so no lifetime can overflow the clock.
+  vidaMs = std::clamp<int64_t>(vidaMs, 1, kVidaTokenMaximaMs);
   const auto ahora = AhoraAutenticacion();
   std::lock_guard<std::mutex> l(mTokens);
   Tokens().push_back({token, vendedor, ahora, ahora + std::chrono::milliseconds(vidaMs)});
@@ -250,8 +266,7 @@ std::string LoginVendedor(const std::string& cuerpo, const std::string& direccio
     if (!j.is_object()) throw Exception("El cuerpo no es un objeto JSON");
     const std::string usuario = j.value("usuario", std::string());
     const std::string password = j.value("password", std::string());
-    int64_t ttl = j.value("ttl", kVidaTokenPorDefectoMs);
-    ttl = std::min(ttl, kVidaTokenMaximaMs);
+    const int64_t ttl = VidaPedida(j);
     if (GuardiaIntentos().Bloqueada(direccion)) return invalidas;
     std::string id, guardado;
     if (!usuario.empty()) {

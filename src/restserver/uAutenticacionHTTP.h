@@ -27,7 +27,7 @@ struct TAuthToken {
 // equally likely. Raises when the generator fails.
 std::string GenerarCadenaAleatoria(int largo);
 
-// Adds a token to the process-wide list.
+// Adds a token to the process-wide list; `vidaMs` is held to 1 .. 86400000.
 void RegistrarAuthToken(const std::string& token, const std::string& vendedor, int64_t vidaMs);
 // True when an unexpired entry has exactly this token; expired entries met
 // on the way (from the newest) are removed. "" is never valid.
@@ -84,7 +84,7 @@ TRelojAutenticacion::time_point AhoraAutenticacion();
 // body {"usuario", "password", "ttl"}; the seller is the active, not deleted
 // row whose sCodVendedor equals "usuario" in any case, the password its
 // pairing code (an empty one never logs in); "ttl" defaults to 3600000 ms and
-// is held to at most 86400000. The answer text: the token object or
+// is held to 1 .. 86400000. The answer text: the token object or
 // {"error": true, "message": ...}. Never raises.
 std::string LoginVendedor(const std::string& cuerpo, const std::string& direccion);
 constexpr int64_t kVidaTokenPorDefectoMs = 3600000;

@@ -78,10 +78,13 @@ TLectura TLectorHTTP::LeerLinea(std::string& linea, size_t maximo, Reloj::time_p
   }
 }
 
-TLectura TLectorHTTP::LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad) {
+TLectura TLectorHTTP::LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad,
+                                 Reloj::time_point limite) {
   while (n > 0) {
     if (pos_ == buf_.size()) {
-      const TLectura r = Llenar(static_cast<int>(inactividad.count()));
+      const int resta = static_cast<int>(std::min<int64_t>(MsHasta(limite), inactividad.count()));
+      if (resta <= 0) return TLectura::Plazo;
+      const TLectura r = Llenar(resta);
       if (r != TLectura::Ok) return r;
     }
     const size_t toma = std::min(n, buf_.size() - pos_);
@@ -114,7 +117,7 @@ TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TL
   if (!s.Protocolo.empty()) {
     if (s.Protocolo.rfind("HTTP/", 0) != 0) return {R::Terminar, 0};
     if (s.Protocolo.rfind("HTTP/1.1", 0) != 0) s.CerrarDespues = true;
-    bool largoInvalido = false;
+    bool largoInvalido = false, codificado = false;
     for (;;) {
       r = lector.LeerLinea(linea, limites.LargoMaximoLinea, limite);
       if (r == TLectura::Larga) return {R::Rechazar, 431};
@@ -134,15 +137,19 @@ TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TL
           largo = este;
       }
       if (EmpiezaSinMayusculas(linea, "CONNECTION: CLOSE")) s.CerrarDespues = true;
+      if (EmpiezaSinMayusculas(linea, "TRANSFER-ENCODING:")) codificado = true;
     }
+    // A coded body (chunked) is not read: its pieces would be taken for the
+    // next request.
+    if (codificado) return {R::Rechazar, 501};
     if (largoInvalido) return {R::Rechazar, 400};
     if (largo > limites.CuerpoMaximo) return {R::Rechazar, 413};
   }
-  if (largo > 0) {
-    s.Cuerpo.reserve(static_cast<size_t>(largo));
-    if (lector.LeerExacto(s.Cuerpo, static_cast<size_t>(largo), limites.PlazoInactividad) != TLectura::Ok)
-      return {R::Terminar, 0};
-  }
+  // Nothing is set aside for the announced length: the body grows as its
+  // bytes come, so a client that announces 8 MiB and sends little holds little.
+  if (largo > 0 && lector.LeerExacto(s.Cuerpo, static_cast<size_t>(largo), limites.PlazoInactividad,
+                                     TLectorHTTP::Reloj::now() + limites.PlazoCuerpo) != TLectura::Ok)
+    return {R::Terminar, 0};
   return {R::Solicitud, 0};
 }
 
@@ -182,6 +189,7 @@ std::string FraseDeEstado(int estado) {
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
     default: return "";

@@ -8,11 +8,13 @@
 // without bound: a line longer than 8 KiB or more than 100 header lines is
 // answered 431, a body announced beyond 8 MiB is answered 413 before a byte
 // of it is read, a Content-Length that is not a plain decimal number is
-// answered 400; each of them closes the connection afterwards. The request
+// answered 400, a request with a Transfer-Encoding (a chunked body) is
+// answered 501; each of them closes the connection afterwards. The request
 // line and every header line must arrive within 30 s of the moment the
-// connection starts waiting for them (its start, or the previous answer); a
-// client slower than that, silent for 120 s in the middle of a body, or
-// gone, ends the connection without an answer.
+// connection starts waiting for them (its start, or the previous answer),
+// the whole body within 30 s of the end of the head; a client slower than
+// that, or gone, ends the connection without an answer. The body's buffer
+// grows with the bytes that arrive, not with the length announced.
 #include <sys/types.h>
 
 #include <chrono>
@@ -35,6 +37,8 @@ struct TLimitesHTTP {
   size_t MaximoCabeceras = 100;
   int64_t CuerpoMaximo = 8 * 1024 * 1024;
   std::chrono::milliseconds PlazoCabecera{30000};
+  // The whole body, from the end of the head.
+  std::chrono::milliseconds PlazoCuerpo{30000};
   // Each wait for more bytes of a body (and for an answer to be taken).
   std::chrono::milliseconds PlazoInactividad{120000};
 };
@@ -52,8 +56,9 @@ class TLectorHTTP {
   // passes first.
   TLectura LeerLinea(std::string& linea, size_t maximo, Reloj::time_point limite);
   // Exactly `n` bytes appended to `destino`; each wait for more bytes lasts
-  // at most `inactividad`.
-  TLectura LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad);
+  // at most `inactividad`, and Plazo when `limite` passes first.
+  TLectura LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad,
+                      Reloj::time_point limite);
 
  private:
   TLectura Llenar(int plazoMs);

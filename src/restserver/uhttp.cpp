@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
@@ -57,6 +58,18 @@ std::string NombreDeClase(const std::exception& e) {
   char* legible = abi::__cxa_demangle(crudo, nullptr, nullptr, &estado);
   std::string r = estado == 0 && legible ? legible : crudo;
   std::free(legible);
+  return r;
+}
+
+// An error's message as the log shows it: a JSON error's own message
+// quotes the text it read, which may hold a pairing code or a password, so
+// of those only the number and where the parser stopped.
+std::string MensajeParaRegistro(const std::exception& e) {
+  const auto* json = dynamic_cast<const nlohmann::json::exception*>(&e);
+  if (json == nullptr) return e.what();
+  std::string r = "error de JSON " + std::to_string(json->id);
+  if (const auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e))
+    r += " en la posición " + std::to_string(p->byte);
   return r;
 }
 
@@ -115,6 +128,27 @@ bool EnviarTodo(int fd, const std::string& datos) {
   return true;
 }
 
+// After a refusal: the write side is shut and what the client still sends
+// is read and dropped for `durante` (or until it closes), so closing with
+// unread bytes does not reset the connection before the client has read the
+// answer.
+void DescartarLoQueLlega(int fd, std::chrono::milliseconds durante, const std::function<bool()>& detenido) {
+  shutdown(fd, SHUT_WR);
+  const auto limite = std::chrono::steady_clock::now() + durante;
+  char b[16384];
+  size_t total = 0;
+  while (total < (1u << 20) && !detenido()) {
+    const auto resta =
+        std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count();
+    if (resta <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(resta)) <= 0) break;
+    const ssize_t n = recv(fd, b, sizeof b, 0);
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+}
+
 void PlazoDeEnvio(int fd, int segundos) {
   timeval t{segundos, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
@@ -149,23 +183,7 @@ void TTCPHttpThrd::Cerrar() {
 bool TTCPHttpThrd::Enviar(const std::string& datos) { return EnviarTodo(fd_, datos); }
 
 void TTCPHttpThrd::DescartarEntrada() {
-  // What the client still sends after a refusal is read and dropped for a
-  // moment, so closing with unread bytes does not reset the connection
-  // before the client has read the answer.
-  shutdown(fd_, SHUT_WR);
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  char b[16384];
-  size_t total = 0;
-  while (total < (1u << 20) && !Terminated()) {
-    const auto resta =
-        std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count();
-    if (resta <= 0) break;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(resta)) <= 0) break;
-    const ssize_t n = recv(fd_, b, sizeof b, 0);
-    if (n <= 0) break;
-    total += static_cast<size_t>(n);
-  }
+  DescartarLoQueLlega(fd_, std::chrono::seconds(1), [this] { return Terminated(); });
 }
 
 void TTCPHttpThrd::Execute() {
@@ -197,7 +215,8 @@ void TTCPHttpThrd::Execute() {
       if (!Enviar(respuesta) || s.CerrarDespues) break;
     }
   } catch (const std::exception& e) {
-    LogTiempo(std::string("Servidor HTTP: conexión terminada por un error: ") + NombreDeClase(e) + " - " + e.what());
+    LogTiempo("Servidor HTTP: conexión terminada por un error: " + NombreDeClase(e) + " - " +
+              MensajeParaRegistro(e));
   }
   if (!cerrado_.exchange(true)) shutdown(fd_, SHUT_RDWR);
 }
@@ -250,7 +269,7 @@ int TTCPHttpThrd::RutearGET(const std::string& uri) {
     RespuestaBinaria.clear();
     CuerpoRespuesta = TextoComoLineas(R"({"error": "internal_server_error", "message": )" + Json(e.what()) +
                                       R"(, "endpoint": )" + Json(clave) + R"(, "class": )" + Json(clase) + "}");
-    LogTiempo("ERROR en endpoint " + clave + ": " + clase + " - " + e.what());
+    LogTiempo("ERROR en endpoint " + clave + ": " + clase + " - " + MensajeParaRegistro(e));
   }
   return Estado;
 }
@@ -328,7 +347,7 @@ int TTCPHttpThrd::RutearPOST(const std::string& uri, const std::string& cuerpo) 
     } catch (const std::exception& e) {
       Estado = 500;
       texto = R"({"error": true, "mensaje": )" + Json(std::string("Error procesando venta: ") + e.what()) + "}";
-      LogTiempo(std::string("Error en crear-venta: ") + e.what());
+      LogTiempo("Error en crear-venta: " + MensajeParaRegistro(e));
     }
   } else {
     texto = m(*this, cuerpo);
@@ -339,12 +358,9 @@ int TTCPHttpThrd::RutearPOST(const std::string& uri, const std::string& cuerpo) 
 }
 
 bool TTCPHttpThrd::ValidarCredencialesPOST(const std::string& uri, const std::string& cuerpo) {
-  const bool bloqueada = GuardiaIntentos().Bloqueada(direccionRemota_);
+  if (GuardiaIntentos().Bloqueada(direccionRemota_)) return false;
   const std::string token = ObtenerBearerToken(CabecerasSolicitud);
-  if (!token.empty()) {
-    if (!bloqueada && ValidarAuthToken(token)) return true;
-    if (!bloqueada) GuardiaIntentos().Fallo(direccionRemota_);
-  }
+  if (ValidarAuthToken(token)) return true;
   std::string id, codigo;
   const nlohmann::json j = nlohmann::json::parse(cuerpo, nullptr, false);
   if (j.is_object()) {
@@ -356,8 +372,9 @@ bool TTCPHttpThrd::ValidarCredencialesPOST(const std::string& uri, const std::st
     id = consulta.Valor("param_idvendedor");
     codigo = consulta.Valor("param_codigo");
   }
-  if (id.empty() || codigo.empty()) return false;
-  return ValidarCodigoEmparejamiento(id, codigo);
+  if (::ValidarCodigoEmparejamiento(id, codigo)) return true;
+  ContarFallo(token, id, codigo);
+  return false;
 }
 
 bool TTCPHttpThrd::ValidarAutenticacion(const std::vector<std::string>& cabeceras, TListaConsulta& consulta) {
@@ -369,22 +386,26 @@ bool TTCPHttpThrd::ValidarAutenticacion(const std::vector<std::string>& cabecera
       c.Quitar("param_codigo");
     }
   } limpieza{consulta};
-  const bool bloqueada = GuardiaIntentos().Bloqueada(direccionRemota_);
+  if (GuardiaIntentos().Bloqueada(direccionRemota_)) return false;
   const std::string token = ObtenerBearerToken(cabeceras);
-  if (!token.empty()) {
-    if (!bloqueada && ValidarAuthToken(token)) return true;
-    if (!bloqueada) GuardiaIntentos().Fallo(direccionRemota_);
-  }
-  if (!bloqueada && VerificarDispositivo(cabeceras).Situacion == "authorized") return true;
+  if (ValidarAuthToken(token)) return true;
+  if (VerificarDispositivo(cabeceras).Situacion == "authorized") return true;
   const std::string id = consulta.Valor("param_idvendedor"), codigo = consulta.Valor("param_codigo");
-  if (id.empty() || codigo.empty()) return false;
-  return ValidarCodigoEmparejamiento(id, codigo);
+  if (::ValidarCodigoEmparejamiento(id, codigo)) return true;
+  ContarFallo(token, id, codigo);
+  return false;
+}
+
+void TTCPHttpThrd::ContarFallo(const std::string& token, const std::string& id, const std::string& codigo) {
+  // One failure per refused request that offered a secret, however many it
+  // offered: a stale token beside a right device or pair is no failure.
+  if (!token.empty() || (!id.empty() && !codigo.empty())) GuardiaIntentos().Fallo(direccionRemota_);
 }
 
 bool TTCPHttpThrd::ValidarCodigoEmparejamiento(const std::string& idVendedor, const std::string& codigo) {
   if (GuardiaIntentos().Bloqueada(direccionRemota_)) return false;
   if (::ValidarCodigoEmparejamiento(idVendedor, codigo)) return true;
-  if (!idVendedor.empty() && !codigo.empty()) GuardiaIntentos().Fallo(direccionRemota_);
+  ContarFallo("", idVendedor, codigo);
   return false;
 }
 
@@ -492,7 +513,9 @@ void TTCPHttpDaemon::Execute() {
     if (ConexionesAbiertas() >= kMaximoConexiones) {
       PlazoDeEnvio(nuevo, 1);
       EnviarTodo(nuevo, CabeceraRespuesta("HTTP/1.1", 503, {}, 0, true, std::chrono::system_clock::now()));
-      shutdown(nuevo, SHUT_WR);
+      // Briefly, as this thread accepts the others: long enough for a client
+      // that sent its request at once to read the answer and close.
+      DescartarLoQueLlega(nuevo, std::chrono::milliseconds(200), [this] { return Terminated(); });
       close(nuevo);
       continue;
     }

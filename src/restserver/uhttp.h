@@ -5,7 +5,8 @@
 //
 // The listener binds (retrying every second while the port is taken),
 // accepts and starts a connection thread; beyond 256 connections at once a
-// new one is answered 503 and closed. It owns its connection threads:
+// new one is answered 503, what it sends is dropped for a moment and it is
+// closed. It owns its connection threads:
 // stopping it closes the listening socket and every connection and joins
 // every thread, so when Detener returns no handler of the server runs any
 // more (the main window stops it before the database closes).
@@ -47,7 +48,8 @@ class TTCPHttpThrd : public TThread {
 
   // The combined check of the GET API routes: a valid bearer token, an
   // authorized device, or the pairing pair of the query, refused while the
-  // caller's address is refused by the guard of wrong secrets. The pairing
+  // caller's address is refused by the guard of wrong secrets. A refused
+  // request that offered a token or a pair counts one failure. The pairing
   // parameters leave the query list in every case.
   bool ValidarAutenticacion(const std::vector<std::string>& cabeceras, TListaConsulta& consulta);
   // The pairing check for this caller: false while its address is refused;
@@ -85,6 +87,9 @@ class TTCPHttpThrd : public TThread {
   int RutearPOST(const std::string& uri, const std::string& cuerpo);
   std::string DespacharGET(const std::string& clave, bool imagen, TListaConsulta& consulta);
   bool ValidarCredencialesPOST(const std::string& uri, const std::string& cuerpo);
+  // Counts a refused request against the caller's address once, when it
+  // offered a token or a pairing pair.
+  void ContarFallo(const std::string& token, const std::string& id, const std::string& codigo);
   void EscribirRespuesta(const std::string& texto);
   bool Enviar(const std::string& datos);
   void DescartarEntrada();

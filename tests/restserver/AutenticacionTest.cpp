@@ -269,11 +269,34 @@ TEST_F(Autenticacion, ElLoginDelVendedor) {
               "HTTP/1.1 200 OK");
     NingunaLineaCon(j["id"].get<std::string>());
   }
-  // The lifetime asked for is held to one day.
-  auto j = nlohmann::json::parse(Pedir(Post("/api/login", R"({"usuario":"Mozo2","password":"5678","ttl":999999999})")).Cuerpo);
-  EXPECT_EQ(j["ttl"], 86400000);
-  j = nlohmann::json::parse(Pedir(Post("/api/login", R"({"usuario":"Mozo2","password":"5678","ttl":60000})")).Cuerpo);
-  EXPECT_EQ(j["ttl"], 60000);
+  // The lifetime asked for is held to 1 ms .. one day, whatever number
+  // form it comes in; a held one still gives a token that opens the API.
+  struct Vida {
+    std::string pedida;
+    int64_t dada;
+  };
+  const std::vector<Vida> vidas = {
+      {"999999999", 86400000},  {"60000", 60000}, {"1500.7", 1500},
+      {"1e300", 86400000},      {"18446744073709551615", 86400000},
+      {"9223372036854775807", 86400000},          {"0", 1},
+      {"-5", 1},                {"-1e300", 1},    {"-9223372036854775808", 1},
+  };
+  for (const Vida& v : vidas) {
+    const auto j = nlohmann::json::parse(
+        Pedir(Post("/api/login", R"({"usuario":"Mozo2","password":"5678","ttl":)" + v.pedida + "}")).Cuerpo);
+    ASSERT_TRUE(j.contains("ttl")) << v.pedida << ": " << j.dump();
+    EXPECT_EQ(j["ttl"], v.dada) << v.pedida;
+    if (v.dada > 1000) {
+      EXPECT_TRUE(ValidarAuthToken(j["id"].get<std::string>())) << v.pedida;
+    }
+  }
+  RegistrarAuthToken("largo", "V2", INT64_MAX);
+  RegistrarAuthToken("negativo", "V2", INT64_MIN);
+  EXPECT_TRUE(ValidarAuthToken("largo"));
+  AdelantarReloj(86401s);
+  EXPECT_FALSE(ValidarAuthToken("largo")) << "a day at most";
+  EXPECT_FALSE(ValidarAuthToken("negativo"));
+  nlohmann::json j;
   // A body that is not JSON: the error answer, still 200, without the
   // text it stopped at (the password, here).
   const TRespuestaCruda r = Pedir(Post("/api/login", R"({"usuario":"Mozo1","password":"12)" "\x01" R"(34"})"));
@@ -312,6 +335,69 @@ TEST_F(Autenticacion, DiezCodigosErroneosRechazanLaDireccionUnMinuto) {
   AdelantarReloj(61s);
   Pedir(Get("/api/productos?param_idvendedor=V1&param_codigo=x"));
   EXPECT_EQ(Pedir(Get(bueno)).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Autenticacion, UnPedidoRechazadoCuentaUnSoloFallo) {
+  Sql("INSERT INTO whitelist (macAddress, status) VALUES ('AA:03', 'authorized')");
+  ProductosMuestraLaConsulta();
+  RegistrarManejadorPOST("pedidosmesas", [](TTCPHttpThrd&, const std::string&) { return std::string("{}"); });
+  const std::string viejo = "Authorization: Bearer null\r\n";
+  struct Caso {
+    std::string pedido;
+    int veces;
+    std::string estado;
+    bool bloquea;
+  };
+  const std::vector<Caso> casos = {
+      // A stale token beside something that lets the request in.
+      {Get("/api/productos", viejo + "X-Device-Mac: AA:03\r\n"), 12, "HTTP/1.1 200 OK", false},
+      {Get("/api/productos?param_idvendedor=V1&param_codigo=1234", viejo), 12, "HTTP/1.1 200 OK", false},
+      {Post("/api/pedidosmesas", R"({"param_idvendedor":"V1","param_codigo":"1234"})", viejo), 12, "HTTP/1.1 200 OK",
+       false},
+      // A wrong token and a wrong pair in one request are one failure.
+      {Get("/api/productos?param_idvendedor=V1&param_codigo=0", viejo), 9, "HTTP/1.1 401 Unauthorized", false},
+      {Get("/api/productos?param_idvendedor=V1&param_codigo=0", viejo), 10, "HTTP/1.1 401 Unauthorized", true},
+      {Post("/api/pedidosmesas", R"({"param_idvendedor":"V1","param_codigo":"0"})", viejo), 9,
+       "HTTP/1.1 401 Unauthorized", false},
+      {Post("/api/pedidosmesas", R"({"param_idvendedor":"V1","param_codigo":"0"})", viejo), 10,
+       "HTTP/1.1 401 Unauthorized", true},
+      // No secret offered: nothing to count.
+      {Get("/api/productos"), 12, "HTTP/1.1 401 Unauthorized", false},
+  };
+  for (const Caso& c : casos) {
+    GuardiaIntentos().Vaciar();
+    for (int i = 0; i < c.veces; ++i) EXPECT_EQ(Pedir(c.pedido).Estado, c.estado) << c.pedido << " #" << i;
+    EXPECT_EQ(GuardiaIntentos().Bloqueada("127.0.0.1"), c.bloquea) << c.pedido << " x" << c.veces;
+  }
+}
+
+TEST_F(Autenticacion, UnErrorDeJSONDeUnManejadorNoLlevaElTextoAlRegistro) {
+  // The parser's message would quote the pairing code of the body.
+  const std::string cuerpo = R"({"param_idvendedor":"V1","param_codigo":"98765)";
+  const std::string auth = "Authorization: Bearer " + Token() + "\r\n";
+  struct Caso {
+    std::string clave, estado, registro;
+  };
+  const std::vector<Caso> casos = {
+      // The error escapes the handler: the connection ends without an answer.
+      {"pedidosmesas", "", "parse_error - error de JSON 101 en la posición"},
+      // Caught by the route: answered 500.
+      {"crear-venta", "HTTP/1.1 500 Internal Server Error", "Error en crear-venta: error de JSON 101 en la posición"},
+  };
+  for (const Caso& k : casos) {
+    RegistrarManejadorPOST(k.clave,
+                           [](TTCPHttpThrd&, const std::string& c) { return nlohmann::json::parse(c).dump(); });
+    ClienteCrudo c(puerto_);
+    ASSERT_TRUE(c.Escribir(Post("/api/" + k.clave, cuerpo, auth)));
+    if (k.estado.empty()) {
+      EXPECT_TRUE(c.CerradaPorElServidor()) << k.clave;
+      EXPECT_TRUE(c.Pendiente().empty()) << k.clave;
+    } else {
+      EXPECT_EQ(c.Respuesta().Estado, k.estado) << k.clave;
+    }
+    EXPECT_TRUE(AlgunaLineaCon(k.registro)) << k.clave;
+  }
+  NingunaLineaCon("98765");
 }
 
 TEST(AutenticacionHTTP, LosSecretosSeComparanEnteros) {

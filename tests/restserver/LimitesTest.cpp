@@ -48,6 +48,28 @@ TEST_F(Limites, UnContentLengthInvalidoContesta400) {
             "HTTP/1.1 200 OK");
 }
 
+TEST_F(Limites, UnCuerpoConTransferEncodingContesta501YCierra) {
+  int llamadas = 0;
+  RegistrarManejadorPOST("pedidosmesas", [&](TTCPHttpThrd&, const std::string&) {
+    ++llamadas;
+    return std::string("{}");
+  });
+  const std::string auth = "Authorization: Bearer " + Token() + "\r\n";
+  for (const std::string cabecera : {"Transfer-Encoding: chunked", "transfer-encoding: gzip, chunked",
+                                     "TRANSFER-ENCODING: identity"}) {
+    ClienteCrudo c(puerto_);
+    // Its pieces must not be read as a next request.
+    ASSERT_TRUE(c.Escribir("POST /api/pedidosmesas HTTP/1.1\r\nContent-Type: application/json\r\n" + auth +
+                           cabecera + "\r\n\r\n2\r\n{}\r\n0\r\n\r\nGET /api/health HTTP/1.1\r\n\r\n"));
+    const TRespuestaCruda r = c.Respuesta();
+    EXPECT_EQ(r.Estado, "HTTP/1.1 501 Not Implemented") << cabecera;
+    EXPECT_FALSE(r.Cabecera("Connection: close").empty()) << cabecera;
+    EXPECT_TRUE(c.CerradaPorElServidor()) << cabecera;
+    EXPECT_TRUE(c.Pendiente().empty()) << cabecera << ": " << c.Pendiente();
+  }
+  EXPECT_EQ(llamadas, 0);
+}
+
 TEST_F(Limites, LineasLargasOMuchasCabecerasContestan431) {
   struct Caso {
     std::string pedido, estado;
@@ -88,6 +110,9 @@ TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
   int rechazadas = 0;
   for (int i = 0; i < 44; ++i) {
     ClienteCrudo extra(puerto_);
+    // Half of them send their request at once: the 503 must outlive the
+    // unread request instead of being wiped out by a reset.
+    if (i % 2 == 1) extra.Escribir(Post("/api/login", "{\"relleno\":\"" + std::string(4000, 'r') + "\"}"));
     const TRespuestaCruda r = extra.Respuesta(5s);
     if (r.Estado == "HTTP/1.1 503 Service Unavailable") ++rechazadas;
     EXPECT_TRUE(extra.CerradaPorElServidor());
@@ -122,6 +147,28 @@ TEST_F(Limites, UnByteCadaSegundoSeCortaALos30Segundos) {
   EXPECT_TRUE(callada.CerradaPorElServidor(2s));
   EXPECT_TRUE(callada.Pendiente().empty());
   EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, UnCuerpoLentoSeCortaAlVencerSuPlazo) {
+  TLimitesHTTP limites;
+  limites.PlazoCuerpo = 2s;
+  Iniciar(limites);
+  ClienteCrudo c(puerto_);
+  ASSERT_TRUE(c.Escribir("POST /api/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n"));
+  // A byte every 200 ms never lets a single wait run out.
+  const auto inicio = std::chrono::steady_clock::now();
+  bool cortada = false;
+  for (int i = 0; i < 40 && !cortada; ++i) {
+    c.Escribir(" ");
+    cortada = c.CerradaPorElServidor(200ms);
+  }
+  const auto pasados = std::chrono::steady_clock::now() - inicio;
+  EXPECT_TRUE(cortada);
+  EXPECT_GE(pasados, 1800ms);
+  EXPECT_LE(pasados, 5s);
+  EXPECT_TRUE(c.Pendiente().empty()) << "cut without an answer";
+  // A body in time is served.
+  EXPECT_EQ(Pedir(Post("/api/login", "{}")).Estado, "HTTP/1.1 200 OK");
 }
 
 TEST_F(Limites, AlDetenerseSeCierranTodasLasConexionesYSusHilos) {
@@ -215,6 +262,16 @@ TEST(LectorHTTP, UnSilencioOUnCierreAMitadTerminanSinRespuesta) {
     TSolicitudHTTP s;
     EXPECT_EQ(LeerSolicitud(lector, s, TLimitesHTTP{}).Tipo, TResultadoLectura::Terminar) << pasos.front();
   }
+}
+
+TEST(LectorHTTP, ElCuerpoCreceConLoQueLlegaNoConLoAnunciado) {
+  FuenteGuion f;
+  f.Pasos = {"POST /a HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n{}"};
+  TLectorHTTP lector(f);
+  TSolicitudHTTP s;
+  EXPECT_EQ(LeerSolicitud(lector, s, TLimitesHTTP{}).Tipo, TResultadoLectura::Terminar);
+  EXPECT_EQ(s.Cuerpo, "{}");
+  EXPECT_LT(s.Cuerpo.capacity(), 65536u);
 }
 
 TEST(LectorHTTP, LaCabeceraDeLaRespuestaParaUnaFechaConocida) {
