@@ -26,8 +26,9 @@ import json
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
+
+from manejador_prueba import ManejadorJSON, servir
 
 
 def pago(id_pago, monto=0, externo=""):
@@ -53,23 +54,7 @@ def main():
     a = p.parse_args()
     estado = Estado()
 
-    class Manejador(BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, formato, *args):
-            pass
-
-        def responder(self, codigo, cuerpo=None, texto=None):
-            if texto is None:
-                texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
-            elif isinstance(texto, str):
-                texto = texto.encode()
-            self.send_response(codigo)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(texto)))
-            self.end_headers()
-            self.wfile.write(texto)
-
+    class Manejador(ManejadorJSON):
         def leer(self):
             n = int(self.headers.get("Content-Length") or 0)
             return self.rfile.read(n).decode("utf-8", "replace") if n else ""
@@ -128,23 +113,7 @@ def main():
                     {"id": "D2", "serial": "C045UQ02", "model": "Clover_C500", "productName": "Clover Mini"}]})
             return self.responder(404, {"message": "sin ruta " + ruta})
 
-        def do_GET(self):
-            self.atender("GET")
-
-        def do_POST(self):
-            self.atender("POST")
-
-        def do_PUT(self):
-            self.atender("PUT")
-
-    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
-    servidor.daemon_threads = True
-    print("PUERTO %d" % servidor.server_address[1], flush=True)
-    try:
-        servidor.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return servir(a.puerto, Manejador)
 
 
 if __name__ == "__main__":

@@ -48,8 +48,9 @@ import sys
 import threading
 import time
 import zlib
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
+
+from manejador_prueba import ManejadorJSON, servir
 
 
 def png(lado=29):
@@ -91,23 +92,7 @@ def main():
     estado = Estado()
     imagen = png()
 
-    class Manejador(BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, formato, *args):
-            pass
-
-        def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json", razon=None):
-            if texto is None:
-                texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
-            elif isinstance(texto, str):
-                texto = texto.encode()
-            self.send_response(codigo, razon)
-            self.send_header("Content-Type", tipo)
-            self.send_header("Content-Length", str(len(texto)))
-            self.end_headers()
-            self.wfile.write(texto)
-
+    class Manejador(ManejadorJSON):
         def leer(self):
             n = int(self.headers.get("Content-Length") or 0)
             return self.rfile.read(n).decode("utf-8", "replace") if n else ""
@@ -269,29 +254,7 @@ def main():
                             "config": {"point": {"terminal_id": o["terminal"], "ticket_number": o["ticket"]}}})
             return self.responder(404, {"error": "not_found", "message": "sin ruta " + ruta})
 
-        def do_GET(self):
-            self.atender("GET")
-
-        def do_POST(self):
-            self.atender("POST")
-
-        def do_PUT(self):
-            self.atender("PUT")
-
-        def do_DELETE(self):
-            self.atender("DELETE")
-
-        def do_PATCH(self):
-            self.atender("PATCH")
-
-    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
-    servidor.daemon_threads = True
-    print("PUERTO %d" % servidor.server_address[1], flush=True)
-    try:
-        servidor.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return servir(a.puerto, Manejador)
 
 
 if __name__ == "__main__":

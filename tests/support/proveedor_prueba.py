@@ -20,7 +20,8 @@ import json
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from manejador_prueba import ManejadorJSON, servir
 
 
 class Estado:
@@ -39,20 +40,7 @@ def main():
     a = p.parse_args()
     estado = Estado()
 
-    class Manejador(BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, formato, *args):
-            pass
-
-        def responder(self, codigo, cuerpo=None, texto=None):
-            datos = (texto if texto is not None else ("" if cuerpo is None else json.dumps(cuerpo))).encode()
-            self.send_response(codigo)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(datos)))
-            self.end_headers()
-            self.wfile.write(datos)
-
+    class Manejador(ManejadorJSON):
         def atender(self, metodo):
             largo = int(self.headers.get("Content-Length") or 0)
             cuerpo = self.rfile.read(largo).decode("utf-8", "replace") if largo > 0 else ""
@@ -89,29 +77,7 @@ def main():
                 return self.responder(int(respuesta.get("estado", 200)), texto=respuesta["texto"])
             return self.responder(int(respuesta.get("estado", 200)), respuesta.get("cuerpo"))
 
-        def do_GET(self):
-            self.atender("GET")
-
-        def do_POST(self):
-            self.atender("POST")
-
-        def do_PUT(self):
-            self.atender("PUT")
-
-        def do_DELETE(self):
-            self.atender("DELETE")
-
-        def do_PATCH(self):
-            self.atender("PATCH")
-
-    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
-    servidor.daemon_threads = True
-    print("PUERTO %d" % servidor.server_address[1], flush=True)
-    try:
-        servidor.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return servir(a.puerto, Manejador)
 
 
 if __name__ == "__main__":

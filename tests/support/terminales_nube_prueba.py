@@ -35,8 +35,9 @@ import json
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
+
+from manejador_prueba import ManejadorJSON, servir
 
 PAGOS = "/v1/paystore_terminals/terminal_payments/payments"
 
@@ -62,23 +63,7 @@ def main():
     a = p.parse_args()
     estado = Estado()
 
-    class Manejador(BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, formato, *args):
-            pass
-
-        def responder(self, codigo, cuerpo=None, texto=None, razon=None):
-            if texto is None:
-                texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
-            elif isinstance(texto, str):
-                texto = texto.encode()
-            self.send_response(codigo, razon)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(texto)))
-            self.end_headers()
-            self.wfile.write(texto)
-
+    class Manejador(ManejadorJSON):
         def leer(self):
             n = int(self.headers.get("Content-Length") or 0)
             return self.rfile.read(n).decode("utf-8", "replace") if n else ""
@@ -192,26 +177,7 @@ def main():
                     "card_number": "4509000000001234"}]})
             return self.responder(404, {"error": True, "message": "sin ruta " + ruta})
 
-        def do_GET(self):
-            self.atender("GET")
-
-        def do_POST(self):
-            self.atender("POST")
-
-        def do_PUT(self):
-            self.atender("PUT")
-
-        def do_DELETE(self):
-            self.atender("DELETE")
-
-    servidor = ThreadingHTTPServer(("127.0.0.1", a.puerto), Manejador)
-    servidor.daemon_threads = True
-    print("PUERTO %d" % servidor.server_address[1], flush=True)
-    try:
-        servidor.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return servir(a.puerto, Manejador)
 
 
 if __name__ == "__main__":

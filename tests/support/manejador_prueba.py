@@ -1,0 +1,52 @@
+"""What the JSON-over-HTTP stand-ins of this folder share: a handler that
+answers JSON (or a given text) and sends every method to its atender(metodo),
+and the start on 127.0.0.1 that prints "PUERTO <n>" (a free port for 0)."""
+import json
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class ManejadorJSON(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, formato, *args):
+        pass
+
+    def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json", razon=None):
+        if texto is None:
+            texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
+        elif isinstance(texto, str):
+            texto = texto.encode()
+        self.send_response(codigo, razon)
+        self.send_header("Content-Type", tipo)
+        self.send_header("Content-Length", str(len(texto)))
+        self.end_headers()
+        self.wfile.write(texto)
+
+    def atender(self, metodo):
+        self.responder(501, {"error": "sin manejador"})
+
+    def do_GET(self):
+        self.atender("GET")
+
+    def do_POST(self):
+        self.atender("POST")
+
+    def do_PUT(self):
+        self.atender("PUT")
+
+    def do_DELETE(self):
+        self.atender("DELETE")
+
+    def do_PATCH(self):
+        self.atender("PATCH")
+
+
+def servir(puerto, manejador):
+    servidor = ThreadingHTTPServer(("127.0.0.1", puerto), manejador)
+    servidor.daemon_threads = True
+    print("PUERTO %d" % servidor.server_address[1], flush=True)
+    try:
+        servidor.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
