@@ -55,10 +55,6 @@ def main():
     estado = Estado()
 
     class Manejador(ManejadorJSON):
-        def leer(self):
-            n = int(self.headers.get("Content-Length") or 0)
-            return self.rfile.read(n).decode("utf-8", "replace") if n else ""
-
         def atender(self, metodo):
             cuerpo = self.leer()
             ruta = urlsplit(self.path).path

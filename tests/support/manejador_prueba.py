@@ -2,6 +2,7 @@
 answers JSON (or a given text) and sends every method to its atender(metodo),
 and the start on 127.0.0.1 that prints "PUERTO <n>" (a free port for 0)."""
 import json
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
@@ -21,6 +22,20 @@ class ManejadorJSON(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(texto)))
         self.end_headers()
         self.wfile.write(texto)
+
+    def leer(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(n).decode("utf-8", "replace") if n else ""
+
+    # A scripted answer: {"estado", "cuerpo"} or {"estado", "texto"}, with an
+    # optional "demora" in seconds and "razon" for the status line.
+    def responder_guion(self, guion):
+        if guion.get("demora"):
+            time.sleep(float(guion["demora"]))
+        estado = int(guion.get("estado", 200))
+        if "texto" in guion:
+            return self.responder(estado, texto=guion["texto"], razon=guion.get("razon"))
+        return self.responder(estado, guion.get("cuerpo"), razon=guion.get("razon"))
 
     def atender(self, metodo):
         self.responder(501, {"error": "sin manejador"})

@@ -46,7 +46,6 @@ import json
 import struct
 import sys
 import threading
-import time
 import zlib
 from urllib.parse import parse_qs, urlsplit
 
@@ -93,10 +92,6 @@ def main():
     imagen = png()
 
     class Manejador(ManejadorJSON):
-        def leer(self):
-            n = int(self.headers.get("Content-Length") or 0)
-            return self.rfile.read(n).decode("utf-8", "replace") if n else ""
-
         def atender(self, metodo):
             cuerpo = self.leer()
             partes = urlsplit(self.path)
@@ -144,12 +139,7 @@ def main():
                         guion = g[2].pop(0)
                         break
             if guion is not None:
-                if guion.get("demora"):
-                    time.sleep(float(guion["demora"]))
-                razon = guion.get("razon")
-                if "texto" in guion:
-                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"], razon=razon)
-                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"), razon=razon)
+                return self.responder_guion(guion)
             return self.por_defecto(metodo, ruta, q, cuerpo)
 
         def por_defecto(self, metodo, ruta, q, cuerpo):

@@ -19,7 +19,6 @@ import argparse
 import json
 import sys
 import threading
-import time
 
 from manejador_prueba import ManejadorJSON, servir
 
@@ -42,8 +41,7 @@ def main():
 
     class Manejador(ManejadorJSON):
         def atender(self, metodo):
-            largo = int(self.headers.get("Content-Length") or 0)
-            cuerpo = self.rfile.read(largo).decode("utf-8", "replace") if largo > 0 else ""
+            cuerpo = self.leer()
             ruta = self.path
             if ruta == "/__peticiones":
                 with estado.bloqueo:
@@ -71,11 +69,7 @@ def main():
                         break
             if respuesta is None:
                 return self.responder(404, {"error": "sin guion"})
-            if respuesta.get("demora"):
-                time.sleep(float(respuesta["demora"]))
-            if "texto" in respuesta:
-                return self.responder(int(respuesta.get("estado", 200)), texto=respuesta["texto"])
-            return self.responder(int(respuesta.get("estado", 200)), respuesta.get("cuerpo"))
+            return self.responder_guion(respuesta)
 
     return servir(a.puerto, Manejador)
 

@@ -34,7 +34,6 @@ import argparse
 import json
 import sys
 import threading
-import time
 from urllib.parse import parse_qs, unquote, urlsplit
 
 from manejador_prueba import ManejadorJSON, servir
@@ -64,10 +63,6 @@ def main():
     estado = Estado()
 
     class Manejador(ManejadorJSON):
-        def leer(self):
-            n = int(self.headers.get("Content-Length") or 0)
-            return self.rfile.read(n).decode("utf-8", "replace") if n else ""
-
         def atender(self, metodo):
             cuerpo = self.leer()
             partes = urlsplit(self.path)
@@ -106,12 +101,7 @@ def main():
                         guion = g[2].pop(0)
                         break
             if guion is not None:
-                if guion.get("demora"):
-                    time.sleep(float(guion["demora"]))
-                razon = guion.get("razon")
-                if "texto" in guion:
-                    return self.responder(int(guion.get("estado", 200)), texto=guion["texto"], razon=razon)
-                return self.responder(int(guion.get("estado", 200)), guion.get("cuerpo"), razon=razon)
+                return self.responder_guion(guion)
             with estado.bloqueo:
                 if a.servicio == "payway":
                     return self.payway(metodo, ruta, q, cuerpo)
