@@ -48,11 +48,13 @@ screens: setup
 # download workers, the background services (token, spooler, CAEA informing,
 # price checker, favicon and file downloads), the payment dialogs' workers,
 # the local HTTP server, the fiscal print thread, and the main window's start
-# and shutdown. Any report fails the test.
+# and shutdown. Any report fails the test. The BAC dialog is left out: its
+# worker starts the terminal program, and ThreadSanitizer stops a process that
+# forks from a second thread.
 TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
   kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_fiscal kestrova_test_shell kestrova_test_payments \
   kestrova_test_restserver
-TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^ConfirmarBAC\.|^HiloImpresionFiscal\.
+TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^HiloImpresionFiscal\.
 # Qt's own event loop (QT_NO_GLIB): glib's allocator and locks are not
 # instrumented, so its event loops' sharing would read as data races.
 tsan: setup

@@ -580,7 +580,9 @@ void TfrmLogin::Intentar(std::string& error) {
     }
   }
   if (aceptado) {
-    LocalPOS.lastuser = usuarioTexto;
+    // Checking the credentials has set it already; writing it again would
+    // race with the synchronisation thread just started, which reads it.
+    if (LocalPOS.lastuser != usuarioTexto) LocalPOS.lastuser = usuarioTexto;
     LogDebug("Login aceptado: " + usuarioTexto + (modo == TModoLogin::Online ? " (online)" : " (offline)"));
     if (hiloSincro_ == nullptr) done(mrOk);
     return;
