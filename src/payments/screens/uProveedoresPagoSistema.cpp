@@ -189,11 +189,9 @@ bool CashlogyDisponible() {
 TRespuestaPago ConfirmarCashlogy(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarCashlogy d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
+  Preparar(d, s);
   d.Modo = s.Operacion;
   d.Referencia = s.IdOperacion;
-  AplicarTema(&d);
   r.Resultado = d.exec();
   if (r.Resultado == 1) {
     r.Id = s.IdOperacion;
@@ -213,9 +211,7 @@ bool BACDisponible() {
 TRespuestaPago ConfirmarBAC(const TSolicitudPago& s) {
   TRespuestaPago r;
   TfrmConfirmarBAC d(QApplication::activeWindow());
-  d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
-  d.Importe = s.Importe;
-  AplicarTema(&d);
+  Preparar(d, s);
   r.Resultado = d.exec();
   if (r.Resultado == 1) {
     r.Id = d.NumeroReferencia;
