@@ -950,6 +950,7 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     tipo = "yappy";
   } else if (medio == kUnicobros) {
     s.Proveedor = TProveedorPago::Unicobros;
+    if (++enviosUnicobros_ > 1) s.Referencia = IdVenta + "-" + std::to_string(enviosUnicobros_);
     nombre = "Unicobros";
     tipo = "unicobros";
   } else if (medio == kBAC) {

@@ -339,6 +339,10 @@ class TCobro {
   std::vector<TCuotaCobro> cuotas_;        // CuotasXCondPago
   std::string descripcionMedio_[5];        // DescripcionMedio20 .. 24
   std::vector<TPagoElectronico> pagosElectronicos_;
+  // Unicobros requests sent in this sale: the terminal's coupons are read
+  // back by reference, so each request after the first gets a reference of
+  // its own (else a second payment would find the first one's coupon).
+  int32_t enviosUnicobros_ = 0;
   // The reference of the refunded sale's payment the provider refunds use
   // (the last payment row read), when the preload read any.
   std::optional<std::string> referenciaADevolver_;

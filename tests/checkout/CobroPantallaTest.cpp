@@ -343,6 +343,24 @@ TEST_F(CobroPantallaPrueba, PagoAprobadoCierraSoloConMediosQueCierran) {
   }
 }
 
+TEST_F(CobroPantallaPrueba, CadaEnvioAUnicobrosDeLaVentaLlevaSuReferencia) {
+  // The terminal's coupons are read back by reference: a second request with
+  // the sale's id would find the first payment's coupon, approved, and book
+  // the second amount as paid. A refused first try counts too.
+  config.Unicobros = true;
+  Abrir(1000);
+  proveedor.respuestas = {TRespuestaPago{}};
+  Agregar("Unicobros", "400");
+  Agregar("Unicobros", "400");
+  Agregar("Unicobros", "600");
+  ASSERT_EQ(proveedor.solicitudes.size(), 3u);
+  EXPECT_EQ(proveedor.solicitudes[0].Referencia, "ab-cd-1");
+  EXPECT_EQ(proveedor.solicitudes[1].Referencia, "ab-cd-1-2");
+  EXPECT_EQ(proveedor.solicitudes[2].Referencia, "ab-cd-1-3");
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  EXPECT_EQ(Linea(0).Total + Linea(1).Total, Pesos(1000));
+}
+
 TEST_F(CobroPantallaPrueba, CashOutDeMercadoPagoVaEnLaEtiquetaYLaLinea) {
   config.UsarCashOutMP = true;
   Abrir(1000);
