@@ -303,54 +303,40 @@ void TfrmListas::tmrBuscarProductoTimer() {
   BuscarProductoPorTexto(Productos, texto, TVarianteBusqueda::Listas, ListaDePrecios);
 }
 
-void TfrmListas::ClickLista(size_t indice) {
-  if (indice >= Listas.Listas.size()) return;
+bool TfrmListas::TocarEnModo(size_t indice, void (TListasProductos::*eliminar)(size_t),
+                             void (TListasProductos::*intercambiar)(size_t, size_t)) {
   if (ModoEliminar) {
     BotonAEliminar = static_cast<int>(indice);
-    Listas.EliminarLista(indice);
+    (Listas.*eliminar)(indice);
     BotonAEliminar = -1;
     Listas.CargarListas(true);
-    ReconstruirLuego();
-    return;
-  }
-  if (ModoMover) {
+  } else if (ModoMover) {
     if (PrimeroElegido < 0) {
       PrimeroElegido = static_cast<int>(indice);
     } else {
+      // Two touches exchange the entries (no shift of those between).
       SegundoElegido = static_cast<int>(indice);
-      const auto a = static_cast<size_t>(PrimeroElegido), b = static_cast<size_t>(SegundoElegido);
+      const auto a = static_cast<size_t>(PrimeroElegido);
       PrimeroElegido = SegundoElegido = -1;
-      Listas.IntercambiarListas(a, b);
+      (Listas.*intercambiar)(a, indice);
     }
-    ReconstruirLuego();
-    return;
+  } else {
+    return false;
   }
+  ReconstruirLuego();
+  return true;
+}
+
+void TfrmListas::ClickLista(size_t indice) {
+  if (indice >= Listas.Listas.size()) return;
+  if (TocarEnModo(indice, &TListasProductos::EliminarLista, &TListasProductos::IntercambiarListas)) return;
   Listas.ListaActual = Listas.Listas[indice];
   ReconstruirLuego();
 }
 
 void TfrmListas::ClickProducto(size_t indice) {
   if (indice >= Listas.Productos.size()) return;
-  if (ModoEliminar) {
-    BotonAEliminar = static_cast<int>(indice);
-    Listas.EliminarProducto(indice);
-    BotonAEliminar = -1;
-    Listas.CargarListas(true);
-    ReconstruirLuego();
-    return;
-  }
-  if (ModoMover) {
-    if (PrimeroElegido < 0) {
-      PrimeroElegido = static_cast<int>(indice);
-    } else {
-      SegundoElegido = static_cast<int>(indice);
-      const auto a = static_cast<size_t>(PrimeroElegido), b = static_cast<size_t>(SegundoElegido);
-      PrimeroElegido = SegundoElegido = -1;
-      Listas.IntercambiarProductos(a, b);
-    }
-    ReconstruirLuego();
-    return;
-  }
+  if (TocarEnModo(indice, &TListasProductos::EliminarProducto, &TListasProductos::IntercambiarProductos)) return;
   ProductoElegido = Listas.Productos[indice].Hint;
   done(1);
 }

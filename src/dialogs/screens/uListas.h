@@ -86,6 +86,9 @@ class TfrmListas : public QDialog {
  private:
   void Reconstruir();
   void ReconstruirLuego();
+  // A touch in the deleting or rearranging mode; false in normal mode.
+  bool TocarEnModo(size_t indice, void (TListasProductos::*eliminar)(size_t),
+                   void (TListasProductos::*intercambiar)(size_t, size_t));
   void AplicarModos();
   void AlternarModo(bool& modo, QToolButton* boton, const char* caption);
   TBCMDButtonPanel* NuevoBoton(QWidget* columna, const std::string& caption, const std::string& hint,
