@@ -72,8 +72,27 @@ bool Coincide(std::string_view texto, std::string_view patron) {
   return p == patron.size();
 }
 
+// A case-insensitive search of the upper-cased `aguja` in `texto`.
+bool Contiene(std::string_view texto, std::string_view aguja) {
+  if (aguja.empty()) return true;
+  if (texto.size() < aguja.size()) return false;
+  const char primera = aguja[0];
+  const char minuscula = (primera >= 'A' && primera <= 'Z') ? static_cast<char>(primera - 'A' + 'a') : primera;
+  for (size_t i = 0; i + aguja.size() <= texto.size(); ++i) {
+    if (texto[i] != primera && texto[i] != minuscula) continue;
+    size_t k = 1;
+    while (k < aguja.size() && Mayuscula(texto[i + k]) == aguja[k]) ++k;
+    if (k == aguja.size()) return true;
+  }
+  return false;
+}
+
 struct Nodo {
   enum Tipo { Y, O, Igual, Distinto, Como, EsNulo, NoEsNulo, Todo } tipo = Todo;
+  // The shape of a LIKE pattern, so the usual ones skip the general match:
+  // no wildcard (an equality), "*x*" (x inside), or anything else.
+  enum Forma { General, Exacta, Dentro } forma = General;
+  std::string nucleo;  // x of "*x*"
   std::vector<std::unique_ptr<Nodo>> hijos;
   std::string campo;
   std::string literal;  // upper-cased
@@ -187,6 +206,16 @@ class Analizador {
         v += s_[i_];
       }
       n.literal = AMayusculas(v);
+      if (n.tipo == Nodo::Como) {
+        const std::string& l = n.literal;
+        if (l.find_first_of("*?") == std::string::npos) {
+          n.forma = Nodo::Exacta;
+        } else if (l.size() >= 2 && l.front() == '*' && l.back() == '*' &&
+                   l.substr(1, l.size() - 2).find_first_of("*?") == std::string::npos) {
+          n.forma = Nodo::Dentro;
+          n.nucleo = l.substr(1, l.size() - 2);
+        }
+      }
       return;
     }
     const size_t inicio = i_;
@@ -237,7 +266,10 @@ struct FiltroCompilado {
     switch (n.tipo) {
       case Nodo::Igual: return IgualesSinMayusculas(texto, n.literal);
       case Nodo::Distinto: return !IgualesSinMayusculas(texto, n.literal);
-      default: return Coincide(texto, n.literal);
+      default:
+        return n.forma == Nodo::Exacta   ? IgualesSinMayusculas(texto, n.literal)
+               : n.forma == Nodo::Dentro ? Contiene(texto, n.nucleo)
+                                         : Coincide(texto, n.literal);
     }
   }
 };
@@ -261,10 +293,23 @@ TDataSet::Filtro CompilarFiltroProductos(const std::string& expresion) {
 
 namespace {
 
-// An exact, case-sensitive locate; a failing one counts as not found.
+// An exact, case-sensitive locate; a failing one counts as not found. The
+// visible rows are read in place (no row is made current until the match),
+// which a search per keystroke on a large table needs.
 bool Localizar(TkbmMemTable& p, const char* campo, const std::string& valor) {
   try {
-    return p.FindField(campo) != nullptr && p.Locate(campo, {TValor::Texto(valor)});
+    const int c = p.IndiceCampo(campo);
+    if (c < 0 || !p.Active()) return false;
+    const TFieldType tipo = p.Fields(c).DataType();
+    if (tipo != TFieldType::ftString && tipo != TFieldType::ftMemo) return p.Locate(campo, {TValor::Texto(valor)});
+    for (int fila = 0; fila < p.RecordCount(); ++fila) {
+      const TValor& v = p.ValorEn(fila, c);
+      if (v.tipo() == TValor::Tipo::Texto && v.texto() == valor) {
+        p.SetRecNo(fila + 1);
+        return true;
+      }
+    }
+    return false;
   } catch (const std::exception& e) {
     LogErrorRutina(std::string("BuscarProductoPorTexto/Locate ") + campo, e.what());
     return false;
