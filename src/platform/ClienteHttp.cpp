@@ -133,7 +133,8 @@ void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, c
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, SeguirRedirecciones ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TiempoConexion));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TiempoLecturaEscritura));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);

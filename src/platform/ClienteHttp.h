@@ -44,6 +44,9 @@ class TClienteHttp {
   std::string CertificadosCA;
   // True: TLS 1.2 or later only (older versions are refused).
   bool ExigirTLS12 = false;
+  // True: 3xx answers are followed (at most 5 hops); false: the 3xx answer
+  // is the answer.
+  bool SeguirRedirecciones = false;
 
   // Request headers sent with every request of this client, in order. Setting
   // a header that is already there (any case) replaces its value; an empty

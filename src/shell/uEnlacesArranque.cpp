@@ -82,6 +82,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
+#include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
@@ -992,6 +993,7 @@ void InstalarEnlaces() {
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
+  InstalarEnlacesDialogosVenta();
   // The main menu's "Cierre Payway": a token, then the terminal's batch
   // settled with its receipt printed.
   EnlacesMenu.ObtenerTokenPayway = [] { return TPayway::ObtenerAccessToken(); };

@@ -172,9 +172,12 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
-//   ElegirComentario, ElegirProductoDeLista, AbrirMesa
+//   NuevoProducto, EditarProducto, NuevoMovimientoCaja,
+//   ElegirComentario, AbrirMesa
 //                                          interim: their screens are not built yet, logged
+//   ElegirRubro                            TfrmNuevoRubro, the item preselected (dialogs/screens)
+//   ElegirProductoDeLista                  TfrmListas on the window's Productos: a named list as a
+//                                          picker, "" the editor (shell/uEnlacesDialogosVenta.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -245,7 +248,8 @@
 //   ObtenerTokenPayway, CierreLotePayway   TPayway::ObtenerAccessToken and
 //                                          SolicitarCierreDeLote(terminal, true) (payments)
 //   ReaplicarPromociones                   interim: headless default
-//   ConsultarPrecios                       interim: no price-check screen yet, the notice, 2
+//   ConsultarPrecios                       TfrmConsultaDePrecios on the window's Productos, the
+//                                          scanner aimed at its entry (shell/uEnlacesDialogosVenta.h)
 //   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
 //   CierreZDisponible, CierreFiscalZ       CierreZFiscalDisponible, MenuItem30Click (shell/uMainFiscal.h)

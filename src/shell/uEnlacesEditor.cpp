@@ -20,6 +20,7 @@
 #include "sale/uCondicionesVenta.h"
 #include "sale/uCustomerDisplay.h"
 #include "sale/uEnlacesVenta.h"
+#include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisplay.h"
@@ -180,6 +181,7 @@ void InstalarEnlacesEditor() {
         }
       };
       ConectarVentana(v, panel);
+      ConectarDialogosVenta(*panel);
     }
     panel->CargarBotonesAccesoRapido();
   };
@@ -204,10 +206,6 @@ void InstalarEnlacesEditor() {
     if (TPantallaVenta* p = PantallaVentaActual()) actRubroExecute(p->Venta(), idProducto, true);
   };
 
-  EnlacesAccesoRapido.ElegirRubro = [](const std::string&) {
-    Registrar("actRubroExecute: sin diálogo de rubro todavía");
-    return TRubroElegido{};
-  };
   EnlacesAccesoRapido.NuevoProducto = [] { Registrar("NuevoProducto: sin editor de productos todavía"); };
   EnlacesAccesoRapido.EditarProducto = [](const std::string&) {
     Registrar("EditarProducto: sin editor de productos todavía");
@@ -252,10 +250,6 @@ void InstalarEnlacesEditor() {
   EnlacesAccesoRapido.ElegirComentario = [](std::string&) {
     AvisarFuncionNoDisponible("ElegirComentario: el catálogo de comentarios");
     return false;
-  };
-  EnlacesAccesoRapido.ElegirProductoDeLista = [](const std::string& lista) {
-    LogError("PanelClickButtonLista: sin pantalla de listas todavía; lista " + lista);
-    return std::string();
   };
   EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
     LogError("AbrirMesa: sin mesas todavía; no se abrió la mesa " + std::to_string(mesa));

@@ -8,12 +8,12 @@
 // installs, so these answer instead of the interim stand-ins.
 //
 // EnlacesAccesoRapido:
-//   ElegirRubro           interim: cancelled (no generic item dialog yet), logged
+//   ElegirRubro           TfrmNuevoRubro (shell/uEnlacesDialogosVenta.h)
 //   NuevoProducto, EditarProducto
 //                         interim: logged (no product editor yet)
 //   NuevoMovimientoCaja   interim: logged (no cash movements yet)
 //   ElegirComentario      interim: the notice of a function not available, false
-//   ElegirProductoDeLista interim: "", logged (no product-list screen yet)
+//   ElegirProductoDeLista TfrmListas (shell/uEnlacesDialogosVenta.h)
 //   AbrirMesa             interim: logged (no tables yet)
 //   Cobrar                the sale screen's checkout (F10) with the medium, card
 //                         and plan preset, cleared again when it returns; "PSP"

@@ -16,10 +16,6 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   };
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
-  e.ConsultarPrecios = [](QWidget*, const std::function<void(QWidget*)>&) {
-    AvisarFuncionNoDisponible("ConsultarPrecios: la pantalla TfrmConsultaDePrecios");
-    return 2;
-  };
   e.IniciarScannerSerialEn = [](const std::string& puerto, QWidget*, const std::function<void(int)>&) {
     LogDebug("IniciarScannerSerialEn: sin scanner serie, no se inicia en " + puerto);
     return false;

@@ -59,8 +59,7 @@ struct TEnlacesMenu {
 extern TEnlacesMenu EnlacesMenu;
 
 // The interim answers until those screens exist: a screen that is not built
-// yet (the price check too) shows the notice of a
-// function not available yet (AvisarFuncionNoDisponible) and answers 2,
+// yet shows the notice of a function not available yet (AvisarFuncionNoDisponible) and answers 2,
 // except the promotions list, which opens the promotion editor for a new
 // promotion; the rest are the headless defaults, logged.
 void InstalarMenuProvisorio(TEnlacesMenu& e);

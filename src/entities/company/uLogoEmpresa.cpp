@@ -26,13 +26,15 @@ uint32_t HashELF(const std::string& texto) {
   return h == 0 ? 4294967295u : h;
 }
 
-std::string ArchivoLogoEmpresa() {
+std::string ArchivoImagenCache(const std::string& url) {
   const std::string& dominio = LocalPOS.sDominio;
   if (dominio.empty() || dominio == "." || dominio == ".." ||
       dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     throw Exception("Dominio invalido para la carpeta de imagenes");
-  return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(LocalPOS.sLogoWeb)) + ".png";
+  return ObtenerDirectorioApp() + "cache_" + dominio + "/" + std::to_string(HashELF(url)) + ".png";
 }
+
+std::string ArchivoLogoEmpresa() { return ArchivoImagenCache(LocalPOS.sLogoWeb); }
 
 namespace {
 

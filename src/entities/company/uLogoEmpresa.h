@@ -10,10 +10,14 @@
 // folded back in); 0 becomes 4294967295. Names the cached images.
 uint32_t HashELF(const std::string& texto);
 
-// The cache file of the company logo: the application data folder,
-// "cache_" + sDominio + "/", the decimal HashELF of sLogoWeb and ".png".
-// Raises when sDominio is not a plain folder name (empty, ".", "..", or with
-// a path separator), so a server value never points outside the folder.
+// The cache file of a picture address (the quick-access tiles, the scale
+// database upload, the logo): the application data folder, "cache_" +
+// sDominio + "/", the decimal HashELF of the address and ".png". Raises when
+// sDominio is not a plain folder name (empty, ".", "..", or with a path
+// separator), so a server value never points outside the folder.
+std::string ArchivoImagenCache(const std::string& url);
+
+// The cache file of the company logo: ArchivoImagenCache of sLogoWeb.
 std::string ArchivoLogoEmpresa();
 
 // Nothing when sLogoWeb is empty. Otherwise the cached file is used when it

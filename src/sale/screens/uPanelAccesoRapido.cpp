@@ -6,6 +6,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "sale/uVentaEnCurso.h"
+#include "ui/uAccesosRapidosButton.h"
 #include "ui/uControlesRegistrados.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEditarBotonPanelPersonalizable.h"
@@ -57,6 +58,44 @@ void TPanelAccesoRapido::Mostrar(const TListasAccesoRapido& listas, const TOpcio
   Reconstruir();
 }
 
+namespace {
+
+TPanelItem ItemPanel(const TItemAccesoRapido& i) {
+  return TPanelItem(i.Caption, i.Id, i.IdGrupo, i.Nombre, i.CantidadVentas, i.Favorito, i.Tipo, i.URLImagen);
+}
+
+// The item a tile stands for: its own, or for the fixed tiles the kind of
+// what they open (the favourites are products, "Ingresos" and "Egresos"
+// the cash kinds).
+TPanelItem ItemDeTile(const TTileAccesoRapido& t) {
+  if (t.tipo == TTileAccesoRapido::Item) {
+    TPanelItem item = ItemPanel(t.item);
+    item.Favorito = t.MarcaFavorito;
+    return item;
+  }
+  const int32_t tipo = t.tipo == TTileAccesoRapido::Ingresos           ? TPanelItem::tpIngreso
+                       : t.tipo == TTileAccesoRapido::Egresos          ? TPanelItem::tpEgreso
+                       : t.tipo == TTileAccesoRapido::TodosLosRubros   ? TPanelItem::tpRubro
+                       : t.tipo == TTileAccesoRapido::TodosLosClientes ? TPanelItem::tpCliente
+                       : t.tipo == TTileAccesoRapido::Familias         ? TPanelItem::tpFamilia
+                                                                       : TPanelItem::tpProducto;
+  return TPanelItem(t.Caption(), "", "", t.Caption(), 0, false, tipo, "");
+}
+
+// The Tag that picks a tile's built-in picture: products 0, customers 1,
+// department items 2, families 3, cash kinds the program's own picture.
+int TagImagenTile(int32_t tipo) {
+  switch (tipo) {
+    case TPanelItem::tpProducto: return 0;
+    case TPanelItem::tpCliente: return 1;
+    case TPanelItem::tpRubro: return 2;
+    case TPanelItem::tpFamilia: return 3;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 void TPanelAccesoRapido::Reconstruir() {
   const int lado = TamanoTileAccesoRapido(LocalPOS.PanelButtonSize);
   const int ancho = viewport()->width() > 0 ? viewport()->width() : width();
@@ -74,34 +113,19 @@ void TPanelAccesoRapido::Reconstruir() {
   fuente.setBold(true);
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TTileAccesoRapido& t = tiles[i];
-    auto* b = new QToolButton(contenido_);
+    auto* b = new TAccesosRapidosButton(contenido_);
     b->setFixedSize(lado, lado);
     b->setFont(fuente);
     b->setFocusPolicy(Qt::NoFocus);
-    // A long caption breaks at its middle blank: tiles do not wrap text.
-    QString texto = QString::fromStdString(t.Caption());
-    if (texto.size() > 11 && !texto.contains('\n')) {
-      const int medio = static_cast<int>(texto.size()) / 2;
-      int corte = -1;
-      for (int d = 0; d <= medio && corte < 0; ++d) {
-        if (medio + d < texto.size() && texto.at(medio + d) == ' ')
-          corte = medio + d;
-        else if (medio - d >= 0 && texto.at(medio - d) == ' ')
-          corte = medio - d;
-      }
-      if (corte >= 0) texto[corte] = '\n';
-    }
-    b->setText(texto);
+    // The tile word-wraps and cuts its caption itself.
+    b->setText(QString::fromStdString(t.Caption()));
     b->setObjectName(QString("tile%1").arg(i));
-    const bool seccion = t.tipo != TTileAccesoRapido::Item && t.tipo != TTileAccesoRapido::Vacio;
-    QString estilo = TemaOscuro
-                         ? "QToolButton{background:#3A3A3A;color:#EEEEEE;border:1px solid #555;border-radius:6px}"
-                         : "QToolButton{background:#F4F4F4;color:#202020;border:1px solid #C8C8C8;border-radius:6px}";
-    if (seccion)
-      estilo = TemaOscuro ? "QToolButton{background:#0D47A1;color:white;border-radius:6px}"
-                          : "QToolButton{background:#1976D2;color:white;border-radius:6px}";
-    if (t.MarcaFavorito) estilo += "QToolButton{border:2px solid #F9A825}";
-    b->setStyleSheet(estilo);
+    if (t.tipo != TTileAccesoRapido::Vacio) {
+      const TPanelItem item = ItemDeTile(t);
+      SetTag(b, TagImagenTile(item.Tipo));
+      if (LocalPOS.MostrarImagenesEnBotones) b->URLImagen = item.URLImagen;
+      b->SetPanelItem(&item);
+    }
     b->setEnabled(t.tipo != TTileAccesoRapido::Vacio);
     // A slot left empty (fewer category items than slots) keeps its place
     // in the grid but shows no blank button.
@@ -211,10 +235,6 @@ TBotonPanelVenta BotonVenta(const QObject* boton) {
   b.Caption = CaptionBotonPanel(boton).toStdString();
   if (const auto* x = qobject_cast<const TBCButtonBase*>(boton)) b.Value = x->Value;
   return b;
-}
-
-TPanelItem ItemPanel(const TItemAccesoRapido& i) {
-  return TPanelItem(i.Caption, i.Id, i.IdGrupo, i.Nombre, i.CantidadVentas, i.Favorito, i.Tipo, i.URLImagen);
 }
 
 }  // namespace

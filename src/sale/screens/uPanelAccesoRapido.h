@@ -76,8 +76,8 @@ class TPanelAccesoRapido : public QScrollArea {
   void ConectarPanel(TPanelPersonalizable& panel);
   // The product items the panel's browser shows (BotonesProductos).
   const std::vector<TPanelItem>& ItemsPanel() const { return itemsPanel_; }
-  // The table-button editor TfrmEditarBotonDeMesa on a table button. Empty:
-  // logged (no table-button editor yet).
+  // The table-button editor TfrmEditarBotonDeMesa on a table button, set by
+  // the composition root where the area is made. Empty: logged.
   std::function<void(TMesaButton* boton)> EditarBotonDeMesa;
   // The panel's handlers (public for the window's commands and the tests).
   void PanelClickButtonProducto(QWidget* boton);
