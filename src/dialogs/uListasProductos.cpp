@@ -45,14 +45,23 @@ bool TListasProductos::CargarListas(bool enModo) {
   } catch (const std::exception& e) {
     // Kept aside, so the next change (which writes the file whole) cannot
     // overwrite what the user may still recover by hand.
-    const std::string copia = NombreArchivo + ".corrupto";
+    // An earlier copy is never replaced.
+    std::string copia = NombreArchivo + ".corrupto";
+    for (int n = 1; fs::exists(copia, ec); ++n) copia = NombreArchivo + ".corrupto." + std::to_string(n);
     LogErrorRutina("CargarListas " + NombreArchivo, e.what());
     fs::rename(NombreArchivo, copia, ec);
     Listas.clear();
     Productos.clear();
     ListaActual.clear();
+    if (ec) {
+      LogError("CargarListas: no se pudo apartar " + NombreArchivo + ": " + ec.message());
+      archivoRetenido_ = true;
+      throw Exception(kMensajeListasSinApartar + NombreArchivo + " (" + e.what() + ")");
+    }
+    archivoRetenido_ = false;
     throw Exception(kMensajeListasCorruptas + copia + " (" + e.what() + ")");
   }
+  archivoRetenido_ = false;
   Listas = std::move(listas);
   Productos = std::move(productos);
   if (!enModo) {
@@ -65,15 +74,28 @@ bool TListasProductos::CargarListas(bool enModo) {
 }
 
 void TListasProductos::GuardarListas() const {
+  if (archivoRetenido_) throw Exception(kMensajeListasSinApartar + NombreArchivo);
   ordered_json doc = ordered_json::object();
   doc["listas"] = ordered_json::array();
   for (const std::string& l : Listas) doc["listas"].push_back(l);
-  if (!Listas.empty()) {
-    doc["productos"] = ordered_json::array();
-    for (const TEntradaLista& p : Productos)
-      doc["productos"].push_back({{"Hint", p.Hint}, {"Caption", p.Caption}, {"Category", p.Category}});
-  }
+  doc["productos"] = ordered_json::array();
+  for (const TEntradaLista& p : Productos)
+    doc["productos"].push_back({{"Hint", p.Hint}, {"Caption", p.Caption}, {"Category", p.Category}});
   EscribirArchivoAtomico(NombreArchivo, JsonATexto(doc));
+}
+
+template <class F>
+void TListasProductos::Cambiar(F cambio) {
+  std::vector<std::string> listas = Listas;
+  std::vector<TEntradaLista> productos = Productos;
+  cambio();
+  try {
+    GuardarListas();
+  } catch (...) {
+    Listas = std::move(listas);
+    Productos = std::move(productos);
+    throw;
+  }
 }
 
 bool TListasProductos::SeleccionarLista(const std::string& nombre) {
@@ -91,8 +113,7 @@ std::vector<size_t> TListasProductos::ProductosVisibles() const {
 
 bool TListasProductos::AgregarLista(const std::string& nombre) {
   if (nombre.empty()) return false;
-  Listas.push_back(nombre);
-  GuardarListas();
+  Cambiar([&] { Listas.push_back(nombre); });
   return true;
 }
 
@@ -102,27 +123,22 @@ bool TListasProductos::AgregarProducto(const std::string& id, const std::string&
     rechazo = kMensajeSinListaElegida;
     return false;
   }
-  Productos.push_back({id, nombre, ListaActual});
-  GuardarListas();
+  Cambiar([&] { Productos.push_back({id, nombre, ListaActual}); });
   return true;
 }
 
 void TListasProductos::IntercambiarListas(size_t a, size_t b) {
-  std::swap(Listas.at(a), Listas.at(b));
-  GuardarListas();
+  Cambiar([&] { std::swap(Listas.at(a), Listas.at(b)); });
 }
 
 void TListasProductos::IntercambiarProductos(size_t a, size_t b) {
-  std::swap(Productos.at(a), Productos.at(b));
-  GuardarListas();
+  Cambiar([&] { std::swap(Productos.at(a), Productos.at(b)); });
 }
 
 void TListasProductos::EliminarLista(size_t i) {
-  Listas.erase(Listas.begin() + static_cast<std::ptrdiff_t>(i));
-  GuardarListas();
+  Cambiar([&] { Listas.erase(Listas.begin() + static_cast<std::ptrdiff_t>(i)); });
 }
 
 void TListasProductos::EliminarProducto(size_t i) {
-  Productos.erase(Productos.begin() + static_cast<std::ptrdiff_t>(i));
-  GuardarListas();
+  Cambiar([&] { Productos.erase(Productos.begin() + static_cast<std::ptrdiff_t>(i)); });
 }

@@ -7,11 +7,16 @@
 //
 // Side file: {"listas": [names...], "productos": [{"Hint": id, "Caption":
 // name when added, "Category": list name}, ...]}, all values strings;
-// "productos" is left out when there is no list. It is written whole to a
-// temporary name and renamed, so a cut write never leaves half a file. A
-// file that cannot be read as that object is kept aside as
-// "<file>.corrupto" and reported with kMensajeListasCorruptas; the lists
-// then start empty and the next change writes a new file.
+// "productos" is written even with no list left, so the entries of the last
+// deleted list come back under a new list of that name. It is written whole
+// to a temporary name and renamed, so a cut write never leaves half a file.
+// A change whose file cannot be written is undone in memory too, so the
+// screen's buttons keep pointing at the entries they show. A file that
+// cannot be read as that object is kept aside as "<file>.corrupto" (or
+// ".corrupto.<n>" beside an earlier copy) and reported with
+// kMensajeListasCorruptas; the lists then start empty and the next change
+// writes a new file. When it cannot be moved aside, nothing is written over
+// it (every change raises kMensajeListasSinApartar).
 //
 // Main (UI) thread only.
 #include <string>
@@ -27,6 +32,8 @@ inline constexpr const char* kMensajeSinListaElegida =
     "Seleccione la lista o creela antes de agregar un producto.";
 inline constexpr const char* kMensajeListasCorruptas =
     "El archivo de listas estaba dañado; se guardó una copia en ";
+inline constexpr const char* kMensajeListasSinApartar =
+    "El archivo de listas está dañado y no se pudo apartar; no se guardan cambios hasta revisarlo: ";
 
 class TListasProductos {
  public:
@@ -72,4 +79,12 @@ class TListasProductos {
   // (hidden until a list of that name exists again).
   void EliminarLista(size_t i);
   void EliminarProducto(size_t i);
+
+ private:
+  // The change applied and saved; when the save raises, the entries are put
+  // back as they were and the error goes on.
+  template <class F>
+  void Cambiar(F cambio);
+  // A damaged file that could not be moved aside: never written over.
+  bool archivoRetenido_ = false;
 };

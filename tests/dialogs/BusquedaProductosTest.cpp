@@ -214,6 +214,46 @@ TEST_F(ListasProductos, IntercambioRecargaYBorrado) {
   EXPECT_EQ(r.ProductosVisibles(), (std::vector<size_t>{0, 1}));
 }
 
+TEST_F(ListasProductos, CambioQueNoSePuedeGuardarSeDeshace) {
+  // The screen's buttons keep the indices of what they show: a change the
+  // file refused must not shift the entries under them.
+  TListasProductos l(archivo);
+  for (const char* n : {"A", "B"}) l.AgregarLista(n);
+  l.SeleccionarLista("A");
+  std::string rechazo;
+  l.AgregarProducto("p1", "Agua", rechazo);
+  l.AgregarProducto("p2", "Azucar", rechazo);
+  l.NombreArchivo = CarpetaDePrueba() + "/no/existe/demo_listas.json";
+  EXPECT_THROW(l.EliminarProducto(0), std::exception);
+  EXPECT_THROW(l.IntercambiarListas(0, 1), std::exception);
+  EXPECT_THROW(l.AgregarProducto("p3", "Yerba", rechazo), std::exception);
+  EXPECT_EQ(l.Listas, (std::vector<std::string>{"A", "B"}));
+  ASSERT_EQ(l.Productos.size(), 2u);
+  EXPECT_EQ(l.Productos[0].Hint, "p1");
+  EXPECT_EQ(l.Productos[1].Hint, "p2");
+  // Deleting the last list keeps its entries in the file.
+  l.NombreArchivo = archivo;
+  l.EliminarLista(1);
+  l.EliminarLista(0);
+  TListasProductos r(archivo);
+  ASSERT_TRUE(r.CargarListas());
+  EXPECT_TRUE(r.Listas.empty());
+  EXPECT_EQ(r.Productos.size(), 2u);
+  r.AgregarLista("A");
+  r.SeleccionarLista("A");
+  EXPECT_EQ(r.ProductosVisibles(), (std::vector<size_t>{0, 1}));
+}
+
+TEST_F(ListasProductos, SegundoArchivoDanadoNoPisaLaPrimeraCopia) {
+  EscribirArchivo(archivo, "{malo 1");
+  TListasProductos l(archivo);
+  EXPECT_THROW(l.CargarListas(), Exception);
+  EscribirArchivo(archivo, "{malo 2");
+  EXPECT_THROW(l.CargarListas(), Exception);
+  EXPECT_EQ(LeerArchivo(archivo + ".corrupto"), "{malo 1");
+  EXPECT_EQ(LeerArchivo(archivo + ".corrupto.1"), "{malo 2");
+}
+
 TEST_F(ListasProductos, ArchivoDanadoSeConserva) {
   for (const std::string& malo : {std::string("{\"listas\": [1"), std::string("[]"),
                                  std::string(R"({"listas":["A"],"productos":[{"Hint":"x"}]})")}) {

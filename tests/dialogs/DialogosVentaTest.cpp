@@ -121,6 +121,12 @@ TEST_F(NuevoRubro, CeroSeRechazaYNegativoSeAcepta) {
   AlAbrirseDialogoDe<TfrmNuevoRubro>([&mensaje](TfrmNuevoRubro& f) {
     CapturarMensaje(mensaje);
     f.actGrabar->trigger();
+    // Below the sale's four decimals it would make a line of 0: refused too.
+    EXPECT_EQ(mensaje, "El total no puede ser cero.");
+    mensaje.clear();
+    CapturarMensaje(mensaje);
+    f.edtNumber->setText("0,00001");
+    f.actGrabar->trigger();
     QTimer::singleShot(200, &f, [&f] {
       f.edtNumber->selectAll();
       QTest::keyClicks(f.edtNumber, "-120");

@@ -307,7 +307,12 @@ bool TfrmListas::TocarEnModo(size_t indice, void (TListasProductos::*eliminar)(s
                              void (TListasProductos::*intercambiar)(size_t, size_t)) {
   if (ModoEliminar) {
     BotonAEliminar = static_cast<int>(indice);
-    (Listas.*eliminar)(indice);
+    try {
+      (Listas.*eliminar)(indice);
+    } catch (...) {
+      BotonAEliminar = -1;
+      throw;
+    }
     BotonAEliminar = -1;
     Listas.CargarListas(true);
   } else if (ModoMover) {

@@ -10,6 +10,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uEjecutarQuery.h"
 #include "dialogs/screens/uGrillaProductos.h"
 #include "platform/Json.h"
@@ -194,7 +195,9 @@ bool TfrmNuevoRubro::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmNuevoRubro::actGrabarExecute() {
-  if (StrToFloatSinMiles(edtNumber->text().toStdString(), 0) == 0) {
+  // Read as the sale reads it (four decimals), so an amount that would make
+  // a line of 0 is refused here.
+  if (LeerMonedaConMiles(edtNumber->text().toStdString(), Currency()) == Currency()) {
     MessageDlg("Error", "El total no puede ser cero.", mtError, mbOK);
     return;
   }
