@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -52,8 +53,12 @@ void TPuertoSerie::Exito() {
   textoError_.clear();
 }
 
-bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool paridadPar) {
+bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool paridadPar, int bitsParada) {
   Cerrar();
+  if (bitsParada != 1 && bitsParada != 2) {
+    Fallo(kErrorConfiguracion, "Bits de parada no soportados: " + std::to_string(bitsParada));
+    return false;
+  }
   const speed_t velocidad = Velocidad(baudios);
   if (velocidad == B0) {
     Fallo(kErrorConfiguracion, "Velocidad no soportada: " + std::to_string(baudios));
@@ -77,6 +82,7 @@ bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool parid
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
   if (paridadPar) t.c_cflag |= PARENB;  // PARODD stays clear: even parity
+  if (bitsParada == 2) t.c_cflag |= CSTOPB;
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
@@ -252,4 +258,73 @@ void TPuertoSerie::Cerrar() {
     fd_ = -1;
   }
   pendiente_.clear();
+}
+
+bool TPuertoSerie::Recibir(int esperaMs) {
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, esperaMs > 0 ? esperaMs : 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
+      return false;
+    }
+    if (r == 0) {
+      Fallo(kErrorTiempo, "Tiempo de espera agotado");
+      return false;
+    }
+    char buf[256];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      pendiente_.append(buf, static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+    // End of file, a hang-up (EIO) or a device that keeps signalling with
+    // nothing to read: it is gone.
+    Fallo(kErrorLectura, "El dispositivo se desconectó");
+    return false;
+  }
+}
+
+std::string TPuertoSerie::LeerDisponible(size_t maximo, int esperaMs) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return {};
+  }
+  if (pendiente_.empty() && !Recibir(esperaMs)) return {};
+  const size_t n = std::min(maximo, pendiente_.size());
+  std::string r = pendiente_.substr(0, n);
+  pendiente_.erase(0, n);
+  Exito();
+  return r;
+}
+
+std::string TPuertoSerie::LeerExacto(size_t cuantos, int tiempoMs) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return {};
+  }
+  const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
+  while (pendiente_.size() < cuantos)
+    if (!Recibir(MsRestantes(limite))) return {};
+  std::string r = pendiente_.substr(0, cuantos);
+  pendiente_.erase(0, cuantos);
+  Exito();
+  return r;
+}
+
+bool TPuertoSerie::AsignarDTR(bool activo) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return false;
+  }
+  int linea = TIOCM_DTR;
+  if (::ioctl(fd_, activo ? TIOCMBIS : TIOCMBIC, &linea) != 0) {
+    Fallo(kErrorConfiguracion, "No se pudo cambiar la línea DTR: " + TextoErrno(errno));
+    return false;
+  }
+  Exito();
+  return true;
 }

@@ -20,8 +20,4 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
     AvisarFuncionNoDisponible("ConsultarPrecios: la pantalla TfrmConsultaDePrecios");
     return 2;
   };
-  e.IniciarScannerSerialEn = [](const std::string& puerto, QWidget*, const std::function<void(int)>&) {
-    LogDebug("IniciarScannerSerialEn: sin scanner serie, no se inicia en " + puerto);
-    return false;
-  };
 }
