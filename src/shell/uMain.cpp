@@ -1441,6 +1441,17 @@ void TfrmMain::Apagar() {
     if (Spooler) Spooler->TerminarYEsperar();
     Spooler.reset();
   });
+  Paso("Chequeos", [this] {
+    // The one-second timer reads them until here.
+    const auto hora = std::move(ChequeoHora);
+    const auto api = std::move(ChequeoAPI);
+    emit ChequeosCambiados();
+    // Both are told first, so their last rounds end together.
+    if (hora) hora->Terminate();
+    if (api) api->Terminate();
+    if (hora) hora->TerminarYEsperar();
+    if (api) api->TerminarYEsperar();
+  });
   // Before the wait for the threads that free themselves, the scanner's
   // among them.
   Paso("DetenerScannerSerial", [] {
@@ -1460,17 +1471,6 @@ void TfrmMain::Apagar() {
   Paso("TTokenThread", [this] {
     if (HiloToken) HiloToken->TerminarYEsperar();
     HiloToken.reset();
-  });
-  Paso("Chequeos", [this] {
-    // The one-second timer reads them until here.
-    const auto hora = std::move(ChequeoHora);
-    const auto api = std::move(ChequeoAPI);
-    emit ChequeosCambiados();
-    // Both are told first, so their last rounds end together.
-    if (hora) hora->Terminate();
-    if (api) api->Terminate();
-    if (hora) hora->TerminarYEsperar();
-    if (api) api->TerminarYEsperar();
   });
   Paso("CerrarConexionGlobal", [] { CerrarConexionGlobal(); });
 }

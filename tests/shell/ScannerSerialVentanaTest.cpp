@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uTiemposSerie.h"
 #include "data/uEnlacesDatos.h"
@@ -51,7 +52,7 @@ TEST_F(ScannerSerialVentana, LosCodigosEscaneadosSonRenglonesDeLaVenta) {
   EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
   std::vector<std::string> errores;
   EnlacesVenta.MostrarError = [&](const std::string& t, const std::string& x) { errores.push_back(t + "|" + x); };
-  Sql("UPDATE Productos SET bEsFraccionado = 'T' WHERE sCodProducto = '0003'");
+  Sql("UPDATE Productos SET bEsFraccionado = CASE WHEN sCodProducto = '0003' THEN 'T' ELSE 'F' END");
 
   TSocatPty scanner(CarpetaDePrueba(), "scanner", "puerto-scanner");
   TSocatPty balanza(CarpetaDePrueba(), "balanza", "puerto-balanza");
