@@ -160,31 +160,7 @@ std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs) {
       Exito();
       return respuesta;
     }
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, MsRestantes(limite));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
-      return {};
-    }
-    if (r == 0) {
-      Fallo(kErrorTiempo, "Tiempo de espera agotado");
-      return {};
-    }
-    char buf[256];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      pendiente_.append(buf, static_cast<size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // Nothing to read yet the device keeps signalling: without this the
-      // loop would spin until the time-out.
-      Fallo(kErrorLectura, "El dispositivo se desconectó");
-      return {};
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      // End of file or a hang-up (EIO): the device is gone.
-      Fallo(kErrorLectura, n == 0 ? std::string("El dispositivo se desconectó") : "Error de lectura: " + TextoErrno(errno));
-      return {};
-    }
+    if (!Recibir(limite)) return {};
   }
 }
 
@@ -210,34 +186,12 @@ bool TPuertoSerie::LeerByte(char& byte, int tiempoMs) {
     return false;
   }
   const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
-  for (;;) {
-    if (!pendiente_.empty()) {
-      byte = pendiente_.front();
-      pendiente_.erase(0, 1);
-      Exito();
-      return true;
-    }
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, MsRestantes(limite));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
-      return false;
-    }
-    if (r == 0) {
-      Fallo(kErrorTiempo, "Tiempo de espera agotado");
-      return false;
-    }
-    char buf[256];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      pendiente_.append(buf, static_cast<size_t>(n));
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
-               (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      Fallo(kErrorLectura, "El dispositivo se desconectó");
-      return false;
-    }
-  }
+  while (pendiente_.empty())
+    if (!Recibir(limite)) return false;
+  byte = pendiente_.front();
+  pendiente_.erase(0, 1);
+  Exito();
+  return true;
 }
 
 void TPuertoSerie::Drenar() {
@@ -260,10 +214,10 @@ void TPuertoSerie::Cerrar() {
   pendiente_.clear();
 }
 
-bool TPuertoSerie::Recibir(int esperaMs) {
+bool TPuertoSerie::Recibir(std::chrono::steady_clock::time_point limite) {
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, esperaMs > 0 ? esperaMs : 0);
+    const int r = ::poll(&p, 1, MsRestantes(limite));
     if (r < 0) {
       if (errno == EINTR) continue;
       Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
@@ -280,10 +234,13 @@ bool TPuertoSerie::Recibir(int esperaMs) {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
-    // End of file, a hang-up (EIO) or a device that keeps signalling with
-    // nothing to read: it is gone.
-    Fallo(kErrorLectura, "El dispositivo se desconectó");
+    const bool sinDatos = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (sinDatos && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+    // End of file, or a device that keeps signalling with nothing to read
+    // (without this the loop would spin until the time-out): it is gone.
+    // Any other failure (a hang-up reads as EIO) is told as it is.
+    Fallo(kErrorLectura, n == 0 || sinDatos ? std::string("El dispositivo se desconectó")
+                                            : "Error de lectura: " + TextoErrno(errno));
     return false;
   }
 }
@@ -293,7 +250,8 @@ std::string TPuertoSerie::LeerDisponible(size_t maximo, int esperaMs) {
     Fallo(kPuertoCerrado, "Puerto cerrado");
     return {};
   }
-  if (pendiente_.empty() && !Recibir(esperaMs)) return {};
+  if (pendiente_.empty() && !Recibir(Reloj::now() + std::chrono::milliseconds(esperaMs > 0 ? esperaMs : 0)))
+    return {};
   const size_t n = std::min(maximo, pendiente_.size());
   std::string r = pendiente_.substr(0, n);
   pendiente_.erase(0, n);
@@ -308,7 +266,7 @@ std::string TPuertoSerie::LeerExacto(size_t cuantos, int tiempoMs) {
   }
   const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
   while (pendiente_.size() < cuantos)
-    if (!Recibir(MsRestantes(limite))) return {};
+    if (!Recibir(limite)) return {};
   std::string r = pendiente_.substr(0, cuantos);
   pendiente_.erase(0, cuantos);
   Exito();

@@ -3,6 +3,7 @@
 // no parity or even parity, no flow control. Every operation reports its outcome through
 // UltimoError/TextoError instead of throwing, so device code can log the text
 // and try again. The port closes when the object goes away.
+#include <chrono>
 #include <string>
 
 class TPuertoSerie {
@@ -71,9 +72,10 @@ class TPuertoSerie {
  private:
   void Fallo(int codigo, const std::string& texto);
   void Exito();
-  // Waits up to the limit for bytes and appends them to pendiente_; False
-  // (with the error set) on time-out or when the device went away.
-  bool Recibir(int esperaMs);
+  // Waits until `limite` for bytes and appends them to pendiente_; False
+  // (with the error set) on time-out, a read error or when the device went
+  // away.
+  bool Recibir(std::chrono::steady_clock::time_point limite);
 
   int fd_ = -1;
   std::string pendiente_;  // received bytes not yet handed out
