@@ -11,12 +11,11 @@ struct TTiemposSerie {
   int BalanzaReintentoMs = 100;
   // The scale probe of the set-up assistant: one read.
   int SondaLecturaMs = 550;
-  // Barcode scanner: the wait for data, the read of one chunk, the idle
-  // sleep, the silence that ends a code without terminator, the idle time
-  // that ends one read attempt (counted in idle sleeps), the pause after
-  // each pass and the pause around a reopen.
+  // Barcode scanner: the wait for data, the idle sleep, the silence that
+  // ends a code without terminator, the idle time that ends one read attempt
+  // (counted in idle sleeps), the pause after each pass and the pause around
+  // a reopen.
   int ScannerEsperaDatosMs = 100;
-  int ScannerLecturaMs = 100;
   int ScannerPausaMs = 25;
   int ScannerSilencioMs = 200;
   int ScannerInactividadMs = 1000;

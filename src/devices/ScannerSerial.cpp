@@ -55,7 +55,8 @@ void TScannerThread::CambiarEstado(int nuevo) {
 bool TScannerThread::Conectar() {
   if (FSerial->Abierto()) return true;
   if (!FSerial->Abrir(FPuerto, kBaudiosScanner)) {
-    LogDebug("Scanner serie: " + FSerial->TextoError());
+    // Tried again every pass: logged once per outage.
+    if (FEstado != 2) LogDebug("Scanner serie: " + FSerial->TextoError());
     CambiarEstado(2);
     return false;
   }
