@@ -53,8 +53,8 @@ screens: setup
 # forks from a second thread.
 TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
   kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_fiscal kestrova_test_shell kestrova_test_payments \
-  kestrova_test_restserver
-TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^HiloImpresionFiscal\.
+  kestrova_test_restserver kestrova_test_devices
+TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^HiloImpresionFiscal\.|^ScannerSerial\.
 # Qt's own event loop (QT_NO_GLIB): glib's allocator and locks are not
 # instrumented, so its event loops' sharing would read as data races.
 tsan: setup

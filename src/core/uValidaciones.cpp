@@ -17,17 +17,16 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosTexto.h"
+#include "core/uTiemposSerie.h"
 #include "platform/PuertoSerie.h"
 #include "platform/TextoAscii.h"
 
+TTiemposSerie TiemposSerie;
+
 namespace {
 
-// Serial scale: attempts, the pause that lets the scale answer a request, the
-// pause between attempts and how long one answer may take.
+// Serial scale: attempts and speed (the waits are in TiemposSerie).
 constexpr int kIntentosBalanza = 5;
-constexpr int kEsperaRespuestaMs = 500;
-constexpr int kEsperaReintentoMs = 100;
-constexpr int kTiempoLecturaMs = 2000;
 constexpr int kBaudiosBalanza = 9600;
 
 // Texts longer than this are never e-mail addresses (the longest path SMTP
@@ -239,18 +238,33 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
 
 double LeerNumeroBalanza(const std::string& texto) {
   const std::string_view recortado = RecortarBlancosVista(texto);
+  if (recortado.empty()) return -1;
+  // A reply with a "." uses it as the decimal point (a "," there is only a
+  // separator of status fields); without one, the "," is the decimal point,
+  // as scales set up for Argentina send it.
+  const char separador = recortado.find('.') != std::string_view::npos ? '.' : ',';
   std::string numero;
-  bool hayDigito = false, hayPunto = false;
-  for (const char c : recortado) {
-    if (EsDigito(c)) {
-      numero += c;
-      hayDigito = true;
-    } else if (c == '.' && !hayPunto) {
-      numero += c;
-      hayPunto = true;
+  bool hayPunto = false;
+  enum { kAntes, kDentro, kDespues } estado = kAntes;
+  for (size_t i = 0; i < recortado.size(); ++i) {
+    const char c = recortado[i];
+    const bool digito = EsDigito(c);
+    // The decimal point belongs to the number when it follows a digit or
+    // starts one; a second point ends it.
+    const bool punto = c == separador && !hayPunto &&
+                       (estado == kDentro || (i + 1 < recortado.size() && EsDigito(recortado[i + 1])));
+    if (digito || punto) {
+      // Digits after the number ended are a second number: no single
+      // weight can be told from the reply, so it is none.
+      if (estado == kDespues) return -1;
+      estado = kDentro;
+      if (punto) hayPunto = true;
+      numero += digito ? c : '.';
+    } else if (estado == kDentro) {
+      estado = kDespues;
     }
   }
-  if (!hayDigito) return -1;
+  if (numero.find_first_of("0123456789") == std::string::npos) return -1;
   double v = 0;
   const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != numero.data() + numero.size()) return -1;
@@ -268,7 +282,11 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
     if (!puerto.Abrir(LocalPOS.PuertoSerialBalanza, kBaudiosBalanza)) {
       LogTiempo("No se pudo abrir el puerto serial");
     } else {
+      // The scale's line wants DTR low; a device without modem lines (a
+      // pseudo-terminal, some adapters) refuses, which does not matter.
+      if (!puerto.AsignarDTR(false)) LogTiempo("DTR no disponible: " + puerto.TextoError());
       LogTiempo("Puerto serial configurado y abierto");
+      const TTiemposSerie tiempos = TiemposSerie;
       const int modo = LocalPOS.ModoSerialBalanza;
       const double limite = LocalPOS.LimiteDePesoBalanza;
       double w = -1;
@@ -279,25 +297,25 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
         switch (modo) {
           case 0:
             LogTiempo("Modo 0: Lectura continua");
-            respuesta = puerto.LeerHasta('\r', kTiempoLecturaMs);
+            respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
             break;
           case 1:
             LogTiempo("Modo 1: Enviando #5");
             puerto.Escribir("\x05");
-            Esperar(kEsperaRespuestaMs);
-            respuesta = puerto.LeerHasta('\x03', kTiempoLecturaMs);
+            Esperar(tiempos.BalanzaPausaPedidoMs);
+            respuesta = puerto.LeerHasta('\x03', tiempos.BalanzaLecturaMs);
             break;
           case 2:
             LogTiempo("Modo 2: Enviando W");
             puerto.Escribir("W");
-            Esperar(kEsperaRespuestaMs);
-            respuesta = puerto.LeerHasta('\r', kTiempoLecturaMs);
+            Esperar(tiempos.BalanzaPausaPedidoMs);
+            respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
             break;
           case 3:
             LogTiempo("Modo 3: Enviando P\\r");
             puerto.Escribir("P\r");
-            Esperar(kEsperaRespuestaMs);
-            respuesta = puerto.LeerHasta('\r', kTiempoLecturaMs);
+            Esperar(tiempos.BalanzaPausaPedidoMs);
+            respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
             break;
           default:
             break;  // an unknown mode asks nothing and reads nothing
@@ -321,7 +339,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
           LogTiempo("Error de comunicación: " + puerto.TextoError());
         else
           LogTiempo("Lectura no válida. Peso: " + Tres(w));
-        if (intento < kIntentosBalanza) Esperar(kEsperaReintentoMs);
+        if (intento < kIntentosBalanza) Esperar(tiempos.BalanzaReintentoMs);
       }
       if (resultado < 0 && w > limite) LogTiempo("Peso excede el límite permitido");
     }

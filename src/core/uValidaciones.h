@@ -53,8 +53,10 @@ std::string AgregarChecksumKretz(const std::string& registro);
 void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProducto, Currency& cantidad,
                               Currency& importe);
 
-// The number in a scale's answer (digits, the first ".", a leading "-"; all
-// else ignored); -1 when it holds no digit.
+// The number in a scale's answer: its digits with the decimal point (the
+// first "." or, when the answer has none, the first ","), negative with a
+// leading "-"; letters, units and status characters around it are ignored.
+// -1 when it holds no digit, or two separate numbers (such as "12 1.250").
 double LeerNumeroBalanza(const std::string& texto);
 
 // Reads a weight in kilograms from the scale on the serial device of the

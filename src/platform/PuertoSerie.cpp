@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -52,8 +53,12 @@ void TPuertoSerie::Exito() {
   textoError_.clear();
 }
 
-bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool paridadPar) {
+bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool paridadPar, int bitsParada) {
   Cerrar();
+  if (bitsParada != 1 && bitsParada != 2) {
+    Fallo(kErrorConfiguracion, "Bits de parada no soportados: " + std::to_string(bitsParada));
+    return false;
+  }
   const speed_t velocidad = Velocidad(baudios);
   if (velocidad == B0) {
     Fallo(kErrorConfiguracion, "Velocidad no soportada: " + std::to_string(baudios));
@@ -77,6 +82,7 @@ bool TPuertoSerie::Abrir(const std::string& dispositivo, int baudios, bool parid
   t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
   if (paridadPar) t.c_cflag |= PARENB;  // PARODD stays clear: even parity
+  if (bitsParada == 2) t.c_cflag |= CSTOPB;
   t.c_iflag &= ~(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
@@ -154,31 +160,7 @@ std::string TPuertoSerie::LeerHasta(char terminador, int tiempoMs) {
       Exito();
       return respuesta;
     }
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, MsRestantes(limite));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
-      return {};
-    }
-    if (r == 0) {
-      Fallo(kErrorTiempo, "Tiempo de espera agotado");
-      return {};
-    }
-    char buf[256];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      pendiente_.append(buf, static_cast<size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      // Nothing to read yet the device keeps signalling: without this the
-      // loop would spin until the time-out.
-      Fallo(kErrorLectura, "El dispositivo se desconectó");
-      return {};
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      // End of file or a hang-up (EIO): the device is gone.
-      Fallo(kErrorLectura, n == 0 ? std::string("El dispositivo se desconectó") : "Error de lectura: " + TextoErrno(errno));
-      return {};
-    }
+    if (!Recibir(limite)) return {};
   }
 }
 
@@ -204,34 +186,12 @@ bool TPuertoSerie::LeerByte(char& byte, int tiempoMs) {
     return false;
   }
   const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
-  for (;;) {
-    if (!pendiente_.empty()) {
-      byte = pendiente_.front();
-      pendiente_.erase(0, 1);
-      Exito();
-      return true;
-    }
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, MsRestantes(limite));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
-      return false;
-    }
-    if (r == 0) {
-      Fallo(kErrorTiempo, "Tiempo de espera agotado");
-      return false;
-    }
-    char buf[256];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      pendiente_.append(buf, static_cast<size_t>(n));
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
-               (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      Fallo(kErrorLectura, "El dispositivo se desconectó");
-      return false;
-    }
-  }
+  while (pendiente_.empty())
+    if (!Recibir(limite)) return false;
+  byte = pendiente_.front();
+  pendiente_.erase(0, 1);
+  Exito();
+  return true;
 }
 
 void TPuertoSerie::Drenar() {
@@ -252,4 +212,77 @@ void TPuertoSerie::Cerrar() {
     fd_ = -1;
   }
   pendiente_.clear();
+}
+
+bool TPuertoSerie::Recibir(std::chrono::steady_clock::time_point limite) {
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, MsRestantes(limite));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      Fallo(kErrorLectura, "Error de lectura: " + TextoErrno(errno));
+      return false;
+    }
+    if (r == 0) {
+      Fallo(kErrorTiempo, "Tiempo de espera agotado");
+      return false;
+    }
+    char buf[256];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      pendiente_.append(buf, static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const bool sinDatos = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (sinDatos && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) continue;
+    // End of file, or a device that keeps signalling with nothing to read
+    // (without this the loop would spin until the time-out): it is gone.
+    // Any other failure (a hang-up reads as EIO) is told as it is.
+    Fallo(kErrorLectura, n == 0 || sinDatos ? std::string("El dispositivo se desconectó")
+                                            : "Error de lectura: " + TextoErrno(errno));
+    return false;
+  }
+}
+
+std::string TPuertoSerie::LeerDisponible(size_t maximo, int esperaMs) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return {};
+  }
+  if (pendiente_.empty() && !Recibir(Reloj::now() + std::chrono::milliseconds(esperaMs > 0 ? esperaMs : 0)))
+    return {};
+  const size_t n = std::min(maximo, pendiente_.size());
+  std::string r = pendiente_.substr(0, n);
+  pendiente_.erase(0, n);
+  Exito();
+  return r;
+}
+
+std::string TPuertoSerie::LeerExacto(size_t cuantos, int tiempoMs) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return {};
+  }
+  const auto limite = Reloj::now() + std::chrono::milliseconds(tiempoMs > 0 ? tiempoMs : 0);
+  while (pendiente_.size() < cuantos)
+    if (!Recibir(limite)) return {};
+  std::string r = pendiente_.substr(0, cuantos);
+  pendiente_.erase(0, cuantos);
+  Exito();
+  return r;
+}
+
+bool TPuertoSerie::AsignarDTR(bool activo) {
+  if (fd_ < 0) {
+    Fallo(kPuertoCerrado, "Puerto cerrado");
+    return false;
+  }
+  int linea = TIOCM_DTR;
+  if (::ioctl(fd_, activo ? TIOCMBIS : TIOCMBIC, &linea) != 0) {
+    Fallo(kErrorConfiguracion, "No se pudo cambiar la línea DTR: " + TextoErrno(errno));
+    return false;
+  }
+  Exito();
+  return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A serial port on POSIX termios: raw bytes, 8 data bits, 1 stop bit, no
-// parity, no flow control. Every operation reports its outcome through
+// A serial port on POSIX termios: raw bytes, 8 data bits, 1 or 2 stop bits,
+// no parity or even parity, no flow control. Every operation reports its outcome through
 // UltimoError/TextoError instead of throwing, so device code can log the text
 // and try again. The port closes when the object goes away.
+#include <chrono>
 #include <string>
 
 class TPuertoSerie {
@@ -22,9 +23,9 @@ class TPuertoSerie {
   TPuertoSerie& operator=(const TPuertoSerie&) = delete;
 
   // Opens the device at the given speed (a standard rate: 1200 to 230400),
-  // with even parity when asked; False when it could not be opened or
-  // configured.
-  bool Abrir(const std::string& dispositivo, int baudios, bool paridadPar = false);
+  // with even parity when asked and 1 or 2 stop bits; False when it could not
+  // be opened or configured.
+  bool Abrir(const std::string& dispositivo, int baudios, bool paridadPar = false, int bitsParada = 1);
   // Changes the speed of the open port at once; False when the rate is not
   // supported or the port is closed.
   bool CambiarVelocidad(int baudios);
@@ -45,6 +46,18 @@ class TPuertoSerie {
   // One byte, waiting at most `tiempoMs` for it; False (UltimoError
   // kErrorTiempo) when none arrived in time.
   bool LeerByte(char& byte, int tiempoMs);
+  // Waits up to `esperaMs` for data, then hands out what has arrived, at most
+  // `maximo` bytes (what was left pending first). Empty with UltimoError
+  // kErrorTiempo when nothing arrived, kErrorLectura when the device went
+  // away.
+  std::string LeerDisponible(size_t maximo, int esperaMs);
+  // Exactly `cuantos` bytes, waiting at most `tiempoMs` in all; when they do
+  // not arrive in time the answer is empty, UltimoError is kErrorTiempo and
+  // the bytes received stay pending.
+  std::string LeerExacto(size_t cuantos, int tiempoMs);
+  // Raises or lowers the data-terminal-ready line; False (kErrorConfiguracion,
+  // with the reason) when the device has no such line, as a pseudo-terminal.
+  bool AsignarDTR(bool activo);
   // Waits until everything written has left the port.
   void Drenar();
   // The state of the data-set-ready line; False when the device cannot tell
@@ -59,6 +72,10 @@ class TPuertoSerie {
  private:
   void Fallo(int codigo, const std::string& texto);
   void Exito();
+  // Waits until `limite` for bytes and appends them to pendiente_; False
+  // (with the error set) on time-out, a read error or when the device went
+  // away.
+  bool Recibir(std::chrono::steady_clock::time_point limite);
 
   int fd_ = -1;
   std::string pendiente_;  // received bytes not yet handed out

@@ -88,6 +88,7 @@
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "devices/screens/uDestinoScanner.h"
 #include "restserver/uhttp.h"
 #include "shell/uRecorridoPantalla.h"
 #include "promotions/screens/uNuevaPromocion.h"
@@ -994,6 +995,17 @@ void InstalarEnlaces() {
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
   InstalarEnlacesDialogosVenta();
+  // The serial barcode scanner: the main window's product entry (after the
+  // restart's pause) and the price check's entry (the menu pauses itself).
+  EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget* entrada,
+                                                    std::function<void(int)> alCambiarEstado) {
+    return ReiniciarScannerSerialEn(entrada, std::move(alCambiarEstado));
+  };
+  EnlacesVentanaPrincipal.DetenerScannerSerial = [] { DetenerScannerSerial(); };
+  EnlacesMenu.IniciarScannerSerialEn = [](const std::string&, QWidget* entrada,
+                                          std::function<void(int)> alCambiarEstado) {
+    return ReiniciarScannerSerialEn(entrada, std::move(alCambiarEstado), 0);
+  };
   // The main menu's "Cierre Payway": a token, then the terminal's batch
   // settled with its receipt printed.
   EnlacesMenu.ObtenerTokenPayway = [] { return TPayway::ObtenerAccessToken(); };

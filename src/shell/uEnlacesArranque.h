@@ -99,7 +99,9 @@
 //   CargarBotonesAccesoRapido              the sale screen's quick-access tiles in
 //                                          pnlBotonesRapidos (shell/uEnlacesEditor.h)
 //   IniciarScannerSerial, DetenerScannerSerial
-//                                          interim: no serial scanner yet, none starts
+//                                          ReiniciarScannerSerialEn on the product entry after a
+//                                          100 ms pause, the icon fed by AsignarEventoScannerSerial;
+//                                          DetenerScannerSerial (devices/screens/uDestinoScanner.h)
 //   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
@@ -250,7 +252,8 @@
 //   ReaplicarPromociones                   interim: headless default
 //   ConsultarPrecios                       TfrmConsultaDePrecios on the window's Productos, the
 //                                          scanner aimed at its entry (shell/uEnlacesDialogosVenta.h)
-//   IniciarScannerSerialEn                 interim: no serial scanner yet, none starts
+//   IniciarScannerSerialEn                 ReiniciarScannerSerialEn on the given entry (the menu
+//                                          has paused already) (devices/screens/uDestinoScanner.h)
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
 //   CierreZDisponible, CierreFiscalZ       CierreZFiscalDisponible, MenuItem30Click (shell/uMainFiscal.h)
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)

@@ -16,8 +16,4 @@ void InstalarMenuProvisorio(TEnlacesMenu& e) {
   };
   e.VolverALaVenta = [] {};
   e.ReaplicarPromociones = [] {};
-  e.IniciarScannerSerialEn = [](const std::string& puerto, QWidget*, const std::function<void(int)>&) {
-    LogDebug("IniciarScannerSerialEn: sin scanner serie, no se inicia en " + puerto);
-    return false;
-  };
 }

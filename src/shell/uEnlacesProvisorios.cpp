@@ -235,11 +235,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.LimpiarVenta = [](int) { Registrar("LimpiarVenta"); };
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
-  e.IniciarScannerSerial = [](const std::string& puerto) {
-    Registrar("sin scanner serie, no se inicia en " + puerto);
-    return false;
-  };
-  e.DetenerScannerSerial = [] {};
   e.MotivoEliminacion = MotivoEliminacionProvisorio;
   e.CuentaRegresiva = CuentaRegresivaProvisoria;
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };

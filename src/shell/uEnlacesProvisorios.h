@@ -71,7 +71,7 @@ Currency ObtenerStockDisponibleProvisorio(const std::string& idProducto, const s
 std::string CondicionIVAClienteActualProvisoria();
 
 // The main window's hooks into the sale screen, devices, dialogs and servers
-// not built yet: log lines, no scanner, the lines table emptied for a
+// not built yet: log lines, the lines table emptied for a
 // cleared sale, the deletion reasons of MotivosEliminacion in the option
 // picker, a dialog that counts the kiosk shutdown down (modal result 6
 // when it runs out, 2 when cancelled), no seller prompt, order connectors,

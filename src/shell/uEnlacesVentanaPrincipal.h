@@ -50,9 +50,12 @@ struct TEnlacesVentanaPrincipal {
   // Attaches / detaches the change handler of the customers' data source.
   // Empty: nothing.
   std::function<void(bool conectar)> ConectarDSClientes;
-  // Starts the serial barcode scanner on the port, feeding the product
-  // entry; False when no thread started. Empty: none starts.
-  std::function<bool(const std::string& puerto)> IniciarScannerSerial;
+  // Restarts the serial barcode scanner on the port (the settings' one),
+  // feeding `entrada` (the product entry), with `alCambiarEstado` called
+  // with each new state (1 active, 2 error, 0 off); False when no thread
+  // started. Empty: none starts.
+  std::function<bool(const std::string& puerto, QWidget* entrada, std::function<void(int estado)> alCambiarEstado)>
+      IniciarScannerSerial;
   // Stops and frees the scanner thread. Empty: nothing.
   std::function<void()> DetenerScannerSerial;
   // The deletion-reason dialog, modal. Empty: cancelled (the close is

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -624,9 +625,14 @@ void TfrmMain::ReiniciarScanner() {
     if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
     EstadoScanner = 0;
     const std::string puerto = RecortarBlancos(LocalPOS.PuertoScannerSerial);
-    if (LocalPOS.UsarScannerSerial && !puerto.empty() && EnlacesVentanaPrincipal.IniciarScannerSerial &&
-        EnlacesVentanaPrincipal.IniciarScannerSerial(puerto)) {
-      ActualizarIconoScanner(1);
+    // The product entry comes with the sale screen (Incializar); the icon
+    // follows the thread's state from its first open on.
+    QLineEdit* entrada = findChild<QLineEdit*>("edtProducto");
+    if (LocalPOS.UsarScannerSerial && !puerto.empty() && entrada != nullptr &&
+        EnlacesVentanaPrincipal.IniciarScannerSerial &&
+        EnlacesVentanaPrincipal.IniciarScannerSerial(puerto, entrada,
+                                                     [this](int estado) { ActualizarIconoScanner(estado); })) {
+      ActualizarIconoScanner(EstadoScanner);
       imgScannerSerial->setVisible(true);
     } else {
       imgScannerSerial->setVisible(false);
@@ -956,6 +962,7 @@ void TfrmMain::Incializar() {
     PasoSplash(29, "Terminando...");
     if (EnlacesVentanaPrincipal.CrearPantallaVenta)
       Paso("CrearPantallaVenta", [this] { EnlacesVentanaPrincipal.CrearPantallaVenta(AreaVenta_, this); });
+    ReiniciarScanner();  // on the sale screen's product entry
     ConectarDSClientes();
     if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -1434,6 +1441,22 @@ void TfrmMain::Apagar() {
     if (Spooler) Spooler->TerminarYEsperar();
     Spooler.reset();
   });
+  Paso("Chequeos", [this] {
+    // The one-second timer reads them until here.
+    const auto hora = std::move(ChequeoHora);
+    const auto api = std::move(ChequeoAPI);
+    emit ChequeosCambiados();
+    // Both are told first, so their last rounds end together.
+    if (hora) hora->Terminate();
+    if (api) api->Terminate();
+    if (hora) hora->TerminarYEsperar();
+    if (api) api->TerminarYEsperar();
+  });
+  // Before the wait for the threads that free themselves, the scanner's
+  // among them.
+  Paso("DetenerScannerSerial", [] {
+    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
+  });
   Paso("DetenerSincro", [this] {
     DetenerSincro();
     // The pass frees itself; wait for it (and any other thread that frees
@@ -1448,20 +1471,6 @@ void TfrmMain::Apagar() {
   Paso("TTokenThread", [this] {
     if (HiloToken) HiloToken->TerminarYEsperar();
     HiloToken.reset();
-  });
-  Paso("Chequeos", [this] {
-    // The one-second timer reads them until here.
-    const auto hora = std::move(ChequeoHora);
-    const auto api = std::move(ChequeoAPI);
-    emit ChequeosCambiados();
-    // Both are told first, so their last rounds end together.
-    if (hora) hora->Terminate();
-    if (api) api->Terminate();
-    if (hora) hora->TerminarYEsperar();
-    if (api) api->TerminarYEsperar();
-  });
-  Paso("DetenerScannerSerial", [] {
-    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
   });
   Paso("CerrarConexionGlobal", [] { CerrarConexionGlobal(); });
 }

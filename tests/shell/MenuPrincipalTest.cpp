@@ -619,7 +619,7 @@ TEST_F(MenuPrincipalPrueba, ElVerificadorDePreciosRecibeElScannerYLoDevuelveALaV
   std::function<void(int)> estadoScanner;
   bool falla = false, inicia = true;
   EnlacesVentanaPrincipal.DetenerScannerSerial = [&] { scanner.push_back("detener"); };
-  EnlacesVentanaPrincipal.IniciarScannerSerial = [&](const std::string& puerto) {
+  EnlacesVentanaPrincipal.IniciarScannerSerial = [&](const std::string& puerto, QWidget*, std::function<void(int)>) {
     scanner.push_back("venta " + puerto);
     return true;
   };

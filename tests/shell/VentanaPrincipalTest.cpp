@@ -59,8 +59,11 @@ class VentanaPrincipalPrueba : public ShellPrueba {
 
   // A window initialised (not shown), with the scanner hooks recorded.
   std::unique_ptr<TfrmMain> Ventana(bool pantallaCompleta = false) {
-    EnlacesVentanaPrincipal.IniciarScannerSerial = [this](const std::string& puerto) {
+    EnlacesVentanaPrincipal.IniciarScannerSerial = [this](const std::string& puerto, QWidget* entrada,
+                                                          std::function<void(int)> alCambiarEstado) {
       puertosScanner_.push_back(puerto);
+      entradaScanner_ = entrada;
+      estadoScanner_ = std::move(alCambiarEstado);
       return true;
     };
     auto v = std::make_unique<TfrmMain>(pantallaCompleta);
@@ -92,6 +95,8 @@ class VentanaPrincipalPrueba : public ShellPrueba {
   }
 
   std::vector<std::string> puertosScanner_;
+  QWidget* entradaScanner_ = nullptr;
+  std::function<void(int)> estadoScanner_;
 };
 
 TEST_F(VentanaPrincipalPrueba, LaInicializacionLlegaA30ConLasTablasEnMemoriaYElEsquemaAlDia) {
@@ -254,6 +259,15 @@ TEST_F(VentanaPrincipalPrueba, LaInterfazSigueALaConfiguracion) {
   v->ReiniciarScanner();
   EXPECT_EQ(puertosScanner_, std::vector<std::string>{"/dev/ttyS7"});
   EXPECT_TRUE(v->imgScannerSerial->isVisibleTo(v.get()));
+  // On the sale screen's product entry, the icon following the scanner.
+  ASSERT_NE(entradaScanner_, nullptr);
+  EXPECT_EQ(entradaScanner_->objectName().toStdString(), "edtProducto");
+  EXPECT_EQ(v->imgScannerSerial->toolTip().toStdString(), "Scanner desactivado");
+  ASSERT_TRUE(estadoScanner_);
+  estadoScanner_(1);
+  EXPECT_EQ(v->imgScannerSerial->toolTip().toStdString(), "Scanner activo");
+  estadoScanner_(2);
+  EXPECT_EQ(v->imgScannerSerial->toolTip().toStdString(), "Error en el scanner");
   v->FormClose();
 }
 
@@ -466,8 +480,9 @@ TEST_F(VentanaPrincipalPrueba, LosChequeosPreguntanAlServicioConfiguradoYSeDetie
   nube_->Responder("GET", "^/api/timezone/Etc/utc$", 200,
                    R"({"utc_datetime":"2026-12-18T10:30:00.000000+00:00","client_ip":"203.0.113.9"})");
   auto v = Ventana();
-  // Shutdown stops the scanner right before the database connection closes:
-  // by then the checkers must be gone and the connection still open.
+  // Shutdown stops the scanner after the checkers and before it waits for
+  // the threads that free themselves: by then the checkers must be gone and
+  // the connection still open.
   bool chequeosDetenidos = false;
   bool baseAbierta = false;
   EnlacesVentanaPrincipal.DetenerScannerSerial = [&] {
