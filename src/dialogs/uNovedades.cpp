@@ -53,7 +53,11 @@ int CompararVersiones(const std::string& a, const std::string& b) {
 }
 
 std::string ArchivoNovedades() {
-  const std::string carpeta = CarpetaNovedades.empty() ? ObtenerDirectorioRecursos() : CarpetaNovedades;
+  std::string carpeta = CarpetaNovedades;
+  if (carpeta.empty()) {
+    const char* compartida = std::getenv("KESTROVA_CARPETA_RECURSOS");
+    carpeta = compartida && *compartida ? compartida : ObtenerDirectorioRecursos();
+  }
   return (std::filesystem::path(carpeta) / "whatsnew.txt").string();
 }
 

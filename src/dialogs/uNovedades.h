@@ -10,8 +10,10 @@
 // Negative, 0 or positive as `a` is older, equal or newer than `b`.
 int CompararVersiones(const std::string& a, const std::string& b);
 
-// The folder holding "whatsnew.txt"; empty means the program's resources
-// folder (ObtenerDirectorioRecursos). Tests put their own.
+// The folder holding "whatsnew.txt"; empty means the shared folder named by
+// the environment variable KESTROVA_CARPETA_RECURSOS when set, otherwise the
+// program's resources folder (ObtenerDirectorioRecursos). Tests put their
+// own.
 extern std::string CarpetaNovedades;
 // The change list's file: CarpetaNovedades (or the resources folder) +
 // "whatsnew.txt".

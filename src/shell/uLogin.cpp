@@ -33,6 +33,7 @@
 #include "platform/TextoAscii.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesShell.h"
+#include "dialogs/uBorradoDatos.h"
 #include "shell/uVerificarOperador.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
@@ -452,7 +453,7 @@ void TfrmLogin::imgWipeDataClick() {
     return;
   }
   const TRespuestaLavarropas r = EnlacesShell.Lavarropas ? EnlacesShell.Lavarropas() : TRespuestaLavarropas{};
-  if (r.Resultado != mrOk || AMayusculas(RecortarBlancos(r.Texto)) != "CONFIRMO") return;
+  if (r.Resultado != mrOk || !EsPalabraConfirmacion(r.Texto)) return;
   std::string error;
   if (!VerificarAdministradorCuenta(cuenta, clave, error)) {
     LogError("Limpiar Datos: la contraseña del admin de " + cuenta + " no fue aceptada (" + error + ")");
