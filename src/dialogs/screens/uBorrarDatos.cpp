@@ -10,6 +10,7 @@
 #include "dialogs/screens/uPanelTituloMantenimiento.h"
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
+#include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 #include "ui/uinputquery.h"
@@ -62,6 +63,7 @@ TfrmBorrarDatos::TfrmBorrarDatos(QWidget* owner) : TfrmBase(owner) {
   dtpHasta->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
   dtpHasta->setDisplayFormat("d 'de' MMMM 'de' yyyy");
   dtpHasta->setCalendarPopup(true);
+  dtpHasta->setMinimumWidth(230);
   filaPendientes->addLayout(capaPendientes);
   filaPendientes->addWidget(dtpHasta);
   capa->addLayout(filaPendientes);
@@ -203,6 +205,10 @@ TfrmLavarropas::TfrmLavarropas(QWidget* owner) : TfrmBase(owner) {
   connect(Edit1, &QLineEdit::textChanged, this, &TfrmLavarropas::Edit1Change);
   connect(Button1, &QPushButton::clicked, this, &TfrmLavarropas::Button1Click);
   Edit1->installEventFilter(this);
+  // The typed word readable in both themes.
+  const TKestrovaTheme& t = TKestrovaTheme::Instancia();
+  Edit1->setStyleSheet(
+      QString("QLineEdit { background: %1; color: %2; }").arg(t.ColorFondoCampo.name(), t.ColorTextoCampo.name()));
   // FormCreate
   Label1->setText(
       "ATENCIÓN: se borran TODOS los datos de la(s) empresa(s). Este procedimiento no tiene vuelta atras. \n"

@@ -19,6 +19,8 @@ inline QWidget* CrearTituloMantenimiento(QWidget* form, QVBoxLayout* capa, const
   label2 = new QLabel(QString::fromUtf8(texto), panel);
   label2->setObjectName("Label2");
   label2->setWordWrap(true);
+  // Room for the wrapped warning whatever the form's height.
+  label2->setMinimumHeight(3 * label2->fontMetrics().height());
   v->addWidget(caption);
   v->addWidget(label2);
   capa->addWidget(panel);

@@ -26,6 +26,7 @@ QDateEdit* Picker(QWidget* padre, const char* nombre) {
   d->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
   d->setDisplayFormat("dd/MM/yyyy");
   d->setCalendarPopup(true);
+  d->setMinimumWidth(140);
   return d;
 }
 

@@ -119,15 +119,21 @@ void Tfrmconnectwifi::tmrRefreshTimer() {
   const TEstadoWifi e = redes_.ListarRedesWifi();
   // A layer that lists networks fills the list and tells the connection.
   const QString elegido = QString::fromStdString(SSIDWifi);
+  bool sigueEnLista = false;
   {
     const QSignalBlocker sin(lvRedes);
     lvRedes->clear();
     for (const TRedWifi& r : e.Redes) {
       auto* item = new QTreeWidgetItem(lvRedes, {QString::fromStdString(r.Nombre), QString::fromStdString(r.Intensidad),
                                                   QString::fromStdString(r.Extra)});
-      if (item->text(0) == elegido && !elegido.isEmpty()) item->setSelected(true);
+      if (item->text(0) == elegido && !elegido.isEmpty()) {
+        lvRedes->setCurrentItem(item);
+        sigueEnLista = true;
+      }
     }
   }
+  // The network chosen before the refresh is offered again.
+  if (!e.Conectado && sigueEnLista) lvRedesSelectItem();
   if (e.Conectado) {
     ConectadoWifi = true;
     SSIDWifi = e.RedActual;
