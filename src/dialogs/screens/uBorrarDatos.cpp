@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/globales.h"
-#include "dialogs/screens/uPanelTituloMantenimiento.h"
+#include "dialogs/screens/uPiezasMantenimiento.h"
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
 #include "ui/uKestrovaTheme.h"
@@ -15,33 +15,6 @@
 #include "ui/uPrepararFormulario.h"
 #include "ui/uinputquery.h"
 
-namespace {
-
-QDate AFechaQt(TDateTime t) {
-  const PartesFecha p = DecodificarFechaHora(t);
-  return QDate(p.anio, p.mes, p.dia);
-}
-
-TDateTime DeFechaQt(const QDate& d) { return CodificarFechaHora(d.year(), d.month(), d.day()); }
-
-QCheckBox* Casilla(QWidget* padre, QVBoxLayout* capa, const char* nombre, const char* caption) {
-  auto* c = new QCheckBox(QString::fromUtf8(caption), padre);
-  c->setObjectName(nombre);
-  QFont f = c->font();
-  f.setPixelSize(19);
-  c->setFont(f);
-  capa->addWidget(c);
-  return c;
-}
-
-// A button that runs its action and follows the action's enabled state.
-void EnlazarBoton(QPushButton* b, QAction* a) {
-  QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-  QObject::connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
-  b->setEnabled(a->isEnabled());
-}
-
-}  // namespace
 
 TfrmBorrarDatos::TfrmBorrarDatos(QWidget* owner) : TfrmBase(owner) {
   setObjectName("frmBorrarDatos");
@@ -52,11 +25,11 @@ TfrmBorrarDatos::TfrmBorrarDatos(QWidget* owner) : TfrmBase(owner) {
                            "pueden ser recuperados.",
                            CaptionTitulo, Label2);
 
-  chkTodasLasVentas = Casilla(this, capa, "chkTodasLasVentas", "Todos los comprobantes de ventas");
+  chkTodasLasVentas = CasillaMantenimiento(this, capa, "chkTodasLasVentas", "Todos los comprobantes de ventas");
   auto* filaPendientes = new QHBoxLayout;
   auto* capaPendientes = new QVBoxLayout;
   chkTodasLasVentasPendientes =
-      Casilla(this, capaPendientes, "chkTodasLasVentasPendientes", "Todos los comprobantes de ventas");
+      CasillaMantenimiento(this, capaPendientes, "chkTodasLasVentasPendientes", "Todos los comprobantes de ventas");
   dtpHasta = new QDateEdit(this);
   dtpHasta->setObjectName("dtpHasta");
   dtpHasta->setToolTip("Anteriores a la fecha");
@@ -68,49 +41,32 @@ TfrmBorrarDatos::TfrmBorrarDatos(QWidget* owner) : TfrmBase(owner) {
   filaPendientes->addWidget(dtpHasta);
   capa->addLayout(filaPendientes);
   chkTodasLasVentasManuales =
-      Casilla(this, capa, "chkTodasLasVentasManuales", "Todos los comprobantes de ventas manuales");
-  chkTodasLasCompras = Casilla(this, capa, "chkTodasLasCompras", "Todos los comprobantes de compras");
+      CasillaMantenimiento(this, capa, "chkTodasLasVentasManuales", "Todos los comprobantes de ventas manuales");
+  chkTodasLasCompras = CasillaMantenimiento(this, capa, "chkTodasLasCompras", "Todos los comprobantes de compras");
   chkTodasLasComprasManuales =
-      Casilla(this, capa, "chkTodasLasComprasManuales", "Todos los comprobantes de compras manuales");
+      CasillaMantenimiento(this, capa, "chkTodasLasComprasManuales", "Todos los comprobantes de compras manuales");
   chkTodosLosComprobantesDeStock =
-      Casilla(this, capa, "chkTodosLosComprobantesDeStock", "Todos los comprobantes de ajustes de stock");
-  chkStockEnFecha = Casilla(this, capa, "chkStockEnFecha", "Stock en Fecha");
-  chkTodasLasFamilias = Casilla(this, capa, "chkTodasLasFamilias", "Todos las familias");
-  chkTodosLosProductos = Casilla(this, capa, "chkTodosLosProductos", "Todos los productos");
-  chkTodosLosClientes = Casilla(this, capa, "chkTodosLosClientes", "Todos los clientes");
-  chkTodosLosProveedores = Casilla(this, capa, "chkTodosLosProveedores", "Todos los proveedores");
-  chkRegistro = Casilla(this, capa, "chkRegistro", "Registro");
-  chkConfiguracion = Casilla(this, capa, "chkConfiguracion", "Configuración");
+      CasillaMantenimiento(this, capa, "chkTodosLosComprobantesDeStock", "Todos los comprobantes de ajustes de stock");
+  chkStockEnFecha = CasillaMantenimiento(this, capa, "chkStockEnFecha", "Stock en Fecha");
+  chkTodasLasFamilias = CasillaMantenimiento(this, capa, "chkTodasLasFamilias", "Todos las familias");
+  chkTodosLosProductos = CasillaMantenimiento(this, capa, "chkTodosLosProductos", "Todos los productos");
+  chkTodosLosClientes = CasillaMantenimiento(this, capa, "chkTodosLosClientes", "Todos los clientes");
+  chkTodosLosProveedores = CasillaMantenimiento(this, capa, "chkTodosLosProveedores", "Todos los proveedores");
+  chkRegistro = CasillaMantenimiento(this, capa, "chkRegistro", "Registro");
+  chkConfiguracion = CasillaMantenimiento(this, capa, "chkConfiguracion", "Configuración");
 
-  actBorrar = new QAction("Borrar", this);
-  actBorrar->setObjectName("actBorrar");
-  connect(actBorrar, &QAction::triggered, this, &TfrmBorrarDatos::actBorrarExecute);
-  actCancelar = new QAction("Cerrar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
-  addAction(actCancelar);
-  connect(actCancelar, &QAction::triggered, this, &TfrmBorrarDatos::actCancelarExecute);
-
-  auto* Pie = new QWidget(this);
-  Pie->setObjectName("Pie");
-  auto* capaPie = new QHBoxLayout(Pie);
-  capaPie->addStretch();
-  btnCancelar = new QPushButton("Cerrar", Pie);
-  btnCancelar->setObjectName("btnCancelar");
-  btnAceptar = new QPushButton("Borrar", Pie);
-  btnAceptar->setObjectName("btnAceptar");
-  btnAceptar->setDefault(true);
-  capaPie->addWidget(btnCancelar);
-  capaPie->addWidget(btnAceptar);
-  capa->addWidget(Pie);
-  EnlazarBoton(btnAceptar, actBorrar);
-  connect(btnCancelar, &QPushButton::clicked, actCancelar, &QAction::trigger);
+  const TPieMantenimiento pie = CrearPieMantenimiento(
+      this, capa, "actBorrar", "Borrar", [this] { actBorrarExecute(); }, [this] { actCancelarExecute(); });
+  actBorrar = pie.Ejecutar;
+  actCancelar = pie.Cancelar;
+  btnAceptar = pie.Aceptar;
+  btnCancelar = pie.Cerrar;
 
   for (QCheckBox* c : findChildren<QCheckBox*>())
     connect(c, &QCheckBox::toggled, this, &TfrmBorrarDatos::chkTodasLasVentasChange);
   // FormCreate
   RevisarChecks();
-  dtpHasta->setDate(AFechaQt(AhoraMantenimiento() - 7));
+  dtpHasta->setDate(FechaQt(AhoraMantenimiento() - 7));
 }
 
 TSeleccionBorrado TfrmBorrarDatos::Seleccion() const {
@@ -163,7 +119,7 @@ void TfrmBorrarDatos::actBorrarExecute() {
   if (!EsPalabraConfirmacion(palabra)) return;
   actBorrar->setEnabled(false);
   const std::vector<std::string> fallidos = BorrarGruposElegidos(
-      Seleccion(), DeFechaQt(dtpHasta->date()), ObtenerDirectorioApp(), CuentaActualMinusculas());
+      Seleccion(), FechaDeQt(dtpHasta->date()), ObtenerDirectorioApp(), CuentaActualMinusculas());
   if (fallidos.empty()) {
     MessageDlg("", "Se Limpiaron los datos correctamente.", mtInformation, mbOK);
   } else {

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "dialogs/uNovedades.h"
 #include "ui/uPrepararFormulario.h"
@@ -36,6 +37,7 @@ void TfrmChangeLog::FormShow() { ChangeLog->setPlainText(QString::fromStdString(
 
 bool MostrarNovedades(bool forzar, QWidget* owner) {
   if (!DebeMostrarNovedades(forzar, LocalPOS.VersionPrograma, LocalPOS.ChangeLog)) return false;
+  LogDebug("MostrarNovedades: lista de cambios de la versión " + LocalPOS.VersionPrograma);
   TfrmChangeLog f(owner);
   AplicarTemaFormulario(&f);
   f.exec();

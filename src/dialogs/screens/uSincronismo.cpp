@@ -5,20 +5,13 @@
 #include <QVBoxLayout>
 
 #include "core/globales.h"
-#include "dialogs/screens/uPanelTituloMantenimiento.h"
+#include "dialogs/screens/uPiezasMantenimiento.h"
 #include "dialogs/uBorradoDatos.h"
 #include "platform/FechaHora.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 
 namespace {
-
-QDate AFecha(TDateTime t) {
-  const PartesFecha p = DecodificarFechaHora(t);
-  return QDate(p.anio, p.mes, p.dia);
-}
-
-TDateTime DeFecha(const QDate& d) { return CodificarFechaHora(d.year(), d.month(), d.day()); }
 
 QDateEdit* Picker(QWidget* padre, const char* nombre) {
   auto* d = new QDateEdit(padre);
@@ -41,12 +34,7 @@ TfrmSincronismo::TfrmSincronismo(QWidget* owner) : TfrmBase(owner) {
                            "es necesario.",
                            CaptionTitulo, Label2);
   const auto casilla = [&](const char* nombre, const char* caption) {
-    auto* c = new QCheckBox(QString::fromUtf8(caption), this);
-    c->setObjectName(nombre);
-    QFont f = c->font();
-    f.setPixelSize(19);
-    c->setFont(f);
-    capa->addWidget(c);
+    QCheckBox* c = CasillaMantenimiento(this, capa, nombre, caption);
     connect(c, &QCheckBox::toggled, this, &TfrmSincronismo::chkTodasLasVentasChange);
     return c;
   };
@@ -69,34 +57,16 @@ TfrmSincronismo::TfrmSincronismo(QWidget* owner) : TfrmBase(owner) {
     fila->addWidget(w);
   capa->addWidget(pnlVentasPendientes);
 
-  actSincronizar = new QAction("Sincronizar", this);
-  actSincronizar->setObjectName("actSincronizar");
-  connect(actSincronizar, &QAction::triggered, this, &TfrmSincronismo::actSincronizarExecute);
-  actCancelar = new QAction("Cerrar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
-  addAction(actCancelar);
-  connect(actCancelar, &QAction::triggered, this, &TfrmSincronismo::actCancelarExecute);
-
-  auto* Pie = new QWidget(this);
-  Pie->setObjectName("Pie");
-  auto* capaPie = new QHBoxLayout(Pie);
-  capaPie->addStretch();
-  btnCancelar = new QPushButton("Cerrar", Pie);
-  btnCancelar->setObjectName("btnCancelar");
-  btnAceptar = new QPushButton("Sincronizar", Pie);
-  btnAceptar->setObjectName("btnAceptar");
-  btnAceptar->setDefault(true);
-  capaPie->addWidget(btnCancelar);
-  capaPie->addWidget(btnAceptar);
-  capa->addWidget(Pie);
-  connect(btnAceptar, &QPushButton::clicked, actSincronizar, &QAction::trigger);
-  connect(actSincronizar, &QAction::changed, btnAceptar, [this] { btnAceptar->setEnabled(actSincronizar->isEnabled()); });
-  connect(btnCancelar, &QPushButton::clicked, actCancelar, &QAction::trigger);
+  const TPieMantenimiento pie = CrearPieMantenimiento(
+      this, capa, "actSincronizar", "Sincronizar", [this] { actSincronizarExecute(); }, [this] { actCancelarExecute(); });
+  actSincronizar = pie.Ejecutar;
+  actCancelar = pie.Cancelar;
+  btnAceptar = pie.Aceptar;
+  btnCancelar = pie.Cerrar;
 
   // FormCreate
   RevisarChecks();
-  const QDate hoy = AFecha(AhoraMantenimiento());
+  const QDate hoy = FechaQt(AhoraMantenimiento());
   dtpDesde->setDate(hoy);
   dtpHasta->setDate(hoy);
 }
@@ -117,7 +87,7 @@ void TfrmSincronismo::chkTodasLasVentasChange() { RevisarChecks(); }
 void TfrmSincronismo::actSincronizarExecute() {
   actSincronizar->setEnabled(false);
   const std::vector<std::string> fallidos =
-      MarcarGruposElegidos(Seleccion(), DeFecha(dtpDesde->date()), DeFecha(dtpHasta->date()));
+      MarcarGruposElegidos(Seleccion(), FechaDeQt(dtpDesde->date()), FechaDeQt(dtpHasta->date()));
   if (fallidos.empty()) {
     MessageDlg("", kMensajeSincronismo, mtInformation, mbOK);
   } else {
