@@ -76,7 +76,6 @@ QIcon IconoSVG(const char* svg, int lado) {
   return QIcon(p);
 }
 
-
 // Reads the expiries of the file's ISO UTC texts ("yyyy-mm-dd?HH:nn:ss.zzz?").
 TDateTime FechaDeTexto(const json& valor, TDateTime porDefecto) {
   if (!valor.is_string()) return porDefecto;
@@ -414,7 +413,8 @@ void TMainNotificaciones::CargarNotificaciones() {
       if (r.Vigencia < ahora) continue;
       PintarBoton(true);
       if (r.Titulo.empty() || r.Cuerpo.empty()) continue;
-      auto* panel = new TPanelNotificacion(sbNotificaciones->widget(), r.Titulo, r.Cuerpo, r.Fecha, r.Vigencia, r.Prioridad);
+      auto* panel =
+          new TPanelNotificacion(sbNotificaciones->widget(), r.Titulo, r.Cuerpo, r.Fecha, r.Vigencia, r.Prioridad);
       panel->setObjectName(nombre);
       capa_->insertWidget(capa_->count() - 1, panel);
       ++mostradas;

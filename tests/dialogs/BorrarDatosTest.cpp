@@ -142,7 +142,8 @@ TEST_F(BorrarDatosEfectos, LasVentasAnterioresAHoyQuedanBorradasParaSubirLaBaja)
       ", 'FB'), ('hoy', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), " + Hace(0) + ", 'FB')");
   Sql("INSERT INTO VentasItems (id, InsertedOn, UpdatedOn, idVenta) VALUES ('i1', " + Hace(1) + ", " + Hace(1) + ", 'ayer')");
   TfrmBorrarDatos f;
-  const auto mensajes = Borrar(f, {f.chkTodasLasVentas});
+  // The word in small letters with blanks around it is accepted.
+  const auto mensajes = Borrar(f, {f.chkTodasLasVentas}, " confirmo ");
   EXPECT_EQ(mensajes, std::vector<std::string>{"Se Limpiaron los datos correctamente."});
   EXPECT_NE(Valor("SELECT DeletedOn FROM Ventas WHERE id='ayer'"), "");
   EXPECT_EQ(Valor("SELECT count(*) FROM Ventas WHERE id='ayer' AND UpdatedOn IS NULL"), "1");
