@@ -43,7 +43,6 @@ using C = TCamposConfiguracion;
 namespace {
 
 constexpr const char* kNinguna = "<Ninguna>";
-constexpr const char* kPalabraConfirmacion = "CONFIRMO";
 constexpr const char* kPromptEliminar =
     "ATENCIÓN: se borran TODOS los datos anteriores. Este procedimiento no tiene vuelta atras. \n"
     "Recuerde hacer una copia de seguridad de los datos primero.\n"
@@ -72,12 +71,6 @@ void NormalizarCodigosBalanza(int formato, std::string& inicio, std::string& sum
   if ((formato == 1 || formato == 2) && inicio.size() == 1) inicio += "0";
   if (formato == 1 || formato == 3) suma = AjustarSuma(suma, 5);
   if (formato == 2) suma = AjustarSuma(suma, 4);
-}
-
-bool EsPalabraConfirmacion(const std::string& respuesta) {
-  std::string r = RecortarBlancos(respuesta);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return r == kPalabraConfirmacion;
 }
 
 std::vector<std::string> EnumerarPuertosSerie() {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/uCamposConfiguracion.h"
+#include "dialogs/uBorradoDatos.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "ui/uEstiloSVG.h"
 
@@ -52,9 +53,8 @@ class TfrmOnboarding;
 // padded on the left with "9" or keeping its last digits; formats 4 to 6
 // keep both as typed.
 void NormalizarCodigosBalanza(int formato, std::string& inicio, std::string& suma);
-// True when the answer, without blanks at both ends and in upper case, is
-// "CONFIRMO".
-bool EsPalabraConfirmacion(const std::string& respuesta);
+// The typed confirmation word is checked with EsPalabraConfirmacion
+// (dialogs/uBorradoDatos.h).
 // The serial ports of this computer, as device paths ("/dev/ttyUSB0", ...),
 // sorted; throws when the device folder cannot be read.
 std::vector<std::string> EnumerarPuertosSerie();

@@ -1,5 +1,6 @@
 #include "shell/uEnlacesArranque.h"
 #include "shell/uEnlacesPedidos.h"
+#include "shell/uEnlacesMantenimiento.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -748,7 +749,6 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
   };
-  EnlacesShell.Lavarropas = LavarropasProvisorio;
   EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
@@ -1034,6 +1034,9 @@ void InstalarEnlaces() {
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
                            v ? v->Accion("actNuevoMovCaja") : nullptr);
   };
+  // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
+  // deletion, re-sync marks, exit countdown and the login's wipe box.
+  InstalarEnlacesMantenimiento();
   EnlacesBackoffice.CierreZDisponible = [] { return CierreZFiscalDisponible(ControladorFiscal(VentanaPrincipal())); };
   EnlacesBackoffice.CierreFiscalZ = [] { MenuItem30Click(VentanaPrincipal()); };
   EnlacesBackoffice.ImprimirNoFiscalHasar = ImprimirDocumentoNoFiscalHasar;

@@ -87,7 +87,7 @@
 //   ReimpresionFiscal                      the same TImpresoraFiscalSistema (HASAR copy, serial reprint)
 //   MostrarInfo                            the main window's lblInfo
 // EnlacesShell (shell/uEnlacesShell.h)
-//   Lavarropas                             interim: a text prompt for the confirmation word
+//   Lavarropas                             MostrarLavarropas, TfrmLavarropas (dialogs/screens)
 //   RecuperarBackup                        interim: the account's archives in the option picker
 // EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
 //   CrearDialogosCompartidos               the shared notice box TfrmAviso (ui/uAviso.h), the window
@@ -103,7 +103,7 @@
 //                                          100 ms pause, the icon fed by AsignarEventoScannerSerial;
 //                                          DetenerScannerSerial (devices/screens/uDestinoScanner.h)
 //   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
-//   CuentaRegresiva                        interim: a dialog counting the seconds down
+//   CuentaRegresiva                        MostrarCuentaRegresivaSalida, TfrmTimer (dialogs/screens)
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
 //                                          asks its waiter code (actCodigoVendedorExecute)
@@ -130,7 +130,7 @@
 //                                          HTTP server, stopped and joined (restserver/uhttp.h)
 //   CrearConectorClover                    TCloverConnectorFactory::CreateConnector, the LAN or
 //                                          cloud Clover connector (payments/uCloverConnectorFactory.h)
-//   MostrarNovedades                       interim: no change-log form yet, logged
+//   MostrarNovedades                       MostrarNovedades, TfrmChangeLog (dialogs/screens)
 //   OfrecerActualizacionDescargada, HayNuevaVersion, ActualizarSistema
 //                                          the self-updater (shell/uActualizador.h) through the
 //                                          window's menu (shell/uMainMenu.h)
@@ -236,7 +236,9 @@
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
 //                                          the window's tblMovCaja and actNuevoMovCaja;
 //                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens);
-//                                          TfrmSpooler (printing/screens, Shift+F9); for the
+//                                          TfrmSpooler (printing/screens, Shift+F9);
+//                                          TfrmChangeLog, Tfrmconnectwifi, TfrmBorrarDatos and
+//                                          TfrmSincronismo (dialogs/screens, shell/uEnlacesMantenimiento.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)

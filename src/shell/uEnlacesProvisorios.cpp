@@ -83,20 +83,6 @@ void AvisarFuncionNoDisponible(const std::string& nombre) {
   if (HayPantalla()) CajaTematica(kNombreAplicacion, kFuncionNoDisponible, mtInformation, mbOK);
 }
 
-TRespuestaLavarropas LavarropasProvisorio() {
-  TRespuestaLavarropas r;
-  if (!HayPantalla()) {
-    Registrar("sin pantalla, Limpiar Datos cancelado");
-    return r;
-  }
-  std::string texto;
-  if (InputQuery("Limpiar Datos", "Escriba CONFIRMO para apartar los datos de esta cuenta", texto)) {
-    r.Resultado = mrOk;
-    r.Texto = texto;
-  }
-  return r;
-}
-
 void RecuperarBackupProvisorio() {
   if (!HayPantalla()) {
     Registrar("sin pantalla, Restaurar Backup cancelado");
@@ -202,33 +188,6 @@ TRespuestaMotivo MotivoEliminacionProvisorio() {
   return r;
 }
 
-// Counts the seconds down; 6 when they run out, 2 when cancelled.
-int CuentaRegresivaProvisoria(int segundos) {
-  if (!HayPantalla()) return mrYes;
-  QDialog d;
-  d.setWindowTitle("Kestrova");
-  auto* capa = new QVBoxLayout(&d);
-  auto* texto = new QLabel(&d);
-  texto->setObjectName("lblCuentaRegresiva");
-  auto* cancelar = new QPushButton("Cancelar", &d);
-  capa->addWidget(texto);
-  capa->addWidget(cancelar);
-  int restantes = segundos;
-  const auto mostrar = [&] {
-    texto->setText(QString::fromStdString("El programa se cerrará en " + std::to_string(restantes) + " segundos."));
-  };
-  mostrar();
-  QTimer reloj;
-  reloj.setInterval(1000);
-  QObject::connect(&reloj, &QTimer::timeout, &d, [&] {
-    if (--restantes <= 0) d.done(mrYes);
-    mostrar();
-  });
-  QObject::connect(cancelar, &QPushButton::clicked, &d, [&] { d.done(mrCancel); });
-  reloj.start();
-  return d.exec();
-}
-
 }  // namespace
 
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
@@ -236,7 +195,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
   e.MotivoEliminacion = MotivoEliminacionProvisorio;
-  e.CuentaRegresiva = CuentaRegresivaProvisoria;
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
   e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
@@ -255,7 +213,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
     return static_cast<int>(mrCancel);
   };
   e.CargarImagenesPublicidad = [] {};
-  e.MostrarNovedades = [](bool) { Registrar("sin pantalla de novedades"); };
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}

@@ -22,7 +22,6 @@ struct TrecPromociones;
 class IVentanaSpooler;
 class TkbmMemTable;
 
-struct TRespuestaLavarropas;
 struct TEnlacesVentanaPrincipal;
 struct TEnlacesConfiguracion;
 struct TEnlacesConfiguracionPagos;
@@ -34,9 +33,6 @@ struct TEnlacesConfiguracionPagos;
 inline constexpr const char* kFuncionNoDisponible = "Esta función todavía no está disponible en Kestrova.";
 void AvisarFuncionNoDisponible(const std::string& nombre);
 
-// The wipe-data dialog: a text prompt asking for the confirmation word
-// ("CONFIRMO"); the settings are never wiped from it.
-TRespuestaLavarropas LavarropasProvisorio();
 // The restore dialog: the current account's archives of the backup folder,
 // newest first, in the option picker; the chosen one is restored
 // (RestaurarBackup) and the outcome told.
@@ -73,9 +69,8 @@ std::string CondicionIVAClienteActualProvisoria();
 // The main window's hooks into the sale screen, devices, dialogs and servers
 // not built yet: log lines, the lines table emptied for a
 // cleared sale, the deletion reasons of MotivosEliminacion in the option
-// picker, a dialog that counts the kiosk shutdown down (modal result 6
-// when it runs out, 2 when cancelled), no seller prompt, order connectors,
-// updater, local HTTP server or backup dialog (each a no-op or a log line).
+// picker, no seller prompt, order connectors, updater, local HTTP server
+// or backup dialog (each a no-op or a log line).
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
 // No sale screen, customer display or promotions panel yet: the pass's
 // refreshes do nothing.

@@ -28,6 +28,7 @@
 #include "data/uRespaldo.h"
 #include "data/uStock.h"
 #include "data/uTablasLocales.h"
+#include "dialogs/uBorradoDatos.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -443,8 +444,23 @@ void TfrmLogin::imgWipeDataClick() {
                  mtError, mbOK);
     return;
   }
+  // Only the account's admin may wipe it: the password typed in the login
+  // form is checked before the box is even shown.
+  const std::string clave = S(edtPassword->Edit->text());
+  if (clave.empty()) {
+    CajaTematica("Error", "Ingrese la contraseña del usuario admin de la cuenta para limpiar sus datos.", mtError,
+                 mbOK);
+    return;
+  }
   const TRespuestaLavarropas r = EnlacesShell.Lavarropas ? EnlacesShell.Lavarropas() : TRespuestaLavarropas{};
-  if (r.Resultado != mrOk || AMayusculas(RecortarBlancos(r.Texto)) != "CONFIRMO") return;
+  if (r.Resultado != mrOk || !EsPalabraConfirmacion(r.Texto)) return;
+  std::string error;
+  if (!VerificarAdministradorCuenta(cuenta, clave, error)) {
+    LogError("Limpiar Datos: la contraseña del admin de " + cuenta + " no fue aceptada (" + error + ")");
+    CajaTematica("Error", "La contraseña del usuario admin de la cuenta no es correcta; no se limpió ningún dato.",
+                 mtError, mbOK);
+    return;
+  }
   std::string carpeta;
   if (ApartarDatosCuenta(cuenta, r.BorrarConfiguracion, carpeta)) {
     LogDebug("Limpiar Datos: archivos de " + cuenta + " apartados en " + carpeta);

@@ -5,13 +5,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -213,34 +217,70 @@ void TerminarSinPreguntar() {
 // ---------------------------------------------------------------------------
 // Splash
 
-TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+TBarraSplash::TBarraSplash(QWidget* parent) : QWidget(parent) {
+  setObjectName("ProgressBar1");
+  setFixedHeight(7);
+}
+
+void TBarraSplash::Fijar(int maximo, int posicion) {
+  Maximo = maximo;
+  Posicion = posicion;
+  update();
+}
+
+void TBarraSplash::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.fillRect(rect(), Qt::white);
+  const int hasta = Maximo > 0 ? static_cast<int>(static_cast<int64_t>(width()) * std::clamp(Posicion, 0, Maximo) / Maximo) : 0;
+  if (hasta > 2) g.fillRect(QRect(2, 0, hasta - 2, height()), QColor(0xFF, 0x80, 0x00));
+}
+
+TfrmSplash::TfrmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
   setObjectName("frmSplash");
+  setFixedSize(476, 199);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
   auto* capa = new QVBoxLayout(this);
-  auto* titulo = new QLabel(QString::fromUtf8(kNombreAplicacion), this);
-  QFont f = titulo->font();
-  f.setPointSize(f.pointSize() * 2);
-  titulo->setFont(f);
-  titulo->setAlignment(Qt::AlignCenter);
-  lblTexto_ = new QLabel(this);
-  lblTexto_->setAlignment(Qt::AlignCenter);
-  pbProgreso_ = new QProgressBar(this);
-  pbProgreso_->setRange(0, kPasosSplash);
-  pbProgreso_->setValue(0);
-  pbProgreso_->setTextVisible(false);
-  capa->addWidget(titulo);
-  capa->addWidget(lblTexto_);
-  capa->addWidget(pbProgreso_);
-  resize(420, 160);
+  capa->setContentsMargins(0, 0, 0, 0);
+  capa->setSpacing(0);
+  // FormCreate: the resource "SPLASH", the product logo.
+  auto* logo = new TVisorSVG(this);
+  logo->setObjectName("imgLogo");
+  logo->Relleno = 0;
+  QFile recurso(":/ui/logo.svg");
+  if (recurso.open(QIODevice::ReadOnly)) logo->SetSVG(recurso.readAll().toStdString());
+  imgLogo = logo;
+  auto* margen = new QVBoxLayout;
+  margen->setContentsMargins(15, 15, 15, 15);
+  margen->addWidget(imgLogo);
+  Label1 = new QLabel("Inicializando", this);
+  Label1->setObjectName("Label1");
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->hide();
+  ProgressBar1 = new TBarraSplash(this);
+  capa->addLayout(margen, 1);
+  capa->addWidget(Label1);
+  capa->addWidget(ProgressBar1);
+  if (QScreen* pantalla = QGuiApplication::primaryScreen())
+    move(pantalla->availableGeometry().center() - rect().center());
+}
+
+void TfrmSplash::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Alt) Label1->show();
+  QWidget::keyPressEvent(e);
 }
 
 void TfrmSplash::Paso(int paso, const std::string& texto) {
-  lblTexto_->setText(QString::fromStdString(texto));
+  Label1->setText(QString::fromStdString(texto));
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  pbProgreso_->setValue(paso);
+  ProgressBar1->Fijar(kPasosSplash, paso);
 }
 
-int TfrmSplash::Progreso() const { return pbProgreso_->value(); }
-std::string TfrmSplash::Texto() const { return lblTexto_->text().toStdString(); }
+int TfrmSplash::Progreso() const { return ProgressBar1->Posicion; }
+std::string TfrmSplash::Texto() const { return Label1->text().toStdString(); }
 
 // ---------------------------------------------------------------------------
 // Creation

@@ -61,6 +61,23 @@ class TkbmMemTable;
 class tSincronizar;
 
 // The start-up splash: a text and a progress bar from 0 to 30.
+// The splash's bar: white, with the part reached painted #FF8000 from x = 2
+// over the whole height.
+class TBarraSplash : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TBarraSplash(QWidget* parent = nullptr);
+  int Maximo = 100;
+  int Posicion = 30;
+  void Fijar(int maximo, int posicion);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+// The start-up splash: borderless, on top of every window, white, 476 x 199,
+// the product logo with a 15-pixel margin, the thin bar at the bottom and,
+// shown by the Alt key, the name of the table being loaded.
 class TfrmSplash : public QWidget {
   Q_OBJECT
  public:
@@ -69,10 +86,12 @@ class TfrmSplash : public QWidget {
   void Paso(int paso, const std::string& texto);
   int Progreso() const;
   std::string Texto() const;
+  QWidget* imgLogo;
+  QLabel* Label1;
+  TBarraSplash* ProgressBar1;
 
- private:
-  QLabel* lblTexto_;
-  QProgressBar* pbProgreso_;
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class TfrmMain : public QMainWindow, public IVentanaSincro, public IVentanaSpooler {

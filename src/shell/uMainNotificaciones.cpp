@@ -26,6 +26,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "data/api/uClienteApi.h"
+#include "dialogs/screens/uPanelNotificacion.h"
 #include "entities/company/Notificaciones.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Json.h"
@@ -74,30 +75,6 @@ QIcon IconoSVG(const char* svg, int lado) {
   g.end();
   return QIcon(p);
 }
-
-// A shown notification: title, body and date.
-class TPanelNotificacion : public QFrame {
- public:
-  TPanelNotificacion(QWidget* padre, const TrecNotificaciones& n) : QFrame(padre) {
-    setFrameShape(QFrame::StyledPanel);
-    auto* capa = new QVBoxLayout(this);
-    capa->setContentsMargins(8, 6, 8, 6);
-    auto* titulo = new QLabel(QString::fromStdString(n.Titulo), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    titulo->setWordWrap(true);
-    auto* cuerpo = new QLabel(QString::fromStdString(n.Cuerpo), this);
-    cuerpo->setWordWrap(true);
-    auto* fecha = new QLabel(QString::fromStdString(FechaCorta(n.Fecha)), this);
-    fecha->setAlignment(Qt::AlignRight);
-    capa->addWidget(titulo);
-    capa->addWidget(cuerpo);
-    capa->addWidget(fecha);
-    Vigencia = n.Vigencia;
-  }
-  TDateTime Vigencia;
-};
 
 // Reads the expiries of the file's ISO UTC texts ("yyyy-mm-dd?HH:nn:ss.zzz?").
 TDateTime FechaDeTexto(const json& valor, TDateTime porDefecto) {
@@ -436,7 +413,8 @@ void TMainNotificaciones::CargarNotificaciones() {
       if (r.Vigencia < ahora) continue;
       PintarBoton(true);
       if (r.Titulo.empty() || r.Cuerpo.empty()) continue;
-      auto* panel = new TPanelNotificacion(sbNotificaciones->widget(), r);
+      auto* panel =
+          new TPanelNotificacion(sbNotificaciones->widget(), r.Titulo, r.Cuerpo, r.Fecha, r.Vigencia, r.Prioridad);
       panel->setObjectName(nombre);
       capa_->insertWidget(capa_->count() - 1, panel);
       ++mostradas;

@@ -149,3 +149,31 @@ bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& p
   error = errorLocal;
   return aceptado;
 }
+
+bool VerificarAdministradorCuenta(const std::string& cuenta, const std::string& password, std::string& error) {
+  error.clear();
+  if (RecortarBlancos(cuenta).empty() || password.empty()) {
+    error = kErrorPass;
+    return false;
+  }
+  const std::string usuarioTexto = "admin@" + AMinusculas(cuenta);
+  const std::string lastuser = LocalPOS.lastuser, lastpass = LocalPOS.lastpass, token = LocalPOS.TokenAPI;
+  const std::string cuentaAnterior = CuentaActual, base = dmConnection.ArchivoBaseDatos;
+  const bool sesion = LocalPOS.SesionOnline;
+  bool aceptado = VerificoOperadorOnline(usuarioTexto, password, error);
+  if (!aceptado && !EsRechazoDeLaNube(error) && !LocalPOS.LoginInactivo && !LocalPOS.LoginEmailNoVerificado) {
+    // The cloud cannot be reached: the account's own operators decide.
+    CuentaActual = AMinusculas(cuenta);
+    dmConnection.ArchivoBaseDatos = ArchivoBaseDeCuenta(cuenta);
+    aceptado = VerificoOperadorLocal(usuarioTexto, password, error);
+    if (!aceptado && error.empty()) error = kErrorPass;
+  }
+  LiberarConexionGlobal();
+  LocalPOS.lastuser = lastuser;
+  LocalPOS.lastpass = lastpass;
+  LocalPOS.TokenAPI = token;
+  LocalPOS.SesionOnline = sesion;
+  CuentaActual = cuentaAnterior;
+  dmConnection.ArchivoBaseDatos = base;
+  return aceptado;
+}

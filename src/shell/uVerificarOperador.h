@@ -63,3 +63,11 @@ bool VerificoOperadorLocal(const std::string& usuarioTexto, const std::string& p
 // no operator table).
 bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& password, std::string& error,
                            TModoLogin& modo, bool& baseNueva);
+
+// The check the login's support doors ask before they touch an account's
+// files: the password of the account's "admin", by the cloud or, only when
+// the cloud cannot be reached, by the account's local Operadores table. The
+// session state the checks set (token, user, password, current account,
+// database path) is put back afterwards and the connection released, so
+// the login form starts from where it was. False with the reason in `error`.
+bool VerificarAdministradorCuenta(const std::string& cuenta, const std::string& password, std::string& error);

@@ -228,8 +228,7 @@ std::string ObtenerNombreEquipo() { return QSysInfo::machineHostName().left(255)
 std::string SeleccionarOpcion(const std::string& titulo, const std::string& opciones) {
   TfrmSeleccionarOpcion f;
   const bool blanco = titulo.find_first_not_of(" \t") == std::string::npos;
-  f.setWindowTitle(QString::fromStdString(blanco ? "Seleccione una Opción" : titulo));
-  f.Titulo->SetCaption(f.windowTitle().toStdString());
+  f.ComoSeleccionaOpcion(blanco ? "Seleccione una Opción" : titulo);
   size_t desde = 0;
   while (desde <= opciones.size()) {
     size_t hasta = opciones.find(';', desde);
@@ -239,8 +238,7 @@ std::string SeleccionarOpcion(const std::string& titulo, const std::string& opci
     desde = hasta + 1;
   }
   if (f.exec() != 1) return {};
-  const TKestrovaLiteListBoxData* d = f.Lista->Data(f.Lista->Items->currentRow());
-  return d ? d->ID.substr(0, 255) : std::string();
+  return f.IdElegido;
 }
 
 std::unique_ptr<QAction> ClonarMenuItem(QAction* origen) {

@@ -1,6 +1,8 @@
 // The support doors of the login's status bar: the wipe moves only the typed
-// account's files aside into a dated folder, and both doors refuse an
-// account name that may not name files.
+// account's files aside into a dated folder, and only once the account
+// admin's password is verified (by the cloud, or by the local operators when
+// the cloud cannot be reached); both doors refuse an account name that may
+// not name files.
 #include <filesystem>
 #include <fstream>
 
@@ -38,8 +40,13 @@ TEST_F(PuertasSoporte, LimpiarApartaSoloLosArchivosDeLaCuentaEscrita) {
     ++preguntas;
     return TRespuestaLavarropas{1, confirmacion, false};
   };
+  // The cloud checks the admin's password.
+  nube_ = std::make_unique<NubePrueba>();
+  ApuntarA(nube_->BaseApi());
   TfrmLogin f;
-  f.edtUsuario->Edit->setText("admin@Demo");
+  f.edtUsuario->Edit->setText("cajero@Demo");
+  f.edtPassword->Edit->setText("admin");
+  const std::string cuentaAntes = CuentaActual.Get(), baseAntes = dmConnection.ArchivoBaseDatos.Get();
   f.imgWipeDataClick();
   EXPECT_EQ(preguntas, 1);
   EXPECT_TRUE(AlgunaCaja("|Se Limpiaron los datos correctamente."));
@@ -59,6 +66,52 @@ TEST_F(PuertasSoporte, LimpiarApartaSoloLosArchivosDeLaCuentaEscrita) {
   f.imgWipeDataClick();
   EXPECT_TRUE(Esta("demo"));
   EXPECT_EQ(Apartados().size(), 1u);
+  // The login's session state is as it was before the check.
+  EXPECT_EQ(CuentaActual.Get(), cuentaAntes);
+  EXPECT_EQ(dmConnection.ArchivoBaseDatos.Get(), baseAntes);
+}
+
+TEST_F(PuertasSoporte, SinLaClaveDelAdminNoSeApartaNada) {
+  Crear("demo");
+  int preguntas = 0;
+  EnlacesShell.Lavarropas = [&] {
+    ++preguntas;
+    return TRespuestaLavarropas{1, "CONFIRMO", true};
+  };
+  nube_ = std::make_unique<NubePrueba>();
+  ApuntarA(nube_->BaseApi());
+  TfrmLogin f;
+  f.edtUsuario->Edit->setText("admin@demo");
+  // No password typed: the box is not even shown.
+  f.imgWipeDataClick();
+  EXPECT_EQ(preguntas, 0);
+  EXPECT_TRUE(AlgunaCaja("Error|Ingrese la contraseña del usuario admin de la cuenta para limpiar sus datos."));
+  // A password the cloud refuses: nothing moves, whatever the word.
+  f.edtPassword->Edit->setText("otra");
+  f.imgWipeDataClick();
+  EXPECT_EQ(preguntas, 1);
+  EXPECT_TRUE(
+      AlgunaCaja("Error|La contraseña del usuario admin de la cuenta no es correcta; no se limpió ningún dato."));
+  EXPECT_TRUE(Esta("demo"));
+  EXPECT_TRUE(Apartados().empty());
+}
+
+TEST_F(PuertasSoporte, SinNubeDecidenLosOperadoresLocales) {
+  CopiarEmpresaDemo();
+  ApuntarA(NubeInalcanzable());
+  EnlacesShell.Lavarropas = [] { return TRespuestaLavarropas{1, "CONFIRMO", false}; };
+  TfrmLogin f;
+  f.edtUsuario->Edit->setText("admin@demo");
+  f.edtPassword->Edit->setText("mala");
+  f.imgWipeDataClick();
+  EXPECT_TRUE(Esta("demo"));
+  EXPECT_TRUE(Apartados().empty());
+  f.edtPassword->Edit->setText("admin");
+  f.imgWipeDataClick();
+  EXPECT_TRUE(AlgunaCaja("|Se Limpiaron los datos correctamente."));
+  EXPECT_FALSE(Esta("demo"));
+  ASSERT_EQ(Apartados().size(), 1u);
+  EXPECT_TRUE(fs::exists(Apartados()[0] / "demo"));
 }
 
 TEST_F(PuertasSoporte, LasPuertasRechazanUnaCuentaQueNoNombraArchivos) {

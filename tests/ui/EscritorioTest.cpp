@@ -152,7 +152,12 @@ TEST_F(Escritorio, SeleccionarOpcionListaLasOpcionesYDevuelveLaClave) {
   std::string titulo;
   AlAbrirseDialogo([&](QDialog& d) {
     auto& f = dynamic_cast<TfrmSeleccionarOpcion&>(d);
-    titulo = f.windowTitle().toStdString();
+    titulo = f.Titulo->Caption();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Seleccione Opción");
+    EXPECT_EQ(f.size(), QSize(567, 396));
+    EXPECT_TRUE(f.Footer->Cancelar->isHidden());
+    EXPECT_EQ(f.Footer->Guardar->text().toStdString(), "OK");
+    EXPECT_EQ(f.Lista->Items->font().pixelSize(), 20);
     for (int i = 0; i < f.Lista->Items->count(); ++i) vistas.push_back(f.Lista->Items->item(i)->text().toStdString());
     f.Lista->Items->setCurrentRow(1);
     Tecla(d, Qt::Key_F10);
@@ -162,15 +167,32 @@ TEST_F(Escritorio, SeleccionarOpcionListaLasOpcionesYDevuelveLaClave) {
   EXPECT_EQ(vistas, (std::vector<std::string>{"1:Efectivo", "2:Tarjeta", "3:QR"}));
 
   AlAbrirseDialogo([&](QDialog& d) {
-    titulo = d.windowTitle().toStdString();
     auto& f = dynamic_cast<TfrmSeleccionarOpcion&>(d);
+    titulo = f.Titulo->Caption();
     f.Lista->Items->setCurrentRow(0);
     Tecla(d, Qt::Key_Return);
   });
   EXPECT_EQ(SeleccionarOpcion("Pago", "Sin clave;x"), "Sin clave");
   EXPECT_EQ(titulo, "Pago");
-  AlAbrirseDialogo([](QDialog& d) { Tecla(d, Qt::Key_Escape); });
+  // Esc does nothing (the dialog stays open until the script closes it);
+  // closing the window answers no choice.
+  bool abierta = false;
+  AlAbrirseDialogo([&](QDialog& d) {
+    Tecla(d, Qt::Key_Escape);
+    abierta = d.isVisible();
+  });
   EXPECT_EQ(SeleccionarOpcion("Pago", "1:a;2:b"), "");
+  EXPECT_TRUE(abierta);
+  AlAbrirseDialogo([](QDialog& d) { d.close(); });
+  EXPECT_EQ(SeleccionarOpcion("Pago", "1:a;2:b"), "");
+  // Enter confirms the entry selected last, with the whole option as its text.
+  AlAbrirseDialogo([](QDialog& d) {
+    auto& f = dynamic_cast<TfrmSeleccionarOpcion&>(d);
+    f.Lista->Items->setCurrentRow(1);
+    EXPECT_EQ(f.Lista->Text, "2:Débito");
+    Tecla(d, Qt::Key_Return);
+  });
+  EXPECT_EQ(SeleccionarOpcion("Pago", "1:Efectivo;2:Débito"), "2");
 }
 
 TEST_F(Escritorio, ElTextoDeLaCamaraLlegaEnUnDatagrama) {
