@@ -38,6 +38,15 @@ std::string LimiteDias(int32_t dias) {
   return "date('now', '" + modificador + " days')";
 }
 
+// The first moment of the shop's local day `dias` days before today, as the
+// UTC text the row stamps are kept in: "inserted before today" is the
+// shop's today (SQLite's date('now') is UTC's, which at 21:00 in Argentina
+// already is tomorrow).
+std::string InicioDiaLocal(int32_t dias) { return FechaAISO(std::floor(Now()) - dias); }
+
+// The document kinds entered by hand.
+constexpr const char* kTiposManuales = "idTipoDoc in ('PSP', 'NCP', 'PDC', 'NPC')";
+
 // A table name handed in by a caller, quoted as an identifier; empty when it
 // is not made of letters, digits and "_" only.
 std::string NombreTabla(const std::string& tabla) {
@@ -124,8 +133,9 @@ bool BorrarDatosAnteriores(const std::string& tabla, int32_t dias) {
       return Ejecutar(tabla, "DELETE FROM " + nombre + " WHERE updatedon IS NOT NULL AND InsertedOn<=" +
                                  LimiteDias(dias));
     }
-    return Ejecutar(tabla, BorradoLogico(nombre, "InsertedOn<=" + LimiteDias(dias)),
-                    {TParametroSQL(":ahora", TValor::Texto(Ahora()))});
+    return Ejecutar(tabla, BorradoLogico(nombre, "InsertedOn<:limite"),
+                    {TParametroSQL(":ahora", TValor::Texto(Ahora())),
+                     TParametroSQL(":limite", TValor::Texto(InicioDiaLocal(dias)))});
   } catch (...) {
     LogExcepcion("BorrarDatosAnteriores/" + tabla);
     return false;
@@ -136,12 +146,28 @@ bool BorrarDocumentosAnteriores(const std::string& tabla, int32_t dias) {
   try {
     const std::string nombre = NombreTabla(tabla);
     if (nombre.empty()) return TablaInvalida("BorrarDocumentosAnteriores");
-    return Ejecutar(tabla,
-                    BorradoLogico(nombre, "InsertedOn<=" + LimiteDias(dias) +
-                                              " AND idTipoDoc in ('PSP', 'NCP', 'PDC', 'NPC')"),
-                    {TParametroSQL(":ahora", TValor::Texto(Ahora()))});
+    return Ejecutar(tabla, BorradoLogico(nombre, std::string("InsertedOn<:limite AND ") + kTiposManuales),
+                    {TParametroSQL(":ahora", TValor::Texto(Ahora())),
+                     TParametroSQL(":limite", TValor::Texto(InicioDiaLocal(dias)))});
   } catch (...) {
     LogExcepcion("BorrarDocumentosAnteriores/" + tabla);
+    return false;
+  }
+}
+
+bool BorrarLineasDeDocumentosAnteriores(const std::string& tabla, const std::string& campo,
+                                        const std::string& cabecera, int32_t dias) {
+  try {
+    const std::string nombre = NombreTabla(tabla), cab = NombreTabla(cabecera);
+    if (nombre.empty() || cab.empty() || !EsNombreSQLSimple(campo))
+      return TablaInvalida("BorrarLineasDeDocumentosAnteriores");
+    return Ejecutar(tabla,
+                    BorradoLogico(nombre, campo + " in (select id from " + cab + " where InsertedOn<:limite AND " +
+                                              kTiposManuales + ")"),
+                    {TParametroSQL(":ahora", TValor::Texto(Ahora())),
+                     TParametroSQL(":limite", TValor::Texto(InicioDiaLocal(dias)))});
+  } catch (...) {
+    LogExcepcion("BorrarLineasDeDocumentosAnteriores/" + tabla);
     return false;
   }
 }

@@ -53,13 +53,18 @@ bool LimpiarDatosViejos(int32_t dias);
 // "Registro" (any case): the whole table is emptied. Days > 0: the uploaded
 // rows (UpdatedOn set) inserted before the day bound are removed, and for
 // "StockEnFecha" (any case) every row. Days <= 0: the rows inserted before
-// the day bound are soft-deleted and the rows soft-deleted 30 or more days
+// the shop's local day `-dias` days from today began are soft-deleted and the rows soft-deleted 30 or more days
 // ago removed, in one transaction. True when it ran.
 bool BorrarDatosAnteriores(const std::string& tabla, int32_t dias);
 
 // The soft delete of BorrarDatosAnteriores restricted to the document kinds
 // "PSP", "NCP", "PDC" and "NPC", then the 30-day removal; one transaction.
 bool BorrarDocumentosAnteriores(const std::string& tabla, int32_t dias);
+// The same for the lines of a table with no document kind of its own
+// (VentasStock, ComprasItems): those whose `campo` names a header of
+// `cabecera` the routine above selects.
+bool BorrarLineasDeDocumentosAnteriores(const std::string& tabla, const std::string& campo,
+                                        const std::string& cabecera, int32_t dias);
 
 // Soft-deletes the sales issued under an advance authorisation code
 // (idPVCAEA > 0), never reported (fCAEAInformado NULL), live and dated up to

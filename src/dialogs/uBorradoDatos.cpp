@@ -86,12 +86,17 @@ std::vector<std::string> BorrarGruposElegidos(const TSeleccionBorrado& s, TDateT
         [&] { return Todas({"VentasStock", "VentasItems", "Ventas"}, datos(0)); });
   grupo(s.VentasPendientes, "Todos los comprobantes de ventas anteriores a la fecha",
         [&] { return BorrarVentasAnteriores(FinDelDia(diaPendientes)); });
-  grupo(s.VentasManuales, "Todos los comprobantes de ventas manuales",
-        [&] { return Todas({"VentasStock", "VentasItems", "Ventas"}, documentos); });
+  // The stock lines carry no document kind: they follow their sale.
+  grupo(s.VentasManuales, "Todos los comprobantes de ventas manuales", [&] {
+    const bool stock = BorrarLineasDeDocumentosAnteriores("VentasStock", "idVenta", "Ventas", 0);
+    return Todas({"VentasItems", "Ventas"}, documentos) && stock;
+  });
   grupo(s.StockEnFecha, "Stock en Fecha", [&] { return BorrarDatosAnteriores("Stockenfecha", 99999); });
   grupo(s.Compras, "Todos los comprobantes de compras", [&] { return Todas({"ComprasItems", "Compras"}, datos(0)); });
-  grupo(s.ComprasManuales, "Todos los comprobantes de compras manuales",
-        [&] { return Todas({"ComprasItems", "Compras"}, documentos); });
+  grupo(s.ComprasManuales, "Todos los comprobantes de compras manuales", [&] {
+    const bool items = BorrarLineasDeDocumentosAnteriores("ComprasItems", "idCompra", "Compras", 0);
+    return Todas({"Compras"}, documentos) && items;
+  });
   grupo(s.AjustesStock, "Todos los comprobantes de ajustes de stock",
         [&] { return Todas({"MovStockItems", "MovStock"}, datos(0)); });
   grupo(s.Familias, "Todos las familias", [&] { return BorrarDatosAnteriores("Familias", 0); });

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,9 +114,13 @@ class BorrarDatosEfectos : public BaseLocalPrueba {
  protected:
   void SetUp() override {
     BaseLocalPrueba::SetUp();
-    for (const char* t : {"VentasStock", "VentasItems"}) Sql(std::string("CREATE TABLE ") + t + " (" + kSincro + ", idVenta TEXT, idTipoDoc TEXT)");
+    // As the cloud's tables: the stock lines of a sale and the items of a
+    // purchase have no document kind of their own.
+    Sql(std::string("CREATE TABLE VentasStock (") + kSincro + ", idVenta TEXT)");
+    Sql(std::string("CREATE TABLE VentasItems (") + kSincro + ", idVenta TEXT, idTipoDoc TEXT)");
+    Sql(std::string("CREATE TABLE ComprasItems (") + kSincro + ", idCompra TEXT)");
     Sql(std::string("CREATE TABLE Ventas (") + kSincro + ", idTipoDoc TEXT, fDocumento TEXT, idPVCAEA INTEGER, fCAEAInformado TEXT)");
-    for (const char* t : {"Compras", "ComprasItems", "MovStock", "MovStockItems", "Familias", "Productos",
+    for (const char* t : {"Compras", "MovStock", "MovStockItems", "Familias", "Productos",
                           "Proveedores", "Stockenfecha"})
       Sql(std::string("CREATE TABLE ") + t + " (" + kSincro + ", idTipoDoc TEXT)");
     Sql("CREATE TABLE Registro (" + std::string(kSincro) + ", fCreacion TEXT, Message TEXT)");
@@ -154,6 +159,44 @@ TEST_F(BorrarDatosEfectos, LasVentasAnterioresAHoyQuedanBorradasParaSubirLaBaja)
   EXPECT_FALSE(f.btnAceptar->isEnabled());
   QTest::mouseClick(f.chkRegistro, Qt::LeftButton);
   EXPECT_TRUE(f.actBorrar->isEnabled());
+}
+
+TEST_F(BorrarDatosEfectos, LosManualesSeBorranConSusLineasDeStockYSusItems) {
+  Sql("INSERT INTO Ventas (id, InsertedOn, UpdatedOn, idTipoDoc) VALUES ('psp', " + Hace(1) + ", " + Hace(1) +
+      ", 'PSP'), ('fb', " + Hace(1) + ", " + Hace(1) + ", 'FB')");
+  for (const char* t : {"VentasStock", "VentasItems"})
+    Sql(std::string("INSERT INTO ") + t + " (id, InsertedOn, UpdatedOn, idVenta) VALUES ('l_psp', " + Hace(1) + ", " +
+        Hace(1) + ", 'psp'), ('l_fb', " + Hace(1) + ", " + Hace(1) + ", 'fb')");
+  Sql("UPDATE VentasItems SET idTipoDoc = (SELECT idTipoDoc FROM Ventas WHERE Ventas.id = VentasItems.idVenta)");
+  Sql("INSERT INTO Compras (id, InsertedOn, UpdatedOn, idTipoDoc) VALUES ('pdc', " + Hace(1) + ", " + Hace(1) +
+      ", 'PDC'), ('fc', " + Hace(1) + ", " + Hace(1) + ", 'FC')");
+  Sql("INSERT INTO ComprasItems (id, InsertedOn, UpdatedOn, idCompra) VALUES ('c_pdc', " + Hace(1) + ", " + Hace(1) +
+      ", 'pdc'), ('c_fc', " + Hace(1) + ", " + Hace(1) + ", 'fc')");
+  TfrmBorrarDatos f;
+  EXPECT_EQ(Borrar(f, {f.chkTodasLasVentasManuales, f.chkTodasLasComprasManuales}),
+            std::vector<std::string>{"Se Limpiaron los datos correctamente."});
+  const auto borrados = [&](const std::string& t) {
+    return Valor("SELECT group_concat(id) FROM (SELECT id FROM " + t + " WHERE DeletedOn IS NOT NULL ORDER BY id)");
+  };
+  EXPECT_EQ(borrados("Ventas"), "psp");
+  EXPECT_EQ(borrados("VentasItems"), "l_psp");
+  EXPECT_EQ(borrados("VentasStock"), "l_psp");
+  EXPECT_EQ(borrados("Compras"), "pdc");
+  EXPECT_EQ(borrados("ComprasItems"), "c_pdc");
+}
+
+TEST_F(BorrarDatosEfectos, HoyEsElDiaDelNegocioNoElDeUTC) {
+  // At UTC-3 the shop's day begins at 03:00 UTC: a sale of last night at
+  // 23:00 (02:00 UTC today) is "before today" and goes; one of 00:01 today
+  // stays, whatever the hour the dialog runs.
+  ZonaHoraria zona("<-03>3");
+  const TDateTime hoy = std::floor(Now());
+  Sql("INSERT INTO Ventas (id, InsertedOn, UpdatedOn, idTipoDoc) VALUES ('anoche', '" +
+      FechaAISO(hoy - 1.0 / 24) + "', " + Hace(0) + ", 'FB'), ('madrugada', '" + FechaAISO(hoy + 1.0 / 1440) +
+      "', " + Hace(0) + ", 'FB')");
+  TfrmBorrarDatos f;
+  Borrar(f, {f.chkTodasLasVentas});
+  EXPECT_EQ(Valor("SELECT group_concat(id) FROM Ventas WHERE DeletedOn IS NOT NULL"), "anoche");
 }
 
 TEST_F(BorrarDatosEfectos, OtraPalabraNoHaceNada) {

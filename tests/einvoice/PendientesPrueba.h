@@ -17,31 +17,11 @@
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "support/AfipPrueba.h"
-
-// The local clock at UTC−3 for the fixture's life.
-class HusoMenos3 {
- public:
-  HusoMenos3() {
-    if (const char* z = std::getenv("TZ")) previo_ = z, habia_ = true;
-    ::setenv("TZ", "<-03>3", 1);
-    ::tzset();
-  }
-  ~HusoMenos3() {
-    if (habia_)
-      ::setenv("TZ", previo_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::string previo_;
-  bool habia_ = false;
-};
+#include "support/TestUtil.h"
 
 class PendientesPrueba : public CobroPrueba {
  protected:
-  HusoMenos3 huso_;
+  ZonaHoraria huso_{"<-03>3"};  // the shop's clock, UTC-3
 
   void SetUp() override {
     CobroPrueba::SetUp();

@@ -14,29 +14,6 @@
 #include "printing/ImpresionPrueba.h"
 #include "sale/uRenglonesVenta.h"
 
-// The machine's zone for as long as the object lives.
-class ZonaHoraria {
- public:
-  explicit ZonaHoraria(const char* zona) {
-    const char* tz = std::getenv("TZ");
-    tenia_ = tz != nullptr;
-    if (tz) previa_ = tz;
-    setenv("TZ", zona, 1);
-    tzset();
-  }
-  ~ZonaHoraria() {
-    if (tenia_)
-      setenv("TZ", previa_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool tenia_ = false;
-  std::string previa_;
-};
-
 class BaseDocumentos : public BaseImpresion {
  protected:
   void SetUp() override {

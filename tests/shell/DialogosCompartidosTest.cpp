@@ -16,6 +16,7 @@
 #include "shell/uMain.h"
 #include "shell/uRecorridoPantalla.h"
 #include "support/DialogosPrueba.h"
+#include "support/TestUtil.h"
 #include "ui/uAviso.h"
 #include "ui/uInfoUsuarios.h"
 #include "ui/uKestrovaHeader.h"
@@ -121,20 +122,7 @@ TEST_F(DialogosCompartidos, LaInformacionDelEditorDePromocionesAbreLaInformacion
                             error))
       << error;
   // Three hours behind UTC, as the shop's clock.
-  struct Huso {
-    Huso() : previo(std::getenv("TZ") ? std::getenv("TZ") : "") {
-      ::setenv("TZ", "<-03>3", 1);
-      ::tzset();
-    }
-    ~Huso() {
-      if (previo.empty())
-        ::unsetenv("TZ");
-      else
-        ::setenv("TZ", previo.c_str(), 1);
-      ::tzset();
-    }
-    std::string previo;
-  } huso;
+  ZonaHoraria huso("<-03>3");
   std::string creacion, modificacion;
   AlAbrirseDialogoDe<TfrmNuevaPromocion>([&](TfrmNuevaPromocion& f) {
     AlAbrirseDialogoDe<TfrmInfoUsuarios>([&](TfrmInfoUsuarios& i) {

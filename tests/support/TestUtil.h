@@ -3,9 +3,35 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
+
+// The machine's time zone (a TZ text such as "<-03>3", the shop's UTC-3)
+// for as long as the object lives.
+class ZonaHoraria {
+ public:
+  explicit ZonaHoraria(const char* zona) {
+    const char* tz = std::getenv("TZ");
+    tenia_ = tz != nullptr;
+    if (tz) previa_ = tz;
+    setenv("TZ", zona, 1);
+    tzset();
+  }
+  ~ZonaHoraria() {
+    if (tenia_)
+      setenv("TZ", previa_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool tenia_ = false;
+  std::string previa_;
+};
 
 // The per-test XDG_CONFIG_HOME folder.
 std::string CarpetaDePrueba();

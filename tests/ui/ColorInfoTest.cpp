@@ -7,6 +7,7 @@
 
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/TestUtil.h"
 #include "ui/uColorPicker.h"
 #include "ui/uInfoUsuarios.h"
 #include "ui/uKestrovaTheme.h"
@@ -19,21 +20,10 @@ class ColorInfo : public testing::Test {
  protected:
   void SetUp() override {
     CargarTema(nullptr, "Kestrova", "Claro", 100);
-    if (const char* z = std::getenv("TZ")) previo_ = z, habia_ = true;
-    ::setenv("TZ", "<-03>3", 1);
-    ::tzset();
   }
-  void TearDown() override {
-    if (habia_)
-      ::setenv("TZ", previo_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-    TKestrovaTheme::Liberar();
-  }
+  void TearDown() override { TKestrovaTheme::Liberar(); }
   AplicacionPrueba<QApplication> app_;
-  std::string previo_;
-  bool habia_ = false;
+  ZonaHoraria huso_{"<-03>3"};  // the shop's clock, UTC-3
 };
 
 TEST_F(ColorInfo, ElSelectorDevuelveElColorElegidoOElDelLlamador) {
