@@ -280,7 +280,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
 
     TPuertoSerie puerto;
     if (!puerto.Abrir(LocalPOS.PuertoSerialBalanza, kBaudiosBalanza)) {
-      LogTiempo("No se pudo abrir el puerto serial");
+      LogTiempo("Error en LeerPesoEnBalanza: " + puerto.TextoError());
     } else {
       // The scale's line wants DTR low; a device without modem lines (a
       // pseudo-terminal, some adapters) refuses, which does not matter.
@@ -312,7 +312,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
             respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
             break;
           case 3:
-            LogTiempo("Modo 3: Enviando P\\r");
+            LogTiempo("Modo 3: Enviando P\r");
             puerto.Escribir("P\r");
             Esperar(tiempos.BalanzaPausaPedidoMs);
             respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);

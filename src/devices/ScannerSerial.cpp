@@ -38,6 +38,7 @@ TScannerThread::TScannerThread(std::shared_ptr<IDestinoScanner> destino)
       FDestino(std::move(destino)),
       FSerial(std::make_unique<TPuertoSerie>()),
       FPuerto(RecortarBlancos(LocalPOS.PuertoScannerSerial)),
+      FUsar(LocalPOS.UsarScannerSerial),
       FTiempos(TiemposSerie) {
   FreeOnTerminate = true;
 }
@@ -103,7 +104,7 @@ bool TScannerThread::TomarCodigo(std::string& codigo) {
 }
 
 std::string TScannerThread::LeerCodigo() {
-  if (!LocalPOS.UsarScannerSerial || !Conectar()) return {};
+  if (!FUsar || !Conectar()) return {};
   std::string codigo;
   // A code already received after the previous one's terminator.
   if (TomarCodigo(codigo)) return codigo;
@@ -119,11 +120,16 @@ std::string TScannerThread::LeerCodigo() {
         CambiarEstado(2);
         return {};
       }
-      if (!FPendiente.empty() && !FDescartando &&
-          Reloj::now() - ultimoBloque > std::chrono::milliseconds(FTiempos.ScannerSilencioMs)) {
-        codigo = std::move(FPendiente);
-        FPendiente.clear();
-        return codigo;
+      if (Reloj::now() - ultimoBloque > std::chrono::milliseconds(FTiempos.ScannerSilencioMs)) {
+        // A silence ends a code, and ends the dropping of an overlong one
+        // (a scanner that ends its codes by silence sends no terminator).
+        if (FDescartando) {
+          FDescartando = false;
+        } else if (!FPendiente.empty()) {
+          codigo = std::move(FPendiente);
+          FPendiente.clear();
+          return codigo;
+        }
       }
       Pausa(FTiempos.ScannerPausaMs, [this] { return FDetener.load(); });
       inactivo += FTiempos.ScannerPausaMs > 0 ? FTiempos.ScannerPausaMs : 1;
@@ -153,7 +159,7 @@ void TScannerThread::Execute() {
   CambiarEstado(0);
   while (!FDetener) {
     try {
-      if (LocalPOS.UsarScannerSerial) {
+      if (FUsar) {
         FCodigo = LeerCodigo();
         if (!FCodigo.empty()) {
           FCodigo = Latin1AUtf8(FCodigo);

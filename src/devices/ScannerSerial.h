@@ -79,10 +79,14 @@ class TScannerThread : public TThread {
   uint16_t FTecla = 13;
   std::unique_ptr<TPuertoSerie> FSerial;
   std::string FPuerto;
+  // "/UsarScannerSerial" as it was at the start: the settings dialog
+  // rewrites the whole settings record on the main thread while this thread
+  // runs, and restarts the scanner after it anyway.
+  const bool FUsar;
   const TTiemposSerie FTiempos;
   std::string FRecibido;    // bytes read and not yet looked at
   std::string FPendiente;   // the code being received
-  bool FDescartando = false;  // dropping an overlong code up to its terminator
+  bool FDescartando = false;  // dropping an overlong code up to its terminator or a silence
 };
 
 // The running scanner thread, null when none runs. Main thread only; it does

@@ -9,6 +9,7 @@
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosTexto.h"
+#include "core/uValidaciones.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Currency.h"
 #include "platform/Exception.h"
@@ -189,7 +190,15 @@ bool PrintBarCode(IPantallaEtiquetas& pantalla, TTrabajoImpresion& trabajo) {
   }
   pantalla.AsignarInformacion("Codigo: " + codigo);
 
-  const Currency importe = Currency::FromDouble(producto->rPrecioU) * Currency::FromRaw(peso / 100);
+  Currency importe = Currency::FromDouble(producto->rPrecioU) * Currency::FromRaw(peso / 100);
+  // A code that carries the amount is charged as the till reads it (cut to
+  // the code's decimals): the label shows that same amount.
+  if (LocalPOS.CodeBarContiene != 1 && !codigo.empty()) {
+    std::string plu;
+    Currency cantidad, leido;
+    DecodificarCodigoBalanza(codigo, plu, cantidad, leido);
+    if (leido != Currency()) importe = leido;
+  }
   std::vector<std::pair<std::string, std::string>> valores;
   for (size_t i = 0; i < 4; ++i)
     valores.emplace_back("{LINEA" + std::to_string(i + 1) + "}",

@@ -893,7 +893,7 @@ void TMainMenu::ApuntarScannerA(QWidget* entrada) {
                           EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [ventana](int estado) {
                             ventana->ActualizarIconoScanner(estado);
                           });
-    if (iniciado) Ventana.ActualizarIconoScanner(1);
+    // The icon follows the thread's own state (an open that fails shows 2).
     if (icono != nullptr) icono->setVisible(iniciado);
   } catch (const std::exception& e) {
     LogTiempo(std::string("Error al reiniciar scanner: ") + e.what());

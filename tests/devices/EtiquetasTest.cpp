@@ -113,6 +113,19 @@ TEST_F(Etiquetas, MarcasDeCaracteresYAnchoDeVeinte) {
     EXPECT_EQ(Imprimir(p), "\x1b$125.00\n");
   }
   {
+    // 99.99 x 1.255 kg is 125.48745: the code carries 125.48, which is what
+    // the till charges, so the label says 125.48 (not the rounded 125.49).
+    ImpresorasFalsas impresoras({"Etiquetas"});
+    PantallaPesajePrueba p;
+    p.tipo = "Total";
+    p.producto->rPrecioU = 99.99;
+    p.peso = "1.255";
+    ImprimirEtiquetaPesaje(p, impresoras);
+    ASSERT_EQ(impresoras.Trabajos().size(), 1u);
+    EXPECT_EQ(Unir(impresoras.Trabajos()[0].elementos), "\x1b$125.48\n");
+    EXPECT_EQ(p.informacion, "Codigo: 2000123125480");
+  }
+  {
     // The amount as the Argentine screen shows it (the code carries the
     // weight: the amount would not fit).
     LocaleDelPrograma ar("es_AR.UTF-8");

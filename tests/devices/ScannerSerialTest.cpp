@@ -78,7 +78,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
   const struct {
     const char* caso;
     std::string textoPrevio;
-    std::vector<std::string> bloques;  // written 60 ms apart
+    std::vector<std::string> bloques;  // written 60 ms apart ("" writes nothing)
     std::vector<std::string> entregas;
   } casos[] = {
       {"CR LF", "", {"7791234567890\r\n"}, {"7791234567890"}},
@@ -92,6 +92,9 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
       {"un byte alto", "", {"CAF\xc9\r"}, {"CAF\xc3\x89"}},  // single-byte É, UTF-8 in the field
       {"código sin terminador", "", {"4711"}, {"4711"}},
       {"demasiado largo", "", {std::string(300, '9') + "\r5\r"}, {"5"}},
+      // A scanner that ends its codes by silence: the silence ends the
+      // dropping too, so the next code is not lost.
+      {"demasiado largo sin terminador", "", {std::string(300, '9'), "", "", "", "", "", "", "4711"}, {"4711"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -103,7 +106,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
     sonda.campo.setText(QString::fromStdString(c.textoPrevio));
     ASSERT_NO_FATAL_FAILURE(Iniciar(sonda));
     for (const std::string& b : c.bloques) {
-      ASSERT_TRUE(escaner.Escribir(b));
+      if (!b.empty()) ASSERT_TRUE(escaner.Escribir(b));
       std::this_thread::sleep_for(60ms);
     }
     EXPECT_TRUE(Esperar([&] { return sonda.entregas.size() >= c.entregas.size(); }, 5s, true));
@@ -111,7 +114,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
     EXPECT_EQ(sonda.entregas, c.entregas);
     EXPECT_EQ(sonda.campo.cursorPosition(), sonda.campo.text().size());
     EXPECT_FALSE(sonda.campo.hasSelectedText());
-    EXPECT_EQ(registro.Hay("descartado"), std::string(c.caso) == "demasiado largo");
+    EXPECT_EQ(registro.Hay("descartado"), std::string(c.caso).rfind("demasiado largo", 0) == 0);
     DetenerScannerSerial();
     TThread::EsperarLiberados();
   }
