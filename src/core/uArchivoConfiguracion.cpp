@@ -622,6 +622,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("QRBindEntidad", &C::QRBindEntidad),
       protegido("QRBindSubscriptionKey", &C::QRBindSubscriptionKey),
       texto("URLYappy", &C::URLYappy),
+      texto("URLTiendaNube", &C::URLTiendaNube, "https://api.tiendanube.com/v1/"),
+      texto("CertificadosCATiendaNube", &C::CertificadosCATiendaNube),
   };
 }
 

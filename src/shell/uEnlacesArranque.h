@@ -172,9 +172,10 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
+//   ElegirRubro, NuevoMovimientoCaja,
 //   ElegirComentario, ElegirProductoDeLista, AbrirMesa
 //                                          interim: their screens are not built yet, logged
+//   NuevoProducto, EditarProducto          NuevoProducto, EditarProducto (catalogue/screens/uFormNuevoProducto.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -254,6 +255,13 @@
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 // EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
 //   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
+// EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h)
+//   ElegirColor                            TfrmColorPicker, modal (ui/uColorPicker.h)
+//   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
+//   MostrarRecorrido                       MostrarRecorridoPantalla over the editor (shell/uRecorridoPantalla.h)
+//   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
+//                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
+//                                          no scanner starts while those keep their interim answer
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -330,6 +338,12 @@ inline constexpr std::array kEnlacesCobro = {
 
 inline constexpr std::array kEnlacesNuevaPromocion = {
     "MostrarInfoRegistro",
+};
+inline constexpr std::array kEnlacesCatalogo = {
+    "ElegirColor",
+    "MostrarInfoRegistro",
+    "MostrarRecorrido",
+    "ApuntarScanner",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
