@@ -34,6 +34,7 @@
 #include "entities/catalogue/Productosextendido.h"
 #include "entities/catalogue/Proveedores.h"
 #include "platform/TThread.h"
+#include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/NubePrueba.h"
@@ -54,7 +55,7 @@ const char* const kP15 = "c0000000-0000-4000-8000-000000000015";
 const char* const kPA7 = "c0000000-0000-4000-8000-0000000000a7";
 const char* const kP9 = "c0000000-0000-4000-8000-000000000009";
 const char* const kP40 = "c0000000-0000-4000-8000-000000000040";  // deleted
-const char* const kServ = "c0000000-0000-4000-8000-00000000005e";  // a service, code 123S
+const char* const kServ = "c0000000-0000-4000-8000-00000000005e";  // a service, code S1
 
 class EditorProductos : public testing::Test {
  protected:
@@ -86,17 +87,21 @@ class EditorProductos : public testing::Test {
     Sql(sql);
     Sql("CREATE TABLE Modelos (idTabla TEXT(50), iTipoSincro INTEGER)");
     Sql("INSERT INTO Modelos VALUES ('Productos', 3), ('Productosextendido', 3)");
-    Sql(std::string("INSERT INTO Familias (id, idEmpresa, sFamilia) VALUES ('") + kFam2 + "', 'emp-1', 'Bebidas'), ('" +
-        kFam1 + "', 'emp-1', 'Almacén')");
-    Sql(std::string("INSERT INTO Proveedores (id, idEmpresa, sRazonSocial, bActivo) VALUES ('") + kProvZ +
-        "', 'emp-1', 'AAA Proveedor Z', 'F'), ('" + kProvA + "', 'emp-1', 'Proveedor A', 'T')");
-    Sql("INSERT INTO Impuestos (id, idEmpresa, sDescripcion, rPorc, bActivo) VALUES ('i1', 'emp-1', 'IVA 21', 21, 'T'),"
-        " ('i2', 'emp-1', 'IVA 10.5', 10.5, 'T'), ('i3', 'emp-1', 'Exento', 0, 'T')");
+    Fila("Familias", {{"id", L(kFam2)}, {"idEmpresa", L("emp-1")}, {"sFamilia", L("Bebidas")}});
+    Fila("Familias", {{"id", L(kFam1)}, {"idEmpresa", L("emp-1")}, {"sFamilia", L("Almacén")}});
+    Fila("Proveedores", {{"id", L(kProvZ)}, {"idEmpresa", L("emp-1")}, {"sRazonSocial", L("AAA Proveedor Z")},
+                         {"bActivo", L("F")}});
+    Fila("Proveedores", {{"id", L(kProvA)}, {"idEmpresa", L("emp-1")}, {"sRazonSocial", L("Proveedor A")},
+                         {"bActivo", L("T")}});
+    const std::pair<const char*, const char*> tasas[] = {{"i1", "21"}, {"i2", "10.5"}, {"i3", "0"}};
+    for (const auto& [id, tasa] : tasas)
+      Fila("Impuestos", {{"id", L(id)}, {"idEmpresa", L("emp-1")}, {"sImpuesto", L(std::string("IVA ") + tasa)},
+                         {"rPorc", tasa}, {"bActivo", L("T")}});
     Producto(kP15, "15", "Yerba suave", "P", 80, 100);
     Producto(kPA7, "A7", "Azúcar", "R", 50, 70);
     Producto(kP9, "9", "Fideos", "S", 10, 20);
     Producto(kP40, "40", "Borrado", "P", 1, 2);
-    Producto(kServ, "123S", "Servicio técnico", "S", 0, 5);
+    Producto(kServ, "S1", "Servicio técnico", "S", 0, 5);
     Sql(std::string("UPDATE Productos SET DeletedOn = '2026-01-01T00:00:00.000Z' WHERE id = '") + kP40 + "'");
     Recargar();
   }
@@ -118,14 +123,39 @@ class EditorProductos : public testing::Test {
     std::string error;
     ASSERT_TRUE(EjecutarQuery("Productos", sql, error)) << error;
   }
+  // One row: the columns given (SQL literals), and every other NOT NULL
+  // column of the table 0 or ''.
+  static void Fila(const std::string& tabla, std::vector<std::pair<std::string, std::string>> columnas) {
+    const std::string obligatorias = ObtenerValorTabla("group_concat(name || ':' || type, '|')",
+                                                       "pragma_table_info('" + tabla + "')", "\"notnull\" = 1");
+    size_t i = 0;
+    while (i < obligatorias.size()) {
+      size_t fin = obligatorias.find('|', i);
+      if (fin == std::string::npos) fin = obligatorias.size();
+      const std::string c = obligatorias.substr(i, fin - i);
+      const std::string nombre = c.substr(0, c.find(':'));
+      const bool real = c.find("REAL") != std::string::npos || c.find("INT") != std::string::npos;
+      bool dada = false;
+      for (const auto& [k, v] : columnas) dada = dada || AMinusculas(k) == AMinusculas(nombre);
+      if (!dada) columnas.emplace_back(nombre, real ? "0" : "''");
+      i = fin + 1;
+    }
+    std::string nombres, valores;
+    for (const auto& [k, v] : columnas) {
+      nombres += (nombres.empty() ? "" : ", ") + k;
+      valores += (valores.empty() ? "" : ", ") + v;
+    }
+    Sql("INSERT INTO " + tabla + " (" + nombres + ") VALUES (" + valores + ")");
+  }
+  static std::string L(const std::string& texto) { return "'" + texto + "'"; }
   static void Producto(const char* id, const char* codigo, const char* nombre, const char* tipo, double costo,
                        double precio) {
-    Sql(std::string("INSERT INTO Productos (id, idEmpresa, sCodProducto, sNombre, sTipoProducto, rCostoU, rPrecioU,"
-                    " rPrecioU2, rPrecioU3, rPorcIVA, idFamilia, idProveedor, bActivo, bFavorito, sColor,"
-                    " InsertedOn, UpdatedOn) VALUES ('") +
-        id + "', 'emp-1', '" + codigo + "', '" + nombre + "', '" + tipo + "', " + std::to_string(costo) + ", " +
-        std::to_string(precio) + ", 0, 0, 21, '" + kFam1 + "', '" + kProvA +
-        "', 'T', 'F', '#FFFFFF', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')");
+    Fila("Productos", {{"id", L(id)}, {"idEmpresa", L("emp-1")}, {"sCodProducto", L(codigo)}, {"sNombre", L(nombre)},
+                       {"sTipoProducto", L(tipo)}, {"rCostoU", std::to_string(costo)},
+                       {"rPrecioU", std::to_string(precio)}, {"rTopeDescuento", "100"}, {"rPorcIVA", "21"},
+                       {"idFamilia", L(kFam1)}, {"idProveedor", L(kProvA)}, {"bActivo", L("T")},
+                       {"bFavorito", L("F")}, {"sColor", L("#FFFFFF")}, {"InsertedOn", L("2026-01-01T00:00:00.000Z")},
+                       {"UpdatedOn", L("2026-01-01T00:00:00.000Z")}});
   }
   // The working copies as the main window loads them.
   void Recargar() {
@@ -315,7 +345,9 @@ TEST_F(EditorProductos, ComprobacionesDeGuardar) {
     f->actOKExecute();
     EXPECT_EQ(visto, c.mensaje);
     EXPECT_EQ(f->result(), *c.mensaje ? 0 : 1);
-    if (!*c.mensaje && c.id == nullptr) EXPECT_EQ(f->Producto.sNombre, "Yerba 1 kg");
+    if (!*c.mensaje && c.id == nullptr) {
+      EXPECT_EQ(f->Producto.sNombre, "Yerba 1 kg");
+    }
   }
   // Without NoRepetirCodigos a repeated code passes.
   LocalPOS.bNoRepetirCodigos = false;
@@ -413,6 +445,7 @@ TEST_F(EditorProductos, NoAlCerrarDescartaLaEliminacion) {
     f.btnEliminarClick();
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.bEliminar);
+    QApplication::setActiveWindow(&f);  // back from the message boxes
     QTest::keyClick(f.edtNombre->Edit, Qt::Key_F10);
   });
   EXPECT_EQ(pregunta, "Hay cambios que se perderán ¿Salir sin guardar?");
@@ -485,17 +518,22 @@ TEST_F(EditorProductos, TiposRemotoYLocalDelNuevoProducto) {
     for (const auto& fila : nube.Filas("Productos"))
       if (fila.value("id", "") == id) enLaNube = true;
     EXPECT_EQ(enLaNube, tipo == 1);
-    if (tipo == 3) EXPECT_EQ(Col(id, "UpdatedOn"), "NULL");
+    if (tipo == 3) {
+      EXPECT_EQ(Col(id, "UpdatedOn"), "NULL");
+    }
     if (tipo != 1) continue;
     // Deleted from the editor: the cloud's row carries both stamps.
     Responder(mrOk);
     const auto b = Editar(id.c_str(), [](TfrmNuevoProducto& f) { f.btnEliminarClick(); });
     ASSERT_TRUE(b.Guardado) << b.Error;
+    int vistas = 0;
     for (const auto& fila : nube.Filas("Productos")) {
       if (fila.value("id", "") != id) continue;
+      ++vistas;
       EXPECT_TRUE(fila.value("deletedon", nlohmann::ordered_json()).is_string());
       EXPECT_TRUE(fila.value("updatedon", nlohmann::ordered_json()).is_string());
     }
+    EXPECT_EQ(vistas, 1);
   }
 }
 
@@ -577,7 +615,7 @@ TEST_F(EditorProductos, TextoDeBusquedaDeLineas) {
   // Services never come up; an exact code is the one taken.
   TLineasProducto l(kPA7, &extendido_);
   l.CopiarProductos(productos_);
-  EXPECT_EQ(l.Buscar("123S"), "");
+  EXPECT_EQ(l.Buscar("S1"), "");
   EXPECT_EQ(l.Buscar("Servicio"), "");
   EXPECT_EQ(l.Buscar("9"), "");  // "Fideos" is a service
   EXPECT_EQ(l.Buscar("yerba"), kP15);

@@ -209,8 +209,7 @@ TfrmNuevoProducto::TfrmNuevoProducto(TkbmMemTable* extendido, QWidget* owner) : 
   Header = new TKestrovaLiteFormHeader(this);
   Header->setObjectName("Header");
   Header->SetCaption("NUEVO PRODUCTO");
-  auto* lh = new QHBoxLayout(Header);
-  lh->setContentsMargins(8, 4, 12, 4);
+  auto* lh = qobject_cast<QBoxLayout*>(Header->layout());
   lh->addStretch(1);
   btnPopup = new QPushButton("i", Header);
   btnPopup->setObjectName("btnPopup");
