@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
@@ -649,8 +650,8 @@ std::optional<TDestinoTiendaNube> DestinoTiendaNube() {
   if (!LocalPOS.RecibirPedidosDeTiendaNube || LocalPOS.sTiendaNubeAccessToken.empty() ||
       LocalPOS.sTiendaNubeUserId.empty())
     return std::nullopt;
-  return TDestinoTiendaNube{LocalPOS.URLTiendaNube, LocalPOS.sTiendaNubeUserId, LocalPOS.sTiendaNubeAccessToken,
-                            LocalPOS.CertificadosCATiendaNube};
+  return TDestinoTiendaNube{URLTiendaNube.Get(), LocalPOS.sTiendaNubeUserId, LocalPOS.sTiendaNubeAccessToken,
+                            CertificadosCATiendaNube.Get()};
 }
 
 std::string ColumnaPrecioTiendaNube(int lista) { return ColumnaPrecio(lista); }

@@ -217,8 +217,9 @@ class TLineasProducto {
 };
 
 // ---------------------------------------------------------------------------
-// Online-store price push. The base address ends in "/v1/"
-// (LocalPOS.URLTiendaNube); the token is sent, never logged.
+// Online-store price push. The base address ends in "/v1/" (the setting
+// URLTiendaNube, core/uArchivoConfiguracion.h); the token is sent, never
+// logged.
 struct TDestinoTiendaNube {
   std::string Base, UserId, Token, CertificadosCA;
 };

@@ -28,6 +28,8 @@
 namespace fs = std::filesystem;
 
 Compartido<int32_t> KeyboardWidth{650};
+TextoCompartido URLTiendaNube{"https://api.tiendanube.com/v1/"};
+TextoCompartido CertificadosCATiendaNube;
 Compartido<int32_t> KeyboardHeight{250};
 std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
 
@@ -622,8 +624,6 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("QRBindEntidad", &C::QRBindEntidad),
       protegido("QRBindSubscriptionKey", &C::QRBindSubscriptionKey),
       texto("URLYappy", &C::URLYappy),
-      texto("URLTiendaNube", &C::URLTiendaNube, "https://api.tiendanube.com/v1/"),
-      texto("CertificadosCATiendaNube", &C::CertificadosCATiendaNube),
   };
 }
 
@@ -763,6 +763,8 @@ void TArchivoConfiguracion::LeerValores() {
   LocalPOS.LeftPanel = Config->GetValue(base + "LeftPanel", AnchoPanel);
   KeyboardWidth = Config->GetValue(base + "KeyboardWidth", int32_t{650});
   KeyboardHeight = Config->GetValue(base + "KeyboardHeight", int32_t{250});
+  URLTiendaNube = texto("URLTiendaNube", "https://api.tiendanube.com/v1/");
+  CertificadosCATiendaNube = texto("CertificadosCATiendaNube", "");
 
   for (const TClaveConfiguracion& k : CatalogoConfiguracion()) {
     if (!(k.Uso & kLeer)) continue;

@@ -366,8 +366,4 @@ struct TCamposConfiguracion {
   std::string QRBindEntidad;
   std::string QRBindSubscriptionKey;
   std::string URLYappy;  // the Yappy checkout API (scheme and host)
-  // The online store's API base (its path ends in "/v1/") and the PEM file
-  // of CAs it is trusted with (empty: the system's bundle).
-  std::string URLTiendaNube;
-  std::string CertificadosCATiendaNube;
 };

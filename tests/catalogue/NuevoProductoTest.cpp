@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "catalogue/uNuevoProducto.h"
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uClienteApi.h"
 #include "data/uConexion.h"
@@ -392,6 +394,55 @@ TEST_F(EditorProductos, TipoDesconocidoYTasaFueraDeLaLista) {
   EXPECT_EQ(Col(kP15, "CAST(rPorcIVA AS INTEGER)"), "27");
 }
 
+// The header's buttons and the scanner reach the shell through
+// EnlacesCatalogo: hidden while a hook is empty; the picked colour is stored;
+// the scanner types into the first barcode while the editor is up and is
+// stopped before the editor goes.
+TEST_F(EditorProductos, EnlacesDeLaCabeceraYDelScanner) {
+  {
+    auto f = Abrir(kP15);
+    for (QWidget* b : {static_cast<QWidget*>(f->btnPopup), static_cast<QWidget*>(f->btnHelp),
+                       static_cast<QWidget*>(f->btnColor)})
+      EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+  }
+  std::vector<std::string> info;
+  std::vector<std::pair<std::string, std::string>> pasos;
+  std::vector<QWidget*> scanner;
+  EnlacesCatalogo.ElegirColor = [](QWidget*, std::string& color) {
+    EXPECT_EQ(color, "#FFFFFF");
+    color = "#E53935";
+    return true;
+  };
+  EnlacesCatalogo.MostrarInfoRegistro = [&info](const std::string& a, const std::string& b, const std::string& c,
+                                                const std::string& d) { info = {a, b, c, d}; };
+  EnlacesCatalogo.MostrarRecorrido = [&pasos](QWidget*, const std::vector<std::pair<std::string, std::string>>& p) {
+    pasos = p;
+  };
+  EnlacesCatalogo.ApuntarScanner = [&scanner](QWidget* w) { scanner.push_back(w); };
+  Sql(std::string("UPDATE Productos SET sOperadorCreacion = 'ana', fCreacion = '2026-01-02' WHERE id = '") + kP15 + "'");
+  Recargar();
+  QWidget* barras = nullptr;
+  const auto r = Editar(kP15, [&](TfrmNuevoProducto& f) {
+    barras = f.edtCodigoBarras[0]->Edit;
+    EXPECT_TRUE(f.btnPopup->isVisible());
+    EXPECT_TRUE(f.btnColor->isVisible());
+    QTest::mouseClick(f.btnPopup, Qt::LeftButton);
+    QTest::mouseClick(f.btnHelp, Qt::LeftButton);
+    QTest::mouseClick(f.btnColor, Qt::LeftButton);
+    QApplication::setActiveWindow(&f);
+    QTest::keyClick(f.edtNombre->Edit, Qt::Key_F10);
+  });
+  ASSERT_TRUE(r.Guardado) << r.Error;
+  EXPECT_EQ(Col(kP15, "sColor"), "#E53935");
+  EXPECT_EQ(info, (std::vector<std::string>{"ana", "", "2026-01-02", ""}));
+  ASSERT_EQ(pasos.size(), 6u);
+  EXPECT_EQ(pasos[0].first, "edtNombre");
+  EXPECT_EQ(pasos[5].second, "Para finalizar haga clic en el botón \"Guardar\" para guardar los cambios");
+  ASSERT_EQ(scanner.size(), 2u);
+  EXPECT_EQ(scanner[0], barras);
+  EXPECT_EQ(scanner[1], nullptr);  // stopped before the editor was freed
+}
+
 // ---------------------------------------------------------------------------
 // The store step.
 
@@ -633,13 +684,15 @@ class PrecioTiendaNube : public EditorProductos {
     LocalPOS.RecibirPedidosDeTiendaNube = true;
     LocalPOS.sTiendaNubeAccessToken = "tok-secreto";
     LocalPOS.sTiendaNubeUserId = "777";
-    LocalPOS.URLTiendaNube = tienda_->Base();
-    LocalPOS.CertificadosCATiendaNube = tienda_->CertificadoCA();
+    URLTiendaNube = tienda_->Base();
+    CertificadosCATiendaNube = tienda_->CertificadoCA();
     LocalPOS.TiendaNubeListaDePrecios = 3;
     Sql(std::string("UPDATE Productos SET sCodProducto = 'ABC' WHERE id = '") + kP15 + "'");
     Recargar();
   }
   void TearDown() override {
+    URLTiendaNube = "https://api.tiendanube.com/v1/";
+    CertificadosCATiendaNube = "";
     tienda_.reset();  // a held answer ends with the stand-in
     EditorProductos::TearDown();
   }

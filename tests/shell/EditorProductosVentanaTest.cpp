@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/screens/uFormNuevoProducto.h"
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
@@ -20,6 +21,7 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uMain.h"
 #include "support/DialogosPrueba.h"
+#include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteEdits.h"
 

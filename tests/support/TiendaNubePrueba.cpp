@@ -22,7 +22,7 @@ TiendaNubePrueba::TiendaNubePrueba() {
                         "2"}) != 0)
     throw std::runtime_error("TiendaNubePrueba: openssl could not make the certificate");
   servidor_ = std::make_unique<ServidorDePrueba>(std::vector<std::string>{
-      "python3", KESTROVA_TEST_SUPPORT_DIR "/tiendanube_prueba.py", "--puerto", "0", "--tls", certificado_, clave});
+      "python3", KESTROVA_TEST_SUPPORT_DIR "/proveedor_prueba.py", "--puerto", "0", "--tls", certificado_, clave});
 }
 
 TiendaNubePrueba::~TiendaNubePrueba() {

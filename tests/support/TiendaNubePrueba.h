@@ -1,6 +1,6 @@
 #pragma once
-// A scripted stand-in of the online store's REST interface
-// (tiendanube_prueba.py) over HTTPS on a free port of 127.0.0.1, with a
+// A scripted stand-in of the online store's REST interface (the provider
+// stand-in proveedor_prueba.py) over HTTPS on a free port of 127.0.0.1, with a
 // self-signed certificate made for 127.0.0.1 (CertificadoCA() is the PEM
 // file to trust): queued answers per method and path prefix (status, JSON
 // body or raw text, an answer held for a while, a last one that stays), and

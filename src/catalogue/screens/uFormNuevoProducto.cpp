@@ -155,7 +155,8 @@ class SinComputos {
 
 // ---------------------------------------------------------------------------
 
-TfrmNuevoProducto::TfrmNuevoProducto(TkbmMemTable* extendido, QWidget* owner) : TfrmBase(owner) {
+TfrmNuevoProducto::TfrmNuevoProducto(TkbmMemTable* extendido, QWidget* owner, bool leerBase)
+    : TfrmBase(owner), leerBase_(leerBase) {
   setObjectName("frmNuevoProducto");
   setWindowTitle("Productos");
   setMinimumSize(1060, 550);
@@ -473,7 +474,8 @@ TfrmNuevoProducto::TfrmNuevoProducto(TkbmMemTable* extendido, QWidget* owner) : 
   edtTopeDescuento->EditNumero()->MinValue = 0;
   edtTopeDescuento->EditNumero()->MaxValue = 100;
   edtMargen->EditNumero()->MinValue = 0;
-  for (const std::string& tasa : CargarTasasIVA()) cbIVA->addItem(Q(tasa));
+  if (leerBase_)
+    for (const std::string& tasa : CargarTasasIVA()) cbIVA->addItem(Q(tasa));
   const int cero = cbIVA->findText("0");
   cbIVA->setCurrentIndex(cero >= 0 ? cero : (cbIVA->count() > 0 ? 0 : -1));
   std::vector<std::string> unidades;
@@ -690,10 +692,10 @@ void TfrmNuevoProducto::CargarListas() {
 
 void TfrmNuevoProducto::FormShow() {
   SinComputos sin(computando_);
-  CargarListas();
+  if (leerBase_) CargarListas();
   edtPuntos->setVisible(LocalPOS.bUsarFidelizacion && Tiene("iPuntosFidelizacion"));
   bool borrar = false;
-  if (!bNuevo) {
+  if (!bNuevo && leerBase_) {
     std::string error;
     try {
       borrar = VerificarPermiso("Productos", "DELETE", "", error);
@@ -703,7 +705,7 @@ void TfrmNuevoProducto::FormShow() {
   }
   Footer->Eliminar->setVisible(borrar);
   cbTipoSelect();
-  if (!bNuevo) Lineas->CargarTodas();
+  if (!bNuevo && leerBase_) Lineas->CargarTodas();
   const bool discrimina = CondicionDiscriminaIVA(LocalPOS.sCondicionIVA);
   lblIVA->setVisible(discrimina || LocalPOS.bUsarPrecioNeto);
   cbIVA->setVisible(discrimina || LocalPOS.bUsarPrecioNeto);

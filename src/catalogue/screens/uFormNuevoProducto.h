@@ -44,7 +44,10 @@ class TfrmNuevoProducto : public TfrmBase {
  public:
   // FormCreate. `extendido`: the main window's Productosextendido (may be
   // null: the lines are kept in a table of the editor's own).
-  explicit TfrmNuevoProducto(TkbmMemTable* extendido = nullptr, QWidget* owner = nullptr);
+  // `leerBase` false: nothing is read from the database (the tax, family
+  // and supplier lists and the lines stay as the caller fills them; the
+  // screens drawing).
+  explicit TfrmNuevoProducto(TkbmMemTable* extendido = nullptr, QWidget* owner = nullptr, bool leerBase = true);
   ~TfrmNuevoProducto() override;
 
   // Before showing: the product at the caller's current row, or a new one.
@@ -137,6 +140,7 @@ class TfrmNuevoProducto : public TfrmBase {
   bool FormCloseQuery();
 
   std::vector<std::unique_ptr<TModeloTabla>> modelos_;
+  bool leerBase_ = true;
   bool computando_ = false;  // the computations' change events are detached
   bool cerrando_ = false;
 };
