@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
+#include "entities/catalogue/Proveedores.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/ShellPrueba.h"
@@ -48,6 +49,14 @@ class EditorProductosVentana : public ShellPrueba {
 
 TEST_F(EditorProductosVentana, NuevoYEditarDesdeLaPantallaDeVenta) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  // The demo company has no supplier yet: one, as the supplier list would
+  // leave it.
+  std::string tabla;
+  TProveedores::ObtenerSQLCreateTable(tabla);
+  Sql(tabla);
+  Sql(std::string("INSERT INTO Proveedores (id, idEmpresa, sCodProveedor, sRazonSocial, bActivo) VALUES"
+                  " ('b0000000-0000-4000-8000-0000000000d1', '") +
+      NubePrueba::IdEmpresaDemo() + "', '1', 'Distribuidora Norte', 'T')");
   std::vector<std::string> mensajes;
   EnlacesVenta.MostrarError = [&](const std::string& t, const std::string& x) { mensajes.push_back(t + "|" + x); };
   EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
@@ -100,6 +109,7 @@ TEST_F(EditorProductosVentana, NuevoYEditarDesdeLaPantallaDeVenta) {
     Escribir(f.edtPrecio[0], "2600");
     QTest::keyClick(f.edtNombre->Edit, Qt::Key_F10);
   });
+  QApplication::setActiveWindow(v.get());  // back from the editor
   QTest::keyClick(p->edtProducto, Qt::Key_E, Qt::ControlModifier);
   EXPECT_TRUE(abierto);
   const auto puts = nube_->Peticiones("PUT", "Productos/" + id);
