@@ -28,6 +28,8 @@
 namespace fs = std::filesystem;
 
 Compartido<int32_t> KeyboardWidth{650};
+TextoCompartido URLTiendaNube{"https://api.tiendanube.com/v1/"};
+TextoCompartido CertificadosCATiendaNube;
 Compartido<int32_t> KeyboardHeight{250};
 std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
 
@@ -761,6 +763,8 @@ void TArchivoConfiguracion::LeerValores() {
   LocalPOS.LeftPanel = Config->GetValue(base + "LeftPanel", AnchoPanel);
   KeyboardWidth = Config->GetValue(base + "KeyboardWidth", int32_t{650});
   KeyboardHeight = Config->GetValue(base + "KeyboardHeight", int32_t{250});
+  URLTiendaNube = texto("URLTiendaNube", "https://api.tiendanube.com/v1/");
+  CertificadosCATiendaNube = texto("CertificadosCATiendaNube", "");
 
   for (const TClaveConfiguracion& k : CatalogoConfiguracion()) {
     if (!(k.Uso & kLeer)) continue;

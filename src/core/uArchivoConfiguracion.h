@@ -39,6 +39,12 @@ inline constexpr const char* kVersionPrograma = "0.1.0.0";
 // KeyboardWidth and KeyboardHeight at every load, written by the keyboard.
 extern Compartido<int32_t> KeyboardWidth;
 extern Compartido<int32_t> KeyboardHeight;
+// The online store's API base, whose path ends in "/v1/" (key URLTiendaNube,
+// default "https://api.tiendanube.com/v1/"), and the PEM file of the CAs it
+// is trusted with (key CertificadosCATiendaNube; empty: the system's
+// bundle): read at every load, not fields of LocalPOS.
+extern TextoCompartido URLTiendaNube;
+extern TextoCompartido CertificadosCATiendaNube;
 
 class TArchivoConfiguracion {
  public:

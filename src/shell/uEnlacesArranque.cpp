@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "catalogue/screens/uEnlacesCatalogo.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -369,6 +370,8 @@ static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.siz
 static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesNuevaPromocion>() == kEnlacesNuevaPromocion.size(),
               "kEnlacesNuevaPromocion must name every member");
+static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
+              "kEnlacesCatalogo must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -1111,6 +1114,7 @@ void QuitarEnlaces() {
   EnlacesBackoffice = {};
   EnlacesPagos = {};
   EnlacesNuevaPromocion = {};
+  EnlacesCatalogo = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1135,6 +1139,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, vacios);
   AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
+  AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
   return vacios;
 }
 

@@ -174,12 +174,12 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   NuevoProducto, EditarProducto, NuevoMovimientoCaja,
-//   ElegirComentario, AbrirMesa
+//   NuevoMovimientoCaja, ElegirComentario, AbrirMesa
 //                                          interim: their screens are not built yet, logged
 //   ElegirRubro                            TfrmNuevoRubro, the item preselected (dialogs/screens)
 //   ElegirProductoDeLista                  TfrmListas on the window's Productos: a named list as a
 //                                          picker, "" the editor (shell/uEnlacesDialogosVenta.h)
+//   NuevoProducto, EditarProducto          NuevoProducto, EditarProducto (catalogue/screens/uFormNuevoProducto.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -263,6 +263,13 @@
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
 // EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
 //   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
+// EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h)
+//   ElegirColor                            TfrmColorPicker, modal (ui/uColorPicker.h)
+//   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
+//   MostrarRecorrido                       MostrarRecorridoPantalla over the editor (shell/uRecorridoPantalla.h)
+//   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
+//                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
+//                                          no scanner starts while those keep their interim answer
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -339,6 +346,12 @@ inline constexpr std::array kEnlacesCobro = {
 
 inline constexpr std::array kEnlacesNuevaPromocion = {
     "MostrarInfoRegistro",
+};
+inline constexpr std::array kEnlacesCatalogo = {
+    "ElegirColor",
+    "MostrarInfoRegistro",
+    "MostrarRecorrido",
+    "ApuntarScanner",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",

@@ -9,7 +9,11 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "catalogue/screens/uEnlacesCatalogo.h"
+#include "catalogue/screens/uFormNuevoProducto.h"
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "platform/TextoAscii.h"
 #include "promotions/screens/uPanelPromociones.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPanelAccesoRapido.h"
@@ -21,11 +25,16 @@
 #include "sale/uCustomerDisplay.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesDialogosVenta.h"
+#include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisplay.h"
+#include "shell/uRecorridoPantalla.h"
+#include "ui/uColorPicker.h"
+#include "ui/uInfoUsuarios.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
+#include "ui/uPrepararFormulario.h"
 
 void MostrarAvisosPromocion(QWidget* contenedor, const PromocionesArray& sumas) {
   if (contenedor == nullptr) return;
@@ -120,6 +129,35 @@ void ConectarVentana(TfrmMain* v, TPanelAccesoRapido* area) {
   }
 }
 
+// The catalogue's editors reach the shared dialogs and the window's scanner.
+void InstalarEnlacesCatalogo() {
+  EnlacesCatalogo.ElegirColor = [](QWidget* owner, std::string& color) {
+    TfrmColorPicker f(owner);
+    AplicarTemaFormulario(&f);
+    f.ColorHex = color;
+    if (f.exec() != 1) return false;
+    color = f.ColorHex;
+    return true;
+  };
+  EnlacesCatalogo.MostrarInfoRegistro = MostrarInfoRegistro;
+  EnlacesCatalogo.MostrarRecorrido = [](QWidget* pantalla,
+                                        const std::vector<std::pair<std::string, std::string>>& pasos) {
+    std::vector<TPasoRecorrido> recorrido;
+    for (const auto& [control, texto] : pasos) recorrido.push_back({control, texto});
+    MostrarRecorridoPantalla(pantalla, recorrido, false);
+  };
+  // The scanner is stopped before it is pointed elsewhere, so a code read
+  // for a closed editor never reaches it; the window takes it back after
+  // the editor (ReiniciarScanner).
+  EnlacesCatalogo.ApuntarScanner = [](QWidget* entrada) {
+    if (EnlacesVentanaPrincipal.DetenerScannerSerial) EnlacesVentanaPrincipal.DetenerScannerSerial();
+    const std::string puerto = RecortarBlancos(LocalPOS.PuertoScannerSerial);
+    if (entrada == nullptr || !LocalPOS.UsarScannerSerial || puerto.empty() || !EnlacesMenu.IniciarScannerSerialEn)
+      return;
+    EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
+  };
+}
+
 }  // namespace
 
 void InstalarEnlacesEditor() {
@@ -206,10 +244,30 @@ void InstalarEnlacesEditor() {
     if (TPantallaVenta* p = PantallaVentaActual()) actRubroExecute(p->Venta(), idProducto, true);
   };
 
-  EnlacesAccesoRapido.NuevoProducto = [] { Registrar("NuevoProducto: sin editor de productos todavía"); };
-  EnlacesAccesoRapido.EditarProducto = [](const std::string&) {
-    Registrar("EditarProducto: sin editor de productos todavía");
+  // The product editor on the sale screen's products (the window's working
+  // copy) and the window's recipe, optional and additional lines. The
+  // sale screen's action rebuilds the quick buttons after a new favourite;
+  // an edited favourite rebuilds them here.
+  EnlacesAccesoRapido.NuevoProducto = [] {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) return;
+    TfrmMain* v = VentanaPrincipal();
+    NuevoProducto(p->Venta().Productos, v != nullptr ? v->TablaEnMemoria("ProductosExtendido") : nullptr, v);
   };
+  EnlacesAccesoRapido.EditarProducto = [](const std::string& id) {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) return;
+    TkbmMemTable& productos = p->Venta().Productos;
+    if (!productos.Active() || !productos.Locate("id", {TValor::Texto(id)})) return;
+    TfrmMain* v = VentanaPrincipal();
+    const TResultadoGuardarProducto r =
+        EditarProducto(productos, v != nullptr ? v->TablaEnMemoria("ProductosExtendido") : nullptr, v);
+    if (r.Favorito && v != nullptr) {
+      v->ActualizarAccionRubro();
+      v->CargarBotonesAccesoRapido();
+    }
+  };
+  InstalarEnlacesCatalogo();
   EnlacesAccesoRapido.NuevoMovimientoCaja = [](const std::string&, const std::string& nombre, bool) {
     LogError("actNuevoMovCajaPanelExecute: sin movimientos de caja todavía; no se registró " + nombre);
   };

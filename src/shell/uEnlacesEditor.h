@@ -10,7 +10,12 @@
 // EnlacesAccesoRapido:
 //   ElegirRubro           TfrmNuevoRubro (shell/uEnlacesDialogosVenta.h)
 //   NuevoProducto, EditarProducto
-//                         interim: logged (no product editor yet)
+//                         the product editor (catalogue/screens/uFormNuevoProducto.h)
+//                         on the sale screen's products and the window's
+//                         ProductosExtendido; an edited favourite rebuilds the
+//                         quick buttons
+// EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h): the colour picker,
+//   the record information, the guided tour and the window's scanner hooks.
 //   NuevoMovimientoCaja   interim: logged (no cash movements yet)
 //   ElegirComentario      interim: the notice of a function not available, false
 //   ElegirProductoDeLista TfrmListas (shell/uEnlacesDialogosVenta.h)

@@ -157,6 +157,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesBackoffice", kEnlacesBackoffice);
   agregar("EnlacesPagos", kEnlacesPagos);
   agregar("EnlacesNuevaPromocion", kEnlacesNuevaPromocion);
+  agregar("EnlacesCatalogo", kEnlacesCatalogo);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -56,9 +56,15 @@ class ManejadorJSON(BaseHTTPRequestHandler):
         self.atender("PATCH")
 
 
-def servir(puerto, manejador):
+def servir(puerto, manejador, tls=None):
     servidor = ThreadingHTTPServer(("127.0.0.1", puerto), manejador)
     servidor.daemon_threads = True
+    if tls:
+        # HTTPS with the certificate and key files given.
+        import ssl
+        contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        contexto.load_cert_chain(tls[0], tls[1])
+        servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
     print("PUERTO %d" % servidor.server_address[1], flush=True)
     try:
         servidor.serve_forever()

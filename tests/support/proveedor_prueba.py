@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A scripted stand-in of a payment provider's JSON-over-HTTP interface on
-127.0.0.1 (the bank-QR API, the SuperPos device, the Yappy API).
+127.0.0.1 (the bank-QR API, the SuperPos device, the Yappy API; the online
+store's API over HTTPS with --tls CERT KEY).
 
 Started with --puerto 0 it listens on a free port and prints "PUERTO <n>".
 Every request is recorded (method, path with query, all headers with
@@ -36,6 +37,7 @@ class Estado:
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--puerto", type=int, default=0)
+    p.add_argument("--tls", nargs=2, metavar=("CERT", "CLAVE"))
     a = p.parse_args()
     estado = Estado()
 
@@ -71,7 +73,7 @@ def main():
                 return self.responder(404, {"error": "sin guion"})
             return self.responder_guion(respuesta)
 
-    return servir(a.puerto, Manejador)
+    return servir(a.puerto, Manejador, a.tls)
 
 
 if __name__ == "__main__":

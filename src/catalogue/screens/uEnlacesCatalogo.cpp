@@ -1,0 +1,3 @@
+#include "catalogue/screens/uEnlacesCatalogo.h"
+
+TEnlacesCatalogo EnlacesCatalogo;

@@ -1,0 +1,29 @@
+#pragma once
+// What the catalogue's forms reach above their library: the shared dialogs
+// of the shell (colour picker, record information, guided tour) and the
+// serial scanner. Installed by the composition root
+// (shell/uEnlacesArranque.h); an empty member hides the button that uses it,
+// and an empty scanner member starts no scanner.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+struct TEnlacesCatalogo {
+  // The colour picker, modal over `owner`, preset to `colorHex` ("#RRGGBB");
+  // true with the colour picked written back.
+  std::function<bool(QWidget* owner, std::string& colorHex)> ElegirColor;
+  // The record information (created by, changed by, created on, changed on).
+  std::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>
+      MostrarInfoRegistro;
+  // The guided tour over the screen: one step per (control name, text).
+  std::function<void(QWidget* pantalla, const std::vector<std::pair<std::string, std::string>>& pasos)>
+      MostrarRecorrido;
+  // Points the serial scanner at the entry (its codes are typed there);
+  // nullptr stops it. The scanner never writes into an entry after the
+  // call that points it elsewhere.
+  std::function<void(QWidget* entrada)> ApuntarScanner;
+};
+extern TEnlacesCatalogo EnlacesCatalogo;
