@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosTexto.h"
 #include "core/uValidaciones.h"

@@ -63,7 +63,9 @@ class MantenimientoVentana : public ShellPrueba {
     ShellPrueba::TearDown();
   }
   std::unique_ptr<TfrmMain> Ventana(bool pantallaCompleta = false) {
-    EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&) { return true; };
+    EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget*, std::function<void(int)>) {
+      return true;
+    };
     auto v = std::make_unique<TfrmMain>(pantallaCompleta);
     v->UltimoUsuario = LocalPOS.lastuser;
     v->Incializar();
