@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
@@ -722,27 +724,47 @@ void ActualizarPrecioTiendaNube(const TDestinoTiendaNube& d, const std::string& 
 
 namespace {
 
+// Pushes run one at a time, and each sends the last price asked for its
+// code: two quick saves (2500, then 2600) whose threads overtake each other
+// still leave 2600 in the store.
+std::mutex gPushTiendaNube;    // held by the worker for its whole push
+std::mutex gPreciosTiendaNube;  // held only to read or write the map
+std::map<std::string, double> gUltimoPrecioTiendaNube;  // under gPreciosTiendaNube
+
 class THiloPrecioTiendaNube : public TThread {
  public:
-  THiloPrecioTiendaNube(TDestinoTiendaNube d, std::string sku, double precio)
-      : TThread(true), d_(std::move(d)), sku_(std::move(sku)), precio_(precio) {
+  THiloPrecioTiendaNube(TDestinoTiendaNube d, std::string sku) : TThread(true), d_(std::move(d)), sku_(std::move(sku)) {
     FreeOnTerminate = true;
   }
 
  protected:
-  void Execute() override { ActualizarPrecioTiendaNube(d_, sku_, precio_); }
+  void Execute() override {
+    std::lock_guard<std::mutex> turno(gPushTiendaNube);
+    double precio = 0;
+    {
+      std::lock_guard<std::mutex> l(gPreciosTiendaNube);
+      const auto it = gUltimoPrecioTiendaNube.find(sku_);
+      if (it == gUltimoPrecioTiendaNube.end()) return;  // an earlier push sent it already
+      precio = it->second;
+      gUltimoPrecioTiendaNube.erase(it);
+    }
+    ActualizarPrecioTiendaNube(d_, sku_, precio);
+  }
 
  private:
   TDestinoTiendaNube d_;
   std::string sku_;
-  double precio_;
 };
 
 }  // namespace
 
 void EnviarPrecioTiendaNube(const TDestinoTiendaNube& d, const std::string& sku, double precio) {
   try {
-    (new THiloPrecioTiendaNube(d, sku, precio))->Start();
+    {
+      std::lock_guard<std::mutex> l(gPreciosTiendaNube);
+      gUltimoPrecioTiendaNube[sku] = precio;
+    }
+    (new THiloPrecioTiendaNube(d, sku))->Start();
   } catch (const std::exception& e) {
     LogDebug(kPrefijoErrorTiendaNube + std::string(e.what()));
   }

@@ -69,8 +69,6 @@ bool Visible(const QWidget* raiz, const char* nombre, bool porDefecto) {
   return w == nullptr ? porDefecto : !w->isHidden();
 }
 
-void Registrar(const char* texto) { LogError(texto); }
-
 // Runs a window command on the sale screen; an error is logged and shown.
 template <typename F>
 void Comando(const char* rutina, F&& paso) {

@@ -59,6 +59,16 @@ void TLiteFloatSpinEdit::SetValue(double v) {
   setText(t);
 }
 
+void TLiteFloatSpinEdit::keyPressEvent(QKeyEvent* e) {
+  const QString t = e->text();
+  if (t.size() == 1 && (t[0] == '.' || t[0] == ',') && t[0] != Separador()[0] &&
+      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    insert(Separador());
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
 TLiteSpinEdit::TLiteSpinEdit(QWidget* parent) : QLineEdit(parent) { setText("0"); }
 
 int TLiteSpinEdit::Value() const {

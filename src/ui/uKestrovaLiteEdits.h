@@ -25,6 +25,11 @@ class TLiteFloatSpinEdit : public QLineEdit {
   double Value() const;
   void SetValue(double v);
 
+ protected:
+  // A typed "." or "," is the decimal separator in force (as the amount
+  // keypad takes it), so "2600.50" typed under es_AR is not read as 0.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   double Acotar(double v) const;
 };

@@ -505,6 +505,29 @@ TEST_F(EditorProductos, NoAlCerrarDescartaLaEliminacion) {
   EXPECT_EQ(Col(kP15, "sNombre"), "Yerba suave 500 g");
 }
 
+TEST_F(EditorProductos, NoAlCerrarDevuelveLosCamposComoEstaban) {
+  // The deletion fills an empty code and description ("1", "Producto
+  // Eliminado"); kept open, the fields are what the user had typed.
+  std::string codigo, nombre, costo;
+  Editar(kP15, [&](TfrmNuevoProducto& f) {
+    Escribir(f.edtNombre, "");
+    Escribir(f.edtCodigo, "");
+    Escribir(f.edtCosto, "");
+    Responder(mrOk);
+    Responder(mrNo);
+    f.btnEliminarClick();
+    codigo = f.edtCodigo->Edit->text().toStdString();
+    nombre = f.edtNombre->Edit->text().toStdString();
+    costo = f.edtCosto->Edit->text().toStdString();
+    Responder(mrYes);
+    f.actCancelarExecute();
+  });
+  EXPECT_EQ(codigo, "");
+  EXPECT_EQ(nombre, "");
+  EXPECT_EQ(costo, "");
+  EXPECT_EQ(Col(kP15, "DeletedOn"), "NULL");
+}
+
 TEST_F(EditorProductos, CancelarNoEscribeNadaPeroLasLineasQuedan) {
   const std::string antes = Col(kPA7, "sNombre || '|' || UpdatedOn");
   std::string pregunta;
@@ -633,6 +656,10 @@ TEST_F(EditorProductos, LineasSeAgreganYCambianAlInstante) {
   Sql("UPDATE Productosextendido SET UpdatedOn = 'subida'");
   ASSERT_TRUE(modelo->setData(modelo->index(0, colCantidad), QString("1.5"), Qt::EditRole));
   EXPECT_EQ(Col(id, "UpdatedOn", "Productosextendido"), "subida");  // nothing stored
+  // No number: refused, the stored quantity stays.
+  EXPECT_FALSE(modelo->setData(modelo->index(0, colCantidad), QString("abc"), Qt::EditRole));
+  EXPECT_EQ(Col(id, "rCantidad", "Productosextendido"), "1.5");
+  EXPECT_EQ(Col(id, "UpdatedOn", "Productosextendido"), "subida");
   ASSERT_TRUE(modelo->setData(modelo->index(0, colActivo), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_EQ(Col(id, "bActivo", "Productosextendido"), "F");
   EXPECT_EQ(Col(id, "UpdatedOn", "Productosextendido"), "NULL");
@@ -768,6 +795,23 @@ TEST_F(PrecioTiendaNube, FallosDeLaTiendaSoloSeRegistran) {
     EXPECT_FALSE(registro.Hay("tok-secreto"));
     EXPECT_EQ(Col(kP15, "printf('%.2f', rPrecioU3)"), "300.00");
   }
+}
+
+TEST_F(PrecioTiendaNube, DosGuardadosSeguidosDejanElUltimoPrecio) {
+  // The first push's answer is slow: the second save's push must not be
+  // overtaken by it.
+  const auto doc = Documento({{{"id", 1}, {"sku", "ABC"}, {"price", "10.00"}}});
+  tienda_->Guion("GET", "/v1/777/products/sku/ABC",
+                 {TiendaNubePrueba::Respuesta(200, doc, false, 1), TiendaNubePrueba::Respuesta(200, doc)});
+  tienda_->Guion("PATCH", "/v1/777/products/4242/variants",
+                 {TiendaNubePrueba::Respuesta(200, {}, true), TiendaNubePrueba::Respuesta(200, {}, true)});
+  ASSERT_TRUE(GuardarPrecio3("2500").Guardado);
+  ASSERT_TRUE(GuardarPrecio3("2600").Guardado);
+  TThread::EsperarLiberados();
+  const auto patches = tienda_->Peticiones("PATCH");
+  ASSERT_FALSE(patches.empty());
+  const auto ultimo = nlohmann::ordered_json::parse(patches.back()["cuerpo"].get<std::string>());
+  EXPECT_DOUBLE_EQ(ultimo[0]["price"].get<double>(), 2600);
 }
 
 TEST_F(PrecioTiendaNube, UnaRespuestaRetenidaNoDetieneElEditor) {

@@ -65,6 +65,20 @@ TEST_F(Controles, ElValorDecimalSeAcotaYRedondea) {
   }
   ConSeparador(',');
   EXPECT_EQ(TLiteFloatSpinEdit().text().toStdString(), "0,00");
+  // Typed, either mark is the separator in force: "2600.50" under "," is
+  // 2600.50, not a text that reads as 0.
+  for (const char separador : {',', '.'}) {
+    ConSeparador(separador);
+    TLiteFloatSpinEdit e;
+    e.DecimalPlaces = 2;
+    e.clear();
+    QTest::keyClicks(&e, "2600.5");
+    EXPECT_DOUBLE_EQ(e.Value(), 2600.5) << separador;
+    e.clear();
+    QTest::keyClicks(&e, "12,25");
+    EXPECT_DOUBLE_EQ(e.Value(), 12.25) << separador;
+  }
+  ConSeparador(',');
 
   TLiteSpinEdit entero;
   entero.MinValue = 5;

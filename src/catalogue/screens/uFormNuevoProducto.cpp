@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "core/globales.h"
@@ -86,7 +88,12 @@ class TModeloLineas : public TModeloTabla {
     if (campo == "rCantidad" && rol == Qt::EditRole) {
       std::string texto = S(valor.toString());
       std::replace(texto.begin(), texto.end(), ',', '.');
-      return Escribir(i.row(), [&] { t_.FieldByName("rCantidad").SetAsFloat(StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)); });
+      // Text that is no number is refused (the line keeps its quantity),
+      // never stored as 0.
+      const double cantidad =
+          StrToFloatSeguro(NormalizarSeparadorDecimal(texto), std::numeric_limits<double>::quiet_NaN());
+      if (std::isnan(cantidad)) return false;
+      return Escribir(i.row(), [&] { t_.FieldByName("rCantidad").SetAsFloat(cantidad); });
     }
     if (campo == "bActivo" && rol == Qt::CheckStateRole) {
       const bool on = valor.toInt() == Qt::Checked;
@@ -874,6 +881,7 @@ void TfrmNuevoProducto::btnEliminarClick() {
     return;
   bEliminar = true;
   LeerControles();
+  const TProductoEditado previo = Producto;
   PrepararEliminacion(Producto);
   {
     SinComputos sin(computando_);
@@ -883,6 +891,12 @@ void TfrmNuevoProducto::btnEliminarClick() {
   }
   LeerControles();
   done(1);
+  if (!bEliminar) {
+    // The closing question kept the window open: the deletion's fill-in
+    // values go too, so a later "GUARDAR" checks what the user typed.
+    Producto = previo;
+    MostrarControles();
+  }
 }
 
 bool TfrmNuevoProducto::FormCloseQuery() {
