@@ -257,7 +257,4 @@ void InstalarEnlacesEditor() {
     LogError("PanelClickButtonLista: sin pantalla de listas todavía; lista " + lista);
     return std::string();
   };
-  EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
-    LogError("AbrirMesa: sin mesas todavía; no se abrió la mesa " + std::to_string(mesa));
-  };
 }

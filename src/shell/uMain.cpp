@@ -1,5 +1,7 @@
 #include "shell/uMain.h"
 
+#include "orders/screens/uBarraMesas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -550,10 +552,10 @@ void TfrmMain::CrearComponentes() {
   // both show at every window size, the tiles scrolling when they do not fit.
   capaLateral->addWidget(pnlBotonesRapidos, 3);
   capaCuerpo->addWidget(lateral, 2);
-  vsBarraMesas = new QWidget(cuerpo);
-  vsBarraMesas->setObjectName("vsBarraMesas");
+  // The thin bar of tables across the top of the body.
+  vsBarraMesas = new TBarraMesas(central);
   vsBarraMesas->setVisible(false);
-  capaCuerpo->addWidget(vsBarraMesas);
+  capa->addWidget(vsBarraMesas);
   capa->addWidget(cuerpo, 1);
 
   pnlBottom = new QWidget(central);
