@@ -1,5 +1,5 @@
 // The tables of the main window through the program's own wiring: logged in
-// on the demo company (given 20 tables; its two dishes print in kitchen 1),
+// on the demo company (its 20 tables; its two dishes print in kitchen 1),
 // the main window with the hooks the start-up installs, its table unit, the
 // table-selection screen it creates, the table bar painted into a grab, and
 // kitchen printer 1 a network printer on a loopback catcher reached through
@@ -60,7 +60,7 @@ class MesasVentana_ : public ShellPrueba {
   // notices and the sounds recorded.
   void Abrir() {
     ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-    LocalPOS.iCantidadDeMesas = 20;
+    ASSERT_EQ(LocalPOS.iCantidadDeMesas, 20) << "the demo company's floor";
     EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { cajas_.push_back(t + "|" + x); };
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
     v_ = std::make_unique<TfrmMain>(false);
@@ -466,6 +466,31 @@ TEST_F(MesasVentana_, ElBarridoImprimeLasMesasYEsperaLaAbierta) {
   EXPECT_EQ(Pixel(*barra, (t3.Desde + t3.Hasta) / 2), QColor(237, 86, 88));
   m_->SeleccionaMesa().ActualizarMesas();
   EXPECT_TRUE(m_->SeleccionaMesa().EncontrarBotonMesa(3)->Ocupado());
+}
+
+}  // namespace
+
+namespace {
+
+// With the company's tables on (the table bar, the table button and the
+// table's own buttons shown) the window still fits a 1366x728 screen.
+TEST_F(MesasVentana_, ConMesasLaVentanaCabeEnLaPantalla) {
+  ASSERT_NO_FATAL_FAILURE(Abrir());
+  LocalPOS.MostrarBarraDeMesas = true;
+  v_->AcomodarInterfazAConfiguracion();
+  IrAMesa(3);
+  Escanear("0052");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(v_->vsBarraMesas->isVisible());
+  EXPECT_TRUE(m_->sbMesa->isVisible());
+  EXPECT_TRUE(v_->sbCambioDeMesa->isVisible());
+  EXPECT_LE(v_->minimumSizeHint().width(), 1366);
+  EXPECT_LE(v_->minimumSizeHint().height(), 728);
+  v_->resize(1366, 728);
+  QCoreApplication::processEvents();
+  EXPECT_LE(v_->pnlEstado->geometry().bottom(), v_->height()) << "the status bar in view";
+  EXPECT_TRUE(v_->rect().contains(QRect(m_->sbMesa->mapTo(v_.get(), QPoint(0, 0)), m_->sbMesa->size())))
+      << "the table button in view";
 }
 
 }  // namespace
