@@ -305,20 +305,8 @@ void TMainMesas::RepintarBarraMesas() {
 }
 
 void TMainMesas::vsBarraMesasClick(int mesa) {
-  if (mesa <= 0) return;
-  TfrmSeleccionaMesa& s = SeleccionaMesa();
-  Principal.AbriendoMesa = true;
-  Principal.MesaElegidaEnPantalla = true;
-  s.SetTextoBusqueda(std::to_string(mesa));
-  s.MesaSeleccionada = mesa;
-  s.MostradorElegido = false;
-  try {
-    AbrirMesa();
-  } catch (...) {
-    Principal.AbriendoMesa = false;
-    throw;
-  }
-  Principal.AbriendoMesa = false;
+  if (Barra != nullptr) Barra->tmrBarraMesas->stop();
+  SeleccionaMesa().vsBarraMesasClick(mesa);
 }
 
 std::string TMainMesas::ImpresoraPrecuenta() const {

@@ -356,6 +356,24 @@ TEST_F(MesasVentana_, LosAvisosYLaRecargaDeOtraMesa) {
   EXPECT_EQ(sonidos_.back(), ObtenerDirectorioRecursos() + "chime.wav");
   EXPECT_TRUE(m_->AlertaPedidos);
   EXPECT_FALSE(m_->AlertaDelivery);
+
+  // The server's close with the closing ticket: state 7 and the table's
+  // stored lines on the kitchen printer (no ticket printer set).
+  LocalPOS.Impresoras = {"127.0.0.1"};
+  LocalPOS.PuertoImpresorasRed = capturador_.Puerto();
+  LocalPOS.Impresora = "<Ninguna>";
+  LocalPOS.ImpresoraPOSComanda = "127.0.0.1";
+  LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
+  PedidoGuardado(8, 4, 1800, "Lucia");
+  Sql("INSERT INTO PedidosItems (id, idEmpresa, idPedido, idNumLinea, sNombre, rCantidad, rPrecioU, rTotal) VALUES "
+      "('i8', 'e', 'p8', 1, 'Milanesa napolitana', 2, 900, 1800)");
+  m_->CerrarMesaPrecuenta(8);
+  EXPECT_EQ(ObtenerValorTablaInt("iEstado", "Pedidos", "iMesa = 8"), 7);
+  EXPECT_TRUE(Difundido("Cerrar Mesa En Main"));
+  EXPECT_TRUE(m_->SeleccionaMesa().EncontrarBotonMesa(8)->Seleccionado()) << "repainted: bill requested";
+  ASSERT_TRUE(EsperarImpresora(capturador_, 1));
+  const auto l = Tickets().at(0);
+  EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.find("Milanesa napolitana") != std::string::npos; }));
 }
 
 TEST_F(MesasVentana_, LaPantallaDeMesasPintaBuscaYAbre) {

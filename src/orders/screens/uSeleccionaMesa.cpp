@@ -336,33 +336,34 @@ void TfrmSeleccionaMesa::ActualizarMesa(int mesa) {
   editNumeroDeMesaChange(false);
 }
 
+void TfrmSeleccionaMesa::AbrirMarcando(bool procesarEventos) {
+  // AbriendoMesa is set for the whole switch and cleared also when it fails.
+  Principal.AbriendoMesa = true;
+  try {
+    if (Principal.AbrirMesa) Principal.AbrirMesa();
+    if (procesarEventos) QApplication::processEvents();
+  } catch (...) {
+    Principal.AbriendoMesa = false;
+    throw;
+  }
+  Principal.AbriendoMesa = false;
+}
+
 void TfrmSeleccionaMesa::AbrirMesaDeBoton(QObject* boton) {
   PanelPersonalizable1->CerrarEdicion();
   const int mesa = boton != nullptr && boton != btnMostrador ? boton->property("Tag").toInt() : 0;
-  const auto abrir = [this] {
-    Principal.AbriendoMesa = true;
-    try {
-      if (Principal.AbrirMesa) Principal.AbrirMesa();
-    } catch (...) {
-      Principal.AbriendoMesa = false;
-      throw;
-    }
-    QApplication::processEvents();
-    Principal.AbriendoMesa = false;
-  };
   if (mesa > 0) {
     if (Principal.MesaActual && Principal.MesaActual() == mesa) return;
     Principal.MesaElegidaEnPantalla = true;
     MostradorElegido = false;
     SetTextoBusqueda(std::to_string(mesa));
     MesaSeleccionada = mesa;
-    abrir();
   } else {
     Principal.MesaElegidaEnPantalla = false;
     MesaSeleccionada = 0;
     MostradorElegido = true;
-    abrir();
   }
+  AbrirMarcando(true);
 }
 
 void TfrmSeleccionaMesa::ClickBtnMesa(QObject* boton) {
@@ -385,18 +386,12 @@ void TfrmSeleccionaMesa::actCancelarExecute() {
 }
 
 void TfrmSeleccionaMesa::vsBarraMesasClick(int mesa) {
-  Principal.AbriendoMesa = true;
+  if (mesa <= 0) return;
   Principal.MesaElegidaEnPantalla = true;
   MostradorElegido = false;
   SetTextoBusqueda(std::to_string(mesa));
   MesaSeleccionada = mesa;
-  try {
-    if (Principal.AbrirMesa) Principal.AbrirMesa();
-  } catch (...) {
-    Principal.AbriendoMesa = false;
-    throw;
-  }
-  Principal.AbriendoMesa = false;
+  AbrirMarcando(false);
 }
 
 void TfrmSeleccionaMesa::editNumeroDeMesaChange(bool desdeEdit) {

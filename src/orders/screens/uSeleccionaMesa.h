@@ -102,7 +102,8 @@ class TfrmSeleccionaMesa : public TfrmBase {
   void editNumeroDeMesaEditingDone();
   void BuscarPorProducto(const std::string& texto);
   void dbgVentasDblClick();
-  // The bar's click: table `mesa` opened.
+  // The click of a table bar (this screen's or the main window's): table
+  // `mesa` becomes the chosen one and is opened.
   void vsBarraMesasClick(int mesa);
 
  protected:
@@ -114,6 +115,8 @@ class TfrmSeleccionaMesa : public TfrmBase {
  private:
   void CreoBotonAccesoRapido(const std::string& caption, int mesa);
   void AbrirMesaDeBoton(QObject* boton);
+  // Principal.AbrirMesa with AbriendoMesa set meanwhile.
+  void AbrirMarcando(bool procesarEventos);
   void SetearBoton(int mesa, const TBotonMesaEstado& estado);
   void PintarLimpiarMesasConPedidos();
   void PintarMesaConPedidos(int mesa);
