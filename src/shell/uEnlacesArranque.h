@@ -178,7 +178,8 @@
 //   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
 //   ElegirComentario, ElegirProductoDeLista
 //                                          interim: their screens are not built yet, logged
-//   AbrirMesa                              the table opened as from the table screen (shell/uEnlacesMesas.h)
+//   AbrirMesa                              the table (0: the counter) opened as from the table
+//                                          screen (shell/uEnlacesMesas.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer

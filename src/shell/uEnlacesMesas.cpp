@@ -1,5 +1,6 @@
 #include "shell/uEnlacesMesas.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 #include <exception>
@@ -58,11 +59,12 @@ void InstalarEnlacesMesas() {
     EnMesas("NotificarCambioPedidos", [](TMainMesas& m) { m.NotificarCambioPedidos(); });
   };
   // A table button of the quick-access panel: that table opened as from the
-  // table screen; 0 shows the tables.
+  // table screen; 0 (the counter's button) the counter chosen on it.
   EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
     EnMesas("AbrirMesa", [mesa](TMainMesas& m) {
-      if (mesa <= 0) return m.MostrarMesas();
       if (m.Principal.AbriendoMesa) return;
+      TfrmSeleccionaMesa& s = m.SeleccionaMesa();
+      if (mesa <= 0) return s.ClickBtnMesa(s.btnMostrador);
       m.vsBarraMesasClick(mesa);
     });
   };

@@ -214,6 +214,8 @@ void TMainMesas::AbrirMesa() {
       MesaEnPrecuenta = carga.MesaEnPrecuenta;
       if (Ventana.sbComensales != nullptr) Ventana.sbComensales->setText(QString::fromStdString(carga.Comensales));
       venta.MesaActual = destino;
+      // The customer display shows no sale while a table is on the screen.
+      venta.MesaElegida = destino > 0;
       Ventana.MesaActual = destino;
       Difundir("Actualizar Mesa " + std::to_string(destino));
       if (venta.CantidadRenglones() == 0 && destino > 0) {
