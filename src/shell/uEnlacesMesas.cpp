@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "data/uEnlacesDatos.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uEnlacesVenta.h"
@@ -62,6 +63,8 @@ void InstalarEnlacesMesas() {
   // table screen; 0 (the counter's button) the counter chosen on it.
   EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
     EnMesas("AbrirMesa", [mesa](TMainMesas& m) {
+      // Without table mode a table button stands for nothing.
+      if (LocalPOS.iCantidadDeMesas <= 0) return LogDebug("AbrirMesa: sin mesas en la empresa");
       if (m.Principal.AbriendoMesa) return;
       TfrmSeleccionaMesa& s = m.SeleccionaMesa();
       if (mesa <= 0) return s.ClickBtnMesa(s.btnMostrador);
