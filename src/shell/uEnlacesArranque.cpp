@@ -1,6 +1,8 @@
 #include "shell/uEnlacesArranque.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesMantenimiento.h"
+#include "shell/uEnlacesMesas.h"
+#include "shell/uMainMesas.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -547,10 +549,6 @@ void InstalarPantallaVenta() {
     productos.SetFiltered(filtrada);
   };
   // No tables screen yet: what would be repainted is logged.
-  EnlacesVenta.ActualizarMesa = [](int mesa) {
-    LogDebug("ActualizarMesa: sin pantalla de mesas todavía (mesa " + std::to_string(mesa) + ")");
-  };
-  EnlacesVenta.ActualizarMesas = [] { LogDebug("ActualizarMesas: sin pantalla de mesas todavía"); };
   EnlacesVenta.ElegirMotivoEliminacion = [] {
     const TRespuestaMotivo r =
         EnlacesVentanaPrincipal.MotivoEliminacion ? EnlacesVentanaPrincipal.MotivoEliminacion() : TRespuestaMotivo{};
@@ -653,9 +651,6 @@ void InstalarEnlaces() {
   EnlacesDatos.CargarTablaDesdeApi = CargarTablaCompletaDesdeApi;
   EnlacesDatos.DescargaTablaApi = ObtenerDatosTablaDesdeApiJsonTools;
   EnlacesDatos.LimpiarDatosViejos = LimpiarDatosViejos;
-  EnlacesDatos.RefrescarMesas = RefrescarMesasProvisorio;
-  EnlacesDatos.RefrescarMesasConPedidos = RefrescarMesasConPedidosProvisorio;
-  EnlacesDatos.NotificarCambioPedidos = NotificarCambioPedidosProvisorio;
 
   EnlacesEntidades.CargarLogoEmpresa = CargarLogoEmpresaUI;
 
@@ -779,6 +774,7 @@ void InstalarEnlaces() {
     new TMainTimers(*v);
     new TMainDispositivos(*v);
     new TMainDocumentos(*v);
+    new TMainMesas(*v);
   };
   EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -927,6 +923,8 @@ void InstalarEnlaces() {
   // The sale screen's order hooks and the checkout's kitchen order and
   // closing (shell/uEnlacesPedidos.h).
   InstalarEnlacesPedidos();
+  // The tables of the main window (shell/uEnlacesMesas.h).
+  InstalarEnlacesMesas();
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.

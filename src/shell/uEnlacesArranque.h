@@ -23,7 +23,8 @@
 //   DescargaTablaApi                       ObtenerDatosTablaDesdeApiJsonTools (data/api)
 //   LimpiarDatosViejos                     LimpiarDatosViejos (data)
 //   RefrescarMesas, RefrescarMesasConPedidos,
-//   NotificarCambioPedidos                 interim: no tables screen yet, logged
+//   NotificarCambioPedidos                 the main window's tables (shell/uEnlacesMesas.h):
+//                                          every table of TfrmSeleccionaMesa repainted; nothing
 // EnlacesEntidades (entities/uEnlacesEntidades.h)
 //   CargarLogoEmpresa                      CargarLogoEmpresaUI, the shared logo image (ui)
 // EnlacesSincro (sync/uEnlacesSincro.h)
@@ -70,7 +71,8 @@
 //   CreaMovStockItem                       interim: no stock-movement screen yet, logged
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 //   CrearPedidoDeMesa, CrearPedidoDelivery CrearPedidoDeMesa, CrearPedidoDelivery (orders)
-//   ActualizarMesa, ActualizarMesas        interim: no tables screen yet, logged
+//   ActualizarMesa, ActualizarMesas        TfrmSeleccionaMesa (orders/screens), the table bar
+//                                          and sbMesa (shell/uEnlacesMesas.h)
 //   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
 //   LimpiarMesa                            LimpiarMesa (orders): the table's order deleted
 //   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
@@ -146,8 +148,9 @@
 //   Backup, BackupExterno, DescargarArchivos
 //                                          HacerBackupAhora, HacerBackupExterno,
 //                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
-//   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
-//                                          interim: logged (AplicarZoomPrincipal rescales the
+//   ReconstruirMesas                       the table-selection screen made again, its refresh
+//                                          timer set (shell/uEnlacesMesas.h)
+//   EscalarPanel, AplicarZoomPrincipal     interim: logged (AplicarZoomPrincipal rescales the
 //                                          main window when it exists)
 // EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
 //   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
@@ -174,12 +177,14 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   NuevoMovimientoCaja, ElegirComentario, AbrirMesa
+//   NuevoMovimientoCaja, ElegirComentario
 //                                          interim: their screens are not built yet, logged
 //   ElegirRubro                            TfrmNuevoRubro, the item preselected (dialogs/screens)
 //   ElegirProductoDeLista                  TfrmListas on the window's Productos: a named list as a
 //                                          picker, "" the editor (shell/uEnlacesDialogosVenta.h)
 //   NuevoProducto, EditarProducto          NuevoProducto, EditarProducto (catalogue/screens/uFormNuevoProducto.h)
+//   AbrirMesa                              the table (0: the counter) opened as from the table
+//                                          screen (shell/uEnlacesMesas.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer

@@ -307,7 +307,4 @@ void InstalarEnlacesEditor() {
     AvisarFuncionNoDisponible("ElegirComentario: el catálogo de comentarios");
     return false;
   };
-  EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
-    LogError("AbrirMesa: sin mesas todavía; no se abrió la mesa " + std::to_string(mesa));
-  };
 }

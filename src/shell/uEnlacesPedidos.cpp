@@ -54,7 +54,7 @@ std::string ReferenciaComanda(const TCobrarVenta& cobro) {
   return letra + cobro.PuntoVenta + "-" + std::to_string(cobro.NumeroComprobante % 1000);
 }
 
-bool AbrirMesaEnPantalla(int mesa, int cuenta) {
+bool AbrirMesaEnPantalla(int mesa, int cuenta, TCargaPedido* carga) {
   TPantallaVenta* p = PantallaVentaActual();
   if (p == nullptr) return false;
   TVentaPedido v = VentaPedidoDePantalla(*p);
@@ -68,6 +68,7 @@ bool AbrirMesaEnPantalla(int mesa, int cuenta) {
   p->Venta().ContadorRenglones = std::max(p->Venta().ContadorRenglones, c.UltimoRenglon);
   p->Venta().MesaActual = mesa;
   p->Venta().MesaElegida = true;
+  if (carga != nullptr) *carga = std::move(c);
   return true;
 }
 

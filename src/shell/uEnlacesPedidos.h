@@ -29,5 +29,6 @@ std::string ReferenciaComanda(const TCobrarVenta& cobro);
 
 // Opens table `mesa` (sub-account `cuenta`) on the sale screen from its
 // stored order: the table is set aside while its lines load, then becomes
-// the screen's open table. False when there is no sale screen.
-bool AbrirMesaEnPantalla(int mesa, int cuenta);
+// the screen's open table. False when there is no sale screen. `carga`,
+// when given, receives what the load left (diners, pre-bill state).
+bool AbrirMesaEnPantalla(int mesa, int cuenta, TCargaPedido* carga = nullptr);

@@ -122,9 +122,6 @@ void RecuperarBackupProvisorio() {
 
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria() { return std::nullopt; }
 
-void RefrescarMesasProvisorio() { Registrar("RefrescarMesas"); }
-void RefrescarMesasConPedidosProvisorio() { Registrar("RefrescarMesasConPedidos"); }
-void NotificarCambioPedidosProvisorio() { Registrar("NotificarCambioPedidos"); }
 
 IVentanaSincro* VentanaSincroProvisoria() {
   static VentanaSincroSinPantalla ventana;
@@ -221,7 +218,6 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}
 
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p) {
   e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
-  e.ReconstruirMesas = [] { Registrar("sin pantalla de mesas que reconstruir"); };
   e.EscalarPanel = [](double) { Registrar("sin panel de accesos rápidos que escalar"); };
   e.AplicarZoomPrincipal = [] { Registrar("AplicarZoomPrincipal"); };
   p.EstadoClover = [] { return 0; };

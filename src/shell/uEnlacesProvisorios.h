@@ -40,10 +40,6 @@ void RecuperarBackupProvisorio();
 
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
-// No main window yet: the table refreshes are logged.
-void RefrescarMesasProvisorio();
-void RefrescarMesasConPedidosProvisorio();
-void NotificarCambioPedidosProvisorio();
 // The main window as the synchronisation and the spooler reach it: objects
 // whose every call writes a log line (the spooler's only when its icons
 // change) and which hold no in-memory tables.

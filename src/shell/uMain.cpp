@@ -1,5 +1,7 @@
 #include "shell/uMain.h"
 
+#include "orders/screens/uBarraMesas.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -506,6 +508,8 @@ void TfrmMain::CrearComponentes() {
   auto* barra = new QWidget(central);
   barra->setObjectName("pnlInfo");
   auto* capaBarra = new QHBoxLayout(barra);
+  // Tight rows: the window fits a 1366x728 screen with the tables shown.
+  capaBarra->setContentsMargins(8, 2, 8, 2);
   lblEmpresa = new QLabel(barra);
   lblEmpresa->setObjectName("lblEmpresa");
   lblPuntoDeVenta = new QLabel(barra);
@@ -519,11 +523,13 @@ void TfrmMain::CrearComponentes() {
   lblReloj = new QLabel(barra);
   lblReloj->setObjectName("lblReloj");
   auto* izquierda = new QVBoxLayout();
+  izquierda->setSpacing(0);
   izquierda->addWidget(lblEmpresa);
   izquierda->addWidget(lblPuntoDeVenta);
   izquierda->addWidget(lblDireccion);
   capaBarra->addLayout(izquierda, 1);
   auto* derecha = new QVBoxLayout();
+  derecha->setSpacing(0);
   derecha->addWidget(pnlOperador, 0, Qt::AlignRight);
   derecha->addWidget(lblFecha, 0, Qt::AlignRight);
   derecha->addWidget(lblReloj, 0, Qt::AlignRight);
@@ -537,10 +543,20 @@ void TfrmMain::CrearComponentes() {
   AreaVenta_ = new QWidget(cuerpo);
   AreaVenta_->setObjectName("pnlVenta");
   auto* capaVenta = new QVBoxLayout(AreaVenta_);
+  // No frame of its own: the body's margins frame it, so the window with
+  // the tables' bar and buttons still fits a 1366x728 screen.
+  capaVenta->setContentsMargins(0, 0, 0, 0);
+  capaVenta->setSpacing(4);
   auto* herramientas = new QWidget(AreaVenta_);
   herramientas->setObjectName("pnlHerramientasVenta");
   auto* capaHerr = new QHBoxLayout(herramientas);
   capaHerr->setContentsMargins(0, 0, 0, 0);
+  // The row gives way to the window's width (its last buttons are cut at
+  // narrow sizes; each is also a command of the menus and keys): with the
+  // tables' buttons it would otherwise make the window wider than the
+  // screen.
+  capaHerr->setSizeConstraint(QLayout::SetNoConstraint);
+  herramientas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   sbVendedor = new QComboBox(herramientas);
   sbVendedor->setObjectName("sbVendedor");
   capaHerr->addWidget(sbVendedor);
@@ -591,15 +607,16 @@ void TfrmMain::CrearComponentes() {
   // both show at every window size, the tiles scrolling when they do not fit.
   capaLateral->addWidget(pnlBotonesRapidos, 3);
   capaCuerpo->addWidget(lateral, 2);
-  vsBarraMesas = new QWidget(cuerpo);
-  vsBarraMesas->setObjectName("vsBarraMesas");
+  // The thin bar of tables across the top of the body.
+  vsBarraMesas = new TBarraMesas(central);
   vsBarraMesas->setVisible(false);
-  capaCuerpo->addWidget(vsBarraMesas);
+  capa->addWidget(vsBarraMesas);
   capa->addWidget(cuerpo, 1);
 
   pnlBottom = new QWidget(central);
   pnlBottom->setObjectName("pnlBottom");
   new QHBoxLayout(pnlBottom);
+  pnlBottom->layout()->setContentsMargins(0, 0, 0, 0);
   capa->addWidget(pnlBottom);
 
   // The status bar: synchronisation, information and the status icons.

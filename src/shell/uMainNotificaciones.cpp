@@ -276,6 +276,7 @@ TMainNotificaciones::TMainNotificaciones(TfrmMain& ventana) : QObject(&ventana),
   imgClima->Relleno = 2;
   imgClima->setFixedSize(36, 36);
   auto* textos = new QVBoxLayout();
+  textos->setSpacing(0);
   lblLocalidad = new QLabel(clima);
   lblLocalidad->setObjectName("lblLocalidad");
   lblClima = new QLabel(clima);

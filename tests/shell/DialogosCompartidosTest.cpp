@@ -86,7 +86,9 @@ TEST_F(DialogosCompartidos, ElRecorridoDeLaVentanaPasaPorSusControlesVisiblesYSi
   v_->Header->OnHeaderClick(hbAyuda);
   QPointer<TfrmOnboarding> u = RecorridoQueSigue(v_.get());
   ASSERT_TRUE(u);
-  while (u->btnSiguiente->isEnabled() && (*u->Pasos)[u->PasoActual].ControlName != "sbGrabar")
+  // The synchronisation panel sits on the status bar: it moves with the
+  // window's height.
+  while (u->btnSiguiente->isEnabled() && (*u->Pasos)[u->PasoActual].ControlName != "pnlSincro")
     QTest::mouseClick(u->btnSiguiente, Qt::LeftButton);
   const QPoint antes = u->pos();
   v_->resize(1000, 700);

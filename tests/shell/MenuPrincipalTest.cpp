@@ -437,6 +437,10 @@ TEST_F(MenuPrincipalPrueba, ConLaCarpetaDelPanelSinEscrituraCadaBotonYComandoSig
   const std::string tapon = ObtenerDirectorioApp() + "sin_carpeta";
   { std::ofstream(tapon) << "x"; }
   panel->ArchivoConfiguracion = tapon + "/demo_pp.json";
+  // A counter shop here: a table button of the panel would open its table,
+  // and the sale cleared for it sets the panel up again (its file too).
+  LocalPOS.iCantidadDeMesas = 0;
+  panel->CantidadMaximaMesas = 0;
 
   // Every modal window is closed at once; the messages are noted.
   std::vector<std::string> mensajes, ventanas;

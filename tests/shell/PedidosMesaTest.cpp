@@ -1,5 +1,5 @@
-// Orders through the program: logged in on the demo company (given 20
-// tables; two dishes for the kitchen) against the cloud stand-in, the main
+// Orders through the program: logged in on the demo company (20 tables,
+// two dishes for the kitchen) against the cloud stand-in, the main
 // window's sale screen on table 3 keeps its scanned lines as the table's
 // order, the order comes back when the table is opened again, and charging
 // the table in cash stores the sale and removes the order; a counter sale of
@@ -80,10 +80,8 @@ TEST_F(PedidosMesa, LaMesaGuardaSusLineasYAlCobrarseSeBorra) {
   std::unique_ptr<TfrmMain> v;
   TPantallaVenta* p = nullptr;
   ASSERT_NO_FATAL_FAILURE(AbrirVentana(v, p));
-  // The company's floor: 20 tables (the demo company's column, left empty
-  // there).
-  ASSERT_EQ(LocalPOS.iCantidadDeMesas, 0);
-  LocalPOS.iCantidadDeMesas = 20;
+  // The company's floor: the demo company's 20 tables.
+  ASSERT_EQ(LocalPOS.iCantidadDeMesas, 20);
 
   // Table 3 opened with no order: nothing to load.
   ASSERT_TRUE(AbrirMesaEnPantalla(3, 0));

@@ -210,9 +210,14 @@ TEST_F(VentaCompleta, BotonesDelPanelDeLaVentana) {
   panel->ClickBoton(panel->AgregarMesa(panel->Area, "3", 3, "", 0, 0, 92, 60, false, false, 0));
   EXPECT_TRUE(p->Venta().MesaElegida);
   EXPECT_EQ(productos(), 0u);
+  // The counter's button: back at the counter, whose sale was given up when
+  // the table opened (the operator agreed).
+  EXPECT_TRUE(AlgunaCaja("Existe una venta de Mostrador en curso."));
+  EXPECT_EQ(p->Venta().MesaActual, 3);
   panel->ClickBoton(panel->AgregarMesa(panel->Area, "Mostrador", 0, "", 0, 0, 92, 60, false, false, 0));
   EXPECT_FALSE(p->Venta().MesaElegida);
-  EXPECT_EQ(productos(), 1u);
+  EXPECT_EQ(p->Venta().MesaActual, 0);
+  EXPECT_EQ(productos(), 0u);
   EXPECT_TRUE(mensajes_.empty()) << mensajes_.front();
 
   std::tie(LocalPOS.RangoDeMesas, LocalPOS.RangoDeMesasDesde, LocalPOS.RangoDeMesasHasta) = rango;

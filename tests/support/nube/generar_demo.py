@@ -58,8 +58,8 @@ SIN_MODELO_SINCRO = {"Renglones", "Giftcards", "Movpuntos"}
 # data, downloaded). WebApps: the web applications the main window's header
 # offers (name and address); the demo company has none, so no button is
 # shown and nothing is fetched.
-# The number of tables of the restaurant floor (the company's setting; the
-# demo company itself is a counter shop, the table tests set it).
+# The number of tables of the restaurant floor (the company's setting): the
+# demo company serves 20 tables besides its counter.
 COLUMNAS_EXTRA = {"Empresas": [{"nombre": "icantidaddemesas", "tipo": "INTEGER", "noNulo": False}]}
 DESCRIPTORES_PROPIOS = [
     {"tabla": "WebApps", "clave": "id", "columnas": [
@@ -206,7 +206,8 @@ def construir(descriptores):
               singresosbrutos="901-123456-7", siniciodeactividades="2020-03-01", itimezoneoffset=-3,
               bnorepetircodigos="T", busarprecioneto="F", ilistadepreciosorder=1, itemaorder=1,
               rmontomaximoticket=99999999, rmontomaximoticketconsumidorfinal=99999999,
-              rpoliticaderedondeocompras=0.1, sencabezado1="Kestrova Demo S.A.", spie="Gracias por su compra")
+              rpoliticaderedondeocompras=0.1, sencabezado1="Kestrova Demo S.A.", spie="Gracias por su compra",
+              icantidaddemesas=20)
     f.agregar("Sucursales", idsucursal=1, sdescripcion="Casa Central", sdomicilio="Av. Siempre Viva 742",
               slocalidad="Cordoba", sprovincia="Cordoba", spais="ARGENTINA", stelefonosucursal="0351-4000000",
               ilistadepreciospredeterminada=1, bnoverproductosconpreciocero="F")

@@ -141,6 +141,8 @@ int DibujarVentanaConVenta(const std::string& tema, int ancho, int alto, const s
     }
     LocalPOS.Apariencia = tema;
     LocalPOS.Color = "Kestrova";
+    // The demo company's tables, with their bar.
+    LocalPOS.MostrarBarraDeMesas = true;
     TfrmMain v(false);
     v.UltimoUsuario = LocalPOS.lastuser;
     v.Incializar();

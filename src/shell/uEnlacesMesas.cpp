@@ -1,0 +1,82 @@
+#include "shell/uEnlacesMesas.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <exception>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uEnlacesDatos.h"
+#include "sale/uAccesoRapido.h"
+#include "sale/uEnlacesVenta.h"
+#include "shell/uEnlacesConfiguracion.h"
+#include "shell/uMainMesas.h"
+
+namespace {
+
+// Runs `f` on the window's table unit; its error is logged.
+template <typename F>
+void EnMesas(const char* rutina, F&& f) {
+  TMainMesas* m = MesasVentana();
+  if (m == nullptr) return;
+  try {
+    f(*m);
+  } catch (const std::exception& e) {
+    LogErrorRutina(rutina, e.what());
+  }
+}
+
+}  // namespace
+
+void InstalarEnlacesMesas() {
+  EnlacesVenta.ActualizarMesa = [](int mesa) {
+    EnMesas("ActualizarMesa", [mesa](TMainMesas& m) {
+      m.SeleccionaMesa().ActualizarMesa(mesa);
+      m.RepintarBarraMesas();
+      // The open table's button and actions once the screen has shown the
+      // new total (the order is saved in the middle of the line change).
+      if (mesa == m.Principal.MesaActual())
+        QTimer::singleShot(0, &m, [&m, mesa] {
+          EnMesas("ActualizarBotonMesa", [mesa](TMainMesas& x) {
+            if (mesa != x.Principal.MesaActual()) return;
+            x.ActualizarBotonMesa();
+            x.HabilitarAccionesMesa();
+          });
+        });
+    });
+  };
+  EnlacesVenta.ActualizarMesas = [] {
+    EnMesas("ActualizarMesas", [](TMainMesas& m) {
+      m.RefrescarMesas();
+      m.RepintarBarraMesas();
+    });
+  };
+  EnlacesDatos.RefrescarMesas = [] { EnMesas("RefrescarMesas", [](TMainMesas& m) { m.RefrescarMesas(); }); };
+  EnlacesDatos.RefrescarMesasConPedidos = [] {
+    EnMesas("RefrescarMesasConPedidos", [](TMainMesas& m) { m.RefrescarMesasConPedidos(); });
+  };
+  EnlacesDatos.NotificarCambioPedidos = [] {
+    EnMesas("NotificarCambioPedidos", [](TMainMesas& m) { m.NotificarCambioPedidos(); });
+  };
+  // A table button of the quick-access panel: that table opened as from the
+  // table screen; 0 (the counter's button) the counter chosen on it.
+  EnlacesAccesoRapido.AbrirMesa = [](int mesa) {
+    EnMesas("AbrirMesa", [mesa](TMainMesas& m) {
+      // Without table mode a table button stands for nothing.
+      if (LocalPOS.iCantidadDeMesas <= 0) return LogDebug("AbrirMesa: sin mesas en la empresa");
+      if (m.Principal.AbriendoMesa) return;
+      TfrmSeleccionaMesa& s = m.SeleccionaMesa();
+      if (mesa <= 0) return s.ClickBtnMesa(s.btnMostrador);
+      m.vsBarraMesasClick(mesa);
+    });
+  };
+  // After the settings were saved: the screen is made again for the new
+  // range and the refresh timer follows the period.
+  EnlacesConfiguracion.ReconstruirMesas = [] {
+    EnMesas("ReconstruirMesas", [](TMainMesas& m) {
+      m.ReconstruirSeleccionaMesa();
+      m.ConfigurarTimerRefrescarMesas();
+    });
+  };
+}

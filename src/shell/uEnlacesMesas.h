@@ -1,0 +1,11 @@
+#pragma once
+// The tables' part of the composition root: the sale screen's table
+// refreshes (EnlacesVenta.ActualizarMesa, ActualizarMesas), the orders
+// purge's (EnlacesDatos.RefrescarMesas, RefrescarMesasConPedidos,
+// NotificarCambioPedidos), the quick-access panel's table buttons
+// (EnlacesAccesoRapido.AbrirMesa) and the settings form's rebuild
+// (EnlacesConfiguracion.ReconstruirMesas), answered by the main window's
+// table unit (shell/uMainMesas.h). Without a main window each does nothing.
+
+// Installs the hooks above. Called by InstalarEnlaces.
+void InstalarEnlacesMesas();
