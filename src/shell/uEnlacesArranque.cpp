@@ -83,6 +83,7 @@
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesEditor.h"
+#include "shell/uEnlacesOficina.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
@@ -991,6 +992,8 @@ void InstalarEnlaces() {
   };
 
   InstalarEnlacesEditor();
+  InstalarEnlacesOficina();
+  EnlacesBackoffice.NuevoMovCaja = NuevoMovCajaProvisorio;
   InstalarMenuProvisorio(EnlacesMenu);
   // The main menu's "Cierre Payway": a token, then the terminal's batch
   // settled with its receipt printed.

@@ -105,6 +105,8 @@
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
 //                                          asks its waiter code (actCodigoVendedorExecute)
+//   CrearPestanasOficina                   the "Ventas" and "Caja" tabs (backoffice/screens) in a
+//                                          page control with the sale area
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
@@ -252,6 +254,10 @@
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
 //   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
+//   NuevoMovCaja                           interim: the new-movement dialog is not built yet,
+//                                          logged, cancelled
+//   PrepararNotaCredito                    the sale screen: cleared, credit-note mode, caption,
+//                                          customer and the sale's lines (sale/screens)
 // EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
 //   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
 //
@@ -287,7 +293,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "CrearDialogosCompartidos", "LimpiarVenta",     "CargarBotonesAccesoRapido", "ActualizarAccionRubro",
     "ConectarDSClientes",       "IniciarScannerSerial", "DetenerScannerSerial", "MotivoEliminacion",
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
-    "CrearPantallaVenta",
+    "CrearPantallaVenta",       "CrearPestanasOficina",
     "CrearServiciosVentana",    "PedirCodigoVendedor", "ConsultarTiendaNube", "IniciarConectorPedidosLAN",
     "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
@@ -353,6 +359,7 @@ inline constexpr std::array kEnlacesMenu = {
 };
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
+    "NuevoMovCaja", "PrepararNotaCredito",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

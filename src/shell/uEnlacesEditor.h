@@ -11,7 +11,7 @@
 //   ElegirRubro           interim: cancelled (no generic item dialog yet), logged
 //   NuevoProducto, EditarProducto
 //                         interim: logged (no product editor yet)
-//   NuevoMovimientoCaja   interim: logged (no cash movements yet)
+//   NuevoMovimientoCaja   the cash tab's panel variant (shell/uEnlacesOficina.h)
 //   ElegirComentario      interim: the notice of a function not available, false
 //   ElegirProductoDeLista interim: "", logged (no product-list screen yet)
 //   AbrirMesa             interim: logged (no tables yet)

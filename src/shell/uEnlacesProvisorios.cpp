@@ -278,3 +278,8 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
+
+std::optional<TRespuestaNuevoMovCaja> NuevoMovCajaProvisorio(QWidget*, const std::string& caption, bool) {
+  LogError("TfrmNuevoMovCaja: el diálogo todavía no está disponible; " + caption + " cancelado");
+  return std::nullopt;
+}

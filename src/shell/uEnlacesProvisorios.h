@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/uEnlacesBackoffice.h"
 #include "core/uEnlacesCore.h"
 #include "platform/Currency.h"
 
@@ -82,6 +83,10 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& enlaces);
 void ActualizarResumenVentaProvisorio(const std::string& motivo);
 void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);
+
+// No new-movement dialog of the quick panel yet: logged, cancelled.
+std::optional<TRespuestaNuevoMovCaja> NuevoMovCajaProvisorio(QWidget* owner, const std::string& caption,
+                                                             bool mostrarImprimir);
 
 // The settings form's screens, printers and payment terminals not built yet:
 // log lines, no connector, every client fails with "no disponible".

@@ -956,6 +956,8 @@ void TfrmMain::Incializar() {
     PasoSplash(29, "Terminando...");
     if (EnlacesVentanaPrincipal.CrearPantallaVenta)
       Paso("CrearPantallaVenta", [this] { EnlacesVentanaPrincipal.CrearPantallaVenta(AreaVenta_, this); });
+    if (EnlacesVentanaPrincipal.CrearPestanasOficina)
+      Paso("CrearPestanasOficina", [this] { EnlacesVentanaPrincipal.CrearPestanasOficina(this, AreaVenta_); });
     ConectarDSClientes();
     if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
     const QDateTime ahora = QDateTime::currentDateTime();
