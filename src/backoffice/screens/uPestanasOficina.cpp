@@ -363,6 +363,8 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
   dssqlqyVentasDataChange();
 }
 
+TPestanaVentas::~TPestanaVentas() { qDeleteAll(findChildren<TGrillaOficina*>()); }
+
 void TPestanaVentas::btnMostrarVentasClick() {
   Oficina.Desde = FechaDe(deVentasDesde->date());
   Oficina.Hasta = FechaDe(deVentasHasta->date());
@@ -632,6 +634,8 @@ TPestanaCaja::TPestanaCaja(TContextoOficina contexto, QWidget* parent) : QWidget
   EjecutarAccion("CargoComboTipos", [this] { CargoComboTipos(); });
   dsCajasDataChange();
 }
+
+TPestanaCaja::~TPestanaCaja() { qDeleteAll(findChildren<TGrillaOficina*>()); }
 
 void TPestanaCaja::CargoComboTipos() {
   for (QComboBox* c : {cbCajasOperadorApertura, cbCajasOperadorCierre}) {

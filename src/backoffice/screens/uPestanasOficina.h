@@ -85,6 +85,8 @@ class TPestanaVentas : public QWidget {
   Q_OBJECT
  public:
   TPestanaVentas(TContextoOficina contexto, QWidget* parent = nullptr);
+  // The grids go before the tables they show.
+  ~TPestanaVentas() override;
 
   TOficinaVentas Oficina;
   TContextoOficina Contexto;
@@ -131,6 +133,7 @@ class TPestanaCaja : public QWidget {
   Q_OBJECT
  public:
   TPestanaCaja(TContextoOficina contexto, QWidget* parent = nullptr);
+  ~TPestanaCaja() override;
 
   TOficinaCaja Oficina;
   TContextoOficina Contexto;
