@@ -992,8 +992,6 @@ void InstalarEnlaces() {
   };
 
   InstalarEnlacesEditor();
-  InstalarEnlacesOficina();
-  EnlacesBackoffice.NuevoMovCaja = NuevoMovCajaProvisorio;
   InstalarMenuProvisorio(EnlacesMenu);
   // The main menu's "Cierre Payway": a token, then the terminal's batch
   // settled with its receipt printed.
@@ -1023,6 +1021,8 @@ void InstalarEnlaces() {
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
                            v ? v->Accion("actNuevoMovCaja") : nullptr);
   };
+  InstalarEnlacesOficina();
+  EnlacesBackoffice.NuevoMovCaja = NuevoMovCajaProvisorio;
   EnlacesBackoffice.CierreZDisponible = [] { return CierreZFiscalDisponible(ControladorFiscal(VentanaPrincipal())); };
   EnlacesBackoffice.CierreFiscalZ = [] { MenuItem30Click(VentanaPrincipal()); };
   EnlacesBackoffice.ImprimirNoFiscalHasar = ImprimirDocumentoNoFiscalHasar;

@@ -2,13 +2,16 @@
 
 #include <QLineEdit>
 
+#include "backoffice/screens/uLibrosIVAForm.h"
 #include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "core/globales.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uCargarVentaGuardada.h"
 #include "sale/uClienteVenta.h"
+#include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uLoginPermisos.h"
 #include "shell/uMain.h"
@@ -81,4 +84,23 @@ void InstalarEnlacesOficina() {
     caja->actNuevoMovCajaPanelExecute(idTipo, nombre, ingreso ? 4 : 3);
   };
   EnlacesBackoffice.PrepararNotaCredito = PrepararNotaCredito;
+  EnlacesMenu.AbrirFormulario = [previo = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                      QWidget* ventana, const std::string& dato) {
+    if (formulario == "TfrmIVAVentas") {
+      TfrmIVAVentas libro(ventana);
+      return libro.exec();
+    }
+    if (formulario == "TfrmIVACompras") {
+      TfrmIVACompras libro(ventana);
+      return libro.exec();
+    }
+    if (formulario == "TfrmCambio") {
+      TfrmCambio cambio(ventana);
+      const int r = cambio.exec();
+      TPestanaVentas* ventas = PestanaVentasActual();
+      if (r == 1 && ventas != nullptr) ventas->CargarVentaDeCambio(cambio.IdVenta, cambio.btnDevolucionVenta->isChecked());
+      return r;
+    }
+    return previo ? previo(formulario, ventana, dato) : 0;
+  };
 }

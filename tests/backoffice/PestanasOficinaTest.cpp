@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QTest>
 
 #include "backoffice/OficinaPrueba.h"
+#include "backoffice/screens/uLibrosIVAForm.h"
 #include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "backoffice/uOficinaGrillas.h"
 #include "checkout/screens/uFormPagar.h"
@@ -199,6 +202,73 @@ TEST_F(Pestanas, CajaSinPermiso) {
   NegarPermisos({"actVerCajas"});
   Caja().btnMostrarCajas->click();
   EXPECT_EQ(mensajes.back(), std::string("Permisos|") + kSinPermisoCajas);
+}
+
+// The viewer's search: normalised, found locally, the tab's list follows;
+// the exchange ticket finds its sale and the credit note is prepared from
+// the tab.
+TEST_F(Pestanas, VisorYCambio) {
+  Venta({.id = "V1", .pv = 3, .numero = 123, .total = 250});
+  Linea("V1", 1, "PA", 2);
+  TPestanaVentas& t = Ventas();
+  TfrmVerVentas visor(&t);
+  visor.Mensaje = [this](const std::string& c, const std::string& x, uint8_t, uint8_t) {
+    mensajes.push_back(c + "|" + x);
+    return 1;
+  };
+  visor.edtTipo->setText("fcb");
+  visor.edtPV->setText("0003");
+  visor.edtNumDoc->setText("00000123");
+  visor.sbListaPreciosClick();
+  EXPECT_EQ(visor.IdVenta, "V1");
+  EXPECT_EQ(visor.lblNumero->text(), "FCB-0003-00000123");
+  EXPECT_EQ(visor.dbgVentasItems->Modelo->rowCount(), 1);
+  visor.edtTipo->setText("FC");
+  visor.sbListaPreciosClick();
+  EXPECT_EQ(mensajes.back(), "Error|El Tipo es incorrecto.");
+
+  TfrmCambio cambio;
+  cambio.Mensaje = visor.Mensaje;
+  cambio.edtBarCode->setText("02000300001");
+  cambio.actOKExecute();
+  EXPECT_EQ(mensajes.back(), "Información|El código debe tener 12 dígitos o más.");
+  cambio.edtBarCode->setText("2000300000123");
+  cambio.actOKExecute();
+  EXPECT_EQ(cambio.result(), 1);
+  EXPECT_EQ(cambio.IdVenta, "V1");
+  std::string leyenda;
+  int lineas = 0;
+  bool conVenta = false;
+  EnlacesBackoffice.PrepararNotaCredito = [&](const std::string& id, const std::string&, int64_t, int64_t,
+                                              const std::string&, const std::string& l, TDataSet& items, bool v) {
+    EXPECT_EQ(id, "V1");
+    leyenda = l;
+    lineas = items.RecordCount();
+    conVenta = v;
+  };
+  t.CargarVentaDeCambio(cambio.IdVenta, true);
+  EXPECT_EQ(leyenda, "Emitir Nota de Crédito (FCB: 0003-00000123) a:");
+  EXPECT_EQ(lineas, 1);
+  EXPECT_TRUE(conVenta);
+}
+
+// The books list today's vouchers at once; the read-only view of a sale.
+TEST_F(Pestanas, LibrosYVistaDeVenta) {
+  Venta({.id = "V1", .numero = 7, .total = 121, .neto = 100, .impuestos = 21});
+  Linea("V1", 1, "PA", 1, 100, 21);
+  TfrmIVAVentas libro;
+  ASSERT_EQ(libro.Tabla.RecordCount(), 1);
+  EXPECT_NE(libro.dbgVentas->Pie->text().indexOf("IVA 21: 21,00"), -1) << libro.dbgVentas->Pie->text().toStdString();
+  const std::string archivo = ruta_ + "-iva.xlsx";
+  libro.ElegirArchivo = [&] { return archivo; };
+  libro.bbtnExportarClick();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(archivo)));
+  TfrmVerVenta vista;
+  vista.IdVenta = "V1";
+  vista.FormShow();
+  EXPECT_EQ(vista.lblVendedor->text(), "Mostrador, Principal");
+  EXPECT_EQ(vista.lblNumero->text(), "0003-00000007");
+  EXPECT_EQ(vista.dbgProductos->Modelo->rowCount(), 1);
 }
 
 }  // namespace

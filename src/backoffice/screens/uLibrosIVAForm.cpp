@@ -9,6 +9,7 @@
 
 #include "backoffice/uLibrosIVA.h"
 #include "backoffice/uOficinaGrillas.h"
+#include "ui/uEjecutarAccion.h"
 
 namespace {
 std::vector<TGrillaOficina::Columna> Columnas(bool compras) {
@@ -60,10 +61,12 @@ TfrmLibroIVA::TfrmLibroIVA(bool compras, QWidget* owner) : QDialog(owner), compr
   auto* ok = new QPushButton("OK", this);
   capa->addWidget(ok, 0, Qt::AlignRight);
   connect(ok, &QPushButton::clicked, this, [this] { done(2); });
-  connect(mostrar, &QPushButton::clicked, this, &TfrmLibroIVA::btnMostrarVentasClick);
-  connect(exportar, &QPushButton::clicked, this, &TfrmLibroIVA::bbtnExportarClick);
+  connect(mostrar, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("btnMostrarVentasClick", [this] { btnMostrarVentasClick(); }); });
+  connect(exportar, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("bbtnExportarClick", [this] { bbtnExportarClick(); }); });
   resize(1000, 600);
-  btnMostrarVentasClick();
+  EjecutarAccion("FormCreate", [this] { btnMostrarVentasClick(); });
 }
 
 TfrmLibroIVA::~TfrmLibroIVA() { delete dbgVentas; }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <set>
 
+#include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uAnularVenta.h"
 #include "backoffice/uCierreCaja.h"
 #include "backoffice/uEnlacesBackoffice.h"
@@ -340,6 +341,11 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
   conectar("actGenerarNCVenta", &TPestanaVentas::actGenerarNCVentaExecute);
   conectar("actExportarVentas", &TPestanaVentas::actExportarVentasExecute);
   conectar("actExportarVentasItems", &TPestanaVentas::actExportarVentasItemsExecute);
+  connect(dbgVentas->Vista, &QTableView::doubleClicked, this,
+          [this] { EjecutarAccion("dbgVentasDblClick", [this] { dbgVentasDblClick(); }); });
+  Acciones["actBuscarVentaEnLinea"] = AccionDe(Contexto, this, "actBuscarVentaEnLinea");
+  connect(A("actBuscarVentaEnLinea"), &QAction::triggered, this,
+          [this] { EjecutarAccion("miBuscarVentaEnLineaClick", [this] { miBuscarVentaEnLineaClick(); }); });
   connect(btnMostrarVentas, &QPushButton::clicked, this,
           [this] { EjecutarAccion("btnMostrarVentasClick", [this] { btnMostrarVentasClick(); }); });
   connect(btnMostrarVentasMore, &QPushButton::clicked, this, [this] { btnMostrarVentasMoreClick(); });
@@ -474,7 +480,7 @@ void TPestanaVentas::actPagarVentaACreditoExecute() {
   if (!movimientos.empty()) ImprimirReciboPago(movimientos.back());
 }
 
-void TPestanaVentas::PrepararNC(bool conVenta) {
+void TPestanaVentas::GenerarNotaCredito(bool conVenta) {
   if (!Supervisor("Para poder generar un devolucion de venta, ingrese el código de Supervisor:")) return;
   if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return;
   const TFilaVenta f = LeerFilaVenta(Oficina.sqlqyVentas);
@@ -484,8 +490,28 @@ void TPestanaVentas::PrepararNC(bool conVenta) {
                                           conVenta);
 }
 
-void TPestanaVentas::actGenerarNCExecute() { PrepararNC(false); }
-void TPestanaVentas::actGenerarNCVentaExecute() { PrepararNC(true); }
+void TPestanaVentas::actGenerarNCExecute() { GenerarNotaCredito(false); }
+void TPestanaVentas::actGenerarNCVentaExecute() { GenerarNotaCredito(true); }
+
+void TPestanaVentas::CargarVentaDeCambio(const std::string& idVenta, bool conVenta) {
+  Oficina.CargarVentas(idVenta);
+  dbgVentas->Refrescar();
+  dssqlqyVentasDataChange();
+  GenerarNotaCredito(conVenta);
+}
+
+void TPestanaVentas::dbgVentasDblClick() {
+  if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return;
+  TfrmVerVentas visor(this, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
+  visor.IdVenta = TextoCampo(Oficina.sqlqyVentas, "id");
+  visor.exec();
+}
+
+void TPestanaVentas::miBuscarVentaEnLineaClick() {
+  TfrmVerVentas visor(this, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
+  visor.exec();
+  dbgVentas->Refrescar();
+}
 
 void TPestanaVentas::Exportar(TDataSet& tabla, const std::vector<std::string>& columnas) {
   if (!tabla.Active() || tabla.IsEmpty()) return;

@@ -119,12 +119,21 @@ class TPestanaVentas : public QWidget {
   void actGenerarNCVentaExecute();
   void actExportarVentasExecute();
   void actExportarVentasItemsExecute();
-  // The file the exports write to ("" cancelled); tests set it.
+  // The sale viewer on the selected sale, or empty to find one.
+  void dbgVentasDblClick();
+  void miBuscarVentaEnLineaClick();
+
  public:
+  // The file the exports write to ("" cancelled); tests set it.
   std::function<std::string(const std::string& titulo)> ElegirArchivo;
+  // The credit note (`conVenta`: followed by a new sale) of the selected
+  // sale into the sale screen; also run by the exchange ticket.
+  void GenerarNotaCredito(bool conVenta);
+  // The exchange ticket found the sale: the list shows it and its credit
+  // note is prepared.
+  void CargarVentaDeCambio(const std::string& idVenta, bool conVenta);
 
  private:
-  void PrepararNC(bool conVenta);
   bool Supervisor(const std::string& prompt);
   void Exportar(TDataSet& tabla, const std::vector<std::string>& columnas);
 };

@@ -10,6 +10,7 @@
 #include "backoffice/uVerVentas.h"
 #include "core/uFormatosMoneda.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -72,7 +73,8 @@ TfrmVerVentas::TfrmVerVentas(TPestanaVentas* ventas, QWidget* owner) : QDialog(o
   cerrar->setShortcut(Qt::Key_F10);
   capa->addWidget(cerrar, 0, Qt::AlignRight);
   connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
-  connect(buscar, &QPushButton::clicked, this, &TfrmVerVentas::sbListaPreciosClick);
+  connect(buscar, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("sbListaPreciosClick", [this] { sbListaPreciosClick(); }); });
   resize(720, 520);
 }
 
@@ -205,7 +207,7 @@ TfrmCambio::TfrmCambio(QWidget* owner) : QDialog(owner) {
   botones->addWidget(cancelar);
   botones->addWidget(buscar);
   capa->addLayout(botones);
-  connect(buscar, &QPushButton::clicked, this, &TfrmCambio::actOKExecute);
+  connect(buscar, &QPushButton::clicked, this, [this] { EjecutarAccion("actOKExecute", [this] { actOKExecute(); }); });
   connect(cancelar, &QPushButton::clicked, this, [this] { done(2); });
 }
 
