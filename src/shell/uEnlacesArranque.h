@@ -174,9 +174,11 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
+//   ElegirRubro, NuevoProducto, EditarProducto,
 //   ElegirComentario, ElegirProductoDeLista, AbrirMesa
 //                                          interim: their screens are not built yet, logged
+//   NuevoMovimientoCaja                    the cash tab's actNuevoMovCajaPanelExecute
+//                                          (shell/uEnlacesOficina.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -233,7 +235,10 @@
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
 //                                          the window's tblMovCaja and actNuevoMovCaja;
 //                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens);
-//                                          TfrmSpooler (printing/screens, Shift+F9); for the
+//                                          TfrmSpooler (printing/screens, Shift+F9); TfrmIVAVentas,
+//                                          TfrmIVACompras and TfrmCambio (backoffice/screens; the
+//                                          exchange loads the sale and prepares its credit note,
+//                                          shell/uEnlacesOficina.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)

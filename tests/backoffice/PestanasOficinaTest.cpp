@@ -198,6 +198,19 @@ TEST_F(Pestanas, MovimientoDelPanel) {
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "1");
 }
 
+// An annulled pending voucher is neither converted nor informed.
+TEST_F(Pestanas, PendienteAnulado) {
+  Venta({.id = "P1", .tipo = "PSP", .numero = 1, .pvCAEA = 5, .anulado = "T"});
+  TPestanaVentas& t = Ventas();
+  t.btnMostrarVentas->click();
+  ASSERT_TRUE(t.A("actConvertirPSPaFV")->isEnabled());
+  for (const char* accion : {"actConvertirPSPaFV", "actInformarCAEA"}) {
+    mensajes.clear();
+    t.A(accion)->trigger();
+    EXPECT_EQ(mensajes, std::vector<std::string>{"Información|No se pueden convertir las ventas anuladas."}) << accion;
+  }
+}
+
 TEST_F(Pestanas, CajaSinPermiso) {
   NegarPermisos({"actVerCajas"});
   Caja().btnMostrarCajas->click();

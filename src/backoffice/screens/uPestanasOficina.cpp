@@ -21,6 +21,8 @@
 #include "backoffice/uPagoVentaCredito.h"
 #include "checkout/screens/uFormPagar.h"
 #include "checkout/uCobro.h"
+#include "einvoice/uConvertirPSPaFV.h"
+#include "einvoice/uEnlacesEinvoice.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
@@ -340,6 +342,8 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
   conectar("actGenerarNC", &TPestanaVentas::actGenerarNCExecute);
   conectar("actGenerarNCVenta", &TPestanaVentas::actGenerarNCVentaExecute);
   conectar("actExportarVentas", &TPestanaVentas::actExportarVentasExecute);
+  conectar("actConvertirPSPaFV", &TPestanaVentas::actConvertirPSPaFVExecute);
+  conectar("actInformarCAEA", &TPestanaVentas::actInformarCAEAExecute);
   conectar("actExportarVentasItems", &TPestanaVentas::actExportarVentasItemsExecute);
   connect(dbgVentas->Vista, &QTableView::doubleClicked, this,
           [this] { EjecutarAccion("dbgVentasDblClick", [this] { dbgVentasDblClick(); }); });
@@ -492,6 +496,53 @@ void TPestanaVentas::GenerarNotaCredito(bool conVenta) {
 
 void TPestanaVentas::actGenerarNCExecute() { GenerarNotaCredito(false); }
 void TPestanaVentas::actGenerarNCVentaExecute() { GenerarNotaCredito(true); }
+
+std::string TPestanaVentas::VentaPendienteSeleccionada() {
+  if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return {};
+  if (TextoCampo(Oficina.sqlqyVentas, "bAnulado") == "T") {
+    Mensajear(Mensaje, "Información", "No se pueden convertir las ventas anuladas.", mtInformation, mbOK);
+    return {};
+  }
+  try {
+    if (EnlacesEinvoice.LimpiarVenta) EnlacesEinvoice.LimpiarVenta();
+  } catch (const std::exception& e) {
+    LogErrorRutina("LimpiarVenta", e.what());
+  }
+  return TextoCampo(Oficina.sqlqyVentas, "id");
+}
+
+void TPestanaVentas::actConvertirPSPaFVExecute() {
+  const std::string id = VentaPendienteSeleccionada();
+  if (id.empty()) return;
+  // The conversion asks for the invoice's customer; the setting goes back
+  // to what it was, also on error.
+  const bool previo = PreguntarCliente.exchange(true);
+  try {
+    ConvertirVentaPSPaFV(id);
+  } catch (...) {
+    PreguntarCliente = previo;
+    btnMostrarVentasClick();
+    throw;
+  }
+  PreguntarCliente = previo;
+  try {
+    btnMostrarVentasClick();
+  } catch (const std::exception& e) {
+    LogErrorRutina("actConvertirPSPaFVExecute", e.what());
+  }
+}
+
+void TPestanaVentas::actInformarCAEAExecute() {
+  const std::string id = VentaPendienteSeleccionada();
+  if (id.empty()) return;
+  std::string error;
+  try {
+    InformarVentaCAEA(id, error);
+  } catch (const std::exception& e) {
+    LogErrorRutina("actInformarCAEAExecute", e.what());
+  }
+  btnMostrarVentasClick();
+}
 
 void TPestanaVentas::CargarVentaDeCambio(const std::string& idVenta, bool conVenta) {
   Oficina.CargarVentas(idVenta);

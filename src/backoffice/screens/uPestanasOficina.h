@@ -119,6 +119,10 @@ class TPestanaVentas : public QWidget {
   void actGenerarNCVentaExecute();
   void actExportarVentasExecute();
   void actExportarVentasItemsExecute();
+  // A pending voucher turned into an electronic invoice; a voucher of the
+  // advance code informed. Annulled ones are refused.
+  void actConvertirPSPaFVExecute();
+  void actInformarCAEAExecute();
   // The sale viewer on the selected sale, or empty to find one.
   void dbgVentasDblClick();
   void miBuscarVentaEnLineaClick();
