@@ -12,7 +12,9 @@
 #include "backoffice/screens/uPestanasOficina.h"
 #include "backoffice/uOficinaGrillas.h"
 #include "core/uFormatosMoneda.h"
+#include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
@@ -64,6 +66,8 @@ TEST_F(OficinaVentasCaja, AnularVentaYRetiroImpreso) {
   v->UltimoUsuario = LocalPOS.lastuser;
   v->Incializar();
   v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
   LocalPOS.Impresoras = {"127.0.0.1"};
   LocalPOS.Impresora = "127.0.0.1";
   LocalPOS.PuertoImpresorasRed = capturador.Puerto();

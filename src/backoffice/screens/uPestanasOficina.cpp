@@ -332,6 +332,10 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
         "actInformarCAEA", "actVentasReImprimirEnLaComandera", "actVentasReimprimirTicket", "actMainImprimirVenta",
         "actVentasEnviarPorCorreo", "actExportarVentas", "actExportarVentasItems"})
     Acciones[nombre] = AccionDe(Contexto, this, nombre);
+  // The window keeps these hidden until the tab that applies them exists
+  // (the role's permissions may hide them again at login).
+  for (const auto& [nombre, accion] : Acciones)
+    if (nombre != "actVentasReImprimirEnLaComandera") accion->setVisible(true);
   const auto conectar = [this](const char* nombre, void (TPestanaVentas::*m)()) {
     connect(A(nombre), &QAction::triggered, this, [this, m, n = std::string(nombre)] {
       EjecutarAccion(n + "Execute", [&] { (this->*m)(); });
@@ -806,6 +810,9 @@ void TPestanaCaja::actNuevoMovCajaExecute() {
   // save below.
   TkbmMemTable fila;
   fila.FieldDefs() = tabla.FieldDefs();
+  // The columns the save fills (id, box, point of sale, dates) are not the
+  // dialog's to ask for.
+  for (TFieldDef& d : fila.FieldDefs()) d.Required = false;
   fila.CreateTable();
   fila.Open();
   fila.Append();

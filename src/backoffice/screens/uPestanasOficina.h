@@ -139,6 +139,9 @@ class TPestanaVentas : public QWidget {
 
  private:
   bool Supervisor(const std::string& prompt);
+  // The selected voucher when it may be converted or informed (not
+  // annulled), after clearing the sale in progress; "" otherwise.
+  std::string VentaPendienteSeleccionada();
   void Exportar(TDataSet& tabla, const std::vector<std::string>& columnas);
 };
 

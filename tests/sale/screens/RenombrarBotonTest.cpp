@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QToolButton>
 
-#include "backoffice/OficinaPrueba.h"
+#include "data/BaseLocalPrueba.h"
+#include "platform/TkbmMemTable.h"
 #include "sale/screens/uPanelAccesoRapido.h"
 #include "sale/uRenombrarBotonRapido.h"
 #include "sale/uVentaEnCurso.h"
@@ -14,15 +15,20 @@
 
 namespace {
 
-class RenombrarBoton : public OficinaPrueba {
+// Two products with their button texts; no Modelos row, so a product is
+// saved locally and marked for upload.
+class RenombrarBoton : public BaseLocalPrueba {
  protected:
   void SetUp() override {
     app_ = std::make_unique<AplicacionPrueba<QApplication>>();
-    OficinaPrueba::SetUp();
+    BaseLocalPrueba::SetUp();
+    Sql("CREATE TABLE Productos (id TEXT PRIMARY KEY, sNombre TEXT, sPLUText TEXT, rStock REAL, UpdatedOn TEXT);"
+        "CREATE TABLE Modelos (idTabla TEXT NOT NULL PRIMARY KEY, iTipoSincro INTEGER);"
+        "INSERT INTO Productos VALUES ('PA', 'Yerba Mate', 'Yerba', 10, 'x'), ('PB', 'Azucar', 'Azucar', 5, 'x')");
     CargarQueryDesdeFS("SELECT * FROM Productos", productos_);
   }
   void TearDown() override {
-    OficinaPrueba::TearDown();
+    BaseLocalPrueba::TearDown();
     app_.reset();
   }
   std::unique_ptr<AplicacionPrueba<QApplication>> app_;
