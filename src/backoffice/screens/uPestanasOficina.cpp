@@ -8,6 +8,9 @@
 #include <QItemSelectionModel>
 #include <QLayout>
 #include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
@@ -909,18 +912,42 @@ void TPestanaCaja::actExportarMovCajaExecute() {
 
 // --- Page control --------------------------------------------------------------------
 
-QTabWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto) {
+QStackedWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto) {
   if (area == nullptr || area->parentWidget() == nullptr) return nullptr;
   QWidget* padre = area->parentWidget();
   QLayout* capa = padre->layout();
-  auto* paginas = new QTabWidget(padre);
+  auto* paginas = new QStackedWidget(padre);
   paginas->setObjectName("pcPrincipal");
   if (capa != nullptr) {
     QLayoutItem* anterior = capa->replaceWidget(area, paginas);
     delete anterior;
   }
-  paginas->addTab(area, "Venta");
-  paginas->addTab(new TPestanaVentas(contexto, paginas), "Ventas");
-  paginas->addTab(new TPestanaCaja(contexto, paginas), "Caja");
+  // The page names stand in the window's top bar (or above the pages when
+  // there is none), so the sale area keeps its size: the window fits a
+  // 1366x768 screen. The back-office pages scroll rather than ask the
+  // window for more room.
+  QWidget* empresa = contexto.Ventana != nullptr ? contexto.Ventana->findChild<QWidget*>("lblEmpresa") : nullptr;
+  QWidget* barra = empresa != nullptr ? empresa->parentWidget() : nullptr;
+  auto* capaBarra = barra != nullptr ? qobject_cast<QBoxLayout*>(barra->layout()) : nullptr;
+  auto* nombres = new QTabBar(capaBarra != nullptr ? barra : padre);
+  nombres->setObjectName("tbPaginasPrincipal");
+  if (capaBarra != nullptr) capaBarra->insertWidget(1, nombres, 0, Qt::AlignBottom);
+  const auto pagina = [paginas, nombres](QWidget* w, const char* titulo) {
+    QWidget* p = w;
+    if (w->objectName() != "pnlVenta") {
+      auto* desplazable = new QScrollArea(paginas);
+      desplazable->setObjectName(w->objectName() + "Pagina");
+      desplazable->setWidgetResizable(true);
+      desplazable->setFrameShape(QFrame::NoFrame);
+      desplazable->setWidget(w);
+      p = desplazable;
+    }
+    paginas->addWidget(p);
+    nombres->addTab(titulo);
+  };
+  pagina(area, "Venta");
+  pagina(new TPestanaVentas(contexto), "Ventas");
+  pagina(new TPestanaCaja(contexto), "Caja");
+  QObject::connect(nombres, &QTabBar::currentChanged, paginas, &QStackedWidget::setCurrentIndex);
   return paginas;
 }

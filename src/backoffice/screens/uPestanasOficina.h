@@ -200,4 +200,5 @@ class TPestanaCaja : public QWidget {
 
 // Builds both tabs into a page control that takes the sale area's place in
 // the window; the sale area stays its first page ("Venta").
-QTabWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto);
+class QStackedWidget;
+QStackedWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto);
