@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uGrillaOficina.h"
 #include "platform/TkbmMemTable.h"
 
 class TfrmLibroIVA : public QDialog {

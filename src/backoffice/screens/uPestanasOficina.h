@@ -28,43 +28,10 @@
 
 #include "backoffice/uOficinaCaja.h"
 #include "backoffice/uOficinaVentas.h"
-#include "platform/TModeloTabla.h"
+#include "backoffice/screens/uGrillaOficina.h"
 
 class TfrmPagar;
 class TfrmDynForm2;
-
-// A back-office grid over one in-memory table: the listed columns in order
-// with their titles (the others hidden), money columns with the mask
-// "#,##0.00", a footer line with the count under the first column and the
-// sums of the summed columns.
-class TGrillaOficina : public QWidget {
-  Q_OBJECT
- public:
-  struct Columna {
-    std::string Campo, Titulo;
-    bool Suma = false;
-  };
-  TGrillaOficina(TDataSet& tabla, std::vector<Columna> columnas, const QString& nombre, QWidget* parent);
-  QTableView* Vista;
-  QLabel* Pie;
-  TModeloTabla* Modelo;
-  // The style of a row's cells (selected or not); empty: the grid's own.
-  std::function<void(int fila, bool seleccionada, QStyleOptionViewItem& opcion)> PrepararCanvas;
-  // Columns, titles, widths and footer after a reload.
-  void Refrescar();
-  // The field of a visible column ("" for a hidden or missing one).
-  std::string CampoDeColumna(int columna) const;
-  QString TituloDeColumna(int columna) const;
-  // The data set's row of the current grid row (moves the data set).
-  void SeguirSeleccion();
- signals:
-  void tituloPulsado(int columna);
-  void filaCambiada();
-
- private:
-  TDataSet& tabla_;
-  std::vector<Columna> columnas_;
-};
 
 // What the tabs take from the main window.
 struct TContextoOficina {
@@ -78,8 +45,7 @@ struct TContextoOficina {
   QWidget* Ventana = nullptr;
 };
 
-using TMensajeOficina = std::function<int(const std::string& caption, const std::string& texto, uint8_t tipo,
-                                          uint8_t botones)>;
+
 
 class TPestanaVentas : public QWidget {
   Q_OBJECT

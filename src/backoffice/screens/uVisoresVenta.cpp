@@ -1,5 +1,7 @@
 #include "backoffice/screens/uVisoresVenta.h"
 
+#include "backoffice/screens/uPestanasOficina.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>

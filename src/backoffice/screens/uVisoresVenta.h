@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 
-#include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uGrillaOficina.h"
+
+class TPestanaVentas;
 #include "platform/TModeloTabla.h"
 #include "platform/TkbmMemTable.h"
 
