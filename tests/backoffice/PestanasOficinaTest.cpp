@@ -224,7 +224,7 @@ TEST_F(Pestanas, VisorYCambio) {
   Venta({.id = "V1", .pv = 3, .numero = 123, .total = 250});
   Linea("V1", 1, "PA", 2);
   TPestanaVentas& t = Ventas();
-  TfrmVerVentas visor(&t);
+  TfrmVerVentas visor(&t.Oficina);
   visor.Mensaje = [this](const std::string& c, const std::string& x, uint8_t, uint8_t) {
     mensajes.push_back(c + "|" + x);
     return 1;

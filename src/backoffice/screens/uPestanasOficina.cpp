@@ -456,13 +456,13 @@ void TPestanaVentas::CargarVentaDeCambio(const std::string& idVenta, bool conVen
 
 void TPestanaVentas::dbgVentasDblClick() {
   if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return;
-  TfrmVerVentas visor(this, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
+  TfrmVerVentas visor(&Oficina, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
   visor.IdVenta = TextoCampo(Oficina.sqlqyVentas, "id");
   visor.exec();
 }
 
 void TPestanaVentas::miBuscarVentaEnLineaClick() {
-  TfrmVerVentas visor(this, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
+  TfrmVerVentas visor(&Oficina, Contexto.Ventana != nullptr ? Contexto.Ventana : this);
   visor.exec();
   dbgVentas->Refrescar();
 }

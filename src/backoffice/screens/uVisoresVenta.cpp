@@ -1,6 +1,6 @@
 #include "backoffice/screens/uVisoresVenta.h"
 
-#include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/uOficinaVentas.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ const std::vector<TGrillaOficina::Columna> kColumnasLineas = {{"sCodProducto", "
 
 // --- TfrmVerVentas -------------------------------------------------------------------
 
-TfrmVerVentas::TfrmVerVentas(TPestanaVentas* ventas, QWidget* owner) : QDialog(owner), ventas_(ventas) {
+TfrmVerVentas::TfrmVerVentas(TOficinaVentas* ventas, QWidget* owner) : QDialog(owner), ventas_(ventas) {
   setObjectName("frmVerVentas");
   setWindowTitle("Ver Ventas");
   auto* capa = new QVBoxLayout(this);
@@ -88,10 +88,10 @@ void TfrmVerVentas::showEvent(QShowEvent* e) {
 }
 
 void TfrmVerVentas::MostrarVenta() {
-  if (ventas_ == nullptr || !ventas_->Oficina.sqlqyVentas.Active()) return;
-  sqlqyVentas.LoadFromDataSet(ventas_->Oficina.sqlqyVentas, true);
-  if (ventas_->Oficina.sqlqyVentasItems.Active())
-    sqlqyVentasItems.LoadFromDataSet(ventas_->Oficina.sqlqyVentasItems, true);
+  if (ventas_ == nullptr || !ventas_->sqlqyVentas.Active()) return;
+  sqlqyVentas.LoadFromDataSet(ventas_->sqlqyVentas, true);
+  if (ventas_->sqlqyVentasItems.Active())
+    sqlqyVentasItems.LoadFromDataSet(ventas_->sqlqyVentasItems, true);
   if (!IdVenta.empty()) sqlqyVentas.Locate("id", {TValor::Texto(IdVenta)});
   dbgVentasItems->Refrescar();
   if (sqlqyVentas.IsEmpty()) return;
@@ -118,7 +118,7 @@ void TfrmVerVentas::sbListaPreciosClick() {
     return;
   }
   IdVenta = id;
-  if (ventas_ != nullptr) ventas_->Oficina.CargarVentas(id);
+  if (ventas_ != nullptr) ventas_->CargarVentas(id);
   MostrarVenta();
 }
 

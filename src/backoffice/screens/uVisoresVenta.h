@@ -17,16 +17,16 @@
 
 #include "backoffice/screens/uGrillaOficina.h"
 
-class TPestanaVentas;
+class TOficinaVentas;
 #include "platform/TModeloTabla.h"
 #include "platform/TkbmMemTable.h"
 
 class TfrmVerVentas : public QDialog {
   Q_OBJECT
  public:
-  // `ventas`, when given, is the sales tab whose list and lines are copied
-  // (and reloaded with a found sale).
-  explicit TfrmVerVentas(TPestanaVentas* ventas, QWidget* owner = nullptr);
+  // `ventas`, when given, is the sales tab's list whose rows and lines are
+  // copied (and reloaded with a found sale).
+  explicit TfrmVerVentas(TOficinaVentas* ventas, QWidget* owner = nullptr);
   ~TfrmVerVentas() override;
   std::string IdVenta;
   TMensajeOficina Mensaje;
@@ -43,7 +43,7 @@ class TfrmVerVentas : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  TPestanaVentas* ventas_;
+  TOficinaVentas* ventas_;
 };
 
 class TfrmVerVenta : public QDialog {
