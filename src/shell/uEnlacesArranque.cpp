@@ -24,6 +24,7 @@
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uEnlacesCore.h"
+#include "core/uFormatosMoneda.h"
 #include "data/api/uActualizarTablas.h"
 #include "data/api/uClienteApi.h"
 #include "data/api/uDescargaTablas.h"
@@ -32,6 +33,7 @@
 #include "data/uEnlacesDatos.h"
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
+#include "dialogs/screens/uNuevoMovCaja.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
 #include "einvoice/screens/uConvertirPSPaFV.h"
@@ -88,6 +90,7 @@
 #include "services/uEnlacesServicios.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
+#include "shell/uEnlacesOficina.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
@@ -1038,6 +1041,22 @@ void InstalarEnlaces() {
   // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
+  InstalarEnlacesOficina();
+  // The cash tab's and the quick panel's new movement: the dialog's amount
+  // (never negative; the tab gives the sign) handed back as text in the
+  // separators in force, with all four decimals.
+  EnlacesBackoffice.NuevoMovCaja = [](QWidget* owner, const std::string& caption,
+                                      bool mostrarImprimir) -> std::optional<TRespuestaNuevoMovCaja> {
+    static const std::string kPrefijo = "Movimiento de Caja: ";
+    const std::string tipo = caption.rfind(kPrefijo, 0) == 0 ? caption.substr(kPrefijo.size()) : caption;
+    TNuevoMovimientoCaja d;
+    if (!PedirNuevoMovimientoCaja(owner, tipo, d)) return std::nullopt;
+    TRespuestaNuevoMovCaja r;
+    r.Importe = FormatearMonedaSinMiles(d.Importe, 4);
+    r.Observacion = d.Observacion;
+    r.Imprimir = d.Imprimir && mostrarImprimir;
+    return r;
+  };
   EnlacesBackoffice.CierreZDisponible = [] { return CierreZFiscalDisponible(ControladorFiscal(VentanaPrincipal())); };
   EnlacesBackoffice.CierreFiscalZ = [] { MenuItem30Click(VentanaPrincipal()); };
   EnlacesBackoffice.ImprimirNoFiscalHasar = ImprimirDocumentoNoFiscalHasar;

@@ -109,6 +109,8 @@
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
 //                                          asks its waiter code (actCodigoVendedorExecute)
+//   CrearPestanasOficina                   the "Ventas" and "Caja" tabs (backoffice/screens) in a
+//                                          page control with the sale area
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
@@ -177,14 +179,15 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   NuevoMovimientoCaja, ElegirComentario
-//                                          interim: their screens are not built yet, logged
+//   ElegirComentario                       interim: its screen is not built yet, logged
 //   ElegirRubro                            TfrmNuevoRubro, the item preselected (dialogs/screens)
 //   ElegirProductoDeLista                  TfrmListas on the window's Productos: a named list as a
 //                                          picker, "" the editor (shell/uEnlacesDialogosVenta.h)
 //   NuevoProducto, EditarProducto          NuevoProducto, EditarProducto (catalogue/screens/uFormNuevoProducto.h)
 //   AbrirMesa                              the table (0: the counter) opened as from the table
 //                                          screen (shell/uEnlacesMesas.h)
+//   NuevoMovimientoCaja                    the cash tab's actNuevoMovCajaPanelExecute
+//                                          (shell/uEnlacesOficina.h)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -243,7 +246,10 @@
 //                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens);
 //                                          TfrmSpooler (printing/screens, Shift+F9);
 //                                          TfrmChangeLog, Tfrmconnectwifi, TfrmBorrarDatos and
-//                                          TfrmSincronismo (dialogs/screens, shell/uEnlacesMantenimiento.h); for the
+//                                          TfrmSincronismo (dialogs/screens, shell/uEnlacesMantenimiento.h);
+//                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
+//                                          (backoffice/screens; the exchange loads the sale and
+//                                          prepares its credit note, shell/uEnlacesOficina.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -266,6 +272,10 @@
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
 //   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
+//   NuevoMovCaja                           interim: the new-movement dialog is not built yet,
+//                                          logged, cancelled
+//   PrepararNotaCredito                    the sale screen: cleared, credit-note mode, caption,
+//                                          customer and the sale's lines (sale/screens)
 // EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
 //   MostrarInfoRegistro                    MostrarInfoRegistro, TfrmInfoUsuarios (ui/uInfoUsuarios.h)
 // EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h)
@@ -308,7 +318,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "CrearDialogosCompartidos", "LimpiarVenta",     "CargarBotonesAccesoRapido", "ActualizarAccionRubro",
     "ConectarDSClientes",       "IniciarScannerSerial", "DetenerScannerSerial", "MotivoEliminacion",
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
-    "CrearPantallaVenta",
+    "CrearPantallaVenta",       "CrearPestanasOficina",
     "CrearServiciosVentana",    "PedirCodigoVendedor", "ConsultarTiendaNube", "IniciarConectorPedidosLAN",
     "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
@@ -380,6 +390,7 @@ inline constexpr std::array kEnlacesMenu = {
 };
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
+    "NuevoMovCaja", "PrepararNotaCredito",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -266,9 +266,6 @@ void InstalarEnlacesEditor() {
     }
   };
   InstalarEnlacesCatalogo();
-  EnlacesAccesoRapido.NuevoMovimientoCaja = [](const std::string&, const std::string& nombre, bool) {
-    LogError("actNuevoMovCajaPanelExecute: sin movimientos de caja todavía; no se registró " + nombre);
-  };
   EnlacesAccesoRapido.Cobrar = [](const std::string& medio, const std::string& tarjeta, const std::string& cuota) {
     TPantallaVenta* p = PantallaVentaActual();
     if (p == nullptr) {

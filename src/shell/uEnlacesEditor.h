@@ -14,9 +14,9 @@
 //                         on the sale screen's products and the window's
 //                         ProductosExtendido; an edited favourite rebuilds the
 //                         quick buttons
+//   NuevoMovimientoCaja   the cash tab's panel variant (shell/uEnlacesOficina.h)
 // EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h): the colour picker,
 //   the record information, the guided tour and the window's scanner hooks.
-//   NuevoMovimientoCaja   interim: logged (no cash movements yet)
 //   ElegirComentario      interim: the notice of a function not available, false
 //   ElegirProductoDeLista TfrmListas (shell/uEnlacesDialogosVenta.h)
 //   AbrirMesa             interim: logged (no tables yet)

@@ -226,3 +226,5 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
+
+

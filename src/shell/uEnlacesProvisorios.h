@@ -74,6 +74,7 @@ void ActualizarResumenVentaProvisorio(const std::string& motivo);
 void BroadcastCustomerDisplayProvisorio(const std::string& motivo);
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas);
 
+
 // The settings form's screens, printers and payment terminals not built yet:
 // log lines, no connector, every client fails with "no disponible".
 // PedirTexto is left for the composition root.

@@ -79,6 +79,10 @@ struct TEnlacesVentanaPrincipal {
   // window's in-memory tables Productos and tblRenglones (called once the
   // tables are loaded). Empty: the area keeps its placeholder.
   std::function<void(QWidget* area, IVentanaSincro* ventana)> CrearPantallaVenta;
+  // Puts the back-office tabs ("Ventas", "Caja") beside the sale area of
+  // the window, over the window's tables and actions (called right after
+  // CrearPantallaVenta). Empty: the window shows the sale area alone.
+  std::function<void(QWidget* ventana, QWidget* area)> CrearPestanasOficina;
 
   // The status services of the window (timers and indicators, notices,
   // notifications and weather, customer display, payment devices), created

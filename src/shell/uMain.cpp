@@ -1020,6 +1020,8 @@ void TfrmMain::Incializar() {
     if (EnlacesVentanaPrincipal.CrearPantallaVenta)
       Paso("CrearPantallaVenta", [this] { EnlacesVentanaPrincipal.CrearPantallaVenta(AreaVenta_, this); });
     ReiniciarScanner();  // on the sale screen's product entry
+    if (EnlacesVentanaPrincipal.CrearPestanasOficina)
+      Paso("CrearPestanasOficina", [this] { EnlacesVentanaPrincipal.CrearPestanasOficina(this, AreaVenta_); });
     ConectarDSClientes();
     if (EnlacesVentanaPrincipal.CargarBotonesAccesoRapido) EnlacesVentanaPrincipal.CargarBotonesAccesoRapido(0);
     const QDateTime ahora = QDateTime::currentDateTime();

@@ -343,8 +343,8 @@ void TMainMenu::CrearAcciones() {
     Accion(oculta)->setVisible(false);
   Accion("actAnularPago") == nullptr ? (void)Ventana.NuevaAccion("actAnularPago", "Anular Pago") : (void)0;
   Accion("actAnularPago")->setEnabled(false);
-  // The new cash movement comes with the cash tab; until then it is off
-  // (the closing screen follows its state).
+  // The new cash movement is off until the cash tab takes it (the closing
+  // screen follows its state).
   Accion("actNuevoMovCaja")->setEnabled(false);
   Accion("actVentasReImprimirEnLaComandera")->setVisible(false);
   // A command nobody handles (its screen comes later) says so when it runs,

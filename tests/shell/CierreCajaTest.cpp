@@ -86,7 +86,7 @@ TEST_F(CierreCaja, VentaEnEfectivoCierreConFaltanteYSincronizacion) {
     ASSERT_NE(c, nullptr) << d.metaObject()->className();
     ASSERT_TRUE(Esperar([&] { return c->btnGuardar->isEnabled(); }, std::chrono::seconds(20), true));
     EXPECT_EQ(c->Cierre.SaldoCaja, Currency::FromDouble(1533));
-    EXPECT_FALSE(c->actNuevoMovCaja->isEnabled()) << "the window's command is off until the cash tab";
+    EXPECT_TRUE(c->actNuevoMovCaja->isEnabled()) << "the cash tab runs the window's command";
     for (int i = 0; i < c->dbgBilletesXMovCaja->rowCount(); ++i) {
       const QString valor = c->dbgBilletesXMovCaja->item(i, 0)->text();
       if (valor == "1000.00") c->dbgBilletesXMovCaja->item(i, 1)->setText("1");

@@ -375,7 +375,13 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
                                          "actMainModoOffline", "actSincronizacionManual", "actConfigSincronizar",
                                          "actConfigActualizarClima", "MenuItem51",
                                          // the fiscal printer's: nothing without a printer configured
-                                         "actMainImprimirX", "MenuItemCierreZ", "actConfigReImpirmirCierreZ"};
+                                         "actMainImprimirX", "MenuItemCierreZ", "actConfigReImpirmirCierreZ",
+                                         // the sales and cash tabs': nothing on an empty list
+                                         // (tests/backoffice/PestanasOficinaTest.cpp)
+                                         "actAnularVenta", "actPagarVentaACredito", "actGenerarNC",
+                                         "actGenerarNCVenta", "actConvertirPSPaFV", "actInformarCAEA",
+                                         "actExportarVentas", "actExportarVentasItems", "actExportarCajas",
+                                         "actExportarMovCaja"};
   // Every command of the options menu, its submenus and the context menus;
   // the copies in the submenus run these same actions.
   std::vector<QAction*> comandos;
@@ -421,9 +427,6 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
   EXPECT_TRUE(mudos.empty()) << ::testing::PrintToString(mudos);
   // Screens and handlers still missing say so.
   EXPECT_GT(avisos, 20);
-  cajas_.clear();
-  ventana_->Accion("actAnularVenta")->trigger();
-  EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
   cajas_.clear();
   ventana_->Accion("actListVendedores")->trigger();
   EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});

@@ -1,14 +1,18 @@
 #include "sale/screens/uPanelAccesoRapido.h"
 
 #include <QGridLayout>
+#include <QMenu>
 #include <QToolButton>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "platform/TextoAscii.h"
+#include "sale/uRenombrarBotonRapido.h"
 #include "sale/uVentaEnCurso.h"
 #include "ui/uAccesosRapidosButton.h"
 #include "ui/uControlesRegistrados.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uDialogosUI.h"
 #include "ui/uEditarBotonPanelPersonalizable.h"
 #include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteListBox.h"
@@ -17,6 +21,7 @@
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uPrepararFormulario.h"
 #include "ui/uTema.h"
+#include "ui/uinputquery.h"
 
 TPanelAccesoRapido::TPanelAccesoRapido(TVentaEnCurso& venta, QWidget* parent) : QScrollArea(parent), venta_(venta) {
   setObjectName("pnlAccesoRapido");
@@ -96,6 +101,22 @@ int TagImagenTile(int32_t tipo) {
 
 }  // namespace
 
+void TPanelAccesoRapido::MenuItem22Click(QToolButton* boton, const std::string& idProducto) {
+  if (boton == nullptr) return;
+  const std::string actual = boton->text().replace('\n', ' ').toStdString();
+  if (actual.empty()) return;
+  std::string texto = actual;
+  if (!(PedirNombreBoton ? PedirNombreBoton(texto) : InputQuery("Acceso directo", "Nueva descripción: ", texto))) return;
+  std::string error;
+  switch (RenombrarBotonRapido(venta_.Productos, idProducto, actual, texto, error)) {
+    case TResultadoRenombrar::Guardado: boton->setText(QString::fromStdString(RecortarBlancos(texto))); break;
+    case TResultadoRenombrar::Error:
+      AvisoConTituloUI("Cambiar Nombre - Error", "Error guardando el producto: \n" + error);
+      break;
+    case TResultadoRenombrar::SinCambio: break;
+  }
+}
+
 void TPanelAccesoRapido::Reconstruir() {
   const int lado = TamanoTileAccesoRapido(LocalPOS.PanelButtonSize);
   const int ancho = viewport()->width() > 0 ? viewport()->width() : width();
@@ -139,6 +160,18 @@ void TPanelAccesoRapido::Reconstruir() {
       case TTileAccesoRapido::Item: {
         const TItemAccesoRapido item = t.item;
         connect(b, &QToolButton::clicked, this, [this, item] { ClickBotonRapido(item); });
+        if (item.Tipo == TItemAccesoRapido::tpProducto) {
+          // PopupMenuBtnRapido: "Cambiar Nombre" renames the product's button.
+          b->setContextMenuPolicy(Qt::CustomContextMenu);
+          connect(b, &QWidget::customContextMenuRequested, this, [this, b, item](const QPoint& punto) {
+            QMenu menu(b);
+            menu.setObjectName("PopupMenuBtnRapido");
+            QAction* cambiar = menu.addAction("Cambiar Nombre");
+            cambiar->setObjectName("MenuItem22");
+            connect(cambiar, &QAction::triggered, this, [this, b, item] { MenuItem22Click(b, item.Id); });
+            menu.exec(b->mapToGlobal(punto));
+          });
+        }
         break;
       }
       case TTileAccesoRapido::Ingresos:

@@ -58,6 +58,11 @@ class TPanelAccesoRapido : public QScrollArea {
 
   // The tiles shown, in order.
   std::vector<QToolButton*> Tiles() const { return tiles_; }
+  // "Cambiar Nombre" of a product tile's menu: asks the new text (input box
+  // "Acceso directo") and stores it as the product's button text.
+  void MenuItem22Click(QToolButton* boton, const std::string& idProducto);
+  // The input box of the rename (tests answer it). Empty: InputQuery.
+  std::function<bool(std::string& texto)> PedirNombreBoton;
   // The columns of the last layout.
   int Columnas() const { return columnas_; }
 

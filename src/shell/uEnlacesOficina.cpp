@@ -1,0 +1,106 @@
+#include "shell/uEnlacesOficina.h"
+
+#include <QLineEdit>
+
+#include "backoffice/screens/uLibrosIVAForm.h"
+#include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uVisoresVenta.h"
+#include "backoffice/uEnlacesBackoffice.h"
+#include "core/globales.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uAccesoRapido.h"
+#include "sale/uCargarVentaGuardada.h"
+#include "sale/uClienteVenta.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uLoginPermisos.h"
+#include "shell/uMain.h"
+#include "ui/uDialogosUI.h"
+#include "ui/uEsquemaColores.h"
+
+namespace {
+
+template <typename T>
+T* Pestana() {
+  TfrmMain* v = VentanaPrincipal();
+  return v != nullptr ? v->findChild<T*>() : nullptr;
+}
+
+// The permission login: the user entered, "" when cancelled.
+std::string LoginPermisos(QWidget* ventana) {
+  TfrmLoginPermisos login(ventana);
+  if (login.exec() != 1) return {};
+  return login.edtUsuario->text().toStdString();
+}
+
+void PrepararNotaCredito(const std::string& idVenta, const std::string& idTipoDoc, int64_t pv, int64_t numero,
+                         const std::string& idCliente, const std::string& leyenda, TDataSet& items, bool conVenta) {
+  TPantallaVenta* p = PantallaVentaActual();
+  if (p == nullptr) {
+    LogError("PrepararNotaCredito: sin pantalla de venta");
+    return;
+  }
+  p->LimpiarVenta();
+  TVentaEnCurso& venta = p->Venta();
+  if (p->pnlFacturador != nullptr)
+    p->pnlFacturador->setStyleSheet(QString("background: %1;").arg(ColoresEsquema.Acento1.name()));
+  venta.TipoVentaActual = TTipoVenta::tvNC;
+  if (p->lblLeyendaImpresion != nullptr) p->lblLeyendaImpresion->setText(QString::fromStdString(leyenda));
+  TDataSet* clientes = p->Clientes;
+  if (clientes == nullptr || !clientes->Locate("id", {TValor::Texto(idCliente)}, true))
+    AvisoConTituloUI("Información",
+                     "El cliente al cual se emitio el comprobante de venta, no se encuentra. Seleccionelo manualmente.");
+  else if (TClienteVenta* c = p->ClienteVenta())
+    c->CargarCliente("");
+  CargarRenglonesDesdeVenta(venta, items, clientes);
+  if (conVenta) venta.TipoVentaActual = TTipoVenta::tvNCVenta;
+}
+
+}  // namespace
+
+TPestanaVentas* PestanaVentasActual() { return Pestana<TPestanaVentas>(); }
+TPestanaCaja* PestanaCajaActual() { return Pestana<TPestanaCaja>(); }
+
+void InstalarEnlacesOficina() {
+  EnlacesVentanaPrincipal.CrearPestanasOficina = [](QWidget* ventana, QWidget* area) {
+    auto* v = qobject_cast<TfrmMain*>(ventana);
+    TContextoOficina c;
+    c.Ventana = ventana;
+    if (v != nullptr) {
+      c.Accion = [v](const std::string& nombre) { return v->Accion(nombre); };
+      c.Productos = v->TablaEnMemoria("Productos");
+      c.MovCaja = v->TablaEnMemoria("tblMovCaja");
+    }
+    CrearPestanasOficina(area, c);
+    if (TPestanaCaja* caja = ventana != nullptr ? ventana->findChild<TPestanaCaja*>() : nullptr)
+      caja->LoginPermisos = [ventana] { return LoginPermisos(ventana); };
+  };
+  EnlacesAccesoRapido.NuevoMovimientoCaja = [](const std::string& idTipo, const std::string& nombre, bool ingreso) {
+    TPestanaCaja* caja = PestanaCajaActual();
+    if (caja == nullptr) {
+      LogError("actNuevoMovCajaPanelExecute: sin pestaña de caja; no se registró " + nombre);
+      return;
+    }
+    caja->actNuevoMovCajaPanelExecute(idTipo, nombre, ingreso ? 4 : 3);
+  };
+  EnlacesBackoffice.PrepararNotaCredito = PrepararNotaCredito;
+  EnlacesMenu.AbrirFormulario = [previo = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                      QWidget* ventana, const std::string& dato) {
+    if (formulario == "TfrmIVAVentas") {
+      TfrmIVAVentas libro(ventana);
+      return libro.exec();
+    }
+    if (formulario == "TfrmIVACompras") {
+      TfrmIVACompras libro(ventana);
+      return libro.exec();
+    }
+    if (formulario == "TfrmCambio") {
+      TfrmCambio cambio(ventana);
+      const int r = cambio.exec();
+      TPestanaVentas* ventas = PestanaVentasActual();
+      if (r == 1 && ventas != nullptr) ventas->CargarVentaDeCambio(cambio.IdVenta, cambio.btnDevolucionVenta->isChecked());
+      return r;
+    }
+    return previo ? previo(formulario, ventana, dato) : 0;
+  };
+}
