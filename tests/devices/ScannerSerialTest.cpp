@@ -106,7 +106,9 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
     sonda.campo.setText(QString::fromStdString(c.textoPrevio));
     ASSERT_NO_FATAL_FAILURE(Iniciar(sonda));
     for (const std::string& b : c.bloques) {
-      if (!b.empty()) ASSERT_TRUE(escaner.Escribir(b));
+      if (!b.empty()) {
+        ASSERT_TRUE(escaner.Escribir(b));
+      }
       std::this_thread::sleep_for(60ms);
     }
     EXPECT_TRUE(Esperar([&] { return sonda.entregas.size() >= c.entregas.size(); }, 5s, true));
