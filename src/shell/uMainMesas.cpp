@@ -114,6 +114,9 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
   connect(tmrComandera, &QTimer::timeout, this, &TMainMesas::tmrComanderaTimer);
   connect(&Ventana, &TfrmMain::Inicializada, tmrComandera, qOverload<>(&QTimer::start));
   tmrRefrescarMesas->setObjectName("tmrRefrescarMesas");
+  // A value of "/RefrescarCada" outside 0 to 4 keeps this pace (never a
+  // timer that fires on every pass of the event loop).
+  tmrRefrescarMesas->setInterval(1000);
   connect(tmrRefrescarMesas, &QTimer::timeout, this, &TMainMesas::tmrRefrescarMesasTimer);
   connect(&Ventana, &TfrmMain::Inicializada, this, [this] { ConfigurarTimerRefrescarMesas(); });
 }
@@ -286,7 +289,7 @@ void TMainMesas::tmrRefrescarMesasTimer() {
       try {
         QWidget* foco = QApplication::focusWidget();
         for (int nivel = 0; foco != nullptr && nivel < 2; ++nivel, foco = foco->parentWidget())
-          if (foco->inherits("QAbstractSpinBox") || foco->inherits("TLiteSpinEdit") ||
+          if (foco->inherits("QSpinBox") || foco->inherits("QDoubleSpinBox") || foco->inherits("TLiteSpinEdit") ||
               foco->inherits("TLiteFloatSpinEdit"))
             return;
         RefrescarMesas();

@@ -442,6 +442,13 @@ TEST_F(MesasVentana_, LaPantallaDeMesasPintaBuscaYAbre) {
   EXPECT_TRUE(s.MostradorElegido);
   QTest::mouseClick(s.EncontrarBotonMesa(4), Qt::LeftButton);
   EXPECT_EQ(p_->Venta().MesaActual, 4);
+  // "3" and Enter open table 3; the Enter presses no button of the screen
+  // (the counter's would send the sale back to the counter).
+  s.activateWindow();
+  QTest::keyClicks(s.editNumeroDeMesa->Edit, "3");
+  QTest::keyClick(s.editNumeroDeMesa->Edit, Qt::Key_Return);
+  EXPECT_EQ(p_->Venta().MesaActual, 3);
+  EXPECT_TRUE(s.isVisible());
   s.hide();
 }
 

@@ -132,10 +132,14 @@ TfrmSeleccionaMesa::TfrmSeleccionaMesa(TPrincipalMesas& principal, QWidget* owne
   addAction(actMostrador);
   btnMostrador = new QPushButton("Mostrador (F9)", pie);
   btnMostrador->setObjectName("btnMostrador");
+  // Enter chooses the typed table; it must never press a button of the
+  // dialog (the first push button would be its default: the counter).
+  btnMostrador->setAutoDefault(false);
   connect(btnMostrador, &QPushButton::clicked, actMostrador, &QAction::trigger);
   capaPie->addWidget(btnMostrador);
   Button2 = new QPushButton("Salir de Pantalla Completa", pie);
   Button2->setObjectName("Button2");
+  Button2->setAutoDefault(false);
   Button2->setVisible(false);
   capaPie->addWidget(Button2);
   capaPie->addStretch(1);
