@@ -1,5 +1,13 @@
 #include "shell/uEnlacesArranque.h"
 #include "shell/uEnlacesPedidos.h"
+#include "shell/uEnlacesClienteBackup.h"
+#include "dialogs/screens/uBackup.h"
+#include "dialogs/screens/uComentarios.h"
+#include "dialogs/screens/uEliminados.h"
+#include "dialogs/screens/uMotivoEliminacion.h"
+#include "dialogs/screens/uNuevoCliente.h"
+
+#include <QApplication>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -553,9 +561,9 @@ void InstalarPantallaVenta() {
   EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
     LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
   };
-  EnlacesVenta.EditarCliente = [](TkbmMemTable&) {
-    LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
-  };
+  // The customer editor over the window.
+  EnlacesVenta.EditarCliente = [](TkbmMemTable& clientes) { EditarCliente(clientes, VentanaPrincipal()); };
+  EnlacesVenta.NuevoCliente = [](TkbmMemTable& clientes) { NuevoCliente(clientes, VentanaPrincipal()); };
   EnlacesVenta.PedirDocumentoCliente = PedirDocumentoAfiliado;
 }
 
@@ -747,9 +755,16 @@ void InstalarEnlaces() {
       if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
   };
   EnlacesShell.Lavarropas = LavarropasProvisorio;
-  EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
+  EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  // The deletion-reason picker and the backup box over the window.
+  EnlacesVentanaPrincipal.MotivoEliminacion = [] {
+    TRespuestaMotivo r;
+    r.Resultado = ElegirMotivoEliminacion(r.idMotivo, VentanaPrincipal());
+    return r;
+  };
+  EnlacesVentanaPrincipal.MostrarBackup = [] { return MostrarBackup(VentanaPrincipal()); };
   EnlacesVentanaPrincipal.IniciarServidorHTTP = [](int puerto, const std::string& raiz) {
     return IniciarServidorHTTP(puerto, raiz);
   };
@@ -767,6 +782,7 @@ void InstalarEnlaces() {
     auto* v = qobject_cast<TfrmMain*>(w);
     if (v == nullptr) return;
     new TMainMenu(*v);
+    ConectarNuevoCliente(*v);
     new TMainDisposicion(*v);
     new TMainAvisos(*v);
     new TMainDisplay(*v);
@@ -804,8 +820,8 @@ void InstalarEnlaces() {
   };
   EnlacesConfiguracion.EditarImpresorasRed = [] { EditarImpresorasRed(VentanaPrincipal()); };
   EnlacesConfiguracion.AsistenteComanderas = [] { MostrarWizprinters(VentanaPrincipal()); };
-  EnlacesConfiguracion.Backup = HacerBackupAhora;
-  EnlacesConfiguracion.BackupExterno = [] { HacerBackupExterno(ElegirCarpetaBackupExterno()); };
+  EnlacesConfiguracion.Backup = [] { MostrarBackup(QApplication::activeWindow()); };
+  EnlacesConfiguracion.BackupExterno = [] { MostrarBackupExterno(QApplication::activeWindow()); };
   EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
   // The settings form's terminal test: one sale on the EMV terminal program.
   EnlacesConfiguracionPagos.TransaccionEMV = [](const std::string& terminal, const std::string& monto,
@@ -1011,6 +1027,7 @@ void InstalarEnlaces() {
                                     const std::string& formulario, QWidget* ventana, const std::string& dato) {
     if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);
     if (formulario == "TfrmRevisarFE") return AbrirRevisarFE(ventana);
+    if (formulario == "TfrmEliminados") return MostrarEliminados(ventana);
     if (formulario == "TfrmSpooler") {
       MostrarSpooler(ventana);
       return 1;

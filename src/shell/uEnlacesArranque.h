@@ -61,9 +61,11 @@
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
 //                                          the same (orders): the line's item deleted, the
 //                                          order rewritten or deleted with the last line
-//   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
+//   ElegirMotivoEliminacion                the window's MotivoEliminacion (TfrmMotivoEliminacion)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
-//   EditarCliente                          interim: no customer editor yet, logged
+//   EditarCliente, NuevoCliente            EditarCliente, NuevoCliente, TfrmNuevoCliente (dialogs/screens)
+//                                          over the window; "Nuevo Cliente (F3)" runs NuevoCliente
+//                                          (ConectarNuevoCliente, shell/uEnlacesClienteBackup.h)
 //   PedirDocumentoCliente                  PedirDocumentoAfiliado, TfrmPromocionAfiliados (payments/screens)
 //   VincularAdicionalesAnidados            VincularAdicionalesAnidados (orders) on the sale
 //                                          screen's row panels
@@ -88,7 +90,8 @@
 //   MostrarInfo                            the main window's lblInfo
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             interim: a text prompt for the confirmation word
-//   RecuperarBackup                        interim: the account's archives in the option picker
+//   RecuperarBackup                        RecuperarBackupComoAdministrador: the account admin's
+//                                          password checked, then TfrmRecuperarBackup (dialogs/screens)
 // EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
 //   CrearDialogosCompartidos               the shared notice box TfrmAviso (ui/uAviso.h), the window
 //                                          its popup parent; the other shared dialogs come with
@@ -100,7 +103,7 @@
 //                                          pnlBotonesRapidos (shell/uEnlacesEditor.h)
 //   IniciarScannerSerial, DetenerScannerSerial
 //                                          interim: no serial scanner yet, none starts
-//   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
+//   MotivoEliminacion                      ElegirMotivoEliminacion, TfrmMotivoEliminacion (dialogs/screens)
 //   CuentaRegresiva                        interim: a dialog counting the seconds down
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
@@ -120,9 +123,9 @@
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
 //   ConectorCarritoWebCaido,
-//   CargarImagenesPublicidad, MostrarBackup
-//                                          interim: no sale screen, order connectors
-//                                          or backup dialog yet (no-ops, logged)
+//   CargarImagenesPublicidad               interim: no sale screen or order connectors
+//                                          yet (no-ops, logged)
+//   MostrarBackup                          MostrarBackup, the backup box TfrmBackup (dialogs/screens)
 //   IniciarServidorHTTP, DetenerServidorHTTP
 //                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
 //                                          HTTP server, stopped and joined (restserver/uhttp.h)
@@ -141,9 +144,9 @@
 //   AsistenteComanderas                    MostrarWizprinters, TfrmWizprinters (printing/screens)
 //   AsistenteBalanzas                      interim: that screen is not built yet, logged
 //                                          (the form's guided help opens TfrmOnboarding itself)
-//   Backup, BackupExterno, DescargarArchivos
-//                                          HacerBackupAhora, HacerBackupExterno,
-//                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
+//   Backup, BackupExterno                  MostrarBackup, MostrarBackupExterno: TfrmBackup,
+//                                          TfrmBackupExterno (dialogs/screens)
+//   DescargarArchivos                      DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
 //   ReconstruirMesas, EscalarPanel, AplicarZoomPrincipal
 //                                          interim: logged (AplicarZoomPrincipal rescales the
 //                                          main window when it exists)
@@ -173,8 +176,9 @@
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
 //   ElegirRubro, NuevoProducto, EditarProducto, NuevoMovimientoCaja,
-//   ElegirComentario, ElegirProductoDeLista, AbrirMesa
+//   ElegirProductoDeLista, AbrirMesa
 //                                          interim: their screens are not built yet, logged
+//   ElegirComentario                       ElegirComentario, TfrmComentarios (dialogs/screens)
 //   Cobrar                                 the sale screen's checkout with the preset medium
 //   AplicarDescuentoGlobal                 AplicarDescuentoGlobal of the sale on the screen
 //   CambiarCliente                         CambiarClienteDeBoton on the screen's customer
@@ -231,7 +235,8 @@
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
 //                                          the window's tblMovCaja and actNuevoMovCaja;
 //                                          TfrmConvertirPSPaFV and TfrmRevisarFE (einvoice/screens);
-//                                          TfrmSpooler (printing/screens, Shift+F9); for the
+//                                          TfrmSpooler (printing/screens, Shift+F9);
+//                                          TfrmEliminados (dialogs/screens); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -307,7 +312,7 @@ inline constexpr std::array kEnlacesVenta = {
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
-    "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
+    "AbrirRubro",           "EditarCliente",         "NuevoCliente",          "PedirDocumentoCliente",
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",

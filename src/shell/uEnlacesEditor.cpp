@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "core/globales.h"
+#include "dialogs/screens/uComentarios.h"
 #include "promotions/screens/uPanelPromociones.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "sale/screens/uPanelAccesoRapido.h"
@@ -249,9 +250,8 @@ void InstalarEnlacesEditor() {
     if (cambiado && p->PanelCliente != nullptr) p->PanelCliente->Mostrar();
     return cambiado;
   };
-  EnlacesAccesoRapido.ElegirComentario = [](std::string&) {
-    AvisarFuncionNoDisponible("ElegirComentario: el catálogo de comentarios");
-    return false;
+  EnlacesAccesoRapido.ElegirComentario = [](std::string& comentario) {
+    return ElegirComentario(comentario, VentanaPrincipal());
   };
   EnlacesAccesoRapido.ElegirProductoDeLista = [](const std::string& lista) {
     LogError("PanelClickButtonLista: sin pantalla de listas todavía; lista " + lista);

@@ -12,7 +12,7 @@
 //   NuevoProducto, EditarProducto
 //                         interim: logged (no product editor yet)
 //   NuevoMovimientoCaja   interim: logged (no cash movements yet)
-//   ElegirComentario      interim: the notice of a function not available, false
+//   ElegirComentario      ElegirComentario, the comment catalogue TfrmComentarios (dialogs/screens)
 //   ElegirProductoDeLista interim: "", logged (no product-list screen yet)
 //   AbrirMesa             interim: logged (no tables yet)
 //   Cobrar                the sale screen's checkout (F10) with the medium, card

@@ -37,10 +37,6 @@ void AvisarFuncionNoDisponible(const std::string& nombre);
 // The wipe-data dialog: a text prompt asking for the confirmation word
 // ("CONFIRMO"); the settings are never wiped from it.
 TRespuestaLavarropas LavarropasProvisorio();
-// The restore dialog: the current account's archives of the backup folder,
-// newest first, in the option picker; the chosen one is restored
-// (RestaurarBackup) and the outcome told.
-void RecuperarBackupProvisorio();
 
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
