@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -121,7 +122,7 @@ TEST_F(ComentariosMotivos, PeriodoYVendedorDelReporte) {
   const std::string frio = IdMotivo("PLATO FRIO");
   // 19/12/2026 00:00:00 and 23:59:59.950 local (UTC-3), and the days around.
   Eliminado("e1", frio, "Ana", "2026-12-19T03:00:00.000Z");
-  Eliminado("e2", frio, "Juan O'Neil", "2026-12-20T02:59:59.950Z");
+  Eliminado("e2", frio, "Juan O''Neil", "2026-12-20T02:59:59.950Z");
   Eliminado("e3", frio, "Ana", "2026-12-19T02:59:59.999Z");
   Eliminado("e4", frio, "Ana", "2026-12-20T03:00:00.000Z");
   Eliminado("e5", "motivo-que-no-existe", "Ana", "2026-12-19T12:00:00.000Z");
@@ -169,14 +170,19 @@ TEST_F(ComentariosMotivos, ReporteExportaYMantieneMotivos) {
   EXPECT_EQ(f.Motivos.RecordCount(), 1);
 
   const std::string archivo = CarpetaDePrueba() + "/eliminados";
-  AlAbrirseDialogoDe<QFileDialog>([archivo](QFileDialog& d) {
-    d.selectFile(QString::fromStdString(archivo));
-    d.accept();
+  AlAbrirseDialogoDe<QFileDialog>([](QFileDialog& d) {
+    d.setDirectory(QString::fromStdString(CarpetaDePrueba()));
+    auto* nombre = d.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nombre, nullptr);
+    nombre->setText("eliminados");
+    static_cast<QDialog&>(d).done(QDialog::Accepted);
   });
   f.bbtnExportarClick();
   const std::string hoja = [&] {
     std::string salida;
-    if (FILE* p = ::popen(("unzip -p '" + archivo + ".xlsx' xl/sharedStrings.xml").c_str(), "r")) {
+    // The save dialog adds the default ".xlsx".
+    EXPECT_TRUE(std::filesystem::exists(archivo + ".xlsx"));
+    if (FILE* p = ::popen(("unzip -p '" + archivo + ".xlsx'").c_str(), "r")) {
       char buf[4096];
       size_t n;
       while ((n = fread(buf, 1, sizeof buf, p)) > 0) salida.append(buf, n);

@@ -79,8 +79,9 @@ TEST_F(NuevoClienteTest, CUITDuplicado) {
   for (const Caso& k : casos) {
     const TVerificacion v = VerificarCliente({"9", "Nueva", "tipo-a", k.cuit, "Consumidor Final", k.idCliente});
     EXPECT_EQ(v.Resultado, k.esperado) << k.nombre;
-    if (k.esperado == TResultadoVerificacion::Duplicado)
+    if (k.esperado == TResultadoVerificacion::Duplicado) {
       EXPECT_EQ(v.Mensaje, "El C.U.I.T. ingresado ya existe ¿Guardar de todas formas?");
+    }
   }
   // Editing the only customer with that tax id never finds itself.
   Sql("DELETE FROM Clientes WHERE id = 'otro'");
@@ -121,8 +122,9 @@ TEST_F(NuevoClienteTest, PadronAlTipearUnCUITValido) {
   AfipPrueba afip;
   LocalPOS.bFEEnProduccion = true;
   LocalPOS.sCUIT = "30-71234567-1";
-  Sql("INSERT INTO PuntosVenta (id, idEmpresa, idPV, sAfipKey, sAfipCrt) VALUES ('pv3', 'E1', 3, '" + afip.Llave() +
-      "', '" + afip.Certificado() + "')");
+  Sql("INSERT INTO PuntosVenta (id, idEmpresa, idSucursal, idPV, sDescripcion, sDomicilio, iTipo, rTopeDescuento, "
+      "sAfipKey, sAfipCrt) VALUES ('pv3', 'E1', 1, 3, 'Caja', 'Caseros 1', 1, 0, '" + afip.Llave() + "', '" +
+      afip.Certificado() + "')");
   TfrmNuevoCliente f;
   f.show();
   // Dashed as people type it: only the last key makes a valid CUIT.

@@ -18,6 +18,8 @@ class TfrmComentarios : public TfrmBase {
 
  public:
   explicit TfrmComentarios(QWidget* owner = nullptr);
+  // The grid goes before the table it shows.
+  ~TfrmComentarios() override { delete ProductosGrid; }
 
   TKestrovaLiteFormHeader* KestrovaLiteFormHeader1;
   QToolButton* sbAgregarPromocion;

@@ -24,6 +24,8 @@ class TfrmEliminados : public TfrmBase {
 
  public:
   explicit TfrmEliminados(QWidget* owner = nullptr);
+  // The grid goes before the table it shows.
+  ~TfrmEliminados() override { delete ProductosGrid; }
 
   TKestrovaLiteFormHeader* Header;
   QToolButton* bbtnExportar;

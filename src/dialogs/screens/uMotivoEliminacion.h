@@ -16,6 +16,8 @@ class TfrmMotivoEliminacion : public TfrmBase {
 
  public:
   explicit TfrmMotivoEliminacion(QWidget* owner = nullptr);
+  // The grid goes before the table it shows.
+  ~TfrmMotivoEliminacion() override { delete ProductosGrid; }
 
   TKestrovaLiteFormHeader* Header;
   TkbmMemTable Motivos;
