@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -21,6 +22,9 @@
 void ConectarNuevoCliente(TfrmMain& ventana) {
   QAction* accion = ventana.Accion("actMainNuevoCliente");
   if (accion == nullptr) return;
+  // The toolbar's "Nuevo cliente" is the same command.
+  if (ventana.sbNuevoCliente != nullptr)
+    QObject::connect(ventana.sbNuevoCliente, &QToolButton::clicked, accion, &QAction::trigger);
   QObject::connect(accion, &QAction::triggered, &ventana, [&ventana] {
     EjecutarAccion("actMainNuevoClienteExecute", [&ventana] {
       TkbmMemTable* clientes = ventana.TablaEnMemoria("Clientes");

@@ -1,6 +1,9 @@
 // The backup box and the purge after it, the copy of the newest archives to
 // an injected removable drive, and the restore dialog over archives made by
 // the program and by the test.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QTest>
@@ -12,6 +15,7 @@
 #include <thread>
 
 #include "core/globales.h"
+#include "data/uConexion.h"
 #include "data/uRespaldo.h"
 #include "dialogs/screens/uBackup.h"
 #include "dialogs/uRutinasBackup.h"
@@ -151,6 +155,26 @@ TEST_F(BackupDialogos, RecuperarElMasNuevoOElegido) {
   EXPECT_FALSE(fs::exists(ObtenerDirectorioApp() + "../x"));
   EXPECT_FALSE(fs::exists(fs::path(ObtenerDirectorioApp()).parent_path().parent_path() / "x"));
   EXPECT_EQ(Valor("SELECT v FROM Marca"), "antes");
+}
+
+// A restore killed at any moment (a crash, a power cut) leaves a database
+// that opens with its key and holds either the old rows or the archive's.
+TEST_F(BackupDialogos, UnHijoMatadoAMitadDeRecuperarDejaUnaBaseQueAbre) {
+  ASSERT_TRUE(HacerBackup());
+  const std::string archivo = carpeta + LocalPOS.NombreUltimoBackup;
+  LiberarConexionGlobal();
+  for (int demora : {0, 2, 5, 10, 20, 40, 80}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (;;) RestaurarBackup(archivo);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(demora));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(Valor("PRAGMA quick_check"), "ok") << demora << " ms";
+    EXPECT_EQ(Valor("SELECT v FROM Marca"), "antes") << demora << " ms";
+  }
 }
 
 TEST_F(BackupDialogos, RecuperarSinArchivosOfreceSoloElDiscoLocal) {

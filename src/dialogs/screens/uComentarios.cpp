@@ -16,13 +16,7 @@
 #include "ui/uPrepararFormulario.h"
 
 TfrmComentarios::TfrmComentarios(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmComentarios");
-  setWindowTitle("Comentarios");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(679, 328);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
+  QVBoxLayout* capas = PrepararDialogoLista(*this, "frmComentarios", "Comentarios");
   KestrovaLiteFormHeader1 = new TKestrovaLiteFormHeader(this);
   KestrovaLiteFormHeader1->setObjectName("KestrovaLiteFormHeader1");
   KestrovaLiteFormHeader1->SetCaption("COMENTARIOS");
@@ -41,10 +35,7 @@ TfrmComentarios::TfrmComentarios(QWidget* owner) : TfrmBase(owner) {
   capas->addWidget(KestrovaLiteFormHeader1);
   // The column layout of the local table, before the first load.
   CreaEstructura("Comentarios", Comentarios, TFaltaDeModelo::LaCubreQuienLlama);
-  ProductosGrid = new TGrillaLista("ProductosGrid", Comentarios, {{"sComentario", "COMENTARIO"}}, this);
-  QFont letra = ProductosGrid->font();
-  letra.setPixelSize(16);
-  ProductosGrid->setFont(letra);
+  ProductosGrid = GrillaDeUnaColumna(Comentarios, "sComentario", "COMENTARIO", this);
   capas->addWidget(ProductosGrid, 1);
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->setObjectName("Footer");

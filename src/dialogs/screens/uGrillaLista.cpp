@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 TGrillaLista::TGrillaLista(const char* nombre, TkbmMemTable& tabla,
                            std::vector<std::pair<std::string, QString>> columnas, QWidget* parent)
@@ -57,4 +59,23 @@ void TGrillaLista::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+}
+
+QVBoxLayout* PrepararDialogoLista(QDialog& f, const char* nombre, const char* caption) {
+  f.setObjectName(nombre);
+  f.setWindowTitle(QString::fromUtf8(caption));
+  f.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  f.resize(679, 328);
+  auto* capas = new QVBoxLayout(&f);
+  capas->setContentsMargins(0, 0, 0, 0);
+  capas->setSpacing(0);
+  return capas;
+}
+
+TGrillaLista* GrillaDeUnaColumna(TkbmMemTable& tabla, const char* campo, const char* titulo, QWidget* padre) {
+  auto* g = new TGrillaLista("ProductosGrid", tabla, {{campo, QString::fromUtf8(titulo)}}, padre);
+  QFont letra = g->font();
+  letra.setPixelSize(16);
+  g->setFont(letra);
+  return g;
 }

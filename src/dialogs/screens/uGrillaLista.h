@@ -13,6 +13,8 @@
 #include "platform/TkbmMemTable.h"
 
 class QAction;
+class QVBoxLayout;
+class QDialog;
 
 class TGrillaLista : public QTableView {
   Q_OBJECT
@@ -37,3 +39,10 @@ class TGrillaLista : public QTableView {
   std::unique_ptr<TModeloTabla> modelo_;
   QAction* enter_ = nullptr;
 };
+
+// The frame the catalogue pickers share: object name, caption, dialog
+// border, 679 by 328 pixels, and a vertical layout without margins (given
+// back) for the header, the grid and the footer.
+QVBoxLayout* PrepararDialogoLista(QDialog& f, const char* nombre, const char* caption);
+// A grid of one column (field, title) in the 16-pixel font of the pickers.
+TGrillaLista* GrillaDeUnaColumna(TkbmMemTable& tabla, const char* campo, const char* titulo, QWidget* padre);

@@ -8,21 +8,12 @@
 #include "ui/uPrepararFormulario.h"
 
 TfrmMotivoEliminacion::TfrmMotivoEliminacion(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmMotivoEliminacion");
-  setWindowTitle("Motivo de Eliminación");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(679, 328);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
+  QVBoxLayout* capas = PrepararDialogoLista(*this, "frmMotivoEliminacion", "Motivo de Eliminación");
   Header = new TKestrovaLiteFormHeader(this);
   Header->setObjectName("Header");
   Header->SetCaption("MOTIVO DE ELIMINACIÓN");
   capas->addWidget(Header);
-  ProductosGrid = new TGrillaLista("ProductosGrid", Motivos, {{"sMotivo", "MOTIVO"}}, this);
-  QFont letra = ProductosGrid->font();
-  letra.setPixelSize(16);
-  ProductosGrid->setFont(letra);
+  ProductosGrid = GrillaDeUnaColumna(Motivos, "sMotivo", "MOTIVO", this);
   capas->addWidget(ProductosGrid, 1);
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->setObjectName("Footer");

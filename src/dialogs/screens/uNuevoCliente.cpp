@@ -207,6 +207,9 @@ void TfrmNuevoCliente::FormCreate() {
   edtTopeDeDescuento->EditNumero()->MaxValue = 100;
   edtAdicional->Edit->setMaxLength(100);
   edtDV->setVisible(PaisEs("panama"));
+  // Without check digits the trade name takes their place.
+  if (auto* g = qobject_cast<QGridLayout*>(edtNombreFantasia->parentWidget()->layout()); g != nullptr && !PaisEs("panama"))
+    g->addWidget(edtNombreFantasia, 1, 1, 1, 3);
   std::string nombre;
   ObtenerNombreIdFiscal(nombre);
   edtCUIT->SetTexto(nombre);
