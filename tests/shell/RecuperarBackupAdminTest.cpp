@@ -11,6 +11,7 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesClienteBackup.h"
 #include "shell/uEnlacesShell.h"
+#include "shell/uVerificarOperador.h"
 #include "shell/uLogin.h"
 #include "entities/company/uOperadores.h"
 #include "support/DialogosPrueba.h"
@@ -23,6 +24,9 @@ TEST_F(RecuperarBackupAdmin, SoloLaClaveDelAdministradorDeLaCuenta) {
   CopiarEmpresaDemo();
   Sql(SqlOperadoresRecreados());  // "cajero" logs in with "nueva"
   ApuntarA(NubeInalcanzable());
+  // As the login's restore leaves it: the typed account's database.
+  CuentaActual = "demo";
+  dmConnection.ArchivoBaseDatos = ArchivoBaseDeCuenta("demo");
   struct Caso {
     const char* clave;
     bool aceptada;
@@ -37,6 +41,9 @@ TEST_F(RecuperarBackupAdmin, SoloLaClaveDelAdministradorDeLaCuenta) {
   ApuntarA(nube_->BaseApi());
   EXPECT_FALSE(AdministradorVerificado("demo", "mala"));
   EXPECT_TRUE(AdministradorVerificado("demo", "admin"));
+  LiberarConexionGlobal();
+  CuentaActual = "";
+  dmConnection.ArchivoBaseDatos = "";
 }
 
 TEST_F(RecuperarBackupAdmin, LaPuertaDelLoginPideLaClaveAntesDeListar) {
