@@ -72,9 +72,11 @@ void TfrmBackup::FormShow() { Timer1->start(); }
 void TfrmBackup::Timer1Timer() {
   Timer1->stop();
   const std::string anterior = LocalPOS.NombreUltimoBackup;
-  std::string motivo;
+  // HacerBackup names only an archive it made: without an account open it
+  // succeeds with nothing packed, which is no backup.
+  LocalPOS.NombreUltimoBackup.clear();
+  std::string motivo = "no hay una cuenta abierta de la que hacer la copia";
   bool hecho = HacerBackup(&motivo);
-  // Without an account open nothing was packed: no backup was made.
   if (hecho && LocalPOS.NombreUltimoBackup.empty()) hecho = false;
   if (!hecho) {
     LocalPOS.NombreUltimoBackup = anterior;
