@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -301,25 +302,36 @@ bool IntercambiarBase(const std::string& base, const std::string& nueva) {
     Borrar(vieja);
     if (Existe(vieja)) return false;
   }
-  std::vector<std::string> apartados;  // suffixes moved to ".bak1"
-  std::vector<std::string> colocados;  // suffixes moved in from the restore
+  // The old database keeps a second name (".bak1", a hard link) while its
+  // own name goes on pointing at it, and the restored one takes the name in
+  // one atomic rename: killed at any moment, the name holds a whole
+  // database, the old one or the restored one, never nothing.
+  const bool habiaBase = Existe(base);
+  if (habiaBase && ::link(base.c_str(), (base + ".bak1").c_str()) != 0) return false;
+  std::vector<std::string> apartados;  // companions moved to ".bak1"
   const auto deshacer = [&] {
-    for (const auto& s : colocados) Renombrar(base + s, nueva + s);
     for (const auto& s : apartados) Renombrar(base + s + ".bak1", base + s);
+    if (habiaBase) Borrar(base + ".bak1");
     return false;
   };
   // A write-ahead file left beside the restored database would be read as
-  // belonging to it: the old one goes aside together with the database.
-  for (const char* s : kSufijosBase) {
+  // belonging to it: the old companions go aside first (the connection is
+  // closed, so the old database is whole without them).
+  for (const char* s : {"-wal", "-shm"}) {
     if (!Existe(base + s)) continue;
     if (!Renombrar(base + s, base + s + ".bak1")) return deshacer();
     apartados.emplace_back(s);
   }
-  for (const char* s : kSufijosBase) {
-    if (!Existe(nueva + s)) continue;
-    if (Existe(base + s) || !Renombrar(nueva + s, base + s)) return deshacer();
-    colocados.emplace_back(s);
+  // An archive of the older layout brings its own write-ahead file: it goes
+  // in before the database it belongs to, under a name nothing opens yet.
+  if (Existe(nueva + "-wal")) {
+    if (!Renombrar(nueva, base)) return deshacer();
+    if (!Renombrar(nueva + "-wal", base + "-wal")) LogError("RestaurarBackup: no se pudo colocar " + base + "-wal");
+    SincronizarCarpeta(base);
+    return true;
   }
+  if (!Renombrar(nueva, base)) return deshacer();
+  SincronizarCarpeta(base);
   return true;
 }
 

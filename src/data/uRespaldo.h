@@ -45,8 +45,10 @@ bool HacerBackup(std::string* motivo = nullptr);
 // other than the ones listed above, lacks the database entry, or its database
 // does not open with the installation key or fails "PRAGMA quick_check".
 // Otherwise the current database and companions become ".bak1" files and the
-// archive's database takes their place; if that swap fails halfway, the
-// previous files are put back. The side-file entries are left in the data
+// archive's database takes their place in one atomic rename (a process
+// killed at any moment leaves a whole database under the name, the old one
+// or the restored one); if that swap fails halfway, the previous files are
+// put back. The side-file entries are left in the data
 // folder under their ".bak" names. True when the database was replaced.
 // Raises only on unexpected errors.
 bool RestaurarBackup(const std::string& archivo);

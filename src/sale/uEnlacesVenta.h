@@ -75,6 +75,10 @@ struct TEnlacesVenta {
   // customers table for editing, modal. Empty: logged, nothing opened (no
   // customer editor yet).
   std::function<void(TkbmMemTable& Clientes)> EditarCliente;
+  // NuevoCliente of the customer editor ("Nuevo Cliente (F3)"): a new
+  // customer in the customers table, modal; the new customer is the current
+  // row afterwards when it was saved. Empty: nothing.
+  std::function<void(TkbmMemTable& Clientes)> NuevoCliente;
   // The affiliate and document dialog TfrmPromocionAfiliados on the
   // customers table, modal: true when accepted, with the document, name and
   // affiliate code typed. Empty: cancelled (no affiliate dialog yet).

@@ -1,22 +1,20 @@
 #include "shell/uEnlacesArranque.h"
-#include "shell/uEnlacesPedidos.h"
-#include "shell/uEnlacesMantenimiento.h"
-#include "shell/uEnlacesMesas.h"
-#include "shell/uMainMesas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QTableWidget>
 #include <QScreen>
-
+#include <QTableWidget>
+#include <QUrl>
 #include <atomic>
 #include <cstddef>
 
+#include "backoffice/screens/uCerrarCaja.h"
+#include "backoffice/uEnlacesBackoffice.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
@@ -33,11 +31,18 @@
 #include "data/uEnlacesDatos.h"
 #include "data/uInicioDatos.h"
 #include "data/uPurga.h"
+#include "devices/screens/uDestinoScanner.h"
+#include "dialogs/screens/uBackup.h"
+#include "dialogs/screens/uComentarios.h"
+#include "dialogs/screens/uEliminados.h"
+#include "dialogs/screens/uMotivoEliminacion.h"
+#include "dialogs/screens/uNuevoCliente.h"
 #include "dialogs/screens/uNuevoMovCaja.h"
-#include "einvoice/uAFIP.h"
-#include "einvoice/uAfipThread.h"
 #include "einvoice/screens/uConvertirPSPaFV.h"
 #include "einvoice/screens/uRevisarFE.h"
+#include "einvoice/uAFIP.h"
+#include "einvoice/uAfipThread.h"
+#include "einvoice/uConsultaFEPanama.h"
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uEnlacesEinvoice.h"
 #include "einvoice/uFacturaElectronica.h"
@@ -45,42 +50,41 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "fiscal/uComandosFiscales.h"
 #include "fiscal/uControladoresFiscales.h"
+#include "fiscal/uFiscalHasar.h"
+#include "fiscal/uImpresoraFiscalSistema.h"
+#include "payments/EMVInterop.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/screens/upromocionafiliados.h"
+#include "payments/uCliSiTefConnector.h"
 #include "payments/uCloverCloudConnector.h"
 #include "payments/uCloverConnectorFactory.h"
-#include "payments/uCliSiTefConnector.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/uMercadoPago.h"
 #include "payments/uMercadoPagoThread.h"
 #include "payments/uUnicobros.h"
-#include "payments/umercadopagopoint.h"
 #include "payments/ucashlogy.h"
-#include "payments/EMVInterop.h"
-#include "payments/screens/upromocionafiliados.h"
+#include "payments/umercadopagopoint.h"
 #include "payments/upayway.h"
 #include "platform/Exception.h"
-#include "printing/uComandaCocina.h"
-#include "printing/uComandaPedido.h"
-#include "printing/uEnlacesImpresion.h"
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
-#include "printing/uCupones.h"
-#include "printing/uImpresion.h"
 #include "printing/screens/uConfigImpresoras.h"
 #include "printing/screens/uSpooler.h"
 #include "printing/screens/uVistaPreviaReporte.h"
 #include "printing/screens/uWizprinters.h"
-#include "einvoice/uConsultaFEPanama.h"
-#include "shell/uMainDocumentos.h"
+#include "printing/uComandaCocina.h"
+#include "printing/uComandaPedido.h"
+#include "printing/uCupones.h"
+#include "printing/uEnlacesImpresion.h"
+#include "printing/uImpresion.h"
 #include "printing/uImpresoraFiscalCobro.h"
-#include "fiscal/uComandosFiscales.h"
-#include "fiscal/uFiscalHasar.h"
-#include "fiscal/uImpresoraFiscalSistema.h"
-#include "shell/uMainFiscal.h"
 #include "printing/uImprimirCobro.h"
+#include "promotions/screens/uNuevaPromocion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "restserver/uhttp.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
@@ -88,42 +92,43 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "services/uEnlacesServicios.h"
-#include "shell/uEnlacesDialogosVenta.h"
-#include "shell/uEnlacesEditor.h"
-#include "shell/uEnlacesOficina.h"
 #include "services/uInformarCAEAThread.h"
 #include "services/uSpooler.h"
 #include "services/uTokenThread.h"
-#include "shell/uEnlacesProvisorios.h"
-#include "devices/screens/uDestinoScanner.h"
-#include "restserver/uhttp.h"
-#include "shell/uRecorridoPantalla.h"
-#include "promotions/screens/uNuevaPromocion.h"
-#include "ui/uAviso.h"
-#include "ui/uInfoUsuarios.h"
-#include "shell/uEnlacesShell.h"
-#include "shell/uConfiguracion.h"
-#include "shell/uEnlacesConfiguracion.h"
-#include "shell/uEnlacesMenu.h"
-#include "backoffice/screens/uCerrarCaja.h"
-#include "backoffice/uEnlacesBackoffice.h"
 #include "shell/uActualizador.h"
-#include "shell/uMainDisposicion.h"
-#include "shell/uMainMenu.h"
+#include "shell/uConfiguracion.h"
+#include "shell/uEnlacesClienteBackup.h"
+#include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesDialogosVenta.h"
+#include "shell/uEnlacesEditor.h"
+#include "shell/uEnlacesMantenimiento.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesMesas.h"
+#include "shell/uEnlacesOficina.h"
+#include "shell/uEnlacesPedidos.h"
+#include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
-#include "shell/uMantenimientoConfiguracion.h"
 #include "shell/uMainAvisos.h"
 #include "shell/uMainDisplay.h"
-#include "ui/uInputnumbercode.h"
+#include "shell/uMainDisposicion.h"
 #include "shell/uMainDispositivos.h"
+#include "shell/uMainDocumentos.h"
+#include "shell/uMainFiscal.h"
+#include "shell/uMainMenu.h"
+#include "shell/uMainMesas.h"
 #include "shell/uMainNotificaciones.h"
 #include "shell/uMainTimers.h"
+#include "shell/uMantenimientoConfiguracion.h"
+#include "shell/uRecorridoPantalla.h"
 #include "shell/uSeleccionarPV.h"
 #include "sync/uEnlacesSincro.h"
+#include "ui/uAviso.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
+#include "ui/uInfoUsuarios.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uLogoEmpresaUI.h"
 #include "ui/uMessageDlg.h"
@@ -560,9 +565,9 @@ void InstalarPantallaVenta() {
   EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
     LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
   };
-  EnlacesVenta.EditarCliente = [](TkbmMemTable&) {
-    LogError("EditarCliente: sin editor de clientes todavía; no se abrió el cliente");
-  };
+  // The customer editor over the window.
+  EnlacesVenta.EditarCliente = [](TkbmMemTable& clientes) { EditarCliente(clientes, VentanaPrincipal()); };
+  EnlacesVenta.NuevoCliente = [](TkbmMemTable& clientes) { NuevoCliente(clientes, VentanaPrincipal()); };
   EnlacesVenta.PedirDocumentoCliente = PedirDocumentoAfiliado;
 }
 
@@ -750,9 +755,16 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
   };
-  EnlacesShell.RecuperarBackup = RecuperarBackupProvisorio;
+  EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  // The deletion-reason picker and the backup box over the window.
+  EnlacesVentanaPrincipal.MotivoEliminacion = [] {
+    TRespuestaMotivo r;
+    r.Resultado = ElegirMotivoEliminacion(r.idMotivo, VentanaPrincipal());
+    return r;
+  };
+  EnlacesVentanaPrincipal.MostrarBackup = [] { return MostrarBackup(VentanaPrincipal()); };
   EnlacesVentanaPrincipal.IniciarServidorHTTP = [](int puerto, const std::string& raiz) {
     return IniciarServidorHTTP(puerto, raiz);
   };
@@ -770,6 +782,7 @@ void InstalarEnlaces() {
     auto* v = qobject_cast<TfrmMain*>(w);
     if (v == nullptr) return;
     new TMainMenu(*v);
+    ConectarNuevoCliente(*v);
     new TMainDisposicion(*v);
     new TMainAvisos(*v);
     new TMainDisplay(*v);
@@ -808,8 +821,8 @@ void InstalarEnlaces() {
   };
   EnlacesConfiguracion.EditarImpresorasRed = [] { EditarImpresorasRed(VentanaPrincipal()); };
   EnlacesConfiguracion.AsistenteComanderas = [] { MostrarWizprinters(VentanaPrincipal()); };
-  EnlacesConfiguracion.Backup = HacerBackupAhora;
-  EnlacesConfiguracion.BackupExterno = [] { HacerBackupExterno(ElegirCarpetaBackupExterno()); };
+  EnlacesConfiguracion.Backup = [] { MostrarBackup(QApplication::activeWindow()); };
+  EnlacesConfiguracion.BackupExterno = [] { MostrarBackupExterno(QApplication::activeWindow()); };
   EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
   // The settings form's terminal test: one sale on the EMV terminal program.
   EnlacesConfiguracionPagos.TransaccionEMV = [](const std::string& terminal, const std::string& monto,
@@ -1029,6 +1042,7 @@ void InstalarEnlaces() {
                                     const std::string& formulario, QWidget* ventana, const std::string& dato) {
     if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);
     if (formulario == "TfrmRevisarFE") return AbrirRevisarFE(ventana);
+    if (formulario == "TfrmEliminados") return MostrarEliminados(ventana);
     if (formulario == "TfrmSpooler") {
       MostrarSpooler(ventana);
       return 1;

@@ -62,9 +62,11 @@
 //   QuitarRenglonDePedido, RenglonEliminadoDePedido
 //                                          the same (orders): the line's item deleted, the
 //                                          order rewritten or deleted with the last line
-//   ElegirMotivoEliminacion                the window's MotivoEliminacion (interim picker)
+//   ElegirMotivoEliminacion                the window's MotivoEliminacion (TfrmMotivoEliminacion)
 //   AbrirRubro                             interim: no generic item dialog yet, logged
-//   EditarCliente                          interim: no customer editor yet, logged
+//   EditarCliente, NuevoCliente            EditarCliente, NuevoCliente, TfrmNuevoCliente (dialogs/screens)
+//                                          over the window; "Nuevo Cliente (F3)" runs NuevoCliente
+//                                          (ConectarNuevoCliente, shell/uEnlacesClienteBackup.h)
 //   PedirDocumentoCliente                  PedirDocumentoAfiliado, TfrmPromocionAfiliados (payments/screens)
 //   VincularAdicionalesAnidados            VincularAdicionalesAnidados (orders) on the sale
 //                                          screen's row panels
@@ -90,7 +92,8 @@
 //   MostrarInfo                            the main window's lblInfo
 // EnlacesShell (shell/uEnlacesShell.h)
 //   Lavarropas                             MostrarLavarropas, TfrmLavarropas (dialogs/screens)
-//   RecuperarBackup                        interim: the account's archives in the option picker
+//   RecuperarBackup                        RecuperarBackupComoAdministrador: the account admin's
+//                                          password checked, then TfrmRecuperarBackup (dialogs/screens)
 // EnlacesVentanaPrincipal (shell/uEnlacesVentanaPrincipal.h)
 //   CrearDialogosCompartidos               the shared notice box TfrmAviso (ui/uAviso.h), the window
 //                                          its popup parent; the other shared dialogs come with
@@ -104,7 +107,7 @@
 //                                          ReiniciarScannerSerialEn on the product entry after a
 //                                          100 ms pause, the icon fed by AsignarEventoScannerSerial;
 //                                          DetenerScannerSerial (devices/screens/uDestinoScanner.h)
-//   MotivoEliminacion                      interim: the reasons of MotivosEliminacion in the option picker
+//   MotivoEliminacion                      ElegirMotivoEliminacion, TfrmMotivoEliminacion (dialogs/screens)
 //   CuentaRegresiva                        MostrarCuentaRegresivaSalida, TfrmTimer (dialogs/screens)
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
@@ -126,9 +129,9 @@
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
 //   ConectorCarritoWebCaido,
-//   CargarImagenesPublicidad, MostrarBackup
-//                                          interim: no sale screen, order connectors
-//                                          or backup dialog yet (no-ops, logged)
+//   CargarImagenesPublicidad               interim: no sale screen or order connectors
+//                                          yet (no-ops, logged)
+//   MostrarBackup                          MostrarBackup, the backup box TfrmBackup (dialogs/screens)
 //   IniciarServidorHTTP, DetenerServidorHTTP
 //                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
 //                                          HTTP server, stopped and joined (restserver/uhttp.h)
@@ -147,9 +150,9 @@
 //   AsistenteComanderas                    MostrarWizprinters, TfrmWizprinters (printing/screens)
 //   AsistenteBalanzas                      interim: that screen is not built yet, logged
 //                                          (the form's guided help opens TfrmOnboarding itself)
-//   Backup, BackupExterno, DescargarArchivos
-//                                          HacerBackupAhora, HacerBackupExterno,
-//                                          DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
+//   Backup, BackupExterno                  MostrarBackup, MostrarBackupExterno: TfrmBackup,
+//                                          TfrmBackupExterno (dialogs/screens)
+//   DescargarArchivos                      DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
 //   ReconstruirMesas                       the table-selection screen made again, its refresh
 //                                          timer set (shell/uEnlacesMesas.h)
 //   EscalarPanel, AplicarZoomPrincipal     interim: logged (AplicarZoomPrincipal rescales the
@@ -179,7 +182,7 @@
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
 // EnlacesAccesoRapido (sale/uAccesoRapido.h)
-//   ElegirComentario                       interim: its screen is not built yet, logged
+//   ElegirComentario                       ElegirComentario, TfrmComentarios (dialogs/screens)
 //   ElegirRubro                            TfrmNuevoRubro, the item preselected (dialogs/screens)
 //   ElegirProductoDeLista                  TfrmListas on the window's Productos: a named list as a
 //                                          picker, "" the editor (shell/uEnlacesDialogosVenta.h)
@@ -249,7 +252,8 @@
 //                                          TfrmSincronismo (dialogs/screens, shell/uEnlacesMantenimiento.h);
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
-//                                          prepares its credit note, shell/uEnlacesOficina.h); for the
+//                                          prepares its credit note, shell/uEnlacesOficina.h);
+//                                          TfrmEliminados (dialogs/screens); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -338,7 +342,7 @@ inline constexpr std::array kEnlacesVenta = {
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
-    "AbrirRubro",           "EditarCliente",         "PedirDocumentoCliente",
+    "AbrirRubro",           "EditarCliente",         "NuevoCliente",          "PedirDocumentoCliente",
     "VincularAdicionalesAnidados", "CreaMovStockItem",   "CobrarVenta",
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",

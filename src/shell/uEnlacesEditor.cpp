@@ -1,7 +1,5 @@
 #include "shell/uEnlacesEditor.h"
 
-#include "shell/uEnlacesProvisorios.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
@@ -13,6 +11,7 @@
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "dialogs/screens/uComentarios.h"
 #include "platform/TextoAscii.h"
 #include "promotions/screens/uPanelPromociones.h"
 #include "promotions/uEnlacesPromociones.h"
@@ -26,6 +25,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisplay.h"
@@ -300,8 +300,7 @@ void InstalarEnlacesEditor() {
     if (cambiado && p->PanelCliente != nullptr) p->PanelCliente->Mostrar();
     return cambiado;
   };
-  EnlacesAccesoRapido.ElegirComentario = [](std::string&) {
-    AvisarFuncionNoDisponible("ElegirComentario: el catálogo de comentarios");
-    return false;
+  EnlacesAccesoRapido.ElegirComentario = [](std::string& comentario) {
+    return ElegirComentario(comentario, VentanaPrincipal());
   };
 }

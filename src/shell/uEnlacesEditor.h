@@ -17,7 +17,7 @@
 //   NuevoMovimientoCaja   the cash tab's panel variant (shell/uEnlacesOficina.h)
 // EnlacesCatalogo (catalogue/screens/uEnlacesCatalogo.h): the colour picker,
 //   the record information, the guided tour and the window's scanner hooks.
-//   ElegirComentario      interim: the notice of a function not available, false
+//   ElegirComentario      ElegirComentario, the comment catalogue TfrmComentarios (dialogs/screens)
 //   ElegirProductoDeLista TfrmListas (shell/uEnlacesDialogosVenta.h)
 //   AbrirMesa             interim: logged (no tables yet)
 //   Cobrar                the sale screen's checkout (F10) with the medium, card

@@ -83,43 +83,6 @@ void AvisarFuncionNoDisponible(const std::string& nombre) {
   if (HayPantalla()) CajaTematica(kNombreAplicacion, kFuncionNoDisponible, mtInformation, mbOK);
 }
 
-void RecuperarBackupProvisorio() {
-  if (!HayPantalla()) {
-    Registrar("sin pantalla, Restaurar Backup cancelado");
-    return;
-  }
-  const std::string cuenta = CuentaActualMinusculas();
-  std::vector<std::string> archivos;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(ObtenerDirectorioApp() + "backup", ec)) {
-    const std::string nombre = e.path().filename().string();
-    if (e.is_regular_file(ec) && nombre.rfind(cuenta, 0) == 0 && e.path().extension() == ".zip")
-      archivos.push_back(nombre);
-  }
-  if (archivos.empty()) {
-    MessageDlg("Restaurar Backup", "No hay copias de seguridad de la cuenta " + cuenta + ".", mtInformation, mbOK);
-    return;
-  }
-  // The names end in the archive's date: the newest first.
-  std::sort(archivos.rbegin(), archivos.rend());
-  TfrmSeleccionarOpcion f;
-  f.setWindowTitle("Restaurar Backup");
-  f.Titulo->SetCaption("Restaurar Backup");
-  for (const std::string& a : archivos) f.Lista->AddItem(a, a);
-  if (f.exec() != mrOk || f.Lista->Items->currentRow() < 0) return;
-  const std::string elegido = archivos[static_cast<size_t>(f.Lista->Items->currentRow())];
-  bool restaurado = false;
-  try {
-    restaurado = RestaurarBackup(ObtenerDirectorioApp() + "backup/" + elegido);
-  } catch (const std::exception& e) {
-    LogErrorRutina("RecuperarBackupProvisorio", e.what());
-  }
-  LogDebug("Restaurar Backup " + elegido + (restaurado ? ": restaurado" : ": no restaurado"));
-  MessageDlg("Restaurar Backup",
-             restaurado ? "Se recuperaron los datos desde " + elegido + "." : "No se pudo recuperar desde " + elegido + ".",
-             restaurado ? mtInformation : mtError, mbOK);
-}
-
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria() { return std::nullopt; }
 
 
@@ -157,41 +120,12 @@ std::string CondicionIVAClienteActualProvisoria() { return ""; }
 
 namespace {
 
-// The deletion reasons of the local table in the option picker.
-TRespuestaMotivo MotivoEliminacionProvisorio() {
-  TRespuestaMotivo r;
-  if (!HayPantalla()) {
-    Registrar("sin pantalla, motivo de eliminación cancelado");
-    return r;
-  }
-  std::vector<std::pair<std::string, std::string>> motivos;
-  try {
-    TkbmMemTable t;
-    CargarQueryDesdeFS("SELECT id, sMotivo FROM MotivosEliminacion WHERE DeletedOn IS NULL ORDER BY id", t);
-    for (t.First(); !t.Eof(); t.Next())
-      motivos.emplace_back(t.FieldByName("id").AsString(), t.FieldByName("sMotivo").AsString());
-  } catch (const std::exception& e) {
-    LogErrorRutina("MotivoEliminacionProvisorio", e.what());
-  }
-  if (motivos.empty()) return r;
-  TfrmSeleccionarOpcion f;
-  f.setWindowTitle("Motivo de eliminación");
-  f.Titulo->SetCaption("Motivo de eliminación");
-  for (const auto& [id, texto] : motivos) f.Lista->AddItem(id, texto);
-  r.Resultado = f.exec();
-  const int fila = f.Lista->Items->currentRow();
-  if (r.Resultado == mrOk && fila >= 0) r.idMotivo = motivos[static_cast<size_t>(fila)].first;
-  else r.Resultado = mrCancel;
-  return r;
-}
-
 }  // namespace
 
 void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.LimpiarVenta = [](int) { Registrar("LimpiarVenta"); };
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
-  e.MotivoEliminacion = MotivoEliminacionProvisorio;
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
   e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
@@ -205,10 +139,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.OfrecerActualizacionDescargada = [] {};
   e.HayNuevaVersion = [] { return false; };
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
-  e.MostrarBackup = [] {
-    Registrar("sin diálogo de copia de seguridad, no se hace la copia");
-    return static_cast<int>(mrCancel);
-  };
   e.CargarImagenesPublicidad = [] {};
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
 }

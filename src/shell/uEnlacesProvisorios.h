@@ -33,11 +33,6 @@ struct TEnlacesConfiguracionPagos;
 inline constexpr const char* kFuncionNoDisponible = "Esta función todavía no está disponible en Kestrova.";
 void AvisarFuncionNoDisponible(const std::string& nombre);
 
-// The restore dialog: the current account's archives of the backup folder,
-// newest first, in the option picker; the chosen one is restored
-// (RestaurarBackup) and the outcome told.
-void RecuperarBackupProvisorio();
-
 // No main window yet: no bounds to save.
 std::optional<TGeometriaVentana> GeometriaVentanaPrincipalProvisoria();
 // The main window as the synchronisation and the spooler reach it: objects
