@@ -143,10 +143,10 @@ std::vector<std::string> CargarTasasIVA() {
 
 namespace {
 
-std::vector<TEntradaLista> Entradas(const std::string& sql, const TParametrosSQL& parametros, const char* texto) {
+std::vector<TOpcionCatalogo> Entradas(const std::string& sql, const TParametrosSQL& parametros, const char* texto) {
   TkbmMemTable t;
   CargarQueryDesdeFS(sql, parametros, t);
-  std::vector<TEntradaLista> v;
+  std::vector<TOpcionCatalogo> v;
   if (!t.Active()) return v;
   for (t.First(); !t.Eof(); t.Next()) v.push_back({Texto(t, "id"), Texto(t, texto)});
   return v;
@@ -154,11 +154,11 @@ std::vector<TEntradaLista> Entradas(const std::string& sql, const TParametrosSQL
 
 }  // namespace
 
-std::vector<TEntradaLista> CargarFamilias() {
+std::vector<TOpcionCatalogo> CargarFamilias() {
   return Entradas("SELECT * FROM FAMILIAS where DeletedOn is NULL ORDER BY sFamilia", {}, "sFamilia");
 }
 
-std::vector<TEntradaLista> CargarProveedores() {
+std::vector<TOpcionCatalogo> CargarProveedores() {
   return Entradas("SELECT * FROM PROVEEDORES where bActivo=?  and DeletedOn is NULL ORDER BY sRazonSocial",
                   {TParametroSQL(1, TValor::Texto("T"))}, "sRazonSocial");
 }

@@ -100,11 +100,11 @@ std::string TextoTasaIVA(std::optional<double> tasa);
 std::vector<std::string> CargarTasasIVA();
 // The family and supplier lists: id and caption, live rows (suppliers:
 // active ones) by caption.
-struct TEntradaLista {
+struct TOpcionCatalogo {
   std::string id, Texto;
 };
-std::vector<TEntradaLista> CargarFamilias();
-std::vector<TEntradaLista> CargarProveedores();
+std::vector<TOpcionCatalogo> CargarFamilias();
+std::vector<TOpcionCatalogo> CargarProveedores();
 // The product at the dataset's current row.
 TProductoEditado LeerProductoEditado(const TDataSet& fila);
 // The code proposed for a new product: the largest integer code of the live

@@ -102,11 +102,11 @@ int ContarCUITDuplicados(const std::string& cuitLimpio, const std::string& idCli
   }
 }
 
-TVerificacion VerificarCliente(const TVerificacionCliente& c) {
-  TVerificacion v;
+TVerificacionDatosCliente VerificarCliente(const TVerificacionCliente& c) {
+  TVerificacionDatosCliente v;
   v.CUIT = c.CUIT;
   const auto falta = [&v](const char* mensaje) {
-    v.Resultado = TResultadoVerificacion::Falta;
+    v.Resultado = TResultadoVerificacionCliente::Falta;
     v.Mensaje = mensaje;
     return v;
   };
@@ -118,9 +118,9 @@ TVerificacion VerificarCliente(const TVerificacionCliente& c) {
   v.CUIT = QuitarGuionesYEspacios(c.CUIT);
   const int n = ContarCUITDuplicados(v.CUIT, c.IdCliente);
   if (n < 0) {
-    v.Resultado = TResultadoVerificacion::QuedarAbierto;
+    v.Resultado = TResultadoVerificacionCliente::QuedarAbierto;
   } else if (n > 0) {
-    v.Resultado = TResultadoVerificacion::Duplicado;
+    v.Resultado = TResultadoVerificacionCliente::Duplicado;
     v.Mensaje = kCUITDuplicado;
   }
   return v;

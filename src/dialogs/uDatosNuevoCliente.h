@@ -50,21 +50,21 @@ struct TVerificacionCliente {
   std::string Codigo, RazonSocial, IdTipoCliente, CUIT, CondicionIVA;
   std::string IdCliente;  // empty for a new customer
 };
-enum class TResultadoVerificacion {
+enum class TResultadoVerificacionCliente {
   Falta,          // a required value is missing: Mensaje says which
   Guardar,        // the form may close with 1
   Duplicado,      // ask Mensaje; OK saves, Cancel keeps the form open
   QuedarAbierto,  // the duplicate count failed: nothing to say
 };
-struct TVerificacion {
-  TResultadoVerificacion Resultado = TResultadoVerificacion::Guardar;
+struct TVerificacionDatosCliente {
+  TResultadoVerificacionCliente Resultado = TResultadoVerificacionCliente::Guardar;
   std::string Mensaje;
   // Argentina: the tax id without blanks and dashes, to be written back
   // into the edit; otherwise the tax id as typed.
   std::string CUIT;
 };
 // The checks in order, stopping at the first that fails.
-TVerificacion VerificarCliente(const TVerificacionCliente& c);
+TVerificacionDatosCliente VerificarCliente(const TVerificacionCliente& c);
 
 inline constexpr const char* kFaltaCodigoCliente = "Debe ingresar un código de cliente";
 inline constexpr const char* kFaltaRazonSocial = "Debe ingresar la razón social";

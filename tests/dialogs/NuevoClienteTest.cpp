@@ -54,11 +54,11 @@ TEST_F(NuevoClienteTest, VerificacionesEnOrden) {
       {"inscripto sin CUIT", inscripto, kFaltaCUITInscripto},
   };
   for (const Caso& k : casos) {
-    const TVerificacion v = VerificarCliente(k.c);
-    EXPECT_EQ(v.Resultado, TResultadoVerificacion::Falta) << k.nombre;
+    const TVerificacionDatosCliente v = VerificarCliente(k.c);
+    EXPECT_EQ(v.Resultado, TResultadoVerificacionCliente::Falta) << k.nombre;
     EXPECT_EQ(v.Mensaje, k.mensaje) << k.nombre;
   }
-  EXPECT_EQ(VerificarCliente(completo).Resultado, TResultadoVerificacion::Guardar);
+  EXPECT_EQ(VerificarCliente(completo).Resultado, TResultadoVerificacionCliente::Guardar);
 }
 
 TEST_F(NuevoClienteTest, CUITDuplicado) {
@@ -68,18 +68,18 @@ TEST_F(NuevoClienteTest, CUITDuplicado) {
   struct Caso {
     const char* nombre;
     std::string cuit, idCliente;
-    TResultadoVerificacion esperado;
+    TResultadoVerificacionCliente esperado;
   };
   const Caso casos[] = {
-      {"nuevo con el CUIT de otro", "20-12345678-3", "", TResultadoVerificacion::Duplicado},
-      {"el propio y otro con blancos", "20123456783", "yo", TResultadoVerificacion::Duplicado},
-      {"solo uno borrado", "27-12345678-4", "", TResultadoVerificacion::Guardar},
-      {"una comilla, literal", "20'12345678", "", TResultadoVerificacion::Guardar},
+      {"nuevo con el CUIT de otro", "20-12345678-3", "", TResultadoVerificacionCliente::Duplicado},
+      {"el propio y otro con blancos", "20123456783", "yo", TResultadoVerificacionCliente::Duplicado},
+      {"solo uno borrado", "27-12345678-4", "", TResultadoVerificacionCliente::Guardar},
+      {"una comilla, literal", "20'12345678", "", TResultadoVerificacionCliente::Guardar},
   };
   for (const Caso& k : casos) {
-    const TVerificacion v = VerificarCliente({"9", "Nueva", "tipo-a", k.cuit, "Consumidor Final", k.idCliente});
+    const TVerificacionDatosCliente v = VerificarCliente({"9", "Nueva", "tipo-a", k.cuit, "Consumidor Final", k.idCliente});
     EXPECT_EQ(v.Resultado, k.esperado) << k.nombre;
-    if (k.esperado == TResultadoVerificacion::Duplicado) {
+    if (k.esperado == TResultadoVerificacionCliente::Duplicado) {
       EXPECT_EQ(v.Mensaje, "El C.U.I.T. ingresado ya existe ¿Guardar de todas formas?");
     }
   }
@@ -90,7 +90,7 @@ TEST_F(NuevoClienteTest, CUITDuplicado) {
   // Another country: no duplicate search at all.
   LocalPOS.sPais = "Uruguay";
   EXPECT_EQ(VerificarCliente({"9", "Nueva", "tipo-a", "20123456783", "", ""}).Resultado,
-            TResultadoVerificacion::Guardar);
+            TResultadoVerificacionCliente::Guardar);
 }
 
 TEST_F(NuevoClienteTest, CondicionDelPadron) {

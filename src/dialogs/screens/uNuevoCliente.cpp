@@ -273,8 +273,8 @@ void TfrmNuevoCliente::actGrabarExecute() {
   c.CUIT = S(edtCUIT->Edit->text());
   c.CondicionIVA = S(cbCondicionIVA->currentText());
   c.IdCliente = Nuevo ? std::string() : IdCliente;
-  const TVerificacion v = VerificarCliente(c);
-  if (v.Resultado == TResultadoVerificacion::Falta) {
+  const TVerificacionDatosCliente v = VerificarCliente(c);
+  if (v.Resultado == TResultadoVerificacionCliente::Falta) {
     MessageDlg("Información", v.Mensaje, mtInformation, mbOK);
     return;
   }
@@ -282,10 +282,10 @@ void TfrmNuevoCliente::actGrabarExecute() {
   // the registry again on a production account).
   if (v.CUIT != c.CUIT) edtCUIT->Edit->setText(Q(v.CUIT));
   switch (v.Resultado) {
-    case TResultadoVerificacion::Guardar:
+    case TResultadoVerificacionCliente::Guardar:
       done(mrOk);
       break;
-    case TResultadoVerificacion::Duplicado:
+    case TResultadoVerificacionCliente::Duplicado:
       if (MessageDlg(kNombreAplicacion, v.Mensaje, mtConfirmation, mbOK | mbCancel) == mrOk) done(mrOk);
       break;
     default:
