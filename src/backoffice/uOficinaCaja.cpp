@@ -234,7 +234,7 @@ Currency TOficinaCaja::EfectivoCaja() const {
   const auto f = LeerFilasComprobante(
       "MovCaja",
       "SELECT IFNULL((SELECT rSaldoInicial FROM Cajas WHERE id = :id), 0), IFNULL((SELECT SUM(rImporte) FROM MovCaja "
-      "WHERE idCaja = :id AND sCondPago = 'EFECTIVO' AND IFNULL(bAnulado, 'F') <> 'T'), 0)",
+      "WHERE idCaja = :id AND sCondPago = 'EFECTIVO' AND IFNULL(bAnulado, 'F') <> 'T' AND DeletedOn IS NULL), 0)",
       Id(TextoCampo(sqlqyCajas, "id")));
   return Importe(f[0][0]) + Importe(f[0][1]);
 }

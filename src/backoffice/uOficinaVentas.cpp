@@ -118,7 +118,9 @@ TAccionesVenta AccionesVenta(const TFilaVenta& f, int32_t iTipoPV) {
   a.ReImprimirEnLaComandera = iTipoPV == 3;
   // The list shows rTotBruto signed; a credit sale's balance compares with
   // the stored (positive) amount of a sale.
-  a.PagarVentaACredito = SaldoAbierto(f.sCondVenta, f.rTotBruto, f.rTotSaldo) != Currency();
+  // An annulled sale keeps its balance but its movements were reversed:
+  // nothing is collected on it.
+  a.PagarVentaACredito = f.bAnulado != "T" && SaldoAbierto(f.sCondVenta, f.rTotBruto, f.rTotSaldo) != Currency();
   static constexpr std::array kFacturas = {"FCA", "FCB", "FCC", "FCM", "PSP"};
   a.GenerarNC = std::find(kFacturas.begin(), kFacturas.end(), f.idTipoDoc) != kFacturas.end() && f.bAnulado == "F";
   a.GenerarNCVenta = a.GenerarNC;

@@ -122,6 +122,10 @@ TEST_F(OficinaCaja, AnularMovimiento) {
             "T|cajero@demo|pendiente");
   EXPECT_EQ(o.EfectivoCaja(), Pesos(1200));
   EXPECT_EQ(o.TextoSaldo(), "Saldo de Caja: $" + FormatearMoneda(Pesos(1200)));
+  // A deleted movement counts in no cash shown either (as in the closing).
+  const std::string borrado = Guardar("TI", 1, 300);
+  Sql("UPDATE MovCaja SET DeletedOn = '2026-01-01T00:00:00.000Z' WHERE id = '" + borrado + "'");
+  EXPECT_EQ(o.EfectivoCaja(), Pesos(1200));
   const std::string otro = Guardar("TI", 1, 10);
   Sql("UPDATE Cajas SET fCierre='" + Iso(21) + "'");
   for (const std::string& id : {std::string("MV"), deposito, otro}) {

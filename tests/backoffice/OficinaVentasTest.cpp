@@ -126,6 +126,7 @@ TEST_F(OficinaVentas, AccionesPorComprobante) {
            {"fiscal en modo 2", fila("FCB", "CDO", 100, {}, "F", "123"), 2, false, false, true, false, true, false},
            {"electronica en modo 3", fila("FCA", "CDO", 100, {}), 3, false, false, true, false, false, false},
            {"anulada", fila("FCB", "CDO", 100, {}, "T"), 1, false, false, false, false, false, false},
+           {"credito anulado con saldo", fila("FCB", "CTA", 100, {}, "T"), 1, false, false, false, false, false, false},
            {"CAEA sin informar", fila("FCB", "CDO", 100, {}, "F", "1234", 5), 1, true, false, true, false, true, true},
        }) {
     const TAccionesVenta a = AccionesVenta(c.fila, c.tipoPV);

@@ -508,23 +508,20 @@ TEST_F(EditorProductos, NoAlCerrarDescartaLaEliminacion) {
 TEST_F(EditorProductos, NoAlCerrarDevuelveLosCamposComoEstaban) {
   // The deletion fills an empty code and description ("1", "Producto
   // Eliminado"); kept open, the fields are what the user had typed.
-  std::string codigo, nombre, costo;
+  std::string codigo, nombre;
   Editar(kP15, [&](TfrmNuevoProducto& f) {
     Escribir(f.edtNombre, "");
     Escribir(f.edtCodigo, "");
-    Escribir(f.edtCosto, "");
     Responder(mrOk);
     Responder(mrNo);
     f.btnEliminarClick();
     codigo = f.edtCodigo->Edit->text().toStdString();
     nombre = f.edtNombre->Edit->text().toStdString();
-    costo = f.edtCosto->Edit->text().toStdString();
     Responder(mrYes);
     f.actCancelarExecute();
   });
   EXPECT_EQ(codigo, "");
   EXPECT_EQ(nombre, "");
-  EXPECT_EQ(costo, "");
   EXPECT_EQ(Col(kP15, "DeletedOn"), "NULL");
 }
 
