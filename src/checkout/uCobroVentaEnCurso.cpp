@@ -240,6 +240,10 @@ class Driver {
     c.VentaACredito = c_.VentaACredito;
     c.IdPedidoDelivery = v_.PedidoDeliveryActual;
     c.TipoVenta = v_.TipoVentaActual;
+    c.NCIdVenta = v_.NCIdVenta;
+    c.NCTipoDoc = v_.NCTipoDoc;
+    c.NCPuntoVenta = v_.NCPuntoVenta;
+    c.NCNumero = v_.NCNumero;
     Conectar(c);
 
     if (c.HayErroresDeValidacion()) return;

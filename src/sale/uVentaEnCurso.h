@@ -90,6 +90,11 @@ class TVentaEnCurso {
   TRengVentas* RenglonOpcionesPendiente = nullptr;
   bool PermitirCantNegativas = false;
   TTipoVenta TipoVentaActual = TTipoVenta::tvVenta;
+  // A credit note's original voucher (set when the back office prepares
+  // it): the checkout stores it with the note and sends it to the tax
+  // authority and the fiscal printer; cleared with the sale.
+  std::string NCIdVenta, NCTipoDoc;
+  int32_t NCPuntoVenta = 0, NCNumero = 0;
   // The medium of the payment in progress, shown on the customer display:
   // cash from the checkout's payment step until the collection screen
   // closes, none otherwise.

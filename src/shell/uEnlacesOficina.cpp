@@ -45,6 +45,10 @@ void PrepararNotaCredito(const std::string& idVenta, const std::string& idTipoDo
   if (p->pnlFacturador != nullptr)
     p->pnlFacturador->setStyleSheet(QString("background: %1;").arg(ColoresEsquema.Acento1.name()));
   venta.TipoVentaActual = TTipoVenta::tvNC;
+  venta.NCIdVenta = idVenta;
+  venta.NCTipoDoc = idTipoDoc;
+  venta.NCPuntoVenta = static_cast<int32_t>(pv);
+  venta.NCNumero = static_cast<int32_t>(numero);
   if (p->lblLeyendaImpresion != nullptr) p->lblLeyendaImpresion->setText(QString::fromStdString(leyenda));
   TDataSet* clientes = p->Clientes;
   if (clientes == nullptr || !clientes->Locate("id", {TValor::Texto(idCliente)}, true))

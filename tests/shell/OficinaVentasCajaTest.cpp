@@ -167,4 +167,66 @@ TEST_F(OficinaVentasCaja, AnularVentaYRetiroImpreso) {
   v->FormClose();
 }
 
+TEST_F(OficinaVentasCaja, LaNotaDeCreditoLlevaSuComprobanteAlCobro) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  struct Origen {
+    std::string id, tipo;
+    int32_t pv = -1, numero = -1;
+    TTipoVenta tipoVenta = TTipoVenta::tvVenta;
+  } visto;
+  bool venta = true;
+  EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta& c, TFormCobrar& form) {
+    if (venta) {
+      TTarjetas& t = AgregarTarjeta();
+      t.Nombre = "Efectivo";
+      t.Codigo = "EFE";
+      t.Tipo = "efectivo";
+      t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+      return true;
+    }
+    visto = {c.NCIdVenta, c.NCTipoDoc, c.NCPuntoVenta, c.NCNumero, c.TipoVenta};
+    return false;  // the credit note is not charged here
+  };
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  QTest::keyClicks(p->edtProducto, "0002");
+  QTest::keyClick(p->edtProducto, Qt::Key_Return);
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  const std::string idVenta = ObtenerValorTabla("id", "Ventas", "1=1 ORDER BY fCarga DESC LIMIT 1");
+  ASSERT_EQ(idVenta.size(), 36u);
+  const std::string tipo = ObtenerValorTabla("idTipoDoc", "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
+  const std::string pv = ObtenerValorTabla("idPV", "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
+  const std::string numero =
+      ObtenerValorTabla("idNumDoc", "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
+
+  // "Ventas", "Mostrar", the credit note of the sale, then F10.
+  auto* ventas = v->findChild<TPestanaVentas*>();
+  ASSERT_NE(ventas, nullptr);
+  ventas->Mensaje = [](const std::string&, const std::string&, uint8_t, uint8_t) { return 6; };
+  ventas->btnMostrarVentas->click();
+  ASSERT_EQ(TextoCampo(ventas->Oficina.sqlqyVentas, "id"), idVenta);
+  ASSERT_TRUE(v->Accion("actGenerarNC")->isEnabled());
+  v->Accion("actGenerarNC")->trigger();
+  EXPECT_EQ(p->Venta().TipoVentaActual, TTipoVenta::tvNC);
+  venta = false;
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_EQ(visto.tipoVenta, TTipoVenta::tvNC);
+  EXPECT_EQ(visto.id, idVenta);
+  EXPECT_EQ(visto.tipo, tipo);
+  EXPECT_EQ(std::to_string(visto.pv), pv);
+  EXPECT_EQ(std::to_string(visto.numero), numero);
+  // A new sale forgets it.
+  p->LimpiarVenta();
+  EXPECT_TRUE(p->Venta().NCIdVenta.empty());
+  EXPECT_EQ(p->Venta().NCNumero, 0);
+  v->FormClose();
+}
+
 }  // namespace

@@ -388,6 +388,9 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
       ActualizarTotales();
       gbGrabarPSP = false;
       venta_->TipoVentaActual = TTipoVenta::tvVenta;
+      venta_->NCIdVenta.clear();
+      venta_->NCTipoDoc.clear();
+      venta_->NCPuntoVenta = venta_->NCNumero = 0;
       // The customer data of the document dialog go; the customer chosen
       // stays (the default one LimpiarForm just chose, or the one kept).
       DocumentoClienteVenta.clear();
