@@ -38,15 +38,14 @@ void ConectarNuevoCliente(TfrmMain& ventana) {
   });
 }
 
+// The account admin's password, as the login's wipe checks it: the cloud
+// decides when it answers, the local operators only when it cannot be
+// reached; the session (user, password, token) is left as it was, so the
+// admin's password is never kept as the last login.
 bool AdministradorVerificado(const std::string& cuenta, const std::string& clave) {
   if (!NombreDeCuentaValido(cuenta) || clave.empty()) return false;
-  const std::string usuario = "admin@" + cuenta;
   std::string error;
-  if (VerificoOperadorOnline(usuario, clave, error)) return true;
-  // The cloud answered: its no stands.
-  if (EsRechazoDeLaNube(error) || error == kErrorActivo || error == kErrorVerificado) return false;
-  std::string errorLocal;
-  return VerificoOperadorLocal(usuario, clave, errorLocal);
+  return VerificarAdministradorCuenta(cuenta, clave, error);
 }
 
 void RecuperarBackupComoAdministrador() {

@@ -40,7 +40,13 @@ TEST_F(RecuperarBackupAdmin, SoloLaClaveDelAdministradorDeLaCuenta) {
   nube_ = std::make_unique<NubePrueba>();
   ApuntarA(nube_->BaseApi());
   EXPECT_FALSE(AdministradorVerificado("demo", "mala"));
+  // The check leaves the session as it found it: the admin's password never
+  // becomes the last login (which "remember password" would save).
+  LocalPOS.lastuser = "cajero@demo";
+  LocalPOS.lastpass = "clave-del-cajero";
   EXPECT_TRUE(AdministradorVerificado("demo", "admin"));
+  EXPECT_EQ(LocalPOS.lastuser, "cajero@demo");
+  EXPECT_EQ(LocalPOS.lastpass, "clave-del-cajero");
   LiberarConexionGlobal();
   CuentaActual = "";
   dmConnection.ArchivoBaseDatos = "";
