@@ -78,7 +78,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
   const struct {
     const char* caso;
     std::string textoPrevio;
-    std::vector<std::string> bloques;  // written 60 ms apart ("" writes nothing)
+    std::vector<std::string> bloques;  // written 60 ms apart
     std::vector<std::string> entregas;
   } casos[] = {
       {"CR LF", "", {"7791234567890\r\n"}, {"7791234567890"}},
@@ -92,9 +92,6 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
       {"un byte alto", "", {"CAF\xc9\r"}, {"CAF\xc3\x89"}},  // single-byte É, UTF-8 in the field
       {"código sin terminador", "", {"4711"}, {"4711"}},
       {"demasiado largo", "", {std::string(300, '9') + "\r5\r"}, {"5"}},
-      // A scanner that ends its codes by silence: the silence ends the
-      // dropping too, so the next code is not lost.
-      {"demasiado largo sin terminador", "", {std::string(300, '9'), "", "", "", "", "", "", "4711"}, {"4711"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -106,9 +103,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
     sonda.campo.setText(QString::fromStdString(c.textoPrevio));
     ASSERT_NO_FATAL_FAILURE(Iniciar(sonda));
     for (const std::string& b : c.bloques) {
-      if (!b.empty()) {
-        ASSERT_TRUE(escaner.Escribir(b));
-      }
+      ASSERT_TRUE(escaner.Escribir(b));
       std::this_thread::sleep_for(60ms);
     }
     EXPECT_TRUE(Esperar([&] { return sonda.entregas.size() >= c.entregas.size(); }, 5s, true));
@@ -116,7 +111,7 @@ TEST_F(ScannerSerial, EntregaCadaCodigoEnElCampo) {
     EXPECT_EQ(sonda.entregas, c.entregas);
     EXPECT_EQ(sonda.campo.cursorPosition(), sonda.campo.text().size());
     EXPECT_FALSE(sonda.campo.hasSelectedText());
-    EXPECT_EQ(registro.Hay("descartado"), std::string(c.caso).rfind("demasiado largo", 0) == 0);
+    EXPECT_EQ(registro.Hay("descartado"), std::string(c.caso) == "demasiado largo");
     DetenerScannerSerial();
     TThread::EsperarLiberados();
   }
@@ -137,6 +132,23 @@ TEST_F(ScannerSerial, SinTerminadorEntregaTrasElSilencio) {
   // 25 ms sleep) end it by about 325 ms, plus the main thread's turn.
   EXPECT_GE(ms, 200);
   EXPECT_LE(ms, 450);
+}
+
+TEST_F(ScannerSerial, UnCodigoDemasiadoLargoSinTerminadorTerminaConElSilencio) {
+  // A scanner that ends its codes by silence: after an overlong burst the
+  // silence ends the dropping too, so the next code is not lost.
+  auto par = NuevoPar();
+  TPuertoSerie escaner;
+  ASSERT_TRUE(escaner.Abrir(par->ExtremoA(), 9600));
+  CampoSonda sonda;
+  ASSERT_NO_FATAL_FAILURE(Iniciar(sonda));
+  ASSERT_TRUE(escaner.Escribir("1\r"));  // the thread is reading
+  ASSERT_TRUE(Esperar([&] { return sonda.entregas.size() == 1; }, 5s, true));
+  ASSERT_TRUE(escaner.Escribir(std::string(300, '9')));
+  Servir(500ms);
+  ASSERT_TRUE(escaner.Escribir("4711"));
+  EXPECT_TRUE(Esperar([&] { return sonda.entregas.size() == 2; }, 5s, true));
+  EXPECT_EQ(sonda.entregas, (std::vector<std::string>{"1", "4711"}));
 }
 
 TEST_F(ScannerSerial, ApagadoNoArrancaYUnSegundoInicioConservaElDestino) {

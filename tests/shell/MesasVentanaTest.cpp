@@ -442,9 +442,11 @@ TEST_F(MesasVentana_, LaPantallaDeMesasPintaBuscaYAbre) {
   EXPECT_TRUE(s.MostradorElegido);
   QTest::mouseClick(s.EncontrarBotonMesa(4), Qt::LeftButton);
   EXPECT_EQ(p_->Venta().MesaActual, 4);
-  // "3" and Enter open table 3; the Enter presses no button of the screen
-  // (the counter's would send the sale back to the counter).
+  // "3" and Enter open table 3: the Enter presses no button of the screen
+  // (the counter's would send the sale back to the counter), and the
+  // number wins over the first button an earlier search left visible.
   s.activateWindow();
+  s.editNumeroDeMesa->Edit->clear();
   QTest::keyClicks(s.editNumeroDeMesa->Edit, "3");
   QTest::keyClick(s.editNumeroDeMesa->Edit, Qt::Key_Return);
   EXPECT_EQ(p_->Venta().MesaActual, 3);

@@ -399,8 +399,8 @@ void TfrmSeleccionaMesa::vsBarraMesasClick(int mesa) {
 }
 
 void TfrmSeleccionaMesa::editNumeroDeMesaChange(bool desdeEdit) {
-  if (!Principal.AbriendoMesa) return;
   PrimerBotonVisible = nullptr;
+  if (!Principal.AbriendoMesa) return;
   const std::string texto = Mayusculas(TextoBusqueda());
   int n = 0;
   if (EsEntero(texto, n)) {
@@ -417,10 +417,11 @@ void TfrmSeleccionaMesa::editNumeroDeMesaChange(bool desdeEdit) {
 }
 
 TMesaButton* TfrmSeleccionaMesa::BotonDeBusqueda() const {
-  if (PrimerBotonVisible != nullptr) return PrimerBotonVisible;
+  // A typed number is that table, whatever an earlier name search left as
+  // the first visible button.
   int n = -1;
-  if (!EsEntero(TextoBusqueda(), n)) n = -1;
-  return EncontrarBotonMesa(n);
+  if (EsEntero(TextoBusqueda(), n)) return EncontrarBotonMesa(n);
+  return PrimerBotonVisible;
 }
 
 void TfrmSeleccionaMesa::editNumeroDeMesaEditingDone() {
@@ -463,8 +464,10 @@ void TfrmSeleccionaMesa::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmSeleccionaMesa::keyPressEvent(QKeyEvent* e) {
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && CerrarAlElegir()) {
-    done(1);
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Enter only closes the screen (when a choice closes it): the dialog's
+    // own handling would press its default button (the counter, or a table).
+    if (CerrarAlElegir()) done(1);
     return;
   }
   TfrmBase::keyPressEvent(e);
