@@ -42,7 +42,32 @@ class OficinaVentasCaja : public ShellPrueba {
     ListaTarjetas.clear();
     ShellPrueba::TearDown();
   }
+  // The real main window, shown and active, with a cash sale of product
+  // "0002" charged on it; the sale's id.
+  std::string VentaEnEfectivo(std::unique_ptr<TfrmMain>& v) {
+    v = std::make_unique<TfrmMain>(false);
+    v->UltimoUsuario = LocalPOS.lastuser;
+    v->Incializar();
+    v->show();
+    v->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) return {};
+    QTest::keyClicks(p->edtProducto, "0002");
+    QTest::keyClick(p->edtProducto, Qt::Key_Return);
+    QTest::keyClick(p->edtProducto, Qt::Key_F10);
+    return ObtenerValorTabla("id", "Ventas", "1=1 ORDER BY fCarga DESC LIMIT 1");
+  }
 };
+
+// The collection screen's stand-in: the whole amount in cash.
+void CobrarEnEfectivo(TFormCobrar& form) {
+  TTarjetas& t = AgregarTarjeta();
+  t.Nombre = "Efectivo";
+  t.Codigo = "EFE";
+  t.Tipo = "efectivo";
+  t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+}
 
 double Stock(TkbmMemTable& productos, const std::string& id) {
   productos.SetFiltered(false);
@@ -54,11 +79,7 @@ TEST_F(OficinaVentasCaja, AnularVentaYRetiroImpreso) {
   ASSERT_NO_FATAL_FAILURE(EntrarDemo());
   EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
   EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-    TTarjetas& t = AgregarTarjeta();
-    t.Nombre = "Efectivo";
-    t.Codigo = "EFE";
-    t.Tipo = "efectivo";
-    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    CobrarEnEfectivo(form);
     return true;
   };
   CapturadorTCP capturador;
@@ -178,29 +199,17 @@ TEST_F(OficinaVentasCaja, LaNotaDeCreditoLlevaSuComprobanteAlCobro) {
   bool venta = true;
   EnlacesCobro.MostrarFormCobrar = [&](TCobrarVenta& c, TFormCobrar& form) {
     if (venta) {
-      TTarjetas& t = AgregarTarjeta();
-      t.Nombre = "Efectivo";
-      t.Codigo = "EFE";
-      t.Tipo = "efectivo";
-      t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+      CobrarEnEfectivo(form);
       return true;
     }
     visto = {c.NCIdVenta, c.NCTipoDoc, c.NCPuntoVenta, c.NCNumero, c.TipoVenta};
     return false;  // the credit note is not charged here
   };
-  auto v = std::make_unique<TfrmMain>(false);
-  v->UltimoUsuario = LocalPOS.lastuser;
-  v->Incializar();
-  v->show();
-  v->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  std::unique_ptr<TfrmMain> v;
+  const std::string idVenta = VentaEnEfectivo(v);
+  ASSERT_EQ(idVenta.size(), 36u);
   TPantallaVenta* p = PantallaVentaActual();
   ASSERT_NE(p, nullptr);
-  QTest::keyClicks(p->edtProducto, "0002");
-  QTest::keyClick(p->edtProducto, Qt::Key_Return);
-  QTest::keyClick(p->edtProducto, Qt::Key_F10);
-  const std::string idVenta = ObtenerValorTabla("id", "Ventas", "1=1 ORDER BY fCarga DESC LIMIT 1");
-  ASSERT_EQ(idVenta.size(), 36u);
   const std::string tipo = ObtenerValorTabla("idTipoDoc", "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
   const std::string pv = ObtenerValorTabla("idPV", "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
   const std::string numero =
