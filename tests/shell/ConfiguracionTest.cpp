@@ -435,7 +435,10 @@ TEST_F(ConfiguracionPrueba, AhoraYExternoHacenLaCopiaYDicenDondeQuedoOPorQueNo) 
   HacerBackupExterno("");
   EXPECT_TRUE(cajas_.empty());
 
-  // Without an account there is nothing to copy, and it says so.
+  // Without an account there is nothing to copy, and it says so; the last
+  // backup stays the one made just before (the outside copies make their
+  // own archive, named by the second they run in).
+  const std::string ultimo = LocalPOS.NombreUltimoBackup;
   const std::string cuenta = CuentaActual.Get();
   CuentaActual = "";
   cajas_.clear();
@@ -447,7 +450,7 @@ TEST_F(ConfiguracionPrueba, AhoraYExternoHacenLaCopiaYDicenDondeQuedoOPorQueNo) 
   f->btnBackup->click();
   CuentaActual = cuenta;
   EXPECT_EQ(aviso, "Error Guardando el backup.");
-  EXPECT_EQ(LocalPOS.NombreUltimoBackup, nombre);
+  EXPECT_EQ(LocalPOS.NombreUltimoBackup, ultimo);
 }
 
 TEST_F(ConfiguracionPrueba, DescargarBajaLosArchivosYNombraLosQueFaltan) {
