@@ -10,6 +10,7 @@
 #include <vector>
 
 class QWidget;
+class TkbmMemTable;
 
 struct TEnlacesCatalogo {
   // The colour picker, modal over `owner`, preset to `colorHex` ("#RRGGBB");
@@ -25,5 +26,12 @@ struct TEnlacesCatalogo {
   // nullptr stops it. The scanner never writes into an entry after the
   // call that points it elsewhere.
   std::function<void(QWidget* entrada)> ApuntarScanner;
+  // The product list's "Enviar a balanza" page, built by the scale library:
+  // a page owned by `owner` that sends the rows of the list's product table
+  // (`productos`: Seleccionado, id, Codigo, Nombre, Precio, Precio2, ...)
+  // whose Seleccionado is 1, and calls `marcarTodos` to mark every row the
+  // list shows. Empty: the list has no such page.
+  std::function<QWidget*(QWidget* owner, TkbmMemTable& productos, std::function<void()> marcarTodos)>
+      PaginaEnviarABalanza;
 };
 extern TEnlacesCatalogo EnlacesCatalogo;
