@@ -16,6 +16,7 @@
 #include "backoffice/screens/uCerrarCaja.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
+#include "devices/screens/uEnlacesBalanzas.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -105,6 +106,7 @@
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
+#include "shell/uEnlacesBalanzasArranque.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
@@ -382,6 +384,8 @@ static_assert(CantidadDeMiembros<TEnlacesNuevaPromocion>() == kEnlacesNuevaPromo
               "kEnlacesNuevaPromocion must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
               "kEnlacesCatalogo must name every member");
+static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
+              "kEnlacesBalanzas must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -1056,6 +1060,7 @@ void InstalarEnlaces() {
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
   InstalarEnlacesOficina();
+  InstalarEnlacesBalanzas();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.
@@ -1146,6 +1151,7 @@ void QuitarEnlaces() {
   EnlacesPagos = {};
   EnlacesNuevaPromocion = {};
   EnlacesCatalogo = {};
+  EnlacesBalanzas = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1171,6 +1177,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
   AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
+  AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
   return vacios;
 }
 

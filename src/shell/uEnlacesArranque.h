@@ -253,7 +253,10 @@
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
 //                                          prepares its credit note, shell/uEnlacesOficina.h);
-//                                          TfrmEliminados (dialogs/screens); for the
+//                                          TfrmEliminados (dialogs/screens);
+//                                          TfrmListProductos interim: a plain host of the products,
+//                                          every row marked, with the page "Enviar a balanza"
+//                                          (shell/uListProductosProvisoria.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -289,6 +292,12 @@
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
 //                                          no scanner starts while those keep their interim answer
+//   PaginaEnviarABalanza                   TPaginaEnviarBalanza, the scale upload page (devices/screens)
+//                                          (shell/uEnlacesBalanzasArranque.h)
+// EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
+//   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
+//   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
+//                                          yet, the "not available" notice
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -371,6 +380,11 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarInfoRegistro",
     "MostrarRecorrido",
     "ApuntarScanner",
+    "PaginaEnviarABalanza",
+};
+inline constexpr std::array kEnlacesBalanzas = {
+    "PuertosSerie",
+    "MultiplesBalanzas",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
