@@ -84,6 +84,8 @@ TfrmNuevaBalanza::TfrmNuevaBalanza(QWidget* owner) : TfrmBase(owner) {
   connect(cbTipo, &QComboBox::currentIndexChanged, this, [this] { cbTipoChange(); });
 }
 
+TfrmNuevaBalanza::~TfrmNuevaBalanza() { QObject::disconnect(cbTipo, nullptr, this, nullptr); }
+
 void TfrmNuevaBalanza::cbTipoChange() {
   const bool serial = cbTipo->currentIndex() == 0;
   cbConexionBalanza->setVisible(serial);

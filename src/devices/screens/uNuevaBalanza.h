@@ -19,6 +19,9 @@ class TfrmNuevaBalanza : public TfrmBase {
 
  public:
   explicit TfrmNuevaBalanza(QWidget* owner = nullptr);
+  // The combos clear themselves as they go: their changes must not reach
+  // this form any more.
+  ~TfrmNuevaBalanza() override;
 
   TKestrovaLiteFormHeader* KestrovaLiteFormHeader1;
   TKestrovaLiteMaterialEdit* edtNombre;
