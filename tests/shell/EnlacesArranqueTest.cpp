@@ -56,6 +56,8 @@
 #include "sync/uEnlacesSincro.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"
+#include "devices/screens/uEnlacesBalanzas.h"
+#include "shell/uConfiguracion.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uLogoEmpresaUI.h"
@@ -158,6 +160,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesPagos", kEnlacesPagos);
   agregar("EnlacesNuevaPromocion", kEnlacesNuevaPromocion);
   agregar("EnlacesCatalogo", kEnlacesCatalogo);
+  agregar("EnlacesBalanzas", kEnlacesBalanzas);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
@@ -177,6 +180,7 @@ TEST_F(Arranque, LosEnlacesRealesSonLasRutinasDeSusBibliotecas) {
       {"CreaTablaDesdeApi", Instalada(EnlacesDatos.CreaTablaDesdeApi, CreaTablaDesdeApi)},
       {"DescargaTablaApi", Instalada(EnlacesDatos.DescargaTablaApi, ObtenerDatosTablaDesdeApiJsonTools)},
       {"LimpiarDatosViejos", Instalada(EnlacesDatos.LimpiarDatosViejos, LimpiarDatosViejos)},
+      {"PuertosSerie", Instalada(EnlacesBalanzas.PuertosSerie, EnumerarPuertosSerie)},
       {"PreguntarSiNo", Instalada(EnlacesCore.PreguntarSiNo, PreguntarSiNoUI)},
       {"AvisoSimple", Instalada(EnlacesDatos.AvisoSimple, AvisoSimpleUI)},
       {"AvisoPrimerInicio", Instalada(EnlacesSincro.AvisoPrimerInicio, AvisoConTituloUI)},
