@@ -38,6 +38,19 @@ void Llamar(const std::function<void(bool)>& f, bool v) {
   if (f) f(v);
 }
 
+// Calls `f` with false now and with true when it goes, whichever way the
+// work ends.
+class TDeshabilitado {
+ public:
+  explicit TDeshabilitado(const std::function<void(bool)>& f) : f_(f) { Llamar(f_, false); }
+  ~TDeshabilitado() { Llamar(f_, true); }
+  TDeshabilitado(const TDeshabilitado&) = delete;
+  TDeshabilitado& operator=(const TDeshabilitado&) = delete;
+
+ private:
+  const std::function<void(bool)>& f_;
+};
+
 // The product code of a row: the trimmed text as a whole number, -1 when it
 // is not one or lies above 999999.
 int CodigoDeFila(const std::string& texto) {
@@ -218,12 +231,8 @@ TSubidaKretz::TSubidaKretz(TDataSet& productos, std::vector<TDataSet::Bookmark> 
       d_(dialogos) {}
 
 void TSubidaKretz::ActualizarBalanzaKretzSerial(const std::string& puerto) {
-  Llamar(d_.HabilitarBoton, false);
+  const TDeshabilitado boton(d_.HabilitarBoton);
   ControlesDeshabilitados pausa(productos_);
-  struct Fin {
-    const TDialogosSubida& d;
-    ~Fin() { Llamar(d.HabilitarBoton, true); }
-  } fin{d_};
   if (d_.Progreso) d_.Progreso(0, static_cast<int>(filas_.size()));
   CanalSerial canal(puerto, ModeloBalanza(modelo_).Velocidad);
   if (!canal.Abrir()) throw Exception("No se pudo abrir el puerto " + puerto + ": " + canal.Error());
@@ -233,12 +242,8 @@ void TSubidaKretz::ActualizarBalanzaKretzSerial(const std::string& puerto) {
 }
 
 void TSubidaKretz::ActualizarBalanzaKretzTCP(const std::string& direccion) {
-  Llamar(d_.HabilitarBoton, false);
+  const TDeshabilitado boton(d_.HabilitarBoton);
   ControlesDeshabilitados pausa(productos_);
-  struct Fin {
-    const TDialogosSubida& d;
-    ~Fin() { Llamar(d.HabilitarBoton, true); }
-  } fin{d_};
   try {
     if (d_.Progreso) d_.Progreso(0, static_cast<int>(filas_.size()));
     CanalTCP canal(direccion);
@@ -417,11 +422,7 @@ void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos
       filas = FilasMarcadas(productos);
     }
     if (!Preguntar(d, "¿Desea actualizar " + std::to_string(filas.size()) + " precios en la balanza? ")) continue;
-    Llamar(d.HabilitarAccion, false);
-    struct Fin {
-      const TDialogosSubida& d;
-      ~Fin() { Llamar(d.HabilitarAccion, true); }
-    } fin{d};
+    const TDeshabilitado accion(d.HabilitarAccion);
     switch (ruta) {
       case TRutaBalanza::Kretz: {
         TSubidaKretz subida(productos, std::move(filas), modelo, enviarConfiguracion, d);
