@@ -29,7 +29,7 @@ TConfigRegistrosKretz ConfigRegistrosKretz();
 std::string FechaHoraKretz();
 
 // The maker's promotional line of the header records.
-inline constexpr const char* TextoPromocionalBalanza = "WWW.KRETZ.COM.AR";
+inline constexpr const char* TextoPromocionalBalanza = "www.kestrova.com.ar";
 
 // Fixed record R1 to R12 of the product-list generation for letter `letra`,
 // without checksum. `tcp` gives the header R9 the scale number 02.

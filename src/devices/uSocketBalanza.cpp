@@ -16,8 +16,10 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
+// Milliseconds left until `fin`, rounded up: a wait of 1 ms must not become
+// a poll that returns at once.
 int Resta(Reloj::time_point fin) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count();
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(fin - Reloj::now()).count();
   return static_cast<int>(std::max<int64_t>(ms, 0));
 }
 
