@@ -1345,8 +1345,9 @@ void TfrmMain::tmrSincronizarTimer() {
 bool TfrmMain::DetenerSincro() {
   CancelarSincro = true;
   if (HiloSincro == nullptr) return false;
-  HiloSincro->SetOnCambioEstado(nullptr);
-  HiloSincro->Terminate();
+  // The pass may have freed itself already (it ends unheard while the
+  // application closes).
+  tSincronizar::Detener(HiloSincro);
   HiloSincro = nullptr;
   return true;
 }

@@ -184,7 +184,8 @@ void TMainTimers::tmrSegundosTimer() {
     Paso("SincronizacionDeshabilitada", [&] {
       if (Ventana.SincronizacionHabilitada) return;
       // The pass ends by itself once asked to.
-      if (Ventana.HiloSincro != nullptr) Ventana.HiloSincro->Terminate();
+      if (Ventana.HiloSincro != nullptr && !tSincronizar::Detener(Ventana.HiloSincro, true))
+        Ventana.HiloSincro = nullptr;
       Ventana.pbSincro->setVisible(false);
     });
     Paso("Reloj", [&] { PasoReloj(ahora); });

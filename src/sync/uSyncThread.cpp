@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include <exception>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "core/globales.h"
@@ -18,6 +20,9 @@ namespace {
 
 // Threads created whose pass has not ended yet.
 std::atomic<int> gEnCurso{0};
+// The passes not yet freed, so a stale pointer is never followed.
+std::mutex gMVivos;
+std::unordered_set<const void*> gVivos;
 
 constexpr uint32_t kPilaSincro = 4194304;
 
@@ -52,6 +57,10 @@ tSincronizar* tSincronizar::Create() {
 }
 
 tSincronizar::tSincronizar() : TThread(true, kPilaSincro) {
+  {
+    std::lock_guard<std::mutex> l(gMVivos);
+    gVivos.insert(this);
+  }
   ++gEnCurso;
   VigilarFinAplicacion();
   IdsActualizados.clear();
@@ -62,6 +71,11 @@ tSincronizar::tSincronizar() : TThread(true, kPilaSincro) {
 }
 
 tSincronizar::~tSincronizar() {
+  {
+    // Waits for a Detener of another thread that is still using this pass.
+    std::lock_guard<std::mutex> l(gMVivos);
+    gVivos.erase(this);
+  }
   LogTiempo("(Thread) Destroy");
   // A thread stopped before its body ran has no pass to wait for.
   TerminarEnCurso();
@@ -74,6 +88,14 @@ void tSincronizar::TerminarEnCurso() {
 void tSincronizar::SetOnCambioEstado(std::function<void(int32_t)> manejador) {
   std::lock_guard<std::mutex> l(mEvento_);
   OnCambioEstado_ = std::move(manejador);
+}
+
+bool tSincronizar::Detener(tSincronizar* hilo, bool oirElFin) {
+  std::lock_guard<std::mutex> l(gMVivos);
+  if (hilo == nullptr || gVivos.count(hilo) == 0) return false;
+  if (!oirElFin) hilo->SetOnCambioEstado(nullptr);
+  hilo->Terminate();
+  return true;
 }
 
 void tSincronizar::NotificarEstado() {

@@ -44,6 +44,14 @@ class tSincronizar final : public TThread, public TContextoSincro {
   // set; an empty function clears it. Set it on the main thread.
   void SetOnCambioEstado(std::function<void(int32_t estado)> manejador);
 
+  // Asks the pass `hilo` to stop, when that pass still exists, dropping its
+  // status handler unless `oirElFin` (the owner then still hears state 0);
+  // false when it has already freed itself. A pass
+  // frees itself once it has ended, and while the application closes it
+  // ends without telling its owner, so the owner's pointer may be stale:
+  // owners stop their pass through this, never through the pointer.
+  static bool Detener(tSincronizar* hilo, bool oirElFin = false);
+
   // Sets Estado and, unless the application is terminating, calls the
   // status handler on the main thread and waits; exceptions are dropped.
   void CambiarEstado(int32_t estado);

@@ -105,6 +105,9 @@ TEST_F(HiloSincro, AlTerminarLaAplicacionNoEsperaAlHiloPrincipal) {
   EXPECT_FALSE(llamado);
   EXPECT_TRUE(ventana.Llamadas().empty());
   EXPECT_EQ(Filas("Familias"), 2);  // the pass itself ran
+  // The owner never heard the end: stopping the pass through its stale
+  // pointer touches nothing (the window does so when it closes).
+  EXPECT_FALSE(tSincronizar::Detener(t));
 }
 
 // The refreshes of the window's copies, run straight on the main thread.
