@@ -115,6 +115,18 @@ bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino)
   return true;
 }
 
+std::string ApartarArchivoDanado(const std::string& archivo, std::string& error) {
+  std::error_code ec;
+  std::string copia = archivo + ".corrupto";
+  for (int n = 1; std::filesystem::exists(copia, ec); ++n) copia = archivo + ".corrupto." + std::to_string(n);
+  std::filesystem::rename(archivo, copia, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  return copia;
+}
+
 bool EnlazarArchivoAtomico(const std::string& origen, const std::string& destino) {
   const std::string parcial = destino + ".part";
   ::unlink(parcial.c_str());

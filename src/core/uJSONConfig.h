@@ -137,3 +137,9 @@ bool CopiarArchivoAtomico(const std::string& origen, const std::string& destino)
 // are not possible), replacing `destino` atomically; `origen` stays. Never
 // raises; false when nothing was done.
 bool EnlazarArchivoAtomico(const std::string& origen, const std::string& destino);
+// Sets a damaged file aside as "<archivo>.corrupto" (".corrupto.<n>" beside
+// an earlier copy, which is never replaced), so that what a person may still
+// recover by hand is not written over. The copy's name, or empty with
+// `error` told when the file could not be moved (it must not be written
+// over then).
+std::string ApartarArchivoDanado(const std::string& archivo, std::string& error);

@@ -88,7 +88,12 @@ std::string ArchivoBalanzas() { return ObtenerDirectorioApp() + kArchivo; }
 void CargarBalanzas() {
   const std::string ruta = ArchivoBalanzas();
   const std::optional<std::string> texto = LeerArchivo(ruta);
-  if (!texto) return;
+  if (!texto) {
+    std::error_code ec;
+    if (std::filesystem::exists(ruta, ec))
+      LogError("CargarBalanzas: " + ruta + " no se puede leer; la lista queda como estaba");
+    return;
+  }
   std::string error;
   auto lista = Interpretar(*texto, error);
   if (!lista) {
@@ -101,12 +106,23 @@ void CargarBalanzas() {
 void GuardarBalanzas() {
   const std::string ruta = ArchivoBalanzas();
   try {
-    // A file that does not read as a registry is kept aside, not overwritten:
-    // it may hold the only copy of scales a person wants back.
-    if (const std::optional<std::string> previo = LeerArchivo(ruta)) {
-      std::string error;
-      if (!Interpretar(*previo, error) && std::rename(ruta.c_str(), (ruta + ".corrupto").c_str()) != 0)
-        LogError("GuardarBalanzas: no se pudo apartar " + ruta + ": " + std::strerror(errno));
+    // A file that does not read as a registry (or cannot be read at all) is
+    // kept aside, not overwritten: it may hold the only copy of scales a
+    // person wants back. One that cannot be set aside is left alone.
+    std::error_code ec;
+    if (std::filesystem::exists(ruta, ec)) {
+      const std::optional<std::string> previo = LeerArchivo(ruta);
+      std::string error = "no se puede leer";
+      if (!previo || !Interpretar(*previo, error)) {
+        std::string motivo;
+        const std::string copia = ApartarArchivoDanado(ruta, motivo);
+        if (copia.empty()) {
+          LogError("GuardarBalanzas: no se pudo apartar " + ruta + " (" + error + "): " + motivo +
+                   "; la lista no se guardó");
+          return;
+        }
+        LogError("GuardarBalanzas: " + ruta + " (" + error + ") apartado como " + copia);
+      }
     }
     ordered_json j = ordered_json::array();
     for (const auto& b : ListaBalanzas) {

@@ -55,13 +55,15 @@ class TDeshabilitado {
 // is not one or lies above 999999.
 int CodigoDeFila(const std::string& texto) {
   const std::string t = RecortarBlancos(texto);
-  if (t.empty() || t.size() > 7) return -1;
+  if (t.empty()) return -1;
   size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
   if (i == t.size()) return -1;
+  // Leading zeros do not count against the field ("00001234" is 1234).
   int64_t v = 0;
   for (; i < t.size(); ++i) {
     if (t[i] < '0' || t[i] > '9') return -1;
     v = v * 10 + (t[i] - '0');
+    if (v > 999999) return -1;
   }
   if (t[0] == '-') v = -v;
   return v > 999999 ? -1 : static_cast<int>(v);
@@ -99,7 +101,7 @@ void Recolectar(std::string& respuesta, Recibir recibir) {
   respuesta.clear();
   const auto fin = Reloj::now() + std::chrono::milliseconds(TiemposKretz.LimiteColectorMs);
   while (respuesta.size() < TiemposKretz.LimiteColectorBytes && Reloj::now() < fin) {
-    const std::string parte = recibir();
+    const std::string parte = recibir(TiemposKretz.LimiteColectorBytes - respuesta.size());
     if (parte.empty()) return;
     respuesta += parte;
   }
@@ -109,14 +111,18 @@ void Recolectar(std::string& respuesta, Recibir recibir) {
 }  // namespace
 
 void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto) {
-  Recolectar(respuesta, [&] {
-    std::string r = puerto.LeerDisponible(TiemposKretz.LimiteColectorBytes, TiemposKretz.LecturaMs);
+  Recolectar(respuesta, [&](size_t cabe) {
+    std::string r = puerto.LeerDisponible(cabe, TiemposKretz.LecturaMs);
     return puerto.UltimoError() == TPuertoSerie::kSinError ? r : std::string();
   });
 }
 
 void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket) {
-  Recolectar(respuesta, [&] { return socket.RecibirDisponible(TiemposKretz.LecturaMs); });
+  Recolectar(respuesta, [&](size_t cabe) {
+    std::string r = socket.RecibirDisponible(TiemposKretz.LecturaMs);
+    if (r.size() > cabe) r.resize(cabe);
+    return r;
+  });
 }
 
 std::vector<TDataSet::Bookmark> FilasMarcadas(TDataSet& productos) {
@@ -173,7 +179,7 @@ class TSubidaKretz::CanalSerial : public Canal {
     if (p_.Abierto() && p_.UltimoError() != TPuertoSerie::kErrorLectura) return true;
     p_.Cerrar();
     Pausa(TiemposKretz.ReaperturaMs);
-    return p_.Abrir(puerto_, velocidad_, false, 2);
+    return Abrir();
   }
   std::string PreguntaSinRespuesta(int n) const override {
     return "¿Aparentemiente no hay respuesta de la balanza, enviamos " + std::to_string(n) +

@@ -46,15 +46,14 @@ bool TListasProductos::CargarListas(bool enModo) {
     // Kept aside, so the next change (which writes the file whole) cannot
     // overwrite what the user may still recover by hand.
     // An earlier copy is never replaced.
-    std::string copia = NombreArchivo + ".corrupto";
-    for (int n = 1; fs::exists(copia, ec); ++n) copia = NombreArchivo + ".corrupto." + std::to_string(n);
     LogErrorRutina("CargarListas " + NombreArchivo, e.what());
-    fs::rename(NombreArchivo, copia, ec);
+    std::string error;
+    const std::string copia = ApartarArchivoDanado(NombreArchivo, error);
     Listas.clear();
     Productos.clear();
     ListaActual.clear();
-    if (ec) {
-      LogError("CargarListas: no se pudo apartar " + NombreArchivo + ": " + ec.message());
+    if (copia.empty()) {
+      LogError("CargarListas: no se pudo apartar " + NombreArchivo + ": " + error);
       archivoRetenido_ = true;
       throw Exception(kMensajeListasSinApartar + NombreArchivo + " (" + e.what() + ")");
     }

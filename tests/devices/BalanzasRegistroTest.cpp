@@ -68,23 +68,28 @@ TEST_F(RegistroBalanzas, UnArchivoMalFormadoNoCargaNadaYSeApartaAlGuardar) {
       {"checked de texto", R"([{"id":"a","nombre":"A","modelo":"0","tipo":"0","conexion":"x","checked":"true"}])"},
       {"no es una lista", R"({"id":"a"})"},
   };
-  for (const auto& c : casos) {
+  // Each damaged file gets a copy of its own: an earlier one is never
+  // replaced.
+  const auto copia = [](size_t n) {
+    return ArchivoBalanzas() + ".corrupto" + (n == 0 ? std::string() : "." + std::to_string(n));
+  };
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    const auto& c = casos[i];
     SCOPED_TRACE(c.caso);
     ListaBalanzas.clear();
-    std::filesystem::remove(ArchivoBalanzas() + ".corrupto");
     Agregar("Previa", "1", "0", "/dev/pts/9");
     EscribirArchivo(ArchivoBalanzas(), c.texto);
     CargarBalanzas();
     ASSERT_EQ(ListaBalanzas.size(), 1u);
     EXPECT_EQ(ListaBalanzas[0]->nombre, "Previa");
     GuardarBalanzas();
-    EXPECT_EQ(LeerArchivo(ArchivoBalanzas() + ".corrupto"), c.texto);
+    EXPECT_EQ(LeerArchivo(copia(i)), c.texto);
     EXPECT_NE(LeerArchivo(ArchivoBalanzas()).find("\"Previa\""), std::string::npos);
   }
+  for (size_t i = 0; i < std::size(casos); ++i) EXPECT_EQ(LeerArchivo(copia(i)), casos[i].texto);
   // A good file is replaced, not set aside.
-  std::filesystem::remove(ArchivoBalanzas() + ".corrupto");
   GuardarBalanzas();
-  EXPECT_FALSE(std::filesystem::exists(ArchivoBalanzas() + ".corrupto"));
+  EXPECT_FALSE(std::filesystem::exists(copia(std::size(casos))));
 }
 
 TEST_F(RegistroBalanzas, TablaDeModelos) {

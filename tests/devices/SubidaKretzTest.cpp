@@ -54,7 +54,8 @@ class SubidaKretz : public SubidaKretzBase {
     AgregarProducto(productos, "1", "Queso", 100.5);
     AgregarProducto(productos, " 22 ", "Jamón", 2000);
     AgregarProducto(productos, "12A", "Código raro", 10);
-    AgregarProducto(productos, "333", "Salame", 3.25);
+    // Leading zeros do not count against the code's six digits.
+    AgregarProducto(productos, "00000333", "Salame", 3.25);
   }
 };
 
