@@ -102,6 +102,7 @@
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "shell/uEnlacesMantenimiento.h"
+#include "shell/uEnlacesBalanzas.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
@@ -1055,6 +1056,7 @@ void InstalarEnlaces() {
   // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
+  InstalarEnlacesBalanzas();
   InstalarEnlacesOficina();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
