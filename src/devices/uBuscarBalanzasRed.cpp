@@ -76,7 +76,7 @@ class TSocketSonda {
 };
 
 bool EsImpresoraDeRed(const std::string& direccion, const TParametrosBusquedaRed& p) {
-  const std::vector<std::string> impresoras = p.Impresoras ? p.Impresoras() : LocalPOS.Impresoras;
+  const std::vector<std::string> impresoras = p.Impresoras ? p.Impresoras() : std::vector<std::string>{};
   return std::any_of(impresoras.begin(), impresoras.end(),
                      [&](const std::string& i) { return RecortarBlancos(i) == direccion; });
 }
@@ -152,7 +152,12 @@ void TPINGThread::Execute() {
 // --- TPINGStarterThread ------------------------------------------------------
 
 TPINGStarterThread::TPINGStarterThread(std::shared_ptr<IPaginaBusquedaRed> pagina, TParametrosBusquedaRed parametros)
-    : TThread(true, kPilaHilo), pagina_(std::move(pagina)), parametros_(std::move(parametros)) {}
+    : TThread(true, kPilaHilo), pagina_(std::move(pagina)), parametros_(std::move(parametros)) {
+  // The printer list as it is now, read on the creating (main) thread: the
+  // probes must not read the settings record the main thread may rewrite.
+  if (!parametros_.Impresoras)
+    parametros_.Impresoras = [impresoras = LocalPOS.Impresoras] { return impresoras; };
+}
 
 TPINGStarterThread::~TPINGStarterThread() { TerminarYEsperar(); }
 

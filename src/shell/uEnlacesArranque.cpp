@@ -1057,6 +1057,11 @@ void InstalarEnlaces() {
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
   InstalarEnlacesBalanzas();
+  // Interim until the scale upload page exists: the product list gets none.
+  if (!EnlacesCatalogo.PaginaEnviarABalanza)
+    EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* {
+      return nullptr;
+    };
   InstalarEnlacesOficina();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the

@@ -252,6 +252,7 @@ TfrmWizBalanzas::TfrmWizBalanzas(QWidget* owner) : QDialog(owner) {
   Catalogo = CargarCatalogoBalanzas();
   CrearTarjetasBalanzas();
   btnBuscarCOM->setVisible(true);
+  if (ListView1->topLevelItemCount() == 0) GetCOMPorts();
   PageControl1->setCurrentWidget(tsPaso1);
   ActualizarBotonAtras();
 }
@@ -302,7 +303,6 @@ bool TfrmWizBalanzas::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TfrmWizBalanzas::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (ListView1->topLevelItemCount() == 0) GetCOMPorts();
   MostrarPagina(tsPaso1);
 }
 

@@ -218,6 +218,7 @@ TfrmBalanzaUI::TfrmBalanzaUI(TEnlacesBalanzaUI enlaces, QWidget* owner)
   // The panel: the form's actions, no table buttons, the account's layout.
   PanelPersonalizable1->ListaAcciones = this;
   PanelPersonalizable1->CantidadMaximaMesas = 0;
+  PanelPersonalizable1->SetTabs({"Balanza"});
   PanelPersonalizable1->ArchivoConfiguracion = ObtenerDirectorioApp() + LocalPOS.sDominio + "_balanza.json";
   PanelPersonalizable1->OnClickButtonProducto = [this](QWidget* b) { PanelPersonalizable1ClickButtonProducto(b); };
   PanelPersonalizable1->OnClickButtonFamilia = [this](QWidget* b) { PanelPersonalizable1ClickButtonFamilia(b); };

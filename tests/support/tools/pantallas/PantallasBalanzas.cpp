@@ -1,0 +1,47 @@
+// The scale screens: the weighing screen (a product chosen, a weight typed)
+// and the scale assistant on its tiles and on its network page.
+#include "support/tools/pantallas/Pantallas.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "devices/screens/ubalanza2.h"
+#include "devices/screens/uWizBalanzas.h"
+#include "ui/uControlesRegistrados.h"
+#include "ui/uPrepararFormulario.h"
+
+namespace {
+
+template <typename T>
+std::unique_ptr<QWidget> Tematizado(std::unique_ptr<T> f) {
+  AplicarTemaFormulario(f.get());
+  return f;
+}
+
+void AgregarBalanzas(std::vector<TPantalla>& p) {
+  p.push_back({"TfrmBalanzaUI", [] {
+                 auto f = std::make_unique<TfrmBalanzaUI>(TEnlacesBalanzaUI{});
+                 f->lblProducto->setText("QUESO CREMOSO");
+                 f->lblPeso->setText("1,25");
+                 f->lblPrecio->setText("100,00");
+                 f->lblTotal->setText("125,00");
+                 f->lblInfo->setText("Codigo: 2000123125008");
+                 return Tematizado(std::move(f));
+               }});
+  p.push_back({"TfrmWizBalanzas", [] { return Tematizado(std::make_unique<TfrmWizBalanzas>()); }});
+  p.push_back({"TfrmWizBalanzas-red", [] {
+                 auto f = std::make_unique<TfrmWizBalanzas>();
+                 f->SeleccionarBalanzaClick(3);
+                 f->btnEnviarPLUsClick();
+                 f->imgLANClick();
+                 new QTreeWidgetItem(f->lbNuevos, {"192.168.0.50", "Online"});
+                 f->lblNuevos1->setText("Dispositivos descubiertos: (192.168.0.X)");
+                 f->lblNuevos->setText("254/254");
+                 return Tematizado(std::move(f));
+               }});
+}
+
+const TRegistroPantallas registro(AgregarBalanzas);
+
+}  // namespace
