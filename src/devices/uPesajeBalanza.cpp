@@ -44,7 +44,6 @@ void TPesajeBalanza::Digito(int digito) {
   if (NuevoIngreso != 0 && PesoEnMillonesimas(TextoPeso) == 0) TextoPeso.clear();
   TextoPeso += static_cast<char>('0' + digito);
   NuevoIngreso = digito;
-  RecalcularTotal();
 }
 
 void TPesajeBalanza::Decimal() {
@@ -58,13 +57,11 @@ void TPesajeBalanza::Decimal() {
 
 void TPesajeBalanza::Cero() {
   TextoPeso = "0";
-  RecalcularTotal();
   NuevoIngreso = 1;
 }
 
 void TPesajeBalanza::Borrar() {
   if (!TextoPeso.empty()) TextoPeso.pop_back();
-  RecalcularTotal();
   NuevoIngreso = 1;
 }
 

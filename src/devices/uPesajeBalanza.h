@@ -8,7 +8,8 @@
 // set, and then sets the flag to its own value (0 clears it); the decimal key
 // appends the locale's separator once ("0" first on an empty text) and
 // clears the flag; M writes "0", X drops the last character; both set the
-// flag. Every change of the text is followed by RecalcularTotal.
+// flag. The screen follows every change of the text but the decimal key's
+// with RecalcularTotal.
 #include <optional>
 #include <string>
 

@@ -324,39 +324,21 @@ void TfrmBalanzaUI::Timer1Timer() {
   if (!cerrado_) Timer1->start();
 }
 
+void TfrmBalanzaUI::EditarPeso(const char* rutina, const std::function<void()>& tecla, bool recalcular) {
+  EjecutarAccion(rutina, [&] {
+    Estado.TextoPeso = lblPeso->text().toStdString();
+    tecla();
+    PonerPeso(Estado.TextoPeso);
+    if (recalcular) RecalcularTotal();
+  });
+}
+
 void TfrmBalanzaUI::ButtonClick(int digito) {
-  EjecutarAccion("TfrmBalanzaUI.ButtonClick", [&] {
-    Estado.TextoPeso = lblPeso->text().toStdString();
-    Estado.Digito(digito);
-    PonerPeso(Estado.TextoPeso);
-    RecalcularTotal();
-  });
+  EditarPeso("TfrmBalanzaUI.ButtonClick", [&] { Estado.Digito(digito); }, true);
 }
-
-void TfrmBalanzaUI::btn1MouseDown() {
-  EjecutarAccion("TfrmBalanzaUI.btn1MouseDown", [&] {
-    Estado.TextoPeso = lblPeso->text().toStdString();
-    Estado.Decimal();
-    PonerPeso(Estado.TextoPeso);
-  });
-}
-
-void TfrmBalanzaUI::numMMouseDown() {
-  EjecutarAccion("TfrmBalanzaUI.numMMouseDown", [&] {
-    Estado.Cero();
-    PonerPeso(Estado.TextoPeso);
-    RecalcularTotal();
-  });
-}
-
-void TfrmBalanzaUI::numXMouseDown() {
-  EjecutarAccion("TfrmBalanzaUI.numXMouseDown", [&] {
-    Estado.TextoPeso = lblPeso->text().toStdString();
-    Estado.Borrar();
-    PonerPeso(Estado.TextoPeso);
-    RecalcularTotal();
-  });
-}
+void TfrmBalanzaUI::btn1MouseDown() { EditarPeso("TfrmBalanzaUI.btn1MouseDown", [&] { Estado.Decimal(); }, false); }
+void TfrmBalanzaUI::numMMouseDown() { EditarPeso("TfrmBalanzaUI.numMMouseDown", [&] { Estado.Cero(); }, true); }
+void TfrmBalanzaUI::numXMouseDown() { EditarPeso("TfrmBalanzaUI.numXMouseDown", [&] { Estado.Borrar(); }, true); }
 
 void TfrmBalanzaUI::chkLeerAutoPrecioClick(bool encender) {
   for (QToolButton* t : num) t->setEnabled(!encender);

@@ -104,6 +104,9 @@ class TfrmBalanzaUI : public QDialog {
  private:
   class Pantalla;
   void PonerPeso(const std::string& texto);
+  // One key on the weight text: the key's rule, the text shown, and the
+  // amount and code recalculated when `recalcular`.
+  void EditarPeso(const char* rutina, const std::function<void()>& tecla, bool recalcular);
   void EnfocarImprimir();
   bool TeclaFormulario(int tecla);
   void MoverGrilla(int paso);
