@@ -1,10 +1,8 @@
 // The scale screens: the weighing screen (a product chosen, a weight typed)
-// and the scale assistant on its tiles and on its network page.
+// and the scale assistant on its tiles (it always opens there).
 #include "support/tools/pantallas/Pantallas.h"
 
 #include <QLabel>
-#include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "devices/screens/ubalanza2.h"
 #include "devices/screens/uWizBalanzas.h"
@@ -30,16 +28,6 @@ void AgregarBalanzas(std::vector<TPantalla>& p) {
                  return Tematizado(std::move(f));
                }});
   p.push_back({"TfrmWizBalanzas", [] { return Tematizado(std::make_unique<TfrmWizBalanzas>()); }});
-  p.push_back({"TfrmWizBalanzas-red", [] {
-                 auto f = std::make_unique<TfrmWizBalanzas>();
-                 f->SeleccionarBalanzaClick(3);
-                 f->btnEnviarPLUsClick();
-                 f->imgLANClick();
-                 new QTreeWidgetItem(f->lbNuevos, {"192.168.0.50", "Online"});
-                 f->lblNuevos1->setText("Dispositivos descubiertos: (192.168.0.X)");
-                 f->lblNuevos->setText("254/254");
-                 return Tematizado(std::move(f));
-               }});
 }
 
 const TRegistroPantallas registro(AgregarBalanzas);
