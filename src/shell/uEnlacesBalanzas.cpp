@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "core/uContextoPOS.h"
 #include "data/uDatosVenta.h"
 #include "devices/screens/ubalanza2.h"
 #include "devices/screens/uWizBalanzas.h"
