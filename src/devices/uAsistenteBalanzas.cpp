@@ -23,7 +23,9 @@ std::string PedidoSystel() { return AgregarChecksumXOR(std::string{char(kEquipoS
 
 bool EsSystel(const std::string& marca) { return AMayusculas(RecortarBlancos(marca)) == "SYSTEL"; }
 
-std::string Verificar(const std::string& direccion) { return "Verifique la conexion o dirección IP (" + direccion + ")"; }
+std::string Verificar(const std::string& direccion) {
+  return "Verifique la conexion o dirección IP (" + direccion + ")";
+}
 std::string NoEsperada(const std::string& r) {
   return "Hay conexion con la balanza, pero la respuesta no es la esperada (" + r + ")";
 }
@@ -75,10 +77,10 @@ std::string NombreImagenBalanza(const std::string& marca, const std::string& mod
 std::vector<TBalanzaItem> CargarCatalogoBalanzas() {
   // Marca, Modelo, PermiteLAN, PermiteCOM, PermitePLUs, PermitePesaje.
   return {
-      {"Kretz", "Aura Eco", false, true, true, true},       {"Kretz", "Elite", false, true, false, true},
-      {"Kretz", "Novel Eco 2", false, true, true, true},    {"Kretz", "Report NX", true, true, true, false},
-      {"Kretz", "Report TV", true, false, true, false},     {"Systel", "Croma o Clipse", false, true, true, true},
-      {"Systel", "Cuora Max", true, true, true, false},     {"Systel", "Cuora Neo", true, false, true, false},
+      {"Kretz", "Aura Eco", false, true, true, true},    {"Kretz", "Elite", false, true, false, true},
+      {"Kretz", "Novel Eco 2", false, true, true, true}, {"Kretz", "Report NX", true, true, true, false},
+      {"Kretz", "Report TV", true, false, true, false},  {"Systel", "Croma o Clipse", false, true, true, true},
+      {"Systel", "Cuora Max", true, true, true, false},  {"Systel", "Cuora Neo", true, false, true, false},
   };
 }
 
@@ -124,7 +126,7 @@ bool ProbarBalanzaEnCOM(const std::string& puerto, const std::string& marca, con
     }
     if (p.Letra != 0) {
       const std::string registro = RegistroPruebaKretz(p.Letra);
-      LogTiempo("Enviando a Balanza #2" + registro.substr(1));
+      LogTiempo("Enviando a Balanza #2" + registro.substr(1, registro.size() - 2));
       if (!s.Escribir(registro)) throw std::runtime_error(s.TextoError());
       const std::string r = s.LeerExacto(kLargoRespuestaKretz, PuertosAsistente.LecturaSerialMs);
       LogTiempo("Recibido de Balanza: " + r);
@@ -147,8 +149,8 @@ bool ProbarBalanzaEnCOM(const std::string& puerto, const std::string& marca, con
     LogTiempo("Recibido de Balanza: " + r);
     s.Cerrar();
     if (r.find("00") != std::string::npos) return true;
-    mensaje = "Prueba a velocidad " + std::to_string(p.Velocidad) + " Numero de equipo: " +
-              std::to_string(kEquipoSystel);
+    mensaje =
+        "Prueba a velocidad " + std::to_string(p.Velocidad) + " Numero de equipo: " + std::to_string(kEquipoSystel);
     return false;
   } catch (const std::exception& e) {
     LogTiempo(std::string("Error en ProbarBalanzaEnCOM: ") + e.what());
@@ -172,7 +174,8 @@ bool ProbarBalanzaEnTCP(const std::string& direccion, const std::string& marca, 
       return false;
     }
     const std::string pedido = systel ? PedidoSystel() : RegistroPruebaKretz(p.Letra);
-    LogTiempo(systel ? std::string("Enviando a Balanza #20#23#3") : "Enviando a Balanza #2" + pedido.substr(1));
+    LogTiempo(systel ? std::string("Enviando a Balanza #20#23#3")
+                     : "Enviando a Balanza #2" + pedido.substr(1, pedido.size() - 2));
     s.write(pedido.data(), static_cast<qint64>(pedido.size()));
     s.waitForBytesWritten(PuertosAsistente.ConexionMs);
     const std::string r = EsperarRespuestaTCP(s);

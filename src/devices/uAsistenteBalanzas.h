@@ -47,9 +47,9 @@ struct TPuertosAsistente {
   int PuertoKretz = 1001;
   int PuertoSystel = 10001;
   int ConexionMs = 4000;
-  int LecturaSerialMs = 2000;   // the Kretz answer of 11 bytes
-  int EsperaTCPMs = 1000;       // one receive of EsperarRespuestaTCP
-  int EsperaSerialMs = 250;     // one receive of EsperarRespuestaSerial
+  int LecturaSerialMs = 2000;  // the Kretz answer of 11 bytes
+  int EsperaTCPMs = 1000;      // one receive of EsperarRespuestaTCP
+  int EsperaSerialMs = 250;    // one receive of EsperarRespuestaSerial
 };
 extern TPuertosAsistente PuertosAsistente;
 

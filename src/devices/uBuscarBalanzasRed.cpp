@@ -155,8 +155,7 @@ TPINGStarterThread::TPINGStarterThread(std::shared_ptr<IPaginaBusquedaRed> pagin
     : TThread(true, kPilaHilo), pagina_(std::move(pagina)), parametros_(std::move(parametros)) {
   // The printer list as it is now, read on the creating (main) thread: the
   // probes must not read the settings record the main thread may rewrite.
-  if (!parametros_.Impresoras)
-    parametros_.Impresoras = [impresoras = LocalPOS.Impresoras] { return impresoras; };
+  if (!parametros_.Impresoras) parametros_.Impresoras = [impresoras = LocalPOS.Impresoras] { return impresoras; };
 }
 
 TPINGStarterThread::~TPINGStarterThread() { TerminarYEsperar(); }

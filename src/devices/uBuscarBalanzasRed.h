@@ -37,9 +37,9 @@ struct TParametrosBusquedaRed {
   // The computer's own IPv4 address; empty: ObtenerIPLocal.
   std::function<std::string()> IPLocal;
   int Puerto = 1001;
-  int ConexionMs = 900;   // connection time-out of a probe
-  int PausaMs = 500;      // pause between the connection and the test write
-  int RondaMs = 20;       // the starter's sleep between rounds of the slots
+  int ConexionMs = 900;  // connection time-out of a probe
+  int PausaMs = 500;     // pause between the connection and the test write
+  int RondaMs = 20;      // the starter's sleep between rounds of the slots
   // The configured network printers; empty: LocalPOS.Impresoras as it is
   // when the search is created.
   std::function<std::vector<std::string>()> Impresoras;

@@ -44,7 +44,7 @@ class TPesajeBalanza {
 
   void Digito(int digito);
   void Decimal();
-  void Cero();   // M
+  void Cero();    // M
   void Borrar();  // X
 
   // Weight := the text as a number (0 when it is not one); answers the

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "data/uDatosVenta.h"
-#include "devices/screens/ubalanza2.h"
 #include "devices/screens/uWizBalanzas.h"
+#include "devices/screens/ubalanza2.h"
 #include "dialogs/uBusquedaProductos.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uAccesoRapido.h"
@@ -37,8 +37,8 @@ TEnlacesBalanzaUI EnlacesBalanzaDeVentana(TfrmMain* ventana) {
 }
 
 void InstalarEnlacesBalanzas() {
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                         QWidget* ventana, const std::string& dato) {
     if (formulario == "TfrmBalanzaUI")
       return AbrirBalanzaUI(ventana, EnlacesBalanzaDeVentana(qobject_cast<TfrmMain*>(ventana)));
     if (formulario == "TfrmWizBalanzas") return AbrirWizBalanzas(ventana);

@@ -126,10 +126,12 @@ class PantallaBalanza : public BaseLocalPrueba {
 
   // Runs the event loop until `listo` or the time is up.
   static bool EsperarEventos(const std::function<bool()>& listo, int ms = 8000) {
-    return Esperar([&] {
-      QApplication::processEvents();
-      return listo();
-    }, std::chrono::milliseconds(ms));
+    return Esperar(
+        [&] {
+          QApplication::processEvents();
+          return listo();
+        },
+        std::chrono::milliseconds(ms));
   }
 
   LocaleDelPrograma locale_{"es_AR.UTF-8"};
@@ -173,17 +175,28 @@ TEST_F(PantallaBalanza, TecladoYTeclasDelFormulario) {
     std::vector<Tecla> teclas;
     std::string peso, total, info;
   } casos[] = {
-      {"1, decimal, 2, 5 sobre el queso", true, {B("num1"), B("btn1"), B("num2"), B("num5")}, "1,25", "125,00",
+      {"1, decimal, 2, 5 sobre el queso",
+       true,
+       {B("num1"), B("btn1"), B("num2"), B("num5")},
+       "1,25",
+       "125,00",
        "Codigo: 2000123125008"},
       {"0 y luego 5", false, {B("num0"), B("num5")}, "05", "0,00", ""},
       {"borrar el único carácter", false, {B("num3"), B("numX")}, "", "0,00", ""},
       // Zero builds no code: the line keeps the last one.
-      {"M vuelve a cero", true, {B("num1"), B("btn1"), B("num2"), B("numM")}, "0", "0,00",
-       "Codigo: 2000123120003"},
-      {"teclado: Delete es la coma", true, {K(Qt::Key_1), K(Qt::Key_Delete), K(Qt::Key_5)}, "1,5", "150,00",
+      {"M vuelve a cero", true, {B("num1"), B("btn1"), B("num2"), B("numM")}, "0", "0,00", "Codigo: 2000123120003"},
+      {"teclado: Delete es la coma",
+       true,
+       {K(Qt::Key_1), K(Qt::Key_Delete), K(Qt::Key_5)},
+       "1,5",
+       "150,00",
        "Codigo: 2000123150000"},
-      {"teclado: punto y retroceso", false, {K(Qt::Key_2), K(Qt::Key_Period), K(Qt::Key_7), K(Qt::Key_Backspace)},
-       "2,", "0,00", ""},
+      {"teclado: punto y retroceso",
+       false,
+       {K(Qt::Key_2), K(Qt::Key_Period), K(Qt::Key_7), K(Qt::Key_Backspace)},
+       "2,",
+       "0,00",
+       ""},
       {"un segundo decimal no se agrega", false, {B("num4"), B("btn1"), B("btn1"), B("num1")}, "4,1", "0,00", ""},
   };
   for (const auto& c : casos) {
@@ -237,9 +250,10 @@ TEST_F(PantallaBalanza, LecturaAutomaticaUnaEtiquetaPorPesada) {
     const char* peso;  // the weight text the screen must reach
     size_t etiquetas;
   } pasos[] = {
-      {"1.250\r", "1,25", 1},  {"1.255\r", "1,255", 1},  // drifting goods: no second label
-      {"0.010\r", "0", 1},                                // the goods taken off
-      {"0.800\r", "0,8", 2},                              // the next goods: a second label
+      {"1.250\r", "1,25", 1},
+      {"1.255\r", "1,255", 1},  // drifting goods: no second label
+      {"0.010\r", "0", 1},      // the goods taken off
+      {"0.800\r", "0,8", 2},    // the next goods: a second label
   };
   for (const auto& p : pasos) {
     SCOPED_TRACE(p.enviado);
@@ -386,7 +400,8 @@ TEST_F(PantallaBalanza, EleccionDelProducto) {
 TEST_F(PantallaBalanza, F10PreguntaEImprimeUnaEtiqueta) {
   TfrmBalanzaUI& f = Abrir();
   ElegirQueso();
-  for (const char* k : {"num1", "btn1", "num2", "num5"}) QTest::mousePress(f.findChild<QToolButton*>(k), Qt::LeftButton);
+  for (const char* k : {"num1", "btn1", "num2", "num5"})
+    QTest::mousePress(f.findChild<QToolButton*>(k), Qt::LeftButton);
   std::string pregunta;
   AlAbrirseDialogo([&](QDialog& d) {
     for (QLabel* l : d.findChildren<QLabel*>())

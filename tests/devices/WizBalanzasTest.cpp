@@ -121,11 +121,11 @@ TEST_F(AsistenteBalanzas, CatalogoYPaginas) {
 
   const struct {
     const char* modelo;
-    bool pesaje, plus;  // the purposes offered
+    bool pesaje, plus;      // the purposes offered
     bool plusCOM, plusLAN;  // the connections offered for PLUs
   } casos[] = {
-      {"Elite", true, false, true, false},           {"Report TV", false, true, false, true},
-      {"Croma o Clipse", true, true, true, false},   {"Cuora Max", false, true, true, true},
+      {"Elite", true, false, true, false},         {"Report TV", false, true, false, true},
+      {"Croma o Clipse", true, true, true, false}, {"Cuora Max", false, true, true, true},
       {"Aura Eco", true, true, true, false},
   };
   for (const auto& c : casos) {
@@ -186,14 +186,32 @@ TEST_F(AsistenteBalanzas, PruebasPorPuertoSerie) {
     std::string resultado;
   } casos[] = {
       {"Aura Eco que contesta el registro", "Aura Eco", false, {{"\x04", aura}}, kPruebaCorrecta},
-      {"Aura Eco que contesta 10 bytes", "Aura Eco", false, {{"\x04", aura.substr(0, 10)}},
+      {"Aura Eco que contesta 10 bytes",
+       "Aura Eco",
+       false,
+       {{"\x04", aura.substr(0, 10)}},
        "La comunicacion con la balanza no funciono. Prueba a velocidad 9600"},
-      {"Croma que contesta 00", "Croma o Clipse", false, {{"\x03", "\x06" "00"}}, kPruebaCorrecta},
-      {"Croma que contesta otra cosa", "Croma o Clipse", false, {{"\x03", "99"}},
+      {"Croma que contesta 00",
+       "Croma o Clipse",
+       false,
+       {{"\x03",
+         "\x06"
+         "00"}},
+       kPruebaCorrecta},
+      {"Croma que contesta otra cosa",
+       "Croma o Clipse",
+       false,
+       {{"\x03", "99"}},
        "La comunicacion con la balanza no funciono. Prueba a velocidad 115200 Numero de equipo: 20"},
-      {"pesaje continuo", "Aura Eco", true, {{"", "1.250\r"}},
+      {"pesaje continuo",
+       "Aura Eco",
+       true,
+       {{"", "1.250\r"}},
        "Balanza conectada, se recibio el pesaje: 1.2500 - Envio de pesaje continuo"},
-      {"pesaje en cero a pedido", "Aura Eco", true, {{"P\r", "0.000\x03"}},
+      {"pesaje en cero a pedido",
+       "Aura Eco",
+       true,
+       {{"P\r", "0.000\x03"}},
        "Hay un equipo conectado, pero NO se recibio pesaje"},
   };
   for (const auto& c : casos) {
@@ -267,7 +285,7 @@ TEST_F(AsistenteBalanzas, PruebasPorRed) {
 
 TEST_F(AsistenteBalanzas, BusquedaEnLaRedLocal) {
   ServidorBalanzaPrueba balanza50("127.0.0.50", puerto_, "");
-  ServidorBalanzaPrueba balanza77("127.0.0.77", puerto_, "");    // a configured network printer
+  ServidorBalanzaPrueba balanza77("127.0.0.77", puerto_, "");     // a configured network printer
   ServidorBalanzaPrueba cuelga("127.0.0.60", puerto_, "", true);  // hangs up before the test write
   ServidorBalanzaPrueba balanza201("127.0.0.201", puerto_, "");
   f_->lbNuevos->addTopLevelItem(new QTreeWidgetItem({"de antes", "Online"}));

@@ -422,8 +422,7 @@ void TfrmWizBalanzas::btnProbarCOMClick() {
         QCoreApplication::processEvents();
         std::string mensaje;
         const bool ok = ProbarBalanzaEnCOM(puerto, b.Marca, b.Modelo, mensaje);
-        lblProbandoCOM->setText(ok ? Q(kPruebaCorrecta)
-                                   : Q("La comunicacion con la balanza no funciono. " + mensaje));
+        lblProbandoCOM->setText(ok ? Q(kPruebaCorrecta) : Q("La comunicacion con la balanza no funciono. " + mensaje));
       }
     } catch (...) {
       btnProbarCOM->setEnabled(true);

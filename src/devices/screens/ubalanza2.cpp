@@ -1,7 +1,6 @@
 #include "devices/screens/ubalanza2.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -334,11 +334,21 @@ void TfrmBalanzaUI::EditarPeso(const char* rutina, const std::function<void()>& 
 }
 
 void TfrmBalanzaUI::ButtonClick(int digito) {
-  EditarPeso("TfrmBalanzaUI.ButtonClick", [&] { Estado.Digito(digito); }, true);
+  EditarPeso(
+      "TfrmBalanzaUI.ButtonClick", [&] { Estado.Digito(digito); }, true);
 }
-void TfrmBalanzaUI::btn1MouseDown() { EditarPeso("TfrmBalanzaUI.btn1MouseDown", [&] { Estado.Decimal(); }, false); }
-void TfrmBalanzaUI::numMMouseDown() { EditarPeso("TfrmBalanzaUI.numMMouseDown", [&] { Estado.Cero(); }, true); }
-void TfrmBalanzaUI::numXMouseDown() { EditarPeso("TfrmBalanzaUI.numXMouseDown", [&] { Estado.Borrar(); }, true); }
+void TfrmBalanzaUI::btn1MouseDown() {
+  EditarPeso(
+      "TfrmBalanzaUI.btn1MouseDown", [&] { Estado.Decimal(); }, false);
+}
+void TfrmBalanzaUI::numMMouseDown() {
+  EditarPeso(
+      "TfrmBalanzaUI.numMMouseDown", [&] { Estado.Cero(); }, true);
+}
+void TfrmBalanzaUI::numXMouseDown() {
+  EditarPeso(
+      "TfrmBalanzaUI.numXMouseDown", [&] { Estado.Borrar(); }, true);
+}
 
 void TfrmBalanzaUI::chkLeerAutoPrecioClick(bool encender) {
   for (QToolButton* t : num) t->setEnabled(!encender);
@@ -377,7 +387,8 @@ void TfrmBalanzaUI::edtProductoChange() {
       ProductosGrid->setItem(fila, 0, codigo);
       ProductosGrid->setItem(fila, 1, new QTableWidgetItem(Q(texto_de("sNombre"))));
       ProductosGrid->setItem(
-          fila, 2, new QTableWidgetItem(Q("$ " + FormatearMonedaConMiles(Currency::FromDouble(numero("rPrecioU")), 2))));
+          fila, 2,
+          new QTableWidgetItem(Q("$ " + FormatearMonedaConMiles(Currency::FromDouble(numero("rPrecioU")), 2))));
       ProductosGrid->setItem(fila, 3, new QTableWidgetItem(Q(TextoCantidadStock(numero("rStock")))));
     }
     t->First();
@@ -427,8 +438,8 @@ void TfrmBalanzaUI::PanelPersonalizable1ClickButtonProducto(QWidget* boton) {
 
 void TfrmBalanzaUI::PanelPersonalizable1ClickButtonFamilia(QWidget* boton) {
   EjecutarAccion("TfrmBalanzaUI.PanelPersonalizable1ClickButtonFamilia", [&] {
-    itemsFamilia_ = enlaces_.ProductosFamilia ? enlaces_.ProductosFamilia(HintBotonPanel(boton))
-                                              : std::vector<TPanelItem>{};
+    itemsFamilia_ =
+        enlaces_.ProductosFamilia ? enlaces_.ProductosFamilia(HintBotonPanel(boton)) : std::vector<TPanelItem>{};
     PanelPersonalizable1->ItemsNavegacion = &itemsFamilia_;
   });
   EnfocarImprimir();

@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-#include "devices/screens/ubalanza2.h"
 #include "devices/screens/uWizBalanzas.h"
+#include "devices/screens/ubalanza2.h"
 #include "ui/uControlesRegistrados.h"
 #include "ui/uPrepararFormulario.h"
 
