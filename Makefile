@@ -2,10 +2,10 @@
 # tests. Both install what they need on a fresh Debian 12 machine first.
 
 JOBS      ?= $(shell nproc)
-GENERATOR := -G Ninja $(LAUNCHER)
 # Compiles go through ccache where the machine has it (a second clone builds in
 # minutes); without it nothing changes.
 LAUNCHER  := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+GENERATOR := -G Ninja $(LAUNCHER)
 MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
 
 .PHONY: all setup run build test screens tsan bench fuzz clean
@@ -54,7 +54,7 @@ screens: setup
 TSAN_TESTS := kestrova_test_platform kestrova_test_core kestrova_test_data kestrova_test_entities \
   kestrova_test_sync kestrova_test_services kestrova_test_einvoice kestrova_test_fiscal kestrova_test_shell kestrova_test_payments \
   kestrova_test_restserver kestrova_test_devices
-TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^HiloImpresionFiscal\.|^ScannerSerial\.
+TSAN_REGEX := Concurrencia|^MemTable\.IndicesDeUnaTablaGrande|^ThreadTest\.|^ThreadSinAplicacionTest\.|^EjecutarQueryEspera\.|^SubirPendientesTest\.|^DescargaTablasTest\.|^Sincronizacion\.|^PrimerInicioTest\.|^Reconstruccion\.|^HiloSincro\.|^CopiasEnMemoria\.|^Spooler\.|^TokenThreadTest\.|^InformarCAEA\.|^ReinicioInformarCAEA\.|^VerificadorPreciosTest\.|^Favicon\.|^CacheArchivos\.|^VentanaPrincipalPrueba\.|^Arranque\.LaVentanaPrincipal|^ConfirmarMP\.|^CobroMercadoPago\.|^Protocolo\.|^Rutas\.|^Autenticacion\.|^Limites\.|^ServidorHTTPVentana\.|^CashlogyMaquina\.|^ConfirmarCashlogy\.|^QRBind\.|^SuperPos\.|^Yappy\.|^DialogosTerminalNube\.|^HiloImpresionFiscal\.|^ScannerSerial\.|^AsistenteBalanzas\.(Busqueda|Cerrar|SinDireccion)
 # Qt's own event loop (QT_NO_GLIB): glib's allocator and locks are not
 # instrumented, so its event loops' sharing would read as data races.
 tsan: setup

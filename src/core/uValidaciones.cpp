@@ -272,8 +272,9 @@ double LeerNumeroBalanza(const std::string& texto) {
   return negativo ? -v : v;
 }
 
-double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) {
+double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado, double* pesoLeido) {
   double resultado = -1;
+  if (pesoLeido != nullptr) *pesoLeido = -1;
   try {
     LogTiempo("Iniciando lectura de balanza");
     if (estado) estado("Leyendo balanza serial");
@@ -330,6 +331,7 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado) 
         if (modo == 1) w /= 1000;  // this scale answers grams
 
         const bool errorPuerto = puerto.UltimoError() != TPuertoSerie::kSinError;
+        if (pesoLeido != nullptr && !errorPuerto) *pesoLeido = w;
         if (!errorPuerto && w > 0.02 && w <= limite) {
           resultado = w;
           LogTiempo("Lectura válida: " + Tres(w));

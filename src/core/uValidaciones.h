@@ -63,5 +63,8 @@ double LeerNumeroBalanza(const std::string& texto);
 // settings, up to five attempts; -1 when no valid reading was obtained.
 // `estado`, when given, shows progress text to the user (and should repaint);
 // it receives an empty text at the end. Blocks the caller for up to about
-// 13 seconds.
-double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado = {});
+// 13 seconds. `pesoLeido`, when given, receives the weight of the last
+// answer read without a port error (-1 when there was none), so that a
+// caller can tell an empty scale (0.02 kg or less) from a scale that did
+// not answer.
+double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado = {}, double* pesoLeido = nullptr);

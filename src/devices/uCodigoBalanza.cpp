@@ -71,7 +71,7 @@ long long PesoEnMillonesimas(const std::string& texto) {
   return negativo ? -v : v;
 }
 
-std::string RellenarIzquierda(const std::string& texto, int ancho, char relleno) {
+std::string RellenarIzquierdaEAN(const std::string& texto, int ancho, char relleno) {
   if (ancho <= 0) return {};
   const std::string s = std::string(static_cast<size_t>(ancho), relleno) + texto;
   return s.substr(s.size() - static_cast<size_t>(ancho));
@@ -110,6 +110,6 @@ std::string ArmarCodigoConPeso(IPantallaPesaje& pantalla) {
   if (prefijo.size() != static_cast<size_t>(f.prefijo) || !SoloDigitos(prefijo) || !SoloDigitos(codigo))
     throw Exception(kErrorCodigoFormato);
 
-  const std::string cuerpo = prefijo + RellenarIzquierda(codigo, f.plu, '0') + RellenarIzquierda(Decimal(valor), ancho, '0');
+  const std::string cuerpo = prefijo + RellenarIzquierdaEAN(codigo, f.plu, '0') + RellenarIzquierdaEAN(Decimal(valor), ancho, '0');
   return cuerpo + CalcularDigitoVerificadorEAN(cuerpo);
 }

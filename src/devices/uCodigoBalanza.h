@@ -46,7 +46,8 @@ long long PesoEnMillonesimas(const std::string& texto);
 
 // The last `ancho` characters of `ancho` fill characters followed by the
 // text: a short text padded on the left, a long one keeping its right end.
-std::string RellenarIzquierda(const std::string& texto, int ancho, char relleno);
+// (Not the fiscal printers' RellenarIzquierda, which never cuts.)
+std::string RellenarIzquierdaEAN(const std::string& texto, int ancho, char relleno);
 
 // The code for the screen's product and weight; empty when no product is
 // loaded, or when the weight is 0.015 kg or less (the "label printed" mark

@@ -103,6 +103,7 @@
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "shell/uEnlacesMantenimiento.h"
+#include "shell/uEnlacesBalanzas.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
@@ -1059,8 +1060,9 @@ void InstalarEnlaces() {
   // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
-  InstalarEnlacesOficina();
   InstalarEnlacesBalanzas();
+  InstalarEnlacesOficina();
+  InstalarEnlacesSubidaBalanzas();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

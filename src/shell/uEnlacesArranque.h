@@ -148,7 +148,8 @@
 //   ImprimirPrueba                         ImprimirPruebaTSPL or ImprimirPaginaDePrueba (printing)
 //   EditarImpresorasRed                    EditarImpresorasRed, TfrmConfigImpresoras (printing/screens)
 //   AsistenteComanderas                    MostrarWizprinters, TfrmWizprinters (printing/screens)
-//   AsistenteBalanzas                      interim: that screen is not built yet, logged
+//   AsistenteBalanzas                      AbrirWizBalanzas, TfrmWizBalanzas (devices/screens,
+//                                          shell/uEnlacesBalanzas.h)
 //                                          (the form's guided help opens TfrmOnboarding itself)
 //   Backup, BackupExterno                  MostrarBackup, MostrarBackupExterno: TfrmBackup,
 //                                          TfrmBackupExterno (dialogs/screens)
@@ -253,7 +254,9 @@
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
 //                                          prepares its credit note, shell/uEnlacesOficina.h);
-//                                          TfrmEliminados (dialogs/screens);
+//                                          TfrmEliminados (dialogs/screens); TfrmBalanzaUI over the
+//                                          window's Productos and quick-access family filter, and
+//                                          TfrmWizBalanzas (devices/screens, shell/uEnlacesBalanzas.h);
 //                                          TfrmListProductos interim: a plain host of the products,
 //                                          every row marked, with the page "Enviar a balanza"
 //                                          (shell/uListProductosProvisoria.h); for the

@@ -8,7 +8,7 @@
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uListProductosProvisoria.h"
 
-void InstalarEnlacesBalanzas() {
+void InstalarEnlacesSubidaBalanzas() {
   EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget* owner, TkbmMemTable& productos,
                                             std::function<void()> marcarTodos) -> QWidget* {
     return new TPaginaEnviarBalanza(owner, productos, std::move(marcarTodos));

@@ -3,4 +3,4 @@
 // "Enviar a balanza" (devices/screens), the scale screens' serial ports and
 // synchronisation screen, and the stand-in product list that hosts the page
 // from the menu until the real list is built.
-void InstalarEnlacesBalanzas();
+void InstalarEnlacesSubidaBalanzas();

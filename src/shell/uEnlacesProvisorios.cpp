@@ -147,7 +147,6 @@ void BroadcastCustomerDisplayProvisorio(const std::string&) {}
 void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>&) {}
 
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p) {
-  e.AsistenteBalanzas = [] { Registrar("sin asistente de balanzas"); };
   e.EscalarPanel = [](double) { Registrar("sin panel de accesos rápidos que escalar"); };
   e.AplicarZoomPrincipal = [] { Registrar("AplicarZoomPrincipal"); };
   p.EstadoClover = [] { return 0; };

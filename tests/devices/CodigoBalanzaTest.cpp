@@ -119,11 +119,11 @@ TEST_F(CodigoBalanza, ElLectorDeLaCajaLeeLoPesado) {
   }
 }
 
-TEST(RellenarIzquierda, RellenaOConservaElFinal) {
-  EXPECT_EQ(RellenarIzquierda("123", 5, '0'), "00123");
-  EXPECT_EQ(RellenarIzquierda("1234567", 5, '0'), "34567");
-  EXPECT_EQ(RellenarIzquierda("", 2, '0'), "00");
-  EXPECT_EQ(RellenarIzquierda("12", 0, '0'), "");
+TEST(RellenarIzquierdaEAN, RellenaOConservaElFinal) {
+  EXPECT_EQ(RellenarIzquierdaEAN("123", 5, '0'), "00123");
+  EXPECT_EQ(RellenarIzquierdaEAN("1234567", 5, '0'), "34567");
+  EXPECT_EQ(RellenarIzquierdaEAN("", 2, '0'), "00");
+  EXPECT_EQ(RellenarIzquierdaEAN("12", 0, '0'), "");
 }
 
 }  // namespace
