@@ -105,6 +105,8 @@
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
+#include "shell/uEnlacesSistema.h"
+#include "dialogs/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
@@ -375,6 +377,8 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfig
               "kEnlacesConfiguracionPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
+static_assert(CantidadDeMiembros<TEnlacesSistema>() == kEnlacesSistema.size(),
+              "kEnlacesSistema must name every member");
 static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.size(),
               "kEnlacesBackoffice must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
@@ -708,7 +712,6 @@ void InstalarEnlaces() {
   };
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
-  EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = TerminarSinPreguntar;
 
@@ -1056,6 +1059,8 @@ void InstalarEnlaces() {
   // deletion, re-sync marks, exit countdown and the login's wipe box.
   InstalarEnlacesMantenimiento();
   InstalarEnlacesOficina();
+  // The system panel, the device approval and the browser download.
+  InstalarEnlacesSistema();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.
@@ -1146,6 +1151,7 @@ void QuitarEnlaces() {
   EnlacesPagos = {};
   EnlacesNuevaPromocion = {};
   EnlacesCatalogo = {};
+  EnlacesSistema = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1171,6 +1177,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
   AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
+  AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
   return vacios;
 }
 

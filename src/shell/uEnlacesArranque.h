@@ -43,7 +43,8 @@
 //   ServicioImpresion                      CrearServicioImpresion over the CUPS queues (printing)
 // EnlacesUI (ui/uEnlacesUI.h)
 //   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
-//   OfrecerDescargaNavegador               interim: no browser download yet, False
+//   OfrecerDescargaNavegador               OfrecerDescargaBrowser, TfrmDescargarBrowser over the window
+//                                          (dialogs/screens, shell/uEnlacesSistema.h)
 //   DetenerServidoresPrincipal             the main window's customer display and HTTP servers stopped
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
 //   TerminarPrograma                       TerminarSinPreguntar (uMain)
@@ -253,7 +254,10 @@
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
 //                                          prepares its credit note, shell/uEnlacesOficina.h);
-//                                          TfrmEliminados (dialogs/screens); for the
+//                                          TfrmEliminados (dialogs/screens); TfrmAbout with its
+//                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
+//                                          above by name) and TfrmDispositivos (dialogs/screens,
+//                                          shell/uEnlacesSistema.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -289,6 +293,14 @@
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
 //                                          no scanner starts while those keep their interim answer
+//   PaginaEnviarABalanza                   interim: no scale page yet, none (nullptr)
+// EnlacesSistema (dialogs/uEnlacesSistema.h)
+//   AccionesVentana                        the main window's actions (shortcut text, hint, visible)
+//   ServidorHTTPActivo                     ServidorHTTP() exists and is listening (restserver/uhttp.h)
+//   IPPublica                              IPPublica, the time check's answer (shell/uMainTimers.h)
+//   VentaDePrueba                          VentaDePruebaEnPantalla: the first product at 1.00 on the
+//                                          sale screen, "COBRAR" in the checkout's test mode
+//   AcomodarInterfaz                       the window's AcomodarInterfazAConfiguracion
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -371,6 +383,7 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarInfoRegistro",
     "MostrarRecorrido",
     "ApuntarScanner",
+    "PaginaEnviarABalanza",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
@@ -395,6 +408,9 @@ inline constexpr std::array kEnlacesMenu = {
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
     "NuevoMovCaja", "PrepararNotaCredito",
+};
+inline constexpr std::array kEnlacesSistema = {
+    "AccionesVentana", "ServidorHTTPActivo", "IPPublica", "VentaDePrueba", "AcomodarInterfaz",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -154,6 +154,11 @@ void InstalarEnlacesCatalogo() {
       return;
     EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
   };
+  // Interim until the scale library builds it: the product list has no
+  // "Enviar a balanza" page.
+  EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* {
+    return nullptr;
+  };
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dialogs/screens/uAbout.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
+#include "ui/uControlesSVG.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
@@ -76,16 +78,19 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLanzador& lanzador) : TfrmBase(owner), lan
   tsGeneral = pagina("tsGeneral", "Acerca de");
   {
     auto* v = new QVBoxLayout(tsGeneral);
-    auto* logo = new QLabel(tsGeneral);
+    // The resource "SPLASH", the product logo.
+    auto* logo = new TVisorSVG(tsGeneral);
     logo->setObjectName("Image1");
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setText("<b style='font-size:28px'>Kestrova</b>");
+    logo->setMinimumHeight(160);
+    QFile recurso(":/ui/logo.svg");
+    if (recurso.open(QIODevice::ReadOnly)) logo->SetSVG(recurso.readAll().toStdString());
     lblVersion = Etiqueta(tsGeneral, "lblVersion", "Version: ");
     lblVersion1 = Etiqueta(tsGeneral, "lblVersion1", "Kestrova");
     lblURL = Etiqueta(tsGeneral, "lblURL", Q(LocalPOS.URLWeb));
     btnDiagnostico = new QPushButton("Diagnostico", tsGeneral);
     btnDiagnostico->setObjectName("btnDiagnostico");
-    for (QLabel* l : {static_cast<QLabel*>(lblVersion1), logo, static_cast<QLabel*>(lblVersion),
+    v->addWidget(logo, 1);
+    for (QLabel* l : {static_cast<QLabel*>(lblVersion1), static_cast<QLabel*>(lblVersion),
                       static_cast<QLabel*>(lblURL)}) {
       l->setAlignment(Qt::AlignCenter);
       v->addWidget(l);

@@ -6,6 +6,7 @@
 
 #include "dialogs/uPruebasDiagnostico.h"
 #include "ui/uEjecutarAccion.h"
+#include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
@@ -109,5 +110,6 @@ void TfrmDiagnostico::closeEvent(QCloseEvent* e) {
 int AbrirDiagnostico(QWidget* owner) {
   TfrmDiagnostico f(owner);
   AplicarTemaFormulario(&f);
+  IntercambiarPosicionBotones(f.btnAceptar, f.btnCancelar);
   return f.exec();
 }
