@@ -223,9 +223,9 @@ TEST_F(NotificacionesVentana, ElClimaPorLugarOPorCoordenadasYSusReintentos) {
     EXPECT_NE(pedidos.back()["ruta"].get<std::string>().find(c.consulta), std::string::npos)
         << pedidos.back()["ruta"].get<std::string>();
   }
-  // A connection lost on the first attempt: the second one answers.
+  // A first attempt that fails: the second one answers.
   const size_t antes = nube.Peticiones("GET", ruta).size();
-  nube.Fallar("GET", ruta, NubePrueba::Fallo::CortarTrasGuardar);
+  nube.Responder("GET", ruta, 200, "no es json");
   nube.Responder("GET", ruta, 200, respuesta(++temp));
   n.actConfigActualizarClimaExecute();
   ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " c"; }));

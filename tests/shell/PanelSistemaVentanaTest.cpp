@@ -34,6 +34,7 @@
 #include "support/AfipPrueba.h"
 #include "support/CapturadorTCP.h"
 #include "support/TestUtil.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -96,7 +97,6 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
   nube_->Responder("GET", "/api/timezone/Etc/utc$", 200,
                    R"({"utc_datetime":"2026-12-20T00:00:00.000000+00:00","client_ip":"200.1.2.3"})", 1000);
   LocalPOS.NoPermitirVentasSinStock = true;
-  respuestaTematica_ = 6;  // Yes to the question before the test invoice
   EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
   CapturadorTCP impresora;
   ImpresoraDeTicketsEn(impresora);
@@ -116,6 +116,12 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
   oculta->setToolTip("Autorizacion de Dispositivos");
   oculta->setVisible(false);
 
+  // The themed boxes: Yes to the question before the test invoice.
+  std::vector<std::string> cajas;
+  AlAbrir<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
+    cajas.push_back(m.Label1->text().toStdString());
+    m.done(mrYes);
+  });
   std::vector<std::string> filas;
   AlAbrir<TfrmDiagnostico> diagnostico([&](TfrmDiagnostico& d) {
     QTest::mouseClick(d.btnAceptar, Qt::LeftButton);
@@ -143,12 +149,12 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
   EXPECT_TRUE(refresca);
   ASSERT_EQ(diagnostico.Veces, 1);
   EXPECT_EQ(filas, (std::vector<std::string>{"OK", "OK", "OK", "OK", "Sin Testear"}));
-  EXPECT_TRUE(AlgunaCaja("Se emitirá un comprobante real de 1,00. ¿Desea continuar?"));
+  EXPECT_EQ(cajas, std::vector<std::string>{"Se emitirá un comprobante real de 1,00. ¿Desea continuar?"});
   // One more sale: one unit of the first product at 1.00, the setting back on.
   EXPECT_EQ(std::stoi(ObtenerValorTabla("count(*)", "Ventas", "")), std::stoi(ventasAntes) + 1);
-  EXPECT_EQ(ObtenerValorTabla("printf('%.2f', rTotal)", "Ventas", "1=1 ORDER BY InsertedOn DESC"), "1.00");
+  EXPECT_EQ(ObtenerValorTabla("printf('%.2f', rTotBruto)", "Ventas", "1=1 ORDER BY rowid DESC"), "1.00");
   EXPECT_EQ(ObtenerValorTabla("idProducto || '|' || printf('%.2f', rCantidad)", "VentasItems",
-                              "idVenta = (SELECT id FROM Ventas ORDER BY InsertedOn DESC LIMIT 1)"),
+                              "idVenta = (SELECT id FROM Ventas ORDER BY rowid DESC LIMIT 1)"),
             primero + "|1.00");
   EXPECT_TRUE(LocalPOS.NoPermitirVentasSinStock);
   v->FormClose();
@@ -162,7 +168,11 @@ TEST_F(PanelSistemaVentana, UnDispositivoAprobadoQuedaAutorizado) {
   Sql("INSERT INTO pending_devices (macAddress, manufacturer, model, app_type, app_version) VALUES "
       "('AA:BB:CC:00:11:22', 'Samsung', 'A52', 'mozo', '2.1')");
   auto v = Ventana();
-  respuestaTematica_ = 6;
+  std::vector<std::string> cajas;
+  AlAbrir<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
+    cajas.push_back(m.Label1->text().toStdString());
+    m.done(mrYes);
+  });
   AlAbrir<TfrmDispositivos> dispositivos([](TfrmDispositivos& f) {
     QListWidget& l = *f.lbPendientes;
     ASSERT_GE(l.count(), 1);
@@ -173,7 +183,7 @@ TEST_F(PanelSistemaVentana, UnDispositivoAprobadoQuedaAutorizado) {
   ASSERT_TRUE(EnlacesMenu.AbrirFormulario);
   EXPECT_EQ(EnlacesMenu.AbrirFormulario("TfrmDispositivos", v.get(), ""), 1);
   EXPECT_EQ(dispositivos.Veces, 1);
-  EXPECT_TRUE(AlgunaCaja("¿Asociar dispositivo AA:BB:CC:00:11:22?"));
+  EXPECT_EQ(cajas, std::vector<std::string>{"¿Asociar dispositivo AA:BB:CC:00:11:22?"});
   EXPECT_EQ(ObtenerValorTabla("status || '|' || device_name", "whitelist", "macAddress = 'AA:BB:CC:00:11:22'"),
             "authorized|Samsung A52");
   EXPECT_EQ(ObtenerValorTabla("count(*)", "pending_devices", "macAddress = 'AA:BB:CC:00:11:22'"), "0");
