@@ -26,6 +26,7 @@
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "shell/ContadorModal.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -37,27 +38,6 @@
 #include "ui/uMessageDlg.h"
 
 namespace {
-
-// Hands each modal dialog of type T, once, to `paso` while it lives.
-template <typename T>
-class AlAbrir {
- public:
-  explicit AlAbrir(std::function<void(T&)> paso) : paso_(std::move(paso)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!d || !d->isVisible() || d->property("atendido").toBool()) return;
-      d->setProperty("atendido", true);
-      ++Veces;
-      paso_(*d);
-    });
-    timer_.start(5);
-  }
-  int Veces = 0;
-
- private:
-  std::function<void(T&)> paso_;
-  QTimer timer_;
-};
 
 class PanelSistemaVentana : public ShellPrueba {
  protected:
@@ -118,12 +98,12 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
 
   // The themed boxes: Yes to the question before the test invoice.
   std::vector<std::string> cajas;
-  AlAbrir<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
+  Contador<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
     cajas.push_back(m.Label1->text().toStdString());
     m.done(mrYes);
   });
   std::vector<std::string> filas;
-  AlAbrir<TfrmDiagnostico> diagnostico([&](TfrmDiagnostico& d) {
+  Contador<TfrmDiagnostico> diagnostico([&](TfrmDiagnostico& d) {
     QTest::mouseClick(d.btnAceptar, Qt::LeftButton);
     EXPECT_FALSE(d.btnAceptar->isEnabled());
     EXPECT_TRUE(Esperar([&] { return d.actGrabar->isEnabled(); }, std::chrono::seconds(60), true));
@@ -134,7 +114,7 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
   });
   std::string version, temperatura;
   bool atajoReservado = false, refresca = false;
-  AlAbrir<TfrmAbout> acerca([&](TfrmAbout& f) {
+  Contador<TfrmAbout> acerca([&](TfrmAbout& f) {
     version = f.lblVersion->text().toStdString();
     for (int i = 0; i < f.lbAccesoRapido->count(); ++i)
       atajoReservado |= f.lbAccesoRapido->item(i)->text() == "F7: Reservada para [Autorizacion de Dispositivos]";
@@ -169,11 +149,11 @@ TEST_F(PanelSistemaVentana, UnDispositivoAprobadoQuedaAutorizado) {
       "('AA:BB:CC:00:11:22', 'Samsung', 'A52', 'mozo', '2.1')");
   auto v = Ventana();
   std::vector<std::string> cajas;
-  AlAbrir<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
+  Contador<Tfrmmessagedlg> preguntas([&](Tfrmmessagedlg& m) {
     cajas.push_back(m.Label1->text().toStdString());
     m.done(mrYes);
   });
-  AlAbrir<TfrmDispositivos> dispositivos([](TfrmDispositivos& f) {
+  Contador<TfrmDispositivos> dispositivos([](TfrmDispositivos& f) {
     QListWidget& l = *f.lbPendientes;
     ASSERT_GE(l.count(), 1);
     QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.item(0)).center());

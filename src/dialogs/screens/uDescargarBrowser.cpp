@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/uPaqueteNavegador.h"
+#include "dialogs/screens/uPieSistema.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uPrepararFormulario.h"
@@ -33,37 +34,13 @@ TfrmDescargarBrowser::TfrmDescargarBrowser(QWidget* owner) : TfrmBase(owner) {
   cuerpo->addWidget(pbStatus);
   cuerpo->addWidget(Label1, 0, Qt::AlignRight);
   capa->addLayout(cuerpo, 1);
-  auto* pie = new QWidget(this);
-  pie->setObjectName("Pie");
-  pie->setAttribute(Qt::WA_StyledBackground);
-  pie->setStyleSheet("#Pie { background: #4A4A4A; }");
-  auto* h = new QHBoxLayout(pie);
-  h->addStretch();
-  actGrabar = new QAction("Descargar", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(Qt::Key_F10);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
-  addAction(actGrabar);
-  addAction(actCancelar);
-  btnCancelar = new QPushButton("Cancelar", pie);
-  btnCancelar->setObjectName("btnCancelar");
-  btnAceptar = new QPushButton("Descargar", pie);
-  btnAceptar->setObjectName("btnAceptar");
-  btnAceptar->setDefault(true);
-  h->addWidget(btnCancelar);
-  h->addWidget(btnAceptar);
-  capa->addWidget(pie);
-  connect(actGrabar, &QAction::triggered, this,
-          [this] { EjecutarAccion("actGrabarExecute", [this] { actGrabarExecute(); }); });
-  connect(actCancelar, &QAction::triggered, this, [this] { actCancelarExecute(); });
-  connect(btnAceptar, &QPushButton::clicked, actGrabar, &QAction::trigger);
-  connect(btnCancelar, &QPushButton::clicked, actCancelar, &QAction::trigger);
-  connect(actGrabar, &QAction::changed, this, [this] {
-    btnAceptar->setEnabled(actGrabar->isEnabled());
-    btnAceptar->setText(actGrabar->text());
-  });
+  const TPieSistema pie = CrearPieSistema(
+      this, capa, "Descargar", [this] { EjecutarAccion("actGrabarExecute", [this] { actGrabarExecute(); }); },
+      [this] { actCancelarExecute(); });
+  actGrabar = pie.actGrabar;
+  actCancelar = pie.actCancelar;
+  btnAceptar = pie.btnAceptar;
+  btnCancelar = pie.btnCancelar;
   resize(460, 220);
   // FormCreate
   Descargado = false;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/uPruebasDiagnostico.h"
+#include "dialogs/screens/uPieSistema.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaLiteBarras.h"
@@ -40,34 +41,13 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* owner) : TfrmBase(owner) {
   lblResultNotaDeCredito = fila("pnlNotaDeCredito", "Emisión de Nota de Crédito", "lblResultNotaDeCredito");
   capa->addStretch();
 
-  auto* pie = new QWidget(this);
-  pie->setObjectName("Pie");
-  pie->setAttribute(Qt::WA_StyledBackground);
-  pie->setStyleSheet("#Pie { background: #4A4A4A; }");
-  auto* h = new QHBoxLayout(pie);
-  h->addStretch();
-  actGrabar = new QAction("Probar", this);
-  actGrabar->setObjectName("actGrabar");
-  actGrabar->setShortcut(Qt::Key_F10);
-  actCancelar = new QAction("Cancelar", this);
-  actCancelar->setObjectName("actCancelar");
-  actCancelar->setShortcut(Qt::Key_Escape);
-  addAction(actGrabar);
-  addAction(actCancelar);
-  btnCancelar = new QPushButton("Cancelar", pie);
-  btnCancelar->setObjectName("btnCancelar");
-  btnAceptar = new QPushButton("Probar", pie);
-  btnAceptar->setObjectName("btnAceptar");
-  btnAceptar->setDefault(true);
-  h->addWidget(btnCancelar);
-  h->addWidget(btnAceptar);
-  capa->addWidget(pie);
-  connect(actGrabar, &QAction::triggered, this,
-          [this] { EjecutarAccion("actGrabarExecute", [this] { actGrabarExecute(); }); });
-  connect(actCancelar, &QAction::triggered, this, [this] { actCancelarExecute(); });
-  connect(btnAceptar, &QPushButton::clicked, actGrabar, &QAction::trigger);
-  connect(btnCancelar, &QPushButton::clicked, actCancelar, &QAction::trigger);
-  connect(actGrabar, &QAction::changed, btnAceptar, [this] { btnAceptar->setEnabled(actGrabar->isEnabled()); });
+  const TPieSistema pie = CrearPieSistema(
+      this, capa, "Probar", [this] { EjecutarAccion("actGrabarExecute", [this] { actGrabarExecute(); }); },
+      [this] { actCancelarExecute(); });
+  actGrabar = pie.actGrabar;
+  actCancelar = pie.actCancelar;
+  btnAceptar = pie.btnAceptar;
+  btnCancelar = pie.btnCancelar;
   resize(460, 380);
 }
 
