@@ -157,7 +157,6 @@ TEST_F(PanelSistema, ElInformeSeLeeDelSistemaYSeRefrescaCadaTresSegundos) {
   EXPECT_EQ(f.lblMemoriaLibre->text().toStdString(), TamanioATexto(int64_t{2000000} * 1024));
   EXPECT_EQ(f.lblMemoriaTotal->text().toStdString(), TamanioATexto(int64_t{8000000} * 1024));
   EXPECT_EQ(f.lblDireccionIPPublica->text().toStdString(), "200.1.2.3");
-  EXPECT_EQ(f.lblUptime->text().toStdString(), f.lblUptime->text().toStdString() == "--" ? "--" : f.lblUptime->text().toStdString());
 
   // The next tick reads the machine again.
   Escribir(raiz_ + "proc/meminfo", "MemTotal: 8000000 kB\nMemAvailable: 1000000 kB\n");
