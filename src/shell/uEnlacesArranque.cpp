@@ -39,6 +39,7 @@
 #include "dialogs/screens/uMotivoEliminacion.h"
 #include "dialogs/screens/uNuevoCliente.h"
 #include "dialogs/screens/uNuevoMovCaja.h"
+#include "dialogs/uEnlacesSistema.h"
 #include "einvoice/screens/uConvertirPSPaFV.h"
 #include "einvoice/screens/uRevisarFE.h"
 #include "einvoice/uAFIP.h"
@@ -108,6 +109,7 @@
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
 #include "shell/uEnlacesBalanzasArranque.h"
+#include "shell/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesShell.h"
@@ -378,6 +380,8 @@ static_assert(CantidadDeMiembros<TEnlacesConfiguracionPagos>() == kEnlacesConfig
               "kEnlacesConfiguracionPagos must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCobro>() == kEnlacesCobro.size(), "kEnlacesCobro must name every member");
 static_assert(CantidadDeMiembros<TEnlacesMenu>() == kEnlacesMenu.size(), "kEnlacesMenu must name every member");
+static_assert(CantidadDeMiembros<TEnlacesSistema>() == kEnlacesSistema.size(),
+              "kEnlacesSistema must name every member");
 static_assert(CantidadDeMiembros<TEnlacesBackoffice>() == kEnlacesBackoffice.size(),
               "kEnlacesBackoffice must name every member");
 static_assert(CantidadDeMiembros<TEnlacesPagos>() == kEnlacesPagos.size(), "kEnlacesPagos must name every member");
@@ -713,7 +717,6 @@ void InstalarEnlaces() {
   };
 
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
-  EnlacesUI.OfrecerDescargaNavegador = OfrecerDescargaNavegadorProvisorio;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = TerminarSinPreguntar;
 
@@ -1063,6 +1066,8 @@ void InstalarEnlaces() {
   InstalarEnlacesBalanzas();
   InstalarEnlacesOficina();
   InstalarEnlacesSubidaBalanzas();
+  // The system panel, the device approval and the browser download.
+  InstalarEnlacesSistema();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.
@@ -1154,6 +1159,7 @@ void QuitarEnlaces() {
   EnlacesNuevaPromocion = {};
   EnlacesCatalogo = {};
   EnlacesBalanzas = {};
+  EnlacesSistema = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1180,6 +1186,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
   AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
   AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
+  AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
   return vacios;
 }
 

@@ -43,7 +43,8 @@
 //   ServicioImpresion                      CrearServicioImpresion over the CUPS queues (printing)
 // EnlacesUI (ui/uEnlacesUI.h)
 //   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
-//   OfrecerDescargaNavegador               interim: no browser download yet, False
+//   OfrecerDescargaNavegador               OfrecerDescargaBrowser, TfrmDescargarBrowser over the window
+//                                          (dialogs/screens, shell/uEnlacesSistema.h)
 //   DetenerServidoresPrincipal             the main window's customer display and HTTP servers stopped
 //   IniciarProceso                         IniciarProcesoDesacoplado (ui)
 //   TerminarPrograma                       TerminarSinPreguntar (uMain)
@@ -259,7 +260,10 @@
 //                                          TfrmWizBalanzas (devices/screens, shell/uEnlacesBalanzas.h);
 //                                          TfrmListProductos interim: a plain host of the products,
 //                                          every row marked, with the page "Enviar a balanza"
-//                                          (shell/uListProductosProvisoria.h); for the
+//                                          (shell/uListProductosProvisoria.h); TfrmAbout with its
+//                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
+//                                          above by name) and TfrmDispositivos (dialogs/screens,
+//                                          shell/uEnlacesSistema.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -301,6 +305,13 @@
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
 //                                          yet, the "not available" notice
+// EnlacesSistema (dialogs/uEnlacesSistema.h)
+//   AccionesVentana                        the main window's actions (shortcut text, hint, visible)
+//   ServidorHTTPActivo                     ServidorHTTP() exists and is listening (restserver/uhttp.h)
+//   IPPublica                              IPPublica, the time check's answer (shell/uMainTimers.h)
+//   VentaDePrueba                          VentaDePruebaEnPantalla: the first product at 1.00 on the
+//                                          sale screen, "COBRAR" in the checkout's test mode
+//   AcomodarInterfaz                       the window's AcomodarInterfazAConfiguracion
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -412,6 +423,9 @@ inline constexpr std::array kEnlacesMenu = {
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",
     "NuevoMovCaja", "PrepararNotaCredito",
+};
+inline constexpr std::array kEnlacesSistema = {
+    "AccionesVentana", "ServidorHTTPActivo", "IPPublica", "VentaDePrueba", "AcomodarInterfaz",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

@@ -105,11 +105,6 @@ bool LoginAfipWSFEProvisorio() {
   return false;
 }
 
-bool OfrecerDescargaNavegadorProvisorio() {
-  Registrar("sin descarga del navegador");
-  return false;
-}
-
 void DetenerServidoresPrincipalProvisorio() { Registrar("DetenerServidoresPrincipal"); }
 
 Currency ObtenerStockDisponibleProvisorio(const std::string&, const std::string&) {

@@ -48,8 +48,7 @@ void OcultarIconoCAEAProvisorio();
 // No e-invoice or printing subsystem yet: no login, no printing service
 // (each logged).
 bool LoginAfipWSFEProvisorio();
-// No browser download and no main window servers yet (each logged).
-bool OfrecerDescargaNavegadorProvisorio();
+// No main window servers yet (logged).
 void DetenerServidoresPrincipalProvisorio();
 
 // No sale screen yet: no stock limit over the other lines, no customer

@@ -71,9 +71,13 @@ TNavegador UbicarNavegador() {
 }
 
 TNavegador UbicarNavegadorJuntoAlPrograma() {
-  const QString ruta = QCoreApplication::applicationDirPath() + "/kestrova-browser";
-  const QFileInfo f(ruta);
-  if (f.isFile() && f.isExecutable()) return {ruta.toStdString(), true};
+  // Beside the program, or where the download dialog unpacks the package
+  // for this user (dialogs/uPaqueteNavegador.h).
+  for (const QString& ruta : {QCoreApplication::applicationDirPath() + "/kestrova-browser",
+                              QString::fromStdString(ObtenerDirectorioApp()) + "browser/kestrova-browser"}) {
+    const QFileInfo f(ruta);
+    if (f.isFile() && f.isExecutable()) return {ruta.toStdString(), true};
+  }
   return {};
 }
 

@@ -36,7 +36,8 @@ int64_t AbrirWebApp(const std::string& url, int offsetSuperior, bool pantallaCom
 TNavegador UbicarNavegador();
 bool OfrecerDescargaNavegador();
 // The headless answers of the hooks (uEnlacesUI.h), installed as they are
-// by the shell: "kestrova-browser" beside the program's executable, with the
+// by the shell: "kestrova-browser" beside the program's executable or in the
+// per-user folder "browser" of the data folder, with the
 // window options, when the file exists; QProcess::startDetached; leaving the
 // application's event loop.
 TNavegador UbicarNavegadorJuntoAlPrograma();

@@ -161,6 +161,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesNuevaPromocion", kEnlacesNuevaPromocion);
   agregar("EnlacesCatalogo", kEnlacesCatalogo);
   agregar("EnlacesBalanzas", kEnlacesBalanzas);
+  agregar("EnlacesSistema", kEnlacesSistema);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -16,6 +16,7 @@
 #include "dialogs/screens/uTimer.h"
 #include "dialogs/screens/uconnectwifi.h"
 #include "dialogs/uNovedades.h"
+#include "shell/ContadorModal.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesShell.h"
@@ -27,28 +28,6 @@
 #include "support/TestUtil.h"
 
 namespace {
-
-// Counts the modal dialogs of type T that come up while it lives, each
-// answered by `paso`.
-template <typename T>
-class Contador {
- public:
-  explicit Contador(std::function<void(T&)> paso) : paso_(std::move(paso)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!d || !d->isVisible() || d->property("contado").toBool()) return;
-      d->setProperty("contado", true);
-      ++Veces;
-      paso_(*d);
-    });
-    timer_.start(5);
-  }
-  int Veces = 0;
-
- private:
-  std::function<void(T&)> paso_;
-  QTimer timer_;
-};
 
 class MantenimientoVentana : public ShellPrueba {
  protected:

@@ -16,6 +16,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "platform/TThread.h"
 #include "shell/ServiciosPrueba.h"
 #include "shell/uMainNotificaciones.h"
 #include "support/NubePrueba.h"
@@ -186,6 +187,58 @@ TEST_F(NotificacionesVentana, LosCodigosDeIconoDelClima) {
   EXPECT_EQ(c.Icono, 48);
   EXPECT_EQ(c.Descripcion, "");
   EXPECT_EQ(c.TempActual, "--");
+}
+
+TEST_F(NotificacionesVentana, ElClimaPorLugarOPorCoordenadasYSusReintentos) {
+  NubePrueba nube;
+  LocalPOS.URLApi = nube.BaseApi();
+  auto& n = Servicio<TMainNotificaciones>();
+  const std::string ruta = "WeatherCaches/getWeatherData";
+  const auto respuesta = [](int temp) {
+    return R"({"data":{"weather":[{"description":"despejado","icon":"01d"}],"main":{"temp":)" + std::to_string(temp) +
+           R"(.7,"temp_min":1,"temp_max":30},"name":"Lugar"}})";
+  };
+  struct Caso {
+    const char* localidad;
+    const char* pais;
+    double lat, lon;
+    const char* consulta;  // what the request asks
+  };
+  const Caso casos[] = {
+      {"San Luis", "Argentina", 0, 0, "getWeatherData?city=San%20Luis%2CArgentina"},
+      // Fewer than six characters: by coordinates, four decimals each.
+      {"Azul", " ", -36.77698, -59.8585, "getWeatherData?lat=-36.7770&lon=-59.8585"},
+  };
+  int temp = 10;
+  for (const Caso& c : casos) {
+    LocalPOS.sLocalidad = c.localidad;
+    LocalPOS.sPais = c.pais;
+    LocalPOS.rLatitud = c.lat;
+    LocalPOS.rLongitud = c.lon;
+    nube.Responder("GET", ruta, 200, respuesta(++temp));
+    n.actConfigActualizarClimaExecute();
+    ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " c"; })) << c.localidad;
+    const auto pedidos = nube.Peticiones("GET", ruta);
+    ASSERT_FALSE(pedidos.empty());
+    EXPECT_NE(pedidos.back()["ruta"].get<std::string>().find(c.consulta), std::string::npos)
+        << pedidos.back()["ruta"].get<std::string>();
+  }
+  // A first attempt that fails: the second one answers.
+  const size_t antes = nube.Peticiones("GET", ruta).size();
+  nube.Responder("GET", ruta, 200, "no es json");
+  nube.Responder("GET", ruta, 200, respuesta(++temp));
+  n.actConfigActualizarClimaExecute();
+  ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " c"; }));
+  EXPECT_EQ(nube.Peticiones("GET", ruta).size(), antes + 2);
+  // Three failed attempts: the thread gives up with its dashes and the
+  // header keeps what it showed.
+  nube.Responder("GET", ruta, 200, "no es json", 3);
+  n.actConfigActualizarClimaExecute();
+  ASSERT_TRUE(Esperar([&] { return nube.Peticiones("GET", ruta).size() == antes + 5; }));
+  TThread::EsperarLiberados();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(n.lbltempactual->text(), QString::number(temp) + " c");
+  EXPECT_EQ(nube.Peticiones("GET", ruta).size(), antes + 5);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "dialogs/uEnlacesSistema.h"
+
+TEnlacesSistema EnlacesSistema;

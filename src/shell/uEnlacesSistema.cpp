@@ -1,0 +1,82 @@
+#include "shell/uEnlacesSistema.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
+
+#include "checkout/uCobroVentaEnCurso.h"
+#include "core/globales.h"
+#include "dialogs/screens/uAbout.h"
+#include "dialogs/screens/uDatosEmpresa.h"
+#include "dialogs/screens/uDescargarBrowser.h"
+#include "dialogs/screens/uDiagnostico.h"
+#include "dialogs/screens/uDispositivos.h"
+#include "dialogs/uEnlacesSistema.h"
+#include "platform/Currency.h"
+#include "platform/TkbmMemTable.h"
+#include "restserver/uhttp.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uMain.h"
+#include "shell/uMainTimers.h"
+#include "ui/uEnlacesUI.h"
+
+bool VentaDePruebaEnPantalla() {
+  TPantallaVenta* p = PantallaVentaActual();
+  if (p == nullptr) throw Exception("No hay pantalla de venta");
+  TVentaEnCurso& venta = p->Venta();
+  if (!venta.Productos.Active() || venta.Productos.IsEmpty()) throw Exception("No hay productos para la venta de prueba");
+  venta.Productos.First();
+  TRengVentas* linea = venta.AgregarProducto(false);
+  if (linea == nullptr) throw Exception("No se pudo agregar el producto de prueba");
+  QCoreApplication::processEvents();
+  linea->SetQuantity(Currency::FromInt(1));
+  QCoreApplication::processEvents();
+  linea->SetPrice(Currency::FromInt(1));
+  QCoreApplication::processEvents();
+  struct Modo {
+    Modo() {
+      VentaDePruebaDiagnosticoEnCurso = true;
+      ResultadoVentaDePrueba = false;
+    }
+    ~Modo() { VentaDePruebaDiagnosticoEnCurso = false; }
+  } modo;
+  QCoreApplication::processEvents();
+  p->actMainGrabarExecute();
+  return ResultadoVentaDePrueba;
+}
+
+void InstalarEnlacesSistema() {
+  EnlacesSistema.AccionesVentana = [] {
+    std::vector<TAccionVentana> acciones;
+    if (TfrmMain* v = VentanaPrincipal())
+      for (QAction* a : v->actions())
+        acciones.push_back({a->shortcut().toString().toStdString(), a->toolTip().toStdString(), a->isVisible()});
+    return acciones;
+  };
+  EnlacesSistema.ServidorHTTPActivo = [] {
+    const TTCPHttpDaemon* s = ServidorHTTP();
+    return s != nullptr && s->Activo();
+  };
+  EnlacesSistema.IPPublica = [] { return IPPublica(); };
+  EnlacesSistema.VentaDePrueba = VentaDePruebaEnPantalla;
+  EnlacesSistema.AcomodarInterfaz = [] {
+    if (TfrmMain* v = VentanaPrincipal()) v->AcomodarInterfazAConfiguracion();
+  };
+  EnlacesUI.OfrecerDescargaNavegador = [] { return OfrecerDescargaBrowser(VentanaPrincipal()); };
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
+                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    if (formulario == "TfrmAbout") {
+      // The panel's tools open the maintenance dialogs the menu knows by name.
+      return AbrirAbout(ventana, dato, [](const std::string& dialogo, QWidget* owner) {
+        if (dialogo == "TfrmDiagnostico") return AbrirDiagnostico(owner);
+        if (dialogo == "TfrmDatosEmpresa") return AbrirDatosEmpresa(owner);
+        return EnlacesMenu.AbrirFormulario ? EnlacesMenu.AbrirFormulario(dialogo, owner, "") : 2;
+      });
+    }
+    if (formulario == "TfrmDispositivos") return AbrirDispositivos(ventana);
+    return anterior ? anterior(formulario, ventana, dato) : 2;
+  };
+}
