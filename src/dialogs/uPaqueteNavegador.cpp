@@ -94,12 +94,26 @@ bool InstalarPaqueteNavegador() {
     fs::remove_all(temporal, ec);
     return Fallar("no se pudo descomprimir (entrada insegura o archivo dañado)");
   }
-  fs::remove_all(destino, ec);
-  fs::rename(fs::path(temporal).parent_path(), fs::path(destino).parent_path(), ec);
+  // The browser installed before goes aside and is deleted only once the
+  // new one is in its place; a failed move puts it back.
+  const fs::path carpeta = fs::path(destino).parent_path();
+  const fs::path anterior = fs::path(ObtenerDirectorioApp() + "browser.anterior");
+  fs::remove_all(anterior, ec);
+  const bool habiaUno = fs::exists(carpeta, ec);
+  if (habiaUno) {
+    fs::rename(carpeta, anterior, ec);
+    if (ec) {
+      fs::remove_all(temporal, ec);
+      return Fallar("no se pudo apartar el navegador instalado en " + destino);
+    }
+  }
+  fs::rename(fs::path(temporal).parent_path(), carpeta, ec);
   if (ec) {
     fs::remove_all(temporal, ec);
+    if (habiaUno) fs::rename(anterior, carpeta, ec);
     return Fallar("no se pudo instalar en " + destino);
   }
+  fs::remove_all(anterior, ec);
   // The archive keeps no modes: the browser program must be runnable.
   const fs::path programa = fs::path(destino) / kProgramaNavegador;
   if (fs::is_regular_file(programa, ec))

@@ -56,15 +56,20 @@ bool TDiagnosticoThread::ProbarAFIP() {
 }
 
 bool TDiagnosticoThread::ProbarFactura() {
-  const bool sinStock = LocalPOS.NoPermitirVentasSinStock;
-  LocalPOS.NoPermitirVentasSinStock = false;
+  // The setting comes back however the sale ends.
+  struct Stock {
+    const bool previo = LocalPOS.NoPermitirVentasSinStock;
+    Stock() { LocalPOS.NoPermitirVentasSinStock = false; }
+    ~Stock() { LocalPOS.NoPermitirVentasSinStock = previo; }
+  } stock;
   bool ok = false;
   try {
     ok = EnlacesSistema.VentaDePrueba && EnlacesSistema.VentaDePrueba();
   } catch (const std::exception& e) {
     LogError(std::string("Diagnostico/Factura: ") + e.what());
+  } catch (...) {
+    LogError("Diagnostico/Factura: error desconocido");
   }
-  LocalPOS.NoPermitirVentasSinStock = sinStock;
   return ok;
 }
 

@@ -27,7 +27,22 @@ bool VentaDePruebaEnPantalla() {
   TPantallaVenta* p = PantallaVentaActual();
   if (p == nullptr) throw Exception("No hay pantalla de venta");
   TVentaEnCurso& venta = p->Venta();
+  // The real voucher must be the 1,00 the question announced: never the
+  // operator's sale under way, a table's order or a credit note.
+  if (venta.CantidadRenglones() > 0 || venta.MesaElegida || venta.TipoVentaActual != TTipoVenta::tvVenta ||
+      venta.ComprobantePendiente())
+    throw Exception("Hay una venta en curso: la venta de prueba necesita la pantalla de venta vacía");
   if (!venta.Productos.Active() || venta.Productos.IsEmpty()) throw Exception("No hay productos para la venta de prueba");
+  // A test sale that did not end in a voucher leaves no line behind for the
+  // next real sale.
+  struct Limpieza {
+    TPantallaVenta* p;
+    ~Limpieza() {
+      if (!ResultadoVentaDePrueba && p->Venta().CantidadRenglones() > 0 && !p->Venta().ComprobantePendiente())
+        p->LimpiarVenta();
+    }
+  } limpieza{p};
+  ResultadoVentaDePrueba = false;
   venta.Productos.First();
   TRengVentas* linea = venta.AgregarProducto(false);
   if (linea == nullptr) throw Exception("No se pudo agregar el producto de prueba");

@@ -29,6 +29,7 @@
 #include "dialogs/screens/uPanelNotificacion.h"
 #include "entities/company/Notificaciones.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
@@ -93,6 +94,8 @@ class TClimaWorker : public TThread {
   void Execute() override {
     TClima clima;
     for (int intento = 0; intento < 3 && !Terminated() && !AplicacionTerminando(); ++intento) {
+      // Each attempt starts afresh: a failed one leaves nothing half read.
+      clima = TClima{};
       try {
         TClienteHttp http;
         PrepararClienteHttp(http);
@@ -101,6 +104,10 @@ class TClimaWorker : public TThread {
         http.TiempoLecturaEscritura = 10000;
         http.EstablecerCabecera("User-Agent", LocalPOS.AgenteDeUsuario.Get());
         http.Get(url_);
+        // A proxy that could not resolve the service answers with a page of
+        // its own: that is a failed attempt too.
+        if (AMayusculas(http.Razon()).find("HOST NAME RESOLUTION") != std::string::npos)
+          throw Exception("tOpenClima: " + http.Razon());
         LeerRespuestaClima(http.Cuerpo(), clima);
         break;
       } catch (const std::exception& e) {

@@ -22,10 +22,13 @@
 #include "dialogs/screens/uAbout.h"
 #include "dialogs/screens/uDiagnostico.h"
 #include "dialogs/screens/uDispositivos.h"
+#include "dialogs/uEnlacesSistema.h"
 #include "einvoice/uAFIP.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uVentaEnCurso.h"
 #include "shell/ContadorModal.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesMenu.h"
@@ -137,6 +140,28 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
                               "idVenta = (SELECT id FROM Ventas ORDER BY rowid DESC LIMIT 1)"),
             primero + "|1.00");
   EXPECT_TRUE(LocalPOS.NoPermitirVentasSinStock);
+  v->FormClose();
+}
+
+TEST_F(PanelSistemaVentana, LaVentaDePruebaNoCobraLaVentaEnCurso) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  auto v = Ventana();
+  v->show();
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  TVentaEnCurso& venta = p->Venta();
+  venta.Productos.First();
+  venta.Productos.Next();
+  TRengVentas* linea = venta.AgregarProducto(false);
+  ASSERT_NE(linea, nullptr);
+  linea->SetQuantity(Currency::FromInt(3));
+  const std::string ventasAntes = ObtenerValorTabla("count(*)", "Ventas", "");
+  // The real hook refuses: the voucher would not be the 1,00 announced.
+  ASSERT_TRUE(EnlacesSistema.VentaDePrueba);
+  EXPECT_THROW(EnlacesSistema.VentaDePrueba(), std::exception);
+  EXPECT_EQ(ObtenerValorTabla("count(*)", "Ventas", ""), ventasAntes);
+  ASSERT_EQ(venta.CantidadRenglones(), 1);
+  EXPECT_EQ(venta.Renglones().front()->Quantity(), Currency::FromInt(3));
   v->FormClose();
 }
 
