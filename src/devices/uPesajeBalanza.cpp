@@ -68,8 +68,10 @@ void TPesajeBalanza::Borrar() {
 std::string TPesajeBalanza::RecalcularTotal() {
   const long long millonesimas = PesoEnMillonesimas(TextoPeso);
   Peso = static_cast<double>(millonesimas) / 1'000'000;
-  // Price times weight in exact arithmetic: the weight in ten-thousandths.
-  const Currency total = Currency::FromDouble(PrecioKg) * Currency::FromRaw(millonesimas / 100);
+  // Price times weight in exact arithmetic, every typed decimal of the
+  // weight counted (1,234567 kg is not cut to 1,2345 first).
+  const Currency total = Currency::MulDiv(Currency::FromDouble(PrecioKg), Currency::FromRaw(millonesimas),
+                                          Currency::FromRaw(1'000'000));
   return FormatearMoneda(total);
 }
 
@@ -77,7 +79,8 @@ bool TPesajeBalanza::AplicarLectura(double resultado, double leido) {
   std::string texto;
   if (resultado != -1)
     texto = TextoPesoGeneral(resultado);
-  else if (leido >= 0 && leido <= kPesoMinimoLector)
+  // An emptied scale may read a hair below zero (tare drift): empty too.
+  else if (leido >= -kPesoMinimoLector && leido <= kPesoMinimoLector)
     texto = "0";
   else
     return false;

@@ -23,6 +23,7 @@
 #include "devices/DispositivosPrueba.h"
 #include "devices/screens/ubalanza2.h"
 #include "devices/uEtiquetas.h"
+#include "devices/uPesajeBalanza.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/ImpresionPrueba.h"
 #include "printing/uEnlacesImpresion.h"
@@ -159,6 +160,21 @@ TEST_F(PantallaBalanza, AbreSinProductoConCerosLasTresClasesYLaPrimeraImpresora)
   EXPECT_FALSE(f.chkImprimirAuto->isEnabled());
   EXPECT_TRUE(f.btn2->isChecked());
   EXPECT_FALSE(f.ProductosGrid->isVisible());
+}
+
+TEST_F(PantallaBalanza, ElImporteCuentaCadaDecimalDelPeso) {
+  // 100 a kilo: a weight typed to six decimals is not cut to four first.
+  const struct {
+    const char* peso;
+    const char* total;
+  } casos[] = {{"1,234567", "123,46"}, {"1,23454", "123,45"}, {"0,000049", "0,00"}, {"2,5", "250,00"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.peso);
+    TPesajeBalanza p;
+    p.PrecioKg = 100;
+    p.TextoPeso = c.peso;
+    EXPECT_EQ(p.RecalcularTotal(), c.total);
+  }
 }
 
 TEST_F(PantallaBalanza, TecladoYTeclasDelFormulario) {

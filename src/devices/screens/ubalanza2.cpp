@@ -234,6 +234,7 @@ TfrmBalanzaUI::TfrmBalanzaUI(TEnlacesBalanzaUI enlaces, QWidget* owner)
 
   // The form sees the keys first (the search field's keys too, for its own
   // handler).
+  installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   connect(edtProducto, &QLineEdit::textChanged, this, [this] { edtProductoChange(); });
   connect(ProductosGrid, &QTableWidget::cellDoubleClicked, this, [this] { ElegirFilaGrilla(); });
@@ -246,6 +247,9 @@ TfrmBalanzaUI::~TfrmBalanzaUI() {
 
 void TfrmBalanzaUI::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // A window restored after minimising keeps the printer and label kind the
+  // operator chose.
+  if (e->spontaneous()) return;
   cbFormato->clear();
   for (const std::string& t : TiposEtiqueta()) cbFormato->addItem(Q(t));
   if (cbImpresoras->count() > 0) cbImpresoras->setCurrentIndex(0);
