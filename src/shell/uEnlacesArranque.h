@@ -253,7 +253,9 @@
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
 //                                          prepares its credit note, shell/uEnlacesOficina.h);
-//                                          TfrmEliminados (dialogs/screens); for the
+//                                          TfrmEliminados (dialogs/screens);
+//                                          TfrmListProductos and TfrmListPrecios (catalogue/screens)
+//                                          over the window's Productos and Productosextendido; for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -289,6 +291,9 @@
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
 //                                          no scanner starts while those keep their interim answer
+//   PaginaEnviarABalanza                   interim: no page (the scale library's page is not built yet)
+//   HistorialProducto                      interim: the stock history is not built yet, the notice
+//                                          "Esta función todavía no está disponible en Kestrova."
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -371,6 +376,8 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarInfoRegistro",
     "MostrarRecorrido",
     "ApuntarScanner",
+    "PaginaEnviarABalanza",
+    "HistorialProducto",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",

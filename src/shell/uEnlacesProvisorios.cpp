@@ -1,5 +1,7 @@
 #include "shell/uEnlacesProvisorios.h"
 
+#include "catalogue/screens/uEnlacesCatalogo.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -157,4 +159,9 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
 
-
+void InstalarCatalogoProvisorio(TEnlacesCatalogo& e) {
+  e.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* { return nullptr; };
+  e.HistorialProducto = [](QWidget*, const std::string&, const std::string&, double, const std::string&) {
+    AvisarFuncionNoDisponible("HistorialProducto");
+  };
+}

@@ -74,3 +74,9 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas
 // log lines, no connector, every client fails with "no disponible".
 // PedirTexto is left for the composition root.
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p);
+
+// The catalogue's hooks into screens not built yet: no scale page on the
+// product list (nullptr), and the stock history's notice of a function not
+// available yet.
+struct TEnlacesCatalogo;
+void InstalarCatalogoProvisorio(TEnlacesCatalogo& e);
