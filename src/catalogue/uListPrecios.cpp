@@ -179,7 +179,7 @@ TResultadoCambioPrecios CambiarPreciosProductos(TkbmMemTable& copia, const std::
       continue;
     }
     TEscritura e{f.id, f.Nombre, it->second, RedondearA4Decimales(*f.PrecioNuevo), std::nullopt, std::nullopt};
-    if (margen) e.Margen = f.Margen.value_or(0);
+    if (margen) e.Margen = RedondearA4Decimales(f.Margen.value_or(0));
     if (regla.ModificarCosto) {
       if (regla.Base == bpUltimaCompra) {
         e.Costo = f.UltCompra;

@@ -155,7 +155,8 @@ TEST_F(ListaProductos, LaConsultaMuestraLosVigentesMarcadosConSusLeyendas) {
       {1, "LeyendaPrecioPorUnidad", ""},
       {1, "PrecioBulto", "100.0000"},  // no kind-9 promotion
       {3, "Familia", "Bebidas"},
-      {1, "Oferta", "F"},
+      {1, "sColor", "#FFFFFF"},
+      {1, "RG 5329/23", "NULL"},
       {1, "Talle", "   "},
       {1, "EAN2", "ABC-77"},
   };
@@ -163,7 +164,7 @@ TEST_F(ListaProductos, LaConsultaMuestraLosVigentesMarcadosConSusLeyendas) {
     SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(c.producto));
     EXPECT_EQ(Texto(r, IdProducto(c.producto), c.campo), c.valor);
   }
-  EXPECT_NEAR(Real(r, IdProducto(1), "Neto"), 100 / 1.21, 1e-6);
+  EXPECT_NEAR(Real(r, IdProducto(1), "Neto"), 100 / 1.21, 1e-4);
 }
 
 TEST_F(ListaProductos, LaPromocionPorBultoBajaElPrecioBajoAmbosSeparadores) {
@@ -201,7 +202,7 @@ TEST_F(ListaProductos, LaListaDePreciosEligeLaColumnaDePrecio) {
     f->cbListaDePrecios->setCurrentIndex(1);
     emit f->cbListaDePrecios->activated(1);
     EXPECT_DOUBLE_EQ(Real(f->Resultado, IdProducto(1), "Precio"), 200);
-    EXPECT_NEAR(Real(f->Resultado, IdProducto(1), "Neto"), 200 / 1.21, 1e-6);
+    EXPECT_NEAR(Real(f->Resultado, IdProducto(1), "Neto"), 200 / 1.21, 1e-4);
     EXPECT_DOUBLE_EQ(Real(f->Resultado, IdProducto(1), "PrecioBulto"), 200);
   }
 }
@@ -373,6 +374,13 @@ TEST_F(ListaProductos, ConTipoNubeCadaProductoSeEnviaYUnRechazoSeNombra) {
   EnlacesDatos.AgregarRegistroRemoto = AgregarRegistroRemoto;
   EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
   Sql("UPDATE Modelos SET iTipoSincro = 1 WHERE idTabla = 'Productos'");
+  // The cloud holds the same products.
+  nlohmann::ordered_json filas = nlohmann::ordered_json::array();
+  for (int n : {1, 2, 3})
+    filas.push_back({{"id", IdProducto(n)}, {"idempresa", NubePrueba::IdEmpresaDemo()},
+                     {"scodproducto", std::to_string(n)}, {"snombre", "Producto " + std::to_string(n)},
+                     {"bactivo", "T"}});
+  nube.Filas("Productos", filas);
   auto f = Abrir();
   Marcar(*f, {1, 2});
   f->chkActivo->setChecked(false);

@@ -301,6 +301,10 @@ void TfrmListPrecios::MostrarProductos() {
     CargarQueryDesdeFS(s.Texto, s.Parametros, Resultado);
   }
   if (Resultado.Active() && !Resultado.IsEmpty()) Resultado.First();
+  AjustarGrilla();
+}
+
+void TfrmListPrecios::AjustarGrilla() {
   MostrarColumnas(kColumnasGrilla);
   const int codigo = Resultado.IndiceCampo("Codigo");
   if (codigo >= 0) Grilla->setColumnWidth(codigo, 64);

@@ -44,6 +44,8 @@ class TfrmListPrecios : public TfrmListaBase {
 
   void MostrarLista() override { MostrarProductos(); }
   void MostrarProductos();
+  // The grid after a load: the columns shown, their widths, the count.
+  void AjustarGrilla();
   void AcomodarInterfazAlOperador();
   void actCambiarPreciosExecute();
   void actEditarProductoExecute();

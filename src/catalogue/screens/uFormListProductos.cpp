@@ -45,7 +45,6 @@ std::string CampoFiltroListProductos;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool EsArgentina() {
   const std::string pais = AMinusculas(RecortarBlancos(LocalPOS.sPais));
@@ -386,6 +385,10 @@ void TfrmListProductos::MostrarProductos() {
     if (!f.Busqueda.empty()) AplicarBusquedaProductos(Resultado, f.Busqueda);
   }
   if (Resultado.Active() && !Resultado.IsEmpty()) Resultado.First();
+  AjustarGrilla();
+}
+
+void TfrmListProductos::AjustarGrilla() {
   // The columns of the price lists in use, the Argentine flag, the stock.
   const int listas = std::clamp<int>(LocalPOS.iCantidadListasDePrecios, 1, 9);
   MostrarColumnas(kColumnasGrilla);

@@ -59,6 +59,8 @@ class TfrmListProductos : public TfrmListaBase {
 
   void MostrarLista() override { MostrarProductos(); }
   void MostrarProductos();
+  // The grid after a load: the columns shown, their widths and strip.
+  void AjustarGrilla();
   void AcomodarInterfazAlOperador();
   void MenuItem1Click() { MarcarTodos(1); }
   void MenuItem2Click() { MarcarTodos(0); }
