@@ -1,6 +1,7 @@
 #include "catalogue/uCondicionesLista.h"
 
 #include "core/uFormatosFecha.h"
+#include "data/uConsultas.h"
 #include "platform/FechaHora.h"
 
 void TCondicionesLista::Agregar(const std::string& condicion, std::vector<TValor> valores) {
@@ -49,3 +50,15 @@ std::string ModificadorAtras(int n, bool horas) {
 }
 
 std::string MomentoLocal(const std::string& columna) { return "datetime(" + columna + ", 'localtime')"; }
+
+bool EstaMarcado(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Entero) return v.entero() == 1;
+  if (v.tipo() == TValor::Tipo::Real) return v.real() == 1;
+  return false;
+}
+
+bool EsTablaLocal(const std::string& tabla) {
+  const int32_t tipo =
+      ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?", {TParametroSQL(1, TValor::Texto(tabla))});
+  return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinValorEntero;
+}

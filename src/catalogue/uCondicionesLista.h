@@ -43,3 +43,9 @@ std::string ModificadorAtras(int n, bool horas);
 // The SQL expression of a moment "taken in local time": the stored ISO UTC
 // text converted with SQLite's 'localtime' modifier.
 std::string MomentoLocal(const std::string& columna);
+
+// Whether a selection mark (Seleccionado) holds 1.
+bool EstaMarcado(const TValor& v);
+// Whether the table's rows are written locally by its sync kind (0, 2, 3 or
+// no Modelos row), not through the cloud (1).
+bool EsTablaLocal(const std::string& tabla);

@@ -35,8 +35,6 @@ std::optional<double> Real(const TDataSet& d, int fila, int campo) {
   return std::nullopt;
 }
 
-bool EsTipoLocal(int32_t tipo) { return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinValorEntero; }
-
 // What one row writes, by the rule read when "Cambiar" is pressed.
 struct TEscritura {
   std::string id, Nombre;
@@ -138,7 +136,7 @@ std::vector<TFilaCambioPrecio> FilasCambioPrecio(TkbmMemTable& resultado) {
   const int sel = resultado.IndiceCampo("Seleccionado"), id = resultado.IndiceCampo("id"),
             nom = resultado.IndiceCampo("Nombre");
   for (int i = 0; i < resultado.RecordCount(); ++i) {
-    if (Real(resultado, i, sel).value_or(0) != 1) continue;
+    if (sel < 0 || !EstaMarcado(resultado.ValorEn(i, sel))) continue;
     TFilaCambioPrecio f;
     f.id = std::string(resultado.ValorEn(i, id).texto());
     f.Nombre = nom < 0 ? "" : std::string(resultado.ValorEn(i, nom).texto());
@@ -217,9 +215,7 @@ TResultadoCambioPrecios CambiarPreciosProductos(TkbmMemTable& copia, const std::
     copia.Post();
   };
 
-  const int32_t tipo = ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?",
-                                            {TParametroSQL(1, TValor::Texto("Productos"))});
-  if (EsTipoLocal(tipo)) {
+  if (EsTablaLocal("Productos")) {
     nlohmann::json datos = nlohmann::json::array();
     for (const TEscritura& e : escrituras) {
       nlohmann::json o = {{"id", e.id}, {"p", e.Precio}};

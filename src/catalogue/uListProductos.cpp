@@ -134,8 +134,6 @@ std::string TextoDeValor(const TValor& v) {
   return "";
 }
 
-bool EsTipoLocal(int32_t tipo) { return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinValorEntero; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -293,11 +291,7 @@ std::vector<std::string> IdsSeleccionados(TkbmMemTable& resultado) {
   const int sel = resultado.IndiceCampo("Seleccionado"), id = resultado.IndiceCampo("id");
   if (sel < 0 || id < 0) return ids;
   for (int i = 0; i < resultado.RecordCount(); ++i) {
-    const TValor& v = resultado.ValorEn(i, sel);
-    const bool marcado = v.tipo() == TValor::Tipo::Entero ? v.entero() == 1
-                         : v.tipo() == TValor::Tipo::Real ? v.real() == 1
-                                                          : false;
-    if (marcado) ids.emplace_back(resultado.ValorEn(i, id).texto());
+    if (EstaMarcado(resultado.ValorEn(i, sel))) ids.emplace_back(resultado.ValorEn(i, id).texto());
   }
   return ids;
 }
@@ -338,10 +332,8 @@ TResultadoCambio CambiarValoresProductos(TOpcionCambio opcion, const std::string
   TResultadoCambio r;
   if (ids.empty()) return r;
   const std::string columna = ColumnaCambio(opcion);
-  const int32_t tipo = ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?",
-                                            {TParametroSQL(1, TValor::Texto("Productos"))});
   const bool abierta = copia.Active() && copia.FindField(columna) != nullptr && copia.FindField("id") != nullptr;
-  if (EsTipoLocal(tipo)) {
+  if (EsTablaLocal("Productos")) {
     const std::string ahora = FechaAISO(Now());
     const std::string sql = "UPDATE Productos SET " + columna +
                             " = ?, UpdatedOn = NULL, fModificacion = ?, sOperadorModificacion = ? "
@@ -455,11 +447,7 @@ std::vector<TFilaBalanza> FilasBalanza(TkbmMemTable& resultado) {
     return v.tipo() == TValor::Tipo::Texto ? std::string(v.texto()) : TextoDeValor(v);
   };
   for (int i = 0; i < resultado.RecordCount(); ++i) {
-    const TValor& s = resultado.ValorEn(i, sel);
-    const bool marcado = s.tipo() == TValor::Tipo::Entero ? s.entero() == 1
-                         : s.tipo() == TValor::Tipo::Real ? s.real() == 1
-                                                          : false;
-    if (!marcado) continue;
+    if (!EstaMarcado(resultado.ValorEn(i, sel))) continue;
     TFilaBalanza f;
     f.Familia = fam < 0 || resultado.ValorEn(i, fam).EsNulo() ? " " : texto(i, fam);
     f.Codigo = texto(i, cod);

@@ -36,22 +36,9 @@ std::string CampoFiltroListPrecios;
 
 namespace {
 
-bool Permiso(const std::string& tabla, const std::string& accion) {
-  std::string error;
-  try {
-    return VerificarPermiso(tabla, accion, "", error);
-  } catch (const std::exception& e) {
-    LogErrorRutina("TfrmListPrecios.AcomodarInterfazAlOperador", e.what());
-    return false;
-  }
-}
+constexpr const char* kRutinaPermisos = "TfrmListPrecios.AcomodarInterfazAlOperador";
 
-void LlenarCombo(TKestrovaLiteComboBox* c, TkbmMemTable& t, const char* texto) {
-  c->ClearItems();
-  if (!t.Active()) return;
-  for (t.First(); !t.Eof(); t.Next()) c->AddItem(t.FieldByName("id").AsString(), t.FieldByName(texto).AsString());
-  if (c->count() > 0) c->setCurrentIndex(0);
-}
+
 
 const std::vector<std::string> kColumnasGrilla = {"Seleccionado", "Codigo",      "Nombre", "Proveedor",  "CostoU",
                                                   "CostoSinIVA",  "UltCompra",   "Precio", "MargenReal", "PrecioNuevo"};
@@ -223,10 +210,10 @@ void TfrmListPrecios::cbMargenChange() { edtMargen->setEnabled(cbMargen->current
 void TfrmListPrecios::FormShow() {
   // 1.
   CargarQueryDesdeFS("SELECT * FROM Familias WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY sFamilia", Familias);
-  LlenarCombo(cbFamilias, Familias, "sFamilia");
+  LlenarComboLista(cbFamilias, Familias, "sFamilia");
   CargarQueryDesdeFS("SELECT * FROM Proveedores WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY sRazonSocial",
                      Proveedores);
-  LlenarCombo(cbProveedores, Proveedores, "sRazonSocial");
+  LlenarComboLista(cbProveedores, Proveedores, "sRazonSocial");
   if (!Productos->Active() || Productos->FieldCount() == 0) {
     try {
       if (CreaEstructura("Productos", *Productos)) CargarTablaEnMemoria("Productos", *Productos);
@@ -250,7 +237,7 @@ void TfrmListPrecios::FormShow() {
 }
 
 void TfrmListPrecios::AcomodarInterfazAlOperador() {
-  actCambiarPrecios->setVisible(Permiso("Productos", "UPDATE"));
+  actCambiarPrecios->setVisible(PermisoLista("Productos", "UPDATE", "", kRutinaPermisos));
   try {
     AcomodarSeguridad<QAction>(*this);
   } catch (const std::exception& e) {

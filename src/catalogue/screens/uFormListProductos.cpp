@@ -45,28 +45,15 @@ std::string CampoFiltroListProductos;
 
 namespace {
 
+constexpr const char* kRutinaPermisos = "TfrmListProductos.AcomodarInterfazAlOperador";
+
 
 bool EsArgentina() {
   const std::string pais = AMinusculas(RecortarBlancos(LocalPOS.sPais));
   return pais == "argentina" || pais.rfind("ar", 0) == 0;
 }
 
-bool Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso) {
-  std::string error;
-  try {
-    return VerificarPermiso(tabla, accion, permiso, error);
-  } catch (const std::exception& e) {
-    LogErrorRutina("TfrmListProductos.AcomodarInterfazAlOperador", e.what());
-    return false;
-  }
-}
 
-void LlenarCombo(TKestrovaLiteComboBox* c, TkbmMemTable& t, const char* texto) {
-  c->ClearItems();
-  if (!t.Active()) return;
-  for (t.First(); !t.Eof(); t.Next()) c->AddItem(t.FieldByName("id").AsString(), t.FieldByName(texto).AsString());
-  if (c->count() > 0) c->setCurrentIndex(0);
-}
 
 QSpinBox* Giro(QWidget* padre, const char* nombre, int minimo, int maximo, int valor) {
   auto* s = new QSpinBox(padre);
@@ -272,7 +259,7 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   // The footer's "OK" closes with 2.
   connect(Footer->Guardar, &QAbstractButton::clicked, this, Accion("actCancelarExecute", [this] { actCancelarExecute(); }));
   // Without the right to edit products the header's edit button is gone.
-  btnEditarProducto->setVisible(Permiso("Productos", "UPDATE", ""));
+  btnEditarProducto->setVisible(PermisoLista("Productos", "UPDATE", "", kRutinaPermisos));
   MostrarColumnas(kColumnasGrilla);
   AplicarTemaFormulario(this);
 }
@@ -303,7 +290,7 @@ void TfrmListProductos::FormShow() {
   CargarFamilias();
   CargarQueryDesdeFS("SELECT * FROM Proveedores WHERE bActivo = 'T' AND DeletedOn IS NULL ORDER BY sRazonSocial",
                      Proveedores);
-  LlenarCombo(cbProveedores, Proveedores, "sRazonSocial");
+  LlenarComboLista(cbProveedores, Proveedores, "sRazonSocial");
   // 7. (the columns follow the load)
   AcomodarInterfazAlOperador();
   MostrarProductos();
@@ -319,8 +306,8 @@ void TfrmListProductos::FormShow() {
 void TfrmListProductos::CargarFamilias() {
   CargarQueryDesdeFS("SELECT * FROM Familias WHERE bActivo IS NOT 'F' AND DeletedOn IS NULL ORDER BY sFamilia",
                      Familias);
-  LlenarCombo(cbFamilias, Familias, "sFamilia");
-  LlenarCombo(cbFamiliasOpciones, Familias, "sFamilia");
+  LlenarComboLista(cbFamilias, Familias, "sFamilia");
+  LlenarComboLista(cbFamiliasOpciones, Familias, "sFamilia");
   NombresFamilias.clear();
   if (Familias.Active())
     for (Familias.First(); !Familias.Eof(); Familias.Next())
@@ -328,9 +315,9 @@ void TfrmListProductos::CargarFamilias() {
 }
 
 void TfrmListProductos::AcomodarInterfazAlOperador() {
-  const bool nueva = Permiso("Familias", "INSERT", "");
-  const bool editar = Permiso("Familias", "UPDATE", "");
-  const bool producto = Permiso("Productos", "UPDATE", "");
+  const bool nueva = PermisoLista("Familias", "INSERT", "", kRutinaPermisos);
+  const bool editar = PermisoLista("Familias", "UPDATE", "", kRutinaPermisos);
+  const bool producto = PermisoLista("Productos", "UPDATE", "", kRutinaPermisos);
   actNuevaFamilia->setVisible(nueva);
   actEditarFamilia->setVisible(editar);
   actEditarProducto->setVisible(producto);
@@ -394,7 +381,7 @@ void TfrmListProductos::AjustarGrilla() {
   MostrarColumnas(kColumnasGrilla);
   for (int i = 2; i <= 9; ++i) OcultarColumna("Precio" + std::to_string(i), listas < i);
   OcultarColumna("RG 5329/23", !EsArgentina());
-  const bool stock = Permiso("", "", "actStock");
+  const bool stock = PermisoLista("", "", "actStock", kRutinaPermisos);
   OcultarColumna("Stock", !stock);
   OcultarColumna("Stock Minimo", !stock);
   btnHistorial->setVisible(stock && static_cast<bool>(EnlacesCatalogo.HistorialProducto));

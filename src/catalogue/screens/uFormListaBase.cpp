@@ -15,13 +15,16 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "core/globales.h"
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uExportar.h"
+#include "entities/company/uOperadores.h"
 #include "platform/Currency.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
+#include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uPrepararFormulario.h"
 
 void TEtiquetaClic::mouseReleaseEvent(QMouseEvent* e) {
@@ -112,6 +115,24 @@ std::string ElegirArchivoGuardar(QWidget* owner, const TDialogoGuardar& d) {
   if (!d.Nombre.empty()) dialogo.selectFile(QString::fromStdString(d.Nombre));
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return "";
   return dialogo.selectedFiles().first().toStdString();
+}
+
+void LlenarComboLista(TKestrovaLiteComboBox* c, TkbmMemTable& t, const char* caption) {
+  c->ClearItems();
+  if (!t.Active()) return;
+  for (t.First(); !t.Eof(); t.Next()) c->AddItem(t.FieldByName("id").AsString(), t.FieldByName(caption).AsString());
+  if (c->count() > 0) c->setCurrentIndex(0);
+}
+
+bool PermisoLista(const std::string& tabla, const std::string& accion, const std::string& permiso,
+                  const char* rutina) {
+  std::string error;
+  try {
+    return VerificarPermiso(tabla, accion, permiso, error);
+  } catch (const std::exception& e) {
+    LogErrorRutina(rutina, e.what());
+    return false;
+  }
 }
 
 bool ConfirmarLista(QWidget* owner, const std::string& texto) {

@@ -29,6 +29,7 @@ class QTableView;
 class QPushButton;
 class TKestrovaLiteFormFooter;
 class TKestrovaLiteFormHeader;
+class TKestrovaLiteComboBox;
 
 // A caption label that reports clicks (the caption of a switch).
 class TEtiquetaClic : public QLabel {
@@ -71,6 +72,13 @@ struct TDialogoGuardar {
   std::string Titulo, Filtro, Extension, Nombre, Carpeta;
 };
 std::string ElegirArchivoGuardar(QWidget* owner, const TDialogoGuardar& d);
+// The combo filled from the table's rows (id, the caption column), the
+// first entry selected.
+void LlenarComboLista(TKestrovaLiteComboBox* combo, TkbmMemTable& tabla, const char* caption);
+// VerificarPermiso for the logged-in operator; a failed read refuses
+// (logged under `rutina`).
+bool PermisoLista(const std::string& tabla, const std::string& accion, const std::string& permiso,
+                  const char* rutina);
 // The platform's Yes/No box, caption "Confirmación", question icon.
 bool ConfirmarLista(QWidget* owner, const std::string& texto);
 // The platform's information box, caption "Información".
