@@ -2,6 +2,7 @@
 
 #include "core/uFormatosFecha.h"
 #include "data/uConsultas.h"
+#include "data/uRegistrosLocales.h"
 #include "platform/FechaHora.h"
 
 void TCondicionesLista::Agregar(const std::string& condicion, std::vector<TValor> valores) {
@@ -61,4 +62,13 @@ bool EsTablaLocal(const std::string& tabla) {
   const int32_t tipo =
       ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?", {TParametroSQL(1, TValor::Texto(tabla))});
   return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinValorEntero;
+}
+
+bool GuardarProductoCopia(TDataSet& copia, std::string& error) {
+  try {
+    return ActualizarRegistro("Productos", "id", copia, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
 }

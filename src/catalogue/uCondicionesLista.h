@@ -49,3 +49,6 @@ bool EstaMarcado(const TValor& v);
 // Whether the table's rows are written locally by its sync kind (0, 2, 3 or
 // no Modelos row), not through the cloud (1).
 bool EsTablaLocal(const std::string& tabla);
+// ActualizarRegistro of the product at the working copy's current row (key
+// id); what it raises comes back as the error text.
+bool GuardarProductoCopia(TDataSet& copia, std::string& error);

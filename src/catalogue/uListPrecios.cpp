@@ -252,13 +252,7 @@ TResultadoCambioPrecios CambiarPreciosProductos(TkbmMemTable& copia, const std::
       if (TField* campo = copia.FindField(c)) antes.emplace_back(campo, campo->Value());
     aplicar(e, false);
     std::string error;
-    bool ok = false;
-    try {
-      ok = ActualizarRegistro("Productos", "id", copia, error);
-    } catch (const std::exception& ex) {
-      error = ex.what();
-    }
-    if (ok) {
+    if (GuardarProductoCopia(copia, error)) {
       ++r.Cambiados;
       continue;
     }

@@ -382,13 +382,7 @@ TResultadoCambio CambiarValoresProductos(TOpcionCambio opcion, const std::string
     campo.SetAsString(valor);
     copia.Post();
     std::string error;
-    bool ok = false;
-    try {
-      ok = ActualizarRegistro("Productos", "id", copia, error);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (ok) {
+    if (GuardarProductoCopia(copia, error)) {
       ++r.Cambiados;
       continue;
     }

@@ -36,6 +36,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
+#include "FilasPrueba.h"
 #include "support/AplicacionPrueba.h"
 
 namespace listas {
@@ -100,35 +101,10 @@ class BaseListas : public testing::Test {
     std::string error;
     ASSERT_TRUE(EjecutarQuery("Productos", sql, error)) << error;
   }
-  // One row: the columns given (SQL literals), every other NOT NULL column
-  // 0 or ''.
   static void Fila(const std::string& tabla, std::vector<std::pair<std::string, std::string>> columnas) {
-    const std::string obligatorias = ObtenerValorTabla("group_concat(name || ':' || type, '|')",
-                                                       "pragma_table_info('" + tabla + "')", "\"notnull\" = 1");
-    size_t i = 0;
-    while (i < obligatorias.size()) {
-      size_t fin = obligatorias.find('|', i);
-      if (fin == std::string::npos) fin = obligatorias.size();
-      const std::string c = obligatorias.substr(i, fin - i);
-      const std::string nombre = c.substr(0, c.find(':'));
-      const bool real = c.find("REAL") != std::string::npos || c.find("INT") != std::string::npos;
-      bool dada = false;
-      for (const auto& [k, v] : columnas) dada = dada || AMinusculas(k) == AMinusculas(nombre);
-      if (!dada) columnas.emplace_back(nombre, real ? "0" : "''");
-      i = fin + 1;
-    }
-    std::string nombres, valores;
-    for (const auto& [k, v] : columnas) {
-      nombres += (nombres.empty() ? "" : ", ") + k;
-      valores += (valores.empty() ? "" : ", ") + v;
-    }
-    Sql("INSERT INTO " + tabla + " (" + nombres + ") VALUES (" + valores + ")");
+    InsertarFilaCompleta(tabla, std::move(columnas));
   }
-  static std::string L(const std::string& texto) {
-    std::string r = "'";
-    for (char c : texto) r += c == '\'' ? std::string("''") : std::string(1, c);
-    return r + "'";
-  }
+  static std::string L(const std::string& texto) { return LiteralSQL(texto); }
   // A product: code, name, cost and price; the rest through `extra`.
   static void Producto(int n, const std::string& codigo, const std::string& nombre, double costo, double precio,
                        std::vector<std::pair<std::string, std::string>> extra = {}) {

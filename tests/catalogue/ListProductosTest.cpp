@@ -107,6 +107,20 @@ class ListaProductos : public BaseListas {
       f.Resultado.Post();
     }
   }
+  // "Activo" off on the products given, Yes to the question (its text into
+  // `pregunta`); with `conError` the text of the error box that follows.
+  static std::string Inactivar(TfrmListProductos& f, const std::vector<int>& productos, bool conError,
+                               std::string* pregunta = nullptr) {
+    Marcar(f, productos);
+    f.BCOpciones->setCurrentText("Activo");
+    f.chkActivo->setChecked(false);
+    ResponderCaja(QMessageBox::Yes, pregunta);
+    std::string error;
+    if (conError) ResponderError(&error);
+    f.sbCambiarValores->click();
+    QTest::qWait(50);
+    return error;
+  }
   std::string Temporal(const std::string& nombre) {
     const std::string carpeta = ObtenerDirectorioApp() + "exportes/";
     std::filesystem::create_directories(carpeta);
@@ -312,12 +326,8 @@ TEST_F(ListaProductos, SinPermisoDeStockNoHayColumnasDeStockNiHistorial) {
 
 TEST_F(ListaProductos, InactivarDosMarcadosConTipoLocalLosDejaParaSubir) {
   auto f = Abrir();
-  Marcar(*f, {1, 3});
-  f->BCOpciones->setCurrentText("Activo");
-  f->chkActivo->setChecked(false);
   std::string pregunta;
-  ResponderCaja(QMessageBox::Yes, &pregunta);
-  f->sbCambiarValores->click();
+  EXPECT_EQ(Inactivar(*f, {1, 3}, false, &pregunta), "");
   EXPECT_EQ(pregunta, "¿Confirma INACTIVAR 2 Productos?");
   for (int n : {1, 3}) {
     SCOPED_TRACE(n);
@@ -353,13 +363,7 @@ TEST_F(ListaProductos, UnDisparadorQueFallaEnElSegundoNoCambiaNingunoYSeMuestra)
   Sql("CREATE TRIGGER rechazo BEFORE UPDATE OF bActivo ON Productos WHEN OLD.sCodProducto = '3' "
       "BEGIN SELECT RAISE(ABORT, 'producto bloqueado'); END");
   auto f = Abrir();
-  Marcar(*f, {1, 3});
-  f->chkActivo->setChecked(false);
-  ResponderCaja(QMessageBox::Yes);
-  std::string error;
-  ResponderError(&error);
-  f->sbCambiarValores->click();
-  QTest::qWait(50);
+  const std::string error = Inactivar(*f, {1, 3}, true);
   EXPECT_NE(error.find("producto bloqueado"), std::string::npos) << error;
   for (int n : {1, 3}) {
     EXPECT_EQ(Col(IdProducto(n), "bActivo"), "T");
@@ -382,10 +386,7 @@ TEST_F(ListaProductos, ConTipoNubeCadaProductoSeEnviaYUnRechazoSeNombra) {
                      {"bactivo", "T"}});
   nube.Filas("Productos", filas);
   auto f = Abrir();
-  Marcar(*f, {1, 2});
-  f->chkActivo->setChecked(false);
-  ResponderCaja(QMessageBox::Yes);
-  f->sbCambiarValores->click();
+  EXPECT_EQ(Inactivar(*f, {1, 2}, false), "");
   std::vector<std::string> enviados;
   for (const auto& p : nube.Peticiones()) {
     if (p.value("ruta", "").find("/Productos") == std::string::npos || p.value("metodo", "") == "GET") continue;
@@ -398,13 +399,7 @@ TEST_F(ListaProductos, ConTipoNubeCadaProductoSeEnviaYUnRechazoSeNombra) {
 
   // A refusal is named and that row keeps its value.
   nube.Responder("*", "/Productos", 500, "{\"error\":{\"message\":\"rechazado\"}}", 10);
-  Marcar(*f, {3});
-  f->chkActivo->setChecked(false);
-  ResponderCaja(QMessageBox::Yes);
-  std::string error;
-  ResponderError(&error);
-  f->sbCambiarValores->click();
-  QTest::qWait(50);
+  const std::string error = Inactivar(*f, {3}, true);
   EXPECT_EQ(error.rfind("3: ", 0), 0u) << error;
   EXPECT_EQ(Copia(IdProducto(3), "bActivo"), "T");
 }

@@ -88,21 +88,7 @@ TfrmListPrecios::TfrmListPrecios(TkbmMemTable* productos, TkbmMemTable* extendid
   edtDias->setValue(1);
   Filtros->addWidget(edtDias, 1, 5);
   Filtros->addWidget(new QLabel(QString::fromUtf8("días"), TituloPanel), 1, 6);
-  chkModificados = Interruptor("chkModificados", QString::fromUtf8("modificaciones en los últimos"), 2, 3, listar);
-  edtUltDias = new QSpinBox(TituloPanel);
-  edtUltDias->setObjectName("edtUltDias");
-  edtUltDias->setRange(0, 9999);
-  edtUltDias->setValue(1);
-  cbConSinMovimientos = new QComboBox(TituloPanel);
-  cbConSinMovimientos->setObjectName("cbConSinMovimientos");
-  cbConSinMovimientos->addItems({"Con", "Sin"});
-  cbHorasDias = new QComboBox(TituloPanel);
-  cbHorasDias->setObjectName("cbHorasDias");
-  cbHorasDias->addItems({"Horas", QString::fromUtf8("Días")});
-  cbHorasDias->setCurrentIndex(1);
-  Filtros->addWidget(cbConSinMovimientos, 2, 2);
-  Filtros->addWidget(edtUltDias, 2, 5);
-  Filtros->addWidget(cbHorasDias, 2, 6);
+  CrearModificados(2, 3, listar, chkModificados, edtUltDias, cbConSinMovimientos, cbHorasDias);
   lblFiltrar = new QLabel("Filtrar por Nombre", TituloPanel);
   lblFiltrar->setObjectName("lblFiltrar");
   edtBuscar = new QLineEdit(TituloPanel);
@@ -162,10 +148,6 @@ TfrmListPrecios::TfrmListPrecios(TkbmMemTable* productos, TkbmMemTable* extendid
   connect(cbProveedores, qOverload<int>(&QComboBox::activated), this,
           Accion("cbProveedoresChange", siEncendido(chkProveedor)));
   connect(edtDias, qOverload<int>(&QSpinBox::valueChanged), this, Accion("edtDiasChange", siEncendido(chkConMovimiento)));
-  connect(edtUltDias, qOverload<int>(&QSpinBox::valueChanged), this,
-          Accion("edtDiasChange", siEncendido(chkModificados)));
-  connect(cbConSinMovimientos, qOverload<int>(&QComboBox::activated), this,
-          Accion("edtDiasChange", siEncendido(chkModificados)));
   connect(cbListaDePrecios, qOverload<int>(&QComboBox::activated), this, Accion("chkFamiliaChange", listar));
   connect(edtBuscar, &QLineEdit::textChanged, this, Accion("edtBuscarChange", listar));
   connect(cbMargen, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -267,9 +249,7 @@ TFiltrosPrecios TfrmListPrecios::EstadoFiltros() const {
   if (chkProveedor->isChecked()) f.idProveedor = cbProveedores->currentIndex() >= 0 ? cbProveedores->GetSelectedID() : "";
   f.SoloActivos = chkSoloActivos->isChecked();
   if (chkConMovimiento->isChecked()) f.DiasConCompras = edtDias->value();
-  if (chkModificados->isChecked())
-    f.Modificados = TModificados{edtUltDias->value(), cbHorasDias->currentIndex() == 0,
-                                 cbConSinMovimientos->currentIndex() == 0};
+  f.Modificados = LeerModificados(chkModificados, edtUltDias, cbConSinMovimientos, cbHorasDias);
   f.CampoFiltro = CampoFiltro;
   f.Busqueda = edtBuscar->text().toStdString();
   f.SincronizacionActiva = !LocalPOS.offline;

@@ -121,18 +121,7 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   edtDias = Giro(TituloPanel, "edtDias", 0, 9999999, 90);
   Filtros->addWidget(edtDias, 1, 9);
   Filtros->addWidget(new QLabel(QString::fromUtf8("días"), TituloPanel), 1, 10);
-  chkModificados = Interruptor("chkModificados", QString::fromUtf8("modificaciones en los últimos"), 2, 7, listar);
-  cbConSinMovimientos = new QComboBox(TituloPanel);
-  cbConSinMovimientos->setObjectName("cbConSinMovimientos");
-  cbConSinMovimientos->addItems({"Con", "Sin"});
-  edtUltDias = Giro(TituloPanel, "edtUltDias", 0, 9999, 1);
-  cbHorasDias = new QComboBox(TituloPanel);
-  cbHorasDias->setObjectName("cbHorasDias");
-  cbHorasDias->addItems({"Horas", QString::fromUtf8("Días")});
-  cbHorasDias->setCurrentIndex(1);
-  Filtros->addWidget(cbConSinMovimientos, 2, 6);
-  Filtros->addWidget(edtUltDias, 2, 9);
-  Filtros->addWidget(cbHorasDias, 2, 10);
+  CrearModificados(2, 7, listar, chkModificados, edtUltDias, cbConSinMovimientos, cbHorasDias);
   lblListaDePrecios = new QLabel("Lista de Precios", TituloPanel);
   cbListaDePrecios = new QComboBox(TituloPanel);
   cbListaDePrecios->setObjectName("cbListaDePrecios");
@@ -158,13 +147,8 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
           Accion("cbProveedoresChange", siEncendido(chkProveedor)));
   connect(edtHoras, qOverload<int>(&QSpinBox::valueChanged), this, Accion("edtHorasChange", siEncendido(chkMovimientos)));
   connect(edtDias, qOverload<int>(&QSpinBox::valueChanged), this, Accion("edtDiasChange", siEncendido(chkSinVentas)));
-  for (QObject* o : {static_cast<QObject*>(edtUltDias), static_cast<QObject*>(cbConSinMovimientos),
-                     static_cast<QObject*>(cbHorasDias)}) {
-    if (auto* s = qobject_cast<QSpinBox*>(o))
-      connect(s, qOverload<int>(&QSpinBox::valueChanged), this, Accion("edtUltDiasChange", siEncendido(chkModificados)));
-    if (auto* c = qobject_cast<QComboBox*>(o))
-      connect(c, qOverload<int>(&QComboBox::activated), this, Accion("cbModificadosChange", siEncendido(chkModificados)));
-  }
+  connect(cbHorasDias, qOverload<int>(&QComboBox::activated), this,
+          Accion("cbHorasDiasChange", siEncendido(chkModificados)));
   connect(cbListaDePrecios, qOverload<int>(&QComboBox::activated), this, Accion("cbListaDePreciosChange", listar));
   connect(edtBuscar->Edit, &QLineEdit::textChanged, this, Accion("edtBuscarChange", [this] { edtBuscarChange(); }));
   connect(tmrFiltrar, &QTimer::timeout, this, Accion("tmrFiltrarTimer", [this] { tmrFiltrarTimer(); }));
@@ -344,9 +328,7 @@ TFiltrosProductos TfrmListProductos::EstadoFiltros() const {
   f.SoloOferta = chkOferta->isChecked() && Productos->FindField("bOferta") != nullptr;
   if (chkMovimientos->isChecked()) f.HorasConMovimientos = edtHoras->value();
   if (chkSinVentas->isChecked()) f.DiasSinVentas = edtDias->value();
-  if (chkModificados->isChecked())
-    f.Modificados = TModificados{edtUltDias->value(), cbHorasDias->currentIndex() == 0,
-                                 cbConSinMovimientos->currentIndex() == 0};
+  f.Modificados = LeerModificados(chkModificados, edtUltDias, cbConSinMovimientos, cbHorasDias);
   f.Busqueda = edtBuscar->Edit->text().toStdString();
   f.ListaPrecios = cbListaDePrecios->isVisible() || cbListaDePrecios->count() > 1
                        ? std::max(1, cbListaDePrecios->currentText().toInt())

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColor>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <algorithm>
 
@@ -246,6 +248,39 @@ QCheckBox* TfrmListaBase::Interruptor(const char* nombre, const QString& caption
   connect(c, &QCheckBox::toggled, this, [alCambiar, nombre](bool) { EjecutarAccion(nombre, alCambiar); });
   if (etiqueta != nullptr) *etiqueta = l;
   return c;
+}
+
+void TfrmListaBase::CrearModificados(int fila, int columna, const std::function<void()>& alCambiar,
+                                     QCheckBox*& interruptor, QSpinBox*& cantidad, QComboBox*& conSin,
+                                     QComboBox*& unidad) {
+  interruptor = Interruptor("chkModificados", QString::fromUtf8("modificaciones en los últimos"), fila, columna,
+                            alCambiar);
+  conSin = new QComboBox(TituloPanel);
+  conSin->setObjectName("cbConSinMovimientos");
+  conSin->addItems({"Con", "Sin"});
+  cantidad = new QSpinBox(TituloPanel);
+  cantidad->setObjectName("edtUltDias");
+  cantidad->setRange(0, 9999);
+  cantidad->setValue(1);
+  unidad = new QComboBox(TituloPanel);
+  unidad->setObjectName("cbHorasDias");
+  unidad->addItems({"Horas", QString::fromUtf8("Días")});
+  unidad->setCurrentIndex(1);
+  Filtros->addWidget(conSin, fila, columna + 2);
+  Filtros->addWidget(cantidad, fila, columna + 3);
+  Filtros->addWidget(unidad, fila, columna + 4);
+  QCheckBox* c = interruptor;
+  auto siEncendido = Accion("edtUltDiasChange", [c, alCambiar] {
+    if (c->isChecked()) alCambiar();
+  });
+  connect(cantidad, qOverload<int>(&QSpinBox::valueChanged), this, siEncendido);
+  connect(conSin, qOverload<int>(&QComboBox::activated), this, siEncendido);
+}
+
+std::optional<TModificados> TfrmListaBase::LeerModificados(const QCheckBox* interruptor, const QSpinBox* cantidad,
+                                                           const QComboBox* conSin, const QComboBox* unidad) {
+  if (!interruptor->isChecked()) return std::nullopt;
+  return TModificados{cantidad->value(), unidad->currentIndex() == 0, conSin->currentIndex() == 0};
 }
 
 void TfrmListaBase::TituloClick(int columna) {

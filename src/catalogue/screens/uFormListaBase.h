@@ -14,16 +14,20 @@
 #include <QLabel>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "catalogue/uListProductos.h"
 #include "platform/TModeloTabla.h"
 #include "platform/TkbmMemTable.h"
 #include "ui/uformbase.h"
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGridLayout;
 class QTableView;
 class QPushButton;
@@ -130,6 +134,14 @@ class TfrmListaBase : public TfrmBase {
   // column of the filter panel; `alCambiar` runs on each change.
   QCheckBox* Interruptor(const char* nombre, const QString& caption, int fila, int columna,
                          const std::function<void()>& alCambiar, TEtiquetaClic** etiqueta = nullptr);
+  // The filter "modificaciones en los últimos" N at the row and column of
+  // the panel: its switch and caption, the "Con"/"Sin" combo, the count
+  // (default 1, 0 to 9999) and the "Horas"/"Días" unit ("Días"); the count
+  // and the mode re-run `alCambiar` while the switch is on.
+  void CrearModificados(int fila, int columna, const std::function<void()>& alCambiar, QCheckBox*& interruptor,
+                        QSpinBox*& cantidad, QComboBox*& conSin, QComboBox*& unidad);
+  static std::optional<TModificados> LeerModificados(const QCheckBox* interruptor, const QSpinBox* cantidad,
+                                                     const QComboBox* conSin, const QComboBox* unidad);
   // Where the title click writes "Filtar por ...".
   virtual void MostrarFiltro(const QString& texto) = 0;
   // Runs a handler in the action wrapper.
