@@ -57,9 +57,10 @@ struct Datos {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Productos (id, idEmpresa, sCodProducto, sEAN, sEAN2, sNombre, rPrecioU, rCostoU, "
-                       "rPorcIVA, bActivo, idFamilia, sTipoProducto, rStock, rStockMinimo) "
-                       "VALUES (?, 'e', ?, ?, '', ?, ?, ?, 21, 'T', ?, 'P', 1, 0)",
+                       "rPorcIVA, bActivo, idFamilia, sTipoProducto, rStock, rStockMinimo, rTopeDescuento) "
+                       "VALUES (?, 'e', ?, ?, '', ?, ?, ?, 21, 'T', ?, 'P', 1, 0, 100)",
                        -1, &st, nullptr);
+    if (st == nullptr) throw std::runtime_error(sqlite3_errmsg(db));
     static const char* palabras[] = {"Yerba", "Azucar", "Cafe", "Galletitas", "Aceite", "Harina", "Arroz", "Fideos"};
     for (int i = 0; i < kProductos; ++i) {
       const std::string id = Id(i), codigo = std::to_string(i + 1), ean = "779" + std::to_string(100000000 + i),
@@ -71,7 +72,7 @@ struct Datos {
       sqlite3_bind_double(st, 5, 100 + i % 500);
       sqlite3_bind_double(st, 6, 60 + i % 300);
       sqlite3_bind_text(st, 7, i % 2 ? "f1" : "f2", -1, SQLITE_STATIC);
-      sqlite3_step(st);
+      if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
@@ -143,9 +144,10 @@ void BM_LikeCrudo(benchmark::State& state) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db,
                      "SELECT count(*) FROM Productos LEFT JOIN Familias ON Familias.id = Productos.idFamilia WHERE "
-                     "CAST(sCodProducto AS TEXT) LIKE ?1 OR sEAN LIKE ?1 OR sEAN2 LIKE ?1 OR sNombre LIKE ?1 OR "
-                     "sFamilia LIKE ?1",
+                     "CAST(Productos.sCodProducto AS TEXT) LIKE ?1 OR Productos.sEAN LIKE ?1 OR Productos.sEAN2 LIKE ?1 "
+                     "OR Productos.sNombre LIKE ?1 OR Familias.sFamilia LIKE ?1",
                      -1, &st, nullptr);
+  if (st == nullptr) throw std::runtime_error(sqlite3_errmsg(db));
   size_t i = 0;
   for (auto _ : state) {
     sqlite3_bind_text(st, 1, textos[i++ % 3], -1, SQLITE_STATIC);
