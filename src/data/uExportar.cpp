@@ -311,10 +311,10 @@ class LibroXlsx {
 };
 
 void ExportarXlsx(TDataSet& ds, const std::string& archivo, const std::vector<std::string>& titulos,
-                  const std::vector<int>& indices) {
+                  const std::vector<int>& indices, const std::string& nombreHoja) {
   ArchivoNuevo destino(archivo);
   LibroXlsx libro(destino.Temporal(), archivo);
-  lxw_worksheet* hoja = workbook_add_worksheet(libro.get(), kNombreHoja);
+  lxw_worksheet* hoja = workbook_add_worksheet(libro.get(), nombreHoja.c_str());
   lxw_format* fTitulo = workbook_add_format(libro.get());
   lxw_format* fFecha = workbook_add_format(libro.get());
   lxw_format* fFechaHora = workbook_add_format(libro.get());
@@ -551,10 +551,10 @@ class ZipOds {
 };
 
 void ExportarOds(TDataSet& ds, const std::string& archivo, const std::vector<std::string>& titulos,
-                 const std::vector<int>& indices) {
+                 const std::vector<int>& indices, const std::string& nombreHoja) {
   std::string contenido = kInicioContenidoOds;
   contenido += "<table:table table:name=\"";
-  contenido += kNombreHoja;
+  AgregarXml(contenido, nombreHoja);
   contenido += "\">";
   // A row holds at least one cell, even with no columns to export.
   auto cerrarFila = [&](size_t celdas) {
@@ -605,6 +605,11 @@ Formato FormatoDeArchivo(const std::string& archivo) {
 }  // namespace
 
 void ExportarDatasetAPlanilla(TDataSet& dataset, const std::string& archivo, const std::vector<std::string>& columnas) {
+  ExportarDatasetAPlanilla(dataset, archivo, columnas, kNombreHoja);
+}
+
+void ExportarDatasetAPlanilla(TDataSet& dataset, const std::string& archivo, const std::vector<std::string>& columnas,
+                              const std::string& nombreHoja) {
   const Formato formato = FormatoDeArchivo(archivo);
   if (!dataset.Active()) throw Exception("El conjunto de datos no está abierto");
   // Every column is checked before anything is written.
@@ -612,8 +617,8 @@ void ExportarDatasetAPlanilla(TDataSet& dataset, const std::string& archivo, con
   indices.reserve(columnas.size());
   for (const std::string& c : columnas) indices.push_back(dataset.FieldByName(c).Index());
   switch (formato) {
-    case Formato::Xlsx: ExportarXlsx(dataset, archivo, columnas, indices); break;
-    case Formato::Ods: ExportarOds(dataset, archivo, columnas, indices); break;
+    case Formato::Xlsx: ExportarXlsx(dataset, archivo, columnas, indices, nombreHoja); break;
+    case Formato::Ods: ExportarOds(dataset, archivo, columnas, indices, nombreHoja); break;
     case Formato::Csv: ExportarCsv(dataset, archivo, columnas, indices); break;
   }
 }

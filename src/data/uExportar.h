@@ -24,3 +24,7 @@ class TDataSet;
 // (".xls" included: that binary format is not written), and for a file that
 // cannot be written.
 void ExportarDatasetAPlanilla(TDataSet& dataset, const std::string& archivo, const std::vector<std::string>& columnas);
+// The same with the workbook's sheet named `nombreHoja` (the other form names
+// it "Hoja1").
+void ExportarDatasetAPlanilla(TDataSet& dataset, const std::string& archivo, const std::vector<std::string>& columnas,
+                              const std::string& nombreHoja);

@@ -17,6 +17,8 @@
 #include "backoffice/uEnlacesBackoffice.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "devices/screens/uEnlacesBalanzas.h"
+#include "catalogue/screens/uFormListPrecios.h"
+#include "catalogue/screens/uFormListProductos.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -1059,6 +1061,17 @@ void InstalarEnlaces() {
     auto* v = qobject_cast<TfrmMain*>(ventana);
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
                            v ? v->Accion("actNuevoMovCaja") : nullptr);
+  };
+  // The product list and the price list over the window's working copy of
+  // the products (and its Productosextendido for the editor).
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
+                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    if (formulario != "TfrmListProductos" && formulario != "TfrmListPrecios") return anterior(formulario, ventana, dato);
+    auto* v = qobject_cast<TfrmMain*>(ventana);
+    TkbmMemTable* productos = v ? v->TablaEnMemoria("Productos") : nullptr;
+    TkbmMemTable* extendido = v ? v->TablaEnMemoria("Productosextendido") : nullptr;
+    return formulario == "TfrmListProductos" ? AbrirListProductos(ventana, productos, extendido)
+                                             : AbrirListPrecios(ventana, productos, extendido);
   };
   // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
   // deletion, re-sync marks, exit countdown and the login's wipe box.

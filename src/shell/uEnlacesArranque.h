@@ -258,9 +258,8 @@
 //                                          TfrmEliminados (dialogs/screens); TfrmBalanzaUI over the
 //                                          window's Productos and quick-access family filter, and
 //                                          TfrmWizBalanzas (devices/screens, shell/uEnlacesBalanzas.h);
-//                                          TfrmListProductos interim: a plain host of the products,
-//                                          every row marked, with the page "Enviar a balanza"
-//                                          (shell/uListProductosProvisoria.h); TfrmAbout with its
+//                                          TfrmListProductos and TfrmListPrecios (catalogue/screens)
+//                                          over the window's Productos and Productosextendido; TfrmAbout with its
 //                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); for the
@@ -301,6 +300,8 @@
 //                                          no scanner starts while those keep their interim answer
 //   PaginaEnviarABalanza                   TPaginaEnviarBalanza, the scale upload page (devices/screens)
 //                                          (shell/uEnlacesBalanzasArranque.h)
+//   HistorialProducto                      interim: the stock history is not built yet, the notice
+//                                          "Esta función todavía no está disponible en Kestrova."
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
@@ -395,6 +396,7 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarRecorrido",
     "ApuntarScanner",
     "PaginaEnviarABalanza",
+    "HistorialProducto",
 };
 inline constexpr std::array kEnlacesBalanzas = {
     "PuertosSerie",

@@ -154,6 +154,7 @@ void InstalarEnlacesCatalogo() {
       return;
     EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
   };
+  InstalarCatalogoProvisorio(EnlacesCatalogo);
 }
 
 }  // namespace

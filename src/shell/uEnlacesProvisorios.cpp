@@ -1,5 +1,7 @@
 #include "shell/uEnlacesProvisorios.h"
 
+#include "catalogue/screens/uEnlacesCatalogo.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -151,4 +153,8 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
 
-
+void InstalarCatalogoProvisorio(TEnlacesCatalogo& e) {
+  e.HistorialProducto = [](QWidget*, const std::string&, const std::string&, double, const std::string&) {
+    AvisarFuncionNoDisponible("HistorialProducto");
+  };
+}

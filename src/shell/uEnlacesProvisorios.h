@@ -73,3 +73,8 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas
 // log lines, no connector, every client fails with "no disponible".
 // PedirTexto is left for the composition root.
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p);
+
+// The catalogue's hook into a screen not built yet: the stock history's
+// notice of a function not available yet.
+struct TEnlacesCatalogo;
+void InstalarCatalogoProvisorio(TEnlacesCatalogo& e);

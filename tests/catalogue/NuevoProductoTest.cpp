@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "FilasPrueba.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "catalogue/uNuevoProducto.h"
@@ -128,26 +129,7 @@ class EditorProductos : public testing::Test {
   // One row: the columns given (SQL literals), and every other NOT NULL
   // column of the table 0 or ''.
   static void Fila(const std::string& tabla, std::vector<std::pair<std::string, std::string>> columnas) {
-    const std::string obligatorias = ObtenerValorTabla("group_concat(name || ':' || type, '|')",
-                                                       "pragma_table_info('" + tabla + "')", "\"notnull\" = 1");
-    size_t i = 0;
-    while (i < obligatorias.size()) {
-      size_t fin = obligatorias.find('|', i);
-      if (fin == std::string::npos) fin = obligatorias.size();
-      const std::string c = obligatorias.substr(i, fin - i);
-      const std::string nombre = c.substr(0, c.find(':'));
-      const bool real = c.find("REAL") != std::string::npos || c.find("INT") != std::string::npos;
-      bool dada = false;
-      for (const auto& [k, v] : columnas) dada = dada || AMinusculas(k) == AMinusculas(nombre);
-      if (!dada) columnas.emplace_back(nombre, real ? "0" : "''");
-      i = fin + 1;
-    }
-    std::string nombres, valores;
-    for (const auto& [k, v] : columnas) {
-      nombres += (nombres.empty() ? "" : ", ") + k;
-      valores += (valores.empty() ? "" : ", ") + v;
-    }
-    Sql("INSERT INTO " + tabla + " (" + nombres + ") VALUES (" + valores + ")");
+    InsertarFilaCompleta(tabla, std::move(columnas));
   }
   static std::string L(const std::string& texto) { return "'" + texto + "'"; }
   static void Producto(const char* id, const char* codigo, const char* nombre, const char* tipo, double costo,

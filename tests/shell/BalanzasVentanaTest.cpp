@@ -18,7 +18,7 @@
 #include "devices/uRegistrosKretz.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uListProductosProvisoria.h"
+#include "catalogue/screens/uFormListProductos.h"
 #include "shell/uMain.h"
 #include "support/SocatPty.h"
 #include "support/TestUtil.h"
@@ -106,9 +106,9 @@ TEST_F(BalanzasVentana, ElMenuAbreLaListaYCadaBalanzaTildadaRecibeLosProductosMa
   int esperadosAura = 0, esperadosReport = 0, filas = 0;
   bool abierta = false;
   QTimer::singleShot(0, [&] {
-    Esperar([] { return qobject_cast<TfrmListProductosProvisoria*>(QApplication::activeModalWidget()) != nullptr; },
+    Esperar([] { return qobject_cast<TfrmListProductos*>(QApplication::activeModalWidget()) != nullptr; },
             std::chrono::seconds(20), true);
-    auto* host = qobject_cast<TfrmListProductosProvisoria*>(QApplication::activeModalWidget());
+    auto* host = qobject_cast<TfrmListProductos*>(QApplication::activeModalWidget());
     if (!host) return;
     abierta = true;
     auto* pagina = host->findChild<TPaginaEnviarBalanza*>();

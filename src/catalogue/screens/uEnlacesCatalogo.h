@@ -33,5 +33,10 @@ struct TEnlacesCatalogo {
   // list shows. Empty: the list has no such page.
   std::function<QWidget*(QWidget* owner, TkbmMemTable& productos, std::function<void()> marcarTodos)>
       PaginaEnviarABalanza;
+  // The stock history of one product (code, name, stock, id), modal over
+  // `owner`. Empty: the product list hides "Historial Producto".
+  std::function<void(QWidget* owner, const std::string& codigo, const std::string& nombre, double stock,
+                     const std::string& idProducto)>
+      HistorialProducto;
 };
 extern TEnlacesCatalogo EnlacesCatalogo;

@@ -1,0 +1,97 @@
+#pragma once
+// The product list (TfrmListProductos, "Listado de Productos"): the list
+// pattern of TfrmListaBase over the product query of catalogue/uListProductos.h,
+// a selection mark on every row, a five-column search of the loaded rows
+// (500 ms after the last key), the price-list choice, the product editor,
+// the stock history, the families, the bulk changes of "Cambiar Valores",
+// the catalogue export, the two scale files and the scale library's
+// "Enviar a balanza" page (EnlacesCatalogo.PaginaEnviarABalanza).
+#include <string>
+#include <vector>
+
+#include "catalogue/screens/uFormListaBase.h"
+#include "catalogue/uListProductos.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TKestrovaLiteComboBox;
+class TKestrovaLiteMaterialEdit;
+
+// The unit's search column (not used by this screen's own search).
+extern std::string CampoFiltroListProductos;
+
+class TfrmListProductos : public TfrmListaBase {
+  Q_OBJECT
+
+ public:
+  // `productos`: the main window's working copy (loaded on show when null
+  // or closed). `extendido`: its Productosextendido, for the editor.
+  explicit TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* extendido = nullptr, QWidget* owner = nullptr);
+  ~TfrmListProductos() override;
+
+  TkbmMemTable* Productos;
+  TkbmMemTable Familias, Proveedores;
+  TkbmMemTable& sqlqyProductos = Resultado;
+  TkbmMemTable sqlqyProductos1;  // the catalogue export
+  std::vector<std::string> NombresFamilias;  // the scale upload's departments
+
+  QCheckBox *chkFamilia, *chkProveedor, *chkFaltantes, *chkSoloActivos, *chkFraccionables, *chkOferta,
+      *chkMovimientos, *chkSinVentas, *chkModificados;
+  TEtiquetaClic* lblOferta = nullptr;
+  TKestrovaLiteComboBox *cbFamilias, *cbProveedores, *cbFamiliasOpciones;
+  QComboBox *cbListaDePrecios, *cbConSinMovimientos, *cbHorasDias, *BCOpciones;
+  QLabel* lblListaDePrecios;
+  QSpinBox *edtHoras, *edtDias, *edtUltDias;
+  QToolButton *btnNuevaFamilia, *btnEditarFamilia;
+  TKestrovaLiteMaterialEdit* edtBuscar;
+  QTimer* tmrFiltrar;
+  QTabWidget* pcOpciones;
+  QWidget *tsPrecios, *tsCodigos, *tsBalanza = nullptr, *tsCambiarValores;
+  QCheckBox* chkActivo;
+  QPushButton *sbCambiarValores, *sbExportarBalanzaTXT, *sbExportarBalanzaCSV, *btnHistorial, *btnEditarProducto;
+  QAction *actEditarProducto, *actHistorialProducto, *actNuevaFamilia, *actEditarFamilia;
+  QMenu* PopupMenu;
+
+  void MostrarLista() override { MostrarProductos(); }
+  void MostrarProductos();
+  // The grid after a load: the columns shown, their widths and strip.
+  void AjustarGrilla();
+  void AcomodarInterfazAlOperador();
+  void MenuItem1Click() { MarcarTodos(1); }
+  void MenuItem2Click() { MarcarTodos(0); }
+  void edtBuscarChange();
+  void tmrFiltrarTimer();
+  void BCOpcionesChange();
+  void sbCambiarValoresClick();
+  void actNuevaFamiliaExecute();
+  void actEditarFamiliaExecute();
+  void actEditarProductoExecute();
+  void actHistorialProductoExecute();
+  void actExportarProductosExecute();
+  void sbExportarBalanzaCSVClick();
+  void sbExportarBalanzaTXTClick();
+  // The filters as the query takes them.
+  TFiltrosProductos EstadoFiltros() const;
+
+ protected:
+  void FormShow() override;
+  void MostrarFiltro(const QString&) override {}
+  void TituloClick(int) override {}  // this screen's search covers fixed columns
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void CargarFamilias();
+  void EditarFamilia(bool nueva);
+  void ExportarBalanza(bool csv);
+  TkbmMemTable propia_;
+  TkbmMemTable* extendido_;
+};
+
+// Creates the list over the working copy, themes it, shows it modally and
+// frees it; the modal result.
+int AbrirListProductos(QWidget* owner, TkbmMemTable* productos, TkbmMemTable* extendido = nullptr);
