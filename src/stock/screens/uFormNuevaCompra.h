@@ -1,0 +1,126 @@
+#pragma once
+// The purchase entry window (TfrmNuevaCompra, caption "Nueva Compra"): one
+// document received from a supplier, entered over a TNuevaCompra
+// (stock/uNuevaCompra.h), which holds the tables, the arithmetic and the
+// save. The main window creates it once and shows it without modality, on
+// top, each time "Nueva compra" runs (MostrarNuevaCompra); every show starts
+// an empty purchase. The "+" buttons beside the supplier and product fields
+// add a supplier (TfrmDynForm2) or a product (EnlacesStock.NuevoProducto)
+// without leaving the purchase.
+#include <QPointer>
+#include <string>
+
+#include "stock/uNuevaCompra.h"
+#include "ui/uformbase.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TKestrovaLiteFormFooter;
+class TKestrovaLiteFormHeader;
+class TModeloTabla;
+
+class TfrmNuevaCompra : public TfrmBase {
+  Q_OBJECT
+
+ public:
+  // FormCreate.
+  explicit TfrmNuevaCompra(QWidget* owner = nullptr);
+  ~TfrmNuevaCompra() override;
+
+  TNuevaCompra Compra;
+
+  // ---- Purchase group.
+  TKestrovaLiteFormHeader* Header = nullptr;
+  QLineEdit* edtProveedor = nullptr;
+  QLabel *lblProveedor = nullptr, *lblCUITCaption = nullptr, *lblCUIT = nullptr;
+  QToolButton* btnNuevoProveedor = nullptr;
+  QComboBox *cbTipoFactura = nullptr, *cbTipoComprobante = nullptr, *cbTipoMovCaja = nullptr;
+  QLineEdit *edtSucursal = nullptr, *edtNumero = nullptr, *edtCAE = nullptr;
+  QDateEdit *dtpFecha = nullptr, *dtpContable = nullptr, *dtpVtoCAE = nullptr;
+  QCheckBox *chkAfectarStock = nullptr, *chkActualizarCosto = nullptr;
+  QLabel *lblAfectarStock = nullptr, *lblActualizarCosto = nullptr;
+  QRadioButton *rbContado = nullptr, *rbCredito = nullptr;
+  QTableView* dbgProveedores = nullptr;
+  // ---- Lines group.
+  QTableView* dbgCompras = nullptr;
+  QLineEdit *edtCantidad = nullptr, *edtProducto = nullptr, *edtPrecio = nullptr, *edtSubTotal = nullptr;
+  QComboBox* cbUnidadesBultos = nullptr;
+  QLabel *lblProductoCaption = nullptr, *lblProducto = nullptr, *lblPrecio = nullptr;
+  QToolButton *btnAgregar = nullptr, *btnEliminar = nullptr, *btnNuevoProducto = nullptr;
+  QTableView* dbgProductos = nullptr;
+  // ---- Totals group.
+  QLineEdit *edtTotNeto = nullptr, *edtTotDescuentos = nullptr, *edtTotImpuestos = nullptr, *edtTotal = nullptr;
+  QLabel* lblImpuestos = nullptr;
+  QToolButton* btnDetalleImpuestos = nullptr;
+  QWidget* pnlImpuestos = nullptr;
+  QTableView* dbgImpuestos = nullptr;
+  TKestrovaLiteFormFooter* Footer = nullptr;
+  QTimer *Timer1 = nullptr, *Timer2 = nullptr;
+  QAction *actAgregarItem = nullptr, *actEliminarItem = nullptr, *actGrabar = nullptr, *actCancelar = nullptr,
+          *actNuevoProveedor = nullptr, *actNuevoProducto = nullptr;
+  // The operator lacks the role permission "actStock" (no stock column).
+  bool SinPermisoStock = false;
+
+  // Hands over the main window's cash-movement working table and its
+  // product working copy (either may be null).
+  void AsignarTablasVentana(TkbmMemTable* tblMovCaja, TkbmMemTable* productos);
+
+  // ---- Actions.
+  void actAgregarItemExecute();
+  void actEliminarItemExecute();
+  void actGrabarExecute();
+  void actCancelarExecute();
+  void actNuevoProveedorExecute();
+  void actNuevoProductoExecute();
+  // ---- Handlers.
+  void edtProveedorChange();
+  void dsProveedoresDataChange();
+  void cbTipoComprobanteChange();
+  void cbTipoFacturaChange();
+  void edtSucursalExit();
+  void edtNumeroExit();
+  void edtProductoChange();
+  void CerrarListadoDeProductos();
+  void AcomodarUnidadesBultos();
+  void cbUnidadesBultosChange();
+  void edtPrecioExit();
+  void edtSubTotalExit();
+  void chkAfectarStockChange();
+  void rbContadoChange();
+  void CalcularTotal();
+  void btnDetalleImpuestosClick();
+  void Timer1Timer();
+  void Timer2Timer();
+  // The totals, the marks of typed values and the locks from the purchase.
+  void MostrarTotales();
+  void LimpiarLinea();
+  void AcomodarInterfazAlOperador();
+
+ protected:
+  void FormShow() override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void MostrarTipos();
+  void LimpiarProveedor();
+  void LeerCampos();
+  void MarcarDiferencia(QLineEdit* campo, Currency calculado);
+  bool Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso = "");
+  TModeloTabla *mProveedores_ = nullptr, *mProductos_ = nullptr, *mLineas_ = nullptr, *mImpuestos_ = nullptr;
+  bool cargando_ = false;
+};
+
+// Shows the purchase entry window of `ventana` (made on the first call, a
+// child of the window, kept for the rest of the run) without modality and
+// on top, over the window's cash-movement table and products.
+TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja, TkbmMemTable* productos);
