@@ -16,6 +16,7 @@
 #include "backoffice/screens/uCerrarCaja.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
+#include "stock/screens/uEnlacesStock.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -99,6 +100,7 @@
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesClienteBackup.h"
 #include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesCompras.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "shell/uEnlacesMantenimiento.h"
@@ -382,6 +384,7 @@ static_assert(CantidadDeMiembros<TEnlacesNuevaPromocion>() == kEnlacesNuevaPromo
               "kEnlacesNuevaPromocion must name every member");
 static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
               "kEnlacesCatalogo must name every member");
+static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -1012,6 +1015,11 @@ void InstalarEnlaces() {
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
   InstalarEnlacesDialogosVenta();
+  InstalarEnlacesCompras();
+  // Interim until the scale library builds the product list's scale page.
+  EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* {
+    return nullptr;
+  };
   // The serial barcode scanner: the main window's product entry (after the
   // restart's pause) and the price check's entry (the menu pauses itself).
   EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget* entrada,
@@ -1146,6 +1154,7 @@ void QuitarEnlaces() {
   EnlacesPagos = {};
   EnlacesNuevaPromocion = {};
   EnlacesCatalogo = {};
+  EnlacesStock = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1171,6 +1180,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
   AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
   AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
+  AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
   return vacios;
 }
 

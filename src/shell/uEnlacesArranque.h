@@ -289,6 +289,14 @@
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
 //                                          no scanner starts while those keep their interim answer
+//   PaginaEnviarABalanza                   interim: the scale page is not built yet, no page (nullptr)
+//   NuevaCompra                            TfrmNuevaCompra (stock/screens), made with the window by
+//                                          CrearDialogosCompartidos, handed the window's tblMovCaja
+//                                          and shown without modality, on top (shell/uEnlacesCompras.h)
+// EnlacesStock (stock/screens/uEnlacesStock.h)
+//   NuevoProducto                          NuevoProducto (catalogue/screens/uFormNuevoProducto.h) over
+//                                          the purchase's products, the window's Productosextendido
+//   ProductosVentana                       the main window's Productos
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -371,6 +379,11 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarInfoRegistro",
     "MostrarRecorrido",
     "ApuntarScanner",
+    "PaginaEnviarABalanza",
+};
+inline constexpr std::array kEnlacesStock = {
+    "NuevoProducto",
+    "ProductosVentana",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
@@ -390,7 +403,7 @@ inline constexpr std::array kEnlacesConfiguracion = {
 inline constexpr std::array kEnlacesMenu = {
     "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",
     "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones", "ConsultarPrecios",
-    "IniciarScannerSerialEn",
+    "IniciarScannerSerialEn", "NuevaCompra",
 };
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",

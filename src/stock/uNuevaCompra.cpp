@@ -242,7 +242,10 @@ void TNuevaCompra::RecrearTablaDocumento(TkbmMemTable& t, const std::string& tab
 }
 
 void TNuevaCompra::Preparar() {
-  ProductosCompra = std::make_unique<TkbmMemTable>();
+  // The product list starts afresh (its grid keeps following the same table).
+  ProductosCompra->SetFiltered(false);
+  ProductosCompra->SetFilter(nullptr);
+  ProductosCompra->Close();
   NuevoIdCompra();
   CargarQueryDesdeFS("SELECT * FROM Proveedores where bActivo='T' AND DeletedOn IS NULL ORDER BY sRazonSocial",
                      Proveedores);

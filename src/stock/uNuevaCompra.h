@@ -110,7 +110,7 @@ class TNuevaCompra {
 
   // ---- Working tables.
   TkbmMemTable Proveedores, TiposMovCaja, Impuestos, Compras, ComprasItems, ImpuestosXCompra;
-  // Made again on every Preparar.
+  // Emptied and loaded again on every Preparar.
   std::unique_ptr<TkbmMemTable> ProductosCompra;
   // The cash-movement working table: the main window's once handed over
   // (never freed here), a placeholder of its own before.

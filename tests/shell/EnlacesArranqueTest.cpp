@@ -158,6 +158,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesPagos", kEnlacesPagos);
   agregar("EnlacesNuevaPromocion", kEnlacesNuevaPromocion);
   agregar("EnlacesCatalogo", kEnlacesCatalogo);
+  agregar("EnlacesStock", kEnlacesStock);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -25,6 +25,7 @@
 #include "entities/catalogue/Impuestos.h"
 #include "entities/catalogue/Impuestosxcompra.h"
 #include "entities/catalogue/Productos.h"
+#include "entities/catalogue/Productosextendido.h"
 #include "entities/catalogue/Proveedores.h"
 #include "entities/sales/Cajas.h"
 #include "entities/sales/Movcaja.h"
@@ -73,7 +74,8 @@ class CompraPrueba : public testing::Test {
     ASSERT_TRUE(dmConnection.CargarLibreria());
     dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
     std::string sql;
-    for (auto crear : {&TProductos::ObtenerSQLCreateTable, &TProveedores::ObtenerSQLCreateTable,
+    for (auto crear : {&TProductos::ObtenerSQLCreateTable, &TProductosextendido::ObtenerSQLCreateTable,
+                       &TProveedores::ObtenerSQLCreateTable,
                        &TImpuestos::ObtenerSQLCreateTable, &TCompras::ObtenerSQLCreateTable,
                        &TComprasitems::ObtenerSQLCreateTable, &TImpuestosxcompra::ObtenerSQLCreateTable,
                        &TMovcaja::ObtenerSQLCreateTable, &TCajas::ObtenerSQLCreateTable,

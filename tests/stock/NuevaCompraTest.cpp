@@ -9,8 +9,10 @@
 
 #include <cmath>
 
+#include "data/api/uClienteApi.h"
 #include "data/uRegistrosLocales.h"
 #include "stock/CompraPrueba.h"
+#include "support/NubePrueba.h"
 
 using namespace compra_prueba;
 
@@ -449,6 +451,63 @@ TEST_F(GrabarCompra, UnProductoQueYaNoEstaFallaLaCompra) {
       << r.Error;
   EXPECT_EQ(Cuantos("Compras") + Cuantos("ComprasItems") + Cuantos("MovCaja") + Cuantos("ImpuestosXCompra"), 0);
   (void)id;
+}
+
+// Products the cloud keeps (kind 1): the stock moves locally inside the
+// transaction, the new cost and price go to the cloud after the commit (the
+// local row follows only when the cloud took them), and a refusal is named
+// while the purchase stays stored.
+TEST_F(GrabarCompra, ElCostoDeUnProductoDeLaNubeVaPorLaNube) {
+  NubePrueba nube;
+  nube.ApuntarLocalPOS();
+  // The product in the cloud: a demo product's row under its id.
+  auto fila = nlohmann::ordered_json::parse(LeerArchivo(std::string(KESTROVA_TEST_SUPPORT_DIR) +
+                                                        "/nube/demo.json"))["filas"]["Productos"][0];
+  fila["id"] = kMargen;
+  fila["scodproducto"] = "mrg";
+  fila["rcostou"] = 10;
+  fila["rpreciou"] = 13;
+  nube.Filas("Productos", nlohmann::ordered_json::array({fila}));
+  LocalPOS.idEmpresa = "emp-1";
+  EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
+  Sql("UPDATE Modelos SET iTipoSincro = 1 WHERE idTabla = 'Productos'");
+  LocalPOS.bActualizarPrecioDesdeElCosto = true;
+  auto comprar = [&] {
+    TNuevaCompra& c = Nueva();
+    Documento(c, "Factura de Compra B");
+    c.ActualizarCosto = true;
+    Linea(c, "mrg", 1, 12.345);
+    return c.Grabar();
+  };
+  TResultadoGrabarCompra r = comprar();
+  ASSERT_TRUE(r.Guardado) << r.Error;
+  EXPECT_TRUE(r.Avisos.empty()) << r.Avisos.front();
+  const auto puts = nube.Peticiones("PUT", std::string("Productos/") + kMargen);
+  ASSERT_FALSE(puts.empty());
+  const auto cuerpo = nlohmann::ordered_json::parse(puts.back()["cuerpo"].get<std::string>());
+  EXPECT_DOUBLE_EQ(cuerpo.value("rcostou", cuerpo.value("rCostoU", 0.0)), 12.345);
+  EXPECT_DOUBLE_EQ(cuerpo.value("rpreciou", cuerpo.value("rPrecioU", 0.0)), 16);
+  EXPECT_DOUBLE_EQ(Real("Productos", kMargen, "rCostoU"), 12.345);
+  EXPECT_DOUBLE_EQ(Real("Productos", kMargen, "rPrecioU"), 16);
+  EXPECT_DOUBLE_EQ(EnVentana(kMargen, "rPrecioU"), 16);
+  EXPECT_EQ(Real("Productos", kMargen, "rStock"), 6);
+  // Never marked for an upload the download would then pass by.
+  EXPECT_EQ(ColId("Productos", kMargen, "UpdatedOn"), "2026-01-01T00:00:00.000Z");
+
+  Sql("UPDATE Productos SET rCostoU = 10, rPrecioU = 13");
+  productosVentana_.Close();
+  CargarVentana();
+  nube.Responder("PUT", "Productos/", 500, "{\"error\":{\"message\":\"rechazado\"}}", 10);
+  nube.Responder("GET", "Productos/", 500, "{\"error\":{\"message\":\"rechazado\"}}", 10);
+  r = comprar();
+  ASSERT_TRUE(r.Guardado) << r.Error;
+  ASSERT_EQ(r.Avisos.size(), 1u);
+  EXPECT_EQ(r.Avisos[0].rfind("La compra se guardó, pero no se pudo actualizar el costo del producto mrg: ", 0), 0u)
+      << r.Avisos[0];
+  EXPECT_DOUBLE_EQ(Real("Productos", kMargen, "rCostoU"), 10);
+  EXPECT_DOUBLE_EQ(EnVentana(kMargen, "rCostoU"), 10);
+  EXPECT_EQ(Real("Productos", kMargen, "rStock"), 7);
+  EXPECT_EQ(EnVentana(kMargen, "rStock"), 7);
 }
 
 // A child saves the purchase and is killed by SIGKILL as the statement of

@@ -41,8 +41,6 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 
-TEnlacesStock EnlacesStock;
-
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -352,7 +350,8 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   connect(Timer1, &QTimer::timeout, this, accion("Timer1Timer", &TfrmNuevaCompra::Timer1Timer));
   connect(Timer2, &QTimer::timeout, this, accion("Timer2Timer", &TfrmNuevaCompra::Timer2Timer));
   connect(edtProveedor, &QLineEdit::textChanged, this, accion("edtProveedorChange", &TfrmNuevaCompra::edtProveedorChange));
-  connect(edtProducto, &QLineEdit::textChanged, this, accion("edtProductoChange", &TfrmNuevaCompra::edtProductoChange));
+  // Only what the user types searches (the program's own clearing does not).
+  connect(edtProducto, &QLineEdit::textEdited, this, accion("edtProductoChange", &TfrmNuevaCompra::edtProductoChange));
   connect(cbTipoComprobante, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this, f = accion("cbTipoComprobanteChange", &TfrmNuevaCompra::cbTipoComprobanteChange)](int) {
             if (!cargando_) f();
@@ -378,8 +377,22 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
     Compra.idTipoMovCaja = S(cbTipoMovCaja->itemData(i).toString());
     Compra.sTipoMovCaja = S(cbTipoMovCaja->itemText(i));
   });
+  // A row picked in a search list is the current supplier or product.
+  connect(dbgProveedores, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    EjecutarAccion("dsProveedoresDataChange", [&] {
+      Compra.Proveedores.SetRecNo(i.row() + 1);
+      dsProveedoresDataChange();
+    });
+  });
+  connect(dbgProductos, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    EjecutarAccion("dbgProductosClick", [&] {
+      Compra.ProductosCompra->SetRecNo(i.row() + 1);
+      lblProducto->setText(Q(Compra.ProductosCompra->FieldByName("sNombre").AsString()));
+      AcomodarUnidadesBultos();
+    });
+  });
   for (QLineEdit* e : {edtTotNeto, edtTotImpuestos, edtTotal})
-    connect(e, &QLineEdit::textChanged, this, [this] { MostrarTotales(); });
+    connect(e, &QLineEdit::textChanged, this, [this] { MarcarTotales(); });
   for (QObject* o : std::initializer_list<QObject*>{
            edtProveedor, edtProducto, edtSucursal, edtNumero, edtCAE, edtCantidad, edtPrecio, edtSubTotal,
            edtTotNeto, edtTotDescuentos, edtTotImpuestos, edtTotal, dtpFecha, dtpContable, dtpVtoCAE,
@@ -395,11 +408,15 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   AplicarTemaFormulario(this);
 }
 
-TfrmNuevaCompra::~TfrmNuevaCompra() = default;
+TfrmNuevaCompra::~TfrmNuevaCompra() {
+  // The grids let go of the purchase's tables before they go.
+  hide();
+  for (QTableView* g : {dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos}) g->setModel(nullptr);
+  for (auto* m : {mProveedores_, mProductos_, mLineas_, mImpuestos_}) delete m;
+}
 
-void TfrmNuevaCompra::AsignarTablasVentana(TkbmMemTable* tblMovCaja, TkbmMemTable* productos) {
+void TfrmNuevaCompra::AsignarMovCaja(TkbmMemTable* tblMovCaja) {
   if (tblMovCaja != nullptr) Compra.tblMovCaja = tblMovCaja;
-  Compra.ProductosVentana = productos;
 }
 
 bool TfrmNuevaCompra::Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso) {
@@ -417,82 +434,83 @@ bool TfrmNuevaCompra::Permiso(const std::string& tabla, const std::string& accio
 
 void TfrmNuevaCompra::FormShow() {
   SinPermisoStock = !Permiso("", "", "actStock");
+  Compra.ProductosVentana = EnlacesStock.ProductosVentana ? EnlacesStock.ProductosVentana() : nullptr;
   AplicarTemaFormulario(this);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  cargando_ = true;
   try {
-    Compra.Preparar();
-    for (auto* m : {mProveedores_, mProductos_, mLineas_, mImpuestos_}) delete m;
-    mProveedores_ = new TModeloTabla(Compra.Proveedores, this);
-    mProveedores_->SetTitulo("sCodProveedor", "Codigo");
-    mProveedores_->SetTitulo("sRazonSocial", "Nombre");
-    mProveedores_->SetTitulo("sDomicilio", "Domicilio");
-    dbgProveedores->setModel(mProveedores_);
-    Columnas(dbgProveedores, Compra.Proveedores, {"sCodProveedor", "sRazonSocial", "sDomicilio"});
-    mProductos_ = new TModeloTabla(*Compra.ProductosCompra, this);
-    mProductos_->SetTitulo("sCodProducto", "Codigo");
-    mProductos_->SetTitulo("sNombre", "Producto");
-    mProductos_->SetTitulo("rStock", "Stock Actual");
-    mProductos_->SetTitulo("rCostoU", "Costo");
-    dbgProductos->setModel(mProductos_);
-    std::vector<std::string> columnas = {"sCodProducto", "sNombre"};
-    if (!SinPermisoStock) columnas.emplace_back("rStock");
-    columnas.emplace_back("rCostoU");
-    Columnas(dbgProductos, *Compra.ProductosCompra, columnas);
-    mLineas_ = new TModeloTabla(Compra.ComprasItems, this);
-    mLineas_->SetTitulo("rCantidad", "Cantidad de Unidades");
-    mLineas_->SetTitulo("__sCodProducto", "Codigo");
-    mLineas_->SetTitulo("__sNombre", "Nombre");
-    mLineas_->SetTitulo("sConcepto", "Concepto");
-    dbgCompras->setModel(mLineas_);
-    mImpuestos_ = new TModeloImpuestos(Compra.ImpuestosXCompra, [this] {
-      Compra.CalcularTotales();
-      MostrarTotales();
-    }, this);
-    mImpuestos_->SetTitulo("__sImpuesto", "Impuesto");
-    mImpuestos_->SetTitulo("rMonto", "Monto");
-    dbgImpuestos->setModel(mImpuestos_);
-    Columnas(dbgImpuestos, Compra.ImpuestosXCompra, {"__sImpuesto", "rMonto"});
-    cbTipoMovCaja->clear();
-    TkbmMemTable& tipos = Compra.TiposMovCaja;
-    if (tipos.Active())
-      for (tipos.First(); !tipos.Eof(); tipos.Next())
-        cbTipoMovCaja->addItem(Q(tipos.FieldByName("sTipoMovCaja").AsString()), Q(tipos.FieldByName("id").AsString()));
-    if (tipos.Active()) tipos.First();
-    cbTipoMovCaja->setCurrentIndex(cbTipoMovCaja->count() > 0 ? 0 : -1);
     Compra.LimpiarTodo();
-    const bool costo = Permiso("Productos", "UPDATE");
-    chkActualizarCosto->setVisible(costo);
-    lblActualizarCosto->setVisible(costo);
-    if (!costo) Compra.ActualizarCosto = false;
-    edtProveedor->clear();
-    Compra.ProveedorCambiado();
-    cargando_ = false;
-    LimpiarLinea();
-    MostrarTipos();
-    AcomodarInterfazAlOperador();
-    AcomodarUnidadesBultos();
-    edtProveedor->setFocus();
+    Compra.Preparar();
+    Vincular();
   } catch (const std::exception& e) {
     cargando_ = false;
     QApplication::restoreOverrideCursor();
     Error(std::string("Error iniciando nueva Compra: \n") + e.what());
     return;
   }
-  cargando_ = false;
   QApplication::restoreOverrideCursor();
 }
 
-// Everything the purchase holds, into the controls.
-void TfrmNuevaCompra::MostrarTipos() {
+// The purchase just prepared, into the grids and fields.
+void TfrmNuevaCompra::Vincular() {
+  cargando_ = true;
+  for (QTableView* g : {dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos}) g->setModel(nullptr);
+  for (auto* m : {mProveedores_, mProductos_, mLineas_, mImpuestos_}) delete m;
+  mProveedores_ = new TModeloTabla(Compra.Proveedores, this);
+  mProveedores_->SetTitulo("sCodProveedor", "Codigo");
+  mProveedores_->SetTitulo("sRazonSocial", "Nombre");
+  mProveedores_->SetTitulo("sDomicilio", "Domicilio");
+  dbgProveedores->setModel(mProveedores_);
+  Columnas(dbgProveedores, Compra.Proveedores, {"sCodProveedor", "sRazonSocial", "sDomicilio"});
+  mProductos_ = new TModeloTabla(*Compra.ProductosCompra, this);
+  mProductos_->SetTitulo("sCodProducto", "Codigo");
+  mProductos_->SetTitulo("sNombre", "Producto");
+  mProductos_->SetTitulo("rStock", "Stock Actual");
+  mProductos_->SetTitulo("rCostoU", "Costo");
+  dbgProductos->setModel(mProductos_);
+  std::vector<std::string> columnas = {"sCodProducto", "sNombre"};
+  if (!SinPermisoStock) columnas.emplace_back("rStock");
+  columnas.emplace_back("rCostoU");
+  Columnas(dbgProductos, *Compra.ProductosCompra, columnas);
+  mLineas_ = new TModeloTabla(Compra.ComprasItems, this);
+  mLineas_->SetTitulo("rCantidad", "Cantidad de Unidades");
+  mLineas_->SetTitulo("__sCodProducto", "Codigo");
+  mLineas_->SetTitulo("__sNombre", "Nombre");
+  mLineas_->SetTitulo("sConcepto", "Concepto");
+  dbgCompras->setModel(mLineas_);
+  mImpuestos_ = new TModeloImpuestos(Compra.ImpuestosXCompra, [this] {
+    Compra.CalcularTotales();
+    MostrarTotales();
+  }, this);
+  mImpuestos_->SetTitulo("__sImpuesto", "Impuesto");
+  mImpuestos_->SetTitulo("rMonto", "Monto");
+  dbgImpuestos->setModel(mImpuestos_);
+  Columnas(dbgImpuestos, Compra.ImpuestosXCompra, {"__sImpuesto", "rMonto"});
+  cbTipoMovCaja->clear();
+  TkbmMemTable& tipos = Compra.TiposMovCaja;
+  if (tipos.Active()) {
+    for (tipos.First(); !tipos.Eof(); tipos.Next())
+      cbTipoMovCaja->addItem(Q(tipos.FieldByName("sTipoMovCaja").AsString()), Q(tipos.FieldByName("id").AsString()));
+    tipos.First();
+  }
+  cbTipoMovCaja->setCurrentIndex(cbTipoMovCaja->count() > 0 ? 0 : -1);
+  const bool costo = Permiso("Productos", "UPDATE");
+  chkActualizarCosto->setVisible(costo);
+  lblActualizarCosto->setVisible(costo);
+  if (!costo) Compra.ActualizarCosto = false;
+  edtProveedor->clear();
+  cargando_ = false;
+  LimpiarLinea();
+  MostrarDocumento();
+  MostrarTipos();
+  AcomodarInterfazAlOperador();
+  AcomodarUnidadesBultos();
+  edtProveedor->setFocus();
+}
+
+// The document fields of a purchase just started.
+void TfrmNuevaCompra::MostrarDocumento() {
   const bool antes = cargando_;
   cargando_ = true;
-  cbTipoComprobante->clear();
-  for (const auto& t : Compra.TiposDoc) cbTipoComprobante->addItem(Q(t));
-  cbTipoComprobante->setCurrentText(Q(Compra.TipoDoc));
-  cbTipoFactura->setCurrentIndex(Compra.Conceptos ? 1 : 0);
-  cbTipoFactura->setEnabled(Compra.TipoFacturaHabilitado && !Compra.Bloqueado);
-  chkAfectarStock->setChecked(Compra.AfectarStock);
   chkActualizarCosto->setChecked(Compra.ActualizarCosto);
   rbContado->setChecked(Compra.Contado);
   rbCredito->setChecked(!Compra.Contado);
@@ -502,6 +520,19 @@ void TfrmNuevaCompra::MostrarTipos() {
   dtpFecha->setDate(QFecha(Compra.Fecha));
   dtpContable->setDate(QFecha(Compra.Contable));
   dtpVtoCAE->setDate(QFecha(Compra.VtoCAE));
+  cargando_ = antes;
+}
+
+// The supplier, its document types and the kind, into the controls.
+void TfrmNuevaCompra::MostrarTipos() {
+  const bool antes = cargando_;
+  cargando_ = true;
+  cbTipoComprobante->clear();
+  for (const auto& t : Compra.TiposDoc) cbTipoComprobante->addItem(Q(t));
+  cbTipoComprobante->setCurrentText(Q(Compra.TipoDoc));
+  cbTipoFactura->setCurrentIndex(Compra.Conceptos ? 1 : 0);
+  cbTipoFactura->setEnabled(Compra.TipoFacturaHabilitado && !Compra.Bloqueado);
+  chkAfectarStock->setChecked(Compra.AfectarStock);
   lblProveedor->setText(Q(Compra.CampoProveedor("sRazonSocial")));
   lblCUIT->setText(Q(Compra.CampoProveedor("sCUIT")));
   cargando_ = antes;
@@ -573,14 +604,19 @@ void TfrmNuevaCompra::cbTipoComprobanteChange() {
     cbTipoFacturaChange();
     cbTipoFactura->setEnabled(false);
   }
-  if (mLineas_ != nullptr)
-    Columnas(dbgCompras, Compra.ComprasItems,
-             {"rCantidad", Compra.Conceptos ? "sConcepto" : "__sCodProducto", Compra.Conceptos ? "" : "__sNombre",
-              itemizados ? "rPrecioNeto" : "rPrecioU", itemizados ? "rNeto" : "rTotal"});
-  if (mLineas_ != nullptr) {
-    mLineas_->SetTitulo(itemizados ? "rPrecioNeto" : "rPrecioU", "Precio por Unidad");
-    mLineas_->SetTitulo(itemizados ? "rNeto" : "rTotal", "Subtotal");
-  }
+  AjustarGrillaLineas();
+}
+
+// The lines grid follows the kind (code and name, or the concept) and the
+// document (net prices while taxes are itemised, gross otherwise).
+void TfrmNuevaCompra::AjustarGrillaLineas() {
+  if (mLineas_ == nullptr) return;
+  const bool itemizados = Compra.ImpuestosItemizados();
+  Columnas(dbgCompras, Compra.ComprasItems,
+           {"rCantidad", Compra.Conceptos ? "sConcepto" : "__sCodProducto", Compra.Conceptos ? "" : "__sNombre",
+            itemizados ? "rPrecioNeto" : "rPrecioU", itemizados ? "rNeto" : "rTotal"});
+  mLineas_->SetTitulo(itemizados ? "rPrecioNeto" : "rPrecioU", "Precio por Unidad");
+  mLineas_->SetTitulo(itemizados ? "rNeto" : "rTotal", "Subtotal");
 }
 
 void TfrmNuevaCompra::cbTipoFacturaChange() {
@@ -592,7 +628,7 @@ void TfrmNuevaCompra::cbTipoFacturaChange() {
   actNuevoProducto->setVisible(!conceptos && static_cast<bool>(EnlacesStock.NuevoProducto) &&
                                Permiso("Productos", "INSERT"));
   btnNuevoProducto->setVisible(actNuevoProducto->isVisible());
-  cbTipoComprobanteChange();
+  AjustarGrillaLineas();
 }
 
 void TfrmNuevaCompra::edtSucursalExit() {
@@ -622,7 +658,7 @@ void TfrmNuevaCompra::rbContadoChange() {
 // Products and lines.
 
 void TfrmNuevaCompra::edtProductoChange() {
-  if (cargando_ || Compra.Conceptos || !edtProducto->hasFocus()) return;
+  if (cargando_ || Compra.Conceptos) return;
   Compra.BuscarProducto(S(edtProducto->text()));
   if (Compra.HayProducto()) {
     dbgProductos->selectRow(Compra.ProductosCompra->RecNo() - 1);
@@ -719,13 +755,19 @@ void TfrmNuevaCompra::MostrarTotales() {
     edtTotal->setText(Q(FormatearMoneda(Compra.CampoTotal)));
     cargando_ = antes;
   }
-  MarcarDiferencia(edtTotNeto, Compra.TotalNeto);
-  MarcarDiferencia(edtTotImpuestos, Compra.TotalImpuestos);
-  MarcarDiferencia(edtTotal, Compra.TotalCompra);
+  if (mLineas_ != nullptr) mLineas_->SetPie("__sCodProducto", QString::number(Compra.ComprasItems.RecordCount()));
+  MarcarTotales();
   const bool libre = !Compra.Bloqueado;
   edtProveedor->setEnabled(libre);
   cbTipoComprobante->setEnabled(libre);
   cbTipoFactura->setEnabled(libre && Compra.TipoFacturaHabilitado);
+}
+
+// A typed net, taxes or total that differs from the computed one, in red.
+void TfrmNuevaCompra::MarcarTotales() {
+  MarcarDiferencia(edtTotNeto, Compra.TotalNeto);
+  MarcarDiferencia(edtTotImpuestos, Compra.TotalImpuestos);
+  MarcarDiferencia(edtTotal, Compra.TotalCompra);
 }
 
 void TfrmNuevaCompra::CalcularTotal() {
@@ -771,12 +813,16 @@ void TfrmNuevaCompra::LeerCampos() {
   Compra.CampoTotal = Importe(edtTotal);
 }
 
+bool TfrmNuevaCompra::DatosCompletos() {
+  const std::string faltan = Compra.DatosFaltantes();
+  if (faltan.empty()) return true;
+  CajaEstandar(this, "Información: ", "Verifique los datos ingresados\n" + faltan, QMessageBox::Information, false);
+  return false;
+}
+
 void TfrmNuevaCompra::actGrabarExecute() {
   LeerCampos();
-  if (const std::string faltan = Compra.DatosFaltantes(); !faltan.empty()) {
-    CajaEstandar(this, "Información: ", "Verifique los datos ingresados\n" + faltan, QMessageBox::Information, false);
-    return;
-  }
+  if (!DatosCompletos()) return;
   if (CajaEstandar(this, "Confirmación", "¿Confirma guardar la compra?", QMessageBox::Question, true) != mrYes) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TResultadoGrabarCompra r;
@@ -791,8 +837,8 @@ void TfrmNuevaCompra::actGrabarExecute() {
     return;
   }
   for (const auto& aviso : r.Avisos) Error(aviso);
-  // A new purchase: the show sequence again.
-  FormShow();
+  // The save started a new purchase: into the screen.
+  Vincular();
   if (edtProveedor->isEnabled()) edtProveedor->setFocus();
 }
 
@@ -1007,10 +1053,10 @@ bool TfrmNuevaCompra::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------------------
 
-TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja, TkbmMemTable* productos) {
+TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja) {
   TfrmNuevaCompra* f = ventana != nullptr ? ventana->findChild<TfrmNuevaCompra*>("frmNuevaCompra") : nullptr;
   if (f == nullptr) f = new TfrmNuevaCompra(ventana);
-  f->AsignarTablasVentana(tblMovCaja, productos);
+  f->AsignarMovCaja(tblMovCaja);
   if (f->isVisible()) f->hide();
   f->show();
   f->raise();

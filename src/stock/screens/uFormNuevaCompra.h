@@ -70,9 +70,9 @@ class TfrmNuevaCompra : public TfrmBase {
   // The operator lacks the role permission "actStock" (no stock column).
   bool SinPermisoStock = false;
 
-  // Hands over the main window's cash-movement working table and its
-  // product working copy (either may be null).
-  void AsignarTablasVentana(TkbmMemTable* tblMovCaja, TkbmMemTable* productos);
+  // Hands over the main window's cash-movement working table (null keeps
+  // the screen's placeholder).
+  void AsignarMovCaja(TkbmMemTable* tblMovCaja);
 
   // ---- Actions.
   void actAgregarItemExecute();
@@ -102,8 +102,11 @@ class TfrmNuevaCompra : public TfrmBase {
   void Timer2Timer();
   // The totals, the marks of typed values and the locks from the purchase.
   void MostrarTotales();
+  void MarcarTotales();
   void LimpiarLinea();
   void AcomodarInterfazAlOperador();
+  // The missing data listed in the plain box; false when any is missing.
+  bool DatosCompletos();
 
  protected:
   void FormShow() override;
@@ -111,6 +114,9 @@ class TfrmNuevaCompra : public TfrmBase {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  void Vincular();
+  void AjustarGrillaLineas();
+  void MostrarDocumento();
   void MostrarTipos();
   void LimpiarProveedor();
   void LeerCampos();
@@ -120,7 +126,8 @@ class TfrmNuevaCompra : public TfrmBase {
   bool cargando_ = false;
 };
 
-// Shows the purchase entry window of `ventana` (made on the first call, a
-// child of the window, kept for the rest of the run) without modality and
-// on top, over the window's cash-movement table and products.
-TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja, TkbmMemTable* productos);
+// actNuevaCompraExecute: the purchase entry window of `ventana` (made when
+// missing, a child of the window, kept for the rest of the run) gets the
+// window's cash-movement table and is shown without modality, on top. Each
+// show reads the window's products through EnlacesStock.ProductosVentana.
+TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja);
