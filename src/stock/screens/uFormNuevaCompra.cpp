@@ -124,7 +124,7 @@ class TModeloImpuestos : public TModeloTabla {
 
 // ---------------------------------------------------------------------------
 
-TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
+TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner), leerBase_(leerBase) {
   setObjectName("frmNuevaCompra");
   setWindowTitle("Nueva Compra");
   setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
@@ -156,6 +156,7 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   etiqueta("Proveedor:", 0, 0);
   edtProveedor = new QLineEdit(gCompra);
   edtProveedor->setObjectName("edtProveedor");
+  edtProveedor->setMinimumWidth(160);
   lc->addWidget(edtProveedor, 0, 1);
   btnNuevoProveedor = new QToolButton(gCompra);
   btnNuevoProveedor->setObjectName("btnNuevoProveedor");
@@ -177,6 +178,7 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   etiqueta("Documento:", 1, 3);
   cbTipoComprobante = new QComboBox(gCompra);
   cbTipoComprobante->setObjectName("cbTipoComprobante");
+  cbTipoComprobante->setMinimumWidth(220);
   lc->addWidget(cbTipoComprobante, 1, 4);
   edtSucursal = new QLineEdit(gCompra);
   edtSucursal->setObjectName("edtSucursal");
@@ -192,6 +194,7 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
     d->setObjectName(nombre);
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");
+    d->setMinimumWidth(120);
     return d;
   };
   etiqueta("Fecha:", 2, 0);
@@ -234,6 +237,8 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   auto* gLineas = new QGroupBox(this);
   auto* ll = new QVBoxLayout(gLineas);
   dbgCompras = Grilla(gLineas, "dbgCompras");
+  dbgCompras->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  dbgCompras->horizontalHeader()->setStretchLastSection(true);
   ll->addWidget(dbgCompras, 1);
   auto* editor = new QHBoxLayout();
   editor->addWidget(new QLabel("Cantidad:", gLineas));
@@ -249,14 +254,15 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner) : TfrmBase(owner) {
   editor->addWidget(lblProductoCaption);
   edtProducto = new QLineEdit(gLineas);
   edtProducto->setObjectName("edtProducto");
-  editor->addWidget(edtProducto, 2);
+  edtProducto->setMinimumWidth(220);
+  editor->addWidget(edtProducto, 3);
   btnNuevoProducto = new QToolButton(gLineas);
   btnNuevoProducto->setObjectName("btnNuevoProducto");
   btnNuevoProducto->setText("+");
   editor->addWidget(btnNuevoProducto);
   lblProducto = new QLabel(gLineas);
   lblProducto->setObjectName("lblProducto");
-  editor->addWidget(lblProducto, 2);
+  editor->addWidget(lblProducto, 1);
   lblPrecio = new QLabel("Precio Unit.:", gLineas);
   lblPrecio->setObjectName("lblPrecio");
   editor->addWidget(lblPrecio);
@@ -420,6 +426,7 @@ void TfrmNuevaCompra::AsignarMovCaja(TkbmMemTable* tblMovCaja) {
 }
 
 bool TfrmNuevaCompra::Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso) {
+  if (!leerBase_) return true;
   std::string error;
   try {
     return VerificarPermiso(tabla, accion, permiso, error);
@@ -433,6 +440,10 @@ bool TfrmNuevaCompra::Permiso(const std::string& tabla, const std::string& accio
 // Show and clearing.
 
 void TfrmNuevaCompra::FormShow() {
+  if (!leerBase_) {
+    Vincular();
+    return;
+  }
   SinPermisoStock = !Permiso("", "", "actStock");
   Compra.ProductosVentana = EnlacesStock.ProductosVentana ? EnlacesStock.ProductosVentana() : nullptr;
   AplicarTemaFormulario(this);
@@ -563,6 +574,7 @@ void TfrmNuevaCompra::AcomodarInterfazAlOperador() {
   actNuevoProducto->setVisible(Permiso("Productos", "INSERT") && static_cast<bool>(EnlacesStock.NuevoProducto) &&
                                !Compra.Conceptos);
   actNuevoProveedor->setVisible(Permiso("Proveedores", "INSERT"));
+  if (!leerBase_) return;
   btnNuevoProducto->setVisible(actNuevoProducto->isVisible());
   btnNuevoProveedor->setVisible(actNuevoProveedor->isVisible());
   try {

@@ -32,8 +32,10 @@ class TfrmNuevaCompra : public TfrmBase {
   Q_OBJECT
 
  public:
-  // FormCreate.
-  explicit TfrmNuevaCompra(QWidget* owner = nullptr);
+  // FormCreate. `leerBase` false: each show reads nothing from the
+  // database and shows the purchase's tables as the caller filled them
+  // (the screens drawing).
+  explicit TfrmNuevaCompra(QWidget* owner = nullptr, bool leerBase = true);
   ~TfrmNuevaCompra() override;
 
   TNuevaCompra Compra;
@@ -124,6 +126,7 @@ class TfrmNuevaCompra : public TfrmBase {
   bool Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso = "");
   TModeloTabla *mProveedores_ = nullptr, *mProductos_ = nullptr, *mLineas_ = nullptr, *mImpuestos_ = nullptr;
   bool cargando_ = false;
+  bool leerBase_ = true;
 };
 
 // actNuevaCompraExecute: the purchase entry window of `ventana` (made when
