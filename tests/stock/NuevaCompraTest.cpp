@@ -442,7 +442,6 @@ TEST_F(GrabarCompra, UnaFallaNoDejaNadaYSeReintenta) {
 
 TEST_F(GrabarCompra, UnProductoQueYaNoEstaFallaLaCompra) {
   TNuevaCompra& compra = DiezPorCien();
-  const std::string id = compra.IdCompraEnCurso;
   // Gone from the database after the line was entered.
   Sql(std::string("DELETE FROM Productos WHERE id = '") + k121 + "'");
   const TResultadoGrabarCompra r = compra.Grabar();
@@ -450,7 +449,6 @@ TEST_F(GrabarCompra, UnProductoQueYaNoEstaFallaLaCompra) {
   EXPECT_EQ(r.Error.rfind("Error guardando Compra: \nError actualizando el producto de la compra: \n", 0), 0u)
       << r.Error;
   EXPECT_EQ(Cuantos("Compras") + Cuantos("ComprasItems") + Cuantos("MovCaja") + Cuantos("ImpuestosXCompra"), 0);
-  (void)id;
 }
 
 // Products the cloud keeps (kind 1): the stock moves locally inside the
