@@ -77,8 +77,9 @@ sqlite3_stmt* Preparar(TSentenciasPreparadas& cache, sqlite3* db, const std::str
 
 }  // namespace
 
-void TTransaccionComprobante::Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError) {
-  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError)});
+void TTransaccionComprobante::Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError,
+                                     bool exigeFila) {
+  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError), exigeFila});
 }
 
 std::vector<std::string> TTransaccionComprobante::Tablas() const {
@@ -116,7 +117,10 @@ void TTransaccionComprobante::Confirmar() {
         sqlite3_stmt* st = Preparar(cache, db, p.sentencia.Texto, llamada);
         Enlazar(st, p.sentencia.Parametros);
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) error = Mensaje(db, rc, llamada);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+          error = Mensaje(db, rc, llamada);
+        else if (p.exigeFila && sqlite3_changes(db) == 0)
+          error = "no se modificó ninguna fila";
         sqlite3_reset(st);
       } catch (const std::exception& e) {
         error = e.what();

@@ -27,7 +27,9 @@ class TTransaccionComprobante {
   // Adds one statement. `tabla` names the table it writes (for the log and
   // the observer); `prefijoError` is put before SQLite's message when this
   // statement fails ("No se puede Agregar VentaItem: ").
-  void Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError);
+  // `exigeFila`: the statement fails (the message "no se modificó ninguna
+  // fila") when it changed no row, as an UPDATE of a row that is not there.
+  void Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError, bool exigeFila = false);
   size_t Cantidad() const { return pendientes_.size(); }
   bool Vacia() const { return pendientes_.empty(); }
   // The tables of the statements gathered so far, in order.
@@ -53,6 +55,7 @@ class TTransaccionComprobante {
     TSentenciaSQL sentencia;
     std::string tabla;
     std::string prefijoError;
+    bool exigeFila = false;
   };
   std::vector<TPendiente> pendientes_;
 };

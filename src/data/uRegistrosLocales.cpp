@@ -36,11 +36,6 @@ void LineaError(const std::string& escritor, const std::string& tabla, const std
   LogError(LocalPOS.lastuser + ": " + escritor + "/" + tabla + "/" + clave + " ERROR:  " + texto);
 }
 
-int32_t TipoSincro(const std::string& tabla) {
-  return ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?", {TParametroSQL(1, TValor::Texto(tabla))});
-}
-
-bool EsTipoLocal(int32_t tipo) { return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinTipoSincro; }
 
 // The value a field writes.
 TValor ValorDeCampo(const TField& campo) {
@@ -147,10 +142,16 @@ void QuitarFilaActual(TDataSet& dataset) {
 
 }  // namespace
 
+int32_t TipoSincroTabla(const std::string& tabla) {
+  return ObtenerValorTablaInt("iTipoSincro", "Modelos", "idTabla = ?", {TParametroSQL(1, TValor::Texto(tabla))});
+}
+
+bool EsTipoSincroLocal(int32_t tipo) { return tipo == 0 || tipo == 2 || tipo == 3 || tipo == kSinTipoSincro; }
+
 std::string ExtraerUsuario(const std::string& texto) { return texto.substr(0, texto.find('@')); }
 
 bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error) {
-  const int32_t tipo = TipoSincro(tabla);
+  const int32_t tipo = TipoSincroTabla(tabla);
   if (tipo == 1) {
     const auto remoto = EnlacesDatos.AgregarRegistroRemoto;
     bool ok = false;
@@ -163,13 +164,13 @@ bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSe
     if (!ok) QuitarFilaActual(dataset);
     return ok;
   }
-  if (EsTipoLocal(tipo)) return AgregarRegistroLocal(tabla, clave, dataset, error);
+  if (EsTipoSincroLocal(tipo)) return AgregarRegistroLocal(tabla, clave, dataset, error);
   LineaError("AgregarRegistro", tabla, clave, "tipo de sincronizacion " + std::to_string(tipo) + " desconocido");
   return false;
 }
 
 bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error) {
-  const int32_t tipo = TipoSincro(tabla);
+  const int32_t tipo = TipoSincroTabla(tabla);
   if (tipo == 1) {
     const auto remoto = EnlacesDatos.ActualizarRegistroRemoto;
     if (!remoto) {
@@ -179,7 +180,7 @@ bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDat
     }
     return remoto(tabla, clave, dataset, error);
   }
-  if (!EsTipoLocal(tipo)) {
+  if (!EsTipoSincroLocal(tipo)) {
     LineaError("ActualizarRegistro", tabla, clave, "tipo de sincronizacion " + std::to_string(tipo) + " desconocido");
     return false;
   }
@@ -199,33 +200,37 @@ bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDat
   return ActualizarRegistroLocal(tabla, clave, dataset, error);
 }
 
+TSentenciaSQL SentenciaAgregarRegistroLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset) {
+  const std::string ahora = FechaAISO(Now());
+  const std::string operador = Operador();
+  const TFilaLocal fila = CamposAEscribir(tabla, dataset, "");
+  std::vector<const TColumnaLocal*> columnas;
+  std::vector<TValor> valores;
+  for (const TCampoLocal& c : fila.campos) {
+    TField& campo = *c.campo;
+    TValor valor = ValorDeCampo(campo);
+    const std::string nombre = AMayusculas(campo.FieldName());
+    if (nombre == "SOPERADORCREACION")
+      valor = TValor::Texto(operador);
+    else if (nombre == "FCREACION" || nombre == "INSERTEDON")
+      valor = TValor::Texto(ahora);
+    if (!clave.empty() && IgualesSinMayusculas(campo.FieldName(), clave) && EsTipoEntero(campo.DataType())) {
+      const int32_t n = ObtenerSiguienteSecuencia(c.columna->Nombre, tabla);
+      valor = TValor::Entero(n);
+      dataset.Edit();
+      campo.SetAsInteger(n);
+      dataset.Post();
+    }
+    columnas.push_back(c.columna);
+    valores.push_back(std::move(valor));
+  }
+  return ArmarInsert(*fila.estructura, columnas, valores);
+}
+
 bool AgregarRegistroLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset,
                           std::string& error) {
   try {
-    const std::string ahora = FechaAISO(Now());
-    const std::string operador = Operador();
-    const TFilaLocal fila = CamposAEscribir(tabla, dataset, "");
-    std::vector<const TColumnaLocal*> columnas;
-    std::vector<TValor> valores;
-    for (const TCampoLocal& c : fila.campos) {
-      TField& campo = *c.campo;
-      TValor valor = ValorDeCampo(campo);
-      const std::string nombre = AMayusculas(campo.FieldName());
-      if (nombre == "SOPERADORCREACION")
-        valor = TValor::Texto(operador);
-      else if (nombre == "FCREACION" || nombre == "INSERTEDON")
-        valor = TValor::Texto(ahora);
-      if (!clave.empty() && IgualesSinMayusculas(campo.FieldName(), clave) && EsTipoEntero(campo.DataType())) {
-        const int32_t n = ObtenerSiguienteSecuencia(c.columna->Nombre, tabla);
-        valor = TValor::Entero(n);
-        dataset.Edit();
-        campo.SetAsInteger(n);
-        dataset.Post();
-      }
-      columnas.push_back(c.columna);
-      valores.push_back(std::move(valor));
-    }
-    const TSentenciaSQL s = ArmarInsert(*fila.estructura, columnas, valores);
+    const TSentenciaSQL s = SentenciaAgregarRegistroLocal(tabla, clave, dataset);
     if (!EjecutarQuery(tabla, s.Texto, s.Parametros, error)) {
       LineaError("AgregarRegistroLocal", tabla, clave, error);
       return false;

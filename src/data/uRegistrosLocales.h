@@ -63,6 +63,17 @@ bool AgregarRegistro(const std::string& tabla, const std::string& clave, TDataSe
 // lookup raises.
 bool ActualizarRegistro(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 
+// The table's sync kind (Modelos.iTipoSincro; kSinValorEntero for a table
+// without a Modelos row). Raises as ObtenerValorTablaInt.
+int32_t TipoSincroTabla(const std::string& tabla);
+// Kinds written to the local table (0, 2, 3 and no Modelos row).
+bool EsTipoSincroLocal(int32_t tipo);
+
+// The INSERT that AgregarRegistroLocal runs for the data set's current row
+// (stamps and key as there), not run: for callers that write several rows in
+// one transaction of their own. Raises on a table or column the local schema
+// lacks.
+TSentenciaSQL SentenciaAgregarRegistroLocal(const std::string& tabla, const std::string& clave, TDataSet& dataset);
 // INSERT of the data set's current row. An integer key column gets the next
 // number of the column (ObtenerSiguienteSecuencia), which is also set in the
 // data set row; a text key is written as the row holds it. Never raises.

@@ -19,6 +19,7 @@
 #include "devices/screens/uEnlacesBalanzas.h"
 #include "catalogue/screens/uFormListPrecios.h"
 #include "catalogue/screens/uFormListProductos.h"
+#include "stock/screens/uEnlacesStock.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uCobroVentaEnCurso.h"
@@ -103,6 +104,7 @@
 #include "shell/uConfiguracion.h"
 #include "shell/uEnlacesClienteBackup.h"
 #include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesCompras.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "shell/uEnlacesMantenimiento.h"
@@ -393,6 +395,7 @@ static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
               "kEnlacesCatalogo must name every member");
 static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
               "kEnlacesBalanzas must name every member");
+static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -1022,6 +1025,7 @@ void InstalarEnlaces() {
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
   InstalarEnlacesDialogosVenta();
+  InstalarEnlacesCompras();
   // The serial barcode scanner: the main window's product entry (after the
   // restart's pause) and the price check's entry (the menu pauses itself).
   EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget* entrada,
@@ -1173,6 +1177,7 @@ void QuitarEnlaces() {
   EnlacesCatalogo = {};
   EnlacesBalanzas = {};
   EnlacesSistema = {};
+  EnlacesStock = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1200,6 +1205,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
   AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
   AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
+  AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
   return vacios;
 }
 

@@ -280,6 +280,9 @@
 //                                          scanner aimed at its entry (shell/uEnlacesDialogosVenta.h)
 //   IniciarScannerSerialEn                 ReiniciarScannerSerialEn on the given entry (the menu
 //                                          has paused already) (devices/screens/uDestinoScanner.h)
+//   NuevaCompra                            TfrmNuevaCompra (stock/screens), made with the window by
+//                                          CrearDialogosCompartidos, handed the window's tblMovCaja
+//                                          and shown without modality, on top (shell/uEnlacesCompras.h)
 // EnlacesBackoffice (backoffice/uEnlacesBackoffice.h)
 //   CierreZDisponible, CierreFiscalZ       CierreZFiscalDisponible, MenuItem30Click (shell/uMainFiscal.h)
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
@@ -313,6 +316,10 @@
 //   VentaDePrueba                          VentaDePruebaEnPantalla: the first product at 1.00 on the
 //                                          sale screen, "COBRAR" in the checkout's test mode
 //   AcomodarInterfaz                       the window's AcomodarInterfazAConfiguracion
+// EnlacesStock (stock/screens/uEnlacesStock.h)
+//   NuevoProducto                          NuevoProducto (catalogue/screens/uFormNuevoProducto.h) over
+//                                          the purchase's products, the window's Productosextendido
+//   ProductosVentana                       the main window's Productos
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
@@ -402,6 +409,10 @@ inline constexpr std::array kEnlacesBalanzas = {
     "PuertosSerie",
     "MultiplesBalanzas",
 };
+inline constexpr std::array kEnlacesStock = {
+    "NuevoProducto",
+    "ProductosVentana",
+};
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",
     "MostrarInfoPrincipal",
@@ -420,7 +431,7 @@ inline constexpr std::array kEnlacesConfiguracion = {
 inline constexpr std::array kEnlacesMenu = {
     "AbrirFormulario", "MostrarRecorrido", "HayGiftCardEnVenta", "ObtenerTokenPayway",
     "CierreLotePayway", "VolverALaVenta",   "ReaplicarPromociones", "ConsultarPrecios",
-    "IniciarScannerSerialEn",
+    "IniciarScannerSerialEn", "NuevaCompra",
 };
 inline constexpr std::array kEnlacesBackoffice = {
     "CierreZDisponible", "CierreFiscalZ", "ImprimirNoFiscalHasar", "LeerNivelesCashlogy", "MostrarGuia",

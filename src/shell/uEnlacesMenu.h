@@ -55,6 +55,10 @@ struct TEnlacesMenu {
   // when no thread started. Empty: none starts, false.
   std::function<bool(const std::string& puerto, QWidget* entrada, std::function<void(int estado)> alCambiarEstado)>
       IniciarScannerSerialEn;
+  // "Nueva compra": the purchase entry screen, created once with the window,
+  // shown without modality and on top (AbrirFormulario is modal). Empty:
+  // nothing opens.
+  std::function<void(QWidget* ventana)> NuevaCompra;
 };
 extern TEnlacesMenu EnlacesMenu;
 

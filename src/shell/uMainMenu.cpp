@@ -393,6 +393,7 @@ void TMainMenu::CrearAcciones() {
   Conectar("actCodigoGiftCard", &TMainMenu::actCodigoGiftCardExecute);
   Conectar("actPaywaySettlement", &TMainMenu::actPaywaySettlementExecute);
   Conectar("actInventario", &TMainMenu::actInventarioExecute);
+  Conectar("actNuevaCompra", &TMainMenu::actNuevaCompraExecute);
   Conectar("actListPromociones", &TMainMenu::actListPromocionesExecute);
   Conectar("actListProductos", &TMainMenu::actListProductosExecute);
   Conectar("actListClientes", &TMainMenu::actListClientesExecute);
@@ -933,6 +934,10 @@ void TMainMenu::actPaywaySettlementExecute() {
   }
   if (Esperar) Esperar(1000);
   mostrar("");
+}
+
+void TMainMenu::actNuevaCompraExecute() {
+  if (EnlacesMenu.NuevaCompra) EnlacesMenu.NuevaCompra(&Ventana);
 }
 
 void TMainMenu::actInventarioExecute() {

@@ -85,6 +85,8 @@ class TMainMenu : public QObject {
   void actCodigoGiftCardExecute();
   void actPaywaySettlementExecute();
   void actInventarioExecute();
+  // "Nueva compra": the purchase entry screen, without modality.
+  void actNuevaCompraExecute();
   void actListPromocionesExecute();
   // List screens over the window's tables: the product entry emptied and
   // the product filter off before; the customer list sees every customer

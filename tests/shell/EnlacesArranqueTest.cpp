@@ -162,6 +162,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesCatalogo", kEnlacesCatalogo);
   agregar("EnlacesBalanzas", kEnlacesBalanzas);
   agregar("EnlacesSistema", kEnlacesSistema);
+  agregar("EnlacesStock", kEnlacesStock);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -381,7 +381,10 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
                                          "actAnularVenta", "actPagarVentaACredito", "actGenerarNC",
                                          "actGenerarNCVenta", "actConvertirPSPaFV", "actInformarCAEA",
                                          "actExportarVentas", "actExportarVentasItems", "actExportarCajas",
-                                         "actExportarMovCaja"};
+                                         "actExportarMovCaja",
+                                         // the purchase window, shown without modality
+                                         // (tests/shell/CompraVentanaTest.cpp)
+                                         "actNuevaCompra"};
   // Every command of the options menu, its submenus and the context menus;
   // the copies in the submenus run these same actions.
   std::vector<QAction*> comandos;

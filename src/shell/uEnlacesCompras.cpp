@@ -1,0 +1,30 @@
+#include "shell/uEnlacesCompras.h"
+
+#include "catalogue/screens/uFormNuevoProducto.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMain.h"
+#include "stock/screens/uEnlacesStock.h"
+#include "stock/screens/uFormNuevaCompra.h"
+
+void InstalarEnlacesCompras() {
+  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [previo = EnlacesVentanaPrincipal.CrearDialogosCompartidos](
+                                                         QWidget* ventana) {
+    if (previo) previo(ventana);
+    // Created with the window and kept for the whole run.
+    if (ventana != nullptr && ventana->findChild<TfrmNuevaCompra*>("frmNuevaCompra") == nullptr)
+      new TfrmNuevaCompra(ventana);
+  };
+  EnlacesMenu.NuevaCompra = [](QWidget* ventana) {
+    auto* v = qobject_cast<TfrmMain*>(ventana);
+    MostrarNuevaCompra(ventana, v != nullptr ? v->TablaEnMemoria("tblMovCaja") : nullptr);
+  };
+  EnlacesStock.NuevoProducto = [](TkbmMemTable& productos, QWidget* owner) {
+    TfrmMain* v = VentanaPrincipal();
+    NuevoProducto(productos, v != nullptr ? v->TablaEnMemoria("ProductosExtendido") : nullptr, owner);
+  };
+  EnlacesStock.ProductosVentana = []() -> TkbmMemTable* {
+    TfrmMain* v = VentanaPrincipal();
+    return v != nullptr ? v->TablaEnMemoria("Productos") : nullptr;
+  };
+}

@@ -1,0 +1,3 @@
+#include "stock/screens/uEnlacesStock.h"
+
+TEnlacesStock EnlacesStock;

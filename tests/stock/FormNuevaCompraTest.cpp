@@ -1,0 +1,278 @@
+// The purchase entry window offscreen, over the seeded company database:
+// shown without modality as the main window shows it, the supplier search
+// and its document types, a line typed through the line editor, the
+// document number fields, the missing-data box, the save confirmed, and the
+// new supplier and new product doors.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/uFormatosNumeros.h"
+#include "stock/CompraPrueba.h"
+#include "stock/screens/uEnlacesStock.h"
+#include "stock/screens/uFormNuevaCompra.h"
+#include "support/DialogosPrueba.h"
+#include "ui/uDynForm2.h"
+#include "ui/uMessageDlg.h"
+
+using namespace compra_prueba;
+
+namespace {
+
+class PantallaCompra : public CompraPrueba {
+ protected:
+  void SetUp() override {
+    CompraPrueba::SetUp();
+    LocalPOS.VersionDatos = 13;  // every permission granted (no role tables here)
+    EnlacesStock = {};
+    EnlacesStock.ProductosVentana = [this] { return &productosVentana_; };
+    ventana_ = std::make_unique<QWidget>();
+  }
+  void TearDown() override {
+    ventana_.reset();
+    EnlacesStock = {};
+    CompraPrueba::TearDown();
+  }
+  // "Nueva compra" as the main window runs it.
+  TfrmNuevaCompra& Mostrar() {
+    TfrmNuevaCompra* f = MostrarNuevaCompra(ventana_.get(), &movCajaVentana_);
+    EXPECT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    QApplication::setActiveWindow(f);
+    return *f;
+  }
+  static QStringList Items(QComboBox* c) {
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+    return l;
+  }
+  static void Tipear(QLineEdit* e, const QString& texto) {
+    e->setFocus();
+    e->clear();
+    QTest::keyClicks(e, texto);
+  }
+  static void Salir(QLineEdit* e) {
+    QFocusEvent fuera(QEvent::FocusOut);
+    QApplication::sendEvent(e, &fuera);
+  }
+  // The next themed message: its text kept, closed.
+  static void LeerMensaje(std::string& texto) {
+    AlAbrirseDialogoDe<Tfrmmessagedlg>([&texto](Tfrmmessagedlg& d) {
+      texto = d.Label1->text().toStdString();
+      d.done(mrOk);
+    });
+  }
+  // The next plain box: its title and text kept, answered.
+  static void ResponderCaja(QMessageBox::StandardButton boton, std::string* texto = nullptr) {
+    AlAbrirseDialogoDe<QMessageBox>([boton, texto](QMessageBox& m) {
+      if (texto != nullptr) *texto = m.windowTitle().toStdString() + "|" + m.text().toStdString();
+      m.done(boton);
+    });
+  }
+  // A product line typed as the user does: the search, the quantity and the
+  // price the list's closing proposes.
+  void LineaTipeada(TfrmNuevaCompra& f, const QString& codigo, const QString& cantidad) {
+    Tipear(f.edtProducto, codigo);
+    Salir(f.edtProducto);
+    ASSERT_TRUE(Esperar([&] { return !f.Timer1->isActive(); }, std::chrono::seconds(5), true));
+    f.edtCantidad->setText(cantidad);
+    f.actAgregarItem->trigger();
+  }
+
+  std::unique_ptr<QWidget> ventana_;
+};
+
+const QStringList kTiposMono = {"Factura de Compra A",   "Nota de Crédito Compra A",
+                                "Factura de Compra C",   "Nota de Crédito Compra C",
+                                "Presupuesto de Compra", "Nota de Crédito Presupuesto de Compra",
+                                "Remito de Compra"};
+
+TEST_F(PantallaCompra, ElProveedorYSusComprobantes) {
+  TfrmNuevaCompra& f = Mostrar();
+  EXPECT_EQ(f.windowTitle(), "Nueva Compra");
+  // The first active supplier by name, a Monotributista one.
+  EXPECT_EQ(f.lblProveedor->text(), "Almacén Mono");
+  EXPECT_EQ(Items(f.cbTipoComprobante), kTiposMono);
+  EXPECT_EQ(f.cbTipoComprobante->currentText(), "Factura de Compra A");
+  EXPECT_TRUE(f.edtTotImpuestos->isVisibleTo(&f));
+  // Typing searches: the RI supplier offers class A only.
+  Tipear(f.edtProveedor, "Norte");
+  EXPECT_EQ(f.lblProveedor->text(), "Distribuidora Norte");
+  EXPECT_EQ(Items(f.cbTipoComprobante),
+            (QStringList{"Factura de Compra A", "Nota de Crédito Compra A", "Presupuesto de Compra",
+                         "Nota de Crédito Presupuesto de Compra", "Remito de Compra"}));
+  EXPECT_TRUE(f.chkAfectarStock->isChecked());
+  // "Remito de Compra" keeps the kind on "Productos", locked.
+  f.cbTipoComprobante->setCurrentText("Remito de Compra");
+  EXPECT_EQ(f.cbTipoFactura->currentText(), "Productos");
+  EXPECT_FALSE(f.cbTipoFactura->isEnabled());
+  EXPECT_FALSE(f.edtTotImpuestos->isVisibleTo(&f));
+  // A services supplier: concepts, no stock box.
+  Tipear(f.edtProveedor, "Eventual");
+  EXPECT_EQ(f.cbTipoFactura->currentText(), "Conceptos");
+  EXPECT_EQ(f.lblProductoCaption->text(), "Concepto");
+  EXPECT_FALSE(f.chkAfectarStock->isVisibleTo(&f));
+  EXPECT_EQ(Items(f.cbTipoComprobante), (QStringList{"Presupuesto de Compra", "Nota de Crédito Presupuesto de Compra"}));
+}
+
+TEST_F(PantallaCompra, LineaNumerosYTotales) {
+  TfrmNuevaCompra& f = Mostrar();
+  Tipear(f.edtProveedor, "Norte");
+  // The price field proposes the cost net of VAT on a class A invoice.
+  Tipear(f.edtProducto, "121");
+  Salir(f.edtProducto);
+  ASSERT_TRUE(Esperar([&] { return !f.Timer1->isActive(); }, std::chrono::seconds(5), true));
+  EXPECT_EQ(StrToFloatSeguro(f.edtPrecio->text().toStdString(), 0), 100);
+  // Quantity 0: refused with the reason.
+  std::string mensaje;
+  LeerMensaje(mensaje);
+  f.edtCantidad->setText("0");
+  f.actAgregarItem->trigger();
+  EXPECT_EQ(mensaje, "Error guardando item de compra: \nLa cantidad no puede ser 0.");
+  EXPECT_EQ(f.Compra.ComprasItems.RecordCount(), 0);
+  f.edtCantidad->setText("1");
+  f.actAgregarItem->trigger();
+  ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), 1);
+  EXPECT_EQ(StrToFloatSeguro(f.edtTotal->text().toStdString(), 0), 121);
+  EXPECT_EQ(StrToFloatSeguro(f.edtTotImpuestos->text().toStdString(), 0), 21);
+  EXPECT_FALSE(f.edtProveedor->isEnabled());  // fixed once there is a line
+  EXPECT_FALSE(f.cbTipoComprobante->isEnabled());
+  // A typed total shows in red until it matches again.
+  f.edtTotal->setText("120");
+  EXPECT_TRUE(f.edtTotal->styleSheet().contains("red"));
+  f.actEliminarItem->trigger();
+  EXPECT_EQ(StrToFloatSeguro(f.edtTotal->text().toStdString(), -1), 0);
+  EXPECT_TRUE(f.edtProveedor->isEnabled());
+  EXPECT_TRUE(f.cbTipoComprobante->isEnabled());
+  // Document numbers: digits only, padded on leaving.
+  Tipear(f.edtSucursal, "1a2");
+  Salir(f.edtSucursal);
+  EXPECT_EQ(f.edtSucursal->text(), "0012");
+  Tipear(f.edtNumero, "345");
+  Salir(f.edtNumero);
+  EXPECT_EQ(f.edtNumero->text(), "00000345");
+  // "3*abc" gives the quantity 3 on Enter.
+  f.edtCantidad->clear();
+  Tipear(f.edtProducto, "3*abc");
+  QTest::keyClick(f.edtProducto, Qt::Key_Return);
+  EXPECT_EQ(f.edtCantidad->text(), "3");
+  EXPECT_EQ(f.Compra.ProductosCompra->FieldByName("id").AsString(), kAbc);
+}
+
+TEST_F(PantallaCompra, GrabarPideLosDatosYConfirma) {
+  TfrmNuevaCompra& f = Mostrar();
+  Tipear(f.edtProveedor, "Norte");
+  std::string caja;
+  ResponderCaja(QMessageBox::Ok, &caja);
+  f.actGrabar->trigger();
+  EXPECT_EQ(caja,
+            "Información: |Verifique los datos ingresados\n- Sucursal del comprobante\n- Numero del comprobante\n- Al "
+            "menos una linea de compra\n");
+  Tipear(f.edtSucursal, "1");
+  Salir(f.edtSucursal);
+  Tipear(f.edtNumero, "1");
+  Salir(f.edtNumero);
+  LineaTipeada(f, "121", "10");
+  ASSERT_EQ(f.Compra.ComprasItems.RecordCount(), 1);
+  // No: nothing is written.
+  ResponderCaja(QMessageBox::No, &caja);
+  f.actGrabar->trigger();
+  EXPECT_EQ(caja, "Confirmación|¿Confirma guardar la compra?");
+  EXPECT_EQ(Cuantos("Compras"), 0);
+  // Yes: stored, the stock grown in the database and the working copy, a
+  // new purchase on the screen.
+  const std::string id = f.Compra.IdCompraEnCurso;
+  ResponderCaja(QMessageBox::Yes);
+  f.actGrabar->trigger();
+  EXPECT_EQ(ColId("Compras", id, "idTipoDoc || '|' || rTotBruto || '|' || CAST(idNumDoc AS INTEGER)"),
+            "CCA|1210.0|1");
+  EXPECT_EQ(Col("MovCaja", "rImporte", "idCompra = ?", {TParametroSQL(1, TValor::Texto(id))}), "-1210.0");
+  EXPECT_EQ(Real("Productos", k121, "rStock"), 15);
+  EXPECT_EQ(EnVentana(k121, "rStock"), 15);
+  EXPECT_EQ(f.Compra.ComprasItems.RecordCount(), 0);
+  EXPECT_NE(f.Compra.IdCompraEnCurso, id);
+  EXPECT_EQ(f.edtProveedor->text(), "");
+  // Cancelling with lines asks first.
+  LineaTipeada(f, "121", "1");
+  ResponderCaja(QMessageBox::No, &caja);
+  f.actCancelar->trigger();
+  EXPECT_EQ(caja, "Confirmación|¿Confirma cancelar el comprobante cargado?");
+  EXPECT_TRUE(f.isVisible());
+  ResponderCaja(QMessageBox::Yes);
+  f.actCancelar->trigger();
+  EXPECT_FALSE(f.isVisible());
+  // Shown again: an empty purchase.
+  TfrmNuevaCompra& otra = Mostrar();
+  EXPECT_EQ(&otra, &f);
+  EXPECT_EQ(otra.Compra.ComprasItems.RecordCount(), 0);
+}
+
+TEST_F(PantallaCompra, NuevoProveedorDesdeLaCompra) {
+  TfrmNuevaCompra& f = Mostrar();
+  auto completar = [](const char* nombre, std::string* codigo, std::string* condicion) {
+    AlAbrirseDialogoDe<TfrmDynForm2>([=](TfrmDynForm2& d) {
+      auto texto = [&](const char* campo) { return d.BuscarControl(campo)->findChild<QLineEdit*>(); };
+      if (codigo != nullptr) *codigo = texto("sCodProveedor")->text().toStdString();
+      auto* combo = qobject_cast<QComboBox*>(d.BuscarControl("sCondicionIVA"));
+      if (condicion != nullptr && combo != nullptr) *condicion = combo->currentText().toStdString();
+      texto("sRazonSocial")->setText(nombre);
+      d.actGrabarExecute();
+    });
+  };
+  std::string codigo, condicion;
+  completar("Zeta Nuevo", &codigo, &condicion);
+  f.actNuevoProveedor->trigger();
+  EXPECT_EQ(codigo, "6");  // codes 1 to 5 stored
+  EXPECT_EQ(condicion, "Monotributista");
+  EXPECT_EQ(Cuantos("Proveedores", "sRazonSocial = 'Zeta Nuevo' AND sCondicionIVA = 'Monotributista' AND "
+                                   "bDeProductos = 'T' AND bActivo = 'T' AND sCodProveedor = '6'"),
+            1);
+  // The new supplier is the purchase's, with its document types.
+  EXPECT_EQ(f.lblProveedor->text(), "Zeta Nuevo");
+  EXPECT_EQ(Items(f.cbTipoComprobante), kTiposMono);
+  // A refused store is told; the list stays.
+  Sql("CREATE TRIGGER sinproveedores BEFORE INSERT ON Proveedores BEGIN SELECT RAISE(ABORT, 'proveedor rechazado'); "
+      "END");
+  std::string mensaje;
+  completar("Otro", nullptr, nullptr);
+  LeerMensaje(mensaje);
+  f.actNuevoProveedor->trigger();
+  EXPECT_EQ(mensaje.rfind("Error guardando el proveedor: \n", 0), 0u) << mensaje;
+  EXPECT_NE(mensaje.find("proveedor rechazado"), std::string::npos) << mensaje;
+}
+
+TEST_F(PantallaCompra, NuevoProductoDesdeLaCompra) {
+  // The product editor stands in: it appends and stores one product.
+  EnlacesStock.NuevoProducto = [](TkbmMemTable& productos, QWidget*) {
+    Fila("Productos", {{"id", L("c0000000-0000-4000-8000-0000000000ee")}, {"idEmpresa", L("emp-1")},
+                       {"sCodProducto", L("nuevo")}, {"sNombre", L("Producto nuevo")}, {"bActivo", L("T")}});
+    productos.Append();
+    productos.FieldByName("id").SetAsString("c0000000-0000-4000-8000-0000000000ee");
+    productos.FieldByName("sCodProducto").SetAsString("nuevo");
+    productos.FieldByName("sNombre").SetAsString("Producto nuevo");
+    productos.Post();
+  };
+  TfrmNuevaCompra& f = Mostrar();
+  ASSERT_TRUE(f.actNuevoProducto->isVisible());
+  ASSERT_TRUE(productosVentana_.Locate("id", {TValor::Texto(kMargen)}));
+  const int antes = f.Compra.ProductosCompra->RecordCount();
+  f.actNuevoProducto->trigger();
+  EXPECT_EQ(f.Compra.ProductosCompra->RecordCount(), antes + 1);
+  // The window's copy reloaded, on the row it was on.
+  EXPECT_EQ(productosVentana_.FieldByName("id").AsString(), kMargen);
+  EXPECT_TRUE(productosVentana_.Locate("id", {TValor::Texto("c0000000-0000-4000-8000-0000000000ee")}));
+  // Without the editor the button is hidden.
+  EnlacesStock.NuevoProducto = nullptr;
+  f.hide();
+  TfrmNuevaCompra& g = Mostrar();
+  EXPECT_FALSE(g.actNuevoProducto->isVisible());
+}
+
+}  // namespace
