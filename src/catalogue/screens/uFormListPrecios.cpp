@@ -116,14 +116,14 @@ TfrmListPrecios::TfrmListPrecios(TkbmMemTable* productos, TkbmMemTable* extendid
   cbUsarPrecio->addItems({"Precio de Costo", "Precio Ult. Compra", "Precio de Venta"});
   chkUsarRedondeo = new QCheckBox(panel);
   chkUsarRedondeo->setObjectName("chkUsarRedondeo");
-  auto* lblRedondeo = new TEtiquetaClic(QString::fromUtf8("Política de Redondeo"), panel);
+  auto* lblRedondeo = new TTituloInterruptor(QString::fromUtf8("Política de Redondeo"), panel);
   cbRedondeo = new QComboBox(panel);
   cbRedondeo->setObjectName("cbRedondeo");
   chkModificarCosto = new QCheckBox(panel);
   chkModificarCosto->setObjectName("chkModificarCosto");
-  auto* lblCosto = new TEtiquetaClic("Modificar Precio de Costo", panel);
-  connect(lblRedondeo, &TEtiquetaClic::clicked, chkUsarRedondeo, [this] { chkUsarRedondeo->toggle(); });
-  connect(lblCosto, &TEtiquetaClic::clicked, chkModificarCosto, [this] { chkModificarCosto->toggle(); });
+  auto* lblCosto = new TTituloInterruptor("Modificar Precio de Costo", panel);
+  connect(lblRedondeo, &TTituloInterruptor::clicked, chkUsarRedondeo, [this] { chkUsarRedondeo->toggle(); });
+  connect(lblCosto, &TTituloInterruptor::clicked, chkModificarCosto, [this] { chkModificarCosto->toggle(); });
   btnPrevisualizar = new QPushButton("Previsualizar", panel);
   btnPrevisualizar->setObjectName("btnPrevisualizar");
   btnCambiar = new QPushButton("Cambiar", panel);

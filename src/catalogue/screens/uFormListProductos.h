@@ -42,7 +42,7 @@ class TfrmListProductos : public TfrmListaBase {
 
   QCheckBox *chkFamilia, *chkProveedor, *chkFaltantes, *chkSoloActivos, *chkFraccionables, *chkOferta,
       *chkMovimientos, *chkSinVentas, *chkModificados;
-  TEtiquetaClic* lblOferta = nullptr;
+  TTituloInterruptor* lblOferta = nullptr;
   TKestrovaLiteComboBox *cbFamilias, *cbProveedores, *cbFamiliasOpciones;
   QComboBox *cbListaDePrecios, *cbConSinMovimientos, *cbHorasDias, *BCOpciones;
   QLabel* lblListaDePrecios;

@@ -29,7 +29,7 @@
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uPrepararFormulario.h"
 
-void TEtiquetaClic::mouseReleaseEvent(QMouseEvent* e) {
+void TTituloInterruptor::mouseReleaseEvent(QMouseEvent* e) {
   QLabel::mouseReleaseEvent(e);
   if (e->button() == Qt::LeftButton) emit clicked();
 }
@@ -237,14 +237,14 @@ void TfrmListaBase::keyPressEvent(QKeyEvent* e) {
 }
 
 QCheckBox* TfrmListaBase::Interruptor(const char* nombre, const QString& caption, int fila, int columna,
-                                      const std::function<void()>& alCambiar, TEtiquetaClic** etiqueta) {
+                                      const std::function<void()>& alCambiar, TTituloInterruptor** etiqueta) {
   auto* c = new QCheckBox(TituloPanel);
   c->setObjectName(nombre);
-  auto* l = new TEtiquetaClic(caption, TituloPanel);
+  auto* l = new TTituloInterruptor(caption, TituloPanel);
   l->setObjectName(QString("lbl") + nombre);
   Filtros->addWidget(c, fila, columna);
   Filtros->addWidget(l, fila, columna + 1);
-  connect(l, &TEtiquetaClic::clicked, c, [c] { c->toggle(); });
+  connect(l, &TTituloInterruptor::clicked, c, [c] { c->toggle(); });
   connect(c, &QCheckBox::toggled, this, [alCambiar, nombre](bool) { EjecutarAccion(nombre, alCambiar); });
   if (etiqueta != nullptr) *etiqueta = l;
   return c;

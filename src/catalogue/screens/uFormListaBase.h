@@ -36,11 +36,11 @@ class TKestrovaLiteFormHeader;
 class TKestrovaLiteComboBox;
 
 // A caption label that reports clicks (the caption of a switch).
-class TEtiquetaClic : public QLabel {
+class TTituloInterruptor : public QLabel {
   Q_OBJECT
 
  public:
-  explicit TEtiquetaClic(const QString& texto, QWidget* parent = nullptr) : QLabel(texto, parent) {}
+  explicit TTituloInterruptor(const QString& texto, QWidget* parent = nullptr) : QLabel(texto, parent) {}
 
  signals:
   void clicked();
@@ -133,7 +133,7 @@ class TfrmListaBase : public TfrmBase {
   // A switch with its caption label (the label toggles it) at the row and
   // column of the filter panel; `alCambiar` runs on each change.
   QCheckBox* Interruptor(const char* nombre, const QString& caption, int fila, int columna,
-                         const std::function<void()>& alCambiar, TEtiquetaClic** etiqueta = nullptr);
+                         const std::function<void()>& alCambiar, TTituloInterruptor** etiqueta = nullptr);
   // The filter "modificaciones en los últimos" N at the row and column of
   // the panel: its switch and caption, the "Con"/"Sin" combo, the count
   // (default 1, 0 to 9999) and the "Horas"/"Días" unit ("Días"); the count
