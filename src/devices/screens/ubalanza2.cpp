@@ -234,7 +234,6 @@ TfrmBalanzaUI::TfrmBalanzaUI(TEnlacesBalanzaUI enlaces, QWidget* owner)
 
   // The form sees the keys first (the search field's keys too, for its own
   // handler).
-  installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   connect(edtProducto, &QLineEdit::textChanged, this, [this] { edtProductoChange(); });
   connect(ProductosGrid, &QTableWidget::cellDoubleClicked, this, [this] { ElegirFilaGrilla(); });
