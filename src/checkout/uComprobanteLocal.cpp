@@ -77,8 +77,9 @@ sqlite3_stmt* Preparar(TSentenciasPreparadas& cache, sqlite3* db, const std::str
 
 }  // namespace
 
-void TTransaccionComprobante::Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError) {
-  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError)});
+void TTransaccionComprobante::Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError,
+                                      std::string sinFilas) {
+  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError), std::move(sinFilas)});
 }
 
 std::vector<std::string> TTransaccionComprobante::Tablas() const {
@@ -111,6 +112,7 @@ void TTransaccionComprobante::Confirmar() {
     TSentenciasPreparadas cache;
     for (const auto& p : pendientes_) {
       std::string error;
+      bool sinCambios = false;
       try {
         if (AntesDeSentencia) AntesDeSentencia(p.tabla);
         sqlite3_stmt* st = Preparar(cache, db, p.sentencia.Texto, llamada);
@@ -118,8 +120,16 @@ void TTransaccionComprobante::Confirmar() {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) error = Mensaje(db, rc, llamada);
         sqlite3_reset(st);
+        // A statement that must change a row and changed none fails the
+        // whole transaction with its own text.
+        if (error.empty() && !p.sinFilas.empty() && sqlite3_changes(db) == 0) sinCambios = true;
       } catch (const std::exception& e) {
         error = e.what();
+      }
+      if (sinCambios) {
+        deshacer();
+        LogErrorRutina("TTransaccionComprobante.Confirmar/" + p.tabla, p.sinFilas);
+        throw Exception(p.sinFilas);
       }
       if (!error.empty()) {
         deshacer();

@@ -371,6 +371,7 @@ inline constexpr std::array kEnlacesCatalogo = {
     "MostrarInfoRegistro",
     "MostrarRecorrido",
     "ApuntarScanner",
+    "PaginaEnviarABalanza",
 };
 inline constexpr std::array kEnlacesPagos = {
     "EstadoCustomerDisplay", "RefrescarCustomerDisplay", "AbrirPaginaFabricante", "PedirCodigoSupervisor",

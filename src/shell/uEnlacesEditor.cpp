@@ -154,6 +154,10 @@ void InstalarEnlacesCatalogo() {
       return;
     EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
   };
+  // Interim until the scale library builds it: no "Enviar a balanza" page.
+  EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* {
+    return nullptr;
+  };
 }
 
 }  // namespace
