@@ -23,6 +23,7 @@
 #include "backoffice/uPagoVentaCredito.h"
 #include "dialogs/uRutinasBackup.h"
 #include "printing/uEnlacesImpresion.h"
+#include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
 #include "support/NubePrueba.h"
 #include "ui/uDynForm2.h"
@@ -72,7 +73,7 @@ class Pestanas : public OficinaPrueba {
   int Filas(TGrillaOficina* g) { return g->Modelo->rowCount(); }
   int Columna(TGrillaOficina* g, const std::string& campo) {
     for (int c = 0; c < g->Modelo->columnCount(); ++c)
-      if (g->CampoDeColumna(c) == campo) return c;
+      if (AMinusculas(g->CampoDeColumna(c)) == AMinusculas(campo)) return c;
     return -1;
   }
 
@@ -204,6 +205,7 @@ TEST_F(Pestanas, ReciboDelPago) {
 TEST_F(Pestanas, EnviarPorCorreo) {
   NubePrueba nube;
   nube.ApuntarLocalPOS();
+  Sql("CREATE TABLE Promociones (id TEXT(36) PRIMARY KEY, sLeyendaTicket TEXT(40))");
   Venta({.id = "V1", .numero = 77, .total = 121, .neto = 100, .impuestos = 21, .cliente = "K2",
          .cae = "76123456789012"});
   Linea("V1", 1, "PA", 1, 100, 21);
@@ -474,7 +476,7 @@ TEST_F(Pestanas, BilletesEditables) {
   EXPECT_FALSE(verde());
   ASSERT_TRUE(m->setData(m->index(1, cantidad), "", Qt::EditRole));
   EXPECT_EQ(t.lblTotalBilletes->text().toStdString(), "Total $" + FormatearMoneda(Pesos(1000)));
-  EXPECT_EQ(Valor("SELECT group_concat(iCantidad) FROM BilletesXMovCaja"), "1,1");
+  EXPECT_EQ(Valor("SELECT group_concat(CAST(iCantidad AS INTEGER)) FROM BilletesXMovCaja"), "1,1");
 }
 
 // The books list today's vouchers at once; the read-only view of a sale.

@@ -193,6 +193,7 @@ void TGrillaOficina::Refrescar() {
   if (marcador > 0 && Modelo->columnCount() > 0) {
     if (h->visualIndex(0) != 0) h->moveSection(h->visualIndex(0), 0);
     h->setSectionResizeMode(0, QHeaderView::Fixed);
+    if (h->minimumSectionSize() > AnchoMarcador()) h->setMinimumSectionSize(AnchoMarcador());
     Vista->setColumnWidth(0, AnchoMarcador());
   }
 }
