@@ -381,7 +381,7 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
                                          "actAnularVenta", "actPagarVentaACredito", "actGenerarNC",
                                          "actGenerarNCVenta", "actConvertirPSPaFV", "actInformarCAEA",
                                          "actExportarVentas", "actExportarVentasItems", "actExportarCajas",
-                                         "actExportarMovCaja"};
+                                         "actExportarMovCaja", "actVentasEnviarPorCorreo"};
   // Every command of the options menu, its submenus and the context menus;
   // the copies in the submenus run these same actions.
   std::vector<QAction*> comandos;
