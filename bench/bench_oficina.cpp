@@ -58,12 +58,19 @@ struct Escenario {
     LocalPOS.lastuser = "cajero@empresa";
     sqlite3* db = empresa.Handle();
     std::string sql;
-    TVentas::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TVentasitems::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TClientes::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TVendedores::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TProductos::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
-    TMovcaja::ObtenerSQLCreateTable(sql), Ejecutar(db, sql);
+    // The tables without their NOT NULL checks: the rows fill only what the
+    // list and the book read (with them every insert failed and both ran
+    // over empty tables).
+    const auto crear = [&] {
+      for (size_t p; (p = sql.find(" NOT NULL")) != std::string::npos;) sql.erase(p, 9);
+      Ejecutar(db, sql);
+    };
+    TVentas::ObtenerSQLCreateTable(sql), crear();
+    TVentasitems::ObtenerSQLCreateTable(sql), crear();
+    TClientes::ObtenerSQLCreateTable(sql), crear();
+    TVendedores::ObtenerSQLCreateTable(sql), crear();
+    TProductos::ObtenerSQLCreateTable(sql), crear();
+    TMovcaja::ObtenerSQLCreateTable(sql), crear();
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -75,7 +82,7 @@ struct Escenario {
       const std::string nombre = (c % 10 == 0 ? "Garcia " : "Perez ") + std::to_string(c);
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, nombre.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
+      if (sqlite3_step(st) != SQLITE_DONE) std::fprintf(stderr, "Clientes: %s\n", sqlite3_errmsg(db));
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
@@ -103,7 +110,7 @@ struct Escenario {
       sqlite3_bind_text(v, 4, cliente.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(v, 5, fecha.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(v, 6, nc ? 1 : -1);
-      sqlite3_step(v);
+      if (sqlite3_step(v) != SQLITE_DONE) std::fprintf(stderr, "Ventas: %s\n", sqlite3_errmsg(db));
       sqlite3_reset(v);
       for (int n = 1; n <= kLineas; ++n) {
         const std::string idl = id + "-" + std::to_string(n);
@@ -111,7 +118,7 @@ struct Escenario {
         sqlite3_bind_text(l, 2, id.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(l, 3, n);
         sqlite3_bind_double(l, 4, n % 2 ? 21.0 : 10.5);
-        sqlite3_step(l);
+        if (sqlite3_step(l) != SQLITE_DONE) std::fprintf(stderr, "VentasItems: %s\n", sqlite3_errmsg(db));
         sqlite3_reset(l);
       }
     }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "backoffice/uOficinaCaja.h"
 #include "backoffice/uOficinaVentas.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
@@ -42,12 +43,12 @@ std::string TextoNotaCredito(const std::string& idTipoDoc, long long pv, long lo
 void AnularVenta(const std::string& idVenta, TkbmMemTable* productos) {
   const TParametrosSQL id = {TParametroSQL("id", TValor::Texto(idVenta))};
   const auto venta = LeerFilasComprobante(
-      "Ventas", "SELECT idTipoDoc, IFNULL(bAnulado, 'F'), CAST(iAplicStock AS INTEGER) FROM Ventas WHERE id = :id", id);
+      "Ventas", "SELECT idTipoDoc, CAST(iAplicStock AS INTEGER) FROM Ventas WHERE id = :id", id);
   if (venta.empty()) throw Exception("No se encontró el comprobante.");
   const std::string rechazo = RechazoAnulacion(std::string(venta[0][0].texto()), LocalPOS.iTipoPV);
   if (!rechazo.empty()) throw Exception(rechazo);
-  if (venta[0][1].texto() == "T") throw Exception("El comprobante ya está anulado.");
-  const int64_t factor = -(venta[0][2].EsNulo() ? -1 : venta[0][2].entero());
+  // Whether it is annulled already is asked by the transaction itself.
+  const int64_t factor = -(venta[0][1].EsNulo() ? -1 : venta[0][1].entero());
 
   // The stock each product gets back, for the in-memory table afterwards.
   std::map<std::string, double> cambios;
@@ -58,39 +59,40 @@ void AnularVenta(const std::string& idVenta, TkbmMemTable* productos) {
            id))
     cambios[std::string(f[0].texto())] = (f[1].tipo() == TValor::Tipo::Real ? f[1].real() : f[1].entero()) * factor;
 
-  std::string idCaja;
-  ObtenerIdCajaAbierta(idCaja);
   const std::string ahora = FechaAISO(Now());
-  const std::string usuario = LocalPOS.lastuser;
+  const TParametroSQL venta_ = TParametroSQL("idVenta", TValor::Texto(idVenta));
+  const TParametroSQL ahora_ = TParametroSQL("ahora", TValor::Texto(ahora));
+  const TParametroSQL usuario_ = TParametroSQL("usuario", TValor::Texto(LocalPOS.lastuser));
   TTransaccionComprobante t;
-  t.Agregar({"UPDATE Ventas SET bAnulado = 'T', fAnulacion = ?, sOperadorAnulacion = ?, rTotNeto = 0, "
-             "rTotImpuestos = 0, rTotDescuento = 0, rTotBruto = 0, sOperadorModificacion = ?, fModificacion = ?, "
-             "UpdatedOn = NULL WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T'",
-             {TParametroSQL(1, TValor::Texto(ahora)), TParametroSQL(2, TValor::Texto(usuario)),
-              TParametroSQL(3, TValor::Texto(usuario)), TParametroSQL(4, TValor::Texto(ahora)),
-              TParametroSQL(5, TValor::Texto(idVenta))}},
-            "Ventas", "");
-  t.Agregar({"UPDATE Productos SET rStock = IFNULL(rStock, 0) + ? * (SELECT SUM(IFNULL(VI.rCantidad, 0)) FROM "
-             "VentasItems VI WHERE VI.idVenta = ? AND VI.idProducto = Productos.id) WHERE id IN (SELECT idProducto "
-             "FROM VentasItems WHERE idVenta = ?)",
-             {TParametroSQL(1, TValor::Entero(factor)), TParametroSQL(2, TValor::Texto(idVenta)),
-              TParametroSQL(3, TValor::Texto(idVenta))}},
+  // Only a sale not annulled yet is annulled: when another station annulled
+  // it since it was read, the UPDATE changes no row and nothing is written
+  // (its stock and movements were given back once already).
+  t.Agregar({"UPDATE Ventas SET bAnulado = 'T', fAnulacion = :ahora, sOperadorAnulacion = :usuario, rTotNeto = 0, "
+             "rTotImpuestos = 0, rTotDescuento = 0, rTotBruto = 0, sOperadorModificacion = :usuario, "
+             "fModificacion = :ahora, UpdatedOn = NULL WHERE id = :idVenta AND IFNULL(bAnulado, 'F') <> 'T'",
+             {ahora_, usuario_, venta_}},
+            "Ventas", "", kYaAnulada);
+  t.Agregar({"UPDATE Productos SET rStock = IFNULL(rStock, 0) + :factor * (SELECT SUM(IFNULL(VI.rCantidad, 0)) FROM "
+             "VentasItems VI WHERE VI.idVenta = :idVenta AND VI.idProducto = Productos.id) WHERE id IN (SELECT "
+             "idProducto FROM VentasItems WHERE idVenta = :idVenta)",
+             {TParametroSQL("factor", TValor::Entero(factor)), venta_}},
             "Productos", "");
+  // The reversals go to the box open at the commit (opened when none is).
+  AgregarAperturaCaja(t);
   // Each live movement of the sale is reversed in the box open now; an
   // already annulled one counts nowhere and is not reversed again.
   const bool conCliente = EstructuraLocal("MovCaja")->Tiene("scodcliente");
   t.Agregar({std::string("INSERT INTO MovCaja (id, idEmpresa, idPV, idCaja, fMovimiento, rImporte, sCondPago, "
                          "bMovimientoAuto, sTipoMovCaja, idTipoMovCaja, idVenta, sOperadorCreacion, bAnulado, "
                          "fCreacion, InsertedOn") +
-                 (conCliente ? ", sCodCliente" : "") + ") SELECT " + kNuevoId +
-                 ", ?, idPV, ?, ?, rImporte * -1, sCondPago, 'T', 'ANULACION VENTA' || IFNULL(sTipoMovCaja, ''), "
-                 "idTipoMovCaja, idVenta, ?, 'F', ?, ?" +
+                 (conCliente ? ", sCodCliente" : "") + ") SELECT " + kNuevoId + ", :empresa, idPV, " +
+                 kIdCajaAbierta +
+                 ", :ahora, rImporte * -1, sCondPago, 'T', 'ANULACION VENTA' || IFNULL(sTipoMovCaja, ''), "
+                 "idTipoMovCaja, idVenta, :usuario, 'F', :ahora, :ahora" +
                  (conCliente ? ", sCodCliente" : "") +
-                 " FROM MovCaja WHERE idVenta = ? AND IFNULL(bAnulado, 'F') <> 'T'",
-             {TParametroSQL(1, TValor::Texto(LocalPOS.idEmpresa)), TParametroSQL(2, TValor::Texto(idCaja)),
-              TParametroSQL(3, TValor::Texto(ahora)), TParametroSQL(4, TValor::Texto(usuario)),
-              TParametroSQL(5, TValor::Texto(ahora)), TParametroSQL(6, TValor::Texto(ahora)),
-              TParametroSQL(7, TValor::Texto(idVenta))}},
+                 " FROM MovCaja WHERE idVenta = :idVenta AND IFNULL(bAnulado, 'F') <> 'T'",
+             {TParametroSQL("empresa", TValor::Texto(LocalPOS.idEmpresa)), ParametroCajaAbierta(), ahora_, usuario_,
+              venta_}},
             "MovCaja", "");
   t.Confirmar();
 

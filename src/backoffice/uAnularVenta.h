@@ -3,7 +3,8 @@
 //
 // AnularVenta marks the voucher annulled with zero totals, gives its stock
 // back and reverses each of its live cash movements with a new movement in
-// the cash box open now: all in one transaction, or nothing is written.
+// the cash box open at the commit: all in one transaction, or nothing is
+// written; a sale another station annulled meanwhile is refused whole.
 // Only after the commit is the main window's in-memory product table moved
 // by the same quantities.
 #include <string>
@@ -15,6 +16,8 @@ class TkbmMemTable;
 // fiscales." / "No se pueden anular las facturas electrónicas."; "" when it
 // can.
 std::string RechazoAnulacion(const std::string& idTipoDoc, int iTipoPV);
+
+inline constexpr const char* kYaAnulada = "El comprobante ya está anulado.";
 
 // Annuls the sale `idVenta`. Raises Exception with the reason when it is
 // refused (fiscal type, already annulled, not found) or the transaction

@@ -38,6 +38,20 @@ bool TicketPOS() {
 
 }  // namespace
 
+TParametroSQL ParametroCajaAbierta() { return TParametroSQL("idPVCaja", TValor::Entero(LocalPOS.IdPVActual)); }
+
+void AgregarAperturaCaja(TTransaccionComprobante& t) {
+  std::string id;
+  TSentenciaSQL s = SentenciaNuevaCaja(id, Currency(), Now());
+  // "INSERT ... VALUES (...)" becomes "INSERT ... SELECT ... WHERE NOT
+  // EXISTS (an open box)"; ?2 is the statement's own point of sale.
+  const size_t valores = s.Texto.rfind(" VALUES (");
+  if (valores == std::string::npos || s.Texto.back() != ')') throw Exception("Error abriendo la caja.");
+  s.Texto = s.Texto.substr(0, valores) + " SELECT " + s.Texto.substr(valores + 9, s.Texto.size() - valores - 10) +
+            " WHERE NOT EXISTS (SELECT 1 FROM Cajas WHERE fCierre IS NULL AND idPV = ?2)";
+  t.Agregar(std::move(s), "Cajas", "Error abriendo la caja: ");
+}
+
 int32_t SignoTipoMovCaja(const std::string& idTipoMovCaja) {
   const auto f = LeerFilasComprobante("TiposMovCaja", "SELECT iSumaResta FROM TiposMovCaja WHERE id = :id",
                                       Id(idTipoMovCaja));

@@ -17,9 +17,22 @@
 #include "platform/TkbmMemTable.h"
 #include "printing/uImpresion.h"
 
+class TTransaccionComprobante;
+
 inline constexpr const char* kMovimientoCero = "El importe del movimiento de caja no puede ser cero.";
 inline constexpr const char* kNoAnulable = "No se puede anular el movimiento de caja seleccionado.";
 inline constexpr const char* kSinPermisoCajas = "No tiene el permiso para poder ver las cajas. (Ver cajas)";
+
+// The cash box open now, read inside the transaction that writes into it
+// (so that a closing committed meanwhile is seen): AgregarAperturaCaja adds
+// to `t` the opening of a box with balance 0 for this point of sale, which
+// writes only when none is open; kIdCajaAbierta is the subquery of the open
+// box's id (the newest by fInicio), with :idPVCaja bound by
+// ParametroCajaAbierta().
+void AgregarAperturaCaja(TTransaccionComprobante& t);
+inline constexpr const char* kIdCajaAbierta =
+    "(SELECT id FROM Cajas WHERE fCierre IS NULL AND idPV = :idPVCaja ORDER BY datetime(fInicio) DESC LIMIT 1)";
+TParametroSQL ParametroCajaAbierta();
 
 // A manual movement to record.
 struct TMovimientoManual {

@@ -1,5 +1,6 @@
 #include "backoffice/uPagoVentaCredito.h"
 
+#include "backoffice/uOficinaCaja.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -37,15 +38,18 @@ std::vector<std::string> TPagoVentaCredito::Aplicar() {
     const std::string ahora = FechaAISO(Now());
     const Currency nuevo = SaldoNuevo();
     TTransaccionComprobante t;
+    // Only the balance that was shown is paid: a sale annulled or paid from
+    // another station since is refused whole, not paid twice.
     t.Agregar({"UPDATE Ventas SET rTotSaldo = ?, fCancelacion = ?, sOperadorModificacion = ?, fModificacion = ?, "
-               "UpdatedOn = NULL WHERE id = ?",
+               "UpdatedOn = NULL WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T' AND "
+               "round(IFNULL(rTotSaldo, rTotBruto), 2) = round(?, 2)",
                {TParametroSQL(1, TValor::Real(nuevo.ToDouble())),
                 TParametroSQL(2, nuevo > Currency() ? TValor() : TValor::Texto(ahora)),
                 TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
-                TParametroSQL(5, TValor::Texto(idVenta))}},
-              "Ventas", "");
-    std::string idCaja;
-    ObtenerIdCajaAbierta(idCaja);
+                TParametroSQL(5, TValor::Texto(idVenta)), TParametroSQL(6, TValor::Real(Saldo.ToDouble()))}},
+              "Ventas", "", kSaldoCambiado);
+    // The movements go to the box open at the commit (opened when none is).
+    AgregarAperturaCaja(t);
     const std::string idTipo = ObtenerValorTabla("MIN(id)", "TiposMovCaja", "iTipo = 2");
     std::string tipo = idTipo.empty() ? std::string()
                                       : ObtenerValorTabla("sTipoMovCaja", "TiposMovCaja", "id = :id",
@@ -59,7 +63,7 @@ std::vector<std::string> TPagoVentaCredito::Aplicar() {
       m.id = id;
       m.idempresa = LocalPOS.idEmpresa;
       m.idpv = LocalPOS.IdPVActual;
-      m.idcaja = idCaja;
+      m.idcaja = std::string();  // set below, inside the transaction
       m.fmovimiento = ahora;
       m.fcreacion = ahora;
       m.insertedon = ahora;
@@ -74,6 +78,9 @@ std::vector<std::string> TPagoVentaCredito::Aplicar() {
       m.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
       m.scondpago = condPago;
       t.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
+      t.Agregar({std::string("UPDATE MovCaja SET idCaja = ") + kIdCajaAbierta + " WHERE id = :idMov",
+                 {ParametroCajaAbierta(), TParametroSQL("idMov", TValor::Texto(id))}},
+                "MovCaja", "No se puede Agregar MovCaja: ");
       ids.push_back(id);
     };
     movimiento(MercadoPago, "MERCADO PAGO");

@@ -8,6 +8,9 @@
 
 #include "platform/Currency.h"
 
+inline constexpr const char* kSaldoCambiado =
+    "El comprobante fue anulado o su saldo cambió desde que se mostró.";
+
 struct TPagoVentaCredito {
   // The sale: id, customer name and open balance (0 or less: nothing to pay).
   std::string idVenta, sRazonSocial;

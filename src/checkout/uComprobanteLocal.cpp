@@ -78,8 +78,8 @@ sqlite3_stmt* Preparar(TSentenciasPreparadas& cache, sqlite3* db, const std::str
 }  // namespace
 
 void TTransaccionComprobante::Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError,
-                                     bool exigeFila) {
-  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError), exigeFila});
+                                      std::string sinFilas) {
+  pendientes_.push_back({std::move(sentencia), std::move(tabla), std::move(prefijoError), std::move(sinFilas)});
 }
 
 std::vector<std::string> TTransaccionComprobante::Tablas() const {
@@ -112,18 +112,24 @@ void TTransaccionComprobante::Confirmar() {
     TSentenciasPreparadas cache;
     for (const auto& p : pendientes_) {
       std::string error;
+      bool sinCambios = false;
       try {
         if (AntesDeSentencia) AntesDeSentencia(p.tabla);
         sqlite3_stmt* st = Preparar(cache, db, p.sentencia.Texto, llamada);
         Enlazar(st, p.sentencia.Parametros);
         const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-          error = Mensaje(db, rc, llamada);
-        else if (p.exigeFila && sqlite3_changes(db) == 0)
-          error = "no se modificó ninguna fila";
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) error = Mensaje(db, rc, llamada);
         sqlite3_reset(st);
+        // A statement that must change a row and changed none fails the
+        // whole transaction with its own text.
+        if (error.empty() && !p.sinFilas.empty() && sqlite3_changes(db) == 0) sinCambios = true;
       } catch (const std::exception& e) {
         error = e.what();
+      }
+      if (sinCambios) {
+        deshacer();
+        LogErrorRutina("TTransaccionComprobante.Confirmar/" + p.tabla, p.sinFilas);
+        throw Exception(p.sinFilas);
       }
       if (!error.empty()) {
         deshacer();

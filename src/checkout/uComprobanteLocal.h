@@ -26,10 +26,11 @@ class TTransaccionComprobante {
  public:
   // Adds one statement. `tabla` names the table it writes (for the log and
   // the observer); `prefijoError` is put before SQLite's message when this
-  // statement fails ("No se puede Agregar VentaItem: ").
-  // `exigeFila`: the statement fails (the message "no se modificó ninguna
-  // fila") when it changed no row, as an UPDATE of a row that is not there.
-  void Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError, bool exigeFila = false);
+  // statement fails ("No se puede Agregar VentaItem: "). A statement given
+  // `sinFilas` must change at least one row: when it changes none the whole
+  // transaction is rolled back and Exception(sinFilas) raised (a state
+  // change another station made first).
+  void Agregar(TSentenciaSQL sentencia, std::string tabla, std::string prefijoError, std::string sinFilas = {});
   size_t Cantidad() const { return pendientes_.size(); }
   bool Vacia() const { return pendientes_.empty(); }
   // The tables of the statements gathered so far, in order.
@@ -55,7 +56,7 @@ class TTransaccionComprobante {
     TSentenciaSQL sentencia;
     std::string tabla;
     std::string prefijoError;
-    bool exigeFila = false;
+    std::string sinFilas;
   };
   std::vector<TPendiente> pendientes_;
 };

@@ -715,7 +715,8 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
       if (!productosEnNube) sets += std::string(sets.empty() ? "" : ", ") + "UpdatedOn = NULL";
       if (!sets.empty()) {
         p.emplace_back(static_cast<int>(p.size() + 1), TValor::Texto(idProducto));
-        transaccion.Agregar({"UPDATE Productos SET " + sets + " WHERE id = ?", p}, "Productos", kErrorProducto, true);
+        transaccion.Agregar({"UPDATE Productos SET " + sets + " WHERE id = ?", p}, "Productos", kErrorProducto,
+                            std::string(kErrorProducto) + "no se modificó ninguna fila");
       }
       productos.push_back(std::move(c));
     }

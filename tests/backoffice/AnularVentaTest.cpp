@@ -99,6 +99,32 @@ TEST_F(AnularVentaPrueba, FalloDeLaReversionNoCambiaNada) {
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "3");
 }
 
+// Another station annulled the sale after this one listed it: the second
+// annulment is refused whole, so stock and payments are given back once.
+TEST_F(AnularVentaPrueba, AnuladaPorOtraEstacion) {
+  AnularVenta("V1", nullptr);  // the other station
+  try {
+    AnularVenta("V1", &productos);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), kYaAnulada);
+  }
+  EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id='PA'"), "13.0");
+  EXPECT_DOUBLE_EQ(StockEnMemoria("PA"), 10);
+  EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE rImporte < 0"), "2");
+}
+
+// The box is read inside the transaction: a closing that lands after the
+// sale's row was written (the trigger stands for it) sends the reversals
+// to the box it opened, not to the closed one.
+TEST_F(AnularVentaPrueba, CajaLeidaDentroDeLaTransaccion) {
+  Sql("CREATE TRIGGER cierre AFTER UPDATE OF bAnulado ON Ventas BEGIN UPDATE Cajas SET fCierre = '" + Iso(11) +
+      "' WHERE id = 'C1'; INSERT INTO Cajas (id, idPV, fInicio) VALUES ('C2', 3, '" + Iso(11) + "'); END");
+  AnularVenta("V1", &productos);
+  EXPECT_EQ(Valor("SELECT group_concat(DISTINCT idCaja) FROM MovCaja WHERE rImporte < 0"), "C2");
+  EXPECT_EQ(Valor("SELECT count(*) FROM Cajas WHERE fCierre IS NULL"), "1");
+}
+
 TEST_F(AnularVentaPrueba, LeyendaDeNotaDeCredito) {
   EXPECT_EQ(TextoNotaCredito("FCB", 2, 123), "Emitir Nota de Crédito (FCB: 0002-00000123) a:");
 }

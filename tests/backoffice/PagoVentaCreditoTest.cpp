@@ -75,4 +75,26 @@ TEST_F(PagoCredito, UnaTransaccion) {
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "0");
 }
 
+// The balance shown is the one paid: a sale paid or annulled from another
+// station since is refused whole; the movements go to the box open at the
+// commit.
+TEST_F(PagoCredito, SaldoCambiadoYCajaDeLaTransaccion) {
+  for (const char* otro : {"UPDATE Ventas SET rTotSaldo = 300", "UPDATE Ventas SET bAnulado = 'T'"}) {
+    Sql(std::string("UPDATE Ventas SET rTotSaldo = 400, bAnulado = 'F'; ") + otro);
+    try {
+      Pago(400).Aplicar();
+      ADD_FAILURE() << otro;
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("No se Puede aplicar pago al comprobante. Error\n") + kSaldoCambiado);
+    }
+    EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "0") << otro;
+  }
+  Sql("UPDATE Ventas SET rTotSaldo = NULL, rTotBruto = 400, bAnulado = 'F'");
+  Sql("CREATE TRIGGER cierre AFTER UPDATE OF rTotSaldo ON Ventas BEGIN UPDATE Cajas SET fCierre = '" + Iso(11) +
+      "' WHERE id = 'C1'; INSERT INTO Cajas (id, idPV, fInicio) VALUES ('C2', 3, '" + Iso(11) + "'); END");
+  Pago(100, 50).Aplicar();
+  EXPECT_EQ(Valor("SELECT group_concat(idCaja) FROM MovCaja"), "C2,C2");
+  EXPECT_EQ(Valor("SELECT rTotSaldo FROM Ventas"), "250.0");
+}
+
 }  // namespace

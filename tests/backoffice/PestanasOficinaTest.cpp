@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
@@ -16,7 +18,14 @@
 #include "backoffice/uEnlacesBackoffice.h"
 #include "backoffice/uOficinaGrillas.h"
 #include "checkout/screens/uFormPagar.h"
+#include "core/uFormatosMoneda.h"
+#include "backoffice/uCorreoVenta.h"
+#include "backoffice/uPagoVentaCredito.h"
+#include "dialogs/uRutinasBackup.h"
+#include "printing/uEnlacesImpresion.h"
+#include "platform/TextoAscii.h"
 #include "support/AplicacionPrueba.h"
+#include "support/NubePrueba.h"
 #include "ui/uDynForm2.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteEdits.h"
@@ -64,7 +73,7 @@ class Pestanas : public OficinaPrueba {
   int Filas(TGrillaOficina* g) { return g->Modelo->rowCount(); }
   int Columna(TGrillaOficina* g, const std::string& campo) {
     for (int c = 0; c < g->Modelo->columnCount(); ++c)
-      if (g->CampoDeColumna(c) == campo) return c;
+      if (AMinusculas(g->CampoDeColumna(c)) == AMinusculas(campo)) return c;
     return -1;
   }
 
@@ -144,6 +153,99 @@ TEST_F(Pestanas, CargarUnPago) {
   EXPECT_EQ(mensajes, std::vector<std::string>{"Información|El pago se aplico correctamente."});
   EXPECT_EQ(Valor("SELECT rTotSaldo || (fCancelacion IS NOT NULL) FROM Ventas"), "0.01");
   EXPECT_FALSE(t.A("actPagarVentaACredito")->isEnabled());
+}
+
+// The receipt of the payment's last movement on the ticket printer, in the
+// printer's language; none without the POS printer.
+TEST_F(Pestanas, ReciboDelPago) {
+  struct Caso {
+    bool usar;
+    std::string protocolo, marca;
+  };
+  LocalPOS.Impresora = "Ticketera";
+  int venta = 0;
+  for (const Caso& c : std::vector<Caso>{{true, "ESC/POS", "RECIBO\n"},
+                                         {true, "RASTER", "RECIBO\n"},
+                                         {true, "TSPL", "PRINT 1,1"},
+                                         {false, "ESC/POS", ""}}) {
+    SCOPED_TRACE(c.protocolo);
+    LocalPOS.UsarImpresoraPOS = c.usar;
+    LocalPOS.ProtocoloImpresoraPOS = c.protocolo;
+    const std::string id = "V" + std::to_string(++venta);
+    Venta({.id = id, .numero = venta, .total = 100, .condVenta = "CTA", .cliente = "K2", .saldo = "100",
+           .hora = 10 + venta});
+    ventas_.reset();
+    TPestanaVentas& t = Ventas();
+    t.MostrarPago = [](TfrmPagar& d) {
+      d.Pagar.ImporteEfectivo = d.Pagar.ImporteTotal;
+      return 1;
+    };
+    t.btnMostrarVentas->click();
+    ASSERT_EQ(TextoCampo(t.Oficina.sqlqyVentas, "id"), id);
+    const size_t antes = impresoras_->Trabajos().size();
+    t.A("actPagarVentaACredito")->trigger();
+    const auto trabajos = impresoras_->Trabajos();
+    if (c.marca.empty()) {
+      EXPECT_EQ(trabajos.size(), antes);
+      continue;
+    }
+    ASSERT_EQ(trabajos.size(), antes + 1);
+    EXPECT_EQ(trabajos.back().impresora, "Ticketera");
+    const std::string texto = Unir(trabajos.back().elementos);
+    EXPECT_NE(texto.find(c.marca), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Pago de Garcia Hnos"), std::string::npos);
+  }
+}
+
+// "Enviar Comprobante por Correo Electronico": the customer's address
+// proposed; one without "@" refused before anything is built; a valid one
+// posts the voucher's PDF in Base64 with the address; the information
+// label shows the address while it is sent, then is cleared; a refusing
+// service is told.
+TEST_F(Pestanas, EnviarPorCorreo) {
+  NubePrueba nube;
+  nube.ApuntarLocalPOS();
+  Sql("CREATE TABLE Promociones (id TEXT(36) PRIMARY KEY, sLeyendaTicket TEXT(40))");
+  Venta({.id = "V1", .numero = 77, .total = 121, .neto = 100, .impuestos = 21, .cliente = "K2",
+         .cae = "76123456789012"});
+  Linea("V1", 1, "PA", 1, 100, 21);
+  std::vector<std::string> informacion;
+  EnlacesImpresion.MostrarInfo = [&](const std::string& texto) { informacion.push_back(texto); };
+  TPestanaVentas& t = Ventas();
+  std::string propuesto, respuesta = "cliente.demo.com";
+  bool aceptar = true;
+  t.PedirTexto = [&](const std::string& prompt, std::string& texto) {
+    EXPECT_EQ(prompt, "Ingresa el Correo Electronico");
+    propuesto = texto;
+    texto = respuesta;
+    return aceptar;
+  };
+  t.btnMostrarVentas->click();
+  ASSERT_TRUE(t.A("actVentasEnviarPorCorreo")->isEnabled());
+  t.A("actVentasEnviarPorCorreo")->trigger();
+  EXPECT_EQ(propuesto, "garcia@demo.com");
+  EXPECT_EQ(mensajes, std::vector<std::string>{std::string("Error|") + kCorreoNoValido});
+  EXPECT_TRUE(nube.Peticiones("POST", "sendInvoice").empty());
+
+  respuesta = "cliente@correo.com";
+  mensajes.clear();
+  t.A("actVentasEnviarPorCorreo")->trigger();
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  const auto posts = nube.Peticiones("POST", "^/api/mail/sendInvoice$");
+  ASSERT_EQ(posts.size(), 1u);
+  const auto cuerpo = nlohmann::json::parse(posts[0]["cuerpo"].get<std::string>());
+  EXPECT_EQ(cuerpo["email"], "cliente@correo.com");
+  EXPECT_EQ(cuerpo.size(), 2u);
+  EXPECT_EQ(DesdeBase64(cuerpo["file"].get<std::string>()).substr(0, 5), "%PDF-");
+  EXPECT_EQ(informacion, (std::vector<std::string>{"Enviando comprobante por \nCorreo Electronico a: \ncliente@correo.com", ""}));
+
+  nube.Responder("POST", "sendInvoice", 502, "{}", 1, "Bad Gateway");
+  t.A("actVentasEnviarPorCorreo")->trigger();
+  EXPECT_EQ(mensajes, std::vector<std::string>{std::string("Error|") + kCorreoNoEnviado});
+  EXPECT_EQ(informacion.back(), "");
+  aceptar = false;
+  t.A("actVentasEnviarPorCorreo")->trigger();
+  EXPECT_EQ(nube.Peticiones("POST", "sendInvoice").size(), 2u);
 }
 
 // The menu's new movement: the permission login for an operator without
@@ -263,6 +365,118 @@ TEST_F(Pestanas, VisorYCambio) {
   EXPECT_EQ(leyenda, "Emitir Nota de Crédito (FCB: 0003-00000123) a:");
   EXPECT_EQ(lineas, 1);
   EXPECT_TRUE(conVenta);
+}
+
+// Without "actVerVentas" the list is the newest vouchers whatever the id:
+// the exchange ticket still prepares the credit note of its own sale, and
+// selects it when it is among them.
+TEST_F(Pestanas, CambioSinVerVentas) {
+  NegarPermisos({"actVerVentas"});
+  Venta({.id = "VIEJA", .numero = 123, .dia = 10});
+  Linea("VIEJA", 1, "PA", 2);
+  for (int i = 1; i <= 10; ++i) Venta({.id = "N" + std::to_string(i), .numero = i, .hora = 8 + i});
+  Linea("N3", 1, "PB", 1);
+  std::vector<std::string> preparadas;
+  EnlacesBackoffice.PrepararNotaCredito = [&](const std::string& id, const std::string&, int64_t, int64_t,
+                                              const std::string&, const std::string& l, TDataSet& items, bool) {
+    preparadas.push_back(id + "|" + l + "|" + std::to_string(items.RecordCount()));
+  };
+  TPestanaVentas& t = Ventas();
+  t.CargarVentaDeCambio("VIEJA", false);
+  EXPECT_EQ(Filas(t.dbgVentas), 10);
+  t.CargarVentaDeCambio("N3", false);
+  EXPECT_EQ(TextoCampo(t.Oficina.sqlqyVentas, "id"), "N3");
+  EXPECT_EQ(preparadas, (std::vector<std::string>{"VIEJA|Emitir Nota de Crédito (FCB: 0003-00000123) a:|1",
+                                                  "N3|Emitir Nota de Crédito (FCB: 0003-00000003) a:|1"}));
+}
+
+// The sales grid leads with the 10-pixel marker column (no field, no
+// title): light green for a sale, light red for a credit note, also on the
+// selected row; a title click on it chooses no search column.
+TEST_F(Pestanas, ColumnaMarcador) {
+  Venta({.id = "V1", .numero = 1, .hora = 11});
+  Venta({.id = "N1", .tipo = "NCB", .numero = 2, .aplicStock = 1, .hora = 10});
+  TPestanaVentas& t = Ventas();
+  t.resize(900, 600);
+  t.show();
+  t.btnMostrarVentas->click();
+  QHeaderView* h = t.dbgVentas->Vista->horizontalHeader();
+  EXPECT_EQ(h->logicalIndex(0), 0);
+  EXPECT_EQ(t.dbgVentas->CampoDeColumna(0), "");
+  EXPECT_EQ(t.dbgVentas->TituloDeColumna(0), "");
+  EXPECT_EQ(t.dbgVentas->Vista->columnWidth(0), t.dbgVentas->AnchoMarcador());
+  EXPECT_EQ(t.dbgVentas->AnchoMarcador(), 10 * t.dbgVentas->Vista->logicalDpiX() / 96);
+  EXPECT_EQ(h->logicalIndex(1), Columna(t.dbgVentas, "fCarga"));
+  QApplication::processEvents();
+  const QImage imagen = t.dbgVentas->Vista->viewport()->grab().toImage();
+  const int x = t.dbgVentas->Vista->columnViewportPosition(0) + 5;
+  const auto color = [&](int fila) {
+    return imagen.pixelColor(x, t.dbgVentas->Vista->rowViewportPosition(fila) + 16).rgb() & 0xFFFFFF;
+  };
+  EXPECT_EQ(color(0), 0xDBEFDCu) << "the selected sale";
+  EXPECT_EQ(color(1), 0xFDD9D7u) << "the credit note";
+  emit h->sectionClicked(0);
+  EXPECT_EQ(t.lblBuscarVenta->text(), "Cliente");
+  EXPECT_EQ(t.Oficina.CampoBusqueda, "sRazonSocial");
+}
+
+// Exports start in the first removable drive when one is connected, except
+// the sale lines'; an empty table asks for nothing.
+TEST_F(Pestanas, CarpetaDeLasExportaciones) {
+  const std::string usb = ruta_ + "-usb";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(usb)));
+  EstablecerUnidadesUSB({usb});
+  Venta({.id = "V1", .numero = 1});
+  Linea("V1", 1, "PA", 1);
+  TPestanaVentas& t = Ventas();
+  std::vector<std::string> carpetas;
+  t.ElegirArchivo = [&](const std::string& c) {
+    carpetas.push_back(c);
+    return std::string();
+  };
+  TPestanaCaja& c = Caja();
+  c.ElegirArchivo = t.ElegirArchivo;
+  t.actExportarVentasExecute();
+  EXPECT_TRUE(carpetas.empty()) << "nothing listed yet";
+  t.btnMostrarVentas->click();
+  t.actExportarVentasExecute();
+  t.actExportarVentasItemsExecute();
+  Movimiento("M1", "", 50);
+  c.btnMostrarCajas->click();
+  c.actExportarCajasExecute();
+  c.actExportarMovCajaExecute();
+  EstablecerUnidadesUSB({usb + "-desconectada"});
+  t.actExportarVentasExecute();
+  EstablecerUnidadesUSB({});
+  const std::string raiz = usb + "/";
+  EXPECT_EQ(carpetas, (std::vector<std::string>{raiz, "", raiz, raiz, ""}));
+}
+
+// The bill count's quantities are typed in the grid: the total follows,
+// green when it matches the movement and yellow otherwise; the database
+// keeps what was stored.
+TEST_F(Pestanas, BilletesEditables) {
+  Movimiento("M1", "", 1500);
+  Sql("INSERT INTO BilletesXMovCaja (id, idMovCaja, rValor, iCantidad) VALUES ('B1', 'M1', 1000, 1), "
+      "('B2', 'M1', 500, 1)");
+  TPestanaCaja& t = Caja();
+  t.btnMostrarCajas->click();
+  ASSERT_TRUE(t.pnlBilletesXMovimiento->isVisibleTo(&t));
+  const auto verde = [&] { return t.lblTotalBilletes->styleSheet().contains("128, 255, 0"); };
+  EXPECT_TRUE(verde());
+  TModeloTabla* m = t.dbgBilletesXMovCaja->Modelo;
+  const int cantidad = Columna(t.dbgBilletesXMovCaja, "iCantidad");
+  const int valor = Columna(t.dbgBilletesXMovCaja, "rValor");
+  ASSERT_TRUE(m->flags(m->index(1, cantidad)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m->flags(m->index(1, valor)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m->setData(m->index(1, valor), "200", Qt::EditRole));
+  EXPECT_FALSE(m->setData(m->index(1, cantidad), "dos", Qt::EditRole));
+  ASSERT_TRUE(m->setData(m->index(1, cantidad), "3", Qt::EditRole));
+  EXPECT_EQ(t.lblTotalBilletes->text().toStdString(), "Total $" + FormatearMoneda(Pesos(2500)));
+  EXPECT_FALSE(verde());
+  ASSERT_TRUE(m->setData(m->index(1, cantidad), "", Qt::EditRole));
+  EXPECT_EQ(t.lblTotalBilletes->text().toStdString(), "Total $" + FormatearMoneda(Pesos(1000)));
+  EXPECT_EQ(Valor("SELECT group_concat(CAST(iCantidad AS INTEGER)) FROM BilletesXMovCaja"), "1,1");
 }
 
 // The books list today's vouchers at once; the read-only view of a sale.

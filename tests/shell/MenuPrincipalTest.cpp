@@ -381,7 +381,7 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
                                          "actAnularVenta", "actPagarVentaACredito", "actGenerarNC",
                                          "actGenerarNCVenta", "actConvertirPSPaFV", "actInformarCAEA",
                                          "actExportarVentas", "actExportarVentasItems", "actExportarCajas",
-                                         "actExportarMovCaja",
+                                         "actExportarMovCaja", "actVentasEnviarPorCorreo",
                                          // the purchase window, shown without modality
                                          // (tests/shell/CompraVentanaTest.cpp)
                                          "actNuevaCompra"};

@@ -170,6 +170,19 @@ TEST_F(OficinaVentasCaja, AnularVentaYRetiroImpreso) {
   for (const std::string& r : capturador.Recibidos()) ticket |= r.find("MOVIMIENTO DE CAJA") != std::string::npos;
   EXPECT_TRUE(ticket);
 
+  // "Reimprimir Ticket" of the sale selected in "Ventas": the window's
+  // handler gets its id from the tab and the voucher reaches the printer.
+  const size_t recibidos = capturador.Recibidos().size();
+  ASSERT_EQ(TextoCampo(ventas->Oficina.sqlqyVentas, "id"), idVenta);
+  EXPECT_EQ(v->Accion("actVentasReimprimirTicket")->data().toString().toStdString(), idVenta);
+  EXPECT_EQ(v->Accion("actMainImprimirVenta")->data().toString().toStdString(), idVenta);
+  ASSERT_TRUE(v->Accion("actVentasReimprimirTicket")->isEnabled());
+  v->Accion("actVentasReimprimirTicket")->trigger();
+  TThread::EsperarLiberados();
+  spooler.ProcesarCola();
+  ASSERT_TRUE(capturador.Esperar(recibidos + 1));
+  EXPECT_EQ(capturador.Recibidos().back().find("MOVIMIENTO DE CAJA"), std::string::npos);
+
   // The next pass uploads the annulled sale and the movements.
   ASSERT_NO_FATAL_FAILURE(SincronizarAhora(*v));
   const auto fila = [&](const char* modelo, const std::string& id) {

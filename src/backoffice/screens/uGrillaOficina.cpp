@@ -1,5 +1,6 @@
 #include "backoffice/screens/uGrillaOficina.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
@@ -7,8 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "core/uFormatosMoneda.h"
+#include "dialogs/uRutinasBackup.h"
 #include "platform/TextoAscii.h"
 #include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaTheme.h"
@@ -45,7 +48,64 @@ class TDelegadoOficina : public QStyledItemDelegate {
   TGrillaOficina& g_;
 };
 
+// The grid's model: read-only but for the columns the grid lets be typed
+// (the cash tab's bill quantities): a whole number, or empty for 0.
+class TModeloOficina : public TModeloTabla {
+ public:
+  using TModeloTabla::TModeloTabla;
+  std::set<std::string> Editables;  // lower-case field names
+  // 1 when the grid leads with the marker column (no field), else 0.
+  int Desplazamiento = 0;
+
+  void PonerMarcador() {
+    beginResetModel();
+    Desplazamiento = 1;
+    endResetModel();
+  }
+  int columnCount(const QModelIndex& padre = QModelIndex()) const override {
+    return TModeloTabla::columnCount(padre) + (TModeloTabla::columnCount(padre) > 0 ? Desplazamiento : 0);
+  }
+  QVariant data(const QModelIndex& i, int rol) const override {
+    if (!i.isValid() || i.column() < Desplazamiento) return {};
+    return TModeloTabla::data(createIndex(i.row(), i.column() - Desplazamiento), rol);
+  }
+  QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
+    if (orientacion != Qt::Horizontal) return TModeloTabla::headerData(seccion, orientacion, rol);
+    if (seccion < Desplazamiento) return rol == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    return TModeloTabla::headerData(seccion - Desplazamiento, orientacion, rol);
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = TModeloTabla::flags(i);
+    if (i.isValid() && Editables.count(Campo(i.column()))) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
+    if (rol != Qt::EditRole || !i.isValid() || !Editables.count(Campo(i.column()))) return false;
+    const QString texto = valor.toString().trimmed();
+    bool ok = texto.isEmpty();
+    const qlonglong n = ok ? 0 : texto.toLongLong(&ok);
+    if (!ok) return false;
+    TDataSet& d = DataSet();
+    d.SetRecNo(i.row() + 1);
+    d.Edit();
+    d.Fields(i.column() - Desplazamiento).SetAsInteger(n);
+    d.Post();
+    return true;
+  }
+  // The field of a model column ("" for the marker or none).
+  std::string Campo(int c) const {
+    const TDataSet& d = DataSet();
+    c -= Desplazamiento;
+    return d.Active() && c >= 0 && c < d.FieldCount() ? AMinusculas(d.Fields(c).FieldName()) : std::string();
+  }
+};
+
 }  // namespace
+
+std::string CarpetaInicialExportar() {
+  const std::string carpeta = PrimeraUnidadUSB();
+  return !carpeta.empty() && QDir(Q(carpeta)).exists() ? carpeta : std::string();
+}
 
 // --- Grid ------------------------------------------------------------------------
 
@@ -57,7 +117,7 @@ TGrillaOficina::TGrillaOficina(TDataSet& tabla, std::vector<Columna> columnas, c
   l->setSpacing(0);
   Vista = new QTableView(this);
   Vista->setObjectName(nombre);
-  Modelo = new TModeloTabla(tabla, this);
+  Modelo = new TModeloOficina(tabla, this);
   Vista->setModel(Modelo);
   Vista->setItemDelegate(new TDelegadoOficina(*this));
   Vista->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -78,16 +138,29 @@ TGrillaOficina::TGrillaOficina(TDataSet& tabla, std::vector<Columna> columnas, c
 }
 
 std::string TGrillaOficina::CampoDeColumna(int c) const {
+  c -= static_cast<const TModeloOficina*>(Modelo)->Desplazamiento;
   if (!tabla_.Active() || c < 0 || c >= tabla_.FieldCount()) return {};
   return tabla_.Fields(c).FieldName();
+}
+
+void TGrillaOficina::AgregarMarcador() { static_cast<TModeloOficina*>(Modelo)->PonerMarcador(); }
+
+int TGrillaOficina::AnchoMarcador() const { return static_cast<int>(10 * Vista->logicalDpiX() / 96.0); }
+
+void TGrillaOficina::PermitirEdicion(const std::vector<std::string>& campos) {
+  auto* m = static_cast<TModeloOficina*>(Modelo);
+  for (const std::string& c : campos) m->Editables.insert(AMinusculas(c));
+  Vista->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
 }
 
 QString TGrillaOficina::TituloDeColumna(int c) const { return Modelo->headerData(c, Qt::Horizontal).toString(); }
 
 void TGrillaOficina::Refrescar() {
   QHeaderView* h = Vista->horizontalHeader();
+  const int marcador = static_cast<TModeloOficina*>(Modelo)->Desplazamiento;
   std::map<std::string, Currency> sumas;
-  for (int c = 0; c < Modelo->columnCount(); ++c) {
+  for (int c = marcador; c < Modelo->columnCount(); ++c) {
     const std::string campo = CampoDeColumna(c);
     const auto it = std::find_if(columnas_.begin(), columnas_.end(), [&](const Columna& x) {
       return AMinusculas(x.Campo) == AMinusculas(campo);
@@ -95,12 +168,12 @@ void TGrillaOficina::Refrescar() {
     Vista->setColumnHidden(c, it == columnas_.end());
     if (it == columnas_.end()) continue;
     Modelo->SetTitulo(campo, Q(it->Titulo));
-    const int visual = static_cast<int>(it - columnas_.begin());
+    const int visual = static_cast<int>(it - columnas_.begin()) + marcador;
     if (h->visualIndex(c) != visual) h->moveSection(h->visualIndex(c), visual);
     if (it->Suma) {
       Currency s;
       for (int f = 0; f < tabla_.RecordCount(); ++f) {
-        const TValor& v = tabla_.ValorEn(f, c);
+        const TValor& v = tabla_.ValorEn(f, c - marcador);
         if (v.tipo() == TValor::Tipo::Real) s += Currency::FromDouble(v.real());
         if (v.tipo() == TValor::Tipo::Entero) s += Currency::FromInt(v.entero());
       }
@@ -114,6 +187,14 @@ void TGrillaOficina::Refrescar() {
   if (tabla_.Active() && !tabla_.IsEmpty()) {
     Vista->resizeColumnsToContents();
     Vista->selectRow(std::max(0, tabla_.RecNo() - 1));
+  }
+  // Fitting the widths widens the marker: it goes back to 10 pixels (at
+  // 96 dots per inch), first and fixed.
+  if (marcador > 0 && Modelo->columnCount() > 0) {
+    if (h->visualIndex(0) != 0) h->moveSection(h->visualIndex(0), 0);
+    h->setSectionResizeMode(0, QHeaderView::Fixed);
+    if (h->minimumSectionSize() > AnchoMarcador()) h->setMinimumSectionSize(AnchoMarcador());
+    Vista->setColumnWidth(0, AnchoMarcador());
   }
 }
 

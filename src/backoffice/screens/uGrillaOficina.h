@@ -17,6 +17,10 @@
 using TMensajeOficina = std::function<int(const std::string& caption, const std::string& texto, uint8_t tipo,
                                           uint8_t botones)>;
 
+// The folder the save dialog of an export starts in: the first connected
+// removable drive when its folder exists, else "".
+std::string CarpetaInicialExportar();
+
 // A back-office grid over one in-memory table: the listed columns in order
 // with their titles (the others hidden), money columns with the mask
 // "#,##0.00", a footer line with the count under the first column and the
@@ -39,6 +43,13 @@ class TGrillaOficina : public QWidget {
   // The field of a visible column ("" for a hidden or missing one).
   std::string CampoDeColumna(int columna) const;
   QString TituloDeColumna(int columna) const;
+  // Leads the grid with the 10-pixel marker column, which has no field
+  // (the sales grid's voucher colour): model column 0, visual column 0.
+  void AgregarMarcador();
+  int AnchoMarcador() const;
+  // Lets the cells of these fields be typed (whole numbers; empty is 0),
+  // each change posted to the in-memory table only.
+  void PermitirEdicion(const std::vector<std::string>& campos);
   // The data set's row of the current grid row (moves the data set).
   void SeguirSeleccion();
  signals:

@@ -86,7 +86,10 @@ void TfrmLibroIVA::bbtnExportarClick() {
   if (ElegirArchivo) {
     archivo = ElegirArchivo();
   } else {
-    archivo = QFileDialog::getSaveFileName(this, "Exportar", QString(), kFiltroExportar).toStdString();
+    // The sales book starts in the removable drive, the purchases book in
+    // the dialog's own folder.
+    const QString carpeta = compras_ ? QString() : QString::fromStdString(CarpetaInicialExportar());
+    archivo = QFileDialog::getSaveFileName(this, "Exportar", carpeta, kFiltroExportar).toStdString();
   }
   if (archivo.empty()) return;
   ExportarTablaOficina(Tabla, archivo, compras_ ? std::vector<std::string>{} : ColumnasExportarIVAVentas());

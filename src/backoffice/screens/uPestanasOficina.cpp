@@ -18,6 +18,7 @@
 
 #include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uAnularVenta.h"
+#include "backoffice/uCorreoVenta.h"
 #include "backoffice/uCierreCaja.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "backoffice/uOficinaGrillas.h"
@@ -42,6 +43,7 @@
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uinputquery.h"
 
 namespace {
 
@@ -100,9 +102,13 @@ bool PedirSupervisor(const std::function<bool(const std::string&, std::string&)>
   return valido;
 }
 
-std::string ArchivoExportar(const std::function<std::string(const std::string&)>& elegir, QWidget* duenio) {
-  if (elegir) return elegir("Exportar");
-  QFileDialog d(duenio, "Exportar");
+// The file an export writes to ("" cancelled). `desdeUSB`: the dialog
+// starts in the first removable drive when one is connected.
+std::string ArchivoExportar(const std::function<std::string(const std::string&)>& elegir, QWidget* duenio,
+                            bool desdeUSB) {
+  const std::string carpeta = desdeUSB ? CarpetaInicialExportar() : std::string();
+  if (elegir) return elegir(carpeta);
+  QFileDialog d(duenio, "Exportar", Q(carpeta));
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setNameFilter(kFiltroExportar);
   d.setDefaultSuffix(QString(kExtensionExportar).mid(1));
@@ -185,6 +191,7 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
                                   {"sCondicionIVA", "Condición IVA"}, {"sNotaDeCredito", "Venta Asociada"},
                                   {"sConcepto", "Mesa"}},
                                  "dbgVentas", this);
+  dbgVentas->AgregarMarcador();
   capa->addWidget(dbgVentas, 3);
   pcDetalle = new QTabWidget(this);
   dbgVentasItems = new TGrillaOficina(Oficina.sqlqyVentasItems,
@@ -219,8 +226,11 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
     };
     const TEstiloFila e = EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
                                           dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
-    if (o.index.column() == dbgVentas->Vista->horizontalHeader()->logicalIndex(0))
+    // The marker keeps its colour on the selected row too.
+    if (o.index.column() == 0) {
       o.backgroundBrush = ColorDe(e.ColorMarcador);
+      o.state &= ~QStyle::State_Selected;
+    }
     if (e.ColorTexto) o.palette.setColor(QPalette::Text, ColorDe(*e.ColorTexto));
     o.font.setBold(e.Negrita);
     o.font.setStrikeOut(e.Tachado);
@@ -248,6 +258,7 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
   conectar("actConvertirPSPaFV", &TPestanaVentas::actConvertirPSPaFVExecute);
   conectar("actInformarCAEA", &TPestanaVentas::actInformarCAEAExecute);
   conectar("actExportarVentasItems", &TPestanaVentas::actExportarVentasItemsExecute);
+  conectar("actVentasEnviarPorCorreo", &TPestanaVentas::actVentasEnviarPorCorreoExecute);
   connect(dbgVentas->Vista, &QTableView::doubleClicked, this,
           [this] { EjecutarAccion("dbgVentasDblClick", [this] { dbgVentasDblClick(); }); });
   Acciones["actBuscarVentaEnLinea"] = AccionDe(Contexto, this, "actBuscarVentaEnLinea");
@@ -273,6 +284,9 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
     connect(dbgVentas->Vista, &QWidget::customContextMenuRequested, menu,
             [menu, this](const QPoint& p) { menu->popup(dbgVentas->Vista->viewport()->mapToGlobal(p)); });
   }
+  // The payments grid offers "Cargar un Pago" too.
+  dbgDetallePagos->Vista->setContextMenuPolicy(Qt::ActionsContextMenu);
+  dbgDetallePagos->Vista->addAction(A("actPagarVentaACredito"));
   dssqlqyVentasDataChange();
 }
 
@@ -315,6 +329,12 @@ void TPestanaVentas::dssqlqyVentasDataChange() {
       {"actVentasEnviarPorCorreo", a.EnviarPorCorreo},   {"actExportarVentas", a.ExportarVentas},
       {"actExportarVentasItems", a.ExportarVentasItems}};
   for (const auto& [nombre, activa] : estados) A(nombre)->setEnabled(activa);
+  // The window's reprint and A4 handlers print the sale the action carries.
+  const QString id = Oficina.sqlqyVentas.Active() && !Oficina.sqlqyVentas.IsEmpty()
+                         ? Q(TextoCampo(Oficina.sqlqyVentas, "id"))
+                         : QString();
+  for (const char* nombre : {"actVentasReimprimirTicket", "actMainImprimirVenta", "actVentasReImprimirEnLaComandera"})
+    A(nombre)->setData(id);
 }
 
 bool TPestanaVentas::Supervisor(const std::string& prompt) { return PedirSupervisor(PedirCodigoSupervisor, Mensaje, prompt); }
@@ -388,13 +408,16 @@ void TPestanaVentas::actPagarVentaACreditoExecute() {
 }
 
 void TPestanaVentas::GenerarNotaCredito(bool conVenta) {
+  GenerarNotaCredito(Oficina.sqlqyVentas, Oficina.sqlqyVentasItems, conVenta);
+}
+
+void TPestanaVentas::GenerarNotaCredito(TDataSet& venta, TDataSet& items, bool conVenta) {
   if (!Supervisor("Para poder generar un devolucion de venta, ingrese el código de Supervisor:")) return;
-  if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return;
-  const TFilaVenta f = LeerFilaVenta(Oficina.sqlqyVentas);
+  if (!venta.Active() || venta.IsEmpty()) return;
+  const TFilaVenta f = LeerFilaVenta(venta);
   if (EnlacesBackoffice.PrepararNotaCredito)
     EnlacesBackoffice.PrepararNotaCredito(f.id, f.idTipoDoc, f.idPV, f.idNumDoc, f.idCliente,
-                                          TextoNotaCredito(f.idTipoDoc, f.idPV, f.idNumDoc), Oficina.sqlqyVentasItems,
-                                          conVenta);
+                                          TextoNotaCredito(f.idTipoDoc, f.idPV, f.idNumDoc), items, conVenta);
 }
 
 void TPestanaVentas::actGenerarNCExecute() { GenerarNotaCredito(false); }
@@ -449,9 +472,28 @@ void TPestanaVentas::actInformarCAEAExecute() {
 
 void TPestanaVentas::CargarVentaDeCambio(const std::string& idVenta, bool conVenta) {
   Oficina.CargarVentas(idVenta);
+  // Without "actVerVentas" the list is the newest vouchers whatever the id
+  // asked for: the ticket's sale is selected when it is among them, and the
+  // credit note is always of that sale, read on its own when it is not.
+  const bool enLaLista = Oficina.sqlqyVentas.Active() && Oficina.sqlqyVentas.Locate("id", {TValor::Texto(idVenta)});
+  if (enLaLista) Oficina.CargarDetalle();
   dbgVentas->Refrescar();
   dssqlqyVentasDataChange();
-  GenerarNotaCredito(conVenta);
+  if (enLaLista) {
+    GenerarNotaCredito(conVenta);
+    return;
+  }
+  Oficina.CargarVentaImpresion(idVenta);
+  GenerarNotaCredito(Oficina.sqlqyVentas1, Oficina.sqlqyVentasItems1, conVenta);
+}
+
+void TPestanaVentas::actVentasEnviarPorCorreoExecute() {
+  if (!Oficina.sqlqyVentas.Active() || Oficina.sqlqyVentas.IsEmpty()) return;
+  std::string correo = TextoCampo(Oficina.sqlqyVentas, "sEmail");
+  const std::string prompt = "Ingresa el Correo Electronico";
+  if (!(PedirTexto ? PedirTexto(prompt, correo) : InputQuery("Correo Electronico", prompt, correo))) return;
+  const std::string error = EnviarComprobantePorCorreo(TextoCampo(Oficina.sqlqyVentas, "id"), correo);
+  if (!error.empty()) Mensajear(Mensaje, "Error", error, mtError, mbOK);
 }
 
 void TPestanaVentas::dbgVentasDblClick() {
@@ -467,18 +509,19 @@ void TPestanaVentas::miBuscarVentaEnLineaClick() {
   dbgVentas->Refrescar();
 }
 
-void TPestanaVentas::Exportar(TDataSet& tabla, const std::vector<std::string>& columnas) {
+void TPestanaVentas::Exportar(TDataSet& tabla, const std::vector<std::string>& columnas, bool desdeUSB) {
   if (!tabla.Active() || tabla.IsEmpty()) return;
-  const std::string archivo = ArchivoExportar(ElegirArchivo, this);
+  const std::string archivo = ArchivoExportar(ElegirArchivo, this, desdeUSB);
   if (!archivo.empty()) ExportarTablaOficina(tabla, archivo, columnas);
 }
 
 void TPestanaVentas::actExportarVentasExecute() {
   Exportar(Oficina.sqlqyVentas, {"fCarga", "idTipoDoc", "idPV", "idNumDoc", "rTotBruto", "rTotSaldo", "rTotNeto",
-                                 "rTotPromDesc", "rTotImpuestos", "sRazonSocial", "sCondicionIVA", "sNotaDeCredito"});
+                                 "rTotPromDesc", "rTotImpuestos", "sRazonSocial", "sCondicionIVA", "sNotaDeCredito"},
+           true);
 }
 void TPestanaVentas::actExportarVentasItemsExecute() {
-  Exportar(Oficina.sqlqyVentasItems, {"sCodProducto", "sProducto", "rCantidad", "rPrecioU", "rTotal"});
+  Exportar(Oficina.sqlqyVentasItems, {"sCodProducto", "sProducto", "rCantidad", "rPrecioU", "rTotal"}, false);
 }
 
 // --- Cash tab ----------------------------------------------------------------------
@@ -562,7 +605,8 @@ TPestanaCaja::TPestanaCaja(TContextoOficina contexto, QWidget* parent) : QWidget
   dbgBilletesXMovCaja = new TGrillaOficina(Oficina.sqlqyBilletesXMovCaja,
                                            {{"rValor", "Valor"}, {"iCantidad", "Cantidad"}}, "dbgBilletesXMovCaja",
                                            pnlBilletesXMovimiento);
-  dbgBilletesXMovCaja->Vista->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  // The counted quantities can be typed; nothing reaches BilletesXMovCaja.
+  dbgBilletesXMovCaja->PermitirEdicion({"iCantidad"});
   capaBilletes->addWidget(dbgBilletesXMovCaja, 1);
   lblTotalBilletes = new QLabel("Total: $0.00", pnlBilletesXMovimiento);
   lblTotalBilletes->setObjectName("lblTotalBilletes");
@@ -604,12 +648,18 @@ TPestanaCaja::TPestanaCaja(TContextoOficina contexto, QWidget* parent) : QWidget
   connect(dbgMovCaja, &TGrillaOficina::filaCambiada, this,
           [this] { EjecutarAccion("dssqlqyMovCajaDataChange", [this] { dssqlqyMovCajaDataChange(); }); });
   connect(dbgBilletesXMovCaja->Modelo, &QAbstractItemModel::dataChanged, this, [this] { MostrarTotalBilletes(); });
-  if (QMenu* menu = Contexto.Ventana ? Contexto.Ventana->findChild<QMenu*>("PopupMenuCajas") : nullptr) {
-    for (TGrillaOficina* g : {dbgCajas, dbgMovCaja}) {
-      g->Vista->setContextMenuPolicy(Qt::CustomContextMenu);
-      connect(g->Vista, &QWidget::customContextMenuRequested, menu,
-              [menu, g](const QPoint& p) { menu->popup(g->Vista->viewport()->mapToGlobal(p)); });
-    }
+  // The context menu of both grids: the bill count entry (never enabled),
+  // the annulment and the reprint of the selected movement.
+  if (A("actReimprimirMovCaja")->text() == "actReimprimirMovCaja") A("actReimprimirMovCaja")->setText("Reimprimir Mov. Caja");
+  auto* popup = new QMenu(this);
+  popup->setObjectName("PopupMenuMovCaja");
+  popup->addAction("&Arqueo de billetes")->setEnabled(false);
+  popup->addAction(A("actAnularMovCaja"));
+  popup->addAction(A("actReimprimirMovCaja"));
+  for (TGrillaOficina* g : {dbgCajas, dbgMovCaja}) {
+    g->Vista->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g->Vista, &QWidget::customContextMenuRequested, popup,
+            [popup, g](const QPoint& p) { popup->popup(g->Vista->viewport()->mapToGlobal(p)); });
   }
   EjecutarAccion("CargoComboTipos", [this] { CargoComboTipos(); });
   dsCajasDataChange();
@@ -792,7 +842,7 @@ void TPestanaCaja::actAnularMovCajaExecute() {
 
 void TPestanaCaja::actExportarCajasExecute() {
   if (!Oficina.sqlqyCajas.Active() || Oficina.sqlqyCajas.IsEmpty()) return;
-  const std::string archivo = ArchivoExportar(ElegirArchivo, this);
+  const std::string archivo = ArchivoExportar(ElegirArchivo, this, true);
   if (!archivo.empty())
     ExportarTablaOficina(Oficina.sqlqyCajas, archivo,
                          {"fInicio", "fCierre", "rSaldoInicial", "rSaldoFinal", "sOperadorApertura", "sOperadorCierre"});
@@ -800,7 +850,7 @@ void TPestanaCaja::actExportarCajasExecute() {
 
 void TPestanaCaja::actExportarMovCajaExecute() {
   if (!Oficina.sqlqyMovCaja.Active() || Oficina.sqlqyMovCaja.IsEmpty()) return;
-  const std::string archivo = ArchivoExportar(ElegirArchivo, this);
+  const std::string archivo = ArchivoExportar(ElegirArchivo, this, true);
   if (!archivo.empty())
     ExportarTablaOficina(Oficina.sqlqyMovCaja, archivo,
                          {"fMovimiento", "rImporte", "sCondPago", "sTipoMovCaja", "sObservacion", "sRefPago"});

@@ -59,6 +59,8 @@ class TPestanaVentas : public QWidget {
   TMensajeOficina Mensaje;
   // The payment dialog shown modally; tests fill it and answer.
   std::function<int(TfrmPagar& dialogo)> MostrarPago;
+  // The input box (prompt, proposed text); false when cancelled.
+  std::function<bool(const std::string& prompt, std::string& texto)> PedirTexto;
   // The supervisor code prompt; false when cancelled.
   std::function<bool(const std::string& prompt, std::string& codigo)> PedirCodigoSupervisor;
 
@@ -89,13 +91,16 @@ class TPestanaVentas : public QWidget {
   // advance code informed. Annulled ones are refused.
   void actConvertirPSPaFVExecute();
   void actInformarCAEAExecute();
+  // The voucher as a PDF to the address typed (the customer's proposed).
+  void actVentasEnviarPorCorreoExecute();
   // The sale viewer on the selected sale, or empty to find one.
   void dbgVentasDblClick();
   void miBuscarVentaEnLineaClick();
 
  public:
-  // The file the exports write to ("" cancelled); tests set it.
-  std::function<std::string(const std::string& titulo)> ElegirArchivo;
+  // The file the exports write to ("" cancelled), asked starting in
+  // `carpeta` ("": the dialog's own); tests set it.
+  std::function<std::string(const std::string& carpeta)> ElegirArchivo;
   // The credit note (`conVenta`: followed by a new sale) of the selected
   // sale into the sale screen; also run by the exchange ticket.
   void GenerarNotaCredito(bool conVenta);
@@ -104,11 +109,13 @@ class TPestanaVentas : public QWidget {
   void CargarVentaDeCambio(const std::string& idVenta, bool conVenta);
 
  private:
+  // The credit note of the sale of `venta`'s current row with its lines.
+  void GenerarNotaCredito(TDataSet& venta, TDataSet& items, bool conVenta);
   bool Supervisor(const std::string& prompt);
   // The selected voucher when it may be converted or informed (not
   // annulled), after clearing the sale in progress; "" otherwise.
   std::string VentaPendienteSeleccionada();
-  void Exportar(TDataSet& tabla, const std::vector<std::string>& columnas);
+  void Exportar(TDataSet& tabla, const std::vector<std::string>& columnas, bool desdeUSB);
 };
 
 class TPestanaCaja : public QWidget {
@@ -154,7 +161,8 @@ class TPestanaCaja : public QWidget {
   void actExportarMovCajaExecute();
   void CargoComboTipos();
  public:
-  std::function<std::string(const std::string& titulo)> ElegirArchivo;
+  // As the sales tab's.
+  std::function<std::string(const std::string& carpeta)> ElegirArchivo;
 
  private:
   // Whether the operator may record a manual movement (the permission
