@@ -177,14 +177,16 @@ TResultadoCambioPrecios CambiarPreciosProductos(TkbmMemTable& copia, const std::
       continue;
     }
     TEscritura e{f.id, f.Nombre, it->second, RedondearA4Decimales(*f.PrecioNuevo), std::nullopt, std::nullopt};
-    if (margen) e.Margen = RedondearA4Decimales(f.Margen.value_or(0));
+    // A rule without a factor has no margin: it stays empty, not 0.
+    if (margen && f.Margen) e.Margen = RedondearA4Decimales(*f.Margen);
     if (regla.ModificarCosto) {
       if (regla.Base == bpUltimaCompra) {
         e.Costo = f.UltCompra;
       } else if (regla.Base == bpVenta) {
         copia.GotoBookmark(it->second);
         const TField& costo = copia.Fields(iCosto);
-        if (!costo.IsNull() && f.Margen) e.Costo = costo.AsFloat() * (1 + *f.Margen / 100);
+        // Without a factor the cost stays what it was (never emptied).
+        if (!costo.IsNull()) e.Costo = f.Margen ? costo.AsFloat() * (1 + *f.Margen / 100) : costo.AsFloat();
       } else {
         e.Costo = f.CostoU;
       }
@@ -200,7 +202,12 @@ TResultadoCambioPrecios CambiarPreciosProductos(TkbmMemTable& copia, const std::
     copia.GotoBookmark(e.Fila);
     copia.Edit();
     copia.FieldByName(columna).SetAsFloat(e.Precio);
-    if (e.Margen) copia.FieldByName("rMargenGanancia").SetAsFloat(*e.Margen);
+    if (margen) {
+      if (e.Margen)
+        copia.FieldByName("rMargenGanancia").SetAsFloat(*e.Margen);
+      else
+        copia.FieldByName("rMargenGanancia").Clear();
+    }
     if (regla.ModificarCosto) {
       if (e.Costo)
         copia.FieldByName("rCostoU").SetAsFloat(*e.Costo);

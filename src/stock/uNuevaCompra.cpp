@@ -121,11 +121,14 @@ std::vector<std::string> TiposPorCondicion(const std::string& empresa, const std
   const bool ri = proveedor == "Responsable Inscripto", mono = proveedor == "Monotributista",
              exento = proveedor == "Exento";
   if (!ri && !mono && !exento) return {};
+  // A company of another condition gets none, whatever the supplier's.
+  const bool empresaConocida =
+      empresa == "Monotributista" || empresa == "Responsable Inscripto" || empresa == "Consumidor Final";
+  if (!empresaConocida) return {};
   if (exento) return une({&B, &C});
   if (empresa == "Monotributista") return ri ? une({&A, &B}) : C;
   if (empresa == "Responsable Inscripto") return ri ? A : une({&A, &C});
-  if (empresa == "Consumidor Final") return ri ? B : C;
-  return {};
+  return ri ? B : C;
 }
 
 }  // namespace
@@ -402,6 +405,9 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
     u = u.PorFactor(1.0L / unidades);
   }
   if (q == Currency()) throw Exception("La cantidad no puede ser 0.");
+  // A purchase line brings goods in (a credit note takes them back by its
+  // type): a negative quantity would turn the stock and the cash around.
+  if (q < Currency()) throw Exception("La cantidad no puede ser negativa.");
   // One VAT rate per line: the product's (21 % when it has none) for the
   // price, the line and the tax breakdown alike.
   double v = 0, d = 0;

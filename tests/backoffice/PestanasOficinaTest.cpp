@@ -104,6 +104,20 @@ TEST_F(Pestanas, BusquedaPorTituloYFiltroMas) {
   EXPECT_EQ(t.gbFiltroVentas->height(), 40);
 }
 
+// The reprints follow the operator's right on every row, never only the
+// voucher's kind.
+TEST_F(Pestanas, LasReimpresionesSiguenElPermisoDelOperador) {
+  Venta({.id = "V1", .numero = 1, .total = 30});
+  for (const bool conPermiso : {true, false}) {
+    SCOPED_TRACE(conPermiso ? "con permiso" : "sin permiso");
+    if (!conPermiso) NegarPermisos({"actReimprimirTicket"});
+    TPestanaVentas& t = Ventas();
+    t.btnMostrarVentas->click();
+    for (const char* a : {"actVentasReimprimirTicket", "actMainImprimirVenta"})
+      EXPECT_EQ(t.A(a)->isEnabled(), conPermiso) << a;
+  }
+}
+
 // "&Anular Venta" from the tab: asked, annulled, the list and the window's
 // products follow; an electronic invoice is refused.
 TEST_F(Pestanas, AnularDesdeLaPestana) {

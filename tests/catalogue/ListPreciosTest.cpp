@@ -189,6 +189,34 @@ TEST_F(ListaPrecios, ConElCostoYBaseVentaCostoYPrecioSubenIgual) {
   EXPECT_EQ(Copia(IdProducto(2), "rCostoU"), "88");
 }
 
+TEST_F(ListaPrecios, SinMargenDelProductoElCostoQuedaYElMargenSigueVacio) {
+  // No factor to apply: the price is typed; the cost is never emptied and
+  // the margin is not turned into 0.
+  const struct {
+    const char* caso;
+    bool costo;
+    const char* costoDespues;
+    const char* margenDespues;
+  } casos[] = {{"con el costo", true, "80.0", "NULL"}, {"sin el costo", false, "80.0", "NULL"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Sql("UPDATE Productos SET rMargenGanancia = NULL, rCostoU = 80 WHERE id = '" + IdProducto(2) + "'");
+    Recargar();
+    auto f = Abrir();
+    Previsualizar(*f, {1, 0, 2, nullptr, c.costo});
+    Solo(*f, {2});
+    ASSERT_TRUE(f->Resultado.Locate("id", {TValor::Texto(IdProducto(2))}));
+    const QModelIndex celda = f->Modelo->index(f->Resultado.RecNo() - 1, f->Resultado.IndiceCampo("PrecioNuevo"));
+    ASSERT_TRUE(f->Modelo->setData(celda, "99", Qt::EditRole));
+    EXPECT_EQ(Cambiar(*f), "Se cambiaron correctamente el precio en 1 producto(s)");
+    EXPECT_DOUBLE_EQ(ColReal(IdProducto(2), "rPrecioU"), 99);
+    EXPECT_EQ(Col(IdProducto(2), "rCostoU"), c.costoDespues);
+    EXPECT_EQ(Col(IdProducto(2), "rMargenGanancia"), c.margenDespues);
+    EXPECT_EQ(Copia(IdProducto(2), "rCostoU"), "80");
+    EXPECT_EQ(Copia(IdProducto(2), "rMargenGanancia"), "NULL");
+  }
+}
+
 TEST_F(ListaPrecios, SeAplicaLaVistaPreviaYElPrecioTecleado) {
   auto f = Abrir();
   Previsualizar(*f, {2, 30, 2});       // Yerba 195, Fideos 130

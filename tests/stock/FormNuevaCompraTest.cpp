@@ -16,6 +16,7 @@
 #include "stock/CompraPrueba.h"
 #include "stock/screens/uEnlacesStock.h"
 #include "stock/screens/uFormNuevaCompra.h"
+#include "support/LocalePrueba.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uDynForm2.h"
 #include "ui/uMessageDlg.h"
@@ -164,6 +165,18 @@ TEST_F(PantallaCompra, LineaNumerosYTotales) {
   QTest::keyClick(f.edtProducto, Qt::Key_Return);
   EXPECT_EQ(f.edtCantidad->text(), "3");
   EXPECT_EQ(f.Compra.ProductosCompra->FieldByName("id").AsString(), kAbc);
+  // A decimal quantity reads back as itself in both locales (es_AR takes
+  // "." for a thousands mark: "2.5" would be 25).
+  for (const char* nombre : {"es_AR.UTF-8", "en_US.UTF-8"}) {
+    SCOPED_TRACE(nombre);
+    LocaleDelPrograma locale(nombre);
+    ASSERT_TRUE(locale.Disponible);
+    const std::string tipeado = std::string("2") + SeparadorDecimal() + "5*abc";
+    f.edtCantidad->clear();
+    Tipear(f.edtProducto, tipeado.c_str());
+    QTest::keyClick(f.edtProducto, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(StrToFloatSeguro(f.edtCantidad->text().toStdString(), 0), 2.5);
+  }
 }
 
 TEST_F(PantallaCompra, GrabarPideLosDatosYConfirma) {

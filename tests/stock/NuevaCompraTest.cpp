@@ -49,6 +49,9 @@ TEST(TiposDeCompra, CadaCondicionOfreceSusComprobantes) {
       {"Responsable Inscripto", "Eventual", true, Une({kQuotes, kRemito})},
       {"Responsable Inscripto", "", false, kQuotes},
       {"Exento", "Responsable Inscripto", true, Une({kQuotes, kRemito})},
+      // A company outside the table gets none, an exempt supplier too.
+      {"Exento", "Exento", true, Une({kQuotes, kRemito})},
+      {"Consumidor Final", "Exento", false, Une({B(), C(), kQuotes})},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(TiposComprobantesCompra(c.empresa, c.proveedor, c.productos), c.tipos)
@@ -192,12 +195,16 @@ TEST_F(NuevaCompra, BultoCantidadCeroYBorrado) {
   EXPECT_DOUBLE_EQ(l.FieldByName("rNeto").AsFloat(), 480);
   EXPECT_EQ(l.FieldByName("idDeposito").AsInteger(), 1);
   EXPECT_TRUE(compra.Bloqueado);
-  // Quantity 0: refused, the lines as they were.
-  try {
-    compra.AgregarItem(0, Currency::FromInt(10), false, "");
-    ADD_FAILURE() << "a line of quantity 0 was added";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "La cantidad no puede ser 0.");
+  // Quantity 0 or below (the "-*" marker's -99999999): refused, the lines
+  // as they were.
+  for (const auto& [cantidad, mensaje] : {std::pair{0.0, "La cantidad no puede ser 0."},
+                                          std::pair{-99999999.0, "La cantidad no puede ser negativa."}}) {
+    try {
+      compra.AgregarItem(cantidad, Currency::FromInt(10), false, "");
+      ADD_FAILURE() << "a line of quantity " << cantidad << " was added";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), mensaje);
+    }
   }
   EXPECT_EQ(l.RecordCount(), 1);
   // The last line deleted: totals 0, supplier, type and kind free again.

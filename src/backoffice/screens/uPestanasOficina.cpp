@@ -319,7 +319,19 @@ void TPestanaVentas::dssqlqyVentasDataChange() {
   Oficina.CargarDetalle();
   dbgVentasItems->Refrescar();
   dbgDetallePagos->Refrescar();
-  const TAccionesVenta a = Oficina.Acciones();
+  TAccionesVenta a = Oficina.Acciones();
+  // The reprints also need the operator's right (the window withdrew them at
+  // login for an operator without it); a failed check grants nothing.
+  bool reimprimir = false;
+  try {
+    std::string error;
+    reimprimir = VerificarPermiso("", "", "actReimprimirTicket", error);
+  } catch (...) {
+    LogExcepcion("TPestanaVentas.dssqlqyVentasDataChange/actReimprimirTicket");
+  }
+  a.ReimprimirTicket = a.ReimprimirTicket && reimprimir;
+  a.ImprimirVenta = a.ImprimirVenta && reimprimir;
+  a.ReImprimirEnLaComandera = a.ReImprimirEnLaComandera && reimprimir;
   const std::pair<const char*, bool> estados[] = {
       {"actAnularVenta", a.AnularVenta},         {"actPagarVentaACredito", a.PagarVentaACredito},
       {"actGenerarNC", a.GenerarNC},             {"actGenerarNCVenta", a.GenerarNCVenta},

@@ -37,6 +37,7 @@
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
+#include "printing/uPartesComanda.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
@@ -48,10 +49,6 @@ namespace {
 constexpr const char* kRutinaPermisos = "TfrmListProductos.AcomodarInterfazAlOperador";
 
 
-bool EsArgentina() {
-  const std::string pais = AMinusculas(RecortarBlancos(LocalPOS.sPais));
-  return pais == "argentina" || pais.rfind("ar", 0) == 0;
-}
 
 
 
@@ -282,7 +279,7 @@ void TfrmListProductos::FormShow() {
   const bool oferta = Productos->FindField("bOferta") != nullptr;
   chkOferta->setVisible(oferta);
   lblOferta->setVisible(oferta);
-  if ((!EsArgentina() || Productos->FindField("bRG532923") == nullptr) && BCOpciones->count() > 2)
+  if ((!comanda::EsArgentina() || Productos->FindField("bRG532923") == nullptr) && BCOpciones->count() > 2)
     BCOpciones->removeItem(2);
   BCOpcionesChange();
 }
@@ -362,7 +359,7 @@ void TfrmListProductos::AjustarGrilla() {
   const int listas = std::clamp<int>(LocalPOS.iCantidadListasDePrecios, 1, 9);
   MostrarColumnas(kColumnasGrilla);
   for (int i = 2; i <= 9; ++i) OcultarColumna("Precio" + std::to_string(i), listas < i);
-  OcultarColumna("RG 5329/23", !EsArgentina());
+  OcultarColumna("RG 5329/23", !comanda::EsArgentina());
   const bool stock = PermisoLista("", "", "actStock", kRutinaPermisos);
   OcultarColumna("Stock", !stock);
   OcultarColumna("Stock Minimo", !stock);

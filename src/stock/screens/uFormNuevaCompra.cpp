@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
@@ -1021,9 +1024,13 @@ bool TfrmNuevaCompra::eventFilter(QObject* objeto, QEvent* evento) {
     if (enter) {
       EjecutarAccion("edtProductoKeyDown", [&] {
         if (Compra.CantidadLeida > 1 || RecortarBlancos(S(edtCantidad->text())).empty()) {
+          // In the separators the screen reads back (never the C locale's
+          // "." that es_AR would take for a thousands mark).
           char b[64];
           std::snprintf(b, sizeof b, "%.10g", Compra.CantidadLeida);
-          edtCantidad->setText(Q(b));
+          std::string texto = b;
+          std::replace(texto.begin(), texto.end(), '.', SeparadorDecimal());
+          edtCantidad->setText(Q(texto));
         }
         focusNextChild();
         AcomodarUnidadesBultos();
@@ -1068,8 +1075,13 @@ bool TfrmNuevaCompra::eventFilter(QObject* objeto, QEvent* evento) {
 TfrmNuevaCompra* MostrarNuevaCompra(QWidget* ventana, TkbmMemTable* tblMovCaja) {
   TfrmNuevaCompra* f = ventana != nullptr ? ventana->findChild<TfrmNuevaCompra*>("frmNuevaCompra") : nullptr;
   if (f == nullptr) f = new TfrmNuevaCompra(ventana);
+  // A purchase being entered stays: the kept window only comes to the front.
+  if (f->isVisible()) {
+    f->raise();
+    f->activateWindow();
+    return f;
+  }
   f->AsignarMovCaja(tblMovCaja);
-  if (f->isVisible()) f->hide();
   f->show();
   f->raise();
   f->activateWindow();
