@@ -253,7 +253,9 @@
 //                                          TfrmIVAVentas, TfrmIVACompras and TfrmCambio
 //                                          (backoffice/screens; the exchange loads the sale and
 //                                          prepares its credit note, shell/uEnlacesOficina.h);
-//                                          TfrmEliminados (dialogs/screens); for the
+//                                          TfrmEliminados (dialogs/screens); TfrmAsignarMesas
+//                                          (orders/screens) on the window's sellers
+//                                          (shell/uEnlacesMesas.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -289,6 +291,12 @@
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
 //                                          no scanner starts while those keep their interim answer
+// The main window's table and order commands (shell/uMainMesas.h,
+// shell/uMainComandosMesa.h), members of the window's objects:
+//   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
+//   EnviarPedidoLAN                        interim: no LAN ordering yet, logged
+//   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
+//   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.

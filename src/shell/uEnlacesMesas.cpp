@@ -12,6 +12,11 @@
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uMainMesas.h"
+#include "orders/screens/uasignarmesas.h"
+#include "platform/TkbmMemTable.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uMain.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -78,5 +83,24 @@ void InstalarEnlacesMesas() {
       m.ReconstruirSeleccionaMesa();
       m.ConfigurarTimerRefrescarMesas();
     });
+  };
+}
+
+void InstalarFormulariosMesas() {
+  // The table assignment opens on the window's sellers; its damaged file is
+  // told and left as it is.
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                         QWidget* ventana, const std::string& dato) {
+    if (formulario != "TfrmAsignarMesas") return anterior ? anterior(formulario, ventana, dato) : 2;
+    TfrmMain* v = VentanaPrincipal();
+    TkbmMemTable* vendedores = v != nullptr ? v->TablaEnMemoria("Vendedores") : nullptr;
+    if (vendedores == nullptr) return 2;
+    try {
+      return MostrarAsignarMesas(*vendedores, ventana);
+    } catch (const std::exception& e) {
+      LogErrorRutina("TfrmAsignarMesas", e.what());
+      MessageDlg("Error", e.what(), mtError, mbOK);
+      return 2;
+    }
   };
 }

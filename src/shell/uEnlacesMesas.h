@@ -9,3 +9,8 @@
 
 // Installs the hooks above. Called by InstalarEnlaces.
 void InstalarEnlacesMesas();
+
+// "TfrmAsignarMesas" of EnlacesMenu.AbrirFormulario: the table assignment
+// dialog (orders/screens/uasignarmesas.h) on the window's sellers. Installed
+// after the menu's other screens, in front of them.
+void InstalarFormulariosMesas();

@@ -18,6 +18,9 @@
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uMain.h"
+#include "shell/uMainMesas.h"
+#include "core/uContextoPOS.h"
+#include "sale/screens/uRefrescoMesas.h"
 
 TVentaPedido VentaPedidoDePantalla(TPantallaVenta& p) {
   TVentaPedido v(p.Venta());
@@ -86,7 +89,15 @@ void EnPantalla(F&& f) {
 }  // namespace
 
 void InstalarEnlacesPedidos() {
-  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) { EnPantalla([](TVentaPedido& v) { GuardarRenglonEnPedido(v); }); };
+  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) {
+    EnPantalla([](TVentaPedido& v) {
+      GuardarRenglonEnPedido(v);
+      // Without a refresh period the open table's button follows its lines.
+      if (LocalPOS.iCantidadDeMesas > 0 && v.Venta.MesaActual > 0 && LocalPOS.RefrescarMesas &&
+          LocalPOS.RefrescarCada == 0)
+        RefrescarMesaActualDiferido();
+    });
+  };
   EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) { EnPantalla([](TVentaPedido& v) { QuitarRenglonDePedido(v); }); };
   EnlacesVenta.RenglonEliminadoDePedido = [](bool quedan) {
     EnPantalla([quedan](TVentaPedido& v) { RenglonEliminadoDePedido(v, quedan); });
@@ -139,6 +150,17 @@ void InstalarEnlacesPedidos() {
         CrearPedidoDelivery(v, "", "", true, cobro.IdVenta);
       });
     }
+    // A counter sale's kitchen order prints now, with the voucher's
+    // call-out number.
+    if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
+        LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
+      if (TMainMesas* m = MesasVentana()) {
+        TPantallaVenta* p = PantallaVentaActual();
+        m->ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
+                                 cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
+        m->tmrComanderaTimer();
+        m->ComprobanteComanda = {};
+      }
     try {
       ImprimirPorPOSComanda(cobro);
     } catch (const std::exception& e) {
