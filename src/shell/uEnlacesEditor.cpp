@@ -154,6 +154,11 @@ void InstalarEnlacesCatalogo() {
       return;
     EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
   };
+  // Interim until the scale library builds it: the list has no such page.
+  EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget*, TkbmMemTable&, std::function<void()>) -> QWidget* {
+    LogDebug("PaginaEnviarABalanza: sin envío a balanza todavía");
+    return nullptr;
+  };
 }
 
 }  // namespace

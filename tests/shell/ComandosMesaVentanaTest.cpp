@@ -22,11 +22,13 @@
 #include "orders/screens/useleccionacuenta.h"
 #include "orders/screens/usepararcuenta.h"
 #include "platform/Exception.h"
+#include "sale/uRengVentas.h"
 #include "sale/uTarjetas.h"
 #include "shell/MesasVentanaPrueba.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uMainComandosMesa.h"
 #include "support/DialogosPrueba.h"
+#include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
 
@@ -72,7 +74,7 @@ class ComandosMesa : public MesasVentana_ {
   std::string V(const std::string& sql) {
     TkbmMemTable t;
     CargarQueryDesdeFS(sql, t);
-    return t.IsEmpty() ? std::string() : t.Fields()[0]->AsString();
+    return t.IsEmpty() ? std::string() : t.Fields(0).AsString();
   }
   bool Caja(const std::string& c) const { return std::find(cajas_.begin(), cajas_.end(), c) != cajas_.end(); }
 
@@ -433,7 +435,9 @@ TEST_F(ComandosMesa, ElAvisoDeDeliveryPendienteSuenaQuinceMinutos) {
     sonidos_.clear();
     c_->tmrAvisoPedidosPendientesTimer();
     EXPECT_EQ(sonidos_.size(), c.suena ? 1u : 0u) << c.tipo << " " << c.minutos;
-    if (c.suena) EXPECT_EQ(sonidos_[0], ObtenerDirectorioRecursos() + "chime.wav");
+    if (c.suena) {
+      EXPECT_EQ(sonidos_[0], ObtenerDirectorioRecursos() + "chime.wav");
+    }
   }
 }
 

@@ -47,7 +47,7 @@ void TfrmCambioDeMesa::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (mostrado_) return;
   mostrado_ = true;
-  FormShow();
+  if (CargarAlMostrar) FormShow();
 }
 
 void TfrmCambioDeMesa::FormShow() {

@@ -20,6 +20,8 @@ class TfrmCambioDeMesa : public QDialog {
 
   int MesaOrigen = 0;
   int MesaDestino = 0;
+  // False: the caller fills cbMesaDestino (the screens tool); nothing is read.
+  bool CargarAlMostrar = true;
   TKestrovaLiteFormHeader* Header;
   QComboBox* cbMesaDestino;
   TKestrovaLiteFormFooter* Footer;

@@ -56,23 +56,25 @@ void TfrmSeleccionaCuenta::showEvent(QShowEvent* e) {
 
 void TfrmSeleccionaCuenta::FormShow() {
   CuentaElegida = 0;
-  int p = 0;
-  for (int cuenta : CuentasDeMesa(Mesa)) {
-    ++p;
-    auto* b = new TMesaButton(sbMesas->widget());
-    b->setObjectName(QString("btnMesa%1").arg(p));
-    b->SetGrande(true);
-    QFont f = b->font();
-    f.setFamily("San Francisco");
-    b->setFont(f);
-    b->SetCaption(QString::number(cuenta));
-    b->NroMesa = cuenta;
-    b->setProperty("Tag", cuenta);
-    b->setMinimumSize(100, 100);
-    b->installEventFilter(this);
-    grilla_->addWidget(b, (p - 1) / 4, (p - 1) % 4);
-    Botones.push_back(b);
-  }
+  if (CargarAlMostrar)
+    for (int cuenta : CuentasDeMesa(Mesa)) AgregarBoton(cuenta);
+}
+
+void TfrmSeleccionaCuenta::AgregarBoton(int cuenta) {
+  const int p = static_cast<int>(Botones.size()) + 1;
+  auto* b = new TMesaButton(sbMesas->widget());
+  b->setObjectName(QString("btnMesa%1").arg(p));
+  b->SetGrande(true);
+  QFont f = b->font();
+  f.setFamily("San Francisco");
+  b->setFont(f);
+  b->SetCaption(QString::number(cuenta));
+  b->NroMesa = cuenta;
+  b->setProperty("Tag", cuenta);
+  b->setMinimumSize(100, 100);
+  b->installEventFilter(this);
+  grilla_->addWidget(b, (p - 1) / 4, (p - 1) % 4);
+  Botones.push_back(b);
 }
 
 TMesaButton* TfrmSeleccionaCuenta::BotonDelTexto() const {

@@ -24,6 +24,10 @@ class TfrmSeleccionaCuenta : public QDialog {
   TKestrovaLiteMaterialEdit* editNumeroDeMesa;
   QScrollArea* sbMesas;
   std::vector<TMesaButton*> Botones;
+  // False: the caller adds the buttons (the screens tool); nothing is read.
+  bool CargarAlMostrar = true;
+  // The button of sub-account `cuenta`, next in the grid.
+  void AgregarBoton(int cuenta);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -63,11 +63,18 @@ void TfrmSepararCuenta::showEvent(QShowEvent* e) {
 
 void TfrmSepararCuenta::FormShow() {
   const int n = std::max(CantidadCuentas, 1);
-  if (!CargarListasCuentas(Mesa, n, Entradas)) {
+  if (!CargarAlMostrar) {
+    Entradas.resize(static_cast<size_t>(n));
+  } else if (!CargarListasCuentas(Mesa, n, Entradas)) {
     MessageDlg("", "Debe tener la última versión de la base de datos para continuar.", mtWarning, mbOK);
     QTimer::singleShot(0, this, [this] { done(mrCancel); });
     return;
   }
+  ConstruirListas();
+}
+
+void TfrmSepararCuenta::ConstruirListas() {
+  const int n = static_cast<int>(Entradas.size());
   Listas.assign(static_cast<size_t>(n), nullptr);
   const int alto = height();
   for (int k = 1; k <= n; ++k) {

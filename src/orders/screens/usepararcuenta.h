@@ -27,6 +27,9 @@ class TfrmSepararCuenta : public QDialog {
 
   int CantidadCuentas = 2;
   int Mesa = 0;
+  // False: the lists come from Entradas as set by the caller (the screens
+  // tool), not from the table's order.
+  bool CargarAlMostrar = true;
   TKestrovaLiteFormHeader* Header;
   QScrollArea* sbMain;
   TKestrovaLiteFormFooter* Footer;
@@ -53,6 +56,7 @@ class TfrmSepararCuenta : public QDialog {
 
  private:
   void FormShow();
+  void ConstruirListas();
   QHBoxLayout* capaListas_ = nullptr;
   bool mostrado_ = false;
 };
