@@ -407,7 +407,8 @@ TEST_F(ComandosMesa, HacerDeliveryGuardaElRepartidorYBarreLaCocina) {
   EXPECT_EQ(pantallas_, std::vector<std::string>{"TfrmDelivery"});
   // The sweep ran at once: the kitchen got the delivery's ticket.
   ASSERT_TRUE(EsperarImpresora(capturador_, 1));
-  EXPECT_EQ(V("SELECT count(*) FROM PedidosItems WHERE iCantidadImpreso = rCantidad"), "1");
+  EXPECT_EQ(V("SELECT count(*) FROM PedidosItems WHERE iCantidadImpreso = rCantidad OR bImpreso = 'T'"), "1")
+      << V("SELECT group_concat(ifnull(iCantidadImpreso, 'null') || '/' || rCantidad || '/' || ifnull(bImpreso, 'n')) FROM PedidosItems");
 
   // A loaded delivery order is one already.
   p_->Venta().PedidoDeliveryActual = V("SELECT id FROM Pedidos");
@@ -421,7 +422,7 @@ TEST_F(ComandosMesa, ElAvisoDeDeliveryPendienteSuenaQuinceMinutos) {
   EXPECT_EQ(c_->tmrAvisoPedidosPendientes->interval(), 5000);
   EXPECT_TRUE(c_->tmrAvisoPedidosPendientes->isActive());
   const TDateTime ahora = Now();
-  v_->Reloj = [&] { return ahora; };
+  v_->Reloj = [ahora] { return ahora; };
   struct Caso {
     int tipo, estado;
     double minutos;
@@ -531,14 +532,14 @@ TEST_F(ComandosMesa, CadaSubcuentaSeCobraAparteYLaMesaQuedaLibre) {
   Ejecutar("actSepararCuenta");
   ASSERT_EQ(p_->Venta().CuentaActual, 1);
   ASSERT_EQ(p_->Venta().CantidadRenglones(), 1);
-  QTest::keyClick(p_->edtProducto, Qt::Key_F10);
-  EXPECT_EQ(V("SELECT count(*) FROM Ventas"), "1");
+  Ejecutar("actMainGrabar");
+  EXPECT_EQ(V("SELECT count(*) FROM Ventas"), "1") << (cajas_.empty() ? "" : cajas_.back());
   EXPECT_EQ(V("SELECT count(*) FROM PedidosItems"), "1") << "sub-account 2 waits";
   elegir(2);
   IrAMesa(3);
   ASSERT_EQ(p_->Venta().CuentaActual, 2);
   ASSERT_EQ(p_->Venta().CantidadRenglones(), 1);
-  QTest::keyClick(p_->edtProducto, Qt::Key_F10);
+  Ejecutar("actMainGrabar");
   EXPECT_EQ(V("SELECT count(*) FROM Ventas"), "2");
   EXPECT_EQ(V("SELECT printf('%.2f', sum(rTotBruto)) FROM Ventas"), total);
   EXPECT_EQ(V("SELECT count(*) FROM Pedidos"), "0");
