@@ -213,7 +213,9 @@
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           GuardarPedidoGeneral (orders): the kind 5 kitchen order
 //                                          of the sale's lines (called only when HayProductosParaComanda)
-//   CerrarPedidoYComanda                   CrearPedidoDelivery (orders) of a loaded delivery order,
+//   CerrarPedidoYComanda                   the counter sale's kitchen sweep with its voucher
+//                                          (shell/uEnlacesMesas.h), then
+//                                          CrearPedidoDelivery (orders) of a loaded delivery order,
 //                                          invoiced with the sale's id; ImprimirPorPOSComanda, the
 //                                          kitchen ticket (printing), then InformarVentaCliSiTef, the
 //                                          CliSiTef sale report (payments/uCliSiTefConnector.h)

@@ -6,9 +6,12 @@
 #include <exception>
 
 #include "core/globales.h"
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "data/uEnlacesDatos.h"
 #include "sale/uAccesoRapido.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uMainMesas.h"
@@ -75,6 +78,20 @@ void InstalarEnlacesMesas() {
       if (mesa <= 0) return s.ClickBtnMesa(s.btnMostrador);
       m.vsBarraMesasClick(mesa);
     });
+  };
+  // A counter sale's kitchen order prints at its checkout, with the
+  // voucher's call-out number, before the rest of the closing step.
+  EnlacesCobro.CerrarPedidoYComanda = [cerrar = EnlacesCobro.CerrarPedidoYComanda](TCobrarVenta& cobro) {
+    if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
+        LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
+      EnMesas("CerrarPedidoYComanda", [&cobro](TMainMesas& m) {
+        TPantallaVenta* p = PantallaVentaActual();
+        m.ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
+                                cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
+        m.tmrComanderaTimer();
+        m.ComprobanteComanda = {};
+      });
+    if (cerrar) cerrar(cobro);
   };
   // After the settings were saved: the screen is made again for the new
   // range and the refresh timer follows the period.

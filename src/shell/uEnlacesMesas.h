@@ -4,7 +4,8 @@
 // purge's (EnlacesDatos.RefrescarMesas, RefrescarMesasConPedidos,
 // NotificarCambioPedidos), the quick-access panel's table buttons
 // (EnlacesAccesoRapido.AbrirMesa) and the settings form's rebuild
-// (EnlacesConfiguracion.ReconstruirMesas), answered by the main window's
+// (EnlacesConfiguracion.ReconstruirMesas) and the counter checkout's kitchen
+// sweep (in front of EnlacesCobro.CerrarPedidoYComanda), answered by the main window's
 // table unit (shell/uMainMesas.h). Without a main window each does nothing.
 
 // Installs the hooks above. Called by InstalarEnlaces.

@@ -18,7 +18,6 @@
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uMain.h"
-#include "shell/uMainMesas.h"
 #include "core/uContextoPOS.h"
 #include "sale/screens/uRefrescoMesas.h"
 
@@ -150,17 +149,6 @@ void InstalarEnlacesPedidos() {
         CrearPedidoDelivery(v, "", "", true, cobro.IdVenta);
       });
     }
-    // A counter sale's kitchen order prints now, with the voucher's
-    // call-out number.
-    if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
-        LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
-      if (TMainMesas* m = MesasVentana()) {
-        TPantallaVenta* p = PantallaVentaActual();
-        m->ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
-                                 cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
-        m->tmrComanderaTimer();
-        m->ComprobanteComanda = {};
-      }
     try {
       ImprimirPorPOSComanda(cobro);
     } catch (const std::exception& e) {
