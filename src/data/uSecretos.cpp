@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -24,6 +25,7 @@ using nlohmann::ordered_json;
 
 constexpr const char* kClaveConfiguracion = "ClaveConfiguracion";
 constexpr const char* kClaveBaseDatos = "ClaveBaseDatos";
+constexpr const char* kClaveTokenMesas = "ClaveTokenMesas";
 
 std::mutex MutexSecretos;
 
@@ -53,6 +55,7 @@ std::string GenerarClaveConfiguracion() {
   return Generar("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 4, 9);
 }
 std::string GenerarClaveBaseDatos() { return Generar("abcdefghijklmnopqrstuvwxyz", 6, 2); }
+std::string GenerarClaveTokenMesas() { return Generar("0123456789abcdef", 64, 0); }
 
 // The stored values; an empty object when the file does not exist. The file
 // is brought back to mode 0600 when it was readable by others.
@@ -95,7 +98,10 @@ std::string Obtener(const char* clave) {
   ordered_json datos = Leer(ruta);
   bool cambiado = false;
   for (const auto& [nombre, generar] : {std::pair{kClaveConfiguracion, &GenerarClaveConfiguracion},
-                                        std::pair{kClaveBaseDatos, &GenerarClaveBaseDatos}}) {
+                                        std::pair{kClaveBaseDatos, &GenerarClaveBaseDatos},
+                                        std::pair{kClaveTokenMesas, &GenerarClaveTokenMesas}}) {
+    // The tables' key is made only by the first who needs it.
+    if (std::string_view(nombre) == kClaveTokenMesas && std::string_view(clave) != kClaveTokenMesas) continue;
     auto it = datos.find(nombre);
     if (it != datos.end() && !it->is_string())
       throw Exception("El archivo de secretos " + ruta + " está dañado: " + nombre + " no es un texto");
@@ -117,3 +123,5 @@ std::string ArchivoSecretos() { return ObtenerDirectorioApp() + "secretos.json";
 std::string ObtenerClaveConfiguracion() { return Obtener(kClaveConfiguracion); }
 
 std::string ObtenerClaveBaseDatos() { return Obtener(kClaveBaseDatos); }
+
+std::string ObtenerClaveTokenMesas() { return Obtener(kClaveTokenMesas); }

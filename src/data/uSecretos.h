@@ -22,5 +22,9 @@ std::string ObtenerClaveConfiguracion();
 // The local database key: six lower-case letters followed by two digits.
 std::string ObtenerClaveBaseDatos();
 
+// The key of the tables' QR tokens: 64 lower-case hexadecimal digits
+// (32 random bytes), made the first time it is asked for.
+std::string ObtenerClaveTokenMesas();
+
 // Full path of the secrets file.
 std::string ArchivoSecretos();

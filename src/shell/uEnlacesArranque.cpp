@@ -127,6 +127,7 @@
 #include "shell/uMainFiscal.h"
 #include "shell/uMainMenu.h"
 #include "shell/uMainMesas.h"
+#include "shell/uMainComandosMesa.h"
 #include "shell/uMainNotificaciones.h"
 #include "shell/uMainTimers.h"
 #include "shell/uMantenimientoConfiguracion.h"
@@ -803,7 +804,8 @@ void InstalarEnlaces() {
     new TMainTimers(*v);
     new TMainDispositivos(*v);
     new TMainDocumentos(*v);
-    new TMainMesas(*v);
+    auto* mesas = new TMainMesas(*v);
+    new TMainComandosMesa(*v, *mesas);
   };
   EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -1085,6 +1087,7 @@ void InstalarEnlaces() {
   InstalarEnlacesSubidaBalanzas();
   // The system panel, the device approval and the browser download.
   InstalarEnlacesSistema();
+  InstalarFormulariosMesas();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

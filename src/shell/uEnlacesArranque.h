@@ -215,7 +215,9 @@
 //                                          after saving (printing/uImprimirCobro.h)
 //   CrearComanda                           GuardarPedidoGeneral (orders): the kind 5 kitchen order
 //                                          of the sale's lines (called only when HayProductosParaComanda)
-//   CerrarPedidoYComanda                   CrearPedidoDelivery (orders) of a loaded delivery order,
+//   CerrarPedidoYComanda                   the counter sale's kitchen sweep with its voucher
+//                                          (shell/uEnlacesMesas.h), then
+//                                          CrearPedidoDelivery (orders) of a loaded delivery order,
 //                                          invoiced with the sale's id; ImprimirPorPOSComanda, the
 //                                          kitchen ticket (printing), then InformarVentaCliSiTef, the
 //                                          CliSiTef sale report (payments/uCliSiTefConnector.h)
@@ -262,7 +264,9 @@
 //                                          over the window's Productos and Productosextendido; TfrmAbout with its
 //                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
-//                                          shell/uEnlacesSistema.h); for the
+//                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
+//                                          (orders/screens) on the window's sellers
+//                                          (shell/uEnlacesMesas.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -320,6 +324,12 @@
 //   NuevoProducto                          NuevoProducto (catalogue/screens/uFormNuevoProducto.h) over
 //                                          the purchase's products, the window's Productosextendido
 //   ProductosVentana                       the main window's Productos
+// The main window's table and order commands (shell/uMainMesas.h,
+// shell/uMainComandosMesa.h), members of the window's objects:
+//   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
+//   EnviarPedidoLAN                        interim: no LAN ordering yet, logged
+//   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
+//   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.

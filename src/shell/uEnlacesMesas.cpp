@@ -6,12 +6,20 @@
 #include <exception>
 
 #include "core/globales.h"
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "data/uEnlacesDatos.h"
 #include "sale/uAccesoRapido.h"
+#include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uMainMesas.h"
+#include "orders/screens/uasignarmesas.h"
+#include "platform/TkbmMemTable.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uMain.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -71,6 +79,20 @@ void InstalarEnlacesMesas() {
       m.vsBarraMesasClick(mesa);
     });
   };
+  // A counter sale's kitchen order prints at its checkout, with the
+  // voucher's call-out number, before the rest of the closing step.
+  EnlacesCobro.CerrarPedidoYComanda = [cerrar = EnlacesCobro.CerrarPedidoYComanda](TCobrarVenta& cobro) {
+    if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
+        LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
+      EnMesas("CerrarPedidoYComanda", [&cobro](TMainMesas& m) {
+        TPantallaVenta* p = PantallaVentaActual();
+        m.ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
+                                cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
+        m.tmrComanderaTimer();
+        m.ComprobanteComanda = {};
+      });
+    if (cerrar) cerrar(cobro);
+  };
   // After the settings were saved: the screen is made again for the new
   // range and the refresh timer follows the period.
   EnlacesConfiguracion.ReconstruirMesas = [] {
@@ -78,5 +100,24 @@ void InstalarEnlacesMesas() {
       m.ReconstruirSeleccionaMesa();
       m.ConfigurarTimerRefrescarMesas();
     });
+  };
+}
+
+void InstalarFormulariosMesas() {
+  // The table assignment opens on the window's sellers; its damaged file is
+  // told and left as it is.
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                         QWidget* ventana, const std::string& dato) {
+    if (formulario != "TfrmAsignarMesas") return anterior ? anterior(formulario, ventana, dato) : 2;
+    TfrmMain* v = VentanaPrincipal();
+    TkbmMemTable* vendedores = v != nullptr ? v->TablaEnMemoria("Vendedores") : nullptr;
+    if (vendedores == nullptr) return 2;
+    try {
+      return MostrarAsignarMesas(*vendedores, ventana);
+    } catch (const std::exception& e) {
+      LogErrorRutina("TfrmAsignarMesas", e.what());
+      MessageDlg("Error", e.what(), mtError, mbOK);
+      return 2;
+    }
   };
 }

@@ -4,8 +4,14 @@
 // purge's (EnlacesDatos.RefrescarMesas, RefrescarMesasConPedidos,
 // NotificarCambioPedidos), the quick-access panel's table buttons
 // (EnlacesAccesoRapido.AbrirMesa) and the settings form's rebuild
-// (EnlacesConfiguracion.ReconstruirMesas), answered by the main window's
+// (EnlacesConfiguracion.ReconstruirMesas) and the counter checkout's kitchen
+// sweep (in front of EnlacesCobro.CerrarPedidoYComanda), answered by the main window's
 // table unit (shell/uMainMesas.h). Without a main window each does nothing.
 
 // Installs the hooks above. Called by InstalarEnlaces.
 void InstalarEnlacesMesas();
+
+// "TfrmAsignarMesas" of EnlacesMenu.AbrirFormulario: the table assignment
+// dialog (orders/screens/uasignarmesas.h) on the window's sellers. Installed
+// after the menu's other screens, in front of them.
+void InstalarFormulariosMesas();

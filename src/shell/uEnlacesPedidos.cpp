@@ -18,6 +18,8 @@
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uMain.h"
+#include "core/uContextoPOS.h"
+#include "sale/screens/uRefrescoMesas.h"
 
 TVentaPedido VentaPedidoDePantalla(TPantallaVenta& p) {
   TVentaPedido v(p.Venta());
@@ -86,7 +88,15 @@ void EnPantalla(F&& f) {
 }  // namespace
 
 void InstalarEnlacesPedidos() {
-  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) { EnPantalla([](TVentaPedido& v) { GuardarRenglonEnPedido(v); }); };
+  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) {
+    EnPantalla([](TVentaPedido& v) {
+      GuardarRenglonEnPedido(v);
+      // Without a refresh period the open table's button follows its lines.
+      if (LocalPOS.iCantidadDeMesas > 0 && v.Venta.MesaActual > 0 && LocalPOS.RefrescarMesas &&
+          LocalPOS.RefrescarCada == 0)
+        RefrescarMesaActualDiferido();
+    });
+  };
   EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) { EnPantalla([](TVentaPedido& v) { QuitarRenglonDePedido(v); }); };
   EnlacesVenta.RenglonEliminadoDePedido = [](bool quedan) {
     EnPantalla([quedan](TVentaPedido& v) { RenglonEliminadoDePedido(v, quedan); });

@@ -36,6 +36,7 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainFiscal.h"
+#include "shell/uMainMesas.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
@@ -616,6 +617,9 @@ void TMainMenu::actConfigOpcionesExecute() {
     if (Ventana.sbImpirmirComanda != nullptr) Ventana.sbImpirmirComanda->setVisible(comandas);
   });
   paso("PuntoDeVenta", [&] { Ventana.ActualizarPV(); });
+  paso("RefrescarMesas", [&] {
+    if (TMainMesas* m = MesasVentana()) m->ConfigurarTimerRefrescarMesas();
+  });
   paso("ImpresoraFiscal", [&] {
     ActualizarMenuImpresoraFiscal();
     if (auto* leyenda = Ventana.findChild<QWidget*>("sbImprimirLeyenda")) leyenda->setVisible(LocalPOS.iTipoPV != 2);

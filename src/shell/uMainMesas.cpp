@@ -17,7 +17,9 @@
 #include "data/uConsultas.h"
 #include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
+#include "dialogs/screens/uEditarBotonDeMesa.h"
 #include "orders/screens/uBarraMesas.h"
+#include "orders/screens/useleccionacuenta.h"
 #include "orders/uBarridoComandas.h"
 #include "orders/uCargarPedido.h"
 #include "orders/uEstadoMesas.h"
@@ -33,6 +35,7 @@
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "ui/uEscritorio.h"
+#include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 
@@ -70,10 +73,7 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
     return CajaTematica(t, x, tipo, botones);
   };
   Sonido = ReproducirSonido;
-  SeleccionarCuentaDeMesa = [](int, int& cuenta) {
-    cuenta = 0;
-    return true;
-  };
+  SeleccionarCuentaDeMesa = [](int mesa, int& cuenta) { return ::SeleccionarCuentaDeMesa(mesa, cuenta); };
   EnviarPedidoLAN = [] { LogDebug("EnviarPedidoLAN: sin pedidos en LAN todavía"); };
 
   // The table button heads the sale's tool row.
@@ -98,6 +98,9 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
     TkbmMemTable* t = Ventana.TablaEnMemoria("tblPedidos");
     return t != nullptr ? EstadosDeMesas(*t) : std::map<int, TEstadoMesa>{};
   };
+  Principal.EditarBotonDeMesa = [](QWidget* b) {
+    if (auto* m = qobject_cast<TMesaButton*>(b)) EditarBotonDeMesa(m, m->window());
+  };
   Principal.ActualizarPanel = [this](int mesa, const TBotonMesaEstado& e) {
     if (Ventana.PanelPersonalizable1 != nullptr)
       Ventana.PanelPersonalizable1->ActualizarMesa(mesa, QString::fromStdString(e.Caption), e.Ocupado,
@@ -106,8 +109,6 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
 
   if (QAction* a = Ventana.Accion("actMainMesa"))
     connect(a, &QAction::triggered, this, [this] { Comando("actMainMesaExecute", [&] { actMainMesaExecute(); }); });
-  if (QAction* a = Ventana.Accion("actMainCierreDeMesa"))
-    connect(a, &QAction::triggered, this, [this] { Comando("actMainCierreDeMesaExecute", [&] { CierreDeMesa(MesaActual()); }); });
 
   tmrComandera->setObjectName("tmrComandera");
   tmrComandera->setInterval(30000);
@@ -215,6 +216,7 @@ void TMainMesas::AbrirMesa() {
         venta.MesaActual = destino;
       }
       MesaEnPrecuenta = carga.MesaEnPrecuenta;
+      if (QAction* a = Ventana.Accion("actComensales")) a->setText(QString::fromStdString(carga.Comensales));
       if (Ventana.sbComensales != nullptr) Ventana.sbComensales->setText(QString::fromStdString(carga.Comensales));
       venta.MesaActual = destino;
       // The customer display shows no sale while a table is on the screen.
@@ -233,8 +235,7 @@ void TMainMesas::AbrirMesa() {
   }
   // Captions, whatever was loaded.
   const int mesa = venta.MesaActual;
-  if (QAction* a = Ventana.Accion("actMainMesa"))
-    a->setText(QString::fromStdString(mesa == 0 ? std::string("Mostrador (F9)") : "Mesa " + std::to_string(mesa) + " (F9)"));
+  ActualizarCaptionMesa();
   if (Ventana.sbCambioDeMesa != nullptr) Ventana.sbCambioDeMesa->setVisible(mesa > 0);
   if (Ventana.sbComensales != nullptr) {
     TkbmMemTable* pedidos = Ventana.TablaEnMemoria("tblPedidos");
@@ -326,26 +327,46 @@ void TMainMesas::CierreDeMesa(int mesa) {
   SeleccionaMesa().ActualizarMesa(mesa);
   Difundir("Pedido por cobrar");
   if (p == nullptr || p->Venta().CantidadRenglones() == 0) return;
-  QLabel* info = p->lblInfo != nullptr ? p->lblInfo : Ventana.lblInfo;
-  if (info != nullptr) info->setText("Imprimiendo comanda");
-  ImprimiendoMesa = true;
   try {
-    TVentaEnPantallaComanda v;
-    v.Renglones = &p->Venta().tblRenglones;
-    v.Vendedores = p->Vendedores;
-    v.BuscarRengVentas = [&venta = p->Venta()](const std::string& nombre) { return venta.BuscarRenglon(nombre); };
-    if (TClienteVenta* c = p->ClienteVenta()) {
-      v.NombreCliente = c->NombreCliente;
-      v.DomicilioCliente = c->DomicilioCliente;
-    }
-    v.Mesa = mesa;
-    ReImprimirPorPOSTicket(v, ImpresoraPrecuenta());
+    ImprimirPrecuenta(mesa);
   } catch (const std::exception& e) {
     LogErrorRutina("CierreDeMesa", e.what());
     Preguntar("Error", std::string("No se puede imprimir comanda. Error: ") + e.what(), mtError, mbOK);
   }
-  ImprimiendoMesa = false;
-  if (info != nullptr) info->clear();
+}
+
+void TMainMesas::ImprimirPrecuenta(int mesa, TkbmMemTable* renglones) {
+  TPantallaVenta* p = Pantalla();
+  QLabel* info = p != nullptr && p->lblInfo != nullptr ? p->lblInfo : Ventana.lblInfo;
+  struct Restaurar {
+    TMainMesas& m;
+    QLabel* info;
+    ~Restaurar() {
+      m.ImprimiendoMesa = false;
+      if (info != nullptr) info->clear();
+    }
+  } restaurar{*this, info};
+  if (info != nullptr) info->setText("Imprimiendo comanda");
+  ImprimiendoMesa = true;
+  TVentaEnPantallaComanda v;
+  if (p != nullptr) {
+    v.Renglones = renglones != nullptr ? renglones : &p->Venta().tblRenglones;
+    v.Vendedores = p->Vendedores;
+    if (renglones == nullptr)
+      v.BuscarRengVentas = [&venta = p->Venta()](const std::string& nombre) { return venta.BuscarRenglon(nombre); };
+    if (TClienteVenta* c = p->ClienteVenta()) {
+      v.NombreCliente = c->NombreCliente;
+      v.DomicilioCliente = c->DomicilioCliente;
+    }
+  }
+  v.Mesa = mesa;
+  ReImprimirPorPOSTicket(v, ImpresoraPrecuenta());
+}
+
+void TMainMesas::ActualizarCaptionMesa() {
+  const int mesa = MesaActual();
+  if (QAction* a = Ventana.Accion("actMainMesa"))
+    a->setText(QString::fromStdString(mesa == 0 ? std::string("Mostrador (F9)") : "Mesa " + std::to_string(mesa) + " (F9)"));
 }
 
 void TMainMesas::CerrarMesaPrecuenta(int mesa) {
@@ -385,25 +406,23 @@ void TMainMesas::AvisoCampanaMesa(int mesa) {
   Preguntar("Información", "Se necesita atención en la mesa " + std::to_string(mesa), mtInformation, mbOK);
 }
 
-namespace {
-void Alertar(QWidget& ventana, const char* boton, bool alerta) {
-  if (QWidget* b = ventana.findChild<QWidget*>(boton)) {
+void TMainMesas::AlertarBoton(const char* boton, bool alerta) {
+  if (std::string(boton) == "sbListPedidos") AlertaPedidos = alerta;
+  if (std::string(boton) == "sbListDelivery") AlertaDelivery = alerta;
+  if (QWidget* b = Ventana.findChild<QWidget*>(boton)) {
     b->setProperty("Tema", alerta ? "BGRASVGTheme3" : "BGRASVGTheme2");
     b->setStyleSheet(alerta ? "background: #ED5658;" : "");
   }
 }
-}  // namespace
 
 void TMainMesas::AvisoNuevoPedido() {
   Sonido(ObtenerDirectorioRecursos() + "chime.wav");
-  AlertaPedidos = true;
-  Alertar(Ventana, "sbListPedidos", true);
+  AlertarBoton("sbListPedidos", true);
 }
 
 void TMainMesas::AvisoNuevoPedidoPOS() {
   Sonido(ObtenerDirectorioRecursos() + "chime.wav");
-  AlertaDelivery = true;
-  Alertar(Ventana, "sbListDelivery", true);
+  AlertarBoton("sbListDelivery", true);
 }
 
 void TMainMesas::tmrComanderaTimer() {
@@ -416,7 +435,7 @@ void TMainMesas::tmrComanderaTimer() {
       catalogo.ProductosExtendido = Ventana.TablaEnMemoria("ProductosExtendido");
       catalogo.Vendedores = Ventana.TablaEnMemoria("Vendedores");
       BarrerComandas(tblPedidosComandas, LocalPOS.ImprimirComandasEnMostrador, MesaActual(), Ventana.Ahora(),
-                     [&](const std::string& id) { ImprimirLineaPorPOSComanda(0, id, false, catalogo, {}); });
+                     [&](const std::string& id) { ImprimirLineaPorPOSComanda(0, id, false, catalogo, ComprobanteComanda); });
     }
   } catch (const std::exception& e) {
     LogErrorRutina("tmrComanderaTimer", e.what());

@@ -17,6 +17,7 @@
 
 #include "orders/screens/uSeleccionaMesa.h"
 #include "platform/TkbmMemTable.h"
+#include "printing/uComandaPedido.h"
 
 class QTimer;
 class TBarraMesas;
@@ -52,9 +53,16 @@ class TMainMesas : public QObject {
   std::function<int(const std::string&, const std::string&, int, int)> Preguntar;
   std::function<void(const std::string& archivo)> Sonido;
   // The sub-account choice of a table (true and 0 until bill splitting
-  // exists) and the LAN order send (a log line until LAN ordering exists).
+  // and the LAN order send (a log line until LAN ordering exists; it sends
+  // the open table, clears the sale and the open table, and raises on
+  // failure).
   std::function<bool(int mesa, int& cuenta)> SeleccionarCuentaDeMesa;
   std::function<void()> EnviarPedidoLAN;
+  // The next LAN send is a table close (state 7).
+  bool EnviandoCierreDeMesa = false;
+  // The counter voucher the next sweep prints with its call-out number (set
+  // by the checkout of a counter sale, cleared after that sweep).
+  TDatosComprobanteComanda ComprobanteComanda;
 
   // The table-selection screen (created on first use).
   TfrmSeleccionaMesa& SeleccionaMesa();
@@ -74,6 +82,14 @@ class TMainMesas : public QObject {
   // The main bar's click on `mesa`.
   void vsBarraMesasClick(int mesa);
   void CierreDeMesa(int mesa);
+  // The pre-bill of table `mesa` from `renglones` (null: the sale's lines)
+  // on ImpresoraPOSComanda when Impresora is "<Ninguna>", else Impresora;
+  // lblInfo "Imprimiendo comanda" and ImprimiendoMesa meanwhile, both
+  // cleared whatever happens. A printing error is raised.
+  void ImprimirPrecuenta(int mesa, TkbmMemTable* renglones = nullptr);
+  // The caption of actMainMesa for the open table ("Mostrador (F9)" or
+  // "Mesa N (F9)").
+  void ActualizarCaptionMesa();
   void CierreDeMesaEnMain(int mesa) { CierreDeMesa(mesa); }
   void CerrarMesaPrecuenta(int mesa);
   void RefrescarMesas();
@@ -83,12 +99,16 @@ class TMainMesas : public QObject {
   void AvisoCampanaMesa(int mesa);
   void AvisoNuevoPedido();
   void AvisoNuevoPedidoPOS();
+  // The alert look (red, BGRASVGTheme3) of a tool button of the window, or
+  // its normal look (BGRASVGTheme2).
+  void AlertarBoton(const char* boton, bool alerta);
   // One kitchen sweep; also called directly.
   void tmrComanderaTimer();
+  // The table open on the sale screen (0: the counter).
+  int MesaActual() const;
 
  private:
   TPantallaVenta* Pantalla() const;
-  int MesaActual() const;
   std::string ImpresoraPrecuenta() const;
   std::unique_ptr<TfrmSeleccionaMesa> frm_;
 };

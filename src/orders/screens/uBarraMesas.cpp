@@ -9,7 +9,7 @@
 TBarraMesas::TBarraMesas(QWidget* parent) : QWidget(parent), tmrBarraMesas(new QTimer(this)) {
   setObjectName("vsBarraMesas");
   setMouseTracking(true);
-  setFixedHeight(12);
+  setFixedHeight(10);
   tmrBarraMesas->setObjectName("tmrBarraMesas");
   tmrBarraMesas->setInterval(100);
   tmrBarraMesas->setSingleShot(true);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -22,11 +23,15 @@
 #include "data/uDatosHelpers.h"
 #include "data/uEjecutarQuery.h"
 #include "orders/screens/uBarraMesas.h"
+#include "orders/screens/uimprimirqrmesas.h"
 #include "platform/TModeloTabla.h"
+#include "ui/uEditarTabsPanelInteligente.h"
+#include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 #include "ui/uMesaButton.h"
 #include "ui/uPanelPersonalizable.h"
+#include "ui/uTema.h"
 
 namespace {
 
@@ -169,6 +174,7 @@ TfrmSeleccionaMesa::TfrmSeleccionaMesa(TPrincipalMesas& principal, QWidget* owne
   // Creation: the product search, the buttons of the range, the height.
   connect(KestrovaLiteSearchBox1->Edit, &QLineEdit::textChanged, this,
           [this](const QString& t) { Manejar("BuscarPorProducto", [&] { BuscarPorProducto(t.toStdString()); }); });
+  connect(sbQR, &QToolButton::clicked, this, [this] { Manejar("sbQRClick", [&] { sbQRClick(); }); });
   connect(dbgVentas, &QTableView::doubleClicked, this, [this] { Manejar("dbgVentasDblClick", [&] { dbgVentasDblClick(); }); });
   MesaSeleccionada = 0;
   int32_t desde = 0, hasta = 0;
@@ -181,6 +187,7 @@ TfrmSeleccionaMesa::TfrmSeleccionaMesa(TPrincipalMesas& principal, QWidget* owne
   const int alto = filas * 102 + pie->sizeHint().height() + 5;
   resize(720, std::min(alto, 560) + editNumeroDeMesa->sizeHint().height());
   PageControl1->setCurrentIndex(0);
+  CargarMesasPersonalizables();
 
   // The search edit's change, editing-done and key events.
   connect(editNumeroDeMesa->Edit, &QLineEdit::textChanged, this, [this] {
@@ -319,7 +326,15 @@ void TfrmSeleccionaMesa::FormShow() {
     editNumeroDeMesaChange(false);
   });
   actMostrador->setEnabled(true);
+  dbgVentasPrepareCanvas();
   if (PageControl1->currentIndex() == 0) editNumeroDeMesa->Edit->setFocus();
+}
+
+void TfrmSeleccionaMesa::dbgVentasPrepareCanvas() {
+  QPalette p = dbgVentas->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    p.setColor(g, QPalette::HighlightedText, ColorTextoContraste(p.color(g, QPalette::Highlight)));
+  dbgVentas->setPalette(p);
 }
 
 void TfrmSeleccionaMesa::ActualizarMesas() {
@@ -440,6 +455,49 @@ void TfrmSeleccionaMesa::BuscarPorProducto(const std::string& texto) {
   delete modeloVentas_;
   modeloVentas_ = new TModeloTabla(sqlqyVentas, dbgVentas);
   dbgVentas->setModel(modeloVentas_);
+}
+
+void TfrmSeleccionaMesa::sbQRClick() {
+  TfrmQRMesas f(this);
+  bool ok = false;
+  const int mesa = QString::fromStdString(TextoBusqueda()).trimmed().toInt(&ok);
+  if (ok && mesa > 0) f.seMesa->setValue(mesa);
+  f.exec();
+}
+
+void TfrmSeleccionaMesa::CargarMesasPersonalizables() {
+  PanelPersonalizable1->ListaAcciones = this;
+  PanelPersonalizable1->CantidadMaximaMesas = LocalPOS.iCantidadDeMesas;
+  PanelPersonalizable1->PermitirAgregarBotones = false;
+  PanelPersonalizable1->ArchivoConfiguracion = ObtenerDirectorioApp() + LocalPOS.sDominio + "_mesas.json";
+  PanelPersonalizable1->OnClickDataButton = [this](QWidget* b) {
+    Manejar("PanelPersonalizable1ClickDataButton", [&] { PanelPersonalizable1ClickDataButton(b); });
+  };
+  PanelPersonalizable1->OnEditTabs = [this](TPanelPersonalizable* p) {
+    Manejar("PanelPersonalizable1EditTabs", [&] { PanelPersonalizable1EditTabs(p); });
+  };
+  bool cargado = false;
+  try {
+    cargado = PanelPersonalizable1->CargarConfiguracion();
+  } catch (const std::exception& e) {
+    LogErrorRutina("TfrmSeleccionaMesa.CargarConfiguracion", e.what());
+  }
+  PageControl1->setCurrentIndex(cargado ? 1 : 0);
+}
+
+void TfrmSeleccionaMesa::PanelPersonalizable1ClickDataButton(QWidget* boton) {
+  if (qobject_cast<TMesaButton*>(boton) != nullptr && Principal.EditarBotonDeMesa) Principal.EditarBotonDeMesa(boton);
+}
+
+void TfrmSeleccionaMesa::PanelPersonalizable1EditTabs(TPanelPersonalizable* panel) {
+  if (panel == nullptr) return;
+  {
+    TfrmEditarTabsPanelInteligente editor(this);
+    AplicarTema(&editor);
+    editor.Pestanias = panel;
+    editor.exec();
+  }
+  panel->GuardarConfiguracion();
 }
 
 void TfrmSeleccionaMesa::dbgVentasDblClick() {

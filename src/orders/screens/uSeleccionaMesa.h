@@ -50,6 +50,9 @@ struct TPrincipalMesas {
   std::function<std::map<int, TEstadoMesa>()> EstadosBarra;
   // The same table on the main window's custom panel.
   std::function<void(int mesa, const TBotonMesaEstado& estado)> ActualizarPanel;
+  // The table-button editor (TfrmEditarBotonDeMesa) for a table button of
+  // the screen's custom panel; empty: nothing.
+  std::function<void(QWidget* boton)> EditarBotonDeMesa;
 };
 
 class TfrmSeleccionaMesa : public TfrmBase {
@@ -102,6 +105,21 @@ class TfrmSeleccionaMesa : public TfrmBase {
   void editNumeroDeMesaEditingDone();
   void BuscarPorProducto(const std::string& texto);
   void dbgVentasDblClick();
+  // The QR code dialog, on the table typed in the search field when it is
+  // a positive number.
+  void sbQRClick();
+  // Selected cells of the product search get black or white text, whichever
+  // stands out on the theme's selection colour.
+  void dbgVentasPrepareCanvas();
+  // The custom panel's data button: its table-button editor; the edit of
+  // its tabs, then the layout saved.
+  void PanelPersonalizable1ClickDataButton(QWidget* boton);
+  void PanelPersonalizable1EditTabs(TPanelPersonalizable* panel);
+  // The layout of the second tab: the panel's limits, its file (account
+  // name + "_mesas.json" in the data folder) loaded; the screen opens on it
+  // when a layout was loaded. A damaged file is logged and the first tab
+  // shown.
+  void CargarMesasPersonalizables();
   // The click of a table bar (this screen's or the main window's): table
   // `mesa` becomes the chosen one and is opened.
   void vsBarraMesasClick(int mesa);

@@ -1,0 +1,100 @@
+#include "orders/uMoverMesa.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include "checkout/uComprobanteLocal.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "data/uRegistrosLocales.h"
+#include "orders/uFilasPedido.h"
+#include "orders/uPedidosVenta.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+
+namespace {
+
+bool ConImporte(const TFilaPedido& p) { return !p.EsNulo("rTotNeto") && p.Numero("rTotNeto") != 0; }
+
+std::vector<TFilaPedido> PedidosDeMesa(int mesa) {
+  return LeerFilasPedido("Pedidos", "iMesa = ?", {TParametroSQL(1, TValor::Entero(mesa))});
+}
+
+// The table number the text names, or -1.
+int NumeroDeMesa(const std::string& texto) {
+  if (texto.empty() || texto.size() > 9 || !std::all_of(texto.begin(), texto.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0;
+      }))
+    return -1;
+  const int n = std::stoi(texto);
+  return n > 0 ? n : -1;
+}
+
+}  // namespace
+
+bool HayPedidosConMesa() { return !LeerFilasPedido("Pedidos", "iMesa <> 0", {}).empty(); }
+
+std::vector<int> MesasLibresParaMover(int desde, int hasta) {
+  std::map<int, bool> ocupadas;  // table -> its (first) order has an amount
+  for (const TFilaPedido& p : LeerFilasPedido("Pedidos", "iMesa <> 0", {})) {
+    const int mesa = static_cast<int>(p.Numero("iMesa"));
+    ocupadas.emplace(mesa, ConImporte(p));
+  }
+  std::vector<int> r;
+  for (int n = desde; n <= hasta; ++n) {
+    auto o = ocupadas.find(n);
+    if (o == ocupadas.end() || !o->second) r.push_back(n);
+  }
+  return r;
+}
+
+int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
+  const int destino = NumeroDeMesa(destinoTexto);
+  if (destino < 0) throw Exception(kErrorMoverMesa);
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  auto movidos = PedidosDeMesa(origen);
+  if (movidos.empty()) throw Exception(kErrorMoverMesa);
+  if (destino == origen) return destino;
+  auto enDestino = PedidosDeMesa(destino);
+  if (std::any_of(enDestino.begin(), enDestino.end(), ConImporte)) throw Exception(kErrorMoverMesa);
+
+  TFilaPedido& movido = movidos.front();
+  const std::string id = movido.Texto("id");
+  const TParametrosSQL porId = {TParametroSQL(1, TValor::Texto(id))};
+  double ultimaLinea = 0;
+  for (const TFilaPedido& i : LeerFilasPedido("PedidosItems", "idPedido = ?", porId))
+    ultimaLinea = std::max(ultimaLinea, i.Numero("idNumLinea"));
+
+  const std::string ahora = FechaAISO(Now());
+  const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+  TTransaccionComprobante tx;
+  tx.AntesDeSentencia = AntesDeEscribirPedido;
+  const char* prefijo = "Error moviendo el pedido de mesa: ";
+  // The amountless orders already at the destination join the moved one:
+  // their lines follow its own, their options keep pointing at them.
+  for (const TFilaPedido& vacio : enDestino) {
+    const TParametrosSQL suyo = {TParametroSQL(1, TValor::Texto(vacio.Texto("id")))};
+    std::map<double, double> lineas;
+    for (TFilaPedido& item : LeerFilasPedido("PedidosItems", "idPedido = ?", suyo)) {
+      ultimaLinea += 1;
+      lineas[item.Numero("idNumLinea")] = ultimaLinea;
+      item.PonerTexto("idPedido", id);
+      item.PonerNumero("idNumLinea", ultimaLinea);
+      tx.Agregar(item.Sentencia(ahora, operador), "PedidosItems", prefijo);
+    }
+    for (TFilaPedido& o : LeerFilasPedido("PedidosStock", "idPedido = ?", suyo)) {
+      auto l = lineas.find(o.Numero("idNumLinea"));
+      o.PonerTexto("idPedido", id);
+      if (l != lineas.end()) o.PonerNumero("idNumLinea", l->second);
+      tx.Agregar(o.Sentencia(ahora, operador), "PedidosStock", prefijo);
+    }
+    tx.Agregar({"DELETE FROM Pedidos WHERE id = ?", suyo}, "Pedidos", prefijo);
+  }
+  movido.PonerEntero("iMesa", destino);
+  tx.Agregar(movido.Sentencia(ahora, operador), "Pedidos", prefijo);
+  tx.Confirmar();
+  return destino;
+}

@@ -1,0 +1,178 @@
+#include "orders/uSeparacionCuentas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "checkout/uComprobanteLocal.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
+#include "data/uRegistrosLocales.h"
+#include "orders/uFilasPedido.h"
+#include "orders/uPedidosVenta.h"
+#include "platform/Currency.h"
+#include "platform/Exception.h"
+#include "platform/FechaHora.h"
+#include "platform/TextoAscii.h"
+
+namespace {
+
+constexpr const char* kPrefijoSeparacion = "Error guardando la separación de cuentas: ";
+
+std::vector<TFilaPedido> PedidoDeMesa(int mesa) {
+  return LeerFilasPedido("Pedidos", "iMesa = ?", {TParametroSQL(1, TValor::Entero(mesa))});
+}
+
+std::vector<TFilaPedido> Filas(const char* tabla, const std::string& idPedido) {
+  return LeerFilasPedido(tabla, "idPedido = ? ORDER BY idNumLinea", {TParametroSQL(1, TValor::Texto(idPedido))});
+}
+
+int Cuenta(const TFilaPedido& item) { return item.EsNulo("iCuenta") ? 0 : static_cast<int>(item.Numero("iCuenta")); }
+
+// Quantities compared as the kitchen sweep does, to four decimals.
+int64_t Diezmilesimos(double v) { return std::llround(v * 10000); }
+
+}  // namespace
+
+bool PedidosConCuentas() { return FilaNuevaPedido("PedidosItems").Tiene("iCuenta"); }
+
+bool CargarListasCuentas(int mesa, int cantidadCuentas, std::vector<std::vector<TProducto>>& listas) {
+  listas.assign(static_cast<size_t>(std::max(cantidadCuentas, 0)), {});
+  if (!PedidosConCuentas()) {
+    listas.clear();
+    return false;
+  }
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  const auto pedido = PedidoDeMesa(mesa);
+  if (pedido.empty() || listas.empty()) return true;
+  for (const TFilaPedido& item : Filas("PedidosItems", pedido.front().Texto("id"))) {
+    int s = Cuenta(item);
+    if (s < 1 || s > cantidadCuentas) s = 1;
+    auto& lista = listas[static_cast<size_t>(s - 1)];
+    const double cantidad = item.Numero("rCantidad");
+    TProducto e{"", item.Texto("idProducto"), item.Numero("rPrecioU"), 1, item.Texto("id")};
+    if (std::trunc(cantidad) < cantidad) {
+      e.Texto = FormatearMoneda(Currency::FromDouble(cantidad)) + " X " + item.Texto("sNombre");
+      e.Cantidad = cantidad;
+      lista.push_back(e);
+      continue;
+    }
+    e.Texto = "1 X " + item.Texto("sNombre");
+    for (int i = 0; i < static_cast<int>(std::trunc(cantidad)); ++i) lista.push_back(e);
+  }
+  return true;
+}
+
+void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>>& listas) {
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  const auto pedido = PedidoDeMesa(mesa);
+  if (pedido.empty()) throw Exception("La mesa " + std::to_string(mesa) + " no tiene pedido.");
+  const std::string idPedido = pedido.front().Texto("id");
+  auto items = Filas("PedidosItems", idPedido);
+  const auto opciones = Filas("PedidosStock", idPedido);
+  if (!items.empty() && !items.front().Tiene("iCuenta"))
+    throw Exception("Debe tener la última versión de la base de datos para continuar.");
+
+  // Units of each item per sub-account, in ascending sub-account order.
+  std::map<std::string, std::map<int, double>> reparto;
+  for (size_t k = 0; k < listas.size(); ++k)
+    for (const TProducto& e : listas[k]) reparto[e.idItem][static_cast<int>(k) + 1] += e.Cantidad;
+
+  double ultimaLinea = 0;
+  for (const TFilaPedido& i : items) ultimaLinea = std::max(ultimaLinea, i.Numero("idNumLinea"));
+
+  const std::string ahora = FechaAISO(Now());
+  const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+  TTransaccionComprobante tx;
+  tx.AntesDeSentencia = AntesDeEscribirPedido;
+  std::set<std::string> vistos;
+  for (TFilaPedido& item : items) {
+    const std::string id = item.Texto("id");
+    auto r = reparto.find(id);
+    if (r == reparto.end()) continue;
+    vistos.insert(id);
+    const double total = item.Numero("rCantidad");
+    double listado = 0;
+    for (const auto& [k, c] : r->second) listado += c;
+    if (Diezmilesimos(listado) != Diezmilesimos(total))
+      throw Exception("El pedido de la mesa cambió mientras se separaba la cuenta. Vuelva a intentarlo.");
+
+    // The item's money columns are shared by quantity; the last row takes
+    // what the rounding left.
+    static constexpr const char* kImportes[] = {"rNeto", "rDescuentos", "rImpuestos", "rTotal"};
+    std::map<std::string, Currency> resto;
+    for (const char* c : kImportes) resto[c] = Currency::FromDouble(item.Numero(c));
+    double impresoResto = item.Numero("iCantidadImpreso");
+    const bool impresoNulo = item.EsNulo("iCantidadImpreso");
+    const double lineaOriginal = item.Numero("idNumLinea");
+    const Currency cantidadTotal = Currency::FromDouble(total);
+
+    size_t n = 0;
+    for (const auto& [k, cantidad] : r->second) {
+      const bool ultima = ++n == r->second.size();
+      TFilaPedido fila = item;
+      fila.PonerEntero("iCuenta", k);
+      if (r->second.size() > 1) {
+        fila.PonerNumero("rCantidad", cantidad);
+        for (const char* c : kImportes) {
+          if (item.EsNulo(c)) continue;
+          const Currency parte = ultima ? resto[c]
+                                        : Currency::MulDiv(Currency::FromDouble(item.Numero(c)),
+                                                           Currency::FromDouble(cantidad), cantidadTotal);
+          resto[c] = resto[c] - parte;
+          fila.PonerNumero(c, parte.ToDouble());
+        }
+        if (!impresoNulo) {
+          const double impreso = ultima ? impresoResto : std::min(impresoResto, cantidad);
+          impresoResto -= impreso;
+          fila.PonerNumero("iCantidadImpreso", impreso);
+        }
+      }
+      if (n > 1) {
+        // A new row on a new line number, with a copy of the item's options.
+        fila.Nueva = true;
+        fila.PonerTexto("id", NuevoGUID());
+        fila.Poner("fModificacion", TValor());
+        fila.Poner("sOperadorModificacion", TValor());
+        fila.Poner("fCreacion", TValor());
+        ultimaLinea += 1;
+        fila.PonerNumero("idNumLinea", ultimaLinea);
+        for (const TFilaPedido& o : opciones) {
+          if (o.Numero("idNumLinea") != lineaOriginal) continue;
+          TFilaPedido copia = o;
+          copia.Nueva = true;
+          copia.PonerTexto("id", NuevoGUID());
+          copia.Poner("fCreacion", TValor());
+          copia.PonerNumero("idNumLinea", ultimaLinea);
+          tx.Agregar(copia.Sentencia(ahora, operador), "PedidosStock", kPrefijoSeparacion);
+        }
+      }
+      tx.Agregar(fila.Sentencia(ahora, operador), "PedidosItems", kPrefijoSeparacion);
+    }
+  }
+  for (const auto& [id, cuentas] : reparto)
+    if (!vistos.count(id))
+      throw Exception("El pedido de la mesa cambió mientras se separaba la cuenta. Vuelva a intentarlo.");
+  if (!tx.Vacia()) tx.Confirmar();
+}
+
+int ItemsEnSubcuentas(int mesa) {
+  const auto pedido = PedidoDeMesa(mesa);
+  if (pedido.empty()) return 0;
+  int n = 0;
+  for (const TFilaPedido& i : Filas("PedidosItems", pedido.front().Texto("id"))) n += Cuenta(i) != 0;
+  return n;
+}
+
+std::vector<int> CuentasDeMesa(int mesa) {
+  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  const auto pedido = PedidoDeMesa(mesa);
+  std::set<int> cuentas;
+  if (!pedido.empty())
+    for (const TFilaPedido& i : Filas("PedidosItems", pedido.front().Texto("id"))) cuentas.insert(Cuenta(i));
+  return {cuentas.begin(), cuentas.end()};
+}

@@ -1,0 +1,206 @@
+// Splitting a table's bill into sub-accounts and moving a table's order:
+// the split lists read from the stored items, the split written in place in
+// one transaction (shares of money and printed units, options and comments
+// kept, totals unchanged), and the move that checks the destination again
+// and merges an amountless order there.
+#include <string>
+#include <vector>
+
+#include "orders/PedidosPrueba.h"
+#include "orders/uMoverMesa.h"
+#include "orders/uSeparacionCuentas.h"
+#include "platform/Exception.h"
+
+namespace {
+
+class Separacion : public PedidosPrueba {
+ protected:
+  std::string V(const std::string& sql) { return Valor(sql); }
+  // The lists' texts, one "|"-joined text per list.
+  static std::vector<std::string> Textos(const std::vector<std::vector<TProducto>>& listas) {
+    std::vector<std::string> r;
+    for (const auto& l : listas) {
+      std::string t;
+      for (const TProducto& e : l) t += (t.empty() ? "" : "|") + e.Texto;
+      r.push_back(t);
+    }
+    return r;
+  }
+  // Table 4: a milanesa x3 (discount 30, comment, a sauce option, 2 printed),
+  // potatoes x1.5 in sub-account 5, and a zero-quantity line.
+  void MesaServida() {
+    Pedido("p4", 4, 1, 4, ", rTotNeto", ", 450");
+    Item("i1", "p4", 1, "mila-0001", 3, 100, 0, ", rDescuentos, sConcepto, iCantidadImpreso, sIDRenglonPadre",
+         ", 30, 'sin sal', 2, 'padre-1'");
+    Sql("UPDATE PedidosItems SET rDescuentos = 30, rTotal = 333.3333 WHERE id = 'i1'");
+    Opcion("o1", "p4", 1, "ext-salsa");
+    Item("i2", "p4", 2, "papa-0002", 1.5, 50, 5);
+    Item("i3", "p4", 3, "vari-0003", 0, 10);
+  }
+};
+
+TEST_F(Separacion, LasListasRepartenLasUnidadesPorSubcuenta) {
+  MesaServida();
+  std::vector<std::vector<TProducto>> listas;
+  ASSERT_TRUE(CargarListasCuentas(4, 2, listas));
+  ASSERT_EQ(listas.size(), 2u);
+  // Sub-account 5 does not exist with two lists: list 1. A fraction is one
+  // entry with its quantity as money; a zero quantity lists nothing.
+  EXPECT_EQ(Textos(listas), (std::vector<std::string>{
+                                "1 X Nombre del pedido|1 X Nombre del pedido|1 X Nombre del pedido|1.50 X Nombre del pedido",
+                                ""}));
+  EXPECT_DOUBLE_EQ(listas[0][3].Cantidad, 1.5);
+  EXPECT_DOUBLE_EQ(listas[0][0].Precio, 100);
+  EXPECT_EQ(listas[0][0].idItem, "i1");
+  // Sub-account 2 of three lists, NULL as 0.
+  Sql("UPDATE PedidosItems SET iCuenta = 2 WHERE id = 'i2'; UPDATE PedidosItems SET iCuenta = NULL WHERE id = 'i1'");
+  ASSERT_TRUE(CargarListasCuentas(4, 3, listas));
+  EXPECT_EQ(Textos(listas)[1], "1.50 X Nombre del pedido");
+  EXPECT_EQ(CuentasDeMesa(4), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ItemsEnSubcuentas(4), 1);
+}
+
+TEST_F(Separacion, GuardarParteElItemEnUnaFilaPorCuentaSinCambiarLosTotales) {
+  MesaServida();
+  std::vector<std::vector<TProducto>> listas;
+  ASSERT_TRUE(CargarListasCuentas(4, 2, listas));
+  const std::string antes = V("SELECT printf('%.4f|%.4f|%.4f', sum(rCantidad), sum(rTotal), sum(rDescuentos)) FROM PedidosItems");
+  // Two units of the milanesa and the potatoes to list 2.
+  listas[1] = {listas[0][1], listas[0][2], listas[0][3]};
+  listas[0].resize(1);
+  GuardarSeparacionCuentas(4, listas);
+
+  EXPECT_EQ(V("SELECT printf('%.4f|%.4f|%.4f', sum(rCantidad), sum(rTotal), sum(rDescuentos)) FROM PedidosItems"), antes);
+  EXPECT_EQ(Cuenta("Pedidos"), 1);
+  EXPECT_EQ(V("SELECT printf('%.2f', rTotNeto) FROM Pedidos"), "450.00");
+  // The milanesa: 1 in sub-account 1 and 2 in sub-account 2, each with its
+  // share of discount and printed units, the comment and the add-on link.
+  EXPECT_EQ(V("SELECT group_concat(t, ';') FROM (SELECT printf('%d|%g|%.4f|%.4f|%g|%s|%s|%g', iCuenta, rCantidad, "
+              "rDescuentos, rTotal, iCantidadImpreso, sConcepto, sIDRenglonPadre, rPrecioU) AS t FROM PedidosItems "
+              "WHERE idProducto = 'mila-0001' ORDER BY iCuenta)"),
+            "1|1|10.0000|111.1111|1|sin sal|padre-1|100;2|2|20.0000|222.2222|1|sin sal|padre-1|100");
+  // The new row has its own line number and a copy of the option.
+  EXPECT_EQ(V("SELECT group_concat(CAST(s.idNumLinea AS INT) || '=' || CAST(i.iCuenta AS INT), ',') FROM PedidosStock s "
+              "JOIN PedidosItems i ON i.idPedido = s.idPedido AND i.idNumLinea = s.idNumLinea ORDER BY s.idNumLinea"),
+            "1=1,4=2");
+  EXPECT_EQ(V("SELECT count(DISTINCT idNumLinea) FROM PedidosItems"), "4");
+  EXPECT_EQ(V("SELECT printf('%d|%g', iCuenta, rCantidad) FROM PedidosItems WHERE id = 'i2'"), "2|1.5");
+  // The zero-quantity line is left alone.
+  EXPECT_EQ(V("SELECT CAST(iCuenta AS INT) FROM PedidosItems WHERE id = 'i3'"), "0");
+  EXPECT_EQ(V("SELECT count(*) FROM PedidosItems WHERE UpdatedOn IS NULL"), "4") << "every written row goes up again";
+}
+
+TEST_F(Separacion, UnFalloOUnPedidoCambiadoNoTocanNada) {
+  MesaServida();
+  std::vector<std::vector<TProducto>> listas;
+  ASSERT_TRUE(CargarListasCuentas(4, 2, listas));
+  listas[1] = {listas[0][0], listas[0][3]};
+  listas[0].erase(listas[0].begin() + 3);
+  listas[0].erase(listas[0].begin());
+  const auto foto = [&] { return V("SELECT group_concat(id || iCuenta || rCantidad || ifnull(iCantidadImpreso, ''), ',') FROM PedidosItems") +
+                                 V("SELECT count(*) FROM PedidosStock"); };
+  const std::string antes = foto();
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+  } casos[] = {
+      {"a failure at the second statement", [] {
+         int n = 0;
+         AntesDeEscribirPedido = [n](const std::string&) mutable {
+           if (++n == 2) throw Exception("disco lleno");
+         };
+       }},
+      {"a unit served meanwhile", [this] { Sql("UPDATE PedidosItems SET rCantidad = 4 WHERE id = 'i1'"); }},
+      {"an item deleted meanwhile", [this] { Sql("UPDATE PedidosItems SET id = 'otro' WHERE id = 'i2'"); }},
+  };
+  for (const Caso& c : casos) {
+    Sql("DELETE FROM PedidosItems; DELETE FROM PedidosStock; DELETE FROM Pedidos");
+    MesaServida();
+    const std::string inicial = foto();
+    c.preparar();
+    const std::string preparado = foto();
+    EXPECT_THROW(GuardarSeparacionCuentas(4, listas), Exception) << c.nombre;
+    AntesDeEscribirPedido = nullptr;
+    EXPECT_EQ(foto(), preparado) << c.nombre;
+    EXPECT_EQ(inicial, antes);
+  }
+  // No order at all.
+  EXPECT_THROW(GuardarSeparacionCuentas(9, listas), Exception);
+}
+
+TEST_F(Separacion, UnaBaseViejaSinCuentasNoSepara) {
+  Sql("DROP TABLE Pedidos; DROP TABLE PedidosItems; DROP TABLE PedidosStock;");
+  CrearTablas(true);
+  std::vector<std::vector<TProducto>> listas;
+  EXPECT_FALSE(CargarListasCuentas(4, 2, listas));
+  EXPECT_FALSE(PedidosConCuentas());
+}
+
+// ---------------------------------------------------------------------------
+
+class MoverMesa : public PedidosPrueba {
+ protected:
+  void SetUp() override {
+    PedidosPrueba::SetUp();
+    Pedido("p2", 2, 1, 4, ", rTotNeto", ", 300");
+    Item("i2", "p2", 1, "mila-0001", 3, 100);
+    Opcion("o2", "p2", 1, "ext-salsa");
+    Pedido("p5", 5, 1, 4, ", rTotNeto", ", 50");
+    Pedido("p7", 7, 1, 4, ", rTotNeto", ", 0");
+    Item("i7", "p7", 1, "vari-0003", 1, 0);
+    Opcion("o7", "p7", 1, "ext-salsa");
+  }
+};
+
+TEST_F(MoverMesa, OfreceLasMesasLibresOSinImporte) {
+  EXPECT_EQ(MesasLibresParaMover(1, 10), (std::vector<int>{1, 3, 4, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(MesasLibresParaMover(5, 5), (std::vector<int>{}));
+  EXPECT_TRUE(HayPedidosConMesa());
+  Sql("UPDATE Pedidos SET rTotNeto = NULL WHERE id = 'p5'");
+  EXPECT_EQ(MesasLibresParaMover(4, 6), (std::vector<int>{4, 5, 6}));
+}
+
+TEST_F(MoverMesa, AUnaMesaConPedidoSinImporteDejaUnSoloPedido) {
+  EXPECT_EQ(MoverPedidoDeMesa(2, "7"), 7);
+  EXPECT_EQ(Cuenta("Pedidos", "iMesa = 7"), 1);
+  EXPECT_EQ(Cuenta("Pedidos", "iMesa = 2"), 0);
+  EXPECT_EQ(Valor("SELECT id FROM Pedidos WHERE iMesa = 7"), "p2");
+  // The empty order's item and option follow the moved one on line 2.
+  EXPECT_EQ(Valor("SELECT group_concat(id || ':' || CAST(idNumLinea AS INT), ',') FROM (SELECT * FROM PedidosItems "
+                  "WHERE idPedido = 'p2' ORDER BY idNumLinea)"),
+            "i2:1,i7:2");
+  EXPECT_EQ(Valor("SELECT group_concat(id || ':' || CAST(idNumLinea AS INT), ',') FROM (SELECT * FROM PedidosStock "
+                  "WHERE idPedido = 'p2' ORDER BY id)"),
+            "o2:1,o7:2");
+  EXPECT_EQ(Valor("SELECT UpdatedOn IS NULL AND fModificacion IS NOT NULL FROM Pedidos WHERE id = 'p2'"), "1");
+  // To a free table.
+  EXPECT_EQ(MoverPedidoDeMesa(7, "9"), 9);
+  EXPECT_EQ(Valor("SELECT CAST(iMesa AS INT) FROM Pedidos WHERE id = 'p2'"), "9");
+}
+
+TEST_F(MoverMesa, LoQueNoSePuedeMoverNoCambiaNada) {
+  const auto foto = [this] { return Valor("SELECT group_concat(id || CAST(iMesa AS INT), ',') FROM Pedidos"); };
+  const std::string antes = foto();
+  struct Caso {
+    int origen;
+    const char* destino;
+  } casos[] = {{2, "5"}, {2, "abc"}, {2, ""}, {2, "-3"}, {3, "4"}, {2, "7x"}};
+  for (const Caso& c : casos) {
+    try {
+      MoverPedidoDeMesa(c.origen, c.destino);
+      ADD_FAILURE() << c.destino;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), kErrorMoverMesa) << c.destino;
+    }
+    EXPECT_EQ(foto(), antes) << c.destino;
+  }
+  // A write that fails rolls the merge back.
+  AntesDeEscribirPedido = [](const std::string& tabla) {
+    if (tabla == "Pedidos") throw Exception("disco lleno");
+  };
+  EXPECT_THROW(MoverPedidoDeMesa(2, "7"), Exception);
+  EXPECT_EQ(foto(), antes);
+  EXPECT_EQ(Cuenta("PedidosItems", "idPedido = 'p7'"), 1);
+}
+
+}  // namespace
