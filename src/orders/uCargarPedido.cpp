@@ -367,6 +367,12 @@ void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int
     // 5., 6.
     CargarItems(v, c, TFuente::Mesa, items, opciones, "Error Cargando los items de la mesa: ");
   }
+  // One sub-account's lines are loaded, but line numbers belong to the whole
+  // order: a line added now numbers on from the order's last one, never into
+  // another sub-account's row (a split gives its new rows the top numbers).
+  if (cuenta != 0)
+    for (const TFilaPedido& f : LeerFilasPedido("PedidosItems", "idPedido = ?", {id}))
+      c.UltimoRenglon = std::max(c.UltimoRenglon, static_cast<int>(f.Numero("idNumLinea")));
   // 7.
   Vincular(venta);
   if (venta.AlCambiarVenta) venta.AlCambiarVenta("CargarRenglonesDesdePedidos");

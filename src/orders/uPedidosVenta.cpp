@@ -191,9 +191,14 @@ void GuardarLinea(TVentaPedido& v, TPedidoAbierto& p, TTipoGuardado tipo, const 
   const std::string idPedido = p.Id();
   const bool agrupar = v.Venta.Agrupar();
   // 4.
+  // A split table holds the same product in several sub-accounts: a table
+  // line is the row of the sub-account on screen (NULL counts as 0); the
+  // whole table on screen (account 0) matches as before.
+  const bool porCuenta = tipo == TTipoGuardado::Mesa && v.Venta.CuentaActual != 0;
   auto it = std::find_if(p.items.begin(), p.items.end(), [&](const TFilaPedido& f) {
     return f.Texto("idPedido") == idPedido && f.Texto("idProducto") == idProducto &&
-           (agrupar || f.Numero("idNumLinea") == linea);
+           (agrupar || f.Numero("idNumLinea") == linea) &&
+           (!porCuenta || static_cast<int>(f.Numero("iCuenta")) == v.Venta.CuentaActual);
   });
   bool nueva = it == p.items.end();
   if (nueva) {

@@ -36,7 +36,7 @@
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
-#include "FilasPrueba.h"
+#include "support/FilasPrueba.h"
 #include "support/AplicacionPrueba.h"
 
 namespace listas {

@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "FilasPrueba.h"
+#include "support/FilasPrueba.h"
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "catalogue/uNuevoProducto.h"

@@ -244,6 +244,13 @@ TEST_F(ComandosMesa, SepararLaCuentaYAbrirCadaSubcuenta) {
   // Sub-account 2 is on the screen.
   EXPECT_EQ(p_->Venta().CuentaActual, 2);
   EXPECT_EQ(p_->Venta().CantidadRenglones(), 1);
+  // Lines added in sub-account 2 never land on sub-account 1's row: the same
+  // product again, then another one on a line number of its own.
+  Escanear("0052");
+  Escanear("0053");
+  EXPECT_EQ(V("SELECT printf('%d:%g', iCuenta, rCantidad) FROM PedidosItems WHERE iCuenta = 1"), "1:1");
+  EXPECT_EQ(V("SELECT count(*) = count(DISTINCT idNumLinea) FROM PedidosItems"), "1");
+  EXPECT_EQ(V("SELECT count(*) FROM PedidosItems WHERE iCuenta = 2"), std::to_string(p_->Venta().CantidadRenglones()));
 }
 
 TEST_F(ComandosMesa, ElElectorDeSubcuentasYUnaBaseVieja) {

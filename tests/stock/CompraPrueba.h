@@ -35,6 +35,7 @@
 #include "platform/TkbmMemTable.h"
 #include "stock/uNuevaCompra.h"
 #include "support/AplicacionPrueba.h"
+#include "support/FilasPrueba.h"
 #include "support/TestUtil.h"
 
 namespace compra_prueba {

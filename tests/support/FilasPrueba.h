@@ -1,5 +1,5 @@
 #pragma once
-// Rows for the catalogue tests' databases: one row with the columns given
+// Rows for the tests' databases: one row with the columns given
 // and every other NOT NULL column of the table filled with 0 or '', so a
 // test names only what it is about.
 #include <gtest/gtest.h>
