@@ -173,18 +173,20 @@ bool PuedeAnularMovCaja(const std::string& idMovCaja) {
 }
 
 void AnularMovCaja(const std::string& idMovCaja) {
-  if (!PuedeAnularMovCaja(idMovCaja)) throw Exception(kNoAnulable);
+  // The write itself carries every condition (no sale, no customer, not
+  // annulled, its box still open): another station that annulled it or
+  // closed the box first leaves nothing to change, which is refused.
   const std::string ahora = FechaAISO(Now());
-  std::string error;
-  const bool ok = EjecutarQuery(
-      "MovCaja",
-      "UPDATE MovCaja SET bAnulado = 'T', sOperadorAnulacion = ?, fAnulacion = ?, sOperadorModificacion = ?, "
-      "UpdatedOn = NULL, fModificacion = ? WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T'",
-      {TParametroSQL(1, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(2, TValor::Texto(ahora)),
-       TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
-       TParametroSQL(5, TValor::Texto(idMovCaja))},
-      error);
-  if (!ok) throw Exception("Error anulando movimiento de caja: \n" + error);
+  TTransaccionComprobante t;
+  t.Agregar({"UPDATE MovCaja SET bAnulado = 'T', sOperadorAnulacion = ?, fAnulacion = ?, sOperadorModificacion = ?, "
+             "UpdatedOn = NULL, fModificacion = ? WHERE id = ? AND idVenta IS NULL AND idCliente IS NULL AND "
+             "IFNULL(bAnulado, 'F') <> 'T' AND EXISTS (SELECT 1 FROM Cajas C WHERE C.id = MovCaja.idCaja AND "
+             "C.fCierre IS NULL)",
+             {TParametroSQL(1, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(2, TValor::Texto(ahora)),
+              TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
+              TParametroSQL(5, TValor::Texto(idMovCaja))}},
+            "MovCaja", "Error anulando movimiento de caja: \n", kNoAnulable);
+  t.Confirmar();
 }
 
 TOficinaCaja::TOficinaCaja() { Desde = Hasta = std::floor(Now()); }
