@@ -9,10 +9,12 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uRegistrosLocales.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 #include "platform/FechaHora.h"
 
 namespace {
@@ -78,11 +80,17 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   for (const TFilaPedido& vacio : enDestino) {
     const TParametrosSQL suyo = {TParametroSQL(1, TValor::Texto(vacio.Texto("id")))};
     std::map<double, double> lineas;
-    for (TFilaPedido& item : LeerFilasPedido("PedidosItems", "idPedido = ?", suyo)) {
-      ultimaLinea += 1;
-      lineas[item.Numero("idNumLinea")] = ultimaLinea;
+    std::vector<TFilaPedido> items = LeerFilasPedido("PedidosItems", "idPedido = ?", suyo);
+    for (const TFilaPedido& item : items) lineas[item.Numero("idNumLinea")] = ++ultimaLinea;
+    for (TFilaPedido& item : items) {
       item.PonerTexto("idPedido", id);
-      item.PonerNumero("idNumLinea", ultimaLinea);
+      item.PonerNumero("idNumLinea", lineas[item.Numero("idNumLinea")]);
+      // An add-on names its main line by number: it follows that line.
+      const std::string padre = RecortarBlancos(item.Texto("sIDRenglonPadre"));
+      double numero = 0;
+      if (!padre.empty() && LeerRealPunto(padre, numero))
+        if (auto l = lineas.find(numero); l != lineas.end())
+          item.PonerTexto("sIDRenglonPadre", std::to_string(static_cast<long long>(l->second)));
       tx.Agregar(item.Sentencia(ahora, operador), "PedidosItems", prefijo);
     }
     for (TFilaPedido& o : LeerFilasPedido("PedidosStock", "idPedido = ?", suyo)) {

@@ -161,6 +161,8 @@ TEST_F(MoverMesa, OfreceLasMesasLibresOSinImporte) {
 }
 
 TEST_F(MoverMesa, AUnaMesaConPedidoSinImporteDejaUnSoloPedido) {
+  // An add-on of the empty order, under its line 1.
+  Item("i8", "p7", 2, "ext-queso", 1, 0, 0, ", sIDRenglonPadre", ", '1'");
   EXPECT_EQ(MoverPedidoDeMesa(2, "7"), 7);
   EXPECT_EQ(Cuenta("Pedidos", "iMesa = 7"), 1);
   EXPECT_EQ(Cuenta("Pedidos", "iMesa = 2"), 0);
@@ -168,7 +170,9 @@ TEST_F(MoverMesa, AUnaMesaConPedidoSinImporteDejaUnSoloPedido) {
   // The empty order's item and option follow the moved one on line 2.
   EXPECT_EQ(Valor("SELECT group_concat(id || ':' || CAST(idNumLinea AS INT), ',') FROM (SELECT * FROM PedidosItems "
                   "WHERE idPedido = 'p2' ORDER BY idNumLinea)"),
-            "i2:1,i7:2");
+            "i2:1,i7:2,i8:3");
+  // The add-on follows its main line to its new number.
+  EXPECT_EQ(Valor("SELECT sIDRenglonPadre FROM PedidosItems WHERE id = 'i8'"), "2");
   EXPECT_EQ(Valor("SELECT group_concat(id || ':' || CAST(idNumLinea AS INT), ',') FROM (SELECT * FROM PedidosStock "
                   "WHERE idPedido = 'p2' ORDER BY id)"),
             "o2:1,o7:2");
