@@ -787,10 +787,16 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
   }
 
   // Committed: the cloud's tables, then the working copies.
+  // The purchase is stored whatever happens from here: a failure is a
+  // warning, never a failed save (a retry would store it twice).
   for (TFilaNube& f : nube) {
     std::string error;
-    if (!AgregarRegistro(f.tabla, "id", *f.fila, error))
-      r.Avisos.push_back("La compra se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + error);
+    try {
+      if (!AgregarRegistro(f.tabla, "id", *f.fila, error))
+        r.Avisos.push_back("La compra se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + error);
+    } catch (const std::exception& e) {
+      r.Avisos.push_back("La compra se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + e.what());
+    }
   }
   if (productosEnNube)
     for (TCambioProductoCompra& c : productos)
