@@ -164,12 +164,15 @@ void ImprimirMovimientoCaja(const std::string& idMovCaja, bool menu) {
                            "Movimiento de Caja", t, true, true, true);
 }
 
+// The movements a person may annul: not a sale's or a customer's, not
+// annulled yet, in a box still open. The check and the write share it.
+constexpr const char* kMovCajaAnulable =
+    "MovCaja.idVenta IS NULL AND MovCaja.idCliente IS NULL AND IFNULL(MovCaja.bAnulado, 'F') <> 'T' AND "
+    "EXISTS (SELECT 1 FROM Cajas C WHERE C.id = MovCaja.idCaja AND C.fCierre IS NULL)";
+
 bool PuedeAnularMovCaja(const std::string& idMovCaja) {
-  return ObtenerValorTablaInt(
-             "count(*)", "MovCaja MC JOIN Cajas C ON C.id = MC.idCaja",
-             "MC.id = :id AND MC.idVenta IS NULL AND MC.idCliente IS NULL AND IFNULL(MC.bAnulado, 'F') <> 'T' AND "
-             "C.fCierre IS NULL",
-             Id(idMovCaja)) > 0;
+  return ObtenerValorTablaInt("count(*)", "MovCaja", std::string("MovCaja.id = :id AND ") + kMovCajaAnulable,
+                              Id(idMovCaja)) > 0;
 }
 
 void AnularMovCaja(const std::string& idMovCaja) {
@@ -179,9 +182,8 @@ void AnularMovCaja(const std::string& idMovCaja) {
   const std::string ahora = FechaAISO(Now());
   TTransaccionComprobante t;
   t.Agregar({"UPDATE MovCaja SET bAnulado = 'T', sOperadorAnulacion = ?, fAnulacion = ?, sOperadorModificacion = ?, "
-             "UpdatedOn = NULL, fModificacion = ? WHERE id = ? AND idVenta IS NULL AND idCliente IS NULL AND "
-             "IFNULL(bAnulado, 'F') <> 'T' AND EXISTS (SELECT 1 FROM Cajas C WHERE C.id = MovCaja.idCaja AND "
-             "C.fCierre IS NULL)",
+                 "UpdatedOn = NULL, fModificacion = ? WHERE id = ? AND " +
+                 std::string(kMovCajaAnulable),
              {TParametroSQL(1, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(2, TValor::Texto(ahora)),
               TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
               TParametroSQL(5, TValor::Texto(idMovCaja))}},

@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "core/globales.h"
@@ -1028,9 +1027,7 @@ bool TfrmNuevaCompra::eventFilter(QObject* objeto, QEvent* evento) {
           // "." that es_AR would take for a thousands mark).
           char b[64];
           std::snprintf(b, sizeof b, "%.10g", Compra.CantidadLeida);
-          std::string texto = b;
-          std::replace(texto.begin(), texto.end(), '.', SeparadorDecimal());
-          edtCantidad->setText(Q(texto));
+          edtCantidad->setText(Q(NormalizarSeparadorDecimal(b)));
         }
         focusNextChild();
         AcomodarUnidadesBultos();
