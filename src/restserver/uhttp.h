@@ -79,6 +79,29 @@ class TTCPHttpThrd : public TThread {
   std::string sProductosModificados;
   std::string sTextoIntercambio;
 
+  // Synchronised calls into the main window (uLlamadasPrincipal.cpp, hooks
+  // in uEnlacesServidor.h): each waits until the main thread has run it.
+  void RefrescarMesasEnMain();
+  // Then BroadcastCustomerDisplay with the reason "uhttp".
+  void RefrescarMesasConPedidosEnMain();
+  void NotificarCambioPedidosEnMain();
+  void AvisarPantallaClienteEnMain();
+  void RefrescarDeliveryEnMain();
+  // Logs, reloads table iMesa and, with kitchen printing on, prints its
+  // unprinted lines.
+  void ActualizarMesaEnMain();
+  void CerrarMesaEnMain();
+  void CierreDeMesa();
+  // The whole order of table iMesa deleted, the selection screen's table
+  // updated, the customer display told ("http").
+  void BorrarPedidoDeMesa();
+  void BorrarPedidoEnMain();
+  void AvisoCampanaMesaEnMain();
+  void AvisoNuevoPedidoEnMain();
+  void AvisoNuevoPedidoPOSEnMain();
+  // The main window's product table refreshed for sProductosModificados.
+  void AsignarTablaEnMemoria();
+
  protected:
   void Execute() override;
 
