@@ -309,6 +309,7 @@
 //                                          (shell/uEnlacesBalanzasArranque.h)
 //   HistorialProducto                      interim: the stock history is not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
+//   ExtractoCliente                        interim: the account statement is not built yet, the same notice
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
@@ -414,6 +415,7 @@ inline constexpr std::array kEnlacesCatalogo = {
     "ApuntarScanner",
     "PaginaEnviarABalanza",
     "HistorialProducto",
+    "ExtractoCliente",
 };
 inline constexpr std::array kEnlacesBalanzas = {
     "PuertosSerie",

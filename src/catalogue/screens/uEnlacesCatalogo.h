@@ -38,5 +38,8 @@ struct TEnlacesCatalogo {
   std::function<void(QWidget* owner, const std::string& codigo, const std::string& nombre, double stock,
                      const std::string& idProducto)>
       HistorialProducto;
+  // The account statement of one customer (TfrmExtractoCuenta), modal over
+  // `owner`. Empty: the customer list hides "Extracto".
+  std::function<void(QWidget* owner, const std::string& idCliente)> ExtractoCliente;
 };
 extern TEnlacesCatalogo EnlacesCatalogo;
