@@ -8,6 +8,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
+#include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
@@ -186,30 +187,37 @@ void TPedidoXProveedor::CargarProductosDelProveedor() {
   // "New" is an entry inserted within the last seven days.
   const std::string desde = FechaAISO(Reloj() - 7);
   TParametrosSQL p = {TParametroSQL(1, TValor::Texto(desde)), TParametroSQL(2, TValor::Texto(idProveedor))};
+  // The catalogue's columns with its id as idCatalogo: an entry matching
+  // two own products is listed twice, and the list's id index would refuse
+  // the second.
+  std::string columnas = ObtenerValorTabla("group_concat('ProductosXProveedor.\"' || name || '\"', ', ')",
+                                           "pragma_table_info('ProductosXProveedor')", "lower(name) <> 'id'");
+  if (!columnas.empty()) columnas += ", ";
+  columnas += "ProductosXProveedor.id AS idCatalogo";
   std::string sql;
   const auto nombre = [](const char* columna) {
-    return std::string("CASE WHEN datetime(ProductosXProveedor.insertedon) > datetime(?1) THEN ") + columna +
+    return std::string("CASE WHEN datetime(ProductosXProveedor.insertedon) > datetime(?) THEN ") + columna +
            " || ' - PRODUCTO NUEVO' ELSE " + columna + " END AS sNombreProducto";
   };
   if (SoloMisProductos) {
     // A barcode matches only when both are filled in.
-    sql = "SELECT ProductosXProveedor.*, Productos.sNombre AS sNombreSimple, " + nombre("Productos.sNombre") +
+    sql = "SELECT " + columnas + ", Productos.sNombre AS sNombreSimple, " + nombre("Productos.sNombre") +
           ", Productos.sCodProducto, ProductosXProveedor.rPrecioFinal AS rCostoU "
           "FROM ProductosXProveedor JOIN Productos ON ("
           "(Productos.sEAN = ProductosXProveedor.sEAN AND ProductosXProveedor.sEAN <> '') OR "
           "(Productos.sEAN2 = ProductosXProveedor.sEAN2 AND ProductosXProveedor.sEAN2 <> '') OR "
           "(Productos.sEAN = ProductosXProveedor.sEAN2 AND ProductosXProveedor.sEAN2 <> '') OR "
           "(Productos.sEAN2 = ProductosXProveedor.sEAN AND ProductosXProveedor.sEAN <> '')) "
-          "WHERE ProductosXProveedor.idProveedor = ?2";
+          "WHERE ProductosXProveedor.idProveedor = ?";
     if (FiltrarFamilia && !IdFamilia.empty()) {
-      sql += " AND Productos.idFamilia = ?3";
+      sql += " AND Productos.idFamilia = ?";
       p.emplace_back(3, TValor::Texto(IdFamilia));
     }
   } else {
-    sql = "SELECT ProductosXProveedor.*, ProductosXProveedor.sNombre AS sNombreSimple, " +
+    sql = "SELECT " + columnas + ", ProductosXProveedor.sNombre AS sNombreSimple, " +
           nombre("ProductosXProveedor.sNombre") +
           ", ProductosXProveedor.sEAN AS sCodProducto, ProductosXProveedor.rPrecioFinal AS rCostoU "
-          "FROM ProductosXProveedor WHERE ProductosXProveedor.idProveedor = ?2";
+          "FROM ProductosXProveedor WHERE ProductosXProveedor.idProveedor = ?";
   }
   if (SoloActivos) sql += " AND ProductosXProveedor.bActivo = 'T'";
   sql += " ORDER BY sNombreProducto";
@@ -247,7 +255,7 @@ Currency TPedidoXProveedor::PrecioDeCosto() {
   // An entry without VAT rate is taken at 21 %, as its line will be.
   const Currency divisor = Currency::FromInt(1) + Numero(Productos, "rPorcIVA", 21) / Currency::FromInt(100) +
                            Numero(Productos, "rPorcDGR", 0) / Currency::FromInt(100);
-  UltimoProductoCosteado = Texto(Productos, "id");
+  UltimoProductoCosteado = Texto(Productos, "idCatalogo");
   return (costo - interno) / divisor;
 }
 
@@ -283,7 +291,7 @@ void TPedidoXProveedor::AgregarItem(double cantidad, Currency neto) {
     PonerEntero(t, "idSucursal", LocalPOS.IdSucursalActual.Get());
     PonerEntero(t, "idNumLinea", linea);
     if (deProducto) {
-      PonerTexto(t, "idProducto", Texto(Productos, "id"));
+      PonerTexto(t, "idProducto", Texto(Productos, "idCatalogo"));
       PonerTexto(t, "__sCodProducto", Texto(Productos, "sCodProducto"));
       PonerTexto(t, "__sNombre", Texto(Productos, "sNombreSimple"));
     }

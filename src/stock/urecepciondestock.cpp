@@ -1,5 +1,7 @@
 #include "stock/urecepciondestock.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "checkout/uComprobanteLocal.h"
@@ -60,25 +62,25 @@ std::vector<TOrdenDeCompra> CargarOrdenesPendientes(TkbmMemTable& consulta, TDat
   std::string sql =
       "SELECT C.id, strftime('%d/%m/%Y %H:%M:%S', datetime(C.fCarga, 'localtime')) AS fCarga, " + kFecha +
       " AS fDocumento, CAST(C.idTipoDoc AS TEXT) AS idTipoDoc, C.idPV, C.idNumDoc, "
-      "substr('0000' || C.idPV, -4, 4) || '-' || substr('00000000' || C.idNumDoc, -8, 8) AS Comprobante, "
+      "printf('%04d', C.idPV) || '-' || printf('%08d', C.idNumDoc) AS Comprobante, "
       "CAST(P.sRazonSocial AS TEXT) AS sRazonSocial, CAST(P.sCuit AS TEXT) AS sCuit, "
       "CAST(CASE C.idTipoDoc WHEN 'FCA' THEN '01' WHEN 'NDA' THEN '02' WHEN 'NCA' THEN '03' WHEN 'FCB' THEN '06' "
       "WHEN 'NDB' THEN '07' WHEN 'NCB' THEN '08' WHEN 'FCC' THEN '11' WHEN 'NDC' THEN '12' WHEN 'NCC' THEN '13' "
-      "ELSE 'ERROR' END || CASE WHEN length(C.CAE) > 5 THEN substr('0000' || C.idPV, -4, 4) || C.CAE || "
+      "ELSE 'ERROR' END || CASE WHEN length(C.CAE) > 5 THEN printf('%04d', C.idPV) || C.CAE || "
       "C.CAEFchVto ELSE '' END AS TEXT) AS ImpresionCAE, "
       "P.sDomicilio, P.sLocalidad, P.sCondicionIVA, C.bAnulado, C.sCondVenta, C.iAplicStock, "
       "C.rTotNeto * C.iAplicStock AS rTotNeto, C.rTotDescuento * C.iAplicStock AS rTotDescuento, "
       "C.rTotImpuestos * C.iAplicStock AS rTotImpuestos, C.rTotBruto * C.iAplicStock AS rTotBruto, "
       "C.rTotSaldo, C.idProveedor FROM Compras C, Proveedores P "
-      "WHERE P.id = C.idProveedor AND C.fDocumento >= ?1 AND C.fDocumento < ?2 "
+      "WHERE P.id = C.idProveedor AND C.fDocumento >= ? AND C.fDocumento < ? "
       "AND (C.fRecepcion IS NULL OR C.fRecepcion = '')";
   // The last day counts whole: up to the next day's midnight.
   TParametrosSQL p = {TParametroSQL(1, TValor::Texto(FechaAISO(std::floor(desde)))),
                       TParametroSQL(2, TValor::Texto(FechaAISO(std::floor(hasta) + 1)))};
   if (!buscar.empty()) {
-    sql += " AND (P.sRazonSocial LIKE ?3 OR " + kFecha + " LIKE ?3 OR C.rTotBruto LIKE ?3 OR P.sCuit LIKE ?3 OR " +
-           "C.idNumDoc LIKE ?3)";
-    p.emplace_back(3, TValor::Texto("%" + buscar + "%"));
+    sql += " AND (P.sRazonSocial LIKE ? OR " + kFecha + " LIKE ? OR C.rTotBruto LIKE ? OR P.sCuit LIKE ? OR " +
+           "C.idNumDoc LIKE ?)";
+    for (int i = 3; i <= 7; ++i) p.emplace_back(i, TValor::Texto("%" + buscar + "%"));
   }
   sql += " AND C.DeletedOn IS NULL ORDER BY date(C.fDocumento) DESC";
   CargarQueryDesdeFS(sql, p, consulta);
@@ -109,7 +111,13 @@ std::string CodigoConLetra(const std::string& codigo, const std::string& letra) 
 }
 
 Currency CantidadRecibida(const std::string& texto, Currency maximo, int decimales) {
-  Currency v = Currency::FromDouble(StrToFloatSeguro(NormalizarSeparadorDecimal(RecortarBlancos(texto)), 0));
+  // The one separator typed, '.' or ',', is the decimal one in any locale.
+  std::string t = RecortarBlancos(texto);
+  std::replace(t.begin(), t.end(), ',', '.');
+  double leido = 0;
+  const auto [fin, ec] = std::from_chars(t.data(), t.data() + t.size(), leido);
+  if (ec != std::errc() || fin != t.data() + t.size() || !std::isfinite(leido)) leido = 0;
+  Currency v = Currency::FromDouble(leido);
   if (v > maximo) v = maximo;
   if (v < Currency()) v = Currency();
   const double escala = std::pow(10.0, decimales);
