@@ -30,6 +30,7 @@
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaLiteEdits.h"
+#include "ui/uMessageDlg.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ class PedidosProveedorVentana : public ShellPrueba {
     for (const char* codigo : {"0001", "0002"}) {
       ++n;
       const std::string ean = ObtenerValorTabla("sEAN", "Productos", std::string("sCodProducto = '") + codigo + "'");
-      Sql("INSERT INTO Productosxproveedor (id, idEmpresa, idProveedor, sNombre, sEAN, rPrecioFinal, rPorcIVA, "
-          "bActivo) VALUES ('e0000000-0000-4000-8000-00000000000" + std::to_string(n) + "', '" + empresa + "', '" +
-          kProveedor + "', 'Catalogo " + codigo + "', '" + ean + "', 121, 21, 'T')");
+      Sql("INSERT INTO Productosxproveedor (id, idEmpresa, idProveedor, sCodProveedor, sNombre, sEAN, rPrecioNeto, "
+          "rPrecioFinal, rPorcIVA, bActivo) VALUES ('e0000000-0000-4000-8000-00000000000" + std::to_string(n) + "', '" + empresa + "', '" +
+          kProveedor + "', '" + codigo + "', 'Catalogo " + codigo + "', '" + ean + "', 100, 121, 21, 'T')");
     }
   }
   static QAction* Item(QMenu* menu, const char* texto) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include "core/uFormatosMoneda.h"
@@ -61,6 +62,14 @@ TEST_F(FormPedido, UnPedidoTipeadoYGrabado) {
   EXPECT_EQ(f.edtTotal->text().toStdString(), FormatearMoneda(Currency::FromInt(242)));
   EXPECT_FALSE(f.edtProveedor->isEnabled());
 
+  // The tax detail's amount typed over is stored; the totals keep the lines'.
+  TkbmMemTable& impuestos = f.Pedido.ImpuestosXCompra;
+  ASSERT_TRUE(impuestos.Locate("__sImpuesto", {TValor::Texto("IVA 21%")}));
+  const int fila = impuestos.RecNo() - 1;
+  EXPECT_TRUE(f.dbgImpuestos->model()->setData(
+      f.dbgImpuestos->model()->index(fila, impuestos.IndiceCampo("rMonto")), "50", Qt::EditRole));
+  EXPECT_EQ(f.edtTotal->text().toStdString(), FormatearMoneda(Currency::FromInt(242)));
+
   const std::string id = f.Pedido.IdPedidoEnCurso;
   std::string pregunta;
   Responder(pregunta, QMessageBox::Yes);
@@ -69,6 +78,7 @@ TEST_F(FormPedido, UnPedidoTipeadoYGrabado) {
   EXPECT_EQ(ColId("PedidosXProveedor", id, "sEstado"), "Pendiente");
   EXPECT_EQ(ColId("PedidosXProveedor", id, "rTotBruto"), "242.0");
   EXPECT_EQ(Col("DetallePedidosXProveedor", "idProducto", "idPedido = '" + id + "'"), kNuevo);
+  EXPECT_EQ(Col("ImpuestosXCompra", "rMonto", "idCompra = '" + id + "' AND idImpuesto = 'i1'"), "50.0");
   // The window stays for the next order.
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.edtProveedor->isEnabled());

@@ -41,6 +41,32 @@ std::string S(const QString& s) { return s.toStdString(); }
 double NumeroTipeado(const QLineEdit* e) { return StrToFloatSeguro(NormalizarSeparadorDecimal(S(e->text())), 0); }
 void Error(const std::string& texto) { MessageDlg("Error", texto, mtError, mbOK); }
 
+// The tax grid: only the amount can be typed over ("." and "," are the
+// decimal separator); the totals keep what the lines gave.
+class TModeloMontos : public TModeloTabla {
+ public:
+  TModeloMontos(TkbmMemTable& t, QObject* parent) : TModeloTabla(t, parent), t_(t) {}
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = TModeloTabla::flags(i);
+    if (i.column() == t_.IndiceCampo("rMonto")) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
+    if (rol != Qt::EditRole || i.column() != t_.IndiceCampo("rMonto")) return false;
+    EjecutarAccion("dbgImpuestosKeyPress", [&] {
+      t_.SetRecNo(i.row() + 1);
+      t_.Edit();
+      t_.FieldByName("rMonto").SetAsCurrency(
+          Currency::FromDouble(StrToFloatSeguro(NormalizarSeparadorDecimal(S(valor.toString())), 0)));
+      t_.Post();
+    });
+    return true;
+  }
+
+ private:
+  TkbmMemTable& t_;
+};
+
 }  // namespace
 
 namespace pantallas_pedidos {
@@ -191,6 +217,8 @@ TfrmPedidoXProveedor::TfrmPedidoXProveedor(QWidget* owner, bool leerBase) : Tfrm
   auto* li = new QVBoxLayout(pnlImpuestos);
   li->setContentsMargins(0, 0, 0, 0);
   dbgImpuestos = Grilla(pnlImpuestos, "dbgImpuestos");
+  dbgImpuestos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
   li->addWidget(dbgImpuestos);
   pnlImpuestos->hide();
 
@@ -268,6 +296,7 @@ void TfrmPedidoXProveedor::FormShow() {
   Pedido.EmpresaResponsableInscripta = EmpresaResponsableInscripta;
   Pedido.SoloMisProductos = chkSoloMisProductos->isChecked();
   if (!leerBase_) {
+    Pedido.ActualizarVisibilidadImpuestos();
     Vincular();
     return;
   }
@@ -313,7 +342,7 @@ void TfrmPedidoXProveedor::Vincular() {
   mLineas_->SetTitulo("rTotal", "Subtotal");
   dbgPedido->setModel(mLineas_);
   Columnas(dbgPedido, Pedido.DetallePedidosXProveedor, {"rCantidad", "__sCodProducto", "__sNombre", "rPrecioU", "rTotal"});
-  mImpuestos_ = new TModeloTabla(Pedido.ImpuestosXCompra, this);
+  mImpuestos_ = new TModeloMontos(Pedido.ImpuestosXCompra, this);
   mImpuestos_->SetTitulo("__sImpuesto", "Impuesto");
   mImpuestos_->SetTitulo("rMonto", "Monto");
   dbgImpuestos->setModel(mImpuestos_);

@@ -202,6 +202,12 @@ void TfrmRecepcionDeStock::CargarOrdenes() {
   lbOrdenes->clear();
   Ordenes = CargarOrdenesPendientes(sqlqyCompras, FechaDe(deComprasDesde), FechaDe(deComprasHasta),
                                     S(edtBuscar->Edit->text()));
+  MostrarOrdenes();
+  emit ordenesCargadas();
+}
+
+void TfrmRecepcionDeStock::MostrarOrdenes() {
+  lbOrdenes->clear();
   std::vector<std::string> numeros, fechas, nombres, cuits;
   for (const auto& o : Ordenes) {
     numeros.push_back(o.idNumDoc);
@@ -216,7 +222,6 @@ void TfrmRecepcionDeStock::CargarOrdenes() {
   for (const auto& o : Ordenes) lbOrdenes->addItem(Q(o.id));
   if (lbOrdenes->count() > 0) lbOrdenes->setCurrentRow(0);
   lbOrdenesSelectionChange();
-  emit ordenesCargadas();
 }
 
 void TfrmRecepcionDeStock::lbOrdenesSelectionChange() {
@@ -326,6 +331,11 @@ void TfrmRecepcionDeStockItems::CargarItems() {
   lbItems->clear();
   deFecha->setDate(QFecha(Recepcion.Reloj()));
   Recepcion.CargarItems();
+  MostrarItems();
+}
+
+void TfrmRecepcionDeStockItems::MostrarItems() {
+  lbItems->clear();
   std::vector<std::string> lineas, codigos, productos, precios;
   for (const auto& it : Recepcion.Items) {
     lineas.push_back(Rellenar(std::to_string(it.idNumLinea)));

@@ -52,6 +52,8 @@ class TfrmRecepcionDeStock : public QDialog {
   void actCancelarExecute();
   // Today in both date pickers (the clock's date).
   void PonerHoy();
+  // The rows of Ordenes into the list, the first selected.
+  void MostrarOrdenes();
 
  signals:
   // The list was loaded (for the tests of the search's delay).
@@ -80,6 +82,8 @@ class TfrmRecepcionDeStockItems : public QDialog {
 
   // Loads the purchase Recepcion.IdCompra into the list.
   void CargarItems();
+  // The rows of Recepcion.Items into the list, none selected.
+  void MostrarItems();
   void lbItemsSelectionChange();
   void sbEditarProductoClick();
   void actGrabarExecute();
