@@ -14,6 +14,7 @@
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
+#include "stock/uNuevaCompra.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ constexpr const char* kRI = "Responsable Inscripto";
 std::string Texto(const TDataSet& d, const std::string& campo) {
   const TField* f = d.FindField(campo);
   return f != nullptr && d.Active() && !d.IsEmpty() && !f->IsNull() ? f->AsString() : "";
-}
-// The same inside a filter, which reads the row being weighed.
-std::string TextoFila(const TDataSet& d, const std::string& campo) {
-  const TField* f = d.FindField(campo);
-  return f != nullptr && !f->IsNull() ? f->AsString() : "";
 }
 // A column read as a number, the default for an empty or unreadable one.
 Currency Numero(const TDataSet& d, const std::string& campo, double porDefecto) {
@@ -158,20 +154,7 @@ void TPedidoXProveedor::LimpiarTodo() {
 // Supplier and catalogue.
 
 void TPedidoXProveedor::FiltrarProveedores(const std::string& texto) {
-  if (!Proveedores.Active()) return;
-  if (texto.empty()) {
-    Proveedores.SetFiltered(false);
-    Proveedores.SetFilter(nullptr);
-  } else {
-    const std::string t = AMayusculas(texto);
-    Proveedores.SetFilter([t](const TDataSet& d) {
-      return AMayusculas(TextoFila(d, "sRazonSocial")).find(t) != std::string::npos ||
-             AMayusculas(TextoFila(d, "sCodProveedor")) == t || AMayusculas(TextoFila(d, "sCUIT")).rfind(t, 0) == 0;
-    });
-    Proveedores.SetFiltered(true);
-  }
-  Proveedores.Refresh();
-  Proveedores.First();
+  FiltrarProveedoresPorTexto(Proveedores, texto);
   ActualizarVisibilidadImpuestos();
 }
 
@@ -339,7 +322,7 @@ void TPedidoXProveedor::CargarImpuestos() {
       PonerTexto(t, "idImpuesto", Texto(Impuestos, "id"));
       PonerTexto(t, "__sImpuesto", Texto(Impuestos, "sImpuesto"));
       PonerMoneda(t, "__rPorc", Numero(Impuestos, "rPorc", 0));
-      PonerEntero(t, "__idTipoImpuesto", Numero(Impuestos, "idTipoImpuesto", 0).ToDouble());
+      PonerEntero(t, "__idTipoImpuesto", static_cast<int64_t>(Numero(Impuestos, "idTipoImpuesto", 0).ToDouble()));
       PonerMoneda(t, "rMonto", Currency());
       if (LocalPOS.VersionDatos >= 24) PonerEntero(t, "idSucursal", LocalPOS.IdSucursalActual.Get());
       t.Post();

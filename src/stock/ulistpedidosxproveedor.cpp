@@ -3,7 +3,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
-#include "platform/TextoAscii.h"
+#include "stock/uNuevaCompra.h"
 
 namespace {
 
@@ -27,24 +27,7 @@ void TListPedidosPorProveedor::Preparar() {
 }
 
 void TListPedidosPorProveedor::FiltrarProveedores(const std::string& texto) {
-  if (!Proveedores.Active()) return;
-  if (texto.empty()) {
-    Proveedores.SetFiltered(false);
-    Proveedores.SetFilter(nullptr);
-  } else {
-    const std::string t = AMayusculas(texto);
-    Proveedores.SetFilter([t](const TDataSet& d) {
-      const auto col = [&d](const char* c) {
-        const TField* f = d.FindField(c);
-        return f != nullptr && !f->IsNull() ? AMayusculas(f->AsString()) : std::string();
-      };
-      return col("sRazonSocial").find(t) != std::string::npos || col("sCodProveedor") == t ||
-             col("sCUIT").rfind(t, 0) == 0;
-    });
-    Proveedores.SetFiltered(true);
-  }
-  Proveedores.Refresh();
-  Proveedores.First();
+  FiltrarProveedoresPorTexto(Proveedores, texto);
   CargarPedidosDelProveedor();
 }
 

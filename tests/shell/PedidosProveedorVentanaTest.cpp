@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QListWidget>
 #include <QMenu>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +24,9 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uMain.h"
 #include "shell/uMainMenu.h"
+#include "data/uStock.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uEnlacesVenta.h"
 #include "stock/screens/uFormListPedidosPorProveedor.h"
 #include "stock/screens/uFormNuevaCompra.h"
 #include "stock/screens/uFormPedidoXProveedor.h"
@@ -146,6 +150,18 @@ TEST_F(PedidosProveedorVentana, PedidoListadoSubidaYRecepcion) {
   EXPECT_EQ(enLaNube("DetallePedidosXProveedor", "idpedido"), 2);
 
   // A purchase of 10 with "Nueva Compra".
+  TPantallaVenta* venta = PantallaVentaActual();
+  ASSERT_NE(venta, nullptr);
+  const std::string idProducto = ObtenerValorTabla("id", "Productos", "sCodProducto = '0001'");
+  auto stockEnVenta = [&] {
+    TkbmMemTable& t = venta->Venta().Productos;
+    const bool filtrada = t.Filtered();
+    t.SetFiltered(false);
+    const double s = t.Locate("id", {TValor::Texto(idProducto)}) ? t.FieldByName("rStock").AsFloat() : -1e9;
+    t.SetFiltered(filtrada);
+    return s;
+  };
+  const double antes = stockEnVenta();
   auto* compra = v->findChild<TfrmNuevaCompra*>("frmNuevaCompra");
   ASSERT_NE(compra, nullptr);
   Item(menu->PopupMenuCompras, "Nueva Compra")->trigger();
@@ -154,6 +170,7 @@ TEST_F(PedidosProveedorVentana, PedidoListadoSubidaYRecepcion) {
   QTest::keyClicks(compra->edtProveedor, "Norte");
   compra->edtSucursal->setText("0001");
   compra->edtNumero->setText("00000001");
+  compra->chkAfectarStock->setChecked(true);
   compra->edtProducto->setFocus();
   QTest::keyClicks(compra->edtProducto, "0001");
   compra->edtCantidad->setFocus();
@@ -194,6 +211,10 @@ TEST_F(PedidosProveedorVentana, PedidoListadoSubidaYRecepcion) {
   EXPECT_EQ(ObtenerValorTabla("CAST(rCantidadOriginal AS TEXT)", "ComprasItems", "idCompra = ?",
                               {TParametroSQL(1, TValor::Texto(idCompra))}),
             "10.0");
+  // The reception changed no stock figure; the shared recalculation (the
+  // routine "Recalcular Stock" runs) counts the 8 received.
+  ASSERT_TRUE(RecalcularStockYRecargarProductos(&venta->Venta().Productos, 0));
+  EXPECT_DOUBLE_EQ(stockEnVenta(), antes + 8);
   v->FormClose();
 }
 

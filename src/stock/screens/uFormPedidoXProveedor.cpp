@@ -41,32 +41,6 @@ std::string S(const QString& s) { return s.toStdString(); }
 double NumeroTipeado(const QLineEdit* e) { return StrToFloatSeguro(NormalizarSeparadorDecimal(S(e->text())), 0); }
 void Error(const std::string& texto) { MessageDlg("Error", texto, mtError, mbOK); }
 
-// The tax grid: only the amount can be typed over ("." and "," are the
-// decimal separator); the totals keep what the lines gave.
-class TModeloMontos : public TModeloTabla {
- public:
-  TModeloMontos(TkbmMemTable& t, QObject* parent) : TModeloTabla(t, parent), t_(t) {}
-  Qt::ItemFlags flags(const QModelIndex& i) const override {
-    Qt::ItemFlags f = TModeloTabla::flags(i);
-    if (i.column() == t_.IndiceCampo("rMonto")) f |= Qt::ItemIsEditable;
-    return f;
-  }
-  bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
-    if (rol != Qt::EditRole || i.column() != t_.IndiceCampo("rMonto")) return false;
-    EjecutarAccion("dbgImpuestosKeyPress", [&] {
-      t_.SetRecNo(i.row() + 1);
-      t_.Edit();
-      t_.FieldByName("rMonto").SetAsCurrency(
-          Currency::FromDouble(StrToFloatSeguro(NormalizarSeparadorDecimal(S(valor.toString())), 0)));
-      t_.Post();
-    });
-    return true;
-  }
-
- private:
-  TkbmMemTable& t_;
-};
-
 }  // namespace
 
 namespace pantallas_pedidos {
@@ -106,6 +80,29 @@ void MostrarDebajo(QWidget* form, QWidget* campo, QTableView* lista, int ancho, 
   lista->setGeometry(p.x(), p.y(), ancho, alto);
   lista->show();
   lista->raise();
+}
+
+TModeloMontos::TModeloMontos(TkbmMemTable& t, std::function<void()> despues, QObject* parent)
+    : TModeloTabla(t, parent), t_(t), despues_(std::move(despues)) {}
+
+Qt::ItemFlags TModeloMontos::flags(const QModelIndex& i) const {
+  Qt::ItemFlags f = TModeloTabla::flags(i);
+  if (i.column() == t_.IndiceCampo("rMonto")) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TModeloMontos::setData(const QModelIndex& i, const QVariant& valor, int rol) {
+  if (rol != Qt::EditRole || i.column() != t_.IndiceCampo("rMonto")) return false;
+  EjecutarAccion("ImpuestosXCompraBeforePost", [&] {
+    t_.SetRecNo(i.row() + 1);
+    t_.Edit();
+    const std::string texto = RecortarBlancos(S(valor.toString()));
+    t_.FieldByName("rMonto").SetAsCurrency(
+        Currency::FromDouble(texto.empty() ? 0 : StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)));
+    t_.Post();
+    if (despues_) despues_();
+  });
+  return true;
 }
 
 }  // namespace pantallas_pedidos
@@ -342,7 +339,7 @@ void TfrmPedidoXProveedor::Vincular() {
   mLineas_->SetTitulo("rTotal", "Subtotal");
   dbgPedido->setModel(mLineas_);
   Columnas(dbgPedido, Pedido.DetallePedidosXProveedor, {"rCantidad", "__sCodProducto", "__sNombre", "rPrecioU", "rTotal"});
-  mImpuestos_ = new TModeloMontos(Pedido.ImpuestosXCompra, this);
+  mImpuestos_ = new TModeloMontos(Pedido.ImpuestosXCompra, nullptr, this);
   mImpuestos_->SetTitulo("__sImpuesto", "Impuesto");
   mImpuestos_->SetTitulo("rMonto", "Monto");
   dbgImpuestos->setModel(mImpuestos_);

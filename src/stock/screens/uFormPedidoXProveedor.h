@@ -5,11 +5,14 @@
 // the save. Shown modally by the main window's "Pedidos por Proveedor";
 // after a save the window stays open for the next order.
 //
-// The small pieces the order list and the reception screens share with it
-// (the list grids, the plain system box) are declared here too.
+// The small pieces the other stock forms share with it (the list grids, the
+// plain system box, the drop-down placement, the tax grid whose amounts can
+// be typed over) are declared here too.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/TModeloTabla.h"
 #include "stock/uPedidoXProveedor.h"
 #include "ui/uformbase.h"
 
@@ -23,7 +26,6 @@ class QTimer;
 class QToolButton;
 class TKestrovaLiteFormFooter;
 class TKestrovaLiteFormHeader;
-class TModeloTabla;
 class TDataSet;
 
 namespace pantallas_pedidos {
@@ -35,6 +37,19 @@ void Columnas(QTableView* g, TDataSet& tabla, const std::vector<std::string>& co
 int CajaEstandar(QWidget* owner, const std::string& titulo, const std::string& texto, int icono, bool siNo);
 // The drop-down list below a field.
 void MostrarDebajo(QWidget* form, QWidget* campo, QTableView* lista, int ancho, int alto);
+
+// A tax-row grid model: only "rMonto" can be typed over ("." and "," are the
+// decimal separator, an empty amount is 0); `despues` runs after each edit.
+class TModeloMontos : public TModeloTabla {
+ public:
+  TModeloMontos(TkbmMemTable& t, std::function<void()> despues, QObject* parent);
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+  bool setData(const QModelIndex& i, const QVariant& valor, int rol) override;
+
+ private:
+  TkbmMemTable& t_;
+  std::function<void()> despues_;
+};
 }  // namespace pantallas_pedidos
 
 class TfrmPedidoXProveedor : public TfrmBase {
