@@ -122,6 +122,7 @@ TfrmRecepcionDeStock::TfrmRecepcionDeStock(QWidget* owner) : QDialog(owner) {
     d->setObjectName(nombre);
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");
+    d->setMinimumWidth(130);
     arriba->addWidget(d);
     return d;
   };
@@ -271,6 +272,7 @@ TfrmRecepcionDeStockItems::TfrmRecepcionDeStockItems(QWidget* owner) : QDialog(o
   deFecha->setObjectName("deFecha");
   deFecha->setCalendarPopup(true);
   deFecha->setDisplayFormat("dd/MM/yyyy");
+  deFecha->setMinimumWidth(130);
   arriba->addWidget(deFecha);
   auto* segundo = new QHBoxLayout();
   edtCantidad = new TKestrovaLiteMaterialFloatSpinEdit(this);

@@ -88,8 +88,10 @@ std::unique_ptr<QWidget> Recepcion() {
   o.sRazonSocial = Rellenar("Almacén Mono");
   o.rTotBruto = Currency::FromInt(-50);
   f->Ordenes.push_back(o);
+  // Measured in the themed font, as after the program's own show.
+  f = Tematizar(std::move(f));
   f->MostrarOrdenes();
-  return Tematizar(std::move(f));
+  return f;
 }
 
 std::unique_ptr<QWidget> RecepcionItems() {
@@ -111,8 +113,9 @@ std::unique_ptr<QWidget> RecepcionItems() {
   it.rCantidad = Currency::FromDouble(0.5);
   it.rCantidadOriginal = Currency::FromDouble(0.5);
   f->Recepcion.Items.push_back(it);
+  f = Tematizar(std::move(f));
   f->MostrarItems();
-  return Tematizar(std::move(f));
+  return f;
 }
 
 void Agregar(std::vector<TPantalla>& p) {
