@@ -1,5 +1,5 @@
-// Supplier orders and stock reception over a company of 20,000 products, a
-// supplier catalogue of 5,000 entries (one in four matching an own product
+// Supplier orders and stock reception over a company of 20,000 products
+// (with the program's barcode indexes), a supplier catalogue of 5,000 entries (one in four matching an own product
 // by barcode) and 2,000 stored purchases:
 //   - the catalogue with "Solo Mis Productos" loaded into the order screen's
 //     table, against the same join stepped with a bare prepared statement;
@@ -92,6 +92,9 @@ class BasePedidos : public EmpresaBench {
                    (i % 12 + 1 < 10 ? "0" : "") + std::to_string(i % 12 + 1) + "-10T12:00:00.000Z', " +
                    (i % 2 == 0 ? "NULL" : "'2026-06-01T00:00:00.000Z'") +
                    ", '', '', 'F', 'CDO', 1, 100, 0, 21, 121, 0, NULL, NULL)");
+    // The barcode indexes the program's schema has (data/api/uEstructuraApi.cpp).
+    Exec(db, "CREATE INDEX idx_productos_sean ON Productos (sEan)");
+    Exec(db, "CREATE INDEX idx_productos_sean2 ON Productos (sEan2)");
     Exec(db, "COMMIT");
   }
 };
