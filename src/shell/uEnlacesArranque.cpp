@@ -112,6 +112,7 @@
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesOficina.h"
+#include "shell/uEnlacesPedidosProveedor.h"
 #include "shell/uEnlacesBalanzasArranque.h"
 #include "shell/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
@@ -1088,6 +1089,7 @@ void InstalarEnlaces() {
   // The system panel, the device approval and the browser download.
   InstalarEnlacesSistema();
   InstalarFormulariosMesas();
+  InstalarEnlacesPedidosProveedor();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

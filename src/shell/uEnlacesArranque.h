@@ -266,7 +266,9 @@
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
 //                                          (orders/screens) on the window's sellers
-//                                          (shell/uEnlacesMesas.h); for the
+//                                          (shell/uEnlacesMesas.h); TfrmPedidoXProveedor,
+//                                          TfrmListPedidosPorProveedor and TfrmRecepcionDeStock
+//                                          (stock/screens, shell/uEnlacesPedidosProveedor.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)

@@ -230,6 +230,7 @@ constexpr std::pair<const char*, const char*> kPantallas[] = {
     {"actItemsEliminados", "TfrmEliminados"},
     {"actCambio", "TfrmCambio"},
     {"actFacturarPendientes", "TfrmConvertirPSPaFV"},
+    {"actRecepcionStock", "TfrmRecepcionDeStock"},
 };
 
 // The guided tour of the main screen: the control and its text; the last

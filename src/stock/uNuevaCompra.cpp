@@ -302,22 +302,24 @@ void TNuevaCompra::LimpiarTodo() {
 // ---------------------------------------------------------------------------
 // Supplier and document types.
 
-void TNuevaCompra::FiltrarProveedores(const std::string& texto) {
-  if (!Proveedores.Active()) return;
+void FiltrarProveedoresPorTexto(TkbmMemTable& proveedores, const std::string& texto) {
+  if (!proveedores.Active()) return;
   if (texto.empty()) {
-    Proveedores.SetFiltered(false);
-    Proveedores.SetFilter(nullptr);
+    proveedores.SetFiltered(false);
+    proveedores.SetFilter(nullptr);
   } else {
     const std::string t = AMayusculas(texto);
-    Proveedores.SetFilter([t](const TDataSet& d) {
+    proveedores.SetFilter([t](const TDataSet& d) {
       return AMayusculas(TextoFila(d, "sRazonSocial")).find(t) != std::string::npos ||
              AMayusculas(TextoFila(d, "sCodProveedor")) == t || AMayusculas(TextoFila(d, "sCUIT")).rfind(t, 0) == 0;
     });
-    Proveedores.SetFiltered(true);
+    proveedores.SetFiltered(true);
   }
-  Proveedores.Refresh();
-  Proveedores.First();
+  proveedores.Refresh();
+  proveedores.First();
 }
+
+void TNuevaCompra::FiltrarProveedores(const std::string& texto) { FiltrarProveedoresPorTexto(Proveedores, texto); }
 
 void TNuevaCompra::ProveedorCambiado() {
   if (!Proveedores.Active() || Proveedores.IsEmpty()) {

@@ -60,6 +60,10 @@ bool ImpuestosDiscriminados(const std::string& texto);
 // provides products.
 std::vector<std::string> TiposComprobantesCompra(const std::string& condicionEmpresa,
                                                  const std::string& condicionProveedor, bool proveeProductos);
+// The supplier field's search over a supplier table, case-insensitive: the
+// name contains the text, the code equals it or the tax id begins with it;
+// "" switches the filter off. The first supplier left is current.
+void FiltrarProveedoresPorTexto(TkbmMemTable& proveedores, const std::string& texto);
 // A text flag: true when its first character is 'T', 't', 'Y' or 'y'.
 bool EsMarcaVerdadera(const std::string& texto);
 

@@ -36,6 +36,7 @@
 #include "platform/TModeloTabla.h"
 #include "platform/TextoAscii.h"
 #include "stock/screens/uEnlacesStock.h"
+#include "stock/screens/uFormPedidoXProveedor.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uDynForm2.h"
 #include "ui/uEjecutarAccion.h"
@@ -59,70 +60,11 @@ QDate QFecha(TDateTime t) {
   return QDate(p.anio, p.mes, p.dia);
 }
 
-// The plain system box of the confirmations and of the missing data.
-int CajaEstandar(QWidget* owner, const std::string& titulo, const std::string& texto, QMessageBox::Icon icono,
-                 bool siNo) {
-  QMessageBox caja(icono, Q(titulo), Q(texto), siNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
-  const int r = caja.exec();
-  return r == QMessageBox::Yes ? mrYes : r == QMessageBox::No ? mrNo : mrOk;
-}
-
 void Error(const std::string& texto) { MessageDlg("Error", texto, mtError, mbOK); }
 
-// A list grid: rows selected whole, only the named columns in that order.
-QTableView* Grilla(QWidget* padre, const char* nombre) {
-  auto* g = new QTableView(padre);
-  g->setObjectName(nombre);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
-  g->horizontalHeader()->setStretchLastSection(true);
-  return g;
-}
-
-void Columnas(QTableView* g, TDataSet& tabla, const std::vector<std::string>& columnas) {
-  if (g->model() == nullptr) return;
-  for (int i = 0; i < tabla.FieldCount(); ++i) g->setColumnHidden(i, true);
-  int visual = 0;
-  for (const auto& c : columnas) {
-    const int i = tabla.IndiceCampo(c);
-    if (i < 0) continue;
-    g->setColumnHidden(i, false);
-    g->horizontalHeader()->moveSection(g->horizontalHeader()->visualIndex(i), visual++);
-  }
-}
-
-// The tax grid: only the amount can be typed; an empty amount is 0.
-class TModeloImpuestos : public TModeloTabla {
- public:
-  TModeloImpuestos(TkbmMemTable& t, std::function<void()> despues, QObject* parent)
-      : TModeloTabla(t, parent), t_(t), despues_(std::move(despues)) {}
-  Qt::ItemFlags flags(const QModelIndex& i) const override {
-    Qt::ItemFlags f = TModeloTabla::flags(i);
-    if (i.column() == t_.IndiceCampo("rMonto")) f |= Qt::ItemIsEditable;
-    return f;
-  }
-  bool setData(const QModelIndex& i, const QVariant& valor, int rol) override {
-    if (rol != Qt::EditRole || i.column() != t_.IndiceCampo("rMonto")) return false;
-    EjecutarAccion("ImpuestosXCompraBeforePost", [&] {
-      t_.SetRecNo(i.row() + 1);
-      t_.Edit();
-      const std::string texto = RecortarBlancos(S(valor.toString()));
-      t_.FieldByName("rMonto").SetAsCurrency(
-          Currency::FromDouble(texto.empty() ? 0 : StrToFloatSeguro(NormalizarSeparadorDecimal(texto), 0)));
-      t_.Post();
-      despues_();
-    });
-    return true;
-  }
-
- private:
-  TkbmMemTable& t_;
-  std::function<void()> despues_;
-};
-
 }  // namespace
+
+using namespace pantallas_pedidos;
 
 // ---------------------------------------------------------------------------
 
@@ -490,7 +432,7 @@ void TfrmNuevaCompra::Vincular() {
   mLineas_->SetTitulo("__sNombre", "Nombre");
   mLineas_->SetTitulo("sConcepto", "Concepto");
   dbgCompras->setModel(mLineas_);
-  mImpuestos_ = new TModeloImpuestos(Compra.ImpuestosXCompra, [this] {
+  mImpuestos_ = new TModeloMontos(Compra.ImpuestosXCompra, [this] {
     Compra.CalcularTotales();
     MostrarTotales();
   }, this);
