@@ -73,8 +73,10 @@ std::string ClienteGenericoHTTP() {
 }
 
 std::string PedidoDeFila(const std::string& tabla, const std::string& id, bool* existe) {
-  const auto filas =
-      LeerFilasComprobante(tabla, "SELECT idPedido FROM " + tabla + " WHERE id = ?", {TParametroSQL(1, TValor::Texto(id))});
+  // An order row is its own order.
+  const char* columna = Minusculas(tabla) == "pedidos" ? "id" : "idPedido";
+  const auto filas = LeerFilasComprobante(tabla, std::string("SELECT ") + columna + " FROM " + tabla + " WHERE id = ?",
+                                          {TParametroSQL(1, TValor::Texto(id))});
   if (existe != nullptr) *existe = !filas.empty();
   if (filas.empty() || filas[0].empty() || filas[0][0].EsNulo()) return "";
   return std::string(filas[0][0].texto());

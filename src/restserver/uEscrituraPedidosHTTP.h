@@ -57,7 +57,7 @@ std::string AhoraPedidoHTTP();
 // The station's generic customer: the Clientes row whose sCodCliente is the
 // parameter idClienteGenerico, else the first active one by code; "" none.
 std::string ClienteGenericoHTTP();
-// idPedido of the row of `tabla` with that id ("" when there is none, and
+// idPedido of the row of `tabla` with that id (for Pedidos its own id) ("" when there is none, and
 // then *existe is false).
 std::string PedidoDeFila(const std::string& tabla, const std::string& id, bool* existe = nullptr);
 // A key for a row of `tabla` of order `idPedido`: `id` itself unless it is

@@ -197,6 +197,7 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
           CopiarMiembrosAFila(o, opcion, Reglas("Pedidosstock", {"insertedon", "updatedon", "deletedon"}));
           opcion.PonerTexto("id", clave);
           if (opcion.Texto("idEmpresa").empty()) opcion.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+          opcion.PonerSiNulo("idNumLinea", item.Valor("idNumLinea"));
           w.Guardar(opcion, "No se puede Agregar PedidosStock: ");
         }
       }

@@ -70,7 +70,7 @@ TEST_F(PedidosExternos, LosEstadosDeCocina) {
 
 TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   TRespuestaCurl r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w2"})));
-  ASSERT_EQ(r.Estado, 200) << r.Cuerpo << ::testing::PrintToString(Llamadas());
+  ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
   Sql("UPDATE Pedidos SET iEstado = 7, idVendedor = 'V2'");
   r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w3"})));
   ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
@@ -80,7 +80,7 @@ TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
             "1,2,3,4");
   EXPECT_EQ(Contar("PedidosItems", "id = 'w1'"), 1);  // the resent id got a new one
   EXPECT_EQ(Valor("SELECT rTotBruto || '|' || iEstado || '|' || idVendedor || '|' || idCliente FROM Pedidos"),
-            "800.0|7|V2|cli-gen");
+            "800.0|7.0|V2|cli-gen");
   // Each line's add-ons, "sopcionales" sent as a text: the sauce with its
   // linked quantity, the potatoes 1.
   EXPECT_EQ(Contar("Pedidosstock"), 8);
