@@ -41,7 +41,7 @@ TReglasCopia Reglas(const std::string& tabla, std::vector<std::string> omitir) {
 
 // The stored order's lines checked against the request's: nullptr when the
 // request may replace it, else the refusal.
-const char* Refusal(const std::vector<TFilaPedido>& guardadas, const ordered_json& items) {
+const char* Negativa(const std::vector<TFilaPedido>& guardadas, const ordered_json& items) {
   size_t cantidad = 0;
   for (const TFilaPedido& g : guardadas) {
     ++cantidad;
@@ -93,8 +93,8 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       ordered_json& items = j.at("items");
       if (!items.is_array()) throw Exception("\"items\" no es una lista");
       if (!cabeceras.empty()) {
-        if (const char* refusal = Refusal(lineas, items)) {
-          respuesta = refusal;
+        if (const char* negativa = Negativa(lineas, items)) {
+          respuesta = negativa;
           throw TRechazo{};
         }
         // What the kitchen already has stays printed.

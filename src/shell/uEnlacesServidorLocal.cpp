@@ -1,7 +1,5 @@
 #include "shell/uEnlacesServidorLocal.h"
 
-#include <exception>
-
 #include "core/globales.h"
 #include "data/uTablasMemoria.h"
 #include "orders/uPedidosVenta.h"
@@ -9,43 +7,28 @@
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uRutasPedidosHTTP.h"
 #include "sale/uEnlacesVenta.h"
+#include "shell/uEnlacesMesas.h"
 #include "shell/uMain.h"
 #include "shell/uMainMesas.h"
 #include "ui/uMessageDlg.h"
 
-namespace {
-
-// Runs `f` on the window's table unit; its error is logged.
-template <typename F>
-void EnMesas(const char* rutina, F&& f) {
-  TMainMesas* m = MesasVentana();
-  if (m == nullptr) return;
-  try {
-    f(*m);
-  } catch (const std::exception& e) {
-    LogErrorRutina(rutina, e.what());
-  }
-}
-
-}  // namespace
-
 void InstalarEnlacesServidor() {
   TEnlacesServidor& e = EnlacesServidor;
-  e.RefrescarMesas = [] { EnMesas("RefrescarMesas", [](TMainMesas& m) { m.RefrescarMesas(); }); };
+  e.RefrescarMesas = [] { EnMesasVentana("RefrescarMesas", [](TMainMesas& m) { m.RefrescarMesas(); }); };
   e.RefrescarMesasConPedidos = [] {
-    EnMesas("RefrescarMesasConPedidos", [](TMainMesas& m) { m.RefrescarMesasConPedidos(); });
+    EnMesasVentana("RefrescarMesasConPedidos", [](TMainMesas& m) { m.RefrescarMesasConPedidos(); });
   };
   e.NotificarCambioPedidos = [] {
-    EnMesas("NotificarCambioPedidos", [](TMainMesas& m) { m.NotificarCambioPedidos(); });
+    EnMesasVentana("NotificarCambioPedidos", [](TMainMesas& m) { m.NotificarCambioPedidos(); });
   };
   e.BroadcastCustomerDisplay = [](const std::string& motivo) {
     if (EnlacesVenta.BroadcastCustomerDisplay) EnlacesVenta.BroadcastCustomerDisplay(motivo);
   };
   // The delivery board is not built yet: nothing to refresh.
   e.RefrescarDelivery = [] { LogDebug("RefrescarDeliveryEnMain: sin tablero de delivery"); };
-  e.RecargarMesa = [](int mesa) { EnMesas("RecargarMesa", [mesa](TMainMesas& m) { m.RecargarMesa(mesa); }); };
+  e.RecargarMesa = [](int mesa) { EnMesasVentana("RecargarMesa", [mesa](TMainMesas& m) { m.RecargarMesa(mesa); }); };
   e.ImprimirLineaPorPOSComanda = [](int mesa) {
-    EnMesas("ImprimirLineaPorPOSComanda", [mesa](TMainMesas& m) {
+    EnMesasVentana("ImprimirLineaPorPOSComanda", [mesa](TMainMesas& m) {
       TCatalogoComanda catalogo;
       catalogo.Productos = m.Ventana.TablaEnMemoria("Productos");
       catalogo.ProductosExtendido = m.Ventana.TablaEnMemoria("ProductosExtendido");
@@ -54,19 +37,19 @@ void InstalarEnlacesServidor() {
     });
   };
   e.CerrarMesaPrecuenta = [](int mesa) {
-    EnMesas("CerrarMesaPrecuenta", [mesa](TMainMesas& m) { m.CerrarMesaPrecuenta(mesa); });
+    EnMesasVentana("CerrarMesaPrecuenta", [mesa](TMainMesas& m) { m.CerrarMesaPrecuenta(mesa); });
   };
-  e.CierreDeMesa = [](int mesa) { EnMesas("CierreDeMesa", [mesa](TMainMesas& m) { m.CierreDeMesaEnMain(mesa); }); };
+  e.CierreDeMesa = [](int mesa) { EnMesasVentana("CierreDeMesa", [mesa](TMainMesas& m) { m.CierreDeMesaEnMain(mesa); }); };
   e.BorrarPedidoDeMesa = [](int mesa, int cuenta) { BorrarPedidoDeMesa(mesa, cuenta); };
   e.ActualizarMesaSeleccion = [](int mesa) {
-    EnMesas("ActualizarMesa", [mesa](TMainMesas& m) { m.SeleccionaMesa().ActualizarMesa(mesa); });
+    EnMesasVentana("ActualizarMesa", [mesa](TMainMesas& m) { m.SeleccionaMesa().ActualizarMesa(mesa); });
   };
   e.BorrarPedido = [](const std::string& id) { BorrarPedido(id); };
   e.AvisoCampanaMesa = [](int mesa) {
-    EnMesas("AvisoCampanaMesa", [mesa](TMainMesas& m) { m.AvisoCampanaMesa(mesa); });
+    EnMesasVentana("AvisoCampanaMesa", [mesa](TMainMesas& m) { m.AvisoCampanaMesa(mesa); });
   };
-  e.AvisoNuevoPedido = [] { EnMesas("AvisoNuevoPedido", [](TMainMesas& m) { m.AvisoNuevoPedido(); }); };
-  e.AvisoNuevoPedidoPOS = [] { EnMesas("AvisoNuevoPedidoPOS", [](TMainMesas& m) { m.AvisoNuevoPedidoPOS(); }); };
+  e.AvisoNuevoPedido = [] { EnMesasVentana("AvisoNuevoPedido", [](TMainMesas& m) { m.AvisoNuevoPedido(); }); };
+  e.AvisoNuevoPedidoPOS = [] { EnMesasVentana("AvisoNuevoPedidoPOS", [](TMainMesas& m) { m.AvisoNuevoPedidoPOS(); }); };
   // The main window's product table: only the changed products when it has
   // the attached copy, else all of it; the current row kept. Errors are
   // swallowed (logged).

@@ -79,8 +79,9 @@ TEST_F(ConcurrenciaPedidosMesas, VeinteMozosYLaVentanaSinBloqueoYUnPedidoPorMesa
 
 TEST_F(ConcurrenciaPedidosMesas, UnaMuerteEnMedioDejaElPedidoViejoOElNuevo) {
   Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('viejo', 'E1', 6);"
-      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea) VALUES ('v1', 'viejo', 'E1', 1), "
-      "('v2', 'viejo', 'E1', 2), ('v3', 'viejo', 'E1', 3);");
+      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES "
+      "('v1', 'viejo', 'E1', 1, 'prod-1', 1), ('v2', 'viejo', 'E1', 2, 'prod-2', 1), "
+      "('v3', 'viejo', 'E1', 3, 'prod-3', 1);");
   const auto guardado = [this] {
     return Valor("SELECT group_concat(id) || '/' || (SELECT count(*) FROM PedidosItems) FROM Pedidos WHERE iMesa = 6");
   };

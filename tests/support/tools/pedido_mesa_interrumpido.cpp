@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     c.EstablecerCabecera("Content-Type", "application/json");
     c.EstablecerCabecera("Authorization", "Bearer " + token);
     c.Post("http://127.0.0.1:" + std::to_string(p) + "/api/pedidosmesas", JsonATexto(j));
-    std::printf("FIN %d\n", c.Estado());
+    std::printf("FIN %d\n%s\n", c.Estado(), c.Cuerpo().c_str());
     std::fflush(stdout);
     for (;;) pause();
   }
