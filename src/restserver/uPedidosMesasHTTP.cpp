@@ -106,6 +106,8 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
             const TValor& impreso = g.Valor("iCantidadImpreso");
             l["icantidadimpreso"] = impreso.EsNulo() ? ordered_json(nullptr) : ordered_json(g.Numero("iCantidadImpreso"));
             if (l.contains("fcarga")) l["fcarga"] = g.Texto("fCarga");
+            // Databases of older data versions mark a printed line in bImpreso.
+            if (!g.EsNulo("bImpreso")) l["bimpreso"] = g.Texto("bImpreso");
             break;
           }
         }

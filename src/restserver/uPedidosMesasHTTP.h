@@ -11,8 +11,9 @@
 // lines ("Cantidad de items menor a la del pedido original."), and an edit
 // ("modificada") of a table that has no order any more is refused ("La mesa
 // ya fue cobrada."). Then the new order row (a new id when the sent one is
-// stored), its lines (a stored line id gets a new one; the printed quantity
-// and load time travel from the stored line of the same id), their add-ons
+// stored), its lines (a stored line id gets a new one; the printed quantity,
+// the printed mark of older data versions and the load time travel from the
+// stored line of the same id), their add-ons
 // and the deletion of every earlier order of the table are written in one
 // transaction: the table never has two orders, and a failure leaves the
 // stored order as it was. A body never sets the order's upload stamps,

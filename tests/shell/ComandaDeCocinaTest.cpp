@@ -254,7 +254,7 @@ TEST_F(ComandaDeCocina, UnPedidoDeMesaPorElServidorLocalLlegaALaCocina) {
   productos.SetFiltered(false);
   productos.First();
   std::vector<std::pair<std::string, std::string>> platos;
-  while (!productos.Eof() && platos.size() < 2) {
+  while (!productos.Eof() && platos.size() < 3) {
     if (productos.FieldByName("sTipoProducto").AsString() != "U") {
       platos.emplace_back(productos.FieldByName("id").AsString(), productos.FieldByName("sNombre").AsString());
       productos.Edit();
@@ -263,7 +263,9 @@ TEST_F(ComandaDeCocina, UnPedidoDeMesaPorElServidorLocalLlegaALaCocina) {
     }
     productos.Next();
   }
-  ASSERT_EQ(platos.size(), 2u);
+  ASSERT_EQ(platos.size(), 3u);
+  const std::pair<std::string, std::string> tercero = platos.back();
+  platos.pop_back();
   ordered_json j;
   j["param_codigo"] = "4321";
   j["param_idvendedor"] = "vendedor-1";
@@ -304,6 +306,20 @@ TEST_F(ComandaDeCocina, UnPedidoDeMesaPorElServidorLocalLlegaALaCocina) {
   ASSERT_EQ(e["pedidos"].size(), 1u) << estado.second;
   EXPECT_EQ(e["pedidos"][0]["imesa"], 3);
   EXPECT_EQ(e["pedidos"][0]["items"].size(), 2u);
+
+  // The waiter adds a dish: only that one reaches the kitchen.
+  j["items"].push_back({{"id", "l3"}, {"idnumlinea", 3}, {"idproducto", tercero.first}, {"snombre", tercero.second},
+                        {"rcantidad", 1}, {"rtotal", 50}, {"icantidadimpreso", 0}});
+  const auto otra = pedir("POST", "/api/pedidosmesas", JsonATexto(j));
+  ASSERT_EQ(otra.second.find("\"error\""), std::string::npos) << otra.second;
+  cocina.clear();
+  for (const auto& [etiqueta, lineas] : TicketsEnviados())
+    if (std::find(lineas.begin(), lineas.end(), "MESA : 3") != lineas.end()) cocina = lineas;
+  const auto tiene = [&cocina](const std::string& nombre) {
+    return std::any_of(cocina.begin(), cocina.end(), [&](const std::string& l) { return l.find(nombre) != std::string::npos; });
+  };
+  EXPECT_TRUE(tiene(tercero.second));
+  for (const auto& [id, nombre] : platos) EXPECT_FALSE(tiene(nombre)) << nombre;
 }
 
 }  // namespace
