@@ -71,6 +71,9 @@ TEST_F(PedidosExternos, LosEstadosDeCocina) {
 TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   TRespuestaCurl r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w2"})));
   ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
+  EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarMesasConPedidos", "Broadcast:uhttp",
+                                                  "NotificarCambioPedidos", "RecargarMesa:4", "Imprimir:4",
+                                                  "Broadcast:uhttp"}));
   Sql("UPDATE Pedidos SET iEstado = 7, idVendedor = 'V2'");
   r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w3"})));
   ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
@@ -93,6 +96,15 @@ TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   for (const ordered_json& j : {otra, sin}) EXPECT_EQ(Post("enviarPedido", JsonATexto(j)).Estado, 403);
   EXPECT_EQ(Post("enviarPedido", JsonATexto(Web("0", {"w9"}))).Estado, 500);
   EXPECT_EQ(Contar("PedidosItems"), 4);
+  // A failing line stores nothing of the request and tells the operator.
+  ordered_json mala = Web("4", {"w7", "w8"});
+  mala["items"][1].erase("rcantidad");
+  Llamadas();
+  EXPECT_EQ(Post("enviarPedido", JsonATexto(mala)).Estado, 500);
+  EXPECT_EQ(Contar("PedidosItems"), 4);
+  const auto llamadas = Llamadas();
+  ASSERT_FALSE(llamadas.empty());
+  EXPECT_EQ(llamadas.front().rfind("Error|Error procesando orden: \n", 0), 0u) << llamadas.front();
 }
 
 TEST_F(PedidosExternos, PosPedidosConParYProductoGenerico) {
