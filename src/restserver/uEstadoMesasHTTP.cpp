@@ -117,19 +117,20 @@ constexpr const char* kLineasJson =
     "'besadicional', bEsAdicional, 'sidrenglonpadre', sIDRenglonPadre)) as items_json FROM pedidositems WHERE "
     "idPedido = ? AND (DeletedOn IS NULL OR DeletedOn = '')";
 
-ordered_json Opcionales(TLecturaMesas& l, const ordered_json& linea) {
-  const std::string idPedido = linea.contains("idpedido") ? TextoMiembro(linea["idpedido"]) : "";
-  const ordered_json numero = linea.contains("idnumlinea") ? linea["idnumlinea"] : ordered_json(0);
-  ordered_json r = ordered_json::array();
-  for (const auto& f : l.Filas("SELECT ps.* FROM Pedidosstock ps WHERE ps.idpedido = ? AND ps.idnumlinea = ?",
-                               {TValor::Texto(idPedido), TValor::Real(NumeroMiembro(numero).value_or(0))})) {
+// The add-on rows of an order by line number, read at once: the same rows
+// the per-line query gives, in the database's order within each line.
+std::map<double, ordered_json> OpcionalesDelPedido(TLecturaMesas& l, const std::string& idPedido) {
+  std::map<double, ordered_json> r;
+  for (const auto& f : l.Filas("SELECT ps.* FROM Pedidosstock ps WHERE ps.idpedido = ?", {TValor::Texto(idPedido)})) {
     ordered_json o = ordered_json::object();
     for (const char* c : {"id", "idpedido", "idempresa"})
       if (!Nulo(f.Valor(c))) o[c] = Texto(f.Valor(c));
     if (!Nulo(f.Valor("idnumlinea"))) o["idnumlinea"] = Entero(f.Valor("idnumlinea"));
     if (!Nulo(f.Valor("idproducto"))) o["idproducto"] = Texto(f.Valor("idproducto"));
     if (!Nulo(f.Valor("rcantidad"))) o["rcantidad"] = Numero(f.Valor("rcantidad"));
-    r.push_back(std::move(o));
+    const double numero = Numero(f.Valor("idnumlinea")).get<double>();
+    auto [it, nuevo] = r.try_emplace(numero, ordered_json::array());
+    it->second.push_back(std::move(o));
   }
   return r;
 }
@@ -152,7 +153,17 @@ ordered_json PedidoCompleto(TLecturaMesas& l, const TLecturaMesas::TFila& p) {
   ordered_json items = ordered_json::array();
   if (!texto.empty() && texto != "null")
     if (std::optional<ordered_json> j = IntentarTextoAJson(texto); j && j->is_array()) items = std::move(*j);
-  for (auto& linea : items) linea["opcionales"] = Opcionales(l, linea);
+  // Each line's add-ons: those of its order (its "idpedido") under its number.
+  std::map<std::string, std::map<double, ordered_json>> porPedido;
+  for (auto& linea : items) {
+    const std::string idPedido = linea.contains("idpedido") ? TextoMiembro(linea["idpedido"]) : "";
+    auto it = porPedido.find(idPedido);
+    if (it == porPedido.end()) it = porPedido.emplace(idPedido, OpcionalesDelPedido(l, idPedido)).first;
+    const double numero =
+        NumeroMiembro(linea.contains("idnumlinea") ? linea["idnumlinea"] : ordered_json(0)).value_or(0);
+    const auto o = it->second.find(numero);
+    linea["opcionales"] = o == it->second.end() ? ordered_json::array() : o->second;
+  }
   o["items"] = std::move(items);
   return o;
 }
