@@ -50,5 +50,8 @@ struct TEnlacesServidor {
   // products (quoted ids separated by ",") when it has the attached table,
   // else all of them; the current row kept. Errors are swallowed.
   std::function<void(const std::string& productosModificados)> AsignarTablaEnMemoria;
+  // The themed message box of the main window, error icon: an order route's
+  // failure told to the operator ("Error", "Error procesando orden: " ...).
+  std::function<void(const std::string& titulo, const std::string& texto)> MostrarError;
 };
 extern TEnlacesServidor EnlacesServidor;

@@ -4,6 +4,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "restserver/uEnlacesServidor.h"
+#include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uhttp.h"
 
 TEnlacesServidor EnlacesServidor;
@@ -14,7 +15,7 @@ namespace {
 template <typename F, typename... A>
 void EnPrincipal(const F& enlace, A&&... argumentos) {
   if (!enlace) return;
-  TThread::Synchronize([&] { enlace(argumentos...); });
+  SincronizarEnPrincipal([&] { enlace(argumentos...); });
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ void EnPrincipal(const F& enlace, A&&... argumentos) {
 void TTCPHttpThrd::RefrescarMesasEnMain() { EnPrincipal(EnlacesServidor.RefrescarMesas); }
 
 void TTCPHttpThrd::RefrescarMesasConPedidosEnMain() {
-  TThread::Synchronize([] {
+  SincronizarEnPrincipal([] {
     if (EnlacesServidor.RefrescarMesasConPedidos) EnlacesServidor.RefrescarMesasConPedidos();
     if (EnlacesServidor.BroadcastCustomerDisplay) EnlacesServidor.BroadcastCustomerDisplay("uhttp");
   });
@@ -38,7 +39,7 @@ void TTCPHttpThrd::RefrescarDeliveryEnMain() { EnPrincipal(EnlacesServidor.Refre
 
 void TTCPHttpThrd::ActualizarMesaEnMain() {
   const int mesa = iMesa;
-  TThread::Synchronize([mesa] {
+  SincronizarEnPrincipal([mesa] {
     LogMesa(mesa, "ActualizarMesaEnMain", "Endpoint");
     if (EnlacesServidor.RecargarMesa) EnlacesServidor.RecargarMesa(mesa);
     if (LocalPOS.UsarImpresoraPOSComanda && EnlacesServidor.ImprimirLineaPorPOSComanda)
@@ -48,7 +49,7 @@ void TTCPHttpThrd::ActualizarMesaEnMain() {
 
 void TTCPHttpThrd::CerrarMesaEnMain() {
   const int mesa = iMesa;
-  TThread::Synchronize([mesa] {
+  SincronizarEnPrincipal([mesa] {
     LogMesa(mesa, "CerrarMesaEnMain", "Endpoint");
     if (EnlacesServidor.CerrarMesaPrecuenta) EnlacesServidor.CerrarMesaPrecuenta(mesa);
   });
@@ -56,7 +57,7 @@ void TTCPHttpThrd::CerrarMesaEnMain() {
 
 void TTCPHttpThrd::CierreDeMesa() {
   const int mesa = iMesa;
-  TThread::Synchronize([mesa] {
+  SincronizarEnPrincipal([mesa] {
     LogMesa(mesa, "CierreDeMesa", "Endpoint");
     if (EnlacesServidor.CierreDeMesa) EnlacesServidor.CierreDeMesa(mesa);
   });
@@ -64,7 +65,7 @@ void TTCPHttpThrd::CierreDeMesa() {
 
 void TTCPHttpThrd::BorrarPedidoDeMesa() {
   const int mesa = iMesa;
-  TThread::Synchronize([mesa] {
+  SincronizarEnPrincipal([mesa] {
     LogMesa(mesa, "BorrarPedidoDeMesa", "Endpoint");
     if (EnlacesServidor.BorrarPedidoDeMesa) EnlacesServidor.BorrarPedidoDeMesa(mesa, 0);
     if (EnlacesServidor.ActualizarMesaSeleccion) EnlacesServidor.ActualizarMesaSeleccion(mesa);

@@ -89,6 +89,7 @@
 #include "promotions/screens/uNuevaPromocion.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "restserver/uEnlacesServidor.h"
 #include "restserver/uhttp.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
@@ -111,6 +112,7 @@
 #include "shell/uEnlacesBalanzas.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
+#include "shell/uEnlacesServidorLocal.h"
 #include "shell/uEnlacesOficina.h"
 #include "shell/uEnlacesPedidosProveedor.h"
 #include "shell/uEnlacesBalanzasArranque.h"
@@ -398,6 +400,8 @@ static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
 static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
               "kEnlacesBalanzas must name every member");
 static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
+static_assert(CantidadDeMiembros<TEnlacesServidor>() == kEnlacesServidor.size(),
+              "kEnlacesServidor must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -957,6 +961,7 @@ void InstalarEnlaces() {
   InstalarEnlacesPedidos();
   // The tables of the main window (shell/uEnlacesMesas.h).
   InstalarEnlacesMesas();
+  InstalarEnlacesServidor();
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.
@@ -1183,6 +1188,7 @@ void QuitarEnlaces() {
   EnlacesBalanzas = {};
   EnlacesSistema = {};
   EnlacesStock = {};
+  EnlacesServidor = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1211,6 +1217,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
   AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
   AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
+  AgregarVacios("EnlacesServidor", EnlacesServidor, kEnlacesServidor, vacios);
   return vacios;
 }
 

@@ -333,7 +333,19 @@
 //   EnviarPedidoLAN                        interim: no LAN ordering yet, logged
 //   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
 //   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
-//
+
+// EnlacesServidor (restserver/uEnlacesServidor.h), shell/uEnlacesServidorLocal.h
+//   RefrescarMesas, RefrescarMesasConPedidos, NotificarCambioPedidos, RecargarMesa,
+//   CerrarMesaPrecuenta, CierreDeMesa, AvisoCampanaMesa, AvisoNuevoPedido,
+//   AvisoNuevoPedidoPOS                    the main window's table unit (shell/uMainMesas.h)
+//   ActualizarMesaSeleccion                its TfrmSeleccionaMesa.ActualizarMesa
+//   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
+//   RefrescarDelivery                      interim: no delivery board yet, logged
+//   ImprimirLineaPorPOSComanda             ImprimirLineaPorPOSComanda (printing) on the window's catalogue
+//   BorrarPedidoDeMesa, BorrarPedido       BorrarPedidoDeMesa, BorrarPedido (orders)
+//   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)
+//   MostrarError                           the themed message box, error icon
+//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h)//
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
 #include <array>
@@ -453,6 +465,12 @@ inline constexpr std::array kEnlacesBackoffice = {
 };
 inline constexpr std::array kEnlacesSistema = {
     "AccionesVentana", "ServidorHTTPActivo", "IPPublica", "VentaDePrueba", "AcomodarInterfaz",
+};
+inline constexpr std::array kEnlacesServidor = {
+    "RefrescarMesas", "RefrescarMesasConPedidos", "NotificarCambioPedidos", "BroadcastCustomerDisplay",
+    "RefrescarDelivery", "RecargarMesa", "ImprimirLineaPorPOSComanda", "CerrarMesaPrecuenta", "CierreDeMesa",
+    "BorrarPedidoDeMesa", "ActualizarMesaSeleccion", "BorrarPedido", "AvisoCampanaMesa", "AvisoNuevoPedido",
+    "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

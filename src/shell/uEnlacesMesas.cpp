@@ -37,6 +37,8 @@ void EnMesas(const char* rutina, F&& f) {
 
 }  // namespace
 
+void EnMesasVentana(const char* rutina, const std::function<void(TMainMesas&)>& f) { EnMesas(rutina, f); }
+
 void InstalarEnlacesMesas() {
   EnlacesVenta.ActualizarMesa = [](int mesa) {
     EnMesas("ActualizarMesa", [mesa](TMainMesas& m) {

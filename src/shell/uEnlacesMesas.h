@@ -8,8 +8,16 @@
 // sweep (in front of EnlacesCobro.CerrarPedidoYComanda), answered by the main window's
 // table unit (shell/uMainMesas.h). Without a main window each does nothing.
 
+#include <functional>
+
+class TMainMesas;
+
 // Installs the hooks above. Called by InstalarEnlaces.
 void InstalarEnlacesMesas();
+
+// Runs `f` on the main window's table unit; nothing without a window; an
+// error is logged under `rutina`.
+void EnMesasVentana(const char* rutina, const std::function<void(TMainMesas&)>& f);
 
 // "TfrmAsignarMesas" of EnlacesMenu.AbrirFormulario: the table assignment
 // dialog (orders/screens/uasignarmesas.h) on the window's sellers. Installed

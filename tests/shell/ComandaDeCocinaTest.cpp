@@ -34,6 +34,12 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uMain.h"
 #include "support/CapturadorTCP.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Json.h"
+#include "restserver/uhttp.h"
+#include "shell/uMainMesas.h"
+#include "support/TestUtil.h"
+#include <future>
 
 namespace {
 
@@ -225,6 +231,95 @@ TEST_F(ComandaDeCocina, UnRenglonBorradoDeUnaMesaImprimeLaCancelacion) {
   EXPECT_EQ(l[0], "IMPRESION COMANDA");
   EXPECT_EQ(l[3], "MESA : 3");
   EXPECT_EQ(l[4], "1.00 X Se canceló el pedido de 1.00 " + nombre);
+}
+
+// A waiter's table order posted over the local server of the running
+// program: its kitchen ticket reaches the catcher, the table shows occupied
+// and the table-state route lists it.
+TEST_F(ComandaDeCocina, UnPedidoDeMesaPorElServidorLocalLlegaALaCocina) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  const int puerto = PuertoLibre();
+  LocalPOS.PuertoServidorHTTP = puerto;
+  LocalPOS.iCantidadMeseros = 2;
+  LocalPOS.iCantidadDeMesas = 20;
+  LocalPOS.VendedorEmparejamientoLAN = "vendedor-1";
+  LocalPOS.CodigoEmparejamientoLAN = "4321";
+  TPantallaVenta* p = Abrir();
+  ASSERT_NE(p, nullptr);
+  LocalPOS.Comandera1 = "127.0.0.1";
+  ASSERT_TRUE(Esperar([] { return ServidorHTTP() != nullptr && ServidorHTTP()->Activo(); }, std::chrono::seconds(30),
+                      true));
+  // Two products that prepare in kitchen 1.
+  TkbmMemTable& productos = p->Venta().Productos;
+  productos.SetFiltered(false);
+  productos.First();
+  std::vector<std::pair<std::string, std::string>> platos;
+  while (!productos.Eof() && platos.size() < 3) {
+    if (productos.FieldByName("sTipoProducto").AsString() != "U") {
+      platos.emplace_back(productos.FieldByName("id").AsString(), productos.FieldByName("sNombre").AsString());
+      productos.Edit();
+      productos.FieldByName("iTag").SetAsFloat(1);
+      productos.Post();
+    }
+    productos.Next();
+  }
+  ASSERT_EQ(platos.size(), 3u);
+  const std::pair<std::string, std::string> tercero = platos.back();
+  platos.pop_back();
+  ordered_json j;
+  j["param_codigo"] = "4321";
+  j["param_idvendedor"] = "vendedor-1";
+  j["pedido"] = {{"id", "mozo-3"}, {"imesa", "3"}, {"iestado", 4}, {"rtotbruto", 100}};
+  j["items"] = ordered_json::array();
+  int n = 0;
+  for (const auto& [id, nombre] : platos)
+    j["items"].push_back({{"id", "l" + std::to_string(++n)}, {"idnumlinea", n}, {"idproducto", id},
+                          {"snombre", nombre}, {"rcantidad", 1}, {"rtotal", 50}, {"icantidadimpreso", 0}});
+  const auto pedir = [puerto](const std::string& metodo, const std::string& ruta, const std::string& cuerpo) {
+    auto f = std::async(std::launch::async, [=] {
+      TClienteHttp c;
+      c.EstablecerCabecera("Content-Type", "application/json");
+      c.Ejecutar(metodo, "http://127.0.0.1:" + std::to_string(puerto) + ruta, cuerpo);
+      return std::make_pair(c.Estado(), c.Cuerpo());
+    });
+    while (f.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f.get();
+  };
+  const auto r = pedir("POST", "/api/pedidosmesas", JsonATexto(j));
+  ASSERT_EQ(r.first, 200) << r.second;
+  ASSERT_EQ(r.second.find("\"error\""), std::string::npos) << r.second;
+
+  std::vector<std::string> cocina;
+  for (const auto& [etiqueta, lineas] : TicketsEnviados())
+    if (std::find(lineas.begin(), lineas.end(), "MESA : 3") != lineas.end()) cocina = lineas;
+  ASSERT_FALSE(cocina.empty()) << "no kitchen ticket of table 3";
+  for (const auto& [id, nombre] : platos)
+    EXPECT_TRUE(std::any_of(cocina.begin(), cocina.end(),
+                            [&](const std::string& l) { return l.find(nombre) != std::string::npos; }))
+        << nombre;
+  TMainMesas* mesas = MesasVentana();
+  ASSERT_NE(mesas, nullptr);
+  EXPECT_EQ(EstadoDeMesa(mesas->Principal.EstadosBarra(), 3), TEstadoMesa::Ocupada);
+  const auto estado = pedir("GET", "/api/mesas-websocket", "");
+  const ordered_json e = TextoAJson(estado.second);
+  ASSERT_EQ(e["pedidos"].size(), 1u) << estado.second;
+  EXPECT_EQ(e["pedidos"][0]["imesa"], 3);
+  EXPECT_EQ(e["pedidos"][0]["items"].size(), 2u);
+
+  // The waiter adds a dish: only that one reaches the kitchen.
+  j["items"].push_back({{"id", "l3"}, {"idnumlinea", 3}, {"idproducto", tercero.first}, {"snombre", tercero.second},
+                        {"rcantidad", 1}, {"rtotal", 50}, {"icantidadimpreso", 0}});
+  const auto otra = pedir("POST", "/api/pedidosmesas", JsonATexto(j));
+  ASSERT_EQ(otra.second.find("\"error\""), std::string::npos) << otra.second;
+  cocina.clear();
+  for (const auto& [etiqueta, lineas] : TicketsEnviados())
+    if (std::find(lineas.begin(), lineas.end(), "MESA : 3") != lineas.end()) cocina = lineas;
+  const auto tiene = [&cocina](const std::string& nombre) {
+    return std::any_of(cocina.begin(), cocina.end(), [&](const std::string& l) { return l.find(nombre) != std::string::npos; });
+  };
+  EXPECT_TRUE(tiene(tercero.second));
+  for (const auto& [id, nombre] : platos) EXPECT_FALSE(tiene(nombre)) << nombre;
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesBalanzas", kEnlacesBalanzas);
   agregar("EnlacesSistema", kEnlacesSistema);
   agregar("EnlacesStock", kEnlacesStock);
+  agregar("EnlacesServidor", kEnlacesServidor);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -1,0 +1,73 @@
+#pragma once
+// What the order routes of the local server share: the orders lock as they
+// hold it (and the check that no synchronised call runs under it), the
+// statements of one request gathered into one transaction, and the small
+// lookups they make under the lock.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checkout/uComprobanteLocal.h"
+#include "orders/uFilasPedido.h"
+#include "platform/Json.h"
+
+// BloqueoPedidos for one request: taken by the constructor, released by
+// Liberar or the destructor. While a connection thread holds it through this
+// guard, PedidosBloqueadosEnEsteHilo is true, and the synchronised calls of
+// the connection thread refuse to run (uLlamadasPrincipal.cpp).
+class TBloqueoPedidosHTTP {
+ public:
+  TBloqueoPedidosHTTP();
+  ~TBloqueoPedidosHTTP();
+  TBloqueoPedidosHTTP(const TBloqueoPedidosHTTP&) = delete;
+  TBloqueoPedidosHTTP& operator=(const TBloqueoPedidosHTTP&) = delete;
+  void Liberar();
+
+ private:
+  bool tomado_ = false;
+};
+bool PedidosBloqueadosEnEsteHilo();
+// TThread::Synchronize of `llamada`; refused (logged, Exception raised) while
+// this thread holds the orders lock, since the main thread may take it inside
+// the call.
+void SincronizarEnPrincipal(const std::function<void()>& llamada);
+
+// The statements of one request, committed together (BEGIN IMMEDIATE ...
+// COMMIT) or not at all. Each statement runs after AntesDeEscribirPedido
+// (orders/uPedidosVenta.h) is told its table.
+class TEscrituraPedidoHTTP {
+ public:
+  // The row's INSERT (fila.Nueva) or UPDATE, stamped with now and the
+  // operator of the station.
+  void Guardar(TFilaPedido& fila, const std::string& prefijoError);
+  void Sentencia(const std::string& tabla, const std::string& sql, const TParametrosSQL& parametros,
+                 const std::string& prefijoError);
+  // Raises the failing statement's prefix + the database's text; nothing
+  // stays written then.
+  void Confirmar();
+  bool Vacia() const { return tx_.Vacia(); }
+
+ private:
+  TTransaccionComprobante tx_;
+};
+
+// now as the order tables stamp it (FechaAISO).
+std::string AhoraPedidoHTTP();
+// The station's generic customer: the Clientes row whose sCodCliente is the
+// parameter idClienteGenerico, else the first active one by code; "" none.
+std::string ClienteGenericoHTTP();
+// idPedido of the row of `tabla` with that id (for Pedidos its own id) ("" when there is none, and
+// then *existe is false).
+std::string PedidoDeFila(const std::string& tabla, const std::string& id, bool* existe = nullptr);
+// A key for a row of `tabla` of order `idPedido`: `id` itself unless it is
+// empty, already used in `usados`, or stored under an order that is neither
+// `idPedido` nor one of `borrados` (which the request deletes first); then
+// a new GUID. *actualizar is true when the stored row is the order's own and
+// must be updated rather than inserted. The key is added to `usados`.
+std::string ClaveDeFila(const std::string& tabla, std::string id, const std::string& idPedido,
+                        const std::set<std::string>& borrados, std::set<std::string>& usados, bool* actualizar);
+// The error object {"error": <text>} with the text as a JSON string.
+std::string ObjetoError(const std::string& texto);
+// Lower case.
+std::string Minusculas(std::string s);

@@ -1,0 +1,258 @@
+#include "restserver/uPedidosExternosHTTP.h"
+
+#include <set>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "data/uConsultas.h"
+#include "data/uRegistrosLocales.h"
+#include "orders/uPedidoJSON.h"
+#include "orders/uQRMesas.h"
+#include "platform/Exception.h"
+#include "restserver/uEnlacesServidor.h"
+#include "restserver/uEscrituraPedidosHTTP.h"
+#include "restserver/uhttp.h"
+
+namespace {
+
+// A wrong pair or a known order: nothing written, an empty reply.
+struct TSinRespuesta {};
+
+// A key of `tabla` that no stored row and no key of this request has.
+std::string ClaveNueva(const std::string& tabla, std::string id, std::set<std::string>& usados) {
+  for (;;) {
+    if (!id.empty() && !usados.count(Minusculas(id))) {
+      bool existe = false;
+      PedidoDeFila(tabla, id, &existe);
+      if (!existe) break;
+    }
+    id = NuevoGUID();
+  }
+  usados.insert(Minusculas(id));
+  return id;
+}
+
+std::optional<TFilaPedido> Producto(const std::string& condicion, const TParametrosSQL& p) {
+  auto filas = LeerFilasPedido("Productos", condicion, p);
+  if (filas.empty()) return std::nullopt;
+  return std::move(filas.front());
+}
+
+Currency Importe(const TFilaPedido& f, const char* c) { return Currency::FromDouble(f.Numero(c)); }
+
+}  // namespace
+
+std::string EndpointPosPedidos(TTCPHttpThrd& hilo, const std::string& cuerpo) {
+  std::string respuesta;
+  bool escrito = false, tipo2 = false;
+  const auto refrescar = [&hilo] {
+    hilo.RefrescarMesasEnMain();
+    hilo.RefrescarMesasConPedidosEnMain();
+  };
+  try {
+    {
+      ordered_json j = TextoAJson(cuerpo);
+      TBloqueoPedidosHTTP bloqueo;
+      if (!hilo.ValidarCodigoEmparejamiento(TextoMiembro(j.at("param_idvendedor")),
+                                            TextoMiembro(j.at("param_codigo"))))
+        throw TSinRespuesta{};
+      j.erase("param_idvendedor");
+      j.erase("param_codigo");
+      ordered_json& pedido = j.at("pedido");
+      const std::string id = TextoMiembro(pedido.at("id"));
+      if (id.empty() || !ObtenerValorTabla("id", "Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}).empty())
+        throw TSinRespuesta{};
+      const std::string ahora = AhoraPedidoHTTP();
+      TFilaPedido fila = FilaNuevaPedido("Pedidos");
+      TReglasCopia reglas;
+      reglas.Omitir = ColumnasPropiasDelPedido();
+      CopiarMiembrosAFila(pedido, fila, reglas);
+      fila.PonerEntero("iOrigen", 1);
+      fila.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+      fila.PonerTexto("fCarga", ahora);
+      fila.PonerTexto("fModificacion", ahora);
+      fila.PonerTexto("idCliente", ClienteGenericoHTTP());
+      tipo2 = static_cast<int>(fila.Numero("iTipo")) == 2;
+      TEscrituraPedidoHTTP w;
+      w.Guardar(fila, "");
+      std::set<std::string> usados;
+      TReglasCopia reglasLinea;
+      reglasLinea.Omitir = {"insertedon", "updatedon", "deletedon"};
+      for (auto& l : j.at("items")) {
+        l.at("id") = ClaveNueva("PedidosItems", "", usados);
+        l.at("idpedido") = id;
+        TFilaPedido item = FilaNuevaPedido("PedidosItems");
+        CopiarMiembrosAFila(l, item, reglasLinea);
+        item.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+        std::optional<TFilaPedido> p = Producto(
+            "sCodProducto = ?", {TParametroSQL(1, TValor::Texto(l.contains("scodproducto") ? TextoMiembro(l["scodproducto"]) : ""))});
+        if (!p) p = Producto("sTipoProducto='U' AND bActivo='T'", {});
+        if (p) {
+          item.PonerTexto("idProducto", p->Texto("id"));
+          item.PonerTexto("sTipoProducto", p->Texto("sTipoProducto"));
+          item.PonerNumero("rPorcIVA", p->Numero("rPorcIVA"));
+          item.PonerNumero("rPorcDGR", p->Numero("rPorcDGR"));
+          item.PonerTexto("idFamilia", p->Texto("idFamilia"));
+        }
+        item.PonerTexto("fCarga", ahora);
+        w.Guardar(item, "No se puede Agregar PedidoItem: ");
+      }
+      try {
+        w.Confirmar();
+        respuesta = "OK: ingresado pedido " + id;
+        escrito = true;
+      } catch (const std::exception& e) {
+        LogTiempo(std::string("pospedidos: ") + e.what());
+        respuesta = "Error: no se puede actualizar el registro local de pedido " + id;
+      }
+    }
+  } catch (const TSinRespuesta&) {
+  } catch (...) {
+    refrescar();
+    throw;
+  }
+  if (escrito) {
+    if (tipo2)
+      hilo.AvisoNuevoPedidoPOSEnMain();
+    else
+      hilo.AvisoNuevoPedidoEnMain();
+  }
+  refrescar();
+  return respuesta;
+}
+
+std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) {
+  std::string respuesta, error;
+  {
+    TBloqueoPedidosHTTP bloqueo;
+    try {
+      ordered_json j = TextoAJson(cuerpo);
+      const ordered_json& imesa = j.at("imesa");
+      if (TextoMiembro(imesa) != "0") {
+        const int mesa = MesaDeMiembro(imesa);
+        hilo.iMesa = mesa;
+        const std::string token = j.contains("token") ? TextoMiembro(j["token"]) : "";
+        if (mesa <= 0 || !TokenMesaValido(LocalPOS.sDominio, LocalPOS.idDeposito, mesa, token)) {
+          LogTiempo("enviarPedido: token de mesa rechazado para la mesa " + std::to_string(mesa));
+          hilo.Estado = 403;
+          respuesta = R"({"error": "Código de mesa inválido"})";
+        } else {
+          const std::string ahora = AhoraPedidoHTTP();
+          auto guardados = LeerFilasPedido("Pedidos", "iMesa = ?", {TParametroSQL(1, TValor::Entero(mesa))});
+          TFilaPedido fila = guardados.empty() ? FilaNuevaPedido("Pedidos") : std::move(guardados.front());
+          int siguiente = 0;
+          Currency total;
+          std::string id;
+          if (!fila.Nueva) {
+            id = fila.Texto("id");
+            j["id"] = id;
+            const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(id))};
+            siguiente = std::max(0, ObtenerValorTablaInt("max(idnumlinea)", "PedidosItems", "idPedido = ?", p));
+            for (const auto& g : LeerFilasPedido("PedidosItems", "idPedido = ?", p)) total += Importe(g, "rTotal");
+          } else {
+            std::set<std::string> ninguno;
+            id = ClaveNueva("Pedidos", j.contains("id") ? TextoMiembro(j["id"]) : "", ninguno);
+            fila.PonerTexto("id", id);
+            fila.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+            fila.PonerTexto("idCliente", ClienteGenericoHTTP());
+            fila.PonerTexto("fPedido", ahora);
+            fila.PonerTexto("fPreparacion", ahora);
+            fila.PonerTexto("fCarga", ahora);
+            fila.PonerTexto("sCodVendedor", "1");
+            fila.PonerTexto("sCondVenta", "CDO");
+            fila.PonerTexto("sCondPago", "EFE");
+            fila.PonerTexto("bAnulado", "F");
+            fila.PonerEntero("iMesa", mesa);
+            fila.PonerEntero("iTipo", 1);
+            const std::string vendedor =
+                ObtenerValorTabla("id", "Vendedores", "DeletedOn IS NULL ORDER BY sCodVendedor LIMIT 1");
+            if (!vendedor.empty()) fila.PonerTexto("idVendedor", vendedor);
+            fila.PonerEntero("iEstado", 0);
+            fila.PonerEntero("iOrigen", 1);
+          }
+          if (j.contains("sobservacion")) fila.PonerTexto("sObservacion", TextoMiembro(j["sobservacion"]));
+          for (const char* c : {"snombre", "sdocumento", "smail", "sdomicilio", "stelefono"})
+            if (j.contains(c)) fila.PonerTexto(c, TextoMiembro(j[c]));
+          for (const char* c : {"itipopago", "rmontopago"})
+            if (j.contains(c))
+              if (const auto n = NumeroMiembro(j[c])) fila.PonerNumero(c, *n);
+
+          TEscrituraPedidoHTTP w;
+          std::set<std::string> usadosLineas, usadosOpciones;
+          const ordered_json items = j.contains("items") ? j["items"] : ordered_json::array();
+          for (size_t i = 0; i < items.size(); ++i) {
+            const ordered_json& l = items[i];
+            const std::string idProducto = l.contains("idproducto") ? TextoMiembro(l["idproducto"]) : "";
+            std::optional<TFilaPedido> p = Producto("id = ?", {TParametroSQL(1, TValor::Texto(idProducto))});
+            if (!p) continue;
+            const int numero = siguiente + static_cast<int>(i) + 1;
+            TFilaPedido item = FilaNuevaPedido("PedidosItems");
+            item.PonerTexto("id", ClaveNueva("PedidosItems", TextoMiembro(l.at("id")), usadosLineas));
+            item.PonerTexto("idPedido", id);
+            item.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+            item.PonerNumero("idNumLinea", numero);
+            for (const char* c : {"idProducto", "sCodProducto", "sTipoProducto", "sNombre", "idFamilia"})
+              item.PonerTexto(c, p->Texto(c));
+            const std::optional<double> cantidad = NumeroMiembro(l.at("rcantidad"));
+            if (!cantidad) throw Exception("Cantidad inválida del producto " + idProducto);
+            const Currency q = Currency::FromDouble(*cantidad), precio = Importe(*p, "rPrecioU");
+            const double iva = p->Numero("rPorcIVA"), dgr = p->Numero("rPorcDGR");
+            const Currency neto = CalcularNetoRenglon(q, precio, Currency(), iva, dgr);
+            Currency impuestos, base;
+            CalcularImpuestosRenglon(q, neto, Currency(), Currency(), Currency(), iva, dgr, impuestos, base);
+            const Currency renglon = q * precio;
+            item.PonerNumero("rCantidad", *cantidad);
+            item.PonerNumero("rPrecioU", precio.ToDouble());
+            item.PonerNumero("rPorcIVA", iva);
+            item.PonerNumero("rPorcDGR", dgr);
+            item.PonerNumero("rCostoU", p->Numero("rCostoU"));
+            item.PonerNumero("rNeto", neto.ToDouble());
+            item.PonerNumero("rDescuentos", 0);
+            item.PonerNumero("rImpuestos", impuestos.ToDouble());
+            item.PonerNumero("rTotal", renglon.ToDouble());
+            item.PonerTexto("sConcepto", "");
+            item.PonerEntero("iEstado", 4);
+            item.PonerTexto("fCarga", ahora);
+            total += renglon;
+            w.Guardar(item, "");
+            for (const std::string& opcional : LeerSopcionales(l)) {
+              TFilaPedido o = FilaNuevaPedido("Pedidosstock");
+              o.PonerTexto("id", ClaveNueva("Pedidosstock", "", usadosOpciones));
+              o.PonerTexto("idPedido", id);
+              o.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+              o.PonerNumero("idNumLinea", numero);
+              o.PonerTexto("idProducto", opcional);
+              const double c = ObtenerValorTablaReal("rCantidad", "Productosextendido", "id = ?",
+                                                     {TParametroSQL(1, TValor::Texto(opcional))});
+              o.PonerNumero("rCantidad", c == kSinValorReal ? 1 : c);
+              w.Guardar(o, "");
+            }
+          }
+          fila.PonerNumero("rTotNeto", 0);
+          fila.PonerNumero("rTotDescuento", 0);
+          fila.PonerNumero("rTotImpuestos", 0);
+          fila.PonerNumero("rTotBruto", total.ToDouble());
+          w.Guardar(fila, "");
+          w.Confirmar();
+          respuesta = cuerpo;
+        }
+      }
+    } catch (const std::exception& e) {
+      LogTiempo(std::string("enviarPedido: ") + e.what());
+      respuesta.clear();
+      hilo.Estado = 200;
+      error = e.what();
+    }
+  }
+  if (!error.empty())
+    SincronizarEnPrincipal([error] {
+      if (EnlacesServidor.MostrarError) EnlacesServidor.MostrarError("Error", "Error procesando orden: \n" + error);
+    });
+  hilo.RefrescarMesasEnMain();
+  hilo.RefrescarMesasConPedidosEnMain();
+  hilo.NotificarCambioPedidosEnMain();
+  hilo.ActualizarMesaEnMain();
+  hilo.AvisarPantallaClienteEnMain();
+  return respuesta;
+}

@@ -1,0 +1,78 @@
+#include "shell/uEnlacesServidorLocal.h"
+
+#include "core/globales.h"
+#include "data/uTablasMemoria.h"
+#include "orders/uPedidosVenta.h"
+#include "printing/uComandaPedido.h"
+#include "restserver/uEnlacesServidor.h"
+#include "restserver/uRutasPedidosHTTP.h"
+#include "sale/uEnlacesVenta.h"
+#include "shell/uEnlacesMesas.h"
+#include "shell/uMain.h"
+#include "shell/uMainMesas.h"
+#include "ui/uMessageDlg.h"
+
+void InstalarEnlacesServidor() {
+  TEnlacesServidor& e = EnlacesServidor;
+  e.RefrescarMesas = [] { EnMesasVentana("RefrescarMesas", [](TMainMesas& m) { m.RefrescarMesas(); }); };
+  e.RefrescarMesasConPedidos = [] {
+    EnMesasVentana("RefrescarMesasConPedidos", [](TMainMesas& m) { m.RefrescarMesasConPedidos(); });
+  };
+  e.NotificarCambioPedidos = [] {
+    EnMesasVentana("NotificarCambioPedidos", [](TMainMesas& m) { m.NotificarCambioPedidos(); });
+  };
+  e.BroadcastCustomerDisplay = [](const std::string& motivo) {
+    if (EnlacesVenta.BroadcastCustomerDisplay) EnlacesVenta.BroadcastCustomerDisplay(motivo);
+  };
+  // The delivery board is not built yet: nothing to refresh.
+  e.RefrescarDelivery = [] { LogDebug("RefrescarDeliveryEnMain: sin tablero de delivery"); };
+  e.RecargarMesa = [](int mesa) { EnMesasVentana("RecargarMesa", [mesa](TMainMesas& m) { m.RecargarMesa(mesa); }); };
+  e.ImprimirLineaPorPOSComanda = [](int mesa) {
+    EnMesasVentana("ImprimirLineaPorPOSComanda", [mesa](TMainMesas& m) {
+      TCatalogoComanda catalogo;
+      catalogo.Productos = m.Ventana.TablaEnMemoria("Productos");
+      catalogo.ProductosExtendido = m.Ventana.TablaEnMemoria("ProductosExtendido");
+      catalogo.Vendedores = m.Ventana.TablaEnMemoria("Vendedores");
+      ImprimirLineaPorPOSComanda(mesa, "", false, catalogo, m.ComprobanteComanda);
+    });
+  };
+  e.CerrarMesaPrecuenta = [](int mesa) {
+    EnMesasVentana("CerrarMesaPrecuenta", [mesa](TMainMesas& m) { m.CerrarMesaPrecuenta(mesa); });
+  };
+  e.CierreDeMesa = [](int mesa) { EnMesasVentana("CierreDeMesa", [mesa](TMainMesas& m) { m.CierreDeMesaEnMain(mesa); }); };
+  e.BorrarPedidoDeMesa = [](int mesa, int cuenta) { BorrarPedidoDeMesa(mesa, cuenta); };
+  e.ActualizarMesaSeleccion = [](int mesa) {
+    EnMesasVentana("ActualizarMesa", [mesa](TMainMesas& m) { m.SeleccionaMesa().ActualizarMesa(mesa); });
+  };
+  e.BorrarPedido = [](const std::string& id) { BorrarPedido(id); };
+  e.AvisoCampanaMesa = [](int mesa) {
+    EnMesasVentana("AvisoCampanaMesa", [mesa](TMainMesas& m) { m.AvisoCampanaMesa(mesa); });
+  };
+  e.AvisoNuevoPedido = [] { EnMesasVentana("AvisoNuevoPedido", [](TMainMesas& m) { m.AvisoNuevoPedido(); }); };
+  e.AvisoNuevoPedidoPOS = [] { EnMesasVentana("AvisoNuevoPedidoPOS", [](TMainMesas& m) { m.AvisoNuevoPedidoPOS(); }); };
+  // The main window's product table: only the changed products when it has
+  // the attached copy, else all of it; the current row kept. Errors are
+  // swallowed (logged).
+  e.AsignarTablaEnMemoria = [](const std::string& lista) {
+    TfrmMain* v = VentanaPrincipal();
+    if (v == nullptr) return;
+    try {
+      TkbmMemTable* productos = v->TablaEnMemoria("Productos");
+      if (productos == nullptr) return;
+      LogDebug("AsignarTablaEnMemoria: Productos");
+      const std::string actual =
+          productos->Active() && !productos->IsEmpty() && productos->FindField("id") != nullptr
+              ? productos->FieldByName("id").AsString()
+              : std::string();
+      if (v->TablaEnMemoria("ProductosAtach") != nullptr)
+        ActualizarTablaEnMemoria("Productos", lista, productos);
+      else
+        RecargarTablaEnMemoria("Productos", productos);
+      if (!actual.empty() && productos->FindField("id") != nullptr) productos->Locate("id", {TValor::Texto(actual)});
+    } catch (const std::exception& ex) {
+      LogErrorRutina("AsignarTablaEnMemoria", ex.what());
+    }
+  };
+  e.MostrarError = [](const std::string& titulo, const std::string& texto) { MessageDlg(titulo, texto, mtError, mbOK); };
+  RegistrarRutasPedidos();
+}

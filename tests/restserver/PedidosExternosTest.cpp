@@ -1,0 +1,190 @@
+// The kitchen, outside-order, upload and table-state routes over the server.
+#include <gtest/gtest.h>
+
+#include "orders/uQRMesas.h"
+#include "restserver/PedidosServidorPrueba.h"
+
+namespace {
+
+class PedidosExternos : public PedidosServidorPrueba {
+ protected:
+  std::string Comanda(const std::string& id, const std::string& nota) {
+    ordered_json j;
+    j["pedido"] = {{"id", id}, {"imesa", 4}, {"sobservacion", nota}, {"iorigen", 3}};
+    j["items"] = ordered_json::array(
+        {{{"id", "k1"}, {"idnumlinea", 1}, {"idproducto", "mila"}, {"rcantidad", 1},
+          {"opcionales", ordered_json::array({{{"idproducto", "salsa"}}})}}});
+    j["nombre_origen"] = "Parrilla";
+    j["referencia"] = "R-9";
+    return JsonATexto(j);
+  }
+  ordered_json Web(const std::string& mesa, const std::vector<std::string>& lineas) {
+    ordered_json j;
+    j["imesa"] = mesa;
+    j["id"] = "web-1";
+    j["token"] = TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 4);
+    j["items"] = ordered_json::array();
+    for (const std::string& l : lineas)
+      j["items"].push_back({{"id", l}, {"idproducto", "mila"}, {"rcantidad", 2}, {"sopcionales", R"(["salsa","papa"])"}});
+    return j;
+  }
+};
+
+TEST_F(PedidosExternos, UnaComandaDeCocinaSeGuardaUnaVezConSuOrigen) {
+  TRespuestaCurl r = Post("recibir-comanda", Comanda("kv-1", "Mesa 4"));
+  EXPECT_EQ(r.Cuerpo, R"({"status":"ok","id":"kv-1"})");
+  EXPECT_EQ(Valor("SELECT sObservacion || '|' || iOrigen || '|' || sReferencia || '|' || idEmpresa FROM Pedidos"),
+            "Mesa 4 [KVS:Parrilla]|99.0|R-9|E1");
+  EXPECT_EQ(Valor("SELECT idPedido || '|' || rCantidad || '|' || idNumLinea FROM Pedidosstock"), "kv-1|1.0|1.0");
+  EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarMesasConPedidos", "Broadcast:uhttp",
+                                                  "NotificarCambioPedidos", "Broadcast:uhttp"}));
+  r = Post("recibir-comanda", Comanda("kv-1", "otra"));
+  EXPECT_EQ(r.Cuerpo, R"({"status":"ok","message":"Comanda ya existe","id":"kv-1"})");
+  EXPECT_EQ(Contar("Pedidos"), 1);
+  EXPECT_EQ(Llamadas(), std::vector<std::string>{});
+  // Without a note the tag alone; a line that cannot be stored fails the
+  // whole order.
+  ordered_json j = TextoAJson(Comanda("kv-2", ""));
+  j["items"].push_back({{"id", "k2"}, {"idproducto", "papa"}});  // no line number: required column
+  r = Post("recibir-comanda", JsonATexto(j));
+  EXPECT_EQ(r.Json()["status"], "error") << r.Cuerpo;
+  EXPECT_EQ(Contar("Pedidos", "id = 'kv-2'"), 0);
+  EXPECT_EQ(Contar("PedidosItems", "idPedido = 'kv-2'"), 0);
+  j["items"].erase(1);
+  EXPECT_EQ(Post("recibir-comanda", JsonATexto(j)).Json()["status"], "ok");
+  EXPECT_EQ(Valor("SELECT sObservacion FROM Pedidos WHERE id = 'kv-2'"), "[KVS:Parrilla]");
+}
+
+TEST_F(PedidosExternos, LosEstadosDeCocina) {
+  Post("recibir-comanda", Comanda("kv-1", ""));
+  Llamadas();
+  EXPECT_EQ(Post("pedidoskds", R"({"id": "kv-1", "iestado": 2})").Cuerpo, R"({"id": "kv-1", "iestado": 2})");
+  EXPECT_EQ(Valor("SELECT iEstado FROM Pedidos"), "2.0");
+  EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarDelivery", "Broadcast:uhttp"}));
+  EXPECT_EQ(Post("itemskds", R"({"id": "k1", "iestado": 5})").Cuerpo, R"({"id": "k1", "iestado": 5})");
+  EXPECT_EQ(Valor("SELECT iEstado FROM PedidosItems"), "5.0");
+  EXPECT_EQ(Post("itemskvs", R"({"id": "nada", "iestado": 5})").Cuerpo, R"({"id": "nada", "iestado": 5})");
+  for (const char* ruta : {"pedidoskds", "itemskds"})
+    EXPECT_EQ(Post(ruta, R"({"id": "kv-1"})").Cuerpo, R"({"error": "no se puede actualizar el registro local"})");
+}
+
+TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
+  TRespuestaCurl r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w2"})));
+  ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
+  EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarMesasConPedidos", "Broadcast:uhttp",
+                                                  "NotificarCambioPedidos", "RecargarMesa:4", "Imprimir:4",
+                                                  "Broadcast:uhttp"}));
+  Sql("UPDATE Pedidos SET iEstado = 7, idVendedor = 'V2'");
+  r = Post("enviarPedido", JsonATexto(Web("4", {"w1", "w3"})));
+  ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
+  EXPECT_EQ(Contar("Pedidos"), 1);
+  EXPECT_EQ(Valor("SELECT group_concat(CAST(idNumLinea AS INTEGER), ',') FROM (SELECT idNumLinea FROM PedidosItems "
+                  "ORDER BY idNumLinea)"),
+            "1,2,3,4");
+  EXPECT_EQ(Contar("PedidosItems", "id = 'w1'"), 1);  // the resent id got a new one
+  EXPECT_EQ(Valor("SELECT rTotBruto || '|' || iEstado || '|' || idVendedor || '|' || idCliente FROM Pedidos"),
+            "800.0|7.0|V2|cli-gen");
+  // Each line's add-ons, "sopcionales" sent as a text: the sauce with its
+  // linked quantity, the potatoes 1.
+  EXPECT_EQ(Contar("Pedidosstock"), 8);
+  EXPECT_EQ(Contar("Pedidosstock", "idProducto = 'salsa' AND rCantidad = 2"), 4);
+
+  ordered_json otra = Web("4", {"w9"});
+  otra["token"] = TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 5);
+  ordered_json sin = Web("4", {"w9"});
+  sin.erase("token");
+  for (const ordered_json& j : {otra, sin}) EXPECT_EQ(Post("enviarPedido", JsonATexto(j)).Estado, 403);
+  EXPECT_EQ(Post("enviarPedido", JsonATexto(Web("0", {"w9"}))).Estado, 500);
+  EXPECT_EQ(Contar("PedidosItems"), 4);
+  // A failing line stores nothing of the request and tells the operator.
+  ordered_json mala = Web("4", {"w7", "w8"});
+  mala["items"][1].erase("rcantidad");
+  Llamadas();
+  EXPECT_EQ(Post("enviarPedido", JsonATexto(mala)).Estado, 500);
+  EXPECT_EQ(Contar("PedidosItems"), 4);
+  const auto llamadas = Llamadas();
+  ASSERT_FALSE(llamadas.empty());
+  EXPECT_EQ(llamadas.front().rfind("Error|Error procesando orden: \n", 0), 0u) << llamadas.front();
+}
+
+TEST_F(PedidosExternos, PosPedidosConParYProductoGenerico) {
+  const auto cuerpo = [](const std::string& codigo, const std::string& id) {
+    ordered_json j;
+    j["param_codigo"] = codigo;
+    j["param_idvendedor"] = "V1";
+    j["pedido"] = {{"id", id}, {"imesa", 0}, {"itipo", 2}, {"idcliente", "cli-7"}};
+    j["items"] = ordered_json::array({{{"id", ""}, {"idpedido", ""}, {"idnumlinea", 1}, {"scodproducto", "NOEXISTE"},
+                                       {"snombre", "Flan casero"}, {"rpreciou", 30}, {"rcantidad", 1}}});
+    return JsonATexto(j);
+  };
+  EXPECT_EQ(Post("pospedidos", cuerpo("9999", "pos-1")).Cuerpo, "");
+  EXPECT_EQ(Post("pospedidos", cuerpo("1234", "pos-1")).Cuerpo, "OK: ingresado pedido pos-1");
+  EXPECT_EQ(Valor("SELECT idCliente || '|' || iOrigen FROM Pedidos"), "cli-gen|1.0");
+  EXPECT_EQ(Valor("SELECT idProducto || '|' || sNombre || '|' || rPrecioU || '|' || rPorcIVA FROM PedidosItems"),
+            "vari|Flan casero|30.0|10.5");
+  EXPECT_EQ(Post("pospedidos", cuerpo("1234", "pos-1")).Cuerpo, "");
+  EXPECT_EQ(Contar("PedidosItems"), 1);
+  const auto llamadas = Llamadas();
+  EXPECT_EQ(std::count(llamadas.begin(), llamadas.end(), "AvisoNuevoPedidoPOS"), 1);
+  EXPECT_EQ(std::count(llamadas.begin(), llamadas.end(), "RefrescarMesas"), 3);
+}
+
+TEST_F(PedidosExternos, SubidasDeFilas) {
+  const auto con = [](ordered_json j, const std::string& codigo = "1234") {
+    j["param_codigo"] = codigo;
+    j["param_idvendedor"] = "V1";
+    return JsonATexto(j);
+  };
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('m5a', 'E1', 5), ('m5b', 'E1', 5), ('otro', 'E1', 6);"
+      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea) VALUES ('i1', 'm5a', 'E1', 1), "
+      "('i2', 'm5b', 'E1', 1), ('i3', 'otro', 'E1', 1);"
+      "INSERT INTO Pedidosstock (id, idPedido, idEmpresa, idNumLinea) VALUES ('s1', 'm5a', 'E1', 1);");
+  EXPECT_EQ(Post("pedidos", con({{"id", "m5c"}, {"imesa", 5}}, "0000")).Cuerpo, "");
+  EXPECT_EQ(Contar("Pedidos", "iMesa = 5"), 2);
+  EXPECT_EQ(Llamadas(), std::vector<std::string>{"RefrescarMesas"});
+  const std::string fila = con({{"id", "m5c"}, {"imesa", 5}, {"iorigen", 4}});
+  EXPECT_EQ(Post("pedidos", fila).Cuerpo, fila);
+  EXPECT_EQ(Valor("SELECT group_concat(id) || '|' || max(iOrigen) FROM Pedidos WHERE iMesa = 5"), "m5c|1.0");
+  EXPECT_EQ(Valor("SELECT group_concat(id) FROM PedidosItems"), "i3");
+  EXPECT_EQ(Contar("Pedidosstock"), 0);
+
+  const TRespuestaCurl foo = Post("ventasitems", con({{"id", "vi1"}, {"idventa", "venta-1"}, {"foo", 1}}));
+  const ordered_json e = foo.Json();
+  EXPECT_EQ(e["error"], "no se puede actualizar el registro local") << foo.Cuerpo;
+  EXPECT_EQ(e["field"], "foo");
+  EXPECT_NE(e["exception"].get<std::string>().find("foo"), std::string::npos);
+  EXPECT_NE(foo.Cuerpo.find(R"("field" : "foo")"), std::string::npos);
+  EXPECT_EQ(Post("ventasitems", con({{"id", "vi1"}, {"idventa", "venta-1"}, {"snombre", "x"}})).Estado, 200);
+  EXPECT_EQ(Valor("SELECT idPV || '|' || idNumDoc FROM VentasItems"), "3|0003-00000042");
+  for (double importe : {10.0, 20.0}) Post("movcaja", con({{"id", "mc1"}, {"rimporte", importe}}));
+  EXPECT_EQ(Valor("SELECT group_concat(rImporte) FROM MovCaja"), "20.0");
+}
+
+TEST_F(PedidosExternos, EstadoDeLasMesas) {
+  LocalPOS.iCantidadDeMesas = 0;
+  EXPECT_EQ(Get("/api/mesas-websocket").Json(), TextoAJson(R"({"pedidos": []})"));
+  LocalPOS.iCantidadDeMesas = 20;
+  for (const char* uri : {"/api/mesa-websocket/abc", "/api/mesa-websocket/0"})
+    EXPECT_EQ(Get(uri).Cuerpo, R"({"error": "ID de mesa inválido"})");
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa, iEstado, rTotBruto) VALUES ('p4', 'E1', 4, 7, 150), "
+      "('p4b', 'E1', 4, 0, 10), ('p0', 'E1', 0, 0, 1), ('p30', 'E1', 30, 0, 1);"
+      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, sConcepto, DeletedOn) VALUES "
+      "('l1', 'p4', 'E1', 1, 'bien cocida', NULL), ('l2', 'p4', 'E1', 2, '', '2026-01-01');"
+      "INSERT INTO Pedidosstock (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES "
+      "('o1', 'p4', 'E1', 1, 'salsa', 2);");
+  const ordered_json todas = Get("/api/mesas-websocket").Json();
+  ASSERT_EQ(todas["pedidos"].size(), 2u);
+  EXPECT_EQ(todas["pedidos"][0]["id"], "p4");
+  EXPECT_EQ(todas["pedidos"][0]["iestado"], 7);
+  EXPECT_EQ(todas["pedidos"][0]["items"].size(), 1u);
+  EXPECT_EQ(todas["pedidos"][0]["items"][0]["comentario"], "bien cocida");
+  EXPECT_EQ(todas["pedidos"][0]["items"][0]["opcionales"][0]["idproducto"], "salsa");
+  EXPECT_EQ(todas["pedidos"][1]["items"], ordered_json::array());
+  const ordered_json una = Get("/api/mesa-websocket/4").Json();
+  ASSERT_EQ(una["pedidos"].size(), 1u);
+  EXPECT_EQ(una["pedidos"][0]["id"], "p4");
+  EXPECT_EQ(una["pedidos"][0]["items"].size(), 2u);  // the deleted line too
+  EXPECT_EQ(Get("/api/mesa-websocket/9").Json(), TextoAJson(R"({"pedidos": []})"));
+}
+
+}  // namespace
