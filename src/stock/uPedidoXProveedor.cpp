@@ -260,9 +260,9 @@ void TPedidoXProveedor::AgregarItem(double cantidad, Currency neto) {
   }
   const Currency unitario =
       MostrarImpuestos ? neto + Porcentaje(iva, neto) + Porcentaje(dgr, neto) + interno : neto;
-  // Only an order that itemises its taxes carries them on its lines.
-  const Currency impuestos =
-      MostrarImpuestos ? (Porcentaje(iva, neto) + Porcentaje(dgr, neto) + interno) * q : Currency();
+  // A line carries its product's VAT amount even when the order does not
+  // itemise taxes (then only the breakdown stays at 0).
+  const Currency impuestos = (Porcentaje(iva, neto) + Porcentaje(dgr, neto) + interno) * q;
 
   TkbmMemTable& t = DetallePedidosXProveedor;
   const int linea = t.RecordCount() + 1;

@@ -6,11 +6,13 @@
 
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
+#include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
 
 namespace {
@@ -174,19 +176,25 @@ std::string TRecepcionDeStockItems::Grabar(const std::string& letra, const std::
       throw Exception("La compra se guarda en la nube: la recepción no puede guardarla aquí.");
     // One unit: a line that fails leaves the purchase pending and as it was.
     TTransaccionComprobante t;
+    // Every changed row records who changed it and when, as the record
+    // writer stamps it.
+    const std::string operador = ExtraerUsuario(LocalPOS.lastuser), ahora = FechaAISO(Now());
     t.Agregar({"UPDATE Compras SET idTipoDoc = ?, idPV = ?, idNumDoc = ?, fDocumento = ?, fRecepcion = ?, "
-               "UpdatedOn = NULL WHERE id = ? AND (fRecepcion IS NULL OR fRecepcion = '')",
+               "sOperadorModificacion = ?, fModificacion = ?, UpdatedOn = NULL "
+               "WHERE id = ? AND (fRecepcion IS NULL OR fRecepcion = '')",
                {TParametroSQL(1, TValor::Texto(codigo)), TParametroSQL(2, TValor::Entero(std::stoll(pvT))),
                 TParametroSQL(3, TValor::Entero(std::stoll(numeroT))), TParametroSQL(4, TValor::Texto(documento)),
-                TParametroSQL(5, TValor::Texto(recepcion)), TParametroSQL(6, TValor::Texto(IdCompra))}},
+                TParametroSQL(5, TValor::Texto(recepcion)), TParametroSQL(6, TValor::Texto(operador)),
+                TParametroSQL(7, TValor::Texto(ahora)), TParametroSQL(8, TValor::Texto(IdCompra))}},
               "Compras", "", "La compra ya fue recibida.");
     for (const TOrdenDeCompraItem& it : Items) {
       const std::string producto = "Producto: " + it.sProducto + "\n";
-      t.Agregar({"UPDATE ComprasItems SET rCantidad = ?, rCantidadOriginal = ?, UpdatedOn = NULL "
-                 "WHERE id = ? AND idCompra = ?",
+      t.Agregar({"UPDATE ComprasItems SET rCantidad = ?, rCantidadOriginal = ?, sOperadorModificacion = ?, "
+                 "fModificacion = ?, UpdatedOn = NULL WHERE id = ? AND idCompra = ?",
                  {TParametroSQL(1, TValor::Real(it.rCantidad.ToDouble())),
                   TParametroSQL(2, TValor::Real(it.rCantidadOriginal.ToDouble())),
-                  TParametroSQL(3, TValor::Texto(it.id)), TParametroSQL(4, TValor::Texto(IdCompra))}},
+                  TParametroSQL(3, TValor::Texto(operador)), TParametroSQL(4, TValor::Texto(ahora)),
+                  TParametroSQL(5, TValor::Texto(it.id)), TParametroSQL(6, TValor::Texto(IdCompra))}},
                 "ComprasItems", producto, producto + "No se encontró el Item.");
     }
     t.Confirmar();

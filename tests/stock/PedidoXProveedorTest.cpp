@@ -84,8 +84,9 @@ TEST_F(PedidoXProveedor, LaLineaTomaElCostoYUnaSolaTasa) {
       {"Distribuidora", "7790001", 100, 121, 21, 21, 21},
       // No VAT rate: 21 % for the price and the line alike.
       {"Distribuidora", "7790005", 100, 121, 21, 21, 21},
-      // Taxes hidden: the unit is the net price, nothing itemised.
-      {"Mono", "7790007", 121, 121, 0, 21, 0},
+      // Taxes hidden: the unit is the net price, nothing itemised, yet the
+      // line keeps its product's VAT (21 % of 121).
+      {"Mono", "7790007", 121, 121, 25.41, 21, 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
