@@ -187,7 +187,8 @@ const std::vector<TRutaGET>& TablaGET() {
       {"familias", A::API},
       {"productos", A::API},
       {"Productos", A::API},
-      {"operadores", A::Ninguna},
+      // The operator rows are for the shop's own devices.
+      {"operadores", A::API},
       {"validateLogin", A::Dispositivo},
       {"permisos", A::Ninguna},
       {"productosextendido", A::API},
