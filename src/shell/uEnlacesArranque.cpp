@@ -90,9 +90,12 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "restserver/uhttp.h"
+#include "restserver/uRutasConfiguracionHTTP.h"
+#include "restserver/uRutasLecturaHTTP.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
@@ -397,6 +400,8 @@ static_assert(CantidadDeMiembros<TEnlacesCatalogo>() == kEnlacesCatalogo.size(),
 static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
               "kEnlacesBalanzas must name every member");
 static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
+static_assert(CantidadDeMiembros<TEnlacesRutasLectura>() == kEnlacesRutasLectura.size(),
+              "kEnlacesRutasLectura must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -783,6 +788,13 @@ void InstalarEnlaces() {
     return IniciarServidorHTTP(puerto, raiz);
   };
   EnlacesVentanaPrincipal.DetenerServidorHTTP = [] { DetenerServidorHTTP(); };
+  // The read API and the web apps answer once the window starts the server.
+  RegistrarRutasLecturaHTTP();
+  EnlacesRutasLectura.TopeDescuentoOperador = [] {
+    TfrmMain* v = VentanaPrincipal();
+    return LimiteDescuentoOperador(v != nullptr ? v->TablaEnMemoria("Operadores") : nullptr, OperadorActual())
+        .ToDouble();
+  };
   // The shared notice box over the window; the other shared dialogs come
   // with their screens.
   EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
@@ -1181,6 +1193,7 @@ void QuitarEnlaces() {
   EnlacesBalanzas = {};
   EnlacesSistema = {};
   EnlacesStock = {};
+  EnlacesRutasLectura = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1209,6 +1222,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
   AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
   AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
+  AgregarVacios("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, vacios);
   return vacios;
 }
 

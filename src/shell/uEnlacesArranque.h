@@ -325,6 +325,9 @@
 //   NuevoProducto                          NuevoProducto (catalogue/screens/uFormNuevoProducto.h) over
 //                                          the purchase's products, the window's Productosextendido
 //   ProductosVentana                       the main window's Productos
+// EnlacesRutasLectura (restserver/uRutasConfiguracionHTTP.h)
+//   TopeDescuentoOperador                  LimiteDescuentoOperador of the main window's Operadores for
+//                                          the operator logged in (sale/uCondicionesVenta.h)
 // The main window's table and order commands (shell/uMainMesas.h,
 // shell/uMainComandosMesa.h), members of the window's objects:
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
@@ -451,6 +454,9 @@ inline constexpr std::array kEnlacesBackoffice = {
 };
 inline constexpr std::array kEnlacesSistema = {
     "AccionesVentana", "ServidorHTTPActivo", "IPPublica", "VentaDePrueba", "AcomodarInterfaz",
+};
+inline constexpr std::array kEnlacesRutasLectura = {
+    "TopeDescuentoOperador",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",
