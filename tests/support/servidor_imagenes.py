@@ -10,7 +10,7 @@ names of --texto (comma-separated) answer 200 with a body that is no
 picture. GET /_pedidos answers a JSON object of the requests seen so far,
 path (without its query) to count; it is neither held nor counted.
 Names of --prohibidos answer 403. GET /redir/<n>/<name> answers 302 to
-/redir/<n-1>/<name>, and /redir/0/<name> to /<name>. Names of --grande
+/redir/<n-1>/<name>, and /redir/1/<name> to /<name> (n redirects). Names of --grande
 answer 200 with a PNG signature followed by 6 MiB of zeros. --demora MS
 holds every counted answer that long (two requests then overlap).
 """
@@ -84,7 +84,7 @@ def main():
             partes = nombre.split("/", 2)
             if len(partes) == 3 and partes[0] == "redir" and partes[1].isdigit():
                 n = int(partes[1])
-                destino = "/" + partes[2] if n == 0 else "/redir/%d/%s" % (n - 1, partes[2])
+                destino = "/" + partes[2] if n <= 1 else "/redir/%d/%s" % (n - 1, partes[2])
                 self.send_response(302)
                 self.send_header("Location", destino)
                 self.send_header("Content-Length", "0")
