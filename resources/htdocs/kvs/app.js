@@ -2,7 +2,6 @@
 // pending for the kitchen; a tap marks a line prepared.
 "use strict";
 
-const API = location.origin + "/api";
 // The point of sale's push server: a table changed, read again at once.
 const AVISOS = "ws://localhost:8080/";
 const PENDIENTE = 4;
@@ -10,27 +9,14 @@ const PREPARADO = 6;
 
 let token = "";
 
-function $(id) { return document.getElementById(id); }
-
-async function pedirJSON(ruta, opciones = {}) {
-  const cabeceras = {};
-  if (token) cabeceras["Authorization"] = "Bearer " + token;
-  if (opciones.body) cabeceras["Content-Type"] = "application/json";
-  const r = await fetch(API + ruta, Object.assign({}, opciones, { headers: cabeceras }));
-  const texto = await r.text();
-  if (!r.ok) throw new Error(`El servidor respondió ${r.status}`);
-  return texto.trim() ? JSON.parse(texto) : null;
-}
+// The API with the kitchen's token.
+function pedir(ruta, opciones = {}) { return pedirJSON(ruta, opciones, token); }
 
 async function ingresar(ev) {
   ev.preventDefault();
   $("errorIngreso").textContent = "";
   try {
-    const r = await pedirJSON("/login", {
-      method: "POST",
-      body: JSON.stringify({ usuario: $("usuario").value.trim(), password: $("clave").value }),
-    });
-    if (!r || !r.id) throw new Error((r && r.message) || "Usuario o código incorrecto");
+    const r = await ingresarVendedor($("usuario").value.trim(), $("clave").value);
     token = r.id;
     $("ingreso").classList.add("oculto");
     $("cocina").classList.remove("oculto");
@@ -43,7 +29,7 @@ async function ingresar(ev) {
 }
 
 async function actualizar() {
-  const tablero = await pedirJSON("/mesas-websocket");
+  const tablero = await pedir("/mesas-websocket");
   const caja = $("renglones");
   caja.innerHTML = "";
   let pendientes = 0;
@@ -67,7 +53,7 @@ async function actualizar() {
 
 async function preparado(boton, id) {
   try {
-    const r = await pedirJSON("/itemskds", { method: "POST", body: JSON.stringify({ id, iestado: PREPARADO }) });
+    const r = await pedir("/itemskds", { method: "POST", body: JSON.stringify({ id, iestado: PREPARADO }) });
     if (r && r.error) throw new Error(r.error);
     boton.classList.add("listo");
     setTimeout(() => actualizar().catch(() => {}), 600);

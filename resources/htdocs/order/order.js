@@ -4,21 +4,6 @@
 // "enviarPedido" with the table's token.
 "use strict";
 
-const API = location.origin + "/api";
-
-function $(id) { return document.getElementById(id); }
-
-function nuevoId() {
-  const b = new Uint8Array(16);
-  crypto.getRandomValues(b);
-  b[6] = (b[6] & 0x0f) | 0x40;
-  b[8] = (b[8] & 0x3f) | 0x80;
-  const h = Array.from(b, (x) => x.toString(16).padStart(2, "0")).join("");
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
-}
-
-function numero(v) { const n = parseFloat(v); return isNaN(n) ? 0 : n; }
-
 // The table from the address's fourth segment; 0 when it does not decode.
 function mesaDeLaDireccion() {
   const partes = location.pathname.split("/").filter((x) => x);
@@ -33,14 +18,6 @@ function mesaDeLaDireccion() {
 const mesa = mesaDeLaDireccion();
 const token = new URLSearchParams(location.hash.slice(1)).get("t") || "";
 const carrito = [];
-
-async function pedirJSON(ruta, opciones = {}) {
-  const cabeceras = opciones.body ? { "Content-Type": "application/json" } : {};
-  const r = await fetch(API + ruta, Object.assign({}, opciones, { headers: cabeceras }));
-  const texto = await r.text();
-  if (!r.ok) throw new Error(`El servidor respondió ${r.status}`);
-  return texto.trim() ? JSON.parse(texto) : null;
-}
 
 async function cargarFamilias() {
   const familias = (await pedirJSON("/buscarFamiliasPorDominio")) || [];

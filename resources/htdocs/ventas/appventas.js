@@ -2,45 +2,21 @@
 // products and sends the whole order of the table to the point of sale.
 "use strict";
 
-const API = location.origin + "/api";
 // The point of sale's push server (tables changed elsewhere).
 const AVISOS = "ws://localhost:8080/";
 
 const estado = { token: "", vendedor: "", mesa: 0, pedido: null, renglones: [], productos: [] };
 
-function $(id) { return document.getElementById(id); }
-
-function nuevoId() {
-  const b = new Uint8Array(16);
-  crypto.getRandomValues(b);
-  b[6] = (b[6] & 0x0f) | 0x40;
-  b[8] = (b[8] & 0x3f) | 0x80;
-  const h = Array.from(b, (x) => x.toString(16).padStart(2, "0")).join("");
-  return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
-}
-
 function ahoraISO() { return new Date().toISOString(); }
-function numero(v) { const n = parseFloat(v); return isNaN(n) ? 0 : n; }
 
-async function pedirJSON(ruta, opciones = {}) {
-  const cabeceras = Object.assign({}, opciones.headers || {});
-  if (estado.token) cabeceras["Authorization"] = "Bearer " + estado.token;
-  if (opciones.body) cabeceras["Content-Type"] = "application/json";
-  const r = await fetch(API + ruta, Object.assign({}, opciones, { headers: cabeceras }));
-  const texto = await r.text();
-  if (!r.ok) throw new Error(`El servidor respondió ${r.status}`);
-  return texto.trim() ? JSON.parse(texto) : null;
-}
+// The API with this waiter's token.
+function pedir(ruta, opciones = {}) { return pedirJSON(ruta, opciones, estado.token); }
 
 async function ingresar(ev) {
   ev.preventDefault();
   $("errorIngreso").textContent = "";
   try {
-    const r = await pedirJSON("/login", {
-      method: "POST",
-      body: JSON.stringify({ usuario: $("usuario").value.trim(), password: $("clave").value }),
-    });
-    if (!r || !r.id) throw new Error((r && r.message) || "Usuario o código incorrecto");
+    const r = await ingresarVendedor($("usuario").value.trim(), $("clave").value);
     estado.token = r.id;
     estado.vendedor = r.userId || "";
     $("vendedor").textContent = $("usuario").value.trim();
@@ -55,9 +31,9 @@ async function mostrarSalon() {
   $("mesa").classList.add("oculto");
   $("salon").classList.remove("oculto");
   const [rango, tablero, asignadas] = await Promise.all([
-    pedirJSON("/rangomesas"),
-    pedirJSON("/mesas-websocket"),
-    pedirJSON("/asignarmesas?idvendedor=" + encodeURIComponent(estado.vendedor)).catch(() => null),
+    pedir("/rangomesas"),
+    pedir("/mesas-websocket"),
+    pedir("/asignarmesas?idvendedor=" + encodeURIComponent(estado.vendedor)).catch(() => null),
   ]);
   const pedidos = (tablero && tablero.pedidos) || [];
   // The tables assigned to this waiter; the whole range when that list
@@ -90,7 +66,7 @@ async function abrirMesa(n, pedido) {
   $("mesa").classList.remove("oculto");
   $("tituloMesa").textContent = "Mesa " + n;
   $("estado").textContent = "";
-  if (!estado.productos.length) estado.productos = (await pedirJSON("/buscarProductosPorDominio?ilimit=200")) || [];
+  if (!estado.productos.length) estado.productos = (await pedir("/buscarProductosPorDominio?ilimit=200")) || [];
   const caja = $("productos");
   caja.innerHTML = "";
   for (const p of estado.productos) {
@@ -162,9 +138,9 @@ async function enviar(cerrar) {
   $("estado").textContent = "";
   if (!estado.renglones.length) { $("estado").textContent = "El pedido está vacío"; return; }
   try {
-    const r = await pedirJSON("/pedidosmesas", { method: "POST", body: JSON.stringify(cuerpoPedido(cerrar)) });
+    const r = await pedir("/pedidosmesas", { method: "POST", body: JSON.stringify(cuerpoPedido(cerrar)) });
     if (r && r.error) throw new Error(r.error);
-    if (cerrar) await pedirJSON("/cerrar-mesa", { method: "POST", body: JSON.stringify({ mesa: estado.mesa }) });
+    if (cerrar) await pedir("/cerrar-mesa", { method: "POST", body: JSON.stringify({ mesa: estado.mesa }) });
     await mostrarSalon();
   } catch (e) {
     $("estado").textContent = e.message;
