@@ -189,9 +189,13 @@ bool ServirArchivoEstatico(TTCPHttpThrd& hilo, const std::string& uri) {
   const std::string extension = Extension(camino);
   const TTipo* tipo = TipoDe(extension);
   bool fuera = false, existe = false;
-  const fs::path archivo = ResolverDentro(hilo.DocumentRoot, camino, fuera, existe);
+  // A path of no served type (every API route) is never looked up on disk.
+  fs::path archivo;
+  if (tipo != nullptr || ConPagina404(extension))
+    archivo = ResolverDentro(hilo.DocumentRoot, camino, fuera, existe);
+  else
+    fuera = TieneSegmentoPuntoPunto(camino);
   if (fuera || (!existe && ConPagina404(extension))) {
-    if (!fuera && tipo == nullptr) return false;
     hilo.Estado = 404;
     hilo.CabecerasRespuesta.push_back("Content-type: Text/Html");
     hilo.CuerpoRespuesta = Pagina404(camino, extension);
