@@ -245,6 +245,31 @@ TEST_F(LecturaAPI, AjustesDeLasAplicaciones) {
   EXPECT_EQ(Pedir(Get("/api/panelmesas")).Cuerpo, "[]\n") << "refused: an empty panel";
   LocalPOS.iListaDePreciosPredeterminada = 3;
   EXPECT_EQ(CuerpoGET("/api/listaprecios"), "{\"lista\":3}");
+  LocalPOS.iListaDePreciosPredeterminada = 0;
+}
+
+TEST_F(LecturaAPI, ClientesRangoYDeposito) {
+  Sql("INSERT INTO Clientes (id, sCodCliente, sRazonSocial, sCondicionIVA, bActivo, rLimiteCredito) VALUES "
+      "('C0', '0', 'Borrado', 'Consumidor Final', 'F', 0), ('C2', '2', 'Segundo', 'Consumidor Final', 'T', 500), "
+      "('C1', '1', 'Primero', 'Responsable Inscripto', 'T', 100)");
+  Sql("INSERT INTO Depositos (id, idDeposito, sDescripcion) VALUES ('D1', 1, 'Central'), ('D2', 2, 'Otro')");
+  LocalPOS.idClienteGenerico = 2;
+  EXPECT_EQ(JsonGET("/api/clientegenerico")["id"], "C2");
+  // A code that no active customer has: the first active one.
+  LocalPOS.idClienteGenerico = 9;
+  EXPECT_EQ(JsonGET("/api/clientegenerico")["id"], "C1");
+  LocalPOS.idClienteGenerico = 1;
+  EXPECT_EQ(JsonGET("/api/clienteconsumidorfinal")["id"], "C2");
+  EXPECT_EQ(JsonGET("/api/saldocliente?idcliente=NADIE")["limite"], -99999999.0);
+  EXPECT_EQ(JsonGET("/api/saldocliente?idcliente=C2")["limite"], 500.0);
+  LocalPOS.IdDepositoActual = 2;
+  EXPECT_EQ(CuerpoGET("/api/iddeposito"), R"({"iddeposito":"D2"})");
+  LocalPOS.IdDepositoActual = 1;
+  LocalPOS.iCantidadDeMesas = 12;
+  const json r = JsonGET("/api/rangomesas");
+  EXPECT_EQ(r["RangoDeMesas"], false);
+  EXPECT_EQ(r["CantidadDeMesas"], 12);
+  LocalPOS.iCantidadDeMesas = 0;
 }
 
 TEST_F(LecturaAPI, SenalesALaVentanaPrincipal) {
