@@ -163,6 +163,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesBalanzas", kEnlacesBalanzas);
   agregar("EnlacesSistema", kEnlacesSistema);
   agregar("EnlacesStock", kEnlacesStock);
+  agregar("EnlacesRutasLectura", kEnlacesRutasLectura);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
