@@ -31,8 +31,6 @@ void TCondicionConsulta::Agregar(const std::string& sql, const std::vector<std::
   Texto += Texto.empty() ? parte : union_ + parte;
 }
 
-TListaConsulta ParametrosDesdeQuery(const std::string& uri) { return ListaDeConsulta(uri); }
-
 std::vector<std::string> ColumnasDeTabla(const std::string& tabla) {
   std::vector<std::string> r;
   if (!EsNombreSQLSimple(tabla) || !ExisteTabla(tabla)) throw Exception("Tabla no válida: " + tabla);
@@ -155,8 +153,8 @@ std::string RespuestaTabla(const TRutaTabla& r, TListaConsulta consulta) {
   }
   TSQLQuery q;
   CargarTablaEnQuery(r.Tabla, q, c.Texto, c.Parametros);
-  const auto filas = r.Salida == TSalida::ConMemo ? FilasComoJSON(q, true) : FilasComoJSON(q, true, r.Columnas);
-  return TextoDeFilas(filas, unico);
+  return r.Salida == TSalida::ConMemo ? DataSetToJSONArrayConMemo(q, unico)
+                                      : DataSetColumnasToJSONArray(q, r.Columnas, unico);
 }
 
 std::string EscaparJSON(const std::string& s) {
@@ -263,7 +261,6 @@ std::string TextoDeFilas(const std::vector<json>& filas, bool unico) {
   return texto(a);
 }
 
-std::string DataSetToJSONArray(TDataSet& ds, bool unico) { return TextoDeFilas(FilasComoJSON(ds, false), unico); }
 std::string DataSetToJSONArrayConMemo(TDataSet& ds, bool unico) {
   return TextoDeFilas(FilasComoJSON(ds, true), unico);
 }

@@ -25,9 +25,6 @@ struct TCondicionConsulta {
   void Agregar(const std::string& sql, const std::vector<std::string>& valores, const char* union_ = " AND ");
 };
 
-// The query list of a URI (the router's own split).
-TListaConsulta ParametrosDesdeQuery(const std::string& uri);
-
 // The columns of a local table as its schema spells them ("" table: none).
 std::vector<std::string> ColumnasDeTabla(const std::string& tabla);
 
@@ -45,7 +42,7 @@ TCondicionConsulta ArmarWhereODesdeParametros(const TListaConsulta& lista, const
 // Dataset JSON. Each row as an object: lower-case column names; texts of a
 // declared length as strings, long texts only `conMemo`, integers as numbers,
 // reals as strings of six decimals with "." ("12.500000"); other kinds left
-// out. `columnas`, when not empty, names the members in answer order (texts
+// out. (The query list is the router's own, ListaDeConsulta.) `columnas`, when not empty, names the members in answer order (texts
 // of any length then included).
 std::vector<nlohmann::ordered_json> FilasComoJSON(TDataSet& ds, bool conMemo,
                                                    const std::vector<std::string>& columnas = {});
@@ -55,7 +52,6 @@ std::string TextoDeFilas(const std::vector<nlohmann::ordered_json>& filas, bool 
 // A real as dataset JSON writes it.
 std::string RealComoTexto(double v);
 
-std::string DataSetToJSONArray(TDataSet& ds, bool unico);
 std::string DataSetToJSONArrayConMemo(TDataSet& ds, bool unico);
 std::string DataSetColumnasToJSONArray(TDataSet& ds, const std::vector<std::string>& columnas, bool unico);
 
