@@ -2,7 +2,10 @@
 // on free loopback ports in processes of their own (nginx with its access
 // log off, answering the same body and CORS lines), with 1, 16 and 64
 // keep-alive clients: requests per second and p50/p99 latency; and the
-// servers' resident memory with 200 connections open.
+// servers' resident memory with 200 connections open. Then the web apps'
+// files from one document root for both: a 100 KiB picture and the kitchen
+// display's script (read as text lines and rewritten for the client's
+// address by the server), 16 keep-alive clients.
 //
 // The server's process is this same program run with "--servidor-http
 // <port>" (its per-request log lines go to /dev/null there).
@@ -31,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "restserver/uArchivosEstaticos.h"
 #include "restserver/uhttp.h"
 
 extern char** environ;
@@ -74,8 +78,8 @@ class Cliente {
   }
   bool Valido() const { return fd_ >= 0; }
   // One request and its whole answer; false on any failure.
-  bool Salud() {
-    static const std::string kPedido = "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  bool Salud() { return Pedir("GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); }
+  bool Pedir(const std::string& kPedido) {
     if (send(fd_, kPedido.data(), kPedido.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(kPedido.size())) return false;
     buf_.clear();
     for (;;) {
@@ -88,7 +92,7 @@ class Cliente {
         const size_t largo = std::strtoul(buf_.c_str() + p + 14, nullptr, 10);
         if (buf_.size() >= fin + 4 + largo) return buf_.compare(0, 12, "HTTP/1.1 200") == 0;
       }
-      char b[4096];
+      char b[65536];
       const ssize_t n = recv(fd_, b, sizeof b, 0);
       if (n <= 0) return false;
       buf_.append(b, static_cast<size_t>(n));
@@ -176,11 +180,26 @@ pid_t Lanzar(const std::vector<std::string>& args) {
   return r == 0 ? pid : -1;
 }
 
+// The document root of both servers: a 100 KiB picture and the kitchen
+// display's script of the program's web apps.
+const fs::path& Raiz() {
+  static const fs::path r = [] {
+    const fs::path d = fs::temp_directory_path() / ("bench_htdocs_" + std::to_string(getpid()));
+    fs::create_directories(d / "kvs");
+    std::string imagen = std::string("\x89PNG\r\n\x1a\n", 8);
+    for (size_t i = imagen.size(); i < 100 * 1024; ++i) imagen += static_cast<char>(i * 131 % 251);
+    std::ofstream(d / "imagen.png", std::ios::binary) << imagen;
+    fs::copy_file(KESTROVA_HTDOCS "/kvs/app.js", d / "kvs/app.js", fs::copy_options::overwrite_existing);
+    return d;
+  }();
+  return r;
+}
+
 Servidor& Kestrova() {
   static Servidor s = [] {
     Servidor n;
     n.puerto = PuertoLibre();
-    n.pid = Lanzar({Programa(), "--servidor-http", std::to_string(n.puerto)});
+    n.pid = Lanzar({Programa(), "--servidor-http", std::to_string(n.puerto), Raiz().string() + "/"});
     if (n.pid <= 0 || !EsperarPuerto(n.puerto)) n.puerto = 0;
     return n;
   }();
@@ -216,7 +235,9 @@ Servidor& Nginx() {
          << "      add_header Access-Control-Allow-Headers \"Origin, Content-Type, X-Auth-Token, Authorization, "
             "X-Device-Fingerprint, X-Encryption-Version, X-Device-Mac, X-HTTP-Mode\";\n"
          << "      add_header Access-Control-Max-Age 86400;\n"
-         << "      return 200 '{\"status\":\"ok\",\"timestamp\":\"2026-12-19T12:00:00\"}\\n';\n    }\n  }\n}\n";
+         << "      return 200 '{\"status\":\"ok\",\"timestamp\":\"2026-12-19T12:00:00\"}\\n';\n    }\n"
+         << "    location / {\n      root " << Raiz().string() << ";\n"
+         << "      types { text/javascript js; image/png png; }\n    }\n  }\n}\n";
     conf.close();
     n.pid = Lanzar({nginx, "-p", c, "-c", (n.carpeta / "nginx.conf").string()});
     if (n.pid <= 0 || !EsperarPuerto(n.puerto)) n.puerto = 0;
@@ -309,13 +330,44 @@ void BM_MemoriaNginx(benchmark::State& state) { Memoria(state, Nginx); }
 BENCHMARK(BM_MemoriaNginx)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoriaKestrova)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int ServidorHijo(int puerto) {
+// The files of the document root, 16 keep-alive clients.
+void Archivo(benchmark::State& state, Servidor& (*servidor)(), const char* ruta) {
+  Servidor& s = servidor();
+  if (s.puerto == 0) {
+    state.SkipWithError("the server did not start (nginx missing?)");
+    return;
+  }
+  const std::string pedido = std::string("GET ") + ruta + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  Cliente c(s.puerto);
+  if (!c.Valido() || !c.Pedir(pedido)) {
+    state.SkipWithError("no answer");
+    return;
+  }
+  for (auto _ : state)
+    if (!c.Pedir(pedido)) {
+      state.SkipWithError("request failed");
+      break;
+    }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ImagenNginx(benchmark::State& state) { Archivo(state, Nginx, "/imagen.png"); }
+void BM_ImagenKestrova(benchmark::State& state) { Archivo(state, Kestrova, "/imagen.png"); }
+void BM_ScriptCocinaNginx(benchmark::State& state) { Archivo(state, Nginx, "/kvs/app.js"); }
+void BM_ScriptCocinaKestrova(benchmark::State& state) { Archivo(state, Kestrova, "/kvs/app.js"); }
+BENCHMARK(BM_ImagenNginx)->Threads(16)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ImagenKestrova)->Threads(16)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ScriptCocinaNginx)->Threads(16)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ScriptCocinaKestrova)->Threads(16)->UseRealTime()->MinTime(1.0);
+
+int ServidorHijo(int puerto, const std::string& raiz) {
   sigset_t senales;
   sigemptyset(&senales);
   sigaddset(&senales, SIGTERM);
   sigaddset(&senales, SIGINT);
   pthread_sigmask(SIG_BLOCK, &senales, nullptr);
-  TTCPHttpDaemon servidor("/tmp/", puerto, "127.0.0.1");
+  RegistrarManejadorEstatico(ServirArchivoEstatico);
+  TTCPHttpDaemon servidor(raiz, puerto, "127.0.0.1");
   int senal = 0;
   sigwait(&senales, &senal);
   servidor.Detener();
@@ -325,7 +377,7 @@ int ServidorHijo(int puerto) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--servidor-http") == 0) return ServidorHijo(std::atoi(argv[2]));
+  if (argc == 4 && std::strcmp(argv[1], "--servidor-http") == 0) return ServidorHijo(std::atoi(argv[2]), argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -17,6 +17,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
   xvfb xauth locales
+  chromium  # the web apps of the local server, tested headless
   nginx  # the baseline of the local HTTP server's benchmark
 )
 

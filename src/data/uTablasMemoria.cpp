@@ -561,12 +561,28 @@ void ObtenerCamposTablaParaJson(const std::string& tabla, std::vector<std::strin
 
 void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, const std::string& condicion,
                           bool unico) {
+  ObtenerTablaComoJson(resultado, tabla, condicion, unico, {}, {});
+}
+
+void CargarTablaEnQuery(const std::string& tabla, TSQLQuery& query, const std::string& condicion,
+                        const TParametrosSQL& parametros) {
+  VerificarTablaExistente(tabla);
+  query.Close();
+  query.SetSQL(SelectDeConsulta(tabla, condicion, false));
+  AsignarParametros(query, parametros);
+  CargarQueryDesdeFS(query.SQL(), query);
+  if (!query.Active()) throw Exception("Error al leer la tabla " + tabla);
+}
+
+void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, const std::string& condicion,
+                          bool unico, const TParametrosSQL& parametros, const std::vector<std::string>& sinColumnas) {
   VerificarTablaExistente(tabla);
   const std::string interna = SelectDeConsulta(tabla, condicion, true);
   std::vector<std::string> campos;
   ObtenerCamposTablaParaJson(tabla, campos);
   std::string pares;
   for (const std::string& c : campos) {
+    if (std::find(sinColumnas.begin(), sinColumnas.end(), AMinusculas(c)) != sinColumnas.end()) continue;
     if (!pares.empty()) pares += ",";
     pares += "'" + AMinusculas(c) + "', " + c;
   }
@@ -574,7 +590,7 @@ void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, cons
       unico ? "SELECT CAST(json_object(" + pares + ") as BLOB) AS json_result FROM (" + interna + " LIMIT 1)"
             : "SELECT CAST(json_group_array(json_object(" + pares + ")) as BLOB) AS json_result FROM (" + interna + ")";
   LogTiempo("Query para Json:" + sql);
-  resultado = ObtenerResultadoQuery(sql);
+  resultado = ObtenerResultadoQuery(sql, parametros);
   // The rows (customers, operators' digests, tokens) stay out of the log.
   LogTiempo("Result Json: " + std::to_string(resultado.size()) + " bytes");
 }

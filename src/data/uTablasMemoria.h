@@ -93,6 +93,11 @@ void CopiarRegistroEnMemoria(TkbmMemTable& memtable, TDataSet& origen);
 // exist is refused (logged, query closed); other failures are logged by the
 // query runner. Never throws.
 void CargarTablaEnQuery(const std::string& tabla, TSQLQuery& query, const std::string& condicion);
+// The same with the condition's values bound (named parameters of the
+// condition text); unlike the form above it raises when the table is refused
+// or the query cannot be opened, so a caller never reads a closed query.
+void CargarTablaEnQuery(const std::string& tabla, TSQLQuery& query, const std::string& condicion,
+                        const TParametrosSQL& parametros);
 
 // The table's live rows as a JSON array of objects with lower-case keys, or
 // with `unico` its first row as one object ("" when there is none); "[]" for
@@ -100,6 +105,10 @@ void CargarTablaEnQuery(const std::string& tabla, TSQLQuery& query, const std::s
 // a plain name or does not exist.
 void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, const std::string& condicion,
                           bool unico);
+// The same with the condition's values bound, and without the columns named
+// in `sinColumnas` (lower case), which never reach the text.
+void ObtenerTablaComoJson(std::string& resultado, const std::string& tabla, const std::string& condicion,
+                          bool unico, const TParametrosSQL& parametros, const std::vector<std::string>& sinColumnas);
 
 // Appends the column names that the JSON export uses (the stamps and, for
 // PRODUCTOS, the back-office columns left out). Any error is logged and ends

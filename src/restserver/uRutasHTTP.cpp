@@ -187,7 +187,8 @@ const std::vector<TRutaGET>& TablaGET() {
       {"familias", A::API},
       {"productos", A::API},
       {"Productos", A::API},
-      {"operadores", A::Ninguna},
+      // The operator rows are for the shop's own devices.
+      {"operadores", A::API},
       {"validateLogin", A::Dispositivo},
       {"permisos", A::Ninguna},
       {"productosextendido", A::API},
@@ -250,7 +251,9 @@ const std::vector<TRutaPOST>& TablaPOST() {
       {"panelpersonalizable", A::Credenciales},
       {"panelmesas", A::Credenciales},
       {"pedidosweb", A::Credenciales},
-      {"enviarPedido", A::Credenciales},
+      // The guests' ordering page has no login: its handler checks the
+      // table's own token instead.
+      {"enviarPedido", A::Ninguna},
       {"cobrar-mesa", A::Credenciales},
       {"grabar-pedido", A::Credenciales},
       {"actualizar-pedido", A::Credenciales},

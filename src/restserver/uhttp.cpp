@@ -230,6 +230,7 @@ void TTCPHttpThrd::EscribirRespuesta(const std::string& texto) {
 
 int TTCPHttpThrd::ProcesarSolicitudHTTP(const std::string& metodo, const std::string& uri, const std::string& cuerpo) {
   Estado = 200;
+  URISolicitud = uri;
   LogTiempo(FechaAISO(Now()) + " Solictud HTTP: " + URIParaRegistro(uri));
   if (metodo == "GET") return RutearGET(uri);
   if (metodo == "POST") return RutearPOST(uri, cuerpo);

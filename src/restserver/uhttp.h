@@ -68,6 +68,7 @@ class TTCPHttpThrd : public TThread {
   std::vector<std::string> CabecerasRespuesta;
   std::vector<std::string> CabecerasSolicitud;
   std::string CuerpoSolicitud;   // raw bytes
+  std::string URISolicitud;      // the request URI as received
   std::string CuerpoRespuesta;   // bytes sent after the header lines
   std::string RespuestaBinaria;  // a handler's byte answer; when not empty it is the body
   int Estado = 200;              // the status the router answers; handlers may set it

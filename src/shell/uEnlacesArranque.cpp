@@ -91,9 +91,12 @@
 #include "promotions/uPromocionesVenta.h"
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uhttp.h"
+#include "restserver/uRutasConfiguracionHTTP.h"
+#include "restserver/uRutasLecturaHTTP.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
+#include "sale/uCondicionesVenta.h"
 #include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
@@ -402,6 +405,8 @@ static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
 static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServidor>() == kEnlacesServidor.size(),
               "kEnlacesServidor must name every member");
+static_assert(CantidadDeMiembros<TEnlacesRutasLectura>() == kEnlacesRutasLectura.size(),
+              "kEnlacesRutasLectura must name every member");
 
 template <typename T, size_t N>
 void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
@@ -788,6 +793,13 @@ void InstalarEnlaces() {
     return IniciarServidorHTTP(puerto, raiz);
   };
   EnlacesVentanaPrincipal.DetenerServidorHTTP = [] { DetenerServidorHTTP(); };
+  // The read API and the web apps answer once the window starts the server.
+  RegistrarRutasLecturaHTTP();
+  EnlacesRutasLectura.TopeDescuentoOperador = [] {
+    TfrmMain* v = VentanaPrincipal();
+    return LimiteDescuentoOperador(v != nullptr ? v->TablaEnMemoria("Operadores") : nullptr, OperadorActual())
+        .ToDouble();
+  };
   // The shared notice box over the window; the other shared dialogs come
   // with their screens.
   EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
@@ -1189,6 +1201,7 @@ void QuitarEnlaces() {
   EnlacesSistema = {};
   EnlacesStock = {};
   EnlacesServidor = {};
+  EnlacesRutasLectura = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1218,6 +1231,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
   AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
   AgregarVacios("EnlacesServidor", EnlacesServidor, kEnlacesServidor, vacios);
+  AgregarVacios("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, vacios);
   return vacios;
 }
 

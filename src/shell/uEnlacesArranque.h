@@ -327,6 +327,9 @@
 //   NuevoProducto                          NuevoProducto (catalogue/screens/uFormNuevoProducto.h) over
 //                                          the purchase's products, the window's Productosextendido
 //   ProductosVentana                       the main window's Productos
+// EnlacesRutasLectura (restserver/uRutasConfiguracionHTTP.h)
+//   TopeDescuentoOperador                  LimiteDescuentoOperador of the main window's Operadores for
+//                                          the operator logged in (sale/uCondicionesVenta.h)
 // The main window's table and order commands (shell/uMainMesas.h,
 // shell/uMainComandosMesa.h), members of the window's objects:
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
@@ -471,6 +474,9 @@ inline constexpr std::array kEnlacesServidor = {
     "RefrescarDelivery", "RecargarMesa", "ImprimirLineaPorPOSComanda", "CerrarMesaPrecuenta", "CierreDeMesa",
     "BorrarPedidoDeMesa", "ActualizarMesaSeleccion", "BorrarPedido", "AvisoCampanaMesa", "AvisoNuevoPedido",
     "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError",
+};
+inline constexpr std::array kEnlacesRutasLectura = {
+    "TopeDescuentoOperador",
 };
 inline constexpr std::array kEnlacesConfiguracionPagos = {
     "TransaccionEMV",        "ConfigurarCliSiTef",    "EstadoClover",  "ConectarClover",

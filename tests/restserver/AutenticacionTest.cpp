@@ -189,7 +189,8 @@ TEST_F(Autenticacion, CadaFilaPOSTPideCredencialesAntesDeSuManejador) {
   const std::string token = Token();
   LocalPOS.PermitirCobrarTicket = true;
   for (const TRutaPOST& r : TablaPOST()) {
-    const bool libre = r.Clave == "login" || r.Clave == "register-device";
+    // The guests' order route is open: its handler checks the table token.
+    const bool libre = r.Clave == "login" || r.Clave == "register-device" || r.Clave == "enviarPedido";
     // Nothing, a device of the whitelist (GET only), a wrong pair.
     for (const std::string& cab : {std::string(), std::string("X-Device-Mac: AA:03\r\n")}) {
       const TRespuestaCruda sin = Pedir(Post("/api/" + r.Clave, "{\"param_idvendedor\":\"V1\",\"param_codigo\":\"0\"}", cab));

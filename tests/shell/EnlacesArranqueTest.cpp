@@ -164,6 +164,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesSistema", kEnlacesSistema);
   agregar("EnlacesStock", kEnlacesStock);
   agregar("EnlacesServidor", kEnlacesServidor);
+  agregar("EnlacesRutasLectura", kEnlacesRutasLectura);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();

@@ -9,6 +9,10 @@ present name carries a real 2x2 PNG picture (otherwise an empty body);
 names of --texto (comma-separated) answer 200 with a body that is no
 picture. GET /_pedidos answers a JSON object of the requests seen so far,
 path (without its query) to count; it is neither held nor counted.
+Names of --prohibidos answer 403. GET /redir/<n>/<name> answers 302 to
+/redir/<n-1>/<name>, and /redir/1/<name> to /<name> (n redirects). Names of --grande
+answer 200 with a PNG signature followed by 6 MiB of zeros. --demora MS
+holds every counted answer that long (two requests then overlap).
 """
 import argparse
 import json
@@ -38,7 +42,12 @@ def main():
     p.add_argument("--portal", default="")
     p.add_argument("--png", action="store_true")
     p.add_argument("--texto", default="")
+    p.add_argument("--prohibidos", default="")
+    p.add_argument("--grande", default="")
+    p.add_argument("--demora", type=int, default=0)
     a = p.parse_args()
+    prohibidos = set(x for x in a.prohibidos.split(",") if x)
+    grandes = set(x for x in a.grande.split(",") if x)
     presentes = set(x for x in a.presentes.split(",") if x)
     textos = set(x for x in a.texto.split(",") if x)
     pedidos = {}
@@ -69,8 +78,23 @@ def main():
                 pedidos[ruta] = pedidos.get(ruta, 0) + 1
             while a.portal and not os.path.exists(a.portal):
                 time.sleep(0.02)
+            if a.demora:
+                time.sleep(a.demora / 1000.0)
             nombre = ruta.lstrip("/")
-            if nombre in textos:
+            partes = nombre.split("/", 2)
+            if len(partes) == 3 and partes[0] == "redir" and partes[1].isdigit():
+                n = int(partes[1])
+                destino = "/" + partes[2] if n <= 1 else "/redir/%d/%s" % (n - 1, partes[2])
+                self.send_response(302)
+                self.send_header("Location", destino)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if nombre in prohibidos:
+                self.enviar(403, "text/plain", b"prohibido", cuerpo)
+            elif nombre in grandes:
+                self.enviar(200, "image/png", png()[:8] + b"\0" * (6 * 1024 * 1024), cuerpo)
+            elif nombre in textos:
                 self.enviar(200, "image/png", b"esto no es una imagen", cuerpo)
             elif nombre in presentes:
                 self.enviar(200, "image/png", png() if a.png else b"", cuerpo)

@@ -1,0 +1,152 @@
+#include "restserver/uProxyImagenes.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "entities/company/uLogoEmpresa.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "restserver/uhttp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EsHttp(const std::string& url) {
+  const std::string m = AMinusculas(url.substr(0, 8));
+  return m.rfind("http://", 0) == 0 || m.rfind("https://", 0) == 0;
+}
+
+// Addresses being downloaded now; a second request for one of them waits.
+std::mutex mDescargas;
+std::condition_variable cvDescargas;
+std::set<std::string>& EnCurso() {
+  static std::set<std::string> s;
+  return s;
+}
+
+class TurnoDeDescarga {
+ public:
+  explicit TurnoDeDescarga(std::string url) : url_(std::move(url)) {
+    std::unique_lock<std::mutex> l(mDescargas);
+    cvDescargas.wait(l, [&] { return EnCurso().count(url_) == 0; });
+    EnCurso().insert(url_);
+  }
+  ~TurnoDeDescarga() {
+    {
+      std::lock_guard<std::mutex> l(mDescargas);
+      EnCurso().erase(url_);
+    }
+    cvDescargas.notify_all();
+  }
+  TurnoDeDescarga(const TurnoDeDescarga&) = delete;
+  TurnoDeDescarga& operator=(const TurnoDeDescarga&) = delete;
+
+ private:
+  std::string url_;
+};
+
+// One download with its redirects: the status of the last answer (0 on a
+// transport failure, which raises only when `lanzar`); the file is in place
+// only when the answer was a picture.
+int32_t Bajar(const std::string& inicial, const std::string& archivo, bool lanzar) {
+  std::string url = inicial;
+  TClienteHttp cliente;
+  cliente.TamanoMaximoCuerpo = kTamanoMaximoImagen;
+  cliente.EstablecerCabecera("User-Agent", LocalPOS.AgenteDeUsuario);
+  for (int saltos = 0;; ++saltos) {
+    if (!EsHttp(url)) return 0;
+    try {
+      cliente.Get(url);
+    } catch (const EClienteHttp& e) {
+      LogTiempo(std::string("Proxy de imagenes: descarga fallida: ") + e.what());
+      if (lanzar) throw;
+      return 0;
+    }
+    const int32_t estado = cliente.Estado();
+    if (estado >= 300 && estado < 400) {
+      const std::string destino = cliente.CabeceraRespuesta("Location");
+      if (destino.empty() || saltos >= kMaximoRedirecciones) return estado;
+      url = QUrl(QString::fromStdString(url)).resolved(QUrl(QString::fromStdString(destino))).toString().toStdString();
+      continue;
+    }
+    if (estado < 200 || estado > 299 || !EsImagen(cliente.Cuerpo())) return estado == 200 ? 0 : estado;
+    // Under a name of this download's own first: a cut write never becomes
+    // the cached picture.
+    const std::string temporal = archivo + ".descarga";
+    {
+      std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+      f.write(cliente.Cuerpo().data(), static_cast<std::streamsize>(cliente.Cuerpo().size()));
+      if (!f) {
+        std::error_code ec;
+        fs::remove(temporal, ec);
+        return 0;
+      }
+    }
+    fs::rename(temporal, archivo);
+    return estado;
+  }
+}
+
+}  // namespace
+
+bool EsImagen(const std::string& b) {
+  auto empieza = [&](const std::string& m) { return b.compare(0, m.size(), m) == 0; };
+  return empieza(std::string("\x89PNG\r\n\x1a\n", 8)) || empieza("\xFF\xD8\xFF") || empieza("GIF87a") ||
+         empieza("GIF89a") || (b.size() >= 12 && empieza("RIFF") && b.compare(8, 4, "WEBP") == 0);
+}
+
+std::string ObtenerImagenCache(const std::string& url) {
+  if (!EsHttp(url)) return "";
+  const std::string archivo = ArchivoImagenCache(url);
+  if (fs::exists(archivo)) return archivo;
+  TurnoDeDescarga turno(url);
+  // Another request may have fetched it while this one waited.
+  if (fs::exists(archivo)) return archivo;
+  fs::create_directories(fs::path(archivo).parent_path());
+  std::string proxy;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    proxy = LocalPOS.HostProxyImagenes;
+  }
+  const int32_t estado = Bajar(url, archivo, false);
+  if (!fs::exists(archivo) && (estado == 403 || estado == 400) && !proxy.empty() &&
+      url.find(proxy + "/gadgets/proxy?") != std::string::npos) {
+    const size_t p = url.find("&url=");
+    if (p != std::string::npos) Bajar(url.substr(p + 5), archivo, true);
+  }
+  return fs::exists(archivo) ? archivo : "";
+}
+
+std::string EndpointImagenes(TTCPHttpThrd& hilo, const std::string& uri) {
+  static const std::string kMarca = "/imagenes?url=";
+  const size_t p = uri.find(kMarca);
+  if (p == std::string::npos) return "";
+  const std::string url = uri.substr(p + kMarca.size());
+  const std::string archivo = ObtenerImagenCache(url);
+  if (archivo.empty()) return "";
+  std::ifstream f(archivo, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return "";
+  const bool jpeg = url.find(".png") == std::string::npos &&
+                    (url.find(".jpg") != std::string::npos || url.find(".jpeg") != std::string::npos);
+  auto& c = hilo.CabecerasRespuesta;
+  c.erase(std::remove(c.begin(), c.end(), std::string("Content-type: application/json")), c.end());
+  c.push_back(jpeg ? "Content-type: image/jpeg" : "Content-type: image/png");
+  hilo.RespuestaBinaria = std::move(bytes);
+  return "";
+}
+
+std::string URLImagenProxy(const std::string& direccionLocal, const std::string& url) {
+  return "http://" + direccionLocal + ":8000/imagenes?url=" + url;
+}

@@ -1,0 +1,67 @@
+// The web apps through the program's own wiring: InstalarEnlaces registers
+// the read API and the web apps, and the routes that store table orders; the
+// waiter's page in headless Chromium opens table 3, adds two products and
+// sends the order, which the point of sale stores and then shows table 3
+// occupied. Skipped while no handler stores table orders ("pedidosmesas").
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/uConsultas.h"
+#include "restserver/LecturaAPIPrueba.h"
+#include "shell/uEnlacesArranque.h"
+#include "support/NavegadorPrueba.h"
+
+namespace {
+
+const std::string kHtdocs = KESTROVA_TEST_SUPPORT_DIR "/../../resources/htdocs/";
+
+class PedidosWeb : public LecturaAPIPrueba {
+ protected:
+  void SetUp() override {
+    LecturaAPIPrueba::SetUp();
+    // The handlers as the composition root leaves them, not the fixture's.
+    for (const auto& t : TablaGET()) RegistrarManejadorGET(t.Clave, {});
+    InstalarEnlaces();
+    ASSERT_TRUE(ManejadorPOST("pedidosmesas")) << "the composition root registers the table-order routes";
+    ASSERT_TRUE(NavegadorPrueba::Disponible()) << "sin chromium (scripts/setup.sh lo instala)";
+    IniciarEn(kHtdocs);
+    LocalPOS.iCantidadDeMesas = 6;
+    LocalPOS.RangoDeMesas = false;
+    CrearTabla<TPedidositems>();
+    Sql("CREATE TABLE IF NOT EXISTS Pedidosstock (id TEXT(36), idPedido TEXT(36), idEmpresa TEXT(36), "
+        "idNumLinea REAL, idProducto TEXT(36), rCantidad REAL, InsertedOn TEXT(36), UpdatedOn TEXT(36), "
+        "DeletedOn TEXT(36))");
+    Sql("INSERT INTO Productos (id, idEmpresa, scodproducto, sNombre, rPrecioU, bActivo, sTipoProducto, bPublicarWeb) "
+        "VALUES ('P1', 'E', '1', 'COCA COLA 500', 1500, 'T', 'P', 'T'), ('P2', 'E', '2', 'MILANESA', 5200, 'T', 'P', 'T')");
+  }
+  void TearDown() override {
+    QuitarEnlaces();
+    LocalPOS.iCantidadDeMesas = 0;
+    LecturaAPIPrueba::TearDown();
+  }
+};
+
+TEST_F(PedidosWeb, ElMozoEnviaLaMesaTresYQuedaOcupada) {
+  NavegadorPrueba n;
+  ASSERT_TRUE(n.Listo()) << n.UltimoError();
+  ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
+  ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
+  n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
+            "document.getElementById('clave').value = '1234';"
+            "document.getElementById('ingresar').click(); true");
+  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
+  n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
+  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
+  n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
+            "document.querySelector('.producto[data-id=\"P2\"]').click();"
+            "document.getElementById('enviar').click(); true");
+  // Back on the floor, table 3 occupied.
+  ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)))
+      << n.Evaluar("document.getElementById('estado').textContent");
+  EXPECT_EQ(ObtenerValorTabla("count(*)", "PedidosItems",
+                              "idPedido = (SELECT id FROM Pedidos WHERE iMesa = 3) AND DeletedOn IS NULL"),
+            "2");
+}
+
+}  // namespace
