@@ -389,7 +389,7 @@ inline constexpr std::array kEnlacesVenta = {
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",
     "GuardarPedidoEnLAN",   "LimpiarMesa",           "EnviarACustomerDisplay",
-    "EditarComentarioRenglon",
+    "EditarComentarioRenglon", "LiberarGiftCard",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",
