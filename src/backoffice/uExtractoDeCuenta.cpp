@@ -156,6 +156,15 @@ TSaldosExtracto CalcularSaldosExtracto(const std::string& idCliente, const std::
   return s;
 }
 
+bool CargarClienteExtracto(const std::string& idCliente, TkbmMemTable& clientes) {
+  clientes.Close();
+  CargarQueryDesdeFS("SELECT * FROM Clientes WHERE id = :idCliente",
+                     {TParametroSQL("idCliente", TValor::Texto(idCliente))}, clientes);
+  if (!clientes.Active() || clientes.IsEmpty()) return false;
+  clientes.First();
+  return true;
+}
+
 TBotonesExtracto BotonesExtracto(const std::string& tipo, Currency rTotSaldo) {
   TBotonesExtracto b;
   const bool movimiento = tipo == kTipoCobranza || tipo == kTipoCancelarFactura;

@@ -58,6 +58,10 @@ struct TSaldosExtracto {
 // shows "Venta a crédito inactiva." as the available text.
 TSaldosExtracto CalcularSaldosExtracto(const std::string& idCliente, const std::string& bCredito);
 
+// The customer's row (id bound) as the statement's customers table, for a
+// caller that has only the id. False when there is no such customer.
+bool CargarClienteExtracto(const std::string& idCliente, TkbmMemTable& clientes);
+
 // What the selected row allows.
 struct TBotonesExtracto {
   bool Pagar = false, AnularPago = false, AsignarSaldo = false, VerDetalle = false;

@@ -130,16 +130,7 @@ std::vector<std::string> TPagoCuentaCorriente::Aplicar(const TListaTarjetas& lin
     const std::string ahora = FechaAISO(Now());
     const Currency nuevo = SaldoNuevo(lineas);
     TTransaccionComprobante t;
-    // Only the balance shown is paid: a sale paid or annulled from another
-    // station since is refused whole.
-    t.Agregar({"UPDATE Ventas SET rTotSaldo = ?, fCancelacion = ?, sOperadorModificacion = ?, fModificacion = ?, "
-               "UpdatedOn = NULL WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T' AND "
-               "round(IFNULL(rTotSaldo, rTotBruto), 2) = round(?, 2)",
-               {TParametroSQL(1, TValor::Real(nuevo.ToDouble())),
-                TParametroSQL(2, nuevo > Currency() ? TValor() : TValor::Texto(ahora)),
-                TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
-                TParametroSQL(5, TValor::Texto(idVenta)), TParametroSQL(6, TValor::Real(Adeudado.ToDouble()))}},
-              "Ventas", "", kSaldoCambiado);
+    AgregarPagoDeVenta(t, idVenta, Adeudado, nuevo, ahora);
     AgregarAperturaCaja(t);
     const TTipoCobranza tipo = TipoCobranza("Pago Contado");
     std::vector<std::string> ids;

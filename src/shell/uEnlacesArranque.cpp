@@ -111,6 +111,7 @@
 #include "shell/uEnlacesBalanzas.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
+#include "shell/uEnlacesCuentas.h"
 #include "shell/uEnlacesOficina.h"
 #include "shell/uEnlacesBalanzasArranque.h"
 #include "shell/uEnlacesSistema.h"
@@ -1084,6 +1085,7 @@ void InstalarEnlaces() {
   InstalarEnlacesMantenimiento();
   InstalarEnlacesBalanzas();
   InstalarEnlacesOficina();
+  InstalarEnlacesCuentas();
   InstalarEnlacesSubidaBalanzas();
   // The system panel, the device approval and the browser download.
   InstalarEnlacesSistema();

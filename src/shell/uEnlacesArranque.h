@@ -80,6 +80,8 @@
 //   LimpiarMesa                            LimpiarMesa (orders): the table's order deleted
 //   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
 //   EditarComentarioRenglon                EditarComentarioRenglon, TfrmRengComentarios (orders/screens)
+//   LiberarGiftCard                        LiberarGiftCard, the card sent back unapplied
+//                                          (backoffice/uGiftCards.h, shell/uEnlacesCuentas.h)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -266,7 +268,10 @@
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
 //                                          (orders/screens) on the window's sellers
-//                                          (shell/uEnlacesMesas.h); for the
+//                                          (shell/uEnlacesMesas.h); TfrmExtractoCuenta over the
+//                                          window's Clientes, TfrmEstadoDeCuenta, TfrmGiftCards and
+//                                          TfrmCodigoGiftCard on the sale of the screen
+//                                          (backoffice/screens, shell/uEnlacesCuentas.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -309,7 +314,8 @@
 //                                          (shell/uEnlacesBalanzasArranque.h)
 //   HistorialProducto                      interim: the stock history is not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
-//   ExtractoCliente                        interim: the account statement is not built yet, the same notice
+//   ExtractoCliente                        TfrmExtractoCuenta (backoffice/screens) on the customer's
+//                                          stored row (shell/uEnlacesCuentas.h)
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built

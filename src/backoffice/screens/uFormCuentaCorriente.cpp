@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uExtractoDeCuenta.h"
@@ -16,6 +17,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "core/uFormatosNumeros.h"
 #include "data/uExportar.h"
 #include "printing/screens/uVistaPreviaReporte.h"
 #include "printing/uImpresion.h"
@@ -27,6 +29,14 @@
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "dd/mm/yyyy hh:mm:ss" of a local date-time, the print stamp of the reports.
+std::string TextoFechaHora(TDateTime t) {
+  const PartesFecha p = DecodificarFechaHora(t);
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.anio, p.hora, p.minuto, p.segundo);
+  return b;
+}
 std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr const char* kFiltroPlanillas = "Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods)";
@@ -73,10 +83,14 @@ void PintarSaldos(TGrillaOficina* g, TDataSet& t, const char* campo) {
 // ---------------------------------------------------------------------------
 // Shared report helpers
 
-void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos) {
+void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos,
+                         const std::string& campoSuma) {
   reporte.Detalle.clear();
+  reporte.Maestro["impreso"] = TextoFechaHora(Now());
+  double total = 0;
   if (!tabla.Active()) return;
   for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+    if (const TField* s = tabla.FindField(campoSuma); s != nullptr && !s->IsNull()) total += s->AsFloat();
     TFilaReporte fila;
     for (const std::string& c : campos)
       if (const TField* f = tabla.FindField(c)) {
@@ -86,6 +100,7 @@ void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<s
       }
     reporte.Detalle.push_back(std::move(fila));
   }
+  reporte.Maestro["total"] = RealATexto2Decimales(total);
 }
 
 void PrevisualizarReporte(TReporte& reporte, QWidget* duenio, const std::function<void(TReporte&)>& prueba) {
@@ -424,6 +439,7 @@ void TfrmExtractoCuenta::Recibo(const std::string& idMovCaja, bool carga) {
   try {
     TReporte r;
     r.CargarPlantilla("recibo");
+    r.Maestro["impreso"] = TextoFechaHora(Now());
     std::string medio;
     Currency importe;
     if (!LeerMedioEImporte(idMovCaja, medio, importe)) return;
@@ -553,12 +569,9 @@ void TfrmExtractoCuenta::btbtnAsignarSaldoClick() {
   TfrmAsignarSaldo d(this);
   d.Mensaje = Mensaje;
   d.sqlqyVentas = &sqlqyVentas;
-  const TDataSet::Bookmark fila = sqlqyVentas.GetBookmark();
   d.Asignacion.IdOrigen = sqlqyVentas.FieldByName("id").AsString();
   d.Asignacion.SaldoDisponible = Currency::FromDouble(sqlqyVentas.FieldByName("saldo").AsFloat());
   d.Asignacion.TipoOrigen = sqlqyVentas.FieldByName("tipo").AsString();
-  d.CargarSaldosPendientes();
-  if (sqlqyVentas.BookmarkValid(fila)) sqlqyVentas.GotoBookmark(fila);
   if (MostrarAsignacion)
     MostrarAsignacion(d);
   else
@@ -579,7 +592,7 @@ bool TfrmExtractoCuenta::PrepararReporteExtracto(TReporte& r) {
     if (r.Objeto("memoCliente") != nullptr) r.AsignarTexto("memoCliente", S(lblClienteRazonSocial->text()));
     if (r.Objeto("memoObs") != nullptr && lblAviso->isVisible()) r.AsignarTexto("memoObs", S(lblAviso->text()));
     TDataSet& filas = cbMostrar->currentIndex() == 0 ? static_cast<TDataSet&>(sqlqyVentas) : sqlqyVentas1;
-    LlenarReporteSaldos(r, filas, {"fecha", "Comprobante", "comprobante", "tipo", "saldo"});
+    LlenarReporteSaldos(r, filas, {"fecha", "Comprobante", "comprobante", "tipo", "saldo"}, "saldo");
     return true;
   } catch (const std::exception& e) {
     LogTiempo(std::string("PrepararReporteExtracto: ") + e.what());
@@ -725,7 +738,7 @@ void TfrmEstadoDeCuenta::btnImprimirClick() {
   TReporte r;
   try {
     r.CargarPlantilla("estadodecuenta");
-    LlenarReporteSaldos(r, sqlqySaldos, {"sCodCliente", "sRazonSocial", "sDomicilio", "sCUIT", "rSaldo"});
+    LlenarReporteSaldos(r, sqlqySaldos, {"sCodCliente", "sRazonSocial", "sDomicilio", "sCUIT", "rSaldo"}, "rSaldo");
   } catch (const std::exception& e) {
     if (Mensaje)
       Mensaje("Información", e.what(), mtInformation, mbOK);

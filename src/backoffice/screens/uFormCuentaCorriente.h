@@ -153,8 +153,10 @@ class TfrmEstadoDeCuenta : public TfrmBase {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 };
 
-// The report of a statement or balances list: the template ("extractodecuenta"
-// or "estadodecuenta") with the rows of `tabla` as its detail.
-void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos);
+// The rows of a statement or balances list as the report's detail, the
+// sum of `campoSuma` as the master's "total" and the print stamp as its
+// "impreso".
+void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos,
+                         const std::string& campoSuma);
 // The report preview (modal), or the test's answer.
 void PrevisualizarReporte(TReporte& reporte, QWidget* duenio, const std::function<void(TReporte&)>& prueba);

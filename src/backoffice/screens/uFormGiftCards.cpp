@@ -62,7 +62,7 @@ void TfrmListaGiftCards::Conectar() {
 // ---------------------------------------------------------------------------
 // TfrmGiftCardsCanje
 
-TfrmGiftCardsCanje::TfrmGiftCardsCanje(TNombreProducto nombreProducto, QWidget* owner)
+TfrmGiftCardsCanje::TfrmGiftCardsCanje(TNombreProducto nombreProducto, QWidget* owner, bool cargar)
     : TfrmListaGiftCards("frmGiftCardsCanje", "CANJEAR PUNTOS",
                          {{"puntos", "Puntos"},
                           {"tipo", "Tipo"},
@@ -88,7 +88,7 @@ TfrmGiftCardsCanje::TfrmGiftCardsCanje(TNombreProducto nombreProducto, QWidget* 
   Conectar();
   connect(btnCanjear, &QPushButton::clicked, this,
           [this] { EjecutarAccion("btnCanjearClick", [this] { btnCanjearClick(); }); });
-  EjecutarAccion("FormCreate", [this] { CargarTiposGiftCard(); });
+  if (cargar) EjecutarAccion("FormCreate", [this] { CargarTiposGiftCard(); });
 }
 
 void TfrmGiftCardsCanje::FormShow() {
@@ -139,7 +139,7 @@ void TfrmGiftCardsLista::CargarGiftCardsCliente() {
 // ---------------------------------------------------------------------------
 // TfrmGiftCards
 
-TfrmGiftCards::TfrmGiftCards(TNombreProducto nombreProducto, QWidget* owner)
+TfrmGiftCards::TfrmGiftCards(TNombreProducto nombreProducto, QWidget* owner, bool cargar)
     : TfrmListaGiftCards("frmGiftCards", "GIFTCARDS",
                          {{"sCodCliente", "Cod. Cliente"},
                           {"sRazonSocial", "Razón Social"},
@@ -166,7 +166,7 @@ TfrmGiftCards::TfrmGiftCards(TNombreProducto nombreProducto, QWidget* owner)
           [this] { EjecutarAccion("btnCanjearClick", [this] { btnCanjearClick(); }); });
   connect(btnVerGiftCards, &QPushButton::clicked, this,
           [this] { EjecutarAccion("btnVerGiftCardsClick", [this] { btnVerGiftCardsClick(); }); });
-  EjecutarAccion("FormCreate", [this] { CargarPuntosClientes(); });
+  if (cargar) EjecutarAccion("FormCreate", [this] { CargarPuntosClientes(); });
 }
 
 void TfrmGiftCards::CargarPuntosClientes() {

@@ -38,7 +38,8 @@ class TfrmListaGiftCards : public TfrmBase {
 class TfrmGiftCardsCanje : public TfrmListaGiftCards {
   Q_OBJECT
  public:
-  explicit TfrmGiftCardsCanje(TNombreProducto nombreProducto, QWidget* owner = nullptr);
+  // `cargar` off: the types are not fetched at creation (a drawing).
+  explicit TfrmGiftCardsCanje(TNombreProducto nombreProducto, QWidget* owner = nullptr, bool cargar = true);
   std::string IdCliente, TextoCliente, PuntosCliente;
   QLabel *lblCliente, *lblPuntos;
   QPushButton* btnCanjear;
@@ -71,7 +72,8 @@ class TfrmGiftCardsLista : public TfrmListaGiftCards {
 class TfrmGiftCards : public TfrmListaGiftCards {
   Q_OBJECT
  public:
-  explicit TfrmGiftCards(TNombreProducto nombreProducto, QWidget* owner = nullptr);
+  // `cargar` off: the points are not fetched at creation (a drawing).
+  explicit TfrmGiftCards(TNombreProducto nombreProducto, QWidget* owner = nullptr, bool cargar = true);
   QPushButton *btnCanjear, *btnVerGiftCards;
   // The dialogs opened (a test answers them; empty: shown modally).
   std::function<int(TfrmGiftCardsCanje&)> MostrarCanje;
