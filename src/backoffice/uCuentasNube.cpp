@@ -12,6 +12,7 @@ bool NubeDisponible() {
 
 std::string PedirNube(const std::string& ruta) {
   std::string cuerpo;
+  if (!NubeDisponible()) return cuerpo;
   try {
     ObtenerDatosDesdeApi(cuerpo, ruta);
   } catch (const std::exception& e) {

@@ -8,5 +8,6 @@
 // Whether the station may ask the cloud: not offline, with a cloud session
 // whose token is neither empty nor "login failed".
 bool NubeDisponible();
-// The body of GET <BaseApi><ruta>, or "" when the request failed (logged).
+// The body of GET <BaseApi><ruta>, or "" without asking when the cloud is
+// not available, or "" when the request failed (logged).
 std::string PedirNube(const std::string& ruta);

@@ -149,7 +149,17 @@ TEST_F(PantallaCuenta, CargarSaldoPorElDialogo) {
 TEST_F(PantallaCuenta, PagarConLasLineasDelCobro) {
   TfrmExtractoCuenta& p = Extracto();
   ASSERT_TRUE(Ir(p, "VA"));
-  p.MostrarCobro = [](TfrmCobrar& c) {
+  std::vector<std::string> pedidos;
+  p.MostrarCobro = [&](TfrmCobrar& c) {
+    // The collection's own questions, answered here.
+    TDialogosCobro& d = c.Cobro.Dialogos;
+    d.Informar = d.InformarSimple = [&](const std::string& t) { pedidos.push_back(t); };
+    d.Error = [&](const std::string&, const std::string& t) { pedidos.push_back(t); };
+    d.Preguntar = [](const std::string&, const std::string&) { return true; };
+    d.PedirTexto = [](const std::string&, const std::string&, std::string& v) {
+      v = "ref9";
+      return true;
+    };
     c.IniciarCobro();
     EXPECT_EQ(c.Cobro.Medios, (std::vector<std::string>{"Efectivo", "Tarjeta", "Cheque", "Transferencia"}));
     EXPECT_EQ(c.Cobro.TotalACobrar, Pesos(60));
@@ -172,6 +182,7 @@ TEST_F(PantallaCuenta, PagarConLasLineasDelCobro) {
   EXPECT_EQ(Valor("SELECT group_concat(rImporte || ' ' || sCondPago, ';') FROM (SELECT * FROM MovCaja WHERE "
                   "idVenta = 'VA' ORDER BY rowid)"),
             "10.0 EFECTIVO;20.0 MAESTRO;15.0 TRANSFERENCIA");
+  EXPECT_TRUE(pedidos.empty()) << testing::PrintToString(pedidos);
   EXPECT_EQ(impresoras_->Trabajos().size(), antes + 3);
   // Not a credit sale: refused before the collection screen.
   mensajes_.clear();
@@ -256,7 +267,8 @@ TEST_F(PantallaCuenta, CodigoDeGiftCard) {
   nube.ApuntarLocalPOS();
   std::string error;
   AsegurarToken(error);
-  nube.Filas("Giftcards", ordered_json::parse(R"([{"id":"G1","idcliente":"K2","scodigo":"AB12C3","stipo":"I",)"
+  nube.Filas("Giftcards", ordered_json::parse(R"([{"id":"G1","idempresa":")" + std::string(NubePrueba::IdEmpresaDemo()) +
+                                              R"(","idcliente":"K2","scodigo":"AB12C3","stipo":"I",)"
                                               R"("rvalor":2,"idproducto":"PA","bactivo":"T",)"
                                               R"("fvigenciadesde":"2026-12-19T23:00:00.000Z"}])"));
   std::unique_ptr<TGiftcards> tarjeta;

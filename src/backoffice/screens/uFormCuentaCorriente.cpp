@@ -19,7 +19,7 @@
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosNumeros.h"
 #include "data/uExportar.h"
-#include "printing/screens/uVistaPreviaReporte.h"
+#include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "printing/uReporte.h"
 #include "ui/uEjecutarAccion.h"
@@ -103,11 +103,11 @@ void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<s
   reporte.Maestro["total"] = RealATexto2Decimales(total);
 }
 
-void PrevisualizarReporte(TReporte& reporte, QWidget* duenio, const std::function<void(TReporte&)>& prueba) {
+void PrevisualizarReporte(TReporte& reporte, const std::function<void(TReporte&)>& prueba) {
   if (prueba)
     prueba(reporte);
-  else
-    MostrarVistaPreviaReporte(reporte, duenio);
+  else if (EnlacesImpresion.VistaPreviaReporte)
+    EnlacesImpresion.VistaPreviaReporte(reporte);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,7 +453,7 @@ void TfrmExtractoCuenta::Recibo(const std::string& idMovCaja, bool carga) {
       if (!l.empty()) leyenda += l + "\n";
     r.AsignarTexto("memoLeyenda", leyenda);
     if (carga) r.AsignarTexto("memoRecibo", "Carga de Saldo en Cuenta Corriente");
-    PrevisualizarReporte(r, this, MostrarReporte);
+    PrevisualizarReporte(r, MostrarReporte);
   } catch (const std::exception& e) {
     LogTiempo(std::string("Recibo A4 no impreso: ") + e.what());
   }
@@ -603,7 +603,7 @@ bool TfrmExtractoCuenta::PrepararReporteExtracto(TReporte& r) {
 void TfrmExtractoCuenta::btnImprimirClick() {
   TReporte r;
   try {
-    if (PrepararReporteExtracto(r)) PrevisualizarReporte(r, this, MostrarReporte);
+    if (PrepararReporteExtracto(r)) PrevisualizarReporte(r, MostrarReporte);
   } catch (const std::exception& e) {
     Avisar("Error", e.what(), mtError, mbOK);
   }
@@ -667,7 +667,10 @@ TfrmEstadoDeCuenta::TfrmEstadoDeCuenta(TkbmMemTable* clientes, QWidget* owner)
   resize(1000, 600);
 }
 
-TfrmEstadoDeCuenta::~TfrmEstadoDeCuenta() { delete dbgVentas; }
+TfrmEstadoDeCuenta::~TfrmEstadoDeCuenta() {
+  dbgVentas->Vista->removeEventFilter(this);
+  delete dbgVentas;
+}
 
 void TfrmEstadoDeCuenta::FormShow() {
   if (CargarAlMostrar)
@@ -746,5 +749,5 @@ void TfrmEstadoDeCuenta::btnImprimirClick() {
       MessageDlg("Información", e.what(), mtInformation, mbOK);
     return;
   }
-  PrevisualizarReporte(r, this, MostrarReporte);
+  PrevisualizarReporte(r, MostrarReporte);
 }

@@ -158,5 +158,5 @@ class TfrmEstadoDeCuenta : public TfrmBase {
 // "impreso".
 void LlenarReporteSaldos(TReporte& reporte, TDataSet& tabla, const std::vector<std::string>& campos,
                          const std::string& campoSuma);
-// The report preview (modal), or the test's answer.
-void PrevisualizarReporte(TReporte& reporte, QWidget* duenio, const std::function<void(TReporte&)>& prueba);
+// The report preview (EnlacesImpresion.VistaPreviaReporte), or the test's answer.
+void PrevisualizarReporte(TReporte& reporte, const std::function<void(TReporte&)>& prueba);
