@@ -153,10 +153,13 @@ TEST_F(CuentasVentana, LimpiarLaVentaLiberaLaGiftCard) {
   ASSERT_NE(p, nullptr);
   nube_->Filas("Giftcards", nlohmann::ordered_json::parse(
                                 R"([{"id":"G1","idcliente":"K2","scodigo":"AB12C3","stipo":"M","rvalor":100,)"
+                                R"("idempresa":")" + std::string(NubePrueba::IdEmpresaDemo()) + R"(",)"
                                 R"("bactivo":"T","faplicacion":"2026-12-19T12:00:00.000Z",)"
                                 R"("soperadoraplicacion":"admin@demo"}])"));
   auto g = std::make_unique<TGiftcards>();
   g->id = std::string("G1");
+  g->idempresa = std::string(NubePrueba::IdEmpresaDemo());
+  g->fvigenciadesde = std::string("2026-12-19T03:00:00.000Z");
   g->idcliente = std::string("K2");
   g->scodigo = std::string("AB12C3");
   g->bactivo = std::string("T");
