@@ -67,6 +67,8 @@ class Pestanas : public OficinaPrueba {
     if (!caja_) {
       caja_ = std::make_unique<TPestanaCaja>(contexto_);
       Guion(*caja_);
+      caja_->deCajasDesde->setDate(QDate(2026, 12, 19));
+      caja_->deCajasHasta->setDate(QDate(2026, 12, 19));
     }
     return *caja_;
   }
@@ -498,6 +500,10 @@ TEST_F(Pestanas, LibrosYVistaDeVenta) {
   Venta({.id = "V1", .numero = 7, .total = 121, .neto = 100, .impuestos = 21});
   Linea("V1", 1, "PA", 1, 100, 21);
   TfrmIVAVentas libro;
+  ASSERT_EQ(libro.deVentasDesde->date(), QDate::currentDate()) << "the book opens on today";
+  libro.deVentasDesde->setDate(QDate(2026, 12, 19));
+  libro.deVentasHasta->setDate(QDate(2026, 12, 19));
+  libro.btnMostrarVentasClick();
   ASSERT_EQ(libro.Tabla.RecordCount(), 1);
   EXPECT_NE(libro.dbgVentas->Pie->text().indexOf("IVA 21: 21,00"), -1) << libro.dbgVentas->Pie->text().toStdString();
   const std::string archivo = ruta_ + "-iva.xlsx";
