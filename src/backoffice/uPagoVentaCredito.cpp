@@ -31,6 +31,20 @@ Currency TPagoVentaCredito::SaldoNuevo() const {
   return s > Currency() ? s : Currency();
 }
 
+void AgregarPagoDeVenta(TTransaccionComprobante& t, const std::string& idVenta, Currency saldo, Currency nuevo,
+                        const std::string& ahora) {
+  // Only the balance that was shown is paid: a sale annulled or paid from
+  // another station since is refused whole, not paid twice.
+  t.Agregar({"UPDATE Ventas SET rTotSaldo = ?, fCancelacion = ?, sOperadorModificacion = ?, fModificacion = ?, "
+             "UpdatedOn = NULL WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T' AND "
+             "round(IFNULL(rTotSaldo, rTotBruto), 2) = round(?, 2)",
+             {TParametroSQL(1, TValor::Real(nuevo.ToDouble())),
+              TParametroSQL(2, nuevo > Currency() ? TValor() : TValor::Texto(ahora)),
+              TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
+              TParametroSQL(5, TValor::Texto(idVenta)), TParametroSQL(6, TValor::Real(saldo.ToDouble()))}},
+            "Ventas", "", kSaldoCambiado);
+}
+
 std::vector<std::string> TPagoVentaCredito::Aplicar() {
   const std::string rechazo = Rechazo();
   if (!rechazo.empty()) throw Exception(rechazo);
@@ -38,16 +52,7 @@ std::vector<std::string> TPagoVentaCredito::Aplicar() {
     const std::string ahora = FechaAISO(Now());
     const Currency nuevo = SaldoNuevo();
     TTransaccionComprobante t;
-    // Only the balance that was shown is paid: a sale annulled or paid from
-    // another station since is refused whole, not paid twice.
-    t.Agregar({"UPDATE Ventas SET rTotSaldo = ?, fCancelacion = ?, sOperadorModificacion = ?, fModificacion = ?, "
-               "UpdatedOn = NULL WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T' AND "
-               "round(IFNULL(rTotSaldo, rTotBruto), 2) = round(?, 2)",
-               {TParametroSQL(1, TValor::Real(nuevo.ToDouble())),
-                TParametroSQL(2, nuevo > Currency() ? TValor() : TValor::Texto(ahora)),
-                TParametroSQL(3, TValor::Texto(LocalPOS.lastuser)), TParametroSQL(4, TValor::Texto(ahora)),
-                TParametroSQL(5, TValor::Texto(idVenta)), TParametroSQL(6, TValor::Real(Saldo.ToDouble()))}},
-              "Ventas", "", kSaldoCambiado);
+    AgregarPagoDeVenta(t, idVenta, Saldo, nuevo, ahora);
     // The movements go to the box open at the commit (opened when none is).
     AgregarAperturaCaja(t);
     const std::string idTipo = ObtenerValorTabla("MIN(id)", "TiposMovCaja", "iTipo = 2");

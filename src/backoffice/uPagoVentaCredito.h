@@ -38,6 +38,14 @@ struct TPagoVentaCredito {
   bool Informar() const { return Efectivo > Currency() || Tarjeta > Currency(); }
 };
 
+class TTransaccionComprobante;
+// Adds to `t` the update of the sale's open balance from `saldo` (as shown;
+// rTotBruto when the balance is empty) to `nuevo`, with fCancelacion set
+// when `nuevo` is 0: the sale must still owe `saldo`, else the transaction
+// is refused with kSaldoCambiado.
+void AgregarPagoDeVenta(TTransaccionComprobante& t, const std::string& idVenta, Currency saldo, Currency nuevo,
+                        const std::string& ahora);
+
 // The receipt of the movement on the ticket printer: none unless
 // "/UsarImpresoraPOS"; TSPL or ESC/POS by the printer's protocol.
 void ImprimirReciboPago(const std::string& idMovCaja);

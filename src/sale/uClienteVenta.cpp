@@ -162,7 +162,7 @@ void TClienteVenta::CargarCliente(const std::string& nombreDado) {
 
 void TClienteVenta::DSClientesDataChange() {
   // The sale's gift card belongs to its customer: a change drops it.
-  Venta.GiftCardVenta.reset();
+  Venta.SoltarGiftCard();
   CargarCliente("");
   AplicarCoeficienteDGR();
   if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
@@ -243,7 +243,7 @@ void TClienteVenta::ConfirmarDocumento(const std::string& documento, const std::
 
 void TClienteVenta::Limpiar() {
   // The sale's gift card belongs to its customer: a change drops it.
-  Venta.GiftCardVenta.reset();
+  Venta.SoltarGiftCard();
   idClienteVenta.clear();
   DocumentoClienteVenta.clear();
   NombreClienteVenta.clear();

@@ -15,6 +15,7 @@
 #include "platform/Currency.h"
 
 class TkbmMemTable;
+class TGiftcards;
 struct TVentaACobrar;
 
 // What the deletion-reason picker answered: modal result (1 accepted) and
@@ -131,5 +132,9 @@ struct TEnlacesVenta {
   // comment. Empty: the line editor's comment section opens instead.
   std::function<bool(const std::string& titulo, const std::string& mensaje, std::string& comentario)>
       EditarComentarioRenglon;
+  // A gift card the sale drops before its checkout (cleared sale, another
+  // customer): sent back to the cloud without its application. Empty:
+  // nothing (the card stays applied in the cloud).
+  std::function<void(const TGiftcards& tarjeta)> LiberarGiftCard;
 };
 extern TEnlacesVenta EnlacesVenta;

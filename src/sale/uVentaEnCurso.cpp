@@ -651,6 +651,11 @@ void TVentaEnCurso::RegistrarEliminado(const std::string& descripcion, const std
   if (!ok) LogError("RegistrarRenglonEliminado: " + error);
 }
 
+void TVentaEnCurso::SoltarGiftCard() {
+  if (GiftCardVenta && EnlacesVenta.LiberarGiftCard) EnlacesVenta.LiberarGiftCard(*GiftCardVenta);
+  GiftCardVenta.reset();
+}
+
 void TVentaEnCurso::Avisar(const std::string& texto) {
   if (Aviso) {
     Aviso(texto);

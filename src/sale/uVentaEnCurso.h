@@ -145,6 +145,9 @@ class TVentaEnCurso {
   // GiftCardVenta: the gift card applied to the sale, or none. Discarded
   // with the sale and when the customer changes.
   std::unique_ptr<TGiftcards> GiftCardVenta;
+  // Drops the gift card before any checkout used it: the cloud gets it back
+  // as not applied (EnlacesVenta.LiberarGiftCard), so it is not lost.
+  void SoltarGiftCard();
 
   // ---- What the sale asks of its screen (empty: the headless default).
   // The supervisor code keypad, masked; false when cancelled. Empty:

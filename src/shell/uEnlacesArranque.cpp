@@ -116,6 +116,7 @@
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uEnlacesServidorLocal.h"
+#include "shell/uEnlacesCuentas.h"
 #include "shell/uEnlacesOficina.h"
 #include "shell/uEnlacesPedidosProveedor.h"
 #include "shell/uEnlacesBalanzasArranque.h"
@@ -1102,6 +1103,7 @@ void InstalarEnlaces() {
   InstalarEnlacesMantenimiento();
   InstalarEnlacesBalanzas();
   InstalarEnlacesOficina();
+  InstalarEnlacesCuentas();
   InstalarEnlacesSubidaBalanzas();
   // The system panel, the device approval and the browser download.
   InstalarEnlacesSistema();

@@ -80,6 +80,8 @@
 //   LimpiarMesa                            LimpiarMesa (orders): the table's order deleted
 //   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
 //   EditarComentarioRenglon                EditarComentarioRenglon, TfrmRengComentarios (orders/screens)
+//   LiberarGiftCard                        LiberarGiftCard, the card sent back unapplied
+//                                          (backoffice/uGiftCards.h, shell/uEnlacesCuentas.h)
 // EnlacesImpresion (printing/uEnlacesImpresion.h)
 //   ImpresorasSistema                      CrearImpresorasCUPS (printing)
 //   URLQRFactura                           URLQRComprobante (einvoice)
@@ -268,7 +270,11 @@
 //                                          (orders/screens) on the window's sellers
 //                                          (shell/uEnlacesMesas.h); TfrmPedidoXProveedor,
 //                                          TfrmListPedidosPorProveedor and TfrmRecepcionDeStock
-//                                          (stock/screens, shell/uEnlacesPedidosProveedor.h); for the
+//                                          (stock/screens, shell/uEnlacesPedidosProveedor.h);
+//                                          TfrmExtractoCuenta over the
+//                                          window's Clientes, TfrmEstadoDeCuenta, TfrmGiftCards and
+//                                          TfrmCodigoGiftCard on the sale of the screen
+//                                          (backoffice/screens, shell/uEnlacesCuentas.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //                                          (the promotions list opens the promotion editor)
@@ -311,7 +317,8 @@
 //                                          (shell/uEnlacesBalanzasArranque.h)
 //   HistorialProducto                      interim: the stock history is not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
-//   ExtractoCliente                        interim: the account statement is not built yet, the same notice
+//   ExtractoCliente                        TfrmExtractoCuenta (backoffice/screens) on the customer's
+//                                          stored row (shell/uEnlacesCuentas.h)
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
@@ -406,7 +413,7 @@ inline constexpr std::array kEnlacesVenta = {
     "CrearPedidoDeMesa",    "CrearPedidoDelivery",   "ActualizarMesa",
     "ActualizarMesas",
     "GuardarPedidoEnLAN",   "LimpiarMesa",           "EnviarACustomerDisplay",
-    "EditarComentarioRenglon",
+    "EditarComentarioRenglon", "LiberarGiftCard",
 };
 inline constexpr std::array kEnlacesPromociones = {
     "ActualizarResumenVenta", "BroadcastCustomerDisplay", "MostrarPanelPromociones", "EncolarEnHiloPrincipal",

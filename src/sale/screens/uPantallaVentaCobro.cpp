@@ -224,7 +224,11 @@ void TPantallaVenta::actMainGrabarExecute() {
     lblInfo->repaint();
   };
   c.HabilitarPantalla = [this](bool habilitada) { HabilitarPantalla(habilitada); };
-  c.LimpiarVenta = [this] { LimpiarVenta(false); };
+  // After a checkout the gift card was used by the sale: cleared, not released.
+  c.LimpiarVenta = [this] {
+    venta_->GiftCardVenta.reset();
+    LimpiarVenta(false);
+  };
   c.CondicionIVACliente = [] {
     return EnlacesVenta.CondicionIVAClienteActual ? EnlacesVenta.CondicionIVAClienteActual() : std::string();
   };
@@ -361,7 +365,7 @@ bool TPantallaVenta::LimpiarVenta(bool ConservarPedido) {
       LogDebug(paso);
       paso = "LimpiarGiftCard";
       LogDebug(paso);
-      venta_->GiftCardVenta.reset();
+      venta_->SoltarGiftCard();
       paso = "LimpiarRenglones";
       LogDebug(paso);
       venta_->VaciarRenglones();

@@ -931,6 +931,10 @@ class Manejador(BaseHTTPRequestHandler):
             ("GET", "clientes", "obtenersaldocliente"): lambda d: self._saldo(consulta),
             ("POST", "mail", "sendinvoice"): self._enviar_factura,
             ("GET", "empresas", "clovergettoken"): lambda d: self._clover_token(consulta),
+            ("GET", "clientes", "extractocliente"): lambda d: self._extracto(consulta),
+            ("GET", "clientes", "estadodecuenta"): lambda d: self._estado_de_cuenta(),
+            ("GET", "movpuntos", "puntosclientes"): lambda d: self._puntos_clientes(),
+            ("POST", "giftcards", "canjegiftcard"): self._canje_giftcard,
         }
         if len(pl) == 2 and (metodo, pl[0], pl[1]) in especiales:
             especiales[(metodo, pl[0], pl[1])](datos)
@@ -1162,6 +1166,118 @@ class Manejador(BaseHTTPRequestHandler):
                     s = {"totventas": 0, "totmovcaja": 0, "limitecredito": cliente.get("rlimitecredito") or 0}
             texto = a_json([s] if s is not None else [])
         self._enviar(200, texto)
+
+    # --- Customer accounts, points and gift cards, computed from the rows
+    # the stand-in holds (what the stations uploaded). Callers hold est.lock.
+
+    @staticmethod
+    def _numero(v):
+        try:
+            return float(v) if v is not None else 0.0
+        except (TypeError, ValueError):
+            return 0.0
+
+    def _saldo_de(self, idc):
+        """The account balance: the unallocated parts of the customer's
+        movements plus its sales' open balances by their sign (sales owe)."""
+        est = self.estado
+        ventas = sum(self._numero(v.get("rtotsaldo")) * self._numero(v.get("iaplicstock") or -1)
+                     for v in est.filas_de("Ventas")
+                     if str(v.get("idcliente")) == idc and v.get("banulado") != "T")
+        movs = sum(self._numero(m.get("rsaldodisponible")) for m in est.filas_de("MovCaja")
+                   if str(m.get("idcliente")) == idc and m.get("banulado") != "T")
+        return round(ventas + movs, 4)
+
+    def _extracto(self, consulta):
+        """The statement of one customer: its sales on account and its
+        movements with an unallocated part, newest first."""
+        est = self.estado
+        idc = parametros(consulta).get("idcliente", "")
+        filas = []
+        with est.lock:
+            for v in est.filas_de("Ventas"):
+                if str(v.get("idcliente")) != idc or v.get("banulado") == "T" or v.get("scondventa") != "CRE":
+                    continue
+                nc = v.get("idtipodoc") in ("NCA", "NCB", "NCC", "NCP")
+                filas.append({"fecha": v.get("fdocumento"),
+                              "comprobante": "%s %04d-%08d" % (v.get("idtipodoc"), int(self._numero(v.get("idpv"))),
+                                                               int(self._numero(v.get("idnumdoc")))),
+                              "tipo": "Nota de Crédito" if nc else "Venta en Cuenta Corriente",
+                              "saldo": self._numero(v.get("rtotsaldo")) * self._numero(v.get("iaplicstock") or -1)})
+            for m in est.filas_de("MovCaja"):
+                if str(m.get("idcliente")) != idc or m.get("banulado") == "T" or not m.get("rsaldodisponible"):
+                    continue
+                filas.append({"fecha": m.get("fmovimiento"), "comprobante": m.get("sobservacion"),
+                              "tipo": "Cobranza de Cuenta Corriente", "saldo": self._numero(m.get("rsaldodisponible"))})
+        filas.sort(key=lambda f: str(f.get("fecha") or ""), reverse=True)
+        self._enviar(200, a_json(filas))
+
+    def _estado_de_cuenta(self):
+        """One row per customer on credit with its balance."""
+        est = self.estado
+        with est.lock:
+            filas = [{"id": c.get("id"), "sCodCliente": c.get("scodcliente"), "sRazonSocial": c.get("srazonsocial"),
+                      "sNombreFantasia": c.get("snombrefantasia"), "sDomicilio": c.get("sdomicilio"),
+                      "sCUIT": c.get("scuit"), "rSaldo": self._saldo_de(str(c.get("id"))),
+                      "bActivo": c.get("bactivo")}
+                     for c in est.filas_de("Clientes") if c.get("bcredito") == "T"]
+        self._enviar(200, a_json(filas))
+
+    def _puntos_de(self, idc):
+        return int(sum(self._numero(m.get("ipuntos")) for m in self.estado.filas_de("MovPuntos")
+                       if str(m.get("idcliente")) == idc and not m.get("deletedon")))
+
+    def _puntos_clientes(self):
+        """The points of every customer that has point movements, every
+        member a string."""
+        est = self.estado
+        with est.lock:
+            ids = {str(m.get("idcliente")) for m in est.filas_de("MovPuntos")}
+            filas = [{"id": str(c.get("id")), "scodcliente": str(c.get("scodcliente") or ""),
+                      "srazonsocial": str(c.get("srazonsocial") or ""), "sdomicilio": str(c.get("sdomicilio") or ""),
+                      "scuit": str(c.get("scuit") or ""), "ipuntos": str(self._puntos_de(str(c.get("id")))),
+                      "bactivo": str(c.get("bactivo") or "")}
+                     for c in est.filas_de("Clientes") if str(c.get("id")) in ids]
+        self._enviar(200, a_json(filas))
+
+    def _canje_giftcard(self, datos):
+        """Issues a gift card of the type for the customer's points: 404 for
+        an unknown type, 400 when the points do not reach."""
+        est = self.estado
+        if not isinstance(datos, dict) or not datos.get("idtipogiftcard") or not datos.get("idcliente"):
+            self._error(400, "idtipogiftcard and idcliente are needed")
+            return
+        idc = str(datos["idcliente"])
+        with est.lock:
+            tipo = next((t for t in est.filas_de("TiposGiftCard") if str(t.get("id")) == str(datos["idtipogiftcard"])),
+                        None)
+            if tipo is None:
+                texto = None
+            else:
+                costo = int(self._numero(tipo.get("ipuntosfidelizacion")))
+                if self._puntos_de(idc) < costo:
+                    texto = ""
+                else:
+                    ahora = datetime.datetime.now(datetime.timezone.utc)
+                    dias = int(self._numero(tipo.get("idiasdevigencia")) or 30)
+                    fmt = "%Y-%m-%dT%H:%M:%S.000Z"
+                    tarjeta = {"id": str(uuid.uuid4()), "idempresa": tipo.get("idempresa"), "idcliente": idc,
+                               "scodigo": "".join(secrets.choice("ABCDEFGHJKLMNPQRSTUVWXYZ23456789") for _ in range(6)),
+                               "fvigenciadesde": ahora.strftime(fmt),
+                               "fvigenciahasta": (ahora + datetime.timedelta(days=dias)).strftime(fmt),
+                               "stipo": tipo.get("stipo"), "idproducto": tipo.get("idproducto"),
+                               "rvalor": tipo.get("rvalor"), "bactivo": "T", "faplicacion": None,
+                               "soperadoraplicacion": None, "insertedon": ahora.strftime(fmt)}
+                    est.filas_de("Giftcards", crear=True).append(tarjeta)
+                    est.filas_de("MovPuntos", crear=True).append(
+                        {"id": str(uuid.uuid4()), "idcliente": idc, "ipuntos": -costo, "deletedon": None})
+                    texto = a_json(tarjeta)
+        if texto is None:
+            self._error(404, "Tipo de GiftCard inexistente", "NOT_FOUND")
+        elif texto == "":
+            self._error(400, "Puntos insuficientes")
+        else:
+            self._enviar(200, texto)
 
     def _clover_token(self, consulta):
         """The company's current Clover access ({"access_token", "merchant_id",

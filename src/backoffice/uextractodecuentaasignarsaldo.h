@@ -1,0 +1,49 @@
+#pragma once
+// Spending one credit of a customer's account (a collection on account with
+// an unallocated part, or a credit note with an open balance) on the
+// account's open sales. The sales offered are the statement's rows with a
+// negative balance, in the statement's order; the credit is spread over the
+// ticked ones in that order, first come first served.
+#include <string>
+#include <vector>
+
+#include "backoffice/uExtractoDeCuenta.h"
+
+class TDataSet;
+
+// One open sale offered.
+struct TSaldo {
+  std::string Descripcion;   // tipo + " " + the balance with the currency symbol
+  bool Seleccionado = false;
+  std::string Id;
+  Currency SaldoPendiente;   // what it will still owe (negative or 0)
+  Currency Saldo;            // what it owes now (negative)
+};
+
+class TAsignacionSaldo {
+ public:
+  std::string IdOrigen, TipoOrigen;
+  Currency SaldoDisponible, SaldoRestante;
+  std::vector<TSaldo> Saldos;
+
+  // Every row of `sqlqyVentas` whose saldo is below 0, in its order, unticked.
+  void CargarSaldosPendientes(TDataSet& sqlqyVentas);
+  // Ticks or unticks item `i` and spreads the credit again.
+  void Marcar(size_t i, bool marcado);
+  // Spreads the credit over the ticked items in list order; an item ticked
+  // when nothing is left is unticked.
+  void Recalcular();
+  // The item's text: Descripcion, and "(" pending ")" when ticked.
+  std::string Texto(size_t i) const;
+  // "Faltan por asignar " + SaldoRestante with the currency symbol.
+  std::string Encabezado() const;
+  // Writes the allocation in one transaction: each ticked sale's balance
+  // and, when some credit was used, the source's. Every update must change
+  // its row (a row changed meanwhile refuses the whole allocation). Raises
+  // Exception("Error asignando el saldo: " + cause); nothing is written
+  // then. Nothing ticked: nothing written.
+  void Grabar();
+};
+
+// The amount with the currency symbol, as the dialog shows it.
+std::string MonedaConSimbolo(Currency importe);
