@@ -102,8 +102,7 @@ TfrmDynForm::TfrmDynForm(QWidget* owner) : TfrmBase(owner) {
   connect(swFavorito, &QToolButton::clicked, this,
           [this] { EjecutarAccion("swFavoritoChange", [this] { swFavoritoChange(); }); });
 
-  Mensaje = [this](const std::string& caption, const std::string& mensaje, uint8_t tipo, uint8_t botones) {
-    (void)this;
+  Mensaje = [](const std::string& caption, const std::string& mensaje, uint8_t tipo, uint8_t botones) {
     return MessageDlg(caption, mensaje, tipo, botones);
   };
   AvisoPlano = [this](const std::string& mensaje) { QMessageBox::information(this, windowTitle(), Q(mensaje)); };
@@ -310,10 +309,12 @@ void TfrmDynForm::ConstruirControl(const TFormDef& d) {
           marcar();
           if (v == TValidacionDef::CalculaPrecio) {
             if (columna == "rCostoU" || columna == "rMargenGanancia") CalcularPrecio(e);
-          } else if (v == TValidacionDef::Ninguna || v == TValidacionDef::CalculaMargen) {
+          } else if (v == TValidacionDef::Ninguna) {
             if (Editando()) EscribirNumero(columna, t.toStdString());
           }
-          // "ValidaCUIT" and "AvisaValor0" do not apply here: only the mark.
+          // Any other validation takes the place of the write: the margin
+          // is written when the price edit loses the focus, "ValidaCUIT"
+          // and "AvisaValor0" leave only the mark.
         });
       });
       if (v == TValidacionDef::CalculaMargen && columna == "rPrecioU") e->setProperty("dynMargen", true);
