@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/screens/uFormListPromociones.h"
