@@ -101,7 +101,9 @@ TEST_F(ListasMaestrasVentana, UnProveedorAgregadoDesdeElMenuLlegaALaNube) {
   const bool conCliente = EnlacesEinvoice.ElegirCliente("Cliente para PSP 0001-00000007", "", elegido);
   EXPECT_EQ(titulo, "Cliente para PSP 0001-00000007");
   EXPECT_EQ(conCliente, !clientes->IsEmpty());
-  if (conCliente) EXPECT_FALSE(elegido.empty());
+  if (conCliente) {
+    EXPECT_FALSE(elegido.empty());
+  }
   v->FormClose();
 }
 
