@@ -33,6 +33,10 @@ void TCondicionesLista::AgregarDesde(const std::string& columna, const std::stri
   Agregar(c, {TValor::Texto(ahora), TValor::Texto(ModificadorAtras(n, horas))});
 }
 
+void TCondicionesLista::AgregarExiste(const std::string& desde, const TCondicionesLista& interna) {
+  Agregar("EXISTS (SELECT 1 FROM " + desde + interna.texto_ + ")", interna.valores_);
+}
+
 TParametrosSQL TCondicionesLista::Parametros() const {
   TParametrosSQL p;
   p.reserve(valores_.size());

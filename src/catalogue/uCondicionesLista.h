@@ -23,6 +23,9 @@ class TCondicionesLista {
   // passes. `anterior` turns it into "earlier than".
   void AgregarDesde(const std::string& columna, const std::string& ahora, int n, bool horas, bool oNulo = false,
                     bool anterior = false);
+  // "EXISTS (SELECT 1 FROM <desde> WHERE ...)" with the inner conditions
+  // and their values: a related row exists.
+  void AgregarExiste(const std::string& desde, const TCondicionesLista& interna);
   // " WHERE a AND b ..." or "" when no condition was added.
   const std::string& Texto() const { return texto_; }
   // The values, numbered from the first marker.

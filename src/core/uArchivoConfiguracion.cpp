@@ -598,6 +598,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("CertificadosCAFEPanama", &C::CertificadosCAFEPanama),
       texto("DireccionConsultaCUFE", &C::DireccionConsultaCUFE, "https://dgi-fep.mef.gob.pa"),
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
+      texto("URLPadronContribuyentes", &C::URLPadronContribuyentes, "https://padron.kestrova.com.ar"),
       texto("HostProxyImagenes", &C::HostProxyImagenes, kHostProxyImagenesPorDefecto),
       texto("URLActualizaciones", &C::URLActualizaciones, kUrlActualizaciones.c_str()),
       texto("CertificadosCAActualizaciones", &C::CertificadosCAActualizaciones),

@@ -331,6 +331,7 @@ struct TCamposConfiguracion {
   std::string URLFEPanamaProduccion, URLFEPanamaPruebas, CertificadosCAFEPanama;
   std::string DireccionConsultaCUFE;
   std::string URLServicioFavicon; // favicon web service (scheme and host) of the web-application buttons
+  std::string URLPadronContribuyentes; // taxpayer registry of the record editor's tax-id lookup (scheme and host)
   // Host of the public image proxy whose refused addresses of the company
   // logo fall back to the address they wrap (host + "/gadgets/proxy?...").
   std::string HostProxyImagenes;

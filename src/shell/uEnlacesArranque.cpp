@@ -19,6 +19,11 @@
 #include "devices/screens/uEnlacesBalanzas.h"
 #include "catalogue/screens/uFormListPrecios.h"
 #include "catalogue/screens/uFormListProductos.h"
+#include "catalogue/screens/uFormListClientes.h"
+#include "catalogue/screens/uFormListPromociones.h"
+#include "catalogue/screens/uFormListProveedores.h"
+#include "catalogue/screens/uFormListVendedores.h"
+#include "catalogue/screens/uSeleccionarCliente.h"
 #include "stock/screens/uEnlacesStock.h"
 #include "checkout/screens/uFormCobrar.h"
 #include "checkout/uCobrarVenta.h"
@@ -1036,7 +1041,7 @@ void InstalarEnlaces() {
     TfrmMain* v = VentanaPrincipal();
     TkbmMemTable* clientes = v != nullptr ? v->TablaEnMemoria("Clientes") : nullptr;
     idElegido = idCliente;
-    return clientes != nullptr && ElegirClienteEnLista(*clientes, titulo, idCliente, idElegido);
+    return clientes != nullptr && SeleccionarCliente(*clientes, titulo, idCliente, idElegido, v);
   };
   EnlacesEinvoice.DetenerInformarCAEADeFondo = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -1097,6 +1102,18 @@ void InstalarEnlaces() {
     TkbmMemTable* extendido = v ? v->TablaEnMemoria("Productosextendido") : nullptr;
     return formulario == "TfrmListProductos" ? AbrirListProductos(ventana, productos, extendido)
                                              : AbrirListPrecios(ventana, productos, extendido);
+  };
+  // The customer, supplier, seller and promotion lists; the customer and
+  // supplier lists over the window's working copies.
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
+                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    auto* v = qobject_cast<TfrmMain*>(ventana);
+    if (formulario == "TfrmListClientes") return AbrirListClientes(ventana, v ? v->TablaEnMemoria("Clientes") : nullptr);
+    if (formulario == "TfrmListProveedores")
+      return AbrirListProveedores(ventana, v ? v->TablaEnMemoria("Proveedores") : nullptr);
+    if (formulario == "TfrmListVendedores") return AbrirListVendedores(ventana);
+    if (formulario == "TfrmListPromociones") return AbrirListPromociones(ventana);
+    return anterior(formulario, ventana, dato);
   };
   // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
   // deletion, re-sync marks, exit countdown and the login's wipe box.

@@ -246,8 +246,8 @@
 //   TablasVentana, EstadoVentana,
 //   LimpiarVenta                           the main window's tables, its lblInfo and its sale
 //                                          (LimpiarVenta with the flag off)
-//   ElegirCliente                          ElegirClienteEnLista (einvoice/screens), the option picker
-//                                          over the window's Clientes, until the customer list exists
+//   ElegirCliente                          SeleccionarCliente, TfrmSeleccionarCliente (catalogue/screens)
+//                                          over the window's Clientes
 //   DetenerInformarCAEADeFondo             the window's TMainAvisos.DetenerInformarCAEADeFondo
 // EnlacesMenu (shell/uEnlacesMenu.h)
 //   AbrirFormulario                        TfrmCerrarCaja (backoffice/screens) on the open box,
@@ -263,7 +263,10 @@
 //                                          window's Productos and quick-access family filter, and
 //                                          TfrmWizBalanzas (devices/screens, shell/uEnlacesBalanzas.h);
 //                                          TfrmListProductos and TfrmListPrecios (catalogue/screens)
-//                                          over the window's Productos and Productosextendido; TfrmAbout with its
+//                                          over the window's Productos and Productosextendido;
+//                                          TfrmListClientes and TfrmListProveedores (catalogue/screens)
+//                                          over the window's Clientes and Proveedores,
+//                                          TfrmListVendedores and TfrmListPromociones; TfrmAbout with its
 //                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
@@ -277,7 +280,6 @@
 //                                          (backoffice/screens, shell/uEnlacesCuentas.h); for the
 //                                          others interim: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
-//                                          (the promotions list opens the promotion editor)
 //   VolverALaVenta                         the sale screen's lines shown again, the focus in its
 //                                          product entry (sale/screens)
 //   HayGiftCardEnVenta                     whether the sale screen's sale holds a gift card

@@ -17,6 +17,7 @@
 #include "platform/FechaHora.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
+#include "catalogue/screens/uDynForm.h"
 #include "ui/uDynForm2.h"
 #include "BaseDialogos.h"
 
@@ -42,6 +43,16 @@ class ComentariosMotivos : public BaseDialogos {
   static void CompletarDynForm(const std::string& texto) {
     AlAbrirseDialogoDe<TfrmDynForm2>([texto](TfrmDynForm2& f) {
       for (QLineEdit* e : f.findChildren<QLineEdit*>()) e->setText(QString::fromStdString(texto));
+      QTest::mouseClick(f.Footer->Guardar, Qt::LeftButton);
+    });
+  }
+  // The record editor of a reason on top: its reason edit gets `texto`,
+  // then GUARDAR.
+  static void CompletarMotivo(const std::string& texto) {
+    AlAbrirseDialogoDe<TfrmDynForm>([texto](TfrmDynForm& f) {
+      auto* motivo = qobject_cast<QLineEdit*>(f.Control("edtsmotivo"));
+      ASSERT_NE(motivo, nullptr);
+      motivo->setText(QString::fromStdString(texto));
       QTest::mouseClick(f.Footer->Guardar, Qt::LeftButton);
     });
   }
@@ -194,14 +205,14 @@ TEST_F(ComentariosMotivos, ReporteExportaYMantieneMotivos) {
   EXPECT_NE(hoja.find("2 x PAPAS"), std::string::npos);
 
   // A new reason and an edited one, written locally and waiting for upload.
-  CompletarDynForm("SE CAYO");
+  CompletarMotivo("SE CAYO");
   f.btnNewFamiliaClick();
   EXPECT_EQ(Valor("SELECT length(id) || '|' || ifnull(UpdatedOn, 'pendiente') FROM MotivosEliminacion "
                   "WHERE sMotivo = 'SE CAYO'"),
             "36|pendiente");
   EXPECT_EQ(f.cbFamilias->count(), 7);
   f.cbFamilias->setCurrentIndex(f.cbFamilias->findText("DEMORADO"));
-  CompletarDynForm("MUY DEMORADO");
+  CompletarMotivo("MUY DEMORADO");
   f.btnEditFamiliaClick();
   EXPECT_EQ(Valor("SELECT sMotivo FROM MotivosEliminacion WHERE id = '" + IdMotivo("MUY DEMORADO") + "'"),
             "MUY DEMORADO");

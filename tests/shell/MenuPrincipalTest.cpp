@@ -431,7 +431,7 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
   // Screens and handlers still missing say so.
   EXPECT_GT(avisos, 20);
   cajas_.clear();
-  ventana_->Accion("actListVendedores")->trigger();
+  ventana_->Accion("actListEditorDelivery")->trigger();
   EXPECT_EQ(cajas_, std::vector<std::string>{std::string("Kestrova|") + kFuncionNoDisponible});
 }
 

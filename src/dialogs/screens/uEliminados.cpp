@@ -15,7 +15,7 @@
 #include "dialogs/uConsultaEliminados.h"
 #include "dialogs/uRutinasBackup.h"
 #include "ui/uAccionesDialogo.h"
-#include "ui/uDynForm2.h"
+#include "catalogue/screens/uDynForm.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
@@ -152,11 +152,7 @@ void TfrmEliminados::bbtnExportarClick() {
 
 void TfrmEliminados::EditarMotivo(bool nuevo) {
   try {
-    TfrmDynForm2 f(this);
-    if (nuevo) f.AgregarItem(std::make_unique<TDynFormItem>(NuevoGUID(), "id", 0, false, true, 1));
-    f.AgregarItem(std::make_unique<TDynFormItem>("Motivo", "sMotivo", 2, true, true, 1));
-    f.Construir(nuevo ? "Motivos de eliminación" : "Datos del motivo", &MotivosEliminacion, nuevo ? 1 : 0);
-    if (f.exec() == mrOk) {
+    if (EditarMotivoEliminacion(MotivosEliminacion, nuevo, this)) {
       std::string error;
       const bool guardado = nuevo ? AgregarRegistroLocal("MotivosEliminacion", "id", MotivosEliminacion, error)
                                   : ActualizarRegistroLocal("MotivosEliminacion", "id", MotivosEliminacion, error);

@@ -1,8 +1,9 @@
 #pragma once
 // The deleted order lines report: the removed lines of a period, optionally
 // of one seller, their export to a spreadsheet, and the upkeep of the
-// deletion reasons (new and edited through the dynamic form, written to the
-// local table and left waiting for upload).
+// deletion reasons (new and edited in the record editor, TfrmDynForm on the
+// table MotivosEliminacion with the key sMotivo, written to the local table
+// and left waiting for upload).
 //
 // Main thread only.
 #include <QAction>
@@ -55,7 +56,7 @@ class TfrmEliminados : public TfrmBase {
   void FormShow() override;
 
  private:
-  // The dynamic form on MotivosEliminacion: a new reason or the current one.
+  // The record editor on MotivosEliminacion: a new reason or the current one.
   void EditarMotivo(bool nuevo);
 };
 
