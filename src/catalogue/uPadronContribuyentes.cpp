@@ -26,14 +26,14 @@ std::string URLPadron(const std::string& base, const std::string& cuit) {
   return b + "/Rest/GetContribuyenteFull?cuit=" + TClienteHttp::CodificarURL(cuit);
 }
 
-TResultadoPadron LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& c) {
+TResultadoContribuyente LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& c) {
   c = TContribuyente{};
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(cuerpo, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return TResultadoPadron::Falla;
+  if (j.is_discarded() || !j.is_object()) return TResultadoContribuyente::Falla;
   const auto error = j.find("errorGetData");
-  if (error == j.end() || !error->is_boolean() || error->get<bool>()) return TResultadoPadron::ErrorServicio;
+  if (error == j.end() || !error->is_boolean() || error->get<bool>()) return TResultadoContribuyente::ErrorServicio;
   const auto contribuyente = j.find("Contribuyente");
-  if (contribuyente == j.end() || !contribuyente->is_object()) return TResultadoPadron::Encontrado;
+  if (contribuyente == j.end() || !contribuyente->is_object()) return TResultadoContribuyente::Encontrado;
   const nlohmann::ordered_json& o = *contribuyente;
   c.HayContribuyente = true;
   c.Nombre = TextoDe(o, "nombre");
@@ -47,16 +47,16 @@ TResultadoPadron LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& 
   if (FlagDe(o, "EsMonotributo")) c.Condicion = "Monotributista";
   if (FlagDe(o, "EsExento")) c.Condicion = "Exento";
   if (FlagDe(o, "EsConsumidorFinal")) c.Condicion = "Consumidor Final";
-  return TResultadoPadron::Encontrado;
+  return TResultadoContribuyente::Encontrado;
 }
 
-TResultadoPadron ConsultarPadron(const std::string& cuit, TContribuyente& c, const TConsultaPadron& consulta) {
+TResultadoContribuyente ConsultarPadron(const std::string& cuit, TContribuyente& c, const TConsultaPadron& consulta) {
   c = TContribuyente{};
   const std::string base = consulta.Base.empty() ? LocalPOS.URLPadronContribuyentes : consulta.Base;
   const std::string rutina = "ConsultarPadron(" + cuit + ")";
   if (base.empty()) {
     LogError(rutina + " ERROR: no hay dirección del padrón configurada");
-    return TResultadoPadron::Falla;
+    return TResultadoContribuyente::Falla;
   }
   try {
     TClienteHttp cliente;
@@ -66,14 +66,14 @@ TResultadoPadron ConsultarPadron(const std::string& cuit, TContribuyente& c, con
     cliente.Get(URLPadron(base, cuit));
     if (cliente.Estado() != 200) {
       LogError(rutina + " ERROR: respuesta " + std::to_string(cliente.Estado()));
-      return TResultadoPadron::Falla;
+      return TResultadoContribuyente::Falla;
     }
-    const TResultadoPadron r = LeerRespuestaPadron(cliente.Cuerpo(), c);
-    if (r == TResultadoPadron::Falla) LogError(rutina + " ERROR: respuesta ilegible");
-    if (r == TResultadoPadron::ErrorServicio) LogError(rutina + " ERROR: el padrón no tiene datos");
+    const TResultadoContribuyente r = LeerRespuestaPadron(cliente.Cuerpo(), c);
+    if (r == TResultadoContribuyente::Falla) LogError(rutina + " ERROR: respuesta ilegible");
+    if (r == TResultadoContribuyente::ErrorServicio) LogError(rutina + " ERROR: el padrón no tiene datos");
     return r;
   } catch (const std::exception& e) {
     LogError(rutina + " ERROR: " + e.what());
-    return TResultadoPadron::Falla;
+    return TResultadoContribuyente::Falla;
   }
 }

@@ -22,7 +22,7 @@ struct TContribuyente {
   std::string Condicion;
 };
 
-enum class TResultadoPadron {
+enum class TResultadoContribuyente {
   Encontrado,
   ErrorServicio,  // "errorGetData" true or absent: tell the user
   Falla,          // network, status or parsing: the row stays as it was
@@ -39,6 +39,6 @@ struct TConsultaPadron {
 // The address asked for the tax id.
 std::string URLPadron(const std::string& base, const std::string& cuit);
 // Reads an answer body.
-TResultadoPadron LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& c);
+TResultadoContribuyente LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& c);
 // The lookup.
-TResultadoPadron ConsultarPadron(const std::string& cuit, TContribuyente& c, const TConsultaPadron& consulta = {});
+TResultadoContribuyente ConsultarPadron(const std::string& cuit, TContribuyente& c, const TConsultaPadron& consulta = {});

@@ -107,15 +107,25 @@ ordered_json Numero(const TValor* v) {
 }
 bool Nulo(const TValor* v) { return v == nullptr || v->EsNulo(); }
 
-constexpr const char* kLineasJson =
-    "SELECT json_group_array(json_object('id', id, 'idpedido', idpedido, 'idnumlinea', idnumlinea, 'idproducto', "
-    "idproducto, 'scodproducto', scodproducto, 'stipoproducto', stipoproducto, 'snombre', snombre, 'rcantidad', "
-    "rcantidad, 'rpreciou', rpreciou, 'rtotal', rtotal, 'iestado', iestado, 'icuenta', icuenta, 'comentario', "
-    "sconcepto, 'idempresa', idempresa, 'rneto', rneto, 'rdescuentos', rdescuentos, 'rimpuestos', rimpuestos, "
-    "'rporciva', rporciva, 'rporcdgr', rporcdgr, 'sconcepto', sconcepto, 'rcostou', rcostou, 'idfamilia', "
-    "idfamilia, 'bimpreso', bimpreso, 'icantidadimpreso', icantidadimpreso, 'fcarga', fcarga, 'itag', itag, "
-    "'besadicional', bEsAdicional, 'sidrenglonpadre', sIDRenglonPadre)) as items_json FROM pedidositems WHERE "
-    "idPedido = ? AND (DeletedOn IS NULL OR DeletedOn = '')";
+// The line query over the columns this database has: the tag and the add-on
+// nesting came with later data versions, and a table without them answers
+// them as null rather than failing the whole floor.
+std::string ConsultaLineas(TLecturaMesas& l) {
+  const auto columna = [&l](const char* c) {
+    const auto f = l.Filas("SELECT count(*) FROM pragma_table_info('pedidositems') WHERE name = ? COLLATE NOCASE",
+                           {TValor::Texto(c)});
+    return !f.empty() && Entero(&f[0].Valores[0]) > 0 ? std::string(c) : std::string("NULL");
+  };
+  return "SELECT json_group_array(json_object('id', id, 'idpedido', idpedido, 'idnumlinea', idnumlinea, "
+         "'idproducto', idproducto, 'scodproducto', scodproducto, 'stipoproducto', stipoproducto, 'snombre', "
+         "snombre, 'rcantidad', rcantidad, 'rpreciou', rpreciou, 'rtotal', rtotal, 'iestado', iestado, 'icuenta', "
+         "icuenta, 'comentario', sconcepto, 'idempresa', idempresa, 'rneto', rneto, 'rdescuentos', rdescuentos, "
+         "'rimpuestos', rimpuestos, 'rporciva', rporciva, 'rporcdgr', rporcdgr, 'sconcepto', sconcepto, 'rcostou', "
+         "rcostou, 'idfamilia', idfamilia, 'bimpreso', bimpreso, 'icantidadimpreso', icantidadimpreso, 'fcarga', "
+         "fcarga, 'itag', " + columna("itag") + ", 'besadicional', " + columna("bEsAdicional") +
+         ", 'sidrenglonpadre', " + columna("sIDRenglonPadre") +
+         ")) as items_json FROM pedidositems WHERE idPedido = ? AND (DeletedOn IS NULL OR DeletedOn = '')";
+}
 
 // The add-on rows of an order by line number, read at once: the same rows
 // the per-line query gives, in the database's order within each line.
@@ -135,7 +145,7 @@ std::map<double, ordered_json> OpcionalesDelPedido(TLecturaMesas& l, const std::
   return r;
 }
 
-ordered_json PedidoCompleto(TLecturaMesas& l, const TLecturaMesas::TFila& p) {
+ordered_json PedidoCompleto(TLecturaMesas& l, const std::string& consultaLineas, const TLecturaMesas::TFila& p) {
   ordered_json o = ordered_json::object();
   o["id"] = Texto(p.Valor("id"));
   o["imesa"] = Entero(p.Valor("imesa"));
@@ -148,7 +158,7 @@ ordered_json PedidoCompleto(TLecturaMesas& l, const TLecturaMesas::TFila& p) {
   if (!Nulo(p.Valor("icomensales"))) o["icomensales"] = Entero(p.Valor("icomensales"));
   if (!Nulo(p.Valor("sobservacion"))) o["observacion"] = Texto(p.Valor("sobservacion"));
   if (!Nulo(p.Valor("snombre"))) o["snombre"] = Texto(p.Valor("snombre"));
-  const auto agregado = l.Filas(kLineasJson, {TValor::Texto(Texto(p.Valor("id")))});
+  const auto agregado = l.Filas(consultaLineas, {TValor::Texto(Texto(p.Valor("id")))});
   const std::string texto = agregado.empty() ? "" : Texto(&agregado[0].Valores[0]);
   ordered_json items = ordered_json::array();
   if (!texto.empty() && texto != "null")
@@ -175,9 +185,10 @@ std::string handleMesasWebSocket(TTCPHttpThrd&) {
   try {
     TLecturaMesas l;
     ordered_json pedidos = ordered_json::array();
+    const std::string lineas = ConsultaLineas(l);
     for (int n = 1; n <= LocalPOS.iCantidadDeMesas; ++n)
       for (const auto& p : l.Filas("SELECT * FROM pedidos WHERE imesa = ?", {TValor::Entero(n)}))
-        pedidos.push_back(PedidoCompleto(l, p));
+        pedidos.push_back(PedidoCompleto(l, lineas, p));
     ordered_json r = ordered_json::object();
     r["pedidos"] = std::move(pedidos);
     const std::string texto = JsonATexto(r);

@@ -58,7 +58,9 @@ TEST_F(PedidosWeb, ElMozoEnviaLaMesaTresYQuedaOcupada) {
             "document.getElementById('enviar').click(); true");
   // Back on the floor, table 3 occupied.
   ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)))
-      << n.Evaluar("document.getElementById('estado').textContent");
+      << n.Evaluar("document.getElementById('estado').textContent") << "\n"
+      << CuerpoGET("/api/mesas-websocket") << "\n"
+      << ObtenerValorTabla("count(*)", "Pedidos", "1=1");
   EXPECT_EQ(ObtenerValorTabla("count(*)", "PedidosItems",
                               "idPedido = (SELECT id FROM Pedidos WHERE iMesa = 3) AND DeletedOn IS NULL"),
             "2");

@@ -711,12 +711,12 @@ void TfrmDynForm::BuscarContribuyente() {
   try {
     // 3., 4.
     TContribuyente c;
-    const TResultadoPadron r = ConsultarPadron(cuit, c, Padron);
-    if (r == TResultadoPadron::ErrorServicio) {
+    const TResultadoContribuyente r = ConsultarPadron(cuit, c, Padron);
+    if (r == TResultadoContribuyente::ErrorServicio) {
       AvisoPlano(kMsgErrorPadron);
       return;
     }
-    if (r != TResultadoPadron::Encontrado) return;
+    if (r != TResultadoContribuyente::Encontrado) return;
     // 5., 6.
     TkbmMemTable& copia = Editor.Copia;
     const std::pair<const char*, const std::string*> escritos[] = {
