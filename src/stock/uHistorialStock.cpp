@@ -11,8 +11,11 @@ namespace {
 
 constexpr double kSinInventario = -99999999.0;
 
+// The numbers are whole, but the tables declare them REAL: without the cast
+// SQLite would write 1 as "1.0".
 std::string Voucher(const std::string& t) {
-  return "substr('0000' || " + t + ".idPV, -4) || '-' || substr('00000000' || " + t + ".idNumDoc, -8)";
+  return "substr('0000' || CAST(" + t + ".idPV AS INTEGER), -4) || '-' || substr('00000000' || CAST(" + t +
+         ".idNumDoc AS INTEGER), -8)";
 }
 std::string Fecha(const std::string& x) { return "strftime('%d/%m/%Y %H:%M:%S', " + x + ", 'localtime')"; }
 std::string Carga(const std::string& x) { return "datetime(" + x + ", 'localtime')"; }
@@ -30,13 +33,14 @@ const char* const kTipoInventario =
     "FROM MovStock MS JOIN MovStockItems MSI ON MSI.idMovStock = MS.id "
     "WHERE MS.sTipoMovStock LIKE 'Inventario' AND upper(MS.bAplicado) = 'T' "
     "AND (MS.bAnulado IS NULL OR upper(MS.bAnulado) <> 'T') AND MS.DeletedOn IS NULL AND MSI.DeletedOn IS NULL "
-    "AND MSI.idProducto = ?1 AND MSI.idDeposito = ?2 ORDER BY MS.fMovimiento DESC LIMIT 1";
+    "AND MSI.idProducto = :producto AND MSI.idDeposito = :deposito ORDER BY MS.fMovimiento DESC LIMIT 1";
 
 }  // namespace
 
 TUltimoInventario LeerUltimoInventario(const std::string& idProducto, int32_t deposito) {
   TUltimoInventario r;
-  const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(idProducto)), TParametroSQL(2, TValor::Entero(deposito))};
+  const TParametrosSQL p = {TParametroSQL("producto", TValor::Texto(idProducto)),
+                            TParametroSQL("deposito", TValor::Entero(deposito))};
   try {
     r.Fecha = ObtenerResultadoQuery(std::string("SELECT MS.fMovimiento ") + kTipoInventario, p);
     if (r.Fecha.empty()) return r;
@@ -58,21 +62,21 @@ std::string PrimerDiaDeStock(bool desdeInventario, const std::string& fUltimoInv
 
 const std::string& ConsultaHistorialStock() {
   static const std::string sql = [] {
-    const std::string venta = "FROM Ventas V JOIN VentasItems VI ON V.id = VI.idVenta WHERE V.idDeposito = ?1 AND "
-                              "VI.idProducto = ?2 AND (V.insertedon > ?3 OR VI.insertedon > ?3)";
-    const std::string insumo = "FROM Ventas V JOIN Ventasstock VS ON V.id = VS.idVenta WHERE V.idDeposito = ?1 AND "
-                               "VS.idProducto = ?2 AND (V.insertedon > ?3 OR VS.insertedon > ?3)";
+    const std::string venta = "FROM Ventas V JOIN VentasItems VI ON V.id = VI.idVenta WHERE V.idDeposito = :deposito AND "
+                              "VI.idProducto = :producto AND (V.insertedon > :desde OR VI.insertedon > :desde)";
+    const std::string insumo = "FROM Ventas V JOIN Ventasstock VS ON V.id = VS.idVenta WHERE V.idDeposito = :deposito AND "
+                               "VS.idProducto = :producto AND (V.insertedon > :desde OR VS.insertedon > :desde)";
     const std::string mov =
         "FROM MovStock MS JOIN MovStockItems MSI ON MS.id = MSI.idMovStock JOIN TiposMovStock TPS ON "
-        "MS.idTipoMovStock = TPS.id WHERE MS.bAplicado = 'T' AND MSI.idDeposito = ?1 AND MSI.idProducto = ?2 AND "
-        "((MS.insertedon > ?3 AND MSI.iSumaResta <> 0) OR MSI.insertedon > ?3)";
+        "MS.idTipoMovStock = TPS.id WHERE MS.bAplicado = 'T' AND MSI.idDeposito = :deposito AND MSI.idProducto = :producto AND "
+        "((MS.insertedon > :desde AND MSI.iSumaResta <> 0) OR MSI.insertedon > :desde)";
     const std::string compra = "FROM Compras C JOIN ComprasItems CI ON C.id = CI.idCompra WHERE C.bAfectarStock = 'T' "
-                               "AND CI.idDeposito = ?1 AND CI.idProducto = ?2 AND (C.insertedon > ?3 OR CI.insertedon "
-                               "> ?3)";
+                               "AND CI.idDeposito = :deposito AND CI.idProducto = :producto AND (C.insertedon > :desde OR CI.insertedon "
+                               "> :desde)";
     const std::string v = Voucher("V"), ms = Voucher("MS"), c = Voucher("C");
     const std::vector<std::string> ramas = {
-        Rama(Fecha("?3"), Carga("?3"), "'SALDO DE STOCK'", "'SALDO'", "rStock", "'SALDO'", "id", "Saldo Stock",
-             "FROM Stockenfecha WHERE idDeposito = ?1 AND idProducto = ?2 AND fStock = ?3"),
+        Rama(Fecha(":desde"), Carga(":desde"), "'SALDO DE STOCK'", "'SALDO'", "rStock", "'SALDO'", "id", "Saldo Stock",
+             "FROM Stockenfecha WHERE idDeposito = :deposito AND idProducto = :producto AND fStock = :desde"),
         Rama(Fecha("V.fDocumento"), Carga("V.fCarga"), "'Venta: ' || V.idTipoDoc || ' ' || " + v,
              "CAST(V.idTipoDoc AS TEXT)", "VI.rCantidad * V.iAplicStock", "V.sOperadorCreacion", "VI.id",
              "VentasItems", venta),
@@ -135,8 +139,8 @@ void MostrarHistorial(TkbmMemTable& t, const std::string& idProducto, int32_t de
                       bool desdeInventario, double cantidadInventario) {
   t.Close();
   CargarQueryDesdeFS(ConsultaHistorialStock(),
-                     {TParametroSQL(1, TValor::Entero(deposito)), TParametroSQL(2, TValor::Texto(idProducto)),
-                      TParametroSQL(3, TValor::Texto(desde))},
+                     {TParametroSQL("deposito", TValor::Entero(deposito)),
+                      TParametroSQL("producto", TValor::Texto(idProducto)), TParametroSQL("desde", TValor::Texto(desde))},
                      t);
   CalcularAcumulado(t, desdeInventario, cantidadInventario);
 }

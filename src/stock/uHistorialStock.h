@@ -34,7 +34,7 @@ TUltimoInventario LeerUltimoInventario(const std::string& idProducto, int32_t de
 // day of the stock period of `ahora` (2024-05-01T00:00:00.000Z).
 std::string PrimerDiaDeStock(bool desdeInventario, const std::string& fUltimoInventario, TDateTime ahora);
 
-// The statement; ?1 the depot, ?2 the product, ?3 the start. Columns:
+// The statement; :deposito, :producto and :desde (the start) bound. Columns:
 // Fecha, Carga, Descripcion, Tipo, Cantidad, Operador, uuid, Acumulado,
 // Encontrado, Tabla; ordered by Carga.
 const std::string& ConsultaHistorialStock();
