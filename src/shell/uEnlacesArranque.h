@@ -261,7 +261,10 @@
 //                                          window's Productos and quick-access family filter, and
 //                                          TfrmWizBalanzas (devices/screens, shell/uEnlacesBalanzas.h);
 //                                          TfrmListProductos and TfrmListPrecios (catalogue/screens)
-//                                          over the window's Productos and Productosextendido; TfrmAbout with its
+//                                          over the window's Productos and Productosextendido;
+//                                          TfrmInventario over its Productos, tblMovStock and
+//                                          tblMovStockItems, and TfrmRecalcularStock (stock/screens,
+//                                          shell/uEnlacesInventario.h); TfrmAbout with its
 //                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
@@ -307,9 +310,10 @@
 //                                          no scanner starts while those keep their interim answer
 //   PaginaEnviarABalanza                   TPaginaEnviarBalanza, the scale upload page (devices/screens)
 //                                          (shell/uEnlacesBalanzasArranque.h)
-//   HistorialProducto                      interim: the stock history is not built yet, the notice
+//   HistorialProducto                      AbrirHistorialStock, TfrmHistorialStock (stock/screens,
+//                                          shell/uEnlacesInventario.h)
+//   ExtractoCliente                        interim: the account statement is not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
-//   ExtractoCliente                        interim: the account statement is not built yet, the same notice
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
 //   MultiplesBalanzas                      interim: the scale synchronisation screen is not built

@@ -154,8 +154,5 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
 }
 
 void InstalarCatalogoProvisorio(TEnlacesCatalogo& e) {
-  e.HistorialProducto = [](QWidget*, const std::string&, const std::string&, double, const std::string&) {
-    AvisarFuncionNoDisponible("HistorialProducto");
-  };
   e.ExtractoCliente = [](QWidget*, const std::string&) { AvisarFuncionNoDisponible("ExtractoCliente"); };
 }

@@ -132,7 +132,7 @@ std::string MensajeCantidadInvalida(const std::string& texto) {
   return texto + " NO es un número con un formato correcto.";
 }
 
-TInventario::TInventario() = default;
+TInventario::TInventario(TkbmMemTable* lista) : sqlqyProductos(lista != nullptr ? *lista : propia_) {}
 
 bool TInventario::RecalcularAlAbrir() {
   for (const char* t : kTablasStock) CreaIndices(t);

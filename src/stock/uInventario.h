@@ -45,10 +45,16 @@ struct TAvisoInventario {
 
 class TInventario {
  public:
-  TInventario();
+  // `lista`: the table the list is loaded into (a screen's grid table); its
+  // own when null.
+  explicit TInventario(TkbmMemTable* lista = nullptr);
 
+ private:
+  TkbmMemTable propia_;
+
+ public:
   // The list (one row per listed product; Stock_Fisico holds the count).
-  TkbmMemTable sqlqyProductos;
+  TkbmMemTable& sqlqyProductos;
   // Set by every count typed or imported; cleared by a save.
   bool InventarioModificado = false;
   TFiltrosInventario Filtros;
