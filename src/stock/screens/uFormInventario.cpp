@@ -16,6 +16,7 @@
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "core/globales.h"
 #include "data/uEjecutarQuery.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uMessageDlg.h"
@@ -97,7 +98,12 @@ TfrmInventario::TfrmInventario(QWidget* owner)
   connect(sbEditarProducto1, &QPushButton::clicked, this,
           Accion("sbEditarProducto1Click", [this] { sbEditarProducto1Click(); }));
   connect(btnHelp, &QPushButton::clicked, this, Accion("btnHelpClick", [this] { btnHelpClick(); }));
-  connect(Grilla, &QTableView::doubleClicked, this, Accion("dbgProductosDblClick", [this] { EditarStockFisico(); }));
+  connect(Grilla, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    EjecutarAccion("dbgProductosDblClick", [this, i] {
+      if (i.isValid() && i.row() < sqlqyProductos.RecordCount()) sqlqyProductos.SetRecNo(i.row() + 1);
+      EditarStockFisico();
+    });
+  });
 
   ElegirPlanilla = [this] {
     return QFileDialog::getOpenFileName(this, "Importar", QString(),
@@ -148,8 +154,6 @@ void TfrmInventario::FiltrarProductos() {
 
 void TfrmInventario::EditarStockFisico() {
   if (!sqlqyProductos.Active() || sqlqyProductos.IsEmpty()) return;
-  const QModelIndex i = Grilla->currentIndex();
-  if (i.isValid()) sqlqyProductos.SetRecNo(i.row() + 1);
   const auto texto = PedirCantidad(sqlqyProductos.FieldByName("Stock_Fisico").AsString());
   if (!texto) return;
   const std::string error = Inventario.FijarStockFisico(*texto);

@@ -48,7 +48,8 @@ class TfrmInventario : public TfrmListaBase {
   void bbtnExportarClick();
   void sbEditarProducto1Click();
   void btnHelpClick();
-  // Edits the count of the current row (the grid's double click).
+  // Edits the count of the current row (the grid's double click moves to
+  // the clicked row first).
   void EditarStockFisico();
 
  protected:
