@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +50,10 @@ TEST_F(PantallasStock, InventarioContadoYGuardado) {
       return std::string("7");
     };
     f.EditarStockFisico();
+    // The differing row is written in red, the others as the theme says.
+    const int fila = f.sqlqyProductos.RecNo() - 1;
+    EXPECT_EQ(f.Modelo->data(f.Modelo->index(fila, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(f.Modelo->data(f.Modelo->index(fila == 0 ? 1 : 0, 0), Qt::ForegroundRole).isValid());
     std::string pregunta, informe;
     ResponderCaja(QMessageBox::Yes, &pregunta);
     QTimer::singleShot(100, [&] { ResponderCaja(QMessageBox::Ok, &informe); });
@@ -108,6 +113,10 @@ TEST_F(PantallasStock, HistorialTeclasInterruptorYMarca) {
   f.Ahora = [] { return Hoy(); };
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(f.sqlqyHistorial.Locate("uuid", {TValor::Texto("v1-a")}));
+    // A sale line takes stock out: red on pink; the opening balance green.
+    const int fila = f.sqlqyHistorial.RecNo() - 1;
+    EXPECT_EQ(f.Modelo->data(f.Modelo->index(fila, 0), Qt::BackgroundRole).value<QColor>(), QColor(253, 217, 215));
+    EXPECT_EQ(f.Modelo->data(f.Modelo->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(40, 91, 53));
     std::string informe;
     ResponderCaja(QMessageBox::Ok, &informe);
     f.bbtnVerificar->click();

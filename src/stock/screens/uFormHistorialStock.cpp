@@ -13,16 +13,36 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
+#include "stock/screens/uModeloColores.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 
 std::string CampoFiltroHistorialStock;
 
+namespace {
+// uuid stays hidden: it is not among the columns shown.
+const std::vector<std::string> kColumnasHistorial = {"Carga", "Descripcion", "Tipo", "Cantidad", "Acumulado", "Operador"};
+}  // namespace
+
 TfrmHistorialStock::TfrmHistorialStock(QWidget* owner)
     : TfrmListaBase("frmHistorialStock", "Historial de Stock", "HISTORIAL DE STOCK", CampoFiltroHistorialStock,
                     "Descripcion", owner) {
   Grilla->setObjectName("dbgHistorial");
+  // Lines that take stock out on red, the others on green.
+  UsarModeloColores(
+      *this,
+      [this](int fila) {
+        TColoresFila c;
+        const int i = sqlqyHistorial.IndiceCampo("Cantidad");
+        if (i < 0 || fila >= sqlqyHistorial.RecordCount()) return c;
+        const TValor& v = sqlqyHistorial.ValorEn(fila, i);
+        const double cantidad = v.tipo() == TValor::Tipo::Real ? v.real() : v.tipo() == TValor::Tipo::Entero ? v.entero() : 0;
+        c.Fondo = cantidad < 0 ? QColor(253, 217, 215) : QColor(219, 239, 220);
+        c.Texto = cantidad < 0 ? QColor(127, 35, 52) : QColor(40, 91, 53);
+        return c;
+      },
+      kColumnasHistorial);
   Modelo->SetTitulo("uuid", "UUID");
   Modelo->SetTitulo("Acumulado", "Stock");
   auto* lh = qobject_cast<QBoxLayout*>(Header->layout());
@@ -59,8 +79,7 @@ TfrmHistorialStock::TfrmHistorialStock(QWidget* owner)
   Footer->Eliminar->setVisible(false);
   Footer->Cancelar->setVisible(false);
   Ahora = [] { return Now(); };
-  MostrarColumnas({"uuid", "Carga", "Descripcion", "Tipo", "Cantidad", "Acumulado", "Operador"});
-  OcultarColumna("uuid", true);
+  MostrarColumnas(kColumnasHistorial);
   AplicarTemaFormulario(this);
 }
 

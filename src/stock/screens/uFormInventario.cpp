@@ -13,9 +13,12 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "catalogue/screens/uEnlacesCatalogo.h"
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "core/globales.h"
 #include "data/uEjecutarQuery.h"
+#include "stock/screens/uModeloColores.h"
+#include "ui/uAviso.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
@@ -40,6 +43,17 @@ TfrmInventario::TfrmInventario(QWidget* owner)
     : TfrmListaBase("frmInventario", "Inventario de Productos", "INVENTARIO", CampoFiltroInventario, "Nombre", owner),
       Inventario(&Resultado) {
   Grilla->setObjectName("dbgProductos");
+  // A count that differs from the stock is written in red.
+  UsarModeloColores(
+      *this,
+      [this](int fila) {
+        TColoresFila c;
+        const int s = sqlqyProductos.IndiceCampo("Stock"), sf = sqlqyProductos.IndiceCampo("Stock_Fisico");
+        if (s < 0 || sf < 0 || fila >= sqlqyProductos.RecordCount()) return c;
+        if (!(sqlqyProductos.ValorEn(fila, s) == sqlqyProductos.ValorEn(fila, sf))) c.Texto = QColor(255, 0, 0);
+        return c;
+      },
+      kColumnas);
   Modelo->SetTitulo("Codigo_De_Barras", "Codigo de Barras");
   Modelo->SetTitulo("Stock_Fisico", "Stock Fisico");
   auto* lh = qobject_cast<QBoxLayout*>(Header->layout());
@@ -107,7 +121,7 @@ TfrmInventario::TfrmInventario(QWidget* owner)
 
   ElegirPlanilla = [this] {
     return QFileDialog::getOpenFileName(this, "Importar", QString(),
-                                        "Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods);;Excel 97-2003 (*.xls)")
+                                        "Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods)")
         .toStdString();
   };
   PedirCantidad = [this](const std::string& actual) -> std::optional<std::string> {
@@ -117,6 +131,9 @@ TfrmInventario::TfrmInventario(QWidget* owner)
     if (!ok) return std::nullopt;
     return t.toStdString();
   };
+  btnHelp->setVisible(static_cast<bool>(EnlacesCatalogo.MostrarRecorrido));
+  Aviso = new TfrmAviso(this);
+  AplicarTemaFormulario(Aviso);
   MostrarColumnas(kColumnas);
   AplicarTemaFormulario(this);
 }
@@ -136,6 +153,12 @@ void TfrmInventario::FormShow() {
 
 void TfrmInventario::RecalcularAlAbrir() {
   Reloj reloj;
+  struct Cerrar {
+    TfrmAviso* a;
+    ~Cerrar() { a->ActualizarMensaje(""); }
+  } cerrar{Aviso};
+  Aviso->ActualizarMensaje("Recalculando Stock");
+  QCoreApplication::processEvents();
   Inventario.RecalcularAlAbrir();
   FiltrarProductos();
 }
@@ -205,12 +228,21 @@ void TfrmInventario::sbEditarProducto1Click() {
 }
 
 void TfrmInventario::btnHelpClick() {
-  MessageDlg("Ayuda",
-             "Para realizar el inventario primero filtre por los campos que necesite.\n"
-             "A continuación haga doble clic en stock fisico del producto que desea ajustar el inventario. Ingrese "
-             "la cantidad real del producto en existencia. Repita con todos los productos que desee.\n"
-             "Para finalizar haga clic en el botón Guardar.",
-             mtInformation, mbOK);
+  if (!EnlacesCatalogo.MostrarRecorrido) return;
+  const std::pair<QWidget*, const char*> pasos[] = {
+      {btnHelp, "Para realizar el inventario primero filtre por los campos que necesite."},
+      {chkFamilia, "Aquí puede filtrar por Familia de productos."},
+      {chkSoloActivos, "También puede mostrar solo los productos activos."},
+      {chkDiferencias, "O también puede mostrar solo los productos con diferencias."},
+      {edtBuscar, "También puede usar el buscador para refinar la búsqueda."},
+      {Grilla, "A continuación haga doble clic en stock fisico del producto que desea ajustar el inventario. Ingrese "
+               "la cantidad real del producto en existencia. Repita con todos los productos que desee."},
+      {Footer->Guardar, "Para finalizar haga clic en el botón Guardar."},
+  };
+  std::vector<std::pair<std::string, std::string>> recorrido;
+  for (const auto& [control, texto] : pasos)
+    if (control->isVisible()) recorrido.emplace_back(control->objectName().toStdString(), texto);
+  EnlacesCatalogo.MostrarRecorrido(this, recorrido);
 }
 
 void TfrmInventario::done(int r) {

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QTimer;
+class TfrmAviso;
 
 extern std::string CampoFiltroInventario;
 
@@ -35,6 +36,8 @@ class TfrmInventario : public TfrmListaBase {
   QLineEdit* edtBuscar;
   QPushButton *bbtnImportar, *bbtnActualizar, *sbEditarProducto1, *btnHelp;
   QTimer* tmrFiltrar;
+  // The notice shown while the stock is recalculated on opening.
+  TfrmAviso* Aviso = nullptr;
   // The open dialog of the import and the count's entry; tests answer them.
   std::function<std::string()> ElegirPlanilla;
   std::function<std::optional<std::string>(const std::string& actual)> PedirCantidad;
