@@ -61,6 +61,8 @@ class BaseInventario : public EmpresaBench {
                        &TCompras::ObtenerSQLCreateTable, &TComprasitems::ObtenerSQLCreateTable,
                        &TParametros::ObtenerSQLCreateTable}) {
       crear(sql);
+      // Only the columns a benchmark fills: the rest may stay NULL.
+      for (size_t i; (i = sql.find(" NOT NULL")) != std::string::npos;) sql.erase(i, 9);
       Exec(db, sql);
     }
     Exec(db, "CREATE TABLE Modelos (idTabla TEXT(50), iTipoSincro INTEGER);"
@@ -75,7 +77,7 @@ class BaseInventario : public EmpresaBench {
     };
     const auto texto = [&](int i, const std::string& v) { sqlite3_bind_text(st, i, v.c_str(), -1, SQLITE_TRANSIENT); };
     const auto paso = [&] {
-      sqlite3_step(st);
+      if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
       sqlite3_reset(st);
     };
     preparar("INSERT INTO Productos (id, idEmpresa, sCodProducto, sNombre, sTipoProducto, bActivo, rStock) "
@@ -143,7 +145,8 @@ void BM_HistorialStock(benchmark::State& state) {
   TkbmMemTable t;
   for (auto _ : state) {
     MostrarHistorial(t, "p0", 1, kDesde, false, 0);
-    if (t.RecordCount() != kDelProducto + 1) state.SkipWithError("faltan lineas");
+    if (t.RecordCount() != kDelProducto + 1)
+      state.SkipWithError(("faltan lineas: " + std::to_string(t.RecordCount())).c_str());
   }
 }
 BENCHMARK(BM_HistorialStock)->Unit(benchmark::kMillisecond);
@@ -185,7 +188,8 @@ void BM_GuardarInventario(benchmark::State& state) {
     inv.MostrarProductos();
     for (inv.sqlqyProductos.First(); !inv.sqlqyProductos.Eof(); inv.sqlqyProductos.Next()) inv.FijarStockFisico(9);
     state.ResumeTiming();
-    if (!inv.Guardar().Guardado) state.SkipWithError("no se guardo");
+    const TInventario::TResultado r = inv.Guardar();
+    if (!r.Guardado) state.SkipWithError(r.aviso.texto.c_str());
   }
 }
 BENCHMARK(BM_GuardarInventario)->Unit(benchmark::kMillisecond);

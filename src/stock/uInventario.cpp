@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "checkout/uComprobanteLocal.h"
@@ -14,6 +15,7 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uLeerPlanilla.h"
+#include "data/uRegistroGenerico.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uStock.h"
 #include "data/uTablasLocales.h"
@@ -51,21 +53,28 @@ void Poner(TDataSet& d, const char* campo, TValor v) {
   if (TField* f = d.FindField(campo)) f->SetValue(v);
 }
 
-bool TieneId(TkbmMemTable* tabla, const std::string& id) {
-  if (tabla == nullptr || !tabla->Active() || tabla->FindField("id") == nullptr) return false;
+// The ids an in-memory table holds (all rows, whatever its filter), read
+// once per save so that each new id is checked against them at once.
+std::unordered_set<std::string> IdsDe(TkbmMemTable* tabla) {
+  std::unordered_set<std::string> r;
+  if (tabla == nullptr || !tabla->Active()) return r;
+  const int campo = tabla->IndiceCampo("id");
+  if (campo < 0) return r;
   const bool filtrada = tabla->Filtered();
-  const auto marca = tabla->GetBookmark();
   tabla->SetFiltered(false);
-  const bool hay = tabla->Locate("id", {TValor::Texto(id)});
+  for (int i = 0; i < tabla->RecordCount(); ++i) {
+    const TValor& v = tabla->ValorEn(i, campo);
+    if (v.tipo() == TValor::Tipo::Texto) r.emplace(v.texto());
+  }
   tabla->SetFiltered(filtrada);
-  if (tabla->BookmarkValid(marca)) tabla->GotoBookmark(marca);
-  return hay;
+  return r;
 }
 
-// A new id that neither in-memory table holds yet.
-std::string IdNuevo(TkbmMemTable* ventana, TkbmMemTable* propia = nullptr) {
+// A new id that none of `usados` is; it joins them.
+std::string IdNuevo(std::unordered_set<std::string>& usados) {
   std::string id = NuevoGUID();
-  while (TieneId(ventana, id) || TieneId(propia, id)) id = NuevoGUID();
+  while (usados.count(id) != 0) id = NuevoGUID();
+  usados.insert(id);
   return id;
 }
 
@@ -92,6 +101,52 @@ double CantidadDeCelda(const TCeldaPlanilla& c) {
   }
   return 0;
 }
+
+// The INSERT of the items, as AgregarRegistroLocal writes a row (the
+// creation stamps set, UpdatedOn left NULL so the rows wait for upload),
+// built once for the save: every item has the same columns, only the values
+// change.
+class TInsercionItems {
+ public:
+  explicit TInsercionItems(TkbmMemTable& items) {
+    const std::string ahora = FechaAISO(Now());
+    const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+    std::string columnas, marcas;
+    for (int i = 0; i < items.FieldCount(); ++i) {
+      const std::string& nombre = items.Fields(i).FieldName();
+      if (nombre.rfind("__", 0) == 0) continue;
+      const std::string m = AMayusculas(nombre);
+      TValor fijo;
+      bool esFijo = false;
+      if (m == "SOPERADORCREACION") fijo = TValor::Texto(operador), esFijo = true;
+      if (m == "FCREACION" || m == "INSERTEDON") fijo = TValor::Texto(ahora), esFijo = true;
+      columnas += (columnas.empty() ? "" : ", ") + IdentificadorEntreComillas(nombre);
+      marcas += marcas.empty() ? "?" : ", ?";
+      campos_.push_back({i, esFijo, fijo, EsTipoReal(items.Fields(i).DataType())});
+    }
+    texto_ = "INSERT INTO \"MovStockItems\" (" + columnas + ") VALUES (" + marcas + ")";
+  }
+  TSentenciaSQL Sentencia(const TkbmMemTable& items) const {
+    TSentenciaSQL s{texto_, {}};
+    s.Parametros.reserve(campos_.size());
+    for (const Campo& c : campos_) {
+      TValor v = c.fijo ? c.valor : items.Fields(c.indice).Value();
+      if (c.real && v.tipo() == TValor::Tipo::Real) v = TValor::Real(RealCuatroDecimales(v.real()));
+      s.Parametros.emplace_back(static_cast<int>(s.Parametros.size() + 1), std::move(v));
+    }
+    return s;
+  }
+
+ private:
+  struct Campo {
+    int indice;
+    bool fijo;
+    TValor valor;
+    bool real;
+  };
+  std::string texto_;
+  std::vector<Campo> campos_;
+};
 
 }  // namespace
 
@@ -257,7 +312,8 @@ TInventario::TResultado TInventario::Guardar() {
     const int32_t numero =
         ObtenerMaxValorTabla("idNumDoc", "MovStock", "idPV=" + std::to_string(LocalPOS.IdPVActual));
     const int32_t deposito = LocalPOS.IdDepositoActual.Get();
-    const std::string id = IdNuevo(MovStock);
+    std::unordered_set<std::string> idsCabecera = IdsDe(MovStock), idsItems = IdsDe(MovStockItems);
+    const std::string id = IdNuevo(idsCabecera);
     cabecera.Append();
     Poner(cabecera, "id", TValor::Texto(id));
     Poner(cabecera, "idEmpresa", TValor::Texto(LocalPOS.idEmpresa));
@@ -283,8 +339,9 @@ TInventario::TResultado TInventario::Guardar() {
     if (tipoCabecera != 1)
       transaccion.Agregar(SentenciaAgregarRegistroLocal("MovStock", "id", cabecera), "MovStock", "");
 
+    TInsercionItems insercion(items);
     for (sqlqyProductos.First(); !sqlqyProductos.Eof(); sqlqyProductos.Next()) {
-      const std::string idItem = IdNuevo(MovStockItems, &items);
+      const std::string idItem = IdNuevo(idsItems);
       items.Append();
       Poner(items, "id", TValor::Texto(idItem));
       Poner(items, "idEmpresa", TValor::Texto(LocalPOS.idEmpresa));
@@ -299,8 +356,7 @@ TInventario::TResultado TInventario::Guardar() {
       Poner(items, "rCantidadOrig", TValor::Real(Real(sqlqyProductos, "Stock_Fisico")));
       items.Post();
       filasItems.push_back(items.GetBookmark());
-      if (tipoItems != 1)
-        transaccion.Agregar(SentenciaAgregarRegistroLocal("MovStockItems", "id", items), "MovStockItems", "");
+      if (tipoItems != 1) transaccion.Agregar(insercion.Sentencia(items), "MovStockItems", "");
     }
     transaccion.Confirmar();
     // The cloud's rows in order: the header first, the first refusal ends
