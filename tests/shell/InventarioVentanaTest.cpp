@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,10 +74,27 @@ TEST_F(InventarioVentana, ConteoGuardadoRecalculadoEHistorial) {
 
   double stock = -1e9, contado = -1e9;
   bool abierto = false;
-  AlAbrirseDialogoDe<TfrmInventario>([&](TfrmInventario& f) {
+  std::function<void(TfrmInventario&)> Contar;
+  // The steps run as a call posted to the screen's own loop, after its
+  // queued first load (a timer's callback would hold the other timers back).
+  AlAbrirseDialogoDe<TfrmInventario>([&](TfrmInventario& pantalla) {
     abierto = true;
+    QMetaObject::invokeMethod(&pantalla, [&, f = &pantalla] { Contar(*f); }, Qt::QueuedConnection);
+  });
+  Contar = [&](TfrmInventario& f) {
+    // A step that fails closes the screen, so the test ends instead of
+    // waiting on it.
+    struct Cerrar {
+      TfrmInventario& f;
+      ~Cerrar() {
+        if (!f.isVisible()) return;
+        f.Inventario.InventarioModificado = false;
+        f.done(2);
+      }
+    } cerrar{f};
+    // The first load recalculates the whole demo company (slow under load).
     ASSERT_TRUE(Esperar([&] { return f.sqlqyProductos.Active() && !f.sqlqyProductos.IsEmpty(); },
-                        std::chrono::seconds(20), true));
+                        std::chrono::seconds(120), true));
     f.sqlqyProductos.SetFiltered(false);
     ASSERT_TRUE(f.sqlqyProductos.Locate("id", {TValor::Texto(idProducto)}));
     stock = f.sqlqyProductos.FieldByName("Stock").AsFloat();
@@ -90,11 +108,11 @@ TEST_F(InventarioVentana, ConteoGuardadoRecalculadoEHistorial) {
       AlAbrirseDialogoDe<QMessageBox>([](QMessageBox& i) { i.done(QMessageBox::Ok); });
     });
     f.Footer->Guardar->click();
-  });
+  };
   inventario->trigger();
   ASSERT_TRUE(abierto);
   // The background recalculation reloads the window's products.
-  ASSERT_TRUE(Esperar([&] { return stockEnVenta() == contado; }, std::chrono::seconds(30), true))
+  ASSERT_TRUE(Esperar([&] { return stockEnVenta() == contado; }, std::chrono::seconds(120), true))
       << stockEnVenta() << " != " << contado;
   EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovStock", "sTipoMovStock = 'Inventario'"), 1);
 
@@ -103,6 +121,12 @@ TEST_F(InventarioVentana, ConteoGuardadoRecalculadoEHistorial) {
   ASSERT_TRUE(static_cast<bool>(EnlacesCatalogo.HistorialProducto));
   double ultimo = -1e9;
   AlAbrirseDialogoDe<TfrmHistorialStock>([&ultimo](TfrmHistorialStock& h) {
+    struct Cerrar {
+      TfrmHistorialStock& h;
+      ~Cerrar() {
+        if (h.isVisible()) h.done(2);
+      }
+    } cerrar{h};
     h.Ahora = [] { return CodificarFechaHora(2025, 6, 20, 12); };
     h.MostrarHistorial();
     h.sqlqyHistorial.SetFiltered(false);

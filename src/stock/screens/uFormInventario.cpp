@@ -147,8 +147,9 @@ void TfrmInventario::FormShow() {
   LlenarComboLista(cbProveedores, Proveedores, "sRazonSocial");
   Inventario.MovStock = MovStock;
   Inventario.MovStockItems = MovStockItems;
-  // Queued, so the window is drawn before the recalculation.
-  QTimer::singleShot(0, this, Accion("RecalcularAlAbrir", [this] { RecalcularAlAbrir(); }));
+  // Queued (a posted call, not a timer), so the window is drawn before the
+  // recalculation.
+  QMetaObject::invokeMethod(this, Accion("RecalcularAlAbrir", [this] { RecalcularAlAbrir(); }), Qt::QueuedConnection);
 }
 
 void TfrmInventario::RecalcularAlAbrir() {

@@ -51,6 +51,9 @@ class TfrmInventario : public TfrmListaBase {
   void bbtnExportarClick();
   void sbEditarProducto1Click();
   void btnHelpClick();
+  // Every close but a saved one asks first while counts are pending
+  // (FormCloseQuery).
+  void done(int r) override;
   // Edits the count of the current row (the grid's double click moves to
   // the clicked row first).
   void EditarStockFisico();
@@ -58,9 +61,6 @@ class TfrmInventario : public TfrmListaBase {
  protected:
   void FormShow() override;
   void MostrarFiltro(const QString& texto) override;
-  // Every close but a saved one asks first while counts are pending
-  // (FormCloseQuery).
-  void done(int r) override;
 };
 
 // The main window's "Inventario": the screen over its tables, shown modally.
