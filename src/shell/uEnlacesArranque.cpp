@@ -114,6 +114,7 @@
 #include "shell/uEnlacesClienteBackup.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesCompras.h"
+#include "shell/uEnlacesInventario.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesEditor.h"
 #include "shell/uEnlacesMantenimiento.h"
@@ -1052,6 +1053,7 @@ void InstalarEnlaces() {
   InstalarMenuProvisorio(EnlacesMenu);
   InstalarEnlacesDialogosVenta();
   InstalarEnlacesCompras();
+  InstalarEnlacesInventario();
   // The serial barcode scanner: the main window's product entry (after the
   // restart's pause) and the price check's entry (the menu pauses itself).
   EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget* entrada,

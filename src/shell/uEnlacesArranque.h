@@ -266,7 +266,10 @@
 //                                          over the window's Productos and Productosextendido;
 //                                          TfrmListClientes and TfrmListProveedores (catalogue/screens)
 //                                          over the window's Clientes and Proveedores,
-//                                          TfrmListVendedores and TfrmListPromociones; TfrmAbout with its
+//                                          TfrmListVendedores and TfrmListPromociones;
+//                                          TfrmInventario over its Productos, tblMovStock and
+//                                          tblMovStockItems, and TfrmRecalcularStock (stock/screens,
+//                                          shell/uEnlacesInventario.h); TfrmAbout with its
 //                                          tools (TfrmDiagnostico, TfrmDatosEmpresa and the dialogs
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
@@ -317,7 +320,9 @@
 //                                          no scanner starts while those keep their interim answer
 //   PaginaEnviarABalanza                   TPaginaEnviarBalanza, the scale upload page (devices/screens)
 //                                          (shell/uEnlacesBalanzasArranque.h)
-//   HistorialProducto                      interim: the stock history is not built yet, the notice
+//   HistorialProducto                      AbrirHistorialStock, TfrmHistorialStock (stock/screens,
+//                                          shell/uEnlacesInventario.h)
+//   ExtractoCliente                        interim: the account statement is not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //   ExtractoCliente                        TfrmExtractoCuenta (backoffice/screens) on the customer's
 //                                          stored row (shell/uEnlacesCuentas.h)

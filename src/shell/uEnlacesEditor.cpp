@@ -154,7 +154,6 @@ void InstalarEnlacesCatalogo() {
       return;
     EnlacesMenu.IniciarScannerSerialEn(puerto, entrada, [](int) {});
   };
-  InstalarCatalogoProvisorio(EnlacesCatalogo);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "shell/uEnlacesProvisorios.h"
 
-#include "catalogue/screens/uEnlacesCatalogo.h"
 
 #include <QApplication>
 
@@ -153,8 +152,3 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
 
-void InstalarCatalogoProvisorio(TEnlacesCatalogo& e) {
-  e.HistorialProducto = [](QWidget*, const std::string&, const std::string&, double, const std::string&) {
-    AvisarFuncionNoDisponible("HistorialProducto");
-  };
-}

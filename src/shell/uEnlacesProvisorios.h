@@ -74,7 +74,3 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas
 // PedirTexto is left for the composition root.
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p);
 
-// The catalogue's hook into a screen not built yet: the stock history's
-// notice of a function not available yet.
-struct TEnlacesCatalogo;
-void InstalarCatalogoProvisorio(TEnlacesCatalogo& e);
