@@ -18,6 +18,7 @@ APT_PACKAGES=(
   python3 socat zip unzip gzip sqlite3 openssl
   xvfb xauth locales
   nginx  # the baseline of the local HTTP server's benchmark
+  postgresql  # the Systel scale database stand-in of the tests and benchmark
 )
 
 missing=()

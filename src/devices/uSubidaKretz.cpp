@@ -9,9 +9,13 @@
 #include "core/globales.h"
 #include "core/uValidaciones.h"
 #include "devices/uBalanzaKretz.h"
+#include "devices/uBalanzaPostgres.h"
 #include "devices/uBalanzas.h"
 #include "devices/uRegistrosKretz.h"
+#include "devices/uReportTV.h"
+#include "devices/uSalidaSubida.h"
 #include "devices/uSocketBalanza.h"
+#include "devices/uSystel.h"
 #include "platform/Exception.h"
 #include "platform/PuertoSerie.h"
 #include "platform/TextoAscii.h"
@@ -110,16 +114,18 @@ void Recolectar(std::string& respuesta, Recibir recibir) {
 
 }  // namespace
 
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto) {
+void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto, int esperaMs) {
+  const int espera = esperaMs < 0 ? TiemposKretz.LecturaMs : esperaMs;
   Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = puerto.LeerDisponible(cabe, TiemposKretz.LecturaMs);
+    std::string r = puerto.LeerDisponible(cabe, espera);
     return puerto.UltimoError() == TPuertoSerie::kSinError ? r : std::string();
   });
 }
 
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket) {
+void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket, int esperaMs) {
+  const int espera = esperaMs < 0 ? TiemposKretz.LecturaMs : esperaMs;
   Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = socket.RecibirDisponible(TiemposKretz.LecturaMs);
+    std::string r = socket.RecibirDisponible(espera);
     if (r.size() > cabe) r.resize(cabe);
     return r;
   });
@@ -397,7 +403,7 @@ void TSubidaKretz::Resumen() {
 
 void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos,
                         const std::function<void()>& marcarTodos, bool enviarConfiguracion,
-                        const TDialogosSubida& d) {
+                        const TDialogosSubida& d, TConexionBalanzaPG* baseDatos) {
   for (const size_t i : tildadas) {
     if (i >= ListaBalanzas.size()) continue;
     const TBalanza& b = *ListaBalanzas[i];
@@ -438,13 +444,28 @@ void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos
           subida.ActualizarBalanzaKretzSerial(b.conexion);
         break;
       }
-      case TRutaBalanza::ReportTV:
-      case TRutaBalanza::SystelPLU:
-      case TRutaBalanza::SystelPostgres:
-        // Those routes come with their own uploads; until then the scale is skipped.
-        LogTiempo("Envio a balanza \"" + b.Texto() + "\": la ruta del modelo " + b.modelo +
-                  " todavía no está disponible; se omite");
+      case TRutaBalanza::ReportTV: {
+        const TDeshabilitado boton(d.HabilitarBoton);
+        TSalidaLista salida(d);
+        TSubidaReportTV(productos, std::move(filas), salida).ActualizarReportTVKretzTCP(b.conexion);
         break;
+      }
+      case TRutaBalanza::SystelPLU: {
+        const TDeshabilitado boton(d.HabilitarBoton);
+        TSalidaLista salida(d);
+        TSubidaSystel subida(productos, std::move(filas), enviarConfiguracion, salida);
+        if (b.tipo == "1")
+          subida.ActualizarBalanzaSystelTCP(b.conexion);
+        else
+          subida.ActualizarBalanzaSystelSerial(b.conexion);
+        break;
+      }
+      case TRutaBalanza::SystelPostgres: {
+        TSalidaLista salida(d);
+        TConexionBalanzaPG propia;
+        ActualizarBalanzaSystelPostgres(b.conexion, productos, filas, salida, baseDatos ? *baseDatos : propia);
+        break;
+      }
       default:
         break;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The product list's scale upload: the pass over the ticked scales, which
 // checks each one and sends it the marked products by the route of its
-// model, and the two Kretz uploads (serial line and TCP) with their answer
+// model (Kretz here; Report TV, Systel and the Systel database in their own
+// units), and the two Kretz uploads (serial line and TCP) with their answer
 // collectors. Headless: questions, messages, progress and the screen's
 // buttons are callbacks the page gives. Runs on the main thread and blocks
 // it while waiting for a scale; after each product it lets the screen run
@@ -12,6 +13,7 @@
 
 #include "platform/TkbmMemTable.h"
 
+class TConexionBalanzaPG;
 class TPuertoSerie;
 class TSocketBalanza;
 
@@ -43,11 +45,12 @@ struct TDialogosSubida {
 };
 
 // Collects an answer from an open serial port: what arrives, one receive
-// after another each waiting up to TiemposKretz.LecturaMs, until one brings
-// nothing, or the collector's time or byte limit is reached.
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto);
+// after another each waiting up to `esperaMs` (TiemposKretz.LecturaMs when
+// negative), until one brings nothing, or the collector's time or byte
+// limit is reached.
+void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto, int esperaMs = -1);
 // The same from a connected TCP socket; empty when nothing came.
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket);
+void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket, int esperaMs = -1);
 
 // The bookmarks of the rows of `productos` (as it shows them) whose
 // Seleccionado is 1, in order.
@@ -97,7 +100,8 @@ class TSubidaKretz {
 // The pass of the page's "ACTUALIZAR" over the scales of ListaBalanzas whose
 // indexes are in `tildadas` (in order): refused models and empty connections
 // end it, each scale gets its own selection check, question and upload.
-// `marcarTodos` marks every row the product list shows.
+// `marcarTodos` marks every row the product list shows. The Systel database
+// route uses `baseDatos`, the list's connection set (none: one for this pass).
 void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos,
                         const std::function<void()>& marcarTodos, bool enviarConfiguracion,
-                        const TDialogosSubida& dialogos);
+                        const TDialogosSubida& dialogos, TConexionBalanzaPG* baseDatos = nullptr);

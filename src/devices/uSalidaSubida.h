@@ -1,0 +1,55 @@
+#pragma once
+// Where a scale upload reports and what it asks: the product list's page
+// (dialogs, its progress bar, answers collected with 2000 ms receives) or a
+// scale-sync job (memo lines, the job's bar, shorter receives, a stop flag).
+// The Systel, Report TV and scale-database uploads take one of these, so each
+// upload is written once for both places.
+#include <string>
+
+#include "devices/uSubidaKretz.h"
+
+class TPuertoSerie;
+class TSocketBalanza;
+
+class TSalidaSubida {
+ public:
+  virtual ~TSalidaSubida() = default;
+  // True on a sync job: it never asks, sends each product once and reports
+  // in its memo.
+  virtual bool EsTrabajo() const = 0;
+  // The bar to 0 of `registros` (a job also writes "Por sincronizar ...").
+  virtual void IniciarProgreso(int registros) = 0;
+  // One product row handled.
+  virtual void AvanzarProgreso() = 0;
+  // A result or an error: the list shows it in a dialog titled `caption` of
+  // kind `tipo` (kSubidaError, kSubidaInformacion); a job adds it to its memo.
+  virtual void Informar(const std::string& caption, const std::string& texto, int tipo) = 0;
+  // A Yes/No question titled "Confirmación"; true for Yes.
+  virtual bool Preguntar(const std::string& texto) = 0;
+  // Whether the upload was asked to stop; read between records.
+  virtual bool Detener() const = 0;
+  // The reply collectors of this place.
+  virtual void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket) = 0;
+  virtual void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto) = 0;
+};
+
+// The product list's form: the page's dialogs (uSubidaKretz's TDialogosSubida),
+// its bar stepped on the main thread with the screen's events let through,
+// and the list's collectors.
+class TSalidaLista : public TSalidaSubida {
+ public:
+  explicit TSalidaLista(const TDialogosSubida& d) : d_(d) {}
+  bool EsTrabajo() const override { return false; }
+  void IniciarProgreso(int registros) override;
+  void AvanzarProgreso() override;
+  void Informar(const std::string& caption, const std::string& texto, int tipo) override;
+  bool Preguntar(const std::string& texto) override;
+  bool Detener() const override { return false; }
+  void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket) override;
+  void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto) override;
+
+ private:
+  const TDialogosSubida& d_;
+  int posicion_ = 0;
+  int maximo_ = 0;
+};
