@@ -63,10 +63,6 @@ std::string PrimerosCaracteres(const std::string& t, size_t n) {
   return t.substr(0, i);
 }
 
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
 
 // The price as a plain decimal number with "." (no grouping, no trailing
 // zeros), whatever the locale.
@@ -192,6 +188,8 @@ void ActualizarBalanzaSystelPostgres(const std::string& direccion, TDataSet& pro
                                      TConexionBalanzaPG& conexion) {
   // One job at a time on the shared set, from loading the library on.
   const std::lock_guard<std::mutex> exclusivo(conexion.Exclusion());
+  // A job stopped while it waited for the set sends nothing.
+  if (salida.Detener()) return;
   std::string error;
   if (!conexion.CargarLibreriaPostgres(error)) {
     salida.Informar("Error", "Error al cargar libreria: \n" + error, kSubidaError);
@@ -213,28 +211,26 @@ void ActualizarBalanzaSystelPostgres(const std::string& direccion, TDataSet& pro
     if (salida.Detener()) break;
     if (!productos.BookmarkValid(fila)) continue;
     productos.GotoBookmark(fila);
-    const TField* sel = productos.FindField("Seleccionado");
-    const std::string digitos = SoloDigitos(TextoDe(productos, "Codigo"));
+    const std::string digitos = SoloDigitos(TextoDeFila(productos, "Codigo"));
     // A code of more digits than an integer holds cannot name a product.
     const std::string significativos = digitos.substr(std::min(digitos.find_first_not_of('0'), digitos.size()));
-    if (sel && !sel->IsNull() && sel->AsInteger() == 1 && !digitos.empty() && significativos.size() <= 10 &&
+    if (EnteroDeFila(productos, "Seleccionado") == 1 && !digitos.empty() && significativos.size() <= 10 &&
         std::stoll("0" + significativos) <= INT_MAX) {
       const long long numero = std::stoll("0" + significativos);
-      const std::string nombre = TextoDe(productos, "Nombre");
-      const TField* precio = productos.FindField("Precio");
+      const std::string nombre = TextoDeFila(productos, "Nombre");
       conexion.EjecutarEnBalanza("SELECT public.merge_product($1, $2, $3, 0, 0, '', 'Y', 0, '1', 0, '', '')",
                                  {TParametroPG::Entero(numero), TParametroPG::Texto(digitos),
                                   TParametroPG::Texto(PrimerosCaracteres(nombre, 56))});
       conexion.EjecutarEnBalanza(
           "SELECT public.merge_product_price('Precios', $1, $2)",
           {TParametroPG::Entero(numero),
-           TParametroPG::Numero(PrecioPunto(precio && !precio->IsNull() ? precio->AsFloat() : 0))});
-      const std::string url = TextoDe(productos, "sUrlImage1");
+           TParametroPG::Numero(PrecioPunto(RealDeFila(productos, "Precio")))});
+      const std::string url = TextoDeFila(productos, "sUrlImage1");
       if (!url.empty()) {
         const std::string archivo = ArchivoImagenCache(url);
         LogDebug("Imagen para la balanza: " + archivo);
         if (ExisteArchivo(archivo)) {
-          std::string id = TextoDe(productos, "id");
+          std::string id = TextoDeFila(productos, "id");
           std::erase(id, '-');
           conexion.EjecutarEnBalanza("DELETE FROM public.\"image\" WHERE \"image_id\" = $1",
                                      {TParametroPG::Texto(id)});

@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
 
 // The code of a row: the trimmed text as a whole number from 0 to 999999.
 std::optional<int> CodigoReportTV(const std::string& texto) {
@@ -82,11 +78,10 @@ void TSubidaReportTV::ActualizarReportTVKretzTCP(const std::string& direccion) {
         if (!productos_.BookmarkValid(fila)) continue;
         productos_.GotoBookmark(fila);
         TProductoReportTV p;
-        const std::string codigo = TextoDe(productos_, "Codigo");
-        p.Nombre = TextoDe(productos_, "Nombre");
-        const TField* precio = productos_.FindField("Precio");
-        p.Precio = precio && !precio->IsNull() ? precio->AsFloat() : 0;
-        p.Unidad = TextoDe(productos_, "bEsFraccionado") == "F";
+        const std::string codigo = TextoDeFila(productos_, "Codigo");
+        p.Nombre = TextoDeFila(productos_, "Nombre");
+        p.Precio = RealDeFila(productos_, "Precio");
+        p.Unidad = TextoDeFila(productos_, "bEsFraccionado") == "F";
         const std::optional<int> c = CodigoReportTV(codigo);
         if (c) p.Codigo = *c;
         const std::optional<std::string> registro = c ? RegistroProductoReportTV(p) : std::nullopt;

@@ -7,9 +7,25 @@
 #include <string>
 
 #include "devices/uSubidaKretz.h"
+#include "platform/TDataSet.h"
 
 class TPuertoSerie;
 class TSocketBalanza;
+
+// A column of the current product row; empty or 0 when the table has no
+// such column or the value is NULL.
+inline std::string TextoDeFila(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+inline double RealDeFila(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+inline int EnteroDeFila(const TDataSet& ds, const char* campo) {
+  const TField* f = ds.FindField(campo);
+  return f && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+}
 
 class TSalidaSubida {
  public:

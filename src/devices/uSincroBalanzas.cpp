@@ -18,10 +18,6 @@ TTiemposSincro TiemposSincro;
 
 namespace {
 
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
 
 // A whole number written in decimal, with an optional sign and nothing else.
 bool EnteroDeTexto(const std::string& texto, long long& valor) {
@@ -174,13 +170,12 @@ void TSincroBalanzasThread::EnviarKretz(TKretzComunicacion& enlace, const std::s
     Productos.GotoBookmark(fila);
     AvanzarProgreso();
     long long codigo = 0;
-    if (!EnteroDeTexto(TextoDe(Productos, "Codigo"), codigo)) continue;
-    const std::string nombre = TextoDe(Productos, "Nombre");
-    const TField* precio = Productos.FindField("Precio");
+    if (!EnteroDeTexto(TextoDeFila(Productos, "Codigo"), codigo)) continue;
+    const std::string nombre = TextoDeFila(Productos, "Nombre");
     const std::string registro =
         ArmarRegistroPLUKretz(letra, numeroEquipo, std::to_string(codigo), nombre,
-                              TextoDe(Productos, "bEsFraccionado") != "F",
-                              precio && !precio->IsNull() ? precio->AsFloat() : 0, decimales);
+                              TextoDeFila(Productos, "bEsFraccionado") != "F",
+                              RealDeFila(Productos, "Precio"), decimales);
     const std::string cabeza = std::to_string(codigo) + ": " + nombre;
     if (registro.empty()) {
       // The code or the price does not fit the record: it would reach the

@@ -73,16 +73,6 @@ int CodigoDeFila(const std::string& texto) {
   return v > 999999 ? -1 : static_cast<int>(v);
 }
 
-int EnteroDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
 // The log prefixes of the product records of models 3, 4, 5 and 7.
 const char* PrefijoLog(int modelo, bool tcp) {
   switch (modelo) {
@@ -332,18 +322,17 @@ void TSubidaKretz::EnviarProductos(Canal& canal) {
   for (const TDataSet::Bookmark fila : filas_) {
     if (!productos_.BookmarkValid(fila)) continue;
     productos_.GotoBookmark(fila);
-    const int codigo = CodigoDeFila(TextoDe(productos_, "Codigo"));
+    const int codigo = CodigoDeFila(TextoDeFila(productos_, "Codigo"));
     if (!tcp) respuesta_.clear();
     if (codigo >= 0) {
       TProductoKretz p;
       p.Codigo = codigo;
-      p.Nombre = TextoDe(productos_, "Nombre");
-      const TField* precio = productos_.FindField("Precio");
-      p.Precio = precio && !precio->IsNull() ? precio->AsFloat() : 0;
-      p.Pesable = TextoDe(productos_, "bEsFraccionado") != "F";
-      p.DiasVencimiento = EnteroDe(productos_, "iDiasVencimiento");
-      p.DiasConsumoPreferente = EnteroDe(productos_, "iDiasConsumoPreferente");
-      p.ImprimirFechaEnvasado = TextoDe(productos_, "bImprimirFechaEnvasado") == "T";
+      p.Nombre = TextoDeFila(productos_, "Nombre");
+      p.Precio = RealDeFila(productos_, "Precio");
+      p.Pesable = TextoDeFila(productos_, "bEsFraccionado") != "F";
+      p.DiasVencimiento = EnteroDeFila(productos_, "iDiasVencimiento");
+      p.DiasConsumoPreferente = EnteroDeFila(productos_, "iDiasConsumoPreferente");
+      p.ImprimirFechaEnvasado = TextoDeFila(productos_, "bImprimirFechaEnvasado") == "T";
       const std::optional<std::string> registro = ArmarRegistroProductoKretz(modelo_, p);
       bool aceptado = false;
       if (!registro) {

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "core/globales.h"
-#include "core/uContextoPOS.h"
 #include "core/uValidaciones.h"
 #include "devices/uBalanzaKretz.h"
 #include "devices/uBalanzas.h"
@@ -25,20 +24,10 @@ void Pausa(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
 
-double RealDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsFloat() : 0;
-}
 
-int EnteroDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
+
+}  // namespace
 
 std::string FechaHoraSystel() {
   const std::time_t t = std::time(nullptr);
@@ -48,6 +37,8 @@ std::string FechaHoraSystel() {
   std::strftime(b, sizeof b, "%H%M%S%d%m%y", &l);
   return b;
 }
+
+namespace {
 
 // A price scaled to the barcode decimals, rounded (halves away from zero);
 // nothing when it is negative or needs more than six digits.
@@ -60,19 +51,6 @@ std::optional<long long> PrecioEscalado(double precio, int decimales) {
 }
 
 }  // namespace
-
-TConfigSystel ConfigSystel() {
-  TConfigSystel c;
-  c.CodeBarIncio = LocalPOS.CodeBarIncio;
-  c.CodeBarContiene = LocalPOS.CodeBarContiene;
-  c.CodeBarFormato = LocalPOS.CodeBarFormato;
-  c.CodeBarCodigoDeSuma = LocalPOS.CodeBarCodigoDeSuma;
-  c.CodeBarDecimales = LocalPOS.CodeBarDecimales;
-  c.NombreFantasia = LocalPOS.sNombreFantasia;
-  c.Direccion = LocalPOS.sDomicilio;
-  c.FechaHora = FechaHoraSystel();
-  return c;
-}
 
 std::string MensajeSystel(char comando, const std::string& payload) {
   return AgregarChecksumXOR(std::string{kDispositivoSystel, comando} + payload);
@@ -87,7 +65,7 @@ std::string MascaraSystel(int formato, bool cantidad) {
   return kMascaras[i][cantidad ? 1 : 0];
 }
 
-std::vector<std::string> MensajesConfiguracionSystel(const TConfigSystel& c) {
+std::vector<std::string> MensajesConfiguracionSystel(const TConfigRegistrosKretz& c) {
   const std::string mascara = MascaraSystel(c.CodeBarFormato, c.CodeBarContiene != 0);
   std::string suma = c.CodeBarCodigoDeSuma;
   if (suma.size() < 10) suma.append(10 - suma.size(), 'I');
@@ -251,7 +229,7 @@ void TSubidaSystel::ActualizarBalanzaSystelTCP(const std::string& direccion) {
 
 void TSubidaSystel::Subir(Canal& canal) {
   const bool trabajo = salida_.EsTrabajo();
-  const TConfigSystel c = ConfigSystel();
+  const TConfigRegistrosKretz c = ConfigRegistrosKretz();
   const int n = static_cast<int>(filas_.size());
   if (canal.Intercambiar(MensajeSystel(kSystelInicio)).empty() && !trabajo &&
       !salida_.Preguntar("¿Aparentemiente no hay respuesta de la balanza, enviamos " + std::to_string(n) +
@@ -260,7 +238,7 @@ void TSubidaSystel::Subir(Canal& canal) {
   if (enviarConfiguracion_)
     for (const std::string& m : MensajesConfiguracionSystel(c)) canal.Intercambiar(m);
   canal.Intercambiar(MensajeSystel(kSystelDepartamento, TextoConAncho("01GENERAL", 20)));
-  const std::string fecha = AMayusculas(canal.Intercambiar(MensajeSystel(kSystelFechaHora, c.FechaHora)));
+  const std::string fecha = AMayusculas(canal.Intercambiar(MensajeSystel(kSystelFechaHora, FechaHoraSystel())));
   if (fecha.find("ACK") == std::string::npos) {
     salida_.Informar("Error", "No se pudieron enviar los productos a la balanza. Error: Respuesta no esperada.",
                      kSubidaError);
@@ -271,14 +249,14 @@ void TSubidaSystel::Subir(Canal& canal) {
     if (salida_.Detener()) break;
     if (!productos_.BookmarkValid(fila)) continue;
     productos_.GotoBookmark(fila);
-    if (const std::optional<int> plu = NumeroPLUSystel(TextoDe(productos_, "Codigo"))) {
+    if (const std::optional<int> plu = NumeroPLUSystel(TextoDeFila(productos_, "Codigo"))) {
       TProductoSystel p;
       p.PLU = *plu;
-      p.Nombre = TextoDe(productos_, "Nombre");
-      p.Precio = RealDe(productos_, "Precio");
-      p.Precio2 = RealDe(productos_, "Precio2");
-      p.DiasVencimiento = trabajo ? 0 : EnteroDe(productos_, "iDiasVencimiento");
-      p.Unidad = TextoDe(productos_, "bEsFraccionado") == "F";
+      p.Nombre = TextoDeFila(productos_, "Nombre");
+      p.Precio = RealDeFila(productos_, "Precio");
+      p.Precio2 = RealDeFila(productos_, "Precio2");
+      p.DiasVencimiento = trabajo ? 0 : EnteroDeFila(productos_, "iDiasVencimiento");
+      p.Unidad = TextoDeFila(productos_, "bEsFraccionado") == "F";
       const std::optional<std::string> registro = RegistroPLUSystel(p, c.CodeBarDecimales);
       bool confirmado = false;
       if (!registro) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/uRegistrosKretz.h"
 #include "platform/TDataSet.h"
 
 class TSalidaSubida;
@@ -23,19 +24,8 @@ inline constexpr char kSystelFechaHora = 0x10;
 inline constexpr char kSystelPLU = 0x3D;
 inline constexpr char kSystelFin = 0x19;
 
-// What the messages take from the settings and the company.
-struct TConfigSystel {
-  std::string CodeBarIncio;
-  int CodeBarContiene = 0;
-  int CodeBarFormato = 1;
-  std::string CodeBarCodigoDeSuma;
-  int CodeBarDecimales = 2;
-  std::string NombreFantasia;
-  std::string Direccion;
-  std::string FechaHora;  // HHMMssddmmyy, local time
-};
-// The settings and company data in force, and the local time now.
-TConfigSystel ConfigSystel();
+// The local time as the date-and-time message carries it: HHMMssddmmyy.
+std::string FechaHoraSystel();
 
 // Device number, command, payload and the XOR of all of them.
 std::string MensajeSystel(char comando, const std::string& payload = "");
@@ -44,7 +34,8 @@ std::string MensajeSystel(char comando, const std::string& payload = "");
 std::string MascaraSystel(int formato, bool cantidad);
 // The configuration messages, in the order sent: shop header, promotional
 // line, the barcode layouts "P", "U" and "S", the barcode decimals.
-std::vector<std::string> MensajesConfiguracionSystel(const TConfigSystel& c);
+// Reads the trade name, the address and the barcode settings.
+std::vector<std::string> MensajesConfiguracionSystel(const TConfigRegistrosKretz& c);
 // The PLU number of a product code: the trimmed code read as a decimal
 // number from 0 to 8000; nothing otherwise.
 std::optional<int> NumeroPLUSystel(const std::string& codigo);

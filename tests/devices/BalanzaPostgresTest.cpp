@@ -14,6 +14,7 @@
 #include "devices/uBalanzaPostgres.h"
 #include "devices/uSalidaSubida.h"
 #include "entities/company/uLogoEmpresa.h"
+#include "platform/Exception.h"
 #include "support/LocalePrueba.h"
 #include "support/PostgresBalanzaPrueba.h"
 #include "support/TestUtil.h"
@@ -147,6 +148,20 @@ TEST_F(BalanzaPostgres, SinLibreriaNoSeConecta) {
   EXPECT_GT(memo[0].size(), std::string("Error al cargar libreria: \n").size());
   EXPECT_EQ(memo[1], "Error no se puede conectar con la libreria de PGSQL.");
   EXPECT_EQ(Llamadas(), "");
+}
+
+TEST_F(BalanzaPostgres, ElPaseDeLaListaUsaSuConexion) {
+  Agregar("31", "Uno", 1, "");
+  AgregarBalanza("Neo", "9", "1", "127.0.0.1");
+  guion.respuestas = {true};
+  TConexionBalanzaPG conexion;
+  ActualizarBalanzas({0}, productos, [] {}, false, guion.d, &conexion);
+  EXPECT_TRUE(conexion.Conectada());
+  EXPECT_EQ(servidor_->Consultar("SELECT args FROM llamadas WHERE funcion = 'merge_product_price'"), "Precios|31|1");
+  // A failure reaches the page's action, which shows it.
+  LocalPOS.ClaveBaseDatosBalanza = "otra";
+  conexion.Desconectar();
+  EXPECT_THROW(ActualizarBalanzas({0}, productos, [] {}, false, guion.d, &conexion), Exception);
 }
 
 TEST_F(BalanzaPostgres, ListaReusaLaConexionYCambiaDeDireccion) {

@@ -98,7 +98,7 @@ TEST(SystelMensajes, RegistroPLU) {
 }
 
 TEST(SystelMensajes, Configuracion) {
-  TConfigSystel c;
+  TConfigRegistrosKretz c;
   c.NombreFantasia = "Almacén";
   c.Direccion = "Calle 1";
   c.CodeBarIncio = "2";
@@ -170,6 +170,28 @@ TEST_F(SubidaSystel, ListaTCPTodoConfirmado) {
   EXPECT_EQ(Payload(balanza.DeComando(kSystelFechaHora)[0]).size(), 12u);
   EXPECT_EQ(guion.mensajes, V{"Información|Transmisión exitosa: 2 productos actualizados correctamente"});
   EXPECT_EQ(s.Confirmados(), 2);
+}
+
+TEST_F(SubidaSystel, ElPaseDeLaListaLlegaALasRutasSystelYReportTV) {
+  TresProductos();
+  Sim systel(Responde("ACK"));
+  Sim report(Responde("\x02" "D0105\x04"));
+  PuertosBalanza.Systel = systel.Puerto();
+  PuertosBalanza.ReportTV = report.Puerto();
+  AgregarBalanza("Max", "8", "1", "127.0.0.1");
+  AgregarBalanza("TV", "6", "1", "127.0.0.1");
+  guion.respuestas = {true, true};
+  bool deshabilitadoDurante = false;
+  guion.d.Progreso = [&](int, int) { deshabilitadoDurante = !guion.botonHabilitado; };
+  ActualizarBalanzas({0, 1}, productos, [] {}, false, guion.d);
+  EXPECT_EQ(guion.preguntas, (V{"¿Desea actualizar 3 precios en la balanza? ",
+                                "¿Desea actualizar 3 precios en la balanza? "}));
+  EXPECT_EQ(systel.DeComando(kSystelPLU).size(), 2u);
+  EXPECT_EQ(report.Mensajes().size(), 4u + 3 + 2);
+  EXPECT_TRUE(deshabilitadoDurante);
+  EXPECT_TRUE(guion.botonHabilitado);
+  // Report TV answers every product: no summary.
+  EXPECT_EQ(guion.mensajes, V{"Información|Transmisión exitosa: 2 productos actualizados correctamente"});
 }
 
 TEST_F(SubidaSystel, ListaOnceFallidosListaLosPrimerosDiez) {

@@ -1,6 +1,9 @@
 #include "PostgresBalanzaPrueba.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-#include "TestUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,22 @@ std::string CarpetaProgramas() {
   }
   if (mejor.empty()) throw std::runtime_error("PostgreSQL no está instalado (/usr/lib/postgresql/*/bin/initdb)");
   return mejor;
+}
+
+// A loopback port that was free a moment ago.
+int PuertoLibreLoopback() {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t l = sizeof a;
+  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
+    if (s >= 0) ::close(s);
+    throw std::runtime_error("sin puerto libre");
+  }
+  ::close(s);
+  return ntohs(a.sin_port);
 }
 
 std::string Comillas(const std::string& t) {
@@ -71,7 +88,7 @@ TPostgresBalanzaPrueba::TPostgresBalanzaPrueba(const std::string& clave) : bin_(
   Ejecutar(bin_ + "/initdb -D " + carpeta_ + "/datos -U postgres -E UTF8 --no-sync --auth=scram-sha-256 --pwfile=" +
                clavesArchivo,
            true);
-  puerto_ = PuertoLibre();
+  puerto_ = PuertoLibreLoopback();
   Ejecutar(bin_ + "/pg_ctl -D " + carpeta_ + "/datos -l " + carpeta_ + "/servidor.log -w -t 60 -o " +
                Comillas("-p " + std::to_string(puerto_) + " -k " + carpeta_ +
                         " -c listen_addresses=127.0.0.1 -c fsync=off") +
