@@ -89,37 +89,7 @@ const char* PrefijoLog(int modelo, bool tcp) {
   }
 }
 
-// Collects receive after receive until one brings nothing or a limit is hit.
-template <class Recibir>
-void Recolectar(std::string& respuesta, Recibir recibir) {
-  respuesta.clear();
-  const auto fin = Reloj::now() + std::chrono::milliseconds(TiemposKretz.LimiteColectorMs);
-  while (respuesta.size() < TiemposKretz.LimiteColectorBytes && Reloj::now() < fin) {
-    const std::string parte = recibir(TiemposKretz.LimiteColectorBytes - respuesta.size());
-    if (parte.empty()) return;
-    respuesta += parte;
-  }
-  LogTiempo("Respuesta de balanza cortada: el equipo no deja de enviar");
-}
-
 }  // namespace
-
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto, int esperaMs) {
-  const int espera = esperaMs < 0 ? TiemposKretz.LecturaMs : esperaMs;
-  Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = puerto.LeerDisponible(cabe, espera);
-    return puerto.UltimoError() == TPuertoSerie::kSinError ? r : std::string();
-  });
-}
-
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket, int esperaMs) {
-  const int espera = esperaMs < 0 ? TiemposKretz.LecturaMs : esperaMs;
-  Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = socket.RecibirDisponible(espera);
-    if (r.size() > cabe) r.resize(cabe);
-    return r;
-  });
-}
 
 std::vector<TDataSet::Bookmark> FilasMarcadas(TDataSet& productos) {
   std::vector<TDataSet::Bookmark> filas;

@@ -11,46 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/uSalidaSubida.h"
 #include "platform/TkbmMemTable.h"
 
 class TConexionBalanzaPG;
-class TPuertoSerie;
-class TSocketBalanza;
-
-// Kinds, buttons and results of the message box (the numbers MessageDlg
-// takes and answers).
-inline constexpr int kSubidaError = 1;
-inline constexpr int kSubidaInformacion = 2;
-inline constexpr int kSubidaConfirmacion = 3;
-inline constexpr int kSubidaBotonesSiNo = 1 | 2;
-inline constexpr int kSubidaBotonOK = 4;
-inline constexpr int kSubidaSi = 6;
-
-// What the upload asks of its screen. An empty member: questions answer No,
-// messages are logged, nothing else happens.
-struct TDialogosSubida {
-  // The system question (Yes and No, caption "Confirmación"): true for Yes.
-  std::function<bool(const std::string& pregunta)> Preguntar;
-  // The themed message box: caption, text, kind, buttons; the modal result.
-  std::function<int(const std::string& caption, const std::string& texto, int tipo, int botones)> Mensaje;
-  // The progress bar: position out of maximum.
-  std::function<void(int posicion, int maximo)> Progreso;
-  // Lets pending screen events run.
-  std::function<void()> ProcesarEventos;
-  // "ACTUALIZAR" enabled or not (disabled while a Kretz upload runs).
-  std::function<void(bool)> HabilitarBoton;
-  // The update action enabled (and the normal cursor) or disabled (and the
-  // hourglass) around each scale's upload.
-  std::function<void(bool)> HabilitarAccion;
-};
-
-// Collects an answer from an open serial port: what arrives, one receive
-// after another each waiting up to `esperaMs` (TiemposKretz.LecturaMs when
-// negative), until one brings nothing, or the collector's time or byte
-// limit is reached.
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto, int esperaMs = -1);
-// The same from a connected TCP socket; empty when nothing came.
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket, int esperaMs = -1);
 
 // The bookmarks of the rows of `productos` (as it shows them) whose
 // Seleccionado is 1, in order.

@@ -153,7 +153,7 @@ TEST_F(BalanzaPostgres, SinLibreriaNoSeConecta) {
 TEST_F(BalanzaPostgres, ElPaseDeLaListaUsaSuConexion) {
   Agregar("31", "Uno", 1, "");
   AgregarBalanza("Neo", "9", "1", "127.0.0.1");
-  guion.respuestas = {true};
+  guion.respuestas = {true, true};
   TConexionBalanzaPG conexion;
   ActualizarBalanzas({0}, productos, [] {}, false, guion.d, &conexion);
   EXPECT_TRUE(conexion.Conectada());
