@@ -13,7 +13,6 @@
 #include "core/uFormatosMoneda.h"
 #include "core/uFormatosTexto.h"
 #include "devices/uSalidaSubida.h"
-#include "devices/uSubidaKretz.h"
 #include "entities/company/uLogoEmpresa.h"
 #include "platform/Currency.h"
 #include "platform/Exception.h"

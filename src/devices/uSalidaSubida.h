@@ -3,7 +3,8 @@
 // (dialogs, its progress bar, answers collected with 2000 ms receives) or a
 // scale-sync job (memo lines, the job's bar, shorter receives, a stop flag).
 // The Systel, Report TV and scale-database uploads take one of these, so each
-// upload is written once for both places.
+// upload is written once for both places. Also what every upload shares: the
+// page's dialogs, the reply collectors and the readers of a product row.
 #include <functional>
 #include <string>
 
@@ -32,7 +33,8 @@ struct TDialogosSubida {
   std::function<void(int posicion, int maximo)> Progreso;
   // Lets pending screen events run.
   std::function<void()> ProcesarEventos;
-  // "ACTUALIZAR" enabled or not (disabled while a Kretz upload runs).
+  // "ACTUALIZAR" enabled or not (disabled while a Kretz, Systel or Report TV
+  // upload runs).
   std::function<void(bool)> HabilitarBoton;
   // The update action enabled (and the normal cursor) or disabled (and the
   // hourglass) around each scale's upload.
@@ -46,7 +48,6 @@ struct TDialogosSubida {
 void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto, int esperaMs = -1);
 // The same from a connected TCP socket; empty when nothing came.
 void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket, int esperaMs = -1);
-
 
 // A column of the current product row; empty or 0 when the table has no
 // such column or the value is NULL.
