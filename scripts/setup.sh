@@ -19,6 +19,7 @@ APT_PACKAGES=(
   xvfb xauth locales
   chromium  # the web apps of the local server, tested headless
   nginx  # the baseline of the local HTTP server's benchmark
+  postgresql  # the Systel scale database stand-in of the tests and benchmark
 )
 
 missing=()

@@ -387,6 +387,8 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       entero("CodeBarContiene", &C::CodeBarContiene, "0"),
       entero("CodeBarFormato", &C::CodeBarFormato, "1"),
       entero("CodeBarDecimales", &C::CodeBarDecimales, "2"),
+      protegido("ClaveBaseDatosBalanza", &C::ClaveBaseDatosBalanza),
+      texto("PuertoBaseDatosBalanza", &C::PuertoBaseDatosBalanza),
 
       // 6. Ticket and document printing (PapelImpresoraPOS is read after the
       // ticket-printer detection; AnchoLineaImpresora follows from it).

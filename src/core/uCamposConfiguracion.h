@@ -96,6 +96,10 @@ struct TCamposConfiguracion {
   int32_t CodeBarFormato = 0;
   int32_t CodeBarDecimales = 0;
   std::string CodeBarCodigoDeSuma;
+  // The Systel scale database: its password (protected) and port (empty:
+  // the client library's default).
+  std::string ClaveBaseDatosBalanza;
+  std::string PuertoBaseDatosBalanza;
 
   // 6. Ticket and document printing.
   std::string Impresora;

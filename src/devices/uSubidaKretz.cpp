@@ -9,9 +9,13 @@
 #include "core/globales.h"
 #include "core/uValidaciones.h"
 #include "devices/uBalanzaKretz.h"
+#include "devices/uBalanzaPostgres.h"
 #include "devices/uBalanzas.h"
 #include "devices/uRegistrosKretz.h"
+#include "devices/uReportTV.h"
+#include "devices/uSalidaSubida.h"
 #include "devices/uSocketBalanza.h"
+#include "devices/uSystel.h"
 #include "platform/Exception.h"
 #include "platform/PuertoSerie.h"
 #include "platform/TextoAscii.h"
@@ -69,16 +73,6 @@ int CodigoDeFila(const std::string& texto) {
   return v > 999999 ? -1 : static_cast<int>(v);
 }
 
-int EnteroDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-std::string TextoDe(const TDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
 // The log prefixes of the product records of models 3, 4, 5 and 7.
 const char* PrefijoLog(int modelo, bool tcp) {
   switch (modelo) {
@@ -95,35 +89,7 @@ const char* PrefijoLog(int modelo, bool tcp) {
   }
 }
 
-// Collects receive after receive until one brings nothing or a limit is hit.
-template <class Recibir>
-void Recolectar(std::string& respuesta, Recibir recibir) {
-  respuesta.clear();
-  const auto fin = Reloj::now() + std::chrono::milliseconds(TiemposKretz.LimiteColectorMs);
-  while (respuesta.size() < TiemposKretz.LimiteColectorBytes && Reloj::now() < fin) {
-    const std::string parte = recibir(TiemposKretz.LimiteColectorBytes - respuesta.size());
-    if (parte.empty()) return;
-    respuesta += parte;
-  }
-  LogTiempo("Respuesta de balanza cortada: el equipo no deja de enviar");
-}
-
 }  // namespace
-
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto) {
-  Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = puerto.LeerDisponible(cabe, TiemposKretz.LecturaMs);
-    return puerto.UltimoError() == TPuertoSerie::kSinError ? r : std::string();
-  });
-}
-
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket) {
-  Recolectar(respuesta, [&](size_t cabe) {
-    std::string r = socket.RecibirDisponible(TiemposKretz.LecturaMs);
-    if (r.size() > cabe) r.resize(cabe);
-    return r;
-  });
-}
 
 std::vector<TDataSet::Bookmark> FilasMarcadas(TDataSet& productos) {
   std::vector<TDataSet::Bookmark> filas;
@@ -326,18 +292,17 @@ void TSubidaKretz::EnviarProductos(Canal& canal) {
   for (const TDataSet::Bookmark fila : filas_) {
     if (!productos_.BookmarkValid(fila)) continue;
     productos_.GotoBookmark(fila);
-    const int codigo = CodigoDeFila(TextoDe(productos_, "Codigo"));
+    const int codigo = CodigoDeFila(TextoDeFila(productos_, "Codigo"));
     if (!tcp) respuesta_.clear();
     if (codigo >= 0) {
       TProductoKretz p;
       p.Codigo = codigo;
-      p.Nombre = TextoDe(productos_, "Nombre");
-      const TField* precio = productos_.FindField("Precio");
-      p.Precio = precio && !precio->IsNull() ? precio->AsFloat() : 0;
-      p.Pesable = TextoDe(productos_, "bEsFraccionado") != "F";
-      p.DiasVencimiento = EnteroDe(productos_, "iDiasVencimiento");
-      p.DiasConsumoPreferente = EnteroDe(productos_, "iDiasConsumoPreferente");
-      p.ImprimirFechaEnvasado = TextoDe(productos_, "bImprimirFechaEnvasado") == "T";
+      p.Nombre = TextoDeFila(productos_, "Nombre");
+      p.Precio = RealDeFila(productos_, "Precio");
+      p.Pesable = TextoDeFila(productos_, "bEsFraccionado") != "F";
+      p.DiasVencimiento = EnteroDeFila(productos_, "iDiasVencimiento");
+      p.DiasConsumoPreferente = EnteroDeFila(productos_, "iDiasConsumoPreferente");
+      p.ImprimirFechaEnvasado = TextoDeFila(productos_, "bImprimirFechaEnvasado") == "T";
       const std::optional<std::string> registro = ArmarRegistroProductoKretz(modelo_, p);
       bool aceptado = false;
       if (!registro) {
@@ -397,7 +362,7 @@ void TSubidaKretz::Resumen() {
 
 void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos,
                         const std::function<void()>& marcarTodos, bool enviarConfiguracion,
-                        const TDialogosSubida& d) {
+                        const TDialogosSubida& d, TConexionBalanzaPG* baseDatos) {
   for (const size_t i : tildadas) {
     if (i >= ListaBalanzas.size()) continue;
     const TBalanza& b = *ListaBalanzas[i];
@@ -438,13 +403,28 @@ void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos
           subida.ActualizarBalanzaKretzSerial(b.conexion);
         break;
       }
-      case TRutaBalanza::ReportTV:
-      case TRutaBalanza::SystelPLU:
-      case TRutaBalanza::SystelPostgres:
-        // Those routes come with their own uploads; until then the scale is skipped.
-        LogTiempo("Envio a balanza \"" + b.Texto() + "\": la ruta del modelo " + b.modelo +
-                  " todavía no está disponible; se omite");
+      case TRutaBalanza::ReportTV: {
+        const TDeshabilitado boton(d.HabilitarBoton);
+        TSalidaLista salida(d);
+        TSubidaReportTV(productos, std::move(filas), salida).ActualizarReportTVKretzTCP(b.conexion);
         break;
+      }
+      case TRutaBalanza::SystelPLU: {
+        const TDeshabilitado boton(d.HabilitarBoton);
+        TSalidaLista salida(d);
+        TSubidaSystel subida(productos, std::move(filas), enviarConfiguracion, salida);
+        if (b.tipo == "1")
+          subida.ActualizarBalanzaSystelTCP(b.conexion);
+        else
+          subida.ActualizarBalanzaSystelSerial(b.conexion);
+        break;
+      }
+      case TRutaBalanza::SystelPostgres: {
+        TSalidaLista salida(d);
+        TConexionBalanzaPG propia;
+        ActualizarBalanzaSystelPostgres(b.conexion, productos, filas, salida, baseDatos ? *baseDatos : propia);
+        break;
+      }
       default:
         break;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The product list's scale upload: the pass over the ticked scales, which
 // checks each one and sends it the marked products by the route of its
-// model, and the two Kretz uploads (serial line and TCP) with their answer
+// model (Kretz here; Report TV, Systel and the Systel database in their own
+// units), and the two Kretz uploads (serial line and TCP) with their answer
 // collectors. Headless: questions, messages, progress and the screen's
 // buttons are callbacks the page gives. Runs on the main thread and blocks
 // it while waiting for a scale; after each product it lets the screen run
@@ -10,44 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/uSalidaSubida.h"
 #include "platform/TkbmMemTable.h"
 
-class TPuertoSerie;
-class TSocketBalanza;
-
-// Kinds, buttons and results of the message box (the numbers MessageDlg
-// takes and answers).
-inline constexpr int kSubidaError = 1;
-inline constexpr int kSubidaInformacion = 2;
-inline constexpr int kSubidaConfirmacion = 3;
-inline constexpr int kSubidaBotonesSiNo = 1 | 2;
-inline constexpr int kSubidaBotonOK = 4;
-inline constexpr int kSubidaSi = 6;
-
-// What the upload asks of its screen. An empty member: questions answer No,
-// messages are logged, nothing else happens.
-struct TDialogosSubida {
-  // The system question (Yes and No, caption "Confirmación"): true for Yes.
-  std::function<bool(const std::string& pregunta)> Preguntar;
-  // The themed message box: caption, text, kind, buttons; the modal result.
-  std::function<int(const std::string& caption, const std::string& texto, int tipo, int botones)> Mensaje;
-  // The progress bar: position out of maximum.
-  std::function<void(int posicion, int maximo)> Progreso;
-  // Lets pending screen events run.
-  std::function<void()> ProcesarEventos;
-  // "ACTUALIZAR" enabled or not (disabled while a Kretz upload runs).
-  std::function<void(bool)> HabilitarBoton;
-  // The update action enabled (and the normal cursor) or disabled (and the
-  // hourglass) around each scale's upload.
-  std::function<void(bool)> HabilitarAccion;
-};
-
-// Collects an answer from an open serial port: what arrives, one receive
-// after another each waiting up to TiemposKretz.LecturaMs, until one brings
-// nothing, or the collector's time or byte limit is reached.
-void EsperarRespuestaSerial(std::string& respuesta, TPuertoSerie& puerto);
-// The same from a connected TCP socket; empty when nothing came.
-void EsperarRespuestaTCP(std::string& respuesta, TSocketBalanza& socket);
+class TConexionBalanzaPG;
 
 // The bookmarks of the rows of `productos` (as it shows them) whose
 // Seleccionado is 1, in order.
@@ -97,7 +64,8 @@ class TSubidaKretz {
 // The pass of the page's "ACTUALIZAR" over the scales of ListaBalanzas whose
 // indexes are in `tildadas` (in order): refused models and empty connections
 // end it, each scale gets its own selection check, question and upload.
-// `marcarTodos` marks every row the product list shows.
+// `marcarTodos` marks every row the product list shows. The Systel database
+// route uses `baseDatos`, the list's connection set (none: one for this pass).
 void ActualizarBalanzas(const std::vector<size_t>& tildadas, TDataSet& productos,
                         const std::function<void()>& marcarTodos, bool enviarConfiguracion,
-                        const TDialogosSubida& dialogos);
+                        const TDialogosSubida& dialogos, TConexionBalanzaPG* baseDatos = nullptr);

@@ -328,8 +328,8 @@
 //                                          stored row (shell/uEnlacesCuentas.h)
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
 //   PuertosSerie                           EnumerarPuertosSerie (shell/uConfiguracion.h)
-//   MultiplesBalanzas                      interim: the scale synchronisation screen is not built
-//                                          yet, the "not available" notice
+//   MultiplesBalanzas                      MostrarSincroBalanzas, TfrmSincroBalanzas on a copy of the
+//                                          product table (devices/screens, shell/uEnlacesBalanzasArranque.h)
 // EnlacesSistema (dialogs/uEnlacesSistema.h)
 //   AccionesVentana                        the main window's actions (shortcut text, hint, visible)
 //   ServidorHTTPActivo                     ServidorHTTP() exists and is listening (restserver/uhttp.h)

@@ -3,8 +3,8 @@
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "devices/screens/uEnlacesBalanzas.h"
 #include "devices/screens/uPaginaEnviarBalanza.h"
+#include "devices/screens/uSincroBalanzas.h"
 #include "shell/uConfiguracion.h"
-#include "shell/uEnlacesProvisorios.h"
 
 void InstalarEnlacesSubidaBalanzas() {
   EnlacesCatalogo.PaginaEnviarABalanza = [](QWidget* owner, TkbmMemTable& productos,
@@ -12,6 +12,5 @@ void InstalarEnlacesSubidaBalanzas() {
     return new TPaginaEnviarBalanza(owner, productos, std::move(marcarTodos));
   };
   EnlacesBalanzas.PuertosSerie = EnumerarPuertosSerie;
-  // Interim: the scale synchronisation screen is not built yet.
-  EnlacesBalanzas.MultiplesBalanzas = [](QWidget*) { AvisarFuncionNoDisponible("TfrmSincroBalanzas"); };
+  EnlacesBalanzas.MultiplesBalanzas = MostrarSincroBalanzas;
 }

@@ -79,6 +79,7 @@ TEST_F(ConfigProtegida, ValoresSinProtegerDeArchivosAnterioresSeUsanTalCual) {
       {"CloverBearerToken", "6b2c9d5e-3f1a-4c8b-9e7d-2a1b3c4d5e6f"},
       {"AutorizacionCreditoMutual", "Basic bXV0dWFsOmNsYXZlLTEyMzQ1Ng=="},
       {"QRBindSubscriptionKey", "3f9a0c1d2b4e5f60718293a4b5c6d7e8"},
+      {"ClaveBaseDatosBalanza", "4321"},
       {"PaywayCredenciales",
        "MTExMTExMTEtMjIyMi0zMzMzLTQ0NDQtNTU1NTU1NTU1NTU1OjY2NjY2NjY2LTc3NzctODg4OC05OTk5LTAwMDAwMDAwMDAwMA=="},
       {"CloverAuthenticationToken",

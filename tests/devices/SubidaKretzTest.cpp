@@ -78,11 +78,13 @@ TEST_F(SubidaKretz, LaPasadaSeDetieneOSaltaSegunCadaBalanza) {
       {"modelo 2 corta la pasada", {0, 1}, {noSoportado}, {}},
       {"conexión vacía", {1, 0}, {sinConexion}, {}},
       {"nada tildado", {}, {sinConexion}, {}},
-      // Routes built elsewhere: asked, then skipped with a log line.
+      // Report TV has no serial route; the Systel scale gets its own upload,
+      // which reports that nothing answers.
       {"Report TV por serie y Systel", {2, 3},
-       {},
+       {"Error|Error conectando a la balanza: Connection refused\nVerifique la conexion o dirección IP (127.0.0.1)"},
        {"¿Desea actualizar 1 precios en la balanza? ", "¿Desea actualizar 1 precios en la balanza? "}},
   };
+  PuertosBalanza.Systel = PuertoLibre();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     TDialogosGuion g;

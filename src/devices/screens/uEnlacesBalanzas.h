@@ -9,12 +9,13 @@
 #include <vector>
 
 class QWidget;
+class TDataSet;
 
 struct TEnlacesBalanzas {
   // The serial ports, in the order the platform lists them.
   std::function<std::vector<std::string>()> PuertosSerie;
   // Opens the scale synchronisation screen over `owner` on a copy of the
-  // product table.
-  std::function<void(QWidget* owner)> MultiplesBalanzas;
+  // product table `productos`.
+  std::function<void(QWidget* owner, TDataSet& productos)> MultiplesBalanzas;
 };
 extern TEnlacesBalanzas EnlacesBalanzas;

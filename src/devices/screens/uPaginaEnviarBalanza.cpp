@@ -10,13 +10,19 @@
 #include "core/globales.h"
 #include "devices/screens/uEnlacesBalanzas.h"
 #include "devices/screens/uListBalanzas.h"
+#include "devices/uBalanzaPostgres.h"
 #include "devices/uBalanzas.h"
 #include "devices/uSubidaKretz.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 
+TPaginaEnviarBalanza::~TPaginaEnviarBalanza() = default;
+
 TPaginaEnviarBalanza::TPaginaEnviarBalanza(QWidget* owner, TkbmMemTable& productos, std::function<void()> marcarTodos)
-    : QWidget(owner), productos_(productos), marcarTodos_(std::move(marcarTodos)) {
+    : QWidget(owner),
+      BaseDatos(std::make_unique<TConexionBalanzaPG>()),
+      productos_(productos),
+      marcarTodos_(std::move(marcarTodos)) {
   setObjectName("tsEnviarBalanza");
   auto* capas = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
@@ -78,7 +84,7 @@ void TPaginaEnviarBalanza::btnBalanzasRedClick() {
 }
 
 void TPaginaEnviarBalanza::btnBalanzasClick() {
-  if (EnlacesBalanzas.MultiplesBalanzas) EnlacesBalanzas.MultiplesBalanzas(this);
+  if (EnlacesBalanzas.MultiplesBalanzas) EnlacesBalanzas.MultiplesBalanzas(this, productos_);
 }
 
 void TPaginaEnviarBalanza::actActualizarBalanzaExecute() {
@@ -106,5 +112,5 @@ void TPaginaEnviarBalanza::actActualizarBalanzaExecute() {
     else
       QApplication::setOverrideCursor(Qt::WaitCursor);
   };
-  ActualizarBalanzas(tildadas, productos_, marcarTodos_, chkEnviarConfiguracion->isChecked(), d);
+  ActualizarBalanzas(tildadas, productos_, marcarTodos_, chkEnviarConfiguracion->isChecked(), d, BaseDatos.get());
 }

@@ -15,14 +15,18 @@
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/TkbmMemTable.h"
+
+class TConexionBalanzaPG;
 
 class TPaginaEnviarBalanza : public QWidget {
   Q_OBJECT
 
  public:
   TPaginaEnviarBalanza(QWidget* owner, TkbmMemTable& productos, std::function<void()> marcarTodos);
+  ~TPaginaEnviarBalanza() override;
 
   QListWidget* CheckListBox1;
   QCheckBox* chkEnviarConfiguracion;
@@ -31,6 +35,9 @@ class TPaginaEnviarBalanza : public QWidget {
   QToolButton* btnBalanzasRed;
   QPushButton* btnBalanzas;  // "Multiples Balanzas"
   QAction* actActualizarBalanza;
+  // The list's connection set of the Systel database route, kept open for
+  // the next upload to the same scale.
+  std::unique_ptr<TConexionBalanzaPG> BaseDatos;
 
  public slots:
   void actActualizarBalanzaExecute();
