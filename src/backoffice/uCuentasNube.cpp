@@ -1,8 +1,12 @@
 #include "backoffice/uCuentasNube.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosNumeros.h"
 #include "data/api/uPeticionesApi.h"
+#include "platform/Exception.h"
 
 bool NubeDisponible() {
   if (LocalPOS.offline || !LocalPOS.SesionOnline) return false;
@@ -20,4 +24,11 @@ std::string PedirNube(const std::string& ruta) {
     cuerpo.clear();
   }
   return cuerpo;
+}
+
+double ImporteNube(const nlohmann::ordered_json& valor, const std::string& que) {
+  if (valor.is_number()) return valor.get<double>();
+  double v = 0;
+  if (valor.is_string() && LeerRealPunto(valor.get<std::string>(), v)) return v;
+  throw Exception(que + " no es un número.");
 }

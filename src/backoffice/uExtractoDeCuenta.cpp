@@ -102,8 +102,7 @@ bool CargarExtractoOnline(const std::string& idCliente, TkbmMemTable& t) {
       texto("comprobante", "comprobante");
       texto("tipo", "tipo");
       if (const auto it = f.find("saldo"); it != f.end() && !it->is_null()) {
-        if (!it->is_number()) throw Exception("El saldo del extracto no es un número.");
-        t.FieldByName("saldo").SetAsFloat(it->get<double>());
+        t.FieldByName("saldo").SetAsFloat(ImporteNube(*it, "El saldo del extracto"));
       }
       t.Post();
     }
@@ -134,9 +133,7 @@ TSaldosExtracto CalcularSaldosExtracto(const std::string& idCliente, const std::
           // null for 0; anything else is an answer of another shape.
           const auto it = r[0].find(m);
           if (it == r[0].end() || it->is_null()) return Currency();
-          if (it->is_number()) return Currency::FromDouble(it->get<double>());
-          if (it->is_string()) return Currency::FromDouble(std::stod(it->get<std::string>()));
-          throw Exception(std::string("valor no numerico en ") + m);
+          return Currency::FromDouble(ImporteNube(*it, std::string("El valor ") + m));
         };
         const Currency saldo = numero("totventas") + numero("totmovcaja");
         const Currency limite = numero("limitecredito");

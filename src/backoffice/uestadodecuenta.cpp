@@ -90,8 +90,7 @@ bool CargarEstadoDeCuenta(TkbmMemTable& t) {
           t.FieldByName(c).SetAsString(it->is_string() ? it->get<std::string>() : it->dump());
       }
       if (const auto it = f.find("rSaldo"); it != f.end() && !it->is_null()) {
-        if (!it->is_number()) throw Exception("El saldo de un cliente no es un número.");
-        t.FieldByName("rSaldo").SetAsFloat(it->get<double>());
+        t.FieldByName("rSaldo").SetAsFloat(ImporteNube(*it, "El saldo de un cliente"));
       }
       t.Post();
     }

@@ -185,9 +185,12 @@ std::string LeerImagenComoBytea(const std::string& archivo) {
 void ActualizarBalanzaSystelPostgres(const std::string& direccion, TDataSet& productos,
                                      const std::vector<TDataSet::Bookmark>& filas, TSalidaSubida& salida,
                                      TConexionBalanzaPG& conexion) {
-  // One job at a time on the shared set, from loading the library on.
-  const std::lock_guard<std::mutex> exclusivo(conexion.Exclusion());
-  // A job stopped while it waited for the set sends nothing.
+  // One job at a time on the shared set, from loading the library on. The
+  // wait looks at the stop flag every 100 ms: a job stopped while it waits
+  // for the set sends nothing and ends at once.
+  std::unique_lock<std::timed_mutex> exclusivo(conexion.Exclusion(), std::defer_lock);
+  while (!exclusivo.try_lock_for(std::chrono::milliseconds(100)))
+    if (salida.Detener()) return;
   if (salida.Detener()) return;
   std::string error;
   if (!conexion.CargarLibreriaPostgres(error)) {

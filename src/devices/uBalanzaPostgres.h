@@ -10,6 +10,7 @@
 // list's page owns one, the synchronisation screen one that all its jobs
 // share (a job holds Exclusion() from connecting to its end).
 #include <memory>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,14 +57,14 @@ class TConexionBalanzaPG {
   void EjecutarEnBalanza(const std::string& sentencia, const std::vector<TParametroPG>& params = {});
   void Desconectar();
   // Held by a job from connecting to the end of its upload.
-  std::mutex& Exclusion() { return exclusion_; }
+  std::timed_mutex& Exclusion() { return exclusion_; }
 
  private:
   struct Libreria;
   std::unique_ptr<Libreria> lib_;
   void* conn_ = nullptr;
   std::string host_;
-  std::mutex exclusion_;
+  std::timed_mutex exclusion_;
 };
 
 // A file's whole content, unchanged (the bytes of a bytea value). Raises

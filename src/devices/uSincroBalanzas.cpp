@@ -190,7 +190,9 @@ void TSincroBalanzasThread::EnviarKretz(TKretzComunicacion& enlace, const std::s
       Reportar(cabeza + " --> ERROR: " + enlace.UltimoError);
     }
   }
-  fijo(9);
+  // The closing record always goes, a stopped upload included: the scale
+  // leaves its loading mode only with it.
+  enlace.EnviarComando(RegistroSincroKretz(9, letra, numeroEquipo, clave, c), respuesta);
   Reportar("Actualización completada. \r\nCorrectos: " + std::to_string(correctos) + "\r\n" +
            "Fallos: " + std::to_string(fallos));
 }

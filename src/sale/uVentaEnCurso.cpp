@@ -652,7 +652,9 @@ void TVentaEnCurso::RegistrarEliminado(const std::string& descripcion, const std
 }
 
 void TVentaEnCurso::SoltarGiftCard() {
-  if (GiftCardVenta && EnlacesVenta.LiberarGiftCard) EnlacesVenta.LiberarGiftCard(*GiftCardVenta);
+  // Once the voucher is stored the card paid it: it stays used in the cloud.
+  if (GiftCardVenta && !ComprobantePendiente() && EnlacesVenta.LiberarGiftCard)
+    EnlacesVenta.LiberarGiftCard(*GiftCardVenta);
   GiftCardVenta.reset();
 }
 

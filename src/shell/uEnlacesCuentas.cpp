@@ -47,6 +47,7 @@ int AbrirCodigoGiftCard(TfrmMain* v, QWidget* duenio) {
     datos.sRazonSocial = p->Clientes->FieldByName("sRazonSocial").AsString();
   }
   datos.GiftCardVenta = &venta.GiftCardVenta;
+  datos.SoltarGiftCard = [&venta] { venta.SoltarGiftCard(); };
   datos.NombreProducto = NombreProductoVentana(v);
   datos.AgregarProducto = [&venta](const std::string& idProducto, int unidades) {
     if (!venta.Productos.Locate("id", {TValor::Texto(idProducto)})) return;

@@ -254,7 +254,11 @@ void TfrmCodigoGiftCard::btnBuscarClick() {
     if (r.Mensaje == kCodigoIncompleto) edtCodigo->setFocus();
     return;
   }
-  if (Venta.GiftCardVenta != nullptr) *Venta.GiftCardVenta = std::move(r.Tarjeta);
+  if (Venta.GiftCardVenta != nullptr) {
+    // A card found replaces the sale's previous one, which is let go first.
+    if (*Venta.GiftCardVenta && Venta.SoltarGiftCard) Venta.SoltarGiftCard();
+    *Venta.GiftCardVenta = std::move(r.Tarjeta);
+  }
   AplicarGiftCard();
 }
 

@@ -93,6 +93,9 @@ class TfrmGiftCards : public TfrmListaGiftCards {
 struct TVentaGiftCard {
   std::string idCliente, sRazonSocial;
   std::unique_ptr<TGiftcards>* GiftCardVenta = nullptr;  // the sale's slot
+  // Drops the sale's card, released in the cloud unless its voucher is
+  // stored. Empty: the slot is just emptied.
+  std::function<void()> SoltarGiftCard;
   TNombreProducto NombreProducto;
   // Adds `unidades` of the product to the sale. Empty: nothing.
   std::function<void(const std::string& idProducto, int unidades)> AgregarProducto;

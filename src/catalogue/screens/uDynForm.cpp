@@ -591,6 +591,8 @@ bool TfrmDynForm::eventFilter(QObject* o, QEvent* e) {
         const std::optional<std::string> entra =
             TeclaNumero(edit->text().toStdString(), static_cast<char>(c.toLatin1()), SeparadorDecimal());
         if (!entra) return true;
+        // Backspace passes to the edit untouched.
+        if (entra->empty()) return false;
         if (*entra != k->text().toStdString()) {
           edit->insert(Q(*entra));
           emit edit->textEdited(edit->text());
