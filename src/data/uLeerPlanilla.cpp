@@ -336,8 +336,12 @@ THojaPlanilla LeerOds(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) {
         c.clase = TCeldaPlanilla::Clase::Texto;
         c.texto = std::move(texto);
       }
+      // A row stored once for several identical neighbours holds its cells
+      // in each of them (empty cells are never stored).
       for (int64_t i = 0; i < veces && columna < maxColumnas; ++i, ++columna)
-        Poner(hoja, fila, columna, c, maxColumnas, maxFilas);
+        if (c.clase != TCeldaPlanilla::Clase::Vacia)
+          for (int64_t r = 0; r < filasRepetidas && fila + r < maxFilas; ++r)
+            Poner(hoja, fila + r, columna, c, maxColumnas, maxFilas);
       if (columna >= maxColumnas) columna += veces;
       continue;
     }
@@ -354,8 +358,12 @@ std::string TCeldaPlanilla::ComoTexto() const {
     case Clase::Texto: return texto;
     case Clase::Logico: return logico ? "TRUE" : "FALSE";
     case Clase::Numero: {
+      // Plain digits for whole numbers (a code of 100000 reads "100000",
+      // never "1e+05"); the shortest exact form otherwise.
       char b[64];
-      const auto r = std::to_chars(b, b + sizeof b, numero);
+      const bool entero = std::isfinite(numero) && numero == std::trunc(numero) && std::fabs(numero) < 1e18;
+      const auto r = entero ? std::to_chars(b, b + sizeof b, static_cast<long long>(numero))
+                            : std::to_chars(b, b + sizeof b, numero, std::chars_format::fixed);
       return std::string(b, r.ptr);
     }
   }

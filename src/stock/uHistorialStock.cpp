@@ -137,6 +137,9 @@ void CalcularAcumulado(TkbmMemTable& t, bool desdeInventario, double cantidadInv
 
 void MostrarHistorial(TkbmMemTable& t, const std::string& idProducto, int32_t deposito, const std::string& desde,
                       bool desdeInventario, double cantidadInventario) {
+  // The running stock covers every line: a search stays off while the
+  // lines load and add up (the screen applies it again afterwards).
+  if (t.Active()) t.SetFiltered(false);
   t.Close();
   CargarQueryDesdeFS(ConsultaHistorialStock(),
                      {TParametroSQL("deposito", TValor::Entero(deposito)),

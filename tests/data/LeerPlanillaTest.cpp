@@ -75,7 +75,8 @@ TEST(LeerPlanilla, PartesEscritasAManoYLimites) {
   const std::string cadenas = R"(<sst><si><r><t>co</t></r><r><t>digo</t></r><rPh><t>x</t></rPh></si></sst>)";
   const std::string hoja =
       R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c t="inlineStr"><is><t>n</t></is></c></row>)"
-      R"(<row r="4"><c r="C4" t="b"><v>1</v></c><c r="D4"><v>7</v></c></row></sheetData></worksheet>)";
+      R"(<row r="4"><c r="C4" t="b"><v>1</v></c><c r="D4"><v>7</v></c><c r="E4"><v>100000</v></c>)"
+      R"(<c r="F4"><v>0.125</v></c></row></sheetData></worksheet>)";
   const std::string x = Ruta("mano.xlsx");
   Zip(x, {{"xl/workbook.xml", libro}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/sharedStrings.xml", cadenas},
           {"xl/worksheets/primera.xml", hoja}});
@@ -85,6 +86,9 @@ TEST(LeerPlanilla, PartesEscritasAManoYLimites) {
   EXPECT_EQ(h[0][1].ComoTexto(), "n");
   EXPECT_TRUE(h[3][2].logico);
   EXPECT_EQ(h[3][3].ComoTexto(), "7");
+  // A whole number is plain digits (a product code), never "1e+05".
+  EXPECT_EQ(h[3][4].ComoTexto(), "100000");
+  EXPECT_EQ(h[3][5].ComoTexto(), "0.125");
   // Columns and rows beyond the bounds are not kept.
   h = LeerPlanilla(x, 3, 2);
   ASSERT_EQ(h.size(), 1u);
@@ -107,6 +111,10 @@ TEST(LeerPlanilla, PartesEscritasAManoYLimites) {
   ASSERT_EQ(h.size(), 3u);  // the first sheet only
   EXPECT_EQ(h[0][0].ComoTexto(), "a  b");
   EXPECT_EQ(h[0][1].ComoTexto(), "a  b");
+  // The row stored once for two identical neighbours holds its cells in both.
+  ASSERT_GE(h[1].size(), 2u);
+  EXPECT_EQ(h[1][0].ComoTexto(), "a  b");
+  EXPECT_EQ(h[1][1].ComoTexto(), "a  b");
   EXPECT_EQ(h[2][1].numero, 3.25);
 }
 

@@ -110,6 +110,13 @@ TEST_F(HistorialStock, LaBusquedaIgnoraMayusculasYComillas) {
   // The running stock is that of the whole history.
   FiltrarHistorial(t_, "Descripcion", "compra");
   EXPECT_DOUBLE_EQ(t_.FieldByName("Acumulado").AsFloat(), 14);
+  // Reloaded while a search is on (the inventory switch turned): the lines
+  // still add up over the whole history.
+  const std::vector<Linea> antes = Lineas(kA);
+  FiltrarHistorial(t_, "Descripcion", "venta");
+  const std::vector<Linea> despues = Lineas(kA);
+  ASSERT_EQ(despues.size(), antes.size());
+  for (size_t i = 0; i < antes.size(); ++i) EXPECT_DOUBLE_EQ(despues[i].acumulado, antes[i].acumulado) << i;
 }
 
 TEST_F(HistorialStock, MarcarParaSubirUnDocumentoEntero) {
