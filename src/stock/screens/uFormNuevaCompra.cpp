@@ -231,34 +231,17 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
   dbgProductos = Grilla(this, "dbgProductos");
   dbgProductos->hide();
 
-  // The totals group.
-  auto* gTotales = new QGroupBox(this);
-  auto* lt = new QHBoxLayout(gTotales);
-  auto total = [&](const char* caption, const char* nombre) {
-    auto* l = new QLabel(caption, gTotales);
-    lt->addWidget(l);
-    auto* e = new QLineEdit(gTotales);
-    e->setObjectName(nombre);
-    lt->addWidget(e);
-    return std::make_pair(l, e);
-  };
-  edtTotNeto = total("SubTotal:", "edtTotNeto").second;
-  edtTotDescuentos = total("Descuentos:", "edtTotDescuentos").second;
-  std::tie(lblImpuestos, edtTotImpuestos) = total("Impuestos:", "edtTotImpuestos");
-  btnDetalleImpuestos = new QToolButton(gTotales);
-  btnDetalleImpuestos->setObjectName("btnDetalleImpuestos");
-  btnDetalleImpuestos->setText("...");
-  lt->addWidget(btnDetalleImpuestos);
-  edtTotal = total("Total:", "edtTotal").second;
-  pnlImpuestos = new QWidget(this);
-  pnlImpuestos->setObjectName("pnlImpuestos");
-  auto* lp = new QVBoxLayout(pnlImpuestos);
-  lp->setContentsMargins(0, 0, 0, 0);
-  dbgImpuestos = Grilla(pnlImpuestos, "dbgImpuestos");
-  dbgImpuestos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-  lp->addWidget(dbgImpuestos);
-  pnlImpuestos->hide();
+  // The totals group and the tax panel.
+  const TTotalesCompra totales = CrearTotalesCompra(this, false);
+  QWidget* gTotales = totales.Grupo;
+  edtTotNeto = totales.edtTotNeto;
+  edtTotDescuentos = totales.edtTotDescuentos;
+  edtTotImpuestos = totales.edtTotImpuestos;
+  edtTotal = totales.edtTotal;
+  lblImpuestos = totales.lblImpuestos;
+  btnDetalleImpuestos = totales.btnDetalleImpuestos;
+  pnlImpuestos = totales.pnlImpuestos;
+  dbgImpuestos = totales.dbgImpuestos;
 
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->setObjectName("Footer");

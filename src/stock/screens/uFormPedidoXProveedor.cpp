@@ -56,6 +56,41 @@ QTableView* Grilla(QWidget* padre, const char* nombre) {
   return g;
 }
 
+TTotalesCompra CrearTotalesCompra(QWidget* form, bool soloLectura) {
+  TTotalesCompra t;
+  auto* grupo = new QGroupBox(form);
+  t.Grupo = grupo;
+  auto* lt = new QHBoxLayout(grupo);
+  auto total = [&](const char* caption, const char* nombre) {
+    auto* l = new QLabel(caption, grupo);
+    lt->addWidget(l);
+    auto* e = new QLineEdit(grupo);
+    e->setObjectName(nombre);
+    e->setReadOnly(soloLectura);
+    lt->addWidget(e);
+    return std::make_pair(l, e);
+  };
+  t.edtTotNeto = total("SubTotal:", "edtTotNeto").second;
+  t.edtTotDescuentos = total("Descuentos:", "edtTotDescuentos").second;
+  std::tie(t.lblImpuestos, t.edtTotImpuestos) = total("Impuestos:", "edtTotImpuestos");
+  t.btnDetalleImpuestos = new QToolButton(grupo);
+  t.btnDetalleImpuestos->setObjectName("btnDetalleImpuestos");
+  t.btnDetalleImpuestos->setText("...");
+  t.btnDetalleImpuestos->setToolTip("Detalle de Impuestos");
+  lt->addWidget(t.btnDetalleImpuestos);
+  t.edtTotal = total("Total:", "edtTotal").second;
+  t.pnlImpuestos = new QWidget(form);
+  t.pnlImpuestos->setObjectName("pnlImpuestos");
+  auto* li = new QVBoxLayout(t.pnlImpuestos);
+  li->setContentsMargins(0, 0, 0, 0);
+  t.dbgImpuestos = Grilla(t.pnlImpuestos, "dbgImpuestos");
+  t.dbgImpuestos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+  li->addWidget(t.dbgImpuestos);
+  t.pnlImpuestos->hide();
+  return t;
+}
+
 void Columnas(QTableView* g, TDataSet& tabla, const std::vector<std::string>& columnas) {
   if (g->model() == nullptr) return;
   for (int i = 0; i < tabla.FieldCount(); ++i) g->setColumnHidden(i, true);
@@ -189,35 +224,16 @@ TfrmPedidoXProveedor::TfrmPedidoXProveedor(QWidget* owner, bool leerBase) : Tfrm
   ProductosGrid->hide();
 
   // The totals and the tax panel.
-  auto* gTotales = new QGroupBox(this);
-  auto* lt = new QHBoxLayout(gTotales);
-  auto total = [&](const char* caption, const char* nombre) {
-    auto* l = new QLabel(caption, gTotales);
-    lt->addWidget(l);
-    auto* e = new QLineEdit(gTotales);
-    e->setObjectName(nombre);
-    e->setReadOnly(true);
-    lt->addWidget(e);
-    return std::make_pair(l, e);
-  };
-  edtTotNeto = total("SubTotal:", "edtTotNeto").second;
-  edtTotDescuentos = total("Descuentos:", "edtTotDescuentos").second;
-  std::tie(lblImpuestos, edtTotImpuestos) = total("Impuestos:", "edtTotImpuestos");
-  btnDetalleImpuestos = new QToolButton(gTotales);
-  btnDetalleImpuestos->setObjectName("btnDetalleImpuestos");
-  btnDetalleImpuestos->setText("...");
-  btnDetalleImpuestos->setToolTip("Detalle de Impuestos");
-  lt->addWidget(btnDetalleImpuestos);
-  edtTotal = total("Total:", "edtTotal").second;
-  pnlImpuestos = new QWidget(this);
-  pnlImpuestos->setObjectName("pnlImpuestos");
-  auto* li = new QVBoxLayout(pnlImpuestos);
-  li->setContentsMargins(0, 0, 0, 0);
-  dbgImpuestos = Grilla(pnlImpuestos, "dbgImpuestos");
-  dbgImpuestos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-  li->addWidget(dbgImpuestos);
-  pnlImpuestos->hide();
+  const TTotalesCompra totales = CrearTotalesCompra(this, true);
+  QWidget* gTotales = totales.Grupo;
+  edtTotNeto = totales.edtTotNeto;
+  edtTotDescuentos = totales.edtTotDescuentos;
+  edtTotImpuestos = totales.edtTotImpuestos;
+  edtTotal = totales.edtTotal;
+  lblImpuestos = totales.lblImpuestos;
+  btnDetalleImpuestos = totales.btnDetalleImpuestos;
+  pnlImpuestos = totales.pnlImpuestos;
+  dbgImpuestos = totales.dbgImpuestos;
 
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->setObjectName("Footer");

@@ -38,6 +38,18 @@ int CajaEstandar(QWidget* owner, const std::string& titulo, const std::string& t
 // The drop-down list below a field.
 void MostrarDebajo(QWidget* form, QWidget* campo, QTableView* lista, int ancho, int alto);
 
+// The totals group of a purchase-like screen ("SubTotal:", "Descuentos:",
+// "Impuestos:" with its "..." button, "Total:") and the hidden tax panel
+// below it, whose grid takes typed amounts.
+struct TTotalesCompra {
+  QWidget *Grupo = nullptr, *pnlImpuestos = nullptr;
+  QLineEdit *edtTotNeto = nullptr, *edtTotDescuentos = nullptr, *edtTotImpuestos = nullptr, *edtTotal = nullptr;
+  QLabel* lblImpuestos = nullptr;
+  QToolButton* btnDetalleImpuestos = nullptr;
+  QTableView* dbgImpuestos = nullptr;
+};
+TTotalesCompra CrearTotalesCompra(QWidget* form, bool soloLectura);
+
 // A tax-row grid model: only "rMonto" can be typed over ("." and "," are the
 // decimal separator, an empty amount is 0); `despues` runs after each edit.
 class TModeloMontos : public TModeloTabla {
