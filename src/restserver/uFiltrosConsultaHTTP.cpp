@@ -80,9 +80,11 @@ int32_t EnteroEstricto(const std::string& s, const std::string& que) {
   return v;
 }
 
+// The reader puts "AND <condition>" after its own not-deleted filter, so a
+// built condition is always enclosed: an OR list never escapes that filter.
 std::string Parentesis(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
-  if (b.empty()) return a;
+  if (b.empty()) return "(" + a + ")";
   return "(" + a + ") AND (" + b + ")";
 }
 

@@ -99,6 +99,14 @@ TEST_F(LecturaAPI, RutasDeTablasFiltranPorConsulta) {
          EXPECT_EQ(j[0].size(), 6u);
          EXPECT_EQ(j[0]["rpreciou"].get<std::string>().find('.') != std::string::npos, true);
        }},
+      // The second pair names the deleted P5: the OR list stays inside the
+      // not-deleted filter.
+      {"/api/precioproductos?sean=779&scodproducto=104",
+       [](const std::string&, const std::string& c) {
+         std::set<std::string> codigos;
+         for (const auto& f : json::parse(c)) codigos.insert(f["scodproducto"].get<std::string>());
+         EXPECT_EQ(codigos, (std::set<std::string>{"100"}));
+       }},
       {"/api/clientes?sRazonSocial=O'Brien",
        [](const std::string&, const std::string& c) { EXPECT_EQ(Ids(json::parse(c)), (std::vector<std::string>{"C1"})); }},
       {"/api/clientes?sRazonSocial=x'%20OR%20'1'='1",
