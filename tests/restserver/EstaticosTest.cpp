@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kNombre = "Bar &amp; Café &lt;b&gt;&quot;Don&#39;t&quot;&lt;/b&gt;";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\r\nbytes\n", 9);
 
 class Estaticos : public LecturaAPIPrueba {
@@ -40,7 +41,7 @@ class Estaticos : public LecturaAPIPrueba {
     Archivo("logo.png", kPng);
     EscribirArchivo(CarpetaDePrueba() + "/secreto.js", "CONTENIDO-SECRETO\n");
     fs::create_symlink(CarpetaDePrueba() + "/secreto.js", raiz_ + "kvs/enlace.js");
-    LocalPOS.NombreFantasia = "Bar & Café";
+    LocalPOS.NombreFantasia = "Bar & Café <b>\"Don't\"</b>";
   }
   void TearDown() override {
     LocalPOS.NombreFantasia.clear();
@@ -84,6 +85,8 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
   };
   const std::string pagina404 =
       "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: /kvs/x.js\n<br>\nFile Type: .js\n<br>\n</body>\n</html>\n";
+  // The company's name as text of the page, its markup escaped.
+  const std::string pedido = "<title>" + kNombre + "</title><h1>" + kNombre + "</h1><img src=\"./icon-256x256.png\">\n";
   const std::vector<Caso> casos = {
       {"/", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>inicio</html>\n<p>x</p>\n"},
       {"/kvs", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>cocina</html>\n"},
@@ -91,17 +94,22 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
       {"/vp", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>precios</html>\n"},
       {"/vp/index.html", "HTTP/1.1 200 OK", "", ""},
       {"/kvs/x.js", "HTTP/1.1 404 Not Found", "Content-type: Text/Html", pagina404},
+      // The requested path is shown on the 404 page, never run as markup.
+      {"/kvs/%3Cscript%3Ealert('x')&%22%3C%2Fscript%3E.js", "HTTP/1.1 404 Not Found", "Content-type: Text/Html",
+       "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: "
+       "/kvs/&lt;script&gt;alert(&#39;x&#39;)&amp;&quot;&lt;/script&gt;.js\n<br>\nFile Type: .js\n<br>\n"
+       "</body>\n</html>\n"},
       {"/kvs/otro.js", "HTTP/1.1 200 OK", "Content-type: text/javascript", "const WS = \"ws://localhost:8080/\";\n"},
       {"/styles.CSS", "HTTP/1.1 200 OK", "", ""},
       {"/logo.png", "HTTP/1.1 200 OK", "Content-type: image/png", kPng},
       {"/falta.png", "HTTP/1.1 200 OK", "", ""},
       {"/order/", "HTTP/1.1 200 OK", "", ""},
       {"/order/demo/1/Nw==/", "HTTP/1.1 200 OK", "Content-type: text/html",
-       "<title>Bar & Café</title><h1>Bar & Café</h1><img src=\"./icon-256x256.png\">\n"},
+       pedido},
       {"/order/demo/1/Nw==/order.js", "HTTP/1.1 200 OK", "Content-type: text/javascript",
        "fetch(\"http://127.0.0.1:8000/api/enviarPedido\")\n"},
       {"/order/order.html", "HTTP/1.1 200 OK", "Content-type: text/html",
-       "<title>Bar & Café</title><h1>Bar & Café</h1><img src=\"./icon-256x256.png\">\n"},
+       pedido},
   };
   for (const Caso& c : casos) {
     const TRespuestaCruda r = Pedir(Get(c.uri));
