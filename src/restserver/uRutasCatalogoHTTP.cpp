@@ -119,14 +119,12 @@ std::string PromocionesPorDominio(TTCPHttpThrd& hilo, TListaConsulta&) {
 }
 
 std::string OpcionalesPorProducto(TTCPHttpThrd&, TListaConsulta& c) {
-  TParametrosSQL p;
-  std::string condicion = "e.idProductoExtendido IS NULL";
-  if (c.Tiene("producto")) {
-    condicion = "e.idProductoExtendido = :producto";
-    p.emplace_back("producto", TValor::Texto(ValorDeConsulta(c.Valor("producto"))));
-  }
+  // Without a product there is no parent to compare with: no add-on answers
+  // (not the add-ons whose parent is empty).
+  if (!c.Tiene("producto")) return TextoDeFilas({}, false);
+  const TParametrosSQL p = {{"producto", TValor::Texto(ValorDeConsulta(c.Valor("producto")))}};
   return TextoDeFilas(Filas("SELECT e.id, p.sNombre FROM Productosextendido e JOIN Productos p ON p.id = e.idProducto "
-                            "WHERE " + condicion + " AND e.sTipoExtendido = 'O' AND e.bActivo = 'T' AND "
+                            "WHERE e.idProductoExtendido = :producto AND e.sTipoExtendido = 'O' AND e.bActivo = 'T' AND "
                             "p.bActivo = 'T' AND e.DeletedOn IS NULL AND p.DeletedOn IS NULL",
                             p, true, {"id", "snombre"}),
                       false);

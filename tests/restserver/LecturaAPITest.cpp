@@ -199,7 +199,7 @@ TEST_F(LecturaAPI, EmpresaEnmascaraCredencialesYProxiaElLogo) {
 TEST_F(LecturaAPI, ProductosDeLaPaginaDePedidos) {
   Catalogo();
   Sql("INSERT INTO Productosextendido (id, sTipoExtendido, idProducto, idProductoExtendido, bActivo) VALUES "
-      "('X1', 'O', 'P4', 'P1', 'T')");
+      "('X1', 'O', 'P4', 'P1', 'T'), ('X2', 'O', 'P2', NULL, 'T')");
   struct Caso {
     std::string consulta;
     int lista;
@@ -233,6 +233,8 @@ TEST_F(LecturaAPI, ProductosDeLaPaginaDePedidos) {
   EXPECT_EQ(fam.size(), 2u);
   EXPECT_EQ(fam[0]["sfamilia"], "Comidas");
   EXPECT_EQ(JsonGET("/api/buscarOpcionalesPorProducto?producto=P1")[0]["snombre"], "OTRA FAMILIA");
+  // No product named: no add-on, not the one without a parent (X2).
+  EXPECT_EQ(JsonGET("/api/buscarOpcionalesPorProducto"), json::array());
 }
 
 TEST_F(LecturaAPI, AjustesDeLasAplicaciones) {
