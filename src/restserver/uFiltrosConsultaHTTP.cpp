@@ -49,6 +49,7 @@ namespace {
 
 TCondicionConsulta ArmarWhere(const TListaConsulta& lista, const std::string& tabla, const std::string& clave,
                               const char* union_) {
+  if (!lista.SinIgual.empty()) throw Exception("Parámetro sin valor para " + tabla + ": " + lista.SinIgual.front());
   TCondicionConsulta c;
   const std::vector<std::string> columnas = ColumnasDeTabla(tabla);
   for (const auto& [nombre, valor] : lista.Pares) {

@@ -116,6 +116,17 @@ TEST_F(LecturaAPI, RutasDeTablasFiltranPorConsulta) {
          EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error");
          EXPECT_EQ(json::parse(c)["error"], "internal_server_error");
        }},
+      // A pair without "=" is no filter on an empty value: both builders refuse it.
+      {"/api/productos?idFamilia",
+       [](const std::string& e, const std::string& c) {
+         EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error");
+         EXPECT_EQ(json::parse(c)["error"], "internal_server_error");
+       }},
+      {"/api/precioproductos?sean=779&scodproducto",
+       [](const std::string& e, const std::string&) { EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error"); }},
+      // "fecha" is taken out before the AND filter is built.
+      {"/api/productos?idFamilia=x&fecha",
+       [](const std::string& e, const std::string&) { EXPECT_EQ(e, "HTTP/1.1 200 OK"); }},
       {"/api/tiposcondpago?id=zz", [](const std::string&, const std::string& c) { EXPECT_EQ(c, "{\"error\":404}"); }},
       {"/api/tiposcondpago?id=T1",
        [](const std::string&, const std::string& c) {
