@@ -137,6 +137,14 @@ TEST_F(Estaticos, NadaFueraDeLaRaiz) {
   }
   // Decoded once: an encoded "%" stays part of the name.
   EXPECT_EQ(Pedir(Get("/%252e%252e/secreto.js")).Estado, "HTTP/1.1 404 Not Found");
+  // The 404 page ends the request: the API route at the end of the path never runs.
+  for (const std::string uri : {"/x/../api/productos", "/x/%2e%2e/api/vendedores", "/../mesas-websocket"}) {
+    const TRespuestaCruda r = Pedir(Get(uri));
+    SCOPED_TRACE(uri);
+    EXPECT_EQ(r.Estado, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(r.Cabecera("Content-type:"), "Content-type: Text/Html");
+    EXPECT_EQ(r.Cuerpo.rfind("<html>", 0), 0u) << r.Cuerpo;
+  }
 }
 
 TEST_F(Estaticos, LosScriptsHablanALaDireccionQueAlcanzoElCliente) {
