@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/globales.h"
+#include "core/uFormatosNumeros.h"
 #include "core/uContextoPOS.h"
 #include "core/uMesas.h"
 #include "data/uRegistrosLocales.h"
@@ -314,13 +315,10 @@ std::string EndpointProductosPost(TTCPHttpThrd& hilo, const std::string& cuerpo)
       } else if (f->DataType() == TFieldType::ftFloat) {
         if (valor.is_number()) {
           f->SetAsFloat(valor.get<double>());
-        } else if (valor.is_string()) {
-          try {
-            f->SetAsFloat(std::stod(valor.get<std::string>()));
-          } catch (const std::exception&) {
-            // Not a number: the column keeps its value.
-          }
+        } else if (double v = 0; valor.is_string() && LeerRealPunto(valor.get<std::string>(), v)) {
+          f->SetAsFloat(v);
         }
+        // A text that is not wholly a number ("12abc"): the column keeps its value.
       } else {
         f->SetAsString(valor.is_string() ? valor.get<std::string>() : valor.dump());
       }

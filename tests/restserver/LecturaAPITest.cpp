@@ -347,6 +347,14 @@ TEST_F(LecturaAPI, ProductoGuardadoSinTocarSusSellos) {
   PedirAtendiendo(Post("/api/productos", R"({"id":"P1","snombre":"COCA","updatedon":"1999"})", Auth()));
   EXPECT_EQ(ObtenerValorTabla("sNombre", "Productos", "id = 'P1'"), "COCA");
   EXPECT_EQ(ObtenerValorTabla("UpdatedOn", "Productos", "id = 'P1'"), "2024-06-01T10:00:00");
+  // A price sent as text is taken only when the whole text is a number.
+  const std::vector<std::pair<std::string, double>> precios = {
+      {"12abc", 10}, {"12,x", 10}, {"", 10}, {"abc", 10}, {"1e400", 10}, {"12.5", 12.5}, {"-3", -3}};
+  for (const auto& [texto, esperado] : precios) {
+    Sql("UPDATE Productos SET rPrecioU = 10 WHERE id = 'P1'");
+    PedirAtendiendo(Post("/api/productos", json({{"id", "P1"}, {"rpreciou", texto}}).dump(), Auth()));
+    EXPECT_EQ(ObtenerValorTablaReal("rPrecioU", "Productos", "id = 'P1'"), esperado) << texto;
+  }
   // A body that is no product: an escaped JSON error.
   const json e = json::parse(Pedir(Post("/api/productos", R"(["a\"b"])", Auth())).Cuerpo);
   EXPECT_EQ(e["error"], true);
