@@ -3,11 +3,14 @@
 // picture cache against the image stand-in (tests/support/servidor_imagenes.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entities/company/uLogoEmpresa.h"
@@ -250,6 +253,63 @@ TEST_F(ProxyImagenes, ElProxyPublicoRechazadoSeSaltea) {
   LocalPOS.HostProxyImagenes = "otro.example";
   EXPECT_EQ(Pedir(Get("/imagenes?url=" + base_ + "/gadgets/proxy?x=1&url=" + base_ + "/a.png")).Cuerpo, "");
   EXPECT_EQ(Pedidos("/a.png"), 0);
+}
+
+// The names in the cache folder.
+std::vector<std::string> EnCarpeta(const std::string& carpeta) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(carpeta)) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(ProxyImagenes, UnCacheQueNoSeEscribeNoFallaNiDejaRastro) {
+  const std::string portal = CarpetaDePrueba() + "/portal";
+  Arrancar({"--portal", portal});
+  const std::string url = base_ + "/a.png";
+  const std::string carpeta = ObtenerDirectorioApp() + "cache_demo";
+  const std::string nombre = std::to_string(HashELF(url)) + ".png";
+  auto pedido = std::async(std::launch::async, [&] { return Pedir(Get("/imagenes?url=" + url)); });
+  // While the stand-in holds the answer a folder takes the cache file's
+  // name: the downloaded picture cannot be renamed onto it.
+  for (int i = 0; i < 500 && Pedidos("/a.png") < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Pedidos("/a.png"), 1);
+  fs::create_directories(carpeta + "/" + nombre + "/ocupado");
+  EscribirArchivo(portal, "");
+  const TRespuestaCruda r = pedido.get();
+  EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
+  EXPECT_EQ(r.Cuerpo, "");
+  EXPECT_EQ(EnCarpeta(carpeta), std::vector<std::string>{nombre});
+  // A cache folder that cannot be made (a file holds its name): no picture, no error.
+  fs::remove_all(carpeta);
+  EscribirArchivo(carpeta, "");
+  const TRespuestaCruda sinCarpeta = Pedir(Get("/imagenes?url=" + base_ + "/c.png"));
+  EXPECT_EQ(sinCarpeta.Estado, "HTTP/1.1 200 OK");
+  EXPECT_EQ(sinCarpeta.Cuerpo, "");
+  fs::remove(carpeta);
+}
+
+TEST_F(ProxyImagenes, DireccionesDelMismoArchivoNoCompartenElTemporal) {
+  const std::string portal = CarpetaDePrueba() + "/portal";
+  Arrancar({"--portal", portal});
+  // The file name is a hash of the address: these four give the same one.
+  std::vector<std::string> urls;
+  for (const char* cola : {"ab", "bR", "cB", "d2"}) urls.push_back(base_ + "/a.png?" + cola);
+  for (const std::string& u : urls) ASSERT_EQ(HashELF(u), HashELF(urls[0])) << u;
+  std::vector<std::future<TRespuestaCruda>> pedidos;
+  for (const std::string& u : urls)
+    pedidos.push_back(std::async(std::launch::async, [this, u] { return Pedir(Get("/imagenes?url=" + u)); }));
+  // Every download held, then let go at once: they write at the same time.
+  for (int i = 0; i < 500 && Pedidos("/a.png") < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Pedidos("/a.png"), 4);
+  EscribirArchivo(portal, "");
+  for (auto& p : pedidos) {
+    const TRespuestaCruda r = p.get();
+    EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
+    EXPECT_EQ(r.Cuerpo.substr(0, 4), "\x89PNG");
+  }
+  EXPECT_EQ(EnCarpeta(ObtenerDirectorioApp() + "cache_demo"),
+            std::vector<std::string>{std::to_string(HashELF(urls[0])) + ".png"});
 }
 
 TEST_F(ProxyImagenes, DosPrimerosPedidosAlMismoTiempoDescarganUnaVez) {
