@@ -75,9 +75,27 @@ std::string ComoLineas(const std::string& bytes) {
   return r;
 }
 
+// Text written into a page: markup characters become their entities, so a
+// requested path or the company's name is shown, never run.
+std::string EscaparHTML(const std::string& texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (const char c : texto) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#39;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
 std::string Pagina404(const std::string& camino, const std::string& extension) {
-  return "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: " + camino + "\n<br>\nFile Type: " + extension +
-         "\n<br>\n</body>\n</html>\n";
+  return "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: " + EscaparHTML(camino) +
+         "\n<br>\nFile Type: " + EscaparHTML(extension) + "\n<br>\n</body>\n</html>\n";
 }
 
 std::string Extension(const std::string& camino) {
@@ -174,7 +192,7 @@ std::string CompletarPaginaPedido(const std::string& texto) {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     titulo = LocalPOS.NombreFantasia.empty() ? LocalPOS.RazonSocial : LocalPOS.NombreFantasia;
   }
-  std::string r = ReemplazarSinCaso(texto, "<%= titulo %>", titulo);
+  std::string r = ReemplazarSinCaso(texto, "<%= titulo %>", EscaparHTML(titulo));
   r = ReemplazarSinCaso(r, "<%= logo %>", "./icon-256x256.png");
   for (const char* quitar : {"<% if (titulo) { %>", "<% if (logo) { %>", "<% } %>"})
     r = ReemplazarSinCaso(r, quitar, "");

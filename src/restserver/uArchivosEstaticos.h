@@ -21,7 +21,8 @@ std::string ReescribirURIEstatica(const std::string& uri);
 // The rewrite of "app.js", "appventas.js" and "order.js" for a client that
 // reached this computer at `direccionLocal`.
 std::string ReescribirScript(const std::string& texto, const std::string& direccionLocal);
-// The fill-in of the ordering page.
+// The fill-in of the ordering page (the company's name with its markup
+// characters escaped).
 std::string CompletarPaginaPedido(const std::string& texto);
 
 // The router's static step: writes the file (or the 404 page) into the

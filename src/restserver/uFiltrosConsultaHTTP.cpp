@@ -49,6 +49,7 @@ namespace {
 
 TCondicionConsulta ArmarWhere(const TListaConsulta& lista, const std::string& tabla, const std::string& clave,
                               const char* union_) {
+  if (!lista.SinIgual.empty()) throw Exception("Parámetro sin valor para " + tabla + ": " + lista.SinIgual.front());
   TCondicionConsulta c;
   const std::vector<std::string> columnas = ColumnasDeTabla(tabla);
   for (const auto& [nombre, valor] : lista.Pares) {
@@ -80,9 +81,11 @@ int32_t EnteroEstricto(const std::string& s, const std::string& que) {
   return v;
 }
 
+// The reader puts "AND <condition>" after its own not-deleted filter, so a
+// built condition is always enclosed: an OR list never escapes that filter.
 std::string Parentesis(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
-  if (b.empty()) return a;
+  if (b.empty()) return "(" + a + ")";
   return "(" + a + ") AND (" + b + ")";
 }
 

@@ -1,7 +1,11 @@
 #include "restserver/uProxyImagenes.h"
 
 #include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +60,36 @@ class TurnoDeDescarga {
   std::string url_;
 };
 
+// Writes the picture to a fresh file of its own in the cache folder, then
+// renames it onto the cache file: a cut write never becomes the cached
+// picture, and two addresses of the same file name never share the
+// temporary one. False, with no temporary file left, on any failure.
+bool Guardar(const std::string& bytes, const std::string& archivo) {
+  std::string temporal = archivo + ".descarga-XXXXXX";
+  const int fd = mkstemp(temporal.data());
+  if (fd < 0) return false;
+  fchmod(fd, 0644);  // a cache file like any other, not a private one
+  bool ok = true;
+  for (size_t escrito = 0; ok && escrito < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + escrito, bytes.size() - escrito);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) escrito += static_cast<size_t>(n);
+  }
+  ok = close(fd) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temporal, archivo, ec);
+  if (ok && !ec) return true;
+  fs::remove(temporal, ec);
+  return false;
+}
+
+// Only a regular file is a cached picture (a folder of that name is none).
+bool Existe(const std::string& archivo) {
+  std::error_code ec;
+  return fs::is_regular_file(archivo, ec);
+}
+
 // One download with its redirects: the status of the last answer (0 on a
 // transport failure, which raises only when `lanzar`); the file is in place
 // only when the answer was a picture.
@@ -81,20 +115,7 @@ int32_t Bajar(const std::string& inicial, const std::string& archivo, bool lanza
       continue;
     }
     if (estado < 200 || estado > 299 || !EsImagen(cliente.Cuerpo())) return estado == 200 ? 0 : estado;
-    // Under a name of this download's own first: a cut write never becomes
-    // the cached picture.
-    const std::string temporal = archivo + ".descarga";
-    {
-      std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
-      f.write(cliente.Cuerpo().data(), static_cast<std::streamsize>(cliente.Cuerpo().size()));
-      if (!f) {
-        std::error_code ec;
-        fs::remove(temporal, ec);
-        return 0;
-      }
-    }
-    fs::rename(temporal, archivo);
-    return estado;
+    return Guardar(cliente.Cuerpo(), archivo) ? estado : 0;
   }
 }
 
@@ -109,23 +130,26 @@ bool EsImagen(const std::string& b) {
 std::string ObtenerImagenCache(const std::string& url) {
   if (!EsHttp(url)) return "";
   const std::string archivo = ArchivoImagenCache(url);
-  if (fs::exists(archivo)) return archivo;
+  if (Existe(archivo)) return archivo;
   TurnoDeDescarga turno(url);
   // Another request may have fetched it while this one waited.
-  if (fs::exists(archivo)) return archivo;
-  fs::create_directories(fs::path(archivo).parent_path());
+  if (Existe(archivo)) return archivo;
+  // A cache folder that cannot be made is one more failed download: no picture.
+  std::error_code ec;
+  fs::create_directories(fs::path(archivo).parent_path(), ec);
+  if (ec) return "";
   std::string proxy;
   {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     proxy = LocalPOS.HostProxyImagenes;
   }
   const int32_t estado = Bajar(url, archivo, false);
-  if (!fs::exists(archivo) && (estado == 403 || estado == 400) && !proxy.empty() &&
+  if (!Existe(archivo) && (estado == 403 || estado == 400) && !proxy.empty() &&
       url.find(proxy + "/gadgets/proxy?") != std::string::npos) {
     const size_t p = url.find("&url=");
     if (p != std::string::npos) Bajar(url.substr(p + 5), archivo, true);
   }
-  return fs::exists(archivo) ? archivo : "";
+  return Existe(archivo) ? archivo : "";
 }
 
 std::string EndpointImagenes(TTCPHttpThrd& hilo, const std::string& uri) {

@@ -7,8 +7,9 @@
 // Only http and https addresses are fetched, at most three redirects are
 // followed (each to http or https), and only an answer of 2xx whose first
 // bytes are a PNG, JPEG, GIF or WebP picture of at most 5 MiB is kept. It is
-// written under a temporary name and renamed, so a failed or cut download
-// leaves no file and the next request tries again. Requests for one address
+// written under a temporary name of its own download and renamed, so a
+// failed or cut download leaves no file and the next request tries again; a
+// cache that cannot be written means no picture, never an error. Requests for one address
 // wait for each other: the picture is downloaded once however many devices
 // ask at the same moment. A refusal (400 or 403) of an address of the public
 // image proxy of the setting HostProxyImagenes ("<host>/gadgets/proxy?")

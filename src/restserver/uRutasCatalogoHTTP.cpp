@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/globales.h"
+#include "core/uFormatosNumeros.h"
 #include "core/uContextoPOS.h"
 #include "core/uMesas.h"
 #include "data/uRegistrosLocales.h"
@@ -119,14 +120,12 @@ std::string PromocionesPorDominio(TTCPHttpThrd& hilo, TListaConsulta&) {
 }
 
 std::string OpcionalesPorProducto(TTCPHttpThrd&, TListaConsulta& c) {
-  TParametrosSQL p;
-  std::string condicion = "e.idProductoExtendido IS NULL";
-  if (c.Tiene("producto")) {
-    condicion = "e.idProductoExtendido = :producto";
-    p.emplace_back("producto", TValor::Texto(ValorDeConsulta(c.Valor("producto"))));
-  }
+  // Without a product there is no parent to compare with: no add-on answers
+  // (not the add-ons whose parent is empty).
+  if (!c.Tiene("producto")) return TextoDeFilas({}, false);
+  const TParametrosSQL p = {{"producto", TValor::Texto(ValorDeConsulta(c.Valor("producto")))}};
   return TextoDeFilas(Filas("SELECT e.id, p.sNombre FROM Productosextendido e JOIN Productos p ON p.id = e.idProducto "
-                            "WHERE " + condicion + " AND e.sTipoExtendido = 'O' AND e.bActivo = 'T' AND "
+                            "WHERE e.idProductoExtendido = :producto AND e.sTipoExtendido = 'O' AND e.bActivo = 'T' AND "
                             "p.bActivo = 'T' AND e.DeletedOn IS NULL AND p.DeletedOn IS NULL",
                             p, true, {"id", "snombre"}),
                       false);
@@ -316,13 +315,10 @@ std::string EndpointProductosPost(TTCPHttpThrd& hilo, const std::string& cuerpo)
       } else if (f->DataType() == TFieldType::ftFloat) {
         if (valor.is_number()) {
           f->SetAsFloat(valor.get<double>());
-        } else if (valor.is_string()) {
-          try {
-            f->SetAsFloat(std::stod(valor.get<std::string>()));
-          } catch (const std::exception&) {
-            // Not a number: the column keeps its value.
-          }
+        } else if (double v = 0; valor.is_string() && LeerRealPunto(valor.get<std::string>(), v)) {
+          f->SetAsFloat(v);
         }
+        // A text that is not wholly a number ("12abc"): the column keeps its value.
       } else {
         f->SetAsString(valor.is_string() ? valor.get<std::string>() : valor.dump());
       }

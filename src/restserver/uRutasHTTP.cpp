@@ -90,6 +90,8 @@ bool TListaConsulta::Tiene(const std::string& nombre) const {
 void TListaConsulta::Quitar(const std::string& nombre) {
   Pares.erase(std::remove_if(Pares.begin(), Pares.end(), [&](const auto& p) { return MismoNombre(p.first, nombre); }),
               Pares.end());
+  SinIgual.erase(std::remove_if(SinIgual.begin(), SinIgual.end(), [&](const auto& n) { return MismoNombre(n, nombre); }),
+                 SinIgual.end());
 }
 
 std::string DecodificarPorcentaje(const std::string& texto) {
@@ -127,6 +129,7 @@ TListaConsulta ListaDeConsulta(const std::string& uri) {
       const size_t igual = par.find('=');
       r.Pares.emplace_back(DecodificarPorcentaje(par.substr(0, igual)),
                            igual == std::string::npos ? std::string() : DecodificarPorcentaje(par.substr(igual + 1)));
+      if (igual == std::string::npos) r.SinIgual.push_back(r.Pares.back().first);
     }
     i = fin + 1;
   }

@@ -16,10 +16,13 @@ class TTCPHttpThrd;
 class TListaConsulta {
  public:
   std::vector<std::pair<std::string, std::string>> Pares;
+  // The names of the pairs written without "=" (their value is ""): the
+  // table filters refuse them.
+  std::vector<std::string> SinIgual;
   // The first pair's value for the name; "" when absent.
   std::string Valor(const std::string& nombre) const;
   bool Tiene(const std::string& nombre) const;
-  // Removes every pair of that name.
+  // Removes every pair of that name (from SinIgual too).
   void Quitar(const std::string& nombre);
 };
 

@@ -243,7 +243,9 @@ int TTCPHttpThrd::RutearGET(const std::string& uri) {
   const std::string registro = URIParaRegistro(uri);
   const std::string cliente = direccionRemota_.empty() ? "ERROR" : direccionRemota_;
   LogTiempoDetalle(FechaAISO(Now()) + " " + cliente, "HTTPSERVER", "HTTP SERVER: REQUEST URI:" + registro);
-  if (const TManejadorEstatico estatico = ManejadorEstatico()) estatico(*this, uri);
+  // A file or the 404 page written by the static step ends the request: a
+  // refused path never reaches the API.
+  if (const TManejadorEstatico estatico = ManejadorEstatico(); estatico && estatico(*this, uri)) return Estado;
 
   if (clave == "mesas-websocket") {
     const TManejadorGET m = ManejadorGET("mesas-websocket");

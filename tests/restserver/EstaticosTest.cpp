@@ -3,11 +3,14 @@
 // picture cache against the image stand-in (tests/support/servidor_imagenes.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entities/company/uLogoEmpresa.h"
@@ -20,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kNombre = "Bar &amp; Café &lt;b&gt;&quot;Don&#39;t&quot;&lt;/b&gt;";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\r\nbytes\n", 9);
 
 class Estaticos : public LecturaAPIPrueba {
@@ -40,7 +44,7 @@ class Estaticos : public LecturaAPIPrueba {
     Archivo("logo.png", kPng);
     EscribirArchivo(CarpetaDePrueba() + "/secreto.js", "CONTENIDO-SECRETO\n");
     fs::create_symlink(CarpetaDePrueba() + "/secreto.js", raiz_ + "kvs/enlace.js");
-    LocalPOS.NombreFantasia = "Bar & Café";
+    LocalPOS.NombreFantasia = "Bar & Café <b>\"Don't\"</b>";
   }
   void TearDown() override {
     LocalPOS.NombreFantasia.clear();
@@ -84,6 +88,8 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
   };
   const std::string pagina404 =
       "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: /kvs/x.js\n<br>\nFile Type: .js\n<br>\n</body>\n</html>\n";
+  // The company's name as text of the page, its markup escaped.
+  const std::string pedido = "<title>" + kNombre + "</title><h1>" + kNombre + "</h1><img src=\"./icon-256x256.png\">\n";
   const std::vector<Caso> casos = {
       {"/", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>inicio</html>\n<p>x</p>\n"},
       {"/kvs", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>cocina</html>\n"},
@@ -91,17 +97,22 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
       {"/vp", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>precios</html>\n"},
       {"/vp/index.html", "HTTP/1.1 200 OK", "", ""},
       {"/kvs/x.js", "HTTP/1.1 404 Not Found", "Content-type: Text/Html", pagina404},
+      // The requested path is shown on the 404 page, never run as markup.
+      {"/kvs/%3Cscript%3Ealert('x')&%22%3C%2Fscript%3E.js", "HTTP/1.1 404 Not Found", "Content-type: Text/Html",
+       "<html>\n<head></head>\n<body>\n<br>\nRequest sUri: "
+       "/kvs/&lt;script&gt;alert(&#39;x&#39;)&amp;&quot;&lt;/script&gt;.js\n<br>\nFile Type: .js\n<br>\n"
+       "</body>\n</html>\n"},
       {"/kvs/otro.js", "HTTP/1.1 200 OK", "Content-type: text/javascript", "const WS = \"ws://localhost:8080/\";\n"},
       {"/styles.CSS", "HTTP/1.1 200 OK", "", ""},
       {"/logo.png", "HTTP/1.1 200 OK", "Content-type: image/png", kPng},
       {"/falta.png", "HTTP/1.1 200 OK", "", ""},
       {"/order/", "HTTP/1.1 200 OK", "", ""},
       {"/order/demo/1/Nw==/", "HTTP/1.1 200 OK", "Content-type: text/html",
-       "<title>Bar & Café</title><h1>Bar & Café</h1><img src=\"./icon-256x256.png\">\n"},
+       pedido},
       {"/order/demo/1/Nw==/order.js", "HTTP/1.1 200 OK", "Content-type: text/javascript",
        "fetch(\"http://127.0.0.1:8000/api/enviarPedido\")\n"},
       {"/order/order.html", "HTTP/1.1 200 OK", "Content-type: text/html",
-       "<title>Bar & Café</title><h1>Bar & Café</h1><img src=\"./icon-256x256.png\">\n"},
+       pedido},
   };
   for (const Caso& c : casos) {
     const TRespuestaCruda r = Pedir(Get(c.uri));
@@ -129,6 +140,14 @@ TEST_F(Estaticos, NadaFueraDeLaRaiz) {
   }
   // Decoded once: an encoded "%" stays part of the name.
   EXPECT_EQ(Pedir(Get("/%252e%252e/secreto.js")).Estado, "HTTP/1.1 404 Not Found");
+  // The 404 page ends the request: the API route at the end of the path never runs.
+  for (const std::string uri : {"/x/../api/productos", "/x/%2e%2e/api/vendedores", "/../mesas-websocket"}) {
+    const TRespuestaCruda r = Pedir(Get(uri));
+    SCOPED_TRACE(uri);
+    EXPECT_EQ(r.Estado, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(r.Cabecera("Content-type:"), "Content-type: Text/Html");
+    EXPECT_EQ(r.Cuerpo.rfind("<html>", 0), 0u) << r.Cuerpo;
+  }
 }
 
 TEST_F(Estaticos, LosScriptsHablanALaDireccionQueAlcanzoElCliente) {
@@ -234,6 +253,63 @@ TEST_F(ProxyImagenes, ElProxyPublicoRechazadoSeSaltea) {
   LocalPOS.HostProxyImagenes = "otro.example";
   EXPECT_EQ(Pedir(Get("/imagenes?url=" + base_ + "/gadgets/proxy?x=1&url=" + base_ + "/a.png")).Cuerpo, "");
   EXPECT_EQ(Pedidos("/a.png"), 0);
+}
+
+// The names in the cache folder.
+std::vector<std::string> EnCarpeta(const std::string& carpeta) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(carpeta)) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(ProxyImagenes, UnCacheQueNoSeEscribeNoFallaNiDejaRastro) {
+  const std::string portal = CarpetaDePrueba() + "/portal";
+  Arrancar({"--portal", portal});
+  const std::string url = base_ + "/a.png";
+  const std::string carpeta = ObtenerDirectorioApp() + "cache_demo";
+  const std::string nombre = std::to_string(HashELF(url)) + ".png";
+  auto pedido = std::async(std::launch::async, [&] { return Pedir(Get("/imagenes?url=" + url)); });
+  // While the stand-in holds the answer a folder takes the cache file's
+  // name: the downloaded picture cannot be renamed onto it.
+  for (int i = 0; i < 500 && Pedidos("/a.png") < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Pedidos("/a.png"), 1);
+  fs::create_directories(carpeta + "/" + nombre + "/ocupado");
+  EscribirArchivo(portal, "");
+  const TRespuestaCruda r = pedido.get();
+  EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
+  EXPECT_EQ(r.Cuerpo, "");
+  EXPECT_EQ(EnCarpeta(carpeta), std::vector<std::string>{nombre});
+  // A cache folder that cannot be made (a file holds its name): no picture, no error.
+  fs::remove_all(carpeta);
+  EscribirArchivo(carpeta, "");
+  const TRespuestaCruda sinCarpeta = Pedir(Get("/imagenes?url=" + base_ + "/c.png"));
+  EXPECT_EQ(sinCarpeta.Estado, "HTTP/1.1 200 OK");
+  EXPECT_EQ(sinCarpeta.Cuerpo, "");
+  fs::remove(carpeta);
+}
+
+TEST_F(ProxyImagenes, DireccionesDelMismoArchivoNoCompartenElTemporal) {
+  const std::string portal = CarpetaDePrueba() + "/portal";
+  Arrancar({"--portal", portal});
+  // The file name is a hash of the address: these four give the same one.
+  std::vector<std::string> urls;
+  for (const char* cola : {"ab", "bR", "cB", "d2"}) urls.push_back(base_ + "/a.png?" + cola);
+  for (const std::string& u : urls) ASSERT_EQ(HashELF(u), HashELF(urls[0])) << u;
+  std::vector<std::future<TRespuestaCruda>> pedidos;
+  for (const std::string& u : urls)
+    pedidos.push_back(std::async(std::launch::async, [this, u] { return Pedir(Get("/imagenes?url=" + u)); }));
+  // Every download held, then let go at once: they write at the same time.
+  for (int i = 0; i < 500 && Pedidos("/a.png") < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Pedidos("/a.png"), 4);
+  EscribirArchivo(portal, "");
+  for (auto& p : pedidos) {
+    const TRespuestaCruda r = p.get();
+    EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
+    EXPECT_EQ(r.Cuerpo.substr(0, 4), "\x89PNG");
+  }
+  EXPECT_EQ(EnCarpeta(ObtenerDirectorioApp() + "cache_demo"),
+            std::vector<std::string>{std::to_string(HashELF(urls[0])) + ".png"});
 }
 
 TEST_F(ProxyImagenes, DosPrimerosPedidosAlMismoTiempoDescarganUnaVez) {

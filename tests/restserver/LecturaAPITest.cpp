@@ -99,6 +99,14 @@ TEST_F(LecturaAPI, RutasDeTablasFiltranPorConsulta) {
          EXPECT_EQ(j[0].size(), 6u);
          EXPECT_EQ(j[0]["rpreciou"].get<std::string>().find('.') != std::string::npos, true);
        }},
+      // The second pair names the deleted P5: the OR list stays inside the
+      // not-deleted filter.
+      {"/api/precioproductos?sean=779&scodproducto=104",
+       [](const std::string&, const std::string& c) {
+         std::set<std::string> codigos;
+         for (const auto& f : json::parse(c)) codigos.insert(f["scodproducto"].get<std::string>());
+         EXPECT_EQ(codigos, (std::set<std::string>{"100"}));
+       }},
       {"/api/clientes?sRazonSocial=O'Brien",
        [](const std::string&, const std::string& c) { EXPECT_EQ(Ids(json::parse(c)), (std::vector<std::string>{"C1"})); }},
       {"/api/clientes?sRazonSocial=x'%20OR%20'1'='1",
@@ -108,6 +116,17 @@ TEST_F(LecturaAPI, RutasDeTablasFiltranPorConsulta) {
          EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error");
          EXPECT_EQ(json::parse(c)["error"], "internal_server_error");
        }},
+      // A pair without "=" is no filter on an empty value: both builders refuse it.
+      {"/api/productos?idFamilia",
+       [](const std::string& e, const std::string& c) {
+         EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error");
+         EXPECT_EQ(json::parse(c)["error"], "internal_server_error");
+       }},
+      {"/api/precioproductos?sean=779&scodproducto",
+       [](const std::string& e, const std::string&) { EXPECT_EQ(e, "HTTP/1.1 500 Internal Server Error"); }},
+      // "fecha" is taken out before the AND filter is built.
+      {"/api/productos?idFamilia=x&fecha",
+       [](const std::string& e, const std::string&) { EXPECT_EQ(e, "HTTP/1.1 200 OK"); }},
       {"/api/tiposcondpago?id=zz", [](const std::string&, const std::string& c) { EXPECT_EQ(c, "{\"error\":404}"); }},
       {"/api/tiposcondpago?id=T1",
        [](const std::string&, const std::string& c) {
@@ -191,7 +210,7 @@ TEST_F(LecturaAPI, EmpresaEnmascaraCredencialesYProxiaElLogo) {
 TEST_F(LecturaAPI, ProductosDeLaPaginaDePedidos) {
   Catalogo();
   Sql("INSERT INTO Productosextendido (id, sTipoExtendido, idProducto, idProductoExtendido, bActivo) VALUES "
-      "('X1', 'O', 'P4', 'P1', 'T')");
+      "('X1', 'O', 'P4', 'P1', 'T'), ('X2', 'O', 'P2', NULL, 'T')");
   struct Caso {
     std::string consulta;
     int lista;
@@ -225,6 +244,8 @@ TEST_F(LecturaAPI, ProductosDeLaPaginaDePedidos) {
   EXPECT_EQ(fam.size(), 2u);
   EXPECT_EQ(fam[0]["sfamilia"], "Comidas");
   EXPECT_EQ(JsonGET("/api/buscarOpcionalesPorProducto?producto=P1")[0]["snombre"], "OTRA FAMILIA");
+  // No product named: no add-on, not the one without a parent (X2).
+  EXPECT_EQ(JsonGET("/api/buscarOpcionalesPorProducto"), json::array());
 }
 
 TEST_F(LecturaAPI, AjustesDeLasAplicaciones) {
@@ -326,6 +347,14 @@ TEST_F(LecturaAPI, ProductoGuardadoSinTocarSusSellos) {
   PedirAtendiendo(Post("/api/productos", R"({"id":"P1","snombre":"COCA","updatedon":"1999"})", Auth()));
   EXPECT_EQ(ObtenerValorTabla("sNombre", "Productos", "id = 'P1'"), "COCA");
   EXPECT_EQ(ObtenerValorTabla("UpdatedOn", "Productos", "id = 'P1'"), "2024-06-01T10:00:00");
+  // A price sent as text is taken only when the whole text is a number.
+  const std::vector<std::pair<std::string, double>> precios = {
+      {"12abc", 10}, {"12,x", 10}, {"", 10}, {"abc", 10}, {"1e400", 10}, {"12.5", 12.5}, {"-3", -3}};
+  for (const auto& [texto, esperado] : precios) {
+    Sql("UPDATE Productos SET rPrecioU = 10 WHERE id = 'P1'");
+    PedirAtendiendo(Post("/api/productos", json({{"id", "P1"}, {"rpreciou", texto}}).dump(), Auth()));
+    EXPECT_EQ(ObtenerValorTablaReal("rPrecioU", "Productos", "id = 'P1'"), esperado) << texto;
+  }
   // A body that is no product: an escaped JSON error.
   const json e = json::parse(Pedir(Post("/api/productos", R"(["a\"b"])", Auth())).Cuerpo);
   EXPECT_EQ(e["error"], true);

@@ -35,10 +35,15 @@ TEST(RutasHTTP, ClaveConsultaYRegistroDeUnaURI) {
     EXPECT_EQ(ClaveDeRuta(c.uri), c.clave) << c.uri;
     EXPECT_EQ(ListaDeConsulta(c.uri).Pares, c.consulta) << c.uri;
   }
+  // A pair without "=" is kept with an empty value and remembered as such.
+  EXPECT_EQ(ListaDeConsulta("/x/y/productos?a=1&&b=&c").SinIgual, std::vector<std::string>{"c"});
   TListaConsulta l = ListaDeConsulta("/p?Param_Codigo=1&x=2&PARAM_CODIGO=3");
   EXPECT_EQ(l.Valor("param_codigo"), "1");
   l.Quitar("param_codigo");
   EXPECT_EQ(l.Pares, (std::vector<std::pair<std::string, std::string>>{{"x", "2"}}));
+  TListaConsulta sin = ListaDeConsulta("/p?param_codigo&x");
+  sin.Quitar("PARAM_CODIGO");
+  EXPECT_EQ(sin.SinIgual, std::vector<std::string>{"x"});
 
   EXPECT_EQ(URIParaRegistro("/api/productos?param_idvendedor=V1&param_codigo=1234&passwordHash=abc&fecha=1"),
             "/api/productos?param_idvendedor=V1&param_codigo=***&passwordHash=***&fecha=1");
