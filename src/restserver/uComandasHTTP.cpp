@@ -56,7 +56,7 @@ std::string ActualizarEstado(const std::string& tabla, const std::string& cuerpo
     }
     return cuerpo;
   } catch (const std::exception& e) {
-    LogTiempoResultado("KVS", e.what(), false);
+    LogTiempoResultado("KVS", MensajeParaRegistro(e), false);
     return kRegistroLocal;
   }
 }
@@ -128,8 +128,8 @@ std::string EndpointRecibirComanda(TTCPHttpThrd& hilo, const std::string& cuerpo
       try {
         w.Confirmar();
       } catch (const std::exception& e) {
-        LogTiempo(std::string("KVS Error: ") + e.what());
-        return Estado("error", e.what(), "");
+        LogTiempo("KVS Error: " + MensajeParaRegistro(e));
+        return Estado("error", MensajeParaCliente(e), "");
       }
     }
     hilo.RefrescarMesasEnMain();
@@ -139,8 +139,8 @@ std::string EndpointRecibirComanda(TTCPHttpThrd& hilo, const std::string& cuerpo
     LogTiempo("KVS: Comanda " + id + " procesada exitosamente");
     return Estado("ok", "", id);
   } catch (const std::exception& e) {
-    LogTiempo(std::string("KVS Exception: ") + e.what());
-    return Estado("error", e.what(), "");
+    LogTiempo("KVS Exception: " + MensajeParaRegistro(e));
+    return Estado("error", MensajeParaCliente(e), "");
   }
 }
 

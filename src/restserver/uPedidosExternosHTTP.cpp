@@ -16,8 +16,12 @@
 
 namespace {
 
-// A wrong pair or a known order: nothing written, an empty reply.
+// A wrong pair, a known order or an order without id: nothing written, the
+// reply as set (empty for the first two).
 struct TSinRespuesta {};
+
+// Rows of the order tables and products that are not deleted.
+constexpr const char* kVigente = "(DeletedOn IS NULL OR DeletedOn = '')";
 
 // A key of `tabla` that no stored row and no key of this request has.
 std::string ClaveNueva(const std::string& tabla, std::string id, std::set<std::string>& usados) {
@@ -34,7 +38,8 @@ std::string ClaveNueva(const std::string& tabla, std::string id, std::set<std::s
 }
 
 std::optional<TFilaPedido> Producto(const std::string& condicion, const TParametrosSQL& p) {
-  auto filas = LeerFilasPedido("Productos", condicion, p);
+  // A deleted product is not offered any more: taken as unknown.
+  auto filas = LeerFilasPedido("Productos", "(" + condicion + ") AND " + kVigente, p);
   if (filas.empty()) return std::nullopt;
   return std::move(filas.front());
 }
@@ -61,7 +66,12 @@ std::string EndpointPosPedidos(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       j.erase("param_codigo");
       ordered_json& pedido = j.at("pedido");
       const std::string id = TextoMiembro(pedido.at("id"));
-      if (id.empty() || !ObtenerValorTabla("id", "Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}).empty())
+      if (id.empty()) {
+        // An order without key cannot be stored.
+        respuesta = "Error: no se puede actualizar el registro local de pedido ";
+        throw TSinRespuesta{};
+      }
+      if (!ObtenerValorTabla("id", "Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}).empty())
         throw TSinRespuesta{};
       const std::string ahora = AhoraPedidoHTTP();
       TFilaPedido fila = FilaNuevaPedido("Pedidos");
@@ -103,7 +113,7 @@ std::string EndpointPosPedidos(TTCPHttpThrd& hilo, const std::string& cuerpo) {
         respuesta = "OK: ingresado pedido " + id;
         escrito = true;
       } catch (const std::exception& e) {
-        LogTiempo(std::string("pospedidos: ") + e.what());
+        LogTiempo("pospedidos: " + MensajeParaRegistro(e));
         respuesta = "Error: no se puede actualizar el registro local de pedido " + id;
       }
     }
@@ -149,7 +159,9 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
             j["id"] = id;
             const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(id))};
             siguiente = std::max(0, ObtenerValorTablaInt("max(idnumlinea)", "PedidosItems", "idPedido = ?", p));
-            for (const auto& g : LeerFilasPedido("PedidosItems", "idPedido = ?", p)) total += Importe(g, "rTotal");
+            // The order's total: its stored lines that are not deleted, then this request's.
+            for (const auto& g : LeerFilasPedido("PedidosItems", std::string("idPedido = ? AND ") + kVigente, p))
+              total += Importe(g, "rTotal");
           } else {
             std::set<std::string> ninguno;
             id = ClaveNueva("Pedidos", j.contains("id") ? TextoMiembro(j["id"]) : "", ninguno);
@@ -171,12 +183,21 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
             fila.PonerEntero("iEstado", 0);
             fila.PonerEntero("iOrigen", 1);
           }
-          if (j.contains("sobservacion")) fila.PonerTexto("sObservacion", TextoMiembro(j["sobservacion"]));
+          // The note and the payment: the member when sent, else the
+          // default ("", -1) where the column holds nothing yet.
+          if (j.contains("sobservacion"))
+            fila.PonerTexto("sObservacion", TextoMiembro(j["sobservacion"]));
+          else
+            fila.PonerSiNulo("sObservacion", TValor::Texto(""));
           for (const char* c : {"snombre", "sdocumento", "smail", "sdomicilio", "stelefono"})
             if (j.contains(c)) fila.PonerTexto(c, TextoMiembro(j[c]));
-          for (const char* c : {"itipopago", "rmontopago"})
-            if (j.contains(c))
-              if (const auto n = NumeroMiembro(j[c])) fila.PonerNumero(c, *n);
+          for (const char* c : {"itipopago", "rmontopago"}) {
+            const std::optional<double> n = j.contains(c) ? NumeroMiembro(j[c]) : std::nullopt;
+            if (n)
+              fila.PonerNumero(c, *n);
+            else
+              fila.PonerSiNulo(c, TValor::Real(-1));
+          }
 
           TEscrituraPedidoHTTP w;
           std::set<std::string> usadosLineas, usadosOpciones;
@@ -239,10 +260,10 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
         }
       }
     } catch (const std::exception& e) {
-      LogTiempo(std::string("enviarPedido: ") + e.what());
+      error = MensajeParaRegistro(e);
+      LogTiempo("enviarPedido: " + error);
       respuesta.clear();
       hilo.Estado = 200;
-      error = e.what();
     }
   }
   if (!error.empty())

@@ -207,7 +207,7 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
         w.Confirmar();
       } catch (const std::exception& e) {
         if (std::string(e.what()).rfind(kPrefijoPedido, 0) == 0) {
-          LogTiempo(std::string("CrearPedidoDeMesa: ") + e.what());
+          LogTiempo("CrearPedidoDeMesa: " + MensajeParaRegistro(e));
           respuesta = kRegistroLocal;
         } else {
           throw;
@@ -216,8 +216,8 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     } catch (const TRechazo&) {
       // A refusal: the reply is set and nothing was written.
     } catch (const std::exception& e) {
-      LogTiempo(std::string("Error en CrearPedidoDeMesa: ") + e.what());
-      respuesta = ObjetoError(e.what());
+      LogTiempo("Error en CrearPedidoDeMesa: " + MensajeParaRegistro(e));
+      respuesta = ObjetoError(MensajeParaCliente(e));
     }
   }
   hilo.RefrescarMesasEnMain();

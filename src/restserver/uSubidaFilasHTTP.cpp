@@ -1,5 +1,6 @@
 #include "restserver/uSubidaFilasHTTP.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -68,14 +69,15 @@ std::string SubirFila(TTCPHttpThrd& hilo, const TRutaSubida& ruta, const std::st
             fila.PonerTexto("idNumDoc", numero);
           }
         } catch (const std::exception& e) {
-          throw TErrorRelleno{e.what(), miembro};
+          throw TErrorRelleno{MensajeParaRegistro(e), miembro};
         }
         const std::string idFila = fila.Texto("id");
         TEscrituraPedidoHTTP w;
         std::set<std::string> reemplazados;
         if (clave == "pedidos") {
           // The table's orders (a counter order: only the same id) go first.
-          const int mesa = j.contains("imesa") ? MesaDeMiembro(j["imesa"]) : 0;
+          // The table as the row took it (members match columns in any case).
+          const int mesa = fila.EsNulo("iMesa") ? 0 : static_cast<int>(std::trunc(fila.Numero("iMesa")));
           const auto filas =
               mesa != 0 ? LeerFilasComprobante("Pedidos", "SELECT id FROM Pedidos WHERE iMesa = ?",
                                                {TParametroSQL(1, TValor::Entero(mesa))})
@@ -103,7 +105,7 @@ std::string SubirFila(TTCPHttpThrd& hilo, const TRutaSubida& ruta, const std::st
           respuesta = cuerpo;
           escrito = true;
         } catch (const std::exception& e) {
-          LogTiempo(std::string("No se puede actualizar registro local ") + ruta.Tabla + ": " + e.what());
+          LogTiempo(std::string("No se puede actualizar registro local ") + ruta.Tabla + ": " + MensajeParaRegistro(e));
           respuesta = kRegistroLocal;
         }
       }
@@ -120,7 +122,7 @@ std::string SubirFila(TTCPHttpThrd& hilo, const TRutaSubida& ruta, const std::st
       }
     } catch (const std::exception& e) {
       if (!ruta.Pedido) throw;
-      LogTiempo("Error en " + clave + ": " + e.what());
+      LogTiempo("Error en " + clave + ": " + MensajeParaRegistro(e));
       respuesta.clear();
     }
   }

@@ -3,6 +3,7 @@
 
 #include "orders/uQRMesas.h"
 #include "restserver/PedidosServidorPrueba.h"
+#include "restserver/uhttp.h"
 
 namespace {
 
@@ -107,6 +108,69 @@ TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   EXPECT_EQ(llamadas.front().rfind("Error|Error procesando orden: \n", 0), 0u) << llamadas.front();
 }
 
+TEST_F(PedidosExternos, EnviarPedidoNoCuentaLoBorrado) {
+  // Deleted lines of the stored order do not count in its total (a line
+  // whose DeletedOn is "" is alive); a deleted product is skipped as an
+  // unknown one.
+  Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('p4', 'E1', 4);"
+      "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, rTotal, DeletedOn) VALUES "
+      "('v1', 'p4', 'E1', 1, 100, NULL), ('v2', 'p4', 'E1', 2, 999, '2026-01-01'), ('v3', 'p4', 'E1', 3, 50, '');"
+      "UPDATE Productos SET DeletedOn = '2026-01-01' WHERE id = 'papa';");
+  ordered_json j = Web("4", {"w1"});
+  j["items"].push_back({{"id", "w2"}, {"idproducto", "papa"}, {"rcantidad", 1}});
+  const TRespuestaCurl r = Post("enviarPedido", JsonATexto(j));
+  ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
+  EXPECT_EQ(Valor("SELECT rTotBruto FROM Pedidos"), "350.0");
+  EXPECT_EQ(Contar("PedidosItems", "idProducto = 'papa'"), 0);
+  EXPECT_EQ(Contar("PedidosItems", "idPedido = 'p4'"), 4);
+}
+
+TEST_F(PedidosExternos, EnviarPedidoNotaYPagoPorDefecto) {
+  struct Caso {
+    ordered_json miembros;
+    std::string esperado;  // sObservacion|iTipoPago|rMontoPago
+  };
+  const std::vector<Caso> casos = {
+      {ordered_json::object(), "|-1.0|-1.0"},
+      {{{"sobservacion", "sin sal"}, {"itipopago", 2}, {"rmontopago", "1500.5"}}, "sin sal|2.0|1500.5"},
+      {{{"itipopago", "nada"}}, "|-1.0|-1.0"},
+  };
+  const std::string columnas = "SELECT sObservacion || '|' || iTipoPago || '|' || rMontoPago FROM Pedidos";
+  for (const Caso& c : casos) {
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems; DELETE FROM Pedidosstock;");
+    ordered_json j = Web("4", {"w1"});
+    j.update(c.miembros);
+    ASSERT_EQ(Post("enviarPedido", JsonATexto(j)).Estado, 200) << c.esperado;
+    EXPECT_EQ(Valor(columnas), c.esperado);
+  }
+  // A later round without them keeps what the order holds.
+  Sql("UPDATE Pedidos SET sObservacion = 'sin sal', iTipoPago = 3, rMontoPago = 20");
+  ASSERT_EQ(Post("enviarPedido", JsonATexto(Web("4", {"w2"}))).Estado, 200);
+  EXPECT_EQ(Valor(columnas), "sin sal|3.0|20.0");
+}
+
+TEST_F(PedidosExternos, UnCuerpoMalFormadoNoMuestraSuTexto) {
+  // The parser's message would quote the end of the body: the pairing code.
+  const std::string cuerpo = R"({"param_idvendedor":"V1","param_codigo":"98765)";
+  struct Caso {
+    std::string ruta, miembro;  // the member of the reply that carries the error, if any
+  };
+  const std::vector<Caso> casos = {{"pedidosmesas", "error"}, {"recibir-comanda", "message"}, {"enviarPedido", ""},
+                                   {"pedidos", ""},           {"pospedidos", ""},             {"pedidoskds", ""},
+                                   {"ventasitems", ""}};
+  for (const Caso& c : casos) {
+    const TRespuestaCurl r = Post(c.ruta, cuerpo);
+    EXPECT_EQ(r.Cuerpo.find("98765"), std::string::npos) << c.ruta << ": " << r.Cuerpo;
+    if (!c.miembro.empty()) {
+      EXPECT_EQ(r.Json()[c.miembro], kCuerpoJSONInvalido) << c.ruta << ": " << r.Cuerpo;
+    }
+  }
+  for (const std::string& l : Llamadas()) EXPECT_EQ(l.find("98765"), std::string::npos) << l;
+  EXPECT_TRUE(AlgunaLineaCon("JSON inválido: error de sintaxis en el byte"));
+  NingunaLineaCon("98765");
+  EXPECT_EQ(Contar("Pedidos"), 0);
+}
+
 TEST_F(PedidosExternos, PosPedidosConParYProductoGenerico) {
   const auto cuerpo = [](const std::string& codigo, const std::string& id) {
     ordered_json j;
@@ -127,6 +191,25 @@ TEST_F(PedidosExternos, PosPedidosConParYProductoGenerico) {
   const auto llamadas = Llamadas();
   EXPECT_EQ(std::count(llamadas.begin(), llamadas.end(), "AvisoNuevoPedidoPOS"), 1);
   EXPECT_EQ(std::count(llamadas.begin(), llamadas.end(), "RefrescarMesas"), 3);
+
+  // An order without id cannot be stored: said so, nothing written, the
+  // tables still refreshed.
+  EXPECT_EQ(Post("pospedidos", cuerpo("1234", "")).Cuerpo, "Error: no se puede actualizar el registro local de pedido ");
+  EXPECT_EQ(Contar("Pedidos"), 1);
+  EXPECT_EQ(Contar("PedidosItems"), 1);
+  EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarMesasConPedidos", "Broadcast:uhttp"}));
+}
+
+TEST_F(PedidosExternos, PosPedidosNoEnlazaUnProductoBorrado) {
+  Sql("UPDATE Productos SET DeletedOn = '2026-01-01' WHERE id = 'papa'");
+  ordered_json j;
+  j["param_codigo"] = "1234";
+  j["param_idvendedor"] = "V1";
+  j["pedido"] = {{"id", "pos-2"}, {"imesa", 0}};
+  j["items"] = ordered_json::array({{{"id", ""}, {"idpedido", ""}, {"idnumlinea", 1}, {"scodproducto", "PAPA"},
+                                     {"rcantidad", 1}}});
+  EXPECT_EQ(Post("pospedidos", JsonATexto(j)).Cuerpo, "OK: ingresado pedido pos-2");
+  EXPECT_EQ(Valor("SELECT idProducto FROM PedidosItems"), "vari");
 }
 
 TEST_F(PedidosExternos, SubidasDeFilas) {
@@ -147,6 +230,12 @@ TEST_F(PedidosExternos, SubidasDeFilas) {
   EXPECT_EQ(Valor("SELECT group_concat(id) || '|' || max(iOrigen) FROM Pedidos WHERE iMesa = 5"), "m5c|1.0");
   EXPECT_EQ(Valor("SELECT group_concat(id) FROM PedidosItems"), "i3");
   EXPECT_EQ(Contar("Pedidosstock"), 0);
+  // The table number is read whatever the case of the member's name.
+  Sql("INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea) VALUES ('i4', 'm5c', 'E1', 1)");
+  const std::string mayusculas = con({{"id", "m5d"}, {"iMesa", 5}});
+  EXPECT_EQ(Post("pedidos", mayusculas).Cuerpo, mayusculas);
+  EXPECT_EQ(Valor("SELECT group_concat(id) FROM Pedidos WHERE iMesa = 5"), "m5d");
+  EXPECT_EQ(Valor("SELECT group_concat(id) FROM PedidosItems"), "i3");
 
   const TRespuestaCurl foo = Post("ventasitems", con({{"id", "vi1"}, {"idventa", "venta-1"}, {"foo", 1}}));
   const ordered_json e = foo.Json();

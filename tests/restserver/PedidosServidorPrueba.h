@@ -60,6 +60,7 @@ class PedidosServidorPrueba : public ServidorHTTPPrueba {
         "('papa', 'PAPA', 'Papas', 'P', 'T', 'fam', 50, 21, 0, 10), "
         "('vari', 'VARIOS', 'Varios', 'U', 'T', 'gen', 0, 10.5, 0, 0), "
         "('salsa', 'SALSA', 'Salsa', 'P', 'T', 'fam', 0, 21, 0, 0);"
+        "ALTER TABLE Productos ADD COLUMN DeletedOn TEXT;"
         "CREATE TABLE Productosextendido (id TEXT PRIMARY KEY, idProducto TEXT, rCantidad REAL);"
         "INSERT INTO Productosextendido VALUES ('salsa', 'mila', 2);"
         "CREATE TABLE Ventas (id TEXT PRIMARY KEY, idNumDoc TEXT);"
