@@ -17,6 +17,7 @@
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "restserver/uMensajesHTTP.h"
 
 namespace {
 
@@ -291,8 +292,9 @@ std::string LoginVendedor(const std::string& cuerpo, const std::string& direccio
     r["userId"] = id;
     return r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } catch (const std::exception& e) {
-    LogTiempo(std::string("Servidor HTTP: login de vendedor fallido: ") + e.what());
+    // A malformed body is never quoted back nor logged: it carries the code.
+    LogTiempo(std::string("Servidor HTTP: login de vendedor fallido: ") + MensajeParaRegistro(e));
     return R"({"error": true, "message": )" +
-           nlohmann::json(std::string(e.what())).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+           nlohmann::json(MensajeParaCliente(e)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
   }
 }
