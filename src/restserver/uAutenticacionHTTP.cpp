@@ -17,7 +17,6 @@
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
-#include "restserver/uMensajesHTTP.h"
 
 namespace {
 
@@ -292,9 +291,8 @@ std::string LoginVendedor(const std::string& cuerpo, const std::string& direccio
     r["userId"] = id;
     return r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } catch (const std::exception& e) {
-    // A malformed body is never quoted back nor logged: it carries the code.
-    LogTiempo(std::string("Servidor HTTP: login de vendedor fallido: ") + MensajeParaRegistro(e));
+    LogTiempo(std::string("Servidor HTTP: login de vendedor fallido: ") + e.what());
     return R"({"error": true, "message": )" +
-           nlohmann::json(MensajeParaCliente(e)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+           nlohmann::json(std::string(e.what())).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
   }
 }
