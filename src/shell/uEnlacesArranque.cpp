@@ -95,6 +95,7 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "restserver/uEnlacesServidor.h"
+#include "orders/uEnlacesPlataformaDelivery.h"
 #include "restserver/uhttp.h"
 #include "restserver/uRutasConfiguracionHTTP.h"
 #include "restserver/uRutasLecturaHTTP.h"
@@ -412,6 +413,8 @@ static_assert(CantidadDeMiembros<TEnlacesBalanzas>() == kEnlacesBalanzas.size(),
 static_assert(CantidadDeMiembros<TEnlacesStock>() == kEnlacesStock.size(), "kEnlacesStock must name every member");
 static_assert(CantidadDeMiembros<TEnlacesServidor>() == kEnlacesServidor.size(),
               "kEnlacesServidor must name every member");
+static_assert(CantidadDeMiembros<TEnlacesPlataformaDelivery>() == kEnlacesPlataformaDelivery.size(),
+              "kEnlacesPlataformaDelivery must name every member");
 static_assert(CantidadDeMiembros<TEnlacesRutasLectura>() == kEnlacesRutasLectura.size(),
               "kEnlacesRutasLectura must name every member");
 
@@ -981,6 +984,7 @@ void InstalarEnlaces() {
   // The tables of the main window (shell/uEnlacesMesas.h).
   InstalarEnlacesMesas();
   InstalarEnlacesServidor();
+  InstalarPlataformaDeliveryProvisoria(EnlacesPlataformaDelivery);
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.
@@ -1223,6 +1227,7 @@ void QuitarEnlaces() {
   EnlacesStock = {};
   EnlacesServidor = {};
   EnlacesRutasLectura = {};
+  EnlacesPlataformaDelivery = {};
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
@@ -1253,6 +1258,7 @@ std::vector<std::string> EnlacesSinInstalar() {
   AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
   AgregarVacios("EnlacesServidor", EnlacesServidor, kEnlacesServidor, vacios);
   AgregarVacios("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, vacios);
+  AgregarVacios("EnlacesPlataformaDelivery", EnlacesPlataformaDelivery, kEnlacesPlataformaDelivery, vacios);
   return vacios;
 }
 

@@ -362,7 +362,10 @@
 //   BorrarPedidoDeMesa, BorrarPedido       BorrarPedidoDeMesa, BorrarPedido (orders)
 //   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)
 //   MostrarError                           the themed message box, error icon
-//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h)//
+//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h)
+// EnlacesPlataformaDelivery (orders/uEnlacesPlataformaDelivery.h)
+//   ConfirmarOrden, RechazarOrden          interim: no delivery-platform client yet, logged, false
+//
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.
 #include <array>
@@ -488,6 +491,10 @@ inline constexpr std::array kEnlacesServidor = {
     "RefrescarDelivery", "RecargarMesa", "ImprimirLineaPorPOSComanda", "CerrarMesaPrecuenta", "CierreDeMesa",
     "BorrarPedidoDeMesa", "ActualizarMesaSeleccion", "BorrarPedido", "AvisoCampanaMesa", "AvisoNuevoPedido",
     "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError",
+};
+inline constexpr std::array kEnlacesPlataformaDelivery = {
+    "ConfirmarOrden",
+    "RechazarOrden",
 };
 inline constexpr std::array kEnlacesRutasLectura = {
     "TopeDescuentoOperador",

@@ -19,6 +19,7 @@
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "orders/uEnlacesPlataformaDelivery.h"
 #include "data/uConsultas.h"
 #include "platform/TSQLQuery.h"
 #include <QLabel>
@@ -137,6 +138,16 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
   e.CargarImagenesPublicidad = [] {};
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
+}
+void InstalarPlataformaDeliveryProvisoria(TEnlacesPlataformaDelivery& e) {
+  e.ConfirmarOrden = [](const std::string& id) {
+    Registrar("sin cliente de la plataforma de delivery, no se confirma " + id);
+    return false;
+  };
+  e.RechazarOrden = [](const std::string& id) {
+    Registrar("sin cliente de la plataforma de delivery, no se rechaza " + id);
+    return false;
+  };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}

@@ -165,6 +165,7 @@ TEST_F(Arranque, NingunEnlaceQuedaSinInstalar) {
   agregar("EnlacesStock", kEnlacesStock);
   agregar("EnlacesServidor", kEnlacesServidor);
   agregar("EnlacesRutasLectura", kEnlacesRutasLectura);
+  agregar("EnlacesPlataformaDelivery", kEnlacesPlataformaDelivery);
   EXPECT_EQ(EnlacesSinInstalar(), todos);
 
   InstalarEnlaces();
