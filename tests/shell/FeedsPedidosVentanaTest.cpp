@@ -1,7 +1,7 @@
 // The outside order feeds as the composition root wires them to the main
 // window: the threads it starts and joins, the store's run flag raised by
-// the window's one-second timer, and the delivery board's confirm and
-// reject hooks reaching the platform.
+// the window's one-second timer ("Descargar Ahora" is in ConfiguracionTest),
+// and the delivery board's confirm and reject hooks reaching the platform.
 #include <string>
 
 #include "core/uArchivoConfiguracion.h"
@@ -11,8 +11,8 @@
 #include "orders/uProductosTiendaNube.h"
 #include "orders/uTiendaNube.h"
 #include "shell/ServiciosPrueba.h"
-#include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesFeedsPedidos.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainTimers.h"
 #include "support/TiendaNubePrueba.h"
 
@@ -20,11 +20,16 @@ namespace {
 
 class FeedsPedidosVentana : public ServiciosPrueba {
  protected:
+  // As the window's login step starts them.
+  void SetUp() override {
+    ServiciosPrueba::SetUp();
+    v_->Inicializado = true;
+    EnlacesVentanaPrincipal.IniciarHilosIntegraciones();
+  }
   void Bajar() {
     HiloOrdenesTiendaNube()->Sincronizar = false;
     HiloProductosTiendaNube()->Sincronizar = false;
   }
-  bool Subidas() { return HiloOrdenesTiendaNube()->Sincronizar && HiloProductosTiendaNube()->Sincronizar; }
 };
 
 TEST_F(FeedsPedidosVentana, LaVentanaArrancaLosHilosYLosUneAlCerrar) {
@@ -51,17 +56,10 @@ TEST_F(FeedsPedidosVentana, ElTimerPideUnaCorridaCadaTantosMinutos) {
     LocalPOS.RecibirPedidosDeTiendaNubeCadaMinutos = c.minutos;
     Bajar();
     Avanzar(c.segundos);
-    t.PasoTiendaNube(ahora_);
+    t.tmrSegundosTimer();
     EXPECT_EQ(HiloOrdenesTiendaNube()->Sincronizar.load(), c.pide);
     EXPECT_EQ(HiloProductosTiendaNube()->Sincronizar.load(), c.pide);
   }
-}
-
-TEST_F(FeedsPedidosVentana, DescargarAhoraPideUnaCorridaDeAmbosHilos) {
-  Bajar();
-  ASSERT_TRUE(EnlacesConfiguracionPagos.SincronizarTiendaNube);
-  EnlacesConfiguracionPagos.SincronizarTiendaNube();
-  EXPECT_TRUE(Subidas());
 }
 
 TEST_F(FeedsPedidosVentana, ElTableroConfirmaYRechazaEnLaPlataforma) {
