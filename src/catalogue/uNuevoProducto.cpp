@@ -648,16 +648,6 @@ TResultadoLinea TLineasProducto::CambiarLinea(int tipo, int fila, std::string& e
 
 // ---------------------------------------------------------------------------
 
-std::optional<TDestinoTiendaNube> DestinoTiendaNube() {
-  if (!LocalPOS.RecibirPedidosDeTiendaNube || LocalPOS.sTiendaNubeAccessToken.empty() ||
-      LocalPOS.sTiendaNubeUserId.empty())
-    return std::nullopt;
-  return TDestinoTiendaNube{URLTiendaNube.Get(), LocalPOS.sTiendaNubeUserId, LocalPOS.sTiendaNubeAccessToken,
-                            CertificadosCATiendaNube.Get()};
-}
-
-std::string ColumnaPrecioTiendaNube(int lista) { return ColumnaPrecio(lista); }
-
 namespace {
 
 constexpr const char* kPrefijoErrorTiendaNube = "Exception de Orders Tienda Nube: ";
@@ -666,17 +656,7 @@ void PrepararCliente(TClienteHttp& c, const TDestinoTiendaNube& d) {
   c.TiempoConexion = 15000;
   c.TiempoLecturaEscritura = 60000;
   c.TamanoMaximoCuerpo = 16 * 1024 * 1024;
-  c.CertificadosCA = d.CertificadosCA;
-  c.EstablecerCabecera("Content-Type", "application/json");
-  c.EstablecerCabecera("Accept", "application/json");
-  c.EstablecerCabecera("Authentication", "bearer " + d.Token);
-  c.EstablecerCabecera("User-Agent", "Kestrova (5370)");
-}
-
-std::string Base(const TDestinoTiendaNube& d) {
-  std::string b = d.Base;
-  if (b.empty() || b.back() != '/') b += '/';
-  return b + TClienteHttp::CodificarURL(d.UserId);
+  PrepararClienteTiendaNube(c, d);
 }
 
 // A status other than 200: the error names the status, never a header.
@@ -692,7 +672,7 @@ void ActualizarVarianteTiendaNube(const TDestinoTiendaNube& d, const nlohmann::o
     const auto id = static_cast<int64_t>(std::trunc(producto.at("id").get<double>()));
     TClienteHttp c;
     PrepararCliente(c, d);
-    c.Ejecutar("PATCH", Base(d) + "/products/" + std::to_string(id) + "/variants",
+    c.Ejecutar("PATCH", DireccionTiendaNube(d, "/products/" + std::to_string(id) + "/variants"),
                "[" + variante.dump() + "]");
     ExigirOk(c);
   } catch (const std::exception& e) {
@@ -704,7 +684,7 @@ void ActualizarPrecioTiendaNube(const TDestinoTiendaNube& d, const std::string& 
   try {
     TClienteHttp c;
     PrepararCliente(c, d);
-    c.Get(Base(d) + "/products/sku/" + TClienteHttp::CodificarURL(sku));
+    c.Get(DireccionTiendaNube(d, "/products/sku/" + TClienteHttp::CodificarURL(sku)));
     ExigirOk(c);
     const auto producto = nlohmann::ordered_json::parse(c.Cuerpo());
     if (!producto.is_object()) throw Exception("respuesta sin producto");

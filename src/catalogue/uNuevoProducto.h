@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "orders/uTiendaNube.h"
 #include "platform/Currency.h"
 #include "platform/TkbmMemTable.h"
 
@@ -217,17 +218,9 @@ class TLineasProducto {
 };
 
 // ---------------------------------------------------------------------------
-// Online-store price push. The base address ends in "/v1/" (the setting
-// URLTiendaNube, core/uArchivoConfiguracion.h); the token is sent, never
-// logged.
-struct TDestinoTiendaNube {
-  std::string Base, UserId, Token, CertificadosCA;
-};
-// The destination from the settings; nullopt when the integration is off or
-// the token or the account id is empty.
-std::optional<TDestinoTiendaNube> DestinoTiendaNube();
-// The price column pushed: rPrecioU for list 1 or less, rPrecioU<n> above.
-std::string ColumnaPrecioTiendaNube(int lista);
+// Online-store price push, to the destination of the store's feeds
+// (TDestinoTiendaNube, DestinoTiendaNube and the price column
+// ColumnaPrecioTiendaNube in orders/uTiendaNube.h).
 // Sets the price of every variant whose "sku" equals the SKU exactly. Never
 // raises; failures are logged "Exception de Orders Tienda Nube: " + text.
 void ActualizarPrecioTiendaNube(const TDestinoTiendaNube& d, const std::string& sku, double precio);

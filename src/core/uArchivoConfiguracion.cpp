@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 Compartido<int32_t> KeyboardWidth{650};
 TextoCompartido URLTiendaNube{"https://api.tiendanube.com/v1/"};
 TextoCompartido CertificadosCATiendaNube;
+TextoCompartido CertificadosCAPedidosYa;
 Compartido<int32_t> KeyboardHeight{250};
 std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
 
@@ -768,6 +769,7 @@ void TArchivoConfiguracion::LeerValores() {
   KeyboardHeight = Config->GetValue(base + "KeyboardHeight", int32_t{250});
   URLTiendaNube = texto("URLTiendaNube", "https://api.tiendanube.com/v1/");
   CertificadosCATiendaNube = texto("CertificadosCATiendaNube", "");
+  CertificadosCAPedidosYa = texto("CertificadosCAPedidosYa", "");
 
   for (const TClaveConfiguracion& k : CatalogoConfiguracion()) {
     if (!(k.Uso & kLeer)) continue;

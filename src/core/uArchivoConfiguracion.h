@@ -45,6 +45,9 @@ extern Compartido<int32_t> KeyboardHeight;
 // bundle): read at every load, not fields of LocalPOS.
 extern TextoCompartido URLTiendaNube;
 extern TextoCompartido CertificadosCATiendaNube;
+// The PEM file of the CAs the delivery platform's API is trusted with (key
+// CertificadosCAPedidosYa; empty: the system's bundle), read at every load.
+extern TextoCompartido CertificadosCAPedidosYa;
 
 class TArchivoConfiguracion {
  public:

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uTelemetria.h"
 #include "data/api/uClienteApi.h"
@@ -319,6 +320,9 @@ void ObtenerTokenPedidosYa(TTokenThread&) {
     cuerpo["username"] = usuario;
     cuerpo["password"] = password;
     TClienteHttp cliente;
+    cliente.TiempoConexion = 10000;
+    cliente.TiempoLecturaEscritura = 60000;
+    cliente.CertificadosCA = CertificadosCAPedidosYa.Get();
     cliente.EstablecerCabecera("Content-Type", "application/json");
     cliente.EstablecerCabecera("Accept", "application/json");
     cliente.Post(base + "/v3/users/login", JsonATexto(cuerpo));

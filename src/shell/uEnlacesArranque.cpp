@@ -130,6 +130,7 @@
 #include "shell/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesFeedsPedidos.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
@@ -984,7 +985,9 @@ void InstalarEnlaces() {
   // The tables of the main window (shell/uEnlacesMesas.h).
   InstalarEnlacesMesas();
   InstalarEnlacesServidor();
-  InstalarPlataformaDeliveryProvisoria(EnlacesPlataformaDelivery);
+  // The delivery platform's and the online store's feeds, after the payment
+  // hooks they chain on (shell/uEnlacesFeedsPedidos.h).
+  InstalarEnlacesFeedsPedidos();
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.

@@ -121,14 +121,17 @@
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,
 //   DetenerConectores                      TMercadoPagoThread (payments), the pending-QR checker,
-//                                          started and stopped and joined; for the other
-//                                          integrations interim: logged (DetenerConectores
+//                                          and the order feeds TPedidosYaThread, TTiendaNube,
+//                                          TProductosTiendaNube (orders, shell/uEnlacesFeedsPedidos.h),
+//                                          started and stopped and joined (DetenerConectores
 //                                          closes the window's Clover connector first)
+//   ConsultarTiendaNube                    both online-store threads' run flag raised
+//                                          (shell/uEnlacesFeedsPedidos.h)
 //   CrearServiciosVentana                  the window's status services: uMainTimers,
 //                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
 //                                          uMainDispositivos (shell)
 //   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
-//   PedirCodigoVendedor, ConsultarTiendaNube,
+//   PedirCodigoVendedor,
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
 //   ConectorCarritoWebCaido,
@@ -173,8 +176,8 @@
 //                                          terminal program
 //   DispositivosUnicobros                  TUnicobros::ObtenerDispositivos (payments) with the
 //                                          company's key and token
-//   SincronizarTiendaNube                  interim: no payment terminal clients yet: no
-//                                          connector, every client fails, logged
+//   SincronizarTiendaNube                  "Descargar Ahora": both online-store threads' run flag
+//                                          raised (shell/uEnlacesFeedsPedidos.h)
 //
 // EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
 // EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
@@ -364,7 +367,7 @@
 //   MostrarError                           the themed message box, error icon
 //   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h)
 // EnlacesPlataformaDelivery (orders/uEnlacesPlataformaDelivery.h)
-//   ConfirmarOrden, RechazarOrden          interim: no delivery-platform client yet, logged, false
+//   ConfirmarOrden, RechazarOrden          ConfirmarOrdenPedidosYa, RechazarOrdenPedidosYa (orders/uPedidosYa.h)
 //
 // The interim ones live in shell/uEnlacesProvisorios.h until their screen or
 // subsystem is built.

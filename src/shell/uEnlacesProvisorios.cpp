@@ -19,7 +19,6 @@
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesConfiguracion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
-#include "orders/uEnlacesPlataformaDelivery.h"
 #include "data/uConsultas.h"
 #include "platform/TSQLQuery.h"
 #include <QLabel>
@@ -124,10 +123,8 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.ActualizarAccionRubro = [] {};
   e.ConectarDSClientes = [](bool conectar) { Registrar(conectar ? "ConectarDSClientes" : "DesconectarDSClientes"); };
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
-  e.IniciarHilosIntegraciones = [] { Registrar("sin hilos de integraciones"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
   e.PedirCodigoVendedor = [] { Registrar("sin pantalla de venta, no se pide el código de vendedor"); };
-  e.ConsultarTiendaNube = [] {};
   e.IniciarConectorPedidosLAN = [] {};
   e.DetenerConectorPedidosLAN = [] {};
   e.ConectorPedidosLANCaido = [] { return false; };
@@ -138,16 +135,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };
   e.CargarImagenesPublicidad = [] {};
   e.ConfigurarActualizador = [](QWidget*) { Registrar("sin actualizador que configurar"); };
-}
-void InstalarPlataformaDeliveryProvisoria(TEnlacesPlataformaDelivery& e) {
-  e.ConfirmarOrden = [](const std::string& id) {
-    Registrar("sin cliente de la plataforma de delivery, no se confirma " + id);
-    return false;
-  };
-  e.RechazarOrden = [](const std::string& id) {
-    Registrar("sin cliente de la plataforma de delivery, no se rechaza " + id);
-    return false;
-  };
 }
 void ActualizarResumenVentaProvisorio(const std::string&) {}
 void BroadcastCustomerDisplayProvisorio(const std::string&) {}
@@ -160,6 +147,5 @@ void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfigura
   p.ConectarClover = [] { Registrar("sin conector Clover"); };
   p.CerrarClover = [] { Registrar("sin conector Clover que cerrar"); };
   p.MensajeClover = [](const std::string&) { Registrar("sin conector Clover"); };
-  p.SincronizarTiendaNube = [] { Registrar("sin hilos de Tienda Nube"); };
 }
 

@@ -25,7 +25,6 @@ class TkbmMemTable;
 struct TEnlacesVentanaPrincipal;
 struct TEnlacesConfiguracion;
 struct TEnlacesConfiguracionPagos;
-struct TEnlacesPlataformaDelivery;
 
 // What a command whose screen is not built yet answers: the notice
 // "Esta función todavía no está disponible en Kestrova." in the themed box,
@@ -74,6 +73,4 @@ void MostrarPanelPromocionesProvisorio(const std::vector<TrecPromociones>& sumas
 // log lines, no connector, every client fails with "no disponible".
 // PedirTexto is left for the composition root.
 void InstalarConfiguracionProvisoria(TEnlacesConfiguracion& e, TEnlacesConfiguracionPagos& p);
-// No delivery-platform client yet: the platform takes no state change.
-void InstalarPlataformaDeliveryProvisoria(TEnlacesPlataformaDelivery& e);
 

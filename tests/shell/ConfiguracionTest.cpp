@@ -38,6 +38,10 @@
 #include "support/EMVPrueba.h"
 #include "support/TestUtil.h"
 #include "shell/uEnlacesConfiguracion.h"
+#include "orders/uProductosTiendaNube.h"
+#include "orders/uTiendaNube.h"
+#include "shell/uEnlacesFeedsPedidos.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
 #include "ui/uMessageDlg.h"
 #include "support/DialogosPrueba.h"
 
@@ -564,4 +568,19 @@ TEST_F(ConfiguracionPrueba, LaAyudaRecorreLosGruposYPasaACadaPestania) {
   ASSERT_TRUE(f->frmOnboarding);
   QTest::mouseClick(f->frmOnboarding->btnSaltar, Qt::LeftButton);
   QTRY_VERIFY(f->frmOnboarding.isNull());
+}
+
+TEST_F(ConfiguracionPrueba, DescargarAhoraPideUnaCorridaDeAmbosHilosDeLaTienda) {
+  LocalPOS.RecibirPedidosDeTiendaNube = false;  // the threads only note the request
+  EnlacesVentanaPrincipal.IniciarHilosIntegraciones();
+  ASSERT_NE(HiloOrdenesTiendaNube(), nullptr);
+  ASSERT_NE(HiloProductosTiendaNube(), nullptr);
+  HiloOrdenesTiendaNube()->Sincronizar = false;
+  HiloProductosTiendaNube()->Sincronizar = false;
+  auto f = Formulario();
+  f->btnSincronizarAhora->click();
+  EXPECT_TRUE(HiloOrdenesTiendaNube()->Sincronizar);
+  EXPECT_TRUE(HiloProductosTiendaNube()->Sincronizar);
+  EnlacesVentanaPrincipal.DetenerConectores();
+  EXPECT_EQ(HiloOrdenesTiendaNube(), nullptr);
 }

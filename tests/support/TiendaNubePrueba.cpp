@@ -70,3 +70,10 @@ std::vector<ordered_json> TiendaNubePrueba::Peticiones(const std::string& metodo
     if (p["metodo"] == metodo) r.push_back(p);
   return r;
 }
+
+void TiendaNubePrueba::Reiniciar() {
+  TClienteHttp c;
+  c.CertificadosCA = certificado_;
+  c.Post(Url("/__reiniciar"), "{}");
+  if (c.Estado() != 200) throw std::runtime_error("TiendaNubePrueba: reset refused");
+}

@@ -22,6 +22,8 @@ class TiendaNubePrueba {
 
   // "https://127.0.0.1:<port>/v1/": the API base the program is given.
   std::string Base() const;
+  // "https://127.0.0.1:<port>": the root, for stand-ins of other APIs.
+  std::string Raiz() const { return Url(""); }
   const std::string& CertificadoCA() const { return certificado_; }
 
   // One answer; `fija` keeps it for every later request once it is the
@@ -34,6 +36,8 @@ class TiendaNubePrueba {
   // Every request so far: {"metodo", "ruta", "cuerpo", "cabeceras"}.
   nlohmann::ordered_json Peticiones() const;
   std::vector<nlohmann::ordered_json> Peticiones(const std::string& metodo) const;
+  // Forgets the requests and the scripts.
+  void Reiniciar();
 
  private:
   std::string Url(const std::string& ruta) const;

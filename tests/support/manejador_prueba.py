@@ -12,13 +12,15 @@ class ManejadorJSON(BaseHTTPRequestHandler):
     def log_message(self, formato, *args):
         pass
 
-    def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json", razon=None):
+    def responder(self, codigo, cuerpo=None, texto=None, tipo="application/json", razon=None, cabeceras=None):
         if texto is None:
             texto = b"" if cuerpo is None else json.dumps(cuerpo).encode()
         elif isinstance(texto, str):
             texto = texto.encode()
         self.send_response(codigo, razon)
         self.send_header("Content-Type", tipo)
+        for nombre, valor in (cabeceras or {}).items():
+            self.send_header(nombre, valor)
         self.send_header("Content-Length", str(len(texto)))
         self.end_headers()
         self.wfile.write(texto)
@@ -28,14 +30,16 @@ class ManejadorJSON(BaseHTTPRequestHandler):
         return self.rfile.read(n).decode("utf-8", "replace") if n else ""
 
     # A scripted answer: {"estado", "cuerpo"} or {"estado", "texto"}, with an
-    # optional "demora" in seconds and "razon" for the status line.
+    # optional "demora" in seconds, "razon" for the status line and
+    # "cabeceras" ({name: value}) for extra answer headers.
     def responder_guion(self, guion):
         if guion.get("demora"):
             time.sleep(float(guion["demora"]))
         estado = int(guion.get("estado", 200))
+        extra = guion.get("cabeceras")
         if "texto" in guion:
-            return self.responder(estado, texto=guion["texto"], razon=guion.get("razon"))
-        return self.responder(estado, guion.get("cuerpo"), razon=guion.get("razon"))
+            return self.responder(estado, texto=guion["texto"], razon=guion.get("razon"), cabeceras=extra)
+        return self.responder(estado, guion.get("cuerpo"), razon=guion.get("razon"), cabeceras=extra)
 
     def atender(self, metodo):
         self.responder(501, {"error": "sin manejador"})

@@ -1,0 +1,83 @@
+#include "shell/uEnlacesFeedsPedidos.h"
+
+#include <memory>
+
+#include "orders/uEnlacesPlataformaDelivery.h"
+#include "orders/uPedidosYa.h"
+#include "orders/uProductosTiendaNube.h"
+#include "orders/uTiendaNube.h"
+#include "platform/TkbmMemTable.h"
+#include "restserver/uEnlacesServidor.h"
+#include "shell/uEnlacesConfiguracion.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMain.h"
+
+namespace {
+
+std::unique_ptr<TPedidosYaThread> gPedidosYa;
+std::unique_ptr<TTiendaNube> gOrdenesTienda;
+std::unique_ptr<TProductosTiendaNube> gProductosTienda;
+
+// The id of the current row of the window's sellers table; "" when it has
+// none.
+std::string VendedorDeVentana() {
+  TfrmMain* v = VentanaPrincipal();
+  TkbmMemTable* t = v ? v->TablaEnMemoria("Vendedores") : nullptr;
+  if (t == nullptr || !t->Active() || t->IsEmpty() || t->FindField("id") == nullptr) return "";
+  return t->FieldByName("id").AsString();
+}
+
+void Iniciar() {
+  if (!gPedidosYa) {
+    gPedidosYa = std::make_unique<TPedidosYaThread>();
+    gPedidosYa->VendedorActual = VendedorDeVentana;
+    gPedidosYa->Start();
+  }
+  if (!gOrdenesTienda) {
+    gOrdenesTienda = std::make_unique<TTiendaNube>();
+    gOrdenesTienda->Aviso = [] {
+      if (EnlacesServidor.AvisoNuevoPedidoPOS) EnlacesServidor.AvisoNuevoPedidoPOS();
+    };
+    gOrdenesTienda->Start();
+  }
+  if (!gProductosTienda) {
+    gProductosTienda = std::make_unique<TProductosTiendaNube>();
+    gProductosTienda->AsignarTablaEnMemoria = [](const std::string& ids) {
+      if (EnlacesServidor.AsignarTablaEnMemoria) EnlacesServidor.AsignarTablaEnMemoria(ids);
+    };
+    gProductosTienda->Start();
+  }
+}
+
+// Joined at close, so no feed thread outlives the window's tables.
+void Detener() {
+  gPedidosYa.reset();
+  gOrdenesTienda.reset();
+  gProductosTienda.reset();
+}
+
+void SincronizarTienda() {
+  if (gOrdenesTienda) gOrdenesTienda->Sincronizar = true;
+  if (gProductosTienda) gProductosTienda->Sincronizar = true;
+}
+
+}  // namespace
+
+void InstalarEnlacesFeedsPedidos() {
+  EnlacesVentanaPrincipal.IniciarHilosIntegraciones = [resto = EnlacesVentanaPrincipal.IniciarHilosIntegraciones] {
+    Iniciar();
+    if (resto) resto();
+  };
+  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
+    Detener();
+    if (resto) resto();
+  };
+  EnlacesVentanaPrincipal.ConsultarTiendaNube = SincronizarTienda;
+  EnlacesConfiguracionPagos.SincronizarTiendaNube = SincronizarTienda;
+  EnlacesPlataformaDelivery.ConfirmarOrden = ConfirmarOrdenPedidosYa;
+  EnlacesPlataformaDelivery.RechazarOrden = RechazarOrdenPedidosYa;
+}
+
+TPedidosYaThread* HiloPedidosYa() { return gPedidosYa.get(); }
+TTiendaNube* HiloOrdenesTiendaNube() { return gOrdenesTienda.get(); }
+TProductosTiendaNube* HiloProductosTiendaNube() { return gProductosTienda.get(); }
