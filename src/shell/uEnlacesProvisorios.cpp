@@ -128,9 +128,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
   e.PedirCodigoVendedor = [] { Registrar("sin pantalla de venta, no se pide el código de vendedor"); };
   e.ConsultarTiendaNube = [] {};
-  e.IniciarConectorPedidosLAN = [] {};
-  e.DetenerConectorPedidosLAN = [] {};
-  e.ConectorPedidosLANCaido = [] { return false; };
   e.DetenerConectorCarritoWeb = [] {};
   e.ConectorCarritoWebCaido = [] { return false; };
   e.OfrecerActualizacionDescargada = [] {};

@@ -34,6 +34,7 @@
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "shell/uMainPedidosLAN.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
@@ -74,7 +75,7 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
   };
   Sonido = ReproducirSonido;
   SeleccionarCuentaDeMesa = [](int mesa, int& cuenta) { return ::SeleccionarCuentaDeMesa(mesa, cuenta); };
-  EnviarPedidoLAN = [] { LogDebug("EnviarPedidoLAN: sin pedidos en LAN todavía"); };
+  EnviarPedidoLAN = [this] { PedidosLANDeVentana(Ventana).EnviarPedidoLAN(); };
 
   // The table button heads the sale's tool row.
   sbMesa = new TBotonMesaPrincipal(Ventana.AreaVenta());
