@@ -183,16 +183,19 @@ void TMainPedidosLAN::IniciarConectorPedidosLAN() {
 }
 
 void TMainPedidosLAN::DetenerConectorPedidosLAN() {
-  if (Conector != nullptr) {
-    try {
-      Conector->onConnectorDisconnected = nullptr;
-      Conector->Desconectar();
-    } catch (const std::exception& e) {
-      LogErrorRutina("DetenerConectorPedidosLAN", e.what());
-    }
-    delete Conector;
-    Conector = nullptr;
+  // The shell stops the connector every ten seconds on a station that is no
+  // LAN order client: with none running nothing changes, so such a station
+  // never shows the lost-link icon.
+  if (Conector == nullptr) return;
+  try {
+    Conector->onConnectorDisconnected = nullptr;
+    Conector->Desconectar();
+  } catch (const std::exception& e) {
+    LogErrorRutina("DetenerConectorPedidosLAN", e.what());
   }
+  // Freed once the close message is on its way.
+  Conector->deleteLater();
+  Conector = nullptr;
   MostrarCaido(true);
   if (imgPedidosLan != nullptr) imgPedidosLan->setVisible(false);
 }

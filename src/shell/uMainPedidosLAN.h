@@ -58,7 +58,10 @@ class TMainPedidosLAN : public QObject {
   // box and goes no further.
   void LimpiarMesaEnServidorLAN(int mesa);
 
+  // Starts the connector unless one runs; a failure shows the lost-link icon.
   void IniciarConectorPedidosLAN();
+  // Stops and frees the running connector and shows the lost-link icon;
+  // nothing when none runs.
   void DetenerConectorPedidosLAN();
   void PedidosLANConectado();
   void PedidosLANDesconectado();

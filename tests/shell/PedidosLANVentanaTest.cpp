@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "shell/uMainPedidosLAN.h"
 #include "support/ProcesoHijo.h"
 #include "ui/uMesaButton.h"
+#include "ui/uMessageDlg.h"
 
 using namespace std::chrono_literals;
 
@@ -54,17 +56,21 @@ class PedidosLAN : public MesasVentana_ {
     std::istringstream s(servidor_->Salida().substr(servidor_->Salida().find("LISTO") + 5));
     s >> http_ >> ws_ >> udp_;
     ASSERT_GT(udp_, 0) << servidor_->Salida();
+    soloMesas_ = soloMesas;
+  }
+  // The client window (its settings those of a LAN order client of the
+  // server once logged in) with its connector following the server's
+  // tables. `antes` runs before the connector starts.
+  void AbrirCliente(const std::function<void()>& antes = {}) {
+    ASSERT_NO_FATAL_FAILURE(Abrir());
     LocalPOS.HacerPedidosEnLAN = true;
     LocalPOS.IPKestrova = "127.0.0.1";
-    LocalPOS.HacerPedidosEnLANSoloMesas = soloMesas;
+    LocalPOS.HacerPedidosEnLANSoloMesas = soloMesas_;
     LocalPOS.PuertoServidorHTTP = http_;
     LocalPOS.PuertoCustomerDisplay = ws_;
     LocalPOS.CodigoEmparejamientoLAN = "1234";
     LocalPOS.VendedorEmparejamientoLAN = "V1";
-  }
-  // The client window with its connector following the server's tables.
-  void AbrirCliente() {
-    ASSERT_NO_FATAL_FAILURE(Abrir());
+    if (antes) antes();
     l_ = &PedidosLANDeVentana(*v_);
     EnlacesVentanaPrincipal.IniciarConectorPedidosLAN();
     ASSERT_TRUE(Esperar([&] { return !m_->Principal.JsonMesasLAN.empty(); }, 20s, true));
@@ -100,6 +106,7 @@ class PedidosLAN : public MesasVentana_ {
 
   std::unique_ptr<ProcesoHijo> servidor_;
   int http_ = 0, ws_ = 0, udp_ = 0;
+  bool soloMesas_ = true;
   TMainPedidosLAN* l_ = nullptr;
   std::tuple<bool, std::string, bool, int32_t, int32_t, std::string, std::string> g_;
 };
@@ -108,6 +115,7 @@ TEST_F(PedidosLAN, LaVentaYLaMesaVanAlServidorYLosErroresConservanLaVenta) {
   ASSERT_NO_FATAL_FAILURE(Servidor(true));
   ASSERT_NO_FATAL_FAILURE(AbrirCliente());
   ASSERT_NO_FATAL_FAILURE(RedDeCocina());
+  LocalPOS.ImpresoraPOSComanda = "127.0.0.1";
   LocalPOS.ImprimirComandaAlCerrarTicket = true;
   LocalPOS.TipoImpresion = 1;
   LocalPOS.UsarImpresoraPOS = true;
@@ -209,11 +217,14 @@ TEST_F(PedidosLAN, CobrarUnaMesaLaLiberaEnElServidor) {
   EXPECT_EQ(p_->Venta().CantidadRenglones(), 0) << (cajas_.empty() ? "" : cajas_.back());
   ASSERT_TRUE(Esperar([&] { return !PedidoDeMesa(5).is_object(); }, 10s, true));
   // A counter sale charged: the release of table 0 touches nothing.
+  IrAMesa(0);
+  ASSERT_EQ(p_->Venta().MesaActual, 0);
   Escanear("0052");
   QTest::keyClick(p_->edtProducto, Qt::Key_F10);
   EXPECT_EQ(p_->Venta().CantidadRenglones(), 0);
+  QTest::qWait(300);
   EXPECT_TRUE(PedidoDeMesa(6).is_object());
-  EXPECT_FALSE(AlgunaCaja("limpiarmesa"));
+  EXPECT_FALSE(AlgunaCaja("Error")) << (cajas_.empty() ? "" : cajas_.back());
   // The release never raises: a server gone is told and the program goes on.
   servidor_->Matar();
   l_->LimpiarMesaEnServidorLAN(6);
@@ -224,10 +235,8 @@ TEST_F(PedidosLAN, LaMesaAbiertaDesdeElServidorVuelveOcupadaYLaPresenciaLoEncuen
   ASSERT_NO_FATAL_FAILURE(Servidor(false));
   // The presence broadcast of this station finds the server by its answer
   // to the company id.
-  {
+  ASSERT_NO_FATAL_FAILURE(AbrirCliente([this] {
     const auto empresa = LocalPOS.idEmpresa;
-    const auto direccion = LocalPOS.DireccionZeroConfig;
-    const auto puerto = LocalPOS.PuertoZeroConfig;
     LocalPOS.idEmpresa = "E-SERVIDOR";
     LocalPOS.DireccionZeroConfig = "127.0.0.1";
     LocalPOS.PuertoZeroConfig = udp_;
@@ -237,10 +246,7 @@ TEST_F(PedidosLAN, LaMesaAbiertaDesdeElServidorVuelveOcupadaYLaPresenciaLoEncuen
     z.Buscar();
     EXPECT_EQ(LocalPOS.IPKestrova, "127.0.0.1");
     LocalPOS.idEmpresa = empresa;
-    LocalPOS.DireccionZeroConfig = direccion;
-    LocalPOS.PuertoZeroConfig = puerto;
-  }
-  ASSERT_NO_FATAL_FAILURE(AbrirCliente());
+  }));
   EXPECT_TRUE(v_->findChild<QWidget*>("imgPedidosLan")->isVisibleTo(v_.get()));
   EXPECT_FALSE(l_->Caido);
   // Table 3 opened from the server's broadcast, two products, then the

@@ -3,7 +3,8 @@
 // server with the order routes and the table release, the table-state
 // websocket (every refresh one text frame, the Base64 text of the gzipped
 // {"pedidos": [...]} document of "mesas-websocket") and the discovery
-// responder, each on a free loopback port.
+// responder, each on a free loopback port; the generic table routes let a
+// test read the stored rows.
 //
 //   estacion_pedidos_lan <database file>
 //
@@ -40,6 +41,7 @@
 #include "orders/uPedidosVenta.h"
 #include "platform/ClienteHttp.h"
 #include "restserver/uEnlacesServidor.h"
+#include "restserver/uFiltrosConsultaHTTP.h"
 #include "restserver/uLimpiarMesaHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
 #include "restserver/uhttp.h"
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
   };
   RegistrarRutasPedidos();
   RegistrarRutaLimpiarMesa();
+  // The table rows, for the tests to read what was stored.
+  RegistrarRutasTablasHTTP();
 
   std::unique_ptr<TTCPHttpDaemon> servidor;
   for (int intento = 0; intento < 20 && (servidor == nullptr || !servidor->Activo()); ++intento) {
