@@ -132,8 +132,10 @@ void TKestrovaLanConnector::Desconectar() {
   Active = false;
   if (ws_ != nullptr) {
     ws_->disconnect(this);
-    if (abierto) ws_->close();
-    else ws_->abort();
+    if (abierto)
+      ws_->close();
+    else
+      ws_->abort();
   }
   if (onConnectorDisconnected) onConnectorDisconnected();
 }

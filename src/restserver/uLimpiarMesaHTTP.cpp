@@ -29,5 +29,6 @@ std::string EndpointLimpiarMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
 }
 
 void RegistrarRutaLimpiarMesa() {
-  RegistrarManejadorPOST("limpiarmesa", [](TTCPHttpThrd& h, const std::string& c) { return EndpointLimpiarMesa(h, c); });
+  RegistrarManejadorPOST("limpiarmesa",
+                         [](TTCPHttpThrd& h, const std::string& c) { return EndpointLimpiarMesa(h, c); });
 }

@@ -357,7 +357,8 @@
 // The main window's table and order commands (shell/uMainMesas.h,
 // shell/uMainComandosMesa.h), members of the window's objects:
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
-//   EnviarPedidoLAN                        TMainPedidosLAN::EnviarPedidoLAN (shell/uMainPedidosLAN.h)
+//   EnviarPedidoLAN                        TMainPedidosLAN::EnviarPedidoLAN (shell/uMainPedidosLAN.h),
+//                                          set after CrearServiciosVentana (shell/uEnlacesPedidosLAN.h)
 //   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
 //   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
 

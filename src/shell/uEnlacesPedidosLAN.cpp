@@ -39,6 +39,13 @@ void InstalarEnlacesPedidosLAN() {
     EnVentana([&caido](TMainPedidosLAN& l) { caido = l.Caido; });
     return caido;
   };
+  // The table unit's send is the LAN unit's.
+  e.CrearServiciosVentana = [crear = e.CrearServiciosVentana](QWidget* w) {
+    if (crear) crear(w);
+    auto* v = qobject_cast<TfrmMain*>(w);
+    if (TMainMesas* m = v != nullptr ? v->findChild<TMainMesas*>() : nullptr)
+      m->EnviarPedidoLAN = [v] { PedidosLANDeVentana(*v).EnviarPedidoLAN(); };
+  };
   e.DetenerConectores = [resto = e.DetenerConectores] {
     EnVentana([](TMainPedidosLAN& l) { l.DetenerConectorPedidosLAN(); });
     if (resto) resto();
@@ -46,8 +53,10 @@ void InstalarEnlacesPedidosLAN() {
   e.IniciarServiciosVentana = [antes = e.IniciarServiciosVentana] {
     if (antes) antes();
     EnVentana([](TMainPedidosLAN& l) {
-      if (!LocalPOS.HacerPedidosEnLAN) l.IniciarUDPServer();
-      else if (EsClienteLAN()) l.IniciarConectorPedidosLAN();
+      if (!LocalPOS.HacerPedidosEnLAN)
+        l.IniciarUDPServer();
+      else if (EsClienteLAN())
+        l.IniciarConectorPedidosLAN();
     });
   };
   // A line of an open table changed on a LAN order client: the table has

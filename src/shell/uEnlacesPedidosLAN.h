@@ -2,7 +2,8 @@
 // The hooks of LAN ordering, answered by the main window's LAN unit
 // (shell/uMainPedidosLAN.h):
 //   EnlacesVentanaPrincipal.IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
-//   ConectorPedidosLANCaido: the LAN order connector; DetenerConectores stops
+//   ConectorPedidosLANCaido: the LAN order connector; CrearServiciosVentana
+//   points the table unit's EnviarPedidoLAN at the LAN unit's; DetenerConectores stops
 //   it too; IniciarServiciosVentana also starts the discovery responder
 //   (a station keeping its own orders) or the connector (a LAN order client).
 //   EnlacesVenta.GuardarRenglonEnPedido, RenglonEliminadoDePedido: on a LAN

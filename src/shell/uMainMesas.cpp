@@ -34,7 +34,6 @@
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
-#include "shell/uMainPedidosLAN.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
@@ -75,7 +74,8 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
   };
   Sonido = ReproducirSonido;
   SeleccionarCuentaDeMesa = [](int mesa, int& cuenta) { return ::SeleccionarCuentaDeMesa(mesa, cuenta); };
-  EnviarPedidoLAN = [this] { PedidosLANDeVentana(Ventana).EnviarPedidoLAN(); };
+  // The composition root points it at the window's LAN unit.
+  EnviarPedidoLAN = [] { LogDebug("EnviarPedidoLAN: sin envío de pedidos en LAN"); };
 
   // The table button heads the sale's tool row.
   sbMesa = new TBotonMesaPrincipal(Ventana.AreaVenta());

@@ -52,10 +52,10 @@ class TMainMesas : public QObject {
   // The themed box: title, text, kind, buttons; the button pressed.
   std::function<int(const std::string&, const std::string&, int, int)> Preguntar;
   std::function<void(const std::string& archivo)> Sonido;
-  // The sub-account choice of a table, and the LAN order send
-  // (TMainPedidosLAN::EnviarPedidoLAN: the open table or the counter sale to
-  // the LAN order server, the sale cleared; raises on failure, the sale
-  // kept).
+  // The sub-account choice of a table, and the LAN order send (the
+  // composition root sets TMainPedidosLAN::EnviarPedidoLAN: the open table or
+  // the counter sale to the LAN order server, the sale cleared; raises on
+  // failure, the sale kept).
   std::function<bool(int mesa, int& cuenta)> SeleccionarCuentaDeMesa;
   std::function<void()> EnviarPedidoLAN;
   // The next LAN send is a table close (state 7).

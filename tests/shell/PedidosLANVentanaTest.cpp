@@ -37,8 +37,9 @@ class PedidosLAN : public MesasVentana_ {
  protected:
   void SetUp() override {
     MesasVentana_::SetUp();
-    g_ = {LocalPOS.HacerPedidosEnLAN, LocalPOS.IPKestrova,          LocalPOS.HacerPedidosEnLANSoloMesas,
-          LocalPOS.PuertoServidorHTTP, LocalPOS.PuertoCustomerDisplay, LocalPOS.CodigoEmparejamientoLAN,
+    g_ = {LocalPOS.HacerPedidosEnLAN,          LocalPOS.IPKestrova,
+          LocalPOS.HacerPedidosEnLANSoloMesas, LocalPOS.PuertoServidorHTTP,
+          LocalPOS.PuertoCustomerDisplay,      LocalPOS.CodigoEmparejamientoLAN,
           LocalPOS.VendedorEmparejamientoLAN};
   }
   void TearDown() override {
@@ -248,6 +249,7 @@ TEST_F(PedidosLAN, LaMesaAbiertaDesdeElServidorVuelveOcupadaYLaPresenciaLoEncuen
     LocalPOS.idEmpresa = empresa;
   }));
   EXPECT_TRUE(v_->findChild<QWidget*>("imgPedidosLan")->isVisibleTo(v_.get()));
+  EXPECT_EQ(v_->findChild<QWidget*>("imgPedidosLan")->toolTip().toStdString(), "Pedidos en LAN conectado");
   EXPECT_FALSE(l_->Caido);
   // Table 3 opened from the server's broadcast, two products, then the
   // switch to table 4, which asks and sends.

@@ -82,7 +82,8 @@ TfrmEmparejarAppMeseros::TfrmEmparejarAppMeseros(TkbmMemTable& vendedores, QWidg
   Footer = new TKestrovaLiteFormFooter(this);
   Footer->setObjectName("Footer");
   capas->addWidget(Footer);
-  CrearAccionesDialogo(this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
+  CrearAccionesDialogo(
+      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
   Footer->Eliminar->hide();
   connect(Button1, &QPushButton::clicked, this, [this] {
     try {
@@ -218,11 +219,10 @@ void TfrmEmparejarAppMeseros::UDPServerUDPRead(const std::string& datos, const s
     LogTiempo("Emparejamiento: código propuesto inválido (desde " + direccion + ")");
     estado = "El código de emparejamiento propuesto por la app no es válido: debe tener de 4 a 10 caracteres.";
   } else {
-    QListWidgetItem* item = lbSinEmparejar->currentItem() != nullptr ? lbSinEmparejar->currentItem()
-                                                                      : lbSinEmparejar->item(0);
+    QListWidgetItem* item =
+        lbSinEmparejar->currentItem() != nullptr ? lbSinEmparejar->currentItem() : lbSinEmparejar->item(0);
     const TVendedor v = DeItem(item);
-    const std::string pregunta =
-        "¿Emparejar el dispositivo " + direccion + " con " + item->text().toStdString() + "?";
+    const std::string pregunta = "¿Emparejar el dispositivo " + direccion + " con " + item->text().toStdString() + "?";
     if (Preguntar("Emparejar App Tavolin", pregunta, mtConfirmation, mbYes | mbNo) == mrYes) {
       GuardarCodigo(v.id, s.CodigoNuevo);
       Responder(RespuestaEmparejamiento(v.id, v.sCodVendedor, s.CodigoNuevo), direccion, puerto);

@@ -133,10 +133,13 @@ int main(int argc, char** argv) {
         return;
       }
       const QString trama = QString::fromStdString(Trama(estado));
-      QMetaObject::invokeMethod(&app, [&ws, trama] {
-        for (QWebSocket* c : ws->findChildren<QWebSocket*>())
-          if (c->state() == QAbstractSocket::ConnectedState) c->sendTextMessage(trama);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &app,
+          [&ws, trama] {
+            for (QWebSocket* c : ws->findChildren<QWebSocket*>())
+              if (c->state() == QAbstractSocket::ConnectedState) c->sendTextMessage(trama);
+          },
+          Qt::QueuedConnection);
     }).detach();
   };
   EnlacesServidor.RefrescarMesasConPedidos = difundir;
