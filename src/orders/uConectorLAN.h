@@ -61,7 +61,6 @@ class TKestrovaLanConnector : public QObject {
   // Stops: the close message when open, the disconnected event, no more
   // attempts.
   void Desconectar();
-  bool Terminado() const { return terminado_; }
 
  private:
   void Conectar();
