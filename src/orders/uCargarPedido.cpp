@@ -263,9 +263,11 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
     if (r.Locate("idRenglon", {TValor::Real(it.idNumLinea)})) r.Delete();
     throw;
   }
-  if (lan) venta.RengVentasOnChangeQuantity(*adoptada);
   // 6.7
   adoptada->Recalcular();
+  // A LAN line tells the sale of its quantity once its amounts exist: the
+  // promotions and totals that follow read them.
+  if (lan) venta.RengVentasOnChangeQuantity(*adoptada);
   // 6.8, 6.9
   if (!lan) AgregarOpciones(*adoptada, c, p, opciones);
   // 6.10

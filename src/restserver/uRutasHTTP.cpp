@@ -49,7 +49,9 @@ const char* const kListaPOST[] = {
     "api/cerrar-mesa", "api/etiquetasjson", "api/informarcodigosdebarras", "api/inventarioproductos",
     "api/register-device", "api/login", "api/generarqrwebjwt", "api/validarpagowebjwt", "api/validar-pago",
     "api/generar-qr-pago", "api/cobrar-mesa", "api/grabar-pedido", "api/actualizar-pedido", "api/crear-venta",
-    "recibir-comanda", "api/productos"};
+    "recibir-comanda", "api/productos",
+    // The table release of a LAN order client.
+    "api/limpiarmesa"};
 
 template <size_t N>
 bool EnLista(const char* const (&lista)[N], const std::string& clave) {
@@ -261,6 +263,7 @@ const std::vector<TRutaPOST>& TablaPOST() {
       {"grabar-pedido", A::Credenciales},
       {"actualizar-pedido", A::Credenciales},
       {"recibir-comanda", A::Credenciales},
+      {"limpiarmesa", A::Credenciales},
   };
   return t;
 }

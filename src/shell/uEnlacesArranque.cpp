@@ -129,6 +129,7 @@
 #include "shell/uEnlacesBalanzasArranque.h"
 #include "shell/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
+#include "shell/uEnlacesPedidosLAN.h"
 #include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesFeedsPedidos.h"
 #include "shell/uEnlacesShell.h"
@@ -551,11 +552,6 @@ void InstalarPantallaVenta() {
     if (TPromocionesVenta* p = PromocionesDeLaPantalla()) p->AplicarPromociones();
   };
   EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
-  EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
-    if (LocalPOS.HacerPedidosEnLAN)
-      LogError("GuardarPedidoEnLAN: sin pedidos en LAN todavía; la venta se cobra en esta estación");
-    return false;
-  };
   EnlacesVenta.EnviarACustomerDisplay = [](const std::string& linea1, const std::string& linea2) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);
@@ -1135,6 +1131,8 @@ void InstalarEnlaces() {
   InstalarEnlacesSistema();
   InstalarFormulariosMesas();
   InstalarEnlacesPedidosProveedor();
+  // LAN ordering wraps the window's services, connectors and closing step.
+  InstalarEnlacesPedidosLAN();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

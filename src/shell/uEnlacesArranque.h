@@ -76,7 +76,8 @@
 //   CrearPedidoDeMesa, CrearPedidoDelivery CrearPedidoDeMesa, CrearPedidoDelivery (orders)
 //   ActualizarMesa, ActualizarMesas        TfrmSeleccionaMesa (orders/screens), the table bar
 //                                          and sbMesa (shell/uEnlacesMesas.h)
-//   GuardarPedidoEnLAN                     interim: no LAN orders yet, false (the sale is charged here)
+//   GuardarPedidoEnLAN                     the LAN order client's send of the sale after its
+//                                          question (shell/uEnlacesPedidosLAN.h); false elsewhere
 //   LimpiarMesa                            LimpiarMesa (orders): the table's order deleted
 //   EnviarACustomerDisplay                 the main window's pole display (TMainDisplay)
 //   EditarComentarioRenglon                EditarComentarioRenglon, TfrmRengComentarios (orders/screens)
@@ -132,11 +133,16 @@
 //                                          uMainDispositivos (shell)
 //   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
 //   PedirCodigoVendedor,
-//   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
-//   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
+//   DetenerConectorCarritoWeb,
 //   ConectorCarritoWebCaido,
 //   CargarImagenesPublicidad               interim: no sale screen or order connectors
 //                                          yet (no-ops, logged)
+//   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
+//   ConectorPedidosLANCaido                the LAN order connector TKestrovaLanConnector
+//                                          (orders/uConectorLAN.h) of the window's LAN unit
+//                                          (shell/uMainPedidosLAN.h); DetenerConectores stops it
+//                                          and IniciarServiciosVentana also starts it, or the
+//                                          discovery responder (shell/uEnlacesPedidosLAN.h)
 //   MostrarBackup                          MostrarBackup, the backup box TfrmBackup (dialogs/screens)
 //   IniciarServidorHTTP, DetenerServidorHTTP
 //                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
@@ -225,7 +231,9 @@
 //                                          CrearPedidoDelivery (orders) of a loaded delivery order,
 //                                          invoiced with the sale's id; ImprimirPorPOSComanda, the
 //                                          kitchen ticket (printing), then InformarVentaCliSiTef, the
-//                                          CliSiTef sale report (payments/uCliSiTefConnector.h)
+//                                          CliSiTef sale report (payments/uCliSiTefConnector.h);
+//                                          on a LAN order client sharing only its tables, the
+//                                          table released on the server (shell/uEnlacesPedidosLAN.h)
 //   ProveedoresPago                        ProveedoresPagoSistema (payments/screens): Mercado Pago QR,
 //                                          Point, Point Plus/Smart and transfers; Clover - Fiserv
 //                                          (TfrmConfirmarClover); "PinPad - Fiserv"
@@ -277,7 +285,9 @@
 //                                          above by name) and TfrmDispositivos (dialogs/screens,
 //                                          shell/uEnlacesSistema.h); TfrmAsignarMesas
 //                                          (orders/screens) on the window's sellers
-//                                          (shell/uEnlacesMesas.h); TfrmPedidoXProveedor,
+//                                          (shell/uEnlacesMesas.h); TfrmEmparejarAppMeseros
+//                                          (orders/screens) on them (shell/uEnlacesPedidosLAN.h);
+//                                          TfrmPedidoXProveedor,
 //                                          TfrmListPedidosPorProveedor and TfrmRecepcionDeStock
 //                                          (stock/screens, shell/uEnlacesPedidosProveedor.h);
 //                                          TfrmExtractoCuenta over the
@@ -350,7 +360,8 @@
 // The main window's table and order commands (shell/uMainMesas.h,
 // shell/uMainComandosMesa.h), members of the window's objects:
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
-//   EnviarPedidoLAN                        interim: no LAN ordering yet, logged
+//   EnviarPedidoLAN                        TMainPedidosLAN::EnviarPedidoLAN (shell/uMainPedidosLAN.h),
+//                                          set after CrearServiciosVentana (shell/uEnlacesPedidosLAN.h)
 //   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
 //   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
 

@@ -5,6 +5,7 @@
 #include "orders/uPedidosVenta.h"
 #include "printing/uComandaPedido.h"
 #include "restserver/uEnlacesServidor.h"
+#include "restserver/uLimpiarMesaHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesMesas.h"
@@ -75,4 +76,5 @@ void InstalarEnlacesServidor() {
   };
   e.MostrarError = [](const std::string& titulo, const std::string& texto) { MessageDlg(titulo, texto, mtError, mbOK); };
   RegistrarRutasPedidos();
+  RegistrarRutaLimpiarMesa();
 }

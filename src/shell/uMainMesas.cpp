@@ -74,7 +74,8 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
   };
   Sonido = ReproducirSonido;
   SeleccionarCuentaDeMesa = [](int mesa, int& cuenta) { return ::SeleccionarCuentaDeMesa(mesa, cuenta); };
-  EnviarPedidoLAN = [] { LogDebug("EnviarPedidoLAN: sin pedidos en LAN todavía"); };
+  // The composition root points it at the window's LAN unit.
+  EnviarPedidoLAN = [] { LogDebug("EnviarPedidoLAN: sin envío de pedidos en LAN"); };
 
   // The table button heads the sale's tool row.
   sbMesa = new TBotonMesaPrincipal(Ventana.AreaVenta());

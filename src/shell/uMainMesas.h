@@ -52,10 +52,10 @@ class TMainMesas : public QObject {
   // The themed box: title, text, kind, buttons; the button pressed.
   std::function<int(const std::string&, const std::string&, int, int)> Preguntar;
   std::function<void(const std::string& archivo)> Sonido;
-  // The sub-account choice of a table (true and 0 until bill splitting
-  // and the LAN order send (a log line until LAN ordering exists; it sends
-  // the open table, clears the sale and the open table, and raises on
-  // failure).
+  // The sub-account choice of a table, and the LAN order send (the
+  // composition root sets TMainPedidosLAN::EnviarPedidoLAN: the open table or
+  // the counter sale to the LAN order server, the sale cleared; raises on
+  // failure, the sale kept).
   std::function<bool(int mesa, int& cuenta)> SeleccionarCuentaDeMesa;
   std::function<void()> EnviarPedidoLAN;
   // The next LAN send is a table close (state 7).

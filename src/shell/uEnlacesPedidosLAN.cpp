@@ -1,0 +1,106 @@
+#include "shell/uEnlacesPedidosLAN.h"
+
+#include <QApplication>
+
+#include <exception>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "orders/screens/uEmparejarAppMeseros.h"
+#include "platform/TkbmMemTable.h"
+#include "sale/uEnlacesVenta.h"
+#include "shell/uCajasMensaje.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesVentanaPrincipal.h"
+#include "shell/uMain.h"
+#include "shell/uMainMesas.h"
+#include "shell/uMainPedidosLAN.h"
+#include "ui/uMessageDlg.h"
+
+namespace {
+
+bool EsClienteLAN() { return LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty(); }
+
+template <typename F>
+void EnVentana(F&& f) {
+  if (TfrmMain* v = VentanaPrincipal()) f(PedidosLANDeVentana(*v));
+}
+
+}  // namespace
+
+void InstalarEnlacesPedidosLAN() {
+  TEnlacesVentanaPrincipal& e = EnlacesVentanaPrincipal;
+  e.IniciarConectorPedidosLAN = [] { EnVentana([](TMainPedidosLAN& l) { l.IniciarConectorPedidosLAN(); }); };
+  e.DetenerConectorPedidosLAN = [] { EnVentana([](TMainPedidosLAN& l) { l.DetenerConectorPedidosLAN(); }); };
+  e.ConectorPedidosLANCaido = [] {
+    bool caido = false;
+    EnVentana([&caido](TMainPedidosLAN& l) { caido = l.Caido; });
+    return caido;
+  };
+  // The table unit's send is the LAN unit's.
+  e.CrearServiciosVentana = [crear = e.CrearServiciosVentana](QWidget* w) {
+    if (crear) crear(w);
+    auto* v = qobject_cast<TfrmMain*>(w);
+    if (TMainMesas* m = v != nullptr ? v->findChild<TMainMesas*>() : nullptr)
+      m->EnviarPedidoLAN = [v] { PedidosLANDeVentana(*v).EnviarPedidoLAN(); };
+  };
+  e.DetenerConectores = [resto = e.DetenerConectores] {
+    EnVentana([](TMainPedidosLAN& l) { l.DetenerConectorPedidosLAN(); });
+    if (resto) resto();
+  };
+  e.IniciarServiciosVentana = [antes = e.IniciarServiciosVentana] {
+    if (antes) antes();
+    EnVentana([](TMainPedidosLAN& l) {
+      if (!LocalPOS.HacerPedidosEnLAN)
+        l.IniciarUDPServer();
+      else if (EsClienteLAN())
+        l.IniciarConectorPedidosLAN();
+    });
+  };
+  // A line of an open table changed on a LAN order client: the table has
+  // changes to send when the operator leaves it.
+  const auto marcarCambios = [] {
+    if (!EsClienteLAN()) return;
+    if (TMainMesas* m = MesasVentana())
+      if (m->MesaActual() > 0) m->CambiosMesaSinEnviar = true;
+  };
+  EnlacesVenta.GuardarRenglonEnPedido = [guardar = EnlacesVenta.GuardarRenglonEnPedido,
+                                         marcarCambios](TkbmMemTable& renglones) {
+    if (guardar) guardar(renglones);
+    marcarCambios();
+  };
+  EnlacesVenta.RenglonEliminadoDePedido = [eliminado = EnlacesVenta.RenglonEliminadoDePedido,
+                                           marcarCambios](bool quedan) {
+    if (eliminado) eliminado(quedan);
+    marcarCambios();
+  };
+  EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
+    if (!EsClienteLAN() || LocalPOS.HacerPedidosEnLANSoloMesas) return false;
+    if (CajaTematica(QApplication::applicationName().toStdString(), "¿Confirma enviar el pedido en LAN?",
+                     mtConfirmation, mbYes | mbNo) == mrYes) {
+      try {
+        EnVentana([](TMainPedidosLAN& l) { l.EnviarPedidoLAN(); });
+      } catch (const std::exception& ex) {
+        // The sale stays on the screen.
+        LogErrorRutina("EnviarPedidoLAN", ex.what());
+        CajaTematica("Error", ex.what(), mtError, mbOK);
+      }
+    }
+    return true;
+  };
+  EnlacesCobro.CerrarPedidoYComanda = [cerrar = EnlacesCobro.CerrarPedidoYComanda](TCobrarVenta& cobro) {
+    if (cerrar) cerrar(cobro);
+    if (EsClienteLAN() && LocalPOS.HacerPedidosEnLANSoloMesas)
+      EnVentana([&cobro](TMainPedidosLAN& l) { l.LimpiarMesaEnServidorLAN(cobro.Mesa); });
+  };
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
+                                                                         QWidget* ventana, const std::string& dato) {
+    if (formulario != "TfrmEmparejarAppMeseros") return anterior ? anterior(formulario, ventana, dato) : 2;
+    TfrmMain* v = VentanaPrincipal();
+    TkbmMemTable* vendedores = v != nullptr ? v->TablaEnMemoria("Vendedores") : nullptr;
+    if (vendedores == nullptr) return 2;
+    return MostrarEmparejarAppMeseros(*vendedores, ventana);
+  };
+}
