@@ -1,4 +1,7 @@
 #include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uAyudasPestanas.h"
+#include "backoffice/screens/uPestanaCompras.h"
+#include "backoffice/screens/uPestanaStock.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -45,7 +48,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uinputquery.h"
 
-namespace {
+namespace oficina {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -125,7 +128,9 @@ QWidget* Fila(QWidget* padre, bool segunda) {
   return w;
 }
 
-}  // namespace
+}  // namespace oficina
+
+using namespace oficina;
 
 // --- Sales tab ---------------------------------------------------------------------
 
@@ -905,7 +910,9 @@ QStackedWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto) {
   };
   pagina(area, "Venta");
   pagina(new TPestanaVentas(contexto), "Ventas");
+  pagina(new TPestanaStock(contexto), "Stock");
   pagina(new TPestanaCaja(contexto), "Caja");
+  pagina(new TPestanaCompras(contexto), "Compras");
   QObject::connect(nombres, &QTabBar::currentChanged, paginas, &QStackedWidget::setCurrentIndex);
   return paginas;
 }
