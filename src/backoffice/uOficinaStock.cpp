@@ -12,6 +12,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uLeerPlanilla.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uStock.h"
 #include "platform/Exception.h"
 #include "sale/uVentaEnCurso.h"
 
@@ -422,6 +423,18 @@ void TOficinaStock::AnularMovStock() {
              {P("usuario", LocalPOS.lastuser), P("ahora", ahora), P("id", id)}},
             "MovStock", "");
   Confirmar(t, kErrorAnulandoMovimiento);
+}
+
+bool TOficinaStock::RecalcularStockMovimiento(const std::string& idMovStock) {
+  if (idMovStock.empty()) return true;
+  std::string id;
+  for (char c : idMovStock) {
+    if (c == '\0') break;
+    id += c;
+    if (c == '\'') id += c;
+  }
+  return ActualizarStockProductos(" WHERE Productos.id IN (SELECT idProducto FROM MovStockItems WHERE idMovStock = '" +
+                                  id + "')");
 }
 
 void TOficinaStock::CreaMovStockItem(const std::string& idProducto, Currency cantidad) {

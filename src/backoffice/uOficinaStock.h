@@ -169,6 +169,11 @@ class TOficinaStock {
   void RecibirMovStock();
   // Annuls the selected movement. Raises kErrorAnulandoMovimiento + cause.
   void AnularMovStock();
+  // Recalculates, at once, the stock of the products of the movement's
+  // lines. A state change leaves the lines' stamps as they were, so the
+  // background pass over the products moved since the last calculation
+  // would not see lines entered before it. False when it failed (logged).
+  static bool RecalcularStockMovimiento(const std::string& idMovStock);
 
   // Adds the product to the selected pending movement (nothing for another):
   // a product added before to the same movement since the last quantity

@@ -240,6 +240,7 @@ void TPestanaStock::dssqlqyMovStockDataChange() {
 }
 
 void TPestanaStock::TrasCambioDeEstado() {
+  TOficinaStock::RecalcularStockMovimiento(Oficina.IdSeleccionado());
   if (RecalcularStock)
     RecalcularStock();
   else
