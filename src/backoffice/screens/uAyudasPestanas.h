@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backoffice/screens/uGrillaOficina.h"
+#include "backoffice/uOficinaGrillas.h"
 #include "platform/FechaHora.h"
 
 struct TContextoOficina;
@@ -41,5 +42,7 @@ std::string ArchivoExportar(const std::function<std::string(const std::string&)>
                             bool desdeUSB);
 // A row of a filter panel; the second rows show only when it is 95 high.
 QWidget* Fila(QWidget* padre, bool segunda);
+// How row `fila` of a voucher list (sales, purchases) is drawn.
+TEstiloFila EstiloFilaComprobante(const TDataSet& d, int fila, bool seleccionada);
 
 }  // namespace oficina

@@ -89,22 +89,7 @@ TPestanaCompras::TPestanaCompras(TContextoOficina contexto, QWidget* parent)
 
   // Credit vouchers by their balance, annulled ones struck out.
   dbgCompras->PrepararCanvas = [this](int fila, bool seleccionada, QStyleOptionViewItem& o) {
-    TDataSet& d = Oficina.sqlqyCompras;
-    const auto valor = [&](const char* campo) {
-      const int i = d.IndiceCampo(campo);
-      return i < 0 ? TValor() : d.ValorEn(fila, i);
-    };
-    const auto texto = [&](const char* campo) {
-      const TValor v = valor(campo);
-      return v.EsNulo() ? std::string() : std::string(v.texto());
-    };
-    const auto dinero = [&](const char* campo) -> std::optional<Currency> {
-      const TValor v = valor(campo);
-      if (v.EsNulo()) return std::nullopt;
-      return Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero()));
-    };
-    const TEstiloFila e = EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
-                                          dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
+    const TEstiloFila e = EstiloFilaComprobante(Oficina.sqlqyCompras, fila, seleccionada);
     if (e.ColorTexto) o.palette.setColor(QPalette::Text, ColorDe(*e.ColorTexto));
     o.font.setBold(e.Negrita);
     o.font.setStrikeOut(e.Tachado);

@@ -239,13 +239,25 @@ void TPestanaStock::dssqlqyMovStockDataChange() {
   dbgMovStockItems->Refrescar();
 }
 
-void TPestanaStock::TrasCambioDeEstado() {
+void TPestanaStock::CambiarEstado(void (TOficinaStock::*paso)(), bool aviso) {
+  try {
+    (Oficina.*paso)();
+  } catch (const std::exception& e) {
+    Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
+    return;
+  }
+  if (aviso) ActualizarAvisoCompartido("Recalculando stock...");
   TOficinaStock::RecalcularStockMovimiento(Oficina.IdSeleccionado());
   if (RecalcularStock)
     RecalcularStock();
   else
     IniciarRecalculoStock(Contexto.Productos);
+  if (aviso) ActualizarAvisoCompartido("");
   btnMostrarMovStockClick();
+}
+
+bool TPestanaStock::Confirmar(const std::string& pregunta) {
+  return Mensajear(Mensaje, "Confirmación", pregunta, mtConfirmation, mbYes | mbNo) == 6;
 }
 
 // --- Creating ----------------------------------------------------------------------
@@ -303,51 +315,20 @@ void TPestanaStock::actAplicarMovStockExecute() {
     Mensajear(Mensaje, "", aviso, mtInformation, mbOK);
     return;
   }
-  if (Oficina.IdSeleccionado().empty()) return;
-  if (Mensajear(Mensaje, "Confirmación", "¿Confirma la aplicación del movimiento de stock?", mtConfirmation,
-                mbYes | mbNo) != 6)
-    return;
-  try {
-    Oficina.AplicarMovStock();
-  } catch (const std::exception& e) {
-    Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
-    return;
-  }
-  TrasCambioDeEstado();
+  if (Oficina.IdSeleccionado().empty() || !Confirmar("¿Confirma la aplicación del movimiento de stock?")) return;
+  CambiarEstado(&TOficinaStock::AplicarMovStock, false);
 }
 
 void TPestanaStock::actRecibirMovStockExecute() {
-  if (Mensajear(Mensaje, "Confirmación", "¿Confirma Recibir el Movimiento de Stock?", mtConfirmation, mbYes | mbNo) !=
-      6)
-    return;
-  try {
-    Oficina.RecibirMovStock();
-  } catch (const std::exception& e) {
-    Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
-    return;
-  }
-  ActualizarAvisoCompartido("Recalculando stock...");
-  TrasCambioDeEstado();
-  ActualizarAvisoCompartido("");
+  if (Confirmar("¿Confirma Recibir el Movimiento de Stock?")) CambiarEstado(&TOficinaStock::RecibirMovStock, true);
 }
 
 void TPestanaStock::actAnularMovStockExecute() {
-  if (Oficina.IdSeleccionado().empty()) return;
-  if (Mensajear(Mensaje, "Confirmación", "¿Confirma Anular el movimiento de stock?", mtConfirmation, mbYes | mbNo) !=
-      6)
-    return;
+  if (Oficina.IdSeleccionado().empty() || !Confirmar("¿Confirma Anular el movimiento de stock?")) return;
   if (!PedirSupervisor(PedirCodigoSupervisor, Mensaje,
                        "Para poder anular el movimiento de caja, ingrese el código de Supervisor:"))
     return;
-  try {
-    Oficina.AnularMovStock();
-  } catch (const std::exception& e) {
-    Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
-    return;
-  }
-  ActualizarAvisoCompartido("Recalculando stock...");
-  TrasCambioDeEstado();
-  ActualizarAvisoCompartido("");
+  CambiarEstado(&TOficinaStock::AnularMovStock, true);
 }
 
 void TPestanaStock::actCargarComoVentaExecute() {

@@ -99,7 +99,10 @@ class TPestanaStock : public QWidget {
  private:
   void Crear(TClaseMovStock clase);
   void Sugerir(const std::string& pregunta, std::vector<TLineaMovStock> (*sugeridos)());
-  void TrasCambioDeEstado();
+  // Runs the state change (its error told), then recalculates the stock
+  // (with the "Recalculando stock..." notice when `aviso`) and reloads.
+  void CambiarEstado(void (TOficinaStock::*paso)(), bool aviso);
+  bool Confirmar(const std::string& pregunta);
   void dbgMovStockItemsEditingDone(int fila);
   std::string idProductoMovStock_;
   Currency cantidadIngresada_ = Currency::FromInt(1);

@@ -128,6 +128,24 @@ QWidget* Fila(QWidget* padre, bool segunda) {
   return w;
 }
 
+TEstiloFila EstiloFilaComprobante(const TDataSet& d, int fila, bool seleccionada) {
+  const auto valor = [&](const char* campo) {
+    const int i = d.IndiceCampo(campo);
+    return i < 0 ? TValor() : d.ValorEn(fila, i);
+  };
+  const auto texto = [&](const char* campo) {
+    const TValor v = valor(campo);
+    return v.EsNulo() ? std::string() : std::string(v.texto());
+  };
+  const auto dinero = [&](const char* campo) -> std::optional<Currency> {
+    const TValor v = valor(campo);
+    if (v.EsNulo()) return std::nullopt;
+    return Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero()));
+  };
+  return EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
+                         dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
+}
+
 }  // namespace oficina
 
 using namespace oficina;
@@ -215,22 +233,7 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
 
   // The marker and credit colours of the master grid.
   dbgVentas->PrepararCanvas = [this](int fila, bool seleccionada, QStyleOptionViewItem& o) {
-    TDataSet& d = Oficina.sqlqyVentas;
-    const auto valor = [&](const char* campo) {
-      const int i = d.IndiceCampo(campo);
-      return i < 0 ? TValor() : d.ValorEn(fila, i);
-    };
-    const auto texto = [&](const char* campo) {
-      const TValor v = valor(campo);
-      return v.EsNulo() ? std::string() : std::string(v.texto());
-    };
-    const auto dinero = [&](const char* campo) -> std::optional<Currency> {
-      const TValor v = valor(campo);
-      if (v.EsNulo()) return std::nullopt;
-      return Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero()));
-    };
-    const TEstiloFila e = EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
-                                          dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
+    const TEstiloFila e = EstiloFilaComprobante(Oficina.sqlqyVentas, fila, seleccionada);
     // The marker keeps its colour on the selected row too.
     if (o.index.column() == 0) {
       o.backgroundBrush = ColorDe(e.ColorMarcador);
