@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -270,13 +272,15 @@ void TOficinaStock::CargarLineas() {
   sqlqyMovStockItems.Close();
   if (!sqlqyMovStock.Active() || sqlqyMovStock.IsEmpty()) return;
   ControlesDeshabilitados sinControles(sqlqyMovStockItems);
+  // The stamps are ISO UTC texts of one form: their text order is their time
+  // order.
   CargarQueryDesdeFS(
       "SELECT MI.id AS ID, MI.idEmpresa, CAST(MI.idPV AS INTEGER) AS idPV, CAST(MI.idNumDoc AS INTEGER) AS idNumDoc, "
       "MI.idMovStock, MI.idProducto, CAST(P.sCodProducto AS TEXT) AS sCodProducto, CAST(P.sNombre AS TEXT) AS "
       "sNombre, CAST(P.sEan AS TEXT) AS sEan, MI.rCantidad AS rCantidad, CAST(MI.idDeposito AS INTEGER) AS "
       "idDeposito, CAST(MI.iSumaResta AS INTEGER) AS iSumaResta FROM MovStockItems MI, Productos P WHERE "
-      "MI.idProducto = P.id AND MI.idMovStock = :id AND MI.idDeposito = :deposito ORDER BY datetime(MI.fCreacion) "
-      "ASC, MI.rowid ASC",
+      "MI.idProducto = P.id AND MI.idMovStock = :id AND MI.idDeposito = :deposito ORDER BY MI.fCreacion ASC, "
+      "MI.rowid ASC",
       {P("id", IdSeleccionado()), TParametroSQL("deposito", TValor::Entero(Deposito()))}, sqlqyMovStockItems);
   if (sqlqyMovStockItems.Active()) sqlqyMovStockItems.First();
 }
@@ -463,28 +467,33 @@ size_t TOficinaStock::AgregarLineas(const std::vector<TLineaMovStock>& lineas) {
     if (sentencias.emplace(idLinea, std::make_pair(nueva, l.idProducto)).second) orden.push_back(idLinea);
   }
   TTransaccionComprobante t;
+  // The new lines go in one statement over a bound JSON array of
+  // [id, product, quantity], in their order; summed ones are updated.
+  nlohmann::json nuevas = nlohmann::json::array();
   for (const std::string& idLinea : orden) {
     const auto& [nueva, idProducto] = sentencias.at(idLinea);
     const Currency cantidad = agregadas.at({idMov, idProducto}).second;
     if (nueva) {
-      t.Agregar({"INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, idDeposito, iSumaResta, "
-                 "idProducto, rCantidad, sOperadorCreacion, fCreacion, InsertedOn) VALUES (:id, :empresa, :mov, :pv, "
-                 ":num, :deposito, :signo, :producto, :cantidad, :usuario, :ahora, :ahora)",
-                 {P("id", idLinea), P("empresa", TextoCampo(m, "idEmpresa")), P("mov", idMov),
-                  TParametroSQL("pv", TValor::Entero(Entero(m, "idPV"))),
-                  TParametroSQL("num", TValor::Entero(Entero(m, "idNumDoc"))),
-                  TParametroSQL("deposito", TValor::Entero(Deposito())), TParametroSQL("signo", TValor::Entero(signo)),
-                  P("producto", idProducto), TParametroSQL("cantidad", TValor::Real(cantidad.ToDouble())),
-                  P("usuario", usuario), P("ahora", ahora)}},
-                "MovStockItems", "");
-    } else {
-      t.Agregar({"UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, fModificacion = "
-                 ":ahora, UpdatedOn = NULL WHERE id = :id",
-                 {TParametroSQL("cantidad", TValor::Real(cantidad.ToDouble())), P("usuario", usuario),
-                  P("ahora", ahora), P("id", idLinea)}},
-                "MovStockItems", "");
+      nuevas.push_back({idLinea, idProducto, cantidad.ToDouble()});
+      continue;
     }
+    t.Agregar({"UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, fModificacion = "
+               ":ahora, UpdatedOn = NULL WHERE id = :id",
+               {TParametroSQL("cantidad", TValor::Real(cantidad.ToDouble())), P("usuario", usuario), P("ahora", ahora),
+                P("id", idLinea)}},
+              "MovStockItems", "");
   }
+  if (!nuevas.empty())
+    t.Agregar({"INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, idDeposito, iSumaResta, "
+               "idProducto, rCantidad, sOperadorCreacion, fCreacion, InsertedOn) SELECT json_extract(value, '$[0]'), "
+               ":empresa, :mov, :pv, :num, :deposito, :signo, json_extract(value, '$[1]'), json_extract(value, "
+               "'$[2]'), :usuario, :ahora, :ahora FROM json_each(:lineas) ORDER BY key",
+               {P("empresa", TextoCampo(m, "idEmpresa")), P("mov", idMov),
+                TParametroSQL("pv", TValor::Entero(Entero(m, "idPV"))),
+                TParametroSQL("num", TValor::Entero(Entero(m, "idNumDoc"))),
+                TParametroSQL("deposito", TValor::Entero(Deposito())), TParametroSQL("signo", TValor::Entero(signo)),
+                P("usuario", usuario), P("ahora", ahora), P("lineas", nuevas.dump())}},
+              "MovStockItems", "");
   Confirmar(t, kErrorGuardandoMovimiento);
   agregadas_ = std::move(agregadas);
   CargarLineas();

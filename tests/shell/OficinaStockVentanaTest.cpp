@@ -1,10 +1,12 @@
 // The stock tab through the program's own wiring: logged in on the demo
 // company (with a second depot) against the cloud stand-in, "Nueva
 // Transferencia de Stock" to depot 2 from the window's action, three
-// products typed "3*<EAN>" in the tab's entry (the sale screen's search and
-// product list), "A&plicar Movimiento" answered Yes: six lines, the three
-// products 3 lower; "Cargar como venta" fills the sale screen; the next
-// synchronisation pass uploads the movement and its lines.
+// products typed "3*<EAN>" in the tab's entry (the sale screen's search),
+// a fourth double-clicked in the sale screen's product list lent to the
+// tab, "A&plicar Movimiento" answered Yes: each line copied to the
+// destination, the three products 3 lower; "Cargar como venta" fills the
+// sale screen; the next synchronisation pass uploads the movement and its
+// lines.
 #include <QTest>
 
 #include <string>
@@ -87,12 +89,29 @@ TEST_F(OficinaStockVentana, TransferenciaAplicadaYCargadaComoVenta) {
     QTest::keyClick(stock->edtProductoMovStock, Qt::Key_Return);
   }
   ASSERT_EQ(stock->Oficina.sqlqyMovStockItems.RecordCount(), 3) << ::testing::PrintToString(mensajes);
+  // A double click in the sale screen's product list, lent to the tab,
+  // adds the product with the quantity typed there.
+  QTest::keyClicks(stock->edtProductoMovStock, "2*7790000001028");
+  QTest::qWait(200);
+  ASSERT_NE(stock->pnlProductosMovStock->findChild<QWidget*>("pnlListProductos"), nullptr);
+  EXPECT_FALSE(p->pnlListProductos->isHidden());
+  emit p->ProductosGrid->doubleClicked(p->ProductosGrid->currentIndex());
+  ASSERT_EQ(stock->Oficina.sqlqyMovStockItems.RecordCount(), 4) << ::testing::PrintToString(mensajes);
+  EXPECT_EQ(ObtenerValorTabla("printf('%.2f', MI.rCantidad)", "MovStockItems MI, Productos P",
+                              "MI.idProducto = P.id AND P.sCodProducto = '0004'"),
+            "2.00");
+  EXPECT_TRUE(p->pnlListProductos->isHidden());
+  EXPECT_TRUE(stock->edtProductoMovStock->text().isEmpty());
+  // The sale's own entry takes the list back.
+  QTest::keyClicks(p->edtProducto, "x");
+  EXPECT_EQ(stock->pnlProductosMovStock->findChild<QWidget*>("pnlListProductos"), nullptr);
+  p->edtProducto->clear();
 
   ASSERT_TRUE(v->Accion("actAplicarMovStock")->isVisible());
   v->Accion("actAplicarMovStock")->trigger();
   EXPECT_EQ(mensajes.back(), "Confirmación|¿Confirma la aplicación del movimiento de stock?");
   EXPECT_EQ(ObtenerValorTabla("COUNT(*)", "MovStockItems", "idMovStock = ?", {TParametroSQL(1, TValor::Texto(idMov))}),
-            "6");
+            "8");
   TThread::EsperarLiberados();
   TkbmMemTable& productos = *v->TablaEnMemoria("Productos");
   for (int i = 0; i < 3; ++i) {
@@ -106,7 +125,7 @@ TEST_F(OficinaStockVentana, TransferenciaAplicadaYCargadaComoVenta) {
   ASSERT_TRUE(stock->Oficina.sqlqyMovStock.Locate("ID", {TValor::Texto(idMov)}));
   stock->dssqlqyMovStockDataChange();
   v->Accion("actCargarComoVenta")->trigger();
-  EXPECT_EQ(p->Venta().CantidadRenglones(), 3);
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 4);
 
   // The next pass uploads the movement and its six lines.
   ASSERT_NO_FATAL_FAILURE(SincronizarAhora(*v));
@@ -118,7 +137,7 @@ TEST_F(OficinaStockVentana, TransferenciaAplicadaYCargadaComoVenta) {
   int lineas = 0;
   for (const auto& f : nube_->Filas("Movstockitems"))
     lineas += f.contains("idmovstock") && f["idmovstock"].is_string() && f["idmovstock"].get<std::string>() == idMov;
-  EXPECT_EQ(lineas, 6);
+  EXPECT_EQ(lineas, 8);
   v->FormClose();
 }
 

@@ -345,6 +345,7 @@ void TPestanaStock::CreaMovStockItem(const std::string& idProducto, Currency can
   }
   dssqlqyMovStockDataChange();
   cantidadIngresada_ = Currency::FromInt(1);
+  if (TVentaEnCurso* venta = VentaEnCurso ? VentaEnCurso() : nullptr) venta->CantidadPendiente = cantidadIngresada_;
   edtProductoMovStock->blockSignals(true);
   edtProductoMovStock->clear();
   edtProductoMovStock->blockSignals(false);
@@ -359,7 +360,9 @@ void TPestanaStock::tmrBuscarMovStockItemTimer() {
   try {
     const TProductoMovStock r = BuscarProductoMovStock(*venta,
                                                        S(edtProductoMovStock->text()));
-    cantidadIngresada_ = r.Cantidad;
+    // The quantity is shared with the sale screen: a double click in its
+    // list adds the product with it.
+    cantidadIngresada_ = venta->CantidadPendiente = r.Cantidad;
     idProductoMovStock_ = r.idProducto;
     const bool vacia = LeerEntradaMovStock(S(edtProductoMovStock->text())).Busqueda.empty();
     if (MostrarListaProductos) MostrarListaProductos(pnlProductosMovStock, !vacia);
