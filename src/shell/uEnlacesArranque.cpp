@@ -556,10 +556,6 @@ void InstalarPantallaVenta() {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);
   };
-  EnlacesVenta.CreaMovStockItem = [](const std::string& idProducto, Currency cantidad) {
-    LogError("CreaMovStockItem: sin pantalla de movimientos de stock todavía; no se agregó " + idProducto + " (" +
-             std::to_string(cantidad.ToDouble()) + ")");
-  };
   EnlacesVenta.BroadcastCustomerDisplay = [](const std::string& motivo) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);

@@ -71,7 +71,8 @@
 //   PedirDocumentoCliente                  PedirDocumentoAfiliado, TfrmPromocionAfiliados (payments/screens)
 //   VincularAdicionalesAnidados            VincularAdicionalesAnidados (orders) on the sale
 //                                          screen's row panels
-//   CreaMovStockItem                       interim: no stock-movement screen yet, logged
+//   CreaMovStockItem                       TPestanaStock::CreaMovStockItem, the stock tab
+//                                          (backoffice/screens, shell/uEnlacesOficina.h)
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
 //   CrearPedidoDeMesa, CrearPedidoDelivery CrearPedidoDeMesa, CrearPedidoDelivery (orders)
 //   ActualizarMesa, ActualizarMesas        TfrmSeleccionaMesa (orders/screens), the table bar
@@ -116,8 +117,8 @@
 //   CrearPantallaVenta                     TPantallaVenta (sale/screens) in the sale area;
 //                                          LimpiarVenta then clears it and PedirCodigoVendedor
 //                                          asks its waiter code (actCodigoVendedorExecute)
-//   CrearPestanasOficina                   the "Ventas" and "Caja" tabs (backoffice/screens) in a
-//                                          page control with the sale area
+//   CrearPestanasOficina                   the "Ventas", "Stock", "Caja" and "Compras" tabs
+//                                          (backoffice/screens) in a page control with the sale area
 //   IniciarServiciosVentana                the window's customer display and local servers
 //                                          start (shell/uMainDisplay.h)
 //   IniciarHilosIntegraciones,

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "backoffice/screens/uLibrosIVAForm.h"
+#include "backoffice/screens/uPestanaStock.h"
 #include "backoffice/screens/uPestanasOficina.h"
 #include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uEnlacesBackoffice.h"
@@ -64,6 +65,7 @@ void PrepararNotaCredito(const std::string& idVenta, const std::string& idTipoDo
 
 TPestanaVentas* PestanaVentasActual() { return Pestana<TPestanaVentas>(); }
 TPestanaCaja* PestanaCajaActual() { return Pestana<TPestanaCaja>(); }
+TPestanaStock* PestanaStockActual() { return Pestana<TPestanaStock>(); }
 
 void InstalarEnlacesOficina() {
   EnlacesVentanaPrincipal.CrearPestanasOficina = [](QWidget* ventana, QWidget* area) {
@@ -78,6 +80,30 @@ void InstalarEnlacesOficina() {
     CrearPestanasOficina(area, c);
     if (TPestanaCaja* caja = ventana != nullptr ? ventana->findChild<TPestanaCaja*>() : nullptr)
       caja->LoginPermisos = [ventana] { return LoginPermisos(ventana); };
+    // The stock tab's entry searches with the sale screen and borrows its
+    // product list; "Cargar como venta" fills the sale in progress.
+    if (TPestanaStock* stock = ventana != nullptr ? ventana->findChild<TPestanaStock*>() : nullptr) {
+      stock->VentaEnCurso = []() -> TVentaEnCurso* {
+        TPantallaVenta* p = PantallaVentaActual();
+        return p != nullptr ? &p->Venta() : nullptr;
+      };
+      stock->MostrarListaProductos = [](QWidget* contenedor, bool visible) {
+        if (TPantallaVenta* p = PantallaVentaActual()) p->MostrarListaEnMovStock(contenedor, visible);
+      };
+      stock->CargarComoVenta = [](TDataSet& lineas) {
+        if (TPantallaVenta* p = PantallaVentaActual()) p->actCargarComoVentaExecute(lineas);
+      };
+    }
+  };
+  // A product chosen in the sale screen's list while it stands in the stock
+  // tab becomes a line of the movement there.
+  EnlacesVenta.CreaMovStockItem = [](const std::string& idProducto, Currency cantidad) {
+    TPestanaStock* stock = PestanaStockActual();
+    if (stock == nullptr) {
+      LogError("CreaMovStockItem: sin pestaña de stock; no se agregó " + idProducto);
+      return;
+    }
+    stock->CreaMovStockItem(idProducto, cantidad);
   };
   EnlacesAccesoRapido.NuevoMovimientoCaja = [](const std::string& idTipo, const std::string& nombre, bool ingreso) {
     TPestanaCaja* caja = PestanaCajaActual();

@@ -382,6 +382,12 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
                                          "actGenerarNCVenta", "actConvertirPSPaFV", "actInformarCAEA",
                                          "actExportarVentas", "actExportarVentasItems", "actExportarCajas",
                                          "actExportarMovCaja", "actVentasEnviarPorCorreo",
+                                         // the stock and purchases tabs': nothing on an empty list
+                                         // (tests/backoffice/PestanaStockTest.cpp)
+                                         "actAnularMovStock", "actCargarComoVenta", "actExportarMovStock",
+                                         "actExportarMovStockItems", "actMovStockInfo", "actAnularCompra",
+                                         "actComprasGenerarNotaDeCredito", "actExportarCompras",
+                                         "actExportarComprasItems",
                                          // the purchase window, shown without modality
                                          // (tests/shell/CompraVentanaTest.cpp)
                                          "actNuevaCompra"};
@@ -402,7 +408,8 @@ TEST_F(MenuPrincipalPrueba, CadaComandoDeLosMenusAbreSuPantallaOAvisaQueNoEstaDi
   for (QMenu* m : {menu_->PopupMenuConfiguracion, menu_->PopupMenuVentas, menu_->PopupMenuMovStock,
                    menu_->PopupMenuCajas, menu_->PopupMenuCompras})
     recorrer(m);
-  ASSERT_GT(comandos.size(), 60u);
+  // The walk found the menus (the tabs' own commands are left out above).
+  ASSERT_GT(comandos.size(), 50u);
 
   // Any modal window that opens is a screen: it is noted and closed.
   std::vector<std::string> ventanas;

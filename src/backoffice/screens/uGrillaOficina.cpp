@@ -54,6 +54,10 @@ class TModeloOficina : public TModeloTabla {
  public:
   using TModeloTabla::TModeloTabla;
   std::set<std::string> Editables;  // lower-case field names
+  // The editable cells take decimal numbers ('.' or ',') instead of whole
+  // ones; AlEditar is told the row of every accepted change.
+  bool Decimales = false;
+  std::function<void(int fila)> AlEditar;
   // 1 when the grid leads with the marker column (no field), else 0.
   int Desplazamiento = 0;
 
@@ -83,13 +87,22 @@ class TModeloOficina : public TModeloTabla {
     if (rol != Qt::EditRole || !i.isValid() || !Editables.count(Campo(i.column()))) return false;
     const QString texto = valor.toString().trimmed();
     bool ok = texto.isEmpty();
-    const qlonglong n = ok ? 0 : texto.toLongLong(&ok);
-    if (!ok) return false;
     TDataSet& d = DataSet();
-    d.SetRecNo(i.row() + 1);
-    d.Edit();
-    d.Fields(i.column() - Desplazamiento).SetAsInteger(n);
+    if (Decimales) {
+      const double n = ok ? 0 : QString(texto).replace(',', '.').toDouble(&ok);
+      if (!ok) return false;
+      d.SetRecNo(i.row() + 1);
+      d.Edit();
+      d.Fields(i.column() - Desplazamiento).SetAsFloat(n);
+    } else {
+      const qlonglong n = ok ? 0 : texto.toLongLong(&ok);
+      if (!ok) return false;
+      d.SetRecNo(i.row() + 1);
+      d.Edit();
+      d.Fields(i.column() - Desplazamiento).SetAsInteger(n);
+    }
     d.Post();
+    if (AlEditar) AlEditar(i.row());
     return true;
   }
   // The field of a model column ("" for the marker or none).
@@ -147,8 +160,10 @@ void TGrillaOficina::AgregarMarcador() { static_cast<TModeloOficina*>(Modelo)->P
 
 int TGrillaOficina::AnchoMarcador() const { return static_cast<int>(10 * Vista->logicalDpiX() / 96.0); }
 
-void TGrillaOficina::PermitirEdicion(const std::vector<std::string>& campos) {
+void TGrillaOficina::PermitirEdicion(const std::vector<std::string>& campos, bool decimales) {
   auto* m = static_cast<TModeloOficina*>(Modelo);
+  m->Decimales = decimales;
+  m->AlEditar = [this](int fila) { emit celdaEditada(fila); };
   for (const std::string& c : campos) m->Editables.insert(AMinusculas(c));
   Vista->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
@@ -204,3 +219,8 @@ void TGrillaOficina::SeguirSeleccion() {
   emit filaCambiada();
 }
 
+
+void TGrillaOficina::QuitarEdicion() {
+  static_cast<TModeloOficina*>(Modelo)->Editables.clear();
+  Vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}

@@ -47,14 +47,18 @@ class TGrillaOficina : public QWidget {
   // (the sales grid's voucher colour): model column 0, visual column 0.
   void AgregarMarcador();
   int AnchoMarcador() const;
-  // Lets the cells of these fields be typed (whole numbers; empty is 0),
-  // each change posted to the in-memory table only.
-  void PermitirEdicion(const std::vector<std::string>& campos);
+  // Lets the cells of these fields be typed (whole numbers, or decimal ones
+  // with '.' or ','; empty is 0), each change posted to the in-memory table
+  // only and told by celdaEditada.
+  void PermitirEdicion(const std::vector<std::string>& campos, bool decimales = false);
+  // Takes the editing back: every cell read-only again.
+  void QuitarEdicion();
   // The data set's row of the current grid row (moves the data set).
   void SeguirSeleccion();
  signals:
   void tituloPulsado(int columna);
   void filaCambiada();
+  void celdaEditada(int fila);
 
  private:
   TDataSet& tabla_;

@@ -1,4 +1,7 @@
 #include "backoffice/screens/uPestanasOficina.h"
+#include "backoffice/screens/uAyudasPestanas.h"
+#include "backoffice/screens/uPestanaCompras.h"
+#include "backoffice/screens/uPestanaStock.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -45,7 +48,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uinputquery.h"
 
-namespace {
+namespace oficina {
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -125,7 +128,27 @@ QWidget* Fila(QWidget* padre, bool segunda) {
   return w;
 }
 
-}  // namespace
+TEstiloFila EstiloFilaComprobante(const TDataSet& d, int fila, bool seleccionada) {
+  const auto valor = [&](const char* campo) {
+    const int i = d.IndiceCampo(campo);
+    return i < 0 ? TValor() : d.ValorEn(fila, i);
+  };
+  const auto texto = [&](const char* campo) {
+    const TValor v = valor(campo);
+    return v.EsNulo() ? std::string() : std::string(v.texto());
+  };
+  const auto dinero = [&](const char* campo) -> std::optional<Currency> {
+    const TValor v = valor(campo);
+    if (v.EsNulo()) return std::nullopt;
+    return Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero()));
+  };
+  return EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
+                         dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
+}
+
+}  // namespace oficina
+
+using namespace oficina;
 
 // --- Sales tab ---------------------------------------------------------------------
 
@@ -210,22 +233,7 @@ TPestanaVentas::TPestanaVentas(TContextoOficina contexto, QWidget* parent) : QWi
 
   // The marker and credit colours of the master grid.
   dbgVentas->PrepararCanvas = [this](int fila, bool seleccionada, QStyleOptionViewItem& o) {
-    TDataSet& d = Oficina.sqlqyVentas;
-    const auto valor = [&](const char* campo) {
-      const int i = d.IndiceCampo(campo);
-      return i < 0 ? TValor() : d.ValorEn(fila, i);
-    };
-    const auto texto = [&](const char* campo) {
-      const TValor v = valor(campo);
-      return v.EsNulo() ? std::string() : std::string(v.texto());
-    };
-    const auto dinero = [&](const char* campo) -> std::optional<Currency> {
-      const TValor v = valor(campo);
-      if (v.EsNulo()) return std::nullopt;
-      return Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero()));
-    };
-    const TEstiloFila e = EstiloFilaVenta(texto("idTipoDoc"), texto("sCondVenta"), dinero("rTotBruto").value_or(Currency()),
-                                          dinero("rTotSaldo"), texto("bAnulado"), seleccionada);
+    const TEstiloFila e = EstiloFilaComprobante(Oficina.sqlqyVentas, fila, seleccionada);
     // The marker keeps its colour on the selected row too.
     if (o.index.column() == 0) {
       o.backgroundBrush = ColorDe(e.ColorMarcador);
@@ -905,7 +913,9 @@ QStackedWidget* CrearPestanasOficina(QWidget* area, TContextoOficina contexto) {
   };
   pagina(area, "Venta");
   pagina(new TPestanaVentas(contexto), "Ventas");
+  pagina(new TPestanaStock(contexto), "Stock");
   pagina(new TPestanaCaja(contexto), "Caja");
+  pagina(new TPestanaCompras(contexto), "Compras");
   QObject::connect(nombres, &QTabBar::currentChanged, paginas, &QStackedWidget::setCurrentIndex);
   return paginas;
 }

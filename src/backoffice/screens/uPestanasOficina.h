@@ -1,6 +1,8 @@
 #pragma once
 // The back-office tabs of the main window beside the sale screen: "Ventas"
-// (tsPanelVentas) and "Caja" (tsPanelCaja), each a filter panel over a
+// (tsPanelVentas), "Stock" (tsPanelStock, backoffice/screens/uPestanaStock.h),
+// "Caja" (tsPanelCaja) and "Compras" (tsPanelCompras,
+// backoffice/screens/uPestanaCompras.h), each a filter panel over a
 // master grid with its detail grids, following the grid conventions of the
 // back office (TGrillaOficina: row height 32, row selection, title click
 // choosing the search column, row colours, footer with the count and sums).
@@ -28,22 +30,12 @@
 
 #include "backoffice/uOficinaCaja.h"
 #include "backoffice/uOficinaVentas.h"
+#include "backoffice/screens/uContextoOficina.h"
 #include "backoffice/screens/uGrillaOficina.h"
 
 class TfrmPagar;
 class TfrmDynForm2;
 
-// What the tabs take from the main window.
-struct TContextoOficina {
-  // The window's action by name (null: none; the tab then makes its own).
-  std::function<QAction*(const std::string&)> Accion;
-  // The window's in-memory Productos (the annulment moves its stock) and
-  // tblMovCaja (manual movements are saved through it). May be null.
-  TkbmMemTable* Productos = nullptr;
-  TkbmMemTable* MovCaja = nullptr;
-  // The window (owner of the dialogs).
-  QWidget* Ventana = nullptr;
-};
 
 
 

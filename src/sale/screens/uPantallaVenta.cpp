@@ -191,6 +191,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
   connect(ProductosGrid, &QTableView::doubleClicked, this, [this] { ProductosGridAgregar(); });
   capaLista->addWidget(ProductosGrid);
   capa->addWidget(pnlListProductos, 2);
+  capaLista_ = capa;
   pnlListProductos->hide();
 
   pnlDetalleProductos = new QWidget(this);
@@ -474,7 +475,42 @@ void TPantallaVenta::MostrarLista(bool visible) {
   pnlDetalleProductos->setVisible(!visible);
 }
 
+void TPantallaVenta::MostrarListaEnMovStock(QWidget* contenedor, bool visible) {
+  if (contenedor != nullptr && pnlListProductos->parentWidget() != contenedor) {
+    pnlListProductos->setParent(contenedor);
+    if (contenedor->layout() != nullptr) contenedor->layout()->addWidget(pnlListProductos);
+  }
+  ListaEnMovStock = pnlListProductos->parentWidget() != this;
+  MostrarLista(visible);
+  if (visible) MostrarProductoActual();
+}
+
+void TPantallaVenta::RecuperarListaProductos() {
+  if (pnlListProductos->parentWidget() == this) return;
+  pnlListProductos->setParent(this);
+  // Back in its place, just above the detail panel.
+  if (capaLista_ != nullptr) capaLista_->insertWidget(capaLista_->indexOf(pnlDetalleProductos), pnlListProductos, 2);
+  ListaEnMovStock = false;
+  MostrarLista(false);
+}
+
+void TPantallaVenta::actCargarComoVentaExecute(TDataSet& items) {
+  if (!items.Active()) return;
+  TkbmMemTable& p = venta_->Productos;
+  for (items.First(); !items.Eof(); items.Next()) {
+    const TField* c = items.FindField("rCantidad");
+    venta_->CantidadPendiente = Currency::FromDouble(c == nullptr || c->IsNull() ? 0.0 : c->AsFloat());
+    const TField* codigo = items.FindField("sCodProducto");
+    if (codigo == nullptr) continue;
+    p.SetFiltered(false);
+    if (!p.Locate("sCodProducto", {TValor::Texto(codigo->AsString())})) continue;
+    Proteger("actCargarComoVentaExecute", [this] { venta_->AgregarProducto(false); });
+  }
+  venta_->CantidadPendiente = Currency::FromInt(1);
+}
+
 void TPantallaVenta::edtProductoChange() {
+  RecuperarListaProductos();
   if (!edtProducto->text().isEmpty()) {
     if (pnlListProductos->isHidden()) pnlListProductos->show();
     tmrBuscarProducto->start();
@@ -592,13 +628,13 @@ void TPantallaVenta::ProductosGridAgregar() {
   if (p.IsEmpty() || p.FieldByName("id").AsString().empty()) return;
   MostrarLista(false);
   if (ListaEnMovStock) {
+    // The stock tab adds the line, then clears and focuses its own entry.
     const std::string id = p.FieldByName("id").AsString();
     if (EnlacesVenta.CreaMovStockItem) {
       Proteger("CreaMovStockItem", [&] { EnlacesVenta.CreaMovStockItem(id, venta_->CantidadPendiente); });
     } else {
       LogError("CreaMovStockItem: sin pantalla de movimientos de stock, no se agregó " + id);
     }
-    edtProducto->clear();
     return;
   }
   Proteger("ProductosGridDblClick", [this] { venta_->AgregarProducto(true); });

@@ -15,6 +15,7 @@
 // Errors of an add (the scale's messages) are shown in the themed message
 // box and logged; the entry stays usable and nothing half-made stays in the
 // sale.
+#include <QBoxLayout>
 #include <QColor>
 #include <QWidget>
 
@@ -184,11 +185,24 @@ class TPantallaVenta : public QWidget {
   // product becomes a line of that movement (EnlacesVenta.CreaMovStockItem)
   // instead of a sale line.
   bool ListaEnMovStock = false;
+  // The product list lent to the stock-movement tab: moved into
+  // `contenedor` (when it is not there yet) and shown or hidden, the detail
+  // panel the other way round; ListaEnMovStock set. The list stays there
+  // until the sale's own entry takes it back (RecuperarListaProductos).
+  void MostrarListaEnMovStock(QWidget* contenedor, bool visible);
+  void RecuperarListaProductos();
+  // "Cargar como venta": each line of the stock movement (`items`, with
+  // sCodProducto and rCantidad) added to the sale in progress with its
+  // quantity, in order; codes not in the product table are skipped. The
+  // sale is not cleared first.
+  void actCargarComoVentaExecute(TDataSet& items);
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // The layout the product list belongs to on the sale screen.
+  QBoxLayout* capaLista_ = nullptr;
   void ProductosGridAgregar();
   // The grid's columns: the colour strip, code, name, price and stock, the
   // others hidden (again after every reset of the view).

@@ -1,0 +1,178 @@
+// The "Stock" and "Compras" tabs as the window shows them: a transfer made
+// from the menu, its lines typed in the entry with Enter, applied with the
+// question answered, loaded into the sale; quantities typed in the lines
+// grid; the suggestions' second question above 50 products; "Importar"
+// and the entry only for an editable movement; the purchases' actions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "backoffice/StockPrueba.h"
+#include "backoffice/screens/uPestanaCompras.h"
+#include "backoffice/screens/uPestanaStock.h"
+#include "backoffice/uOficinaGrillas.h"
+#include "data/uEjecutarQuery.h"
+#include "sale/uVentaEnCurso.h"
+#include "support/AplicacionPrueba.h"
+#include "ui/uDynForm2.h"
+#include "ui/uKestrovaLiteComboBox.h"
+
+namespace {
+
+class PestanaStock : public StockPrueba {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<AplicacionPrueba<QApplication>>();
+    StockPrueba::SetUp();
+    CargarQueryDesdeFS("SELECT * FROM Productos", productos_);
+    contexto_.Productos = &productos_;
+    venta_ = std::make_unique<TVentaEnCurso>(productos_, renglones_);
+    stock_ = std::make_unique<TPestanaStock>(contexto_);
+    stock_->Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
+      mensajes.push_back(c + "|" + t);
+      return respuesta(t);
+    };
+    stock_->VentaEnCurso = [this] { return venta_.get(); };
+    stock_->MostrarListaProductos = [this](QWidget*, bool visible) { listaVisible = visible; };
+    stock_->RecalcularStock = [this] { ++recalculos; };
+    stock_->deMovStockDesde->setDate(QDate::currentDate());
+    stock_->deMovStockHasta->setDate(QDate::currentDate());
+  }
+  void TearDown() override {
+    stock_.reset();
+    venta_.reset();
+    StockPrueba::TearDown();
+    app_.reset();
+  }
+  void Escribir(const QString& texto) {
+    stock_->edtProductoMovStock->setText(texto);
+    QTest::keyClick(stock_->edtProductoMovStock, Qt::Key_Return);
+  }
+  std::unique_ptr<AplicacionPrueba<QApplication>> app_;
+  TkbmMemTable productos_, renglones_;
+  TContextoOficina contexto_;
+  std::unique_ptr<TVentaEnCurso> venta_;
+  std::unique_ptr<TPestanaStock> stock_;
+  std::vector<std::string> mensajes;
+  std::function<int(const std::string&)> respuesta = [](const std::string&) { return 6; };
+  bool listaVisible = false;
+  int recalculos = 0;
+};
+
+// A transfer to depot 2 from the menu, three products typed "3*<code>"
+// with Enter, applied (Yes): six lines, the stock recalculated, the lines
+// loaded into the sale; the entry and "Importar" are then off.
+TEST_F(PestanaStock, TransferenciaDesdeElMenu) {
+  stock_->MostrarDynForm = [](TfrmDynForm2& d) {
+    auto* destino = qobject_cast<TKestrovaLiteComboBox*>(d.BuscarControl("idDepDestino"));
+    EXPECT_NE(destino, nullptr);
+    if (destino == nullptr) return 2;
+    EXPECT_EQ(destino->count(), 1);
+    destino->setCurrentIndex(0);
+    d.actGrabarExecute();
+    return 1;
+  };
+  stock_->A("actNuevaTransferenciaStock")->trigger();
+  ASSERT_EQ(stock_->Oficina.sqlqyMovStock.RecordCount(), 1) << ::testing::PrintToString(mensajes);
+  EXPECT_EQ(TextoCampo(stock_->Oficina.sqlqyMovStock, "DepDestino"), "Sucursal Norte");
+  ASSERT_TRUE(stock_->edtProductoMovStock->isEnabled());
+  EXPECT_TRUE(stock_->bbtnImportarMovStockItems->isEnabled());
+  for (const char* t : {"3*7790001000014", "3*B", "3*C"}) Escribir(t);
+  ASSERT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 3) << ::testing::PrintToString(mensajes);
+  EXPECT_TRUE(stock_->edtProductoMovStock->text().isEmpty());
+  EXPECT_EQ(Filas("MovStockItems WHERE rCantidad = 3 AND iSumaResta = -1 AND idDeposito = 1"), 3);
+  EXPECT_TRUE(stock_->A("actExportarMovStockItems")->isVisible());
+
+  stock_->A("actAplicarMovStock")->trigger();
+  EXPECT_EQ(mensajes.back(), "Confirmación|¿Confirma la aplicación del movimiento de stock?");
+  EXPECT_EQ(Filas("MovStockItems"), 6);
+  EXPECT_EQ(Filas("MovStockItems WHERE idDeposito = 2 AND iSumaResta = 1 AND rCantidad = 3"), 3);
+  EXPECT_EQ(recalculos, 1);
+  EXPECT_FALSE(stock_->edtProductoMovStock->isEnabled());
+  EXPECT_FALSE(stock_->bbtnImportarMovStockItems->isEnabled());
+  EXPECT_TRUE(stock_->A("actAnularMovStock")->isVisible());
+  EXPECT_FALSE(stock_->A("actAplicarMovStock")->isVisible());
+
+  int cargadas = 0;
+  stock_->CargarComoVenta = [&](TDataSet& lineas) { cargadas = lineas.RecordCount(); };
+  stock_->A("actCargarComoVenta")->trigger();
+  EXPECT_EQ(cargadas, 3);
+  // Nothing is added to an applied movement, whatever is typed.
+  Escribir("1*B");
+  EXPECT_EQ(Filas("MovStockItems"), 6);
+}
+
+// An empty movement gives the notice; a typed quantity is saved ("," as
+// decimal mark, empty as 0) and the line stays.
+TEST_F(PestanaStock, AvisoYCantidadEscrita) {
+  Movimiento({.id = "M", .fecha = FechaAISO(Now())});
+  stock_->btnMostrarMovStockClick();
+  stock_->A("actAplicarMovStock")->trigger();
+  EXPECT_EQ(mensajes.back(), std::string("|") + kSinLineasParaAplicar);
+  EXPECT_EQ(Valor("SELECT bAplicado FROM MovStock"), "F");
+  Escribir("2*A");
+  ASSERT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 1);
+  QAbstractItemModel* m = stock_->dbgMovStockItems->Modelo;
+  int columna = -1;
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (stock_->dbgMovStockItems->CampoDeColumna(c) == "rCantidad") columna = c;
+  ASSERT_GE(columna, 0);
+  ASSERT_TRUE(m->setData(m->index(0, columna), "2,5", Qt::EditRole));
+  EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "2.5");
+  ASSERT_TRUE(m->setData(m->index(0, columna), "", Qt::EditRole));
+  EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "0.0");
+  EXPECT_EQ(Filas("MovStockItems"), 1);
+}
+
+// Above 50 suggested products the second question is asked (and "Cancel"
+// adds nothing); 50 are added without it.
+TEST_F(PestanaStock, MasDeCincuentaSugeridos) {
+  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Now())});
+  Sql("UPDATE Productos SET rStockMinimo = 0");
+  for (int i = 0; i < 51; ++i)
+    Sql("INSERT INTO Productos (id, sCodProducto, sNombre, rStock, rStockMinimo) VALUES ('S" + std::to_string(i) +
+        "', 'S" + std::to_string(i) + "', 'Sugerido', 0, 5)");
+  stock_->btnMostrarMovStockClick();
+  ASSERT_TRUE(stock_->A("actMovStockCargarSugeridoStockMinimo")->isVisible());
+  respuesta = [](const std::string& t) { return t == kPreguntaMasDe50 ? 2 : 1; };
+  stock_->A("actMovStockCargarSugeridoStockMinimo")->trigger();
+  EXPECT_EQ(mensajes.back(), std::string("Pedido sugerido|") + kPreguntaMasDe50);
+  EXPECT_EQ(Filas("MovStockItems"), 0);
+  Sql("DELETE FROM Productos WHERE id = 'S50'");
+  mensajes.clear();
+  stock_->A("actMovStockCargarSugeridoStockMinimo")->trigger();
+  EXPECT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(Filas("MovStockItems"), 50);
+  EXPECT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 50);
+}
+
+// The purchases tab: a credit note offers no credit note; the annulment
+// from the tab asks, annuls and reloads.
+TEST_F(PestanaStock, PestanaCompras) {
+  Sql("INSERT INTO Proveedores (id, sRazonSocial) VALUES ('PR1', 'Distribuidora Sur');"
+      "INSERT INTO Compras (id, idProveedor, idTipoDoc, idPV, idNumDoc, fDocumento, fCarga, rTotBruto, "
+      "iAplicStock, bAnulado, bAfectarStock, sCondVenta) VALUES ('NC', 'PR1', 'CNB', 3, 1, '" +
+      FechaAISO(Now()) + "', '" + FechaAISO(Now()) + "', 100, -1, 'F', 'F', 'CDO'), ('C', 'PR1', 'CCB', 3, 2, '" +
+      FechaAISO(Now() - 0.01) + "', '" + FechaAISO(Now()) + "', 121, 1, 'F', 'F', 'CDO')");
+  TPestanaCompras compras(contexto_);
+  compras.Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
+    mensajes.push_back(c + "|" + t);
+    return 6;
+  };
+  compras.deComprasDesde->setDate(QDate::currentDate());
+  compras.deComprasHasta->setDate(QDate::currentDate());
+  compras.btnMostrarComprasClick();
+  ASSERT_EQ(compras.Oficina.sqlqyCompras.RecordCount(), 2);
+  ASSERT_TRUE(compras.Oficina.sqlqyCompras.Locate("id", {TValor::Texto("NC")}));
+  compras.dssqlqyComprasDataChange();
+  EXPECT_FALSE(compras.A("actComprasGenerarNotaDeCredito")->isEnabled());
+  ASSERT_TRUE(compras.Oficina.sqlqyCompras.Locate("id", {TValor::Texto("C")}));
+  compras.dssqlqyComprasDataChange();
+  EXPECT_TRUE(compras.A("actComprasGenerarNotaDeCredito")->isEnabled());
+  compras.A("actAnularCompra")->trigger();
+  EXPECT_EQ(mensajes.back(), "Confirmación|¿Confirma Anular el comprobante?");
+  EXPECT_EQ(Valor("SELECT bAnulado FROM Compras WHERE id = 'C'"), "T");
+}
+
+}  // namespace
