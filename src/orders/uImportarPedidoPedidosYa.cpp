@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "checkout/uComprobanteLocal.h"
@@ -43,7 +44,6 @@ const ordered_json* Buscar(const ordered_json& o, const std::string& ruta) {
 }
 
 std::string Ahora() { return FechaAISO(Now()); }
-std::string Operador() { return ExtraerUsuario(LocalPOS.lastuser); }
 
 constexpr const char* kPrefijoError = "Error procesando orden: ";
 
@@ -86,24 +86,40 @@ std::string IdDatoPedido(const ordered_json& o, const std::string& ruta) {
   throw Exception("El dato \"" + ruta + "\" no es un número de orden válido");
 }
 
+TAjustesPedidoImportado AjustesPedidoImportado() {
+  TAjustesPedidoImportado a;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    a.RubroGenerico = LocalPOS.RubroGenerico;
+    a.Usuario = ExtraerUsuario(LocalPOS.lastuser);
+  }
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    a.idEmpresa = LocalPOS.idEmpresa;
+    a.idClienteGenerico = LocalPOS.idClienteGenerico;
+  }
+  return a;
+}
+
 bool PedidoImportadoExiste(const std::string& id) {
   return !LeerFilasPedido("Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))}).empty();
 }
 
-std::string ClienteGenericoPedidos() {
+std::string ClienteGenericoPedidos(const TAjustesPedidoImportado& a) {
   std::string id = ObtenerValorTabla("id", "Clientes", "sCodCliente = ?",
-                                     {TParametroSQL(1, TValor::Texto(std::to_string(LocalPOS.idClienteGenerico)))});
+                                     {TParametroSQL(1, TValor::Texto(std::to_string(a.idClienteGenerico)))});
   if (id.empty())
     id = ObtenerValorTabla("id", "Clientes", "bActivo = 'T' and DeletedOn is null order by sCodCliente limit 1");
   return id;
 }
 
-TFilaPedido CabeceraPedidoImportado(const std::string& id, const std::string& fecha, int estado, int origen) {
+TFilaPedido CabeceraPedidoImportado(const TAjustesPedidoImportado& a, const std::string& id, const std::string& fecha,
+                                    int estado, int origen) {
   TFilaPedido p = FilaNuevaPedido("Pedidos");
   const std::string f = NormalizarFechaISO(fecha);
   p.PonerTexto("id", id);
-  p.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-  if (const std::string cliente = ClienteGenericoPedidos(); !cliente.empty()) p.PonerTexto("idCliente", cliente);
+  p.PonerTexto("idEmpresa", a.idEmpresa);
+  if (const std::string cliente = ClienteGenericoPedidos(a); !cliente.empty()) p.PonerTexto("idCliente", cliente);
   p.PonerEntero("iMesa", 0);
   for (const char* c : {"fPedido", "fPreparacion", "fCarga"}) p.PonerTexto(c, f);
   p.PonerTexto("sCodVendedor", "1");
@@ -116,11 +132,12 @@ TFilaPedido CabeceraPedidoImportado(const std::string& id, const std::string& fe
   return p;
 }
 
-TFilaPedido LineaPedidoImportado(const std::string& id, const std::string& idPedido, int n) {
+TFilaPedido LineaPedidoImportado(const TAjustesPedidoImportado& a, const std::string& id, const std::string& idPedido,
+                                 int n) {
   TFilaPedido l = FilaNuevaPedido("PedidosItems");
   l.PonerTexto("id", id);
   l.PonerTexto("idPedido", idPedido);
-  l.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+  l.PonerTexto("idEmpresa", a.idEmpresa);
   l.PonerEntero("idNumLinea", n);
   l.PonerTexto("sTipoProducto", "P");
   l.PonerNumero("rImpuestos", 0);
@@ -141,24 +158,26 @@ void ProductoEnLineaImportada(TFilaPedido& linea, const std::string& idProducto,
   const TFilaPedido& p = filas.front();
   linea.Poner("sTipoProducto", p.Valor("sTipoProducto"));
   linea.Poner("idFamilia", p.Valor("idFamilia"));
-  linea.PonerNumero("rPorcIVA", p.EsNulo("rPorcIVA") ? ivaSinFila : p.Numero("rPorcIVA"));
+  // The row is there: a rate it leaves NULL is 0, as the lookup reads it.
+  linea.PonerNumero("rPorcIVA", p.EsNulo("rPorcIVA") ? 0 : p.Numero("rPorcIVA"));
   linea.PonerNumero("rPorcDGR", p.EsNulo("rPorcDGR") ? 0 : p.Numero("rPorcDGR"));
 }
 
-std::string ProductoGenericoPedidos() {
+std::string ProductoGenericoPedidos(const TAjustesPedidoImportado& a) {
   std::string id;
-  if (!LocalPOS.RubroGenerico.empty())
-    id = ObtenerValorTabla("id", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(LocalPOS.RubroGenerico))});
+  if (!a.RubroGenerico.empty())
+    id = ObtenerValorTabla("id", "Productos", "id = ?", {TParametroSQL(1, TValor::Texto(a.RubroGenerico))});
   if (id.empty()) id = ObtenerValorTabla("id", "Productos", "sTipoProducto = 'U' AND bActivo = 'T'");
   return id;
 }
 
-void GuardarPedidoImportado(TFilaPedido& cabecera, std::vector<TFilaPedido>& lineas) {
+void GuardarPedidoImportado(const TAjustesPedidoImportado& a, TFilaPedido& cabecera,
+                            std::vector<TFilaPedido>& lineas) {
   const std::string idPedido = cabecera.Texto("id");
   // Lines an earlier import left under this order are rewritten, not added
   // twice.
   const auto previas = LeerFilasPedido("PedidosItems", "idPedido = ?", {TParametroSQL(1, TValor::Texto(idPedido))});
-  const std::string ahora = Ahora(), operador = Operador();
+  const std::string ahora = Ahora(), &operador = a.Usuario;
   TTransaccionComprobante tx;
   tx.Agregar(cabecera.Sentencia(ahora, operador), "Pedidos", "Error guardando el pedido: ");
   for (TFilaPedido& l : lineas) {
@@ -173,11 +192,11 @@ void GuardarPedidoImportado(TFilaPedido& cabecera, std::vector<TFilaPedido>& lin
 
 // ---------------------------------------------------------------------------
 
-int EstadoOrdenPedidosYa(const std::string& estado) {
+std::optional<int> EstadoOrdenPedidosYa(const std::string& estado) {
   if (estado == "PENDING") return 0;
   if (estado == "CONFIRMED") return 1;
   if (estado == "REJECTED") return -2;
-  throw Exception("Estado de orden desconocido: \"" + estado + "\"");
+  return std::nullopt;
 }
 
 std::string OpcionesLineaPedidosYa(const ordered_json& linea) {
@@ -193,9 +212,9 @@ namespace {
 
 // The order read whole, then stored: nothing is written before every member
 // was read.
-void ImportarOrden(const ordered_json& orden, const std::string& id, const std::string& idVendedor) {
-  const int estado = EstadoOrdenPedidosYa(TextoDatoPedido(orden, "state"));
-  TFilaPedido p = CabeceraPedidoImportado(id, TextoDatoPedido(orden, "registeredDate"), estado, 3);
+void ImportarOrden(const TAjustesPedidoImportado& a, const ordered_json& orden, const std::string& id, int estado,
+                   const std::string& idVendedor) {
+  TFilaPedido p = CabeceraPedidoImportado(a, id, TextoDatoPedido(orden, "registeredDate"), estado, 3);
   p.PonerTexto("sObservacion", TextoDatoPedido(orden, "notes"));
   if (!idVendedor.empty()) p.PonerTexto("idVendedor", idVendedor);
   p.PonerTexto("sNombre", TextoDatoPedido(orden, "user/name"));
@@ -211,11 +230,11 @@ void ImportarOrden(const ordered_json& orden, const std::string& id, const std::
 
   // The platform's products are never looked up: every line goes under the
   // generic product.
-  const std::string generico = ProductoGenericoPedidos();
+  const std::string generico = ProductoGenericoPedidos(a);
   std::vector<TFilaPedido> lineas;
   int n = 0;
   for (const ordered_json& d : DatoPedido(orden, "details")) {
-    TFilaPedido l = LineaPedidoImportado(IdDatoPedido(d, "id"), id, ++n);
+    TFilaPedido l = LineaPedidoImportado(a, IdDatoPedido(d, "id"), id, ++n);
     l.PonerNumero("rCantidad", NumeroDatoPedido(d, "quantity"));
     const double precio = NumeroDatoPedido(d, "unitPrice");
     for (const char* c : {"rPrecioU", "rNeto", "rCostoU"}) l.PonerNumero(c, precio);
@@ -228,7 +247,7 @@ void ImportarOrden(const ordered_json& orden, const std::string& id, const std::
     l.PonerTexto("sNombre", opciones.empty() ? nombre : nombre + " (" + opciones + ")");
     lineas.push_back(std::move(l));
   }
-  GuardarPedidoImportado(p, lineas);
+  GuardarPedidoImportado(a, p, lineas);
 }
 
 }  // namespace
@@ -240,7 +259,15 @@ void ProcesarOrdenPedidosYa(const ordered_json& orden, const std::string& idVend
     clave = id;
     // A stored order is left as it is, whatever state the platform reports.
     if (PedidoImportadoExiste(id)) return;
-    ImportarOrden(orden, id, idVendedor);
+    // A state this program does not know (a cancelled order of the
+    // unfiltered listing) is nobody's mistake here: no box, nothing stored.
+    const std::string textoEstado = TextoDatoPedido(orden, "state");
+    const std::optional<int> estado = EstadoOrdenPedidosYa(textoEstado);
+    if (!estado) {
+      LogDebug("Orden PedidosYA " + id + " en estado \"" + textoEstado + "\": no se importa");
+      return;
+    }
+    ImportarOrden(AjustesPedidoImportado(), orden, id, *estado, idVendedor);
   } catch (const std::exception& e) {
     if (clave.empty()) clave = orden.dump();
     // A modal box at every poll would hold the poller: once per run, the

@@ -18,9 +18,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-void Guardar(TFilaPedido& fila, const std::string& tabla) {
+void Guardar(TFilaPedido& fila, const std::string& tabla, const std::string& usuario) {
   TTransaccionComprobante tx;
-  tx.Agregar(fila.Sentencia(FechaAISO(Now()), ExtraerUsuario(LocalPOS.lastuser)), tabla,
+  tx.Agregar(fila.Sentencia(FechaAISO(Now()), usuario), tabla,
              "Error al Actualizar/Insertar Registro: ");
   tx.Confirmar();
   fila.Nueva = false;
@@ -43,9 +43,9 @@ std::string Familia(TDescargaProductosTiendaNube& d, const std::string& nombre) 
   TFilaPedido f = FilaNuevaPedido("Familias");
   const std::string id = NuevoGUID();
   f.PonerTexto("id", id);
-  f.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+  f.PonerTexto("idEmpresa", d.Ajustes.idEmpresa);
   f.PonerTexto("sFamilia", nombre);
-  Guardar(f, "Familias");
+  Guardar(f, "Familias", d.Ajustes.Usuario);
   d.Familias->emplace(nombre, id);
   return id;
 }
@@ -58,11 +58,11 @@ TProductosTiendaNube::~TProductosTiendaNube() { TerminarYEsperar(); }
 
 void TProductosTiendaNube::Descargar(const TDestinoTiendaNube& d) {
   TDescargaProductosTiendaNube descarga;
-  descarga.ColumnaPrecio = ColumnaPrecioTiendaNube(LocalPOS.TiendaNubeListaDePrecios);
-  DescargarProductosTiendaNube(d, descarga);
+  descarga.ColumnaPrecio = ColumnaPrecioTiendaNube(d.ListaDePrecios);
+  DescargarProductosTiendaNube(d, descarga, [this] { return Terminated(); });
   IdsModificados = descarga.IdsModificados;
-  // Nothing changed: nothing to refresh.
-  if (IdsModificados.empty() || !AsignarTablaEnMemoria) return;
+  // Nothing changed: nothing to refresh; told to stop: the window is going.
+  if (IdsModificados.empty() || !AsignarTablaEnMemoria || Terminated()) return;
   TThread::Synchronize([this] {
     try {
       AsignarTablaEnMemoria(IdsModificados);
@@ -72,27 +72,34 @@ void TProductosTiendaNube::Descargar(const TDestinoTiendaNube& d) {
   });
 }
 
-void DescargarProductosTiendaNube(const TDestinoTiendaNube& d, TDescargaProductosTiendaNube& descarga) {
+void DescargarProductosTiendaNube(const TDestinoTiendaNube& d, TDescargaProductosTiendaNube& descarga,
+                                  const std::function<bool()>& detener) {
   descarga.IdsModificados.clear();
-  RecorrerPaginasTiendaNube(d, DireccionTiendaNube(d, "/products?page=1&per_page=200"), [&](const ordered_json& j) {
-    if (!j.is_array()) throw Exception("la página de productos no es un arreglo");
-    for (const ordered_json& producto : j) {
-      for (const ordered_json& variante : DatoPedido(producto, "variants")) {
-        try {
-          ProcesarVarianteTiendaNube(producto, variante, descarga);
-        } catch (const std::exception& e) {
-          LogDebug(std::string("Exception de Productos Tienda Nube: ") + e.what());
+  descarga.Ajustes = d.Ajustes;
+  RecorrerPaginasTiendaNube(
+      d, DireccionTiendaNube(d, "/products?page=1&per_page=200"),
+      [&](const ordered_json& j) {
+        if (!j.is_array()) throw Exception("la página de productos no es un arreglo");
+        for (const ordered_json& producto : j) {
+          for (const ordered_json& variante : DatoPedido(producto, "variants")) {
+            if (detener && detener()) return;
+            try {
+              ProcesarVarianteTiendaNube(producto, variante, descarga);
+            } catch (const std::exception& e) {
+              LogDebug(std::string("Exception de Productos Tienda Nube: ") + e.what());
+            }
+          }
         }
-      }
-    }
-  });
+      },
+      detener);
 }
 
 std::string NombreDeVariante(const ordered_json& variante) {
   std::string r;
   if (const auto it = variante.find("values"); it != variante.end() && it->is_array())
     for (const ordered_json& v : *it) {
-      if (!r.empty()) r += " / ";
+      // Joined: the separator goes between any two values, empty or not.
+      if (&v != &it->front()) r += " / ";
       r += TextoDatoPedido(v, "es");
     }
   return r.empty() ? r : " (" + r + ")";
@@ -125,7 +132,7 @@ void ProcesarVarianteTiendaNube(const ordered_json& producto, const ordered_json
              Currency::FromDouble(fila.Numero(columna)) != precio;
   } else {
     fila.PonerTexto("id", NuevoGUID());
-    fila.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+    fila.PonerTexto("idEmpresa", descarga.Ajustes.idEmpresa);
     fila.PonerTexto("sCodProducto", sku);
     fila.PonerNumero("rTopeDescuento", 100);
     fila.PonerNumero("rPorcIVA", 21);
@@ -160,6 +167,6 @@ void ProcesarVarianteTiendaNube(const ordered_json& producto, const ordered_json
   }
   // An unchanged product costs no write.
   if (!cambio) return;
-  Guardar(fila, "Productos");
+  Guardar(fila, "Productos", descarga.Ajustes.Usuario);
   AgregarIdModificado(descarga, fila.Texto("id"));
 }

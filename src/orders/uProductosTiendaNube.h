@@ -22,8 +22,11 @@
 struct TDescargaProductosTiendaNube {
   // The ids saved, each as a quoted SQL text, joined by ",", in order.
   std::string IdsModificados;
-  // The price column written: rPrecioU for list 1 or less, rPrecioU<n> above.
+  // The price column written (ColumnaPrecioTiendaNube).
   std::string ColumnaPrecio = "rPrecioU";
+  // The imports' settings of the run (TDestinoTiendaNube::Ajustes), set by
+  // DescargarProductosTiendaNube.
+  TAjustesPedidoImportado Ajustes;
   // sFamilia -> id of the Familias rows (exact text), filled on first use.
   std::optional<std::map<std::string, std::string>> Familias;
   // The first active supplier by code ("" for none), read on first use.
@@ -44,10 +47,13 @@ class TProductosTiendaNube : public THiloTiendaNube {
   void Descargar(const TDestinoTiendaNube& d) override;
 };
 
-// Pages through the catalogue; `descarga` starts empty.
-void DescargarProductosTiendaNube(const TDestinoTiendaNube& d, TDescargaProductosTiendaNube& descarga);
-// " (Rojo / XL)" from the "es" texts of the variant's "values"; "" without
-// values.
+// Pages through the catalogue; `descarga` starts empty. `detener`
+// (RecorrerPaginasTiendaNube) is asked between variants too.
+void DescargarProductosTiendaNube(const TDestinoTiendaNube& d, TDescargaProductosTiendaNube& descarga,
+                                  const std::function<bool()>& detener = nullptr);
+// " (Rojo / XL)": the "es" texts of the variant's "values" joined with
+// " / " (an empty text joined too: «» «XL» give " ( / XL)"), in brackets
+// when the joined text is not empty; "" without values.
 std::string NombreDeVariante(const nlohmann::ordered_json& variante);
 // One variant: skipped when its "sku" is null, "" or "-----"; else the
 // local product created or updated. Raises on a failure (the caller logs it

@@ -64,23 +64,34 @@ std::string Origen(const std::string& url) {
 }
 
 // The product of a store line: by its code, else the generic product.
-std::string ProductoDeLinea(const std::string& sku) {
+std::string ProductoDeLinea(const TAjustesPedidoImportado& a, const std::string& sku) {
   std::string id;
   if (!sku.empty())
     id = ObtenerValorTabla("id", "Productos", "sCodProducto = ?", {TParametroSQL(1, TValor::Texto(sku))});
-  if (id.empty()) id = ProductoGenericoPedidos();
+  if (id.empty()) id = ProductoGenericoPedidos(a);
   return id;
 }
 
 }  // namespace
 
 std::optional<TDestinoTiendaNube> DestinoTiendaNube() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-  if (!LocalPOS.RecibirPedidosDeTiendaNube || LocalPOS.sTiendaNubeAccessToken.empty() ||
-      LocalPOS.sTiendaNubeUserId.empty())
-    return std::nullopt;
-  return TDestinoTiendaNube{URLTiendaNube.Get(), LocalPOS.sTiendaNubeUserId, LocalPOS.sTiendaNubeAccessToken,
-                            CertificadosCATiendaNube.Get()};
+  TDestinoTiendaNube d;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    if (!LocalPOS.RecibirPedidosDeTiendaNube) return std::nullopt;
+    d.ListaDePrecios = LocalPOS.TiendaNubeListaDePrecios;
+  }
+  {
+    // The company's columns are written under the context lock.
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    d.UserId = LocalPOS.sTiendaNubeUserId;
+    d.Token = LocalPOS.sTiendaNubeAccessToken;
+  }
+  if (d.UserId.empty() || d.Token.empty()) return std::nullopt;
+  d.Base = URLTiendaNube.Get();
+  d.CertificadosCA = CertificadosCATiendaNube.Get();
+  d.Ajustes = AjustesPedidoImportado();
+  return d;
 }
 
 std::string DireccionTiendaNube(const TDestinoTiendaNube& d, const std::string& ruta) {
@@ -97,7 +108,9 @@ void PrepararClienteTiendaNube(TClienteHttp& c, const TDestinoTiendaNube& d) {
   c.EstablecerCabecera("User-Agent", "Kestrova (5370)");
 }
 
-std::string ColumnaPrecioTiendaNube(int lista) { return lista <= 1 ? "rPrecioU" : "rPrecioU" + std::to_string(lista); }
+std::string ColumnaPrecioTiendaNube(int lista) {
+  return lista >= 2 && lista <= 9 ? "rPrecioU" + std::to_string(lista) : "rPrecioU";
+}
 
 std::string ExtraerURL(const std::string& texto) {
   std::string r, pieza;
@@ -140,10 +153,11 @@ bool MismoOrigenURL(const std::string& a, const std::string& b) {
 }
 
 void RecorrerPaginasTiendaNube(const TDestinoTiendaNube& d, const std::string& primera,
-                               const std::function<void(const ordered_json&)>& pagina) {
+                               const std::function<void(const ordered_json&)>& pagina,
+                               const std::function<bool()>& detener) {
   std::set<std::string> pedidas;
   std::string url = primera;
-  while (!url.empty()) {
+  while (!url.empty() && !(detener && detener())) {
     std::string siguiente;
     try {
       pedidas.insert(url);
@@ -201,7 +215,9 @@ void THiloTiendaNube::Execute() {
 
 TTiendaNube::~TTiendaNube() { TerminarYEsperar(); }
 
-void TTiendaNube::Descargar(const TDestinoTiendaNube& d) { DescargarOrdenesTiendaNube(d, Aviso); }
+void TTiendaNube::Descargar(const TDestinoTiendaNube& d) {
+  DescargarOrdenesTiendaNube(d, Aviso, [this] { return Terminated(); });
+}
 
 // ---------------------------------------------------------------------------
 
@@ -217,11 +233,18 @@ Currency ImporteTiendaNube(const ordered_json& valor) {
   return Currency::FromDouble(v);
 }
 
-void DescargarOrdenesTiendaNube(const TDestinoTiendaNube& d, const std::function<void()>& aviso) {
-  RecorrerPaginasTiendaNube(d, DireccionTiendaNube(d, "/orders?payment_status=paid"), [&](const ordered_json& j) {
-    if (!j.is_array()) throw Exception("la lista de órdenes no es un arreglo");
-    for (const ordered_json& orden : j) ProcesarOrdenTiendaNube(d, orden, aviso);
-  });
+void DescargarOrdenesTiendaNube(const TDestinoTiendaNube& d, const std::function<void()>& aviso,
+                                const std::function<bool()>& detener) {
+  RecorrerPaginasTiendaNube(
+      d, DireccionTiendaNube(d, "/orders?payment_status=paid"),
+      [&](const ordered_json& j) {
+        if (!j.is_array()) throw Exception("la lista de órdenes no es un arreglo");
+        for (const ordered_json& orden : j) {
+          if (detener && detener()) return;
+          ProcesarOrdenTiendaNube(d, orden, aviso);
+        }
+      },
+      detener);
 }
 
 bool ProcesarOrdenTiendaNube(const TDestinoTiendaNube& d, const ordered_json& orden,
@@ -235,7 +258,7 @@ bool ProcesarOrdenTiendaNube(const TDestinoTiendaNube& d, const ordered_json& or
     // The stored row is what stops a second import; the store is not marked.
     if (PedidoImportadoExiste(id)) return false;
 
-    TFilaPedido p = CabeceraPedidoImportado(id, TextoDatoPedido(orden, "created_at"), 1, 4);
+    TFilaPedido p = CabeceraPedidoImportado(d.Ajustes, id, TextoDatoPedido(orden, "created_at"), 1, 4);
     p.PonerTexto("sNombre", TextoDatoPedido(orden, "billing_name"));
     if (HayDatoPedido(orden, "user/identityCard")) p.PonerTexto("sDocumento", TextoDatoPedido(orden, "user/identityCard"));
     p.PonerTexto("sDomicilio", TextoDatoPedido(orden, "billing_address") + " " + TextoDatoPedido(orden, "billing_number"));
@@ -247,7 +270,7 @@ bool ProcesarOrdenTiendaNube(const TDestinoTiendaNube& d, const ordered_json& or
     std::vector<TFilaPedido> lineas;
     int n = 0;
     for (const ordered_json& linea : DatoPedido(orden, "products")) {
-      TFilaPedido l = LineaPedidoImportado(IdDatoPedido(linea, "id"), id, ++n);
+      TFilaPedido l = LineaPedidoImportado(d.Ajustes, IdDatoPedido(linea, "id"), id, ++n);
       const double cantidad = NumeroDatoPedido(linea, "quantity");
       const Currency precio = ImporteTiendaNube(DatoPedido(linea, "price"));
       l.PonerNumero("rCantidad", cantidad);
@@ -257,11 +280,11 @@ bool ProcesarOrdenTiendaNube(const TDestinoTiendaNube& d, const ordered_json& or
       const std::string sku = TextoDatoPedido(linea, "sku");
       l.PonerTexto("sCodProducto", sku);
       l.PonerTexto("sNombre", TextoDatoPedido(linea, "name"));
-      if (const std::string producto = ProductoDeLinea(sku); !producto.empty())
+      if (const std::string producto = ProductoDeLinea(d.Ajustes, sku); !producto.empty())
         ProductoEnLineaImportada(l, producto, 21);
       lineas.push_back(std::move(l));
     }
-    GuardarPedidoImportado(p, lineas);
+    GuardarPedidoImportado(d.Ajustes, p, lineas);
     // A note of the merchant's stays: the stored row already stops a second
     // import.
     if (nota.empty()) MarcarOrdenDescargadaTiendaNube(d, id);

@@ -19,18 +19,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "orders/uImportarPedidoPedidosYa.h"
 #include "platform/Currency.h"
 #include "platform/TThread.h"
 
 class TClienteHttp;
 
 // Where the store's API is and how to reach it; the token is sent, never
-// logged.
+// logged. With it, the settings a run uses (the imports', the price list
+// "/TiendaNubeListaDePrecios"), copied when the run starts.
 struct TDestinoTiendaNube {
   std::string Base, UserId, Token, CertificadosCA;
+  TAjustesPedidoImportado Ajustes;
+  int32_t ListaDePrecios = 1;
 };
-// The destination from the settings; nullopt when "/RecibirPedidosDeTiendaNube"
-// is off or the company's token or store id is empty.
+// The destination from the settings and the company data, each read under
+// its lock; nullopt when "/RecibirPedidosDeTiendaNube" is off or the
+// company's token or store id is empty.
 std::optional<TDestinoTiendaNube> DestinoTiendaNube();
 // The base, the store id (percent-encoded) and `ruta` ("/orders...").
 std::string DireccionTiendaNube(const TDestinoTiendaNube& d, const std::string& ruta);
@@ -38,8 +43,9 @@ std::string DireccionTiendaNube(const TDestinoTiendaNube& d, const std::string& 
 // "application/json", "Authentication" "bearer <token>", "User-Agent"
 // "Kestrova (5370)". The time-outs are left to the caller.
 void PrepararClienteTiendaNube(TClienteHttp& c, const TDestinoTiendaNube& d);
-// The price column of a price list ("/TiendaNubeListaDePrecios"): rPrecioU
-// for list 1 or less, rPrecioU<n> above.
+// The price column of a price list ("/TiendaNubeListaDePrecios"): rPrecioU2
+// to rPrecioU9 for lists 2 to 9, rPrecioU for any other (the table has no
+// other price columns).
 std::string ColumnaPrecioTiendaNube(int lista);
 
 // The address of the part of a "Link" header with rel="next"; "" when none.
@@ -54,13 +60,18 @@ bool MismoOrigenURL(const std::string& a, const std::string& b);
 // GETs `primera` and then every "next" page the "Link" header names on the
 // destination's own origin, handing each page's JSON to `pagina` before the
 // next one is asked for. A status other than 200, a body that is not JSON
-// or an error of `pagina` stops the paging (logged).
+// or an error of `pagina` stops the paging (logged). `detener`, when given,
+// is asked before every page: true ends the paging there (the thread was
+// told to stop).
 void RecorrerPaginasTiendaNube(const TDestinoTiendaNube& d, const std::string& primera,
-                               const std::function<void(const nlohmann::ordered_json&)>& pagina);
+                               const std::function<void(const nlohmann::ordered_json&)>& pagina,
+                               const std::function<bool()>& detener = nullptr);
 
 // The run loop of both feed threads: every IntervaloMs (1000), when
 // Sincronizar is set and the destination is complete, clear the flag and
 // download. A flag set during a download gives one more run right after.
+// A download told to stop ends between pages, orders or variants (a call
+// under way still runs to its answer or its time-out).
 class THiloTiendaNube : public TThread {
  public:
   THiloTiendaNube();
@@ -84,8 +95,10 @@ class TTiendaNube : public THiloTiendaNube {
   void Descargar(const TDestinoTiendaNube& d) override;
 };
 
-// Pages through GET "/orders?payment_status=paid" and imports every order.
-void DescargarOrdenesTiendaNube(const TDestinoTiendaNube& d, const std::function<void()>& aviso);
+// Pages through GET "/orders?payment_status=paid" and imports every order;
+// `detener` (RecorrerPaginasTiendaNube) is asked between orders too.
+void DescargarOrdenesTiendaNube(const TDestinoTiendaNube& d, const std::function<void()>& aviso,
+                                const std::function<bool()>& detener = nullptr);
 // One store order: skipped when its "owner_note" is "Descargada" or its id
 // is stored; otherwise stored whole in one transaction, marked in the store
 // when its note is empty (a merchant's note is kept), and `aviso` run on the

@@ -1,5 +1,6 @@
 #include "shell/uEnlacesFeedsPedidos.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "orders/uEnlacesPlataformaDelivery.h"
@@ -49,8 +50,11 @@ void Iniciar() {
   }
 }
 
-// Joined at close, so no feed thread outlives the window's tables.
+// Joined at close, so no feed thread outlives the window's tables. All are
+// told to stop first, so their last calls under way end together.
 void Detener() {
+  for (TThread* h : std::initializer_list<TThread*>{gPedidosYa.get(), gOrdenesTienda.get(), gProductosTienda.get()})
+    if (h != nullptr) h->Terminate();
   gPedidosYa.reset();
   gOrdenesTienda.reset();
   gProductosTienda.reset();

@@ -60,7 +60,7 @@ void InstalarEnlacesServidor() {
     try {
       TkbmMemTable* productos = v->TablaEnMemoria("Productos");
       if (productos == nullptr) return;
-      LogDebug("AsignarTablaEnMemoria: Productos");
+      LogTiempo("AsignarTablaEnMemoria: Productos");
       const std::string actual =
           productos->Active() && !productos->IsEmpty() && productos->FindField("id") != nullptr
               ? productos->FieldByName("id").AsString()

@@ -251,11 +251,50 @@ TEST_F(PedidosYaTest, ElEstadoSeTomaUnaVezYUnaOrdenGuardadaNoCambia) {
   ProcesarOrdenPedidosYa(Orden(101, "REJECTED"), "");
   EXPECT_EQ(Valor("SELECT CAST(iEstado AS INT) FROM Pedidos WHERE id = '101'"), "0");
   EXPECT_EQ(Cuenta("PedidosItems", "idPedido = '101'"), 2);
-  // A state this program does not know stores nothing.
-  ProcesarOrdenPedidosYa(Orden(200, "DELIVERED"), "");
-  EXPECT_EQ(Cuenta("Pedidos", "id = '200'"), 0);
-  ASSERT_EQ(errores.size(), 1u);
-  EXPECT_EQ(errores[0], "Error|Error procesando orden: \nEstado de orden desconocido: \"DELIVERED\"");
+  EXPECT_TRUE(errores.empty());
+}
+
+// A state this program does not know (a cancelled or delivered order of the
+// unfiltered listing) is nobody's mistake here: the order is skipped with a
+// log line at every poll, no box holds the poller, nothing is stored, and
+// the rest of the listing is imported.
+TEST_F(PedidosYaTest, UnaOrdenEnUnEstadoDesconocidoSeSaltaSinCajaYSinGuardarse) {
+  const struct {
+    ordered_json estado;
+    const char* leido;
+  } casos[] = {
+      {"CANCELLED", "CANCELLED"},
+      {"DELIVERED", "DELIVERED"},
+      {"pending", "pending"},  // the codes are matched exactly
+      {"", ""},
+      {nullptr, ""},  // not a text: read as ""
+      {7, ""},
+  };
+  double id = 300;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.estado.dump());
+    plataforma.Reiniciar();
+    log_.clear();
+    ordered_json rara = Orden(++id);
+    rara["state"] = c.estado;
+    const double buena = id + 1000;
+    GuionListados(Listado({rara, Orden(buena)}), Listado({}));
+    GuionEventos(200);
+    TPedidosYaThread hilo;
+    hilo.Pasada();
+    hilo.Pasada();
+    const std::string idRara = std::to_string(int(id));
+    EXPECT_EQ(Cuenta("Pedidos", "id = '" + idRara + "'"), 0);
+    EXPECT_EQ(Cuenta("PedidosItems", "idPedido = '" + idRara + "'"), 0);
+    EXPECT_EQ(Cuenta("Pedidos", "id = '" + std::to_string(int(buena)) + "'"), 1);
+    EXPECT_TRUE(errores.empty());
+    size_t registros = 0;
+    for (const auto& l : Lineas())
+      registros += l.find("Orden PedidosYA " + idRara + " en estado \"" + c.leido + "\": no se importa") !=
+                   std::string::npos;
+    EXPECT_EQ(registros, 2u);
+    NingunaLineaCon("Error procesando orden");
+  }
 }
 
 TEST_F(PedidosYaTest, MiembrosFaltantesYOpcionesVacias) {

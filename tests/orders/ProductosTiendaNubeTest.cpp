@@ -62,6 +62,59 @@ TEST_F(ProductosTiendaNubeTest, UnaVarianteNuevaCreaElProductoConSusValores) {
   EXPECT_EQ(d.IdsModificados, "'" + Valor("SELECT id FROM Productos") + "'");
 }
 
+// The "es" texts of the values joined with " / ", an empty one too; in
+// brackets when the joined text is not empty.
+TEST_F(ProductosTiendaNubeTest, NombreDeVarianteUneTodosLosValores) {
+  const struct {
+    std::vector<std::string> valores;
+    const char* sufijo;
+  } casos[] = {
+      {{}, ""},
+      {{"Rojo"}, " (Rojo)"},
+      {{"Rojo", "XL"}, " (Rojo / XL)"},
+      {{"", "XL"}, " ( / XL)"},
+      {{"Rojo", ""}, " (Rojo / )"},
+      {{"", "", "XL"}, " ( /  / XL)"},
+      {{""}, ""},
+      {{"", ""}, " ( / )"},
+  };
+  for (const auto& c : casos) {
+    std::string traza;
+    for (const auto& v : c.valores) traza += "«" + v + "»";
+    EXPECT_EQ(NombreDeVariante(Variante("X", "1", c.valores)), c.sufijo) << traza;
+  }
+  // A value whose "es" is not a text counts as an empty one.
+  ordered_json v = Variante("X", "1", {"Rojo"});
+  const ordered_json nulo = {{"es", nullptr}};
+  v["values"].insert(v["values"].begin(), nulo);
+  EXPECT_EQ(NombreDeVariante(v), " ( / Rojo)");
+}
+
+// Lists 2 to 9 have their own column; any other list writes rPrecioU, so a
+// rerun of an unchanged catalogue writes nothing whatever the setting.
+TEST_F(ProductosTiendaNubeTest, LaListaDePreciosSinColumnaPropiaEscribeRPrecioU) {
+  const struct {
+    int lista;
+    const char* columna;
+  } casos[] = {{-1, "rPrecioU"}, {0, "rPrecioU"}, {1, "rPrecioU"}, {2, "rPrecioU2"},
+               {9, "rPrecioU9"}, {10, "rPrecioU"}, {99, "rPrecioU"}};
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.lista);
+    EXPECT_EQ(ColumnaPrecioTiendaNube(c.lista), c.columna);
+    const std::string sku = "L" + std::to_string(++n);
+    Pagina({Producto("Lista", {Variante(sku, "123.45")})});
+    Descargar(c.lista);
+    EXPECT_EQ(Valor(std::string("SELECT ") + c.columna + " FROM Productos WHERE sCodProducto = '" + sku + "'"),
+              "123.45");
+    Subidos();
+    const auto d = Descargar(c.lista);
+    EXPECT_EQ(Escritos(), 0);
+    EXPECT_TRUE(d.IdsModificados.empty());
+    Sql("DELETE FROM Productos");
+  }
+}
+
 TEST_F(ProductosTiendaNubeTest, SoloLoQueCambiaSeEscribe) {
   Pagina({Producto("Taza", {Variante("TAZA", "100")}, "Cocina")});
   Descargar();

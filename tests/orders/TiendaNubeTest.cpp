@@ -2,11 +2,15 @@
 // API (and a second host that must never be reached).
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/uRegistrosLocales.h"
 #include "orders/FeedsPedidosPrueba.h"
+#include "orders/uProductosTiendaNube.h"
 #include "orders/uTiendaNube.h"
 #include "platform/Json.h"
 
@@ -65,7 +69,7 @@ TEST_F(TiendaNubeTest, UnaOrdenPagadaSeGuardaEnteraSeMarcaYSuena) {
                   "CAST(iEstado AS INT) || '|' || idProducto || '|' || sTipoProducto || '|' || rPorcIVA || '|' || rPorcDGR || '|' "
                   "|| idFamilia AS x FROM PedidosItems WHERE idPedido = '123456' ORDER BY idNumLinea)"),
             "1234561|1|Remera|REM-01|2.0|1250.5|1250.5|2501.0|4|p-rem|P|10.5|1.5|fam-ropa;"
-            "1234562|2|Envío|SIN-CODIGO|1.0|100.0|100.0|100.0|4|u-rubro|U|21.0|1.5|fam-varios");
+            "1234562|2|Envío|SIN-CODIGO|1.0|100.0|100.0|100.0|4|u-rubro|U|0.0|1.5|fam-varios");
   EXPECT_EQ(Marcadas(), (std::vector<std::string>{"/v1/5370/orders/123456 {\"owner_note\":\"Descargada\"}"}));
   EXPECT_EQ(avisos, 1);
   for (const auto& p : tienda.Peticiones()) {
@@ -101,6 +105,74 @@ TEST_F(TiendaNubeTest, ProductoDeUnaLineaSinCodigoConocido) {
   EXPECT_EQ(Valor("SELECT ifnull(idProducto, '') || '|' || sTipoProducto || '|' || rPorcIVA || '|' || rPorcDGR || "
                   "'|' || ifnull(idFamilia, '') FROM PedidosItems WHERE idPedido = '99' AND idNumLinea = 1"),
             "|P|0.0|0.0|");
+}
+
+// The VAT rate of a line's product: the product's own, a NULL rate read as
+// 0; 21 only when no row of the product is found.
+TEST_F(TiendaNubeTest, ElIVADeLaLineaEsElDelProductoY21SoloSinFila) {
+  Producto("iva-10", "I10", "P", "T", "10.5");
+  Producto("iva-nulo", "INULO", "P", "T", "NULL");
+  Producto("iva-0", "I0", "P", "T", "0");
+  const struct {
+    const char* producto;
+    double iva;
+  } casos[] = {{"iva-10", 10.5}, {"iva-nulo", 0}, {"iva-0", 0}, {"no-existe", 21}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.producto);
+    TFilaPedido l = LineaPedidoImportado(AjustesPedidoImportado(), "1", "p", 1);
+    ProductoEnLineaImportada(l, c.producto, 21);
+    EXPECT_EQ(l.Numero("rPorcIVA"), c.iva);
+    EXPECT_EQ(l.Texto("idProducto"), c.producto);
+  }
+  // Through the feed: a line whose code names the NULL-rate product.
+  ordered_json o = Orden(77);
+  o["products"][0]["sku"] = "INULO";
+  GuionOrdenes({o});
+  Descargar();
+  EXPECT_EQ(Valor("SELECT idProducto || '|' || rPorcIVA FROM PedidosItems WHERE idPedido = '77' AND idNumLinea = 1"),
+            "iva-nulo|0.0");
+}
+
+// A run works with the settings and company data as they were when it
+// started: a save of the settings, or a reload of the company data, while
+// it runs changes nothing under it.
+TEST_F(TiendaNubeTest, UnaCorridaUsaLosAjustesDeSuComienzo) {
+  Producto("rubro-a", "RA", "P", "T", "21", "fam-a");
+  Producto("rubro-b", "RB", "P", "T", "21", "fam-b");
+  Sql("INSERT INTO Clientes (id, idEmpresa, sCodCliente, sRazonSocial, rTopeDescuento, bActivo) VALUES "
+      "('cli-9', 'E1', '9', 'Otro', 100, 'T')");
+  LocalPOS.RubroGenerico = "rubro-a";
+  LocalPOS.TiendaNubeListaDePrecios = 3;
+  const std::string operador = ExtraerUsuario(LocalPOS.lastuser);
+  const TDestinoTiendaNube d = *DestinoTiendaNube();
+  // Saved while the run goes on.
+  LocalPOS.RubroGenerico = "rubro-b";
+  LocalPOS.idEmpresa = "E2";
+  LocalPOS.idClienteGenerico = 9;
+  LocalPOS.lastuser = "otro@empresa";
+  LocalPOS.TiendaNubeListaDePrecios = 5;
+  GuionOrdenes({Orden(4242)});
+  DescargarOrdenesTiendaNube(d, [] {});
+  tienda.Guion("GET", "/v1/5370/products",
+               {TiendaNubePrueba::Respuesta(
+                   200, ordered_json::parse(R"([{"name": {"es": "Gorra"}, "categories": [{"name": {"es": "Ropa"}}],
+                                                 "variants": [{"sku": "GORRA", "price": "10", "values": []}]}])"))});
+  TDescargaProductosTiendaNube productos;
+  DescargarProductosTiendaNube(d, productos);
+  EXPECT_EQ(d.ListaDePrecios, 3);
+  const struct {
+    const char* consulta;
+    std::string valor;
+  } casos[] = {
+      {"SELECT idEmpresa || '|' || idCliente || '|' || sOperadorCreacion FROM Pedidos WHERE id = '4242'",
+       "E1|cli-7|" + operador},
+      {"SELECT group_concat(idEmpresa || '|' || sOperadorCreacion) FROM PedidosItems WHERE idPedido = '4242'",
+       "E1|" + operador + ",E1|" + operador},
+      {"SELECT idProducto FROM PedidosItems WHERE idPedido = '4242' AND idNumLinea = 2", "rubro-a"},
+      {"SELECT idEmpresa || '|' || sOperadorCreacion FROM Productos WHERE sCodProducto = 'GORRA'", "E1|" + operador},
+      {"SELECT idEmpresa || '|' || sOperadorCreacion FROM Familias WHERE sFamilia = 'Ropa'", "E1|" + operador},
+  };
+  for (const auto& c : casos) EXPECT_EQ(Valor(c.consulta), c.valor) << c.consulta;
 }
 
 TEST_F(TiendaNubeTest, NotaDeLaTiendaYOrdenYaGuardada) {
@@ -231,6 +303,75 @@ TEST_F(TiendaNubeTest, SinTickTokenOTiendaNoHayDestino) {
 
 // The run loop: the flag starts raised, a flag raised during a run gives
 // one more run right after, and nothing is asked while the feature is off.
+// Told to stop, a feed thread's download ends at the next page, order or
+// variant instead of running to the end: closing the window waits for one
+// call under way at most, not for the whole download.
+TEST_F(TiendaNubeTest, UnaDescargaLargaSeDetieneEntrePaginasUOrdenesAlCerrar) {
+  constexpr int kLargo = 10;
+  constexpr double kDemora = 0.6;
+  // `kLargo` slow answers, each naming the next page of `ruta`.
+  auto paginas = [this](const std::string& ruta, const std::function<ordered_json(int)>& cuerpo, double demora) {
+    std::vector<ordered_json> r;
+    for (int i = 1; i <= kLargo; ++i) {
+      ordered_json p = TiendaNubePrueba::Respuesta(200, cuerpo(i), false, demora);
+      p["cabeceras"] = {{"Link", "<" + tienda.Base() + "5370" + ruta + std::to_string(i + 1) + ">; rel=\"next\""}};
+      r.push_back(std::move(p));
+    }
+    return r;
+  };
+  auto vacia = [](int) { return ordered_json::array(); };
+  const struct {
+    const char* caso;
+    std::function<void()> guion;
+    std::function<std::unique_ptr<THiloTiendaNube>()> hilo;
+    const char* metodo;  // the slow calls
+  } casos[] = {
+      {"páginas de órdenes",
+       [&] { tienda.Guion("GET", Ordenes(), paginas("/orders?payment_status=paid&page=", vacia, kDemora)); },
+       [] { return std::make_unique<TTiendaNube>(); }, "GET"},
+      {"órdenes de una página",
+       [&] {
+         std::vector<ordered_json> ordenes;
+         for (int i = 1; i <= kLargo; ++i) ordenes.push_back(Orden(600 + i));
+         tienda.Guion("GET", Ordenes(), {TiendaNubePrueba::Respuesta(200, ordenes)});
+         tienda.Guion("PUT", "/v1/5370/orders/",
+                      {TiendaNubePrueba::Respuesta(200, ordered_json::object(), true, kDemora)});
+       },
+       [] { return std::make_unique<TTiendaNube>(); }, "PUT"},
+      {"páginas de productos",
+       [&] {
+         tienda.Guion("GET", "/v1/5370/products",
+                      paginas("/products?per_page=200&page=",
+                              [](int i) {
+                                const std::string n = std::to_string(i);
+                                return ordered_json::array(
+                                    {{{"name", {{"es", "P" + n}}},
+                                      {"variants", {{{"sku", "SKU" + n}, {"price", "1"}, {"values", ordered_json::array()}}}}}});
+                              },
+                              kDemora));
+       },
+       [] { return std::make_unique<TProductosTiendaNube>(); }, "GET"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tienda.Reiniciar();
+    c.guion();
+    auto hilo = c.hilo();
+    hilo->IntervaloMs = 50;
+    hilo->Start();
+    for (int i = 0; i < 200 && tienda.Peticiones(c.metodo).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_FALSE(tienda.Peticiones(c.metodo).empty());
+    const auto inicio = std::chrono::steady_clock::now();
+    hilo->TerminarYEsperar();
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    // The call under way ends (one slow answer), no other is made; the whole
+    // download would take kLargo of them.
+    EXPECT_LT(segundos, 2.5);
+    EXPECT_LE(tienda.Peticiones(c.metodo).size(), 2u);
+  }
+}
+
 TEST_F(TiendaNubeTest, ElHiloCorreConLaBanderaYUnPedidoDuranteLaCorridaDaOtraMas) {
   tienda.Guion("GET", Ordenes(),
                {TiendaNubePrueba::Respuesta(200, ordered_json::array(), false, 0.8),

@@ -2,7 +2,9 @@
 // window: the threads it starts and joins, the store's run flag raised by
 // the window's one-second timer ("Descargar Ahora" is in ConfiguracionTest),
 // and the delivery board's confirm and reject hooks reaching the platform.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
@@ -10,10 +12,13 @@
 #include "orders/uPedidosYa.h"
 #include "orders/uProductosTiendaNube.h"
 #include "orders/uTiendaNube.h"
+#include "restserver/uEnlacesServidor.h"
 #include "shell/ServiciosPrueba.h"
+#include "shell/ShellPrueba.h"
 #include "shell/uEnlacesFeedsPedidos.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainTimers.h"
+#include "support/RegistroPrueba.h"
 #include "support/TiendaNubePrueba.h"
 
 namespace {
@@ -80,6 +85,37 @@ TEST_F(FeedsPedidosVentana, ElTableroConfirmaYRechazaEnLaPlataforma) {
   EXPECT_EQ(p[1]["cuerpo"], R"({"action":"STATE_CHANGE","order":12345,"state":"REJECT"})");
   EXPECT_EQ(p[0]["cabeceras"].value("authorization", ""), "tok");
   CertificadosCAPedidosYa = "";
+}
+
+// The refresh of the window's product table after a product download, on
+// the logged-in demo company: its line goes to the timing log only.
+class RefrescoProductosVentana : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    EmpresaDemoConNube();
+  }
+};
+
+TEST_F(RefrescoProductosVentana, ElRefrescoDeProductosVaAlRegistroDeTiempos) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget*, std::function<void(int)>) {
+    return true;
+  };
+  TfrmMain v(false);
+  v.UltimoUsuario = LocalPOS.lastuser;
+  v.Incializar();
+  ASSERT_NE(v.TablaEnMemoria("Productos"), nullptr);
+  RegistroPrueba registro;
+  ASSERT_TRUE(EnlacesServidor.AsignarTablaEnMemoria);
+  EnlacesServidor.AsignarTablaEnMemoria("'no-existe'");
+  std::vector<std::string> refrescos;
+  for (const auto& l : registro.Lineas())
+    if (l.find("AsignarTablaEnMemoria: Productos") != std::string::npos) refrescos.push_back(l);
+  // One line, with the timing log's elapsed seconds.
+  ASSERT_EQ(refrescos.size(), 1u);
+  EXPECT_EQ(refrescos[0].rfind("AsignarTablaEnMemoria: Productos \t(", 0), 0u) << refrescos[0];
+  EXPECT_NE(refrescos[0].find(") Segundos"), std::string::npos) << refrescos[0];
 }
 
 }  // namespace
