@@ -171,6 +171,7 @@ std::string DescifrarAES128(const std::string& base64, const std::string& clave)
 std::string EndpointGenerarQRPagoWeb(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   const ordered_json j = TextoAJson(cuerpo);
   const int mesa = MesaDeMiembro(j.at("mesa"));
+  if (!AccesoDeMesa(hilo, j, mesa)) return kRespuestaNoAutorizado;
   const double total = NumeroMiembro(j.at("total")).value_or(0);
   const std::string referencia = "WEB_" + MarcaHoraPago() + "_" + std::to_string(mesa) + "_" +
                                  GenerarCadenaAleatoria(6);

@@ -10,10 +10,12 @@
 // never logged or answered). A token closes its payment once: after the
 // approval it is kept in the used-token list (24 hours).
 //
-// POST "generarqrwebjwt" / "generar-qr-pago" {"mesa", "total"}: the table's
+// POST "generarqrwebjwt" / "generar-qr-pago" {"mesa", "total"}, with a
+// bearer token, the pairing pair or the table's token (uPagosHTTP.h
+// AccesoDeMesa): the table's
 // QR order placed, its pending payment registered, and {"error": false,
 // "qr", "token", "referencia", "estado"} answered. POST "validarpagowebjwt" /
-// "validar-pago" {"token"}: "token_ya_usado", "token_invalido" (forged,
+// "validar-pago" {"token"} (the signed token is its own credential): "token_ya_usado", "token_invalido" (forged,
 // edited or expired), "approved" (once, then the token is used), "pending",
 // "datos_no_coinciden" (another table or total), "referencia_no_encontrada".
 #include <cstdint>

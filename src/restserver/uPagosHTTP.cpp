@@ -6,7 +6,10 @@
 #include "core/uFormatosFecha.h"
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
+#include "core/uContextoPOS.h"
 #include "orders/uPedidoJSON.h"
+#include "orders/uQRMesas.h"
+#include "restserver/uAutenticacionHTTP.h"
 #include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -61,6 +64,17 @@ std::string Cierre(bool z, const std::string& cuerpo) {
 
 }  // namespace
 
+bool AccesoDeMesa(TTCPHttpThrd& hilo, const ordered_json& j, int mesa, bool conTokenMesa) {
+  if (ValidarAuthToken(ObtenerBearerToken(hilo.CabecerasSolicitud))) return true;
+  if (j.is_object() && j.contains("param_idvendedor") && j.contains("param_codigo") &&
+      hilo.ValidarCodigoEmparejamiento(TextoMiembro(j["param_idvendedor"]), TextoMiembro(j["param_codigo"])))
+    return true;
+  if (conTokenMesa && j.is_object() && mesa > 0 && TokenMesaValido(LocalPOS.sDominio, LocalPOS.idDeposito, mesa, Texto(j, "token")))
+    return true;
+  hilo.Estado = 401;
+  return false;
+}
+
 std::string DireccionQRProxy(const TTCPHttpThrd& hilo, const std::string& direccion) {
   return "http://" + hilo.DireccionLocal() + ":8000/imagenes?url=" + direccion;
 }
@@ -84,6 +98,7 @@ std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe) {
 std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   const ordered_json j = TextoAJson(cuerpo);
   const int mesa = MesaDeMiembro(j.at("imesa"));
+  if (!AccesoDeMesa(hilo, j, mesa)) return kRespuestaNoAutorizado;
   if (!OrigenValido(j, mesa)) return R"({"error": true, "estado": "errorconexion"})";
   const Currency total = Currency::FromDouble(NumeroMiembro(j.at("rtotal")).value_or(0));
   const std::string referencia = Texto(j, "sreferencia");
@@ -96,11 +111,13 @@ std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo)
   return "{\"error\": false, \"estado\": " + JsonATexto(ordered_json(DireccionQRProxy(hilo, qr))) + "}";
 }
 
-std::string EndpointConsultarPagoMPQR(TTCPHttpThrd&, const std::string& cuerpo) {
+std::string EndpointConsultarPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   std::string respuesta = R"({"error": true, "estado": "errornoencontrado"})";
   try {
     const ordered_json j = TextoAJson(cuerpo);
-    if (!OrigenValido(j, MesaDeMiembro(j.at("imesa")))) return R"({"error": true, "estado": "errorconexion"})";
+    const int mesa = MesaDeMiembro(j.at("imesa"));
+    if (!AccesoDeMesa(hilo, j, mesa)) return kRespuestaNoAutorizado;
+    if (!OrigenValido(j, mesa)) return R"({"error": true, "estado": "errorconexion"})";
     const std::string referencia = Texto(j, "sreferencia");
     MercadoPagoList().ConBloqueo([&](std::vector<std::unique_ptr<TMercadoPagoItem>>& items) {
       for (auto& i : items) {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/Currency.h"
+#include "platform/Json.h"
 
 class TTCPHttpThrd;
 
@@ -33,6 +34,11 @@ std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe);
 std::string MarcaHoraPago();
 // "http://<local address>:8000/imagenes?url=<address>".
 std::string DireccionQRProxy(const TTCPHttpThrd& hilo, const std::string& direccion);
+
+// Who may pay for table `mesa`: a bearer token, the seller pairing pair of
+// the body, or the table's own token ("token", orders/uQRMesas.h). A refusal
+// sets status 401; its reply is kRespuestaNoAutorizado.
+bool AccesoDeMesa(TTCPHttpThrd& hilo, const nlohmann::ordered_json& cuerpo, int mesa, bool conTokenMesa = true);
 
 std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo);
 std::string EndpointConsultarPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo);

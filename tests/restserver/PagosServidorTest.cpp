@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "orders/uQRMesas.h"
 #include "payments/uMercadoPago.h"
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
@@ -127,6 +128,29 @@ TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) 
     EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": false, "estado": "aprobado"})");
   EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "OTRA")).Cuerpo,
             R"({"error": true, "estado": "errornoencontrado"})");
+}
+
+TEST_F(PagosServidor, LosComensalesPaganConElTokenDeSuMesaYNingunOtro) {
+  CrearPOS(7);
+  ordered_json j = PagoQR(7, "7", "REF-T");
+  j.erase("param_idvendedor");
+  j.erase("param_codigo");
+  struct Caso {
+    std::string token;
+    int estado;
+  };
+  const Caso casos[] = {{"", 401}, {TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 8), 401},
+                        {TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 7), 200}};
+  for (const Caso& c : casos) {
+    j["token"] = c.token;
+    const auto r = Pedir("abrirpagompqr", JsonATexto(j), false);
+    EXPECT_EQ(r.Estado, c.estado) << r.Cuerpo;
+    if (c.estado == 401) {
+      EXPECT_EQ(r.Cuerpo, kRespuestaNoAutorizado);
+    }
+  }
+  EXPECT_EQ(Pedir("generarqrwebjwt", R"({"mesa": 7, "total": 5})", false).Estado, 401);
+  EXPECT_EQ(mp_.Peticiones("PUT", "/instore/").size(), 1u);
 }
 
 TEST_F(PagosServidor, LosCierresInformanLaFallaDeLaImpresora) {
