@@ -65,7 +65,10 @@ TPedidoMesa PedidoDeLaMesa(int mesa) {
     throw TRechazoCobro{RespuestaMensajeError("No se encontró pedido activo para la mesa " + std::to_string(mesa))};
   p.Cabecera = std::make_unique<TFilaPedido>(std::move(cabeceras.front()));
   const TFilaPedido& c = *p.Cabecera;
-  if (!c.Texto("idVenta").empty() || (!c.EsNulo("iEstado") && c.Numero("iEstado") == 0))
+  // A charged order carries its sale. State 0 alone is also an order the
+  // guests' or the waiter's page sent and nobody touched yet: that one is
+  // charged.
+  if (!c.Texto("idVenta").empty())
     throw TRechazoCobro{RespuestaMensajeError("El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado")};
   p.Items = LeerFilasPedido("PedidosItems", "idPedido = ? ORDER BY idNumLinea, rowid",
                             {TParametroSQL(1, TValor::Texto(c.Texto("id")))});
@@ -222,8 +225,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
       // The order is charged once: its mark is the transaction's first
       // write, and it must still find the order uncharged.
       w.Sentencia("Pedidos",
-                  "UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '') "
-                  "AND (iEstado IS NULL OR iEstado <> 0)",
+                  "UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
                   {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(idPedido))},
                   "Error actualizando pedido: ", "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
       TFilaPedido v = FilaNuevaPedido("Ventas");

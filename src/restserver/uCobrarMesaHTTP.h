@@ -7,7 +7,8 @@
 // With a non-empty "pagos_detalle" (and the seller pairing) the connection
 // thread turns the order into a sale on its own: under BloqueoPedidos and in
 // one BEGIN IMMEDIATE transaction the order is checked again (not charged
-// yet), the sale row (numbered inside the transaction), one item per order
+// yet: no sale id on it; a state 0 order from the ordering pages is
+// chargeable), the sale row (numbered inside the transaction), one item per order
 // line with its stock change, one cash movement per payment of the open
 // cash box, the order's charged mark and its deletion commit together; any
 // failure leaves nothing and answers the error. No open cash box refuses the

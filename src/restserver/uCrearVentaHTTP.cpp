@@ -124,8 +124,11 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
 
     if (imprimir && hilo.iMesa != 0) {
       std::string error;
-      if (!EjecutarQuery("Pedidos", "UPDATE Pedidos SET iEstado = 0 WHERE iMesa = ?",
-                         {TParametroSQL(1, TValor::Entero(hilo.iMesa))}, error))
+      // Closed and marked with its sale, so no checkout charges it again
+      // before the main window deletes it.
+      if (!EjecutarQuery("Pedidos", "UPDATE Pedidos SET iEstado = 0, idVenta = ? WHERE iMesa = ?",
+                         {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Entero(hilo.iMesa))},
+                         error))
         LogTiempo("EndpointCrearVenta: " + error);
       hilo.BorrarPedidoDeMesa();
     }

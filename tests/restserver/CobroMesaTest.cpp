@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
+#include "support/ProcesoHijo.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ TEST_F(CobroMesa, LosNumerosSiguenSuSecuenciaYUnaMesaSeCobraUnaVez) {
   PedidoDeMesa(6, {{"mila", 1, 50}}, "", "venta-anterior");
   EXPECT_EQ(Post("cobrar-mesa", Cobro(6, 50, {Pago("efectivo", 50)})).Json()["mensaje"],
             "El pedido de la mesa 6 ya fue cobrado");
+  // An order the ordering page sent (state 0, no sale) is charged.
   PedidoDeMesa(7, {{"mila", 1, 50}});
+  Sql("UPDATE Pedidos SET iEstado = 0 WHERE iMesa = 7");
   EXPECT_EQ(Post("cobrar-mesa", Cobro(7, 50, {Pago("efectivo", 50)})).Json()["venta"]["numero_documento"], 2);
   EXPECT_EQ(Contar("Ventas"), 2);
 }
@@ -150,6 +153,29 @@ TEST_F(CobroMesa, UnFalloEnElSegundoMovimientoNoDejaNadaYElPedidoQueda) {
   EXPECT_EQ(Filas("SELECT id, idVenta, CAST(iEstado AS INTEGER) FROM Pedidos"), (std::vector<std::string>{"ped-5|NULL|4"}));
   EXPECT_EQ(Contar("PedidosItems"), 2);
   EXPECT_EQ(Filas("SELECT rStock FROM Productos WHERE id = 'mila'"), (std::vector<std::string>{"10.0"}));
+}
+
+TEST_F(CobroMesa, UnaMuerteEnMedioDelCobroNoDejaNadaYElPedidoQueda) {
+  Mesa5De100();
+  const auto estado = [this] {
+    return std::to_string(Contar("Ventas") + Contar("VentasItems") + Contar("MovCaja")) + "/" +
+           Valor("SELECT id || ',' || IFNULL(idVenta, '') || ',' || CAST(iEstado AS INTEGER) FROM Pedidos") + "/" +
+           std::to_string(Contar("PedidosItems")) + "/" + Valor("SELECT rStock FROM Productos WHERE id = 'mila'");
+  };
+  LiberarConexionGlobal();
+  // The order's mark, the sale, its two items and stock, the two movements,
+  // the order's deletion.
+  for (const char* marca : {"SENTENCIA 1\n", "SENTENCIA 2\n", "SENTENCIA 5\n", "SENTENCIA 7\n", "SENTENCIA 9\n"}) {
+    ProcesoHijo hijo("cobro_mesa_interrumpido", {ruta_, "5", "100"});
+    ASSERT_TRUE(hijo.LeerHasta(marca)) << hijo.Salida();
+    ASSERT_TRUE(hijo.Matar());
+    EXPECT_EQ(estado(), "0/ped-5,,4/2/10.0") << marca;
+    EXPECT_EQ(Valor("PRAGMA quick_check"), "ok");
+  }
+  ProcesoHijo hijo("cobro_mesa_interrumpido", {ruta_, "5", "100"});
+  ASSERT_TRUE(hijo.LeerHasta("FIN 200\n")) << hijo.Salida();
+  ASSERT_TRUE(hijo.Matar());
+  EXPECT_EQ(estado(), "5//0/8.0");
 }
 
 TEST_F(CobroMesa, DosCobrosALaVezDeLaMismaMesaHacenUnaVenta) {

@@ -204,7 +204,7 @@ TEST_F(CrearVenta, ConImprimirYMesaElPedidoSeCierraYLoBorraElPrincipal) {
   ordered_json j = Cuerpo("v1");
   j["imesa"] = 8;
   ASSERT_FALSE(Post("crear-venta", j).Json()["error"].get<bool>());
-  EXPECT_EQ(Valor("SELECT CAST(iEstado AS INTEGER) FROM Pedidos"), "0");
+  EXPECT_EQ(Valor("SELECT CAST(iEstado AS INTEGER) || '|' || idVenta FROM Pedidos"), "0|v1");
   EXPECT_EQ(Llamadas(), (std::vector<std::string>{"BorrarPedidoDeMesa:8"}));
   j = Cuerpo("v2");
   j["imesa"] = 8;
