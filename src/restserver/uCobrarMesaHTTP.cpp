@@ -281,27 +281,18 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
                     "Error al actualizar stock: ");
       }
 
-      std::string idTipoMov, nombreTipoMov;
-      TipoMovimientoVenta(idTipoMov, nombreTipoMov);
+      TMovimientoVentaHTTP mov;
+      mov.Caja = caja;
+      TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
+      mov.Cliente = cliente.Texto("sRazonSocial");
+      mov.IdVenta = idVenta;
+      mov.Ahora = ahora;
       const bool conRefPago = FilaNuevaPedido("MovCaja").Tiene("RefPago");
       for (size_t k = 0; k < pagos.size(); ++k) {
         TPagoDetalle& p = pagos[k];
         LogTiempo("Guardando MovCaja pago " + std::to_string(k + 1) + ": " + p.Metodo + " " + DosDecimales(p.Monto));
-        TFilaPedido m = FilaNuevaPedido("MovCaja");
-        m.PonerTexto("id", NuevoGUID());
-        m.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-        m.PonerEntero("idPV", LocalPOS.IdPVActual);
-        m.PonerTexto("idCaja", caja);
-        m.PonerTexto("fMovimiento", ahora);
-        m.PonerTexto("fCreacion", ahora);
-        m.PonerNumero("rImporte", RedondearCentavos(p.Monto).ToDouble());
-        if (!idTipoMov.empty()) m.PonerTexto("idTipoMovCaja", idTipoMov);
-        m.PonerTexto("sTipoMovCaja", nombreTipoMov);
-        m.PonerTexto("bMovimientoAuto", "T");
-        m.PonerTexto("bAnulado", "F");
-        m.PonerTexto("sObservacion", "Venta a " + cliente.Texto("sRazonSocial"));
-        m.PonerTexto("idVenta", idVenta);
-        m.PonerTexto("sCondPago", CondicionPagoMovimiento(p.Metodo, p.TarjetaNombre));
+        mov.CondPago = CondicionPagoMovimiento(p.Metodo, p.TarjetaNombre);
+        TFilaPedido m = FilaMovimientoVenta(mov, p.Monto);
         if (conRefPago && !p.Referencia.empty()) m.PonerTexto("RefPago", p.Referencia);
         w.Guardar(m, "Error guardando MovCaja: ");
         p.Estado = "APROBADO";

@@ -42,33 +42,12 @@ int64_t RelojLocal() {
 }
 int64_t (*relojToken)() = &RelojLocal;
 
-std::mutex mVector;
-std::string& Vector() {
-  // The ordering page encrypts with the same 16 bytes.
-  static std::string v = "KestrovaPagoWeb1";
-  return v;
-}
-
 std::string Base64(const std::string& bytes) {
   std::string r(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(r.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   r.resize(static_cast<size_t>(n));
   return r;
-}
-
-// Standard Base64 (padding optional); nothing when it is not.
-bool DeBase64(std::string texto, std::string& salida) {
-  while (texto.size() % 4) texto += '=';
-  std::string r(texto.size() / 4 * 3 + 1, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size()));
-  if (n < 0) return false;
-  size_t largo = static_cast<size_t>(n);
-  for (size_t i = texto.size(); i > 0 && texto[i - 1] == '='; --i) --largo;
-  r.resize(largo);
-  salida = r;
-  return true;
 }
 
 std::string DosDec(double v) { return DosDecimales(v); }
@@ -139,33 +118,6 @@ void PurgarTokensUsados() {
 void VaciarTokensUsados() {
   std::lock_guard<std::mutex> l(mUsados);
   Usados().clear();
-}
-
-std::string VectorAESPagina() {
-  std::lock_guard<std::mutex> l(mVector);
-  return Vector();
-}
-
-void EstablecerVectorAESPagina(const std::string& iv) {
-  std::lock_guard<std::mutex> l(mVector);
-  Vector() = iv;
-}
-
-std::string DescifrarAES128(const std::string& base64, const std::string& clave) {
-  std::string datos;
-  const std::string iv = VectorAESPagina();
-  if (clave.size() < 16 || iv.size() < 16 || !DeBase64(base64, datos) || datos.size() < 16) return "";
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  if (!ctx) return "";
-  unsigned char salida[32];
-  int n = 0;
-  bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(clave.data()),
-                               reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
-            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-            EVP_DecryptUpdate(ctx, salida, &n, reinterpret_cast<const unsigned char*>(datos.data()), 16) == 1;
-  EVP_CIPHER_CTX_free(ctx);
-  if (!ok || n < 16) return "";
-  return std::string(reinterpret_cast<char*>(salida), 16);
 }
 
 std::string EndpointGenerarQRPagoWeb(TTCPHttpThrd& hilo, const std::string& cuerpo) {

@@ -40,14 +40,5 @@ void VaciarTokensUsados();
 int64_t SegundosTokenPago();
 void EstablecerRelojTokenPago(int64_t (*reloj)());
 
-// The first 16 bytes of the Base64 text decrypted with AES-128-CBC under the
-// 16 characters of `clave` and the ordering page's initialisation vector;
-// "" when the text has fewer than 16 bytes or the key fewer than 16
-// characters.
-std::string DescifrarAES128(const std::string& base64, const std::string& clave);
-// The initialisation vector shared with the ordering page (16 bytes).
-std::string VectorAESPagina();
-void EstablecerVectorAESPagina(const std::string& iv);
-
 std::string EndpointGenerarQRPagoWeb(TTCPHttpThrd& hilo, const std::string& cuerpo);
 std::string EndpointValidarPagoWeb(TTCPHttpThrd& hilo, const std::string& cuerpo);

@@ -40,6 +40,18 @@ std::string DireccionQRProxy(const TTCPHttpThrd& hilo, const std::string& direcc
 // sets status 401; its reply is kRespuestaNoAutorizado.
 bool AccesoDeMesa(TTCPHttpThrd& hilo, const nlohmann::ordered_json& cuerpo, int mesa, bool conTokenMesa = true);
 
+// The first 16 bytes of the Base64 text decrypted with AES-128-CBC under the
+// 16 characters of `clave` and the ordering page's initialisation vector;
+// "" when the text has fewer than 16 bytes or the key fewer than 16
+// characters.
+std::string DescifrarAES128(const std::string& base64, const std::string& clave);
+// Standard Base64 decoded (padding optional); false when it is not Base64.
+bool DeBase64(std::string texto, std::string& salida);
+// The initialisation vector shared with the ordering page (16 bytes): the
+// setting VectorAESPaginaMesas.
+std::string VectorAESPagina();
+void EstablecerVectorAESPagina(const std::string& iv);
+
 std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo);
 std::string EndpointConsultarPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo);
 std::string EndpointCierreX(TTCPHttpThrd& hilo, const std::string& cuerpo);

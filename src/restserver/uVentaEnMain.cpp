@@ -159,28 +159,17 @@ void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& 
   const std::string condVenta = v.Texto("sCondVenta");
   if (condVenta == "CDO" || EsCondicionVentaContado(condVenta)) {
     LogTiempo("CONTADO...");
-    std::string caja;
-    ObtenerIdCajaAbierta(caja);
-    std::string idTipo, nombreTipo;
-    TipoMovimientoVenta(idTipo, nombreTipo);
+    TMovimientoVentaHTTP mov;
+    ObtenerIdCajaAbierta(mov.Caja);
+    TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
+    mov.Cliente = cliente.Texto("sRazonSocial");
+    mov.IdVenta = idVenta;
+    mov.Ahora = AhoraPedidoHTTP();
+    // Money received for an invoice, paid back for a credit note.
     const int64_t signo = -static_cast<int64_t>(v.Numero("iAplicStock"));
-    const std::string ahora = AhoraPedidoHTTP();
     const auto movimiento = [&](Currency importe, const std::string& condPago) {
-      TFilaPedido m = FilaNuevaPedido("MovCaja");
-      m.PonerTexto("id", NuevoGUID());
-      m.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-      m.PonerEntero("idPV", LocalPOS.IdPVActual);
-      m.PonerTexto("idCaja", caja);
-      m.PonerTexto("fMovimiento", ahora);
-      m.PonerTexto("fCreacion", ahora);
-      m.PonerNumero("rImporte", (RedondearCentavos(importe) * signo).ToDouble());
-      if (!idTipo.empty()) m.PonerTexto("idTipoMovCaja", idTipo);
-      m.PonerTexto("sTipoMovCaja", nombreTipo);
-      m.PonerTexto("bMovimientoAuto", "T");
-      m.PonerTexto("bAnulado", "F");
-      m.PonerTexto("sObservacion", "Venta a " + cliente.Texto("sRazonSocial"));
-      m.PonerTexto("idVenta", idVenta);
-      m.PonerTexto("sCondPago", condPago);
+      mov.CondPago = condPago;
+      TFilaPedido m = FilaMovimientoVenta(mov, RedondearCentavos(importe) * signo);
       w.Guardar(m, "No se puede Agregar MovCaja: ");
     };
     if (s.Credito > Currency()) {
@@ -256,6 +245,30 @@ void PrepararCobro(TCobrarVenta& c, const TFilaPedido& v, const TVentaSolicitada
   c.VentaACredito = false;
 }
 
+// The checkout object of a printed sale with the customer and lines it reads.
+struct TCobroImpreso {
+  TkbmMemTable Clientes, Renglones;
+  TCobrarVenta Cobro;
+  TCobroImpreso(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+    TablaCliente(Clientes, cliente);
+    DefinirRenglonesEnMemoria(Renglones);
+    LlenarRenglones(Renglones, s);
+    Cobro.dsClientes = &Clientes;
+    Cobro.dsRenglones = &Renglones;
+    PrepararCobro(Cobro, v, s, cliente);
+  }
+};
+
+// The kitchen ticket of the sale, unless a document is printing; its
+// failures do not stop the sale.
+void ComandaDeLaVenta(TCobrarVenta& c) {
+  try {
+    if (!DocumentoEnCurso.load() && EnlacesServidor.ComandaDeVenta) EnlacesServidor.ComandaDeVenta(c);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Comanda de la venta: ") + e.what());
+  }
+}
+
 std::string RespuestaFactura(const TCobrarVenta& c) {
   ordered_json r;
   r["tipo"] = "3";
@@ -320,14 +333,8 @@ std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
     if (!s.Imprimir) return respuesta;
     cliente = Cliente(v.Texto("idCliente"));
     if (!cliente) throw Exception(kSinCliente);
-    TkbmMemTable clientes, renglones;
-    TablaCliente(clientes, *cliente);
-    DefinirRenglonesEnMemoria(renglones);
-    LlenarRenglones(renglones, s);
-    TCobrarVenta c;
-    c.dsClientes = &clientes;
-    c.dsRenglones = &renglones;
-    PrepararCobro(c, v, s, *cliente);
+    TCobroImpreso impreso(v, s, *cliente);
+    TCobrarVenta& c = impreso.Cobro;
     c.ErrorFE.clear();
     if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(c);
     if (!c.ErrorFE.empty()) throw Exception(c.ErrorFE);
@@ -338,11 +345,7 @@ std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
     // From here the voucher is issued: a failure keeps the sale.
     const std::string emitida = guardada;
     guardada.clear();
-    try {
-      if (!DocumentoEnCurso.load() && EnlacesServidor.ComandaDeVenta) EnlacesServidor.ComandaDeVenta(c);
-    } catch (const std::exception& e) {
-      LogDebug(std::string("Comanda de la venta: ") + e.what());
-    }
+    ComandaDeLaVenta(c);
     try {
       if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
     } catch (const std::exception& e) {
@@ -380,14 +383,8 @@ std::string ImprimirSolo(TTCPHttpThrd& hilo, const std::string& texto) {
   if (!cliente) throw Exception(kSinCliente);
   // Another job's document is on its way: it keeps its flag.
   if (DocumentoEnCurso.load()) throw Exception(kImprimiendo);
-  TkbmMemTable clientes, renglones;
-  TablaCliente(clientes, *cliente);
-  DefinirRenglonesEnMemoria(renglones);
-  LlenarRenglones(renglones, s);
-  TCobrarVenta c;
-  c.dsClientes = &clientes;
-  c.dsRenglones = &renglones;
-  PrepararCobro(c, v, s, *cliente);
+  TCobroImpreso impreso(v, s, *cliente);
+  TCobrarVenta& c = impreso.Cobro;
   if (s.NotaCredito) c.TipoVenta = TTipoVenta::tvNC;
   const std::string cond = AMayusculas(s.CondPagoSolicitud);
   if (cond == "TRA" || cond == "CH1") {
@@ -400,29 +397,36 @@ std::string ImprimirSolo(TTCPHttpThrd& hilo, const std::string& texto) {
     c.ResultadoFE.CAEFchVto = TextoOpcional(*s.Venta, "caefchvto");
     c.ResultadoFE.Aprobado = !c.ResultadoFE.CAE.empty();
   }
-  try {
-    if (!DocumentoEnCurso.load() && EnlacesServidor.ComandaDeVenta) EnlacesServidor.ComandaDeVenta(c);
-  } catch (const std::exception& e) {
-    LogDebug(std::string("Comanda de la venta: ") + e.what());
-  }
+  ComandaDeLaVenta(c);
   if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
   return texto;
 }
 
 }  // namespace
 
-void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo) {
+namespace {
+
+// `rutina` on the main thread with the exchange text, its reply (or its
+// error's) left there.
+void EnPrincipalConIntercambio(TTCPHttpThrd& hilo, const char* nombre,
+                               std::string (*rutina)(TTCPHttpThrd&, const std::string&)) {
   const std::string texto = hilo.sTextoIntercambio;
   std::string respuesta;
   SincronizarEnPrincipal([&] {
     try {
-      respuesta = GrabarEImprimir(hilo, texto);
+      respuesta = rutina(hilo, texto);
     } catch (const std::exception& e) {
-      LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
+      LogTiempo(std::string("Error en ") + nombre + ": " + MensajeParaRegistro(e));
       respuesta = RespuestaExcepcion(MensajeParaCliente(e));
     }
   });
   hilo.sTextoIntercambio = respuesta;
+}
+
+}  // namespace
+
+void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo) {
+  EnPrincipalConIntercambio(hilo, "GrabarEImprimirVentaEnMain", &GrabarEImprimir);
   if (hilo.iMesa != 0) {
     hilo.RefrescarMesasEnMain();
     hilo.RefrescarMesasConPedidosEnMain();
@@ -431,19 +435,7 @@ void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo) {
   }
 }
 
-void ImprimirVentaEnMain(TTCPHttpThrd& hilo) {
-  const std::string texto = hilo.sTextoIntercambio;
-  std::string respuesta;
-  SincronizarEnPrincipal([&] {
-    try {
-      respuesta = ImprimirSolo(hilo, texto);
-    } catch (const std::exception& e) {
-      LogTiempo("Error en ImprimirVentaEnMain: " + MensajeParaRegistro(e));
-      respuesta = RespuestaExcepcion(MensajeParaCliente(e));
-    }
-  });
-  hilo.sTextoIntercambio = respuesta;
-}
+void ImprimirVentaEnMain(TTCPHttpThrd& hilo) { EnPrincipalConIntercambio(hilo, "ImprimirVentaEnMain", &ImprimirSolo); }
 
 std::string EndpointImpresionVentas(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   hilo.sTextoIntercambio = cuerpo;

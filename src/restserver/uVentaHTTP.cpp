@@ -67,6 +67,25 @@ void TipoMovimientoVenta(std::string& id, std::string& nombre) {
   if (nombre.empty()) nombre = "Venta Contado";
 }
 
+TFilaPedido FilaMovimientoVenta(const TMovimientoVentaHTTP& d, Currency importe) {
+  TFilaPedido m = FilaNuevaPedido("MovCaja");
+  m.PonerTexto("id", NuevoGUID());
+  m.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
+  m.PonerEntero("idPV", LocalPOS.IdPVActual);
+  m.PonerTexto("idCaja", d.Caja);
+  m.PonerTexto("fMovimiento", d.Ahora);
+  m.PonerTexto("fCreacion", d.Ahora);
+  m.PonerNumero("rImporte", RedondearCentavos(importe).ToDouble());
+  if (!d.IdTipo.empty()) m.PonerTexto("idTipoMovCaja", d.IdTipo);
+  m.PonerTexto("sTipoMovCaja", d.NombreTipo);
+  m.PonerTexto("bMovimientoAuto", "T");
+  m.PonerTexto("bAnulado", "F");
+  m.PonerTexto("sObservacion", "Venta a " + d.Cliente);
+  m.PonerTexto("idVenta", d.IdVenta);
+  m.PonerTexto("sCondPago", d.CondPago);
+  return m;
+}
+
 void AsegurarIndiceNumerosVenta() {
   std::string error;
   if (!EjecutarQuery("Ventas",

@@ -37,6 +37,14 @@ std::string CajaAbiertaHTTP();
 // iTipo 1 and its name ("Venta Contado" when it has none).
 void TipoMovimientoVenta(std::string& id, std::string& nombre);
 
+// A sale's cash movement: box, type, amount (rounded to cents), the
+// customer's name, the sale and its payment condition, now; automatic and not
+// cancelled.
+struct TMovimientoVentaHTTP {
+  std::string Caja, IdTipo, NombreTipo, Cliente, IdVenta, CondPago, Ahora;
+};
+TFilaPedido FilaMovimientoVenta(const TMovimientoVentaHTTP& m, Currency importe);
+
 // The unique index of voucher numbers (idPV, idTipoDoc, idNumDoc) made when
 // missing; a database whose stored sales repeat a number keeps working
 // without it (logged).

@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
 #include "restserver/uLinksPagoHTTP.h"
+#include "restserver/uPagosHTTP.h"
 #include "support/MercadoPagoPrueba.h"
 
 namespace {
@@ -64,6 +65,7 @@ class PagosServidor : public CobroServidorPrueba {
     MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
     VaciarTokensUsados();
     EstablecerRelojTokenPago(&Reloj);
+    EstablecerVectorAESPagina("0123456789abcdef");
   }
   void TearDown() override {
     EstablecerRelojTokenPago(nullptr);

@@ -42,6 +42,22 @@ class PedidosWeb : public LecturaAPIPrueba {
     Sql("INSERT INTO Productos (id, idEmpresa, scodproducto, sNombre, rPrecioU, bActivo, sTipoProducto, bPublicarWeb) "
         "VALUES ('P1', 'E', '1', 'COCA COLA 500', 1500, 'T', 'P', 'T'), ('P2', 'E', '2', 'MILANESA', 5200, 'T', 'P', 'T')");
   }
+  // The waiter Mozo1 logs in on the waiter's page, opens table 3, adds both
+  // products and sends the order.
+  void EnviarMesaTres(NavegadorPrueba& n) {
+    ASSERT_TRUE(n.Listo()) << n.UltimoError();
+    ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
+    ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
+    n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
+              "document.getElementById('clave').value = '1234';"
+              "document.getElementById('ingresar').click(); true");
+    ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
+    n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
+    ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
+    n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
+              "document.querySelector('.producto[data-id=\"P2\"]').click();"
+              "document.getElementById('enviar').click(); true");
+  }
   void TearDown() override {
     QuitarEnlaces();
     LocalPOS.iCantidadDeMesas = 0;
@@ -51,18 +67,7 @@ class PedidosWeb : public LecturaAPIPrueba {
 
 TEST_F(PedidosWeb, ElMozoEnviaLaMesaTresYQuedaOcupada) {
   NavegadorPrueba n;
-  ASSERT_TRUE(n.Listo()) << n.UltimoError();
-  ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
-  ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
-  n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
-            "document.getElementById('clave').value = '1234';"
-            "document.getElementById('ingresar').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
-  n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
-  n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
-            "document.querySelector('.producto[data-id=\"P2\"]').click();"
-            "document.getElementById('enviar').click(); true");
+  ASSERT_NO_FATAL_FAILURE(EnviarMesaTres(n));
   // Back on the floor, table 3 occupied.
   ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)))
       << n.Evaluar("document.getElementById('estado').textContent") << "\n"
@@ -83,18 +88,7 @@ TEST_F(PedidosWeb, LaMesaTresEnviadaPorElMozoSeCobraEnEfectivoConSuPareja) {
       "INSERT INTO Clientes (id, idEmpresa, sCodCliente, sRazonSocial, sCondicionIVA, bActivo) "
       "VALUES ('K1', 'E', '1', 'Consumidor Final', 'Consumidor Final', 'T')");
   NavegadorPrueba n;
-  ASSERT_TRUE(n.Listo()) << n.UltimoError();
-  ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
-  ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
-  n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
-            "document.getElementById('clave').value = '1234';"
-            "document.getElementById('ingresar').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
-  n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
-  n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
-            "document.querySelector('.producto[data-id=\"P2\"]').click();"
-            "document.getElementById('enviar').click(); true");
+  ASSERT_NO_FATAL_FAILURE(EnviarMesaTres(n));
   ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)));
   const std::string total = ObtenerValorTabla("SUM(rTotal)", "PedidosItems", "1=1");
   ASSERT_FALSE(total.empty());
