@@ -603,6 +603,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("URLServicioFavicon", &C::URLServicioFavicon, "https://www.google.com"),
       texto("URLPadronContribuyentes", &C::URLPadronContribuyentes, "https://padron.kestrova.com.ar"),
       texto("HostProxyImagenes", &C::HostProxyImagenes, kHostProxyImagenesPorDefecto),
+      texto("VectorAESPaginaMesas", &C::VectorAESPaginaMesas, "KestrovaPagoWeb1"),
       texto("URLActualizaciones", &C::URLActualizaciones, kUrlActualizaciones.c_str()),
       texto("CertificadosCAActualizaciones", &C::CertificadosCAActualizaciones),
 

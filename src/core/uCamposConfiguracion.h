@@ -339,6 +339,10 @@ struct TCamposConfiguracion {
   // Host of the public image proxy whose refused addresses of the company
   // logo fall back to the address they wrap (host + "/gadgets/proxy?...").
   std::string HostProxyImagenes;
+  // The 16-character initialisation vector with which the guests' ordering
+  // page encrypts the origin proof of its QR payments (the local server
+  // decrypts it with the same one).
+  std::string VectorAESPaginaMesas;
   // The self-updater's download server (https; the descriptor and the
   // packages are in its folder "update") and the CA bundle that verifies it
   // (empty: the system's).

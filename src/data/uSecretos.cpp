@@ -26,6 +26,7 @@ using nlohmann::ordered_json;
 constexpr const char* kClaveConfiguracion = "ClaveConfiguracion";
 constexpr const char* kClaveBaseDatos = "ClaveBaseDatos";
 constexpr const char* kClaveTokenMesas = "ClaveTokenMesas";
+constexpr const char* kClaveFirmaPagos = "ClaveFirmaPagos";
 
 std::mutex MutexSecretos;
 
@@ -99,9 +100,13 @@ std::string Obtener(const char* clave) {
   bool cambiado = false;
   for (const auto& [nombre, generar] : {std::pair{kClaveConfiguracion, &GenerarClaveConfiguracion},
                                         std::pair{kClaveBaseDatos, &GenerarClaveBaseDatos},
-                                        std::pair{kClaveTokenMesas, &GenerarClaveTokenMesas}}) {
-    // The tables' key is made only by the first who needs it.
-    if (std::string_view(nombre) == kClaveTokenMesas && std::string_view(clave) != kClaveTokenMesas) continue;
+                                        std::pair{kClaveTokenMesas, &GenerarClaveTokenMesas},
+                                        std::pair{kClaveFirmaPagos, &GenerarClaveTokenMesas}}) {
+    // The tables' key and the payment links' key are made only by the first
+    // who needs them.
+    if ((std::string_view(nombre) == kClaveTokenMesas || std::string_view(nombre) == kClaveFirmaPagos) &&
+        std::string_view(clave) != nombre)
+      continue;
     auto it = datos.find(nombre);
     if (it != datos.end() && !it->is_string())
       throw Exception("El archivo de secretos " + ruta + " está dañado: " + nombre + " no es un texto");
@@ -125,3 +130,5 @@ std::string ObtenerClaveConfiguracion() { return Obtener(kClaveConfiguracion); }
 std::string ObtenerClaveBaseDatos() { return Obtener(kClaveBaseDatos); }
 
 std::string ObtenerClaveTokenMesas() { return Obtener(kClaveTokenMesas); }
+
+std::string ObtenerClaveFirmaPagos() { return Obtener(kClaveFirmaPagos); }

@@ -25,6 +25,8 @@ std::string ObtenerClaveBaseDatos();
 // The key of the tables' QR tokens: 64 lower-case hexadecimal digits
 // (32 random bytes), made the first time it is asked for.
 std::string ObtenerClaveTokenMesas();
+// The signing key of the payment links: the same form, made the first time.
+std::string ObtenerClaveFirmaPagos();
 
 // Full path of the secrets file.
 std::string ArchivoSecretos();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+class TCobrarVenta;
+
 struct TEnlacesServidor {
   // TfrmMain.RefrescarMesas: every table of the floor repainted.
   std::function<void()> RefrescarMesas;
@@ -53,5 +55,12 @@ struct TEnlacesServidor {
   // The themed message box of the main window, error icon: an order route's
   // failure told to the operator ("Error", "Error procesando orden: " ...).
   std::function<void(const std::string& titulo, const std::string& texto)> MostrarError;
+  // The kitchen ticket of a sale recorded over the API (ImprimirPorPOSComanda
+  // of the printing library on its checkout object). Empty: none.
+  std::function<void(TCobrarVenta& cobro)> ComandaDeVenta;
+  // The fiscal printer's daily closing (true: Z, false: X) on the serial
+  // printer and the second-generation one that are configured; raises the
+  // printer's failure. Empty: raises «No hay impresora fiscal configurada.».
+  std::function<void(bool cierreZ)> CierreFiscal;
 };
 extern TEnlacesServidor EnlacesServidor;

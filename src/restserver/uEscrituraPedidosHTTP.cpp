@@ -49,11 +49,12 @@ void TEscrituraPedidoHTTP::Guardar(TFilaPedido& fila, const std::string& prefijo
 }
 
 void TEscrituraPedidoHTTP::Sentencia(const std::string& tabla, const std::string& sql,
-                                     const TParametrosSQL& parametros, const std::string& prefijoError) {
+                                     const TParametrosSQL& parametros, const std::string& prefijoError,
+                                     const std::string& sinFilas) {
   TSentenciaSQL s;
   s.Texto = sql;
   s.Parametros = parametros;
-  tx_.Agregar(std::move(s), tabla, prefijoError);
+  tx_.Agregar(std::move(s), tabla, prefijoError, sinFilas);
 }
 
 void TEscrituraPedidoHTTP::Confirmar() {

@@ -41,8 +41,10 @@ class TEscrituraPedidoHTTP {
   // The row's INSERT (fila.Nueva) or UPDATE, stamped with now and the
   // operator of the station.
   void Guardar(TFilaPedido& fila, const std::string& prefijoError);
+  // A statement given `sinFilas` must change a row, else the whole
+  // transaction rolls back and Exception(sinFilas) is raised.
   void Sentencia(const std::string& tabla, const std::string& sql, const TParametrosSQL& parametros,
-                 const std::string& prefijoError);
+                 const std::string& prefijoError, const std::string& sinFilas = {});
   // Raises the failing statement's prefix + the database's text; nothing
   // stays written then.
   void Confirmar();

@@ -227,12 +227,15 @@ const std::vector<TRutaPOST>& TablaPOST() {
       {"pedidos", A::Credenciales},
       {"productos", A::Credenciales},
       {"crear-venta", A::Credenciales},
-      {"abrirpagompqr", A::Credenciales},
-      {"consultarpagompqr", A::Credenciales},
-      {"generarqrwebjwt", A::Credenciales},
-      {"generar-qr-pago", A::Credenciales},
-      {"validarpagowebjwt", A::Credenciales},
-      {"validar-pago", A::Credenciales},
+      // The guests' QR payments and payment links: their handlers take a
+      // bearer token, the pairing pair or the table's own token (a payment
+      // link's check, its signed token).
+      {"abrirpagompqr", A::Ninguna},
+      {"consultarpagompqr", A::Ninguna},
+      {"generarqrwebjwt", A::Ninguna},
+      {"generar-qr-pago", A::Ninguna},
+      {"validarpagowebjwt", A::Ninguna},
+      {"validar-pago", A::Ninguna},
       {"cerrar-mesa", A::Credenciales},
       {"etiquetasjson", A::Credenciales},
       {"pedidosmesas", A::Credenciales},

@@ -22,13 +22,6 @@ void RegistrarRutasPedidos() {
                          [](TTCPHttpThrd& h, const std::string& c) { return EndpointEnviarPedido(h, c); });
   for (const TRutaSubida& r : RutasSubida())
     RegistrarManejadorPOST(r.Clave, [&r](TTCPHttpThrd& h, const std::string& c) { return SubirFila(h, r, c); });
-  // Recording and printing a sale sent by a client is not built yet: both
-  // routes refuse plainly instead of answering an empty success.
-  for (const char* clave : {"impresionventas", "imprimir"})
-    RegistrarManejadorPOST(clave, [](TTCPHttpThrd& h, const std::string&) {
-      h.Estado = 500;
-      return std::string(R"({"error": "La impresión de ventas por el servidor local todavía no está disponible."})");
-    });
   RegistrarManejadorGET("mesas-websocket", [](TTCPHttpThrd& h, TListaConsulta&) { return handleMesasWebSocket(h); });
   RegistrarManejadorGET("mesa-websocket",
                         [](TTCPHttpThrd& h, TListaConsulta&) { return EndpointMesaIndividualWebSocket(h, h.iMesa); });

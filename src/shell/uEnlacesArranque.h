@@ -377,7 +377,10 @@
 //   BorrarPedidoDeMesa, BorrarPedido       BorrarPedidoDeMesa, BorrarPedido (orders)
 //   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)
 //   MostrarError                           the themed message box, error icon
-//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h)
+//   ComandaDeVenta                         ImprimirPorPOSComanda (printing/uComandaCocina.h)
+//   CierreFiscal                           CierreZFiscal, CierreXFiscal (fiscal/uComandosFiscales.h)
+//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h;
+//   the charging routes: RegistrarRutasCobro, restserver/uRutasCobroHTTP.h)
 // EnlacesPlataformaDelivery (orders/uEnlacesPlataformaDelivery.h)
 //   ConfirmarOrden, RechazarOrden          ConfirmarOrdenPedidosYa, RechazarOrdenPedidosYa (orders/uPedidosYa.h)
 //
@@ -505,7 +508,7 @@ inline constexpr std::array kEnlacesServidor = {
     "RefrescarMesas", "RefrescarMesasConPedidos", "NotificarCambioPedidos", "BroadcastCustomerDisplay",
     "RefrescarDelivery", "RecargarMesa", "ImprimirLineaPorPOSComanda", "CerrarMesaPrecuenta", "CierreDeMesa",
     "BorrarPedidoDeMesa", "ActualizarMesaSeleccion", "BorrarPedido", "AvisoCampanaMesa", "AvisoNuevoPedido",
-    "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError",
+    "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError", "ComandaDeVenta", "CierreFiscal",
 };
 inline constexpr std::array kEnlacesPlataformaDelivery = {
     "ConfirmarOrden",

@@ -1,15 +1,24 @@
 #include "shell/uEnlacesServidorLocal.h"
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "data/uTablasMemoria.h"
+#include "fiscal/uComandosFiscales.h"
+#include "fiscal/uControladoresFiscales.h"
 #include "orders/uPedidosVenta.h"
+#include "platform/Exception.h"
+#include "printing/uComandaCocina.h"
 #include "printing/uComandaPedido.h"
+#include "printing/uImprimirCobro.h"
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uLimpiarMesaHTTP.h"
+#include "restserver/uPagosHTTP.h"
+#include "restserver/uRutasCobroHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesMesas.h"
 #include "shell/uMain.h"
+#include "shell/uMainFiscal.h"
 #include "shell/uMainMesas.h"
 #include "ui/uMessageDlg.h"
 
@@ -75,6 +84,20 @@ void InstalarEnlacesServidor() {
     }
   };
   e.MostrarError = [](const std::string& titulo, const std::string& texto) { MessageDlg(titulo, texto, mtError, mbOK); };
+  e.ComandaDeVenta = [](TCobrarVenta& cobro) { ImprimirPorPOSComanda(cobro); };
+  // The closings of the window's fiscal actions, on the serial controller
+  // and the second-generation printer the settings name.
+  e.CierreFiscal = [](bool z) {
+    TfrmMain* v = VentanaPrincipal();
+    TLazCF* serial = v != nullptr ? ControladorFiscal(v) : nullptr;
+    if (serial == nullptr && !EsImpresoraSegundaGeneracion(LocalPOS.ProtocoloImpresora))
+      throw Exception(kSinImpresoraFiscal);
+    if (z)
+      CierreZFiscal(serial, DialogosFiscalesUI());
+    else
+      CierreXFiscal(serial, DialogosFiscalesUI());
+  };
   RegistrarRutasPedidos();
   RegistrarRutaLimpiarMesa();
+  RegistrarRutasCobro();
 }

@@ -568,6 +568,9 @@ TEST_F(ConfigClaves, LecturaConDefectosYMigraciones) {
       {R"({})", [&] { return LocalPOS.HostProxyImagenes; }, "images1-focus-opensocial.googleusercontent.com"},
       {R"({"HostProxyImagenes":"127.0.0.1:8080"})", [&] { return LocalPOS.HostProxyImagenes; }, "127.0.0.1:8080"},
       {R"({"HostProxyImagenes":""})", [&] { return LocalPOS.HostProxyImagenes; }, ""},
+      {R"({})", [&] { return LocalPOS.VectorAESPaginaMesas; }, "KestrovaPagoWeb1"},
+      {R"({"VectorAESPaginaMesas":"0123456789abcdef"})", [&] { return LocalPOS.VectorAESPaginaMesas; },
+       "0123456789abcdef"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.miembros);

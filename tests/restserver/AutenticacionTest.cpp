@@ -190,7 +190,11 @@ TEST_F(Autenticacion, CadaFilaPOSTPideCredencialesAntesDeSuManejador) {
   LocalPOS.PermitirCobrarTicket = true;
   for (const TRutaPOST& r : TablaPOST()) {
     // The guests' order route is open: its handler checks the table token.
-    const bool libre = r.Clave == "login" || r.Clave == "register-device" || r.Clave == "enviarPedido";
+    // So are the guests' QR payments and payment links (the table token).
+    const bool libre = r.Clave == "login" || r.Clave == "register-device" || r.Clave == "enviarPedido" ||
+                       r.Clave == "abrirpagompqr" || r.Clave == "consultarpagompqr" ||
+                       r.Clave == "generarqrwebjwt" || r.Clave == "generar-qr-pago" ||
+                       r.Clave == "validarpagowebjwt" || r.Clave == "validar-pago";
     // Nothing, a device of the whitelist (GET only), a wrong pair.
     for (const std::string& cab : {std::string(), std::string("X-Device-Mac: AA:03\r\n")}) {
       const TRespuestaCruda sin = Pedir(Post("/api/" + r.Clave, "{\"param_idvendedor\":\"V1\",\"param_codigo\":\"0\"}", cab));

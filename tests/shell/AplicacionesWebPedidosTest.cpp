@@ -2,12 +2,19 @@
 // the read API and the web apps, and the routes that store table orders; the
 // waiter's page in headless Chromium opens table 3, adds two products and
 // sends the order, which the point of sale stores and then shows table 3
-// occupied. Skipped while no handler stores table orders ("pedidosmesas").
+// occupied; the waiter app then charges it in cash ("cobrar-mesa") and the
+// table is free again.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "data/uConsultas.h"
+#include "entities/sales/Movcaja.h"
+#include "entities/sales/Ventas.h"
+#include "platform/ClienteHttp.h"
+#include "platform/Json.h"
 #include "restserver/LecturaAPIPrueba.h"
 #include "shell/uEnlacesArranque.h"
 #include "support/NavegadorPrueba.h"
@@ -35,6 +42,22 @@ class PedidosWeb : public LecturaAPIPrueba {
     Sql("INSERT INTO Productos (id, idEmpresa, scodproducto, sNombre, rPrecioU, bActivo, sTipoProducto, bPublicarWeb) "
         "VALUES ('P1', 'E', '1', 'COCA COLA 500', 1500, 'T', 'P', 'T'), ('P2', 'E', '2', 'MILANESA', 5200, 'T', 'P', 'T')");
   }
+  // The waiter Mozo1 logs in on the waiter's page, opens table 3, adds both
+  // products and sends the order.
+  void EnviarMesaTres(NavegadorPrueba& n) {
+    ASSERT_TRUE(n.Listo()) << n.UltimoError();
+    ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
+    ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
+    n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
+              "document.getElementById('clave').value = '1234';"
+              "document.getElementById('ingresar').click(); true");
+    ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
+    n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
+    ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
+    n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
+              "document.querySelector('.producto[data-id=\"P2\"]').click();"
+              "document.getElementById('enviar').click(); true");
+  }
   void TearDown() override {
     QuitarEnlaces();
     LocalPOS.iCantidadDeMesas = 0;
@@ -44,18 +67,7 @@ class PedidosWeb : public LecturaAPIPrueba {
 
 TEST_F(PedidosWeb, ElMozoEnviaLaMesaTresYQuedaOcupada) {
   NavegadorPrueba n;
-  ASSERT_TRUE(n.Listo()) << n.UltimoError();
-  ASSERT_TRUE(n.Abrir("http://127.0.0.1:" + std::to_string(puerto_) + "/ventas/"));
-  ASSERT_TRUE(n.EsperarQue("document.getElementById('usuario')"));
-  n.Evaluar("document.getElementById('usuario').value = 'Mozo1';"
-            "document.getElementById('clave').value = '1234';"
-            "document.getElementById('ingresar').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.mesa').length === 6")) << n.UltimoError();
-  n.Evaluar("document.querySelector('.mesa[data-mesa=\"3\"]').click(); true");
-  ASSERT_TRUE(n.EsperarQue("document.querySelectorAll('.producto').length === 2"));
-  n.Evaluar("document.querySelector('.producto[data-id=\"P1\"]').click();"
-            "document.querySelector('.producto[data-id=\"P2\"]').click();"
-            "document.getElementById('enviar').click(); true");
+  ASSERT_NO_FATAL_FAILURE(EnviarMesaTres(n));
   // Back on the floor, table 3 occupied.
   ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)))
       << n.Evaluar("document.getElementById('estado').textContent") << "\n"
@@ -64,6 +76,48 @@ TEST_F(PedidosWeb, ElMozoEnviaLaMesaTresYQuedaOcupada) {
   EXPECT_EQ(ObtenerValorTabla("count(*)", "PedidosItems",
                               "idPedido = (SELECT id FROM Pedidos WHERE iMesa = 3) AND DeletedOn IS NULL"),
             "2");
+}
+
+TEST_F(PedidosWeb, LaMesaTresEnviadaPorElMozoSeCobraEnEfectivoConSuPareja) {
+  CrearTabla<TVentas>();
+  CrearTabla<TMovcaja>();
+  Sql("CREATE TABLE IF NOT EXISTS Cajas (id TEXT(36), idPV INTEGER, fInicio TEXT(24), fCierre TEXT(24));"
+      "CREATE TABLE IF NOT EXISTS TiposMovCaja (id TEXT(36), sTipoMovCaja TEXT(50), iTipo INTEGER);"
+      "INSERT INTO Cajas VALUES ('caja', " + std::to_string(LocalPOS.IdPVActual) + ", '2026-01-01T08:00:00', NULL);"
+      "INSERT INTO TiposMovCaja VALUES ('1', 'Venta Contado', 1);"
+      "INSERT INTO Clientes (id, idEmpresa, sCodCliente, sRazonSocial, sCondicionIVA, bActivo) "
+      "VALUES ('K1', 'E', '1', 'Consumidor Final', 'Consumidor Final', 'T')");
+  NavegadorPrueba n;
+  ASSERT_NO_FATAL_FAILURE(EnviarMesaTres(n));
+  ASSERT_TRUE(n.EsperarQue("document.querySelector('.mesa[data-mesa=\"3\"].ocupada')", std::chrono::seconds(20)));
+  const std::string total = ObtenerValorTabla("SUM(rTotal)", "PedidosItems", "1=1");
+  ASSERT_FALSE(total.empty());
+
+  // The waiter app charges the table with one cash payment of its total.
+  ordered_json j;
+  j["mesa"] = 3;
+  j["total"] = std::stod(total);
+  j["param_idvendedor"] = "V1";
+  j["param_codigo"] = "1234";
+  j["pagos_detalle"] = ordered_json::array({{{"metodo", "efectivo"}, {"monto", std::stod(total)}}});
+  std::string respuesta;
+  std::atomic<bool> listo{false};
+  std::thread t([&] {
+    TClienteHttp c;
+    c.EstablecerCabecera("Content-Type", "application/json");
+    c.Post("http://127.0.0.1:" + std::to_string(puerto_) + "/api/cobrar-mesa", JsonATexto(j));
+    respuesta = c.Cuerpo();
+    listo = true;
+  });
+  while (!listo) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  t.join();
+  EXPECT_NE(respuesta.find("\"ok\":true"), std::string::npos) << respuesta;
+  EXPECT_EQ(ObtenerValorTabla("count(*)", "VentasItems", "1=1"), "2");
+  EXPECT_EQ(ObtenerValorTabla("sCondPago || '|' || CAST(rImporte AS INTEGER)", "MovCaja", "1=1"), "EFECTIVO|" + total);
+  EXPECT_EQ(ObtenerValorTabla("count(*)", "Pedidos", "iMesa = 3"), "0");
+  // Table 3 is free for every client again.
+  EXPECT_EQ(CuerpoGET("/api/mesas-websocket").find("\"imesa\":3"), std::string::npos)
+      << CuerpoGET("/api/mesas-websocket");
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "restserver/uCrearVentaHTTP.h"
+
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uRegistrosLocales.h"
+#include "orders/uPedidoJSON.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "restserver/uMensajesHTTP.h"
+#include "restserver/uVentaHTTP.h"
+#include "restserver/uhttp.h"
+
+namespace {
+
+std::string Texto(const ordered_json& j, const char* nombre, const std::string& defecto = "") {
+  return j.contains(nombre) && !j[nombre].is_null() ? TextoMiembro(j[nombre]) : defecto;
+}
+
+double Numero(const ordered_json& j, const char* nombre, double defecto = 0) {
+  if (!j.contains(nombre) || j[nombre].is_null()) return defecto;
+  const auto n = NumeroMiembro(j[nombre]);
+  if (!n) throw Exception(std::string("Valor inválido para ") + nombre);
+  return *n;
+}
+
+bool Bandera(const ordered_json& j, const char* nombre, bool defecto) {
+  if (!j.contains(nombre) || j[nombre].is_null()) return defecto;
+  const ordered_json& v = j[nombre];
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_string()) return AMinusculas(v.get<std::string>()) == "true";
+  if (v.is_number()) return v.get<double>() != 0;
+  throw Exception(std::string("Valor inválido para ") + nombre);
+}
+
+}  // namespace
+
+std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
+  try {
+    const ordered_json j = TextoAJson(cuerpo);
+    if (!j.is_object()) throw Exception("El cuerpo no es un objeto");
+    const std::string idVendedor = Texto(j, "idvendedor");
+    const bool imprimir = Bandera(j, "bimprimir", true);
+    hilo.sIdPedido = Texto(j, "idpedido");
+    hilo.iMesa = j.contains("imesa") && !j["imesa"].is_null() ? MesaDeMiembro(j["imesa"]) : 0;
+
+    if (idVendedor.empty() ||
+        ObtenerValorTablaInt("count(*)", "Vendedores", "id = ?", {TParametroSQL(1, TValor::Texto(idVendedor))}) <= 0)
+      return R"({"error": true, "mensaje": "Vendedor no encontrado"})";
+    if (!j.contains("venta") || !j.contains("ventaitems") || !j["venta"].is_object() || !j["ventaitems"].is_array())
+      return R"({"error": true, "mensaje": "Datos de venta incompletos"})";
+    const ordered_json& venta = j["venta"];
+    const std::string idVenta = Texto(venta, "id");
+    if (idVenta.empty()) return RespuestaMensajeError("Error al guardar venta: la venta no tiene id");
+    if (VentaExiste(idVenta)) return RespuestaMensajeError(kVentaYaExiste);
+    const std::string idTipoDoc = Texto(venta, "idtipodoc");
+
+    TFilaPedido v = FilaNuevaPedido("Ventas");
+    v.PonerTexto("id", idVenta);
+    v.PonerTexto("idEmpresa", Texto(venta, "idempresa"));
+    v.PonerTexto("idTipoDoc", idTipoDoc);
+    v.PonerEntero("idPV", LocalPOS.IdPVActual);
+    v.PonerTexto("idCliente", Texto(venta, "idcliente"));
+    v.PonerEntero("DocTipo", static_cast<int64_t>(Numero(venta, "doctipo", 80)));
+    v.PonerEntero("DocNro", static_cast<int64_t>(Numero(venta, "docnro")));
+    v.PonerTexto("fDocumento", Texto(venta, "fdocumento"));
+    v.PonerTexto("fCarga", Texto(venta, "fcarga"));
+    for (const char* c : {"rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos", "rtotbruto", "rtotsaldo"})
+      v.PonerNumero(c, Numero(venta, c));
+    v.PonerTexto("sCodVendedor", Texto(venta, "scodvendedor"));
+    v.PonerTexto("sCondVenta", Texto(venta, "scondventa", "CDO"));
+    v.PonerTexto("sCondPago", Texto(venta, "scondpago"));
+    v.PonerTexto("bAnulado", Texto(venta, "banulado", "F"));
+    for (const char* c : {"cae", "caefchvto", "sconcepto"}) v.PonerTexto(c, Texto(venta, c));
+    if (!LocalPOS.idSucursal.empty()) v.PonerTexto("idSucursal", LocalPOS.idSucursal);
+    if (!LocalPOS.idDeposito.empty()) v.PonerTexto("idDeposito", LocalPOS.idDeposito);
+    v.PonerEntero("iAplicStock", static_cast<int64_t>(Numero(venta, "iaplicstock")));
+    v.PonerEntero("iComensales", static_cast<int64_t>(Numero(venta, "icomensales")));
+
+    AsegurarIndiceNumerosVenta();
+    TEscrituraPedidoHTTP w;
+    // An absent voucher type is numbered in the ticket sequence.
+    GuardarVentaNumerada(w, v, idTipoDoc.empty() ? std::string("TKT") : idTipoDoc, "Error al guardar venta: ");
+    int linea = 0;
+    for (const auto& e : j["ventaitems"]) {
+      if (!e.is_object()) throw Exception("Error al guardar item: no es un objeto");
+      TFilaPedido it = FilaNuevaPedido("VentasItems");
+      const std::string idItem = Texto(e, "id");
+      it.PonerTexto("id", idItem.empty() ? NuevoGUID() : idItem);
+      it.PonerEntero("idNumLinea", ++linea);
+      it.PonerTexto("idVenta", idVenta);
+      it.PonerTexto("idEmpresa", Texto(e, "idempresa"));
+      it.PonerTexto("idProducto", Texto(e, "idproducto"));
+      for (const char* c : {"rcantidad", "rpreciou", "rneto", "rdescuentos", "rpromociones", "rimpuestos", "rtotal"})
+        it.PonerNumero(c, Numero(e, c));
+      it.PonerTexto("idTipoDoc", Texto(e, "sidtipodoc"));
+      it.PonerEntero("idPV", LocalPOS.IdPVActual);
+      GuardarItemNumerado(w, it, idVenta, "Error al guardar item: ");
+      if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
+      for (const auto& o : e["opcionales"]) {
+        if (!o.is_object()) continue;
+        TFilaPedido s = FilaNuevaPedido("VentasStock");
+        const std::string idOpcion = Texto(o, "id");
+        s.PonerTexto("id", idOpcion.empty() ? NuevoGUID() : idOpcion);
+        s.PonerTexto("idVenta", idVenta);
+        s.PonerTexto("idEmpresa", Texto(o, "idempresa"));
+        s.PonerTexto("idVentaItems", it.Texto("id"));
+        s.PonerTexto("idProducto", Texto(o, "idproducto"));
+        s.PonerNumero("rCantidad", Numero(o, "rcantidad"));
+        s.PonerTexto("idProductoStock", Texto(o, "idproductostock"));
+        s.PonerNumero("rCantidadStock", Numero(o, "rcantidadstock"));
+        s.PonerTexto("bAnulado", Texto(o, "banulado", "F"));
+        s.PonerEntero("idNumLinea", linea);
+        w.Guardar(s, "Error al guardar item: ");
+      }
+    }
+      try {
+      w.Confirmar();
+    } catch (const std::exception& e) {
+      return RespuestaMensajeError(e.what());
+    }
+    const int64_t numero = NumeroDeVenta(idVenta);
+
+    if (imprimir && hilo.iMesa != 0) {
+      std::string error;
+      // Closed and marked with its sale, so no checkout charges it again
+      // before the main window deletes it.
+      if (!EjecutarQuery("Pedidos", "UPDATE Pedidos SET iEstado = 0, idVenta = ? WHERE iMesa = ?",
+                         {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Entero(hilo.iMesa))},
+                         error))
+        LogTiempo("EndpointCrearVenta: " + error);
+      hilo.BorrarPedidoDeMesa();
+    }
+    ordered_json r;
+    r["error"] = false;
+    r["mensaje"] = "Venta creada exitosamente";
+    r["idVenta"] = idVenta;
+    r["idNumDoc"] = numero;
+    r["idTipoDoc"] = idTipoDoc;
+    return JsonATexto(r);
+  } catch (const std::exception& e) {
+    LogTiempo("Error en EndpointCrearVenta: " + MensajeParaRegistro(e));
+    return RespuestaMensajeError("Error: " + MensajeParaCliente(e));
+  }
+}

@@ -1,0 +1,450 @@
+#include "restserver/uVentaEnMain.h"
+
+#include <memory>
+
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "data/uConsultas.h"
+#include "data/uEjecutarQuery.h"
+#include "data/uPurga.h"
+#include "data/uTotalesCaja.h"
+#include "data/uDatosVenta.h"
+#include "data/uRegistrosLocales.h"
+#include "orders/uPedidoJSON.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "platform/TkbmMemTable.h"
+#include "restserver/uEnlacesServidor.h"
+#include "restserver/uMensajesHTTP.h"
+#include "restserver/uVentaHTTP.h"
+#include "restserver/uhttp.h"
+#include "sale/uRenglonesVenta.h"
+
+namespace {
+
+const char* const kSinPermisos = "No tiene permisos para usar el endpoint.";
+const char* const kSinCliente = "No se pudo encontrar el cliente de la venta.";
+const char* const kImprimiendo = "Ya se esta imprimiendo un documento. Intente mas tarde.";
+
+const ordered_json& Requerido(const ordered_json& j, const char* nombre) {
+  if (!j.is_object() || !j.contains(nombre)) throw Exception(std::string("Falta el dato ") + nombre);
+  return j[nombre];
+}
+
+bool Bandera(const ordered_json& j, const char* nombre) {
+  const ordered_json& v = Requerido(j, nombre);
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_string()) return AMinusculas(v.get<std::string>()) == "true";
+  if (v.is_number()) return v.get<double>() != 0;
+  throw Exception(std::string("Valor inválido para ") + nombre);
+}
+
+Currency Importe(const ordered_json& j, const char* nombre) {
+  const auto n = NumeroMiembro(Requerido(j, nombre));
+  if (!n) throw Exception(std::string("Importe inválido en ") + nombre);
+  return Currency::FromDouble(*n);
+}
+
+std::string TextoOpcional(const ordered_json& j, const char* nombre) {
+  return j.contains(nombre) && !j[nombre].is_null() ? TextoMiembro(j[nombre]) : std::string();
+}
+
+TReglasCopia ReglasExactas(std::vector<std::string> omitir) {
+  TReglasCopia r;
+  r.Omitir = std::move(omitir);
+  r.NumeroInvalidoEsError = true;
+  return r;
+}
+
+// The request after the pairing check (both members removed).
+ordered_json Solicitud(TTCPHttpThrd& hilo, const std::string& texto) {
+  ordered_json j = TextoAJson(texto);
+  if (!j.is_object() || !j.contains("param_codigo") || !j.contains("param_idvendedor") ||
+      !hilo.ValidarCodigoEmparejamiento(TextoMiembro(j["param_idvendedor"]), TextoMiembro(j["param_codigo"])))
+    throw Exception(kSinPermisos);
+  j.erase("param_codigo");
+  j.erase("param_idvendedor");
+  return j;
+}
+
+// What one call of either routine reads of the request.
+struct TVentaSolicitada {
+  bool Grabar = false, Imprimir = false, NotaCredito = false;
+  int Mesa = 0, Comensales = 0;
+  std::string IdPedido, IdVendedor, CondPagoSolicitud;
+  Currency Efectivo, MercadoPago, Credito, Total;
+  const ordered_json* Venta = nullptr;
+  const ordered_json* Items = nullptr;
+  const ordered_json* Detalle = nullptr;
+};
+
+TVentaSolicitada Leer(const ordered_json& j, bool conCondPago) {
+  TVentaSolicitada s;
+  s.Grabar = Bandera(j, "bgrabarventa");
+  s.Imprimir = Bandera(j, "bimprimir");
+  s.NotaCredito = Bandera(j, "bnotadecredito");
+  Bandera(j, "bventacredito");
+  s.Mesa = MesaDeMiembro(Requerido(j, "imesa"));
+  if (j.contains("icomensales") && !j["icomensales"].is_null())
+    s.Comensales = static_cast<int>(NumeroMiembro(j["icomensales"]).value_or(0));
+  s.IdVendedor = TextoOpcional(j, "idvendedor");
+  s.IdPedido = TextoOpcional(j, "idpedido");
+  s.Efectivo = Importe(j, "refectivo");
+  s.MercadoPago = Importe(j, "rmercadopago");
+  s.Credito = Importe(j, "rcredito");
+  s.Total = Importe(j, "rtotal");
+  if (conCondPago) s.CondPagoSolicitud = TextoMiembro(Requerido(j, "scondpago"));
+  s.Venta = &Requerido(j, "venta");
+  s.Items = &Requerido(j, "ventaitems");
+  if (!s.Venta->is_object()) throw Exception("\"venta\" no es un objeto");
+  if (!s.Items->is_array()) throw Exception("\"ventaitems\" no es una lista");
+  static const ordered_json kVacio = ordered_json::array();
+  s.Detalle = j.contains("detalle") ? &j["detalle"] : &kVacio;
+  return s;
+}
+
+// The sale row of "venta", every member by name, with the station's values.
+TFilaPedido FilaVenta(const ordered_json& venta) {
+  TFilaPedido v = FilaNuevaPedido("Ventas");
+  CopiarMiembrosAFila(venta, v, ReglasExactas({"insertedon", "updatedon", "deletedon"}));
+  v.PonerEntero("idPV", LocalPOS.IdPVActual);
+  if (!LocalPOS.idDeposito.empty()) v.PonerTexto("idDeposito", LocalPOS.idDeposito);
+  if (!LocalPOS.idSucursal.empty()) v.PonerTexto("idSucursal", LocalPOS.idSucursal);
+  return v;
+}
+
+std::unique_ptr<TFilaPedido> Cliente(const std::string& id) {
+  if (id.empty()) return nullptr;
+  auto filas = LeerFilasPedido("Clientes", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
+  if (filas.empty()) return nullptr;
+  return std::make_unique<TFilaPedido>(std::move(filas.front()));
+}
+
+// Sale, items, stock lines and the cash rows of a cash sale, one transaction.
+void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+  const std::string idVenta = v.Texto("id");
+  TEscrituraPedidoHTTP w;
+  GuardarVentaNumerada(w, v, v.Texto("idTipoDoc"), "No se puede actualizar el registro local con la venta. ");
+  LogTiempo("Items Count: " + std::to_string(s.Items->size()));
+  int linea = 0;
+  for (const auto& e : *s.Items) {
+    if (!e.is_object()) throw Exception("No se puede actualizar el registro local con el item. no es un objeto");
+    TFilaPedido it = FilaNuevaPedido("VentasItems");
+    CopiarMiembrosAFila(e, it, ReglasExactas({"opcionales", "insertedon", "updatedon", "deletedon"}));
+    it.PonerEntero("idPV", LocalPOS.IdPVActual);
+    // An item belongs to the sale it is sent with.
+    it.PonerTexto("idVenta", idVenta);
+    if (it.Texto("id").empty()) it.PonerTexto("id", NuevoGUID());
+    it.PonerSiNulo("idNumLinea", TValor::Entero(++linea));
+    it.PonerSiNulo("idTipoDoc", v.Valor("idTipoDoc"));
+    it.PonerSiNulo("idEmpresa", v.Valor("idEmpresa"));
+    GuardarItemNumerado(w, it, idVenta, "No se puede actualizar el registro local con el item. ");
+    if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
+    for (const auto& o : e["opcionales"]) {
+      TFilaPedido st = FilaNuevaPedido("VentasStock");
+      TReglasCopia r = ReglasExactas({"insertedon", "updatedon", "deletedon"});
+      r.NumeroInvalidoEsError = false;
+      CopiarMiembrosAFila(o, st, r);
+      st.PonerTexto("idVenta", idVenta);
+      if (st.Texto("id").empty()) st.PonerTexto("id", NuevoGUID());
+      st.PonerSiNulo("idNumLinea", it.Valor("idNumLinea"));
+      st.PonerSiNulo("idEmpresa", it.Valor("idEmpresa"));
+      w.Guardar(st, "No se puede Agregar Ventasstock: ");
+    }
+  }
+  LogTiempo("Items OK");
+
+  const std::string condVenta = v.Texto("sCondVenta");
+  if (condVenta == "CDO" || EsCondicionVentaContado(condVenta)) {
+    LogTiempo("CONTADO...");
+    TMovimientoVentaHTTP mov;
+    ObtenerIdCajaAbierta(mov.Caja);
+    TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
+    mov.Cliente = cliente.Texto("sRazonSocial");
+    mov.IdVenta = idVenta;
+    mov.Ahora = AhoraPedidoHTTP();
+    // Money received for an invoice, paid back for a credit note.
+    const int64_t signo = -static_cast<int64_t>(v.Numero("iAplicStock"));
+    const auto movimiento = [&](Currency importe, const std::string& condPago) {
+      mov.CondPago = condPago;
+      TFilaPedido m = FilaMovimientoVenta(mov, RedondearCentavos(importe) * signo);
+      w.Guardar(m, "No se puede Agregar MovCaja: ");
+    };
+    if (s.Credito > Currency()) {
+      LogTiempo("...TARJETA");
+      movimiento(s.Credito, ObtenerValorTabla("sDescripcion", "TiposCondPago", "sCondPago = ?",
+                                              {TParametroSQL(1, TValor::Texto(v.Texto("sCondPago")))}));
+    }
+    if (s.MercadoPago > Currency()) {
+      LogTiempo("...MERCADO PAGO");
+      movimiento(s.MercadoPago, "MERCADO PAGO");
+    }
+    const Currency resto = s.Total - (s.Credito + s.MercadoPago);
+    if (resto >= Currency::FromDouble(0.05)) {
+      LogTiempo("...EFECTIVO");
+      movimiento(resto, "EFECTIVO");
+    }
+  }
+  w.Confirmar();
+  LogTiempo("Venta OK");
+}
+
+// The customer as the checkout reads it, one row.
+void TablaCliente(TkbmMemTable& t, const TFilaPedido& c) {
+  static const char* const kColumnas[] = {"id", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "sDomicilio",
+                                          "sCodCliente"};
+  for (const char* n : kColumnas) t.AddFieldDef(n, TFieldType::ftString, 200);
+  t.CreateTable();
+  std::vector<TValor> fila;
+  for (const char* n : kColumnas) fila.push_back(TValor::Texto(c.Texto(n)));
+  t.AppendRecord(fila);
+}
+
+// The printed sale lines: amounts of "ventaitems", texts of "detalle".
+void LlenarRenglones(TkbmMemTable& r, const TVentaSolicitada& s) {
+  if (s.Detalle->size() < s.Items->size()) throw Exception("\"detalle\" tiene menos elementos que \"ventaitems\"");
+  for (size_t i = 0; i < s.Items->size(); ++i) {
+    const ordered_json& it = (*s.Items)[i];
+    const ordered_json& d = (*s.Detalle)[i];
+    r.Append();
+    r.FieldByName("idRenglon").SetAsFloat(static_cast<double>(i));
+    r.FieldByName("idProducto").SetAsString(TextoOpcional(it, "idproducto"));
+    for (const char* n : {"snombre", "sleyendaticket", "bpromocionconimpuestos"})
+      r.FieldByName(n).SetAsString(TextoMiembro(Requerido(d, n)));
+    for (const char* n : {"rtotal", "rdescuentos", "rpromociones", "rvalorimpinterno", "rporciva", "rporcdgr", "rneto",
+                          "rcantidad", "rpreciou"})
+      r.FieldByName(n).SetAsFloat(NumeroMiembro(Requerido(it, n)).value_or(0));
+    r.Post();
+  }
+}
+
+// The checkout object of the request's sale: header values, customer, lines.
+void PrepararCobro(TCobrarVenta& c, const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+  c.SinPreguntas = true;
+  c.Total = s.Total;
+  c.CobroEfectivo = s.Efectivo;
+  c.CobroTarjeta = s.Credito;
+  c.CobroMercadoPago = s.MercadoPago;
+  c.Neto = Currency::FromDouble(v.Numero("rTotNeto"));
+  c.Descuentos = Currency::FromDouble(v.Numero("rTotDescuento"));
+  c.Promociones = Currency::FromDouble(v.Numero("rTotPromociones"));
+  c.Impuestos = Currency::FromDouble(v.Numero("rTotImpuestos"));
+  c.IdVenta = v.Texto("id");
+  c.TipoComprobante = v.Texto("idTipoDoc");
+  c.CondicionVenta = v.Texto("sCondVenta");
+  c.iAplicStock = static_cast<int32_t>(v.Numero("iAplicStock"));
+  c.CondicionPago = v.Texto("sCondPago");
+  c.PuntoVenta = std::to_string(LocalPOS.IdPVActual);
+  c.NumeroComprobante = static_cast<int32_t>(v.Numero("idNumDoc"));
+  c.NombreCliente = cliente.Texto("sRazonSocial");
+  c.Comensales = s.Comensales;
+  c.Mesa = s.Mesa;
+  c.TipoVenta = TTipoVenta::tvVenta;
+  c.VentaACredito = false;
+}
+
+// The checkout object of a printed sale with the customer and lines it reads.
+struct TCobroImpreso {
+  TkbmMemTable Clientes, Renglones;
+  TCobrarVenta Cobro;
+  TCobroImpreso(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+    TablaCliente(Clientes, cliente);
+    DefinirRenglonesEnMemoria(Renglones);
+    LlenarRenglones(Renglones, s);
+    Cobro.dsClientes = &Clientes;
+    Cobro.dsRenglones = &Renglones;
+    PrepararCobro(Cobro, v, s, cliente);
+  }
+};
+
+// The kitchen ticket of the sale, unless a document is printing; its
+// failures do not stop the sale.
+void ComandaDeLaVenta(TCobrarVenta& c) {
+  try {
+    if (!DocumentoEnCurso.load() && EnlacesServidor.ComandaDeVenta) EnlacesServidor.ComandaDeVenta(c);
+  } catch (const std::exception& e) {
+    LogDebug(std::string("Comanda de la venta: ") + e.what());
+  }
+}
+
+std::string RespuestaFactura(const TCobrarVenta& c) {
+  ordered_json r;
+  r["tipo"] = "3";
+  r["idVenta"] = c.IdVenta;
+  r["iNumDoc"] = std::to_string(c.NumeroComprobante);
+  r["CAE"] = c.ResultadoFE.CAE;
+  r["CAEFchVto"] = c.ResultadoFE.CAEFchVto;
+  r["idTipoDoc"] = c.TipoComprobante;
+  return JsonATexto(r);
+}
+
+// The authorised number, CAE, expiry and type into the stored sale, one
+// transaction.
+void ActualizarVentaFacturada(const TCobrarVenta& c) {
+  TEscrituraPedidoHTTP w;
+  const TParametroSQL id(2, TValor::Texto(c.IdVenta));
+  w.Sentencia("Ventas", "UPDATE Ventas SET idNumDoc = ? WHERE id = ?",
+              {TParametroSQL(1, TValor::Entero(c.NumeroComprobante)), id}, "No se puede guardar el número. ");
+  w.Sentencia("VentasItems", "UPDATE VentasItems SET idNumDoc = ? WHERE idVenta = ?",
+              {TParametroSQL(1, TValor::Entero(c.NumeroComprobante)), id}, "No se puede guardar el número. ");
+  w.Sentencia("Ventas", "UPDATE Ventas SET CAE = ? WHERE id = ?", {TParametroSQL(1, TValor::Texto(c.ResultadoFE.CAE)), id},
+              "No se puede guardar el CAE. ");
+  w.Sentencia("Ventas", "UPDATE Ventas SET CAEFchVto = ? WHERE id = ?",
+              {TParametroSQL(1, TValor::Texto(c.ResultadoFE.CAEFchVto)), id},
+              "No se puede guardar la Fecha de Vto del CAE. ");
+  w.Sentencia("Ventas", "UPDATE Ventas SET idTipoDoc = ? WHERE id = ?",
+              {TParametroSQL(1, TValor::Texto(c.TipoComprobante)), id}, "No se puede guardar el tipo de documento. ");
+  w.Confirmar();
+}
+
+// The table's order rows, after its sale printed.
+void LimpiarMesa(int mesa) {
+  const TParametrosSQL p = {TParametroSQL(1, TValor::Entero(mesa))};
+  std::string error;
+  for (const char* sql : {"DELETE FROM PedidosItems WHERE idPedido IN (SELECT id FROM Pedidos WHERE iMesa = ?)",
+                          "DELETE FROM Pedidosstock WHERE idPedido IN (SELECT id FROM Pedidos WHERE iMesa = ?)",
+                          "DELETE FROM Pedidos WHERE iMesa = ?"})
+    if (!EjecutarQuery("Pedidos", sql, p, error)) LogTiempo("LimpiarMesa: " + error);
+}
+
+std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
+  const ordered_json j = Solicitud(hilo, texto);
+  const TVentaSolicitada s = Leer(j, false);
+  hilo.iMesa = s.Mesa;
+  hilo.sIdPedido = s.IdPedido;
+  TFilaPedido v = FilaNuevaPedido("Ventas");
+  std::unique_ptr<TFilaPedido> cliente;
+  std::string guardada;  // the stored sale, deleted when a step before the authorisation fails
+  std::string respuesta = texto;
+  try {
+    if (s.Grabar) {
+      v = FilaVenta(*s.Venta);
+      if (v.Texto("id").empty()) throw Exception("No se puede actualizar el registro local con la venta. Falta el id");
+      if (VentaExiste(v.Texto("id"))) throw Exception(kVentaYaExiste);
+      cliente = Cliente(v.Texto("idCliente"));
+      if (!cliente) throw Exception(kSinCliente);
+      AsegurarIndiceNumerosVenta();
+      GuardarVenta(v, s, *cliente);
+      guardada = v.Texto("id");
+      v.PonerEntero("idNumDoc", NumeroDeVenta(guardada));
+    }
+    if (!s.Imprimir) return respuesta;
+    cliente = Cliente(v.Texto("idCliente"));
+    if (!cliente) throw Exception(kSinCliente);
+    TCobroImpreso impreso(v, s, *cliente);
+    TCobrarVenta& c = impreso.Cobro;
+    c.ErrorFE.clear();
+    if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(c);
+    if (!c.ErrorFE.empty()) throw Exception(c.ErrorFE);
+    if (c.EsFacturaElectronica()) {
+      respuesta = RespuestaFactura(c);
+      if (s.Grabar) ActualizarVentaFacturada(c);
+    }
+    // From here the voucher is issued: a failure keeps the sale.
+    const std::string emitida = guardada;
+    guardada.clear();
+    ComandaDeLaVenta(c);
+    try {
+      if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
+    } catch (const std::exception& e) {
+      LogTiempo("GrabarEImprimirVentaEnMain, impresión: " + MensajeParaRegistro(e));
+      ordered_json r;
+      r["error"] = e.what();
+      r["error_code"] = "EXCEPTION";
+      r["idVenta"] = emitida.empty() ? c.IdVenta : emitida;
+      return JsonATexto(r);
+    }
+    if (!s.IdPedido.empty() && EnlacesServidor.BorrarPedido) EnlacesServidor.BorrarPedido(s.IdPedido);
+    if (s.Mesa != 0) {
+      if (EnlacesServidor.CierreDeMesa) EnlacesServidor.CierreDeMesa(s.Mesa);
+      LimpiarMesa(s.Mesa);
+    }
+    return respuesta;
+  } catch (const std::exception& e) {
+    if (!guardada.empty()) BorrarVentaLocal(guardada);
+    LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
+    return RespuestaExcepcion(MensajeParaCliente(e));
+  }
+}
+
+std::string ImprimirSolo(TTCPHttpThrd& hilo, const std::string& texto) {
+  const ordered_json j = Solicitud(hilo, texto);
+  const TVentaSolicitada s = Leer(j, true);
+  hilo.iMesa = s.Mesa;
+  TFilaPedido v = FilaNuevaPedido("Ventas");
+  std::unique_ptr<TFilaPedido> cliente;
+  if (s.Grabar) {
+    v = FilaVenta(*s.Venta);
+    cliente = Cliente(v.Texto("idCliente"));
+  }
+  if (!s.Imprimir) return texto;
+  if (!cliente) throw Exception(kSinCliente);
+  // Another job's document is on its way: it keeps its flag.
+  if (DocumentoEnCurso.load()) throw Exception(kImprimiendo);
+  TCobroImpreso impreso(v, s, *cliente);
+  TCobrarVenta& c = impreso.Cobro;
+  if (s.NotaCredito) c.TipoVenta = TTipoVenta::tvNC;
+  const std::string cond = AMayusculas(s.CondPagoSolicitud);
+  if (cond == "TRA" || cond == "CH1") {
+    c.CobroEfectivo = Currency();
+    c.CobroTarjeta = Currency();
+    (cond == "TRA" ? c.CobroTransferencia : c.CobroCheque) = s.Credito;
+  }
+  if (const ordered_json* qr = MiembroSinCaso(j, "qr"); qr && qr->is_object()) {
+    c.ResultadoFE.CAE = qr->contains("codAut") ? TextoMiembro((*qr)["codAut"]) : std::string();
+    c.ResultadoFE.CAEFchVto = TextoOpcional(*s.Venta, "caefchvto");
+    c.ResultadoFE.Aprobado = !c.ResultadoFE.CAE.empty();
+  }
+  ComandaDeLaVenta(c);
+  if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
+  return texto;
+}
+
+}  // namespace
+
+namespace {
+
+// `rutina` on the main thread with the exchange text, its reply (or its
+// error's) left there.
+void EnPrincipalConIntercambio(TTCPHttpThrd& hilo, const char* nombre,
+                               std::string (*rutina)(TTCPHttpThrd&, const std::string&)) {
+  const std::string texto = hilo.sTextoIntercambio;
+  std::string respuesta;
+  SincronizarEnPrincipal([&] {
+    try {
+      respuesta = rutina(hilo, texto);
+    } catch (const std::exception& e) {
+      LogTiempo(std::string("Error en ") + nombre + ": " + MensajeParaRegistro(e));
+      respuesta = RespuestaExcepcion(MensajeParaCliente(e));
+    }
+  });
+  hilo.sTextoIntercambio = respuesta;
+}
+
+}  // namespace
+
+void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo) {
+  EnPrincipalConIntercambio(hilo, "GrabarEImprimirVentaEnMain", &GrabarEImprimir);
+  if (hilo.iMesa != 0) {
+    hilo.RefrescarMesasEnMain();
+    hilo.RefrescarMesasConPedidosEnMain();
+    hilo.NotificarCambioPedidosEnMain();
+    hilo.ActualizarMesaEnMain();
+  }
+}
+
+void ImprimirVentaEnMain(TTCPHttpThrd& hilo) { EnPrincipalConIntercambio(hilo, "ImprimirVentaEnMain", &ImprimirSolo); }
+
+std::string EndpointImpresionVentas(TTCPHttpThrd& hilo, const std::string& cuerpo) {
+  hilo.sTextoIntercambio = cuerpo;
+  GrabarEImprimirVentaEnMain(hilo);
+  return hilo.sTextoIntercambio;
+}
+
+std::string EndpointImprimir(TTCPHttpThrd& hilo, const std::string& cuerpo) {
+  hilo.sTextoIntercambio = cuerpo;
+  ImprimirVentaEnMain(hilo);
+  return hilo.sTextoIntercambio;
+}

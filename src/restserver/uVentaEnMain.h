@@ -1,0 +1,35 @@
+#pragma once
+// A sale described by a client as JSON, recorded and printed by the main
+// window: POST "impresionventas" (and the cash or paid-card hand-over of
+// "cobrar-mesa") and POST "imprimir". Each runs as one synchronised call on
+// the main thread with the request body in the connection's exchange text,
+// and leaves its reply there.
+//
+// GrabarEImprimirVentaEnMain, after the seller pairing ("No tiene permisos
+// para usar el endpoint."): with "bgrabarventa" the sale row from "venta"
+// (a stored sale id is refused: «La venta ya existe.»), its items, their
+// stock lines and the cash movements (card "rcredito", Mercado Pago
+// "rmercadopago", the cash remainder of 0.05 or more; negative for a credit
+// note) commit in one transaction that also takes the voucher number; with
+// "bimprimir" the fiscal printer and the electronic invoice run (an
+// authorised invoice answers {"tipo":"3", "idVenta", "iNumDoc", "CAE",
+// "CAEFchVto", "idTipoDoc"} and updates the stored sale in one more
+// transaction), the kitchen order is sent, the voucher prints, and the order
+// and the table are cleared. A failure before the authorisation deletes the
+// stored sale; a print failure after it keeps the sale and its CAE. Errors
+// answer {"error": <message>, "error_code":"EXCEPTION"}, escaped. When no
+// invoice was made the reply is the request itself.
+//
+// ImprimirVentaEnMain prints a sale the client already has (CAE and QR data
+// in the request) and writes nothing; while another document prints it
+// refuses ("Ya se esta imprimiendo un documento. Intente mas tarde.") and
+// leaves that job's flag alone.
+#include <string>
+
+class TTCPHttpThrd;
+
+void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo);
+void ImprimirVentaEnMain(TTCPHttpThrd& hilo);
+// The route handlers: the body into the exchange text, the call, its reply.
+std::string EndpointImpresionVentas(TTCPHttpThrd& hilo, const std::string& cuerpo);
+std::string EndpointImprimir(TTCPHttpThrd& hilo, const std::string& cuerpo);

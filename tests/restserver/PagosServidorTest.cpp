@@ -1,0 +1,267 @@
+// The payment routes of the local server against the Mercado Pago stand-in:
+// the table's QR order of "cobrar-mesa", the guests' QR payment with its
+// origin proof, the payment links' tokens; the fiscal closings and the
+// device registration.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+
+#include "orders/uQRMesas.h"
+#include "payments/uMercadoPago.h"
+#include "platform/Exception.h"
+#include "restserver/CobroServidorPrueba.h"
+#include "restserver/uLinksPagoHTTP.h"
+#include "restserver/uPagosHTTP.h"
+#include "support/MercadoPagoPrueba.h"
+
+namespace {
+
+std::string DeHex(const std::string& h) {
+  std::string r;
+  for (size_t i = 0; i + 1 < h.size(); i += 2) r += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+  return r;
+}
+std::string AHex(const std::string& b) {
+  static const char* d = "0123456789abcdef";
+  std::string r;
+  for (unsigned char c : b) {
+    r += d[c >> 4];
+    r += d[c & 15];
+  }
+  return r;
+}
+std::string Base64(const std::string& b) {
+  std::string r(4 * ((b.size() + 2) / 3) + 1, '\0');
+  r.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(r.data()),
+                                               reinterpret_cast<const unsigned char*>(b.data()),
+                                               static_cast<int>(b.size()))));
+  return r;
+}
+// 16 bytes encrypted as the ordering page does (AES-128-CBC, no padding).
+std::string Cifrar(const std::string& claro, const std::string& clave, const std::string& iv) {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  unsigned char salida[32];
+  int n = 0;
+  EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char*>(clave.data()),
+                     reinterpret_cast<const unsigned char*>(iv.data()));
+  EVP_CIPHER_CTX_set_padding(ctx, 0);
+  EVP_EncryptUpdate(ctx, salida, &n, reinterpret_cast<const unsigned char*>(claro.data()), 16);
+  EVP_CIPHER_CTX_free(ctx);
+  return std::string(reinterpret_cast<char*>(salida), 16);
+}
+
+int64_t relojFijo = 1767225600;
+int64_t Reloj() { return relojFijo; }
+
+class PagosServidor : public CobroServidorPrueba {
+ protected:
+  void SetUp() override {
+    CobroServidorPrueba::SetUp();
+    LocalPOS.URLMercadoPago = mp_.Base();
+    LocalPOS.mpAccess_token = "APP_USR-TOKEN-DE-PRUEBA";
+    LocalPOS.mpUser_id = "777";
+    MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
+    VaciarTokensUsados();
+    EstablecerRelojTokenPago(&Reloj);
+    EstablecerVectorAESPagina("0123456789abcdef");
+  }
+  void TearDown() override {
+    EstablecerRelojTokenPago(nullptr);
+    VaciarTokensUsados();
+    MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
+    LocalPOS.URLMercadoPago.clear();
+    LocalPOS.mpAccess_token.clear();
+    LocalPOS.mpUser_id.clear();
+    CobroServidorPrueba::TearDown();
+  }
+  // The table's point of sale on the stand-in, with its QR image.
+  void CrearPOS(int mesa) {
+    TClienteHttp c;
+    c.Post(mp_.Base() + "/pos", JsonATexto(ordered_json{{"external_id", "pv" + std::to_string(mesa)}}));
+  }
+  void Aprobar(const std::string& referencia) {
+    MercadoPagoList().ConBloqueo([&](auto& items) {
+      for (auto& i : items)
+        if (i->Referencia == referencia) i->Estado = 1;
+    });
+  }
+  // The guests' page request of table `mesa` whose proof ends in `final`.
+  ordered_json PagoQR(int mesa, const std::string& final, const std::string& referencia) {
+    const std::string fecha = "2026-01-01T12:30:00.000Z";
+    std::string claro = "origen-mesa-" + final;
+    claro.insert(0, 16 - claro.size(), '0');
+    return Pareja({{"imesa", mesa},
+                   {"rtotal", 100},
+                   {"sreferencia", referencia},
+                   {"sfecha", fecha},
+                   {"sdata", Base64(Cifrar(claro, fecha.substr(0, 16), VectorAESPagina()))}});
+  }
+  MercadoPagoPrueba mp_;
+};
+
+TEST_F(PagosServidor, ElQRDeLaMesaVaAlPuntoDeVentaDeLaMesaPorElTotalGuardado) {
+  PedidoDeMesa(12, {{"mila", 1, 80}});
+  CrearPOS(12);
+  const auto r = Post("cobrar-mesa", Pareja({{"mesa", 12}, {"total", 80.004}, {"metodo_pago", "qr"}}));
+  const ordered_json j = r.Json();
+  ASSERT_EQ(j["error"], false) << r.Cuerpo;
+  const std::string ref = j["referencia"];
+  EXPECT_EQ(ref.rfind("MESA_", 0), 0u);
+  EXPECT_EQ(ref.substr(ref.size() - 3), "_12");
+  EXPECT_EQ(j["qr"], "http://127.0.0.1:8000/imagenes?url=" + mp_.Base() + "/qr/pv12.png");
+  const auto ordenes = mp_.Peticiones("PUT", "/instore/qr/seller/collectors/");
+  ASSERT_EQ(ordenes.size(), 1u);
+  EXPECT_NE(ordenes[0]["ruta"].get<std::string>().find("/pos/pv12/orders"), std::string::npos);
+  EXPECT_EQ(IntentarTextoAJson(ordenes[0]["cuerpo"].get<std::string>()).value()["total_amount"], 80.0);
+  EXPECT_EQ(Contar("Ventas"), 0);
+}
+
+TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) {
+  CrearPOS(7);
+  EXPECT_EQ(Post("abrirpagompqr", PagoQR(7, "8", "REF-1")).Cuerpo, R"({"error": true, "estado": "errorconexion"})");
+  EXPECT_TRUE(mp_.Peticiones().size() <= 1u);  // only the point of sale made above
+  const auto r = Post("abrirpagompqr", PagoQR(7, "7", "REF-1"));
+  EXPECT_EQ(r.Json()["error"], false) << r.Cuerpo;
+  EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": true, "estado": "pendiente"})");
+  Aprobar("REF-1");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "REF-1")).Cuerpo, R"({"error": false, "estado": "aprobado"})");
+  EXPECT_EQ(Post("consultarpagompqr", PagoQR(7, "7", "OTRA")).Cuerpo,
+            R"({"error": true, "estado": "errornoencontrado"})");
+}
+
+TEST_F(PagosServidor, LosComensalesPaganConElTokenDeSuMesaYNingunOtro) {
+  CrearPOS(7);
+  ordered_json j = PagoQR(7, "7", "REF-T");
+  j.erase("param_idvendedor");
+  j.erase("param_codigo");
+  struct Caso {
+    std::string token;
+    int estado;
+  };
+  const Caso casos[] = {{"", 401}, {TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 8), 401},
+                        {TokenMesa(LocalPOS.sDominio, LocalPOS.idDeposito, 7), 200}};
+  for (const Caso& c : casos) {
+    j["token"] = c.token;
+    const auto r = Pedir("abrirpagompqr", JsonATexto(j), false);
+    EXPECT_EQ(r.Estado, c.estado) << r.Cuerpo;
+    if (c.estado == 401) {
+      EXPECT_EQ(r.Cuerpo, kRespuestaNoAutorizado);
+    }
+  }
+  EXPECT_EQ(Pedir("generarqrwebjwt", R"({"mesa": 7, "total": 5})", false).Estado, 401);
+  EXPECT_EQ(mp_.Peticiones("PUT", "/instore/").size(), 1u);
+}
+
+TEST_F(PagosServidor, LosCierresInformanLaFallaDeLaImpresora) {
+  EXPECT_EQ(Pedir("cierrez", "").Cuerpo, R"({"error": "No hay impresora fiscal configurada.", "error_code":"EXCEPTION"})");
+  std::vector<bool> hechos;
+  EnlacesServidor.CierreFiscal = [&](bool z) {
+    hechos.push_back(z);
+    if (z) throw Exception("No se pudo hacer el Cierre Z en la impresora fiscal Hasar. Posible error de conexión.");
+  };
+  EXPECT_EQ(Pedir("cierrez", "{}").Cuerpo,
+            R"({"error": "No se pudo hacer el Cierre Z en la impresora fiscal Hasar. Posible error de conexión.", )"
+            R"("error_code":"EXCEPTION"})");
+  EXPECT_EQ(Pedir("cierrex", R"({"a":1})").Cuerpo, R"({"a":1})");
+  EXPECT_EQ(hechos, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Pedir("cierrex", "{}", false).Estado, 401);
+}
+
+TEST_F(PagosServidor, UnDispositivoNuevoQuedaPendienteYUnoRechazadoRecibe403) {
+  const ordered_json d = {{"macAddress", "AA:BB"}, {"manufacturer", "ACME"}, {"model", "T1"}, {"appType", "mozos"}};
+  EXPECT_EQ(Pedir("register-device", JsonATexto(d), false).Cuerpo,
+            R"({"status": "pending", "message": "Device approval required"})");
+  EXPECT_EQ(Pedir("register-device", JsonATexto(d), false).Cuerpo,
+            R"({"status": "pending", "message": "Device authorization still pending"})");
+  EXPECT_EQ(Valor("SELECT request_count || '/' || manufacturer FROM pending_devices"), "1/ACME");
+  Sql("UPDATE whitelist SET status = 'rejected', rejected_at = 1234");
+  const auto r = Pedir("register-device", JsonATexto(d), false);
+  EXPECT_EQ(r.Estado, 403);
+  EXPECT_EQ(r.Json()["rejected_at"], 1234);
+}
+
+TEST(PagosWeb, FirmaYCifradoDanLosVectoresDeReferencia) {
+  // RFC 4231, cases 1 and 2.
+  EXPECT_EQ(AHex(HMACSHA256(std::string(20, '\x0b'), "Hi There")),
+            "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+  EXPECT_EQ(AHex(HMACSHA256("Jefe", "what do ya want for nothing?")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  // NIST SP 800-38A F.2.2, first block.
+  const std::string iv = VectorAESPagina();
+  EstablecerVectorAESPagina(DeHex("000102030405060708090a0b0c0d0e0f"));
+  EXPECT_EQ(AHex(DescifrarAES128(Base64(DeHex("7649abac8119b246cee98e9b12e9197d")),
+                                 DeHex("2b7e151628aed2a6abf7158809cf4f3c"))),
+            "6bc1bee22e409f96e93d7e117393172a");
+  EXPECT_EQ(DescifrarAES128(Base64("corto"), DeHex("2b7e151628aed2a6abf7158809cf4f3c")), "");
+  EstablecerVectorAESPagina(iv);
+}
+
+TEST(PagosWeb, ElTokenSeVerificaConElHmacDePython) {
+  const std::string clave = "clave-de-prueba";
+  const std::string token = GenerarTokenPagoWeb(4, "WEB_X_4_abcdef", 1500, clave, 1767225600);
+  const std::string firmado = token.substr(0, token.rfind('.'));
+  const std::string orden = "python3 -c 'import hmac,hashlib,base64,sys; print(base64.urlsafe_b64encode(hmac.new(b\"" +
+                            clave + "\", b\"" + firmado +
+                            "\", hashlib.sha256).digest()).decode().rstrip(\"=\"))'";
+  FILE* p = popen(orden.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[128] = {};
+  ASSERT_NE(fgets(buf, sizeof buf, p), nullptr);
+  pclose(p);
+  std::string firma = buf;
+  while (!firma.empty() && (firma.back() == '\n' || firma.back() == '\r')) firma.pop_back();
+  EXPECT_EQ(token.substr(token.rfind('.') + 1), firma);
+  std::string carga = token.substr(token.find('.') + 1, firmado.size() - token.find('.') - 1);
+  EXPECT_EQ(carga.find('='), std::string::npos);
+}
+
+TEST_F(PagosServidor, UnTokenDePagoSeValidaUnaVezYNoSeAceptaVencidoNiEditado) {
+  CrearPOS(4);
+  CrearPOS(5);
+  const auto g = Post("generarqrwebjwt", Pareja({{"mesa", 4}, {"total", 1500}}));
+  const ordered_json j = g.Json();
+  ASSERT_EQ(j["error"], false) << g.Cuerpo;
+  const std::string token = j["token"], ref = j["referencia"];
+  const auto validar = [&](const std::string& t) { return Post("validar-pago", Pareja({{"token", t}})).Json(); };
+  EXPECT_EQ(validar(token)["estado"], "pending");
+  Aprobar(ref);
+  EXPECT_EQ(validar(token)["estado"], "approved");
+  EXPECT_EQ(validar(token)["estado"], "token_ya_usado");
+
+  // Another total in the payload, signature kept.
+  const size_t a = token.find('.'), b = token.rfind('.');
+  std::string carga;
+  {
+    std::string s = token.substr(a + 1, b - a - 1);
+    for (char& c : s) c = c == '-' ? '+' : c == '_' ? '/' : c;
+    while (s.size() % 4) s += '=';
+    std::string r(s.size(), '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
+                                  reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+    carga = r.substr(0, static_cast<size_t>(n));
+    carga = carga.substr(0, carga.rfind('}') + 1);
+  }
+  const size_t t = carga.find("1500.00");
+  ASSERT_NE(t, std::string::npos) << carga;
+  carga.replace(t, 7, "1.00000");
+  const std::string editado = token.substr(0, a + 1) + Base64URL(carga) + token.substr(b);
+  EXPECT_EQ(validar(editado)["estado"], "token_invalido");
+
+  const auto g2 = Post("generar-qr-pago", Pareja({{"mesa", 4}, {"total", 20}})).Json();
+  relojFijo += 301;
+  EXPECT_EQ(validar(g2["token"])["estado"], "token_invalido");
+  relojFijo -= 301;
+
+  // A token of table 4 whose reference belongs to table 5.
+  const auto g5 = Post("generarqrwebjwt", Pareja({{"mesa", 5}, {"total", 20}})).Json();
+  const std::string token4 = GenerarTokenPagoWeb(4, g5["referencia"], 20);
+  const ordered_json d = validar(token4);
+  EXPECT_EQ(d["estado"], "datos_no_coinciden");
+  EXPECT_EQ(d["debug"]["mesa_jwt"], 4);
+  EXPECT_EQ(d["debug"]["mesa_mp"], 5);
+}
+
+}  // namespace
