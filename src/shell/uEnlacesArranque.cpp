@@ -96,6 +96,7 @@
 #include "promotions/uPromocionesVenta.h"
 #include "restserver/uEnlacesServidor.h"
 #include "orders/uEnlacesPlataformaDelivery.h"
+#include "shell/uMainCarritoWeb.h"
 #include "restserver/uhttp.h"
 #include "restserver/uRutasConfiguracionHTTP.h"
 #include "restserver/uRutasLecturaHTTP.h"
@@ -792,6 +793,7 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  InstalarCarritoWeb();
   // The deletion-reason picker and the backup box over the window.
   EnlacesVentanaPrincipal.MotivoEliminacion = [] {
     TRespuestaMotivo r;

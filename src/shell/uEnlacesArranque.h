@@ -130,10 +130,13 @@
 //   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
 //   PedirCodigoVendedor, ConsultarTiendaNube,
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
-//   ConectorPedidosLANCaido, DetenerConectorCarritoWeb,
-//   ConectorCarritoWebCaido,
+//   ConectorPedidosLANCaido,
 //   CargarImagenesPublicidad               interim: no sale screen or order connectors
 //                                          yet (no-ops, logged)
+//   IniciarConectorCarritoWeb, DetenerConectorCarritoWeb,
+//   ConectorCarritoWebCaido                the web-cart connector and its icons
+//                                          (shell/uMainCarritoWeb.h); it also joins
+//                                          IniciarHilosIntegraciones and DetenerConectores
 //   MostrarBackup                          MostrarBackup, the backup box TfrmBackup (dialogs/screens)
 //   IniciarServidorHTTP, DetenerServidorHTTP
 //                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
@@ -400,7 +403,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
     "CrearPantallaVenta",       "CrearPestanasOficina",
     "CrearServiciosVentana",    "PedirCodigoVendedor", "ConsultarTiendaNube", "IniciarConectorPedidosLAN",
-    "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
+    "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "IniciarConectorCarritoWeb", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
     "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
     "CrearConectorClover",      "MostrarNovedades",

@@ -131,8 +131,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.IniciarConectorPedidosLAN = [] {};
   e.DetenerConectorPedidosLAN = [] {};
   e.ConectorPedidosLANCaido = [] { return false; };
-  e.DetenerConectorCarritoWeb = [] {};
-  e.ConectorCarritoWebCaido = [] { return false; };
   e.OfrecerActualizacionDescargada = [] {};
   e.HayNuevaVersion = [] { return false; };
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };

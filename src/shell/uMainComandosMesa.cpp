@@ -20,6 +20,7 @@
 #include "data/uEjecutarQuery.h"
 #include "entities/company/uOperadores.h"
 #include "orders/screens/ucambiodemesa.h"
+#include "orders/uConectorCarritoWeb.h"
 #include "orders/screens/usepararcuenta.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
@@ -31,6 +32,7 @@
 #include "sale/uVentaEnCurso.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesPedidos.h"
+#include "shell/uMainCarritoWeb.h"
 #include "shell/uMain.h"
 #include "shell/uMainMesas.h"
 #include "ui/uInputnumbercode.h"
@@ -89,6 +91,11 @@ TMainComandosMesa::TMainComandosMesa(TfrmMain& ventana, TMainMesas& mesas)
   gComandos = this;
   PedirNumero = [](const std::string& caption, const std::string& prompt, std::string& valor) {
     return PedirCodigo(caption, prompt, valor, false);
+  };
+  EstadoCarritoWeb = [] {
+    tKestrovaConnector* c = ConectorCarritoWeb();
+    if (c == nullptr) return TEstadoCarritoWeb::SinConector;
+    return c->Ready() ? TEstadoCarritoWeb::Listo : TEstadoCarritoWeb::Desconectado;
   };
   SeleccionarDelivery = [](std::string&, std::string&) {
     LogDebug("SeleccionarDelivery: la pantalla de repartidores todavía no existe");
