@@ -6,6 +6,8 @@
 #include "data/uConsultas.h"
 #include "data/uRegistroGenerico.h"
 
+std::string DireccionMensajeria = "https://web.whatsapp.com";
+
 int SiguienteCodigoDelivery() {
   const int32_t maximo = ObtenerValorTablaInt("max(CAST(sCodDelivery AS INTEGER))", "Delivery", "");
   return maximo == kSinValorEntero ? 1 : maximo + 1;

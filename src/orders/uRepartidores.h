@@ -14,6 +14,8 @@ double LimiteKmDelivery();
 // The distance text of the order detail: null "No registrada.", -1 the
 // unknown location, else within or beyond the limit (two decimals).
 std::string TextoDistanciaDelivery(std::optional<double> distancia, double limiteKm);
+// The messaging service's web address (scheme and host) of the chat link.
+extern std::string DireccionMensajeria;
 // The messaging service's web "send" page for the phone: base + "/send/?phone="
 // + the phone (percent-encoded) + "&text&app_absent=0".
 std::string LinkMensajeria(const std::string& base, const std::string& telefono);

@@ -97,6 +97,7 @@
 #include "restserver/uEnlacesServidor.h"
 #include "orders/uEnlacesPlataformaDelivery.h"
 #include "shell/uMainCarritoWeb.h"
+#include "shell/uMainDelivery.h"
 #include "restserver/uhttp.h"
 #include "restserver/uRutasConfiguracionHTTP.h"
 #include "restserver/uRutasLecturaHTTP.h"
@@ -1134,6 +1135,8 @@ void InstalarEnlaces() {
   InstalarEnlacesSistema();
   InstalarFormulariosMesas();
   InstalarEnlacesPedidosProveedor();
+  // The delivery board, the order list, the riders and the rider picker.
+  InstalarPantallasDelivery();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

@@ -351,8 +351,8 @@
 // shell/uMainComandosMesa.h), members of the window's objects:
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
 //   EnviarPedidoLAN                        interim: no LAN ordering yet, logged
-//   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
-//   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
+//   SeleccionarDelivery                    the rider picker over the window's riders (orders/screens)
+//   EstadoCarritoWeb                       the web-cart connector's state (shell/uMainCarritoWeb.h)
 
 // EnlacesServidor (restserver/uEnlacesServidor.h), shell/uEnlacesServidorLocal.h
 //   RefrescarMesas, RefrescarMesasConPedidos, NotificarCambioPedidos, RecargarMesa,
@@ -360,7 +360,8 @@
 //   AvisoNuevoPedidoPOS                    the main window's table unit (shell/uMainMesas.h)
 //   ActualizarMesaSeleccion                its TfrmSeleccionaMesa.ActualizarMesa
 //   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
-//   RefrescarDelivery                      interim: no delivery board yet, logged
+//   RefrescarDelivery                      the delivery board's lists while it is shown
+//                                          (shell/uMainDelivery.h)
 //   ImprimirLineaPorPOSComanda             ImprimirLineaPorPOSComanda (printing) on the window's catalogue
 //   BorrarPedidoDeMesa, BorrarPedido       BorrarPedidoDeMesa, BorrarPedido (orders)
 //   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)

@@ -22,6 +22,7 @@
 #include "orders/screens/ucambiodemesa.h"
 #include "orders/uConectorCarritoWeb.h"
 #include "orders/screens/usepararcuenta.h"
+#include "orders/screens/uSeleccionarDelivery.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
@@ -97,9 +98,8 @@ TMainComandosMesa::TMainComandosMesa(TfrmMain& ventana, TMainMesas& mesas)
     if (c == nullptr) return TEstadoCarritoWeb::SinConector;
     return c->Ready() ? TEstadoCarritoWeb::Listo : TEstadoCarritoWeb::Desconectado;
   };
-  SeleccionarDelivery = [](std::string&, std::string&) {
-    LogDebug("SeleccionarDelivery: la pantalla de repartidores todavía no existe");
-    return false;
+  SeleccionarDelivery = [this](std::string& observacion, std::string& idDelivery) {
+    return ::SeleccionarDelivery(Ventana.TablaEnMemoria("Delivery"), idDelivery, observacion, &Ventana);
   };
 
   // Each command runs in the window's wrapper.
