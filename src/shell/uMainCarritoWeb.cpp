@@ -11,7 +11,6 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
-#include "shell/uMainComandosMesa.h"
 #include "shell/uMainMesas.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaTheme.h"
@@ -42,8 +41,8 @@ QWidget* IconoListo(bool crear) {
   icono->setToolTip("Carrito Web");
   icono->setVisible(false);
   if (v->pnlEstado->layout() != nullptr) v->pnlEstado->layout()->addWidget(icono);
-  // The window's indicator command answers its click.
-  if (auto* c = v->findChild<TMainComandosMesa*>()) icono->installEventFilter(c);
+  // The window's indicator command (its order commands) answers its click.
+  if (auto* c = v->findChild<QObject*>("MainComandosMesa")) icono->installEventFilter(c);
   return icono;
 }
 
