@@ -96,6 +96,8 @@
 #include "promotions/uPromocionesVenta.h"
 #include "restserver/uEnlacesServidor.h"
 #include "orders/uEnlacesPlataformaDelivery.h"
+#include "shell/uMainCarritoWeb.h"
+#include "shell/uMainDelivery.h"
 #include "restserver/uhttp.h"
 #include "restserver/uRutasConfiguracionHTTP.h"
 #include "restserver/uRutasLecturaHTTP.h"
@@ -785,6 +787,7 @@ void InstalarEnlaces() {
   EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
   InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  InstalarCarritoWeb();
   // The deletion-reason picker and the backup box over the window.
   EnlacesVentanaPrincipal.MotivoEliminacion = [] {
     TRespuestaMotivo r;
@@ -1129,6 +1132,8 @@ void InstalarEnlaces() {
   InstalarEnlacesPedidosProveedor();
   // LAN ordering wraps the window's services, connectors and closing step.
   InstalarEnlacesPedidosLAN();
+  // The delivery board, the order list, the riders and the rider picker.
+  InstalarPantallasDelivery();
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.

@@ -134,8 +134,6 @@
 //                                          uMainDispositivos (shell)
 //   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
 //   PedirCodigoVendedor,
-//   DetenerConectorCarritoWeb,
-//   ConectorCarritoWebCaido,
 //   CargarImagenesPublicidad               interim: no sale screen or order connectors
 //                                          yet (no-ops, logged)
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
@@ -144,6 +142,10 @@
 //                                          (shell/uMainPedidosLAN.h); DetenerConectores stops it
 //                                          and IniciarServiciosVentana also starts it, or the
 //                                          discovery responder (shell/uEnlacesPedidosLAN.h)
+//   IniciarConectorCarritoWeb, DetenerConectorCarritoWeb,
+//   ConectorCarritoWebCaido                the web-cart connector and its icons
+//                                          (shell/uMainCarritoWeb.h); it also joins
+//                                          IniciarHilosIntegraciones and DetenerConectores
 //   MostrarBackup                          MostrarBackup, the backup box TfrmBackup (dialogs/screens)
 //   IniciarServidorHTTP, DetenerServidorHTTP
 //                                          IniciarServidorHTTP, DetenerServidorHTTP: the local
@@ -363,8 +365,8 @@
 //   SeleccionarCuentaDeMesa                SeleccionarCuentaDeMesa, TfrmSeleccionaCuenta (orders/screens)
 //   EnviarPedidoLAN                        TMainPedidosLAN::EnviarPedidoLAN (shell/uMainPedidosLAN.h),
 //                                          set after CrearServiciosVentana (shell/uEnlacesPedidosLAN.h)
-//   SeleccionarDelivery                    interim: no riders' screen yet, logged, no choice
-//   EstadoCarritoWeb                       interim: no web-cart connector yet (none)
+//   SeleccionarDelivery                    the rider picker over the window's riders (orders/screens)
+//   EstadoCarritoWeb                       the web-cart connector's state (shell/uMainCarritoWeb.h)
 
 // EnlacesServidor (restserver/uEnlacesServidor.h), shell/uEnlacesServidorLocal.h
 //   RefrescarMesas, RefrescarMesasConPedidos, NotificarCambioPedidos, RecargarMesa,
@@ -372,7 +374,8 @@
 //   AvisoNuevoPedidoPOS                    the main window's table unit (shell/uMainMesas.h)
 //   ActualizarMesaSeleccion                its TfrmSeleccionaMesa.ActualizarMesa
 //   BroadcastCustomerDisplay               the main window's customer display refresh (TMainDisplay)
-//   RefrescarDelivery                      interim: no delivery board yet, logged
+//   RefrescarDelivery                      the delivery board's lists while it is shown
+//                                          (shell/uMainDelivery.h)
 //   ImprimirLineaPorPOSComanda             ImprimirLineaPorPOSComanda (printing) on the window's catalogue
 //   BorrarPedidoDeMesa, BorrarPedido       BorrarPedidoDeMesa, BorrarPedido (orders)
 //   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)
@@ -418,7 +421,7 @@ inline constexpr std::array kEnlacesVentanaPrincipal = {
     "CuentaRegresiva",          "IniciarServiciosVentana", "IniciarHilosIntegraciones", "DetenerConectores",
     "CrearPantallaVenta",       "CrearPestanasOficina",
     "CrearServiciosVentana",    "PedirCodigoVendedor", "ConsultarTiendaNube", "IniciarConectorPedidosLAN",
-    "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
+    "DetenerConectorPedidosLAN", "ConectorPedidosLANCaido", "IniciarConectorCarritoWeb", "DetenerConectorCarritoWeb", "ConectorCarritoWebCaido",
     "OfrecerActualizacionDescargada", "HayNuevaVersion", "ActualizarSistema", "MostrarBackup",
     "IniciarServidorHTTP",      "DetenerServidorHTTP", "ObtenerJSONCustomerDisplay", "CargarImagenesPublicidad",
     "CrearConectorClover",      "MostrarNovedades",

@@ -125,8 +125,6 @@ void InstalarVentanaPrincipalProvisoria(TEnlacesVentanaPrincipal& e) {
   e.IniciarServiciosVentana = [] { Registrar("sin servidores de la ventana principal"); };
   e.DetenerConectores = [] { Registrar("DetenerConectores"); };
   e.PedirCodigoVendedor = [] { Registrar("sin pantalla de venta, no se pide el código de vendedor"); };
-  e.DetenerConectorCarritoWeb = [] {};
-  e.ConectorCarritoWebCaido = [] { return false; };
   e.OfrecerActualizacionDescargada = [] {};
   e.HayNuevaVersion = [] { return false; };
   e.ActualizarSistema = [] { Registrar("sin actualizador, no se busca una versión nueva"); };

@@ -34,8 +34,7 @@ void InstalarEnlacesServidor() {
   e.BroadcastCustomerDisplay = [](const std::string& motivo) {
     if (EnlacesVenta.BroadcastCustomerDisplay) EnlacesVenta.BroadcastCustomerDisplay(motivo);
   };
-  // The delivery board is not built yet: nothing to refresh.
-  e.RefrescarDelivery = [] { LogDebug("RefrescarDeliveryEnMain: sin tablero de delivery"); };
+  // RefrescarDelivery: the delivery board's (shell/uMainDelivery.h).
   e.RecargarMesa = [](int mesa) { EnMesasVentana("RecargarMesa", [mesa](TMainMesas& m) { m.RecargarMesa(mesa); }); };
   e.ImprimirLineaPorPOSComanda = [](int mesa) {
     EnMesasVentana("ImprimirLineaPorPOSComanda", [mesa](TMainMesas& m) {

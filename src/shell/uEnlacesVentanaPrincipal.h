@@ -100,8 +100,10 @@ struct TEnlacesVentanaPrincipal {
   std::function<void()> IniciarConectorPedidosLAN;
   std::function<void()> DetenerConectorPedidosLAN;
   std::function<bool()> ConectorPedidosLANCaido;
-  // The web-cart connector: stop and release it, and whether it reported its
-  // link lost. Empty: nothing / not lost.
+  // The web-cart connector: start it (nothing when it exists), stop and
+  // release it, and whether it reported its link lost. Empty: nothing / not
+  // lost.
+  std::function<void()> IniciarConectorCarritoWeb;
   std::function<void()> DetenerConectorCarritoWeb;
   std::function<bool()> ConectorCarritoWebCaido;
   // Offers to install an update already downloaded (the self-updater).

@@ -1325,14 +1325,18 @@ void TfrmMain::tmrSincronizarTimer() {
   Paso("tmrSincronizar/Clima", [&] {
     if (minutos(ahora, UltimoClima) > 60 && ActualizarClima) ActualizarClima();
   });
-  // 3-4. Order connectors that reported their link lost are stopped; the
-  // one-second timer starts the LAN one again.
+  // 3-4. Order connectors that reported their link lost are stopped; the web
+  // cart's is started again here, the LAN one by the one-second timer.
   Paso("tmrSincronizar/CarritoWeb", [] {
     const auto& e = EnlacesVentanaPrincipal;
     if (e.ConectorCarritoWebCaido && e.ConectorCarritoWebCaido() &&
         (LocalPOS.bUsarDeliveryWeb || LocalPOS.bUsarPickupWeb) && LocalPOS.UsarCarritoWEB &&
-        e.DetenerConectorCarritoWeb)
+        e.DetenerConectorCarritoWeb) {
       e.DetenerConectorCarritoWeb();
+      // A fallen connector starts again at once instead of waiting for the
+      // next start-up or change of settings.
+      if (e.IniciarConectorCarritoWeb) e.IniciarConectorCarritoWeb();
+    }
   });
   Paso("tmrSincronizar/PedidosLAN", [] {
     const auto& e = EnlacesVentanaPrincipal;

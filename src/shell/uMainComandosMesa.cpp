@@ -20,7 +20,9 @@
 #include "data/uEjecutarQuery.h"
 #include "entities/company/uOperadores.h"
 #include "orders/screens/ucambiodemesa.h"
+#include "orders/uConectorCarritoWeb.h"
 #include "orders/screens/usepararcuenta.h"
+#include "orders/screens/uSeleccionarDelivery.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
@@ -31,6 +33,7 @@
 #include "sale/uVentaEnCurso.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesPedidos.h"
+#include "shell/uMainCarritoWeb.h"
 #include "shell/uMain.h"
 #include "shell/uMainMesas.h"
 #include "ui/uInputnumbercode.h"
@@ -90,9 +93,13 @@ TMainComandosMesa::TMainComandosMesa(TfrmMain& ventana, TMainMesas& mesas)
   PedirNumero = [](const std::string& caption, const std::string& prompt, std::string& valor) {
     return PedirCodigo(caption, prompt, valor, false);
   };
-  SeleccionarDelivery = [](std::string&, std::string&) {
-    LogDebug("SeleccionarDelivery: la pantalla de repartidores todavía no existe");
-    return false;
+  EstadoCarritoWeb = [] {
+    tKestrovaConnector* c = ConectorCarritoWeb();
+    if (c == nullptr) return TEstadoCarritoWeb::SinConector;
+    return c->Ready() ? TEstadoCarritoWeb::Listo : TEstadoCarritoWeb::Desconectado;
+  };
+  SeleccionarDelivery = [this](std::string& observacion, std::string& idDelivery) {
+    return ::SeleccionarDelivery(Ventana.TablaEnMemoria("Delivery"), idDelivery, observacion, &Ventana);
   };
 
   // Each command runs in the window's wrapper.

@@ -41,11 +41,10 @@ class TMainComandosMesa : public QObject {
   // The numeric keypad: caption, prompt, the value in and out; false when
   // cancelled.
   std::function<bool(const std::string&, const std::string&, std::string&)> PedirNumero;
-  // The rider and observation of a new delivery order (the riders' screen
-  // comes with the delivery screens: until then a log line and no choice).
+  // The rider and observation of a new delivery order: the rider picker over
+  // the window's riders table.
   std::function<bool(std::string& observacion, std::string& idDelivery)> SeleccionarDelivery;
-  // The web-cart connector's state (it comes with the web-cart issue: until
-  // then none).
+  // The web-cart connector's state (shell/uMainCarritoWeb.h).
   std::function<TEstadoCarritoWeb()> EstadoCarritoWeb;
 
   void actMainCierreDeMesaExecute();

@@ -660,6 +660,14 @@ void TMainMenu::actConfigOpcionesExecute() {
     if (lan && EnlacesVentanaPrincipal.IniciarConectorPedidosLAN) EnlacesVentanaPrincipal.IniciarConectorPedidosLAN();
     if (!lan && EnlacesVentanaPrincipal.DetenerConectorPedidosLAN) EnlacesVentanaPrincipal.DetenerConectorPedidosLAN();
   });
+  paso("CarritoWeb", [&] {
+    const auto& e = EnlacesVentanaPrincipal;
+    if (LocalPOS.UsarCarritoWEB) {
+      if (e.IniciarConectorCarritoWeb) e.IniciarConectorCarritoWeb();
+    } else if (e.DetenerConectorCarritoWeb) {
+      e.DetenerConectorCarritoWeb();
+    }
+  });
   paso("CajonDeDinero", [&] {
     if (auto* cajon = Ventana.findChild<QWidget*>("sbAbrirCajonDeDinero"))
       cajon->setVisible(LocalPOS.AbrirCajonDeDinero || LocalPOS.AbrirCajonDeDineroAlternativo);

@@ -399,8 +399,14 @@ TEST_F(ComandosMesa, HacerDeliveryGuardaElRepartidorYBarreLaCocina) {
   Ejecutar("actMainHacerDelivery");
   EXPECT_TRUE(Caja("Información|No se puede hacer delivery de una venta que no tiene items."));
   Escanear("0052");
-  // No rider chosen: nothing happens (the riders' screen comes later).
+  // The rider picker cancelled: nothing happens.
+  std::string picker;
+  AlAbrirseDialogo([&picker](QDialog& d) {
+    picker = d.objectName().toStdString();
+    d.done(2);
+  });
   Ejecutar("actMainHacerDelivery");
+  EXPECT_EQ(picker, "frmSeleccionarDelivery");
   EXPECT_EQ(V("SELECT count(*) FROM Pedidos"), "0");
   c_->SeleccionarDelivery = [](std::string& obs, std::string& rider) {
     obs = "Timbre 2";

@@ -1,0 +1,89 @@
+#include "shell/uMainDelivery.h"
+
+#include <QPointer>
+
+#include "core/globales.h"
+#include "orders/screens/uDelivery.h"
+#include "orders/screens/uListDelivery.h"
+#include "orders/screens/uPedidos.h"
+#include "orders/screens/uVerDelivery.h"
+#include "orders/screens/uSeleccionarDelivery.h"
+#include "orders/uCargarPedido.h"
+#include "printing/uComandaPedido.h"
+#include "promotions/uEnlacesPromociones.h"
+#include "restserver/uEnlacesServidor.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uEnlacesVenta.h"
+#include "shell/uEnlacesMenu.h"
+#include "shell/uEnlacesMesas.h"
+#include "shell/uEnlacesPedidos.h"
+#include "shell/uMain.h"
+#include "shell/uMainMesas.h"
+
+namespace {
+
+QPointer<TfrmDelivery> gTablero;
+
+TkbmMemTable* Repartidores() {
+  TfrmMain* v = VentanaPrincipal();
+  return v == nullptr ? nullptr : v->TablaEnMemoria("Delivery");
+}
+
+// The window's steps the order screens take.
+TInterfazTablero PasosVentana(bool delivery) {
+  TInterfazTablero i;
+  i.Facturar = [delivery](const std::string& id) {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p == nullptr) return;
+    TVentaPedido v = VentaPedidoDePantalla(*p);
+    TCargaPedido c = CargaPedidoDePantalla(*p);
+    if (delivery)
+      CargarRenglonesDesdeDelivery(v, c, id);
+    else
+      CargarRenglonesDesdePedido(v, c, id);
+    if (EnlacesVenta.AplicarPromociones) EnlacesVenta.AplicarPromociones();
+  };
+  i.ImprimirComanda = [](const std::string& id) {
+    EnMesasVentana("ImprimirLineaPorPOSComanda", [id](TMainMesas& m) {
+      TCatalogoComanda catalogo;
+      catalogo.Productos = m.Ventana.TablaEnMemoria("Productos");
+      catalogo.ProductosExtendido = m.Ventana.TablaEnMemoria("ProductosExtendido");
+      catalogo.Vendedores = m.Ventana.TablaEnMemoria("Vendedores");
+      ImprimirLineaPorPOSComanda(0, id, false, catalogo, m.ComprobanteComanda);
+    });
+  };
+  i.Broadcast = [](const std::string& motivo) {
+    if (EnlacesPromociones.BroadcastCustomerDisplay) EnlacesPromociones.BroadcastCustomerDisplay(motivo);
+  };
+  return i;
+}
+
+int AbrirTablero(QWidget* ventana) {
+  if (!gTablero)
+    gTablero = new TfrmDelivery(
+        PasosVentana(true),
+        [ventana](std::string& moto, std::string& obs) { return SeleccionarDelivery(Repartidores(), moto, obs, ventana); },
+        ventana);
+  gTablero->VerDetalle = [ventana](const std::string& id) { VerDetallePedido(id, ventana); };
+  return gTablero->exec();
+}
+
+}  // namespace
+
+TfrmDelivery* TableroDelivery() { return gTablero.data(); }
+
+void InstalarPantallasDelivery() {
+  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
+                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
+    if (formulario == "TfrmDelivery") return AbrirTablero(ventana);
+    if (formulario == "TfrmPedidos") {
+      TfrmPedidos f(PasosVentana(false), [ventana](const std::string& id) { VerDetallePedido(id, ventana); }, ventana);
+      return f.exec();
+    }
+    if (formulario == "TfrmListDelivery") return AbrirListDelivery(ventana, Repartidores());
+    return anterior ? anterior(formulario, ventana, dato) : 2;
+  };
+  EnlacesServidor.RefrescarDelivery = [] {
+    if (gTablero && gTablero->isVisible()) gTablero->RefrescarListas();
+  };
+}
