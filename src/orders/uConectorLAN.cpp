@@ -1,8 +1,12 @@
 #include "orders/uConectorLAN.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+
+#include <mutex>
 
 #include "core/globales.h"
 #include "core/uArchivos.h"
@@ -11,6 +15,13 @@
 namespace {
 
 std::optional<std::string> Inflar(std::string_view bytes) {
+  // Not gzip: dropped, so the last table state stays on the screen rather
+  // than being replaced by bytes of unknown form; logged, so it can be told.
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x1F ||
+      static_cast<unsigned char>(bytes[1]) != 0x8B) {
+    LogTiempo("Pedidos LAN: mensaje descartado (" + std::to_string(bytes.size()) + " bytes que no son gzip)");
+    return std::nullopt;
+  }
   TMemoryStream destino;
   if (!DescomprimirGZip(bytes, destino, kTamanoMaximoMensajeLAN)) {
     LogTiempo("Pedidos LAN: mensaje descartado (no se pudo descomprimir dentro de " +
@@ -73,14 +84,56 @@ void TKestrovaLanConnector::Conectar() {
     ws_->deleteLater();
     ws_ = nullptr;
   }
-  const QString host = QString::fromStdString(LocalPOS.IPKestrova);
-  const QString origen = "http://" + host + ":" + QString::number(LocalPOS.PuertoServidorHTTP);
-  ws_ = new QWebSocket(origen, QWebSocketProtocol::VersionLatest, this);
   intentoTerminado_ = false;
-  connect(ws_, &QWebSocket::connected, this, [this] {
+  const int intento = ++intento_;
+  QString host;
+  {
+    // Written by the presence broadcast's thread.
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    host = QString::fromStdString(LocalPOS.IPKestrova).trimmed();
+  }
+  if (host.isEmpty()) {
+    Caido();
+    return;
+  }
+  const QHostAddress literal(host);
+  if (!literal.isNull()) {
+    AbrirEn(literal, host);
+    return;
+  }
+  // A host name: the socket goes to the address it resolves to, and that
+  // address is the Origin (see AbrirEn).
+  QHostInfo::lookupHost(host, this, [this, intento, host](const QHostInfo& info) {
+    if (terminado_ || intento != intento_) return;
+    QHostAddress elegida;
+    for (const QHostAddress& a : info.addresses())
+      if (elegida.isNull() ||
+          (a.protocol() == QAbstractSocket::IPv4Protocol && elegida.protocol() != QAbstractSocket::IPv4Protocol))
+        elegida = a;
+    if (elegida.isNull()) {
+      LogDebug("Pedidos LAN: no se encuentra " + host.toStdString() + ": " + info.errorString().toStdString());
+      Caido();
+      return;
+    }
+    AbrirEn(elegida, host);
+  });
+}
+
+void TKestrovaLanConnector::AbrirEn(const QHostAddress& direccion, const QString& nombre) {
+  // The Origin names the server's own HTTP server by the address this socket
+  // goes to, never by the configured name: the server's websocket lets in
+  // only Origins naming its own machine by an address of it (which no web
+  // page of another site can present), so a station configured by host name
+  // gets in without that check being widened.
+  QUrl origen;
+  origen.setScheme("http");
+  origen.setHost(direccion.toString());
+  origen.setPort(LocalPOS.PuertoServidorHTTP);
+  ws_ = new QWebSocket(origen.toString(QUrl::FullyEncoded), QWebSocketProtocol::VersionLatest, this);
+  connect(ws_, &QWebSocket::connected, this, [this, nombre] {
     Active = true;
     inactividad_->start(InactividadMs);
-    LogTiempo("Pedidos LAN conectado a " + LocalPOS.IPKestrova);
+    LogTiempo("Pedidos LAN conectado a " + nombre.toStdString());
     if (onConnectorConnected) onConnectorConnected();
   });
   connect(ws_, &QWebSocket::disconnected, this, &TKestrovaLanConnector::Caido);
@@ -94,10 +147,10 @@ void TKestrovaLanConnector::Conectar() {
           [this](const QByteArray& b) { Recibido(DecodificarTramaBinariaLAN(b.toStdString())); });
   QUrl url;
   url.setScheme("ws");
-  url.setHost(host);
+  url.setHost(direccion.toString());
   url.setPort(LocalPOS.PuertoCustomerDisplay);
   url.setPath("/");
-  if (host.isEmpty() || !url.isValid()) {
+  if (!url.isValid()) {
     Caido();
     return;
   }

@@ -15,7 +15,9 @@
 //
 // The connector presents the Origin "http://<server>:<PuertoServidorHTTP>"
 // (the stations' local HTTP port), naming the server's own local HTTP
-// server, which its websocket server accepts from another machine.
+// server, which its websocket server accepts from another machine. <server>
+// is the address the socket goes to: "/IPKestrova" itself when it is an
+// address, else the address that name resolves to (IPv4 preferred).
 #include <QObject>
 
 #include <cstdint>
@@ -23,6 +25,8 @@
 #include <optional>
 #include <string>
 
+class QHostAddress;
+class QString;
 class QTimer;
 class QWebSocket;
 
@@ -31,8 +35,9 @@ inline constexpr int64_t kTamanoMaximoMensajeLAN = int64_t{16} << 20;
 
 // The table-state text of a text frame: its Base64 decoded and, when that
 // gives more than 10 bytes, gunzipped; 10 bytes or fewer: the frame's text as
-// it came. Nothing (the frame is dropped) when the text is not Base64 or the
-// bytes do not inflate within kTamanoMaximoMensajeLAN.
+// it came. Nothing (the frame is dropped, and logged) when the text is not
+// Base64, the bytes are not gzip or do not inflate within
+// kTamanoMaximoMensajeLAN.
 std::optional<std::string> DecodificarTramaTextoLAN(const std::string& texto);
 // The same for a binary frame: its bytes gunzipped when more than 10, else
 // as they are.
@@ -64,6 +69,8 @@ class TKestrovaLanConnector : public QObject {
 
  private:
   void Conectar();
+  // Opens the websocket to `direccion`, which `nombre` ("/IPKestrova") names.
+  void AbrirEn(const QHostAddress& direccion, const QString& nombre);
   void Caido();
   void Recibido(const std::optional<std::string>& mensaje);
 
@@ -72,4 +79,5 @@ class TKestrovaLanConnector : public QObject {
   QTimer* inactividad_;
   bool terminado_ = false;
   bool intentoTerminado_ = true;
+  int intento_ = 0;  // the attempt a name lookup answers
 };

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 
 #include "core/globales.h"
@@ -37,9 +38,7 @@ int64_t MilisegundosLocalesAhora() {
 // The address of this machine's interface that reaches `par` (the route's
 // source address), for the discovery answer's "apiUrl".
 std::string DireccionHacia(const QHostAddress& par, const QHostAddress& destino) {
-  if (!destino.isNull() && !destino.isMulticast() && destino != QHostAddress::Broadcast &&
-      destino != QHostAddress::AnyIPv4 && !destino.toString().endsWith(".255"))
-    return destino.toString().toStdString();
+  if (EsDestinoDirecto(destino, DifusionesLocales())) return destino.toString().toStdString();
   QUdpSocket s;
   s.connectToHost(par, 9);
   const QHostAddress local = s.localAddress();
@@ -47,6 +46,23 @@ std::string DireccionHacia(const QHostAddress& par, const QHostAddress& destino)
 }
 
 }  // namespace
+
+QList<QHostAddress> DifusionesLocales() {
+  QList<QHostAddress> r;
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+    for (const QNetworkAddressEntry& e : i.addressEntries())
+      if (!e.broadcast().isNull()) r.push_back(e.broadcast());
+  return r;
+}
+
+bool EsDestinoDirecto(const QHostAddress& destino, const QList<QHostAddress>& difusiones) {
+  if (destino.isNull() || destino.isMulticast() || destino == QHostAddress::Broadcast ||
+      destino == QHostAddress::AnyIPv4 || destino == QHostAddress::AnyIPv6)
+    return false;
+  for (const QHostAddress& d : difusiones)
+    if (destino.isEqual(d, QHostAddress::TolerantConversion)) return false;
+  return true;
+}
 
 TIdentidadEstacion IdentidadEstacionLocal() {
   TIdentidadEstacion e;

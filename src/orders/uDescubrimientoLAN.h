@@ -20,6 +20,8 @@
 //
 // It lives on the main thread; it only reads settings and sends. A failure
 // is logged "UDPServer Error: …" and nothing is sent.
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <cstdint>
@@ -34,6 +36,14 @@ struct TIdentidadEstacion {
   int idPV = 0;
   std::string nombrePV;
 };
+
+// The broadcast addresses of this machine's interfaces.
+QList<QHostAddress> DifusionesLocales();
+// Whether a probe that arrived at `destino` was sent to this machine alone
+// (then `destino` is the address to name in the answer), not to a broadcast
+// of any of `difusiones` (the interfaces' broadcast addresses, whatever the
+// subnet's size), the limited broadcast, a multicast group or no address.
+bool EsDestinoDirecto(const QHostAddress& destino, const QList<QHostAddress>& difusiones);
 
 // The station's identity from LocalPOS (idEmpresa, idPV, sDescripcion).
 TIdentidadEstacion IdentidadEstacionLocal();

@@ -1,5 +1,6 @@
 #include "orders/uPedidosLAN.h"
 
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "data/uRegistrosLocales.h"
@@ -52,7 +53,13 @@ std::string FalloDeRespuesta(int32_t estado, const std::string& cuerpo) {
 }  // namespace
 
 std::string DireccionServidorPedidosLAN(const std::string& ruta) {
-  return "http://" + LocalPOS.IPKestrova + ":" + std::to_string(LocalPOS.PuertoServidorHTTP) + "/" + ruta;
+  std::string servidor;
+  {
+    // Written by the presence broadcast's thread.
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    servidor = LocalPOS.IPKestrova;
+  }
+  return "http://" + servidor + ":" + std::to_string(LocalPOS.PuertoServidorHTTP) + "/" + ruta;
 }
 
 TPedidoEstacion PedidoEstacionDeVenta(TVentaPedido& v, int mesa, int estado) {

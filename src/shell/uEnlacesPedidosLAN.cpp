@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <mutex>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
@@ -21,7 +22,12 @@
 
 namespace {
 
-bool EsClienteLAN() { return LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty(); }
+// "/IPKestrova" is written by the presence broadcast's thread under the
+// settings lock.
+bool EsClienteLAN() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  return LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
+}
 
 template <typename F>
 void EnVentana(F&& f) {
@@ -47,16 +53,21 @@ void InstalarEnlacesPedidosLAN() {
       m->EnviarPedidoLAN = [v] { PedidosLANDeVentana(*v).EnviarPedidoLAN(); };
   };
   e.DetenerConectores = [resto = e.DetenerConectores] {
-    EnVentana([](TMainPedidosLAN& l) { l.DetenerConectorPedidosLAN(); });
+    EnVentana([](TMainPedidosLAN& l) {
+      l.DetenerConectorPedidosLAN();
+      l.DetenerZeroConfig();
+    });
     if (resto) resto();
   };
   e.IniciarServiciosVentana = [antes = e.IniciarServiciosVentana] {
     if (antes) antes();
     EnVentana([](TMainPedidosLAN& l) {
-      if (!LocalPOS.HacerPedidosEnLAN)
+      if (!LocalPOS.HacerPedidosEnLAN) {
         l.IniciarUDPServer();
-      else if (EsClienteLAN())
-        l.IniciarConectorPedidosLAN();
+        return;
+      }
+      l.IniciarZeroConfig();
+      if (EsClienteLAN()) l.IniciarConectorPedidosLAN();
     });
   };
   // A line of an open table changed on a LAN order client: the table has

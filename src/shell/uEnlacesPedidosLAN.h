@@ -4,8 +4,9 @@
 //   EnlacesVentanaPrincipal.IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido: the LAN order connector; CrearServiciosVentana
 //   points the table unit's EnviarPedidoLAN at the LAN unit's; DetenerConectores stops
-//   it too; IniciarServiciosVentana also starts the discovery responder
-//   (a station keeping its own orders) or the connector (a LAN order client).
+//   it and the presence broadcast too; IniciarServiciosVentana also starts
+//   the discovery responder (a station keeping its own orders) or the
+//   presence broadcast and the connector (a LAN order client).
 //   EnlacesVenta.GuardarRenglonEnPedido, RenglonEliminadoDePedido: on a LAN
 //   order client a changed line of the open table marks the table's changes
 //   unsent (TMainMesas::CambiosMesaSinEnviar).

@@ -37,6 +37,7 @@
 #include "shell/uMain.h"
 #include "shell/uMainFiscal.h"
 #include "shell/uMainMesas.h"
+#include "shell/uMainPedidosLAN.h"
 #include "ui/uEnlacesUI.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
@@ -656,7 +657,15 @@ void TMainMenu::actConfigOpcionesExecute() {
   });
   paso("ReimprimirComanda", [&] { Accion("actMainReImprimirComanda")->setVisible(comandas); });
   paso("PedidosLAN", [&] {
-    const bool lan = LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
+    // A station that now finds its LAN order server by itself starts
+    // looking for it.
+    if (LocalPOS.HacerPedidosEnLAN && !LocalPOS.PedidosEnLANManual) PedidosLANDeVentana(Ventana).IniciarZeroConfig();
+    bool lan = false;
+    {
+      // "/IPKestrova" is written by the presence broadcast's thread.
+      std::lock_guard<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+      lan = LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
+    }
     if (lan && EnlacesVentanaPrincipal.IniciarConectorPedidosLAN) EnlacesVentanaPrincipal.IniciarConectorPedidosLAN();
     if (!lan && EnlacesVentanaPrincipal.DetenerConectorPedidosLAN) EnlacesVentanaPrincipal.DetenerConectorPedidosLAN();
   });

@@ -21,6 +21,7 @@
 #include "sale/uClienteVenta.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
+#include "services/uChequeos.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uMain.h"
@@ -63,7 +64,7 @@ TMainPedidosLAN::TMainPedidosLAN(TfrmMain& ventana)
   if (barra != nullptr && barra->layout() != nullptr) barra->layout()->addWidget(imgPedidosLan);
 }
 
-TMainPedidosLAN::~TMainPedidosLAN() = default;
+TMainPedidosLAN::~TMainPedidosLAN() { DetenerZeroConfig(); }
 
 // ---- Senders.
 
@@ -230,4 +231,28 @@ void TMainPedidosLAN::RefrescarMesasLANDiferido() {
 void TMainPedidosLAN::IniciarUDPServer() {
   if (LocalPOS.HacerPedidosEnLAN || UDPServer->Activo()) return;
   UDPServer->Iniciar(LocalPOS.PuertoZeroConfig);
+}
+
+void TMainPedidosLAN::IniciarZeroConfig() {
+  if (!LocalPOS.HacerPedidosEnLAN || LocalPOS.PedidosEnLANManual || UDPServer->Activo() || ZeroConfig) return;
+  try {
+    // Kept, not freed by itself, so that shutdown joins it before the
+    // settings it writes go away.
+    ZeroConfig = std::make_unique<TZeroConfig>(true, kPilaHilosChequeo);
+    ZeroConfig->FreeOnTerminate = false;
+    ZeroConfig->Start();
+  } catch (const std::exception& e) {
+    LogErrorRutina("IniciarZeroConfig", e.what());
+    ZeroConfig.reset();
+  }
+}
+
+void TMainPedidosLAN::DetenerZeroConfig() {
+  if (!ZeroConfig) return;
+  try {
+    ZeroConfig->TerminarYEsperar();
+  } catch (const std::exception& e) {
+    LogErrorRutina("DetenerZeroConfig", e.what());
+  }
+  ZeroConfig.reset();
 }

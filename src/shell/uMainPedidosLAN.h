@@ -12,16 +12,24 @@
 // On a station that keeps its own orders: the discovery responder
 // (orders/uDescubrimientoLAN.h), started with the window's servers.
 //
+// On a LAN order client that finds its server by itself ("/PedidosEnLAN
+// Manual" off): the presence broadcast (TZeroConfig, services/uChequeos.h),
+// which fills "/IPKestrova" with the server that answers; the window keeps
+// it from start-up (or from the settings save that turned it on) until the
+// connectors stop.
+//
 // One object per window, made on first use (PedidosLANDeVentana). Main
 // thread only.
 #include <QObject>
 
+#include <memory>
 #include <string>
 
 class TfrmMain;
 class TKestrovaLanConnector;
 class TRespondedorDescubrimiento;
 class TVisorSVG;
+class TZeroConfig;
 
 class TMainPedidosLAN : public QObject {
   Q_OBJECT
@@ -69,6 +77,14 @@ class TMainPedidosLAN : public QObject {
   void RefrescarMesasLANDiferido();
   // The discovery responder on PuertoZeroConfig unless "/HacerPedidosEnLAN".
   void IniciarUDPServer();
+  // The presence broadcast, started (4 MiB stack) when "/HacerPedidosEnLAN"
+  // is on, "/PedidosEnLANManual" off, the discovery responder not active and
+  // none runs yet.
+  void IniciarZeroConfig();
+  // Stops the presence broadcast and waits for its thread; nothing when none
+  // runs.
+  void DetenerZeroConfig();
+  std::unique_ptr<TZeroConfig> ZeroConfig;
 
  private:
   void MostrarCaido(bool caido);

@@ -201,7 +201,13 @@ void TMainTimers::tmrSegundosTimer() {
     Paso("PedidosLAN", [&] {
       if (DecodificarFechaHora(ahora).segundo % 10 != 0) return;
       const auto& e = EnlacesVentanaPrincipal;
-      if (LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty()) {
+      bool lan = false;
+      {
+        // "/IPKestrova" is written by the presence broadcast's thread.
+        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        lan = LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
+      }
+      if (lan) {
         if (e.IniciarConectorPedidosLAN) e.IniciarConectorPedidosLAN();
       } else if (e.DetenerConectorPedidosLAN) {
         e.DetenerConectorPedidosLAN();

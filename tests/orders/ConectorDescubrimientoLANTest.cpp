@@ -20,6 +20,7 @@
 #include "orders/uDescubrimientoLAN.h"
 #include "platform/Json.h"
 #include "support/AplicacionPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/TestUtil.h"
 
 using namespace std::chrono_literals;
@@ -135,10 +136,15 @@ TEST_F(ConectorLAN, RecibeTramasDescartaLaBombaYVuelveAConectarse) {
   EXPECT_EQ(eventos_, std::vector<std::string>{"conectado"});
   const std::string json = R"({"pedidos":[{"imesa":3}]})";
   Enviar(QString::fromStdString(Base64(GZip(json))));
+  RegistroPrueba registro;
   Enviar(QString::fromStdString(Base64(BombaGZip(int64_t{1} << 30))));
+  // More than ten bytes that are not gzip: dropped, and the log says so.
+  Enviar(QString::fromStdString(Base64(std::string(40, 'x'))));
   Enviar(QString::fromStdString(Base64("12345678")));
   ASSERT_TRUE(Esperar([&] { return mensajes_.size() >= 2; }, 60s, true));
   EXPECT_EQ(mensajes_, (std::vector<std::string>{json, Base64("12345678")}));
+  EXPECT_EQ(registro.Cuantas("Pedidos LAN: mensaje descartado (40 bytes que no son gzip)"), 1u);
+  EXPECT_EQ(registro.Cuantas("Pedidos LAN: mensaje descartado (no se pudo descomprimir"), 1u);
   EXPECT_EQ(conector_->LastMessage, Base64("12345678"));
   EXPECT_TRUE(conector_->Active);
   // The server goes away: the disconnected event; it comes back on the same
@@ -182,6 +188,34 @@ TEST_F(ConectorLAN, SinServidorReintentaYSinMensajesCierra) {
   ASSERT_TRUE(Esperar([&] { return conector_->Active; }, 10s, true));
   ASSERT_TRUE(Esperar([&] { return !eventos_.empty(); }, 10s, true));
   EXPECT_FALSE(conector_->Active);
+}
+
+TEST(DestinoDescubrimiento, SoloUnSondeoDirigidoAEstaMaquinaNombraSuDestino) {
+  // The broadcast addresses of a /24 and of a /25 interface, and of a /16.
+  const QList<QHostAddress> difusiones{QHostAddress("192.168.1.255"), QHostAddress("10.1.2.127"),
+                                       QHostAddress("172.16.255.255")};
+  const struct {
+    const char* destino;
+    bool directo;
+  } casos[] = {
+      {"192.168.1.20", true},
+      {"192.168.1.255", false},
+      // The /25's broadcast does not end in .255.
+      {"10.1.2.127", false},
+      {"10.1.2.5", true},
+      // In the /16 an address ending in .255 is a host of its own.
+      {"172.16.3.255", true},
+      {"172.16.255.255", false},
+      {"255.255.255.255", false},
+      {"0.0.0.0", false},
+      {"224.0.0.251", false},
+      {"", false},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(EsDestinoDirecto(QHostAddress(QString(c.destino)), difusiones), c.directo) << c.destino;
+  // This machine's interfaces give theirs: none is a direct destination.
+  const QList<QHostAddress> propias = DifusionesLocales();
+  for (const QHostAddress& d : propias) EXPECT_FALSE(EsDestinoDirecto(d, propias)) << d.toString().toStdString();
 }
 
 TEST(RespuestasDescubrimiento, CadaSondeoSuRespuesta) {

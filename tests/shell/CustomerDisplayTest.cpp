@@ -1,13 +1,16 @@
 // What the customer sees: the websocket broadcast (coalesced to one frame a
 // second, gzip and Base64, only to the program's own pages), the serial pole
 // display over a pseudo-terminal, the camera overlay datagram, a busy port,
-// and the web-app addresses.
+// the web-app addresses, and the LAN order client of another station, which
+// this websocket lets in whether it names this machine by name or address.
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <QUrl>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 
 #include "core/uArchivos.h"
 #include "core/uContextoPOS.h"
+#include "orders/uConectorLAN.h"
 #include "platform/TMemoryStream.h"
 #include "shell/ServiciosPrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -138,6 +142,42 @@ TEST_F(CustomerDisplay, SoloLasPaginasPropiasSeConectan) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(OrigenPermitido(c.origen, QHostAddress(c.par), 8000), c.permitido) << c.origen << " " << c.par;
+}
+
+TEST_F(CustomerDisplay, UnaEstacionDePedidosLANEntraPorNombreYPorDireccion) {
+  auto& d = Servicio<TMainDisplay>();
+  d.IniciarWebServer();
+  ASSERT_NE(d.Servidor, nullptr);
+  const auto g = std::make_tuple(LocalPOS.IPKestrova, LocalPOS.PuertoCustomerDisplay, LocalPOS.PuertoServidorHTTP);
+  LocalPOS.PuertoCustomerDisplay = d.PuertoWebSocket;
+  LocalPOS.PuertoServidorHTTP = d.PuertoHTTP;
+  const auto conectados = [&d] {
+    int n = 0;
+    for (QWebSocket* s : d.Servidor->findChildren<QWebSocket*>()) n += s->state() == QAbstractSocket::ConnectedState;
+    return n;
+  };
+  std::vector<std::string> servidores{"localhost", "127.0.0.1"};
+  // This machine's own name too, where it resolves.
+  const QString propio = QHostInfo::localHostName();
+  if (!propio.isEmpty() && propio != "localhost" && !QHostInfo::fromName(propio).addresses().isEmpty())
+    servidores.push_back(propio.toStdString());
+  for (const std::string& servidor : servidores) {
+    SCOPED_TRACE(servidor);
+    LocalPOS.IPKestrova = servidor;
+    TKestrovaLanConnector c;
+    c.EsperaReintentoMs = 60000;
+    int caidas = 0;
+    c.onConnectorDisconnected = [&] { ++caidas; };
+    c.Start();
+    // Let in, it gets the display's document at once.
+    ASSERT_TRUE(Esperar([&] { return !c.LastMessage.empty() || caidas > 0; }, 10000));
+    EXPECT_EQ(caidas, 0);
+    EXPECT_TRUE(c.Active);
+    EXPECT_EQ(conectados(), 1);
+    c.Desconectar();
+    ASSERT_TRUE(Esperar([&] { return conectados() == 0; }, 10000));
+  }
+  std::tie(LocalPOS.IPKestrova, LocalPOS.PuertoCustomerDisplay, LocalPOS.PuertoServidorHTTP) = g;
 }
 
 TEST_F(CustomerDisplay, UnPuertoOcupadoQuedaEnElRegistro) {

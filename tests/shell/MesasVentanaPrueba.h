@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,12 @@ class MesasVentana_ : public ShellPrueba {
     ShellPrueba::TearDown();
   }
   // The window on the demo company with 20 tables; the customer display's
-  // notices and the sounds recorded.
-  void Abrir() {
+  // notices and the sounds recorded. `antesDeLaVentana` runs once logged in,
+  // before the window is made (its start-up sees what it sets).
+  void Abrir(const std::function<void()>& antesDeLaVentana = {}) {
     ASSERT_NO_FATAL_FAILURE(EntrarDemo());
     ASSERT_EQ(LocalPOS.iCantidadDeMesas, 20) << "the demo company's floor";
+    if (antesDeLaVentana) antesDeLaVentana();
     EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { cajas_.push_back(t + "|" + x); };
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
     v_ = std::make_unique<TfrmMain>(false);

@@ -3,17 +3,20 @@
 // station in the test, the main window as the start-up wires it. The client
 // sends its sales and tables to the server, releases a charged table,
 // follows the server's tables over the websocket, and finds the server by
-// the presence broadcast.
+// the presence broadcast, which the window's own start-up runs.
 #include <QApplication>
 #include <QTest>
 
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
+#include "core/globales.h"
+#include "orders/uDescubrimientoLAN.h"
 #include "orders/uPedidosLAN.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/ClienteHttp.h"
@@ -279,6 +282,72 @@ TEST_F(PedidosLAN, LaMesaAbiertaDesdeElServidorVuelveOcupadaYLaPresenciaLoEncuen
   EXPECT_TRUE(v_->findChild<QWidget*>("imgPedidosLanNO")->isVisibleTo(v_.get()));
   EnlacesVentanaPrincipal.DetenerConectorPedidosLAN();
   EXPECT_EQ(l_->Conector, nullptr);
+}
+
+TEST_F(PedidosLAN, SinServidorConocidoElArranqueLoBuscaYElCierreDejaDeBuscar) {
+  ASSERT_NO_FATAL_FAILURE(Servidor(true));
+  const auto g = std::make_tuple(LocalPOS.idEmpresa, LocalPOS.DireccionZeroConfig, LocalPOS.PuertoZeroConfig,
+                                 LocalPOS.PedidosEnLANManual);
+  const auto leer = [](const std::string& campo) {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    return campo;
+  };
+  // A LAN order client that knows no server yet, as it starts.
+  ASSERT_NO_FATAL_FAILURE(Abrir([this] {
+    LocalPOS.HacerPedidosEnLAN = true;
+    LocalPOS.IPKestrova.clear();
+    LocalPOS.PedidosEnLANManual = false;
+    LocalPOS.DireccionZeroConfig = "127.0.0.1";
+    LocalPOS.PuertoZeroConfig = udp_;
+  }));
+  l_ = &PedidosLANDeVentana(*v_);
+  ASSERT_TRUE(Esperar([&] { return l_->ZeroConfig != nullptr; }, 5s, true));
+  LocalPOS.PuertoServidorHTTP = http_;
+  LocalPOS.PuertoCustomerDisplay = ws_;
+  LocalPOS.CodigoEmparejamientoLAN = "1234";
+  LocalPOS.VendedorEmparejamientoLAN = "V1";
+  // The server answers only its own company's id.
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    LocalPOS.idEmpresa = "E-SERVIDOR";
+  }
+  ASSERT_TRUE(Esperar([&] { return leer(LocalPOS.IPKestrova) == "127.0.0.1"; }, 20s, true));
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    LocalPOS.idEmpresa = std::get<0>(g);
+  }
+  // The address found is the server's: the connector follows its tables.
+  EnlacesVentanaPrincipal.DetenerConectorPedidosLAN();
+  EnlacesVentanaPrincipal.IniciarConectorPedidosLAN();
+  ASSERT_TRUE(Esperar([&] { return !m_->Principal.JsonMesasLAN.empty(); }, 20s, true));
+  // Shutdown stops and joins the search.
+  EnlacesVentanaPrincipal.DetenerConectores();
+  EXPECT_EQ(l_->ZeroConfig, nullptr);
+  EXPECT_EQ(l_->Conector, nullptr);
+
+  // When a search starts at all.
+  const struct {
+    const char* caso;
+    bool lan, manual, respondedor, busca;
+  } casos[] = {
+      {"cliente que busca su servidor", true, false, false, true},
+      {"servidor puesto a mano", true, true, false, false},
+      {"estación que guarda sus pedidos", false, false, false, false},
+      {"su respondedor escuchando", true, false, true, false},
+  };
+  for (const auto& c : casos) {
+    LocalPOS.HacerPedidosEnLAN = c.lan;
+    LocalPOS.PedidosEnLANManual = c.manual;
+    if (c.respondedor) {
+      ASSERT_TRUE(l_->UDPServer->Iniciar(0)) << c.caso;
+    }
+    l_->IniciarZeroConfig();
+    EXPECT_EQ(l_->ZeroConfig != nullptr, c.busca) << c.caso;
+    l_->DetenerZeroConfig();
+    l_->UDPServer->Detener();
+  }
+  std::tie(LocalPOS.idEmpresa, LocalPOS.DireccionZeroConfig, LocalPOS.PuertoZeroConfig, LocalPOS.PedidosEnLANManual) =
+      g;
 }
 
 }  // namespace

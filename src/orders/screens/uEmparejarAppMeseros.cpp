@@ -36,6 +36,26 @@ TVendedor DeItem(const QListWidgetItem* i) {
   return {d.value(0).toStdString(), d.value(1).toStdString(), d.value(2).toStdString()};
 }
 
+// Keeps the current row of the sellers table: it is the window's, whose
+// current row is the sale's seller, and the dialog walks and locates in it.
+class FilaConservada {
+ public:
+  explicit FilaConservada(TDataSet& ds) : ds_(ds), marca_(ds.Active() && !ds.IsEmpty() ? ds.GetBookmark() : 0) {}
+  ~FilaConservada() {
+    try {
+      if (marca_ != 0 && ds_.Active() && ds_.BookmarkValid(marca_)) ds_.GotoBookmark(marca_);
+    } catch (const std::exception& e) {
+      LogErrorRutina("TfrmEmparejarAppMeseros", e.what());
+    }
+  }
+  FilaConservada(const FilaConservada&) = delete;
+  FilaConservada& operator=(const FilaConservada&) = delete;
+
+ private:
+  TDataSet& ds_;
+  TDataSet::Bookmark marca_;
+};
+
 }  // namespace
 
 TfrmEmparejarAppMeseros::TfrmEmparejarAppMeseros(TkbmMemTable& vendedores, QWidget* owner)
@@ -142,6 +162,7 @@ void TfrmEmparejarAppMeseros::DejarDeEscuchar() {
 }
 
 void TfrmEmparejarAppMeseros::CargarListas() {
+  const FilaConservada fila(Vendedores);
   lbSinEmparejar->clear();
   lbEmparejados->clear();
   if (Vendedores.Active())
@@ -197,6 +218,7 @@ bool TfrmEmparejarAppMeseros::Responder(const std::string& texto, const std::str
 
 void TfrmEmparejarAppMeseros::UDPServerUDPRead(const std::string& datos, const std::string& direccion,
                                                uint16_t puerto) {
+  const FilaConservada fila(Vendedores);
   TSolicitudEmparejamiento s;
   try {
     s = LeerSolicitudEmparejamiento(datos);
@@ -236,6 +258,7 @@ void TfrmEmparejarAppMeseros::UDPServerUDPRead(const std::string& datos, const s
 }
 
 void TfrmEmparejarAppMeseros::GuardarCodigo(const std::string& id, const std::string& codigo) {
+  const FilaConservada fila(Vendedores);
   if (!Vendedores.Locate("id", {TValor::Texto(id)})) throw Exception("No se encuentra el mesero en la base de datos.");
   Vendedores.Edit();
   if (codigo.empty())
@@ -251,6 +274,7 @@ void TfrmEmparejarAppMeseros::GuardarCodigo(const std::string& id, const std::st
 }
 
 void TfrmEmparejarAppMeseros::Button1Click() {
+  const FilaConservada fila(Vendedores);
   if (lbEmparejados->count() == 0) {
     Preguntar("Emparejar App Tavolin", "No hay emparejamientos que eliminar.", mtInformation, mbOK);
     return;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,31 @@ TEST_F(EmparejarApp, PrimerEmparejamientoConfirmadoYSuRespuesta) {
   EXPECT_EQ(Codigo("V1"), "<null>");
   EXPECT_FALSE(ValidarCodigoEmparejamiento("V1", "4821"));
   EXPECT_EQ(f_->Estado(), "green");
+}
+
+TEST_F(EmparejarApp, ElVendedorDeLaVentaQuedaComoEstaba) {
+  // The sellers table is the window's: its current row is the sale's seller.
+  ASSERT_TRUE(vendedores_.Locate("id", {TValor::Texto("V2")}));
+  const struct {
+    const char* paso;
+    std::function<void()> hacer;
+  } pasos[] = {
+      {"emparejar", [this] { EXPECT_NE(Pedir(Solicitud("", "", "4821")), ""); }},
+      {"la misma app otra vez", [this] { EXPECT_NE(Pedir(Solicitud("V1", "4821", "")), ""); }},
+      {"emparejar al vendedor de la venta", [this] { EXPECT_NE(Pedir(Solicitud("", "", "777777")), ""); }},
+      {"eliminar un emparejamiento",
+       [this] {
+         f_->lbEmparejados->setCurrentRow(0);
+         f_->Button1Click();
+       }},
+      {"volver a cargar las listas", [this] { f_->CargarListas(); }},
+  };
+  for (const auto& p : pasos) {
+    p.hacer();
+    EXPECT_EQ(vendedores_.FieldByName("id").AsString(), "V2") << p.paso;
+  }
+  EXPECT_EQ(Codigo("V1"), "<null>");
+  EXPECT_EQ(Codigo("V2"), "777777");
 }
 
 TEST_F(EmparejarApp, SoloSeLeeUnPedidoPorSegundoYLoMalFormadoNoCorta) {
