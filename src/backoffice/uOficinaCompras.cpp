@@ -54,7 +54,9 @@ void AgregarStock(TTransaccionComprobante& t, const std::string& idCompra, const
 }
 
 // The reversal of each live cash movement of the purchase in the box open at
-// the commit, typed `prefijo` + the movement's type.
+// the commit, typed `prefijo` + the movement's type. Only live ones: an
+// annulled movement was refunded when it was annulled, and reversing it
+// again would refund it twice.
 void AgregarReversiones(TTransaccionComprobante& t, const std::string& idCompra, const std::string& prefijo,
                         const std::string& operador, const std::string& ahora) {
   AgregarAperturaCaja(t);
@@ -83,6 +85,21 @@ void MoverProductos(TkbmMemTable* productos, const std::map<std::string, double>
   }
 }
 
+// The condition, on the purchase C, that it has a live credit note: a
+// voucher of the credit-note type (:tipoNC), supplier, point of sale and
+// number that takes stock back.
+constexpr const char* kTieneNotaCredito =
+    "EXISTS (SELECT 1 FROM Compras N WHERE N.id <> C.id AND N.idTipoDoc = :tipoNC AND N.idProveedor = "
+    "C.idProveedor AND N.idPV = C.idPV AND N.idNumDoc = C.idNumDoc AND CAST(N.iAplicStock AS INTEGER) = -1 AND "
+    "IFNULL(N.bAnulado, 'F') <> 'T' AND N.DeletedOn IS NULL)";
+
+// The credit-note type of the purchase ("" when it is not found).
+std::string TipoNotaCreditoDe(const std::string& idCompra) {
+  const auto f = LeerFilasComprobante("Compras", "SELECT idTipoDoc FROM Compras WHERE id = :id", {P("id", idCompra)});
+  if (f.empty()) return {};
+  return TipoNotaCreditoCompra(f[0][0].EsNulo() ? std::string() : std::string(f[0][0].texto()));
+}
+
 bool AfectaStock(const std::string& idCompra, double& aplicStock) {
   const auto f = LeerFilasComprobante(
       "Compras", "SELECT bAfectarStock, CAST(iAplicStock AS INTEGER) FROM Compras WHERE id = :id", {P("id", idCompra)});
@@ -108,6 +125,14 @@ bool EsNotaCreditoCompra(const std::string& t) {
 }
 
 void AnularCompra(const std::string& idCompra, TkbmMemTable* productos) {
+  // A credited purchase is refused: its credit note took the stock out and
+  // reversed the payments already (its reversals carry this purchase's id).
+  const std::string tipoNC = TipoNotaCreditoDe(idCompra);
+  const TParametrosSQL nota = {P("id", idCompra), P("tipoNC", tipoNC)};
+  if (!LeerFilasComprobante("Compras", std::string("SELECT 1 FROM Compras C WHERE C.id = :id AND ") + kTieneNotaCredito,
+                            nota)
+           .empty())
+    throw Exception(kCompraConNotaCredito);
   double aplicStock = 1;
   const bool afecta = AfectaStock(idCompra, aplicStock);
   const std::map<std::string, double> cambios =
@@ -116,8 +141,10 @@ void AnularCompra(const std::string& idCompra, TkbmMemTable* productos) {
   TTransaccionComprobante t;
   t.Agregar({"UPDATE Compras SET bAnulado = 'T', fAnulacion = :ahora, sOperadorAnulacion = :usuario, rTotNeto = 0, "
              "rTotImpuestos = 0, rTotDescuento = 0, rTotBruto = 0, sOperadorModificacion = :usuario, fModificacion = "
-             ":ahora, UpdatedOn = NULL WHERE id = :id AND IFNULL(bAnulado, 'F') <> 'T'",
-             {P("ahora", ahora), P("usuario", LocalPOS.lastuser), P("id", idCompra)}},
+             ":ahora, UpdatedOn = NULL WHERE id = :id AND IFNULL(bAnulado, 'F') <> 'T' AND NOT EXISTS (SELECT 1 FROM "
+             "Compras C WHERE C.id = :id AND " +
+                 std::string(kTieneNotaCredito) + ")",
+             {P("ahora", ahora), P("usuario", LocalPOS.lastuser), P("id", idCompra), P("tipoNC", tipoNC)}},
             "Compras", "", kCompraYaAnulada);
   // A purchase takes its quantities away again, a credit note gives them
   // back: minus quantity times iAplicStock.

@@ -15,6 +15,8 @@
 #include "platform/TkbmMemTable.h"
 
 inline constexpr const char* kCompraYaAnulada = "La compra ya está anulada.";
+inline constexpr const char* kCompraConNotaCredito =
+    "La compra ya tiene nota de crédito: anule primero la nota de crédito.";
 inline constexpr const char* kCompraSinNotaCredito = "La compra está anulada o ya tiene nota de crédito.";
 inline constexpr const char* kErrorAnulandoCompra = "Error Anulando el comprobante: \n";
 
@@ -32,8 +34,9 @@ bool EsNotaCreditoCompra(const std::string& idTipoDoc);
 // Annuls the purchase: the header annulled with zero totals, the stock of
 // its products taken back when it affected stock, each of its live cash
 // movements reversed ("ANULACION COMPRA" + type). Raises kCompraYaAnulada
-// when it was annulled already, else the database's reason; nothing is
-// written then. `productos` (may be null) gets the same stock change after
+// when it was annulled already, kCompraConNotaCredito while it has a live
+// credit note (which took its stock out and reversed its payments already),
+// else the database's reason; nothing is written then. `productos` (may be null) gets the same stock change after
 // the commit.
 void AnularCompra(const std::string& idCompra, TkbmMemTable* productos);
 // Writes the supplier credit note of the purchase (same amounts, number,

@@ -269,6 +269,7 @@ void TOficinaStock::CargarMovStock() {
 }
 
 void TOficinaStock::CargarLineas() {
+  ++CargasLineas;
   sqlqyMovStockItems.Close();
   if (!sqlqyMovStock.Active() || sqlqyMovStock.IsEmpty()) return;
   ControlesDeshabilitados sinControles(sqlqyMovStockItems);
@@ -431,14 +432,7 @@ void TOficinaStock::AnularMovStock() {
 
 bool TOficinaStock::RecalcularStockMovimiento(const std::string& idMovStock) {
   if (idMovStock.empty()) return true;
-  std::string id;
-  for (char c : idMovStock) {
-    if (c == '\0') break;
-    id += c;
-    if (c == '\'') id += c;
-  }
-  return ActualizarStockProductos(" WHERE Productos.id IN (SELECT idProducto FROM MovStockItems WHERE idMovStock = '" +
-                                  id + "')");
+  return ActualizarStockProductos(FiltroProductosMovStock(idMovStock));
 }
 
 void TOficinaStock::CreaMovStockItem(const std::string& idProducto, Currency cantidad) {

@@ -143,7 +143,9 @@ class TOficinaStock {
   // Reloads the list, stands on its newest movement and loads its lines.
   void CargarMovStock();
   // The lines of the selected movement at this depot (closed without one).
+  // Each call counts in CargasLineas.
   void CargarLineas();
+  int CargasLineas = 0;
   // The commands the selected movement allows.
   TAccionesMovStock Acciones() const;
 
@@ -177,8 +179,9 @@ class TOficinaStock {
 
   // Adds the product to the selected pending movement (nothing for another):
   // a product added before to the same movement since the last quantity
-  // edit has its line's quantity raised instead. Reloads the lines. Raises
-  // kErrorGuardandoMovimiento + cause.
+  // edit has its line's quantity raised instead. Reloads the lines once it
+  // was written (not after a failure). Raises kErrorGuardandoMovimiento +
+  // cause.
   void CreaMovStockItem(const std::string& idProducto, Currency cantidad);
   // The same for many products in one transaction and one reload. Answers
   // how many lines were written (0 for a movement that is not pending).

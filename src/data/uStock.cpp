@@ -240,6 +240,11 @@ std::string FiltroProductosFamilia(const std::string& idFamilia) {
   return " WHERE Productos.idFamilia = " + LiteralSQL(idFamilia);
 }
 
+std::string FiltroProductosMovStock(const std::string& idMovStock) {
+  return " WHERE Productos.id IN (SELECT idProducto FROM MovStockItems WHERE idMovStock = " + LiteralSQL(idMovStock) +
+         ")";
+}
+
 std::string FiltroProductosConMovimientos(TDateTime desde) {
   if (desde <= 0) return "";
   const std::string b = FechaAISOSQL(desde);

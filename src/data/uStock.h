@@ -59,6 +59,10 @@ std::string FiltroProductosFamiliasFavoritas();
 // " WHERE Productos.idFamilia = " + the id as an SQL text literal (quotes
 // doubled; a NUL byte ends the id, as SQLite would read it).
 std::string FiltroProductosFamilia(const std::string& idFamilia);
+// The products of the lines of the stock movement `idMovStock`, any depot:
+// " WHERE Productos.id IN (SELECT idProducto FROM MovStockItems WHERE
+// idMovStock = " + the id as an SQL text literal (as above) + ")".
+std::string FiltroProductosMovStock(const std::string& idMovStock);
 // The products of type P with, in this depot, an applied not annulled stock
 // movement, a not annulled sale line or a not annulled stock-affecting
 // purchase line whose header or line was inserted or updated at or after

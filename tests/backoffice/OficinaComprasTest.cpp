@@ -152,6 +152,41 @@ TEST_F(OficinaCompras, Anulacion) {
   EXPECT_DOUBLE_EQ(StockEnMemoria("PC"), 9);
 }
 
+// A purchase with a live credit note is not annulled: its credit note took
+// the stock out and reversed the payments already. An annulled credit note
+// or one of another number does not stop it.
+TEST_F(OficinaCompras, AnulacionConNotaDeCredito) {
+  Alta({.id = "C"});
+  LineaCompra("C", 1, "PA", 5);
+  Pago("P1", "C", -121);
+  GenerarNotaCreditoCompra("C", &productos);
+  const int movCaja = Filas("MovCaja");
+  EXPECT_EQ(Error([&] { AnularCompra("C", &productos); }), kCompraConNotaCredito);
+  EXPECT_EQ(Filas("MovCaja"), movCaja);
+  EXPECT_EQ(Valor("SELECT bAnulado FROM Compras WHERE id = 'C'"), "F");
+  EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'PA'"), "5.0");
+  EXPECT_DOUBLE_EQ(StockEnMemoria("PA"), 5);
+
+  const struct {
+    const char* caso;
+    Compra nota;
+    std::string error;
+  } casos[] = {
+      {"viva", {.id = "N1", .tipo = "CNB", .numero = 60, .aplicStock = -1}, kCompraConNotaCredito},
+      {"anulada", {.id = "N2", .tipo = "CNB", .numero = 61, .aplicStock = -1, .anulado = "T"}, ""},
+      {"de otro numero", {.id = "N3", .tipo = "CNB", .numero = 99, .aplicStock = -1}, ""},
+      {"de otro proveedor", {.id = "N4", .tipo = "CNB", .numero = 63, .aplicStock = -1, .proveedor = "PR2"}, ""},
+  };
+  int numero = 60;
+  for (const auto& c : casos) {
+    const std::string id = std::string("K") + std::to_string(numero);
+    Alta({.id = id, .numero = numero++});
+    Alta(c.nota);
+    EXPECT_EQ(Error([&] { AnularCompra(id, &productos); }), c.error) << c.caso;
+    EXPECT_EQ(Valor("SELECT bAnulado FROM Compras WHERE id = '" + id + "'"), c.error.empty() ? "T" : "F") << c.caso;
+  }
+}
+
 // The credit note: CCB 121.00 at 3-45 → CNB with the same amounts, number
 // and supplier, iAplicStock -1, listed −121.00; its lines; 5 units out of
 // stock; the payment reversed in the open box and still of the purchase; a

@@ -13,8 +13,10 @@
 #include "backoffice/screens/uPestanaStock.h"
 #include "backoffice/uOficinaGrillas.h"
 #include "data/uEjecutarQuery.h"
+#include "data/uExportar.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
 #include "ui/uDynForm2.h"
 #include "ui/uKestrovaLiteComboBox.h"
 
@@ -122,6 +124,7 @@ TEST_F(PestanaStock, AvisoYCantidadEscrita) {
   EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "2.5");
   ASSERT_TRUE(m->setData(m->index(0, columna), "", Qt::EditRole));
   EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "0.0");
+  EXPECT_EQ(m->data(m->index(0, columna), Qt::DisplayRole).toString(), "0");
   EXPECT_EQ(Filas("MovStockItems"), 1);
 }
 
@@ -145,6 +148,77 @@ TEST_F(PestanaStock, MasDeCincuentaSugeridos) {
   EXPECT_EQ(mensajes.size(), 1u);
   EXPECT_EQ(Filas("MovStockItems"), 50);
   EXPECT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 50);
+}
+
+// Every way of adding lines reloads them once; a refused addition leaves
+// the shown lines as they were (not reloaded) and tells why.
+TEST_F(PestanaStock, AgregarRecargaLasLineasUnaVez) {
+  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Now())});
+  Sql("UPDATE Productos SET rStockMinimo = 0; UPDATE Productos SET rStockMinimo = 1000 WHERE id = 'PB';"
+      "INSERT INTO Productos (id, sCodProducto, sNombre, rStock, bActivo, sTipoProducto) VALUES "
+      "('PD', 'D', 'Dulce', 1, 'T', 'P')");
+  TkbmMemTable hoja;
+  hoja.AddFieldDef("codigo", TFieldType::ftString, 20);
+  hoja.AddFieldDef("Cantidad", TFieldType::ftFloat);
+  hoja.Open();
+  hoja.AppendRecord({TValor::Texto("C"), TValor::Real(2)});
+  const std::string planilla = CarpetaDePrueba() + "/lineas.xlsx";
+  ExportarDatasetAPlanilla(hoja, planilla, {"codigo", "Cantidad"});
+  stock_->ElegirArchivoImportar = [&] { return planilla; };
+  respuesta = [](const std::string&) { return 1; };
+  stock_->btnMostrarMovStockClick();
+  ASSERT_TRUE(stock_->Oficina.Pendiente());
+  const struct {
+    const char* caso;
+    std::function<void()> agregar;
+  } casos[] = {
+      {"entrada", [&] { Escribir("2*A"); }},
+      {"lista de la venta", [&] { stock_->CreaMovStockItem("PD", Currency::FromInt(1)); }},
+      {"sugeridos", [&] { stock_->A("actMovStockCargarSugeridoStockMinimo")->trigger(); }},
+      {"importar", [&] { stock_->bbtnImportarMovStockItemsClick(); }},
+  };
+  int lineas = 0;
+  for (const auto& c : casos) {
+    const int antes = stock_->Oficina.CargasLineas;
+    c.agregar();
+    EXPECT_EQ(stock_->Oficina.CargasLineas - antes, 1) << c.caso;
+    EXPECT_GT(stock_->Oficina.sqlqyMovStockItems.RecordCount(), lineas) << c.caso;
+    lineas = stock_->Oficina.sqlqyMovStockItems.RecordCount();
+  }
+  EXPECT_EQ(lineas, 4);
+
+  // PA again raises its line's quantity: refused by the database.
+  Sql("CREATE TRIGGER rechazo BEFORE UPDATE ON MovStockItems BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END");
+  mensajes.clear();
+  const int antes = stock_->Oficina.CargasLineas;
+  stock_->CreaMovStockItem("PA", Currency::FromInt(1));
+  EXPECT_EQ(stock_->Oficina.CargasLineas, antes);
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0].rfind(std::string("Error|") + kErrorGuardandoMovimiento, 0), 0u) << mensajes[0];
+  EXPECT_EQ(stock_->Oficina.sqlqyMovStockItems.RecordCount(), 4);
+  EXPECT_EQ(stock_->dbgMovStockItems->Modelo->rowCount(), 4);
+  EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems WHERE idProducto = 'PA'"), "2.0");
+}
+
+// "Importar", once shown for an editable movement, stays shown (disabled)
+// when a movement that cannot be edited is chosen, whether or not the page
+// is on screen; a list of movements that cannot be edited never shows it.
+TEST_F(PestanaStock, ImportarConservaSuEstado) {
+  Movimiento({.id = "APLICADO", .numero = 1, .aplicado = "T", .fecha = FechaAISO(Now() - 0.01)});
+  stock_->btnMostrarMovStockClick();
+  EXPECT_TRUE(stock_->bbtnImportarMovStockItems->isHidden());
+  Movimiento({.id = "PENDIENTE", .numero = 2, .fecha = FechaAISO(Now())});
+  for (const bool enPantalla : {false, true}) {
+    stock_->setVisible(enPantalla);
+    stock_->btnMostrarMovStockClick();
+    ASSERT_EQ(stock_->Oficina.IdSeleccionado(), "PENDIENTE");
+    EXPECT_FALSE(stock_->bbtnImportarMovStockItems->isHidden()) << enPantalla;
+    EXPECT_TRUE(stock_->bbtnImportarMovStockItems->isEnabled()) << enPantalla;
+    ASSERT_TRUE(stock_->Oficina.sqlqyMovStock.Locate("ID", {TValor::Texto("APLICADO")}));
+    stock_->dssqlqyMovStockDataChange();
+    EXPECT_FALSE(stock_->bbtnImportarMovStockItems->isHidden()) << enPantalla;
+    EXPECT_FALSE(stock_->bbtnImportarMovStockItems->isEnabled()) << enPantalla;
+  }
 }
 
 // The purchases tab: a credit note offers no credit note; the annulment

@@ -236,6 +236,11 @@ TEST_F(StockTest, LosFiltrosRestringenLosProductosRecalculados) {
       {FiltroProductosFamilia("F2"), {"P2", "P4", "P6", "P8", "P10"}},
       {FiltroProductosFamilia("F2' OR 'a'='a"), {}},
       {FiltroProductosFamilia("F1'; DELETE FROM Productos; --"), {}},
+      {FiltroProductosMovStock("m1"), {"P1", "P3", "P7", "P9"}},
+      {FiltroProductosMovStock("m4"), {"P4", "P8"}},
+      {FiltroProductosMovStock("m1' OR 'a'='a"), {}},
+      {FiltroProductosMovStock("m1'); DELETE FROM Productos; --"), {}},
+      {FiltroProductosMovStock(std::string("m1\0' OR 'a'='a", sizeof("m1\0' OR 'a'='a") - 1)), {"P1", "P3", "P7", "P9"}},
   };
   for (const auto& c : casos) {
     Sql("UPDATE Productos SET rStock=-1");

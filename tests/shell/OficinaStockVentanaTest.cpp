@@ -3,11 +3,16 @@
 // Transferencia de Stock" to depot 2 from the window's action, three
 // products typed "3*<EAN>" in the tab's entry (the sale screen's search),
 // a fourth double-clicked in the sale screen's product list lent to the
-// tab, "A&plicar Movimiento" answered Yes: each line copied to the
+// tab (Enter there refused while the sale holds a delivery order that may
+// not be edited, the double click not), "A&plicar Movimiento" answered Yes: each line copied to the
 // destination, the three products 3 lower; "Cargar como venta" fills the
 // sale screen; the next synchronisation pass uploads the movement and its
 // lines.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 
@@ -95,7 +100,32 @@ TEST_F(OficinaStockVentana, TransferenciaAplicadaYCargadaComoVenta) {
   QTest::qWait(200);
   ASSERT_NE(stock->pnlProductosMovStock->findChild<QWidget*>("pnlListProductos"), nullptr);
   EXPECT_FALSE(p->pnlListProductos->isHidden());
+  // While the sale holds a delivery order that may not be edited, Enter in
+  // the lent list is refused with the notice (closed here); the double
+  // click still adds the stock line.
+  std::vector<std::string> avisos;
+  QTimer cerrarAvisos;
+  QObject::connect(&cerrarAvisos, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    std::string texto;
+    for (QLabel* l : d->findChildren<QLabel*>()) texto += l->text().toStdString() + " ";
+    avisos.push_back(texto);
+    d->reject();
+  });
+  cerrarAvisos.start(20);
+  p->Venta().PedidoDeliveryActual = "d-1";
+  p->Venta().PedidoDeliveryEditable = false;
+  QTest::keyClick(p->ProductosGrid, Qt::Key_Return);
+  ASSERT_EQ(avisos.size(), 1u);
+  EXPECT_NE(avisos[0].find("Solo se puede editar el Delivery"), std::string::npos) << avisos[0];
+  EXPECT_EQ(stock->Oficina.sqlqyMovStockItems.RecordCount(), 3);
+  EXPECT_FALSE(p->pnlListProductos->isHidden());
   emit p->ProductosGrid->doubleClicked(p->ProductosGrid->currentIndex());
+  EXPECT_EQ(avisos.size(), 1u);
+  p->Venta().PedidoDeliveryActual.clear();
+  p->Venta().PedidoDeliveryEditable = true;
+  cerrarAvisos.stop();
   ASSERT_EQ(stock->Oficina.sqlqyMovStockItems.RecordCount(), 4) << ::testing::PrintToString(mensajes);
   EXPECT_EQ(ObtenerValorTabla("printf('%.2f', MI.rCantidad)", "MovStockItems MI, Productos P",
                               "MI.idProducto = P.id AND P.sCodProducto = '0004'"),

@@ -213,6 +213,10 @@ void TPestanaStock::btnMostrarMovStockClick() {
 
 void TPestanaStock::dssqlqyMovStockDataChange() {
   Oficina.CargarLineas();
+  MostrarLineas();
+}
+
+void TPestanaStock::MostrarLineas() {
   const TAccionesMovStock a = Oficina.Acciones();
   A("actAnularMovStock")->setVisible(a.Anular);
   A("actExportarMovStock")->setVisible(a.Exportar);
@@ -233,8 +237,10 @@ void TPestanaStock::dssqlqyMovStockDataChange() {
   else
     dbgMovStockItems->QuitarEdicion();
   edtProductoMovStock->setEnabled(a.Editable);
-  // Nothing can be imported into a movement that cannot be edited.
-  bbtnImportarMovStockItems->setVisible(bbtnImportarMovStockItems->isVisible() || a.Editable);
+  // Nothing can be imported into a movement that cannot be edited. Once
+  // shown the button stays (disabled); its own state, not whether the page
+  // is on screen, says it was shown.
+  bbtnImportarMovStockItems->setVisible(!bbtnImportarMovStockItems->isHidden() || a.Editable);
   bbtnImportarMovStockItems->setEnabled(a.Editable);
   dbgMovStockItems->Refrescar();
 }
@@ -338,12 +344,14 @@ void TPestanaStock::actCargarComoVentaExecute() {
 // --- Lines -------------------------------------------------------------------------
 
 void TPestanaStock::CreaMovStockItem(const std::string& idProducto, Currency cantidad) {
+  // The addition reloaded the lines when it was written; a failure leaves
+  // them as shown.
   try {
     Oficina.CreaMovStockItem(idProducto, cantidad);
+    MostrarLineas();
   } catch (const std::exception& e) {
     Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
   }
-  dssqlqyMovStockDataChange();
   cantidadIngresada_ = Currency::FromInt(1);
   if (TVentaEnCurso* venta = VentaEnCurso ? VentaEnCurso() : nullptr) venta->CantidadPendiente = cantidadIngresada_;
   edtProductoMovStock->blockSignals(true);
@@ -451,10 +459,10 @@ void TPestanaStock::Sugerir(const std::string& pregunta, std::vector<TLineaMovSt
     return;
   try {
     Oficina.AgregarLineas(lineas);
+    MostrarLineas();
   } catch (const std::exception& e) {
     Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
   }
-  dssqlqyMovStockDataChange();
 }
 
 void TPestanaStock::actMovStockCargarSugeridoDiasExecute() {
@@ -497,10 +505,10 @@ void TPestanaStock::bbtnImportarMovStockItemsClick() {
   }
   try {
     Oficina.AgregarLineas(r.Lineas);
+    MostrarLineas();
   } catch (const std::exception& e) {
     Mensajear(Mensaje, "Error", e.what(), mtError, mbOK);
   }
-  dssqlqyMovStockDataChange();
   if (const std::string aviso = AvisoSinCantidad(r.SinCantidad); !aviso.empty())
     Mensajear(Mensaje, "Información", aviso, mtInformation, mbOK);
 }

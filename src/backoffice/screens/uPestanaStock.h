@@ -104,6 +104,8 @@ class TPestanaStock : public QWidget {
   void CambiarEstado(void (TOficinaStock::*paso)(), bool aviso);
   bool Confirmar(const std::string& pregunta);
   void dbgMovStockItemsEditingDone(int fila);
+  // The commands, the entry and the lines grid for the lines already loaded.
+  void MostrarLineas();
   std::string idProductoMovStock_;
   Currency cantidadIngresada_ = Currency::FromInt(1);
 };

@@ -188,7 +188,7 @@ TPantallaVenta::TPantallaVenta(TkbmMemTable& productos, TkbmMemTable& renglones,
     LogErrorRutina("TPantallaVenta/actStock", e.what());
   }
   ProductosGrid->setItemDelegate(new TDelegadoProductos(productos, verStock, ProductosGrid));
-  connect(ProductosGrid, &QTableView::doubleClicked, this, [this] { ProductosGridAgregar(); });
+  connect(ProductosGrid, &QTableView::doubleClicked, this, [this] { ProductosGridAgregar(false); });
   capaLista->addWidget(ProductosGrid);
   capa->addWidget(pnlListProductos, 2);
   capaLista_ = capa;
@@ -617,8 +617,8 @@ bool TPantallaVenta::edtProductoKeyDown(int Key) {
   return false;
 }
 
-void TPantallaVenta::ProductosGridAgregar() {
-  if (!venta_->PedidoDeliveryActual.empty() && !venta_->PedidoDeliveryEditable) {
+void TPantallaVenta::ProductosGridAgregar(bool enter) {
+  if ((enter || !ListaEnMovStock) && !venta_->PedidoDeliveryActual.empty() && !venta_->PedidoDeliveryEditable) {
     MostrarAvisoDelivery();
     return;
   }
@@ -656,7 +656,7 @@ bool TPantallaVenta::eventFilter(QObject* objeto, QEvent* evento) {
     return false;
   }
   if (objeto == ProductosGrid && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-    ProductosGridAgregar();
+    ProductosGridAgregar(true);
     return true;
   }
   return QWidget::eventFilter(objeto, evento);

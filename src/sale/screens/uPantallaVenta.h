@@ -203,7 +203,11 @@ class TPantallaVenta : public QWidget {
  private:
   // The layout the product list belongs to on the sale screen.
   QBoxLayout* capaLista_ = nullptr;
-  void ProductosGridAgregar();
+  // Adds the grid's product (a double click, or Enter when `enter`). A
+  // delivery order that may not be edited refuses Enter, and a double click
+  // while the list sits in the sale panel; a double click in the list lent
+  // to the stock tab adds the stock line.
+  void ProductosGridAgregar(bool enter);
   // The grid's columns: the colour strip, code, name, price and stock, the
   // others hidden (again after every reset of the view).
   void AcomodarColumnasProductos();
