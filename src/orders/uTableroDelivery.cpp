@@ -118,6 +118,26 @@ struct TOrden {
   int Origen() const { return fila->Tiene("iOrigen") ? static_cast<int>(fila->Numero("iOrigen")) : 0; }
 };
 
+// Deleting and editing are for an order already accepted and not cancelled
+// (a list without origins has no acceptance step). The board enables its
+// buttons by the same rule; this check keeps a stale button from deleting a
+// cancelled order again or loading one nobody accepted.
+bool EditableEnTablero(const TOrden& o) {
+  return !o.fila->Tiene("iOrigen") || (o.Estado() > 0 && o.Estado() != 5);
+}
+
+// A ticket printed after the order was saved: a printer failure is shown but
+// the notices and the board's refresh that follow the saved change still run.
+void ImprimirDespuesDeGuardar(const TInterfazTablero& ui, const std::function<void(const std::string&)>& imprimir,
+                              const std::string& id) {
+  try {
+    imprimir(id);
+  } catch (const std::exception& e) {
+    LogError(std::string("TfrmDelivery: ") + e.what());
+    if (ui.Error) ui.Error(e.what());
+  }
+}
+
 TOrden Leer(const std::string& id) {
   TOrden o;
   auto filas = LeerFilasPedido("Pedidos", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
@@ -178,7 +198,7 @@ bool TTableroDelivery::Aceptar(const std::string& id) {
   o.fila->PonerEntero("iEstado", 1);
   if (!Guardar(ui_, *o.fila)) return false;
   if (o.Origen() != 3) NotificacionViaMail(id, 1);
-  if (LocalPOS.UsarImpresoraPOSComanda && ui_.ImprimirComanda) ui_.ImprimirComanda(id);
+  if (LocalPOS.UsarImpresoraPOSComanda && ui_.ImprimirComanda) ImprimirDespuesDeGuardar(ui_, ui_.ImprimirComanda, id);
   Avisar(ui_, "Al Aceptar Pedido");
   return true;
 }
@@ -204,7 +224,7 @@ bool TTableroDelivery::Rechazar(const std::string& id) {
 bool TTableroDelivery::Cancelar(const std::string& id) {
   if (Informar(ui_, id, kCancelar)) return false;
   TOrden o = Leer(id);
-  if (!o.fila) return false;
+  if (!o.fila || !EditableEnTablero(o)) return false;
   if (!ui_.Confirmar || !ui_.Confirmar("Confirmación", "¿Seguro que quiere elminar el pedido?")) return false;
   if (ui_.RequiereSupervisor && ui_.RequiereSupervisor()) {
     std::string codigo;
@@ -245,7 +265,8 @@ bool TTableroDelivery::Enviar(const std::string& id) {
   o.fila->PonerTexto("fEnvio", FechaAISO(Now()));
   if (!Guardar(ui_, *o.fila)) return false;
   NotificacionViaMail(id, 2);
-  if (LocalPOS.ImprimirComprobanteDelivery && ui_.ImprimirComprobante) ui_.ImprimirComprobante(id);
+  if (LocalPOS.ImprimirComprobanteDelivery && ui_.ImprimirComprobante)
+    ImprimirDespuesDeGuardar(ui_, ui_.ImprimirComprobante, id);
   Avisar(ui_, "Navegación, Delivery");
   return true;
 }
@@ -291,7 +312,7 @@ bool TTableroDelivery::Finalizar(const std::string& id, const std::string& clien
 void TTableroDelivery::EditarFacturar(const std::string& id) {
   if (Informar(ui_, id, kEditar)) return;
   TOrden o = Leer(id);
-  if (!o.fila) return;
+  if (!o.fila || !EditableEnTablero(o)) return;
   if (o.Tipo() == 3) {
     if (ui_.Informar) ui_.Informar("Información", "El pedido ya fue facturado, no se puede editar.");
     return;

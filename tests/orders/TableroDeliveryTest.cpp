@@ -88,6 +88,10 @@ TEST_F(TableroDeliveryTest, Transiciones) {
   const auto entregado = +[](TTableroDelivery& t, const std::string& id) { return t.Entregado(id); };
   const auto aEnviado = +[](TTableroDelivery& t, const std::string& id) { return t.VolverAEnviado(id); };
   const auto finalizar = +[](TTableroDelivery& t, const std::string& id) { return t.Finalizar(id, "Ana"); };
+  const auto editar = +[](TTableroDelivery& t, const std::string& id) {
+    t.EditarFacturar(id);
+    return true;
+  };
   const std::vector<Caso> casos = {
       {"aceptar web", 2, 0, 2, aceptar, true, false, "", "1",
        {"aviso:p=1", "comanda:p", "display:Al Aceptar Pedido"}},
@@ -111,6 +115,13 @@ TEST_F(TableroDeliveryTest, Transiciones) {
       {"entregado", 3, 2, 2, entregado, true, false, "", "3", {}},
       {"volver a enviado", 3, 3, 2, aEnviado, true, false, "", "2", {}},
       {"finalizar", 3, 3, 2, finalizar, true, false, "", "10", {"pregunta:Cambiar pedido a finalizado"}},
+      // A stale button never deletes a cancelled order again nor loads one
+      // nobody accepted.
+      {"cancelar cancelado", 2, 5, 2, cancelar, true, false, "", "5", {}},
+      {"cancelar sin aceptar", 2, 0, 2, cancelar, true, false, "", "0", {}},
+      {"editar sin aceptar", 2, 0, 2, editar, true, false, "", "0", {}},
+      {"editar cancelado", 2, 5, 2, editar, true, false, "", "5", {}},
+      {"editar aceptado", 2, 1, 2, editar, true, false, "", "1", {"facturar:p"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -159,6 +170,21 @@ TEST_F(TableroDeliveryTest, NadaSeAvisaNiImprimeSiNoSeGuardo) {
   ASSERT_EQ(hechos.size(), 1u);
   EXPECT_EQ(hechos[0].rfind("error:Error guardando el delivery: \n", 0), 0u) << hechos[0];
   EXPECT_EQ(Estado("p"), "0");
+}
+
+TEST_F(TableroDeliveryTest, UnaImpresoraQueFallaNoSaltaLosAvisosDelCambioGuardado) {
+  ui.ImprimirComanda = [](const std::string&) { throw std::runtime_error("Impresora ocupada"); };
+  ui.ImprimirComprobante = ui.ImprimirComanda;
+  Delivery("a", 2, 0, 2);
+  Delivery("e", 3, 1, 2);
+  TTableroDelivery t(ui);
+  EXPECT_TRUE(t.Aceptar("a"));
+  EXPECT_TRUE(t.Enviar("e"));
+  EXPECT_EQ(Estado("a"), "1");
+  EXPECT_EQ(Estado("e"), "2");
+  EXPECT_EQ(hechos, (std::vector<std::string>{"aviso:a=1", "error:Impresora ocupada", "display:Al Aceptar Pedido",
+                                              "aviso:e=2", "error:Impresora ocupada",
+                                              "display:Navegación, Delivery"}));
 }
 
 TEST_F(TableroDeliveryTest, LaPlataformaDecideSusPedidos) {

@@ -124,6 +124,8 @@ TfrmDelivery::TfrmDelivery(TInterfazTablero interfaz, std::function<bool(std::st
   btnRechazarPedido = Boton(this, f1, "btnRechazarPedido", "Rechazar Pedido");
   btnFacturar = Boton(this, f1, "btnFacturar", "Editar/Facturar (F10)");
   btnBorrar = Boton(this, f1, "btnBorrar", "Borrar Pedido (F4)");
+  btnFacturar->setShortcut(Qt::Key_F10);
+  btnBorrar->setShortcut(Qt::Key_F4);
   btnEnviarPedido = Boton(this, f1, "btnEnviarPedido", "Enviar");
   btnObservacion = Boton(this, f1, "btnObservacion", "Observación / Moto");
   QToolButton* imprimir1 = Boton(this, f1, "btnImprimirPreparacion", "Imprimir");
@@ -233,6 +235,10 @@ void TfrmDelivery::Cargar(TListaTablero lista, TkbmMemTable& tabla, QTableView* 
   int fila = 0;
   if (!antes.empty() && tabla.Locate("id", {TValor::Texto(antes)})) fila = tabla.RecNo() - 1;
   if (!tabla.IsEmpty()) grilla->setCurrentIndex(grilla->model()->index(fila, 0));
+  // The first list's buttons follow its selected row.
+  if (lista == TListaTablero::EnPreparacion && grilla->selectionModel() != nullptr)
+    connect(grilla->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmDelivery::Habilitar,
+            Qt::UniqueConnection);
 }
 
 void TfrmDelivery::RefrescarEnPreparacion() {
