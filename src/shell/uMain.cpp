@@ -77,6 +77,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
+#include "core/uServidorLAN.h"
 
 namespace {
 
@@ -1341,7 +1342,7 @@ void TfrmMain::tmrSincronizarTimer() {
   Paso("tmrSincronizar/PedidosLAN", [] {
     const auto& e = EnlacesVentanaPrincipal;
     if (e.ConectorPedidosLANCaido && e.ConectorPedidosLANCaido() && LocalPOS.HacerPedidosEnLAN &&
-        !RecortarBlancos(LocalPOS.IPKestrova).empty() && e.DetenerConectorPedidosLAN)
+        !RecortarBlancos(IPKestrovaActual()).empty() && e.DetenerConectorPedidosLAN)
       e.DetenerConectorPedidosLAN();
   });
 }

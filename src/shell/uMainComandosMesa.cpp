@@ -38,6 +38,7 @@
 #include "shell/uMainMesas.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uMessageDlg.h"
+#include "core/uServidorLAN.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ void TMainComandosMesa::actMainCierreDeMesaExecute() {
   } limpiar{Mesas};
   Mesas.ImprimiendoMesa = true;
   const int mesa = Mesas.MesaActual();
-  if (!(LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty() && LocalPOS.HacerPedidosEnLANSoloMesas)) {
+  if (!(LocalPOS.HacerPedidosEnLAN && !IPKestrovaActual().empty() && LocalPOS.HacerPedidosEnLANSoloMesas)) {
     Mesas.CierreDeMesa(mesa);
     return;
   }

@@ -35,6 +35,7 @@
 #include "shell/uMain.h"
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
+#include "core/uServidorLAN.h"
 
 using json = nlohmann::ordered_json;
 
@@ -396,7 +397,7 @@ void TMainDisplay::IniciarDespuesDeMostrar() {
     // The print spooler: sends the queued network print jobs every 2 s
     // until the window closes.
     if (!Ventana.Spooler) Ventana.Spooler = std::make_unique<TSpooler>(false, 4u << 20);
-    if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(LocalPOS.IPKestrova).empty() && frmInputNumberCode == nullptr &&
+    if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(IPKestrovaActual()).empty() && frmInputNumberCode == nullptr &&
         EnlacesVentanaPrincipal.PedirCodigoVendedor)
       EnlacesVentanaPrincipal.PedirCodigoVendedor();
   } catch (const std::exception& e) {

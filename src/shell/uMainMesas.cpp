@@ -38,6 +38,7 @@
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
+#include "core/uServidorLAN.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void TMainMesas::AbrirMesa() {
   if (p == nullptr || ImprimiendoMesa || p->Venta().LimpiandoVenta) return;
   TVentaEnCurso& venta = p->Venta();
   // Unsent changes of the table left, on a LAN order client.
-  if (LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty() && CambiosMesaSinEnviar) {
+  if (LocalPOS.HacerPedidosEnLAN && !IPKestrovaActual().empty() && CambiosMesaSinEnviar) {
     const bool enviar = LocalPOS.HacerPedidosEnLANSoloMesas ||
                         Preguntar("Pedidos en LAN", "Se hicieron cambios en la mesa ¿Enviar los cambios antes de cambiar de mesa?",
                                   mtConfirmation, mbYes | mbNo) == mrYes;

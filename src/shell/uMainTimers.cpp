@@ -31,6 +31,7 @@
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
+#include "core/uServidorLAN.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void TMainTimers::PasoCAEA(TDateTime ahora) {
 }
 
 void TMainTimers::PasoVendedor(TDateTime ahora) {
-  if (!LocalPOS.HacerPedidosEnLAN || LocalPOS.IPKestrova.empty() || MinutosEntre(ahora, UltimoPedidoVendedor) < 60)
+  if (!LocalPOS.HacerPedidosEnLAN || IPKestrovaActual().empty() || MinutosEntre(ahora, UltimoPedidoVendedor) < 60)
     return;
   // The prompt may still be open from an earlier tick: never a second one.
   if (frmInputNumberCode == nullptr && EnlacesVentanaPrincipal.PedirCodigoVendedor)

@@ -40,6 +40,7 @@
 #include "ui/uMessageDlg.h"
 #include "ui/uPrepararFormulario.h"
 #include "ui/uinputquery.h"
+#include "core/uServidorLAN.h"
 
 namespace {
 
@@ -430,7 +431,7 @@ void TPanelClienteVenta::actMainCambiarListaExecute() {
 }
 
 void TPanelClienteVenta::actMainVendedorExecute() {
-  if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(LocalPOS.IPKestrova).empty()) {
+  if (LocalPOS.HacerPedidosEnLAN && !RecortarBlancos(IPKestrovaActual()).empty()) {
     actCodigoVendedorExecute();
     return;
   }
