@@ -16,6 +16,7 @@
 #include "catalogue/uEtiquetasProductos.h"
 #include "printing/ImpresionPrueba.h"
 #include "printing/uEnlacesImpresion.h"
+#include "platform/Logger.h"
 #include "support/DialogosPrueba.h"
 #include "support/LocalePrueba.h"
 #include "support/PdfPrueba.h"
@@ -143,6 +144,35 @@ TEST_F(EtiquetasLista, PaginasVisiblesConLasImpresorasYLosFormatos) {
   EXPECT_FALSE(f->sbSeleccionarDesdeAlmarix->isEnabled());
 }
 
+TEST_F(EtiquetasLista, SinImpresoraNiMarcas) {
+  Instalar({});
+  {
+    auto f = Abrir();
+    EXPECT_EQ(f->cbImpresorasBarra->count(), 0);
+    for (QPushButton* b : {f->btnImprimirPrecio, f->btnImprimirBarCode}) {
+      cajas_.clear();
+      Imprimir(b, {QMessageBox::Ok});
+      EXPECT_EQ(cajas_, std::vector<std::string>{kMensajeSinImpresoraEtiquetas});
+    }
+  }
+  Instalar({"Etiquetera"});
+  auto f = Abrir();
+  for (QPushButton* b : {f->btnImprimirPrecio, f->btnImprimirBarCode}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    Marcar(*f, {});
+    cajas_.clear();
+    Imprimir(b, {QMessageBox::No});
+    EXPECT_EQ(cajas_, std::vector<std::string>{kPreguntaSeleccionarTodos});
+    EXPECT_EQ(Marcados(*f), "");
+    cajas_.clear();
+    Imprimir(b, {QMessageBox::Yes, QMessageBox::No});
+    EXPECT_EQ(cajas_, (std::vector<std::string>{kPreguntaSeleccionarTodos, "¿Desea imprimir 5 etiqueta(s)? "}));
+    EXPECT_EQ(Marcados(*f), "1,2,3,10,11,");
+    EXPECT_FALSE(f->Resultado.Filtered());
+  }
+  EXPECT_TRUE(impresoras_->Trabajos().empty());
+}
+
 TEST_F(EtiquetasLista, TresZPLConDosCopiasEnUnTrabajo) {
   auto f = Abrir();
   Marcar(*f, {1, 3, 4});
@@ -163,6 +193,35 @@ TEST_F(EtiquetasLista, TresZPLConDosCopiasEnUnTrabajo) {
   // Every row is shown again, ticked or not.
   EXPECT_FALSE(f->Resultado.Filtered());
   EXPECT_EQ(f->Resultado.RecordCount(), 5);
+}
+
+TEST_F(EtiquetasLista, LineaWebConLaDireccionDelVendedor) {
+  // Each kind's web line carries the setting, escaped for its language; by
+  // default the line is printed empty.
+  struct Caso {
+    const char* tipo;
+    std::string web, linea;
+  };
+  const Caso casos[] = {
+      {"Etiqueta 38x20 mm (TSPL)", "www.almacen.com.ar", R"(TEXT 100,140,"1",0,1,1,"www.almacen.com.ar")"},
+      {"Etiqueta 38x20 mm (TSPL)", "", R"(TEXT 100,140,"1",0,1,1,"")"},
+      {"Etiqueta 38x35 mm (ZPL)", "almacen.com.ar/~ofertas", R"(^FO100,170^A0,10^FH\^FDalmacen.com.ar/\7Eofertas^FS)"},
+      {"Etiqueta 3nStar LTT204 38x20 mm (ZPL)", "", R"(^FO70,130^A0,16^FH\^FD^FS)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.web);
+    LocalPOS.TextoWebEtiquetas = c.web;
+    Instalar({"Etiquetera"});
+    auto f = Abrir();
+    Marcar(*f, {1});
+    f->cbFormato->setCurrentText(c.tipo);
+    Imprimir(f->btnImprimirBarCode, {QMessageBox::Yes});
+    const auto t = impresoras_->Trabajos();
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t[0].elementos.size(), 1u);
+    EXPECT_NE(t[0].elementos[0].find(c.linea + "\n"), std::string::npos) << t[0].elementos[0];
+  }
+  LocalPOS.TextoWebEtiquetas.clear();
 }
 
 TEST_F(EtiquetasLista, TSPLUnProgramaPorProductoYPrecioAltura35) {
@@ -218,6 +277,44 @@ TEST_F(EtiquetasLista, HojasDePreciosYDeCodigos) {
   EXPECT_EQ(impresoras_->documentos[1].copias, 1);
   EXPECT_NE(pdfprueba::Texto(impresoras_->documentos[1].pdf).find("T.42"), std::string::npos);
   EXPECT_EQ(previas_.size(), 1u);
+}
+
+TEST_F(EtiquetasLista, HojaQueNoSePuedeImprimir) {
+  auto f = Abrir();
+  Marcar(*f, {1});
+  f->cbFormatoPrecio->setCurrentText("Hoja A4 (16)");
+  // The fake's documents never fail: a queue refusing the document does.
+  struct Rechaza : ImpresorasEtiquetas {
+    using ImpresorasEtiquetas::ImpresorasEtiquetas;
+    void ImprimirDocumento(const std::string&, const std::string&, const std::string&, int32_t) override {
+      throw Exception("La impresora no responde");
+    }
+  };
+  auto rechaza = std::make_shared<Rechaza>(std::vector<std::string>{"Etiquetera"});
+  EnlacesImpresion.ImpresorasSistema = [rechaza] { return rechaza; };
+  struct Captura : TLogChannel {
+    std::vector<std::string>& lineas;
+    explicit Captura(std::vector<std::string>& l) : lineas(l) {}
+    void Deliver(const TLogMessage& m) override { lineas.push_back(m.MsgText); }
+  };
+  std::vector<std::string> log;
+  Logger().ClearChannels();
+  Logger().AddChannel(std::make_unique<Captura>(log));
+  std::string error;
+  AlAbrirseDialogoDe<QMessageBox>([this, &error](QMessageBox& m) {
+    AlAbrirseDialogoDe<Tfrmmessagedlg>([&error](Tfrmmessagedlg& d) {
+      error = d.Label1->text().toStdString();
+      d.done(mrOk);
+    });
+    m.done(QMessageBox::Yes);
+  });
+  f->btnImprimirPrecio->click();
+  QTest::qWait(50);
+  Logger().ClearChannels();
+  EXPECT_EQ(error, std::string(kMensajeErrorEtiquetas) + "La impresora no responde");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("actImprimirPrecioExecute ERROR: La impresora no responde"), std::string::npos) << log[0];
+  EXPECT_FALSE(f->Resultado.Filtered());
 }
 
 TEST_F(EtiquetasLista, SeleccionarDesdeAlmarix) {

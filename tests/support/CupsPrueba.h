@@ -79,6 +79,8 @@ class CupsPrueba {
   void AgregarCola(const std::string& nombre) {
     Comando({"lpadmin", "-h", servidor_, "-p", nombre, "-E", "-v", "file://" + dir_ + "/tmp/" + nombre, "-m", "raw"});
   }
+  // The file a queue's device writes its jobs to.
+  std::string ArchivoCola(const std::string& nombre) const { return dir_ + "/tmp/" + nombre; }
   // The queue stopped (cupsdisable).
   void Detener(const std::string& nombre) { Comando({"cupsdisable", "-h", servidor_, nombre}); }
 

@@ -115,6 +115,8 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
       Productos(productos != nullptr ? productos : &propia_),
       extendido_(extendido) {
   Grilla->setObjectName("dbgProductos");
+  // The built-in raw templates, their web line with the seller's address.
+  Plantillas = TPlantillasEtiquetas(LocalPOS.TextoWebEtiquetas);
   bbtnExportar->setText("Exportar a Excel");
   Modelo->Banderas = {"Activo", "RG 5329/23"};
   Modelo->Dinero = {"Precio", "Neto", "Precio2", "Precio3", "Precio4", "Precio5", "Precio6", "Precio7", "Precio8",
