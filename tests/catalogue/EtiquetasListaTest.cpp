@@ -173,6 +173,29 @@ TEST_F(EtiquetasLista, SinImpresoraNiMarcas) {
   EXPECT_TRUE(impresoras_->Trabajos().empty());
 }
 
+TEST_F(EtiquetasLista, GrillaFiltradaSinAvisarPintaVacias) {
+  // While printing, the rows are filtered with the controls off: the view
+  // still counts five rows and paints them while a question is open.
+  auto f = Abrir();
+  Marcar(*f, {2});
+  f->Resultado.DisableControls();
+  f->Resultado.SetFilter([](const TDataSet& r) { return r.FieldByName("Seleccionado").AsInteger() == 1; });
+  f->Resultado.SetFiltered(true);
+  ASSERT_EQ(f->Resultado.RecordCount(), 1);
+  ASSERT_EQ(f->Modelo->rowCount(), 5);
+  const int seleccionado = f->Resultado.IndiceCampo("Seleccionado");
+  const int nombre = f->Resultado.IndiceCampo("Nombre");
+  EXPECT_EQ(f->Modelo->data(f->Modelo->index(0, nombre), Qt::DisplayRole).toString().toStdString(), "Remera T.42 Azul");
+  for (int fila = 1; fila < 5; ++fila) {
+    EXPECT_FALSE(f->Modelo->data(f->Modelo->index(fila, nombre), Qt::DisplayRole).isValid());
+    EXPECT_FALSE(f->Modelo->data(f->Modelo->index(fila, seleccionado), Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(f->Modelo->setData(f->Modelo->index(fila, seleccionado), Qt::Checked, Qt::CheckStateRole));
+  }
+  f->Resultado.SetFiltered(false);
+  f->Resultado.EnableControls();
+  EXPECT_EQ(Marcados(*f), "2,");
+}
+
 TEST_F(EtiquetasLista, TresZPLConDosCopiasEnUnTrabajo) {
   auto f = Abrir();
   Marcar(*f, {1, 3, 4});

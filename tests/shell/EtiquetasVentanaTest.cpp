@@ -1,10 +1,11 @@
 // Barcode labels through the program's own wiring: logged in on the demo
 // company, the installed printers are the queues of a private CUPS scheduler
-// (one raw queue on a file). "Listado de Productos" of the menu ticks three
-// products and prints "Etiqueta 38x20 mm (ZPL)" with two copies: the queue's
-// file holds one job of three programs. Then the companion app posts one
+// (one raw queue). "Listado de Productos" of the menu ticks three products
+// and prints "Etiqueta 38x20 mm (ZPL)" with two copies: the queue holds one
+// job whose document is three programs. Then the companion app posts one
 // product's id to the local server's "api/etiquetasjson" and "Seleccionar
 // desde Almarix" ticks that product alone.
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -134,7 +135,7 @@ TEST_F(EtiquetasVentana, TresEtiquetasZPLALaColaYSeleccionDesdeElServidor) {
     return trabajos.size() == 1 && trabajos[0].estado == 9;
   }));
   EXPECT_EQ(trabajos[0].nombre, "Kestrova - Etiquetas");
-  std::ifstream archivo(cups.ArchivoCola("Etiquetera"), std::ios::binary);
+  std::ifstream archivo(cups.ArchivoTrabajo(trabajos[0].id), std::ios::binary);
   std::stringstream contenido;
   contenido << archivo.rdbuf();
   const std::string zpl = contenido.str();

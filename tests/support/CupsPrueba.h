@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,12 @@ class CupsPrueba {
   }
   // The file a queue's device writes its jobs to.
   std::string ArchivoCola(const std::string& nombre) const { return dir_ + "/tmp/" + nombre; }
+  // The document of a job as the scheduler keeps it in its spool.
+  std::string ArchivoTrabajo(int id) const {
+    char n[32];
+    std::snprintf(n, sizeof n, "/spool/d%05d-001", id);
+    return dir_ + n;
+  }
   // The queue stopped (cupsdisable).
   void Detener(const std::string& nombre) { Comando({"cupsdisable", "-h", servidor_, nombre}); }
 
