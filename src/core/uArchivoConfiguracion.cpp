@@ -417,6 +417,7 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       flag("ImprimirPieConLetraGrande", &C::ImprimirPieConLetraGrande, false),
       flag("ImprimirCantidadYCodigoDeArticulos", &C::ImprimirCantidadYCodigoDeArticulos, false),
       flag("ImprimirCuponPago", &C::ImprimirCuponPago, false),
+      texto("TextoWebEtiquetas", &C::TextoWebEtiquetas),
 
       // 7. Fiscal, serial and alternative printers, cash drawer.
       texto("ProtocoloImpresora", &C::ProtocoloImpresora),

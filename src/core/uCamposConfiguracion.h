@@ -127,6 +127,7 @@ struct TCamposConfiguracion {
   bool ImprimirPieConLetraGrande = false;
   bool ImprimirCantidadYCodigoDeArticulos = false;
   bool ImprimirCuponPago = false;
+  std::string TextoWebEtiquetas;  // the seller's web address on the product labels' web line
 
   // 7. Fiscal, serial and alternative printers, cash drawer.
   std::string ProtocoloImpresora;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/globales.h"
@@ -63,34 +62,7 @@ TLenguajeImpresora LenguajeDe(const std::string& tipo, const std::string& planti
   if (tipo == kEtiquetaZPL) return TLenguajeImpresora::ZPL;
   if (tipo == kEtiquetaTSPL) return TLenguajeImpresora::TSPL;
   if (tipo == kEtiquetaEscPos) return TLenguajeImpresora::EscPos;
-  if (plantilla.find("^XA") != std::string::npos) return TLenguajeImpresora::ZPL;
-  std::istringstream lineas(plantilla);
-  for (std::string l; std::getline(lineas, l);)
-    if (l.starts_with("SIZE ") || l.starts_with("PRINT ") || l.starts_with("TEXT ") || l.starts_with("BARCODE "))
-      return TLenguajeImpresora::TSPL;
-  return TLenguajeImpresora::Texto;
-}
-
-// Every placeholder replaced in one pass, so a value holding a placeholder's
-// name is printed as it is.
-std::string Reemplazar(const std::string& plantilla, const std::vector<std::pair<std::string, std::string>>& valores) {
-  std::string r;
-  size_t i = 0;
-  while (i < plantilla.size()) {
-    bool hecho = false;
-    if (plantilla[i] == '{') {
-      for (const auto& [clave, valor] : valores) {
-        if (plantilla.compare(i, clave.size(), clave) == 0) {
-          r += valor;
-          i += clave.size();
-          hecho = true;
-          break;
-        }
-      }
-    }
-    if (!hecho) r += plantilla[i++];
-  }
-  return r;
+  return LenguajeDePlantilla(plantilla);
 }
 
 }  // namespace
@@ -200,13 +172,12 @@ bool PrintBarCode(IPantallaEtiquetas& pantalla, TTrabajoImpresion& trabajo) {
     DecodificarCodigoBalanza(codigo, plu, cantidad, leido);
     if (leido != Currency()) importe = leido;
   }
-  std::vector<std::pair<std::string, std::string>> valores;
+  std::vector<TMarcadorImpresora> valores;
   for (size_t i = 0; i < 4; ++i)
-    valores.emplace_back("{LINEA" + std::to_string(i + 1) + "}",
-                         EscaparTextoImpresora(i < lineas.size() ? lineas[i] : std::string(), lenguaje));
-  valores.emplace_back("{CODIGO}", EscaparTextoImpresora(codigo, lenguaje));
-  valores.emplace_back("{TOTAL}", EscaparTextoImpresora(AgregarSimboloMoneda(FormatearMoneda(importe)), lenguaje));
-  PrintString(trabajo, Reemplazar(plantilla, valores));
+    valores.push_back({"{LINEA" + std::to_string(i + 1) + "}", i < lineas.size() ? lineas[i] : std::string()});
+  valores.push_back({"{CODIGO}", codigo});
+  valores.push_back({"{TOTAL}", AgregarSimboloMoneda(FormatearMoneda(importe))});
+  PrintString(trabajo, LlenarPlantillaImpresora(plantilla, lenguaje, valores));
   return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <zint.h>
+
 #include "platform/TextoAscii.h"
 #include "platform/Exception.h"
 
@@ -86,7 +88,7 @@ int Banderas(const TObjetoReporte& o) {
     f |= Qt::AlignRight;
   else
     f |= Qt::AlignLeft;
-  if (o.Estirar) f |= Qt::TextWordWrap;
+  if (o.Estirar || o.Ajustar) f |= Qt::TextWordWrap;
   return f;
 }
 
@@ -109,6 +111,7 @@ void DibujarBanda(QPainter& p, const TBandaReporte& b, const TFilaReporte& fila,
                   double altoMm) {
   for (const TObjetoReporte& o : b.Objetos) {
     if (!o.Visible) continue;
+    if (!o.VisibleCampo.empty() && Campo(fila, o.VisibleCampo) != o.VisibleValor) continue;
     const double alto = o.Estirar ? std::max(o.Alto, altoMm - o.Y) : o.Alto;
     const QRectF r(Px(xMm + o.X), Px(yMm + o.Y), Px(o.Ancho), Px(alto));
     if (o.EsImagen) {
@@ -118,8 +121,15 @@ void DibujarBanda(QPainter& p, const TBandaReporte& b, const TFilaReporte& fila,
       p.drawImage(QRectF(r.topLeft(), s), o.Imagen);
       continue;
     }
+    if (!o.CodigoBarras.empty()) {
+      const QImage codigo = ImagenCodigoBarras(o.CodigoBarras, Expandir(o, fila), o.ConTexto);
+      // Modules stay sharp: no smoothing when the picture is stretched.
+      if (!codigo.isNull()) p.drawImage(r, codigo);
+      continue;
+    }
     const QString texto = QString::fromStdString(Expandir(o, fila));
     if (texto.isEmpty()) continue;
+    if (!o.Fondo.empty()) p.fillRect(r, QColor(QString::fromStdString(o.Fondo)));
     p.setFont(FuenteDe(o));
     p.setPen(o.Color.empty() ? QColor(Qt::black) : QColor(QString::fromStdString(o.Color)));
     p.drawText(r, Banderas(o), texto);
@@ -140,6 +150,43 @@ bool Bool(const nlohmann::json& j, const char* k, bool d) {
 }
 
 }  // namespace
+
+QImage ImagenCodigoBarras(const std::string& tipo, const std::string& datos, bool conTexto) {
+  std::string texto = datos;
+  int simbologia = 0;
+  if (tipo == "ean13") {
+    simbologia = BARCODE_EANX;
+    // Only a 12-digit code and a complete 13-digit one are EAN-13 codes.
+    if ((texto.size() != 12 && texto.size() != 13) ||
+        !std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return {};
+  } else if (tipo == "code128b") {
+    simbologia = BARCODE_CODE128B;
+  } else if (tipo == "code128c") {
+    // Code 128 takes subset C by itself for a run of digits.
+    simbologia = BARCODE_CODE128;
+  } else if (tipo == "codabar") {
+    simbologia = BARCODE_CODABAR;
+    const auto arranque = [](char c) { return c >= 'A' && c <= 'D'; };
+    if (texto.empty() || !arranque(texto.front())) texto = "A" + texto + "A";
+  } else {
+    return {};
+  }
+  if (texto.empty()) return {};
+  zint_symbol* s = ZBarcode_Create();
+  if (s == nullptr) return {};
+  s->symbology = simbologia;
+  s->show_hrt = conTexto ? 1 : 0;
+  s->scale = 2;
+  QImage r;
+  if (ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size())) <
+          ZINT_ERROR &&
+      ZBarcode_Buffer(s, 0) < ZINT_ERROR && s->bitmap != nullptr) {
+    r = QImage(s->bitmap, s->bitmap_width, s->bitmap_height, s->bitmap_width * 3, QImage::Format_RGB888).copy();
+  }
+  ZBarcode_Delete(s);
+  return r;
+}
 
 std::string FormatoMiles2(double valor) {
   char b[64];
@@ -184,6 +231,9 @@ void TReporte::CargarDefinicion(const std::string& texto) {
     b.Nombre = Txt(jb, "nombre");
     b.Tipo = Txt(jb, "tipo", "final");
     b.Alto = Num(jb, "alto", 0);
+    b.Columnas = std::max(1, static_cast<int>(Num(jb, "columnas", 1)));
+    b.AnchoColumna = Num(jb, "anchoColumna", 0);
+    b.PorColumnas = Txt(jb, "orden") == "columnas";
     for (const auto& jo : jb.value("objetos", nlohmann::json::array())) {
       TObjetoReporte o;
       o.Nombre = Txt(jo, "nombre");
@@ -202,6 +252,14 @@ void TReporte::CargarDefinicion(const std::string& texto) {
       o.Estirar = Bool(jo, "estirar", false);
       o.EsImagen = Bool(jo, "imagen", false);
       o.Visible = Bool(jo, "visible", true);
+      o.Fondo = Txt(jo, "fondo");
+      o.CodigoBarras = Txt(jo, "codigoBarras");
+      o.ConTexto = Bool(jo, "conTexto", true);
+      o.Ajustar = Bool(jo, "ajustar", false);
+      if (const auto si = jo.find("visibleSi"); si != jo.end() && si->is_object()) {
+        o.VisibleCampo = Txt(*si, "campo");
+        o.VisibleValor = Txt(*si, "valor");
+      }
       b.Objetos.push_back(std::move(o));
     }
     bandas_.push_back(std::move(b));
@@ -267,19 +325,47 @@ void TReporte::Dibujar(QPagedPaintDevice& w) const {
   const auto inicio = deTipo("inicio"), cabecera = deTipo("cabecera"), detalle = deTipo("detalle"),
              final_ = deTipo("final"), pie = deTipo("pie");
   // The bands in print order with the row each one shows.
+  // A step is one band; a band of n columns shows up to n rows (null: an
+  // empty position).
   struct Paso {
     const TBandaReporte* banda;
-    const TFilaReporte* fila;
+    std::vector<const TFilaReporte*> filas;
     double alto;
   };
-  std::vector<Paso> pasos;
-  for (const auto* b : inicio) pasos.push_back({b, &Maestro, AltoBanda(*b, Maestro, w)});
-  for (const auto& fila : Detalle)
-    for (const auto* b : detalle) pasos.push_back({b, &fila, AltoBanda(*b, fila, w)});
-  for (const auto* b : final_) pasos.push_back({b, &Maestro, AltoBanda(*b, Maestro, w)});
   double altoCabecera = 0, altoPie = 0;
   for (const auto* b : cabecera) altoCabecera += AltoBanda(*b, Maestro, w);
   for (const auto* b : pie) altoPie += AltoBanda(*b, Maestro, w);
+  std::vector<Paso> pasos;
+  for (const auto* b : inicio) pasos.push_back({b, {&Maestro}, AltoBanda(*b, Maestro, w)});
+  for (const auto* b : detalle) {
+    if (b->Columnas <= 1) continue;
+    // Label sheets: the rows in lines of n; down the columns a page holds
+    // as many lines as its body fits.
+    const size_t n = static_cast<size_t>(b->Columnas);
+    const double cuerpo = (rollo_ ? 1e9 : alto_) - margenes_[1] - margenes_[3] - altoCabecera - altoPie;
+    const size_t lineasPagina = b->PorColumnas && b->Alto > 0 ? std::max<size_t>(1, static_cast<size_t>(cuerpo / b->Alto)) : 0;
+    for (size_t inicioPagina = 0; inicioPagina < Detalle.size();) {
+      const size_t capacidad = lineasPagina > 0 ? lineasPagina * n : n;
+      const size_t enPagina = std::min(capacidad, Detalle.size() - inicioPagina);
+      const size_t lineas = (enPagina + n - 1) / n;
+      for (size_t l = 0; l < lineas; ++l) {
+        Paso paso{b, std::vector<const TFilaReporte*>(n, nullptr), b->Alto};
+        for (size_t c = 0; c < n; ++c) {
+          const size_t k = lineasPagina > 0 ? c * lineas + l : l * n + c;
+          if (k < enPagina) {
+            paso.filas[c] = &Detalle[inicioPagina + k];
+            paso.alto = std::max(paso.alto, AltoBanda(*b, *paso.filas[c], w));
+          }
+        }
+        pasos.push_back(std::move(paso));
+      }
+      inicioPagina += enPagina;
+    }
+  }
+  for (const auto& fila : Detalle)
+    for (const auto* b : detalle)
+      if (b->Columnas <= 1) pasos.push_back({b, {&fila}, AltoBanda(*b, fila, w)});
+  for (const auto* b : final_) pasos.push_back({b, {&Maestro}, AltoBanda(*b, Maestro, w)});
 
   double alto = alto_;
   if (rollo_) {
@@ -324,7 +410,10 @@ void TReporte::Dibujar(QPagedPaintDevice& w) const {
       ++paginas_;
       empezarPagina();
     }
-    DibujarBanda(p, *paso.banda, *paso.fila, x, y, paso.alto);
+    for (size_t c = 0; c < paso.filas.size(); ++c)
+      if (paso.filas[c] != nullptr)
+        DibujarBanda(p, *paso.banda, *paso.filas[c], x + static_cast<double>(c) * paso.banda->AnchoColumna, y,
+                     paso.alto);
     y += paso.alto;
   }
   terminarPagina();

@@ -15,7 +15,17 @@
 // "texto", "fuente", "puntos", "negrita", "subrayado", "alineacion"
 // ("izquierda", "centro", "derecha"), "color" ("#rrggbb"), "formato"
 // ("#,##0.00"), "estirar" (the band grows to fit the text), "imagen" (a
-// picture object), "visible"}.
+// picture object), "visible", "fondo" ("#rrggbb" behind the text),
+// "visibleSi" {"campo", "valor"} (drawn only for a row whose field holds
+// that text), "codigoBarras" (the expanded text drawn as a barcode by zint:
+// "ean13" with its check digit, "code128b", "code128c", "codabar"; with
+// "conTexto" false the human-readable text is left out; a text the symbol
+// cannot carry draws nothing)}.
+//
+// A detail band with "columnas" n > 1 and "anchoColumna" (mm) lays n rows
+// side by side, one per column: "orden" "filas" (the default) fills each
+// line of labels from left to right, "columnas" fills a page's first column
+// from top to bottom, then the next one (label sheets).
 //
 // A text holds fields in brackets, "[sRazonSocial]", replaced when the page
 // is drawn: a detail band's from its row, any other from the master row
@@ -43,13 +53,23 @@ struct TObjetoReporte {
   double X = 0, Y = 0, Ancho = 0, Alto = 0, Puntos = 8;
   bool Negrita = false, Subrayado = false, Estirar = false, EsImagen = false, Visible = true;
   QImage Imagen;
+  std::string Fondo, CodigoBarras, VisibleCampo, VisibleValor;
+  bool ConTexto = true;
+  bool Ajustar = false;  // "ajustar": the text wraps inside its frame (the band keeps its height)
 };
 
 struct TBandaReporte {
   std::string Nombre, Tipo;
   double Alto = 0;
+  int Columnas = 1;
+  double AnchoColumna = 0;
+  bool PorColumnas = false;  // "orden" "columnas"
   std::vector<TObjetoReporte> Objetos;
 };
+
+// The barcode of `datos` as zint draws it ("ean13", "code128b", "code128c",
+// "codabar"); a null image when the symbol cannot carry the text.
+QImage ImagenCodigoBarras(const std::string& tipo, const std::string& datos, bool conTexto);
 
 class TReporte {
  public:
@@ -78,6 +98,8 @@ class TReporte {
   // The data: the master row and the detail rows.
   TFilaReporte Maestro;
   std::vector<TFilaReporte> Detalle;
+  // Copies a print of the report makes (the preview's printer takes it).
+  int32_t Copias = 1;
 
   // The report as a PDF document (every page once). Raises Exception when
   // it cannot be drawn.

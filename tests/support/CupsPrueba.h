@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,14 @@ class CupsPrueba {
   // A raw queue, enabled and accepting, whose device is a file of the folder.
   void AgregarCola(const std::string& nombre) {
     Comando({"lpadmin", "-h", servidor_, "-p", nombre, "-E", "-v", "file://" + dir_ + "/tmp/" + nombre, "-m", "raw"});
+  }
+  // The file a queue's device writes its jobs to.
+  std::string ArchivoCola(const std::string& nombre) const { return dir_ + "/tmp/" + nombre; }
+  // The document of a job as the scheduler keeps it in its spool.
+  std::string ArchivoTrabajo(int id) const {
+    char n[32];
+    std::snprintf(n, sizeof n, "/spool/d%05d-001", id);
+    return dir_ + n;
   }
   // The queue stopped (cupsdisable).
   void Detener(const std::string& nombre) { Comando({"cupsdisable", "-h", servidor_, nombre}); }

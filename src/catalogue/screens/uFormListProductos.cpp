@@ -19,12 +19,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+
+#include <QMessageBox>
+#include <filesystem>
 
 #include "catalogue/screens/uEnlacesCatalogo.h"
 #include "catalogue/screens/uFormNuevoProducto.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
+#include "core/uFormatosTexto.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uExportar.h"
 #include "data/uRegistrosLocales.h"
@@ -37,6 +42,7 @@
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"
+#include "printing/uEnlacesImpresion.h"
 #include "printing/uPartesComanda.h"
 #include "ui/uKestrovaLiteEdits.h"
 #include "ui/uMessageDlg.h"
@@ -66,6 +72,41 @@ const std::vector<std::string> kColumnasGrilla = {"sColor", "Seleccionado", "Act
                                                   "Precio5", "Precio6", "Precio7", "Precio8", "Precio9",
                                                   "Stock Minimo", "Familia", "Stock"};
 
+// The platform's plain message box.
+void MensajeSimple(QWidget* owner, const std::string& texto) {
+  QMessageBox caja(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(texto),
+                   QMessageBox::Ok, owner);
+  caja.exec();
+}
+
+bool Marcada(const TDataSet& fila) {
+  const TField* f = fila.FindField("Seleccionado");
+  return f != nullptr && !f->IsNull() && f->AsInteger() == 1;
+}
+
+// One print page: printer, kind, copies and the button.
+QGridLayout* PaginaImpresion(QWidget* pagina, QComboBox*& impresoras, const char* nombreImpresoras,
+                             QComboBox*& formato, const char* nombreFormato, QSpinBox*& copias,
+                             const char* nombreCopias, QPushButton*& boton, const char* nombreBoton) {
+  auto* l = new QGridLayout(pagina);
+  impresoras = new QComboBox(pagina);
+  impresoras->setObjectName(nombreImpresoras);
+  formato = new QComboBox(pagina);
+  formato->setObjectName(nombreFormato);
+  copias = Giro(pagina, nombreCopias, 0, 9999, 1);
+  boton = new QPushButton("IMPRIMIR", pagina);
+  boton->setObjectName(nombreBoton);
+  l->addWidget(new QLabel("Impresora:", pagina), 0, 0);
+  l->addWidget(impresoras, 0, 1);
+  l->addWidget(new QLabel("Formato:", pagina), 1, 0);
+  l->addWidget(formato, 1, 1);
+  l->addWidget(new QLabel("Copias", pagina), 0, 2);
+  l->addWidget(copias, 0, 3);
+  l->addWidget(boton, 1, 3);
+  l->setColumnStretch(1, 1);
+  return l;
+}
+
 }  // namespace
 
 TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* extendido, QWidget* owner)
@@ -74,6 +115,8 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
       Productos(productos != nullptr ? productos : &propia_),
       extendido_(extendido) {
   Grilla->setObjectName("dbgProductos");
+  // The built-in raw templates, their web line with the seller's address.
+  Plantillas = TPlantillasEtiquetas(LocalPOS.TextoWebEtiquetas);
   bbtnExportar->setText("Exportar a Excel");
   Modelo->Banderas = {"Activo", "RG 5329/23"};
   Modelo->Dinero = {"Precio", "Neto", "Precio2", "Precio3", "Precio4", "Precio5", "Precio6", "Precio7", "Precio8",
@@ -85,6 +128,10 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   btnEditarProducto = new QPushButton("Editar Producto", Header);
   btnEditarProducto->setObjectName("btnEditarProducto");
   if (lh != nullptr) lh->insertWidget(lh->count() - 1, btnEditarProducto);
+  sbSeleccionarDesdeAlmarix = new QPushButton("Seleccionar desde Almarix", Header);
+  sbSeleccionarDesdeAlmarix->setObjectName("sbSeleccionarDesdeAlmarix");
+  sbSeleccionarDesdeAlmarix->setToolTip("Seleccionar desde Almarix");
+  if (lh != nullptr) lh->insertWidget(lh->count() - 1, sbSeleccionarDesdeAlmarix);
 
   // Filters.
   auto listar = [this] { MostrarProductos(); };
@@ -160,9 +207,32 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   tsCambiarValores->setObjectName("tsCambiarValores");
   pcOpciones->addTab(tsPrecios, "Precios");
   pcOpciones->addTab(tsCodigos, QString::fromUtf8("Códigos de barras"));
-  // Label printing comes with the labels; until then both pages are hidden.
-  pcOpciones->setTabVisible(0, false);
-  pcOpciones->setTabVisible(1, false);
+  tsPrecios->setObjectName("tsPrecios");
+  tsCodigos->setObjectName("tsCodigos");
+  PaginaImpresion(tsPrecios, cbImpresorasPrecio, "cbImpresorasPrecio", cbFormatoPrecio, "cbFormatoPrecio",
+                  sedCopiarPrecios, "sedCopiarPrecios", btnImprimirPrecio, "btnImprimirPrecio");
+  btnImprimirPrecio->setToolTip("Imprimir etiquetas");
+  for (const auto& t : TiposEtiquetaPrecio()) cbFormatoPrecio->addItem(QString::fromStdString(t.Texto));
+  cbFormatoPrecio->setCurrentIndex(0);
+  QGridLayout* lb = PaginaImpresion(tsCodigos, cbImpresorasBarra, "cbImpresorasBarra", cbFormato, "cbFormato",
+                                    sedCopiarBarCode, "sedCopiarBarCode", btnImprimirBarCode, "btnImprimirBarCode");
+  btnImprimirBarCode->setToolTip("Imprimir codigos de barra");
+  cbFormato1 = new QComboBox(tsCodigos);
+  cbFormato1->setObjectName("cbFormato1");
+  cbFormato1->addItems({QString::fromUtf8("Código de Producto"), QString::fromUtf8("Código de Barras"),
+                        QString::fromUtf8("Código de Barras 2")});
+  cbFormato1->setCurrentIndex(0);
+  lb->addWidget(new QLabel(QString::fromUtf8("Código:"), tsCodigos), 2, 0);
+  lb->addWidget(cbFormato1, 2, 1);
+  // The printers of the operating system, listed once per opening.
+  if (const auto impresoras = Impresoras()) {
+    for (const TImpresoraSistema& i : impresoras->ListaImpresoras()) {
+      cbImpresorasPrecio->addItem(QString::fromStdString(i.Nombre));
+      cbImpresorasBarra->addItem(QString::fromStdString(i.Nombre));
+    }
+  }
+  cbImpresorasPrecio->setCurrentIndex(cbImpresorasPrecio->count() > 0 ? 0 : -1);
+  cbImpresorasBarra->setCurrentIndex(cbImpresorasBarra->count() > 0 ? 0 : -1);
   if (EnlacesCatalogo.PaginaEnviarABalanza) {
     tsBalanza = EnlacesCatalogo.PaginaEnviarABalanza(pcOpciones, Resultado, [this] { MenuItem1Click(); });
     if (tsBalanza != nullptr) pcOpciones->addTab(tsBalanza, "Enviar a balanza");
@@ -215,6 +285,21 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   actHistorialProducto = nueva("actHistorialProducto", "Historial", [this] { actHistorialProductoExecute(); });
   actNuevaFamilia = nueva("actNuevaFamilia", "Nueva Familia", [this] { actNuevaFamiliaExecute(); });
   actEditarFamilia = nueva("actEditarFamilia", "Editar Familia", [this] { actEditarFamiliaExecute(); });
+  actImprimirPrecio = nueva("actImprimirPrecio", "IMPRIMIR", [this] { actImprimirPrecioExecute(); });
+  actImprimirPrecio->setToolTip("Imprimir etiquetas");
+  actImprimirBarCode = nueva("actImprimirBarCode", "IMPRIMIR", [this] { actImprimirBarCodeExecute(); });
+  actImprimirBarCode->setToolTip("Imprimir codigos de barra");
+  actSeleccionarDesdeAlmarix = nueva("actSeleccionarDesdeAlmarix", "Seleccionar desde Almarix",
+                                     [this] { actSeleccionarDesdeAlmarixExecute(); });
+  actSeleccionarDesdeAlmarix->setToolTip("Seleccionar desde Almarix");
+  actSeleccionarDesdeAlmarixButton = nueva("actSeleccionarDesdeAlmarixButton", "Seleccionar desde Almarix",
+                                           [this] { actSeleccionarDesdeAlmarixExecute(); });
+  actSeleccionarDesdeAlmarixButton->setToolTip("Seleccionar desde Almarix");
+  connect(btnImprimirPrecio, &QPushButton::clicked, actImprimirPrecio, &QAction::trigger);
+  connect(btnImprimirBarCode, &QPushButton::clicked, actImprimirBarCode, &QAction::trigger);
+  connect(sbSeleccionarDesdeAlmarix, &QPushButton::clicked, actSeleccionarDesdeAlmarixButton, &QAction::trigger);
+  connect(actSeleccionarDesdeAlmarixButton, &QAction::changed, this,
+          [this] { sbSeleccionarDesdeAlmarix->setEnabled(actSeleccionarDesdeAlmarixButton->isEnabled()); });
   connect(btnEditarProducto, &QPushButton::clicked, actEditarProducto, &QAction::trigger);
   connect(btnHistorial, &QPushButton::clicked, actHistorialProducto, &QAction::trigger);
   connect(btnNuevaFamilia, &QToolButton::clicked, actNuevaFamilia, &QAction::trigger);
@@ -234,6 +319,7 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   PopupMenu->addAction(actHistorialProducto);
   PopupMenu->addAction("Seleccionar Todo", this, Accion("MenuItem1Click", [this] { MenuItem1Click(); }));
   PopupMenu->addAction("Deseleccionar Todo", this, Accion("MenuItem2Click", [this] { MenuItem2Click(); }));
+  PopupMenu->addAction(actSeleccionarDesdeAlmarix);
   Grilla->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Grilla, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu->popup(Grilla->viewport()->mapToGlobal(p)); });
@@ -282,6 +368,13 @@ void TfrmListProductos::FormShow() {
   if ((!comanda::EsArgentina() || Productos->FindField("bRG532923") == nullptr) && BCOpciones->count() > 2)
     BCOpciones->removeItem(2);
   BCOpcionesChange();
+  // 10.
+  std::error_code ec;
+  const bool seleccion = std::filesystem::exists(ArchivoSeleccionEtiquetas(), ec);
+  actSeleccionarDesdeAlmarix->setEnabled(seleccion);
+  actSeleccionarDesdeAlmarixButton->setEnabled(seleccion);
+  sbSeleccionarDesdeAlmarix->setEnabled(seleccion);
+  CargarEtiquetasPersonalizadas();
 }
 
 void TfrmListProductos::CargarFamilias() {
@@ -525,6 +618,180 @@ void TfrmListProductos::ExportarBalanza(bool csv) {
 
 void TfrmListProductos::sbExportarBalanzaCSVClick() { ExportarBalanza(true); }
 void TfrmListProductos::sbExportarBalanzaTXTClick() { ExportarBalanza(false); }
+
+// ---------------------------------------------------------------------------
+
+// Label printing.
+
+std::shared_ptr<IImpresorasSistema> TfrmListProductos::Impresoras() const {
+  return EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr;
+}
+
+void TfrmListProductos::CargarEtiquetasPersonalizadas() {
+  cbFormato->clear();
+  for (const std::string& t : ListaEtiquetasBarras(ObtenerDirectorioApp())) cbFormato->addItem(QString::fromStdString(t));
+  if (cbFormato->count() > 0) cbFormato->setCurrentIndex(0);
+}
+
+void TfrmListProductos::ArmarPlantillasZPL() { Plantillas.ArmarPlantillasZPL(sedCopiarBarCode->value()); }
+
+void TfrmListProductos::PrintString(const std::string& texto) { trabajo_.push_back(texto); }
+
+void TfrmListProductos::PrintPrice() {
+  PrintString(EtiquetaPrecioAltura35(ProductoDeFila(Resultado)));
+}
+
+void TfrmListProductos::PrintBarCode() {
+  const std::string tipo = cbFormato->currentText().toStdString();
+  const TTipoEtiquetaProducto* t = BuscarTipoEtiqueta(TiposEtiquetaBarras(), tipo);
+  const std::string plantilla =
+      t != nullptr ? Plantillas.Plantilla(t->Plantilla) : LeerPlantillaPersonalizada(ObtenerDirectorioApp(), tipo);
+  TLlenadoEtiquetas llenado(plantilla, t != nullptr ? t->Ancho : 20, std::max(0, cbFormato1->currentIndex()),
+                            sedCopiarBarCode->value(), [this](const std::string& texto) { PrintString(texto); });
+  for (; !Resultado.Eof(); Resultado.Next()) llenado.Agregar(ProductoDeFila(Resultado));
+  llenado.Terminar();
+}
+
+bool TfrmListProductos::CargarPlantillaReporte(const std::string& nombre, std::string& error) {
+  try {
+    frProductos.CargarPlantilla(nombre);
+    frProductos.Detalle = FilasReporteEtiquetas(Resultado, FechaImpresionEtiquetas());
+    pdf_ = frProductos.ExportarPDF();
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  LogErrorRutina("TfrmListProductos.CargarPlantillaReporte", nombre + ": " + error);
+  return false;
+}
+
+bool TfrmListProductos::PrepararImpresion(QComboBox* impresoras, QSpinBox* copias, bool talles, int& nCopias) {
+  // 1. and 2.
+  if (!Resultado.Active() || Resultado.IsEmpty()) return false;
+  if (impresoras->currentIndex() < 0 || impresoras->currentText().isEmpty()) {
+    MensajeSimple(this, kMensajeSinImpresoraEtiquetas);
+    return false;
+  }
+  // 3.
+  Resultado.SetFilter(Marcada);
+  Resultado.SetFiltered(true);
+  // 4.
+  if (Resultado.IsEmpty()) {
+    if (!ConfirmarLista(this, kPreguntaSeleccionarTodos)) return false;
+    Resultado.SetFiltered(false);
+    MarcarTodos(1);
+    QApplication::processEvents();
+    Resultado.SetFilter(Marcada);
+    Resultado.SetFiltered(true);
+  }
+  // 5. (the size report prints each row's size)
+  int n = 0;
+  for (Resultado.First(); !Resultado.Eof(); Resultado.Next()) {
+    ++n;
+    if (talles && Resultado.FindField("Talle") != nullptr) {
+      Resultado.Edit();
+      Resultado.FieldByName("Talle").SetAsString(ExtraerTalle(Resultado.FieldByName("Nombre").AsString()));
+      Resultado.Post();
+    }
+  }
+  if (!ConfirmarLista(this, PreguntaImprimirEtiquetas(n))) return false;
+  // 6.
+  nCopias = copias->value() > 1 ? copias->value() : 1;
+  return true;
+}
+
+void TfrmListProductos::actImprimirPrecioExecute() {
+  Resultado.DisableControls();
+  struct Fin {
+    TfrmListProductos& f;
+    ~Fin() {
+      TkbmMemTable& r = f.Resultado;
+      // The last ticked row stays current once every row is shown again.
+      std::optional<TDataSet::Bookmark> ultima;
+      if (r.Filtered() && !r.IsEmpty()) {
+        r.Last();
+        ultima = r.GetBookmark();
+      }
+      r.SetFiltered(false);
+      if (ultima && r.BookmarkValid(*ultima)) r.GotoBookmark(*ultima);
+      r.EnableControls();
+    }
+  } fin{*this};
+  int copias = 1;
+  if (!PrepararImpresion(cbImpresorasPrecio, sedCopiarPrecios, false, copias)) return;
+  const std::string impresora = cbImpresorasPrecio->currentText().toStdString();
+  const std::string tipo = cbFormatoPrecio->currentText().toStdString();
+  const auto impresoras = Impresoras();
+  if (!impresoras) throw Exception(kMensajeSinImpresoraEtiquetas);
+  if (tipo == kEtiquetaAltura35) {
+    trabajo_.clear();
+    for (Resultado.First(); !Resultado.Eof(); Resultado.Next())
+      if (Marcada(Resultado)) PrintPrice();
+    impresoras->ImprimirCrudo(impresora, kTituloTrabajoPrecios, trabajo_, std::chrono::milliseconds(0));
+    return;
+  }
+  const TTipoEtiquetaProducto* t = BuscarTipoEtiqueta(TiposEtiquetaPrecio(), tipo);
+  std::string error = "formato desconocido";
+  try {
+    if (t != nullptr && CargarPlantillaReporte(t->Plantilla, error)) {
+      impresoras->ImprimirDocumento(impresora, kTituloTrabajoPrecios, pdf_.toStdString(), copias);
+      return;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    LogErrorRutina("TfrmListProductos.actImprimirPrecioExecute", error);
+  }
+  MessageDlg("Error", kMensajeErrorEtiquetas + error, mtError, mbOK);
+}
+
+void TfrmListProductos::actImprimirBarCodeExecute() {
+  struct Fin {
+    TkbmMemTable& r;
+    ~Fin() { r.SetFiltered(false); }
+  } fin{Resultado};
+  const std::string tipo = cbFormato->currentText().toStdString();
+  int copias = 1;
+  if (!PrepararImpresion(cbImpresorasBarra, sedCopiarBarCode, tipo == kEtiquetaTalles, copias)) return;
+  // 2. and 3.
+  ArmarPlantillasZPL();
+  Resultado.First();
+  const std::string impresora = cbImpresorasBarra->currentText().toStdString();
+  const auto impresoras = Impresoras();
+  if (!impresoras) throw Exception(kMensajeSinImpresoraEtiquetas);
+  const TTipoEtiquetaProducto* t = BuscarTipoEtiqueta(TiposEtiquetaBarras(), tipo);
+  // 4. The sheets: the size labels print at once, the others are previewed.
+  if (t != nullptr && t->Reporte) {
+    frProductos.Copias = copias;
+    std::string error;
+    try {
+      if (CargarPlantillaReporte(t->Plantilla, error)) {
+        if (tipo == kEtiquetaTalles) {
+          impresoras->ImprimirDocumento(impresora, kTituloTrabajoBarras, pdf_.toStdString(), 1);
+        } else if (EnlacesImpresion.VistaPreviaReporte) {
+          EnlacesImpresion.VistaPreviaReporte(frProductos);
+        } else {
+          LogErrorRutina("TfrmListProductos.actImprimirBarCodeExecute", "sin vista previa de reportes");
+        }
+        return;
+      }
+    } catch (const std::exception& e) {
+      error = e.what();
+      LogErrorRutina("TfrmListProductos.actImprimirBarCodeExecute", error);
+    }
+    MessageDlg("Error", kMensajeErrorEtiquetas + error, mtError, mbOK);
+    return;
+  }
+  // 5. One raw job with every label.
+  trabajo_.clear();
+  PrintBarCode();
+  impresoras->ImprimirCrudo(impresora, kTituloTrabajoBarras, trabajo_, std::chrono::milliseconds(0));
+}
+
+void TfrmListProductos::actSeleccionarDesdeAlmarixExecute() {
+  // The whole file is read and checked before any tick changes.
+  const std::vector<std::string> ids = LeerSeleccionEtiquetas(ArchivoSeleccionEtiquetas());
+  MarcarSeleccionEtiquetas(Resultado, ids);
+}
 
 // ---------------------------------------------------------------------------
 

@@ -5,12 +5,17 @@
 // (500 ms after the last key), the price-list choice, the product editor,
 // the stock history, the families, the bulk changes of "Cambiar Valores",
 // the catalogue export, the two scale files and the scale library's
-// "Enviar a balanza" page (EnlacesCatalogo.PaginaEnviarABalanza).
+// "Enviar a balanza" page (EnlacesCatalogo.PaginaEnviarABalanza), and the
+// label printing of the pages "Precios" and "Códigos de barras" with the
+// ticking from the companion app's selection file (catalogue/uEtiquetasProductos.h).
 #include <string>
 #include <vector>
 
 #include "catalogue/screens/uFormListaBase.h"
+#include "catalogue/uEtiquetasProductos.h"
 #include "catalogue/uListProductos.h"
+#include "printing/uImpresion.h"
+#include "printing/uReporte.h"
 
 class QComboBox;
 class QLabel;
@@ -57,6 +62,29 @@ class TfrmListProductos : public TfrmListaBase {
   QAction *actEditarProducto, *actHistorialProducto, *actNuevaFamilia, *actEditarFamilia;
   QMenu* PopupMenu;
 
+  // Label printing.
+  QComboBox *cbImpresorasPrecio, *cbImpresorasBarra, *cbFormato, *cbFormato1, *cbFormatoPrecio;
+  QSpinBox *sedCopiarBarCode, *sedCopiarPrecios;
+  QPushButton *btnImprimirPrecio, *btnImprimirBarCode, *sbSeleccionarDesdeAlmarix;
+  QAction *actImprimirPrecio, *actImprimirBarCode, *actSeleccionarDesdeAlmarix, *actSeleccionarDesdeAlmarixButton;
+  TPlantillasEtiquetas Plantillas;
+  TReporte frProductos;  // the label sheets over the shown product rows
+  void actImprimirPrecioExecute();
+  void actImprimirBarCodeExecute();
+  void actSeleccionarDesdeAlmarixExecute();
+  void CargarEtiquetasPersonalizadas();
+  void ArmarPlantillasZPL();
+  // From the current row to the last: every shown row filled with the
+  // chosen barcode kind's raw template and written to the open job.
+  void PrintBarCode();
+  // The raw price label of the current row, written to the open job.
+  void PrintPrice();
+  // Appends the text's bytes unchanged to the open job.
+  void PrintString(const std::string& texto);
+  // Loads the report template into frProductos over the shown rows and lays
+  // its pages out; false with the reason in `error` (logged).
+  bool CargarPlantillaReporte(const std::string& nombre, std::string& error);
+
   void MostrarLista() override { MostrarProductos(); }
   void MostrarProductos();
   // The grid after a load: the columns shown, their widths and strip.
@@ -88,6 +116,12 @@ class TfrmListProductos : public TfrmListaBase {
   void CargarFamilias();
   void EditarFamilia(bool nueva);
   void ExportarBalanza(bool csv);
+  // The opening steps of both print actions; false to stop. Leaves the
+  // rows filtered to the ticked ones.
+  bool PrepararImpresion(QComboBox* impresoras, QSpinBox* copias, bool talles, int& nCopias);
+  std::shared_ptr<IImpresorasSistema> Impresoras() const;
+  TTrabajoImpresion trabajo_;
+  QByteArray pdf_;  // the laid-out pages of the last loaded sheet
   TkbmMemTable propia_;
   TkbmMemTable* extendido_;
 };

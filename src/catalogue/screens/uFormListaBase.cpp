@@ -53,7 +53,9 @@ Qt::ItemFlags TModeloLista::flags(const QModelIndex& i) const {
 
 QVariant TModeloLista::data(const QModelIndex& i, int rol) const {
   const std::string campo = Campo(i);
-  if (campo.empty()) return TModeloTabla::data(i, rol);
+  // While the rows are filtered with the controls off the view still knows
+  // the old count; a row past the shown ones paints empty.
+  if (campo.empty() || i.row() >= t_.RecordCount()) return TModeloTabla::data(i, rol);
   const TValor& v = t_.ValorEn(i.row(), i.column());
   if (campo == "Seleccionado" || Banderas.count(campo) > 0) {
     if (rol == Qt::CheckStateRole) {
@@ -80,7 +82,7 @@ QVariant TModeloLista::data(const QModelIndex& i, int rol) const {
 
 bool TModeloLista::setData(const QModelIndex& i, const QVariant& valor, int rol) {
   const std::string campo = Campo(i);
-  if (campo.empty()) return false;
+  if (campo.empty() || i.row() >= t_.RecordCount()) return false;
   bool hecho = false;
   if (campo == "Seleccionado" && rol == Qt::CheckStateRole) {
     EjecutarAccion("dbgSeleccionado", [&] {

@@ -10,6 +10,7 @@
 void MostrarVistaPreviaReporte(const TReporte& reporte, QWidget* owner) {
   QPrinter impresora(QPrinter::HighResolution);
   impresora.setDocName(QString::fromStdString(reporte.Titulo()));
+  impresora.setCopyCount(reporte.Copias);
   QPrintPreviewDialog d(&impresora, owner ? owner : QApplication::activeWindow());
   d.setObjectName("frmVistaPreviaReporte");
   d.setWindowTitle(QString::fromStdString(reporte.Titulo()));

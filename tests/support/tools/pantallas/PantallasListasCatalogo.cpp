@@ -1,5 +1,7 @@
 // The product list and the price list with a few products of a small shop
 // filled in memory (nothing is read from a database).
+#include <QTabWidget>
+
 #include "catalogue/screens/uFormListPrecios.h"
 #include "catalogue/screens/uFormListProductos.h"
 #include "core/uContextoPOS.h"
@@ -35,7 +37,7 @@ std::unique_ptr<QWidget> Mostrar(std::unique_ptr<Form> f) {
   return f;
 }
 
-std::unique_ptr<QWidget> Productos() {
+std::unique_ptr<QWidget> Productos(QWidget* TfrmListProductos::*pagina = nullptr) {
   LocalPOS.iCantidadListasDePrecios = 2;
   LocalPOS.sPais = "Argentina";
   auto f = std::make_unique<TfrmListProductos>(nullptr);
@@ -48,6 +50,7 @@ std::unique_ptr<QWidget> Productos() {
           {T("#1E88E5"), T("F"), T("p3"), T("2001"), T(""), T("Agua sin gas 2 l"), T("F"), T("Bebidas"), R(900),
            R(743.8), R(880), R(0), R(120)}});
   f->AjustarGrilla();
+  if (pagina != nullptr) f->pcOpciones->setCurrentWidget(f.get()->*pagina);
   return Mostrar(std::move(f));
 }
 
@@ -65,6 +68,8 @@ std::unique_ptr<QWidget> Precios() {
 
 void Agregar(std::vector<TPantalla>& p) {
   p.push_back({"TfrmListProductos", [] { return Productos(); }});
+  p.push_back({"TfrmListProductos-Precios", [] { return Productos(&TfrmListProductos::tsPrecios); }});
+  p.push_back({"TfrmListProductos-Codigos", [] { return Productos(&TfrmListProductos::tsCodigos); }});
   p.push_back({"TfrmListPrecios", [] { return Precios(); }});
 }
 const TRegistroPantallas registro(Agregar);
