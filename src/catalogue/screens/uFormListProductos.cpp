@@ -767,12 +767,14 @@ void TfrmListProductos::actImprimirBarCodeExecute() {
       if (CargarPlantillaReporte(t->Plantilla, error)) {
         if (tipo == kEtiquetaTalles) {
           impresoras->ImprimirDocumento(impresora, kTituloTrabajoBarras, pdf_.toStdString(), 1);
-        } else if (EnlacesImpresion.VistaPreviaReporte) {
-          EnlacesImpresion.VistaPreviaReporte(frProductos);
-        } else {
-          LogErrorRutina("TfrmListProductos.actImprimirBarCodeExecute", "sin vista previa de reportes");
+          return;
         }
-        return;
+        if (EnlacesImpresion.VistaPreviaReporte) {
+          EnlacesImpresion.VistaPreviaReporte(frProductos);
+          return;
+        }
+        // Without a preview the sheet cannot be printed: say so.
+        throw Exception("sin vista previa de reportes");
       }
     } catch (const std::exception& e) {
       error = e.what();
