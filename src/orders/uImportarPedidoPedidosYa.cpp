@@ -252,22 +252,23 @@ void ImportarOrden(const TAjustesPedidoImportado& a, const ordered_json& orden, 
 
 }  // namespace
 
-void ProcesarOrdenPedidosYa(const ordered_json& orden, const std::string& idVendedor) {
+bool ProcesarOrdenPedidosYa(const ordered_json& orden, const std::string& idVendedor) {
   std::string clave;
   try {
     const std::string id = IdDatoPedido(orden, "id");
     clave = id;
     // A stored order is left as it is, whatever state the platform reports.
-    if (PedidoImportadoExiste(id)) return;
+    if (PedidoImportadoExiste(id)) return false;
     // A state this program does not know (a cancelled order of the
     // unfiltered listing) is nobody's mistake here: no box, nothing stored.
     const std::string textoEstado = TextoDatoPedido(orden, "state");
     const std::optional<int> estado = EstadoOrdenPedidosYa(textoEstado);
     if (!estado) {
       LogDebug("Orden PedidosYA " + id + " en estado \"" + textoEstado + "\": no se importa");
-      return;
+      return false;
     }
     ImportarOrden(AjustesPedidoImportado(), orden, id, *estado, idVendedor);
+    return true;
   } catch (const std::exception& e) {
     if (clave.empty()) clave = orden.dump();
     // A modal box at every poll would hold the poller: once per run, the
@@ -277,6 +278,7 @@ void ProcesarOrdenPedidosYa(const ordered_json& orden, const std::string& idVend
     else
       LogDebug(kPrefijoError + std::string(e.what()));
   }
+  return false;
 }
 
 void OlvidarOrdenesFallidasPedidosYa() {

@@ -85,6 +85,7 @@ std::string OpcionesLineaPedidosYa(const nlohmann::ordered_json& linea);
 // (logged at every poll, no box). Never raises: a failure is logged as
 // "Error procesando orden: " + the error at every poll, and shown in the
 // error box only the first time this run of the program meets that order.
-void ProcesarOrdenPedidosYa(const nlohmann::ordered_json& orden, const std::string& idVendedor);
+// True only when the order was stored now (a new order).
+bool ProcesarOrdenPedidosYa(const nlohmann::ordered_json& orden, const std::string& idVendedor);
 // Forgets which failing orders were already shown (a new run; tests).
 void OlvidarOrdenesFallidasPedidosYa();

@@ -146,7 +146,9 @@ void ProcesarOrdenesPedidosYa(TPedidosYaThread& hilo) {
     const ordered_json& data = respuesta["data"];
     if (!data.is_array()) return;
     const std::string vendedor = hilo.VendedorActual ? hilo.VendedorActual() : std::string();
-    for (const ordered_json& orden : data) ProcesarOrdenPedidosYa(orden, vendedor);
+    bool nuevos = false;
+    for (const ordered_json& orden : data) nuevos = ProcesarOrdenPedidosYa(orden, vendedor) || nuevos;
+    if (nuevos && hilo.Aviso) hilo.Aviso();
   } catch (const std::exception& e) {
     LogDebug(std::string("Exception de procesar ordenes PedidosYA: ") + e.what());
   }

@@ -41,6 +41,9 @@ class TPedidosYaThread : public TThread {
   // The seller an imported order is filed under (the main window's current
   // seller row); called on the main thread. Empty: none.
   std::function<std::string()> VendedorActual;
+  // The notice of new orders (the main window's chime), called on the main
+  // thread once per listing that stored at least one. Empty: none.
+  std::function<void()> Aviso;
 
  protected:
   void Execute() override;

@@ -32,6 +32,9 @@ void Iniciar() {
   if (!gPedidosYa) {
     gPedidosYa = std::make_unique<TPedidosYaThread>();
     gPedidosYa->VendedorActual = VendedorDeVentana;
+    gPedidosYa->Aviso = [] {
+      if (EnlacesServidor.AvisoNuevoPedidoPOS) EnlacesServidor.AvisoNuevoPedidoPOS();
+    };
     gPedidosYa->Start();
   }
   if (!gOrdenesTienda) {

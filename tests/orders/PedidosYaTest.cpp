@@ -200,6 +200,34 @@ TEST_F(PedidosYaTest, RespuestasSinDataNoImportanNada) {
   }
 }
 
+// The window's chime: once per listing that stored a new order; an order
+// already stored, a state that is not imported or a failing order is no news.
+TEST_F(PedidosYaTest, ElAvisoSuenaSoloCuandoUnListadoGuardaUnaOrdenNueva) {
+  Producto("rubro-1", "VARIOS", "U", "T");
+  ordered_json sinNotas = Orden(9);
+  sinNotas.erase("notes");
+  const struct {
+    const char* caso;
+    ordered_json listado;
+    int avisos;
+  } casos[] = {{"two new orders", Listado({Orden(1), Orden(2)}), 1},
+               {"both stored already", Listado({Orden(1), Orden(2)}), 0},
+               {"a state not imported", Listado({Orden(3, "CANCELLED")}), 0},
+               {"a failing order", Listado({sinNotas}), 0},
+               {"one stored, one new", Listado({Orden(1), Orden(4, "CONFIRMED")}), 1},
+               {"empty", Listado({}), 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    int avisos = 0;
+    TPedidosYaThread hilo;
+    hilo.Aviso = [&avisos] { ++avisos; };
+    hilo.RespuestaOrdenes = c.listado.dump();
+    ProcesarOrdenesPedidosYa(hilo);
+    EXPECT_EQ(avisos, c.avisos);
+  }
+  EXPECT_EQ(Cuenta("Pedidos"), 3);
+}
+
 // ---------------------------------------------------------------------------
 // Import
 

@@ -2,21 +2,24 @@
 // window as the start-up wires it: the web-cart connector (TLS stand-in of
 // the cloud's websocket) logs in and imports the order, the delivery board
 // accepts it (kitchen ticket at the catcher, the cloud's notice 1), F10
-// loads it into the sale (the order becomes kind
-// 3 with its sale, set here as the checkout leaves it), and the board sends it (state 2, the voucher at the
-// catcher, notice 2).
+// on the board loads it into the sale and F10 on the sale screen charges it
+// in cash (the order becomes kind 3 with its sale's id), and the board sends
+// it (state 2, the voucher at the catcher, notice 2).
 #include <QAction>
 #include <QTableView>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "orders/screens/uDelivery.h"
 #include "orders/uConectorCarritoWeb.h"
 #include "shell/MesasVentanaPrueba.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "support/CarritoWebPrueba.h"
+#include "sale/uTarjetas.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uMessageDlg.h"
 
@@ -29,6 +32,7 @@ class CarritoWebVentana : public MesasVentana_ {
   void TearDown() override {
     if (EnlacesVentanaPrincipal.DetenerConectorCarritoWeb) EnlacesVentanaPrincipal.DetenerConectorCarritoWeb();
     DireccionCarritoWeb = {};
+    ListaTarjetas.clear();
     MesasVentana_::TearDown();
   }
   std::string V(const std::string& sql) {
@@ -101,13 +105,34 @@ TEST_F(CarritoWebVentana, UnPedidoDeDeliveryDeLaLlegadaAlEnvio) {
   EXPECT_EQ(Avisos()[0]["iestado"], 1);
   ASSERT_TRUE(EsperarImpresora(capturador_, 1));
 
-  // F10 loads it into the sale; charged in cash it becomes kind 3 with its
-  // sale.
+  // F10 on the board loads it into the sale; F10 on the sale screen charges
+  // it in cash: the order becomes kind 3 with its sale's id.
   EnTablero([](TfrmDelivery& b) { b.btnFacturar->click(); });
-  ASSERT_FALSE(p_->Venta().PedidoDeliveryActual.empty());
+  ASSERT_EQ(p_->Venta().PedidoDeliveryActual, "web-9");
   EXPECT_EQ(p_->Venta().CantidadRenglones(), 1);
-  // The order as the checkout leaves an invoiced delivery order.
-  Sql("UPDATE Pedidos SET iTipo = 3, idVenta = 'venta-1' WHERE id = 'web-9'");
+  EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    cajas_.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    return true;
+  };
+  // The board closed: the window is the active one again, as the operator
+  // finds it.
+  v_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+  QTest::keyClick(p_->edtProducto, Qt::Key_F10);
+  EXPECT_TRUE(cajas_.empty()) << cajas_.front();
+  ASSERT_EQ(V("SELECT count(*) FROM Ventas"), "1");
+  EXPECT_EQ(V("SELECT CAST(iTipo AS INT) || '|' || (idVenta = (SELECT id FROM Ventas)) FROM Pedidos WHERE id = 'web-9'"),
+            "3|1");
+  EXPECT_TRUE(p_->Venta().PedidoDeliveryActual.empty());
+  EXPECT_EQ(p_->Venta().CantidadRenglones(), 0);
 
   // Sent: state 2, the voucher at the catcher and the notice 2.
   const size_t antes = capturador_.Recibidos().size();
