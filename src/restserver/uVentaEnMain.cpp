@@ -13,6 +13,7 @@
 #include "data/uTotalesCaja.h"
 #include "data/uDatosVenta.h"
 #include "data/uRegistrosLocales.h"
+#include "orders/uFilasPedido.h"
 #include "orders/uPedidoJSON.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -222,6 +223,23 @@ void TablaCliente(TkbmMemTable& t, const TFilaPedido& c) {
   t.AppendRecord(fila);
 }
 
+// The active sellers for the kitchen order's and the voucher's seller lines,
+// positioned on the request's "idvendedor"; empty when it names none.
+void TablaVendedores(TkbmMemTable& t, const std::string& idVendedor) {
+  static const char* const kColumnas[] = {"id", "sCodVendedor", "sApellido", "sNombre"};
+  for (const char* n : kColumnas) t.AddFieldDef(n, TFieldType::ftString, 200);
+  t.CreateTable();
+  if (idVendedor.empty()) return;
+  const auto filas = LeerFilasPedido("Vendedores", "DeletedOn IS NULL AND (bActivo = 'T' OR id = ?) ORDER BY rowid",
+                                     {TParametroSQL(1, TValor::Texto(idVendedor))});
+  for (const TFilaPedido& f : filas) {
+    std::vector<TValor> fila;
+    for (const char* n : kColumnas) fila.push_back(TValor::Texto(f.Texto(n)));
+    t.AppendRecord(fila);
+  }
+  if (!t.Locate("id", {TValor::Texto(idVendedor)})) LogTiempo("Vendedor no encontrado: " + idVendedor);
+}
+
 // The printed sale lines: amounts of "ventaitems", texts of "detalle".
 void LlenarRenglones(TkbmMemTable& r, const TVentaSolicitada& s) {
   if (s.Detalle->size() < s.Items->size()) throw Exception("\"detalle\" tiene menos elementos que \"ventaitems\"");
@@ -267,10 +285,12 @@ void PrepararCobro(TCobrarVenta& c, const TFilaPedido& v, const TVentaSolicitada
 
 // The checkout object of a printed sale with the customer and lines it reads.
 struct TCobroImpreso {
-  TkbmMemTable Clientes, Renglones;
+  TkbmMemTable Clientes, Renglones, Vendedores;
   TCobrarVenta Cobro;
   TCobroImpreso(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
     TablaCliente(Clientes, cliente);
+    TablaVendedores(Vendedores, s.IdVendedor);
+    if (!Vendedores.IsEmpty()) Cobro.dsVendedores = &Vendedores;
     DefinirRenglonesEnMemoria(Renglones);
     LlenarRenglones(Renglones, s);
     Cobro.dsClientes = &Clientes;

@@ -262,6 +262,39 @@ TEST_F(VentaServidor, DosEntregasALaVezDeLaMismaMesaHacenUnaVenta) {
   EXPECT_EQ(Contar("MovCaja"), 1);
 }
 
+TEST_F(VentaServidor, ElVendedorDeLaVentaLlegaALaComandaYAlComprobante) {
+  struct Caso {
+    std::string ruta, vendedor, actual;
+    int vendedores;
+  };
+  const Caso casos[] = {
+      {"impresionventas", "V2", "B", 3},
+      {"imprimir", "V1", "A", 3},
+      {"impresionventas", "", "", 0},
+  };
+  std::string comanda, comprobante;
+  int cantidad = -1;
+  const auto leer = [](TCobrarVenta& c) {
+    return c.dsVendedores ? c.dsVendedores->FieldByName("sApellido").AsString() : std::string();
+  };
+  EnlacesServidor.ComandaDeVenta = [&](TCobrarVenta& c) {
+    comanda = leer(c);
+    cantidad = c.dsVendedores ? c.dsVendedores->RecordCount() : 0;
+  };
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) { comprobante = leer(c); };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta + " " + c.vendedor);
+    ordered_json j = Venta("s" + std::to_string(++n), 100, 0, 0);
+    j["idvendedor"] = c.vendedor;
+    if (c.ruta == "imprimir") j["scondpago"] = "efe";
+    Post(c.ruta, j);
+    EXPECT_EQ(comanda, c.actual);
+    EXPECT_EQ(comprobante, c.actual);
+    EXPECT_EQ(cantidad, c.vendedores);  // the active sellers: the seller line prints when there are several
+  }
+}
+
 TEST_F(VentaServidor, ImprimirNoQuitaLaMarcaDeOtroTrabajoYPasaElChequeAlCobro) {
   Currency cheque, efectivo = Currency::FromInt(1);
   EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) {
