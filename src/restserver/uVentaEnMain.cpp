@@ -459,12 +459,15 @@ std::string ImprimirSolo(TTCPHttpThrd& hilo, const std::string& texto) {
     c.CobroTarjeta = Currency();
     (cond == "TRA" ? c.CobroTransferencia : c.CobroCheque) = s.Credito;
   }
+  // A reprint: the fiscal printer steps, the tax agency's QR, the voucher;
+  // no kitchen order.
+  if (EnlacesServidor.ImpresoraFiscalDeVenta) EnlacesServidor.ImpresoraFiscalDeVenta(c);
   if (const ordered_json* qr = MiembroSinCaso(j, "qr"); qr && qr->is_object()) {
     c.ResultadoFE.CAE = qr->contains("codAut") ? TextoMiembro((*qr)["codAut"]) : std::string();
     c.ResultadoFE.CAEFchVto = TextoOpcional(*s.Venta, "caefchvto");
     c.ResultadoFE.Aprobado = !c.ResultadoFE.CAE.empty();
+    if (EnlacesServidor.DireccionQRFactura) c.DireccionQR = EnlacesServidor.DireccionQRFactura(JsonATexto(*qr));
   }
-  ComandaDeLaVenta(c);
   if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
   return texto;
 }

@@ -269,7 +269,7 @@ TEST_F(VentaServidor, ElVendedorDeLaVentaLlegaALaComandaYAlComprobante) {
   };
   const Caso casos[] = {
       {"impresionventas", "V2", "B", 3},
-      {"imprimir", "V1", "A", 3},
+      {"imprimir", "V1", "A", -1},  // a reprint sends no kitchen order
       {"impresionventas", "", "", 0},
   };
   std::string comanda, comprobante;
@@ -288,11 +288,45 @@ TEST_F(VentaServidor, ElVendedorDeLaVentaLlegaALaComandaYAlComprobante) {
     ordered_json j = Venta("s" + std::to_string(++n), 100, 0, 0);
     j["idvendedor"] = c.vendedor;
     if (c.ruta == "imprimir") j["scondpago"] = "efe";
+    comanda.clear();
+    cantidad = -1;
     Post(c.ruta, j);
-    EXPECT_EQ(comanda, c.actual);
+    EXPECT_EQ(comanda, c.vendedores < 0 ? "" : c.actual);
     EXPECT_EQ(comprobante, c.actual);
     EXPECT_EQ(cantidad, c.vendedores);  // the active sellers: the seller line prints when there are several
   }
+}
+
+TEST_F(VentaServidor, ImprimirPasaPorLaImpresoraFiscalLlevaElQRYNoMandaComanda) {
+  std::vector<std::string> pasos;
+  std::string datosQR, direccion;
+  EnlacesServidor.ComandaDeVenta = [&](TCobrarVenta&) { pasos.push_back("comanda"); };
+  bool fallaFiscal = false;
+  EnlacesServidor.ImpresoraFiscalDeVenta = [&](TCobrarVenta&) {
+    pasos.push_back("fiscal");
+    if (fallaFiscal) throw Exception("Impresora fiscal apagada");
+  };
+  EnlacesServidor.DireccionQRFactura = [&](const std::string& t) {
+    datosQR = t;
+    return std::string("https://qr.example/?p=abc");
+  };
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) {
+    pasos.push_back("comprobante");
+    direccion = c.DireccionQR;
+  };
+  ordered_json j = Venta("v1", 100, 0, 0);
+  j["scondpago"] = "efe";
+  j["qr"] = {{"ver", 1}, {"fecha", "2026-01-01"}, {"cuit", 20111111112}, {"ptoVta", 3}, {"tipoCmp", 6},
+             {"nroCmp", 12}, {"importe", 100}, {"codAut", 71234567890123}};
+  EXPECT_EQ(Post("imprimir", j).Json(), j);
+  EXPECT_EQ(pasos, (std::vector<std::string>{"fiscal", "comprobante"}));
+  EXPECT_EQ(direccion, "https://qr.example/?p=abc");
+  EXPECT_EQ(IntentarTextoAJson(datosQR).value_or(ordered_json()), j["qr"]);
+  pasos.clear();
+  fallaFiscal = true;
+  EXPECT_EQ(Post("imprimir", j).Json()["error"], "Impresora fiscal apagada");
+  EXPECT_EQ(pasos, (std::vector<std::string>{"fiscal"}));
+  EXPECT_EQ(Contar("Ventas"), 0);
 }
 
 TEST_F(VentaServidor, ImprimirNoQuitaLaMarcaDeOtroTrabajoYPasaElChequeAlCobro) {
