@@ -126,10 +126,15 @@ std::string EndpointCobrarMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     if (tarjeta && TextoOpcional(j, "referencia").empty())
       return R"({"error": false, "estado": "pendiente", "mensaje": "Esperando pago con tarjeta"})";
     if (qr) return CrearOrdenQRMesa(hilo, mesa, guardado);
-    CajaParaMesa(mesa);
-    hilo.sTextoIntercambio = cuerpo;
-    GrabarEImprimirVentaEnMain(hilo);
-    return hilo.sTextoIntercambio;
+    return GrabarEntregaDeMesa(hilo, cuerpo, mesa, [&] {
+      const TPedidoMesa p = PedidoDeLaMesa(mesa);
+      VerificarTotal(mesa, total, p.Total);
+      TPedidoEntregado e;
+      e.IdPedido = p.Cabecera->Texto("id");
+      e.Total = p.Total;
+      e.Caja = CajaParaMesa(mesa);
+      return e;
+    });
   } catch (const TRechazoCobro& r) {
     return r.Respuesta;
   } catch (const std::exception& e) {
@@ -218,6 +223,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
         descuentos = descuentos + Currency::FromDouble(i.Numero("rDescuentos"));
         impuestos = impuestos + Currency::FromDouble(i.Numero("rImpuestos"));
       }
+      LogTiempo("Cargando items del pedido a Renglones...");
       LogTiempo("Renglones cargados: " + std::to_string(pedido.Items.size()));
       idVenta = NuevoGUID();
 
@@ -256,6 +262,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
         v.PonerEntero(c, 0);
       v.PonerEntero("iAplicStock", cobro.iAplicStock);
       GuardarVentaNumerada(w, v, tipoDoc, "Error guardando venta: ");
+      LogTiempo("Venta guardada OK con tipo: " + tipoDoc);
 
       int linea = 0;
       for (const TFilaPedido& i : pedido.Items) {
@@ -280,6 +287,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
                      TParametroSQL(3, TValor::Texto(i.Texto("idProducto")))},
                     "Error al actualizar stock: ");
       }
+      LogTiempo("VentasItems guardados: " + std::to_string(linea));
 
       TMovimientoVentaHTTP mov;
       mov.Caja = caja;

@@ -54,7 +54,9 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     const std::string idVenta = Texto(venta, "id");
     if (idVenta.empty()) return RespuestaMensajeError("Error al guardar venta: la venta no tiene id");
     if (VentaExiste(idVenta)) return RespuestaMensajeError(kVentaYaExiste);
-    const std::string idTipoDoc = Texto(venta, "idtipodoc");
+    // An absent voucher type is a ticket: stored and numbered as "TKT".
+    std::string idTipoDoc = Texto(venta, "idtipodoc");
+    if (idTipoDoc.empty()) idTipoDoc = "TKT";
 
     TFilaPedido v = FilaNuevaPedido("Ventas");
     v.PonerTexto("id", idVenta);
@@ -80,8 +82,7 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
 
     AsegurarIndiceNumerosVenta();
     TEscrituraPedidoHTTP w;
-    // An absent voucher type is numbered in the ticket sequence.
-    GuardarVentaNumerada(w, v, idTipoDoc.empty() ? std::string("TKT") : idTipoDoc, "Error al guardar venta: ");
+    GuardarVentaNumerada(w, v, idTipoDoc, "Error al guardar venta: ");
     int linea = 0;
     for (const auto& e : j["ventaitems"]) {
       if (!e.is_object()) throw Exception("Error al guardar item: no es un objeto");

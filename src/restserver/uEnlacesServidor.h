@@ -58,6 +58,14 @@ struct TEnlacesServidor {
   // The kitchen ticket of a sale recorded over the API (ImprimirPorPOSComanda
   // of the printing library on its checkout object). Empty: none.
   std::function<void(TCobrarVenta& cobro)> ComandaDeVenta;
+  // The fiscal printer steps of a sale reprinted over the API (its checks
+  // and its printing on the fiscal printer, EmitirEnImpresoraFiscal of the
+  // printing library); raises to stop the reprint. Empty: nothing.
+  std::function<void(TCobrarVenta& cobro)> ImpresoraFiscalDeVenta;
+  // The tax agency's QR address of an authorised voucher from the "qr"
+  // object of a reprint (its members as the e-invoice QR payload names
+  // them), as JSON text. Empty: "" (no QR printed).
+  std::function<std::string(const std::string& datosQR)> DireccionQRFactura;
   // The fiscal printer's daily closing (true: Z, false: X) on the serial
   // printer and the second-generation one that are configured; raises the
   // printer's failure. Empty: raises «No hay impresora fiscal configurada.».

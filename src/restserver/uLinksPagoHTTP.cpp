@@ -124,7 +124,10 @@ std::string EndpointGenerarQRPagoWeb(TTCPHttpThrd& hilo, const std::string& cuer
   const ordered_json j = TextoAJson(cuerpo);
   const int mesa = MesaDeMiembro(j.at("mesa"));
   if (!AccesoDeMesa(hilo, j, mesa)) return kRespuestaNoAutorizado;
-  const double total = NumeroMiembro(j.at("total")).value_or(0);
+  // The link charges the table's stored order, never the client's "total".
+  const std::optional<Currency> guardado = TotalGuardadoDeMesa(mesa);
+  if (!guardado) return RespuestaMensajeError("No se encontró pedido activo para la mesa " + std::to_string(mesa));
+  const double total = guardado->ToDouble();
   const std::string referencia = "WEB_" + MarcaHoraPago() + "_" + std::to_string(mesa) + "_" +
                                  GenerarCadenaAleatoria(6);
   const std::string token = GenerarTokenPagoWeb(mesa, referencia, total);

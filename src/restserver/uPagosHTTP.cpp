@@ -9,6 +9,7 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "core/uContextoPOS.h"
+#include "orders/uFilasPedido.h"
 #include "orders/uPedidoJSON.h"
 #include "orders/uQRMesas.h"
 #include "restserver/uAutenticacionHTTP.h"
@@ -138,12 +139,28 @@ std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe) {
   return JsonATexto(r);
 }
 
+std::optional<Currency> TotalGuardadoDeMesa(int mesa) {
+  TBloqueoPedidosHTTP bloqueo;
+  const auto cabeceras = LeerFilasPedido("Pedidos", "iMesa = ? ORDER BY rowid", {TParametroSQL(1, TValor::Entero(mesa))});
+  if (cabeceras.empty()) return std::nullopt;
+  Currency total;
+  for (const TFilaPedido& i : LeerFilasPedido("PedidosItems", "idPedido = ?",
+                                              {TParametroSQL(1, TValor::Texto(cabeceras.front().Texto("id")))}))
+    total = total + Currency::FromDouble(i.Numero("rTotal"));
+  return total;
+}
+
 std::string EndpointAbrirPagoMPQR(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   const ordered_json j = TextoAJson(cuerpo);
   const int mesa = MesaDeMiembro(j.at("imesa"));
   if (!AccesoDeMesa(hilo, j, mesa)) return kRespuestaNoAutorizado;
   if (!OrigenValido(j, mesa)) return R"({"error": true, "estado": "errorconexion"})";
-  const Currency total = Currency::FromDouble(NumeroMiembro(j.at("rtotal")).value_or(0));
+  // The table's stored order is what the guests pay, whatever "rtotal" says.
+  const std::optional<Currency> guardado = TotalGuardadoDeMesa(mesa);
+  if (!guardado)
+    return "{\"error\": true, \"estado\": \"errornoencontrado\", \"mensaje\": " +
+           JsonATexto(ordered_json("No se encontró pedido activo para la mesa " + std::to_string(mesa))) + "}";
+  const Currency total = *guardado;
   const std::string referencia = Texto(j, "sreferencia");
   tMercadoPago mp;
   mp.BorrarOrdenQR(mesa);

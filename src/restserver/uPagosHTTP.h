@@ -19,6 +19,7 @@
 // (whitelist, pending_devices): "Device approval required" the first time,
 // "Device authorization still pending" while pending, "Device already
 // authorized", or 403 for a rejected device.
+#include <optional>
 #include <string>
 
 #include "platform/Currency.h"
@@ -30,6 +31,10 @@ class TTCPHttpThrd;
 // "MESA_<yyyymmddhhnnss>_<mesa>", point of sale "pv<mesa>"), registered among
 // the pending QR payments; the reply of "cobrar-mesa".
 std::string CrearOrdenQRMesa(TTCPHttpThrd& hilo, int mesa, Currency importe);
+// The stored total of the table's order (the first by rowid, the sum of its
+// lines), read under the orders lock; none when the table has no order. A QR
+// order of a table charges this, never the client's amount.
+std::optional<Currency> TotalGuardadoDeMesa(int mesa);
 // The local time as yyyymmddhhnnss.
 std::string MarcaHoraPago();
 // "http://<local address>:8000/imagenes?url=<address>".

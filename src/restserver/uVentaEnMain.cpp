@@ -1,6 +1,7 @@
 #include "restserver/uVentaEnMain.h"
 
 #include <memory>
+#include <optional>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
@@ -12,6 +13,7 @@
 #include "data/uTotalesCaja.h"
 #include "data/uDatosVenta.h"
 #include "data/uRegistrosLocales.h"
+#include "orders/uFilasPedido.h"
 #include "orders/uPedidoJSON.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -122,11 +124,22 @@ std::unique_ptr<TFilaPedido> Cliente(const std::string& id) {
   return std::make_unique<TFilaPedido>(std::move(filas.front()));
 }
 
-// Sale, items, stock lines and the cash rows of a cash sale, one transaction.
-void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+// The stock sign of a stored sale: -1 a sale, 1 a credit note. Without it
+// the cash rows would be of 0.00, so the request is refused.
+void VerificarAplicStock(const ordered_json& venta) {
+  const ordered_json* a = MiembroSinCaso(venta, "iaplicstock");
+  const std::optional<double> n = a && !a->is_null() ? NumeroMiembro(*a) : std::nullopt;
+  if (!n || (*n != 1 && *n != -1))
+    throw Exception("La venta debe indicar \"iaplicstock\": -1 para una venta, 1 para una nota de crédito.");
+}
+
+// Sale, items, stock lines and the cash rows of a cash sale into `w` (the
+// cash box `caja`, the open one when empty).
+void GuardarVentaEn(TEscrituraPedidoHTTP& w, TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente,
+                    const std::string& caja) {
   const std::string idVenta = v.Texto("id");
-  TEscrituraPedidoHTTP w;
   GuardarVentaNumerada(w, v, v.Texto("idTipoDoc"), "No se puede actualizar el registro local con la venta. ");
+  LogTiempo("Venta guardada OK con tipo: " + v.Texto("idTipoDoc"));
   LogTiempo("Items Count: " + std::to_string(s.Items->size()));
   int linea = 0;
   for (const auto& e : *s.Items) {
@@ -154,13 +167,15 @@ void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& 
       w.Guardar(st, "No se puede Agregar Ventasstock: ");
     }
   }
+  LogTiempo("VentasItems guardados: " + std::to_string(linea));
   LogTiempo("Items OK");
 
   const std::string condVenta = v.Texto("sCondVenta");
   if (condVenta == "CDO" || EsCondicionVentaContado(condVenta)) {
     LogTiempo("CONTADO...");
     TMovimientoVentaHTTP mov;
-    ObtenerIdCajaAbierta(mov.Caja);
+    mov.Caja = caja;
+    if (mov.Caja.empty()) ObtenerIdCajaAbierta(mov.Caja);
     TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
     mov.Cliente = cliente.Texto("sRazonSocial");
     mov.IdVenta = idVenta;
@@ -187,6 +202,12 @@ void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& 
       movimiento(resto, "EFECTIVO");
     }
   }
+}
+
+// Sale, items, stock lines and the cash rows of a cash sale, one transaction.
+void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
+  TEscrituraPedidoHTTP w;
+  GuardarVentaEn(w, v, s, cliente, "");
   w.Confirmar();
   LogTiempo("Venta OK");
 }
@@ -200,6 +221,23 @@ void TablaCliente(TkbmMemTable& t, const TFilaPedido& c) {
   std::vector<TValor> fila;
   for (const char* n : kColumnas) fila.push_back(TValor::Texto(c.Texto(n)));
   t.AppendRecord(fila);
+}
+
+// The active sellers for the kitchen order's and the voucher's seller lines,
+// positioned on the request's "idvendedor"; empty when it names none.
+void TablaVendedores(TkbmMemTable& t, const std::string& idVendedor) {
+  static const char* const kColumnas[] = {"id", "sCodVendedor", "sApellido", "sNombre"};
+  for (const char* n : kColumnas) t.AddFieldDef(n, TFieldType::ftString, 200);
+  t.CreateTable();
+  if (idVendedor.empty()) return;
+  const auto filas = LeerFilasPedido("Vendedores", "DeletedOn IS NULL AND (bActivo = 'T' OR id = ?) ORDER BY rowid",
+                                     {TParametroSQL(1, TValor::Texto(idVendedor))});
+  for (const TFilaPedido& f : filas) {
+    std::vector<TValor> fila;
+    for (const char* n : kColumnas) fila.push_back(TValor::Texto(f.Texto(n)));
+    t.AppendRecord(fila);
+  }
+  if (!t.Locate("id", {TValor::Texto(idVendedor)})) LogTiempo("Vendedor no encontrado: " + idVendedor);
 }
 
 // The printed sale lines: amounts of "ventaitems", texts of "detalle".
@@ -247,10 +285,12 @@ void PrepararCobro(TCobrarVenta& c, const TFilaPedido& v, const TVentaSolicitada
 
 // The checkout object of a printed sale with the customer and lines it reads.
 struct TCobroImpreso {
-  TkbmMemTable Clientes, Renglones;
+  TkbmMemTable Clientes, Renglones, Vendedores;
   TCobrarVenta Cobro;
   TCobroImpreso(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
     TablaCliente(Clientes, cliente);
+    TablaVendedores(Vendedores, s.IdVendedor);
+    if (!Vendedores.IsEmpty()) Cobro.dsVendedores = &Vendedores;
     DefinirRenglonesEnMemoria(Renglones);
     LlenarRenglones(Renglones, s);
     Cobro.dsClientes = &Clientes;
@@ -309,59 +349,86 @@ void LimpiarMesa(int mesa) {
     if (!EjecutarQuery("Pedidos", sql, p, error)) LogTiempo("LimpiarMesa: " + error);
 }
 
+// The table's order and the main window's table, once the sale is stored:
+// the order rows are deleted here unless the sale's transaction already did.
+void CerrarPedidoYMesa(const TVentaSolicitada& s, bool pedidoBorrado) {
+  if (!s.IdPedido.empty() && EnlacesServidor.BorrarPedido) EnlacesServidor.BorrarPedido(s.IdPedido);
+  if (s.Mesa != 0) {
+    if (EnlacesServidor.CierreDeMesa) EnlacesServidor.CierreDeMesa(s.Mesa);
+    if (!pedidoBorrado) LimpiarMesa(s.Mesa);
+  }
+}
+
+// The fiscal printer or the electronic invoice, the kitchen order, the
+// voucher and the table of sale `v`. `guardada` is the stored sale a failure
+// before the authorisation must delete; it is cleared once the voucher is
+// issued. From then on the sale is kept, the table closes whatever printing
+// does, and a print failure answers its error with the sale, its number and
+// its CAE.
+std::string ImprimirYCerrar(const TVentaSolicitada& s, TFilaPedido& v, std::string& guardada,
+                            const std::string& sinFactura, bool pedidoBorrado) {
+  std::string respuesta = sinFactura;
+  const std::unique_ptr<TFilaPedido> cliente = Cliente(v.Texto("idCliente"));
+  if (!cliente) throw Exception(kSinCliente);
+  TCobroImpreso impreso(v, s, *cliente);
+  TCobrarVenta& c = impreso.Cobro;
+  c.ErrorFE.clear();
+  if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(c);
+  if (!c.ErrorFE.empty()) throw Exception(c.ErrorFE);
+  const bool factura = c.EsFacturaElectronica();
+  if (factura) {
+    respuesta = RespuestaFactura(c);
+    if (s.Grabar) ActualizarVentaFacturada(c);
+  }
+  // From here the voucher is issued: a failure keeps the sale.
+  const std::string emitida = guardada;
+  guardada.clear();
+  ComandaDeLaVenta(c);
+  std::string errorImpresion;
+  try {
+    if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
+  } catch (const std::exception& e) {
+    LogTiempo("GrabarEImprimirVentaEnMain, impresión: " + MensajeParaRegistro(e));
+    errorImpresion = e.what();
+  }
+  if (s.Grabar) CerrarPedidoYMesa(s, pedidoBorrado);
+  if (errorImpresion.empty()) return respuesta;
+  ordered_json r;
+  r["error"] = errorImpresion;
+  r["error_code"] = "EXCEPTION";
+  r["idVenta"] = emitida.empty() ? c.IdVenta : emitida;
+  r["iNumDoc"] = std::to_string(c.NumeroComprobante);
+  if (factura) {
+    r["CAE"] = c.ResultadoFE.CAE;
+    r["CAEFchVto"] = c.ResultadoFE.CAEFchVto;
+    r["idTipoDoc"] = c.TipoComprobante;
+  }
+  return JsonATexto(r);
+}
+
 std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
   const ordered_json j = Solicitud(hilo, texto);
   const TVentaSolicitada s = Leer(j, false);
   hilo.iMesa = s.Mesa;
   hilo.sIdPedido = s.IdPedido;
   TFilaPedido v = FilaNuevaPedido("Ventas");
-  std::unique_ptr<TFilaPedido> cliente;
   std::string guardada;  // the stored sale, deleted when a step before the authorisation fails
-  std::string respuesta = texto;
   try {
     if (s.Grabar) {
+      VerificarAplicStock(*s.Venta);
       v = FilaVenta(*s.Venta);
       if (v.Texto("id").empty()) throw Exception("No se puede actualizar el registro local con la venta. Falta el id");
       if (VentaExiste(v.Texto("id"))) throw Exception(kVentaYaExiste);
-      cliente = Cliente(v.Texto("idCliente"));
+      const std::unique_ptr<TFilaPedido> cliente = Cliente(v.Texto("idCliente"));
       if (!cliente) throw Exception(kSinCliente);
       AsegurarIndiceNumerosVenta();
       GuardarVenta(v, s, *cliente);
       guardada = v.Texto("id");
       v.PonerEntero("idNumDoc", NumeroDeVenta(guardada));
+      LogTiempo("Numero de documento: " + std::to_string(v.Numero("idNumDoc")));
     }
-    if (!s.Imprimir) return respuesta;
-    cliente = Cliente(v.Texto("idCliente"));
-    if (!cliente) throw Exception(kSinCliente);
-    TCobroImpreso impreso(v, s, *cliente);
-    TCobrarVenta& c = impreso.Cobro;
-    c.ErrorFE.clear();
-    if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(c);
-    if (!c.ErrorFE.empty()) throw Exception(c.ErrorFE);
-    if (c.EsFacturaElectronica()) {
-      respuesta = RespuestaFactura(c);
-      if (s.Grabar) ActualizarVentaFacturada(c);
-    }
-    // From here the voucher is issued: a failure keeps the sale.
-    const std::string emitida = guardada;
-    guardada.clear();
-    ComandaDeLaVenta(c);
-    try {
-      if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
-    } catch (const std::exception& e) {
-      LogTiempo("GrabarEImprimirVentaEnMain, impresión: " + MensajeParaRegistro(e));
-      ordered_json r;
-      r["error"] = e.what();
-      r["error_code"] = "EXCEPTION";
-      r["idVenta"] = emitida.empty() ? c.IdVenta : emitida;
-      return JsonATexto(r);
-    }
-    if (!s.IdPedido.empty() && EnlacesServidor.BorrarPedido) EnlacesServidor.BorrarPedido(s.IdPedido);
-    if (s.Mesa != 0) {
-      if (EnlacesServidor.CierreDeMesa) EnlacesServidor.CierreDeMesa(s.Mesa);
-      LimpiarMesa(s.Mesa);
-    }
-    return respuesta;
+    if (!s.Imprimir) return texto;
+    return ImprimirYCerrar(s, v, guardada, texto, false);
   } catch (const std::exception& e) {
     if (!guardada.empty()) BorrarVentaLocal(guardada);
     LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
@@ -392,12 +459,15 @@ std::string ImprimirSolo(TTCPHttpThrd& hilo, const std::string& texto) {
     c.CobroTarjeta = Currency();
     (cond == "TRA" ? c.CobroTransferencia : c.CobroCheque) = s.Credito;
   }
+  // A reprint: the fiscal printer steps, the tax agency's QR, the voucher;
+  // no kitchen order.
+  if (EnlacesServidor.ImpresoraFiscalDeVenta) EnlacesServidor.ImpresoraFiscalDeVenta(c);
   if (const ordered_json* qr = MiembroSinCaso(j, "qr"); qr && qr->is_object()) {
     c.ResultadoFE.CAE = qr->contains("codAut") ? TextoMiembro((*qr)["codAut"]) : std::string();
     c.ResultadoFE.CAEFchVto = TextoOpcional(*s.Venta, "caefchvto");
     c.ResultadoFE.Aprobado = !c.ResultadoFE.CAE.empty();
+    if (EnlacesServidor.DireccionQRFactura) c.DireccionQR = EnlacesServidor.DireccionQRFactura(JsonATexto(*qr));
   }
-  ComandaDeLaVenta(c);
   if (EnlacesCobro.ImprimirDespuesDeGuardar) EnlacesCobro.ImprimirDespuesDeGuardar(c);
   return texto;
 }
@@ -433,6 +503,83 @@ void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo) {
     hilo.NotificarCambioPedidosEnMain();
     hilo.ActualizarMesaEnMain();
   }
+}
+
+namespace {
+
+// The request's amount against the stored order's total, within 0.01.
+void VerificarImporteDelPedido(int mesa, Currency importe, Currency guardado) {
+  Currency d = importe - guardado;
+  if (d < Currency()) d = -d;
+  if (d > Currency::FromDouble(0.01))
+    throw Exception("El total (" + DosDecimales(importe) + ") no coincide con el pedido de la mesa " +
+                    std::to_string(mesa) + " (" + DosDecimales(guardado) + ").");
+}
+
+}  // namespace
+
+std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, int mesa,
+                                const std::function<TPedidoEntregado()>& verificar) {
+  std::string respuesta = cuerpo;
+  try {
+    const ordered_json j = Solicitud(hilo, cuerpo);
+    TVentaSolicitada s = Leer(j, false);
+    // The verified table, never the body's "imesa".
+    s.Mesa = mesa;
+    hilo.iMesa = mesa;
+    hilo.sIdPedido = s.IdPedido;
+    if (!s.Grabar) throw Exception("El cobro de la mesa " + std::to_string(mesa) + " debe grabar la venta.");
+    VerificarAplicStock(*s.Venta);
+    TFilaPedido v = FilaVenta(*s.Venta);
+    const std::string idVenta = v.Texto("id");
+    if (idVenta.empty()) throw Exception("No se puede actualizar el registro local con la venta. Falta el id");
+    if (VentaExiste(idVenta)) throw Exception(kVentaYaExiste);
+    const std::unique_ptr<TFilaPedido> cliente = Cliente(v.Texto("idCliente"));
+    if (!cliente) throw Exception(kSinCliente);
+    AsegurarIndiceNumerosVenta();
+    {
+      // From the order's check to its delete: one lock, one transaction.
+      TBloqueoPedidosHTTP bloqueo;
+      const TPedidoEntregado p = verificar();
+      VerificarImporteDelPedido(mesa, s.Total, p.Total);
+      if (const ordered_json* bruto = MiembroSinCaso(*s.Venta, "rtotbruto"); bruto && !bruto->is_null())
+        VerificarImporteDelPedido(mesa, Currency::FromDouble(NumeroMiembro(*bruto).value_or(0)), p.Total);
+      TEscrituraPedidoHTTP w;
+      const TParametroSQL pedido(1, TValor::Texto(p.IdPedido));
+      w.Sentencia("Pedidos",
+                  "UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
+                  {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(p.IdPedido))},
+                  "Error actualizando pedido: ", "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
+      GuardarVentaEn(w, v, s, *cliente, p.Caja);
+      for (const char* t : {"PedidosItems", "PedidosStock"})
+        w.Sentencia(t, std::string("DELETE FROM ") + t + " WHERE idPedido = ?", {pedido}, "Error borrando el pedido: ");
+      w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", {pedido}, "Error borrando el pedido: ");
+      w.Confirmar();
+      LogTiempo("Venta OK");
+    }
+    v.PonerEntero("idNumDoc", NumeroDeVenta(idVenta));
+    LogTiempo("Numero de documento: " + std::to_string(v.Numero("idNumDoc")));
+    // Printing after the commit, on the main thread; the sale stays whatever
+    // it does.
+    SincronizarEnPrincipal([&] {
+      try {
+        std::string guardada;
+        if (s.Imprimir) respuesta = ImprimirYCerrar(s, v, guardada, cuerpo, true);
+        else CerrarPedidoYMesa(s, true);
+      } catch (const std::exception& e) {
+        LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
+        respuesta = RespuestaExcepcion(MensajeParaCliente(e));
+      }
+    });
+  } catch (const std::exception& e) {
+    LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
+    return RespuestaExcepcion(MensajeParaCliente(e));
+  }
+  hilo.RefrescarMesasEnMain();
+  hilo.RefrescarMesasConPedidosEnMain();
+  hilo.NotificarCambioPedidosEnMain();
+  hilo.ActualizarMesaEnMain();
+  return respuesta;
 }
 
 void ImprimirVentaEnMain(TTCPHttpThrd& hilo) { EnPrincipalConIntercambio(hilo, "ImprimirVentaEnMain", &ImprimirSolo); }

@@ -24,12 +24,29 @@
 // in the request) and writes nothing; while another document prints it
 // refuses ("Ya se esta imprimiendo un documento. Intente mas tarde.") and
 // leaves that job's flag alone.
+#include <functional>
 #include <string>
+
+#include "platform/Currency.h"
 
 class TTCPHttpThrd;
 
 void GrabarEImprimirVentaEnMain(TTCPHttpThrd& hilo);
 void ImprimirVentaEnMain(TTCPHttpThrd& hilo);
+// The cash or paid-card hand-over of "cobrar-mesa" for table `mesa`, after
+// the pairing: under the orders lock `verificar` reads and checks the
+// table's order (its refusals pass through), "rtotal" and the sale's
+// "rtotbruto" must be its total within 0.01 («El total (%.2f) no coincide con
+// el pedido de la mesa %d (%.2f).»), and one transaction marks the order with
+// the sale, writes the sale, items, stock and movements and deletes the
+// order. Printing runs on the main thread after the commit; the table closed
+// is `mesa`. The reply is as GrabarEImprimirVentaEnMain's.
+struct TPedidoEntregado {
+  std::string IdPedido, Caja;
+  Currency Total;
+};
+std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, int mesa,
+                                const std::function<TPedidoEntregado()>& verificar);
 // The route handlers: the body into the exchange text, the call, its reply.
 std::string EndpointImpresionVentas(TTCPHttpThrd& hilo, const std::string& cuerpo);
 std::string EndpointImprimir(TTCPHttpThrd& hilo, const std::string& cuerpo);

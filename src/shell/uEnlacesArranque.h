@@ -381,6 +381,8 @@
 //   AsignarTablaEnMemoria                  the window's Productos reloaded (data/uTablasMemoria.h)
 //   MostrarError                           the themed message box, error icon
 //   ComandaDeVenta                         ImprimirPorPOSComanda (printing/uComandaCocina.h)
+//   ImpresoraFiscalDeVenta                 EmitirEnImpresoraFiscal (printing/uImprimirCobro.h)
+//   DireccionQRFactura                     TQRFE::GenerarURL (einvoice/uFacturaElectronica.h)
 //   CierreFiscal                           CierreZFiscal, CierreXFiscal (fiscal/uComandosFiscales.h)
 //   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h;
 //   the charging routes: RegistrarRutasCobro, restserver/uRutasCobroHTTP.h)
@@ -511,7 +513,8 @@ inline constexpr std::array kEnlacesServidor = {
     "RefrescarMesas", "RefrescarMesasConPedidos", "NotificarCambioPedidos", "BroadcastCustomerDisplay",
     "RefrescarDelivery", "RecargarMesa", "ImprimirLineaPorPOSComanda", "CerrarMesaPrecuenta", "CierreDeMesa",
     "BorrarPedidoDeMesa", "ActualizarMesaSeleccion", "BorrarPedido", "AvisoCampanaMesa", "AvisoNuevoPedido",
-    "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError", "ComandaDeVenta", "CierreFiscal",
+    "AvisoNuevoPedidoPOS", "AsignarTablaEnMemoria", "MostrarError", "ComandaDeVenta", "ImpresoraFiscalDeVenta",
+    "DireccionQRFactura", "CierreFiscal",
 };
 inline constexpr std::array kEnlacesPlataformaDelivery = {
     "ConfirmarOrden",

@@ -2,9 +2,11 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "einvoice/uFacturaElectronica.h"
 #include "data/uTablasMemoria.h"
 #include "fiscal/uComandosFiscales.h"
 #include "fiscal/uControladoresFiscales.h"
+#include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
 #include "printing/uComandaCocina.h"
@@ -84,6 +86,32 @@ void InstalarEnlacesServidor() {
   };
   e.MostrarError = [](const std::string& titulo, const std::string& texto) { MessageDlg(titulo, texto, mtError, mbOK); };
   e.ComandaDeVenta = [](TCobrarVenta& cobro) { ImprimirPorPOSComanda(cobro); };
+  e.ImpresoraFiscalDeVenta = [](TCobrarVenta& cobro) { EmitirEnImpresoraFiscal(cobro); };
+  e.DireccionQRFactura = [](const std::string& texto) {
+    const ordered_json q = TextoAJson(texto);
+    const auto numero = [&](const char* n) -> double {
+      const ordered_json* m = MiembroSinCaso(q, n);
+      return m && !m->is_null() ? NumeroMiembro(*m).value_or(0) : 0;
+    };
+    const auto cadena = [&](const char* n, const char* defecto) {
+      const ordered_json* m = MiembroSinCaso(q, n);
+      return m && !m->is_null() ? TextoMiembro(*m) : std::string(defecto);
+    };
+    TQRFE qr;
+    qr.fecha = cadena("fecha", "");
+    qr.cuit = static_cast<int64_t>(numero("cuit"));
+    qr.ptoVta = static_cast<int32_t>(numero("ptoVta"));
+    qr.tipoCmp = static_cast<int32_t>(numero("tipoCmp"));
+    qr.nroCmp = static_cast<int32_t>(numero("nroCmp"));
+    qr.importe = Currency::FromDouble(numero("importe"));
+    qr.moneda = cadena("moneda", "PES");
+    qr.ctz = MiembroSinCaso(q, "ctz") ? numero("ctz") : 1;
+    qr.tipoDocRec = static_cast<int32_t>(numero("tipoDocRec"));
+    qr.nroDocRec = static_cast<int64_t>(numero("nroDocRec"));
+    qr.tipoCodAut = cadena("tipoCodAut", "E");
+    qr.codAut = numero("codAut");
+    return qr.GenerarURL();
+  };
   // The closings of the window's fiscal actions, on the serial controller
   // and the second-generation printer the settings name.
   e.CierreFiscal = [](bool z) {

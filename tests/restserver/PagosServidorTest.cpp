@@ -119,6 +119,7 @@ TEST_F(PagosServidor, ElQRDeLaMesaVaAlPuntoDeVentaDeLaMesaPorElTotalGuardado) {
 }
 
 TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) {
+  PedidoDeMesa(7, {{"mila", 1, 100}});
   CrearPOS(7);
   EXPECT_EQ(Post("abrirpagompqr", PagoQR(7, "8", "REF-1")).Cuerpo, R"({"error": true, "estado": "errorconexion"})");
   EXPECT_TRUE(mp_.Peticiones().size() <= 1u);  // only the point of sale made above
@@ -133,6 +134,7 @@ TEST_F(PagosServidor, ElPagoQRDeLosComensalesPruebaSuOrigenYSigueAlVerificador) 
 }
 
 TEST_F(PagosServidor, LosComensalesPaganConElTokenDeSuMesaYNingunOtro) {
+  PedidoDeMesa(7, {{"mila", 1, 100}});
   CrearPOS(7);
   ordered_json j = PagoQR(7, "7", "REF-T");
   j.erase("param_idvendedor");
@@ -153,6 +155,42 @@ TEST_F(PagosServidor, LosComensalesPaganConElTokenDeSuMesaYNingunOtro) {
   }
   EXPECT_EQ(Pedir("generarqrwebjwt", R"({"mesa": 7, "total": 5})", false).Estado, 401);
   EXPECT_EQ(mp_.Peticiones("PUT", "/instore/").size(), 1u);
+}
+
+TEST_F(PagosServidor, LosQRDeUnaMesaCobranElTotalGuardadoNuncaElDelCliente) {
+  struct Caso {
+    std::string ruta;
+    ordered_json cuerpo;
+  };
+  ordered_json comensales = PagoQR(7, "7", "REF-G");
+  comensales["rtotal"] = 1;
+  const Caso casos[] = {
+      {"abrirpagompqr", comensales},
+      {"generarqrwebjwt", Pareja({{"mesa", 7}, {"total", 1}})},
+      {"generar-qr-pago", Pareja({{"mesa", 7}, {"total", 1}})},
+  };
+  CrearPOS(7);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    Sql("DELETE FROM Pedidos; DELETE FROM PedidosItems");
+    MercadoPagoList().ConBloqueo([](auto& items) { items.clear(); });
+    const size_t antes = mp_.Peticiones("PUT", "/instore/qr/seller/collectors/").size();
+    // No order stored: nothing to charge, no call.
+    const auto sin = Post(c.ruta, c.cuerpo);
+    EXPECT_EQ(sin.Json()["mensaje"], "No se encontró pedido activo para la mesa 7") << sin.Cuerpo;
+    EXPECT_EQ(mp_.Peticiones("PUT", "/instore/qr/seller/collectors/").size(), antes);
+    PedidoDeMesa(7, {{"mila", 1, 50}, {"papa", 1, 30}});
+    const auto r = Post(c.ruta, c.cuerpo);
+    EXPECT_EQ(r.Json()["error"], false) << r.Cuerpo;
+    const auto ordenes = mp_.Peticiones("PUT", "/instore/qr/seller/collectors/");
+    ASSERT_EQ(ordenes.size(), antes + 1);
+    EXPECT_EQ(IntentarTextoAJson(ordenes.back()["cuerpo"].get<std::string>()).value()["total_amount"], 80.0);
+    double listado = 0;
+    MercadoPagoList().ConBloqueo([&](auto& items) {
+      for (auto& i : items) listado += i->Importe.ToDouble();
+    });
+    EXPECT_EQ(listado, 80.0);
+  }
 }
 
 TEST_F(PagosServidor, LosCierresInformanLaFallaDeLaImpresora) {
@@ -219,6 +257,8 @@ TEST(PagosWeb, ElTokenSeVerificaConElHmacDePython) {
 }
 
 TEST_F(PagosServidor, UnTokenDePagoSeValidaUnaVezYNoSeAceptaVencidoNiEditado) {
+  PedidoDeMesa(4, {{"mila", 1, 1500}});
+  PedidoDeMesa(5, {{"mila", 1, 20}});
   CrearPOS(4);
   CrearPOS(5);
   const auto g = Post("generarqrwebjwt", Pareja({{"mesa", 4}, {"total", 1500}}));

@@ -3,6 +3,9 @@
 // route ("crear-venta").
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+
 #include "checkout/uCobrarVenta.h"
 #include "platform/Exception.h"
 #include "restserver/CobroServidorPrueba.h"
@@ -134,6 +137,21 @@ TEST_F(VentaServidor, LaFacturaAutorizadaActualizaLaVentaYSeConservaSiLaImpresio
   EXPECT_EQ(r.Json()["error"], "Sin papel");
   EXPECT_EQ(r.Json()["idVenta"], "v2");
   EXPECT_EQ(Valor("SELECT CAE FROM Ventas WHERE id = 'v2'"), "71234567890123");
+
+  // A print failure of a table's invoice still closes the table, so a retry
+  // cannot charge it again, and tells the kept invoice's number and CAE.
+  PedidoDeMesa(3, {{"mila", 1, 100}});
+  Llamadas();
+  r = Post("impresionventas", Venta("v3", 100, 0, 0, 3));
+  EXPECT_EQ(r.Json()["error"], "Sin papel") << r.Cuerpo;
+  EXPECT_EQ(r.Json()["idVenta"], "v3");
+  EXPECT_EQ(r.Json()["iNumDoc"], "79");
+  EXPECT_EQ(r.Json()["CAE"], "71234567890123");
+  EXPECT_EQ(Contar("Pedidos") + Contar("PedidosItems"), 0);
+  llamadas = Llamadas();
+  EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "CierreDeMesa:3"), llamadas.end());
+  EXPECT_EQ(Filas("SELECT CAST(idNumDoc AS INTEGER), CAE FROM Ventas WHERE id = 'v3'"),
+            (std::vector<std::string>{"79|71234567890123"}));
 }
 
 TEST_F(VentaServidor, CobrarMesaEnEfectivoLaGrabaElPrincipalYLiberaLaMesa) {
@@ -146,6 +164,169 @@ TEST_F(VentaServidor, CobrarMesaEnEfectivoLaGrabaElPrincipalYLiberaLaMesa) {
   EXPECT_EQ(r.Json()["venta"]["id"], "v-mesa") << r.Cuerpo;
   EXPECT_EQ(Movimientos(), (std::vector<std::string>{"100.0|EFECTIVO"}));
   EXPECT_EQ(Contar("Pedidos") + Contar("PedidosItems"), 0);
+}
+
+// The hand-over of table 4 (order of 100) with the sale of `Venta`.
+ordered_json Entrega(ordered_json j) {
+  j["mesa"] = 4;
+  j["total"] = 100;
+  j["metodo_pago"] = "efectivo";
+  return j;
+}
+
+TEST_F(VentaServidor, LaEntregaDeLaMesaCobraElPedidoGuardadoEnUnaTransaccion) {
+  struct Caso {
+    std::string nombre;
+    std::function<void(ordered_json&)> cambio;
+    std::string error;  // "" accepted
+  };
+  const Caso casos[] = {
+      {"sin imprimir", [](ordered_json& j) { j["bimprimir"] = false; }, ""},
+      {"otra mesa en imesa", [](ordered_json& j) { j["imesa"] = 9; }, ""},
+      {"rtotal distinto", [](ordered_json& j) { j["rtotal"] = 1; },
+       "El total (1.00) no coincide con el pedido de la mesa 4 (100.00)."},
+      {"rtotbruto distinto", [](ordered_json& j) { j["venta"]["rtotbruto"] = 250; },
+       "El total (250.00) no coincide con el pedido de la mesa 4 (100.00)."},
+      {"sin iaplicstock", [](ordered_json& j) { j["venta"].erase("iaplicstock"); },
+       "La venta debe indicar \"iaplicstock\": -1 para una venta, 1 para una nota de crédito."},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* t : {"Ventas", "VentasItems", "VentasStock", "MovCaja", "Pedidos", "PedidosItems"})
+      Sql(std::string("DELETE FROM ") + t);
+    PedidoDeMesa(4, {{"mila", 1, 100}});
+    PedidoDeMesa(9, {{"papa", 1, 30}});
+    Llamadas();
+    ordered_json j = Entrega(Venta("e" + std::to_string(++n), 100, 0, 0, 4));
+    c.cambio(j);
+    const auto r = Post("cobrar-mesa", j);
+    EXPECT_EQ(Contar("Pedidos", "iMesa = 9"), 1);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.Json()["error"], c.error) << r.Cuerpo;
+      EXPECT_EQ(Contar("Ventas") + Contar("VentasItems") + Contar("MovCaja"), 0);
+      EXPECT_EQ(Filas("SELECT IFNULL(idVenta, ''), CAST(iEstado AS INTEGER) FROM Pedidos WHERE iMesa = 4"),
+                (std::vector<std::string>{"|4"}));
+      continue;
+    }
+    EXPECT_EQ(r.Json()["venta"]["id"], j["venta"]["id"]) << r.Cuerpo;
+    EXPECT_EQ(Movimientos(), (std::vector<std::string>{"100.0|EFECTIVO"}));
+    EXPECT_EQ(Contar("Pedidos", "iMesa = 4") + Contar("PedidosItems", "idPedido = 'ped-4'"), 0);
+    const auto llamadas = Llamadas();
+    EXPECT_NE(std::find(llamadas.begin(), llamadas.end(), "CierreDeMesa:4"), llamadas.end());
+    EXPECT_EQ(std::find(llamadas.begin(), llamadas.end(), "CierreDeMesa:9"), llamadas.end());
+  }
+}
+
+TEST_F(VentaServidor, UnFalloEnUnMovimientoDeLaEntregaNoDejaNadaYElPedidoQueda) {
+  PedidoDeMesa(4, {{"mila", 1, 100}});
+  AntesDeEscribirPedido = [](const std::string& tabla) {
+    if (tabla == "MovCaja") throw Exception("disco lleno");
+  };
+  const auto r = Post("cobrar-mesa", Entrega(Venta("e1", 100, 30, 0, 4)));
+  EXPECT_EQ(r.Json()["error"], "No se puede Agregar MovCaja: disco lleno") << r.Cuerpo;
+  EXPECT_EQ(Contar("Ventas") + Contar("VentasItems") + Contar("VentasStock") + Contar("MovCaja"), 0);
+  EXPECT_EQ(Filas("SELECT IFNULL(idVenta, ''), CAST(iEstado AS INTEGER) FROM Pedidos"), (std::vector<std::string>{"|4"}));
+  EXPECT_EQ(Contar("PedidosItems"), 1);
+  EXPECT_EQ(Llamadas(), std::vector<std::string>{});
+}
+
+TEST_F(VentaServidor, DosEntregasALaVezDeLaMismaMesaHacenUnaVenta) {
+  PedidoDeMesa(4, {{"mila", 1, 100}});
+  const std::string url = "http://127.0.0.1:" + std::to_string(puerto_) + "/api/cobrar-mesa";
+  std::vector<std::future<std::string>> fs;
+  for (int i = 0; i < 4; ++i) {
+    const std::string cuerpo = JsonATexto(Entrega(Venta("e" + std::to_string(i), 100, 0, 0, 4)));
+    fs.push_back(std::async(std::launch::async, [this, url, cuerpo] {
+      TClienteHttp c;
+      c.EstablecerCabecera("Authorization", "Bearer " + token_);
+      c.EstablecerCabecera("Content-Type", "application/json");
+      try {
+        c.Ejecutar("POST", url, cuerpo);
+      } catch (const std::exception& e) {
+        return std::string(e.what());
+      }
+      return c.Cuerpo();
+    }));
+  }
+  int ok = 0;
+  for (auto& f : fs) {
+    while (f.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const ordered_json r = IntentarTextoAJson(f.get()).value_or(ordered_json());
+    if (r.contains("venta")) ++ok;
+    else EXPECT_EQ(r["mensaje"], "No se encontró pedido activo para la mesa 4") << JsonATexto(r);
+  }
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(Contar("Ventas"), 1);
+  EXPECT_EQ(Contar("MovCaja"), 1);
+}
+
+TEST_F(VentaServidor, ElVendedorDeLaVentaLlegaALaComandaYAlComprobante) {
+  struct Caso {
+    std::string ruta, vendedor, actual;
+    int vendedores;
+  };
+  const Caso casos[] = {
+      {"impresionventas", "V2", "B", 3},
+      {"imprimir", "V1", "A", -1},  // a reprint sends no kitchen order
+      {"impresionventas", "", "", 0},
+  };
+  std::string comanda, comprobante;
+  int cantidad = -1;
+  const auto leer = [](TCobrarVenta& c) {
+    return c.dsVendedores ? c.dsVendedores->FieldByName("sApellido").AsString() : std::string();
+  };
+  EnlacesServidor.ComandaDeVenta = [&](TCobrarVenta& c) {
+    comanda = leer(c);
+    cantidad = c.dsVendedores ? c.dsVendedores->RecordCount() : 0;
+  };
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) { comprobante = leer(c); };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta + " " + c.vendedor);
+    ordered_json j = Venta("s" + std::to_string(++n), 100, 0, 0);
+    j["idvendedor"] = c.vendedor;
+    if (c.ruta == "imprimir") j["scondpago"] = "efe";
+    comanda.clear();
+    cantidad = -1;
+    Post(c.ruta, j);
+    EXPECT_EQ(comanda, c.vendedores < 0 ? "" : c.actual);
+    EXPECT_EQ(comprobante, c.actual);
+    EXPECT_EQ(cantidad, c.vendedores);  // the active sellers: the seller line prints when there are several
+  }
+}
+
+TEST_F(VentaServidor, ImprimirPasaPorLaImpresoraFiscalLlevaElQRYNoMandaComanda) {
+  std::vector<std::string> pasos;
+  std::string datosQR, direccion;
+  EnlacesServidor.ComandaDeVenta = [&](TCobrarVenta&) { pasos.push_back("comanda"); };
+  bool fallaFiscal = false;
+  EnlacesServidor.ImpresoraFiscalDeVenta = [&](TCobrarVenta&) {
+    pasos.push_back("fiscal");
+    if (fallaFiscal) throw Exception("Impresora fiscal apagada");
+  };
+  EnlacesServidor.DireccionQRFactura = [&](const std::string& t) {
+    datosQR = t;
+    return std::string("https://qr.example/?p=abc");
+  };
+  EnlacesCobro.ImprimirDespuesDeGuardar = [&](TCobrarVenta& c) {
+    pasos.push_back("comprobante");
+    direccion = c.DireccionQR;
+  };
+  ordered_json j = Venta("v1", 100, 0, 0);
+  j["scondpago"] = "efe";
+  j["qr"] = {{"ver", 1}, {"fecha", "2026-01-01"}, {"cuit", 20111111112}, {"ptoVta", 3}, {"tipoCmp", 6},
+             {"nroCmp", 12}, {"importe", 100}, {"codAut", 71234567890123}};
+  EXPECT_EQ(Post("imprimir", j).Json(), j);
+  EXPECT_EQ(pasos, (std::vector<std::string>{"fiscal", "comprobante"}));
+  EXPECT_EQ(direccion, "https://qr.example/?p=abc");
+  EXPECT_EQ(IntentarTextoAJson(datosQR).value_or(ordered_json()), j["qr"]);
+  pasos.clear();
+  fallaFiscal = true;
+  EXPECT_EQ(Post("imprimir", j).Json()["error"], "Impresora fiscal apagada");
+  EXPECT_EQ(pasos, (std::vector<std::string>{"fiscal"}));
+  EXPECT_EQ(Contar("Ventas"), 0);
 }
 
 TEST_F(VentaServidor, ImprimirNoQuitaLaMarcaDeOtroTrabajoYPasaElChequeAlCobro) {
@@ -192,11 +373,14 @@ TEST_F(CrearVenta, SinTipoSeNumeraEnLaSecuenciaTKTYUnIdGuardadoSeRechaza) {
   VentaGuardada("t", "TKT", 9);
   const auto r = Post("crear-venta", Cuerpo("v1", false));
   EXPECT_EQ(r.Cuerpo, R"({"error":false,"mensaje":"Venta creada exitosamente","idVenta":"v1","idNumDoc":10,)"
-                      R"("idTipoDoc":""})");
-  EXPECT_EQ(Filas("SELECT idTipoDoc, CAST(idNumDoc AS INTEGER) FROM Ventas WHERE id = 'v1'"), (std::vector<std::string>{"|10"}));
-  EXPECT_EQ(Contar("VentasItems") + Contar("VentasStock"), 2);
+                      R"("idTipoDoc":"TKT"})");
+  // A second typeless sale takes the next ticket number.
+  EXPECT_EQ(Post("crear-venta", Cuerpo("v2", false)).Json()["idNumDoc"], 11);
+  EXPECT_EQ(Filas("SELECT id, idTipoDoc, CAST(idNumDoc AS INTEGER) FROM Ventas WHERE id <> 't' ORDER BY id"),
+            (std::vector<std::string>{"v1|TKT|10", "v2|TKT|11"}));
+  EXPECT_EQ(Contar("VentasItems") + Contar("VentasStock"), 4);
   EXPECT_EQ(Post("crear-venta", Cuerpo("v1")).Json()["mensaje"], "La venta ya existe.");
-  EXPECT_EQ(Contar("Ventas"), 2);
+  EXPECT_EQ(Contar("Ventas"), 3);
 }
 
 TEST_F(CrearVenta, ConImprimirYMesaElPedidoSeCierraYLoBorraElPrincipal) {
