@@ -124,8 +124,6 @@ TfrmDelivery::TfrmDelivery(TInterfazTablero interfaz, std::function<bool(std::st
   btnRechazarPedido = Boton(this, f1, "btnRechazarPedido", "Rechazar Pedido");
   btnFacturar = Boton(this, f1, "btnFacturar", "Editar/Facturar (F10)");
   btnBorrar = Boton(this, f1, "btnBorrar", "Borrar Pedido (F4)");
-  btnFacturar->setShortcut(Qt::Key_F10);
-  btnBorrar->setShortcut(Qt::Key_F4);
   btnEnviarPedido = Boton(this, f1, "btnEnviarPedido", "Enviar");
   btnObservacion = Boton(this, f1, "btnObservacion", "Observación / Moto");
   QToolButton* imprimir1 = Boton(this, f1, "btnImprimirPreparacion", "Imprimir");

@@ -100,8 +100,6 @@ TfrmPedidos::TfrmPedidos(TInterfazTablero interfaz, std::function<void(const std
   btnRetirar = Boton(this, botones, "btnRetirarPedido", "Aviso de Retiro");
   btnFacturar = Boton(this, botones, "btnFacturar", "Facturar (F10)");
   btnBorrar = Boton(this, botones, "btnBorrar", "Borrar (F4)");
-  btnFacturar->setShortcut(Qt::Key_F10);
-  btnBorrar->setShortcut(Qt::Key_F4);
   btnImprimir = Boton(this, botones, "ToolButton4", "Imprimir");
   btnVerDetalles = Boton(this, botones, "ToolButton2", "Ver Detalles");
   botones->addStretch();
