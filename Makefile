@@ -6,6 +6,9 @@ JOBS      ?= $(shell nproc)
 # minutes); without it nothing changes.
 LAUNCHER  := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 GENERATOR := -G Ninja $(LAUNCHER)
+# Room for the test, fuzz, benchmark, thread-sanitizer and run builds at once
+# (ccache's own default of 5 GB would evict one build with the next).
+export CCACHE_MAXSIZE ?= 20G
 MC_DIR     = $$(scripts/fetch-sqlite3mc.sh)
 
 .PHONY: all setup run build test screens tsan bench fuzz clean
@@ -28,17 +31,20 @@ run: build
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
 # A warning in our own code fails the build here.
+# The benchmarks are compiled here too (not run: make bench runs them), so one
+# that stops compiling fails the tests.
+TEST_CONFIG = cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DKESTROVA_BENCH=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+
 test: setup
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+	$(TEST_CONFIG)
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Every form and control drawn offscreen in the light and the dark theme:
 # build/screens/<form>-claro.png and build/screens/<form>-oscuro.png.
 screens: setup
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-	  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_WERROR=ON -DSQLITE3MC_DIR="$(MC_DIR)"
+	$(TEST_CONFIG)
 	cmake --build build/test --target kestrova_screens -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 build/test/tests/kestrova_screens build/screens
 
@@ -71,7 +77,8 @@ bench: setup
 
 # libFuzzer programs for the parsers of outside input (fuzz/), built with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer, each run for
-# FUZZ_SECONDS; any finding fails. Not part of make test.
+# FUZZ_SECONDS; any finding fails. CI runs them a few seconds each after make
+# test (.ci/run).
 FUZZ_SECONDS ?= 30
 FUZZ_APT     := clang libclang-rt-14-dev
 

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kProductos = 2000;
+// The products' numbers: the stand-in refuses product 666's price (its
+// tests' failure halfway), so the run's numbers start past it.
+constexpr int kPrimerNumero = 1001;
 
 TPostgresBalanzaPrueba& Servidor() {
   static TPostgresBalanzaPrueba s("1234");
@@ -48,7 +51,7 @@ TkbmMemTable& Productos() {
     t.AddFieldDef("Precio", TFieldType::ftFloat);
     t.AddFieldDef("sUrlImage1", TFieldType::ftString, 200);
     t.CreateTable();
-    for (int i = 1; i <= kProductos; ++i)
+    for (int i = kPrimerNumero; i < kPrimerNumero + kProductos; ++i)
       t.AppendRecord({TValor::Entero(1), TValor::Texto("id"), TValor::Texto("P-" + std::to_string(i)),
                       TValor::Texto("Producto " + std::to_string(i)), TValor::Real(i * 1.25), TValor::Texto("")});
   }
@@ -94,7 +97,7 @@ void BM_LibpqCrudo(benchmark::State& state) {
     ejecutar("UPDATE pricelist_version SET validto = '2050-01-01 23:00:00', validfrom = '2010-01-01 23:00:00' "
              "WHERE pricelist_version_id = 'Precios'",
              0, nullptr, nullptr);
-    for (int i = 1; i <= kProductos; ++i) {
+    for (int i = kPrimerNumero; i < kPrimerNumero + kProductos; ++i) {
       const std::string numero = std::to_string(i);
       const std::string nombre = "Producto " + numero;
       const std::string precio = std::to_string(i * 1.25);

@@ -18,6 +18,7 @@
 #include "entities/sales/Clientes.h"
 #include "entities/sales/Tiposcliente.h"
 #include "entities/sales/Ventas.h"
+#include "platform/TkbmMemTable.h"
 
 namespace {
 

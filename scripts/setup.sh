@@ -16,6 +16,8 @@ APT_PACKAGES=(
   fonts-dejavu-core fonts-liberation2 cups-daemon cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 socat zip unzip gzip sqlite3 openssl
+  ccache  # a second build on the same machine takes minutes
+  faketime  # the suite is also run at other dates
   xvfb xauth locales
   chromium  # the web apps of the local server, tested headless
   nginx  # the baseline of the local HTTP server's benchmark

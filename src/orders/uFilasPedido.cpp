@@ -12,7 +12,7 @@
 
 namespace {
 
-const TValor kNulo;
+const TValor kNulo{};
 
 std::string Identificador(const std::string& nombre) {
   std::string r = "\"";

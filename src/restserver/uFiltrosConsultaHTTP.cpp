@@ -53,8 +53,9 @@ TCondicionConsulta ArmarWhere(const TListaConsulta& lista, const std::string& ta
   TCondicionConsulta c;
   const std::vector<std::string> columnas = ColumnasDeTabla(tabla);
   for (const auto& [nombre, valor] : lista.Pares) {
+    const std::string buscada = AMinusculas(nombre);
     auto col = std::find_if(columnas.begin(), columnas.end(),
-                            [&](const std::string& x) { return AMinusculas(x) == AMinusculas(nombre); });
+                            [&buscada](const std::string& x) { return AMinusculas(x) == buscada; });
     if (col == columnas.end()) throw Exception("Parámetro no válido para " + tabla + ": " + nombre);
     // The schema's spelling goes into the SQL; the value is bound.
     c.Agregar("[" + *col + "] = ?", {ValorDeConsulta(valor)}, union_);

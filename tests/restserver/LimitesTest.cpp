@@ -128,21 +128,28 @@ TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
   EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
 }
 
-TEST_F(Limites, UnByteCadaSegundoSeCortaALos30Segundos) {
+TEST_F(Limites, UnaCabeceraLentaSeCortaAlVencerSuPlazo) {
+  // The program's own limit is 30 s; a short one here, so the test does not
+  // wait in real time.
+  EXPECT_EQ(TLimitesHTTP{}.PlazoCabecera, 30s);
+  TLimitesHTTP limites;
+  limites.PlazoCabecera = 3s;
+  Iniciar(limites);
   // Beside it, a connection that never sends anything: it has the same time.
   ClienteCrudo callada(puerto_);
   ClienteCrudo c(puerto_);
   const std::string pedido = Get("/api/health", "X-Lento: " + std::string(100, 'z') + "\r\n");
   const auto inicio = std::chrono::steady_clock::now();
   bool cortada = false;
+  // A byte every 200 ms never lets a single wait run out.
   for (size_t i = 0; i < pedido.size() && !cortada; ++i) {
     c.Escribir(pedido.substr(i, 1));
-    cortada = c.CerradaPorElServidor(1s);
+    cortada = c.CerradaPorElServidor(200ms);
   }
-  const auto pasados = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio);
+  const auto pasados = std::chrono::steady_clock::now() - inicio;
   EXPECT_TRUE(cortada);
-  EXPECT_GE(pasados.count(), 29);
-  EXPECT_LE(pasados.count(), 34);
+  EXPECT_GE(pasados, 2800ms);
+  EXPECT_LE(pasados, 8s);
   EXPECT_TRUE(c.Pendiente().empty()) << "cut without an answer";
   EXPECT_TRUE(callada.CerradaPorElServidor(2s));
   EXPECT_TRUE(callada.Pendiente().empty());

@@ -1,9 +1,12 @@
 #pragma once
 // Counts the modal dialogs of type T that come up while it lives, each
-// handed once to `paso` (which answers or closes it).
+// handed once to `paso` (which answers or closes it; a dialog the step
+// fails in, or leaves open a minute, is closed).
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+
+#include "support/CierreDialogos.h"
 
 template <typename T>
 class Contador {
@@ -14,7 +17,7 @@ class Contador {
       if (!d || !d->isVisible() || d->property("contado").toBool()) return;
       d->setProperty("contado", true);
       ++Veces;
-      paso_(*d);
+      PasoEnDialogo(*d, [&] { paso_(*d); });
     });
     timer_.start(5);
   }

@@ -16,6 +16,7 @@
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "support/DialogosPrueba.h"
+#include "support/TestUtil.h"
 #include "support/TiendaNubePrueba.h"
 
 namespace {
@@ -47,13 +48,15 @@ TEST_F(PedidosYaVentana, UnaOrdenPendienteSeApruebaEnElTableroYSaleSuComanda) {
   // dish of kitchen 1.
   LocalPOS.RubroGenerico = V("SELECT id FROM Productos WHERE sCodProducto = '0052'");
   ASSERT_FALSE(LocalPOS.RubroGenerico.empty());
-  const ordered_json orden = ordered_json::parse(R"({
-    "id": 4711, "state": "PENDING", "registeredDate": "2026-12-20T10:15:00Z", "notes": "Sin sal",
+  // Placed ten minutes ago: the board lists the orders of the last hours.
+  ordered_json orden = ordered_json::parse(R"({
+    "id": 4711, "state": "PENDING", "registeredDate": "", "notes": "Sin sal",
     "user": {"name": "Ana Gómez", "identityCard": "30111222", "email": "ana@correo.com"},
     "address": {"description": "Belgrano 742", "phone": "381555"},
     "payment": {"total": 2000, "subtotal": 2000, "discount": 0},
     "details": [{"id": 47111, "quantity": 2, "unitPrice": 1000, "discount": 0, "total": 2000,
                  "product": {"name": "Pizza"}, "optionGroups": []}]})");
+  orden["registeredDate"] = ISOUTCDesdeAhora(-std::chrono::minutes(10));
   plataforma.Guion("GET", "/v3/orders?limit=100",
                    {TiendaNubePrueba::Respuesta(200, ordered_json{{"data", ordered_json::array({orden})}}, true)});
   plataforma.Guion("GET", "/v3/orders?state=CONFIRMED,REJECTED&limit=100",

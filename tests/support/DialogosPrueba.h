@@ -2,13 +2,16 @@
 // Driving modal dialogs offscreen: a step runs as soon as the next modal
 // window is up, with that window; a dialog still open after its steps is
 // closed with result -1, so a key that did nothing shows as -1 instead of a
-// test that never ends.
+// test that never ends. A step that fails fatally or throws closes its
+// dialog at once (support/CierreDialogos.h).
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
+#include "support/CierreDialogos.h"
 
 // Runs `paso` on the next modal dialog, then closes it with -1 if the step
 // left it open.
@@ -21,7 +24,7 @@ inline void AlAbrirseDialogo(std::function<void(QDialog&)> paso) {
     intento->stop();
     intento->deleteLater();
     QApplication::setActiveWindow(d);
-    paso(*d);
+    PasoEnDialogo(*d, [&] { paso(*d); });
     QPointer<QDialog> abierto(d);
     QTimer::singleShot(50, [abierto] {
       if (abierto && abierto->isVisible()) abierto->done(-1);
@@ -31,7 +34,8 @@ inline void AlAbrirseDialogo(std::function<void(QDialog&)> paso) {
 }
 
 // Runs `paso` once the modal window on top is a T (one of several dialogs
-// that open in turn), leaving it open.
+// that open in turn), leaving it open; closed with -1 and the test failed
+// when it is still open a minute later.
 template <typename T>
 void AlAbrirseDialogoDe(std::function<void(T&)> paso) {
   auto* intento = new QTimer(QCoreApplication::instance());
@@ -42,7 +46,7 @@ void AlAbrirseDialogoDe(std::function<void(T&)> paso) {
     intento->stop();
     intento->deleteLater();
     QApplication::setActiveWindow(d);
-    paso(*d);
+    PasoEnDialogo(*d, [&] { paso(*d); });
   });
   intento->start();
 }

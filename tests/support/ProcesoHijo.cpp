@@ -1,6 +1,7 @@
 #include "support/ProcesoHijo.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@ ProcesoHijo::ProcesoHijo(const std::string& programa, const std::vector<std::str
   if (pipe(tubo) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    // Dies with the test, however the test ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(tubo[1], STDOUT_FILENO);
     close(tubo[0]);
     close(tubo[1]);

@@ -15,12 +15,22 @@ extern char** environ;
 
 pid_t LanzarProceso(std::vector<std::string> args, const posix_spawn_file_actions_t* acciones) {
   if (args.empty()) return -1;
+  // The process dies with the test that started it, however the test ends
+  // (a crash, ctest's time-out, a kill by hand): setpriv sets the parent's
+  // death signal and then runs the program in its place. Its own process
+  // group lets TerminarProceso stop whatever it started in turn.
+  args.insert(args.begin(), {"setpriv", "--pdeathsig", "KILL", "--"});
   std::vector<char*> argv;
   for (auto& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
+  posix_spawnattr_t atributos;
+  posix_spawnattr_init(&atributos);
+  posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&atributos, 0);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], acciones, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  const int r = posix_spawnp(&pid, argv[0], acciones, &atributos, argv.data(), environ);
+  posix_spawnattr_destroy(&atributos);
+  return r == 0 ? pid : -1;
 }
 
 int EjecutarPrograma(std::vector<std::string> args) {
@@ -68,22 +78,28 @@ int ValorDeLinea(const std::string& texto, const std::string& clave) {
 
 void TerminarProceso(pid_t& pid) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int estado = 0;
+  // The process group first (LanzarProceso's children lead their own), the
+  // process alone when it leads none.
+  const auto senal = [pid](int s) {
+    if (kill(-pid, s) != 0) kill(pid, s);
+  };
+  senal(SIGTERM);
+  // Waited for without reaping, so the group's id stays its own until what
+  // the process left behind in it has been killed too.
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   bool terminado = false;
-  while (std::chrono::steady_clock::now() < limite) {
-    const pid_t w = waitpid(pid, &estado, WNOHANG);
-    if (w == pid || (w < 0 && errno != EINTR)) {
+  while (!terminado && std::chrono::steady_clock::now() < limite) {
+    siginfo_t info{};
+    const int w = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if ((w == 0 && info.si_pid == pid) || (w < 0 && errno != EINTR)) {
       terminado = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!terminado) {
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-    }
+  senal(SIGKILL);
+  int estado = 0;
+  while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
   }
   pid = -1;
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 // Starts args[0] (looked up in PATH) with the arguments and the file actions
-// (may be null). The process id, or -1 when it could not be started.
+// (may be null), in a process group of its own and killed when the test
+// process dies. The process id, or -1 when it could not be started.
 pid_t LanzarProceso(std::vector<std::string> args, const posix_spawn_file_actions_t* acciones);
 
 // Runs a program to its end, stdin and output on /dev/null. Its exit status;
@@ -27,8 +28,9 @@ std::string LeerSalidaHasta(int fd, const std::function<bool(const std::string&)
 // 0 before that.
 int ValorDeLinea(const std::string& texto, const std::string& clave);
 
-// Stops the process: SIGTERM, then SIGKILL when it has not ended within
-// three seconds; reaps it and sets `pid` to -1. Nothing when `pid` <= 0.
+// Stops the process and its process group: SIGTERM, then SIGKILL when it
+// has not ended within three seconds; reaps it and sets `pid` to -1.
+// Nothing when `pid` <= 0.
 void TerminarProceso(pid_t& pid);
 
 // A server of the tests (a Python script that prints "PUERTO <n>" once it

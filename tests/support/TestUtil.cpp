@@ -123,3 +123,27 @@ std::vector<RespuestaCopia> EnCopiasSimultaneas(int copias, const std::function<
   ::close(resultados[0]);
   return respuestas;
 }
+
+namespace {
+
+std::string FormatoDesdeAhora(std::chrono::seconds desplazamiento, bool utc, const char* formato) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + desplazamiento);
+  std::tm tm{};
+  if (utc)
+    gmtime_r(&t, &tm);
+  else
+    localtime_r(&t, &tm);
+  char texto[32];
+  std::strftime(texto, sizeof texto, formato, &tm);
+  return texto;
+}
+
+}  // namespace
+
+std::string ISOUTCDesdeAhora(std::chrono::seconds desplazamiento) {
+  return FormatoDesdeAhora(desplazamiento, true, "%Y-%m-%dT%H:%M:%SZ");
+}
+
+std::string LocalDesdeAhora(std::chrono::seconds desplazamiento) {
+  return FormatoDesdeAhora(desplazamiento, false, "%Y-%m-%d %H:%M:%S");
+}

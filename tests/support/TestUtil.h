@@ -33,6 +33,13 @@ class ZonaHoraria {
   std::string previa_;
 };
 
+// A moment `desplazamiento` away from now (negative: in the past), in UTC
+// as "yyyy-mm-ddThh:mm:ssZ", or in the machine's local time as
+// "yyyy-mm-dd hh:mm:ss": the dates of a test's rows and orders, so a test
+// reads the same on any day.
+std::string ISOUTCDesdeAhora(std::chrono::seconds desplazamiento);
+std::string LocalDesdeAhora(std::chrono::seconds desplazamiento);
+
 // The per-test XDG_CONFIG_HOME folder.
 std::string CarpetaDePrueba();
 // Whole content of a file ("" when missing).

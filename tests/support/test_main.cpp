@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/CierreDialogos.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new CarpetaPorPrueba);
+  InstalarCierreDeDialogos();
   return RUN_ALL_TESTS();
 }
