@@ -29,6 +29,8 @@ import time
 from urllib.parse import urlsplit
 
 from manejador_prueba import ManejadorJSON, servir
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 def pago(id_pago, monto=0, externo=""):
@@ -82,7 +84,7 @@ def main():
                         break
             if guion is not None:
                 if guion.get("demora"):
-                    time.sleep(float(guion["demora"]))
+                    select.select([], [], [], float(guion["demora"]))
                 if guion.get("cortar"):
                     self.close_connection = True
                     self.connection.close()

@@ -10,6 +10,8 @@ unset).
 import os
 import sys
 import time
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 def main():
@@ -22,7 +24,7 @@ def main():
         with open(salida, encoding="utf-8") as f:
             sys.stdout.write(f.read())
         sys.stdout.flush()
-    time.sleep(int(os.environ.get("EMV_PRUEBA_ESPERA_MS", "0")) / 1000)
+    select.select([], [], [], int(os.environ.get("EMV_PRUEBA_ESPERA_MS", "0")) / 1000)
     sys.exit(int(os.environ.get("EMV_PRUEBA_ESTADO", "0")))
 
 

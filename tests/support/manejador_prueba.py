@@ -4,6 +4,8 @@ and the start on 127.0.0.1 that prints "PUERTO <n>" (a free port for 0)."""
 import json
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 class ManejadorJSON(BaseHTTPRequestHandler):
@@ -34,7 +36,7 @@ class ManejadorJSON(BaseHTTPRequestHandler):
     # "cabeceras" ({name: value}) for extra answer headers.
     def responder_guion(self, guion):
         if guion.get("demora"):
-            time.sleep(float(guion["demora"]))
+            select.select([], [], [], float(guion["demora"]))
         estado = int(guion.get("estado", 200))
         extra = guion.get("cabeceras")
         if "texto" in guion:

@@ -13,6 +13,8 @@ import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 PEDIDOS = []
 GUION = {}
@@ -44,7 +46,7 @@ class Manejador(BaseHTTPRequestHandler):
         cuit = parse_qs(url.query).get("cuit", [""])[0]
         paso = GUION.get(cuit, {"cuerpo": json.dumps({"errorGetData": True})})
         if paso.get("espera"):
-            time.sleep(paso["espera"] / 1000.0)
+            select.select([], [], [], paso["espera"] / 1000.0)
         self.responder(paso["cuerpo"])
 
 

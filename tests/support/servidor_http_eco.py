@@ -22,6 +22,8 @@ import sys
 import time
 from urllib.parse import unquote
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 class Manejador(BaseHTTPRequestHandler):
@@ -65,7 +67,7 @@ class Manejador(BaseHTTPRequestHandler):
             self._responder(200, gzip.compress(original.encode()), cabeceras=[
                 ("Content-Encoding", "gzip"), ("X-Original", original.strip())])
         elif partes[0] == "lento" and len(partes) == 2:
-            time.sleep(int(partes[1]) / 1000.0)
+            select.select([], [], [], int(partes[1]) / 1000.0)
             self._eco(cuerpo)
         elif partes[0] == "cabeceras":
             self._responder(200, b"{}", cabeceras=[

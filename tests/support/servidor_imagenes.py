@@ -23,6 +23,8 @@ import threading
 import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 def png():
@@ -77,9 +79,9 @@ def main():
             with cerrojo:
                 pedidos[ruta] = pedidos.get(ruta, 0) + 1
             while a.portal and not os.path.exists(a.portal):
-                time.sleep(0.02)
+                select.select([], [], [], 0.02)
             if a.demora:
-                time.sleep(a.demora / 1000.0)
+                select.select([], [], [], a.demora / 1000.0)
             nombre = ruta.lstrip("/")
             partes = nombre.split("/", 2)
             if len(partes) == 3 and partes[0] == "redir" and partes[1].isdigit():

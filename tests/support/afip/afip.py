@@ -61,6 +61,8 @@ import threading
 import time
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 SOBRE = ('<?xml version="1.0" encoding="utf-8"?>'
          '<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>{}</soap:Body>'
@@ -110,7 +112,7 @@ def respuesta_login(estado, cuerpo, registro):
     registro["cms_valido"] = valido
     registro["cms_contenido"] = contenido
     if estado.demora_login:
-        time.sleep(estado.demora_login / 1000.0)
+        select.select([], [], [], estado.demora_login / 1000.0)
     if not valido:
         return falla("CMS no valido")
     with estado.lock:
@@ -550,7 +552,7 @@ class Manejador(BaseHTTPRequestHandler):
                 registro["cms_valido"], registro["cms_contenido"] = verificar_cms(
                     e.certificado, html.unescape(m.group(1)) if m else "")
             if guion["demora"]:
-                time.sleep(guion["demora"] / 1000.0)
+                select.select([], [], [], guion["demora"] / 1000.0)
             estado, respuesta = guion["estado"], guion["cuerpo"]
         elif self.path.endswith("/LoginCms"):
             estado, respuesta = respuesta_login(e, cuerpo, registro)

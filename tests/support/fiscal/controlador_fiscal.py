@@ -26,6 +26,7 @@ trama (hex) and acks (ACK bytes seen since the previous frame).
 import argparse
 import json
 import os
+# Waits are select() on no file: time.sleep fails under faketime.
 import select
 import sys
 import time
@@ -204,7 +205,7 @@ class Controlador:
             paso = self.pasos[n] if n < len(self.pasos) else self.defecto
             n += 1
             if paso.get("retraso_ms"):
-                time.sleep(paso["retraso_ms"] / 1000.0)
+                select.select([], [], [], paso["retraso_ms"] / 1000.0)
             if paso.get("silencio"):
                 continue
             if paso.get("enq"):

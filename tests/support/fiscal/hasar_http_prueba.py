@@ -27,6 +27,8 @@ import json
 import socketserver
 import threading
 import time
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 
 def main():
@@ -83,7 +85,7 @@ def main():
                 else:
                     r = por_defecto(comando)
             if r.get("demora"):
-                time.sleep(r["demora"])
+                select.select([], [], [], r["demora"])
             datos = r.get("cuerpo", "").encode("utf-8")
             try:
                 self.send_response(r.get("estado", 200))

@@ -47,6 +47,8 @@ import time
 import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote
+# Waits are select() on no file: time.sleep fails under faketime.
+import select
 
 # --------------------------------------------------------------------------
 # Helpers
@@ -609,7 +611,7 @@ class Manejador(BaseHTTPRequestHandler):
         demora = getattr(self, "_demora_ms", 0)
         if demora:
             self._demora_ms = 0
-            time.sleep(demora / 1000.0)
+            select.select([], [], [], demora / 1000.0)
         if isinstance(cuerpo, (dict, list)):
             datos = json.dumps(cuerpo, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
         elif isinstance(cuerpo, str):
@@ -739,7 +741,7 @@ class Manejador(BaseHTTPRequestHandler):
 
     def _responder_guion(self, r):
         if r.get("demora_ms"):
-            time.sleep(r["demora_ms"] / 1000.0)
+            select.select([], [], [], r["demora_ms"] / 1000.0)
         cabeceras = [(str(n), str(v)) for n, v in r.get("cabeceras", [])]
         cuerpo = r.get("cuerpo", "")
         if r.get("cuerpo_base64"):
