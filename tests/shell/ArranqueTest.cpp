@@ -147,8 +147,13 @@ int EjecutarKestrova(const std::string& hogar, const std::string& api, const std
     unsetenv("QT_QPA_PLATFORM");
     setenv("KESTROVA_URLAPI", api.c_str(), 1);
     setenv("KESTROVA_URLHORAINTERNET", "http://127.0.0.1:9", 1);
-    // Qt's own allocations at exit are not this program's leaks.
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    // Qt's own allocations at exit are not this program's leaks. The
+    // caller's options stay (a preloaded library needs its own), ours last.
+    const char* previas = getenv("ASAN_OPTIONS");
+    const std::string opciones =
+        (previas != nullptr && *previas != '\0' ? std::string(previas) + ":" : std::string()) +
+        "detect_leaks=0:abort_on_error=1";
+    setenv("ASAN_OPTIONS", opciones.c_str(), 1);
     const int nulo = open("/dev/null", O_RDWR);
     dup2(nulo, 0);
     execl("/usr/bin/xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", programa.c_str(),

@@ -3,6 +3,7 @@
 // click.
 #include <QLabel>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,15 +46,18 @@ TEST_F(AvisosVentana, SinCopiaSeCuentaDesdeLaInstalacion) {
   std::ofstream(base) << "x";
   const TDateTime instalada = FechaInstalacion(base);
   if (instalada == 0) GTEST_SKIP() << "el sistema de archivos no da la fecha de creación";
-  EXPECT_NEAR(instalada, Now(), Segundos(60));
+  // faketime moves the clock but not the file system's birth times.
+  if (std::getenv("FAKETIME") == nullptr) {
+    EXPECT_NEAR(instalada, Now(), Segundos(60));
+  }
   EXPECT_EQ(FechaInstalacion(base + ".no-existe"), 0);
 
   const std::string antes = dmConnection.ArchivoBaseDatos.Get();
   dmConnection.ArchivoBaseDatos = base;
   LocalPOS.NombreUltimoBackup = "";
   EXPECT_DOUBLE_EQ(FechaUltimoBackup(), instalada);
-  EXPECT_FALSE(BackupAtrasado(FechaUltimoBackup(), Now()));
-  EXPECT_TRUE(BackupAtrasado(FechaUltimoBackup(), Now() + 3.5));
+  EXPECT_FALSE(BackupAtrasado(FechaUltimoBackup(), instalada + Segundos(60)));
+  EXPECT_TRUE(BackupAtrasado(FechaUltimoBackup(), instalada + 3.5));
   // A backup archive named in the settings but gone: the install again.
   LocalPOS.NombreUltimoBackup = "no-existe.zip";
   EXPECT_DOUBLE_EQ(FechaUltimoBackup(), instalada);

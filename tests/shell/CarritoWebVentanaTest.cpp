@@ -127,8 +127,11 @@ TEST_F(CarritoWebVentana, UnPedidoDeDeliveryDeLaLlegadaAlEnvio) {
   v_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(v_.get()));
   QTest::keyClick(p_->edtProducto, Qt::Key_F10);
+  // The sale is stored once the checkout's workers end, which a busy
+  // machine takes its time over.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return V("SELECT count(*) FROM Ventas") == "1"; }, 20000))
+      << (cajas_.empty() ? std::string() : cajas_.front());
   EXPECT_TRUE(cajas_.empty()) << cajas_.front();
-  ASSERT_EQ(V("SELECT count(*) FROM Ventas"), "1");
   EXPECT_EQ(V("SELECT CAST(iTipo AS INT) || '|' || (idVenta = (SELECT id FROM Ventas)) FROM Pedidos WHERE id = 'web-9'"),
             "3|1");
   EXPECT_TRUE(p_->Venta().PedidoDeliveryActual.empty());

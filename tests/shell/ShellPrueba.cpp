@@ -18,6 +18,7 @@
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "shell/uMain.h"
+#include "shell/uMainTimers.h"
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
@@ -232,6 +233,10 @@ void ShellPrueba::ImpresoraDeTicketsEn(const CapturadorTCP& impresora) {
   LocalPOS.TipoImpresion = 1;
   LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
   LocalPOS.CantidadDeCopias = 1;
+}
+
+void ShellPrueba::BackupDeHoy(TfrmMain& v) {
+  if (auto* t = v.findChild<TMainTimers*>()) t->UltimoBackup = [&v] { return v.Ahora(); };
 }
 
 void ShellPrueba::SincronizarAhora(TfrmMain& v) {

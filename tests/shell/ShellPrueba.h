@@ -45,6 +45,10 @@ class ShellPrueba : public testing::Test {
   // The ticket printer is the network address 127.0.0.1 on `impresora`'s
   // port: ESC/POS, print type Normal, one copy.
   static void ImpresoraDeTicketsEn(const CapturadorTCP& impresora);
+  // The window's daily backup counts a backup made now, so its progress
+  // window does not come up in the middle of a test about something else
+  // (a fresh database dates from its creation, which faketime does not move).
+  static void BackupDeHoy(TfrmMain& v);
   // Runs one synchronisation pass of the window now and waits for its end.
   static void SincronizarAhora(TfrmMain& v);
   // Pumps events until the login has a result or `ms` have passed.
