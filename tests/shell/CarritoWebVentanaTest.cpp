@@ -124,8 +124,11 @@ TEST_F(CarritoWebVentana, UnPedidoDeDeliveryDeLaLlegadaAlEnvio) {
   };
   // The board closed: the window is the active one again, as the operator
   // finds it.
+  // The window's F10 is a shortcut of the active window: it is pressed once
+  // the application's active window is the main one (the board's closing
+  // hands the activation back a moment later).
   v_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == v_.get(); }, 10000));
   QTest::keyClick(p_->edtProducto, Qt::Key_F10);
   // The sale is stored once the checkout's workers end, which a busy
   // machine takes its time over.
