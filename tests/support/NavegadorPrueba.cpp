@@ -65,7 +65,10 @@ NavegadorPrueba::NavegadorPrueba() {
   posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_ = LanzarProceso({"chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+  // Without a preloaded library of the test's environment: under faketime
+  // (scripts/test-at.sh) chromium takes a minute to start; the page's clock
+  // is then the machine's own, as a waiter's phone has its own.
+  pid_ = LanzarProceso({"env", "-u", "LD_PRELOAD", "chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                         "--no-first-run", "--disable-extensions", "--disable-background-networking",
                         "--window-size=1024,700", "--remote-debugging-address=127.0.0.1", "--remote-allow-origins=*",
                         "--remote-debugging-port=" + std::to_string(puerto), "--user-data-dir=" + perfil_,
