@@ -47,7 +47,6 @@ class MesasVentana_ : public ShellPrueba {
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
     v_ = std::make_unique<TfrmMain>(false);
     v_->UltimoUsuario = LocalPOS.lastuser;
-    BackupDeHoy(*v_);
     v_->Incializar();
     v_->show();
     v_->activateWindow();

@@ -70,7 +70,6 @@ class PrimeraHora : public ShellPrueba {
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
     ventana_ = std::make_unique<TfrmMain>(false);
     ventana_->UltimoUsuario = LocalPOS.lastuser;
-    BackupDeHoy(*ventana_);
     ventana_->Incializar();
     ventana_->resize(1280, 768);
     ventana_->show();

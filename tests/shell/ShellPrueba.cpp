@@ -2,6 +2,7 @@
 #include "restserver/uhttp.h"
 
 #include "support/CapturadorTCP.h"
+#include "support/TestUtil.h"
 
 #include <QTest>
 
@@ -17,8 +18,8 @@
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
+#include "core/uJSONConfig.h"
 #include "shell/uMain.h"
-#include "shell/uMainTimers.h"
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
@@ -168,6 +169,18 @@ void ShellPrueba::CopiarEmpresaDemo() {
   }
   LiberarConexionGlobal();
   CopiarCarpeta(CarpetaEmpresaDemo(), destino);
+  // The installation's backup of today: the window's daily backup does not
+  // come up in the middle of a test about something else (with none, the
+  // days count from the database's creation, which faketime does not move).
+  fs::create_directories(destino + "backup");
+  EscribirArchivo(destino + "backup/demo-prueba.zip", "");
+  {
+    TJSONConfig archivo;
+    archivo.SetFilename(destino + "config.json");
+    archivo.SetValue("/local/NombreUltimoBackup", "demo-prueba.zip");
+    archivo.SetValue("/demo/NombreUltimoBackup", "demo-prueba.zip");
+    archivo.Flush();
+  }
   // The copied installation's key opens the copied database.
   InicializarCapaDatos();
 }
@@ -233,10 +246,6 @@ void ShellPrueba::ImpresoraDeTicketsEn(const CapturadorTCP& impresora) {
   LocalPOS.TipoImpresion = 1;
   LocalPOS.ProtocoloImpresoraPOS = "ESC/POS";
   LocalPOS.CantidadDeCopias = 1;
-}
-
-void ShellPrueba::BackupDeHoy(TfrmMain& v) {
-  if (auto* t = v.findChild<TMainTimers*>()) t->UltimoBackup = [&v] { return v.Ahora(); };
 }
 
 void ShellPrueba::SincronizarAhora(TfrmMain& v) {

@@ -30,7 +30,8 @@ class ShellPrueba : public testing::Test {
   // A closed port of the loopback: the cloud cannot be reached.
   static std::string NubeInalcanzable();
   // The data folder of this test gets the demo company's database as a first
-  // start left it (done once per program with the stand-in).
+  // start left it (done once per program with the stand-in), with a backup
+  // archive of today.
   void CopiarEmpresaDemo();
   // CopiarEmpresaDemo, and a cloud stand-in of this test answering the API.
   void EmpresaDemoConNube();
@@ -45,10 +46,6 @@ class ShellPrueba : public testing::Test {
   // The ticket printer is the network address 127.0.0.1 on `impresora`'s
   // port: ESC/POS, print type Normal, one copy.
   static void ImpresoraDeTicketsEn(const CapturadorTCP& impresora);
-  // The window's daily backup counts a backup made now, so its progress
-  // window does not come up in the middle of a test about something else
-  // (a fresh database dates from its creation, which faketime does not move).
-  static void BackupDeHoy(TfrmMain& v);
   // Runs one synchronisation pass of the window now and waits for its end.
   static void SincronizarAhora(TfrmMain& v);
   // Pumps events until the login has a result or `ms` have passed.
