@@ -26,5 +26,5 @@ signo="+"
 cd "$ROOT/build/test"
 # The sanitizer runtime must not insist on coming first: the preload does.
 exec env LD_PRELOAD="$biblioteca" FAKETIME="${signo}${desplazamiento}" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  FAKE_UTIME=1 ASAN_OPTIONS=verify_asan_link_order=0 \
+  NO_FAKE_STAT=1 ASAN_OPTIONS=verify_asan_link_order=0 \
   ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"

@@ -171,9 +171,12 @@ void ShellPrueba::CopiarEmpresaDemo() {
   CopiarCarpeta(CarpetaEmpresaDemo(), destino);
   // The installation's backup of today: the window's daily backup does not
   // come up in the middle of a test about something else (with none, the
-  // days count from the database's creation, which faketime does not move).
+  // days count from the database's creation).
   fs::create_directories(destino + "backup");
   EscribirArchivo(destino + "backup/demo-prueba.zip", "");
+  // Stamped with the clock, which faketime moves while new files keep the
+  // machine's own time.
+  fs::last_write_time(destino + "backup/demo-prueba.zip", fs::file_time_type::clock::now());
   {
     TJSONConfig archivo;
     archivo.SetFilename(destino + "config.json");

@@ -95,6 +95,17 @@ TPostgresBalanzaPrueba::TPostgresBalanzaPrueba(const std::string& clave) : bin_(
                " start",
            true);
   iniciado_ = true;
+  // pg_ctl leaves the server in a session of its own, out of reach of the
+  // test's death signal: a watchdog of its own session (no preload, no
+  // output of ours held) stops it and removes its folder once this test
+  // process has gone, however it went.
+  const std::string datos = carpeta_ + "/datos";
+  const std::string parar = "[ -d " + datos + " ] && " + (::geteuid() == 0 ? "runuser -u postgres -- " : "") + bin_ +
+                            "/pg_ctl -D " + datos + " -m immediate -w stop; rm -rf " + carpeta_;
+  Ejecutar("env -u LD_PRELOAD setsid -f sh -c " +
+               Comillas("while [ -e /proc/" + std::to_string(::getpid()) + " ]; do sleep 1; done; " + parar) +
+               " </dev/null >/dev/null 2>&1",
+           false);
   const std::string psql = "env PGPASSWORD=" + Comillas(clave_) + " " + bin_ + "/psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
                            std::to_string(puerto_);
   Ejecutar(psql + " -U postgres -d postgres -c " +
