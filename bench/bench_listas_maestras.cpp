@@ -47,12 +47,12 @@ struct Datos {
       Ejecutar(db, sql);
     }
     Ejecutar(db, "CREATE INDEX ix_ventas_cliente ON Ventas (idCliente)");
-    Ejecutar(db, "INSERT INTO TiposCliente (id, sTipoCliente, bActivo) VALUES ('t1', 'Mayorista', 'T')");
+    Ejecutar(db, "INSERT INTO TiposCliente (id, idEmpresa, sTipoCliente, bActivo) VALUES ('t1', 'e', 'Mayorista', 'T')");
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Clientes (id, idEmpresa, sCodCliente, sRazonSocial, sDomicilio, sTelefono, sCUIT, "
-                       "bActivo, idTipoCliente) VALUES (?, 'e', ?, ?, ?, ?, ?, 'T', ?)",
+                       "bActivo, idTipoCliente, rTopeDescuento) VALUES (?, 'e', ?, ?, ?, ?, ?, 'T', ?, 0)",
                        -1, &st, nullptr);
     static const char* nombres[] = {"Pérez", "Gómez", "Rodríguez", "Fernández", "López", "Díaz", "Martínez"};
     for (int i = 0; i < kClientes; ++i) {
@@ -74,13 +74,16 @@ struct Datos {
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO Ventas (id, idCliente, fDocumento) VALUES (?, ?, ?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Ventas (id, idEmpresa, idTipoDoc, idPV, idNumDoc, idCliente, fDocumento, rTotNeto, "
+                       "rTotBruto, sCondVenta, idSucursal, idDeposito, iAplicStock) "
+                       "VALUES (?, 'e', 'FCB', 'pv1', ?1, ?2, ?3, 0, 0, 'CDO', 's1', 'd1', 1)", -1, &st, nullptr);
     for (int i = 0; i < kVentas; ++i) {
       const std::string id = "v" + std::to_string(i), cliente = "c" + std::to_string(i % kClientes);
       const std::string fecha = i % 10 == 0 ? AhoraMenos(1) : AhoraMenos(24 * (1 + i % 60));
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, cliente.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 3, fecha.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 4, i + 1);
       if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
       sqlite3_reset(st);
     }

@@ -8,9 +8,11 @@
 # The moment is UTC. libfaketime (Debian `faketime`, installed by the set-up)
 # moves the clock of every process by one fixed offset (the stand-ins and the
 # programs a test starts see the same time); the monotonic clock, and so every
-# timer and time-out, stays real. File times read back as they were set.
-# Known limits of the tool: file birth times (statx) are not moved, and
-# Python's time.sleep fails under it (the stand-ins wait with select).
+# timer and time-out, stays real. File times are not moved: a new file carries
+# the machine's own time, a time set on a file reads back as set (the tool's
+# moving of them takes one semaphore shared by every process of the run, and
+# a process killed while holding it stops them all). Python's time.sleep
+# fails under the tool (the stand-ins wait with select).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 momento="${1:?usage: scripts/test-at.sh \"YYYY-MM-DD hh:mm:ss\" [ctest arguments...]}"
