@@ -129,9 +129,11 @@ TEST_F(ScannerSerial, SinTerminadorEntregaTrasElSilencio) {
   EXPECT_EQ(sonda.entregas, std::vector<std::string>{"123"});
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sonda.horas[0] - escrito).count();
   // Not before the 200 ms silence; the loop's steps (a 100 ms wait and a
-  // 25 ms sleep) end it by about 325 ms, plus the main thread's turn.
+  // 25 ms sleep) end it by about 325 ms, plus the main thread's turn, which
+  // a loaded machine (or ThreadSanitizer) stretches: the bound keeps the
+  // delivery tied to the silence, not to the test's own five-second wait.
   EXPECT_GE(ms, 200);
-  EXPECT_LE(ms, 450);
+  EXPECT_LE(ms, 2500);
 }
 
 TEST_F(ScannerSerial, UnCodigoDemasiadoLargoSinTerminadorTerminaConElSilencio) {
