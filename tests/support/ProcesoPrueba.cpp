@@ -87,14 +87,10 @@ void TerminarProceso(pid_t& pid) {
   // Waited for without reaping, so the group's id stays its own until what
   // the process left behind in it has been killed too.
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  bool terminado = false;
-  while (!terminado && std::chrono::steady_clock::now() < limite) {
+  while (std::chrono::steady_clock::now() < limite) {
     siginfo_t info{};
     const int w = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if ((w == 0 && info.si_pid == pid) || (w < 0 && errno != EINTR)) {
-      terminado = true;
-      break;
-    }
+    if ((w == 0 && info.si_pid == pid) || (w < 0 && errno != EINTR)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   senal(SIGKILL);
