@@ -143,7 +143,10 @@ void TCierreCaja::ActualizarTotales() {
   TotalPayway = ObtenerTotalTipo14(IdCaja);
   paso("15");
   CargarMovCaja();
-  SaldoCaja = SaldoInicial + VentasEfectivo + CobranzasEfectivo + TotalMovCaja + TotalGiftCards - TotalCashOutMP;
+  // The cash expected in the drawer: what entered it in cash. A sale paid
+  // with a gift card put no money there (its amount stays in the sales
+  // total and on its own label).
+  SaldoCaja = SaldoInicial + VentasEfectivo + CobranzasEfectivo + TotalMovCaja - TotalCashOutMP;
   VerVentas = PermisoCierre("actVerVentas");
   InicioCajaISO = ObtenerValorTabla("fInicio", "Cajas", "id=:idCaja AND idPV=:idPV", ParametrosCaja(IdCaja));
   FechaInicioCaja = ISOAFechaLocal(InicioCajaISO);
@@ -205,8 +208,12 @@ void TCierreCaja::FijarCantidad(size_t fila, std::optional<int32_t> cantidad) {
   TotalBilletes = SumarTotalBilletes();
 }
 
-void TCierreCaja::FijarTotalTipeado(const std::string& texto) {
-  TotalBilletes = TextoAMoneda(texto, Currency());
+bool TCierreCaja::FijarTotalTipeado(const std::string& texto) {
+  const std::optional<Currency> total =
+      texto.find_first_not_of(" \t") == std::string::npos ? std::optional<Currency>(Currency()) : LeerImporte(texto);
+  TotalTipeadoValido = total && *total >= Currency();
+  if (TotalTipeadoValido) TotalBilletes = *total;
+  return TotalTipeadoValido;
 }
 
 TTextoDiferencia TCierreCaja::TextoDiferencia() const {
@@ -223,7 +230,9 @@ TTextoDiferencia TCierreCaja::TextoDiferencia() const {
 bool TCierreCaja::AplicarNivelesCashlogy(const std::string& respuesta) {
   std::vector<std::string> partes;
   PartirTexto("#", respuesta, partes);
-  bool cambio = false;
+  // The whole reading is checked before any row takes it: a machine that
+  // reports a count no drawer can hold is not believed.
+  TArrMonedasBilletes lectura;
   for (size_t e : {size_t{2}, size_t{3}}) {
     if (e >= partes.size()) continue;
     TArrMonedasBilletes pares;
@@ -234,14 +243,24 @@ bool TCierreCaja::AplicarNivelesCashlogy(const std::string& respuesta) {
       continue;
     }
     for (const TMonedasBilletes& p : pares) {
-      for (TBilleteCierre& b : Billetes) {
-        if (b.rValor != p.Valor) continue;
-        if (b.iCantidad.value_or(0) == 0) {
-          b.iCantidad = p.Cantidad;
-          cambio = true;
-        }
-        break;
+      if (p.Cantidad < 0 || p.Cantidad > kMaxBilletesCashlogy) {
+        const std::string causa = "La máquina de efectivo informó " + std::to_string(p.Cantidad) + " unidades de " +
+                                  FormatearMoneda(p.Valor) + ". Se mantiene el arqueo cargado; cuente el efectivo a mano.";
+        LogErrorRutina("CashlogyTerminado", causa);
+        throw Exception(causa);
       }
+      lectura.push_back(p);
+    }
+  }
+  bool cambio = false;
+  for (const TMonedasBilletes& p : lectura) {
+    for (TBilleteCierre& b : Billetes) {
+      if (b.rValor != p.Valor) continue;
+      if (b.iCantidad.value_or(0) == 0) {
+        b.iCantidad = p.Cantidad;
+        cambio = true;
+      }
+      break;
     }
   }
   TotalBilletes = SumarTotalBilletes();
@@ -344,7 +363,9 @@ void TCierreCaja::Confirmar() {
   sql += ", UpdatedOn = NULL WHERE id = ? AND idPV = ? AND fCierre IS NULL";
   p.emplace_back(++n, TValor::Texto(IdCaja));
   p.emplace_back(++n, TValor::Entero(LocalPOS.IdPVActual));
-  t.Agregar({sql, p}, "Cajas", "Error cerrando la caja: ");
+  // Another station may have closed the box since the check above: the
+  // update must close this one box, or the whole closing rolls back.
+  t.Agregar({sql, p}, "Cajas", "Error cerrando la caja: ", "La caja ya está cerrada.");
 
   std::string idNueva;
   t.Agregar(SentenciaNuevaCaja(idNueva, SaldoCaja + Diferencia, ahora), "Cajas", "Error abriendo la caja siguiente: ");

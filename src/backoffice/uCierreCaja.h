@@ -117,14 +117,20 @@ class TCierreCaja {
   // A quantity edited in the grid: stored (empty stays empty until saved as
   // 0) and TotalBilletes summed again.
   void FijarCantidad(size_t fila, std::optional<int32_t> cantidad);
-  // The counted total typed by hand (',' or '.' as separator; 0 when it
-  // cannot be read).
-  void FijarTotalTipeado(const std::string& texto);
+  // The counted total typed by hand, read as an amount in either locale
+  // (empty is 0). A text that is not an amount, or a negative one, leaves
+  // TotalBilletes as it was, clears TotalTipeadoValido and returns false.
+  bool FijarTotalTipeado(const std::string& texto);
+  // False while the typed total is not an amount (the closing is refused).
+  bool TotalTipeadoValido = true;
   // The difference label of the count.
   TTextoDiferencia TextoDiferencia() const;
   // The cash machine's level reply ('#'-separated; elements 2 and 3 hold
   // "value:count;..." with values in cents): each listed value fills its
-  // row when that row is still 0. True when a row changed.
+  // row when that row is still 0. True when a row changed. A reply with a
+  // negative or absurd count (above kMaxBilletesCashlogy) changes nothing
+  // and raises Exception with the cause.
+  static constexpr int32_t kMaxBilletesCashlogy = 100000;
   bool AplicarNivelesCashlogy(const std::string& respuesta);
 
   // --- Commit ---

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "core/uContextoPOS.h"
 #include "core/uFormatosNumeros.h"
@@ -167,6 +168,74 @@ Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto) {
         escrito = false;
   }
   return TextoAMoneda(escrito ? normal : texto.substr(a, b - a), porDefecto);
+}
+
+std::optional<Currency> LeerImporte(const std::string& texto) {
+  size_t a = 0, b = texto.size();
+  while (a < b && (texto[a] == ' ' || texto[a] == '\t')) ++a;
+  while (b > a && (texto[b - 1] == ' ' || texto[b - 1] == '\t')) --b;
+  const bool negativo = a < b && texto[a] == '-';
+  if (negativo) ++a;
+  const std::string_view s(texto.data() + a, b - a);
+  size_t puntos = 0, comas = 0, digitos = 0;
+  for (char c : s) {
+    if (EsDigito(c))
+      ++digitos;
+    else if (c == '.')
+      ++puntos;
+    else if (c == ',')
+      ++comas;
+    else
+      return std::nullopt;
+  }
+  if (digitos == 0) return std::nullopt;
+  // Which mark is the decimal one (0: none).
+  char decimal = 0, grupo = 0;
+  if (puntos && comas) {
+    decimal = s.find_last_of(".,") == s.rfind('.') ? '.' : ',';
+    grupo = decimal == '.' ? ',' : '.';
+    if ((decimal == '.' ? puntos : comas) != 1) return std::nullopt;
+  } else if (puntos + comas > 1) {
+    grupo = puntos ? '.' : ',';
+  } else if (puntos + comas == 1) {
+    const char marca = puntos ? '.' : ',';
+    const size_t pos = s.find(marca);
+    const bool comoGrupo = marca == SeparadorGrupo() && pos >= 1 && pos <= 3 && s.size() - pos - 1 == 3;
+    (comoGrupo ? grupo : decimal) = marca;
+  }
+  const size_t finEntero = decimal ? s.find(decimal) : s.size();
+  // The integer part: digits, grouped by threes when there is a group mark.
+  int64_t entero = 0;
+  size_t enGrupo = 0;
+  bool agrupado = false;
+  for (size_t i = 0; i < finEntero; ++i) {
+    const char c = s[i];
+    if (c == grupo) {
+      if (enGrupo == 0 || (agrupado ? enGrupo != 3 : enGrupo > 3)) return std::nullopt;
+      agrupado = true;
+      enGrupo = 0;
+      continue;
+    }
+    if (!EsDigito(c)) return std::nullopt;
+    ++enGrupo;
+    if (__builtin_mul_overflow(entero, 10, &entero) || __builtin_add_overflow(entero, c - '0', &entero))
+      return std::nullopt;
+  }
+  if (agrupado && enGrupo != 3) return std::nullopt;
+  if (finEntero == 0 && !decimal) return std::nullopt;
+  int64_t fraccion = 0;
+  if (decimal) {
+    const std::string_view d = s.substr(finEntero + 1);
+    if (d.size() > 4 || (d.empty() && finEntero == 0)) return std::nullopt;
+    for (size_t i = 0; i < 4; ++i) {
+      if (i < d.size() && !EsDigito(d[i])) return std::nullopt;
+      fraccion = fraccion * 10 + (i < d.size() ? d[i] - '0' : 0);
+    }
+  }
+  int64_t raw = 0;
+  if (__builtin_mul_overflow(entero, Currency::kEscala, &raw) || __builtin_add_overflow(raw, fraccion, &raw))
+    return std::nullopt;
+  return Currency::FromRaw(negativo ? -raw : raw);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // rounding. The configured decimals and the net-price flag are read from
 // LocalPOS, the separators from core/uFormatosNumeros.h; both are set before
 // worker threads start.
+#include <optional>
 #include <string>
 
 #include "platform/Currency.h"
@@ -49,6 +50,16 @@ Currency TextoAMoneda(const std::string& texto, Currency porDefecto);
 // Any other text is read as TextoAMoneda reads it (what the cashier typed).
 // Blanks around are ignored; never raises.
 Currency LeerMonedaConMiles(const std::string& texto, Currency porDefecto);
+
+// Reads an amount a person typed or pasted, refusing what is not one: an
+// optional "-", digits, and "." or "," as marks. With both marks the last is
+// the decimal mark and the other groups thousands ("1.234,56" and
+// "1,234.56" are both 1234.56 in every locale); a mark that repeats groups
+// thousands; a single mark is the decimal one, except the locale's G before
+// exactly three digits ("1.234" under es_AR is 1234). Groups must be of
+// three digits, decimals at most four. Empty, other characters ("1e3"),
+// misplaced groups or amounts that do not fit give nullopt.
+std::optional<Currency> LeerImporte(const std::string& texto);
 
 // ---------------------------------------------------------------------------
 // Rounding of amounts.

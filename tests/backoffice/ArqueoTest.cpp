@@ -101,6 +101,42 @@ TEST_F(Arqueo, SinDenominacionesElTotalTipeadoSeConserva) {
   EXPECT_EQ(c.TotalBilletes, Pesos(1500));
 }
 
+// The counted total typed by hand is read as an amount in either locale;
+// what is not one (or a negative one) is refused and the count stays.
+TEST_F(Arqueo, ElTotalTipeadoSeLeeComoImporte) {
+  Sql("DELETE FROM Billetes");
+  struct Caso {
+    const char* texto;
+    bool argentina;
+    double esperado;  // -1: refused, the previous 10 stays
+  };
+  for (const Caso& k : {Caso{"1.234,56", true, 1234.56}, Caso{"1,234.56", false, 1234.56}, Caso{"1500", true, 1500},
+                        Caso{"12,5", true, 12.5}, Caso{"12.5", false, 12.5}, Caso{"", true, 0},
+                        Caso{"1e3", true, -1}, Caso{"-500", true, -1}, Caso{"-500", false, -1}, Caso{"abc", false, -1}}) {
+    FormatoNumeros.SeparadorDecimal = k.argentina ? ',' : '.';
+    FormatoNumeros.SeparadorMiles = k.argentina ? '.' : ',';
+    TCierreCaja c;
+    c.Reloj = [] { return Hoy(20); };
+    c.ActualizarTotales();
+    ASSERT_TRUE(c.FijarTotalTipeado("10"));
+    EXPECT_EQ(c.FijarTotalTipeado(k.texto), k.esperado >= 0) << k.texto;
+    EXPECT_EQ(c.TotalBilletes, Pesos(k.esperado >= 0 ? k.esperado : 10)) << k.texto;
+    EXPECT_EQ(c.TotalTipeadoValido, k.esperado >= 0) << k.texto;
+  }
+  FormatoNumeros.SeparadorDecimal = ',';
+  FormatoNumeros.SeparadorMiles = '.';
+  // On the screen a total that is not an amount is shown as such and OK
+  // refuses the closing: the box stays open.
+  TfrmCerrarCaja& p = Mostrada();
+  p.edtTotalBilletes->setText("1e3");
+  emit p.edtTotalBilletes->textEdited("1e3");
+  EXPECT_EQ(p.lblFaltante->text().toStdString(), "Total contado inválido");
+  p.actGrabarExecute();
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Error|El total contado no es un importe válido: 1e3"});
+  EXPECT_EQ(Valor("SELECT count(*) FROM Cajas WHERE fCierre IS NULL AND id = 'C1'"), "1");
+  EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "0");
+}
+
 // The label: green "Faltante: " and zero when the count equals the expected
 // cash; a shortage in pale yellow; a surplus shown only with its permission.
 TEST_F(Arqueo, EtiquetaDeDiferencia) {
@@ -140,6 +176,30 @@ TEST_F(Arqueo, LecturaDeLaMaquinaDeEfectivo) {
   EXPECT_EQ(*c.Billetes[1].iCantidad, 3);
   EXPECT_EQ(*c.Billetes[2].iCantidad, 5);
   EXPECT_EQ(c.TotalBilletes, Pesos(2000 + 300 + 100));
+}
+
+// A reading with a negative or absurd count is not believed: the count
+// stays as it was and the cause is raised.
+TEST_F(Arqueo, UnaLecturaConCantidadesImposiblesSeRechaza) {
+  for (const char* respuesta : {"#0#100000:-4;10000:9##", "#0#100000:2147483647##", "#0#100000:1#2000:100001#"}) {
+    TCierreCaja c;
+    c.Reloj = [] { return Hoy(20); };
+    c.ActualizarTotales();
+    c.FijarCantidad(1, 3);  // 100 × 3 counted by hand
+    EXPECT_THROW(c.AplicarNivelesCashlogy(respuesta), Exception) << respuesta;
+    EXPECT_FALSE(c.Billetes[0].iCantidad.value_or(0)) << respuesta;
+    EXPECT_EQ(c.TotalBilletes, Pesos(300)) << respuesta;
+  }
+  // The screen that asked the machine shows the cause and keeps its grid.
+  LocalPOS.Cashlogy = true;
+  EnlacesBackoffice.LeerNivelesCashlogy = [] { return std::string("#0#100000:-4##"); };
+  TfrmCerrarCaja& p = Mostrada();
+  ASSERT_TRUE(Esperar([&] { return !mensajes.empty(); }, std::chrono::seconds(20), true));
+  EXPECT_EQ(mensajes[0], "Error|La máquina de efectivo informó -4 unidades de 1.000,00. Se mantiene el arqueo cargado; "
+                         "cuente el efectivo a mano.");
+  EXPECT_EQ(p.dbgBilletesXMovCaja->item(0, 1)->text().toStdString(), "0");
+  EXPECT_EQ(p.Cierre.TotalBilletes, Currency());
+  TThread::EsperarLiberados();
 }
 
 // With the machine configured the screen asks it once shown, on a worker,

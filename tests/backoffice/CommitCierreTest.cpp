@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "backoffice/CierrePrueba.h"
 #include "backoffice/uEnlacesBackoffice.h"
 
@@ -167,6 +169,45 @@ TEST_F(CommitHijo, UnHijoMatadoAMitadDelCierre) {
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja WHERE sObservacion='SOBRANTE DE CAJA EN CIERRE'"), "1");
   EXPECT_THROW(c.Confirmar(), Exception) << "the same box is not closed twice";
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "1");
+}
+
+// Two stations close the same box: the second one's check passed while the
+// first was still counting, and the first commits (on its own connection)
+// before the second's transaction begins. One closing is stored, one box is
+// open, one difference is booked, and the second sees why it was refused.
+TEST_F(CommitHijo, DosCierresDeLaMismaCajaSoloUnoSeGuarda) {
+  TCierreCaja primero;
+  primero.Reloj = [] { return Hoy(20); };
+  primero.ActualizarTotales();
+  primero.FijarCantidad(0, 3);  // 3000 against 1000: a surplus of 2000
+  primero.FijarDiferencia();
+  TCierreCaja& segundo = Cierre();
+  segundo.ActualizarTotales();
+  segundo.FijarCantidad(0, 2);
+  segundo.FijarDiferencia();
+  std::string errorPrimero;
+  segundo.Reloj = [&] {
+    std::thread otra([&] {
+      try {
+        primero.Confirmar();
+      } catch (const Exception& e) {
+        errorPrimero = e.what();
+      }
+    });
+    otra.join();
+    return Hoy(20);
+  };
+  try {
+    segundo.Confirmar();
+    ADD_FAILURE() << "the second closing was stored";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "La caja ya está cerrada.");
+  }
+  EXPECT_EQ(errorPrimero, "");
+  EXPECT_EQ(Abiertas(), "1");
+  EXPECT_EQ(Valor("SELECT id FROM Cajas WHERE fCierre IS NULL"), primero.IdCajaNueva);
+  EXPECT_EQ(Valor("SELECT group_concat(rImporte) FROM MovCaja"), "2000.0");
+  EXPECT_EQ(Valor("SELECT count(*) FROM BilletesXMovCaja"), std::to_string(primero.Billetes.size()));
 }
 
 // Cancel stores nothing.

@@ -63,8 +63,9 @@ TEST_F(Totales, CadaTotalCuentaSusMovimientosYNoLosAnulados) {
       {"TotalTransferencias", &TCierreCaja::TotalTransferencias, 60},
       {"TotalACredito", &TCierreCaja::TotalACredito, 400},
       {"TotalMovCaja (no collections, no annulled)", &TCierreCaja::TotalMovCaja, -200},
-      // 1000 + 1500 + 250 − 200 + gift cards 50 − cash-out 30
-      {"SaldoCaja", &TCierreCaja::SaldoCaja, 2570},
+      // 1000 + 1500 + 250 − 200 − cash-out 30: a gift card puts no money
+      // in the drawer
+      {"SaldoCaja", &TCierreCaja::SaldoCaja, 2520},
   };
   for (const CasoTotal& k : casos) EXPECT_EQ(c.*k.total, Pesos(k.esperado)) << k.nombre;
   EXPECT_EQ(c.TotalVentas(), Pesos(1500 + 500 + 400 + 50 + 40 + 60));
@@ -73,6 +74,18 @@ TEST_F(Totales, CadaTotalCuentaSusMovimientosYNoLosAnulados) {
   ASSERT_EQ(c.Movimientos.size(), 1u);
   EXPECT_EQ(c.Movimientos[0].sTipoMovCaja, "Retiro");
   EXPECT_EQ(c.Movimientos[0].Saldo, Pesos(-200));
+}
+
+// Cash 100, card 50 and a gift card 70 over an opening of 1000: the drawer
+// should hold 1100 (the gift card brought no money); the sales are 220.
+TEST_F(Totales, UnaGiftCardNoEsEfectivoEnLaCaja) {
+  Movimiento("g1", "V1", "", "EFECTIVO", 100, "T1");
+  Movimiento("g2", "V2", "", "VISA", 50);
+  Movimiento("g3", "V3", "", "GIFTCARD 0001", 70);
+  Mostrada();
+  EXPECT_EQ(Monto("lblSaldoCaja").toStdString(), "$ 1.100,00");
+  EXPECT_EQ(Monto("lblVentas").toStdString(), "$ 220,00");
+  EXPECT_EQ(Monto("lblGiftCards").toStdString(), "$ 70,00");
 }
 
 // An inactive type 21 keeps its panel hidden; its amount is still stored at

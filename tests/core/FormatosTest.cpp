@@ -237,6 +237,40 @@ TEST_F(FormatosMoneda, LeerMonedaConMilesDevuelveLoEscrito) {
   }
 }
 
+// An amount typed or pasted by a person: the same amount under both
+// separator sets where the text says which mark is which, the locale's own
+// reading of a lone mark, and nothing for what is not an amount.
+TEST_F(FormatosMoneda, LeerImporteRechazaLoQueNoEsUnImporte) {
+  struct Caso {
+    const char* texto;
+    int64_t esAR, en;  // -1: refused
+  } casos[] = {
+      {"1.234,56", 12345600, 12345600}, {"1,234.56", 12345600, 12345600}, {"12.345.678,9", 123456789000, 123456789000},
+      {"1.000", 10000000, 10000},       {"1,000", 10000, 10000000},        {"12.50", 125000, 125000},
+      {"12,5", 125000, 125000},         {" 999,99 ", 9999900, 9999900},    {",5", 5000, 5000},
+      {"1500", 15000000, 15000000},     {"-500", -5000000, -5000000},      {"0,0001", 1, 1},
+      {"1e3", -1, -1},                  {"abc", -1, -1},                   {"", -1, -1},
+      {"-", -1, -1},                    {"1.2345,6", -1, -1},              {"1,,000", -1, -1},
+      {"1.234,5,6", -1, -1},            {"0,00001", -1, -1},               {"99999999999999999999", -1, -1},
+      {"12 34", -1, -1},                {".", -1, -1},                     {"1.000.00", -1, -1},
+  };
+  for (const bool argentina : {true, false}) {
+    argentina ? Argentina() : Punto();
+    for (const Caso& c : casos) {
+      const std::optional<Currency> leido = LeerImporte(c.texto);
+      const int64_t esperado = argentina ? c.esAR : c.en;
+      if (esperado == -1)
+        EXPECT_FALSE(leido.has_value()) << c.texto << (argentina ? " (es_AR)" : " (en)");
+      else
+        EXPECT_EQ(leido.value_or(Raw(-777)).Raw(), esperado) << c.texto << (argentina ? " (es_AR)" : " (en)");
+    }
+    // What the screens write reads back as itself.
+    LocalPOS.iCantidadDecimales = 2;
+    for (const int64_t raw : {int64_t{0}, int64_t{12345600}, int64_t{-99999900}, int64_t{12345678912345}})
+      EXPECT_EQ(LeerImporte(FormatearMoneda(Raw(raw))).value_or(Raw(-777)), RedondearMoneda(Raw(raw), 2));
+  }
+}
+
 TEST_F(FormatosMoneda, FormatearMonedaYMilesSobreReales) {
   struct Caso {
     double v;

@@ -516,9 +516,13 @@ void TfrmCerrarCaja::AfterShow() {
     lectura->SetOnTerminate([pantalla](TThread* h) {
       auto* l = static_cast<TLecturaCashlogy*>(h);
       if (!pantalla) return;
-      if (pantalla->Cierre.AplicarNivelesCashlogy(l->Respuesta)) {
-        pantalla->LlenarBilletes();
-        pantalla->RefrescarDiferencia();
+      try {
+        if (pantalla->Cierre.AplicarNivelesCashlogy(l->Respuesta)) {
+          pantalla->LlenarBilletes();
+          pantalla->RefrescarDiferencia();
+        }
+      } catch (const std::exception& e) {
+        pantalla->Mensaje("Error", e.what(), mtError, mbOK);
       }
     });
     lectura->FreeOnTerminate = true;
@@ -638,7 +642,7 @@ void TfrmCerrarCaja::RefrescarDiferencia(bool desdeElTotal) {
     edtTotalBilletes->setText(Q(FormatearMoneda(Cierre.TotalBilletes)));
   }
   const TTextoDiferencia d = Cierre.TextoDiferencia();
-  lblFaltante->setText(Q(d.Texto));
+  lblFaltante->setText(Cierre.TotalTipeadoValido ? Q(d.Texto) : QString("Total contado inválido"));
   // TColor $00A0FCFA is BGR: pale yellow; $0000FF80 green.
   lblFaltante->setStyleSheet(d.Igualada ? "background: #80ff00; color: black;" : "background: #fafca0; color: black;");
   lblFaltante->setProperty("igualada", d.Igualada);
@@ -654,6 +658,11 @@ void TfrmCerrarCaja::actNuevoMovCajaExecute() {
 
 void TfrmCerrarCaja::actGrabarExecute() {
   if (!btnGuardar->isEnabled() || !Cierre.TotalesCalculados) return;
+  if (!Cierre.TotalTipeadoValido) {
+    Mensaje("Error", "El total contado no es un importe válido: " + edtTotalBilletes->text().toStdString(), mtError,
+            mbOK);
+    return;
+  }
   Cierre.FijarDiferencia();
   if (Cierre.CierreAntesDeApertura() &&
       Mensaje("Confirmación", "La fecha de cierre es menor a la fecha de apertura.", mtError, mbYes | mbNo) != mrYes)
