@@ -4,6 +4,7 @@
 
 #include "backoffice/uOficinaCaja.h"
 #include "backoffice/uOficinaVentas.h"
+#include "backoffice/uextractodecuentaasignarsaldo.h"
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -77,6 +78,8 @@ void AnularVenta(const std::string& idVenta, TkbmMemTable* productos) {
              "idProducto FROM VentasItems WHERE idVenta = :idVenta)",
              {TParametroSQL("factor", TValor::Entero(factor)), venta_}},
             "Productos", "");
+  // What a collection or a credit note gave this sale goes back to it.
+  AgregarDevolucionAsignaciones(t, idVenta);
   // The reversals go to the box open at the commit (opened when none is).
   AgregarAperturaCaja(t);
   // Each live movement of the sale is reversed in the box open now; an

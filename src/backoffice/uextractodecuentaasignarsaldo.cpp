@@ -2,13 +2,41 @@
 
 #include "checkout/uComprobanteLocal.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
+#include "data/uRegistrosLocales.h"
 #include "platform/Exception.h"
 #include "platform/TDataSet.h"
 
 namespace {
 Currency Absoluto(Currency c) { return c < Currency() ? -c : c; }
+
+// Which credit paid which sale, and how much: the annulment of the sale
+// gives it back (a local table, shared by the stations on this database).
+constexpr const char* kCrearAsignaciones =
+    "CREATE TABLE IF NOT EXISTS AsignacionesSaldo (id TEXT(36) PRIMARY KEY, idVenta TEXT(36) NOT NULL, "
+    "idOrigen TEXT(36) NOT NULL, sTipoOrigen TEXT(50) NOT NULL, rImporte REAL NOT NULL, fAsignacion TEXT(24), "
+    "sOperador TEXT(100), fDevolucion TEXT(24))";
 }  // namespace
+
+void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string& idVenta) {
+  t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
+  const TParametroSQL venta = TParametroSQL("idVenta", TValor::Texto(idVenta));
+  const std::string vivas = " FROM AsignacionesSaldo A WHERE A.idVenta = :idVenta AND A.fDevolucion IS NULL AND ";
+  t.Agregar({"UPDATE MovCaja SET UpdatedOn = NULL, rSaldoDisponible = IFNULL(rSaldoDisponible, 0) + (SELECT "
+             "SUM(A.rImporte)" + vivas + "A.idOrigen = MovCaja.id AND A.sTipoOrigen = :cobranza) WHERE id IN (SELECT "
+             "A.idOrigen" + vivas + "A.sTipoOrigen = :cobranza)",
+             {venta, TParametroSQL("cobranza", TValor::Texto(kTipoCobranza))}},
+            "MovCaja", "Error devolviendo el saldo asignado a la cobranza: ");
+  t.Agregar({"UPDATE Ventas SET UpdatedOn = NULL, rTotSaldo = IFNULL(rTotSaldo, 0) + (SELECT SUM(A.rImporte)" + vivas +
+             "A.idOrigen = Ventas.id AND A.sTipoOrigen = :nota) WHERE id IN (SELECT A.idOrigen" + vivas +
+             "A.sTipoOrigen = :nota)",
+             {venta, TParametroSQL("nota", TValor::Texto(kTipoNotaCredito))}},
+            "Ventas", "Error devolviendo el saldo asignado a la nota de crédito: ");
+  t.Agregar({"UPDATE AsignacionesSaldo SET fDevolucion = :ahora WHERE idVenta = :idVenta AND fDevolucion IS NULL",
+             {venta, TParametroSQL("ahora", TValor::Texto(FechaAISO(Now())))}},
+            "AsignacionesSaldo", "");
+}
 
 std::string MonedaConSimbolo(Currency importe) { return LocalPOS.sSimboloMoneda + " " + FormatearMoneda(importe); }
 
@@ -63,9 +91,20 @@ void TAsignacionSaldo::Grabar() {
   Recalcular();
   try {
     TTransaccionComprobante t;
+    t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
     const char* cambiado = "El saldo cambió desde que se mostró el extracto.";
+    const std::string ahora = FechaAISO(Now());
     for (const TSaldo& s : Saldos) {
       if (!s.Seleccionado) continue;
+      const Currency dado = Absoluto(s.Saldo) - Absoluto(s.SaldoPendiente);
+      if (dado > Currency())
+        t.Agregar({"INSERT INTO AsignacionesSaldo (id, idVenta, idOrigen, sTipoOrigen, rImporte, fAsignacion, "
+                   "sOperador) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {TParametroSQL(1, TValor::Texto(NuevoGUID())), TParametroSQL(2, TValor::Texto(s.Id)),
+                    TParametroSQL(3, TValor::Texto(IdOrigen)), TParametroSQL(4, TValor::Texto(TipoOrigen)),
+                    TParametroSQL(5, TValor::Real(dado.ToDouble())), TParametroSQL(6, TValor::Texto(ahora)),
+                    TParametroSQL(7, TValor::Texto(LocalPOS.lastuser))}},
+                  "AsignacionesSaldo", "");
       // Each sale must still owe what the statement showed.
       t.Agregar({"UPDATE Ventas SET UpdatedOn = NULL, rTotSaldo = ? WHERE id = ? AND IFNULL(bAnulado, 'F') <> 'T' "
                  "AND round(IFNULL(rTotSaldo, 0), 2) = round(?, 2)",

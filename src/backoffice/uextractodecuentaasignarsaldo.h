@@ -37,13 +37,22 @@ class TAsignacionSaldo {
   std::string Texto(size_t i) const;
   // "Faltan por asignar " + SaldoRestante with the currency symbol.
   std::string Encabezado() const;
-  // Writes the allocation in one transaction: each ticked sale's balance
+  // Writes the allocation in one transaction: each ticked sale's balance,
+  // the link of the amount the source gave each sale (AsignacionesSaldo)
   // and, when some credit was used, the source's. Every update must change
   // its row (a row changed meanwhile refuses the whole allocation). Raises
   // Exception("Error asignando el saldo: " + cause); nothing is written
   // then. Nothing ticked: nothing written.
   void Grabar();
 };
+
+class TTransaccionComprobante;
+
+// Adds to the transaction of a sale's annulment the return of every amount
+// an allocation gave the sale: each collection gets its unallocated part
+// back and each credit note its open balance; the links are marked given
+// back so a second annulment returns nothing.
+void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string& idVenta);
 
 // The amount with the currency symbol, as the dialog shows it.
 std::string MonedaConSimbolo(Currency importe);

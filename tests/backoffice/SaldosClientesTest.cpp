@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/CuentaPrueba.h"
+#include "backoffice/uAnularVenta.h"
+#include "core/uFormatosMoneda.h"
 #include "backoffice/uestadodecuenta.h"
 #include "data/api/uClienteApi.h"
 #include "platform/Exception.h"
@@ -112,6 +114,39 @@ TEST_F(Asignacion, GrabaEnUnaTransaccion) {
   n.Grabar();
   EXPECT_EQ(Valor("SELECT group_concat(id || ' ' || rTotSaldo, ';') FROM (SELECT * FROM Ventas ORDER BY id)"),
             "NC 10.0;V40 0.0;V60 60.0;V70 70.0");
+}
+
+// Annulling a sale that a collection (or a credit note) paid gives the
+// amount back to that credit: the customer's balance is again the sales on
+// account minus the collections, and a second annulment gives nothing.
+TEST_F(Asignacion, AnularLaVentaDevuelveLoAsignado) {
+  TAsignacionSaldo a = Dialogo();
+  ASSERT_EQ(a.Saldos[0].Id, "V60");
+  a.Marcar(0, true);
+  a.Grabar();
+  ASSERT_EQ(Valor("SELECT rSaldoDisponible FROM MovCaja WHERE id = 'MC'"), "40.0");
+  AnularVenta("V60", nullptr);
+  EXPECT_EQ(Valor("SELECT rSaldoDisponible || '|' || (UpdatedOn IS NULL) FROM MovCaja WHERE id = 'MC'"), "100.0|1");
+  // Available 100 against the open 70 + 40.
+  EXPECT_EQ(CalcularSaldosExtracto("K2", "T").Saldo, "Saldo: " + FormatearMoneda(Pesos(-10)));
+  EXPECT_THROW(AnularVenta("V60", nullptr), Exception);
+  EXPECT_EQ(Valor("SELECT rSaldoDisponible FROM MovCaja WHERE id = 'MC'"), "100.0");
+
+  // A credit note that paid V40 gets its open balance back.
+  VentaCredito("NC", 50, "50", 4, 12, "NCB", 1);
+  CargarExtractoLocal("K2", false, false, extracto_);
+  TAsignacionSaldo n;
+  n.IdOrigen = "NC";
+  n.TipoOrigen = kTipoNotaCredito;
+  n.SaldoDisponible = Pesos(50);
+  n.CargarSaldosPendientes(extracto_);
+  ASSERT_EQ(n.Saldos.back().Id, "V40");
+  n.Marcar(n.Saldos.size() - 1, true);
+  n.Grabar();
+  ASSERT_EQ(Valor("SELECT rTotSaldo FROM Ventas WHERE id = 'NC'"), "10.0");
+  AnularVenta("V40", nullptr);
+  EXPECT_EQ(Valor("SELECT rTotSaldo FROM Ventas WHERE id = 'NC'"), "50.0");
+  EXPECT_EQ(Valor("SELECT rSaldoDisponible FROM MovCaja WHERE id = 'MC'"), "100.0") << "the collection untouched";
 }
 
 class Saldos : public CuentaPrueba {
