@@ -57,18 +57,23 @@ void AgregarStock(TTransaccionComprobante& t, const std::string& idCompra, const
 // the commit, typed `prefijo` + the movement's type. Only live ones: an
 // annulled movement was refunded when it was annulled, and reversing it
 // again would refund it twice.
+// Reverses, in the box open now, every live cash movement of the voucher:
+// those filed under its id, and the refunds a credit note wrote (filed
+// under its purchase's id, with the credit note's id as their reference).
+// `nota`, when given, is the credit note these new rows are the refunds of.
 void AgregarReversiones(TTransaccionComprobante& t, const std::string& idCompra, const std::string& prefijo,
-                        const std::string& operador, const std::string& ahora) {
+                        const std::string& operador, const std::string& ahora, const std::string& nota = {}) {
   AgregarAperturaCaja(t);
   t.Agregar({std::string("INSERT INTO MovCaja (id, idEmpresa, idPV, idCaja, fMovimiento, rImporte, sCondPago, "
-                         "bMovimientoAuto, sTipoMovCaja, idTipoMovCaja, idCompra, sOperadorCreacion, bAnulado, "
-                         "fCreacion, InsertedOn) SELECT ") +
+                         "bMovimientoAuto, sTipoMovCaja, idTipoMovCaja, idCompra, sRefPago, sOperadorCreacion, "
+                         "bAnulado, fCreacion, InsertedOn) SELECT ") +
                  kNuevoId + ", :empresa, idPV, " + kIdCajaAbierta +
                  ", :ahora, rImporte * -1, sCondPago, 'T', :prefijo || IFNULL(sTipoMovCaja, ''), idTipoMovCaja, "
-                 "idCompra, :operador, 'F', :ahora, :ahora FROM MovCaja WHERE idCompra = :id AND IFNULL(bAnulado, "
-                 "'F') <> 'T'",
+                 "idCompra, :nota, :operador, 'F', :ahora, :ahora FROM MovCaja WHERE (idCompra = :id OR sRefPago = "
+                 ":id) AND IFNULL(bAnulado, 'F') <> 'T'",
              {P("empresa", LocalPOS.idEmpresa), ParametroCajaAbierta(), P("ahora", ahora), P("prefijo", prefijo),
-              P("operador", operador), P("id", idCompra)}},
+              nota.empty() ? TParametroSQL("nota", TValor()) : P("nota", nota), P("operador", operador),
+              P("id", idCompra)}},
             "MovCaja", "");
 }
 
@@ -198,7 +203,7 @@ std::string GenerarNotaCreditoCompra(const std::string& idCompra, TkbmMemTable* 
              base},
             "ComprasItems", "Error guardando Compras Items: \n");
   AgregarStock(t, idCompra, "-1");
-  AgregarReversiones(t, idCompra, "ANULACION ", LocalPOS.lastuser, ahora);
+  AgregarReversiones(t, idCompra, "ANULACION ", LocalPOS.lastuser, ahora, nuevo);
   t.Confirmar();
   MoverProductos(productos, cambios);
   return nuevo;

@@ -187,6 +187,27 @@ TEST_F(OficinaCompras, AnulacionConNotaDeCredito) {
   }
 }
 
+// A credit note annulled takes back its refund as well as its stock: the
+// purchase is again paid −121 in cash and its 5 units are in stock; the
+// purchase can be credited again afterwards.
+TEST_F(OficinaCompras, AnularLaNotaDeCreditoDevuelveSuReintegro) {
+  Alta({.id = "C"});
+  LineaCompra("C", 1, "PA", 5);
+  Pago("P1", "C", -121);
+  const std::string stock = Valor("SELECT rStock FROM Productos WHERE id = 'PA'");
+  const std::string nc = GenerarNotaCreditoCompra("C", &productos);
+  ASSERT_EQ(Valor("SELECT SUM(rImporte) FROM MovCaja WHERE IFNULL(bAnulado, 'F') <> 'T'"), "0.0");
+  AnularCompra(nc, &productos);
+  EXPECT_EQ(Valor("SELECT SUM(rImporte) FROM MovCaja WHERE idCompra = 'C' AND IFNULL(bAnulado, 'F') <> 'T'"),
+            "-121.0");
+  EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'PA'"), stock);
+  EXPECT_EQ(Error([&] { AnularCompra(nc, &productos); }), kCompraYaAnulada);
+  EXPECT_EQ(Valor("SELECT SUM(rImporte) FROM MovCaja"), "-121.0");
+  // A new credit note refunds the 121 once more, and no more.
+  GenerarNotaCreditoCompra("C", &productos);
+  EXPECT_EQ(Valor("SELECT SUM(rImporte) FROM MovCaja"), "0.0");
+}
+
 // The credit note: CCB 121.00 at 3-45 → CNB with the same amounts, number
 // and supplier, iAplicStock -1, listed −121.00; its lines; 5 units out of
 // stock; the payment reversed in the open box and still of the purchase; a
