@@ -67,6 +67,29 @@ void Confirmar(TTransaccionComprobante& t, const char* prefijo) {
   }
 }
 
+// The condition, inside a line's write, that its movement is still pending
+// in the database (another station, or a stale list, may have applied or
+// annulled it since the list was read).
+constexpr const char* kMovimientoPendiente =
+    "EXISTS (SELECT 1 FROM MovStock M WHERE M.id = :mov AND upper(IFNULL(M.bAplicado, '')) <> 'T' AND "
+    "upper(IFNULL(M.bAnulado, '')) <> 'T')";
+constexpr const char* kNoPendiente = "El movimiento ya no está pendiente.";
+
+// Commits line writes; a movement found not pending by them is refused with
+// what happened to it, and nothing is written.
+void ConfirmarLineas(TTransaccionComprobante& t, const std::string& idMov) {
+  try {
+    t.Confirmar();
+  } catch (const Exception& e) {
+    if (std::string(e.what()) != kNoPendiente) throw Exception(std::string(kErrorGuardandoMovimiento) + e.what());
+    const auto f = LeerFilasComprobante("MovStock", "SELECT upper(IFNULL(bAnulado, '')) FROM MovStock WHERE id = :mov",
+                                        {TParametroSQL("mov", TValor::Texto(idMov))});
+    throw Exception(!f.empty() && Texto(f[0][0]) == "T" ? "El movimiento está anulado." : "El movimiento ya fue aplicado.");
+  } catch (const std::exception& e) {
+    throw Exception(std::string(kErrorGuardandoMovimiento) + e.what());
+  }
+}
+
 }  // namespace
 
 // --- Values of new movements --------------------------------------------------------
@@ -471,24 +494,26 @@ size_t TOficinaStock::AgregarLineas(const std::vector<TLineaMovStock>& lineas) {
       nuevas.push_back({idLinea, idProducto, cantidad.ToDouble()});
       continue;
     }
-    t.Agregar({"UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, fModificacion = "
-               ":ahora, UpdatedOn = NULL WHERE id = :id",
+    t.Agregar({std::string("UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, "
+                           "fModificacion = :ahora, UpdatedOn = NULL WHERE id = :id AND idMovStock = :mov AND ") +
+                   kMovimientoPendiente,
                {TParametroSQL("cantidad", TValor::Real(cantidad.ToDouble())), P("usuario", usuario), P("ahora", ahora),
-                P("id", idLinea)}},
-              "MovStockItems", "");
+                P("id", idLinea), P("mov", idMov)}},
+              "MovStockItems", "", kNoPendiente);
   }
   if (!nuevas.empty())
     t.Agregar({"INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, idDeposito, iSumaResta, "
                "idProducto, rCantidad, sOperadorCreacion, fCreacion, InsertedOn) SELECT json_extract(value, '$[0]'), "
                ":empresa, :mov, :pv, :num, :deposito, :signo, json_extract(value, '$[1]'), json_extract(value, "
-               "'$[2]'), :usuario, :ahora, :ahora FROM json_each(:lineas) ORDER BY key",
+               "'$[2]'), :usuario, :ahora, :ahora FROM json_each(:lineas) WHERE " +
+                   std::string(kMovimientoPendiente) + " ORDER BY key",
                {P("empresa", TextoCampo(m, "idEmpresa")), P("mov", idMov),
                 TParametroSQL("pv", TValor::Entero(Entero(m, "idPV"))),
                 TParametroSQL("num", TValor::Entero(Entero(m, "idNumDoc"))),
                 TParametroSQL("deposito", TValor::Entero(Deposito())), TParametroSQL("signo", TValor::Entero(signo)),
                 P("usuario", usuario), P("ahora", ahora), P("lineas", nuevas.dump())}},
-              "MovStockItems", "");
-  Confirmar(t, kErrorGuardandoMovimiento);
+              "MovStockItems", "", kNoPendiente);
+  ConfirmarLineas(t, idMov);
   agregadas_ = std::move(agregadas);
   CargarLineas();
   return orden.size();
@@ -498,13 +523,19 @@ void TOficinaStock::GuardarCantidadLinea(const std::string& idLinea, std::option
   if (idLinea.empty()) return;
   // After an edit the next addition of a product makes a line of its own.
   agregadas_.clear();
+  const auto mov = LeerFilasComprobante("MovStockItems", "SELECT idMovStock FROM MovStockItems WHERE id = :id",
+                                        {P("id", idLinea)});
+  if (mov.empty()) throw Exception(std::string(kErrorGuardandoMovimiento) + "La línea ya no existe.");
+  const std::string idMov = Texto(mov[0][0]);
   TTransaccionComprobante t;
-  t.Agregar({"UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, fModificacion = "
-             ":ahora, UpdatedOn = NULL WHERE id = :id",
+  t.Agregar({std::string("UPDATE MovStockItems SET rCantidad = :cantidad, sOperadorModificacion = :usuario, "
+                         "fModificacion = :ahora, UpdatedOn = NULL WHERE id = :id AND idMovStock = :mov AND ") +
+                 kMovimientoPendiente,
              {TParametroSQL("cantidad", TValor::Real(cantidad.value_or(Currency()).ToDouble())),
-              P("usuario", ExtraerUsuario(LocalPOS.lastuser)), P("ahora", Ahora()), P("id", idLinea)}},
-            "MovStockItems", "");
-  Confirmar(t, kErrorGuardandoMovimiento);
+              P("usuario", ExtraerUsuario(LocalPOS.lastuser)), P("ahora", Ahora()), P("id", idLinea),
+              P("mov", idMov)}},
+            "MovStockItems", "", kNoPendiente);
+  ConfirmarLineas(t, idMov);
 }
 
 std::vector<TLineaMovStock> TOficinaStock::SugeridosPorDias() {

@@ -4,6 +4,8 @@
 // lookup on the sale screen's product table.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "backoffice/StockPrueba.h"
 #include "backoffice/uOficinaStock.h"
 #include "data/uEjecutarQuery.h"
@@ -299,6 +301,38 @@ TEST_F(OficinaStock, LineasUnaPorUna) {
             "0.0|ana|2026-12-19T12:00:00.000Z|9.0|cajero|-");
   o.CreaMovStockItem("PA", Pesos(1));
   EXPECT_EQ(Filas("MovStockItems WHERE idMovStock = 'SALIDA'"), 2);
+}
+
+// Another station applies a transfer while this one still lists it as
+// pending: every line write of this station is refused by the database and
+// changes nothing, so what leaves the origin arrives at the destination.
+TEST_F(OficinaStock, LasLineasDeUnMovimientoAplicadoNoCambian) {
+  Movimiento({.id = "TRANS", .tipo = "TT", .origen = 1, .destino = 2});
+  LineaMov("TPA", "TRANS", "PA", 2);
+  Cargar();
+  Elegir("TRANS");
+  o.CreaMovStockItem("PB", Pesos(1));  // a line this station added (summed on the next addition)
+  ASSERT_EQ(Filas("MovStockItems WHERE idMovStock = 'TRANS'"), 2);
+  std::thread otra([] {
+    TOficinaStock estacion;
+    estacion.Desde = estacion.Hasta = Dia(19);
+    estacion.CargarMovStock();
+    ASSERT_TRUE(estacion.sqlqyMovStock.Locate("ID", {TValor::Texto("TRANS")}));
+    estacion.AplicarMovStock();
+  });
+  otra.join();
+  ASSERT_EQ(Valor("SELECT bAplicado FROM MovStock WHERE id = 'TRANS'"), "T");
+  ASSERT_TRUE(o.Pendiente()) << "this station's list is stale";
+  for (const auto& [caso, escribir] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"typed quantity", [&] { o.GuardarCantidadLinea("TPA", Pesos(7)); }},
+           {"summed addition", [&] { o.CreaMovStockItem("PB", Pesos(4)); }},
+           {"new line", [&] { o.CreaMovStockItem("PC", Pesos(3)); }},
+           {"bulk", [&] { o.AgregarLineas({{"PA", Pesos(1)}, {"PC", Pesos(1)}}); }}}) {
+    EXPECT_EQ(Error(escribir), "El movimiento ya fue aplicado.") << caso;
+  }
+  EXPECT_EQ(Valor("SELECT group_concat(idDeposito || ':' || (rCantidad * iSumaResta), ';') FROM (SELECT * FROM "
+                  "MovStockItems WHERE idMovStock = 'TRANS' ORDER BY idDeposito, idProducto)"),
+            "1.0:-2.0;1.0:-1.0;2.0:2.0;2.0:1.0");
 }
 
 // A bulk fill writes every line in one transaction: one refused line
