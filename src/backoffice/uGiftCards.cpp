@@ -291,23 +291,41 @@ TBusquedaGiftCard BuscarGiftCard(const std::string& idCliente, const std::string
 }
 
 void AplicarGiftCard(TGiftcards& g, TDateTime ahora) {
-  g.faplicacion = FechaAISO(ahora);
-  g.soperadoraplicacion = LocalPOS.lastuser;
+  const std::string id = g.id.ValueOrDefault();
+  const std::string sello = FechaAISO(ahora);
+  const std::string operador = LocalPOS.lastuser;
+  // The cloud marks the card only while nobody has applied it (or while it
+  // holds this very application, when an answer was lost and the request
+  // went again): two stations cannot both spend it.
+  const ordered_json donde = {
+      {"id", id},
+      {"or", ordered_json::array({{{"faplicacion", nullptr}},
+                                  {{"faplicacion", sello}, {"soperadoraplicacion", operador}}})}};
+  const ordered_json cambios = {{"faplicacion", sello}, {"soperadoraplicacion", operador}};
   std::string error;
-  if (!AgregarRegistroRemotoJSONTools("GiftCards", g.ConvertirAJsonTexto(), error))
-    throw Exception("No se puede guardar el estado de la GiftCard: " + error);
+  const int64_t cambiadas = ActualizarRegistrosRemotosDonde("GiftCards", donde, cambios, error);
+  if (cambiadas < 0) throw Exception("No se puede guardar el estado de la GiftCard: " + error);
+  if (cambiadas == 0)
+    throw Exception("La GiftCard \"" + g.scodigo.ValueOrDefault() + "\" ya fue utilizada en otra venta.");
+  g.faplicacion = sello;
+  g.soperadoraplicacion = operador;
 }
 
 void LiberarGiftCard(const TGiftcards& tarjeta) {
   try {
-    TGiftcards g = tarjeta;
-    g.faplicacion.Clear();
-    g.soperadoraplicacion.Clear();
+    // Only this sale's own application is undone: a card another sale
+    // applied since stays applied.
+    const ordered_json donde = {{"id", tarjeta.id.ValueOrDefault()},
+                                {"faplicacion", tarjeta.faplicacion.ValueOrDefault()}};
+    const ordered_json cambios = {{"faplicacion", nullptr}, {"soperadoraplicacion", nullptr}};
     std::string error;
-    if (!AgregarRegistroRemotoJSONTools("GiftCards", g.ConvertirAJsonTexto(), error))
-      LogError("LiberarGiftCard/" + g.id.ValueOrDefault() + ": " + error);
+    const int64_t cambiadas = ActualizarRegistrosRemotosDonde("GiftCards", donde, cambios, error);
+    if (cambiadas < 0)
+      LogError("LiberarGiftCard/" + tarjeta.id.ValueOrDefault() + ": " + error);
+    else if (cambiadas == 0)
+      LogError("LiberarGiftCard/" + tarjeta.id.ValueOrDefault() + ": la GiftCard ya no tenía esta aplicación");
     else
-      LogTiempo("GiftCard liberada: " + g.scodigo.ValueOrDefault());
+      LogTiempo("GiftCard liberada: " + tarjeta.scodigo.ValueOrDefault());
   } catch (const std::exception& e) {
     LogError(std::string("LiberarGiftCard: ") + e.what());
   }

@@ -60,15 +60,17 @@ inline constexpr const char* kCodigoIncompleto = "Ingrese los 6 dígitos del có
 TBusquedaGiftCard BuscarGiftCard(const std::string& idCliente, const std::string& nombreCliente,
                                  const std::string& codigo, TDateTime ahora);
 // Marks the card applied (faplicacion now, soperadoraplicacion the login)
-// and sends it to the cloud. Raises "No se puede guardar el estado de la
-// GiftCard: " + the reason when the cloud refuses.
+// in the cloud, on the condition, checked by the cloud in the same write,
+// that nobody applied it meanwhile. Raises "La GiftCard "<code>" ya fue
+// utilizada en otra venta." when another sale took it, and "No se puede
+// guardar el estado de la GiftCard: " + the reason when the cloud refuses.
 void AplicarGiftCard(TGiftcards& tarjeta, TDateTime ahora);
 inline constexpr const char* kGiftCardAplicada =
     "GiftCard aplicada correctamente. Solo se puede usar en esta venta, no limpie la venta ni cambie el cliente "
     "antes de Cobrar la venta, sino la GiftCard se perderá.";
-// A card the sale drops before its checkout: the application fields
-// cleared and sent to the cloud, so the card can be used again. Never
-// raises (a refusal is logged).
+// A card the sale drops before its checkout: its application cleared in the
+// cloud, only while it is still this sale's (same faplicacion), so the card
+// can be used again. Never raises (a refusal is logged).
 void LiberarGiftCard(const TGiftcards& tarjeta);
 // The units of a product gift card (rvalor to the nearest integer) and the
 // question "¿Agregar %s unidades de producto "%s"?".

@@ -108,7 +108,7 @@ TEST_F(GiftCards, AplicarYLiberar) {
   EXPECT_TRUE(f["soperadoraplicacion"].is_null());
   EXPECT_NE(BuscarGiftCard("K2", "Garcia Hnos", "AAA111", Hoy(9, 40)).Tarjeta, nullptr);
   // The cloud refuses: the reason is raised.
-  nube_.Responder("PUT", "/api/[Gg]ift[Cc]ards$", 500, R"({"error":{"message":"caido"}})", 3);
+  nube_.Responder("POST", "/api/[Gg]ift[Cc]ards/update", 500, R"({"error":{"message":"caido"}})", 3);
   try {
     AplicarGiftCard(*r.Tarjeta, Hoy(9, 50));
     FAIL();
@@ -120,6 +120,33 @@ TEST_F(GiftCards, AplicarYLiberar) {
   p.rvalor = Pesos(2.4);
   EXPECT_EQ(UnidadesGiftCard(p), 2);
   EXPECT_EQ(PreguntaProductoGiftCard(2, "X"), "¿Agregar 2 unidades de producto \"X\"?");
+}
+
+// Two stations find the same unused card; both apply it. The cloud takes
+// the first and refuses the second (its own copy still says unused), and
+// the second sale's release does not free the first sale's card.
+TEST_F(GiftCards, DosEstacionesAplicanLaMismaTarjeta) {
+  Tarjeta("BBB222", FechaAISO(Hoy(8)), "");
+  TBusquedaGiftCard a = BuscarGiftCard("K2", "Garcia Hnos", "BBB222", Hoy(9));
+  TBusquedaGiftCard b = BuscarGiftCard("K2", "Garcia Hnos", "BBB222", Hoy(9));
+  ASSERT_NE(a.Tarjeta, nullptr);
+  ASSERT_NE(b.Tarjeta, nullptr);
+  AplicarGiftCard(*a.Tarjeta, Hoy(9, 30));
+  const std::string primera = LocalPOS.lastuser;
+  LocalPOS.lastuser = "otra@demo";
+  try {
+    AplicarGiftCard(*b.Tarjeta, Hoy(9, 31));
+    ADD_FAILURE() << "the card was applied twice";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "La GiftCard \"BBB222\" ya fue utilizada en otra venta.");
+  }
+  LiberarGiftCard(*b.Tarjeta);
+  const ordered_json f = nube_.Filas("Giftcards").at(0);
+  EXPECT_EQ(f["faplicacion"], FechaAISO(Hoy(9, 30)));
+  EXPECT_EQ(f["soperadoraplicacion"], primera);
+  // The same application sent again (its answer lost) is no refusal.
+  LocalPOS.lastuser = primera;
+  EXPECT_NO_THROW(AplicarGiftCard(*a.Tarjeta, Hoy(9, 30)));
 }
 
 TEST_F(GiftCards, CanjeDePuntos) {

@@ -625,6 +625,39 @@ bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string&
   return EscribirRegistroRemoto(Escritor::AgregarJson, tabla, "", nullptr, json, error);
 }
 
+int64_t ActualizarRegistrosRemotosDonde(const std::string& tabla, const ordered_json& donde,
+                                        const ordered_json& cambios, std::string& error) {
+  const std::string prefijo = Usuario() + ": ActualizarRegistrosRemotosDonde/" + tabla;
+  int64_t cantidad = -1;
+  try {
+    TClienteHttp cliente;
+    PrepararClienteHttpJson(cliente);
+    const std::string ruta =
+        BaseApi() + NombreModeloApi(tabla) + "/update?where=" + TClienteHttp::CodificarURL(JsonATexto(donde));
+    const std::string cuerpo = JsonATexto(cambios);
+    const auto intento = [&](int) {
+      cliente.EstablecerCabecera("Authorization", AsegurarToken(error));
+      cliente.Post(ruta, cuerpo);
+      const int32_t estado = cliente.Estado();
+      if (estado < 200 || estado > 299) DecidirRespuesta(Escritor::AgregarJson, cliente, prefijo, error);
+      std::string mensaje;
+      std::optional<ordered_json> r = IntentarTextoAJson(cliente.Cuerpo(), &mensaje);
+      const ordered_json* n = r && r->is_object() && r->contains("count") ? &(*r)["count"] : nullptr;
+      if (n == nullptr || !n->is_number_integer() || n->get<int64_t>() < 0)
+        throw Exception("Respuesta inesperada del servidor al actualizar " + tabla);
+      cantidad = n->get<int64_t>();
+    };
+    const std::optional<std::string> fallo =
+        PeticionConReintentos(prefijo + " ERROR:  ", intento, ReintentarSiFalloResolucion);
+    if (!fallo) return cantidad;
+    error = *fallo;
+  } catch (const std::exception& e) {
+    error = e.what();
+    LogError(prefijo + " ERROR:  " + TextoParaLog(error));
+  }
+  return -1;
+}
+
 bool ActualizarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset,
                               std::string& error) {
   const TField* campoClave = clave.empty() ? nullptr : dataset.FindField(clave);

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "data/api/uReintentosApi.h"
 #include "platform/ClienteHttp.h"
 #include "platform/TDataSet.h"
@@ -82,6 +84,14 @@ bool CambiarPasswordEnApi(const std::string& email, const std::string& anterior,
 bool AgregarRegistroRemoto(const std::string& tabla, const std::string& clave, TDataSet& dataset, std::string& error);
 // Sends a prepared JSON row (PUT of the model); nothing local. Never raises.
 bool AgregarRegistroRemotoJSONTools(const std::string& tabla, const std::string& json, std::string& error);
+// Changes, in the cloud, every row of the model that `donde` (a LoopBack
+// "where" object) matches, in one step of the server (POST of
+// model/update?where=): the condition is checked where the write is made,
+// so two stations cannot both change a row that only one may. Returns how
+// many rows changed (the answer's "count"), or -1 with `error` set. Never
+// raises.
+int64_t ActualizarRegistrosRemotosDonde(const std::string& tabla, const nlohmann::ordered_json& donde,
+                                        const nlohmann::ordered_json& cambios, std::string& error);
 // Updates the row in the cloud (PUT of model/key); nothing local. The server
 // replaces the whole row on that PUT (LoopBack's replaceOnPUT), so the row
 // goes up whole: the cloud's row (GET of model/key) with the data set's

@@ -955,6 +955,8 @@ class Manejador(BaseHTTPRequestHandler):
             self._una_fila(modelo, p[1])
         elif metodo == "PUT" and len(p) == 1:
             self._upsert(modelo, datos)
+        elif metodo == "POST" and len(p) == 2 and pl[1] == "update":
+            self._actualizar_donde(modelo, consulta, datos)
         elif metodo in ("PUT", "PATCH") and len(p) == 2:
             self._actualizar(modelo, p[1], datos, reemplazar=metodo == "PUT")
         else:
@@ -1063,6 +1065,37 @@ class Manejador(BaseHTTPRequestHandler):
             self._enviar(422, rechazo)
             return
         self._enviar(200, texto)
+
+    def _actualizar_donde(self, modelo, consulta, datos):
+        # LoopBack's updateAll: every row the "where" of the query matches
+        # takes the body's members, under one lock; the answer is the count.
+        if not isinstance(datos, dict):
+            self._error(400, "The body must be one object", "INVALID_BODY")
+            return
+        donde = None
+        for parte in consulta.split("&"):
+            nombre, _, valor = parte.partition("=")
+            if unquote(nombre) == "where" and valor.strip():
+                try:
+                    donde = json.loads(unquote(valor))
+                except ValueError:
+                    self._error(400, "where is not JSON", "INVALID_FILTER")
+                    return
+        est = self.estado
+        sello = ahora_iso()
+        cambios = {k: v for k, v in Estado._normalizar(datos).items() if k != "id"}
+        try:
+            with est.lock:
+                filas = [r for r in est.filas_de(modelo) if cumple(r, donde)]
+                for fila in filas:
+                    fila.update(cambios)
+                    fila["updatedon"] = sello
+                if filas:
+                    est.marcar_cambio(modelo, sello)
+        except ErrorFiltro as e:
+            self._error(400, str(e), "INVALID_FILTER")
+            return
+        self._enviar(200, {"count": len(filas)})
 
     # -- special routes ----------------------------------------------------
 
