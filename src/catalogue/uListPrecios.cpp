@@ -14,6 +14,7 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
+#include "platform/Currency.h"
 #include "platform/FechaHora.h"
 
 namespace {
@@ -112,9 +113,16 @@ TSentenciaSQL ConsultaListPrecios(const TFiltrosPrecios& f, const TReglaPrecio& 
   }
   const std::string base = regla.Base == bpUltimaCompra ? "UltCompra" : regla.Base == bpVenta ? "P" : "CostoU";
   const std::string media = "SELECT *, " + factor + " AS F, " + base + " AS B FROM (" + interna + ")";
-  const std::string nuevo = regla.Redondeo ? "round(F * B / " + RealASQL(PasoRedondeo(regla.Paso)) + ", 0) * " +
-                                                 RealASQL(PasoRedondeo(regla.Paso))
-                                           : "F * B";
+  // The step rounding works on ten-thousandths as Currency counts them, in
+  // whole numbers: the price to four decimals, then the nearest multiple of
+  // the step, halves away from zero (1.15 with the step 0.10 is 1.20, not
+  // the 1.10 a binary division gives).
+  const int64_t paso = std::max<int64_t>(1, std::llround(PasoRedondeo(regla.Paso) * Currency::kEscala));
+  const std::string s = std::to_string(paso);
+  const std::string nuevo =
+      regla.Redondeo ? "(CAST((CAST(abs(round(F * B * 10000)) AS INTEGER) * 2 + " + s + ") / (2 * " + s +
+                           ") AS INTEGER) * " + s + " * (CASE WHEN F * B < 0 THEN -1 ELSE 1 END) / 10000.0)"
+                     : "F * B";
   std::string sql =
       "SELECT * FROM (SELECT 1 AS Seleccionado, id, Codigo, EAN, Nombre, CostoU, CostoSinIVA, coalesce(P, 0) AS "
       "Precio, (F - 1) * 100 AS Margen, (N / NULLIF(B, 0) - 1) * 100 AS MargenReal, N AS PrecioNuevo, UltCompra, "

@@ -151,6 +151,25 @@ TEST_F(ListaPrecios, LaReglaDePrecioSePrevisualizaEnLaConsulta) {
   EXPECT_NEAR(*Valor(f->Resultado, 1, "MargenReal"), (200.0 / 150 - 1) * 100, 1e-9);
 }
 
+// Rounding to a step sends halves away from zero, to the cent, whatever the
+// binary neighbour of the price (1.15 is 1.1499999... as a double).
+TEST_F(ListaPrecios, ElRedondeoAUnPasoLlevaLasMitadesLejosDelCero) {
+  const struct {
+    int producto;
+    double precio, esperado;
+  } casos[] = {{11, 1.15, 1.20}, {12, 0.35, 0.40}, {13, 2.25, 2.30}, {14, -1.15, -1.20}, {15, 1.14, 1.10},
+               {16, 0.05, 0.10}, {17, -0.04, 0}};
+  for (const auto& c : casos) Producto(c.producto, std::to_string(c.producto), "Suelto", 1, c.precio);
+  Recargar();
+  auto f = Abrir();
+  Previsualizar(*f, {2, 0, 2, "0,10"});  // the sale price itself, rounded
+  for (const auto& c : casos) {
+    const auto nuevo = Valor(f->Resultado, c.producto, "PrecioNuevo");
+    ASSERT_TRUE(nuevo.has_value()) << c.precio;
+    EXPECT_EQ(Currency::FromDouble(*nuevo), Currency::FromDouble(c.esperado)) << c.precio;
+  }
+}
+
 TEST_F(ListaPrecios, CambiarEscribeLaListaElegidaYElMargenSoloEnLaPrimera) {
   const struct {
     int lista;
