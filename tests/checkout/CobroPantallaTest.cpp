@@ -199,11 +199,12 @@ TEST_F(CobroPantallaPrueba, DescuentoEnEfectivoSeQuitaAlAgregarOtroMedio) {
   EXPECT_FALSE(cobro.DescripcionPagoVisible);
 
   // Cash short of the discounted total gets no discount and stays what was
-  // handed; a larger banknote keeps its change.
+  // handed; exactly the discounted total gets it; a larger banknote keeps
+  // its change.
   struct Caso {
     const char* entregado;
     double cubre, billetes, aCobrar;
-  } casos[] = {{"500", 500, 500, 1000}, {"1500", 900, 1500, 900}};
+  } casos[] = {{"500", 500, 500, 1000}, {"900", 900, 900, 900}, {"1500", 900, 1500, 900}};
   for (const auto& k : casos) {
     Abrir(1000).PorcDescuentoEfectivo = Currency::FromInt(10);
     Agregar("Efectivo", k.entregado);

@@ -157,6 +157,14 @@ TEST_F(StockTest, RecalculoCompletoDesdeLaInstantaneaDeCadaProducto) {
   EXPECT_EQ(Leidos(), kCompleto);
 }
 
+// A line stamped at the very moment of its product's snapshot is already in
+// the snapshot's figure: it is not counted again.
+TEST_F(StockTest, UnRenglonDelMismoMomentoDeLaInstantaneaNoSeCuentaDosVeces) {
+  Movimiento("m9", "T", nullptr, "2025-02-10T00:00:00.000Z", {{"P2", 4, 1}});
+  EXPECT_TRUE(RecalcularStock(0));
+  EXPECT_EQ(Leidos(), kCompleto);
+}
+
 TEST_F(StockTest, SinInstantaneasCuentaTodoRenglonConFechaDesdeCero) {
   Sql("DELETE FROM Stockenfecha");
   EXPECT_TRUE(ActualizarStockProductos("  "));

@@ -201,6 +201,17 @@ const CasoPromocion kCasosPromocion[] = {
 INSTANTIATE_TEST_SUITE_P(Renglon, PromocionesRenglon, testing::ValuesIn(kCasosPromocion),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// A line with a promotion and a discount: the discount is taken on what the
+// promotion left, not on the whole net.
+TEST_F(VentaPrueba, ElDescuentoSeCalculaSobreLoQueDejaLaPromocion) {
+  TRengVentas& r = Agregar("3", "10", "21");
+  r.SetPromotionPorc(C("10"));
+  r.SetDiscount(C("10"));
+  ASSERT_EQ(Col(r, "rPromociones"), C("2.48"));  // 10 % of 24.79
+  EXPECT_EQ(Col(r, "rDescuentos"), C("2.23"));    // 10 % of 22.31, not of 24.79
+  EXPECT_EQ(Col(r, "rTotal"), C("24.30"));        // 20.08 + 21 % of it
+}
+
 TEST_F(VentaPrueba, PromocionConPorcentajeYValorEnLaFila) {
   TRengVentas& r = Agregar("3", "10", "21");
   r.SetPromotionPorc(C("10"));
