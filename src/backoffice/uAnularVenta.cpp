@@ -65,6 +65,9 @@ void AnularVenta(const std::string& idVenta, TkbmMemTable* productos) {
   const TParametroSQL ahora_ = TParametroSQL("ahora", TValor::Texto(ahora));
   const TParametroSQL usuario_ = TParametroSQL("usuario", TValor::Texto(LocalPOS.lastuser));
   TTransaccionComprobante t;
+  // A credit note whose balance paid sales is not annulled while those
+  // sales stand: they would stay paid by a note that no longer exists.
+  AgregarControlSinAsignaciones(t, idVenta);
   // Only a sale not annulled yet is annulled: when another station annulled
   // it since it was read, the UPDATE changes no row and nothing is written
   // (its stock and movements were given back once already).

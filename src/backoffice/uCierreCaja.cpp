@@ -205,6 +205,8 @@ Currency TCierreCaja::SumarTotalBilletes() const {
 void TCierreCaja::FijarCantidad(size_t fila, std::optional<int32_t> cantidad) {
   if (fila >= Billetes.size()) return;
   Billetes[fila].iCantidad = cantidad;
+  // The count comes from the grid now, whatever was typed before.
+  TotalTipeadoValido = true;
   TotalBilletes = SumarTotalBilletes();
 }
 
@@ -264,6 +266,7 @@ bool TCierreCaja::AplicarNivelesCashlogy(const std::string& respuesta) {
     }
   }
   TotalBilletes = SumarTotalBilletes();
+  if (cambio) TotalTipeadoValido = true;
   return cambio;
 }
 

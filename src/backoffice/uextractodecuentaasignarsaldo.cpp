@@ -19,6 +19,14 @@ constexpr const char* kCrearAsignaciones =
     "sOperador TEXT(100), fDevolucion TEXT(24))";
 }  // namespace
 
+void AgregarControlSinAsignaciones(TTransaccionComprobante& t, const std::string& idOrigen) {
+  t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
+  t.Agregar({"UPDATE Ventas SET id = id WHERE id = :id AND NOT EXISTS (SELECT 1 FROM AsignacionesSaldo A WHERE "
+             "A.idOrigen = :id AND A.fDevolucion IS NULL)",
+             {TParametroSQL("id", TValor::Texto(idOrigen))}},
+            "Ventas", "", kCreditoAsignado);
+}
+
 void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string& idVenta) {
   t.Agregar({kCrearAsignaciones, {}}, "AsignacionesSaldo", "");
   const TParametroSQL venta = TParametroSQL("idVenta", TValor::Texto(idVenta));

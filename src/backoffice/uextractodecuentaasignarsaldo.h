@@ -53,6 +53,12 @@ class TTransaccionComprobante;
 // back and each credit note its open balance; the links are marked given
 // back so a second annulment returns nothing.
 void AgregarDevolucionAsignaciones(TTransaccionComprobante& t, const std::string& idVenta);
+// Adds to an annulment's transaction the refusal, made by the database
+// inside the transaction, of a voucher whose balance still pays sales:
+// kCreditoAsignado.
+void AgregarControlSinAsignaciones(TTransaccionComprobante& t, const std::string& idOrigen);
+inline constexpr const char* kCreditoAsignado =
+    "La nota de crédito tiene saldo asignado a ventas: anule primero esas ventas.";
 
 // The amount with the currency symbol, as the dialog shows it.
 std::string MonedaConSimbolo(Currency importe);

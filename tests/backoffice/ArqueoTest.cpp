@@ -135,6 +135,15 @@ TEST_F(Arqueo, ElTotalTipeadoSeLeeComoImporte) {
   EXPECT_EQ(mensajes, std::vector<std::string>{"Error|El total contado no es un importe válido: 1e3"});
   EXPECT_EQ(Valor("SELECT count(*) FROM Cajas WHERE fCierre IS NULL AND id = 'C1'"), "1");
   EXPECT_EQ(Valor("SELECT count(*) FROM MovCaja"), "0");
+  // A count in the grid afterwards is the count: the refusal is over.
+  TCierreCaja c;
+  c.Reloj = [] { return Hoy(20); };
+  Sql("INSERT INTO Billetes VALUES ('b1', 100)");
+  c.ActualizarTotales();
+  EXPECT_FALSE(c.FijarTotalTipeado("abc"));
+  c.FijarCantidad(0, 3);
+  EXPECT_TRUE(c.TotalTipeadoValido);
+  EXPECT_EQ(c.TotalBilletes, Pesos(300));
 }
 
 // The label: green "Faltante: " and zero when the count equals the expected

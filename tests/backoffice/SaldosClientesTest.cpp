@@ -144,9 +144,20 @@ TEST_F(Asignacion, AnularLaVentaDevuelveLoAsignado) {
   n.Marcar(n.Saldos.size() - 1, true);
   n.Grabar();
   ASSERT_EQ(Valor("SELECT rTotSaldo FROM Ventas WHERE id = 'NC'"), "10.0");
+  // The note itself is not annulled while V40 stands paid by it.
+  try {
+    AnularVenta("NC", nullptr);
+    ADD_FAILURE() << "an allocated credit note was annulled";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), kCreditoAsignado);
+  }
+  EXPECT_EQ(Valor("SELECT bAnulado FROM Ventas WHERE id = 'NC'"), "F");
   AnularVenta("V40", nullptr);
   EXPECT_EQ(Valor("SELECT rTotSaldo FROM Ventas WHERE id = 'NC'"), "50.0");
   EXPECT_EQ(Valor("SELECT rSaldoDisponible FROM MovCaja WHERE id = 'MC'"), "100.0") << "the collection untouched";
+  // With the sale it paid annulled, the note can go.
+  AnularVenta("NC", nullptr);
+  EXPECT_EQ(Valor("SELECT bAnulado FROM Ventas WHERE id = 'NC'"), "T");
 }
 
 class Saldos : public CuentaPrueba {
