@@ -208,8 +208,13 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
                                              LocalPOS.bPuedeEditarCantidad,
                                              fuente == TFuente::Delivery ? venta.PedidoDeliveryEditable : true);
   TRengVentas& l = *nueva;
-  const std::string nombre =
-      "RengVentas" + (venta.Agrupar() ? SinGuiones(it.idProducto) : std::to_string(it.idNumLinea));
+  // Identical products share a line named by the product; a row of a
+  // product that already has its line (another price, another sub-account,
+  // a platform's generic product) is a line of its own, named by its number.
+  const std::string porProducto = "RengVentas" + SinGuiones(it.idProducto);
+  const std::string nombre = venta.Agrupar() && venta.BuscarRenglon(porProducto) == nullptr
+                                 ? porProducto
+                                 : "RengVentas" + std::to_string(it.idNumLinea);
   try {
     l.RecordCurrent = it.idNumLinea;
     l.idProducto = it.idProducto;

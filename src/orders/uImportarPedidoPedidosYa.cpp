@@ -235,9 +235,14 @@ void ImportarOrden(const TAjustesPedidoImportado& a, const ordered_json& orden, 
   int n = 0;
   for (const ordered_json& d : DatoPedido(orden, "details")) {
     TFilaPedido l = LineaPedidoImportado(a, IdDatoPedido(d, "id"), id, ++n);
-    l.PonerNumero("rCantidad", NumeroDatoPedido(d, "quantity"));
+    const double cantidad = NumeroDatoPedido(d, "quantity");
+    l.PonerNumero("rCantidad", cantidad);
     const double precio = NumeroDatoPedido(d, "unitPrice");
-    for (const char* c : {"rPrecioU", "rNeto", "rCostoU"}) l.PonerNumero(c, precio);
+    for (const char* c : {"rPrecioU", "rCostoU"}) l.PonerNumero(c, precio);
+    // The line's discount is the platform's amount over the whole line
+    // (quantity × unit price): the sale reads it back as that share of the
+    // line, so the line charges the platform's total.
+    l.PonerNumero("rNeto", (Currency::FromDouble(cantidad) * Currency::FromDouble(precio)).ToDouble());
     l.PonerNumero("rDescuentos", NumeroDatoPedido(d, "discount"));
     l.PonerNumero("rTotal", NumeroDatoPedido(d, "total"));
     if (!generico.empty()) ProductoEnLineaImportada(l, generico, 0);

@@ -178,10 +178,12 @@ TFilaPedido CabeceraParaGuardar(TVentaPedido& v, TTipoGuardado tipo, int mesa, i
 // Lines.
 
 // The line object of the current row: by its line number, or by its product
-// when identical products share a line.
+// when identical products share a line. A row loaded as a line of its own
+// (its product had a line already) is named by its number either way.
 TRengVentas* LineaVisual(TVentaEnCurso& venta, int linea, const std::string& idProducto) {
-  return venta.BuscarRenglon(venta.Agrupar() ? "RengVentas" + SinGuiones(idProducto)
-                                             : "RengVentas" + std::to_string(linea));
+  TRengVentas* propia = venta.BuscarRenglon("RengVentas" + std::to_string(linea));
+  if (propia != nullptr || !venta.Agrupar()) return propia;
+  return venta.BuscarRenglon("RengVentas" + SinGuiones(idProducto));
 }
 
 // Steps 4 to 8 of a line save, gathered into `w`.
@@ -195,11 +197,18 @@ void GuardarLinea(TVentaPedido& v, TPedidoAbierto& p, TTipoGuardado tipo, const 
   // line is the row of the sub-account on screen (NULL counts as 0); the
   // whole table on screen (account 0) matches as before.
   const bool porCuenta = tipo == TTipoGuardado::Mesa && v.Venta.CuentaActual != 0;
-  auto it = std::find_if(p.items.begin(), p.items.end(), [&](const TFilaPedido& f) {
-    return f.Texto("idPedido") == idPedido && f.Texto("idProducto") == idProducto &&
-           (agrupar || f.Numero("idNumLinea") == linea) &&
-           (!porCuenta || static_cast<int>(f.Numero("iCuenta")) == v.Venta.CuentaActual);
-  });
+  // The row of this very line first: with identical products grouped an
+  // order may still hold several rows of one product (loaded as lines of
+  // their own), and each line writes its own row.
+  const auto deLaLinea = [&](bool porNumero) {
+    return std::find_if(p.items.begin(), p.items.end(), [&](const TFilaPedido& f) {
+      return f.Texto("idPedido") == idPedido && f.Texto("idProducto") == idProducto &&
+             (!porNumero || f.Numero("idNumLinea") == linea) &&
+             (!porCuenta || static_cast<int>(f.Numero("iCuenta")) == v.Venta.CuentaActual);
+    });
+  };
+  auto it = deLaLinea(true);
+  if (it == p.items.end() && agrupar) it = deLaLinea(false);
   bool nueva = it == p.items.end();
   if (nueva) {
     TFilaPedido f = FilaNuevaPedido("PedidosItems");

@@ -7,6 +7,8 @@
 
 #include "orders/PedidosPrueba.h"
 #include "orders/uAdicionalesAnidados.h"
+#include "orders/uImportarPedidoPedidosYa.h"
+#include "sale/uTotalesVenta.h"
 
 namespace {
 
@@ -141,6 +143,50 @@ TEST_F(CargarPedido, LaMesaDelServidorLAN) {
   CargarRenglonesDesdeLAN(v, otra, json, 5);
   EXPECT_EQ(venta->CantidadRenglones(), 0);
   EXPECT_FALSE(otra.MesaEnPrecuenta);
+}
+
+// A delivery-platform order as the import stores it, loaded as the board
+// loads it: 2 × 100 with 20 off that line, and 1 × 50, both under the
+// generic product; the platform's total is 230.00. Grouping identical
+// products on or off, the sale holds three units and charges 230.00.
+TEST_F(CargarPedido, UnaOrdenDePedidosYaSeCobraPorElTotalDeLaPlataforma) {
+  // The import's lookups: the generic product and the generic customer.
+  Sql("CREATE TABLE Productos (id TEXT PRIMARY KEY, idEmpresa TEXT, sTipoProducto TEXT, bActivo TEXT, rPorcIVA REAL, "
+      "rPorcDGR REAL, idFamilia TEXT, DeletedOn TEXT);"
+      "INSERT INTO Productos VALUES ('vari-0003', 'E1', 'U', 'T', 21, 0, 'fam-cocina', NULL);"
+      "CREATE TABLE Clientes (id TEXT PRIMARY KEY, idEmpresa TEXT, sCodCliente TEXT, sRazonSocial TEXT, "
+      "bActivo TEXT, DeletedOn TEXT);"
+      "INSERT INTO Clientes VALUES ('cli-0', 'E1', '0', 'Consumidor Final', 'T', NULL)");
+  OlvidarEstructurasLocales();
+  const auto orden = nlohmann::ordered_json::parse(R"({
+    "id": 5501, "state": "CONFIRMED", "registeredDate": "2026-12-20T10:15:00Z", "notes": "",
+    "user": {"name": "Ana", "email": "ana@correo.com"}, "address": {"description": "Belgrano 742", "phone": "381555"},
+    "payment": {"total": 230, "subtotal": 250, "discount": 20},
+    "details": [
+      {"id": 1, "quantity": 2, "unitPrice": 100, "discount": 20, "total": 180, "product": {"name": "Pizza"}, "optionGroups": []},
+      {"id": 2, "quantity": 1, "unitPrice": 50, "discount": 0, "total": 50, "product": {"name": "Fainá"}, "optionGroups": []}]})");
+  const std::string rubro = LocalPOS.RubroGenerico;
+  LocalPOS.RubroGenerico = "vari-0003";
+  const bool importada = ProcesarOrdenPedidosYa(orden, "");
+  LocalPOS.RubroGenerico = rubro;
+  ASSERT_TRUE(importada) << (mensajes.empty() ? std::string() : mensajes.front());
+  for (const bool agrupar : {true, false}) {
+    SCOPED_TRACE(agrupar ? "grouping on" : "grouping off");
+    LocalPOS.bAgruparProductosIdenticos = agrupar;
+    venta->VaciarRenglones();
+    TVentaPedido v = Contexto();
+    TCargaPedido c = Carga();
+    CargarRenglonesDesdeDelivery(v, c, "5501");
+    EXPECT_TRUE(mensajes.empty()) << (mensajes.empty() ? "" : mensajes.front());
+    ASSERT_EQ(venta->CantidadRenglones(), 2);
+    Currency unidades;
+    for (TRengVentas* l : venta->Renglones()) unidades += l->Quantity();
+    EXPECT_EQ(unidades, Currency::FromInt(3));
+    TTotalesVenta t;
+    t.CalcularTotales(renglones, TTipoVenta::tvVenta, "Consumidor Final");
+    EXPECT_EQ(t.TotalVenta, Currency::FromInt(230));
+    mensajes.clear();
+  }
 }
 
 TEST_F(CargarPedido, UnDeliveryQuedaEditableSegunSuEstado) {

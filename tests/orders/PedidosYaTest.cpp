@@ -256,7 +256,7 @@ TEST_F(PedidosYaTest, UnaOrdenEnAmbosListadosDaUnaFilaConSusLineas) {
                   "rDescuentos || '|' || rTotal || '|' || CAST(iEstado AS INT) || '|' || idProducto || '|' || sTipoProducto || "
                   "'|' || rPorcIVA || '|' || rPorcDGR || '|' || idFamilia || '|' || rImpuestos AS x FROM "
                   "PedidosItems ORDER BY idNumLinea)"),
-            "12341|1|Pizza (Bebida: Agua; Extras: Queso; Huevo;)|Bebida: Agua; Extras: Queso; Huevo;|2.0|1000.0|1000.0|"
+            "12341|1|Pizza (Bebida: Agua; Extras: Queso; Huevo;)|Bebida: Agua; Extras: Queso; Huevo;|2.0|1000.0|2000.0|"
             "1000.0|0.0|2000.0|4|rubro-1|U|10.5|1.5|fam-rubro|0.0;"
             "12342|2|Fainá||1.0|300.5|300.5|300.5|150.0|150.5|4|rubro-1|U|10.5|1.5|fam-rubro|0.0");
   EXPECT_TRUE(errores.empty());
