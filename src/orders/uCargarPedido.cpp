@@ -76,6 +76,18 @@ std::optional<Currency> ImporteDe(const TDataSet& t, const std::string& c) {
 
 
 
+// The line's discount rate from the order's discount share of the net:
+// the shortest rate (two decimals) that gives back the stored share to four
+// decimals, else the exact quotient. An order keeps the share to four
+// decimals, so a rate like 12.5 on a net of 0.83 (0.10375 → 0.1038) still
+// reads back as 12.5.
+Currency TasaDescuentoPedido(Currency descuentos, Currency neto) {
+  const Currency exacta = DescuentoGuardado(descuentos, neto);
+  if (exacta == Currency()) return exacta;
+  const Currency corta = Currency::FromRaw((exacta.Raw() + (exacta.Raw() < 0 ? -50 : 50)) / 100 * 100);
+  return Currency::MulDiv(neto, corta, kCien) == descuentos ? corta : exacta;
+}
+
 // The table and delivery order of the sale set aside while lines are made,
 // so that no line event writes them back; put back afterwards.
 class SinPedidoAbierto {
@@ -247,7 +259,7 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
       l.TopeDescuentoPromociones = tope;
       l.TopDiscount = std::min(tope, venta.TopeDescuentoOperador);
       // 6.4
-      l.SetDiscount(DescuentoGuardado(it.rDescuentos.value_or(Currency()), it.rNeto.value_or(Currency())));
+      l.SetDiscount(TasaDescuentoPedido(it.rDescuentos.value_or(Currency()), it.rNeto.value_or(Currency())));
     }
     // 6.5
     l.NegativeQuantity = false;

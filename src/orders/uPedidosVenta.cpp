@@ -237,6 +237,15 @@ void GuardarLinea(TVentaPedido& v, TPedidoAbierto& p, TTipoGuardado tipo, const 
   for (const char* c : {"rCantidad", "sCodProducto", "sTipoProducto", "sNombre", "rPrecioU", "rNeto", "idFamilia",
                         "rPorcIVA", "rPorcDGR", "rDescuentos", "rTotal", "rImpuestos", "rCostoU"})
     copiar(c, c);
+  if (visual != nullptr && visual->Discount() != Currency()) {
+    // The order keeps the discount as its share of the net, to four
+    // decimals rather than the row's cents, so the rate reads back as the
+    // line had it (0.82 at 15 % is 0.123, not 0.12 = 14.63 %).
+    const TField* neto = r.FindField("rNeto");
+    if (neto != nullptr && !neto->IsNull())
+      item.PonerNumero("rDescuentos",
+                       Currency::MulDiv(neto->AsCurrency(), visual->Discount(), Currency::FromInt(100)).ToDouble());
+  }
   if (visual != nullptr) {
     // The kitchen reads the name and the comment apart: the row's name of
     // a plain product carries the comment in brackets.

@@ -189,6 +189,46 @@ TEST_F(CargarPedido, UnaOrdenDePedidosYaSeCobraPorElTotalDeLaPlataforma) {
   }
 }
 
+// A table line's discount rate survives its reloads: 0.99 at 15 % and
+// 3 × 100 at 10 % reload at 15 % and 10 % however often the table is opened
+// and the line changed again.
+TEST_F(CargarPedido, LaTasaDeDescuentoNoDerivaAlRecargar) {
+  Producto("dulc-0005", "DULCE", "Dulce", "P", 0.99);
+  venta->TopeDescuentoOperador = Currency::FromInt(100);
+  const struct {
+    const char* codigo;
+    int mesa;
+    Currency cantidad, tasa;
+  } casos[] = {{"DULCE", 6, Currency::FromInt(1), Currency::FromInt(15)},
+               {"MILA", 7, Currency::FromInt(3), Currency::FromInt(10)},
+               {"DULCE", 8, Currency::FromInt(1), Currency::FromDouble(12.5)}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.codigo);
+    venta->VaciarRenglones();
+    venta->MesaActual = k.mesa;
+    TRengVentas* l = Escanear(k.codigo);
+    ASSERT_NE(l, nullptr);
+    l->TopDiscount = Currency::FromInt(100);
+    l->SetQuantity(k.cantidad);
+    l->SetDiscount(k.tasa);
+    l->ConfirmarEdicion();  // as the screen ends an edit: the line is saved
+    ASSERT_EQ(l->Discount(), k.tasa);
+    for (int vez = 0; vez < 5; ++vez) {
+      venta->VaciarRenglones();
+      TVentaPedido v = Contexto();
+      TCargaPedido c = Carga();
+      CargarRenglonesDesdePedidos(v, c, k.mesa, 0);
+      ASSERT_EQ(venta->CantidadRenglones(), 1);
+      l = venta->Renglones()[0];
+      EXPECT_EQ(l->Discount(), k.tasa) << "reload " << vez;
+      // The next change saves the line again with the rate it holds.
+      l->SetQuantity(l->Quantity() + Currency::FromInt(1));
+      l->ConfirmarEdicion();
+    }
+  }
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+}
+
 TEST_F(CargarPedido, UnDeliveryQuedaEditableSegunSuEstado) {
   for (const auto& [estado, editable] : {std::pair{4, true}, {2, false}}) {
     Sql("DELETE FROM Pedidos WHERE id = 'D1'; DELETE FROM PedidosItems WHERE idPedido = 'D1';");
