@@ -55,7 +55,8 @@ std::vector<int> MesasLibresParaMover(int desde, int hasta) {
 
 int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   const int destino = NumeroDeMesa(destinoTexto);
-  if (destino < 0) throw Exception(kErrorMoverMesa);
+  // Only a table of the floor: an order moved elsewhere would leave it.
+  if (destino < 0 || destino > LocalPOS.iCantidadDeMesas) throw Exception(kErrorMoverMesa);
   std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
   auto movidos = PedidosDeMesa(origen);
   if (movidos.empty()) throw Exception(kErrorMoverMesa);
@@ -75,9 +76,20 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   TTransaccionComprobante tx;
   tx.AntesDeSentencia = AntesDeEscribirPedido;
   const char* prefijo = "Error moviendo el pedido de mesa: ";
-  // The amountless orders already at the destination join the moved one:
-  // their lines follow its own, their options keep pointing at them.
-  for (const TFilaPedido& vacio : enDestino) {
+  // The first order moves on the condition, checked by the database, that
+  // it is still at the origin and no order with an amount reached the
+  // destination meanwhile (another station may have written there).
+  tx.Agregar({"UPDATE Pedidos SET iMesa = ? WHERE id = ? AND iMesa = ? AND NOT EXISTS (SELECT 1 FROM Pedidos D WHERE "
+              "D.iMesa = ? AND IFNULL(D.rTotNeto, 0) <> 0)",
+              {TParametroSQL(1, TValor::Entero(destino)), TParametroSQL(2, TValor::Texto(id)),
+               TParametroSQL(3, TValor::Entero(origen)), TParametroSQL(4, TValor::Entero(destino))}},
+             "Pedidos", prefijo, kErrorMoverMesa);
+  // Every other order of the table, and the amountless orders already at
+  // the destination, join the moved one: their lines follow its own, their
+  // options keep pointing at them.
+  std::vector<TFilaPedido> unidos(movidos.begin() + 1, movidos.end());
+  unidos.insert(unidos.end(), enDestino.begin(), enDestino.end());
+  for (const TFilaPedido& vacio : unidos) {
     const TParametrosSQL suyo = {TParametroSQL(1, TValor::Texto(vacio.Texto("id")))};
     std::map<double, double> lineas;
     std::vector<TFilaPedido> items = LeerFilasPedido("PedidosItems", "idPedido = ?", suyo);
@@ -101,6 +113,13 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
     }
     tx.Agregar({"DELETE FROM Pedidos WHERE id = ?", suyo}, "Pedidos", prefijo);
   }
+  // The joined orders' totals go into the one that holds their lines now.
+  for (const TFilaPedido& otro : unidos)
+    for (const char* c : {"rTotNeto", "rTotBruto", "rTotDescuento", "rTotImpuestos"})
+      if (movido.Tiene(c) && otro.Tiene(c) && !otro.EsNulo(c))
+        movido.PonerNumero(c, (Currency::FromDouble(movido.EsNulo(c) ? 0 : movido.Numero(c)) +
+                               Currency::FromDouble(otro.Numero(c)))
+                                  .ToDouble());
   movido.PonerEntero("iMesa", destino);
   tx.Agregar(movido.Sentencia(ahora, operador), "Pedidos", prefijo);
   tx.Confirmar();

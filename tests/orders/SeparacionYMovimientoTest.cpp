@@ -182,13 +182,27 @@ TEST_F(MoverMesa, AUnaMesaConPedidoSinImporteDejaUnSoloPedido) {
   EXPECT_EQ(Valor("SELECT CAST(iMesa AS INT) FROM Pedidos WHERE id = 'p2'"), "9");
 }
 
+// A table left with two orders (two stations opened it at once) moves
+// whole: both orders' lines end up in the one order at the destination.
+TEST_F(MoverMesa, UnaMesaConDosPedidosSeMueveEntera) {
+  Pedido("p2b", 2, 1, 4, ", rTotNeto", ", 30");
+  Item("i2b", "p2b", 1, "papa-0002", 1, 30);
+  EXPECT_EQ(MoverPedidoDeMesa(2, "8"), 8);
+  EXPECT_EQ(Cuenta("Pedidos", "iMesa = 2"), 0);
+  EXPECT_EQ(Cuenta("Pedidos", "iMesa = 8"), 1);
+  EXPECT_EQ(Valor("SELECT group_concat(id, ',') FROM (SELECT I.id FROM PedidosItems I JOIN Pedidos P ON P.id = "
+                  "I.idPedido WHERE P.iMesa = 8 ORDER BY I.idNumLinea)"),
+            "i2,i2b");
+  EXPECT_EQ(Valor("SELECT rTotNeto FROM Pedidos WHERE iMesa = 8"), "330.0");
+}
+
 TEST_F(MoverMesa, LoQueNoSePuedeMoverNoCambiaNada) {
   const auto foto = [this] { return Valor("SELECT group_concat(id || CAST(iMesa AS INT), ',') FROM Pedidos"); };
   const std::string antes = foto();
   struct Caso {
     int origen;
     const char* destino;
-  } casos[] = {{2, "5"}, {2, "abc"}, {2, ""}, {2, "-3"}, {3, "4"}, {2, "7x"}};
+  } casos[] = {{2, "5"}, {2, "abc"}, {2, ""}, {2, "-3"}, {3, "4"}, {2, "7x"}, {2, "99"}, {2, "21"}};
   for (const Caso& c : casos) {
     try {
       MoverPedidoDeMesa(c.origen, c.destino);
