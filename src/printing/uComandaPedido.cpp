@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -141,7 +142,16 @@ struct Item {
   std::string id, idProducto, sNombre, sConcepto, bImpreso, sIDRenglonPadre;
   double rCantidad = 0, iCantidadImpreso = 0, idNumLinea = 0;
   bool adicional = false;
+  // What each kitchen printer of a two-printer item already printed, where
+  // one printed and the other did not (ComandasPorImpresora).
+  std::map<int, double> impresoPorComandera;
 };
+
+// An item for two kitchen printers is recorded per printer until both
+// printed it, so a retry reaches only the printer that missed it.
+constexpr const char* kCrearComandasPorImpresora =
+    "CREATE TABLE IF NOT EXISTS ComandasPorImpresora (idItem TEXT(36) NOT NULL, iComandera INTEGER NOT NULL, "
+    "rCantidad REAL NOT NULL, PRIMARY KEY (idItem, iComandera))";
 
 // A kitchen printer's lines and the items they carry.
 struct Lista {
@@ -149,11 +159,12 @@ struct Lista {
   std::vector<size_t> items;
 };
 
-// An item whose ticket lines are built: how it is to be recorded once every
-// ticket carrying it was sent.
+// An item whose ticket lines are built: how it is to be recorded as each
+// ticket carrying it is sent.
 struct PorRegistrar {
   size_t item = 0;
-  int ticketsPendientes = 0;
+  // Every kitchen printer of the item (two when it goes to two).
+  std::vector<int> comanderas;
 };
 
 class ComandaDePedido {
@@ -209,6 +220,35 @@ class ComandaDePedido {
       it.adicional = Texto(items_, "bEsAdicional") == "T";
       items_leidos_.push_back(std::move(it));
     }
+    std::string error;
+    if (!EjecutarQuery("ComandasPorImpresora", kCrearComandasPorImpresora, {}, error)) {
+      LogErrorRutina("ComandaDePedido/ComandasPorImpresora", error);
+      return;
+    }
+    TkbmMemTable porComandera;
+    CargarQueryDesdeFS("SELECT C.idItem, C.iComandera, C.rCantidad FROM ComandasPorImpresora C JOIN PedidosItems I ON "
+                       "I.id = C.idItem WHERE I.idPedido = ?",
+                       {TParametroSQL(1, TValor::Texto(idPedido_))}, porComandera);
+    if (!porComandera.Active()) return;
+    for (porComandera.First(); !porComandera.Eof(); porComandera.Next())
+      for (Item& it : items_leidos_)
+        if (it.id == Texto(porComandera, "idItem"))
+          it.impresoPorComandera[Entero(Real(porComandera, "iComandera"))] = Real(porComandera, "rCantidad");
+  }
+
+  // What printer `n` already printed of the item: its own record when the
+  // two printers of the item parted ways, else the item's.
+  double ImpresoEn(const Item& it, int n, bool moderna) const {
+    const auto r = it.impresoPorComandera.find(n);
+    if (r != it.impresoPorComandera.end()) return r->second;
+    if (moderna) return it.iCantidadImpreso;
+    return it.bImpreso == "T" ? it.rCantidad : 0;
+  }
+  static std::vector<int> DeItem(const ::Comanderas& c) {
+    std::vector<int> r;
+    if (c.primera != 0) r.push_back(c.primera);
+    if (c.segunda != 0 && c.segunda != c.primera) r.push_back(c.segunda);
+    return r;
   }
 
   // The product of the item located and its kitchen printers; false when
@@ -222,23 +262,33 @@ class ComandaDePedido {
   void ItemModerno(size_t i) {
     const Item& it = items_leidos_[i];
     const double p = it.iCantidadImpreso, q = it.rCantidad;
-    if (std::fabs(p) > kTolerancia && std::fabs(p - q) <= kTolerancia) return;
-    const double d = q - p;
     ::Comanderas c;
     if (!Comanderas(it, c)) return;
-    if (std::fabs(d) <= kTolerancia) return;
-    if (d > kTolerancia) {
-      Agregar(i, c, {Linea(Numero(d, 2), NombreResaltado(it.sNombre, false))});
-      return;
+    // What each printer still owes of the item.
+    std::vector<std::pair<int, double>> pendientes;
+    for (const int n : DeItem(c)) {
+      const double pn = ImpresoEn(it, n, true);
+      if (std::fabs(pn) > kTolerancia && std::fabs(pn - q) <= kTolerancia) continue;
+      if (std::fabs(q - pn) > kTolerancia) pendientes.emplace_back(n, q - pn);
     }
-    const int respuesta = Preguntar(it, p, d);
-    if (respuesta == kResOK) {
-      Agregar(i, c, {Linea(Numero(-d, 2), "Se canceló el pedido de " + FormatearMoneda(Currency::FromDouble(d)) +
-                                                 " " + it.sNombre)});
-      return;
+    if (pendientes.empty()) return;
+    const bool baja = std::any_of(pendientes.begin(), pendientes.end(), [](const auto& e) { return e.second < 0; });
+    if (baja) {
+      const double d = q - p;
+      if (Preguntar(it, p, d) != kResOK) {
+        Actualizar(it, "rCantidad", TValor::Real(p), [&](TDataSet& ds) { ds.FieldByName("rCantidad").SetAsFloat(p); });
+        comp_.CantidadRestaurada = true;
+        return;
+      }
     }
-    Actualizar(it, "rCantidad", TValor::Real(p), [&](TDataSet& ds) { ds.FieldByName("rCantidad").SetAsFloat(p); });
-    comp_.CantidadRestaurada = true;
+    std::vector<std::pair<int, std::vector<std::string>>> porComandera;
+    for (const auto& [n, dn] : pendientes)
+      porComandera.emplace_back(
+          n, std::vector<std::string>{dn > 0 ? Linea(Numero(dn, 2), NombreResaltado(it.sNombre, false))
+                                             : Linea(Numero(-dn, 2), "Se canceló el pedido de " +
+                                                                         FormatearMoneda(Currency::FromDouble(dn)) +
+                                                                         " " + it.sNombre)});
+    Agregar(i, DeItem(c), porComandera);
   }
 
   void ItemViejo(size_t i) {
@@ -246,7 +296,12 @@ class ComandaDePedido {
     if (it.bImpreso == "T") return;
     ::Comanderas c;
     if (!Comanderas(it, c)) return;
-    Agregar(i, c, {Linea(Numero(it.rCantidad, 4), NombreResaltado(it.sNombre, true))});
+    std::vector<std::pair<int, std::vector<std::string>>> porComandera;
+    for (const int n : DeItem(c))
+      if (ImpresoEn(it, n, false) == 0)
+        porComandera.emplace_back(n, std::vector<std::string>{Linea(Numero(it.rCantidad, 4),
+                                                                    NombreResaltado(it.sNombre, true))});
+    if (!porComandera.empty()) Agregar(i, DeItem(c), porComandera);
   }
 
   static std::string Linea(const std::string& cantidad, const std::string& texto) {
@@ -284,19 +339,21 @@ class ComandaDePedido {
     return EnlacesCobro.Mensaje("Comanda", texto, kMsgConfirmacion, kBtnOK | kBtnCancelar, 1);
   }
 
-  // The item's lines (and its comment, add-ons and options) on its printers.
-  void Agregar(size_t i, const ::Comanderas& c, std::vector<std::string> lineas) {
+  // The item's lines (and its comment, add-ons and options) on the printers
+  // that still owe it; `comanderas` are all its printers.
+  void Agregar(size_t i, const std::vector<int>& comanderas,
+               const std::vector<std::pair<int, std::vector<std::string>>>& porComandera) {
     const Item& it = items_leidos_[i];
+    std::vector<std::string> detalle;
     if (!it.sConcepto.empty() && it.sNombre.find("(" + it.sConcepto + ")") == std::string::npos)
-      lineas.push_back("      " + Izquierda(ConvertirACodigoImpresora(it.sConcepto), 30) + "\n");
+      detalle.push_back("      " + Izquierda(ConvertirACodigoImpresora(it.sConcepto), 30) + "\n");
     const std::string extras = AdicionalesYOpciones(it);
-    if (!extras.empty()) lineas.push_back(escpos::NegritaSi + ConvertirACodigoImpresora(extras) + escpos::NegritaNo);
-    PorRegistrar r{i, 0};
-    for (const int n : {c.primera, c.segunda != c.primera ? c.segunda : 0}) {
-      if (n == 0) continue;
+    if (!extras.empty()) detalle.push_back(escpos::NegritaSi + ConvertirACodigoImpresora(extras) + escpos::NegritaNo);
+    PorRegistrar r{i, comanderas};
+    for (const auto& [n, lineas] : porComandera) {
       listas_[n].lineas.insert(listas_[n].lineas.end(), lineas.begin(), lineas.end());
+      listas_[n].lineas.insert(listas_[n].lineas.end(), detalle.begin(), detalle.end());
       listas_[n].items.push_back(registros_.size());
-      ++r.ticketsPendientes;
     }
     registros_.push_back(r);
   }
@@ -335,6 +392,34 @@ class ComandaDePedido {
     items_.Edit();
     enMemoria(items_);
     items_.Post();
+  }
+
+  // Printer `n` sent its ticket with the item: an item of two printers is
+  // recorded for that printer until the other printed it too, then for the
+  // item (and its per-printer records go).
+  void RegistrarEn(const PorRegistrar& r, int n, bool moderna) {
+    Item& it = items_leidos_[r.item];
+    bool todas = true;
+    for (const int otra : r.comanderas)
+      if (otra != n && std::fabs(ImpresoEn(it, otra, moderna) - it.rCantidad) > kTolerancia) todas = false;
+    std::string error;
+    if (!todas) {
+      if (!EjecutarQuery("ComandasPorImpresora",
+                         "INSERT OR REPLACE INTO ComandasPorImpresora (idItem, iComandera, rCantidad) VALUES (?, ?, ?)",
+                         {TParametroSQL(1, TValor::Texto(it.id)), TParametroSQL(2, TValor::Entero(n)),
+                          TParametroSQL(3, TValor::Real(it.rCantidad))},
+                         error))
+        throw Exception("No se pudo registrar la comanda de " + it.sNombre + ": " + error);
+      it.impresoPorComandera[n] = it.rCantidad;
+      return;
+    }
+    Registrar(it, moderna);
+    if (!it.impresoPorComandera.empty()) {
+      if (!EjecutarQuery("ComandasPorImpresora", "DELETE FROM ComandasPorImpresora WHERE idItem = ?",
+                         {TParametroSQL(1, TValor::Texto(it.id))}, error))
+        LogErrorRutina("ComandaDePedido/ComandasPorImpresora", error);
+      it.impresoPorComandera.clear();
+    }
   }
 
   void Registrar(const Item& it, bool moderna) {
@@ -387,9 +472,9 @@ class ComandaDePedido {
                                      ? "Comanda mesa " + std::to_string(mesa_)
                                      : std::string("Comanda");
     EnviarComanda(impresora, etiqueta, t);
-    // Handed over: the items whose every ticket has gone are recorded.
-    for (const size_t r : listas_[n].items)
-      if (--registros_[r].ticketsPendientes == 0) Registrar(items_leidos_[registros_[r].item], moderna);
+    // Handed over: each item is recorded for this printer (and for the
+    // item once every printer it goes to has printed it).
+    for (const size_t r : listas_[n].items) RegistrarEn(registros_[r], n, moderna);
     EnviarCopia(etiqueta, t);
   }
 

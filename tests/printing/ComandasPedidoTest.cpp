@@ -274,6 +274,34 @@ TEST_F(ComandasPedido, SoloSeRegistraLoQueSeEntrego) {
   }
 }
 
+// An item for two kitchen printers whose second printer fails once: the
+// first prints it once, the second on the next sweep, and only then is the
+// item recorded as printed; a later extra unit reaches both once.
+TEST_F(ComandasPedido, UnaComanderaQueFallaRecibeElItemEnElReintento) {
+  Producto("m", "Milanesa", 1, 2);
+  Pedido(kPedido, 4);
+  Item(kPedido, "i1", 1, "m", "Milanesa", 2, 0);
+  impresoras_->fallaUnaVez = "K2";
+  EXPECT_EQ(MensajeDeFallo([&] { Imprimir(); }), "La impresora no responde");
+  EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "0.00");
+  EXPECT_EQ(MensajeDeFallo([&] { Imprimir(); }), "<sin excepción>");
+  const auto conMilanesa = [this](const std::string& impresora, const std::string& linea) {
+    int n = 0;
+    for (const auto& t : Tickets(impresora)) n += Contiene(t, linea) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(conMilanesa("K1", "2.00 X Milanesa"), 1) << "the first printer printed it once";
+  EXPECT_EQ(conMilanesa("K2", "2.00 X Milanesa"), 2) << "the failed ticket and the retry";
+  EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "2.00");
+  EXPECT_EQ(Valor("SELECT count(*) FROM ComandasPorImpresora"), "0");
+  // One more unit: one line of 1 on each printer.
+  Sql("UPDATE PedidosItems SET rCantidad = 3 WHERE id = 'i1'");
+  Imprimir();
+  EXPECT_EQ(conMilanesa("K1", "1.00 X Milanesa"), 1);
+  EXPECT_EQ(conMilanesa("K2", "1.00 X Milanesa"), 1);
+  EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "3.00");
+}
+
 // A failed update of the printed quantity raises after the ticket went out.
 TEST_F(ComandasPedido, UnaActualizacionFallidaLanza) {
   Producto("m", "Milanesa", 1, 0);

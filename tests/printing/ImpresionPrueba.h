@@ -52,7 +52,13 @@ class ImpresorasFalsas : public IImpresorasSistema {
     std::lock_guard<std::mutex> l(m_);
     trabajos_.push_back({nombre, titulo, elementos, ImpresionEnCurso(), pausa});
     if (falla) throw Exception("La impresora no responde");
+    if (!fallaUnaVez.empty() && nombre == fallaUnaVez) {
+      fallaUnaVez.clear();
+      throw Exception("La impresora no responde");
+    }
   }
+  // The printer that fails its next job (then works); set before the job.
+  std::string fallaUnaVez;
   std::vector<Trabajo> Trabajos() {
     std::lock_guard<std::mutex> l(m_);
     return trabajos_;
