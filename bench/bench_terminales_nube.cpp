@@ -46,7 +46,8 @@ struct Escenario {
     TUnicobros::DialogoMostrado(true);
     TUnicobros::Credenciales("CLAVE", "TOKEN");
     TPayway::ObtenerAccessToken();
-    TPayway::EnviarPago("CARD", 1, Currency::FromInt(100));
+    bool incierto = false;
+    TPayway::EnviarPago("CARD", 1, Currency::FromInt(100), "REF-1", incierto);
     std::string op, error;
     bool sin = false;
     TUnicobros::EnviarPago("URO:SN-1", "REF-1", op, error, sin, Currency::FromInt(100));

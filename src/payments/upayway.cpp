@@ -173,8 +173,10 @@ std::string TPayway::Token() {
   return gToken;
 }
 
-std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Currency importe) {
+std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Currency importe,
+                                const std::string& referencia, bool& incierto) {
   std::string id = "-1";
+  incierto = false;
   // Whole cents, the nearest one.
   const int64_t raw = importe.Raw();
   const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
@@ -191,7 +193,11 @@ std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Curre
   d["ecr_name"] = "Kestrova";
   d["ecr_version"] = version;
   d["change_amount"] = "0";
-  d["ecr_transaction_id"] = nullptr;
+  // The request's own reference: a lost answer is found again by it.
+  if (referencia.empty())
+    d["ecr_transaction_id"] = nullptr;
+  else
+    d["ecr_transaction_id"] = referencia;
   d["installments_number"] = std::to_string(cuotas);
   d["bank_account_type"] = nullptr;
   d["payment_plan_id"] = nullptr;
@@ -206,13 +212,67 @@ std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Curre
   ordered_json cuerpo = ordered_json::object();
   cuerpo["payment_request_data"] = d;
   const std::string url = BasePayway() + kPagos + "?cuit_cuil=" + TClienteHttp::CodificarURL(Cuit());
-  TresIntentos("Payway EnviarPago", [&] {
-    const ordered_json r = PedirPayway("POST", url, JsonATexto(cuerpo));
-    if (const ordered_json* p = Miembro(r, {"payment_data"})) id = Texto(*p, {"payment_id"});
-    if (id.empty()) id = "-1";
-  });
+  for (int intento = 0; intento < 3; ++intento) {
+    try {
+      const ordered_json r = PedirPayway("POST", url, JsonATexto(cuerpo));
+      if (const ordered_json* p = Miembro(r, {"payment_data"})) id = Texto(*p, {"payment_id"});
+      if (id.empty()) id = "-1";
+      break;  // the cloud answered: created or refused, never sent again
+    } catch (const std::exception& e) {
+      LogDebug(std::string("Payway EnviarPago: intento ") + std::to_string(intento + 1) + " sin respuesta: " +
+               e.what());
+    }
+    // The answer was lost: the cloud may hold the payment all the same.
+    std::string hallado;
+    if (referencia.empty() || !BuscarPagoPorReferencia(referencia, hallado)) {
+      incierto = true;
+      LogError("Payway EnviarPago: no se sabe si la terminal recibió el pago " + referencia);
+      break;
+    }
+    if (!hallado.empty()) {
+      id = hallado;
+      break;
+    }
+  }
   LogDebug("Payway EnviarPago: payment_id " + id);
   return id;
+}
+
+bool TPayway::BuscarPagoPorReferencia(const std::string& referencia, std::string& idPago) {
+  idPago.clear();
+  ordered_json filtros = ordered_json::array();
+  filtros.push_back({{"operation", "eq"}, {"field", "ecr_transaction_id"}, {"values", {referencia}}});
+  filtros.push_back({{"operation", "eq"}, {"field", "req_terminal_id"}, {"values", {TerminalConfigurada()}}});
+  ordered_json cuerpo = ordered_json::object();
+  cuerpo["filters"] = filtros;
+  cuerpo["paging"] = {{"page_size", "10"}, {"page_number", "0"}};
+  cuerpo["sorting"] = {{"sort_order", "ASC"}, {"sort_by", "payment_id"}};
+  const std::string url = BasePayway() + kPagos + "/searches?cuit_cuil=" + TClienteHttp::CodificarURL(Cuit());
+  for (int intento = 0; intento < 3; ++intento) {
+    try {
+      TClienteHttp c;
+      const ordered_json r = PedirPayway(c, "POST", url, JsonATexto(cuerpo));
+      if (c.Estado() < 200 || c.Estado() > 299) throw EClienteHttp("HTTP " + std::to_string(c.Estado()));
+      const ordered_json* lista = Miembro(r, {"content_response"});
+      if (!lista || !lista->is_array()) throw Exception("la búsqueda no trae content_response");
+      for (const auto& e : *lista) {
+        const ordered_json* p = Miembro(e, {"payment_data"});
+        // The filter chose it; an echoed reference must still be ours.
+        const std::string ecr = p ? Texto(*p, {"ecr_transaction_id"}) : std::string();
+        if (p && (ecr.empty() || ecr == referencia)) {
+          idPago = Texto(*p, {"payment_id"});
+          break;
+        }
+      }
+      LogDebug("Payway BuscarPagoPorReferencia " + referencia + ": " + (idPago.empty() ? "ninguno" : idPago));
+      return true;
+    } catch (const std::exception& e) {
+      LogDebug(std::string("Payway BuscarPagoPorReferencia: intento ") + std::to_string(intento + 1) +
+               " fallido: " + e.what());
+      if (intento < 2) Pausa(TiemposPayway.Reintento);
+    }
+  }
+  return false;
 }
 
 bool TPayway::ObtenerEstadoPago(const std::string& idPago, Currency& importe, std::string& estado,

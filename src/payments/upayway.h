@@ -45,8 +45,17 @@ class TPayway {
   // The unit's bearer token ("" none).
   static std::string Token();
   // A payment request of `importe` (sent in whole cents) on the terminal of
-  // the setting: the cloud's payment id, or "-1".
-  static std::string EnviarPago(const std::string& metodo, int32_t cuotas, Currency importe);
+  // the setting, carrying `referencia` as its "ecr_transaction_id": the
+  // cloud's payment id, or "-1". The request is never sent twice blindly:
+  // when its answer is lost or garbled the payment is looked up by the
+  // reference first and sent again only when the search finds none; when
+  // not even the search answers, "-1" with `incierto` set (the terminal may
+  // hold the payment: the cashier checks it there by the reference).
+  static std::string EnviarPago(const std::string& metodo, int32_t cuotas, Currency importe,
+                                const std::string& referencia, bool& incierto);
+  // The payment the request with that "ecr_transaction_id" created: true
+  // with its id ("" when there is none); false when the search failed.
+  static bool BuscarPagoPorReferencia(const std::string& referencia, std::string& idPago);
   // One status request: true (estado "APPROVED") when confirmed; "RECHAZADO"
   // when declined; "" while pending. Fills the result record's terminal,
   // batch ("%03d") and receipt ("%04d"); the status only while the Payway

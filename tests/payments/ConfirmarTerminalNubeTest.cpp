@@ -14,10 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
+
+#include "checkout/uCobro.h"
 #include "payments/TerminalesNubeFixture.h"
 #include "payments/screens/uConfirmarPayway.h"
 #include "payments/screens/uConfirmarUnicobros.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
+#include "sale/uTarjetas.h"
 #include "support/AplicacionPrueba.h"
+#include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
@@ -73,6 +79,153 @@ class DialogosTerminalNube : public TerminalesNube {
   AplicacionPrueba<QApplication> app_;
   std::vector<std::string> display_, info_;
 };
+
+// The collection screen's calculator with the system's providers, as the
+// screen builds it: a line of a terminal medium opens the real dialog.
+class CobroTerminalNube : public DialogosTerminalNube {
+ protected:
+  void SetUp() override {
+    DialogosTerminalNube::SetUp();
+    LocalPOS.iCantidadDecimales = 2;
+    ListaTarjetas.clear();
+  }
+  void TearDown() override {
+    c_.reset();
+    ListaTarjetas.clear();
+    DialogosTerminalNube::TearDown();
+  }
+  TCobro& Abrir(double total, std::vector<TCuotaCobro> cuotas = {}) {
+    TConfigCobro config;
+    config.Payway = config.Unicobros = true;
+    c_ = std::make_unique<TCobro>(config, std::vector<TTipoCondPagoCobro>{}, std::move(cuotas));
+    c_->Proveedores = &ProveedoresPagoSistema();
+    c_->TotalACobrar = c_->TotalSinDescuento = Currency::FromDouble(total);
+    c_->IdVenta = "ab-cd-1";
+    c_->IniciarCobro();
+    return *c_;
+  }
+  // Adds a line of `medio`; `paso` drives its dialog (none: it must close
+  // by itself). A dialog still open 20 s later is closed with -1.
+  void Agregar(const std::string& medio, const std::string& importe,
+               std::function<void(TfrmConfirmarTerminalNube&)> paso = {}) {
+    AlAbrirseDialogoDe<TfrmConfirmarTerminalNube>([paso](TfrmConfirmarTerminalNube& d) {
+      QPointer<TfrmConfirmarTerminalNube> abierto(&d);
+      QTimer::singleShot(20000, [abierto] {
+        if (abierto && abierto->isVisible()) static_cast<QDialog*>(abierto.data())->done(-1);
+      });
+      if (paso) paso(d);
+    });
+    c_->SeleccionarMedio(medio);
+    c_->SetTextoTotal(importe);
+    c_->btnAgregarClick();
+  }
+  // Waits for the choices of an approval not confirmed; checks the dialog
+  // cannot be closed without one.
+  static void EsperarConflicto(TfrmConfirmarTerminalNube& d, const std::string& referencia) {
+    ASSERT_TRUE(Hasta([&] { return d.Estado == "CONFLICT" && d.AprobacionSinConfirmar(); }));
+    EXPECT_TRUE(d.pnlConflicto->isVisible());
+    EXPECT_NE(Texto(d.lblEstado).find("Referencia: " + referencia), std::string::npos) << Texto(d.lblEstado);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    d.close();
+    QTest::qWait(20);
+    EXPECT_TRUE(d.isVisible()) << "an approval is never closed by Esc or the window";
+    EXPECT_EQ(d.Estado, "CONFLICT");
+  }
+
+  std::unique_ptr<TCobro> c_;
+};
+
+// The terminal approved; the reads that confirm it fail twice and then
+// answer: one line with the provider's reference, nothing sent twice.
+TEST_F(CobroTerminalNube, UnaAprobacionSeConfirmaAunqueLaLecturaFalle) {
+  struct Caso {
+    const char* medio;
+    TerminalesNubePrueba* prueba;
+    std::vector<std::string> estados;
+    const char* referencia;
+    const char* consulta;
+  } casos[] = {
+      {"Payway (Tarjeta)", payway_.get(), {"PAYMENT_REQUEST", "CONFIRMED", "!500", "!503", "CONFIRMED"}, "5001",
+       "/v1/paystore_terminals/terminal_payments/payments/5001?"},
+      {"Unicobros", unicobros_.get(), {"100", "200", "!500", "!503", "200"}, "CUP-OP1",
+       "/2.0/transactions/coupons/ab-cd-1"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.medio);
+    k.prueba->Reiniciar();
+    k.prueba->Estados(k.estados, k.prueba == unicobros_.get() ? ordered_json(10) : ordered_json());
+    Abrir(10);
+    Agregar(k.medio, "10");
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    EXPECT_EQ(ListaTarjetas[0]->Referencia, k.referencia);
+    EXPECT_EQ(ListaTarjetas[0]->TotalConCoeficiente, Currency::FromInt(10));
+    EXPECT_EQ(k.prueba->Peticiones("GET", k.consulta).size(), 5u) << "two polls and three confirming reads";
+    EXPECT_EQ(c_->ModalResult, 1);
+  }
+}
+
+// The confirming reads fail for good: the dialog stays in "CONFLICT" until
+// the cashier reads again, reverses or records it; each choice ends in one
+// stored line or one reversal.
+TEST_F(CobroTerminalNube, UnaAprobacionSinConfirmarEsperaLaEleccionDelCajero) {
+  const std::string pagos = "/v1/paystore_terminals/terminal_payments/payments";
+  const std::string reversas = "/v1/paystore_terminals/terminal_reversals/reversals";
+  enum Eleccion { Consultar, Revertir, Registrar };
+  struct Caso {
+    const char* medio;
+    Eleccion eleccion;
+    size_t lineas;
+    size_t reversiones;
+  } casos[] = {
+      {"Payway (Tarjeta)", Registrar, 1, 0}, {"Payway (Tarjeta)", Revertir, 0, 1}, {"Payway (Tarjeta)", Consultar, 1, 0},
+      {"Unicobros", Registrar, 1, 0},        {"Unicobros", Revertir, 0, 0},        {"Unicobros", Consultar, 1, 0},
+  };
+  for (const auto& k : casos) {
+    const bool payway = std::string(k.medio) != "Unicobros";
+    SCOPED_TRACE(std::string(k.medio) + " " + std::to_string(k.eleccion));
+    TerminalesNubePrueba& prueba = payway ? *payway_ : *unicobros_;
+    prueba.Reiniciar();
+    if (payway) {
+      prueba.Estados({"PAYMENT_REQUEST", "CONFIRMED", "!500"});
+    } else {
+      prueba.Estados({"100", "200", "!500"}, 10);
+    }
+    const std::string referencia = payway ? "5001" : "CUP-OP1";
+    Abrir(10);
+    Agregar(k.medio, "10", [&](TfrmConfirmarTerminalNube& d) {
+      EsperarConflicto(d, referencia);
+      if (k.eleccion == Consultar) {
+        if (payway) {
+          prueba.Estados({"CONFIRMED"});
+        } else {
+          prueba.Estados({"200"}, 10);
+        }
+        d.btnConsultarDeNuevo->click();
+      } else if (k.eleccion == Revertir) {
+        d.btnRevertirPago->click();
+      } else {
+        d.btnRegistrarAprobado->click();
+      }
+      EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(ListaTarjetas.size(), k.lineas);
+    if (k.lineas) {
+      EXPECT_EQ(ListaTarjetas[0]->Referencia, referencia);
+    }
+    if (payway) {
+      const auto r = payway_->Peticiones("POST", reversas);
+      ASSERT_EQ(r.size(), k.reversiones);
+      if (k.reversiones) {
+        EXPECT_NE(r[0]["cuerpo"].get<std::string>().find(R"("payment_id":"5001")"), std::string::npos);
+      }
+      EXPECT_TRUE(payway_->Peticiones("PUT", pagos + "/5001/cancellations").empty()) << "an approval is not cancelled";
+      EXPECT_EQ(payway_->Peticiones("POST", pagos + "?").size(), 1u);
+    } else {
+      EXPECT_EQ(unicobros_->Peticiones("POST", "/p/pos/").size(), 1u);
+      EXPECT_EQ(unicobros_->Peticiones("DELETE", "/p/pos/").size(), 1u) << "only the cancel before the send";
+    }
+  }
+}
 
 TEST_F(DialogosTerminalNube, SinConfiguracionNoArrancaYEscCierraSinPedirNada) {
   LocalPOS.PaywayTerminalID = " ";
@@ -199,12 +352,19 @@ TEST_F(DialogosTerminalNube, UnicobrosApruebaSoloPorElImportePedido) {
     display_.clear();
     unicobros_->Estados({"100", "200"}, k.cupon);
     auto d = Abrir<TfrmConfirmarUnicobros>(k.pedido);
+    if (k.resultado == 2) {
+      // Charged, but for another amount: the cashier decides, here that it
+      // was annulled on the terminal.
+      ASSERT_TRUE(Hasta([&] { return d->AprobacionSinConfirmar(); }));
+      EXPECT_EQ(Texto(d->lblEstado), TextoConflictoTerminalNube("El monto recibido no coincide con el esperado. "
+                                                                "Esperado: $100.01, Recibido: $100.00",
+                                                                "CUP-OP1"));
+      EXPECT_EQ(d->btnRevertirPago->text().toStdString(), "Ya lo anulé en la terminal");
+      d->btnRevertirPago->click();
+    }
     ASSERT_TRUE(Cerrado(*d));
     EXPECT_EQ(d->result(), k.resultado);
-    if (k.resultado == 2) {
-      EXPECT_EQ(Texto(d->lblEstado),
-                "El monto recibido no coincide con el esperado. Esperado: $100.01, Recibido: $100.00");
-    } else {
+    if (k.resultado == 1) {
       EXPECT_EQ(d->IdPago, "CUP-OP1");
       EXPECT_EQ(d->Aprobado, Currency::FromDouble(k.cupon));
       EXPECT_EQ(d->Resultado.NumerosTarjeta, "1234");
@@ -285,6 +445,52 @@ TEST_F(DialogosTerminalNube, ElIndicadorDeConexionSigueLaCalidad) {
   EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(1000150)), Currency::FromRaw(1000200));
   EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(1000051)), Currency::FromRaw(1000100));
   EXPECT_EQ(DosDecimalesPar(Currency::FromRaw(-1000150)), Currency::FromRaw(-1000200));
+}
+
+// The answer of the payment request is lost after the cloud created the
+// payment: the terminal gets one request, found again by its reference,
+// and the sale one line.
+TEST_F(CobroTerminalNube, PaywayConLaRespuestaDelPagoPerdidaNoCobraDosVeces) {
+  const std::string pagos = "/v1/paystore_terminals/terminal_payments/payments";
+  ordered_json perdida = R::Respuesta(201);
+  perdida["procesar"] = true;
+  perdida["cortar"] = true;
+  payway_->Guion("POST", pagos + "?", {perdida});
+  payway_->Estados({"PAYMENT_REQUEST", "CONFIRMED"});
+  Abrir(10);
+  Agregar("Payway (Tarjeta)", "10");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(ListaTarjetas[0]->Referencia, "5001");
+  const auto pedidos = payway_->Peticiones("POST", pagos + "?");
+  ASSERT_EQ(pedidos.size(), 1u) << "one payment request reaches the terminal";
+  size_t porReferencia = 0;
+  for (const auto& b : payway_->Peticiones("POST", pagos + "/searches"))
+    if (b["cuerpo"].get<std::string>().find("ecr_transaction_id") != std::string::npos) ++porReferencia;
+  EXPECT_EQ(porReferencia, 1u);
+}
+
+// Neither the answer nor the look-up comes back: the cashier is told to
+// check the terminal by the request's reference; nothing is sent again.
+TEST_F(CobroTerminalNube, PaywaySinRespuestaNiBusquedaAvisaQueRevisenLaTerminal) {
+  const std::string pagos = "/v1/paystore_terminals/terminal_payments/payments";
+  ordered_json perdida = R::Respuesta(201);
+  perdida["procesar"] = true;
+  perdida["cortar"] = true;
+  payway_->Guion("POST", pagos + "?", {perdida});
+  // The clean-up's search finds nothing; the three look-ups fail.
+  payway_->Guion("POST", pagos + "/searches",
+                 {R::Respuesta(200, {{"total_pages", 1}, {"page_size", 10}, {"content_response", ordered_json::array()}}),
+                  R::Respuesta(500), R::Respuesta(500), R::Respuesta(500)});
+  Abrir(10);
+  Agregar("Payway (Tarjeta)", "10", [&](TfrmConfirmarTerminalNube& d) {
+    auto& p = static_cast<TfrmConfirmarPayway&>(d);
+    ASSERT_TRUE(Hasta([&] { return p.Estado == "ALREADY"; }));
+    EXPECT_FALSE(p.ReferenciaEnvio.empty());
+    EXPECT_EQ(Texto(p.lblEstado), TextoEnvioInciertoPayway(p.ReferenciaEnvio));
+    static_cast<QDialog&>(p).done(2);
+  });
+  EXPECT_TRUE(ListaTarjetas.empty());
+  EXPECT_EQ(payway_->Peticiones("POST", pagos + "?").size(), 1u);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ TEST_F(Payway, ElPagoVaEnCentavosConLosMiembrosEnOrdenYElCuitConGuiones) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.importe);
     payway_->Reiniciar();
-    EXPECT_EQ(TPayway::EnviarPago("QR_CODE", 3, Currency::FromDouble(k.importe)), "5001");
+    bool incierto = true;
+    EXPECT_EQ(TPayway::EnviarPago("QR_CODE", 3, Currency::FromDouble(k.importe), "", incierto), "5001");
+    EXPECT_FALSE(incierto);
     const auto p = payway_->Peticiones("POST", kPagos + "?cuit_cuil=20-12345678-9");
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(Cabecera(p[0], "authorization"), "Bearer TOKEN-PAYWAY-PRUEBA");
@@ -58,24 +60,51 @@ TEST_F(Payway, ElPagoVaEnCentavosConLosMiembrosEnOrdenYElCuitConGuiones) {
   }
 }
 
-TEST_F(Payway, ElPagoSinDatosOSinRespuestaDaMenosUno) {
+// A payment request is sent again only when the search by its reference
+// says the cloud holds none; an answer lost after the cloud created the
+// payment finds it; with neither answer nor search the state is unknown.
+TEST_F(Payway, ElPagoNoSeRepiteSinBuscarloPorSuReferencia) {
+  ordered_json perdida = R::Respuesta(201);
+  perdida["procesar"] = true;
+  perdida["cortar"] = true;
+  ordered_json basura = R::RespuestaTexto(200, "<html>");
+  basura["procesar"] = true;
   struct Caso {
     const char* nombre;
-    std::vector<ordered_json> respuestas;
+    std::vector<ordered_json> pagos, busquedas;
     bool cerrado;
-    size_t pedidos;
+    const char* id;
+    bool incierto;
+    size_t pedidos, buscadas;
   } casos[] = {
-      {"sin payment_data", {R::Respuesta(400, {{"errors", {{{"code", "X"}}}}})}, false, 1},
-      {"basura tres veces", {R::RespuestaTexto(200, "<html>"), R::RespuestaTexto(200, "<html>"), R::RespuestaTexto(200, "<html>")}, false, 3},
-      {"sin conexión", {}, true, 0},
+      {"sin payment_data", {R::Respuesta(400, {{"errors", {{{"code", "X"}}}}})}, {}, false, "-1", false, 1, 0},
+      {"basura sin pago tres veces", {R::RespuestaTexto(200, "<html>"), R::RespuestaTexto(200, "<html>"),
+       R::RespuestaTexto(200, "<html>")}, {}, false, "-1", false, 3, 3},
+      {"respuesta perdida con el pago hecho", {perdida}, {}, false, "5001", false, 1, 1},
+      {"respuesta ilegible con el pago hecho", {basura}, {}, false, "5001", false, 1, 1},
+      {"respuesta perdida y búsqueda fallida", {perdida}, {R::Respuesta(500), R::Respuesta(500), R::Respuesta(500)},
+       false, "-1", true, 1, 3},
+      {"sin conexión", {}, {}, true, "-1", true, 0, 0},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nombre);
     payway_->Reiniciar();
-    if (!k.respuestas.empty()) payway_->Guion("POST", kPagos, k.respuestas);
+    if (!k.pagos.empty()) payway_->Guion("POST", kPagos + "?", k.pagos);
+    if (!k.busquedas.empty()) payway_->Guion("POST", kPagos + "/searches", k.busquedas);
     if (k.cerrado) LocalPOS.URLPayway = Cerrado();
-    EXPECT_EQ(TPayway::EnviarPago("CARD", 1, Currency::FromInt(10)), "-1");
-    EXPECT_EQ(payway_->Peticiones("POST", kPagos).size(), k.pedidos);
+    bool incierto = !k.incierto;
+    EXPECT_EQ(TPayway::EnviarPago("CARD", 1, Currency::FromInt(10), "REF-77", incierto), k.id);
+    EXPECT_EQ(incierto, k.incierto);
+    const auto pedidos = payway_->Peticiones("POST", kPagos + "?");
+    EXPECT_EQ(pedidos.size(), k.pedidos);
+    for (const auto& p : pedidos)
+      EXPECT_NE(p["cuerpo"].get<std::string>().find(R"("ecr_transaction_id":"REF-77")"), std::string::npos);
+    const auto buscadas = payway_->Peticiones("POST", kPagos + "/searches");
+    EXPECT_EQ(buscadas.size(), k.buscadas);
+    for (const auto& b : buscadas)
+      EXPECT_NE(b["cuerpo"].get<std::string>().find(
+                    R"({"operation":"eq","field":"ecr_transaction_id","values":["REF-77"]})"),
+                std::string::npos);
     LocalPOS.URLPayway = payway_->Base();
   }
 }
@@ -356,7 +385,8 @@ TEST_F(Payway, NiLasCredencialesNiElTokenLleganAlLog) {
   TResultMediosDePago r;
   Currency importe;
   std::string estado;
-  TPayway::EnviarPago("CARD", 1, Currency::FromInt(10));
+  bool incierto = false;
+  TPayway::EnviarPago("CARD", 1, Currency::FromInt(10), "REF-1", incierto);
   TPayway::ObtenerEstadoPago("5001", importe, estado, r);
   payway_->Guion("GET", "/v1/oauth/accesstoken", {R::Respuesta(401, {{"error", kCredencialesPayway}})});
   TPayway::ObtenerAccessToken();

@@ -12,12 +12,16 @@ query, or with it when "ruta" has one) starts with "ruta"; each answer is
 {"estado": 200, "cuerpo": <JSON>} or {"estado": 200, "texto": "..."}, with
 an optional "demora" in seconds and "razon", the status line's reason
 phrase. Scripted answers go first, then the
-defaults.
+defaults. An answer with "procesar": true lets the default handling run
+first (a payment is created) and then sends the scripted answer instead of
+its own, or none at all with "cortar": true (the connection is closed: the
+answer lost). "relleno": n answers n bytes of "x" (an answer too large).
 
 POST /__estados {"estados": [...], "total": n} sets the statuses the
 payments (Payway "payment_status") or coupons (Unicobros status code) walk
 through, one per read, staying at the last; "total" replaces a coupon's
-amount.
+amount. A status "!<code>" answers that read with HTTP <code> and an error
+body (a read that fails), then the walk goes on.
 
 Payway defaults: GET /v1/oauth/accesstoken gives a token; POST .../payments
 creates payment 5001, 5002...; GET .../payments/<id> its status with batch
@@ -32,6 +36,7 @@ the operation with that reference.
 """
 import argparse
 import json
+import socket
 import sys
 import threading
 from urllib.parse import parse_qs, unquote, urlsplit
@@ -100,6 +105,23 @@ def main():
                     if g[0] == metodo and objetivo.startswith(g[1]) and g[2]:
                         guion = g[2].pop(0)
                         break
+            if guion is not None and guion.get("procesar"):
+                propio = self.responder
+                self.responder = lambda *args, **kw: None
+                try:
+                    with estado.bloqueo:
+                        if a.servicio == "payway":
+                            self.payway(metodo, ruta, q, cuerpo)
+                        else:
+                            self.unicobros(metodo, ruta, q, cuerpo)
+                finally:
+                    self.responder = propio
+                if guion.get("cortar"):
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return None
+            if guion is not None and "relleno" in guion:
+                return self.responder(int(guion.get("estado", 200)), texto=b"x" * int(guion["relleno"]))
             if guion is not None:
                 return self.responder_guion(guion)
             with estado.bloqueo:
@@ -119,10 +141,17 @@ def main():
             if metodo == "POST" and ruta == PAGOS:
                 d = json.loads(cuerpo)["payment_request_data"]
                 pid = str(5001 + len(estado.pagos))
-                estado.pagos[pid] = {"terminal": d["terminals_list"][0]["terminal_id"], "lecturas": 0}
+                estado.pagos[pid] = {"terminal": d["terminals_list"][0]["terminal_id"], "lecturas": 0,
+                                     "ecr": d.get("ecr_transaction_id")}
                 return self.responder(201, {"payment_data": {"payment_id": pid, "payment_status": "PAYMENT_REQUEST"}})
             if metodo == "POST" and ruta == PAGOS + "/searches":
-                return self.responder(200, {"total_pages": 1, "page_size": 10, "content_response": []})
+                # Only a search by "ecr_transaction_id" finds anything.
+                ecr = [f["values"][0] for f in json.loads(cuerpo).get("filters", [])
+                       if f.get("field") == "ecr_transaction_id"]
+                hallados = [{"payment_data": {"payment_id": pid, "payment_status": "PAYMENT_REQUEST",
+                                              "ecr_transaction_id": p["ecr"]}}
+                            for pid, p in estado.pagos.items() if ecr and p.get("ecr") == ecr[0]]
+                return self.responder(200, {"total_pages": 1, "page_size": 10, "content_response": hallados})
             if ruta.startswith(PAGOS + "/"):
                 resto = ruta[len(PAGOS) + 1:].split("/")
                 pago = estado.pagos.get(unquote(resto[0]))
@@ -131,8 +160,11 @@ def main():
                 if metodo == "PUT" and len(resto) > 1 and resto[1] == "cancellations":
                     return self.responder(200, {"payment_data": {"payment_id": resto[0], "payment_status": "UNDONE"}})
                 if metodo == "GET":
+                    e = self.siguiente(pago, "CONFIRMED")
+                    if e.startswith("!"):
+                        return self.responder(int(e[1:]), {"errors": [{"code": e[1:], "message": "falla"}]})
                     return self.responder(200, {"payment_data": {
-                        "payment_id": resto[0], "payment_status": self.siguiente(pago, "CONFIRMED"),
+                        "payment_id": resto[0], "payment_status": e,
                         "terminal_id": pago["terminal"], "batch_number": "7", "transaction_receipt": 12}})
             if metodo == "POST" and ruta == "/v1/paystore_terminals/terminal_reversals/reversals":
                 d = json.loads(cuerpo)["reversal_request_data"]
@@ -160,6 +192,8 @@ def main():
                 if op is None:
                     return self.responder(200, {"data": []})
                 codigo = self.siguiente(op, "200")
+                if codigo.startswith("!"):
+                    return self.responder(int(codigo[1:]), {"error": True, "message": "falla"})
                 total = estado.total if estado.total is not None else op["total"]
                 return self.responder(200, {"data": [{
                     "id": "CUP-" + op["uid"], "status": codigo, "total": total, "source": {"name": "VISA"},

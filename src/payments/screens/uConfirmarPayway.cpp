@@ -6,6 +6,7 @@
 #include "core/uContextoPOS.h"
 #include "payments/uEnlacesPagos.h"
 #include "payments/upayway.h"
+#include "data/uRegistrosLocales.h"
 
 TfrmConfirmarPayway::TfrmConfirmarPayway(QWidget* owner)
     : TfrmConfirmarTerminalNube(owner, "frmConfirmarPayway", "Payway") {}
@@ -38,12 +39,17 @@ bool TfrmConfirmarPayway::Enviar(TConfirmarTerminalNubeThread& hilo) {
     repaint();
   });
   if (hilo.Detener()) return false;
-  const std::string id = TPayway::EnviarPago(Metodo, Cuotas, DosDecimalesPar(Importe));
+  // Each request its own reference, so a lost answer finds this request
+  // and no other of the sale.
+  const std::string referencia = NuevoGUID();
+  bool incierto = false;
+  const std::string id = TPayway::EnviarPago(Metodo, Cuotas, DosDecimalesPar(Importe), referencia, incierto);
   hilo.EnPrincipal([&] {
     IdPago = id;
+    ReferenciaEnvio = referencia;
     pbGeneral->hide();
     if (id == "-1") {
-      MostrarEstado("Error: ");
+      MostrarEstado(incierto ? TextoEnvioInciertoPayway(referencia) : std::string("Error: "));
       Estado = "ALREADY";
     }
   });
@@ -57,12 +63,28 @@ bool TfrmConfirmarPayway::Enviar(TConfirmarTerminalNubeThread& hilo) {
   return true;
 }
 
+std::string TextoEnvioInciertoPayway(const std::string& referencia) {
+  return "No se sabe si la terminal recibió el pago: Payway no respondió. Verifique en la terminal el pago con "
+         "referencia " + referencia + " antes de cobrar de nuevo.";
+}
+
 bool TfrmConfirmarPayway::ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado,
                                           std::string&, TResultMediosDePago& resultado) {
   return TPayway::ObtenerEstadoPago(clave, pagado, estado, resultado);
 }
 
 bool TfrmConfirmarPayway::CancelarEnProveedor() { return TPayway::CancelarPago(IdPago); }
+
+bool TfrmConfirmarPayway::RevertirEnProveedor(std::string& error) {
+  if (!TPayway::ObtenerAccessToken()) {
+    error = "no se obtuvo el token de Payway";
+    return false;
+  }
+  const std::string r = TPayway::SolicitarReversa(IdPago, "", 2, "");
+  if (r.rfind("OK:", 0) == 0) return true;
+  error = r;
+  return false;
+}
 
 int32_t TfrmConfirmarPayway::Calidad() { return TPayway::CalcularCalidadConexion(); }
 

@@ -15,6 +15,9 @@
 // Configured when the company has a tax id and the terminal id is set.
 #include "payments/screens/uConfirmarTerminalNube.h"
 
+// The text of a payment request whose answer and look-up both failed.
+std::string TextoEnvioInciertoPayway(const std::string& referencia);
+
 class TfrmConfirmarPayway : public TfrmConfirmarTerminalNube {
   Q_OBJECT
 
@@ -24,6 +27,8 @@ class TfrmConfirmarPayway : public TfrmConfirmarTerminalNube {
 
   std::string Metodo = "CARD";
   int32_t Cuotas = 1;
+  // The "ecr_transaction_id" of the last payment request.
+  std::string ReferenciaEnvio;
 
  protected:
   bool Configurado() override;
@@ -31,6 +36,11 @@ class TfrmConfirmarPayway : public TfrmConfirmarTerminalNube {
   bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
                        TResultMediosDePago& resultado) override;
   bool CancelarEnProveedor() override;
+  // The whole payment reversed at the terminal (menu "Reversal Kestrova",
+  // two copies).
+  bool RevertirEnProveedor(std::string& error) override;
+  bool PuedeRevertir() const override { return true; }
+  std::string ReferenciaAprobada() const override { return IdPago; }
   int32_t Calidad() override;
   bool CompararImporte() const override { return false; }
   bool EstadoConConexionEstable() const override { return false; }

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/TextoAscii.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 
 TTiemposTerminalNube TiemposTerminalNube;
@@ -117,6 +120,28 @@ TfrmConfirmarTerminalNube::TfrmConfirmarTerminalNube(QWidget* owner, const char*
   actReintentar = acciones.Aceptar;
   actReintentar->setVisible(false);
   actCancelar = acciones.Cancelar;
+
+  pnlConflicto = new QWidget(this);
+  pnlConflicto->setObjectName("pnlConflicto");
+  auto* botones = new QHBoxLayout(pnlConflicto);
+  btnConsultarDeNuevo = new QPushButton("Consultar de nuevo", pnlConflicto);
+  btnConsultarDeNuevo->setObjectName("btnConsultarDeNuevo");
+  btnRevertirPago = new QPushButton("Revertir el pago", pnlConflicto);
+  btnRevertirPago->setObjectName("btnRevertirPago");
+  btnRegistrarAprobado = new QPushButton("Registrar como aprobado", pnlConflicto);
+  btnRegistrarAprobado->setObjectName("btnRegistrarAprobado");
+  for (QPushButton* b : {btnConsultarDeNuevo, btnRevertirPago, btnRegistrarAprobado}) {
+    b->setAutoDefault(false);
+    botones->addWidget(b);
+  }
+  connect(btnConsultarDeNuevo, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("btnConsultarDeNuevoClick", [this] { ConsultarDeNuevo(); }); });
+  connect(btnRevertirPago, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("btnRevertirPagoClick", [this] { RevertirPago(); }); });
+  connect(btnRegistrarAprobado, &QPushButton::clicked, this,
+          [this] { EjecutarAccion("btnRegistrarAprobadoClick", [this] { RegistrarAprobado(); }); });
+  Cuerpo()->addWidget(pnlConflicto);
+  pnlConflicto->hide();
 }
 
 TfrmConfirmarTerminalNube::~TfrmConfirmarTerminalNube() {
@@ -177,6 +202,8 @@ void TfrmConfirmarTerminalNube::done(int resultado) {
 
 void TfrmConfirmarTerminalNube::actCancelarExecute() {
   if (!isVisible() || result() == mrOk || result() == mrCancel) return;
+  // An approved payment is settled by one of the choices, never by a cancel.
+  if (sinConfirmar_) return;
   EstadoDisplayMP(7);
   bool cancelado = true;
   if (Configurado()) cancelado = CancelarEnProveedor();
@@ -196,6 +223,10 @@ void TfrmConfirmarTerminalNube::closeEvent(QCloseEvent* e) {
     TfrmMarcoConfirmarMP::closeEvent(e);
     return;
   }
+  if (sinConfirmar_) {
+    e->ignore();
+    return;
+  }
   EstadoDisplayMP(3);
   actCancelarExecute();
   cerrando_ = true;
@@ -204,6 +235,10 @@ void TfrmConfirmarTerminalNube::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmConfirmarTerminalNube::actReintentarExecute() {
+  if (sinConfirmar_) {
+    ConsultarDeNuevo();
+    return;
+  }
   if (hilo_) hilo_->TerminarYEsperar();
   cerrando_ = false;
   Referencia = NuevoGUID();
@@ -241,34 +276,105 @@ void TfrmConfirmarTerminalNube::PasoFinal(const std::string& estado) {
     done(mrCancel);
     return;
   }
-  // The approval read once more before the payment is taken.
+  Confirmar();
+}
+
+void TfrmConfirmarTerminalNube::Confirmar() {
+  // The terminal said "APPROVED": the status is read once more before the
+  // payment is taken, a few times when the read fails.
   std::string verificado, id;
   Currency pagado;
   bool leido = false;
-  try {
-    leido = ConsultarEstado(hilo_ ? hilo_->Clave : std::string(), verificado, pagado, id, Resultado);
-  } catch (const std::exception& e) {
-    LogError(std::string("Verificación del pago: ") + e.what());
+  for (int i = 0; i < kLecturasConfirmacion && !leido; ++i) {
+    verificado.clear();
+    id.clear();
+    try {
+      leido = ConsultarEstado(hilo_ ? hilo_->Clave : std::string(), verificado, pagado, id, Resultado);
+    } catch (const std::exception& e) {
+      LogError(std::string("Verificación del pago: ") + e.what());
+    }
+    if (!leido) LogError(proveedor_ + ": la verificación " + std::to_string(i + 1) + " no confirmó el pago");
   }
-  Estado = verificado;
+  if (!id.empty()) IdPago = id;
   const Currency d = pagado - Importe;
   const bool cerca = !CompararImporte() || (d < Currency() ? -d : d) < Currency::FromRaw(100);
   if (leido && verificado == "APPROVED" && cerca) {
+    Estado = verificado;
     Aprobado = pagado;
-    if (!id.empty()) IdPago = id;
+    sinConfirmar_ = false;
     cerrando_ = true;
     done(mrOk);
     return;
   }
-  MostrarEstado("Error: El estado del pago o el monto no coinciden con lo esperado.");
-  pbGeneral->hide();
+  std::string motivo;
   if (!leido)
-    MostrarEstado("El pago no fue aprobado. Estado: " + verificado);
+    motivo = "El pago no fue aprobado. Estado: " + verificado;
   else if (verificado != "APPROVED")
-    MostrarEstado("Estado del pago no es APPROVED: " + verificado);
+    motivo = "Estado del pago no es APPROVED: " + verificado;
   else
-    MostrarEstado("El monto recibido no coincide con el esperado. Esperado: $" + MonedaATextoPunto(Importe, 2) +
-                  ", Recibido: $" + MonedaATextoPunto(pagado, 2));
-  LogError(proveedor_ + ": " + lblEstado->text().toStdString());
-  done(mrCancel);
+    motivo = "El monto recibido no coincide con el esperado. Esperado: $" + MonedaATextoPunto(Importe, 2) +
+             ", Recibido: $" + MonedaATextoPunto(pagado, 2);
+  LogError(proveedor_ + ": aprobación sin confirmar (" + ReferenciaAprobada() + "): " + motivo);
+  // The terminal reported the payment approved: the cashier decides, the
+  // dialog never closes by itself.
+  Aprobado = pagado;
+  Estado = "CONFLICT";
+  sinConfirmar_ = true;
+  pbGeneral->hide();
+  MostrarEstado(TextoConflictoTerminalNube(motivo, ReferenciaAprobada()));
+  btnRevertirPago->setText(PuedeRevertir() ? "Revertir el pago" : "Ya lo anulé en la terminal");
+  pnlConflicto->show();
+}
+
+void TfrmConfirmarTerminalNube::ConsultarDeNuevo() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  MostrarEstado("Consultando el estado del pago...");
+  repaint();
+  Confirmar();
+}
+
+void TfrmConfirmarTerminalNube::RevertirPago() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  const std::string ref = ReferenciaAprobada();
+  if (!PuedeRevertir()) {
+    // Nothing to send: the cashier annulled it on the terminal.
+    LogError(proveedor_ + ": el cajero informa el pago " + ref + " anulado en la terminal");
+    Estado = "CANCELED";
+    sinConfirmar_ = false;
+    done(mrCancel);
+    return;
+  }
+  std::string error;
+  bool revertido = false;
+  try {
+    revertido = RevertirEnProveedor(error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (revertido) {
+    LogError(proveedor_ + ": pago " + ref + " revertido");
+    Estado = "REVERSED";
+    sinConfirmar_ = false;
+    done(mrCancel);
+    return;
+  }
+  LogError(proveedor_ + ": la reversión del pago " + ref + " falló: " + error);
+  MostrarEstado("No se pudo revertir el pago (" + error + "). Referencia: " + ref +
+                ". Reintente, regístrelo como aprobado o reviértalo en la terminal.");
+}
+
+void TfrmConfirmarTerminalNube::RegistrarAprobado() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  const std::string ref = ReferenciaAprobada();
+  LogError(proveedor_ + ": el cajero registra como aprobado el pago " + ref + " sin confirmación");
+  IdPago = ref;
+  Estado = "APPROVED";
+  sinConfirmar_ = false;
+  cerrando_ = true;
+  done(mrOk);
+}
+
+std::string TextoConflictoTerminalNube(const std::string& motivo, const std::string& referencia) {
+  return motivo + "\nLa terminal informó el pago como aprobado y no se pudo confirmar. Referencia: " + referencia +
+         ". Consulte de nuevo, reviértalo o regístrelo como aprobado.";
 }

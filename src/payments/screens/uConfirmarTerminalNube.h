@@ -10,8 +10,17 @@
 // TiemposTerminalNube.Paso ms, the connection indicator) until the status
 // is "APPROVED" or "RECHAZADO" or the dialog closes. Then, on the main
 // thread, "APPROVED" is checked once more (Unicobros also compares the
-// amount: less than 0.01 apart) and the dialog closes with 1; anything else
-// closes it with 2.
+// amount: less than 0.01 apart) and the dialog closes with 1; any other
+// end of the poll closes it with 2.
+//
+// An approval the terminal reported is never dropped: the confirming read
+// is tried kLecturasConfirmacion times; when none confirms it (the read
+// fails, answers another status or another amount) the dialog stays open
+// with status "CONFLICT" and three choices (pnlConflicto): read again
+// (also F10), reverse the payment at the provider (Unicobros has no
+// reversal: the cashier says it was annulled at the terminal) or record it
+// as approved with the provider's reference (result 1). Esc and closing
+// the window do nothing then.
 //
 // Esc, "Cancelar" and the footer's button ask the provider to drop the
 // payment (customer display state 7): granted (or nothing configured) ->
@@ -37,6 +46,7 @@
 
 class QAction;
 class QMovie;
+class QPushButton;
 class TfrmConfirmarTerminalNube;
 
 // The pause of each poll step and before the worker starts (ms).
@@ -81,6 +91,10 @@ std::string TextoEstadoTerminalNube(const std::string& estado);
 
 inline constexpr const char* kTextoNoCancelableTerminalNube =
     "El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.";
+// How many times an approval is read before it is left to the cashier.
+inline constexpr int kLecturasConfirmacion = 3;
+// The text of an approval not confirmed, with the provider's reference.
+std::string TextoConflictoTerminalNube(const std::string& motivo, const std::string& referencia);
 
 class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   Q_OBJECT
@@ -97,8 +111,13 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   QLabel *imgMP1, *imgWifiGrande;
   QMovie* Animacion;
   QAction *actReintentar, *actCancelar;
+  // The choices of an approval not confirmed (hidden otherwise).
+  QWidget* pnlConflicto;
+  QPushButton *btnConsultarDeNuevo, *btnRevertirPago, *btnRegistrarAprobado;
 
   bool TrabajoEnCurso() const;
+  // The terminal approved and nothing confirmed it yet: the choices show.
+  bool AprobacionSinConfirmar() const { return sinConfirmar_; }
   void reject() override { actCancelarExecute(); }
 
  public slots:
@@ -117,6 +136,13 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   virtual bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
                                TResultMediosDePago& resultado) = 0;
   virtual bool CancelarEnProveedor() = 0;
+  // Reverses an approved payment at the provider; false with the reason.
+  // Without a reversal the provider's dialog says so in
+  // TextoRevertir/PuedeRevertir.
+  virtual bool RevertirEnProveedor(std::string& error) = 0;
+  virtual bool PuedeRevertir() const = 0;
+  // The reference the cashier checks at the terminal and the line keeps.
+  virtual std::string ReferenciaAprobada() const = 0;
   virtual int32_t Calidad() = 0;
   virtual bool CompararImporte() const = 0;
   // The status label shown on a stable connection.
@@ -144,9 +170,15 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   void EstadoPoll(const std::string& estado);
   void CalidadPoll(int32_t calidad);
   void PasoFinal(const std::string& estado);
+  // The confirming reads of an approval: result 1, or the choices.
+  void Confirmar();
+  void ConsultarDeNuevo();
+  void RevertirPago();
+  void RegistrarAprobado();
 
   std::string proveedor_;
   std::atomic<bool> cerrando_{false};
   std::unique_ptr<TConfirmarTerminalNubeThread> hilo_;
   bool iniciado_ = false;
+  bool sinConfirmar_ = false;
 };

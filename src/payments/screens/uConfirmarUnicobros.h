@@ -33,6 +33,15 @@ class TfrmConfirmarUnicobros : public TfrmConfirmarTerminalNube {
   bool ConsultarEstado(const std::string& clave, std::string& estado, Currency& pagado, std::string& id,
                        TResultMediosDePago& resultado) override;
   bool CancelarEnProveedor() override;
+  // The API has no reversal: an approval not wanted is annulled on the
+  // terminal by the cashier.
+  bool RevertirEnProveedor(std::string& error) override {
+    error = "Unicobros no permite revertir el pago desde el programa";
+    return false;
+  }
+  bool PuedeRevertir() const override { return false; }
+  // The approving coupon's id, or the operation's reference before one.
+  std::string ReferenciaAprobada() const override { return IdPago.empty() ? Referencia : IdPago; }
   int32_t Calidad() override;
   bool CompararImporte() const override { return true; }
   bool EstadoConConexionEstable() const override { return true; }
