@@ -108,7 +108,10 @@ bool TSuperPos::ConsultarOperacion(std::string& error) {
     const TDispositivo d = Dispositivo();
     TClienteHttp c;
     c.EstablecerCabecera("Content-Type", "application/json");
-    const std::string url = "http://" + d.host + "/operation/" + idOperacion + "?access_token=" + d.token;
+    // The device's id and the token are escaped: neither may move the path
+    // or cut the query.
+    const std::string url = "http://" + d.host + "/operation/" + TClienteHttp::CodificarURL(idOperacion) +
+                            "?access_token=" + TClienteHttp::CodificarURL(d.token);
     c.Get(url);
     if (c.Estado() != 200 && c.Estado() != 204) {
       error = TextoError(c.Estado(), true);
@@ -134,7 +137,8 @@ bool TSuperPos::CancelarOperacion(std::string& error) {
     const TDispositivo d = Dispositivo();
     TClienteHttp c;
     c.EstablecerCabecera("Content-Type", "application/json");
-    const std::string url = "http://" + d.host + "/cancel/" + idOperacion + "?access_token=" + d.token;
+    const std::string url = "http://" + d.host + "/cancel/" + TClienteHttp::CodificarURL(idOperacion) +
+                            "?access_token=" + TClienteHttp::CodificarURL(d.token);
     LogDebug("SuperPos; CancelarOperacion; " + mp::SinToken(url));
     c.Put(url, "");
     if (c.Estado() == 200 || c.Estado() == 204) return true;

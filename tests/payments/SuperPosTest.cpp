@@ -191,4 +191,30 @@ TEST_F(SuperPos, EscCancelaLaOperacionEnElDispositivo) {
   EXPECT_EQ(Consultas(), n);
 }
 
+// The device's operation id and the token are escaped in the status and
+// cancel addresses: an id with "../", "?" and "#" neither moves the path nor
+// cuts the token off.
+TEST_F(SuperPos, ElIdDeLaOperacionVaEscapadoEnLaDireccion) {
+  const std::string id = "../../x?y#";
+  const std::string escapado = "..%2F..%2Fx%3Fy%23";
+  LocalPOS.SuperPosAccessToken = "tok&a=b c";
+  proveedor_->Guion("POST", "/operation", {R::Respuesta(202, {{"remoteId", id}}, true)});
+  proveedor_->Guion("GET", "/operation/" + escapado, {[] {
+                      ordered_json e = Estado(1);
+                      e["fija"] = true;
+                      return e;
+                    }()});
+  proveedor_->Guion("PUT", "/cancel/" + escapado, {R::Respuesta(200, ordered_json::object(), true)});
+  auto d = Abrir(false);
+  ASSERT_TRUE(Hasta([&] { return Consultas() >= 1; }));
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
+  const auto consulta = proveedor_->Peticiones("GET", "/");
+  ASSERT_FALSE(consulta.empty());
+  EXPECT_EQ(consulta[0]["ruta"], "/operation/" + escapado + "?access_token=tok%26a%3Db%20c");
+  const auto cancel = proveedor_->Peticiones("PUT", "/");
+  ASSERT_EQ(cancel.size(), 1u);
+  EXPECT_EQ(cancel[0]["ruta"], "/cancel/" + escapado + "?access_token=tok%26a%3Db%20c");
+}
+
 }  // namespace
