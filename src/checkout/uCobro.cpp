@@ -735,7 +735,8 @@ void TCobro::btnAgregarClick() {
       Venta.ClienteEventual() && Venta.PasarAClienteGenerico)
     Venta.PasarAClienteGenerico();
   const bool automatico = EsMedioElectronico(medio) || (medio == kEfectivo && config_.Cashlogy);
-  if (cubierto >= TotalACobrar && automatico)
+  // Lines of providers are whole cents: the total is reached at two decimals.
+  if (Redondear2(cubierto) >= Redondear2(TotalACobrar) && automatico)
     actGrabarExecute();
   else
     EscribirRestante(cubierto);
@@ -881,6 +882,9 @@ void TCobro::RegistrarPagoElectronico(const TTarjetas& linea, const std::string&
 
 bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   if (!Proveedores) return true;
+  // A provider charges whole cents: the line is made of the amount it is
+  // asked for, rounded half away from zero, so both agree to the cent.
+  A = Redondear2(A);
   const TTipoVenta modo = Venta.TipoVentaActual;
   const bool venta = modo == TTipoVenta::tvVenta, nc = modo == TTipoVenta::tvNC;
   const bool conDevolucion =
@@ -965,7 +969,7 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     nombre = "SuperPos";
     tipo = "superpos";
   }
-  s.Importe = plan && plan->rCoeficiente ? A * *plan->rCoeficiente : A;
+  s.Importe = Redondear2(plan && plan->rCoeficiente ? A * *plan->rCoeficiente : A);
   s.CashOut = cashOut;
   s.Etiqueta = Etiqueta(s.Importe + cashOut);
 
@@ -1004,7 +1008,7 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   // A transfer short of the amount is booked for what came in; the rest
   // stays due.
   if (medio == kMPTransferencia && r.ImporteMovido > Currency() && r.ImporteMovido < A) t->Total = r.ImporteMovido;
-  t->TotalConCoeficiente = t->Total * t->Coeficiente;
+  t->TotalConCoeficiente = Redondear2(t->Total * t->Coeficiente);
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;
   RegistrarPagoElectronico(Anexar(std::move(t)), medio);
@@ -1027,8 +1031,9 @@ bool TCobro::AgregarPinPad(Currency A) {
   static const int32_t kClase[] = {0, 1, 3};
   t->iTipo = kITipo[MedioCliSiTef];
   t->Tipo = kTipo[MedioCliSiTef];
-  t->Total = A;
-  t->TotalConCoeficiente = t->Total * t->Coeficiente;
+  // Whole cents, as the PIN pad charges them.
+  t->Total = Redondear2(A);
+  t->TotalConCoeficiente = Redondear2(t->Total * t->Coeficiente);
   TSolicitudPago s;
   s.Proveedor = TProveedorPago::CliSiTef;
   s.Importe = t->TotalConCoeficiente;

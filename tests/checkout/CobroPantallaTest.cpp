@@ -37,8 +37,9 @@ class CobroPantallaPrueba : public CobroPrueba {
         config.SuperPos = config.Payway = true;
   }
 
-  TCobro& Abrir(double total, TTipoVenta tipo = TTipoVenta::tvVenta) {
-    c = std::make_unique<TCobro>(config, kTipos, kCuotas);
+  TCobro& Abrir(double total, TTipoVenta tipo = TTipoVenta::tvVenta, const std::vector<TTipoCondPagoCobro>& tipos = kTipos,
+               const std::vector<TCuotaCobro>& cuotas = kCuotas) {
+    c = std::make_unique<TCobro>(config, tipos, cuotas);
     c->Proveedores = &proveedor;
     cajero.Conectar(c->Dialogos);
     c->Venta.TipoVentaActual = tipo;
@@ -342,6 +343,56 @@ TEST_F(CobroPantallaPrueba, PagoAprobadoCierraSoloConMediosQueCierran) {
     EXPECT_EQ(Linea(0).TotalConCoeficiente, Pesos(k.conCoeficiente)) << k.medio;
     EXPECT_EQ(c->ModalResult, k.resultado) << k.medio;
   }
+}
+
+// A provider charges whole cents: the amount it is asked for and the line
+// stored are the same two-decimal amount, half away from zero, whether the
+// fraction comes from the plan's coefficient (19.99 x 1.15 = 22.9885) or
+// from an amount kept with four decimals.
+TEST_F(CobroPantallaPrueba, ElProveedorYLaLineaVanEnCentavos) {
+  config.Unicobros = true;
+  LocalPOS.iCantidadDecimales = 4;
+  const std::vector<TTipoCondPagoCobro> tipos = {
+      {"T1", "VIS", "VISA", 2}, {"T3", "CRE", "Mercado Pago", 3}, {"T5", "PIN", "PinPad", 7}, {"T7", "PAY", "Payway", 14}};
+  const std::vector<TCuotaCobro> cuotas = {
+      {"M1", "CRE", 1, Currency::FromInt(1)}, {"M3", "CRE", 3, Pesos(1.15)}, {"P1", "PIN", 1, Currency::FromInt(1)},
+      {"P3", "PIN", 3, Pesos(1.15)},          {"W1", "PAY", 1, Currency::FromInt(1)}, {"W3", "PAY", 3, Pesos(1.15)}};
+  struct Caso {
+    const char* medio;
+    double total;
+    const char* tecleado;
+    double lineaTotal;
+  } casos[] = {
+      {"Mercado Pago (Point Plus/Smart)", 19.99, "19.99", 19.99},
+      {"Payway (Tarjeta)", 19.99, "19.99", 19.99},
+      {"PinPad - Fiserv", 19.99, "19.99", 19.99},
+      {"Mercado Pago (QR)", 22.9885, "22.9885", 22.99},
+      {"Unicobros", 22.9885, "22.9885", 22.99},
+      {"PVS - SuperPos", 22.9885, "22.9885", 22.99},
+      {"Bind (QR)", 22.9885, "22.9885", 22.99},
+      {"Payway (QR)", 22.9885, "22.9885", 22.99},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.medio);
+    proveedor.solicitudes.clear();
+    Abrir(k.total, TTipoVenta::tvVenta, tipos, cuotas);
+    c->SeleccionarMedio(k.medio);
+    if (c->Panel() == TPanelCobro::MercadoPago) c->SeleccionarCuota(c->CuotasMercadoPago, 1);
+    if (c->Panel() == TPanelCobro::Payway) c->SeleccionarCuota(c->CuotasPayway, 1);
+    if (c->Panel() == TPanelCobro::CliSiTef) {
+      c->SeleccionarMedioCliSiTef(1);
+      c->SeleccionarCuota(c->OpcionesCliSiTef, 1);
+    }
+    c->SetTextoTotal(k.tecleado);
+    c->btnAgregarClick();
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    EXPECT_EQ(proveedor.solicitudes[0].Importe, Pesos(22.99));
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    EXPECT_EQ(Linea(0).Total, Pesos(k.lineaTotal));
+    EXPECT_EQ(Linea(0).TotalConCoeficiente, Pesos(22.99));
+    EXPECT_EQ(c->ModalResult, 1) << "the sale is covered";
+  }
+  LocalPOS.iCantidadDecimales = 2;
 }
 
 TEST_F(CobroPantallaPrueba, CadaEnvioAUnicobrosDeLaVentaLlevaSuReferencia) {
