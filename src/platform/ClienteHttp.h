@@ -37,9 +37,12 @@ class TClienteHttp {
   // plus reading). Defaults 15000 and 60000.
   int32_t TiempoConexion = 15000;
   int32_t TiempoLecturaEscritura = 60000;
-  // Largest answer body kept, in bytes; 0: no limit. A longer body stops the
-  // transfer and raises EClienteHttp, so a hostile peer cannot fill memory.
-  int64_t TamanoMaximoCuerpo = 0;
+  // Largest answer body kept, in bytes (kTamanoMaximoCuerpoPorDefecto unless
+  // a caller that needs more raises it); 0: no limit. A longer body stops
+  // the transfer and raises EClienteHttp with a clear text, so a hostile or
+  // broken peer cannot fill memory.
+  static constexpr int64_t kTamanoMaximoCuerpoPorDefecto = 8 * 1024 * 1024;
+  int64_t TamanoMaximoCuerpo = kTamanoMaximoCuerpoPorDefecto;
   // PEM file of trusted CAs; empty: the system's bundle.
   std::string CertificadosCA;
   // True: TLS 1.2 or later only (older versions are refused).

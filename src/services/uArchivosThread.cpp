@@ -115,6 +115,9 @@ bool DescargarAArchivo(const std::string& url, const std::string& destino, const
     TClienteHttp cliente;
     cliente.TiempoConexion = opciones.TiempoConexion;
     cliente.TiempoLecturaEscritura = opciones.TiempoTotal;
+    // The company's files (pictures, videos of the customer display) are
+    // larger than any answer.
+    cliente.TamanoMaximoCuerpo = int64_t{256} << 20;
     if (!opciones.AgenteDeUsuario.empty()) cliente.EstablecerCabecera("User-Agent", opciones.AgenteDeUsuario);
 
     std::string direccion = url;

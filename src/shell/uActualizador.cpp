@@ -188,6 +188,8 @@ TDescarga TActualizador::DescargarPaquete() {
     TClienteHttp http;
     http.CertificadosCA = config_.CertificadosCA;
     http.TiempoLecturaEscritura = 600000;
+    // The installer package is far larger than any answer.
+    http.TamanoMaximoCuerpo = int64_t{1} << 30;
     http.Get(URLDe(config_.NombrePaquete));
     d.CodigoHttp = http.Estado();
     if (http.Estado() != 200) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "payments/TerminalesNubeFixture.h"
+#include "platform/ClienteHttp.h"
 #include "platform/Json.h"
 #include "support/TestUtil.h"
 
@@ -394,6 +395,28 @@ TEST_F(Payway, NiLasCredencialesNiElTokenLleganAlLog) {
   EXPECT_FALSE(Lineas().empty());
   NingunaLineaCon(kCredencialesPayway);
   NingunaLineaCon("TOKEN-PAYWAY-PRUEBA");
+}
+
+// A 50 MiB answer to a status read of either terminal cloud: the transfer
+// stops at the client's cap with a clear error, and the read reports no
+// status.
+TEST_F(Payway, UnaRespuestaEnormeSeCortaConUnErrorClaro) {
+  ordered_json enorme = {{"estado", 200}, {"relleno", 50 * 1024 * 1024}};
+  payway_->Guion("GET", kPagos + "/5001", {enorme});
+  unicobros_->Guion("GET", "/2.0/transactions/coupons/REF-1", {enorme});
+  TResultMediosDePago r;
+  Currency importe;
+  std::string estado, cupon;
+  EXPECT_FALSE(TPayway::ObtenerEstadoPago("5001", importe, estado, r));
+  EXPECT_EQ(estado, "");
+  EXPECT_FALSE(TUnicobros::ObtenerCupon("REF-1", importe, estado, cupon, r));
+  EXPECT_EQ(estado, "");
+  const std::string error = "La respuesta supera el tamaño máximo de " +
+                            std::to_string(TClienteHttp::kTamanoMaximoCuerpoPorDefecto) + " bytes";
+  size_t vistas = 0;
+  for (const auto& l : Lineas())
+    if (l.find(error) != std::string::npos) ++vistas;
+  EXPECT_EQ(vistas, 2u) << "one line per client";
 }
 
 }  // namespace

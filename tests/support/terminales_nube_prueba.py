@@ -121,7 +121,12 @@ def main():
                     self.connection.shutdown(socket.SHUT_RDWR)
                     return None
             if guion is not None and "relleno" in guion:
-                return self.responder(int(guion.get("estado", 200)), texto=b"x" * int(guion["relleno"]))
+                try:
+                    return self.responder(int(guion.get("estado", 200)), texto=b"x" * int(guion["relleno"]))
+                except (BrokenPipeError, ConnectionResetError):
+                    # The client stopped reading at its cap, as it should.
+                    self.close_connection = True
+                    return None
             if guion is not None:
                 return self.responder_guion(guion)
             with estado.bloqueo:

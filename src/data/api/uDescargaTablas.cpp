@@ -122,6 +122,8 @@ std::string FiltroConPagina(const std::string& condicion, bool paginada, int32_t
 // The client of one download: made once for all its pages.
 void PrepararClienteDescarga(TClienteHttp& cliente) {
   PrepararClienteHttp(cliente);
+  // A page of a large table is bigger than an ordinary answer.
+  cliente.TamanoMaximoCuerpo = int64_t{64} << 20;
   cliente.EstablecerCabecera("Accept-Encoding", "gzip");
   cliente.EstablecerCabecera("Content-Encoding", "application/json");
 }
