@@ -76,11 +76,19 @@ void TConfirmarMPPointPlusThread::Execute() {
   if (estado == "PROCESSED" || estado == "ACTION_REQUIRED") {
     LogTiempo("VerificarExecute in");
     Currency pagado;
-    std::string verificado, id = idOrden;
+    std::string verificado, id;
     TResultMediosDePago resultado;
-    const bool leido = TMercadoPagoPointPlus::ObtenerPagoOrden(pagado, verificado, id, resultado);
+    bool leido = false;
+    // A paid order is read a few times before the cashier is asked.
+    const int lecturas = estado == "PROCESSED" ? kLecturasVerificacionPointPlus : 1;
+    for (int i = 0; i < lecturas && !leido; ++i) {
+      if (i > 0 && Esperar(paso)) return;
+      id = idOrden;
+      leido = TMercadoPagoPointPlus::ObtenerPagoOrden(pagado, verificado, id, resultado);
+    }
     LogTiempo("VerificarExecute out");
-    Finish("Verificar", [&] { vista_.VerificarFinish(leido, verificado, pagado, id, resultado); });
+    const bool procesada = estado == "PROCESSED";
+    Finish("Verificar", [&] { vista_.VerificarFinish(leido, verificado, pagado, id, resultado, procesada); });
   } else {
     Finish("Fallar", [&] { vista_.FallarFinish(estado); });
   }

@@ -32,9 +32,10 @@ class IVistaConfirmarMPPointPlus {
   virtual void EstadoFinish(const std::string& estado, Currency pagado) = 0;
   virtual void CalidadFinish(int32_t porcentaje) = 0;
   // The verification read: whether it succeeded, the status and paid amount
-  // it gave, and the card details.
+  // it gave, and the card details. `procesada`: the terminal reported the
+  // order processed (paid), so a verification that fails never drops it.
   virtual void VerificarFinish(bool leido, const std::string& estado, Currency pagado, const std::string& idOrden,
-                               const TResultMediosDePago& resultado) = 0;
+                               const TResultMediosDePago& resultado, bool procesada) = 0;
   // The order ended in another state.
   virtual void FallarFinish(const std::string& estado) = 0;
   virtual void FinFinish() = 0;
@@ -54,6 +55,9 @@ class TConfirmarMPPointPlusThread : public TTrabajoMP {
   const Currency importe_;
   const std::string referencia_;
 };
+
+// How many times the verification of a processed order is read.
+inline constexpr int kLecturasVerificacionPointPlus = 3;
 
 // The texts of the dialog.
 // The state text of an order state; "" for an empty state (nothing changes).

@@ -178,15 +178,11 @@ TEST_F(DialogosMP, PointPlusSigueLaOrdenHastaProcesadaYVerificaElPago) {
   EXPECT_EQ(LocalPOS.paymentIntentId, "ORD00001");
 }
 
-TEST_F(DialogosMP, PointPlusTerminaConDosSiElPagoNoCoincideOLaOrdenNoSeProcesa) {
+TEST_F(DialogosMP, PointPlusTerminaConDosSiLaOrdenNoSeProcesa) {
   struct Caso {
     std::vector<std::string> estados;
     std::string pagado, texto, estado;
   } casos[] = {
-      {{"created", "processed"}, "1199.98",
-       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1199.98", "APPROVED"},
-      {{"created", "processed"}, "1200.02",
-       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1200.02", "APPROVED"},
       {{"created", "expired"}, "", "Respuesta no esperada: (EXPIRED)", "EXPIRED"},
       {{"at_terminal", "canceled"}, "", "El proceso de pago fue cancelado en el Point", "CANCELED"},
       {{"action_required", "canceled"}, "", "El pago no fue aprobado. Estado: RECHAZADO", "RECHAZADO"},
@@ -201,6 +197,75 @@ TEST_F(DialogosMP, PointPlusTerminaConDosSiElPagoNoCoincideOLaOrdenNoSeProcesa) 
     EXPECT_NE(d->lblEstado->text().toStdString().find(k.texto), std::string::npos) << d->lblEstado->text().toStdString();
     EXPECT_EQ(d->Estado, k.estado);
     EXPECT_EQ(d->Aprobado, Currency()) << "only the verification approves";
+  }
+}
+
+// The terminal processed (charged) the order; the verification reads fail
+// twice and then answer: approved.
+TEST_F(DialogosMP, PointPlusProcesadaSeVerificaAunqueLaLecturaFalle) {
+  TiemposMercadoPago.Paso = 5;
+  mp_->EstadosOrden({"created", "processed", "!500", "!503", "processed"});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->IdOrden, "ORD00001");
+  EXPECT_EQ(d->Aprobado, Currency::FromInt(1200));
+  EXPECT_EQ(mp_->Peticiones("GET", "/v1/orders/ORD00001").size(), 5u);
+}
+
+// A processed order that no verification confirms (the reads fail, or
+// another amount was charged) waits for the cashier: read again, refund it
+// or record it as approved; Esc and closing the window do nothing.
+TEST_F(DialogosMP, PointPlusProcesadaSinConfirmarEsperaLaEleccionDelCajero) {
+  TiemposMercadoPago.Paso = 5;
+  enum Eleccion { Consultar, Devolver, Registrar };
+  struct Caso {
+    std::vector<std::string> estados;
+    std::string pagado, motivo;
+    Eleccion eleccion;
+    int resultado;
+    size_t devoluciones;
+  } casos[] = {
+      {{"created", "processed", "!500"}, "", "El pago no fue aprobado. Estado: ", Registrar, 1, 0},
+      {{"created", "processed", "!500"}, "", "El pago no fue aprobado. Estado: ", Devolver, 2, 1},
+      {{"created", "processed", "!500"}, "", "El pago no fue aprobado. Estado: ", Consultar, 1, 0},
+      {{"created", "processed"}, "1199.98",
+       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1199.98", Devolver, 2, 1},
+      {{"created", "processed"}, "1200.02",
+       "El monto recibido no coincide con el esperado. Esperado: $1200.00, Recibido: $1200.02", Registrar, 1, 0},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.motivo + " " + std::to_string(k.eleccion));
+    mp_->Reiniciar();
+    LocalPOS.paymentIntentId.clear();
+    mp_->EstadosOrden(k.estados, k.pagado);
+    auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+    ASSERT_TRUE(Hasta([&] { return d->AprobacionSinConfirmar(); }));
+    EXPECT_EQ(d->Estado, "CONFLICT");
+    EXPECT_TRUE(d->pnlConflicto->isVisible());
+    EXPECT_EQ(d->lblEstado->text().toStdString(),
+              TextoAprobacionSinConfirmar("Error: El estado del pago o el monto no coinciden con lo esperado.\n" +
+                                              k.motivo,
+                                          "ORD00001"));
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    d->close();
+    QTest::qWait(20);
+    ASSERT_TRUE(d->isVisible());
+    if (k.eleccion == Consultar) {
+      mp_->EstadosOrden({"processed"});
+      d->btnConsultarDeNuevo->click();
+    } else if (k.eleccion == Devolver) {
+      d->btnRevertirPago->click();
+    } else {
+      d->btnRegistrarAprobado->click();
+    }
+    ASSERT_TRUE(Cerrado(*d));
+    EXPECT_EQ(d->result(), k.resultado);
+    if (k.resultado == 1) {
+      EXPECT_EQ(d->IdOrden, "ORD00001");
+    }
+    EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders/ORD00001/refund").size(), k.devoluciones);
+    EXPECT_TRUE(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").empty()) << "a paid order is not cancelled";
   }
 }
 

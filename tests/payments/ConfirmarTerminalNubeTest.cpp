@@ -356,7 +356,7 @@ TEST_F(DialogosTerminalNube, UnicobrosApruebaSoloPorElImportePedido) {
       // Charged, but for another amount: the cashier decides, here that it
       // was annulled on the terminal.
       ASSERT_TRUE(Hasta([&] { return d->AprobacionSinConfirmar(); }));
-      EXPECT_EQ(Texto(d->lblEstado), TextoConflictoTerminalNube("El monto recibido no coincide con el esperado. "
+      EXPECT_EQ(Texto(d->lblEstado), TextoAprobacionSinConfirmar("El monto recibido no coincide con el esperado. "
                                                                 "Esperado: $100.01, Recibido: $100.00",
                                                                 "CUP-OP1"));
       EXPECT_EQ(d->btnRevertirPago->text().toStdString(), "Ya lo anulé en la terminal");

@@ -29,8 +29,8 @@ GET /terminals/v1/list?limit=50&offset=k in reverse order of their ids;
 PATCH /terminals/v1/setup answers the mode asked. POST /v1/orders creates
 an order; POST /__orden {"estados": [...], "pagado": "1200.00"} scripts the
 states its GET /v1/orders/<id> walks through, one per GET, staying at the
-last ("pagado" replaces the paid amount); POST .../cancel and .../refund
-are accepted.
+last ("pagado" replaces the paid amount; a state "!<code>" answers that
+read with HTTP <code>); POST .../cancel and .../refund are accepted.
 
 Every request records all its headers (lower-case names) in "cabeceras".
 
@@ -236,6 +236,9 @@ def main():
                     if metodo == "GET":
                         e = estado.estados_orden[min(o["lecturas"], len(estado.estados_orden) - 1)]
                         o["lecturas"] += 1
+                        if e.startswith("!"):
+                            # A read that fails with that HTTP status.
+                            return self.responder(int(e[1:]))
                         monto = estado.pagado if estado.pagado is not None else o["monto"]
                         return self.responder(200, {
                             "id": partes[3], "type": "point", "status": e, "external_reference": o["ref"],

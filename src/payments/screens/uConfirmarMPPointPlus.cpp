@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
@@ -38,6 +39,8 @@ TfrmConfirmarMPPointPlus::TfrmConfirmarMPPointPlus(QWidget* owner)
       CrearAccionesReintentar([this] { actReintentarExecute(); }, [this] { actCancelarExecute(); });
   actReintentar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
+  CrearPanelConflicto([this] { ConsultarDeNuevo(); }, [this] { RevertirPago(); }, [this] { RegistrarAprobado(); });
+  btnRevertirPago->setText("Devolver el pago");
 }
 
 TfrmConfirmarMPPointPlus::~TfrmConfirmarMPPointPlus() {
@@ -79,6 +82,8 @@ void TfrmConfirmarMPPointPlus::done(int resultado) {
 
 void TfrmConfirmarMPPointPlus::actCancelarExecute() {
   if (!isVisible() || result() == mrOk || result() == mrCancel) return;
+  // A paid order is settled by one of the choices, never by a cancel.
+  if (sinConfirmar_) return;
   EstadoDisplayMP(7);
   bool cancelado = true;
   if (HayTokenMP() && !IdOrden.empty()) {
@@ -109,6 +114,10 @@ void TfrmConfirmarMPPointPlus::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmConfirmarMPPointPlus::actReintentarExecute() {
+  if (sinConfirmar_) {
+    ConsultarDeNuevo();
+    return;
+  }
   if (hilo_) hilo_->TerminarYEsperar();
   cerrando_ = false;
   Referencia = NuevoGUID();
@@ -161,20 +170,79 @@ void TfrmConfirmarMPPointPlus::CalidadFinish(int32_t porcentaje) {
 }
 
 void TfrmConfirmarMPPointPlus::VerificarFinish(bool leido, const std::string& estado, Currency pagado,
-                                               const std::string& idOrden, const TResultMediosDePago& resultado) {
+                                               const std::string& idOrden, const TResultMediosDePago& resultado,
+                                               bool procesada) {
   Resultado = resultado;
   Estado = estado;
   std::string texto;
   if (VerificacionPointPlus(leido, estado, pagado, Importe, texto)) {
     Aprobado = pagado;
     if (!idOrden.empty()) IdOrden = idOrden;
+    sinConfirmar_ = false;
     done(mrOk);
     return;
   }
   LogError("Mercado Pago Point Plus/Smart: " + texto);
   pbGeneral->hide();
-  MostrarEstado(texto);
-  done(mrCancel);
+  if (!procesada) {
+    MostrarEstado(texto);
+    done(mrCancel);
+    return;
+  }
+  // The terminal reported the order paid: the cashier decides, the dialog
+  // never closes by itself.
+  LogError("Mercado Pago Point Plus/Smart: orden " + IdOrden + " procesada sin confirmar");
+  Aprobado = pagado;
+  Estado = "CONFLICT";
+  sinConfirmar_ = true;
+  MostrarEstado(TextoAprobacionSinConfirmar(texto, IdOrden));
+  pnlConflicto->show();
+}
+
+void TfrmConfirmarMPPointPlus::ConsultarDeNuevo() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  MostrarEstado("Consultando el estado del pago...");
+  repaint();
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
+  }
+  Currency pagado;
+  std::string verificado, id;
+  TResultMediosDePago resultado;
+  bool leido = false;
+  for (int i = 0; i < kLecturasVerificacionPointPlus && !leido; ++i) {
+    id = IdOrden;
+    leido = TMercadoPagoPointPlus::ObtenerPagoOrden(pagado, verificado, id, resultado);
+  }
+  VerificarFinish(leido, verificado, pagado, id, resultado, true);
+}
+
+void TfrmConfirmarMPPointPlus::RevertirPago() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
+  }
+  if (TMercadoPagoPointPlus::ReembolsarPago(IdOrden, Aprobado > Currency() ? Aprobado : Importe)) {
+    LogError("Mercado Pago Point Plus/Smart: orden " + IdOrden + " devuelta");
+    Estado = "REVERSED";
+    sinConfirmar_ = false;
+    done(mrCancel);
+    return;
+  }
+  LogError("Mercado Pago Point Plus/Smart: la devolución de la orden " + IdOrden + " falló");
+  MostrarEstado("No se pudo devolver el pago. Referencia: " + IdOrden +
+                ". Reintente, regístrelo como aprobado o devuélvalo desde Mercado Pago.");
+}
+
+void TfrmConfirmarMPPointPlus::RegistrarAprobado() {
+  if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
+  LogError("Mercado Pago Point Plus/Smart: el cajero registra como aprobada la orden " + IdOrden +
+           " sin confirmación");
+  Estado = "APPROVED";
+  sinConfirmar_ = false;
+  done(mrOk);
 }
 
 void TfrmConfirmarMPPointPlus::FallarFinish(const std::string& estado) {

@@ -51,7 +51,10 @@ class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfi
   void EstadoFinish(const std::string& estado, Currency pagado) override;
   void CalidadFinish(int32_t porcentaje) override;
   void VerificarFinish(bool leido, const std::string& estado, Currency pagado, const std::string& idOrden,
-                       const TResultMediosDePago& resultado) override;
+                       const TResultMediosDePago& resultado, bool procesada) override;
+  // The terminal reported the order paid and nothing confirmed it yet: the
+  // choices show (read again, refund it, record it as approved).
+  bool AprobacionSinConfirmar() const { return sinConfirmar_; }
   void FallarFinish(const std::string& estado) override;
   void FinFinish() override;
 
@@ -67,8 +70,12 @@ class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfi
  private:
   void Iniciar();
   void MostrarEstado(const std::string& texto);
+  void ConsultarDeNuevo();
+  void RevertirPago();
+  void RegistrarAprobado();
 
   std::atomic<bool> cerrando_{false};
   std::unique_ptr<TConfirmarMPPointPlusThread> hilo_;
   bool iniciado_ = false;
+  bool sinConfirmar_ = false;
 };

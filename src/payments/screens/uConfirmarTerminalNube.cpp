@@ -6,14 +6,12 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "platform/TextoAscii.h"
-#include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 
 TTiemposTerminalNube TiemposTerminalNube;
@@ -121,27 +119,7 @@ TfrmConfirmarTerminalNube::TfrmConfirmarTerminalNube(QWidget* owner, const char*
   actReintentar->setVisible(false);
   actCancelar = acciones.Cancelar;
 
-  pnlConflicto = new QWidget(this);
-  pnlConflicto->setObjectName("pnlConflicto");
-  auto* botones = new QHBoxLayout(pnlConflicto);
-  btnConsultarDeNuevo = new QPushButton("Consultar de nuevo", pnlConflicto);
-  btnConsultarDeNuevo->setObjectName("btnConsultarDeNuevo");
-  btnRevertirPago = new QPushButton("Revertir el pago", pnlConflicto);
-  btnRevertirPago->setObjectName("btnRevertirPago");
-  btnRegistrarAprobado = new QPushButton("Registrar como aprobado", pnlConflicto);
-  btnRegistrarAprobado->setObjectName("btnRegistrarAprobado");
-  for (QPushButton* b : {btnConsultarDeNuevo, btnRevertirPago, btnRegistrarAprobado}) {
-    b->setAutoDefault(false);
-    botones->addWidget(b);
-  }
-  connect(btnConsultarDeNuevo, &QPushButton::clicked, this,
-          [this] { EjecutarAccion("btnConsultarDeNuevoClick", [this] { ConsultarDeNuevo(); }); });
-  connect(btnRevertirPago, &QPushButton::clicked, this,
-          [this] { EjecutarAccion("btnRevertirPagoClick", [this] { RevertirPago(); }); });
-  connect(btnRegistrarAprobado, &QPushButton::clicked, this,
-          [this] { EjecutarAccion("btnRegistrarAprobadoClick", [this] { RegistrarAprobado(); }); });
-  Cuerpo()->addWidget(pnlConflicto);
-  pnlConflicto->hide();
+  CrearPanelConflicto([this] { ConsultarDeNuevo(); }, [this] { RevertirPago(); }, [this] { RegistrarAprobado(); });
 }
 
 TfrmConfirmarTerminalNube::~TfrmConfirmarTerminalNube() {
@@ -321,7 +299,7 @@ void TfrmConfirmarTerminalNube::Confirmar() {
   Estado = "CONFLICT";
   sinConfirmar_ = true;
   pbGeneral->hide();
-  MostrarEstado(TextoConflictoTerminalNube(motivo, ReferenciaAprobada()));
+  MostrarEstado(TextoAprobacionSinConfirmar(motivo, ReferenciaAprobada()));
   btnRevertirPago->setText(PuedeRevertir() ? "Revertir el pago" : "Ya lo anulé en la terminal");
   pnlConflicto->show();
 }
@@ -374,7 +352,3 @@ void TfrmConfirmarTerminalNube::RegistrarAprobado() {
   done(mrOk);
 }
 
-std::string TextoConflictoTerminalNube(const std::string& motivo, const std::string& referencia) {
-  return motivo + "\nLa terminal informó el pago como aprobado y no se pudo confirmar. Referencia: " + referencia +
-         ". Consulte de nuevo, reviértalo o regístrelo como aprobado.";
-}

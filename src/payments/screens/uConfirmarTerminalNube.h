@@ -46,7 +46,6 @@
 
 class QAction;
 class QMovie;
-class QPushButton;
 class TfrmConfirmarTerminalNube;
 
 // The pause of each poll step and before the worker starts (ms).
@@ -91,10 +90,6 @@ std::string TextoEstadoTerminalNube(const std::string& estado);
 
 inline constexpr const char* kTextoNoCancelableTerminalNube =
     "El pago enviado no puede ser cancelado. Cancelelo manualmente en el dispositivo.";
-// How many times an approval is read before it is left to the cashier.
-inline constexpr int kLecturasConfirmacion = 3;
-// The text of an approval not confirmed, with the provider's reference.
-std::string TextoConflictoTerminalNube(const std::string& motivo, const std::string& referencia);
 
 class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   Q_OBJECT
@@ -111,9 +106,6 @@ class TfrmConfirmarTerminalNube : public TfrmMarcoConfirmarMP {
   QLabel *imgMP1, *imgWifiGrande;
   QMovie* Animacion;
   QAction *actReintentar, *actCancelar;
-  // The choices of an approval not confirmed (hidden otherwise).
-  QWidget* pnlConflicto;
-  QPushButton *btnConsultarDeNuevo, *btnRevertirPago, *btnRegistrarAprobado;
 
   bool TrabajoEnCurso() const;
   // The terminal approved and nothing confirmed it yet: the choices show.

@@ -5,6 +5,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "payments/uEnlacesPagos.h"
 #include "platform/TextoAscii.h"
 #include "ui/uControlesSVG.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uinputquery.h"
 
@@ -264,4 +266,30 @@ QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const 
   fila->addWidget(titulo);
   fila->addWidget(total, 1);
   return p;
+}
+
+void TfrmMarcoConfirmarMP::CrearPanelConflicto(std::function<void()> consultar, std::function<void()> revertir,
+                                               std::function<void()> registrar) {
+  pnlConflicto = new QWidget(panel);
+  pnlConflicto->setObjectName("pnlConflicto");
+  auto* botones = new QHBoxLayout(pnlConflicto);
+  const auto boton = [&](const char* nombre, const char* texto, std::function<void()> paso) {
+    auto* b = new QPushButton(texto, pnlConflicto);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    botones->addWidget(b);
+    const std::string rutina = std::string(nombre) + "Click";
+    connect(b, &QPushButton::clicked, this, [rutina, paso = std::move(paso)] { EjecutarAccion(rutina, paso); });
+    return b;
+  };
+  btnConsultarDeNuevo = boton("btnConsultarDeNuevo", "Consultar de nuevo", std::move(consultar));
+  btnRevertirPago = boton("btnRevertirPago", "Revertir el pago", std::move(revertir));
+  btnRegistrarAprobado = boton("btnRegistrarAprobado", "Registrar como aprobado", std::move(registrar));
+  cuerpo_->addWidget(pnlConflicto);
+  pnlConflicto->hide();
+}
+
+std::string TextoAprobacionSinConfirmar(const std::string& motivo, const std::string& referencia) {
+  return motivo + "\nLa terminal informó el pago como aprobado y no se pudo confirmar. Referencia: " + referencia +
+         ". Consulte de nuevo, reviértalo o regístrelo como aprobado.";
 }

@@ -21,6 +21,7 @@ class QString;
 class QLabel;
 class QMovie;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 class QVBoxLayout;
 
@@ -32,6 +33,13 @@ QWidget* CrearPanelTotal(QWidget* padre, QLabel*& titulo, QLabel*& total, const 
 // The QR panel ("pnlBarCode", hidden) with its picture "BarcodeQR" (at
 // least 320 by 320, centred) through the reference.
 QWidget* CrearPanelQR(QWidget* padre, QLabel*& qr);
+
+// How many times an approval the terminal reported is read to confirm it
+// before it is left to the cashier.
+inline constexpr int kLecturasConfirmacion = 3;
+// The text of an approval not confirmed: why, and the provider's reference
+// the cashier checks at the terminal.
+std::string TextoAprobacionSinConfirmar(const std::string& motivo, const std::string& referencia);
 
 class TfrmMarcoConfirmarMP : public TfrmBase {
   Q_OBJECT
@@ -51,6 +59,11 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
   // Whether showing the dialog starts its work (the drawings of the form
   // clear it).
   bool IniciarAlMostrar = true;
+  // The choices of an approval the terminal reported and nothing confirmed
+  // (CrearPanelConflicto; hidden until shown): read again, reverse the
+  // payment, record it as approved. Null where the dialog has none.
+  QWidget* pnlConflicto = nullptr;
+  QPushButton *btnConsultarDeNuevo = nullptr, *btnRevertirPago = nullptr, *btnRegistrarAprobado = nullptr;
 
  protected:
   QHBoxLayout* Titulo() const { return titulo_; }
@@ -70,6 +83,10 @@ class TfrmMarcoConfirmarMP : public TfrmBase {
                                   const QString& captionAceptar, TAccionesDialogo* acciones = nullptr);
   // Shows the footer's "Confirmar".
   void MostrarConfirmar();
+  // The hidden choices of an approval not confirmed, at the end of the body;
+  // each button runs its step inside the action wrapper.
+  void CrearPanelConflicto(std::function<void()> consultar, std::function<void()> revertir,
+                           std::function<void()> registrar);
   void IniciarProgreso();
   void DetenerProgreso();
 
