@@ -741,7 +741,7 @@ std::string tMercadoPago::CancelarIntentoPoint(const std::string& dispositivo) {
   return estado;
 }
 
-std::string tMercadoPago::CrearIntentoPoint(std::string& referencia, Currency importe) {
+std::string tMercadoPago::CrearIntentoPoint(std::string& referencia, Currency importe, bool* incierto) {
   std::string resultado = "-1";
   std::string ref;
   for (char ch : referencia)
@@ -757,16 +757,32 @@ std::string tMercadoPago::CrearIntentoPoint(std::string& referencia, Currency im
   const std::string url =
       BasePoint() + "/point/services/integrations/v1?access_token=" + TClienteHttp::CodificarURL(Access_token);
   LogTiempo("MP Point Post: " + SinToken(url));
-  TresIntentos("CrearIntentoPoint", [&] {
+  if (incierto) *incierto = false;
+  // The intent charges the customer: it is sent again only when nothing
+  // reached Mercado Pago (the name did not resolve, the connection was
+  // refused); a lost answer may have left it on the reader.
+  for (int intento = 0; intento < 3; ++intento) {
     TClienteHttp c;
     Preparar(c);
-    c.Post(url, texto);
-    if (FalloDeNombre(c.Razon())) throw EClienteHttp("HOST NAME RESOLUTION");
+    try {
+      c.Post(url, texto);
+    } catch (const std::exception& e) {
+      LogDebug(std::string("CrearIntentoPoint: intento ") + std::to_string(intento + 1) + ": " + e.what());
+      if (c.SinEnviar()) continue;
+      if (incierto) *incierto = true;
+      LogError("CrearIntentoPoint: sin respuesta, el lector pudo recibir el intento " + referencia);
+      break;
+    }
+    if (FalloDeNombre(c.Razon())) {
+      LogDebug("CrearIntentoPoint: intento " + std::to_string(intento + 1) + ": HOST NAME RESOLUTION");
+      continue;
+    }
     resultado = c.Cuerpo();
     const auto r = IntentarTextoAJson(c.Cuerpo());
     if (r && r->is_object() && AMayusculas(Texto(*r, {"status"})) == "OPEN" && !Texto(*r, {"id"}).empty())
       resultado = Texto(*r, {"id"});
-  });
+    break;
+  }
   return resultado;
 }
 

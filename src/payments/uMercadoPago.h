@@ -163,8 +163,11 @@ class tMercadoPago : public IClienteMercadoPagoToken {
   // Sends an intent of `importe` to the reader "/mpDevice_Name". The
   // reference comes back without "-" and in upper case, as it was sent. The
   // intent's id when the reader took it ("open"), else the whole answer,
-  // "-1" when every try failed.
-  std::string CrearIntentoPoint(std::string& referencia, Currency importe);
+  // "-1" when every try failed. Sent again only when nothing left the
+  // station; an answer lost after sending gives "-1" with `incierto` set
+  // (the reader may hold the intent: its payment is still searched by the
+  // reference).
+  std::string CrearIntentoPoint(std::string& referencia, Currency importe, bool* incierto = nullptr);
 
   // How the waits between attempts are made (tests replace it), and
   // whether its user stopped: the merchant-order lookup makes no further

@@ -58,10 +58,13 @@ void TConfirmarMPPointThread::Execute() {
 
   LogTiempo("EnviarIntentoExecute in");
   std::string referencia = referencia_;
-  const std::string idIntento = mp_.CrearIntentoPoint(referencia, importe_);
+  bool incierto = false;
+  const std::string idIntento = mp_.CrearIntentoPoint(referencia, importe_, &incierto);
   LogTiempo("EnviarIntentoExecute out");
-  Finish("EnviarIntento", [&] { vista_.EnviarIntentoFinish(idIntento, referencia); });
-  if (NumeroDeIntento(idIntento) < 1) return;
+  Finish("EnviarIntento", [&] { vista_.EnviarIntentoFinish(idIntento, referencia, incierto); });
+  // A refused intent ends here; one whose answer was lost may be on the
+  // reader, so its payment is searched all the same.
+  if (NumeroDeIntento(idIntento) < 1 && !incierto) return;
 
   for (;;) {
     LogTiempo("ElPagoEstaAprobadoExecute in");

@@ -27,8 +27,9 @@ class IVistaConfirmarMPPoint {
  public:
   virtual ~IVistaConfirmarMPPoint() = default;
   virtual void SinAutorizacionFinish() = 0;
-  // The intent's result: its id, or the refusal ("-1" or the answer).
-  virtual void EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia) = 0;
+  // The intent's result: its id, or the refusal ("-1" or the answer);
+  // `incierto`: its answer was lost, the reader may hold it.
+  virtual void EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia, bool incierto) = 0;
   // A payment of the reference was found.
   virtual void PagoEncontradoFinish(const std::string& estado, Currency aprobado, const std::string& idPago) = 0;
 };

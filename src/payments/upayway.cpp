@@ -25,6 +25,7 @@ THistorialConexion gHistorial;
 std::atomic<bool> gDialogoMostrado{false};
 
 const char* const kPagos = "/v1/paystore_terminals/terminal_payments/payments";
+const char* const kSinRespuestaClara = " (Payway pudo haberlo hecho: verifíquelo en la terminal antes de repetirlo)";
 
 void Pausa(int32_t ms) {
   if (TiemposPayway.Esperar)
@@ -84,18 +85,23 @@ std::string ResultadoOperacion(const ordered_json& r, const char* datos, const c
 }
 
 // Up to three attempts of a POST whose answer `leer` turns into the result;
-// a failed attempt waits, the third gives "ERROR: " and its reason.
+// a failed attempt waits, the third gives "ERROR: " and its reason. The
+// POST creates something (a reversal, a settlement), so only a request
+// that never left the station is sent again; one that may have reached the
+// cloud without a readable answer ends at once, telling to check the
+// terminal.
 std::string TresIntentosConPausa(const char* rutina, const std::string& url, const std::string& cuerpo,
                                  const std::function<std::string(const ordered_json&, const std::string&)>& leer) {
   std::string error;
   for (int intento = 0; intento < 3; ++intento) {
+    TClienteHttp c;
     try {
-      TClienteHttp c;
       const ordered_json r = PedirPayway(c, "POST", url, cuerpo);
       return leer(r, c.Cuerpo());
     } catch (const std::exception& e) {
       error = e.what();
       LogDebug(std::string("Payway ") + rutina + ": intento " + std::to_string(intento + 1) + " fallido: " + error);
+      if (!c.SinEnviar()) return "ERROR: " + error + std::string(kSinRespuestaClara);
       if (intento < 2) Pausa(TiemposPayway.Reintento);
     }
   }
@@ -213,8 +219,9 @@ std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Curre
   cuerpo["payment_request_data"] = d;
   const std::string url = BasePayway() + kPagos + "?cuit_cuil=" + TClienteHttp::CodificarURL(Cuit());
   for (int intento = 0; intento < 3; ++intento) {
+    TClienteHttp c;
     try {
-      const ordered_json r = PedirPayway("POST", url, JsonATexto(cuerpo));
+      const ordered_json r = PedirPayway(c, "POST", url, JsonATexto(cuerpo));
       if (const ordered_json* p = Miembro(r, {"payment_data"})) id = Texto(*p, {"payment_id"});
       if (id.empty()) id = "-1";
       break;  // the cloud answered: created or refused, never sent again
@@ -222,6 +229,8 @@ std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Curre
       LogDebug(std::string("Payway EnviarPago: intento ") + std::to_string(intento + 1) + " sin respuesta: " +
                e.what());
     }
+    // Nothing left the station: the same request goes again.
+    if (c.SinEnviar()) continue;
     // The answer was lost: the cloud may hold the payment all the same.
     std::string hallado;
     if (referencia.empty() || !BuscarPagoPorReferencia(referencia, hallado)) {

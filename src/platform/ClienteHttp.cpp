@@ -116,6 +116,7 @@ std::string TClienteHttp::CabeceraRespuesta(const std::string& nombre) const {
 
 void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, const std::string& cuerpo) {
   estado_ = 0;
+  sinEnviar_ = false;
   razon_.clear();
   cuerpo_.clear();
   cabeceras_respuesta_.clear();
@@ -180,6 +181,7 @@ void TClienteHttp::Ejecutar(const std::string& metodo, const std::string& url, c
 
   const CURLcode res = curl_easy_perform(c);
   if (res != CURLE_OK) {
+    sinEnviar_ = res == CURLE_COULDNT_RESOLVE_HOST || res == CURLE_COULDNT_RESOLVE_PROXY || res == CURLE_COULDNT_CONNECT;
     if (r.excedido)
       throw EClienteHttp("La respuesta supera el tamaño máximo de " + std::to_string(TamanoMaximoCuerpo) + " bytes");
     std::string texto = curl_easy_strerror(res);

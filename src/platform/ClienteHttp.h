@@ -70,6 +70,11 @@ class TClienteHttp {
   void Post(const std::string& url, const std::string& cuerpo) { Ejecutar("POST", url, cuerpo); }
   void Put(const std::string& url, const std::string& cuerpo) { Ejecutar("PUT", url, cuerpo); }
 
+  // The last request failed before anything was sent: the host name did
+  // not resolve or the connection was refused (a creating request may then
+  // be sent again; after any other failure the peer may have acted on it).
+  bool SinEnviar() const { return sinEnviar_; }
+
   // The last answer.
   int32_t Estado() const { return estado_; }               // status code, 0 before any answer
   const std::string& Razon() const { return razon_; }       // reason phrase ("OK", "Unauthorized")
@@ -85,6 +90,7 @@ class TClienteHttp {
  private:
   std::vector<std::pair<std::string, std::string>> cabeceras_;
   int32_t estado_ = 0;
+  bool sinEnviar_ = false;
   std::string razon_;
   std::string cuerpo_;
   std::vector<std::pair<std::string, std::string>> cabeceras_respuesta_;

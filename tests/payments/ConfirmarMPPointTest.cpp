@@ -145,6 +145,24 @@ TEST_F(DialogosMP, PointApruebaAMenosDeUnPesoYSigueBuscandoSiNoEstaAprobado) {
   }
 }
 
+// The intent's answer is lost after it left: it is not sent again, the
+// cashier is told to check the reader, and the payment the customer makes
+// on it is still found by the reference.
+TEST_F(DialogosMP, PointConLaRespuestaDelIntentoPerdidaNoLoRepiteYSigueBuscando) {
+  ordered_json perdida = R::Respuesta(200);
+  perdida["cortar"] = true;
+  mp_->Guion("POST", "/point-api/point/services/integrations/v1", {perdida});
+  mp_->Guion("GET", "/v1/payments/search", {R::Respuesta(200, Pagos("approved", 1000, "88"))});
+  std::vector<std::string> vistos;
+  auto d = Abrir<TfrmConfirmarMPPoint>(1000, "ab12-cd34");
+  auto t = Textos(d->lblEstado, vistos);
+  ASSERT_TRUE(Cerrado(*d));
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->IdPago, "88");
+  EXPECT_EQ(mp_->Peticiones("POST", "/point-api/point/services/integrations/v1?").size(), 1u);
+  EXPECT_NE(std::find(vistos.begin(), vistos.end(), TextoIntentoInciertoPoint("AB12CD34")), vistos.end());
+}
+
 // ---------------------------------------------------------------------------
 // Point Plus
 

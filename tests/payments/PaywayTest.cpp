@@ -61,9 +61,10 @@ TEST_F(Payway, ElPagoVaEnCentavosConLosMiembrosEnOrdenYElCuitConGuiones) {
   }
 }
 
-// A payment request is sent again only when the search by its reference
-// says the cloud holds none; an answer lost after the cloud created the
-// payment finds it; with neither answer nor search the state is unknown.
+// A payment request is sent again only when nothing left the station or the
+// search by its reference says the cloud holds none; an answer lost after
+// the cloud created the payment finds it; with neither answer nor search
+// the state is unknown.
 TEST_F(Payway, ElPagoNoSeRepiteSinBuscarloPorSuReferencia) {
   ordered_json perdida = R::Respuesta(201);
   perdida["procesar"] = true;
@@ -85,7 +86,7 @@ TEST_F(Payway, ElPagoNoSeRepiteSinBuscarloPorSuReferencia) {
       {"respuesta ilegible con el pago hecho", {basura}, {}, false, "5001", false, 1, 1},
       {"respuesta perdida y búsqueda fallida", {perdida}, {R::Respuesta(500), R::Respuesta(500), R::Respuesta(500)},
        false, "-1", true, 1, 3},
-      {"sin conexión", {}, {}, true, "-1", true, 0, 0},
+      {"sin conexión: nada salió", {}, {}, true, "-1", false, 0, 0},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -249,9 +250,14 @@ TEST_F(Payway, LaReversaYElCierreDicenSuResultadoEnUnaLinea) {
       {"cierre aceptado", cierres, {R::Respuesta(201, {{"settlements_data", {{"settlement_id", "S9"}}}})}, "OK: S9"},
       {"cierre desconocido", cierres, {R::Respuesta(200, {{"status", "done"}})},
        R"(UNKNOWN_RESPONSE: {"status": "done"})"},
-      {"cierre basura", cierres,
-       {R::RespuestaTexto(200, "<x>"), R::RespuestaTexto(200, "<x>"), R::RespuestaTexto(200, "<x>")},
-       "ERROR: la respuesta de Payway no es JSON"},
+      // An answer that cannot be read: the cloud may have acted, so it is
+      // not sent again.
+      {"cierre basura", cierres, {R::RespuestaTexto(200, "<x>")},
+       "ERROR: la respuesta de Payway no es JSON (Payway pudo haberlo hecho: verifíquelo en la terminal antes de "
+       "repetirlo)"},
+      {"reversa basura", reversas, {R::RespuestaTexto(200, "<x>")},
+       "ERROR: la respuesta de Payway no es JSON (Payway pudo haberlo hecho: verifíquelo en la terminal antes de "
+       "repetirlo)"},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -272,6 +278,15 @@ TEST_F(Payway, LaReversaYElCierreDicenSuResultadoEnUnaLinea) {
                                         R"("terminals_list":[{"terminal_id":"TERM-01"}]}})"
                                       : "");
   }
+
+  // Nothing reaches the cloud: three attempts, a second between them.
+  pausas_.clear();
+  LocalPOS.URLPayway = Cerrado();
+  const std::string sinConexion = TPayway::SolicitarReversa("5001", "", 2, "");
+  LocalPOS.URLPayway = payway_->Base();
+  EXPECT_EQ(sinConexion.rfind("ERROR: ", 0), 0u) << sinConexion;
+  EXPECT_EQ(sinConexion.find("pudo haberlo hecho"), std::string::npos) << sinConexion;
+  EXPECT_EQ(pausas_, (std::vector<int32_t>{1000, 1000}));
 
   // Refused before anything is sent.
   payway_->Reiniciar();

@@ -207,6 +207,7 @@ TEST_F(ClienteHttpTest, ConexionRechazadaLanzaYDejaEstadoCero) {
     EXPECT_NE(e.Message().find("Couldn't connect"), std::string::npos) << e.Message();
   }
   close(s);
+  EXPECT_TRUE(cliente.SinEnviar()) << "a refused connection sent nothing";
   EXPECT_EQ(cliente.Estado(), 0);
   EXPECT_EQ(cliente.Razon(), "");
   EXPECT_EQ(cliente.Cuerpo(), "");
@@ -222,6 +223,7 @@ TEST_F(ClienteHttpTest, TiempoDeLecturaAgotadoLanza) {
   } catch (const EClienteHttp& e) {
     EXPECT_NE(e.Message().find("timed out"), std::string::npos) << e.Message();
   }
+  EXPECT_FALSE(cliente.SinEnviar()) << "the request left: the peer may have acted on it";
   EXPECT_EQ(cliente.Estado(), 0);
 }
 

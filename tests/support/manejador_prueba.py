@@ -2,6 +2,7 @@
 answers JSON (or a given text) and sends every method to its atender(metodo),
 and the start on 127.0.0.1 that prints "PUERTO <n>" (a free port for 0)."""
 import json
+import socket
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 # Waits are select() on no file: time.sleep fails under faketime.
@@ -33,10 +34,15 @@ class ManejadorJSON(BaseHTTPRequestHandler):
 
     # A scripted answer: {"estado", "cuerpo"} or {"estado", "texto"}, with an
     # optional "demora" in seconds, "razon" for the status line and
-    # "cabeceras" ({name: value}) for extra answer headers.
+    # "cabeceras" ({name: value}) for extra answer headers; {"cortar": true}
+    # closes the connection without an answer (the answer lost).
     def responder_guion(self, guion):
         if guion.get("demora"):
             select.select([], [], [], float(guion["demora"]))
+        if guion.get("cortar"):
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return None
         estado = int(guion.get("estado", 200))
         extra = guion.get("cabeceras")
         if "texto" in guion:

@@ -113,8 +113,16 @@ void TfrmConfirmarMPPoint::actReintentarExecute() {
 
 void TfrmConfirmarMPPoint::SinAutorizacionFinish() { lblEstado->setText(kTextoSinAutorizacionMP); }
 
-void TfrmConfirmarMPPoint::EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia) {
+void TfrmConfirmarMPPoint::EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia,
+                                               bool incierto) {
   Referencia = referencia;
+  if (incierto) {
+    // The payment is still searched by the reference meanwhile.
+    lblEstado->setText(Q(TextoIntentoInciertoPoint(referencia)));
+    lblEstado->show();
+    IniciarProgreso();
+    return;
+  }
   if (NumeroDeIntento(idIntento) < 1) {
     lblEstado->setText(Q("Solicitud de pago rechazada. (" + idIntento + ")"));
     lblEstado->show();
@@ -124,6 +132,11 @@ void TfrmConfirmarMPPoint::EnviarIntentoFinish(const std::string& idIntento, con
   IniciarProgreso();
   EstadoDisplayMP(1);
   RefrescarDisplayMP("");
+}
+
+std::string TextoIntentoInciertoPoint(const std::string& referencia) {
+  return "No se sabe si el Point recibió el pago: Mercado Pago no respondió. Se sigue buscando el pago con "
+         "referencia " + referencia + "; si el cliente no puede pagar, verifíquelo en el Point antes de reintentar.";
 }
 
 void TfrmConfirmarMPPoint::PagoEncontradoFinish(const std::string& estado, Currency aprobado,

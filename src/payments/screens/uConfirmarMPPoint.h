@@ -24,6 +24,9 @@
 
 class QAction;
 
+// The text of an intent whose answer was lost.
+std::string TextoIntentoInciertoPoint(const std::string& referencia);
+
 class TfrmConfirmarMPPoint : public TfrmMarcoConfirmarMP, public IVistaConfirmarMPPoint {
   Q_OBJECT
 
@@ -42,7 +45,7 @@ class TfrmConfirmarMPPoint : public TfrmMarcoConfirmarMP, public IVistaConfirmar
   void reject() override { actCancelarExecute(); }
 
   void SinAutorizacionFinish() override;
-  void EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia) override;
+  void EnviarIntentoFinish(const std::string& idIntento, const std::string& referencia, bool incierto) override;
   void PagoEncontradoFinish(const std::string& estado, Currency aprobado, const std::string& idPago) override;
 
  public slots:
