@@ -532,6 +532,20 @@ std::optional<ordered_json> TCloverSaleThread::DoSaleInternal() {
   return Sondear(id);
 }
 
+static ordered_json PagoDelSondeo(ordered_json r, const std::string& id) {
+  if (Objeto(r, "payment") != nullptr) return r;
+  // The poll answered the payment at the top level: the same answer as a
+  // payment object, its id the one polled when it names none, its result
+  // read from the status when it gives none.
+  ordered_json pago = r.is_object() ? r : ordered_json::object();
+  if (Cadena(pago, "id").empty()) pago["id"] = id;
+  if (Cadena(pago, "result").empty()) {
+    const std::string estado = Cadena(pago, "status");
+    pago["result"] = estado == "SUCCEEDED" ? "SUCCESS" : estado == "CANCELED" ? "CANCEL" : "FAIL";
+  }
+  return ordered_json{{"payment", std::move(pago)}};
+}
+
 std::optional<ordered_json> TCloverSaleThread::Sondear(const std::string& id) {
   const auto detener = [this] { return Terminated(); };
   for (int32_t n = 1; n <= TiemposClover.Sondeos; ++n) {
@@ -546,7 +560,7 @@ std::optional<ordered_json> TCloverSaleThread::Sondear(const std::string& id) {
       if (resultado.empty()) resultado = Cadena(*r, "payment.result");
       if (estado == "SUCCEEDED" || resultado == "SUCCESS" || estado == "FAILED" || estado == "CANCELED" ||
           resultado == "CANCEL" || resultado == "FAIL")
-        return r;
+        return PagoDelSondeo(std::move(*r), id);
     } catch (const std::exception& e) {
       LogDebug(std::string("CLOVER INTERNAL - Error consultando el pago: ") + e.what());
     }

@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QTimer>
+
 #include "payments/ConectorCloverPrueba.h"
+#include "payments/screens/uConfirmarClover.h"
+#include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uCloverCloudConnector.h"
+#include "support/DialogosPrueba.h"
 #include "support/NubePrueba.h"
 #include "support/RegistroPrueba.h"
+#include "ui/uKestrovaTheme.h"
+#include "ui/uTema.h"
 
 using nlohmann::ordered_json;
 using R = CloverNubePrueba;
@@ -194,7 +202,13 @@ TEST_F(CloverNube, UnPagoPendienteSeConsultaHastaQueTermina) {
       {"cancelado",
        {R::Respuesta(200, {{"status", "CANCELED"}, {"payment", {{"id", "PEND-1"}, {"result", "VOIDED"}}}})},
        {"aceptada", "cancelado"}},
-      {"sin pago", {R::Respuesta(200, {{"status", "SUCCEEDED"}})}, {"aceptada"}},
+      // The poll may answer the payment at the top level, without a
+      // "payment" object: the approval is read all the same.
+      {"aprobado arriba", {R::Respuesta(200, {{"status", "SUCCEEDED"}, {"result", "SUCCESS"}})},
+       {"aceptada", "ok PEND-1"}},
+      {"aprobado arriba con su id", {R::Respuesta(200, {{"id", "PAGO-9"}, {"status", "SUCCEEDED"}})},
+       {"aceptada", "ok PAGO-9"}},
+      {"rechazado arriba", {R::Respuesta(200, {{"status", "FAILED"}})}, {"aceptada", "cancelado"}},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.caso);
@@ -224,6 +238,34 @@ TEST_F(CloverNube, UnPagoPendienteSeConsultaHastaQueTermina) {
   produccion_->Guion("POST", "/connect/v1/payments", {R::Respuesta(200, {{"payment", {{"result", "RARO"}}}})});
   Vender(c, 50);
   EXPECT_EQ(eventos.back(), "falla No se recibió ID de pago en la respuesta");
+}
+
+// Through the dialog as the collection opens it: a poll that answers
+// SUCCEEDED at the top level pays the sale with the payment's reference.
+TEST_F(CloverNube, ElDialogoCobraConUnSondeoAprobadoArriba) {
+  CargarTema(nullptr, "Kestrova", "Claro", 100);
+  Nube();
+  SetCloverConnector(std::move(c_));
+  produccion_->Guion("POST", "/connect/v1/payments", {R::Respuesta(200, {{"id", "PEND-3"}})});
+  produccion_->Guion("GET", "/connect/v1/payments/PEND-3",
+                     {R::Respuesta(200, {{"status", "PENDING"}}),
+                      R::Respuesta(200, {{"status", "SUCCEEDED"}, {"result", "SUCCESS"}})});
+  AlAbrirseDialogoDe<TfrmConfirmarClover>([](TfrmConfirmarClover& d) {
+    QPointer<TfrmConfirmarClover> abierto(&d);
+    QTimer::singleShot(15000, [abierto] {
+      if (abierto && abierto->isVisible()) static_cast<QDialog*>(abierto.data())->done(-1);
+    });
+  });
+  TSolicitudPago s;
+  s.Proveedor = TProveedorPago::Clover;
+  s.Importe = Currency::FromInt(50);
+  s.Etiqueta = "$ 50,00";
+  s.Referencia = "VENTA3";
+  const TRespuestaPago r = ProveedoresPagoSistema().Confirmar(s);
+  EXPECT_EQ(r.Resultado, 1);
+  EXPECT_EQ(r.Id, "PEND-3");
+  SetCloverConnector(nullptr);
+  TKestrovaTheme::Liberar();
 }
 
 TEST_F(CloverNube, ElEntornoDelTokenEligeElServidor) {
