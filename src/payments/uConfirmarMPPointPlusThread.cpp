@@ -1,6 +1,7 @@
 #include "payments/uConfirmarMPPointPlusThread.h"
 
 #include "core/globales.h"
+#include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "payments/uMercadoPago.h"
@@ -31,8 +32,25 @@ void TConfirmarMPPointPlusThread::Execute() {
     anterior = RecortarBlancos(LocalPOS.paymentIntentId);
     terminal = RecortarBlancos(LocalPOS.mpPointPlusDevice);
   }
-  // No older order stays on the terminal, also one of before a restart.
-  if (!anterior.empty()) TMercadoPagoPointPlus::CancelarOrden(anterior);
+  // An older order still saved (a payment not settled, also one of before a
+  // restart) is asked for first: a paid one is reported and never
+  // cancelled, and this payment waits for the cashier; any other is
+  // cancelled so nothing older stays on the terminal.
+  if (!anterior.empty()) {
+    std::string estadoAnterior, leido;
+    Currency pagadoAnterior;
+    TMercadoPagoPointPlus::ObtenerEstadoOrden(anterior, estadoAnterior, leido, pagadoAnterior);
+    if (OrdenPagadaPointPlus(estadoAnterior)) {
+      LogError("Mercado Pago Point Plus/Smart: la orden anterior " + anterior + " figura pagada (" + estadoAnterior +
+               ")");
+      OlvidarOrdenPointPlus(anterior);
+      LogTiempo("IniciarExecute out");
+      Finish("OrdenAnterior", [&] { vista_.OrdenAnteriorPagadaFinish(anterior, pagadoAnterior); });
+      return;
+    }
+    if (!OrdenTerminadaPointPlus(estadoAnterior)) TMercadoPagoPointPlus::CancelarOrden(anterior);
+    OlvidarOrdenPointPlus(anterior);
+  }
   LogTiempo("IniciarExecute out");
   if (Detener()) return;
 
@@ -127,6 +145,22 @@ std::string TextoFalloPointPlus(const std::string& e) {
   if (e == "REJECTED") return kRechazado;
   if (e == "CONFLICT") return kConflicto;
   return "Respuesta no esperada: (" + e + ")";
+}
+
+bool OrdenPagadaPointPlus(const std::string& e) { return e == "PROCESSED" || e == "APPROVED" || e == "FINISHED"; }
+
+bool OrdenTerminadaPointPlus(const std::string& e) {
+  return e == "CANCELED" || e == "EXPIRED" || e == "FAILED" || e == "REFUNDED" || e == "ABANDONED" || e == "ERROR";
+}
+
+void OlvidarOrdenPointPlus(const std::string& idOrden) {
+  if (idOrden.empty()) return;
+  {
+    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    if (LocalPOS.paymentIntentId != idOrden) return;
+    LocalPOS.paymentIntentId.clear();
+  }
+  if (!TArchivoConfiguracion().GuardarConfig()) LogError("Point Plus: no se pudo guardar config.json");
 }
 
 bool EstadoLiberaOrdenPointPlus(const std::string& e) {

@@ -2,8 +2,10 @@
 // TConfirmarMPPointPlusThread: the worker of the Point Plus/Smart dialog.
 //
 // Steps: the company's token into the Point Plus unit and its connection
-// history afresh; the order kept in "/paymentIntentId" cancelled (so no
-// older order stays on the terminal); a new order on the terminal
+// history afresh; the order kept in "/paymentIntentId" (a payment not
+// settled, also before a restart) read first: found paid it is reported
+// and nothing more is sent, otherwise it is cancelled when still open (so
+// no older order stays on the terminal) and forgotten; a new order on the terminal
 // "/mpPointPlusDevice" for the amount, ticket number the reference's first
 // 19 characters; then the order followed (its state and the connection
 // grade after each read, every TiemposMercadoPago.Paso ms) until it is
@@ -38,6 +40,9 @@ class IVistaConfirmarMPPointPlus {
                                const TResultMediosDePago& resultado, bool procesada) = 0;
   // The order ended in another state.
   virtual void FallarFinish(const std::string& estado) = 0;
+  // The order saved from an earlier payment was found paid (its id and
+  // amount): nothing was sent for this one.
+  virtual void OrdenAnteriorPagadaFinish(const std::string& idOrden, Currency pagado) = 0;
   virtual void FinFinish() = 0;
 };
 
@@ -58,6 +63,14 @@ class TConfirmarMPPointPlusThread : public TTrabajoMP {
 
 // How many times the verification of a processed order is read.
 inline constexpr int kLecturasVerificacionPointPlus = 3;
+
+// An order state (upper case) that means the customer paid it.
+bool OrdenPagadaPointPlus(const std::string& estado);
+// An order state that is over without a payment (nothing to cancel).
+bool OrdenTerminadaPointPlus(const std::string& estado);
+// Forgets the saved order "/paymentIntentId" when it is `idOrden` (a
+// settled payment), in the settings file too.
+void OlvidarOrdenPointPlus(const std::string& idOrden);
 
 // The texts of the dialog.
 // The state text of an order state; "" for an empty state (nothing changes).

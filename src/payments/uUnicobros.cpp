@@ -135,10 +135,8 @@ bool TUnicobros::EnviarPago(const std::string& terminal, const std::string& refe
     const std::string uid = Texto(r, {"data", "uid"});
     if (uid.empty()) throw Exception("la respuesta no trae data.uid");
     idOperacion = uid;
-    {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
-      LocalPOS.paymentIntentId = uid;
-    }
+    // Not kept in "/paymentIntentId": that setting is the Point Plus order's,
+    // and the open operation is cancelled by its terminal, not its id.
     LogDebug("Unicobros [Enviar Pago OK]: (paymentIntentId: " + uid + ")");
     return true;
   } catch (const std::exception& e) {

@@ -46,8 +46,8 @@ class TUnicobros {
   // The account's terminal serials, 15 a page: `lista` becomes "<Ninguna>"
   // and the serials sorted. False (the list untouched) on any failure.
   static bool ObtenerDispositivos(std::vector<std::string>& lista);
-  // One payment operation of `importe` on the terminal. True with its id
-  // (also kept in "/paymentIntentId"); false with the service's message or
+  // One payment operation of `importe` on the terminal. True with its id;
+  // false with the service's message or
   // the transport's, `sinConexion` when the host name did not resolve.
   static bool EnviarPago(const std::string& terminal, const std::string& referencia, std::string& idOperacion,
                          std::string& error, bool& sinConexion, Currency importe);

@@ -20,6 +20,7 @@
 #include "payments/screens/uConfirmarMPPoint.h"
 #include "payments/screens/uConfirmarMPPointPlus.h"
 #include "payments/screens/uconfirmarmptransferencia.h"
+#include "payments/umercadopagopoint.h"
 #include "support/AplicacionPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
@@ -193,7 +194,7 @@ TEST_F(DialogosMP, PointPlusSigueLaOrdenHastaProcesadaYVerificaElPago) {
   EXPECT_NE(orden[0]["cuerpo"].get<std::string>().find("\"ticket_number\":\"0123456789abcdefghi\""),
             std::string::npos);
   EXPECT_NE(orden[0]["cuerpo"].get<std::string>().find("\"amount\":\"1200.00\""), std::string::npos);
-  EXPECT_EQ(LocalPOS.paymentIntentId, "ORD00001");
+  EXPECT_EQ(LocalPOS.paymentIntentId, "") << "an approved order is settled: nothing is kept for the next payment";
 }
 
 TEST_F(DialogosMP, PointPlusTerminaConDosSiLaOrdenNoSeProcesa) {
@@ -288,29 +289,65 @@ TEST_F(DialogosMP, PointPlusProcesadaSinConfirmarEsperaLaEleccionDelCajero) {
 }
 
 TEST_F(DialogosMP, PointPlusCancelaLaOrdenAnteriorAntesDeLaNuevaTambienTrasReiniciar) {
-  // An order of before a restart, remembered in the settings.
+  // An order of before a restart, remembered in the settings, not paid: it
+  // is asked for, then cancelled.
   LocalPOS.paymentIntentId = "ORD-DE-AYER";
   mp_->EstadosOrden({"created"});
   auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
   ASSERT_TRUE(Hasta([&] { return d->IdOrden == "ORD00001"; }));
-  auto p = mp_->Peticiones();
-  ASSERT_GE(p.size(), 2u);
-  EXPECT_EQ(p[0]["metodo"], "POST");
-  EXPECT_EQ(p[0]["ruta"], "/v1/orders/ORD-DE-AYER/cancel");
-  EXPECT_EQ(p[1]["ruta"], "/v1/orders");
+  std::vector<std::string> p;
+  for (const auto& e : mp_->Peticiones()) p.push_back(e["metodo"].get<std::string>() + " " + e["ruta"].get<std::string>());
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_EQ(p[0], "GET /v1/orders/ORD-DE-AYER") << "asked for before anything else";
+  const auto cancel = std::find(p.begin(), p.end(), "POST /v1/orders/ORD-DE-AYER/cancel");
+  const auto nueva = std::find(p.begin(), p.end(), "POST /v1/orders");
+  ASSERT_NE(cancel, p.end());
+  EXPECT_LT(cancel, nueva);
+  EXPECT_EQ(LocalPOS.paymentIntentId, "ORD00001");
   QTest::keyClick(d.get(), Qt::Key_Escape);
   ASSERT_TRUE(Cerrado(*d));
   EXPECT_EQ(d->result(), 2);
   EXPECT_EQ(d->Estado, "CANCELED");
   EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").size(), 1u);
-  // The next payment cancels this one first.
+  // Cancelled, it is settled: the next payment has nothing older to ask for.
+  EXPECT_EQ(LocalPOS.paymentIntentId, "");
   mp_->Reiniciar();
   mp_->EstadosOrden({"created"});
   auto otra = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
   ASSERT_TRUE(Hasta([&] { return !otra->IdOrden.empty(); }));
-  EXPECT_EQ(mp_->Peticiones()[0]["ruta"], "/v1/orders/ORD00001/cancel");
+  EXPECT_EQ(mp_->Peticiones()[0]["ruta"], "/v1/orders");
   QTest::keyClick(otra.get(), Qt::Key_Escape);
   ASSERT_TRUE(Cerrado(*otra));
+}
+
+// The program died after the order was created and the customer paid it:
+// the next payment finds the saved order paid, says so with its reference
+// and amount, cancels nothing and sends no new order until the cashier
+// retries.
+TEST_F(DialogosMP, PointPlusUnaOrdenAnteriorPagadaSeInformaYNoSeCancela) {
+  {
+    std::string id, error;
+    bool sinConexion = false;
+    TMercadoPagoPointPlus::Token(LocalPOS.mpAccess_token);
+    ASSERT_TRUE(TMercadoPagoPointPlus::CrearOrden("PAX_A910__SMARTPOS0001", "VENTA-1", "VENTA-1", id, error,
+                                                  Currency::FromInt(800), sinConexion));
+    ASSERT_EQ(id, "ORD00001");
+  }
+  ASSERT_EQ(LocalPOS.paymentIntentId, "ORD00001") << "saved as the program died";
+  mp_->EstadosOrden({"processed"});
+  auto d = Abrir<TfrmConfirmarMPPointPlus>(1200, NuevoGUID());
+  ASSERT_TRUE(Hasta([&] { return d->Estado == "ALREADY"; }));
+  EXPECT_EQ(d->lblEstado->text().toStdString(), TextoOrdenAnteriorPagadaPointPlus("ORD00001", Currency::FromInt(800)));
+  EXPECT_TRUE(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").empty()) << "a paid order is never cancelled";
+  EXPECT_EQ(mp_->Peticiones("POST", "/v1/orders").size(), 1u) << "no new order yet";
+  EXPECT_EQ(LocalPOS.paymentIntentId, "") << "reported once";
+  // Retrying charges this sale.
+  mp_->EstadosOrden({"created"});
+  QTest::keyClick(d.get(), Qt::Key_F10);
+  ASSERT_TRUE(Hasta([&] { return d->IdOrden == "ORD00002"; }));
+  EXPECT_TRUE(mp_->Peticiones("POST", "/v1/orders/ORD00001/cancel").empty());
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  ASSERT_TRUE(Cerrado(*d));
 }
 
 TEST_F(DialogosMP, PointPlusCerradoMientrasSeCreaLaOrdenNoLaDejaEnLaTerminal) {

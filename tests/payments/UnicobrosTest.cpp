@@ -93,7 +93,7 @@ TEST_F(Unicobros, ElPagoDevuelveLaOperacionOElMensajeDelServicio) {
     EXPECT_EQ(op, k.operacion);
     EXPECT_EQ(error, k.error);
     EXPECT_EQ(sin, k.sinConexion);
-    EXPECT_EQ(LocalPOS.paymentIntentId, k.enviado ? std::string(k.operacion) : "anterior");
+    EXPECT_EQ(LocalPOS.paymentIntentId, "anterior") << "the Point Plus order's setting is not Unicobros'";
     const auto p = unicobros_->Peticiones("POST", "/p/pos/");
     ASSERT_EQ(p.size(), 1u) << "a single attempt";
     EXPECT_EQ(p[0]["cuerpo"], R"({"total":150.5,"currency":"ARS","reference":"REF-1"})");

@@ -11,6 +11,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "payments/umercadopagopoint.h"
 #include "payments/uMercadoPago.h"
@@ -77,6 +78,9 @@ void TfrmConfirmarMPPointPlus::MostrarEstado(const std::string& texto) {
 void TfrmConfirmarMPPointPlus::done(int resultado) {
   cerrando_ = true;
   if (hilo_) hilo_->Terminate();
+  // Approved, recorded, refunded, cancelled or ended at the terminal: the
+  // next payment has nothing of this one to ask for.
+  OlvidarOrdenPointPlus(ordenCreada_);
   TfrmMarcoConfirmarMP::done(resultado);
 }
 
@@ -144,6 +148,7 @@ void TfrmConfirmarMPPointPlus::EnvioFinish(bool creada, const std::string& idOrd
     pbGeneral->hide();
   } else {
     IdOrden = idOrden;
+    ordenCreada_ = idOrden;
     lblEstado->hide();
     IniciarProgreso();
     EstadoDisplayMP(1);
@@ -250,6 +255,17 @@ void TfrmConfirmarMPPointPlus::FallarFinish(const std::string& estado) {
   pbGeneral->hide();
   MostrarEstado(TextoFalloPointPlus(estado));
   done(mrCancel);
+}
+
+void TfrmConfirmarMPPointPlus::OrdenAnteriorPagadaFinish(const std::string& idOrden, Currency pagado) {
+  Estado = "ALREADY";
+  pbGeneral->hide();
+  MostrarEstado(TextoOrdenAnteriorPagadaPointPlus(idOrden, pagado));
+}
+
+std::string TextoOrdenAnteriorPagadaPointPlus(const std::string& idOrden, Currency pagado) {
+  return "La orden anterior " + idOrden + " figura pagada en el Point por $" + MonedaATextoPunto(pagado, 2) +
+         ". Verifique a qué venta corresponde antes de cobrar de nuevo; para cobrar esta venta presione Reintentar.";
 }
 
 void TfrmConfirmarMPPointPlus::FinFinish() { DetenerProgreso(); }

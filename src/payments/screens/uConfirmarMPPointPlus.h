@@ -27,6 +27,9 @@
 class QAction;
 class QMovie;
 
+// What the dialog says of a saved earlier order found paid.
+std::string TextoOrdenAnteriorPagadaPointPlus(const std::string& idOrden, Currency pagado);
+
 class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfirmarMPPointPlus {
   Q_OBJECT
 
@@ -56,6 +59,7 @@ class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfi
   // choices show (read again, refund it, record it as approved).
   bool AprobacionSinConfirmar() const { return sinConfirmar_; }
   void FallarFinish(const std::string& estado) override;
+  void OrdenAnteriorPagadaFinish(const std::string& idOrden, Currency pagado) override;
   void FinFinish() override;
 
  public slots:
@@ -78,4 +82,6 @@ class TfrmConfirmarMPPointPlus : public TfrmMarcoConfirmarMP, public IVistaConfi
   std::unique_ptr<TConfirmarMPPointPlusThread> hilo_;
   bool iniciado_ = false;
   bool sinConfirmar_ = false;
+  // The order this dialog created: forgotten once the dialog settles it.
+  std::string ordenCreada_;
 };
