@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QTime>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -13,7 +15,14 @@
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
+TTiemposEMV TiemposEMV;
+
 namespace {
+
+// Serialises the terminal program of the whole process.
+std::mutex gUnPrograma;
+// The most of the program's output that is kept.
+constexpr qsizetype kMaximoSalida = 1 << 20;
 
 std::string Miembro(const nlohmann::ordered_json& j, const char* nombre) {
   const auto it = j.find(nombre);
@@ -33,20 +42,59 @@ std::string TEMVInterop::LineaSolicitud(const std::string& tipo, const std::stri
 }
 
 void TEMVInterop::EjecutarTransaccion(TTransaccionEMV& r, const std::string& tipo, const std::string& terminal,
-                                      const std::string& monto, const std::string& factura) {
+                                      const std::string& monto, const std::string& factura,
+                                      const std::function<bool()>& detener) {
+  // One terminal, one program: a second one would fight the first for it.
+  std::unique_lock<std::mutex> uno(gUnPrograma, std::try_to_lock);
+  if (!uno.owns_lock()) throw Exception("La terminal BAC está ocupada con otra operación; espere a que termine");
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.setProgram(QString::fromStdString(ruta_));
   p.setArguments({QString::fromStdString(LineaSolicitud(tipo, terminal, monto, factura))});
   p.start(QIODevice::ReadOnly);
-  if (!p.waitForStarted(-1)) throw Exception("No se pudo iniciar " + ruta_ + ": " + p.errorString().toStdString());
-  // The terminal takes as long as the customer does.
-  p.waitForFinished(-1);
-  const std::string salida = p.readAll().toStdString();
+  if (!p.waitForStarted(30000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    throw Exception("No se pudo iniciar " + ruta_ + ": " + p.errorString().toStdString());
+  }
+  // The terminal takes as long as the customer does, up to the limit; a
+  // stop (the dialog closed, the program closing) kills it.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(TiemposEMV.LimiteMs);
+  std::string cortado;
+  QByteArray salida;
+  while (!p.waitForFinished(TiemposEMV.CicloMs)) {
+    salida += p.readAll();
+    if (salida.size() > kMaximoSalida) cortado = "la respuesta de la terminal es demasiado grande";
+    if (p.state() == QProcess::NotRunning) break;
+    if (cortado.empty() && detener && detener()) cortado = "operación cancelada";
+    if (cortado.empty() && std::chrono::steady_clock::now() >= limite)
+      cortado = "la terminal no respondió a tiempo";
+    if (!cortado.empty()) {
+      p.kill();
+      p.waitForFinished(5000);
+      break;
+    }
+  }
+  salida += p.readAll();
   // A program that crashed has no status of its own: -1.
   const int estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  if (estado != 0) throw Exception("Process exited with status: " + std::to_string(estado));
-  InterpretarRespuesta(salida, r);
+  const std::string texto = salida.left(kMaximoSalida).toStdString();
+  if (cortado.empty() && estado == 0) {
+    InterpretarRespuesta(texto, r);
+    return;
+  }
+  const std::string error = !cortado.empty() ? "Se cortó la terminal BAC: " + cortado
+                                             : "Process exited with status: " + std::to_string(estado);
+  // An approval printed before the failure is the customer's money.
+  TTransaccionEMV leida;
+  try {
+    InterpretarRespuesta(texto, leida);
+  } catch (const std::exception&) {
+    leida = TTransaccionEMV{};
+  }
+  if (!leida.Aprobada) throw Exception(error);
+  r = leida;
+  r.Error = error;
 }
 
 void TEMVInterop::InterpretarRespuesta(const std::string& respuesta, TTransaccionEMV& r) {

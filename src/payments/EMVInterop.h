@@ -9,7 +9,16 @@
 // raises "Process exited with status: <n>", a reply that is not a JSON object
 // "Invalid JSON response", a program that cannot start the reason.
 //
+// The wait is bounded (TiemposEMV.LimiteMs) and can be stopped (`detener`,
+// asked every TiemposEMV.CicloMs): the program is then killed. An approved
+// reply the program printed before it failed, crashed or was killed is not
+// dropped: it comes back approved with the failure in Error. Only one
+// program runs at a time in the process: a second exchange while one runs
+// raises at once.
+//
 // Blocking for as long as the terminal takes: for worker threads.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Currency.h"
@@ -29,7 +38,16 @@ struct TTransaccionEMV {
   std::string UltimosCuatro;        // the last four characters of "maskedCardNumber"
   std::string Factura;              // "invoice"
   std::string Voucher;              // "voucher"
+  // Set when the program failed after printing an approved reply (the card
+  // may be charged: the cashier checks it at the terminal).
+  std::string Error;
 };
+
+struct TTiemposEMV {
+  int32_t LimiteMs = 5 * 60 * 1000;  // the longest wait for the program
+  int32_t CicloMs = 100;             // how often the stop is asked
+};
+extern TTiemposEMV TiemposEMV;
 
 class TEMVInterop {
  public:
@@ -38,7 +56,8 @@ class TEMVInterop {
   const std::string& Ruta() const { return ruta_; }
 
   void EjecutarTransaccion(TTransaccionEMV& resultado, const std::string& tipo, const std::string& terminal,
-                           const std::string& monto, const std::string& factura);
+                           const std::string& monto, const std::string& factura,
+                           const std::function<bool()>& detener = {});
 
   static std::string LineaSolicitud(const std::string& tipo, const std::string& terminal, const std::string& monto,
                                     const std::string& factura);

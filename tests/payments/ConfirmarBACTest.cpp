@@ -7,7 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -187,27 +189,35 @@ TEST_F(ConfirmarBAC, RechazadaOSinProgramaCierranConDos) {
   }
 }
 
-TEST_F(ConfirmarBAC, UnFalloDelProgramaDejaElDialogoAbierto) {
+// The program fails: the dialog says why and stays open for the cashier; an
+// approved reply printed before the failure is shown with its reference,
+// never taken for nothing.
+TEST_F(ConfirmarBAC, UnFalloDelProgramaSeMuestraYElDialogoQuedaAbierto) {
+  TTransaccionEMV aprobada;
+  TEMVInterop::InterpretarRespuesta(kAprobada, aprobada);
+  aprobada.Error = "Process exited with status: 3";
   const struct {
     const char* salida;
     int estado;
-    const char* error;
+    std::string texto;
   } casos[] = {
-      {kAprobada, 3, "Process exited with status: 3"},
-      {"[1,2]", 0, "Invalid JSON response"},
+      {kAprobada, 3, TextoAprobadaConErrorBAC(aprobada, M("1234.50"))},
+      {"[1,2]", 0, "Error de la terminal BAC: Invalid JSON response"},
+      {"", 0, "Error de la terminal BAC: Invalid JSON response"},
+      {"basura", 3, "Error de la terminal BAC: Process exited with status: 3"},
   };
   for (const auto& c : casos) {
-    RegistroPrueba registro;
+    SCOPED_TRACE(c.texto);
     emv.Responder(c.salida, c.estado);
     const size_t antes = emv.Solicitudes().size();
     TRespuestaPago r = Cobrar("1234.50", [&](TfrmConfirmarBAC& d) {
-      ASSERT_TRUE(Esperar([&] { return registro.Hay(c.error); }, std::chrono::seconds(10), true)) << c.error;
-      QTest::qWait(100);
-      EXPECT_TRUE(d.isVisible()) << c.error;
-      EXPECT_EQ(d.lblEstado->text(), "Esperando la terminal...");
+      ASSERT_TRUE(Esperar([&] { return d.lblEstado->text().toStdString() == c.texto; }, std::chrono::seconds(10),
+                          true))
+          << d.lblEstado->text().toStdString();
+      EXPECT_TRUE(d.isVisible());
       QTest::keyClick(&d, Qt::Key_Escape);
     });
-    EXPECT_EQ(r.Resultado, 2) << c.error;
+    EXPECT_EQ(r.Resultado, 2);
     ASSERT_EQ(emv.Solicitudes().size(), antes + 1);
     EXPECT_NE(emv.Solicitudes().back().find(";totalAmount:1234.5;"), std::string::npos);
   }
@@ -215,8 +225,13 @@ TEST_F(ConfirmarBAC, UnFalloDelProgramaDejaElDialogoAbierto) {
 
 TEST_F(ConfirmarBAC, UnaAprobacionDespuesDeCancelarSeAvisa) {
   RegistroPrueba registro;
-  emv.Responder(kAprobada, 0, 600);
-  const TRespuestaPago r = Cobrar("1500", [](TfrmConfirmarBAC& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  // The reply is out, the program still running: Esc kills it, and the
+  // approval it printed is told all the same.
+  emv.Responder(kAprobada, 0, 60000);
+  const TRespuestaPago r = Cobrar("1500", [&](TfrmConfirmarBAC& d) {
+    ASSERT_TRUE(Esperar([&] { return emv.Respondidas() == 1; }, std::chrono::seconds(10), true));
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
   EXPECT_EQ(r.Resultado, 2);
   std::vector<std::string> cajas = ConCajas([&] {
     Esperar([&] { return registro.Hay("después de cerrado su diálogo"); }, std::chrono::seconds(10), true);
@@ -226,6 +241,64 @@ TEST_F(ConfirmarBAC, UnaAprobacionDespuesDeCancelarSeAvisa) {
   EXPECT_NE(cajas[0].find("VISA 4321"), std::string::npos) << cajas[0];
   // Nothing printed for a payment the sale does not hold.
   EXPECT_TRUE(LeerTrabajosSpooler(CarpetaSpooler()).empty());
+}
+
+// A terminal program that never ends: Cancel ends it, the wait has a
+// bound, and no second program starts while one runs.
+TEST_F(ConfirmarBAC, UnProgramaColgadoSeTerminaYNuncaCorrenDos) {
+  emv.Responder("", 0, 600000);
+  // Cancel kills it.
+  TRespuestaPago r = Cobrar("10", [&](TfrmConfirmarBAC& d) {
+    ASSERT_TRUE(Esperar([&] { return emv.Procesos().size() == 1; }, std::chrono::seconds(10), true));
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_EQ(r.Resultado, 2);
+  ASSERT_EQ(emv.Procesos().size(), 1u);
+  const int primero = emv.Procesos()[0];
+  EXPECT_TRUE(Esperar([&] { return !EMVPrueba::Vive(primero); }, std::chrono::seconds(20), true));
+  TThread::EsperarLiberados();
+
+  // Nobody cancels: the bound ends it and the dialog says so.
+  TiemposEMV.LimiteMs = 300;
+  r = Cobrar("10", [&](TfrmConfirmarBAC& d) {
+    ASSERT_TRUE(Esperar(
+        [&] {
+          return d.lblEstado->text().toStdString() ==
+                 "Error de la terminal BAC: Se cortó la terminal BAC: la terminal no respondió a tiempo";
+        },
+        std::chrono::seconds(20), true))
+        << d.lblEstado->text().toStdString();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  TiemposEMV = {};
+  ASSERT_EQ(emv.Procesos().size(), 2u);
+  EXPECT_TRUE(Esperar([&] { return !EMVPrueba::Vive(emv.Procesos()[1]); }, std::chrono::seconds(20), true));
+
+  // One still running (the settings' terminal test, say): a sale does not
+  // start a second one beside it.
+  std::atomic<bool> parar{false};
+  std::thread otro([&] {
+    TTransaccionEMV t;
+    try {
+      TEMVInterop(emv.Ruta()).EjecutarTransaccion(t, "SALE", "T-9", "1", "001", [&] { return parar.load(); });
+    } catch (const std::exception&) {
+    }
+  });
+  ASSERT_TRUE(Esperar([&] { return emv.Procesos().size() == 3; }, std::chrono::seconds(10), true));
+  r = Cobrar("10", [&](TfrmConfirmarBAC& d) {
+    EXPECT_TRUE(Esperar(
+        [&] {
+          return d.lblEstado->text().toStdString() ==
+                 "Error de la terminal BAC: La terminal BAC está ocupada con otra operación; espere a que termine";
+        },
+        std::chrono::seconds(10), true))
+        << d.lblEstado->text().toStdString();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  parar = true;
+  otro.join();
+  EXPECT_EQ(emv.Procesos().size(), 3u) << "no second program";
+  EXPECT_FALSE(EMVPrueba::Vive(emv.Procesos()[2]));
 }
 
 TEST_F(ConfirmarBAC, ElProgramaVaJuntoAlEjecutablePorDefecto) {

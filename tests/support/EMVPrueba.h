@@ -15,6 +15,12 @@ class EMVPrueba {
   // The next runs print `salida`, wait `esperaMs` and exit with `estado`.
   void Responder(const std::string& salida, int estado = 0, int esperaMs = 0);
   std::vector<std::string> Solicitudes() const;
+  // How many runs have printed their reply.
+  size_t Respondidas() const;
+  // The process ids of the runs so far, and whether that process still
+  // exists (a zombie counts as ended).
+  std::vector<int> Procesos() const;
+  static bool Vive(int pid);
 
  private:
   std::string carpeta_, ruta_;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QShowEvent>
 
+#include <atomic>
 #include <sstream>
 
 #include "core/globales.h"
@@ -22,7 +23,8 @@ std::string Cortar(const std::string& s) { return s.size() > kMaximoCampo ? s.su
 
 struct TfrmConfirmarBAC::TEnlace {
   QPointer<TfrmConfirmarBAC> Dialogo;
-  bool Cerrado = false;
+  // Written on the main thread, read by the worker to stop the program.
+  std::atomic<bool> Cerrado{false};
   TfrmConfirmarBAC* Abierto() const { return !Cerrado && Dialogo ? Dialogo.data() : nullptr; }
 };
 
@@ -69,6 +71,20 @@ void TfrmConfirmarBAC::ErrorInicializacion() {
   lblEstado->setText("Error al inicializar EMVInterop");
   MessageDlg("Error", "Error al inicializar EMVInterop", mtError, mbOK);
   done(2);
+}
+
+void TfrmConfirmarBAC::ErrorPrograma(const std::string& texto) {
+  lblEstado->setText(QString::fromStdString("Error de la terminal BAC: " + texto));
+}
+
+void TfrmConfirmarBAC::AprobadaConError(const TTransaccionEMV& r) {
+  lblEstado->setText(QString::fromStdString(TextoAprobadaConErrorBAC(r, Importe)));
+}
+
+std::string TextoAprobadaConErrorBAC(const TTransaccionEMV& r, Currency importe) {
+  return "La terminal BAC informó un pago aprobado (referencia " + r.NumeroReferencia + ", tarjeta " + r.MarcaTarjeta +
+         " " + r.UltimosCuatro + ", importe " + AgregarSimboloMoneda(FormatearMonedaConMiles(importe, 2)) +
+         ") y terminó con error (" + r.Error + "). No quedó registrado: verifíquelo en la terminal.";
 }
 
 void TfrmConfirmarBAC::Respuesta(const TTransaccionEMV& r) {
@@ -125,14 +141,24 @@ void TConfirmarBACThread::Execute() {
     terminal = LocalPOS.TerminalBacPOSID;
   }
   try {
-    emv->EjecutarTransaccion(Resultado, "SALE", terminal, TextoMontoEMV(Importe), FacturaEMVAhora());
+    // Closing the dialog (or the program) kills the terminal program.
+    const auto detener = [this] { return Terminated() || enlace_->Cerrado.load(); };
+    emv->EjecutarTransaccion(Resultado, "SALE", terminal, TextoMontoEMV(Importe), FacturaEMVAhora(), detener);
   } catch (const std::exception& e) {
-    // The dialog keeps waiting: the cashier cancels.
+    // The dialog shows why and stays open: the cashier cancels.
     LogErrorRutina("TConfirmarBACThread", e.what());
+    const std::string texto = e.what();
+    Synchronize([this, &texto] {
+      if (TfrmConfirmarBAC* d = enlace_->Abierto()) d->ErrorPrograma(texto);
+    });
     return;
   }
+  if (!Resultado.Error.empty()) LogError("BAC: pago aprobado con error del programa: " + Resultado.Error);
   Synchronize([this] {
-    if (TfrmConfirmarBAC* d = enlace_->Abierto()) return d->Respuesta(Resultado);
+    if (TfrmConfirmarBAC* d = enlace_->Abierto()) {
+      if (!Resultado.Error.empty()) return d->AprobadaConError(Resultado);
+      return d->Respuesta(Resultado);
+    }
     if (!Resultado.Aprobada) {
       LogDebug("BAC: respuesta después de cerrado el diálogo, no aprobada: " + Resultado.RespuestaCruda);
       return;

@@ -13,11 +13,15 @@
 // - no program: "Error al inicializar EMVInterop" in the dialog and the box,
 //   then 2;
 // - the program failing (cannot start, a non-zero exit, a reply that is not
-//   a JSON object): logged, the dialog stays open until the cashier cancels.
+//   a JSON object, no answer within TiemposEMV.LimiteMs, another program
+//   still running): logged and shown ("Error de la terminal BAC: ..."), the
+//   dialog stays open until the cashier cancels;
+// - an approved reply followed by a failure of the program: shown with its
+//   reference and amount (the card may be charged), not recorded.
 //
-// Cancelling does not stop the program. An approval that arrives after the
-// dialog closed is logged as an error with its reference and amount and told
-// to the cashier, never dropped in silence.
+// Cancelling (or closing) kills the terminal program. An approval that
+// arrives after the dialog closed is logged as an error with its reference
+// and amount and told to the cashier, never dropped in silence.
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -51,6 +55,8 @@ class TfrmConfirmarBAC : public QDialog {
 
   // The worker's reports, on the main thread.
   void ErrorInicializacion();
+  void ErrorPrograma(const std::string& texto);
+  void AprobadaConError(const TTransaccionEMV& r);
   void Respuesta(const TTransaccionEMV& r);
 
   struct TEnlace;
@@ -66,6 +72,9 @@ class TfrmConfirmarBAC : public QDialog {
   std::shared_ptr<TEnlace> enlace_;
   bool iniciado_ = false;
 };
+
+// The text of an approved reply the program failed after.
+std::string TextoAprobadaConErrorBAC(const TTransaccionEMV& r, Currency importe);
 
 // Prints the voucher's lines on the ticket printer "/Impresora": a network
 // printer gets one raw job "Voucher BAC", a system printer the document
