@@ -596,6 +596,9 @@ void TAFIPFEv1::ConsultarComprobanteWSFEv1(TFEConsultarComprobanteResult& r, int
     r.FchVto = g.FchVto;
     r.Resultado = g.Resultado;
     r.ImpTotal = g.ImpTotal;
+    r.DocTipo = g.DocTipo;
+    r.DocNro = g.DocNro;
+    r.CbteFch = g.CbteFch;
   } catch (const std::exception& e) {
     r.Ok = false;
     LogDebug(std::string("ConsultarComprobanteWSFEv1: ") + e.what());
@@ -622,6 +625,9 @@ void TAFIPFEv1::ConsultarComprobanteWSMTXCA(TFEConsultarComprobanteResult& r, in
     r.FchProceso = DigitosFecha(c.fechaHoraGen, 14);
     r.FchVto = DigitosFecha(c.fechaVencimiento, 8);
     r.ImpTotal = NumeroGeneral(c.importeTotal);
+    r.DocTipo = c.codigoTipoDocumento;
+    r.DocNro = c.numeroDocumento;
+    r.CbteFch = DigitosFecha(c.fechaEmision, 8);
   } catch (const std::exception& e) {
     r.Ok = false;
     LogDebug(std::string("ConsultarComprobanteWSMTXCA: ") + e.what());

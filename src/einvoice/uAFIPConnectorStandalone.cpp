@@ -113,6 +113,8 @@ std::optional<std::string> MensajeFault(const TNodoXml& cuerpo, const std::strin
 std::string Postear(const std::string& direccion, const std::string& sobre, const std::string& certificados) {
   TClienteHttp http;
   http.CertificadosCA = certificados;
+  http.TiempoConexion = TiempoConexionAFIPMs();
+  http.TiempoLecturaEscritura = TiempoLimiteAFIPMs();
   http.TamanoMaximoCuerpo = static_cast<int64_t>(kTamanoMaximoRespuestaSoap);
   http.EstablecerCabecera("Content-Type", "text/xml; charset=utf-8");
   http.EstablecerCabecera("SOAPAction", "\"\"");

@@ -53,6 +53,7 @@ void TAfipThread::Liberar() { toma_.reset(); }
 void TAfipThread::Execute() {
   LogDebug("TAfipThread.Execute in");
   Recuperado = false;
+  sinAdoptar_ = ticketRenovado_ = false;
   MensajeExcepcion.clear();
   InicializarFEResult(FEResult);
   try {
@@ -212,6 +213,33 @@ void TAfipThread::ManejarFallo(std::exception_ptr error, int intento) {
     }
     TAFIPFEv1::LimpiarTicketsAcceso();
     RecuperarOFallar<EDocumentoRechazado>(MensajeError);
+  } catch (const EErroresAFIP& e) {
+    LogDebug("EErroresAFIP");
+    // The service answered and authorised nothing: no voucher of its is
+    // this sale's. Ask again under the number it now says is next; a
+    // refused ticket gets one fresh login first.
+    FEResult.PermitePSP = true;
+    LimpiarEstado();
+    const bool ticket = e.Tiene(600);
+    if (intento < 5 && (!ticket || !ticketRenovado_)) {
+      if (ticket) {
+        TAFIPFEv1::LimpiarTicketsAcceso();
+        ticketRenovado_ = true;
+      }
+      try {
+        if (!LoginAfipWSFE()) throw Exception("sin sesión");
+        ConsultarUltimo(UltimoAutorizado, TipoComprobante);
+      } catch (const std::exception& l) {
+        LogDebug(std::string("EErroresAFIP, último autorizado: ") + l.what());
+        UltimoAutorizado.Ok = false;
+      }
+      return;
+    }
+    TAFIPFEv1::LimpiarTicketsAcceso();
+    Liberar();
+    sinAdoptar_ = true;
+    MensajeError = std::string("Error de Conexión con ARCA. ") + e.what();
+    RecuperarOFallar<Exception>(MensajeError);
   } catch (const ETransportExecption& e) {
     LogDebug("ETransportExecption");
     FEResult.PermitePSP = true;
@@ -274,7 +302,7 @@ void TAfipThread::Recuperar() {
     if (EtiquetaEstado) EtiquetaEstado(texto);
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
   };
-  if (!LocalPOS.offline) {
+  if (!LocalPOS.offline && !sinAdoptar_) {
     try {
       etiqueta("Intentando recuperar CAE en ARCA");
       if (VerificarFEDummy() && LoginAfipWSFE()) {
@@ -283,7 +311,9 @@ void TAfipThread::Recuperar() {
         // failure: it is then exactly the next number.
         if (UltimoAutorizado.Ok && UltimoAutorizadoActual.Ok &&
             UltimoAutorizadoActual.CbteNro == UltimoAutorizado.CbteNro + 1) {
-          const auto r = RecuperarComprobante(PuntoVentaAFIP(), TipoComprobante, UltimoAutorizadoActual.CbteNro, Total);
+          const auto r =
+              RecuperarComprobante(PuntoVentaAFIP(), TipoComprobante, UltimoAutorizadoActual.CbteNro,
+                                   ComprobanteDeVenta(Cliente.sCUIT, Cliente.sDocumento, Cliente.sCondicionIVA, Total));
           FEResult.CAE = r.CAE;
           FEResult.FchVtoCAE = r.FchVto;
           FEResult.Numero = Numero = r.Numero;

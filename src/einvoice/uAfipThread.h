@@ -18,13 +18,18 @@
 // service (FEDummy), logs in, reads the last authorised number and
 // requests the CAE, up to five attempts while a failure allows another.
 // Every failure becomes MensajeError and, by its kind, a recovery
-// (RecuperarCAE) or the end with a message.
+// (RecuperarCAE) or the end with a message. An answer with Errors
+// (EErroresAFIP) authorised nothing: the last number is read again and the
+// voucher asked again under the next one (a refused ticket, 600, after one
+// fresh login only); when no attempt is left the fallbacks run without the
+// recovery of a lost authorisation.
 //
 // RecuperarCAE runs on the main thread (Synchronize): never for a return
 // or exchange or a conversion; the voucher the tax agency authorised last
-// when it is exactly the next number and this sale's (see
-// einvoice/uFacturaElectronicaVenta.h); else the fortnight's CAEA; else the
-// PSP voucher (asked unless SinInteraccion). Both fallbacks number the
+// when it is exactly the next number and this sale's (its receiver, date,
+// type and total; RecuperarComprobante in
+// einvoice/uFacturaElectronicaVenta.h), not after Errors; else the
+// fortnight's CAEA; else the PSP voucher (asked unless SinInteraccion). Both fallbacks number the
 // voucher 1 + the largest stored number of its point of sale and type.
 #include <cstdint>
 #include <exception>
@@ -98,6 +103,11 @@ class TAfipThread {
   void Liberar();
 
   std::unique_ptr<TTomaImpresionEnCurso> toma_;
+  // The service answered Errors: it authorised nothing, so the recovery
+  // takes none of its vouchers for this sale.
+  bool sinAdoptar_ = false;
+  // A refused access ticket (600) already got its fresh login.
+  bool ticketRenovado_ = false;
 };
 
 // EnlacesCobro.SolicitarCAE: the job's inputs into a TAfipThread, Execute,

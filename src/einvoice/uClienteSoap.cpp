@@ -6,6 +6,8 @@ TNodoXml LlamarSoap(const TServicioSoap& servicio, const std::string& accionSoap
                     const std::string& respuesta) {
   TClienteHttp http;
   http.CertificadosCA = servicio.CertificadosCA;
+  http.TiempoConexion = TiempoConexionAFIPMs();
+  http.TiempoLecturaEscritura = TiempoLimiteAFIPMs();
   http.TamanoMaximoCuerpo = static_cast<int64_t>(kTamanoMaximoRespuestaSoap);
   http.EstablecerCabecera("Content-Type", "text/xml; charset=utf-8");
   http.EstablecerCabecera("SOAPAction", "\"" + accionSoap + "\"");

@@ -1,5 +1,6 @@
 #include "einvoice/uConvertirPSPaFV.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -74,9 +75,9 @@ struct TFinConversion {
 
 }  // namespace
 
-std::string SQLRenglonesVenta(bool conEAN) {
+std::string SQLRenglonesVenta(bool conEAN, bool conExento) {
   return std::string("SELECT COALESCE(CAST(P.sCodProducto AS TEXT), '  ') AS sCodProducto, ") +
-         (conEAN ? "P.sEAN AS sEAN, " : "") +
+         (conEAN ? "P.sEAN AS sEAN, " : "") + (conExento ? "P.bIVAExento AS __bIVAExento, " : "") +
          "CAST(COALESCE(NULLIF(VI.sConcepto, ''), P.sNombre) AS TEXT) AS sProducto, "
          "COALESCE(P.sTipoProducto, 'S') AS sTipoProducto, "
          "COALESCE(P.sNombre, VI.sConcepto) AS sNombre, VI.* "
@@ -185,6 +186,40 @@ void ConvertirVentaPSPaFV(const std::string& idVenta) {
 // ---------------------------------------------------------------------------
 // CAEA informing.
 
+namespace {
+
+// Whether the local products table has the exempt flag (older schemas lack
+// it: no line is then exempt).
+bool ProductosConExento() {
+  std::vector<std::string> columnas;
+  if (!CreaEstructuraEnStringList("Productos", columnas)) return false;
+  return std::any_of(columnas.begin(), columnas.end(),
+                     [](const std::string& c) { return AMinusculas(c) == "bivaexento"; });
+}
+
+Currency ImporteDe(const TDataSet& d, const char* campo) {
+  const TField* f = d.FindField(campo);
+  return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+// A stored item's IIBB (rValorDGR), VAT perception (rValorPercepIVA),
+// internal tax (rValorImpInterno, stored for the whole quantity) and RG
+// 5329/23 rate (rPorcOtrosImpuestos, 3 or 1.5 % of the net) into the sale
+// line's columns.
+void CopiarImportesDeItem(const TDataSet& item, TDataSet& renglon) {
+  renglon.FieldByName("rIIBB").SetAsCurrency(ImporteDe(item, "rValorDGR"));
+  renglon.FieldByName("rPercepcionIVA").SetAsCurrency(ImporteDe(item, "rValorPercepIVA"));
+  const Currency cantidad = ImporteDe(item, "rCantidad");
+  const Currency interno = ImporteDe(item, "rValorImpInterno");
+  renglon.FieldByName("rValorImpInterno")
+      .SetAsCurrency(cantidad == Currency() ? Currency() : interno / cantidad);
+  renglon.FieldByName("__ValorRG532923")
+      .SetAsCurrency(Currency::MulDiv(ImporteDe(item, "rNeto"), ImporteDe(item, "rPorcOtrosImpuestos"),
+                                      Currency::FromInt(100)));
+}
+
+}  // namespace
+
 void ElegirClienteDeVenta(const std::string& idClienteVenta, std::string& idElegido, const std::string& titulo) {
   idElegido = idClienteVenta;
   if (!PreguntarCliente || !TThread::EsHiloPrincipal() || !EnlacesEinvoice.ElegirCliente) return;
@@ -198,7 +233,7 @@ void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool /*so
   CargarQueryDesdeFS(
       "SELECT *, strftime('%Y%m%d%H%M%S', datetime(fDocumento, 'localtime')) AS fCAEA FROM Ventas WHERE id = ?",
       Id(idVenta), venta);
-  CargarQueryDesdeFS(SQLRenglonesVenta(false), Id(idVenta), items);
+  CargarQueryDesdeFS(SQLRenglonesVenta(false, ProductosConExento()), Id(idVenta), items);
   if (!venta.Active() || venta.IsEmpty()) return;
   const TField* pvCAEA = venta.FindField("idPVCAEA");
   const TField* informado = venta.FindField("fCAEAInformado");
@@ -230,11 +265,15 @@ void InformarVentaCAEA(const std::string& idVenta, std::string& error, bool /*so
       renglones.Append();
       renglones.FieldByName("idRenglon").SetAsInteger(linea);
       for (const char* c : {"idProducto", "rCantidad", "sCodProducto", "sTipoProducto", "sNombre", "rPrecioU", "rNeto",
-                            "rPorcIVA", "rPorcDGR", "rDescuentos", "rPromociones", "rTotal", "rImpuestos", "rCostoU"}) {
+                            "rPorcIVA", "rPorcDGR", "rDescuentos", "rPromociones", "rTotal", "rImpuestos", "rCostoU",
+                            "__bIVAExento"}) {
         const TField* origen = items.FindField(c);
         TField* destino = renglones.FindField(c);
         if (origen && destino && !origen->IsNull()) destino->SetValue(origen->Value());
       }
+      // The other taxes the report declares, stored under the item's own
+      // names: so the report is the voucher that was printed.
+      CopiarImportesDeItem(items, renglones);
       renglones.Post();
     }
   } catch (const std::exception& e) {

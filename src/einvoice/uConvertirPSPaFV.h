@@ -48,8 +48,10 @@ extern std::atomic<bool> PreguntarCliente;
 // idNumLinea order, with sCodProducto (two blanks without a product row),
 // sProducto (the line's concept, else the product's name), sTipoProducto
 // ("S" without product), sNombre and every column of the line; the first
-// form adds the product's sEAN. The sale id is bound as parameter 1.
-std::string SQLRenglonesVenta(bool conEAN);
+// form adds the product's sEAN; `conExento` the product's bIVAExento as
+// __bIVAExento (only when the products table has it). The sale id is bound
+// as parameter 1.
+std::string SQLRenglonesVenta(bool conEAN, bool conExento = false);
 
 // Re-issues the stored sale `idVenta` when it is a "PSP" or "NCP" (anything
 // else: nothing happens). The sale's lines go into the main window's lines

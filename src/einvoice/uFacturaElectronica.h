@@ -13,6 +13,8 @@
 // importe and codAut, then GenerarURL.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Currency.h"
 #include "platform/Exception.h"
@@ -58,6 +60,20 @@ class ETransportExecption : public Exception {
  public:
   using Exception::Exception;
 };
+// An answer of the service that carries Errors: the service answered and
+// authorised nothing (its voucher number was not used). Codes holds the
+// error codes, in order (600: the access ticket was refused).
+class EErroresAFIP : public ETransportExecption {
+ public:
+  EErroresAFIP(const std::string& texto, std::vector<int32_t> codigos)
+      : ETransportExecption(texto), Codigos(std::move(codigos)) {}
+  bool Tiene(int32_t codigo) const {
+    for (const int32_t c : Codigos)
+      if (c == codigo) return true;
+    return false;
+  }
+  std::vector<int32_t> Codigos;
+};
 
 // The tax agency's QR address, in front of the Base64 payload.
 inline constexpr const char* kDireccionQRFE = "https://www.afip.gob.ar/fe/qr/?p=";
@@ -82,6 +98,10 @@ struct TFEConsultarComprobanteResult {
   int32_t PtoVta = 0;
   int32_t CbteTipo = 0;
   std::string ImpTotal;
+  // The receiver's document and the voucher's date ("yyyymmdd").
+  int32_t DocTipo = 0;
+  int64_t DocNro = 0;
+  std::string CbteFch;
 };
 
 // The last authorised voucher number of a point of sale and voucher type.

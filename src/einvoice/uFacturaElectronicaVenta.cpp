@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
@@ -17,6 +18,8 @@
 #include "data/uDatosHelpers.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uFacturaElectronica.h"
+#include "einvoice/uServiciosAFIP.h"
+#include "einvoice/uSolicitarCAE.h"
 #include "platform/TDataSet.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
@@ -146,8 +149,23 @@ int32_t SiguienteNumeroPV(int32_t puntoVenta, const std::string& tipoComprobante
       {TParametroSQL(1, TValor::Entero(puntoVenta)), TParametroSQL(2, TValor::Texto(tipoComprobante))});
 }
 
+TComprobanteDeVenta ComprobanteDeVenta(const std::string& sCUIT, const std::string& sDocumento,
+                                       const std::string& sCondicionIVA, Currency total) {
+  const TClienteFE cliente{sCUIT, sDocumento, sCondicionIVA};
+  TComprobanteDeVenta v;
+  std::tie(v.DocTipo, v.DocNro) =
+      LocalPOS.bUsarGetin ? DocumentoReceptorWSMTXCA(cliente, "") : DocumentoReceptorFE(cliente, "");
+  v.Fecha = FechaHoyFE();
+  v.Total = RedondearMoneda(total < Currency() ? -total : total, 2);
+  return v;
+}
+
+int64_t VentanaRecuperacionMs() {
+  return int64_t{TiempoConexionAFIPMs()} + TiempoLimiteAFIPMs() + 60000;
+}
+
 TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::string& tipoComprobante, int32_t numero,
-                                            Currency total) {
+                                            const TComprobanteDeVenta& venta) {
   const auto cuit = ObtenerCUITEmpresaNumero();
   const TTicketAcceso t = TAFIPFEv1::Ticket(LocalPOS.bUsarGetin ? "wsmtxca" : "wsfe");
   TFEConsultarComprobanteResult c;
@@ -161,16 +179,21 @@ TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::strin
   const auto importe = ImporteConPunto(c.ImpTotal);
   const auto proceso = SegundosDeFchProceso(c.FchProceso);
   const int64_t ahora = AhoraAFIPMs() / 1000;
-  const Currency diferencia = importe ? (*importe > total ? *importe - total : total - *importe) : Currency();
-  const bool mismoImporte = importe && diferencia <= Currency::FromInt(1);
-  const bool reciente = proceso && std::llabs(ahora - *proceso) < 60;
+  // Another sale's voucher may have the same total: the receiver, the date
+  // and the type must be this sale's too.
+  const bool mismoImporte = importe && RedondearMoneda(*importe, 2) == venta.Total;
+  const bool mismoReceptor = c.DocTipo == venta.DocTipo && c.DocNro == venta.DocNro;
+  const bool mismaFecha = c.CbteFch == venta.Fecha;
+  const bool mismoTipo = c.CbteTipo == TipoComprobanteAFIP(tipoComprobante);
+  const bool reciente = proceso && std::llabs(ahora - *proceso) * 1000 < VentanaRecuperacionMs();
   // A number already stored here belongs to a sale that has its own CAE.
   const bool libre = !NumeroGuardado(puntoVenta, tipoComprobante, numero);
   const bool codigoValido = c.CodAutorizacion.size() == 14 && c.FchVto.size() == 8;
-  if (!(mismoImporte && reciente && libre && codigoValido)) {
+  if (!(mismoImporte && mismoReceptor && mismaFecha && mismoTipo && reciente && libre && codigoValido)) {
     LogDebug("RecuperarCAE: el comprobante " + tipoComprobante + "-" + std::to_string(puntoVenta) + "-" +
-             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", FchProceso " + c.FchProceso +
-             (libre ? "" : ", ya guardado") + "): " + kConsumida);
+             std::to_string(numero) + " no es de esta venta (ImpTotal " + c.ImpTotal + ", receptor " +
+             std::to_string(c.DocTipo) + " " + std::to_string(c.DocNro) + ", fecha " + c.CbteFch + ", FchProceso " +
+             c.FchProceso + (libre ? "" : ", ya guardado") + "): " + kConsumida);
     throw Exception(kConsumida);
   }
   LogDebug("RecuperarCAE: CAE recuperado " + c.CodAutorizacion + " del comprobante " + std::to_string(numero));
@@ -258,7 +281,10 @@ bool AplicarContingenciaFE(TCobrarVenta& cobro, const std::string& Motivo) {
         TAFIPFEv1::ConsultarUltimoAutorizado(u, cuit ? *cuit : 0, t.Token, t.Sign, PuntoVentaAFIP(),
                                              cobro.TipoComprobante);
         if (u.Ok) {
-          const auto r = RecuperarComprobante(PuntoVentaAFIP(), cobro.TipoComprobante, u.CbteNro, cobro.Total);
+          const auto r = RecuperarComprobante(
+              PuntoVentaAFIP(), cobro.TipoComprobante, u.CbteNro,
+              ComprobanteDeVenta(Campo(cobro.dsClientes, "sCUIT"), Campo(cobro.dsClientes, "sDocumento"),
+                                 Campo(cobro.dsClientes, "sCondicionIVA"), cobro.Total));
           cobro.ResultadoFE.CAE = r.CAE;
           cobro.ResultadoFE.CAEFchVto = r.FchVto;
           cobro.ResultadoFE.Numero = r.Numero;

@@ -13,9 +13,8 @@
 // sale's), the fortnight's advance code (CAEA) on the CAEA point of sale,
 // the non-fiscal voucher "PSP" ("NCP" for a credit note). Both fallbacks
 // number the voucher 1 + the largest stored idNumDoc of its point of sale
-// and type. A recovered voucher is taken only when its number is no stored
-// sale of that point of sale and type, its total is within 1.00 of the
-// sale's and it was processed less than a minute ago.
+// and type. A recovered voucher is taken only when it is this sale's
+// (RecuperarComprobante).
 //
 // Main thread only: the steps ask questions and touch the checkout.
 #include <cstdint>
@@ -76,17 +75,40 @@ int32_t SiguienteNumeroCAEA(const std::string& tipoComprobante);
 // 1 + the largest stored idNumDoc of the point of sale and the type.
 int32_t SiguienteNumeroPV(int32_t puntoVenta, const std::string& tipoComprobante);
 
+// What this sale's voucher carries, to know it among the tax agency's:
+// the receiver's document as the request sends it, today's date and the
+// total in cents (the request's ImpTotal).
+struct TComprobanteDeVenta {
+  int32_t DocTipo = 0;
+  int64_t DocNro = 0;
+  std::string Fecha;  // "yyyymmdd"
+  Currency Total;
+};
+// The voucher a request of this customer and charged total would make now
+// (WSFEv1, or WSMTXCA with the company's switch). Raises EErrorCliente when
+// the customer has neither tax id nor document.
+TComprobanteDeVenta ComprobanteDeVenta(const std::string& sCUIT, const std::string& sDocumento,
+                                       const std::string& sCondicionIVA, Currency total);
+// How long after its processing a voucher of the tax agency may still be
+// this sale's lost authorisation: the whole time-out of a request
+// (connection and exchange) and a minute of margin for the clocks and the
+// recovery's own calls.
+int64_t VentanaRecuperacionMs();
+
 // The voucher `numero` of the point of sale and type as the tax agency
-// stored it, when it is this sale's lost authorisation (see above). Raises
-// Exception "La Factura Electrónica ha fallado y se ha consumido la
-// numeración por otra factura." when it is another's, "La Factura
-// Electrónica ha fallado." when the query fails. Needs a login.
+// stored it, when it is this sale's lost authorisation: its number is no
+// stored sale of that point of sale and type, its receiver's document,
+// date, type and total (to the cent) are this sale's, and it was processed
+// within VentanaRecuperacionMs. Raises Exception "La Factura Electrónica ha
+// fallado y se ha consumido la numeración por otra factura." when it is
+// another's, "La Factura Electrónica ha fallado." when the query fails.
+// Needs a login.
 struct TComprobanteRecuperado {
   std::string CAE, FchVto;
   int32_t Numero = 0;
 };
 TComprobanteRecuperado RecuperarComprobante(int32_t puntoVenta, const std::string& tipoComprobante, int32_t numero,
-                                            Currency total);
+                                            const TComprobanteDeVenta& venta);
 // The point of sale of the tax agency's calls (LocalPOS.idPV; 0 when not a
 // number).
 int32_t PuntoVentaAFIP();

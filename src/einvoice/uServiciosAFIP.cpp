@@ -40,6 +40,16 @@ TDireccionesAFIP DireccionesAFIP() {
   return E().d;
 }
 
+int32_t TiempoConexionAFIPMs() {
+  std::lock_guard l(E().m);
+  return E().d.TiempoConexionMs;
+}
+
+int32_t TiempoLimiteAFIPMs() {
+  std::lock_guard l(E().m);
+  return E().d.TiempoLimiteMs;
+}
+
 void RegistrarMetadatosWSFEv1(bool produccion) {
   std::lock_guard l(E().m);
   E().wsfeProduccion = produccion;

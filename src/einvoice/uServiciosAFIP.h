@@ -14,6 +14,7 @@
 //
 // Everything here is read and written under one lock, so a call never sees
 // a half-replaced set of addresses.
+#include <cstdint>
 #include <string>
 
 #include "core/uCamposConfiguracion.h"
@@ -32,10 +33,17 @@ struct TDireccionesAFIP {
   std::string EspacioWSMTXCA = "http://impl.service.wsmtxca.afip.gov.ar/service/";
   // PEM file of trusted CAs for the three services; empty: the system's.
   std::string CertificadosCA;
+  // Time-outs of every call to the services, in milliseconds: connecting,
+  // and the whole exchange (sending plus reading the answer).
+  int32_t TiempoConexionMs = 15000;
+  int32_t TiempoLimiteMs = 60000;
 };
 
 void EstablecerDireccionesAFIP(const TDireccionesAFIP& d);
 TDireccionesAFIP DireccionesAFIP();
+// The time-outs in force (TDireccionesAFIP), for the HTTP client of a call.
+int32_t TiempoConexionAFIPMs();
+int32_t TiempoLimiteAFIPMs();
 
 // The WSFEv1 and WSAA addresses in force: production or homologation.
 void RegistrarMetadatosWSFEv1(bool produccion);

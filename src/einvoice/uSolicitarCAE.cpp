@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -137,38 +138,104 @@ std::pair<int32_t, int64_t> DocumentoReceptorFE(const TClienteFE& cli, const std
   return d;
 }
 
+std::pair<int32_t, int64_t> DocumentoReceptorWSMTXCA(const TClienteFE& cli, const std::string& documentoConsumidor) {
+  return DocumentoReceptor(cli, documentoConsumidor);
+}
+
+std::string FechaHoyFE() { return Hoy(); }
+
 int32_t CondicionIVAReceptorFE(const std::string& condicion) {
   const std::string cond = AMinusculas(condicion);
   return cond == "responsable inscripto" ? 1 : cond == "monotributista" ? 6 : 5;
 }
 
+Currency ImporteAlicuotaFE(const TRenglonFE& l) {
+  const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
+  if (!l.rTotal) return neto.PorFactor(static_cast<long double>(l.rPorcIVA) / 100 + 1);
+  Currency total = *l.rTotal;
+  // A returned line keeps its net positive and its total negative.
+  if (total < Currency() && neto > Currency()) total = -total;
+  return total - l.rIIBB - l.rPercepcionIVA - l.rValorImpInterno.PorFactor(l.rCantidad);
+}
+
+namespace {
+
+Currency Centavos(Currency c) { return RedondearMoneda(c, 2); }
+
+}  // namespace
+
 TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRenglonFE>& renglones, Currency rg5329,
                                TFEResult& r) {
   TImportesFE i;
   const bool tipoC = EsTipoC(codigo);
+  struct Tasa {
+    Currency neto, importe;
+  };
+  std::map<double, Tasa> tasas;
+  Currency exento, interno, iibb, percepcion;
   for (const auto& l : renglones) {
     const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
-    i.iibb += l.rIIBB;
+    iibb += l.rIIBB;
+    if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
+    if (l.rPercepcionIVA != Currency()) percepcion += l.rPercepcionIVA;
     if (l.rPorcIVA == 0 && l.bIVAExento) {
       // Exempt: declared as exempt operations, never as net taxed at 0 %.
-      i.opEx += neto;
-    } else {
-      if (!tipoC && !AlicuotaConocida(l.rPorcIVA)) {
-        char b[64];
-        std::snprintf(b, sizeof b, "%g", l.rPorcIVA);
-        throw EErrorFEOthers(std::string("La alícuota de IVA ") + b +
-                             " % no tiene código en la factura electrónica: revise el producto.");
-      }
-      i.suma.Agregar(l.rPorcIVA, neto.PorFactor(static_cast<long double>(l.rPorcIVA) / 100), neto);
+      exento += ImporteAlicuotaFE(l);
+      continue;
     }
-    if (l.rValorImpInterno != Currency()) i.interno += l.rValorImpInterno.PorFactor(l.rCantidad);
-    if (l.rPercepcionIVA != Currency()) i.percepcionIVA += l.rPercepcionIVA;
+    if (!tipoC && !AlicuotaConocida(l.rPorcIVA)) {
+      char b[64];
+      std::snprintf(b, sizeof b, "%g", l.rPorcIVA);
+      throw EErrorFEOthers(std::string("La alícuota de IVA ") + b +
+                           " % no tiene código en la factura electrónica: revise el producto.");
+    }
+    Tasa& t = tasas[l.rPorcIVA];
+    t.neto += neto;
+    t.importe += ImporteAlicuotaFE(l);
   }
-  i.rg5329 = rg5329;
+  const Currency exacto = [&] {
+    Currency e = exento + interno + iibb + percepcion + rg5329;
+    for (const auto& [a, t] : tasas) e += t.importe;
+    return e;
+  }();
+
+  // Every part in cents; the total is the exact sum rounded once.
+  i.total = Centavos(exacto);
+  i.opEx = Centavos(exento);
+  i.interno = Centavos(interno);
+  i.iibb = Centavos(iibb);
+  i.percepcionIVA = Centavos(percepcion);
+  i.rg5329 = Centavos(rg5329);
+  std::map<double, Currency> totalTasa;
+  Currency partes = i.opEx + i.interno + i.iibb + i.percepcionIVA + i.rg5329;
+  for (const auto& [a, t] : tasas) partes += totalTasa[a] = Centavos(t.importe);
+  if (const Currency resto = i.total - partes; resto != Currency()) {
+    // The cent the parts' own rounding leaves over goes to the largest rate.
+    auto mayor = totalTasa.end();
+    for (auto it = totalTasa.begin(); it != totalTasa.end(); ++it)
+      if (mayor == totalTasa.end() || it->second > mayor->second) mayor = it;
+    if (mayor != totalTasa.end())
+      mayor->second += resto;
+    else
+      i.opEx += resto;
+  }
+  for (const auto& [a, total] : totalTasa) {
+    Currency iva, base;
+    if (a <= 0) {
+      base = total;
+    } else if (LocalPOS.bUsarPrecioNeto) {
+      base = Centavos(tasas[a].neto);
+      iva = total - base;
+    } else {
+      const Currency alicuota = Currency::FromDouble(a);
+      iva = Centavos(Currency::MulDiv(total, alicuota, Currency::FromInt(100) + alicuota));
+      base = total - iva;
+    }
+    i.suma.Agregar(a, iva, base);
+  }
   i.neto = i.suma.TotalNeto();
   i.iva = i.suma.TotalIVA();
   i.trib = i.interno + i.rg5329 + i.iibb + i.percepcionIVA;
-  i.total = i.totConc + i.neto + i.opEx + i.iva + i.trib;
 
   if (!(LocalPOS.rMontoMaximoTicket > i.total)) {
     r.Aprobado = false;
@@ -187,6 +254,9 @@ TImportesFE CalcularImportesFE(const std::string& codigo, const std::vector<TRen
     i.totConc = Currency();
     i.interno = i.rg5329 = i.iibb = i.percepcionIVA = i.trib = Currency();
     i.neto = i.total - i.opEx;
+    // The whole amount declared untaxed at 0 %, so the rates still add up.
+    i.suma = TSumaIVA();
+    i.suma.Agregar(0, Currency(), i.neto);
   }
   i.baseTrib = i.neto + i.interno + i.rg5329 + i.iibb + i.percepcionIVA;
   return i;
@@ -265,14 +335,18 @@ void SolicitarCAEWSFEv1(const FECAESolicitar_Type& pedido, TFEResult& r, std::st
     const auto resp = proxy.FECAESolicitar(pedido);
     const auto& f = resp.FECAESolicitarResult;
     std::vector<std::string> lista;
-    for (const auto& e : f.Errors) lista.push_back(std::to_string(e.Code) + " : " + e.Msg);
+    std::vector<int32_t> codigos;
+    for (const auto& e : f.Errors) {
+      lista.push_back(std::to_string(e.Code) + " : " + e.Msg);
+      codigos.push_back(e.Code);
+    }
     if (!lista.empty()) {
       r.Aprobado = false;
       parcial = false;
       r.PermitePSP = true;
       error = Unir(lista);
       LogError("Error en Factura electrónica " + error);
-      throw ETransportExecption(error);
+      throw EErroresAFIP(error, std::move(codigos));
     }
     for (size_t i = 0; i < f.FeDetResp.size(); ++i) {
       const auto& d = f.FeDetResp[i];
@@ -314,6 +388,9 @@ void SolicitarCAEWSFEv1(const FECAESolicitar_Type& pedido, TFEResult& r, std::st
       r.PermitePSP = true;
       throw Exception("CAE no valido, reintente. (" + error + ")");
     }
+  } catch (const EErroresAFIP& e) {
+    r.PermitePSP = true;
+    throw EErroresAFIP(std::string("Error de Conexión con AFIP. ") + e.what(), e.Codigos);
   } catch (const ETransportExecption& e) {
     r.PermitePSP = true;
     throw ETransportExecption(std::string("Error de Conexión con AFIP. ") + e.what());
@@ -392,17 +469,28 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
 
   const bool conIVAIncluido = s.Codigo == "FCB" || s.Codigo == "NCB";
   const bool tipoA = s.Codigo == "FCA" || s.Codigo == "NCA";
-  TSumaIVA suma;
-  Currency iibb, interno;
-  for (const auto& l : s.Renglones) {
+  // One rule for every letter: the net is the line's own (rNeto, without
+  // its internal tax) and the amounts those of WSFEv1 in cents; the
+  // provincial tax is the line's DGR rate on that net, and no VAT
+  // perception is declared. An exempt line goes at 0 % (code 3).
+  std::vector<TRenglonFE> lineas = s.Renglones;
+  for (auto& l : lineas) {
+    const Currency importe = ImporteAlicuotaFE(l);
+    const Currency neto = l.rNeto - l.rDescuentos - l.rPromociones;
+    l.rIIBB = neto.PorFactor(static_cast<long double>(l.rPorcDGR) / 100);
+    l.rPercepcionIVA = Currency();
+    l.bIVAExento = false;
+    if (l.rTotal) l.rTotal = importe + l.rIIBB + l.rValorImpInterno.PorFactor(l.rCantidad);
+  }
+  Currency rg5329 = PercepcionGravadaWSMTXCA(s.Codigo, s.PercepcionRG5329);
+  const TImportesFE im = CalcularImportesFE(s.Codigo, lineas, Centavos(rg5329), r);
+  const TSumaIVA& suma = im.suma;
+
+  for (const auto& l : lineas) {
     const double alicuota = l.rPorcIVA;
     const long double factor = static_cast<long double>(alicuota) / 100 + 1;
-    const Currency bruto = l.rPrecioU.PorFactor(l.rCantidad) - l.rDescuentos - l.rPromociones;
-    const Currency neto = conIVAIncluido ? bruto.PorFactor(1 / factor) : l.rNeto - l.rDescuentos - l.rPromociones;
-    const Currency iva = neto.PorFactor(factor) - neto;
-    iibb += neto.PorFactor(static_cast<long double>(l.rPorcDGR) / 100);
-    suma.Agregar(alicuota, iva, neto);
-    if (l.rValorImpInterno != Currency()) interno += l.rValorImpInterno.PorFactor(l.rCantidad);
+    const Currency neto = Centavos(l.rNeto - l.rDescuentos - l.rPromociones);
+    const Currency iva = Centavos(neto.PorFactor(static_cast<long double>(alicuota) / 100));
     TFEItem i;
     i.UnidadesMtx = 1;
     i.CodigoMtx = l.sEAN;
@@ -410,39 +498,25 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
     i.Descripcion = l.sNombre;
     i.Cantidad = l.rCantidad;
     i.CodigoUnidadMedida = 7;
-    i.PrecioUnitario = tipoA ? Abs(l.rPrecioU).PorFactor(1 / factor) : Abs(l.rPrecioU);
-    i.ImporteBonificacion = Abs(l.rDescuentos + l.rPromociones);
+    i.PrecioUnitario = Centavos(tipoA ? Abs(l.rPrecioU).PorFactor(1 / factor) : Abs(l.rPrecioU));
+    i.ImporteBonificacion = Centavos(Abs(l.rDescuentos + l.rPromociones));
     i.CodigoCondicionIVA = CondicionIVAItem(alicuota);
     i.ImporteIVA = iva;
-    i.ImporteItem = conIVAIncluido ? Abs(bruto) : neto + iva;
+    i.ImporteItem =
+        conIVAIncluido ? Centavos(Abs(l.rPrecioU.PorFactor(l.rCantidad) - l.rDescuentos - l.rPromociones)) : neto + iva;
     req.Items.push_back(std::move(i));
-  }
-  Currency rg5329 = PercepcionGravadaWSMTXCA(s.Codigo, s.PercepcionRG5329);
-
-  Currency neto = suma.TotalNeto();
-  Currency iva = suma.TotalIVA();
-  Currency otros = interno + rg5329 + iibb;
-  Currency noGravado;
-  const Currency exento;
-  const Currency total = noGravado + neto + exento + iva + otros;
-
-  if (!(LocalPOS.rMontoMaximoTicket > total)) {
-    r.Aprobado = false;
-    throw EErrorMontoExcedido("El total de la factura electronica, supera el monto maximo configurado.");
   }
 
   const bool tipoC = EsTipoC(s.Codigo);
-  if (tipoC) {
-    iva = Currency();
-    noGravado = Currency();
-    interno = rg5329 = Currency();
-    neto = total;
-  } else if (neto <= Currency::FromRaw(1000)) {
-    iva = Currency();
-    otros = Currency();
-    noGravado = Currency();
-    neto = total;
-  }
+  const Currency total = im.total;
+  const Currency noGravado;
+  const Currency exento = im.opEx;
+  const Currency interno = im.interno;
+  rg5329 = im.rg5329;
+  const Currency iibb = im.iibb;
+  // Type C declares no VAT nor other taxes: the net is the whole rest.
+  const Currency neto = tipoC ? total - exento : im.neto;
+  const Currency otros = tipoC ? Currency() : im.trib;
   const Currency baseTrib = neto + interno + rg5329;
   LogBloqueFE({s.Codigo, s.PuntoDeVenta, s.UltimoNumero + 1, total, noGravado, neto, exento, otros, interno, rg5329,
                iibb, baseTrib, nullptr},
@@ -522,6 +596,7 @@ std::vector<TRenglonFE> RenglonesFE(TDataSet& d) {
     l.rPercepcionIVA = dinero("rPercepcionIVA");
     l.rIIBB = dinero("rIIBB");
     l.rCantidad = real("rCantidad");
+    if (const TField* f = d.FindField("rTotal"); f && !f->IsNull()) l.rTotal = f->AsCurrency();
     l.bIVAExento = texto("__bIVAExento") == "T";
     l.rPrecioU = dinero("rPrecioU");
     l.rPorcDGR = real("rPorcDGR");

@@ -4,8 +4,11 @@
 // the tax-agency client's errors.
 //
 // Amounts are Currency throughout and go out as texts with two decimals and
-// ".". The five totals always add up: ImpTotal = ImpTotConc + ImpNeto +
-// ImpOpEx + ImpIVA + ImpTrib. A VAT-exempt line at 0 % counts in ImpOpEx
+// ".". Every amount of a request is rounded to cents where it is made and
+// the totals are sums of those rounded parts, so they add up at two
+// decimals: ImpTotal = ImpTotConc + ImpNeto + ImpOpEx + ImpIVA + ImpTrib,
+// ImpNeto and ImpIVA are the sums of the AlicIva entries, and ImpTotal is
+// the sale's charged amount rounded to cents. A VAT-exempt line at 0 % counts in ImpOpEx
 // only (not in the VAT summary, so not in ImpNeto nor in an AlicIva entry).
 // For type C the VAT, the untaxed net and the internal and RG 5329/23 taxes
 // go into ImpNeto, which is what remains of the total after ImpOpEx and
@@ -16,6 +19,7 @@
 // Runs on the e-invoice thread; message boxes are never shown from here
 // (the thread asks for none). Token and sign never reach a log line.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +37,9 @@ struct TRenglonFE {
   Currency rPercepcionIVA;
   Currency rIIBB;
   double rCantidad = 0;
+  // The line's charged amount (rTotal: net − discounts + VAT + its other
+  // taxes), when the lines carry it; a returned line stores it negative.
+  std::optional<Currency> rTotal;
   bool bIVAExento = false;  // __bIVAExento 'T'
   // Read by the WSMTXCA request only (vouchers with item detail).
   Currency rPrecioU;     // unit price, VAT included
@@ -66,11 +73,25 @@ struct TSolicitudCAE {
   bool MostrarMensajes = false;     // WSMTXCA: show a failed call's message
 };
 
-// The amounts of a voucher's request, summed from its lines: VAT per rate
-// (TSumaIVA), exempt operations, internal taxes, the RG 5329/23 perception
-// as given (0 when it does not count), IIBB and VAT perception. The five
-// parts always add up to total; type C puts the VAT, the untaxed net and
-// the internal and RG 5329/23 taxes in neto. Raises EErrorFEOthers (a rate
+// The line's amount at its VAT rate, VAT included and without its other
+// taxes (IIBB, VAT perception, internal tax): what the line charged for it
+// (rTotal, a returned line's taken positive) less those taxes, or, when the
+// line carries no rTotal, its net less discounts and promotions times 1 +
+// the rate; four decimals.
+Currency ImporteAlicuotaFE(const TRenglonFE& l);
+
+// The amounts of a voucher's request, summed from its lines and rounded to
+// cents per part: per rate, the rate's total (the sum of its lines'
+// ImporteAlicuotaFE) rounded, its VAT the rounded share of the rate in that
+// total and its base the rest (net-priced companies, LocalPOS.bUsarPrecioNeto:
+// the base is the rounded sum of the nets and the VAT the rest); exempt
+// operations, internal taxes, the RG 5329/23 perception as given (0 when it
+// does not count), IIBB and VAT perception, each rounded. total is the
+// exact sum of the lines rounded once (the charged amount); a cent that the
+// parts' own rounding leaves over goes to the largest rate. The five parts
+// always add up to total and the rates (TSumaIVA) to neto and iva; type C
+// puts the VAT, the untaxed net and the internal and RG 5329/23 taxes in
+// neto. Raises EErrorFEOthers (a rate
 // of a type A, B or M voucher without a service code) and
 // EErrorMontoExcedido (the total reaches rMontoMaximoTicket; r.Aprobado
 // false).
@@ -91,6 +112,11 @@ void AsignarImportesFE(FEDetRequest& d, const std::string& codigo, const TImport
 // tiene configurado CUIT / DNI." when shorter than 4); a placeholder number
 // of a "Consumidor Final" customer becomes 99 and 0.
 std::pair<int32_t, int64_t> DocumentoReceptorFE(const TClienteFE& cliente, const std::string& documentoConsumidor);
+// The receiver's document of a WSMTXCA request: the same choice, with no
+// placeholder made the unidentified 99.
+std::pair<int32_t, int64_t> DocumentoReceptorWSMTXCA(const TClienteFE& cliente, const std::string& documentoConsumidor);
+// The date a request made now carries ("yyyymmdd", local time).
+std::string FechaHoyFE();
 // CondicionIVAReceptorId of a customer's VAT condition: 1 registered, 6
 // single-tax, 5 any other.
 int32_t CondicionIVAReceptorFE(const std::string& condicion);
@@ -105,7 +131,8 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
 
 // Sends the request and reads the answer into r, `error` (the answer's
 // summary) and `parcial`. Raises ETransportExecption "Error de Conexión con
-// AFIP. " + text (transport failure, or errors in the answer),
+// AFIP. " + text (transport failure; errors in the answer as its
+// EErroresAFIP, with their codes),
 // EDocumentoRechazado "Error Rechazado: " + summary, EErrorFEOthers "Error
 // Exception en Factura electronica: " + text (a fault, an unreadable
 // answer, an approval without CAE); r.PermitePSP is true after each.

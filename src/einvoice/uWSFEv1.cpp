@@ -1,5 +1,8 @@
 #include "einvoice/uWSFEv1.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "einvoice/uClienteSoap.h"
 #include "einvoice/uSoapEscritor.h"
 
@@ -247,6 +250,9 @@ FECompConsultaResponse TServiceSoap_Proxy::FECompConsultar(const FECompConsultar
   FECompConsultaResponse out;
   if (const auto* g = res.Hijo("ResultGet")) {
     auto& x = out.ResultGet;
+    x.DocTipo = static_cast<int32_t>(std::clamp<int64_t>(g->EnteroDe("DocTipo"), 0, INT32_MAX));
+    x.DocNro = g->EnteroDe("DocNro");
+    x.CbteFch = g->TextoDe("CbteFch");
     x.ImpTotal = g->TextoDe("ImpTotal");
     x.Resultado = g->TextoDe("Resultado");
     x.CodAutorizacion = g->TextoDe("CodAutorizacion");

@@ -171,6 +171,9 @@ struct FECompConsultar_Type {
 };
 // The fields of a stored voucher that the program reads.
 struct FECompConsResponse {
+  int32_t DocTipo = 0;
+  int64_t DocNro = 0;
+  std::string CbteFch;
   std::string ImpTotal;
   std::string Resultado, CodAutorizacion, EmisionTipo, FchVto, FchProceso;
   std::vector<Obs> Observaciones;

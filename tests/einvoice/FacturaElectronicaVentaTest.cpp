@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checkout/CobroPrueba.h"
+#include "einvoice/FacturaVentaPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
 #include "einvoice/uFacturaElectronica.h"
@@ -32,8 +32,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* kPreguntaPSP = "\n¿Desea guardar la venta como PSP?";
 
 // "yyyymmddhhnnss" of a local time `segundos` ago.
 std::string HaceSegundos(int segundos) {
@@ -74,95 +72,6 @@ std::string Aprobado(const std::string& cae, const std::string& vto) {
 
 constexpr const char* kErrores10016 =
     "<Errors><Err><Code>10016</Code><Msg>El numero no se corresponde con el proximo a autorizar.</Msg></Err></Errors>";
-
-class FacturaElectronicaVenta : public CobroPrueba {
- protected:
-  void SetUp() override {
-    CobroPrueba::SetUp();
-    app_ = std::make_unique<AplicacionPrueba<>>();
-    afip_ = std::make_unique<AfipPrueba>();
-    LocalPOS.iTipoPV = 3;
-    LocalPOS.sCUIT = "30-71234567-1";
-    LocalPOS.idPV = "3";
-    LocalPOS.offline = false;
-    LimpiarAfip();
-    Sql("CREATE TABLE PuntosVenta (idPV INTEGER, sAfipKey TEXT, sAfipCrt TEXT);"
-        "INSERT INTO PuntosVenta (idPV, sAfipKey, sAfipCrt) VALUES (3, '" +
-        afip_->Llave() + "', '" + afip_->Certificado() + "');");
-    // The e-invoice hooks of the checkout as the shell installs them.
-    EnlacesCobro.SolicitarCAE = EjecutarTrabajoAfip;
-    EnlacesCobro.DespuesDeAutorizar = DespuesDeAutorizarFE;
-    EnlacesCobro.EmitirAntesDeGuardar = [](TCobrarVenta& c) { VerificarYHacerFacturaElectronica(c); };
-    respuesta = kResNo;
-  }
-  void TearDown() override {
-    EstablecerRelojAFIP({});
-    LimpiarAfip();
-    LocalPOS.sCUIT.clear();
-    LocalPOS.idPV.clear();
-    LocalPOS.offline = false;
-    afip_.reset();
-    app_.reset();
-    CobroPrueba::TearDown();
-  }
-  static void LimpiarAfip() {
-    TAFIPFEv1::VaciarTickets();
-    LocalPOS.AFIPTOKEN.clear();
-    LocalPOS.AFIPSIGN.clear();
-    LocalPOS.AFIPEXPIRATION.clear();
-    LocalPOS.IdPVCAEAActual = 0;
-    for (std::string* s : {&LocalPOS.AFIPCAEA1Q, &LocalPOS.AFIPCAEA1QFECHA, &LocalPOS.AFIPCAEA1QVIGENCIA,
-                           &LocalPOS.AFIPCAEA2Q, &LocalPOS.AFIPCAEA2QFECHA, &LocalPOS.AFIPCAEA2QVIGENCIA})
-      s->clear();
-    LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
-  }
-
-  // A sale of 121.00 (net 100 at 21 %) paid in cash.
-  std::unique_ptr<TCobrarVenta> Venta(TTipoVenta tipo = TTipoVenta::tvVenta) {
-    Linea(1, "P2", "P", 1, 121);
-    Efectivo(121);
-    auto c = Cobro(tipo);
-    c->EsperaMinimaAfip = 0ms;
-    return c;
-  }
-  void Ultimo(int numero) const {
-    afip_->ResponderWSFE("FECompUltimoAutorizado",
-                         "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteNro>" + std::to_string(numero) + "</CbteNro>");
-  }
-  void Comprobante(const std::string& importe, const std::string& proceso) const {
-    afip_->ResponderWSFE("FECompConsultar",
-                         "<ResultGet><Concepto>1</Concepto><DocTipo>99</DocTipo><DocNro>0</DocNro><CbteDesde>42"
-                         "</CbteDesde><CbteHasta>42</CbteHasta><CbteFch>20261218</CbteFch><ImpTotal>" +
-                             importe +
-                             "</ImpTotal><Resultado>A</Resultado><CodAutorizacion>76000000000042</CodAutorizacion>"
-                             "<EmisionTipo>CAE</EmisionTipo><FchVto>20261229</FchVto><FchProceso>" +
-                             proceso + "</FchProceso><PtoVta>3</PtoVta><CbteTipo>6</CbteTipo></ResultGet>");
-  }
-  // A sale stored earlier: its type, point of sale, CAEA point of sale and
-  // number.
-  void Guardada(const std::string& id, const std::string& tipo, int pv, int pvCAEA, int numero) {
-    Sql("INSERT INTO Ventas (id, idempresa, idtipodoc, idpv, idpvcaea, idnumdoc, idcliente, fdocumento, rtotneto, "
-        "rtotbruto, scondventa, idsucursal, iddeposito, iaplicstock) VALUES ('" +
-        id + "', 'E1', '" + tipo + "', " + std::to_string(pv) + ", " + std::to_string(pvCAEA) + ", " +
-        std::to_string(numero) + ", 'K1', '2026-12-01T10:00:00.000Z', 100, 121, 'CDO', 2, 5, -1)");
-  }
-  // WSFEv1 calls of the operation so far.
-  size_t Llamadas(const std::string& operacion) const {
-    size_t n = 0;
-    for (const auto& p : afip_->Peticiones("wsfev1"))
-      if (p.at("soapaction").get<std::string>().find("/" + operacion) != std::string::npos) ++n;
-    return n;
-  }
-  std::string ErrorMostrado() const { return mensajes.empty() ? "" : mensajes.back(); }
-  bool PreguntoPSP(const std::string& motivo) const {
-    for (const auto& m : mensajes)
-      if (m == std::string("Kestrova|") + motivo + kPreguntaPSP) return true;
-    return false;
-  }
-
-  std::unique_ptr<AplicacionPrueba<>> app_;
-  std::unique_ptr<AfipPrueba> afip_;
-};
 
 TEST_F(FacturaElectronicaVenta, ElCAEDelServicioQuedaEnLaVentaConElNumeroSiguiente) {
   Ultimo(41);
@@ -265,7 +174,7 @@ TEST_F(FacturaElectronicaVenta, CadaFallaConSuMensajeYSuPaso) {
     bool conservaTicket;
   };
   const std::vector<Caso> casos{
-      {"errores en la respuesta", [this] { afip_->ResponderWSFE("FECAESolicitar", kErrores10016); },
+      {"errores en cada respuesta", [this] { afip_->ResponderWSFE("FECAESolicitar", kErrores10016, 5); },
        "Error de Conexión con ARCA. Error de Conexión con AFIP. 10016 : El numero no se corresponde con el proximo a "
        "autorizar.",
        true, false},
@@ -326,22 +235,29 @@ TEST_F(FacturaElectronicaVenta, OtroDocumentoEnCursoConservaSuBandera) {
   EXPECT_EQ(Llamadas("FECAESolicitar"), 0u);
 }
 
+// The answer to the request is lost (the call gives up); the service's
+// last voucher is exactly the next number: it is taken only when it is
+// this sale's.
 TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
   struct Caso {
     const char* nombre;
     std::string importe;
     int segundos;
+    int docTipo;
+    int64_t docNro;
     bool yaGuardado;
     TTipoVenta tipo;
     bool recupera;
   };
   const std::vector<Caso> casos{
-      {"30 s y 0.99 de diferencia", "121.99", 30, false, TTipoVenta::tvVenta, true},
-      {"1.50 de diferencia", "122.50", 30, false, TTipoVenta::tvVenta, false},
-      {"61 s", "121", 61, false, TTipoVenta::tvVenta, false},
-      {"número ya guardado", "121", 30, true, TTipoVenta::tvVenta, false},
-      {"una devolución nunca se recupera", "121", 30, false, TTipoVenta::tvNC, false},
+      {"el mismo total, 30 s", "121.00", 30, 99, 0, false, TTipoVenta::tvVenta, true},
+      {"0.99 de diferencia", "121.99", 30, 99, 0, false, TTipoVenta::tvVenta, false},
+      {"otro receptor", "121.00", 30, 96, 12345678, false, TTipoVenta::tvVenta, false},
+      {"procesado hace 200 s", "121", 200, 99, 0, false, TTipoVenta::tvVenta, false},
+      {"número ya guardado", "121", 30, 99, 0, true, TTipoVenta::tvVenta, false},
+      {"una devolución nunca se recupera", "121", 30, 99, 0, false, TTipoVenta::tvNC, false},
   };
+  TiempoLimite(1000);
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     LimpiarAfip();
@@ -352,9 +268,9 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     ListaTarjetas.clear();
     if (caso.yaGuardado) Guardada("V42", "FCB", 3, 0, 42);
     Ultimo(41);
-    afip_->ResponderWSFE("FECAESolicitar", kErrores10016);
+    afip_->ResponderWSFE("FECAESolicitar", Aprobado("76123456789012", "20261228"), 1, 3000);
     Ultimo(42);
-    Comprobante(caso.importe, HaceSegundos(caso.segundos));
+    Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro);
     RegistroPrueba log;
     auto c = Venta(caso.tipo);
     const bool cerrada = c->CerrarFactura();
@@ -373,6 +289,77 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     }
     EXPECT_EQ(Cuenta("Ventas"), caso.yaGuardado ? 1 : 0);
   }
+}
+
+// Errors 10016: another station took the number between the reading of
+// the last one and the request; the service's voucher under it (the same
+// total, another receiver) is not this sale's. The sale asks again and
+// gets the next number of its own.
+TEST_F(FacturaElectronicaVenta, ConElNumeroOcupadoPideElSiguiente) {
+  afip_->Libro(41);
+  afip_->Intruso(96, 12345678, "121.00");
+  auto c = Venta();
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  const auto comprobantes = afip_->Comprobantes();
+  ASSERT_EQ(comprobantes.size(), 2u);
+  EXPECT_EQ(comprobantes[0].at("DocNro"), "12345678");
+  EXPECT_EQ(comprobantes[1].at("Numero"), 43);
+  EXPECT_EQ(comprobantes[1].at("DocTipo"), "99");
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
+            std::vector<std::string>{"FCB|43|" + comprobantes[1].at("CAE").get<std::string>()});
+  EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+}
+
+// The service authorises the voucher and answers after the call gave up.
+// The station's clock reads as after a real time-out's whole minute. The
+// recovery finds that voucher (this sale's receiver, date, type and total)
+// within its window and the sale keeps it: one sale, one authorised
+// voucher.
+TEST_F(FacturaElectronicaVenta, UnaRespuestaTardiaSeRecupera) {
+  afip_->Libro(41);
+  afip_->DemoraCAE(4000);
+  TiempoLimite(1500);
+  EstablecerRelojAFIP([] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch() + std::chrono::seconds(60))
+        .count();
+  });
+  auto c = Venta();
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  const auto comprobantes = afip_->Comprobantes();
+  ASSERT_EQ(comprobantes.size(), 1u) << "exactly one voucher authorised";
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc, CAE FROM Ventas"),
+            std::vector<std::string>{"FCB|42|" + comprobantes[0].at("CAE").get<std::string>()});
+  EXPECT_TRUE(mensajes.empty()) << testing::PrintToString(mensajes);
+}
+
+// The service refuses the access ticket (600): one fresh login and the
+// request once more, before any fallback.
+TEST_F(FacturaElectronicaVenta, UnTicketRechazadoSeRenuevaUnaVez) {
+  afip_->Libro(41);
+  constexpr const char* kErrores600 =
+      "<Errors><Err><Code>600</Code><Msg>ValidacionDeToken: No validaron las fechas del token</Msg></Err></Errors>";
+  afip_->ResponderWSFE("FECAESolicitar", kErrores600);
+  auto c = Venta();
+  ASSERT_TRUE(c->CerrarFactura()) << ErrorMostrado();
+  EXPECT_EQ(afip_->Peticiones("/LoginCms$").size(), 2u) << "a fresh login";
+  EXPECT_EQ(Llamadas("FECAESolicitar"), 2u);
+  ASSERT_EQ(afip_->Comprobantes().size(), 1u);
+  EXPECT_EQ(Filas("SELECT idTipoDoc, idNumDoc FROM Ventas"), std::vector<std::string>{"FCB|42"});
+  // Refused again after the fresh login: the fallbacks, no third login.
+  afip_->Limpiar();
+  LimpiarAfip();
+  mensajes.clear();
+  renglones.EmptyDataSet();
+  ListaTarjetas.clear();
+  afip_->ResponderWSFE("FECAESolicitar", kErrores600, 2);
+  auto otra = Venta();
+  EXPECT_FALSE(otra->CerrarFactura());
+  EXPECT_EQ(afip_->Peticiones("/LoginCms$").size(), 2u);
+  EXPECT_EQ(Llamadas("FECAESolicitar"), 2u);
+  EXPECT_TRUE(PreguntoPSP("Error de Conexión con ARCA. Error de Conexión con AFIP. 600 : ValidacionDeToken: No "
+                          "validaron las fechas del token"))
+      << testing::PrintToString(mensajes);
 }
 
 TEST_F(FacturaElectronicaVenta, ContingenciaCAEAPorQuincenaYPSP) {

@@ -554,14 +554,12 @@ TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
     const char* iva;  // nullptr: no importeIVA
     const char* condicion;
   };
-  auto tasa19 = Venta("FCA", {Linea(19, 119, 100)});
-  auto cuitFijo = Venta("FCB", {Linea(21, 121, 0)});
+  auto cuitFijo = Venta("FCB", {Linea(21, 121, 100)});
   cuitFijo.Cliente = {"20111111112", "", "Consumidor Final"};
   const std::vector<Caso> casos{
-      {"factura B", Venta("FCB", {Linea(21, 121, 0)}), "121.00", "121.00", nullptr, "5"},
+      {"factura B", Venta("FCB", {Linea(21, 121, 100)}), "121.00", "121.00", nullptr, "5"},
       {"factura A", Venta("FCA", {Linea(21, 121, 100)}), "100.00", "121.00", "21.00", "5"},
       {"tasa 0", Venta("FCA", {Linea(0, 100, 100)}), "100.00", "100.00", nullptr, "3"},
-      {"tasa sin código", tasa19, "100.00", "119.00", "19.00", "0"},
       {"CUIT genérico", cuitFijo, "121.00", "121.00", nullptr, "5"},
   };
   for (const auto& c : casos) {
@@ -594,6 +592,11 @@ TEST_F(CAEWSMTXCA, ItemsImportesYDocumento) {
       EXPECT_EQ(comp.TextoDe("codigoTipoDocumento"), "96");
     }
   }
+  // A rate without a service code could not add up: refused, nothing sent.
+  afip.Limpiar();
+  TFEResult r;
+  EXPECT_THROW(SolicitarCAE(r, Venta("FCA", {Linea(19, 119, 100)})), EErrorFEOthers);
+  EXPECT_TRUE(afip.Peticiones(kRutaProd).empty());
 }
 
 // Net 100, internal taxes 5, VAT 21 and IIBB 3 on an invoice A: the
@@ -640,7 +643,7 @@ TEST_F(CAEWSMTXCA, TotalesSubtotalesYTributos) {
   EXPECT_EQ(comp.TextoDe("importeTotal"), "121.00");
   // Credit note: the associated invoice of the same letter.
   afip.Limpiar();
-  auto nota = Venta("NCB", {Linea(21, 121, 0)});
+  auto nota = Venta("NCB", {Linea(21, 121, 100)});
   nota.NumeroAsociado = 9;
   SolicitarCAE(r, nota);
   comp = Enviado();
@@ -654,11 +657,11 @@ TEST_F(CAEWSMTXCA, RechazoYMontoMaximo) {
   afip.Responder("wsmtxca", Respuesta("<resultado>R</resultado><arrayErrores><codigoDescripcion><codigo>7</codigo>"
                                       "<descripcion>No</descripcion></codigoDescripcion></arrayErrores>"));
   TFEResult r;
-  EXPECT_THROW(SolicitarCAE(r, Venta("FCB", {Linea(21, 121, 0)})), EDocumentoRechazado);
+  EXPECT_THROW(SolicitarCAE(r, Venta("FCB", {Linea(21, 121, 100)})), EDocumentoRechazado);
   EXPECT_TRUE(r.PermitePSP);
   LocalPOS.rMontoMaximoTicket = M(121);
   afip.Limpiar();
-  EXPECT_THROW(SolicitarCAE(r, Venta("FCB", {Linea(21, 121, 0)})), EErrorMontoExcedido);
+  EXPECT_THROW(SolicitarCAE(r, Venta("FCB", {Linea(21, 121, 100)})), EErrorMontoExcedido);
   EXPECT_TRUE(afip.Peticiones("wsmtxca").empty());
 }
 

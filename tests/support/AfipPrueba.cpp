@@ -96,7 +96,8 @@ void AfipPrueba::Responder(const std::string& ruta, const std::string& cuerpo, i
           {{"ruta", ruta}, {"cuerpo", cuerpo}, {"estado", estado}, {"veces", veces}, {"demoraMs", demoraMs}});
 }
 
-void AfipPrueba::ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces) const {
+void AfipPrueba::ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces,
+                               int demoraMs) const {
   const std::string cuerpo = Sobre("<" + operacion + "Response xmlns=\"http://ar.gov.afip.dif.FEV1/\"><" + operacion +
                                    "Result>" + resultado + "</" + operacion + "Result></" + operacion + "Response>");
   Control("POST", "/__control/respuesta",
@@ -105,10 +106,23 @@ void AfipPrueba::ResponderWSFE(const std::string& operacion, const std::string& 
            {"cuerpo", cuerpo},
            {"estado", 200},
            {"veces", veces},
-           {"demoraMs", 0}});
+           {"demoraMs", demoraMs}});
 }
 
 void AfipPrueba::DemoraLogin(int ms) const { Control("POST", "/__control/demora", {{"ms", ms}}); }
+
+void AfipPrueba::Libro(int ultimo) const { Control("POST", "/__control/libro", {{"ultimo", ultimo}}); }
+
+void AfipPrueba::Intruso(int docTipo, int64_t docNro, const std::string& impTotal) const {
+  Control("POST", "/__control/intruso", {{"DocTipo", docTipo}, {"DocNro", docNro}, {"ImpTotal", impTotal}});
+}
+
+void AfipPrueba::DemoraCAE(int ms) const { Control("POST", "/__control/demoraCAE", {{"ms", ms}}); }
+
+std::vector<nlohmann::json> AfipPrueba::Comprobantes() const {
+  const auto todos = Control("GET", "/__control/comprobantes", nullptr);
+  return {todos.begin(), todos.end()};
+}
 
 std::vector<nlohmann::json> AfipPrueba::Peticiones(const std::string& ruta) const {
   const auto todas = Control("GET", "/__control/peticiones", nullptr);

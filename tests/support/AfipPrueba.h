@@ -18,10 +18,15 @@
 // elements leave the schema's order, miss a required element, know no
 // schema element, or are qualified where they must not be (or the other way
 // round); the refused request is kept with its reason under "rechazo".
+// A voucher whose amounts do not add up at two decimals is refused as the
+// services refuse it (WSFEv1 "R" with the observation 10048, 10058, 10059,
+// 10061 or 10062; WSMTXCA "R" with the error 1601 to 1604), its reason
+// kept under "rechazo" as well.
 //
 // Every method throws std::runtime_error when something cannot be done.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +54,24 @@ class AfipPrueba {
   void Responder(const std::string& ruta, const std::string& cuerpo, int estado = 200, int veces = 1,
                  int demoraMs = 0) const;
   // The next `veces` WSFEv1 calls of the operation ("FECAESolicitar", ...)
-  // answer `resultado`, the inside of its <op>Result element.
-  void ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces = 1) const;
+  // answer `resultado`, the inside of its <op>Result element, after
+  // `demoraMs`.
+  void ResponderWSFE(const std::string& operacion, const std::string& resultado, int veces = 1,
+                     int demoraMs = 0) const;
   // Delay of every WSAA answer (so that concurrent logins overlap).
   void DemoraLogin(int ms) const;
+  // The WSFEv1 ledger on, its numbering starting after `ultimo` for every
+  // point of sale and type: the last number, the authorisation of only the
+  // next one (else Errors 10016) and the stored vouchers, as the service.
+  void Libro(int ultimo) const;
+  // Another station's voucher for that receiver and total, authorised just
+  // before the next FECAESolicitar.
+  void Intruso(int docTipo, int64_t docNro, const std::string& impTotal) const;
+  // The next authorisation is stored at once and answered `ms` later.
+  void DemoraCAE(int ms) const;
+  // The ledger's vouchers, in order: {"PtoVta","CbteTipo","Numero",
+  // "DocTipo","DocNro","CbteFch","ImpTotal","CAE","FchVto","FchProceso"}.
+  std::vector<nlohmann::json> Comprobantes() const;
   // Requests so far whose path matches the regular expression, in order:
   // {"ruta","soapaction","content_type","cuerpo"[,"cms_valido","cms_contenido"]
   // [,"rechazo"]}.

@@ -30,6 +30,25 @@ children unqualified, no empty WSMTXCA list. A request that breaks a rule is
 refused with a SOAP fault "Solicitud fuera del esquema: " + the reason and
 the element's path; one that is not XML with "XML mal formado: ...".
 
+As the services do, a voucher whose amounts do not add up at two decimals
+is refused (also when a test scripted the answer): WSFEv1 (FECAESolicitar,
+FECAEARegInformativo) answers "R" with the observation 10048 (ImpTotal is
+not ImpTotConc + ImpNeto + ImpOpEx + ImpTrib + ImpIVA), 10061 (the AlicIva
+bases do not sum to ImpNeto), 10062 (their amounts do not sum to ImpIVA),
+10058 (the Tributos do not sum to ImpTrib) or 10059 (an amount with more
+than two decimals); WSMTXCA (autorizarComprobante) answers "R" with the
+error 1601 (an amount with more than two decimals), 1602 (importeSubtotal
+is not gravado + noGravado + exento), 1603 (importeOtrosTributos is not the
+sum of the other taxes) or 1604 (importeTotal is not subtotal + VAT
+subtotals + other taxes). The refusal is kept under "rechazo" too.
+
+The WSFEv1 ledger (off until /__control/libro turns it on) is the
+service's own numbering: FECompUltimoAutorizado answers the last number of
+the point of sale and type, FECAESolicitar authorises only the next one
+(any other: Errors 10016) and stores the voucher with its receiver, date,
+total, CAE and processing time (FchProceso, local time), FECompConsultar
+answers a stored voucher (Errors 602 for another).
+
 Control routes (plain JSON), used by AfipPrueba.h:
   POST /__control/respuesta  {"ruta": regex, "accion": regex of the SOAPAction
                               (optional), "cuerpo": text, "estado": 200,
@@ -40,6 +59,14 @@ Control routes (plain JSON), used by AfipPrueba.h:
                               of the schema), and for loginCms cms_valido
                               and cms_contenido (the signed text, verified)
   POST /__control/limpiar    forgets the requests
+  POST /__control/libro      {"ultimo": n} the ledger on, every point of
+                              sale and type starting after n
+  POST /__control/intruso    {"DocTipo": t, "DocNro": n, "ImpTotal": "x"}
+                              another station's voucher, authorised just
+                              before the next FECAESolicitar
+  POST /__control/demoraCAE  {"ms": n} the next authorisation is stored at
+                              once and answered n ms later
+  GET  /__control/comprobantes the ledger's vouchers, in order
 
     afip.py --puerto N --certificado CERT.pem
 
@@ -83,6 +110,11 @@ class Estado:
         self.guion = []
         self.demora_login = 0
         self.logins = 0
+        self.libro = None  # {(PtoVta, CbteTipo): last number} when on
+        self.ultimo_inicial = 0
+        self.comprobantes = []
+        self.intruso = None
+        self.demora_cae = 0
 
 
 def verificar_cms(certificado, firmado):
@@ -429,6 +461,175 @@ def validar_pedido(cuerpo, servicio):
     return None
 
 
+# ---- Amounts that add up at two decimals, as the services check them.
+
+from decimal import Decimal, InvalidOperation
+
+
+def _importe(texto):
+    try:
+        return Decimal((texto or "0").strip())
+    except InvalidOperation:
+        return Decimal(0)
+
+
+def _dos_decimales(texto):
+    t = (texto or "").strip()
+    return "." not in t or len(t.split(".", 1)[1]) <= 2
+
+
+def cuadre_wsfe(cuerpo):
+    """None when every detail's amounts add up, else "code : message"."""
+    q = lambda n: "{%s}%s" % (FEV1, n)
+    raiz = ET.fromstring(cuerpo.encode("utf-8"))
+    dets = raiz.findall(".//" + q("FECAEDetRequest")) + raiz.findall(".//" + q("FECAEADetRequest"))
+    for d in dets:
+        campos = {n: d.findtext(q(n)) for n in ("ImpTotal", "ImpTotConc", "ImpNeto", "ImpOpEx", "ImpTrib", "ImpIVA")}
+        ivas = d.findall("./%s/%s" % (q("Iva"), q("AlicIva")))
+        tributos = d.findall("./%s/%s" % (q("Tributos"), q("Tributo")))
+        textos = list(campos.values())
+        for e in ivas:
+            textos += [e.findtext(q("BaseImp")), e.findtext(q("Importe"))]
+        for e in tributos:
+            textos += [e.findtext(q("BaseImp")), e.findtext(q("Importe"))]
+        for t in textos:
+            if t is not None and not _dos_decimales(t):
+                return "10059 : El importe {} tiene mas de dos decimales.".format(t)
+        v = {n: _importe(t) for n, t in campos.items()}
+        if v["ImpTotal"] != v["ImpTotConc"] + v["ImpNeto"] + v["ImpOpEx"] + v["ImpTrib"] + v["ImpIVA"]:
+            return ("10048 : El campo 'Importe Total' ImpTotal, debe ser igual a la suma de ImpTotConc + ImpNeto + "
+                    "ImpOpEx + ImpTrib + ImpIVA.")
+        if ivas and sum(_importe(e.findtext(q("BaseImp"))) for e in ivas) != v["ImpNeto"]:
+            return "10061 : La suma de los campos BaseImp en AlicIva debe ser igual al valor ingresado en ImpNeto."
+        if ivas and sum(_importe(e.findtext(q("Importe"))) for e in ivas) != v["ImpIVA"]:
+            return "10062 : La suma de los campos Importe en AlicIva debe ser igual al valor ingresado en ImpIVA."
+        if tributos and sum(_importe(e.findtext(q("Importe"))) for e in tributos) != v["ImpTrib"]:
+            return "10058 : La suma de los campos Importe en Tributos debe ser igual al valor ingresado en ImpTrib."
+    return None
+
+
+_IMPORTES_MTXCA = ("importeGravado", "importeNoGravado", "importeExento", "importeSubtotal", "importeOtrosTributos",
+                   "importeTotal", "precioUnitario", "importeBonificacion", "importeIVA", "importeItem",
+                   "baseImponible", "importe")
+
+
+def cuadre_mtxca(cuerpo):
+    """None when the voucher's amounts add up, else "code : message"."""
+    raiz = ET.fromstring(cuerpo.encode("utf-8"))
+    c = next(iter(raiz.iter("comprobanteCAERequest")), None)
+    if c is None:
+        return None
+    for e in c.iter():
+        if e.tag in _IMPORTES_MTXCA and not _dos_decimales(e.text):
+            return "1601 : El importe {} de {} tiene mas de dos decimales.".format(e.text, e.tag)
+    v = lambda n: _importe(c.findtext(n))
+    if v("importeSubtotal") != v("importeGravado") + v("importeNoGravado") + v("importeExento"):
+        return "1602 : importeSubtotal debe ser la suma de importeGravado, importeNoGravado e importeExento."
+    otros = sum(_importe(t.findtext("importe")) for t in c.findall("./arrayOtrosTributos/otroTributo"))
+    if otros != v("importeOtrosTributos"):
+        return "1603 : importeOtrosTributos debe ser la suma de los otros tributos."
+    iva = sum(_importe(t.findtext("importe")) for t in c.findall("./arraySubtotalesIVA/subtotalIVA"))
+    if v("importeTotal") != v("importeSubtotal") + iva + otros:
+        return "1604 : importeTotal debe ser importeSubtotal mas los subtotales de IVA y los otros tributos."
+    return None
+
+
+def rechazo_wsfe(op, cuerpo, motivo):
+    codigo, mensaje = motivo.split(" : ", 1)
+    r = ("<FeCabResp><Cuit>30712345671</Cuit><PtoVta>{p}</PtoVta><CbteTipo>{t}</CbteTipo>"
+         "<FchProceso>20261218</FchProceso><CantReg>1</CantReg><Resultado>R</Resultado><Reproceso>N</Reproceso>"
+         "</FeCabResp><FeDetResp><{d}><Concepto>1</Concepto><DocTipo>{dt}</DocTipo><DocNro>{dn}</DocNro>"
+         "<CbteDesde>{n}</CbteDesde><CbteHasta>{n}</CbteHasta><CbteFch>{f}</CbteFch><Resultado>R</Resultado>"
+         "<Observaciones><Obs><Code>{c}</Code><Msg>{m}</Msg></Obs></Observaciones></{d}></FeDetResp>").format(
+        p=valor(cuerpo, "PtoVta", "0"), t=valor(cuerpo, "CbteTipo", "0"), dt=valor(cuerpo, "DocTipo", "0"),
+        dn=valor(cuerpo, "DocNro", "0"), n=valor(cuerpo, "CbteDesde", "0"), f=valor(cuerpo, "CbteFch"),
+        c=codigo, m=html.escape(mensaje),
+        d="FECAEADetResponse" if op == "FECAEARegInformativo" else "FECAEDetResponse")
+    return 200, SOBRE.format('<{op}Response xmlns="{ns}"><{op}Result>{r}</{op}Result></{op}Response>'.format(
+        op=op, ns=FEV1, r=r))
+
+
+def rechazo_mtxca(motivo):
+    codigo, mensaje = motivo.split(" : ", 1)
+    return 200, SOBRE.format(
+        '<ns2:autorizarComprobanteResponse xmlns:ns2="{ns}"><resultado>R</resultado><arrayErrores>'
+        '<codigoDescripcion><codigo>{c}</codigo><descripcion>{m}</descripcion></codigoDescripcion></arrayErrores>'
+        '</ns2:autorizarComprobanteResponse>'.format(ns=MTXCA, c=codigo, m=html.escape(mensaje)))
+
+
+def operacion_wsfe(accion):
+    a = accion.strip('"')
+    return a[len(FEV1):] if a.startswith(FEV1) else ""
+
+
+# ---- The ledger: the service's own numbering and stored vouchers.
+
+def _envolver(op, r):
+    return 200, SOBRE.format('<{op}Response xmlns="{ns}"><{op}Result>{r}</{op}Result></{op}Response>'.format(
+        op=op, ns=FEV1, r=r))
+
+
+def _errores(codigo, mensaje):
+    return "<Errors><Err><Code>{}</Code><Msg>{}</Msg></Err></Errors>".format(codigo, html.escape(mensaje))
+
+
+def _autorizar(e, clave, det):
+    """Stores the next voucher of `clave` (the lock held); its record."""
+    e.libro[clave] = e.libro.get(clave, e.ultimo_inicial) + 1
+    n = e.libro[clave]
+    c = dict(PtoVta=clave[0], CbteTipo=clave[1], Numero=n, DocTipo=det["DocTipo"], DocNro=det["DocNro"],
+             CbteFch=det["CbteFch"], ImpTotal=det["ImpTotal"], CAE="7%013d" % (len(e.comprobantes) + 1),
+             FchVto=det["CbteFch"],
+             FchProceso=datetime.datetime.now().strftime("%Y%m%d%H%M%S"))
+    e.comprobantes.append(c)
+    return c
+
+
+def respuesta_libro(e, op, cuerpo):
+    """The ledger's answer, or None for an operation it does not keep."""
+    clave = (int(valor(cuerpo, "PtoVta", "0")), int(valor(cuerpo, "CbteTipo", "0")))
+    if op == "FECompUltimoAutorizado":
+        with e.lock:
+            n = e.libro.get(clave, e.ultimo_inicial)
+        return _envolver(op, "<PtoVta>{}</PtoVta><CbteTipo>{}</CbteTipo><CbteNro>{}</CbteNro>".format(
+            clave[0], clave[1], n))
+    if op == "FECompConsultar":
+        n = int(valor(cuerpo, "CbteNro", "0"))
+        with e.lock:
+            c = next((c for c in e.comprobantes if (c["PtoVta"], c["CbteTipo"], c["Numero"]) == clave + (n,)), None)
+        if c is None:
+            return _envolver(op, _errores(602, "No existen datos en nuestros registros para los parametros ingresados."))
+        return _envolver(op, (
+            "<ResultGet><Concepto>1</Concepto><DocTipo>{DocTipo}</DocTipo><DocNro>{DocNro}</DocNro>"
+            "<CbteDesde>{Numero}</CbteDesde><CbteHasta>{Numero}</CbteHasta><CbteFch>{CbteFch}</CbteFch>"
+            "<ImpTotal>{ImpTotal}</ImpTotal><Resultado>A</Resultado><CodAutorizacion>{CAE}</CodAutorizacion>"
+            "<EmisionTipo>CAE</EmisionTipo><FchVto>{FchVto}</FchVto><FchProceso>{FchProceso}</FchProceso>"
+            "<PtoVta>{PtoVta}</PtoVta><CbteTipo>{CbteTipo}</CbteTipo></ResultGet>").format(**c))
+    if op != "FECAESolicitar":
+        return None
+    det = {n: valor(cuerpo, n) for n in ("DocTipo", "DocNro", "CbteFch", "ImpTotal", "CbteDesde")}
+    with e.lock:
+        if e.intruso is not None:
+            otro = dict(det)
+            otro.update(e.intruso)
+            _autorizar(e, clave, otro)
+            e.intruso = None
+        siguiente = e.libro.get(clave, e.ultimo_inicial) + 1
+        if int(det["CbteDesde"] or 0) != siguiente:
+            return _envolver(op, _errores(10016, "El numero o fecha del comprobante no se corresponde con el "
+                                                 "proximo a autorizar. Consultar metodo FECompUltimoAutorizado."))
+        c = _autorizar(e, clave, det)
+        demora, e.demora_cae = e.demora_cae, 0
+    if demora:
+        select.select([], [], [], demora / 1000.0)
+    return _envolver(op, (
+        "<FeCabResp><Cuit>30712345671</Cuit><PtoVta>{PtoVta}</PtoVta><CbteTipo>{CbteTipo}</CbteTipo>"
+        "<FchProceso>{FchProceso}</FchProceso><CantReg>1</CantReg><Resultado>A</Resultado><Reproceso>N</Reproceso>"
+        "</FeCabResp><FeDetResp><FECAEDetResponse><Concepto>1</Concepto><DocTipo>{DocTipo}</DocTipo>"
+        "<DocNro>{DocNro}</DocNro><CbteDesde>{Numero}</CbteDesde><CbteHasta>{Numero}</CbteHasta>"
+        "<CbteFch>{CbteFch}</CbteFch><Resultado>A</Resultado><CAE>{CAE}</CAE><CAEFchVto>{FchVto}</CAEFchVto>"
+        "</FECAEDetResponse></FeDetResp>").format(**c))
+
 
 def respuesta_mtxca(accion, cuerpo):
     def sobre(op, r):
@@ -503,6 +704,10 @@ class Manejador(BaseHTTPRequestHandler):
             with e.lock:
                 self.responder(200, json.dumps(e.peticiones), "application/json")
             return
+        if self.path == "/__control/comprobantes":
+            with e.lock:
+                self.responder(200, json.dumps(e.comprobantes), "application/json")
+            return
         self.responder(404, "")
 
     def do_POST(self):
@@ -520,6 +725,14 @@ class Manejador(BaseHTTPRequestHandler):
                     e.demora_login = int(datos.get("ms", 0))
                 elif self.path == "/__control/limpiar":
                     e.peticiones.clear()
+                elif self.path == "/__control/libro":
+                    e.libro = {}
+                    e.ultimo_inicial = int(datos.get("ultimo", 0))
+                    e.comprobantes = []
+                elif self.path == "/__control/intruso":
+                    e.intruso = {k: str(datos[k]) for k in ("DocTipo", "DocNro", "ImpTotal")}
+                elif self.path == "/__control/demoraCAE":
+                    e.demora_cae = int(datos.get("ms", 0))
                 else:
                     self.responder(404, "")
                     return
@@ -535,6 +748,19 @@ class Manejador(BaseHTTPRequestHandler):
             with e.lock:
                 e.peticiones.append(registro)
             estado, respuesta = falla(rechazo)
+            self.responder(estado, respuesta)
+            return
+        op = operacion_wsfe(self.headers.get("SOAPAction", "")) if servicio == "wsfe" else ""
+        descuadre = None
+        if op in ("FECAESolicitar", "FECAEARegInformativo"):
+            descuadre = cuadre_wsfe(cuerpo)
+        elif servicio == "mtxca" and "autorizarComprobanteRequest" in cuerpo:
+            descuadre = cuadre_mtxca(cuerpo)
+        if descuadre is not None:
+            registro["rechazo"] = descuadre
+            with e.lock:
+                e.peticiones.append(registro)
+            estado, respuesta = rechazo_wsfe(op, cuerpo, descuadre) if op else rechazo_mtxca(descuadre)
             self.responder(estado, respuesta)
             return
         guion = None
@@ -557,7 +783,8 @@ class Manejador(BaseHTTPRequestHandler):
         elif self.path.endswith("/LoginCms"):
             estado, respuesta = respuesta_login(e, cuerpo, registro)
         elif self.path.endswith("/wsfev1/service.asmx"):
-            estado, respuesta = respuesta_wsfe(self.headers.get("SOAPAction", ""), cuerpo)
+            libro = respuesta_libro(e, op, cuerpo) if e.libro is not None else None
+            estado, respuesta = libro if libro else respuesta_wsfe(self.headers.get("SOAPAction", ""), cuerpo)
         elif self.path.endswith("/wsmtxca/services/MTXCAService"):
             estado, respuesta = respuesta_mtxca(self.headers.get("SOAPAction", ""), cuerpo)
         elif self.path.endswith("/personaServiceA5"):
