@@ -52,6 +52,21 @@ void ComandoEpson(const TDialogosFiscales& d, const std::string& prefijo,
   }
 }
 
+// The serial controller's command; a printer that refused it or did not
+// answer (its error flag set) shows `prefijo` and the printer's reason,
+// which is logged too. What the command raises goes to the caller.
+void ComandoSerial(TLazCF& cf, const TDialogosFiscales& d, const std::string& prefijo,
+                   const std::function<void(TLazCF&)>& comando) {
+  cf.Error = false;
+  cf.ErrorText.clear();
+  comando(cf);
+  if (!cf.Error) return;
+  const std::string texto =
+      prefijo + (cf.ErrorText.empty() ? std::string("la impresora no informó el motivo.") : cf.ErrorText);
+  LogError(texto);
+  Aviso(d, texto);
+}
+
 // A whole number above 0, or 0.
 int32_t NumeroDeCierre(const std::string& texto) {
   const std::string t = RecortarBlancos(texto);
@@ -75,7 +90,8 @@ void CierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {
     if (Mensaje(d, kNombreAplicacion, "Seguro de emitir el Cierre Z en la impresora Fiscal?", kMsgConfirmacion,
                 kBtnOK | kBtnCancelar) == kResOK) {
       TLazCFCierreZ cierre;
-      cf->CierreZ(cierre);
+      ComandoSerial(*cf, d, "No se pudo hacer el Cierre Z en la impresora fiscal: ",
+                    [&cierre](TLazCF& c) { c.CierreZ(cierre); });
     }
   }
   if (LocalPOS.ProtocoloImpresora == kHasar) {
@@ -96,7 +112,7 @@ void CierreXFiscal(TLazCF* serial, const TDialogosFiscales& d) {
   if (TLazCF* cf = Serial(serial)) {
     if (Mensaje(d, kNombreAplicacion, "Seguro de emitir el Cierre X en la impresora Fiscal?", kMsgConfirmacion,
                 kBtnOK | kBtnCancelar) == kResOK)
-      cf->CierreX();
+      ComandoSerial(*cf, d, "No se pudo hacer el Cierre X en la impresora fiscal: ", [](TLazCF& c) { c.CierreX(); });
   }
   if (LocalPOS.ProtocoloImpresora == kHasar) {
     const TImpresoraFiscal f(LocalPOS.IPImpresora);
@@ -139,7 +155,9 @@ void AbrirCajonFiscal(TLazCF* serial, const TDialogosFiscales& d) {
       return;
     }
   }
-  if (TLazCF* cf = Serial(serial)) cf->AbrirCajon();
+  if (TLazCF* cf = Serial(serial))
+    ComandoSerial(*cf, d, "No se pudo abrir el cajón de dinero en la impresora fiscal: ",
+                  [](TLazCF& c) { c.AbrirCajon(); });
   if (LocalPOS.ProtocoloImpresora == kHasar) {
     const TImpresoraFiscal f(LocalPOS.IPImpresora);
     const auto bloqueo = f.BloquearDocumento();

@@ -7,6 +7,9 @@
 // HTTP") and the EPSON printer ("EPSON 2DA GEN HTTP") at /IPImpresora, and,
 // for the drawer only, the ticket printer (/Impresora).
 //
+// A serial command the printer refused or left unanswered (its error flag
+// set) shows the action's text followed by the printer's reason ("Bit 12
+// Documento Fiscal Abierto", "Se reintentó muchas veces.") and logs it.
 // The HASAR and EPSON commands take the printer's document lock, so a
 // closing never lands inside a voucher another thread prints. An EPSON
 // command that raises, or that the printer refuses (its error flag set),

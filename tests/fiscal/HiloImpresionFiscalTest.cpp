@@ -9,6 +9,10 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ComponenteFiscalPrueba.h"
 #include "DocumentosFiscalesPrueba.h"
@@ -206,6 +210,40 @@ TEST_F(ComandosFiscales, CierreZEnCadaImpresora) {
   CierreZFiscal(nullptr, dialogos);
   EXPECT_EQ(cajas, std::vector<std::string>{"Kestrova|No se pudo hacer el Cierre Z en la impresora fiscal Epson: No "
                                             "es posible cerrar la jornada fiscal"});
+}
+
+// The serial controller refuses the closing because a document is open, or
+// never answers: after the question the cashier sees the printer's reason.
+// The same for the X report and the drawer.
+TEST_F(ComandosFiscales, UnComandoSerialFallidoMuestraElMotivo) {
+  LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
+  struct Caso {
+    const char* nombre;
+    json guion;
+    const char* motivo;
+  };
+  const std::vector<Caso> casos{
+      {"documento abierto", json{{"defecto", {{"campos", {"0000", "B020"}}}}}, "Bit 12 Documento Fiscal Abierto"},
+      {"sin respuesta", json{{"defecto", {{"silencio", true}}}}, "Se reintentó muchas veces."},
+  };
+  const std::vector<std::pair<const char*, std::function<void(TLazCF&)>>> comandos{
+      {"No se pudo hacer el Cierre Z en la impresora fiscal: ", [this](TLazCF& cf) { CierreZFiscal(&cf, dialogos); }},
+      {"No se pudo hacer el Cierre X en la impresora fiscal: ", [this](TLazCF& cf) { CierreXFiscal(&cf, dialogos); }},
+      {"No se pudo abrir el cajón de dinero en la impresora fiscal: ",
+       [this](TLazCF& cf) { AbrirCajonFiscal(&cf, dialogos); }},
+  };
+  for (const auto& caso : casos) {
+    for (const auto& [prefijo, comando] : comandos) {
+      SCOPED_TRACE(std::string(caso.nombre) + ": " + prefijo);
+      TLazCF& cf = Preparar("epson", cfMarcaEpson, caso.guion);
+      LocalPOS.PuertoSerial = cf.Puerto();
+      cajas.clear();
+      comando(cf);
+      ASSERT_FALSE(cajas.empty());
+      EXPECT_EQ(cajas.back().rfind(std::string("Kestrova|") + prefijo, 0), 0u) << cajas.back();
+      EXPECT_NE(cajas.back().find(caso.motivo), std::string::npos) << cajas.back();
+    }
+  }
 }
 
 TEST_F(ComandosFiscales, ReimpresionDeCierreZEpson) {
