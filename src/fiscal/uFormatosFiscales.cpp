@@ -30,6 +30,12 @@ std::string LimpiarTextoExterno(const std::string& texto) {
   return r;
 }
 
+std::string TextoDeLinea(const std::string& texto, size_t caracteres) {
+  std::string t = ConvertirACodigoImpresora(LimpiarTextoExterno(texto));
+  if (t.size() > caracteres) t.resize(caracteres);
+  return t;
+}
+
 std::string TextoFijo(const std::string& texto, int32_t ancho) {
   std::string t = LimpiarTextoExterno(texto);
   for (char& c : t)

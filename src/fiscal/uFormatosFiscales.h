@@ -4,6 +4,7 @@
 // the printer's code page, the digit coding of one family and the
 // hexadecimal and packed-decimal forms of counters and status words. Numbers
 // are written and read the same whatever the process's locale.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,11 @@
 // 0x1F becomes a blank, so a name or a legend can never carry a separator,
 // a frame end or a printer command.
 std::string LimpiarTextoExterno(const std::string& texto);
+// A line's text as the printer reads it: control bytes blanked, converted
+// from UTF-8 to the printer's single-byte code page (Windows-1252) and cut
+// to `caracteres` characters (bytes of that code page), so a cut never
+// splits a letter.
+std::string TextoDeLinea(const std::string& texto, size_t caracteres);
 // The text (control bytes blanked) with a-z made upper case, converted from
 // UTF-8 to Windows-1252, then padded with blanks or cut to `ancho` bytes.
 std::string TextoFijo(const std::string& texto, int32_t ancho);

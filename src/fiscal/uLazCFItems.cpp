@@ -149,13 +149,13 @@ bool TLazCF::Tic_Item(const std::string& Descripcion, Currency Cantidad, Currenc
     if (marca_ != cfMarcaEpson && marca_ != cfMarcaHasar) Error = false;
     switch (marca_) {
       case cfMarcaEpson: {
-        EnviarComando("B", {Primeros(d, 20), SinPunto(Cantidad, 3), SinPunto(importe / Cantidad, 2),
+        EnviarComando("B", {TextoDeLinea(d, 20), SinPunto(Cantidad, 3), SinPunto(importe / Cantidad, 2),
                             SinPunto(PorcIVA, 2), signo, "1", CampoCoeficiente(impIntLinea, base, netoIVA, Real(importe)),
                             "00000000"});
         break;
       }
       case cfMarcaHasar:
-        EnviarComando("B", {Primeros(d, 20), ConPunto(Cantidad, 10, 14), ConPunto(importe / Cantidad, 2, 9),
+        EnviarComando("B", {TextoDeLinea(d, 20), ConPunto(Cantidad, 10, 14), ConPunto(importe / Cantidad, 2, 9),
                             ConPunto(PorcIVA, 2, 5), signo, CampoK(impIntLinea, neto), "0", "T"});
         break;
       case cfMarcaEpson2daGen:
@@ -269,8 +269,8 @@ bool TLazCF::LineaFactura(const TLineaFiscal& x, bool notaCredito) {
       break;
     case cfMarcaEpson: {
       const std::string precio = FLetra == 'A' ? SinPunto(neto(Real(x.Precio - x.ImpInterno)), 2) : SinPunto(x.Precio, 2);
-      EnviarComando("b", {Primeros(x.Descripcion, 20), SinPunto(x.Cantidad, 3), precio, SinPunto(x.PorcIVA, 2), signo,
-                          "1", "00000000", x.Extra1, x.Extra2, x.Extra3, SinPunto(x.PorcAdicional, 3),
+      EnviarComando("b", {TextoDeLinea(x.Descripcion, 20), SinPunto(x.Cantidad, 3), precio, SinPunto(x.PorcIVA, 2),
+                          signo, "1", "00000000", x.Extra1, x.Extra2, x.Extra3, SinPunto(x.PorcAdicional, 3),
                           SinPunto(x.ImpInterno, 8)});
       break;
     }
@@ -286,7 +286,7 @@ bool TLazCF::LineaFactura(const TLineaFiscal& x, bool notaCredito) {
       if (!x.Extra1.empty()) EnviarComando("A", {x.Extra1, "0"});
       if (!x.Extra2.empty()) EnviarComando("A", {x.Extra2, "0"});
       const Currency unitario = x.Cantidad == Currency() ? Currency() : importe / x.Cantidad;
-      EnviarComando("B", {Primeros(x.Descripcion, 20), ConPunto(x.Cantidad, 4, 14), ConPunto(unitario, 4, 9),
+      EnviarComando("B", {TextoDeLinea(x.Descripcion, 20), ConPunto(x.Cantidad, 4, 14), ConPunto(unitario, 4, 9),
                           ConPunto(x.PorcIVA, 2, 5), signo, CampoK(Real(impuestos), neto(Real(importe - impuestos))),
                           "0", "T"});
       break;

@@ -286,6 +286,34 @@ TEST_F(TicketFiscal, LineasPorFamilia) {
   }
 }
 
+// A line's text goes in the printer's code page (Windows-1252) and is cut
+// by characters: the name's first 20 letters, none lost or split.
+TEST_F(TicketFiscal, ElTextoDeLaLineaVaEnElCodigoDeLaImpresora) {
+  const std::string nombre = "ÑOQUIS CON JAMÓN AÚN CASEROS";
+  const std::string esperado = "\xD1OQUIS CON JAM\xD3N A\xDAN";
+  struct Caso {
+    const char* familia;
+    TLazCFMarca marca;
+    bool factura;
+  };
+  for (const auto& c : {Caso{"epson", cfMarcaEpson, false}, Caso{"hasar", cfMarcaHasar, false},
+                        Caso{"epson", cfMarcaEpson, true}, Caso{"hasar", cfMarcaHasar, true}}) {
+    SCOPED_TRACE(std::string(c.familia) + (c.factura ? " factura" : " ticket"));
+    TLazCF& cf = Preparar(c.familia, c.marca, json::object());
+    if (c.factura) {
+      cf.SetLetra('B');
+      cf.TF_ItemPrecision("779", nombre, M(1), M(10), M(0), M(21), M(0), M(0), M(0), "", "", "", false);
+    } else {
+      cf.Tic_Item(nombre, M(1), M(10), M(0), M(21), M(0), false);
+    }
+    EXPECT_FALSE(cf.Error) << cf.ErrorText;
+    const auto t = Decodificar(fake_->EsperarTramas(1));
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_FALSE(t[0].campos.empty());
+    EXPECT_EQ(t[0].campos[0], esperado);
+  }
+}
+
 TEST_F(TicketFiscal, LineasDeBematech) {
   struct Caso {
     double cantidad;
