@@ -46,6 +46,13 @@ std::optional<TFilaPedido> Producto(const std::string& condicion, const TParamet
 
 Currency Importe(const TFilaPedido& f, const char* c) { return Currency::FromDouble(f.Numero(c)); }
 
+// A guest's order line that cannot be taken: answered 400 with the text,
+// nothing written.
+struct TPedidoInvalido {
+  std::string Mensaje;
+};
+constexpr double kCantidadMaximaInvitado = 999;
+
 }  // namespace
 
 std::string EndpointPosPedidos(TTCPHttpThrd& hilo, const std::string& cuerpo) {
@@ -204,19 +211,26 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
           const ordered_json items = j.contains("items") ? j["items"] : ordered_json::array();
           for (size_t i = 0; i < items.size(); ++i) {
             const ordered_json& l = items[i];
+            if (!l.is_object()) throw TPedidoInvalido{"Un producto del pedido no es un objeto."};
             const std::string idProducto = l.contains("idproducto") ? TextoMiembro(l["idproducto"]) : "";
             std::optional<TFilaPedido> p = Producto("id = ?", {TParametroSQL(1, TValor::Texto(idProducto))});
-            if (!p) continue;
+            if (!p) throw TPedidoInvalido{"El producto " + idProducto + " no está en la carta."};
+            // A guest only adds: a quantity that is not positive, or beyond
+            // what one table orders, would lower or inflate the bill.
+            const std::optional<double> cantidad = l.contains("rcantidad") ? NumeroMiembro(l["rcantidad"]) : std::nullopt;
+            if (!cantidad || !(*cantidad > 0) || *cantidad > kCantidadMaximaInvitado)
+              throw TPedidoInvalido{"Cantidad inválida de " + p->Texto("sNombre") + ": debe ser mayor que 0 y hasta " +
+                                    std::to_string(static_cast<int>(kCantidadMaximaInvitado)) + "."};
             const int numero = siguiente + static_cast<int>(i) + 1;
             TFilaPedido item = FilaNuevaPedido("PedidosItems");
             item.PonerTexto("id", ClaveNueva("PedidosItems", TextoMiembro(l.at("id")), usadosLineas));
             item.PonerTexto("idPedido", id);
             item.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
             item.PonerNumero("idNumLinea", numero);
-            for (const char* c : {"idProducto", "sCodProducto", "sTipoProducto", "sNombre", "idFamilia"})
-              item.PonerTexto(c, p->Texto(c));
-            const std::optional<double> cantidad = NumeroMiembro(l.at("rcantidad"));
-            if (!cantidad) throw Exception("Cantidad inválida del producto " + idProducto);
+            // The line names the product by its key; name, code and price
+            // are the product's own, whatever the page sent.
+            item.PonerTexto("idProducto", p->Texto("id"));
+            for (const char* c : {"sCodProducto", "sTipoProducto", "sNombre", "idFamilia"}) item.PonerTexto(c, p->Texto(c));
             const Currency q = Currency::FromDouble(*cantidad), precio = Importe(*p, "rPrecioU");
             const double iva = p->Numero("rPorcIVA"), dgr = p->Numero("rPorcDGR");
             const Currency neto = CalcularNetoRenglon(q, precio, Currency(), iva, dgr);
@@ -259,6 +273,11 @@ std::string EndpointEnviarPedido(TTCPHttpThrd& hilo, const std::string& cuerpo) 
           respuesta = cuerpo;
         }
       }
+    } catch (const TPedidoInvalido& e) {
+      // The guest's own mistake: told to the page, not to the operator.
+      LogTiempo("enviarPedido: " + e.Mensaje);
+      hilo.Estado = 400;
+      respuesta = ObjetoError(e.Mensaje);
     } catch (const std::exception& e) {
       error = MensajeParaRegistro(e);
       LogTiempo("enviarPedido: " + error);

@@ -14,7 +14,12 @@
 // POST "enviarPedido": the customer's order from the table's ordering page.
 // It carries the table's token (member "token", orders/uQRMesas.h): a
 // missing or other table's token is refused with status 403. "imesa" "0":
-// empty reply (status 500). Under BloqueoPedidos, in one transaction, the
+// empty reply (status 500). A guest only adds to the bill: a line whose
+// product is not in the catalogue, or whose "rcantidad" is missing, not
+// above 0 or above 999, refuses the whole request with status 400 and
+// {"error": <text>}, nothing written. Each line is the product's own (its
+// id, code, name and price, whatever the page sent). Under BloqueoPedidos,
+// in one transaction, the
 // table's order is read and only grows: the new lines are numbered after
 // the highest stored line number (a line id already stored gets a new one),
 // each "sopcionales" id (an array, or a text holding one) becomes an add-on

@@ -97,9 +97,10 @@ TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   for (const ordered_json& j : {otra, sin}) EXPECT_EQ(Post("enviarPedido", JsonATexto(j)).Estado, 403);
   EXPECT_EQ(Post("enviarPedido", JsonATexto(Web("0", {"w9"}))).Estado, 500);
   EXPECT_EQ(Contar("PedidosItems"), 4);
-  // A failing line stores nothing of the request and tells the operator.
+  // A line that cannot be written stores nothing of the request and tells
+  // the operator.
   ordered_json mala = Web("4", {"w7", "w8"});
-  mala["items"][1].erase("rcantidad");
+  mala["items"][1].erase("id");
   Llamadas();
   EXPECT_EQ(Post("enviarPedido", JsonATexto(mala)).Estado, 500);
   EXPECT_EQ(Contar("PedidosItems"), 4);
@@ -108,16 +109,64 @@ TEST_F(PedidosExternos, EnviarPedidoSoloAgregaYPideElCodigoDeLaMesa) {
   EXPECT_EQ(llamadas.front().rfind("Error|Error procesando orden: \n", 0), 0u) << llamadas.front();
 }
 
+TEST_F(PedidosExternos, EnviarPedidoSoloSumaProductosDeLaCartaASuPrecio) {
+  ASSERT_EQ(Post("enviarPedido", JsonATexto(Web("4", {"w1"}))).Estado, 200);
+  const std::string total = "SELECT rTotBruto FROM Pedidos WHERE iMesa = 4";
+  ASSERT_EQ(Valor(total), "200.0");
+  Llamadas();
+  // Whatever a guest sends, the table's bill never goes down nor jumps.
+  struct Caso {
+    ordered_json linea;
+    std::string mensaje;  // part of the refusal's text
+  };
+  const std::vector<Caso> casos = {
+      {{{"id", "x1"}, {"idproducto", "mila"}, {"rcantidad", -3}}, "Cantidad inválida de Milanesa"},
+      {{{"id", "x2"}, {"idproducto", "mila"}, {"rcantidad", 0}}, "mayor que 0"},
+      {{{"id", "x3"}, {"idproducto", "mila"}, {"rcantidad", 1e9}}, "hasta 999"},
+      {{{"id", "x4"}, {"idproducto", "mila"}, {"rcantidad", "-1"}}, "Cantidad inválida"},
+      {{{"id", "x5"}, {"idproducto", "mila"}}, "Cantidad inválida"},
+      {{{"id", "x6"}, {"idproducto", "nada"}, {"rcantidad", 1}}, "El producto nada no está en la carta."},
+      {{{"id", "x7"}, {"rcantidad", 1}}, "no está en la carta"},
+  };
+  for (const Caso& c : casos) {
+    ordered_json j = Web("4", {"w2"});  // a good line beside the bad one: neither is stored
+    j["items"].push_back(c.linea);
+    const TRespuestaCurl r = Post("enviarPedido", JsonATexto(j));
+    EXPECT_EQ(r.Estado, 400) << c.linea.dump();
+    const ordered_json e = r.Json();
+    ASSERT_TRUE(e.is_object() && e.contains("error") && e["error"].is_string()) << r.Cuerpo;
+    EXPECT_NE(e["error"].get<std::string>().find(c.mensaje), std::string::npos) << r.Cuerpo;
+    EXPECT_EQ(Valor(total), "200.0") << c.linea.dump();
+    EXPECT_EQ(Contar("PedidosItems"), 1) << c.linea.dump();
+  }
+  // A guest's mistake is not the operator's: no error box on the counter.
+  for (const std::string& l : Llamadas()) EXPECT_EQ(l.rfind("Error|", 0), std::string::npos) << l;
+
+  // The line is the product's own: its key, name and price, not the page's.
+  ordered_json j = Web("4", {});
+  j["items"].push_back({{"id", "w3"}, {"idproducto", "papa"}, {"rcantidad", 2}, {"rpreciou", 0.01},
+                        {"rtotal", 0.02}, {"snombre", "Regalo"}});
+  ASSERT_EQ(Post("enviarPedido", JsonATexto(j)).Estado, 200);
+  EXPECT_EQ(Valor("SELECT idProducto || '|' || sCodProducto || '|' || sNombre || '|' || rPrecioU || '|' || rTotal "
+                  "FROM PedidosItems WHERE id = 'w3'"),
+            "papa|PAPA|Papas|50.0|100.0");
+  EXPECT_EQ(Contar("PedidosItems", "idProducto IS NULL OR idProducto = ''"), 0);
+  EXPECT_EQ(Valor(total), "300.0");
+}
+
 TEST_F(PedidosExternos, EnviarPedidoNoCuentaLoBorrado) {
   // Deleted lines of the stored order do not count in its total (a line
-  // whose DeletedOn is "" is alive); a deleted product is skipped as an
+  // whose DeletedOn is "" is alive); a deleted product is refused as an
   // unknown one.
   Sql("INSERT INTO Pedidos (id, idEmpresa, iMesa) VALUES ('p4', 'E1', 4);"
       "INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, rTotal, DeletedOn) VALUES "
       "('v1', 'p4', 'E1', 1, 100, NULL), ('v2', 'p4', 'E1', 2, 999, '2026-01-01'), ('v3', 'p4', 'E1', 3, 50, '');"
       "UPDATE Productos SET DeletedOn = '2026-01-01' WHERE id = 'papa';");
   ordered_json j = Web("4", {"w1"});
-  j["items"].push_back({{"id", "w2"}, {"idproducto", "papa"}, {"rcantidad", 1}});
+  ordered_json borrado = j;
+  borrado["items"].push_back({{"id", "w2"}, {"idproducto", "papa"}, {"rcantidad", 1}});
+  EXPECT_EQ(Post("enviarPedido", JsonATexto(borrado)).Estado, 400);
+  EXPECT_EQ(Contar("PedidosItems", "idPedido = 'p4'"), 3);
   const TRespuestaCurl r = Post("enviarPedido", JsonATexto(j));
   ASSERT_EQ(r.Estado, 200) << r.Cuerpo;
   EXPECT_EQ(Valor("SELECT rTotBruto FROM Pedidos"), "350.0");
