@@ -136,7 +136,28 @@ const std::vector<TRutaTabla>& RutasTablas() {
   return t;
 }
 
-std::string RespuestaTabla(const TRutaTabla& r, TListaConsulta consulta) {
+// A filter on a column the route never answers would let a caller test
+// guesses of it one request at a time (a seller's pairing code is also
+// their password): refused with 400, and counted by the guard as a wrong
+// secret.
+bool FiltraColumnaOculta(TTCPHttpThrd& hilo, const TRutaTabla& r, const TListaConsulta& consulta) {
+  for (const std::string& oculta : r.SinColumnas) {
+    const bool nombrada =
+        consulta.Tiene(oculta) || std::any_of(consulta.SinIgual.begin(), consulta.SinIgual.end(),
+                                              [&](const std::string& n) { return AMinusculas(n) == oculta; });
+    if (!nombrada) continue;
+    LogTiempo(std::string("Filtro no permitido en ") + r.Clave + " desde " + hilo.DireccionRemota());
+    GuardiaIntentos().Fallo(hilo.DireccionRemota());
+    return true;
+  }
+  return false;
+}
+
+std::string RespuestaTabla(TTCPHttpThrd& hilo, const TRutaTabla& r, TListaConsulta consulta) {
+  if (FiltraColumnaOculta(hilo, r, consulta)) {
+    hilo.Estado = 400;
+    return R"({"error": "bad_request", "message": "Filtro no permitido"})";
+  }
   bool unico = false;
   for (const char* n : r.Unico) unico = unico || consulta.Tiene(n);
   TCondicionConsulta c;
@@ -293,7 +314,7 @@ void RegistrarRutasTablasHTTP() {
     if (std::string(r.Clave) == "vendedores") {
       RegistrarManejadorGET(r.Clave, [ruta](TTCPHttpThrd& hilo, TListaConsulta& c) {
         try {
-          const std::string s = RespuestaTabla(*ruta, c);
+          const std::string s = RespuestaTabla(hilo, *ruta, c);
           return s.empty() ? std::string("[]") : s;
         } catch (const std::exception& e) {
           hilo.Estado = 500;
@@ -303,7 +324,8 @@ void RegistrarRutasTablasHTTP() {
       });
       continue;
     }
-    RegistrarManejadorGET(r.Clave, [ruta](TTCPHttpThrd&, TListaConsulta& c) { return RespuestaTabla(*ruta, c); });
+    RegistrarManejadorGET(r.Clave,
+                          [ruta](TTCPHttpThrd& hilo, TListaConsulta& c) { return RespuestaTabla(hilo, *ruta, c); });
   }
   RegistrarManejadorGET("dml", RespuestaDML);
 }

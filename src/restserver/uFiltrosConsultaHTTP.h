@@ -6,7 +6,10 @@
 // A filter names only columns the table's schema has (the query's name is
 // matched against the schema and the schema's spelling goes into the SQL);
 // every value is bound as a parameter, never spliced. A name that is no
-// column of the table raises, so the router answers 500.
+// column of the table raises, so the router answers 500. A filter on a
+// column that its route never answers (a seller's pairing code, an
+// operator's password) is answered 400 and counted against the caller's
+// address by the guard of wrong secrets.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>

@@ -149,6 +149,41 @@ TEST_F(LecturaAPI, RutasDeTablasFiltranPorConsulta) {
   }
 }
 
+TEST_F(LecturaAPI, ElCodigoDeEmparejamientoNoSeAdivinaPorFiltros) {
+  // A device of the shop may read the sellers, never test their codes.
+  Sql("INSERT INTO whitelist (macAddress, status) VALUES ('AA:07', 'authorized')");
+  const std::string dispositivo = "X-Device-Mac: AA:07\r\n";
+  for (const std::string consulta : {"?id=V1&scodigoemparejamiento=1234", "?id=V1&sCodigoEmparejamiento=0000",
+                                     "?SCODIGOEMPAREJAMIENTO=1234", "?scodigoemparejamiento"}) {
+    GuardiaIntentos().Vaciar();
+    const TRespuestaCruda r = Pedir(Get("/api/vendedores" + consulta, dispositivo));
+    EXPECT_EQ(r.Estado, "HTTP/1.1 400 Bad Request") << consulta;
+    EXPECT_EQ(r.Cuerpo.find("1234"), std::string::npos) << r.Cuerpo;
+    EXPECT_EQ(r.Cuerpo.find("\"V1\""), std::string::npos) << r.Cuerpo;
+  }
+  GuardiaIntentos().Vaciar();
+  EXPECT_EQ(nlohmann::json::parse(Pedir(Get("/api/vendedores?id=V1", dispositivo)).Cuerpo)["id"], "V1");
+
+  // Eleven wrong codes through different routes from one address: it is
+  // refused, the right pair included.
+  const std::vector<std::string> intentos = {
+      Get("/api/vendedores?id=V1&scodigoemparejamiento=0001", dispositivo),
+      Get("/api/productos?param_idvendedor=V1&param_codigo=0002"),
+      Post("/api/pedidosmesas", R"({"param_idvendedor":"V1","param_codigo":"0003"})"),
+      Post("/api/login", R"({"usuario":"Mozo1","password":"0004"})"),
+      Get("/api/vendedores?scodigoemparejamiento=0005&id=V2", dispositivo),
+      Post("/api/movcaja?param_idvendedor=V1&param_codigo=0006", "{}"),
+      Get("/api/clientes?param_idvendedor=V2&param_codigo=0007"),
+      Get("/api/vendedores?id=V1&scodigoemparejamiento=0008", dispositivo),
+      Post("/api/login", R"({"usuario":"Mozo2","password":"0009"})"),
+      Post("/api/pedidosmesas", R"({"param_idvendedor":"V2","param_codigo":"0010"})"),
+      Get("/api/vendedores?id=V1&scodigoemparejamiento=0011", dispositivo),
+  };
+  for (const std::string& i : intentos) Pedir(i);
+  EXPECT_TRUE(GuardiaIntentos().Bloqueada("127.0.0.1"));
+  EXPECT_EQ(Pedir(Get("/api/productos?param_idvendedor=V1&param_codigo=1234")).Estado, "HTTP/1.1 401 Unauthorized");
+}
+
 TEST_F(LecturaAPI, SinVendedoresActivosVendedoresEsUnaListaVacia) {
   const std::string token = Token();
   Sql("UPDATE Vendedores SET bActivo = 'F'");
