@@ -142,6 +142,11 @@ fs::path ResolverDentro(const std::string& raiz, const std::string& camino, bool
   return pedido;
 }
 
+bool VerificadorDePreciosActivo() {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  return LocalPOS.bUsarVerificadorDePrecios;
+}
+
 }  // namespace
 
 std::string ReescribirURIEstatica(const std::string& uri) {
@@ -153,12 +158,7 @@ std::string ReescribirURIEstatica(const std::string& uri) {
   for (const auto& [de, a] : kTabla) {
     if (uri != de) continue;
     if (a != nullptr) return a;
-    bool verificador = false;
-    {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-      verificador = LocalPOS.bUsarVerificadorDePrecios;
-    }
-    return verificador ? uri : std::string();
+    return VerificadorDePreciosActivo() ? uri : std::string();
   }
   if (uri.find("/order/") == std::string::npos) return uri;
   if (uri == "/order/") return "";
@@ -220,6 +220,13 @@ bool ServirArchivoEstatico(TTCPHttpThrd& hilo, const std::string& uri) {
     return true;
   }
   if (tipo == nullptr || !existe) return false;
+  // The price checker's switch is decided on the file the path resolves to,
+  // so no spelling of the path ("//", "./", "%69", a query) gets past it.
+  if (!VerificadorDePreciosActivo()) {
+    bool fueraVerificador = false, existeVerificador = false;
+    if (archivo == ResolverDentro(hilo.DocumentRoot, "/vp/index.html", fueraVerificador, existeVerificador))
+      return false;
+  }
   std::ifstream f(archivo, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) throw std::runtime_error("Error leyendo " + camino);

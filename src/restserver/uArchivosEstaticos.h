@@ -8,7 +8,9 @@
 //
 // A path is percent-decoded once, then resolved (symbolic links included);
 // a path with a ".." segment or one that resolves outside the document root
-// gets the 404 page, whatever its type.
+// gets the 404 page, whatever its type. While the price checker is
+// switched off, every path that resolves to its page "/vp/index.html" ends
+// with status 200 and an empty body.
 #include <string>
 
 class TTCPHttpThrd;

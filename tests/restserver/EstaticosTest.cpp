@@ -94,7 +94,6 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
       {"/", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>inicio</html>\n<p>x</p>\n"},
       {"/kvs", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>cocina</html>\n"},
       {"/ventas", "HTTP/1.1 200 OK", "", ""},
-      {"/vp", "HTTP/1.1 200 OK", "Content-type: text/html", "<html>precios</html>\n"},
       {"/vp/index.html", "HTTP/1.1 200 OK", "", ""},
       {"/kvs/x.js", "HTTP/1.1 404 Not Found", "Content-type: Text/Html", pagina404},
       // The requested path is shown on the 404 page, never run as markup.
@@ -123,6 +122,30 @@ TEST_F(Estaticos, CadaRutaDaSuArchivo) {
   }
   LocalPOS.bUsarVerificadorDePrecios = true;
   EXPECT_EQ(Pedir(Get("/vp/index.html")).Cuerpo, "<html>precios</html>\n");
+  LocalPOS.bUsarVerificadorDePrecios = false;
+}
+
+TEST_F(Estaticos, ElVerificadorDePreciosApagadoNoSeSirveEnNingunaGrafia) {
+  const std::vector<std::string> grafias = {"/vp",
+                                            "/vp/",
+                                            "/vp/index.html",
+                                            "/vp/index.html?x=1",
+                                            "/vp//index.html",
+                                            "//vp/index.html",
+                                            "/vp/%69ndex.html",
+                                            "/%76p/index.html",
+                                            "/vp/./index.html",
+                                            "/./vp/index.html",
+                                            "/kvs/../vp/index.html"};
+  LocalPOS.bUsarVerificadorDePrecios = false;
+  for (const std::string& uri : grafias) {
+    const TRespuestaCruda r = Pedir(Get(uri));
+    EXPECT_EQ(r.Cuerpo.find("precios"), std::string::npos) << uri << ": " << r.Estado;
+  }
+  LocalPOS.bUsarVerificadorDePrecios = true;
+  // Switched on, the page is served under its plain spellings.
+  for (const std::string uri : {"/vp", "/vp/index.html", "/vp//index.html", "/vp/%69ndex.html"})
+    EXPECT_EQ(Pedir(Get(uri)).Cuerpo, "<html>precios</html>\n") << uri;
   LocalPOS.bUsarVerificadorDePrecios = false;
 }
 
