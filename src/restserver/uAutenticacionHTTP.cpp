@@ -100,6 +100,79 @@ TRelojAutenticacion::time_point AhoraAutenticacion() {
   return Reloj() ? Reloj()() : TRelojAutenticacion::now();
 }
 
+namespace {
+
+// Reads only the two top-level members; everything else is skipped as it
+// passes.
+class TLectorPar : public nlohmann::json::json_sax_t {
+ public:
+  std::string Id, Codigo;
+  bool null() override { return Valor(""); }
+  bool boolean(bool) override { return Valor(""); }
+  bool number_integer(number_integer_t v) override { return Valor(std::to_string(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Valor(std::to_string(v)); }
+  bool number_float(number_float_t, const string_t&) override { return Valor(""); }
+  bool string(string_t& v) override { return Valor(v); }
+  bool binary(binary_t&) override { return Valor(""); }
+  bool start_object(std::size_t) override {
+    ++profundidad_;
+    miembro_ = nullptr;
+    return true;
+  }
+  bool key(string_t& k) override {
+    miembro_ = nullptr;
+    if (profundidad_ != 1) return true;
+    if (k == "param_idvendedor" && !idVisto_) {
+      miembro_ = &Id;
+      idVisto_ = true;
+    } else if (k == "param_codigo" && !codigoVisto_) {
+      miembro_ = &Codigo;
+      codigoVisto_ = true;
+    }
+    return true;
+  }
+  bool end_object() override {
+    --profundidad_;
+    miembro_ = nullptr;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    // A top-level array is no object: nothing to take from it.
+    if (profundidad_ == 0) return false;
+    ++profundidad_;
+    miembro_ = nullptr;
+    return true;
+  }
+  bool end_array() override {
+    --profundidad_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool Valor(const std::string& v) {
+    if (miembro_ != nullptr) *miembro_ = v;
+    miembro_ = nullptr;
+    return true;
+  }
+  int profundidad_ = 0;
+  std::string* miembro_ = nullptr;
+  bool idVisto_ = false, codigoVisto_ = false;
+};
+
+}  // namespace
+
+void ParEmparejamientoDelCuerpo(const std::string& cuerpo, std::string& idVendedor, std::string& codigo) {
+  idVendedor.clear();
+  codigo.clear();
+  TLectorPar lector;
+  const bool completo = nlohmann::json::sax_parse(cuerpo, &lector, nlohmann::json::input_format_t::json, true);
+  // A malformed body gives no pair, as a body that is not an object.
+  if (!completo) return;
+  idVendedor = std::move(lector.Id);
+  codigo = std::move(lector.Codigo);
+}
+
 bool SecretosIguales(const std::string& a, const std::string& b) {
   const std::string da = Digesto(a), db = Digesto(b);
   return CRYPTO_memcmp(da.data(), db.data(), da.size()) == 0;

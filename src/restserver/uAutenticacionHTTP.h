@@ -43,6 +43,13 @@ size_t CantidadAuthTokens();
 // raised.
 bool ValidarCodigoEmparejamiento(const std::string& idVendedor, const std::string& codigo);
 
+// The members "param_idvendedor" and "param_codigo" of a JSON object body
+// (a text, or an integer written as its digits; the first of a repeated
+// member), read in one pass that keeps nothing else of the body, so a
+// large body costs no memory of its own. Members not found, or a body that
+// is not a JSON object, leave the texts empty.
+void ParEmparejamientoDelCuerpo(const std::string& cuerpo, std::string& idVendedor, std::string& codigo);
+
 // Equal texts, in a time that does not depend on their content or length.
 bool SecretosIguales(const std::string& a, const std::string& b);
 

@@ -95,7 +95,8 @@ TLectura TLectorHTTP::LeerExacto(std::string& destino, size_t n, std::chrono::mi
   return TLectura::Ok;
 }
 
-TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TLimitesHTTP& limites) {
+TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TLimitesHTTP& limites,
+                                const TDecisionCuerpo& decidir) {
   using R = TResultadoLectura;
   s = TSolicitudHTTP{};
   // The head's time runs from the moment the connection waits for it, so an
@@ -144,6 +145,11 @@ TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& s, const TL
     if (codificado) return {R::Rechazar, 501};
     if (largoInvalido) return {R::Rechazar, 400};
     if (largo > limites.CuerpoMaximo) return {R::Rechazar, 413};
+    if (largo > 0 && decidir) {
+      const TPermisoCuerpo permiso = decidir(s, largo);
+      if (permiso.Rechazo != 0) return {R::Rechazar, permiso.Rechazo};
+      if (largo > permiso.Maximo) return {R::Rechazar, 413};
+    }
   }
   // Nothing is set aside for the announced length: the body grows as its
   // bytes come, so a client that announces 8 MiB and sends little holds little.

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class TLectorHTTP {
   // at most `inactividad`, and Plazo when `limite` passes first.
   TLectura LeerExacto(std::string& destino, size_t n, std::chrono::milliseconds inactividad,
                       Reloj::time_point limite);
+  // Bytes received and not read yet.
+  bool TieneDatos() const { return pos_ < buf_.size(); }
 
  private:
   TLectura Llenar(int plazoMs);
@@ -81,12 +84,24 @@ struct TResultadoLectura {
   int Estado = 0;  // Rechazar: the status to answer before closing
 };
 
+// What one request may bring as its body, decided from its head before a
+// byte of the body is read: the bound (413 beyond it), or a status to
+// refuse the request with at once (Rechazo not 0).
+struct TPermisoCuerpo {
+  int64_t Maximo = 0;
+  int Rechazo = 0;
+};
+// Asked with the head read and the announced length (> 0, within the
+// limits' CuerpoMaximo).
+using TDecisionCuerpo = std::function<TPermisoCuerpo(const TSolicitudHTTP& cabeza, int64_t largo)>;
+
 // Reads the next request: its line, its header lines (none when the request
 // line has no protocol word) and its body. Terminar: end the connection
 // without an answer (closed, silent too long, empty request line, a
 // protocol word that is not HTTP/..., a method or URI missing). Rechazar: a
-// limit was passed; answer `Estado` and close.
-TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& solicitud, const TLimitesHTTP& limites);
+// limit was passed, or `decidir` refused the head; answer `Estado` and close.
+TResultadoLectura LeerSolicitud(TLectorHTTP& lector, TSolicitudHTTP& solicitud, const TLimitesHTTP& limites,
+                                const TDecisionCuerpo& decidir = {});
 
 // The body bytes as the router sees them: read as text lines (LF, CR LF or
 // a CR alone end a line) and joined with a line feed after every line; ""

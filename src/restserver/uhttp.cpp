@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -28,20 +30,30 @@ const char* const kRespuestaNoAutorizado = R"({"error": "unauthorized", "message
 namespace {
 
 // The socket of a connection as the request reader's source.
+// Its first bytes of a request end the connection's idleness.
 class TFuenteSocket : public TFuenteBytes {
  public:
-  explicit TFuenteSocket(int fd) : fd_(fd) {}
+  TFuenteSocket(int fd, std::atomic<bool>& ociosa) : fd_(fd), ociosa_(ociosa) {}
   ssize_t Recibir(char* b, size_t n, int plazoMs) override {
     pollfd p{fd_, POLLIN, 0};
     const int r = poll(&p, 1, plazoMs);
     if (r <= 0) return -1;
+    // Marked before the bytes leave the socket: the listener, which looks
+    // at the flag and then at the socket, never sees both empty meanwhile.
+    ociosa_.store(false);
     const ssize_t leidos = recv(fd_, b, n, 0);
     return leidos < 0 ? -1 : leidos;
   }
 
  private:
   int fd_;
+  std::atomic<bool>& ociosa_;
 };
+
+int64_t AhoraMonotonoNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::string Direccion(int fd, bool remota) {
   sockaddr_in a{};
@@ -105,12 +117,6 @@ bool CuerpoEsJSON(const std::vector<std::string>& cabeceras) {
   return false;
 }
 
-std::string TextoDeJson(const nlohmann::json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
-  return "";
-}
-
 bool EnviarTodo(int fd, const std::string& datos) {
   size_t enviado = 0;
   while (enviado < datos.size()) {
@@ -153,6 +159,7 @@ void PlazoDeEnvio(int fd, int segundos) {
 
 TTCPHttpThrd::TTCPHttpThrd(int handle, std::string documentRoot, const TLimitesHTTP& limites)
     : TThread(true, kPila), DocumentRoot(std::move(documentRoot)), fd_(handle), limites_(limites) {
+  ociosaDesdeNs_.store(AhoraMonotonoNs());
   direccionRemota_ = Direccion(fd_, true);
   direccionLocal_ = Direccion(fd_, false);
   PlazoDeEnvio(fd_, static_cast<int>(limites_.PlazoInactividad.count() / 1000));
@@ -179,13 +186,93 @@ void TTCPHttpThrd::DescartarEntrada() {
   DescartarLoQueLlega(fd_, std::chrono::seconds(1), [this] { return Terminated(); });
 }
 
+bool TTCPHttpThrd::Ociosa(int64_t& desdeNs) const {
+  desdeNs = ociosaDesdeNs_.load();
+  // Bytes the thread has not taken from the socket yet are a request too.
+  // The socket first, then the flag: the thread clears the flag before it
+  // takes bytes out, so an empty socket seen here after they were taken
+  // finds the flag already cleared.
+  char c;
+  const bool sinBytes = recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  return sinBytes && ociosa_.load() && !cerrado_.load();
+}
+
+bool TTCPHttpThrd::Ocupa() const { return !Finished() && !cerrado_.load(); }
+
+namespace {
+
+// Bytes of bodies being read or served for callers not known yet, across
+// every connection.
+std::atomic<int64_t> gCuerposSinCredenciales{0};
+
+}  // namespace
+
+// A reservation out of the shared budget of bodies of unknown callers,
+// given back when the request has been served.
+class TTCPHttpThrd::TReservaCuerpo {
+ public:
+  bool Tomar(int64_t n) {
+    Devolver();
+    int64_t actual = gCuerposSinCredenciales.load();
+    do {
+      if (actual + n > kPresupuestoSinCredenciales) return false;
+    } while (!gCuerposSinCredenciales.compare_exchange_weak(actual, actual + n));
+    tomado_ = n;
+    return true;
+  }
+  void Devolver() {
+    if (tomado_ > 0) gCuerposSinCredenciales.fetch_sub(tomado_);
+    tomado_ = 0;
+  }
+  ~TReservaCuerpo() { Devolver(); }
+
+ private:
+  int64_t tomado_ = 0;
+};
+
+TPermisoCuerpo TTCPHttpThrd::PermisoDeCuerpo(const TSolicitudHTTP& s, int64_t largo, TReservaCuerpo& reserva) {
+  const std::string clave = ClaveDeRuta(s.URI);
+  const TRutaPOST* ruta = s.Metodo == "POST" && EsRutaPOSTPermitida(clave) ? BuscarRutaPOST(clave) : nullptr;
+  if (ruta != nullptr && ruta->Autenticacion == TAutenticacionRuta::Credenciales) {
+    // A refused address is answered before its body is read.
+    if (GuardiaIntentos().Bloqueada(direccionRemota_)) return {0, 401};
+    // Known by its head (a token, or the pair in the query): the whole bound.
+    if (ValidarAuthToken(ObtenerBearerToken(s.Cabeceras))) return {limites_.CuerpoMaximo, 0};
+    const TListaConsulta consulta = ListaDeConsulta(s.URI);
+    if (::ValidarCodigoEmparejamiento(consulta.Valor("param_idvendedor"), consulta.Valor("param_codigo")))
+      return {limites_.CuerpoMaximo, 0};
+  }
+  // The pair may come in a write route's body: only the pair is read of it
+  // before it is checked.
+  int64_t maximo = kCuerpoSinCredencialesMinimo;
+  if (ruta != nullptr && ruta->Autenticacion == TAutenticacionRuta::Credenciales)
+    maximo = kCuerpoSinCredenciales;
+  else if (clave == "enviarPedido")
+    maximo = kCuerpoPedidoInvitado;
+  if (largo > maximo) return {maximo, 0};
+  if (!reserva.Tomar(largo)) {
+    LogTiempo("Servidor HTTP: demasiados cuerpos sin credenciales en curso; rechazada " + direccionRemota_);
+    return {0, 503};
+  }
+  return {maximo, 0};
+}
+
 void TTCPHttpThrd::Execute() {
-  TFuenteSocket fuente(fd_);
+  TFuenteSocket fuente(fd_, ociosa_);
   TLectorHTTP lector(fuente);
+  TReservaCuerpo reserva;
+  const TDecisionCuerpo decidir = [this, &reserva](const TSolicitudHTTP& s, int64_t largo) {
+    return PermisoDeCuerpo(s, largo, reserva);
+  };
   try {
     while (!Terminated()) {
+      reserva.Devolver();
+      // Idle until the next request's first bytes arrive (bytes a client
+      // sent ahead are already in the reader: not idle then).
+      ociosaDesdeNs_.store(AhoraMonotonoNs());
+      ociosa_.store(!lector.TieneDatos());
       TSolicitudHTTP s;
-      const TResultadoLectura r = LeerSolicitud(lector, s, limites_);
+      const TResultadoLectura r = LeerSolicitud(lector, s, limites_, decidir);
       if (r.Tipo == TResultadoLectura::Terminar) break;
       if (r.Tipo == TResultadoLectura::Rechazar) {
         const std::string protocolo = s.Protocolo.rfind("HTTP/", 0) == 0 ? s.Protocolo : "HTTP/1.1";
@@ -357,12 +444,10 @@ bool TTCPHttpThrd::ValidarCredencialesPOST(const std::string& uri, const std::st
   if (GuardiaIntentos().Bloqueada(direccionRemota_)) return false;
   const std::string token = ObtenerBearerToken(CabecerasSolicitud);
   if (ValidarAuthToken(token)) return true;
+  // Only the pair is read from the body: no tree of it is built before the
+  // caller is known.
   std::string id, codigo;
-  const nlohmann::json j = nlohmann::json::parse(cuerpo, nullptr, false);
-  if (j.is_object()) {
-    if (j.contains("param_idvendedor")) id = TextoDeJson(j["param_idvendedor"]);
-    if (j.contains("param_codigo")) codigo = TextoDeJson(j["param_codigo"]);
-  }
+  ParEmparejamientoDelCuerpo(cuerpo, id, codigo);
   if (id.empty() || codigo.empty()) {
     const TListaConsulta consulta = ListaDeConsulta(uri);
     id = consulta.Valor("param_idvendedor");
@@ -453,8 +538,64 @@ size_t TTCPHttpDaemon::ConexionesAbiertas() {
   std::lock_guard<std::mutex> l(mConexiones_);
   size_t n = 0;
   for (const auto& c : conexiones_)
-    if (!c->Finished()) ++n;
+    if (c->Ocupa()) ++n;
   return n;
+}
+
+bool TTCPHttpDaemon::CerrarLaMasOciosa() {
+  std::lock_guard<std::mutex> l(mConexiones_);
+  TTCPHttpThrd* elegida = nullptr;
+  int64_t masVieja = 0;
+  for (const auto& c : conexiones_) {
+    int64_t desde = 0;
+    if (!c->Ociosa(desde)) continue;
+    if (elegida == nullptr || desde < masVieja) {
+      elegida = c.get();
+      masVieja = desde;
+    }
+  }
+  if (elegida == nullptr) return false;
+  elegida->Cerrar();
+  return true;
+}
+
+void TTCPHttpDaemon::Rechazar(int fd) {
+  // Answered without waiting: the listener never blocks on a client.
+  const std::string r = CabeceraRespuesta("HTTP/1.1", 503, {}, 0, true, std::chrono::system_clock::now());
+  [[maybe_unused]] const ssize_t n = send(fd, r.data(), r.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  shutdown(fd, SHUT_WR);
+  // What the client already sent is drained for a moment by the poll loop,
+  // so closing does not reset the connection before it reads the answer;
+  // with too many being drained, closed at once.
+  if (rechazadas_.size() >= kMaximoRechazadas) {
+    close(fd);
+    return;
+  }
+  rechazadas_.push_back({fd, std::chrono::steady_clock::now() + kDrenajeRechazo, 0});
+}
+
+void TTCPHttpDaemon::Drenar(const std::vector<pollfd>& p, size_t desde) {
+  const auto ahora = std::chrono::steady_clock::now();
+  char b[16384];
+  for (size_t i = 0; i < rechazadas_.size(); ++i) {
+    TRechazada& r = rechazadas_[i];
+    bool terminar = ahora >= r.Hasta;
+    const size_t k = desde + i;
+    if (!terminar && k < p.size() && (p[k].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const ssize_t n = recv(r.Fd, b, sizeof b, MSG_DONTWAIT);
+      if (n > 0)
+        r.Leidos += static_cast<size_t>(n);
+      else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        terminar = true;
+      if (r.Leidos >= (1u << 20)) terminar = true;
+    }
+    if (terminar) {
+      close(r.Fd);
+      r.Fd = -1;
+    }
+  }
+  rechazadas_.erase(std::remove_if(rechazadas_.begin(), rechazadas_.end(), [](const TRechazada& r) { return r.Fd < 0; }),
+                    rechazadas_.end());
 }
 
 bool TTCPHttpDaemon::Escuchar() {
@@ -498,21 +639,21 @@ void TTCPHttpDaemon::Execute() {
     Pausa(1000);
   }
   if (fd_ >= 0) activo_ = true;
+  std::vector<pollfd> p;
   while (!Terminated() && fd_ >= 0) {
-    pollfd p[2] = {{fd_, POLLIN, 0}, {despertar_[0], POLLIN, 0}};
-    const int r = poll(p, 2, 1000);
+    p.assign({{fd_, POLLIN, 0}, {despertar_[0], POLLIN, 0}});
+    for (const TRechazada& x : rechazadas_) p.push_back({x.Fd, POLLIN, 0});
+    const int r = poll(p.data(), p.size(), rechazadas_.empty() ? 1000 : 20);
     Recolectar(false);
+    if (!rechazadas_.empty()) Drenar(p, 2);
     if (r <= 0 || !(p[0].revents & POLLIN)) continue;
     const int nuevo = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (nuevo < 0) continue;
     activo_ = true;
-    if (ConexionesAbiertas() >= kMaximoConexiones) {
-      PlazoDeEnvio(nuevo, 1);
-      EnviarTodo(nuevo, CabeceraRespuesta("HTTP/1.1", 503, {}, 0, true, std::chrono::system_clock::now()));
-      // Briefly, as this thread accepts the others: long enough for a client
-      // that sent its request at once to read the answer and close.
-      DescartarLoQueLlega(nuevo, std::chrono::milliseconds(200), [this] { return Terminated(); });
-      close(nuevo);
+    // At the limit an idle connection (waiting for its next request) makes
+    // room first; only when every one is busy is the new one refused.
+    if (ConexionesAbiertas() >= kMaximoConexiones && !CerrarLaMasOciosa()) {
+      Rechazar(nuevo);
       continue;
     }
     try {
@@ -528,6 +669,8 @@ void TTCPHttpDaemon::Execute() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   activo_ = false;
+  for (const TRechazada& x : rechazadas_) close(x.Fd);
+  rechazadas_.clear();
   Recolectar(true);
 }
 

@@ -4,19 +4,25 @@
 // (TTCPHttpThrd), on POSIX sockets, with the router and the API's checks.
 //
 // The listener binds (retrying every second while the port is taken),
-// accepts and starts a connection thread; beyond 256 connections at once a
-// new one is answered 503, what it sends is dropped for a moment and it is
-// closed. It owns its connection threads:
+// accepts and starts a connection thread. With 256 connections at once, a
+// new one first makes room by closing the connection idle longest (one
+// waiting for the first byte of its next request); when none is idle the
+// new one is answered 503 at once and closed after what it sends is
+// drained for a moment by the listener's own poll loop, which never waits
+// on a client. It owns its connection threads:
 // stopping it closes the listening socket and every connection and joins
 // every thread, so when Detener returns no handler of the server runs any
 // more (the main window stops it before the database closes).
 //
-// A connection reads requests (uLectorHTTP.h for the limits), routes each
+// A connection reads requests (uLectorHTTP.h for the limits; the body's
+// own bound depends on who the head shows the caller to be, see
+// PermisoDeCuerpo), routes each
 // one (ProcesarSolicitudHTTP) and writes the answer: status line with its
 // reason phrase, the router's header lines, the CORS lines, Content-length,
 // "Connection: close" when the request asked for it or was not HTTP/1.1,
 // Date and Server. It keeps the connection for the next request otherwise.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,6 +38,14 @@
 class TTCPHttpThrd : public TThread {
  public:
   static constexpr uint32_t kPila = 4194304;
+  // Bodies of callers the head does not prove: a write route's (its pair
+  // may be in it), the guests' order, and the rest (the login and the other
+  // routes of one credential, GET and the like); and the bytes of such
+  // bodies all connections may hold at once.
+  static constexpr int64_t kCuerpoSinCredenciales = 1024 * 1024;
+  static constexpr int64_t kCuerpoPedidoInvitado = 64 * 1024;
+  static constexpr int64_t kCuerpoSinCredencialesMinimo = 8 * 1024;
+  static constexpr int64_t kPresupuestoSinCredenciales = 32 * 1024 * 1024;
 
   // Takes over the accepted socket `handle` (closed by the destructor).
   // Created suspended; the listener starts it.
@@ -60,6 +74,12 @@ class TTCPHttpThrd : public TThread {
   std::string ObtenerBearerToken(const std::vector<std::string>& cabeceras) const;
   std::string ObtenerMacDispositivo(const std::vector<std::string>& cabeceras) const;
   std::string EndpointLoginVendedor(const std::string& cuerpo);
+
+  // True while the connection waits for the first byte of its next request
+  // (and is not closing); `desdeNs` the steady-clock moment it began to.
+  bool Ociosa(int64_t& desdeNs) const;
+  // Running and not asked to close.
+  bool Ocupa() const;
 
   // Dotted addresses of the two ends ("" when unknown).
   const std::string& DireccionRemota() const { return direccionRemota_; }
@@ -108,6 +128,13 @@ class TTCPHttpThrd : public TThread {
   void Execute() override;
 
  private:
+  class TReservaCuerpo;
+  // The body a request may bring, from its head: the whole bound for a
+  // write route whose caller the head already proves (a valid token, or the
+  // pair in the query); for every other request a small bound, its bytes
+  // taken from the budget shared by all connections (503 when it is spent);
+  // 401 at once for a write route from a refused address.
+  TPermisoCuerpo PermisoDeCuerpo(const TSolicitudHTTP& s, int64_t largo, TReservaCuerpo& reserva);
   int RutearGET(const std::string& uri);
   int RutearPOST(const std::string& uri, const std::string& cuerpo);
   std::string DespacharGET(const std::string& clave, bool imagen, TListaConsulta& consulta);
@@ -121,6 +148,8 @@ class TTCPHttpThrd : public TThread {
 
   int fd_;
   std::atomic<bool> cerrado_{false};
+  std::atomic<bool> ociosa_{true};
+  std::atomic<int64_t> ociosaDesdeNs_{0};
   std::string direccionRemota_, direccionLocal_;
   TLimitesHTTP limites_;
 };
@@ -141,7 +170,7 @@ class TTCPHttpDaemon : public TThread {
 
   // True once the socket is bound and listening.
   bool Activo() const { return activo_.load(); }
-  // Connection threads still running.
+  // Connection threads still running and not closing.
   size_t ConexionesAbiertas();
   // Connection threads ever started.
   size_t ConexionesAtendidas() const { return atendidas_.load(); }
@@ -152,6 +181,22 @@ class TTCPHttpDaemon : public TThread {
  private:
   bool Escuchar();
   void Recolectar(bool todas);
+  // Closes the connection idle longest; false when none is idle.
+  bool CerrarLaMasOciosa();
+  // The 503 of a connection over the limit, without waiting for it.
+  void Rechazar(int fd);
+  // Reads and drops what refused connections send; closes those done.
+  // `p` holds their poll entries from index `desde`, in list order.
+  void Drenar(const std::vector<struct pollfd>& p, size_t desde);
+
+  struct TRechazada {
+    int Fd;
+    std::chrono::steady_clock::time_point Hasta;
+    size_t Leidos;
+  };
+  static constexpr size_t kMaximoRechazadas = 128;
+  static constexpr std::chrono::milliseconds kDrenajeRechazo{200};
+  std::vector<TRechazada> rechazadas_;  // the listener's thread only
 
   const std::string documentRoot_, direccion_;
   const int puerto_;

@@ -3,7 +3,16 @@
 // request's head; and the request reader itself on a scripted source.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +23,51 @@
 namespace {
 
 class Limites : public ServidorHTTPPrueba {};
+
+// Resident memory of this process.
+int64_t MemoriaResidente() {
+  std::ifstream f("/proc/self/statm");
+  int64_t total = 0, residente = 0;
+  f >> total >> residente;
+  return residente * sysconf(_SC_PAGESIZE);
+}
+
+// Sends `cabeza` and then `cuerpo` in pieces, and stops sending as soon as
+// an answer arrives: its status line ("" when none came within 30 s).
+std::string EnviarHastaLaRespuesta(int puerto, const std::string& cabeza, const std::string& cuerpo) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(puerto));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string recibido;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    // Head and body sent as one stream, without copying the body.
+    const size_t total = cabeza.size() + cuerpo.size();
+    size_t enviado = 0;
+    const auto limite = std::chrono::steady_clock::now() + 30s;
+    while (recibido.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < limite) {
+      pollfd p{fd, static_cast<short>(POLLIN | (enviado < total ? POLLOUT : 0)), 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      if (p.revents & POLLIN) {
+        char b[4096];
+        const ssize_t n = recv(fd, b, sizeof b, 0);
+        if (n <= 0) break;
+        recibido.append(b, static_cast<size_t>(n));
+      } else if (p.revents & POLLOUT) {
+        const bool enCabeza = enviado < cabeza.size();
+        const char* desde = enCabeza ? cabeza.data() + enviado : cuerpo.data() + (enviado - cabeza.size());
+        const size_t resta = enCabeza ? cabeza.size() - enviado : total - enviado;
+        const ssize_t n = send(fd, desde, std::min<size_t>(65536, resta), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) enviado += static_cast<size_t>(n);
+      } else {
+        break;
+      }
+    }
+  }
+  close(fd);
+  return recibido.substr(0, recibido.find("\r\n"));
+}
 
 TEST_F(Limites, UnCuerpoDemasiadoGrandeSeRechazaSinLeerlo) {
   for (const std::string largo : {"2147483648", "8388609", "99999999999999999"}) {
@@ -26,10 +80,79 @@ TEST_F(Limites, UnCuerpoDemasiadoGrandeSeRechazaSinLeerlo) {
     EXPECT_FALSE(r.Cabecera("Connection: close").empty());
     EXPECT_TRUE(c.CerradaPorElServidor()) << largo;
   }
-  // The bound itself is accepted.
+  // The bound itself is accepted from a caller its head proves.
   std::string cuerpo(8 * 1024 * 1024, ' ');
   cuerpo.replace(0, 2, "{}");
-  EXPECT_EQ(Pedir(Post("/api/login", cuerpo)).Estado, "HTTP/1.1 200 OK");
+  EXPECT_EQ(Pedir(Post("/api/pedidosmesas", cuerpo, "Authorization: Bearer " + Token() + "\r\n")).Estado,
+            "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, ElCuerpoDeQuienNoMuestraCredencialesTieneSuPropioLimite) {
+  struct Caso {
+    std::string uri, cabeceras;
+    size_t largo;
+    std::string estado;
+  };
+  const std::string token = "Authorization: Bearer " + Token() + "\r\n";
+  const std::vector<Caso> casos = {
+      {"/api/login", "", 8 * 1024, "HTTP/1.1 200 OK"},
+      {"/api/login", "", 8 * 1024 + 1, "HTTP/1.1 413 Content Too Large"},
+      {"/api/register-device", "", 8 * 1024 + 1, "HTTP/1.1 413 Content Too Large"},
+      {"/api/enviarPedido", "", 64 * 1024 + 1, "HTTP/1.1 413 Content Too Large"},
+      // A write route reads a body that may carry the pair, up to 1 MiB...
+      {"/api/pedidosmesas", "", 1024 * 1024, "HTTP/1.1 401 Unauthorized"},
+      {"/api/pedidosmesas", "", 1024 * 1024 + 1, "HTTP/1.1 413 Content Too Large"},
+      {"/api/pedidosmesas", "Authorization: Bearer falso\r\n", 1024 * 1024 + 1, "HTTP/1.1 413 Content Too Large"},
+      // ...and the whole bound when the head shows who calls.
+      {"/api/pedidosmesas", token, 2 * 1024 * 1024, "HTTP/1.1 200 OK"},
+      {"/api/pedidosmesas?param_idvendedor=V1&param_codigo=1234", "", 2 * 1024 * 1024, "HTTP/1.1 200 OK"},
+  };
+  for (const Caso& c : casos) {
+    std::string cuerpo(c.largo, ' ');
+    cuerpo.replace(0, 2, "{}");
+    EXPECT_EQ(EnviarHastaLaRespuesta(puerto_, "", Post(c.uri, cuerpo, c.cabeceras)), c.estado)
+        << c.uri << " " << c.largo;
+  }
+  // A refused address gets its 401 before it sends the body.
+  GuardiaIntentos().Vaciar();
+  for (int i = 0; i < TGuardiaIntentos::kFallosMaximos; ++i) GuardiaIntentos().Fallo("127.0.0.1");
+  ClienteCrudo c(puerto_);
+  ASSERT_TRUE(c.Escribir("POST /api/pedidosmesas HTTP/1.1\r\nContent-Type: application/json\r\n"
+                         "Content-Length: 1000\r\n\r\n"));
+  EXPECT_EQ(c.Respuesta(5s).Estado, "HTTP/1.1 401 Unauthorized");
+}
+
+TEST_F(Limites, CuerposGrandesSinCredencialesNoLlenanLaMemoria) {
+  // An array of 4 Mi small numbers: 8 MiB of text, far more as a tree.
+  std::string cuerpo = "[";
+  cuerpo.reserve(8 * 1024 * 1024);
+  for (size_t i = 0; i < (8 * 1024 * 1024 - 3) / 2; ++i) cuerpo += "0,";
+  cuerpo += "0]";
+  ASSERT_LE(cuerpo.size(), static_cast<size_t>(TLimitesHTTP{}.CuerpoMaximo));
+  for (const std::string ruta : {"/api/login", "/api/pedidosmesas"}) {
+    const int64_t antes = MemoriaResidente();
+    std::atomic<int64_t> pico{antes};
+    std::atomic<bool> fin{false};
+    std::thread medidor([&] {
+      while (!fin) {
+        const int64_t m = MemoriaResidente();
+        if (m > pico) pico = m;
+        std::this_thread::sleep_for(5ms);
+      }
+    });
+    std::vector<std::string> estados(32);
+    std::vector<std::thread> clientes;
+    const std::string conLargo = "POST " + ruta + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: " + std::to_string(cuerpo.size()) + "\r\n\r\n";
+    for (size_t i = 0; i < estados.size(); ++i)
+      clientes.emplace_back([&, i] { estados[i] = EnviarHastaLaRespuesta(puerto_, conLargo, cuerpo); });
+    for (auto& t : clientes) t.join();
+    fin = true;
+    medidor.join();
+    for (const std::string& e : estados)
+      EXPECT_TRUE(e == "HTTP/1.1 413 Content Too Large" || e == "HTTP/1.1 401 Unauthorized") << ruta << ": " << e;
+    EXPECT_LT(pico - antes, 200 * 1024 * 1024) << ruta << ": " << (pico - antes) / (1024 * 1024) << " MiB";
+  }
 }
 
 TEST_F(Limites, UnContentLengthInvalidoContesta400) {
@@ -100,11 +223,13 @@ TEST_F(Limites, LineasLargasOMuchasCabecerasContestan431) {
   EXPECT_EQ(k.Respuesta().Estado, "HTTP/1.1 431 Request Header Fields Too Large");
 }
 
-TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
+TEST_F(Limites, MasAllaDe256ConexionesOcupadasSeContesta503YLaSaludSigue) {
+  // Each of them has begun a request: none is idle.
   std::vector<std::unique_ptr<ClienteCrudo>> abiertas;
   for (int i = 0; i < 256; ++i) {
     abiertas.push_back(std::make_unique<ClienteCrudo>(puerto_));
     ASSERT_TRUE(abiertas.back()->Conectado());
+    ASSERT_TRUE(abiertas.back()->Escribir("GET /api/health HTTP/1.1\r\n"));
   }
   ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAbiertas() == 256; }, 20s));
   int rechazadas = 0;
@@ -115,17 +240,40 @@ TEST_F(Limites, MasAllaDe256ConexionesSeContesta503YLaSaludSigue) {
     if (i % 2 == 1) extra.Escribir(Post("/api/login", "{\"relleno\":\"" + std::string(4000, 'r') + "\"}"));
     const TRespuestaCruda r = extra.Respuesta(5s);
     if (r.Estado == "HTTP/1.1 503 Service Unavailable") ++rechazadas;
-    EXPECT_TRUE(extra.CerradaPorElServidor());
+    EXPECT_TRUE(extra.CerradaPorElServidor()) << i << ": " << r.Estado;
   }
   EXPECT_EQ(rechazadas, 44);
   EXPECT_EQ(servidor_->ConexionesAbiertas(), 256u);
   // Those already open are still served.
-  ASSERT_TRUE(abiertas.front()->Escribir(Get("/api/health")));
+  ASSERT_TRUE(abiertas.front()->Escribir("Host: x\r\n\r\n"));
   EXPECT_EQ(abiertas.front()->Respuesta().Estado, "HTTP/1.1 200 OK");
   // Once some close, new ones are served again.
   abiertas.resize(200);
   ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAbiertas() <= 200; }, 20s));
   EXPECT_EQ(Pedir(Get("/api/health")).Estado, "HTTP/1.1 200 OK");
+}
+
+TEST_F(Limites, LasConexionesOciosasNoDejanAfueraAUnClienteNuevo) {
+  std::vector<std::unique_ptr<ClienteCrudo>> ociosas;
+  for (int i = 0; i < 300; ++i) {
+    ociosas.push_back(std::make_unique<ClienteCrudo>(puerto_));
+    ASSERT_TRUE(ociosas.back()->Conectado());
+  }
+  ASSERT_TRUE(Esperar([&] { return servidor_->ConexionesAtendidas() >= 256; }, 20s));
+  // The other 44 are still being taken in when a real client comes: it is
+  // answered at once.
+  ClienteCrudo nuevo(puerto_);
+  ASSERT_TRUE(nuevo.Escribir(Get("/api/health")));
+  // Well within the time the stalled accept loop took for the 44 (about 9 s).
+  const TRespuestaCruda r = nuevo.Respuesta(5s);
+  // Served, not refused: room was made by closing idle ones, oldest first.
+  EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
+  EXPECT_LE(servidor_->ConexionesAbiertas(), 256u);
+  EXPECT_TRUE(ociosas.front()->CerradaPorElServidor());
+  EXPECT_FALSE(ociosas.back()->CerradaPorElServidor(200ms));
+  // A connection that dropped its idleness by sending is kept.
+  ASSERT_TRUE(ociosas.back()->Escribir(Get("/api/health")));
+  EXPECT_EQ(ociosas.back()->Respuesta().Estado, "HTTP/1.1 200 OK");
 }
 
 TEST_F(Limites, UnaCabeceraLentaSeCortaAlVencerSuPlazo) {
