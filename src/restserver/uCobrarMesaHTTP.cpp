@@ -305,12 +305,14 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
         w.Guardar(m, "Error guardando MovCaja: ");
         p.Estado = "APROBADO";
       }
+      const std::vector<std::string> cobradas = LineasDePedido(idPedido);
       for (const char* t : {"PedidosItems", "PedidosStock"})
         w.Sentencia(t, std::string("DELETE FROM ") + t + " WHERE idPedido = ?",
                     {TParametroSQL(1, TValor::Texto(idPedido))}, "Error borrando el pedido: ");
       w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", {TParametroSQL(1, TValor::Texto(idPedido))},
                   "Error borrando el pedido: ");
       w.Confirmar();
+      RecordarLineasCobradas(cobradas);
       numero = NumeroDeVenta(idVenta);
       LogTiempo("Numero de documento: " + std::to_string(numero));
     } catch (const TRechazoCobro&) {

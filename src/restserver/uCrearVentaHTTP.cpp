@@ -127,10 +127,20 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       std::string error;
       // Closed and marked with its sale, so no checkout charges it again
       // before the main window deletes it.
-      if (!EjecutarQuery("Pedidos", "UPDATE Pedidos SET iEstado = 0, idVenta = ? WHERE iMesa = ?",
-                         {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Entero(hilo.iMesa))},
-                         error))
-        LogTiempo("EndpointCrearVenta: " + error);
+      {
+        // Marked and its lines remembered as charged in one hold of the
+        // orders lock, so no table save slips in between.
+        TBloqueoPedidosHTTP bloqueo;
+        if (EjecutarQuery("Pedidos", "UPDATE Pedidos SET iEstado = 0, idVenta = ? WHERE iMesa = ?",
+                          {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Entero(hilo.iMesa))},
+                          error)) {
+          for (const auto& f : LeerFilasComprobante("Pedidos", "SELECT id FROM Pedidos WHERE idVenta = ?",
+                                                    {TParametroSQL(1, TValor::Texto(idVenta))}))
+            if (!f.empty() && !f[0].EsNulo()) RecordarLineasCobradas(LineasDePedido(std::string(f[0].texto())));
+        } else {
+          LogTiempo("EndpointCrearVenta: " + error);
+        }
+      }
       hilo.BorrarPedidoDeMesa();
     }
     ordered_json r;

@@ -1,6 +1,8 @@
 #include "restserver/uEscrituraPedidosHTTP.h"
 
+#include <deque>
 #include <mutex>
+#include <unordered_set>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -100,6 +102,51 @@ std::string ClaveDeFila(const std::string& tabla, std::string id, const std::str
   }
   usados.insert(Minusculas(id));
   return id;
+}
+
+namespace {
+std::mutex mCobradas;
+std::deque<std::string>& OrdenCobradas() {
+  static std::deque<std::string> d;
+  return d;
+}
+std::unordered_set<std::string>& Cobradas() {
+  static std::unordered_set<std::string> s;
+  return s;
+}
+constexpr size_t kLineasCobradasRecordadas = 8192;
+}  // namespace
+
+std::vector<std::string> LineasDePedido(const std::string& idPedido) {
+  std::vector<std::string> r;
+  for (const auto& f : LeerFilasComprobante("PedidosItems", "SELECT id FROM PedidosItems WHERE idPedido = ?",
+                                            {TParametroSQL(1, TValor::Texto(idPedido))}))
+    if (!f.empty() && !f[0].EsNulo()) r.emplace_back(f[0].texto());
+  return r;
+}
+
+void RecordarLineasCobradas(const std::vector<std::string>& ids) {
+  std::lock_guard<std::mutex> l(mCobradas);
+  for (const std::string& id : ids) {
+    const std::string clave = Minusculas(id);
+    if (clave.empty() || !Cobradas().insert(clave).second) continue;
+    OrdenCobradas().push_back(clave);
+    if (OrdenCobradas().size() > kLineasCobradasRecordadas) {
+      Cobradas().erase(OrdenCobradas().front());
+      OrdenCobradas().pop_front();
+    }
+  }
+}
+
+bool EsLineaCobrada(const std::string& id) {
+  std::lock_guard<std::mutex> l(mCobradas);
+  return Cobradas().count(Minusculas(id)) > 0;
+}
+
+void OlvidarLineasCobradas() {
+  std::lock_guard<std::mutex> l(mCobradas);
+  Cobradas().clear();
+  OrdenCobradas().clear();
 }
 
 std::string ObjetoError(const std::string& texto) {

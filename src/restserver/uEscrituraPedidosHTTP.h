@@ -69,6 +69,18 @@ std::string PedidoDeFila(const std::string& tabla, const std::string& id, bool* 
 // must be updated rather than inserted. The key is added to `usados`.
 std::string ClaveDeFila(const std::string& tabla, std::string id, const std::string& idPedido,
                         const std::set<std::string>& borrados, std::set<std::string>& usados, bool* actualizar);
+// Lines of table orders this server has charged. A charge deletes its
+// order, but a station or the waiter app may still hold the table with
+// those lines and send it back as an edit: the table-order route refuses a
+// request that carries one of them. The ids of an order's lines are read
+// (LineasDePedido) before its charge commits and kept once it has
+// (RecordarLineasCobradas), both under the orders lock; the newest 8192
+// ids are kept, compared without regard to case.
+std::vector<std::string> LineasDePedido(const std::string& idPedido);
+void RecordarLineasCobradas(const std::vector<std::string>& ids);
+bool EsLineaCobrada(const std::string& id);
+void OlvidarLineasCobradas();
+
 // The error object {"error": <text>} with the text as a JSON string.
 std::string ObjetoError(const std::string& texto);
 // Lower case.

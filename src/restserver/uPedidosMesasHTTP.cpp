@@ -1,5 +1,6 @@
 #include "restserver/uPedidosMesasHTTP.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/globales.h"
@@ -15,6 +16,7 @@ namespace {
 // A refusal whose reply is already set: nothing is written.
 struct TRechazo {};
 
+constexpr const char* kMensajeCobrada = "La mesa ya fue cobrada.";
 constexpr const char* kCobrada = R"({"error": "La mesa ya fue cobrada."})";
 constexpr const char* kFaltante = R"({"error": "Faltante de items del pedido original."})";
 constexpr const char* kCantidadMenor = R"({"error": "Cantidad menor de un producto que en el pedido original."})";
@@ -92,6 +94,19 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       }
       ordered_json& items = j.at("items");
       if (!items.is_array()) throw Exception("\"items\" no es una lista");
+      // An order that is no longer open is not edited, whatever the client
+      // says: one that carries its sale, or lines of an order already
+      // charged (and deleted) that a station still held.
+      const bool cobrado = std::any_of(cabeceras.begin(), cabeceras.end(),
+                                       [](const TFilaPedido& c) { return !c.Texto("idVenta").empty(); });
+      const bool lineaCobrada = std::any_of(items.begin(), items.end(), [](const ordered_json& l) {
+        return l.is_object() && l.contains("id") && EsLineaCobrada(TextoMiembro(l["id"]));
+      });
+      if (mesa != 0 && (cobrado || lineaCobrada)) {
+        LogMesa(mesa, "CrearPedidoDeMesa", "Rechazado: la mesa ya fue cobrada");
+        respuesta = kCobrada;
+        throw TRechazo{};
+      }
       if (!cabeceras.empty()) {
         if (const char* negativa = Negativa(lineas, items)) {
           respuesta = negativa;
@@ -154,9 +169,12 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
       TEscrituraPedidoHTTP w;
       for (const std::string& b : borrados) {
         const TParametrosSQL p = {TParametroSQL(1, TValor::Texto(b))};
+        // The earlier order must still be uncharged when it is replaced: a
+        // charge that got in first rolls the whole save back.
+        w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ? AND (idVenta IS NULL OR idVenta = '')", p,
+                    "Error borrando el pedido: ", kMensajeCobrada);
         w.Sentencia("PedidosItems", "DELETE FROM PedidosItems WHERE idPedido = ?", p, "Error borrando el pedido: ");
         w.Sentencia("Pedidosstock", "DELETE FROM Pedidosstock WHERE idPedido = ?", p, "Error borrando el pedido: ");
-        w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", p, "Error borrando el pedido: ");
       }
       w.Guardar(fila, kPrefijoPedido);
       respuesta = JsonATexto(j, FormatoNumerosJson::TodosCuatroDecimales);
@@ -209,6 +227,9 @@ std::string CrearPedidoDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo) {
         if (std::string(e.what()).rfind(kPrefijoPedido, 0) == 0) {
           LogTiempo("CrearPedidoDeMesa: " + MensajeParaRegistro(e));
           respuesta = kRegistroLocal;
+        } else if (std::string(e.what()) == kMensajeCobrada) {
+          LogMesa(mesa, "CrearPedidoDeMesa", "Rechazado: la mesa ya fue cobrada");
+          respuesta = kCobrada;
         } else {
           throw;
         }

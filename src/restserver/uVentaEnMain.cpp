@@ -343,6 +343,9 @@ void ActualizarVentaFacturada(const TCobrarVenta& c) {
 void LimpiarMesa(int mesa) {
   const TParametrosSQL p = {TParametroSQL(1, TValor::Entero(mesa))};
   std::string error;
+  // Its sale is stored: the lines are charged ones from now on.
+  for (const auto& f : LeerFilasComprobante("Pedidos", "SELECT id FROM Pedidos WHERE iMesa = ?", p))
+    if (!f.empty() && !f[0].EsNulo()) RecordarLineasCobradas(LineasDePedido(std::string(f[0].texto())));
   for (const char* sql : {"DELETE FROM PedidosItems WHERE idPedido IN (SELECT id FROM Pedidos WHERE iMesa = ?)",
                           "DELETE FROM Pedidosstock WHERE idPedido IN (SELECT id FROM Pedidos WHERE iMesa = ?)",
                           "DELETE FROM Pedidos WHERE iMesa = ?"})
@@ -551,10 +554,12 @@ std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, i
                   {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(p.IdPedido))},
                   "Error actualizando pedido: ", "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
       GuardarVentaEn(w, v, s, *cliente, p.Caja);
+      const std::vector<std::string> cobradas = LineasDePedido(p.IdPedido);
       for (const char* t : {"PedidosItems", "PedidosStock"})
         w.Sentencia(t, std::string("DELETE FROM ") + t + " WHERE idPedido = ?", {pedido}, "Error borrando el pedido: ");
       w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", {pedido}, "Error borrando el pedido: ");
       w.Confirmar();
+      RecordarLineasCobradas(cobradas);
       LogTiempo("Venta OK");
     }
     v.PonerEntero("idNumDoc", NumeroDeVenta(idVenta));

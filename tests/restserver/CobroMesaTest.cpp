@@ -209,6 +209,78 @@ TEST_F(CobroMesa, DosCobrosALaVezDeLaMismaMesaHacenUnaVenta) {
   EXPECT_EQ(Contar("MovCaja"), 1);
 }
 
+// The whole table as a LAN station sends it after loading it: the stored
+// line ids, one more potato, a new order id and no "modificada".
+ordered_json EdicionDeEstacion(int mesa) {
+  const std::string p = "ped-" + std::to_string(mesa);
+  ordered_json j;
+  j["param_idvendedor"] = "mozo";
+  j["param_codigo"] = "9999";
+  j["pedido"] = {{"id", "estacion-" + std::to_string(mesa)}, {"imesa", mesa}, {"iestado", 4}, {"idcliente", "K1"}};
+  j["items"] = ordered_json::array(
+      {{{"id", p + "-1"}, {"idpedido", ""}, {"idnumlinea", 1}, {"idproducto", "mila"}, {"rcantidad", 2}, {"rtotal", 60}},
+       {{"id", p + "-2"}, {"idpedido", ""}, {"idnumlinea", 2}, {"idproducto", "papa"}, {"rcantidad", 2}, {"rtotal", 80}}});
+  return j;
+}
+
+TEST_F(CobroMesa, UnaEdicionDeLaRedMientrasSeCobraLaMesaSeRechaza) {
+  Mesa5De100();
+  const std::string url = "http://127.0.0.1:" + std::to_string(puerto_) + "/api/pedidosmesas";
+  const std::string edicion = JsonATexto(EdicionDeEstacion(5));
+  std::future<std::string> enviada;
+  // The station's save comes while the charge writes: it is accepted by the
+  // server before the charge goes on, and waits for the orders.
+  AntesDeEscribirPedido = [&](const std::string& tabla) {
+    if (tabla != "Pedidos" || enviada.valid()) return;
+    const size_t antes = servidor_->ConexionesAtendidas();
+    enviada = std::async(std::launch::async, [url, edicion] {
+      TClienteHttp c;
+      c.EstablecerCabecera("Content-Type", "application/json");
+      try {
+        c.Ejecutar("POST", url, edicion);
+      } catch (const std::exception& e) {
+        return std::string(e.what());
+      }
+      return c.Cuerpo();
+    });
+    EXPECT_TRUE(Esperar([&] { return servidor_->ConexionesAtendidas() > antes; }, 10s));
+  };
+  const auto cobro = Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 100)}));
+  AntesDeEscribirPedido = nullptr;
+  EXPECT_TRUE(cobro.Json().value("ok", false)) << cobro.Cuerpo;
+  ASSERT_TRUE(enviada.valid());
+  while (enviada.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(IntentarTextoAJson(enviada.get()).value_or(ordered_json()), TextoAJson(R"({"error": "La mesa ya fue cobrada."})"));
+  EXPECT_EQ(Contar("Pedidos") + Contar("PedidosItems"), 0);
+  // Nothing is left to charge, by either the same save sent again or a second charge.
+  EXPECT_EQ(Pedir("pedidosmesas", edicion).Json()["error"], "La mesa ya fue cobrada.");
+  EXPECT_EQ(Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 100)})).Json()["mensaje"],
+            "No se encontró pedido activo para la mesa 5");
+  EXPECT_EQ(Contar("Ventas"), 1);
+  EXPECT_EQ(Contar("MovCaja"), 1);
+  // A new order of the table, with lines of its own, is taken.
+  ordered_json nueva = EdicionDeEstacion(5);
+  for (auto& l : nueva["items"]) l["id"] = "nueva-" + l["id"].get<std::string>();
+  EXPECT_FALSE(Pedir("pedidosmesas", JsonATexto(nueva)).Json().contains("error"));
+  EXPECT_EQ(Contar("PedidosItems"), 2);
+}
+
+TEST_F(CobroMesa, UnaMesaMarcadaConSuVentaNoSeEdita) {
+  // Its sale is stored and the order waits for the main window to delete
+  // it: no save, edit or not, replaces it.
+  PedidoDeMesa(6, {{"mila", 2, 60}, {"papa", 1, 40}}, "", "venta-1");
+  for (const bool modificada : {false, true}) {
+    ordered_json j = EdicionDeEstacion(6);
+    if (modificada) j["modificada"] = true;
+    EXPECT_EQ(Pedir("pedidosmesas", JsonATexto(j)).Json()["error"], "La mesa ya fue cobrada.") << modificada;
+  }
+  EXPECT_EQ(Filas("SELECT id, idVenta FROM Pedidos"), (std::vector<std::string>{"ped-6|venta-1"}));
+  EXPECT_EQ(Contar("PedidosItems"), 2);
+  EXPECT_EQ(Post("cobrar-mesa", Cobro(6, 100, {Pago("efectivo", 100)})).Json()["mensaje"],
+            "El pedido de la mesa 6 ya fue cobrado");
+}
+
 TEST_F(CobroMesa, PagoUnicoConTarjetaSinReferenciaQuedaPendienteYMppointNoEsValido) {
   Mesa5De100();
   ordered_json j = Pareja({{"mesa", 5}, {"total", 100}, {"metodo_pago", "tarjeta"}});

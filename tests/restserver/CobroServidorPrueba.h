@@ -25,6 +25,7 @@
 #include "platform/Json.h"
 #include "restserver/ServidorHTTPPrueba.h"
 #include "restserver/uEnlacesServidor.h"
+#include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uRutasCobroHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
 
@@ -92,6 +93,8 @@ class CobroServidorPrueba : public ServidorHTTPPrueba {
     EnlacesServidor.BorrarPedidoDeMesa = [this](int m, int) { Anotar("BorrarPedidoDeMesa:" + std::to_string(m)); };
     EnlacesServidor.BorrarPedido = [this](const std::string& id) { Anotar("BorrarPedido:" + id); };
     EnlacesServidor.ComandaDeVenta = [this](TCobrarVenta&) { Anotar("Comanda"); };
+    // Line ids repeat from test to test: no charge of an earlier one counts.
+    OlvidarLineasCobradas();
     RegistrarRutasPedidos();
     RegistrarRutasCobro();
     token_ = Token();

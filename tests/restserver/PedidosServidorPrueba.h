@@ -82,6 +82,8 @@ class PedidosServidorPrueba : public ServidorHTTPPrueba {
     EnlacesServidor.ImprimirLineaPorPOSComanda = [this](int m) { Anotar("Imprimir:" + std::to_string(m)); };
     EnlacesServidor.CerrarMesaPrecuenta = [this](int m) { Anotar("CerrarMesaPrecuenta:" + std::to_string(m)); };
     EnlacesServidor.MostrarError = [this](const std::string& t, const std::string& x) { Anotar(t + "|" + x); };
+    // Line ids repeat from test to test: no charge of an earlier one counts.
+    OlvidarLineasCobradas();
     RegistrarRutasPedidos();
     token_ = Token();
   }
