@@ -47,7 +47,7 @@ std::unique_ptr<D> DialogoDe() {
 void Agregar(std::vector<TPantalla>& p) {
   p.push_back({"frmConfirmarMPPoint", [] {
                  auto f = DialogoDe<TfrmConfirmarMPPoint>();
-                 f->EnviarIntentoFinish("12345", "AB12CD34");
+                 f->EnviarIntentoFinish("12345", "AB12CD34", false);
                  return std::unique_ptr<QWidget>(std::move(f));
                }});
   p.push_back({"frmConfirmarMPPointPlus", [] {
