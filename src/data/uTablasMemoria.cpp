@@ -100,6 +100,8 @@ void AgregarColumnasAuxiliares(TkbmMemTable& t, const std::string& tablaMayus) {
   t.AddFieldDef("__idObject", TFieldType::ftString, 36);
   t.AddFieldDef("__ValorRG532923", TFieldType::ftFloat);
   t.AddFieldDef("__bIVAExento", TFieldType::ftString, 1);
+  // The line a row belongs to when it cannot share its product's line.
+  t.AddFieldDef("__sRengVentas", TFieldType::ftString, 50);
   for (const auto& c : kColumnasOpcionalesRenglones) {
     try {
       t.AddFieldDef(c.nombre, c.tipo, c.tamano);

@@ -164,6 +164,15 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
   const bool lan = fuente == TFuente::LAN;
   const auto deCatalogo = [&](const char* col) { return enCatalogo ? ImporteDe(p, col) : std::nullopt; };
 
+  // Identical products share a line named by the product; a row of a
+  // product that already has its line (another price, another sub-account,
+  // a platform's generic product) is a line of its own, named by its number
+  // (and the row says so, for every lookup of a row's line).
+  const std::string porProducto = "RengVentas" + SinGuiones(it.idProducto);
+  const bool propia = venta.Agrupar() && venta.BuscarRenglon(porProducto) != nullptr;
+  const std::string nombre =
+      venta.Agrupar() && !propia ? porProducto : "RengVentas" + std::to_string(it.idNumLinea);
+
   // 6.1
   r.Append();
   try {
@@ -208,6 +217,7 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
       if (r.FindField("sEan") != nullptr) texto("sEan", TextoCampo(p, "sEan"));
       poner("rStock", deCatalogo("rStock"));
     }
+    if (propia) texto("__sRengVentas", nombre);
     c.UltimoRenglon = it.idNumLinea;
     r.Post();
   } catch (...) {
@@ -220,13 +230,6 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
                                              LocalPOS.bPuedeEditarCantidad,
                                              fuente == TFuente::Delivery ? venta.PedidoDeliveryEditable : true);
   TRengVentas& l = *nueva;
-  // Identical products share a line named by the product; a row of a
-  // product that already has its line (another price, another sub-account,
-  // a platform's generic product) is a line of its own, named by its number.
-  const std::string porProducto = "RengVentas" + SinGuiones(it.idProducto);
-  const std::string nombre = venta.Agrupar() && venta.BuscarRenglon(porProducto) == nullptr
-                                 ? porProducto
-                                 : "RengVentas" + std::to_string(it.idNumLinea);
   try {
     l.RecordCurrent = it.idNumLinea;
     l.idProducto = it.idProducto;

@@ -10,6 +10,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
+#include "core/uMesas.h"
 #include "data/uRegistrosLocales.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
@@ -55,8 +56,11 @@ std::vector<int> MesasLibresParaMover(int desde, int hasta) {
 
 int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   const int destino = NumeroDeMesa(destinoTexto);
-  // Only a table of the floor: an order moved elsewhere would leave it.
-  if (destino < 0 || destino > LocalPOS.iCantidadDeMesas) throw Exception(kErrorMoverMesa);
+  // Only a table of the station's floor (its range of tables when it has
+  // one): an order moved elsewhere would leave it.
+  int32_t primera = 1, ultima = 1;
+  ObtenerRangoDeMesas(primera, ultima);
+  if (destino < 0 || destino < primera || destino > ultima) throw Exception(kErrorMoverMesa);
   std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
   auto movidos = PedidosDeMesa(origen);
   if (movidos.empty()) throw Exception(kErrorMoverMesa);
@@ -79,8 +83,9 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   // The first order moves on the condition, checked by the database, that
   // it is still at the origin and no order with an amount reached the
   // destination meanwhile (another station may have written there).
-  tx.Agregar({"UPDATE Pedidos SET iMesa = ? WHERE id = ? AND iMesa = ? AND NOT EXISTS (SELECT 1 FROM Pedidos D WHERE "
-              "D.iMesa = ? AND IFNULL(D.rTotNeto, 0) <> 0)",
+  // A table charged but not deleted yet (its order carries its sale) stays.
+  tx.Agregar({"UPDATE Pedidos SET iMesa = ? WHERE id = ? AND iMesa = ? AND IFNULL(idVenta, '') = '' AND NOT EXISTS "
+              "(SELECT 1 FROM Pedidos D WHERE D.iMesa = ? AND IFNULL(D.rTotNeto, 0) <> 0)",
               {TParametroSQL(1, TValor::Entero(destino)), TParametroSQL(2, TValor::Texto(id)),
                TParametroSQL(3, TValor::Entero(origen)), TParametroSQL(4, TValor::Entero(destino))}},
              "Pedidos", prefijo, kErrorMoverMesa);
@@ -111,7 +116,8 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
       if (l != lineas.end()) o.PonerNumero("idNumLinea", l->second);
       tx.Agregar(o.Sentencia(ahora, operador), "PedidosStock", prefijo);
     }
-    tx.Agregar({"DELETE FROM Pedidos WHERE id = ?", suyo}, "Pedidos", prefijo);
+    tx.Agregar({"DELETE FROM Pedidos WHERE id = ? AND IFNULL(idVenta, '') = ''", suyo}, "Pedidos", prefijo,
+               kErrorMoverMesa);
   }
   // The joined orders' totals go into the one that holds their lines now.
   for (const TFilaPedido& otro : unidos)

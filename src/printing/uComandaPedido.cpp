@@ -274,9 +274,13 @@ class ComandaDePedido {
     if (pendientes.empty()) return;
     const bool baja = std::any_of(pendientes.begin(), pendientes.end(), [](const auto& e) { return e.second < 0; });
     if (baja) {
-      const double d = q - p;
-      if (Preguntar(it, p, d) != kResOK) {
-        Actualizar(it, "rCantidad", TValor::Real(p), [&](TDataSet& ds) { ds.FieldByName("rCantidad").SetAsFloat(p); });
+      // The question and the restore speak of the most any printer of the
+      // item has printed: that much may be cooking already.
+      double impreso = p;
+      for (const int n : DeItem(c)) impreso = std::max(impreso, ImpresoEn(it, n, true));
+      if (Preguntar(it, impreso, q - impreso) != kResOK) {
+        Actualizar(it, "rCantidad", TValor::Real(impreso),
+                   [&](TDataSet& ds) { ds.FieldByName("rCantidad").SetAsFloat(impreso); });
         comp_.CantidadRestaurada = true;
         return;
       }

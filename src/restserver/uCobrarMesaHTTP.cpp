@@ -7,6 +7,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "orders/uPedidoJSON.h"
 #include "platform/Exception.h"
@@ -19,6 +20,12 @@
 #include "restserver/uhttp.h"
 
 namespace {
+
+// An order keeps a line's discount as its share of the net to four
+// decimals (so the rate reads back exactly); a sale row holds it in cents.
+Currency DescuentoEnCentavos(const TFilaPedido& item) {
+  return RedondearMoneda(Currency::FromDouble(item.Numero("rDescuentos")), 2);
+}
 
 // A refusal whose reply is already made.
 struct TRechazoCobro {
@@ -220,7 +227,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
       Currency neto, descuentos, impuestos;
       for (const TFilaPedido& i : pedido.Items) {
         neto = neto + Currency::FromDouble(i.Numero("rNeto"));
-        descuentos = descuentos + Currency::FromDouble(i.Numero("rDescuentos"));
+        descuentos = descuentos + DescuentoEnCentavos(i);
         impuestos = impuestos + Currency::FromDouble(i.Numero("rImpuestos"));
       }
       LogTiempo("Cargando items del pedido a Renglones...");
@@ -274,9 +281,9 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
         it.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
         it.PonerEntero("idNumLinea", ++linea);
         it.PonerTexto("idProducto", i.Texto("idProducto"));
-        for (const char* c : {"rCantidad", "rPrecioU", "rNeto", "rDescuentos", "rImpuestos", "rPorcIVA", "rPorcDGR",
-                              "rTotal"})
+        for (const char* c : {"rCantidad", "rPrecioU", "rNeto", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal"})
           it.PonerNumero(c, i.Numero(c));
+        it.PonerNumero("rDescuentos", DescuentoEnCentavos(i).ToDouble());
         for (const char* c : {"rPromociones", "rValorImpInterno", "rPorcOtrosImpuestos", "rCostoU"})
           it.PonerNumero(c, 0);
         GuardarItemNumerado(w, it, idVenta, "Error guardando item de venta: ");

@@ -42,7 +42,7 @@ void DefinirRenglonesEnMemoria(TkbmMemTable& t) {
       {"sPromocion", T, 30},       {"sMediosPago", T, 100},       {"sComentario", T, 100},
       {"rSubtotal", R, 0},         {"rImpInternos", R, 0},        {"rNetoInternos", R, 0},
       {"rPercepcionIVA", R, 0},    {"rIIBB", R, 0},               {"rRetenciones", R, 0},
-      {"bNoCategorizado", T, 1},
+      {"bNoCategorizado", T, 1},   {"__sRengVentas", T, 50},
   };
   t.Close();
   t.FieldDefs().clear();
@@ -52,6 +52,12 @@ void DefinirRenglonesEnMemoria(TkbmMemTable& t) {
 }
 
 std::string NombreRengVentas(const TDataSet& renglones, bool agruparIdenticos) {
+  // A row that could not share its product's line (loaded from an order
+  // that holds the product twice) carries the name of its own line.
+  if (const TField* propio = renglones.FindField("__sRengVentas"); propio != nullptr && !propio->IsNull()) {
+    const std::string nombre = propio->AsString();
+    if (!nombre.empty()) return nombre;
+  }
   if (agruparIdenticos) {
     std::string id = renglones.FieldByName("idProducto").AsString();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());

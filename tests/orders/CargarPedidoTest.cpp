@@ -182,6 +182,13 @@ TEST_F(CargarPedido, UnaOrdenDePedidosYaSeCobraPorElTotalDeLaPlataforma) {
     Currency unidades;
     for (TRengVentas* l : venta->Renglones()) unidades += l->Quantity();
     EXPECT_EQ(unidades, Currency::FromInt(3));
+    // Every row finds its own line, as the checkout, the promotions and the
+    // kitchen look it up.
+    for (renglones.First(); !renglones.Eof(); renglones.Next()) {
+      const TRengVentas* l = venta->BuscarRenglon(NombreRengVentas(renglones, agrupar));
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->RecordCurrent, renglones.FieldByName("idRenglon").AsInteger());
+    }
     TTotalesVenta t;
     t.CalcularTotales(renglones, TTipoVenta::tvVenta, "Consumidor Final");
     EXPECT_EQ(t.TotalVenta, Currency::FromInt(230));

@@ -196,6 +196,24 @@ TEST_F(MoverMesa, UnaMesaConDosPedidosSeMueveEntera) {
   EXPECT_EQ(Valor("SELECT rTotNeto FROM Pedidos WHERE iMesa = 8"), "330.0");
 }
 
+// The floor is the station's range of tables when it has one; a table
+// already charged (its order carries its sale) does not move.
+TEST_F(MoverMesa, ElPisoEsElRangoDeLaEstacionYUnaMesaCobradaNoSeMueve) {
+  const bool rango = LocalPOS.RangoDeMesas;
+  const int32_t desde = LocalPOS.RangoDeMesasDesde, hasta = LocalPOS.RangoDeMesasHasta;
+  LocalPOS.RangoDeMesas = true;
+  LocalPOS.RangoDeMesasDesde = 20;
+  LocalPOS.RangoDeMesasHasta = 25;
+  EXPECT_THROW(MoverPedidoDeMesa(2, "19"), Exception);
+  EXPECT_EQ(MoverPedidoDeMesa(2, "24"), 24);
+  Sql("UPDATE Pedidos SET idVenta = 'v-1' WHERE id = 'p2'");
+  EXPECT_THROW(MoverPedidoDeMesa(24, "23"), Exception);
+  EXPECT_EQ(Valor("SELECT CAST(iMesa AS INT) FROM Pedidos WHERE id = 'p2'"), "24");
+  LocalPOS.RangoDeMesas = rango;
+  LocalPOS.RangoDeMesasDesde = desde;
+  LocalPOS.RangoDeMesasHasta = hasta;
+}
+
 TEST_F(MoverMesa, LoQueNoSePuedeMoverNoCambiaNada) {
   const auto foto = [this] { return Valor("SELECT group_concat(id || CAST(iMesa AS INT), ',') FROM Pedidos"); };
   const std::string antes = foto();
