@@ -89,6 +89,10 @@ class ICloverConnector {
   virtual void SetOnDeviceConnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnDeviceDisconnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnPaymentOK(TCloverMessageEvent e) = 0;
+  // An approval that answers no sale in course (LAN device): its text, with
+  // the payment's id, external id and amount. The cloud connector polls its
+  // own payment and has none.
+  virtual void SetOnForeignPayment(TCloverMessageEvent) {}
   virtual void SetOnPaymentCancel(TCloverNotifyEvent e) = 0;
   virtual void SetOnSaleResponseOK(TCloverNotifyEvent e) = 0;
   virtual void SetOnSaleResponseFail(TCloverMessageEvent e) = 0;

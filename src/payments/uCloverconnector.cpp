@@ -11,6 +11,7 @@
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
+#include "core/uFormatosMoneda.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "platform/Json.h"
@@ -351,6 +352,8 @@ void tCloverConnector::EnviarTxStart(const std::string& externalId, Currency amo
   // Cents, the amount taken to the nearest whole cent (halves away from zero).
   const int64_t raw = amount.Raw();
   const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
+  VentaExternalId = externalId;
+  VentaCentavos = centavos;
   const std::string intento =
       "{\"amount\":" + std::to_string(centavos) +
       ",\"tipAmount\":0,\"taxAmount\":0,\"transactionType\":\"PAYMENT\",\"isTesting\":false,"
@@ -564,11 +567,37 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
   }
 }
 
+std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos) {
+  std::string importe = centavos;
+  if (!centavos.empty() && centavos.size() < 16 &&
+      centavos.find_first_not_of("0123456789") == std::string::npos)
+    importe = MonedaATextoPunto(Currency::FromRaw(std::stoll(centavos) * 100), 2);
+  return "Clover aprobó un pago que no quedó registrado en ninguna venta (pago " + id + ", referencia " + externo +
+         ", importe $" + importe + "): verifíquelo en la terminal y anúlelo o cóbrelo de nuevo.";
+}
+
 void tCloverConnector::FinishOK(const std::string& texto, const ordered_json& m) {
   LogDebug("CLOVER FINISH_OK - Respuesta completa JSON:");
   LogDebug(texto);
   const bool conId = Ruta(m, "payload.payment.id") != nullptr;
   const std::string id = Texto(m, "payload.payment.id");
+  // Every approval answers one sale: an approval of another (a late one of
+  // a sale cancelled before, another amount) never pays the sale in course.
+  const std::string externo = Texto(m, "payload.payment.externalPaymentId");
+  const std::string monto = Texto(m, "payload.payment.amount");
+  // Nobody waiting for it (the dialog closed: a cancel with the link down,
+  // an approval already on the wire) is the same: logged, never dropped in
+  // silence.
+  const bool suyo = !VentaExternalId.empty() && externo == VentaExternalId &&
+                    (monto.empty() || monto == std::to_string(VentaCentavos)) && OnPaymentOK;
+  if (!suyo) {
+    const std::string aviso = TextoPagoAjenoClover(id, externo, monto);
+    LogError("CLOVER - " + aviso + " (venta en curso: " + (VentaExternalId.empty() ? "ninguna" : VentaExternalId) +
+             ")");
+    if (OnPagoAjeno) OnPagoAjeno(aviso);
+    return;
+  }
+  VentaExternalId.clear();
   if (conId) UltimoPago.Descripcion = id;
   LogDebug("CLOVER - Campos del pago:");
   LogDebug("  PaymentID: " + id);
@@ -706,6 +735,7 @@ void TCloverSNPDWrapper::SetOnDeviceReady(TCloverNotifyEvent e) { link_->onDevic
 void TCloverSNPDWrapper::SetOnDeviceConnected(TCloverNotifyEvent e) { link_->onDeviceConnected = std::move(e); }
 void TCloverSNPDWrapper::SetOnDeviceDisconnected(TCloverNotifyEvent e) { link_->onDeviceDisconnected = std::move(e); }
 void TCloverSNPDWrapper::SetOnPaymentOK(TCloverMessageEvent e) { link_->OnPaymentOK = std::move(e); }
+void TCloverSNPDWrapper::SetOnForeignPayment(TCloverMessageEvent e) { link_->OnPagoAjeno = std::move(e); }
 void TCloverSNPDWrapper::SetOnPaymentCancel(TCloverNotifyEvent e) { link_->OnPaymentCancel = std::move(e); }
 void TCloverSNPDWrapper::SetOnSaleResponseOK(TCloverNotifyEvent e) { link_->OnSaleResponseOK = std::move(e); }
 void TCloverSNPDWrapper::SetOnSaleResponseFail(TCloverMessageEvent e) { link_->OnSaleResponseFail = std::move(e); }

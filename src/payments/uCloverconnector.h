@@ -34,6 +34,10 @@
 
 class QWebSocket;
 
+// The text of an approval that is not the sale in course: the payment's id,
+// its external id and its amount in cents (as the device gave them).
+std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos);
+
 // What the note of a QR wallet payment says.
 struct TQRPaymentDetails {
   std::string Billetera = "QR";
@@ -77,7 +81,17 @@ class tCloverConnector : public TThread {
   TCloverNotifyEvent onDeviceReady, onDeviceConnected, onDeviceDisconnected, OnPaymentCancel, OnSaleResponseOK,
       OnPairingCode;
   TCloverMessageEvent OnPaymentOK, OnSaleResponseFail;
+  // An approval (FINISH_OK) that is not the sale in course: another
+  // external id or amount, no sale at all, or no OnPaymentOK waiting for
+  // it. It raises this text (the
+  // payment's id, external id and amount) instead of OnPaymentOK, and is
+  // logged as an error.
+  TCloverMessageEvent OnPagoAjeno;
   TCloverUIStateEvent OnUIState;
+  // The sale in course: the external id and cents of the last TX_START,
+  // cleared when its approval arrives.
+  std::string VentaExternalId;
+  int64_t VentaCentavos = 0;
 
   // The commands. Each writes one message when the link is open; the guards
   // of the adapter (ready) are the adapter's.
@@ -166,6 +180,7 @@ class TCloverSNPDWrapper : public ICloverConnector {
   void SetOnDeviceConnected(TCloverNotifyEvent e) override;
   void SetOnDeviceDisconnected(TCloverNotifyEvent e) override;
   void SetOnPaymentOK(TCloverMessageEvent e) override;
+  void SetOnForeignPayment(TCloverMessageEvent e) override;
   void SetOnPaymentCancel(TCloverNotifyEvent e) override;
   void SetOnSaleResponseOK(TCloverNotifyEvent e) override;
   void SetOnSaleResponseFail(TCloverMessageEvent e) override;

@@ -180,8 +180,11 @@ TEST_F(CloverLAN, SinManejadoresLosEventosSeSaltean) {
   ASSERT_TRUE(Hasta([&] { return c.IsReady(); }));
   for (const char* m : {"FINISH_CANCEL", "TX_START_RESPONSE", "ACK"}) dispositivo_.EnviarMensaje(m, ordered_json::object());
   dispositivo_.EnviarMensaje("UI_STATE", {{"uiState", "WAITING"}, {"uiText", "Espere"}});
+  // An approval nobody waits for is not taken for anyone's: logged.
+  RegistroPrueba registro;
   dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", {{"id", "P1"}}}});
-  ASSERT_TRUE(Hasta([&] { return c.GetLastPayment().Descripcion == "P1"; }));
+  ASSERT_TRUE(Hasta([&] { return registro.Hay("pago P1"); }));
+  EXPECT_EQ(c.GetLastPayment().Descripcion, "");
   c.CancelPayment();
   dispositivo_.Cortar();
   EXPECT_TRUE(Hasta([&] { return dispositivo_.Conexiones == 2; }));
@@ -268,11 +271,28 @@ TEST_F(CloverLAN, UnPagoAprobadoLlenaElRegistro) {
       {"QR", {{"id", "P-3"}, {"note", "ID QR 55;Billetera: W1;Medio: ABCDE;Cuotas: x"}}, "W1", "BCDE", "", "", "", 1},
       {"QR sin datos", {{"id", "P-4"}, {"note", "ID QR"}}, "QR", "", "", "", "", 1},
   };
+  dispositivo_.Aprobar = false;
+  int venta = 0;
+  // A sale in course, and its approval as the device sends it.
+  const auto aprobar = [&](ordered_json pago) {
+    const std::string externo = "V" + std::to_string(++venta);
+    c.Sale(externo, 0, Currency::FromInt(10));
+    EXPECT_TRUE(Hasta([&] { return dispositivo_.De("TX_START").size() == static_cast<size_t>(venta); }));
+    pago["externalPaymentId"] = externo;
+    pago["amount"] = 1000;
+    eventos.clear();
+    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", pago}});
+  };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.caso);
-    eventos.clear();
-    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", k.pago}});
-    ASSERT_TRUE(Hasta([&] { return !eventos.empty(); }));
+    aprobar(k.pago);
+    ASSERT_TRUE(Hasta([&] {
+      return std::find_if(eventos.begin(), eventos.end(), [](const std::string& e) { return e.rfind("ok", 0) == 0; }) !=
+             eventos.end();
+    }));
+    eventos.erase(std::remove_if(eventos.begin(), eventos.end(),
+                                 [](const std::string& e) { return e.rfind("ok", 0) != 0; }),
+                  eventos.end());
     EXPECT_EQ(eventos, std::vector<std::string>{"ok " + k.pago["id"].get<std::string>()});
     const TResultMediosDePago p = c.GetLastPayment();
     EXPECT_EQ(p.Descripcion, k.pago["id"]);
@@ -284,11 +304,48 @@ TEST_F(CloverLAN, UnPagoAprobadoLlenaElRegistro) {
     EXPECT_EQ(p.Terminal, k.terminal);
   }
   // Without an id: an empty id, and the record keeps the last one.
-  eventos.clear();
-  dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", {{"amount", 100}}}});
-  ASSERT_TRUE(Hasta([&] { return !eventos.empty(); }));
-  EXPECT_EQ(eventos, std::vector<std::string>{"ok "});
+  aprobar(ordered_json::object());
+  ASSERT_TRUE(Hasta([&] { return Hay("ok "); }));
   EXPECT_EQ(c.GetLastPayment().Descripcion, "P-4");
+}
+
+// An approval answers the sale it started: another external id, another
+// amount or no sale at all never pays the sale in course; it is raised as a
+// foreign payment with its reference and amount, and logged.
+TEST_F(CloverLAN, UnaAprobacionAjenaNoPagaLaVentaEnCurso) {
+  ICloverConnector& c = Listo();
+  dispositivo_.Aprobar = false;
+  std::vector<std::string> ajenos;
+  c.SetOnForeignPayment([&](const std::string& t) { ajenos.push_back(t); });
+  RegistroPrueba registro;
+  c.Sale("VENTA2", 0, Currency::FromDouble(25.5));
+  ASSERT_TRUE(Hasta([&] { return !dispositivo_.De("TX_START").empty(); }));
+  const struct {
+    const char* caso;
+    ordered_json pago;
+  } casos[] = {
+      {"otra venta", {{"id", "P-VIEJO"}, {"externalPaymentId", "VENTA1"}, {"amount", 99900}, {"result", "SUCCESS"}}},
+      {"otro importe", {{"id", "P-OTRO"}, {"externalPaymentId", "VENTA2"}, {"amount", 2549}, {"result", "SUCCESS"}}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.caso);
+    eventos.clear();
+    ajenos.clear();
+    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", k.pago}});
+    ASSERT_TRUE(Hasta([&] { return !ajenos.empty(); }));
+    EXPECT_EQ(ajenos[0], TextoPagoAjenoClover(k.pago["id"], k.pago["externalPaymentId"],
+                                              std::to_string(k.pago["amount"].get<int>())));
+    EXPECT_FALSE(Hay("ok " + k.pago["id"].get<std::string>()));
+    EXPECT_TRUE(registro.Hay("pago " + k.pago["id"].get<std::string>()));
+    EXPECT_NE(c.GetLastPayment().Descripcion, k.pago["id"]);
+  }
+  EXPECT_NE(TextoPagoAjenoClover("P-VIEJO", "VENTA1", "99900").find("referencia VENTA1, importe $999.00"),
+            std::string::npos);
+  // The sale's own approval still pays it.
+  eventos.clear();
+  dispositivo_.EnviarMensaje("FINISH_OK",
+                             {{"payment", {{"id", "P-BIEN"}, {"externalPaymentId", "VENTA2"}, {"amount", 2550}}}});
+  ASSERT_TRUE(Hasta([&] { return Hay("ok P-BIEN"); }));
 }
 
 TEST_F(CloverLAN, LaNotaDeUnPagoQR) {

@@ -11,8 +11,10 @@
 #include "payments/ConectorCloverPrueba.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
+#include "payments/uCloverconnector.h"
 #include "payments/uEnlacesPagos.h"
 #include "support/DialogosPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -157,6 +159,31 @@ TEST_F(ConfirmarClover, LasOpcionesDelDispositivoSonBotones) {
   EXPECT_EQ(r.Estado, "cancel");
 }
 
+// Sale 1's approval arrives while sale 2's dialog is open: sale 2 is not
+// paid by it, and the cashier sees sale 1's reference and amount.
+TEST_F(ConfirmarClover, LaAprobacionDeOtraVentaNoPagaEstaYSeAvisa) {
+  Conector();
+  dispositivo_.Aprobar = false;
+  std::string aviso;
+  bool abierto = false;
+  const TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) {
+    Hasta([&] { return !dispositivo_.De("TX_START").empty(); });
+    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment",
+                                              {{"id", "PAGO-VENTA-1"},
+                                               {"externalPaymentId", "venta1"},
+                                               {"amount", 50000},
+                                               {"result", "SUCCESS"}}}});
+    Hasta([&] { return d.lblAviso->isVisible(); });
+    aviso = d.lblAviso->text().toStdString();
+    abierto = d.isVisible();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(abierto) << "sale 2 still waits for its own payment";
+  EXPECT_EQ(aviso, TextoPagoAjenoClover("PAGO-VENTA-1", "venta1", "50000"));
+  EXPECT_EQ(r.Resultado, 2);
+  EXPECT_EQ(r.Id, "");
+}
+
 TEST_F(ConfirmarClover, EscPresionaEscYCancelaElPago) {
   Conector();
   dispositivo_.Aprobar = false;
@@ -175,9 +202,20 @@ TEST_F(ConfirmarClover, EscPresionaEscYCancelaElPago) {
   EXPECT_LT(tecla, cancelar);
   EXPECT_EQ(dispositivo_.De("KEY_PRESS")[0]["payloadJson"]["keyPress"], "ESC");
   EXPECT_EQ(display, (std::vector<std::string>{"7", "refrescar", "7", "refrescar"}));
-  // An approval after the dialog is gone reaches no dialog.
-  dispositivo_.EnviarMensaje("FINISH_OK", {{"payment", {{"id", "TARDE"}}}});
-  ASSERT_TRUE(Hasta([&] { return CloverConnector()->GetLastPayment().Descripcion == "TARDE"; }));
+  // An approval after the dialog is gone pays no sale: it is logged as an
+  // error and shown to the cashier with its reference and amount.
+  RegistroPrueba registro;
+  std::string aviso;
+  AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& m) {
+    aviso = m.Label1->text().toStdString();
+    m.done(1);
+  });
+  dispositivo_.EnviarMensaje("FINISH_OK",
+                             {{"payment", {{"id", "TARDE"}, {"externalPaymentId", "abc123"}, {"amount", 123456}}}});
+  ASSERT_TRUE(Hasta([&] { return !aviso.empty(); }));
+  EXPECT_EQ(aviso, TextoPagoAjenoClover("TARDE", "abc123", "123456"));
+  EXPECT_TRUE(registro.Hay("pago TARDE, referencia abc123"));
+  EXPECT_NE(CloverConnector()->GetLastPayment().Descripcion, "TARDE");
   Pausa(100);
   EXPECT_EQ(display.size(), 4u);
 }

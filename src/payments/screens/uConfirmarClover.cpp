@@ -10,6 +10,7 @@
 #include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uEnlacesPagos.h"
 #include "platform/Json.h"
+#include "ui/uEjecutarAccion.h"
 #include "ui/uMessageDlg.h"
 
 namespace {
@@ -98,6 +99,11 @@ TfrmConfirmarClover::TfrmConfirmarClover(QWidget* owner) : TfrmBase(owner), cone
     connect(*b[i], &QPushButton::clicked, this, &TfrmConfirmarClover::btnClick);
   }
   derecha->addWidget(pnlBotones, 1);
+  lblAviso = new QLabel(panel);
+  lblAviso->setObjectName("lblAviso");
+  lblAviso->setWordWrap(true);
+  lblAviso->hide();
+  derecha->addWidget(lblAviso);
   pbGeneral = new QProgressBar(panel);
   pbGeneral->setObjectName("pbGeneral");
   pbGeneral->setTextVisible(false);
@@ -132,6 +138,7 @@ TfrmConfirmarClover::TfrmConfirmarClover(QWidget* owner) : TfrmBase(owner), cone
   if (conector_ != nullptr) {
     conector_->SetOnUIState([this](const std::string& t, const std::string& o) { UIState(t, o); });
     conector_->SetOnPaymentOK([this](const std::string& id) { OnPaymentOK(id); });
+    conector_->SetOnForeignPayment([this](const std::string& t) { OnPagoAjeno(t); });
     conector_->SetOnSaleResponseFail([this](const std::string& m) { OnSaleResponseFail(m); });
     conector_->SetOnPaymentCancel([this](ICloverConnector*) { OnPaymentCancel(); });
   }
@@ -232,6 +239,13 @@ void TfrmConfirmarClover::OnPaymentOK(const std::string& idPago) {
   CerrarLuego(mrOk);
 }
 
+void TfrmConfirmarClover::OnPagoAjeno(const std::string& texto) {
+  if (cerrado_) return;
+  // The sale in course goes on; the cashier is told of the other payment.
+  lblAviso->setText(Q(texto));
+  lblAviso->show();
+}
+
 void TfrmConfirmarClover::OnSaleResponseFail(const std::string& mensaje) {
   if (cerrado_) return;
   CaptionTitulo->SetCaption(mensaje);
@@ -291,6 +305,12 @@ void TfrmConfirmarClover::FormClose() {
   if (conector_ != nullptr) {
     conector_->SetOnUIState(nullptr);
     conector_->SetOnPaymentOK(nullptr);
+    // An approval that comes after this dialog (a cancel sent with the link
+    // down, an approval already on the wire) is shown to the cashier with
+    // its reference and amount until the next dialog takes the events.
+    conector_->SetOnForeignPayment([](const std::string& texto) {
+      EjecutarAccion("TfrmConfirmarClover.PagoTardio", [&] { MessageDlg("Clover", texto, mtWarning, mbOK); });
+    });
     conector_->SetOnSaleResponseFail(nullptr);
     conector_->SetOnPaymentCancel(nullptr);
   }

@@ -11,7 +11,10 @@
 //
 // The connector's events are this dialog's only between its creation and its
 // close; calls queued for the dialog die with it, so a late approval never
-// reaches a closed dialog.
+// reaches a closed dialog. An approval that answers another sale (its
+// external id or amount differ) never pays this one: it shows in lblAviso
+// with its reference and amount while this sale goes on; once the dialog
+// closed, such an approval (its own, late) shows in a warning box.
 //
 // The caller writes lblTotal, Importe and ReferenciaExterna before showing it
 // and reads Resultado, IdPago and gsResultPago ("approved", "cancel",
@@ -51,6 +54,8 @@ class TfrmConfirmarClover : public TfrmBase {
   QWidget *TituloPanel, *panel, *pnlTotal, *pnlImage, *pnlBotones;
   TKestrovaLiteFormHeader* CaptionTitulo;
   QLabel *lblVentasTit2, *lblTotal, *imgMP;
+  // An approval that is not this sale's, told while the sale goes on.
+  QLabel* lblAviso;
   QPushButton *btnButton1, *btnButton2, *btnButton3, *btnButton4;
   QProgressBar* pbGeneral;
   TKestrovaLiteFormFooter* Footer;
@@ -59,6 +64,7 @@ class TfrmConfirmarClover : public TfrmBase {
   // The connector's events.
   void UIState(const std::string& UIText, const std::string& InputOptions);
   void OnPaymentOK(const std::string& idPago);
+  void OnPagoAjeno(const std::string& texto);
   void OnSaleResponseFail(const std::string& mensaje);
   void OnPaymentCancel();
   // Rebuilds the option buttons from a JSON array text.
