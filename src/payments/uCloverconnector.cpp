@@ -497,6 +497,9 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
       Ready = false;
       OlvidarToken();
       Notificar(onDeviceDisconnected);
+      // The device refused the token: a new pairing (without it) is asked
+      // now, or the link would stay up unusable until it drops.
+      if (Active) EnviarPairingRequest();
     } else if (estado == "PAIRED" || estado == "INITIAL") {
       if (Ruta(m, "payload.authenticationToken") != nullptr) {
         LogDebug("CLOVER - Nuevo token recibido");

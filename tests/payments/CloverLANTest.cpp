@@ -239,14 +239,21 @@ TEST_F(CloverLAN, LeeLosMensajesDelDispositivo) {
   EXPECT_EQ(recibir("INVALID_STATE_TRANSITION", {{"reason", "Not paired"}}).front(), "ui Not paired|[]");
   EXPECT_EQ(Llegados("PAIRING_REQUEST").size(), 1u);
   EXPECT_FALSE(dispositivo_.De("PAIRING_REQUEST")[0]["payloadJson"].contains("authenticationToken"));
-  // A refused pairing forgets the token: not ready, disconnected.
+  // A refused pairing (a stale token) forgets the token: not ready,
+  // disconnected, and a new pairing is asked at once, without the token,
+  // while the link stays up.
   EXPECT_TRUE(Hasta([&] { return Hay("listo"); }));
   eventos.clear();
+  dispositivo_.Automatico = false;
+  dispositivo_.Recibidos.clear();
   dispositivo_.EnviarMensaje("PAIRING_RESPONSE", {{"pairingState", "FAILED"}});
   EXPECT_TRUE(Hasta([&] { return Hay("desconectado"); }));
   EXPECT_FALSE(c.IsReady());
   EXPECT_EQ(c.GetAuthenticationToken(), "");
   EXPECT_EQ(LocalPOS.CloverAuthenticationToken, "");
+  ASSERT_TRUE(Hasta([&] { return !dispositivo_.De("PAIRING_REQUEST").empty(); }));
+  EXPECT_FALSE(dispositivo_.De("PAIRING_REQUEST")[0]["payloadJson"].contains("authenticationToken"));
+  EXPECT_TRUE(c.IsConnected());
 }
 
 TEST_F(CloverLAN, UnPagoAprobadoLlenaElRegistro) {

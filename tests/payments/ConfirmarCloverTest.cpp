@@ -184,6 +184,37 @@ TEST_F(ConfirmarClover, LaAprobacionDeOtraVentaNoPagaEstaYSeAvisa) {
   EXPECT_EQ(r.Id, "");
 }
 
+// A paired device whose link is down: the dialog says so instead of
+// sending the sale nowhere; a link that drops during the payment shows too.
+TEST_F(ConfirmarClover, ConElEnlaceCaidoElDialogoLoDice) {
+  Conector();
+  dispositivo_.Aprobar = false;
+  std::string titulo;
+  TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) {
+    Hasta([&] { return !dispositivo_.De("TX_START").empty(); });
+    TiemposClover.ReconexionMs = 60000;
+    dispositivo_.Cortar();
+    Hasta([&] { return d.CaptionTitulo->Caption() == kTextoCloverNoConectado; });
+    titulo = d.CaptionTitulo->Caption();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  EXPECT_EQ(titulo, kTextoCloverNoConectado);
+  EXPECT_EQ(r.Resultado, 2);
+  ASSERT_TRUE(CloverConnector()->IsReady()) << "still paired";
+  ASSERT_FALSE(CloverConnector()->IsConnected());
+  std::string aviso;
+  AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& m) {
+    aviso = m.Label1->text().toStdString();
+    m.done(1);
+  });
+  const size_t ventas = dispositivo_.De("TX_START").size();
+  r = Cobrar();
+  EXPECT_EQ(aviso, kTextoCloverNoConectado);
+  EXPECT_EQ(r.Resultado, 2);
+  EXPECT_EQ(r.Estado, "error");
+  EXPECT_EQ(dispositivo_.De("TX_START").size(), ventas);
+}
+
 TEST_F(ConfirmarClover, EscPresionaEscYCancelaElPago) {
   Conector();
   dispositivo_.Aprobar = false;

@@ -1,6 +1,7 @@
 #include "payments/screens/uConfirmarClover.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -167,9 +168,19 @@ void TfrmConfirmarClover::CerrarLuego(int resultado) {
 
 void TfrmConfirmarClover::Iniciar() {
   if (cerrado_) return;
-  if (conector_ != nullptr && conector_->IsReady()) {
+  // Paired is not enough: with the link down the sale would go nowhere.
+  if (conector_ != nullptr && conector_->IsReady() && conector_->IsConnected()) {
     try {
       conector_->Sale(ReferenciaExterna, 0, Importe);
+      // A link that drops during the payment is shown, not the device's
+      // last text.
+      auto* vigia = new QTimer(this);
+      vigia->setInterval(500);
+      connect(vigia, &QTimer::timeout, this, [this] {
+        if (!cerrado_ && conector_ != nullptr && !conector_->IsConnected())
+          CaptionTitulo->SetCaption(kTextoCloverNoConectado);
+      });
+      vigia->start();
     } catch (const std::exception& e) {
       LogError(std::string("TfrmConfirmarClover.Iniciar: ") + e.what());
       MessageDlg("Clover", std::string("Error al iniciar pago Clover: ") + e.what(), mtError, mbOK);
@@ -178,7 +189,7 @@ void TfrmConfirmarClover::Iniciar() {
     }
     return;
   }
-  MessageDlg("Clover", "Clover no está conectado. Verificá la configuración en Periféricos.", mtInformation, mbOK);
+  MessageDlg("Clover", kTextoCloverNoConectado, mtInformation, mbOK);
   gsResultPago = "error";
   CerrarLuego(mrCancel);
 }

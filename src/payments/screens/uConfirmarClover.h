@@ -30,6 +30,9 @@
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uformbase.h"
 
+inline constexpr const char* kTextoCloverNoConectado =
+    "Clover no está conectado. Verificá la configuración en Periféricos.";
+
 class TfrmConfirmarClover : public TfrmBase {
   Q_OBJECT
 
