@@ -94,10 +94,10 @@ class CobroTerminalNube : public DialogosTerminalNube {
     ListaTarjetas.clear();
     DialogosTerminalNube::TearDown();
   }
-  TCobro& Abrir(double total, std::vector<TCuotaCobro> cuotas = {}) {
+  TCobro& Abrir(double total, std::vector<TCuotaCobro> cuotas = {}, std::vector<TTipoCondPagoCobro> tipos = {}) {
     TConfigCobro config;
     config.Payway = config.Unicobros = true;
-    c_ = std::make_unique<TCobro>(config, std::vector<TTipoCondPagoCobro>{}, std::move(cuotas));
+    c_ = std::make_unique<TCobro>(config, std::move(tipos), std::move(cuotas));
     c_->Proveedores = &ProveedoresPagoSistema();
     c_->TotalACobrar = c_->TotalSinDescuento = Currency::FromDouble(total);
     c_->IdVenta = "ab-cd-1";
@@ -107,7 +107,7 @@ class CobroTerminalNube : public DialogosTerminalNube {
   // Adds a line of `medio`; `paso` drives its dialog (none: it must close
   // by itself). A dialog still open 20 s later is closed with -1.
   void Agregar(const std::string& medio, const std::string& importe,
-               std::function<void(TfrmConfirmarTerminalNube&)> paso = {}) {
+               std::function<void(TfrmConfirmarTerminalNube&)> paso = {}, std::function<void()> elegido = {}) {
     AlAbrirseDialogoDe<TfrmConfirmarTerminalNube>([paso](TfrmConfirmarTerminalNube& d) {
       QPointer<TfrmConfirmarTerminalNube> abierto(&d);
       QTimer::singleShot(20000, [abierto] {
@@ -116,6 +116,7 @@ class CobroTerminalNube : public DialogosTerminalNube {
       if (paso) paso(d);
     });
     c_->SeleccionarMedio(medio);
+    if (elegido) elegido();
     c_->SetTextoTotal(importe);
     c_->btnAgregarClick();
   }
@@ -491,6 +492,35 @@ TEST_F(CobroTerminalNube, PaywaySinRespuestaNiBusquedaAvisaQueRevisenLaTerminal)
   });
   EXPECT_TRUE(ListaTarjetas.empty());
   EXPECT_EQ(payway_->Peticiones("POST", pagos + "?").size(), 1u);
+}
+
+// 19.99 on a plan of 1.15 (Payway card) and 22.9885 kept with four
+// decimals (Unicobros): the terminal is asked 22.99, charges 22.99 and the
+// line stores 22.99.
+TEST_F(CobroTerminalNube, ElTerminalCobraYLaLineaGuardaLosMismosCentavos) {
+  LocalPOS.iCantidadDecimales = 4;
+  const std::vector<TTipoCondPagoCobro> tipos = {{"T7", "PAY", "Payway", 14}};
+  const std::vector<TCuotaCobro> cuotas = {{"W1", "PAY", 1, Currency::FromInt(1)},
+                                           {"W3", "PAY", 3, Currency::FromDouble(1.15)}};
+  payway_->Estados({"PAYMENT_REQUEST", "CONFIRMED"});
+  Abrir(19.99, cuotas, tipos);
+  Agregar("Payway (Tarjeta)", "19.99", {}, [&] { c_->SeleccionarCuota(c_->CuotasPayway, 1); });
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(ListaTarjetas[0]->TotalConCoeficiente, Currency::FromDouble(22.99));
+  const auto pago = payway_->Peticiones("POST", "/v1/paystore_terminals/terminal_payments/payments?");
+  ASSERT_EQ(pago.size(), 1u);
+  EXPECT_NE(pago[0]["cuerpo"].get<std::string>().find(R"("payment_amount":"2299")"), std::string::npos);
+
+  unicobros_->Estados({"100", "200"});
+  Abrir(22.9885);
+  Agregar("Unicobros", "22.9885");
+  ASSERT_EQ(ListaTarjetas.size(), 1u);
+  EXPECT_EQ(ListaTarjetas[0]->TotalConCoeficiente, Currency::FromDouble(22.99));
+  const auto operacion = unicobros_->Peticiones("POST", "/p/pos/");
+  ASSERT_EQ(operacion.size(), 1u);
+  EXPECT_NE(operacion[0]["cuerpo"].get<std::string>().find(R"("total":22.99,)"), std::string::npos)
+      << operacion[0]["cuerpo"].get<std::string>();
+  EXPECT_EQ(ListaTarjetas[0]->Referencia, "CUP-OP1") << "the coupon of 22.99 matched the amount asked";
 }
 
 }  // namespace
