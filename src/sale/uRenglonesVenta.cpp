@@ -37,12 +37,12 @@ void DefinirRenglonesEnMemoria(TkbmMemTable& t) {
       {"rStock", R, 0},            {"idPromocion", T, 36},        {"sLeyendaTicket", T, 100},
       {"bPromocionConImpuestos", T, 1}, {"bImpreso", T, 1},       {"__TieneOpcionales", I, 0},
       {"__TieneRG532923", I, 0},   {"__idObject", T, 36},         {"__ValorRG532923", R, 0},
-      {"__bIVAExento", T, 1},      {"rValorPercepIVA", R, 0},     {"rValorDGR", R, 0},
-      {"rValorIVA", R, 0},         {"sIDRenglonPadre", T, 36},    {"bEsAdicional", T, 1},
+      {"__bIVAExento", T, 1},      {"__sRengVentas", T, 50},      {"rValorPercepIVA", R, 0},
+      {"rValorDGR", R, 0},         {"rValorIVA", R, 0},         {"sIDRenglonPadre", T, 36},    {"bEsAdicional", T, 1},
       {"sPromocion", T, 30},       {"sMediosPago", T, 100},       {"sComentario", T, 100},
       {"rSubtotal", R, 0},         {"rImpInternos", R, 0},        {"rNetoInternos", R, 0},
       {"rPercepcionIVA", R, 0},    {"rIIBB", R, 0},               {"rRetenciones", R, 0},
-      {"bNoCategorizado", T, 1},   {"__sRengVentas", T, 50},
+      {"bNoCategorizado", T, 1},
   };
   t.Close();
   t.FieldDefs().clear();

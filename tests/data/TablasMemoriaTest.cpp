@@ -139,7 +139,7 @@ TEST_F(TablasMemoriaTest, CreaEstructuraAgregaColumnasAuxiliares) {
   ASSERT_TRUE(CreaEstructura("RENGLONES", r));
   EXPECT_EQ(NombresDe(r), (Nombres{"id",           "rSubtotal",       "sComentario",     "__TieneOpcionales",
                                  "__TieneRG532923", "__idObject",   "__ValorRG532923", "__bIVAExento",
-                                 "rValorPercepIVA", "rValorDGR",    "rValorIVA",       "sIDRenglonPadre",
+                                 "__sRengVentas",   "rValorPercepIVA", "rValorDGR",    "rValorIVA",       "sIDRenglonPadre",
                                  "bEsAdicional",    "sPromocion",   "sMediosPago",     "rImpInternos",
                                  "rNetoInternos",   "rPercepcionIVA", "rIIBB",         "rRetenciones",
                                  "bNoCategorizado"}));

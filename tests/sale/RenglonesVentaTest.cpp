@@ -25,7 +25,7 @@ TEST_F(RenglonesVenta, TablaDesnudaDaCadaColumnaUnaVez) {
   ASSERT_TRUE(CrearTablaRenglones(t));
   std::map<std::string, int> veces;
   for (int i = 0; i < t.FieldCount(); ++i) ++veces[t.Fields(i).FieldName()];
-  EXPECT_EQ(t.FieldCount(), 23 + 5 + 15);
+  EXPECT_EQ(t.FieldCount(), 23 + 6 + 15);
   for (const auto& [nombre, n] : veces) EXPECT_EQ(n, 1) << nombre;
   struct Esperada {
     const char* nombre;
@@ -34,7 +34,8 @@ TEST_F(RenglonesVenta, TablaDesnudaDaCadaColumnaUnaVez) {
   } esperadas[] = {
       {"__TieneOpcionales", TFieldType::ftInteger, 0}, {"__TieneRG532923", TFieldType::ftInteger, 0},
       {"__idObject", TFieldType::ftString, 36},        {"__ValorRG532923", TFieldType::ftFloat, 0},
-      {"__bIVAExento", TFieldType::ftString, 1},       {"rValorPercepIVA", TFieldType::ftFloat, 0},
+      {"__bIVAExento", TFieldType::ftString, 1},       {"__sRengVentas", TFieldType::ftString, 50},
+      {"rValorPercepIVA", TFieldType::ftFloat, 0},
       {"rValorDGR", TFieldType::ftFloat, 0},           {"rValorIVA", TFieldType::ftFloat, 0},
       {"sIDRenglonPadre", TFieldType::ftString, 36},   {"bEsAdicional", TFieldType::ftString, 1},
       {"sPromocion", TFieldType::ftString, 30},        {"sMediosPago", TFieldType::ftString, 100},
