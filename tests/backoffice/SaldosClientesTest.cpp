@@ -23,13 +23,15 @@ class Asignacion : public CuentaPrueba {
     VentaCredito("V40", 40, "40", 3, 9);
     MovCuenta("MC", "", 100, "100", "K2", "F", 13);
   }
-  // The dialog's list over the statement as shown (newest first).
-  TAsignacionSaldo Dialogo() {
+  // The dialog's list over the statement as shown (newest first), for the
+  // collection MC or another credit.
+  TAsignacionSaldo Dialogo(const std::string& origen = "MC", const char* tipo = kTipoCobranza,
+                           double disponible = 100) {
     CargarExtractoLocal("K2", false, false, extracto_);
     TAsignacionSaldo a;
-    a.IdOrigen = "MC";
-    a.TipoOrigen = kTipoCobranza;
-    a.SaldoDisponible = Pesos(100);
+    a.IdOrigen = origen;
+    a.TipoOrigen = tipo;
+    a.SaldoDisponible = Pesos(disponible);
     a.CargarSaldosPendientes(extracto_);
     return a;
   }
@@ -104,12 +106,7 @@ TEST_F(Asignacion, GrabaEnUnaTransaccion) {
   // A credit note as the source lowers its own balance.
   Sql("DROP TRIGGER falla");
   VentaCredito("NC", 50, "50", 4, 12, "NCB", 1);
-  CargarExtractoLocal("K2", false, false, extracto_);
-  TAsignacionSaldo n;
-  n.IdOrigen = "NC";
-  n.TipoOrigen = kTipoNotaCredito;
-  n.SaldoDisponible = Pesos(50);
-  n.CargarSaldosPendientes(extracto_);
+  TAsignacionSaldo n = Dialogo("NC", kTipoNotaCredito, 50);
   n.Marcar(n.Saldos.size() - 1, true);  // the oldest: V40
   n.Grabar();
   EXPECT_EQ(Valor("SELECT group_concat(id || ' ' || rTotSaldo, ';') FROM (SELECT * FROM Ventas ORDER BY id)"),
@@ -134,12 +131,7 @@ TEST_F(Asignacion, AnularLaVentaDevuelveLoAsignado) {
 
   // A credit note that paid V40 gets its open balance back.
   VentaCredito("NC", 50, "50", 4, 12, "NCB", 1);
-  CargarExtractoLocal("K2", false, false, extracto_);
-  TAsignacionSaldo n;
-  n.IdOrigen = "NC";
-  n.TipoOrigen = kTipoNotaCredito;
-  n.SaldoDisponible = Pesos(50);
-  n.CargarSaldosPendientes(extracto_);
+  TAsignacionSaldo n = Dialogo("NC", kTipoNotaCredito, 50);
   ASSERT_EQ(n.Saldos.back().Id, "V40");
   n.Marcar(n.Saldos.size() - 1, true);
   n.Grabar();
