@@ -6,10 +6,11 @@
 std::string SSIDWifi;
 bool ConectadoWifi = false;
 
-std::string TRedesWifiSistema::Ejecutar(const std::vector<std::string>& argumentos) {
+std::string TRedesWifiSistema::Ejecutar(const std::vector<std::string>& argumentos, const std::string* entrada) {
   std::vector<std::string> linea = {programa_};
   linea.insert(linea.end(), argumentos.begin(), argumentos.end());
-  const std::optional<std::string> salida = EjecutarYLeerSalida(linea, 60000);
+  const std::optional<std::string> salida =
+      entrada ? EjecutarConEntradaYLeerSalida(linea, *entrada, 60000) : EjecutarYLeerSalida(linea, 60000);
   if (!salida) {
     LogError("RedesWifi: no se pudo ejecutar " + programa_);
     return "No se pudo ejecutar " + programa_ + ".";
@@ -18,7 +19,10 @@ std::string TRedesWifiSistema::Ejecutar(const std::vector<std::string>& argument
 }
 
 std::string TRedesWifiSistema::ConectarRedWifi(const std::string& ssid, const std::string& clave) {
-  return Ejecutar({"device", "wifi", "connect", ssid, "password", clave});
+  // The password on the client's standard input, where it asks for what is
+  // missing: never on its command line, which every local user can read.
+  const std::string entrada = clave + "\n";
+  return Ejecutar({"--ask", "device", "wifi", "connect", ssid}, &entrada);
 }
 
 std::string TRedesWifiSistema::OlvidarRedWifi(const std::string& ssid) {

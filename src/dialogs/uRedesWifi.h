@@ -5,9 +5,9 @@
 // The system's layer lists no network on this kind of machine (the
 // point-of-sale's system offers no listing the program may read), so the
 // dialog shows an empty list and no state panel. Connecting and forgetting
-// run NetworkManager's command-line client with the network name and the
-// password as separate arguments (never through a shell, never pasted into
-// a command text).
+// run NetworkManager's command-line client with the network name as its own
+// argument (never through a shell, never pasted into a command text); the
+// password goes on the client's standard input, never on its command line.
 #include <string>
 #include <vector>
 
@@ -39,13 +39,14 @@ class TRedesWifiSistema : public IRedesWifi {
   // `programa`: the client looked up in PATH ("nmcli").
   explicit TRedesWifiSistema(std::string programa = "nmcli") : programa_(std::move(programa)) {}
   TEstadoWifi ListarRedesWifi() override { return {}; }
-  // programa device wifi connect <ssid> password <clave>
+  // programa --ask device wifi connect <ssid>, with <clave> and a line feed
+  // on its standard input
   std::string ConectarRedWifi(const std::string& ssid, const std::string& clave) override;
   // programa connection delete id <ssid>
   std::string OlvidarRedWifi(const std::string& ssid) override;
 
  private:
-  std::string Ejecutar(const std::vector<std::string>& argumentos);
+  std::string Ejecutar(const std::vector<std::string>& argumentos, const std::string* entrada = nullptr);
   std::string programa_;
 };
 

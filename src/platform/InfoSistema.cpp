@@ -216,14 +216,46 @@ std::vector<std::string> DireccionesIPv4() {
   return r;
 }
 
-std::optional<std::string> EjecutarYLeerSalida(const std::vector<std::string>& argumentos, int limiteMs) {
+namespace {
+
+std::optional<std::string> Ejecutar(const std::vector<std::string>& argumentos, const std::string* entrada,
+                                    int limiteMs) {
   if (argumentos.empty() || argumentos[0].empty()) return std::nullopt;
+  if (entrada != nullptr && entrada->size() > 65536) return std::nullopt;  // would not fit the pipe
   int tubo[2];
   if (pipe2(tubo, O_CLOEXEC) != 0) return std::nullopt;
+  int tuboEntrada[2] = {-1, -1};
+  if (entrada != nullptr) {
+    if (pipe2(tuboEntrada, O_CLOEXEC) != 0) {
+      close(tubo[0]);
+      close(tubo[1]);
+      return std::nullopt;
+    }
+    // Written whole before the child starts (it fits the pipe's buffer), so
+    // no write can find the reading end gone.
+    size_t escrito = 0;
+    while (escrito < entrada->size()) {
+      const ssize_t n = write(tuboEntrada[1], entrada->data() + escrito, entrada->size() - escrito);
+      if (n > 0)
+        escrito += static_cast<size_t>(n);
+      else if (!(n < 0 && errno == EINTR))
+        break;
+    }
+    close(tuboEntrada[1]);
+    if (escrito < entrada->size()) {
+      close(tuboEntrada[0]);
+      close(tubo[0]);
+      close(tubo[1]);
+      return std::nullopt;
+    }
+  }
 
   posix_spawn_file_actions_t acciones;
   posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
+  if (entrada != nullptr)
+    posix_spawn_file_actions_adddup2(&acciones, tuboEntrada[0], 0);
+  else
+    posix_spawn_file_actions_addopen(&acciones, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
   posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
@@ -233,6 +265,7 @@ std::optional<std::string> EjecutarYLeerSalida(const std::vector<std::string>& a
   const int error = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&acciones);
   close(tubo[1]);
+  if (entrada != nullptr) close(tuboEntrada[0]);
   if (error != 0) {
     close(tubo[0]);
     return std::nullopt;
@@ -285,4 +318,15 @@ std::optional<std::string> EjecutarYLeerSalida(const std::vector<std::string>& a
   while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> EjecutarYLeerSalida(const std::vector<std::string>& argumentos, int limiteMs) {
+  return Ejecutar(argumentos, nullptr, limiteMs);
+}
+
+std::optional<std::string> EjecutarConEntradaYLeerSalida(const std::vector<std::string>& argumentos,
+                                                         const std::string& entrada, int limiteMs) {
+  return Ejecutar(argumentos, &entrada, limiteMs);
 }

@@ -78,3 +78,8 @@ std::vector<std::string> DireccionesIPv4();
 // nothing when it cannot be started, reading fails, or it has not ended
 // after `limiteMs` milliseconds (it is then killed).
 std::optional<std::string> EjecutarYLeerSalida(const std::vector<std::string>& argumentos, int limiteMs = 30000);
+// The same, with `entrada` on the program's standard input (then closed):
+// the way to hand it a secret, which on the command line any local user
+// could read while it runs. `entrada` must fit a pipe's buffer (64 KiB).
+std::optional<std::string> EjecutarConEntradaYLeerSalida(const std::vector<std::string>& argumentos,
+                                                         const std::string& entrada, int limiteMs = 30000);

@@ -164,14 +164,17 @@ TEST_F(ConexionWifi, ConectadoElegirOtraRedNoCambiaNadaYOlvidarPregunta) {
 }
 
 // The system's layer runs the network client with each value as one
-// argument: a stand-in named like it, first in PATH, writes down what it got.
-TEST(RedesWifiSistema, ElClienteRecibeRedYClaveComoArgumentosSeparados) {
+// argument and the password on its standard input, never among its
+// arguments (which every local user can read in /proc while it runs): a
+// stand-in named like it, first in PATH, writes down what it got.
+TEST(RedesWifiSistema, ElClienteRecibeLaRedComoArgumentoYLaClavePorSuEntrada) {
   const std::string dir = CarpetaDePrueba() + "/bin";
   std::filesystem::create_directories(dir);
   const std::string registro = CarpetaDePrueba() + "/argumentos.txt";
   EscribirArchivo(dir + "/nmcli-prueba",
                   "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" + registro +
-                      "'; done\necho >> '" + registro + "'\necho \"Dispositivo conectado\"\n");
+                      "'; done\nIFS= read -r linea; printf '<%s>' \"$linea\" >> '" + registro + "'\necho >> '" +
+                      registro + "'\necho \"Dispositivo conectado\"\n");
   chmod((dir + "/nmcli-prueba").c_str(), 0755);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir + ":" + path).c_str(), 1);
@@ -181,8 +184,8 @@ TEST(RedesWifiSistema, ElClienteRecibeRedYClaveComoArgumentosSeparados) {
   EXPECT_EQ(sistema.OlvidarRedWifi("Mi Casa; rm -rf ~"), "Dispositivo conectado\n");
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(LeerArchivo(registro),
-            "[device][wifi][connect][Mi Casa; rm -rf ~][password][$(clave) con espacios]\n"
-            "[connection][delete][id][Mi Casa; rm -rf ~]\n");
+            "[--ask][device][wifi][connect][Mi Casa; rm -rf ~]<$(clave) con espacios>\n"
+            "[connection][delete][id][Mi Casa; rm -rf ~]<>\n");
   TRedesWifiSistema ausente("kestrova-cliente-que-no-existe");
   EXPECT_EQ(ausente.ConectarRedWifi("Casa", "x"), "No se pudo ejecutar kestrova-cliente-que-no-existe.");
 }
