@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -72,11 +73,23 @@ TIPCChannel::TIPCChannel(const std::string& servidor) {
   dir.sun_family = AF_UNIX;
   std::memcpy(dir.sun_path, ruta.c_str(), ruta.size() + 1);
 
+  // The folder is shared: a socket someone else made there would receive
+  // every error line. Only one of this user's is used.
+  struct stat st{};
+  if (::lstat(ruta.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return;
   fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd_ < 0) return;
   // Non-blocking, so a viewer with a full backlog cannot hold up start-up: a
   // local connect either completes at once or fails.
   if (::connect(fd_, reinterpret_cast<const sockaddr*>(&dir), sizeof dir) != 0) {
+    Cerrar();
+    return;
+  }
+  // And the process listening on it must be this user's too (the file may
+  // have been swapped since it was looked at).
+  ucred par{};
+  socklen_t largo = sizeof par;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &par, &largo) != 0 || par.uid != ::geteuid()) {
     Cerrar();
     return;
   }

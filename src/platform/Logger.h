@@ -49,8 +49,8 @@ class TFileChannel : public TLogChannel {
 };
 
 // A local stream socket to a named viewer server (the path a QLocalServer of
-// that name listens on). It connects once, when created; unconnected, or
-// after the viewer went away, every message is dropped.
+// that name listens on), only one this user owns and listens on. It connects
+// once, when created; unconnected, or after the viewer went away, drops all.
 //
 // Frame: kind int32, time float64 (days since 1899-12-30), text length int32,
 // text bytes, and only when data is attached its length int32 and its bytes;
