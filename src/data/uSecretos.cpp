@@ -55,7 +55,10 @@ std::string Generar(std::string_view alfabetoLetras, int letras, int digitos) {
 std::string GenerarClaveConfiguracion() {
   return Generar("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 4, 9);
 }
-std::string GenerarClaveBaseDatos() { return Generar("abcdefghijklmnopqrstuvwxyz", 6, 2); }
+// 32 characters of 36: about 165 bits, out of reach of a search of the
+// cipher's unsalted derivation (the old six letters and two digits were
+// about 3.1e10 keys).
+std::string GenerarClaveBaseDatos() { return Generar("abcdefghijklmnopqrstuvwxyz0123456789", 32, 0); }
 std::string GenerarClaveTokenMesas() { return Generar("0123456789abcdef", 64, 0); }
 
 // The stored values; an empty object when the file does not exist. The file

@@ -4,7 +4,7 @@
 // application data folder, "secretos.json", readable by the owner only (mode
 // 0600):
 //
-//   {"ClaveConfiguracion": "abcd123456789", "ClaveBaseDatos": "abcdef12"}
+//   {"ClaveConfiguracion": "abcd123456789", "ClaveBaseDatos": "k3v9...(32)"}
 //
 // A missing value is made at random (from the system's cryptographic random
 // source) the first time it is asked for and kept from then on. An
@@ -19,7 +19,9 @@
 // The settings pass phrase: four letters followed by nine digits.
 std::string ObtenerClaveConfiguracion();
 
-// The local database key: six lower-case letters followed by two digits.
+// The local database key (it also protects backups and USB copies): 32
+// lower-case letters and digits on a new installation; one made by an older
+// version (six letters and two digits) is kept from its file.
 std::string ObtenerClaveBaseDatos();
 
 // The key of the tables' QR tokens: 64 lower-case hexadecimal digits

@@ -133,10 +133,9 @@ struct Bloqueador {
 // ---------------------------------------------------------------- opening
 
 TEST_F(ConexionTest, GlobalAbreBaseDeOtroProgramaYLaDejaEnWal) {
-  // The installation's key: six lower-case letters and two digits.
-  ASSERT_EQ(clave_.size(), 8u);
-  for (size_t i = 0; i < clave_.size(); ++i)
-    EXPECT_TRUE(i < 6 ? (clave_[i] >= 'a' && clave_[i] <= 'z') : (clave_[i] >= '0' && clave_[i] <= '9')) << clave_;
+  // The installation's key: 32 lower-case letters and digits.
+  ASSERT_EQ(clave_.size(), 32u);
+  for (const char c : clave_) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << clave_;
   EXPECT_EQ(clave_, ObtenerClaveBaseDatos());
   CrearBase(clave_);
   {

@@ -42,7 +42,8 @@ TEST(Secretos, PrimeraVezCreaElArchivoYLuegoLoConserva) {
   const std::string config = ObtenerClaveConfiguracion();
   const std::string base = ObtenerClaveBaseDatos();
   EXPECT_TRUE(std::regex_match(config, std::regex("[A-Za-z]{4}[0-9]{9}"))) << config;
-  EXPECT_TRUE(std::regex_match(base, std::regex("[a-z]{6}[0-9]{2}"))) << base;
+  // Long enough that nobody searches it: 32 of 36 characters.
+  EXPECT_TRUE(std::regex_match(base, std::regex("[a-z0-9]{32}"))) << base;
   EXPECT_EQ(ModoDe(ArchivoSecretos()), 0600u);
 
   const ordered_json guardado = ordered_json::parse(LeerArchivo(ArchivoSecretos()));
