@@ -1,5 +1,7 @@
 #include "shell/uArranque.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -29,8 +31,15 @@
 namespace fs = std::filesystem;
 
 void PrepararCarpetas() {
+  // The data folder holds the shop's database, its key, the logs and the
+  // backups: this user's alone, and so is everything the program creates
+  // from now on (folders 0700, files 0600). A folder made by an older
+  // version is closed too, which covers the files already in it.
+  ::umask(077);
   std::error_code ec;
   fs::create_directories(ObtenerDirectorioLog(), ec);
+  for (const std::string& carpeta : {ObtenerDirectorioApp(), ObtenerDirectorioLog()})
+    fs::permissions(carpeta, fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
 void PrepararConfiguracionInicial() {

@@ -4,6 +4,7 @@
 // demo operator by itself (remembered password) and reaches the point where
 // the main window is created.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,9 +70,12 @@ TEST(ArranquePrograma, PrimerInicioEnHogarNuevoNoEscribeEnLaCarpetaDeTrabajo) {
     EntornoHogar entorno(hogar);
     fs::current_path(trabajo);
     ASSERT_FALSE(fs::exists(hogar + "/.config"));
+    const mode_t mascara = ::umask(022);
     PrepararCarpetas();
-    // The folders exist before the log opens.
+    // The folders exist before the log opens, and are the user's alone.
     EXPECT_TRUE(fs::is_directory(hogar + "/.config/Kestrova/log"));
+    for (const std::string c : {"/.config/Kestrova", "/.config/Kestrova/log"})
+      EXPECT_EQ(fs::status(hogar + c).permissions(), fs::perms::owner_all) << c;
     InicializarGlobales();
     LogDebug("primera linea");
     EXPECT_EQ(fs::path(ArchivoLogDebug).parent_path(), fs::path(hogar + "/.config/Kestrova/log"));
@@ -88,6 +92,10 @@ TEST(ArranquePrograma, PrimerInicioEnHogarNuevoNoEscribeEnLaCarpetaDeTrabajo) {
     EnlacesCore = {};
     FinalizarGlobales();
     EXPECT_NE(LeerTodo(ArchivoLogDebug).find("primera linea"), std::string::npos);
+    // What the program writes there is readable by this user alone.
+    for (const std::string& a : {hogar + "/.config/Kestrova/config.json", ArchivoLogDebug})
+      EXPECT_EQ(fs::status(a).permissions(), fs::perms::owner_read | fs::perms::owner_write) << a;
+    ::umask(mascara);
     fs::current_path(antes);
   }
   EXPECT_TRUE(fs::is_empty(trabajo));
