@@ -237,7 +237,14 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
         if (BitActivo(F, bit)) mensajes.emplace_back(texto);
       }
       break;
-    case cfMarcaHasar: listar(F, kFiscalHasar); break;
+    case cfMarcaHasar:
+      listar(F, kFiscalHasar);
+      // The error bits fail the command: memory checks (0, 1), unknown
+      // command (3), not valid in the fiscal state (5), total overflow (6),
+      // fiscal memory full (7). A low battery (2) and a memory nearly full
+      // (8) only warn; bit 15 is their OR and does not decide alone.
+      if (alguno(F, {0, 1, 3, 5, 6, 7})) Error = true;
+      break;
     case cfMarcaBematech:
       listar(F, kFiscalBematech);
       if (BitActivo(F, 0) || F > 0) Error = true;
@@ -299,6 +306,8 @@ void TLazCF::EvaluarEstado(const std::string& comando) {
 
   // 8-9. Printer errors.
   if (marca_ == cfMarcaEpson && alguno(P, {2, 3, 6, 14})) Error = true;
+  // Hasar: printer error, off line, cover open.
+  if (marca_ == cfMarcaHasar && alguno(P, {2, 3, 8})) Error = true;
   if (marca_ == cfMarcaEpson2daGen && alguno(P, {6, 15, 14})) {
     Error = true;
     listar(P, kImpresoraEpson);
