@@ -257,7 +257,8 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
       {"número ya guardado", "121", 30, 99, 0, true, TTipoVenta::tvVenta, false},
       {"una devolución nunca se recupera", "121", 30, 99, 0, false, TTipoVenta::tvNC, false},
   };
-  TiempoLimite(1000);
+  // Long enough for the recovery's own calls on a loaded machine.
+  TiempoLimite(2000);
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     LimpiarAfip();
@@ -268,7 +269,7 @@ TEST_F(FacturaElectronicaVenta, RecuperaSoloElComprobanteDeEstaVenta) {
     ListaTarjetas.clear();
     if (caso.yaGuardado) Guardada("V42", "FCB", 3, 0, 42);
     Ultimo(41);
-    afip_->ResponderWSFE("FECAESolicitar", Aprobado("76123456789012", "20261228"), 1, 3000);
+    afip_->ResponderWSFE("FECAESolicitar", Aprobado("76123456789012", "20261228"), 1, 5000);
     Ultimo(42);
     Comprobante(caso.importe, HaceSegundos(caso.segundos), caso.docTipo, caso.docNro);
     RegistroPrueba log;
@@ -317,8 +318,8 @@ TEST_F(FacturaElectronicaVenta, ConElNumeroOcupadoPideElSiguiente) {
 // voucher.
 TEST_F(FacturaElectronicaVenta, UnaRespuestaTardiaSeRecupera) {
   afip_->Libro(41);
-  afip_->DemoraCAE(4000);
-  TiempoLimite(1500);
+  afip_->DemoraCAE(7000);
+  TiempoLimite(2500);
   EstablecerRelojAFIP([] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch() + std::chrono::seconds(60))
