@@ -301,7 +301,15 @@ void TLazCF::EnviarComando(const std::string& comando) {
   }
   SiguienteSecuencia();
   Error = false;
-  EvaluarEstado(comando);
+  try {
+    EvaluarEstado(comando);
+  } catch (const std::exception& e) {
+    // A status the component cannot read is a failed command, also for a
+    // caller that goes on to read Error.
+    Error = true;
+    ErrorText = e.what();
+    throw;
+  }
 }
 
 void TLazCF::SiguienteSecuencia() {

@@ -179,6 +179,30 @@ TEST_F(EstadoFiscal, PalabrasDeEstadoPorFamilia) {
   }
 }
 
+// A status field that is not hexadecimal: the command raises its clear
+// error and is a failed command (Error set, the same text), for Epson and
+// Hasar, in either word.
+TEST_F(EstadoFiscal, UnEstadoIlegibleEsUnComandoFallido) {
+  struct Caso {
+    const char* familia;
+    TLazCFMarca marca;
+    std::vector<std::string> campos;
+  };
+  for (const auto& c : {Caso{"epson", cfMarcaEpson, {"00G0", "0000"}}, Caso{"hasar", cfMarcaHasar, {"0000", "ZZ"}}}) {
+    SCOPED_TRACE(c.familia);
+    TLazCF& cf = Preparar(c.familia, c.marca, {{"defecto", {{"campos", c.campos}}}});
+    try {
+      cf.EnviarComando("*", {});
+      ADD_FAILURE() << "no lanzó";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("La impresora fiscal devolvió un estado no válido"), std::string::npos)
+          << e.what();
+      EXPECT_TRUE(cf.Error);
+      EXPECT_EQ(cf.ErrorText, e.what());
+    }
+  }
+}
+
 TEST_F(EstadoFiscal, LasPalabrasSonDeCadaComponente) {
   // Two printers: the second's reply never changes the first's words.
   TLazCF& cf = Preparar("epson", cfMarcaEpson, {{"defecto", {{"campos", {"0020", "1000"}}}}});
