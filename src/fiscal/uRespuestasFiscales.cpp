@@ -15,7 +15,13 @@ namespace {
 template <typename Conjunto, typename Convertir>
 Conjunto DecodificarLista(const ordered_json& valor, Convertir convertir) {
   Conjunto s;
-  if (!valor.is_array() && !valor.is_object()) return s;
+  if (valor.is_null()) return s;
+  // A single word is a list of one: a printer that answers "ImpresoraOffLine"
+  // alone is off line, not without error; a number or flag is no word.
+  if (!valor.is_array() && !valor.is_object()) {
+    s.Incluir(convertir(valor.is_string() ? valor.get<std::string>() : valor.dump()));
+    return s;
+  }
   for (const auto& e : valor) s.Incluir(convertir(e.is_string() ? e.get<std::string>() : e.dump()));
   return s;
 }

@@ -47,7 +47,8 @@ struct TResumenDeEstado {
 
 // A status list to its set: each element's text converted with its
 // enumeration's StrTo function; an object's member values count as the
-// elements; a simple value (text, number, flag, null) gives the empty set.
+// elements; a single text is a list of that one word; null gives the
+// empty set; a number or flag raises as a word the enumeration lacks.
 TSetEstadoAuxiliar JSONASetEstadoAuxiliar(const nlohmann::ordered_json& valor);
 TSetEstadoFiscal JSONASetEstadoFiscal(const nlohmann::ordered_json& valor);
 TSetEstadoImpresora JSONASetEstadoImpresora(const nlohmann::ordered_json& valor);

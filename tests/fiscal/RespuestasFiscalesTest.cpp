@@ -91,7 +91,8 @@ TEST(RespuestasFiscales, ResumenDelEstadoDeLaImpresora) {
        {true, false, false, false, false, false},
        ""},
       {"lista vacia", ordered_json::array(), {true, false, false, false, false, false}, ""},
-      {"un texto en vez de lista", "TapaAbierta", {true, false, false, false, false, false}, ""},
+      {"un texto en vez de lista: esa palabra", "TapaAbierta", {false, false, false, false, true, false},
+       "\"Tapa Abierta\""},
       {"fuera de linea con la tapa abierta",
        {"ImpresoraOffLine", "TapaAbierta"},
        {false, false, false, true, true, false},
@@ -134,7 +135,7 @@ TEST(RespuestasFiscales, ConjuntosDeEstado) {
   EXPECT_EQ(JSONASetEstadoImpresora(ordered_json::array({"OrLogico"})).Valor, 128);
   EXPECT_EQ(JSONASetEstadoAuxiliar(ordered_json::array({"CajeroActivo", "MemoriaAuditoriaLlena"})).Valor, 65);
   EXPECT_TRUE(JSONASetEstadoFiscal(nullptr).Vacio());
-  EXPECT_TRUE(JSONASetEstadoFiscal(12).Vacio());
+  EXPECT_EQ(MensajeDe([] { JSONASetEstadoFiscal(12); }), "StrToEstadoFiscal: parametro \"12\" no reconocido.");
 
   // A word outside its enumeration raises where the list is read.
   const ordered_json malFiscal = Respuesta("CerrarDocumento", ordered_json::array(), {"Foo"});
