@@ -206,6 +206,10 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   std::recursive_mutex& Bloqueo() const { return bloqueo_; }
 
  private:
+  // The document's number after its close: a close the printer refused or
+  // left unanswered is a failed document, so its Error and ErrorText stand
+  // and no counter is read over them (0); otherwise `leer`.
+  int32_t NumeroTrasCierre(const std::function<int32_t()>& leer) { return Error ? 0 : leer(); }
   // Sets the busy cursor for the life of the object.
   class TCursorOcupado {
    public:

@@ -236,16 +236,16 @@ int32_t TLazCF::TF_Close(const std::string& Texto1, const std::string& Texto2, c
       case cfMarcaEpson: {
         const bool lx = Modelo == "LX-300F" || Modelo == "LX-300F+";
         EnviarComando("e", {lx ? "F" : "T", std::string(1, FLetra), ""});
-        n = Error ? 0 : GetNroFactura();
+        n = NumeroTrasCierre([this] { return GetNroFactura(); });
         break;
       }
       case cfMarcaEpson2daGen:
         EnviarComando(B(0x0B, 0x06), LineasDeCierre(B(0x00, 0x13), Texto1, Texto2, Texto3));
-        n = GetNroFactura();
+        n = NumeroTrasCierre([this] { return GetNroFactura(); });
         break;
       case cfMarcaHasar:
         EnviarComando("E", {});
-        n = GetNroFactura();
+        n = NumeroTrasCierre([this] { return GetNroFactura(); });
         break;
       case cfMarcaBematech:
         EnviarComando("\"", {});
@@ -389,17 +389,16 @@ int32_t TLazCF::NC_Close(const std::string& Texto1, const std::string& Texto2, c
       case cfMarcaEpson: {
         const bool lx = Modelo == "LX-300F" || Modelo == "LX-300F+";
         EnviarComando("e", {lx ? "N" : "M", std::string(1, FLetra), ""});
-        n = GetNroNotaCredito();
+        n = NumeroTrasCierre([this] { return GetNroNotaCredito(); });
         break;
       }
       case cfMarcaEpson2daGen:
         EnviarComando(B(0x0D, 0x06), LineasDeCierre(std::string("\x00\x1B\x03", 3), Texto1, Texto2, Texto3));
-        Error = false;
-        n = GetNroNotaCredito();
+        n = NumeroTrasCierre([this] { return GetNroNotaCredito(); });
         break;
       case cfMarcaHasar:
         EnviarComando(B(static_cast<char>(0x81)), {"2"});
-        n = GetNroNotaCredito();
+        n = NumeroTrasCierre([this] { return GetNroNotaCredito(); });
         break;
       case cfMarcaBematech:
         FCampos.clear();

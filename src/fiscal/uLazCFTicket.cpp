@@ -221,17 +221,17 @@ int32_t TLazCF::Tic_Close(const std::string& Texto1, const std::string& Texto2, 
         break;
       case cfMarcaEpson:
         EnviarComando("E", {"T"});
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaEpson2daGen:
         // The extension 00 03 goes with ESC before its 03, as every
         // frame byte that would end the frame.
         EnviarComando(B(0x0A, 0x06), LineasDeCierre(std::string("\x00\x1B\x03", 3), Texto1, Texto2, Texto3));
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaHasar:
         EnviarComando("E", {});
-        n = GetNroTicket();
+        n = NumeroTrasCierre([this] { return GetNroTicket(); });
         break;
       case cfMarcaBematech:
         EnviarComando("\"", {});

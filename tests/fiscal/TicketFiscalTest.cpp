@@ -234,6 +234,40 @@ TEST_F(TicketFiscal, CierreDeSegundaGeneracionConTextos) {
   EXPECT_TRUE(t[0].checksum);
 }
 
+// The printer refuses the close, or never answers it, while the counter
+// read after it would succeed: the ticket failed (Error and the printer's
+// reason stand, number 0), it is not a printed one.
+TEST_F(TicketFiscal, UnCierreRechazadoNoEsUnTicketImpreso) {
+  const json epson = GuionEpsonDoc()["defecto"];
+  const json hasar = GuionHasarDoc()["defecto"];
+  json epson2 = CamposEpson2Doc();
+  const json epson2Ok = {{"campos", epson2}};
+  epson2[3] = CampoHex("\x0B\x1A");
+  const json silencio = {{"silencio", true}};
+  struct Caso {
+    const char* nombre;
+    const char* familia;
+    TLazCFMarca marca;
+    json respuestas;
+    const char* motivo;
+  };
+  const std::vector<Caso> casos{
+      {"epson rechazado", "epson", cfMarcaEpson, {{{"campos", {"4000", "B020"}}}, epson}, "Bit 14 Impresora sin Papel"},
+      {"epson sin respuesta", "epson", cfMarcaEpson, {silencio, silencio, silencio, epson}, "Se reintentó muchas veces."},
+      {"segunda generación 0B1A", "epson2", cfMarcaEpson2daGen, {{{"campos", epson2}}, epson2Ok}, "[0B1A]"},
+      {"hasar B020", "hasar", cfMarcaHasar, {{{"campos", {"0000", "B020"}}}, hasar},
+       "Bit  5 Comando no válido para el estado fiscal actual"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TLazCF& cf = Preparar(c.familia, c.marca, {{"respuestas", c.respuestas}});
+    cf.SetLetra('B');
+    EXPECT_EQ(cf.Tic_Close("", "", ""), 0);
+    EXPECT_TRUE(cf.Error);
+    EXPECT_NE(cf.ErrorText.find(c.motivo), std::string::npos) << cf.ErrorText;
+  }
+}
+
 TEST_F(TicketFiscal, LineasPorFamilia) {
   struct Caso {
     const char* nombre;
