@@ -313,7 +313,8 @@ TEST_F(ConexionTest, ClaveNuncaApareceEnLosMensajes) {
     std::string mensaje;
   } casos[] = {
       {"SELEC 1", "Query failed: near \"SELEC\": syntax error"},
-      {"SELECT " + clave_, "Query failed: no such column: ***"},
+      // Bracketed: a key may start with a digit.
+      {"SELECT [" + clave_ + "]", "Query failed: no such column: ***"},
       {"SELECT * FROM \"" + clave_ + "x\"", "Query failed: no such table: ***x"},
   };
   for (const auto& caso : casos) EXPECT_EQ(MensajeDe([&] { EjecutarSQLDirecto(c.get(), caso.sql); }), caso.mensaje);
