@@ -258,8 +258,10 @@ TEST_F(ConfirmarBAC, UnProgramaColgadoSeTerminaYNuncaCorrenDos) {
   EXPECT_TRUE(Esperar([&] { return !EMVPrueba::Vive(primero); }, std::chrono::seconds(20), true));
   TThread::EsperarLiberados();
 
-  // Nobody cancels: the bound ends it and the dialog says so.
-  TiemposEMV.LimiteMs = 300;
+  // Nobody cancels: the bound ends it and the dialog says so. (Long enough
+  // for the terminal program to start on a loaded machine, so the one it
+  // ends is there to be counted.)
+  TiemposEMV.LimiteMs = 2500;
   r = Cobrar("10", [&](TfrmConfirmarBAC& d) {
     ASSERT_TRUE(Esperar(
         [&] {
