@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checkout/CobroPrueba.h"
+#include "einvoice/SesionAfipPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uAfipThread.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
@@ -53,14 +54,7 @@ class FacturaElectronicaVenta : public CobroPrueba {
     CobroPrueba::TearDown();
   }
   static void LimpiarAfip() {
-    TAFIPFEv1::VaciarTickets();
-    LocalPOS.AFIPTOKEN.clear();
-    LocalPOS.AFIPSIGN.clear();
-    LocalPOS.AFIPEXPIRATION.clear();
-    LocalPOS.IdPVCAEAActual = 0;
-    for (std::string* s : {&LocalPOS.AFIPCAEA1Q, &LocalPOS.AFIPCAEA1QFECHA, &LocalPOS.AFIPCAEA1QVIGENCIA,
-                           &LocalPOS.AFIPCAEA2Q, &LocalPOS.AFIPCAEA2QFECHA, &LocalPOS.AFIPCAEA2QVIGENCIA})
-      s->clear();
+    LimpiarSesionAfip();
     LocalPOS.rMontoMaximoTicket = Currency::FromInt(99999999);
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "checkout/CobroPrueba.h"
+#include "einvoice/SesionAfipPrueba.h"
 #include "einvoice/uAFIP.h"
 #include "einvoice/uConvertirPSPaFV.h"
 #include "einvoice/uEnlacesEinvoice.h"
@@ -59,14 +60,7 @@ class PendientesPrueba : public CobroPrueba {
     CobroPrueba::TearDown();
   }
   static void LimpiarAfip() {
-    TAFIPFEv1::VaciarTickets();
-    LocalPOS.AFIPTOKEN.clear();
-    LocalPOS.AFIPSIGN.clear();
-    LocalPOS.AFIPEXPIRATION.clear();
-    LocalPOS.IdPVCAEAActual = 0;
-    for (std::string* s : {&LocalPOS.AFIPCAEA1Q, &LocalPOS.AFIPCAEA1QFECHA, &LocalPOS.AFIPCAEA1QVIGENCIA,
-                           &LocalPOS.AFIPCAEA2Q, &LocalPOS.AFIPCAEA2QFECHA, &LocalPOS.AFIPCAEA2QVIGENCIA})
-      s->clear();
+    LimpiarSesionAfip();
   }
 
   // One stored sale of 121.00 (net 100 at 21 %).
