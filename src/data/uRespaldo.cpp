@@ -1,5 +1,8 @@
 #include "data/uRespaldo.h"
 
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include "data/uEnlacesDatos.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TSQLite3Connection.h"
 #include "platform/TextoAscii.h"
 
@@ -41,6 +45,151 @@ constexpr const char* kArchivosLaterales[] = {"_listas.json", "_pp.json"};
 constexpr size_t kLargoSello = 14;
 
 std::string CarpetaBackup() { return ObtenerDirectorioApp() + "backup"; }
+
+// ---------------------------------------------------------------- protected key
+//
+// The database key travels in each archive sealed with the account admin's
+// password, so the archive opens on another computer (whose own key differs)
+// with what the restore asks anyway. The sealed form is a small JSON text:
+// PBKDF2-HMAC-SHA256 of the password with a random salt and many iterations
+// gives an AES-256-GCM key; the account name is bound as associated data, so
+// a sealed key of one account does not open another's archive.
+
+constexpr const char* kSufijoClave = "_clave.json";
+constexpr int kIteracionesClave = 600000;
+constexpr int kIteracionesMinimas = 100000;
+constexpr int kIteracionesMaximas = 10000000;
+constexpr size_t kLargoSal = 16, kLargoNonce = 12, kLargoEtiqueta = 16, kLargoMaximoClave = 256;
+// A sealed key is a few hundred bytes; a larger entry is not read.
+constexpr size_t kLargoMaximoSellado = 4096;
+
+std::string ArchivoClaveProtegida(const std::string& cuenta) { return ObtenerDirectorioApp() + cuenta + kSufijoClave; }
+
+std::string AHex(const unsigned char* p, size_t n) {
+  static const char* d = "0123456789abcdef";
+  std::string r;
+  for (size_t i = 0; i < n; ++i) {
+    r += d[p[i] >> 4];
+    r += d[p[i] & 15];
+  }
+  return r;
+}
+
+// The bytes of lower-case hexadecimal text, or nothing when it is not that.
+std::optional<std::vector<unsigned char>> DeHex(const std::string& t) {
+  if (t.size() % 2 != 0) return std::nullopt;
+  std::vector<unsigned char> r;
+  for (size_t i = 0; i < t.size(); i += 2) {
+    int v = 0;
+    for (size_t j = i; j < i + 2; ++j) {
+      const char c = t[j];
+      const int x = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (x < 0) return std::nullopt;
+      v = v * 16 + x;
+    }
+    r.push_back(static_cast<unsigned char>(v));
+  }
+  return r;
+}
+
+std::string DatosAsociados(const std::string& cuenta) { return "kestrova-respaldo:" + cuenta; }
+
+bool Derivar(const std::string& clave, const std::vector<unsigned char>& sal, int iteraciones, unsigned char (&k)[32]) {
+  return PKCS5_PBKDF2_HMAC(clave.data(), static_cast<int>(clave.size()), sal.data(), static_cast<int>(sal.size()),
+                           iteraciones, EVP_sha256(), sizeof k, k) == 1;
+}
+
+using Contexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// The installation key sealed with the admin's password. Raises on a
+// failure of the cipher library or of the random source.
+std::string SellarClave(const std::string& cuenta, const std::string& claveAdmin, const std::string& claveBase) {
+  std::vector<unsigned char> sal(kLargoSal), nonce(kLargoNonce);
+  if (RAND_bytes(sal.data(), static_cast<int>(sal.size())) != 1 ||
+      RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
+    throw Exception("No se pudo generar una clave al azar");
+  unsigned char k[32];
+  if (!Derivar(claveAdmin, sal, kIteracionesClave, k)) throw Exception("No se pudo derivar la clave del respaldo");
+  Contexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  const std::string aad = DatosAsociados(cuenta);
+  std::vector<unsigned char> cifrado(claveBase.size() + 16);
+  unsigned char etiqueta[kLargoEtiqueta];
+  int n = 0, m = 0;
+  const bool ok =
+      ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kLargoNonce), nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k, nonce.data()) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(aad.data()),
+                        static_cast<int>(aad.size())) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), cifrado.data(), &n, reinterpret_cast<const unsigned char*>(claveBase.data()),
+                        static_cast<int>(claveBase.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx.get(), cifrado.data() + n, &m) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, sizeof etiqueta, etiqueta) == 1;
+  OPENSSL_cleanse(k, sizeof k);
+  if (!ok) throw Exception("No se pudo proteger la clave del respaldo");
+  nlohmann::ordered_json j;
+  j["Derivacion"] = "PBKDF2-HMAC-SHA256";
+  j["Iteraciones"] = kIteracionesClave;
+  j["Sal"] = AHex(sal.data(), sal.size());
+  j["Nonce"] = AHex(nonce.data(), nonce.size());
+  j["Cifrado"] = AHex(cifrado.data(), static_cast<size_t>(n + m));
+  j["Etiqueta"] = AHex(etiqueta, sizeof etiqueta);
+  return j.dump(2) + "\n";
+}
+
+// The key sealed in `texto`, or nothing when the text is not a sealed key
+// of this account or the password does not open it.
+std::optional<std::string> AbrirClave(const std::string& cuenta, const std::string& claveAdmin,
+                                      const std::string& texto) {
+  if (texto.size() > kLargoMaximoSellado || claveAdmin.empty()) return std::nullopt;
+  const std::optional<nlohmann::ordered_json> j = IntentarTextoAJson(texto);
+  if (!j || !j->is_object()) return std::nullopt;
+  const auto texto_ = [&](const char* campo) -> std::optional<std::vector<unsigned char>> {
+    const auto it = j->find(campo);
+    if (it == j->end() || !it->is_string()) return std::nullopt;
+    return DeHex(it->get<std::string>());
+  };
+  const auto derivacion = j->find("Derivacion");
+  const auto iteraciones = j->find("Iteraciones");
+  if (derivacion == j->end() || *derivacion != "PBKDF2-HMAC-SHA256") return std::nullopt;
+  if (iteraciones == j->end() || !iteraciones->is_number_integer()) return std::nullopt;
+  const auto veces = iteraciones->get<int64_t>();
+  if (veces < kIteracionesMinimas || veces > kIteracionesMaximas) return std::nullopt;
+  const auto sal = texto_("Sal"), nonce = texto_("Nonce"), cifrado = texto_("Cifrado");
+  auto etiqueta = texto_("Etiqueta");
+  if (!sal || !nonce || !cifrado || !etiqueta) return std::nullopt;
+  if (sal->size() != kLargoSal || nonce->size() != kLargoNonce || etiqueta->size() != kLargoEtiqueta ||
+      cifrado->empty() || cifrado->size() > kLargoMaximoClave)
+    return std::nullopt;
+  unsigned char k[32];
+  if (!Derivar(claveAdmin, *sal, static_cast<int>(veces), k)) return std::nullopt;
+  Contexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  const std::string aad = DatosAsociados(cuenta);
+  std::vector<unsigned char> claro(cifrado->size() + 16);
+  int n = 0, m = 0;
+  const bool ok =
+      ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kLargoNonce), nullptr) == 1 &&
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, k, nonce->data()) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(aad.data()),
+                        static_cast<int>(aad.size())) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), claro.data(), &n, cifrado->data(), static_cast<int>(cifrado->size())) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kLargoEtiqueta), etiqueta->data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx.get(), claro.data() + n, &m) == 1;
+  OPENSSL_cleanse(k, sizeof k);
+  if (!ok) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(claro.data()), static_cast<size_t>(n + m));
+}
+
+// A small file read whole, or nothing when it is missing, unreadable or
+// larger than a sealed key.
+std::optional<std::string> LeerSellado(const std::string& ruta) {
+  Descriptor fd(::open(ruta.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valido()) return std::nullopt;
+  std::string texto;
+  if (!LeerTodo(fd.get(), texto, kLargoMaximoSellado + 1) || texto.size() > kLargoMaximoSellado) return std::nullopt;
+  return texto;
+}
 
 std::string Sello() {
   const std::time_t t = std::time(nullptr);
@@ -196,6 +345,17 @@ void ArmarArchivo(const std::string& nombre, const std::string& carpeta) {
     }
     Borrar(destino);
   }
+  // The key sealed with the admin's password lets the archive open on
+  // another computer; without it the archive opens only here.
+  if (Existe(ArchivoClaveProtegida(cuenta))) {
+    const std::string destino = carpeta + "/" + cuenta + kSufijoClave + ".bak";
+    if (CopiarArchivo(ArchivoClaveProtegida(cuenta), destino))
+      copias.push_back(destino);
+    else
+      LogErrorRutina("ArmarArchivo", "no se pudo copiar " + cuenta + kSufijoClave);
+  } else {
+    LogDebug("HacerBackup: " + cuenta + " sin clave protegida; el respaldo solo se abre en esta computadora");
+  }
 
   std::string error;
   bool hecho = !ec && ComprimirArchivo(copias, archivo);
@@ -239,7 +399,7 @@ class CarpetaTemporal {
 // The entry names a restore accepts for the account.
 std::set<std::string> EntradasPermitidas(const std::string& cuenta) {
   return {cuenta + ".bak", cuenta + "-shm.bak", cuenta + "-wal.bak", cuenta + "_listas.json.bak",
-          cuenta + "_pp.json.bak"};
+          cuenta + "_pp.json.bak", cuenta + kSufijoClave + ".bak"};
 }
 
 // True when every entry of the archive is one of the accepted names, each at
@@ -261,15 +421,15 @@ bool EntradasAceptables(const std::string& archivoZip, const std::string& cuenta
   return ok && vistas.count(cuenta + ".bak") > 0;
 }
 
-// The database file opens with the installation key and SQLite's quick check
-// finds it sound. Closing the handle folds an extracted write-ahead file into
-// the database. Raises the reason when it is not.
-void BaseSana(const std::string& ruta) {
+// The database file opens with `clave` and SQLite's quick check finds it
+// sound. Closing the handle folds an extracted write-ahead file into the
+// database. Raises the reason when it is not.
+void BaseSana(const std::string& ruta, const std::string& clave) {
   std::error_code ec;
   if (fs::file_size(ruta, ec) == 0 || ec) throw Exception("la base de datos del respaldo está vacía");
   TSQLite3Connection c;
   c.DatabaseName = ruta;
-  c.Password = dmConnection.Clave();
+  c.Password = clave;
   c.OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   c.Open();  // raises its own message, with the key hidden
   sqlite3_stmt* st = nullptr;
@@ -291,6 +451,28 @@ void BaseSana(const std::string& ruta) {
   error = c.OcultarClave(error);
   c.Close();
   if (!ok) throw Exception(error);
+}
+
+// Keys the database at `ruta` (closed, checked) with `nueva` instead of
+// `vieja`. The cipher rekeys only outside write-ahead mode; the program's
+// connection puts the mode back when it opens the file. Raises the reason.
+void Recifrar(const std::string& ruta, const std::string& vieja, const std::string& nueva) {
+  TSQLite3Connection c;
+  c.DatabaseName = ruta;
+  c.Password = vieja;
+  c.OpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  c.Open();
+  char* error = nullptr;
+  std::string motivo;
+  if (sqlite3_exec(c.Handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, &error) != SQLITE_OK)
+    motivo = error ? error : "no se pudo preparar la base de datos del respaldo";
+  sqlite3_free(error);
+  if (motivo.empty() &&
+      sqlite3_rekey_v2(c.Handle(), "main", nueva.data(), static_cast<int>(nueva.size())) != SQLITE_OK)
+    motivo = std::string("no se pudo cifrar la base de datos con la clave de esta computadora: ") +
+             sqlite3_errmsg(c.Handle());
+  c.Close();
+  if (!motivo.empty()) throw Exception(motivo);
 }
 
 // Moves the current database files to ".bak1" and the checked ones from the
@@ -408,7 +590,28 @@ bool HacerBackup(std::string* motivo) {
   }
 }
 
-bool RestaurarBackup(const std::string& archivo) {
+bool ProtegerClaveDeRespaldo(const std::string& cuenta, const std::string& claveAdmin) {
+  try {
+    if (!NombreDeCuentaValido(cuenta) || claveAdmin.empty()) return false;
+    const std::string minusculas = AMinusculas(cuenta);
+    const std::string ruta = ArchivoClaveProtegida(minusculas);
+    const std::string clave = dmConnection.Clave();
+    // Sealed already with this password: kept as it is.
+    if (const auto sellado = LeerSellado(ruta)) {
+      const auto abierta = AbrirClave(minusculas, claveAdmin, *sellado);
+      if (abierta && *abierta == clave) return true;
+    }
+    std::error_code ec;
+    fs::create_directories(ObtenerDirectorioApp(), ec);
+    EscribirArchivoSeguro(ruta, SellarClave(minusculas, claveAdmin, clave), 0600, "clave del respaldo");
+    return true;
+  } catch (const std::exception& e) {
+    LogErrorRutina("ProtegerClaveDeRespaldo", e.what());
+    return false;
+  }
+}
+
+bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin) {
   const std::string nombre = CuentaActual.Get();
   if (!NombreDeCuentaValido(nombre)) {
     LogError(LocalPOS.lastuser + ": RestaurarBackup ERROR: nombre de cuenta no valido");
@@ -442,10 +645,28 @@ bool RestaurarBackup(const std::string& archivo) {
     return rechazar("no se pudo preparar la base de datos del respaldo");
   Borrar(nueva + "-shm.bak");
 
+  // A database of this computer opens with its key. One made on another
+  // computer opens with the key sealed in the archive, which only the
+  // admin's password unseals; it is then keyed with this computer's key
+  // before it takes the database's place.
+  const std::string claveLocal = dmConnection.Clave();
   try {
-    BaseSana(nueva);
+    BaseSana(nueva, claveLocal);
   } catch (const std::exception& e) {
-    return rechazar(e.what());
+    const std::string sellado = temporal.Ruta() + "/" + cuenta + kSufijoClave + ".bak";
+    if (!Existe(sellado)) return rechazar(e.what());
+    if (claveAdmin.empty())
+      return rechazar(std::string(e.what()) + " (el respaldo es de otra computadora: se necesita la contraseña del administrador)");
+    const auto texto = LeerSellado(sellado);
+    const auto claveRespaldo = texto ? AbrirClave(cuenta, claveAdmin, *texto) : std::nullopt;
+    if (!claveRespaldo) return rechazar("la contraseña del administrador no abre la clave del respaldo");
+    try {
+      BaseSana(nueva, *claveRespaldo);
+      Recifrar(nueva, *claveRespaldo, claveLocal);
+      BaseSana(nueva, claveLocal);
+    } catch (const std::exception& e2) {
+      return rechazar(e2.what());
+    }
   }
 
   if (!IntercambiarBase(dir + cuenta, nueva)) return rechazar("no se pudo reemplazar la base de datos");
@@ -456,6 +677,8 @@ bool RestaurarBackup(const std::string& archivo) {
     if (Existe(temporal.Ruta() + "/" + entrada) && !Renombrar(temporal.Ruta() + "/" + entrada, dir + entrada))
       LogError(LocalPOS.lastuser + ": RestaurarBackup ERROR: no se pudo copiar " + entrada);
   }
+  // The next archives made here carry this computer's key, sealed likewise.
+  if (!claveAdmin.empty()) ProtegerClaveDeRespaldo(cuenta, claveAdmin);
   return true;
 }
 

@@ -14,7 +14,9 @@
 // An archive holds the entry account + ".bak" (a consistent, keyed snapshot
 // of the database taken with SQLite's online backup, complete on its own, so
 // no companion entries are written) and, when the side files exist,
-// account + "_listas.json.bak" and account + "_pp.json.bak". Archives of an
+// account + "_listas.json.bak" and account + "_pp.json.bak", and, when the
+// account's admin has sealed it (ProtegerClaveDeRespaldo), the database key
+// sealed with the admin's password as account + "_clave.json.bak". Archives of an
 // older layout may also carry account + "-wal.bak" and account + "-shm.bak";
 // a restore accepts them.
 //
@@ -38,12 +40,26 @@ bool NombreDeCuentaValido(const std::string& cuenta);
 // then goes to `motivo` when given. Never raises.
 bool HacerBackup(std::string* motivo = nullptr);
 
+// Seals the installation's database key with the account admin's password
+// (PBKDF2-HMAC-SHA256, random salt, 600000 iterations, then AES-256-GCM) in
+// the data folder's account + "_clave.json" (mode 0600), so the archives made
+// from then on open on another computer with that password. A file that
+// already opens with the password to this key is left as it is. The caller
+// has checked the password. False (logged) on any failure. Never raises.
+bool ProtegerClaveDeRespaldo(const std::string& cuenta, const std::string& claveAdmin);
+
 // Replaces the database with the one inside `archivo` (empty: the backup
 // folder's LocalPOS.NombreUltimoBackup, as last saved in the settings file).
+// A database keyed on another computer is accepted when the archive holds
+// its sealed key and `claveAdmin` unseals it: it is keyed with this
+// installation's key before it is put in place, and this installation's key
+// is then sealed with `claveAdmin` (ProtegerClaveDeRespaldo). A wrong or
+// missing password refuses such an archive with every file left in place.
 // Closes the shared connection first; the caller opens it again. The archive
 // is refused as a whole, leaving every file in place, when it holds an entry
 // other than the ones listed above, lacks the database entry, or its database
-// does not open with the installation key or fails "PRAGMA quick_check".
+// does not open (with the installation key, or the unsealed one) or fails
+// "PRAGMA quick_check".
 // Otherwise the current database and companions become ".bak1" files and the
 // archive's database takes their place in one atomic rename (a process
 // killed at any moment leaves a whole database under the name, the old one
@@ -51,7 +67,7 @@ bool HacerBackup(std::string* motivo = nullptr);
 // put back. The side-file entries are left in the data
 // folder under their ".bak" names. True when the database was replaced.
 // Raises only on unexpected errors.
-bool RestaurarBackup(const std::string& archivo);
+bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin = "");
 
 // Makes a backup and, when it succeeds, checkpoints, closes and frees the
 // shared connection and moves the database with its "-wal" and "-shm" files to

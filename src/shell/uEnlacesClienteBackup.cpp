@@ -62,5 +62,5 @@ void RecuperarBackupComoAdministrador() {
                  mtError, mbOK);
     return;
   }
-  MostrarRecuperarBackup(cuenta, QApplication::activeWindow());
+  MostrarRecuperarBackup(cuenta, QApplication::activeWindow(), clave.toStdString());
 }

@@ -8,6 +8,7 @@
 #include "core/uContextoPOS.h"
 #include "data/api/uClienteApi.h"
 #include "data/uConexion.h"
+#include "data/uRespaldo.h"
 #include "entities/company/uOperadores.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -95,6 +96,13 @@ bool VerificoOperadorLocal(const std::string& usuarioTexto, const std::string& p
   return false;
 }
 
+// The admin's password, just accepted, seals the database key for the
+// account's backups, so they restore on another computer.
+static bool SellarClaveSiEsAdministrador(const std::string& usuario, const std::string& cuenta, const std::string& password) {
+  if (usuario == "admin") ProtegerClaveDeRespaldo(cuenta, password);
+  return true;
+}
+
 bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& password, std::string& error,
                            TModoLogin& modo, bool& baseNueva) {
   modo = TModoLogin::Online;
@@ -117,7 +125,8 @@ bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& p
   dmConnection.ArchivoBaseDatos = base;
 
   std::string errorNube;
-  if (VerificoOperadorOnline(usuarioTexto, password, errorNube)) return true;
+  if (VerificoOperadorOnline(usuarioTexto, password, errorNube))
+    return SellarClaveSiEsAdministrador(usuario, cuenta, password);
   try {
     AgregarLineaAArchivo("No se puede hacer login online [" + usuarioTexto + "] Error:" + errorNube, ArchivoLoginLog());
   } catch (...) {
@@ -147,6 +156,7 @@ bool VerificarCredenciales(const std::string& usuarioTexto, const std::string& p
     throw Exception("No hay conexión a internet para inicializar el sistema. " + errorLocal + ". " +
                     TextoParaLog(errorNube));
   error = errorLocal;
+  if (aceptado) SellarClaveSiEsAdministrador(usuario, cuenta, password);
   return aceptado;
 }
 
@@ -175,5 +185,6 @@ bool VerificarAdministradorCuenta(const std::string& cuenta, const std::string& 
   LocalPOS.SesionOnline = sesion;
   CuentaActual = cuentaAnterior;
   dmConnection.ArchivoBaseDatos = base;
+  if (aceptado) ProtegerClaveDeRespaldo(cuenta, password);
   return aceptado;
 }

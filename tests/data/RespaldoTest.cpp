@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -317,6 +320,7 @@ TEST_F(Respaldo, ArchivosManipuladosSeRechazanEnteros) {
       {"base vacia", {{"empresa.bak", ""}}},
       {"entrada de mas", {{"empresa.bak", valida}, {"extra.txt", "x"}}},
       {"otra cuenta", {{"otra.bak", valida}}},
+      {"otra clave con un sello roto", {{"empresa.bak", BaseConClave("otraclave99")}, {"empresa_clave.json.bak", "{}"}}},
   };
   const std::string archivo = CarpetaDePrueba() + "/manipulado.zip";
   for (const auto& caso : casos) {
@@ -389,6 +393,81 @@ TEST_F(Respaldo, NombreDeCuentaNoValidoSeRechaza) {
     EXPECT_EQ(Valor("SELECT v FROM t"), "original") << malo;
   }
   EXPECT_TRUE(AlgunaLineaCon("HacerBackup ERROR: nombre de cuenta no valido"));
+}
+
+// Another computer: its own data folder, and so its own secrets and key.
+// The old computer's folder comes back when the object goes.
+class OtraComputadora {
+ public:
+  explicit OtraComputadora(const std::string& carpeta) : anterior_(std::getenv("XDG_CONFIG_HOME")) {
+    fs::create_directories(carpeta);
+    setenv("XDG_CONFIG_HOME", carpeta.c_str(), 1);
+    dmConnection.DataModuleCreate();
+    dmConnection.ArchivoBaseDatos = ObtenerDirectorioApp() + "empresa";
+  }
+  ~OtraComputadora() {
+    LiberarConexionGlobal();
+    setenv("XDG_CONFIG_HOME", anterior_.c_str(), 1);
+    dmConnection.DataModuleCreate();
+  }
+
+ private:
+  std::string anterior_;
+};
+
+mode_t Modo(const std::string& ruta) {
+  struct stat st {};
+  return ::stat(ruta.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(Respaldo, RespaldoSeRestauraEnOtraComputadoraConLaContrasenaDelAdministrador) {
+  const std::string claveVieja = dmConnection.Clave();
+  ASSERT_TRUE(ProtegerClaveDeRespaldo("Empresa", "Admin-Secreta 1"));
+  const std::string sellada = LeerArchivo(Dir() + "empresa_clave.json");
+  EXPECT_EQ(Modo(Dir() + "empresa_clave.json"), 0600u);
+  EXPECT_EQ(sellada.find(claveVieja), std::string::npos);
+  // Sealed already with the same password: the file is kept.
+  ASSERT_TRUE(ProtegerClaveDeRespaldo("empresa", "Admin-Secreta 1"));
+  EXPECT_EQ(LeerArchivo(Dir() + "empresa_clave.json"), sellada);
+
+  Sql("INSERT INTO t(v) VALUES('de la vieja')");
+  ASSERT_TRUE(HacerBackup());
+  const Entradas entradas = LeerZip(Carpeta() + "/" + LocalPOS.NombreUltimoBackup);
+  EXPECT_EQ(NombresDe(entradas), (std::vector<std::string>{"empresa.bak", "empresa_clave.json.bak"}));
+  // The archive goes to a USB drive; the old computer is gone.
+  const std::string pendrive = CarpetaDePrueba() + "/pendrive.zip";
+  ASSERT_TRUE(fs::copy_file(Carpeta() + "/" + LocalPOS.NombreUltimoBackup, pendrive));
+
+  OtraComputadora nueva(CarpetaDePrueba() + "/nueva");
+  const std::string base = ObtenerDirectorioApp() + "empresa";
+  ASSERT_NE(dmConnection.Clave(), claveVieja);
+
+  // Without the password, with a wrong one, or with the admin password of
+  // another account's sealed key: refused, nothing written.
+  const std::string ajeno = CarpetaDePrueba() + "/ajeno.zip";
+  ArmarZip(ajeno, {{"otra.bak", entradas[0].second}, {"otra_clave.json.bak", entradas[1].second}});
+  CuentaActual = "otra";
+  EXPECT_FALSE(RestaurarBackup(ajeno, "Admin-Secreta 1"));
+  CuentaActual = "empresa";
+  for (const std::string& mala : {std::string(), std::string("admin-secreta 1"), std::string("Admin-Secreta 12")}) {
+    EXPECT_FALSE(RestaurarBackup(pendrive, mala)) << mala;
+    EXPECT_FALSE(fs::exists(base)) << mala;
+    EXPECT_FALSE(fs::exists(base + ".bak1")) << mala;
+    EXPECT_FALSE(fs::exists(ObtenerDirectorioApp() + "empresa_clave.json")) << mala;
+    for (const auto& n : Nombres(ObtenerDirectorioApp())) EXPECT_EQ(n.find("restaurar"), std::string::npos) << n;
+  }
+  EXPECT_TRUE(AlgunaLineaCon("RestaurarBackup ERROR: la contraseña del administrador no abre la clave del respaldo"));
+  EXPECT_TRUE(AlgunaLineaCon("se necesita la contraseña del administrador"));
+
+  // The right password: the database is there, keyed with this computer's
+  // key and only with it, and this computer's key is sealed for its own
+  // archives.
+  ASSERT_TRUE(RestaurarBackup(pendrive, "Admin-Secreta 1"));
+  EXPECT_EQ(ValorEn(base, dmConnection.Clave(), "SELECT group_concat(v) FROM t"), "original,de la vieja");
+  EXPECT_EQ(ValorEn(base, dmConnection.Clave(), "PRAGMA quick_check"), "ok");
+  EXPECT_EQ(ValorEn(base, claveVieja, "SELECT count(*) FROM t").rfind("ERROR: ", 0), 0u);
+  EXPECT_EQ(Modo(ObtenerDirectorioApp() + "empresa_clave.json"), 0600u);
+  EXPECT_NE(LeerArchivo(ObtenerDirectorioApp() + "empresa_clave.json"), sellada);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // reached, gets to the archives.
 #include <QInputDialog>
 
+#include <unistd.h>
+
 #include <string>
 
+#include "core/globales.h"
+#include "platform/ArchivoPosix.h"
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "dialogs/screens/uBackup.h"
@@ -68,6 +72,13 @@ TEST_F(RecuperarBackupAdmin, LaPuertaDelLoginPideLaClaveAntesDeListar) {
   clave("otra");
   f.imgRestoreClick();
   EXPECT_TRUE(AlgunaCaja("Error|Solo el administrador de la cuenta puede recuperar un backup"));
+  // Only the admin's accepted password seals the key the account's
+  // archives carry to another computer.
+  const std::string sellada = ObtenerDirectorioApp() + "demo_clave.json";
+  ::unlink(sellada.c_str());
+  clave("otra");
+  f.imgRestoreClick();
+  EXPECT_FALSE(Existe(sellada));
   clave("admin");
   AlAbrirseDialogoDe<TfrmRecuperarBackup>([&listados](TfrmRecuperarBackup& r) {
     ++listados;
@@ -76,6 +87,7 @@ TEST_F(RecuperarBackupAdmin, LaPuertaDelLoginPideLaClaveAntesDeListar) {
   });
   f.imgRestoreClick();
   EXPECT_EQ(listados, 1);
+  EXPECT_TRUE(Existe(sellada));
   EXPECT_EQ(CuentaActual.Get(), "");
 }
 

@@ -177,8 +177,8 @@ int MostrarBackupExterno(QWidget* owner) {
 
 // ---------------------------------------------------------------------------
 
-TfrmRecuperarBackup::TfrmRecuperarBackup(const std::string& cuenta, QWidget* owner)
-    : TfrmBase(owner), cuenta_(cuenta) {
+TfrmRecuperarBackup::TfrmRecuperarBackup(const std::string& cuenta, QWidget* owner, const std::string& claveAdmin)
+    : TfrmBase(owner), cuenta_(cuenta), claveAdmin_(claveAdmin) {
   setObjectName("frmRecuperarBackup");
   setWindowTitle("Recuperar desde Backup");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -246,7 +246,7 @@ void TfrmRecuperarBackup::actRecuperarExecute() {
     return;
   bool restaurado = false;
   try {
-    restaurado = RestaurarBackup(archivo);
+    restaurado = RestaurarBackup(archivo, claveAdmin_);
   } catch (const std::exception& e) {
     LogErrorRutina("actRecuperarExecute", e.what());
   }
@@ -262,8 +262,8 @@ void TfrmRecuperarBackup::actRecuperarExecute() {
 
 void TfrmRecuperarBackup::actCancelarExecute() { done(mrCancel); }
 
-int MostrarRecuperarBackup(const std::string& cuenta, QWidget* owner) {
-  TfrmRecuperarBackup f(cuenta, owner);
+int MostrarRecuperarBackup(const std::string& cuenta, QWidget* owner, const std::string& claveAdmin) {
+  TfrmRecuperarBackup f(cuenta, owner, claveAdmin);
   AplicarTemaFormulario(&f);
   return f.exec();
 }

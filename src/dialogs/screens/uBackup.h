@@ -77,8 +77,11 @@ class TfrmRecuperarBackup : public TfrmBase {
   Q_OBJECT
 
  public:
-  // `cuenta`: the account in lower case.
-  explicit TfrmRecuperarBackup(const std::string& cuenta, QWidget* owner = nullptr);
+  // `cuenta`: the account in lower case; `claveAdmin`: the account admin's
+  // password, checked by the caller, which unseals the key of an archive
+  // made on another computer.
+  explicit TfrmRecuperarBackup(const std::string& cuenta, QWidget* owner = nullptr,
+                               const std::string& claveAdmin = "");
   QLabel* lblRealm;
   QListWidget* lbUnidades;
   QListWidget* lbArchivos;
@@ -99,7 +102,8 @@ class TfrmRecuperarBackup : public TfrmBase {
 
  private:
   std::string cuenta_;
+  std::string claveAdmin_;
 };
 
 // The restore dialog for `cuenta` over `owner`; its result (1 restored).
-int MostrarRecuperarBackup(const std::string& cuenta, QWidget* owner = nullptr);
+int MostrarRecuperarBackup(const std::string& cuenta, QWidget* owner = nullptr, const std::string& claveAdmin = "");
