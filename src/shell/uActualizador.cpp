@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,14 +23,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The maker's key that signs the packages, given to the build; none by
+// default, and then no package installs.
+#ifdef KESTROVA_CLAVE_ACTUALIZACIONES
+constexpr const char* kClavePublicaActualizaciones = KESTROVA_CLAVE_ACTUALIZACIONES;
+#else
+constexpr const char* kClavePublicaActualizaciones = "";
+#endif
+
+bool EsHexa(const std::string& s, size_t largo) {
+  return s.size() == largo &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
 std::mutex gBloqueoPrincipal;
 std::shared_ptr<TActualizador> gPrincipal;
 
 bool EsHttps(const std::string& url) { return AMinusculas(url).rfind("https://", 0) == 0; }
 
-bool EsSumaValida(const std::string& s) {
-  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
+bool EsSumaValida(const std::string& s) { return EsHexa(s, 64); }
 
 // The first value of each key of an INI text, keys in lower case; section
 // headers and comment lines are skipped.
@@ -109,11 +121,26 @@ std::string TActualizador::Sha256(const std::string& bytes) {
   return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+bool TActualizador::FirmaValida(const std::string& bytes, const std::string& firma, const std::string& clavePublica) {
+  if (!EsHexa(firma, 128) || !EsHexa(clavePublica, 64)) return false;
+  const QByteArray clave = QByteArray::fromHex(QByteArray::fromStdString(clavePublica));
+  const QByteArray f = QByteArray::fromHex(QByteArray::fromStdString(firma));
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> k(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(clave.constData()),
+                                  static_cast<size_t>(clave.size())),
+      &EVP_PKEY_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  return k && ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, k.get()) == 1 &&
+         EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(f.constData()), static_cast<size_t>(f.size()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+}
+
 bool TActualizador::NuevaVersionDisponible() {
   {
     std::lock_guard<std::mutex> l(bloqueo_);
     versionEnLinea_.clear();
     sumaEnLinea_.clear();
+    firmaEnLinea_.clear();
   }
   if (!EsHttps(config_.URLBase)) {
     Depurar("la dirección de actualizaciones no es https, no se consulta: " + config_.URLBase);
@@ -139,9 +166,15 @@ bool TActualizador::NuevaVersionDisponible() {
       Depurar("update.ini con una suma SHA-256 mal formada; se ignora");
       suma.clear();
     }
+    std::string firma = AMinusculas(Valor(claves, "firma"));
+    if (!firma.empty() && !EsHexa(firma, 128)) {
+      Depurar("update.ini con una firma mal formada; se ignora");
+      firma.clear();
+    }
     std::lock_guard<std::mutex> l(bloqueo_);
     versionEnLinea_ = version;
     sumaEnLinea_ = suma;
+    firmaEnLinea_ = firma;
     return CompararVersiones(version, config_.VersionActual) > 0;
   } catch (const std::exception& e) {
     Depurar(std::string("update.ini: ") + e.what());
@@ -159,13 +192,18 @@ std::string TActualizador::SumaEnLinea() const {
   return sumaEnLinea_;
 }
 
+std::string TActualizador::FirmaEnLinea() const {
+  std::lock_guard<std::mutex> l(bloqueo_);
+  return firmaEnLinea_;
+}
+
 std::string TActualizador::ArchivoDescargado() const {
   return (fs::path(config_.CarpetaTrabajo) / "update" / config_.NombrePaquete).string();
 }
 
 TDescarga TActualizador::DescargarPaquete() {
   TDescarga d;
-  const std::string version = VersionEnLinea(), suma = SumaEnLinea();
+  const std::string version = VersionEnLinea(), suma = SumaEnLinea(), firma = FirmaEnLinea();
   if (version.empty()) {
     d.Mensaje = "No se pudo verificar si hay actualizaciones.";
     return d;
@@ -178,6 +216,16 @@ TDescarga TActualizador::DescargarPaquete() {
                 " no publica su suma de verificación y no se instala automáticamente. Descárguela desde el sitio "
                 "de Kestrova.";
     Depurar("update.ini sin SHA256: no se descarga");
+    return d;
+  }
+  if (firma.empty() || !EsHexa(config_.ClavePublica, 64)) {
+    // Only the maker's signature says who made the package: without it, or
+    // without the key to check it, nothing is downloaded.
+    d.Resultado = TResultadoDescarga::SinVerificacion;
+    d.Mensaje = "La version " + version +
+                " no trae una firma que este programa pueda verificar y no se instala automáticamente. "
+                "Descárguela desde el sitio de Kestrova.";
+    Depurar(firma.empty() ? "update.ini sin firma: no se descarga" : "sin clave para verificar la firma: no se descarga");
     return d;
   }
   if (!EsHttps(config_.URLBase)) {
@@ -205,6 +253,12 @@ TDescarga TActualizador::DescargarPaquete() {
       d.Resultado = TResultadoDescarga::NoCoincide;
       d.Mensaje = "El paquete descargado no coincide con su suma de verificación. No se instala.";
       Depurar(config_.NombrePaquete + ": la suma SHA-256 no coincide");
+      return d;
+    }
+    if (!FirmaValida(http.Cuerpo(), firma, config_.ClavePublica)) {
+      d.Resultado = TResultadoDescarga::NoCoincide;
+      d.Mensaje = "El paquete descargado no tiene una firma válida. No se instala.";
+      Depurar(config_.NombrePaquete + ": la firma no es válida");
       return d;
     }
     fs::create_directories(fs::path(destino).parent_path());
@@ -241,6 +295,10 @@ bool TActualizador::InstalarPaquete(std::string& error) {
   // The file may have been replaced since the download: check it again.
   if (Sha256(bytes) != suma) {
     error = "El paquete descargado no coincide con su suma de verificación. No se instala.";
+    return false;
+  }
+  if (!FirmaValida(bytes, FirmaEnLinea(), config_.ClavePublica)) {
+    error = "El paquete descargado no tiene una firma válida. No se instala.";
     return false;
   }
   const fs::path ejecutable(config_.Ejecutable);
@@ -300,6 +358,7 @@ std::shared_ptr<TActualizador> ConfigurarActualizador() {
   c.Ejecutable = QCoreApplication::applicationFilePath().toStdString();
   c.CarpetaTrabajo = ObtenerDirectorioApp();
   c.CertificadosCA = LocalPOS.CertificadosCAActualizaciones;
+  c.ClavePublica = kClavePublicaActualizaciones;
   auto a = std::make_shared<TActualizador>(std::move(c));
   EstablecerActualizadorPrincipal(a);
   return a;

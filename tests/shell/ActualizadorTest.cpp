@@ -1,7 +1,8 @@
 // The self-updater against an HTTPS stand-in of the download server on the
 // loopback (self-signed certificate trusted through the CA-file setting):
-// the descriptor, the download checked against the published SHA-256 and
-// the installation over the executable.
+// the descriptor, the download checked against the published SHA-256 and the
+// maker's signature (a key pair made by the test), and the installation over
+// the executable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "core/uArchivos.h"
 #include "shell/uActualizador.h"
+#include "support/FirmantePrueba.h"
 #include "support/NubePrueba.h"
 #include "support/TestUtil.h"
 
@@ -34,6 +36,7 @@ class ActualizadorPrueba : public testing::Test {
     c.Ejecutable = ejecutable_;
     c.CarpetaTrabajo = carpeta_;
     c.CertificadosCA = nube_.CertificadoCA();
+    c.ClavePublica = firmante_.Publica();
     c.Depuracion = [](const std::string&) {};
     return c;
   }
@@ -49,11 +52,19 @@ class ActualizadorPrueba : public testing::Test {
     return LeerArchivo(zip);
   }
 
+  // The descriptor of version 2.6.0 of `paquete`, signed by `firmante`.
+  static std::string Firmado(const std::string& paquete, const FirmantePrueba& firmante) {
+    return "[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) +
+           "\nFirma=" + firmante.Firmar(paquete) + "\n";
+  }
+  std::string Firmado(const std::string& paquete) const { return Firmado(paquete, firmante_); }
+
   // The descriptor for the next `veces` checks.
   void Publicar(const std::string& descriptor, int veces = 1) {
     nube_.Responder("GET", "^/descargas/update/update.ini$", 200, descriptor, veces);
   }
 
+  FirmantePrueba firmante_;
   NubePrueba nube_{true};
   std::string carpeta_;
   std::string ejecutable_;
@@ -89,6 +100,7 @@ TEST_F(ActualizadorPrueba, ElDescriptorDiceSiHayUnaVersionNueva) {
       {"; sin version\n[Kestrova]\nSHA256=" + suma + "\n", false, "", ""},
       // A malformed checksum counts as none.
       {"[Kestrova]\nVersion=3.0\nSHA256=1234\n", true, "3.0", ""},
+      {"[Kestrova]\nVersion=3.0\nSHA256=" + suma + "\nFirma=" + std::string(128, 'B') + "\n", true, "3.0", suma},
   };
   for (const auto& c : casos) {
     Publicar(c.descriptor);
@@ -96,6 +108,15 @@ TEST_F(ActualizadorPrueba, ElDescriptorDiceSiHayUnaVersionNueva) {
     EXPECT_EQ(a.NuevaVersionDisponible(), c.nueva) << c.descriptor;
     EXPECT_EQ(a.VersionEnLinea(), c.enLinea) << c.descriptor;
     EXPECT_EQ(a.SumaEnLinea(), c.suma) << c.descriptor;
+  }
+  // The signature is read like the checksum; a malformed one counts as none.
+  for (const auto& [firma, leida] : {std::pair{std::string(128, 'B'), std::string(128, 'b')},
+                                     std::pair{std::string(127, 'b'), std::string()},
+                                     std::pair{std::string(128, 'x'), std::string()}}) {
+    Publicar("[Kestrova]\nVersion=3.0\nSHA256=" + suma + "\nFirma=" + firma + "\n");
+    TActualizador a(Config());
+    EXPECT_TRUE(a.NuevaVersionDisponible());
+    EXPECT_EQ(a.FirmaEnLinea(), leida) << firma;
   }
 }
 
@@ -110,9 +131,9 @@ TEST_F(ActualizadorPrueba, SoloConsultaDireccionesHttps) {
   EXPECT_TRUE(nube_.Peticiones("GET", "update").empty());
 }
 
-TEST_F(ActualizadorPrueba, DescargaEInstalaElPaqueteQueCoincideConSuSuma) {
+TEST_F(ActualizadorPrueba, DescargaEInstalaElPaqueteQueCoincideConSuSumaYSuFirma) {
   const std::string paquete = Paquete("programa nuevo");
-  Publicar("[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) + "\n");
+  Publicar(Firmado(paquete));
   nube_.ResponderBytes("GET", "^/descargas/update/OTHERxxx.zip$", 200, paquete);
 
   TActualizador a(Config());
@@ -135,7 +156,7 @@ TEST_F(ActualizadorPrueba, NoInstalaNadaQueNoCoincidaConLaSumaPublicada) {
   std::string error;
 
   // Bytes that differ from the published checksum: refused, nothing kept.
-  Publicar("[Kestrova]\nVersion=2.6.0\nSHA256=" + suma + "\n");
+  Publicar(Firmado(paquete));
   nube_.ResponderBytes("GET", "^/descargas/update/OTHERxxx.zip$", 200, Paquete("programa alterado"));
   TActualizador a(Config());
   ASSERT_TRUE(a.NuevaVersionDisponible());
@@ -169,8 +190,49 @@ TEST_F(ActualizadorPrueba, UnDescriptorSinSumaNoSeDescargaNiSeInstala) {
   EXPECT_EQ(LeerArchivo(ejecutable_), "programa viejo");
 }
 
+TEST_F(ActualizadorPrueba, SinFirmaDelFabricanteNadaSeInstala) {
+  // The server is trusted (its CA is in the settings) and publishes the
+  // right checksum: only the signature by the build's key lets it in.
+  const std::string paquete = Paquete("programa nuevo");
+  const std::string suma = "[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) + "\n";
+  const FirmantePrueba otro;
+  const struct {
+    const char* que;
+    std::string descriptor;
+    bool conClave;
+    TResultadoDescarga resultado;
+    bool descarga;
+    const char* mensaje;
+  } casos[] = {
+      {"sin firma", suma, true, TResultadoDescarga::SinVerificacion, false, "no trae una firma"},
+      {"firma de otra clave", Firmado(paquete, otro), true, TResultadoDescarga::NoCoincide, true,
+       "El paquete descargado no tiene una firma válida. No se instala."},
+      {"firma de otros bytes", suma + "Firma=" + firmante_.Firmar(paquete + "x") + "\n", true,
+       TResultadoDescarga::NoCoincide, true, "El paquete descargado no tiene una firma válida. No se instala."},
+      {"programa sin clave", Firmado(paquete), false, TResultadoDescarga::SinVerificacion, false,
+       "no trae una firma"},
+  };
+  for (const auto& c : casos) {
+    Publicar(c.descriptor);
+    nube_.ResponderBytes("GET", "^/descargas/update/OTHERxxx.zip$", 200, paquete);
+    TConfiguracionActualizador config = Config();
+    if (!c.conClave) config.ClavePublica.clear();
+    TActualizador a(config);
+    const size_t antes = nube_.Peticiones("GET", "OTHERxxx").size();
+    ASSERT_TRUE(a.NuevaVersionDisponible()) << c.que;
+    const TDescarga d = a.DescargarPaquete();
+    EXPECT_EQ(d.Resultado, c.resultado) << c.que;
+    EXPECT_NE(d.Mensaje.find(c.mensaje), std::string::npos) << c.que << ": " << d.Mensaje;
+    EXPECT_EQ(nube_.Peticiones("GET", "OTHERxxx").size() - antes, c.descarga ? 1u : 0u) << c.que;
+    EXPECT_FALSE(fs::exists(a.ArchivoDescargado())) << c.que;
+    std::string error;
+    EXPECT_FALSE(a.InstalarPaquete(error)) << c.que;
+    EXPECT_EQ(LeerArchivo(ejecutable_), "programa viejo") << c.que;
+  }
+}
+
 TEST_F(ActualizadorPrueba, UnaDescargaFallidaDiceElEstadoHttp) {
-  Publicar("[Kestrova]\nVersion=2.6.0\nSHA256=" + std::string(64, 'a') + "\n");
+  Publicar("[Kestrova]\nVersion=2.6.0\nSHA256=" + std::string(64, 'a') + "\nFirma=" + std::string(128, 'a') + "\n");
   nube_.Responder("GET", "^/descargas/update/OTHERxxx.zip$", 404, "no existe");
   TActualizador a(Config());
   ASSERT_TRUE(a.NuevaVersionDisponible());

@@ -27,6 +27,7 @@
 #include "data/uEnlacesDatos.h"
 #include "shell/ShellPrueba.h"
 #include "support/DialogosPrueba.h"
+#include "support/FirmantePrueba.h"
 #include "shell/uActualizador.h"
 #include "shell/uEnlacesMenu.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -254,8 +255,11 @@ TEST_F(MenuPrincipalPrueba, ActualizarPreguntaDescargaYOfreceInstalar) {
   c.Ejecutable = carpeta + "/kestrova";
   c.CarpetaTrabajo = carpeta;
   c.CertificadosCA = servidor.CertificadoCA();
+  const FirmantePrueba firmante;
+  c.ClavePublica = firmante.Publica();
   EstablecerActualizadorPrincipal(std::make_shared<TActualizador>(c));
-  const std::string descriptor = "[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) + "\n";
+  const std::string descriptor = "[Kestrova]\nVersion=2.6.0\nSHA256=" + TActualizador::Sha256(paquete) +
+                                 "\nFirma=" + firmante.Firmar(paquete) + "\n";
   const auto actualizar = [&] {
     cajas_.clear();
     ventana_->Accion("actConfigActualizar")->trigger();
