@@ -249,6 +249,7 @@ void TClienteVenta::Limpiar() {
   NombreClienteVenta.clear();
   CodigoAfiliadoVenta.clear();
   CondVentaCredito = false;
+  lblFactura.clear();
   NombreCliente.clear();
   DomicilioCliente.clear();
   DocumentoCliente.clear();

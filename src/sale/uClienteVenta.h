@@ -48,6 +48,10 @@ class TClienteVenta {
 
   // ---- What the customer block shows after CargarCliente.
   std::string lblClienteRazonSocial, lblClienteCUIT, lblClienteDireccion, lblClienteListaPrecio;
+  // The caption above the customer ("" none): the voucher a credit note is
+  // issued against, "Emitir Nota de Crédito (FCB: 0001-00000005) a:".
+  // CargarCliente keeps it; Limpiar empties it.
+  std::string lblFactura;
   // Net and tax totals shown: both the customer's and the company's VAT
   // conditions discriminate VAT.
   bool VerNetoEImpuestos = false;

@@ -8,6 +8,10 @@
 #include "backoffice/screens/uVisoresVenta.h"
 #include "backoffice/uEnlacesBackoffice.h"
 #include "core/globales.h"
+#include "data/uConsultas.h"
+#include "data/uTotalesCaja.h"
+#include "platform/TextoAscii.h"
+#include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uAccesoRapido.h"
 #include "sale/uCargarVentaGuardada.h"
@@ -43,20 +47,31 @@ void PrepararNotaCredito(const std::string& idVenta, const std::string& idTipoDo
   }
   p->LimpiarVenta();
   TVentaEnCurso& venta = p->Venta();
+  // Only the panel takes the accent: a bare "background" would reach every
+  // button and label inside it.
   if (p->pnlFacturador != nullptr)
-    p->pnlFacturador->setStyleSheet(QString("background: %1;").arg(ColoresEsquema.Acento1.name()));
+    p->pnlFacturador->setStyleSheet(
+        QString("#pnlFacturador { background-color: %1; }").arg(ColoresEsquema.Acento1.name()));
   venta.TipoVentaActual = TTipoVenta::tvNC;
   venta.NCIdVenta = idVenta;
   venta.NCTipoDoc = idTipoDoc;
   venta.NCPuntoVenta = static_cast<int32_t>(pv);
   venta.NCNumero = static_cast<int32_t>(numero);
-  if (p->lblLeyendaImpresion != nullptr) p->lblLeyendaImpresion->setText(QString::fromStdString(leyenda));
   TDataSet* clientes = p->Clientes;
+  TClienteVenta* cliente = p->ClienteVenta();
   if (clientes == nullptr || !clientes->Locate("id", {TValor::Texto(idCliente)}, true))
     AvisoConTituloUI("Información",
                      "El cliente al cual se emitio el comprobante de venta, no se encuentra. Seleccionelo manualmente.");
-  else if (TClienteVenta* c = p->ClienteVenta())
-    c->CargarCliente("");
+  else if (p->PanelCliente != nullptr)
+    p->PanelCliente->ClienteGridDblClick();
+  // The credit note keeps the sale's condition, whatever the customer's own.
+  if (cliente != nullptr) {
+    const std::string condicion =
+        ObtenerValorTabla("sCondVenta", "Ventas", "id = :id", {TParametroSQL("id", TValor::Texto(idVenta))});
+    cliente->CondVentaCredito = !RecortarBlancos(condicion).empty() && !EsCondicionVentaContado(condicion);
+    cliente->lblFactura = leyenda;
+    if (p->PanelCliente != nullptr) p->PanelCliente->Mostrar();
+  }
   CargarRenglonesDesdeVenta(venta, items, clientes);
   if (conVenta) venta.TipoVentaActual = TTipoVenta::tvNCVenta;
 }

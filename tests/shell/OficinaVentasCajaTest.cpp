@@ -26,7 +26,10 @@
 #include "shell/ShellPrueba.h"
 #include "shell/uMain.h"
 #include "support/CapturadorTCP.h"
+#include "sale/screens/uPanelClienteVenta.h"
+#include "sale/uClienteVenta.h"
 #include "ui/uDynForm2.h"
+#include "ui/uEsquemaColores.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteEdits.h"
 
@@ -248,6 +251,71 @@ TEST_F(OficinaVentasCaja, LaNotaDeCreditoLlevaSuComprobanteAlCobro) {
   p->LimpiarVenta();
   EXPECT_TRUE(p->Venta().NCIdVenta.empty());
   EXPECT_EQ(p->Venta().NCNumero, 0);
+  v->FormClose();
+}
+
+// A credit note of a sale to a named customer on account: the sale screen
+// shows that customer and condition (not the customer's own default nor the
+// point of sale's default customer) under the caption of the origin voucher,
+// and the accent colour paints the bottom panel only, leaving its buttons
+// as they were.
+TEST_F(OficinaVentasCaja, LaNotaDeCreditoMuestraClienteCondicionYLeyenda) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    CobrarEnEfectivo(form);
+    return true;
+  };
+  std::unique_ptr<TfrmMain> v;
+  const std::string idVenta = VentaEnEfectivo(v);
+  ASSERT_EQ(idVenta.size(), 36u);
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->PanelCliente, nullptr);
+  // The stored sale belongs to "Kiosco La Esquina" (no credit of its own)
+  // and was made on account.
+  const std::string idCliente = ObtenerValorTabla("id", "Clientes", "sCodCliente = '101'");
+  ASSERT_FALSE(idCliente.empty());
+  std::string error;
+  ASSERT_TRUE(EjecutarQuery("Ventas", "UPDATE Ventas SET idCliente = :c, sCondVenta = 'CRE' WHERE id = :id",
+                            {TParametroSQL("c", TValor::Texto(idCliente)), TParametroSQL("id", TValor::Texto(idVenta))},
+                            error))
+      << error;
+  const auto campo = [&](const char* c) {
+    return ObtenerValorTabla(c, "Ventas", "id = ?", {TParametroSQL(1, TValor::Texto(idVenta))});
+  };
+  const QString leyenda = QString("Emitir Nota de Crédito (%1: %2-%3) a:")
+                              .arg(QString::fromStdString(campo("idTipoDoc")))
+                              .arg(std::stoi(campo("idPV")), 4, 10, QChar('0'))
+                              .arg(std::stoi(campo("idNumDoc")), 8, 10, QChar('0'));
+  auto* teclado = p->pnlFacturador->findChild<QWidget*>("sbTecladoRenglon");
+  ASSERT_NE(teclado, nullptr);
+  const QImage botonAntes = teclado->grab().toImage();
+
+  auto* ventas = v->findChild<TPestanaVentas*>();
+  ASSERT_NE(ventas, nullptr);
+  ventas->btnMostrarVentas->click();
+  ASSERT_EQ(TextoCampo(ventas->Oficina.sqlqyVentas, "id"), idVenta);
+  v->Accion("actGenerarNC")->trigger();
+  ASSERT_EQ(p->Venta().TipoVentaActual, TTipoVenta::tvNC);
+  EXPECT_EQ(p->PanelCliente->lblClienteRazonSocial->text(), "101 / Kiosco La Esquina");
+  EXPECT_EQ(p->PanelCliente->lblClienteCondVenta->text(), "A Credito");
+  EXPECT_EQ(p->PanelCliente->lblFactura->text(), leyenda);
+  EXPECT_TRUE(p->PanelCliente->lblFactura->isVisibleTo(p));
+  EXPECT_EQ(p->ClienteVenta()->idClienteVenta, idCliente);
+  EXPECT_TRUE(p->ClienteVenta()->CondVentaCredito);
+  EXPECT_GT(p->Venta().CantidadRenglones(), 0);
+
+  // The panel's own right margin shows the accent; the button inside it is
+  // drawn exactly as before.
+  const QImage panel = p->pnlFacturador->grab().toImage();
+  EXPECT_EQ(QColor(panel.pixel(panel.width() - 3, panel.height() / 2)).name(), ColoresEsquema.Acento1.name());
+  EXPECT_EQ(teclado->grab().toImage(), botonAntes);
+
+  // A new sale drops the caption and goes back to the default customer.
+  p->LimpiarVenta();
+  EXPECT_FALSE(p->PanelCliente->lblFactura->isVisibleTo(p));
+  EXPECT_EQ(p->PanelCliente->lblClienteCondVenta->text(), "A Contado");
   v->FormClose();
 }
 

@@ -121,6 +121,8 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
   rejilla->setContentsMargins(8, 4, 8, 4);
   rejilla->setHorizontalSpacing(16);
   rejilla->setVerticalSpacing(2);
+  lblFactura = Etiqueta(pnlCliente, "lblFactura", true);
+  lblFactura->hide();
   lblClienteRazonSocial = Etiqueta(pnlCliente, "lblClienteRazonSocial", true);
   lblClienteCUIT = Etiqueta(pnlCliente, "lblClienteCUIT");
   lblClienteDireccion = Etiqueta(pnlCliente, "lblClienteDireccion");
@@ -132,20 +134,21 @@ TPanelClienteVenta::TPanelClienteVenta(TClienteVenta& cliente, TkbmMemTable* ven
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
-  rejilla->addWidget(lblClienteRazonSocial, 0, 0);
-  rejilla->addWidget(lblClienteCUIT, 1, 0);
-  rejilla->addWidget(lblClienteDireccion, 2, 0);
-  rejilla->addWidget(lblClienteListaPrecio, 0, 1);
-  rejilla->addWidget(lblClienteCondVenta, 1, 1);
-  rejilla->addWidget(lblVendedor, 2, 1);
+  rejilla->addWidget(lblFactura, 0, 0, 1, 3);
+  rejilla->addWidget(lblClienteRazonSocial, 1, 0);
+  rejilla->addWidget(lblClienteCUIT, 2, 0);
+  rejilla->addWidget(lblClienteDireccion, 3, 0);
+  rejilla->addWidget(lblClienteListaPrecio, 1, 1);
+  rejilla->addWidget(lblClienteCondVenta, 2, 1);
+  rejilla->addWidget(lblVendedor, 3, 1);
   sbListaPrecios = new TKestrovaLiteComboBox(pnlCliente);
   sbListaPrecios->setObjectName("sbListaPrecios");
   for (int n = 1; n <= std::max(1, LocalPOS.iCantidadListasDePrecios); ++n)
     sbListaPrecios->AddItem(std::to_string(n), "Lista " + std::to_string(n));
   sbVendedor = new TKestrovaLiteComboBox(pnlCliente);
   sbVendedor->setObjectName("sbVendedor");
-  rejilla->addWidget(sbListaPrecios, 0, 2);
-  rejilla->addWidget(sbVendedor, 2, 2);
+  rejilla->addWidget(sbListaPrecios, 1, 2);
+  rejilla->addWidget(sbVendedor, 3, 2);
   rejilla->setColumnStretch(0, 3);
   rejilla->setColumnStretch(1, 2);
   rejilla->setColumnStretch(2, 1);
@@ -293,6 +296,8 @@ void TPanelClienteVenta::CargarVendedores() {
 }
 
 void TPanelClienteVenta::Mostrar() {
+  lblFactura->setText(Q(Cliente.lblFactura));
+  lblFactura->setVisible(!Cliente.lblFactura.empty());
   lblClienteRazonSocial->setText(Q(Cliente.lblClienteRazonSocial));
   lblClienteCUIT->setText(Q(Cliente.lblClienteCUIT));
   lblClienteDireccion->setText(Q(Cliente.lblClienteDireccion));

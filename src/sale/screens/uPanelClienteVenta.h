@@ -44,6 +44,7 @@ class TPanelClienteVenta : public QWidget {
 
   // The customer block.
   QWidget* pnlCliente = nullptr;
+  QLabel* lblFactura = nullptr;  // the caption above the customer, hidden when empty
   QLabel* lblClienteRazonSocial = nullptr;
   QLabel* lblClienteCUIT = nullptr;
   QLabel* lblClienteDireccion = nullptr;
