@@ -553,7 +553,15 @@ void InstalarPantallaVenta() {
   EnlacesVenta.AplicarPromociones = [] {
     if (TPromocionesVenta* p = PromocionesDeLaPantalla()) p->AplicarPromociones();
   };
-  EnlacesVenta.CobrarVenta = CobrarVentaEnCurso;
+  // A table charged here leaves the screen at the counter: its order went
+  // with the sale, and nothing should keep writing to that table.
+  EnlacesVenta.CobrarVenta = [](TVentaACobrar& venta) {
+    const int mesa = venta.Venta.MesaActual;
+    const bool cobrada = CobrarVentaEnCurso(venta);
+    if (cobrada && mesa > 0 && venta.Venta.MesaActual == mesa && venta.Venta.CantidadRenglones() == 0)
+      if (TMainMesas* m = MesasVentana()) m->VolverAlMostrador();
+    return cobrada;
+  };
   EnlacesVenta.EnviarACustomerDisplay = [](const std::string& linea1, const std::string& linea2) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);

@@ -371,6 +371,21 @@ void TMainMesas::ActualizarCaptionMesa() {
     a->setText(QString::fromStdString(mesa == 0 ? std::string("Mostrador (F9)") : "Mesa " + std::to_string(mesa) + " (F9)"));
 }
 
+void TMainMesas::VolverAlMostrador() {
+  if (TPantallaVenta* p = Pantalla()) {
+    p->Venta().MesaActual = 0;
+    p->Venta().MesaElegida = false;
+    p->Venta().CuentaActual = 0;
+  }
+  Ventana.MesaActual = 0;
+  Principal.MesaElegidaEnPantalla = false;
+  ActualizarCaptionMesa();
+  if (Ventana.sbCambioDeMesa != nullptr) Ventana.sbCambioDeMesa->setVisible(false);
+  if (Ventana.sbComensales != nullptr) Ventana.sbComensales->setVisible(false);
+  if (LocalPOS.iCantidadDeMesas > 0) ActualizarBotonMesa();
+  RepintarBarraMesas();
+}
+
 void TMainMesas::CerrarMesaPrecuenta(int mesa) {
   std::string error;
   if (!EjecutarQuery("Pedidos", "Update Pedidos Set iEstado=7 where iMesa=:mesa", {TParametroSQL("mesa", TValor::Entero(mesa))},

@@ -90,6 +90,10 @@ class TMainMesas : public QObject {
   // The caption of actMainMesa for the open table ("Mostrador (F9)" or
   // "Mesa N (F9)").
   void ActualizarCaptionMesa();
+  // After the open table was charged (its order went with the sale): the
+  // sale screen is a new counter sale again, no table open or chosen, the
+  // table command reads "Mostrador (F9)" and the table-only buttons hide.
+  void VolverAlMostrador();
   void CierreDeMesaEnMain(int mesa) { CierreDeMesa(mesa); }
   void CerrarMesaPrecuenta(int mesa);
   void RefrescarMesas();

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
@@ -32,6 +34,7 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uTarjetas.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 #include "shell/MesasVentanaPrueba.h"
 #include "shell/ShellPrueba.h"
@@ -447,6 +450,52 @@ TEST_F(MesasVentana_, ConMesasLaVentanaCabeEnLaPantalla) {
   EXPECT_LE(v_->pnlEstado->geometry().bottom(), v_->height()) << "the status bar in view";
   EXPECT_TRUE(v_->rect().contains(QRect(m_->sbMesa->mapTo(v_.get(), QPoint(0, 0)), m_->sbMesa->size())))
       << "the table button in view";
+}
+
+// A table charged on the sale screen leaves it at the counter: no table
+// open or chosen, the table command reads "Mostrador (F9)", the table-only
+// buttons hidden, and the next product is a counter sale that writes no
+// order of that table.
+TEST_F(MesasVentana_, CobrarLaMesaVuelveAlMostrador) {
+  ASSERT_NO_FATAL_FAILURE(Abrir());
+  std::vector<std::string> mensajes;
+  EnlacesCobro.Mensaje = [&mensajes](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes.push_back(t + "|" + x);
+    return kResCancelar;
+  };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    return true;
+  };
+  IrAMesa(3);
+  ASSERT_EQ(p_->Venta().MesaActual, 3);
+  ASSERT_EQ(Caption(), "Mesa 3 (F9)");
+  Escanear("0052");
+  ASSERT_EQ(p_->Venta().CantidadRenglones(), 1);
+  ASSERT_EQ(ObtenerValorTablaInt("count(*)", "Pedidos", "iMesa = 3"), 1);
+
+  QTest::keyClick(p_->edtProducto, Qt::Key_F10);
+  ListaTarjetas.clear();
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+  ASSERT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 1);
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Pedidos", "iMesa = 3"), 0);
+  EXPECT_EQ(p_->Venta().MesaActual, 0);
+  EXPECT_FALSE(p_->Venta().MesaElegida);
+  EXPECT_EQ(v_->MesaActual, 0);
+  EXPECT_EQ(m_->MesaActual(), 0);
+  EXPECT_EQ(Caption(), "Mostrador (F9)");
+  if (v_->sbCambioDeMesa != nullptr) {
+    EXPECT_FALSE(v_->sbCambioDeMesa->isVisible());
+  }
+
+  Escanear("0052");
+  ASSERT_EQ(p_->Venta().CantidadRenglones(), 1);
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Pedidos", "iMesa = 3"), 0);
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Pedidos", "iMesa > 0"), 0);
 }
 
 }  // namespace
