@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/globales.h"
@@ -156,12 +157,27 @@ Currency BaseDescuentoGlobal(const TTotalesVenta& totales, const std::string& co
   return discrimina ? totales.TotalNeto : totales.TotalVenta;
 }
 
-void AplicarDescuentoGlobal(TVentaEnCurso& venta, Currency porcentaje) {
+std::string AvisoDescuentoLimitado(Currency tope) {
+  if (tope <= Currency()) return "El descuento no se aplicó: el cliente, el producto o el operador no admiten descuentos.";
+  // Whole hundredths of a percent, written "12,5" as the cashier reads it.
+  const int64_t centesimos = (tope.Raw() + 50) / 100;
+  std::string texto = std::to_string(centesimos / 100);
+  if (const int64_t resto = centesimos % 100; resto != 0) {
+    texto += ',' + std::to_string(resto / 10);
+    if (resto % 10 != 0) texto += std::to_string(resto % 10);
+  }
+  return "El descuento se limitó al máximo permitido: " + texto + "%.";
+}
+
+std::string AplicarDescuentoGlobal(TVentaEnCurso& venta, Currency porcentaje) {
+  std::optional<Currency> limitado;
   for (TRengVentas* linea : venta.Renglones()) {
     linea->SetDiscount(porcentaje);
+    if (linea->Discount() < porcentaje && (!limitado || linea->Discount() < *limitado)) limitado = linea->Discount();
     linea->RecalcularYNotificar();
   }
   if (venta.AlCambiarVenta) venta.AlCambiarVenta("AplicarDescuentoGlobal");
+  return limitado ? AvisoDescuentoLimitado(*limitado) : std::string();
 }
 
 void AplicarCoeficiente(TVentaEnCurso& venta, long double coeficiente) {

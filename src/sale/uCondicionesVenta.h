@@ -76,8 +76,12 @@ void ValidarDescuentoGlobal(Currency porcentaje);
 // TotalVenta.
 Currency BaseDescuentoGlobal(const TTotalesVenta& totales, const std::string& condicionIVACliente);
 // AplicarDescuentoGlobal: every line's Discount := porcentaje (each line
-// caps it at its TopDiscount) and the line recalculates and reports.
-void AplicarDescuentoGlobal(TVentaEnCurso& venta, Currency porcentaje);
+// caps it at its TopDiscount) and the line recalculates and reports. A cap
+// of 0 allows no discount. The answer tells the cashier why a line got less
+// than asked ("" when none did): the lowest cap that limited a line.
+std::string AplicarDescuentoGlobal(TVentaEnCurso& venta, Currency porcentaje);
+// The notice of a discount lowered to the cap `tope` (a percentage).
+std::string AvisoDescuentoLimitado(Currency tope);
 // A payment plan's coefficient on every line (price and promotion) and its
 // exact undoing.
 void AplicarCoeficiente(TVentaEnCurso& venta, long double coeficiente);

@@ -378,7 +378,7 @@ Currency TEdicionRenglon::TextoANumero(const std::string& texto) const {
 }
 
 Currency TEdicionRenglon::ObtenerDescuentoMaximo() const {
-  return DescuentoMaximo <= Currency() ? Cien() : DescuentoMaximo;
+  return std::clamp(DescuentoMaximo, Currency(), Cien());
 }
 
 Currency TEdicionRenglon::PorcentajeDesdeImporte(Currency importe) const {
@@ -439,7 +439,8 @@ std::string TEdicionRenglon::LineaInformacion() const {
       return "Precio original: $" + FormatearImporte(PrecioOriginal, Decimales, SeparadorDecimal, SeparadorMiles);
     case TSeccionRenglon::srDescuento:
       if (TipoDescuento == 1) return "Equivale a: " + FormatoCorto(PorcDescuento, 2, SeparadorDecimal) + "%";
-      if (DescuentoMaximo > Currency() && DescuentoMaximo < Cien())
+      if (ObtenerDescuentoMaximo() == Currency()) return "Este renglón no admite descuentos (máximo permitido: 0%)";
+      if (ObtenerDescuentoMaximo() < Cien())
         return "Máximo permitido: " + FormatoCorto(DescuentoMaximo, 0, SeparadorDecimal) + "%";
       return "";
     default: return "";

@@ -90,7 +90,10 @@ class TEdicionRenglon {
   TEdicionRenglon& operator=(const TEdicionRenglon&) = delete;
 
   // ---- Set by the caller before showing, read after.
-  Currency Cantidad, Precio, PorcDescuento, DescuentoMaximo;
+  Currency Cantidad, Precio, PorcDescuento;
+  // The line's discount cap (its TopDiscount), read as the line reads it:
+  // 0 allows no discount, 100 or more leaves it free.
+  Currency DescuentoMaximo = Currency::FromInt(100);
   bool EsFraccionado = true;
   bool ModoActualizar = false;
   bool EditarCantidades = false, EditarPrecioUnitario = false;

@@ -15,6 +15,7 @@
 #include "platform/TextoAscii.h"
 #include "promotions/screens/uPanelPromociones.h"
 #include "promotions/uEnlacesPromociones.h"
+#include "ui/uDialogosUI.h"
 #include "sale/screens/uPanelAccesoRapido.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/screens/uPantallaVenta.h"
@@ -289,8 +290,9 @@ void InstalarEnlacesEditor() {
   };
   EnlacesAccesoRapido.AplicarDescuentoGlobal = [] {
     if (TPantallaVenta* p = PantallaVentaActual()) {
-      AplicarDescuentoGlobal(p->Venta(), p->Venta().DescuentoGlobal);
+      const std::string limitado = AplicarDescuentoGlobal(p->Venta(), p->Venta().DescuentoGlobal);
       p->ActualizarResumenVenta("Descuento desde el panel");
+      if (!limitado.empty()) AvisoConTituloUI("Información", limitado);
     }
   };
   EnlacesAccesoRapido.CambiarCliente = [](const std::string& id) {

@@ -569,8 +569,9 @@ void TPanelClienteVenta::actMainDescuentosExecute() {
       return;
     }
     venta.DescuentoGlobal = f.Datos.DescuentoPorc;
-    AplicarDescuentoGlobal(venta, venta.DescuentoGlobal);
+    const std::string limitado = AplicarDescuentoGlobal(venta, venta.DescuentoGlobal);
     AplicarPromociones();
+    if (!limitado.empty()) MessageDlg("Información", limitado, mtInformation, mbOK);
   } catch (const std::exception& e) {
     MessageDlg("Error", std::string("No se puede ingresar descuento. Error: \n") + e.what(), mtError, mbOK);
   }
