@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "checkout/uComprobanteLocal.h"
 #include "core/globales.h"
@@ -25,7 +26,12 @@
 
 namespace {
 
-bool NoVacio(const std::string& s) { return !RecortarBlancos(s).empty(); }
+// A text of LocalPOS is set: read under the lock its writers (the token
+// refresh and the payment threads) take.
+bool NoVacio(const std::string& campo) {
+  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  return !RecortarBlancos(campo).empty();
+}
 
 TParametrosSQL ParametrosCaja(const std::string& idCaja) {
   return {TParametroSQL("idCaja", TValor::Texto(idCaja)), TParametroSQL("idPV", TValor::Entero(LocalPOS.IdPVActual))};

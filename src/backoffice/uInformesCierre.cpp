@@ -1,8 +1,10 @@
 #include "backoffice/uInformesCierre.h"
 
 #include <cctype>
+#include <mutex>
 
 #include "checkout/uComprobanteLocal.h"
+#include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosNumeros.h"
@@ -190,9 +192,14 @@ std::vector<TFilaInforme> FilasCierreA4(const TCierreCaja& c) {
   fila("  Fiserv - Posnet", c.TotalPosnet, c.MostrarPosnet());
   fila("  Fiserv - Clover", c.TotalClover, c.MostrarClover());
   fila("  Mercado Pago", c.TotalMercadoPago, c.CalcularMercadoPago());
-  fila("  Cash Out MP", c.TotalCashOutMP,
-       !RecortarBlancos(LocalPOS.mpClient_id).empty() ||
-           (!RecortarBlancos(LocalPOS.mpAccess_token).empty() && LocalPOS.UsarCashOutMP));
+  bool cashOut = false;
+  {
+    // The token threads write these texts under this lock.
+    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    cashOut = !RecortarBlancos(LocalPOS.mpClient_id).empty() ||
+              (!RecortarBlancos(LocalPOS.mpAccess_token).empty() && LocalPOS.UsarCashOutMP);
+  }
+  fila("  Cash Out MP", c.TotalCashOutMP, cashOut);
   fila("  Bind - QR", c.TotalQRBind, c.MostrarQRBind());
   fila("  PVS - Super POS", c.TotalSuperPos, c.MostrarSuperPos());
   fila("  A Cuenta Cte", c.TotalACredito, true);

@@ -773,7 +773,11 @@ void InstalarEnlaces() {
     tMercadoPago mp;
     mp.Client_id = clientId;
     mp.Client_secret = clientSecret;
-    mp.Access_token = LocalPOS.mpAccess_token;
+    {
+      // The token thread writes it under this lock.
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      mp.Access_token = LocalPOS.mpAccess_token;
+    }
     if (!mp.ObtenerAccessToken()) return {};
     return mp.ObtenerComprobantePago(idPago);
   };

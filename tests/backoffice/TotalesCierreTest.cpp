@@ -3,7 +3,15 @@
 // operator without the sales permission sees.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "backoffice/CierrePrueba.h"
+#include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 
 namespace {
@@ -128,6 +136,47 @@ TEST_F(Totales, UnErrorAlVerificarPermisosNoLosConcede) {
   EXPECT_FALSE(c.VerVentas);
   EXPECT_FALSE(c.VerSobrante);
   EXPECT_FALSE(PermisoCierre("actVerSobranteDeCaja"));
+}
+
+// The token refresh thread writes the integrations' texts under
+// BloqueoDatosPOS; the closing reads them under it too, so a read made
+// while a writer holds the lock waits for the writer to finish.
+TEST_F(Totales, LosTokensSeLeenBajoElBloqueoDeSusEscritores) {
+  TfrmCerrarCaja& p = Mostrada();
+  const TCierreCaja& c = p.Cierre;
+  struct Caso {
+    const char* nombre;
+    std::function<bool()> leer;
+  };
+  const Caso casos[] = {
+      {"CalcularMercadoPago", [&c] { return c.CalcularMercadoPago(); }},
+      {"MostrarMercadoPago", [&c] { return c.MostrarMercadoPago(); }},
+      {"MostrarQRBind", [&c] { return c.MostrarQRBind(); }},
+  };
+  for (const Caso& caso : casos) {
+    LocalPOS.mpAccess_token.clear();
+    LocalPOS.sQRBindCodigoCaja.clear();
+    std::atomic<bool> tomado{false}, leyendo{false}, liberado{false};
+    std::thread escritor([&] {
+      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      tomado = true;
+      LocalPOS.mpAccess_token = "APP_USR-1";
+      LocalPOS.sQRBindCodigoCaja = "CAJA1";
+      while (!leyendo) std::this_thread::yield();
+      // Long enough for a read that ignores the lock to finish first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      liberado = true;
+    });
+    while (!tomado) std::this_thread::yield();
+    leyendo = true;
+    const bool hay = caso.leer();
+    const bool despues = liberado;
+    escritor.join();
+    EXPECT_TRUE(despues) << caso.nombre << " read without the lock";
+    EXPECT_TRUE(hay) << caso.nombre;
+  }
+  LocalPOS.mpAccess_token.clear();
+  LocalPOS.sQRBindCodigoCaja.clear();
 }
 
 }  // namespace
