@@ -130,6 +130,7 @@ void TKestrovaLanConnector::AbrirEn(const QHostAddress& direccion, const QString
   origen.setHost(direccion.toString());
   origen.setPort(LocalPOS.PuertoServidorHTTP);
   ws_ = new QWebSocket(origen.toString(QUrl::FullyEncoded), QWebSocketProtocol::VersionLatest, this);
+  ws_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(kTamanoMaximoTramaLAN));
   connect(ws_, &QWebSocket::connected, this, [this, nombre] {
     Active = true;
     inactividad_->start(InactividadMs);

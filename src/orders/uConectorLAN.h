@@ -32,6 +32,10 @@ class QWebSocket;
 
 // The largest text a frame may inflate to (16 MiB).
 inline constexpr int64_t kTamanoMaximoMensajeLAN = int64_t{16} << 20;
+// The largest websocket message the connector takes in (24 MiB): the Base64
+// of a gzip member that inflates to kTamanoMaximoMensajeLAN stays under it. A
+// larger message closes the link (and it is tried again) before it is held.
+inline constexpr int64_t kTamanoMaximoTramaLAN = int64_t{24} << 20;
 
 // The table-state text of a text frame: its Base64 decoded and, when that
 // gives more than 10 bytes, gunzipped; 10 bytes or fewer: the frame's text as

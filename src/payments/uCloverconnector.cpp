@@ -184,6 +184,7 @@ void tCloverConnector::Execute() {
 void tCloverConnector::Ciclo() {
   QWebSocket ws;
   ws.setOutgoingFrameSize(65535);
+  ws.setMaxAllowedIncomingMessageSize(static_cast<quint64>(kTamanoMaximoMensajeClover));
   QEventLoop bucle;
   QObject::connect(&ws, &QWebSocket::connected, &bucle, &QEventLoop::quit);
   QObject::connect(&ws, &QWebSocket::disconnected, &bucle, &QEventLoop::quit);
@@ -236,6 +237,9 @@ void tCloverConnector::Ciclo() {
     socket_ = nullptr;
   }
   Active = false;
+  // A link the socket is closing on its own (a message over the cap) is cut
+  // here, so that its disconnection is told like any other.
+  if (!cerrar_ && ws.state() != QAbstractSocket::UnconnectedState) ws.abort();
   if (cerrar_ && ws.state() == QAbstractSocket::ConnectedState) {
     // The close frame goes out before the socket is freed.
     ws.close();

@@ -34,6 +34,10 @@
 
 class QWebSocket;
 
+// The largest message taken from the device (16 MiB); a larger one closes the
+// link before it is held, and the link is opened again.
+inline constexpr int64_t kTamanoMaximoMensajeClover = int64_t{16} << 20;
+
 // The text of an approval that is not the sale in course: the payment's id,
 // its external id and its amount in cents (as the device gave them).
 std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos);

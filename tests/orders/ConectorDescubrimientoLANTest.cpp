@@ -166,6 +166,31 @@ TEST_F(ConectorLAN, RecibeTramasDescartaLaBombaYVuelveAConectarse) {
   EXPECT_EQ(eventos_.size(), 4u);
 }
 
+TEST_F(ConectorLAN, UnaTramaMayorQueElTopeCierraElEnlaceSinLeerla) {
+  ASSERT_NO_FATAL_FAILURE(Conectar());
+  RegistroPrueba registro;
+  // One byte over the cap, text or binary: the link closes before the frame
+  // is held or decoded, and the next attempt connects again.
+  const std::string json = R"({"pedidos":[{"imesa":3}]})";
+  const std::string trama = Base64(GZip(json));
+  Enviar(QString::fromStdString(trama + std::string(static_cast<size_t>(kTamanoMaximoTramaLAN) + 1 - trama.size(), 'A')));
+  ASSERT_TRUE(Esperar([&] { return eventos_.size() >= 2; }, 30s, true));
+  EXPECT_EQ(eventos_[1], "desconectado");
+  ASSERT_TRUE(Esperar([&] { return eventos_.size() >= 3 && conector_->Active; }, 10s, true));
+  for (QWebSocket* c : clientes_)
+    if (c->state() == QAbstractSocket::ConnectedState)
+      c->sendBinaryMessage(QByteArray(static_cast<qsizetype>(kTamanoMaximoTramaLAN) + 1, '\0'));
+  ASSERT_TRUE(Esperar([&] { return eventos_.size() >= 4; }, 30s, true));
+  EXPECT_EQ(eventos_[3], "desconectado");
+  EXPECT_TRUE(mensajes_.empty());
+  EXPECT_EQ(registro.Cuantas("Pedidos LAN: mensaje descartado"), 0u);
+  // What fits still goes through on the new link.
+  ASSERT_TRUE(Esperar([&] { return eventos_.size() >= 5 && conector_->Active; }, 10s, true));
+  Enviar(QString::fromStdString(trama));
+  ASSERT_TRUE(Esperar([&] { return !mensajes_.empty(); }, 10s, true));
+  EXPECT_EQ(mensajes_, std::vector<std::string>{json});
+}
+
 TEST_F(ConectorLAN, SinServidorReintentaYSinMensajesCierra) {
   // Nobody listens on the port: each attempt fails and is tried again.
   const int libre = PuertoLibre();

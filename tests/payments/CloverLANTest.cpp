@@ -406,6 +406,18 @@ TEST_F(CloverLAN, UnEnlaceCaidoVuelveYEmparejaConElToken) {
   EXPECT_EQ(c.GetState(), cdsDisconnected);
 }
 
+TEST_F(CloverLAN, UnMensajeMayorQueElTopeCierraElEnlaceSinLeerlo) {
+  Listo();
+  eventos.clear();
+  // A message one byte over the cap (whatever it holds) is not taken in: the
+  // link closes and is opened again, and the message is never read.
+  const std::string relleno(static_cast<size_t>(kTamanoMaximoMensajeClover), 'x');
+  dispositivo_.EnviarMensaje("FINISH_CANCEL", {{"relleno", relleno}});
+  ASSERT_TRUE(Hasta([&] { return Hay("desconectado"); }, 20000));
+  EXPECT_TRUE(Hasta([&] { return dispositivo_.Conexiones >= 2; }, 20000));
+  EXPECT_FALSE(Hay("cancelado"));
+}
+
 TEST_F(CloverLAN, CerrarConElDispositivoInalcanzableTerminaElHilo) {
   c_ = TCloverConnectorFactory::CreateConnector(0, kAppId, "Kestrova Desktop", "K3RWQ2ZTB8HMV",
                                                 "127.0.0.1:" + std::to_string(PuertoLibre()), "", "", "");
