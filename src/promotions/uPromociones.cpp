@@ -703,6 +703,10 @@ Currency ParteDe(Currency total, int64_t antes, int64_t parte, int64_t de) {
          Currency::MulDiv(total, DeEntero(antes), DeEntero(de));
 }
 
+void LogErrorImporteTipo6(const TPromocion& p, const EConvertError& e) {
+  LogError("Promoción " + p.id + " (tipo 6): el importe bonificado está fuera de rango, no se aplica: " + e.what());
+}
+
 }  // namespace
 
 void TMotorPromociones::PrePaso6(Pasada& s) {
@@ -728,7 +732,12 @@ void TMotorPromociones::PrePaso6(Pasada& s) {
       rec->Lineas.push_back(l);
       rec->AcumularUnidades(l->Quantity());
     }
-    if (!rec->CalcularAplicaciones()) continue;
+    try {
+      if (!rec->CalcularAplicaciones()) continue;
+    } catch (const EConvertError& e) {
+      LogErrorImporteTipo6(p, e);
+      continue;
+    }
     int64_t asignadas = 0;
     for (TRengVentas* l : rec->Lineas) {
       const int64_t quedan = rec->UnidadesBonificadas - asignadas;
@@ -777,71 +786,84 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
     const int t = *p.Cond1iTipoRef;
     const Currency N = p.Cond1rCantidad.value_or(kCero), pc = p.Bonif1rPorcentaje.value_or(kCero),
                    m = p.Bonif1rMonto.value_or(kCero);
-    if (t == 4 || t == 6) {
-      if (!r || !Elegible(*r, p)) continue;
-      if (t == 6 && !EnBultos(*r)) continue;
-      if (N > kCero && pc != kCero) {
-        const Currency c = r->PromotionPorc();
-        if (c < pc || (pc < kCero && c > pc)) {
-          EscribirIdentidad(*r, p, true, false);
-          r->SetPromotionPorc(pc);
+    // Counts and amounts in the money type's checked arithmetic, all made
+    // before any line is written: a row whose bonus overflows is refused
+    // whole, with a log line, and the other promotions go on.
+    try {
+      if (t == 4 || t == 6) {
+        if (!r || !Elegible(*r, p)) continue;
+        if (t == 6 && !EnBultos(*r)) continue;
+        // The amount that would be written.
+        Currency total;
+        if (N > kCero && m != kCero)
+          total = m * (t == 4 ? Entero(r->Quantity() / N) : Entero(r->Quantity() / (r->UnidadesPorBulto * N)));
+        if (N > kCero && pc != kCero) {
+          const Currency c = r->PromotionPorc();
+          if (c < pc || (pc < kCero && c > pc)) {
+            EscribirIdentidad(*r, p, true, false);
+            r->SetPromotionPorc(pc);
+          }
         }
-      }
-      if (N > kCero && m != kCero) {
-        const int64_t grupos = t == 4 ? Entero(r->Quantity() / N) : Entero(r->Quantity() / (r->UnidadesPorBulto * N));
-        // The amount that would be written, against the line's current one.
-        const Currency total = m * grupos, v = r->PromotionValue();
-        if (v < total || (total < kCero && v > total)) {
-          EscribirIdentidad(*r, p, true, false);
-          r->SetPromotionValue(total);
+        if (N > kCero && m != kCero) {
+          // Against the line's current one.
+          const Currency v = r->PromotionValue();
+          if (v < total || (total < kCero && v > total)) {
+            EscribirIdentidad(*r, p, true, false);
+            r->SetPromotionValue(total);
+          }
         }
+        continue;
       }
-      continue;
-    }
-    // Family and promotion text: what the pre-step did not handle.
-    const bool familia = t == 5;
-    const std::string ref = familia ? p.Cond1idRef.value_or("") : p.sPromocion.value_or("");
-    const bool enMulti = std::any_of(s.multi.begin(), s.multi.end(),
-                                     [&](const auto& m6) { return m6->TipoReferencia == t && m6->Referencia == ref; });
-    if (enMulti) continue;
-    if (!s.marcas.insert((familia ? "T6F|" : "T6P|") + p.id).second) continue;
-    auto deReferencia = [&](TRengVentas* l) {
-      if (!l->idPromocion().empty()) return false;
-      return familia ? Igual(p.Cond1idRef, l->sFamilia) : Igual(p.sPromocion, l->sPromocion);
-    };
-    int64_t total = 0;
-    for (TRengVentas* l : s.lineas)
-      if (deReferencia(l) && VerificarHorarioRenglon(p, l->fCarga)) total += Entero(l->Quantity());
-    const int64_t n = Entero(N);
-    if (!(n > 0 && n <= total)) continue;
-    const int64_t grupos = total / n;
-    const int64_t alcanzadas = grupos * n;
-    int64_t asignadas = 0, repartidas = 0;  // units of the text lines, of the family lines, so far
-    for (TRengVentas* l : s.lineas) {
-      if (!deReferencia(l) || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
-      const int64_t enteras = Entero(l->Quantity());
-      auto identidad = [&]() { EscribirIdentidad(*l, p, true, true); };
-      if (pc != kCero) {
-        identidad();
-        l->SetPromotionPorc(pc);
-        if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
-      }
-      if (m > kCero) {
-        if (familia) {
+      // Family and promotion text: what the pre-step did not handle.
+      const bool familia = t == 5;
+      const std::string ref = familia ? p.Cond1idRef.value_or("") : p.sPromocion.value_or("");
+      const bool enMulti = std::any_of(s.multi.begin(), s.multi.end(), [&](const auto& m6) {
+        return m6->TipoReferencia == t && m6->Referencia == ref;
+      });
+      if (enMulti) continue;
+      if (!s.marcas.insert((familia ? "T6F|" : "T6P|") + p.id).second) continue;
+      auto deReferencia = [&](TRengVentas* l) {
+        if (!l->idPromocion().empty()) return false;
+        return familia ? Igual(p.Cond1idRef, l->sFamilia) : Igual(p.sPromocion, l->sPromocion);
+      };
+      Currency cuenta;
+      for (TRengVentas* l : s.lineas)
+        if (deReferencia(l) && VerificarHorarioRenglon(p, l->fCarga)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
+      const int64_t total = Entero(cuenta);
+      const int64_t n = Entero(N);
+      if (!(n > 0 && n <= total)) continue;
+      const int64_t grupos = total / n;
+      const int64_t alcanzadas = grupos * n;
+      const Currency bonificacion = m * grupos;
+      int64_t asignadas = 0, repartidas = 0;  // units of the text lines, of the family lines, so far
+      for (TRengVentas* l : s.lineas) {
+        if (!deReferencia(l) || l->Eliminado() || l->TopeDescuentoPromociones <= kCero) continue;
+        const int64_t enteras = Entero(l->Quantity());
+        auto identidad = [&]() { EscribirIdentidad(*l, p, true, true); };
+        if (pc != kCero) {
           identidad();
-          l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
-          l->SetPromotionValue(ParteDe(m * grupos, repartidas, enteras, total));
-          repartidas += enteras;
+          l->SetPromotionPorc(pc);
           if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
-        } else if (alcanzadas - asignadas > 0) {
-          const int64_t parte = std::min(enteras, alcanzadas - asignadas);
-          identidad();
-          l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
-          l->SetPromotionValue(ParteDe(m * grupos, asignadas, parte, alcanzadas));
-          if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
-          asignadas += parte;
+        }
+        if (m > kCero) {
+          if (familia) {
+            identidad();
+            l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+            l->SetPromotionValue(ParteDe(bonificacion, repartidas, enteras, total));
+            repartidas += enteras;
+            if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+          } else if (alcanzadas - asignadas > 0) {
+            const int64_t parte = std::min(enteras, alcanzadas - asignadas);
+            identidad();
+            l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+            l->SetPromotionValue(ParteDe(bonificacion, asignadas, parte, alcanzadas));
+            if (promociones_.TieneMediosPago) l->sMediosPago = p.sMediosPago;
+            asignadas += parte;
+          }
         }
       }
+    } catch (const EConvertError& e) {
+      LogErrorImporteTipo6(p, e);
     }
   }
 }
@@ -896,8 +918,8 @@ void TMotorPromociones::Tipo8(Pasada& s) {
         valores.emplace_back(l, parte * l->Price());
       }
     } catch (const EConvertError& e) {
-      LogError("Promoción " + p.id + " (tipo 8): la cantidad bonificada está fuera de rango, no se aplica: " +
-               e.what());
+      LogError("Promoción " + p.id +
+               " (tipo 8): la cantidad bonificada está fuera de rango, no se aplica: " + e.what());
       continue;
     }
     for (const auto& [l, valor] : valores) {

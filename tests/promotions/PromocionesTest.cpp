@@ -407,6 +407,46 @@ TEST_F(PromocionesProducto, MasBaratoConCantidadAbsurdaSeRechaza) {
   EXPECT_EQ(a.PromotionValue(), C("10300"));
 }
 
+// Kind 6 with an absurd amount per group (10300 groups of 900000000000 each
+// overflow the money type), by product, by family and by promotion text:
+// refused with a log line, its lines untouched, and the rest of the pass
+// goes on.
+TEST_F(PromocionesProducto, CantidadConImporteAbsurdoSeRechaza) {
+  for (const int referencia : {4, 5, 7}) {
+    SCOPED_TRACE(referencia);
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    catalogo.clear();
+    TRengVentas& a = Linea("10300", "1", "fam");
+    if (referencia == 7) {
+      a.sPromocion = "2x";
+      catalogo[a.idProducto].second = "2x";
+    }
+    TRengVentas& b = Linea("1", "5");
+    TPromocion& absurda = Promo(6, "absurda");
+    absurda.Cond1iTipoRef = referencia;
+    if (referencia == 4) absurda.Cond1idRef = a.idProducto;
+    if (referencia == 5) absurda.Cond1idRef = "fam";
+    if (referencia == 7) absurda.sPromocion = "2x";
+    absurda.Cond1rCantidad = C("1");
+    absurda.Bonif1rMonto = C("900000000000");
+    absurda.Bonif1rPorcentaje = C("10");
+    TPromocion& otra = Promo(3, "desc");  // `absurda` is not used past this point
+    otra.Cond1iTipoRef = 4;
+    otra.Cond1idRef = b.idProducto;
+    otra.Bonif1rPorcentaje = C("10");
+    RegistroPrueba registro;
+    EXPECT_NO_THROW(Pasada());
+    EXPECT_EQ(a.PromotionValue(), Currency());
+    EXPECT_EQ(a.PromotionPorc(), Currency());
+    EXPECT_EQ(a.idPromocion(), "");
+    EXPECT_EQ(b.PromotionPorc(), C("10"));
+    EXPECT_TRUE(registro.Hay("Promoción absurda (tipo 6): el importe bonificado está fuera de rango, no se aplica"))
+        << ::testing::PrintToString(registro.Lineas());
+  }
+}
+
 TEST_F(PromocionesProducto, CantidadPorProductoEscalonesYMonto) {
   TRengVentas& r = Linea("25", "10");
   for (auto [id, n, pc] : {std::tuple{"t10", "10", "5"}, std::tuple{"t20", "20", "8"}}) {
