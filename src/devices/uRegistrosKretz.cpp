@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 #include "core/uContextoPOS.h"
 #include "core/uValidaciones.h"
@@ -23,6 +24,16 @@ bool Cabe(double v, int ancho) {
 }
 
 std::string Pesable(bool p) { return p ? "P" : "N"; }
+
+// The price range of models 1 and 4 (0: cents, 1: tenths, 2: whole units)
+// and the value sent in its six-digit field: the finest range whose ROUNDED
+// value fits, so that a price just under a threshold (99,999.99) goes in the
+// next range instead of overflowing the field.
+std::pair<int, double> RangoPrecioSeisCifras(double precio) {
+  if (Cabe(precio * 100, 6)) return {0, precio * 100};
+  if (Cabe(precio * 10, 6)) return {1, precio * 10};
+  return {2, precio};
+}
 
 }  // namespace
 
@@ -113,18 +124,8 @@ std::optional<std::string> ArmarRegistroProductoKretz(int modelo, const TProduct
       return AgregarChecksumKretz("H" + cabeza + N(6, codigo) + T(nombre, 16) + N(6, codigo) + Pesable(p.Pesable) +
                                   N(6, centavos) + "000");
     case 1: {
-      std::string letra;
-      double precio;
-      if (p.Precio < 10000) {
-        letra = "P";
-        precio = p.Precio * 100;
-      } else if (p.Precio < 100000) {
-        letra = "D";
-        precio = p.Precio * 10;
-      } else {
-        letra = "B";
-        precio = p.Precio;
-      }
+      const auto [rango, precio] = RangoPrecioSeisCifras(p.Precio);
+      const std::string letra(1, "PDB"[rango]);
       if (!Cabe(precio, 6)) return std::nullopt;
       return AgregarChecksumKretz("J" + cabeza + N(6, codigo) + T(nombre, 16) + letra + N(6, precio) + "000");
     }
@@ -134,18 +135,8 @@ std::optional<std::string> ArmarRegistroProductoKretz(int modelo, const TProduct
                                   N(5, codigo) + Pesable(p.Pesable) + "0000000" + N(6, centavos) +
                                   "0000000000000000000000000000000000010000000010000000");
     case 4: {
-      std::string digito;
-      double precio;
-      if (p.Precio < 10000) {
-        digito = "0";
-        precio = p.Precio * 100;
-      } else if (p.Precio < 100000) {
-        digito = "1";
-        precio = p.Precio * 10;
-      } else {
-        digito = "2";
-        precio = p.Precio;
-      }
+      const auto [rango, precio] = RangoPrecioSeisCifras(p.Precio);
+      const std::string digito(1, static_cast<char>('0' + rango));
       if (!Cabe(codigo, 5) || !Cabe(precio, 6) || !Cabe(p.DiasConsumoPreferente, 2) || !Cabe(p.DiasVencimiento, 3))
         return std::nullopt;
       return AgregarChecksumKretz("C" + cabeza + N(6, codigo) + "001000" + T(nombre, 26) + T(nombre, 26) +

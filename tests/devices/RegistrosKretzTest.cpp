@@ -80,13 +80,29 @@ TEST(RegistrosKretz, CamposQueDependenDelProducto) {
     double precio;
     const char* letra;
     const char* campo;
-  } rangos[] = {{12345.67, "D", "123457"}, {150000, "B", "150000"}, {9999.99, "P", "999999"}, {0, "P", "000000"}};
+    const char* digito;  // the same range in model 4
+  } rangos[] = {
+      {12345.67, "D", "123457", "1"},
+      {150000, "B", "150000", "2"},
+      {9999.99, "P", "999999", "0"},
+      {0, "P", "000000", "0"},
+      // Just under a threshold the rounded value no longer fits the finer
+      // range: the letter is the one of the value sent.
+      {99999.99, "B", "100000", "2"},
+      {9999.999, "D", "100000", "1"},
+      {999999.4, "B", "999999", "2"},
+  };
   for (const auto& r : rangos) {
     SCOPED_TRACE(r.precio);
     p.Precio = r.precio;
-    const std::string reg = *ArmarRegistroProductoKretz(1, p);
-    EXPECT_EQ(reg.substr(29, 1), r.letra);
-    EXPECT_EQ(reg.substr(30, 6), r.campo);
+    const auto reg = ArmarRegistroProductoKretz(1, p);
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->substr(29, 1), r.letra);
+    EXPECT_EQ(reg->substr(30, 6), r.campo);
+    const auto m4 = ArmarRegistroProductoKretz(4, p);
+    ASSERT_TRUE(m4);
+    EXPECT_EQ(m4->substr(84, 6), r.campo);
+    EXPECT_EQ(m4->substr(101, 1), r.digito);
   }
   // Model 4: packing-date flag at position 133 (from 0), scaled price at 84,
   // its decimal digit at 101.
