@@ -8,6 +8,7 @@
 #include "data/uEjecutarQuery.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 
 namespace {
@@ -128,7 +129,7 @@ std::map<int, TBotonMesaEstado> BotonesMesaLAN(const std::string& json, int desd
   std::map<int, TBotonMesaEstado> r;
   nlohmann::ordered_json doc;
   try {
-    doc = nlohmann::ordered_json::parse(json);
+    doc = TextoAJson(json);
   } catch (const std::exception& e) {
     throw Exception(std::string("Estado de mesas LAN ilegible: ") + e.what());
   }
@@ -136,11 +137,14 @@ std::map<int, TBotonMesaEstado> BotonesMesaLAN(const std::string& json, int desd
   if (pedidos == doc.end() || !pedidos->is_array()) return r;
   for (const auto& e : *pedidos) {
     if (!e.is_object()) continue;
-    const int mesa = static_cast<int>(std::trunc(NumeroJSON(e, "imesa")));
+    // A number no int holds (or not a number) is no table.
+    const double numero = std::trunc(NumeroJSON(e, "imesa"));
+    if (!(std::fabs(numero) < 2147483648.0)) continue;
+    const int mesa = static_cast<int>(numero);
     if (mesa < desde || mesa > hasta) continue;
     TBotonMesaEstado b;
     b.Ocupado = true;
-    b.Seleccionado = static_cast<int>(NumeroJSON(e, "iestado")) == 7;
+    b.Seleccionado = std::trunc(NumeroJSON(e, "iestado")) == 7;
     b.Caption = AgregarSimboloMoneda(FormatearMoneda(Currency::FromDouble(NumeroJSON(e, "rtotbruto"))));
     const auto fecha = e.find("fecha");
     if (fecha != e.end() && fecha->is_string()) b.HoraApertura = ISOAFechaLocal(fecha->get<std::string>());

@@ -228,6 +228,21 @@ TEST_F(MesasYComandas, LosBotonesSalenDelPedidoLocalODelMensajeLAN) {
   EXPECT_EQ(tres.Caption, "$" + FormatearMoneda(Currency::FromDouble(1250.5)));
   EXPECT_EQ(tres.HoraApertura, ISOAFechaLocal("2026-05-01T13:00:00.000Z"));
   EXPECT_THROW(BotonesMesaLAN("{no es json", 1, 20), std::exception);
+  // Numbers no integer holds are not a table; the rows beside them still are.
+  const auto fuera = BotonesMesaLAN(R"({"pedidos":[{"imesa":1e300},{"imesa":-1e300},{"imesa":3,"iestado":1e300},)"
+                                    R"({"imesa":"4e94"},{"imesa":5}]})",
+                                    1, 20);
+  EXPECT_EQ(fuera.size(), 2u);
+  EXPECT_FALSE(fuera.at(3).Seleccionado);
+  EXPECT_TRUE(fuera.count(5));
+  // Text nested past the JSON reader's depth limit is refused with its message.
+  const std::string hondo = R"({"pedidos":[)" + std::string(20000, '[') + std::string(20000, ']') + "]}";
+  try {
+    BotonesMesaLAN(hondo, 1, 20);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("niveles de anidamiento"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(MesasYComandas, LaBusquedaPorProductoLigaElTexto) {
