@@ -17,7 +17,9 @@
 #include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
+#include "platform/Currency.h"
 #include "platform/FechaHora.h"
+#include "platform/Json.h"
 #include "platform/TDataSet.h"
 #include "platform/TextoAscii.h"
 
@@ -61,6 +63,19 @@ double Numero(const ordered_json& o, const char* nombre, double porDefecto) {
   return *n;
 }
 
+// A whole number member: the number truncated, checked to fit 64 bits (a
+// value out of range refuses the order instead of becoming garbage).
+int64_t Entero(const ordered_json& o, const char* nombre, int64_t porDefecto) {
+  const ordered_json* v = MiembroSinCaso(o, nombre);
+  if (v == nullptr || v->is_null()) return porDefecto;
+  const double n = Numero(o, nombre, 0);
+  try {
+    return TruncarAInt64(n);
+  } catch (const std::exception&) {
+    throw Exception(std::string("El valor de \"") + nombre + "\" está fuera de rango: " + TextoMiembro(*v));
+  }
+}
+
 std::string CampoTexto(TDataSet& t, const char* nombre) {
   const TField* f = t.FindField(nombre);
   return f == nullptr || f->IsNull() ? std::string() : f->AsString();
@@ -102,7 +117,7 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
   LogTiempo("Pedido: " + texto);
   ordered_json pedido;
   try {
-    pedido = ordered_json::parse(texto);
+    pedido = TextoAJson(texto);
   } catch (const std::exception& e) {
     throw Exception(std::string("El pedido no es un JSON válido: ") + e.what());
   }
@@ -132,7 +147,8 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
   for (const char* f : {"fPedido", "fPreparacion", "fCarga"}) cabecera.PonerTexto(f, ahora);
   cabecera.PonerTexto("sCodVendedor", "1");
   cabecera.PonerTexto("sCondVenta", "CDO");
-  const int modoEnvio = static_cast<int>(Numero(pedido, "imodoenvio", 0));
+  const int64_t modoEnvio = Entero(pedido, "imodoenvio", 0);
+  const int64_t tipoPago = Entero(pedido, "itipopago", -1);
   cabecera.PonerTexto("sCondPago", modoEnvio == 2 ? "CRE" : "EFE");
   cabecera.PonerTexto("bAnulado", "F");
   const ordered_json* mesa = MiembroSinCaso(pedido, "imesa");
@@ -146,7 +162,7 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
   for (const char* c : {"sNombre", "sDocumento", "smail", "sDomicilio", "sTelefono"})
     cabecera.PonerTexto(c, Texto(pedido, AMinusculas(c).c_str()));
   cabecera.PonerEntero("iOrigen", 2);
-  cabecera.PonerEntero("itipopago", static_cast<int64_t>(Numero(pedido, "itipopago", -1)));
+  cabecera.PonerEntero("itipopago", tipoPago);
   cabecera.PonerNumero("rmontopago", Numero(pedido, "rmontopago", -1));
   cabecera.PonerNumero("rdistanciagps", Numero(pedido, "rdistanciagps", -1));
 
@@ -249,7 +265,7 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
 
 bool ActualizarEstadoPedidoWeb(const std::string& cambio) {
   try {
-    const ordered_json c = ordered_json::parse(cambio);
+    const ordered_json c = TextoAJson(cambio);
     if (!c.is_object()) throw Exception("El cambio no es un objeto JSON.");
     const std::string id = Texto(c, "id"), estado = Texto(c, "iestado");
     if (id.empty() || (estado != "1" && estado != "-1")) return false;

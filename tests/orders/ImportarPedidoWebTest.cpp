@@ -158,6 +158,34 @@ TEST_F(ImportarPedidoWebTest, UnProductoDesconocidoQuedaComoLineaGenerica) {
             "nada-7777|Producto no encontrado (nada-7777)");
 }
 
+TEST_F(ImportarPedidoWebTest, NumerosFueraDeRangoYAnidamientoSeRechazanSinGuardarNada) {
+  struct Caso {
+    const char* miembro;  // added to the order's text as written
+    const char* mensaje;
+  };
+  const std::string hondo = std::string(20000, '[') + std::string(20000, ']');
+  const Caso casos[] = {
+      {R"("imodoenvio":4444444444444444444442)", "fuera de rango"},
+      {R"("imodoenvio":1e300)", "fuera de rango"},
+      {R"("itipopago":-1e300)", "fuera de rango"},
+      {R"("itipopago":"9e30")", "fuera de rango"},
+      {"\"sobservacion\":", "niveles de anidamiento"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.miembro);
+    std::string texto = Web().dump();
+    texto.pop_back();
+    texto += std::string(",") + c.miembro + (std::string(c.mensaje) == "niveles de anidamiento" ? hondo : "") + "}";
+    try {
+      ImportarPedidoWeb(texto, listas);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mensaje), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Cuenta("Pedidos") + Cuenta("PedidosItems") + Cuenta("PedidosStock"), 0);
+  }
+}
+
 TEST_F(ImportarPedidoWebTest, UnFalloAMitadNoGuardaNada) {
   // The second line lacks its quantity: nothing of the order is stored.
   ordered_json p = Web();
