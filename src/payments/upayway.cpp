@@ -408,8 +408,17 @@ std::vector<std::string> TPayway::LimpiarOperacionesPendientes(const std::string
     for (int intento = 0; intento < 3 && !hecha; ++intento) {
       try {
         const ordered_json r = PedirPayway("POST", url, JsonATexto(cuerpo));
-        if (const ordered_json* n = Miembro(r, {"total_pages"}); n && n->is_number()) paginas = n->get<int64_t>();
-        if (const ordered_json* n = Miembro(r, {"page_size"}); n && n->is_number()) tamano = n->get<int64_t>();
+        // Read as reals and range-checked before they become integers: the
+        // pages at most kPaginasMaximasPayway, a page size out of 1 to 1000
+        // is not taken.
+        if (const ordered_json* n = Miembro(r, {"total_pages"}); n && n->is_number()) {
+          const double v = n->get<double>();
+          paginas = v >= kPaginasMaximasPayway ? kPaginasMaximasPayway : v >= 0 ? static_cast<int64_t>(v) : 0;
+        }
+        if (const ordered_json* n = Miembro(r, {"page_size"}); n && n->is_number()) {
+          const double v = n->get<double>();
+          if (v >= 1 && v <= 1000) tamano = static_cast<int64_t>(v);
+        }
         if (const ordered_json* lista = Miembro(r, {"content_response"}); lista && lista->is_array()) {
           for (const auto& e : *lista) {
             const ordered_json* p = Miembro(e, {"payment_data"});

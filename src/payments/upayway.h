@@ -39,6 +39,10 @@ struct TTiemposPayway {
 };
 extern TTiemposPayway TiemposPayway;
 
+// The most result pages one cleanup walks, whatever number of pages the
+// answers give.
+inline constexpr int kPaginasMaximasPayway = 20;
+
 class TPayway {
  public:
   static bool ObtenerAccessToken();

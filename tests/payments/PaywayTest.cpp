@@ -311,6 +311,22 @@ TEST_F(Payway, LaReversaYElCierreDicenSuResultadoEnUnaLinea) {
   EXPECT_EQ(pausas_, (std::vector<int32_t>{1000, 1000}));
 }
 
+TEST_F(Payway, LaLimpiezaNoCreeUnNumeroDePaginasOTamanoFueraDeRango) {
+  // 1e300 pages (and page size) in the answer: no integer cast of it, the
+  // size stays the one asked, and the walk stops at the cap of pages.
+  std::vector<ordered_json> respuestas;
+  for (int i = 0; i < kPaginasMaximasPayway + 5; ++i)
+    respuestas.push_back(R::Respuesta(200, {{"total_pages", 1e300}, {"page_size", 1e300}, {"content_response", ordered_json::array()}}));
+  payway_->Guion("POST", kPagos + "/searches", respuestas);
+  const auto lineas = TPayway::LimpiarOperacionesPendientes("");
+  ASSERT_GE(lineas.size(), 2u);
+  EXPECT_EQ(lineas[lineas.size() - 2], "Páginas procesadas: " + std::to_string(kPaginasMaximasPayway));
+  const auto busquedas = payway_->Peticiones("POST", kPagos + "/searches?cuit_cuil=20-12345678-9");
+  ASSERT_EQ(busquedas.size(), static_cast<size_t>(kPaginasMaximasPayway));
+  EXPECT_EQ(TextoAJson(busquedas[1]["cuerpo"].get<std::string>())["paging"].dump(),
+            R"({"page_size":"10","page_number":"1"})");
+}
+
 TEST_F(Payway, LaLimpiezaCancelaLosPedidosPendientesDeTodasLasPaginasDelUltimoDiaEnUTC) {
   const ordered_json pendiente = [](const char* id) {
     return ordered_json{{"payment_data", {{"payment_id", id}, {"payment_status", "PAYMENT_REQUEST"}}}};
