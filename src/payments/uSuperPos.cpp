@@ -1,5 +1,6 @@
 #include "payments/uSuperPos.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/globales.h"
@@ -42,7 +43,11 @@ std::string TextoError(int32_t estado, bool conReferencia) {
 int32_t Entero(const ordered_json& j, const char* miembro) {
   const ordered_json* v = mp::Miembro(j, {miembro});
   if (!v) return 0;
-  if (v->is_number()) return v->get<int32_t>();
+  // A number no int32 holds reads as 0, like a text that is no number.
+  if (v->is_number()) {
+    const double d = std::trunc(v->get<double>());
+    return std::fabs(d) < 2147483648.0 ? static_cast<int32_t>(d) : 0;
+  }
   if (v->is_string()) {
     try {
       return std::stoi(v->get<std::string>());

@@ -10,6 +10,7 @@
 #include "payments/screens/uconfirmarsuperpos.h"
 #include "payments/uSuperPos.h"
 #include "support/DialogosPrueba.h"
+#include "support/RegistroPrueba.h"
 
 using nlohmann::ordered_json;
 using R = ProveedorPrueba;
@@ -102,6 +103,21 @@ TEST_F(SuperPos, LosEstadosIntermediosNoSeMuestranYElCincoAprueba) {
   EXPECT_EQ(Consultas() > 0 ? proveedor_->Peticiones("GET", "/operation/")[0]["ruta"].get<std::string>() : "",
             std::string("/operation/OP-55?access_token=") + kToken);
   for (const auto& l : Lineas()) EXPECT_EQ(l.find(kToken), std::string::npos) << l;
+}
+
+TEST_F(SuperPos, UnEstadoFueraDeRangoNoEsUnEstadoFinal) {
+  // No integer holds 1e300 (nor the text 99999999999): read as no status, the
+  // polling goes on to the real one.
+  Dispositivo({R::Respuesta(200, {{"status", 1e300}, {"txe", -1e300}}), R::Respuesta(200, {{"status", "99999999999"}}),
+               Estado(5)});
+  RegistroPrueba registro;
+  auto d = Abrir(true);
+  ASSERT_TRUE(Hasta([&] { return !d->isVisible(); }));
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(d->Estado, "5");
+  EXPECT_EQ(Consultas(), 3u);
+  EXPECT_EQ(registro.Cuantas("SuperPos; ConsultarOperacion; status: 0"), 2u)
+      << ::testing::PrintToString(registro.Lineas());
 }
 
 TEST_F(SuperPos, UnEstadoFinalNoAprobadoSeMuestraYElSondeoTermina) {
