@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "core/globales.h"
@@ -329,7 +330,11 @@ std::string tCloverConnector::EscaparJSON(const std::string& texto) {
 }
 
 std::string tCloverConnector::Envoltura(const std::string& metodo, const std::string& payload) {
-  const std::string id = metodo == "DISCOVERY_REQUEST" ? "1" : std::to_string(++contador_);
+  std::string id = "1";
+  if (metodo != "DISCOVERY_REQUEST") {
+    contador_ = contador_ < std::numeric_limits<int32_t>::max() ? contador_ + 1 : 1;
+    id = std::to_string(contador_);
+  }
   return "{\"id\":" + Cadena(id) + ",\"method\":" + Cadena(metodo) + ",\"type\":\"COMMAND\",\"payload\":" +
          Cadena(payload) + ",\"packageName\":" + Cadena(kPackageName) + ",\"remoteSourceSDK\":" +
          Cadena(kRemoteSourceSDK) + ",\"remoteApplicationID\":" + Cadena(applicationId_) + ",\"version\":0}";
@@ -486,7 +491,10 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
   const ordered_json& m = *doc;
   if (Ruta(m, "method") == nullptr) return;
   const std::string metodo = Mayusculas(Texto(m, "method"));
-  contador_ = static_cast<int32_t>(Numero(m, "id", 1));
+  // The device's message number leads the count, when it is one the count
+  // can hold and step past (anything else leaves the count as it is).
+  if (const double id = std::trunc(Numero(m, "id", 1)); id >= 0 && id < std::numeric_limits<int32_t>::max())
+    contador_ = static_cast<int32_t>(id);
 
   if (metodo == "PAIRING_CODE") {
     PairingCode.clear();

@@ -128,6 +128,13 @@ TEST_F(CloverLAN, LosComandosTienenLaFormaDelProtocolo) {
   EXPECT_EQ(Llegados("DISCOVERY_REQUEST")[0]["id"], "1");
   EXPECT_EQ(Llegados("KEY_PRESS")[0]["id"], "43");
   EXPECT_EQ(Llegados("KEY_PRESS")[0]["payloadJson"]["keyPress"], "ESC");
+  // A number no counter holds (or whose next one would overflow) leaves the
+  // count where it was.
+  dispositivo_.EnviarMensaje("UI_STATE", {{"uiState", "IDLE"}}, "1e300");
+  dispositivo_.EnviarMensaje("UI_STATE", {{"uiState", "IDLE"}}, "2147483647");
+  Pausa(150);
+  c.InvokeInputOption("ESC");
+  EXPECT_EQ(Llegados("KEY_PRESS", 2).at(1)["id"], "44");
 
   // An order whose line holds an accented letter and a double quote arrives
   // intact; without lines and discounts only the total goes.
