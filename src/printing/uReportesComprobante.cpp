@@ -71,6 +71,15 @@ void Aviso(const std::string& rutina, const std::string& texto) {
   if (EnlacesDatos.AvisoSimple) EnlacesDatos.AvisoSimple(texto);
 }
 
+// A stored UTC timestamp of the row as the shop reads it: local date and
+// time "dd/mm/yyyy hh:mm:ss"; a text that is not a timestamp stays as it is.
+void FechaLocal(TFilaReporte& m, const char* campo) {
+  const auto it = m.find(campo);
+  if (it == m.end() || it->second.empty()) return;
+  const TDateTime f = ISOAFechaLocal(it->second);
+  if (f != 0) it->second = FechaHoraATexto(f);
+}
+
 // The company values every template shows.
 void DatosEmpresa(TFilaReporte& m) {
   m["empresarazonsocial"] = NombreVisible();
@@ -287,6 +296,7 @@ bool CargarReporte(TReporte& r, const TVentaImpresion& v, bool ConLogo, const TC
     r.FijarPagina(210, 297);
     r.Maestro = v.Venta;
     DatosEmpresa(r.Maestro);
+    FechaLocal(r.Maestro, "fdocumento");
     r.Maestro["condicionventatexto"] = Valor(v.Venta, "scondventa") == "CDO" ? "CONTADO" : "CUENTA CORRIENTE";
     const std::string tipo = Valor(v.Venta, "idtipodoc");
     // 2. The web logo.
@@ -365,6 +375,7 @@ bool CargarReporte80mm(TReporte& r, const TVentaImpresion& v, const TCobroReport
     r.CargarPlantilla(LocalPOS.PapelImpresoraPOS == 0 ? "impresion80mm" : "impresion58mm");
     r.Maestro = v.Venta;
     DatosEmpresa(r.Maestro);
+    FechaLocal(r.Maestro, "fdocumento");
     r.Maestro["empresarazonsocial"] = LocalPOS.sRazonSocial;
     r.Maestro["cuitodni"] = Valor(v.Venta, "scuit").empty() ? Valor(v.Venta, "sdni") : Valor(v.Venta, "scuit");
     const QImage qr = QRDeVenta(v);
@@ -533,6 +544,7 @@ bool CargarReporteRemito(TReporte& r, const std::string& idMovStock) {
     if (mov.IsEmpty()) throw Exception("No se encuentra el movimiento " + idMovStock + ".");
     r.Maestro = FilaDe(mov);
     DatosEmpresa(r.Maestro);
+    FechaLocal(r.Maestro, "fmovimiento");
     r.Maestro["empresarazonsocial"] = LocalPOS.sRazonSocial;
     TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
     items.SetSQL(
