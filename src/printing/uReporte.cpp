@@ -17,6 +17,7 @@
 
 #include <zint.h>
 
+#include "core/uFormatosMoneda.h"
 #include "platform/TextoAscii.h"
 #include "platform/Exception.h"
 
@@ -189,13 +190,9 @@ QImage ImagenCodigoBarras(const std::string& tipo, const std::string& datos, boo
 }
 
 std::string FormatoMiles2(double valor) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.2f", std::fabs(valor) < 0.005 ? 0.0 : valor);
-  std::string s = b;
-  const size_t punto = s.find('.');
-  const size_t inicio = s[0] == '-' ? 1 : 0;
-  for (long i = static_cast<long>(punto) - 3; i > static_cast<long>(inicio); i -= 3) s.insert(i, ",");
-  return s;
+  // Rounded to cents as money, with the locale's separators; a number beyond
+  // the money range raises and the field is shown as it is.
+  return FormatearMonedaConMiles(Currency::FromDouble(std::fabs(valor) < 0.005 ? 0.0 : valor), 2);
 }
 
 std::string TReporte::FamiliaFuente(const std::string& nombre) {

@@ -30,8 +30,9 @@
 // A text holds fields in brackets, "[sRazonSocial]", replaced when the page
 // is drawn: a detail band's from its row, any other from the master row
 // (names compare without regard to case; an unknown field is empty). With
-// "formato" a field that reads as a number is written with two decimals and
-// thousands grouped ("1,234.50").
+// "formato" a field that reads as a number is written as money with two
+// decimals and thousands grouped, in the locale's separators ("1.234,50"
+// under es_AR, "1,234.50" under en_US).
 //
 // Font names of the templates are mapped to the fonts the set-up installs:
 // "Monaco" to "DejaVu Sans Mono", "Arial" to "Liberation Sans".
@@ -122,6 +123,8 @@ class TReporte {
   mutable int32_t paginas_ = 0;
 };
 
-// The number written with two decimals, "." and "," every three digits
-// ("1,234.50"), as the templates' format "#,##0.00" shows it.
+// The number rounded to cents and written with the locale's decimal mark and
+// its grouping every three digits ("1.234,50" under es_AR), as the
+// templates' format "#,##0.00" shows it. Raises when it is beyond the money
+// range.
 std::string FormatoMiles2(double valor);
