@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <poll.h>
 #include <stdio.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -143,6 +145,34 @@ bool EnviarTodo(int fd, const std::string& datos) {
     }
   }
   return true;
+}
+
+// After every byte was sent: ends the sending side and waits, at most `ms`,
+// for the printer to close its side. True when it closes cleanly, or when
+// it keeps the connection open but has acknowledged every byte; false when
+// it resets the connection (it hung up before reading the whole job) or
+// leaves bytes unacknowledged.
+bool TerminarEntrega(int fd, int ms) {
+  if (::shutdown(fd, SHUT_WR) != 0) return false;
+  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+  char b[512];
+  for (;;) {
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count();
+    if (resta <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(resta));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    // Status bytes the printer sends back are read and dropped.
+    const ssize_t n = ::recv(fd, b, sizeof b, 0);
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  }
+  int error = 0;
+  socklen_t largo = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &largo) != 0 || error != 0) return false;
+  int pendientes = 0;
+  return ::ioctl(fd, SIOCOUTQ, &pendientes) == 0 && pendientes == 0;
 }
 
 int64_t EspacioLibreCarpetaTrabajo() {
@@ -355,7 +385,8 @@ void TSpooler::ProcesarCola() {
 }
 
 // Delivers one job: reads it, connects to its host on the printers' port,
-// sends the bytes, waits for the printer to take them and deletes the job. A
+// sends the bytes, waits for the printer to take them all and close cleanly
+// (or to acknowledge them all) and deletes the job. A
 // failure marks the job "Error" (it is tried again in the next cycle) and is
 // logged. A job without host or data is left as it is.
 void TSpooler::Print(const std::string& archivo) {
@@ -394,10 +425,14 @@ void TSpooler::Print(const std::string& archivo) {
       Pausa(EsperaFalloMs);
       throw Exception("No se puede escribir en " + host + " en el puerto " + std::to_string(puerto));
     }
-    // The printer reads at its own pace; closing at once may cut it short.
-    Pausa(EsperaTrasEnvioMs);
-    Pausa(EsperaTrasEnvioMs);
-    socket.Cerrar();
+    // The printer reads at its own pace; the job is delivered only once it
+    // took every byte and the connection ends cleanly.
+    if (!TerminarEntrega(fd, 2 * EsperaTrasEnvioMs) || !socket.Cerrar()) {
+      MostrarErrorImpresion();
+      ErrorEnTrabajo = true;
+      Pausa(EsperaFalloMs);
+      throw Exception("La impresora " + host + " cortó la conexión antes de recibir todo el trabajo");
+    }
     std::filesystem::remove(archivo, ec);
   } catch (...) {
     LogDebug("Exception TSpooler.Print: " + MensajeDe(std::current_exception()));

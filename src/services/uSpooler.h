@@ -6,7 +6,8 @@
 // in the folder "spooler" of the application data folder. The one long-lived
 // TSpooler sends the pending jobs, oldest first, to the printer's raw port
 // (9100 unless LocalPOS.PuertoImpresorasRed says otherwise), deletes each job
-// delivered and marks the others "Error" to try them again in the next cycle.
+// the printer took whole (every byte written, the connection ended cleanly)
+// and marks the others "Error" to try them again in a later cycle.
 // It also watches the state of the first configured printer that is a system
 // printer and the free disk space, and tells the main window through the
 // IVentanaSpooler calls, run on the main thread. The window and the printing
@@ -112,7 +113,7 @@ class TSpooler : public TThread {
   int32_t EsperaCicloMs = 2000;
   int32_t EsperaConexionMs = 1000;  // connection and first-write time-out
   int32_t EsperaFalloMs = 1000;     // pause after a failed delivery
-  int32_t EsperaTrasEnvioMs = 1000; // waited twice before closing
+  int32_t EsperaTrasEnvioMs = 1000; // twice this, at most, for the printer to close after the bytes
   // Free bytes of the volume of the working folder; -1 when unreadable.
   // Replaceable (before Start) where the disk cannot be made to fill up.
   std::function<int64_t()> EspacioLibre;

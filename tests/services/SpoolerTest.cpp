@@ -48,7 +48,8 @@ std::vector<std::string> Archivos() {
 
 // A raw printer on 127.0.0.1: the port is taken at once, but connections
 // are refused until Escuchar(); then each connection's bytes, up to the
-// peer's close, are kept in arrival order.
+// peer's close, are kept in arrival order. With CortarTras n > 0 it reads n
+// bytes of each connection and hangs up, keeping nothing.
 class ImpresoraPrueba {
  public:
   ImpresoraPrueba() {
@@ -78,8 +79,15 @@ class ImpresoraPrueba {
         if (c < 0) continue;
         std::string bytes;
         char b[4096];
-        for (ssize_t n; (n = ::read(c, b, sizeof b)) > 0;) bytes.append(b, static_cast<size_t>(n));
+        const size_t cortar = CortarTras;
+        for (ssize_t n; (cortar == 0 || bytes.size() < cortar) &&
+                        (n = ::read(c, b, cortar == 0 ? sizeof b : cortar - bytes.size())) > 0;)
+          bytes.append(b, static_cast<size_t>(n));
         ::close(c);
+        if (cortar != 0) {
+          ++Cortes;
+          continue;
+        }
         std::lock_guard<std::mutex> l(m_);
         recibidos_.push_back(bytes);
       }
@@ -89,6 +97,8 @@ class ImpresoraPrueba {
     std::lock_guard<std::mutex> l(m_);
     return recibidos_;
   }
+  std::atomic<size_t> CortarTras{0};
+  std::atomic<int> Cortes{0};
 
  private:
   int fd_ = -1;
@@ -310,6 +320,29 @@ TEST_F(Spooler, ImpresoraQueRechazaYLuegoVuelve) {
   ASSERT_TRUE(Esperar([&] { return ventana_.Ultima() == "ocultar"; }));
   spooler.reset();
   EXPECT_EQ(impresora_.Recibidos(), std::vector<std::string>{"ticket"});
+}
+
+// A printer that hangs up after 10 bytes has not printed the job: it stays
+// marked "Error" and is delivered whole, once, when the printer is back.
+TEST_F(Spooler, ImpresoraQueCuelgaAMitadDelTrabajo) {
+  std::string datos;
+  for (int i = 0; i < 400; ++i) datos += "Milanesa " + std::to_string(i) + "\n";
+  impresora_.CortarTras = 10;
+  impresora_.Escuchar();
+  const std::string ruta = Trabajo("127.0.0.1", datos, Now());
+  auto spooler = NuevoSpooler();
+  spooler->ProcesarCola();
+  ASSERT_TRUE(Esperar([&] { return impresora_.Cortes >= 1; }));
+  ASSERT_EQ(Archivos().size(), 1u) << "a job cut short is not deleted";
+  EXPECT_EQ(json::parse(LeerArchivo(ruta))["status"], "Error");
+  EXPECT_TRUE(spooler->ErrorEnTrabajo);
+  EXPECT_TRUE(ventana_.Vio(kError));
+
+  impresora_.CortarTras = 0;
+  spooler->Start();
+  ASSERT_TRUE(Esperar([&] { return Archivos().empty(); }));
+  spooler.reset();
+  EXPECT_EQ(impresora_.Recibidos(), std::vector<std::string>{datos});
 }
 
 TEST_F(Spooler, SinImpresorasDeRedNoEnvia) {
