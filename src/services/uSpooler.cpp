@@ -307,6 +307,16 @@ void TSpooler::MostrarErrorImpresion() {
   Notificar([](IVentanaSpooler& v) { v.MostrarIconoSpooler(kHintErrorImpresion, true); });
 }
 
+void TSpooler::MostrarErrorImpresion(const std::string& impresoras) {
+  const std::string hint = std::string(kHintErrorImpresion) + ": " + impresoras;
+  Notificar([&hint](IVentanaSpooler& v) { v.MostrarIconoSpooler(hint, true); });
+}
+
+int32_t TSpooler::PausaImpresora(const std::string& host) const {
+  const auto it = esperas_.find(host);
+  return it == esperas_.end() ? 0 : it->second.PausaMs;
+}
+
 void TSpooler::OcultarIcono() {
   Notificar([](IVentanaSpooler& v) { v.OcultarIconoSpooler(); });
 }
@@ -341,7 +351,7 @@ void TSpooler::Execute() {
 
     if (Pausa(EsperaCicloMs)) break;
 
-    if (!ErrorEnTrabajo && !errorImpresora_)
+    if (!ErrorEnTrabajo && esperas_.empty() && !errorImpresora_)
       OcultarIcono();
     else if (imprimiendo_)
       MostrarImprimiendo();
@@ -378,9 +388,36 @@ void TSpooler::ProcesarCola() {
   }
   // The names carry the creation time, so the oldest job goes first.
   std::sort(trabajos.begin(), trabajos.end());
+  const auto ahora = Reloj::now();
   for (const std::string& t : trabajos) {
-    if (Terminated()) return;
+    if (Terminated()) break;
+    // The printer of the job; a file that does not read goes to Print,
+    // which logs it.
+    std::string host;
+    try {
+      const json j = TextoAJson(LeerArchivoCompleto(t));
+      if (j.is_object() && j.contains("host") && j["host"].is_string()) host = j["host"].get<std::string>();
+    } catch (...) {
+    }
+    const auto espera = esperas_.find(host);
+    if (!host.empty() && espera != esperas_.end() && ahora < espera->second.Proximo) continue;
     Print(t);
+    if (host.empty()) continue;
+    if (ErrorEnTrabajo) {
+      TEsperaImpresora& e = esperas_[host];
+      const int64_t doble = e.PausaMs == 0 ? EsperaReintentoMs : int64_t{e.PausaMs} * 2;
+      e.PausaMs = static_cast<int32_t>(std::min<int64_t>(doble, std::max(EsperaReintentoMs, EsperaReintentoMaximaMs)));
+      // Its later jobs of this pass wait as well: the pause starts from the
+      // pass, not from now.
+      e.Proximo = std::max(ahora, Reloj::now()) + std::chrono::milliseconds(e.PausaMs);
+    } else if (!std::filesystem::exists(t, ec)) {
+      esperas_.erase(host);
+    }
+  }
+  if (!esperas_.empty()) {
+    std::string nombres;
+    for (const auto& [h, e] : esperas_) nombres += (nombres.empty() ? "" : ", ") + h;
+    MostrarErrorImpresion(nombres);
   }
 }
 
@@ -413,14 +450,14 @@ void TSpooler::Print(const std::string& archivo) {
     try {
       fd = Conectar(host, puerto, EsperaConexionMs);
     } catch (const std::exception& e) {
-      MostrarErrorImpresion();
+      MostrarErrorImpresion(host);
       ErrorEnTrabajo = true;
       Pausa(EsperaFalloMs);
       throw Exception("No se puede conectar a " + host + " - " + e.what());
     }
     Descriptor socket(fd);
     if (!EsperarEscritura(fd, EsperaConexionMs) || !EnviarTodo(fd, datos)) {
-      MostrarErrorImpresion();
+      MostrarErrorImpresion(host);
       ErrorEnTrabajo = true;
       Pausa(EsperaFalloMs);
       throw Exception("No se puede escribir en " + host + " en el puerto " + std::to_string(puerto));
@@ -428,7 +465,7 @@ void TSpooler::Print(const std::string& archivo) {
     // The printer reads at its own pace; the job is delivered only once it
     // took every byte and the connection ends cleanly.
     if (!TerminarEntrega(fd, 2 * EsperaTrasEnvioMs) || !socket.Cerrar()) {
-      MostrarErrorImpresion();
+      MostrarErrorImpresion(host);
       ErrorEnTrabajo = true;
       Pausa(EsperaFalloMs);
       throw Exception("La impresora " + host + " cortó la conexión antes de recibir todo el trabajo");

@@ -7,7 +7,9 @@
 // TSpooler sends the pending jobs, oldest first, to the printer's raw port
 // (9100 unless LocalPOS.PuertoImpresorasRed says otherwise), deletes each job
 // the printer took whole (every byte written, the connection ended cleanly)
-// and marks the others "Error" to try them again in a later cycle.
+// and marks the others "Error" to try them again in a later cycle. A printer
+// that fails is tried again after a pause that grows with each failure; the
+// other printers' jobs are not held up by it, and the error icon names it.
 // It also watches the state of the first configured printer that is a system
 // printer and the free disk space, and tells the main window through the
 // IVentanaSpooler calls, run on the main thread. The window and the printing
@@ -19,7 +21,9 @@
 // ("Pendiente", "Error") and data (standard Base64 of the bytes to send).
 #include <atomic>
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,18 +118,28 @@ class TSpooler : public TThread {
   int32_t EsperaConexionMs = 1000;  // connection and first-write time-out
   int32_t EsperaFalloMs = 1000;     // pause after a failed delivery
   int32_t EsperaTrasEnvioMs = 1000; // twice this, at most, for the printer to close after the bytes
+  // A printer whose job failed is left alone for this long, doubled after
+  // each further failure up to the maximum; its other jobs wait meanwhile
+  // and the other printers' jobs go out.
+  int32_t EsperaReintentoMs = 2000;
+  int32_t EsperaReintentoMaximaMs = 60000;
   // Free bytes of the volume of the working folder; -1 when unreadable.
   // Replaceable (before Start) where the disk cannot be made to fill up.
   std::function<int64_t()> EspacioLibre;
 
-  // Sends every job of the spool folder once, oldest first.
+  // Sends the jobs of the spool folder, oldest first, each printer's apart:
+  // after a printer fails a job, its later jobs wait for its next try.
   void ProcesarCola();
+  // The current pause of a failing printer in ms; 0 when it is not failing.
+  int32_t PausaImpresora(const std::string& host) const;
   // Tries to deliver one job file; see the source for the steps.
   void Print(const std::string& archivo);
 
   // The main-window notifications.
   void MostrarImprimiendo();
   void MostrarErrorImpresion();
+  // The error icon naming the failing network printers.
+  void MostrarErrorImpresion(const std::string& impresoras);
   void OcultarIcono();
   void VerificarEspacioDisco(int64_t espacioLibre);
 
@@ -135,6 +149,12 @@ class TSpooler : public TThread {
  private:
   void VigilarImpresora();
   void Notificar(const std::function<void(IVentanaSpooler&)>& llamada);
+
+  struct TEsperaImpresora {
+    int32_t PausaMs = 0;
+    std::chrono::steady_clock::time_point Proximo;
+  };
+  std::map<std::string, TEsperaImpresora> esperas_;  // failing printers by host
 
   std::shared_ptr<IServicioImpresion> impresion_;
   bool imprimiendo_ = false;       // the watched system printer is printing

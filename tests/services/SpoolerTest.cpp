@@ -135,6 +135,8 @@ class ServicioPrueba : public IServicioImpresion {
 
 const std::string kError = std::string("error:") + kHintErrorImpresion;
 const std::string kImprimiendo = std::string("icono:") + kHintImprimiendo;
+// The error icon naming the loopback printer.
+const std::string kErrorLocal = kError + ": 127.0.0.1";
 
 class Spooler : public testing::Test {
  protected:
@@ -163,6 +165,8 @@ class Spooler : public testing::Test {
     s->EsperaCicloMs = 20;
     s->EsperaFalloMs = 5;
     s->EsperaTrasEnvioMs = 5;
+    s->EsperaReintentoMs = 20;
+    s->EsperaReintentoMaximaMs = 160;
     s->EspacioLibre = [] { return int64_t{1} << 40; };
     return s;
   }
@@ -312,7 +316,7 @@ TEST_F(Spooler, ImpresoraQueRechazaYLuegoVuelve) {
   EXPECT_EQ(j["status"], "Error");
   EXPECT_EQ(j["content"], "Comanda") << "the rest of the job stays as it was";
   EXPECT_EQ(j["data"], "dGlja2V0");
-  EXPECT_TRUE(ventana_.Vio(kError));
+  EXPECT_TRUE(ventana_.Vio(kErrorLocal));
   EXPECT_FALSE(ventana_.Vio("ocultar")) << "the failed job leaves the error icon";
 
   impresora_.Escuchar();
@@ -336,13 +340,49 @@ TEST_F(Spooler, ImpresoraQueCuelgaAMitadDelTrabajo) {
   ASSERT_EQ(Archivos().size(), 1u) << "a job cut short is not deleted";
   EXPECT_EQ(json::parse(LeerArchivo(ruta))["status"], "Error");
   EXPECT_TRUE(spooler->ErrorEnTrabajo);
-  EXPECT_TRUE(ventana_.Vio(kError));
+  EXPECT_TRUE(ventana_.Vio(kErrorLocal));
 
   impresora_.CortarTras = 0;
   spooler->Start();
   ASSERT_TRUE(Esperar([&] { return Archivos().empty(); }));
   spooler.reset();
   EXPECT_EQ(impresora_.Recibidos(), std::vector<std::string>{datos});
+}
+
+// Five jobs for a printer that refuses (nothing listens on 127.0.0.2) ahead
+// of one for the live printer: one pass tries the dead printer once, sends
+// the live job and names the dead printer; the dead printer's next tries
+// come after a pause that doubles up to its maximum.
+TEST_F(Spooler, UnaImpresoraCaidaNoDemoraALasDemas) {
+  impresora_.Escuchar();
+  for (int i = 1; i <= 5; ++i) Trabajo("127.0.0.2", "muerta", CodificarFechaHora(2024, 5, 17, 10, 0, 0, i));
+  Trabajo("127.0.0.1", "viva", CodificarFechaHora(2024, 5, 17, 10, 0, 1, 0));
+  const std::string linea = "No se puede conectar a 127.0.0.2";
+  auto spooler = NuevoSpooler();
+  spooler->EsperaReintentoMs = 600000;
+  spooler->ProcesarCola();
+  ASSERT_TRUE(Esperar([&] { return impresora_.Recibidos().size() == 1; }));
+  EXPECT_EQ(impresora_.Recibidos(), std::vector<std::string>{"viva"});
+  EXPECT_EQ(ContarEnLog(linea), 1);
+  EXPECT_EQ(Archivos().size(), 5u);
+  EXPECT_EQ(ventana_.Ultima(), kError + ": 127.0.0.2");
+  spooler->ProcesarCola();
+  EXPECT_EQ(ContarEnLog(linea), 1) << "the dead printer waits out its pause";
+  EXPECT_EQ(spooler->PausaImpresora("127.0.0.2"), 600000);
+  EXPECT_EQ(spooler->PausaImpresora("127.0.0.1"), 0);
+
+  auto otro = NuevoSpooler();
+  otro->EsperaReintentoMs = 1;
+  otro->EsperaReintentoMaximaMs = 8;
+  for (int esperada : {1, 2, 4, 8, 8}) {
+    const int intentos = ContarEnLog(linea);
+    ASSERT_TRUE(Esperar([&] {
+      otro->ProcesarCola();
+      return ContarEnLog(linea) > intentos;
+    }));
+    EXPECT_EQ(ContarEnLog(linea), intentos + 1) << "one try a pass";
+    EXPECT_EQ(otro->PausaImpresora("127.0.0.2"), esperada);
+  }
 }
 
 TEST_F(Spooler, SinImpresorasDeRedNoEnvia) {
