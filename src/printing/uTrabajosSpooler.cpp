@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "platform/Json.h"
 #include "platform/TMemoryStream.h"
 #include "printing/ssESCPosPrintBitmap.h"
 #include "printing/uEnlacesImpresion.h"
@@ -24,7 +26,7 @@ bool LeerArchivoEntero(const std::string& ruta, std::string& contenido) {
   return true;
 }
 
-std::string Miembro(const nlohmann::json& j, const char* nombre) {
+std::string Miembro(const nlohmann::ordered_json& j, const char* nombre) {
   const auto it = j.find(nombre);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -48,8 +50,12 @@ std::vector<TTrabajoSpooler> LeerTrabajosSpooler(const std::string& carpeta) {
   std::string texto;
   for (const std::string& a : archivos) {
     if (!LeerArchivoEntero(a, texto)) continue;
-    const nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) continue;
+    const std::optional<nlohmann::ordered_json> leido = IntentarTextoAJson(texto);
+    if (!leido || !leido->is_object()) {
+      r.push_back({"", "", "", kEstadoTrabajoDanado, "", a});
+      continue;
+    }
+    const nlohmann::ordered_json& j = *leido;
     r.push_back({Miembro(j, "time"), Miembro(j, "content"), Miembro(j, "host"), Miembro(j, "status"),
                  Miembro(j, "owner"), a});
   }
@@ -76,9 +82,9 @@ std::string LimpiarComandosVistaPrevia(std::string d) {
 std::string TextoVistaPreviaTrabajo(const std::string& archivo) {
   std::string texto;
   if (!std::filesystem::exists(archivo) || !LeerArchivoEntero(archivo, texto)) return {};
-  const nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return {};
-  const std::string datos = Miembro(j, "data");
+  const std::optional<nlohmann::ordered_json> j = IntentarTextoAJson(texto);
+  if (!j || !j->is_object()) return {};
+  const std::string datos = Miembro(*j, "data");
   if (datos.empty()) return {};
   TMemoryStream s;
   if (!Base64ToStream(datos, s)) return {};

@@ -3,9 +3,14 @@
 // the spool folder (services/uSpooler.h) as rows, the text preview of one
 // job's ESC/POS bytes, and the warning about a configured system printer in
 // an error state. The spooler thread rewrites and deletes the same files
-// meanwhile: a file that cannot be read or parsed at this moment is skipped.
+// meanwhile: a file that cannot be read at this moment is skipped. Job files
+// appear and are rewritten whole, so one that reads but is not a JSON object
+// is damaged: it is listed with the state "Dañado" (and no other member) so
+// that it can be deleted.
 #include <string>
 #include <vector>
+
+inline constexpr const char* kEstadoTrabajoDanado = "Dañado";
 
 // One job file: its members "time", "content", "host", "status", "owner"
 // (a missing member is empty) and its full path.

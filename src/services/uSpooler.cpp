@@ -388,9 +388,13 @@ void TSpooler::ProcesarCola() {
   }
   // The names carry the creation time, so the oldest job goes first.
   std::sort(trabajos.begin(), trabajos.end());
+  // Damaged files that are gone (deleted from the form) are forgotten.
+  for (auto it = danados_.begin(); it != danados_.end();)
+    it = std::binary_search(trabajos.begin(), trabajos.end(), *it) ? std::next(it) : danados_.erase(it);
   const auto ahora = Reloj::now();
   for (const std::string& t : trabajos) {
     if (Terminated()) break;
+    if (danados_.count(t) != 0) continue;
     // The printer of the job; a file that does not read goes to Print,
     // which logs it.
     std::string host;
@@ -473,7 +477,10 @@ void TSpooler::Print(const std::string& archivo) {
     std::filesystem::remove(archivo, ec);
   } catch (...) {
     LogDebug("Exception TSpooler.Print: " + MensajeDe(std::current_exception()));
-    // A file that is not JSON is left as it is: there is nothing to mark.
+    // A file that is not JSON is left as it is, for the print-jobs form to
+    // show and delete: there is nothing to mark, and no later try can mend it.
+    if (!leido && std::filesystem::exists(archivo, ec) && danados_.insert(archivo).second)
+      LogDebug("Spooler: trabajo de impresión dañado, no se reintenta: " + archivo);
     if (leido && trabajo.is_object() && std::filesystem::exists(archivo, ec)) {
       try {
         trabajo["status"] = "Error";

@@ -9,7 +9,9 @@
 // the printer took whole (every byte written, the connection ended cleanly)
 // and marks the others "Error" to try them again in a later cycle. A printer
 // that fails is tried again after a pause that grows with each failure; the
-// other printers' jobs are not held up by it, and the error icon names it.
+// other printers' jobs are not held up by it, and the error icon names it. A
+// job file that is not JSON is logged once and not tried again; the
+// print-jobs form lists it as damaged so that it can be deleted.
 // It also watches the state of the first configured printer that is a system
 // printer and the free disk space, and tells the main window through the
 // IVentanaSpooler calls, run on the main thread. The window and the printing
@@ -25,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,7 @@ class TSpooler : public TThread {
     std::chrono::steady_clock::time_point Proximo;
   };
   std::map<std::string, TEsperaImpresora> esperas_;  // failing printers by host
+  std::set<std::string> danados_;  // job files that are not JSON: left for the print-jobs form
 
   std::shared_ptr<IServicioImpresion> impresion_;
   bool imprimiendo_ = false;       // the watched system printer is printing

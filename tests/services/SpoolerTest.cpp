@@ -425,6 +425,24 @@ TEST_F(Spooler, TrabajosQueNoSePuedenEnviar) {
   EXPECT_TRUE(impresora_.Recibidos().empty());
 }
 
+// A job file that is not JSON is logged once and never tried again, and
+// stays for the print-jobs form; the good jobs around it go out.
+TEST_F(Spooler, UnTrabajoDanadoNoSeReintenta) {
+  impresora_.Escuchar();
+  std::filesystem::create_directories(CarpetaSpooler());
+  const std::string roto = CarpetaSpooler() + "2024-01-01-00-00-00-000.tmp";
+  EscribirArchivo(roto, "{\"host\":\"127.0.0.1\",\"da");
+  Trabajo("127.0.0.1", "bien", CodificarFechaHora(2024, 1, 1, 0, 0, 1, 0));
+  auto spooler = NuevoSpooler();
+  spooler->Start();
+  ASSERT_TRUE(Esperar([&] { return ventana_.Llamadas().size() >= 8; }));
+  spooler.reset();
+  EXPECT_EQ(impresora_.Recibidos(), std::vector<std::string>{"bien"});
+  EXPECT_EQ(Archivos(), std::vector<std::string>{"2024-01-01-00-00-00-000.tmp"});
+  EXPECT_EQ(ContarEnLog("Exception TSpooler.Print: "), 1);
+  EXPECT_EQ(ContarEnLog("trabajo de impresión dañado, no se reintenta: " + roto), 1);
+}
+
 // The watched printer is the first of the ticket and kitchen printers that
 // is a system printer; its state drives the spooler icon.
 TEST_F(Spooler, EstadoDeLaImpresoraDelSistema) {

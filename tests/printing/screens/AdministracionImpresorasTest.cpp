@@ -79,14 +79,15 @@ TEST_F(AdministracionImpresoras, ListaDeTrabajosYEliminarConPregunta) {
   EscribirArchivo(carpeta_ + "/2026-03-05-10-00-00-003.tmp", "{medio escrito");
   EscribirArchivo(carpeta_ + "/otro.json", "{}");
   f.Refrescar();
-  ASSERT_EQ(f.lbTrabajos->topLevelItemCount(), 2);
+  ASSERT_EQ(f.lbTrabajos->topLevelItemCount(), 3);
+  EXPECT_EQ(f.lbTrabajos->topLevelItem(2)->text(3), "Dañado") << "a file that is not JSON is listed as damaged";
   EXPECT_EQ(f.lbTrabajos->topLevelItem(0)->text(1), "Comanda");
   EXPECT_EQ(f.lbTrabajos->topLevelItem(0)->text(4), "cajero");
   EXPECT_TRUE(f.lbTrabajos->isColumnHidden(TfrmSpooler::kColumnaArchivo));
 
   // Delete with nothing selected does nothing.
   QTest::keyClick(f.lbTrabajos, Qt::Key_Delete);
-  EXPECT_EQ(LeerTrabajosSpooler(carpeta_).size(), 2u);
+  EXPECT_EQ(LeerTrabajosSpooler(carpeta_).size(), 3u);
 
   f.lbTrabajos->topLevelItem(0)->setSelected(true);
   EXPECT_TRUE(f.Footer->Eliminar->isVisibleTo(&f));
@@ -105,8 +106,17 @@ TEST_F(AdministracionImpresoras, ListaDeTrabajosYEliminarConPregunta) {
   AlAbrirseDialogo([](QDialog& d) { d.done(1); });
   QTest::keyClick(f.lbTrabajos, Qt::Key_Delete);
   EXPECT_FALSE(std::filesystem::exists(primero));
-  ASSERT_EQ(f.lbTrabajos->topLevelItemCount(), 1);
+  ASSERT_EQ(f.lbTrabajos->topLevelItemCount(), 2);
   EXPECT_TRUE(f.lbTrabajos->topLevelItem(0)->isSelected());
+
+  // The damaged job is deleted like any other.
+  f.lbTrabajos->clearSelection();
+  f.lbTrabajos->topLevelItem(1)->setSelected(true);
+  AlAbrirseDialogo([](QDialog& d) { d.done(1); });
+  QTest::keyClick(f.lbTrabajos, Qt::Key_Delete);
+  EXPECT_FALSE(std::filesystem::exists(carpeta_ + "/2026-03-05-10-00-00-003.tmp"));
+  ASSERT_EQ(f.lbTrabajos->topLevelItemCount(), 1);
+  EXPECT_EQ(f.lbTrabajos->topLevelItem(0)->text(1), "Recibo");
 }
 
 TEST_F(AdministracionImpresoras, VistaPreviaSinLogoNiComandos) {
