@@ -24,6 +24,7 @@
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImpresion.h"
 #include "printing/uPartesComanda.h"
+#include "services/uSpooler.h"
 
 using comanda::Izquierda;
 using comanda::Numero;
@@ -88,7 +89,16 @@ void EnviarComanda(const std::string& impresora, const std::string& etiqueta, co
   if (impresora.empty() || impresora == kSinImpresora) return;
   if (EsDeRed(impresora)) {
     LogTiempo("Enviar a Imprimir Comandas a impresora TCP");
-    EnviarTrabajoDeImpresion(impresora, etiqueta, "Impresion Comanda", ticket, true, false, false);
+    // The job is stored here, not on a writer thread: a job that cannot be
+    // stored raises, so its items are not recorded as printed and go out in
+    // the next sweep.
+    std::string datos, usuario;
+    for (const std::string& l : ticket) datos += l;
+    {
+      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      usuario = LocalPOS.lastuser;
+    }
+    GuardarTrabajoSpooler(etiqueta, impresora, usuario, datos, Now());
   } else if (EsDelSistema(impresora)) {
     LogTiempo("Enviar a Imprimir Comandas a impresora local");
     EnviarTrabajoDeImpresion(impresora, etiqueta, "Impresion Comanda", ticket, true, false, true);

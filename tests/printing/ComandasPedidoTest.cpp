@@ -6,6 +6,7 @@
 // values are bound).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "data/uConsultas.h"
 #include "printing/ComandasPrueba.h"
 #include "printing/uComandaPedido.h"
+#include "services/uSpooler.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -223,6 +226,32 @@ TEST_F(ComandasPedido, CopiaYComanderaDeRed) {
   EXPECT_TRUE(AlgunaLineaCon("Enviar a Imprimir Comandas a impresora TCP"));
   EXPECT_TRUE(AlgunaLineaCon("Enviar a Imprimir Comandas a impresora local"));
   EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "1.00");
+}
+
+// A network kitchen printer whose job cannot be stored in the spool folder
+// (here a file stands where the folder goes) has not got the ticket: the
+// error reaches the caller and the item stays unprinted; once the folder
+// can be written, the next sweep stores the job and records the item.
+TEST_F(ComandasPedido, UnTrabajoDeRedQueNoSeGuardaNoCuentaComoImpreso) {
+  LocalPOS.Comandera1 = "127.0.0.1";
+  Producto("m", "Milanesa", 1, 0);
+  Pedido(kPedido, 4);
+  Item(kPedido, "i1", 1, "m", "Milanesa", 1, 0);
+  std::string carpeta = CarpetaSpooler();
+  carpeta.pop_back();
+  std::filesystem::remove_all(carpeta);
+  EscribirArchivo(carpeta, "no es una carpeta");
+  EXPECT_NE(MensajeDeFallo([&] { Imprimir(); }), "<sin excepción>");
+  TThread::EsperarLiberados();
+  EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "0.00");
+
+  std::filesystem::remove(carpeta);
+  EXPECT_EQ(MensajeDeFallo([&] { Imprimir(); }), "<sin excepción>");
+  TThread::EsperarLiberados();
+  EXPECT_EQ(Columna("iCantidadImpreso", "i1"), "1.00");
+  const auto spool = TrabajosSpool();
+  ASSERT_EQ(spool.size(), 1u);
+  EXPECT_TRUE(Contiene(DecodificarLineas(DesdeBase64(spool[0]["data"].get<std::string>())), "1.00 X Milanesa"));
 }
 
 // An item is recorded only once every ticket carrying it went out: a
