@@ -7,6 +7,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 #include "platform/Exception.h"
 
@@ -71,8 +72,9 @@ void ConsultarFEPorCUFE(TfeConsFEResult& resultado, const std::string& cufe) {
   EnviarSolicitudPanama(r, cuerpo.dump(), "feConsFE");
   if (r.Codigo != 200) return;
   try {
-    const nlohmann::json j = nlohmann::json::parse(r.Texto);
-    const nlohmann::json& dato = j.at("Data").at(0);
+    // The answer body is already capped by the HTTP client's default limit.
+    const nlohmann::ordered_json j = TextoAJson(r.Texto);
+    const nlohmann::ordered_json& dato = j.at("Data").at(0);
     resultado.dFecProc = dato.at("dFecProc").get<std::string>();
     resultado.dProtAut = dato.at("dProtAut").get<std::string>();
   } catch (const nlohmann::json::exception& e) {
