@@ -233,8 +233,9 @@ TEST_F(PantallaCuenta, ImprimirExtracto) {
   std::string texto;
   p.MostrarReporte = [&](TReporte& r) { texto = pdfprueba::Texto(r.ExportarPDF().toStdString()); };
   p.btnImprimir->click();
-  for (const char* parte : {"EXTRACTO DE CUENTA", "2 / Garcia Hnos", "Venta en Cuenta Corriente", "-60.00",
-                            "Cobranza de Cuenta Corriente", "TOTAL", "65.00", "Impreso: "})
+  // Amounts as the shop reads them (the fixture runs under es_AR).
+  for (const char* parte : {"EXTRACTO DE CUENTA", "2 / Garcia Hnos", "Venta en Cuenta Corriente", "-60,00",
+                            "Cobranza de Cuenta Corriente", "TOTAL", "65,00", "Impreso: "})
     EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
 }
 
