@@ -307,6 +307,10 @@ void TMainDisplay::IniciarWebServer() {
     connect(Servidor, &QWebSocketServer::newConnection, this, [this] {
       while (QWebSocket* s = Servidor->nextPendingConnection()) {
         s->setParent(Servidor);
+        // The display's pages only answer pings: a larger message closes the
+        // link before it is held.
+        s->setMaxAllowedIncomingMessageSize(kTamanoMaximoMensajeDisplay);
+        s->setMaxAllowedIncomingFrameSize(kTamanoMaximoMensajeDisplay);
         connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
         if (!OrigenPermitido(s->origin().toStdString(), s->peerAddress(), PuertoHTTP)) {
           LogDebug("Customer display: conexión rechazada de " + s->peerAddress().toString().toStdString());

@@ -55,6 +55,10 @@ bool OrigenPermitido(const std::string& origen, const QHostAddress& par, int pue
 std::string JSONCustomerDisplayPropio(class TkbmMemTable* renglones, int pasoPago, double subtotal, double descuentos,
                                       double impuestos, double total);
 
+// The largest message a customer display page may send (it sends none but
+// pings); a larger one closes its link.
+inline constexpr quint64 kTamanoMaximoMensajeDisplay = 64 * 1024;
+
 class TMainDisplay : public QObject {
   Q_OBJECT
  public:

@@ -144,6 +144,16 @@ TEST_F(CustomerDisplay, SoloLasPaginasPropiasSeConectan) {
     EXPECT_EQ(OrigenPermitido(c.origen, QHostAddress(c.par), 8000), c.permitido) << c.origen << " " << c.par;
 }
 
+// A page that sends a message above the cap loses its link; nothing holds it.
+TEST_F(CustomerDisplay, UnMensajeDemasiadoGrandeCierraElEnlace) {
+  auto& d = Servicio<TMainDisplay>();
+  d.IniciarWebServer();
+  auto c = Cliente("http://127.0.0.1:8000");
+  ASSERT_TRUE(Esperar([&] { return c->state() == QAbstractSocket::ConnectedState; }));
+  c->sendTextMessage(QString(static_cast<int>(kTamanoMaximoMensajeDisplay) * 4, QChar('x')));
+  EXPECT_TRUE(Esperar([&] { return c->state() == QAbstractSocket::UnconnectedState; }, 10000));
+}
+
 TEST_F(CustomerDisplay, UnaEstacionDePedidosLANEntraPorNombreYPorDireccion) {
   auto& d = Servicio<TMainDisplay>();
   d.IniciarWebServer();
