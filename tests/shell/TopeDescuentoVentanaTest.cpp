@@ -69,6 +69,21 @@ class TopeDescuentoVentana : public ShellPrueba {
   };
   // The line editor opened on its discount section: what it shows, then
   // "25" typed and accepted.
+  // F6 with a whole-sale discount of `porcentaje`; the notice the cashier
+  // reads ("" when none).
+  std::string DescuentoDeLaVenta(int porcentaje) {
+    p_->PanelCliente->EjecutarTeclado = [porcentaje](TfrmInputNumber& f) {
+      f.Datos.DescuentoPorc = Currency::FromInt(porcentaje);
+      return 1;
+    };
+    std::string aviso;
+    AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& d) {
+      aviso = d.Label1->text().toStdString();
+      d.done(1);
+    });
+    p_->PanelCliente->actMainDescuentosExecute();
+    return aviso;
+  }
   Editor EditarDescuento(TRengVentas& linea) {
     Editor visto;
     AlAbrirseDialogo([&](QDialog& d) {
@@ -102,17 +117,7 @@ TEST_F(TopeDescuentoVentana, ElTopeCeroNoAdmiteDescuentosYLoDice) {
 
   // F6, 10 % for the whole sale: the line keeps none, and the cashier reads why.
   ASSERT_NE(p_->PanelCliente, nullptr);
-  p_->PanelCliente->EjecutarTeclado = [](TfrmInputNumber& f) {
-    f.Datos.DescuentoPorc = Currency::FromInt(10);
-    return 1;
-  };
-  std::string aviso;
-  AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& d) {
-    aviso = d.Label1->text().toStdString();
-    d.done(1);
-  });
-  p_->PanelCliente->actMainDescuentosExecute();
-  EXPECT_EQ(aviso, "El descuento no se aplicó: el cliente, el producto o el operador no admiten descuentos.");
+  EXPECT_EQ(DescuentoDeLaVenta(10), "El descuento no se aplicó: el cliente, el producto o el operador no admiten descuentos.");
   EXPECT_EQ(linea->Discount(), Currency());
 }
 
@@ -133,17 +138,7 @@ TEST_F(TopeDescuentoVentana, UnTopeDeCincoLimitaLineaYEditorIgual) {
   EXPECT_EQ(e.rapidos, (std::vector<std::string>{"5%"}));
   EXPECT_EQ(linea->Discount(), Currency::FromInt(5));
 
-  p_->PanelCliente->EjecutarTeclado = [](TfrmInputNumber& f) {
-    f.Datos.DescuentoPorc = Currency::FromInt(20);
-    return 1;
-  };
-  std::string aviso;
-  AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& d) {
-    aviso = d.Label1->text().toStdString();
-    d.done(1);
-  });
-  p_->PanelCliente->actMainDescuentosExecute();
-  EXPECT_EQ(aviso, "El descuento se limitó al máximo permitido: 5%.");
+  EXPECT_EQ(DescuentoDeLaVenta(20), "El descuento se limitó al máximo permitido: 5%.");
   EXPECT_EQ(linea->Discount(), Currency::FromInt(5));
 }
 
