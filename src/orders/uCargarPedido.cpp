@@ -73,21 +73,6 @@ std::optional<Currency> ImporteDe(const TDataSet& t, const std::string& c) {
   return f->AsCurrency();
 }
 
-
-
-
-// The line's discount rate from the order's discount share of the net:
-// the shortest rate (two decimals) that gives back the stored share to four
-// decimals, else the exact quotient. An order keeps the share to four
-// decimals, so a rate like 12.5 on a net of 0.83 (0.10375 → 0.1038) still
-// reads back as 12.5.
-Currency TasaDescuentoPedido(Currency descuentos, Currency neto) {
-  const Currency exacta = DescuentoGuardado(descuentos, neto);
-  if (exacta == Currency()) return exacta;
-  const Currency corta = Currency::FromRaw((exacta.Raw() + (exacta.Raw() < 0 ? -50 : 50)) / 100 * 100);
-  return Currency::MulDiv(neto, corta, kCien) == descuentos ? corta : exacta;
-}
-
 // The table and delivery order of the sale set aside while lines are made,
 // so that no line event writes them back; put back afterwards.
 class SinPedidoAbierto {
@@ -263,6 +248,10 @@ void CrearLinea(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const TItemCar
       l.TopDiscount = std::min(tope, venta.TopeDescuentoOperador);
       // 6.4
       l.SetDiscount(TasaDescuentoPedido(it.rDescuentos.value_or(Currency()), it.rNeto.value_or(Currency())));
+      // A table row is charged the amounts it holds: a split item's rows
+      // hold shares of the item that add up to it.
+      if (fuente == TFuente::Mesa && it.rNeto && it.rImpuestos && it.rTotal)
+        l.ConservarImportes({*it.rNeto, *it.rImpuestos, *it.rTotal});
     }
     // 6.5
     l.NegativeQuantity = false;
@@ -356,6 +345,15 @@ void CargarItems(TVentaPedido& v, TCargaPedido& c, TFuente fuente, const std::ve
 }
 
 }  // namespace
+
+// An order keeps the share to four decimals, so a rate like 12.5 on a net
+// of 0.83 (0.10375 → 0.1038) still reads back as 12.5.
+Currency TasaDescuentoPedido(Currency descuentos, Currency neto) {
+  const Currency exacta = DescuentoGuardado(descuentos, neto);
+  if (exacta == Currency()) return exacta;
+  const Currency corta = Currency::FromRaw((exacta.Raw() + (exacta.Raw() < 0 ? -50 : 50)) / 100 * 100);
+  return Currency::MulDiv(neto, corta, kCien) == descuentos ? corta : exacta;
+}
 
 void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int cuenta) {
   TVentaEnCurso& venta = v.Venta;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "orders/uPedidosVenta.h"
+#include "platform/Currency.h"
 
 class TDataSet;
 
@@ -50,6 +51,12 @@ struct TCargaPedido {
   // The customer labels of a delivery order ("" unchanged).
   std::string lblClienteRazonSocial, lblClienteDireccion;
 };
+
+// The discount rate of a stored line from its discount share of the net
+// (rDescuentos over rNeto, as the line save writes it): the shortest rate
+// (two decimals) that gives back the stored share to four decimals, else
+// the exact quotient; 0 when either is 0.
+Currency TasaDescuentoPedido(Currency descuentos, Currency neto);
 
 // The table's order (the first with iMesa `mesa`); sub-account `cuenta`
 // alone when it is not 0. Nothing (no message) for table 0 or no order.

@@ -12,6 +12,7 @@
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
+#include "orders/uCargarPedido.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Currency.h"
@@ -101,11 +102,15 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
     if (Diezmilesimos(listado) != Diezmilesimos(total))
       throw Exception("El pedido de la mesa cambió mientras se separaba la cuenta. Vuelva a intentarlo.");
 
-    // The item's money columns are shared by quantity; the last row takes
-    // what the rounding left.
-    static constexpr const char* kImportes[] = {"rNeto", "rDescuentos", "rImpuestos", "rTotal"};
+    // The item's net, taxes and total are shared by quantity in cents; the
+    // last row takes what the rounding left, so the rows charge what the
+    // item charged (the loader keeps a row's amounts). The discount column
+    // carries the item's rate over each row's net, as a line save writes it.
+    static constexpr const char* kImportes[] = {"rNeto", "rImpuestos", "rTotal"};
     std::map<std::string, Currency> resto;
     for (const char* c : kImportes) resto[c] = Currency::FromDouble(item.Numero(c));
+    const Currency tasa = TasaDescuentoPedido(Currency::FromDouble(item.Numero("rDescuentos")),
+                                              Currency::FromDouble(item.Numero("rNeto")));
     double impresoResto = item.Numero("iCantidadImpreso");
     const bool impresoNulo = item.EsNulo("iCantidadImpreso");
     const double lineaOriginal = item.Numero("idNumLinea");
@@ -120,12 +125,18 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
         fila.PonerNumero("rCantidad", cantidad);
         for (const char* c : kImportes) {
           if (item.EsNulo(c)) continue;
-          const Currency parte = ultima ? resto[c]
-                                        : Currency::MulDiv(Currency::FromDouble(item.Numero(c)),
-                                                           Currency::FromDouble(cantidad), cantidadTotal);
+          const Currency parte =
+              ultima ? resto[c]
+                     : RedondearMoneda(Currency::MulDiv(Currency::FromDouble(item.Numero(c)),
+                                                        Currency::FromDouble(cantidad), cantidadTotal),
+                                       LocalPOS.iCantidadDecimales);
           resto[c] = resto[c] - parte;
           fila.PonerNumero(c, parte.ToDouble());
         }
+        if (!item.EsNulo("rDescuentos"))
+          fila.PonerNumero("rDescuentos",
+                           Currency::MulDiv(Currency::FromDouble(fila.Numero("rNeto")), tasa, Currency::FromInt(100))
+                               .ToDouble());
         if (!impresoNulo) {
           const double impreso = ultima ? impresoResto : std::min(impresoResto, cantidad);
           impresoResto -= impreso;

@@ -9,9 +9,10 @@
 // list only changes its iCuenta; an item whose units went to several lists
 // becomes one row per list, each with the item's unit price, comment,
 // add-on link and options (copied to the new line number), its quantity,
-// its share of the item's net, discount, tax and total amounts (the last
-// row takes the rounding remainder, so the order's totals do not change)
-// and its share of the printed quantity (the first lists take the units
+// its share in cents of the item's net, tax and total amounts (the last
+// row takes the rounding remainder, so the order's totals do not change and
+// the rows, each charged the amounts it holds, charge what the item did),
+// the item's discount rate over its own net, and its share of the printed quantity (the first lists take the units
 // the kitchen already saw, so no unit is printed twice or skipped). Nothing
 // goes through the sale screen. A failure rolls everything back.
 #include <string>

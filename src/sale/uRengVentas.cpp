@@ -259,8 +259,39 @@ void TRengVentas::Calcular(int Dm) {
       e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
     }
     e.Devolver = Devolucion == TTipoDevolucion::tdDevolver;
-    EscribirFila(CalcularImportesRenglon(e));
+    TImportesRenglon imp = CalcularImportesRenglon(e);
+    AplicarImportesGuardados(e, imp);
+    EscribirFila(imp);
   }
+}
+
+void TRengVentas::ConservarImportes(const TImportesGuardados& importes) {
+  guardados_ = TGuardados{importes, Q_, P_, D_};
+}
+
+void TRengVentas::AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRenglon& imp) {
+  if (!guardados_) return;
+  const TImportesGuardados& g = guardados_->importes;
+  const Currency descuento = g.rNeto + g.rImpuestos - g.rTotal;
+  const Currency tolerancia = kCincoCentesimos * std::max(kUno, Abs(e.Q));
+  const auto cerca = [&](Currency a, Currency b) { return Abs(a - b) <= tolerancia; };
+  const Currency cero;
+  const bool vigentes = e.Q == guardados_->Q && e.P == guardados_->P && e.D == guardados_->D && e.D != kCien &&
+                        e.PP == cero && e.PV == cero && e.II == cero && !e.Devolver && !e.AplicaRG532923 &&
+                        imp.rRetenciones == cero && imp.rPromociones == cero && descuento >= cero &&
+                        (e.D != cero || descuento == cero) && RM(g.rNeto, e.Dm) == g.rNeto &&
+                        RM(g.rImpuestos, e.Dm) == g.rImpuestos && RM(g.rTotal, e.Dm) == g.rTotal &&
+                        cerca(g.rNeto, imp.rNeto) && cerca(g.rImpuestos, imp.rImpuestos) &&
+                        cerca(g.rTotal, imp.rTotal) && cerca(descuento, imp.rDescuentos);
+  if (!vigentes) {
+    guardados_.reset();
+    return;
+  }
+  imp.rNeto = g.rNeto;
+  imp.rDescuentos = descuento;
+  imp.rImpuestos = g.rImpuestos;
+  if (imp.rValorIVA) imp.rValorIVA = g.rImpuestos;
+  imp.rTotal = g.rTotal;
 }
 
 TField* TRengVentas::Campo(const char* nombre) {

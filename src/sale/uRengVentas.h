@@ -223,6 +223,23 @@ class TRengVentas {
   // shows (the panel refreshes itself there).
   std::function<void()> AlCambiarVista;
 
+  // ---- Amounts a stored order row gives the line.
+  // An item split into sub-accounts keeps, on each of its rows, that row's
+  // share of the item's net, taxes and total, so that what the sub-accounts
+  // charge adds up to what the item charged whole; recomputed on its own, a
+  // share can round a cent apart. Once given (after the quantity, price and
+  // discount are set), the line writes these amounts in place of its own
+  // recomputation (the discount being net + taxes − total) while it keeps
+  // that quantity, price and discount, has no promotion, internal tax,
+  // perception or full discount, and the amounts are within rounding of its
+  // own (five cents a unit); otherwise, and after any change of those, it
+  // recomputes as every line does and the stored amounts are dropped.
+  struct TImportesGuardados {
+    Currency rNeto, rImpuestos, rTotal;
+  };
+  void ConservarImportes(const TImportesGuardados& importes);
+  bool ConservaImportes() const { return guardados_.has_value(); }
+
   // ---- Operations.
   void IncQuantity(Currency v);
   void Recalcular() { OnChangeData(); }
@@ -287,4 +304,13 @@ class TRengVentas {
   bool coeficientePendiente_ = false;
   Currency promocionSinCoeficiente_, precioUnitSinPromocionSinCoeficiente_;
   TColorRenglon color_ = TColorRenglon::Normal;
+  // The stored amounts and the quantity, price and discount they belong to.
+  struct TGuardados {
+    TImportesGuardados importes;
+    Currency Q, P, D;
+  };
+  std::optional<TGuardados> guardados_;
+  // The recomputed amounts `imp` replaced by the stored ones when they
+  // still hold; else the stored ones are dropped.
+  void AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRenglon& imp);
 };

@@ -8,22 +8,33 @@
 // the routines read are put back when the test ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "checkout/uCobroVentaEnCurso.h"
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
 #include "data/uRegistroGenerico.h"
+#include "entities/sales/Movcaja.h"
 #include "entities/sales/Pedidos.h"
 #include "entities/sales/Pedidositems.h"
 #include "entities/sales/Pedidosstock.h"
+#include "entities/sales/Ventas.h"
+#include "entities/sales/Ventasitems.h"
+#include "entities/sales/Ventasstock.h"
 #include "orders/uCargarPedido.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uTarjetas.h"
+#include "sale/uVentaACobrar.h"
 #include "sale/uVentaEnCurso.h"
 
 class PedidosPrueba : public BaseLocalPrueba {
@@ -74,6 +85,18 @@ class PedidosPrueba : public BaseLocalPrueba {
   void TearDown() override {
     venta.reset();
     EnlacesVenta = {};
+    EnlacesCobro = {};
+    ListaTarjetas.clear();
+    if (cobro_) {
+      LocalPOS.idSucursal = cobro_->sucursal;
+      LocalPOS.idDeposito = cobro_->deposito;
+      LocalPOS.IdPVActual = cobro_->pv;
+      LocalPOS.iTipoPV = cobro_->tipoPV;
+      LocalPOS.bEmitirTipoM = cobro_->tipoM;
+      LocalPOS.bUsarFidelizacion = cobro_->fidelizacion;
+      LocalPOS.rMontoMaximoTicketConsumidorFinal = cobro_->maximoCF;
+      LocalPOS.SesionOnline = cobro_->online;
+    }
     AntesDeEscribirPedido = nullptr;
     LocalPOS.idEmpresa = g_.idEmpresa;
     LocalPOS.VersionDatos = g_.version;
@@ -132,8 +155,10 @@ class PedidosPrueba : public BaseLocalPrueba {
     // The sauce is an option of the milanesa; the potatoes are an add-on.
     Extendido("ext-salsa", "sals-0004", "mila-0001", "O");
     Extendido("ext-papas", "papa-0002", "mila-0001", "A");
-    for (const char* c : {"id", "sCodCliente", "sRazonSocial", "sCondicionIVA"}) clientes.AddFieldDef(c, T, 100);
+    for (const char* c : {"id", "sCodCliente", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "bFidelizar"})
+      clientes.AddFieldDef(c, T, 100);
     clientes.AddFieldDef("rTopeDescuento", R);
+    clientes.AddFieldDef("rLimiteCredito", R);
     clientes.CreateTable();
     clientes.Open();
     for (const auto& [id, cod, nombre] : {std::tuple{"cli-0", "0", "Consumidor Final"}, {"cli-7", "7", "Ana Gómez"}}) {
@@ -234,11 +259,109 @@ class PedidosPrueba : public BaseLocalPrueba {
         "', '" + pedido + "', 'E1', " + std::to_string(linea) + ", '" + producto + "', 1)");
   }
 
+  // The tables a voucher writes and the checkout reads, for the tests that
+  // charge a table through the checkout driver.
+  void PrepararCobro() {
+    std::string sql;
+    TVentas::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    TVentasitems::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    TVentasstock::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    TMovcaja::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    Sql("CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100), sTipoProducto TEXT(1), rStock REAL, "
+        "iPuntosFidelizacion INTEGER);"
+        "CREATE TABLE Productosextendido (id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), idProducto TEXT(36), "
+        "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
+        "CREATE TABLE Cajas (id TEXT(36) PRIMARY KEY, idPV INTEGER, fInicio TEXT(24), fCierre TEXT(24), "
+        "rSaldoInicial REAL, rEntradas REAL, rSalidas REAL, rSaldoFinal REAL, sOperadorApertura TEXT(50), "
+        "sOperadorCierre TEXT(50));"
+        "CREATE TABLE TiposMovCaja (id TEXT(36) PRIMARY KEY, sTipoMovCaja TEXT(50), iTipo INTEGER);"
+        "CREATE TABLE TiposCondVenta (id TEXT(36) PRIMARY KEY, sCondVenta TEXT(3), bContado TEXT(1));"
+        "CREATE TABLE TiposCondPago (id TEXT(36) PRIMARY KEY, sCondPago TEXT(3), sDescripcion TEXT(50), "
+        "iTipo INTEGER);"
+        "CREATE TABLE Clientes (id TEXT(36) PRIMARY KEY, sRazonSocial TEXT(100), sCondicionIVA TEXT(30), "
+        "sCUIT TEXT(20), sDocumento TEXT(20), rLimiteCredito REAL, bActivo TEXT(1), bFidelizar TEXT(1), "
+        "DeletedOn TEXT(24));"
+        "INSERT INTO TiposCondVenta (id, sCondVenta, bContado) VALUES ('1', 'CDO', 'T'), ('2', 'CRE', 'F');"
+        "INSERT INTO TiposMovCaja (id, sTipoMovCaja, iTipo) VALUES ('7', 'Venta Contado', 1);"
+        "INSERT INTO Clientes (id, sRazonSocial, sCondicionIVA, sCUIT, sDocumento, rLimiteCredito, bActivo, "
+        "bFidelizar) VALUES ('cli-0', 'Consumidor Final', 'Consumidor Final', '', '', 0, 'T', 'F');");
+    OlvidarEstructurasLocales();
+    cobro_ = {LocalPOS.idSucursal, LocalPOS.idDeposito, LocalPOS.IdPVActual, LocalPOS.iTipoPV,
+              LocalPOS.bEmitirTipoM, LocalPOS.bUsarFidelizacion, LocalPOS.rMontoMaximoTicketConsumidorFinal,
+              LocalPOS.SesionOnline.Get()};
+    LocalPOS.idSucursal = "2";
+    LocalPOS.idDeposito = "5";
+    LocalPOS.IdPVActual = 3;
+    LocalPOS.iTipoPV = 1;
+    LocalPOS.bEmitirTipoM = false;
+    LocalPOS.bUsarFidelizacion = false;
+    LocalPOS.rMontoMaximoTicketConsumidorFinal = Currency::FromInt(99999999);
+    LocalPOS.SesionOnline = false;
+    EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+      mensajes.push_back(t + "|" + x);
+      return kResCancelar;
+    };
+    EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& f) {
+      TTarjetas& t = AgregarTarjeta();
+      t.Nombre = "Efectivo";
+      t.Codigo = "EFE";
+      t.Tipo = "efectivo";
+      t.TotalBilletes = t.Total = t.TotalConCoeficiente = f.TotalACobrar;
+      return true;
+    };
+  }
+
+  // Sub-account `cuenta` of table `mesa` opened as the tables screen opens
+  // it (AbrirMesaEnPantalla): the sale cleared keeping the order, the lines
+  // loaded, the table set.
+  void AbrirMesaCargada(int mesa, int cuenta) {
+    venta->MesaActual = 0;
+    venta->VaciarRenglones();
+    venta->CuentaActual = cuenta;
+    TVentaPedido v = Contexto();
+    TCargaPedido c = Carga();
+    CargarRenglonesDesdePedidos(v, c, mesa, cuenta);
+    venta->ContadorRenglones = std::max(venta->ContadorRenglones, c.UltimoRenglon);
+    venta->MesaActual = mesa;
+  }
+
+  // The sale on screen charged in cash by the checkout driver, the screen
+  // cleared afterwards as the sale screen clears it: its lines emptied, then
+  // the table's order dealt with by LimpiarMesa. The voucher's total.
+  Currency CobrarEnEfectivo() {
+    TVentaACobrar c(*venta);
+    clientes.First();
+    c.Clientes = &clientes;
+    c.CondicionIVACliente = [] { return std::string("Consumidor Final"); };
+    c.LimpiarVenta = [this] {
+      const int mesa = venta->MesaActual;
+      venta->VaciarRenglones();
+      LimpiarMesa(*venta, mesa, false);
+    };
+    std::string idVenta;
+    c.AntesDeCerrar = [&](TCobrarVenta& cobro) { idVenta = cobro.IdVenta; };
+    EXPECT_TRUE(CobrarVentaEnCurso(c)) << (mensajes.empty() ? std::string() : mensajes.back());
+    if (idVenta.empty()) return Currency();
+    return Currency::FromDouble(std::stod(Valor("SELECT rTotBruto FROM Ventas WHERE id = '" + idVenta + "'")));
+  }
+
   TkbmMemTable productos, renglones, extendidos, clientes, vendedores;
   std::unique_ptr<TVentaEnCurso> venta;
   std::vector<std::string> mensajes, clientesCargados, vendedoresMostrados;
 
  private:
+  struct AjustesCobro {
+    std::string sucursal, deposito;
+    int32_t pv, tipoPV;
+    bool tipoM, fidelizacion;
+    Currency maximoCF;
+    bool online;
+  };
+  std::optional<AjustesCobro> cobro_;
   struct Ajustes {
     std::string idEmpresa;
     int32_t version, mesas;

@@ -10,6 +10,7 @@
 #include "orders/uMoverMesa.h"
 #include "orders/uSeparacionCuentas.h"
 #include "platform/Exception.h"
+#include "sale/uTotalesVenta.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class Separacion : public PedidosPrueba {
     Pedido("p4", 4, 1, 4, ", rTotNeto", ", 450");
     Item("i1", "p4", 1, "mila-0001", 3, 100, 0, ", rDescuentos, sConcepto, iCantidadImpreso, sIDRenglonPadre",
          ", 30, 'sin sal', 2, 'padre-1'");
-    Sql("UPDATE PedidosItems SET rDescuentos = 30, rTotal = 333.3333 WHERE id = 'i1'");
+    Sql("UPDATE PedidosItems SET rDescuentos = 30, rTotal = 326.71 WHERE id = 'i1'");
     Opcion("o1", "p4", 1, "ext-salsa");
     Item("i2", "p4", 2, "papa-0002", 1.5, 50, 5);
     Item("i3", "p4", 3, "vari-0003", 0, 10);
@@ -78,7 +79,7 @@ TEST_F(Separacion, GuardarParteElItemEnUnaFilaPorCuentaSinCambiarLosTotales) {
   EXPECT_EQ(V("SELECT group_concat(t, ';') FROM (SELECT printf('%d|%g|%.4f|%.4f|%g|%s|%s|%g', iCuenta, rCantidad, "
               "rDescuentos, rTotal, iCantidadImpreso, sConcepto, sIDRenglonPadre, rPrecioU) AS t FROM PedidosItems "
               "WHERE idProducto = 'mila-0001' ORDER BY iCuenta)"),
-            "1|1|10.0000|111.1111|1|sin sal|padre-1|100;2|2|20.0000|222.2222|1|sin sal|padre-1|100");
+            "1|1|10.0000|108.9000|1|sin sal|padre-1|100;2|2|20.0000|217.8100|1|sin sal|padre-1|100");
   // The new row has its own line number and a copy of the option.
   EXPECT_EQ(V("SELECT group_concat(CAST(s.idNumLinea AS INT) || '=' || CAST(i.iCuenta AS INT), ',') FROM PedidosStock s "
               "JOIN PedidosItems i ON i.idPedido = s.idPedido AND i.idNumLinea = s.idNumLinea ORDER BY s.idNumLinea"),
@@ -126,6 +127,60 @@ TEST_F(Separacion, UnFalloOUnPedidoCambiadoNoTocanNada) {
   }
   // No order at all.
   EXPECT_THROW(GuardarSeparacionCuentas(9, listas), Exception);
+}
+
+// A table of 7 × 14.29 at 10 % and 0.333 × 50 (106.67) split three ways
+// and charged one sub-account after the other through the checkout: the
+// three sales add up to the table's total to the cent, the whole table
+// reloaded after the split still charges it, and the table is free after
+// the last sub-account.
+TEST_F(Separacion, LasSubcuentasCobradasSumanElTotalDeLaMesa) {
+  PrepararCobro();
+  Producto("dulc-0005", "DULCE", "Dulce", "P", 14.29);
+  Producto("ques-0006", "QUESO", "Queso", "P", 50);
+  productos.Edit();
+  productos.FieldByName("bEsFraccionado").SetAsString("T");
+  productos.Post();
+  venta->TopeDescuentoOperador = Currency::FromInt(100);
+  venta->MesaActual = 9;
+  TRengVentas* dulce = Escanear("DULCE");
+  ASSERT_NE(dulce, nullptr);
+  dulce->SetQuantity(Currency::FromInt(7));
+  dulce->SetDiscount(Currency::FromInt(10));
+  dulce->ConfirmarEdicion();
+  TRengVentas* queso = Escanear("QUESO");
+  ASSERT_NE(queso, nullptr);
+  queso->SetQuantity(Currency::FromDouble(0.333));
+  queso->ConfirmarEdicion();
+  TTotalesVenta t;
+  t.CalcularTotales(renglones, TTipoVenta::tvVenta, "Consumidor Final");
+  ASSERT_EQ(t.TotalVenta, Currency::FromDouble(106.67));
+
+  // Three units to sub-account 1, two to 2, two and the cheese to 3.
+  std::vector<std::vector<TProducto>> listas;
+  ASSERT_TRUE(CargarListasCuentas(9, 3, listas));
+  ASSERT_EQ(listas[0].size(), 8u);
+  const auto l = listas[0];
+  listas = {{l[0], l[1], l[2]}, {l[3], l[4]}, {l[5], l[6], l[7]}};
+  GuardarSeparacionCuentas(9, listas);
+  ASSERT_EQ(Cuenta("PedidosItems"), 4);
+
+  AbrirMesaCargada(9, 0);
+  t.CalcularTotales(renglones, TTipoVenta::tvVenta, "Consumidor Final");
+  EXPECT_EQ(t.TotalVenta, Currency::FromDouble(106.67)) << "the whole table after the split";
+
+  Currency cobrado;
+  for (int cuenta = 1; cuenta <= 3; ++cuenta) {
+    SCOPED_TRACE(cuenta);
+    AbrirMesaCargada(9, cuenta);
+    ASSERT_GT(venta->CantidadRenglones(), 0);
+    cobrado += CobrarEnEfectivo();
+  }
+  EXPECT_EQ(cobrado, Currency::FromDouble(106.67));
+  EXPECT_EQ(Cuenta("Ventas"), 3);
+  EXPECT_EQ(Cuenta("Pedidos"), 0);
+  EXPECT_EQ(Cuenta("PedidosItems"), 0);
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
 }
 
 TEST_F(Separacion, UnaBaseViejaSinCuentasNoSepara) {
