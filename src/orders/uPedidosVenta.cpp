@@ -1,6 +1,7 @@
 #include "orders/uPedidosVenta.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -541,6 +542,45 @@ void BorrarPedidoDeMesa(int mesa, int cuenta) {
   RepintarMesa(mesa);
 }
 
+void BorrarRenglonesDeMesa(int mesa, const std::vector<TRenglonCobrado>& filas) {
+  const TValor m = TValor::Entero(mesa);
+  const std::string id = kIdDeMesa;
+  std::vector<TSentenciaSQL> s;
+  // Quantities compared to four decimals, as the order keeps them.
+  const std::string igual = "idPedido = " + id + " AND idNumLinea = ? AND idProducto = ? AND "
+                            "CAST(round(rCantidad * 10000) AS INTEGER) = ?";
+  for (const TRenglonCobrado& f : filas) {
+    const TValor l = TValor::Entero(f.idNumLinea), p = TValor::Texto(f.idProducto),
+                 q = TValor::Entero(std::llround(f.rCantidad * 10000));
+    s.push_back({"DELETE FROM PedidosStock WHERE idPedido = " + id +
+                     " AND idNumLinea = ? AND EXISTS (SELECT 1 FROM PedidosItems WHERE " + igual + ")",
+                 Valores({m, l, m, l, p, q})});
+    s.push_back({"DELETE FROM PedidosItems WHERE " + igual, Valores({m, l, p, q})});
+  }
+  const std::string vacio = " AND NOT EXISTS (SELECT 1 FROM PedidosItems WHERE idPedido = " + id + ")";
+  s.push_back({"DELETE FROM PedidosStock WHERE idPedido = " + id + vacio, Valores({m, m})});
+  s.push_back({"DELETE FROM Pedidos WHERE iMesa = ?" + vacio, Valores({m, m})});
+  {
+    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+    Borrar("BorrarRenglonesDeMesa", std::move(s));
+    // What stayed of the rows taken: changed by another station meanwhile.
+    std::string cambiadas;
+    for (const TRenglonCobrado& f : filas)
+      if (!LeerFilasPedido("PedidosItems", "idPedido = " + id + " AND idNumLinea = ?",
+                           Valores({m, TValor::Entero(f.idNumLinea)}))
+               .empty())
+        cambiadas += (cambiadas.empty() ? "" : ", ") + std::to_string(f.idNumLinea);
+    if (!cambiadas.empty()) {
+      const std::string texto = "La mesa " + std::to_string(mesa) +
+                                " conserva renglones que cambiaron mientras se cobraba (línea " + cambiadas +
+                                "): revíselos antes de cobrar de nuevo.";
+      LogError("BorrarRenglonesDeMesa: " + texto);
+      if (EnlacesVenta.MostrarError) EnlacesVenta.MostrarError("Error", texto);
+    }
+  }
+  RepintarMesa(mesa);
+}
+
 void BorrarPedido(const std::string& idPedido) {
   const TValor id = TValor::Texto(idPedido);
   Borrar("BorrarPedido", {{"DELETE FROM PedidosStock WHERE idPedido = ?", Valores({id})},
@@ -603,7 +643,7 @@ void RenglonEliminadoDePedido(TVentaPedido& v, bool quedanRenglones) {
     if (quedanRenglones)
       CrearPedidoDeMesa(v, venta.MesaActual, 4);
     else if (!LocalPOS.HacerPedidosEnLAN)
-      BorrarPedidoDeMesa(venta.MesaActual, venta.CuentaActual);
+      BorrarRenglonesDeMesa(venta.MesaActual, {});
   } else if (!venta.PedidoDeliveryActual.empty()) {
     if (quedanRenglones) {
       CrearPedidoDelivery(v, "", "", false, "");
@@ -617,5 +657,7 @@ void RenglonEliminadoDePedido(TVentaPedido& v, bool quedanRenglones) {
 void LimpiarMesa(TVentaEnCurso& venta, int mesa, bool ConservarPedido) {
   venta.PedidoGeneralActual.clear();
   if (ConservarPedido || mesa <= 0 || LocalPOS.HacerPedidosEnLAN) return;
-  BorrarPedidoDeMesa(mesa, venta.CuentaActual);
+  std::vector<TRenglonCobrado> filas;
+  for (const auto& r : venta.RenglonesVaciados()) filas.push_back({r.idRenglon, r.idProducto, r.rCantidad.ToDouble()});
+  BorrarRenglonesDeMesa(mesa, filas);
 }

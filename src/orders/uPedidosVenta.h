@@ -28,6 +28,7 @@
 // the caller. The lock is released in every case.
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDataSet;
 class TRengVentas;
@@ -93,6 +94,22 @@ bool HacerPedidoDelivery(TVentaPedido& v, const std::string& observacion, const 
 // afterwards (EnlacesVenta.ActualizarMesa), also after a failure.
 void BorrarPedidoDeMesa(int mesa, int cuenta);
 void BorrarPedido(const std::string& idPedido);
+// A row of a table's order as a sale took it: line number, product and
+// quantity.
+struct TRenglonCobrado {
+  int idNumLinea = 0;
+  std::string idProducto;
+  double rCantidad = 0;
+};
+// The rows `filas` of table `mesa`'s order leave it with their options,
+// each only while the order still holds it as it was taken (same line,
+// product and quantity, checked inside the delete): a row another station
+// added or changed meanwhile stays, and the changed ones are shown ("La mesa
+// N conserva renglones que cambiaron mientras se cobraba (línea L): ...").
+// The order itself goes only once it has no row left. One transaction; a
+// failure is shown as the other deletes and deletes nothing. The table bar
+// is repainted afterwards.
+void BorrarRenglonesDeMesa(int mesa, const std::vector<TRenglonCobrado>& filas);
 // One line of the table's order with its options; nothing with
 // "/HacerPedidosEnLAN" on.
 void BorrarPedidoItemDeMesa(const std::string& idProducto, int linea, int mesa);
@@ -108,12 +125,14 @@ void GuardarRenglonEnPedido(TVentaPedido& v);
 void QuitarRenglonDePedido(TVentaPedido& v);
 // After a line was deleted: the open table's order rewritten (state 4), or
 // the delivery order rewritten; with no line left the delivery order is
-// deleted (the caller clears the sale; a table's order goes with the
-// clearing).
+// deleted, and the table's order when it holds no row either (rows other
+// stations added stay).
 void RenglonEliminadoDePedido(TVentaPedido& v, bool quedanRenglones);
-// The sale screen was cleared at table `mesa`: unless `ConservarPedido`, the
-// table's order (or its sub-account Venta.CuentaActual) is deleted; the
-// counter order just made is forgotten.
+// The sale screen was cleared at table `mesa` (its lines already emptied):
+// unless `ConservarPedido`, the rows the screen held
+// (Venta.RenglonesVaciados) leave the table's order through
+// BorrarRenglonesDeMesa, so rows it never held (another station's, or a
+// sub-account not open) stay; the counter order just made is forgotten.
 void LimpiarMesa(TVentaEnCurso& venta, int mesa, bool ConservarPedido);
 
 // Called, when set, before each statement of an order's transaction runs,

@@ -794,6 +794,19 @@ void TVentaEnCurso::QuitarRenglonesDonde(const std::function<bool(const TDataSet
 
 void TVentaEnCurso::VaciarRenglones() {
   ComprobanteGuardado = {};
+  vaciados_.clear();
+  if (tblRenglones.Active()) {
+    const bool filtrada = tblRenglones.Filtered();
+    tblRenglones.SetFiltered(false);
+    for (tblRenglones.First(); !tblRenglones.Eof(); tblRenglones.Next()) {
+      const TField& linea = tblRenglones.FieldByName("idRenglon");
+      const TField& cantidad = tblRenglones.FieldByName("rCantidad");
+      if (linea.IsNull()) continue;
+      vaciados_.push_back({linea.AsInteger(), Texto(tblRenglones, "idProducto"),
+                           cantidad.IsNull() ? Currency() : cantidad.AsCurrency()});
+    }
+    tblRenglones.SetFiltered(filtrada);
+  }
   while (!orden_.empty()) Quitar(*orden_.back().second);
   if (tblRenglones.Active()) tblRenglones.EmptyDataSet();
   ContadorRenglones = 0;

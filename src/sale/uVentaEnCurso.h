@@ -250,6 +250,17 @@ class TVentaEnCurso {
   // owns): ContadorRenglones back to 0, pending values reset, and the
   // voucher kept for a retry (ComprobanteGuardado) forgotten.
   void VaciarRenglones();
+  // A row of the sale as the last VaciarRenglones found it: its line
+  // number, product and quantity.
+  struct TRenglonVaciado {
+    int idRenglon = 0;
+    std::string idProducto;
+    Currency rCantidad;
+  };
+  // The rows the last VaciarRenglones took off (what a charge or a discard
+  // of the screen cleared): clearing a table deletes these rows of its
+  // order, and no other, once the lines are gone.
+  const std::vector<TRenglonVaciado>& RenglonesVaciados() const { return vaciados_; }
 
   // ---- A voucher of this sale already stored by a checkout whose later
   // steps (printing, kitchen ticket, closing) failed: its identity and the
@@ -312,4 +323,5 @@ class TVentaEnCurso {
   bool filtroActivos_ = false;  // Productos holds the active-products filter
   std::map<std::string, std::unique_ptr<TRengVentas>> lineas_;
   std::vector<std::pair<std::string, TRengVentas*>> orden_;
+  std::vector<TRenglonVaciado> vaciados_;
 };

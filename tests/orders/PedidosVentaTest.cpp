@@ -318,9 +318,41 @@ TEST_F(BorradoPedidos, UnBorradoFallidoSeMuestraYNoBorraNada) {
   EXPECT_NE(mensajes[0].find("borrado rechazado"), std::string::npos);
 }
 
+// A table charged through the checkout takes off its order only the rows
+// the sale charged, each as it was charged: a row another station added
+// while the table was on screen, or one whose quantity it changed, stays
+// with the order (the changed one is shown); the order goes with its last
+// row, sub-account after sub-account.
+TEST_F(BorradoPedidos, ElCobroDeLaMesaSoloBorraLosRenglonesCobrados) {
+  PrepararCobro();
+  AbrirMesaCargada(3, 0);
+  ASSERT_EQ(venta->CantidadRenglones(), 3);
+  Item("I5", "P3", 5, "papa-0002", 1, 50);
+  Opcion("O5", "P3", 5, "ext-salsa");
+  Sql("UPDATE PedidosItems SET rCantidad = 2 WHERE id = 'I2'");
+  EXPECT_EQ(CobrarEnEfectivo(), Currency::FromInt(300));
+  EXPECT_EQ(Quedan(), "P3,P4,PG/I2,I4,I5,IG/O2,O4,O5,OG");
+  ASSERT_EQ(mensajes.size(), 1u);
+  EXPECT_EQ(mensajes[0],
+            "Error|La mesa 3 conserva renglones que cambiaron mientras se cobraba (línea 2): revíselos antes de "
+            "cobrar de nuevo.");
+
+  mensajes.clear();
+  Sembrar();
+  for (const auto& [cuenta, quedan] :
+       {std::pair{1, "P3,P4,PG/I3,I4,IG/O3,O4,OG"}, {2, "P4,PG/I4,IG/O4,OG"}}) {
+    AbrirMesaCargada(3, cuenta);
+    EXPECT_EQ(CobrarEnEfectivo(), Currency::FromInt(100 * (3 - cuenta))) << cuenta;
+    EXPECT_EQ(Quedan(), quedan) << cuenta;
+  }
+  EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+}
+
 TEST_F(BorradoPedidos, LaVentaDeLaMesaCobradaBorraSuPedidoYLaLineaBorradaSuItem) {
-  // The sale screen cleared after the table's sale: LimpiarMesa.
-  venta->CuentaActual = 2;
+  // The sale screen cleared after the table's sale: its lines emptied, then
+  // LimpiarMesa.
+  AbrirMesaCargada(3, 2);
+  venta->VaciarRenglones();
   LimpiarMesa(*venta, 3, false);
   EXPECT_EQ(Quedan(), "P3,P4,PG/I1,I2,I4,IG/O1,O2,O4,OG");
   // Keeping the order (a table switch) deletes nothing.
