@@ -1,7 +1,9 @@
 #include "fiscal/uLazCF.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/globales.h"
 #include "fiscal/uFormatosFiscales.h"
@@ -38,6 +40,24 @@ namespace {
 // memory, and any real reply fits many times over.
 constexpr size_t kMaximoTrozo = 65536;
 
+// The longest the window goes without running its events while a command
+// waits on the application's thread.
+constexpr std::chrono::milliseconds kRebanadaEventos{20};
+
+constexpr const char* kSinTerminar =
+    "La impresora fiscal no terminó de responder a tiempo; se canceló el comando.";
+constexpr const char* kDemasiadoLarga =
+    "La impresora fiscal envió una respuesta demasiado larga; se canceló el comando.";
+constexpr const char* kOcupada =
+    "La impresora fiscal está ocupada con otro comando; vuelva a intentarlo cuando termine.";
+
+// A command asked for from an event run inside a fiscal wait would cut into
+// the command (or document) that waits: it is refused before it touches the
+// component.
+void RechazarSiInterrumpe() {
+  if (AtendiendoEventosFiscales()) throw Exception(kOcupada);
+}
+
 // Every byte as a blank and its upper-case hexadecimal value without
 // leading zeros.
 std::string HexTraza(const std::string& bytes) {
@@ -70,7 +90,9 @@ TLazCF::~TLazCF() {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   if (comPort_ && comPort_->Abierto()) {
     comPort_->Cerrar();
-    EsperarMs(TiemposFiscales.EsperaCierrePuerto);
+    // A plain sleep: the window is going away, its events must not run now.
+    if (TiemposFiscales.EsperaCierrePuerto > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(TiemposFiscales.EsperaCierrePuerto));
   }
 }
 
@@ -235,12 +257,14 @@ std::string TLazCF::ConstruirTrama(const std::string& comando) {
 }
 
 void TLazCF::EnviarComando(const std::string& comando, const std::vector<std::string>& campos) {
+  RechazarSiInterrumpe();
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   FCampos = campos;
   EnviarComando(comando);
 }
 
 void TLazCF::EnviarComando(const std::string& comando) {
+  RechazarSiInterrumpe();
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   palabraImpresora_ = 0;
   palabraFiscal_ = 0;
@@ -253,6 +277,9 @@ void TLazCF::EnviarComando(const std::string& comando) {
   int intentos = 0;
   FErrorComunicacion = FErrorProtocolo = true;
   Error = false;
+  inicioComando_ = ultimaAtencion_ = std::chrono::steady_clock::now();
+  bytesComando_ = 0;
+  falloLimite_.clear();
   while (intentos < 3 && (FErrorComunicacion || FErrorProtocolo)) {
     FErrorComunicacion = FErrorProtocolo = false;
     DatoRecibido.clear();
@@ -283,6 +310,7 @@ void TLazCF::EnviarComando(const std::string& comando) {
       FEstado = elFinalizado;
       return;
     }
+    if (!falloLimite_.empty()) break;
     if (FErrorComunicacion || FErrorProtocolo) {
       ++intentos;
       MostrarEstado(
@@ -294,6 +322,18 @@ void TLazCF::EnviarComando(const std::string& comando) {
   StatusPrint.clear();
   StatusFiscal.clear();
   FiscalResponse.clear();
+  if (!falloLimite_.empty()) {
+    // What the printer still sends is dropped. It may have taken the frame,
+    // so the next command goes under the next number and is not read as a
+    // repeat of this one.
+    comPort_->PurgarEntrada();
+    FEstado = elFinalizado;
+    SiguienteSecuencia();
+    LogFiscal("COMANDO CANCELADO: " + falloLimite_);
+    Error = true;
+    ErrorText = falloLimite_;
+    return;
+  }
   if (intentos >= 3) {
     Error = true;
     ErrorText = "Se reintentó muchas veces.";
@@ -325,6 +365,10 @@ void TLazCF::LeerRespuesta() {
   const auto inicio = std::chrono::steady_clock::now();
   const bool familiaEpson = marca_ == cfMarcaEpson || marca_ == cfMarcaEpson2daGen;
   while (FEstado != elFinalizado) {
+    if (FueraDeLimite()) {
+      FEstado = elFinalizado;
+      return;
+    }
     const bool ultimaPasada = vacias >= 3;
     if (ultimaPasada) FEstado = elFinalizado;
     Pausa();
@@ -334,11 +378,13 @@ void TLazCF::LeerRespuesta() {
     bool expiro = false;
     for (;;) {
       char b = 0;
-      if (!comPort_->LeerByte(b, TiemposFiscales.EsperaByte)) {
+      if (!LeerByteAtento(b, TiemposFiscales.EsperaByte)) {
         expiro = true;
         break;
       }
       trozo += b;
+      ++bytesComando_;
+      if (FueraDeLimite()) break;
       if ((marca_ == cfMarcaBematech || marca_ == cfMarcaBixolon) && (b == ACK || b == ENQ || b == NAK)) break;
       if (marca_ == cfMarcaFiscat && b == ETX) break;
       if (trozo.size() >= kMaximoTrozo) break;
@@ -348,6 +394,10 @@ void TLazCF::LeerRespuesta() {
     const std::string traza = HexTraza(expiro ? trozo + std::string(1, '\0') : trozo);
     LogFiscal("FISCAL RECV:" + traza);
     LogDebug("FISCAL RECV:" + traza);
+    if (!falloLimite_.empty()) {
+      FEstado = elFinalizado;
+      return;
+    }
     if (ultimaPasada) break;
 
     auto quitar = [](std::string& s, const std::string& que) {
@@ -398,6 +448,31 @@ void TLazCF::LeerRespuesta() {
     // A refused or damaged reply ends the attempt; the frame goes again.
     if (FErrorProtocolo) FEstado = elFinalizado;
   }
+}
+
+bool TLazCF::LeerByteAtento(char& b, int ms) {
+  if (!EnHiloDeAplicacion()) return comPort_->LeerByte(b, ms);
+  using Reloj = std::chrono::steady_clock;
+  const auto fin = Reloj::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (Reloj::now() - ultimaAtencion_ >= kRebanadaEventos) {
+      AtenderEventosFiscales();
+      ultimaAtencion_ = Reloj::now();
+    }
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fin - Reloj::now()).count();
+    const int espera = static_cast<int>(std::clamp<long long>(resto, 0, kRebanadaEventos.count()));
+    if (comPort_->LeerByte(b, espera)) return true;
+    if (resto <= kRebanadaEventos.count()) return false;
+  }
+}
+
+bool TLazCF::FueraDeLimite() {
+  if (!falloLimite_.empty()) return true;
+  if (bytesComando_ > kMaximoRespuestaFiscal)
+    falloLimite_ = kDemasiadoLarga;
+  else if (std::chrono::steady_clock::now() - inicioComando_ >= std::chrono::milliseconds(TiemposFiscales.LimiteComando))
+    falloLimite_ = kSinTerminar;
+  return !falloLimite_.empty();
 }
 
 void TLazCF::FinalizarConChecksum() {

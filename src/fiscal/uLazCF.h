@@ -18,6 +18,7 @@
 // cursor through Cursor; each is a callback, empty by default.
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -100,7 +101,13 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   // --- Protocol -----------------------------------------------------------
   // One exchange with the fields given (they replace FCampos).
   void EnviarComando(const std::string& comando, const std::vector<std::string>& campos);
-  // One exchange with FCampos as the operation left them.
+  // One exchange with FCampos as the operation left them. It ends, failed
+  // (Error and ErrorText), when the printer does not finish its reply within
+  // TiemposFiscales.LimiteComando or sends more than kMaximoRespuestaFiscal
+  // bytes; then no further attempt is made. On the application's thread its
+  // waits run the pending events (no user input), so the window paints and
+  // its timers fire; a command asked for from such an event raises
+  // Exception, before it touches the component, instead of cutting in.
   void EnviarComando(const std::string& comando);
 
   // --- Controller and taxpayer data ---------------------------------------
@@ -228,6 +235,12 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   bool AbrirPuerto(bool paridadPar);
   std::string ConstruirTrama(const std::string& comando);
   void LeerRespuesta();
+  // Reads one byte within `ms`; on the application's thread the wait is cut
+  // into short slices with the pending events run between them.
+  bool LeerByteAtento(char& b, int ms);
+  // True (with falloLimite_ set) once the command in progress ran out of
+  // time or of reply size.
+  bool FueraDeLimite();
   void LeerByteEpsonHasar(char b, bool ultimo);
   void LeerByteBematech(char b, bool ultimo, const std::string& trozo);
   void FinalizarConChecksum();
@@ -291,4 +304,9 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   // The status words of the last reply: this component's own.
   int64_t palabraImpresora_ = 0;
   int64_t palabraFiscal_ = 0;
+  // The bounds of the command in progress (EnviarComando).
+  std::chrono::steady_clock::time_point inicioComando_;
+  std::chrono::steady_clock::time_point ultimaAtencion_;
+  size_t bytesComando_ = 0;
+  std::string falloLimite_;
 };

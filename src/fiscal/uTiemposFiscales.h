@@ -2,6 +2,7 @@
 // Every wait of the fiscal-printer drivers, in milliseconds, in one record.
 // The program runs with the printers' own pacing; tests shrink the record
 // (and put it back) so that retries and silences take a moment, not minutes.
+#include <cstddef>
 #include <cstdint>
 
 struct TTiemposFiscales {
@@ -15,10 +16,32 @@ struct TTiemposFiscales {
   int32_t ConexionHttp = 2000;        // connecting to a printer over HTTP
   int32_t LecturaHttp = 60000;        // one whole HTTP exchange with a printer
   int32_t PausaLineaFiscal = 150;     // after each line of a serial or EPSON fiscal voucher
+  // Longest run of one serial command, all its attempts included. The waits
+  // above let a silent printer with DSR on take about 23 s over three
+  // attempts (3 x (5000 + 3 x (150 + 120 + 500) + 270)); twice that leaves a
+  // busy printer room and still ends a printer that never stops talking.
+  int32_t LimiteComando = 45000;
 };
+
+// Most bytes one serial command reads, all its attempts included. A reply
+// holds a few hundred bytes; at 9600 baud this takes longer than
+// LimiteComando, so on a real line the time ends an endless stream and on a
+// fast one this cap does.
+inline constexpr size_t kMaximoRespuestaFiscal = 65536;
 
 // The waits in use; tests change it between runs, never during one.
 extern TTiemposFiscales TiemposFiscales;
 
-// Sleeps for that many milliseconds (nothing for 0 or less).
+// Waits that many milliseconds (nothing for 0 or less). On the
+// application's own thread the wait runs the pending events except user
+// input, so the window keeps painting and its timers fire while a printer is
+// slow; on any other thread it sleeps.
 void EsperarMs(int32_t ms);
+// Runs the pending events except user input, on the application's own
+// thread only (nothing elsewhere).
+void AtenderEventosFiscales();
+// True while the calling thread runs events from inside one of the waits
+// above: a printer command started then would cut into the one waiting.
+bool AtendiendoEventosFiscales();
+// True on the thread of the running QCoreApplication.
+bool EnHiloDeAplicacion();

@@ -2,9 +2,14 @@
 // fiscal printers (TImpresoraFiscalSistema) as the composition root wires
 // them, against the EPSON stand-in: a credit note carries the credited
 // voucher and is stored with the printer's number; a refused voucher leaves
-// nothing stored and the printer without an open document.
+// nothing stored and the printer without an open document. Then the serial
+// printer on a scripted controller: the window's event loop runs while the
+// voucher prints.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include "DocumentosFiscalesPrueba.h"
 #include "ServidoresFiscalesPrueba.h"
 #include "checkout/CobroPrueba.h"
 #include "fiscal/uImpresoraFiscalSistema.h"
@@ -12,6 +17,8 @@
 #include "fiscal/uTiemposFiscales.h"
 #include "printing/uEnlacesImpresion.h"
 #include "printing/uImprimirCobro.h"
+#include "support/AplicacionPrueba.h"
+#include "support/ControladorFiscalPrueba.h"
 
 namespace {
 
@@ -107,6 +114,95 @@ TEST_F(CobroFiscal, ImpresionManualYOcupada) {
   EXPECT_NE(mensajes.back().find(kMensajeImpresionEnCursoSerial), std::string::npos) << mensajes.back();
   EXPECT_EQ(Cuenta("Ventas"), 0);
   LocalPOS.PuertoSerial.clear();
+}
+
+// The checkout on this station's serial fiscal printer (EPSON SERIAL), the
+// scripted controller on the other end of a pty pair; the protocol's waits
+// shrunk to moments.
+class CobroFiscalSerial : public CobroFiscal {
+ protected:
+  void SetUp() override {
+    CobroFiscal::SetUp();
+    TiemposFiscales.EsperaByte = 60;
+    TiemposFiscales.Pausa = 2;
+    TiemposFiscales.EsperaLecturaVacia = 10;
+    TiemposFiscales.EsperaConDSR = 0;
+    TiemposFiscales.EsperaCierrePuerto = 0;
+    LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
+    LocalPOS.VelocidadSerial = "9600";
+  }
+  void TearDown() override {
+    LocalPOS.PuertoSerial.clear();
+    CobroFiscal::TearDown();
+    fake_.reset();
+  }
+  void Controlador(const json& guion) {
+    fake_ = std::make_unique<TControladorFiscalPrueba>(CarpetaDePrueba(), "epson", guion);
+    LocalPOS.PuertoSerial = fake_->Dispositivo();
+  }
+  std::unique_ptr<TControladorFiscalPrueba> fake_;
+};
+
+// A timer of the window keeps firing while the voucher prints; one that asks
+// the printer for an X closing meanwhile is refused and leaves the voucher
+// whole.
+TEST_F(CobroFiscalSerial, ElBucleDeEventosSigueMientrasSeImprime) {
+  AplicacionPrueba<> app;
+  Controlador(GuionEpsonDoc());
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto c = Cobro();
+  bool imprimiendo = false;
+  int latidos = 0;
+  std::string rechazo;
+  QTimer reloj;
+  reloj.setInterval(10);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    if (!imprimiendo) return;
+    if (++latidos == 2) {
+      try {
+        serial.CierreX();
+      } catch (const std::exception& e) {
+        rechazo = e.what();
+      }
+    }
+  });
+  reloj.start();
+  imprimiendo = true;
+  const bool ok = c->CerrarFactura();
+  imprimiendo = false;
+  ASSERT_TRUE(ok) << (mensajes.empty() ? "" : mensajes.back());
+  EXPECT_GE(latidos, 3);
+  EXPECT_EQ(rechazo, "La impresora fiscal está ocupada con otro comando; vuelva a intentarlo cuando termine.");
+  EXPECT_EQ(Cuenta("Ventas"), 1);
+  for (const auto& t : Decodificar(fake_->Tramas())) EXPECT_NE(t.comando, "9");  // no X closing went out
+}
+
+// A printer that answers every command with an endless "still working":
+// the voucher fails with the reason within the commands' bounds, nothing is
+// stored, and the window's timers fired meanwhile.
+TEST_F(CobroFiscalSerial, UnaImpresoraQueNoTerminaNoCongelaElCobro) {
+  AplicacionPrueba<> app;
+  TiemposFiscales.LimiteComando = 1000;
+  Controlador({{"defecto", {{"hostil", "dc2"}, {"cada_ms", 20}, {"duracion_ms", 3000}}}});
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto c = Cobro();
+  bool imprimiendo = false;
+  int latidos = 0;
+  QTimer reloj;
+  reloj.setInterval(10);
+  QObject::connect(&reloj, &QTimer::timeout, [&] { latidos += imprimiendo; });
+  reloj.start();
+  imprimiendo = true;
+  EXPECT_FALSE(c->CerrarFactura());
+  imprimiendo = false;
+  ASSERT_FALSE(mensajes.empty());
+  EXPECT_NE(mensajes.back().find("La impresora fiscal no terminó de responder a tiempo; se canceló el comando."),
+            std::string::npos)
+      << mensajes.back();
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+  EXPECT_GE(latidos, 3);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class TPuertoDoble : public TPuertoFiscalSerie {
   bool LeerByte(char& byte, int tiempoMs) override {
     const bool ok = TPuertoFiscalSerie::LeerByte(byte, tiempoMs);
     if (!ok) ++Expirados;
+    else ++Leidos;
     return ok;
   }
   bool DSR() const override { return ConDSR; }
@@ -36,6 +37,7 @@ class TPuertoDoble : public TPuertoFiscalSerie {
   bool ParidadPar = false;
   int Aperturas = 0;
   int Expirados = 0;
+  size_t Leidos = 0;  // bytes the component took from the line
 };
 
 class ComponenteFiscal : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The command exchange with a fiscal controller over a pseudo-terminal: the
 // frames of each family, sequence numbers, retries on silence, refusals and
 // damaged replies, long replies, and DSR.
+#include <chrono>
 #include <thread>
 
 #include "ComponenteFiscalPrueba.h"
@@ -191,6 +192,42 @@ TEST_F(ProtocoloFiscal, EstadoNoHexadecimalNombraElComando) {
     FAIL() << "debió fallar";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("al comando *"), std::string::npos) << e.what();
+  }
+}
+
+// A printer that never finishes its reply: a flood of bytes, a frame that
+// never reaches ETX (both as fast as the line takes them) and a "still
+// working" DC2 every 20 ms. The stand-in streams for 8 s; the command gives
+// up within its bound, takes no more than the reply cap from the line, and
+// the next command goes under the next sequence number.
+TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
+  TiemposFiscales.LimiteComando = 1500;
+  struct Caso {
+    const char* modo;
+    int cadaMs;
+    const char* error;
+  };
+  const Caso casos[] = {
+      {"bytes", 0, "La impresora fiscal envió una respuesta demasiado larga; se canceló el comando."},
+      {"sin_etx", 0, "La impresora fiscal envió una respuesta demasiado larga; se canceló el comando."},
+      {"dc2", 20, "La impresora fiscal no terminó de responder a tiempo; se canceló el comando."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo);
+    TLazCF& cf = Preparar("epson", cfMarcaEpson,
+                          {{"respuestas", {{{"hostil", c.modo}, {"cada_ms", c.cadaMs}, {"duracion_ms", 8000}}}},
+                           {"defecto", {{"campos", {"0000", "0000"}}}}});
+    const auto inicio = std::chrono::steady_clock::now();
+    cf.EnviarComando("*", {"C"});
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+    EXPECT_TRUE(cf.Error);
+    EXPECT_EQ(cf.ErrorText, c.error);
+    EXPECT_LT(ms, 4000);  // the bound, with room for a loaded machine; the stand-in streams for 8 s
+    EXPECT_LE(puerto_->Leidos, kMaximoRespuestaFiscal + 1);
+    EXPECT_LE(cf.Recibido().size(), kMaximoRespuestaFiscal);
+    EXPECT_EQ(cf.Secuencia(), 34);
+    EXPECT_EQ(fake_->Tramas().size(), 1u);  // no second attempt
   }
 }
 

@@ -18,6 +18,11 @@ A step (all members optional):
     delta_secuencia answer with the sequence byte moved by that much
     crudo           hexadecimal bytes written as they are (no framing)
     retraso_ms      wait before answering
+    hostil          a printer that never finishes its reply: "bytes" (an
+                    endless run of data bytes, no frame), "sin_etx" (a frame
+                    that starts and never ends) or "dc2" (an endless "still
+                    working"); it streams for duracion_ms (default 10000),
+                    one byte every cada_ms (0: as fast as the line takes them)
 
 The registro file is created (empty) once the device is open: the tests wait
 for it. Each record: secuencia, comando (hex), campos (hex), checksum_ok,
@@ -187,6 +192,19 @@ class Controlador:
             chk = chk[: paso["checksum_corto"]]
         return trama + chk
 
+    def hostil(self, paso, secuencia, comando):
+        modo = paso["hostil"]
+        cada = paso.get("cada_ms", 0) / 1000.0
+        fin = time.monotonic() + paso.get("duracion_ms", 10000) / 1000.0
+        relleno = {"bytes": b"A", "sin_etx": b"0", "dc2": bytes([0x12])}[modo]
+        if modo == "sin_etx":
+            os.write(self.fd, bytes([STX, (secuencia or 0) & 0xFF]) + comando + bytes([FS]))
+        bloque = relleno if cada else relleno * 1024
+        while time.monotonic() < fin:
+            os.write(self.fd, bloque)
+            if cada:
+                select.select([], [], [], cada)
+
     def correr(self):
         n = 0
         while True:
@@ -207,6 +225,9 @@ class Controlador:
             if paso.get("retraso_ms"):
                 select.select([], [], [], paso["retraso_ms"] / 1000.0)
             if paso.get("silencio"):
+                continue
+            if paso.get("hostil"):
+                self.hostil(paso, secuencia, comando)
                 continue
             if paso.get("enq"):
                 os.write(self.fd, bytes([ENQ]))
