@@ -2,10 +2,12 @@
 
 #include <zip.h>
 
-#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -50,32 +52,77 @@ Zip AbrirZip(const std::string& archivo) {
 
 bool TieneParte(zip_t* z, const std::string& nombre) { return zip_name_locate(z, nombre.c_str(), 0) >= 0; }
 
-// One part of the archive, inflated in bounded steps: the size its directory
-// claims is not trusted.
-QByteArray LeerParte(zip_t* z, int64_t maximo, const std::string& nombre) {
-  zip_file_t* f = zip_fopen(z, nombre.c_str(), 0);
-  if (f == nullptr) throw Exception("archivo dañado: falta " + nombre);
-  QByteArray datos;
-  char bloque[65536];
-  for (;;) {
-    const zip_int64_t n = zip_fread(f, bloque, sizeof bloque);
-    if (n < 0) {
-      const std::string texto = zip_strerror(z);
-      zip_fclose(f);
-      throw Exception("archivo dañado: " + texto);
-    }
-    if (n == 0) break;
-    if (datos.size() + n > maximo) {
-      zip_fclose(f);
-      throw Exception(kErrorGrande);
-    }
-    datos.append(bloque, static_cast<qsizetype>(n));
+// One part of the archive, inflated as the XML reader asks for it (the part
+// is never held whole) and stopped past `maximo` bytes, whatever size its
+// directory claims. Once stopped it reads as ended; Comprobar then raises
+// why, before the XML reader's own complaint about the cut document.
+class TParteZip : public QIODevice {
+ public:
+  TParteZip(zip_t* z, const std::string& nombre, int64_t maximo) : z_(z), maximo_(maximo) {
+    f_ = zip_fopen(z, nombre.c_str(), 0);
+    if (f_ == nullptr) throw Exception("archivo dañado: falta " + nombre);
+    open(QIODevice::ReadOnly);
   }
-  if (zip_fclose(f) != 0) throw Exception("archivo dañado: " + std::string(zip_strerror(z)));
-  return datos;
-}
+  ~TParteZip() override {
+    if (f_ != nullptr) zip_fclose(f_);
+  }
+  TParteZip(const TParteZip&) = delete;
+  TParteZip& operator=(const TParteZip&) = delete;
+  bool isSequential() const override { return true; }
 
-[[noreturn]] void XmlDanado(const QXmlStreamReader& x, const std::string& parte) {
+  void Comprobar() const {
+    if (grande_) throw Exception(kErrorGrande);
+    if (!error_.empty()) throw Exception("archivo dañado: " + error_);
+  }
+
+ protected:
+  qint64 readData(char* datos, qint64 largo) override {
+    if (grande_ || !error_.empty()) return 0;
+    const zip_int64_t n = zip_fread(f_, datos, static_cast<zip_uint64_t>(largo));
+    if (n < 0) {
+      error_ = zip_strerror(z_);
+      return 0;
+    }
+    if (n > maximo_ - leidos_) {
+      grande_ = true;
+      return 0;
+    }
+    leidos_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  zip_t* z_;
+  zip_file_t* f_ = nullptr;
+  int64_t maximo_, leidos_ = 0;
+  bool grande_ = false;
+  std::string error_;
+};
+
+// The bytes the result may still take: cells (empty ones that fill a row's
+// gaps included), rows and texts are counted as they are made, so a text
+// shared by many cells or a cell repeated over a block is refused once its
+// copies pass the bound.
+class TCupo {
+ public:
+  explicit TCupo(int64_t maximo) : resto_(maximo) {}
+  void Tomar(int64_t n) {
+    if (n > resto_) throw Exception(kErrorGrande);
+    resto_ -= n;
+  }
+  // A text being put together must still fit.
+  void Cabe(const QString& texto) const {
+    if (static_cast<int64_t>(texto.size()) * static_cast<int64_t>(sizeof(QChar)) > resto_)
+      throw Exception(kErrorGrande);
+  }
+
+ private:
+  int64_t resto_;
+};
+
+[[noreturn]] void XmlDanado(const QXmlStreamReader& x, const TParteZip& p, const std::string& parte) {
+  p.Comprobar();
   throw Exception("archivo dañado: " + parte + ": " + x.errorString().toStdString());
 }
 
@@ -86,39 +133,52 @@ bool Numero(QStringView texto, double& valor) {
 }
 
 // Puts a cell at (fila, columna), both from 0, within the bounds.
-void Poner(THojaPlanilla& hoja, int64_t fila, int64_t columna, TCeldaPlanilla c, int maxColumnas, int maxFilas) {
+void Poner(THojaPlanilla& hoja, int64_t fila, int64_t columna, TCeldaPlanilla c, int maxColumnas, int maxFilas,
+           TCupo& cupo) {
   if (fila < 0 || columna < 0 || fila >= maxFilas || columna >= maxColumnas) return;
   if (c.clase == TCeldaPlanilla::Clase::Vacia) return;
-  if (static_cast<int64_t>(hoja.size()) <= fila) hoja.resize(static_cast<size_t>(fila + 1));
+  const int64_t filas = std::max<int64_t>(0, fila + 1 - static_cast<int64_t>(hoja.size()));
+  const int64_t tiene = fila < static_cast<int64_t>(hoja.size()) ? static_cast<int64_t>(hoja[fila].size()) : 0;
+  const int64_t celdas = std::max<int64_t>(0, columna + 1 - tiene);
+  cupo.Tomar(filas * static_cast<int64_t>(sizeof(hoja[0])) + celdas * static_cast<int64_t>(sizeof(c)) +
+             static_cast<int64_t>(c.texto.size()));
+  if (filas > 0) hoja.resize(static_cast<size_t>(fila + 1));
   auto& r = hoja[static_cast<size_t>(fila)];
-  if (static_cast<int64_t>(r.size()) <= columna) r.resize(static_cast<size_t>(columna + 1));
+  if (celdas > 0) r.resize(static_cast<size_t>(columna + 1));
   r[static_cast<size_t>(columna)] = std::move(c);
 }
+
+// Row numbers of a sheet start at 1; none holds more rows than an int does.
+constexpr int64_t kNumeroMaximo = INT32_MAX;
 
 // ---------------------------------------------------------------------------
 // Office Open XML
 
 // "B12" -> column 1 (from 0), row 11; -1 for a part that is missing.
-void Referencia(QStringView r, int64_t& columna, int64_t& fila) {
+// False for a row number no sheet has.
+bool Referencia(QStringView r, int64_t& columna, int64_t& fila) {
   columna = -1;
   fila = -1;
   qsizetype i = 0;
   int64_t c = 0;
   while (i < r.size() && r[i].isLetter()) {
     c = c * 26 + (r[i].toUpper().unicode() - 'A' + 1);
-    if (c > 1 << 20) return;
+    if (c > 1 << 20) return true;
     ++i;
   }
-  if (i == 0) return;
+  if (i == 0) return true;
   bool ok = false;
   const int64_t f = r.mid(i).toLongLong(&ok);
   columna = c - 1;
-  if (ok) fila = f - 1;
+  if (!ok) return true;
+  if (f < 1 || f > kNumeroMaximo) return false;
+  fila = f - 1;
+  return true;
 }
 
 // The text of an <si> or <is> element: every <t> inside it, phonetic runs
 // (<rPh>) left out. The reader stands on the element's start.
-std::string TextoRico(QXmlStreamReader& x) {
+std::string TextoRico(QXmlStreamReader& x, const TCupo& cupo) {
   const QString fin = x.name().toString();
   QString texto;
   int fonetico = 0;
@@ -126,7 +186,10 @@ std::string TextoRico(QXmlStreamReader& x) {
     x.readNext();
     if (x.isStartElement()) {
       if (x.name() == u"rPh") ++fonetico;
-      else if (x.name() == u"t" && fonetico == 0) texto += x.readElementText(QXmlStreamReader::IncludeChildElements);
+      else if (x.name() == u"t" && fonetico == 0) {
+        texto += x.readElementText(QXmlStreamReader::IncludeChildElements);
+        cupo.Cabe(texto);
+      }
     } else if (x.isEndElement()) {
       if (x.name() == u"rPh") --fonetico;
       else if (x.name() == fin) break;
@@ -135,16 +198,22 @@ std::string TextoRico(QXmlStreamReader& x) {
   return texto.toStdString();
 }
 
-std::vector<std::string> LeerCadenasCompartidas(zip_t* z, int64_t maximo) {
+// The shared texts, counted in the result's bytes while it is read.
+std::vector<std::string> LeerCadenasCompartidas(zip_t* z, int64_t maximo, TCupo& cupo) {
   std::vector<std::string> r;
   if (!TieneParte(z, "xl/sharedStrings.xml")) return r;
-  const QByteArray datos = LeerParte(z, maximo, "xl/sharedStrings.xml");
-  QXmlStreamReader x(datos);
+  TParteZip p(z, "xl/sharedStrings.xml", maximo);
+  QXmlStreamReader x(&p);
   while (!x.atEnd()) {
     x.readNext();
-    if (x.isStartElement() && x.name() == u"si") r.push_back(TextoRico(x));
+    if (x.isStartElement() && x.name() == u"si") {
+      std::string t = TextoRico(x, cupo);
+      cupo.Tomar(static_cast<int64_t>(sizeof(t) + t.size()));
+      r.push_back(std::move(t));
+    }
   }
-  if (x.hasError()) XmlDanado(x, "xl/sharedStrings.xml");
+  if (x.hasError()) XmlDanado(x, p, "xl/sharedStrings.xml");
+  p.Comprobar();
   return r;
 }
 
@@ -154,20 +223,20 @@ std::string PrimeraHojaXlsx(zip_t* z, int64_t maximo) {
   const std::string porDefecto = "xl/worksheets/sheet1.xml";
   QString rid;
   {
-    const QByteArray datos = LeerParte(z, maximo, "xl/workbook.xml");
-    QXmlStreamReader x(datos);
+    TParteZip p(z, "xl/workbook.xml", maximo);
+    QXmlStreamReader x(&p);
     while (!x.atEnd() && rid.isEmpty()) {
       x.readNext();
       if (x.isStartElement() && x.name() == u"sheet")
         for (const auto& a : x.attributes())
           if (a.name() == u"id" && a.prefix() == u"r") rid = a.value().toString();
     }
-    if (x.hasError() && rid.isEmpty()) XmlDanado(x, "xl/workbook.xml");
+    if (x.hasError() && rid.isEmpty()) XmlDanado(x, p, "xl/workbook.xml");
     if (rid.isEmpty()) return "";
   }
   if (!TieneParte(z, "xl/_rels/workbook.xml.rels")) return porDefecto;
-  const QByteArray datos = LeerParte(z, maximo, "xl/_rels/workbook.xml.rels");
-  QXmlStreamReader x(datos);
+  TParteZip p(z, "xl/_rels/workbook.xml.rels", maximo);
+  QXmlStreamReader x(&p);
   while (!x.atEnd()) {
     x.readNext();
     if (!x.isStartElement() || x.name() != u"Relationship" || x.attributes().value("Id") != rid) continue;
@@ -175,16 +244,21 @@ std::string PrimeraHojaXlsx(zip_t* z, int64_t maximo) {
     if (destino.startsWith('/')) return destino.mid(1).toStdString();
     return "xl/" + destino.toStdString();
   }
+  p.Comprobar();
   return porDefecto;
 }
 
-THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) {
+[[noreturn]] void FilaFueraDeRango(const std::string& parte) {
+  throw Exception("archivo dañado: " + parte + ": número de fila fuera de rango");
+}
+
+THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo, TCupo& cupo) {
   THojaPlanilla hoja;
   const std::string parte = PrimeraHojaXlsx(z, maximo);
   if (parte.empty()) return hoja;
-  const std::vector<std::string> compartidas = LeerCadenasCompartidas(z, maximo);
-  const QByteArray datos = LeerParte(z, maximo, parte);
-  QXmlStreamReader x(datos);
+  const std::vector<std::string> compartidas = LeerCadenasCompartidas(z, maximo, cupo);
+  TParteZip p(z, parte, maximo);
+  QXmlStreamReader x(&p);
   int64_t fila = -1, columnaSiguiente = 0;
   while (!x.atEnd()) {
     x.readNext();
@@ -192,6 +266,7 @@ THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) 
     if (x.name() == u"row") {
       bool ok = false;
       const int64_t r = x.attributes().value("r").toLongLong(&ok);
+      if (ok && (r < 1 || r > kNumeroMaximo)) FilaFueraDeRango(parte);
       fila = ok ? r - 1 : fila + 1;
       columnaSiguiente = 0;
       if (fila >= maxFilas) break;  // rows come in order
@@ -199,7 +274,7 @@ THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) 
     }
     if (x.name() != u"c") continue;
     int64_t columna = -1, filaCelda = -1;
-    Referencia(x.attributes().value("r"), columna, filaCelda);
+    if (!Referencia(x.attributes().value("r"), columna, filaCelda)) FilaFueraDeRango(parte);
     if (columna < 0) columna = columnaSiguiente;
     if (filaCelda >= 0) fila = filaCelda;
     columnaSiguiente = columna + 1;
@@ -215,7 +290,7 @@ THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) 
         valor = x.readElementText();
         hayValor = true;
       } else if (x.name() == u"is") {
-        enLinea = TextoRico(x);
+        enLinea = TextoRico(x, cupo);
         hayEnLinea = true;
       }
     }
@@ -246,9 +321,10 @@ THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) 
         c.texto = valor.toStdString();
       }
     }
-    Poner(hoja, fila, columna, std::move(c), maxColumnas, maxFilas);
+    Poner(hoja, fila, columna, std::move(c), maxColumnas, maxFilas, cupo);
   }
-  if (x.hasError()) XmlDanado(x, parte);
+  if (x.hasError()) XmlDanado(x, p, parte);
+  p.Comprobar();
   return hoja;
 }
 
@@ -257,7 +333,7 @@ THojaPlanilla LeerXlsx(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) 
 
 // The text of a table cell: its paragraphs joined by line breaks, spaces
 // (<text:s text:c="n"/>), tabs and line breaks inside them kept.
-std::string TextoCeldaOds(QXmlStreamReader& x) {
+std::string TextoCeldaOds(QXmlStreamReader& x, const TCupo& cupo) {
   QString texto;
   int parrafos = 0, nivel = 0;
   while (!x.atEnd()) {
@@ -283,21 +359,25 @@ std::string TextoCeldaOds(QXmlStreamReader& x) {
     } else if (x.isEndElement()) {
       if (nivel-- == 0) break;  // the cell's own end
     }
+    cupo.Cabe(texto);
   }
   return texto.toStdString();
 }
 
-THojaPlanilla LeerOds(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) {
+THojaPlanilla LeerOds(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo, TCupo& cupo) {
   static const QString kTabla = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
   static const QString kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
   THojaPlanilla hoja;
-  const QByteArray datos = LeerParte(z, maximo, "content.xml");
-  QXmlStreamReader x(datos);
+  TParteZip p(z, "content.xml", maximo);
+  QXmlStreamReader x(&p);
   bool enTabla = false;
   int64_t fila = 0, columna = 0, filasRepetidas = 1;
-  auto repeticiones = [&](const char* atributo) {
+  // A count no sheet can hold is a broken file, not a reason to overflow
+  // the row and column numbers.
+  auto repeticiones = [&](const char* atributo) -> int64_t {
     bool ok = false;
     const int64_t n = x.attributes().value(kTabla, atributo).toLongLong(&ok);
+    if (ok && n > kNumeroMaximo) throw Exception("archivo dañado: content.xml: repetición fuera de rango");
     return ok && n > 0 ? n : 1;
   };
   while (!x.atEnd()) {
@@ -331,22 +411,24 @@ THojaPlanilla LeerOds(zip_t* z, int maxColumnas, int maxFilas, int64_t maximo) {
         c.clase = TCeldaPlanilla::Clase::Logico;
         c.logico = x.attributes().value(kOffice, "boolean-value") == u"true";
       }
-      std::string texto = TextoCeldaOds(x);
+      std::string texto = TextoCeldaOds(x, cupo);
       if (c.clase == TCeldaPlanilla::Clase::Vacia && !tipo.isEmpty()) {
         c.clase = TCeldaPlanilla::Clase::Texto;
         c.texto = std::move(texto);
       }
       // A row stored once for several identical neighbours holds its cells
-      // in each of them (empty cells are never stored).
-      for (int64_t i = 0; i < veces && columna < maxColumnas; ++i, ++columna)
-        if (c.clase != TCeldaPlanilla::Clase::Vacia)
-          for (int64_t r = 0; r < filasRepetidas && fila + r < maxFilas; ++r)
-            Poner(hoja, fila + r, columna, c, maxColumnas, maxFilas);
-      if (columna >= maxColumnas) columna += veces;
+      // in each of them (empty cells are never stored); each row is filled
+      // before the next, so a row's cells are reallocated only while it grows.
+      const int64_t hasta = std::min<int64_t>(columna + veces, maxColumnas);
+      if (c.clase != TCeldaPlanilla::Clase::Vacia)
+        for (int64_t r = 0; r < filasRepetidas && fila + r < maxFilas; ++r)
+          for (int64_t k = columna; k < hasta; ++k) Poner(hoja, fila + r, k, c, maxColumnas, maxFilas, cupo);
+      columna = std::max(columna, hasta);
       continue;
     }
   }
-  if (x.hasError()) XmlDanado(x, "content.xml");
+  if (x.hasError()) XmlDanado(x, p, "content.xml");
+  p.Comprobar();
   return hoja;
 }
 
@@ -370,10 +452,12 @@ std::string TCeldaPlanilla::ComoTexto() const {
   return "";
 }
 
-THojaPlanilla LeerPlanilla(const std::string& archivo, int maxColumnas, int maxFilas, int64_t maxParte) {
+THojaPlanilla LeerPlanilla(const std::string& archivo, int maxColumnas, int maxFilas, int64_t maxParte,
+                           int64_t maxBytes) {
   if (EsFormatoXls(archivo)) throw Exception(kErrorXls);
   Zip z = AbrirZip(archivo);
-  if (TieneParte(z.get(), "xl/workbook.xml")) return LeerXlsx(z.get(), maxColumnas, maxFilas, maxParte);
-  if (TieneParte(z.get(), "content.xml")) return LeerOds(z.get(), maxColumnas, maxFilas, maxParte);
+  TCupo cupo(maxBytes);
+  if (TieneParte(z.get(), "xl/workbook.xml")) return LeerXlsx(z.get(), maxColumnas, maxFilas, maxParte, cupo);
+  if (TieneParte(z.get(), "content.xml")) return LeerOds(z.get(), maxColumnas, maxFilas, maxParte, cupo);
   throw Exception("el archivo no es una planilla .xlsx ni .ods");
 }

@@ -12,8 +12,10 @@
 //
 // The reading is bounded, so a hostile or broken file cannot take the
 // program's memory: at most `maxColumnas` cells per row and `maxFilas` rows
-// are kept, and no part of the archive is inflated beyond kMaximoParteZip
-// bytes (whatever its directory claims).
+// are kept, the result holds at most kMaximoPlanilla bytes (cells and
+// texts, a text counted in every cell that shows it), and no part of the
+// archive is inflated beyond kMaximoParteZip bytes, whatever its directory
+// claims; parts are read as they inflate, never held whole.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,13 +36,16 @@ struct TCeldaPlanilla {
 // Trailing empty cells and rows may be missing.
 using THojaPlanilla = std::vector<std::vector<TCeldaPlanilla>>;
 
-inline constexpr int64_t kMaximoParteZip = 256LL * 1024 * 1024;
+inline constexpr int64_t kMaximoParteZip = 64LL * 1024 * 1024;
+inline constexpr int64_t kMaximoPlanilla = 64LL * 1024 * 1024;
 
 // The first sheet of the workbook. Raises Exception with the reason
 // ("el formato .xls no se puede leer; guarde la planilla como .xlsx u .ods",
 // "el archivo no es una planilla .xlsx ni .ods", "archivo dañado: ...",
 // "la planilla es demasiado grande", "no se puede abrir el archivo ...").
 // A workbook without any sheet gives an empty result.
-// `maxParte` bounds each inflated part of the archive (tests lower it).
+// `maxParte` bounds each inflated part of the archive, `maxBytes` the
+// result (tests lower them). A row number or repeat count no sheet can
+// hold is a damaged file.
 THojaPlanilla LeerPlanilla(const std::string& archivo, int maxColumnas, int maxFilas,
-                           int64_t maxParte = kMaximoParteZip);
+                           int64_t maxParte = kMaximoParteZip, int64_t maxBytes = kMaximoPlanilla);
