@@ -98,19 +98,26 @@ bool ExtraerEntrada(zip_t* za, zip_uint64_t i, const std::vector<std::string>& p
 
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(za, i, 0, &st) != 0) return false;
+  if (zip_stat_index(za, i, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) return false;
   std::unique_ptr<zip_file_t, CierreArchivoZip> entrada(zip_fopen_index(za, i, 0));
   if (!entrada) return false;
   Descriptor salida(::openat(actual, partes.back().c_str(),
                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!salida.valido()) return false;
+  // No more than the size the directory declares is written: an entry that
+  // inflates past it is damaged (or hostile) and stops there, so the
+  // declared sizes bound what an extraction puts on the disk.
   std::vector<char> buffer(64 * 1024);
+  zip_uint64_t escritos = 0;
   for (;;) {
     const zip_int64_t leidos = zip_fread(entrada.get(), buffer.data(), buffer.size());
     if (leidos < 0) return false;  // read error or CRC mismatch
     if (leidos == 0) break;
+    if (static_cast<zip_uint64_t>(leidos) > st.size - escritos) return false;
+    escritos += static_cast<zip_uint64_t>(leidos);
     if (!EscribirTodo(salida.get(), buffer.data(), static_cast<size_t>(leidos))) return false;
   }
+  if (escritos != st.size) return false;
   if (zip_fclose(entrada.release()) != 0) return false;
   if (st.valid & ZIP_STAT_MTIME) {
     const timespec tiempos[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
@@ -327,6 +334,22 @@ bool Descomprimir(const std::string& archivoZip, const std::string& carpetaDesti
   }
 }
 
+int64_t TamanoDescomprimidoZip(const std::string& archivoZip) {
+  int error = 0;
+  ZipPtr za(zip_open(archivoZip.c_str(), ZIP_RDONLY, &error));
+  if (!za) return -1;
+  const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+  if (n < 0) return -1;
+  uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(n); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), i, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) return -1;
+    total = st.size > static_cast<uint64_t>(INT64_MAX) - total ? static_cast<uint64_t>(INT64_MAX) : total + st.size;
+  }
+  return static_cast<int64_t>(total);
+}
+
 std::string StreamABase64(TMemoryStream& stream) {
   const int64_t desde = std::min(stream.Position(), stream.Size());
   const uint8_t* p = stream.Memory() + desde;
@@ -531,11 +554,24 @@ bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t l
   // old and new at once, near twice the limit for a body at the cap. A
   // trailer that lies falls back to the growth below (and the size check
   // then refuses the body).
+  //
+  // The real size is the trailer's plus a multiple of 4 GiB. When the next
+  // such size is past the limit, a body that inflates beyond its trailer's
+  // size is refused right there: the buffer is the trailer's size and one
+  // byte more (to see more output coming) and never grows, so a lying
+  // trailer costs no more memory than an honest one. A trailer stating more
+  // than the data could give is refused before any buffer.
   const int64_t g = std::max<int64_t>((fin + 255) / 256 * 256, 256);
+  const bool tamanoFijo = formato == Formato::GZip && limite - tamanoEsperado < (int64_t{1} << 32);
   int64_t capacidad = g;
-  if (formato == Formato::GZip)
-    capacidad = std::min<int64_t>(tamanoEsperado, kExpansionMaximaDeflate * (fin - inicio) + 1024);
-  capacidad = std::max<int64_t>(std::min(capacidad, limite), 1);  // zlib wants a real output pointer
+  if (tamanoFijo) {
+    if (tamanoEsperado > kExpansionMaximaDeflate * (fin - inicio) + 1024) return fallar();
+    capacidad = int64_t{tamanoEsperado} + 1;
+  } else {
+    if (formato == Formato::GZip)
+      capacidad = std::min<int64_t>(tamanoEsperado, kExpansionMaximaDeflate * (fin - inicio) + 1024);
+    capacidad = std::max<int64_t>(std::min(capacidad, limite), 1);  // zlib wants a real output pointer
+  }
   destino.SetSize(capacidad);
 
   // A gzip body that fits the first buffer whole is inflated in one call by
@@ -573,7 +609,7 @@ bool DescomprimirGZip(std::string_view origen, TMemoryStream& destino, int64_t l
     producido += antesOut - z.avail_out;
     if (ret == Z_STREAM_END || (ret != Z_OK && ret != Z_BUF_ERROR)) break;
     if (producido == capacidad) {
-      if (capacidad >= limite) {
+      if (tamanoFijo || capacidad >= limite) {
         excedido = true;
         break;
       }

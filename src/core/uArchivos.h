@@ -45,8 +45,15 @@ bool ComprimirArchivo(const std::vector<std::string>& archivos, const std::strin
 // Extracts every entry of a zip archive under `carpetaDestino` (created when
 // missing). An archive with an entry that would land outside the folder
 // (absolute path, "..", a symbolic link entry, or a path through an existing
-// symbolic link) extracts nothing and answers false. Never raises.
+// symbolic link) extracts nothing and answers false. An entry is written up
+// to the size the archive's directory declares for it: one that inflates
+// past it stops there and answers false. Never raises.
 bool Descomprimir(const std::string& archivoZip, const std::string& carpetaDestino);
+
+// The sum of the unpacked sizes the archive's directory declares for its
+// entries (what Descomprimir writes at most); -1 when the archive cannot be
+// read or an entry states no size. Saturates at INT64_MAX.
+int64_t TamanoDescomprimidoZip(const std::string& archivoZip);
 
 // Base64 (RFC 4648, "=" padding, no line breaks) of the bytes from the
 // stream's position to its end; callers rewind the stream first.
@@ -68,8 +75,10 @@ bool ComprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int nivel = kN
 
 // Decompresses a gzip member, a zlib stream (header 0x78 0x9C) or raw deflate
 // data, detected from the first bytes, checking the gzip CRC-32 and size or
-// the zlib Adler-32. Output beyond `limite` bytes fails. Both positions end
-// at 0.
+// the zlib Adler-32. Output beyond `limite` bytes fails; so does a gzip body
+// inflating past its trailer's size when no larger size it could have (the
+// trailer's plus a multiple of 4 GiB) fits the limit, as soon as it does.
+// Both positions end at 0.
 bool DescomprimirGZip(TMemoryStream& origen, TMemoryStream& destino, int64_t limite = kLimiteDescompresion);
 // The same from bytes in place, with no copy of them into a stream. With
 // `comprobarSuma` false the trailer's checksum is not computed (its size still

@@ -611,6 +611,11 @@ bool ProtegerClaveDeRespaldo(const std::string& cuenta, const std::string& clave
   }
 }
 
+// A shop's database, a few gigabytes after years of sales, fits well within.
+int64_t LimiteRestauracion = int64_t{16} << 30;
+// Room the live database keeps to go on writing once the backup is unpacked.
+int64_t ReservaLibreRestauracion = int64_t{256} << 20;
+
 bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin) {
   const std::string nombre = CuentaActual.Get();
   if (!NombreDeCuentaValido(nombre)) {
@@ -631,6 +636,23 @@ bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin) 
   if (!fs::is_regular_file(zip, ec)) return rechazar("no existe el respaldo " + zip);
 
   if (!EntradasAceptables(zip, cuenta)) return rechazar("el respaldo tiene entradas no esperadas o le falta la base de datos");
+
+  // Weighed before anything is written: the extraction writes no more than
+  // the sizes the archive declares, so they must fit the limit and the free
+  // space of the disk that holds the live database, less the room it keeps.
+  const int64_t ocuparia = TamanoDescomprimidoZip(zip);
+  if (ocuparia < 0) return rechazar("no se pudo leer el respaldo");
+  if (ocuparia > LimiteRestauracion)
+    return rechazar("el respaldo descomprimido ocuparía " + std::to_string(ocuparia) + " bytes, más que el límite de " +
+                    std::to_string(LimiteRestauracion));
+  const fs::space_info espacio = fs::space(dir, ec);
+  if (ec) return rechazar("no se pudo saber el espacio libre del disco: " + ec.message());
+  const uintmax_t libre = espacio.available;
+  const auto reserva = static_cast<uintmax_t>(std::max<int64_t>(ReservaLibreRestauracion, 0));
+  if (reserva > libre || static_cast<uintmax_t>(ocuparia) > libre - reserva)
+    return rechazar("no hay lugar en el disco para descomprimir el respaldo: ocuparía " + std::to_string(ocuparia) +
+                    " bytes y hay " + std::to_string(libre) + " libres (se dejan " + std::to_string(reserva) +
+                    " para la base en uso)");
 
   CarpetaTemporal temporal(dir);
   if (!temporal.Creada()) return rechazar("no se pudo crear la carpeta temporal");

@@ -69,6 +69,13 @@ bool ProtegerClaveDeRespaldo(const std::string& cuenta, const std::string& clave
 // Raises only on unexpected errors.
 bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin = "");
 
+// Bounds of a restore, weighed from the sizes the archive declares (which
+// bound what its extraction writes) before anything is unpacked: at most
+// LimiteRestauracion bytes, and the data folder's disk keeps at least
+// ReservaLibreRestauracion bytes free afterwards.
+extern int64_t LimiteRestauracion;
+extern int64_t ReservaLibreRestauracion;
+
 // Makes a backup and, when it succeeds, checkpoints, closes and frees the
 // shared connection and moves the database with its "-wal" and "-shm" files to
 // database + ".bak", "-wal.bak", "-shm.bak" (older ones deleted first). A

@@ -325,6 +325,45 @@ TEST(ArchivosGZip, CuerpoEnElLimiteSeInflaEnUnaSolaReserva) {
   EXPECT_LT(pico, 1200LL * 1000 * 1000) << "peak resident memory in bytes";
 }
 
+// A "Vm...:" figure of /proc/self/status, in KiB.
+long long KilobytesDeEstado(const std::string& clave) {
+  const std::string estado = LeerArchivo("/proc/self/status");
+  const size_t i = estado.find(clave);
+  return i == std::string::npos ? 0 : std::atoll(estado.c_str() + i + clave.size());
+}
+
+// A body of 1 GiB - 1 zero bytes whose trailer claims 10 bytes: its real
+// size can only be 10 bytes plus a multiple of 4 GiB, beyond the cap, so it
+// is refused as soon as it inflates past the claim, with no buffer grown
+// towards the cap. The child (this test program again) reports how far its
+// resident memory rose from before the inflation (the kernel's high-water
+// mark reset first).
+TEST(ArchivosGZip, PieQueMienteSeCortaAlPasarLoQueDeclara) {
+  if (std::getenv("KESTROVA_PICO_GZIP_MENTIRA")) {
+    std::string gz = GZipDeCeros(kLimiteDescompresion - 1);
+    gz.replace(gz.size() - 4, 4, LE32(10));
+    EscribirArchivo("/proc/self/clear_refs", "5");
+    const long long antes = KilobytesDeEstado("VmRSS:");
+    TMemoryStream destino;
+    const bool ok = DescomprimirGZip(std::string_view(gz), destino);
+    std::printf("OK %d\nPICO %lld\n", ok ? 1 : 0, (KilobytesDeEstado("VmHWM:") - antes) * 1024);
+    return;
+  }
+  const std::string salida = CarpetaDePrueba() + "/pico.txt";
+  setenv("KESTROVA_PICO_GZIP_MENTIRA", "1", 1);
+  setenv("ASAN_OPTIONS", "quarantine_size_mb=8", 1);
+  const int r = Ejecutar({"/proc/self/exe", "--gtest_filter=ArchivosGZip.PieQueMienteSeCortaAlPasarLoQueDeclara"},
+                         salida);
+  unsetenv("KESTROVA_PICO_GZIP_MENTIRA");
+  unsetenv("ASAN_OPTIONS");
+  const std::string texto = LeerArchivo(salida);
+  ASSERT_EQ(r, 0) << texto;
+  EXPECT_NE(texto.find("OK 0\n"), std::string::npos) << texto;
+  const size_t i = texto.find("PICO ");
+  ASSERT_NE(i, std::string::npos) << texto;
+  EXPECT_LT(std::atoll(texto.c_str() + i + 5), 300LL << 20) << "peak resident growth in bytes";
+}
+
 TEST(ArchivosGZip, NivelInvalidoLevantaError) {
   TMemoryStream origen("abc"), destino;
   EXPECT_THROW(ComprimirGZip(origen, destino, 4, kFormatoGZip), Exception);
@@ -443,6 +482,34 @@ TEST(ArchivosZip, FallasDevuelvenFalso) {
   ASSERT_TRUE(ComprimirArchivo({}, base + "/vacio.zip"));
   EXPECT_TRUE(Descomprimir(base + "/vacio.zip", base + "/f"));
   EXPECT_TRUE(fs::is_empty(base + "/f"));
+}
+
+// An entry whose directory understates its size (8 MiB of zeros declared as
+// 100 bytes, in the local header and the central directory alike) stops
+// being written at the declared size: what an archive states bounds what it
+// writes, so its sizes can be checked against the free space beforehand.
+TEST(ArchivosZip, EntradaQueInflaMasDeLoQueDeclaraSeCortaAhi) {
+  const std::string base = CarpetaDePrueba();
+  EscribirArchivo(base + "/ceros.bin", std::string(8 << 20, '\0'));
+  ASSERT_TRUE(ComprimirArchivo({base + "/ceros.bin"}, base + "/ceros.zip"));
+  std::string z = LeerArchivo(base + "/ceros.zip");
+  ASSERT_EQ(z.compare(0, 4, "PK\x03\x04"), 0);
+  z.replace(22, 4, LE32(100));
+  const size_t central = z.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  z.replace(central + 24, 4, LE32(100));
+  EscribirArchivo(base + "/mentira.zip", z);
+  EXPECT_EQ(TamanoDescomprimidoZip(base + "/mentira.zip"), 100);
+  EXPECT_EQ(TamanoDescomprimidoZip(base + "/ceros.zip"), 8 << 20);
+  EXPECT_EQ(TamanoDescomprimidoZip(base + "/no-existe.zip"), -1);
+  EXPECT_FALSE(Descomprimir(base + "/mentira.zip", base + "/destino"));
+  std::error_code ec;
+  const auto escrito = fs::file_size(base + "/destino/ceros.bin", ec);
+  if (!ec) {
+    EXPECT_LE(escrito, 100u);
+  }
+  EXPECT_TRUE(Descomprimir(base + "/ceros.zip", base + "/sano"));
+  EXPECT_EQ(fs::file_size(base + "/sano/ceros.bin"), 8u << 20);
 }
 
 TEST(ArchivosZip, EntradasQueSalenDeLaCarpetaSeRechazan) {

@@ -340,6 +340,30 @@ TEST_F(Respaldo, ArchivosManipuladosSeRechazanEnteros) {
   EXPECT_EQ(Valor("SELECT v FROM t"), "del respaldo");
 }
 
+// What an archive would unpack to is weighed before anything is written:
+// beyond the restore's limit, or beyond the free space of the data folder's
+// disk less the room kept free, the archive is refused with the figures and
+// nothing lands on the disk. A small hand-made bomb (4 MiB of zeros in a
+// few kilobytes) stands for the big one, with the limit lowered to 1 MiB.
+TEST_F(Respaldo, RespaldoQueNoCabeOPasaElLimiteNoSeDescomprime) {
+  const std::string archivo = CarpetaDePrueba() + "/bomba.zip";
+  ArmarZip(archivo, {{"empresa.bak", std::string(4 << 20, '\0')}});
+  ASSERT_LT(fs::file_size(archivo), 20000u);
+  const int64_t limite = LimiteRestauracion, reserva = ReservaLibreRestauracion;
+  LimiteRestauracion = 1 << 20;
+  EXPECT_FALSE(RestaurarBackup(archivo));
+  LimiteRestauracion = limite;
+  EXPECT_TRUE(AlgunaLineaCon("RestaurarBackup ERROR: el respaldo descomprimido ocuparía 4194304 bytes, más que el "
+                             "límite de 1048576"));
+  ReservaLibreRestauracion = INT64_MAX / 2;
+  EXPECT_FALSE(RestaurarBackup(archivo));
+  ReservaLibreRestauracion = reserva;
+  EXPECT_TRUE(AlgunaLineaCon("RestaurarBackup ERROR: no hay lugar en el disco para descomprimir el respaldo: "
+                             "ocuparía 4194304 bytes"));
+  EXPECT_EQ(Valor("SELECT v FROM t"), "original");
+  SinRestosDeRestauracion();
+}
+
 TEST_F(Respaldo, ReinicioApartaLaBaseConSusCompaneros) {
   CrearConexionGlobal();
   std::string error;
