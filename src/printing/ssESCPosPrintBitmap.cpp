@@ -113,20 +113,39 @@ void TssESCPosPrintBitmap::PrintImageFile(const std::string& archivo, std::strin
   salida = Emitir(true);
 }
 
-void TssESCPosPrintBitmap::PrintBase64PNG(const std::string& datos, std::string& salida) {
+namespace {
+
+// The picture of a PNG data URI; false when the text does not decode or its
+// bytes are no picture.
+bool ImagenBase64PNG(const std::string& datos, QImage& imagen) {
   static const std::string kPrefijo = "data:image/png;base64,";
   std::string texto = datos;
   for (size_t p; (p = texto.find(kPrefijo)) != std::string::npos;) texto.erase(p, kPrefijo.size());
   TMemoryStream s;
-  if (Base64ToStream(texto, s)) {
-    QImage imagen;
-    const std::string bytes = s.ToString();
-    // Bytes that are no picture leave the previous one, as text that does
-    // not decode does: a damaged logo must not stop a sale's voucher.
-    if (imagen.loadFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))))
-      WorkBitmap = imagen;
-    else
-      LogDebug("PrintBase64PNG: los datos no son una imagen; se imprime la anterior");
+  if (!Base64ToStream(texto, s)) return false;
+  const std::string bytes = s.ToString();
+  return imagen.loadFromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+}  // namespace
+
+int32_t AnchoImagenBase64PNG(const std::string& datos) {
+  QImage imagen;
+  return ImagenBase64PNG(datos, imagen) ? imagen.width() : 0;
+}
+
+void TssESCPosPrintBitmap::PrintBase64PNG(const std::string& datos, std::string& salida, int32_t anchoMaximo) {
+  QImage imagen;
+  // Bytes that are no picture leave the previous one, as text that does
+  // not decode does: a damaged logo must not stop a sale's voucher.
+  if (ImagenBase64PNG(datos, imagen)) {
+    // The head prints no wider than the paper: a wider picture would come
+    // out cut or wrapped, and its job grows with every column.
+    if (anchoMaximo > 0 && imagen.width() > anchoMaximo)
+      imagen = imagen.convertToFormat(QImage::Format_ARGB32).scaledToWidth(anchoMaximo, Qt::SmoothTransformation);
+    WorkBitmap = imagen;
+  } else if (!EsBlanco(datos)) {
+    LogDebug("PrintBase64PNG: los datos no son una imagen; se imprime la anterior");
   }
   salida = Emitir(true);
 }

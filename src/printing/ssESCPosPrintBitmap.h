@@ -2,7 +2,8 @@
 // Pictures as ESC/POS bit images: the company logo at the head of tickets,
 // the invoice QR code and the coupon pictures.
 //
-// A picture prints at its own pixel size, one pixel per dot (never scaled).
+// A picture prints at its own pixel size, one pixel per dot, except the logo
+// of a data URI wider than the paper, which is scaled down to its width.
 // A pixel becomes a dot when its luminance 0.3 R + 0.59 G + 0.11 B,
 // truncated, is below 127; fully transparent pixels are white. The text is:
 // ESC "3" 24 (24-dot line spacing); per stripe of 24 rows ESC "*" 33 nL nH
@@ -54,8 +55,10 @@ class TssESCPosPrintBitmap {
   // when the file cannot be read as a picture.
   void PrintImageFile(const std::string& archivo, std::string& salida);
   // A PNG data URI: every "data:image/png;base64," is removed and the rest
-  // decoded leniently; a picture is loaded only when that succeeds.
-  void PrintBase64PNG(const std::string& datos, std::string& salida);
+  // decoded leniently; a picture is loaded only when that succeeds. A
+  // picture wider than `anchoMaximo` dots (when above 0: the paper's width,
+  // which the head cannot pass) is scaled down to it, its proportions kept.
+  void PrintBase64PNG(const std::string& datos, std::string& salida, int32_t anchoMaximo = 0);
   void PrintGraphic(const QImage& imagen, std::string& salida);
 
   static constexpr int32_t Threshold = 127;
@@ -66,6 +69,10 @@ class TssESCPosPrintBitmap {
 };
 
 std::unique_ptr<TssESCPosPrintBitmap> NewESCPosPrintBitmap();
+
+// The width in pixels of the picture of a PNG data URI as PrintBase64PNG
+// reads it; 0 when it holds no picture.
+int32_t AnchoImagenBase64PNG(const std::string& datos);
 
 // Decodes Base64 leniently (padded with "=" to a multiple of four, other
 // characters skipped) and appends the bytes to the stream, rewound to 0.

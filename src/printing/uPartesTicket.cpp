@@ -70,8 +70,15 @@ std::string LineaDeGuiones(int32_t ancho) {
 
 std::string LogoEscPos() {
   std::string imagen;
-  if (!LocalPOS.sLogo.empty()) NewESCPosPrintBitmap()->PrintBase64PNG(LocalPOS.sLogo, imagen);
+  if (!LocalPOS.sLogo.empty()) NewESCPosPrintBitmap()->PrintBase64PNG(LocalPOS.sLogo, imagen, AnchoPapelEnPuntos());
   return escpos::Inicializar + imagen;
+}
+
+std::string AvisoLogoMasAnchoQueElPapel(const std::string& logo, int32_t puntos) {
+  const int32_t ancho = logo.empty() ? 0 : AnchoImagenBase64PNG(logo);
+  if (puntos <= 0 || ancho <= puntos) return {};
+  return "El logo de la empresa mide " + std::to_string(ancho) + " puntos de ancho, más que los " +
+         std::to_string(puntos) + " del papel: se imprime reducido a " + std::to_string(puntos) + " puntos.";
 }
 
 void AgregarTituloNoFiscal(TTrabajoImpresion& t, const std::string& titulo) {

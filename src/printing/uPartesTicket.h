@@ -44,8 +44,13 @@ std::string LineaDeGuiones(int32_t ancho);
 inline const std::string kSeparadorTicket = "- - - - - - - - - - - -\n";
 
 // ESC @ followed by the company logo as a bit image (nothing after ESC @
-// when there is no logo).
+// when there is no logo), no wider than the paper (AnchoPapelEnPuntos).
 std::string LogoEscPos();
+
+// The notice the settings show when the company logo is wider than the
+// ticket paper's `puntos` dots (it then prints scaled down to them); empty
+// when it fits or there is no logo.
+std::string AvisoLogoMasAnchoQueElPapel(const std::string& logo, int32_t puntos);
 
 // The head of a non-fiscal document of the ticket printer: the character
 // table, left, bold off, centre, a dash line of W, the title and

@@ -14,6 +14,7 @@
 #include "platform/TkbmMemTable.h"
 #include "printing/ssESCPosPrintBitmap.h"
 #include "printing/uPartesComanda.h"
+#include "printing/uPartesTicket.h"
 #include "sale/uRengVentas.h"
 
 using comanda::Izquierda;
@@ -39,11 +40,7 @@ std::string Importe8(Currency c) {
 // The logo (after ESC @, which also resets the character table), then the
 // table.
 void Logo(TTrabajoImpresion& t) {
-  if (!LocalPOS.sLogo.empty()) {
-    std::string imagen;
-    NewESCPosPrintBitmap()->PrintBase64PNG(LocalPOS.sLogo, imagen);
-    t.push_back(escpos::Inicializar + imagen);
-  }
+  if (!LocalPOS.sLogo.empty()) t.push_back(LogoEscPos());
   t.push_back(ComandoTablaDeCaracteres());
 }
 

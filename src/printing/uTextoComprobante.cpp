@@ -183,7 +183,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   if (pos.AbrirCajonDeDinero && !re) agregar(escpos::AbrirCajonComprobante);
   if (!pos.sLogo.empty() && !noFiscal) {
     std::string imagen;
-    NewESCPosPrintBitmap()->PrintBase64PNG(pos.sLogo, imagen);
+    NewESCPosPrintBitmap()->PrintBase64PNG(pos.sLogo, imagen, AnchoPapelEnPuntos());
     agregar(escpos::Inicializar + imagen);
   }
   agregar(ComandoTablaDeCaracteres());

@@ -5,6 +5,10 @@
 // through the spooler and decoded back into its lines.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -23,6 +27,7 @@
 #include "entities/sales/Ventasitems.h"
 #include "printing/ImpresionPrueba.h"
 #include "printing/uImprimirComprobante.h"
+#include "printing/uPartesTicket.h"
 #include "printing/uTextoComprobante.h"
 #include "support/CapturadorTCP.h"
 
@@ -194,6 +199,53 @@ TEST_F(Comprobante, LogoDeLaEmpresa) {
   d.TipoComprobante = "PSP";
   t = GenerarTextoComprobante(d);
   EXPECT_EQ(std::count(t.begin(), t.end(), imagen), 0);
+}
+
+// The widths of the ESC * stripes of a job element.
+std::vector<int> AnchosDeFranjas(const std::string& e) {
+  std::vector<int> r;
+  for (size_t i = 0; (i = e.find("\x1B\x2A\x21", i)) != std::string::npos; i += 5)
+    r.push_back(static_cast<unsigned char>(e[i + 3]) | static_cast<unsigned char>(e[i + 4]) << 8);
+  return r;
+}
+
+// A logo wider than the head (5,600 pixels) prints scaled down to the
+// paper's dots, 576 on 80 mm and 384 on 58 mm, in the voucher, the pre-bill
+// and the other tickets' heading alike, and the settings tell why; a logo
+// that fits prints at its own size, without a notice.
+TEST_F(Comprobante, LogoMasAnchoQueElCabezalSeReduceAlPapel) {
+  const auto uri = [](int ancho, int alto) {
+    QImage i(ancho, alto, QImage::Format_ARGB32);
+    i.fill(0xFF000000);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
+  };
+  const int anchoLinea = LocalPOS.AnchoLineaImpresora;
+  for (const auto& [linea, puntos] : {std::pair{42, 576}, std::pair{32, 384}}) {
+    SCOPED_TRACE(puntos);
+    LocalPOS.AnchoLineaImpresora = linea;
+    LocalPOS.sLogo = uri(5600, 480);
+    const TTrabajoImpresion t = GenerarTextoComprobante(Venta());
+    ASSERT_FALSE(t.empty());
+    const std::vector<int> anchos = AnchosDeFranjas(t[0]);
+    ASSERT_FALSE(anchos.empty());
+    for (int a : anchos) EXPECT_EQ(a, puntos);
+    // The height keeps the proportion: 480 × puntos / 5600 rows, in stripes of 24.
+    EXPECT_EQ(anchos.size(), static_cast<size_t>((480 * puntos / 5600 + 23) / 24));
+    EXPECT_EQ(AnchosDeFranjas(LogoEscPos()), anchos);
+    EXPECT_EQ(AvisoLogoMasAnchoQueElPapel(LocalPOS.sLogo, puntos),
+              "El logo de la empresa mide 5600 puntos de ancho, más que los " + std::to_string(puntos) +
+                  " del papel: se imprime reducido a " + std::to_string(puntos) + " puntos.");
+    LocalPOS.sLogo = uri(300, 24);
+    EXPECT_EQ(AnchosDeFranjas(GenerarTextoComprobante(Venta())[0]), std::vector<int>{300});
+    EXPECT_EQ(AvisoLogoMasAnchoQueElPapel(LocalPOS.sLogo, puntos), "");
+  }
+  LocalPOS.AnchoLineaImpresora = anchoLinea;
+  EXPECT_EQ(AvisoLogoMasAnchoQueElPapel("", 576), "");
+  EXPECT_EQ(AvisoLogoMasAnchoQueElPapel("data:image/png;base64,no es una imagen", 576), "");
 }
 
 TEST_F(Comprobante, TransparenciaSoloEnBYConModoCero) {
