@@ -11,6 +11,7 @@
 #include "fiscal/uImpresoraFiscal.h"
 #include "fiscal/uLazCF.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/uComprobanteTSPL.h"
 #include "printing/uImprimirComprobante.h"
@@ -232,13 +233,10 @@ void TImpresoraFiscalSistema::CopiarComprobanteHasar(const std::string& direccio
   const auto bloqueo = f.BloquearDocumento();
   f.Cancelar();
   const std::string respuesta = f.CopiarComprobante(TipoCopiaHasar(tipo), numero);
-  nlohmann::ordered_json r;
-  try {
-    r = nlohmann::ordered_json::parse(respuesta);
-  } catch (const std::exception&) {
-    throw Exception("No se pudo copiar el comprobante en la impresora fiscal: " + respuesta);
-  }
-  const TRespuestaIF copia(r, "CopiarComprobante");
+  std::string error;
+  const std::optional<ordered_json> r = IntentarTextoAJson(respuesta, &error);
+  if (!r) throw Exception("No se pudo copiar el comprobante en la impresora fiscal: respuesta ilegible (" + error + ")");
+  const TRespuestaIF copia(*r, "CopiarComprobante");
   if (!copia.EsValido()) throw Exception("No se pudo copiar el comprobante en la impresora fiscal. Posible error de conexión.");
   if (!copia.ResumenDeEstado().SinError || copia.EstadoFiscal().Contiene(efErrorEjecucion))
     throw Exception("No se pudo copiar el comprobante en la impresora fiscal: " +

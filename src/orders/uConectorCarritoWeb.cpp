@@ -13,6 +13,7 @@
 
 #include "core/globales.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 
 using nlohmann::ordered_json;
 
@@ -254,7 +255,7 @@ void tKestrovaConnector::ParsearJsonDesdeWebSocket(const std::string& mensaje) {
   if (OnMessage) OnMessage(mensaje);
   if (mensaje.empty()) return;
   try {
-    const ordered_json m = ordered_json::parse(mensaje);
+    const ordered_json m = TextoAJson(mensaje);
     if (!m.is_object()) throw Exception("el mensaje no es un objeto JSON");
     const auto metodo = m.find("method");
     if (metodo == m.end() || !metodo->is_string() || metodo->get<std::string>().empty()) return;
@@ -265,7 +266,7 @@ void tKestrovaConnector::ParsearJsonDesdeWebSocket(const std::string& mensaje) {
       if (p->is_object()) {
         payload = *p;
       } else if (p->is_string()) {
-        payload = ordered_json::parse(p->get<std::string>());
+        payload = TextoAJson(p->get<std::string>());
         if (!payload.is_object()) throw Exception("el payload no es un objeto JSON");
       }
     }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fiscal/uImpresoraFiscal.h"
+#include "fiscal/uImpresoraFiscalSistema.h"
 #include "platform/Exception.h"
 #include "support/LocalePrueba.h"
 #include "support/RegistroPrueba.h"
@@ -338,6 +339,36 @@ TEST(ImpresoraFiscalHasar, UnaCopiaRechazadaLlegaAQuienLaPidio) {
       TRespuestaIF(ordered_json::parse(respuesta), "CopiarComprobante").EstadoFiscal().Contiene(efErrorEjecucion));
   EXPECT_EQ(hasar.Pedidos()[1]["cuerpo"],
             R"({"CopiarComprobante":{"CodigoComprobante":"TiqueFacturaA","NumeroComprobante":77}})");
+}
+
+// The copy as the reprint action asks it: an answer nested far deeper than
+// any answer is refused with the reader's message (no crash), and a refused
+// copy says so.
+TEST(ImpresoraFiscalHasar, UnaCopiaConRespuestaIlegibleSeRechaza) {
+  const std::string hondo =
+      R"({"CopiarComprobante":{"Estado":)" + std::string(20000, '[') + std::string(20000, ']') + "}}";
+  const std::string rechazo = R"({"CopiarComprobante":{"Estado":{"Impresora":[],"Fiscal":["ErrorEjecucion"]}}})";
+  struct Caso {
+    std::string respuesta, mensaje;
+  };
+  const Caso casos[] = {
+      {hondo, "No se pudo copiar el comprobante en la impresora fiscal: respuesta ilegible (JSON inválido: más de 512 "
+              "niveles de anidamiento)"},
+      {"{roto", "No se pudo copiar el comprobante en la impresora fiscal: respuesta ilegible (JSON inválido: error de "
+                "sintaxis en el byte 2 (cerca de '{r'))"},
+      {rechazo, "No se pudo copiar el comprobante en la impresora fiscal: "},
+  };
+  TImpresoraFiscalSistema sistema{[](bool) -> TLazCF* { return nullptr; }};
+  for (const Caso& c : casos) {
+    ImpresoraHasar hasar({{Ok("Cancelar")}, {c.respuesta}});
+    try {
+      sistema.CopiarComprobanteHasar(hasar.Direccion(), "FCA", 77);
+      ADD_FAILURE() << c.mensaje;
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.mensaje, 0), 0u) << e.what();
+    }
+    EXPECT_EQ(hasar.Comandos(), (std::vector<std::string>{"Cancelar", "CopiarComprobante"}));
+  }
 }
 
 // Two threads print a document each on one printer: each holds the

@@ -6,10 +6,13 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "support/AplicacionPrueba.h"
 #include "support/CarritoWebPrueba.h"
+#include "support/RegistroPrueba.h"
 #include "orders/uConectorCarritoWeb.h"
 
 namespace {
@@ -128,6 +131,38 @@ TEST_P(ConectorCarritoWebTLS, LoginPedidosYCambios) {
 
 INSTANTIATE_TEST_SUITE_P(ConectorCarritoWeb, ConectorCarritoWebTLS, testing::Values(false, true),
                          [](const auto& i) { return i.param ? "wss" : "ws"; });
+
+// A message nested far deeper than any order (as an object, or as the text
+// of its "payload") is refused with the reader's message; the program goes
+// on and the next order arrives.
+TEST(ConectorCarritoWeb, UnMensajeDemasiadoAnidadoSeRechaza) {
+  AplicacionPrueba<> app;
+  RegistroPrueba registro;
+  CarritoWebPrueba nube(false);
+  tKestrovaConnector c("tok-1", "E1", 3, 42, nube.Url());
+  Eventos ev;
+  ev.Conectar(c);
+  c.Start();
+  ASSERT_TRUE(nube.EsperarRecibidos(1));
+  std::string hondo;
+  for (int i = 0; i < 20000; ++i) hondo += R"({"a":)";
+  hondo += "1" + std::string(20000, '}');
+  nube.Enviar(R"({"method":"NEW_ORDER","payload":)" + hondo + "}");
+  nube.Enviar(ordered_json({{"method", "NEW_ORDER"}, {"payload", hondo}}).dump());
+  nube.Enviar(R"({"method":"NEW_ORDER","payload":{"id":"w2"}})");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ev.pedidos.empty(); }, 5000));
+  EXPECT_EQ(ev.pedidos, std::vector<std::string>{R"({"id":"w2"})"});
+  // Each deep message is logged with the reader's reason.
+  for (const char* comienzo : {R"({"method":"NEW_ORDER","payload":{"a")", R"({"method":"NEW_ORDER","payload":"{\"a\")"}) {
+    const auto lineas = registro.Lineas();
+    EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [&](const std::string& l) {
+      return l.find(comienzo) != std::string::npos &&
+             l.find("): JSON inválido: más de 512 niveles de anidamiento") != std::string::npos;
+    })) << comienzo;
+  }
+  EXPECT_TRUE(c.Active());
+  c.Desconectar();
+}
 
 TEST(ConectorCarritoWeb, UnCertificadoAjenoSeRechaza) {
   AplicacionPrueba<> app;
