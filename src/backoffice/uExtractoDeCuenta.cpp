@@ -14,6 +14,7 @@
 #include "data/uTotalesCaja.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 
 using nlohmann::ordered_json;
@@ -88,7 +89,7 @@ bool CargarExtractoOnline(const std::string& idCliente, TkbmMemTable& t) {
     ~Habilitar() { t.EnableControls(); }
   } habilitar{t};
   try {
-    const ordered_json filas = ordered_json::parse(cuerpo);
+    const ordered_json filas = TextoAJson(cuerpo);
     if (!filas.is_array()) throw Exception("La respuesta del extracto no es una lista.");
     for (const auto& f : filas) {
       t.Append();
@@ -126,7 +127,7 @@ TSaldosExtracto CalcularSaldosExtracto(const std::string& idCliente, const std::
     try {
       const std::string cuerpo =
           PedirNube("Clientes/obtenerSaldoCliente?idcliente=" + TClienteHttp::CodificarURL(idCliente));
-      const ordered_json r = cuerpo.empty() ? ordered_json() : ordered_json::parse(cuerpo);
+      const ordered_json r = cuerpo.empty() ? ordered_json() : TextoAJson(cuerpo);
       if (r.is_array() && r.size() == 1 && r[0].is_object()) {
         const auto numero = [&](const char* m) {
           // A number, a text holding one (the cloud's decimal columns), or

@@ -17,6 +17,7 @@
 #include "data/api/uPeticionesApi.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 
 using nlohmann::ordered_json;
@@ -68,7 +69,7 @@ void EditarOAgregar(TkbmMemTable& t, const std::string& id) {
 }
 
 ordered_json Lista(const std::string& cuerpo) {
-  const ordered_json r = cuerpo.empty() ? ordered_json::array() : ordered_json::parse(cuerpo);
+  const ordered_json r = cuerpo.empty() ? ordered_json::array() : TextoAJson(cuerpo);
   if (!r.is_array()) throw Exception("La respuesta no es una lista.");
   return r;
 }

@@ -10,6 +10,7 @@
 #include "data/uRegistrosLocales.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string BuscarLocalPor(const TVentaBuscada& v, const char* columnaPV) {
 nlohmann::ordered_json PedirNube(const std::string& ruta) {
   std::string cuerpo;
   ObtenerDatosDesdeApi(cuerpo, ruta);
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(cuerpo.empty() ? std::string("[]") : cuerpo);
+  nlohmann::ordered_json j = TextoAJson(cuerpo.empty() ? std::string("[]") : cuerpo);
   if (!j.is_array()) throw Exception("Respuesta inesperada de la nube al buscar la venta.");
   return j;
 }

@@ -8,6 +8,7 @@
 #include "backoffice/uCuentasNube.h"
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TkbmMemTable.h"
 
 using nlohmann::ordered_json;
@@ -80,7 +81,7 @@ bool CargarEstadoDeCuenta(TkbmMemTable& t) {
     ~Habilitar() { t.EnableControls(); }
   } habilitar{t};
   try {
-    const ordered_json filas = ordered_json::parse(cuerpo);
+    const ordered_json filas = TextoAJson(cuerpo);
     if (!filas.is_array()) throw Exception("La respuesta de los saldos no es una lista.");
     for (const auto& f : filas) {
       t.Append();

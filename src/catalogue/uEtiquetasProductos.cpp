@@ -17,6 +17,7 @@
 #include "core/uFormatosTexto.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 
@@ -423,12 +424,9 @@ std::vector<std::string> LeerSeleccionEtiquetas(const std::string& archivo) {
   if (!f) throw Exception(kMensajeSeleccionInvalida);
   std::ostringstream s;
   s << f.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(s.str());
-  } catch (const std::exception&) {
-    throw Exception(kMensajeSeleccionInvalida);
-  }
+  const std::optional<ordered_json> leido = IntentarTextoAJson(s.str());
+  if (!leido) throw Exception(kMensajeSeleccionInvalida);
+  const ordered_json& j = *leido;
   if (!j.is_array()) throw Exception(kMensajeSeleccionInvalida);
   std::vector<std::string> ids;
   for (const auto& e : j) {

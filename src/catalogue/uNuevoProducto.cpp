@@ -19,6 +19,7 @@
 #include "data/uRegistrosLocales.h"
 #include "platform/ClienteHttp.h"
 #include "platform/FechaHora.h"
+#include "platform/Json.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 
@@ -686,7 +687,7 @@ void ActualizarPrecioTiendaNube(const TDestinoTiendaNube& d, const std::string& 
     PrepararCliente(c, d);
     c.Get(DireccionTiendaNube(d, "/products/sku/" + TClienteHttp::CodificarURL(sku)));
     ExigirOk(c);
-    const auto producto = nlohmann::ordered_json::parse(c.Cuerpo());
+    const ordered_json producto = TextoAJson(c.Cuerpo());
     if (!producto.is_object()) throw Exception("respuesta sin producto");
     for (const auto& v : producto.at("variants")) {
       if (!v.is_object() || !v.contains("sku")) continue;

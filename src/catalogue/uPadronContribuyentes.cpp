@@ -5,6 +5,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "platform/ClienteHttp.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ std::string URLPadron(const std::string& base, const std::string& cuit) {
 
 TResultadoContribuyente LeerRespuestaPadron(const std::string& cuerpo, TContribuyente& c) {
   c = TContribuyente{};
-  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(cuerpo, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return TResultadoContribuyente::Falla;
+  const std::optional<ordered_json> leido = IntentarTextoAJson(cuerpo);
+  if (!leido || !leido->is_object()) return TResultadoContribuyente::Falla;
+  const ordered_json& j = *leido;
   const auto error = j.find("errorGetData");
   if (error == j.end() || !error->is_boolean() || error->get<bool>()) return TResultadoContribuyente::ErrorServicio;
   const auto contribuyente = j.find("Contribuyente");

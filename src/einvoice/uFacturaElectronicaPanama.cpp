@@ -12,6 +12,7 @@
 #include "einvoice/uConsultaFEPanama.h"
 #include "einvoice/uFacturaElectronicaVenta.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/FechaHora.h"
 #include "platform/TDataSet.h"
 #include "platform/TkbmMemTable.h"
@@ -236,7 +237,7 @@ void SolicitarFacturaElectronicaPanama(TCobrarVenta& cobro) {
     return;
   }
   try {
-    const nlohmann::json j = nlohmann::json::parse(r.Texto);
+    const nlohmann::json j = TextoAJson(r.Texto);
     const nlohmann::json& dato = j.at("Data").at(0);
     cobro.NumeroComprobante = NumeroDesdeXmlPanama(dato.at("LoteFE").at(0).at("Xml").get<std::string>());
     cobro.UrlCufe = dato.at("urlCufe").get<std::string>();

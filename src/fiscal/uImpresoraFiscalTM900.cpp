@@ -9,6 +9,7 @@
 #include "fiscal/uFormatosFiscales.h"
 #include "fiscal/uPostExt.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ std::string TImpresoraFiscalTM900::Enviar(const std::string& pedido) {
 std::string TImpresoraFiscalTM900::VerificarRespuesta(const std::string& respuesta) {
   LogTiempo(respuesta);
   if (respuesta.empty() || respuesta == "{}") throw Exception(kSinRespuesta);
-  const auto json = nlohmann::json::parse(respuesta, nullptr, false);
+  const ordered_json json = IntentarTextoAJson(respuesta).value_or(ordered_json());
   std::string codigo;
   if (json.is_object() && json.contains("return code") && json["return code"].is_string())
     codigo = json["return code"].get<std::string>();
@@ -100,7 +101,7 @@ std::string TImpresoraFiscalTM900::VerificarRespuesta(const std::string& respues
 void TImpresoraFiscalTM900::RegistrarCierre(const std::string& respuesta) {
   LogDebug(respuesta);
   if (respuesta.empty() || respuesta == "{}") return;
-  const auto json = nlohmann::json::parse(respuesta, nullptr, false);
+  const ordered_json json = IntentarTextoAJson(respuesta).value_or(ordered_json());
   std::string texto;
   if (json.is_object() && json.contains("return code") && json["return code"].is_string() &&
       BuscarCodigoTM900(json["return code"].get<std::string>(), texto))
@@ -147,7 +148,7 @@ std::string TImpresoraFiscalTM900::ConsultarUltimoComprobante(const std::string&
   }
   const std::string respuesta = EnviarComandoCampos("0830", "0000", {codigo});
   if (VerificarRespuesta(respuesta) != "0000") return respuesta;
-  const auto json = nlohmann::json::parse(respuesta, nullptr, false);
+  const ordered_json json = IntentarTextoAJson(respuesta).value_or(ordered_json());
   const auto* campos =
       json.is_object() && json.contains("fields") && json["fields"].is_array() ? &json["fields"] : nullptr;
   try {

@@ -20,6 +20,7 @@
 #include "core/uFormatosMoneda.h"
 #include "platform/TextoAscii.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 
 // Templates are compiled into the printing library; a static library needs
 // its resources registered by name once.
@@ -211,7 +212,7 @@ void TReporte::CargarPlantilla(const std::string& nombre) {
 void TReporte::CargarDefinicion(const std::string& texto) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(texto);
+    j = TextoAJson(texto);
   } catch (const std::exception& e) {
     throw Exception(std::string("Reporte inválido: ") + e.what());
   }

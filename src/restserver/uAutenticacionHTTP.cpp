@@ -17,6 +17,7 @@
 #include "data/uConsultas.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string Minusculas(std::string s) {
 
 // The lifetime a login asks for, held to 1 ms .. one day. A fraction or an
 // exponent is bounded before it becomes an integer (1e300 does not fit one).
-int64_t VidaPedida(const nlohmann::json& j) {
+int64_t VidaPedida(const ordered_json& j) {
   const auto it = j.find("ttl");
   if (it == j.end()) return kVidaTokenPorDefectoMs;
   if (it->is_number_unsigned()) return std::clamp<uint64_t>(it->get<uint64_t>(), 1, kVidaTokenMaximaMs);
@@ -328,14 +329,12 @@ void TGuardiaIntentos::Vaciar() {
 std::string LoginVendedor(const std::string& cuerpo, const std::string& direccion) {
   const std::string invalidas = R"({"error": true, "message": "Invalid credentials"})";
   try {
-    // The parser's own message quotes the text it stopped at, which may be
-    // the password: only the position is told.
-    nlohmann::json j;
-    try {
-      j = nlohmann::json::parse(cuerpo);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw Exception("JSON inválido en la posición " + std::to_string(e.byte));
-    }
+    // The reader's message ends with the text it stopped at, which may be
+    // the password: only the reason and the position are told.
+    std::string error;
+    const std::optional<ordered_json> leido = IntentarTextoAJson(cuerpo, &error);
+    if (!leido) throw Exception(error.substr(0, error.find(" (cerca de ")));
+    const ordered_json& j = *leido;
     if (!j.is_object()) throw Exception("El cuerpo no es un objeto JSON");
     const std::string usuario = j.value("usuario", std::string());
     const std::string password = j.value("password", std::string());

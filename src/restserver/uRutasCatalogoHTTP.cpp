@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TSQLQuery.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
@@ -214,7 +217,7 @@ std::string Comillas(const std::string& id) {
 std::string InformarProductos(TTCPHttpThrd& hilo, const std::string& cuerpo,
                               const std::vector<std::string>& columnas, bool numeros) {
   hilo.sProductosModificados.clear();
-  const json lista = json::parse(cuerpo);
+  const json lista = TextoAJson(cuerpo);
   if (!lista.is_array()) throw Exception("Se esperaba una lista de productos");
   for (const json& e : lista) {
     const std::string id = e.at("id").get<std::string>();
@@ -292,7 +295,7 @@ std::string PrefijoInventario() { return ObtenerDirectorioApp() + DominioArchivo
 std::string EndpointProductosPost(TTCPHttpThrd& hilo, const std::string& cuerpo) {
   std::string respuesta = R"({"error": true, "message": "Error desconocido"})";
   try {
-    const json j = json::parse(cuerpo);
+    const json j = TextoAJson(cuerpo);
     if (!j.is_object()) throw Exception("Se esperaba un producto");
     const std::string id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : "";
     if (id.empty()) throw Exception("Falta el id del producto");
@@ -418,22 +421,40 @@ std::string ValidateLogin(TTCPHttpThrd& hilo, TListaConsulta& consulta) {
   return respuesta;
 }
 
+constexpr std::uintmax_t kTamanoMaximoAsignarMesas = 1 << 20;
+
 std::string EndpointAsignarMesas(const std::string& idVendedor) {
   int32_t desde = 0, hasta = 0;
   ObtenerRangoDeMesas(desde, hasta);
   json archivo;
   bool conAsignaciones = false;
   const std::string ruta = ArchivoAsignarMesas();
-  if (fs::exists(ruta)) {
-    std::ifstream f(ruta, std::ios::binary);
-    archivo = json::parse(f, nullptr, false);
+  std::error_code ec;
+  if (fs::exists(ruta, ec)) {
+    // The file is written by the assignment dialog: at most 1 MiB, read as
+    // any outside text; one that cannot be read assigns nothing.
+    std::string error;
+    if (fs::file_size(ruta, ec) > kTamanoMaximoAsignarMesas || ec) {
+      error = "es demasiado grande o no se puede leer";
+    } else {
+      std::ifstream f(ruta, std::ios::binary);
+      archivo = IntentarTextoAJson(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()),
+                                   &error)
+                    .value_or(json());
+    }
+    if (!error.empty()) LogDebug("asignarmesas: " + ruta + ": " + error);
     if (archivo.is_object())
       for (const auto& [k, v] : archivo.items()) conAsignaciones = conAsignaciones || (v.is_array() && !v.empty());
   }
   std::set<int64_t> del;
   if (conAsignaciones && !idVendedor.empty() && archivo.contains(idVendedor) && archivo[idVendedor].is_array())
     for (const json& n : archivo[idVendedor]) {
-      if (n.is_number()) del.insert(n.get<int64_t>());
+      // A number is compared as a real: one that no table number holds
+      // (1e300) is no table, and is never cast.
+      if (n.is_number()) {
+        const double d = std::trunc(n.get<double>());
+        if (d >= INT32_MIN && d <= INT32_MAX) del.insert(static_cast<int64_t>(d));
+      }
       if (n.is_string()) {
         int64_t v = 0;
         const std::string s = n.get<std::string>();

@@ -14,6 +14,7 @@
 #include "data/uTablasMemoria.h"
 #include "data/uTotalesCaja.h"
 #include "platform/Exception.h"
+#include "platform/Json.h"
 #include "platform/TSQLQuery.h"
 #include "restserver/uFiltrosConsultaHTTP.h"
 #include "restserver/uRutasCatalogoHTTP.h"
@@ -147,7 +148,7 @@ std::string ProductosUltimoMes(TTCPHttpThrd&, TListaConsulta&) {
     for (const auto& e : fs::directory_iterator(prefijo.parent_path(), ec)) {
       const std::string n = e.path().filename().string();
       if (n.rfind(nombre, 0) != 0 || e.path().extension() != ".json") continue;
-      const json j = json::parse(LeerTodo(e.path().string()));
+      const json j = TextoAJson(LeerTodo(e.path().string()));
       for (const json& d : j.at("datos")) contados.push_back(d.at("idproducto").get<std::string>());
     }
   } catch (const std::exception& e) {

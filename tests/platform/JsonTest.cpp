@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 
@@ -103,6 +107,36 @@ TEST(JsonTest, NestingDepthLimited) {
   EXPECT_EQ(JsonATexto(TextoAJson(hondo)), hondo);
   EXPECT_EQ(JsonATexto(TextoAJson(hondo), FormatoNumerosJson::TodosCuatroDecimales),
             std::string(500, '[') + "1.0000" + std::string(500, ']'));
+}
+
+// Every text from outside goes through TextoAJson, with its depth limit:
+// nlohmann's own parsers (parse, the binary formats, the _json literal) build
+// a value of any depth, which the value's copy, dump() and the writers then
+// walk recursively until the stack overflows. No source file of the program
+// may call them; the reader itself uses the SAX parser.
+TEST(JsonTest, NingunaLecturaCrudaEnElPrograma) {
+  const std::regex cruda(R"((json\w*\s*::\s*(parse|from_(cbor|msgpack|ubjson|bjdata|bson))\s*\()|"_json\b)");
+  std::vector<std::string> halladas;
+  size_t archivos = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(KESTROVA_SOURCE_DIR)) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    ++archivos;
+    std::ifstream f(e.path());
+    int n = 0;
+    for (std::string linea; std::getline(f, linea);) {
+      ++n;
+      if (linea.find("json") != std::string::npos && std::regex_search(linea, cruda)) halladas.push_back(e.path().string() + ":" + std::to_string(n) + ": " + linea);
+    }
+  }
+  EXPECT_GT(archivos, 100u) << KESTROVA_SOURCE_DIR;
+  EXPECT_TRUE(halladas.empty()) << testing::PrintToString(halladas);
+  // The pattern finds the forms it forbids, and not the SAX reader's.
+  for (const char* l : {"j = nlohmann::json::parse(t);", "auto j = ordered_json::parse (t, nullptr, false);",
+                        "json::from_cbor(b)", "auto j = R\"({})\"_json;"})
+    EXPECT_TRUE(std::regex_search(l, cruda)) << l;
+  for (const char* l : {"ordered_json::sax_parse(texto, &lector)", "catch (const nlohmann::json::parse_error& e)"})
+    EXPECT_FALSE(std::regex_search(l, cruda)) << l;
 }
 
 TEST(JsonTest, NormalWriterIsDump) {

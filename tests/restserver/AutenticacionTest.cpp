@@ -306,7 +306,7 @@ TEST_F(Autenticacion, ElLoginDelVendedor) {
   // text it stopped at (the password, here).
   const TRespuestaCruda r = Pedir(Post("/api/login", R"({"usuario":"Mozo1","password":"12)" "\x01" R"(34"})"));
   EXPECT_EQ(r.Estado, "HTTP/1.1 200 OK");
-  EXPECT_EQ(r.Cuerpo, "{\"error\": true, \"message\": \"JSON inválido en la posición 34\"}\n");
+  EXPECT_EQ(r.Cuerpo, "{\"error\": true, \"message\": \"JSON inválido: error de sintaxis en el byte 34\"}\n");
   NingunaLineaCon("12\x01");
   j = nlohmann::json::parse(Pedir(Post("/api/login", R"({"usuario":"Mozo1","password":1234})")).Cuerpo);
   EXPECT_EQ(j["error"], true);

@@ -437,6 +437,12 @@ TEST_F(LecturaAPI, MesasAsignadasAUnMozo) {
   EXPECT_EQ(CuerpoGET("/api/asignarmesas?idvendedor=V1"), "[]");
   EXPECT_EQ(CuerpoGET("/api/asignarmesas?idvendedor=V2"), R"(["2","3"])");
   EXPECT_EQ(CuerpoGET("/api/asignarmesas"), R"(["1","2","3"])");
+  // Numbers no table number holds are no table; a file nested past the
+  // reader's limit assigns nothing.
+  EscribirArchivo(ArchivoAsignarMesas(), R"({"V1":[1e300,-1e300,3.4e94,4294967298,2]})");
+  EXPECT_EQ(CuerpoGET("/api/asignarmesas?idvendedor=V1"), R"(["2"])");
+  EscribirArchivo(ArchivoAsignarMesas(), R"({"V1":[1],"V2":)" + std::string(20000, '[') + std::string(20000, ']') + "}");
+  EXPECT_EQ(CuerpoGET("/api/asignarmesas?idvendedor=V1"), R"(["1","2","3"])");
   LocalPOS.RangoDeMesas = false;
 }
 
