@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::uintmax_t kTamanoMaximo = 1 << 20;
 
+// Compared as reals: a number no integer holds (1e300) is no table, and is
+// never cast to one.
 bool EsMesa(const nlohmann::ordered_json& v, int mesa) {
-  return v.is_number() && static_cast<long long>(std::trunc(v.get<double>())) == mesa;
+  return v.is_number() && std::trunc(v.get<double>()) == static_cast<double>(mesa);
 }
 
 }  // namespace

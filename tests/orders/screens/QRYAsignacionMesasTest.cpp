@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,28 @@ TEST_F(AsignarMesas, UnVendedorInactivoConservaSusMesasYUnArchivoDanadoSeNombra)
     }
     EXPECT_EQ(Archivo(), danado) << "left untouched";
   }
+}
+
+// Numbers no table number holds are no table: they assign nothing, are
+// never taken for a table the dialog removes, and stay in the file.
+TEST_F(AsignarMesas, NumerosFueraDeRangoNoSonMesas) {
+  {
+    std::ofstream(archivo) << R"({"v-1":[1e300,3.4e94,-1e300,4294967298,2.5],"v-2":[1e300]})";
+  }
+  EXPECT_FALSE(TAsignacionMesas(archivo).EstaAsignada("v-2", 0));
+  EXPECT_FALSE(TAsignacionMesas(archivo).EstaAsignada("v-2", INT_MIN));
+  {
+    TfrmAsignarMesas f(vendedores, archivo);
+    EXPECT_EQ(Items(*f.lbAsignados), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Items(*f.lbPendientes), (std::vector<std::string>{"1", "3", "4", "5", "6"}));
+    Elegir(*f.lbAsignados, {"2"});
+    f.btnSacar->click();
+    EXPECT_TRUE(Items(*f.lbAsignados).empty());
+    f.Footer->Guardar->click();
+  }
+  const TAsignacionMesas guardada(archivo);
+  EXPECT_EQ(guardada.Json()["v-1"].size(), 4u) << Archivo();
+  for (int mesa : {0, 1, 2, 3, INT_MIN, INT_MAX}) EXPECT_FALSE(guardada.EstaAsignada("v-1", mesa)) << mesa;
 }
 
 }  // namespace
