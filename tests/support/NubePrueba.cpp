@@ -269,6 +269,10 @@ void NubePrueba::Gzip(bool siempre) const {
   Control("POST", "gzip", nlohmann::ordered_json{{"siempre", siempre}}.dump());
 }
 
+void NubePrueba::HijosEstrictos(bool activo) const {
+  Control("POST", "hijos-estrictos", nlohmann::ordered_json{{"activo", activo}}.dump());
+}
+
 void NubePrueba::Modelo(const std::string& modelo, const nlohmann::ordered_json& definicion) const {
   Control("POST", "modelo", nlohmann::ordered_json{{"modelo", modelo}, {"definicion", definicion}}.dump());
 }

@@ -99,6 +99,12 @@ class NubePrueba {
   // Whether GETs of rows and models answer gzip-compressed when the client
   // accepts gzip (default: true).
   void Gzip(bool siempre) const;
+  // When on (default: off), a written row of a sale's child table (VentasItems,
+  // VentasStock, MovCaja by "idventa"; MovPuntos of type "V" by
+  // "idmovimiento") whose sale the stand-in does not hold is refused with 422
+  // ValidationError, and nothing is written, as a server holding the relation
+  // does. A child that names no sale is taken.
+  void HijosEstrictos(bool activo) const;
   // Replaces (or adds) a model definition (GET /model/<modelo>). Writes of
   // the model's rows are validated against it: a property marked "required"
   // left blank (missing, null or "") and, when the definition has "strict":

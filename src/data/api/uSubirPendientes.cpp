@@ -61,13 +61,16 @@ std::string SelectRegistrosPendientes(const std::string& tabla) {
     return "SELECT * FROM Registro WHERE (insertedon IS NULL OR updatedon IS NULL) "
            "AND Code IN (5, 6, 7, 8, 14, 16, 21, 99)  order by datetime(fCreacion) desc limit 50";
   std::string sql = "SELECT * FROM " + tabla + " WHERE (insertedon IS NULL OR updatedon IS NULL)";
-  if (mayus == "VENTASITEMS" || mayus == "VENTASSTOCK")
-    sql += " AND EXISTS (SELECT 1 FROM Ventas where Ventas.id=" + tabla +
-           ".idVenta AND (Ventas.insertedon IS NOT NULL ))";
-  // A loyalty movement waits while its sale waits for its own upload.
-  if (mayus == "MOVPUNTOS")
-    sql += " AND NOT EXISTS (SELECT 1 FROM Ventas WHERE Ventas.id = " + tabla +
-           ".idmovimiento AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))";
+  // A row of a sale (its items, stock, cash and loyalty movements) waits
+  // while its sale waits for its own upload. A sale written here has its
+  // insertedon from the start; it has gone up only when both stamps are set.
+  // A row that names no sale goes up at once.
+  const char* columnaVenta = mayus == "VENTASITEMS" || mayus == "VENTASSTOCK" || mayus == "MOVCAJA" ? "idVenta"
+                             : mayus == "MOVPUNTOS"                                                 ? "idmovimiento"
+                                                                                                    : nullptr;
+  if (columnaVenta != nullptr)
+    sql += " AND NOT EXISTS (SELECT 1 FROM Ventas WHERE Ventas.id = " + tabla + "." + columnaVenta +
+           " AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))";
   return sql;
 }
 

@@ -21,6 +21,7 @@
 #include "data/api/uPostThread.h"
 #include "data/api/uSubirPendientes.h"
 #include "data/uInicioDatos.h"
+#include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
@@ -35,6 +36,10 @@ const char* const kTablas =
     "CREATE TABLE VentasItems (id TEXT(36) NOT NULL PRIMARY KEY, idVenta TEXT(36), sDescripcion TEXT(100), "
     "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));"
     "CREATE TABLE VentasStock (id TEXT(36) NOT NULL PRIMARY KEY, idVenta TEXT(36), rCantidad REAL, "
+    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));"
+    "CREATE TABLE MovCaja (id TEXT(36) NOT NULL PRIMARY KEY, idVenta TEXT(36), rImporte REAL, "
+    "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));"
+    "CREATE TABLE MovPuntos (id TEXT(36) NOT NULL PRIMARY KEY, idmovimiento TEXT(36), stipo TEXT(1), "
     "insertedon TEXT(24), updatedon TEXT(24), deletedon TEXT(24));";
 
 const char* const kSello = "2024-05-01T10:00:00.000Z";
@@ -51,7 +56,7 @@ class SubirPendientesTest : public RegistrosPrueba {
     Sql(kTablaRegistro);
     // The cloud validates each row against its model: these are the models
     // of this test's small tables (the id required), not the company's.
-    for (const char* modelo : {"Ventas", "Ventasitems", "Ventasstock", "Registro"}) {
+    for (const char* modelo : {"Ventas", "Ventasitems", "Ventasstock", "Movcaja", "Movpuntos", "Registro"}) {
       nube_->Modelo(modelo, {{"name", modelo},
                              {"properties", {{"id", {{"type", "string"}, {"required", true}, {"id", 1}}}}}});
     }
@@ -124,11 +129,18 @@ TEST_F(SubirPendientesTest, SeleccionPorTabla) {
   } casos[] = {
       {"Clientes", "SELECT * FROM Clientes WHERE (insertedon IS NULL OR updatedon IS NULL)"},
       {"VentasItems",
-       "SELECT * FROM VentasItems WHERE (insertedon IS NULL OR updatedon IS NULL) AND EXISTS (SELECT 1 FROM Ventas "
-       "where Ventas.id=VentasItems.idVenta AND (Ventas.insertedon IS NOT NULL ))"},
+       "SELECT * FROM VentasItems WHERE (insertedon IS NULL OR updatedon IS NULL) AND NOT EXISTS (SELECT 1 FROM "
+       "Ventas WHERE Ventas.id = VentasItems.idVenta AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))"},
       {"ventasstock",
-       "SELECT * FROM ventasstock WHERE (insertedon IS NULL OR updatedon IS NULL) AND EXISTS (SELECT 1 FROM Ventas "
-       "where Ventas.id=ventasstock.idVenta AND (Ventas.insertedon IS NOT NULL ))"},
+       "SELECT * FROM ventasstock WHERE (insertedon IS NULL OR updatedon IS NULL) AND NOT EXISTS (SELECT 1 FROM "
+       "Ventas WHERE Ventas.id = ventasstock.idVenta AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))"},
+      {"MovCaja",
+       "SELECT * FROM MovCaja WHERE (insertedon IS NULL OR updatedon IS NULL) AND NOT EXISTS (SELECT 1 FROM "
+       "Ventas WHERE Ventas.id = MovCaja.idVenta AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS NULL))"},
+      {"MovPuntos",
+       "SELECT * FROM MovPuntos WHERE (insertedon IS NULL OR updatedon IS NULL) AND NOT EXISTS (SELECT 1 FROM "
+       "Ventas WHERE Ventas.id = MovPuntos.idmovimiento AND (Ventas.insertedon IS NULL OR Ventas.updatedon IS "
+       "NULL))"},
       {"registro",
        "SELECT * FROM Registro WHERE (insertedon IS NULL OR updatedon IS NULL) AND Code IN (5, 6, 7, 8, 14, 16, 21, "
        "99)  order by datetime(fCreacion) desc limit 50"},
@@ -228,6 +240,46 @@ TEST_F(SubirPendientesTest, LineasDeVentaSubenDespuesDeSuVenta) {
   EXPECT_EQ(Subidos("VentasStock"), std::vector<std::string>{"s1"});
   EXPECT_EQ(Pendientes("VentasItems"), "0");
   EXPECT_EQ(Pendientes("VentasStock"), "0");
+}
+
+// A sale written here, as the local writer stamps it (insertedon at once,
+// updatedon only once the cloud has it), with its items, stock, cash and
+// loyalty rows, against a cloud that refuses a child whose sale it does not
+// hold. Children uploaded first wait for their sale; rows that name no sale
+// go up at once; after the sale, every child goes up and none is refused.
+TEST_F(SubirPendientesTest, NingunaFilaHijaSubeAntesQueSuVenta) {
+  nube_->HijosEstrictos(true);
+  const auto escribir = [](const char* tabla, const std::vector<std::pair<const char*, const char*>>& campos) {
+    TkbmMemTable t;
+    CreaEstructura(tabla, t);
+    t.Append();
+    for (const auto& [campo, valor] : campos) t.FieldByName(campo).SetAsString(valor);
+    t.Post();
+    std::string error;
+    ASSERT_TRUE(AgregarRegistroLocal(tabla, "", t, error)) << tabla << ": " << error;
+  };
+  escribir("Ventas", {{"id", "v1"}, {"sNombre", "venta"}});
+  escribir("VentasItems", {{"id", "i1"}, {"idVenta", "v1"}, {"sDescripcion", "x"}});
+  escribir("VentasStock", {{"id", "s1"}, {"idVenta", "v1"}});
+  escribir("MovCaja", {{"id", "c1"}, {"idVenta", "v1"}});
+  escribir("MovCaja", {{"id", "c0"}});  // a cash movement of no sale
+  escribir("MovPuntos", {{"id", "p1"}, {"idmovimiento", "v1"}, {"stipo", "V"}});
+  ASSERT_NE(Valor("SELECT insertedon FROM Ventas WHERE id = 'v1'"), "");
+  const std::vector<const char*> hijas = {"VentasItems", "VentasStock", "MovCaja", "MovPuntos"};
+
+  for (const char* tabla : hijas) EXPECT_TRUE(CargarTablaEnApi(tabla)) << tabla;
+  EXPECT_EQ(Puts(), 1u) << nube_->Peticiones().dump();
+  EXPECT_EQ(Subidos("MovCaja"), std::vector<std::string>{"c0"});
+  for (const char* tabla : {"VentasItems", "VentasStock", "MovPuntos"}) EXPECT_EQ(Pendientes(tabla), "1") << tabla;
+
+  nube_->LimpiarPeticiones();
+  EXPECT_TRUE(CargarTablaEnApi("Ventas"));
+  for (const char* tabla : hijas) EXPECT_TRUE(CargarTablaEnApi(tabla)) << tabla;
+  EXPECT_EQ(Puts(), 5u);
+  for (const char* tabla : hijas) EXPECT_EQ(Pendientes(tabla), "0") << tabla;
+  EXPECT_EQ(nube_->Filas("Ventasitems").size(), 1u);
+  EXPECT_EQ(nube_->Filas("Movcaja").size(), 2u);
+  EXPECT_EQ(nube_->Filas("Movpuntos").size(), 1u);
 }
 
 // The event log: only the uploaded codes, the 50 newest per call, and no

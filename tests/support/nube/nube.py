@@ -392,6 +392,36 @@ def validar_fila(nombre_modelo, definicion, fila):
     }}
 
 
+# The rows that belong to a sale, and the member that names it: as a server
+# whose tables hold the relation, a child whose sale is not stored is refused
+# (422, nothing written). A cash movement without a sale and a loyalty
+# movement of another kind than a sale ("V") name none.
+HIJOS_DE_VENTA = {"ventasitems": "idventa", "ventasstock": "idventa", "movcaja": "idventa",
+                  "movpuntos": "idmovimiento"}
+
+
+def rechazo_sin_venta(nombre_modelo, fila, ventas):
+    miembro = HIJOS_DE_VENTA.get(nombre_modelo.lower())
+    if miembro is None:
+        return None
+    if nombre_modelo.lower() == "movpuntos" and fila.get("stipo") != "V":
+        return None
+    id_venta = fila.get(miembro)
+    if id_venta is None or id_venta == "":
+        return None
+    if any(str(v.get("id")) == str(id_venta) for v in ventas):
+        return None
+    contexto = nombre_modelo
+    mensaje = "no Ventas row has this id"
+    return {"error": {
+        "statusCode": 422,
+        "name": "ValidationError",
+        "message": "The `%s` instance is not valid. Details: `%s` %s (value: %s)." % (
+            contexto, miembro, mensaje, a_json(id_venta)),
+        "details": {"context": contexto, "codes": {miembro: ["foreign-key"]}, "messages": {miembro: [mensaje]}},
+    }}
+
+
 # --------------------------------------------------------------------------
 # Access tokens
 #
@@ -484,6 +514,9 @@ class Estado:
         self.peticiones = []
         self.dml = {}       # lower name -> header value ("" = none)
         self.gzip = True
+        # When on, a row of a sale's child table whose sale the cloud does not
+        # hold is refused (see rechazo_sin_venta).
+        self.hijos_estrictos = False
 
     @staticmethod
     def _normalizar(fila):
@@ -833,6 +866,9 @@ class Manejador(BaseHTTPRequestHandler):
             elif accion == "dml" and metodo == "POST":
                 est.dml[datos.get("modelo", "").lower()] = datos.get("valor") or ""
                 res = {"ok": True}
+            elif accion == "hijos-estrictos" and metodo == "POST":
+                est.hijos_estrictos = bool(datos.get("activo", True))
+                res = {"ok": True}
             elif accion == "gzip" and metodo == "POST":
                 est.gzip = bool(datos.get("siempre", True))
                 res = {"ok": True}
@@ -1011,6 +1047,8 @@ class Manejador(BaseHTTPRequestHandler):
         # The row is validated as it came, before the server's own stamps.
         with est.lock:
             rechazo = validar_fila(modelo, est.modelos.get(modelo.lower()), fila)
+            if rechazo is None and est.hijos_estrictos:
+                rechazo = rechazo_sin_venta(modelo, fila, est.filas_de("ventas"))
         if rechazo is not None:
             self._enviar(422, rechazo)
             return
@@ -1050,6 +1088,8 @@ class Manejador(BaseHTTPRequestHandler):
                     if k != "id":
                         nueva[k] = v
                 rechazo = validar_fila(modelo, est.modelos.get(modelo.lower()), nueva)
+                if rechazo is None and est.hijos_estrictos:
+                    rechazo = rechazo_sin_venta(modelo, nueva, est.filas_de("ventas"))
             if fila is not None and rechazo is None:
                 fila.clear()
                 fila.update(nueva)
