@@ -18,6 +18,7 @@
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistrosLocales.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/Json.h"
 #include "platform/TDataSet.h"
@@ -245,6 +246,7 @@ TCobro::TCobro(TConfigCobro config, std::vector<TTipoCondPagoCobro> tipos, std::
 
 TCobro::~TCobro() {
   if (CobroAbierto.Cobro == this) CobroAbierto = {};
+  if (Proveedores && Proveedores->CobroEnPantalla.Cobro == this) Proveedores->CobroEnPantalla = {};
 }
 
 bool TCobro::HayPromocionCliente() const {
@@ -567,6 +569,12 @@ void TCobro::IniciarCobro() {
   }
   if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Abrir ventana de Cobrar");
   AgregarHabilitado = true;
+  // A provider's approval that comes after its dialog closed can still be
+  // recorded in this sale while the screen is open.
+  if (Proveedores)
+    Proveedores->CobroEnPantalla = {this, IdVenta, [this](TProveedorPago p, const TRespuestaPago& r) {
+                                      RegistrarPagoTardio(p, r);
+                                    }};
 
   if (!Venta.MedioPreseleccionado.empty()) {
     SeleccionarMedio(Venta.MedioPreseleccionado);
@@ -590,6 +598,7 @@ void TCobro::IniciarCobro() {
 
 void TCobro::FormClose() {
   if (CobroAbierto.Cobro == this) CobroAbierto = {};
+  if (Proveedores && Proveedores->CobroEnPantalla.Cobro == this) Proveedores->CobroEnPantalla = {};
   if (Venta.CambiarTipoPago) Venta.CambiarTipoPago(TTipoPago::tpNinguno);
   if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Abrir ventana de Cobrar");
 }
@@ -980,6 +989,13 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     return true;
   }
   if (medio != kClover) ReferenciaPago = r.Id;
+  AnexarPagoProveedor(medio, r, nombre, codigo, tipo, A, planEnLinea ? plan : nullptr, cashOut);
+  return true;
+}
+
+TTarjetas& TCobro::AnexarPagoProveedor(const std::string& medio, const TRespuestaPago& r, const char* nombre,
+                                       const char* codigo, const char* tipo, Currency A, const TCuotaCobro* plan,
+                                       Currency cashOut) {
   auto t = std::make_unique<TTarjetas>();
   if (r.ConTarjeta) {
     t->Cuotas = r.Tarjeta.Cuotas;
@@ -999,7 +1015,7 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   t->Nombre = conTexto && !r.Descripcion.empty() ? r.Descripcion : nombre;
   t->Codigo = codigo;
   t->Tipo = tipo;
-  if (planEnLinea && plan) {
+  if (plan) {
     if (plan->rCoeficiente) t->Coeficiente = *plan->rCoeficiente;
     t->Cuotas = plan->iCuota;
     t->idCuotas = plan->id;
@@ -1011,8 +1027,23 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   t->TotalConCoeficiente = Redondear2(t->Total * t->Coeficiente);
   t->Referencia = r.Id;
   if (medio == kMPQR) t->CashOut = cashOut;
-  RegistrarPagoElectronico(Anexar(std::move(t)), medio);
-  return true;
+  TTarjetas& l = Anexar(std::move(t));
+  RegistrarPagoElectronico(l, medio);
+  return l;
+}
+
+void TCobro::RegistrarPagoTardio(TProveedorPago proveedor, const TRespuestaPago& r) {
+  if (proveedor != TProveedorPago::Clover)
+    throw Exception("El cobro solo registra en la venta los pagos tardíos de Clover.");
+  // The amount the card was charged, to the cent, whatever the field says.
+  AnexarPagoProveedor(kClover, r, "Clover", "CLOVER", "clover", Redondear2(r.ImporteMovido), nullptr, Currency());
+  LogError("Cobro: pago de Clover " + r.Id + " aprobado tras cerrar su diálogo, registrado en la venta " + IdVenta);
+  AplicarDescuentoMedioDePago();
+  AjustarRenglonEfectivo();
+  EscribirRestante(TotalCubierto());
+  ActualizarEtiquetas();
+  if (Venta.RefrescarDisplay) Venta.RefrescarDisplay("Agregar Medio de Pago");
+  Cambio();
 }
 
 bool TCobro::AgregarPinPad(Currency A) {

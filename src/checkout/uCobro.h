@@ -365,6 +365,15 @@ class TCobro {
   void Quitar(const TTarjetas* linea);
   bool AgregarMedio(Currency A, Currency& cubierto);
   bool AgregarProveedor(const std::string& medio, Currency A);
+  // The line of an approved provider payment: the card details of `r`, its
+  // id as the reference, `A` as the amount (with the plan's coefficient
+  // when the plan goes in the line), registered as an electronic payment.
+  TTarjetas& AnexarPagoProveedor(const std::string& medio, const TRespuestaPago& r, const char* nombre,
+                                 const char* codigo, const char* tipo, Currency A, const TCuotaCobro* planEnLinea,
+                                 Currency cashOut);
+  // A provider payment approved after its dialog closed, that the cashier
+  // chose to record in this sale (TCobroEnPantalla::Registrar).
+  void RegistrarPagoTardio(TProveedorPago proveedor, const TRespuestaPago& r);
   bool DevolverProveedor(const std::string& medio, Currency A);
   bool AgregarPinPad(Currency A);
   bool PedirReferencia(const std::string& caption, const std::string& prompt, std::string& ref);

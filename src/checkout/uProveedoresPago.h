@@ -13,6 +13,7 @@
 //
 // Main thread only: each call waits for its dialog or client.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Currency.h"
@@ -67,12 +68,27 @@ struct TRespuestaPago {
   std::string Descripcion;  // a card text to name the line with ("" none)
   bool ConTarjeta = false;  // Tarjeta holds the card details
   TResultMediosDePago Tarjeta;
-  Currency ImporteMovido;  // Cashlogy: taken in or paid out; transfers: the one chosen (0: not known)
+  // Cashlogy: taken in or paid out; transfers: the one chosen (0: not
+  // known); a late approval recorded in the sale: the amount charged.
+  Currency ImporteMovido;
+};
+
+// The collection on screen while it is open: its sale's id and how it takes
+// a provider payment that arrived after that provider's dialog had closed (a
+// late Clover approval the cashier chose to record in the sale). Set by the
+// collection when it opens, emptied when it closes.
+struct TCobroEnPantalla {
+  const void* Cobro = nullptr;  // the collection that set it; null: none open
+  std::string IdVenta;
+  // Adds the approved payment as a line of the sale (Clover: Id, the card
+  // details, ImporteMovido the amount charged).
+  std::function<void(TProveedorPago proveedor, const TRespuestaPago& pago)> Registrar;
 };
 
 class TProveedoresPago {
  public:
   virtual ~TProveedoresPago() = default;
+  TCobroEnPantalla CobroEnPantalla;
   // Whether the provider is enabled and fully set up on this point of sale
   // (credentials, device, connector present and ready).
   virtual bool Disponible(TProveedorPago proveedor) const = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ using TCloverMessageEvent = std::function<void(const std::string& Message)>;
 // InputOptions: a JSON array text, "[]" when there are none.
 using TCloverUIStateEvent = std::function<void(const std::string& UIText, const std::string& InputOptions)>;
 
+// An approval as the device reported it: its payment id, the sale's
+// reference it answers (externalPaymentId), its amount in cents as given
+// ("" when it gave none) and its card details (Descripcion the payment id).
+struct TPagoClover {
+  std::string Id, Referencia, Centavos;
+  TResultMediosDePago Tarjeta;
+  // Its amount: the cents read as a whole number of at most 15 digits;
+  // unset otherwise.
+  std::optional<Currency> Importe() const;
+  // TextoPagoAjenoClover of it.
+  std::string Texto() const;
+};
+using TCloverPagoEvent = std::function<void(const TPagoClover& Pago)>;
+// The device's answer to a reversal: the payment id, whether it was
+// reversed, and the device's reason when not.
+using TCloverAnulacionEvent = std::function<void(const std::string& Id, bool Anulado, const std::string& Motivo)>;
+
+// The text of an approval that is not the sale in course: the payment's id,
+// its external id and its amount in cents (as the device gave them).
+std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos);
+
 // The record of the last approved payment (checkout/uProveedoresPago.h)
 // as Clover fills it: Cuotas (instalments), NombreTarjeta (brand or, for a
 // LAN QR payment, the wallet), FechaAcreditacion (cleared by the cloud on
@@ -89,10 +111,15 @@ class ICloverConnector {
   virtual void SetOnDeviceConnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnDeviceDisconnected(TCloverNotifyEvent e) = 0;
   virtual void SetOnPaymentOK(TCloverMessageEvent e) = 0;
-  // An approval that answers no sale in course (LAN device): its text, with
-  // the payment's id, external id and amount. The cloud connector polls its
+  // An approval that answers no sale in course (LAN device): the payment
+  // with its id, external id, amount and card. The cloud connector polls its
   // own payment and has none.
-  virtual void SetOnForeignPayment(TCloverMessageEvent) {}
+  virtual void SetOnForeignPayment(TCloverPagoEvent) {}
+  // Reverses an approved payment at the device (LAN: VOID_PAYMENT); the
+  // device's answer comes through OnPaymentVoided. Raises the Spanish
+  // message when it cannot be sent (no link, not paired, no such command).
+  virtual void VoidPayment(const TPagoClover& Pago);
+  virtual void SetOnPaymentVoided(TCloverAnulacionEvent) {}
   virtual void SetOnPaymentCancel(TCloverNotifyEvent e) = 0;
   virtual void SetOnSaleResponseOK(TCloverNotifyEvent e) = 0;
   virtual void SetOnSaleResponseFail(TCloverMessageEvent e) = 0;

@@ -15,6 +15,7 @@
 #include "core/uFormatosMoneda.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "platform/Exception.h"
 #include "platform/Json.h"
 #include "platform/TextoAscii.h"
 
@@ -552,6 +553,15 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
     FinishOK(texto, m);
   } else if (metodo == "FINISH_CANCEL") {
     Notificar(OnPaymentCancel);
+  } else if (metodo == "VOID_PAYMENT_RESPONSE") {
+    const std::string id = Texto(m, "payload.paymentId", Texto(m, "payload.payment.id"));
+    const bool anulado = Mayusculas(Texto(m, "payload.status")) == "SUCCESS";
+    const std::string motivo = Texto(m, "payload.message", Texto(m, "payload.reason"));
+    if (anulado)
+      LogDebug("CLOVER - Pago " + id + " anulado en el dispositivo");
+    else
+      LogError("CLOVER - El dispositivo no anuló el pago " + id + ": " + motivo);
+    if (OnPagoAnulado) OnPagoAnulado(id, anulado, motivo);
   } else if (metodo == "TX_STATE") {
     if (Mayusculas(Texto(m, "payload.txState")) == "FAIL") Notificar(OnPaymentCancel);
   } else if (metodo == "INVALID_STATE_TRANSITION") {
@@ -582,13 +592,58 @@ void tCloverConnector::LeerMensaje(const std::string& texto) {
   }
 }
 
-std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos) {
-  std::string importe = centavos;
-  if (!centavos.empty() && centavos.size() < 16 &&
-      centavos.find_first_not_of("0123456789") == std::string::npos)
-    importe = MonedaATextoPunto(Currency::FromRaw(std::stoll(centavos) * 100), 2);
-  return "Clover aprobó un pago que no quedó registrado en ninguna venta (pago " + id + ", referencia " + externo +
-         ", importe $" + importe + "): verifíquelo en la terminal y anúlelo o cóbrelo de nuevo.";
+// The card details of an approval (card or QR wallet, batch, receipt,
+// terminal) into `p`; Descripcion is left to the caller.
+void tCloverConnector::LeerDatosPago(const ordered_json& m, TResultMediosDePago& p) {
+  LogDebug("CLOVER - Campos del pago:");
+  LogDebug("  PaymentID: " + Texto(m, "payload.payment.id"));
+  LogDebug("  Amount: " + Texto(m, "payload.payment.amount"));
+  LogDebug("  TipAmount: " + Texto(m, "payload.payment.tipAmount"));
+  LogDebug("  TaxAmount: " + Texto(m, "payload.payment.taxAmount"));
+  LogDebug("  Result: " + Texto(m, "payload.payment.result"));
+  LogDebug("  ExternalPaymentId: " + Texto(m, "payload.payment.externalPaymentId"));
+  LogDebug("CLOVER - payload.payment JSON:");
+  LogDebug(Texto(m, "payload.payment"));
+  try {
+    const std::string nota = Texto(m, "payload.payment.note");
+    if (nota.find("ID QR") != std::string::npos) {
+      const TQRPaymentDetails q = ParseQRNote(nota);
+      p.NombreTarjeta = q.Billetera;
+      p.Cuotas = q.Cuotas;
+      p.NumerosTarjeta = q.Medio.size() >= 4 ? q.Medio.substr(q.Medio.size() - 4) : "";
+      LogDebug("CLOVER - Pago QR detectado:");
+      LogDebug("  Billetera: " + q.Billetera);
+      LogDebug("  Medio: " + q.Medio);
+      LogDebug("  Cuotas: " + std::to_string(q.Cuotas));
+      LogDebug("  Note: " + nota);
+    } else {
+      const std::string tipo = Texto(m, "payload.payment.cardTransaction.cardType");
+      const std::string cuotas = Texto(m, "payload.payment.transactionInfo.installmentsQuantity", "1");
+      p.NombreTarjeta = NombreTarjetaClover(tipo);
+      p.Cuotas = Entero(cuotas, 1);
+      p.NumerosTarjeta = Texto(m, "payload.payment.cardTransaction.last4");
+      LogDebug("CLOVER - Pago con Tarjeta detectado:");
+      LogDebug("  CardType: " + tipo);
+      LogDebug("  Tarjeta (mapeada): " + p.NombreTarjeta);
+      LogDebug("  Last4: " + p.NumerosTarjeta);
+      LogDebug("  Cuotas: " + std::to_string(p.Cuotas));
+      LogDebug("  InstallmentsQuantity raw: " + cuotas);
+    }
+  } catch (const std::exception& e) {
+    LogDebug(std::string("CLOVER - Error leyendo el medio del pago: ") + e.what());
+  }
+  const auto unoUOtro = [&](const char* a, const char* b) {
+    const std::string v = Texto(m, a);
+    return v.empty() ? Texto(m, b) : v;
+  };
+  p.Lote = unoUOtro("payload.payment.transactionInfo.batchNumber", "payload.payment.cardTransaction.extra.batchNumber");
+  p.Cupon =
+      unoUOtro("payload.payment.transactionInfo.receiptNumber", "payload.payment.cardTransaction.extra.receiptNumber");
+  p.Terminal = unoUOtro("payload.payment.cardTransaction.extra.terminalId", "payload.payment.cardTransaction.extra.tid");
+  LogDebug("CLOVER - Datos del procesador:");
+  LogDebug("  Lote: " + p.Lote);
+  LogDebug("  Cupon: " + p.Cupon);
+  LogDebug("  Terminal: " + p.Terminal);
 }
 
 void tCloverConnector::FinishOK(const std::string& texto, const ordered_json& m) {
@@ -606,65 +661,26 @@ void tCloverConnector::FinishOK(const std::string& texto, const ordered_json& m)
   const bool suyo = !VentaExternalId.empty() && externo == VentaExternalId &&
                     (monto.empty() || monto == std::to_string(VentaCentavos)) && OnPaymentOK;
   if (!suyo) {
-    const std::string aviso = TextoPagoAjenoClover(id, externo, monto);
-    LogError("CLOVER - " + aviso + " (venta en curso: " + (VentaExternalId.empty() ? "ninguna" : VentaExternalId) +
-             ")");
-    if (OnPagoAjeno) OnPagoAjeno(aviso);
+    TPagoClover ajeno{id, externo, monto, {}};
+    ajeno.Tarjeta.Descripcion = id;
+    LeerDatosPago(m, ajeno.Tarjeta);
+    LogError("CLOVER - " + ajeno.Texto() + " (venta en curso: " +
+             (VentaExternalId.empty() ? "ninguna" : VentaExternalId) + ")");
+    if (OnPagoAjeno) OnPagoAjeno(ajeno);
     return;
   }
   VentaExternalId.clear();
   if (conId) UltimoPago.Descripcion = id;
-  LogDebug("CLOVER - Campos del pago:");
-  LogDebug("  PaymentID: " + id);
-  LogDebug("  Amount: " + Texto(m, "payload.payment.amount"));
-  LogDebug("  TipAmount: " + Texto(m, "payload.payment.tipAmount"));
-  LogDebug("  TaxAmount: " + Texto(m, "payload.payment.taxAmount"));
-  LogDebug("  Result: " + Texto(m, "payload.payment.result"));
-  LogDebug("  ExternalPaymentId: " + Texto(m, "payload.payment.externalPaymentId"));
-  LogDebug("CLOVER - payload.payment JSON:");
-  LogDebug(Texto(m, "payload.payment"));
-  try {
-    const std::string nota = Texto(m, "payload.payment.note");
-    if (nota.find("ID QR") != std::string::npos) {
-      const TQRPaymentDetails q = ParseQRNote(nota);
-      UltimoPago.NombreTarjeta = q.Billetera;
-      UltimoPago.Cuotas = q.Cuotas;
-      UltimoPago.NumerosTarjeta = q.Medio.size() >= 4 ? q.Medio.substr(q.Medio.size() - 4) : "";
-      LogDebug("CLOVER - Pago QR detectado:");
-      LogDebug("  Billetera: " + q.Billetera);
-      LogDebug("  Medio: " + q.Medio);
-      LogDebug("  Cuotas: " + std::to_string(q.Cuotas));
-      LogDebug("  Note: " + nota);
-    } else {
-      const std::string tipo = Texto(m, "payload.payment.cardTransaction.cardType");
-      const std::string cuotas = Texto(m, "payload.payment.transactionInfo.installmentsQuantity", "1");
-      UltimoPago.NombreTarjeta = NombreTarjetaClover(tipo);
-      UltimoPago.Cuotas = Entero(cuotas, 1);
-      UltimoPago.NumerosTarjeta = Texto(m, "payload.payment.cardTransaction.last4");
-      LogDebug("CLOVER - Pago con Tarjeta detectado:");
-      LogDebug("  CardType: " + tipo);
-      LogDebug("  Tarjeta (mapeada): " + UltimoPago.NombreTarjeta);
-      LogDebug("  Last4: " + UltimoPago.NumerosTarjeta);
-      LogDebug("  Cuotas: " + std::to_string(UltimoPago.Cuotas));
-      LogDebug("  InstallmentsQuantity raw: " + cuotas);
-    }
-  } catch (const std::exception& e) {
-    LogDebug(std::string("CLOVER - Error leyendo el medio del pago: ") + e.what());
-  }
-  const auto unoUOtro = [&](const char* a, const char* b) {
-    const std::string v = Texto(m, a);
-    return v.empty() ? Texto(m, b) : v;
-  };
-  UltimoPago.Lote = unoUOtro("payload.payment.transactionInfo.batchNumber", "payload.payment.cardTransaction.extra.batchNumber");
-  UltimoPago.Cupon =
-      unoUOtro("payload.payment.transactionInfo.receiptNumber", "payload.payment.cardTransaction.extra.receiptNumber");
-  UltimoPago.Terminal =
-      unoUOtro("payload.payment.cardTransaction.extra.terminalId", "payload.payment.cardTransaction.extra.tid");
-  LogDebug("CLOVER - Datos del procesador:");
-  LogDebug("  Lote: " + UltimoPago.Lote);
-  LogDebug("  Cupon: " + UltimoPago.Cupon);
-  LogDebug("  Terminal: " + UltimoPago.Terminal);
+  LeerDatosPago(m, UltimoPago);
   if (OnPaymentOK) OnPaymentOK(id);
+}
+
+void tCloverConnector::EnviarVoidPayment(const TPagoClover& pago) {
+  std::string pagoJson = "{\"id\":" + Cadena(pago.Id) + ",\"externalPaymentId\":" + Cadena(pago.Referencia);
+  if (pago.Importe()) pagoJson += ",\"amount\":" + pago.Centavos;
+  pagoJson += "}";
+  Escribir(Envoltura("VOID_PAYMENT", "{\"payment\":" + pagoJson +
+                                         ",\"voidReason\":\"USER_CANCEL\",\"version\":1,\"method\":\"VOID_PAYMENT\"}"));
 }
 
 // ---------------------------------------------------------------------------
@@ -705,6 +721,14 @@ void TCloverSNPDWrapper::CancelPayment() {
   if (TiemposClover.PausaCancelacionMs > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(TiemposClover.PausaCancelacionMs));
   if (link_->OnPaymentCancel) link_->OnPaymentCancel(this);
+}
+
+void TCloverSNPDWrapper::VoidPayment(const TPagoClover& Pago) {
+  if (!Listo())
+    throw Exception("Clover no está conectado: el pago " + Pago.Id +
+                    " no se pudo anular. Verificá la conexión e intentá de nuevo, o anulalo en la terminal.");
+  LogError("CLOVER - Se pide anular el pago " + Pago.Id + " (referencia " + Pago.Referencia + ")");
+  link_->EnviarVoidPayment(Pago);
 }
 
 void TCloverSNPDWrapper::ShowWelcomeScreen() {
@@ -750,7 +774,8 @@ void TCloverSNPDWrapper::SetOnDeviceReady(TCloverNotifyEvent e) { link_->onDevic
 void TCloverSNPDWrapper::SetOnDeviceConnected(TCloverNotifyEvent e) { link_->onDeviceConnected = std::move(e); }
 void TCloverSNPDWrapper::SetOnDeviceDisconnected(TCloverNotifyEvent e) { link_->onDeviceDisconnected = std::move(e); }
 void TCloverSNPDWrapper::SetOnPaymentOK(TCloverMessageEvent e) { link_->OnPaymentOK = std::move(e); }
-void TCloverSNPDWrapper::SetOnForeignPayment(TCloverMessageEvent e) { link_->OnPagoAjeno = std::move(e); }
+void TCloverSNPDWrapper::SetOnForeignPayment(TCloverPagoEvent e) { link_->OnPagoAjeno = std::move(e); }
+void TCloverSNPDWrapper::SetOnPaymentVoided(TCloverAnulacionEvent e) { link_->OnPagoAnulado = std::move(e); }
 void TCloverSNPDWrapper::SetOnPaymentCancel(TCloverNotifyEvent e) { link_->OnPaymentCancel = std::move(e); }
 void TCloverSNPDWrapper::SetOnSaleResponseOK(TCloverNotifyEvent e) { link_->OnSaleResponseOK = std::move(e); }
 void TCloverSNPDWrapper::SetOnSaleResponseFail(TCloverMessageEvent e) { link_->OnSaleResponseFail = std::move(e); }

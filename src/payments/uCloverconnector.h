@@ -38,10 +38,6 @@ class QWebSocket;
 // link before it is held, and the link is opened again.
 inline constexpr int64_t kTamanoMaximoMensajeClover = int64_t{16} << 20;
 
-// The text of an approval that is not the sale in course: the payment's id,
-// its external id and its amount in cents (as the device gave them).
-std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos);
-
 // What the note of a QR wallet payment says.
 struct TQRPaymentDetails {
   std::string Billetera = "QR";
@@ -87,10 +83,13 @@ class tCloverConnector : public TThread {
   TCloverMessageEvent OnPaymentOK, OnSaleResponseFail;
   // An approval (FINISH_OK) that is not the sale in course: another
   // external id or amount, no sale at all, or no OnPaymentOK waiting for
-  // it. It raises this text (the
-  // payment's id, external id and amount) instead of OnPaymentOK, and is
+  // it. It raises this event (the payment's id, external id, amount and
+  // card) instead of OnPaymentOK, leaves UltimoPago as it was, and is
   // logged as an error.
-  TCloverMessageEvent OnPagoAjeno;
+  TCloverPagoEvent OnPagoAjeno;
+  // The device's answer to VOID_PAYMENT (VOID_PAYMENT_RESPONSE: its
+  // paymentId, status SUCCESS or not, its message or reason).
+  TCloverAnulacionEvent OnPagoAnulado;
   TCloverUIStateEvent OnUIState;
   // The sale in course: the external id and cents of the last TX_START,
   // cleared when its approval arrives.
@@ -107,6 +106,8 @@ class tCloverConnector : public TThread {
   void EnviarShowWelcomeScreen();
   void EnviarShowOrderScreen(Currency total);
   void EnviarCancelPayment();
+  // VOID_PAYMENT of an approved payment: its id, external id and amount.
+  void EnviarVoidPayment(const TPagoClover& pago);
   // Closes the link (a close frame when it is open), raises the
   // disconnection unless already stopping, and asks the worker to stop; it
   // does not wait.
@@ -139,6 +140,7 @@ class tCloverConnector : public TThread {
   void GuardarToken();
   void OlvidarToken();
   void FinishOK(const std::string& texto, const ordered_json& m);
+  static void LeerDatosPago(const ordered_json& m, TResultMediosDePago& p);
 
   std::string applicationId_, posName_, posSerial_;
   int32_t contador_ = 0;
@@ -184,7 +186,9 @@ class TCloverSNPDWrapper : public ICloverConnector {
   void SetOnDeviceConnected(TCloverNotifyEvent e) override;
   void SetOnDeviceDisconnected(TCloverNotifyEvent e) override;
   void SetOnPaymentOK(TCloverMessageEvent e) override;
-  void SetOnForeignPayment(TCloverMessageEvent e) override;
+  void SetOnForeignPayment(TCloverPagoEvent e) override;
+  void VoidPayment(const TPagoClover& Pago) override;
+  void SetOnPaymentVoided(TCloverAnulacionEvent e) override;
   void SetOnPaymentCancel(TCloverNotifyEvent e) override;
   void SetOnSaleResponseOK(TCloverNotifyEvent e) override;
   void SetOnSaleResponseFail(TCloverMessageEvent e) override;

@@ -444,6 +444,44 @@ TEST_F(CobroPantallaPrueba, SegundaPulsacionDuranteUnDialogoNoAgregaNada) {
   EXPECT_TRUE(c->AgregarHabilitado);
 }
 
+// A Clover approval that came after its dialog closed, recorded by the
+// cashier: the open collection names its sale, takes the payment as a line
+// of the amount charged with its card details, and gives the slot up when
+// it closes.
+TEST_F(CobroPantallaPrueba, UnPagoTardioRegistradoEsUnaLineaDeLaVenta) {
+  Abrir(1000);
+  Agregar("Efectivo", "300");
+  ASSERT_EQ(proveedor.CobroEnPantalla.Cobro, c.get());
+  EXPECT_EQ(proveedor.CobroEnPantalla.IdVenta, "ab-cd-1");
+  TRespuestaPago r;
+  r.Resultado = 1;
+  r.Id = "TARDE";
+  r.ConTarjeta = true;
+  r.Tarjeta.NombreTarjeta = "Visa";
+  r.Tarjeta.NumerosTarjeta = "4242";
+  r.ImporteMovido = Pesos(700);
+  // Only Clover's late approvals are recorded this way.
+  EXPECT_THROW(proveedor.CobroEnPantalla.Registrar(TProveedorPago::Payway, r), std::exception);
+  EXPECT_EQ(ListaTarjetas.size(), 1u);
+  proveedor.CobroEnPantalla.Registrar(TProveedorPago::Clover, r);
+  ASSERT_EQ(ListaTarjetas.size(), 2u);
+  const auto clover = std::find_if(ListaTarjetas.begin(), ListaTarjetas.end(), [](const auto& l) { return l->Tipo == "clover"; });
+  ASSERT_NE(clover, ListaTarjetas.end());
+  EXPECT_EQ((*clover)->Codigo, "CLOVER");
+  EXPECT_EQ((*clover)->Total, Pesos(700));
+  EXPECT_EQ((*clover)->TotalConCoeficiente, Pesos(700));
+  EXPECT_EQ((*clover)->Referencia, "TARDE");
+  EXPECT_EQ((*clover)->NumerosTarjeta, "4242");
+  ASSERT_EQ(c->PagosElectronicos().size(), 1u);
+  EXPECT_EQ(c->TextoTotal, "0.00");
+  EXPECT_EQ(proveedor.solicitudes.size(), 0u) << "no dialog opened for it";
+  c->actGrabarExecute();
+  EXPECT_EQ(c->ModalResult, 1);
+  c->FormClose();
+  EXPECT_EQ(proveedor.CobroEnPantalla.Cobro, nullptr);
+  EXPECT_FALSE(proveedor.CobroEnPantalla.Registrar);
+}
+
 TEST_F(CobroPantallaPrueba, CancelarConPagoAprobadoLoDevuelveOLoDaPorAnuladoEnLaTerminal) {
   // Answers: "devolverlos antes de cancelar?", then, where the provider has
   // no refund here or it failed, "ya fue anulado en la terminal?".

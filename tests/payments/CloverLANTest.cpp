@@ -330,7 +330,11 @@ TEST_F(CloverLAN, UnaAprobacionAjenaNoPagaLaVentaEnCurso) {
   ICloverConnector& c = Listo();
   dispositivo_.Aprobar = false;
   std::vector<std::string> ajenos;
-  c.SetOnForeignPayment([&](const std::string& t) { ajenos.push_back(t); });
+  std::vector<TPagoClover> pagos;
+  c.SetOnForeignPayment([&](const TPagoClover& p) {
+    ajenos.push_back(p.Texto());
+    pagos.push_back(p);
+  });
   RegistroPrueba registro;
   c.Sale("VENTA2", 0, Currency::FromDouble(25.5));
   ASSERT_TRUE(Hasta([&] { return !dispositivo_.De("TX_START").empty(); }));
@@ -352,6 +356,11 @@ TEST_F(CloverLAN, UnaAprobacionAjenaNoPagaLaVentaEnCurso) {
     EXPECT_FALSE(Hay("ok " + k.pago["id"].get<std::string>()));
     EXPECT_TRUE(registro.Hay("pago " + k.pago["id"].get<std::string>()));
     EXPECT_NE(c.GetLastPayment().Descripcion, k.pago["id"]);
+    ASSERT_EQ(pagos.size(), 1u);
+    EXPECT_EQ(pagos[0].Id, k.pago["id"]);
+    EXPECT_EQ(pagos[0].Referencia, k.pago["externalPaymentId"]);
+    EXPECT_EQ(pagos[0].Importe(), Currency::FromRaw(int64_t{k.pago["amount"].get<int>()} * 100));
+    pagos.clear();
   }
   EXPECT_NE(TextoPagoAjenoClover("P-VIEJO", "VENTA1", "99900").find("referencia VENTA1, importe $999.00"),
             std::string::npos);
@@ -360,6 +369,45 @@ TEST_F(CloverLAN, UnaAprobacionAjenaNoPagaLaVentaEnCurso) {
   dispositivo_.EnviarMensaje("FINISH_OK",
                              {{"payment", {{"id", "P-BIEN"}, {"externalPaymentId", "VENTA2"}, {"amount", 2550}}}});
   ASSERT_TRUE(Hasta([&] { return Hay("ok P-BIEN"); }));
+}
+
+// A payment reversed at the device: VOID_PAYMENT names its id, reference
+// and amount; the device's answer, done or refused with its reason, is
+// raised; without a link nothing is sent and the cashier is told.
+TEST_F(CloverLAN, UnPagoSeAnulaEnElDispositivo) {
+  ICloverConnector& c = Listo();
+  std::vector<std::string> respuestas;
+  c.SetOnPaymentVoided([&](const std::string& id, bool anulado, const std::string& motivo) {
+    respuestas.push_back(id + (anulado ? " anulado" : " no: " + motivo));
+  });
+  const TPagoClover pago{"P-ANULAR", "VENTA9", "123456", {}};
+  for (bool anula : {true, false}) {
+    SCOPED_TRACE(anula);
+    dispositivo_.Anular = anula;
+    respuestas.clear();
+    c.VoidPayment(pago);
+    ASSERT_TRUE(Hasta([&] { return !respuestas.empty(); }));
+    EXPECT_EQ(respuestas[0], anula ? "P-ANULAR anulado" : "P-ANULAR no: " + dispositivo_.MotivoNoAnular);
+  }
+  const auto anulaciones = dispositivo_.De("VOID_PAYMENT");
+  ASSERT_EQ(anulaciones.size(), 2u);
+  EXPECT_EQ(anulaciones[0]["payloadJson"]["payment"],
+            (ordered_json{{"id", "P-ANULAR"}, {"externalPaymentId", "VENTA9"}, {"amount", 123456}}));
+  EXPECT_EQ(anulaciones[0]["payloadJson"]["voidReason"], "USER_CANCEL");
+  EXPECT_EQ(dispositivo_.Anulados, std::vector<std::string>{"P-ANULAR"});
+  // Without a link the reversal is refused, not sent into nothing.
+  TiemposClover.ReconexionMs = 60000;
+  dispositivo_.Cortar();
+  ASSERT_TRUE(Hasta([&] { return !c.IsConnected(); }));
+  try {
+    c.VoidPayment(pago);
+    ADD_FAILURE() << "sent without a link";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Clover no está conectado: el pago P-ANULAR no se pudo anular"),
+              std::string::npos);
+  }
+  Pausa(50);
+  EXPECT_EQ(dispositivo_.De("VOID_PAYMENT").size(), 2u);
 }
 
 TEST_F(CloverLAN, LaNotaDeUnPagoQR) {

@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "payments/ConectorCloverPrueba.h"
+#include "checkout/uCobro.h"
+#include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
+#include "payments/screens/uAvisoPagoTardioClover.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uCloverconnector.h"
 #include "payments/uEnlacesPagos.h"
+#include "payments/uPagoTardioClover.h"
+#include "sale/uTarjetas.h"
 #include "support/DialogosPrueba.h"
 #include "support/RegistroPrueba.h"
 #include "ui/uKestrovaTheme.h"
@@ -55,6 +61,44 @@ class ConfirmarClover : public CloverPruebaBase {
     for (QPushButton* b : {d.btnButton1, d.btnButton2, d.btnButton3, d.btnButton4})
       if (!b->isHidden()) r.push_back(TfrmConfirmarClover::Tecla(b) + "=" + b->text().toStdString());
     return r;
+  }
+  // What the late-approval box showed; `paso` then runs on it (closed
+  // with -1 without one).
+  struct Oferta {
+    bool abierta = false;
+    std::string texto, error;
+    std::vector<TOpcionPagoTardio> opciones;
+  };
+  static void Ofrecido(Oferta& o, std::function<void(TfrmAvisoPagoTardioClover&)> paso) {
+    AlAbrirseDialogoDe<TfrmAvisoPagoTardioClover>([&o, paso](TfrmAvisoPagoTardioClover& d) {
+      o.abierta = true;
+      o.texto = d.lblTexto->text().toStdString();
+      o.error = d.lblError->isHidden() ? "" : d.lblError->text().toStdString();
+      o.opciones = d.Opciones();
+      if (paso) paso(d);
+      if (d.isVisible()) d.done(-1);
+    });
+  }
+  // The next message box's text, answered OK.
+  static void Caja(std::string& texto) {
+    AlAbrirseDialogoDe<Tfrmmessagedlg>([&texto](Tfrmmessagedlg& m) {
+      texto = m.Label1->text().toStdString();
+      m.done(1);
+    });
+  }
+  // The device's approval of the sale in course, sent as Esc is pressed.
+  void AprobarAlPresionarEsc(TfrmConfirmarClover& d, const std::string& id) {
+    Hasta([&] { return !dispositivo_.De("TX_START").empty() && !Botones(d).empty(); });
+    dispositivo_.Automatico = false;
+    const ordered_json intento = dispositivo_.De("TX_START").back()["payloadJson"]["payIntent"];
+    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment",
+                                              {{"id", id},
+                                               {"externalPaymentId", intento["externalPaymentId"]},
+                                               {"amount", intento["amount"]},
+                                               {"result", "SUCCESS"},
+                                               {"cardTransaction", {{"cardType", "VISA"}, {"last4", "4242"}}},
+                                               {"transactionInfo", {{"batchNumber", "L-2"}, {"receiptNumber", "C-9"}}}}}});
+    QTest::keyClick(&d, Qt::Key_Escape);
   }
   std::vector<std::string> display;
 };
@@ -164,6 +208,8 @@ TEST_F(ConfirmarClover, LasOpcionesDelDispositivoSonBotones) {
 TEST_F(ConfirmarClover, LaAprobacionDeOtraVentaNoPagaEstaYSeAvisa) {
   Conector();
   dispositivo_.Aprobar = false;
+  Oferta oferta;
+  Ofrecido(oferta, nullptr);
   std::string aviso;
   bool abierto = false;
   const TRespuestaPago r = Cobrar([&](TfrmConfirmarClover& d) {
@@ -182,6 +228,11 @@ TEST_F(ConfirmarClover, LaAprobacionDeOtraVentaNoPagaEstaYSeAvisa) {
   EXPECT_EQ(aviso, TextoPagoAjenoClover("PAGO-VENTA-1", "venta1", "50000"));
   EXPECT_EQ(r.Resultado, 2);
   EXPECT_EQ(r.Id, "");
+  // Once sale 2's dialog closed, sale 1's approval is offered: its sale is
+  // not on screen, so only its reversal.
+  ASSERT_TRUE(Hasta([&] { return oferta.abierta; }));
+  EXPECT_EQ(oferta.texto, TextoPagoAjenoClover("PAGO-VENTA-1", "venta1", "50000"));
+  EXPECT_EQ(oferta.opciones, std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Anular});
 }
 
 // A paired device whose link is down: the dialog says so instead of
@@ -234,21 +285,112 @@ TEST_F(ConfirmarClover, EscPresionaEscYCancelaElPago) {
   EXPECT_EQ(dispositivo_.De("KEY_PRESS")[0]["payloadJson"]["keyPress"], "ESC");
   EXPECT_EQ(display, (std::vector<std::string>{"7", "refrescar", "7", "refrescar"}));
   // An approval after the dialog is gone pays no sale: it is logged as an
-  // error and shown to the cashier with its reference and amount.
+  // error and shown to the cashier with its reference and amount. No
+  // collection of its sale is on screen: only its reversal is offered; a
+  // reversal the device refuses offers it again with the reason.
   RegistroPrueba registro;
-  std::string aviso;
-  AlAbrirseDialogoDe<Tfrmmessagedlg>([&](Tfrmmessagedlg& m) {
-    aviso = m.Label1->text().toStdString();
-    m.done(1);
+  dispositivo_.Automatico = true;
+  dispositivo_.Anular = false;
+  Oferta primera, segunda;
+  std::string anulado;
+  Ofrecido(primera, [&](TfrmAvisoPagoTardioClover& d) {
+    Ofrecido(segunda, [&](TfrmAvisoPagoTardioClover& d2) {
+      dispositivo_.Anular = true;
+      Caja(anulado);
+      QTest::mouseClick(d2.btnAnular, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.btnAnular, Qt::LeftButton);
   });
   dispositivo_.EnviarMensaje("FINISH_OK",
                              {{"payment", {{"id", "TARDE"}, {"externalPaymentId", "abc123"}, {"amount", 123456}}}});
-  ASSERT_TRUE(Hasta([&] { return !aviso.empty(); }));
-  EXPECT_EQ(aviso, TextoPagoAjenoClover("TARDE", "abc123", "123456"));
+  ASSERT_TRUE(Hasta([&] { return !anulado.empty(); }));
+  EXPECT_EQ(primera.texto, TextoPagoAjenoClover("TARDE", "abc123", "123456"));
+  EXPECT_EQ(primera.opciones, std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Anular});
+  EXPECT_EQ(segunda.error,
+            TextoPagoNoAnuladoClover(TPagoClover{"TARDE", "abc123", "123456", {}}, dispositivo_.MotivoNoAnular));
+  EXPECT_EQ(segunda.opciones, std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Anular});
+  EXPECT_EQ(anulado, TextoPagoAnuladoClover("TARDE"));
+  EXPECT_EQ(dispositivo_.Anulados, std::vector<std::string>{"TARDE"});
+  EXPECT_EQ(dispositivo_.De("VOID_PAYMENT").size(), 2u);
   EXPECT_TRUE(registro.Hay("pago TARDE, referencia abc123"));
   EXPECT_NE(CloverConnector()->GetLastPayment().Descripcion, "TARDE");
   Pausa(100);
   EXPECT_EQ(display.size(), 4u);
+}
+
+// The approval on the wire as Esc is pressed in the dialog the collection
+// opened: while that collection is on screen the cashier may record it as a
+// line of the sale or reverse it at the device; never lost either way.
+TEST_F(ConfirmarClover, UnaAprobacionTrasEscSeRegistraEnLaVentaOSeAnula) {
+  // The collection's amount field shows cents.
+  const int32_t decimales = LocalPOS.iCantidadDecimales;
+  LocalPOS.iCantidadDecimales = 2;
+  struct Volver {
+    int32_t d;
+    ~Volver() { LocalPOS.iCantidadDecimales = d; }
+  } volver{decimales};
+  Conector();
+  dispositivo_.Aprobar = false;
+  for (const TOpcionPagoTardio elegida : {TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}) {
+    const bool registrar = elegida == TOpcionPagoTardio::Registrar;
+    SCOPED_TRACE(registrar ? "registrar" : "anular");
+    dispositivo_.Automatico = true;
+    ListaTarjetas.clear();
+    TConfigCobro config;
+    config.Clover = true;
+    TCobro cobro(config, {{"T1", "VIS", "VISA", 2}}, {});
+    cobro.Proveedores = &ProveedoresPagoSistema();
+    cobro.IdVenta = registrar ? "ab-c1-23" : "ab-c4-56";
+    cobro.TotalACobrar = cobro.TotalSinDescuento = Currency::FromDouble(1234.56);
+    cobro.IniciarCobro();
+    const std::string id = registrar ? "TARDE-REG" : "TARDE-ANU";
+    AlAbrirseDialogoDe<TfrmConfirmarClover>([&](TfrmConfirmarClover& d) { AprobarAlPresionarEsc(d, id); });
+    Oferta oferta;
+    std::string anulado;
+    Ofrecido(oferta, [&](TfrmAvisoPagoTardioClover& d) {
+      dispositivo_.Automatico = true;
+      if (registrar) {
+        QTest::mouseClick(d.btnRegistrar, Qt::LeftButton);
+      } else {
+        Caja(anulado);
+        QTest::mouseClick(d.btnAnular, Qt::LeftButton);
+      }
+    });
+    cobro.SeleccionarMedio(TCobro::kClover);
+    cobro.btnAgregarClick();
+    EXPECT_TRUE(ListaTarjetas.empty()) << "Esc: the dialog added nothing";
+    ASSERT_TRUE(Hasta([&] { return oferta.abierta && (registrar ? !ListaTarjetas.empty() : !anulado.empty()); }));
+
+    const std::string referencia = registrar ? "abc123" : "abc456";
+    EXPECT_EQ(oferta.texto, TextoPagoAjenoClover(id, referencia, "123456"));
+    EXPECT_EQ(oferta.opciones, (std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}));
+    if (registrar) {
+      ASSERT_EQ(ListaTarjetas.size(), 1u);
+      const TTarjetas& l = *ListaTarjetas[0];
+      EXPECT_EQ(l.Tipo, "clover");
+      EXPECT_EQ(l.Codigo, "CLOVER");
+      EXPECT_EQ(l.Total, Currency::FromDouble(1234.56));
+      EXPECT_EQ(l.TotalConCoeficiente, Currency::FromDouble(1234.56));
+      EXPECT_EQ(l.Referencia, id);
+      EXPECT_EQ(l.NombreTarjeta, "Visa");
+      EXPECT_EQ(l.NumerosTarjeta, "4242");
+      EXPECT_EQ(l.Lote, "L-2");
+      EXPECT_EQ(l.Cupon, "C-9");
+      ASSERT_EQ(cobro.PagosElectronicos().size(), 1u);
+      EXPECT_EQ(cobro.PagosElectronicos()[0].Referencia, id);
+      // The sale is covered: nothing left to collect.
+      EXPECT_EQ(LeerMonedaConMiles(cobro.TextoTotal, Currency::FromInt(-1)), Currency());
+      EXPECT_TRUE(dispositivo_.Anulados.empty());
+    } else {
+      EXPECT_TRUE(ListaTarjetas.empty());
+      EXPECT_EQ(anulado, TextoPagoAnuladoClover(id));
+      EXPECT_EQ(dispositivo_.Anulados, std::vector<std::string>{id});
+    }
+    cobro.FormClose();
+    EXPECT_EQ(ProveedoresPagoSistema().CobroEnPantalla.Cobro, nullptr) << "the slot goes with the collection";
+    dispositivo_.Anulados.clear();
+  }
+  ListaTarjetas.clear();
 }
 
 }  // namespace

@@ -109,6 +109,14 @@ void DispositivoCloverPrueba::Responder(const ordered_json& m) {
     }
   } else if (metodo == "CANCEL_PAYMENT") {
     EnviarMensaje("FINISH_CANCEL", ordered_json::object());
+  } else if (metodo == "VOID_PAYMENT") {
+    const std::string id = p.value("payment", ordered_json::object()).value("id", "");
+    if (Anular) {
+      Anulados.push_back(id);
+      EnviarMensaje("VOID_PAYMENT_RESPONSE", {{"status", "SUCCESS"}, {"paymentId", id}});
+    } else {
+      EnviarMensaje("VOID_PAYMENT_RESPONSE", {{"status", "FAIL"}, {"paymentId", id}, {"reason", MotivoNoAnular}});
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 // response; DISCOVERY_REQUEST gets a ready DISCOVERY_RESPONSE (Modelo,
 // Comercio); TX_START gets TX_START_RESPONSE success and a UI_STATE, then
 // FINISH_OK when Aprobar (payment id IdPago, card MC 5454, batch, receipt and
-// terminal); CANCEL_PAYMENT gets FINISH_CANCEL. It lives on the main thread:
+// terminal); CANCEL_PAYMENT gets FINISH_CANCEL; VOID_PAYMENT gets
+// VOID_PAYMENT_RESPONSE with the payment's id, "SUCCESS" when Anular (the
+// id then kept in Anulados), else "FAIL" with MotivoNoAnular. It lives on the main thread:
 // the test's event loop must run for it to serve.
 //
 // CloverNubePrueba: the cloud REST service (clover_prueba.py), scripted
@@ -45,6 +47,10 @@ class DispositivoCloverPrueba : public QObject {
   std::string Modelo = "Clover_Flex";
   std::string Comercio = "Almacén Demo";
   std::string IdPago = "PAGO-CLOVER-77";
+  bool Anular = true;
+  std::string MotivoNoAnular = "El pago ya fue liquidado";
+  // The payment ids reversed at the device, in order.
+  std::vector<std::string> Anulados;
 
   // Every text frame received, in order.
   std::vector<nlohmann::ordered_json> Recibidos;

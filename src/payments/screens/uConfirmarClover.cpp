@@ -1,5 +1,6 @@
 #include "payments/screens/uConfirmarClover.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/globales.h"
+#include "payments/screens/uAvisoPagoTardioClover.h"
 #include "payments/screens/uMarcoConfirmarMP.h"
 #include "payments/uEnlacesPagos.h"
 #include "platform/Json.h"
@@ -139,7 +141,7 @@ TfrmConfirmarClover::TfrmConfirmarClover(QWidget* owner) : TfrmBase(owner), cone
   if (conector_ != nullptr) {
     conector_->SetOnUIState([this](const std::string& t, const std::string& o) { UIState(t, o); });
     conector_->SetOnPaymentOK([this](const std::string& id) { OnPaymentOK(id); });
-    conector_->SetOnForeignPayment([this](const std::string& t) { OnPagoAjeno(t); });
+    conector_->SetOnForeignPayment([this](const TPagoClover& p) { OnPagoAjeno(p); });
     conector_->SetOnSaleResponseFail([this](const std::string& m) { OnSaleResponseFail(m); });
     conector_->SetOnPaymentCancel([this](ICloverConnector*) { OnPaymentCancel(); });
   }
@@ -250,10 +252,12 @@ void TfrmConfirmarClover::OnPaymentOK(const std::string& idPago) {
   CerrarLuego(mrOk);
 }
 
-void TfrmConfirmarClover::OnPagoAjeno(const std::string& texto) {
+void TfrmConfirmarClover::OnPagoAjeno(const TPagoClover& pago) {
   if (cerrado_) return;
-  // The sale in course goes on; the cashier is told of the other payment.
-  lblAviso->setText(Q(texto));
+  // The sale in course goes on; the cashier is told of the other payment,
+  // and offered to settle it once this dialog closes.
+  ajenos_.push_back(pago);
+  lblAviso->setText(Q(pago.Texto()));
   lblAviso->show();
 }
 
@@ -313,14 +317,22 @@ void TfrmConfirmarClover::FormClose() {
              ", gsResultPago=" + gsResultPago);
   }
   cerrado_ = true;
+  // Another sale's approvals told during this one are offered now.
+  for (const TPagoClover& p : ajenos_)
+    QTimer::singleShot(0, qApp, [p] { EjecutarAccion("TfrmConfirmarClover.PagoAjeno", [&] { OfrecerPagoTardioClover(p); }); });
+  ajenos_.clear();
   if (conector_ != nullptr) {
     conector_->SetOnUIState(nullptr);
     conector_->SetOnPaymentOK(nullptr);
     // An approval that comes after this dialog (a cancel sent with the link
     // down, an approval already on the wire) is shown to the cashier with
-    // its reference and amount until the next dialog takes the events.
-    conector_->SetOnForeignPayment([](const std::string& texto) {
-      EjecutarAccion("TfrmConfirmarClover.PagoTardio", [&] { MessageDlg("Clover", texto, mtWarning, mbOK); });
+    // its reference and amount, and offered to record in its sale or to
+    // reverse at the device, until the next dialog takes the events.
+    conector_->SetOnForeignPayment([](const TPagoClover& pago) {
+      EjecutarAccion("TfrmConfirmarClover.PagoTardio", [&] { OfrecerPagoTardioClover(pago); });
+    });
+    conector_->SetOnPaymentVoided([](const std::string& id, bool anulado, const std::string& motivo) {
+      EjecutarAccion("TfrmConfirmarClover.Anulacion", [&] { MostrarAnulacionClover(id, anulado, motivo); });
     });
     conector_->SetOnSaleResponseFail(nullptr);
     conector_->SetOnPaymentCancel(nullptr);

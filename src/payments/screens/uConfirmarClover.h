@@ -13,8 +13,11 @@
 // close; calls queued for the dialog die with it, so a late approval never
 // reaches a closed dialog. An approval that answers another sale (its
 // external id or amount differ) never pays this one: it shows in lblAviso
-// with its reference and amount while this sale goes on; once the dialog
-// closed, such an approval (its own, late) shows in a warning box.
+// with its reference and amount while this sale goes on, and is offered
+// (TfrmAvisoPagoTardioClover) once the dialog closed; an approval arriving
+// after the dialog closed (its own, late) is offered at once: recorded in
+// its sale while that sale's collection is on screen, or reversed at the
+// device.
 //
 // The caller writes lblTotal, Importe and ReferenciaExterna before showing it
 // and reads Resultado, IdPago and gsResultPago ("approved", "cancel",
@@ -25,6 +28,7 @@
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 #include "payments/uCloverBase.h"
 #include "ui/uKestrovaLiteBarras.h"
@@ -67,7 +71,7 @@ class TfrmConfirmarClover : public TfrmBase {
   // The connector's events.
   void UIState(const std::string& UIText, const std::string& InputOptions);
   void OnPaymentOK(const std::string& idPago);
-  void OnPagoAjeno(const std::string& texto);
+  void OnPagoAjeno(const TPagoClover& pago);
   void OnSaleResponseFail(const std::string& mensaje);
   void OnPaymentCancel();
   // Rebuilds the option buttons from a JSON array text.
@@ -96,4 +100,6 @@ class TfrmConfirmarClover : public TfrmBase {
   ICloverConnector* conector_ = nullptr;
   bool iniciado_ = false;
   bool cerrado_ = false;
+  // Approvals of other sales told while this one was open.
+  std::vector<TPagoClover> ajenos_;
 };
