@@ -293,6 +293,19 @@ std::string DireccionHoraPorDefecto() {
   return local != nullptr && *local != '\0' ? local : "https://worldtimeapi.org";
 }
 
+// A tax-authority service's address when the settings name none: with the
+// environment's KESTROVA_URLAFIP set (a development run aims it at the
+// loopback stand-in of the tax authority), that host and the service's own
+// path, the production and homologation services told apart by a "/prod" or
+// "/homo" prefix; else the address the tax authority publishes.
+std::string DireccionAFIPPorDefecto(const char* publicada, const char* ruta) {
+  const char* local = std::getenv("KESTROVA_URLAFIP");
+  if (local == nullptr || *local == '\0') return publicada;
+  std::string base = local;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + ruta;
+}
+
 // Fills the catalogue; the order is the reading order.
 
 std::vector<TClaveConfiguracion> ArmarCatalogo() {
@@ -300,6 +313,18 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
   static const std::string kUrlApi = DireccionApiPorDefecto();
   static const std::string kUrlActualizaciones = DireccionActualizacionesPorDefecto();
   static const std::string kUrlHora = DireccionHoraPorDefecto();
+  static const std::string kWSAAProduccion = DireccionAFIPPorDefecto(kAFIPWSAAProduccion, "/prod/ws/services/LoginCms");
+  static const std::string kWSAAHomologacion =
+      DireccionAFIPPorDefecto(kAFIPWSAAHomologacion, "/homo/ws/services/LoginCms");
+  static const std::string kWSFEProduccion = DireccionAFIPPorDefecto(kAFIPWSFEProduccion, "/prod/wsfev1/service.asmx");
+  static const std::string kWSFEHomologacion =
+      DireccionAFIPPorDefecto(kAFIPWSFEHomologacion, "/homo/wsfev1/service.asmx");
+  static const std::string kA5Produccion =
+      DireccionAFIPPorDefecto(kAFIPA5Produccion, "/sr-padron/webservices/personaServiceA5");
+  static const std::string kWSMTXCAProduccion =
+      DireccionAFIPPorDefecto(kAFIPWSMTXCAProduccion, "/prod/wsmtxca/services/MTXCAService");
+  static const std::string kWSMTXCAHomologacion =
+      DireccionAFIPPorDefecto(kAFIPWSMTXCAHomologacion, "/homo/wsmtxca/services/MTXCAService");
   auto flag = [](const char* n, bool C::*f, bool porDefecto, int uso = kAmbos) {
     return TClaveConfiguracion{n, f, porDefecto ? "T" : "F", uso};
   };
@@ -571,13 +596,13 @@ std::vector<TClaveConfiguracion> ArmarCatalogo() {
       texto("AFIPCAEA1QVIGENCIA", &C::AFIPCAEA1QVIGENCIA),
       texto("AFIPCAEA2QVIGENCIA", &C::AFIPCAEA2QVIGENCIA),
       flag("InformarCAEADeFondo", &C::InformarCAEADeFondo, false),
-      texto("AFIPWSAAProduccion", &C::AFIPWSAAProduccion, kAFIPWSAAProduccion),
-      texto("AFIPWSAAHomologacion", &C::AFIPWSAAHomologacion, kAFIPWSAAHomologacion),
-      texto("AFIPWSFEProduccion", &C::AFIPWSFEProduccion, kAFIPWSFEProduccion),
-      texto("AFIPWSFEHomologacion", &C::AFIPWSFEHomologacion, kAFIPWSFEHomologacion),
-      texto("AFIPA5Produccion", &C::AFIPA5Produccion, kAFIPA5Produccion),
-      texto("AFIPWSMTXCAProduccion", &C::AFIPWSMTXCAProduccion, kAFIPWSMTXCAProduccion),
-      texto("AFIPWSMTXCAHomologacion", &C::AFIPWSMTXCAHomologacion, kAFIPWSMTXCAHomologacion),
+      texto("AFIPWSAAProduccion", &C::AFIPWSAAProduccion, kWSAAProduccion.c_str()),
+      texto("AFIPWSAAHomologacion", &C::AFIPWSAAHomologacion, kWSAAHomologacion.c_str()),
+      texto("AFIPWSFEProduccion", &C::AFIPWSFEProduccion, kWSFEProduccion.c_str()),
+      texto("AFIPWSFEHomologacion", &C::AFIPWSFEHomologacion, kWSFEHomologacion.c_str()),
+      texto("AFIPA5Produccion", &C::AFIPA5Produccion, kA5Produccion.c_str()),
+      texto("AFIPWSMTXCAProduccion", &C::AFIPWSMTXCAProduccion, kWSMTXCAProduccion.c_str()),
+      texto("AFIPWSMTXCAHomologacion", &C::AFIPWSMTXCAHomologacion, kWSMTXCAHomologacion.c_str()),
       texto("LineaValidacionPanama", &C::LineaValidacionPanama),
 
       // 14. Backups, clean-up and downloaded data.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "core/uJSONConfig.h"
 #include "entities/company/uContextoPOSDatos.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -369,8 +371,60 @@ void ImprimirRaster(TCobrarVenta& cobro) {
   }
 }
 
+bool SinImpresoraDeComprobantes() {
+  const std::string nombre = RecortarBlancos(LocalPOS.Impresora);
+  return nombre.empty() || nombre == kSinImpresora;
+}
+
+std::string RutaComprobanteGuardado(const TCobrarVenta& cobro) {
+  char nombre[64];
+  std::snprintf(nombre, sizeof nombre, "%s-%05d-%08d.pdf", cobro.TipoComprobante.c_str(),
+                static_cast<int>(LocalPOS.IdPVActual), static_cast<int>(cobro.NumeroComprobante));
+  return ObtenerDirectorioApp() + "comprobantes/" + nombre;
+}
+
+std::string GuardarComprobanteSinImpresora(TCobrarVenta& cobro) {
+  if (LocalPOS.iTipoPV != 3 || !SinImpresoraDeComprobantes()) return "";
+  try {
+    TReporte r;
+    if (!CargarReporte(r, CargarVentaImpresion(cobro.IdVenta), true, CobroDeReporte(cobro)))
+      throw Exception("no se pudo armar el comprobante");
+    const QByteArray pdf = r.ExportarPDF();
+    if (pdf.isEmpty()) throw Exception("el comprobante salió vacío");
+    const std::string ruta = RutaComprobanteGuardado(cobro);
+    std::filesystem::create_directories(std::filesystem::path(ruta).parent_path());
+    EscribirArchivoAtomico(ruta, pdf.toStdString());
+    std::string texto;
+    const std::string& cae = cobro.ResultadoFE.CAE;
+    const std::string& vence = cobro.ResultadoFE.CAEFchVto;
+    if (!cae.empty()) {
+      texto = "Factura electrónica autorizada. CAE: " + cae;
+      if (vence.size() == 8)
+        texto += " (vence el " + vence.substr(6, 2) + "/" + vence.substr(4, 2) + "/" + vence.substr(0, 4) + ")";
+      texto += ".\n";
+    }
+    texto += "No hay una impresora configurada: el comprobante se guardó en\n" + ruta;
+    LogDebug("Comprobante guardado sin impresora: " + ruta);
+    // A voucher issued with no person at hand (the local server, a
+    // conversion) is only logged: a box would hold its caller.
+    if (!cobro.SinPreguntas && EnlacesCobro.Mensaje)
+      EnlacesCobro.Mensaje(kNombreAplicacion, texto, kMsgInformacion, kBtnOK, 1);
+    return ruta;
+  } catch (const std::exception& e) {
+    // The voucher is stored and authorised; only its copy is missing.
+    LogDebug(std::string("GuardarComprobanteSinImpresora: ") + e.what());
+    if (!cobro.SinPreguntas && EnlacesCobro.Mensaje)
+      EnlacesCobro.Mensaje(kNombreAplicacion,
+                           std::string("No hay una impresora configurada y el comprobante no se pudo guardar: ") +
+                               e.what() + ". Puede reimprimirlo desde las ventas del día.",
+                           kMsgError, kBtnOK, 1);
+    return "";
+  }
+}
+
 void ImprimirDespuesDeGuardar(TCobrarVenta& cobro) {
   Imprimir(cobro);
+  GuardarComprobanteSinImpresora(cobro);
   const bool reporteA4 = LocalPOS.TipoImpresion != kManual && LocalPOS.iTipoPV != 2 && !LocalPOS.UsarImpresoraPOS &&
                          ExisteImpresoraSistema(LocalPOS.Impresora);
   if (reporteA4 && (!LocalPOS.PreguntarAlImprimir || ConfirmarImpresion(cobro))) ImprimirReporteA4(cobro);

@@ -102,7 +102,17 @@ void ImprimirReporteA4(TCobrarVenta& cobro);
 // for any voucher (at a fiscal-printer point of sale only PSP and NCP); the
 // printer must be installed. An error is shown in a plain message.
 void ImprimirRaster(TCobrarVenta& cobro);
-// Everything printed after the voucher is saved, in order: Imprimir, the A4
+// At an electronic-invoice point of sale (invoicing kind 3) with no ticket
+// printer named ("/Impresora" blank or "<Ninguna>"): the A4 voucher of the
+// stored sale, with its CAE and invoice QR, is written as a PDF to the data
+// folder, "comprobantes/<type>-<point of sale, 5 digits>-<number, 8
+// digits>.pdf", and the cashier is told the CAE and where the file is
+// (EnlacesCobro.Mensaje; only logged for a checkout SinPreguntas). Answers
+// the file's path; "" when it does not apply or the file could not be
+// written (the cashier is told that too).
+std::string GuardarComprobanteSinImpresora(TCobrarVenta& cobro);
+// Everything printed after the voucher is saved, in order: Imprimir, the
+// voucher kept without a printer (GuardarComprobanteSinImpresora), the A4
 // report, the raster ticket, the per-product vouchers, the exchange tickets
 // (sale vouchers), the current-account copy and the coupons
 // (printing/uValesCobro.h).

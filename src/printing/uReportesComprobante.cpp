@@ -255,6 +255,13 @@ TVentaImpresion CargarVentaImpresion(const std::string& idVenta) {
                         "sprovincia"})
     if (Valor(v.Venta, c).empty()) v.Venta[c] = Valor(v.Cliente, c);
   if (Valor(v.Venta, "sdni").empty()) v.Venta["sdni"] = Valor(v.Cliente, "sdocumento");
+  // The authorisation legends of the templates, as the sales list writes
+  // them: "CAE:" (or "CAEA:") and the code, "FchVtoCAE:" and its due date.
+  if (const std::string cae = Valor(v.Venta, "cae"); !cae.empty()) {
+    const bool caea = !Valor(v.Venta, "idpvcaea").empty() && Dinero(v.Venta, "idpvcaea") != Currency();
+    v.Venta["leyendacae"] = (caea ? "CAEA:" : "CAE:") + cae;
+    v.Venta["leyendavtocae"] = (caea ? "FchVtoCAEA:" : "FchVtoCAE:") + Valor(v.Venta, "caefchvto");
+  }
 
   TSQLQuery items(&llamada.Conexion(), &llamada.Transaccion());
   abrir(items,

@@ -30,7 +30,14 @@
 #include "shell/uMain.h"
 #include "support/AfipPrueba.h"
 #include "support/CapturadorTCP.h"
+#include "support/PdfPrueba.h"
+#include "support/TestUtil.h"
 #include "printing/ImpresionPrueba.h"
+#include "core/uArchivoConfiguracion.h"
+#include "core/uJSONConfig.h"
+#include "platform/TextoAscii.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -133,6 +140,116 @@ TEST_F(VentaFacturaElectronica, LaVentaGuardadaLlevaElCAEDelServicio) {
   const auto carga = nlohmann::json::parse(DesdeBase64(url.substr(prefijo.size())));
   EXPECT_EQ(carga["codAut"], 76123456789012);
   EXPECT_EQ(carga["nroCmp"], 16);
+  v->FormClose();
+}
+
+// The demo as `make run` starts it on a fresh home folder: the tax-authority
+// stand-in with a test key and certificate made now, the cloud stand-in
+// serving the demo's point of sale as an electronic-invoice one with that
+// pair, and the program's first start of the demo company through the
+// login. No printer is configured.
+class DemoFacturaElectronica : public ShellPrueba {
+ protected:
+  void SetUp() override {
+    ShellPrueba::SetUp();
+    TAFIPFEv1::VaciarTickets();
+  }
+  void TearDown() override {
+    ListaTarjetas.clear();
+    afip_.reset();
+    TAFIPFEv1::VaciarTickets();
+    ShellPrueba::TearDown();
+  }
+  std::unique_ptr<AfipPrueba> afip_;
+};
+
+TEST_F(DemoFacturaElectronica, LaVentaAlConsumidorFinalTieneCAEYSuComprobanteQuedaEnUnPDF) {
+  afip_ = std::make_unique<AfipPrueba>();
+  const std::string llave = CarpetaDePrueba() + "/llave-demo.pem";
+  EscribirArchivo(llave, afip_->Llave());
+  nube_ = std::make_unique<NubePrueba>(false, "",
+                                       std::vector<std::string>{"--afip", llave, afip_->RutaCertificado()});
+  // The settings file names both stand-ins before the first login reads it.
+  {
+    CuentaActual = "demo";
+    LeerConfiguracion();
+    LocalPOS.URLApi = nube_->BaseApi();
+    afip_->ApuntarAjustes();
+    ASSERT_TRUE(TArchivoConfiguracion().GuardarConfig());
+    CuentaActual = "";
+  }
+  // Today's backup, so that the window's daily backup stays out of the sale.
+  const std::string datos = ObtenerDirectorioApp();
+  std::filesystem::create_directories(datos + "backup");
+  EscribirArchivo(datos + "backup/demo-prueba.zip", "");
+  std::filesystem::last_write_time(datos + "backup/demo-prueba.zip", std::filesystem::file_time_type::clock::now());
+  {
+    TJSONConfig archivo;
+    archivo.SetFilename(datos + "config.json");
+    archivo.SetValue("/local/NombreUltimoBackup", "demo-prueba.zip");
+    archivo.SetValue("/demo/NombreUltimoBackup", "demo-prueba.zip");
+    archivo.Flush();
+  }
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  ASSERT_EQ(LocalPOS.iTipoPV, 3);
+  ASSERT_EQ(LocalPOS.AFIPWSFEHomologacion, afip_->Url("/homo/wsfev1/service.asmx"));
+  ASSERT_TRUE(RecortarBlancos(LocalPOS.Impresora).empty()) << LocalPOS.Impresora;
+
+  std::vector<std::string> mensajes;
+  EnlacesCobro.Mensaje = [&](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
+    mensajes.push_back(t + "|" + x);
+    return kResOK;
+  };
+  EnlacesVenta.MostrarError = [&](const std::string& t, const std::string& x) { mensajes.push_back(t + "|" + x); };
+  EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    form.Vuelto = Currency();
+    return true;
+  };
+
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  QTest::keyClicks(p->edtProducto, "7790000001007");
+  QTest::keyClick(p->edtProducto, Qt::Key_Return);
+  ASSERT_EQ(p->Venta().CantidadRenglones(), 1) << (mensajes.empty() ? "" : mensajes.back());
+  QTest::keyClick(p->edtProducto, Qt::Key_F10);
+  EXPECT_EQ(p->Venta().CantidadRenglones(), 0);
+
+  // Stored with the stand-in's CAE, to the final consumer.
+  EXPECT_EQ(ObtenerValorTabla("idTipoDoc || '|' || CAST(idNumDoc AS INTEGER) || '|' || CAE || '|' || CAEFchVto",
+                              "Ventas", ""),
+            "FCB|16|76123456789012|20261228");
+  EXPECT_EQ(ObtenerValorTabla("C.sCodCliente", "Ventas V JOIN Clientes C ON C.id = V.idCliente", ""), "0");
+
+  // The cashier is told the CAE and where the voucher went; the file is the
+  // A4 voucher with the CAE and the invoice QR.
+  const std::string ruta = datos + "comprobantes/FCB-00001-00000016.pdf";
+  EXPECT_EQ(mensajes, std::vector<std::string>{"Kestrova|Factura electrónica autorizada. CAE: 76123456789012 (vence el "
+                                               "28/12/2026).\nNo hay una impresora configurada: el comprobante se "
+                                               "guardó en\n" +
+                                               ruta});
+  ASSERT_TRUE(std::filesystem::is_regular_file(ruta)) << ruta;
+  const std::string pdf = LeerArchivo(ruta);
+  EXPECT_NE(pdfprueba::Texto(pdf).find("76123456789012"), std::string::npos) << pdfprueba::Texto(pdf);
+  const std::string qr = pdfprueba::QR(pdf);
+  const std::string prefijo = "QR-Code:https://www.afip.gob.ar/fe/qr/?p=";
+  ASSERT_EQ(qr.rfind(prefijo, 0), 0u) << qr;
+  std::string carga = qr.substr(prefijo.size());
+  while (!carga.empty() && (carga.back() == '\n' || carga.back() == '\r')) carga.pop_back();
+  const auto datosQR = nlohmann::json::parse(DesdeBase64(carga));
+  EXPECT_EQ(datosQR["codAut"], 76123456789012);
+  EXPECT_EQ(datosQR["nroCmp"], 16);
   v->FormClose();
 }
 

@@ -36,6 +36,13 @@ AfipPrueba::AfipPrueba() {
   certificado_ = LeerArchivo(rutaCertificado_);
   servidor_ = std::make_unique<ServidorDePrueba>(std::vector<std::string>{
       "python3", KESTROVA_TEST_SUPPORT_DIR "/afip/afip.py", "--puerto", "0", "--certificado", rutaCertificado_});
+  ApuntarAjustes();
+  RegistrarMetadatosWSFEv1(true);
+  RegistrarMetadatosLoginCMS(true);
+  RegistrarMetadatosMTXCA(true);
+}
+
+void AfipPrueba::ApuntarAjustes() const {
   TDireccionesAFIP d;
   d.WSAAProduccion = Url("/prod/ws/services/LoginCms");
   d.WSAAHomologacion = Url("/homo/ws/services/LoginCms");
@@ -48,9 +55,6 @@ AfipPrueba::AfipPrueba() {
   // The settings win over the fallback: point them here too, in case a
   // test loaded a settings file with the published addresses.
   AjustesDirecciones(d);
-  RegistrarMetadatosWSFEv1(true);
-  RegistrarMetadatosLoginCMS(true);
-  RegistrarMetadatosMTXCA(true);
 }
 
 void AfipPrueba::AjustesDirecciones(const TDireccionesAFIP& d) {

@@ -48,6 +48,9 @@ class AfipPrueba {
   const std::string& Certificado() const { return certificado_; }  // PEM text
   const std::string& RutaCertificado() const { return rutaCertificado_; }
   std::string Url(const std::string& ruta) const;
+  // Points the address settings of LocalPOS at this stand-in again (a login
+  // that reloaded the settings file put the file's addresses there).
+  void ApuntarAjustes() const;
 
   // The next `veces` requests whose path matches the regular expression get
   // this status and body after `demoraMs`.

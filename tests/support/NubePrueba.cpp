@@ -92,11 +92,12 @@ int PeticionHttp(int puerto, const std::string& metodo, const std::string& ruta,
 
 const char* NubePrueba::IdEmpresaDemo() { return kIdEmpresaDemo; }
 
-NubePrueba::NubePrueba(bool tls, const std::string& datos) : tls_(tls) {
+NubePrueba::NubePrueba(bool tls, const std::string& datos, const std::vector<std::string>& opciones) : tls_(tls) {
   const std::string dirNube = std::string(KESTROVA_TEST_SUPPORT_DIR) + "/nube";
   const std::string archivoDatos = datos.empty() ? dirNube + "/demo.json" : datos;
   std::vector<std::string> args = {"python3", dirNube + "/nube.py", "--puerto", "0", "--datos", archivoDatos,
                                    "--silencioso", "--vigilar-stdin"};
+  args.insert(args.end(), opciones.begin(), opciones.end());
   if (tls_) {
     char plantilla[] = "/tmp/nube-tls-XXXXXX";
     if (!mkdtemp(plantilla)) throw std::runtime_error("NubePrueba: mkdtemp failed");

@@ -28,8 +28,9 @@
 class NubePrueba {
  public:
   // Starts the stand-in (demo.json by default) on a free port and waits until
-  // it listens.
-  explicit NubePrueba(bool tls = false, const std::string& datos = "");
+  // it listens. `opciones` are more command-line options of nube.py
+  // ({"--afip", key, certificate}: electronic-invoice points of sale).
+  explicit NubePrueba(bool tls = false, const std::string& datos = "", const std::vector<std::string>& opciones = {});
   ~NubePrueba();  // stops it
   NubePrueba(const NubePrueba&) = delete;
   NubePrueba& operator=(const NubePrueba&) = delete;

@@ -19,7 +19,13 @@ replaceById, so the members a body lacks are gone) while PATCH merges, tokens
 expire by their ttl (401 INVALID_TOKEN, then AUTHORIZATION_REQUIRED) and
 every 401 says "Unauthorized".
 
-    nube.py [--puerto N] [--datos demo.json] [--tls CERT KEY] [--silencioso]
+    nube.py [--puerto N] [--datos demo.json] [--tls CERT KEY] [--afip KEY CERT] [--silencioso]
+
+With --afip the company's points of sale issue electronic invoices (type 3)
+signed with that key and certificate (PEM files, made by whoever starts the
+stand-in: make run makes a test pair beside the tax-authority stand-in
+tests/support/afip), their rows stamped with the start time so that a
+station's next download brings them.
 
 When it listens it prints "PUERTO <n>" on stdout (and, with --tls, a second
 line "CONTROL <m>": a plain-HTTP port that serves only the control routes).
@@ -517,6 +523,13 @@ class Estado:
         # When on, a row of a sale's child table whose sale the cloud does not
         # hold is refused (see rechazo_sin_venta).
         self.hijos_estrictos = False
+
+    def facturacion_electronica(self, llave, certificado):
+        """Every point of sale becomes an electronic-invoice one with this
+        key and certificate (PEM texts)."""
+        for f in self.filas_de("Puntosventa"):
+            f.update(itipo=3, safipkey=llave, safipcrt=certificado, updatedon=self.inicio_iso)
+        self.marcar_cambio("Puntosventa", self.inicio_iso)
 
     @staticmethod
     def _normalizar(fila):
@@ -1394,6 +1407,8 @@ def main():
     ap.add_argument("--puerto", type=int, default=0)
     ap.add_argument("--datos", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.json"))
     ap.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    ap.add_argument("--afip", nargs=2, metavar=("KEY", "CERT"),
+                    help="the points of sale issue electronic invoices with this key and certificate")
     ap.add_argument("--silencioso", action="store_true")
     ap.add_argument("--vigilar-stdin", action="store_true",
                     help="end when stdin closes (the test program that started it is gone)")
@@ -1411,6 +1426,12 @@ def main():
     with open(args.datos, encoding="utf-8") as f:
         datos = json.load(f)
     Manejador.estado = Estado(datos)
+    if args.afip:
+        with open(args.afip[0], encoding="ascii") as f:
+            llave = f.read()
+        with open(args.afip[1], encoding="ascii") as f:
+            certificado = f.read()
+        Manejador.estado.facturacion_electronica(llave, certificado)
     Manejador.silencioso = args.silencioso
 
     class Servidor(ThreadingHTTPServer):
