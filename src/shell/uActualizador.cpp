@@ -135,6 +135,8 @@ bool TActualizador::FirmaValida(const std::string& bytes, const std::string& fir
                           reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
 }
 
+bool TActualizador::Activo() const { return EsHexa(config_.ClavePublica, 64); }
+
 bool TActualizador::NuevaVersionDisponible() {
   {
     std::lock_guard<std::mutex> l(bloqueo_);

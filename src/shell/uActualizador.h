@@ -62,6 +62,11 @@ class TActualizador {
 
   const TConfiguracionActualizador& Configuracion() const { return config_; }
 
+  // Whether this build can install updates at all: it carries a public key
+  // (64 hexadecimal digits) to verify the packages. Without one the updates
+  // are off: the "Actualizar" command says so instead of asking the server.
+  bool Activo() const;
+
   // Reads the descriptor. True when it names a version newer than the
   // running one. A failure (no https address, transport error, status other
   // than 200, no version) answers false and leaves VersionEnLinea empty.

@@ -705,6 +705,13 @@ void TMainMenu::actConfigActualizarExecute() {
   ActualizacionDescargada = false;
   const auto actualizador = ActualizadorPrincipal();
   const std::string titulo = kNombreAplicacion;
+  if (actualizador && !actualizador->Activo()) {
+    CajaTematica(titulo,
+                 "Las actualizaciones automáticas están desactivadas en esta versión de Kestrova (no trae la clave que "
+                 "verifica los paquetes). Las versiones nuevas se descargan desde el sitio de Kestrova.",
+                 mtInformation, mbOK);
+    return;
+  }
   if (actualizador && actualizador->NuevaVersionDisponible()) {
     const std::string version = actualizador->VersionEnLinea();
     if (CajaTematica(titulo, "La version " + version + " esta disponible. La descargamos?", mtConfirmation,

@@ -311,6 +311,22 @@ TEST_F(MenuPrincipalPrueba, ActualizarPreguntaDescargaYOfreceInstalar) {
   EXPECT_EQ(cajas_, std::vector<std::string>{"|No se pudo verificar si hay actualizaciones."});
 }
 
+TEST_F(MenuPrincipalPrueba, SinClaveDeActualizacionesElMenuDiceQueEstanDesactivadas) {
+  // As make run leaves it: the update address is the cloud stand-in's
+  // plain-http one, and the updater the program configures carries the
+  // build's key, none by default.
+  LocalPOS.URLActualizaciones = nube_->BaseHost() + "/descargas";
+  const auto actualizador = ConfigurarActualizador();
+  if (actualizador->Activo()) GTEST_SKIP() << "this build carries an update key";
+  cajas_.clear();
+  ventana_->Accion("actConfigActualizar")->trigger();
+  EXPECT_EQ(cajas_, std::vector<std::string>{
+                        "Kestrova|Las actualizaciones automáticas están desactivadas en esta versión de Kestrova (no "
+                        "trae la clave que verifica los paquetes). Las versiones nuevas se descargan desde el sitio "
+                        "de Kestrova."});
+  EXPECT_TRUE(nube_->Peticiones("GET", "update").empty());
+}
+
 TEST_F(MenuPrincipalPrueba, CerrarSesionOlvidaLaContrasenaRegistraElLogoutYReinicia) {
   LocalPOS.RecordarContrasena = true;
   LocalPOS.lastpass = "admin";

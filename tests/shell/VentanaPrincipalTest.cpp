@@ -511,6 +511,20 @@ TEST_F(VentanaPrincipalPrueba, LosChequeosPreguntanAlServicioConfiguradoYSeDetie
   EXPECT_EQ(timers->ChequeoAPI, nullptr);
 }
 
+TEST_F(VentanaPrincipalPrueba, LaNubeDeLaDemoLeDaLaHoraAlChequeoDelReloj) {
+  EntrarDemo();
+  // As make run points it: the world-time service is the cloud stand-in's
+  // host, answered by the stand-in's own route (nothing scripted).
+  LocalPOS.URLHoraInternet = nube_->BaseHost();
+  auto v = Ventana();
+  ASSERT_NE(v->ChequeoHora, nullptr);
+  EXPECT_TRUE(Esperar([&] { return v->ChequeoHora->IPPublica.Get() == "127.0.0.1"; }));
+  EXPECT_TRUE(v->ChequeoHora->HoraLeida);
+  EXPECT_NEAR(v->ChequeoHora->HoraInternet, Now(), 60.0 / 86400);
+  EXPECT_FALSE(RelojDelEquipoErroneo(*v->ChequeoHora, Now()));
+  v->FormClose();
+}
+
 TEST_F(VentanaPrincipalPrueba, UnErrorDeLaInicializacionQuedaEnElRegistroYLaVentanaArranca) {
   EntrarDemo();
   // The quick-access panels fail once, late in the initialisation (the

@@ -3,8 +3,9 @@
 
 Serves, on 127.0.0.1 only, what the station's cloud client uses: the login,
 paged and filtered reads of the company's rows, row upserts, model
-definitions, the few special routes of the API, and the uptime answer of the
-API host. Rows and model definitions come from a fixture file (demo.json) and
+definitions, the few special routes of the API, the uptime answer of the
+API host and a world-time answer (GET /api/timezone/Etc/utc, as the public
+time service the station's clock check asks). Rows and model definitions come from a fixture file (demo.json) and
 live in memory while the server runs.
 
 Tests drive it through the control routes under /__control/ (scripted
@@ -965,6 +966,13 @@ class Manejador(BaseHTTPRequestHandler):
             return
         if pl == ["orders", "notificarcambiodeestado"] and metodo == "POST":
             self._notificar_pedido(datos)
+            return
+        # The world-time answer the station's clock check reads (it asks the
+        # host of its time service, here this stand-in, without a token).
+        if pl == ["timezone", "etc", "utc"] and metodo == "GET":
+            ahora = datetime.datetime.now(datetime.timezone.utc)
+            self._enviar(200, {"utc_datetime": ahora.isoformat(timespec="microseconds"), "timezone": "Etc/UTC",
+                               "unixtime": int(ahora.timestamp()), "client_ip": self.client_address[0]})
             return
         # The weather cache is asked without the token, as the station asks it.
         if pl == ["weathercaches", "getweatherdata"] and metodo == "GET":
