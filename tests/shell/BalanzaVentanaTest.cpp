@@ -19,6 +19,8 @@
 
 #include "core/uContextoPOS.h"
 #include "core/uTiemposSerie.h"
+#include "data/uConsultas.h"
+#include "devices/uCodigoBalanza.h"
 #include "devices/DispositivosPrueba.h"
 #include "devices/screens/uWizBalanzas.h"
 #include "devices/screens/ubalanza2.h"
@@ -125,6 +127,58 @@ TEST_F(BalanzaVentana, LaEtiquetaDeLaBalanzaSeVendePorSuPeso) {
   TRengVentas* l = p->Venta().Renglones().front();
   EXPECT_EQ(l->Nombre(), "Queso por kilo");
   EXPECT_EQ(l->Quantity(), Currency::FromDouble(1.25));
+}
+
+// The weighing screen as the label encoder reads it: one product, one weight.
+class PesajeFijo : public IPantallaPesaje {
+ public:
+  PesajeFijo(TProductoPesaje p, std::string peso) : p_(std::move(p)), peso_(std::move(peso)) {}
+  std::string TextoPeso() const override { return peso_; }
+  const TProductoPesaje* Producto() const override { return &p_; }
+  void AsignarEtiquetaImpresa(bool) override {}
+  void AsignarInformacion(const std::string&) override {}
+
+ private:
+  TProductoPesaje p_;
+  std::string peso_;
+};
+
+TEST_F(BalanzaVentana, LaEtiquetaDeUnPesableDeLaDemoSeVendeConElFormatoDeFabrica) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  // A new station's label settings: prefix "20", layout 1 (a five-digit
+  // product code), two decimals.
+  ASSERT_EQ(LocalPOS.CodeBarIncio, "20");
+  ASSERT_EQ(LocalPOS.CodeBarFormato, 1);
+  ASSERT_EQ(LocalPOS.CodeBarDecimales, 2);
+  ASSERT_NO_FATAL_FAILURE(AbrirVentana());
+  TProductoPesaje queso;
+  queso.sNombre = "Queso cremoso kg";
+  queso.sCodProducto = ObtenerValorTabla("sCodProducto", "Productos", "sNombre = 'Queso cremoso kg'");
+  queso.rPrecioU = ObtenerValorTablaReal("rPrecioU", "Productos", "sNombre = 'Queso cremoso kg'");
+  ASSERT_GT(queso.rPrecioU, 0);
+  std::vector<std::string> errores;
+  EnlacesVenta.MostrarError = [&](const std::string& t, const std::string& x) { errores.push_back(t + "|" + x); };
+
+  // The label holds the weight, or (the default) the price of that weight.
+  for (const int contiene : {1, 0}) {
+    SCOPED_TRACE(contiene);
+    LocalPOS.CodeBarContiene = contiene;
+    PesajeFijo pesaje(queso, "0.200");
+    const std::string etiqueta = ArmarCodigoConPeso(pesaje);
+    ASSERT_EQ(etiqueta.size(), 13u) << etiqueta;
+    TPantallaVenta* p = PantallaVentaActual();
+    QTest::keyClicks(p->edtProducto, QString::fromStdString(etiqueta));
+    QTest::keyClick(p->edtProducto, Qt::Key_Return);
+    ASSERT_TRUE(Esperar([&] { return p->Venta().CantidadRenglones() == 1; }, 10s, true))
+        << etiqueta << " " << (errores.empty() ? "" : errores.back());
+    const TRengVentas* l = p->Venta().Renglones().front();
+    EXPECT_EQ(l->Nombre(), "Queso cremoso kg");
+    EXPECT_EQ(l->Quantity(), Currency::FromDouble(0.2));
+    EXPECT_EQ(l->Subtotal(), Currency::FromDouble(queso.rPrecioU * 0.2));
+    p->LimpiarVenta();
+    ASSERT_EQ(p->Venta().CantidadRenglones(), 0);
+  }
+  EXPECT_TRUE(errores.empty()) << errores.front();
 }
 
 TEST_F(BalanzaVentana, ElAsistenteSeAbreDesdeElMenuYLaConfiguracion) {

@@ -44,7 +44,7 @@ class DialogosVentaFlujo : public ShellPrueba {
                                  "--presentes", "arroz.png,fideos.png", "--png"});
     base_ = "http://127.0.0.1:" + std::to_string(servidor_->Puerto()) + "/";
     // A department product and pictures for two favourites.
-    Sql("CREATE TEMP TABLE rubro AS SELECT * FROM Productos WHERE sCodProducto = '0033';"
+    Sql("CREATE TEMP TABLE rubro AS SELECT * FROM Productos WHERE sNombre = 'Pan frances kg';"
         "UPDATE rubro SET id = 'rubro-almacen', sCodProducto = '9001', sNombre = 'Almacen', sTipoProducto = 'U',"
         " bFavorito = 'F', sEan = '';"
         "INSERT INTO Productos SELECT * FROM rubro;"

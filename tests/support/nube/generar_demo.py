@@ -298,7 +298,12 @@ def construir(descriptores):
             for k in range(2, 10):
                 precios["rpreciou%d" % k] = round(precio * (1 + 0.05 * (k - 1)), 2)
             pesable = nombre.endswith(" kg")
-            f.agregar("Productos", scodproducto="%04d" % n, sean="779%010d" % (1000 + n * 7),
+            # Products sold by the kilogram (not the 1 kg packages) carry
+            # five-digit codes, 1 and the product's number: the scale label
+            # of the default layout holds the product code in five digits
+            # (positions 3 to 7).
+            por_kilo = pesable and not nombre[:-3].rstrip()[-1:].isdigit()
+            f.agregar("Productos", scodproducto=("1%04d" if por_kilo else "%04d") % n, sean="779%010d" % (1000 + n * 7),
                       snombre=nombre, rcostou=round(precio * 0.6, 2), rmargenganancia=66.67,
                       rporciva=porc, rporcdgr=0, rvalorimpinterno=0, stipoproducto="P",
                       bfavorito="T" if nombre in FAVORITOS else "F", sfamilia=fam, idfamilia=familias[fam]["id"],
