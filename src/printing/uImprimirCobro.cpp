@@ -371,17 +371,23 @@ void ImprimirRaster(TCobrarVenta& cobro) {
   }
 }
 
+namespace {
+
+// No ticket printer named: "/Impresora" blank or "<Ninguna>".
 bool SinImpresoraDeComprobantes() {
   const std::string nombre = RecortarBlancos(LocalPOS.Impresora);
   return nombre.empty() || nombre == kSinImpresora;
 }
 
+// The saved voucher's file: "<data folder>/comprobantes/FCB-00001-00000016.pdf".
 std::string RutaComprobanteGuardado(const TCobrarVenta& cobro) {
   char nombre[64];
   std::snprintf(nombre, sizeof nombre, "%s-%05d-%08d.pdf", cobro.TipoComprobante.c_str(),
                 static_cast<int>(LocalPOS.IdPVActual), static_cast<int>(cobro.NumeroComprobante));
   return ObtenerDirectorioApp() + "comprobantes/" + nombre;
 }
+
+}  // namespace
 
 std::string GuardarComprobanteSinImpresora(TCobrarVenta& cobro) {
   if (LocalPOS.iTipoPV != 3 || !SinImpresoraDeComprobantes()) return "";
