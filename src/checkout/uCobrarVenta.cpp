@@ -4,11 +4,16 @@
 // closing procedures. The saving steps are in uGuardarVenta.cpp.
 #include "checkout/uCobrarVenta.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "checkout/uEnlacesCobro.h"
@@ -72,6 +77,56 @@ std::string Campo(const TDataSet* ds, const std::string& nombre) {
 void ProcesarEventos() {
   if (QCoreApplication::instance() && TThread::EsHiloPrincipal()) QCoreApplication::processEvents();
 }
+
+// The end of a worker's job, told by its completion handler and waited for
+// by the step that handed the job over: the wait wakes at the end itself
+// instead of looking every few milliseconds.
+class FinDeTrabajo {
+ public:
+  using Reloj = std::chrono::steady_clock;
+
+  // Any thread; wakes the wait wherever it runs.
+  void Avisar() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      hecho_ = true;
+    }
+    cv_.notify_all();
+    if (QCoreApplication* app = QCoreApplication::instance())
+      if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+  }
+
+  bool Hecho() const {
+    std::lock_guard<std::mutex> l(m_);
+    return hecho_;
+  }
+
+  // Until the end is told or `hasta` passes; true when it was told. On the
+  // application's thread the application's events are served meanwhile (the
+  // handler itself arrives as one of them); elsewhere it just sleeps.
+  bool Esperar(Reloj::time_point hasta) {
+    if (QCoreApplication::instance() && TThread::EsHiloPrincipal()) {
+      QTimer despertador;  // its event ends the wait for events at `hasta`
+      despertador.setSingleShot(true);
+      for (;;) {
+        QCoreApplication::processEvents();
+        if (Hecho()) return true;
+        const auto ahora = Reloj::now();
+        if (ahora >= hasta) return false;
+        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(hasta - ahora).count();
+        despertador.start(static_cast<int>(std::min<int64_t>(resta, 60000)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      }
+    }
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_until(l, hasta, [this] { return hecho_; });
+  }
+
+ private:
+  mutable std::mutex m_;
+  std::condition_variable cv_;
+  bool hecho_ = false;
+};
 
 constexpr int32_t kIdRenglonIntereses = 2147483647;
 
@@ -143,10 +198,10 @@ bool TCobrarVenta::HiloEnCurso() const {
 }
 
 void TCobrarVenta::EsperarHilos() {
-  while (HiloEnCurso()) {
-    ProcesarEventos();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // WaitFor serves the calls a worker makes to this thread (its completion
+  // handler among them) and returns at its end.
+  if (hiloAfip_) hiloAfip_->WaitFor();
+  if (hiloImpresion_) hiloImpresion_->WaitFor();
   hiloAfip_.reset();
   hiloImpresion_.reset();
 }
@@ -155,10 +210,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   // A worker runs one job: an earlier voucher's worker is replaced (after
   // it ended: the checkout never runs two jobs of a kind at once).
   if (hiloAfip_) {
-    while (hiloAfip_->Started() && !hiloAfip_->Finished()) {
-      ProcesarEventos();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    hiloAfip_->WaitFor();
     hiloAfip_.reset();
   }
   AfipTerminado = false;
@@ -187,22 +239,19 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
   THiloCobro* hilo = hiloAfip_.get();
   // The finished flag is shared with the handler so the wait sees it even
   // when the handler runs on the worker (no application object).
-  auto terminado = std::make_shared<std::atomic<bool>>(false);
+  auto terminado = std::make_shared<FinDeTrabajo>();
   hilo->SetOnTerminate([this, trabajo, hilo, terminado](TThread*) {
     AfipThreadTerminado(*trabajo, hilo->Error());
-    terminado->store(true);
+    terminado->Avisar();
   });
   const auto inicio = std::chrono::steady_clock::now();
   hilo->Start();
   if (!DocumentoEnCurso) MostrarInfo("Solicitando Aprobación en ARCA");
-  for (;;) {
-    const auto transcurrido = std::chrono::steady_clock::now() - inicio;
-    if (transcurrido >= LimiteEsperaAfip) break;
-    if (terminado->load() && transcurrido >= EsperaMinimaAfip) break;
-    ProcesarEventos();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!terminado->load()) {
+  // Until the end or the limit; an early end still waits out the minimum,
+  // serving events.
+  if (terminado->Esperar(inicio + LimiteEsperaAfip) && EsperaMinimaAfip > std::chrono::milliseconds(0))
+    FinDeTrabajo().Esperar(std::min(inicio + EsperaMinimaAfip, inicio + LimiteEsperaAfip));
+  if (!terminado->Hecho()) {
     // A late end must not touch this checkout: the handler goes, and the
     // voucher fails before anything of it is saved.
     hilo->SetOnTerminate(nullptr);
@@ -218,10 +267,7 @@ void TCobrarVenta::SolicitarCAEEnHilo() {
 void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void(TTrabajoHiloImpresion&)> Ejecutar) {
   MostrarInfo("Imprimiendo");
   if (hiloImpresion_) {
-    while (hiloImpresion_->Started() && !hiloImpresion_->Finished()) {
-      ProcesarEventos();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    hiloImpresion_->WaitFor();
     hiloImpresion_.reset();
   }
   auto trabajo = std::make_shared<TTrabajoHiloImpresion>();
@@ -246,19 +292,15 @@ void TCobrarVenta::EnviarTrabajoAlHiloImpresion(int32_t Tipo, std::function<void
     if (ejecutar) ejecutar(*trabajo);
   });
   THiloCobro* hilo = hiloImpresion_.get();
-  auto terminado = std::make_shared<std::atomic<bool>>(false);
+  auto terminado = std::make_shared<FinDeTrabajo>();
   hilo->SetOnTerminate([this, trabajo, hilo, terminado](TThread*) {
     ImprimirThreadTerminado(*trabajo, hilo->Error());
-    terminado->store(true);
+    terminado->Avisar();
   });
   ImpresionTerminada = false;
   const auto inicio = std::chrono::steady_clock::now();
   hilo->Start();
-  while (!terminado->load() && std::chrono::steady_clock::now() - inicio < LimiteEsperaImpresion) {
-    ProcesarEventos();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (!terminado->load()) {
+  if (!terminado->Esperar(inicio + LimiteEsperaImpresion)) {
     hilo->SetOnTerminate(nullptr);
     DocumentoEnCurso = false;
     const std::string texto = "La impresora no respondió en el tiempo límite.";
