@@ -6,7 +6,7 @@
 //
 // The last benchmark prints both per-operation times and their ratio
 // (counters "cambio_ns", "busqueda_ns", "razon"); the aim is a change within
-// 20 times the lookup.
+// 10 times the lookup.
 //
 // The scan benchmarks put one barcode through the product entry (lookup in
 // a 5,000-product table indexed as the main window indexes it, then the
@@ -212,9 +212,10 @@ void BM_Razon(benchmark::State& state) {
   state.counters["busqueda_ns"] = gBusquedaNs;
   const double razon = gBusquedaNs > 0 ? gCambioNs / gBusquedaNs : 0;
   state.counters["razon"] = razon;
-  std::printf("Cambio en una venta de %d renglones: %.0f ns; búsqueda de un código de barras entre %d productos: "
-              "%.0f ns; razón %.1f (objetivo: 20 o menos)\n",
-              kRenglones, gCambioNs, kProductos, gBusquedaNs, razon);
+  std::printf(
+      "Cambio en una venta de %d renglones: %.0f ns; búsqueda de un código de barras entre %d productos: "
+      "%.0f ns; razón %.1f (objetivo: 10 o menos)\n",
+      kRenglones, gCambioNs, kProductos, gBusquedaNs, razon);
 }
 BENCHMARK(BM_Razon)->Iterations(1);
 

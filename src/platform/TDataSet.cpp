@@ -3,6 +3,7 @@
 #include "platform/TextoAscii.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,12 @@
 #include <limits>
 
 namespace {
+
+// The stamps of posted rows, for the whole process.
+uint64_t NuevoSello() {
+  static std::atomic<uint64_t> siguiente{1};
+  return siguiente.fetch_add(1, std::memory_order_relaxed);
+}
 
 int64_t TextoAEntero(std::string_view s) {
   std::string_view t = RecortarBlancosVista(s);
@@ -241,8 +248,9 @@ bool TField::AsBoolean() const {
   }
 }
 
-Currency TField::AsCurrency() const {
-  const TValor& v = Value();
+Currency TField::AsCurrency() const { return ValorComoCurrency(Value()); }
+
+Currency ValorComoCurrency(const TValor& v) {
   switch (v.tipo()) {
     case TValor::Tipo::Nulo: return Currency();
     case TValor::Tipo::Entero:
@@ -338,6 +346,15 @@ void TDataSet::AddFieldDef(const std::string& nombre, TFieldType tipo, int taman
 }
 
 int TDataSet::IndiceCampo(const std::string& nombre) const {
+  char minusculas[64];
+  if (nombre.size() <= sizeof minusculas) {
+    for (size_t i = 0; i < nombre.size(); ++i) {
+      const char c = nombre[i];
+      minusculas[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto it = posicionPorNombre_.find(std::string_view(minusculas, nombre.size()));
+    return it == posicionPorNombre_.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < campos_.size(); ++i)
     if (IgualesSinMayusculas(campos_[i]->FieldName(), nombre)) return static_cast<int>(i);
   return -1;
@@ -380,14 +397,17 @@ void TDataSet::UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen) {
 
 void TDataSet::CrearCampos() {
   campos_.clear();
+  posicionPorNombre_.clear();
   NuevoAlmacen();
   orden_.clear();
   vista_.clear();
   buffer_.clear();
   actual_ = -1;
   eof_ = bof_ = true;
-  for (size_t i = 0; i < defs_.size(); ++i)
+  for (size_t i = 0; i < defs_.size(); ++i) {
     campos_.push_back(std::make_unique<TField>(*this, static_cast<int>(i), defs_[i]));
+    posicionPorNombre_.try_emplace(AMinusculas(defs_[i].Name), static_cast<int>(i));
+  }
 }
 
 void TDataSet::Open() {
@@ -402,6 +422,7 @@ void TDataSet::Close() {
   if (estado_ == TDataSetState::dsInactive) return;
   estado_ = TDataSetState::dsInactive;
   campos_.clear();
+  posicionPorNombre_.clear();
   NuevoAlmacen();
   orden_.clear();
   vista_.clear();
@@ -420,6 +441,7 @@ void TDataSet::AgregarFilaCargada(std::vector<TValor> valores) {
   auto fila = std::make_unique<Fila>();
   fila->marca = almacen_->siguienteMarca++;
   fila->valores = std::move(valores);
+  fila->sello = NuevoSello();
   orden_.push_back(fila.get());
   almacen_->filas.push_back(std::move(fila));
 }
@@ -454,6 +476,13 @@ void TDataSet::Escribir(int campo, TValor v) {
 
 const TValor& TDataSet::ValorEn(int filaVisible, int campo) const {
   return vista_.at(static_cast<size_t>(filaVisible))->valores.at(static_cast<size_t>(campo));
+}
+
+uint64_t TDataSet::SelloEn(int filaVisible) const { return vista_.at(static_cast<size_t>(filaVisible))->sello; }
+
+uint64_t TDataSet::SelloActual() const {
+  const Fila* f = FilaActual();
+  return f ? f->sello : 0;
 }
 
 std::vector<std::vector<TValor>> TDataSet::SoltarFilas() {
@@ -561,6 +590,7 @@ void TDataSet::Post() {
     estado_ = TDataSetState::dsBrowse;
     if (!f) return;
     f->valores = std::move(buffer_);
+    f->sello = NuevoSello();
     buffer_.clear();
     DespuesDePost(*f, false);
     Notificar(TEventoDataSet::FilaCambiada, actual_);
@@ -569,6 +599,7 @@ void TDataSet::Post() {
   auto fila = std::make_unique<Fila>();
   fila->marca = almacen_->siguienteMarca++;
   fila->valores = std::move(buffer_);
+  fila->sello = NuevoSello();
   buffer_.clear();
   Fila* nueva = fila.get();
   almacen_->filas.push_back(std::move(fila));

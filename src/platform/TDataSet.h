@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Currency.h"
@@ -91,6 +92,10 @@ class TValor {
   };
 };
 static_assert(sizeof(TValor) == 16);
+
+// The amount of a value as TField::AsCurrency reads it (null is zero, a
+// text is read as a number and throws EConvertError when it is not one).
+Currency ValorComoCurrency(const TValor& v);
 
 struct TFieldDef {
   std::string Name;
@@ -232,6 +237,13 @@ class TDataSet {
 
   // Direct read access to a visible row, for views and copies.
   const TValor& ValorEn(int filaVisible, int campo) const;
+  // The stamp of a visible row: a number the row takes anew whenever its
+  // values are posted (added, loaded or edited), never given twice in the
+  // process, whatever the table. A reader that keeps what it derived from
+  // a row knows by it that the row has not changed since.
+  uint64_t SelloEn(int filaVisible) const;
+  // The stamp of the current row; 0 when there is none.
+  uint64_t SelloActual() const;
   // For loaders that discard this data set: the values of every visible row,
   // in view order, moved out; the data set is closed afterwards.
   std::vector<std::vector<TValor>> SoltarFilas();
@@ -239,6 +251,7 @@ class TDataSet {
  protected:
   struct Fila {
     Bookmark marca = 0;
+    uint64_t sello = 0;  // see SelloEn
     std::vector<TValor> valores;
   };
   // Owner of the rows. In-memory tables attached to one another share one
@@ -295,6 +308,13 @@ class TDataSet {
 
   std::vector<TFieldDef> defs_;
   std::vector<std::unique_ptr<TField>> campos_;
+  // The fields' positions by name in ASCII lower case, the first field of a
+  // name where a query gave two: a lookup by name is one hash, not a walk.
+  struct HashNombre {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, HashNombre, std::equal_to<>> posicionPorNombre_;
   std::shared_ptr<AlmacenFilas> almacen_ = std::make_shared<AlmacenFilas>();  // owner of the rows
   std::vector<Fila*> orden_;                  // all rows, in order
   std::vector<Fila*> vista_;                  // visible rows

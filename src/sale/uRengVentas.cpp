@@ -316,6 +316,26 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
     if (TField* f = Campo(campo)) f->SetAsString(v);
   };
   TkbmMemTable& t = tabla_;
+  Escrito ahora{0,
+                imp,
+                Q_,
+                P_,
+                stock_,
+                LocalPOS.VersionDatos > 21,
+                PromocionConImpuestos,
+                bEsAdicional,
+                sPromocion,
+                sMediosPago,
+                leyendaTicket_,
+                idPromocion_,
+                concepto_,
+                idRenglonPadre,
+                comentario_};
+  if (t.State() == TDataSetState::dsBrowse && escrito_ && escrito_->sello != 0 && escrito_->sello == t.SelloActual()) {
+    ahora.sello = escrito_->sello;
+    if (ahora == *escrito_) return;
+  }
+  escrito_.reset();
   t.Edit();
   try {
     texto("sPromocion", sPromocion);
@@ -351,6 +371,8 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
     t.Cancel();
     throw;
   }
+  ahora.sello = t.SelloActual();
+  escrito_ = std::move(ahora);
 }
 
 void TRengVentas::VaciarImportesFila() {

@@ -28,6 +28,7 @@
 // recalculation reaches the caller after the row has been left with its
 // amounts emptied (null), never half written, so CalcularTotales refuses it
 // and the checkout is blocked until the line computes again.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,7 @@ struct TImportesRenglon {
   Currency rPromociones, rDescuentos, rImpuestos, rTotal;
   std::optional<Currency> rValorIVA;         // gross-price mode, or a full discount
   std::optional<Currency> rValorImpInterno;  // not at a full discount
+  bool operator==(const TImportesRenglon&) const = default;
 };
 
 // The amounts of a line, as the recalculation computes them; pure.
@@ -287,6 +289,18 @@ class TRengVentas {
   // Column positions of the row by name (the names are the literals of this
   // unit): a lookup costs one comparison while the table keeps its layout.
   std::unordered_map<const char*, int> posiciones_;
+  // What the last EscribirFila wrote, with the stamp the row took then: a
+  // recalculation that would write the same values into a row nobody has
+  // posted since leaves it alone.
+  struct Escrito {
+    uint64_t sello = 0;
+    TImportesRenglon imp;
+    Currency Q, P, stock;
+    bool conPromocion = false, promocionConImpuestos = false, esAdicional = false;
+    std::string sPromocion, sMediosPago, leyenda, idPromocion, concepto, idRenglonPadre, comentario;
+    bool operator==(const Escrito&) const = default;
+  };
+  std::optional<Escrito> escrito_;
   bool inicializando_ = true;
   bool eliminado_ = false;
   bool esFraccionado_ = true;

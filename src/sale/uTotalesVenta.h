@@ -7,7 +7,9 @@
 // were not computed) every total is zero and the totals are marked invalid,
 // with the reason; the checkout calls ValidarTotalesParaCobro first, which
 // refuses invalid totals with a clear message instead of charging them.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Currency.h"
 
@@ -25,7 +27,8 @@ struct TTotalesVenta {
   // Every total to zero, valid (a cleared sale).
   void Limpiar();
 
-  // Recomputes the eight totals from every line. `condicionIVACliente` is
+  // Recomputes the eight totals from every line (reading again only the
+  // rows changed since the last call on this object). `condicionIVACliente` is
   // the sCondicionIVA of the sale's customer (the current Clientes record).
   // The table's current row is kept and its views are frozen meanwhile.
   // A failure is logged as "Error al calcular totales: " + the error text
@@ -36,6 +39,21 @@ struct TTotalesVenta {
   // Throws Exception with the message the cashier sees when the totals are
   // invalid; nothing otherwise. The checkout runs it before collecting.
   void ValidarTotalesParaCobro() const;
+
+ private:
+  // What each line added to the last totals, beside the stamp its row had
+  // then (TDataSet::SelloEn): the next CalcularTotales reads again only the
+  // rows posted since: with the same rows in the same places only the
+  // changed parts leave and enter the kept sums; otherwise the kept parts
+  // of the unchanged rows are added up again. Sums of fixed-point amounts,
+  // so the totals are those of a full reading.
+  struct Aporte {
+    uint64_t sello = 0;
+    Currency venta, impuestos, neto, descuentos, promociones, descuentosConIVA, promocionesConIVA, rg;
+  };
+  std::vector<Aporte> aportes_;
+  Aporte sumas_;                    // the parts added up (the totals before the perception rules)
+  bool aportesInscriptos_ = false;  // the customer and company case the parts were read for
 };
 
 // The text of the discounts label: −(promotions + discounts) as money text,

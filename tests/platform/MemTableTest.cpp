@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -656,4 +657,74 @@ TEST(MemTable, IndicesDeUnaTablaGrande) {
   t.Post();
   t.SetEnableIndexes(true);
   EXPECT_THROW(t.UpdateIndexes(), Exception);
+}
+
+// Row stamps: what a reader that keeps derived values (the sale's totals)
+// relies on. A post gives the row a new stamp, moving or reading does not,
+// a twin sees the same stamp, and no stamp comes back: not after emptying,
+// not in another table, not after the table is created again.
+TEST(MemTable, SelloDeFilaCambiaSoloAlPostear) {
+  TkbmMemTable t;
+  Preparar(t);
+  std::vector<uint64_t> antes;
+  for (int i = 0; i < t.RecordCount(); ++i) antes.push_back(t.SelloEn(i));
+  EXPECT_EQ(std::set<uint64_t>(antes.begin(), antes.end()).size(), antes.size());
+
+  t.SetRecNo(3);
+  EXPECT_EQ(t.SelloActual(), antes[2]);
+  t.Edit();
+  EXPECT_EQ(t.SelloActual(), antes[2]);  // not until the post
+  t.FieldByName("iCantidad").SetAsInteger(99);
+  t.Post();
+  EXPECT_GT(t.SelloActual(), antes[2]);
+  for (int i = 0; i < t.RecordCount(); ++i) {
+    if (i != 2) {
+      EXPECT_EQ(t.SelloEn(i), antes[static_cast<size_t>(i)]);
+    }
+  }
+  t.Edit();
+  t.Cancel();
+  t.First();
+  t.Locate("id", {TValor::Texto("id4")});
+  EXPECT_EQ(t.SelloEn(1), antes[1]);
+
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&t);
+  gemelo.Open();
+  gemelo.Locate("id", {TValor::Texto("id4")});
+  t.Locate("id", {TValor::Texto("id4")});
+  EXPECT_EQ(gemelo.SelloActual(), t.SelloActual());
+
+  std::set<uint64_t> vistos(antes.begin(), antes.end());
+  vistos.insert(t.SelloEn(2));
+  gemelo.Close();
+  t.EmptyTable();
+  EXPECT_EQ(t.SelloActual(), 0u);
+  Llenar(t);
+  TkbmMemTable otra;
+  Preparar(otra);
+  t.CreateTable();
+  Llenar(t);
+  for (const TkbmMemTable* x : {&t, &otra})
+    for (int i = 0; i < x->RecordCount(); ++i) EXPECT_TRUE(vistos.insert(x->SelloEn(i)).second) << i;
+}
+
+// Field lookup by name ignores ASCII case, and a name a query gives twice
+// finds its first field.
+TEST(DataSetCampos, BuscarPorNombreSinMayusculasYElPrimeroDeUnNombreRepetido) {
+  TkbmMemTable t;
+  t.AddFieldDef("id", TFieldType::ftString, 36);
+  t.AddFieldDef("sNombre", TFieldType::ftString, 100);
+  t.FieldDefs().push_back({"SNOMBRE", TFieldType::ftInteger, 0, false});
+  const std::string largo(80, 'x');
+  t.AddFieldDef(largo, TFieldType::ftInteger);
+  t.CreateTable();
+  EXPECT_EQ(t.IndiceCampo("SNombre"), 1);
+  EXPECT_EQ(t.IndiceCampo("snombre"), 1);
+  EXPECT_EQ(t.IndiceCampo("ID"), 0);
+  EXPECT_EQ(t.IndiceCampo(std::string(80, 'X')), 3);
+  EXPECT_EQ(t.IndiceCampo("sNombr"), -1);
+  EXPECT_EQ(t.FindField("nada"), nullptr);
+  t.Close();
+  EXPECT_EQ(t.IndiceCampo("id"), -1);
 }

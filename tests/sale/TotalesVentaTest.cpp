@@ -157,4 +157,85 @@ TEST_F(TotalesVenta, UnaLineaRecalculadaYLosTotales) {
   EXPECT_THROW(t.ValidarTotalesParaCobro(), Exception);
 }
 
+// One totals object follows a sale change by change and reads again only
+// the rows posted since; after every change it must give what a fresh
+// object summing every row gives: a line edited, added in the middle,
+// deleted, the customer's condition changed, a line whose amounts are gone
+// and back, the table edited but not posted, the lines filtered.
+TEST_F(TotalesVenta, SeguirLaVentaCambioACambioDaLoMismoQueSumarTodo) {
+  LocalPOS.sCondicionIVA = "Responsable Inscripto";
+  for (int i = 0; i < 6; ++i)
+    Fila("110.00", "21.00", "100.00", i % 2 ? "10" : "0", i % 3 ? "0" : "5", "21", "1500", "1");
+  std::string cliente = "Consumidor Final";
+  auto comparar = [&](const char* paso) {
+    SCOPED_TRACE(paso);
+    const int fila = tabla.RecNo();
+    TTotalesVenta fresco;
+    t.CalcularTotales(tabla, TTipoVenta::tvVenta, cliente);
+    fresco.CalcularTotales(tabla, TTipoVenta::tvVenta, cliente);
+    EXPECT_EQ(tabla.RecNo(), fila);
+    EXPECT_EQ(t.Validos, fresco.Validos);
+    EXPECT_EQ(t.MotivoInvalidos, fresco.MotivoInvalidos);
+    const Currency TTotalesVenta::*totales[] = {&TTotalesVenta::TotalVenta,
+                                                &TTotalesVenta::TotalNeto,
+                                                &TTotalesVenta::TotalImpuestos,
+                                                &TTotalesVenta::TotalDescuentos,
+                                                &TTotalesVenta::TotalPromociones,
+                                                &TTotalesVenta::TotalDescuentosConIVA,
+                                                &TTotalesVenta::TotalPromocionesConIVA,
+                                                &TTotalesVenta::TotalPercepcionRG532923};
+    for (auto m : totales) EXPECT_EQ((t.*m).Raw(), (fresco.*m).Raw());
+  };
+  auto cambiar = [&](int fila, const char* campo, const char* valor) {
+    tabla.SetRecNo(fila);
+    tabla.Edit();
+    if (valor)
+      tabla.FieldByName(campo).SetAsCurrency(C(valor));
+    else
+      tabla.FieldByName(campo).Clear();
+    tabla.Post();
+  };
+  comparar("primera suma");
+  EXPECT_EQ(t.TotalVenta, C("660.00"));
+  cambiar(3, "rTotal", "220.00");
+  comparar("un renglón editado");
+  tabla.SetRecNo(2);
+  tabla.Insert();
+  tabla.FieldByName("idRenglon").SetAsFloat(++filas_);
+  for (const char* c : {"rTotal", "rImpuestos", "rNeto", "rDescuentos", "rPromociones"})
+    tabla.FieldByName(c).SetAsCurrency(C("7"));
+  tabla.FieldByName("__ValorRG532923").SetAsCurrency(C("-400"));
+  tabla.Post();
+  comparar("un renglón agregado en el medio");
+  tabla.SetRecNo(1);
+  tabla.Delete();
+  comparar("el primer renglón borrado");
+  cambiar(2, "rDescuentos", "3");
+  tabla.SetRecNo(4);
+  tabla.Delete();
+  comparar("un renglón editado y otro borrado");
+  cliente = "Responsable Inscripto";
+  comparar("cliente inscripto: la percepción cuenta");
+  EXPECT_GT(t.TotalPercepcionRG532923, Currency());
+  cambiar(2, "rNeto", nullptr);
+  comparar("un renglón sin sus importes");
+  EXPECT_FALSE(t.Validos);
+  cambiar(2, "rNeto", "90");
+  comparar("el renglón calculado de nuevo");
+  EXPECT_TRUE(t.Validos);
+  tabla.SetRecNo(3);
+  tabla.Edit();
+  tabla.FieldByName("rTotal").SetAsCurrency(C("1"));
+  comparar("una edición sin postear se postea");
+  EXPECT_EQ(tabla.State(), TDataSetState::dsBrowse);
+  tabla.SetFilter([](const TDataSet& d) { return d.FieldByName("rDescuentos").AsCurrency() == Currency(); });
+  tabla.SetFiltered(true);
+  comparar("renglones filtrados");
+  tabla.SetFiltered(false);
+  comparar("sin filtro");
+  tabla.EmptyTable();
+  comparar("venta vacía");
+  EXPECT_EQ(t.TotalVenta, Currency());
+}
+
 }  // namespace
