@@ -5,7 +5,8 @@
 // quantity changed, then CalcularTotales) on the same run.
 //
 // The last benchmark prints both per-operation times and their ratio
-// (counters "pasada_ns", "cambio_ns", "razon").
+// (counters "pasada_ns", "cambio_ns", "razon"); the aim is a pass within 10
+// line changes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -183,7 +184,7 @@ void BM_Razon(benchmark::State& state) {
   state.counters["razon"] = razon;
   std::printf(
       "Pasada de promociones en una venta de %d renglones con %d promociones: %.0f ns; cambio de un "
-      "renglón: %.0f ns; razón %.1f\n",
+      "renglón: %.0f ns; razón %.1f (objetivo: 10 o menos)\n",
       kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
 }
 BENCHMARK(BM_Razon)->Iterations(1);

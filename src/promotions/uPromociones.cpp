@@ -163,6 +163,7 @@ struct TMotorPromociones::Pasada {
   struct Fila {
     std::string nombre, idProducto, idFamilia, sPromocion;
     Currency rCantidad;
+    TRengVentas* linea = nullptr;  // the line object of `nombre`, looked up once
   };
   std::vector<Fila> filas;           // tblRenglones at the start of the pass
   std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
@@ -226,9 +227,64 @@ bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime f
   return EnVentana(p, fCarga);
 }
 
+struct TMotorPromociones::Indice {
+  static constexpr int kTipos = 10;
+  std::array<std::vector<const TPromocion*>, kTipos> porTipo;
+  // Positions in porTipo of the kind, by the reference of the first condition.
+  struct Referencias {
+    std::unordered_map<std::string, std::vector<size_t>> producto, familia, texto;
+  };
+  std::array<Referencias, kTipos> referencias;
+};
+
+void TMotorPromociones::Indexar() {
+  indice_.reset();
+  if (!UsarIndice) return;
+  auto ix = std::make_unique<Indice>();
+  for (const auto& p : promociones_.Filas) {
+    if (p.iTipo < 0 || p.iTipo >= Indice::kTipos) continue;
+    if (!SeleccionBase(p) || !VerificarSucursalYLista(p) || !VerificarHorario(p)) continue;
+    auto& lista = ix->porTipo[static_cast<size_t>(p.iTipo)];
+    const size_t pos = lista.size();
+    lista.push_back(&p);
+    auto& refs = ix->referencias[static_cast<size_t>(p.iTipo)];
+    const int t = p.Cond1iTipoRef.value_or(-99);
+    if ((t == 4 || t == 6) && p.Cond1idRef) refs.producto[*p.Cond1idRef].push_back(pos);
+    if (t == 5 && p.Cond1idRef) refs.familia[*p.Cond1idRef].push_back(pos);
+    if (t == 7 && p.sPromocion) refs.texto[*p.sPromocion].push_back(pos);
+  }
+  indice_ = std::move(ix);
+}
+
+std::vector<const TPromocion*> TMotorPromociones::SeleccionDeFila(int tipo, const std::string& idProducto,
+                                                                  const std::string& idFamilia,
+                                                                  const std::string& sPromocion) const {
+  if (!indice_ || tipo < 0 || tipo >= Indice::kTipos)
+    return Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  const auto& refs = indice_->referencias[static_cast<size_t>(tipo)];
+  std::vector<size_t> posiciones;
+  for (const auto* mapa : {&refs.producto, &refs.familia, &refs.texto}) {
+    const std::string& clave = mapa == &refs.producto ? idProducto : mapa == &refs.familia ? idFamilia : sPromocion;
+    if (auto it = mapa->find(clave); it != mapa->end())
+      posiciones.insert(posiciones.end(), it->second.begin(), it->second.end());
+  }
+  std::sort(posiciones.begin(), posiciones.end());  // table order
+  std::vector<const TPromocion*> r;
+  r.reserve(posiciones.size());
+  for (size_t i : posiciones) r.push_back(indice_->porTipo[static_cast<size_t>(tipo)][i]);
+  return r;
+}
+
 std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo,
                                                             const std::function<bool(const TPromocion&)>& extra) const {
   std::vector<const TPromocion*> r;
+  if (indice_) {
+    // The checks of the moment were made when the index was built.
+    if (tipo < 0 || tipo >= Indice::kTipos) return r;
+    for (const TPromocion* p : indice_->porTipo[static_cast<size_t>(tipo)])
+      if (!extra || extra(*p)) r.push_back(p);
+    return r;
+  }
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == tipo && SeleccionBase(p) && (!extra || extra(p)) && VerificarSucursalYLista(p) &&
         VerificarHorario(p))
@@ -337,6 +393,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     if (ctx_.MesaAbierta == 0 && EnlacesPromociones.BroadcastCustomerDisplay)
       EnlacesPromociones.BroadcastCustomerDisplay("Desde Aplicar Promociones");
     AplicandoPromociones = false;
+    indice_.reset();
     instante_.reset();
     ventanas_.clear();
   };
@@ -358,13 +415,19 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     }
     // The rows as they are now: the line setters below move the table's
     // cursor, so the kinds walk this snapshot instead.
+    const TField& idProducto = renglones_.FieldByName("idProducto");
+    const TField& idFamilia = renglones_.FieldByName("idFamilia");
+    const TField& sPromocion = renglones_.FieldByName("sPromocion");
+    const TField& rCantidad = renglones_.FieldByName("rCantidad");
+    s->filas.reserve(static_cast<size_t>(renglones_.RecordCount()));
     for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
       Pasada::Fila f;
       f.nombre = NombreFilaActual();
-      f.idProducto = renglones_.FieldByName("idProducto").AsString();
-      f.idFamilia = renglones_.FieldByName("idFamilia").AsString();
-      f.sPromocion = renglones_.FieldByName("sPromocion").AsString();
-      f.rCantidad = renglones_.FieldByName("rCantidad").AsCurrency();
+      f.idProducto = idProducto.AsString();
+      f.idFamilia = idFamilia.AsString();
+      f.sPromocion = sPromocion.AsString();
+      f.rCantidad = rCantidad.AsCurrency();
+      f.linea = Renglon(f.nombre);
       s->filas.push_back(std::move(f));
     }
     bool hayVigentes = false;
@@ -376,15 +439,16 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       if (hay5) s->copia = s->filas;
       Tipo1();
       Tipo2();
+      Indexar();  // the table keeps its order for the rest of the pass
       for (const auto& f : s->filas) {
-        TRengVentas* r = Renglon(f.nombre);
+        TRengVentas* r = f.linea;
         if (r && !r->Eliminado() && std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end())
           s->lineas.push_back(r);
       }
       PrePaso6(*s);
       for (const auto& f : s->filas) {
         s->ultimoNombre = f.nombre;
-        TRengVentas* r = Renglon(f.nombre);
+        TRengVentas* r = f.linea;
         Tipo3o7(*s, 3, r, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo4(*s, r, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo5(*s, r, f.idProducto, f.idFamilia, f.rCantidad);
@@ -436,8 +500,12 @@ void TMotorPromociones::Tipo2() {
   const TPromocion* primera = nullptr;
   // Highest percentage first, for this and every later kind (and the next
   // pass until it sorts again); NULL percentages last.
-  std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes);
-  ventanas_.clear();  // the rows moved
+  // Sorted already by the last pass, as a rule: a stable sort would leave
+  // the rows where they are.
+  if (!std::is_sorted(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes)) {
+    std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes);
+    ventanas_.clear();  // the rows moved
+  }
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == 2 && SeleccionBase(p) && p.Cond1rMonto && *p.Cond1rMonto <= TotalVenta) {
       primera = &p;
@@ -514,8 +582,7 @@ bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string&
 
 void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::string& idProducto,
                                 const std::string& idFamilia, const std::string& sPromocion) {
-  const auto sel =
-      Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  const auto sel = SeleccionDeFila(tipo, idProducto, idFamilia, sPromocion);
   for (const TPromocion* pp : sel) {
     const TPromocion& p = *pp;
     if (!r) continue;
@@ -563,8 +630,7 @@ void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::st
 
 void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
                               const std::string& sPromocion) {
-  const auto sel =
-      Seleccion(4, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+  const auto sel = SeleccionDeFila(4, idProducto, idFamilia, sPromocion);
   for (const TPromocion* pp : sel) {
     const TPromocion& p = *pp;
     const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -160,6 +161,10 @@ class TMotorPromociones {
   Currency TotalVenta;
   // The panel sums of the last pass.
   PromocionesArray UltimasSumas;
+  // The pass selects the promotions of each line from an index built once
+  // per pass (true), or reads the whole table at every selection (false);
+  // both choose the same promotions in the same order.
+  bool UsarIndice = true;
 
  private:
   struct Pasada;
@@ -173,6 +178,19 @@ class TMotorPromociones {
   bool ReferenciaDeFila(const TPromocion& p, const std::string& idProducto, const std::string& idFamilia,
                         const std::string& sPromocion) const;
   std::vector<const TPromocion*> Seleccion(int tipo, const std::function<bool(const TPromocion&)>& extra) const;
+  // The promotions of a kind whose first condition names the line's product,
+  // family or promotion text (ReferenciaDeFila), as Seleccion gives them.
+  std::vector<const TPromocion*> SeleccionDeFila(int tipo, const std::string& idProducto, const std::string& idFamilia,
+                                                 const std::string& sPromocion) const;
+
+  // The promotions that pass the checks of the moment (valid now, in this
+  // branch and price list, within their hours), by kind, in table order;
+  // those of the per-line kinds 3, 4 and 7 also by the product, family or
+  // promotion text of their first condition. Built in the pass once the
+  // table has its order for the pass; none outside a pass.
+  struct Indice;
+  void Indexar();
+  std::unique_ptr<Indice> indice_;
 
   void Tipo1();
   void Tipo2();

@@ -2,6 +2,8 @@
 // promotion and the pass with each kind, on real sale lines.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "promotions/PromocionesPrueba.h"
 #include "sale/uTotalesVenta.h"
 #include "support/RegistroPrueba.h"
@@ -551,6 +553,96 @@ TEST_F(PromocionesPasada, GuardasYPasosFinales) {
   Pasada();
   EXPECT_TRUE(llamadas.empty());
   EXPECT_FALSE(motor->AplicandoPromociones);
+}
+
+// The pass selects each line's promotions from an index of the promotions
+// by kind, product, family and text; on a sale of every kind, reference and
+// failed check it must choose what reading the whole table chooses.
+TEST_F(PromocionesPasada, ElIndiceEligeLoMismoQueLaTablaEntera) {
+  const char* familias[] = {"fam0", "fam1", "fam2", "fam3"};
+  std::vector<TRengVentas*> ls;
+  for (int i = 0; i < 24; ++i) {
+    const std::string cantidad = std::to_string(1 + i % 7), precio = std::to_string(10 + (i * 37) % 90);
+    TRengVentas& r = Linea(cantidad.c_str(), precio.c_str(), familias[i % 4], i % 5 == 0 ? "6" : "0");
+    if (i % 3 == 0) {
+      r.sPromocion = "verano";
+      catalogo[r.idProducto].second = "verano";
+      r.Recalcular();
+    }
+    ls.push_back(&r);
+  }
+  const int tipos[] = {1, 2, 3, 3, 4, 4, 5, 6, 6, 7, 8, 9};
+  for (int i = 0; i < 48; ++i) {
+    TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
+    const std::string producto = ls[static_cast<size_t>((i * 7) % 24)]->idProducto, familia = familias[i % 4];
+    switch (p.iTipo) {
+      case 1:
+        p.Cond1iTipoRef = 2;
+        p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
+        break;
+      case 2:
+        p.Cond1iTipoRef = -1;
+        p.Cond1rMonto = Currency::FromInt(100 * (1 + i % 3));
+        p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
+        break;
+      case 5:
+        p.Cond1iTipoRef = 4;
+        p.Cond1idRef = producto;
+        p.Cond1rCantidad = Currency::FromInt(1);
+        p.Cond2iTipoRef = 5;
+        p.Cond2idRef = familia;
+        p.Cond2rCantidad = Currency::FromInt(2);
+        p.Bonif1rPorcentaje = Currency::FromInt(12);
+        break;
+      default: {
+        const int ref = 4 + i % 4;  // product, family, bulk, text
+        p.Cond1iTipoRef = ref;
+        if (ref == 5) p.Cond1idRef = familia;
+        if (ref == 4 || ref == 6) p.Cond1idRef = producto;
+        if (ref == 7) p.sPromocion = "verano";
+        p.Cond1rCantidad = Currency::FromInt(1 + i % 3);
+        p.Bonif1rCantidad = Currency::FromInt(1);
+        if (i % 2 == 0)
+          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
+        else
+          p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
+      }
+    }
+    // Rows every selection must leave out, among the others.
+    if (i % 11 == 3) p.bActivo = "F";
+    if (i % 13 == 4) p.DeletedOn = ISO(2026, 6, 1, 0, 0);
+    if (i % 17 == 5) p.idSucursal = 2;
+    if (i % 19 == 6) p.iListaDePrecios = 3;
+    if (i % 23 == 7) p.fVigenciaDesde = ISO(2026, 1, 1, 20, 0);  // from 20:00 each day: not at noon
+    if (i % 29 == 8) p.bDias[3] = "F";                           // not on Wednesdays
+  }
+  // Every line's promotion and amounts, and the pass's own results.
+  auto T = [](Currency c) { return std::to_string(c.Raw()); };
+  auto resultado = [&] {
+    std::vector<std::string> r;
+    for (TRengVentas* l : ls) {
+      EXPECT_TRUE(tabla.Locate("idRenglon", {TValor::Real(l->RecordCurrent)}));
+      r.push_back(l->idPromocion() + "|" + T(l->PromotionPorc()) + "|" + T(l->PromotionValue()) + "|" + T(l->Price()) +
+                  "|" + l->sMediosPago + "|" + T(tabla.FieldByName("rPromociones").AsCurrency()) + "|" +
+                  T(tabla.FieldByName("rTotal").AsCurrency()));
+    }
+    r.push_back(T(motor->TotalVenta) + "|" + T(motor->MejorPorcentajeEfectivo));
+    return r;
+  };
+  motor->UsarIndice = false;
+  Pasada();  // the table takes the order every later pass starts from
+  const auto tablaEntera = resultado();
+  motor->UsarIndice = true;
+  Pasada();
+  const auto conIndice = resultado();
+  EXPECT_EQ(conIndice, tablaEntera);
+  // The fixture exercises the kinds: several different promotions won.
+  std::set<std::string> ganadoras;
+  for (TRengVentas* l : ls) ganadoras.insert(l->idPromocion());
+  EXPECT_GE(ganadoras.size(), 5u);
+  motor->UsarIndice = false;
+  Pasada();
+  EXPECT_EQ(resultado(), tablaEntera);
 }
 
 TEST_F(PromocionesPasada, PrecioNegativoLlegaAlLlamadorTrasLosPasosFinales) {
