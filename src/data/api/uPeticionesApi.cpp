@@ -32,6 +32,16 @@ std::string Hoy() {
   return texto;
 }
 
+// A token to send, or an online session that can log in for one. Without
+// either (a counter signed in offline) a request could only fail: the
+// optional downloads are not asked for, and that is no error.
+bool HaySesionEnLaNube(const char* rutina) {
+  const std::string token = LocalPOS.TokenAPI.Get();
+  if ((!token.empty() && token != "login failed") || LocalPOS.SesionOnline) return true;
+  LogDebug(std::string(rutina) + ": sin sesion en la nube, no se pide");
+  return false;
+}
+
 // The routines whose failures are all worth another attempt.
 TTrasFallo SiempreOtroIntento(const std::exception&, int) { return TTrasFallo::Reintentar; }
 
@@ -141,6 +151,7 @@ void ObtenerTokenClima() {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.TokenClimaUltimoDescargado == hoy && !LocalPOS.TokenClima.empty()) return;
   }
+  if (!HaySesionEnLaNube("ObtenerTokenClima")) return;
   // Failures are only logged: the next start of the token thread tries again.
   const std::string lineaError = Usuario() + ": ObtenerTokenClima ERROR: ";
   try {
@@ -172,6 +183,7 @@ void ObtenerBilletesDesdeApi() {
     std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
     if (LocalPOS.BilletesUltimoDescargado == hoy && !LocalPOS.Billetes.empty()) return;
   }
+  if (!HaySesionEnLaNube("ObtenerBilletesDesdeApi")) return;
   // Failures are only logged: the stored list stays.
   const std::string lineaError = Usuario() + ": ObtenerBilletesDesdeApi ERROR: ";
   try {

@@ -271,6 +271,31 @@ TEST_F(PeticionesApiTest, TokenDelClimaUnaVezPorDia) {
   EXPECT_EQ(LocalPOS.TokenClimaUltimoDescargado, "2020-01-01");
 }
 
+// A counter signed in offline has no token and no session to log in with:
+// the weather token and the banknotes are not asked for, nothing is logged
+// as an error and the stored values stay. With the session back they are
+// asked for again.
+TEST_F(PeticionesApiTest, SinSesionEnLaNubeNoSePideClimaNiBilletesNiSeInformaError) {
+  LocalPOS.SesionOnline = false;
+  LocalPOS.TokenAPI = "";
+  LocalPOS.sPais = "ARGENTINA";
+  LocalPOS.Billetes = "[10]";
+  LocalPOS.BilletesUltimoDescargado = "2020-01-01";
+  nube_->LimpiarPeticiones();
+  ObtenerTokenClima();
+  ObtenerBilletesDesdeApi();
+  EXPECT_TRUE(nube_->Peticiones().empty()) << nube_->Peticiones().size();
+  NingunaLineaCon("ERROR");
+  EXPECT_EQ(LocalPOS.Billetes, "[10]");
+  EXPECT_TRUE(LocalPOS.TokenClima.empty());
+
+  LocalPOS.SesionOnline = true;
+  ObtenerTokenClima();
+  ObtenerBilletesDesdeApi();
+  EXPECT_EQ(nube_->Peticiones("GET", "obtenerTokenClima").size(), 1u);
+  EXPECT_EQ(nube_->Peticiones("POST", "obtenerBilletes").size(), 1u);
+}
+
 TEST_F(PeticionesApiTest, BilletesDelPais) {
   LocalPOS.sPais = "  argentina ";
   nube_->Responder("POST", "^/api/Empresas/obtenerBilletes$", 200, "[ 100, 200,500 ]");
