@@ -190,6 +190,20 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
 
 std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
+TRengVentas* TMotorPromociones::RenglonFilaActual() const {
+  if (!lineasEnCache_) return Renglon(NombreFilaActual());
+  const uint64_t marca = renglones_.GetBookmark();
+  const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
+  if (marca != 0 && fila < lineasPorFila_.size() && lineasPorFila_[fila].first == marca)
+    return lineasPorFila_[fila].second;
+  TRengVentas* r = Renglon(NombreFilaActual());
+  if (marca != 0) {
+    if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
+    lineasPorFila_[fila] = {marca, r};
+  }
+  return r;
+}
+
 bool TMotorPromociones::SeleccionBase(const TPromocion& p) const {
   std::string isoLocal;
   int dia;
@@ -346,7 +360,7 @@ void TMotorPromociones::LimpiarPromociones() {
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     const int fila = renglones_.RecNo();
     try {
-      if (TRengVentas* r = Renglon(NombreFilaActual())) {
+      if (TRengVentas* r = RenglonFilaActual()) {
         r->LimpiarPromocion();
         r->PromocionTipo0 = TPromocionTipo0{};
         // The row shows the line without its promotion before the totals
@@ -372,6 +386,14 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     return;
   }
   FijarInstante();
+  // The lines kept by row for this pass only, however it ends.
+  struct FinCacheLineas {
+    TMotorPromociones& m;
+    ~FinCacheLineas() {
+      m.lineasEnCache_ = false;
+      m.lineasPorFila_.clear();
+    }
+  } finCache{*this};
   std::unique_ptr<Pasada> s;
   bool controlesDeshabilitados = false;
 
@@ -405,6 +427,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       return;
     }
     s = std::make_unique<Pasada>();
+    lineasPorFila_.clear();
+    lineasEnCache_ = true;
     renglones_.DisableControls();
     controlesDeshabilitados = true;
     LimpiarPromociones();
@@ -427,7 +451,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       f.idFamilia = idFamilia.AsString();
       f.sPromocion = sPromocion.AsString();
       f.rCantidad = rCantidad.AsCurrency();
-      f.linea = Renglon(f.nombre);
+      f.linea = RenglonFilaActual();
       s->filas.push_back(std::move(f));
     }
     bool hayVigentes = false;
@@ -523,7 +547,7 @@ void TMotorPromociones::AplicarPromocionGlobal(const TPromocion& p) {
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     const int fila = renglones_.RecNo();
     try {
-      if (TRengVentas* r = Renglon(NombreFilaActual())) {
+      if (TRengVentas* r = RenglonFilaActual()) {
         r->PromocionAplicaSobreElPrecio = aplica;
         r->SetidPromocion(p.id);
         r->SetDescPromocion(p.sDescripcion);
@@ -1057,11 +1081,10 @@ void TMotorPromociones::AplicarPromocionTipo0(TPromocionTipo0& R) {
   if (ctx_.VentaCuentaCorriente && !ctx_.CodigoAfiliado.empty()) return;
   if (!renglones_.Active() || renglones_.RecordCount() == 0) return;
   const int marca = renglones_.RecNo();
-  std::vector<std::string> nombres;
-  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) nombres.push_back(NombreFilaActual());
+  std::vector<TRengVentas*> lineas;
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) lineas.push_back(RenglonFilaActual());
   const Currency pc = Currency::FromDouble(R.Valor);
-  for (const auto& nombre : nombres) {
-    TRengVentas* r = Renglon(nombre);
+  for (TRengVentas* r : lineas) {
     if (!r || r->Eliminado()) continue;
     if (!(r->TopeDescuentoPromociones > kCero || tipoTxt)) continue;
     r->PromocionAplicaSobreElPrecio = R.Aplicada;
@@ -1097,6 +1120,6 @@ void TMotorPromociones::MostrarPromociones() {
   const bool conIVA = !(ctx_.UsarPrecioNeto ||
                         (CondicionDiscriminaIVA(condCliente) && CondicionDiscriminaIVA(ctx_.CondicionIVAEmpresa)));
   UltimasSumas = CalcularSumasPanel(
-      renglones_, [this]() { return Renglon(NombreFilaActual()); }, conIVA);
+      renglones_, [this]() { return RenglonFilaActual(); }, conIVA);
   if (EnlacesPromociones.MostrarPanelPromociones) EnlacesPromociones.MostrarPanelPromociones(UltimasSumas);
 }

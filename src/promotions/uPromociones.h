@@ -171,6 +171,12 @@ class TMotorPromociones {
   TDateTime Ahora() const;
   TRengVentas* Renglon(const std::string& nombre) const;
   std::string NombreFilaActual() const;
+  // The line object of the table's current row. In a pass it is kept by the
+  // row's place with the row's bookmark, so a row still in its place finds
+  // its line again without building its name and looking it up.
+  TRengVentas* RenglonFilaActual() const;
+  bool lineasEnCache_ = false;
+  mutable std::vector<std::pair<uint64_t, TRengVentas*>> lineasPorFila_;
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
   bool Elegible(TRengVentas& r, const TPromocion& p) const;
   static bool EnBultos(const TRengVentas& r);
