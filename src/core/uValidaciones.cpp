@@ -180,6 +180,13 @@ void DecodificarCodigoBalanza(const std::string& codigo, std::string& codigoProd
   importe = Currency();
   const std::string& prefijo = LocalPOS.CodeBarIncio;
   if (codigo.size() != 13 || prefijo.empty() || !codigo.starts_with(prefijo)) return;
+  // A label whose check digit is wrong (or that holds a character that is no
+  // digit) was misread or altered: it is not decoded, so no product is sold
+  // from it, rather than reading its fields with the wrong digit or a letter.
+  if (!EsCodigoEANValido(codigo)) {
+    LogTiempo("DecodificarCodigoBalanza: dígito verificador erróneo en " + codigo);
+    return;
+  }
   const int contiene = LocalPOS.CodeBarContiene;
   if (contiene != 0 && contiene != 1) return;
 
@@ -297,8 +304,14 @@ double LeerPesoEnBalanza(const std::function<void(const std::string&)>& estado, 
         std::string respuesta;
         switch (modo) {
           case 0:
+            // The scale sends frame after frame with no gap, so the purge
+            // leaves the line in the middle of one: what comes before the
+            // first CR is the tail of a frame ("250" of "001.250") and is
+            // dropped; the weight is read only from the whole frame after it.
             LogTiempo("Modo 0: Lectura continua");
-            respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
+            puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
+            if (puerto.UltimoError() == TPuertoSerie::kSinError)
+              respuesta = puerto.LeerHasta('\r', tiempos.BalanzaLecturaMs);
             break;
           case 1:
             LogTiempo("Modo 1: Enviando #5");

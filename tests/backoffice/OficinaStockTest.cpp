@@ -474,7 +474,7 @@ TEST_F(OficinaStock, BusquedaEnLaTablaDeProductos) {
     const char* id;
     Currency cantidad;
   } casos[] = {
-      {"3*7790001000014", "PA", Pesos(3)}, {"B", "PB", Pesos(1)}, {"2005678001507", "PK", Pesos(0.15)},
+      {"3*7790001000014", "PA", Pesos(3)}, {"B", "PB", Pesos(1)}, {"2005678001500", "PK", Pesos(0.15)},
       {"2001234001007", "PU", Pesos(100)}, {"nada que ver", "", Pesos(1)},
   };
   for (const auto& c : casos) {

@@ -594,7 +594,7 @@ TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
   const struct {
     const char* valor;
     int32_t decimales;
-    double importe;  // of "2001234015003" with layout 1, amount
+    double importe;  // of "2001234015004" with layout 1, amount
   } casos[] = {
       {"-2147483648", 2, 15.00}, {"-2147483647", 2, 15.00}, {"2147483647", 2, 15.00}, {"-1", 2, 15.00},
       {"13", 2, 15.00},          {"0", 0, 1500},            {"1", 1, 150.0},        {"3", 3, 1.500},
@@ -608,7 +608,7 @@ TEST_F(ConfigClaves, DecimalesDeBalanzaAcotados) {
     EXPECT_EQ(LocalPOS.CodeBarDecimales, c.decimales);
     std::string producto;
     Currency cantidad, importe;
-    DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe);
+    DecodificarCodigoBalanza("2001234015004", producto, cantidad, importe);
     EXPECT_EQ(producto, "01234");
     EXPECT_EQ(importe, Currency::FromDouble(c.importe));
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -228,8 +231,8 @@ TEST(Validaciones, LeerNumeroBalanza) {
 using ValidacionesCodigoBalanza = ValidacionesConAjustes;
 
 TEST_F(ValidacionesCodigoBalanza, DecodificaCadaFormato) {
-  // "2034567012508": positions 1-13 of the barcode used for every layout.
-  const std::string b = "2034567012508";
+  // "2034567012501": positions 1-13 of the barcode used for every layout.
+  const std::string b = "2034567012501";
   const struct {
     std::string codigo;
     std::string prefijo;
@@ -254,25 +257,30 @@ TEST_F(ValidacionesCodigoBalanza, DecodificaCadaFormato) {
       {b, "2", 0, 6, 3, "034567", 0, 1.250},
       {b, "2", 1, 6, 2, "034567", 1.250, 0},
       // 20, product 01234, field 01500, check digit.
-      {"2001234015003", "20", 0, 1, 2, "01234", 0, 15.00},
-      {"2001234015003", "20", 0, 1, 3, "01234", 0, 1.500},
-      {"2001234015003", "20", 1, 1, 2, "01234", 1.500, 0},
-      // A field that is not a number counts as 0.
-      {"20ABCDE0150X9", "20", 0, 1, 2, "ABCDE", 0, 15.00},
-      {"2001234AB5003", "20", 1, 1, 2, "01234", 0.500, 0},
+      {"2001234015004", "20", 0, 1, 2, "01234", 0, 15.00},
+      {"2001234015004", "20", 0, 1, 3, "01234", 0, 1.500},
+      {"2001234015004", "20", 1, 1, 2, "01234", 1.500, 0},
+      // Not decoded: a wrong check digit, or a character that is no digit.
+      {"2001234015003", "20", 0, 1, 2, "2001234015003", 0, 0},
+      {"2001234015003", "20", 1, 1, 2, "2001234015003", 0, 0},
+      {"2099998123454", "20", 0, 1, 2, "2099998123454", 0, 0},
+      {"20001230125X6", "20", 1, 1, 2, "20001230125X6", 0, 0},
+      {"20ABCDE0150X9", "20", 0, 1, 2, "20ABCDE0150X9", 0, 0},
+      {"2001234AB5003", "20", 1, 1, 2, "2001234AB5003", 0, 0},
+      {"200123401500X", "20", 0, 1, 2, "200123401500X", 0, 0},
       // The amount-only barcode, whatever the content setting.
-      {"2099998123454", "20", 0, 1, 2, "99998", 123.45, 123.45},
-      {"2099998123454", "20", 1, 4, 3, "99998", 123.45, 123.45},
+      {"2099998123455", "20", 0, 1, 2, "99998", 123.45, 123.45},
+      {"2099998123455", "20", 1, 4, 3, "99998", 123.45, 123.45},
       // Not decoded: wrong length, other prefix, no prefix, layout or content
       // out of range.
       {"200123401500", "20", 0, 1, 2, "200123401500", 0, 0},
       {"20012340150033", "20", 0, 1, 2, "20012340150033", 0, 0},
-      {"2101234015003", "20", 0, 1, 2, "2101234015003", 0, 0},
-      {"2001234015003", "", 0, 1, 2, "2001234015003", 0, 0},
-      {"2001234015003", "20", 0, 0, 2, "2001234015003", 0, 0},
-      {"2001234015003", "20", 0, 7, 2, "2001234015003", 0, 0},
-      {"2001234015003", "20", 2, 1, 2, "2001234015003", 0, 0},
-      {"2099998123454", "20", 2, 1, 2, "2099998123454", 0, 0},
+      {"2101234015001", "20", 0, 1, 2, "2101234015001", 0, 0},
+      {"2001234015004", "", 0, 1, 2, "2001234015004", 0, 0},
+      {"2001234015004", "20", 0, 0, 2, "2001234015004", 0, 0},
+      {"2001234015004", "20", 0, 7, 2, "2001234015004", 0, 0},
+      {"2001234015004", "20", 2, 1, 2, "2001234015004", 0, 0},
+      {"2099998123455", "20", 2, 1, 2, "2099998123455", 0, 0},
   };
   for (const auto& c : casos) {
     LocalPOS.CodeBarIncio = c.prefijo;
@@ -295,7 +303,7 @@ TEST_F(ValidacionesCodigoBalanza, CodigoDeSumaVacioNoCapturaTodo) {
   LocalPOS.CodeBarCodigoDeSuma.clear();
   std::string producto;
   Currency cantidad, importe;
-  DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe);
+  DecodificarCodigoBalanza("2001234015004", producto, cantidad, importe);
   EXPECT_EQ(producto, "01234");
   EXPECT_EQ(importe, Currency::FromDouble(15));
   EXPECT_EQ(cantidad, Currency());
@@ -310,20 +318,20 @@ TEST_F(ValidacionesCodigoBalanza, DecimalesAbsurdosNoLanzan) {
     std::string producto;
     double cantidad, importe;
   } casos[] = {
-      {-400, "2001234015003", 0, 0},  // 0 / 10^-400: no number, not decoded
-      {-1, "01234", 0, 15003},        // positions 8 to 13, no decimals
+      {-400, "2001234015004", 0, 0},  // 0 / 10^-400: no number, not decoded
+      {-1, "01234", 0, 15004},        // positions 8 to 13, no decimals
       {0, "01234", 0, 1500},
       {12, "01234", 0, 0.2001},       // positions 1 to 12 as decimals
       {400, "01234", 0, 0},           // the whole code over 10^400
       // The ends of the 32-bit range: no overflow in the field arithmetic.
-      {std::numeric_limits<int32_t>::min(), "2001234015003", 0, 0},
+      {std::numeric_limits<int32_t>::min(), "2001234015004", 0, 0},
       {std::numeric_limits<int32_t>::max(), "01234", 0, 0},
   };
   for (const auto& c : casos) {
     LocalPOS.CodeBarDecimales = c.decimales;
     std::string producto = "sin tocar";
     Currency cantidad = Currency::FromInt(9), importe = Currency::FromInt(9);
-    EXPECT_NO_THROW(DecodificarCodigoBalanza("2001234015003", producto, cantidad, importe)) << c.decimales;
+    EXPECT_NO_THROW(DecodificarCodigoBalanza("2001234015004", producto, cantidad, importe)) << c.decimales;
     EXPECT_EQ(producto, c.producto) << c.decimales;
     EXPECT_EQ(cantidad, Currency::FromDouble(c.cantidad)) << c.decimales;
     EXPECT_EQ(importe, Currency::FromDouble(c.importe)) << c.decimales;
@@ -414,6 +422,66 @@ TEST_F(ValidacionesBalanzaSerial, LeePesoPorModo) {
     }
     EXPECT_EQ(estados, (std::vector<std::string>{"Leyendo balanza serial", ""}));
   }
+}
+
+namespace {
+
+// A scale in continuous mode as the line carries it: frame after frame with
+// no gap, one byte every 1/960 s (9,600 baud, 10 bits a byte), so a reader
+// that starts anywhere lands in the middle of a frame.
+class TBalanzaContinua {
+ public:
+  TBalanzaContinua(const std::string& dispositivo, std::string trama) : trama_(std::move(trama)) {
+    if (!puerto_.Abrir(dispositivo, 9600)) throw std::runtime_error(puerto_.TextoError());
+    hilo_ = std::thread([this] { Ejecutar(); });
+  }
+  ~TBalanzaContinua() {
+    fin_ = true;
+    hilo_.join();
+  }
+
+ private:
+  void Ejecutar() {
+    using namespace std::chrono;
+    const auto porByte = duration_cast<steady_clock::duration>(duration<double>(10.0 / 9600));
+    auto siguiente = steady_clock::now();
+    for (size_t i = 0; !fin_; i = (i + 1) % trama_.size()) {
+      std::this_thread::sleep_until(siguiente);
+      puerto_.Escribir(std::string(1, trama_[i]));
+      siguiente += porByte;
+    }
+  }
+
+  TPuertoSerie puerto_;
+  std::string trama_;
+  std::atomic<bool> fin_{false};
+  std::thread hilo_;
+};
+
+}  // namespace
+
+// Every reading of a streaming scale is the weight it shows: never a frame
+// cut by where the reading began (".250" would charge 0.250 kg, "50" 50 kg
+// under this limit).
+TEST_F(ValidacionesBalanzaSerial, LecturaContinuaSoloDeTramasEnteras) {
+  LocalPOS.ModoSerialBalanza = 0;
+  LocalPOS.LimiteDePesoBalanza = 100;
+  TSocatPty pty(CarpetaDePrueba());
+  TBalanzaContinua balanza(pty.ExtremoA(), "001.250\r");
+  // The reader's end stays open between readings (write-only, so it takes
+  // no byte), as a cable does: socat would end the link when it closes.
+  const int abierto = ::open(pty.ExtremoB().c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(abierto, 0);
+  LocalPOS.PuertoSerialBalanza = pty.ExtremoB();
+  // Each reading starts at another point of the stream: a reading ends just
+  // after a CR, so the next one waits 0 to 7 byte times and a fraction more.
+  std::vector<double> pesos;
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1042 * (i % 8) + 400));
+    pesos.push_back(LeerPesoEnBalanza());
+  }
+  ::close(abierto);
+  EXPECT_EQ(pesos, std::vector<double>(40, 1.25));
 }
 
 TEST_F(ValidacionesBalanzaSerial, SinDispositivoDevuelveMenosUno) {

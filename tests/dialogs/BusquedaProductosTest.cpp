@@ -63,7 +63,7 @@ TEST_F(BusquedaProductos, CadaFormaDeBuscar) {
       {"$1000*100", "p1", false},
       {"-*100", "p1", false},
       {"abc*100", "", true},           // the whole text, no product has it
-      {"2034567012508", "p4", false},  // a scale label with the prefix
+      {"2034567012501", "p4", false},  // a scale label with the prefix
       {"azu", "p2", true},             // a name part
       {"agua", "p1", true},            // type "I" never shows
       {"O'Higgins", "", true},         // a quote never breaks the filter

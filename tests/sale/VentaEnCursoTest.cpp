@@ -141,30 +141,37 @@ TEST_F(VentaEnCurso, EtiquetasDeBalanza) {
   Producto(Prod("2", "05678", "Pan por kilo", "P", "F", 10));
   Producto(Prod("3", "99998", "Importe", "U", "F", 0));
   // A product whose barcode is a label must not win over the label's code.
-  Producto(Prod("4", "X", "Trampa", "P", "F", 1, 100, "2001234015003"));
+  Producto(Prod("4", "X", "Trampa", "P", "F", 1, 100, "2001234015004"));
   const struct {
     const char* etiqueta;
     int contiene, formato;
     std::vector<P> lineas;
   } casos[] = {
       // Amount 15.00 on a weighed product: 15 / 2000 kg.
-      {"2001234015003", 0, 1, {{C("0.0075"), C("2000")}}},
+      {"2001234015004", 0, 1, {{C("0.0075"), C("2000")}}},
       // Weight 1.500 kg.
-      {"2001234015003", 1, 1, {{C("1.5"), C("2000")}}},
+      {"2001234015004", 1, 1, {{C("1.5"), C("2000")}}},
       // A weight on a product sold by the unit: 0.100 "kilograms" become 100
       // units.
-      {"2005678001007", 1, 1, {{C("100"), C("10")}}},
+      {"2005678001005", 1, 1, {{C("100"), C("10")}}},
       // The amount-only label on an open-priced item: one unit at 123.45.
-      {"2099998123454", 0, 1, {{C("1"), C("123.45")}}},
-      {"2099998123454", 1, 1, {{C("1"), C("123.45")}}},
+      {"2099998123455", 0, 1, {{C("1"), C("123.45")}}},
+      {"2099998123455", 1, 1, {{C("1"), C("123.45")}}},
+      // A wrong check digit, or a character that is no digit, sells nothing
+      // (the old reading: 1.500 kg, and 1.000 kg with "50X" read as 0).
+      {"2001234015003", 1, 1, {}},
+      {"20012340150X4", 1, 1, {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.etiqueta) + " contiene " + std::to_string(c.contiene));
     LocalPOS.CodeBarContiene = c.contiene;
     LocalPOS.CodeBarFormato = c.formato;
     venta->VaciarRenglones();
-    venta->ProcesarEnter(c.etiqueta);
+    const TResultadoEnter r = venta->ProcesarEnter(c.etiqueta);
     EXPECT_EQ(Lineas(), c.lineas);
+    if (c.lineas.empty()) {
+      EXPECT_EQ(r, TResultadoEnter::NoEncontrado);
+    }
   }
 }
 
