@@ -34,8 +34,18 @@ double LeerPesoEnBalanza(const std::string& puerto, const std::string& marca, st
     TPuertoSerie p;
     if (!p.Abrir(puerto, kBaudios)) throw Exception(p.TextoError());
     double peso = -1;
+    // A scale that streams is met in the middle of a frame: the first line
+    // that arrives is the tail of one ("250" of "001.250") and is dropped, so
+    // a weight is only read from a whole frame. A silent line costs no
+    // extra wait.
+    bool enTrama = false;
     for (int i = 0; peso <= 0 && i < kLecturasContinuas; ++i) {
-      const std::string r = Recortada(p.LeerHasta('\r', lectura));
+      std::string leida = p.LeerHasta('\r', lectura);
+      if (!enTrama && p.UltimoError() == TPuertoSerie::kSinError) {
+        enTrama = true;
+        leida = p.LeerHasta('\r', lectura);
+      }
+      const std::string r = Recortada(leida);
       procesar();
       peso = LeerNumeroBalanza(r);
       modo = kModoSondaContinuo;

@@ -16,6 +16,7 @@
 #include "core/uContextoPOS.h"
 #include "core/uValidaciones.h"
 #include "platform/PuertoSerie.h"
+#include "support/BalanzaContinuaPrueba.h"
 #include "support/SocatPty.h"
 #include "support/TestUtil.h"
 
@@ -424,42 +425,6 @@ TEST_F(ValidacionesBalanzaSerial, LeePesoPorModo) {
   }
 }
 
-namespace {
-
-// A scale in continuous mode as the line carries it: frame after frame with
-// no gap, one byte every 1/960 s (9,600 baud, 10 bits a byte), so a reader
-// that starts anywhere lands in the middle of a frame.
-class TBalanzaContinua {
- public:
-  TBalanzaContinua(const std::string& dispositivo, std::string trama) : trama_(std::move(trama)) {
-    if (!puerto_.Abrir(dispositivo, 9600)) throw std::runtime_error(puerto_.TextoError());
-    hilo_ = std::thread([this] { Ejecutar(); });
-  }
-  ~TBalanzaContinua() {
-    fin_ = true;
-    hilo_.join();
-  }
-
- private:
-  void Ejecutar() {
-    using namespace std::chrono;
-    const auto porByte = duration_cast<steady_clock::duration>(duration<double>(10.0 / 9600));
-    auto siguiente = steady_clock::now();
-    for (size_t i = 0; !fin_; i = (i + 1) % trama_.size()) {
-      std::this_thread::sleep_until(siguiente);
-      puerto_.Escribir(std::string(1, trama_[i]));
-      siguiente += porByte;
-    }
-  }
-
-  TPuertoSerie puerto_;
-  std::string trama_;
-  std::atomic<bool> fin_{false};
-  std::thread hilo_;
-};
-
-}  // namespace
-
 // Every reading of a streaming scale is the weight it shows: never a frame
 // cut by where the reading began (".250" would charge 0.250 kg, "50" 50 kg
 // under this limit).
@@ -473,11 +438,10 @@ TEST_F(ValidacionesBalanzaSerial, LecturaContinuaSoloDeTramasEnteras) {
   const int abierto = ::open(pty.ExtremoB().c_str(), O_WRONLY | O_NOCTTY);
   ASSERT_GE(abierto, 0);
   LocalPOS.PuertoSerialBalanza = pty.ExtremoB();
-  // Each reading starts at another point of the stream: a reading ends just
-  // after a CR, so the next one waits 0 to 7 byte times and a fraction more.
+  // Each reading starts at another point of the stream.
   std::vector<double> pesos;
   for (int i = 0; i < 40; ++i) {
-    std::this_thread::sleep_for(std::chrono::microseconds(1042 * (i % 8) + 400));
+    TBalanzaContinua::DesfasarBytes(i % 8);
     pesos.push_back(LeerPesoEnBalanza());
   }
   ::close(abierto);

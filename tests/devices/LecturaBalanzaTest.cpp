@@ -1,6 +1,10 @@
 // The weight readers against a scale played on a pseudo-terminal: the
 // everyday reader of the settings (its reply rule, modes, limit and log) in
 // the English and the Argentine locale, and the set-up assistant's probe.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "core/uValidaciones.h"
 #include "devices/DispositivosPrueba.h"
 #include "devices/uSondaBalanza.h"
+#include "support/BalanzaContinuaPrueba.h"
 #include "support/LocalePrueba.h"
 #include "support/RegistroPrueba.h"
 #include "support/SocatPty.h"
@@ -112,6 +117,31 @@ TEST_F(LecturaBalanza, LaSondaDelAsistenteDiceComoResponde) {
   std::string modo;
   EXPECT_EQ(LeerPesoEnBalanza(CarpetaDePrueba() + "/no-existe", "KRETZ", modo), -1);
   EXPECT_EQ(modo, kModoSondaError);
+}
+
+// The probe of a streaming scale shows the weight of a whole frame, never
+// the tail of one (".250" or "50" of "001.250"), wherever it began reading.
+TEST_F(LecturaBalanza, LaSondaLeeSoloTramasEnteras) {
+  TSocatPty pty(CarpetaDePrueba());
+  TBalanzaContinua balanza(pty.ExtremoA(), "001.250\r");
+  // The reader's end stays open between probes (write-only, so it takes no
+  // byte), as a cable does: socat would end the link when it closes. What
+  // the line carried before a probe opens the port is gone, as on a serial
+  // port nobody holds, so the probe starts wherever the stream is.
+  const int abierto = ::open(pty.ExtremoB().c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(abierto, 0);
+  std::vector<double> pesos;
+  std::vector<std::string> modos;
+  for (int i = 0; i < 24; ++i) {
+    TBalanzaContinua::DesfasarBytes(i % 8);
+    ::tcflush(abierto, TCIFLUSH);
+    std::string modo;
+    pesos.push_back(LeerPesoEnBalanza(pty.ExtremoB(), "OTRA", modo));
+    modos.push_back(modo);
+  }
+  ::close(abierto);
+  EXPECT_EQ(pesos, std::vector<double>(24, 1.25));
+  EXPECT_EQ(modos, std::vector<std::string>(24, kModoSondaContinuo));
 }
 
 }  // namespace
