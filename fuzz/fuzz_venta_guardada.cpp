@@ -75,6 +75,7 @@ struct TVenta {
       return true;
     };
     venta->CantidadImpresaEnCocina = [](int, int) { return 0.0; };
+    venta->ImpresoPorComandera = [](int, int) { return std::map<int, Currency>{}; };
     venta->SumarEliminadaEnCaja = [](Currency) {};
   }
 };

@@ -19,6 +19,7 @@
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TextoAscii.h"
+#include "printing/uComandaPedido.h"
 
 namespace {
 
@@ -116,6 +117,17 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
     const double lineaOriginal = item.Numero("idNumLinea");
     const Currency cantidadTotal = Currency::FromDouble(total);
 
+    // What each kitchen printer printed of the item, where its two printers
+    // parted ways, is shared as the printed quantity is: each row keeps
+    // what its own printers already printed of it.
+    std::map<int, double> comanderaResto;
+    if (r->second.size() > 1) {
+      for (const auto& [comandera, impreso] : ImpresoPorComanderaDeItem(id)) comanderaResto[comandera] = impreso.ToDouble();
+      if (!comanderaResto.empty())
+        tx.Agregar({"DELETE FROM ComandasPorImpresora WHERE idItem = ?", {TParametroSQL(1, TValor::Texto(id))}},
+                   "ComandasPorImpresora", kPrefijoSeparacion);
+    }
+
     size_t n = 0;
     for (const auto& [k, cantidad] : r->second) {
       const bool ultima = ++n == r->second.size();
@@ -161,6 +173,14 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
           copia.PonerNumero("idNumLinea", ultimaLinea);
           tx.Agregar(copia.Sentencia(ahora, operador), "PedidosStock", kPrefijoSeparacion);
         }
+      }
+      for (auto& [comandera, resto] : comanderaResto) {
+        const double parte = ultima ? resto : std::min(resto, cantidad);
+        resto -= parte;
+        tx.Agregar({"INSERT INTO ComandasPorImpresora (idItem, iComandera, rCantidad) VALUES (?, ?, ?)",
+                    {TParametroSQL(1, TValor::Texto(fila.Texto("id"))), TParametroSQL(2, TValor::Entero(comandera)),
+                     TParametroSQL(3, TValor::Real(parte))}},
+                   "ComandasPorImpresora", kPrefijoSeparacion);
       }
       tx.Agregar(fila.Sentencia(ahora, operador), "PedidosItems", kPrefijoSeparacion);
     }

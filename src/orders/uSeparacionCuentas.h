@@ -12,9 +12,11 @@
 // its share in cents of the item's net, tax and total amounts (the last
 // row takes the rounding remainder, so the order's totals do not change and
 // the rows, each charged the amounts it holds, charge what the item did),
-// the item's discount rate over its own net, and its share of the printed quantity (the first lists take the units
-// the kitchen already saw, so no unit is printed twice or skipped). Nothing
-// goes through the sale screen. A failure rolls everything back.
+// the item's discount rate over its own net, and its share of the printed
+// quantity, for the item and for each kitchen printer that printed it alone
+// (ComandasPorImpresora): the first lists take the units the kitchen
+// already saw, so no unit is printed twice or skipped. Nothing goes
+// through the sale screen. A failure rolls everything back.
 #include <string>
 #include <vector>
 

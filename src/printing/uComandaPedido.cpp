@@ -554,17 +554,21 @@ void ImprimirComandaDePedido(TDataSet& pedidos, TDataSet& items, TDataSet& opcio
   ConGuardia([&] { ComandaDePedido(pedidos, items, opciones, catalogo, comprobante).Imprimir(); });
 }
 
-void ImprimirComandaCancelacion(const std::string& nombre, TDataSet& productos, int32_t mesa, double cantidad) {
+void ImprimirComandaCancelacion(const std::string& nombre, TDataSet& productos, int32_t mesa, double cantidad,
+                                const std::map<int, Currency>& porComandera) {
   ConGuardia([&] {
     const Comanderas c = ComanderasDeProducto(productos);
-    const std::string linea =
-        Numero(std::fabs(cantidad), 2) + " X " +
-        Izquierda(ConvertirACodigoImpresora("Se canceló el pedido de " +
-                                            FormatearMoneda(Currency::FromDouble(cantidad)) + " " + nombre),
-                  30) +
-        "\n";
     for (int n = 1; n <= 9; ++n) {
       if (c.primera != n && c.segunda != n) continue;
+      const auto propia = porComandera.find(n);
+      const double q = propia != porComandera.end() ? propia->second.ToDouble() : cantidad;
+      if (!porComandera.empty() && std::fabs(q) <= kTolerancia) continue;
+      const std::string linea =
+          Numero(std::fabs(q), 2) + " X " +
+          Izquierda(ConvertirACodigoImpresora("Se canceló el pedido de " + FormatearMoneda(Currency::FromDouble(q)) +
+                                              " " + nombre),
+                    30) +
+          "\n";
       const std::string impresora = ResolverComandera(n, false);
       TTrabajoImpresion t{ComandoTablaDeCaracteres()};
       if (LocalPOS.ImprimirComandasConLetraGrande) t.push_back(escpos::NegritaSi);
@@ -584,6 +588,19 @@ void ImprimirComandaCancelacion(const std::string& nombre, TDataSet& productos, 
       EnviarCopia(etiqueta, t);
     }
   });
+}
+
+std::map<int, Currency> ImpresoPorComanderaDeItem(const std::string& idItem) {
+  std::string error;
+  if (!EjecutarQuery("ComandasPorImpresora", kCrearComandasPorImpresora, {}, error))
+    throw Exception("No se pudo leer lo impreso por comandera: " + error);
+  TkbmMemTable t;
+  CargarQueryDesdeFS("SELECT iComandera, rCantidad FROM ComandasPorImpresora WHERE idItem = ?",
+                     {TParametroSQL(1, TValor::Texto(idItem))}, t);
+  std::map<int, Currency> r;
+  if (t.Active())
+    for (t.First(); !t.Eof(); t.Next()) r[Entero(Real(t, "iComandera"))] = Currency::FromDouble(Real(t, "rCantidad"));
+  return r;
 }
 
 bool ImprimirLineaPorPOSComanda(int32_t mesa, const std::string& idPedido, bool caea, const TCatalogoComanda& catalogo,

@@ -27,6 +27,7 @@
 // Main thread. Errors (the messages above, a printer's error, a failed
 // database update) reach the caller as Exception.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/Currency.h"
@@ -75,9 +76,21 @@ void ImprimirComandaDePedido(TDataSet& pedidos, TDataSet& items, TDataSet& opcio
 
 // The cancellation ticket of `cantidad` of the line `nombre` of table
 // `mesa`, on the kitchen printers of the product current in `productos`.
+// `porComandera` (empty: none) is what printers of a two-printer item that
+// parted ways printed (ImpresoPorComanderaDeItem): such a printer cancels
+// its own quantity, and then a printer that printed nothing gets no ticket.
 // "<Ninguna>" is no printer here: it raises "No se encuentra la Comandera N"
 // (unless UsarKVS).
-void ImprimirComandaCancelacion(const std::string& nombre, TDataSet& productos, int32_t mesa, double cantidad);
+void ImprimirComandaCancelacion(const std::string& nombre, TDataSet& productos, int32_t mesa, double cantidad,
+                                const std::map<int, Currency>& porComandera = {});
+
+// What each kitchen printer printed of the order item `idItem` while the
+// two printers of the item parted ways (one printed it, the other not yet):
+// printer number to quantity. Empty when they did not (the item's
+// iCantidadImpreso tells). The local table ComandasPorImpresora (idItem,
+// iComandera, rCantidad; never uploaded) holds these records and is made
+// here when missing. A failed read raises.
+std::map<int, Currency> ImpresoPorComanderaDeItem(const std::string& idItem);
 
 // The pending items of one stored order: the order `idPedido`, or, when it
 // is empty, the order of table `mesa` (its first one), loaded with bound

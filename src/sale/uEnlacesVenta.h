@@ -10,6 +10,7 @@
 // is computed in tests, benchmarks and the local REST server with no screen.
 // Tests set the members they need and put `EnlacesVenta = {}` back.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/Currency.h"
@@ -53,9 +54,12 @@ struct TEnlacesVenta {
   // nothing (no customer display yet).
   std::function<void(const std::string& motivo)> BroadcastCustomerDisplay;
   // ImprimirComandaCancelacion of the checkout's kitchen print: a removed
-  // line's quantity, its name, the product id and the table number. Empty:
-  // logged (no kitchen printing yet).
-  std::function<void(Currency cantidad, const std::string& nombre, const std::string& idProducto, int mesa)>
+  // line's quantity, its name, the product id, the table number and what
+  // each kitchen printer printed of it where its two printers parted ways
+  // (empty: none; such a printer cancels its own quantity). Empty: logged
+  // (no kitchen printing yet).
+  std::function<void(Currency cantidad, const std::string& nombre, const std::string& idProducto, int mesa,
+                     const std::map<int, Currency>& porComandera)>
       ImprimirComandaCancelacion;
   // QuitarRenglonDePedido of the orders: a line of the open table or
   // delivery order is being deleted (the table positioned on its row).

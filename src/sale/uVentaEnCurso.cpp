@@ -88,6 +88,20 @@ TVentaEnCurso::TVentaEnCurso(TkbmMemTable& productos, TkbmMemTable& renglones)
                                  "idPedido = (Select id From Pedidos where iMesa=?) AND idNumLinea=?",
                                  {TParametroSQL(1, TValor::Entero(mesa)), TParametroSQL(2, TValor::Entero(idRenglon))});
   };
+  ImpresoPorComandera = [](int mesa, int idRenglon) {
+    std::map<int, Currency> r;
+    // The table exists once a two-printer item parted ways.
+    if (ObtenerValorTablaInt("count(*)", "sqlite_master", "type = 'table' AND name = 'ComandasPorImpresora'", {}) == 0)
+      return r;
+    TkbmMemTable t;
+    CargarQueryDesdeFS("SELECT C.iComandera, C.rCantidad FROM ComandasPorImpresora C JOIN PedidosItems I ON I.id = "
+                       "C.idItem WHERE I.idPedido = (SELECT id FROM Pedidos WHERE iMesa = ?) AND I.idNumLinea = ?",
+                       {TParametroSQL(1, TValor::Entero(mesa)), TParametroSQL(2, TValor::Entero(idRenglon))}, t);
+    if (t.Active())
+      for (t.First(); !t.Eof(); t.Next())
+        r[t.FieldByName("iComandera").AsInteger()] = t.FieldByName("rCantidad").AsCurrency();
+    return r;
+  };
   SumarEliminadaEnCaja = [](Currency total) {
     if (!SumarVentaEliminadaEnCaja(total, 1)) LogError("SumarVentaEliminadaEnCaja: no se sumó el renglón eliminado");
   };
@@ -746,15 +760,22 @@ bool TVentaEnCurso::BorrarRenglon(TRengVentas& linea) {
   }
   if (LocalPOS.UsarImpresoraPOSComanda && LocalPOS.ImprimirComandaAlEliminarRenglon && MesaActual > 0) {
     double impreso = 0;
+    std::map<int, Currency> porComandera;
     try {
       impreso = CantidadImpresaEnCocina ? CantidadImpresaEnCocina(MesaActual, linea.RecordCurrent) : 0;
+      if (ImpresoPorComandera) porComandera = ImpresoPorComandera(MesaActual, linea.RecordCurrent);
     } catch (const std::exception& e) {
       LogErrorRutina("BorrarRenglon/iCantidadImpreso", e.what());
     }
-    if (impreso > 0) {
+    // A printer that printed the line on its own (the other did not yet)
+    // cancels what it printed; the others what the item recorded.
+    const bool enUnaComandera = std::any_of(porComandera.begin(), porComandera.end(),
+                                            [](const auto& e) { return e.second > Currency(); });
+    if (impreso > 0 || enUnaComandera) {
       Productos.Locate("id", {TValor::Texto(linea.idProducto)});
       if (EnlacesVenta.ImprimirComandaCancelacion) {
-        EnlacesVenta.ImprimirComandaCancelacion(linea.Quantity(), linea.Nombre(), linea.idProducto, MesaActual);
+        const Currency cantidad = porComandera.empty() ? linea.Quantity() : Currency::FromDouble(std::max(impreso, 0.0));
+        EnlacesVenta.ImprimirComandaCancelacion(cantidad, linea.Nombre(), linea.idProducto, MesaActual, porComandera);
       } else {
         LogError("ImprimirComandaCancelacion: sin impresión de comandas, no se imprimió la cancelación de " +
                  linea.Nombre());

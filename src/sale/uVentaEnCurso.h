@@ -192,6 +192,10 @@ class TVentaEnCurso {
   // iCantidadImpreso of the kitchen item of a table's line (-99999999 when
   // none); reads PedidosItems.
   std::function<double(int mesa, int idRenglon)> CantidadImpresaEnCocina;
+  // What each kitchen printer printed of that item where its two printers
+  // parted ways (one printed it, the other not yet): printer number to
+  // quantity, empty when they did not; reads the local ComandasPorImpresora.
+  std::function<std::map<int, Currency>(int mesa, int idRenglon)> ImpresoPorComandera;
   // Adds a deleted line's total to the open cash box (SumarVentaEliminadaEnCaja).
   std::function<void(Currency total)> SumarEliminadaEnCaja;
 

@@ -574,7 +574,8 @@ void InstalarPantallaVenta() {
   // The cancellation ticket on the product's kitchen printers; its error is
   // shown and the line is deleted all the same.
   EnlacesVenta.ImprimirComandaCancelacion = [](Currency cantidad, const std::string& nombre,
-                                               const std::string& idProducto, int mesa) {
+                                               const std::string& idProducto, int mesa,
+                                               const std::map<int, Currency>& porComandera) {
     TPantallaVenta* p = PantallaVentaActual();
     if (p == nullptr) {
       LogError("ImprimirComandaCancelacion: sin pantalla de venta; no se imprimió la cancelación de " + nombre);
@@ -585,7 +586,7 @@ void InstalarPantallaVenta() {
     productos.SetFiltered(false);
     try {
       if (productos.Locate("id", {TValor::Texto(idProducto)}))
-        ImprimirComandaCancelacion(nombre, productos, mesa, cantidad.ToDouble());
+        ImprimirComandaCancelacion(nombre, productos, mesa, cantidad.ToDouble(), porComandera);
       else
         LogError("ImprimirComandaCancelacion: no se encuentra el producto " + idProducto);
     } catch (const std::exception& e) {

@@ -140,7 +140,8 @@ class PedidosPrueba : public BaseLocalPrueba {
     for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sTipoProducto", "bActivo", "DeletedOn",
                           "bEsFraccionado", "idFamilia", "sPromocion"})
       productos.AddFieldDef(c, T, 100);
-    for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento"})
+    for (const char* c : {"rPrecioU", "rPrecioU2", "rStock", "rPorcIVA", "rPorcDGR", "rCostoU", "rTopeDescuento",
+                          "iTag", "iTag2"})
       productos.AddFieldDef(c, R);
     productos.CreateTable();
     productos.Open();

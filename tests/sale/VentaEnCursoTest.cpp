@@ -424,7 +424,8 @@ TEST_F(VentaEnCurso, CancelacionEnCocinaSoloSiSeImprimio) {
   LocalPOS.ImprimirComandaAlEliminarRenglon = true;
   venta->MesaActual = 5;
   std::vector<std::string> comandas;
-  EnlacesVenta.ImprimirComandaCancelacion = [&](Currency q, const std::string& n, const std::string& id, int mesa) {
+  EnlacesVenta.ImprimirComandaCancelacion = [&](Currency q, const std::string& n, const std::string& id, int mesa,
+                                                const std::map<int, Currency>&) {
     std::ostringstream s;
     s << q << "|" << n << "|" << id << "|" << mesa << "|" << productos.FieldByName("id").AsString();
     comandas.push_back(s.str());
