@@ -122,7 +122,8 @@ void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>
     // what its own printers already printed of it.
     std::map<int, double> comanderaResto;
     if (r->second.size() > 1) {
-      for (const auto& [comandera, impreso] : ImpresoPorComanderaDeItem(id)) comanderaResto[comandera] = impreso.ToDouble();
+      for (const auto& [comandera, impreso] : ImpresoPorComanderaDeItem(id))
+        comanderaResto[comandera] = impreso.ToDouble();
       if (!comanderaResto.empty())
         tx.Agregar({"DELETE FROM ComandasPorImpresora WHERE idItem = ?", {TParametroSQL(1, TValor::Texto(id))}},
                    "ComandasPorImpresora", kPrefijoSeparacion);

@@ -774,7 +774,8 @@ bool TVentaEnCurso::BorrarRenglon(TRengVentas& linea) {
     if (impreso > 0 || enUnaComandera) {
       Productos.Locate("id", {TValor::Texto(linea.idProducto)});
       if (EnlacesVenta.ImprimirComandaCancelacion) {
-        const Currency cantidad = porComandera.empty() ? linea.Quantity() : Currency::FromDouble(std::max(impreso, 0.0));
+        const Currency cantidad =
+            porComandera.empty() ? linea.Quantity() : Currency::FromDouble(std::max(impreso, 0.0));
         EnlacesVenta.ImprimirComandaCancelacion(cantidad, linea.Nombre(), linea.idProducto, MesaActual, porComandera);
       } else {
         LogError("ImprimirComandaCancelacion: sin impresión de comandas, no se imprimió la cancelación de " +

@@ -152,6 +152,49 @@ TEST_F(VentaPrueba, SinFilaNoEscribeNada) {
   EXPECT_EQ(Col(r, "rCantidad"), C("2"));
 }
 
+// A line given the amounts of its stored row (a share of a split item:
+// 3 of 7 × 14.29 at 10 %, which computes on its own to 38.59) charges them
+// while it stands as loaded; amounts beyond rounding of its own are not
+// taken, and a change of quantity or a promotion drops them for good.
+TEST_F(VentaPrueba, LosImportesGuardadosValenMientrasLaLineaNoCambia) {
+  struct Caso {
+    const char* nombre;
+    const char *neto, *impuestos, *total;
+    const char* totalCargado;
+  } casos[] = {
+      {"una parte del item", "35.43", "6.69", "38.58", "38.58"},
+      {"lo que la linea calcula", "35.43", "6.70", "38.59", "38.59"},
+      {"lejos del calculo", "35.43", "6.69", "30.00", "38.59"},
+      {"con fraccion de centavo", "35.4299", "6.69", "38.5799", "38.59"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    TRengVentas& r = Agregar("3", "14.29", "21");
+    r.SetDiscount(C("10"));
+    r.ConservarImportes({C(c.neto), C(c.impuestos), C(c.total)});
+    r.Recalcular();
+    EXPECT_EQ(Col(r, "rTotal"), C(c.totalCargado));
+    if (std::string(c.totalCargado) == c.total) {
+      EXPECT_EQ(Col(r, "rDescuentos"), C(c.neto) + C(c.impuestos) - C(c.total));
+      EXPECT_EQ(Col(r, "rValorIVA"), C(c.impuestos));
+    }
+  }
+  TRengVentas& r = Agregar("3", "14.29", "21");
+  r.SetDiscount(C("10"));
+  r.ConservarImportes({C("35.43"), C("6.69"), C("38.58")});
+  r.Recalcular();
+  ASSERT_TRUE(r.ConservaImportes());
+  r.SetQuantity(C("4"));
+  EXPECT_FALSE(r.ConservaImportes());
+  r.SetQuantity(C("3"));
+  EXPECT_EQ(Col(r, "rTotal"), C("38.59"));
+  TRengVentas& p = Agregar("3", "14.29", "21");
+  p.SetDiscount(C("10"));
+  p.ConservarImportes({C("35.43"), C("6.69"), C("38.58")});
+  p.SetPromotionPorc(C("5"));
+  EXPECT_FALSE(p.ConservaImportes());
+}
+
 // ---- Setters: caps, the better-promotion rule, guards.
 
 struct CasoPromocion {
