@@ -299,9 +299,10 @@ class ComandaDePedido {
     for (const auto& [n, dn] : pendientes)
       porComandera.emplace_back(
           n, std::vector<std::string>{dn > 0 ? Linea(Numero(dn, 2), NombreResaltado(it.sNombre, false))
-                                             : Linea(Numero(-dn, 2), "Se canceló el pedido de " +
+                                             : Linea(Numero(-dn, 2), ConvertirACodigoImpresora(
+                                                                         "Se canceló el pedido de " +
                                                                          FormatearMoneda(Currency::FromDouble(dn)) +
-                                                                         " " + it.sNombre)});
+                                                                         " " + it.sNombre))});
     Agregar(i, DeItem(c), porComandera);
   }
 
@@ -318,13 +319,17 @@ class ComandaDePedido {
     if (!porComandera.empty()) Agregar(i, DeItem(c), porComandera);
   }
 
+  // `texto` is already in the printer's code (it may carry the bold
+  // commands of NombreResaltado).
   static std::string Linea(const std::string& cantidad, const std::string& texto) {
-    return cantidad + " X " + Izquierda(ConvertirACodigoImpresora(texto), 30) + "\n";
+    return cantidad + " X " + Izquierda(texto, 30) + "\n";
   }
 
-  // Bold on each "(" and off after each ")" (before it in old databases)
-  // when the name holds both after its first character.
-  static std::string NombreResaltado(const std::string& nombre, bool viejo) {
+  // The name in the printer's code, bold on each "(" and off after each ")"
+  // (before it in old databases) when the name holds both after its first
+  // character.
+  static std::string NombreResaltado(const std::string& sNombre, bool viejo) {
+    const std::string nombre = ConvertirACodigoImpresora(sNombre);
     const size_t a = nombre.find('('), c = nombre.find(')');
     if (a == std::string::npos || a == 0 || c == std::string::npos || c == 0) return nombre;
     std::string r;

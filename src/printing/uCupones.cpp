@@ -85,8 +85,9 @@ TTrabajoImpresion GenerarTextoPresupuesto(TDataSet& renglones, const TDataSet* c
                        JustificarDerecha(FormatearMoneda(totalLinea), 10) + "      ";
     while (!fila.empty() && fila.back() == ' ') fila.pop_back();
     t.push_back(fila + "\n");
-    std::string nombre = CampoTexto(&renglones, "sNombre");
-    if (pos.ImprimirCantidadYCodigoDeArticulos) nombre = CampoTexto(&renglones, "sCodProducto") + " - " + nombre;
+    std::string nombre = SinBytesDeControl(CampoTexto(&renglones, "sNombre"));
+    if (pos.ImprimirCantidadYCodigoDeArticulos)
+      nombre = SinBytesDeControl(CampoTexto(&renglones, "sCodProducto")) + " - " + nombre;
     linea(" " + JustificarIzquierda(nombre, W - 9) + "(" + MonedaATextoPunto(CampoMoneda(&renglones, "rPorcIVA"), 2) +
           ")");
     t.push_back(guiones);

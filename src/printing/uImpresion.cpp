@@ -193,13 +193,25 @@ std::string ConvertirACodigoImpresora(const std::string& texto) {
       r += '?';
       continue;
     }
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    if ((c < 0x20 && c != '\n') || c == 0x7F) {
+      // A name or a note that holds ESC, GS, DLE and the like would reach
+      // the printer as a command (open the drawer, cut the paper): dropped.
+      // The line feeds the layout itself puts in its texts stay.
+    } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       r += static_cast<char>(c);
     } else {
       const auto it = std::find(kWindows1252Altos.begin(), kWindows1252Altos.end(), c);
       if (c != 0 && it != kWindows1252Altos.end()) r += static_cast<char>(0x80 + (it - kWindows1252Altos.begin()));
     }
   }
+  return r;
+}
+
+std::string SinBytesDeControl(const std::string& texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (const char c : texto)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) r += c;
   return r;
 }
 

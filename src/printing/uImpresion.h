@@ -172,7 +172,13 @@ void AbrirCajon(const std::string& impresora);
 // UTF-8 text as single-byte printer code, Windows-1252 whatever the
 // currency (ñ F1, á E1, € 80, º BA, ¿ BF, ¡ A1): a character without a
 // Windows-1252 code is left out, a byte that is not UTF-8 becomes "?".
+// Control bytes (below 32, and 127) are dropped, the line feed excepted:
+// the texts converted carry names and notes, never printer commands.
 std::string ConvertirACodigoImpresora(const std::string& texto);
+// A data field (a name, an address, a note) without its control bytes
+// (below 32, and 127), for a field measured or padded before it is
+// converted.
+std::string SinBytesDeControl(const std::string& texto);
 // ESC t n selecting the Windows-1252 table: n is the setting
 // TablaCaracteresImpresora (16 by default, Epson's number for it). Every
 // ticket puts it near its start and again after any ESC @, which resets the

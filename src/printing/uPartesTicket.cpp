@@ -114,7 +114,7 @@ bool AgregarBloqueCliente(TTrabajoImpresion& t, const TDataSet* clientes, const 
   }
   const std::string telefonoCliente = CampoTexto(clientes, "sTelefono");
   const std::string& telefono = !EsBlanco(telefonoVenta) ? telefonoVenta : telefonoCliente;
-  if (!EsBlanco(telefono)) t.push_back(ConvertirACodigoImpresora("Telefono: ") + telefono + "\n");
+  if (!EsBlanco(telefono)) t.push_back(ConvertirACodigoImpresora("Telefono: " + telefono) + "\n");
   return true;
 }
 

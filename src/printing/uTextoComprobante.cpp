@@ -222,9 +222,9 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   };
   auto lineaTelefono = [&] {
     if (!re && !EsBlanco(d.TelefonoClientePantalla))
-      linea(conv("Telefono: ") + d.TelefonoClientePantalla);
+      linea(conv("Telefono: " + d.TelefonoClientePantalla));
     else if (!EsBlanco(c.sTelefono))
-      linea(conv("Telefono: ") + c.sTelefono);
+      linea(conv("Telefono: " + c.sTelefono));
   };
   const std::string pv =
       Formato("%04d", d.PuntoDeVenta != 0 ? d.PuntoDeVenta
@@ -247,7 +247,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
     agregar(escpos::AlinearIzquierda);
     if (!pos.sInicioDeActividades.empty()) linea("Inicio de Actividades: " + pos.sInicioDeActividades);
     linea("Domicilio: " + conv(pos.sDomicilio));
-    if (!pos.sTelefonoSucursal.empty()) linea(conv("Telefono: ") + pos.sTelefonoSucursal);
+    if (!pos.sTelefonoSucursal.empty()) linea(conv("Telefono: " + pos.sTelefonoSucursal));
     if (re) linea(lineaIdFiscalEmpresa);
     if (!EsBlanco(pos.sIngresosBrutos)) linea("I.B.: " + pos.sIngresosBrutos);
     agregar(" \n");
@@ -304,7 +304,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
         if (!EsBlanco(domicilioOverride)) linea(conv(domicilioOverride));
       } else {
         linea(conv(nombreCliente));
-        linea(conv("Codigo:") + c.sCodCliente);
+        linea(conv("Codigo:" + c.sCodCliente));
         if (!EsBlanco(identidad)) linea(identidad);
         lineaDomicilio();
         if (!EsBlanco(c.sLocalidad)) linea(conv(c.sLocalidad));
@@ -334,7 +334,7 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
         }
       } else {
         linea(conv(nombreCliente));
-        linea(conv("Codigo:") + c.sCodCliente);
+        linea(conv("Codigo:" + c.sCodCliente));
         lineaDomicilio();
         if (!EsBlanco(c.sLocalidad)) linea(conv(c.sLocalidad));
         lineaTelefono();

@@ -121,6 +121,27 @@ TEST_F(ComandaCocina, TicketDeLaVentaEnPantalla) {
   EXPECT_TRUE(AlgunaLineaCon("EsImpresora = true : K1"));
 }
 
+// A product or customer name that holds printer commands (ESC p: open the
+// drawer; GS V: cut the paper; DLE DC4: a real-time pulse) prints as its
+// letters only: the job is byte for byte the one of the name without them.
+TEST_F(ComandaCocina, LosNombresNoLlevanComandosALaImpresora) {
+  LocalPOS.UsarImpresoraPOSComanda = true;
+  LocalPOS.ImprimirComandaAlCerrarTicket = true;
+  Renglon(1, "Mila\x1Bp0\x19nesa\x1DV1\x10\x14\x01\x7F", 1);
+  venta_.NombreCliente = "Lu\x1B@c\x1Dia";
+  EnviarComandaAImpresora(venta_, "FCB", 57, "K1", true, true);
+  renglones_.First();
+  renglones_.Edit();
+  renglones_.FieldByName("sNombre").SetAsString("Milap0nesaV1");
+  renglones_.Post();
+  venta_.NombreCliente = "Lu@cia";
+  EnviarComandaAImpresora(venta_, "FCB", 57, "K1", true, true);
+  const auto trabajos = impresoras_->Trabajos();
+  ASSERT_EQ(trabajos.size(), 2u);
+  EXPECT_EQ(Unir(trabajos[0].elementos), Unir(trabajos[1].elementos));
+  EXPECT_TRUE(Contiene(Tickets("K1").at(0), "1.0000 X Milap0nesaV1"));
+}
+
 // Variants of the header and the trailer: an open sale (number 0), a single
 // seller, a blank customer name, the trailer off, options off; "<Ninguna>"
 // builds nothing.

@@ -74,6 +74,29 @@ TEST_F(Presupuesto, TextoA42Y32Columnas) {
   }
 }
 
+// A product or customer that holds printer commands (ESC p opens the
+// drawer, GS V cuts) prints as its letters only: the quote is byte for byte
+// the one of the data without them.
+TEST_F(Presupuesto, LosDatosNoLlevanComandosALaImpresora) {
+  Linea("Mila\x1Bp0\x19nesa\x1DV1\x10\x14\x7F", 1, 100, 100);
+  Cliente("Juan\x1B@ Perez", "341\x1DV0 555");
+  // The quote's date line is left out: the two quotes may fall in two seconds.
+  auto sinFecha = [](const TTrabajoImpresion& t) {
+    std::string r;
+    for (const std::string& e : t) r += e.rfind("FECHA: ", 0) == 0 ? std::string() : e;
+    return r;
+  };
+  const std::string sucio = sinFecha(GenerarTextoPresupuesto(renglones, &clientes));
+  renglones.First();
+  renglones.Edit();
+  renglones.FieldByName("sNombre").SetAsString("Milap0nesaV1");
+  renglones.Post();
+  Cliente("Juan@ Perez", "341V0 555");
+  const std::string limpio = sinFecha(GenerarTextoPresupuesto(renglones, &clientes));
+  EXPECT_EQ(sucio, limpio);
+  EXPECT_NE(limpio.find(" Milap0nesaV1 "), std::string::npos);
+}
+
 TEST_F(Presupuesto, EventualSinClienteYModoCero) {
   Linea("Pan", 1, 10, 10);
   Cliente("eventual");

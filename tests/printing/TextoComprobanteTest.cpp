@@ -128,6 +128,25 @@ TEST_F(Comprobante, FacturaBCompletaA42Columnas) {
   EXPECT_TRUE(AlgunaLineaCon("Ticket/Factura: \n"));
 }
 
+// Product and customer data that hold printer commands (ESC p opens the
+// drawer, GS V cuts, DLE DC4 pulses) print as their letters only: the job
+// is byte for byte the one of the data without them.
+TEST_F(Comprobante, LosDatosNoLlevanComandosALaImpresora) {
+  auto venta = [](const std::string& producto, const std::string& cliente, const std::string& telefono) {
+    TDatosComprobante d = Venta();
+    d.Renglones[0].sNombre = producto;
+    d.Cliente.sRazonSocial = cliente;
+    d.Cliente.sCondicionIVA = "Responsable Inscripto";
+    d.Cliente.sTelefono = telefono;
+    return d;
+  };
+  const TTrabajoImpresion sucia = GenerarTextoComprobante(
+      venta("Yerba\x1Bp0\x19 mate\x1DV1\x10\x14\x01\x7F", "Juan\x1B@ Perez", "341\x1DV0 555-0000"));
+  const TTrabajoImpresion limpia = GenerarTextoComprobante(venta("Yerbap0 mateV1", "Juan@ Perez", "341V0 555-0000"));
+  EXPECT_EQ(Unir(sucia), Unir(limpia));
+  EXPECT_TRUE(Tiene(LineasDe(sucia), "Telefono: 341V0 555-0000"));
+}
+
 TEST_F(Comprobante, FechaYNumeroA32Columnas) {
   LocalPOS.AnchoLineaImpresora = 32;
   const auto l = LineasDe(GenerarTextoComprobante(Venta()));
