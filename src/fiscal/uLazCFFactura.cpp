@@ -4,6 +4,7 @@
 #include "fiscal/uLazCF.h"
 #include "fiscal/uLazCFDocumento.h"
 #include "fiscal/uLazCFInterno.h"
+#include "core/uValidaciones.h"
 #include "fiscal/uTiemposFiscales.h"
 #include "platform/Exception.h"
 
@@ -35,6 +36,18 @@ struct TCliente {
   std::string razon, dato2, documento, dom1, dom2, vendedor, remito1, remito2;
 };
 
+// The families that send the customer's tax id as a CUIT (Epson, Epson
+// second generation, Hasar) get one of 11 digits whose check digit is
+// right, for every customer but the final consumer; anything else raises
+// before a byte goes to the printer.
+void VerificarCUITCliente(TLazCFMarca marca, int32_t categoria, const std::string& documento) {
+  if (marca != cfMarcaEpson && marca != cfMarcaEpson2daGen && marca != cfMarcaHasar) return;
+  if (categoria == 6 || ValidarCUIT(SinGuiones(documento))) return;
+  throw Exception(
+      "El CUIT del cliente no es válido: debe tener 11 dígitos y el dígito verificador correcto. Revise los datos "
+      "del cliente.");
+}
+
 // Init before an opening: a printer that cannot be reached raises; one
 // that answered with an error leaves the opening with nothing sent.
 bool ListaParaAbrir(TLazCF& cf) {
@@ -51,6 +64,7 @@ int32_t TLazCF::TF_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
                         const std::string& sRemito2) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   (void)iCategoriaPOS;  // accepted for the callers; no family sends it
+  VerificarCUITCliente(marca_, iCategoriaCliente, sDocumento);
   if (!ListaParaAbrir(*this)) return 0;
   TCliente c{RazonSocial, Dato2, sDocumento, Domicilio1, Domicilio2, sVendedor, sRemito1, sRemito2};
   if (marca_ == cfMarcaEpson2daGen) {
@@ -275,6 +289,7 @@ int32_t TLazCF::NC_Open(char sLetra, int32_t iCategoriaCliente, int32_t iCategor
                         const std::string& sRemito2) {
   std::lock_guard<std::recursive_mutex> l(bloqueo_);
   (void)iCategoriaPOS;
+  VerificarCUITCliente(marca_, iCategoriaCliente, sDocumento);
   if (!ListaParaAbrir(*this)) return 0;
   TCliente c{RazonSocial, Dato2, sDocumento, Domicilio1, Domicilio2, sVendedor, sRemito1, sRemito2};
   MostrarEstado("Abriendo nota de crédito...");

@@ -268,7 +268,9 @@ bool TLazCF::LineaFactura(const TLineaFiscal& x, bool notaCredito) {
       if (!notaCredito) LineaDeTexto(x.Descripcion, x.Cantidad, x.Precio, importe, false);
       break;
     case cfMarcaEpson: {
-      const std::string precio = FLetra == 'A' ? SinPunto(neto(Real(x.Precio - x.ImpInterno)), 2) : SinPunto(x.Precio, 2);
+      // Four decimals: a net price cut to cents changes the printer's total
+      // by a cent (36.50 with VAT is 30.1653 net; 30.17 prints 36.51).
+      const std::string precio = FLetra == 'A' ? SinPunto(neto(Real(x.Precio - x.ImpInterno)), 4) : SinPunto(x.Precio, 4);
       EnviarComando("b", {TextoDeLinea(x.Descripcion, 20), SinPunto(x.Cantidad, 3), precio, SinPunto(x.PorcIVA, 2),
                           signo, "1", "00000000", x.Extra1, x.Extra2, x.Extra3, SinPunto(x.PorcAdicional, 3),
                           SinPunto(x.ImpInterno, 8)});

@@ -136,9 +136,10 @@ class CobroFiscalSerial : public CobroFiscal {
     CobroFiscal::TearDown();
     fake_.reset();
   }
-  void Controlador(const json& guion) {
-    fake_ = std::make_unique<TControladorFiscalPrueba>(CarpetaDePrueba(), "epson", guion);
+  void Controlador(const json& guion, const std::string& familia = "epson") {
+    fake_ = std::make_unique<TControladorFiscalPrueba>(CarpetaDePrueba(), familia, guion);
     LocalPOS.PuertoSerial = fake_->Dispositivo();
+    if (familia == "hasar") LocalPOS.ProtocoloImpresora = "HASAR SERIAL";
   }
   std::unique_ptr<TControladorFiscalPrueba> fake_;
 };
@@ -204,5 +205,50 @@ TEST_F(CobroFiscalSerial, UnaImpresoraQueNoTerminaNoCongelaElCobro) {
   EXPECT_EQ(Cuenta("Ventas"), 0);
   EXPECT_GE(latidos, 3);
 }
+
+// The printer refuses a ticket's close (Epson: printer word 4000, fiscal
+// B020), leaves it unanswered, or (Hasar) refuses a line or the close with
+// fiscal B020: the checkout stops with the printer's reason, and the sale is
+// not stored, so no voucher number is kept and nothing counts as printed.
+struct TRechazoFiscal {
+  const char* nombre;
+  const char* familia;
+  const char* comando;  // hex, as the controller records it
+  json respuestas;      // its answers to that command
+  const char* paso;
+  const char* motivo;
+};
+
+class CobroFiscalRechazado : public CobroFiscalSerial, public ::testing::WithParamInterface<TRechazoFiscal> {};
+
+TEST_P(CobroFiscalRechazado, NoSeGuardaYSeMuestraElMotivo) {
+  const TRechazoFiscal& c = GetParam();
+  json guion = std::string(c.familia) == "hasar" ? GuionHasarDoc() : GuionEpsonDoc();
+  guion["por_comando"] = {{c.comando, c.respuestas}};
+  Controlador(guion, c.familia);
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto cobro = Cobro();
+  EXPECT_FALSE(cobro->CerrarFactura());
+  ASSERT_FALSE(mensajes.empty());
+  EXPECT_NE(mensajes.back().find(c.paso), std::string::npos) << mensajes.back();
+  EXPECT_NE(mensajes.back().find(c.motivo), std::string::npos) << mensajes.back();
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+}
+
+const json kSilencio = {{"silencio", true}};
+const json kB020 = {{"campos", {"0000", "B020"}}};
+const char* const kBit5 = "Bit  5 Comando no válido para el estado fiscal actual";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CobroFiscalRechazado,
+    ::testing::Values(
+        TRechazoFiscal{"EpsonCierreRechazado", "epson", "45", {{{"campos", {"4000", "B020"}}}},
+                       "Error al cerrar comprobante", "Bit 14 Impresora sin Papel"},
+        TRechazoFiscal{"EpsonCierreSinRespuesta", "epson", "45", {kSilencio, kSilencio, kSilencio},
+                       "Error al cerrar comprobante", "Se reintentó muchas veces."},
+        TRechazoFiscal{"HasarRenglonB020", "hasar", "42", {kB020}, "Error en producto: Producto P2", kBit5},
+        TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5}),
+    [](const ::testing::TestParamInfo<TRechazoFiscal>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

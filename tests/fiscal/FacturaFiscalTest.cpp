@@ -34,15 +34,15 @@ TEST_F(FacturaFiscal, AperturaDeFacturaEpson) {
       {"inscripto",
        "PEJ0012345",
        1,
-       "20-12345678-9",
+       "20-12345678-6",
        "Calle 1",
        "Rosario",
        {{0, "T"}, {1, "C"}, {2, "B"}, {3, "1"}, {4, "P"}, {5, "10"}, {6, "I"}, {7, "I"}, {8, "Cliente SA"},
-        {10, "CUIT"}, {11, "20123456789"}, {12, "N"}, {13, "Calle 1"}, {14, "Rosario"}, {15, "---------"}, {18, "C"}}},
+        {10, "CUIT"}, {11, "20123456786"}, {12, "N"}, {13, "Calle 1"}, {14, "Rosario"}, {15, "---------"}, {18, "C"}}},
       {"consumidor final sin documento", "PEJ0012345", 6, "", "Calle 1", "", {{6, "F"}, {10, "."}, {11, "00000000000"}}},
       {"consumidor final con guiones", "PEJ0012345", 6, " 12-345-678 ", "Calle 1", "", {{10, "DNI"}, {11, "12345678"}}},
-      {"TM-U220AF sin domicilio", "PEL0012345", 1, "20123456789", "", "", {{13, "."}, {14, "---------"}}},
-      {"LX-300F", "PEG0012345", 1, "20123456789", "Calle 1", "", {{0, "F"}, {4, "F"}}},
+      {"TM-U220AF sin domicilio", "PEL0012345", 1, "20123456786", "", "", {{13, "."}, {14, "---------"}}},
+      {"LX-300F", "PEG0012345", 1, "20123456786", "Calle 1", "", {{0, "F"}, {4, "F"}}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -52,6 +52,74 @@ TEST_F(FacturaFiscal, AperturaDeFacturaEpson) {
     ASSERT_TRUE(t.has_value());
     ASSERT_EQ(t->campos.size(), 19u);
     for (const auto& [i, v] : c.campos) EXPECT_EQ(t->campos[i], v) << "campo " << i;
+  }
+}
+
+// A customer's CUIT that is not 11 digits with the right check digit (two
+// stray bytes FF FE, a digit short, a wrong check digit) is refused before a
+// byte reaches the printer, for invoices and credit notes; a final consumer
+// without one still opens.
+TEST_F(FacturaFiscal, UnCUITInvalidoDelClienteNoSeEnvia) {
+  struct Familia {
+    const char* familia;
+    TLazCFMarca marca;
+    json guion;
+  };
+  const Familia familias[] = {{"epson", cfMarcaEpson, GuionEpsonDoc()},
+                              {"epson2", cfMarcaEpson2daGen, GuionEpson2Doc()},
+                              {"hasar", cfMarcaHasar, GuionHasarDoc()}};
+  const std::string malos[] = {"\xFF\xFE", "2012345678", "20-12345678-9"};
+  for (const auto& f : familias) {
+    for (const std::string& cuit : malos) {
+      for (bool nota : {false, true}) {
+        SCOPED_TRACE(std::string(f.familia) + " " + cuit + (nota ? " nota" : " factura"));
+        TLazCF& cf = Preparar(f.familia, f.marca, f.guion);
+        try {
+          if (nota)
+            cf.NC_Open('A', 1, 1, "Cliente SA", "", cuit, "Calle 1", "", "", "", "");
+          else
+            cf.TF_Open('A', 1, 1, "Cliente SA", "", cuit, "Calle 1", "", "", "", "");
+          ADD_FAILURE() << "debió rechazarse";
+        } catch (const std::exception& e) {
+          EXPECT_EQ(std::string(e.what()),
+                    "El CUIT del cliente no es válido: debe tener 11 dígitos y el dígito verificador correcto. "
+                    "Revise los datos del cliente.");
+        }
+        EXPECT_TRUE(fake_->EsperarTramas(1, std::chrono::milliseconds(200)).empty());
+      }
+    }
+  }
+  TLazCF& cf = Preparar("epson", cfMarcaEpson, GuionEpsonDoc());
+  EXPECT_GT(cf.TF_Open('B', 6, 1, "Consumidor Final", "", "", "", "", "", "", ""), 0) << cf.ErrorText;
+}
+
+// The printer's own sum of an Epson invoice (the stand-in adds each line as
+// the printer does: quantity times unit price, VAT on top on letter A,
+// rounded to cents at the end) is the sale's total, to the cent.
+TEST_F(FacturaFiscal, ElTotalDeLaImpresoraEpsonEsElDeLaVenta) {
+  struct Caso {
+    char letra;
+    double cantidad, precio;  // the final unit price, VAT included
+    const char* total;        // the sale's: quantity times price, in cents
+  };
+  const Caso casos[] = {
+      {'A', 1, 36.50, "36.50"},  // net 30.1653: at two decimals 30.17 gives 36.51
+      {'A', 3, 12.17, "36.51"},  // net 10.0579: at two decimals 10.06 gives 36.52
+      {'B', 3, 12.1667, "36.50"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(1, c.letra) + " " + c.total);
+    TLazCF& cf = Preparar("epson", cfMarcaEpson, GuionEpsonDoc());
+    if (c.letra == 'A')
+      cf.TF_Open('A', 1, 1, "Cliente SA", "", "20-12345678-6", "Calle 1", "", "", "", "");
+    else
+      cf.TF_Open('B', 6, 1, "Consumidor Final", "", "", "", "", "", "", "");
+    ASSERT_FALSE(cf.Error) << cf.ErrorText;
+    cf.TF_ItemPrecision("", "Yerba", M(c.cantidad), M(c.precio), M(0), M(21), M(0), M(0), M(0), "", "", "", false);
+    ASSERT_FALSE(cf.Error) << cf.ErrorText;
+    const auto t = fake_->Tramas();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back()["total"].get<std::string>(), c.total);
   }
 }
 
@@ -123,7 +191,7 @@ TEST_F(FacturaFiscal, NotasDeCredito) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     TLazCF& cf = Preparar(c.familia, c.marca, c.guion);
-    EXPECT_EQ(cf.NC_Open(c.letra, c.categoria, 1, "Cliente SA", "", "20-12345678-9", "", "", "", c.remito, ""),
+    EXPECT_EQ(cf.NC_Open(c.letra, c.categoria, 1, "Cliente SA", "", "20-12345678-6", "", "", "", c.remito, ""),
               c.numero);
     EXPECT_FALSE(cf.Error) << cf.ErrorText;
     const auto t = Buscar(c.comando);

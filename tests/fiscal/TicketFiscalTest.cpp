@@ -217,7 +217,7 @@ TEST_F(TicketFiscal, ElNumeroEsDeLaLetraDelTicket) {
   // An A invoice first; the caller then sets the ticket's letter B, whose
   // counter (field 5, 41) is read, not the invoice's (field 7, 77).
   TLazCF& cf = Preparar("epson", cfMarcaEpson, GuionEpsonDoc());
-  EXPECT_EQ(cf.TF_Open('A', 1, 1, "Cliente SA", "", "20-12345678-9", "Calle 1", "", "", "", ""), 77);
+  EXPECT_EQ(cf.TF_Open('A', 1, 1, "Cliente SA", "", "20-12345678-6", "Calle 1", "", "", "", ""), 77);
   EXPECT_EQ(cf.TF_Close("", "", ""), 77);
   cf.SetLetra('B');
   EXPECT_EQ(cf.Tic_Open(), 41);
@@ -300,8 +300,8 @@ TEST_F(TicketFiscal, LineasPorFamilia) {
       {"fiscat 15", "fiscat", cfMarcaFiscat, item(1, 10, 0, 15), HexFiscat("0031"), {{5, "3"}}},
       {"fiscat 0", "fiscat", cfMarcaFiscat, item(1, 10, 0, 0), HexFiscat("0031"), {{5, "4"}, {1, "10.00"}}},
       {"fiscat 21", "fiscat", cfMarcaFiscat, item(1, 10, 0, 21), HexFiscat("0031"), {{5, "1"}}},
-      {"factura A", "epson", cfMarcaEpson, factura('A', 1, 121, 21), "b", {{2, "10000"}, {11, "000000000"}}},
-      {"factura B", "epson", cfMarcaEpson, factura('B', 1, 121, 21), "b", {{2, "12100"}}},
+      {"factura A", "epson", cfMarcaEpson, factura('A', 1, 121, 21), "b", {{2, "1000000"}, {11, "000000000"}}},
+      {"factura B", "epson", cfMarcaEpson, factura('B', 1, 121, 21), "b", {{2, "1210000"}}},
       {"factura 2da gen 1.5", "epson2", cfMarcaEpson2daGen, factura('A', 1.5, 121, 21), std::string("\x0B\x02", 2),
        {{6, "15000"}, {7, "1000000"}}},
   };
@@ -478,7 +478,7 @@ TEST_F(TicketFiscal, TicketBCompletoDeEpsonYHasar) {
 
 TEST_F(TicketFiscal, FacturaADeHasarAntesDeSusLineas) {
   TLazCF& cf = Preparar("hasar", cfMarcaHasar, GuionHasarDoc());
-  EXPECT_EQ(cf.TF_Open('A', 1, 1, "Cliente SA", "Codigo:7", "20-12345678-9", "Calle 1", "Rosario", "", "", ""), 77);
+  EXPECT_EQ(cf.TF_Open('A', 1, 1, "Cliente SA", "Codigo:7", "20-12345678-6", "Calle 1", "Rosario", "", "", ""), 77);
   EXPECT_FALSE(
       cf.TF_ItemPrecision("779", "Vino", M(1), M(121), M(0), M(21), M(0), M(0), M(0), "", "", "", false));
   const auto t = SinConsultas(Decodificar(fake_->Tramas()));
@@ -486,7 +486,7 @@ TEST_F(TicketFiscal, FacturaADeHasarAntesDeSusLineas) {
                     {"s", {}},
                     {"]", {"0009", "Calle 1"}},
                     {"]", {"0010", "Rosario"}},
-                    {"b", {"Cliente SA", "20123456789", "I", "C"}},
+                    {"b", {"Cliente SA", "20123456786", "I", "C"}},
                     {"@", {"A", "T"}},
                     {"B", {"Vino", "1.0000", "121.0000", "21.00", "M", "0.00000000", "0", "T"}}});
 }

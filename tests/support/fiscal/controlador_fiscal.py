@@ -4,7 +4,9 @@
 It reads the frames of one printer family, checks their framing, sequence
 byte and checksum as the printers do, records each frame as one JSON line,
 and answers each with the next step of its script (the last step repeats;
-"defecto" answers when the script has none).
+"defecto" answers when the script has none). "por_comando" maps a command
+(hex, as recorded) to a list of steps: each frame of that command takes the
+next one, and the general steps go on when the list is used up.
 
     controlador_fiscal.py --dispositivo PTY --familia epson|epson2|hasar|
         bematech|bixolon|fiscat --guion GUION.json --registro REGISTRO.jsonl
@@ -26,9 +28,15 @@ A step (all members optional):
 
 The registro file is created (empty) once the device is open: the tests wait
 for it. Each record: secuencia, comando (hex), campos (hex), checksum_ok,
-trama (hex) and acks (ACK bytes seen since the previous frame).
+trama (hex) and acks (ACK bytes seen since the previous frame). On the epson
+family it also holds "total": the amount the printer has summed for the
+document open (opened by the invoice command 0x60), as it prints it: each
+item "b" is quantity (3 decimals) times unit price (4 decimals; net of VAT
+on letter A, VAT included on B and C), VAT added on letter A, and the sum
+rounded to cents.
 """
 import argparse
+import decimal
 import json
 import os
 # Waits are select() on no file: time.sleep fails under faketime.
@@ -60,10 +68,13 @@ class Controlador:
             guion = json.load(f)
         self.pasos = guion.get("respuestas", [])
         self.defecto = guion.get("defecto", {})
+        self.por_comando = {k.upper(): list(v) for k, v in guion.get("por_comando", {}).items()}
         self.fd = os.open(args.dispositivo, os.O_RDWR | os.O_NOCTTY)
         self.registro = open(args.registro, "a", encoding="utf-8")
         self.buf = bytearray()
         self.acks = 0
+        self.letra = None
+        self.suma = decimal.Decimal(0)
 
     # --- reading --------------------------------------------------------
     def leer(self, n=1, espera=None):
@@ -205,6 +216,19 @@ class Controlador:
             if cada:
                 select.select([], [], [], cada)
 
+    def sumar(self, comando, campos):
+        if comando == b"\x60" and len(campos) > 2:
+            self.letra = campos[2].decode("latin-1")
+            self.suma = decimal.Decimal(0)
+        elif comando == b"b" and len(campos) > 3 and self.letra:
+            cantidad = decimal.Decimal(int(campos[1])) / 1000
+            precio = decimal.Decimal(int(campos[2])) / 10000
+            linea = cantidad * precio
+            if self.letra == "A":
+                linea *= 1 + decimal.Decimal(int(campos[3])) / 10000
+            self.suma += -linea if campos[4] == b"m" else linea
+        return str(self.suma.quantize(decimal.Decimal("0.01"), rounding=decimal.ROUND_HALF_UP))
+
     def correr(self):
         n = 0
         while True:
@@ -218,10 +242,16 @@ class Controlador:
                 "acks": self.acks,
             }
             self.acks = 0
+            if self.familia == "epson":
+                registro["total"] = self.sumar(comando, campos)
             self.registro.write(json.dumps(registro) + "\n")
             self.registro.flush()
-            paso = self.pasos[n] if n < len(self.pasos) else self.defecto
-            n += 1
+            propios = self.por_comando.get(registro["comando"])
+            if propios:
+                paso = propios.pop(0)
+            else:
+                paso = self.pasos[n] if n < len(self.pasos) else self.defecto
+                n += 1
             if paso.get("retraso_ms"):
                 select.select([], [], [], paso["retraso_ms"] / 1000.0)
             if paso.get("silencio"):
