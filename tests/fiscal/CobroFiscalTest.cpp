@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <ostream>
+
 #include "DocumentosFiscalesPrueba.h"
 #include "ServidoresFiscalesPrueba.h"
 #include "checkout/CobroPrueba.h"
@@ -218,6 +220,8 @@ struct TRechazoFiscal {
   const char* paso;
   const char* motivo;
 };
+
+void PrintTo(const TRechazoFiscal& c, std::ostream* os) { *os << c.nombre; }
 
 class CobroFiscalRechazado : public CobroFiscalSerial, public ::testing::WithParamInterface<TRechazoFiscal> {};
 
