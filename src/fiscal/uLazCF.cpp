@@ -44,8 +44,7 @@ constexpr size_t kMaximoTrozo = 65536;
 // waits on the application's thread.
 constexpr std::chrono::milliseconds kRebanadaEventos{20};
 
-constexpr const char* kSinTerminar =
-    "La impresora fiscal no terminó de responder a tiempo; se canceló el comando.";
+constexpr const char* kSinTerminar = "La impresora fiscal no terminó de responder a tiempo; se canceló el comando.";
 constexpr const char* kDemasiadoLarga =
     "La impresora fiscal envió una respuesta demasiado larga; se canceló el comando.";
 constexpr const char* kOcupada =
@@ -470,7 +469,8 @@ bool TLazCF::FueraDeLimite() {
   if (!falloLimite_.empty()) return true;
   if (bytesComando_ > kMaximoRespuestaFiscal)
     falloLimite_ = kDemasiadoLarga;
-  else if (std::chrono::steady_clock::now() - inicioComando_ >= std::chrono::milliseconds(TiemposFiscales.LimiteComando))
+  else if (std::chrono::steady_clock::now() - inicioComando_ >=
+           std::chrono::milliseconds(TiemposFiscales.LimiteComando))
     falloLimite_ = kSinTerminar;
   return !falloLimite_.empty();
 }

@@ -1,10 +1,10 @@
 // The fiscal invoice: opening with the customer's data, free fiscal text
 // lines and the close that gives the invoice's number.
+#include "core/uValidaciones.h"
 #include "fiscal/uFormatosFiscales.h"
 #include "fiscal/uLazCF.h"
 #include "fiscal/uLazCFDocumento.h"
 #include "fiscal/uLazCFInterno.h"
-#include "core/uValidaciones.h"
 #include "fiscal/uTiemposFiscales.h"
 #include "platform/Exception.h"
 

@@ -270,7 +270,8 @@ bool TLazCF::LineaFactura(const TLineaFiscal& x, bool notaCredito) {
     case cfMarcaEpson: {
       // Four decimals: a net price cut to cents changes the printer's total
       // by a cent (36.50 with VAT is 30.1653 net; 30.17 prints 36.51).
-      const std::string precio = FLetra == 'A' ? SinPunto(neto(Real(x.Precio - x.ImpInterno)), 4) : SinPunto(x.Precio, 4);
+      const std::string precio =
+          FLetra == 'A' ? SinPunto(neto(Real(x.Precio - x.ImpInterno)), 4) : SinPunto(x.Precio, 4);
       EnviarComando("b", {TextoDeLinea(x.Descripcion, 20), SinPunto(x.Cantidad, 3), precio, SinPunto(x.PorcIVA, 2),
                           signo, "1", "00000000", x.Extra1, x.Extra2, x.Extra3, SinPunto(x.PorcAdicional, 3),
                           SinPunto(x.ImpInterno, 8)});

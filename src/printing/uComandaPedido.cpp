@@ -298,11 +298,11 @@ class ComandaDePedido {
     std::vector<std::pair<int, std::vector<std::string>>> porComandera;
     for (const auto& [n, dn] : pendientes)
       porComandera.emplace_back(
-          n, std::vector<std::string>{dn > 0 ? Linea(Numero(dn, 2), NombreResaltado(it.sNombre, false))
-                                             : Linea(Numero(-dn, 2), ConvertirACodigoImpresora(
-                                                                         "Se canceló el pedido de " +
-                                                                         FormatearMoneda(Currency::FromDouble(dn)) +
-                                                                         " " + it.sNombre))});
+          n, std::vector<std::string>{
+                 dn > 0 ? Linea(Numero(dn, 2), NombreResaltado(it.sNombre, false))
+                        : Linea(Numero(-dn, 2), ConvertirACodigoImpresora("Se canceló el pedido de " +
+                                                                          FormatearMoneda(Currency::FromDouble(dn)) +
+                                                                          " " + it.sNombre))});
     Agregar(i, DeItem(c), porComandera);
   }
 

@@ -28,7 +28,8 @@ class TPuertoDoble : public TPuertoFiscalSerie {
   bool LeerByte(char& byte, int tiempoMs) override {
     const bool ok = TPuertoFiscalSerie::LeerByte(byte, tiempoMs);
     if (!ok) ++Expirados;
-    else ++Leidos;
+    else
+      ++Leidos;
     return ok;
   }
   bool DSR() const override { return ConDSR; }
