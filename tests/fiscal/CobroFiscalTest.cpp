@@ -142,6 +142,7 @@ class CobroFiscalSerial : public CobroFiscal {
     fake_ = std::make_unique<TControladorFiscalPrueba>(CarpetaDePrueba(), familia, guion);
     LocalPOS.PuertoSerial = fake_->Dispositivo();
     if (familia == "hasar") LocalPOS.ProtocoloImpresora = "HASAR SERIAL";
+    if (familia == "epson2") LocalPOS.ProtocoloImpresora = "EPSON 2DA GEN SERIAL";
   }
   std::unique_ptr<TControladorFiscalPrueba> fake_;
 };
@@ -209,7 +210,8 @@ TEST_F(CobroFiscalSerial, UnaImpresoraQueNoTerminaNoCongelaElCobro) {
 }
 
 // The printer refuses a ticket's close (Epson: printer word 4000, fiscal
-// B020), leaves it unanswered, or (Hasar) refuses a line or the close with
+// B020), leaves it unanswered, refuses an invoice's close with the return
+// code 0B1A (second generation), or (Hasar) refuses a line or the close with
 // fiscal B020: the checkout stops with the printer's reason, and the sale is
 // not stored, so no voucher number is kept and nothing counts as printed.
 struct TRechazoFiscal {
@@ -227,7 +229,8 @@ class CobroFiscalRechazado : public CobroFiscalSerial, public ::testing::WithPar
 
 TEST_P(CobroFiscalRechazado, NoSeGuardaYSeMuestraElMotivo) {
   const TRechazoFiscal& c = GetParam();
-  json guion = std::string(c.familia) == "hasar" ? GuionHasarDoc() : GuionEpsonDoc();
+  const std::string familia = c.familia;
+  json guion = familia == "hasar" ? GuionHasarDoc() : familia == "epson2" ? GuionEpson2Doc() : GuionEpsonDoc();
   guion["por_comando"] = {{c.comando, c.respuestas}};
   Controlador(guion, c.familia);
   Linea(1, "P2", "P", 1, 100);
@@ -243,6 +246,12 @@ TEST_P(CobroFiscalRechazado, NoSeGuardaYSeMuestraElMotivo) {
 const json kSilencio = {{"silencio", true}};
 const json kB020 = {{"campos", {"0000", "B020"}}};
 const char* const kBit5 = "Bit  5 Comando no válido para el estado fiscal actual";
+// The second generation's answer with the return code 0B1A.
+json Epson20B1A() {
+  json campos = CamposEpson2Doc();
+  campos[3] = CampoHex("\x0B\x1A");
+  return {{"campos", campos}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CobroFiscalRechazado,
@@ -251,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Error al cerrar comprobante", "Bit 14 Impresora sin Papel"},
         TRechazoFiscal{"EpsonCierreSinRespuesta", "epson", "45", {kSilencio, kSilencio, kSilencio},
                        "Error al cerrar comprobante", "Se reintentó muchas veces."},
+        TRechazoFiscal{"SegundaGeneracionCierre0B1A", "epson2", "0B06", {Epson20B1A()},
+                       "Error al cerrar comprobante", "[0B1A]"},
         TRechazoFiscal{"HasarRenglonB020", "hasar", "42", {kB020}, "Error en producto: Producto P2", kBit5},
         TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5}),
     [](const ::testing::TestParamInfo<TRechazoFiscal>& i) { return std::string(i.param.nombre); });
