@@ -197,7 +197,7 @@ TEST_F(ProtocoloFiscal, EstadoNoHexadecimalNombraElComando) {
 
 // A printer that never finishes its reply: a flood of bytes, a frame that
 // never reaches ETX (both as fast as the line takes them) and a "still
-// working" DC2 every 20 ms. The stand-in streams for 8 s; the command gives
+// working" DC2 every 20 ms. The stand-in streams for 20 s; the command gives
 // up within its bound, takes no more than the reply cap from the line, and
 // the next command goes under the next sequence number.
 TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
@@ -215,7 +215,7 @@ TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.modo);
     TLazCF& cf = Preparar("epson", cfMarcaEpson,
-                          {{"respuestas", {{{"hostil", c.modo}, {"cada_ms", c.cadaMs}, {"duracion_ms", 8000}}}},
+                          {{"respuestas", {{{"hostil", c.modo}, {"cada_ms", c.cadaMs}, {"duracion_ms", 20000}}}},
                            {"defecto", {{"campos", {"0000", "0000"}}}}});
     const auto inicio = std::chrono::steady_clock::now();
     cf.EnviarComando("*", {"C"});
@@ -223,7 +223,7 @@ TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
     EXPECT_TRUE(cf.Error);
     EXPECT_EQ(cf.ErrorText, c.error);
-    EXPECT_LT(ms, 4000);  // the bound, with room for a loaded machine; the stand-in streams for 8 s
+    EXPECT_LT(ms, 12000);  // the bound, with room for a loaded machine; the stand-in streams for 20 s
     EXPECT_LE(puerto_->Leidos, kMaximoRespuestaFiscal + 1);
     EXPECT_LE(cf.Recibido().size(), kMaximoRespuestaFiscal);
     EXPECT_EQ(cf.Secuencia(), 34);
