@@ -118,6 +118,108 @@ with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("empresa_pp.json.bak", "[]")
 semilla("fuzz_restaurar", "archivo", b"\x00" + b.getvalue())
 semilla("fuzz_restaurar", "entrada", b"\x01SQLite format 3\x00" + b"\x00" * 84)
+
+# Spreadsheets: a workbook with shared and inline texts, and an OpenDocument
+# sheet with repeated cells and rows (the hand-made parts of the tests).
+b = io.BytesIO()
+with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("xl/workbook.xml", '<workbook xmlns:r="r"><sheets><sheet name="Uno" sheetId="1" r:id="rId7"/>'
+               '</sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels",
+               '<Relationships><Relationship Id="rId7" Target="worksheets/primera.xml"/></Relationships>')
+    z.writestr("xl/sharedStrings.xml", "<sst><si><r><t>co</t></r><r><t>digo</t></r><rPh><t>x</t></rPh></si>"
+               "<si><t>Stock_Fisico</t></si></sst>")
+    z.writestr("xl/worksheets/primera.xml",
+               '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+               '<row r="2"><c r="A2" t="inlineStr"><is><t>001</t></is></c><c r="B2"><v>2.5</v></c>'
+               '<c r="C2" t="b"><v>1</v></c></row></sheetData></worksheet>')
+semilla("fuzz_planilla", "xlsx", b.getvalue())
+b = io.BytesIO()
+with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
+    z.writestr("content.xml",
+               '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>'
+               '<table:table><table:table-row table:number-rows-repeated="2"><table:table-cell '
+               'table:number-columns-repeated="2" office:value-type="string"><text:p>a<text:s text:c="2"/>b'
+               '</text:p></table:table-cell></table:table-row><table:table-row><table:table-cell/>'
+               '<table:table-cell office:value-type="float" office:value="3.25"><text:p>3,25</text:p>'
+               '</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>'
+               '</office:document-content>')
+semilla("fuzz_planilla", "ods", b.getvalue())
+
+# The LAN table state: the document itself, as a text frame (Base64 of its
+# gzip) and as a binary frame (the gzip).
+mesas = json.dumps({"pedidos": [{"imesa": 3.0, "iestado": 7.0, "rtotbruto": 1250.5,
+                                 "fecha": "2026-05-01T13:00:00.000Z"}, {"imesa": 25.0, "iestado": 4.0}]})
+import base64
+semilla("fuzz_mensajes_lan", "documento", b"\x02" + mesas.encode())
+semilla("fuzz_mensajes_lan", "texto", b"\x00" + base64.b64encode(gzip.compress(mesas.encode())))
+semilla("fuzz_mensajes_lan", "binaria", b"\x01" + gzip.compress(mesas.encode()))
+
+# A Clover device's messages (the tests' device stand-in).
+def clover(metodo, payload, id="7"):
+    return json.dumps({"id": id, "method": metodo, "payload": json.dumps(payload)})
+semilla("fuzz_clover", "pairing", clover("PAIRING_RESPONSE", {"pairingState": "PAIRED", "authenticationToken": "t" * 20}))
+semilla("fuzz_clover", "discovery", clover("DISCOVERY_RESPONSE", {"merchantId": "MID-1", "merchantName": "Kiosco",
+                                                                  "model": "Flex", "serial": "C045UQ99",
+                                                                  "ready": True, "version": 2}))
+semilla("fuzz_clover", "ui", clover("UI_STATE", {"uiState": "START", "uiText": "Inserte la tarjeta",
+                                                 "inputOptions": [{"keyPress": "ESC", "description": "Cancelar"}]}))
+semilla("fuzz_clover", "aprobado", clover("FINISH_OK", {"payment": {
+    "id": "P1", "amount": 12345, "externalPaymentId": "VENTA-1", "result": "SUCCESS",
+    "cardTransaction": {"cardType": "MC", "last4": "5454", "extra": {"terminalId": "TERM-3"}},
+    "transactionInfo": {"installmentsQuantity": "1", "batchNumber": "LOTE-8", "receiptNumber": "CUPON-55"}}}))
+semilla("fuzz_clover", "rechazo", clover("TX_START_RESPONSE", {"success": False, "message": "Dispositivo ocupado"}))
+
+# The web cart's messages and orders (the tests' cloud stand-in and orders).
+pedido = {"id": "web-1", "snombre": "Ana \"la\" Gómez", "sdomicilio": "Calle 1", "stelefono": "555",
+          "sobservacion": "sin sal \\ gracias", "imodoenvio": 1, "itipopago": 2,
+          "items": [{"id": "lin-1", "idproducto": "p1", "rcantidad": 2, "sopcionales": ["p2"]}]}
+semilla("fuzz_carrito_web", "login", '{"method":"LOGIN_RESPONSE","payload":{"ready":true}}')
+semilla("fuzz_carrito_web", "pedido", json.dumps({"method": "NEW_ORDER", "payload": pedido}))
+semilla("fuzz_carrito_web", "pedido_texto", json.dumps({"method": "NEW_ORDER", "payload": json.dumps(pedido)}))
+semilla("fuzz_carrito_web", "cambio", json.dumps({"method": "CHANGE_ORDER", "payload": {"id": "web-1", "iestado": 1}}))
+semilla("fuzz_pedidos", "web", b"\x00" + json.dumps(pedido).encode())
+semilla("fuzz_pedidos", "estado", b"\x01" + b'{"id":"web-1","iestado":"1"}')
+semilla("fuzz_pedidos", "pedidosya", b"\x02" + json.dumps({
+    "id": 101, "state": "PENDING", "registeredDate": "2026-12-20T10:15:00Z", "notes": "Sin sal",
+    "user": {"name": "Ana Gómez", "identityCard": "30111222", "email": "ana@correo.com"},
+    "address": {"description": "Belgrano 742", "phone": "381555"},
+    "payment": {"total": 2150.5, "subtotal": 2300.5, "discount": 150},
+    "details": [{"id": 1011, "quantity": 2, "unitPrice": 1000, "discount": 0, "total": 2000,
+                 "product": {"name": "Pizza"}, "optionGroups": [{"name": "Bebida", "options": [{"name": "Agua"}]}]},
+                {"id": 1012, "quantity": 1, "unitPrice": 300.5, "discount": 150, "total": 150.5,
+                 "product": {"name": "Fainá"}, "optionGroups": []}]}).encode())
+
+# Payment answers: Cashlogy replies per mode, Payway bodies per request.
+for n, (modo, r) in enumerate([(2, "#0#1#123456#200000#"), (2, "#WR:LEVEL#123456#200000#"), (3, "#0#5000#0#"),
+                                (0, "#0#"), (4, "#0#1000:3;500:2#")]):
+    semilla("fuzz_pagos", "cashlogy" + str(n), bytes([0, modo]) + r.encode())
+semilla("fuzz_pagos", "token", b"\x01\x00" + b'{"access_token":"OTRO","expires_in":3600}')
+semilla("fuzz_pagos", "pago", b"\x02\x00" + b'{"id":"pay-1","status":"PENDING"}')
+semilla("fuzz_pagos", "estado", b"\x03\x00" + b'{"id":"pay-1","status":"APPROVED","terminal_id":"T1",'
+        b'"batch_number":8,"ticket_number":55,"amount":10000}')
+semilla("fuzz_pagos", "reversa", b"\x04\x00" + b'{"id":"rev-1","status":"APPROVED"}')
+semilla("fuzz_pagos", "cierre", b"\x05\x00" + b'{"status": "done"}')
+semilla("fuzz_pagos", "pendientes", b"\x06\x00" + b'{"results":[{"id":"p1","status":"PENDING"}],'
+        b'"total_pages":2,"page_size":10}')
+
+# Fiscal answers: a serial frame (STX, sequence, command, status fields,
+# ETX, check sum) per family, and the HTTP printers' JSON answers.
+def trama(cuerpo):
+    t = b"\x02" + cuerpo + b"\x03"
+    return t + ("%04X" % (sum(t) & 0xFFFF)).encode()
+for n in range(7):
+    semilla("fuzz_fiscal_serial", "familia" + str(n), bytes([n]) + trama(b"\x20*\x1c0080\x1c0600\x1c00000042") * 6)
+semilla("fuzz_fiscal_hasar", "estado", b"\x00" + b'{"ConsultarEstado":{"Estado":{"Impresora":["BitVacio"],'
+        b'"Fiscal":["MemoriaFiscalInicializada"]},"EstadoAuxiliar":[],"CodigoComprobante":"TiqueFacturaB",'
+        b'"NumeroUltimoComprobante":"42","CantidadEmitidos":"1","CantidadCancelados":"0"}}')
+semilla("fuzz_fiscal_hasar", "cierre", b"\x01" + b'{"CerrarJornadaFiscal":{"Estado":{"Impresora":[],"Fiscal":[]},'
+        b'"Numero":"7","Reporte":"ReporteZ","Fecha":"261231","DF_Total":"1210.00","DF_TotalIVA":"210.00"}}')
+semilla("fuzz_fiscal_hasar", "copia", b"\x02" + b'{"CopiarComprobante":{"Estado":{"Impresora":[],"Fiscal":[]}}}')
+semilla("fuzz_fiscal_hasar", "ocupado", b"\x03" + b'{"ControladorOcupado":{}}')
 PY
 
 programas=()
