@@ -138,12 +138,13 @@ void Poner(THojaPlanilla& hoja, int64_t fila, int64_t columna, TCeldaPlanilla c,
   if (fila < 0 || columna < 0 || fila >= maxFilas || columna >= maxColumnas) return;
   if (c.clase == TCeldaPlanilla::Clase::Vacia) return;
   const int64_t filas = std::max<int64_t>(0, fila + 1 - static_cast<int64_t>(hoja.size()));
-  const int64_t tiene = fila < static_cast<int64_t>(hoja.size()) ? static_cast<int64_t>(hoja[fila].size()) : 0;
+  const auto f = static_cast<size_t>(fila);
+  const int64_t tiene = f < hoja.size() ? static_cast<int64_t>(hoja[f].size()) : 0;
   const int64_t celdas = std::max<int64_t>(0, columna + 1 - tiene);
   cupo.Tomar(filas * static_cast<int64_t>(sizeof(hoja[0])) + celdas * static_cast<int64_t>(sizeof(c)) +
              static_cast<int64_t>(c.texto.size()));
-  if (filas > 0) hoja.resize(static_cast<size_t>(fila + 1));
-  auto& r = hoja[static_cast<size_t>(fila)];
+  if (filas > 0) hoja.resize(f + 1);
+  auto& r = hoja[f];
   if (celdas > 0) r.resize(static_cast<size_t>(columna + 1));
   r[static_cast<size_t>(columna)] = std::move(c);
 }
