@@ -26,6 +26,7 @@
 #include "entities/company/uConfiguracionLocal.h"
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
+#include "printing/uPartesTicket.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uCajasMensaje.h"
 #include "ui/uAccionesDialogo.h"
@@ -484,6 +485,12 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(btnProbarImpresora = Boton("btnProbarImpresora", "Probar"));
   valor(cbProtocoloImpresoraPOS, &C::ProtocoloImpresoraPOS);
   opcion(cbPapelImpresoraPOS, &C::PapelImpresoraPOS);
+  // The company logo wider than the paper's dots prints scaled down: the
+  // settings say so under the paper choice.
+  lblAvisoLogo = new QLabel();
+  lblAvisoLogo->setObjectName("lblAvisoLogo");
+  lblAvisoLogo->setWordWrap(true);
+  g->addWidget(lblAvisoLogo);
   f = Fila(g);
   f->addWidget(SpinEditCopias = Spin("SpinEditCopias", "Copias:", 1, 999));
   entero(SpinEditCopias, &C::CantidadDeCopias);
@@ -916,6 +923,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
           [this] { ComanderaCopiaElegida = S(cbImpresoraPOSComandaCopia->currentText()); });
   connect(cbIndiceComandera, &QComboBox::currentIndexChanged, this, &TfrmConfig::cbIndiceComanderaChange);
   connect(Casilla("UsarImpresoraPOS"), &QCheckBox::toggled, this, &TfrmConfig::UsarImpresoraPOSChange);
+  connect(cbPapelImpresoraPOS, &QComboBox::currentIndexChanged, this, &TfrmConfig::UsarImpresoraPOSChange);
   connect(cbTipoProtocoloSerial, &QComboBox::currentIndexChanged, this, &TfrmConfig::cbTipoProtocoloSerialChange);
   connect(cbVelocidadSerial, &QComboBox::currentIndexChanged, this, &TfrmConfig::cbTipoProtocoloSerialChange);
   connect(bbtnCargarPuertos, &QPushButton::clicked, this,
@@ -1313,6 +1321,10 @@ void TfrmConfig::UsarImpresoraPOSChange() {
   const bool usar = Casilla("UsarImpresoraPOS")->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{lblBarCode, cbBarCode, cbPapelImpresoraPOS, btnProbarImpresora})
     w->setVisible(usar);
+  const std::string aviso =
+      AvisoLogoMasAnchoQueElPapel(LocalPOS.sLogo, cbPapelImpresoraPOS->currentIndex() == 1 ? 384 : 576);
+  lblAvisoLogo->setText(Q(aviso));
+  lblAvisoLogo->setVisible(usar && !aviso.empty());
 }
 
 void TfrmConfig::cbTipoProtocoloSerialChange() {

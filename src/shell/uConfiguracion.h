@@ -100,7 +100,7 @@ class TfrmConfig : public TfrmBase {
   QComboBox *cbImpresoras, *cbProtocoloImpresoraPOS, *cbPapelImpresoraPOS, *cbBarCode, *cbPapeles,
       *cbTipoProtocoloSerial, *cbPuertoSerial, *cbVelocidadSerial, *cbPuertoSerial2, *cbTipoProtocoloSerial2,
       *cbImpresoraPOSComanda, *cbIndiceComandera, *cbProtocoloImpresoraPOSComanda, *cbImpresoraPOSComandaCopia;
-  QLabel *lblPuerto, *lblVel, *lblBarCode;
+  QLabel *lblPuerto, *lblVel, *lblBarCode, *lblAvisoLogo;
   QPushButton *bbtnCargarPuertos, *bbtnCargarPuertos2, *btnProbarImpresora;
   TKestrovaLiteMaterialEdit *EditIPImpresora, *edtEncabezado1, *edtEncabezado2, *edtPie;
   TKestrovaLiteMaterialSpinEdit *SpinEditCopias, *SpinEditAnchoAlternativo;

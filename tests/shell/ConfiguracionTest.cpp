@@ -3,6 +3,10 @@
 // a save that fails commits nothing, and the page buttons that act at once
 // (camera test over loopback UDP, card-terminal test, purge, Clover).
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -583,4 +587,44 @@ TEST_F(ConfiguracionPrueba, DescargarAhoraPideUnaCorridaDeAmbosHilosDeLaTienda) 
   EXPECT_TRUE(HiloProductosTiendaNube()->Sincronizar);
   EnlacesVentanaPrincipal.DetenerConectores();
   EXPECT_EQ(HiloOrdenesTiendaNube(), nullptr);
+}
+
+namespace {
+
+// A black PNG of that size as a data URI, as the company row holds its logo.
+std::string LogoDeAncho(int ancho) {
+  QImage i(ancho, 40, QImage::Format_ARGB32);
+  i.fill(0xFF000000);
+  QByteArray png;
+  QBuffer b(&png);
+  b.open(QIODevice::WriteOnly);
+  i.save(&b, "PNG");
+  return "data:image/png;base64," + png.toBase64().toStdString();
+}
+
+}  // namespace
+
+// A company logo wider than the ticket paper is told under the paper choice
+// (it prints scaled down to the paper's dots), for the paper chosen; a logo
+// that fits, or no receipt printer, shows nothing.
+TEST_F(ConfiguracionPrueba, UnLogoMasAnchoQueElPapelSeAvisaBajoElPapel) {
+  const std::string logo = LocalPOS.sLogo;
+  LocalPOS.sLogo = LogoDeAncho(5600);
+  LocalPOS.UsarImpresoraPOS = true;
+  LocalPOS.PapelImpresoraPOS = 0;
+  auto f = Formulario();
+  EXPECT_FALSE(f->lblAvisoLogo->isHidden());
+  EXPECT_EQ(f->lblAvisoLogo->text().toStdString(),
+            "El logo de la empresa mide 5600 puntos de ancho, más que los 576 del papel: se imprime reducido a 576 "
+            "puntos.");
+  f->cbPapelImpresoraPOS->setCurrentIndex(1);
+  EXPECT_NE(f->lblAvisoLogo->text().toStdString().find("más que los 384 del papel"), std::string::npos);
+  f->Casilla("UsarImpresoraPOS")->setChecked(false);
+  EXPECT_TRUE(f->lblAvisoLogo->isHidden());
+  f.reset();
+  LocalPOS.sLogo = LogoDeAncho(300);
+  f = Formulario();
+  EXPECT_TRUE(f->lblAvisoLogo->isHidden());
+  f.reset();
+  LocalPOS.sLogo = logo;
 }
