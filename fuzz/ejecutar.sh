@@ -205,6 +205,15 @@ semilla("fuzz_pagos", "reversa", b"\x04\x00" + b'{"id":"rev-1","status":"APPROVE
 semilla("fuzz_pagos", "cierre", b"\x05\x00" + b'{"status": "done"}')
 semilla("fuzz_pagos", "pendientes", b"\x06\x00" + b'{"results":[{"id":"p1","status":"PENDING"}],'
         b'"total_pages":2,"page_size":10}')
+semilla("fuzz_pagos", "superpos", b"\x08\x00" + b'{"idOperacion":"op-1","status":1,"txe":0}')
+semilla("fuzz_pagos", "superpos_estado", b"\x09\x00" + b'{"status":3,"txe":0,"message":"Aprobada"}')
+semilla("fuzz_pagos", "mp_token", b"\x0b\x00" + b'{"access_token":"APP-1","user_id":123456}')
+semilla("fuzz_pagos", "mp_qr", b"\x0c\x00" + b'{"id":"ord-1","status":"opened"}')
+semilla("fuzz_pagos", "mp_busqueda", b"\x0d\x00" + b'{"results":[{"id":9,"status":"approved",'
+        b'"transaction_amount":100,"external_reference":"ref-1"}]}')
+semilla("fuzz_pagos", "mp_orden", b"\x0e\x00" + b'{"status":"closed","order_status":"paid","payments":[{"id":9,'
+        b'"status":"approved","transaction_amount":100,"payment_type_id":"credit_card"}]}')
+semilla("fuzz_pagos", "mp_point", b"\x0f\x00" + b'{"id":"int-1","state":"OPEN","amount":10000}')
 
 # Fiscal answers: a serial frame (STX, sequence, command, status fields,
 # ETX, check sum) per family, and the HTTP printers' JSON answers.
