@@ -179,6 +179,8 @@ pedido = {"id": "web-1", "snombre": "Ana \"la\" Gómez", "sdomicilio": "Calle 1"
           "items": [{"id": "lin-1", "idproducto": "p1", "rcantidad": 2, "sopcionales": ["p2"]}]}
 semilla("fuzz_carrito_web", "login", '{"method":"LOGIN_RESPONSE","payload":{"ready":true}}')
 semilla("fuzz_carrito_web", "pedido", json.dumps({"method": "NEW_ORDER", "payload": pedido}))
+# A payload 20,000 levels deep: the reader refuses it before any copy recurses.
+semilla("fuzz_carrito_web", "profundo", '{"method":"NEW_ORDER","payload":' + "[" * 20000 + "]" * 20000 + "}")
 semilla("fuzz_carrito_web", "pedido_texto", json.dumps({"method": "NEW_ORDER", "payload": json.dumps(pedido)}))
 semilla("fuzz_carrito_web", "cambio", json.dumps({"method": "CHANGE_ORDER", "payload": {"id": "web-1", "iestado": 1}}))
 semilla("fuzz_pedidos", "web", b"\x00" + json.dumps(pedido).encode())
@@ -228,6 +230,7 @@ semilla("fuzz_fiscal_hasar", "estado", b"\x00" + b'{"ConsultarEstado":{"Estado":
 semilla("fuzz_fiscal_hasar", "cierre", b"\x01" + b'{"CerrarJornadaFiscal":{"Estado":{"Impresora":[],"Fiscal":[]},'
         b'"Numero":"7","Reporte":"ReporteZ","Fecha":"261231","DF_Total":"1210.00","DF_TotalIVA":"210.00"}}')
 semilla("fuzz_fiscal_hasar", "copia", b"\x02" + b'{"CopiarComprobante":{"Estado":{"Impresora":[],"Fiscal":[]}}}')
+semilla("fuzz_fiscal_hasar", "copia_profunda", b"\x02" + b'{"CopiarComprobante":' + b"[" * 20000 + b"]" * 20000 + b"}")
 semilla("fuzz_fiscal_hasar", "ocupado", b"\x03" + b'{"ControladorOcupado":{}}')
 PY
 
