@@ -62,7 +62,9 @@ std::string ArchivoNovedades() {
 }
 
 bool DebeMostrarNovedades(bool forzar, const std::string& versionActual, const std::string& versionMostrada) {
-  if (!forzar && CompararVersiones(versionActual, versionMostrada) <= 0) return false;
+  // Asked for, the list always shows: without the file its memo says so.
+  if (forzar) return true;
+  if (CompararVersiones(versionActual, versionMostrada) <= 0) return false;
   std::error_code ec;
   return std::filesystem::is_regular_file(ArchivoNovedades(), ec);
 }

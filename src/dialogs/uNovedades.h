@@ -19,9 +19,10 @@ extern std::string CarpetaNovedades;
 // "whatsnew.txt".
 std::string ArchivoNovedades();
 
-// Whether MostrarNovedades shows the list: forced, or the running version
-// newer than the one last shown; and in both cases only when the file
-// exists.
+// Whether MostrarNovedades shows the list: always when forced (the change
+// list command; without the file the memo reads "No se encuentra el archivo
+// de cambios."), otherwise when the running version is newer than the one
+// last shown and the file exists.
 bool DebeMostrarNovedades(bool forzar, const std::string& versionActual, const std::string& versionMostrada);
 
 // The memo's text: the whole file, or "No se encuentra el archivo de

@@ -144,6 +144,12 @@ void ReimprimirCierreZFiscal(TLazCF* serial, const TDialogosFiscales& d) {
 }
 
 void AbrirCajonFiscal(TLazCF* serial, const TDialogosFiscales& d) {
+  const bool ticketera = !RecortarBlancos(LocalPOS.Impresora).empty() && LocalPOS.Impresora != kSinImpresora;
+  if (!ticketera && Serial(serial) == nullptr && LocalPOS.ProtocoloImpresora != kHasar &&
+      LocalPOS.ProtocoloImpresora != kEpson) {
+    Mensaje(d, kNombreAplicacion, kSinCajonDeDinero, kMsgInformacion, kBtnOK);
+    return;
+  }
   if (LocalPOS.RequiereCodigoSupervisor.Get()) {
     std::string codigo;
     if (!d.PedirCodigo ||
@@ -168,7 +174,7 @@ void AbrirCajonFiscal(TLazCF* serial, const TDialogosFiscales& d) {
   if (LocalPOS.ProtocoloImpresora == kEpson)
     ComandoEpson(d, "No se pudo abrir el cajón de dinero en la impresora fiscal Epson: ",
                  [](TImpresoraFiscalTM900& tm) { tm.AbrirCajon(); });
-  if (!LocalPOS.Impresora.empty()) {
+  if (ticketera) {
     TTrabajoImpresion trabajo;
     if (LocalPOS.AbrirCajonDeDinero) trabajo.push_back(escpos::AbrirCajon);
     EnviarTrabajoDeImpresion(LocalPOS.Impresora, "Abrir cajon de dinero", "Abrir Cajon", trabajo, true, false, true);

@@ -37,9 +37,14 @@ void CierreZFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
 // fiscal Hasar.".
 void CierreXFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
 void ReimprimirCierreZFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
-// Asks the supervisor code first when the station requires one; the HASAR
+// With neither a ticket printer (none, "<Ninguna>") nor a fiscal printer
+// there is no drawer to open: kSinCajonDeDinero is shown and nothing else
+// happens. Otherwise asks the supervisor code first when the station
+// requires one; the HASAR
 // refusal raises "No se pudo abrir el cajón de dinero en la impresora fiscal
 // Hasar." and skips the later printers.
+inline constexpr const char* kSinCajonDeDinero =
+    "No hay un cajón de dinero configurado: el cajón se abre con la impresora de tickets o la fiscal.";
 void AbrirCajonFiscal(TLazCF* serial, const TDialogosFiscales& dialogos);
 // Whether the daily Z closing can run from the cash closing: a fiscal-printer
 // point of sale with a printer that has one.

@@ -33,19 +33,15 @@ void AvisoSimple(const std::string& texto) {
   if (EnlacesDatos.AvisoSimple) EnlacesDatos.AvisoSimple(texto);
 }
 
-// The first system printer: without one the vouchers show nothing.
-bool HayImpresoraSistema() {
-  const auto sistema = EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr;
-  return sistema && !sistema->ListaImpresoras().empty();
-}
-
-// The voucher actions swallow every error: the cashier simply sees nothing.
+// The previewed vouchers need no printer (the preview prints or saves a
+// PDF); a voucher that cannot be made is told in a plain message.
 template <typename F>
-void SinErrores(const char* accion, F&& f) {
+void ConAviso(const char* accion, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
     LogDebug(std::string(accion) + ": " + e.what());
+    AvisoSimple(e.what());
   }
 }
 
@@ -58,18 +54,20 @@ std::string DireccionConsultaCUFE(const std::string& cufe) {
 }
 
 void ImprimirVentaA4(const std::string& idVenta) {
-  SinErrores("actMainImprimirVentaExecute", [&] {
-    if (!HayImpresoraSistema()) return;
+  ConAviso("actMainImprimirVentaExecute", [&] {
     TReporte r;
-    if (CargarReporte(r, CargarVentaImpresion(idVenta), true)) Previsualizar(r);
+    if (!CargarReporte(r, CargarVentaImpresion(idVenta), true))
+      throw Exception("No se pudo preparar el comprobante A4 de la venta.");
+    Previsualizar(r);
   });
 }
 
 void ImprimirGuardarTicket(const std::string& idVenta) {
-  SinErrores("actImprimirGuardarTicketExecute", [&] {
-    if (!HayImpresoraSistema()) return;
+  ConAviso("actImprimirGuardarTicketExecute", [&] {
     TReporte r;
-    if (CargarReporte80mm(r, CargarVentaImpresion(idVenta))) Previsualizar(r);
+    if (!CargarReporte80mm(r, CargarVentaImpresion(idVenta)))
+      throw Exception("No se pudo preparar el ticket de la venta.");
+    Previsualizar(r);
   });
 }
 
@@ -124,8 +122,12 @@ void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones) {
     }
     return;
   }
-  // 4.2 The ticket output.
+  // 4.2 The ticket output; a point of sale with none says so.
   const std::string modo = LocalPOS.ProtocoloImpresoraPOS;
+  const bool sinImpresora = RecortarBlancos(LocalPOS.Impresora).empty() || LocalPOS.Impresora == kSinImpresora;
+  if (sinImpresora || (modo == "ESC/POS" && LocalPOS.iTipoPV <= 0) || (modo == "RASTER" && !LocalPOS.UsarImpresoraPOS) ||
+      (modo != "TSPL" && modo != "ESC/POS" && modo != "RASTER"))
+    throw Exception(kSinImpresoraTickets);
   if (modo == "TSPL") {
     if (renglones) {
       // The stored sale's total, not 0 (the medium amounts are not kept
@@ -135,7 +137,6 @@ void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones) {
       ImprimirComprobantePorTSPL(*renglones, tipo, numero, false, LocalPOS.Impresora, importes);
     }
   } else if (modo == "ESC/POS") {
-    if (LocalPOS.Impresora == kSinImpresora || LocalPOS.iTipoPV <= 0) return;
     if (EsNoFiscal(tipo)) {
       d.CAE.clear();
       d.VtoCAE.clear();
@@ -150,7 +151,7 @@ void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones) {
     d.CAEAEmitido = false;
     EnviarTrabajoDeImpresion(LocalPOS.Impresora, "Reimprimir Ticket", "Documento", GenerarTextoComprobante(d), true,
                              false, true);
-  } else if (modo == "RASTER" && LocalPOS.UsarImpresoraPOS) {
+  } else {
     ImprimirReporteRollo(idVenta);
   }
 }

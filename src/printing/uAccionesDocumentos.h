@@ -10,11 +10,13 @@
 
 class TDataSet;
 
-// "Imprimir Comprobante": the A4 voucher of the stored sale, previewed. Any
-// error (no system printer, template, data) is swallowed: nothing shows.
+// "Imprimir Comprobante": the A4 voucher of the stored sale, previewed (the
+// preview prints it or saves it as a PDF, so no printer is needed). A
+// voucher that cannot be made (no such sale, no template) is told in a
+// plain message (EnlacesDatos.AvisoSimple).
 void ImprimirVentaA4(const std::string& idVenta);
 // "Imprimir / Guardar Ticket": the roll voucher of the stored sale,
-// previewed; errors swallowed as above.
+// previewed; errors told as above.
 void ImprimirGuardarTicket(const std::string& idVenta);
 
 // "Reimprimir Ticket": the stored sale on the voucher output: the fiscal
@@ -24,6 +26,11 @@ void ImprimirGuardarTicket(const std::string& idVenta);
 // ticket mode: "TSPL", "ESC/POS" (with the Panama data of the CUFE) or
 // "RASTER" with "/UsarImpresoraPOS" (ImprimirReporteRollo). `renglones`
 // are the sale lines in progress the TSPL label takes (may be null: none).
+// A point of sale with no ticket printer for its mode (none set,
+// "<Ninguna>", an invoicing kind that prints no ESC/POS voucher, RASTER off
+// or an unknown mode) raises kSinImpresoraTickets.
+inline constexpr const char* kSinImpresoraTickets =
+    "No hay una impresora de tickets configurada para reimprimir el comprobante.";
 void ReimprimirTicket(const std::string& idVenta, TDataSet* renglones = nullptr);
 // The roll voucher of the stored sale on the ticket printer when it is a
 // system printer: "/CantidadDeCopias" copies in one job, then the drawer

@@ -97,7 +97,10 @@ TTrabajoImpresion GenerarTextoComanda(const TVentaEnPantallaComanda& venta, cons
 
 void EnviarComandaAImpresora(const TVentaEnPantallaComanda& venta, const std::string& tipoComprobante, int32_t numero,
                              const std::string& impresora, bool opciones, bool caea) {
-  if (impresora == kSinImpresora) return;
+  if (impresora == kSinImpresora) {
+    AvisarSinComandera(0);
+    return;
+  }
   EnviarTrabajoDeImpresion(impresora, "Comanda", "Comanda",
                            GenerarTextoComanda(venta, tipoComprobante, numero, opciones, caea), true, true, true);
 }

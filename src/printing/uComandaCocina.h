@@ -44,7 +44,8 @@ struct TVentaEnPantallaComanda {
 TTrabajoImpresion GenerarTextoComanda(const TVentaEnPantallaComanda& venta, const std::string& tipoComprobante,
                                       int32_t numero, bool opciones, bool caea);
 
-// The kitchen ticket to `impresora`: nothing for "<Ninguna>"; label and title
+// The kitchen ticket to `impresora`: nothing for "<Ninguna>" (told once,
+// AvisarSinComandera of printing/uComandaPedido.h); label and title
 // word "Comanda", the route logged, holding ImpresionEnCurso.
 void EnviarComandaAImpresora(const TVentaEnPantallaComanda& venta, const std::string& tipoComprobante, int32_t numero,
                              const std::string& impresora, bool opciones, bool caea);

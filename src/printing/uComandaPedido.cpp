@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "data/uEjecutarQuery.h"
 #include "platform/Exception.h"
 #include "platform/TDataSet.h"
+#include "platform/TThread.h"
 #include "platform/TextoAscii.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/uEnlacesImpresion.h"
@@ -84,6 +86,8 @@ std::string ResolverComandera(int n, bool aceptaNinguna) {
   if (!LocalPOS.UsarKVS) throw Exception("No se encuentra la Comandera " + std::to_string(n));
   return "";
 }
+
+std::atomic<bool> gAvisoSinComanderaDado{false};
 
 void EnviarComanda(const std::string& impresora, const std::string& etiqueta, const TTrabajoImpresion& ticket) {
   if (impresora.empty() || impresora == kSinImpresora) return;
@@ -490,6 +494,7 @@ class ComandaDePedido {
     const std::string etiqueta = LocalPOS.iCantidadDeMesas > 0 && mesa_ != 0
                                      ? "Comanda mesa " + std::to_string(mesa_)
                                      : std::string("Comanda");
+    if (impresora == kSinImpresora) AvisarSinComandera(n);
     EnviarComanda(impresora, etiqueta, t);
     // Handed over: each item is recorded for this printer (and for the
     // item once every printer it goes to has printed it).
@@ -607,6 +612,17 @@ std::map<int, Currency> ImpresoPorComanderaDeItem(const std::string& idItem) {
     for (t.First(); !t.Eof(); t.Next()) r[Entero(Real(t, "iComandera"))] = Currency::FromDouble(Real(t, "rCantidad"));
   return r;
 }
+
+void AvisarSinComandera(int comandera) {
+  LogDebug("Comanda: la comandera " + std::to_string(comandera) + " es <Ninguna>, no se imprimió");
+  if (gAvisoSinComanderaDado.exchange(true)) return;
+  if (EnlacesCobro.Mensaje && TThread::EsHiloPrincipal())
+    EnlacesCobro.Mensaje("Comanda", kSinComandera, kMsgInformacion, kBtnOK, 1);
+  else
+    LogError(std::string("Comanda: ") + kSinComandera);
+}
+
+void ReiniciarAvisoSinComandera() { gAvisoSinComanderaDado = false; }
 
 bool ImprimirLineaPorPOSComanda(int32_t mesa, const std::string& idPedido, bool caea, const TCatalogoComanda& catalogo,
                                 const TDatosComprobanteComanda& comprobante) {

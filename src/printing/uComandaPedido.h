@@ -98,5 +98,14 @@ std::map<int, Currency> ImpresoPorComanderaDeItem(const std::string& idItem);
 // ImprimirComandaDePedido with the pending voucher `comprobante` (its CAEA
 // flag replaced by `caea`). No order: nothing. Answers its "quantity
 // restored".
+// A kitchen ticket whose kitchen printer is "<Ninguna>" goes nowhere: the
+// cashier is told once per run (kSinComandera in EnlacesCobro.Mensaje on
+// the main thread; a log line elsewhere), the items counting as done.
+// ReiniciarAvisoSinComandera makes the next one tell again.
+inline constexpr const char* kSinComandera =
+    "No hay una comandera configurada: la comanda no se imprimió. Configure la comandera en Impresoras.";
+void AvisarSinComandera(int comandera);
+void ReiniciarAvisoSinComandera();
+
 bool ImprimirLineaPorPOSComanda(int32_t mesa, const std::string& idPedido, bool caea, const TCatalogoComanda& catalogo,
                                 const TDatosComprobanteComanda& comprobante);

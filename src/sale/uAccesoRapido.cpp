@@ -484,7 +484,7 @@ bool sbAgregarProductoClick(TVentaEnCurso& venta) {
 void sbEditarProductoClick(TVentaEnCurso& venta) {
   const TkbmMemTable& p = venta.Productos;
   const std::string id = p.Active() && !p.IsEmpty() ? Texto(p, "id") : std::string();
-  if (id.empty()) return;
+  if (id.empty()) throw Exception(kSinProductoSeleccionado);
   if (EnlacesAccesoRapido.EditarProducto)
     EnlacesAccesoRapido.EditarProducto(id);
   else

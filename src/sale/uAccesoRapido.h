@@ -212,7 +212,8 @@ bool AccionRubroDisponible();
 // The product editor from the sale screen. sbAgregarProductoClick: the
 // editor on a new product; true when the product under the cursor
 // afterwards is a favourite (the quick buttons must be rebuilt).
-// sbEditarProductoClick: the editor on the current product (nothing
-// without one).
+// sbEditarProductoClick: the editor on the current product; without one
+// (the search found nothing) it raises kSinProductoSeleccionado.
+inline constexpr const char* kSinProductoSeleccionado = "No hay un producto seleccionado.";
 bool sbAgregarProductoClick(TVentaEnCurso& venta);
 void sbEditarProductoClick(TVentaEnCurso& venta);

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <atomic>
 #include <cstddef>
+#include <limits>
+#include <mutex>
 
 #include "backoffice/screens/uCerrarCaja.h"
 #include "backoffice/uEnlacesBackoffice.h"
@@ -132,7 +134,6 @@
 #include "shell/uEnlacesSistema.h"
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesPedidosLAN.h"
-#include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesFeedsPedidos.h"
 #include "shell/uEnlacesShell.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
@@ -151,6 +152,7 @@
 #include "shell/uMantenimientoConfiguracion.h"
 #include "shell/uRecorridoPantalla.h"
 #include "shell/uSeleccionarPV.h"
+#include "sync/uContextoSincro.h"
 #include "sync/uEnlacesSincro.h"
 #include "ui/uAviso.h"
 #include "ui/uDialogosUI.h"
@@ -160,6 +162,7 @@
 #include "ui/uInputnumbercode.h"
 #include "ui/uLogoEmpresaUI.h"
 #include "ui/uMessageDlg.h"
+#include "ui/uPanelPersonalizable.h"
 
 namespace {
 
@@ -422,19 +425,110 @@ static_assert(CantidadDeMiembros<TEnlacesPlataformaDelivery>() == kEnlacesPlataf
 static_assert(CantidadDeMiembros<TEnlacesRutasLectura>() == kEnlacesRutasLectura.size(),
               "kEnlacesRutasLectura must name every member");
 
-template <typename T, size_t N>
-void AgregarVacios(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres,
-                   std::vector<std::string>& vacios) {
+// The hooks of one struct whose member answers `cumple`, as
+// "estructura.Miembro".
+template <typename T, size_t N, typename P>
+void AgregarSi(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres, P cumple,
+               std::vector<std::string>& lista) {
   size_t i = 0;
   RecorrerMiembros(enlaces, [&](const auto& miembro) {
-    if (!miembro) vacios.push_back(std::string(estructura) + "." + nombres[i]);
+    if (cumple(miembro)) lista.push_back(std::string(estructura) + "." + nombres[i]);
     ++i;
   });
+}
+
+// Every hooks struct, in the order of the header's list.
+template <typename P>
+std::vector<std::string> EnlacesQue(P cumple) {
+  std::vector<std::string> r;
+  AgregarSi("EnlacesCore", EnlacesCore, kEnlacesCore, cumple, r);
+  AgregarSi("EnlacesDatos", EnlacesDatos, kEnlacesDatos, cumple, r);
+  AgregarSi("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, cumple, r);
+  AgregarSi("EnlacesSincro", EnlacesSincro, kEnlacesSincro, cumple, r);
+  AgregarSi("EnlacesServicios", EnlacesServicios, kEnlacesServicios, cumple, r);
+  AgregarSi("EnlacesUI", EnlacesUI, kEnlacesUI, cumple, r);
+  AgregarSi("EnlacesVenta", EnlacesVenta, kEnlacesVenta, cumple, r);
+  AgregarSi("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, cumple, r);
+  AgregarSi("EnlacesShell", EnlacesShell, kEnlacesShell, cumple, r);
+  AgregarSi("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, cumple, r);
+  AgregarSi("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, cumple, r);
+  AgregarSi("EnlacesAccesoRapido", EnlacesAccesoRapido, kEnlacesAccesoRapido, cumple, r);
+  AgregarSi("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, cumple, r);
+  AgregarSi("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, cumple, r);
+  AgregarSi("EnlacesCobro", EnlacesCobro, kEnlacesCobro, cumple, r);
+  AgregarSi("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, cumple, r);
+  AgregarSi("EnlacesMenu", EnlacesMenu, kEnlacesMenu, cumple, r);
+  AgregarSi("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, cumple, r);
+  AgregarSi("EnlacesPagos", EnlacesPagos, kEnlacesPagos, cumple, r);
+  AgregarSi("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, cumple, r);
+  AgregarSi("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, cumple, r);
+  AgregarSi("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, cumple, r);
+  AgregarSi("EnlacesSistema", EnlacesSistema, kEnlacesSistema, cumple, r);
+  AgregarSi("EnlacesStock", EnlacesStock, kEnlacesStock, cumple, r);
+  AgregarSi("EnlacesServidor", EnlacesServidor, kEnlacesServidor, cumple, r);
+  AgregarSi("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, cumple, r);
+  AgregarSi("EnlacesPlataformaDelivery", EnlacesPlataformaDelivery, kEnlacesPlataformaDelivery, cumple, r);
+  return r;
 }
 
 }  // namespace
 
 namespace {
+
+// Before the main window exists the synchronisation and the spooler reach
+// these: every call writes a log line (the spooler's only when its icons
+// change) and they hold no in-memory tables.
+class VentanaSincroSinPantalla final : public IVentanaSincro {
+ public:
+  void DesconectarDSClientes() override { LogDebug("Sin ventana principal: DesconectarDSClientes"); }
+  void ConectarDSClientes() override { LogDebug("Sin ventana principal: ConectarDSClientes"); }
+  void CargarBotonesAccesoRapido() override { LogDebug("Sin ventana principal: CargarBotonesAccesoRapido"); }
+  void ActualizarAccionRubro() override { LogDebug("Sin ventana principal: ActualizarAccionRubro"); }
+  void AcomodarInterfazAConfiguracion() override {
+    LogDebug("Sin ventana principal: AcomodarInterfazAConfiguracion");
+  }
+  TkbmMemTable* TablaEnMemoria(const std::string& nombre) override {
+    LogDebug("Sin ventana principal: TablaEnMemoria " + nombre);
+    return nullptr;
+  }
+};
+
+class VentanaSpoolerSinPantalla final : public IVentanaSpooler {
+ public:
+  void MostrarIconoSpooler(const std::string& hint, bool error) override {
+    Cambiar(icono_, (error ? "icono de error: " : "icono: ") + hint);
+  }
+  void OcultarIconoSpooler() override { Cambiar(icono_, "icono oculto"); }
+  void MostrarAvisoEspacioDisco(bool visible) override {
+    Cambiar(disco_, visible ? "aviso de espacio en disco" : "sin aviso de espacio en disco");
+  }
+
+ private:
+  void Cambiar(std::string& actual, const std::string& nuevo) {
+    std::lock_guard<std::mutex> l(m_);
+    if (actual == nuevo) return;
+    actual = nuevo;
+    LogDebug("Sin ventana principal: spooler, " + nuevo);
+  }
+  std::mutex m_;
+  std::string icono_;
+  std::string disco_;
+};
+
+IVentanaSincro* VentanaSincroSinVentana() {
+  static VentanaSincroSinPantalla ventana;
+  return &ventana;
+}
+
+IVentanaSpooler* VentanaSpoolerSinVentana() {
+  static VentanaSpoolerSinPantalla ventana;
+  return &ventana;
+}
+
+// No sale screen: no stock limit over the other lines.
+Currency SinLimiteDeStock(const std::string&, const std::string&) {
+  return Currency::FromRaw(std::numeric_limits<int64_t>::max());
+}
 
 // The promotions engine of the sale on the screen, made for the screen the
 // first time it is asked for and made again for a new screen; null while no
@@ -542,11 +636,11 @@ void InstalarPantallaVenta() {
   EnlacesVenta.CondicionIVAClienteActual = [] {
     if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->ClienteVenta() != nullptr)
       return p->ClienteVenta()->CondicionIVA();
-    return CondicionIVAClienteActualProvisoria();
+    return std::string();
   };
   EnlacesVenta.ObtenerStockDisponible = [](const std::string& id, const std::string& excluido) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
-    return ObtenerStockDisponibleProvisorio(id, excluido);
+    return SinLimiteDeStock(id, excluido);
   };
   // The promotions engine of the sale on the screen, made for the screen
   // the first time a pass runs and made again for a new screen.
@@ -569,7 +663,6 @@ void InstalarPantallaVenta() {
   EnlacesVenta.BroadcastCustomerDisplay = [](const std::string& motivo) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
-    BroadcastCustomerDisplayProvisorio(motivo);
   };
   // The cancellation ticket on the product's kitchen printers; its error is
   // shown and the line is deleted all the same.
@@ -678,7 +771,7 @@ void InstalarEnlaces() {
   EnlacesCore.AnchoPantalla = AnchoPantalla;
   EnlacesCore.GeometriaVentanaPrincipal = []() -> std::optional<TGeometriaVentana> {
     const TfrmMain* v = VentanaPrincipal();
-    if (v == nullptr) return GeometriaVentanaPrincipalProvisoria();
+    if (v == nullptr) return std::nullopt;
     TGeometriaVentana g;
     const QRect n = v->normalGeometry().isValid() ? v->normalGeometry() : v->geometry();
     g.NormalLeft = g.RestoredLeft = n.left();
@@ -706,7 +799,7 @@ void InstalarEnlaces() {
   // The main window once it exists; before, the stand-in that logs.
   EnlacesSincro.VentanaSincro = []() -> IVentanaSincro* {
     if (TfrmMain* v = VentanaPrincipal()) return v;
-    return VentanaSincroProvisoria();
+    return VentanaSincroSinVentana();
   };
   EnlacesSincro.AplicacionTerminando = ProgramaTerminando;
 
@@ -728,19 +821,19 @@ void InstalarEnlaces() {
   // exists; before, the stand-ins log them.
   EnlacesServicios.MostrarInformandoCAEA = [](const std::string& hint) {
     if (TfrmMain* v = VentanaPrincipal()) return v->MostrarIconoCAEA(hint, false);
-    MostrarInformandoCAEAProvisorio(hint);
+    LogDebug("Sin ventana principal: " + hint);
   };
   EnlacesServicios.MostrarErrorCAEA = [](const std::string& hint) {
     if (TfrmMain* v = VentanaPrincipal()) return v->MostrarIconoCAEA(hint, true);
-    MostrarErrorCAEAProvisorio(hint);
+    LogDebug("Sin ventana principal: " + hint);
   };
   EnlacesServicios.OcultarIconoCAEA = [] {
     if (TfrmMain* v = VentanaPrincipal()) return v->OcultarIconoCAEA();
-    OcultarIconoCAEAProvisorio();
+    LogDebug("Sin ventana principal: icono de CAEA oculto");
   };
   EnlacesServicios.VentanaSpooler = []() -> IVentanaSpooler* {
     if (TfrmMain* v = VentanaPrincipal()) return v;
-    return VentanaSpoolerProvisoria();
+    return VentanaSpoolerSinVentana();
   };
   EnlacesServicios.ServicioImpresion = [] {
     return CrearServicioImpresion(EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr);
@@ -753,8 +846,6 @@ void InstalarEnlaces() {
   EnlacesVenta.MostrarError = [](const std::string& titulo, const std::string& texto) {
     MessageDlg(titulo, texto, mtError, mbOK);
   };
-  EnlacesVenta.ObtenerStockDisponible = ObtenerStockDisponibleProvisorio;
-  EnlacesVenta.CondicionIVAClienteActual = CondicionIVAClienteActualProvisoria;
   EnlacesVenta.OperadorTienePermiso = [](const std::string& permiso) {
     try {
       std::string error;
@@ -799,7 +890,12 @@ void InstalarEnlaces() {
   };
   EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
-  InstalarVentanaPrincipalProvisoria(EnlacesVentanaPrincipal);
+  // While a synchronisation pass rewrites the customers table, a move of
+  // the sale screen's current customer is not applied to the sale.
+  EnlacesVentanaPrincipal.ConectarDSClientes = [](bool conectar) {
+    if (TPantallaVenta* p = PantallaVentaActual(); p != nullptr && p->PanelCliente != nullptr)
+      p->PanelCliente->SeguirClientes = conectar;
+  };
   InstalarCarritoWeb();
   // The deletion-reason picker and the backup box over the window.
   EnlacesVentanaPrincipal.MotivoEliminacion = [] {
@@ -824,8 +920,7 @@ void InstalarEnlaces() {
   EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
   InstalarPantallaVenta();
   EnlacesPromociones.ActualizarResumenVenta = [](const std::string& motivo) {
-    if (TPantallaVenta* p = PantallaVentaActual()) return p->ActualizarResumenVenta(motivo);
-    ActualizarResumenVentaProvisorio(motivo);
+    if (TPantallaVenta* p = PantallaVentaActual()) p->ActualizarResumenVenta(motivo);
   };
   // The window's status services, as its children.
   EnlacesVentanaPrincipal.CrearServiciosVentana = [](QWidget* w) {
@@ -855,15 +950,18 @@ void InstalarEnlaces() {
   };
   EnlacesUI.DetenerServidoresPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal())
-      if (auto* d = v->findChild<TMainDisplay*>()) return d->DetenerWebServer();
-    DetenerServidoresPrincipalProvisorio();
+      if (auto* d = v->findChild<TMainDisplay*>()) d->DetenerWebServer();
   };
   EnlacesPromociones.BroadcastCustomerDisplay = [](const std::string& motivo) {
     if (TfrmMain* v = VentanaPrincipal())
-      if (auto* d = v->findChild<TMainDisplay*>()) return d->BroadcastCustomerDisplay(motivo);
-    BroadcastCustomerDisplayProvisorio(motivo);
+      if (auto* d = v->findChild<TMainDisplay*>()) d->BroadcastCustomerDisplay(motivo);
   };
-  InstalarConfiguracionProvisoria(EnlacesConfiguracion, EnlacesConfiguracionPagos);
+  // A new button size in the settings rescales the window's quick-access
+  // panel.
+  EnlacesConfiguracion.EscalarPanel = [](double escala) {
+    if (TfrmMain* v = VentanaPrincipal(); v != nullptr && v->PanelPersonalizable1 != nullptr)
+      v->PanelPersonalizable1->SetEscala(escala);
+  };
   EnlacesConfiguracion.ImprimirPrueba = [](const std::string& impresora, bool tspl) {
     if (tspl)
       ImprimirPruebaTSPL(impresora);
@@ -956,7 +1054,6 @@ void InstalarEnlaces() {
   EnlacesConfiguracion.AplicarZoomPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
   };
-  EnlacesPromociones.MostrarPanelPromociones = MostrarPanelPromocionesProvisorio;
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -1066,6 +1163,13 @@ void InstalarEnlaces() {
 
   InstalarEnlacesEditor();
   InstalarMenuProvisorio(EnlacesMenu);
+  // Closing the promotions list applies the promotions (reloaded by the
+  // menu) to the sale on the screen again, when it has lines.
+  EnlacesMenu.ReaplicarPromociones = [] {
+    TPantallaVenta* p = PantallaVentaActual();
+    if (p != nullptr && p->Venta().CantidadRenglones() > 0 && EnlacesVenta.AplicarPromociones)
+      EnlacesVenta.AplicarPromociones();
+  };
   InstalarEnlacesDialogosVenta();
   InstalarEnlacesCompras();
   InstalarEnlacesInventario();
@@ -1246,34 +1350,13 @@ void QuitarEnlaces() {
 }
 
 std::vector<std::string> EnlacesSinInstalar() {
-  std::vector<std::string> vacios;
-  AgregarVacios("EnlacesCore", EnlacesCore, kEnlacesCore, vacios);
-  AgregarVacios("EnlacesDatos", EnlacesDatos, kEnlacesDatos, vacios);
-  AgregarVacios("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, vacios);
-  AgregarVacios("EnlacesSincro", EnlacesSincro, kEnlacesSincro, vacios);
-  AgregarVacios("EnlacesServicios", EnlacesServicios, kEnlacesServicios, vacios);
-  AgregarVacios("EnlacesUI", EnlacesUI, kEnlacesUI, vacios);
-  AgregarVacios("EnlacesVenta", EnlacesVenta, kEnlacesVenta, vacios);
-  AgregarVacios("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, vacios);
-  AgregarVacios("EnlacesShell", EnlacesShell, kEnlacesShell, vacios);
-  AgregarVacios("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, vacios);
-  AgregarVacios("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, vacios);
-  AgregarVacios("EnlacesAccesoRapido", EnlacesAccesoRapido, kEnlacesAccesoRapido, vacios);
-  AgregarVacios("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, vacios);
-  AgregarVacios("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, vacios);
-  AgregarVacios("EnlacesCobro", EnlacesCobro, kEnlacesCobro, vacios);
-  AgregarVacios("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, vacios);
-  AgregarVacios("EnlacesMenu", EnlacesMenu, kEnlacesMenu, vacios);
-  AgregarVacios("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, vacios);
-  AgregarVacios("EnlacesPagos", EnlacesPagos, kEnlacesPagos, vacios);
-  AgregarVacios("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, vacios);
-  AgregarVacios("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, vacios);
-  AgregarVacios("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, vacios);
-  AgregarVacios("EnlacesSistema", EnlacesSistema, kEnlacesSistema, vacios);
-  AgregarVacios("EnlacesStock", EnlacesStock, kEnlacesStock, vacios);
-  AgregarVacios("EnlacesServidor", EnlacesServidor, kEnlacesServidor, vacios);
-  AgregarVacios("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, vacios);
-  AgregarVacios("EnlacesPlataformaDelivery", EnlacesPlataformaDelivery, kEnlacesPlataformaDelivery, vacios);
-  return vacios;
+  return EnlacesQue([](const auto& miembro) { return !miembro; });
+}
+
+std::vector<std::string> EnlacesProvisorios() {
+  // The wrapper's name is part of the stored callable's type name.
+  return EnlacesQue([](const auto& miembro) {
+    return miembro && std::string(miembro.target_type().name()).find("TRespuestaProvisoria") != std::string::npos;
+  });
 }
 

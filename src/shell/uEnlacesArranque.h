@@ -11,7 +11,8 @@
 //   PreguntarSiNo                          PreguntarSiNoUI, the themed message box (ui)
 //   BuscarImpresoraTicket                  BuscarImpresoraTicketSistema, the CUPS queues' "EPSON-TM"/"POS" (printing)
 //   AnchoPantalla                          the width of the primary screen
-//   GeometriaVentanaPrincipal              interim: no main window yet, nothing
+//   GeometriaVentanaPrincipal              the main window's bounds and state; nothing before
+//                                          it exists
 //   AplicarDatosEmpresaLocales             AplicarDatosEmpresaLocales (entities)
 //   EscritorRegistro                       EscribirFilaRegistro (data)
 // EnlacesDatos (data/uEnlacesDatos.h)
@@ -30,7 +31,8 @@
 // EnlacesSincro (sync/uEnlacesSincro.h)
 //   SelectorPuntoDeVenta                   SeleccionarPuntoDeVenta (shell/uSeleccionarPV.h)
 //   AvisoPrimerInicio                      AvisoConTituloUI, the themed message box (ui)
-//   VentanaSincro                          interim: a window object that logs
+//   VentanaSincro                          the main window (shell/uMain.h); before it exists,
+//                                          a window object that logs
 //   AplicacionTerminando                   ProgramaTerminando (shell/uTerminacion.h)
 // EnlacesServicios (services/uEnlacesServicios.h)
 //   CrearClienteMercadoPago                tMercadoPago (payments) with the company's credentials
@@ -38,8 +40,9 @@
 //   ClienteCAEA                            CrearClienteCAEAFE over TAFIPFEv1 and InformarVentaCAEA
 //                                          (einvoice/uConvertirPSPaFV.h)
 //   MostrarInformandoCAEA, MostrarErrorCAEA,
-//   OcultarIconoCAEA                       interim: no main window yet, logged
-//   VentanaSpooler                         interim: a window object that logs
+//   OcultarIconoCAEA                       the main window's CAEA icon; logged before it exists
+//   VentanaSpooler                         the main window; before it exists, a window object
+//                                          that logs
 //   ServicioImpresion                      CrearServicioImpresion over the CUPS queues (printing)
 // EnlacesUI (ui/uEnlacesUI.h)
 //   UbicarNavegador                        UbicarNavegadorJuntoAlPrograma (ui)
@@ -50,8 +53,8 @@
 //   TerminarPrograma                       TerminarSinPreguntar (uMain)
 // EnlacesVenta (sale/uEnlacesVenta.h)
 //   MostrarError                           the themed message box, error icon
-//   ObtenerStockDisponible                 the sale screen's (interim before it exists: no limit)
-//   CondicionIVAClienteActual              the sale screen's customer (interim before it exists: "")
+//   ObtenerStockDisponible                 the sale screen's (no limit before it exists)
+//   CondicionIVAClienteActual              the sale screen's customer ("" before it exists)
 //   OperadorTienePermiso                   VerificarPermiso (entities)
 //   GuardarRenglonEnPedido                 GuardarRenglonEnPedido (orders) on the sale screen's
 //                                          open table or delivery order (shell/uEnlacesPedidos.h)
@@ -64,7 +67,8 @@
 //                                          the same (orders): the line's item deleted, the
 //                                          order rewritten or deleted with the last line
 //   ElegirMotivoEliminacion                the window's MotivoEliminacion (TfrmMotivoEliminacion)
-//   AbrirRubro                             interim: no generic item dialog yet, logged
+//   AbrirRubro                             actRubroExecute on the sale screen's sale, the item
+//                                          preselected (shell/uEnlacesEditor.h)
 //   EditarCliente, NuevoCliente            EditarCliente, NuevoCliente, TfrmNuevoCliente (dialogs/screens)
 //                                          over the window; "Nuevo Cliente (F3)" runs NuevoCliente
 //                                          (ConectarNuevoCliente, shell/uEnlacesClienteBackup.h)
@@ -74,7 +78,8 @@
 //   CreaMovStockItem                       TPestanaStock::CreaMovStockItem, the stock tab
 //                                          (backoffice/screens, shell/uEnlacesOficina.h)
 //   CobrarVenta                            CobrarVentaEnCurso, the checkout driver (checkout)
-//   CrearPedidoDeMesa, CrearPedidoDelivery CrearPedidoDeMesa, CrearPedidoDelivery (orders)
+//   CrearPedidoDeMesa, CrearPedidoDelivery
+//                                          CrearPedidoDeMesa, CrearPedidoDelivery (orders)
 //   ActualizarMesa, ActualizarMesas        TfrmSeleccionaMesa (orders/screens), the table bar
 //                                          and sbMesa (shell/uEnlacesMesas.h)
 //   GuardarPedidoEnLAN                     the LAN order client's send of the sale after its
@@ -103,9 +108,13 @@
 //   CrearDialogosCompartidos               the shared notice box TfrmAviso (ui/uAviso.h), the window
 //                                          its popup parent; the other shared dialogs come with
 //                                          their screens
-//   LimpiarVenta, ActualizarAccionRubro,
-//   ConectarDSClientes                     interim: no sale screen yet, logged (LimpiarVenta
-//                                          empties the lines table)
+//   LimpiarVenta                           the sale screen's LimpiarVenta (shell/uEnlacesPedidos.h
+//                                          keeps the table's order around it)
+//   ActualizarAccionRubro                  the generic-item action shown while a generic product
+//                                          exists (shell/uEnlacesEditor.h)
+//   ConectarDSClientes                     the sale screen's customer block follows moves of the
+//                                          current customer (TPanelClienteVenta.SeguirClientes);
+//                                          off while a pass rewrites Clientes
 //   CargarBotonesAccesoRapido              the sale screen's quick-access tiles in
 //                                          pnlBotonesRapidos (shell/uEnlacesEditor.h)
 //   IniciarScannerSerial, DetenerScannerSerial
@@ -133,9 +142,9 @@
 //                                          uMainAvisos, uMainNotificaciones, uMainDisplay,
 //                                          uMainDispositivos (shell)
 //   ObtenerJSONCustomerDisplay             the window's own document (shell/uMainDisplay.h)
-//   PedirCodigoVendedor,
-//   CargarImagenesPublicidad               interim: no sale screen or order connectors
-//                                          yet (no-ops, logged)
+//   PedirCodigoVendedor                    the sale screen's actCodigoVendedorExecute
+//   CargarImagenesPublicidad               TCustomerDisplay::CargarImagenesPublicidad
+//                                          (shell/uEnlacesEditor.h)
 //   IniciarConectorPedidosLAN, DetenerConectorPedidosLAN,
 //   ConectorPedidosLANCaido                the LAN order connector TKestrovaLanConnector
 //                                          (orders/uConectorLAN.h) of the window's LAN unit
@@ -171,8 +180,9 @@
 //   DescargarArchivos                      DescargarArchivosEmpresa (shell/uMantenimientoConfiguracion.h)
 //   ReconstruirMesas                       the table-selection screen made again, its refresh
 //                                          timer set (shell/uEnlacesMesas.h)
-//   EscalarPanel, AplicarZoomPrincipal     interim: logged (AplicarZoomPrincipal rescales the
-//                                          main window when it exists)
+//   EscalarPanel                           the window's quick-access panel rescaled
+//                                          (TPanelPersonalizable.SetEscala)
+//   AplicarZoomPrincipal                   AplicarZoom on the main window when it exists
 // EnlacesConfiguracionPagos (shell/uEnlacesConfiguracion.h)
 //   ConfigurarCliSiTef, EstadoClover, ConectarClover, CerrarClover,
 //   MensajeClover                          the main window's payment devices
@@ -188,12 +198,8 @@
 //   SincronizarTiendaNube                  "Descargar Ahora": both online-store threads' run flag
 //                                          raised (shell/uEnlacesFeedsPedidos.h)
 //
-// EnlacesSincro.VentanaSincro, EnlacesCore.GeometriaVentanaPrincipal,
-// EnlacesServicios.VentanaSpooler and the three CAEA icon hooks answer with
-// the main window (shell/uMain.h) once it exists, and with the interim
-// stand-ins before.
 // EnlacesPromociones (promotions/uEnlacesPromociones.h)
-//   ActualizarResumenVenta                 the sale screen's totals (interim before it exists)
+//   ActualizarResumenVenta                 the sale screen's totals (nothing before it exists)
 //   BroadcastCustomerDisplay               the main window's customer display refresh
 //   MostrarPanelPromociones                the notices beside the sale (shell/uEnlacesEditor.h)
 //   EncolarEnHiloPrincipal                 a queued call on the application object
@@ -297,7 +303,7 @@
 //                                          window's Clientes, TfrmEstadoDeCuenta, TfrmGiftCards and
 //                                          TfrmCodigoGiftCard on the sale of the screen
 //                                          (backoffice/screens, shell/uEnlacesCuentas.h); for the
-//                                          others interim: those screens are not built yet, the notice
+//                                          others: those screens are not built yet, the notice
 //                                          "Esta función todavía no está disponible en Kestrova."
 //   VolverALaVenta                         the sale screen's lines shown again, the focus in its
 //                                          product entry (sale/screens)
@@ -308,7 +314,8 @@
 //                                          on resize (shell/uRecorridoPantalla.h)
 //   ObtenerTokenPayway, CierreLotePayway   TPayway::ObtenerAccessToken and
 //                                          SolicitarCierreDeLote(terminal, true) (payments)
-//   ReaplicarPromociones                   interim: headless default
+//   ReaplicarPromociones                   EnlacesVenta.AplicarPromociones when the sale screen's
+//                                          sale has lines (after the promotions list)
 //   ConsultarPrecios                       TfrmConsultaDePrecios on the window's Productos, the
 //                                          scanner aimed at its entry (shell/uEnlacesDialogosVenta.h)
 //   IniciarScannerSerialEn                 ReiniciarScannerSerialEn on the given entry (the menu
@@ -321,8 +328,8 @@
 //   ImprimirNoFiscalHasar                  ImprimirDocumentoNoFiscalHasar (fiscal/uFiscalHasar.h)
 //   LeerNivelesCashlogy                    EjecutarCashlogy, the levels command (payments/ucashlogy.h)
 //   MostrarGuia                            EnlacesMenu.MostrarRecorrido (the guided tour)
-//   NuevoMovCaja                           interim: the new-movement dialog is not built yet,
-//                                          logged, cancelled
+//   NuevoMovCaja                           PedirNuevoMovimientoCaja, the new-movement dialog: its
+//                                          amount as text with four decimals
 //   PrepararNotaCredito                    the sale screen: cleared, credit-note mode, caption,
 //                                          customer and the sale's lines (sale/screens)
 // EnlacesNuevaPromocion (promotions/screens/uNuevaPromocion.h)
@@ -333,13 +340,10 @@
 //   MostrarRecorrido                       MostrarRecorridoPantalla over the editor (shell/uRecorridoPantalla.h)
 //   ApuntarScanner                         the window's scanner hooks: EnlacesVentanaPrincipal.DetenerScannerSerial,
 //                                          then EnlacesMenu.IniciarScannerSerialEn on the entry (none: stopped);
-//                                          no scanner starts while those keep their interim answer
 //   PaginaEnviarABalanza                   TPaginaEnviarBalanza, the scale upload page (devices/screens)
 //                                          (shell/uEnlacesBalanzasArranque.h)
 //   HistorialProducto                      AbrirHistorialStock, TfrmHistorialStock (stock/screens,
 //                                          shell/uEnlacesInventario.h)
-//   ExtractoCliente                        interim: the account statement is not built yet, the notice
-//                                          "Esta función todavía no está disponible en Kestrova."
 //   ExtractoCliente                        TfrmExtractoCuenta (backoffice/screens) on the customer's
 //                                          stored row (shell/uEnlacesCuentas.h)
 // EnlacesBalanzas (devices/screens/uEnlacesBalanzas.h)
@@ -384,15 +388,19 @@
 //   ImpresoraFiscalDeVenta                 EmitirEnImpresoraFiscal (printing/uImprimirCobro.h)
 //   DireccionQRFactura                     TQRFE::GenerarURL (einvoice/uFacturaElectronica.h)
 //   CierreFiscal                           CierreZFiscal, CierreXFiscal (fiscal/uComandosFiscales.h)
-//   (and the order routes registered: RegistrarRutasPedidos, restserver/uRutasPedidosHTTP.h;
-//   the charging routes: RegistrarRutasCobro, restserver/uRutasCobroHTTP.h)
+//                                          (and the order routes registered: RegistrarRutasPedidos,
+//                                          restserver/uRutasPedidosHTTP.h; the charging routes:
+//                                          RegistrarRutasCobro, restserver/uRutasCobroHTTP.h)
 // EnlacesPlataformaDelivery (orders/uEnlacesPlataformaDelivery.h)
 //   ConfirmarOrden, RechazarOrden          ConfirmarOrdenPedidosYa, RechazarOrdenPedidosYa (orders/uPedidosYa.h)
 //
-// The interim ones live in shell/uEnlacesProvisorios.h until their screen or
-// subsystem is built.
+// A hook whose screen or subsystem is not built yet answers with an interim
+// answer made by Provisorio (below) and is listed here with a description
+// beginning "interim"; EnlacesProvisorios names those installed, and a test
+// holds this list to the hooks structs and to that answer.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/uTerminacion.h"
@@ -545,3 +553,23 @@ void QuitarEnlaces();
 // The hooks that are empty now, as "EnlacesDatos.AvisoSimple", in the order
 // above.
 std::vector<std::string> EnlacesSinInstalar();
+
+// An interim answer (its screen or subsystem is not built yet): the callable
+// wrapped so that EnlacesProvisorios finds it installed. Every interim answer
+// is made with Provisorio.
+template <typename F>
+struct TRespuestaProvisoria {
+  F Respuesta;
+  template <typename... A>
+  decltype(auto) operator()(A&&... argumentos) const {
+    return Respuesta(std::forward<A>(argumentos)...);
+  }
+};
+template <typename F>
+TRespuestaProvisoria<F> Provisorio(F respuesta) {
+  return {std::move(respuesta)};
+}
+
+// The hooks that answer now with an interim answer (made by Provisorio), as
+// "EnlacesMenu.AbrirFormulario", in the order above.
+std::vector<std::string> EnlacesProvisorios();

@@ -26,7 +26,6 @@
 #include "sale/uEnlacesVenta.h"
 #include "shell/uEnlacesDialogosVenta.h"
 #include "shell/uEnlacesMenu.h"
-#include "shell/uEnlacesProvisorios.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
 #include "shell/uMainDisplay.h"

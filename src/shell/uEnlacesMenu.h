@@ -62,8 +62,14 @@ struct TEnlacesMenu {
 };
 extern TEnlacesMenu EnlacesMenu;
 
-// The interim answers until those screens exist: a screen that is not built
-// yet shows the notice of a function not available yet (AvisarFuncionNoDisponible) and answers 2,
-// except the promotions list, which opens the promotion editor for a new
-// promotion; the rest are the headless defaults, logged.
+// What a command whose screen is not built yet answers: the notice
+// "Esta función todavía no está disponible en Kestrova." in the themed box,
+// and a log line naming the command or screen. Without a QApplication only
+// the log line.
+inline constexpr const char* kFuncionNoDisponible = "Esta función todavía no está disponible en Kestrova.";
+void AvisarFuncionNoDisponible(const std::string& nombre);
+
+// The answers the composition root builds on: a screen that is not built
+// yet shows the notice above (AvisarFuncionNoDisponible) and answers 2;
+// VolverALaVenta does nothing until the sale screen installs its own.
 void InstalarMenuProvisorio(TEnlacesMenu& e);

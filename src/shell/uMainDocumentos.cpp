@@ -1,11 +1,19 @@
 #include "shell/uMainDocumentos.h"
 
 #include <QAction>
+#include <QLabel>
 
 #include <functional>
 #include <string>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
+#include "platform/Exception.h"
+#include "platform/TextoAscii.h"
+#include "printing/uComandaCocina.h"
+#include "printing/uImpresion.h"
+#include "sale/screens/uPantallaVenta.h"
+#include "sale/uVentaEnCurso.h"
 #include "platform/TkbmMemTable.h"
 #include "printing/screens/uWizprinters.h"
 #include "printing/uAccionesDocumentos.h"
@@ -37,6 +45,30 @@ TMainDocumentos::TMainDocumentos(TfrmMain& v) : QObject(&v), ventana_(v) {
   });
   conectar("actVentasReimprimirTicket", [this, id](QAction& a) {
     if (const std::string v = id(a); !v.empty()) ReimprimirTicket(v, ventana_.TablaEnMemoria("tblRenglones"));
+  });
+  // "Reimprimir en la comandera": the stored sale's items on the kitchen
+  // printer, the table on screen in its header; without a kitchen printer
+  // the cashier is told.
+  conectar("actVentasReImprimirEnLaComandera", [this, id](QAction& a) {
+    const std::string v = id(a);
+    if (v.empty()) return;
+    const std::string impresora = LocalPOS.ImpresoraPOSComanda;
+    if (RecortarBlancos(impresora).empty() || impresora == kSinImpresora)
+      throw Exception("No hay una comandera configurada para reimprimir la venta.");
+    TkbmMemTable* productos = ventana_.TablaEnMemoria("Productos");
+    if (productos == nullptr) return;
+    TVentaEnPantallaComanda venta;
+    venta.Vendedores = ventana_.TablaEnMemoria("Vendedores");
+    if (TPantallaVenta* p = PantallaVentaActual()) venta.Mesa = p->Venta().MesaActual;
+    const auto info = [this](const char* texto) {
+      if (ventana_.lblInfo != nullptr) ventana_.lblInfo->setText(texto);
+    };
+    info("Imprimiendo comanda");
+    struct Limpiar {
+      std::function<void(const char*)> info;
+      ~Limpiar() { info(""); }
+    } limpiar{info};
+    ReImprimirPorPOSComandaVenta(venta, v, *productos, impresora);
   });
   conectar("actMovStockImprimirRemito", [id](QAction& a) {
     if (const std::string v = id(a); !v.empty()) ImprimirRemitoMovStock(v);

@@ -42,7 +42,7 @@
 #include "ui/uEscritorio.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaHeader.h"
-#include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesMenu.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uPanelPersonalizable.h"
 #include "ui/uTema.h"
@@ -192,8 +192,6 @@ const TItems& ItemsCajas() {
       {"-", ""},
       {"&Exportar", "actExportarCajas"},
       {"Exportar &Detalle", "actExportarMovCaja"},
-      {"-", ""},
-      {"Imprimir Cupon de Pago", "actReImprimirCuponPago"},
   };
   return items;
 }
@@ -342,7 +340,7 @@ void TMainMenu::CrearAcciones() {
       QAction* a = Ventana.NuevaAccion(nombre, caption);
       a->setText(QString::fromUtf8(caption));
     }
-  for (const char* oculta : {"actExportarMovStockItems", "actReImprimirCuponPago", "actListDelivery"})
+  for (const char* oculta : {"actExportarMovStockItems", "actListDelivery"})
     Accion(oculta)->setVisible(false);
   Accion("actAnularPago") == nullptr ? (void)Ventana.NuevaAccion("actAnularPago", "Anular Pago") : (void)0;
   Accion("actAnularPago")->setEnabled(false);
@@ -445,6 +443,11 @@ void TMainMenu::CrearAcciones() {
           break;
       }
     };
+  // The header's download icon (shown when a new version is out) checks for
+  // the update as "Buscar actualizaciones..." does.
+  if (Ventana.Header != nullptr && Accion("actConfigActualizar") != nullptr)
+    connect(Ventana.Header->btnActualizaciones, &QAbstractButton::clicked, Accion("actConfigActualizar"),
+            &QAction::trigger);
 }
 
 QMenu* TMainMenu::NuevoMenu(const char* nombre, const TItems& items) {
@@ -729,7 +732,7 @@ void TMainMenu::actConfigActualizarExecute() {
     return;
   }
   if (actualizador && !actualizador->VersionEnLinea().empty()) {
-    CajaTematica(titulo, "La aplicacion esta actualizada\nVersion: " + actualizador->Configuracion().VersionActual,
+    CajaTematica(titulo, "La aplicación está actualizada\nVersión: " + actualizador->Configuracion().VersionActual,
                  mtInformation, mbOK);
     return;
   }
@@ -877,7 +880,7 @@ void TMainMenu::actMainMostrarMenuExecute() {
 }
 
 void TMainMenu::actConfigAcercaDeExecute() {
-  AbrirPantalla("TfrmAbout", "Version: " + LocalPOS.VersionPrograma + " - BD " + std::to_string(LocalPOS.VersionDatos));
+  AbrirPantalla("TfrmAbout", "Versión: " + LocalPOS.VersionPrograma + " - BD " + std::to_string(LocalPOS.VersionDatos));
 }
 
 void TMainMenu::actChangelogExecute() { AbrirPantalla("TfrmChangeLog"); }

@@ -33,10 +33,12 @@
 #include "platform/Json.h"
 #include "platform/TThread.h"
 #include "platform/TextoAscii.h"
+#include "shell/uCajasMensaje.h"
 #include "shell/uMain.h"
 #include "sync/uContextoSincro.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaTheme.h"
+#include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
 namespace fs = std::filesystem;
@@ -87,8 +89,8 @@ TDateTime FechaDeTexto(const json& valor, TDateTime porDefecto) {
 // window's handler on the main thread, also after a failure.
 class TClimaWorker : public TThread {
  public:
-  TClimaWorker(TMainNotificaciones& destino, std::string url)
-      : TThread(true, kPila4MiB), destino_(&destino), url_(std::move(url)) {}
+  TClimaWorker(TMainNotificaciones& destino, std::string url, bool avisar)
+      : TThread(true, kPila4MiB), destino_(&destino), url_(std::move(url)), avisar_(avisar) {}
 
  protected:
   void Execute() override {
@@ -115,14 +117,15 @@ class TClimaWorker : public TThread {
       }
     }
     QPointer<TMainNotificaciones> destino = destino_;
-    TThread::Queue([destino, clima] {
-      if (destino) destino->ClimaOnComplete(clima);
+    TThread::Queue([destino, clima, avisar = avisar_] {
+      if (destino) destino->ClimaOnComplete(clima, avisar);
     });
   }
 
  private:
   QPointer<TMainNotificaciones> destino_;
   std::string url_;
+  bool avisar_;
 };
 
 // 49 weather drawings: a sun, a moon, a cloud, rain, a storm, snow, mist; the
@@ -291,10 +294,12 @@ TMainNotificaciones::TMainNotificaciones(TfrmMain& ventana) : QObject(&ventana),
   auto* temps = new QHBoxLayout();
   lbltempactual = new QLabel("--", clima);
   lbltempactual->setObjectName("lbltempactual");
-  lbltempmin = new QLabel("Min: -- ", clima);
+  lbltempmin = new QLabel("Min: --", clima);
   lbltempmin->setObjectName("lbltempmin");
   lbltempmax = new QLabel("Max: --", clima);
   lbltempmax->setObjectName("lbltempmax");
+  // The three temperatures read apart ("22 °C  Min: 14 °C  Max: 27 °C").
+  temps->setSpacing(10);
   temps->addWidget(lbltempactual);
   temps->addWidget(lbltempmin);
   temps->addWidget(lbltempmax);
@@ -325,8 +330,11 @@ TMainNotificaciones::TMainNotificaciones(TfrmMain& ventana) : QObject(&ventana),
   connect(mostrar, &QAction::triggered, this, &TMainNotificaciones::actMainMostrarNotificacionesExecute);
   connect(sbMostrarNotificaciones, &QPushButton::clicked, mostrar, &QAction::trigger);
   if (QAction* a = ventana.Accion("actConfigActualizarClima"))
-    connect(a, &QAction::triggered, this, &TMainNotificaciones::actConfigActualizarClimaExecute);
+    connect(a, &QAction::triggered, this, [this] { actConfigActualizarClimaExecute(true); });
   ventana.ActualizarClima = [this] { actConfigActualizarClimaExecute(); };
+  // A click on either weather icon asks for the weather as the command does.
+  imgClima->installEventFilter(this);
+  imgClima1->installEventFilter(this);
   connect(&ventana, &TfrmMain::Inicializada, this, &TMainNotificaciones::CargarNotificaciones);
 }
 
@@ -456,10 +464,13 @@ void TMainNotificaciones::actMainMostrarNotificacionesExecute() {
   PintarBoton(false);
 }
 
-void TMainNotificaciones::actConfigActualizarClimaExecute() {
+void TMainNotificaciones::actConfigActualizarClimaExecute(bool avisar) {
   try {
     const std::string localidad = RecortarBlancos(LocalPOS.sLocalidad);
-    if (localidad.empty() && (LocalPOS.rLatitud == 0 || LocalPOS.rLongitud == 0)) return;
+    if (localidad.empty() && (LocalPOS.rLatitud == 0 || LocalPOS.rLongitud == 0)) {
+      if (avisar) CajaTematica(kNombreAplicacion, kClimaSinLugar, mtInformation, mbOK);
+      return;
+    }
     std::string lugar = LocalPOS.sLocalidad;
     if (!RecortarBlancos(LocalPOS.sPais).empty()) lugar += "," + LocalPOS.sPais;
     std::string url = BaseApi() + "WeatherCaches/getWeatherData?";
@@ -470,7 +481,7 @@ void TMainNotificaciones::actConfigActualizarClimaExecute() {
     } else {
       url += "city=" + TClienteHttp::CodificarURL(lugar);
     }
-    auto* hilo = new TClimaWorker(*this, url);
+    auto* hilo = new TClimaWorker(*this, url, avisar);
     hilo->FreeOnTerminate = true;
     ++PedidosClima;
     hilo->Start();
@@ -479,13 +490,16 @@ void TMainNotificaciones::actConfigActualizarClimaExecute() {
   }
 }
 
-void TMainNotificaciones::ClimaOnComplete(const TClima& clima) {
-  if (clima.TempActual == "--") return;
+void TMainNotificaciones::ClimaOnComplete(const TClima& clima, bool avisar) {
+  if (clima.TempActual == "--") {
+    if (avisar) CajaTematica(kNombreAplicacion, kClimaSinRespuesta, mtInformation, mbOK);
+    return;
+  }
   lblLocalidad->setText(QString::fromStdString(clima.Localidad));
   Ventana.UltimoClima = Ventana.Ahora();
-  lbltempactual->setText(QString::fromStdString(clima.TempActual + " c"));
-  lbltempmin->setText(QString::fromStdString(clima.TempMin + " c"));
-  lbltempmax->setText(QString::fromStdString(clima.TempMax + " c"));
+  lbltempactual->setText(QString::fromStdString(clima.TempActual + " °C"));
+  lbltempmin->setText(QString::fromStdString(clima.TempMin + (clima.TempMin.ends_with("--") ? "" : " °C")));
+  lbltempmax->setText(QString::fromStdString(clima.TempMax + (clima.TempMax.ends_with("--") ? "" : " °C")));
   lbltempactual1->setText(lbltempactual->text());
   lbltempactual1->setToolTip(QString::fromStdString(clima.Localidad));
   imgClima->setToolTip(QString::fromStdString(clima.Descripcion));
@@ -502,6 +516,10 @@ bool TMainNotificaciones::eventFilter(QObject* objeto, QEvent* evento) {
     const int ancho = Panel8->width();
     lbltempactual1->setFixedWidth(std::max(ancho / 2 + 20, 0));
     lblRellenoTemp->setFixedWidth(std::max(ancho / 2 - 60, 0));
+  }
+  if ((objeto == imgClima || objeto == imgClima1) && evento->type() == QEvent::MouseButtonRelease) {
+    actConfigActualizarClimaExecute(true);
+    return true;
   }
   return QObject::eventFilter(objeto, evento);
 }

@@ -62,6 +62,10 @@ constexpr int kIconosClima = 49;
 // of range).
 std::string SVGClima(int indice);
 
+inline constexpr const char* kClimaSinLugar =
+    "No se puede consultar el clima: la sucursal no tiene localidad ni coordenadas.";
+inline constexpr const char* kClimaSinRespuesta = "No se pudo obtener el clima. Intente más tarde.";
+
 class TMainNotificaciones : public QObject {
   Q_OBJECT
  public:
@@ -105,9 +109,14 @@ class TMainNotificaciones : public QObject {
   void CargarNotificaciones();
   void actMainMostrarNotificacionesExecute();
   // Starts a weather request when the branch has a place or coordinates.
-  void actConfigActualizarClimaExecute();
-  // Shows what a weather worker found (nothing when TempActual is "--").
-  void ClimaOnComplete(const TClima& clima);
+  // `avisar` (the command and a click on a weather icon; the timer's
+  // refresh does not) tells the cashier when there is no place
+  // (kClimaSinLugar) or no answer (kClimaSinRespuesta).
+  void actConfigActualizarClimaExecute(bool avisar = false);
+  // Shows what a weather worker found (nothing when TempActual is "--",
+  // then kClimaSinRespuesta with `avisar`): "22 °C", "Min: 14 °C",
+  // "Max: 27 °C".
+  void ClimaOnComplete(const TClima& clima, bool avisar = false);
   // The number of weather workers started so far.
   int PedidosClima = 0;
 

@@ -96,12 +96,14 @@ TEST_F(ListaDeCambios, ConLaVersionYaMostradaSoloElComando) {
   EXPECT_EQ(Mostrar(true), "Versión 1.10.0\n- Novedad\n");
 }
 
-TEST_F(ListaDeCambios, SinArchivoNiAlIniciarNiConElComando) {
+// Without the file the start shows nothing, and the command shows the list
+// saying the file is missing (a command never stays silent).
+TEST_F(ListaDeCambios, SinArchivoNadaAlIniciarYElComandoLoDice) {
   std::filesystem::remove(ArchivoNovedades());
   LocalPOS.VersionPrograma = "2.0";
   LocalPOS.ChangeLog = "1.0";
   EXPECT_EQ(Mostrar(false), "");
-  EXPECT_EQ(Mostrar(true), "");
+  EXPECT_EQ(Mostrar(true), "No se encuentra el archivo de cambios.");
 }
 
 TEST_F(ListaDeCambios, ElArchivoQueFaltaAlMostrarseSeDice) {

@@ -1,5 +1,6 @@
-// The document commands of the main window, headless: the A4 voucher that
-// shows nothing without a system printer, the quote's page by the "Papel"
+// The document commands of the main window, headless: the A4 voucher
+// previewed with or without a system printer, the reprint that says there is
+// no ticket printer, the quote's page by the "Papel"
 // setting, the ESC/POS quote on the kitchen printer, the reprint by the
 // point of sale's outputs (a PSP at a fiscal-printer point of sale on the
 // ticket output, the HASAR copy, the failed serial reprint, the Panama CUFE
@@ -77,22 +78,34 @@ class AccionesDocumentos : public BaseReportes {
   std::vector<std::string> vistas_, info_, avisos_;
 };
 
-TEST_F(AccionesDocumentos, ElComprobanteA4SoloConUnaImpresoraDelSistema) {
+// The A4 and roll vouchers are previewed with or without a system printer
+// (the preview prints or saves a PDF); a voucher that cannot be made is told.
+TEST_F(AccionesDocumentos, ElComprobanteA4SeMuestraSinImpresoraYLoQueFallaSeDice) {
   ImprimirVentaA4("v1");
   ImprimirGuardarTicket("v1");
-  EXPECT_TRUE(vistas_.empty());
+  ASSERT_EQ(vistas_.size(), 2u);
   EXPECT_TRUE(avisos_.empty());
 
   listadas_->lista = {{"Ticketera", TEstadoImpresora::Lista, true}};
   ImprimirVentaA4("v1");
   ImprimirGuardarTicket("v1");
-  ASSERT_EQ(vistas_.size(), 2u);
-  EXPECT_EQ(pdfprueba::Medidas(vistas_[0]).ancho, 210);
-  EXPECT_EQ(pdfprueba::Medidas(vistas_[0]).alto, 297);
-  EXPECT_EQ(pdfprueba::Medidas(vistas_[1]).ancho, 80);
-  // A sale that does not exist shows nothing either.
+  ASSERT_EQ(vistas_.size(), 4u);
+  EXPECT_EQ(pdfprueba::Medidas(vistas_[2]).ancho, 210);
+  EXPECT_EQ(pdfprueba::Medidas(vistas_[2]).alto, 297);
+  EXPECT_EQ(pdfprueba::Medidas(vistas_[3]).ancho, 80);
+  // A sale that does not exist previews nothing and says so.
   ImprimirVentaA4("no-existe");
-  EXPECT_EQ(vistas_.size(), 2u);
+  EXPECT_EQ(vistas_.size(), 4u);
+  EXPECT_EQ(avisos_, std::vector<std::string>{"No se encuentra la venta no-existe."});
+}
+
+// Reprinting on a point of sale without a ticket printer says so.
+TEST_F(AccionesDocumentos, ReimprimirSinImpresoraDeTicketsLoDice) {
+  for (const std::string ninguna : {"<Ninguna>", ""}) {
+    LocalPOS.Impresora = ninguna;
+    EXPECT_EQ(MensajeDeFallo([] { ReimprimirTicket("v1"); }), kSinImpresoraTickets) << ninguna;
+  }
+  EXPECT_TRUE(listadas_->Trabajos().empty());
 }
 
 TEST_F(AccionesDocumentos, ElPresupuestoEnA5OCarta) {

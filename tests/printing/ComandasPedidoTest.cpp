@@ -303,6 +303,29 @@ TEST_F(ComandasPedido, SoloSeRegistraLoQueSeEntrego) {
   }
 }
 
+// A kitchen printer set to "<Ninguna>" sends nothing: the cashier is told,
+// once for the run however many orders follow; a printer that prints says
+// nothing.
+TEST_F(ComandasPedido, SinComanderaSeDiceUnaVez) {
+  ReiniciarAvisoSinComandera();
+  LocalPOS.Comandera1 = "<Ninguna>";
+  for (const char* pedido : {"s1", "s2"}) {
+    Producto(std::string(pedido) + "p", "Milanesa", 1, 0);
+    Pedido(pedido, 4);
+    Item(pedido, std::string(pedido) + "i", 1, std::string(pedido) + "p", "Milanesa", 1, 0);
+    EXPECT_EQ(MensajeDeFallo([&] { ImprimirLineaPorPOSComanda(0, pedido, false, Catalogo(), {}); }), "<sin excepción>");
+  }
+  EXPECT_EQ(preguntas_, std::vector<std::string>{std::string("Comanda|") + kSinComandera});
+  ReiniciarAvisoSinComandera();
+  preguntas_.clear();
+  LocalPOS.Comandera1 = "K1";
+  Producto("s3p", "Milanesa", 1, 0);
+  Pedido("s3", 4);
+  Item("s3", "s3i", 1, "s3p", "Milanesa", 1, 0);
+  ImprimirLineaPorPOSComanda(0, "s3", false, Catalogo(), {});
+  EXPECT_TRUE(preguntas_.empty()) << preguntas_.front();
+}
+
 // An item for two kitchen printers whose second printer fails once: the
 // first prints it once, the second on the next sweep, and only then is the
 // item recorded as printed; a later extra unit reaches both once.

@@ -9,8 +9,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -240,6 +246,104 @@ TEST_F(Arranque, LaVentanaPrincipalRecibeSusServiciosYLosPedidosDePantallaAlClie
   }
   // No window: the request goes nowhere.
   EnlacesPromociones.BroadcastCustomerDisplay("Sin ventana");
+}
+
+// The header's list of hooks: under each struct's heading every member of
+// the struct is listed once and nothing else; the hooks it describes as
+// "interim" are exactly those answering with an interim answer after
+// InstalarEnlaces (and the check finds one when a hook gets one).
+TEST_F(Arranque, LaListaDeLaCabeceraEsLaDeLasEstructuras) {
+  std::ifstream f(std::filesystem::path(KESTROVA_TEST_SUPPORT_DIR) / "../../src/shell/uEnlacesArranque.h");
+  ASSERT_TRUE(f) << "the header beside the sources";
+  // Heading "// EnlacesX (...)"; member lines "//   A, B,  description"
+  // (names in the first column, description after two blanks or more);
+  // description lines are indented further.
+  std::map<std::string, std::vector<std::string>> listados;
+  std::set<std::string> interinos;
+  std::string estructura;
+  std::vector<std::string> pendientes;  // names waiting for their description
+  std::string linea;
+  while (std::getline(f, linea) && linea.rfind("#include", 0) != 0) {
+    if (linea.rfind("// ", 0) != 0) {
+      estructura.clear();
+      continue;
+    }
+    const std::string resto = linea.substr(3);
+    if (!resto.empty() && resto[0] != ' ') {
+      const size_t fin = resto.find(' ');
+      const std::string palabra = resto.substr(0, fin);
+      const bool encabezado = palabra.rfind("Enlaces", 0) == 0 && fin != std::string::npos &&
+                              resto.compare(fin, 2, " (") == 0;
+      estructura = encabezado ? palabra : std::string();
+      pendientes.clear();
+      continue;
+    }
+    if (estructura.empty() || resto.rfind("  ", 0) != 0 || resto.size() < 3 || resto[2] == ' ') continue;
+    std::string nombres = resto.substr(2);
+    std::string descripcion;
+    if (const size_t hueco = nombres.find("  "); hueco != std::string::npos) {
+      descripcion = nombres.substr(nombres.find_first_not_of(' ', hueco));
+      nombres = nombres.substr(0, hueco);
+    }
+    std::stringstream partes(nombres);
+    for (std::string n; std::getline(partes, n, ',');) {
+      n.erase(0, n.find_first_not_of(' '));
+      n.erase(n.find_last_not_of(' ') + 1);
+      if (!n.empty()) pendientes.push_back(n);
+    }
+    if (descripcion.empty()) continue;
+    for (const std::string& n : pendientes) {
+      listados[estructura].push_back(n);
+      if (descripcion.rfind("interim", 0) == 0) interinos.insert(estructura + "." + n);
+    }
+    pendientes.clear();
+  }
+  const auto miembros = [](const auto& nombres) { return std::vector<std::string>(nombres.begin(), nombres.end()); };
+  const std::map<std::string, std::vector<std::string>> estructuras = {
+      {"EnlacesCore", miembros(kEnlacesCore)},
+      {"EnlacesDatos", miembros(kEnlacesDatos)},
+      {"EnlacesEntidades", miembros(kEnlacesEntidades)},
+      {"EnlacesSincro", miembros(kEnlacesSincro)},
+      {"EnlacesServicios", miembros(kEnlacesServicios)},
+      {"EnlacesUI", miembros(kEnlacesUI)},
+      {"EnlacesVenta", miembros(kEnlacesVenta)},
+      {"EnlacesImpresion", miembros(kEnlacesImpresion)},
+      {"EnlacesShell", miembros(kEnlacesShell)},
+      {"EnlacesVentanaPrincipal", miembros(kEnlacesVentanaPrincipal)},
+      {"EnlacesPromociones", miembros(kEnlacesPromociones)},
+      {"EnlacesAccesoRapido", miembros(kEnlacesAccesoRapido)},
+      {"EnlacesConfiguracion", miembros(kEnlacesConfiguracion)},
+      {"EnlacesConfiguracionPagos", miembros(kEnlacesConfiguracionPagos)},
+      {"EnlacesCobro", miembros(kEnlacesCobro)},
+      {"EnlacesEinvoice", miembros(kEnlacesEinvoice)},
+      {"EnlacesMenu", miembros(kEnlacesMenu)},
+      {"EnlacesBackoffice", miembros(kEnlacesBackoffice)},
+      {"EnlacesPagos", miembros(kEnlacesPagos)},
+      {"EnlacesNuevaPromocion", miembros(kEnlacesNuevaPromocion)},
+      {"EnlacesCatalogo", miembros(kEnlacesCatalogo)},
+      {"EnlacesBalanzas", miembros(kEnlacesBalanzas)},
+      {"EnlacesSistema", miembros(kEnlacesSistema)},
+      {"EnlacesStock", miembros(kEnlacesStock)},
+      {"EnlacesServidor", miembros(kEnlacesServidor)},
+      {"EnlacesRutasLectura", miembros(kEnlacesRutasLectura)},
+      {"EnlacesPlataformaDelivery", miembros(kEnlacesPlataformaDelivery)},
+  };
+  for (const auto& [nombre, lista] : estructuras) {
+    SCOPED_TRACE(nombre);
+    std::vector<std::string> esperado = lista, visto = listados[nombre];
+    std::sort(esperado.begin(), esperado.end());
+    std::sort(visto.begin(), visto.end());
+    EXPECT_EQ(visto, esperado);
+  }
+  for (const auto& [nombre, lista] : listados) EXPECT_EQ(estructuras.count(nombre), 1u) << nombre;
+
+  InstalarEnlaces();
+  const std::vector<std::string> provisorios = EnlacesProvisorios();
+  EXPECT_EQ(std::set<std::string>(provisorios.begin(), provisorios.end()), interinos);
+  // An interim answer is found wherever it is installed.
+  EnlacesMenu.ReaplicarPromociones = Provisorio([] {});
+  const std::vector<std::string> con = EnlacesProvisorios();
+  EXPECT_NE(std::find(con.begin(), con.end(), "EnlacesMenu.ReaplicarPromociones"), con.end());
 }
 
 // The menu's gift-card entry refuses a second card: it asks the sale on the

@@ -40,7 +40,7 @@
 #include "platform/TThread.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/uChangePass.h"
-#include "shell/uEnlacesProvisorios.h"
+#include "shell/uEnlacesMenu.h"
 #include "shell/uConfiguracion.h"
 #include "ui/uEscritorio.h"
 #include "support/TestUtil.h"
@@ -305,7 +305,7 @@ TEST_F(MenuPrincipalPrueba, ActualizarPreguntaDescargaYOfreceInstalar) {
   // Up to date, and a server that cannot be asked.
   servidor.Responder("GET", "^/d/update/update.ini$", 200, "[Kestrova]\nVersion=2.5.0\n");
   actualizar();
-  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|La aplicacion esta actualizada\nVersion: 2.5.0"});
+  EXPECT_EQ(cajas_, std::vector<std::string>{"Kestrova|La aplicación está actualizada\nVersión: 2.5.0"});
   servidor.Responder("GET", "^/d/update/update.ini$", 500, "");
   actualizar();
   EXPECT_EQ(cajas_, std::vector<std::string>{"|No se pudo verificar si hay actualizaciones."});

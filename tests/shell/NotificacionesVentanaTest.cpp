@@ -131,15 +131,15 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   LocalPOS.sPais = "Argentina";
   n.actConfigActualizarClimaExecute();
   ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() != "--"; }));
-  EXPECT_EQ(n.lbltempactual->text().toStdString(), "18 c");
-  EXPECT_EQ(n.lbltempmin->text().toStdString(), "Min: -2 c");
-  EXPECT_EQ(n.lbltempmax->text().toStdString(), "Max: 21 c");
+  EXPECT_EQ(n.lbltempactual->text().toStdString(), "18 °C");
+  EXPECT_EQ(n.lbltempmin->text().toStdString(), "Min: -2 °C");
+  EXPECT_EQ(n.lbltempmax->text().toStdString(), "Max: 21 °C");
   EXPECT_EQ(n.lblLocalidad->text().toStdString(), "Córdoba");
   EXPECT_EQ(n.lblClima->text().toStdString(), "nubes dispersas");
   EXPECT_EQ(n.IconoMostrado, 5);
   EXPECT_EQ(n.imgClima->SVG().find("#A9CCDB"), std::string::npos);
   // The clock row shows the same temperature and icon, the place as hint.
-  EXPECT_EQ(n.lbltempactual1->text().toStdString(), "18 c");
+  EXPECT_EQ(n.lbltempactual1->text().toStdString(), "18 °C");
   EXPECT_EQ(n.lbltempactual1->toolTip().toStdString(), "Córdoba");
   EXPECT_EQ(n.imgClima1->SVG(), n.imgClima->SVG());
   EXPECT_EQ(n.imgClima1->toolTip().toStdString(), "nubes dispersas");
@@ -161,7 +161,7 @@ TEST_F(NotificacionesVentana, ElClimaSePideALaNubeYSeMuestraConSuIcono) {
   desconocido.Localidad = "Otra";
   n.ClimaOnComplete(desconocido);
   EXPECT_EQ(n.lblLocalidad->text().toStdString(), "Alta Gracia");
-  EXPECT_EQ(n.lbltempactual->text().toStdString(), "20 c");
+  EXPECT_EQ(n.lbltempactual->text().toStdString(), "20 °C");
 }
 
 TEST_F(NotificacionesVentana, LaFilaDelRelojRepartePanel8) {
@@ -217,7 +217,7 @@ TEST_F(NotificacionesVentana, ElClimaPorLugarOPorCoordenadasYSusReintentos) {
     LocalPOS.rLongitud = c.lon;
     nube.Responder("GET", ruta, 200, respuesta(++temp));
     n.actConfigActualizarClimaExecute();
-    ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " c"; })) << c.localidad;
+    ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " °C"; })) << c.localidad;
     const auto pedidos = nube.Peticiones("GET", ruta);
     ASSERT_FALSE(pedidos.empty());
     EXPECT_NE(pedidos.back()["ruta"].get<std::string>().find(c.consulta), std::string::npos)
@@ -228,7 +228,7 @@ TEST_F(NotificacionesVentana, ElClimaPorLugarOPorCoordenadasYSusReintentos) {
   nube.Responder("GET", ruta, 200, "no es json");
   nube.Responder("GET", ruta, 200, respuesta(++temp));
   n.actConfigActualizarClimaExecute();
-  ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " c"; }));
+  ASSERT_TRUE(Esperar([&] { return n.lbltempactual->text() == QString::number(temp) + " °C"; }));
   EXPECT_EQ(nube.Peticiones("GET", ruta).size(), antes + 2);
   // Three failed attempts: the thread gives up with its dashes and the
   // header keeps what it showed.
@@ -237,7 +237,7 @@ TEST_F(NotificacionesVentana, ElClimaPorLugarOPorCoordenadasYSusReintentos) {
   ASSERT_TRUE(Esperar([&] { return nube.Peticiones("GET", ruta).size() == antes + 5; }));
   TThread::EsperarLiberados();
   QCoreApplication::processEvents();
-  EXPECT_EQ(n.lbltempactual->text(), QString::number(temp) + " c");
+  EXPECT_EQ(n.lbltempactual->text(), QString::number(temp) + " °C");
   EXPECT_EQ(nube.Peticiones("GET", ruta).size(), antes + 5);
 }
 

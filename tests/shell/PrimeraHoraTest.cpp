@@ -300,10 +300,10 @@ TEST_F(PrimeraHora, ElClimaDeLaSucursal) {
   ASSERT_NE(n, nullptr);
   ASSERT_FALSE(RecortarBlancos(LocalPOS.sLocalidad).empty());
   n->actConfigActualizarClimaExecute();
-  ASSERT_TRUE(Esperar([&] { return n->lbltempactual->text() == "22 c"; }, 20000))
+  ASSERT_TRUE(Esperar([&] { return n->lbltempactual->text() == "22 °C"; }, 20000))
       << n->lbltempactual->text().toStdString();
-  EXPECT_EQ(n->lbltempmin->text(), "Min: 14 c");
-  EXPECT_EQ(n->lbltempmax->text(), "Max: 27 c");
+  EXPECT_EQ(n->lbltempmin->text(), "Min: 14 °C");
+  EXPECT_EQ(n->lbltempmax->text(), "Max: 27 °C");
   EXPECT_EQ(n->lblLocalidad->text(), "Cordoba");
 }
 

@@ -364,7 +364,7 @@ std::string TPanelClienteVenta::IdClienteActual() const {
 
 void TPanelClienteVenta::ClienteMovido(const std::string& idAntes) {
   const std::string ahora = IdClienteActual();
-  if (ahora.empty() || ahora == idAntes) return;
+  if (!SeguirClientes || ahora.empty() || ahora == idAntes) return;
   try {
     Cliente.DSClientesDataChange();
   } catch (const std::exception& e) {

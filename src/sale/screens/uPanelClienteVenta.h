@@ -128,6 +128,12 @@ class TPanelClienteVenta : public QWidget {
   // Key handler of the search box; true when consumed.
   bool edtClienteKeyDown(int Key);
   void ClienteGridDblClick();
+  // Whether a move of the current customer (search, click, arrow keys) is
+  // applied to the sale (DSClientesDataChange). A synchronisation pass that
+  // rewrites the customers table turns it off meanwhile
+  // (EnlacesVentanaPrincipal.ConectarDSClientes), so a half-loaded row never
+  // becomes the sale's customer.
+  bool SeguirClientes = true;
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;

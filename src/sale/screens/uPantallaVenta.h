@@ -74,7 +74,11 @@ class TPantallaVenta : public QWidget {
   void actMainGrabarExecute();
   // actMainGrabarPSPExecute (Ctrl+F10): the charge action as a non-fiscal
   // save, only while the charge action is enabled and an active EVENTUAL
-  // customer exists.
+  // customer exists. A sale without lines says kVentaSinProductos, and no
+  // EVENTUAL customer kPSPSinClienteEventual.
+  static constexpr const char* kVentaSinProductos = "La venta no tiene productos.";
+  static constexpr const char* kPSPSinClienteEventual =
+      "Para grabar un PSP hace falta un cliente activo con condición de IVA EVENTUAL.";
   void actMainGrabarPSPExecute();
   // actMainLimpiarVentaExecute: the clear action "LIMPIAR (F4)": supervisor
   // code, question, deletion reasons, the open cash box's deleted sales

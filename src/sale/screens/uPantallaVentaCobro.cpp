@@ -253,6 +253,12 @@ void TPantallaVenta::actMainGrabarExecute() {
 }
 
 void TPantallaVenta::actMainGrabarPSPExecute() {
+  if (venta_->CobroEnCurso) return;
+  // The cashier is told why nothing is saved.
+  if (venta_->CantidadRenglones() == 0) {
+    MessageDlg(kNombreAplicacion, kVentaSinProductos, mtInformation, mbOK);
+    return;
+  }
   if (!actMainGrabar->isEnabled()) return;
   bool eventuales = false;
   try {
@@ -260,7 +266,10 @@ void TPantallaVenta::actMainGrabarPSPExecute() {
   } catch (const std::exception& e) {
     LogErrorRutina("actMainGrabarPSPExecute/ContarClientesEventuales", e.what());
   }
-  if (!eventuales) return;
+  if (!eventuales) {
+    MessageDlg(kNombreAplicacion, kPSPSinClienteEventual, mtInformation, mbOK);
+    return;
+  }
   Bandera psp(gbGrabarPSP);
   actMainGrabarExecute();
 }
