@@ -285,7 +285,7 @@ bool TCierreCaja::CierreAntesDeApertura() const { return FechaInicioCaja > 0 && 
 std::string TCierreCaja::TextoConfirmacion() const {
   const std::string base = "¿Confirma que cierra la caja?";
   if (Diferencia == Currency()) return base;
-  const std::string ajuste = base + ". Se realizara un movimiento para ajustar la caja al arqueo de billetes.";
+  const std::string ajuste = base + " Se realizará un movimiento para ajustar la caja al arqueo de billetes.";
   if (!VerVentas) return ajuste;
   if (Diferencia > Currency())
     return VerSobrante ? ajuste + " El monto Sobrante es de: " + FormatearMoneda(Diferencia) : ajuste;

@@ -1,4 +1,5 @@
 #include "shell/uCajasMensaje.h"
+#include "ui/uBotonesCaja.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,6 +30,7 @@ int CajaSistema(const std::string& titulo, const std::string& texto, TIconoCaja 
   } else {
     caja.setStandardButtons(QMessageBox::Ok);
   }
+  BotonesEnCastellano(caja);
   const int r = caja.exec();
   if (r == QMessageBox::Yes) return mrYes;
   if (r == QMessageBox::No) return mrNo;

@@ -384,7 +384,7 @@ void TfrmLogin::Timer1Timer() {
   if (!pnlStatus->isVisibleTo(this)) return;
   std::string ip = RecortarBlancos(ObtenerIPLocal());
   if (ip == "127.0.0.1" || ip == "127.0.0.1,") ip = "(No detectada)";
-  lblInfo->setText(Q("Version: " + LocalPOS.VersionPrograma + "  |  IP Local: " + ip));
+  lblInfo->setText(Q("Versión: " + LocalPOS.VersionPrograma + "  |  IP Local: " + ip));
 }
 
 void TfrmLogin::tmrAutoLoginTimer() {

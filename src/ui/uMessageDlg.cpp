@@ -82,7 +82,7 @@ Tfrmmessagedlg::Tfrmmessagedlg(QWidget* owner) : QDialog(owner) {
   auto* botones = new QHBoxLayout(Panel1);
   botones->setContentsMargins(50, 5, 50, 50);
   btnNO = NuevoBoton(Panel1, BGRASVGTheme2, "NO", mrNo, "btnNO");
-  btnYES = NuevoBoton(Panel1, BGRASVGTheme1, "SI", mrYes, "btnYES");
+  btnYES = NuevoBoton(Panel1, BGRASVGTheme1, "SÍ", mrYes, "btnYES");
   const QFont fb = FuenteTema(t.FuenteTitulos, 16);
   btnNO->setFont(fb);
   btnYES->setFont(fb);

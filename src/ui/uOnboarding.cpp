@@ -1,6 +1,8 @@
 #include "ui/uOnboarding.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QStackedWidget>
@@ -94,6 +96,7 @@ TfrmOnboarding::TfrmOnboarding(QWidget* owner) : TfrmBase(owner) {
   botones->addWidget(btnSiguiente);
   capa->addWidget(Panel1);
   connect(btnSaltar, &QPushButton::clicked, this, &TfrmOnboarding::btnSaltarClick);
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
   connect(btnAnterior, &QPushButton::clicked, this, &TfrmOnboarding::btnAnteriorClick);
   connect(btnSiguiente, &QPushButton::clicked, this, &TfrmOnboarding::btnSiguienteClick);
 }
@@ -167,3 +170,15 @@ void TfrmOnboarding::btnAnteriorClick() {
 }
 
 void TfrmOnboarding::btnSaltarClick() { close(); }
+
+bool TfrmOnboarding::eventFilter(QObject* objeto, QEvent* evento) {
+  const auto t = evento->type();
+  if ((t == QEvent::ShortcutOverride || t == QEvent::KeyPress) && isVisible() &&
+      static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+    // Taken before any shortcut of the screen (its own Escape) sees it.
+    evento->accept();
+    if (t == QEvent::KeyPress) close();
+    return true;
+  }
+  return TfrmBase::eventFilter(objeto, evento);
+}

@@ -102,6 +102,11 @@ class TfrmOnboarding : public TfrmBase {
   void btnAnteriorClick();
   void btnSaltarClick();
 
+ protected:
+  // Escape closes the tour wherever the focus is: the box never takes it
+  // from the screen it explains.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
   QRect Pantalla() const;
 };

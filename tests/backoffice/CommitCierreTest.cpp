@@ -35,7 +35,7 @@ TEST_F(Commit, ArqueoEnCeroContraQuinientos) {
   ASSERT_EQ(mensajes.size(), 2u);
   EXPECT_EQ(mensajes[0], "Aviso|No se cargaron billetes en el arqueo.");
   EXPECT_EQ(mensajes[1],
-            "Confirmación|¿Confirma que cierra la caja?. Se realizara un movimiento para ajustar la caja al arqueo de "
+            "Confirmación|¿Confirma que cierra la caja? Se realizará un movimiento para ajustar la caja al arqueo de "
             "billetes. El monto Faltante es de: -500,00");
   EXPECT_EQ(Valor("SELECT rImporte || '|' || sObservacion || '|' || sTipoMovCaja || '|' || idTipoMovCaja || '|' || "
                   "sCondPago || '|' || bMovimientoAuto || '|' || sOperadorCreacion || '|' || "
@@ -54,7 +54,7 @@ TEST_F(Commit, ArqueoEnCeroContraQuinientos) {
 // The confirmation by the sign of the difference and the permissions.
 TEST_F(Commit, TextoDeConfirmacion) {
   const std::string base = "¿Confirma que cierra la caja?";
-  const std::string ajuste = base + ". Se realizara un movimiento para ajustar la caja al arqueo de billetes.";
+  const std::string ajuste = base + " Se realizará un movimiento para ajustar la caja al arqueo de billetes.";
   struct Caso {
     double diferencia;
     bool verVentas, verSobrante;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "core/uFormatosMoneda.h"
 #include "backoffice/StockPrueba.h"
 #include "backoffice/screens/uPestanaCompras.h"
 #include "backoffice/screens/uPestanaStock.h"
@@ -124,7 +125,9 @@ TEST_F(PestanaStock, AvisoYCantidadEscrita) {
   EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "2.5");
   ASSERT_TRUE(m->setData(m->index(0, columna), "", Qt::EditRole));
   EXPECT_EQ(Valor("SELECT rCantidad FROM MovStockItems"), "0.0");
-  EXPECT_EQ(m->data(m->index(0, columna), Qt::DisplayRole).toString(), "0");
+  // The grid shows its "r" columns with the mask "#,##0.00".
+  EXPECT_EQ(m->data(m->index(0, columna), Qt::DisplayRole).toString().toStdString(),
+            FormatearMonedaConMiles(Currency(), 2));
   EXPECT_EQ(Filas("MovStockItems"), 1);
 }
 

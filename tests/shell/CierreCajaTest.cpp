@@ -16,6 +16,7 @@
 #include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "core/uFormatosMoneda.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
 #include "platform/TkbmMemTable.h"
@@ -89,8 +90,9 @@ TEST_F(CierreCaja, VentaEnEfectivoCierreConFaltanteYSincronizacion) {
     EXPECT_TRUE(c->actNuevoMovCaja->isEnabled()) << "the cash tab runs the window's command";
     for (int i = 0; i < c->dbgBilletesXMovCaja->rowCount(); ++i) {
       const QString valor = c->dbgBilletesXMovCaja->item(i, 0)->text();
-      if (valor == "1000.00") c->dbgBilletesXMovCaja->item(i, 1)->setText("1");
-      if (valor == "200.00") c->dbgBilletesXMovCaja->item(i, 1)->setText("2");
+      // The bill values read as money in the locale.
+      if (valor == QString::fromStdString(FormatearMoneda(Currency::FromInt(1000)))) c->dbgBilletesXMovCaja->item(i, 1)->setText("1");
+      if (valor == QString::fromStdString(FormatearMoneda(Currency::FromInt(200)))) c->dbgBilletesXMovCaja->item(i, 1)->setText("2");
     }
     contado = c->Cierre.TotalBilletes == Currency::FromInt(1400);
     AlAbrirseDialogo([&](QDialog& m) {

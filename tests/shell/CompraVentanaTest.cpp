@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QAbstractButton>
 #include <QMessageBox>
+
+#include <algorithm>
 #include <QTest>
 
 #include <string>
@@ -119,12 +122,17 @@ TEST_F(CompraVentana, CompraAlContadoDesdeElMenu) {
 
   const std::string idCompra = f->Compra.IdCompraEnCurso;
   std::string pregunta;
-  AlAbrirseDialogoDe<QMessageBox>([&pregunta](QMessageBox& m) {
+  std::vector<std::string> botones;
+  AlAbrirseDialogoDe<QMessageBox>([&pregunta, &botones](QMessageBox& m) {
     pregunta = m.text().toStdString();
+    for (QAbstractButton* b : m.buttons()) botones.push_back(b->text().toStdString());
     m.done(QMessageBox::Yes);
   });
   f->actGrabar->trigger();
   EXPECT_EQ(pregunta, "¿Confirma guardar la compra?");
+  // The question's buttons speak Spanish.
+  std::sort(botones.begin(), botones.end());
+  EXPECT_EQ(botones, (std::vector<std::string>{"No", "Sí"}));
   ASSERT_EQ(ObtenerValorTabla("idTipoDoc", "Compras", "id = ?", {TParametroSQL(1, TValor::Texto(idCompra))}), "CCA");
 
   // The sale screen sees the stock 10 higher.

@@ -127,7 +127,7 @@ TEST_F(PanelSistemaVentana, AcercaDeYSuDiagnosticoEmitenLaVentaDePrueba) {
   });
   v->findChild<TMainMenu*>()->actConfigAcercaDeExecute();
   ASSERT_EQ(acerca.Veces, 1);
-  EXPECT_EQ(version, "Version: " + LocalPOS.VersionPrograma + " - BD " + std::to_string(LocalPOS.VersionDatos));
+  EXPECT_EQ(version, "Versión: " + LocalPOS.VersionPrograma + " - BD " + std::to_string(LocalPOS.VersionDatos));
   EXPECT_TRUE(atajoReservado);
   EXPECT_TRUE(refresca);
   ASSERT_EQ(diagnostico.Veces, 1);

@@ -56,14 +56,14 @@ TEST_F(Mensaje, TiposBotonesTeclasYResultados) {
       {mtWarning, mbOK, true, Qt::Key_Escape, mrNo, true, "CANCELAR", "OK"},
       {mtConfirmation, mbOK, true, Qt::Key_Return, mrOk, true, "CANCELAR", "OK"},
       {mtWarning, mbOK | mbCancel, true, Qt::Key_Escape, mrCancel, true, "CANCELAR", "OK"},
-      {mtConfirmation, mbYes | mbNo, true, Qt::Key_Return, mrYes, true, "NO", "SI"},
-      {mtConfirmation, mbYes | mbNo, true, Qt::Key_Escape, mrNo, true, "NO", "SI"},
-      {mtError, mbYes | mbNo, true, Qt::Key_Escape, mrNo, true, "NO", "SI"},
-      {mtInformation, mbYes | mbNo, true, Qt::Key_Return, mrYes, true, "NO", "SI"},
-      {mtConfirmation, mbYes, true, Qt::Key_Escape, mrNo, true, "NO", "SI"},
+      {mtConfirmation, mbYes | mbNo, true, Qt::Key_Return, mrYes, true, "NO", "SÍ"},
+      {mtConfirmation, mbYes | mbNo, true, Qt::Key_Escape, mrNo, true, "NO", "SÍ"},
+      {mtError, mbYes | mbNo, true, Qt::Key_Escape, mrNo, true, "NO", "SÍ"},
+      {mtInformation, mbYes | mbNo, true, Qt::Key_Return, mrYes, true, "NO", "SÍ"},
+      {mtConfirmation, mbYes, true, Qt::Key_Escape, mrNo, true, "NO", "SÍ"},
       // Enter does nothing when it may not confirm; Esc still answers.
-      {mtConfirmation, mbYes | mbNo, false, Qt::Key_Return, -1, true, "NO", "SI"},
-      {mtConfirmation, mbYes | mbNo, false, Qt::Key_Escape, mrNo, true, "NO", "SI"},
+      {mtConfirmation, mbYes | mbNo, false, Qt::Key_Return, -1, true, "NO", "SÍ"},
+      {mtConfirmation, mbYes | mbNo, false, Qt::Key_Escape, mrNo, true, "NO", "SÍ"},
   };
   for (const auto& c : casos) {
     const std::string donde = "tipo " + std::to_string(c.tipo) + " botones " + std::to_string(c.botones) + " tecla " +
@@ -154,7 +154,7 @@ TEST_F(Mensaje, ResponeLasPreguntasYAvisosDeLasBibliotecas) {
     Tecla(d, Qt::Key_Return);
   });
   EXPECT_TRUE(PreguntarSiNoUI("¿Crear un archivo nuevo?", "Configuración"));
-  EXPECT_EQ(visto, "Configuración|¿Crear un archivo nuevo?|SI");
+  EXPECT_EQ(visto, "Configuración|¿Crear un archivo nuevo?|SÍ");
   AlAbrirseDialogo([](QDialog& d) { Tecla(d, Qt::Key_Escape); });
   EXPECT_FALSE(PreguntarSiNoUI("¿Crear?", "Configuración"));
 

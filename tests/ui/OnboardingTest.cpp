@@ -115,6 +115,16 @@ TEST_F(Recorrido, EnElPrimerPasoAnteriorEstaDeshabilitado) {
   t->close();
 }
 
+// Escape closes the tour wherever the focus is: the box never takes it from
+// the screen it explains.
+TEST_F(Recorrido, EscapeCierraElRecorrido) {
+  QPointer<TfrmOnboarding> t = Nuevo();
+  t->MostrarPaso();
+  ASSERT_TRUE(t && t->isVisible());
+  QTest::keyClick(botones_[3], Qt::Key_Escape);
+  QTRY_VERIFY(t.isNull());
+}
+
 TEST_F(Recorrido, SinPasosVisiblesSeCierraEnseguida) {
   for (QPushButton* b : botones_) b->hide();
   QPointer<TfrmOnboarding> t = Nuevo();

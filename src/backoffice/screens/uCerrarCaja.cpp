@@ -628,7 +628,7 @@ void TfrmCerrarCaja::LlenarBilletes() {
   dbgBilletesXMovCaja->setRowCount(static_cast<int>(Cierre.Billetes.size()));
   for (int i = 0; i < static_cast<int>(Cierre.Billetes.size()); ++i) {
     const TBilleteCierre& b = Cierre.Billetes[static_cast<size_t>(i)];
-    auto* valor = Celda(Q(MonedaATextoPunto(b.rValor, 2)), true);
+    auto* valor = Celda(Q(FormatearMoneda(b.rValor)), true);
     valor->setFlags(valor->flags() & ~Qt::ItemIsEditable);
     dbgBilletesXMovCaja->setItem(i, 0, valor);
     dbgBilletesXMovCaja->setItem(i, 1, Celda(b.iCantidad ? QString::number(*b.iCantidad) : QString(), true));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/uFormatosMoneda.h"
@@ -24,20 +25,26 @@ bool EsColumnaDinero(const std::string& campo) {
   return !campo.empty() && campo[0] == 'r' && campo.size() > 1 && std::isupper(static_cast<unsigned char>(campo[1]));
 }
 
+bool EsColumnaImporte(const std::string& campo) {
+  return EsColumnaDinero(campo) || campo == "Neto" || campo == "Total" || campo.rfind("IVA", 0) == 0;
+}
+
+// The amount of a cell: a number, or a text that reads as one (a column a
+// query returns as text); none for anything else.
+std::optional<Currency> ImporteDeValor(const TValor& v) {
+  switch (v.tipo()) {
+    case TValor::Tipo::Real: return Currency::FromDouble(v.real());
+    case TValor::Tipo::Entero: return Currency::FromInt(v.entero());
+    case TValor::Tipo::Texto: return LeerImporte(std::string(v.texto()));
+    default: return std::nullopt;
+  }
+}
+
 class TDelegadoOficina : public QStyledItemDelegate {
  public:
   TDelegadoOficina(TGrillaOficina& g) : QStyledItemDelegate(&g), g_(g) {}
   void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
     QStyledItemDelegate::initStyleOption(o, i);
-    const std::string campo = g_.CampoDeColumna(i.column());
-    const TDataSet& d = g_.Modelo->DataSet();
-    const int indice = d.IndiceCampo(campo);
-    if (indice >= 0 && (EsColumnaDinero(campo) || campo == "Neto" || campo == "Total" || campo.rfind("IVA", 0) == 0)) {
-      const TValor& v = d.ValorEn(i.row(), indice);
-      if (v.tipo() == TValor::Tipo::Real || v.tipo() == TValor::Tipo::Entero)
-        o->text = Q(FormatearMonedaConMiles(
-            Currency::FromDouble(v.tipo() == TValor::Tipo::Real ? v.real() : static_cast<double>(v.entero())), 2));
-    }
     const bool seleccionada = (o->state & QStyle::State_Selected) != 0;
     if (seleccionada)
       o->palette.setColor(QPalette::HighlightedText, ColorTextoContraste(TKestrovaTheme::Instancia().ColorSeleccion));
@@ -60,6 +67,9 @@ class TModeloOficina : public TModeloTabla {
   std::function<void(int fila)> AlEditar;
   // 1 when the grid leads with the marker column (no field), else 0.
   int Desplazamiento = 0;
+  // The money columns (lower-case field names), as the grid's columns spell
+  // them: a table made from the cloud's structure has lower-case names.
+  std::set<std::string> Importes;
 
   void PonerMarcador() {
     beginResetModel();
@@ -69,9 +79,16 @@ class TModeloOficina : public TModeloTabla {
   int columnCount(const QModelIndex& padre = QModelIndex()) const override {
     return TModeloTabla::columnCount(padre) + (TModeloTabla::columnCount(padre) > 0 ? Desplazamiento : 0);
   }
+  // The money columns show money in the locale with the mask "#,##0.00"
+  // (the edit text stays the plain value).
   QVariant data(const QModelIndex& i, int rol) const override {
     if (!i.isValid() || i.column() < Desplazamiento) return {};
-    return TModeloTabla::data(createIndex(i.row(), i.column() - Desplazamiento), rol);
+    const int c = i.column() - Desplazamiento;
+    const TDataSet& d = DataSet();
+    if (rol == Qt::DisplayRole && i.row() < d.RecordCount() && c < d.FieldCount() &&
+        Importes.count(AMinusculas(d.Fields(c).FieldName())))
+      if (const auto importe = ImporteDeValor(d.ValorEn(i.row(), c))) return Q(FormatearMonedaConMiles(*importe, 2));
+    return TModeloTabla::data(createIndex(i.row(), c), rol);
   }
   QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override {
     if (orientacion != Qt::Horizontal) return TModeloTabla::headerData(seccion, orientacion, rol);
@@ -130,7 +147,10 @@ TGrillaOficina::TGrillaOficina(TDataSet& tabla, std::vector<Columna> columnas, c
   l->setSpacing(0);
   Vista = new QTableView(this);
   Vista->setObjectName(nombre);
-  Modelo = new TModeloOficina(tabla, this);
+  auto* modelo = new TModeloOficina(tabla, this);
+  for (const Columna& c : columnas_)
+    if (EsColumnaImporte(c.Campo)) modelo->Importes.insert(AMinusculas(c.Campo));
+  Modelo = modelo;
   Vista->setModel(Modelo);
   Vista->setItemDelegate(new TDelegadoOficina(*this));
   Vista->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -188,9 +208,7 @@ void TGrillaOficina::Refrescar() {
     if (it->Suma) {
       Currency s;
       for (int f = 0; f < tabla_.RecordCount(); ++f) {
-        const TValor& v = tabla_.ValorEn(f, c - marcador);
-        if (v.tipo() == TValor::Tipo::Real) s += Currency::FromDouble(v.real());
-        if (v.tipo() == TValor::Tipo::Entero) s += Currency::FromInt(v.entero());
+        if (const auto importe = ImporteDeValor(tabla_.ValorEn(f, c - marcador))) s += *importe;
       }
       sumas[it->Titulo] = s;
     }

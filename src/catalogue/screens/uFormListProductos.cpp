@@ -1,4 +1,5 @@
 #include "catalogue/screens/uFormListProductos.h"
+#include "ui/uBotonesCaja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,7 @@ const std::vector<std::string> kColumnasGrilla = {"sColor", "Seleccionado", "Act
 void MensajeSimple(QWidget* owner, const std::string& texto) {
   QMessageBox caja(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(texto),
                    QMessageBox::Ok, owner);
+  BotonesEnCastellano(caja);
   caja.exec();
 }
 

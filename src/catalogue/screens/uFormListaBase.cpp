@@ -1,4 +1,5 @@
 #include "catalogue/screens/uFormListaBase.h"
+#include "ui/uBotonesCaja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,6 +144,7 @@ bool ConfirmarLista(QWidget* owner, const std::string& texto) {
   QMessageBox caja(QMessageBox::Question, "Confirmación", QString::fromStdString(texto),
                    QMessageBox::Yes | QMessageBox::No, owner);
   caja.setDefaultButton(QMessageBox::No);
+  BotonesEnCastellano(caja);
   return caja.exec() == QMessageBox::Yes;
 }
 

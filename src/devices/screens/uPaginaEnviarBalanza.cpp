@@ -1,4 +1,5 @@
 #include "devices/screens/uPaginaEnviarBalanza.h"
+#include "ui/uBotonesCaja.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -93,8 +94,10 @@ void TPaginaEnviarBalanza::actActualizarBalanzaExecute() {
     if (CheckListBox1->item(i)->checkState() == Qt::Checked) tildadas.push_back(static_cast<size_t>(i));
   TDialogosSubida d;
   d.Preguntar = [this](const std::string& pregunta) {
-    return QMessageBox::question(this, "Confirmación", QString::fromStdString(pregunta),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox caja(QMessageBox::Question, "Confirmación", QString::fromStdString(pregunta),
+                     QMessageBox::Yes | QMessageBox::No, this);
+    BotonesEnCastellano(caja);
+    return caja.exec() == QMessageBox::Yes;
   };
   d.Mensaje = [](const std::string& caption, const std::string& texto, int tipo, int botones) {
     return MessageDlg(caption, texto, static_cast<uint8_t>(tipo), static_cast<uint8_t>(botones));

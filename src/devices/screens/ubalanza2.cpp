@@ -108,7 +108,7 @@ TfrmBalanzaUI::TfrmBalanzaUI(TEnlacesBalanzaUI enlaces, QWidget* owner)
 
   Label1 = new QLabel("Buscar producto por código, nombre o código de barras:", this);
   Label1->setObjectName("Label1");
-  Label1->setStyleSheet("color: white;");
+  // The theme's text colour: readable on the light and the dark theme.
   edtProducto = new QLineEdit(this);
   edtProducto->setObjectName("edtProducto");
   ProductosGrid = new QTableWidget(0, 4, this);
@@ -210,8 +210,8 @@ TfrmBalanzaUI::TfrmBalanzaUI(TEnlacesBalanzaUI enlaces, QWidget* owner)
 
   // Opening: the new-entry flag, "0" everywhere.
   Estado.NuevoIngreso = 1;
-  lblPrecio->setText("0");
-  lblTotal->setText("0");
+  lblPrecio->setText(Q(FormatearMoneda(Currency())));
+  lblTotal->setText(Q(FormatearMoneda(Currency())));
   lblPeso->setText("0");
   lblPeso->OnTextChanged = [this](TChangeLabel*) { lblPesoTextChanged(); };
 
@@ -414,7 +414,7 @@ void TfrmBalanzaUI::ElegirFilaGrilla() {
     const std::string id = ProductosGrid->item(fila, 0)->data(Qt::UserRole).toString().toStdString();
     if (Estado.CargarProducto(id)) {
       lblProducto->setText(Q(Estado.Producto->sNombre));
-      lblPrecio->setText(Q(TextoPesoGeneral(Estado.PrecioKg)));
+      lblPrecio->setText(Q(FormatearMoneda(Currency::FromDouble(Estado.PrecioKg))));
     }
     {
       const QSignalBlocker sinCambio(edtProducto);

@@ -84,7 +84,7 @@ TfrmAbout::TfrmAbout(QWidget* owner, TLanzador& lanzador) : TfrmBase(owner), lan
     logo->setMinimumHeight(160);
     QFile recurso(":/ui/logo.svg");
     if (recurso.open(QIODevice::ReadOnly)) logo->SetSVG(recurso.readAll().toStdString());
-    lblVersion = Etiqueta(tsGeneral, "lblVersion", "Version: ");
+    lblVersion = Etiqueta(tsGeneral, "lblVersion", "Versión: ");
     lblVersion1 = Etiqueta(tsGeneral, "lblVersion1", "Kestrova");
     lblURL = Etiqueta(tsGeneral, "lblURL", Q(LocalPOS.URLWeb));
     btnDiagnostico = new QPushButton("Diagnostico", tsGeneral);

@@ -399,7 +399,7 @@ void TfrmNuevaCompra::Vincular() {
   mProveedores_->SetTitulo("sDomicilio", "Domicilio");
   dbgProveedores->setModel(mProveedores_);
   Columnas(dbgProveedores, Compra.Proveedores, {"sCodProveedor", "sRazonSocial", "sDomicilio"});
-  mProductos_ = new TModeloTabla(*Compra.ProductosCompra, this);
+  mProductos_ = new TModeloImportes(*Compra.ProductosCompra, {"rCostoU"}, this);
   mProductos_->SetTitulo("sCodProducto", "Codigo");
   mProductos_->SetTitulo("sNombre", "Producto");
   mProductos_->SetTitulo("rStock", "Stock Actual");
@@ -409,7 +409,7 @@ void TfrmNuevaCompra::Vincular() {
   if (!SinPermisoStock) columnas.emplace_back("rStock");
   columnas.emplace_back("rCostoU");
   Columnas(dbgProductos, *Compra.ProductosCompra, columnas);
-  mLineas_ = new TModeloTabla(Compra.ComprasItems, this);
+  mLineas_ = new TModeloImportes(Compra.ComprasItems, {"rPrecioU", "rTotal", "rPrecioNeto", "rNeto"}, this);
   mLineas_->SetTitulo("rCantidad", "Cantidad de Unidades");
   mLineas_->SetTitulo("__sCodProducto", "Codigo");
   mLineas_->SetTitulo("__sNombre", "Nombre");

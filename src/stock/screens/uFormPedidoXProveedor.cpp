@@ -1,4 +1,5 @@
 #include "stock/screens/uFormPedidoXProveedor.h"
+#include "ui/uBotonesCaja.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,7 @@ void Columnas(QTableView* g, TDataSet& tabla, const std::vector<std::string>& co
 int CajaEstandar(QWidget* owner, const std::string& titulo, const std::string& texto, int icono, bool siNo) {
   QMessageBox caja(static_cast<QMessageBox::Icon>(icono), Q(titulo), Q(texto),
                    siNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+  BotonesEnCastellano(caja);
   const int r = caja.exec();
   return r == QMessageBox::Yes ? mrYes : r == QMessageBox::No ? mrNo : mrOk;
 }
@@ -117,8 +119,24 @@ void MostrarDebajo(QWidget* form, QWidget* campo, QTableView* lista, int ancho, 
   lista->raise();
 }
 
+TModeloImportes::TModeloImportes(TDataSet& t, std::set<std::string> importes, QObject* parent)
+    : TModeloTabla(t, parent) {
+  for (const std::string& c : importes) importes_.insert(AMinusculas(c));
+}
+
+QVariant TModeloImportes::data(const QModelIndex& i, int rol) const {
+  const TDataSet& d = DataSet();
+  if (rol == Qt::DisplayRole && i.isValid() && i.row() < d.RecordCount() && i.column() < d.FieldCount() &&
+      importes_.count(AMinusculas(d.Fields(i.column()).FieldName()))) {
+    const TValor& v = d.ValorEn(i.row(), i.column());
+    if (v.tipo() == TValor::Tipo::Real) return Q(FormatearMoneda(Currency::FromDouble(v.real())));
+    if (v.tipo() == TValor::Tipo::Entero) return Q(FormatearMoneda(Currency::FromInt(v.entero())));
+  }
+  return TModeloTabla::data(i, rol);
+}
+
 TModeloMontos::TModeloMontos(TkbmMemTable& t, std::function<void()> despues, QObject* parent)
-    : TModeloTabla(t, parent), t_(t), despues_(std::move(despues)) {}
+    : TModeloImportes(t, {"rMonto"}, parent), t_(t), despues_(std::move(despues)) {}
 
 Qt::ItemFlags TModeloMontos::flags(const QModelIndex& i) const {
   Qt::ItemFlags f = TModeloTabla::flags(i);

@@ -9,6 +9,7 @@
 // plain system box, the drop-down placement, the tax grid whose amounts can
 // be typed over) are declared here too.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,21 @@ struct TTotalesCompra {
 };
 TTotalesCompra CrearTotalesCompra(QWidget* form, bool soloLectura);
 
+// A grid model whose money fields (`importes`, by name) show money in the
+// locale (FormatearMoneda); their edit text stays the plain value.
+class TModeloImportes : public TModeloTabla {
+ public:
+  TModeloImportes(TDataSet& t, std::set<std::string> importes, QObject* parent);
+  QVariant data(const QModelIndex& i, int rol = Qt::DisplayRole) const override;
+
+ private:
+  std::set<std::string> importes_;  // lower-case field names
+};
+
 // A tax-row grid model: only "rMonto" can be typed over ("." and "," are the
 // decimal separator, an empty amount is 0); `despues` runs after each edit.
-class TModeloMontos : public TModeloTabla {
+// The amount shows as money.
+class TModeloMontos : public TModeloImportes {
  public:
   TModeloMontos(TkbmMemTable& t, std::function<void()> despues, QObject* parent);
   Qt::ItemFlags flags(const QModelIndex& i) const override;

@@ -63,7 +63,7 @@ std::unique_ptr<TfrmLogin> Login(const std::function<void(TfrmLogin&)>& preparar
     AplicarTema(f.get());
     f->PrepararImagenes();
   }
-  f->lblInfo->setText("Version: 0.1.0.0  |  IP Local: 192.168.0.25");
+  f->lblInfo->setText("Versión: 0.1.0.0  |  IP Local: 192.168.0.25");
   preparar(*f);
   return f;
 }

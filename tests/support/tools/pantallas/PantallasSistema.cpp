@@ -21,7 +21,7 @@ std::unique_ptr<QWidget> Tematizado(std::unique_ptr<T> f) {
 void AgregarSistema(std::vector<TPantalla>& p) {
   p.push_back({"TfrmAbout", [] {
                  auto f = std::make_unique<TfrmAbout>();
-                 f->lblVersion->setText("Version: 0.1.0.0 - BD 21");
+                 f->lblVersion->setText("Versión: 0.1.0.0 - BD 21");
                  f->TimerTimer();
                  f->Timer->stop();
                  f->pgMain->setCurrentWidget(f->tsInforme);
