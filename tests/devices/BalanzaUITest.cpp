@@ -149,8 +149,9 @@ TEST_F(PantallaBalanza, AbreSinProductoConCerosLasTresClasesYLaPrimeraImpresora)
   TfrmBalanzaUI& f = Abrir();
   EXPECT_EQ(T(f.lblProducto), "(NO HAY PRODUCTO SELECCIONADO)");
   EXPECT_EQ(T(f.lblPeso), "0");
-  EXPECT_EQ(T(f.lblPrecio), "0");
-  EXPECT_EQ(T(f.lblTotal), "0");
+  // No product: the price and the total are money, zero.
+  EXPECT_EQ(T(f.lblPrecio), "0,00");
+  EXPECT_EQ(T(f.lblTotal), "0,00");
   EXPECT_EQ(T(f.lblInfo), "");
   ASSERT_EQ(f.cbFormato->count(), 3);
   EXPECT_EQ(f.cbFormato->itemText(0).toStdString(), kEtiquetaEscPos);
@@ -360,7 +361,7 @@ TEST_F(PantallaBalanza, EleccionDelProducto) {
   EXPECT_EQ(T(f.lblPeso), "0");  // the letters typed in the search are no keys
   QTest::keyClick(f.edtProducto, Qt::Key_Return);
   EXPECT_EQ(T(f.lblProducto), "MANZANA ROJA");
-  EXPECT_EQ(T(f.lblPrecio), "150,5");
+  EXPECT_EQ(T(f.lblPrecio), "150,50");
   EXPECT_EQ(f.edtProducto->text().toStdString(), "");
   EXPECT_FALSE(f.ProductosGrid->isVisible());
   // Down moves in the grid; Esc hides and empties it.
