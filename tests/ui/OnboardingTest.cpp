@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uOnboarding.h"
 #include "ui/uTema.h"
@@ -121,8 +122,12 @@ TEST_F(Recorrido, EscapeCierraElRecorrido) {
   QPointer<TfrmOnboarding> t = Nuevo();
   t->MostrarPaso();
   ASSERT_TRUE(t && t->isVisible());
+  // The screen keeps the focus, as it does under the tour's box.
+  QApplication::setActiveWindow(&pantalla_);
+  ASSERT_EQ(QApplication::activeWindow(), &pantalla_);
   QTest::keyClick(botones_[3], Qt::Key_Escape);
-  QTRY_VERIFY(t.isNull());
+  // (QTRY_VERIFY would only return from the test body: gtest checks it.)
+  EXPECT_TRUE(Esperar([&] { return t.isNull(); }, std::chrono::seconds(5), true));
 }
 
 TEST_F(Recorrido, SinPasosVisiblesSeCierraEnseguida) {
