@@ -571,7 +571,7 @@ TEST_F(ConfiguracionPrueba, LaAyudaRecorreLosGruposYPasaACadaPestania) {
   EXPECT_TRUE(guia.isNull());
   ASSERT_TRUE(f->frmOnboarding);
   QTest::mouseClick(f->frmOnboarding->btnSaltar, Qt::LeftButton);
-  QTRY_VERIFY(f->frmOnboarding.isNull());
+  EXPECT_TRUE(Esperar([&] { return f->frmOnboarding.isNull(); }, std::chrono::seconds(5), true));
 }
 
 TEST_F(ConfiguracionPrueba, DescargarAhoraPideUnaCorridaDeAmbosHilosDeLaTienda) {

@@ -92,11 +92,11 @@ TEST_F(DialogosCompartidos, ElRecorridoDeLaVentanaPasaPorSusControlesVisiblesYSi
     QTest::mouseClick(u->btnSiguiente, Qt::LeftButton);
   const QPoint antes = u->pos();
   v_->resize(1000, 700);
-  QTRY_COMPARE(u->pos(), Esperada(*u));
+  EXPECT_TRUE(Esperar([&] { return u->pos() == Esperada(*u); }, std::chrono::seconds(5), true));
   EXPECT_NE(u->pos(), antes);
   // Closed, the tour frees itself and the window's reference drops.
   QTest::mouseClick(u->btnSaltar, Qt::LeftButton);
-  QTRY_VERIFY(u.isNull());
+  EXPECT_TRUE(Esperar([&] { return u.isNull(); }, std::chrono::seconds(5), true));
   EXPECT_EQ(RecorridoQueSigue(v_.get()), nullptr);
   v_->resize(1100, 700);
   QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/AplicacionPrueba.h"
+#include "support/TestUtil.h"
 #include "ui/uAviso.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uTema.h"
@@ -125,10 +126,10 @@ TEST_F(Aviso, LosTemporizadoresInyectadosCierranYOfrecenOKSolos) {
   TfrmAviso a(duenio_.get(), {.Espera = 150, .Cierre = 40, .Giro = 10});
   a.ActualizarMensaje("Descargando...");
   ASSERT_TRUE(a.isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(a.actOk->isVisible(), 2000);
+  EXPECT_TRUE(Esperar([&] { return a.actOk->isVisible(); }, std::chrono::seconds(5), true));
   a.ActualizarMensaje("");
   EXPECT_FALSE(a.actOk->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!a.isVisible(), 2000);
+  EXPECT_TRUE(Esperar([&] { return !a.isVisible(); }, std::chrono::seconds(5), true));
 }
 
 TEST_F(Aviso, LaCajaCompartidaSeVaConSuVentana) {

@@ -101,7 +101,7 @@ TEST_F(Recorrido, EmpiezaEnElPrimerPasoVisibleYRecorreHastaListo) {
   EXPECT_EQ(Texto(*t), "Paso b3\n4 de 5");
   EXPECT_EQ(t->btnSaltar->text().toStdString(), "Saltar");
   QTest::mouseClick(t->btnSaltar, Qt::LeftButton);
-  QTRY_VERIFY(t.isNull());
+  EXPECT_TRUE(Esperar([&] { return t.isNull(); }, std::chrono::seconds(5), true));
 }
 
 TEST_F(Recorrido, EnElPrimerPasoAnteriorEstaDeshabilitado) {
@@ -126,7 +126,6 @@ TEST_F(Recorrido, EscapeCierraElRecorrido) {
   QApplication::setActiveWindow(&pantalla_);
   ASSERT_EQ(QApplication::activeWindow(), &pantalla_);
   QTest::keyClick(botones_[3], Qt::Key_Escape);
-  // (QTRY_VERIFY would only return from the test body: gtest checks it.)
   EXPECT_TRUE(Esperar([&] { return t.isNull(); }, std::chrono::seconds(5), true));
 }
 
@@ -134,7 +133,7 @@ TEST_F(Recorrido, SinPasosVisiblesSeCierraEnseguida) {
   for (QPushButton* b : botones_) b->hide();
   QPointer<TfrmOnboarding> t = Nuevo();
   t->MostrarPaso();
-  QTRY_VERIFY(t.isNull());
+  EXPECT_TRUE(Esperar([&] { return t.isNull(); }, std::chrono::seconds(5), true));
 }
 
 TEST_F(Recorrido, CercaDelBordeLaCajaVaArribaYALaDerecha) {
