@@ -3,7 +3,8 @@
 // device stand-in at start-up and shows it connected; the real collection
 // screen offers "Clover - Fiserv", its dialog takes the payment the device
 // approves and the sale is stored with the card details; Esc in a second
-// sale's dialog cancels on the device and stores nothing. Through the cloud
+// sale's dialog cancels on the device and stores nothing, and an approval on
+// the wire as Esc is pressed is recorded in the sale. Through the cloud
 // the sale goes to the Clover REST stand-in.
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConsultas.h"
 #include "data/uEnlacesDatos.h"
+#include "payments/screens/uAvisoPagoTardioClover.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/uCloverBase.h"
 #include "sale/screens/uPantallaVenta.h"
@@ -84,13 +86,17 @@ class CobroClover : public ShellPrueba {
   static bool Hasta(const std::function<bool()>& listo, int s = 20) {
     return Esperar(listo, std::chrono::seconds(s), true);
   }
-  // One product of 1000 on the screen, then F10 and `paso` on the collection screen.
-  void Cobrar(TfrmMain& v, std::function<void(TfrmCobrar&)> paso) {
+  // One product of 1000 on the screen (added unless `agregar` is false: the
+  // sale of a cancelled collection is still there), then F10 and `paso` on
+  // the collection screen.
+  void Cobrar(TfrmMain& v, std::function<void(TfrmCobrar&)> paso, bool agregar = true) {
     TPantallaVenta* p = PantallaVentaActual();
     ASSERT_NE(p, nullptr);
     QApplication::setActiveWindow(&v);
-    QTest::keyClicks(p->edtProducto, "0003");
-    QTest::keyClick(p->edtProducto, Qt::Key_Return);
+    if (agregar) {
+      QTest::keyClicks(p->edtProducto, "0003");
+      QTest::keyClick(p->edtProducto, Qt::Key_Return);
+    }
     ASSERT_EQ(p->TotalVenta(), Currency::FromInt(1000));
     AlAbrirseDialogoDe<TfrmCobrar>(paso);
     QApplication::setActiveWindow(&v);
@@ -170,6 +176,43 @@ TEST_F(CobroClover, EnLaRedLocalEmparejaCobraYCancelaConEsc) {
   EXPECT_EQ(dispositivo_->De("KEY_PRESS")[0]["payloadJson"]["keyPress"], "ESC");
   EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 1);
   EXPECT_EQ(ObtenerValorTablaInt("count(*)", "MovCaja", "sCondPago = 'CLOVER'"), 1);
+
+  // 3. The same sale charged again, the approval already on the wire as Esc
+  // is pressed: offered while the collection is open, recorded by the
+  // cashier as a line of the sale, and the sale is stored with it.
+  dispositivo_->Automatico = true;
+  std::vector<TOpcionPagoTardio> opciones;
+  size_t registradas = 0;
+  Cobrar(*v, [&](TfrmCobrar& f) {
+    AlAbrirseDialogoDe<TfrmConfirmarClover>([&](TfrmConfirmarClover& c) {
+      Hasta([&] { return dispositivo_->De("TX_START").size() == 3; });
+      dispositivo_->Automatico = false;
+      const auto intento = dispositivo_->De("TX_START").back()["payloadJson"]["payIntent"];
+      dispositivo_->EnviarMensaje("FINISH_OK", {{"payment",
+                                                 {{"id", "PAGO-TARDIO"},
+                                                  {"externalPaymentId", intento["externalPaymentId"]},
+                                                  {"amount", intento["amount"]},
+                                                  {"cardTransaction", {{"cardType", "MC"}, {"last4", "5454"}}}}}});
+      QTest::keyClick(&c, Qt::Key_Escape);
+    });
+    AlAbrirseDialogoDe<TfrmAvisoPagoTardioClover>([&](TfrmAvisoPagoTardioClover& a) {
+      opciones = a.Opciones();
+      QTest::mouseClick(a.btnRegistrar, Qt::LeftButton);
+    });
+    f.Cobro.SeleccionarMedio(kClover);
+    QTest::mouseClick(f.btnAgregar, Qt::LeftButton);
+    Hasta([&] { return !ListaTarjetas.empty(); }, 5);
+    registradas = ListaTarjetas.size();
+    QTest::keyClick(f.edtTotal, Qt::Key_Return);
+  }, false);
+  EXPECT_EQ(opciones, (std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}));
+  EXPECT_EQ(registradas, 1u);
+  EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 2);
+  EXPECT_EQ(ObtenerValorTabla("sCondPago || '|' || printf('%.2f', rImporte) || '|' || ifnull(sLast4Digits,'') || '|' || "
+                              "ifnull(sTarjeta,'')",
+                              "MovCaja", "sRefPago = 'PAGO-TARDIO'"),
+            "CLOVER|1000.00|5454|Mastercard");
+  EXPECT_TRUE(dispositivo_->Anulados.empty());
   v->FormClose();
   EXPECT_EQ(CloverConnector(), nullptr);
 }
