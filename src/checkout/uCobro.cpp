@@ -889,98 +889,94 @@ void TCobro::RegistrarPagoElectronico(const TTarjetas& linea, const std::string&
            MonedaATextoPunto(linea.TotalConCoeficiente, 2));
 }
 
+// The provider media, one row each: the medium's key, the provider its
+// request goes to, when it charges, the line it adds, its instalment plan
+// and what its request carries beyond the amount.
+const std::vector<TCobro::TProveedorCobro>& TCobro::TablaProveedores() {
+  using M = TModoProveedor;
+  static const std::vector<TProveedorCobro> tabla = {
+      {.Medio = kMPQR, .Proveedor = TProveedorPago::MercadoPagoQR, .Modo = M::ConDevolucion, .Nombre = kMPQR,
+       .Tipo = "mercadopago", .Preparar = &TCobro::PrepararMercadoPagoQR},
+      {.Medio = kMPPoint, .Proveedor = TProveedorPago::MercadoPagoPoint, .Nombre = kMPPoint, .Tipo = "mercadopago"},
+      {.Medio = kMPPointPlus, .Proveedor = TProveedorPago::MercadoPagoPointPlus, .Modo = M::ConDevolucion,
+       .Nombre = kMPPointPlus, .Tipo = "mercadopago", .ConTexto = true, .Cuotas = &TCobro::CuotasMercadoPago,
+       .PlanEnLinea = true},
+      {.Medio = kMPTransferencia, .Proveedor = TProveedorPago::MercadoPagoTransferencia, .Nombre = "Transferencia",
+       .Codigo = "EFE", .Tipo = "transferencia"},
+      {.Medio = kClover, .Proveedor = TProveedorPago::Clover, .Nombre = "Clover", .Codigo = "CLOVER", .Tipo = "clover",
+       .ConTexto = true, .Cuotas = &TCobro::CuotasClover, .Preparar = &TCobro::PrepararClover},
+      {.Medio = kQRBind, .Proveedor = TProveedorPago::QRBind, .Modo = M::ConDevolucion, .Nombre = kQRBind,
+       .Tipo = "qrbind"},
+      {.Medio = kPaywayTarjeta, .Proveedor = TProveedorPago::Payway, .Modo = M::ConDevolucion, .Nombre = "Payway",
+       .Tipo = "payway", .ConTexto = true, .Cuotas = &TCobro::CuotasPayway, .PlanEnLinea = true,
+       .MetodoPago = "CARD", .Preparar = &TCobro::PrepararPayway},
+      {.Medio = kPaywayQR, .Proveedor = TProveedorPago::Payway, .Modo = M::ConDevolucion, .Nombre = "Payway",
+       .Tipo = "payway", .ConTexto = true, .MetodoPago = "QR_CODE", .Preparar = &TCobro::PrepararPayway},
+      {.Medio = kYappy, .Proveedor = TProveedorPago::Yappy, .Modo = M::SoloVenta, .Nombre = "Yappy", .Tipo = "yappy",
+       .ConTexto = true},
+      {.Medio = kUnicobros, .Proveedor = TProveedorPago::Unicobros, .Modo = M::SoloVenta, .Nombre = "Unicobros",
+       .Tipo = "unicobros", .ConTexto = true, .Preparar = &TCobro::PrepararUnicobros},
+      // A card payment: the closing must not expect it in the drawer.
+      {.Medio = kBAC, .Proveedor = TProveedorPago::BAC, .Modo = M::SoloVenta, .Nombre = "BAC", .Codigo = "BAC",
+       .Tipo = "tarjeta"},
+      {.Medio = kSuperPos, .Proveedor = TProveedorPago::SuperPos, .Modo = M::SoloVenta, .Nombre = "SuperPos",
+       .Tipo = "superpos"},
+      {.Medio = kSuperPosQR, .Proveedor = TProveedorPago::SuperPos, .Modo = M::SoloVenta, .Nombre = "SuperPos",
+       .Tipo = "superpos", .ModoQR = true},
+  };
+  return tabla;
+}
+
+const TCobro::TProveedorCobro* TCobro::ProveedorDeMedio(const std::string& medio) {
+  for (const TProveedorCobro& f : TablaProveedores())
+    if (medio == f.Medio) return &f;
+  return nullptr;
+}
+
+void TCobro::PrepararMercadoPagoQR(TSolicitudPago& s, const TCuotaCobro*) {
+  if (!config_.UsarCashOutMP) return;
+  MontoCashOut = Currency();
+  Currency v;
+  if (Dialogos.PedirImporte &&
+      Dialogos.PedirImporte("CashOut Mercado Pago", "Ingrese la cantidad de dinero a retirar:", v))
+    MontoCashOut = v;
+  s.CashOut = MontoCashOut;
+}
+
+void TCobro::PrepararClover(TSolicitudPago& s, const TCuotaCobro*) { s.Referencia = SinGuiones(IdVenta); }
+
+void TCobro::PrepararPayway(TSolicitudPago& s, const TCuotaCobro* plan) {
+  s.Cuotas = plan && plan->rCoeficiente ? plan->iCuota : 1;
+}
+
+void TCobro::PrepararUnicobros(TSolicitudPago& s, const TCuotaCobro*) {
+  if (++enviosUnicobros_ > 1) s.Referencia = IdVenta + "-" + std::to_string(enviosUnicobros_);
+}
+
 bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
   if (!Proveedores) return true;
+  const TProveedorCobro* f = ProveedorDeMedio(medio);
+  if (f == nullptr) {
+    LogError("Cobro: el medio " + medio + " no es de ningún proveedor");
+    return true;
+  }
   // A provider charges whole cents: the line is made of the amount it is
   // asked for, rounded half away from zero, so both agree to the cent.
   A = Redondear2(A);
   const TTipoVenta modo = Venta.TipoVentaActual;
   const bool venta = modo == TTipoVenta::tvVenta, nc = modo == TTipoVenta::tvNC;
-  const bool conDevolucion =
-      medio == kMPQR || medio == kMPPointPlus || medio == kQRBind || medio == kPaywayTarjeta || medio == kPaywayQR;
-  const bool soloVenta =
-      medio == kYappy || medio == kUnicobros || medio == kSuperPos || medio == kSuperPosQR || medio == kBAC;
-  if (nc && conDevolucion) return DevolverProveedor(medio, A);
-  if ((conDevolucion || soloVenta) && !venta) return true;
+  if (nc && f->Modo == TModoProveedor::ConDevolucion) return DevolverProveedor(medio, A);
+  if (f->Modo != TModoProveedor::Siempre && !venta) return true;
 
   TSolicitudPago s;
+  s.Proveedor = f->Proveedor;
   s.Referencia = IdVenta;
-  const TCuotaCobro* plan = nullptr;
-  const char *nombre = "", *codigo = "CRE", *tipo = "";
-  bool planEnLinea = false;
-  Currency cashOut;
-  if (medio == kMPQR) {
-    s.Proveedor = TProveedorPago::MercadoPagoQR;
-    nombre = kMPQR;
-    tipo = "mercadopago";
-    if (config_.UsarCashOutMP) {
-      MontoCashOut = Currency();
-      Currency v;
-      if (Dialogos.PedirImporte &&
-          Dialogos.PedirImporte("CashOut Mercado Pago", "Ingrese la cantidad de dinero a retirar:", v))
-        MontoCashOut = v;
-      cashOut = MontoCashOut;
-    }
-  } else if (medio == kMPPoint) {
-    s.Proveedor = TProveedorPago::MercadoPagoPoint;
-    nombre = kMPPoint;
-    tipo = "mercadopago";
-  } else if (medio == kMPPointPlus) {
-    s.Proveedor = TProveedorPago::MercadoPagoPointPlus;
-    nombre = kMPPointPlus;
-    tipo = "mercadopago";
-    plan = CuotasMercadoPago.Plan();
-    planEnLinea = true;
-  } else if (medio == kMPTransferencia) {
-    s.Proveedor = TProveedorPago::MercadoPagoTransferencia;
-    nombre = "Transferencia";
-    codigo = "EFE";
-    tipo = "transferencia";
-  } else if (medio == kClover) {
-    s.Proveedor = TProveedorPago::Clover;
-    s.Referencia = SinGuiones(IdVenta);
-    nombre = "Clover";
-    codigo = "CLOVER";
-    tipo = "clover";
-    plan = CuotasClover.Plan();
-  } else if (medio == kQRBind) {
-    s.Proveedor = TProveedorPago::QRBind;
-    nombre = kQRBind;
-    tipo = "qrbind";
-  } else if (medio == kPaywayTarjeta || medio == kPaywayQR) {
-    s.Proveedor = TProveedorPago::Payway;
-    s.MetodoPago = medio == kPaywayTarjeta ? "CARD" : "QR_CODE";
-    nombre = "Payway";
-    tipo = "payway";
-    if (medio == kPaywayTarjeta) {
-      plan = CuotasPayway.Plan();
-      planEnLinea = true;
-    }
-    s.Cuotas = plan && plan->rCoeficiente ? plan->iCuota : 1;
-  } else if (medio == kYappy) {
-    s.Proveedor = TProveedorPago::Yappy;
-    nombre = "Yappy";
-    tipo = "yappy";
-  } else if (medio == kUnicobros) {
-    s.Proveedor = TProveedorPago::Unicobros;
-    if (++enviosUnicobros_ > 1) s.Referencia = IdVenta + "-" + std::to_string(enviosUnicobros_);
-    nombre = "Unicobros";
-    tipo = "unicobros";
-  } else if (medio == kBAC) {
-    // A card payment: the closing must not expect it in the drawer.
-    s.Proveedor = TProveedorPago::BAC;
-    nombre = "BAC";
-    codigo = "BAC";
-    tipo = "tarjeta";
-  } else {
-    s.Proveedor = TProveedorPago::SuperPos;
-    s.ModoQR = medio == kSuperPosQR;
-    nombre = "SuperPos";
-    tipo = "superpos";
-  }
+  s.MetodoPago = f->MetodoPago;
+  s.ModoQR = f->ModoQR;
+  const TCuotaCobro* plan = f->Cuotas ? (this->*(f->Cuotas)).Plan() : nullptr;
+  if (f->Preparar) (this->*(f->Preparar))(s, plan);
   s.Importe = Redondear2(plan && plan->rCoeficiente ? A * *plan->rCoeficiente : A);
-  s.CashOut = cashOut;
-  s.Etiqueta = Etiqueta(s.Importe + cashOut);
+  s.Etiqueta = Etiqueta(s.Importe + s.CashOut);
 
   const TRespuestaPago r = Proveedores->Confirmar(s);
   if (r.Resultado != 1) {
@@ -989,13 +985,13 @@ bool TCobro::AgregarProveedor(const std::string& medio, Currency A) {
     return true;
   }
   if (medio != kClover) ReferenciaPago = r.Id;
-  AnexarPagoProveedor(medio, r, nombre, codigo, tipo, A, planEnLinea ? plan : nullptr, cashOut);
+  AnexarPagoProveedor(*f, r, A, f->PlanEnLinea ? plan : nullptr, s.CashOut);
   return true;
 }
 
-TTarjetas& TCobro::AnexarPagoProveedor(const std::string& medio, const TRespuestaPago& r, const char* nombre,
-                                       const char* codigo, const char* tipo, Currency A, const TCuotaCobro* plan,
-                                       Currency cashOut) {
+TTarjetas& TCobro::AnexarPagoProveedor(const TProveedorCobro& f, const TRespuestaPago& r, Currency A,
+                                       const TCuotaCobro* plan, Currency cashOut) {
+  const std::string medio = f.Medio;
   auto t = std::make_unique<TTarjetas>();
   if (r.ConTarjeta) {
     t->Cuotas = r.Tarjeta.Cuotas;
@@ -1010,11 +1006,9 @@ TTarjetas& TCobro::AnexarPagoProveedor(const std::string& medio, const TRespuest
     t->Cupon = r.Tarjeta.Cupon;
     t->Terminal = r.Tarjeta.Terminal;
   }
-  const bool conTexto = medio == kMPPointPlus || medio == kClover || medio == kPaywayTarjeta || medio == kPaywayQR ||
-                        medio == kYappy || medio == kUnicobros;
-  t->Nombre = conTexto && !r.Descripcion.empty() ? r.Descripcion : nombre;
-  t->Codigo = codigo;
-  t->Tipo = tipo;
+  t->Nombre = f.ConTexto && !r.Descripcion.empty() ? r.Descripcion : f.Nombre;
+  t->Codigo = f.Codigo;
+  t->Tipo = f.Tipo;
   if (plan) {
     if (plan->rCoeficiente) t->Coeficiente = *plan->rCoeficiente;
     t->Cuotas = plan->iCuota;
@@ -1036,7 +1030,7 @@ void TCobro::RegistrarPagoTardio(TProveedorPago proveedor, const TRespuestaPago&
   if (proveedor != TProveedorPago::Clover)
     throw Exception("El cobro solo registra en la venta los pagos tardíos de Clover.");
   // The amount the card was charged, to the cent, whatever the field says.
-  AnexarPagoProveedor(kClover, r, "Clover", "CLOVER", "clover", Redondear2(r.ImporteMovido), nullptr, Currency());
+  AnexarPagoProveedor(*ProveedorDeMedio(kClover), r, Redondear2(r.ImporteMovido), nullptr, Currency());
   LogError("Cobro: pago de Clover " + r.Id + " aprobado tras cerrar su diálogo, registrado en la venta " + IdVenta);
   AplicarDescuentoMedioDePago();
   AjustarRenglonEfectivo();

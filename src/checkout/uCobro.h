@@ -316,6 +316,32 @@ class TCobro {
   TTarjetas* BuscarRenglonDebito() const;
   const TTipoCondPagoCobro* Tarjeta() const;
 
+  // The provider media (terminals and wallets) as one table: a row per
+  // medium of cbMediosDePago that is added through TProveedoresPago.
+  enum class TModoProveedor {
+    Siempre,        // charges in any collection
+    SoloVenta,      // charges in a sale only; elsewhere adds nothing
+    ConDevolucion,  // charges in a sale, refunds in a credit note (DevolverProveedor)
+  };
+  struct TProveedorCobro {
+    const char* Medio;  // the key: the medium's name
+    TProveedorPago Proveedor = TProveedorPago::MercadoPagoQR;
+    TModoProveedor Modo = TModoProveedor::Siempre;
+    // The line: its name, code and type.
+    const char* Nombre = "";
+    const char* Codigo = "CRE";
+    const char* Tipo = "";
+    bool ConTexto = false;                   // named by the provider's card text when it gives one
+    TComboCuotas TCobro::*Cuotas = nullptr;  // the plan that raises the amount asked
+    bool PlanEnLinea = false;                // the plan goes in the line too
+    const char* MetodoPago = "";             // the request's (Payway)
+    bool ModoQR = false;                     // the request's (SuperPos)
+    void (TCobro::*Preparar)(TSolicitudPago& s, const TCuotaCobro* plan) = nullptr;
+  };
+  static const std::vector<TProveedorCobro>& TablaProveedores();
+  // The row of a medium; nullptr when no provider adds it.
+  static const TProveedorCobro* ProveedorDeMedio(const std::string& medio);
+
   // The approved provider payments still among the lines.
   struct TPagoElectronico {
     const TTarjetas* Linea;
@@ -368,9 +394,17 @@ class TCobro {
   // The line of an approved provider payment: the card details of `r`, its
   // id as the reference, `A` as the amount (with the plan's coefficient
   // when the plan goes in the line), registered as an electronic payment.
-  TTarjetas& AnexarPagoProveedor(const std::string& medio, const TRespuestaPago& r, const char* nombre,
-                                 const char* codigo, const char* tipo, Currency A, const TCuotaCobro* planEnLinea,
-                                 Currency cashOut);
+  TTarjetas& AnexarPagoProveedor(const TProveedorCobro& f, const TRespuestaPago& r, Currency A,
+                                 const TCuotaCobro* planEnLinea, Currency cashOut);
+  // What some providers' requests carry beyond the amount (the rows'
+  // Preparar): Mercado Pago QR asks the cash withdrawal when the setting
+  // allows it; Clover's reference is the sale's id without "-"; Payway's
+  // instalments are the plan's (1 without one); each Unicobros request
+  // after the first of the sale gets a reference of its own.
+  void PrepararMercadoPagoQR(TSolicitudPago& s, const TCuotaCobro* plan);
+  void PrepararClover(TSolicitudPago& s, const TCuotaCobro* plan);
+  void PrepararPayway(TSolicitudPago& s, const TCuotaCobro* plan);
+  void PrepararUnicobros(TSolicitudPago& s, const TCuotaCobro* plan);
   // A provider payment approved after its dialog closed, that the cashier
   // chose to record in this sale (TCobroEnPantalla::Registrar).
   void RegistrarPagoTardio(TProveedorPago proveedor, const TRespuestaPago& r);

@@ -444,6 +444,41 @@ TEST_F(CobroPantallaPrueba, SegundaPulsacionDuranteUnDialogoNoAgregaNada) {
   EXPECT_TRUE(c->AgregarHabilitado);
 }
 
+// Every row of the provider table is reachable: its medium is offered when
+// its provider is, goes to that provider and adds the row's own line; and
+// every provider medium but the PIN pad (a dialog of its own) has a row.
+TEST_F(CobroPantallaPrueba, CadaProveedorDeLaTablaAgregaSuLinea) {
+  config.MercadoPagoPoint = config.Unicobros = config.Yappy = config.MercadoPagoTransferencia = config.BAC = true;
+  std::vector<std::string> medios;
+  for (const TCobro::TProveedorCobro& f : TCobro::TablaProveedores()) {
+    SCOPED_TRACE(f.Medio);
+    EXPECT_EQ(std::count(medios.begin(), medios.end(), f.Medio), 0) << "one row per medium";
+    medios.push_back(f.Medio);
+    EXPECT_EQ(TCobro::ProveedorDeMedio(f.Medio), &f);
+    proveedor.solicitudes.clear();
+    Abrir(1000);
+    EXPECT_NE(std::find(c->Medios.begin(), c->Medios.end(), f.Medio), c->Medios.end()) << "offered";
+    Agregar(f.Medio, "400");
+    ASSERT_EQ(proveedor.solicitudes.size(), 1u);
+    EXPECT_EQ(proveedor.solicitudes[0].Proveedor, f.Proveedor);
+    EXPECT_EQ(proveedor.solicitudes[0].Importe, Pesos(400));
+    ASSERT_EQ(ListaTarjetas.size(), 1u);
+    EXPECT_EQ(Linea(0).Nombre, f.Nombre);
+    EXPECT_EQ(Linea(0).Codigo, f.Codigo);
+    EXPECT_EQ(Linea(0).Tipo, f.Tipo);
+    EXPECT_EQ(Linea(0).Total, Pesos(400));
+    EXPECT_EQ(Linea(0).Referencia, "ID1");
+    ASSERT_EQ(c->PagosElectronicos().size(), 1u);
+    EXPECT_EQ(c->PagosElectronicos()[0].Medio, f.Medio);
+  }
+  for (const char* m : {TCobro::kClover, TCobro::kMPQR, TCobro::kMPPoint, TCobro::kMPPointPlus, TCobro::kQRBind,
+                        TCobro::kSuperPos, TCobro::kSuperPosQR, TCobro::kMPTransferencia, TCobro::kUnicobros,
+                        TCobro::kPaywayTarjeta, TCobro::kPaywayQR, TCobro::kYappy, TCobro::kBAC})
+    EXPECT_NE(TCobro::ProveedorDeMedio(m), nullptr) << m;
+  EXPECT_EQ(TCobro::ProveedorDeMedio(TCobro::kPinPad), nullptr);
+  EXPECT_EQ(TCobro::ProveedorDeMedio(TCobro::kEfectivo), nullptr);
+}
+
 // A Clover approval that came after its dialog closed, recorded by the
 // cashier: the open collection names its sale, takes the payment as a line
 // of the amount charged with its card details, and gives the slot up when
