@@ -572,9 +572,8 @@ void TCobro::IniciarCobro() {
   // A provider's approval that comes after its dialog closed can still be
   // recorded in this sale while the screen is open.
   if (Proveedores)
-    Proveedores->CobroEnPantalla = {this, IdVenta, [this](TProveedorPago p, const TRespuestaPago& r) {
-                                      RegistrarPagoTardio(p, r);
-                                    }};
+    Proveedores->CobroEnPantalla = {this, IdVenta,
+                                    [this](TProveedorPago p, const TRespuestaPago& r) { RegistrarPagoTardio(p, r); }};
 
   if (!Venta.MedioPreseleccionado.empty()) {
     SeleccionarMedio(Venta.MedioPreseleccionado);
@@ -889,11 +888,13 @@ void TCobro::RegistrarPagoElectronico(const TTarjetas& linea, const std::string&
            MonedaATextoPunto(linea.TotalConCoeficiente, 2));
 }
 
-// The provider media, one row each: the medium's key, the provider its
-// request goes to, when it charges, the line it adds, its instalment plan
-// and what its request carries beyond the amount.
+// The provider media, one row each (kept one row per provider, unformatted):
+// the medium's key, the provider its request goes to, when it charges, the
+// line it adds, its instalment plan and what its request carries beyond the
+// amount.
 const std::vector<TCobro::TProveedorCobro>& TCobro::TablaProveedores() {
   using M = TModoProveedor;
+  // clang-format off
   static const std::vector<TProveedorCobro> tabla = {
       {.Medio = kMPQR, .Proveedor = TProveedorPago::MercadoPagoQR, .Modo = M::ConDevolucion, .Nombre = kMPQR,
        .Tipo = "mercadopago", .Preparar = &TCobro::PrepararMercadoPagoQR},
@@ -924,6 +925,7 @@ const std::vector<TCobro::TProveedorCobro>& TCobro::TablaProveedores() {
       {.Medio = kSuperPosQR, .Proveedor = TProveedorPago::SuperPos, .Modo = M::SoloVenta, .Nombre = "SuperPos",
        .Tipo = "superpos", .ModoQR = true},
   };
+  // clang-format on
   return tabla;
 }
 

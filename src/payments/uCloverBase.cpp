@@ -33,5 +33,6 @@ std::string TextoPagoAjenoClover(const std::string& id, const std::string& exter
 }
 
 void ICloverConnector::VoidPayment(const TPagoClover& Pago) {
-  throw Exception("Esta terminal Clover no permite anular el pago " + Pago.Id + " desde el programa: anúlelo en la terminal.");
+  throw Exception("Esta terminal Clover no permite anular el pago " + Pago.Id +
+                  " desde el programa: anúlelo en la terminal.");
 }

@@ -12,7 +12,6 @@
 
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
-#include "core/uFormatosMoneda.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
 #include "platform/Exception.h"
@@ -639,7 +638,8 @@ void tCloverConnector::LeerDatosPago(const ordered_json& m, TResultMediosDePago&
   p.Lote = unoUOtro("payload.payment.transactionInfo.batchNumber", "payload.payment.cardTransaction.extra.batchNumber");
   p.Cupon =
       unoUOtro("payload.payment.transactionInfo.receiptNumber", "payload.payment.cardTransaction.extra.receiptNumber");
-  p.Terminal = unoUOtro("payload.payment.cardTransaction.extra.terminalId", "payload.payment.cardTransaction.extra.tid");
+  p.Terminal =
+      unoUOtro("payload.payment.cardTransaction.extra.terminalId", "payload.payment.cardTransaction.extra.tid");
   LogDebug("CLOVER - Datos del procesador:");
   LogDebug("  Lote: " + p.Lote);
   LogDebug("  Cupon: " + p.Cupon);
@@ -664,8 +664,8 @@ void tCloverConnector::FinishOK(const std::string& texto, const ordered_json& m)
     TPagoClover ajeno{id, externo, monto, {}};
     ajeno.Tarjeta.Descripcion = id;
     LeerDatosPago(m, ajeno.Tarjeta);
-    LogError("CLOVER - " + ajeno.Texto() + " (venta en curso: " +
-             (VentaExternalId.empty() ? "ninguna" : VentaExternalId) + ")");
+    LogError("CLOVER - " + ajeno.Texto() +
+             " (venta en curso: " + (VentaExternalId.empty() ? "ninguna" : VentaExternalId) + ")");
     if (OnPagoAjeno) OnPagoAjeno(ajeno);
     return;
   }

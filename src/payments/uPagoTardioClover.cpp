@@ -27,7 +27,8 @@ bool SuVentaEnPantalla(const TPagoClover& pago, const TProveedoresPago& proveedo
 }  // namespace
 
 std::vector<TOpcionPagoTardio> OpcionesPagoTardio(const TPagoClover& pago, const TProveedoresPago& proveedores) {
-  if (SuVentaEnPantalla(pago, proveedores) && pago.Importe()) return {TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular};
+  if (SuVentaEnPantalla(pago, proveedores) && pago.Importe())
+    return {TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular};
   return {TOpcionPagoTardio::Anular};
 }
 

@@ -500,7 +500,8 @@ TEST_F(CobroPantallaPrueba, UnPagoTardioRegistradoEsUnaLineaDeLaVenta) {
   EXPECT_EQ(ListaTarjetas.size(), 1u);
   proveedor.CobroEnPantalla.Registrar(TProveedorPago::Clover, r);
   ASSERT_EQ(ListaTarjetas.size(), 2u);
-  const auto clover = std::find_if(ListaTarjetas.begin(), ListaTarjetas.end(), [](const auto& l) { return l->Tipo == "clover"; });
+  const auto clover =
+      std::find_if(ListaTarjetas.begin(), ListaTarjetas.end(), [](const auto& l) { return l->Tipo == "clover"; });
   ASSERT_NE(clover, ListaTarjetas.end());
   EXPECT_EQ((*clover)->Codigo, "CLOVER");
   EXPECT_EQ((*clover)->Total, Pesos(700));

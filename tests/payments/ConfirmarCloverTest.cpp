@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "payments/ConectorCloverPrueba.h"
 #include "checkout/uCobro.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosMoneda.h"
+#include "payments/ConectorCloverPrueba.h"
 #include "payments/screens/uAvisoPagoTardioClover.h"
 #include "payments/screens/uConfirmarClover.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
@@ -91,13 +91,14 @@ class ConfirmarClover : public CloverPruebaBase {
     Hasta([&] { return !dispositivo_.De("TX_START").empty() && !Botones(d).empty(); });
     dispositivo_.Automatico = false;
     const ordered_json intento = dispositivo_.De("TX_START").back()["payloadJson"]["payIntent"];
-    dispositivo_.EnviarMensaje("FINISH_OK", {{"payment",
-                                              {{"id", id},
-                                               {"externalPaymentId", intento["externalPaymentId"]},
-                                               {"amount", intento["amount"]},
-                                               {"result", "SUCCESS"},
-                                               {"cardTransaction", {{"cardType", "VISA"}, {"last4", "4242"}}},
-                                               {"transactionInfo", {{"batchNumber", "L-2"}, {"receiptNumber", "C-9"}}}}}});
+    dispositivo_.EnviarMensaje("FINISH_OK",
+                               {{"payment",
+                                 {{"id", id},
+                                  {"externalPaymentId", intento["externalPaymentId"]},
+                                  {"amount", intento["amount"]},
+                                  {"result", "SUCCESS"},
+                                  {"cardTransaction", {{"cardType", "VISA"}, {"last4", "4242"}}},
+                                  {"transactionInfo", {{"batchNumber", "L-2"}, {"receiptNumber", "C-9"}}}}}});
     QTest::keyClick(&d, Qt::Key_Escape);
   }
   std::vector<std::string> display;
@@ -363,7 +364,8 @@ TEST_F(ConfirmarClover, UnaAprobacionTrasEscSeRegistraEnLaVentaOSeAnula) {
 
     const std::string referencia = registrar ? "abc123" : "abc456";
     EXPECT_EQ(oferta.texto, TextoPagoAjenoClover(id, referencia, "123456"));
-    EXPECT_EQ(oferta.opciones, (std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}));
+    EXPECT_EQ(oferta.opciones,
+              (std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}));
     if (registrar) {
       ASSERT_EQ(ListaTarjetas.size(), 1u);
       const TTarjetas& l = *ListaTarjetas[0];

@@ -183,7 +183,7 @@ TEST_F(CobroClover, EnLaRedLocalEmparejaCobraYCancelaConEsc) {
   dispositivo_->Automatico = true;
   std::vector<TOpcionPagoTardio> opciones;
   size_t registradas = 0;
-  Cobrar(*v, [&](TfrmCobrar& f) {
+  const auto tardio = [&](TfrmCobrar& f) {
     AlAbrirseDialogoDe<TfrmConfirmarClover>([&](TfrmConfirmarClover& c) {
       Hasta([&] { return dispositivo_->De("TX_START").size() == 3; });
       dispositivo_->Automatico = false;
@@ -204,14 +204,16 @@ TEST_F(CobroClover, EnLaRedLocalEmparejaCobraYCancelaConEsc) {
     Hasta([&] { return !ListaTarjetas.empty(); }, 5);
     registradas = ListaTarjetas.size();
     QTest::keyClick(f.edtTotal, Qt::Key_Return);
-  }, false);
+  };
+  Cobrar(*v, tardio, false);
   EXPECT_EQ(opciones, (std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Registrar, TOpcionPagoTardio::Anular}));
   EXPECT_EQ(registradas, 1u);
   EXPECT_EQ(ObtenerValorTablaInt("count(*)", "Ventas", ""), 2);
-  EXPECT_EQ(ObtenerValorTabla("sCondPago || '|' || printf('%.2f', rImporte) || '|' || ifnull(sLast4Digits,'') || '|' || "
-                              "ifnull(sTarjeta,'')",
-                              "MovCaja", "sRefPago = 'PAGO-TARDIO'"),
-            "CLOVER|1000.00|5454|Mastercard");
+  EXPECT_EQ(
+      ObtenerValorTabla("sCondPago || '|' || printf('%.2f', rImporte) || '|' || ifnull(sLast4Digits,'') || '|' || "
+                        "ifnull(sTarjeta,'')",
+                        "MovCaja", "sRefPago = 'PAGO-TARDIO'"),
+      "CLOVER|1000.00|5454|Mastercard");
   EXPECT_TRUE(dispositivo_->Anulados.empty());
   v->FormClose();
   EXPECT_EQ(CloverConnector(), nullptr);

@@ -1,10 +1,10 @@
 #include "payments/screens/uAvisoPagoTardioClover.h"
 
 #include <QApplication>
-
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/globales.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
@@ -48,7 +48,9 @@ TfrmAvisoPagoTardioClover::TfrmAvisoPagoTardioClover(const TPagoClover& pago,
 }
 
 void TfrmAvisoPagoTardioClover::Mostrar(const std::vector<TOpcionPagoTardio>& opciones) {
-  const auto hay = [&](TOpcionPagoTardio o) { return std::find(opciones.begin(), opciones.end(), o) != opciones.end(); };
+  const auto hay = [&](TOpcionPagoTardio o) {
+    return std::find(opciones.begin(), opciones.end(), o) != opciones.end();
+  };
   btnRegistrar->setVisible(hay(TOpcionPagoTardio::Registrar));
   btnAnular->setVisible(hay(TOpcionPagoTardio::Anular));
 }
@@ -85,7 +87,8 @@ void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso) 
         RegistrarPagoTardio(pago, proveedores);
       } else {
         ICloverConnector* c = CloverConnector();
-        if (c == nullptr) throw Exception("No hay una terminal Clover configurada: anule el pago " + pago.Id + " en la terminal.");
+        if (c == nullptr)
+          throw Exception("No hay una terminal Clover configurada: anule el pago " + pago.Id + " en la terminal.");
         AnularPagoTardio(pago, *c);
       }
       return true;

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/globales.h"
@@ -319,7 +319,8 @@ void TfrmConfirmarClover::FormClose() {
   cerrado_ = true;
   // Another sale's approvals told during this one are offered now.
   for (const TPagoClover& p : ajenos_)
-    QTimer::singleShot(0, qApp, [p] { EjecutarAccion("TfrmConfirmarClover.PagoAjeno", [&] { OfrecerPagoTardioClover(p); }); });
+    QTimer::singleShot(0, qApp,
+                       [p] { EjecutarAccion("TfrmConfirmarClover.PagoAjeno", [&] { OfrecerPagoTardioClover(p); }); });
   ajenos_.clear();
   if (conector_ != nullptr) {
     conector_->SetOnUIState(nullptr);
