@@ -28,7 +28,7 @@ std::string TPagoClover::Texto() const { return TextoPagoAjenoClover(Id, Referen
 std::string TextoPagoAjenoClover(const std::string& id, const std::string& externo, const std::string& centavos) {
   const std::optional<Currency> importe = TPagoClover{id, externo, centavos, {}}.Importe();
   return "Clover aprobó un pago que no quedó registrado en ninguna venta (pago " + id + ", referencia " + externo +
-         ", importe $" + (importe ? MonedaATextoPunto(*importe, 2) : centavos) +
+         ", importe $" + (importe ? FormatearMonedaConMiles(*importe, 2) : centavos) +
          "): verifíquelo en la terminal y anúlelo o cóbrelo de nuevo.";
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/uFormatosMoneda.h"
 #include "payments/ConectorCloverPrueba.h"
 #include "payments/uCloverconnector.h"
+#include "support/LocalePrueba.h"
 #include "support/RegistroPrueba.h"
 
 using nlohmann::ordered_json;
@@ -364,6 +366,17 @@ TEST_F(CloverLAN, UnaAprobacionAjenaNoPagaLaVentaEnCurso) {
   }
   EXPECT_NE(TextoPagoAjenoClover("P-VIEJO", "VENTA1", "99900").find("referencia VENTA1, importe $999.00"),
             std::string::npos);
+  // The amount is shown in the screen's money format, and reads back to the
+  // same amount in the Argentine one.
+  {
+    LocaleDelPrograma local("es_AR.UTF-8");
+    ASSERT_TRUE(local.Disponible);
+    const std::string texto = TextoPagoAjenoClover("P-VIEJO", "VENTA1", "123456789");
+    const size_t desde = texto.find("importe $") + 9;
+    const std::string importe = texto.substr(desde, texto.find(')', desde) - desde);
+    EXPECT_EQ(importe, "1.234.567,89");
+    EXPECT_EQ(LeerMonedaConMiles(importe, Currency()), Currency::FromDouble(1234567.89));
+  }
   // The sale's own approval still pays it.
   eventos.clear();
   dispositivo_.EnviarMensaje("FINISH_OK",
