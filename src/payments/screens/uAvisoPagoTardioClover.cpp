@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "core/globales.h"
-#include "payments/screens/uProveedoresPagoSistema.h"
 #include "platform/Exception.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
@@ -74,9 +73,12 @@ void TfrmAvisoPagoTardioClover::Pulsar(TOpcionPagoTardio opcion) {
   if (!quedan.empty()) Mostrar(quedan);
 }
 
-void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso) {
-  TProveedoresPagoSistema& proveedores = ProveedoresPagoSistema();
-  TfrmAvisoPagoTardioClover d(pago, OpcionesPagoTardio(pago, proveedores), QApplication::activeWindow());
+void OfrecerPagoTardioClover(const TPagoClover& pago, TProveedoresPago* proveedores, const std::string& aviso) {
+  const auto opciones = [&] {
+    return proveedores != nullptr ? OpcionesPagoTardio(pago, *proveedores)
+                                  : std::vector<TOpcionPagoTardio>{TOpcionPagoTardio::Anular};
+  };
+  TfrmAvisoPagoTardioClover d(pago, opciones(), QApplication::activeWindow());
   if (!aviso.empty()) {
     d.lblError->setText(QString::fromStdString(aviso));
     d.lblError->show();
@@ -84,7 +86,9 @@ void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso) 
   d.Elegir = [&](TOpcionPagoTardio opcion, std::string& error, std::vector<TOpcionPagoTardio>& quedan) {
     try {
       if (opcion == TOpcionPagoTardio::Registrar) {
-        RegistrarPagoTardio(pago, proveedores);
+        if (proveedores == nullptr)
+          throw Exception("La venta del pago " + pago.Id + " ya no está en pantalla: anule el pago en la terminal.");
+        RegistrarPagoTardio(pago, *proveedores);
       } else {
         ICloverConnector* c = CloverConnector();
         if (c == nullptr)
@@ -95,7 +99,7 @@ void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso) 
     } catch (const std::exception& e) {
       LogError(std::string("TfrmAvisoPagoTardioClover: ") + e.what());
       error = e.what();
-      quedan = OpcionesPagoTardio(pago, proveedores);
+      quedan = opciones();
       return false;
     }
   };
@@ -103,12 +107,13 @@ void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso) 
   d.exec();
 }
 
-void MostrarAnulacionClover(const std::string& id, bool anulado, const std::string& motivo) {
+void MostrarAnulacionClover(const std::string& id, bool anulado, const std::string& motivo,
+                            TProveedoresPago* proveedores) {
   const TPagoClover pago = TomarAnulacionPendiente(id);
   if (anulado) {
     MessageDlg("Clover", TextoPagoAnuladoClover(id), mtInformation, mbOK);
   } else if (!pago.Id.empty()) {
-    OfrecerPagoTardioClover(pago, TextoPagoNoAnuladoClover(pago, motivo));
+    OfrecerPagoTardioClover(pago, proveedores, TextoPagoNoAnuladoClover(pago, motivo));
   } else {
     TPagoClover sinDatos;
     sinDatos.Id = id;

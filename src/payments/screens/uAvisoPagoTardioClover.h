@@ -8,8 +8,8 @@
 // charged card is never left unaccounted. Esc and the title bar's close do
 // nothing.
 //
-// OfrecerPagoTardioClover opens it modally for the process's collection and
-// connector; the device's answer to a reversal is shown by
+// OfrecerPagoTardioClover opens it modally for the given collection and the
+// process's connector; the device's answer to a reversal is shown by
 // MostrarAnulacionClover, and a refused reversal offers the payment again.
 #include <QDialog>
 #include <QLabel>
@@ -43,9 +43,11 @@ class TfrmAvisoPagoTardioClover : public QDialog {
   void Pulsar(TOpcionPagoTardio opcion);
 };
 
-// Opens the box for `pago` against ProveedoresPagoSistema() and
-// CloverConnector(); `aviso` is shown first in lblError ("" none).
-void OfrecerPagoTardioClover(const TPagoClover& pago, const std::string& aviso = "");
+// Opens the box for `pago` against `proveedores` (the collection on screen;
+// nullptr offers only the reversal) and CloverConnector(); `aviso` is shown
+// first in lblError ("" none).
+void OfrecerPagoTardioClover(const TPagoClover& pago, TProveedoresPago* proveedores, const std::string& aviso = "");
 // The device's answer to a reversal sent from the box: told when done; a
 // refused one offers its payment again.
-void MostrarAnulacionClover(const std::string& id, bool anulado, const std::string& motivo);
+void MostrarAnulacionClover(const std::string& id, bool anulado, const std::string& motivo,
+                            TProveedoresPago* proveedores);

@@ -156,7 +156,8 @@ void TfrmConfirmarClover::FormShow() {
   if (iniciado_ || !IniciarAlMostrar) return;
   iniciado_ = true;
   // The sale starts once the dialog is on screen; dropped if it goes first.
-  QMetaObject::invokeMethod(this, [this] { Iniciar(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Iniciar(); }, Qt::QueuedConnection);
 }
 
 void TfrmConfirmarClover::CerrarLuego(int resultado) {
@@ -318,9 +319,11 @@ void TfrmConfirmarClover::FormClose() {
   }
   cerrado_ = true;
   // Another sale's approvals told during this one are offered now.
+  TProveedoresPago* const proveedores = Proveedores;
   for (const TPagoClover& p : ajenos_)
-    QTimer::singleShot(0, qApp,
-                       [p] { EjecutarAccion("TfrmConfirmarClover.PagoAjeno", [&] { OfrecerPagoTardioClover(p); }); });
+    QTimer::singleShot(0, qApp, [p, proveedores] {
+      EjecutarAccion("TfrmConfirmarClover.PagoAjeno", [&] { OfrecerPagoTardioClover(p, proveedores); });
+    });
   ajenos_.clear();
   if (conector_ != nullptr) {
     conector_->SetOnUIState(nullptr);
@@ -329,11 +332,12 @@ void TfrmConfirmarClover::FormClose() {
     // down, an approval already on the wire) is shown to the cashier with
     // its reference and amount, and offered to record in its sale or to
     // reverse at the device, until the next dialog takes the events.
-    conector_->SetOnForeignPayment([](const TPagoClover& pago) {
-      EjecutarAccion("TfrmConfirmarClover.PagoTardio", [&] { OfrecerPagoTardioClover(pago); });
+    conector_->SetOnForeignPayment([proveedores](const TPagoClover& pago) {
+      EjecutarAccion("TfrmConfirmarClover.PagoTardio", [&] { OfrecerPagoTardioClover(pago, proveedores); });
     });
-    conector_->SetOnPaymentVoided([](const std::string& id, bool anulado, const std::string& motivo) {
-      EjecutarAccion("TfrmConfirmarClover.Anulacion", [&] { MostrarAnulacionClover(id, anulado, motivo); });
+    conector_->SetOnPaymentVoided([proveedores](const std::string& id, bool anulado, const std::string& motivo) {
+      EjecutarAccion("TfrmConfirmarClover.Anulacion",
+                     [&] { MostrarAnulacionClover(id, anulado, motivo, proveedores); });
     });
     conector_->SetOnSaleResponseFail(nullptr);
     conector_->SetOnPaymentCancel(nullptr);

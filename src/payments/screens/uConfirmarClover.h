@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "checkout/uProveedoresPago.h"
 #include "payments/uCloverBase.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uformbase.h"
@@ -47,6 +48,10 @@ class TfrmConfirmarClover : public TfrmBase {
   // Written by the caller.
   Currency Importe;
   std::string ReferenciaExterna;
+  // The collection the payment belongs to: a late approval is offered to it
+  // (the providers object lives for the whole process). nullptr offers only
+  // the reversal.
+  TProveedoresPago* Proveedores = nullptr;
   // Read by the caller.
   TResultMediosDePago Resultado;
   std::string IdPago;

@@ -46,6 +46,7 @@ TRespuestaPago ConfirmarClover(const TSolicitudPago& s) {
   d.lblTotal->setText(QString::fromStdString(s.Etiqueta));
   d.Importe = s.Importe;
   d.ReferenciaExterna = s.Referencia;
+  d.Proveedores = &ProveedoresPagoSistema();
   AplicarTema(&d);
   r.Resultado = d.exec();
   r.Estado = d.gsResultPago;
