@@ -403,6 +403,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/uRespuestaProvisoria.h"
 #include "shell/uTerminacion.h"
 
 // The members of each hooks struct, in declaration order. The build checks
@@ -553,22 +554,6 @@ void QuitarEnlaces();
 // The hooks that are empty now, as "EnlacesDatos.AvisoSimple", in the order
 // above.
 std::vector<std::string> EnlacesSinInstalar();
-
-// An interim answer (its screen or subsystem is not built yet): the callable
-// wrapped so that EnlacesProvisorios finds it installed. Every interim answer
-// is made with Provisorio.
-template <typename F>
-struct TRespuestaProvisoria {
-  F Respuesta;
-  template <typename... A>
-  decltype(auto) operator()(A&&... argumentos) const {
-    return Respuesta(std::forward<A>(argumentos)...);
-  }
-};
-template <typename F>
-TRespuestaProvisoria<F> Provisorio(F respuesta) {
-  return {std::move(respuesta)};
-}
 
 // The hooks that answer now with an interim answer (made by Provisorio), as
 // "EnlacesMenu.AbrirFormulario", in the order above.

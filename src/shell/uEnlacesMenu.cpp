@@ -4,7 +4,7 @@
 
 #include "core/globales.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/uRespuestaProvisoria.h"
 #include "ui/uMessageDlg.h"
 
 TEnlacesMenu EnlacesMenu;

@@ -62,14 +62,7 @@ class ComandosMesa : public MesasVentana_ {
       cajas_.push_back(t + "|" + x);
       return kResCancelar;
     };
-    EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-      TTarjetas& t = AgregarTarjeta();
-      t.Nombre = "Efectivo";
-      t.Codigo = "EFE";
-      t.Tipo = "efectivo";
-      t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
-      return true;
-    };
+    CobroEnEfectivo();
   }
   std::string V(const std::string& sql) {
     TkbmMemTable t;

@@ -46,20 +46,8 @@ class ImportesPantallas : public ShellPrueba {
     ShellPrueba::SetUp();
     EmpresaDemoConNube();
     ASSERT_NO_FATAL_FAILURE(EntrarDemo());
-    EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-      TTarjetas& t = AgregarTarjeta();
-      t.Nombre = "Efectivo";
-      t.Codigo = "EFE";
-      t.Tipo = "efectivo";
-      t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
-      return true;
-    };
-    v_ = std::make_unique<TfrmMain>(false);
-    v_->UltimoUsuario = LocalPOS.lastuser;
-    v_->Incializar();
-    v_->show();
-    v_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+    CobroEnEfectivo();
+    ASSERT_NO_FATAL_FAILURE(AbrirVentana(v_));
   }
   void TearDown() override {
     v_.reset();

@@ -48,14 +48,7 @@ class PedidosMesa : public ShellPrueba {
     };
     EnlacesVenta.MostrarError = [this](const std::string& t, const std::string& x) { mensajes_.push_back(t + "|" + x); };
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
-    EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
-      TTarjetas& t = AgregarTarjeta();
-      t.Nombre = "Efectivo";
-      t.Codigo = "EFE";
-      t.Tipo = "efectivo";
-      t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
-      return true;
-    };
+    CobroEnEfectivo();
   }
   void AbrirVentana(std::unique_ptr<TfrmMain>& v, TPantallaVenta*& p) {
     v = std::make_unique<TfrmMain>(false);

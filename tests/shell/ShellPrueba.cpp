@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+#include "checkout/uCobrarVenta.h"
+#include "checkout/uEnlacesCobro.h"
 #include "core/globales.h"
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
@@ -29,6 +31,7 @@
 #include "shell/uArranque.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uEnlacesArranque.h"
+#include "sale/uTarjetas.h"
 #include "shell/uLogin.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +206,26 @@ void ShellPrueba::EmpresaDemoConNube() {
   CopiarEmpresaDemo();
   nube_ = std::make_unique<NubePrueba>();
   ApuntarA(nube_->BaseApi());
+}
+
+void ShellPrueba::CobroEnEfectivo() {
+  EnlacesCobro.MostrarFormCobrar = [](TCobrarVenta&, TFormCobrar& form) {
+    TTarjetas& t = AgregarTarjeta();
+    t.Nombre = "Efectivo";
+    t.Codigo = "EFE";
+    t.Tipo = "efectivo";
+    t.TotalBilletes = t.Total = t.TotalConCoeficiente = form.TotalACobrar;
+    return true;
+  };
+}
+
+void ShellPrueba::AbrirVentana(std::unique_ptr<TfrmMain>& v) {
+  v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  v->show();
+  v->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
 }
 
 void ShellPrueba::EntrarDemo() {

@@ -38,6 +38,11 @@ class ShellPrueba : public testing::Test {
   // Logs in as the demo administrator, the login's timer running at once; a
   // login that does not succeed fails the test.
   void EntrarDemo();
+  // The collection accepts at once, the whole amount in cash ("Efectivo").
+  static void CobroEnEfectivo();
+  // The main window as the program opens it after the login, shown and
+  // active, into `v`.
+  static void AbrirVentana(std::unique_ptr<TfrmMain>& v);
   // Runs one SQL statement on the demo company's database of this test.
   void Sql(const std::string& sql);
   // Pumps events (the window's threads synchronise with the main thread)

@@ -47,12 +47,7 @@ class TopeDescuentoVentana : public ShellPrueba {
     EnlacesDatos.AvisoSimple = [](const std::string& texto) { LogError("Aviso: " + texto); };
     // The point of sale allows discounts: only the customer's cap limits.
     LocalPOS.rTopeDescuento = 100;
-    v_ = std::make_unique<TfrmMain>(false);
-    v_->UltimoUsuario = LocalPOS.lastuser;
-    v_->Incializar();
-    v_->show();
-    v_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(v_.get()));
+    ASSERT_NO_FATAL_FAILURE(AbrirVentana(v_));
     p_ = PantallaVentaActual();
     ASSERT_NE(p_, nullptr);
     ASSERT_NE(p_->ClienteVenta(), nullptr);
