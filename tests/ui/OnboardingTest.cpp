@@ -133,7 +133,11 @@ TEST_F(Recorrido, SinPasosVisiblesSeCierraEnseguida) {
   for (QPushButton* b : botones_) b->hide();
   QPointer<TfrmOnboarding> t = Nuevo();
   t->MostrarPaso();
-  EXPECT_TRUE(Esperar([&] { return t.isNull(); }, std::chrono::seconds(5), true));
+  // Closed before it was ever shown: it asked to be deleted, which the event
+  // loop does (asked from the test's body, only sending the deferred deletes
+  // runs it).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(t.isNull());
 }
 
 TEST_F(Recorrido, CercaDelBordeLaCajaVaArribaYALaDerecha) {
