@@ -57,12 +57,12 @@ class ComandosMesa : public MesasVentana_ {
   }
   void Ejecutar(const char* accion) { v_->Accion(accion)->trigger(); }
   // The checkout's collection screen pays the whole amount in cash.
-  void CobroEnEfectivo() {
+  void CobroEnEfectivoConMensajes() {
     EnlacesCobro.Mensaje = [this](const std::string& t, const std::string& x, uint8_t, uint8_t, uint8_t) {
       cajas_.push_back(t + "|" + x);
       return kResCancelar;
     };
-    CobroEnEfectivo();
+    ShellPrueba::CobroEnEfectivo();
   }
   std::string V(const std::string& sql) {
     TkbmMemTable t;
@@ -499,7 +499,7 @@ TEST_F(ComandosMesa, ElIndicadorDelCarritoWebYLasPantallasDePedidos) {
 // order prints at once, with the voucher's number.
 TEST_F(ComandosMesa, LaVentaDeMostradorBarreLaCocinaConSuComprobante) {
   ASSERT_NO_FATAL_FAILURE(AbrirComandos());
-  CobroEnEfectivo();
+  CobroEnEfectivoConMensajes();
   RedDeCocina();
   LocalPOS.ImprimirComandasEnMostrador = true;
   Escanear("0052");
@@ -516,7 +516,7 @@ TEST_F(ComandosMesa, LaVentaDeMostradorBarreLaCocinaConSuComprobante) {
 // and charged in cash.
 TEST_F(ComandosMesa, CadaSubcuentaSeCobraAparteYLaMesaQuedaLibre) {
   ASSERT_NO_FATAL_FAILURE(AbrirComandos());
-  CobroEnEfectivo();
+  CobroEnEfectivoConMensajes();
   IrAMesa(3);
   Escanear("0052");
   Escanear("0053");

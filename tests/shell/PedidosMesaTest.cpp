@@ -51,12 +51,7 @@ class PedidosMesa : public ShellPrueba {
     CobroEnEfectivo();
   }
   void AbrirVentana(std::unique_ptr<TfrmMain>& v, TPantallaVenta*& p) {
-    v = std::make_unique<TfrmMain>(false);
-    v->UltimoUsuario = LocalPOS.lastuser;
-    v->Incializar();
-    v->show();
-    v->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    ASSERT_NO_FATAL_FAILURE(ShellPrueba::AbrirVentana(v));
     p = PantallaVentaActual();
     ASSERT_NE(p, nullptr);
   }
