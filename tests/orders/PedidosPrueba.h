@@ -36,6 +36,7 @@
 #include "sale/uTarjetas.h"
 #include "sale/uVentaACobrar.h"
 #include "sale/uVentaEnCurso.h"
+#include "support/TablasCobroPrueba.h"
 
 class PedidosPrueba : public BaseLocalPrueba {
  protected:
@@ -272,21 +273,8 @@ class PedidosPrueba : public BaseLocalPrueba {
     Sql(sql);
     TMovcaja::ObtenerSQLCreateTable(sql);
     Sql(sql);
-    Sql("CREATE TABLE Productos (id TEXT(36) PRIMARY KEY, sNombre TEXT(100), sTipoProducto TEXT(1), rStock REAL, "
-        "iPuntosFidelizacion INTEGER);"
-        "CREATE TABLE Productosextendido (id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), idProducto TEXT(36), "
-        "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
-        "CREATE TABLE Cajas (id TEXT(36) PRIMARY KEY, idPV INTEGER, fInicio TEXT(24), fCierre TEXT(24), "
-        "rSaldoInicial REAL, rEntradas REAL, rSalidas REAL, rSaldoFinal REAL, sOperadorApertura TEXT(50), "
-        "sOperadorCierre TEXT(50));"
-        "CREATE TABLE TiposMovCaja (id TEXT(36) PRIMARY KEY, sTipoMovCaja TEXT(50), iTipo INTEGER);"
-        "CREATE TABLE TiposCondVenta (id TEXT(36) PRIMARY KEY, sCondVenta TEXT(3), bContado TEXT(1));"
-        "CREATE TABLE TiposCondPago (id TEXT(36) PRIMARY KEY, sCondPago TEXT(3), sDescripcion TEXT(50), "
-        "iTipo INTEGER);"
-        "CREATE TABLE Clientes (id TEXT(36) PRIMARY KEY, sRazonSocial TEXT(100), sCondicionIVA TEXT(30), "
-        "sCUIT TEXT(20), sDocumento TEXT(20), rLimiteCredito REAL, bActivo TEXT(1), bFidelizar TEXT(1), "
-        "DeletedOn TEXT(24));"
-        "INSERT INTO TiposCondVenta (id, sCondVenta, bContado) VALUES ('1', 'CDO', 'T'), ('2', 'CRE', 'F');"
+    Sql(kSqlTablasQueLeeElCobro);
+    Sql("INSERT INTO TiposCondVenta (id, sCondVenta, bContado) VALUES ('1', 'CDO', 'T'), ('2', 'CRE', 'F');"
         "INSERT INTO TiposMovCaja (id, sTipoMovCaja, iTipo) VALUES ('7', 'Venta Contado', 1);"
         "INSERT INTO Clientes (id, sRazonSocial, sCondicionIVA, sCUIT, sDocumento, rLimiteCredito, bActivo, "
         "bFidelizar) VALUES ('cli-0', 'Consumidor Final', 'Consumidor Final', '', '', 0, 'T', 'F');");
