@@ -66,6 +66,7 @@
 #include "shell/uCajasMensaje.h"
 #include "shell/uTerminacion.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
+#include "ui/uCapaFlujo.h"
 #include "ui/uEscritorio.h"
 #include "shell/uRegistroExcepciones.h"
 #include "sync/uSyncThread.h"
@@ -550,14 +551,13 @@ void TfrmMain::CrearComponentes() {
   capaVenta->setSpacing(4);
   auto* herramientas = new QWidget(AreaVenta_);
   herramientas->setObjectName("pnlHerramientasVenta");
-  auto* capaHerr = new QHBoxLayout(herramientas);
-  capaHerr->setContentsMargins(0, 0, 0, 0);
-  // The row gives way to the window's width (its last buttons are cut at
-  // narrow sizes; each is also a command of the menus and keys): with the
-  // tables' buttons it would otherwise make the window wider than the
-  // screen.
-  capaHerr->setSizeConstraint(QLayout::SetNoConstraint);
-  herramientas->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // The row wraps onto a second row on a narrow window (with the tables'
+  // buttons it is wider than a 1280-pixel screen's sale area), so no
+  // caption is cut and the window is never wider than the screen.
+  auto* capaHerr = new TCapaFlujo(herramientas, 4);
+  QSizePolicy politicaHerr(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  politicaHerr.setHeightForWidth(true);
+  herramientas->setSizePolicy(politicaHerr);
   sbVendedor = new QComboBox(herramientas);
   sbVendedor->setObjectName("sbVendedor");
   capaHerr->addWidget(sbVendedor);
@@ -577,7 +577,6 @@ void TfrmMain::CrearComponentes() {
   sbDNICliente = NuevoBoton(herramientas, "sbDNICliente", "DNI");
   sbCambiarCliente = NuevoBoton(herramientas, "sbCambiarCliente", "Cambiar cliente");
   sbNuevoCliente = NuevoBoton(herramientas, "sbNuevoCliente", "Nuevo cliente");
-  capaHerr->addStretch(1);
   capaVenta->addWidget(herramientas);
   ProductosGrid = new QTableWidget(0, 5, AreaVenta_);
   ProductosGrid->setObjectName("ProductosGrid");

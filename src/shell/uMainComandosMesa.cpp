@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +35,7 @@
 #include "shell/uMainCarritoWeb.h"
 #include "shell/uMain.h"
 #include "shell/uMainMesas.h"
+#include "ui/uCapaFlujo.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uMessageDlg.h"
 #include "core/uServidorLAN.h"
@@ -137,14 +137,13 @@ TMainComandosMesa::TMainComandosMesa(TfrmMain& ventana, TMainMesas& mesas)
   if (Ventana.sbImpirmirComanda != nullptr)
     Ventana.sbImpirmirComanda->setDefaultAction(Ventana.Accion("actMainReImprimirComanda"));
   QWidget* fila = Ventana.AreaVenta()->findChild<QWidget*>("pnlHerramientasVenta");
-  auto* capa = fila != nullptr ? qobject_cast<QHBoxLayout*>(fila->layout()) : nullptr;
+  auto* capa = fila != nullptr ? dynamic_cast<TCapaFlujo*>(fila->layout()) : nullptr;
   const auto boton = [&](const char* nombre, QAction* a) {
     auto* b = new QToolButton(fila != nullptr ? fila : Ventana.AreaVenta());
     b->setObjectName(nombre);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setDefaultAction(a);
-    // Before the row's closing stretch.
-    if (capa != nullptr) capa->insertWidget(std::max(capa->count() - 1, 0), b);
+    if (capa != nullptr) capa->insertWidget(capa->count(), b);
     return b;
   };
   sbSepararCuenta = boton("sbSepararCuenta", separar);

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "shell/uEnlacesPedidos.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMain.h"
+#include "ui/uCapaFlujo.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMesaButton.h"
 #include "ui/uMessageDlg.h"
@@ -82,7 +82,7 @@ TMainMesas::TMainMesas(TfrmMain& ventana)
   sbMesa = new TBotonMesaPrincipal(Ventana.AreaVenta());
   if (QAction* a = Ventana.Accion("actMainMesa")) sbMesa->setDefaultAction(a);
   if (QWidget* fila = Ventana.AreaVenta()->findChild<QWidget*>("pnlHerramientasVenta"))
-    if (auto* capa = qobject_cast<QHBoxLayout*>(fila->layout())) capa->insertWidget(0, sbMesa);
+    if (auto* capa = dynamic_cast<TCapaFlujo*>(fila->layout())) capa->insertWidget(0, sbMesa);
   PintarBotonMesa(true, *sbMesa, false);
 
   Barra = qobject_cast<TBarraMesas*>(Ventana.vsBarraMesas);

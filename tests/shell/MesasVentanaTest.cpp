@@ -97,6 +97,31 @@ TEST_F(MesasVentana_, LaBarraPintaCadaMesaDaSuHintYAbreLaMesaPulsada) {
   EXPECT_FALSE(m_->Principal.AbriendoMesa);
 }
 
+// At a table the sale's tool row holds the table's buttons too: at the
+// screen sizes of the counter every caption shows whole, inside the row,
+// wrapping onto a second row where one does not fit.
+TEST_F(MesasVentana_, LaFilaDeHerramientasMuestraCadaBotonEnteroALasDosMedidas) {
+  ASSERT_NO_FATAL_FAILURE(Abrir());
+  IrAMesa(3);
+  ASSERT_EQ(Caption(), "Mesa 3 (F9)");
+  QWidget* fila = v_->AreaVenta()->findChild<QWidget*>("pnlHerramientasVenta");
+  ASSERT_NE(fila, nullptr);
+  for (const QSize medida : {QSize(1280, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(medida.width());
+    v_->resize(medida);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    int visibles = 0;
+    for (QToolButton* b : fila->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+      if (!b->isVisible()) continue;
+      ++visibles;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+      EXPECT_TRUE(fila->rect().contains(b->geometry())) << b->text().toStdString();
+    }
+    EXPECT_GE(visibles, 8);
+  }
+}
+
 TEST_F(MesasVentana_, F9CambiaDeMesaYCuidaLaVentaDeMostrador) {
   ASSERT_NO_FATAL_FAILURE(Abrir());
   // Tables off and no delivery: the command does nothing.
