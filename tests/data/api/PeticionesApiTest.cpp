@@ -280,7 +280,8 @@ TEST_F(PeticionesApiTest, SinSesionEnLaNubeNoSePideClimaNiBilletesNiSeInformaErr
   LocalPOS.TokenAPI = "";
   LocalPOS.sPais = "ARGENTINA";
   LocalPOS.Billetes = "[10]";
-  LocalPOS.BilletesUltimoDescargado = "2020-01-01";
+  // Downloaded yesterday: today they would be asked for again.
+  LocalPOS.BilletesUltimoDescargado = LocalDesdeAhora(-std::chrono::hours(24)).substr(0, 10);
   nube_->LimpiarPeticiones();
   ObtenerTokenClima();
   ObtenerBilletesDesdeApi();
