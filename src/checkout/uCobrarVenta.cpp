@@ -988,24 +988,8 @@ void TCobrarVenta::GuardarComprobante(bool ConImportes) {
   LogDebug("VerificarYHacerFacturaElectronica");
   if (EnlacesCobro.EmitirAntesDeGuardar) EnlacesCobro.EmitirAntesDeGuardar(*this);
   if (!ErrorFE.empty()) throw Exception(ErrorFE);
-  try {
-    LogDebug("GuardarVentasMain");
-    GuardarVentasMain();
-    LogDebug("GuardarVentasItemsMain");
-    GuardarVentasItemsMain();
-    if (puntosDelCierre_) {
-      LogDebug("GuardarPuntosFidelizacion");
-      GuardarPuntosFidelizacion();
-    }
-    LogDebug("GuardarMovimientoDeCajaMain");
-    GuardarMovimientoDeCajaMain(ConImportes);
-  } catch (...) {
-    // Nothing of the voucher reached the database; the gathered rows and
-    // the pending in-memory changes go with it.
-    transaccion_.Descartar();
-    stockEnMemoria_.clear();
-    throw;
-  }
+  EscribirVenta(ConImportes, puntosDelCierre_);
+  ImprimirCuponesMercadoPago();
 }
 
 bool TCobrarVenta::CerrarFactura() {

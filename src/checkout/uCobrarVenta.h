@@ -19,8 +19,9 @@
 //   kitchen order                                HayProductosParaComanda
 //   exchange                                     SepararRenglonesCambio,
 //                                                CalcularTotalesRenglones
-//   saving (uGuardarVenta.cpp)                   GuardarVentasMain,
+//   saving (uGuardarVenta.cpp)                   EscribirVenta: GuardarVentasMain,
 //                                                GuardarVentasItemsMain,
+//                                                GuardarPuntosFidelizacion,
 //                                                GuardarMovimientoDeCajaMain
 //   one voucher, issue and close                 AbrirFactura, CerrarFactura
 //   loyalty points                               GuardarPuntosFidelizacion
@@ -36,6 +37,10 @@
 // (checkout/uComprobanteLocal.h); the in-memory product table changes only
 // after that commit. A failure anywhere before leaves nothing in the
 // database.
+//
+// EscribirVenta is the one writer of a sale: the counter's voucher and the
+// local server's table checkout both store their sale through it, so every
+// column and rule of the sale's rows is written in one place.
 //
 // Worker threads: SolicitarCAEEnHilo and EnviarTrabajoAlHiloImpresion hand
 // a job to a worker thread and wait for it (processing the application's
@@ -58,6 +63,7 @@
 
 #include "checkout/uComprobanteLocal.h"
 #include "platform/Currency.h"
+#include "sale/uTarjetas.h"
 #include "sale/uTotalesVenta.h"
 
 class TDataSet;
@@ -357,6 +363,31 @@ class TCobrarVenta {
   void GuardarVentasItemsMain();
   void GuardarMovimientoDeCajaMain(bool ConImportes);
 
+  // ---- The one writer of a sale. The sale's rows (GuardarVentasMain's
+  // header, GuardarVentasItemsMain's items with their stock, the loyalty
+  // movement when `ConPuntos`, the cash rows of GuardarMovimientoDeCajaMain)
+  // gathered into one transaction, the caller's own statements `antes` first
+  // and `despues` last, committed together; the in-memory stock follows the
+  // commit. On failure nothing is written and the error passes on. No
+  // payment coupon is printed here (AbrirFactura prints the counter's).
+  using TSentenciasPropias = std::function<void(TTransaccionComprobante&)>;
+  void EscribirVenta(bool ConImportes, bool ConPuntos, const TSentenciasPropias& antes = {},
+                     const TSentenciasPropias& despues = {});
+  // What a caller other than the counter sets for it.
+  // The sale's payment lines; null: the collection screen's ListaTarjetas.
+  const TListaTarjetas* Pagos = nullptr;
+  // The open cash box the caller checked; empty: the point of sale's open
+  // box, a new one opened when there is none.
+  std::string IdCaja;
+  // The voucher number is taken inside the transaction (one more than the
+  // highest of the point of sale and voucher type), not NumeroComprobante,
+  // so two stations writing at once cannot take the same one.
+  bool NumerarEnTransaccion = false;
+  // The serial fiscal controller's counter numbers the sale's CAE
+  // (EnlacesCobro.ContadorImpresoraFiscal); false for a sale that no fiscal
+  // controller prints.
+  bool ConControladorFiscal = true;
+
   // ---- One voucher and the whole closing. AbrirFactura issues and saves
   // one voucher; on failure its rows are not in the database (the interest
   // line is removed) and the error passes on. CerrarFactura issues the
@@ -408,6 +439,12 @@ class TCobrarVenta {
   template <typename Opciones>
   void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
   void AplicarStockEnMemoria();
+  // The saving steps' parts: a new, empty transaction; the header row; the
+  // cash rows; the commit.
+  void EmpezarComprobante();
+  void AgregarFilaVenta();
+  void AgregarMovimientosDeCaja(bool ConImportes);
+  void ConfirmarComprobante();
   // The Mercado Pago payment coupons of the stored voucher
   // (EnlacesCobro.ImprimirCuponPago), one per Mercado Pago payment line.
   void ImprimirCuponesMercadoPago();

@@ -1,6 +1,8 @@
-// Saving a voucher: the sale header, its items with their stock effects
-// (recipe components and kept options) and its cash movements, gathered
-// into one transaction and committed by GuardarMovimientoDeCajaMain.
+// Saving a sale: the sale header, its items with their stock effects
+// (recipe components and kept options), its loyalty movement and its cash
+// movements, gathered into one transaction and committed together. The one
+// writer of a sale (EscribirVenta): the counter's vouchers and the local
+// server's table checkout store their sales here.
 //
 // The compositions of recipes and of kept options are read from the local
 // database, never from the screen's in-memory copies, so a busy table never
@@ -8,6 +10,7 @@
 // component is an error. The screen's in-memory product table takes the
 // stock changes only after the commit.
 #include <cmath>
+#include <optional>
 
 #include "checkout/uCobrarVenta.h"
 #include "checkout/uEnlacesCobro.h"
@@ -67,6 +70,27 @@ Currency Moneda(const TValor& v) {
 int64_t Numero(const std::string& s) {
   const auto n = CUITANumero(s);
   return n ? *n : 0;
+}
+
+// A whole number read from the database, stored as an integer or a real.
+std::optional<int64_t> EnteroDeBase(const TValor& v) {
+  if (v.tipo() == TValor::Tipo::Entero) return v.entero();
+  if (v.tipo() == TValor::Tipo::Real) return static_cast<int64_t>(std::llround(v.real()));
+  return std::nullopt;
+}
+
+// The INSERT `s` with one more column whose value the statement reads
+// itself inside the transaction (`expresion`, with its own bound values).
+TSentenciaSQL ConColumnaLeida(TSentenciaSQL s, const std::string& columna, const std::string& expresion,
+                              const std::vector<TValor>& valores) {
+  const size_t marcas = s.Texto.find(") VALUES (");
+  if (marcas == std::string::npos || s.Texto.back() != ')')
+    throw Exception("No se puede Agregar Venta: sentencia inválida");
+  s.Texto.insert(marcas, "," + columna);
+  s.Texto.pop_back();
+  s.Texto += "," + expresion + ")";
+  for (const TValor& v : valores) s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, v);
+  return s;
 }
 
 }  // namespace
@@ -135,14 +159,48 @@ void TCobrarVenta::ProcesarOpcionales(const Opciones& opciones, Currency cantida
   }
 }
 
-void TCobrarVenta::GuardarVentasMain() {
-  if (!dsRenglones) throw Exception("No se puede Agregar Venta: no hay renglones de venta.");
+void TCobrarVenta::EscribirVenta(bool ConImportes, bool ConPuntos, const TSentenciasPropias& antes,
+                                 const TSentenciasPropias& despues) {
+  try {
+    EmpezarComprobante();
+    if (antes) antes(transaccion_);
+    LogDebug("GuardarVentasMain");
+    AgregarFilaVenta();
+    LogDebug("GuardarVentasItemsMain");
+    GuardarVentasItemsMain();
+    if (ConPuntos) {
+      LogDebug("GuardarPuntosFidelizacion");
+      GuardarPuntosFidelizacion();
+    }
+    LogDebug("GuardarMovimientoDeCajaMain");
+    AgregarMovimientosDeCaja(ConImportes);
+    if (despues) despues(transaccion_);
+    ConfirmarComprobante();
+  } catch (...) {
+    // Nothing of the sale reached the database; the gathered rows and the
+    // pending in-memory changes go with it.
+    transaccion_.Descartar();
+    stockEnMemoria_.clear();
+    throw;
+  }
+}
+
+void TCobrarVenta::EmpezarComprobante() {
   // A voucher starts its own transaction: anything left of an earlier,
   // failed attempt goes.
   transaccion_.Descartar();
   stockEnMemoria_.clear();
   transaccion_.AntesDeSentencia = AntesDeSentencia;
   ahora_ = FechaAISO(Now());
+}
+
+void TCobrarVenta::GuardarVentasMain() {
+  EmpezarComprobante();
+  AgregarFilaVenta();
+}
+
+void TCobrarVenta::AgregarFilaVenta() {
+  if (!dsRenglones) throw Exception("No se puede Agregar Venta: no hay renglones de venta.");
   LogTiempo("TVentas.Create");
   TVentas v;
   if (LocalPOS.iTipoPV == 3 && TipoComprobante != "PSP" && TipoComprobante != "NCP") {
@@ -150,7 +208,7 @@ void TCobrarVenta::GuardarVentasMain() {
     v.caefchvto = ResultadoFE.CAEFchVto;
   }
   // A serial fiscal controller numbers the sale after the counter it read.
-  if (EnlacesCobro.ContadorImpresoraFiscal)
+  if (ConControladorFiscal && EnlacesCobro.ContadorImpresoraFiscal)
     if (const int32_t contador = EnlacesCobro.ContadorImpresoraFiscal(); contador > 0)
       v.cae = std::to_string(contador + 1);
   v.idempresa = LocalPOS.idEmpresa;
@@ -168,7 +226,7 @@ void TCobrarVenta::GuardarVentasMain() {
     LogDebug("Guardando Venta " + TipoComprobante + "-" + PuntoVenta + "-" + std::to_string(NumeroComprobante));
 
   LogTiempo("TVentas Clientes");
-  v.idnumdoc = NumeroComprobante;
+  if (!NumerarEnTransaccion) v.idnumdoc = NumeroComprobante;
   v.idcliente = Campo(dsClientes, "id");
   v.doctipo = 80;
   v.iaplicstock = iAplicStock;
@@ -218,7 +276,7 @@ void TCobrarVenta::GuardarVentasMain() {
   } else {
     const auto f = LeerFilasComprobante("Pedidos", "SELECT icomensales FROM Pedidos WHERE iMesa = ? LIMIT 1",
                                         {TParametroSQL(1, TValor::Entero(Mesa))});
-    if (!f.empty() && f[0][0].tipo() == TValor::Tipo::Entero) v.icomensales = static_cast<int32_t>(f[0][0].entero());
+    if (const auto n = f.empty() ? std::nullopt : EnteroDeBase(f[0][0])) v.icomensales = static_cast<int32_t>(*n);
   }
   v.sconcepto = std::to_string(Mesa);
   if (RecortarBlancos(CondicionVenta).empty()) CondicionVenta = "CDO";
@@ -259,7 +317,13 @@ void TCobrarVenta::GuardarVentasMain() {
   v.insertedon = ahora_;
   if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
   LogTiempo("TVentas Agregar Registro");
-  transaccion_.Agregar(v.ObtenerSentenciaInsert(false), "Ventas", "No se puede Agregar Venta: ");
+  TSentenciaSQL s = v.ObtenerSentenciaInsert(false);
+  if (NumerarEnTransaccion)
+    s = ConColumnaLeida(std::move(s), "idnumdoc",
+                        "(SELECT COALESCE(MAX(CAST(idNumDoc AS INTEGER)), 0) + 1 FROM Ventas WHERE idPV = ? AND "
+                        "idTipoDoc = ?)",
+                        {TValor::Entero(LocalPOS.IdPVActual), TValor::Texto(TipoComprobante)});
+  transaccion_.Agregar(std::move(s), "Ventas", "No se puede Agregar Venta: ");
 }
 
 void TCobrarVenta::GuardarVentasItemsMain() {
@@ -276,7 +340,7 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     it.idempresa = LocalPOS.idEmpresa;
     it.idtipodoc = TipoComprobante;
     it.idpv = LocalPOS.IdPVActual;
-    it.idnumdoc = NumeroComprobante;
+    if (!NumerarEnTransaccion) it.idnumdoc = NumeroComprobante;
     it.idnumlinea = linea;
     it.idproducto = idProducto;
     const std::string tipo = r.FieldByName("sTipoProducto").AsString();
@@ -307,7 +371,11 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     it.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
     it.fcreacion = ahora_;
     it.insertedon = ahora_;
-    transaccion_.Agregar(it.ObtenerSentenciaInsert(false), "VentasItems", "No se puede Agregar VentaItem: ");
+    TSentenciaSQL s = it.ObtenerSentenciaInsert(false);
+    if (NumerarEnTransaccion)
+      s = ConColumnaLeida(std::move(s), "idnumdoc", "(SELECT idNumDoc FROM Ventas WHERE id = ?)",
+                          {TValor::Texto(IdVenta)});
+    transaccion_.Agregar(std::move(s), "VentasItems", "No se puede Agregar VentaItem: ");
 
     if (idProducto.empty()) continue;  // the interest line and generic items move no stock
     AgregarStock(idProducto, cantidad);
@@ -333,6 +401,13 @@ void TCobrarVenta::GuardarVentasItemsMain() {
 }
 
 void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
+  AgregarMovimientosDeCaja(ConImportes);
+  ConfirmarComprobante();
+  ImprimirCuponesMercadoPago();
+}
+
+void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
+  const TListaTarjetas& pagos = Pagos ? *Pagos : ListaTarjetas;
   auto M = [](Currency c) { return FormatearMoneda(c); };
   const std::string totales = M(Total) + " Tarjeta=" + M(CobroTarjeta) + " MP=" + M(MontoCashOut + CobroMercadoPago) +
                               " Fiserv=" + M(CobroPinPad) + " Unicobros=" + M(CobroUnicobros) +
@@ -346,8 +421,8 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
     LogDebug("Cobrando Venta idCondVenta<>CDO Total=" + totales);
   } else {
     LogDebug("Cobrando Venta idCondVenta=CDO Total=" + totales);
-    std::string idCaja;
-    ObtenerIdCajaAbierta(idCaja);
+    std::string idCaja = IdCaja;
+    if (idCaja.empty()) ObtenerIdCajaAbierta(idCaja);
     const auto tipos = LeerFilasComprobante("TiposMovCaja", "SELECT MIN(id) FROM TiposMovCaja WHERE iTipo = 1", {});
     std::string idTipo = tipos.empty() ? "" : Texto(tipos[0][0]);
     std::string sTipo = "Venta Contado";
@@ -407,7 +482,7 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
     // recorded under the line's code. The gift card's line is the collection
     // screen's copy of MontoGiftCard, whose one row is written last.
     Currency N;
-    for (const auto& p : ListaTarjetas) {
+    for (const auto& p : pagos) {
       const TTarjetas& t = *p;
       if (t.Tipo == "efectivo" || t.Tipo == "giftcard") continue;
       const std::string tipo = t.Tipo;
@@ -447,7 +522,7 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
     }
     N += MontoGiftCard;
     // The affiliate code: the reference of the last cash line.
-    for (const auto& p : ListaTarjetas)
+    for (const auto& p : pagos)
       if (p->Tipo == "efectivo") CodigoAfiliado = p->Referencia;
     const Currency total = Abs(Total);
     if (total - N >= Currency::FromRaw(500)) {
@@ -460,17 +535,19 @@ void TCobrarVenta::GuardarMovimientoDeCajaMain(bool ConImportes) {
            nullptr, nullptr, "");
   }
 
+}
+
+void TCobrarVenta::ConfirmarComprobante() {
   // The voucher, whole, in one transaction; the screen's products after it.
   transaccion_.Confirmar();
   idGuardado_ = IdVenta;
   guardado_ = true;
   AplicarStockEnMemoria();
-  ImprimirCuponesMercadoPago();
 }
 
 void TCobrarVenta::ImprimirCuponesMercadoPago() {
   if (!LocalPOS.ImprimirCuponPago || !EnlacesCobro.ImprimirCuponPago) return;
-  for (const auto& p : ListaTarjetas) {
+  for (const auto& p : Pagos ? *Pagos : ListaTarjetas) {
     if (p->Tipo != "mercadopago" || EsBlanco(p->Referencia)) continue;
     // The voucher is stored: a coupon that cannot be printed must not undo
     // it nor stop its ticket.

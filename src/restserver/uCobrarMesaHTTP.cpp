@@ -10,6 +10,7 @@
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
 #include "orders/uPedidoJSON.h"
+#include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
@@ -18,6 +19,8 @@
 #include "restserver/uVentaEnMain.h"
 #include "restserver/uVentaHTTP.h"
 #include "restserver/uhttp.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTarjetas.h"
 
 namespace {
 
@@ -25,6 +28,33 @@ namespace {
 // decimals (so the rate reads back exactly); a sale row holds it in cents.
 Currency DescuentoEnCentavos(const TFilaPedido& item) {
   return RedondearMoneda(Currency::FromDouble(item.Numero("rDescuentos")), 2);
+}
+
+// The customer as the checkout reads it, one row.
+void TablaCliente(TkbmMemTable& t, const TFilaPedido& c) {
+  static const char* const kColumnas[] = {"id", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "bFidelizar"};
+  for (const char* n : kColumnas) t.AddFieldDef(n, TFieldType::ftString, 200);
+  t.CreateTable();
+  std::vector<TValor> fila;
+  for (const char* n : kColumnas) fila.push_back(TValor::Texto(c.Tiene(n) ? c.Texto(n) : std::string()));
+  t.AppendRecord(fila);
+}
+
+// One order line as a sale line (line number `linea`), as loading the
+// order into the counter's sale makes it: the stored amounts, the discount
+// in cents, the comment.
+void LineaDePedido(TkbmMemTable& r, const TFilaPedido& i, int linea) {
+  r.Append();
+  r.FieldByName("idRenglon").SetAsInteger(linea);
+  for (const char* c : {"idProducto", "sCodProducto", "sTipoProducto", "sNombre"})
+    if (TField* f = r.FindField(c); f && i.Tiene(c)) f->SetAsString(i.Texto(c));
+  for (const char* c : {"rCantidad", "rPrecioU", "rNeto", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal", "rCostoU"})
+    if (TField* f = r.FindField(c); f && i.Tiene(c)) f->SetAsFloat(i.Numero(c));
+  r.FieldByName("rDescuentos").SetAsCurrency(DescuentoEnCentavos(i));
+  r.FieldByName("rPromociones").SetAsFloat(0);
+  if (TField* f = r.FindField("sComentario"); f && i.Tiene("sConcepto") && !i.Texto("sConcepto").empty())
+    f->SetAsString(i.Texto("sConcepto"));
+  r.Post();
 }
 
 // A refusal whose reply is already made.
@@ -49,6 +79,19 @@ Currency MontoOpcional(const ordered_json& j, const char* nombre) {
   const auto n = NumeroMiembro(j[nombre]);
   if (!n) throw Exception(std::string("Importe inválido en ") + nombre);
   return Currency::FromDouble(*n);
+}
+
+// The payment as the checkout's payment line of its kind: the amount in
+// cents, the card's name (or "TARJETA", or the unknown word in capitals)
+// and the payment's reference.
+std::unique_ptr<TTarjetas> LineaDePago(const TPagoDetalle& p) {
+  auto t = std::make_unique<TTarjetas>();
+  static const char* const kTipos[] = {"efectivo", "tarjeta", "mercadopago", "transferencia", "cheque"};
+  t->Tipo = kTipos[static_cast<int>(TipoDePagoHTTP(p.Metodo))];
+  t->Nombre = CondicionPagoMovimiento(p.Metodo, p.TarjetaNombre);
+  t->Referencia = p.Referencia;
+  t->Total = t->TotalConCoeficiente = RedondearCentavos(p.Monto);
+  return t;
 }
 
 int MesaOpcional(const ordered_json& j) {
@@ -210,115 +253,78 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
       if (clientes.empty()) throw TRechazoCobro{RespuestaMensajeError("Cliente no encontrado: " + idCliente)};
       const TFilaPedido& cliente = clientes.front();
 
-      // The voucher kind of the checkout for this customer.
-      TkbmMemTable tablaCliente;
-      tablaCliente.AddFieldDef("id", TFieldType::ftString, 36);
-      tablaCliente.AddFieldDef("sCondicionIVA", TFieldType::ftString, 50);
-      tablaCliente.CreateTable();
-      tablaCliente.AppendRecord({TValor::Texto(idCliente), TValor::Texto(cliente.Texto("sCondicionIVA"))});
-      TCobrarVenta cobro;
-      cobro.dsClientes = &tablaCliente;
-      cobro.TipoVenta = TTipoVenta::tvVenta;
-      cobro.DeterminarTipoComprobante();
-      tipoDoc = cobro.TipoComprobante;
-      LogTiempo("Tipo de documento determinado: " + tipoDoc + ", AplicStock: " + std::to_string(cobro.iAplicStock));
-
-      const std::string ahora = AhoraPedidoHTTP();
+      // The order's sale as the counter's checkout holds one: the
+      // customer, the seller, the lines and the payments, written by the
+      // checkout's one sale writer.
+      TkbmMemTable tablaCliente, vendedores, renglones;
+      TablaCliente(tablaCliente, cliente);
+      vendedores.AddFieldDef("sCodVendedor", TFieldType::ftString, 10);
+      vendedores.CreateTable();
+      vendedores.AppendRecord({TValor::Texto(cab.Texto("sCodVendedor"))});
+      DefinirRenglonesEnMemoria(renglones);
       Currency neto, descuentos, impuestos;
+      LogTiempo("Cargando items del pedido a Renglones...");
+      int linea = 0;
       for (const TFilaPedido& i : pedido.Items) {
+        LineaDePedido(renglones, i, ++linea);
         neto = neto + Currency::FromDouble(i.Numero("rNeto"));
         descuentos = descuentos + DescuentoEnCentavos(i);
         impuestos = impuestos + Currency::FromDouble(i.Numero("rImpuestos"));
       }
-      LogTiempo("Cargando items del pedido a Renglones...");
       LogTiempo("Renglones cargados: " + std::to_string(pedido.Items.size()));
+      TListaTarjetas lineasPago;
+      Currency efectivo;
+      for (const TPagoDetalle& p : pagos) {
+        if (TipoDePagoHTTP(p.Metodo) == TTipoPagoHTTP::Efectivo) efectivo = efectivo + RedondearCentavos(p.Monto);
+        lineasPago.push_back(LineaDePago(p));
+      }
+
+      TCobrarVenta cobro;
+      cobro.dsClientes = &tablaCliente;
+      cobro.dsVendedores = &vendedores;
+      cobro.dsRenglones = &renglones;
+      cobro.SinPreguntas = true;
+      cobro.TipoVenta = TTipoVenta::tvVenta;
+      cobro.DeterminarTipoComprobante();
+      tipoDoc = cobro.TipoComprobante;
+      LogTiempo("Tipo de documento determinado: " + tipoDoc + ", AplicStock: " + std::to_string(cobro.iAplicStock));
       idVenta = NuevoGUID();
+      cobro.IdVenta = idVenta;
+      cobro.PuntoVenta = std::to_string(LocalPOS.IdPVActual);
+      cobro.CondicionVenta = "CDO";
+      cobro.CondicionPago = CodigoPagoResumen(porTipo);
+      cobro.Mesa = mesa;
+      cobro.Total = pedido.Total;
+      cobro.Neto = neto;
+      cobro.Descuentos = descuentos;
+      cobro.Impuestos = impuestos;
+      cobro.CobroEfectivo = efectivo;
+      cobro.Pagos = &lineasPago;
+      cobro.IdCaja = caja;
+      cobro.NumerarEnTransaccion = true;
+      cobro.ConControladorFiscal = false;
+      cobro.AntesDeSentencia = AntesDeEscribirPedido;
 
-      TEscrituraPedidoHTTP w;
-      // The order is charged once: its mark is the transaction's first
-      // write, and it must still find the order uncharged.
-      w.Sentencia("Pedidos",
-                  "UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
-                  {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(idPedido))},
-                  "Error actualizando pedido: ", "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
-      TFilaPedido v = FilaNuevaPedido("Ventas");
-      v.PonerTexto("id", idVenta);
-      v.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-      v.PonerTexto("idTipoDoc", tipoDoc);
-      v.PonerEntero("idPV", LocalPOS.IdPVActual);
-      v.PonerEntero("idPVCAEA", 0);
-      v.PonerTexto("idCliente", idCliente);
-      v.PonerEntero("DocTipo", 99);
-      v.PonerEntero("DocNro", 0);
-      for (const char* c : {"fDocumento", "fCarga", "fCreacion"}) v.PonerTexto(c, ahora);
-      v.PonerNumero("rTotNeto", neto.ToDouble());
-      v.PonerNumero("rTotDescuento", descuentos.ToDouble());
-      v.PonerNumero("rTotImpuestos", impuestos.ToDouble());
-      v.PonerNumero("rTotPromociones", 0);
-      v.PonerNumero("rTotBruto", total.ToDouble());
-      v.PonerNumero("rTotSaldo", 0);
-      v.PonerNumero("rTotRentabilidad", 0);
-      v.PonerTexto("sCodVendedor", cab.Texto("sCodVendedor"));
-      v.PonerTexto("sCondVenta", "CDO");
-      v.PonerTexto("sCondPago", CodigoPagoResumen(porTipo));
-      v.PonerTexto("bAnulado", "F");
-      for (const char* c : {"CAE", "CAEFchVto", "sConcepto", "idNCTipoDoc"}) v.PonerTexto(c, "");
-      if (!LocalPOS.idSucursal.empty()) v.PonerTexto("idSucursal", LocalPOS.idSucursal);
-      if (!LocalPOS.idDeposito.empty()) v.PonerTexto("idDeposito", LocalPOS.idDeposito);
-      for (const char* c : {"idNCPV", "idNCNumDoc", "cNCDisponible", "iPuntosFidelizacion", "iComensales"})
-        v.PonerEntero(c, 0);
-      v.PonerEntero("iAplicStock", cobro.iAplicStock);
-      GuardarVentaNumerada(w, v, tipoDoc, "Error guardando venta: ");
-      LogTiempo("Venta guardada OK con tipo: " + tipoDoc);
-
-      int linea = 0;
-      for (const TFilaPedido& i : pedido.Items) {
-        TFilaPedido it = FilaNuevaPedido("VentasItems");
-        it.PonerTexto("id", NuevoGUID());
-        it.PonerTexto("idVenta", idVenta);
-        it.PonerTexto("idTipoDoc", tipoDoc);
-        it.PonerEntero("idPV", LocalPOS.IdPVActual);
-        it.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-        it.PonerEntero("idNumLinea", ++linea);
-        it.PonerTexto("idProducto", i.Texto("idProducto"));
-        for (const char* c : {"rCantidad", "rPrecioU", "rNeto", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal"})
-          it.PonerNumero(c, i.Numero(c));
-        it.PonerNumero("rDescuentos", DescuentoEnCentavos(i).ToDouble());
-        for (const char* c : {"rPromociones", "rValorImpInterno", "rPorcOtrosImpuestos", "rCostoU"})
-          it.PonerNumero(c, 0);
-        GuardarItemNumerado(w, it, idVenta, "Error guardando item de venta: ");
-        // The sold quantity leaves the stock (the voucher's sign).
-        w.Sentencia("Productos", "UPDATE Productos SET rStock = rStock + (? * ?) WHERE id = ?",
-                    {TParametroSQL(1, TValor::Real(i.Numero("rCantidad"))),
-                     TParametroSQL(2, TValor::Entero(cobro.iAplicStock)),
-                     TParametroSQL(3, TValor::Texto(i.Texto("idProducto")))},
-                    "Error al actualizar stock: ");
-      }
-      LogTiempo("VentasItems guardados: " + std::to_string(linea));
-
-      TMovimientoVentaHTTP mov;
-      mov.Caja = caja;
-      TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
-      mov.Cliente = cliente.Texto("sRazonSocial");
-      mov.IdVenta = idVenta;
-      mov.Ahora = ahora;
-      const bool conRefPago = FilaNuevaPedido("MovCaja").Tiene("RefPago");
-      for (size_t k = 0; k < pagos.size(); ++k) {
-        TPagoDetalle& p = pagos[k];
-        LogTiempo("Guardando MovCaja pago " + std::to_string(k + 1) + ": " + p.Metodo + " " + DosDecimales(p.Monto));
-        mov.CondPago = CondicionPagoMovimiento(p.Metodo, p.TarjetaNombre);
-        TFilaPedido m = FilaMovimientoVenta(mov, p.Monto);
-        if (conRefPago && !p.Referencia.empty()) m.PonerTexto("RefPago", p.Referencia);
-        w.Guardar(m, "Error guardando MovCaja: ");
-        p.Estado = "APROBADO";
-      }
       const std::vector<std::string> cobradas = LineasDePedido(idPedido);
-      for (const char* t : {"PedidosItems", "PedidosStock"})
-        w.Sentencia(t, std::string("DELETE FROM ") + t + " WHERE idPedido = ?",
-                    {TParametroSQL(1, TValor::Texto(idPedido))}, "Error borrando el pedido: ");
-      w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", {TParametroSQL(1, TValor::Texto(idPedido))},
-                  "Error borrando el pedido: ");
-      w.Confirmar();
+      const TParametroSQL idDelPedido(1, TValor::Texto(idPedido));
+      cobro.EscribirVenta(
+          true, true,
+          [&](TTransaccionComprobante& t) {
+            // The order is charged once: its mark is the transaction's
+            // first write, and it must still find the order uncharged.
+            t.Agregar({"UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
+                       {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(idPedido))}},
+                      "Pedidos", "Error actualizando pedido: ",
+                      "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
+          },
+          [&](TTransaccionComprobante& t) {
+            for (const char* tabla : {"PedidosItems", "PedidosStock"})
+              t.Agregar({std::string("DELETE FROM ") + tabla + " WHERE idPedido = ?", {idDelPedido}}, tabla,
+                        "Error borrando el pedido: ");
+            t.Agregar({"DELETE FROM Pedidos WHERE id = ?", {idDelPedido}}, "Pedidos", "Error borrando el pedido: ");
+          });
+      for (TPagoDetalle& p : pagos) p.Estado = "APROBADO";
+      LogTiempo("Venta guardada OK con tipo: " + tipoDoc);
       RecordarLineasCobradas(cobradas);
       numero = NumeroDeVenta(idVenta);
       LogTiempo("Numero de documento: " + std::to_string(numero));

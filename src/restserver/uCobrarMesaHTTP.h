@@ -8,11 +8,14 @@
 // thread turns the order into a sale on its own: under BloqueoPedidos and in
 // one BEGIN IMMEDIATE transaction the order is checked again (not charged
 // yet: no sale id on it; a state 0 order from the ordering pages is
-// chargeable), the sale row (numbered inside the transaction), one item per order
-// line with its stock change, one cash movement per payment of the open
-// cash box, the order's charged mark and its deletion commit together; any
-// failure leaves nothing and answers the error. No open cash box refuses the
-// checkout. Then the main window refreshes and reloads the table.
+// chargeable), the order's charged mark, the sale as the counter writes one
+// (the checkout's one sale writer, TCobrarVenta::EscribirVenta: the header
+// numbered inside the transaction, one item per order line with its stock
+// and recipe rows, the loyalty movement, one cash movement per non-cash
+// payment and one for the cash, of the open cash box) and the order's
+// deletion commit together; any failure leaves nothing and answers the
+// error. No open cash box refuses the checkout. Then the main window
+// refreshes and reloads the table.
 //
 // Without it, "metodo_pago" decides: cash, or a card with its terminal
 // reference, is handed to the main thread's sale recording

@@ -147,7 +147,7 @@ TEST_F(CobroMesa, UnFalloEnElSegundoMovimientoNoDejaNadaYElPedidoQueda) {
     if (tabla == "MovCaja" && ++movimientos == 2) throw Exception("disco lleno");
   };
   const auto r = Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 50), Pago("tarjeta", 50)}));
-  EXPECT_EQ(r.Json()["mensaje"], "Error en cobro: Error guardando MovCaja: disco lleno") << r.Cuerpo;
+  EXPECT_EQ(r.Json()["mensaje"], "Error en cobro: No se puede Agregar MovCaja: disco lleno") << r.Cuerpo;
   EXPECT_EQ(r.Json()["detalle"], "mesa=5, pagos=2");
   EXPECT_EQ(Contar("Ventas") + Contar("VentasItems") + Contar("MovCaja"), 0);
   EXPECT_EQ(Filas("SELECT id, idVenta, CAST(iEstado AS INTEGER) FROM Pedidos"), (std::vector<std::string>{"ped-5|NULL|4"}));

@@ -1,0 +1,208 @@
+// One sale, two fronts: a table's order charged through "cobrar-mesa" and
+// the same lines charged at the counter store the same rows (header, items,
+// recipe stock, stock, cash movements, loyalty movement).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "checkout/uCobrarVenta.h"
+#include "entities/sales/Movpuntos.h"
+#include "platform/TkbmMemTable.h"
+#include "restserver/CobroServidorPrueba.h"
+#include "sale/uRenglonesVenta.h"
+#include "sale/uTarjetas.h"
+#include "support/TestUtil.h"
+
+namespace {
+
+// A sale's rows per table, each row its kept columns as "name=value",
+// sorted, so two sales compare whatever order their rows were written in.
+using TFilasVenta = std::map<std::string, std::vector<std::string>>;
+
+class MismaVenta : public CobroServidorPrueba {
+ protected:
+  void SetUp() override {
+    CobroServidorPrueba::SetUp();
+    LocalPOS.bUsarFidelizacion = true;
+    // A customer with a national ID and loyalty, a recipe product, points
+    // per product.
+    Sql("ALTER TABLE Clientes ADD COLUMN bFidelizar TEXT(1);"
+        "ALTER TABLE Productos ADD COLUMN iPuntosFidelizacion INTEGER;"
+        "CREATE TABLE Productosextendido (id TEXT(36) PRIMARY KEY, idProductoExtendido TEXT(36), "
+        "idProducto TEXT(36), sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
+        "INSERT INTO Clientes (id, sCodCliente, sRazonSocial, sCondicionIVA, sCUIT, sDocumento, bActivo, "
+        "bFidelizar) VALUES ('K2', '2', 'Ana Gómez', 'Consumidor Final', '', '30111222', 'T', 'T');"
+        "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock) VALUES ('combo', 'Combo', 'R', 0);"
+        "UPDATE Productos SET iPuntosFidelizacion = CASE id WHEN 'mila' THEN 5 WHEN 'combo' THEN 2 ELSE 0 END;"
+        "INSERT INTO Productosextendido VALUES ('X1', 'combo', 'papa', 'R', 0.5, 'T', NULL);");
+    std::string sql;
+    TMovpuntos::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    OlvidarEstructurasLocales();
+  }
+  void TearDown() override {
+    LocalPOS.bUsarFidelizacion = false;
+    ListaTarjetas.clear();
+    CobroServidorPrueba::TearDown();
+  }
+
+  // Table 5's order: two milanesas and a combo for Ana, three diners.
+  void Pedido() {
+    PedidoDeMesa(5, {{"mila", 2, 60}, {"combo", 1, 40}});
+    Sql("UPDATE Pedidos SET idCliente = 'K2', iComensales = 3 WHERE iMesa = 5");
+  }
+
+  // Every row of `sql` without the columns `omitir` names (any case).
+  std::vector<std::string> FilasSin(const std::string& sql, const std::set<std::string>& omitir) {
+    auto c = Abrir();
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> r;
+    EXPECT_EQ(sqlite3_prepare_v2(c->Handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      std::string fila;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        std::string nombre = sqlite3_column_name(st, i);
+        std::transform(nombre.begin(), nombre.end(), nombre.begin(), ::tolower);
+        if (omitir.count(nombre)) continue;
+        const unsigned char* t = sqlite3_column_text(st, i);
+        fila += nombre + "=" + (t ? reinterpret_cast<const char*>(t) : "NULL") + " ";
+      }
+      r.push_back(fila);
+    }
+    sqlite3_finalize(st);
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  // The stored sale, less what is not the sale's own: keys and the sale id
+  // each row carries (id, idventa, idmovimiento), the times of the writing
+  // (fdocumento, fcarga, fcreacion, fmovimiento, insertedon), and the
+  // header's payment summary code, which each front decides from what it
+  // was told (the collection screen's selected card; the API's payment
+  // kinds).
+  TFilasVenta Venta() {
+    const std::set<std::string> claves = {"id", "idventa", "idmovimiento", "fdocumento", "fcarga",
+                                          "fcreacion", "fmovimiento", "insertedon"};
+    std::set<std::string> cabecera = claves;
+    cabecera.insert("scondpago");
+    TFilasVenta v;
+    v["Ventas"] = FilasSin("SELECT * FROM Ventas", cabecera);
+    for (const char* t : {"VentasItems", "Ventasstock", "MovCaja", "Movpuntos"})
+      v[t] = FilasSin(std::string("SELECT * FROM ") + t, claves);
+    v["Productos"] = FilasSin("SELECT id, rStock FROM Productos", {});
+    return v;
+  }
+
+  // The database as it was before the sale: no sale rows, the stock back,
+  // the order again.
+  void Deshacer() {
+    Sql("DELETE FROM Ventas; DELETE FROM VentasItems; DELETE FROM Ventasstock; DELETE FROM MovCaja; "
+        "DELETE FROM Movpuntos; DELETE FROM Pedidos; DELETE FROM PedidosItems;"
+        "UPDATE Productos SET rStock = CASE id WHEN 'mila' THEN 10 WHEN 'papa' THEN 20 ELSE 0 END;");
+    Pedido();
+  }
+
+  // The order's lines, customer and seller charged at the counter as the
+  // sale screen hands them to the checkout, paid 60 in cash and 40 with a
+  // VISA card.
+  void CobrarEnElMostrador() {
+    TkbmMemTable clientes, vendedores, renglones;
+    static const char* const kCliente[] = {"id", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "bFidelizar"};
+    for (const char* n : kCliente) clientes.AddFieldDef(n, TFieldType::ftString, 100);
+    clientes.CreateTable();
+    std::vector<TValor> cliente;
+    for (const char* n : kCliente)
+      cliente.push_back(TValor::Texto(Valor(std::string("SELECT ") + n + " FROM Clientes WHERE id = 'K2'")));
+    clientes.AppendRecord(cliente);
+    vendedores.AddFieldDef("sCodVendedor", TFieldType::ftString, 10);
+    vendedores.CreateTable();
+    vendedores.AppendRecord({TValor::Texto(Valor("SELECT sCodVendedor FROM Pedidos WHERE iMesa = 5"))});
+
+    DefinirRenglonesEnMemoria(renglones);
+    Currency total, neto, impuestos;
+    for (const std::string& f : Filas("SELECT idNumLinea, idProducto, sNombre, IFNULL(sTipoProducto, ''), rCantidad, "
+                                      "rPrecioU, rNeto, rImpuestos, rDescuentos, rPorcIVA, rTotal FROM PedidosItems "
+                                      "ORDER BY idNumLinea")) {
+      std::vector<std::string> c;
+      size_t desde = 0;
+      for (size_t p; (p = f.find('|', desde)) != std::string::npos; desde = p + 1) c.push_back(f.substr(desde, p - desde));
+      c.push_back(f.substr(desde));
+      renglones.Append();
+      renglones.FieldByName("idRenglon").SetAsInteger(std::stoi(c[0]));
+      renglones.FieldByName("idProducto").SetAsString(c[1]);
+      renglones.FieldByName("sNombre").SetAsString(c[2]);
+      renglones.FieldByName("sTipoProducto").SetAsString(c[3]);
+      const char* const kImportes[] = {"rCantidad", "rPrecioU", "rNeto", "rImpuestos", "rDescuentos", "rPorcIVA",
+                                       "rTotal"};
+      for (int i = 0; i < 7; ++i) renglones.FieldByName(kImportes[i]).SetAsFloat(std::stod(c[4 + i]));
+      renglones.FieldByName("rPromociones").SetAsFloat(0);
+      renglones.Post();
+      total += renglones.FieldByName("rTotal").AsCurrency();
+      neto += renglones.FieldByName("rNeto").AsCurrency();
+      impuestos += renglones.FieldByName("rImpuestos").AsCurrency();
+    }
+
+    ListaTarjetas.clear();
+    TTarjetas& efectivo = AgregarTarjeta();
+    efectivo.Nombre = "Efectivo";
+    efectivo.Codigo = "EFE";
+    efectivo.Tipo = "efectivo";
+    efectivo.TotalBilletes = efectivo.Total = efectivo.TotalConCoeficiente = Currency::FromInt(60);
+    TTarjetas& tarjeta = AgregarTarjeta();
+    tarjeta.Nombre = "VISA";
+    tarjeta.Tipo = "tarjeta";
+    tarjeta.Total = tarjeta.TotalConCoeficiente = Currency::FromInt(40);
+
+    TCobrarVenta c;
+    c.dsClientes = &clientes;
+    c.dsVendedores = &vendedores;
+    c.dsRenglones = &renglones;
+    c.TipoVenta = TTipoVenta::tvVenta;
+    c.Mesa = 5;
+    c.Total = total;
+    c.Neto = neto;
+    c.Impuestos = impuestos;
+    c.InicializarCondicionDeVenta();
+    c.GenerarIdVenta();
+    c.FormCobrar.TotalACobrar = c.FormCobrar.TotalSinDescuento = total;
+    c.PrepararImportesCobro(false, total);
+    ASSERT_TRUE(c.CerrarFactura());
+    ListaTarjetas.clear();
+  }
+};
+
+TEST_F(MismaVenta, ElCobroDeLaMesaPorElServidorYElDelMostradorGuardanLasMismasFilas) {
+  Pedido();
+  ordered_json cobro;
+  cobro["mesa"] = 5;
+  cobro["total"] = 100;
+  cobro["pagos_detalle"] = ordered_json::array({{{"metodo", "efectivo"}, {"monto", 60}},
+                                                {{"metodo", "tarjeta"}, {"monto", 40}, {"tarjeta_nombre", "VISA"}}});
+  const auto r = Post("cobrar-mesa", Pareja(cobro));
+  ASSERT_TRUE(r.Json().value("ok", false)) << r.Cuerpo;
+  const TFilasVenta servidor = Venta();
+
+  Deshacer();
+  CobrarEnElMostrador();
+  const TFilasVenta mostrador = Venta();
+
+  // Neither side is empty: the sale wrote a row of every kind.
+  for (const char* t : {"Ventas", "VentasItems", "Ventasstock", "MovCaja", "Movpuntos"}) {
+    SCOPED_TRACE(t);
+    EXPECT_FALSE(mostrador.at(t).empty());
+  }
+  EXPECT_EQ(Valor("SELECT CAST(DocTipo AS INTEGER) || '/' || CAST(DocNro AS INTEGER) || '/' || "
+                  "CAST(iPuntosFidelizacion AS INTEGER) || '/' || CAST(iComensales AS INTEGER) FROM Ventas"),
+            "96/30111222/12/3");
+  EXPECT_EQ(mostrador.at("Productos"), (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ",
+                                                                 "id=papa rstock=19.5 "}));
+  for (const auto& [tabla, filas] : mostrador) {
+    SCOPED_TRACE(tabla);
+    EXPECT_EQ(servidor.at(tabla), filas);
+  }
+}
+
+}  // namespace
