@@ -85,7 +85,7 @@ TSentenciaSQL ConColumnaLeida(TSentenciaSQL s, const std::string& columna, const
                               const std::vector<TValor>& valores) {
   const size_t marcas = s.Texto.find(") VALUES (");
   if (marcas == std::string::npos || s.Texto.back() != ')')
-    throw Exception("No se puede Agregar Venta: sentencia inválida");
+    throw Exception("No se puede guardar la venta: sentencia inválida para " + columna);
   s.Texto.insert(marcas, "," + columna);
   s.Texto.pop_back();
   s.Texto += "," + expresion + ")";
