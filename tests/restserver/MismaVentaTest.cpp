@@ -14,7 +14,6 @@
 #include "restserver/CobroServidorPrueba.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTarjetas.h"
-#include "support/TestUtil.h"
 
 namespace {
 
