@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <limits>
 #include <mutex>
 
@@ -425,49 +427,75 @@ static_assert(CantidadDeMiembros<TEnlacesPlataformaDelivery>() == kEnlacesPlataf
 static_assert(CantidadDeMiembros<TEnlacesRutasLectura>() == kEnlacesRutasLectura.size(),
               "kEnlacesRutasLectura must name every member");
 
-// The hooks of one struct whose member answers `cumple`, as
-// "estructura.Miembro".
-template <typename T, size_t N, typename P>
-void AgregarSi(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres, P cumple,
-               std::vector<std::string>& lista) {
+// Calls f("estructura.Miembro", miembro) for every member of one struct.
+template <typename T, size_t N, typename F>
+void RecorrerEstructura(const char* estructura, const T& enlaces, const std::array<const char*, N>& nombres, F& f) {
   size_t i = 0;
   RecorrerMiembros(enlaces, [&](const auto& miembro) {
-    if (cumple(miembro)) lista.push_back(std::string(estructura) + "." + nombres[i]);
+    f(std::string(estructura) + "." + nombres[i], miembro);
     ++i;
   });
 }
 
-// Every hooks struct, in the order of the header's list.
+// Calls f("estructura.Miembro", miembro) for every hook, in the order of the
+// member lists above.
+template <typename F>
+void RecorrerEnlaces(F f) {
+  RecorrerEstructura("EnlacesCore", EnlacesCore, kEnlacesCore, f);
+  RecorrerEstructura("EnlacesDatos", EnlacesDatos, kEnlacesDatos, f);
+  RecorrerEstructura("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, f);
+  RecorrerEstructura("EnlacesSincro", EnlacesSincro, kEnlacesSincro, f);
+  RecorrerEstructura("EnlacesServicios", EnlacesServicios, kEnlacesServicios, f);
+  RecorrerEstructura("EnlacesUI", EnlacesUI, kEnlacesUI, f);
+  RecorrerEstructura("EnlacesVenta", EnlacesVenta, kEnlacesVenta, f);
+  RecorrerEstructura("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, f);
+  RecorrerEstructura("EnlacesShell", EnlacesShell, kEnlacesShell, f);
+  RecorrerEstructura("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, f);
+  RecorrerEstructura("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, f);
+  RecorrerEstructura("EnlacesAccesoRapido", EnlacesAccesoRapido, kEnlacesAccesoRapido, f);
+  RecorrerEstructura("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, f);
+  RecorrerEstructura("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, f);
+  RecorrerEstructura("EnlacesCobro", EnlacesCobro, kEnlacesCobro, f);
+  RecorrerEstructura("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, f);
+  RecorrerEstructura("EnlacesMenu", EnlacesMenu, kEnlacesMenu, f);
+  RecorrerEstructura("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, f);
+  RecorrerEstructura("EnlacesPagos", EnlacesPagos, kEnlacesPagos, f);
+  RecorrerEstructura("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, f);
+  RecorrerEstructura("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, f);
+  RecorrerEstructura("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, f);
+  RecorrerEstructura("EnlacesSistema", EnlacesSistema, kEnlacesSistema, f);
+  RecorrerEstructura("EnlacesStock", EnlacesStock, kEnlacesStock, f);
+  RecorrerEstructura("EnlacesServidor", EnlacesServidor, kEnlacesServidor, f);
+  RecorrerEstructura("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, f);
+  RecorrerEstructura("EnlacesPlataformaDelivery", EnlacesPlataformaDelivery, kEnlacesPlataformaDelivery, f);
+}
+
+// The hooks whose member answers `cumple`, as "estructura.Miembro".
 template <typename P>
 std::vector<std::string> EnlacesQue(P cumple) {
   std::vector<std::string> r;
-  AgregarSi("EnlacesCore", EnlacesCore, kEnlacesCore, cumple, r);
-  AgregarSi("EnlacesDatos", EnlacesDatos, kEnlacesDatos, cumple, r);
-  AgregarSi("EnlacesEntidades", EnlacesEntidades, kEnlacesEntidades, cumple, r);
-  AgregarSi("EnlacesSincro", EnlacesSincro, kEnlacesSincro, cumple, r);
-  AgregarSi("EnlacesServicios", EnlacesServicios, kEnlacesServicios, cumple, r);
-  AgregarSi("EnlacesUI", EnlacesUI, kEnlacesUI, cumple, r);
-  AgregarSi("EnlacesVenta", EnlacesVenta, kEnlacesVenta, cumple, r);
-  AgregarSi("EnlacesImpresion", EnlacesImpresion, kEnlacesImpresion, cumple, r);
-  AgregarSi("EnlacesShell", EnlacesShell, kEnlacesShell, cumple, r);
-  AgregarSi("EnlacesVentanaPrincipal", EnlacesVentanaPrincipal, kEnlacesVentanaPrincipal, cumple, r);
-  AgregarSi("EnlacesPromociones", EnlacesPromociones, kEnlacesPromociones, cumple, r);
-  AgregarSi("EnlacesAccesoRapido", EnlacesAccesoRapido, kEnlacesAccesoRapido, cumple, r);
-  AgregarSi("EnlacesConfiguracion", EnlacesConfiguracion, kEnlacesConfiguracion, cumple, r);
-  AgregarSi("EnlacesConfiguracionPagos", EnlacesConfiguracionPagos, kEnlacesConfiguracionPagos, cumple, r);
-  AgregarSi("EnlacesCobro", EnlacesCobro, kEnlacesCobro, cumple, r);
-  AgregarSi("EnlacesEinvoice", EnlacesEinvoice, kEnlacesEinvoice, cumple, r);
-  AgregarSi("EnlacesMenu", EnlacesMenu, kEnlacesMenu, cumple, r);
-  AgregarSi("EnlacesBackoffice", EnlacesBackoffice, kEnlacesBackoffice, cumple, r);
-  AgregarSi("EnlacesPagos", EnlacesPagos, kEnlacesPagos, cumple, r);
-  AgregarSi("EnlacesNuevaPromocion", EnlacesNuevaPromocion, kEnlacesNuevaPromocion, cumple, r);
-  AgregarSi("EnlacesCatalogo", EnlacesCatalogo, kEnlacesCatalogo, cumple, r);
-  AgregarSi("EnlacesBalanzas", EnlacesBalanzas, kEnlacesBalanzas, cumple, r);
-  AgregarSi("EnlacesSistema", EnlacesSistema, kEnlacesSistema, cumple, r);
-  AgregarSi("EnlacesStock", EnlacesStock, kEnlacesStock, cumple, r);
-  AgregarSi("EnlacesServidor", EnlacesServidor, kEnlacesServidor, cumple, r);
-  AgregarSi("EnlacesRutasLectura", EnlacesRutasLectura, kEnlacesRutasLectura, cumple, r);
-  AgregarSi("EnlacesPlataformaDelivery", EnlacesPlataformaDelivery, kEnlacesPlataformaDelivery, cumple, r);
+  RecorrerEnlaces([&](const std::string& nombre, const auto& miembro) {
+    if (cumple(miembro)) r.push_back(nombre);
+  });
+  return r;
+}
+
+// What a hook holds, enough to tell that a part of the start-up set it:
+// empty when empty, else the stored callable's type (every lambda has its
+// own) and, for a plain routine, its address.
+template <typename R, typename... A>
+std::string Huella(const std::function<R(A...)>& f) {
+  if (!f) return {};
+  std::string h = f.target_type().name();
+  if (const auto* rutina = f.template target<R (*)(A...)>())
+    h += "@" + std::to_string(reinterpret_cast<std::uintptr_t>(*rutina));
+  return h;
+}
+
+// Every hook's name and Huella.
+std::vector<std::pair<std::string, std::string>> HuellasDeEnlaces() {
+  std::vector<std::pair<std::string, std::string>> r;
+  RecorrerEnlaces([&](const std::string& nombre, const auto& miembro) { r.emplace_back(nombre, Huella(miembro)); });
   return r;
 }
 
@@ -761,9 +789,11 @@ TImpresoraFiscalSistema& SistemaFiscal() {
 
 }  // namespace
 
-void InstalarEnlaces() {
-  DesmarcarProgramaTerminando();
+namespace {
 
+// The core helpers: text protection, the themed question, the ticket
+// printer, the screen and the main window's geometry, the log writer.
+void InstalarEnlacesCore() {
   EnlacesCore.ProtegerTexto = EncriptarTexto;
   EnlacesCore.DesprotegerTexto = DesencriptarTexto;
   EnlacesCore.PreguntarSiNo = PreguntarSiNoUI;
@@ -783,7 +813,11 @@ void InstalarEnlaces() {
   };
   EnlacesCore.AplicarDatosEmpresaLocales = AplicarDatosEmpresaLocales;
   EnlacesCore.EscritorRegistro = EscribirFilaRegistro;
+}
 
+// The data module's notice and cloud calls, the company logo and the
+// synchronisation's chooser, notices and window.
+void InstalarEnlacesDatosYSincro() {
   EnlacesDatos.AvisoSimple = AvisoSimpleUI;
   EnlacesDatos.AgregarRegistroRemoto = AgregarRegistroRemoto;
   EnlacesDatos.ActualizarRegistroRemoto = ActualizarRegistroRemoto;
@@ -802,7 +836,11 @@ void InstalarEnlaces() {
     return VentanaSincroSinVentana();
   };
   EnlacesSincro.AplicacionTerminando = ProgramaTerminando;
+}
 
+// The background services: the token refresher's client, the tax
+// authority's login and CAEA client, their icons and the spooler.
+void InstalarEnlacesServicios() {
   // The token refresher's Mercado Pago client, made with the company's
   // credentials.
   EnlacesServicios.CrearClienteMercadoPago = [](const std::string& clientId, const std::string& clientSecret,
@@ -838,7 +876,11 @@ void InstalarEnlaces() {
   EnlacesServicios.ServicioImpresion = [] {
     return CrearServicioImpresion(EnlacesImpresion.ImpresorasSistema ? EnlacesImpresion.ImpresorasSistema() : nullptr);
   };
+}
 
+// The browser and process helpers of ui, and the sale's error box,
+// permissions and optional counts.
+void InstalarEnlacesUIYVenta() {
   EnlacesUI.UbicarNavegador = UbicarNavegadorJuntoAlPrograma;
   EnlacesUI.IniciarProceso = IniciarProcesoDesacoplado;
   EnlacesUI.TerminarPrograma = TerminarSinPreguntar;
@@ -856,6 +898,11 @@ void InstalarEnlaces() {
     }
   };
   EnlacesVenta.ContarOpcionales = ContarOpcionalesProducto;
+}
+
+// The printers, the invoice QR, the payment coupon, the fiscal printers and
+// the report preview.
+void InstalarEnlacesImpresion() {
   EnlacesImpresion.ImpresorasSistema = [impresoras = CrearImpresorasCUPS()] { return impresoras; };
   EnlacesImpresion.URLQRFactura = URLQRComprobante;
   // The payment coupon's text: a token with the company's credentials, then
@@ -888,6 +935,11 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (v->lblInfo != nullptr) v->lblInfo->setText(QString::fromStdString(texto));
   };
+}
+
+// The main window's backup, customer following, web cart, deletion reason
+// and local HTTP server with its read routes.
+void InstalarEnlacesVentana() {
   EnlacesShell.RecuperarBackup = RecuperarBackupComoAdministrador;
 
   // While a synchronisation pass rewrites the customers table, a move of
@@ -915,6 +967,11 @@ void InstalarEnlaces() {
     return LimiteDescuentoOperador(v != nullptr ? v->TablaEnMemoria("Operadores") : nullptr, OperadorActual())
         .ToDouble();
   };
+}
+
+// The window's shared dialogs, sale screen, status services and customer
+// display.
+void InstalarServiciosVentana() {
   // The shared notice box over the window; the other shared dialogs come
   // with their screens.
   EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
@@ -956,6 +1013,11 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->BroadcastCustomerDisplay(motivo);
   };
+}
+
+// The settings form's panel scale, printer tests and dialogs, backups,
+// file download, text input and zoom.
+void InstalarEnlacesConfiguracion() {
   // A new button size in the settings rescales the window's quick-access
   // panel.
   EnlacesConfiguracion.EscalarPanel = [](double escala) {
@@ -973,6 +1035,14 @@ void InstalarEnlaces() {
   EnlacesConfiguracion.Backup = [] { MostrarBackup(QApplication::activeWindow()); };
   EnlacesConfiguracion.BackupExterno = [] { MostrarBackupExterno(QApplication::activeWindow()); };
   EnlacesConfiguracion.DescargarArchivos = DescargarArchivosEmpresa;
+  EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
+  EnlacesConfiguracion.AplicarZoomPrincipal = [] {
+    if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
+  };
+}
+
+// The settings form's EMV terminal test and the window's CliSiTef PIN pad.
+void InstalarTerminalesPago() {
   // The settings form's terminal test: one sale on the EMV terminal program.
   EnlacesConfiguracionPagos.TransaccionEMV = [](const std::string& terminal, const std::string& monto,
                                                 const std::string& factura) {
@@ -1004,6 +1074,11 @@ void InstalarEnlaces() {
     if (ConectorCliSiTef() == nullptr) return 0;
     return d->imgCliSiTef->isVisibleTo(v) ? 1 : 2;
   };
+}
+
+// The Clover card terminal: the window's connector, the settings form's
+// device list and the shutdown's closing.
+void InstalarClover() {
   EnlacesConfiguracionPagos.EstadoClover = [] { return TMainDispositivos::EstadoClover(); };
   EnlacesConfiguracionPagos.ConectarClover = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -1040,7 +1115,9 @@ void InstalarEnlaces() {
     EnlacesConfiguracionPagos.CerrarClover();
     if (resto) resto();
   };
-  InstalarMercadoPagoPoint();
+}
+
+void InstalarUnicobros() {
   // The settings form's Unicobros terminals, with the company's key and token.
   EnlacesConfiguracionPagos.DispositivosUnicobros = [](std::vector<std::string>& series) {
     TUnicobros::CredencialesDeEmpresa();
@@ -1050,10 +1127,11 @@ void InstalarEnlaces() {
     series.assign(lista.begin() + 1, lista.end());
     return true;
   };
-  EnlacesConfiguracion.PedirTexto = PedirTextoConfiguracion;
-  EnlacesConfiguracion.AplicarZoomPrincipal = [] {
-    if (TfrmMain* v = VentanaPrincipal()) AplicarZoom(v);
-  };
+}
+
+// The checkout's boxes, collection screen, tax-authority request, fiscal
+// printing and the prints after saving; the main-thread queue.
+void InstalarEnlacesCobro() {
   EnlacesPromociones.EncolarEnHiloPrincipal = [](std::function<void()> llamada) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -1084,15 +1162,11 @@ void InstalarEnlaces() {
     VerificarYHacerFacturaElectronica(cobro);
   };
   EnlacesCobro.ImprimirDespuesDeGuardar = ImprimirDespuesDeGuardar;
-  // The sale screen's order hooks and the checkout's kitchen order and
-  // closing (shell/uEnlacesPedidos.h).
-  InstalarEnlacesPedidos();
-  // The tables of the main window (shell/uEnlacesMesas.h).
-  InstalarEnlacesMesas();
-  InstalarEnlacesServidor();
-  // The delivery platform's and the online store's feeds, after the payment
-  // hooks they chain on (shell/uEnlacesFeedsPedidos.h).
-  InstalarEnlacesFeedsPedidos();
+}
+
+// The payment providers and dialogs, and the sale screen's promotions at
+// checkout.
+void InstalarEnlacesPagos() {
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
   // maker's site and the supervisor-code keypad.
@@ -1123,6 +1197,9 @@ void InstalarEnlaces() {
   EnlacesCobro.ReiniciarPromocionCliente = [] {
     if (TPromocionesVenta* p = PromocionesDeLaPantalla()) p->ReiniciarPromocionCliente();
   };
+}
+
+void InstalarEnlacesEinvoice() {
   EnlacesEinvoice.MostrarMensaje = [](const std::string& mensaje) {
     if (TThread::EsHiloPrincipal()) return AvisoSimpleUI(mensaje);
     QMetaObject::invokeMethod(
@@ -1160,9 +1237,11 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* a = v->findChild<TMainAvisos*>()) a->DetenerInformarCAEADeFondo();
   };
+}
 
-  InstalarEnlacesEditor();
-  InstalarMenuProvisorio(EnlacesMenu);
+// The menu's hooks; its screens open by name through the form map.
+void InstalarEnlacesMenu() {
+  EnlacesMenu.AbrirFormulario = AbrirFormularioRegistrado;
   // Closing the promotions list applies the promotions (reloaded by the
   // menu) to the sale on the screen again, when it has lines.
   EnlacesMenu.ReaplicarPromociones = [] {
@@ -1170,9 +1249,6 @@ void InstalarEnlaces() {
     if (p != nullptr && p->Venta().CantidadRenglones() > 0 && EnlacesVenta.AplicarPromociones)
       EnlacesVenta.AplicarPromociones();
   };
-  InstalarEnlacesDialogosVenta();
-  InstalarEnlacesCompras();
-  InstalarEnlacesInventario();
   // The serial barcode scanner: the main window's product entry (after the
   // restart's pause) and the price check's entry (the menu pauses itself).
   EnlacesVentanaPrincipal.IniciarScannerSerial = [](const std::string&, QWidget* entrada,
@@ -1196,61 +1272,66 @@ void InstalarEnlaces() {
     MostrarRecorridoPantalla(pantalla, pasos, qobject_cast<TfrmMain*>(pantalla) != nullptr);
   };
   EnlacesNuevaPromocion.MostrarInfoRegistro = MostrarInfoRegistro;
-  // The cash closing opens on the open box with the window's movements and
-  // its new-movement command, the pending vouchers and the e-invoice review
-  // over the window; the other screens keep their interim answer.
-  EnlacesMenu.AbrirFormulario = [provisorio = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmConvertirPSPaFV") return AbrirConvertirPSPaFV(ventana);
-    if (formulario == "TfrmRevisarFE") return AbrirRevisarFE(ventana);
-    if (formulario == "TfrmEliminados") return MostrarEliminados(ventana);
-    if (formulario == "TfrmSpooler") {
-      MostrarSpooler(ventana);
-      return 1;
+  // One gift card per sale: the menu's gift-card entry asks the sale on the
+  // screen.
+  EnlacesMenu.HayGiftCardEnVenta = [] {
+    TPantallaVenta* p = PantallaVentaActual();
+    return p != nullptr && p->Venta().GiftCardVenta != nullptr;
+  };
+  EnlacesMenu.VolverALaVenta = [] {
+    if (TPantallaVenta* p = PantallaVentaActual()) {
+      if (p->pnlListProductos != nullptr) p->pnlListProductos->setVisible(false);
+      if (p->pnlDetalleProductos != nullptr) p->pnlDetalleProductos->setVisible(true);
+      if (p->edtProducto != nullptr) p->edtProducto->setFocus();
     }
-    if (formulario != "TfrmCerrarCaja") return provisorio(formulario, ventana, dato);
+  };
+}
+
+// The cash closing on the open box with the window's movements and its
+// new-movement command, the pending vouchers, the e-invoice review, the
+// deleted items and the spooler.
+void InstalarFormulariosCajaYComprobantes() {
+  AgregarFormulario("TfrmConvertirPSPaFV", [](QWidget* ventana, const std::string&) { return AbrirConvertirPSPaFV(ventana); });
+  AgregarFormulario("TfrmRevisarFE", [](QWidget* ventana, const std::string&) { return AbrirRevisarFE(ventana); });
+  AgregarFormulario("TfrmEliminados", [](QWidget* ventana, const std::string&) { return MostrarEliminados(ventana); });
+  AgregarFormulario("TfrmSpooler", [](QWidget* ventana, const std::string&) {
+    MostrarSpooler(ventana);
+    return 1;
+  });
+  AgregarFormulario("TfrmCerrarCaja", [](QWidget* ventana, const std::string&) {
     auto* v = qobject_cast<TfrmMain*>(ventana);
     return AbrirCerrarCaja(ventana, v ? v->TablaEnMemoria("tblMovCaja") : nullptr,
                            v ? v->Accion("actNuevoMovCaja") : nullptr);
-  };
-  // The product list and the price list over the window's working copy of
-  // the products (and its Productosextendido for the editor).
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    if (formulario != "TfrmListProductos" && formulario != "TfrmListPrecios") return anterior(formulario, ventana, dato);
+  });
+}
+
+// The product and price lists over the window's working copy of the
+// products (and its Productosextendido for the editor); the customer,
+// supplier, seller and promotion lists, the first two over the window's
+// working copies.
+void InstalarFormulariosListas() {
+  const auto tabla = [](QWidget* ventana, const char* nombre) -> TkbmMemTable* {
     auto* v = qobject_cast<TfrmMain*>(ventana);
-    TkbmMemTable* productos = v ? v->TablaEnMemoria("Productos") : nullptr;
-    TkbmMemTable* extendido = v ? v->TablaEnMemoria("Productosextendido") : nullptr;
-    return formulario == "TfrmListProductos" ? AbrirListProductos(ventana, productos, extendido)
-                                             : AbrirListPrecios(ventana, productos, extendido);
+    return v ? v->TablaEnMemoria(nombre) : nullptr;
   };
-  // The customer, supplier, seller and promotion lists; the customer and
-  // supplier lists over the window's working copies.
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    auto* v = qobject_cast<TfrmMain*>(ventana);
-    if (formulario == "TfrmListClientes") return AbrirListClientes(ventana, v ? v->TablaEnMemoria("Clientes") : nullptr);
-    if (formulario == "TfrmListProveedores")
-      return AbrirListProveedores(ventana, v ? v->TablaEnMemoria("Proveedores") : nullptr);
-    if (formulario == "TfrmListVendedores") return AbrirListVendedores(ventana);
-    if (formulario == "TfrmListPromociones") return AbrirListPromociones(ventana);
-    return anterior(formulario, ventana, dato);
-  };
-  // The maintenance dialogs (dialogs/screens): change list, Wi-Fi, data
-  // deletion, re-sync marks, exit countdown and the login's wipe box.
-  InstalarEnlacesMantenimiento();
-  InstalarEnlacesBalanzas();
-  InstalarEnlacesOficina();
-  InstalarEnlacesCuentas();
-  InstalarEnlacesSubidaBalanzas();
-  // The system panel, the device approval and the browser download.
-  InstalarEnlacesSistema();
-  InstalarFormulariosMesas();
-  InstalarEnlacesPedidosProveedor();
-  // LAN ordering wraps the window's services, connectors and closing step.
-  InstalarEnlacesPedidosLAN();
-  // The delivery board, the order list, the riders and the rider picker.
-  InstalarPantallasDelivery();
+  AgregarFormulario("TfrmListProductos", [tabla](QWidget* ventana, const std::string&) {
+    return AbrirListProductos(ventana, tabla(ventana, "Productos"), tabla(ventana, "Productosextendido"));
+  });
+  AgregarFormulario("TfrmListPrecios", [tabla](QWidget* ventana, const std::string&) {
+    return AbrirListPrecios(ventana, tabla(ventana, "Productos"), tabla(ventana, "Productosextendido"));
+  });
+  AgregarFormulario("TfrmListClientes", [tabla](QWidget* ventana, const std::string&) {
+    return AbrirListClientes(ventana, tabla(ventana, "Clientes"));
+  });
+  AgregarFormulario("TfrmListProveedores", [tabla](QWidget* ventana, const std::string&) {
+    return AbrirListProveedores(ventana, tabla(ventana, "Proveedores"));
+  });
+  AgregarFormulario("TfrmListVendedores", [](QWidget* ventana, const std::string&) { return AbrirListVendedores(ventana); });
+  AgregarFormulario("TfrmListPromociones",
+                    [](QWidget* ventana, const std::string&) { return AbrirListPromociones(ventana); });
+}
+
+void InstalarEnlacesBackoffice() {
   // The cash tab's and the quick panel's new movement: the dialog's amount
   // (never negative; the tab gives the sign) handed back as text in the
   // separators in force, with all four decimals.
@@ -1282,19 +1363,10 @@ void InstalarEnlaces() {
     EjecutarCashlogy(o);
     return o.Exito ? o.RespuestaNiveles : std::string();
   };
-  // One gift card per sale: the menu's gift-card entry asks the sale on the
-  // screen.
-  EnlacesMenu.HayGiftCardEnVenta = [] {
-    TPantallaVenta* p = PantallaVentaActual();
-    return p != nullptr && p->Venta().GiftCardVenta != nullptr;
-  };
-  EnlacesMenu.VolverALaVenta = [] {
-    if (TPantallaVenta* p = PantallaVentaActual()) {
-      if (p->pnlListProductos != nullptr) p->pnlListProductos->setVisible(false);
-      if (p->pnlDetalleProductos != nullptr) p->pnlDetalleProductos->setVisible(true);
-      if (p->edtProducto != nullptr) p->edtProducto->setFocus();
-    }
-  };
+}
+
+// The self-updater and the window's fiscal controllers.
+void InstalarEnlacesActualizador() {
   // The self-updater: configured at the window's creation (no check made
   // there), then reached through the window's menu while the window exists.
   EnlacesVentanaPrincipal.ConfigurarActualizador = [](QWidget*) { ConfigurarActualizador(); };
@@ -1315,11 +1387,88 @@ void InstalarEnlaces() {
     if (TfrmMain* v = VentanaPrincipal())
       if (QAction* a = v->Accion("actConfigActualizar")) a->trigger();
   };
+}
 
+// Every part of the composition root, in the order it installs: a part
+// that wraps a hook another part set comes after it.
+struct TPasoInstalacion {
+  const char* Nombre;
+  void (*Instalar)();
+};
+constexpr TPasoInstalacion kPasosInstalacion[] = {
+    {"InstalarEnlacesCore", InstalarEnlacesCore},
+    {"InstalarEnlacesDatosYSincro", InstalarEnlacesDatosYSincro},
+    {"InstalarEnlacesServicios", InstalarEnlacesServicios},
+    {"InstalarEnlacesUIYVenta", InstalarEnlacesUIYVenta},
+    {"InstalarEnlacesImpresion", InstalarEnlacesImpresion},
+    {"InstalarEnlacesVentana", InstalarEnlacesVentana},
+    {"InstalarServiciosVentana", InstalarServiciosVentana},
+    {"InstalarEnlacesConfiguracion", InstalarEnlacesConfiguracion},
+    {"InstalarTerminalesPago", InstalarTerminalesPago},
+    {"InstalarClover", InstalarClover},
+    {"InstalarMercadoPagoPoint", InstalarMercadoPagoPoint},
+    {"InstalarUnicobros", InstalarUnicobros},
+    {"InstalarEnlacesCobro", InstalarEnlacesCobro},
+    // The sale screen's order hooks and the checkout's kitchen order and
+    // closing; the tables of the main window; the local server.
+    {"InstalarEnlacesPedidos", InstalarEnlacesPedidos},
+    {"InstalarEnlacesMesas", InstalarEnlacesMesas},
+    {"InstalarEnlacesServidor", InstalarEnlacesServidor},
+    // The delivery platform's and the online store's feeds, after the
+    // payment hooks they chain on.
+    {"InstalarEnlacesFeedsPedidos", InstalarEnlacesFeedsPedidos},
+    {"InstalarEnlacesPagos", InstalarEnlacesPagos},
+    {"InstalarEnlacesEinvoice", InstalarEnlacesEinvoice},
+    {"InstalarEnlacesEditor", InstalarEnlacesEditor},
+    {"InstalarEnlacesDialogosVenta", InstalarEnlacesDialogosVenta},
+    {"InstalarEnlacesCompras", InstalarEnlacesCompras},
+    {"InstalarEnlacesInventario", InstalarEnlacesInventario},
+    {"InstalarEnlacesMenu", InstalarEnlacesMenu},
+    {"InstalarFormulariosCajaYComprobantes", InstalarFormulariosCajaYComprobantes},
+    {"InstalarFormulariosListas", InstalarFormulariosListas},
+    // The maintenance dialogs: change list, Wi-Fi, data deletion, re-sync
+    // marks, exit countdown and the login's wipe box.
+    {"InstalarEnlacesMantenimiento", InstalarEnlacesMantenimiento},
+    {"InstalarEnlacesBalanzas", InstalarEnlacesBalanzas},
+    {"InstalarEnlacesOficina", InstalarEnlacesOficina},
+    {"InstalarEnlacesCuentas", InstalarEnlacesCuentas},
+    {"InstalarEnlacesSubidaBalanzas", InstalarEnlacesSubidaBalanzas},
+    // The system panel, the device approval and the browser download.
+    {"InstalarEnlacesSistema", InstalarEnlacesSistema},
+    {"InstalarFormulariosMesas", InstalarFormulariosMesas},
+    {"InstalarEnlacesPedidosProveedor", InstalarEnlacesPedidosProveedor},
+    // LAN ordering wraps the window's services, connectors and closing step.
+    {"InstalarEnlacesPedidosLAN", InstalarEnlacesPedidosLAN},
+    // The delivery board, the order list, the riders and the rider picker.
+    {"InstalarPantallasDelivery", InstalarPantallasDelivery},
+    {"InstalarEnlacesBackoffice", InstalarEnlacesBackoffice},
+    {"InstalarEnlacesActualizador", InstalarEnlacesActualizador},
+};
+
+// The parts that set each hook at the last InstalarEnlaces.
+std::map<std::string, std::vector<std::string>> gPasosPorEnlace;
+
+}  // namespace
+
+void InstalarEnlaces() {
+  DesmarcarProgramaTerminando();
+  QuitarFormulariosRegistrados();
+  gPasosPorEnlace.clear();
+  for (const TPasoInstalacion& paso : kPasosInstalacion) {
+    const std::vector<std::pair<std::string, std::string>> antes = HuellasDeEnlaces();
+    paso.Instalar();
+    const std::vector<std::pair<std::string, std::string>> despues = HuellasDeEnlaces();
+    for (size_t i = 0; i < antes.size(); ++i)
+      if (antes[i].second != despues[i].second) gPasosPorEnlace[antes[i].first].push_back(paso.Nombre);
+  }
   for (const std::string& vacio : EnlacesSinInstalar()) LogError("InstalarEnlaces: " + vacio + " sin instalar");
 }
 
+std::map<std::string, std::vector<std::string>> PasosQueInstalanEnlaces() { return gPasosPorEnlace; }
+
 void QuitarEnlaces() {
+  QuitarFormulariosRegistrados();
+  gPasosPorEnlace.clear();
   EnlacesCore = {};
   EnlacesDatos = {};
   EnlacesEntidades = {};

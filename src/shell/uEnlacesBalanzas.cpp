@@ -37,12 +37,9 @@ TEnlacesBalanzaUI EnlacesBalanzaDeVentana(TfrmMain* ventana) {
 }
 
 void InstalarEnlacesBalanzas() {
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                         QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmBalanzaUI")
-      return AbrirBalanzaUI(ventana, EnlacesBalanzaDeVentana(qobject_cast<TfrmMain*>(ventana)));
-    if (formulario == "TfrmWizBalanzas") return AbrirWizBalanzas(ventana);
-    return anterior ? anterior(formulario, ventana, dato) : 2;
-  };
+  AgregarFormulario("TfrmBalanzaUI", [](QWidget* ventana, const std::string&) {
+    return AbrirBalanzaUI(ventana, EnlacesBalanzaDeVentana(qobject_cast<TfrmMain*>(ventana)));
+  });
+  AgregarFormulario("TfrmWizBalanzas", [](QWidget* ventana, const std::string&) { return AbrirWizBalanzas(ventana); });
   EnlacesConfiguracion.AsistenteBalanzas = [] { AbrirWizBalanzas(QApplication::activeWindow()); };
 }

@@ -9,7 +9,7 @@ class TfrmMain;
 // The weighing screen's view of the main window (none: no products).
 TEnlacesBalanzaUI EnlacesBalanzaDeVentana(TfrmMain* ventana);
 
-// Installs EnlacesMenu.AbrirFormulario for "TfrmBalanzaUI" and
-// "TfrmWizBalanzas" (the others go to the handler installed before) and
+// Adds "TfrmBalanzaUI" and "TfrmWizBalanzas" to the form map
+// (AgregarFormulario, shell/uEnlacesMenu.h) and installs
 // EnlacesConfiguracion.AsistenteBalanzas.
 void InstalarEnlacesBalanzas();

@@ -65,28 +65,29 @@ int AbrirCodigoGiftCard(TfrmMain* v, QWidget* duenio) {
 }  // namespace
 
 void InstalarEnlacesCuentas() {
-  EnlacesMenu.AbrirFormulario = [previo = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                      QWidget* ventana, const std::string& dato) {
+  const auto clientesDe = [](QWidget* ventana) {
     auto* v = qobject_cast<TfrmMain*>(ventana);
-    TkbmMemTable* clientes = v != nullptr ? v->TablaEnMemoria("Clientes") : nullptr;
-    if (formulario == "TfrmExtractoCuenta") {
-      if (clientes == nullptr || !clientes->Active() || clientes->IsEmpty()) return 2;
-      return MostrarExtracto(*clientes, ventana);
-    }
-    if (formulario == "TfrmEstadoDeCuenta") {
-      TfrmEstadoDeCuenta e(clientes, ventana);
-      AplicarTemaFormulario(&e);
-      e.AbrirExtracto = [&e](TDataSet& t) { MostrarExtracto(t, &e); };
-      return e.exec();
-    }
-    if (formulario == "TfrmGiftCards") {
-      TfrmGiftCards g(NombreProductoVentana(v), ventana);
-      AplicarTemaFormulario(&g);
-      return g.exec();
-    }
-    if (formulario == "TfrmCodigoGiftCard") return AbrirCodigoGiftCard(v, ventana);
-    return previo ? previo(formulario, ventana, dato) : 0;
+    return v != nullptr ? v->TablaEnMemoria("Clientes") : nullptr;
   };
+  AgregarFormulario("TfrmExtractoCuenta", [clientesDe](QWidget* ventana, const std::string&) {
+    TkbmMemTable* clientes = clientesDe(ventana);
+    if (clientes == nullptr || !clientes->Active() || clientes->IsEmpty()) return 2;
+    return MostrarExtracto(*clientes, ventana);
+  });
+  AgregarFormulario("TfrmEstadoDeCuenta", [clientesDe](QWidget* ventana, const std::string&) {
+    TfrmEstadoDeCuenta e(clientesDe(ventana), ventana);
+    AplicarTemaFormulario(&e);
+    e.AbrirExtracto = [&e](TDataSet& t) { MostrarExtracto(t, &e); };
+    return e.exec();
+  });
+  AgregarFormulario("TfrmGiftCards", [](QWidget* ventana, const std::string&) {
+    TfrmGiftCards g(NombreProductoVentana(qobject_cast<TfrmMain*>(ventana)), ventana);
+    AplicarTemaFormulario(&g);
+    return g.exec();
+  });
+  AgregarFormulario("TfrmCodigoGiftCard", [](QWidget* ventana, const std::string&) {
+    return AbrirCodigoGiftCard(qobject_cast<TfrmMain*>(ventana), ventana);
+  });
   // The customer's stored row, never the window's table: moving that one
   // would change the customer of the sale on the screen.
   EnlacesCatalogo.ExtractoCliente = [](QWidget* duenio, const std::string& idCliente) {

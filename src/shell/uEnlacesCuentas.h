@@ -3,7 +3,7 @@
 // points and gift cards. InstalarEnlaces (shell/uEnlacesArranque.h) calls
 // it after its own installs.
 //
-//   EnlacesMenu.AbrirFormulario      "TfrmExtractoCuenta" (the window's Clientes at its
+//   form map (AgregarFormulario)     "TfrmExtractoCuenta" (the window's Clientes at its
 //                                    current row), "TfrmEstadoDeCuenta", "TfrmGiftCards",
 //                                    "TfrmCodigoGiftCard" (the sale on the screen)
 //   EnlacesCatalogo.ExtractoCliente  TfrmExtractoCuenta on the customer's stored row

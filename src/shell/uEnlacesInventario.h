@@ -2,7 +2,7 @@
 // The part of the composition root that wires the stock screens of the
 // inventory, the recalculation and the stock history into the main window:
 //
-//   EnlacesMenu.AbrirFormulario          "TfrmInventario" (stock/screens) over the window's
+//   form map (AgregarFormulario)         "TfrmInventario" (stock/screens) over the window's
 //                                        Productos, tblMovStock and tblMovStockItems; result 1
 //                                        starts the menu's background recalculation;
 //                                        "TfrmRecalcularStock" (stock/screens)

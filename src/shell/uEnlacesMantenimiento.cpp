@@ -19,12 +19,9 @@ void InstalarEnlacesMantenimiento() {
     const TRespuestaBorrarDatosLogin r = MostrarLavarropas();
     return TRespuestaLavarropas{r.Resultado, r.Texto, r.BorrarConfiguracion};
   };
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmChangeLog") return MostrarNovedades(true, ventana) ? 1 : 2;
-    if (formulario == "Tfrmconnectwifi") return AbrirConexionWifi(ventana);
-    if (formulario == "TfrmBorrarDatos") return AbrirBorrarDatos(ventana);
-    if (formulario == "TfrmSincronismo") return AbrirSincronismo(ventana);
-    return anterior ? anterior(formulario, ventana, dato) : 2;
-  };
+  AgregarFormulario("TfrmChangeLog",
+                    [](QWidget* ventana, const std::string&) { return MostrarNovedades(true, ventana) ? 1 : 2; });
+  AgregarFormulario("Tfrmconnectwifi", [](QWidget* ventana, const std::string&) { return AbrirConexionWifi(ventana); });
+  AgregarFormulario("TfrmBorrarDatos", [](QWidget* ventana, const std::string&) { return AbrirBorrarDatos(ventana); });
+  AgregarFormulario("TfrmSincronismo", [](QWidget* ventana, const std::string&) { return AbrirSincronismo(ventana); });
 }

@@ -24,7 +24,8 @@ struct TEnlacesMenu {
   // window and frees it; `dato` is what the command hands over besides the
   // window's tables (the about box's version line, the purchase-order
   // screen's "T"/"F" of a registered VAT payer; empty otherwise). Answers
-  // the modal result. Empty: nothing opens, 2.
+  // the modal result. The composition root looks the name up in the form map
+  // (AgregarFormulario, below). Empty: nothing opens, 2.
   std::function<int(const std::string& formulario, QWidget* ventana, const std::string& dato)> AbrirFormulario;
   // Shows the guided tour over the window with these steps, the first one
   // current. Empty: nothing.
@@ -69,7 +70,31 @@ extern TEnlacesMenu EnlacesMenu;
 inline constexpr const char* kFuncionNoDisponible = "Esta función todavía no está disponible en Kestrova.";
 void AvisarFuncionNoDisponible(const std::string& nombre);
 
-// The answers the composition root builds on: a screen that is not built
-// yet shows the notice above (AvisarFuncionNoDisponible) and answers 2;
-// VolverALaVenta does nothing until the sale screen installs its own.
+// What opening a screen that is not built yet answers: the notice above
+// (AvisarFuncionNoDisponible) naming the form, and 2.
+int AbrirFormularioNoDisponible(const std::string& formulario, QWidget* ventana, const std::string& dato);
+
+// The answers of screens not built yet, as interim answers: every form name
+// opens AbrirFormularioNoDisponible; VolverALaVenta does nothing.
 void InstalarMenuProvisorio(TEnlacesMenu& e);
+
+// The screens opened by form name: one map of form name to opener, each part
+// of the composition root adding the names it opens, and
+// EnlacesMenu.AbrirFormulario looking the name up there
+// (AbrirFormularioRegistrado). Main thread only.
+using TAbridorFormulario = std::function<int(QWidget* ventana, const std::string& dato)>;
+
+// Adds the opener of `formulario`. A name already in the map is refused: the
+// opener stays the first one, the error is logged and an Exception naming
+// the form is thrown, so two parts claiming one screen stop the start-up.
+void AgregarFormulario(const std::string& formulario, TAbridorFormulario abrir);
+// Opens the screen named `formulario` over `ventana` with `dato` and answers
+// its modal result; a name not in the map answers as
+// AbrirFormularioNoDisponible.
+int AbrirFormularioRegistrado(const std::string& formulario, QWidget* ventana, const std::string& dato);
+// Whether `formulario` is in the map.
+bool FormularioRegistrado(const std::string& formulario);
+// The names in the map, sorted.
+std::vector<std::string> FormulariosRegistrados();
+// Empties the map (QuitarEnlaces, and InstalarEnlaces before it adds again).
+void QuitarFormulariosRegistrados();

@@ -108,9 +108,7 @@ void InstalarEnlacesMesas() {
 void InstalarFormulariosMesas() {
   // The table assignment opens on the window's sellers; its damaged file is
   // told and left as it is.
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                         QWidget* ventana, const std::string& dato) {
-    if (formulario != "TfrmAsignarMesas") return anterior ? anterior(formulario, ventana, dato) : 2;
+  AgregarFormulario("TfrmAsignarMesas", [](QWidget* ventana, const std::string&) {
     TfrmMain* v = VentanaPrincipal();
     TkbmMemTable* vendedores = v != nullptr ? v->TablaEnMemoria("Vendedores") : nullptr;
     if (vendedores == nullptr) return 2;
@@ -121,5 +119,5 @@ void InstalarFormulariosMesas() {
       MessageDlg("Error", e.what(), mtError, mbOK);
       return 2;
     }
-  };
+  });
 }

@@ -19,7 +19,6 @@ void InstalarEnlacesMesas();
 // error is logged under `rutina`.
 void EnMesasVentana(const char* rutina, const std::function<void(TMainMesas&)>& f);
 
-// "TfrmAsignarMesas" of EnlacesMenu.AbrirFormulario: the table assignment
-// dialog (orders/screens/uasignarmesas.h) on the window's sellers. Installed
-// after the menu's other screens, in front of them.
+// "TfrmAsignarMesas" in the form map (AgregarFormulario): the table
+// assignment dialog (orders/screens/uasignarmesas.h) on the window's sellers.
 void InstalarFormulariosMesas();

@@ -129,23 +129,19 @@ void InstalarEnlacesOficina() {
     caja->actNuevoMovCajaPanelExecute(idTipo, nombre, ingreso ? 4 : 3);
   };
   EnlacesBackoffice.PrepararNotaCredito = PrepararNotaCredito;
-  EnlacesMenu.AbrirFormulario = [previo = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                      QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmIVAVentas") {
-      TfrmIVAVentas libro(ventana);
-      return libro.exec();
-    }
-    if (formulario == "TfrmIVACompras") {
-      TfrmIVACompras libro(ventana);
-      return libro.exec();
-    }
-    if (formulario == "TfrmCambio") {
-      TfrmCambio cambio(ventana);
-      const int r = cambio.exec();
-      TPestanaVentas* ventas = PestanaVentasActual();
-      if (r == 1 && ventas != nullptr) ventas->CargarVentaDeCambio(cambio.IdVenta, cambio.btnDevolucionVenta->isChecked());
-      return r;
-    }
-    return previo ? previo(formulario, ventana, dato) : 0;
-  };
+  AgregarFormulario("TfrmIVAVentas", [](QWidget* ventana, const std::string&) {
+    TfrmIVAVentas libro(ventana);
+    return libro.exec();
+  });
+  AgregarFormulario("TfrmIVACompras", [](QWidget* ventana, const std::string&) {
+    TfrmIVACompras libro(ventana);
+    return libro.exec();
+  });
+  AgregarFormulario("TfrmCambio", [](QWidget* ventana, const std::string&) {
+    TfrmCambio cambio(ventana);
+    const int r = cambio.exec();
+    TPestanaVentas* ventas = PestanaVentasActual();
+    if (r == 1 && ventas != nullptr) ventas->CargarVentaDeCambio(cambio.IdVenta, cambio.btnDevolucionVenta->isChecked());
+    return r;
+  });
 }

@@ -15,7 +15,7 @@
 //   EnlacesAccesoRapido.NuevoMovimientoCaja        the cash tab's actNuevoMovCajaPanelExecute
 //   EnlacesBackoffice.PrepararNotaCredito          the sale screen: cleared, credit-note mode,
 //                                                  caption, customer and lines
-//   EnlacesMenu.AbrirFormulario                    "TfrmIVAVentas", "TfrmIVACompras", "TfrmCambio"
+//   form map (AgregarFormulario)                   "TfrmIVAVentas", "TfrmIVACompras", "TfrmCambio"
 //                                                  (the exchange loads the sale and prepares the
 //                                                  credit note on result 1)
 class TPestanaCaja;

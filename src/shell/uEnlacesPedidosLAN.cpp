@@ -106,12 +106,10 @@ void InstalarEnlacesPedidosLAN() {
     if (EsClienteLAN() && LocalPOS.HacerPedidosEnLANSoloMesas)
       EnVentana([&cobro](TMainPedidosLAN& l) { l.LimpiarMesaEnServidorLAN(cobro.Mesa); });
   };
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                         QWidget* ventana, const std::string& dato) {
-    if (formulario != "TfrmEmparejarAppMeseros") return anterior ? anterior(formulario, ventana, dato) : 2;
+  AgregarFormulario("TfrmEmparejarAppMeseros", [](QWidget* ventana, const std::string&) {
     TfrmMain* v = VentanaPrincipal();
     TkbmMemTable* vendedores = v != nullptr ? v->TablaEnMemoria("Vendedores") : nullptr;
     if (vendedores == nullptr) return 2;
     return MostrarEmparejarAppMeseros(*vendedores, ventana);
-  };
+  });
 }

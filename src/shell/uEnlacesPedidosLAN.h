@@ -16,7 +16,7 @@
 //   EnlacesCobro.CerrarPedidoYComanda: after a sale charged on a client with
 //   "/HacerPedidosEnLANSoloMesas" on, the sale's table is released on the
 //   server (0 for a counter sale, which releases nothing there).
-//   "TfrmEmparejarAppMeseros" of EnlacesMenu.AbrirFormulario: the pairing
-//   dialog on the window's sellers.
+//   "TfrmEmparejarAppMeseros" in the form map (AgregarFormulario): the
+//   pairing dialog on the window's sellers.
 // Installed by InstalarEnlaces after the window's own hooks, wrapping them.
 void InstalarEnlacesPedidosLAN();

@@ -6,11 +6,10 @@
 #include "stock/screens/uFormRecepcionDeStock.h"
 
 void InstalarEnlacesPedidosProveedor() {
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](const std::string& formulario,
-                                                                        QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmPedidoXProveedor") return AbrirPedidoXProveedor(ventana, dato == "T");
-    if (formulario == "TfrmListPedidosPorProveedor") return AbrirListPedidosPorProveedor(ventana);
-    if (formulario == "TfrmRecepcionDeStock") return AbrirRecepcionDeStock(ventana);
-    return anterior ? anterior(formulario, ventana, dato) : 0;
-  };
+  AgregarFormulario("TfrmPedidoXProveedor",
+                    [](QWidget* ventana, const std::string& dato) { return AbrirPedidoXProveedor(ventana, dato == "T"); });
+  AgregarFormulario("TfrmListPedidosPorProveedor",
+                    [](QWidget* ventana, const std::string&) { return AbrirListPedidosPorProveedor(ventana); });
+  AgregarFormulario("TfrmRecepcionDeStock",
+                    [](QWidget* ventana, const std::string&) { return AbrirRecepcionDeStock(ventana); });
 }

@@ -3,7 +3,7 @@
 // reception screens (stock/screens) by name. InstalarEnlaces
 // (shell/uEnlacesArranque.h) calls it after its own installs.
 //
-//   EnlacesMenu.AbrirFormulario   "TfrmPedidoXProveedor" (`dato` "T": the company is
+//   form map (AgregarFormulario)  "TfrmPedidoXProveedor" (`dato` "T": the company is
 //                                 "Responsable Inscripto"), "TfrmListPedidosPorProveedor",
 //                                 "TfrmRecepcionDeStock"
 void InstalarEnlacesPedidosProveedor();

@@ -81,17 +81,13 @@ void InstalarEnlacesSistema() {
     if (TfrmMain* v = VentanaPrincipal()) v->AcomodarInterfazAConfiguracion();
   };
   EnlacesUI.OfrecerDescargaNavegador = [] { return OfrecerDescargaBrowser(VentanaPrincipal()); };
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmAbout") {
-      // The panel's tools open the maintenance dialogs the menu knows by name.
-      return AbrirAbout(ventana, dato, [](const std::string& dialogo, QWidget* owner) {
-        if (dialogo == "TfrmDiagnostico") return AbrirDiagnostico(owner);
-        if (dialogo == "TfrmDatosEmpresa") return AbrirDatosEmpresa(owner);
-        return EnlacesMenu.AbrirFormulario ? EnlacesMenu.AbrirFormulario(dialogo, owner, "") : 2;
-      });
-    }
-    if (formulario == "TfrmDispositivos") return AbrirDispositivos(ventana);
-    return anterior ? anterior(formulario, ventana, dato) : 2;
-  };
+  AgregarFormulario("TfrmAbout", [](QWidget* ventana, const std::string& dato) {
+    // The panel's tools open the dialogs the menu knows by name.
+    return AbrirAbout(ventana, dato, [](const std::string& dialogo, QWidget* owner) {
+      return EnlacesMenu.AbrirFormulario ? EnlacesMenu.AbrirFormulario(dialogo, owner, "") : 2;
+    });
+  });
+  AgregarFormulario("TfrmDiagnostico", [](QWidget* ventana, const std::string&) { return AbrirDiagnostico(ventana); });
+  AgregarFormulario("TfrmDatosEmpresa", [](QWidget* ventana, const std::string&) { return AbrirDatosEmpresa(ventana); });
+  AgregarFormulario("TfrmDispositivos", [](QWidget* ventana, const std::string&) { return AbrirDispositivos(ventana); });
 }

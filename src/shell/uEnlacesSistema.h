@@ -2,8 +2,9 @@
 // The system panel's hooks installed, called once by InstalarEnlaces
 // (uEnlacesArranque.h) after the maintenance dialogs: the window's commands,
 // its HTTP server's state, the public address and the diagnostics' test
-// sale (EnlacesSistema, dialogs/uEnlacesSistema.h); "TfrmAbout" and
-// "TfrmDispositivos" opened by name (EnlacesMenu.AbrirFormulario); the
+// sale (EnlacesSistema, dialogs/uEnlacesSistema.h); "TfrmAbout" (its tools
+// open their dialogs by name too), "TfrmDiagnostico", "TfrmDatosEmpresa" and
+// "TfrmDispositivos" in the form map (AgregarFormulario); the
 // companion browser's download dialog (EnlacesUI.OfrecerDescargaNavegador).
 #include <string>
 

@@ -73,16 +73,13 @@ int AbrirTablero(QWidget* ventana) {
 TfrmDelivery* TableroDelivery() { return gTablero.data(); }
 
 void InstalarPantallasDelivery() {
-  EnlacesMenu.AbrirFormulario = [anterior = EnlacesMenu.AbrirFormulario](
-                                    const std::string& formulario, QWidget* ventana, const std::string& dato) {
-    if (formulario == "TfrmDelivery") return AbrirTablero(ventana);
-    if (formulario == "TfrmPedidos") {
-      TfrmPedidos f(PasosVentana(false), [ventana](const std::string& id) { VerDetallePedido(id, ventana); }, ventana);
-      return f.exec();
-    }
-    if (formulario == "TfrmListDelivery") return AbrirListDelivery(ventana, Repartidores());
-    return anterior ? anterior(formulario, ventana, dato) : 2;
-  };
+  AgregarFormulario("TfrmDelivery", [](QWidget* ventana, const std::string&) { return AbrirTablero(ventana); });
+  AgregarFormulario("TfrmPedidos", [](QWidget* ventana, const std::string&) {
+    TfrmPedidos f(PasosVentana(false), [ventana](const std::string& id) { VerDetallePedido(id, ventana); }, ventana);
+    return f.exec();
+  });
+  AgregarFormulario("TfrmListDelivery",
+                    [](QWidget* ventana, const std::string&) { return AbrirListDelivery(ventana, Repartidores()); });
   EnlacesServidor.RefrescarDelivery = [] {
     if (gTablero && gTablero->isVisible()) gTablero->RefrescarListas();
   };

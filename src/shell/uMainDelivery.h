@@ -7,7 +7,7 @@
 class TfrmDelivery;
 
 // Adds "TfrmDelivery", "TfrmPedidos" and "TfrmListDelivery" (the riders) to
-// EnlacesMenu.AbrirFormulario and sets EnlacesServidor.RefrescarDelivery.
+// the form map (AgregarFormulario) and sets EnlacesServidor.RefrescarDelivery.
 void InstalarPantallasDelivery();
 // The board while it exists.
 TfrmDelivery* TableroDelivery();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -50,6 +51,8 @@
 #include "promotions/uEnlacesPromociones.h"
 #include "shell/uEnlacesArranque.h"
 #include "shell/uEnlacesMenu.h"
+#include "platform/Exception.h"
+#include "support/DialogosPrueba.h"
 #include "payments/screens/uProveedoresPagoSistema.h"
 #include "payments/uMercadoPago.h"
 #include "shell/uMain.h"
@@ -248,102 +251,45 @@ TEST_F(Arranque, LaVentanaPrincipalRecibeSusServiciosYLosPedidosDePantallaAlClie
   EnlacesPromociones.BroadcastCustomerDisplay("Sin ventana");
 }
 
-// The header's list of hooks: under each struct's heading every member of
-// the struct is listed once and nothing else; the hooks it describes as
-// "interim" are exactly those answering with an interim answer after
-// InstalarEnlaces (and the check finds one when a hook gets one).
-TEST_F(Arranque, LaListaDeLaCabeceraEsLaDeLasEstructuras) {
-  std::ifstream f(std::filesystem::path(KESTROVA_TEST_SUPPORT_DIR) / "../../src/shell/uEnlacesArranque.h");
-  ASSERT_TRUE(f) << "the header beside the sources";
-  // Heading "// EnlacesX (...)"; member lines "//   A, B,  description"
-  // (names in the first column, description after two blanks or more);
-  // description lines are indented further.
-  std::map<std::string, std::vector<std::string>> listados;
-  std::set<std::string> interinos;
-  std::string estructura;
-  std::vector<std::string> pendientes;  // names waiting for their description
-  std::string linea;
-  while (std::getline(f, linea) && linea.rfind("#include", 0) != 0) {
-    if (linea.rfind("// ", 0) != 0) {
-      estructura.clear();
-      continue;
-    }
-    const std::string resto = linea.substr(3);
-    if (!resto.empty() && resto[0] != ' ') {
-      const size_t fin = resto.find(' ');
-      const std::string palabra = resto.substr(0, fin);
-      const bool encabezado = palabra.rfind("Enlaces", 0) == 0 && fin != std::string::npos &&
-                              resto.compare(fin, 2, " (") == 0;
-      estructura = encabezado ? palabra : std::string();
-      pendientes.clear();
-      continue;
-    }
-    if (estructura.empty() || resto.rfind("  ", 0) != 0 || resto.size() < 3 || resto[2] == ' ') continue;
-    std::string nombres = resto.substr(2);
-    std::string descripcion;
-    if (const size_t hueco = nombres.find("  "); hueco != std::string::npos) {
-      descripcion = nombres.substr(nombres.find_first_not_of(' ', hueco));
-      nombres = nombres.substr(0, hueco);
-    }
-    std::stringstream partes(nombres);
-    for (std::string n; std::getline(partes, n, ',');) {
-      n.erase(0, n.find_first_not_of(' '));
-      n.erase(n.find_last_not_of(' ') + 1);
-      if (!n.empty()) pendientes.push_back(n);
-    }
-    if (descripcion.empty()) continue;
-    for (const std::string& n : pendientes) {
-      listados[estructura].push_back(n);
-      if (descripcion.rfind("interim", 0) == 0) interinos.insert(estructura + "." + n);
-    }
-    pendientes.clear();
-  }
-  const auto miembros = [](const auto& nombres) { return std::vector<std::string>(nombres.begin(), nombres.end()); };
-  const std::map<std::string, std::vector<std::string>> estructuras = {
-      {"EnlacesCore", miembros(kEnlacesCore)},
-      {"EnlacesDatos", miembros(kEnlacesDatos)},
-      {"EnlacesEntidades", miembros(kEnlacesEntidades)},
-      {"EnlacesSincro", miembros(kEnlacesSincro)},
-      {"EnlacesServicios", miembros(kEnlacesServicios)},
-      {"EnlacesUI", miembros(kEnlacesUI)},
-      {"EnlacesVenta", miembros(kEnlacesVenta)},
-      {"EnlacesImpresion", miembros(kEnlacesImpresion)},
-      {"EnlacesShell", miembros(kEnlacesShell)},
-      {"EnlacesVentanaPrincipal", miembros(kEnlacesVentanaPrincipal)},
-      {"EnlacesPromociones", miembros(kEnlacesPromociones)},
-      {"EnlacesAccesoRapido", miembros(kEnlacesAccesoRapido)},
-      {"EnlacesConfiguracion", miembros(kEnlacesConfiguracion)},
-      {"EnlacesConfiguracionPagos", miembros(kEnlacesConfiguracionPagos)},
-      {"EnlacesCobro", miembros(kEnlacesCobro)},
-      {"EnlacesEinvoice", miembros(kEnlacesEinvoice)},
-      {"EnlacesMenu", miembros(kEnlacesMenu)},
-      {"EnlacesBackoffice", miembros(kEnlacesBackoffice)},
-      {"EnlacesPagos", miembros(kEnlacesPagos)},
-      {"EnlacesNuevaPromocion", miembros(kEnlacesNuevaPromocion)},
-      {"EnlacesCatalogo", miembros(kEnlacesCatalogo)},
-      {"EnlacesBalanzas", miembros(kEnlacesBalanzas)},
-      {"EnlacesSistema", miembros(kEnlacesSistema)},
-      {"EnlacesStock", miembros(kEnlacesStock)},
-      {"EnlacesServidor", miembros(kEnlacesServidor)},
-      {"EnlacesRutasLectura", miembros(kEnlacesRutasLectura)},
-      {"EnlacesPlataformaDelivery", miembros(kEnlacesPlataformaDelivery)},
-  };
-  for (const auto& [nombre, lista] : estructuras) {
-    SCOPED_TRACE(nombre);
-    std::vector<std::string> esperado = lista, visto = listados[nombre];
-    std::sort(esperado.begin(), esperado.end());
-    std::sort(visto.begin(), visto.end());
-    EXPECT_EQ(visto, esperado);
-  }
-  for (const auto& [nombre, lista] : listados) EXPECT_EQ(estructuras.count(nombre), 1u) << nombre;
-
+// The hooks answering with an interim answer after InstalarEnlaces are
+// those the header names, and the check finds one when a hook gets one.
+TEST_F(Arranque, LosEnlacesProvisoriosSonLosDeLaLista) {
   InstalarEnlaces();
   const std::vector<std::string> provisorios = EnlacesProvisorios();
-  EXPECT_EQ(std::set<std::string>(provisorios.begin(), provisorios.end()), interinos);
-  // An interim answer is found wherever it is installed.
+  EXPECT_EQ(std::set<std::string>(provisorios.begin(), provisorios.end()),
+            std::set<std::string>(kEnlacesProvisorios.begin(), kEnlacesProvisorios.end()));
   EnlacesMenu.ReaplicarPromociones = Provisorio([] {});
   const std::vector<std::string> con = EnlacesProvisorios();
   EXPECT_NE(std::find(con.begin(), con.end(), "EnlacesMenu.ReaplicarPromociones"), con.end());
+}
+
+// One map of form name to opener: a second opener for a name is refused
+// loudly and the first one stays; a name nobody added answers as a screen
+// not built yet, the notice and 2.
+TEST_F(Arranque, ElMapaDeFormulariosRechazaUnNombreRepetido) {
+  InstalarEnlaces();
+  ASSERT_TRUE(FormularioRegistrado("TfrmCerrarCaja"));
+  int abiertas = 0;
+  AgregarFormulario("TfrmDePrueba", [&abiertas](QWidget*, const std::string& dato) {
+    ++abiertas;
+    return dato == "x" ? 1 : 7;
+  });
+  EXPECT_THROW(AgregarFormulario("TfrmDePrueba", [](QWidget*, const std::string&) { return 3; }), Exception);
+  EXPECT_TRUE(AlgunaLineaCon("TfrmDePrueba ya tiene quien la abra"));
+  EXPECT_EQ(EnlacesMenu.AbrirFormulario("TfrmDePrueba", nullptr, "x"), 1);
+  EXPECT_EQ(abiertas, 1);
+
+  std::string aviso;
+  AlAbrirseDialogo([&aviso](QDialog& d) {
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (!l->text().isEmpty()) aviso += l->text().toStdString() + "|";
+  });
+  EXPECT_EQ(EnlacesMenu.AbrirFormulario("TfrmQueNoExiste", nullptr, ""), 2);
+  EXPECT_NE(aviso.find(kFuncionNoDisponible), std::string::npos) << aviso;
+  EXPECT_TRUE(AlgunaLineaCon("AbrirFormulario: la pantalla TfrmQueNoExiste"));
+  // Taken away, the map is empty.
+  QuitarEnlaces();
+  EXPECT_EQ(FormulariosRegistrados(), std::vector<std::string>{});
 }
 
 // The menu's gift-card entry refuses a second card: it asks the sale on the
