@@ -586,65 +586,75 @@ TPromocionesVenta* PromocionesDeLaPantalla() {
   return promociones.get();
 }
 
+// Where the window has an action of the same name as one of the sale
+// screen's (menus, shortcut table, permissions), the window's owns the key
+// and runs the screen's, and its visibility by permission governs the
+// screen's: one key, one action.
+void UnirAccionesConVentana(TPantallaVenta& pantalla, TfrmMain& v) {
+  for (QAction* propia : pantalla.findChildren<QAction*>()) {
+    QAction* de = propia->objectName().isEmpty() ? nullptr : v.Accion(propia->objectName().toStdString());
+    if (de == nullptr || de == propia) continue;
+    propia->setShortcut(QKeySequence());
+    QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
+    const auto copiar = [de, propia] {
+      propia->setVisible(de->isVisible());
+      propia->setEnabled(de->isEnabled());
+    };
+    QObject::connect(de, &QAction::changed, propia, copiar);
+    copiar();
+  }
+}
+
+// One seller: the window's selector shows the sale's seller, and a seller
+// chosen there becomes the sale's.
+void UnirVendedorConVentana(TPantallaVenta& pantalla, TfrmMain& v) {
+  TPanelClienteVenta* panel = pantalla.PanelCliente;
+  if (panel == nullptr || !pantalla.Vendedores) return;
+  QComboBox* selector = v.sbVendedor;
+  TDataSet* vendedores = pantalla.Vendedores;
+  panel->AlMostrarVendedor = [selector, vendedores] {
+    if (vendedores->IsEmpty()) return;
+    const int i = selector->findData(QString::fromStdString(vendedores->FieldByName("id").AsString()));
+    if (i >= 0) selector->setCurrentIndex(i);
+  };
+  QObject::connect(selector, &QComboBox::activated, panel, [selector, vendedores, panel](int i) {
+    if (vendedores->Locate("id", {TValor::Texto(selector->itemData(i).toString().toStdString())}))
+      panel->AplicarCambioVendedor();
+  });
+  panel->AlMostrarVendedor();
+}
+
+// The sale screen made in the main window's sale area over the window's
+// products, lines, customers and sellers.
+void CrearPantallaVentaEn(QWidget* area, IVentanaSincro* ventana) {
+  TkbmMemTable* productos = ventana != nullptr ? ventana->TablaEnMemoria("Productos") : nullptr;
+  TkbmMemTable* renglones = ventana != nullptr ? ventana->TablaEnMemoria("tblRenglones") : nullptr;
+  if (area == nullptr || productos == nullptr || renglones == nullptr) {
+    LogError("CrearPantallaVenta: sin área de venta o sin las tablas Productos y tblRenglones");
+    return;
+  }
+  auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
+  if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr)
+    pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"), ventana->TablaEnMemoria("Operadores"));
+  if (TfrmMain* v = VentanaPrincipal()) UnirAccionesConVentana(*pantalla, *v);
+  pantalla->Clientes = ventana->TablaEnMemoria("Clientes");
+  pantalla->Vendedores = ventana->TablaEnMemoria("Vendedores");
+  if (TfrmMain* v = VentanaPrincipal()) UnirVendedorConVentana(*pantalla, *v);
+  // The window's placeholder grid gives way to the screen's own list.
+  for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
+    viejo->hide();
+  if (auto* capa = qobject_cast<QBoxLayout*>(area->layout())) {
+    capa->insertWidget(1, pantalla, 3);
+  } else {
+    pantalla->show();
+  }
+  pantalla->EnfocarProducto();
+}
+
 // The sale screen in the main window's sale area, and the hooks it now
 // answers (each falls back to its interim stand-in while no screen exists).
 void InstalarPantallaVenta() {
-  EnlacesVentanaPrincipal.CrearPantallaVenta = [](QWidget* area, IVentanaSincro* ventana) {
-    TkbmMemTable* productos = ventana != nullptr ? ventana->TablaEnMemoria("Productos") : nullptr;
-    TkbmMemTable* renglones = ventana != nullptr ? ventana->TablaEnMemoria("tblRenglones") : nullptr;
-    if (area == nullptr || productos == nullptr || renglones == nullptr) {
-      LogError("CrearPantallaVenta: sin área de venta o sin las tablas Productos y tblRenglones");
-      return;
-    }
-    auto* pantalla = new TPantallaVenta(*productos, *renglones, area);
-    if (TkbmMemTable* clientes = ventana->TablaEnMemoria("Clientes"); clientes != nullptr)
-      pantalla->ConectarClientes(*clientes, ventana->TablaEnMemoria("Vendedores"), ventana->TablaEnMemoria("Operadores"));
-    // Where the window has an action of the same name (menus, shortcut table,
-    // permissions), the window's owns the key and runs the screen's, and its
-    // visibility by permission governs the screen's: one key, one action.
-    if (TfrmMain* v = VentanaPrincipal()) {
-      for (QAction* propia : pantalla->findChildren<QAction*>()) {
-        QAction* de = propia->objectName().isEmpty() ? nullptr : v->Accion(propia->objectName().toStdString());
-        if (de == nullptr || de == propia) continue;
-        propia->setShortcut(QKeySequence());
-        QObject::connect(de, &QAction::triggered, propia, &QAction::trigger);
-        const auto copiar = [de, propia] {
-          propia->setVisible(de->isVisible());
-          propia->setEnabled(de->isEnabled());
-        };
-        QObject::connect(de, &QAction::changed, propia, copiar);
-        copiar();
-      }
-    }
-    pantalla->Clientes = ventana->TablaEnMemoria("Clientes");
-    pantalla->Vendedores = ventana->TablaEnMemoria("Vendedores");
-    // One seller: the window's selector shows the sale's seller, and a seller
-    // chosen there becomes the sale's.
-    TfrmMain* v = VentanaPrincipal();
-    if (TPanelClienteVenta* panel = pantalla->PanelCliente; v != nullptr && panel != nullptr && pantalla->Vendedores) {
-      QComboBox* selector = v->sbVendedor;
-      TDataSet* vendedores = pantalla->Vendedores;
-      panel->AlMostrarVendedor = [selector, vendedores] {
-        if (vendedores->IsEmpty()) return;
-        const int i = selector->findData(QString::fromStdString(vendedores->FieldByName("id").AsString()));
-        if (i >= 0) selector->setCurrentIndex(i);
-      };
-      QObject::connect(selector, &QComboBox::activated, panel, [selector, vendedores, panel](int i) {
-        if (vendedores->Locate("id", {TValor::Texto(selector->itemData(i).toString().toStdString())}))
-          panel->AplicarCambioVendedor();
-      });
-      panel->AlMostrarVendedor();
-    }
-    // The window's placeholder grid gives way to the screen's own list.
-    for (QTableWidget* viejo : area->findChildren<QTableWidget*>("ProductosGrid", Qt::FindDirectChildrenOnly))
-      viejo->hide();
-    if (auto* capa = qobject_cast<QBoxLayout*>(area->layout())) {
-      capa->insertWidget(1, pantalla, 3);
-    } else {
-      pantalla->show();
-    }
-    pantalla->EnfocarProducto();
-  };
+  EnlacesVentanaPrincipal.CrearPantallaVenta = CrearPantallaVentaEn;
   auto limpiar = EnlacesVentanaPrincipal.LimpiarVenta;
   EnlacesVentanaPrincipal.LimpiarVenta = [limpiar](int modo) {
     if (TPantallaVenta* p = PantallaVentaActual()) {
@@ -684,6 +694,11 @@ void InstalarPantallaVenta() {
       if (TMainMesas* m = MesasVentana()) m->VolverAlMostrador();
     return cobrada;
   };
+}
+
+// The sale's customer display, kitchen cancellation, deletion reason and
+// customer dialogs over the sale screen and the window.
+void InstalarVentaDePantalla() {
   EnlacesVenta.EnviarACustomerDisplay = [](const std::string& linea1, const std::string& linea2) {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->EnviarACustomerDisplay(linea1, linea2);
@@ -722,9 +737,6 @@ void InstalarPantallaVenta() {
         EnlacesVentanaPrincipal.MotivoEliminacion ? EnlacesVentanaPrincipal.MotivoEliminacion() : TRespuestaMotivo{};
     return TMotivoElegido{r.Resultado, r.idMotivo};
   };
-  EnlacesVenta.AbrirRubro = [](const std::string& idProducto) {
-    LogError("actRubroExecute: sin diálogo de rubro todavía; no se agregó el producto " + idProducto);
-  };
   // The customer editor over the window.
   EnlacesVenta.EditarCliente = [](TkbmMemTable& clientes) { EditarCliente(clientes, VentanaPrincipal()); };
   EnlacesVenta.NuevoCliente = [](TkbmMemTable& clientes) { NuevoCliente(clientes, VentanaPrincipal()); };
@@ -755,20 +767,20 @@ void InstalarMercadoPagoPoint() {
     token();
     return TMercadoPagoPointPlus::CambiarModoOperacion(d, modo, error);
   };
-  EnlacesVentanaPrincipal.IniciarHilosIntegraciones = [resto = EnlacesVentanaPrincipal.IniciarHilosIntegraciones] {
-    if (!gHiloPagosPendientesMP) {
-      gHiloPagosPendientesMP = std::make_unique<TMercadoPagoThread>();
-      gHiloPagosPendientesMP->Start();
-    }
-    if (resto) resto();
-  };
-  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
-    if (gHiloPagosPendientesMP) {
-      gHiloPagosPendientesMP->TerminarYEsperar();
-      gHiloPagosPendientesMP.reset();
-    }
-    if (resto) resto();
-  };
+}
+
+void IniciarHiloPagosPendientes() {
+  if (!gHiloPagosPendientesMP) {
+    gHiloPagosPendientesMP = std::make_unique<TMercadoPagoThread>();
+    gHiloPagosPendientesMP->Start();
+  }
+}
+
+void DetenerHiloPagosPendientes() {
+  if (gHiloPagosPendientesMP) {
+    gHiloPagosPendientesMP->TerminarYEsperar();
+    gHiloPagosPendientesMP.reset();
+  }
 }
 
 }  // namespace
@@ -949,6 +961,20 @@ void InstalarEnlacesVentana() {
       p->PanelCliente->SeguirClientes = conectar;
   };
   InstalarCarritoWeb();
+  // The integrations' threads and connectors, started once the window shows
+  // and stopped and joined at its closing, each part where it lives.
+  EnlacesVentanaPrincipal.IniciarHilosIntegraciones = [] {
+    IniciarFeedsPedidos();
+    IniciarHiloPagosPendientes();
+    IniciarCarritoWebConIntegraciones();
+  };
+  EnlacesVentanaPrincipal.DetenerConectores = [] {
+    DetenerPedidosLAN();
+    DetenerFeedsPedidos();
+    DetenerHiloPagosPendientes();
+    if (EnlacesConfiguracionPagos.CerrarClover) EnlacesConfiguracionPagos.CerrarClover();
+    CerrarCarritoWeb();
+  };
   // The deletion-reason picker and the backup box over the window.
   EnlacesVentanaPrincipal.MotivoEliminacion = [] {
     TRespuestaMotivo r;
@@ -974,8 +1000,12 @@ void InstalarEnlacesVentana() {
 void InstalarServiciosVentana() {
   // The shared notice box over the window; the other shared dialogs come
   // with their screens.
-  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) { CrearAvisoCompartido(ventana); };
+  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [](QWidget* ventana) {
+    CrearAvisoCompartido(ventana);
+    CrearNuevaCompraDeVentana(ventana);
+  };
   InstalarPantallaVenta();
+  InstalarVentaDePantalla();
   EnlacesPromociones.ActualizarResumenVenta = [](const std::string& motivo) {
     if (TPantallaVenta* p = PantallaVentaActual()) p->ActualizarResumenVenta(motivo);
   };
@@ -994,16 +1024,12 @@ void InstalarServiciosVentana() {
     new TMainDocumentos(*v);
     auto* mesas = new TMainMesas(*v);
     new TMainComandosMesa(*v, *mesas);
+    ConectarEnvioPedidosLAN(v);
   };
   EnlacesVentanaPrincipal.IniciarServiciosVentana = [] {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* d = v->findChild<TMainDisplay*>()) d->IniciarDespuesDeMostrar();
-  };
-  EnlacesVentanaPrincipal.ObtenerJSONCustomerDisplay = [](int paso, double subtotal, double descuentos,
-                                                          double impuestos, double total) {
-    TfrmMain* v = VentanaPrincipal();
-    return JSONCustomerDisplayPropio(v != nullptr ? v->TablaEnMemoria("tblRenglones") : nullptr, paso, subtotal,
-                                     descuentos, impuestos, total);
+    IniciarServiciosPedidosLAN();
   };
   EnlacesUI.DetenerServidoresPrincipal = [] {
     if (TfrmMain* v = VentanaPrincipal())
@@ -1110,11 +1136,6 @@ void InstalarClover() {
       lista.push_back({d.Id, d.Serial, d.Model, d.Name, d.ProductName});
     return true;
   };
-  // The shutdown closes the window's Clover connector before the others.
-  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
-    EnlacesConfiguracionPagos.CerrarClover();
-    if (resto) resto();
-  };
 }
 
 void InstalarUnicobros() {
@@ -1166,6 +1187,24 @@ void InstalarEnlacesCobro() {
 
 // The payment providers and dialogs, and the sale screen's promotions at
 // checkout.
+// The sale screen's order hooks and the checkout's closing step, each with
+// the parts the tables and LAN ordering add, in their order.
+void InstalarPedidosConMesasYLAN() {
+  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) {
+    GuardarRenglonEnPedidoDePantalla();
+    MarcarCambiosMesaLAN();
+  };
+  EnlacesVenta.RenglonEliminadoDePedido = [](bool quedan) {
+    RenglonEliminadoDePedidoDePantalla(quedan);
+    MarcarCambiosMesaLAN();
+  };
+  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta& cobro) {
+    ImprimirComandaMostradorDeCobro(cobro);
+    CerrarPedidoDeCobro(cobro);
+    LiberarMesaLANDeCobro(cobro);
+  };
+}
+
 void InstalarEnlacesPagos() {
   EnlacesCobro.ProveedoresPago = []() -> TProveedoresPago* { return &ProveedoresPagoSistema(); };
   // The payment dialogs reach the main window's customer display, the
@@ -1389,8 +1428,10 @@ void InstalarEnlacesActualizador() {
   };
 }
 
-// Every part of the composition root, in the order it installs: a part
-// that wraps a hook another part set comes after it.
+// Every part of the composition root, in the order it installs. Each hook
+// is set by one part (a hook made of several units' work calls their parts
+// in one place: IniciarHilosIntegraciones, DetenerConectores,
+// CerrarPedidoYComanda, ...), and each form name is added by one part.
 struct TPasoInstalacion {
   const char* Nombre;
   void (*Instalar)();
@@ -1412,10 +1453,10 @@ constexpr TPasoInstalacion kPasosInstalacion[] = {
     // The sale screen's order hooks and the checkout's kitchen order and
     // closing; the tables of the main window; the local server.
     {"InstalarEnlacesPedidos", InstalarEnlacesPedidos},
+    {"InstalarPedidosConMesasYLAN", InstalarPedidosConMesasYLAN},
     {"InstalarEnlacesMesas", InstalarEnlacesMesas},
     {"InstalarEnlacesServidor", InstalarEnlacesServidor},
-    // The delivery platform's and the online store's feeds, after the
-    // payment hooks they chain on.
+    // The delivery platform's and the online store's feeds.
     {"InstalarEnlacesFeedsPedidos", InstalarEnlacesFeedsPedidos},
     {"InstalarEnlacesPagos", InstalarEnlacesPagos},
     {"InstalarEnlacesEinvoice", InstalarEnlacesEinvoice},
@@ -1437,7 +1478,6 @@ constexpr TPasoInstalacion kPasosInstalacion[] = {
     {"InstalarEnlacesSistema", InstalarEnlacesSistema},
     {"InstalarFormulariosMesas", InstalarFormulariosMesas},
     {"InstalarEnlacesPedidosProveedor", InstalarEnlacesPedidosProveedor},
-    // LAN ordering wraps the window's services, connectors and closing step.
     {"InstalarEnlacesPedidosLAN", InstalarEnlacesPedidosLAN},
     // The delivery board, the order list, the riders and the rider picker.
     {"InstalarPantallasDelivery", InstalarPantallasDelivery},

@@ -7,14 +7,13 @@
 #include "stock/screens/uEnlacesStock.h"
 #include "stock/screens/uFormNuevaCompra.h"
 
+void CrearNuevaCompraDeVentana(QWidget* ventana) {
+  // Created with the window and kept for the whole run.
+  if (ventana != nullptr && ventana->findChild<TfrmNuevaCompra*>("frmNuevaCompra") == nullptr)
+    new TfrmNuevaCompra(ventana);
+}
+
 void InstalarEnlacesCompras() {
-  EnlacesVentanaPrincipal.CrearDialogosCompartidos = [previo = EnlacesVentanaPrincipal.CrearDialogosCompartidos](
-                                                         QWidget* ventana) {
-    if (previo) previo(ventana);
-    // Created with the window and kept for the whole run.
-    if (ventana != nullptr && ventana->findChild<TfrmNuevaCompra*>("frmNuevaCompra") == nullptr)
-      new TfrmNuevaCompra(ventana);
-  };
   EnlacesMenu.NuevaCompra = [](QWidget* ventana) {
     auto* v = qobject_cast<TfrmMain*>(ventana);
     MostrarNuevaCompra(ventana, v != nullptr ? v->TablaEnMemoria("tblMovCaja") : nullptr);

@@ -2,8 +2,6 @@
 // The part of the composition root that wires the purchase entry window
 // (stock/screens) into the main window:
 //
-//   EnlacesVentanaPrincipal.CrearDialogosCompartidos
-//                                        also makes the window's TfrmNuevaCompra, once, hidden
 //   EnlacesMenu.NuevaCompra              actNuevaCompraExecute: the window's tblMovCaja
 //                                        handed over, the screen shown without modality,
 //                                        on top
@@ -11,6 +9,10 @@
 //                                        products, the window's Productosextendido
 //   EnlacesStock.ProductosVentana        the window's Productos
 //
-// InstalarEnlaces (shell/uEnlacesArranque.h) calls InstalarEnlacesCompras
-// after it set CrearDialogosCompartidos.
+// InstalarEnlaces (shell/uEnlacesArranque.h) calls InstalarEnlacesCompras.
 void InstalarEnlacesCompras();
+
+// Part of EnlacesVentanaPrincipal.CrearDialogosCompartidos: makes the
+// window's TfrmNuevaCompra, once, hidden.
+class QWidget;
+void CrearNuevaCompraDeVentana(QWidget* ventana);

@@ -71,19 +71,14 @@ void SincronizarTienda() {
 }  // namespace
 
 void InstalarEnlacesFeedsPedidos() {
-  EnlacesVentanaPrincipal.IniciarHilosIntegraciones = [resto = EnlacesVentanaPrincipal.IniciarHilosIntegraciones] {
-    Iniciar();
-    if (resto) resto();
-  };
-  EnlacesVentanaPrincipal.DetenerConectores = [resto = EnlacesVentanaPrincipal.DetenerConectores] {
-    Detener();
-    if (resto) resto();
-  };
   EnlacesVentanaPrincipal.ConsultarTiendaNube = SincronizarTienda;
   EnlacesConfiguracionPagos.SincronizarTiendaNube = SincronizarTienda;
   EnlacesPlataformaDelivery.ConfirmarOrden = ConfirmarOrdenPedidosYa;
   EnlacesPlataformaDelivery.RechazarOrden = RechazarOrdenPedidosYa;
 }
+
+void IniciarFeedsPedidos() { Iniciar(); }
+void DetenerFeedsPedidos() { Detener(); }
 
 TPedidosYaThread* HiloPedidosYa() { return gPedidosYa.get(); }
 TTiendaNube* HiloOrdenesTiendaNube() { return gOrdenesTienda.get(); }

@@ -39,6 +39,18 @@ void EnMesas(const char* rutina, F&& f) {
 
 void EnMesasVentana(const char* rutina, const std::function<void(TMainMesas&)>& f) { EnMesas(rutina, f); }
 
+void ImprimirComandaMostradorDeCobro(const TCobrarVenta& cobro) {
+  if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
+      LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
+    EnMesas("CerrarPedidoYComanda", [&cobro](TMainMesas& m) {
+      TPantallaVenta* p = PantallaVentaActual();
+      m.ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
+                              cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
+      m.tmrComanderaTimer();
+      m.ComprobanteComanda = {};
+    });
+}
+
 void InstalarEnlacesMesas() {
   EnlacesVenta.ActualizarMesa = [](int mesa) {
     EnMesas("ActualizarMesa", [mesa](TMainMesas& m) {
@@ -80,20 +92,6 @@ void InstalarEnlacesMesas() {
       if (mesa <= 0) return s.ClickBtnMesa(s.btnMostrador);
       m.vsBarraMesasClick(mesa);
     });
-  };
-  // A counter sale's kitchen order prints at its checkout, with the
-  // voucher's call-out number, before the rest of the closing step.
-  EnlacesCobro.CerrarPedidoYComanda = [cerrar = EnlacesCobro.CerrarPedidoYComanda](TCobrarVenta& cobro) {
-    if (cobro.TipoVenta == TTipoVenta::tvVenta && LocalPOS.UsarImpresoraPOSComanda &&
-        LocalPOS.ImprimirComandasEnMostrador && cobro.Mesa == 0)
-      EnMesas("CerrarPedidoYComanda", [&cobro](TMainMesas& m) {
-        TPantallaVenta* p = PantallaVentaActual();
-        m.ComprobanteComanda = {cobro.NumeroComprobante, p != nullptr ? p->Venta().PedidoGeneralActual : std::string(),
-                                cobro.TipoComprobante, cobro.NombreCliente, cobro.UsaCAEA, false};
-        m.tmrComanderaTimer();
-        m.ComprobanteComanda = {};
-      });
-    if (cerrar) cerrar(cobro);
   };
   // After the settings were saved: the screen is made again for the new
   // range and the refresh timer follows the period.

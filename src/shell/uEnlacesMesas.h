@@ -4,16 +4,22 @@
 // purge's (EnlacesDatos.RefrescarMesas, RefrescarMesasConPedidos,
 // NotificarCambioPedidos), the quick-access panel's table buttons
 // (EnlacesAccesoRapido.AbrirMesa) and the settings form's rebuild
-// (EnlacesConfiguracion.ReconstruirMesas) and the counter checkout's kitchen
-// sweep (in front of EnlacesCobro.CerrarPedidoYComanda), answered by the main window's
+// (EnlacesConfiguracion.ReconstruirMesas), answered by the main window's
 // table unit (shell/uMainMesas.h). Without a main window each does nothing.
 
 #include <functional>
 
+class TCobrarVenta;
 class TMainMesas;
 
 // Installs the hooks above. Called by InstalarEnlaces.
 void InstalarEnlacesMesas();
+
+// The counter checkout's kitchen sweep, the first part of
+// EnlacesCobro.CerrarPedidoYComanda (shell/uEnlacesPedidos.h): a counter
+// sale's kitchen order prints at its checkout with the voucher's call-out
+// number.
+void ImprimirComandaMostradorDeCobro(const TCobrarVenta& cobro);
 
 // Runs `f` on the main window's table unit; nothing without a window; an
 // error is logged under `rutina`.

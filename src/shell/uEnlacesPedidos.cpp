@@ -87,20 +87,42 @@ void EnPantalla(F&& f) {
 
 }  // namespace
 
-void InstalarEnlacesPedidos() {
-  EnlacesVenta.GuardarRenglonEnPedido = [](TkbmMemTable&) {
-    EnPantalla([](TVentaPedido& v) {
-      GuardarRenglonEnPedido(v);
-      // Without a refresh period the open table's button follows its lines.
-      if (LocalPOS.iCantidadDeMesas > 0 && v.Venta.MesaActual > 0 && LocalPOS.RefrescarMesas &&
-          LocalPOS.RefrescarCada == 0)
-        RefrescarMesaActualDiferido();
+void GuardarRenglonEnPedidoDePantalla() {
+  EnPantalla([](TVentaPedido& v) {
+    GuardarRenglonEnPedido(v);
+    // Without a refresh period the open table's button follows its lines.
+    if (LocalPOS.iCantidadDeMesas > 0 && v.Venta.MesaActual > 0 && LocalPOS.RefrescarMesas &&
+        LocalPOS.RefrescarCada == 0)
+      RefrescarMesaActualDiferido();
+  });
+}
+
+void RenglonEliminadoDePedidoDePantalla(bool quedan) {
+  EnPantalla([quedan](TVentaPedido& v) { RenglonEliminadoDePedido(v, quedan); });
+}
+
+// The loaded delivery order becomes invoiced with the sale's id; then the
+// kitchen ticket (its error shown, the sale closes) and the CliSiTef sale
+// report (its errors only logged).
+void CerrarPedidoDeCobro(TCobrarVenta& cobro) {
+  if (!cobro.IdPedidoDelivery.empty()) {
+    LogDebug("ProcesarPedidoDeCierre");
+    EnPantalla([&](TVentaPedido& v) {
+      v.Venta.PedidoDeliveryActual = cobro.IdPedidoDelivery;
+      CrearPedidoDelivery(v, "", "", true, cobro.IdVenta);
     });
-  };
+  }
+  try {
+    ImprimirPorPOSComanda(cobro);
+  } catch (const std::exception& e) {
+    LogErrorRutina("ImprimirPorPOSComanda", e.what());
+    if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
+  }
+  InformarVentaCliSiTef(cobro);
+}
+
+void InstalarEnlacesPedidos() {
   EnlacesVenta.QuitarRenglonDePedido = [](TkbmMemTable&) { EnPantalla([](TVentaPedido& v) { QuitarRenglonDePedido(v); }); };
-  EnlacesVenta.RenglonEliminadoDePedido = [](bool quedan) {
-    EnPantalla([quedan](TVentaPedido& v) { RenglonEliminadoDePedido(v, quedan); });
-  };
   EnlacesVenta.CrearPedidoDeMesa = [](int mesa, int estado) {
     EnPantalla([=](TVentaPedido& v) { CrearPedidoDeMesa(v, mesa, estado); });
   };
@@ -137,24 +159,5 @@ void InstalarEnlacesPedidos() {
       LogDebug("CrearPedidoItemGeneralDesdeRenglones");
       GuardarPedidoGeneral(v, 5, ReferenciaComanda(cobro));
     });
-  };
-  // The loaded delivery order becomes invoiced with the sale's id; then the
-  // kitchen ticket (its error shown, the sale closes) and the CliSiTef sale
-  // report (its errors only logged).
-  EnlacesCobro.CerrarPedidoYComanda = [](TCobrarVenta& cobro) {
-    if (!cobro.IdPedidoDelivery.empty()) {
-      LogDebug("ProcesarPedidoDeCierre");
-      EnPantalla([&](TVentaPedido& v) {
-        v.Venta.PedidoDeliveryActual = cobro.IdPedidoDelivery;
-        CrearPedidoDelivery(v, "", "", true, cobro.IdVenta);
-      });
-    }
-    try {
-      ImprimirPorPOSComanda(cobro);
-    } catch (const std::exception& e) {
-      LogErrorRutina("ImprimirPorPOSComanda", e.what());
-      if (EnlacesCobro.Mensaje) EnlacesCobro.Mensaje("Comanda", e.what(), kMsgError, kBtnOK, 1);
-    }
-    InformarVentaCliSiTef(cobro);
   };
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The order store's part of the composition root: the sale screen's order
-// hooks (EnlacesVenta.GuardarRenglonEnPedido, QuitarRenglonDePedido,
-// RenglonEliminadoDePedido, VincularAdicionalesAnidados, CrearPedidoDeMesa,
-// CrearPedidoDelivery, LimpiarMesa, EditarComentarioRenglon) and the
-// checkout's (EnlacesCobro.CrearComanda and the order step of
-// CerrarPedidoYComanda) answered by the orders library
-// (orders/uPedidosVenta.h) on the sale screen of the main window.
+// hooks (EnlacesVenta.QuitarRenglonDePedido, VincularAdicionalesAnidados,
+// CrearPedidoDeMesa, CrearPedidoDelivery, LimpiarMesa,
+// EditarComentarioRenglon) and the checkout's (EnlacesCobro.CrearComanda)
+// answered by the orders library (orders/uPedidosVenta.h) on the sale screen
+// of the main window; the order store's part of the hooks the tables and
+// LAN ordering add to (below; the composition root sets those).
 #include <string>
 
 class TCobrarVenta;
@@ -15,6 +15,18 @@ struct TVentaPedido;
 
 // Installs the hooks above. Called by InstalarEnlaces.
 void InstalarEnlacesPedidos();
+
+// EnlacesVenta.GuardarRenglonEnPedido: the sale screen's lines saved into
+// its open order (the open table's button follows them without a refresh
+// period).
+void GuardarRenglonEnPedidoDePantalla();
+// EnlacesVenta.RenglonEliminadoDePedido: the line's item deleted, the order
+// rewritten or deleted with the last line.
+void RenglonEliminadoDePedidoDePantalla(bool quedan);
+// EnlacesCobro.CerrarPedidoYComanda: the loaded delivery order invoiced with
+// the sale's id, the kitchen ticket (its error shown) and the CliSiTef sale
+// report (its errors only logged).
+void CerrarPedidoDeCobro(TCobrarVenta& cobro);
 
 // What the order routines read of the sale screen `p`.
 TVentaPedido VentaPedidoDePantalla(TPantallaVenta& p);

@@ -36,6 +36,41 @@ void EnVentana(F&& f) {
 
 }  // namespace
 
+void ConectarEnvioPedidosLAN(QWidget* ventana) {
+  auto* v = qobject_cast<TfrmMain*>(ventana);
+  if (TMainMesas* m = v != nullptr ? v->findChild<TMainMesas*>() : nullptr)
+    m->EnviarPedidoLAN = [v] { PedidosLANDeVentana(*v).EnviarPedidoLAN(); };
+}
+
+void DetenerPedidosLAN() {
+  EnVentana([](TMainPedidosLAN& l) {
+    l.DetenerConectorPedidosLAN();
+    l.DetenerZeroConfig();
+  });
+}
+
+void IniciarServiciosPedidosLAN() {
+  EnVentana([](TMainPedidosLAN& l) {
+    if (!LocalPOS.HacerPedidosEnLAN) {
+      l.IniciarUDPServer();
+      return;
+    }
+    l.IniciarZeroConfig();
+    if (EsClienteLAN()) l.IniciarConectorPedidosLAN();
+  });
+}
+
+void MarcarCambiosMesaLAN() {
+  if (!EsClienteLAN()) return;
+  if (TMainMesas* m = MesasVentana())
+    if (m->MesaActual() > 0) m->CambiosMesaSinEnviar = true;
+}
+
+void LiberarMesaLANDeCobro(const TCobrarVenta& cobro) {
+  if (EsClienteLAN() && LocalPOS.HacerPedidosEnLANSoloMesas)
+    EnVentana([&cobro](TMainPedidosLAN& l) { l.LimpiarMesaEnServidorLAN(cobro.Mesa); });
+}
+
 void InstalarEnlacesPedidosLAN() {
   TEnlacesVentanaPrincipal& e = EnlacesVentanaPrincipal;
   e.IniciarConectorPedidosLAN = [] { EnVentana([](TMainPedidosLAN& l) { l.IniciarConectorPedidosLAN(); }); };
@@ -44,48 +79,6 @@ void InstalarEnlacesPedidosLAN() {
     bool caido = false;
     EnVentana([&caido](TMainPedidosLAN& l) { caido = l.Caido; });
     return caido;
-  };
-  // The table unit's send is the LAN unit's.
-  e.CrearServiciosVentana = [crear = e.CrearServiciosVentana](QWidget* w) {
-    if (crear) crear(w);
-    auto* v = qobject_cast<TfrmMain*>(w);
-    if (TMainMesas* m = v != nullptr ? v->findChild<TMainMesas*>() : nullptr)
-      m->EnviarPedidoLAN = [v] { PedidosLANDeVentana(*v).EnviarPedidoLAN(); };
-  };
-  e.DetenerConectores = [resto = e.DetenerConectores] {
-    EnVentana([](TMainPedidosLAN& l) {
-      l.DetenerConectorPedidosLAN();
-      l.DetenerZeroConfig();
-    });
-    if (resto) resto();
-  };
-  e.IniciarServiciosVentana = [antes = e.IniciarServiciosVentana] {
-    if (antes) antes();
-    EnVentana([](TMainPedidosLAN& l) {
-      if (!LocalPOS.HacerPedidosEnLAN) {
-        l.IniciarUDPServer();
-        return;
-      }
-      l.IniciarZeroConfig();
-      if (EsClienteLAN()) l.IniciarConectorPedidosLAN();
-    });
-  };
-  // A line of an open table changed on a LAN order client: the table has
-  // changes to send when the operator leaves it.
-  const auto marcarCambios = [] {
-    if (!EsClienteLAN()) return;
-    if (TMainMesas* m = MesasVentana())
-      if (m->MesaActual() > 0) m->CambiosMesaSinEnviar = true;
-  };
-  EnlacesVenta.GuardarRenglonEnPedido = [guardar = EnlacesVenta.GuardarRenglonEnPedido,
-                                         marcarCambios](TkbmMemTable& renglones) {
-    if (guardar) guardar(renglones);
-    marcarCambios();
-  };
-  EnlacesVenta.RenglonEliminadoDePedido = [eliminado = EnlacesVenta.RenglonEliminadoDePedido,
-                                           marcarCambios](bool quedan) {
-    if (eliminado) eliminado(quedan);
-    marcarCambios();
   };
   EnlacesVenta.GuardarPedidoEnLAN = [](TVentaACobrar&) {
     if (!EsClienteLAN() || LocalPOS.HacerPedidosEnLANSoloMesas) return false;
@@ -100,11 +93,6 @@ void InstalarEnlacesPedidosLAN() {
       }
     }
     return true;
-  };
-  EnlacesCobro.CerrarPedidoYComanda = [cerrar = EnlacesCobro.CerrarPedidoYComanda](TCobrarVenta& cobro) {
-    if (cerrar) cerrar(cobro);
-    if (EsClienteLAN() && LocalPOS.HacerPedidosEnLANSoloMesas)
-      EnVentana([&cobro](TMainPedidosLAN& l) { l.LimpiarMesaEnServidorLAN(cobro.Mesa); });
   };
   AgregarFormulario("TfrmEmparejarAppMeseros", [](QWidget* ventana, const std::string&) {
     TfrmMain* v = VentanaPrincipal();

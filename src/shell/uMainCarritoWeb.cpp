@@ -135,15 +135,15 @@ void InstalarCarritoWeb() {
   e.IniciarConectorCarritoWeb = [] { IniciarConector(); };
   e.DetenerConectorCarritoWeb = [] { DetenerConector(); };
   e.ConectorCarritoWebCaido = [] { return gCaido; };
-  e.IniciarHilosIntegraciones = [resto = e.IniciarHilosIntegraciones] {
-    if (LocalPOS.UsarCarritoWEB) IniciarConector();
-    if (resto) resto();
-  };
-  e.DetenerConectores = [resto = e.DetenerConectores] {
-    if (gConector) {
-      gConector->Desconectar();
-      gConector.reset();
-    }
-    if (resto) resto();
-  };
+}
+
+void IniciarCarritoWebConIntegraciones() {
+  if (LocalPOS.UsarCarritoWEB) IniciarConector();
+}
+
+void CerrarCarritoWeb() {
+  if (gConector) {
+    gConector->Desconectar();
+    gConector.reset();
+  }
 }

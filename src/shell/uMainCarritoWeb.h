@@ -16,10 +16,14 @@
 class tKestrovaConnector;
 
 // Installs EnlacesVentanaPrincipal.IniciarConectorCarritoWeb,
-// DetenerConectorCarritoWeb and ConectorCarritoWebCaido, and adds the
-// connector to the window's start (IniciarHilosIntegraciones, when
-// "/UsarCarritoWEB" is on) and shutdown (DetenerConectores).
+// DetenerConectorCarritoWeb and ConectorCarritoWebCaido.
 void InstalarCarritoWeb();
+
+// The connector's part of the window's start (IniciarHilosIntegraciones):
+// started when "/UsarCarritoWEB" is on.
+void IniciarCarritoWebConIntegraciones();
+// Its part of the shutdown (DetenerConectores): disconnected and freed.
+void CerrarCarritoWeb();
 
 // The connector while one exists (tests drive it), else nullptr.
 tKestrovaConnector* ConectorCarritoWeb();

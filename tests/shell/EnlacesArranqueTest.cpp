@@ -263,6 +263,25 @@ TEST_F(Arranque, LosEnlacesProvisoriosSonLosDeLaLista) {
   EXPECT_NE(std::find(con.begin(), con.end(), "EnlacesMenu.ReaplicarPromociones"), con.end());
 }
 
+// Each hook is set in one place: one part of the start-up installs it and no
+// later part replaces or wraps it.
+TEST_F(Arranque, CadaEnlaceLoInstalaUnaSolaParte) {
+  InstalarEnlaces();
+  const std::map<std::string, std::vector<std::string>> pasos = PasosQueInstalanEnlaces();
+  for (const auto& [enlace, partes] : pasos) {
+    std::string lista;
+    for (const std::string& p : partes) lista += " " + p;
+    EXPECT_EQ(partes.size(), 1u) << enlace << " installed by" << lista;
+  }
+  // The record holds every hook.
+  std::vector<std::string> registrados;
+  for (const auto& [enlace, partes] : pasos) registrados.push_back(enlace);
+  QuitarEnlaces();
+  std::vector<std::string> todos = EnlacesSinInstalar();
+  std::sort(todos.begin(), todos.end());
+  EXPECT_EQ(registrados, todos);
+}
+
 // One map of form name to opener: a second opener for a name is refused
 // loudly and the first one stays; a name nobody added answers as a screen
 // not built yet, the notice and 2.
