@@ -1,7 +1,8 @@
 // GET /api/health on the local HTTP server beside nginx, both started here
 // on free loopback ports in processes of their own (nginx with its access
 // log off, answering the same body and CORS lines), with 1, 16 and 64
-// keep-alive clients: requests per second and p50/p99 latency; and the
+// keep-alive clients: requests per second (pedidos_s; the server's run also
+// prints nginx's figure and its share of it, de_nginx) and p50/p99 latency; and the
 // servers' resident memory with 200 connections open. Then the web apps'
 // files from one document root for both: a 100 KiB picture and the kitchen
 // display's script (read as text lines and rewritten for the client's
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -142,6 +144,37 @@ long MemoriaResidente(pid_t raiz) {
   return total;
 }
 
+// Processor time in microseconds (user and system) of a process and its
+// children: the servers' cost per request, which a busy machine bends less
+// than their rates.
+double TiempoProcesador(pid_t raiz) {
+  auto tiempo = [](const std::string& pid, int* padre) {
+    std::ifstream f("/proc/" + pid + "/stat");
+    std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t p = todo.rfind(')');
+    if (p == std::string::npos) return 0.0;
+    char estado = 0;
+    int suPadre = 0;
+    unsigned long usuario = 0, sistema = 0;
+    if (std::sscanf(todo.c_str() + p + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &estado, &suPadre,
+                    &usuario, &sistema) != 4)
+      return 0.0;
+    if (padre) *padre = suPadre;
+    return static_cast<double>(usuario + sistema) * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  };
+  double total = tiempo(std::to_string(raiz), nullptr);
+  if (DIR* d = opendir("/proc")) {
+    while (dirent* e = readdir(d)) {
+      if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
+      int padre = 0;
+      const double t = tiempo(e->d_name, &padre);
+      if (padre == raiz) total += t;
+    }
+    closedir(d);
+  }
+  return total;
+}
+
 // A server process of the benchmark.
 struct Servidor {
   pid_t pid = -1;
@@ -246,9 +279,14 @@ Servidor& Nginx() {
   return s;
 }
 
-// The latencies of every thread of one run, gathered for the percentiles.
+// The latencies of every thread of one run, gathered for the percentiles,
+// and the requests every thread served.
 std::mutex mLatencias;
 std::vector<double> gLatencias;
+int64_t gPedidos = 0;
+// nginx's requests per second for each client count (its runs come first),
+// so the server's run prints its share beside it.
+std::map<int, double> gPorSegundoNginx;
 
 void Salud(benchmark::State& state, Servidor& (*servidor)()) {
   Servidor& s = servidor();
@@ -259,7 +297,9 @@ void Salud(benchmark::State& state, Servidor& (*servidor)()) {
   if (state.thread_index() == 0) {
     std::lock_guard<std::mutex> l(mLatencias);
     gLatencias.clear();
+    gPedidos = 0;
   }
+  const double procesadorAntes = state.thread_index() == 0 ? TiempoProcesador(s.pid) : 0;
   Cliente c(s.puerto);
   if (!c.Valido() || !c.Salud()) {
     state.SkipWithError("no answer");
@@ -267,24 +307,42 @@ void Salud(benchmark::State& state, Servidor& (*servidor)()) {
   }
   std::vector<double> propias;
   propias.reserve(1 << 16);
+  Reloj::time_point inicio{};
   for (auto _ : state) {
     const auto t0 = Reloj::now();
+    if (propias.empty()) inicio = t0;
     if (!c.Salud()) {
       state.SkipWithError("request failed");
       break;
     }
     propias.push_back(std::chrono::duration<double, std::micro>(Reloj::now() - t0).count());
   }
+  const double segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
   state.SetItemsProcessed(state.iterations());
   {
     std::lock_guard<std::mutex> l(mLatencias);
     gLatencias.insert(gLatencias.end(), propias.begin(), propias.end());
+    gPedidos += static_cast<int64_t>(propias.size());
   }
   // Every thread reports the shared percentiles; the counters are averaged.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::lock_guard<std::mutex> l(mLatencias);
   std::vector<double> v = gLatencias;
   if (v.empty()) return;
+  // Every thread's requests over this thread's time: the run's rate.
+  const double porSegundo = segundos > 0 ? static_cast<double>(gPedidos) / segundos : 0;
+  state.counters["pedidos_s"] = benchmark::Counter(porSegundo, benchmark::Counter::kAvgThreads);
+  // Only the first thread measured the processor time: it alone reports it.
+  if (state.thread_index() == 0)
+    state.counters["cpu_us_pedido"] = benchmark::Counter(
+        (TiempoProcesador(s.pid) - procesadorAntes) / static_cast<double>(gPedidos) * state.threads(),
+        benchmark::Counter::kAvgThreads);
+  if (servidor == Nginx) {
+    gPorSegundoNginx[state.threads()] = porSegundo;
+  } else if (const auto n = gPorSegundoNginx.find(state.threads()); n != gPorSegundoNginx.end() && n->second > 0) {
+    state.counters["nginx_pedidos_s"] = benchmark::Counter(n->second, benchmark::Counter::kAvgThreads);
+    state.counters["de_nginx"] = benchmark::Counter(porSegundo / n->second, benchmark::Counter::kAvgThreads);
+  }
   std::sort(v.begin(), v.end());
   state.counters["p50_us"] = benchmark::Counter(v[v.size() / 2], benchmark::Counter::kAvgThreads);
   state.counters["p99_us"] = benchmark::Counter(v[std::min(v.size() - 1, v.size() * 99 / 100)],
