@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,11 +68,19 @@ std::string Estampa() {
   return b;
 }
 
-// One whole line to standard output, flushed at once.
+// One whole line to standard output, written at once. One write on the
+// descriptor rather than fwrite and fflush: those hold the stream's lock
+// across the system call, and every thread of the local server writes lines
+// here on every request.
 void SalidaDebug(const std::string& texto) {
-  std::string linea = texto + "\n";
-  std::fwrite(linea.data(), 1, linea.size(), stdout);
-  std::fflush(stdout);
+  const std::string linea = texto + "\n";
+  size_t hecho = 0;
+  while (hecho < linea.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, linea.data() + hecho, linea.size() - hecho);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    hecho += static_cast<size_t>(n);
+  }
 }
 
 TLogMessage Mensaje(const std::string& texto, TDateTime momento) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -19,6 +20,27 @@ TDateTime DesdeTm(const std::tm& tm, int ms) {
                             tm.tm_sec > 59 ? 59 : tm.tm_sec, ms);
 }
 
+// localtime_r takes a process-wide lock on every call, and the server's
+// connection threads ask for the local time several times per request. Each
+// thread keeps the last second it converted, with the TZ text in force then,
+// so the same second under the same zone is converted once per thread.
+void HoraLocal(std::time_t t, std::tm& tm) {
+  thread_local std::time_t ultimo = -1;
+  thread_local std::tm guardado{};
+  thread_local bool conZona = false;
+  thread_local std::string zona;
+  const char* z = std::getenv("TZ");
+  if (t == ultimo && conZona == (z != nullptr) && (z == nullptr || zona == z)) {
+    tm = guardado;
+    return;
+  }
+  localtime_r(&t, &tm);
+  ultimo = t;
+  guardado = tm;
+  conZona = z != nullptr;
+  zona = z != nullptr ? z : "";
+}
+
 }  // namespace
 
 TDateTime Now() {
@@ -26,7 +48,7 @@ TDateTime Now() {
   std::time_t t = system_clock::to_time_t(ahora);
   int ms = static_cast<int>(duration_cast<milliseconds>(ahora.time_since_epoch()).count() % 1000);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  HoraLocal(t, tm);
   return DesdeTm(tm, ms < 0 ? 0 : ms);
 }
 
@@ -38,7 +60,7 @@ TDateTime NowUTC() {
 int OffsetLocalMinutos() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
+  HoraLocal(t, tm);
   return static_cast<int>(-tm.tm_gmtoff / 60);
 }
 

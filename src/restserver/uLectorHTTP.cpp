@@ -207,12 +207,18 @@ std::string FechaIMF(std::chrono::system_clock::time_point momento) {
   static const char* const kDias[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const std::time_t t = std::chrono::system_clock::to_time_t(momento);
-  std::tm g{};
-  gmtime_r(&t, &g);
+  // Calendar arithmetic, not gmtime_r: that takes the process-wide time-zone
+  // lock, once for every answer of every connection.
+  using namespace std::chrono;
+  const auto segundos = floor<seconds>(momento);
+  const auto dia = floor<days>(segundos);
+  const year_month_day f{dia};
+  const hh_mm_ss<seconds> h{segundos - dia};
   char b[40];
-  std::snprintf(b, sizeof b, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDias[g.tm_wday], g.tm_mday, kMeses[g.tm_mon],
-                g.tm_year + 1900, g.tm_hour, g.tm_min, g.tm_sec);
+  std::snprintf(b, sizeof b, "%s, %02u %s %04d %02d:%02d:%02d GMT", kDias[weekday{dia}.c_encoding()],
+                static_cast<unsigned>(f.day()), kMeses[static_cast<unsigned>(f.month()) - 1], static_cast<int>(f.year()),
+                static_cast<int>(h.hours().count()), static_cast<int>(h.minutes().count()),
+                static_cast<int>(h.seconds().count()));
   return b;
 }
 

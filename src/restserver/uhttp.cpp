@@ -83,12 +83,11 @@ std::string Json(const std::string& s) {
 }
 
 std::string HoraLocalISO() {
-  const std::time_t t = std::time(nullptr);
-  std::tm l{};
-  localtime_r(&t, &l);
+  // Through the platform's clock, which converts a second to local time once
+  // per thread instead of taking the time-zone lock on every call.
+  const PartesFecha l = DecodificarFechaHora(Now());
   char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", l.tm_year + 1900, l.tm_mon + 1, l.tm_mday, l.tm_hour,
-                l.tm_min, l.tm_sec);
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", l.anio, l.mes, l.dia, l.hora, l.minuto, l.segundo);
   return b;
 }
 

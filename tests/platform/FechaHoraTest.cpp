@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -69,6 +70,27 @@ TEST(FechaHoraTest, ImpossibleDatesAndTimesThrow) {
   EXPECT_NO_THROW(CodificarFechaHora(2000, 2, 29));
   EXPECT_THROW(DecodificarFechaHora(std::numeric_limits<double>::quiet_NaN()), EConvertError);
   EXPECT_THROW(DecodificarFechaHora(1e300), EConvertError);
+}
+
+// The local time follows a change of zone at once, within the same second
+// and on the same thread (the conversion of a second is kept per thread),
+// and returns when the zone is put back.
+TEST(FechaHoraTest, LaHoraLocalSigueAlCambioDeZona) {
+  const struct {
+    const char* Zona;
+    int Minutos;
+  } zonas[] = {{"<-03>3", 180}, {"<+0530>-5:30", -330}, {"UTC0", 0}, {"<-03>3", 180}};
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (const auto& z : zonas) {
+      SCOPED_TRACE(z.Zona);
+      ZonaHoraria zona(z.Zona);
+      EXPECT_EQ(OffsetLocalMinutos(), z.Minutos);
+      // Local now minus UTC now is the zone's offset (give or take the
+      // milliseconds between the two readings).
+      const double minutos = (NowUTC() - Now()) * 24 * 60;
+      EXPECT_NEAR(minutos, z.Minutos, 0.1);
+    }
+  }
 }
 
 }  // namespace

@@ -441,4 +441,27 @@ TEST(LectorHTTP, LaCabeceraDeLaRespuestaParaUnaFechaConocida) {
   EXPECT_EQ(CabeceraRespuesta("HTTP/1.1", 299, {}, 0, false, momento).substr(0, 14), "HTTP/1.1 299\r\n");
 }
 
+// The Date line across the calendar's edges: leap days, the ends of a
+// year and of a century, and a moment before 1970 (the second it lies in,
+// not the one after). A part of a second never moves it to the next one.
+TEST(LectorHTTP, LaFechaDeLaRespuestaEnLosBordesDelCalendario) {
+  using namespace std::chrono;
+  const struct {
+    int64_t Ms;
+    const char* Texto;
+  } casos[] = {
+      {0, "Thu, 01 Jan 1970 00:00:00 GMT"},
+      {-1, "Wed, 31 Dec 1969 23:59:59 GMT"},
+      {-1000, "Wed, 31 Dec 1969 23:59:59 GMT"},
+      {951782400999, "Tue, 29 Feb 2000 00:00:00 GMT"},
+      {946684799000, "Fri, 31 Dec 1999 23:59:59 GMT"},
+      {1798761599500, "Thu, 31 Dec 2026 23:59:59 GMT"},
+      {4102444800000, "Fri, 01 Jan 2100 00:00:00 GMT"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Ms);
+    EXPECT_EQ(FechaIMF(system_clock::time_point(milliseconds(c.Ms))), c.Texto);
+  }
+}
+
 }  // namespace
