@@ -37,6 +37,10 @@ bool TCFSerialLazCF::SetNroTicket(int32_t n) { return cf_.SetNroTicket(n); }
 int32_t TCFSerialLazCF::Valores() const { return cf_.Valores(); }
 bool TCFSerialLazCF::ComprobanteAbierto() const { return cf_.ComprobanteAbierto(); }
 int32_t TCFSerialLazCF::Abortar() { return cf_.Abortar(); }
+void TCFSerialLazCF::IniciarComprobante() { cf_.IniciarComprobante(); }
+bool TCFSerialLazCF::CerrandoComprobante() { return cf_.CerrandoComprobante(); }
+bool TCFSerialLazCF::ComprobanteCancelado() const { return cf_.EstadoComprobante() == ecCancelado; }
+void TCFSerialLazCF::TerminarComprobante() { cf_.TerminarComprobante(); }
 int32_t TCFSerialLazCF::Tic_Open() { return cf_.Tic_Open(); }
 int32_t TCFSerialLazCF::TF_Open(char letra, int32_t catCliente, int32_t catPOS, const std::string& razonSocial,
                                 const std::string& dato2, const std::string& documento, const std::string& domicilio1,
@@ -119,7 +123,7 @@ std::string FechaEncabezado() {
   return t;
 }
 
-void Fallo(const std::string& texto) { throw Exception(texto); }
+[[noreturn]] void Fallo(const std::string& texto) { throw Exception(texto); }
 
 }  // namespace
 
@@ -142,13 +146,52 @@ int32_t ImprimirComprobanteFiscalSerial(ICFSerial& cf, const TDatosComprobante& 
   return ImprimirComprobanteFiscalSerialConFlagTomado(cf, d, notaCredito, abierto);
 }
 
-int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,
-                                                     bool& abierto) {
-  std::lock_guard<std::recursive_mutex> bloqueo(cf.Bloqueo());
+namespace {
+
+// Marks the voucher on the printer for the life of the object, or until
+// Terminar.
+class TComprobanteEnCurso {
+ public:
+  explicit TComprobanteEnCurso(ICFSerial& cf) : cf_(cf) { cf_.IniciarComprobante(); }
+  ~TComprobanteEnCurso() { Terminar(); }
+  TComprobanteEnCurso(const TComprobanteEnCurso&) = delete;
+  TComprobanteEnCurso& operator=(const TComprobanteEnCurso&) = delete;
+  void Terminar() {
+    if (enCurso_) cf_.TerminarComprobante();
+    enCurso_ = false;
+  }
+
+ private:
+  ICFSerial& cf_;
+  bool enCurso_ = true;
+};
+
+// The voucher the cashier cancelled, after its end was marked (so the
+// commands go out again): the printer's cancel of the open document, then
+// the failure with the reason.
+[[noreturn]] void AnularComprobanteCancelado(ICFSerial& cf, bool& abierto) {
+  LogTiempo("ImprimirComprobanteFiscalSerial: cancelado por el cajero; Abortar");
+  std::string motivo = std::string("No se puede imprimir comprobante. ") + kComprobanteCancelado;
+  const std::string sinAnular = "\nNo se pudo anular el comprobante en la impresora: ";
+  try {
+    cf.Abortar();
+    if (cf.Error())
+      motivo += sinAnular + cf.ErrorText();
+    else
+      abierto = false;
+  } catch (const std::exception& e) {
+    LogErrorRutina("ImprimirComprobanteFiscalSerial/Abortar", e.what());
+    motivo += sinAnular + e.what();
+  }
+  LogDebug(motivo);
+  Fallo(motivo);
+}
+
+// The voucher from its opening to its close; the printer's number.
+int32_t EmitirComprobanteSerial(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito, bool& abierto) {
   const TImportesFiscales imp = ImportesFiscales(d);
   const int32_t version = LocalPOS.VersionDatos;
   int32_t numero = 0;
-  bool cerrado = false;
   {
     LogTiempo("ImprimirComprobanteFiscalSerial: PurgarPuerto");
     cf.PurgarPuerto();
@@ -296,6 +339,9 @@ int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatos
       if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago: \n" + cf.ErrorText());
     }
 
+    // Past this point the printer may close the document: a cancel is no
+    // longer taken, and one taken before leaves the close unsent.
+    if (!cf.CerrandoComprobante()) Fallo(kComprobanteCancelado);
     if (documento == kNotaCredito) {
       LogTiempo("NC_Close");
       cf.Cerrar(kNotaCredito, "", "", "");
@@ -315,10 +361,30 @@ int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatos
       LogDebug("No se puede imprimir comprobante. Error al cerrar comprobante: " + cf.ErrorText());
       Fallo("No se puede imprimir comprobante. Error al cerrar comprobante: \n" + cf.ErrorText());
     }
-    cerrado = true;
+  }
+  return numero;
+}
+
+}  // namespace
+
+int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,
+                                                     bool& abierto) {
+  std::lock_guard<std::recursive_mutex> bloqueo(cf.Bloqueo());
+  int32_t numero = 0;
+  {
+    TComprobanteEnCurso enCurso(cf);
+    try {
+      numero = EmitirComprobanteSerial(cf, d, notaCredito, abierto);
+    } catch (...) {
+      // A cancel taken mid-voucher stands whatever the step that noticed it
+      // said, also when the step's own result was not checked.
+      if (!cf.ComprobanteCancelado()) throw;
+      enCurso.Terminar();
+      AnularComprobanteCancelado(cf, abierto);
+    }
   }
   // One more copy of a voucher the printer closed cleanly.
-  if (cerrado && !cf.Error() && LocalPOS.CantidadDeCopias > 1) {
+  if (!cf.Error() && LocalPOS.CantidadDeCopias > 1) {
     try {
       cf.ReimprimirComprobante(d.TipoComprobante, numero);
     } catch (const std::exception& e) {

@@ -48,6 +48,12 @@ class ICFSerial {
   virtual int32_t Valores() const = 0;
   virtual bool ComprobanteAbierto() const = 0;
   virtual int32_t Abortar() = 0;
+  // The voucher the cashier can cancel (TLazCF::IniciarComprobante and the
+  // others); ComprobanteCancelado is true once the cancel was taken.
+  virtual void IniciarComprobante() = 0;
+  virtual bool CerrandoComprobante() = 0;
+  virtual bool ComprobanteCancelado() const = 0;
+  virtual void TerminarComprobante() = 0;
   virtual int32_t Tic_Open() = 0;
   virtual int32_t TF_Open(char letra, int32_t catCliente, int32_t catPOS, const std::string& razonSocial,
                           const std::string& dato2, const std::string& documento, const std::string& domicilio1,
@@ -101,6 +107,10 @@ class TCFSerialLazCF : public ICFSerial {
   int32_t Valores() const override;
   bool ComprobanteAbierto() const override;
   int32_t Abortar() override;
+  void IniciarComprobante() override;
+  bool CerrandoComprobante() override;
+  bool ComprobanteCancelado() const override;
+  void TerminarComprobante() override;
   int32_t Tic_Open() override;
   int32_t TF_Open(char letra, int32_t catCliente, int32_t catPOS, const std::string& razonSocial,
                   const std::string& dato2, const std::string& documento, const std::string& domicilio1,
@@ -143,7 +153,11 @@ TImportesFiscales ImportesFiscales(const TDatosComprobante& d);
 
 // Invoice, credit note (`notaCredito`) or final-consumer ticket; answers
 // the number the printer's opening gave. `abierto` turns true once the
-// printer accepted the opening.
+// printer accepted the opening. The voucher can be cancelled by the cashier
+// until its close goes out: then no close is sent, the printer's cancel of
+// the open document runs (`abierto` false again when the printer took it)
+// and the routine raises "No se puede imprimir comprobante. " with
+// kComprobanteCancelado, as for a refused close.
 int32_t ImprimirComprobanteFiscalSerial(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,
                                         bool& abierto);
 int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,

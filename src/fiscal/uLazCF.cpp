@@ -273,6 +273,13 @@ void TLazCF::EnviarComando(const std::string& comando) {
     ErrorText = "No se asignó puerto de comunicaciones.";
     return;
   }
+  if (estadoComprobante_ == ecCancelado) {
+    LogFiscal(std::string("COMANDO NO ENVIADO: ") + kComprobanteCancelado);
+    Error = true;
+    ErrorText = kComprobanteCancelado;
+    return;
+  }
+  DescartarRespuestaAbandonada();
   int intentos = 0;
   FErrorComunicacion = FErrorProtocolo = true;
   Error = false;
@@ -328,6 +335,7 @@ void TLazCF::EnviarComando(const std::string& comando) {
     comPort_->PurgarEntrada();
     FEstado = elFinalizado;
     SiguienteSecuencia();
+    respuestaAbandonada_ = falloLimite_ == kComprobanteCancelado;
     LogFiscal("COMANDO CANCELADO: " + falloLimite_);
     Error = true;
     ErrorText = falloLimite_;
@@ -467,12 +475,60 @@ bool TLazCF::LeerByteAtento(char& b, int ms) {
 
 bool TLazCF::FueraDeLimite() {
   if (!falloLimite_.empty()) return true;
-  if (bytesComando_ > kMaximoRespuestaFiscal)
+  if (estadoComprobante_ == ecCancelado)
+    falloLimite_ = kComprobanteCancelado;
+  else if (bytesComando_ > kMaximoRespuestaFiscal)
     falloLimite_ = kDemasiadoLarga;
   else if (std::chrono::steady_clock::now() - inicioComando_ >=
            std::chrono::milliseconds(TiemposFiscales.LimiteComando))
     falloLimite_ = kSinTerminar;
   return !falloLimite_.empty();
+}
+
+void TLazCF::DescartarRespuestaAbandonada() {
+  if (!respuestaAbandonada_) return;
+  respuestaAbandonada_ = false;
+  if (!comPort_->Abierto()) return;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(TiemposFiscales.LimiteComando);
+  size_t descartados = 0;
+  char b = 0;
+  while (descartados <= kMaximoRespuestaFiscal && std::chrono::steady_clock::now() < fin &&
+         LeerByteAtento(b, TiemposFiscales.SilencioTrasCancelar))
+    ++descartados;
+  comPort_->PurgarEntrada();
+  LogFiscal("RESPUESTA DEL COMANDO CANCELADO DESCARTADA: " + std::to_string(descartados) + " bytes");
+}
+
+// --- The voucher the cashier can cancel ----------------------------------------
+
+void TLazCF::AvisarComprobante(TEstadoComprobante estado) {
+  if (OnComprobante && EnHiloDeAplicacion()) OnComprobante(*this, estado);
+}
+
+void TLazCF::IniciarComprobante() {
+  estadoComprobante_ = ecEnCurso;
+  AvisarComprobante(ecEnCurso);
+}
+
+bool TLazCF::CancelarComprobante() {
+  TEstadoComprobante esperado = ecEnCurso;
+  if (!estadoComprobante_.compare_exchange_strong(esperado, ecCancelado)) return false;
+  LogFiscal(std::string("COMPROBANTE CANCELADO: ") + kComprobanteCancelado);
+  AvisarComprobante(ecCancelado);
+  return true;
+}
+
+bool TLazCF::CerrandoComprobante() {
+  TEstadoComprobante esperado = ecEnCurso;
+  if (estadoComprobante_.compare_exchange_strong(esperado, ecCerrando)) {
+    AvisarComprobante(ecCerrando);
+    return true;
+  }
+  return esperado != ecCancelado;
+}
+
+void TLazCF::TerminarComprobante() {
+  if (estadoComprobante_.exchange(ecNinguno) != ecNinguno) AvisarComprobante(ecNinguno);
 }
 
 void TLazCF::FinalizarConChecksum() {

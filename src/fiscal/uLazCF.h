@@ -18,6 +18,7 @@
 // cursor through Cursor; each is a callback, empty by default.
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,14 @@ struct TLazCFCierreZ {
 };
 
 enum TEstadoLectura : int32_t { elFinalizado = 0, elLeeSTX = 1, elLeeDatos = 2, elLeeBCC = 3 };
+
+// Where the voucher being printed stands, for the cashier's cancel: none
+// open, printing (a cancel is taken), cancelled, or closing (a cancel is no
+// longer taken: the printer may already hold the closed document).
+enum TEstadoComprobante : int32_t { ecNinguno, ecEnCurso, ecCancelado, ecCerrando };
+
+// Why every command of a voucher the cashier cancelled fails.
+inline constexpr const char* kComprobanteCancelado = "Comprobante cancelado por el cajero.";
 
 class TLazCF : public QObject, public TImpresoraConfigurable {
  public:
@@ -137,6 +146,24 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
 
   // Cancels whatever document the printer holds open.
   int32_t Abortar();
+
+  // --- A voucher the cashier can cancel -----------------------------------
+  // The voucher routines mark a voucher from before its opening to its end.
+  // While it prints, CancelarComprobante (the cashier's cancel; any thread,
+  // no lock taken) ends the command running now at once and makes every
+  // later command fail at once, before it is sent, with Error and
+  // kComprobanteCancelado, until TerminarComprobante. CerrandoComprobante
+  // is called just before the close: from then on a cancel is not taken;
+  // false when the voucher was cancelled first (then no close may go out).
+  // The next command after one cut short first lets the printer's late reply
+  // to it pass and drops it. OnComprobante is told each change, on the
+  // application's thread only (the status box with the cancel button).
+  void IniciarComprobante();
+  bool CancelarComprobante();
+  bool CerrandoComprobante();
+  void TerminarComprobante();
+  TEstadoComprobante EstadoComprobante() const { return estadoComprobante_.load(); }
+  std::function<void(TLazCF& sender, TEstadoComprobante estado)> OnComprobante;
 
   // --- Fiscal documents ---------------------------------------------------
   // Always in the order open, lines, discounts, texts, payments, close;
@@ -241,6 +268,10 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   // True (with falloLimite_ set) once the command in progress ran out of
   // time or of reply size.
   bool FueraDeLimite();
+  void AvisarComprobante(TEstadoComprobante estado);
+  // Reads and drops what the printer still sends for a command a cancel cut
+  // short, until the line is quiet (TiemposFiscales.SilencioTrasCancelar).
+  void DescartarRespuestaAbandonada();
   void LeerByteEpsonHasar(char b, bool ultimo);
   void LeerByteBematech(char b, bool ultimo, const std::string& trozo);
   void FinalizarConChecksum();
@@ -309,4 +340,7 @@ class TLazCF : public QObject, public TImpresoraConfigurable {
   std::chrono::steady_clock::time_point ultimaAtencion_;
   size_t bytesComando_ = 0;
   std::string falloLimite_;
+  std::atomic<TEstadoComprobante> estadoComprobante_{ecNinguno};
+  // A cancel cut the last command short: its reply may still come.
+  bool respuestaAbandonada_ = false;
 };

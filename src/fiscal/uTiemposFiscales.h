@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class QObject;
+
 struct TTiemposFiscales {
   int32_t EsperaByte = 120;           // longest wait for each byte of a reply chunk
   int32_t Pausa = 150;                // after each command and before each read pass
@@ -21,6 +23,9 @@ struct TTiemposFiscales {
   // attempts (3 x (5000 + 3 x (150 + 120 + 500) + 270)); twice that leaves a
   // busy printer room and still ends a printer that never stops talking.
   int32_t LimiteComando = 45000;
+  // The quiet that ends the late reply of a command the cashier's cancel cut
+  // short (read and dropped before the next command goes out).
+  int32_t SilencioTrasCancelar = 2000;
 };
 
 // Most bytes one serial command reads, all its attempts included. A reply
@@ -34,12 +39,18 @@ extern TTiemposFiscales TiemposFiscales;
 
 // Waits that many milliseconds (nothing for 0 or less). On the
 // application's own thread the wait runs the pending events except user
-// input, so the window keeps painting and its timers fire while a printer is
-// slow; on any other thread it sleeps.
+// input (but see PermitirEntradaFiscal), so the window keeps painting and
+// its timers fire while a printer is slow; on any other thread it sleeps.
 void EsperarMs(int32_t ms);
-// Runs the pending events except user input, on the application's own
-// thread only (nothing elsewhere).
+// Runs the pending events except user input (as EsperarMs), on the
+// application's own thread only (nothing elsewhere).
 void AtenderEventosFiscales();
+// While `destino` is set (the status box of a voucher the cashier can
+// cancel), the waits above also deliver the user's input aimed at it or at
+// its children and drop every other input (clicks, keys, shortcuts, a
+// window's close button), so its cancel button works while nothing else
+// can be reached; nullptr holds all input back again. Application's thread.
+void PermitirEntradaFiscal(QObject* destino);
 // True while the calling thread runs events from inside one of the waits
 // above: a printer command started then would cut into the one waiting.
 bool AtendiendoEventosFiscales();

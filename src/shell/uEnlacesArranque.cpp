@@ -64,6 +64,7 @@
 #include "entities/company/uDatosPOSEmpresa.h"
 #include "entities/company/uOperadores.h"
 #include "entities/uEnlacesEntidades.h"
+#include "fiscal/screens/uComprobanteFiscalEnCurso.h"
 #include "fiscal/uComandosFiscales.h"
 #include "fiscal/uControladoresFiscales.h"
 #include "fiscal/uFiscalHasar.h"
@@ -1409,10 +1410,12 @@ void InstalarEnlacesActualizador() {
   // The self-updater: configured at the window's creation (no check made
   // there), then reached through the window's menu while the window exists.
   EnlacesVentanaPrincipal.ConfigurarActualizador = [](QWidget*) { ConfigurarActualizador(); };
-  // The serial fiscal and alternative printer controllers of the window.
+  // The serial fiscal and alternative printer controllers of the window; a
+  // voucher on the fiscal one shows its status box with the cancel button.
   EnlacesVentanaPrincipal.CrearControladoresFiscales = [](QWidget* ventana,
                                                           std::function<void(const std::string&)> estado) {
     CrearControladoresFiscales(ventana, std::move(estado));
+    if (TLazCF* cf = ControladorFiscal(ventana)) cf->OnComprobante = MostrarComprobanteFiscalEnCurso;
   };
   EnlacesVentanaPrincipal.OfrecerActualizacionDescargada = [] {
     if (TfrmMain* v = VentanaPrincipal())

@@ -7,6 +7,9 @@
 // voucher prints.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <ostream>
@@ -14,6 +17,7 @@
 #include "DocumentosFiscalesPrueba.h"
 #include "ServidoresFiscalesPrueba.h"
 #include "checkout/CobroPrueba.h"
+#include "fiscal/screens/uComprobanteFiscalEnCurso.h"
 #include "fiscal/uImpresoraFiscalSistema.h"
 #include "fiscal/uLazCF.h"
 #include "fiscal/uTiemposFiscales.h"
@@ -265,5 +269,141 @@ INSTANTIATE_TEST_SUITE_P(
         TRechazoFiscal{"HasarRenglonB020", "hasar", "42", {kB020}, "Error en producto: Producto P2", kBit5},
         TRechazoFiscal{"HasarCierreB020", "hasar", "45", {kB020}, "Error al cerrar comprobante", kBit5}),
     [](const ::testing::TestParamInfo<TRechazoFiscal>& i) { return std::string(i.param.nombre); });
+
+// The cashier presses "Cancelar" on the voucher's status box while the
+// printer is slow to answer one command: the opening, the line, the card's
+// text line or the first of two payments (the routine reads neither of the
+// last two results). The voucher ends cancelled all the same: no later
+// command and no close go out, the printer's cancel of the document does
+// the sale is not stored and the cashier
+// reads the reason. A click elsewhere meanwhile reaches nothing.
+// The printer (a TM-2002AF+) tells the cancel a ticket is open, so the
+// cancel sends the ticket's "D" with "CANCELA"; a printer that leaves the
+// cancel's status query unanswered sends none, and the cashier is told the
+// voucher may still be open.
+const json kSilencioRepetido = {{{"silencio", true}}, {{"silencio", true}}, {{"silencio", true}}};
+
+struct TCancelacionFiscal {
+  const char* nombre;
+  const char* comando;  // hex, as the controller records it
+  bool anulaSinResponder = false;
+};
+
+void PrintTo(const TCancelacionFiscal& c, std::ostream* os) { *os << c.nombre; }
+
+class CobroFiscalCancelado : public CobroFiscalSerial, public ::testing::WithParamInterface<TCancelacionFiscal> {};
+
+TEST_P(CobroFiscalCancelado, ElComprobanteTerminaCanceladoYNoSeGuarda) {
+  const TCancelacionFiscal& c = GetParam();
+  AplicacionPrueba<QApplication> app;
+  serial.OnComprobante = MostrarComprobanteFiscalEnCurso;
+  TiemposFiscales.SilencioTrasCancelar = 1000;
+  json guion = GuionEpsonDoc();
+  json lento = guion["defecto"];
+  lento["retraso_ms"] = 400;
+  const json ticketAbierto = {{"campos", {"0000", "3000", "K"}}};
+  const json estado = c.anulaSinResponder ? kSilencioRepetido : json{ticketAbierto};
+  guion["por_comando"] = {{c.comando, {lento}}, {"2A/44", estado}};
+  Controlador(guion);
+  Linea(1, "P2", "P", 1, 100);
+  Medio("tarjeta", "VIS", 40);
+  Efectivo(60);
+  auto cobro = Cobro();
+
+  QPushButton otro("Otro");
+  int otros = 0;
+  QObject::connect(&otro, &QPushButton::clicked, [&] { ++otros; });
+  otro.show();
+  size_t pulsadoEn = 0;
+  std::string textoCaja;
+  QTimer reloj;
+  reloj.setInterval(5);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
+    if (pulsadoEn || !caja) return;
+    const auto tramas = fake_->Tramas();
+    if (tramas.empty() || tramas.back()["comando"] != c.comando) return;
+    QTest::mouseClick(&otro, Qt::LeftButton);
+    QTest::mouseClick(caja->btnCancelar, Qt::LeftButton);
+    pulsadoEn = tramas.size();
+    textoCaja = caja->lblEstado->text().toStdString();
+  });
+  reloj.start();
+  EXPECT_FALSE(cobro->CerrarFactura());
+  reloj.stop();
+
+  ASSERT_GT(pulsadoEn, 0u) << "the status box never showed the command";
+  EXPECT_EQ(otros, 0);
+  EXPECT_EQ(textoCaja, "Cancelando el comprobante fiscal…");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_FALSE(mensajes.empty());
+  EXPECT_NE(mensajes.back().find("No se puede imprimir comprobante. Comprobante cancelado por el cajero."),
+            std::string::npos)
+      << mensajes.back();
+  EXPECT_EQ(mensajes.back().find("No se pudo anular el comprobante en la impresora: Se reintentó muchas veces.") !=
+                std::string::npos,
+            c.anulaSinResponder)
+      << mensajes.back();
+  EXPECT_EQ(Cuenta("Ventas"), 0);
+  // Right after the command cut short: the cancel's status query and the
+  // ticket's cancel.
+  auto nombre = [](const TTramaLeida& t) { return t.comando + (t.campos.empty() ? "" : t.campos[0]); };
+  const auto tramas = Decodificar(fake_->EsperarTramas(pulsadoEn + (c.anulaSinResponder ? 3 : 2)));
+  ASSERT_GE(tramas.size(), pulsadoEn + 2);
+  EXPECT_EQ(nombre(tramas[pulsadoEn]), "*D");
+  EXPECT_EQ(nombre(tramas[pulsadoEn + 1]), c.anulaSinResponder ? "*D" : "DCANCELA");
+  for (const auto& t : tramas) {
+    EXPECT_NE(t.comando, "E");  // no close
+    if (c.anulaSinResponder) {
+      EXPECT_NE(nombre(t), "DCANCELA");
+    }
+  }
+}
+
+// Once the close went out the printer may hold a closed voucher: the box
+// no longer offers the cancel, Esc on it does nothing, and the sale is
+// stored with the printer's number.
+TEST_F(CobroFiscalSerial, ElCierreYaNoSeCancela) {
+  AplicacionPrueba<QApplication> app;
+  serial.OnComprobante = MostrarComprobanteFiscalEnCurso;
+  json guion = GuionEpsonDoc();
+  json lento = guion["defecto"];
+  lento["retraso_ms"] = 300;
+  guion["por_comando"] = {{"45", {lento}}};
+  Controlador(guion);
+  Linea(1, "P2", "P", 1, 100);
+  Efectivo(100);
+  auto cobro = Cobro();
+  bool visto = false, habilitado = true;
+  std::string textoCaja;
+  QTimer reloj;
+  reloj.setInterval(5);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
+    if (visto || !caja) return;
+    const auto tramas = fake_->Tramas();
+    if (tramas.empty() || tramas.back()["comando"] != "45") return;
+    visto = true;
+    habilitado = caja->btnCancelar->isEnabled();
+    textoCaja = caja->lblEstado->text().toStdString();
+    QTest::mouseClick(caja->btnCancelar, Qt::LeftButton);
+    QTest::keyClick(caja, Qt::Key_Escape);
+  });
+  reloj.start();
+  EXPECT_TRUE(cobro->CerrarFactura()) << (mensajes.empty() ? "" : mensajes.back());
+  ASSERT_TRUE(visto);
+  EXPECT_FALSE(habilitado);
+  EXPECT_EQ(textoCaja, "Cerrando el comprobante fiscal…");
+  EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas"), std::vector<std::string>{"41"});
+  for (const auto& t : Decodificar(fake_->Tramas()))  // no cancel's status query
+    EXPECT_NE(t.comando + (t.campos.empty() ? "" : t.campos[0]), "*D");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CobroFiscalCancelado,
+    ::testing::Values(TCancelacionFiscal{"EnLaApertura", "40"}, TCancelacionFiscal{"EnElRenglon", "42"},
+                      TCancelacionFiscal{"EnElTextoDeLaTarjeta", "41"}, TCancelacionFiscal{"EnElPrimerPago", "44"},
+                      TCancelacionFiscal{"LaImpresoraNoAnula", "44", true}),
+    [](const ::testing::TestParamInfo<TCancelacionFiscal>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -52,6 +52,10 @@ class TCFSerialGrabador : public ICFSerial {
     Anotar("Abortar");
     return 0;
   }
+  void IniciarComprobante() override {}
+  bool CerrandoComprobante() override { return true; }
+  bool ComprobanteCancelado() const override { return false; }
+  void TerminarComprobante() override {}
   int32_t Tic_Open() override {
     Anotar("Tic_Open");
     if (TicOpenLanza) throw std::runtime_error("sin papel");

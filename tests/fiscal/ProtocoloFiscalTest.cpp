@@ -231,6 +231,52 @@ TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
   }
 }
 
+// The cashier's cancel from another thread while a command waits for a slow
+// reply: that command ends at once with the reason, the next ones of the
+// voucher fail without a frame, and no close may follow. Once the voucher
+// ends, the next command first drops the late reply of the one cut short
+// and reads its own. A cancel is not taken while the voucher closes, nor
+// with no voucher open.
+TEST_F(ProtocoloFiscal, ElCancelDelCajeroCortaElComprobante) {
+  TiemposFiscales.SilencioTrasCancelar = 600;
+  TLazCF& cf = Preparar("epson", cfMarcaEpson,
+                        {{"por_comando", {{"2A/43", {{{"retraso_ms", 300}, {"campos", {"0000", "0000", "TARDE"}}}}}}},
+                         {"defecto", {{"campos", {"0000", "0000", "PROPIA"}}}}});
+  cf.IniciarComprobante();
+  std::thread cajero([&] {
+    fake_->EsperarTramas(1);
+    EXPECT_TRUE(cf.CancelarComprobante());
+  });
+  cf.EnviarComando("*", {"C"});
+  cajero.join();
+  EXPECT_TRUE(cf.Error);
+  EXPECT_EQ(cf.ErrorText, kComprobanteCancelado);
+  cf.Error = false;
+  cf.EnviarComando("*", {"N"});
+  EXPECT_TRUE(cf.Error);
+  EXPECT_EQ(cf.ErrorText, kComprobanteCancelado);
+  EXPECT_FALSE(cf.CerrandoComprobante());
+  EXPECT_EQ(fake_->Tramas().size(), 1u);
+  cf.TerminarComprobante();
+
+  cf.EnviarComando("*", {"N"});
+  EXPECT_FALSE(cf.Error) << cf.ErrorText;
+  ASSERT_GT(cf.Respuesta().size(), 3u);
+  EXPECT_EQ(cf.Respuesta()[3], "PROPIA");
+  const auto tramas = fake_->EsperarTramas(2);
+  ASSERT_EQ(tramas.size(), 2u);
+  EXPECT_EQ(tramas[1]["secuencia"], 34);  // the command cut short used up its number
+
+  cf.IniciarComprobante();
+  EXPECT_TRUE(cf.CerrandoComprobante());
+  EXPECT_FALSE(cf.CancelarComprobante());
+  cf.EnviarComando("E", {"T"});
+  EXPECT_FALSE(cf.Error) << cf.ErrorText;
+  cf.TerminarComprobante();
+  EXPECT_FALSE(cf.CancelarComprobante());
+  EXPECT_EQ(cf.EstadoComprobante(), ecNinguno);
+}
+
 TEST(FiscalConcurrencia, DosHilosNoMezclanTramas) {
   TTiemposFiscales previos = TiemposFiscales;
   TiemposFiscales.EsperaByte = 30;

@@ -1,10 +1,12 @@
 // The main window's serial fiscal controller as the program wires it: made
 // by the window, configured from the settings, initialised against a
 // scripted Epson controller on a pseudo-terminal, then the cash drawer.
+#include <QApplication>
 #include <QLabel>
 
 #include "core/uContextoPOS.h"
 #include "entities/company/uContextoPOSDatos.h"
+#include "fiscal/screens/uComprobanteFiscalEnCurso.h"
 #include "fiscal/uControladoresFiscales.h"
 #include "fiscal/uTiemposFiscales.h"
 #include "shell/ShellPrueba.h"
@@ -45,6 +47,14 @@ TEST_F(ControladoresFiscalesVentana, ElControladorPrincipalDesdeEpsonSerial) {
   ASSERT_NE(cf, nullptr);
   ASSERT_NE(ControladorFiscalAlternativo(&v), nullptr);
   EXPECT_NE(ControladorFiscalAlternativo(&v), cf);
+  // A voucher on the fiscal controller shows its status box with the
+  // cancel button, gone at the voucher's end.
+  cf->IniciarComprobante();
+  auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
+  ASSERT_NE(caja, nullptr);
+  EXPECT_TRUE(caja->btnCancelar->isEnabled());
+  cf->TerminarComprobante();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
   LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
   LocalPOS.PuertoSerial = fake.Dispositivo();

@@ -6,7 +6,10 @@ byte and checksum as the printers do, records each frame as one JSON line,
 and answers each with the next step of its script (the last step repeats;
 "defecto" answers when the script has none). "por_comando" maps a command
 (hex, as recorded) to a list of steps: each frame of that command takes the
-next one, and the general steps go on when the list is used up.
+next one, and the general steps go on when the list is used up. A key
+"command/field" (both hex, e.g. "2A/44": the status query with the field
+"D") serves only the frames of that command whose first field is that one,
+before the command's own list.
 
     controlador_fiscal.py --dispositivo PTY --familia epson|epson2|hasar|
         bematech|bixolon|fiscat --guion GUION.json --registro REGISTRO.jsonl
@@ -246,7 +249,9 @@ class Controlador:
                 registro["total"] = self.sumar(comando, campos)
             self.registro.write(json.dumps(registro) + "\n")
             self.registro.flush()
-            propios = self.por_comando.get(registro["comando"])
+            primero = registro["campos"][0] if registro["campos"] else ""
+            propios = self.por_comando.get(registro["comando"] + "/" + primero) or self.por_comando.get(
+                registro["comando"])
             if propios:
                 paso = propios.pop(0)
             else:
