@@ -20,12 +20,18 @@ TfrmComprobanteFiscalEnCurso::TfrmComprobanteFiscalEnCurso(TLazCF& cf, QWidget* 
   btnCancelar->setObjectName("btnCancelar");
   btnCancelar->setAutoDefault(false);
   auto* capas = new QVBoxLayout(this);
+  capas->setSizeConstraint(QLayout::SetFixedSize);  // a small box, as big as its text
   capas->setContentsMargins(24, 20, 24, 20);
   capas->setSpacing(16);
   capas->addWidget(lblEstado);
   capas->addWidget(btnCancelar, 0, Qt::AlignHCenter);
   connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
   AplicarTemaFormulario(this);
+  // Large enough to read and to press on a counter's touch screen.
+  QFont fuente = lblEstado->font();
+  fuente.setPointSizeF(fuente.pointSizeF() * 1.3);
+  lblEstado->setFont(fuente);
+  btnCancelar->setMinimumSize(160, 44);
   Mostrar(ecEnCurso);
 }
 
