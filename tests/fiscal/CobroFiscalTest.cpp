@@ -297,10 +297,13 @@ TEST_P(CobroFiscalCancelado, ElComprobanteTerminaCanceladoYNoSeGuarda) {
   const TCancelacionFiscal& c = GetParam();
   AplicacionPrueba<QApplication> app;
   serial.OnComprobante = MostrarComprobanteFiscalEnCurso;
-  TiemposFiscales.SilencioTrasCancelar = 1000;
+  // The slow answer comes within the first attempt's empty reads, and its
+  // late arrival within the quiet that ends it after the cancel.
+  TiemposFiscales.EsperaLecturaVacia = 400;
+  TiemposFiscales.SilencioTrasCancelar = 1500;
   json guion = GuionEpsonDoc();
   json lento = guion["defecto"];
-  lento["retraso_ms"] = 400;
+  lento["retraso_ms"] = 1000;
   const json ticketAbierto = {{"campos", {"0000", "3000", "K"}}};
   const json estado = c.anulaSinResponder ? kSilencioRepetido : json{ticketAbierto};
   guion["por_comando"] = {{c.comando, {lento}}, {"2A/44", estado}};
@@ -360,17 +363,13 @@ TEST_P(CobroFiscalCancelado, ElComprobanteTerminaCanceladoYNoSeGuarda) {
   }
 }
 
-// Once the close went out the printer may hold a closed voucher: the box
-// no longer offers the cancel, Esc on it does nothing, and the sale is
-// stored with the printer's number.
+// From the close on the printer may hold a closed voucher: the box no
+// longer offers the cancel, a click or Esc on it does nothing, and the sale
+// is stored with the printer's number.
 TEST_F(CobroFiscalSerial, ElCierreYaNoSeCancela) {
   AplicacionPrueba<QApplication> app;
   serial.OnComprobante = MostrarComprobanteFiscalEnCurso;
-  json guion = GuionEpsonDoc();
-  json lento = guion["defecto"];
-  lento["retraso_ms"] = 300;
-  guion["por_comando"] = {{"45", {lento}}};
-  Controlador(guion);
+  Controlador(GuionEpsonDoc());
   Linea(1, "P2", "P", 1, 100);
   Efectivo(100);
   auto cobro = Cobro();
@@ -380,9 +379,7 @@ TEST_F(CobroFiscalSerial, ElCierreYaNoSeCancela) {
   reloj.setInterval(5);
   QObject::connect(&reloj, &QTimer::timeout, [&] {
     auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
-    if (visto || !caja) return;
-    const auto tramas = fake_->Tramas();
-    if (tramas.empty() || tramas.back()["comando"] != "45") return;
+    if (visto || !caja || serial.EstadoComprobante() != ecCerrando) return;
     visto = true;
     habilitado = caja->btnCancelar->isEnabled();
     textoCaja = caja->lblEstado->text().toStdString();

@@ -238,9 +238,10 @@ TEST_F(ProtocoloFiscal, UnaImpresoraQueNoTerminaFallaDentroDeSuLimite) {
 // and reads its own. A cancel is not taken while the voucher closes, nor
 // with no voucher open.
 TEST_F(ProtocoloFiscal, ElCancelDelCajeroCortaElComprobante) {
-  TiemposFiscales.SilencioTrasCancelar = 600;
+  TiemposFiscales.EsperaLecturaVacia = 400;  // the slow answer comes within the first attempt
+  TiemposFiscales.SilencioTrasCancelar = 1500;
   TLazCF& cf = Preparar("epson", cfMarcaEpson,
-                        {{"por_comando", {{"2A/43", {{{"retraso_ms", 300}, {"campos", {"0000", "0000", "TARDE"}}}}}}},
+                        {{"por_comando", {{"2A/43", {{{"retraso_ms", 1000}, {"campos", {"0000", "0000", "TARDE"}}}}}}},
                          {"defecto", {{"campos", {"0000", "0000", "PROPIA"}}}}});
   cf.IniciarComprobante();
   std::thread cajero([&] {
