@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -169,8 +170,9 @@ bool TRengVentas::LocalizarFila() const {
   // Already on the row: the common case of a recalculation right after the
   // previous one.
   if (!tabla_.IsEmpty()) {
-    const TField& id = tabla_.FieldByName("idRenglon");
-    if (!id.IsNull() && id.AsFloat() == RecordCurrent) return true;
+    const TField* id = CampoEn(posIdRenglon_, "idRenglon");
+    if (!id) throw Exception("Campo no encontrado: idRenglon");
+    if (!id->IsNull() && id->AsFloat() == RecordCurrent) return true;
   }
   return tabla_.Locate("idRenglon", {TValor::Real(RecordCurrent)});
 }
@@ -216,8 +218,17 @@ void TRengVentas::OnChangeData() {
     Vista();
     throw;
   }
-  calculoValido_ = true;
-  Vista();
+  if (diferida_) {
+    // The row, its colour and the view wait for TerminarDiferido.
+    pendiente_ = true;
+    fijados_.sMediosPago = sMediosPago;
+    fijados_.leyenda = leyendaTicket_;
+    fijados_.idPromocion = idPromocion_;
+    fijados_.promocionConImpuestos = PromocionConImpuestos;
+  } else {
+    calculoValido_ = true;
+    Vista();
+  }
   if (cambioPrecio && OnChangePrice) OnChangePrice(*this);
   if (cambioCantidad && OnChangeQuantity) OnChangeQuantity(*this);
 }
@@ -226,7 +237,37 @@ void TRengVentas::OnChangeData() {
 void TRengVentas::Calcular(int Dm) {
   if (tipoProducto_ == "U" && ImpuestoInternoPorc > Currency()) II_ = Currency::MulDiv(P_, ImpuestoInternoPorc, kCien);
   if (!esFraccionado_) Q_ = Currency::FromInt(Q_.Raw() / Currency::kEscala);
+  marcador_ = PP_ != Currency() || PV_ != Currency() || PromocionAplicaSobreElPrecio;
+  subtotal_ = P_ * Q_;
+  if (Devolucion == TTipoDevolucion::tdDevolver) subtotal_ = -subtotal_;
+  if (!diferida_) CalcularFila(Dm);
+}
 
+TEntradaRenglon TRengVentas::Entrada(int Dm) {
+  TEntradaRenglon e;
+  e.Q = Q_;
+  e.P = P_;
+  e.II = II_;
+  e.IVA = IVA_;
+  e.DGR = DGR_;
+  e.PP = PP_;
+  e.PV = PV_;
+  e.D = D_;
+  e.PrecioNeto = LocalPOS.bUsarPrecioNeto;
+  e.Dm = Dm;
+  e.Ds = DecimalesSubtotal();
+  e.GrabarPSP = gbGrabarPSP;
+  e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
+                     EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
+  if (IgualesSinMayusculas(RecortarBlancosVista(LocalPOS.sPais), "argentina")) {
+    const TField* f = CampoEn(posRG532923_, "__TieneRG532923");
+    e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
+  }
+  e.Devolver = Devolucion == TTipoDevolucion::tdDevolver;
+  return e;
+}
+
+void TRengVentas::CalcularFila(int Dm) {
   const bool encontrada = LocalizarFila();
   color_ = TColorRenglon::Normal;
   if (encontrada && (tipoProducto_ == "P" || tipoProducto_ == "I") && Q_ > stock_ &&
@@ -234,80 +275,126 @@ void TRengVentas::Calcular(int Dm) {
     color_ = TColorRenglon::SinStock;
   if (Devolucion == TTipoDevolucion::tdDevolver) color_ = TColorRenglon::Devolver;
   if (Devolucion == TTipoDevolucion::tdAgregar) color_ = TColorRenglon::Agregar;
-  marcador_ = PP_ != Currency() || PV_ != Currency() || PromocionAplicaSobreElPrecio;
-  subtotal_ = P_ * Q_;
-  if (Devolucion == TTipoDevolucion::tdDevolver) subtotal_ = -subtotal_;
 
   if (encontrada) {
-    TEntradaRenglon e;
-    e.Q = Q_;
-    e.P = P_;
-    e.II = II_;
-    e.IVA = IVA_;
-    e.DGR = DGR_;
-    e.PP = PP_;
-    e.PV = PV_;
-    e.D = D_;
-    e.PrecioNeto = LocalPOS.bUsarPrecioNeto;
-    e.Dm = Dm;
-    e.Ds = DecimalesSubtotal();
-    e.GrabarPSP = gbGrabarPSP;
-    e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
-                       EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
-    if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "argentina") {
-      const TField* f = tabla_.FindField("__TieneRG532923");
-      e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
-    }
-    e.Devolver = Devolucion == TTipoDevolucion::tdDevolver;
+    const TEntradaRenglon e = Entrada(Dm);
+    // The amounts are a function of `e` alone: a row that holds what `e`
+    // gave last time needs neither the computation nor the write.
+    if (FilaAlDia(e)) return;
     TImportesRenglon imp = CalcularImportesRenglon(e);
     AplicarImportesGuardados(e, imp);
-    EscribirFila(imp);
+    EscribirFila(imp, e);
   }
+}
+
+void TRengVentas::TerminarDiferido() {
+  if (!diferida_) return;
+  diferida_ = false;
+  if (!pendiente_) return;
+  pendiente_ = false;
+  IntercambiarFijados();
+  try {
+    CalcularFila(DecimalesMoneda());
+  } catch (...) {
+    IntercambiarFijados();
+    calculoValido_ = false;
+    LogExcepcion("TRengVentas.TerminarDiferido/" + idRengVentas);
+    VaciarImportesFila();
+    Vista();
+    throw;
+  }
+  IntercambiarFijados();
+  calculoValido_ = true;
+  Vista();
+}
+
+void TRengVentas::IntercambiarFijados() {
+  std::swap(sMediosPago, fijados_.sMediosPago);
+  std::swap(leyendaTicket_, fijados_.leyenda);
+  std::swap(idPromocion_, fijados_.idPromocion);
+  std::swap(PromocionConImpuestos, fijados_.promocionConImpuestos);
+}
+
+const TImportesRenglon& TRengVentas::ImportesActuales() {
+  TEntradaRenglon e = Entrada(DecimalesMoneda());
+  if (guardados_ || !actuales_ || !(actuales_->first == e)) {
+    TImportesRenglon imp = CalcularImportesRenglon(e);
+    if (guardados_ && GuardadosVigentes(e, imp)) PonerGuardados(imp);
+    actuales_.emplace(std::move(e), imp);
+  }
+  return actuales_->second;
 }
 
 void TRengVentas::ConservarImportes(const TImportesGuardados& importes) {
   guardados_ = TGuardados{importes, Q_, P_, D_};
 }
 
-void TRengVentas::AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRenglon& imp) {
-  if (!guardados_) return;
+bool TRengVentas::GuardadosVigentes(const TEntradaRenglon& e, const TImportesRenglon& imp) const {
   const TImportesGuardados& g = guardados_->importes;
   const Currency descuento = g.rNeto + g.rImpuestos - g.rTotal;
   const Currency tolerancia = kCincoCentesimos * std::max(kUno, Abs(e.Q));
   const auto cerca = [&](Currency a, Currency b) { return Abs(a - b) <= tolerancia; };
   const Currency cero;
-  const bool vigentes = e.Q == guardados_->Q && e.P == guardados_->P && e.D == guardados_->D && e.D != kCien &&
-                        e.PP == cero && e.PV == cero && e.II == cero && !e.Devolver && !e.AplicaRG532923 &&
-                        imp.rRetenciones == cero && imp.rPromociones == cero && descuento >= cero &&
-                        (e.D != cero || descuento == cero) && RM(g.rNeto, e.Dm) == g.rNeto &&
-                        RM(g.rImpuestos, e.Dm) == g.rImpuestos && RM(g.rTotal, e.Dm) == g.rTotal &&
-                        cerca(g.rNeto, imp.rNeto) && cerca(g.rImpuestos, imp.rImpuestos) &&
-                        cerca(g.rTotal, imp.rTotal) && cerca(descuento, imp.rDescuentos);
-  if (!vigentes) {
-    guardados_.reset();
-    return;
-  }
+  return e.Q == guardados_->Q && e.P == guardados_->P && e.D == guardados_->D && e.D != kCien && e.PP == cero &&
+         e.PV == cero && e.II == cero && !e.Devolver && !e.AplicaRG532923 && imp.rRetenciones == cero &&
+         imp.rPromociones == cero && descuento >= cero && (e.D != cero || descuento == cero) &&
+         RM(g.rNeto, e.Dm) == g.rNeto && RM(g.rImpuestos, e.Dm) == g.rImpuestos && RM(g.rTotal, e.Dm) == g.rTotal &&
+         cerca(g.rNeto, imp.rNeto) && cerca(g.rImpuestos, imp.rImpuestos) && cerca(g.rTotal, imp.rTotal) &&
+         cerca(descuento, imp.rDescuentos);
+}
+
+void TRengVentas::PonerGuardados(TImportesRenglon& imp) const {
+  const TImportesGuardados& g = guardados_->importes;
   imp.rNeto = g.rNeto;
-  imp.rDescuentos = descuento;
+  imp.rDescuentos = g.rNeto + g.rImpuestos - g.rTotal;
   imp.rImpuestos = g.rImpuestos;
   if (imp.rValorIVA) imp.rValorIVA = g.rImpuestos;
   imp.rTotal = g.rTotal;
 }
 
-TField* TRengVentas::Campo(const char* nombre) {
-  int& i = posiciones_.try_emplace(nombre, -1).first->second;
-  if (i >= 0 && i < tabla_.FieldCount() && IgualesSinMayusculas(tabla_.Fields(i).FieldName(), nombre))
-    return &tabla_.Fields(i);
-  i = tabla_.IndiceCampo(nombre);
-  return i >= 0 ? &tabla_.Fields(i) : nullptr;
+void TRengVentas::AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRenglon& imp) {
+  if (!guardados_) return;
+  if (!GuardadosVigentes(e, imp)) {
+    guardados_.reset();
+    return;
+  }
+  PonerGuardados(imp);
 }
 
-TField& TRengVentas::CampoObligatorio(const char* nombre) {
+TField* TRengVentas::Campo(const char* nombre) const { return CampoEn(posiciones_[nombre], nombre); }
+
+TField* TRengVentas::CampoEn(Posicion& p, const char* nombre) const {
+  if (p.largo == 0) p.largo = std::strlen(nombre);
+  if (p.indice >= 0 && p.indice < tabla_.FieldCount()) {
+    // The column still there: the name as written, or in other case.
+    TField& f = tabla_.Fields(p.indice);
+    const std::string& n = f.FieldName();
+    if ((n.size() == p.largo && std::memcmp(n.data(), nombre, p.largo) == 0) || IgualesSinMayusculas(n, nombre))
+      return &f;
+  }
+  p.indice = tabla_.IndiceCampo(nombre);
+  return p.indice >= 0 ? &tabla_.Fields(p.indice) : nullptr;
+}
+
+TField& TRengVentas::CampoObligatorio(const char* nombre) const {
   if (TField* f = Campo(nombre)) return *f;
   throw Exception(std::string("Campo no encontrado: ") + nombre);
 }
 
-void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
+bool TRengVentas::FilaAlDia(const TEntradaRenglon& e) const {
+  const TkbmMemTable& t = tabla_;
+  if (!escrito_ || escrito_->sello == 0 || escrito_->conGuardados || guardados_ ||
+      t.State() != TDataSetState::dsBrowse || escrito_->sello != t.SelloActual())
+    return false;
+  const Escrito& w = *escrito_;
+  return w.e == e && w.Q == Q_ && w.P == P_ && w.stock == stock_ && w.conPromocion == (LocalPOS.VersionDatos > 21) &&
+         w.promocionConImpuestos == PromocionConImpuestos && w.esAdicional == bEsAdicional &&
+         w.sPromocion == sPromocion && w.sMediosPago == sMediosPago && w.leyenda == leyendaTicket_ &&
+         w.idPromocion == idPromocion_ && w.concepto == concepto_ && w.idRenglonPadre == idRenglonPadre &&
+         w.comentario == comentario_;
+}
+
+void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglon& e) {
   auto importe = [&](const char* campo, Currency v) { CampoObligatorio(campo).SetAsCurrency(v); };
   auto siExiste = [&](const char* campo, Currency v) {
     if (TField* f = Campo(campo)) f->SetAsCurrency(v);
@@ -318,6 +405,8 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp) {
   TkbmMemTable& t = tabla_;
   Escrito ahora{0,
                 imp,
+                e,
+                guardados_.has_value(),
                 Q_,
                 P_,
                 stock_,

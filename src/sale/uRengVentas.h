@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Currency.h"
@@ -82,6 +83,7 @@ struct TEntradaRenglon {
   bool NoCategorizado = false;     // customer "No Categorizado"
   bool AplicaRG532923 = false;     // Argentina and the product is under RG 5329/23
   bool Devolver = false;           // tdDevolver
+  bool operator==(const TEntradaRenglon&) const = default;
 };
 
 // The amounts the recalculation writes into the row. Optionals are written
@@ -242,6 +244,24 @@ class TRengVentas {
   void ConservarImportes(const TImportesGuardados& importes);
   bool ConservaImportes() const { return guardados_.has_value(); }
 
+  // ---- Deferred row writing, for a pass that changes many lines at once
+  // (the promotions pass). While deferred, the setters and recalculations
+  // keep the line's own values (quantity, price, promotion, texts) exactly
+  // as they do otherwise, and fire the same events, but leave the row, the
+  // row colour and the view alone; TerminarDiferido then brings the row up
+  // to date in one recalculation, which neither computes nor writes when
+  // the row already holds what the line would write. The row ends as the
+  // recalculations would have left it one by one: with the payment media,
+  // legend, promotion id and tax flag of the last one.
+  void DiferirEscritura() { diferida_ = true; }
+  bool EscrituraDiferida() const { return diferida_; }
+  // Ends the deferral; raises as a recalculation does (the row emptied).
+  void TerminarDiferido();
+  // The amounts the row would take from the line's values now, computed
+  // without writing (the last result is kept for the same inputs). Raises
+  // as the recalculation does; the line must be on its row's table.
+  const TImportesRenglon& ImportesActuales();
+
   // ---- Operations.
   void IncQuantity(Currency v);
   void Recalcular() { OnChangeData(); }
@@ -275,11 +295,17 @@ class TRengVentas {
 
  private:
   void Calcular(int Dm);
-  TField* Campo(const char* nombre);
-  TField& CampoObligatorio(const char* nombre);
+  // The row part of Calcular: locate the row, colour it, compute and write.
+  void CalcularFila(int Dm);
+  TEntradaRenglon Entrada(int Dm);
+  // Whether the row, unposted since the line's last write, holds what the
+  // line would write from `e` and its values now.
+  bool FilaAlDia(const TEntradaRenglon& e) const;
+  TField* Campo(const char* nombre) const;
+  TField& CampoObligatorio(const char* nombre) const;
   bool LocalizarFila() const;
   bool RequiereSupervisor() const;
-  void EscribirFila(const TImportesRenglon& imp);
+  void EscribirFila(const TImportesRenglon& imp, const TEntradaRenglon& e);
   void VaciarImportesFila();
   void Vista();
   Currency ConvertirPromocion(Currency v) const;
@@ -288,19 +314,41 @@ class TRengVentas {
   TkbmMemTable& tabla_;
   // Column positions of the row by name (the names are the literals of this
   // unit): a lookup costs one comparison while the table keeps its layout.
-  std::unordered_map<const char*, int> posiciones_;
+  struct Posicion {
+    int indice = -1;
+    size_t largo = 0;  // of the literal
+  };
+  mutable std::unordered_map<const char*, Posicion> posiciones_;
+  // The columns every recalculation reads, kept apart from the map.
+  mutable Posicion posIdRenglon_, posRG532923_;
+  TField* CampoEn(Posicion& p, const char* nombre) const;
   // What the last EscribirFila wrote, with the stamp the row took then: a
   // recalculation that would write the same values into a row nobody has
   // posted since leaves it alone.
   struct Escrito {
     uint64_t sello = 0;
     TImportesRenglon imp;
+    // The inputs `imp` was computed from, and whether stored amounts
+    // replaced the computed ones.
+    TEntradaRenglon e;
+    bool conGuardados = false;
     Currency Q, P, stock;
     bool conPromocion = false, promocionConImpuestos = false, esAdicional = false;
     std::string sPromocion, sMediosPago, leyenda, idPromocion, concepto, idRenglonPadre, comentario;
     bool operator==(const Escrito&) const = default;
   };
   std::optional<Escrito> escrito_;
+  bool diferida_ = false, pendiente_ = false;
+  // The texts of the row that can change without a recalculation, as the
+  // last deferred recalculation found them: the row takes those, as it
+  // would have taken them then.
+  struct Fijados {
+    std::string sMediosPago, leyenda, idPromocion;
+    bool promocionConImpuestos = false;
+  };
+  Fijados fijados_;
+  void IntercambiarFijados();
+  std::optional<std::pair<TEntradaRenglon, TImportesRenglon>> actuales_;
   bool inicializando_ = true;
   bool eliminado_ = false;
   bool esFraccionado_ = true;
@@ -327,4 +375,6 @@ class TRengVentas {
   // The recomputed amounts `imp` replaced by the stored ones when they
   // still hold; else the stored ones are dropped.
   void AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRenglon& imp);
+  bool GuardadosVigentes(const TEntradaRenglon& e, const TImportesRenglon& imp) const;
+  void PonerGuardados(TImportesRenglon& imp) const;
 };
