@@ -1,10 +1,12 @@
 #include "promotions/uPromociones.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <set>
 
 #include "core/globales.h"
+#include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "data/uConsultas.h"
 #include "data/uDatosVenta.h"
@@ -22,6 +24,14 @@ namespace {
 const Currency kCero;
 const Currency kCien = Currency::FromInt(100);
 constexpr int64_t kMsDia = 86400000;
+
+// An amount as a row of the sale keeps it (a real) and reads it back: the
+// same amount below 2^52 ten-thousandths, where that round trip is exact.
+Currency ComoFila(Currency c) {
+  constexpr int64_t kExacto = int64_t{1} << 52;
+  if (c.Raw() > -kExacto && c.Raw() < kExacto) return c;
+  return ValorComoCurrency(TValor::Real(c.ToDouble()));
+}
 
 // Whole part of an amount (towards zero), as the kinds count units.
 int64_t Entero(Currency c) { return c.Raw() / Currency::kEscala; }
@@ -143,20 +153,23 @@ bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, T
 }
 
 bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
-  auto it = ventanas_.find(&p);
-  if (it == ventanas_.end())
-    it = ventanas_
-             .emplace(&p, std::pair{MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or(""))),
-                                    MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")))})
-             .first;
-  return EnVentanaMs(it->second.first, it->second.second, t);
+  // Kept from pass to pass while the row at that address keeps its texts.
+  if (ventanas_.size() > 4 * promociones_.Filas.size() + 16) ventanas_.clear();
+  Ventana& v = ventanas_[&p];
+  if (!v.leida || v.desde != p.fVigenciaDesde || v.hasta != p.fVigenciaHasta) {
+    v.desdeMs = MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or("")));
+    v.hastaMs = MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")));
+    v.desde = p.fVigenciaDesde;
+    v.hasta = p.fVigenciaHasta;
+    v.leida = true;
+  }
+  return EnVentanaMs(v.desdeMs, v.hastaMs, t);
 }
 
 void TMotorPromociones::FijarInstante() {
   instante_ = ctx_.Ahora ? ctx_.Ahora() : Now();
   isoInstante_ = FechaAISO(*instante_);
   diaInstante_ = DecodificarFechaHora(*instante_).diaSemana;
-  ventanas_.clear();
 }
 
 struct TMotorPromociones::Pasada {
@@ -167,10 +180,21 @@ struct TMotorPromociones::Pasada {
   };
   std::vector<Fila> filas;           // tblRenglones at the start of the pass
   std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
-  std::vector<Fila> copia;           // the kind-5 working copy
+  // Kind 5 reads the rows as the pass found them: `filas`, never changed
+  // after the snapshot, serves as its working copy.
+  bool copia = false;
   std::set<std::string> marcas;
+  // The promotions whose mark (by kind) is in `marcas` already: a second
+  // row of the same promotion skips building its mark.
+  std::set<std::pair<char, const TPromocion*>> marcados;
+  // Whether the mark of `p` under `tipo` was new, as marcas.insert says.
+  bool Marcar(char tipo, const char* prefijo, const TPromocion& p) {
+    if (marcados.count({tipo, &p}) != 0) return false;
+    marcados.insert({tipo, &p});
+    return marcas.insert(prefijo + p.id).second;
+  }
   std::vector<std::unique_ptr<TPromocionMultiRenglon>> multi;
-  std::string ultimoNombre;
+  const std::string* ultimoNombre = nullptr;  // in `filas`
 };
 
 TMotorPromociones::TMotorPromociones(TTablaPromociones& promociones, TkbmMemTable& renglones,
@@ -190,13 +214,27 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
 
 std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
+const std::string& TMotorPromociones::NombreFilaActualGuardado() const {
+  const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
+  const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
+  if (nombresPorFila_.size() <= fila) nombresPorFila_.resize(fila + 1);
+  NombreFila& n = nombresPorFila_[fila];
+  if (marca == 0 || sello == 0 || n.marca != marca || n.sello != sello || n.agrupar != ctx_.AgruparIdenticos) {
+    n.nombre = NombreFilaActual();
+    n.marca = marca;
+    n.sello = sello;
+    n.agrupar = ctx_.AgruparIdenticos;
+  }
+  return n.nombre;
+}
+
 TRengVentas* TMotorPromociones::RenglonFilaActual() const {
   if (!lineasEnCache_) return Renglon(NombreFilaActual());
   const uint64_t marca = renglones_.GetBookmark();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
   if (marca != 0 && fila < lineasPorFila_.size() && lineasPorFila_[fila].first == marca)
     return lineasPorFila_[fila].second;
-  TRengVentas* r = Renglon(NombreFilaActual());
+  TRengVentas* r = Renglon(NombreFilaActualGuardado());
   if (marca != 0) {
     if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
     lineasPorFila_[fila] = {marca, r};
@@ -244,11 +282,26 @@ bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime f
 struct TMotorPromociones::Indice {
   static constexpr int kTipos = 10;
   std::array<std::vector<const TPromocion*>, kTipos> porTipo;
-  // Positions in porTipo of the kind, by the reference of the first condition.
+  // Positions in porTipo, by kind, of the promotions whose first condition
+  // names a product, family or promotion text.
+  using Posiciones = std::array<std::vector<size_t>, kTipos>;
   struct Referencias {
-    std::unordered_map<std::string, std::vector<size_t>> producto, familia, texto;
+    std::unordered_map<std::string, Posiciones> mapa;
+    // The last key looked up and what it found: the kinds of one row ask
+    // for the same keys one after another.
+    mutable std::optional<std::string> ultima;
+    mutable const Posiciones* encontradas = nullptr;
+    const Posiciones* Buscar(const std::string& clave) const {
+      if (mapa.empty()) return nullptr;
+      if (!ultima || *ultima != clave) {
+        auto it = mapa.find(clave);
+        encontradas = it == mapa.end() ? nullptr : &it->second;
+        ultima = clave;
+      }
+      return encontradas;
+    }
   };
-  std::array<Referencias, kTipos> referencias;
+  Referencias producto, familia, texto;
 };
 
 void TMotorPromociones::Indexar() {
@@ -258,14 +311,14 @@ void TMotorPromociones::Indexar() {
   for (const auto& p : promociones_.Filas) {
     if (p.iTipo < 0 || p.iTipo >= Indice::kTipos) continue;
     if (!SeleccionBase(p) || !VerificarSucursalYLista(p) || !VerificarHorario(p)) continue;
-    auto& lista = ix->porTipo[static_cast<size_t>(p.iTipo)];
+    const size_t tipo = static_cast<size_t>(p.iTipo);
+    auto& lista = ix->porTipo[tipo];
     const size_t pos = lista.size();
     lista.push_back(&p);
-    auto& refs = ix->referencias[static_cast<size_t>(p.iTipo)];
     const int t = p.Cond1iTipoRef.value_or(-99);
-    if ((t == 4 || t == 6) && p.Cond1idRef) refs.producto[*p.Cond1idRef].push_back(pos);
-    if (t == 5 && p.Cond1idRef) refs.familia[*p.Cond1idRef].push_back(pos);
-    if (t == 7 && p.sPromocion) refs.texto[*p.sPromocion].push_back(pos);
+    if ((t == 4 || t == 6) && p.Cond1idRef) ix->producto.mapa[*p.Cond1idRef][tipo].push_back(pos);
+    if (t == 5 && p.Cond1idRef) ix->familia.mapa[*p.Cond1idRef][tipo].push_back(pos);
+    if (t == 7 && p.sPromocion) ix->texto.mapa[*p.sPromocion][tipo].push_back(pos);
   }
   indice_ = std::move(ix);
 }
@@ -275,17 +328,16 @@ std::vector<const TPromocion*> TMotorPromociones::SeleccionDeFila(int tipo, cons
                                                                   const std::string& sPromocion) const {
   if (!indice_ || tipo < 0 || tipo >= Indice::kTipos)
     return Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
-  const auto& refs = indice_->referencias[static_cast<size_t>(tipo)];
+  const size_t k = static_cast<size_t>(tipo);
   std::vector<size_t> posiciones;
-  for (const auto* mapa : {&refs.producto, &refs.familia, &refs.texto}) {
-    const std::string& clave = mapa == &refs.producto ? idProducto : mapa == &refs.familia ? idFamilia : sPromocion;
-    if (auto it = mapa->find(clave); it != mapa->end())
-      posiciones.insert(posiciones.end(), it->second.begin(), it->second.end());
-  }
-  std::sort(posiciones.begin(), posiciones.end());  // table order
+  for (const Indice::Posiciones* e :
+       {indice_->producto.Buscar(idProducto), indice_->familia.Buscar(idFamilia), indice_->texto.Buscar(sPromocion)})
+    if (e) posiciones.insert(posiciones.end(), (*e)[k].begin(), (*e)[k].end());
   std::vector<const TPromocion*> r;
+  if (posiciones.empty()) return r;
+  std::sort(posiciones.begin(), posiciones.end());  // table order
   r.reserve(posiciones.size());
-  for (size_t i : posiciones) r.push_back(indice_->porTipo[static_cast<size_t>(tipo)][i]);
+  for (size_t i : posiciones) r.push_back(indice_->porTipo[k][i]);
   return r;
 }
 
@@ -390,6 +442,15 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
   struct FinCacheLineas {
     TMotorPromociones& m;
     ~FinCacheLineas() {
+      // No line stays deferred past its pass, whatever left it.
+      for (TRengVentas* r : m.diferidas_) {
+        try {
+          r->TerminarDiferido();
+        } catch (const std::exception& e) {
+          LogErrorRutina("AplicarPromociones", e.what());
+        }
+      }
+      m.diferidas_.clear();
       m.lineasEnCache_ = false;
       m.lineasPorFila_.clear();
     }
@@ -398,6 +459,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
   bool controlesDeshabilitados = false;
 
   auto pasos9y10 = [&]() {
+    // After an error: the lines still deferred write what they hold.
+    TerminarDiferidas("AplicarPromociones", false);
     if (s) {
       try {
         MostrarPromociones();
@@ -405,8 +468,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
         LogErrorRutina("AplicarPromociones/MostrarPromociones", e.what());
       }
       if (controlesDeshabilitados) renglones_.EnableControls();
-      if (!s->ultimoNombre.empty())
-        if (TRengVentas* r = Renglon(s->ultimoNombre); r && !r->Eliminado()) r->RecalcularYNotificar();
+      if (s->ultimoNombre && !s->ultimoNombre->empty())
+        if (TRengVentas* r = Renglon(*s->ultimoNombre); r && !r->Eliminado()) r->RecalcularYNotificar();
       s.reset();
       AplicandoPromociones = false;
     }
@@ -417,7 +480,6 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     AplicandoPromociones = false;
     indice_.reset();
     instante_.reset();
-    ventanas_.clear();
   };
 
   try {
@@ -431,8 +493,20 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     lineasEnCache_ = true;
     renglones_.DisableControls();
     controlesDeshabilitados = true;
+    std::vector<TRengVentas*> propias;
+    bool incremental = PasadaIncremental && DiferirLineas(propias);
     LimpiarPromociones();
-    {
+    std::optional<Currency> total;
+    if (incremental) total = TotalSinPromociones();
+    if (total) {
+      TotalVenta = *total;
+    } else {
+      if (incremental) {
+        // A line cannot compute: the rows take the cleared lines now, as
+        // the plain pass writes them, and the pass goes on plain.
+        TerminarDiferidas("LimpiarPromociones", false);
+        incremental = false;
+      }
       TTotalesVenta totales;
       totales.CalcularTotales(renglones_, TTipoVenta::tvVenta, ctx_.Cliente->sCondicionIVA);
       TotalVenta = totales.TotalVenta;
@@ -446,12 +520,18 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     s->filas.reserve(static_cast<size_t>(renglones_.RecordCount()));
     for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
       Pasada::Fila f;
-      f.nombre = NombreFilaActual();
+      f.nombre = NombreFilaActualGuardado();
       f.idProducto = idProducto.AsString();
       f.idFamilia = idFamilia.AsString();
-      f.sPromocion = sPromocion.AsString();
-      f.rCantidad = rCantidad.AsCurrency();
       f.linea = RenglonFilaActual();
+      if (incremental) {
+        // The row has not taken the cleared line yet: what it would read.
+        f.sPromocion = f.linea->sPromocion;
+        f.rCantidad = ComoFila(f.linea->Quantity());
+      } else {
+        f.sPromocion = sPromocion.AsString();
+        f.rCantidad = rCantidad.AsCurrency();
+      }
       s->filas.push_back(std::move(f));
     }
     bool hayVigentes = false;
@@ -460,18 +540,20 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       // Kind 5 pre-step: the working copy of the lines.
       bool hay5 = false;
       for (const auto& p : promociones_.Filas) hay5 = hay5 || (p.iTipo == 5 && SeleccionBase(p));
-      if (hay5) s->copia = s->filas;
+      s->copia = hay5 && !s->filas.empty();
       Tipo1();
       Tipo2();
       Indexar();  // the table keeps its order for the rest of the pass
       for (const auto& f : s->filas) {
         TRengVentas* r = f.linea;
-        if (r && !r->Eliminado() && std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end())
+        // The lines of an incremental pass are one per row already.
+        if (r && !r->Eliminado() &&
+            (incremental || std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end()))
           s->lineas.push_back(r);
       }
       PrePaso6(*s);
       for (const auto& f : s->filas) {
-        s->ultimoNombre = f.nombre;
+        s->ultimoNombre = &f.nombre;
         TRengVentas* r = f.linea;
         Tipo3o7(*s, 3, r, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo4(*s, r, f.idProducto, f.idFamilia, f.sPromocion);
@@ -485,6 +567,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       Tipo9(*s);
       if (DebeAplicarTipo0()) AplicarPromocionTipo0(MejorPromocionTipo0);
     }
+    TerminarDiferidas("AplicarPromociones", true);
   } catch (const std::exception& e) {
     LogErrorRutina("AplicarPromociones", e.what());
     try {
@@ -495,6 +578,80 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     throw;
   }
   pasos9y10();
+}
+
+bool TMotorPromociones::DiferirLineas(std::vector<TRengVentas*>& lineas) {
+  lineas.clear();
+  const TField* id = renglones_.FindField("idRenglon");
+  if (!id || renglones_.State() != TDataSetState::dsBrowse) return false;
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+    TRengVentas* r = RenglonFilaActual();
+    // The row must be the one its line writes (the line finds it where the
+    // cursor stands), and no other row may share the line.
+    if (!r || &r->TablaRenglones() != &renglones_ || r->ConservaImportes() || r->EscrituraDiferida() ||
+        id->IsNull() || id->AsFloat() != r->RecordCurrent)
+      return false;
+    lineas.push_back(r);
+  }
+  std::vector<TRengVentas*> orden(lineas);
+  std::sort(orden.begin(), orden.end());
+  if (std::adjacent_find(orden.begin(), orden.end()) != orden.end()) return false;
+  for (TRengVentas* r : lineas) r->DiferirEscritura();
+  diferidas_ = lineas;
+  return true;
+}
+
+void TMotorPromociones::TerminarDiferidas(const char* rutina, bool propagar) {
+  if (diferidas_.empty()) return;
+  const std::vector<TRengVentas*> lineas = std::move(diferidas_);
+  diferidas_.clear();
+  std::exception_ptr primero;
+  auto terminar = [&](TRengVentas& r) {
+    try {
+      r.TerminarDiferido();
+    } catch (const std::exception& e) {
+      LogErrorRutina(rutina, e.what());
+      if (!primero) primero = std::current_exception();
+    }
+  };
+  // In row order, the cursor on each line's row.
+  for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+    const int fila = renglones_.RecNo();
+    if (TRengVentas* r = RenglonFilaActual(); r && r->EscrituraDiferida()) terminar(*r);
+    renglones_.SetRecNo(fila);
+  }
+  for (TRengVentas* r : lineas)
+    if (r->EscrituraDiferida()) terminar(*r);
+  if (primero && propagar) std::rethrow_exception(primero);
+}
+
+std::optional<Currency> TMotorPromociones::TotalSinPromociones() {
+  // As TTotalesVenta sums the rows: every amount as its row keeps it (a
+  // real), the perception of RG 5329/23 of registered customers added from
+  // its threshold.
+  const std::string inscripto = "Responsable Inscripto";
+  const bool inscriptos = LocalPOS.sCondicionIVA == inscripto && ctx_.Cliente && ctx_.Cliente->sCondicionIVA == inscripto;
+  const TField* rg = inscriptos ? renglones_.FindField("__ValorRG532923") : nullptr;
+  if (inscriptos && !rg) return std::nullopt;
+  Currency venta, percepcion;
+  try {
+    for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+      TRengVentas* r = RenglonFilaActual();
+      if (!r || !r->EscrituraDiferida()) return std::nullopt;
+      const TImportesRenglon& imp = r->ImportesActuales();
+      venta += ComoFila(imp.rTotal);
+      if (rg)
+        percepcion += imp.ValorRG532923 ? ComoFila(*imp.ValorRG532923)
+                                        : ValorComoCurrency(renglones_.ValorEn(renglones_.RecNo() - 1, rg->Index()));
+    }
+    if (percepcion < kCero) percepcion = -percepcion;
+    if (percepcion < Currency::FromInt(3000)) percepcion = kCero;
+    if (inscriptos) venta += percepcion;
+  } catch (const std::exception& e) {
+    LogErrorRutina("AplicarPromociones/TotalSinPromociones", e.what());
+    return std::nullopt;
+  }
+  return venta;
 }
 
 // ---------------------------------------------------------------------------
@@ -528,7 +685,6 @@ void TMotorPromociones::Tipo2() {
   // the rows where they are.
   if (!std::is_sorted(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes)) {
     std::stable_sort(promociones_.Filas.begin(), promociones_.Filas.end(), PorcentajeAntes);
-    ventanas_.clear();  // the rows moved
   }
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == 2 && SeleccionBase(p) && p.Cond1rMonto && *p.Cond1rMonto <= TotalVenta) {
@@ -684,8 +840,7 @@ void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const std::string& idPr
 }
 
 void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia) {
-  const std::string marca = (familia ? "T4F|" : "T4P|") + p.id;
-  if (!s.marcas.insert(marca).second) return;
+  if (!s.Marcar(familia ? 'F' : 'P', familia ? "T4F|" : "T4P|", p)) return;
   const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
   auto delGrupo = [&](TRengVentas* l) {
     return familia ? Igual(p.Cond1idRef, l->sFamilia)
@@ -751,7 +906,7 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
 
 void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
                               Currency cantidad) {
-  if (s.copia.empty()) return;
+  if (!s.copia) return;
   auto cumple = [&](const std::optional<int>& t, const std::optional<std::string>& id,
                     const std::optional<Currency>& q) {
     if (!q || !(*q <= cantidad)) return false;
@@ -768,7 +923,7 @@ void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idPr
     const std::optional<std::string> idSocio = socio1 ? p.Cond1idRef : p.Cond2idRef;
     const Currency qSocio = (socio1 ? p.Cond1rCantidad : p.Cond2rCantidad).value_or(kCero);
     if (!idSocio) continue;
-    const bool hay = std::any_of(s.copia.begin(), s.copia.end(), [&](const Pasada::Fila& f) {
+    const bool hay = std::any_of(s.filas.begin(), s.filas.end(), [&](const Pasada::Fila& f) {
       const std::string& v = tipoSocio == 4 ? f.idProducto : f.idFamilia;
       return v == *idSocio && f.rCantidad >= qSocio;
     });
@@ -911,7 +1066,7 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
         return m6->TipoReferencia == t && m6->Referencia == ref;
       });
       if (enMulti) continue;
-      if (!s.marcas.insert((familia ? "T6F|" : "T6P|") + p.id).second) continue;
+      if (!s.Marcar(familia ? 'f' : 'p', familia ? "T6F|" : "T6P|", p)) continue;
       auto deReferencia = [&](TRengVentas* l) {
         if (!l->idPromocion().empty()) return false;
         return familia ? Igual(p.Cond1idRef, l->sFamilia) : Igual(p.sPromocion, l->sPromocion);
@@ -1106,6 +1261,8 @@ void TMotorPromociones::AplicarPromocionTipo0(TPromocionTipo0& R) {
       }
     }
   }
+  // The summary reads the rows: they take the pass's lines first.
+  TerminarDiferidas("AplicarPromociones", true);
   if (marca > 0 && marca <= renglones_.RecordCount()) renglones_.SetRecNo(marca);
   if (EnlacesPromociones.ActualizarResumenVenta)
     EnlacesPromociones.ActualizarResumenVenta("después de aplicar promoción tipo 0");

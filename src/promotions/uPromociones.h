@@ -165,6 +165,14 @@ class TMotorPromociones {
   // per pass (true), or reads the whole table at every selection (false);
   // both choose the same promotions in the same order.
   bool UsarIndice = true;
+  // The pass leaves the rows of the lines alone while it works and at its
+  // end writes only the rows whose result changed, the sale total without
+  // promotions taken from the lines' own amounts (true); or it writes every
+  // line's row as each step changes it and reads that total from the rows
+  // (false). Both leave the same lines, rows and results; a sale the first
+  // cannot follow (a row without its own line, a line holding stored
+  // amounts, a line that cannot compute) takes the second.
+  bool PasadaIncremental = true;
 
  private:
   struct Pasada;
@@ -176,6 +184,26 @@ class TMotorPromociones {
   // its line again without building its name and looking it up.
   TRengVentas* RenglonFilaActual() const;
   bool lineasEnCache_ = false;
+  // The line names by row place, with the row's bookmark and stamp: a row
+  // not posted since keeps its name from pass to pass.
+  struct NombreFila {
+    uint64_t marca = 0, sello = 0;
+    bool agrupar = false;
+    std::string nombre;
+  };
+  mutable std::vector<NombreFila> nombresPorFila_;
+  const std::string& NombreFilaActualGuardado() const;
+  // Incremental pass: whether every row has a line of its own that can
+  // defer its writes; the lines then defer them.
+  bool DiferirLineas(std::vector<TRengVentas*>& lineas);
+  // Ends the deferral of every row's line, in row order, an error of a line
+  // logged under `rutina` and the rest going on; the first error is passed
+  // on when `propagar`.
+  void TerminarDiferidas(const char* rutina, bool propagar);
+  // The sale total without promotions from the lines' amounts, as the
+  // totals read it from the rows; empty when a line cannot compute.
+  std::optional<Currency> TotalSinPromociones();
+  std::vector<TRengVentas*> diferidas_;
   mutable std::vector<std::pair<uint64_t, TRengVentas*>> lineasPorFila_;
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
   bool Elegible(TRengVentas& r, const TPromocion& p) const;
@@ -218,12 +246,18 @@ class TMotorPromociones {
 
   // The instant of the pass running now (the pass reads the clock once), its
   // ISO text and weekday, and the daily windows of the promotions read so
-  // far in it (start and end, milliseconds of the day).
+  // far (start and end, milliseconds of the day, with the texts they were
+  // read from).
   void FijarInstante();
   std::optional<TDateTime> instante_;
   std::string isoInstante_;
   int diaInstante_ = 0;
-  mutable std::unordered_map<const TPromocion*, std::pair<int64_t, int64_t>> ventanas_;
+  struct Ventana {
+    bool leida = false;
+    std::optional<std::string> desde, hasta;
+    int64_t desdeMs = 0, hastaMs = 0;
+  };
+  mutable std::unordered_map<const TPromocion*, Ventana> ventanas_;
   bool EnVentana(const TPromocion& p, TDateTime t) const;
 
   TTablaPromociones& promociones_;

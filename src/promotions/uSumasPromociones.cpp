@@ -1,6 +1,7 @@
 #include "promotions/uSumasPromociones.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/TkbmMemTable.h"
 #include "sale/uRengVentas.h"
@@ -51,19 +52,29 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
   PromocionesArray sumas;
   const int marca = renglones.RecNo();
   try {
-    for (renglones.First(); !renglones.Eof(); renglones.Next()) {
-      const Currency factor =
-          conIVA ? Currency::FromInt(1) + renglones.FieldByName("rPorcIVA").AsCurrency() / kCien : Currency::FromInt(1);
-      TRengVentas* r = linea ? linea() : nullptr;
-      Currency apilado;
-      if (r && r->PromocionTipo0.Activa) {
-        apilado = Currency::FromDouble(r->PromocionTipo0.Valor2) * factor;
-        SumarPromocionPanel(sumas, r->PromocionTipo0.Texto1, r->PromocionTipo0.Texto2, apilado);
+    if (!renglones.IsEmpty()) {
+      const TField* porcIVA = conIVA ? &renglones.FieldByName("rPorcIVA") : nullptr;
+      const TField& promociones = renglones.FieldByName("rPromociones");
+      const TField& idPromocion = renglones.FieldByName("idPromocion");
+      const TField& leyenda = renglones.FieldByName("sLeyendaTicket");
+      for (renglones.First(); !renglones.Eof(); renglones.Next()) {
+        // The VAT factor read only for a row that adds to the panel.
+        std::optional<Currency> factor;
+        auto conFactor = [&](Currency v) {
+          if (!factor)
+            factor = porcIVA ? Currency::FromInt(1) + porcIVA->AsCurrency() / kCien : Currency::FromInt(1);
+          return v * *factor;
+        };
+        TRengVentas* r = linea ? linea() : nullptr;
+        Currency apilado;
+        if (r && r->PromocionTipo0.Activa) {
+          apilado = conFactor(Currency::FromDouble(r->PromocionTipo0.Valor2));
+          SumarPromocionPanel(sumas, r->PromocionTipo0.Texto1, r->PromocionTipo0.Texto2, apilado);
+        }
+        const Currency promo = promociones.AsCurrency();
+        if (promo != Currency())
+          SumarPromocionPanel(sumas, idPromocion.AsString(), leyenda.AsString(), conFactor(promo) - apilado);
       }
-      const Currency promo = renglones.FieldByName("rPromociones").AsCurrency();
-      if (promo != Currency())
-        SumarPromocionPanel(sumas, renglones.FieldByName("idPromocion").AsString(),
-                            renglones.FieldByName("sLeyendaTicket").AsString(), promo * factor - apilado);
     }
   } catch (...) {
     if (marca > 0) renglones.SetRecNo(marca);

@@ -2,7 +2,10 @@
 // promotion and the pass with each kind, on real sale lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
+#include <stdexcept>
 
 #include "promotions/PromocionesPrueba.h"
 #include "sale/uTotalesVenta.h"
@@ -643,6 +646,257 @@ TEST_F(PromocionesPasada, ElIndiceEligeLoMismoQueLaTablaEntera) {
   motor->UsarIndice = false;
   Pasada();
   EXPECT_EQ(resultado(), tablaEntera);
+}
+
+// One of two sales built alike, each with its own table, lines, promotions
+// and engine, to run the same changes through both ways of the pass.
+struct VentaGemela {
+  TkbmMemTable tabla;
+  std::vector<std::unique_ptr<TRengVentas>> lineas;
+  std::map<std::string, std::pair<std::string, std::string>> catalogo;  // id → (family, text)
+  TTablaPromociones promos;
+  TContextoPromociones ctx;
+  std::unique_ptr<TMotorPromociones> motor;
+  std::string sinLinea;  // a row name BuscarRenglon does not find
+
+  VentaGemela(const TTablaPromociones& p, TDateTime ahora) : promos(p) {
+    DefinirRenglonesEnMemoria(tabla);
+    ctx.Ahora = [ahora] { return ahora; };
+    ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
+    ctx.AgruparIdenticos = false;
+    ctx.VersionDatos = 30;
+    ctx.Sucursal = 1;
+    ctx.Pagos = {{"efectivo", C("1")}};
+    ctx.BuscarRenglon = [this](const std::string& nombre) -> TRengVentas* {
+      if (nombre == sinLinea) return nullptr;
+      for (auto& l : lineas)
+        if (nombre == "RengVentas" + std::to_string(l->RecordCurrent)) return l.get();
+      return nullptr;
+    };
+    ctx.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promo) {
+      auto it = catalogo.find(id);
+      if (it == catalogo.end()) return false;
+      familia = it->second.first;
+      promo = it->second.second;
+      return true;
+    };
+    motor = std::make_unique<TMotorPromociones>(promos, tabla, ctx);
+  }
+
+  TRengVentas& Linea(int id, Currency q, Currency precio, Currency iva, const std::string& familia,
+                     const std::string& texto, Currency bulto, bool rg, Currency tope) {
+    const std::string producto = "prod-" + std::to_string(id);
+    tabla.Append();
+    tabla.FieldByName("idRenglon").SetAsFloat(id);
+    tabla.FieldByName("idProducto").SetAsString(producto);
+    tabla.FieldByName("idFamilia").SetAsString(familia);
+    tabla.FieldByName("sTipoProducto").SetAsString("P");
+    tabla.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
+    tabla.FieldByName("rCantidad").SetAsCurrency(q);
+    tabla.FieldByName("rPrecioU").SetAsCurrency(precio);
+    tabla.FieldByName("rPorcIVA").SetAsCurrency(iva);
+    tabla.FieldByName("rPorcDGR").SetAsCurrency(id % 6 == 0 ? C("3") : Currency());
+    tabla.FieldByName("rStock").SetAsFloat(100);
+    tabla.FieldByName("__TieneRG532923").SetAsInteger(rg ? 1 : 0);
+    tabla.Post();
+    lineas.push_back(std::make_unique<TRengVentas>(tabla, true, true, true, true));
+    TRengVentas& r = *lineas.back();
+    r.RecordCurrent = id;
+    r.idProducto = producto;
+    r.sFamilia = familia;
+    r.sPromocion = texto;
+    r.UnidadesPorBulto = bulto;
+    r.TopeDescuentoPromociones = tope;
+    r.Recalcular();
+    catalogo[producto] = {familia, texto};
+    return r;
+  }
+
+  // Everything the pass leaves: each line's values, every column of each
+  // row, the sale's totals and the engine's own results, raw amounts.
+  std::vector<std::string> Resultado() {
+    auto T = [](Currency c) { return std::to_string(c.Raw()); };
+    std::vector<std::string> r;
+    for (const auto& l : lineas)
+      r.push_back(l->idPromocion() + "|" + l->DescPromocion() + "|" + l->LeyendaTicket() + "|" +
+                  T(l->PromotionPorc()) + "|" + T(l->PromotionValue()) + "|" + T(l->Price()) + "|" +
+                  T(l->Quantity()) + "|" + T(l->PrecioUnitSinPromocion) + "|" + l->sMediosPago + "|" +
+                  std::to_string(l->PromocionAplicaSobreElPrecio) + std::to_string(l->PromocionConImpuestos) +
+                  std::to_string(l->PromocionTipo0.Activa) + std::to_string(l->MarcadorPromocion()) +
+                  std::to_string(static_cast<int>(l->ColorFila())) + std::to_string(l->CalculoValido()) + "|" +
+                  std::to_string(l->PromocionTipo0.Valor2) + "|" + l->HintPromocion() + "|" + T(l->Subtotal()));
+    for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+      std::string fila;
+      for (int i = 0; i < tabla.FieldCount(); ++i)
+        fila += tabla.Fields(i).FieldName() + "=" + (tabla.Fields(i).IsNull() ? "<nulo>" : tabla.Fields(i).AsString()) + ";";
+      r.push_back(fila);
+    }
+    TTotalesVenta t;
+    t.CalcularTotales(tabla, TTipoVenta::tvVenta, ctx.Cliente ? ctx.Cliente->sCondicionIVA : "");
+    r.push_back("totales " + T(t.TotalVenta) + " " + T(t.TotalNeto) + " " + T(t.TotalImpuestos) + " " +
+                T(t.TotalDescuentos) + " " + T(t.TotalPromociones) + " " + T(t.TotalDescuentosConIVA) + " " +
+                T(t.TotalPromocionesConIVA) + " " + T(t.TotalPercepcionRG532923) + " " + std::to_string(t.Validos));
+    r.push_back("motor " + T(motor->TotalVenta) + " " + T(motor->MejorPorcentajeEfectivo) + " " +
+                T(motor->MejorPorcentajeDebito) + " " + motor->LeyendaEfectivo + " " + motor->LeyendaDebito + " " +
+                T(motor->PorcentajeCliente) + " " + T(motor->ParticipacionCliente));
+    for (const auto& e : motor->UltimasSumas) r.push_back("panel " + e.Id + " " + e.Leyenda + " " + T(e.Monto));
+    return r;
+  }
+};
+
+// The incremental pass (rows left alone until the end, written only where
+// the result changed, the sale total taken from the lines) must leave what
+// the plain pass leaves, line by line, column by column and to the cent in
+// the totals: on a varied sale at gross prices with every kind of
+// promotion, through a series of changes between passes, including the
+// sales the incremental pass hands over to the plain one.
+TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
+  LocalPOS.bUsarPrecioNeto = false;
+  const char* familias[] = {"fam0", "fam1", "fam2", "fam3"};
+  TTablaPromociones promociones;
+  promociones.TieneMediosPago = true;
+  promociones.TieneAplicaSobreElPrecio = true;
+  {
+    // Rows as Promo gives them, the kinds over the products of the lines
+    // below (prod-1 ... prod-30).
+    const int tipos[] = {1, 2, 3, 3, 4, 4, 5, 6, 6, 7, 8, 9};
+    for (int i = 0; i < 48; ++i) {
+      TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
+      const std::string producto = "prod-" + std::to_string(1 + (i * 7) % 30), familia = familias[i % 4];
+      switch (p.iTipo) {
+        case 1:
+          p.Cond1iTipoRef = 2;
+          if (i % 2 == 1) p.Cond1idRef = kIdMedioDebito;
+          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
+          break;
+        case 2:
+          p.Cond1iTipoRef = -1;
+          p.Cond1rMonto = Currency::FromInt(2000 * (1 + i % 3));
+          p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
+          break;
+        case 5:
+          p.Cond1iTipoRef = 4;
+          p.Cond1idRef = producto;
+          p.Cond1rCantidad = Currency::FromInt(1);
+          p.Cond2iTipoRef = 5;
+          p.Cond2idRef = familia;
+          p.Cond2rCantidad = Currency::FromInt(2);
+          p.Bonif1rPorcentaje = Currency::FromInt(12);
+          break;
+        default: {
+          const int ref = 4 + i % 4;  // product, family, bulk, text
+          p.Cond1iTipoRef = ref;
+          if (ref == 5) p.Cond1idRef = familia;
+          if (ref == 4 || ref == 6) p.Cond1idRef = producto;
+          if (ref == 7) p.sPromocion = "verano";
+          p.Cond1rCantidad = Currency::FromInt(1 + i % 3);
+          p.Bonif1rCantidad = Currency::FromInt(1);
+          if (i % 2 == 0)
+            p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
+          else
+            p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
+        }
+      }
+      if (i % 5 == 2) p.bAplicaSobreElPrecio = "T";
+      if (i % 7 == 3) p.sMediosPago = "EFECTIVO";
+      if (i % 11 == 3) p.bActivo = "F";
+      if (i % 17 == 5) p.idSucursal = 2;
+    }
+    TPromocion& cliente = Promo(0, "cliente");
+    cliente.Cond1iTipoRef = 1;
+    cliente.Cond1idRef = "tipo-1";
+    cliente.Bonif1rPorcentaje = C("4");
+    promociones = promos;
+  }
+  VentaGemela entera(promociones, ahora), incremental(promociones, ahora);
+  entera.motor->PasadaIncremental = false;
+  entera.motor->UsarIndice = false;
+  for (VentaGemela* v : {&entera, &incremental}) {
+    for (int id = 1; id <= 30; ++id) {
+      const int i = id - 1;
+      const Currency q = i % 9 == 4 ? C("2.5") : i % 10 == 0 ? C("12") : Currency::FromInt(1 + i % 7);
+      const Currency precio = Currency::FromInt(10 + (i * 37) % 90) + (i % 4 == 1 ? C("0.35") : Currency());
+      v->Linea(id, q, precio, i % 3 == 0 ? C("10.5") : C("21"), familias[i % 4], i % 3 == 0 ? "verano" : "",
+               i % 5 == 0 ? C("6") : Currency(), false, i % 11 == 10 ? Currency() : C("100"));
+    }
+    // Lines large enough for the RG 5329/23 perception of a registered
+    // customer to pass its threshold.
+    for (int id = 31; id <= 33; ++id) v->Linea(id, C("2"), C("30000"), C("21"), "fam1", "", Currency(), true, C("100"));
+    v->lineas[7]->SetDiscount(C("5"));
+  }
+  struct Paso {
+    const char* nombre;
+    std::function<void(VentaGemela&)> cambio;
+  };
+  auto promo = [](VentaGemela& v, const char* id) -> TPromocion& {
+    for (auto& p : v.promos.Filas)
+      if (p.id == id) return p;
+    throw std::runtime_error(id);
+  };
+  const std::vector<Paso> pasos = {
+      {"primera pasada", [](VentaGemela&) {}},
+      {"sin cambios", [](VentaGemela&) {}},
+      {"cantidad", [](VentaGemela& v) { v.lineas[3]->SetQuantity(v.lineas[3]->Quantity() + C("2")); }},
+      {"cantidad que completa un grupo", [](VentaGemela& v) { v.lineas[8]->SetQuantity(C("7")); }},
+      {"precio", [](VentaGemela& v) { v.lineas[6]->SetPrice(C("77.70")); }},
+      {"descuento", [](VentaGemela& v) { v.lineas[12]->SetDiscount(C("10")); }},
+      {"promoción vencida", [&](VentaGemela& v) { promo(v, "p4").bActivo = "F"; }},
+      {"cliente inscripto", [](VentaGemela& v) { v.ctx.Cliente->sCondicionIVA = "Responsable Inscripto"; }},
+      {"afiliado con cuenta corriente",
+       [](VentaGemela& v) {
+         v.ctx.CodigoAfiliado = "A-1";
+         v.ctx.Pagos = {{"tarjetacuentacorriente", C("600")}, {"efectivo", C("400")}};
+       }},
+      {"un renglón sin su línea", [](VentaGemela& v) { v.sinLinea = "RengVentas5"; }},
+      {"la línea vuelve", [](VentaGemela& v) { v.sinLinea.clear(); }},
+      {"línea con importes guardados",
+       [](VentaGemela& v) { v.lineas[10]->ConservarImportes({C("10"), C("2.10"), C("12.10")}); }},
+      {"tarjeta de regalo", [](VentaGemela& v) { v.ctx.TarjetaRegaloAplicada = true; }},
+      {"sin tarjeta de regalo", [](VentaGemela& v) { v.ctx.TarjetaRegaloAplicada = false; }},
+  };
+  std::set<std::string> ganadoras;
+  for (const Paso& paso : pasos) {
+    SCOPED_TRACE(paso.nombre);
+    for (VentaGemela* v : {&entera, &incremental}) {
+      paso.cambio(*v);
+      v->motor->AplicarPromociones();
+    }
+    const auto a = incremental.Resultado(), b = entera.Resultado();
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+      EXPECT_EQ(i < a.size() ? a[i] : "<falta>", i < b.size() ? b[i] : "<falta>") << "elemento " << i;
+    for (const auto& l : incremental.lineas) ganadoras.insert(l->idPromocion());
+  }
+  // The sale exercises the kinds: several different promotions won.
+  EXPECT_GE(ganadoras.size(), 5u);
+}
+
+// A pass that finds nothing to change writes no row (their stamps stay),
+// and after a change of one line rewrites only the rows whose result moved.
+TEST_F(PromocionesPasada, UnaPasadaSinCambiosNoEscribeLasFilas) {
+  for (int i = 0; i < 6; ++i) Linea("2", std::to_string(10 + i).c_str(), i < 3 ? "fam" : "otra");
+  TPromocion& p = Promo(3, "p");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Bonif1rPorcentaje = C("10");
+  auto sellos = [&] {
+    std::vector<uint64_t> r;
+    for (int i = 0; i < tabla.RecordCount(); ++i) r.push_back(tabla.SelloEn(i));
+    return r;
+  };
+  Pasada();
+  ASSERT_EQ(lineas[0]->idPromocion(), "p");
+  const auto antes = sellos();
+  Pasada();
+  EXPECT_EQ(sellos(), antes);
+  // One line of the family changes: its row only.
+  lineas[1]->SetQuantity(C("3"));
+  const auto cambiada = sellos();
+  EXPECT_NE(cambiada[1], antes[1]);
+  Pasada();
+  EXPECT_EQ(sellos(), cambiada);
+  EXPECT_EQ(lineas[1]->PromotionPorc(), C("10"));
+  EXPECT_EQ(Col(*lineas[1], "rPromociones"), C("3.3"));  // 10 % of 3 × 11
 }
 
 TEST_F(PromocionesPasada, PrecioNegativoLlegaAlLlamadorTrasLosPasosFinales) {
