@@ -728,7 +728,7 @@ void TRengVentas::SetPromotionPorc(Currency v) {
   if (v != PP_ && AceptaMejorPromocion(v, PP_)) {
     PP_ = v;
     PV_ = Currency();
-    hintPromocion_ = "Promoción: " + descPromocion_;
+    hintPromocion_.assign("Promoción: ").append(descPromocion_);
     PromocionConImpuestos = false;
     OnChangeData();
   }
@@ -773,7 +773,7 @@ void TRengVentas::SetPromotionValue(Currency v) {
   }
   if (w != PV_ && AceptaMejorPromocion(w, PV_)) {
     PV_ = w;
-    hintPromocion_ = "Promoción: " + descPromocion_;
+    hintPromocion_.assign("Promoción: ").append(descPromocion_);
     PromocionConImpuestos = false;
     PP_ = Currency();
     OnChangeData();
@@ -793,7 +793,7 @@ void TRengVentas::SetPromotionValueRecargo(Currency v) {
   }
   if (w != PV_) {
     PV_ = w;
-    hintPromocion_ = "Promoción: " + descPromocion_;
+    hintPromocion_.assign("Promoción: ").append(descPromocion_);
     PromocionConImpuestos = true;
     PP_ = Currency();
     OnChangeData();
