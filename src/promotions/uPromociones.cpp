@@ -524,7 +524,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       f.idProducto = idProducto.AsString();
       f.idFamilia = idFamilia.AsString();
       f.linea = RenglonFilaActual();
-      if (incremental) {
+      if (incremental && f.linea && f.linea->EscrituraDiferida()) {
         // The row has not taken the cleared line yet: what it would read.
         f.sPromocion = f.linea->sPromocion;
         f.rCantidad = ComoFila(f.linea->Quantity());
@@ -544,11 +544,14 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       Tipo1();
       Tipo2();
       Indexar();  // the table keeps its order for the rest of the pass
+      // The rows still those whose lines were found distinct when deferred:
+      // no line repeats.
+      bool distintas = incremental && s->filas.size() == propias.size();
+      for (size_t i = 0; distintas && i < propias.size(); ++i) distintas = s->filas[i].linea == propias[i];
       for (const auto& f : s->filas) {
         TRengVentas* r = f.linea;
-        // The lines of an incremental pass are one per row already.
         if (r && !r->Eliminado() &&
-            (incremental || std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end()))
+            (distintas || std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end()))
           s->lineas.push_back(r);
       }
       PrePaso6(*s);
