@@ -304,6 +304,22 @@ struct TMotorPromociones::Indice {
   Referencias producto, familia, texto;
 };
 
+template <typename Condicion>
+std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo, const Condicion& extra) const {
+  std::vector<const TPromocion*> r;
+  if (indice_) {
+    // The checks of the moment were made when the index was built.
+    if (tipo < 0 || tipo >= Indice::kTipos) return r;
+    for (const TPromocion* p : indice_->porTipo[static_cast<size_t>(tipo)])
+      if (extra(*p)) r.push_back(p);
+    return r;
+  }
+  for (const auto& p : promociones_.Filas)
+    if (p.iTipo == tipo && SeleccionBase(p) && extra(p) && VerificarSucursalYLista(p) && VerificarHorario(p))
+      r.push_back(&p);
+  return r;
+}
+
 void TMotorPromociones::Indexar() {
   indice_.reset();
   if (!UsarIndice) return;
@@ -341,22 +357,6 @@ std::vector<const TPromocion*> TMotorPromociones::SeleccionDeFila(int tipo, cons
   return r;
 }
 
-std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo,
-                                                            const std::function<bool(const TPromocion&)>& extra) const {
-  std::vector<const TPromocion*> r;
-  if (indice_) {
-    // The checks of the moment were made when the index was built.
-    if (tipo < 0 || tipo >= Indice::kTipos) return r;
-    for (const TPromocion* p : indice_->porTipo[static_cast<size_t>(tipo)])
-      if (!extra || extra(*p)) r.push_back(p);
-    return r;
-  }
-  for (const auto& p : promociones_.Filas)
-    if (p.iTipo == tipo && SeleccionBase(p) && (!extra || extra(p)) && VerificarSucursalYLista(p) &&
-        VerificarHorario(p))
-      r.push_back(&p);
-  return r;
-}
 
 // ---------------------------------------------------------------------------
 // Customer promotion.

@@ -211,7 +211,9 @@ class TMotorPromociones {
   bool ProductoConTexto(const std::string& idProducto, const std::string& texto, std::string* familia) const;
   bool ReferenciaDeFila(const TPromocion& p, const std::string& idProducto, const std::string& idFamilia,
                         const std::string& sPromocion) const;
-  std::vector<const TPromocion*> Seleccion(int tipo, const std::function<bool(const TPromocion&)>& extra) const;
+  // `extra(const TPromocion&)` is the kind's own condition.
+  template <typename Condicion>
+  std::vector<const TPromocion*> Seleccion(int tipo, const Condicion& extra) const;
   // The promotions of a kind whose first condition names the line's product,
   // family or promotion text (ReferenciaDeFila), as Seleccion gives them.
   std::vector<const TPromocion*> SeleccionDeFila(int tipo, const std::string& idProducto, const std::string& idFamilia,
