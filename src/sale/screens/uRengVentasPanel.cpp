@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -48,6 +49,37 @@ class TEditorMonedaRenglon : public QDoubleSpinBox {
   }
   QValidator::State validate(QString& texto, int&) const override {
     const QString permitidos = QString("0123456789- ") + QChar(SeparadorDecimal()) + QChar(SeparadorGrupo());
+    for (const QChar c : texto)
+      if (!permitidos.contains(c)) return QValidator::Invalid;
+    return texto.trimmed().isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
+  }
+};
+
+// The quantity as a cashier reads it: whole units without decimals, a weighed
+// quantity with the decimals it needs ("1,25", never "3,0000"), in the
+// locale's decimal mark; what it shows, or what is typed with either mark,
+// reads back to the same quantity.
+class TEditorCantidadRenglon : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+ protected:
+  QString textFromValue(double valor) const override {
+    std::string texto = FormatearMonedaSinMiles(Currency::FromDouble(valor), std::clamp(decimals(), 0, 4));
+    const size_t marca = texto.find(SeparadorDecimal());
+    if (marca != std::string::npos) {
+      while (texto.back() == '0') texto.pop_back();
+      if (texto.size() == marca + 1) texto.pop_back();
+    }
+    return QString::fromStdString(texto);
+  }
+  double valueFromText(const QString& texto) const override {
+    const std::string t = texto.trimmed().toStdString();
+    const std::optional<Currency> leida = LeerImporte(t);
+    return (leida ? *leida : TextoAMoneda(t, Currency())).ToDouble();
+  }
+  QValidator::State validate(QString& texto, int&) const override {
+    const QString permitidos = QString("0123456789-., ");
     for (const QChar c : texto)
       if (!permitidos.contains(c)) return QValidator::Invalid;
     return texto.trimmed().isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
@@ -118,7 +150,7 @@ TRengVentasPanel::TRengVentasPanel(TRengVentas& renglon, QWidget* parent) : QFra
   BtnOpciones = new QToolButton(this);
   BtnOpciones->setText("…");
   BtnOpciones->setToolTip("Opciones");
-  EdtCantidad = new QDoubleSpinBox(this);
+  EdtCantidad = new TEditorCantidadRenglon(this);
   EdtCantidad->setObjectName("EdtCantidad");
   EdtCantidad->setRange(-1e12, 1e12);
   EdtCantidad->setButtonSymbols(QAbstractSpinBox::NoButtons);

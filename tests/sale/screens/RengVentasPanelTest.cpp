@@ -97,6 +97,46 @@ TEST_F(RengVentasPanelPrueba, ElPrecioUnitarioTieneElFormatoDelImporteYSeLeeIgua
   }
 }
 
+// Whole units show no decimals and a weighed quantity only the decimals it
+// has, in the locale's mark; typed with either mark it reads back the same.
+TEST_F(RengVentasPanelPrueba, LaCantidadSeMuestraComoLaLeeElCajeroYSeLeeIgualEnAmbosIdiomas) {
+  for (const char* locale : {"en_US.UTF-8", "es_AR.UTF-8"}) {
+    LocaleDelPrograma l(locale);
+    ASSERT_TRUE(l.Disponible) << locale << " is not generated on this machine: run scripts/setup.sh";
+    const std::string d(1, SeparadorDecimal());
+    const struct {
+      const char* cantidad;
+      bool pesable;
+      std::string texto;
+    } mostradas[] = {{"3", false, "3"}, {"3", true, "3"},          {"1.25", true, "1" + d + "25"},
+                     {"0.375", true, "0" + d + "375"}, {"12.5", true, "12" + d + "5"}, {"1500", false, "1500"}};
+    for (const auto& c : mostradas) {
+      SCOPED_TRACE(std::string(locale) + " " + c.cantidad);
+      TRengVentas& r = Agregar(c.cantidad, "10", "21");
+      r.SetEsFraccionado(c.pesable);
+      TRengVentasPanel panel(r);
+      panel.show();
+      EXPECT_EQ(panel.EdtCantidad->text().toStdString(), c.texto);
+    }
+    const struct {
+      std::string escrito;
+      const char* cantidad;
+    } escritas[] = {{"2,5", "2.5"}, {"2.5", "2.5"}, {"0" + d + "125", "0.125"}, {"4", "4"}};
+    for (const auto& c : escritas) {
+      SCOPED_TRACE(std::string(locale) + " \"" + c.escrito + "\"");
+      TRengVentas& r = Agregar("1", "10", "21");
+      r.SetEsFraccionado(true);
+      TRengVentasPanel panel(r);
+      panel.show();
+      Escribir(panel.EdtCantidad, QString::fromStdString(c.escrito));
+      EXPECT_EQ(r.Quantity(), C(c.cantidad));
+      // What it then shows reads back to the same quantity.
+      const Currency mostrada = LeerImporte(panel.EdtCantidad->text().toStdString()).value_or(C("-1"));
+      EXPECT_EQ(mostrada, C(c.cantidad)) << panel.EdtCantidad->text().toStdString();
+    }
+  }
+}
+
 TEST_F(RengVentasPanelPrueba, CantidadMenorSinSupervisorVuelveAtras) {
   TRengVentas& r = Agregar("3", "10", "21");
   TRengVentasPanel panel(r);
