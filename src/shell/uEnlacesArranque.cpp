@@ -1421,9 +1421,11 @@ void InstalarEnlacesActualizador() {
     if (TfrmMain* v = VentanaPrincipal())
       if (auto* m = v->findChild<TMainMenu*>()) m->ActualizarSistemaDesdeFS();
   };
+  // A build without the key that verifies the packages has its updates off
+  // ("Actualizar" says so): the hourly check asks no server then.
   EnlacesVentanaPrincipal.HayNuevaVersion = [] {
     const auto a = ActualizadorPrincipal();
-    return a && a->NuevaVersionDisponible();
+    return a && a->Activo() && a->NuevaVersionDisponible();
   };
   EnlacesVentanaPrincipal.ActualizarSistema = [] {
     if (TfrmMain* v = VentanaPrincipal())

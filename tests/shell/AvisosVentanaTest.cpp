@@ -13,6 +13,8 @@
 #include "core/uFormatosFecha.h"
 #include "data/uConexion.h"
 #include "shell/ServiciosPrueba.h"
+#include "shell/uActualizador.h"
+#include "support/NubePrueba.h"
 #include "shell/uEnlacesVentanaPrincipal.h"
 #include "shell/uMainAvisos.h"
 #include "ui/uKestrovaHeader.h"
@@ -105,6 +107,28 @@ TEST_F(AvisosVentana, ElChequeoHorarioEncolaCertificadoYCopiaOLaVersionNueva) {
   EXPECT_EQ(estado->text().toStdString(),
             "ATENCIÓN: Su certificado AFIP está por vencer. Renuevelo para seguir facturando.");
   EXPECT_EQ(estado->toolTip().toStdString(), "Configure un nuevo certificado.");
+}
+
+// A build without the key that verifies the packages has its updates off
+// ("Actualizar" says so): the hourly check then asks no server at all, even
+// when the update address would answer a newer version.
+TEST_F(AvisosVentana, SinClaveDeActualizacionesElChequeoHorarioNoPreguntaANingunServidor) {
+  NubePrueba descargas{true};
+  descargas.Responder("GET", "^/descargas/update/update.ini$", 200, "[Kestrova]\nVersion=999.0.0\n", 5);
+  LocalPOS.URLActualizaciones = descargas.BaseHost() + "/descargas";
+  LocalPOS.CertificadosCAActualizaciones = descargas.CertificadoCA();
+  const auto actualizador = ConfigurarActualizador();
+  struct Quitar {
+    ~Quitar() { EstablecerActualizadorPrincipal(nullptr); }
+  } quitar;
+  if (actualizador->Activo()) GTEST_SKIP() << "esta compilación trae la clave de las actualizaciones";
+  auto& a = Servicio<TMainAvisos>();
+  a.UltimoBackup = [this] { return ahora_; };
+  LocalPOS.safipvto = "";
+  a.ComprobarAvisos();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(descargas.Peticiones().empty()) << descargas.Peticiones().dump();
+  EXPECT_NE(a.AvisoActual(), TAviso::NuevaVersion);
 }
 
 TEST_F(AvisosVentana, ElClicDeLaCopiaPreguntaYSoloUnaCopiaHechaQuitaElAviso) {
