@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <string>
@@ -143,6 +144,51 @@ TEST_F(ListasProductosVentana, InactivarYCambiarPreciosDesdeElMenu) {
   QApplication::setActiveWindow(v.get());
   EXPECT_EQ(Vender(*p, "0005"), 0);
   EXPECT_EQ(Vender(*p, "0099"), 0);
+  v->FormClose();
+}
+
+// "Listado de Productos" opened from the menu on the demo company, as the
+// program builds it (its scale page included), at the two display sizes:
+// the grid shows the catalogue's rows, several whole rows at once, under
+// titles that name them.
+TEST_F(ListasProductosVentana, ElListadoMuestraVariasFilasDelCatalogoEnAmbasMedidas) {
+  ASSERT_NO_FATAL_FAILURE(EntrarDemo());
+  auto v = std::make_unique<TfrmMain>(false);
+  v->UltimoUsuario = LocalPOS.lastuser;
+  v->Incializar();
+  for (const QSize medida : {QSize(1280, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(medida.width()) + "x" + std::to_string(medida.height()));
+    int filas = -1, enteras = -1;
+    bool abierta = false;
+    AlAbrirseDialogoDe<TfrmListProductos>([&](TfrmListProductos& f) {
+      abierta = true;
+      // The window fits the display (its title bar and a task bar aside).
+      f.resize(f.width(), std::min(f.height(), medida.height() - 60));
+      QCoreApplication::processEvents();
+      EXPECT_LE(f.height(), medida.height() - 60);
+      filas = f.Modelo->rowCount();
+      // The tick and the colour strip have no title (not their field names, cut).
+      for (const char* campo : {"Seleccionado", "sColor"}) {
+        const int c = f.Resultado.IndiceCampo(campo);
+        EXPECT_GE(c, 0) << campo;
+        if (c >= 0) {
+          EXPECT_TRUE(f.Modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().isEmpty())
+              << campo;
+        }
+      }
+      enteras = 0;
+      const int alto = f.Grilla->viewport()->height();
+      for (int r = 0; r < filas; ++r) {
+        const int y = f.Grilla->rowViewportPosition(r);
+        if (y >= 0 && y + f.Grilla->rowHeight(r) <= alto) ++enteras;
+      }
+      f.done(2);
+    });
+    v->Accion("actListProductos")->trigger();
+    ASSERT_TRUE(abierta);
+    EXPECT_GT(filas, 5);
+    EXPECT_GE(enteras, 5);
+  }
   v->FormClose();
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -54,6 +55,8 @@ std::string CampoFiltroListProductos;
 namespace {
 
 constexpr const char* kRutinaPermisos = "TfrmListProductos.AcomodarInterfazAlOperador";
+// The titles' row and six rows of the themed grid (32 pixels each).
+constexpr int kAltoMinimoGrilla = 36 + 6 * 32;
 
 
 
@@ -117,14 +120,19 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
       Productos(productos != nullptr ? productos : &propia_),
       extendido_(extendido) {
   Grilla->setObjectName("dbgProductos");
+  // The grid keeps six whole rows under its titles whatever the filters and
+  // the bottom pages ask.
+  Grilla->setMinimumHeight(kAltoMinimoGrilla);
   // The built-in raw templates, their web line with the seller's address.
   Plantillas = TPlantillasEtiquetas(LocalPOS.TextoWebEtiquetas);
   bbtnExportar->setText("Exportar a Excel");
   Modelo->Banderas = {"Activo", "RG 5329/23"};
   Modelo->Dinero = {"Precio", "Neto", "Precio2", "Precio3", "Precio4", "Precio5", "Precio6", "Precio7", "Precio8",
                     "Precio9"};
-  Modelo->SetTitulo("Seleccionado", "");
-  Modelo->SetTitulo("sColor", "");
+  // The tick and the colour strip carry no title (an empty one would show
+  // the field's name, cut).
+  Modelo->SetTitulo("Seleccionado", " ");
+  Modelo->SetTitulo("sColor", " ");
   Modelo->SetTitulo("EAN", "Cod. Barra");
   auto* lh = qobject_cast<QBoxLayout*>(Header->layout());
   btnEditarProducto = new QPushButton("Editar Producto", Header);
@@ -237,7 +245,18 @@ TfrmListProductos::TfrmListProductos(TkbmMemTable* productos, TkbmMemTable* exte
   cbImpresorasBarra->setCurrentIndex(cbImpresorasBarra->count() > 0 ? 0 : -1);
   if (EnlacesCatalogo.PaginaEnviarABalanza) {
     tsBalanza = EnlacesCatalogo.PaginaEnviarABalanza(pcOpciones, Resultado, [this] { MenuItem1Click(); });
-    if (tsBalanza != nullptr) pcOpciones->addTab(tsBalanza, "Enviar a balanza");
+    if (tsBalanza != nullptr) {
+      // The scale page (its list of scales) is taller than the other pages:
+      // it scrolls inside its tab, so the bottom pages do not take the
+      // grid's rows.
+      auto* desplazable = new QScrollArea(pcOpciones);
+      desplazable->setObjectName("sbxEnviarBalanza");
+      desplazable->setFrameShape(QFrame::NoFrame);
+      desplazable->setWidgetResizable(true);
+      desplazable->setWidget(tsBalanza);
+      tabBalanza_ = desplazable;
+      pcOpciones->addTab(desplazable, "Enviar a balanza");
+    }
   }
   pcOpciones->addTab(tsCambiarValores, "Cambiar Valores");
   auto* lc = new QHBoxLayout(tsCambiarValores);
@@ -339,7 +358,7 @@ TfrmListProductos::~TfrmListProductos() { edtBuscar->Edit->removeEventFilter(thi
 
 void TfrmListProductos::FormShow() {
   // 1.
-  pcOpciones->setCurrentIndex(pcOpciones->indexOf(tsBalanza != nullptr ? tsBalanza : tsCambiarValores));
+  pcOpciones->setCurrentIndex(pcOpciones->indexOf(tabBalanza_ != nullptr ? tabBalanza_ : tsCambiarValores));
   // 2.
   const int listas = std::clamp<int>(LocalPOS.iCantidadListasDePrecios, 1, 9);
   lblListaDePrecios->setVisible(listas > 1);
@@ -462,7 +481,12 @@ void TfrmListProductos::AjustarGrilla() {
   Modelo->ColumnaColor = Resultado.IndiceCampo("sColor");
   const int codigo = Resultado.IndiceCampo("Codigo");
   if (codigo >= 0) Grilla->setColumnWidth(codigo, 64);
-  if (Modelo->ColumnaColor >= 0) Grilla->setColumnWidth(Modelo->ColumnaColor, 10 * logicalDpiX() / 96);
+  if (Modelo->ColumnaColor >= 0) {
+    // A strip narrower than the header's default least section.
+    const int ancho = 10 * logicalDpiX() / 96;
+    Grilla->horizontalHeader()->setMinimumSectionSize(std::min(ancho, Grilla->horizontalHeader()->minimumSectionSize()));
+    Grilla->setColumnWidth(Modelo->ColumnaColor, ancho);
+  }
 }
 
 void TfrmListProductos::edtBuscarChange() { tmrFiltrar->start(); }

@@ -124,6 +124,7 @@ class TfrmListProductos : public TfrmListaBase {
   QByteArray pdf_;  // the laid-out pages of the last loaded sheet
   TkbmMemTable propia_;
   TkbmMemTable* extendido_;
+  QWidget* tabBalanza_ = nullptr;  // the scrolling tab holding tsBalanza
 };
 
 // Creates the list over the working copy, themes it, shows it modally and

@@ -68,6 +68,8 @@ QVariant TModeloLista::data(const QModelIndex& i, int rol) const {
     }
     if (rol == Qt::DisplayRole) return QVariant();
   }
+  // The colour strip shows its colour, not the colour's text.
+  if (rol == Qt::DisplayRole && i.column() == ColumnaColor) return QVariant();
   if (rol == Qt::BackgroundRole && i.column() == ColumnaColor) {
     const int c = t_.IndiceCampo("sColor");
     const TValor& color = c >= 0 ? t_.ValorEn(i.row(), c) : TValor();

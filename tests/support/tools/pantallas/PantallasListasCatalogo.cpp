@@ -1,5 +1,7 @@
 // The product list and the price list with a few products of a small shop
-// filled in memory (nothing is read from a database).
+// filled in memory (nothing is read from a database; the product list's
+// rows are filled after its show handler has listed the database's none).
+#include <QApplication>
 #include <QTabWidget>
 
 #include "catalogue/screens/uFormListPrecios.h"
@@ -41,6 +43,13 @@ std::unique_ptr<QWidget> Productos(QWidget* TfrmListProductos::*pagina = nullptr
   LocalPOS.iCantidadListasDePrecios = 2;
   LocalPOS.sPais = "Argentina";
   auto f = std::make_unique<TfrmListProductos>(nullptr);
+  CargarTema(f.get(), "Kestrova", TemaOscuro ? "Oscuro" : "Claro", 100);
+  AplicarTema(f.get());
+  // Its show handler lists the products of the database (there is none
+  // here) and picks the bottom page: shown first, the rows and the page are
+  // set afterwards, and the drawing's own show changes nothing.
+  f->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
   Llenar(f->Resultado, {"sColor", "Activo", "id", "Codigo", "EAN", "Nombre", "RG 5329/23", "Familia"},
          {"Precio", "Neto", "Precio2", "Stock Minimo", "Stock"},
          {{T("#43A047"), T("T"), T("p1"), T("1001"), T("7790000001007"), T("Yerba mate 1 kg"), T("F"), T("Almacén"),
@@ -51,7 +60,7 @@ std::unique_ptr<QWidget> Productos(QWidget* TfrmListProductos::*pagina = nullptr
            R(743.8), R(880), R(0), R(120)}});
   f->AjustarGrilla();
   if (pagina != nullptr) f->pcOpciones->setCurrentWidget(f.get()->*pagina);
-  return Mostrar(std::move(f));
+  return f;
 }
 
 std::unique_ptr<QWidget> Precios() {
