@@ -133,7 +133,17 @@ TMainComandosMesa::TMainComandosMesa(TfrmMain& ventana, TMainMesas& mesas)
 
   // The buttons of the tool row carry the actions.
   if (Ventana.sbCambioDeMesa != nullptr) Ventana.sbCambioDeMesa->setDefaultAction(mover);
-  if (Ventana.sbComensales != nullptr) Ventana.sbComensales->setDefaultAction(comensales);
+  if (QToolButton* b = Ventana.sbComensales) {
+    b->setDefaultAction(comensales);
+    // The action's caption is the count, empty while the table has none: the
+    // button then says what it is for instead of shrinking to a sliver. The
+    // button takes the action's text first, this follows.
+    const auto caption = [b, comensales] {
+      b->setText(comensales->text().isEmpty() ? QString("Comensales") : comensales->text());
+    };
+    connect(comensales, &QAction::changed, b, caption);
+    caption();
+  }
   if (Ventana.sbImpirmirComanda != nullptr)
     Ventana.sbImpirmirComanda->setDefaultAction(Ventana.Accion("actMainReImprimirComanda"));
   QWidget* fila = Ventana.AreaVenta()->findChild<QWidget*>("pnlHerramientasVenta");

@@ -218,8 +218,8 @@ void TMainMesas::AbrirMesa() {
         venta.MesaActual = destino;
       }
       MesaEnPrecuenta = carga.MesaEnPrecuenta;
+      // The tool row's button follows the action's caption.
       if (QAction* a = Ventana.Accion("actComensales")) a->setText(QString::fromStdString(carga.Comensales));
-      if (Ventana.sbComensales != nullptr) Ventana.sbComensales->setText(QString::fromStdString(carga.Comensales));
       venta.MesaActual = destino;
       // The customer display shows no sale while a table is on the screen.
       venta.MesaElegida = destino > 0;

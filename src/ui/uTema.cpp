@@ -88,6 +88,13 @@ void ColoresBase(QWidget* w, const TKestrovaTheme& t) {
   QPalette pal = w->palette();
   for (auto rol : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(rol, t.ColorTexto);
   for (auto rol : {QPalette::Window, QPalette::Base, QPalette::Button}) pal.setColor(rol, t.ColorFondo);
+  // An entry's hint three quarters of the way from the background to the
+  // text: dimmer than what is typed, readable in both sets (the platform's
+  // half-transparent black vanished on the dark background).
+  const QColor& a = t.ColorTexto;
+  const QColor& f = t.ColorFondo;
+  pal.setColor(QPalette::PlaceholderText, QColor((3 * a.red() + f.red()) / 4, (3 * a.green() + f.green()) / 4,
+                                                 (3 * a.blue() + f.blue()) / 4));
   w->setPalette(pal);
 }
 

@@ -179,6 +179,8 @@ TEST_F(ComandosMesa, LosComensalesSeGuardanYSeMuestran) {
     Ejecutar("actComensales");
     EXPECT_EQ(ObtenerValorTablaInt("iComensales", "Pedidos", "iMesa = 6"), 0);
     EXPECT_EQ(v_->Accion("actComensales")->text(), "");
+    // The button says what it is for instead of shrinking to a sliver.
+    EXPECT_EQ(v_->sbComensales->text(), "Comensales");
     EXPECT_EQ(c_->ComensalesActuales, 0);
   }
   // Cancelled or not a number: nothing changes.

@@ -5,11 +5,15 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <filesystem>
 #include <string>
@@ -702,6 +706,63 @@ TEST_F(VentanaPrincipalPrueba, LaEntradaDeProductoDeLaVentanaBuscaYAgregaPorCodi
     QTest::keyClick(p->edtProducto, Qt::Key_Return);
     EXPECT_EQ(v->TablaEnMemoria("tblRenglones")->RecordCount(), ++renglones) << codigo;
     EXPECT_TRUE(p->edtProducto->text().isEmpty()) << codigo;
+  }
+  v->FormClose();
+}
+
+// The contrast ratio of two opaque colours (1 to 21), as readability
+// guidelines measure it.
+double Contraste(const QColor& a, const QColor& b) {
+  const auto luminancia = [](const QColor& c) {
+    const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+  };
+  const double x = luminancia(a), y = luminancia(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A colour with its transparency laid over an opaque background.
+QColor Sobre(const QColor& c, const QColor& fondo) {
+  const double a = c.alphaF();
+  return QColor::fromRgbF(c.redF() * a + fondo.redF() * (1 - a), c.greenF() * a + fondo.greenF() * (1 - a),
+                          c.blueF() * a + fondo.blueF() * (1 - a));
+}
+
+// The sale's product entry and its tool row in both themes: the entry's
+// hint reads against its background, and no control of the row shows as an
+// empty sliver (a combo with nothing to choose, a button with no caption:
+// the diners' button of a company with tables, shown at the counter too),
+// every shown control keeps the width it asks for.
+TEST_F(VentanaPrincipalPrueba, LaEntradaYLaFilaDeHerramientasDeLaVentaSeLeenEnAmbosTemas) {
+  EntrarDemo();
+  auto v = Ventana();
+  v->resize(1280, 768);
+  v->show();
+  TPantallaVenta* p = PantallaVentaActual();
+  ASSERT_NE(p, nullptr);
+  QWidget* fila = v->findChild<QWidget*>("pnlHerramientasVenta");
+  ASSERT_NE(fila, nullptr);
+  for (const char* apariencia : {"Claro", "Oscuro"}) {
+    SCOPED_TRACE(apariencia);
+    LocalPOS.Apariencia = apariencia;
+    v->AplicarTemaMain();
+    QCoreApplication::processEvents();
+    const QPalette pal = p->edtProducto->palette();
+    const QColor fondo = pal.color(QPalette::Base);
+    EXPECT_GE(Contraste(Sobre(pal.color(QPalette::PlaceholderText), fondo), fondo), 4.5)
+        << pal.color(QPalette::PlaceholderText).name(QColor::HexArgb).toStdString() << " sobre "
+        << fondo.name().toStdString();
+    for (QWidget* w : fila->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisibleTo(v.get())) continue;
+      SCOPED_TRACE(w->objectName().toStdString());
+      if (auto* c = qobject_cast<QComboBox*>(w)) {
+        EXPECT_GT(c->count(), 0);
+      }
+      if (auto* b = qobject_cast<QToolButton*>(w)) {
+        EXPECT_FALSE(b->text().trimmed().isEmpty());
+      }
+      EXPECT_GE(w->width(), std::min(w->sizeHint().width(), fila->width()));
+    }
   }
   v->FormClose();
 }
