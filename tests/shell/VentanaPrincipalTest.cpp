@@ -731,7 +731,7 @@ QColor Sobre(const QColor& c, const QColor& fondo) {
 // The sale's product entry and its tool row in both themes: the entry's
 // hint reads against its background, and no control of the row shows as an
 // empty sliver (a combo with nothing to choose, a button with no caption:
-// the diners' button of a company with tables, shown at the counter too),
+// the diners' button, which belongs to a table and is hidden at the counter),
 // every shown control keeps the width it asks for.
 TEST_F(VentanaPrincipalPrueba, LaEntradaYLaFilaDeHerramientasDeLaVentaSeLeenEnAmbosTemas) {
   EntrarDemo();
@@ -764,6 +764,9 @@ TEST_F(VentanaPrincipalPrueba, LaEntradaYLaFilaDeHerramientasDeLaVentaSeLeenEnAm
       EXPECT_GE(w->width(), std::min(w->sizeHint().width(), fila->width()));
     }
   }
+  // The demo has tables; the sale on screen is the counter's.
+  ASSERT_GT(LocalPOS.iCantidadDeMesas, 0);
+  EXPECT_FALSE(v->sbComensales->isVisibleTo(v.get()));
   v->FormClose();
 }
 

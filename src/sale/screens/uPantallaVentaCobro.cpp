@@ -347,7 +347,8 @@ void TPantallaVenta::LimpiarForm() {
     const bool delivery = LocalPOS.bUsarDelivery || LocalPOS.bUsarDeliveryWeb;
     Visible(*this, "sbListDelivery", delivery);
     Visible(*this, "sbHacerDelivery", delivery);
-    Visible(*this, "sbComensales", LocalPOS.iCantidadDeMesas > 0);
+    // The diners belong to a table: at the counter their button is hidden.
+    Visible(*this, "sbComensales", LocalPOS.iCantidadDeMesas > 0 && venta_->MesaActual > 0);
     Visible(*this, "sbAbrirCajonDeDinero", LocalPOS.AbrirCajonDeDinero || LocalPOS.AbrirCajonDeDineroAlternativo);
 
     // The quick-access panel: set up on every run, its layout read once;
