@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "core/uFormatosNumeros.h"
-#include "ui/uAccionesDialogo.h"
 #include "ui/uEscritorio.h"
 #include "ui/uKestrovaTheme.h"
 #include "ui/uMessageDlg.h"
@@ -16,20 +14,11 @@
 
 TfrmInputNumberCode* frmInputNumberCode = nullptr;
 
-TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmInputNumberCode");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(282, 431);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  TituloPanel = new QWidget(this);
-  TituloPanel->setObjectName("TituloPanel");
-  edtNumber = CrearEntradaTeclado(TituloPanel, this, 16);
+// A code has no decimals: its entry takes digits and one "-".
+TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmTeclado(owner, false) {
+  QVBoxLayout* capas = CrearMarco("frmInputNumberCode", 282, 431, 16);
   // A masked entry shows "*" for every character.
   MostrarAsteriscos(edtNumber, false);
-  capas->addWidget(TituloPanel);
 
   pnlNumerico = new QWidget(this);
   pnlNumerico->setObjectName("pnlNumerico");
@@ -53,29 +42,12 @@ TfrmInputNumberCode::TfrmInputNumberCode(QWidget* owner) : TfrmBase(owner) {
   numerico->addStretch(1);
   capas->addWidget(pnlNumerico, 1);
 
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  capas->addWidget(Footer);
-
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
-
-  BGRASVGTheme1 = new TTemaBotonSVG(this);
-  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  CrearPie(
+      capas, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); });
   FormCreate();
 }
 
-void TfrmInputNumberCode::FormCreate() {
-  BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
-  Footer->Eliminar->hide();
-}
-
-void TfrmInputNumberCode::FormShow() {
-  edtNumber->setFocus();
-  edtNumber->selectAll();
-}
+void TfrmInputNumberCode::FormCreate() { BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton()); }
 
 void TfrmInputNumberCode::Teclear(int tecla, const QString& texto) { TeclearEnEntrada(edtNumber, tecla, texto, false); }
 
@@ -87,30 +59,6 @@ void TfrmInputNumberCode::SpeedButton1Click() {
 }
 
 void TfrmInputNumberCode::SpeedButton12Click() { Teclear(Qt::Key_Backspace, QString(QChar('\b'))); }
-
-bool TfrmInputNumberCode::edtNumberKeyPress(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    actGrabar->trigger();
-    return true;
-  }
-  const QString s = e->text();
-  if (s.size() != 1 || !s[0].isPrint()) return false;  // Backspace, arrows
-  const QChar c = s[0];
-  if ((c == '.' || c == ',') && edtNumber->text().isEmpty()) {
-    edtNumber->insert("0");
-    return true;
-  }
-  if (c == '.' || c == ',') return true;
-  if (c == '-' && edtNumber->text().contains('-')) return true;
-  if (!(c.isDigit() || c == '-' || c == QChar(SeparadorDecimal()))) return true;
-  return false;
-}
-
-bool TfrmInputNumberCode::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == edtNumber && evento->type() == QEvent::KeyPress && edtNumberKeyPress(static_cast<QKeyEvent*>(evento)))
-    return true;
-  return TfrmBase::eventFilter(objeto, evento);
-}
 
 void TfrmInputNumberCode::actGrabarExecute() { done(mrOk); }
 void TfrmInputNumberCode::actCancelarExecute() { done(mrCancel); }

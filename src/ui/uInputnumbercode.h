@@ -8,37 +8,24 @@
 #include <string>
 
 #include "ui/uControlesSVG.h"
+#include "ui/uFormTeclado.h"
 #include "ui/uKestrovaLiteBarras.h"
-#include "ui/uformbase.h"
 
-class TfrmInputNumberCode : public TfrmBase {
+class TfrmInputNumberCode : public TfrmTeclado {
   Q_OBJECT
 
  public:
   explicit TfrmInputNumberCode(QWidget* owner = nullptr);
 
-  QWidget* TituloPanel;
-  QLineEdit* edtNumber;
   QWidget* pnlNumerico;
   QLabel* Label1;  // the prompt
   QWidget* pnlNumeros;
-  TKestrovaLiteFormFooter* Footer;
-  QAction* actGrabar;
-  QAction* actCancelar;
-  TTemaBotonSVG* BGRASVGTheme1;
 
  public slots:
   void SpeedButton1Click();   // every digit key
   void SpeedButton12Click();  // "<-"
   void actGrabarExecute();
   void actCancelarExecute();
-
- protected:
-  void FormShow() override;
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
-  // The key filter of the entry: true when the key is dropped (or has been
-  // replaced by another).
-  bool edtNumberKeyPress(QKeyEvent* e);
 
  private:
   void FormCreate();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/uFormatosNumeros.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEscritorio.h"
 #include "ui/uPrepararFormulario.h"
@@ -28,6 +29,23 @@ QLineEdit* CrearEntradaTeclado(QWidget* panel, QObject* filtro, int maxLength) {
   edit->installEventFilter(filtro);
   titulo->addWidget(edit);
   return edit;
+}
+
+bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e, bool decimales) {
+  const QString s = e->text();
+  if (s.size() != 1 || !s[0].isPrint()) return false;  // Backspace, arrows, Enter
+  const QChar c = s[0];
+  if ((c == '.' || c == ',') && edit->text().isEmpty()) {
+    edit->insert("0");
+    return true;
+  }
+  if (c == '.' || c == ',') {
+    const QChar sep(SeparadorDecimal());
+    if (decimales && !edit->text().contains(sep)) edit->insert(QString(sep));
+    return true;
+  }
+  if (c == '-') return edit->text().contains('-');
+  return !c.isDigit();
 }
 
 TTeclasNumericas CrearTeclasNumericas(QWidget* panel, const TOpcionesTeclas& opciones) {

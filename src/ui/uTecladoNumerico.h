@@ -1,13 +1,15 @@
 #pragma once
 // The pieces the on-screen number keypads share: the large centred entry
 // at the top, the grid of keys ("1" to "9" in three rows, then "." "0" "<-",
-// or without "." a "0" two keys wide and "<-") and the posting of a key to
-// an edit as if typed on the keyboard.
+// or without "." a "0" two keys wide and "<-"), the entry's key filter and
+// the posting of a key to an edit as if typed on the keyboard. The keypad
+// dialogs themselves derive from TfrmTeclado (ui/uFormTeclado.h).
 #include <QString>
 #include <array>
 
 class QGridLayout;
 class QHBoxLayout;
+class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -17,6 +19,13 @@ class TBotonBC;
 // the form preparation, inside `panel` (80 high); `filtro` sees its keys.
 // maxLength 0 leaves the toolkit's own limit.
 QLineEdit* CrearEntradaTeclado(QWidget* panel, QObject* filtro, int maxLength);
+
+// The key filter of a keypad's entry: true when the key is dropped (or
+// replaced by another). "." or "," in an empty edit gives "0"; otherwise,
+// with `decimales`, they become the decimal separator, once, and without it
+// they are dropped; "-" once; digits, backspace and Enter pass; every other
+// printable key is dropped.
+bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e, bool decimales = true);
 
 struct TTeclasNumericas {
   QGridLayout* Rejilla = nullptr;

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "core/uFormatosNumeros.h"
-#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaTheme.h"
@@ -16,36 +15,9 @@
 #include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
-bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e) {
-  const QString s = e->text();
-  if (s.size() != 1 || !s[0].isPrint()) return false;  // Backspace, arrows, Enter
-  const QChar c = s[0];
-  const QChar sep(SeparadorDecimal());
-  if ((c == '.' || c == ',') && edit->text().isEmpty()) {
-    edit->insert("0");
-    return true;
-  }
-  if (c == '.' || c == ',') {
-    if (!edit->text().contains(sep)) edit->insert(QString(sep));
-    return true;
-  }
-  if (c == '-') return edit->text().contains('-');
-  return !c.isDigit();
-}
-
-TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmInputNumber");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(320, 500);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  TituloPanel = new QWidget(this);
-  TituloPanel->setObjectName("TituloPanel");
-  edtNumber = CrearEntradaTeclado(TituloPanel, this, 0);
+TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmTeclado(owner, true) {
+  QVBoxLayout* capas = CrearMarco("frmInputNumber", 320, 500, 0);
   connect(edtNumber, &QLineEdit::textChanged, this, [this] { edtNumberChange(); });
-  capas->addWidget(TituloPanel);
 
   pnlModos = new QWidget(this);
   pnlModos->setObjectName("pnlModos");
@@ -100,18 +72,8 @@ TfrmInputNumber::TfrmInputNumber(QWidget* owner) : TfrmBase(owner) {
   capas->addLayout(CentrarPanel(pnlNumeros));
   capas->addStretch(1);
 
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  capas->addWidget(Footer);
-
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
-
-  BGRASVGTheme1 = new TTemaBotonSVG(this);
-  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  CrearPie(
+      capas, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); });
   BGRASVGTheme2 = new TTemaBotonSVG(this);
   BGRASVGTheme2->setObjectName("BGRASVGTheme2");
 }
@@ -173,20 +135,6 @@ void TfrmInputNumber::SpeedButton12Click() {
   const bool iniciada = Datos.EntradaIniciada;
   const std::string texto = Datos.Borrar();
   if (iniciada) MostrarEntrada(texto);
-}
-
-bool TfrmInputNumber::edtNumberKeyPress(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    actGrabar->trigger();
-    return true;
-  }
-  return FiltrarTeclaNumerica(edtNumber, e);
-}
-
-bool TfrmInputNumber::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == edtNumber && evento->type() == QEvent::KeyPress && edtNumberKeyPress(static_cast<QKeyEvent*>(evento)))
-    return true;
-  return TfrmBase::eventFilter(objeto, evento);
 }
 
 void TfrmInputNumber::actGrabarExecute() { done(mrOk); }

@@ -14,22 +14,19 @@
 // ("Comentario"), which closes the keypad with kResultadoComentario so the
 // caller opens the line's comment; the global discount hides them. The keys
 // build the entry themselves (sale/uEntradaDescuento.h); typing into the
-// edit passes the edit's own key filter.
+// edit passes the keypads' key filter (ui/uFormTeclado.h).
 #include <QLineEdit>
 #include <string>
 
 #include "platform/Currency.h"
 #include "sale/uEntradaDescuento.h"
-#include "ui/uformbase.h"
+#include "ui/uFormTeclado.h"
 
-class QAction;
-class QKeyEvent;
 class QWidget;
 class TBotonBC;
-class TKestrovaLiteFormFooter;
 class TTemaBotonSVG;
 
-class TfrmInputNumber : public TfrmBase {
+class TfrmInputNumber : public TfrmTeclado {
   Q_OBJECT
 
  public:
@@ -42,8 +39,6 @@ class TfrmInputNumber : public TfrmBase {
   // DescuentoMonto).
   TEntradaDescuento Datos;
 
-  QWidget* TituloPanel;
-  QLineEdit* edtNumber;
   QWidget* pnlModos;
   TBotonBC* btnDescuentoPorc;   // "Descuento %"
   TBotonBC* btnDescuentoMonto;  // "Descuento $"
@@ -52,10 +47,6 @@ class TfrmInputNumber : public TfrmBase {
   TBotonBC* btnPrecio;          // "Precio"
   TBotonBC* btnComentario;      // "Comentario"
   QWidget* pnlNumeros;
-  TKestrovaLiteFormFooter* Footer;
-  QAction* actGrabar;
-  QAction* actCancelar;
-  TTemaBotonSVG* BGRASVGTheme1;
   TTemaBotonSVG* BGRASVGTheme2;
 
   // The mode opened when the keypad shows.
@@ -76,17 +67,9 @@ class TfrmInputNumber : public TfrmBase {
 
  protected:
   void FormShow() override;
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
-  bool edtNumberKeyPress(QKeyEvent* e);
 
  private:
   void MostrarEntrada(const std::string& texto);
   void edtNumberChange();
   bool cambioDelTeclado_ = false;
 };
-
-// The edit filter shared by both keypads: true when the key is dropped (or
-// replaced by another). "." or "," in an empty edit gives "0"; otherwise
-// they become the decimal separator, once; "-" once; digits, the separator,
-// backspace and Enter pass; every other printable key is dropped.
-bool FiltrarTeclaNumerica(QLineEdit* edit, QKeyEvent* e);

@@ -15,9 +15,7 @@
 #include "core/uFormatosNumeros.h"
 #include "platform/Currency.h"
 #include "platform/Json.h"
-#include "sale/screens/uInputNumber.h"
 #include "sale/uEntradaDescuento.h"
-#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEscritorio.h"
@@ -28,18 +26,8 @@
 #include "ui/uTecladoNumerico.h"
 #include "ui/uTema.h"
 
-TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmInputNumberDecimal");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(330, 520);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  TituloPanel = new QWidget(this);
-  TituloPanel->setObjectName("TituloPanel");
-  edtNumber = CrearEntradaTeclado(TituloPanel, this, 16);
-  capas->addWidget(TituloPanel);
+TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmTeclado(owner, true) {
+  QVBoxLayout* capas = CrearMarco("frmInputNumberDecimal", 330, 520, 16);
 
   lblPrompt = new QLabel(this);
   lblPrompt->setObjectName("lblPrompt");
@@ -71,18 +59,8 @@ TfrmInputNumberDecimal::TfrmInputNumberDecimal(QWidget* owner) : TfrmBase(owner)
   capas->addLayout(CentrarPanel(pnlNumeros));
   capas->addStretch(1);
 
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  capas->addWidget(Footer);
-
-  const TAccionesDialogo acciones = CrearAccionesDialogo(
-      this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
-
-  BGRASVGTheme1 = new TTemaBotonSVG(this);
-  BGRASVGTheme1->setObjectName("BGRASVGTheme1");
+  CrearPie(
+      capas, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); });
   BGRASVGTheme1->SetImagenBoton(TKestrovaTheme::Instancia().SVGFondoBoton());
   LeerBilletes();
 }
@@ -96,11 +74,6 @@ void TfrmInputNumberDecimal::LeerBilletes() {
     if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) < 1e15)) return;
   for (size_t i = 0; i < 4; ++i)
     BotonesBillete[i]->setText(QString::number(static_cast<long long>(std::trunc(j[i].get<double>()))));
-}
-
-void TfrmInputNumberDecimal::FormShow() {
-  edtNumber->setFocus();
-  edtNumber->selectAll();
 }
 
 void TfrmInputNumberDecimal::Teclear(int tecla, const QString& texto) {
@@ -134,18 +107,6 @@ void TfrmInputNumberDecimal::BilleteClick() {
   if (!LeerNumero(b->text().toStdString(), billete)) billete = Currency();
   edtNumber->setText(QString::fromStdString(FormatoDosDecimales(actual + billete)));
   edtNumber->selectAll();
-}
-
-bool TfrmInputNumberDecimal::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == edtNumber && evento->type() == QEvent::KeyPress) {
-    auto* e = static_cast<QKeyEvent*>(evento);
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      actGrabar->trigger();
-      return true;
-    }
-    if (FiltrarTeclaNumerica(edtNumber, e)) return true;
-  }
-  return TfrmBase::eventFilter(objeto, evento);
 }
 
 void TfrmInputNumberDecimal::actGrabarExecute() {

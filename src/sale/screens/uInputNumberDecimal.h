@@ -15,16 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/uformbase.h"
+#include "ui/uFormTeclado.h"
 
-class QAction;
-class QKeyEvent;
 class QLabel;
 class TBotonBC;
-class TKestrovaLiteFormFooter;
-class TTemaBotonSVG;
 
-class TfrmInputNumberDecimal : public TfrmBase {
+class TfrmInputNumberDecimal : public TfrmTeclado {
   Q_OBJECT
 
  public:
@@ -36,15 +32,9 @@ class TfrmInputNumberDecimal : public TfrmBase {
   // PedirNumero: true with the amount accepted in `numero` (0 first).
   static bool PedirNumero(const std::string& caption, const std::string& prompt, double& numero);
 
-  QWidget* TituloPanel;
-  QLineEdit* edtNumber;
   QLabel* lblPrompt;
   QWidget* pnlNumeros;
   std::vector<TBotonBC*> BotonesBillete;
-  TKestrovaLiteFormFooter* Footer;
-  QAction* actGrabar;
-  QAction* actCancelar;
-  TTemaBotonSVG* BGRASVGTheme1;
   // The plain notice of a refused amount. Empty: the themed notice box.
   std::function<void(const std::string&)> Aviso;
 
@@ -57,10 +47,6 @@ class TfrmInputNumberDecimal : public TfrmBase {
   void BilleteClick();
   void actGrabarExecute();
   void actCancelarExecute();
-
- protected:
-  void FormShow() override;
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void Teclear(int tecla, const QString& texto);
