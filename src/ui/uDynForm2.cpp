@@ -8,7 +8,6 @@
 
 #include "core/uFormatosNumeros.h"
 #include "platform/TDataSet.h"
-#include "ui/uAccionesDialogo.h"
 #include "ui/uDialogosUI.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uKestrovaLiteComboBox.h"
@@ -61,56 +60,23 @@ std::string MensajeConversionNumerica(const std::string& titulo, char separadorD
          std::string(1, separadorDecimal) + "\" como separador decimal según su configuración regional.";
 }
 
-TfrmDynForm2::TfrmDynForm2(QWidget* owner) : TfrmBase(owner), SeparadorDecimal(::SeparadorDecimal()) {
-  setObjectName("frmDynForm2");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+TfrmDynForm2::TfrmDynForm2(QWidget* owner) : TfrmRegistro(owner), SeparadorDecimal(::SeparadorDecimal()) {
+  CrearMarco(
+      "frmDynForm2", [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.PanelAjustable = true});
   setMinimumWidth(kAnchoMinimo);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-
-  Header = new TKestrovaLiteFormHeader(this);
-  Header->setObjectName("Header");
-  swFavorito = new QToolButton(Header);
-  swFavorito->setObjectName("swFavorito");
-  swFavorito->setCheckable(true);
+  // A large star that shows its state.
   swFavorito->setFixedSize(50, 50);
-  swFavorito->setAutoRaise(true);
-  swFavorito->setText("☆");
   QFont estrella = swFavorito->font();
   estrella.setPixelSize(30);
   swFavorito->setFont(estrella);
   connect(swFavorito, &QToolButton::toggled, swFavorito,
           [this](bool pulsado) { swFavorito->setText(pulsado ? "★" : "☆"); });
-  swFavorito->hide();
-  // Right-aligned in the header's row, after its caption.
-  if (auto* fila = qobject_cast<QBoxLayout*>(Header->layout())) fila->addWidget(swFavorito);
-  capas->addWidget(Header);
-
-  MainPanel = new QScrollArea(this);
-  MainPanel->setObjectName("MainPanel");
-  MainPanel->setFrameShape(QFrame::NoFrame);
-  MainPanel->setWidgetResizable(true);
+  // The items in a column, from the top.
   MainPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  contenido_ = new QWidget(MainPanel);
-  contenido_->setObjectName("MainPanelContenido");
   auto* capaPanel = new QVBoxLayout(contenido_);
   capaPanel->setContentsMargins(0, 0, 0, 0);
   capaPanel->setSpacing(0);
   capaPanel->addStretch(1);
-  MainPanel->setWidget(contenido_);
-  capas->addWidget(MainPanel, 1);
-
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  capas->addWidget(Footer);
-
-  const TAccionesDialogo acciones =
-      CrearAccionesDialogo(this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); },
-                           {.CaptionAceptar = "Ok", .CaptionCancelar = "Cancelar", .Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
 
   const TKestrovaTheme& tema = TKestrovaTheme::Instancia();
   BGRASVGTheme1 = new TTemaBotonSVG(this);

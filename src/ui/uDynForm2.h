@@ -25,8 +25,8 @@
 
 #include "ui/uControlesSVG.h"
 #include "ui/uEstiloSVG.h"
+#include "ui/uFormRegistro.h"
 #include "ui/uKestrovaLiteBarras.h"
-#include "ui/uformbase.h"
 
 class TDataSet;
 
@@ -46,18 +46,12 @@ struct TDynFormItem {
 std::string MensajeCampoRequerido(const std::string& titulo);
 std::string MensajeConversionNumerica(const std::string& titulo, char separadorDecimal);
 
-class TfrmDynForm2 : public TfrmBase {
+class TfrmDynForm2 : public TfrmRegistro {
   Q_OBJECT
 
  public:
   explicit TfrmDynForm2(QWidget* owner = nullptr);
 
-  TKestrovaLiteFormHeader* Header;
-  QToolButton* swFavorito;
-  TKestrovaLiteFormFooter* Footer;
-  QScrollArea* MainPanel;
-  QAction* actGrabar;
-  QAction* actCancelar;
   TTemaBotonSVG* BGRASVGTheme1;
   TTemaCasillaSVG* BGRASVGThemeCheckBox;
 
@@ -82,6 +76,5 @@ class TfrmDynForm2 : public TfrmBase {
  private:
   void CrearControl(const TDynFormItem& item);
   void Ajustar();
-  QWidget* contenido_;
   TEstiloSVG* estilo_;
 };

@@ -27,7 +27,6 @@
 #include "data/uTablasMemoria.h"
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
-#include "ui/uAccionesDialogo.h"
 #include "ui/uControlesSVG.h"
 #include "ui/uEjecutarAccion.h"
 #include "ui/uInfoUsuarios.h"
@@ -53,48 +52,10 @@ std::string Titulo() { return QApplication::applicationName().toStdString(); }
 
 }  // namespace
 
-TfrmDynForm::TfrmDynForm(QWidget* owner) : TfrmBase(owner) {
-  setObjectName("frmDynForm");
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-  Header = new TKestrovaLiteFormHeader(this);
-  Header->setObjectName("Header");
-  btnPopup = new QToolButton(Header);
-  btnPopup->setObjectName("btnPopup");
-  btnPopup->setText("i");
-  btnPopup->setAutoRaise(true);
-  btnPopup->hide();
-  swFavorito = new QToolButton(Header);
-  swFavorito->setObjectName("swFavorito");
-  swFavorito->setCheckable(true);
-  swFavorito->setAutoRaise(true);
-  swFavorito->setText("☆");
-  swFavorito->hide();
-  if (auto* fila = qobject_cast<QBoxLayout*>(Header->layout())) {
-    fila->addWidget(btnPopup);
-    fila->addWidget(swFavorito);
-  }
-  capas->addWidget(Header);
-  MainPanel = new QScrollArea(this);
-  MainPanel->setObjectName("MainPanel");
-  MainPanel->setFrameShape(QFrame::NoFrame);
-  MainPanel->setWidgetResizable(false);
-  contenido_ = new QWidget(MainPanel);
-  contenido_->setObjectName("MainPanelContenido");
-  MainPanel->setWidget(contenido_);
-  capas->addWidget(MainPanel, 1);
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  Footer->Eliminar->hide();
-  capas->addWidget(Footer);
-
-  const TAccionesDialogo acciones =
-      CrearAccionesDialogo(this, [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); },
-                           {.CaptionAceptar = "Ok", .CaptionCancelar = "Cancelar", .Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
+TfrmDynForm::TfrmDynForm(QWidget* owner) : TfrmRegistro(owner) {
+  CrearMarco(
+      "frmDynForm", [this] { actGrabarExecute(); }, [this] { actCancelarExecute(); }, {.ConInformacion = true});
+  btnPopup = btnPopup_;
   connect(Footer->Eliminar, &QAbstractButton::clicked, this,
           [this] { EjecutarAccion("btnEliminarClick", [this] { btnEliminarClick(); }); });
   connect(btnPopup, &QToolButton::clicked, this,

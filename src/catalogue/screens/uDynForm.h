@@ -26,27 +26,21 @@
 #include "catalogue/uEditorRegistro.h"
 #include "catalogue/uPadronContribuyentes.h"
 #include "platform/TkbmMemTable.h"
+#include "ui/uFormRegistro.h"
 #include "ui/uKestrovaLiteBarras.h"
-#include "ui/uformbase.h"
 
 class QComboBox;
 class QTableWidget;
 class TBotonSVG;
 
-class TfrmDynForm : public TfrmBase {
+class TfrmDynForm : public TfrmRegistro {
   Q_OBJECT
 
  public:
   explicit TfrmDynForm(QWidget* owner = nullptr);
   ~TfrmDynForm() override;
 
-  TKestrovaLiteFormHeader* Header;
-  QToolButton* swFavorito;
   QToolButton* btnPopup;
-  QScrollArea* MainPanel;
-  TKestrovaLiteFormFooter* Footer;
-  QAction* actGrabar;
-  QAction* actCancelar;
   TEditorRegistro Editor;
   TkbmMemTable Estructura;  // the local table's columns (maximum lengths)
 
@@ -114,7 +108,6 @@ class TfrmDynForm : public TfrmBase {
   void Ajustar();
 
   TColocacion colocacion_;
-  QWidget* contenido_;
   std::vector<QPointer<QWidget>> orden_;  // the built widgets in creation order
   std::map<std::string, std::vector<std::function<void()>>> refrescos_;  // column (lower case) -> control refresh
   std::vector<std::unique_ptr<TkbmMemTable>> lookups_;
