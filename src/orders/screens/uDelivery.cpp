@@ -14,11 +14,13 @@
 #include <QVBoxLayout>
 
 #include "core/globales.h"
-#include "entities/company/uOperadores.h"
 #include "data/uEjecutarQuery.h"
+#include "entities/company/uOperadores.h"
+#include "orders/screens/uEncabezadoListas.h"
 #include "orders/uFilasPedido.h"
 #include "orders/uTicketsPedido.h"
 #include "platform/TModeloTabla.h"
+#include "ui/uGrillaFilas.h"
 #include "ui/uInputnumbercode.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
@@ -46,22 +48,16 @@ void MostrarSoloColumnas(QTableView* grilla, TDataSet& tabla, const std::vector<
 
 namespace {
 
+// A button of the board: its text only.
 QToolButton* Boton(QWidget* padre, QHBoxLayout* fila, const char* nombre, const char* texto) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(nombre);
-  b->setText(texto);
+  QToolButton* b = BotonLista(padre, fila, nombre, texto);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  fila->addWidget(b);
   return b;
 }
 
+// A list of the board: its column titles do not sort.
 QTableView* Grilla(QWidget* padre, const char* nombre) {
-  auto* g = new QTableView(padre);
-  g->setObjectName(nombre);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
+  QTableView* g = CrearGrillaFilas(padre, nombre);
   g->horizontalHeader()->setSectionsClickable(false);
   return g;
 }
@@ -92,24 +88,12 @@ TfrmDelivery::TfrmDelivery(TInterfazTablero interfaz, std::function<bool(std::st
   setObjectName("frmDelivery");
   setWindowTitle("Delivery");
   resize(1100, 720);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  auto* header = new TKestrovaLiteFormHeader(this);
-  header->setObjectName("Header");
-  header->SetCaption("DELIVERY");
-  capas->addWidget(header);
-  auto* filtros = new QHBoxLayout();
-  edtBuscar = new QLineEdit(this);
-  edtBuscar->setObjectName("edtBuscar");
-  edtBuscar->setPlaceholderText("Buscar");
-  cbPedidoDesde = new QComboBox(this);
-  cbPedidoDesde->setObjectName("cbPedidoDesde");
-  for (const char* v : kVentanasTablero) cbPedidoDesde->addItem(QString::fromUtf8(v));
+  QVBoxLayout* capas = CrearCapasConEncabezado(this, "DELIVERY");
+  const TFiltroPedidos filtro = CrearFiltroPedidos(this, "Pedidos de las últimas", kVentanasTablero);
+  edtBuscar = filtro.edtBuscar;
+  cbPedidoDesde = filtro.cbPedidoDesde;
   cbPedidoDesde->setCurrentIndex(4);
-  filtros->addWidget(edtBuscar, 1);
-  filtros->addWidget(new QLabel("Pedidos de las últimas", this));
-  filtros->addWidget(cbPedidoDesde);
-  capas->addLayout(filtros);
+  capas->addLayout(filtro.Fila);
 
   const auto seccion = [&](const char* titulo, QTableView*& grilla, const char* nombre) {
     capas->addWidget(new QLabel(QString::fromUtf8(titulo), this));
@@ -142,12 +126,7 @@ TfrmDelivery::TfrmDelivery(TInterfazTablero interfaz, std::function<bool(std::st
   QToolButton* detalle3 = Boton(this, f3, "btnVerDetallesEntregados", "Ver Detalles");
   f3->addStretch();
 
-  auto* footer = new TKestrovaLiteFormFooter(this);
-  footer->setObjectName("Footer");
-  footer->Eliminar->hide();
-  footer->Cancelar->hide();
-  footer->Guardar->setText("OK");
-  capas->addWidget(footer);
+  TKestrovaLiteFormFooter* footer = CrearPieSoloOK(this, capas);
 
   for (auto [grilla, tabla] : {std::pair{dbgEnPreparacion, &sqlqyPedidosPreparacion},
                                {dbgEnviados, &sqlqyPedidosEnviados}, {dbgEntregados, &sqlqyPedidosEntregados}}) {
@@ -188,12 +167,7 @@ TfrmDelivery::TfrmDelivery(TInterfazTablero interfaz, std::function<bool(std::st
 }
 
 void TfrmDelivery::Ejecutar(const char* rutina, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogErrorRutina(std::string("TfrmDelivery.") + rutina, e.what());
-    MessageDlg("Error", e.what(), mtError, mbOK);
-  }
+  EjecutarEnLista(std::string("TfrmDelivery.") + rutina, f);
 }
 
 void TfrmDelivery::showEvent(QShowEvent* e) {

@@ -15,6 +15,7 @@
 #include "data/uExportar.h"
 #include "data/uRegistrosLocales.h"
 #include "data/uTablasMemoria.h"
+#include "orders/screens/uEncabezadoListas.h"
 #include "orders/uRepartidores.h"
 #include "platform/TModeloTabla.h"
 #include "ui/uDynForm2.h"
@@ -39,12 +40,7 @@ TfrmListDelivery::TfrmListDelivery(TkbmMemTable* delivery, QWidget* owner) : QDi
                                         "Excel 97-2003 (*.xls);;Excel 2010-2013 (*.xlsx);;Archivo ODS (*.ods)")
         .toStdString();
   };
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  auto* header = new TKestrovaLiteFormHeader(this);
-  header->setObjectName("Header");
-  header->SetCaption("LISTADO DE DELIVERY");
-  capas->addWidget(header);
+  QVBoxLayout* capas = CrearCapasConEncabezado(this, "LISTADO DE DELIVERY");
   auto* fila = new QHBoxLayout();
   edtBuscar = new QLineEdit(this);
   edtBuscar->setObjectName("edtBuscar");
@@ -75,21 +71,9 @@ TfrmListDelivery::TfrmListDelivery(TkbmMemTable* delivery, QWidget* owner) : QDi
   modelo->SetTitulo("Email", "eMail");
   dbgDelivery->setModel(modelo);
   capas->addWidget(dbgDelivery, 1);
-  auto* footer = new TKestrovaLiteFormFooter(this);
-  footer->setObjectName("Footer");
-  footer->Eliminar->hide();
-  footer->Cancelar->hide();
-  footer->Guardar->setText("OK");
-  capas->addWidget(footer);
+  TKestrovaLiteFormFooter* footer = CrearPieSoloOK(this, capas);
   const auto seguro = [this](const char* rutina, std::function<void()> f) {
-    return [this, rutina, f] {
-      try {
-        f();
-      } catch (const std::exception& e) {
-        LogErrorRutina(std::string("TfrmListDelivery.") + rutina, e.what());
-        MessageDlg("Error", e.what(), mtError, mbOK);
-      }
-    };
+    return [rutina, f] { EjecutarEnLista(std::string("TfrmListDelivery.") + rutina, f); };
   };
   connect(footer->Guardar, &QAbstractButton::clicked, this, [this] { done(1); });
   connect(btnAgregar, &QToolButton::clicked, this, seguro("actAgregarVendedorExecute", [this] { actAgregarVendedorExecute(); }));

@@ -18,29 +18,19 @@
 #include "data/uDatosVenta.h"
 #include "data/uEjecutarQuery.h"
 #include "orders/screens/uDelivery.h"
+#include "orders/screens/uEncabezadoListas.h"
 #include "orders/uTicketsPedido.h"
 #include "platform/TModeloTabla.h"
+#include "ui/uGrillaFilas.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uMessageDlg.h"
 #include "ui/uTema.h"
 
 namespace {
 
-QToolButton* Boton(QWidget* padre, QHBoxLayout* fila, const char* nombre, const char* texto) {
-  auto* b = new QToolButton(padre);
-  b->setObjectName(nombre);
-  b->setText(QString::fromUtf8(texto));
-  fila->addWidget(b);
-  return b;
-}
-
+// A list grid over its table.
 QTableView* Grilla(QWidget* padre, const char* nombre, TkbmMemTable& tabla) {
-  auto* g = new QTableView(padre);
-  g->setObjectName(nombre);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
+  QTableView* g = CrearGrillaFilas(padre, nombre);
   g->setModel(new TModeloTabla(tabla, g));
   return g;
 }
@@ -68,40 +58,29 @@ TfrmPedidos::TfrmPedidos(TInterfazTablero interfaz, std::function<void(const std
   setObjectName("frmPedidos");
   setWindowTitle("Listado de Pedidos");
   resize(1100, 700);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  auto* header = new TKestrovaLiteFormHeader(this);
-  header->setObjectName("Header");
-  header->SetCaption("PEDIDOS");
-  capas->addWidget(header);
-  auto* filtros = new QHBoxLayout();
-  edtBuscar = new QLineEdit(this);
-  edtBuscar->setObjectName("edtBuscar");
-  edtBuscar->setPlaceholderText("Buscar");
-  cbPedidoDesde = new QComboBox(this);
-  cbPedidoDesde->setObjectName("cbPedidoDesde");
-  for (const char* v : kVentanasPedidos) cbPedidoDesde->addItem(QString::fromUtf8(v));
+  QVBoxLayout* capas = CrearCapasConEncabezado(this, "PEDIDOS");
+  const TFiltroPedidos filtro = CrearFiltroPedidos(this, "Pedidos de las ultimas", kVentanasPedidos);
+  QHBoxLayout* filtros = filtro.Fila;
+  edtBuscar = filtro.edtBuscar;
+  cbPedidoDesde = filtro.cbPedidoDesde;
   chkVendedor = new QCheckBox("Vendedor", this);
   chkVendedor->setObjectName("chkVendedor");
   cbVendedores = new QComboBox(this);
   cbVendedores->setObjectName("cbVendedores");
   chkArbol = new QCheckBox("Arbol", this);
   chkArbol->setObjectName("chkArbol");
-  filtros->addWidget(edtBuscar, 1);
-  filtros->addWidget(new QLabel("Pedidos de las ultimas", this));
-  filtros->addWidget(cbPedidoDesde);
   filtros->addWidget(chkVendedor);
   filtros->addWidget(cbVendedores);
   filtros->addWidget(chkArbol);
   capas->addLayout(filtros);
   auto* botones = new QHBoxLayout();
-  btnAceptar = Boton(this, botones, "btnAceptarPedido", "Aceptar Pedido");
-  btnRechazar = Boton(this, botones, "btnRechazarPedido", "Rechazar Pedido");
-  btnRetirar = Boton(this, botones, "btnRetirarPedido", "Aviso de Retiro");
-  btnFacturar = Boton(this, botones, "btnFacturar", "Facturar (F10)");
-  btnBorrar = Boton(this, botones, "btnBorrar", "Borrar (F4)");
-  btnImprimir = Boton(this, botones, "ToolButton4", "Imprimir");
-  btnVerDetalles = Boton(this, botones, "ToolButton2", "Ver Detalles");
+  btnAceptar = BotonLista(this, botones, "btnAceptarPedido", "Aceptar Pedido");
+  btnRechazar = BotonLista(this, botones, "btnRechazarPedido", "Rechazar Pedido");
+  btnRetirar = BotonLista(this, botones, "btnRetirarPedido", "Aviso de Retiro");
+  btnFacturar = BotonLista(this, botones, "btnFacturar", "Facturar (F10)");
+  btnBorrar = BotonLista(this, botones, "btnBorrar", "Borrar (F4)");
+  btnImprimir = BotonLista(this, botones, "ToolButton4", "Imprimir");
+  btnVerDetalles = BotonLista(this, botones, "ToolButton2", "Ver Detalles");
   botones->addStretch();
   capas->addLayout(botones);
   auto* cuerpo = new QHBoxLayout();
@@ -117,12 +96,7 @@ TfrmPedidos::TfrmPedidos(TInterfazTablero interfaz, std::function<void(const std
   tvProductos->hide();
   cuerpo->addWidget(tvProductos, 1);
   capas->addLayout(cuerpo, 1);
-  auto* footer = new TKestrovaLiteFormFooter(this);
-  footer->setObjectName("Footer");
-  footer->Eliminar->hide();
-  footer->Cancelar->hide();
-  footer->Guardar->setText("OK");
-  capas->addWidget(footer);
+  TKestrovaLiteFormFooter* footer = CrearPieSoloOK(this, capas);
 
   const auto con = [this](QToolButton* b, void (TfrmPedidos::*h)(), const char* rutina) {
     connect(b, &QToolButton::clicked, this, [this, h, rutina] { Ejecutar(rutina, [this, h] { (this->*h)(); }); });
@@ -160,12 +134,7 @@ TfrmPedidos::TfrmPedidos(TInterfazTablero interfaz, std::function<void(const std
 }
 
 void TfrmPedidos::Ejecutar(const char* rutina, const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogErrorRutina(std::string("TfrmPedidos.") + rutina, e.what());
-    MessageDlg("Error", e.what(), mtError, mbOK);
-  }
+  EjecutarEnLista(std::string("TfrmPedidos.") + rutina, f);
 }
 
 void TfrmPedidos::showEvent(QShowEvent* e) {

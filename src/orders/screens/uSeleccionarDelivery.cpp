@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "orders/screens/uEncabezadoListas.h"
 #include "platform/TDataSet.h"
 #include "ui/uAccionesDialogo.h"
 #include "ui/uKestrovaLiteBarras.h"
@@ -21,12 +22,7 @@ TfrmSeleccionarDelivery::TfrmSeleccionarDelivery(QWidget* owner) : QDialog(owner
   setObjectName("frmSeleccionarDelivery");
   setWindowTitle("Delivery");
   resize(420, 300);
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  auto* header = new TKestrovaLiteFormHeader(this);
-  header->setObjectName("Header");
-  header->SetCaption("DELIVERY");
-  capas->addWidget(header);
+  QVBoxLayout* capas = CrearCapasConEncabezado(this, "DELIVERY");
   auto* cuerpo = new QWidget(this);
   auto* c = new QVBoxLayout(cuerpo);
   c->addWidget(new QLabel("Delivery:", cuerpo));

@@ -15,6 +15,7 @@
 #include "core/uFormatosMoneda.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uRegistroGenerico.h"
+#include "orders/screens/uEncabezadoListas.h"
 #include "orders/uRepartidores.h"
 #include "platform/TModeloTabla.h"
 #include "ui/uKestrovaLiteBarras.h"
@@ -44,12 +45,7 @@ TfrmVerDelivery::TfrmVerDelivery(QWidget* owner) : QDialog(owner) {
   setWindowTitle("Ver Pedido");
   resize(760, 640);
   AbrirDireccion = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  auto* header = new TKestrovaLiteFormHeader(this);
-  header->setObjectName("Header");
-  header->SetCaption("PEDIDO");
-  capas->addWidget(header);
+  QVBoxLayout* capas = CrearCapasConEncabezado(this, "PEDIDO");
   auto* datos = new QFormLayout();
   const auto etiqueta = [this, datos](const char* nombre, const char* titulo) {
     auto* l = new QLabel(this);
@@ -95,12 +91,7 @@ TfrmVerDelivery::TfrmVerDelivery(QWidget* owner) : QDialog(owner) {
   mmObservacion->setReadOnly(true);
   mmObservacion->setMaximumHeight(70);
   capas->addWidget(mmObservacion);
-  auto* footer = new TKestrovaLiteFormFooter(this);
-  footer->setObjectName("Footer");
-  footer->Eliminar->hide();
-  footer->Cancelar->hide();
-  footer->Guardar->setText("OK");
-  capas->addWidget(footer);
+  TKestrovaLiteFormFooter* footer = CrearPieSoloOK(this, capas);
   connect(footer->Guardar, &QAbstractButton::clicked, this, [this] { done(1); });
   connect(sbEnviarWA, &QToolButton::clicked, this, [this] { sbEnviarWAClick(); });
   AplicarTema(this);
