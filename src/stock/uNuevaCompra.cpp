@@ -234,14 +234,7 @@ std::string TNuevaCompra::CampoProveedor(const std::string& campo) const { retur
 
 void TNuevaCompra::RecrearTablaDocumento(TkbmMemTable& t, const std::string& tabla,
                                          const std::vector<std::pair<std::string, TFieldType>>& extras) {
-  if (!CreaEstructura(tabla, t)) throw Exception("No se puede crear la estructura de la tabla " + tabla);
-  if (!extras.empty()) {
-    t.Close();
-    for (const auto& [nombre, tipo] : extras)
-      t.AddFieldDef(nombre, tipo, tipo == TFieldType::ftString ? (nombre == "__sCodProducto" ? 100 : 250) : 0);
-    t.CreateTable();
-  }
-  if (!t.Active()) t.Open();
+  CrearTablaDocumento(t, tabla, extras, "No se puede crear la estructura de la tabla " + tabla);
 }
 
 void TNuevaCompra::Preparar() {
@@ -361,15 +354,7 @@ void TNuevaCompra::BuscarProducto(const std::string& texto) {
       InterpretarBusquedaCompra(texto, LocalPOS.sSimboloMoneda, LocalPOS.UsarSubtotalEnCargaRapida, &p);
   CantidadLeida = b.Cantidad;
   const std::string buscado = b.Texto;
-  if (RecortarBlancos(buscado).empty()) {
-    p.SetFiltered(false);
-    p.SetFilter(nullptr);
-  } else {
-    p.SetFilter([buscado](const TDataSet& d) { return ProductoPasaBusquedaLinea(d, buscado); });
-    p.SetFiltered(true);
-  }
-  p.Refresh();
-  p.First();
+  FiltrarProductos(p, buscado);
   if (p.IsEmpty()) return;
   try {
     for (const char* campo : {"sCodProducto", "sEAN", "sEAN2"})
@@ -431,8 +416,7 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
   TkbmMemTable& t = ComprasItems;
   const std::string id = GUIDLibre(t);
   const int linea = t.RecordCount() + 1;
-  t.Append();
-  try {
+  AgregarFila(t, [&] {
     PonerTexto(t, "id", id);
     PonerTexto(t, "idCompra", IdCompraEnCurso);
     PonerTexto(t, "idEmpresa", LocalPOS.idEmpresa);
@@ -443,24 +427,17 @@ void TNuevaCompra::AgregarItem(double cantidad, Currency precio, bool bulto, con
       PonerTexto(t, "__sCodProducto", Texto(*ProductosCompra, "sCodProducto"));
       PonerTexto(t, "__sNombre", Texto(*ProductosCompra, "sNombre"));
     }
-    PonerMoneda(t, "rCantidad", q);
-    PonerMoneda(t, "rPrecioNeto", u);
-    PonerMoneda(t, "rPrecioU", g);
-    PonerMoneda(t, "rNeto", u * q);
-    PonerMoneda(t, "rDescuentos", Currency());
-    PonerMoneda(t, "rImpuestos", impuestos);
-    PonerMoneda(t, "rPorcIVA", Tasa(v));
-    PonerMoneda(t, "rPorcDGR", Tasa(d));
-    PonerMoneda(t, "rValorImpInterno", i);
-    PonerMoneda(t, "rTotal", g * q);
+    PonerImportesLinea(t, {.Cantidad = q,
+                           .PrecioNeto = u,
+                           .PrecioU = g,
+                           .Impuestos = impuestos,
+                           .PorcIVA = Tasa(v),
+                           .PorcDGR = Tasa(d),
+                           .ValorImpInterno = i});
     if (Conceptos) PonerTexto(t, "sConcepto", concepto);
     PonerTexto(t, "sOperadorCreacion", ExtraerUsuario(LocalPOS.lastuser));
     if (LocalPOS.IdSucursalActual.Get() >= 0) Poner(t, "idSucursal", TValor::Entero(LocalPOS.IdSucursalActual.Get()));
-    t.Post();
-  } catch (...) {
-    if (t.State() == TDataSetState::dsInsert) t.Cancel();
-    throw;
-  }
+  });
   UltimoProductoCosteado.clear();
   CalcularImpuestos();
 }
@@ -475,27 +452,7 @@ void TNuevaCompra::EliminarItem() {
 // Taxes and totals.
 
 void TNuevaCompra::CargarImpuestos() {
-  if (!Impuestos.Active() || !ImpuestosXCompra.Active()) return;
-  for (Impuestos.First(); !Impuestos.Eof(); Impuestos.Next()) {
-    TkbmMemTable& t = ImpuestosXCompra;
-    try {
-      const std::string id = GUIDLibre(t);
-      t.Append();
-      PonerTexto(t, "id", id);
-      PonerTexto(t, "idEmpresa", LocalPOS.idEmpresa);
-      PonerTexto(t, "idCompra", IdCompraEnCurso);
-      PonerTexto(t, "idImpuesto", Texto(Impuestos, "id"));
-      PonerTexto(t, "__sImpuesto", Texto(Impuestos, "sImpuesto"));
-      PonerMoneda(t, "__rPorc", Currency::FromDouble(NumeroDe(Impuestos, "rPorc", 0)));
-      Poner(t, "__idTipoImpuesto", TValor::Entero(static_cast<int64_t>(NumeroDe(Impuestos, "idTipoImpuesto", 0))));
-      PonerMoneda(t, "rMonto", Currency());
-      if (LocalPOS.VersionDatos > 23) Poner(t, "idSucursal", TValor::Entero(LocalPOS.IdSucursalActual.Get()));
-      t.Post();
-    } catch (const std::exception& e) {
-      if (t.State() == TDataSetState::dsInsert) t.Cancel();
-      LogDebug(std::string("CargarImpuestos: ") + e.what());
-    }
-  }
+  CargarFilasImpuestos(Impuestos, ImpuestosXCompra, IdCompraEnCurso, [this] { return GUIDLibre(ImpuestosXCompra); });
 }
 
 Currency TNuevaCompra::SumarImpuestos() {
@@ -586,23 +543,6 @@ std::string TNuevaCompra::DatosFaltantes() const {
 // ---------------------------------------------------------------------------
 // The save.
 
-namespace {
-
-// A row of a table the cloud keeps, stored through the cloud after the
-// commit.
-struct TFilaNube {
-  std::string tabla;
-  std::unique_ptr<TkbmMemTable> fila;
-};
-
-std::unique_ptr<TkbmMemTable> CopiaDeFila(TDataSet& origen) {
-  auto t = std::make_unique<TkbmMemTable>();
-  CopiarRegistroEnMemoria(*t, origen);
-  return t;
-}
-
-}  // namespace
-
 TResultadoGrabarCompra TNuevaCompra::Grabar() {
   TResultadoGrabarCompra r;
   if (const std::string faltan = DatosFaltantes(); !faltan.empty()) {
@@ -617,27 +557,14 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
   TTransaccionComprobante transaccion;
   bool productosEnNube = false;
   transaccion.AntesDeSentencia = AntesDeSentencia;
-  std::vector<TFilaNube> nube;
+  TFilasDocumento filas(transaccion);
   std::vector<TCambioProductoCompra> productos;
   TkbmMemTable movimiento;  // the cash movement, into tblMovCaja after the commit
   bool hayMovimiento = false;
 
-  // A row of a local kind joins the transaction; one the cloud keeps waits
-  // for the commit.
-  auto guardar = [&](const std::string& tabla, TDataSet& fila, const char* prefijo) {
-    const int32_t tipo = TipoSincroTabla(tabla);
-    if (tipo == 1)
-      nube.push_back({tabla, CopiaDeFila(fila)});
-    else if (EsTipoSincroLocal(tipo))
-      transaccion.Agregar(SentenciaAgregarRegistroLocal(tabla, "id", fila), tabla, prefijo);
-    else
-      throw Exception(prefijo + std::string("tipo de sincronizacion ") + std::to_string(tipo) + " desconocido");
-  };
-
   try {
     // The header.
-    try {
-      Compras.Append();
+    AgregarFila(Compras, [&] {
       PonerTexto(Compras, "id", IdCompraEnCurso);
       PonerTexto(Compras, "idEmpresa", LocalPOS.idEmpresa);
       PonerTexto(Compras, "idProveedor", Texto(Proveedores, "id"));
@@ -667,12 +594,8 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
       PonerTexto(Compras, "bConfirmado", "F");
       if (LocalPOS.IdSucursalActual.Get() >= 0)
         Poner(Compras, "idSucursal", TValor::Entero(LocalPOS.IdSucursalActual.Get()));
-      Compras.Post();
-    } catch (...) {
-      if (Compras.State() == TDataSetState::dsInsert) Compras.Cancel();
-      throw;
-    }
-    guardar("Compras", Compras, kErrorCompra);
+    });
+    filas.Guardar("Compras", Compras, kErrorCompra);
 
     // The lines, and the products they move.
     const bool tocaProductos = !Conceptos && (AfectarStock || ActualizarCosto);
@@ -685,7 +608,7 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
         LocalPOS.rPoliticaDeRedondeoCompras > Currency() ? LocalPOS.rPoliticaDeRedondeoCompras : Currency::FromRaw(1000);
     TkbmMemTable& l = ComprasItems;
     for (l.First(); !l.Eof(); l.Next()) {
-      guardar("ComprasItems", l, kErrorItems);
+      filas.Guardar("ComprasItems", l, kErrorItems);
       const std::string idProducto = Texto(l, "idProducto");
       if (!tocaProductos || idProducto.empty()) continue;
       const auto fila = LeerFilasComprobante("Productos", "SELECT sCodProducto, rMargenGanancia FROM Productos WHERE id = ?",
@@ -756,14 +679,11 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
                  "(" + Texto(Proveedores, "sRazonSocial") + ") " + TipoDoc + " " + Sucursal + "-" + Numero);
       movimiento.Post();
       hayMovimiento = true;
-      guardar("MovCaja", movimiento, kErrorMovCaja);
+      filas.Guardar("MovCaja", movimiento, kErrorMovCaja);
     }
 
     // The tax rows, zero amounts included, when the purchase has taxes.
-    if (SumarImpuestos() > Currency()) {
-      TkbmMemTable& t = ImpuestosXCompra;
-      for (t.First(); !t.Eof(); t.Next()) guardar("ImpuestosXCompra", t, kErrorImpuestos);
-    }
+    if (SumarImpuestos() > Currency()) filas.GuardarTodas("ImpuestosXCompra", ImpuestosXCompra, kErrorImpuestos);
 
     transaccion.Confirmar();
   } catch (const std::exception& e) {
@@ -791,15 +711,7 @@ TResultadoGrabarCompra TNuevaCompra::Grabar() {
   // Committed: the cloud's tables, then the working copies.
   // The purchase is stored whatever happens from here: a failure is a
   // warning, never a failed save (a retry would store it twice).
-  for (TFilaNube& f : nube) {
-    std::string error;
-    try {
-      if (!AgregarRegistro(f.tabla, "id", *f.fila, error))
-        r.Avisos.push_back("La compra se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + error);
-    } catch (const std::exception& e) {
-      r.Avisos.push_back("La compra se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + e.what());
-    }
-  }
+  filas.SubirANube("La compra", r.Avisos);
   if (productosEnNube)
     for (TCambioProductoCompra& c : productos)
       if (c.costo && !ActualizarCostoEnNube(c.id, *c.costo, c.precio, r.Avisos, c.codigo)) {

@@ -25,6 +25,7 @@
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
+#include "stock/uDocumentoStock.h"
 
 // ---------------------------------------------------------------------------
 // Document types.
@@ -99,11 +100,9 @@ struct TCambioProductoCompra {
 };
 
 // What a save did.
-struct TResultadoGrabarCompra {
-  bool Guardado = false;
-  std::string Error;                 // the failure shown: "Error guardando Compra: \n..."
-  std::vector<std::string> Avisos;   // refusals of the cloud after the commit
-};
+// Error: "Error guardando Compra: \n..."; Avisos: the refusals of the cloud
+// and the failed start of the next purchase, after the commit.
+using TResultadoGrabarCompra = TResultadoGrabarDocumento;
 
 class TNuevaCompra {
  public:

@@ -92,18 +92,10 @@ bool TPedidoXProveedor::HayProducto() const { return Productos.Active() && !Prod
 
 void TPedidoXProveedor::CrearEstructura(TkbmMemTable& t, const std::string& tabla,
                                         const std::vector<std::pair<std::string, TFieldType>>& extras) {
-  if (!CreaEstructura(tabla, t)) {
-    throw Exception(tabla == "PedidosXProveedor"          ? "Error al inicializar Pedidos por Proveedor."
-                    : tabla == "DetallePedidosXProveedor" ? "Error al inicializar Detalle Pedidos por Proveedor."
-                                                          : "No se puede crear la estructura de la tabla " + tabla);
-  }
-  if (!extras.empty()) {
-    t.Close();
-    for (const auto& [nombre, tipo] : extras)
-      t.AddFieldDef(nombre, tipo, tipo == TFieldType::ftString ? (nombre == "__sCodProducto" ? 100 : 250) : 0);
-    t.CreateTable();
-  }
-  if (!t.Active()) t.Open();
+  CrearTablaDocumento(t, tabla, extras,
+                      tabla == "PedidosXProveedor"          ? "Error al inicializar Pedidos por Proveedor."
+                      : tabla == "DetallePedidosXProveedor" ? "Error al inicializar Detalle Pedidos por Proveedor."
+                                                            : "No se puede crear la estructura de la tabla " + tabla);
 }
 
 void TPedidoXProveedor::Preparar() {
@@ -217,16 +209,8 @@ void TPedidoXProveedor::CargarProductosDelProveedor() {
 
 void TPedidoXProveedor::BuscarProducto(const std::string& texto) {
   if (!Productos.Active()) return;
-  Productos.SetFiltered(false);
-  if (RecortarBlancos(texto).empty()) {
-    Productos.SetFilter(nullptr);
-  } else {
-    // The sale screen's search; the columns the catalogue lacks read empty.
-    Productos.SetFilter([texto](const TDataSet& d) { return ProductoPasaBusquedaLinea(d, texto); });
-    Productos.SetFiltered(true);
-  }
-  Productos.Refresh();
-  Productos.First();
+  // The sale screen's search; the columns the catalogue lacks read empty.
+  FiltrarProductos(Productos, texto);
   if (!Productos.IsEmpty() && !Productos.Locate("sCodProducto", {TValor::Texto(texto)})) Productos.First();
 }
 
@@ -266,8 +250,7 @@ void TPedidoXProveedor::AgregarItem(double cantidad, Currency neto) {
 
   TkbmMemTable& t = DetallePedidosXProveedor;
   const int linea = t.RecordCount() + 1;
-  t.Append();
-  try {
+  AgregarFila(t, [&] {
     PonerTexto(t, "id", NuevoGUID());
     PonerTexto(t, "idPedido", IdPedidoEnCurso);
     PonerTexto(t, "idEmpresa", LocalPOS.idEmpresa);
@@ -279,22 +262,15 @@ void TPedidoXProveedor::AgregarItem(double cantidad, Currency neto) {
       PonerTexto(t, "__sNombre", Texto(Productos, "sNombreSimple"));
     }
     PonerTexto(t, "idProveedor", Texto(Proveedores, "id"));
-    PonerMoneda(t, "rCantidad", q);
-    PonerMoneda(t, "rPrecioNeto", neto);
-    PonerMoneda(t, "rPrecioU", unitario);
-    PonerMoneda(t, "rNeto", neto * q);
-    PonerMoneda(t, "rDescuentos", Currency());
-    PonerMoneda(t, "rImpuestos", impuestos);
-    PonerMoneda(t, "rPorcIVA", iva);
-    PonerMoneda(t, "rPorcDGR", dgr);
-    PonerMoneda(t, "rValorImpInterno", interno);
-    PonerMoneda(t, "rTotal", unitario * q);
+    PonerImportesLinea(t, {.Cantidad = q,
+                           .PrecioNeto = neto,
+                           .PrecioU = unitario,
+                           .Impuestos = impuestos,
+                           .PorcIVA = iva,
+                           .PorcDGR = dgr,
+                           .ValorImpInterno = interno});
     PonerTexto(t, "sOperadorCreacion", LocalPOS.lastuser);
-    t.Post();
-  } catch (...) {
-    if (t.State() == TDataSetState::dsInsert) t.Cancel();
-    throw;
-  }
+  });
   UltimoProductoCosteado.clear();
   CalcularImpuestos();
   CalcularTotales();
@@ -311,26 +287,7 @@ void TPedidoXProveedor::EliminarItem() {
 // Taxes and totals.
 
 void TPedidoXProveedor::CargarImpuestos() {
-  if (!Impuestos.Active() || !ImpuestosXCompra.Active()) return;
-  TkbmMemTable& t = ImpuestosXCompra;
-  for (Impuestos.First(); !Impuestos.Eof(); Impuestos.Next()) {
-    try {
-      t.Append();
-      PonerTexto(t, "id", NuevoGUID());
-      PonerTexto(t, "idEmpresa", LocalPOS.idEmpresa);
-      PonerTexto(t, "idCompra", IdPedidoEnCurso);
-      PonerTexto(t, "idImpuesto", Texto(Impuestos, "id"));
-      PonerTexto(t, "__sImpuesto", Texto(Impuestos, "sImpuesto"));
-      PonerMoneda(t, "__rPorc", Numero(Impuestos, "rPorc", 0));
-      PonerEntero(t, "__idTipoImpuesto", static_cast<int64_t>(Numero(Impuestos, "idTipoImpuesto", 0).ToDouble()));
-      PonerMoneda(t, "rMonto", Currency());
-      if (LocalPOS.VersionDatos >= 24) PonerEntero(t, "idSucursal", LocalPOS.IdSucursalActual.Get());
-      t.Post();
-    } catch (const std::exception& e) {
-      if (t.State() == TDataSetState::dsInsert) t.Cancel();
-      LogDebug(std::string("CargarImpuestos: ") + e.what());
-    }
-  }
+  CargarFilasImpuestos(Impuestos, ImpuestosXCompra, IdPedidoEnCurso, [] { return NuevoGUID(); });
 }
 
 Currency TPedidoXProveedor::SumarImpuestos() {
@@ -415,33 +372,17 @@ TResultadoGrabarPedido TPedidoXProveedor::Grabar() {
   }
   const std::string ahora = FechaAISO(Reloj());
   TTransaccionComprobante transaccion;
-  // Rows of a table the cloud keeps, stored through it after the commit.
-  struct TFilaNube {
-    std::string tabla;
-    std::unique_ptr<TkbmMemTable> fila;
-  };
-  std::vector<TFilaNube> nube;
-  const auto guardar = [&](const std::string& tabla, TkbmMemTable& fila, const char* prefijo, bool operador) {
-    const int32_t tipo = TipoSincroTabla(tabla);
-    if (tipo == 1) {
-      auto copia = std::make_unique<TkbmMemTable>();
-      CopiarRegistroEnMemoria(*copia, fila);
-      nube.push_back({tabla, std::move(copia)});
-    } else if (EsTipoSincroLocal(tipo)) {
-      TSentenciaSQL s = SentenciaAgregarRegistroLocal(tabla, "id", fila);
-      if (operador) PonerEnInsert(s, "sOperadorCreacion", TValor::Texto(LocalPOS.lastuser));
-      transaccion.Agregar(std::move(s), tabla, prefijo);
-    } else {
-      throw Exception(prefijo + std::string("tipo de sincronizacion ") + std::to_string(tipo) + " desconocido");
-    }
+  TFilasDocumento filas(transaccion);
+  // The order's lines name who made them (in the local row).
+  const auto conOperador = [](TSentenciaSQL& s) {
+    PonerEnInsert(s, "sOperadorCreacion", TValor::Texto(LocalPOS.lastuser));
   };
 
   try {
     TkbmMemTable& h = PedidosXProveedor;
     if (!h.Active()) throw Exception(std::string(kErrorPedido) + "Error al inicializar Pedidos por Proveedor.");
     if (!h.IsEmpty()) VaciarTablaMemoria(h);
-    h.Append();
-    try {
+    AgregarFila(h, [&] {
       PonerTexto(h, "id", IdPedidoEnCurso);
       PonerTexto(h, "idEmpresa", LocalPOS.idEmpresa);
       PonerEntero(h, "idSucursal", LocalPOS.IdSucursalActual.Get());
@@ -459,18 +400,10 @@ TResultadoGrabarPedido TPedidoXProveedor::Grabar() {
       PonerTexto(h, "sEstado", "Pendiente");
       PonerTexto(h, "bAnulado", "F");
       PonerTexto(h, "InsertedOn", ahora);
-      h.Post();
-    } catch (...) {
-      if (h.State() == TDataSetState::dsInsert) h.Cancel();
-      throw;
-    }
-    guardar("PedidosXProveedor", h, kErrorPedido, false);
-    TkbmMemTable& l = DetallePedidosXProveedor;
-    for (l.First(); !l.Eof(); l.Next()) guardar("DetallePedidosXProveedor", l, kErrorDetalle, true);
-    if (SumarImpuestos() > Currency()) {
-      TkbmMemTable& t = ImpuestosXCompra;
-      for (t.First(); !t.Eof(); t.Next()) guardar("ImpuestosXCompra", t, kErrorImpuestos, false);
-    }
+    });
+    filas.Guardar("PedidosXProveedor", h, kErrorPedido);
+    filas.GuardarTodas("DetallePedidosXProveedor", DetallePedidosXProveedor, kErrorDetalle, conOperador);
+    if (SumarImpuestos() > Currency()) filas.GuardarTodas("ImpuestosXCompra", ImpuestosXCompra, kErrorImpuestos);
     transaccion.Confirmar();
   } catch (const std::exception& e) {
     transaccion.Descartar();
@@ -482,15 +415,7 @@ TResultadoGrabarPedido TPedidoXProveedor::Grabar() {
   }
   // Committed: the order is stored whatever the cloud says now (a retry
   // would store it twice).
-  for (TFilaNube& f : nube) {
-    std::string error;
-    try {
-      if (!AgregarRegistro(f.tabla, "id", *f.fila, error))
-        r.Avisos.push_back("El pedido se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + error);
-    } catch (const std::exception& e) {
-      r.Avisos.push_back("El pedido se guardó, pero la nube rechazó la fila de " + f.tabla + ": " + e.what());
-    }
-  }
+  filas.SubirANube("El pedido", r.Avisos);
   r.Guardado = true;
   LimpiarTodo();
   CargarImpuestos();

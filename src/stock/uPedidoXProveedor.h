@@ -23,13 +23,12 @@
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
 #include "platform/TkbmMemTable.h"
+#include "stock/uDocumentoStock.h"
 
 // What a save did.
-struct TResultadoGrabarPedido {
-  bool Guardado = false;
-  std::string Error;                // the failure shown: "Error guardando Pedido: \n..."
-  std::vector<std::string> Avisos;  // refusals of the cloud after the commit
-};
+// Error: "Error guardando Pedido: \n..."; Avisos: the refusals of the cloud
+// after the commit.
+using TResultadoGrabarPedido = TResultadoGrabarDocumento;
 
 class TPedidoXProveedor {
  public:

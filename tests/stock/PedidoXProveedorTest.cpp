@@ -3,7 +3,9 @@
 // the line arithmetic with its tax rows and totals, the missing data and the
 // save in one transaction (a trigger that refuses the second line).
 #include <algorithm>
+#include <functional>
 
+#include "data/uEnlacesDatos.h"
 #include "stock/PedidoPrueba.h"
 #include "stock/uPedidoXProveedor.h"
 
@@ -232,6 +234,63 @@ TEST_F(GrabarPedido, UnaLineaRechazadaNoDejaNadaYSeReintentaConOtroId) {
   EXPECT_EQ(Cuantos("ImpuestosXCompra", segundo, "idCompra"), 4);
   EXPECT_EQ(CompraPrueba::Cuantos("DetallePedidosXProveedor"), 2);
   EXPECT_EQ(CompraPrueba::Cuantos("ImpuestosXCompra"), 4);
+}
+
+// A purchase and an order whose header table the cloud keeps: the header
+// waits for the commit of the local rows (its lines are stored when the
+// cloud is asked), goes to the cloud with the document's id, and the
+// cloud's refusal is a warning beside the stored document.
+TEST_F(GrabarPedido, LaCabeceraDeLaNubeSeGuardaDespuesDelCommit) {
+  struct Caso {
+    const char* cabecera;
+    const char* lineas;
+    const char* columnaDocumento;  // of the lines
+    const char* aviso;
+    std::function<std::pair<std::string, TResultadoGrabarDocumento>()> grabar;
+  } casos[] = {
+      {"Compras", "ComprasItems", "idCompra", "La compra se guardó, pero la nube rechazó la fila de Compras: rechazada",
+       [this] {
+         TNuevaCompra& c = Nueva();
+         Documento(c);
+         CompraPrueba::Linea(c, "121", 2, 100);
+         const std::string id = c.IdCompraEnCurso;
+         return std::pair{id, c.Grabar()};
+       }},
+      {"PedidosXProveedor", "DetallePedidosXProveedor", "idPedido",
+       "El pedido se guardó, pero la nube rechazó la fila de PedidosXProveedor: rechazada",
+       [this] {
+         TPedidoXProveedor& p = Nuevo();
+         ElegirProveedor(p, "Distribuidora");
+         Linea(p, "7790001", 10);
+         const std::string id = p.IdPedidoEnCurso;
+         return std::pair{id, p.Grabar()};
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.cabecera);
+    Sql(std::string("UPDATE Modelos SET iTipoSincro = 1 WHERE idTabla = '") + caso.cabecera + "'");
+    struct Pedida {
+      std::string tabla, id;
+      int lineasGuardadas;
+    };
+    std::vector<Pedida> pedidas;
+    EnlacesDatos.AgregarRegistroRemoto = [&](const std::string& tabla, const std::string&, TDataSet& fila,
+                                             std::string& error) {
+      pedidas.push_back({tabla, fila.FieldByName("id").AsString(), CompraPrueba::Cuantos(caso.lineas)});
+      error = "rechazada";
+      return false;
+    };
+    const auto [id, r] = caso.grabar();
+    EnlacesDatos.AgregarRegistroRemoto = nullptr;
+    ASSERT_TRUE(r.Guardado) << r.Error;
+    EXPECT_EQ(r.Avisos, std::vector<std::string>{caso.aviso});
+    ASSERT_EQ(pedidas.size(), 1u);
+    EXPECT_EQ(pedidas[0].tabla, caso.cabecera);
+    EXPECT_EQ(pedidas[0].id, id);
+    EXPECT_EQ(pedidas[0].lineasGuardadas, 1);
+    EXPECT_EQ(Cuantos(caso.lineas, id, caso.columnaDocumento), 1);
+    EXPECT_EQ(CompraPrueba::Cuantos(caso.cabecera), 0);
+  }
 }
 
 }  // namespace

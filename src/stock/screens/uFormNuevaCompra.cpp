@@ -60,23 +60,20 @@ QDate QFecha(TDateTime t) {
   return QDate(p.anio, p.mes, p.dia);
 }
 
-void Error(const std::string& texto) { MessageDlg("Error", texto, mtError, mbOK); }
-
 }  // namespace
 
 using namespace pantallas_pedidos;
 
 // ---------------------------------------------------------------------------
 
-TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner), leerBase_(leerBase) {
+TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase)
+    : TfrmCompraBase(owner, "NUEVA COMPRA"), leerBase_(leerBase) {
   setObjectName("frmNuevaCompra");
   setWindowTitle("Nueva Compra");
   setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
   setModal(false);
   resize(1000, 720);
-  auto accion = [this](const char* rutina, void (TfrmNuevaCompra::*f)()) {
-    return [this, rutina, f] { EjecutarAccion(rutina, [this, f] { (this->*f)(); }); };
-  };
+  const auto accion = [this](const char* rutina, void (TfrmNuevaCompra::*f)()) { return Accion(rutina, f); };
   auto nuevaAccion = [&](const char* nombre, const char* texto, void (TfrmNuevaCompra::*f)()) {
     auto* a = new QAction(texto, this);
     a->setObjectName(nombre);
@@ -84,10 +81,6 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
     addAction(a);
     return a;
   };
-
-  Header = new TKestrovaLiteFormHeader(this);
-  Header->setObjectName("Header");
-  Header->SetCaption("NUEVA COMPRA");
 
   // The purchase group.
   auto* gCompra = new QGroupBox(this);
@@ -97,23 +90,7 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
     lc->addWidget(l, fila, col);
     return l;
   };
-  etiqueta("Proveedor:", 0, 0);
-  edtProveedor = new QLineEdit(gCompra);
-  edtProveedor->setObjectName("edtProveedor");
-  edtProveedor->setMinimumWidth(160);
-  lc->addWidget(edtProveedor, 0, 1);
-  btnNuevoProveedor = new QToolButton(gCompra);
-  btnNuevoProveedor->setObjectName("btnNuevoProveedor");
-  btnNuevoProveedor->setText("+");
-  lc->addWidget(btnNuevoProveedor, 0, 2);
-  lblProveedor = new QLabel(gCompra);
-  lblProveedor->setObjectName("lblProveedor");
-  lc->addWidget(lblProveedor, 0, 3, 1, 2);
-  lblCUITCaption = new QLabel(gCompra);
-  lc->addWidget(lblCUITCaption, 0, 5);
-  lblCUIT = new QLabel(gCompra);
-  lblCUIT->setObjectName("lblCUIT");
-  lc->addWidget(lblCUIT, 0, 6);
+  btnNuevoProveedor = CrearFilaProveedor(lc, gCompra, 160, true);
   etiqueta("Tipo de Factura:", 1, 0);
   cbTipoFactura = new QComboBox(gCompra);
   cbTipoFactura->setObjectName("cbTipoFactura");
@@ -217,64 +194,22 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
   edtSubTotal = new QLineEdit(gLineas);
   edtSubTotal->setObjectName("edtSubTotal");
   editor->addWidget(edtSubTotal);
-  btnAgregar = new QToolButton(gLineas);
-  btnAgregar->setObjectName("btnAgregar");
-  btnAgregar->setText("+");
-  btnAgregar->setToolTip("Agregar");
-  btnEliminar = new QToolButton(gLineas);
-  btnEliminar->setObjectName("btnEliminar");
-  btnEliminar->setText("-");
-  btnEliminar->setToolTip("Eliminar");
-  editor->addWidget(btnAgregar);
-  editor->addWidget(btnEliminar);
+  CrearBotonesLinea(gLineas, editor);
   ll->addLayout(editor);
   dbgProductos = Grilla(this, "dbgProductos");
   dbgProductos->hide();
 
-  // The totals group and the tax panel.
-  const TTotalesCompra totales = CrearTotalesCompra(this, false);
-  QWidget* gTotales = totales.Grupo;
-  edtTotNeto = totales.edtTotNeto;
-  edtTotDescuentos = totales.edtTotDescuentos;
-  edtTotImpuestos = totales.edtTotImpuestos;
-  edtTotal = totales.edtTotal;
-  lblImpuestos = totales.lblImpuestos;
-  btnDetalleImpuestos = totales.btnDetalleImpuestos;
-  pnlImpuestos = totales.pnlImpuestos;
-  dbgImpuestos = totales.dbgImpuestos;
-
-  Footer = new TKestrovaLiteFormFooter(this);
-  Footer->setObjectName("Footer");
-  auto* capas = new QVBoxLayout(this);
-  capas->setContentsMargins(0, 0, 0, 0);
-  capas->setSpacing(0);
-  capas->addWidget(Header);
-  capas->addWidget(gCompra);
-  capas->addWidget(gLineas, 1);
-  capas->addWidget(gTotales);
-  capas->addWidget(pnlImpuestos);
-  capas->addWidget(Footer);
-
-  // Actions.
-  const TAccionesDialogo acciones =
-      CrearAccionesDialogo(this, accion("actGrabarExecute", &TfrmNuevaCompra::actGrabarExecute),
-                           accion("actCancelarExecute", &TfrmNuevaCompra::actCancelarExecute),
-                           {.NombreAceptar = "actGrabar", .NombreCancelar = "actCancelar", .CaptionAceptar = "Grabar",
-                            .CaptionCancelar = "Cancelar", .Footer = Footer});
-  actGrabar = acciones.Aceptar;
-  actCancelar = acciones.Cancelar;
-  actAgregarItem = nuevaAccion("actAgregarItem", "+", &TfrmNuevaCompra::actAgregarItemExecute);
-  actEliminarItem = nuevaAccion("actEliminarItem", "-", &TfrmNuevaCompra::actEliminarItemExecute);
+  // The totals, the tax panel, the footer and the actions.
+  Armar(gCompra, gLineas, false, accion("actGrabarExecute", &TfrmNuevaCompra::actGrabarExecute),
+        accion("actCancelarExecute", &TfrmNuevaCompra::actCancelarExecute),
+        accion("actAgregarItem", &TfrmNuevaCompra::actAgregarItemExecute),
+        accion("actEliminarItem", &TfrmNuevaCompra::actEliminarItemExecute));
   actNuevoProveedor = nuevaAccion("actNuevoProveedor", "+", &TfrmNuevaCompra::actNuevoProveedorExecute);
   actNuevoProducto = nuevaAccion("actNuevoProducto", "+", &TfrmNuevaCompra::actNuevoProductoExecute);
   actNuevoProveedor->setToolTip("Nuevo Proveedor");
   actNuevoProducto->setToolTip("Nuevo Producto");
-  btnAgregar->setDefaultAction(actAgregarItem);
-  btnEliminar->setDefaultAction(actEliminarItem);
   btnNuevoProveedor->setDefaultAction(actNuevoProveedor);
   btnNuevoProducto->setDefaultAction(actNuevoProducto);
-  btnAgregar->setToolTip("Agregar");
-  btnEliminar->setToolTip("Eliminar");
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(20);
@@ -303,8 +238,6 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
   connect(chkAfectarStock, &QCheckBox::toggled, this,
           accion("chkAfectarStockChange", &TfrmNuevaCompra::chkAfectarStockChange));
   connect(rbContado, &QRadioButton::toggled, this, accion("rbContadoChange", &TfrmNuevaCompra::rbContadoChange));
-  connect(btnDetalleImpuestos, &QToolButton::clicked, this,
-          accion("btnDetalleImpuestosClick", &TfrmNuevaCompra::btnDetalleImpuestosClick));
   connect(cbTipoMovCaja, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
     if (cargando_ || i < 0) return;
     Compra.idTipoMovCaja = S(cbTipoMovCaja->itemData(i).toString());
@@ -334,18 +267,13 @@ TfrmNuevaCompra::TfrmNuevaCompra(QWidget* owner, bool leerBase) : TfrmBase(owner
     o->installEventFilter(this);
 
   // FormCreate: the placeholder movement table, an empty purchase.
-  std::string idFiscal;
-  ObtenerNombreIdFiscal(idFiscal);
-  lblCUITCaption->setText(Q(idFiscal + ":"));
-  Footer->Eliminar->hide();
   AplicarTemaFormulario(this);
 }
 
 TfrmNuevaCompra::~TfrmNuevaCompra() {
   // The grids let go of the purchase's tables before they go.
   hide();
-  for (QTableView* g : {dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos}) g->setModel(nullptr);
-  for (auto* m : {mProveedores_, mProductos_, mLineas_, mImpuestos_}) delete m;
+  SoltarModelos({dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos});
 }
 
 void TfrmNuevaCompra::AsignarMovCaja(TkbmMemTable* tblMovCaja) {
@@ -391,14 +319,8 @@ void TfrmNuevaCompra::FormShow() {
 // The purchase just prepared, into the grids and fields.
 void TfrmNuevaCompra::Vincular() {
   cargando_ = true;
-  for (QTableView* g : {dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos}) g->setModel(nullptr);
-  for (auto* m : {mProveedores_, mProductos_, mLineas_, mImpuestos_}) delete m;
-  mProveedores_ = new TModeloTabla(Compra.Proveedores, this);
-  mProveedores_->SetTitulo("sCodProveedor", "Codigo");
-  mProveedores_->SetTitulo("sRazonSocial", "Nombre");
-  mProveedores_->SetTitulo("sDomicilio", "Domicilio");
-  dbgProveedores->setModel(mProveedores_);
-  Columnas(dbgProveedores, Compra.Proveedores, {"sCodProveedor", "sRazonSocial", "sDomicilio"});
+  SoltarModelos({dbgProveedores, dbgProductos, dbgCompras, dbgImpuestos});
+  VincularProveedores(dbgProveedores, Compra.Proveedores);
   mProductos_ = new TModeloImportes(*Compra.ProductosCompra, {"rCostoU"}, this);
   mProductos_->SetTitulo("sCodProducto", "Codigo");
   mProductos_->SetTitulo("sNombre", "Producto");
@@ -415,14 +337,10 @@ void TfrmNuevaCompra::Vincular() {
   mLineas_->SetTitulo("__sNombre", "Nombre");
   mLineas_->SetTitulo("sConcepto", "Concepto");
   dbgCompras->setModel(mLineas_);
-  mImpuestos_ = new TModeloMontos(Compra.ImpuestosXCompra, [this] {
+  VincularImpuestos(Compra.ImpuestosXCompra, [this] {
     Compra.CalcularTotales();
     MostrarTotales();
-  }, this);
-  mImpuestos_->SetTitulo("__sImpuesto", "Impuesto");
-  mImpuestos_->SetTitulo("rMonto", "Monto");
-  dbgImpuestos->setModel(mImpuestos_);
-  Columnas(dbgImpuestos, Compra.ImpuestosXCompra, {"__sImpuesto", "rMonto"});
+  });
   cbTipoMovCaja->clear();
   TkbmMemTable& tipos = Compra.TiposMovCaja;
   if (tipos.Active()) {
@@ -504,11 +422,7 @@ void TfrmNuevaCompra::AcomodarInterfazAlOperador() {
   if (!leerBase_) return;
   btnNuevoProducto->setVisible(actNuevoProducto->isVisible());
   btnNuevoProveedor->setVisible(actNuevoProveedor->isVisible());
-  try {
-    AcomodarSeguridad<QAction>(*this);
-  } catch (const std::exception& e) {
-    LogErrorRutina("TfrmNuevaCompra.AcomodarInterfazAlOperador", e.what());
-  }
+  AcomodarAcciones("TfrmNuevaCompra.AcomodarInterfazAlOperador");
 }
 
 // ---------------------------------------------------------------------------
@@ -657,14 +571,12 @@ void TfrmNuevaCompra::edtSubTotalExit() {
 }
 
 void TfrmNuevaCompra::actAgregarItemExecute() {
-  try {
-    Compra.AgregarItem(StrToFloatSeguro(S(edtCantidad->text()), 0), Importe(edtPrecio),
-                       cbUnidadesBultos->isVisible() && cbUnidadesBultos->currentIndex() == 1,
-                       S(edtProducto->text()));
-  } catch (const std::exception& e) {
-    Error(std::string("Error guardando item de compra: \n") + e.what());
+  if (!AgregarLinea([this] {
+        Compra.AgregarItem(StrToFloatSeguro(S(edtCantidad->text()), 0), Importe(edtPrecio),
+                           cbUnidadesBultos->isVisible() && cbUnidadesBultos->currentIndex() == 1,
+                           S(edtProducto->text()));
+      }))
     return;
-  }
   dbgCompras->selectRow(Compra.ComprasItems.RecordCount() - 1);
   LimpiarLinea();
   MostrarTipos();
@@ -721,8 +633,6 @@ void TfrmNuevaCompra::CalcularTotal() {
   MostrarTotales();
 }
 
-void TfrmNuevaCompra::btnDetalleImpuestosClick() { pnlImpuestos->setVisible(!pnlImpuestos->isVisible()); }
-
 void TfrmNuevaCompra::Timer1Timer() {
   Timer1->stop();
   CerrarListadoDeProductos();
@@ -752,40 +662,19 @@ void TfrmNuevaCompra::LeerCampos() {
   Compra.CampoTotal = Importe(edtTotal);
 }
 
-bool TfrmNuevaCompra::DatosCompletos() {
-  const std::string faltan = Compra.DatosFaltantes();
-  if (faltan.empty()) return true;
-  CajaEstandar(this, "Información: ", "Verifique los datos ingresados\n" + faltan, QMessageBox::Information, false);
-  return false;
-}
+bool TfrmNuevaCompra::DatosCompletos() { return AvisarFaltantes(Compra.DatosFaltantes()); }
 
 void TfrmNuevaCompra::actGrabarExecute() {
   LeerCampos();
   if (!DatosCompletos()) return;
-  if (CajaEstandar(this, "Confirmación", "¿Confirma guardar la compra?", QMessageBox::Question, true) != mrYes) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TResultadoGrabarCompra r;
-  try {
-    r = Compra.Grabar();
-  } catch (const std::exception& e) {
-    r.Error = std::string("Error guardando Compra: \n") + e.what();
-  }
-  QApplication::restoreOverrideCursor();
-  if (!r.Guardado) {
-    Error(r.Error);
-    return;
-  }
-  for (const auto& aviso : r.Avisos) Error(aviso);
+  if (!GrabarConfirmado([this] { return Compra.Grabar(); }, "Error guardando Compra: \n")) return;
   // The save started a new purchase: into the screen.
   Vincular();
   if (edtProveedor->isEnabled()) edtProveedor->setFocus();
 }
 
 void TfrmNuevaCompra::actCancelarExecute() {
-  if (!Compra.ComprasItems.IsEmpty() &&
-      CajaEstandar(this, "Confirmación", "¿Confirma cancelar el comprobante cargado?", QMessageBox::Question, true) !=
-          mrYes)
-    return;
+  if (!ConfirmarCancelar(!Compra.ComprasItems.IsEmpty())) return;
   LimpiarProveedor();
   setResult(mrCancel);
   close();
@@ -908,88 +797,56 @@ bool TfrmNuevaCompra::eventFilter(QObject* objeto, QEvent* evento) {
     pnlImpuestos->show();
     return false;
   }
-  if (tipo != QEvent::KeyPress) return TfrmBase::eventFilter(objeto, evento);
-  auto* k = static_cast<QKeyEvent*>(evento);
+  return TfrmCompraBase::eventFilter(objeto, evento);
+}
+
+// The supplier and product drop-downs.
+bool TfrmNuevaCompra::TeclaEnLista(QObject* objeto, QKeyEvent* k) {
   const int key = k->key();
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (objeto == dbgImpuestos && key == Qt::Key_Escape) {
-    pnlImpuestos->hide();
-    return true;
-  }
   if (objeto == edtProveedor) {
-    dbgProveedores->setGeometry(edtProveedor->mapTo(this, QPoint(0, edtProveedor->height())).x(),
-                                edtProveedor->mapTo(this, QPoint(0, edtProveedor->height())).y(), 500, 200);
-    dbgProveedores->show();
-    dbgProveedores->raise();
-    TkbmMemTable& p = Compra.Proveedores;
-    if ((key == Qt::Key_Down || key == Qt::Key_Up) && p.Active() && !p.IsEmpty()) {
-      EjecutarAccion("edtProveedorKeyDown", [&] {
-        if (key == Qt::Key_Down && p.RecNo() < p.RecordCount()) p.Next();
-        if (key == Qt::Key_Up && p.RecNo() > 1) p.Prior();
-        dbgProveedores->selectRow(p.RecNo() - 1);
-        dsProveedoresDataChange();
-      });
+    MostrarDebajo(this, edtProveedor, dbgProveedores, 500, 200);
+    if (FlechaEnLista(key, Compra.Proveedores, dbgProveedores, "edtProveedorKeyDown",
+                      [this] { dsProveedoresDataChange(); }))
       return true;
-    }
-    if (enter) {
+    if (EsEnter(k)) {
       cbTipoComprobante->setFocus();
       return true;
     }
     return false;
   }
-  if (objeto == edtProducto) {
-    if (!Compra.Conceptos) {
-      dbgProductos->setGeometry(edtProducto->mapTo(this, QPoint(0, edtProducto->height())).x(),
-                                edtProducto->mapTo(this, QPoint(0, edtProducto->height())).y(), 600, 220);
-      dbgProductos->show();
-      dbgProductos->raise();
-    }
-    TkbmMemTable& p = *Compra.ProductosCompra;
-    if (enter) {
-      EjecutarAccion("edtProductoKeyDown", [&] {
-        if (Compra.CantidadLeida > 1 || RecortarBlancos(S(edtCantidad->text())).empty()) {
-          // In the separators the screen reads back (never the C locale's
-          // "." that es_AR would take for a thousands mark).
-          char b[64];
-          std::snprintf(b, sizeof b, "%.10g", Compra.CantidadLeida);
-          edtCantidad->setText(Q(NormalizarSeparadorDecimal(b)));
-        }
-        focusNextChild();
-        AcomodarUnidadesBultos();
-      });
-      return true;
-    }
-    if ((key == Qt::Key_Down || key == Qt::Key_Up) && dbgProductos->isVisible() && p.Active() && !p.IsEmpty()) {
-      EjecutarAccion("edtProductoKeyDown", [&] {
-        if (key == Qt::Key_Down && p.RecNo() < p.RecordCount()) p.Next();
-        if (key == Qt::Key_Up && p.RecNo() > 1) p.Prior();
-        dbgProductos->selectRow(p.RecNo() - 1);
-        lblProducto->setText(Q(p.FieldByName("sNombre").AsString()));
-        AcomodarUnidadesBultos();
-      });
-      return true;
-    }
-    return false;
-  }
-  if (enter && objeto != dbgImpuestos) {
-    focusNextChild();
+  if (objeto != edtProducto) return false;
+  if (!Compra.Conceptos) MostrarDebajo(this, edtProducto, dbgProductos, 600, 220);
+  if (EsEnter(k)) {
+    EjecutarAccion("edtProductoKeyDown", [&] {
+      if (Compra.CantidadLeida > 1 || RecortarBlancos(S(edtCantidad->text())).empty()) {
+        // In the separators the screen reads back (never the C locale's
+        // "." that es_AR would take for a thousands mark).
+        char b[64];
+        std::snprintf(b, sizeof b, "%.10g", Compra.CantidadLeida);
+        edtCantidad->setText(Q(NormalizarSeparadorDecimal(b)));
+      }
+      focusNextChild();
+      AcomodarUnidadesBultos();
+    });
     return true;
   }
-  // Digits only in the document fields; numbers with one decimal separator
-  // in the amount fields.
+  TkbmMemTable& p = *Compra.ProductosCompra;
+  return dbgProductos->isVisible() && FlechaEnLista(key, p, dbgProductos, "edtProductoKeyDown", [&] {
+           lblProducto->setText(Q(p.FieldByName("sNombre").AsString()));
+           AcomodarUnidadesBultos();
+         });
+}
+
+// Digits only in the document fields; numbers with one decimal separator
+// in the amount fields.
+bool TfrmNuevaCompra::TeclaNumerica(QObject* objeto, QKeyEvent* k) {
   const QString t = k->text();
-  if (t.isEmpty() || key == Qt::Key_Backspace || !t.at(0).isPrint()) return false;
+  if (t.isEmpty() || k->key() == Qt::Key_Backspace || !t.at(0).isPrint()) return false;
   if (objeto == edtSucursal || objeto == edtNumero || objeto == edtCAE) return !t.at(0).isDigit();
   auto* e = qobject_cast<QLineEdit*>(objeto);
   const bool numerico = e == edtCantidad || e == edtPrecio || e == edtSubTotal || e == edtTotNeto ||
                         e == edtTotDescuentos || e == edtTotImpuestos || e == edtTotal;
-  if (!numerico) return false;
-  if (t.at(0).isDigit()) return false;
-  if (t == "." || t == ",") {
-    const QChar sep(SeparadorDecimal());
-    if (!e->text().contains(sep)) e->insert(e->text().isEmpty() ? QString("0") + sep : QString(sep));
-  }
-  return true;
+  return numerico && FiltrarImporte(e, k, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <string>
 
+#include "stock/screens/uFormCompraBase.h"
 #include "stock/uNuevaCompra.h"
-#include "ui/uformbase.h"
 
 class QAction;
 class QCheckBox;
@@ -28,7 +28,7 @@ class TKestrovaLiteFormFooter;
 class TKestrovaLiteFormHeader;
 class TModeloTabla;
 
-class TfrmNuevaCompra : public TfrmBase {
+class TfrmNuevaCompra : public TfrmCompraBase {
   Q_OBJECT
 
  public:
@@ -41,9 +41,6 @@ class TfrmNuevaCompra : public TfrmBase {
   TNuevaCompra Compra;
 
   // ---- Purchase group.
-  TKestrovaLiteFormHeader* Header = nullptr;
-  QLineEdit* edtProveedor = nullptr;
-  QLabel *lblProveedor = nullptr, *lblCUITCaption = nullptr, *lblCUIT = nullptr;
   QToolButton* btnNuevoProveedor = nullptr;
   QComboBox *cbTipoFactura = nullptr, *cbTipoComprobante = nullptr, *cbTipoMovCaja = nullptr;
   QLineEdit *edtSucursal = nullptr, *edtNumero = nullptr, *edtCAE = nullptr;
@@ -54,21 +51,12 @@ class TfrmNuevaCompra : public TfrmBase {
   QTableView* dbgProveedores = nullptr;
   // ---- Lines group.
   QTableView* dbgCompras = nullptr;
-  QLineEdit *edtCantidad = nullptr, *edtProducto = nullptr, *edtPrecio = nullptr, *edtSubTotal = nullptr;
   QComboBox* cbUnidadesBultos = nullptr;
-  QLabel *lblProductoCaption = nullptr, *lblProducto = nullptr, *lblPrecio = nullptr;
-  QToolButton *btnAgregar = nullptr, *btnEliminar = nullptr, *btnNuevoProducto = nullptr;
+  QLabel *lblProductoCaption = nullptr, *lblPrecio = nullptr;
+  QToolButton* btnNuevoProducto = nullptr;
   QTableView* dbgProductos = nullptr;
-  // ---- Totals group.
-  QLineEdit *edtTotNeto = nullptr, *edtTotDescuentos = nullptr, *edtTotImpuestos = nullptr, *edtTotal = nullptr;
-  QLabel* lblImpuestos = nullptr;
-  QToolButton* btnDetalleImpuestos = nullptr;
-  QWidget* pnlImpuestos = nullptr;
-  QTableView* dbgImpuestos = nullptr;
-  TKestrovaLiteFormFooter* Footer = nullptr;
   QTimer *Timer1 = nullptr, *Timer2 = nullptr;
-  QAction *actAgregarItem = nullptr, *actEliminarItem = nullptr, *actGrabar = nullptr, *actCancelar = nullptr,
-          *actNuevoProveedor = nullptr, *actNuevoProducto = nullptr;
+  QAction *actNuevoProveedor = nullptr, *actNuevoProducto = nullptr;
   // The operator lacks the role permission "actStock" (no stock column).
   bool SinPermisoStock = false;
 
@@ -99,7 +87,6 @@ class TfrmNuevaCompra : public TfrmBase {
   void chkAfectarStockChange();
   void rbContadoChange();
   void CalcularTotal();
-  void btnDetalleImpuestosClick();
   void Timer1Timer();
   void Timer2Timer();
   // The totals, the marks of typed values and the locks from the purchase.
@@ -114,6 +101,8 @@ class TfrmNuevaCompra : public TfrmBase {
   void FormShow() override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
+  bool TeclaEnLista(QObject* objeto, QKeyEvent* k) override;
+  bool TeclaNumerica(QObject* objeto, QKeyEvent* k) override;
 
  private:
   void Vincular();
@@ -124,7 +113,6 @@ class TfrmNuevaCompra : public TfrmBase {
   void LeerCampos();
   void MarcarDiferencia(QLineEdit* campo, Currency calculado);
   bool Permiso(const std::string& tabla, const std::string& accion, const std::string& permiso = "");
-  TModeloTabla *mProveedores_ = nullptr, *mProductos_ = nullptr, *mLineas_ = nullptr, *mImpuestos_ = nullptr;
   bool cargando_ = false;
   bool leerBase_ = true;
 };
