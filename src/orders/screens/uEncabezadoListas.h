@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the order and delivery list windows share: the column with the
+// What the order and delivery list windows share: the column with the
 // header on top, the search row of the order lists, a row's button, the
 // footer with only "OK" and the guard of their handlers. Their grids are
 // ui's (ui/uGrillaFilas.h).

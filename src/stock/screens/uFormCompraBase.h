@@ -10,7 +10,7 @@
 //     its own keys first, TeclaEnLista);
 //   - then the window's own filters of typed numbers (TeclaNumerica).
 //
-// Below, the small pieces the other stock forms use too (pantallas_pedidos).
+// Below, the small helpers the other stock forms use too (pantallas_pedidos).
 #include <QLineEdit>
 #include <functional>
 #include <initializer_list>
