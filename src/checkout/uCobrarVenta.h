@@ -38,9 +38,9 @@
 // after that commit. A failure anywhere before leaves nothing in the
 // database.
 //
-// EscribirVenta is the one writer of a sale: the counter's voucher and the
-// local server's table checkout both store their sale through it, so every
-// column and rule of the sale's rows is written in one place.
+// EscribirVenta is the one writer of a sale: the counter's voucher and every
+// route of the local server that creates a sale store it through it, so
+// every column and rule of the sale's rows is written in one place.
 //
 // Worker threads: SolicitarCAEEnHilo and EnviarTrabajoAlHiloImpresion hand
 // a job to a worker thread and wait for it (processing the application's
@@ -57,6 +57,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,6 +388,23 @@ class TCobrarVenta {
   // (EnlacesCobro.ContadorImpresoraFiscal); false for a sale that no fiscal
   // controller prints.
   bool ConControladorFiscal = true;
+  // A line as its caller composed it: the item's own id (empty: a new one)
+  // and the option stock rows it chose, each the product that moves, the
+  // quantity for the whole line and the row's own id (empty: a new one).
+  struct TOpcionDada {
+    std::string Id, IdProducto;
+    Currency Cantidad;
+  };
+  struct TLineaDada {
+    std::string IdItem;
+    std::vector<TOpcionDada> Opciones;
+  };
+  // The lines of dsRenglones by idRenglon, as their caller composed them.
+  // Null: new item ids and the options of the sale screen's line objects.
+  // Set: the options are these only (a line absent has none) and the sale
+  // screen is never asked, so a server thread never reads the counter's
+  // lines.
+  const std::map<int32_t, TLineaDada>* LineasDadas = nullptr;
 
   // ---- One voucher and the whole closing. AbrirFactura issues and saves
   // one voucher; on failure its rows are not in the database (the interest
@@ -435,7 +453,8 @@ class TCobrarVenta {
   void AgregarStock(const std::string& idProducto, Currency cantidad);
   void ProcesarComposicion(const std::string& idProducto, Currency cantidadLinea, int32_t idNumLinea,
                            bool conInsertedOn);
-  void AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad, bool conInsertedOn);
+  void AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad, bool conInsertedOn,
+                         const std::string& id = "");
   template <typename Opciones>
   void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
   void AplicarStockEnMemoria();

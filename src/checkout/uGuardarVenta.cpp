@@ -1,8 +1,8 @@
 // Saving a sale: the sale header, its items with their stock effects
 // (recipe components and kept options), its loyalty movement and its cash
 // movements, gathered into one transaction and committed together. The one
-// writer of a sale (EscribirVenta): the counter's vouchers and the local
-// server's table checkout store their sales here.
+// writer of a sale (EscribirVenta): the counter's vouchers and every sale
+// the local server's routes create are stored here.
 //
 // The compositions of recipes and of kept options are read from the local
 // database, never from the screen's in-memory copies, so a busy table never
@@ -105,9 +105,9 @@ void TCobrarVenta::AgregarStock(const std::string& idProducto, Currency cantidad
 }
 
 void TCobrarVenta::AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad,
-                                     bool conInsertedOn) {
+                                     bool conInsertedOn, const std::string& id) {
   TVentasstock s;
-  s.id = NuevoGUID();
+  s.id = id.empty() ? NuevoGUID() : id;
   s.idempresa = LocalPOS.idEmpresa;
   s.idventa = IdVenta;
   s.idproducto = idProducto;
@@ -334,8 +334,10 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     const int32_t linea = r.FieldByName("idRenglon").AsInteger();
     const std::string idProducto = r.FieldByName("idProducto").AsString();
     const Currency cantidad = r.FieldByName("rCantidad").AsCurrency();
+    const auto dada = LineasDadas ? LineasDadas->find(linea) : std::map<int32_t, TLineaDada>::const_iterator();
+    const TLineaDada* propia = LineasDadas && dada != LineasDadas->end() ? &dada->second : nullptr;
     TVentasitems it;
-    it.id = NuevoGUID();
+    it.id = propia && !propia->IdItem.empty() ? propia->IdItem : NuevoGUID();
     it.idventa = IdVenta;
     it.idempresa = LocalPOS.idEmpresa;
     it.idtipodoc = TipoComprobante;
@@ -381,6 +383,17 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     AgregarStock(idProducto, cantidad);
     ProcesarComposicion(idProducto, cantidad, linea, false);
 
+    if (LineasDadas) {
+      // The caller's option rows: each moves its product by the quantity
+      // given for the line, and its own recipe by the line's quantity.
+      for (const TOpcionDada& o : propia ? propia->Opciones : std::vector<TOpcionDada>()) {
+        AgregarVentaStock(o.IdProducto, linea, o.Cantidad, true, o.Id);
+        if (o.IdProducto.empty()) continue;
+        AgregarStock(o.IdProducto, o.Cantidad);
+        ProcesarComposicion(o.IdProducto, cantidad, linea, true);
+      }
+      continue;
+    }
     // The options chosen on the line live in its line object; a line that
     // says it has options but whose object cannot be found is an error, not
     // a silent loss of their stock.

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "restserver/uMensajesHTTP.h"
+#include "restserver/uVentaDelClienteHTTP.h"
 #include "restserver/uVentaHTTP.h"
 #include "restserver/uhttp.h"
 
@@ -58,66 +59,31 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     std::string idTipoDoc = Texto(venta, "idtipodoc");
     if (idTipoDoc.empty()) idTipoDoc = "TKT";
 
-    TFilaPedido v = FilaNuevaPedido("Ventas");
-    v.PonerTexto("id", idVenta);
-    v.PonerTexto("idEmpresa", Texto(venta, "idempresa"));
-    v.PonerTexto("idTipoDoc", idTipoDoc);
-    v.PonerEntero("idPV", LocalPOS.IdPVActual);
-    v.PonerTexto("idCliente", Texto(venta, "idcliente"));
-    v.PonerEntero("DocTipo", static_cast<int64_t>(Numero(venta, "doctipo", 80)));
-    v.PonerEntero("DocNro", static_cast<int64_t>(Numero(venta, "docnro")));
-    v.PonerTexto("fDocumento", Texto(venta, "fdocumento"));
-    v.PonerTexto("fCarga", Texto(venta, "fcarga"));
-    for (const char* c : {"rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos", "rtotbruto", "rtotsaldo"})
-      v.PonerNumero(c, Numero(venta, c));
-    v.PonerTexto("sCodVendedor", Texto(venta, "scodvendedor"));
-    v.PonerTexto("sCondVenta", Texto(venta, "scondventa", "CDO"));
-    v.PonerTexto("sCondPago", Texto(venta, "scondpago"));
-    v.PonerTexto("bAnulado", Texto(venta, "banulado", "F"));
-    for (const char* c : {"cae", "caefchvto", "sconcepto"}) v.PonerTexto(c, Texto(venta, c));
-    if (!LocalPOS.idSucursal.empty()) v.PonerTexto("idSucursal", LocalPOS.idSucursal);
-    if (!LocalPOS.idDeposito.empty()) v.PonerTexto("idDeposito", LocalPOS.idDeposito);
-    v.PonerEntero("iAplicStock", static_cast<int64_t>(Numero(venta, "iaplicstock")));
-    v.PonerEntero("iComensales", static_cast<int64_t>(Numero(venta, "icomensales")));
-
-    AsegurarIndiceNumerosVenta();
-    TEscrituraPedidoHTTP w;
-    GuardarVentaNumerada(w, v, idTipoDoc, "Error al guardar venta: ");
-    int linea = 0;
+    // The client's numbers are read before anything is written.
+    for (const char* c : {"doctipo", "docnro", "rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos",
+                          "rtotbruto", "rtotsaldo", "iaplicstock", "icomensales"})
+      Numero(venta, c);
     for (const auto& e : j["ventaitems"]) {
       if (!e.is_object()) throw Exception("Error al guardar item: no es un objeto");
-      TFilaPedido it = FilaNuevaPedido("VentasItems");
-      const std::string idItem = Texto(e, "id");
-      it.PonerTexto("id", idItem.empty() ? NuevoGUID() : idItem);
-      it.PonerEntero("idNumLinea", ++linea);
-      it.PonerTexto("idVenta", idVenta);
-      it.PonerTexto("idEmpresa", Texto(e, "idempresa"));
-      it.PonerTexto("idProducto", Texto(e, "idproducto"));
       for (const char* c : {"rcantidad", "rpreciou", "rneto", "rdescuentos", "rpromociones", "rimpuestos", "rtotal"})
-        it.PonerNumero(c, Numero(e, c));
-      it.PonerTexto("idTipoDoc", Texto(e, "sidtipodoc"));
-      it.PonerEntero("idPV", LocalPOS.IdPVActual);
-      GuardarItemNumerado(w, it, idVenta, "Error al guardar item: ");
-      if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
-      for (const auto& o : e["opcionales"]) {
-        if (!o.is_object()) continue;
-        TFilaPedido s = FilaNuevaPedido("VentasStock");
-        const std::string idOpcion = Texto(o, "id");
-        s.PonerTexto("id", idOpcion.empty() ? NuevoGUID() : idOpcion);
-        s.PonerTexto("idVenta", idVenta);
-        s.PonerTexto("idEmpresa", Texto(o, "idempresa"));
-        s.PonerTexto("idVentaItems", it.Texto("id"));
-        s.PonerTexto("idProducto", Texto(o, "idproducto"));
-        s.PonerNumero("rCantidad", Numero(o, "rcantidad"));
-        s.PonerTexto("idProductoStock", Texto(o, "idproductostock"));
-        s.PonerNumero("rCantidadStock", Numero(o, "rcantidadstock"));
-        s.PonerTexto("bAnulado", Texto(o, "banulado", "F"));
-        s.PonerEntero("idNumLinea", linea);
-        w.Guardar(s, "Error al guardar item: ");
-      }
+        Numero(e, c);
     }
-      try {
-      w.Confirmar();
+    // The customer as stored; one the station does not know yet is the
+    // client's id with no other data.
+    const std::string idCliente = Texto(venta, "idcliente");
+    const auto clientes = idCliente.empty() ? std::vector<TFilaPedido>()
+                                            : LeerFilasPedido("Clientes", "id = ?",
+                                                              {TParametroSQL(1, TValor::Texto(idCliente))});
+    const double comensales = Numero(venta, "icomensales");
+    if (comensales < 0 || comensales > 10000) throw Exception("Valor inválido para icomensales");
+    TVentaDelCliente nueva;
+    PrepararVentaDelCliente(nueva, venta, j["ventaitems"], clientes.empty() ? nullptr : &clientes.front(), idVendedor,
+                            idTipoDoc, hilo.iMesa, static_cast<int>(comensales));
+    // No payment is given: a cash sale is paid in cash, as at the counter.
+    PagosDeLaVenta(nueva, nueva.Cobro.Total, Currency(), Currency(), "");
+    AsegurarIndiceNumerosVenta();
+    try {
+      nueva.Cobro.EscribirVenta(true, true);
     } catch (const std::exception& e) {
       return RespuestaMensajeError(e.what());
     }

@@ -7,7 +7,9 @@
 // then both parts must be there ("Datos de venta incompletos"); a stored
 // sale id is refused («La venta ya existe.»). With "bimprimir" (default
 // true) and "imesa" the table's order is closed and the main window deletes
-// it. No invoice, print or cash movement.
+// it. The sale is written by the checkout's one writer (its items, stock,
+// loyalty and, for a cash sale, its cash row of the total); no invoice or
+// print.
 #include <string>
 
 class TTCPHttpThrd;

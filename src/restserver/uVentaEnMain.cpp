@@ -20,6 +20,7 @@
 #include "platform/TkbmMemTable.h"
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uMensajesHTTP.h"
+#include "restserver/uVentaDelClienteHTTP.h"
 #include "restserver/uVentaHTTP.h"
 #include "restserver/uhttp.h"
 #include "sale/uRenglonesVenta.h"
@@ -133,83 +134,65 @@ void VerificarAplicStock(const ordered_json& venta) {
     throw Exception("La venta debe indicar \"iaplicstock\": -1 para una venta, 1 para una nota de crédito.");
 }
 
-// Sale, items, stock lines and the cash rows of a cash sale into `w` (the
-// cash box `caja`, the open one when empty).
-void GuardarVentaEn(TEscrituraPedidoHTTP& w, TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente,
-                    const std::string& caja) {
-  const std::string idVenta = v.Texto("id");
-  GuardarVentaNumerada(w, v, v.Texto("idTipoDoc"), "No se puede actualizar el registro local con la venta. ");
-  LogTiempo("Venta guardada OK con tipo: " + v.Texto("idTipoDoc"));
-  LogTiempo("Items Count: " + std::to_string(s.Items->size()));
-  int linea = 0;
+// The client's items and option rows read as the row tables read them: a
+// member that names no column, or a number that does not read, is refused
+// before anything is written.
+void VerificarItems(const TVentaSolicitada& s) {
   for (const auto& e : *s.Items) {
     if (!e.is_object()) throw Exception("No se puede actualizar el registro local con el item. no es un objeto");
     TFilaPedido it = FilaNuevaPedido("VentasItems");
     CopiarMiembrosAFila(e, it, ReglasExactas({"opcionales", "insertedon", "updatedon", "deletedon"}));
-    it.PonerEntero("idPV", LocalPOS.IdPVActual);
-    // An item belongs to the sale it is sent with.
-    it.PonerTexto("idVenta", idVenta);
-    if (it.Texto("id").empty()) it.PonerTexto("id", NuevoGUID());
-    it.PonerSiNulo("idNumLinea", TValor::Entero(++linea));
-    it.PonerSiNulo("idTipoDoc", v.Valor("idTipoDoc"));
-    it.PonerSiNulo("idEmpresa", v.Valor("idEmpresa"));
-    GuardarItemNumerado(w, it, idVenta, "No se puede actualizar el registro local con el item. ");
     if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
     for (const auto& o : e["opcionales"]) {
       TFilaPedido st = FilaNuevaPedido("VentasStock");
       TReglasCopia r = ReglasExactas({"insertedon", "updatedon", "deletedon"});
       r.NumeroInvalidoEsError = false;
       CopiarMiembrosAFila(o, st, r);
-      st.PonerTexto("idVenta", idVenta);
-      if (st.Texto("id").empty()) st.PonerTexto("id", NuevoGUID());
-      st.PonerSiNulo("idNumLinea", it.Valor("idNumLinea"));
-      st.PonerSiNulo("idEmpresa", it.Valor("idEmpresa"));
-      w.Guardar(st, "No se puede Agregar Ventasstock: ");
-    }
-  }
-  LogTiempo("VentasItems guardados: " + std::to_string(linea));
-  LogTiempo("Items OK");
-
-  const std::string condVenta = v.Texto("sCondVenta");
-  if (condVenta == "CDO" || EsCondicionVentaContado(condVenta)) {
-    LogTiempo("CONTADO...");
-    TMovimientoVentaHTTP mov;
-    mov.Caja = caja;
-    if (mov.Caja.empty()) ObtenerIdCajaAbierta(mov.Caja);
-    TipoMovimientoVenta(mov.IdTipo, mov.NombreTipo);
-    mov.Cliente = cliente.Texto("sRazonSocial");
-    mov.IdVenta = idVenta;
-    mov.Ahora = AhoraPedidoHTTP();
-    // Money received for an invoice, paid back for a credit note.
-    const int64_t signo = -static_cast<int64_t>(v.Numero("iAplicStock"));
-    const auto movimiento = [&](Currency importe, const std::string& condPago) {
-      mov.CondPago = condPago;
-      TFilaPedido m = FilaMovimientoVenta(mov, RedondearCentavos(importe) * signo);
-      w.Guardar(m, "No se puede Agregar MovCaja: ");
-    };
-    if (s.Credito > Currency()) {
-      LogTiempo("...TARJETA");
-      movimiento(s.Credito, ObtenerValorTabla("sDescripcion", "TiposCondPago", "sCondPago = ?",
-                                              {TParametroSQL(1, TValor::Texto(v.Texto("sCondPago")))}));
-    }
-    if (s.MercadoPago > Currency()) {
-      LogTiempo("...MERCADO PAGO");
-      movimiento(s.MercadoPago, "MERCADO PAGO");
-    }
-    const Currency resto = s.Total - (s.Credito + s.MercadoPago);
-    if (resto >= Currency::FromDouble(0.05)) {
-      LogTiempo("...EFECTIVO");
-      movimiento(resto, "EFECTIVO");
     }
   }
 }
 
-// Sale, items, stock lines and the cash rows of a cash sale, one transaction.
-void GuardarVenta(TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente) {
-  TEscrituraPedidoHTTP w;
-  GuardarVentaEn(w, v, s, cliente, "");
-  w.Confirmar();
-  LogTiempo("Venta OK");
+// Sale, items, stock, loyalty and, for a cash sale, the cash rows, written
+// by the checkout's one writer into the cash box `caja` (the open one when
+// empty), the caller's own statements `antes` first and `despues` last, one
+// transaction.
+void EscribirVentaSolicitada(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente,
+                             const std::string& caja, const TCobrarVenta::TSentenciasPropias& antes = {},
+                             const TCobrarVenta::TSentenciasPropias& despues = {}) {
+  VerificarItems(s);
+  TVentaDelCliente venta;
+  PrepararVentaDelCliente(venta, *s.Venta, *s.Items, &cliente, s.IdVendedor, v.Texto("idTipoDoc"), s.Mesa,
+                          s.Comensales);
+  const std::string tarjeta =
+      s.Credito > Currency() ? ObtenerValorTabla("sDescripcion", "TiposCondPago", "sCondPago = ?",
+                                                 {TParametroSQL(1, TValor::Texto(v.Texto("sCondPago")))})
+                             : std::string();
+  PagosDeLaVenta(venta, s.Total, s.Credito, s.MercadoPago, tarjeta);
+  venta.Cobro.IdCaja = caja;
+  venta.Cobro.EscribirVenta(true, true, antes, despues);
+  LogTiempo("Venta guardada OK con tipo: " + v.Texto("idTipoDoc") + ", items: " + std::to_string(s.Items->size()));
+}
+
+// A stored sale taken back whole, one transaction: the stock its items and
+// stock rows moved, its loyalty movement, its rows.
+void DeshacerVentaGuardada(const std::string& id) {
+  try {
+    TEscrituraPedidoHTTP w;
+    const TParametroSQL p(1, TValor::Texto(id));
+    for (const char* t : {"VentasItems", "VentasStock"})
+      w.Sentencia("Productos",
+                  std::string("UPDATE Productos SET rStock = rStock - (SELECT SUM(s.rCantidad) FROM ") + t +
+                      " s WHERE s.idVenta = ?1 AND s.idProducto = Productos.id) * (SELECT iAplicStock FROM Ventas "
+                      "WHERE id = ?1) WHERE id IN (SELECT idProducto FROM " + t + " WHERE idVenta = ?1)",
+                  {p}, "No se puede devolver el stock. ");
+    if (ObtenerValorTablaInt("count(*)", "sqlite_master", "type = 'table' AND name = 'Movpuntos' COLLATE NOCASE",
+                             {}) > 0)
+      w.Sentencia("Movpuntos", "DELETE FROM Movpuntos WHERE idMovimiento = ?", {p}, "No se pueden borrar los puntos. ");
+    w.Confirmar();
+  } catch (const std::exception& e) {
+    LogTiempo("DeshacerVentaGuardada: " + MensajeParaRegistro(e));
+  }
+  BorrarVentaLocal(id);
 }
 
 // The customer as the checkout reads it, one row.
@@ -425,7 +408,8 @@ std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
       const std::unique_ptr<TFilaPedido> cliente = Cliente(v.Texto("idCliente"));
       if (!cliente) throw Exception(kSinCliente);
       AsegurarIndiceNumerosVenta();
-      GuardarVenta(v, s, *cliente);
+      EscribirVentaSolicitada(v, s, *cliente, "");
+      LogTiempo("Venta OK");
       guardada = v.Texto("id");
       v.PonerEntero("idNumDoc", NumeroDeVenta(guardada));
       LogTiempo("Numero de documento: " + std::to_string(v.Numero("idNumDoc")));
@@ -433,7 +417,7 @@ std::string GrabarEImprimir(TTCPHttpThrd& hilo, const std::string& texto) {
     if (!s.Imprimir) return texto;
     return ImprimirYCerrar(s, v, guardada, texto, false);
   } catch (const std::exception& e) {
-    if (!guardada.empty()) BorrarVentaLocal(guardada);
+    if (!guardada.empty()) DeshacerVentaGuardada(guardada);
     LogTiempo("Error en GrabarEImprimirVentaEnMain: " + MensajeParaRegistro(e));
     return RespuestaExcepcion(MensajeParaCliente(e));
   }
@@ -547,18 +531,24 @@ std::string GrabarEntregaDeMesa(TTCPHttpThrd& hilo, const std::string& cuerpo, i
       VerificarImporteDelPedido(mesa, s.Total, p.Total);
       if (const ordered_json* bruto = MiembroSinCaso(*s.Venta, "rtotbruto"); bruto && !bruto->is_null())
         VerificarImporteDelPedido(mesa, Currency::FromDouble(NumeroMiembro(*bruto).value_or(0)), p.Total);
-      TEscrituraPedidoHTTP w;
       const TParametroSQL pedido(1, TValor::Texto(p.IdPedido));
-      w.Sentencia("Pedidos",
-                  "UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
-                  {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(p.IdPedido))},
-                  "Error actualizando pedido: ", "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
-      GuardarVentaEn(w, v, s, *cliente, p.Caja);
       const std::vector<std::string> cobradas = LineasDePedido(p.IdPedido);
-      for (const char* t : {"PedidosItems", "PedidosStock"})
-        w.Sentencia(t, std::string("DELETE FROM ") + t + " WHERE idPedido = ?", {pedido}, "Error borrando el pedido: ");
-      w.Sentencia("Pedidos", "DELETE FROM Pedidos WHERE id = ?", {pedido}, "Error borrando el pedido: ");
-      w.Confirmar();
+      EscribirVentaSolicitada(
+          v, s, *cliente, p.Caja,
+          [&](TTransaccionComprobante& t) {
+            // The order is charged once: its mark is the transaction's
+            // first write, and it must still find the order uncharged.
+            t.Agregar({"UPDATE Pedidos SET idVenta = ?, iEstado = 0 WHERE id = ? AND (idVenta IS NULL OR idVenta = '')",
+                       {TParametroSQL(1, TValor::Texto(idVenta)), TParametroSQL(2, TValor::Texto(p.IdPedido))}},
+                      "Pedidos", "Error actualizando pedido: ",
+                      "El pedido de la mesa " + std::to_string(mesa) + " ya fue cobrado");
+          },
+          [&](TTransaccionComprobante& t) {
+            for (const char* tabla : {"PedidosItems", "PedidosStock"})
+              t.Agregar({std::string("DELETE FROM ") + tabla + " WHERE idPedido = ?", {pedido}}, tabla,
+                        "Error borrando el pedido: ");
+            t.Agregar({"DELETE FROM Pedidos WHERE id = ?", {pedido}}, "Pedidos", "Error borrando el pedido: ");
+          });
       RecordarLineasCobradas(cobradas);
       LogTiempo("Venta OK");
     }

@@ -8,15 +8,17 @@
 // GrabarEImprimirVentaEnMain, after the seller pairing ("No tiene permisos
 // para usar el endpoint."): with "bgrabarventa" the sale row from "venta"
 // (a stored sale id is refused: «La venta ya existe.»), its items, their
-// stock lines and the cash movements (card "rcredito", Mercado Pago
-// "rmercadopago", the cash remainder of 0.05 or more; negative for a credit
-// note) commit in one transaction that also takes the voucher number; with
+// option stock lines, the stock they move, the loyalty movement and the cash
+// movements (card "rcredito", Mercado Pago "rmercadopago", the cash
+// remainder of 0.05 or more; negative for a credit note) are written by the
+// checkout's one sale writer (uVentaDelClienteHTTP.h) in one transaction
+// that also takes the voucher number; with
 // "bimprimir" the fiscal printer and the electronic invoice run (an
 // authorised invoice answers {"tipo":"3", "idVenta", "iNumDoc", "CAE",
 // "CAEFchVto", "idTipoDoc"} and updates the stored sale in one more
 // transaction), the kitchen order is sent, the voucher prints, and the order
-// and the table are cleared. A failure before the authorisation deletes the
-// stored sale; a print failure after it keeps the sale and its CAE. Errors
+// and the table are cleared. A failure before the authorisation takes the
+// stored sale back (its rows, loyalty movement and stock); a print failure after it keeps the sale and its CAE. Errors
 // answer {"error": <message>, "error_code":"EXCEPTION"}, escaped. When no
 // invoice was made the reply is the request itself.
 //

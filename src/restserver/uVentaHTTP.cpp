@@ -60,73 +60,12 @@ std::string CajaAbiertaHTTP() {
                            {TParametroSQL(1, TValor::Entero(LocalPOS.IdPVActual))});
 }
 
-void TipoMovimientoVenta(std::string& id, std::string& nombre) {
-  id = ObtenerValorTabla("MIN(id)", "TiposMovCaja", "iTipo=1");
-  nombre = id.empty() ? std::string()
-                      : ObtenerValorTabla("sTipoMovCaja", "TiposMovCaja", "id = ?", {TParametroSQL(1, TValor::Texto(id))});
-  if (nombre.empty()) nombre = "Venta Contado";
-}
-
-TFilaPedido FilaMovimientoVenta(const TMovimientoVentaHTTP& d, Currency importe) {
-  TFilaPedido m = FilaNuevaPedido("MovCaja");
-  m.PonerTexto("id", NuevoGUID());
-  m.PonerTexto("idEmpresa", LocalPOS.idEmpresa);
-  m.PonerEntero("idPV", LocalPOS.IdPVActual);
-  m.PonerTexto("idCaja", d.Caja);
-  m.PonerTexto("fMovimiento", d.Ahora);
-  m.PonerTexto("fCreacion", d.Ahora);
-  m.PonerNumero("rImporte", RedondearCentavos(importe).ToDouble());
-  if (!d.IdTipo.empty()) m.PonerTexto("idTipoMovCaja", d.IdTipo);
-  m.PonerTexto("sTipoMovCaja", d.NombreTipo);
-  m.PonerTexto("bMovimientoAuto", "T");
-  m.PonerTexto("bAnulado", "F");
-  m.PonerTexto("sObservacion", "Venta a " + d.Cliente);
-  m.PonerTexto("idVenta", d.IdVenta);
-  m.PonerTexto("sCondPago", d.CondPago);
-  return m;
-}
-
 void AsegurarIndiceNumerosVenta() {
   std::string error;
   if (!EjecutarQuery("Ventas",
                      "CREATE UNIQUE INDEX IF NOT EXISTS ixVentasNumeroUnico ON Ventas (idPV, idTipoDoc, idNumDoc)",
                      error))
     LogTiempo("No se pudo crear el índice único de números de venta: " + error);
-}
-
-namespace {
-
-// The row's INSERT with one more column whose value the statement reads
-// itself (`expresion`, with its own bound values), inside the transaction.
-void GuardarConExpresion(TEscrituraPedidoHTTP& w, TFilaPedido& fila, const std::string& columna,
-                         const std::string& expresion, const std::vector<TValor>& valores,
-                         const std::string& prefijoError) {
-  fila.Poner(columna, TValor());
-  TSentenciaSQL s = fila.Sentencia(AhoraPedidoHTTP(), ExtraerUsuario(LocalPOS.lastuser));
-  fila.Nueva = false;
-  const size_t marcas = s.Texto.find(") VALUES (");
-  if (marcas == std::string::npos || s.Texto.back() != ')') throw Exception(prefijoError + "sentencia inválida");
-  s.Texto.insert(marcas, ", \"" + columna + "\"");
-  s.Texto.pop_back();
-  s.Texto += ", " + expresion + ")";
-  for (const TValor& v : valores) s.Parametros.emplace_back(static_cast<int>(s.Parametros.size()) + 1, v);
-  w.Sentencia(fila.Estructura().Tabla, s.Texto, s.Parametros, prefijoError);
-}
-
-}  // namespace
-
-void GuardarVentaNumerada(TEscrituraPedidoHTTP& w, TFilaPedido& venta, const std::string& tipoNumeracion,
-                          const std::string& prefijoError) {
-  GuardarConExpresion(w, venta, "idNumDoc",
-                      "(SELECT COALESCE(MAX(CAST(idNumDoc AS INTEGER)), 0) + 1 FROM Ventas WHERE idPV = ? AND "
-                      "idTipoDoc = ?)",
-                      {TValor::Entero(LocalPOS.IdPVActual), TValor::Texto(tipoNumeracion)}, prefijoError);
-}
-
-void GuardarItemNumerado(TEscrituraPedidoHTTP& w, TFilaPedido& item, const std::string& idVenta,
-                         const std::string& prefijoError) {
-  GuardarConExpresion(w, item, "idNumDoc", "(SELECT idNumDoc FROM Ventas WHERE id = ?)", {TValor::Texto(idVenta)},
-                      prefijoError);
 }
 
 int64_t NumeroDeVenta(const std::string& idVenta) {

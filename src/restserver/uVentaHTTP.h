@@ -1,9 +1,8 @@
 #pragma once
 // What the sale routes of the local server share ("cobrar-mesa",
 // "impresionventas", "crear-venta"): the payment words of the API, the open
-// cash box, the sale-payment movement type, the voucher number taken inside
-// the write transaction and the unique index that backs it, and the JSON
-// error replies.
+// cash box, the unique index of voucher numbers (the checkout's writer
+// takes a number inside its transaction), and the JSON error replies.
 #include <string>
 
 #include "platform/Currency.h"
@@ -33,29 +32,10 @@ Currency RedondearCentavos(Currency c);
 // The open cash box (fCierre NULL) of the point of sale, the newest; ""
 // when there is none (none is opened here).
 std::string CajaAbiertaHTTP();
-// The movement type of a sale payment: the smallest TiposMovCaja id of
-// iTipo 1 and its name ("Venta Contado" when it has none).
-void TipoMovimientoVenta(std::string& id, std::string& nombre);
-
-// A sale's cash movement: box, type, amount (rounded to cents), the
-// customer's name, the sale and its payment condition, now; automatic and not
-// cancelled.
-struct TMovimientoVentaHTTP {
-  std::string Caja, IdTipo, NombreTipo, Cliente, IdVenta, CondPago, Ahora;
-};
-TFilaPedido FilaMovimientoVenta(const TMovimientoVentaHTTP& m, Currency importe);
-
 // The unique index of voucher numbers (idPV, idTipoDoc, idNumDoc) made when
 // missing; a database whose stored sales repeat a number keeps working
 // without it (logged).
 void AsegurarIndiceNumerosVenta();
-// The sale row's INSERT with its idNumDoc taken inside the transaction: one
-// more than the highest of its point of sale and `tipoNumeracion`; an item's
-// INSERT with the number of its sale, read the same way.
-void GuardarVentaNumerada(TEscrituraPedidoHTTP& w, TFilaPedido& venta, const std::string& tipoNumeracion,
-                          const std::string& prefijoError);
-void GuardarItemNumerado(TEscrituraPedidoHTTP& w, TFilaPedido& item, const std::string& idVenta,
-                         const std::string& prefijoError);
 // The stored number of the sale (0 when none).
 int64_t NumeroDeVenta(const std::string& idVenta);
 // True when a sale with this id is stored.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "restserver/CobroServidorPrueba.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTarjetas.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ class MismaVenta : public CobroServidorPrueba {
   void SetUp() override {
     CobroServidorPrueba::SetUp();
     LocalPOS.bUsarFidelizacion = true;
+    LocalPOS.PermitirCobrarTicket = true;
     // A customer with a national ID and loyalty, a recipe product, points
     // per product.
     Sql("ALTER TABLE Clientes ADD COLUMN bFidelizar TEXT(1);"
@@ -44,6 +47,7 @@ class MismaVenta : public CobroServidorPrueba {
   }
   void TearDown() override {
     LocalPOS.bUsarFidelizacion = false;
+    LocalPOS.PermitirCobrarTicket = false;
     ListaTarjetas.clear();
     CobroServidorPrueba::TearDown();
   }
@@ -105,9 +109,9 @@ class MismaVenta : public CobroServidorPrueba {
   }
 
   // The order's lines, customer and seller charged at the counter as the
-  // sale screen hands them to the checkout, paid 60 in cash and 40 with a
-  // VISA card.
-  void CobrarEnElMostrador() {
+  // sale screen hands them to the checkout, paid `tarjeta` with a VISA card
+  // and the rest in cash.
+  void CobrarEnElMostrador(int tarjetaVisa) {
     TkbmMemTable clientes, vendedores, renglones;
     static const char* const kCliente[] = {"id", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "bFidelizar"};
     for (const char* n : kCliente) clientes.AddFieldDef(n, TFieldType::ftString, 100);
@@ -149,11 +153,13 @@ class MismaVenta : public CobroServidorPrueba {
     efectivo.Nombre = "Efectivo";
     efectivo.Codigo = "EFE";
     efectivo.Tipo = "efectivo";
-    efectivo.TotalBilletes = efectivo.Total = efectivo.TotalConCoeficiente = Currency::FromInt(60);
-    TTarjetas& tarjeta = AgregarTarjeta();
-    tarjeta.Nombre = "VISA";
-    tarjeta.Tipo = "tarjeta";
-    tarjeta.Total = tarjeta.TotalConCoeficiente = Currency::FromInt(40);
+    efectivo.TotalBilletes = efectivo.Total = efectivo.TotalConCoeficiente = total - Currency::FromInt(tarjetaVisa);
+    if (tarjetaVisa > 0) {
+      TTarjetas& tarjeta = AgregarTarjeta();
+      tarjeta.Nombre = "VISA";
+      tarjeta.Tipo = "tarjeta";
+      tarjeta.Total = tarjeta.TotalConCoeficiente = Currency::FromInt(tarjetaVisa);
+    }
 
     TCobrarVenta c;
     c.dsClientes = &clientes;
@@ -171,36 +177,124 @@ class MismaVenta : public CobroServidorPrueba {
     ASSERT_TRUE(c.CerrarFactura());
     ListaTarjetas.clear();
   }
+
+  // The order's sale as a client composes it for the routes that take a
+  // whole sale: the header ("venta", of voucher type `tipo`) and the lines
+  // ("ventaitems", with the client's own item ids), from the same order lines
+  // the counter charges.
+  void VentaDelCliente(ordered_json& j, const std::string& tipo) {
+    ordered_json items = ordered_json::array(), detalle = ordered_json::array();
+    Currency neto, impuestos;
+    for (const std::string& f : Filas("SELECT idNumLinea, idProducto, rCantidad, rPrecioU, rNeto, rImpuestos, "
+                                      "rDescuentos, rPorcIVA, rTotal FROM PedidosItems ORDER BY idNumLinea")) {
+      std::vector<std::string> c;
+      size_t desde = 0;
+      for (size_t p; (p = f.find('|', desde)) != std::string::npos; desde = p + 1) c.push_back(f.substr(desde, p - desde));
+      c.push_back(f.substr(desde));
+      ordered_json it = {{"id", "item-" + c[0]}, {"idproducto", c[1]}};
+      const char* const kImportes[] = {"rcantidad", "rpreciou", "rneto", "rimpuestos", "rdescuentos", "rporciva",
+                                       "rtotal"};
+      for (int i = 0; i < 7; ++i) it[kImportes[i]] = std::stod(c[2 + i]);
+      for (const char* n : {"rpromociones", "rvalorimpinterno", "rporcdgr"}) it[n] = 0;
+      neto += Currency::FromDouble(std::stod(c[4]));
+      impuestos += Currency::FromDouble(std::stod(c[5]));
+      items.push_back(std::move(it));
+      detalle.push_back({{"snombre", c[1]}, {"sleyendaticket", c[1]}, {"bpromocionconimpuestos", "F"}});
+    }
+    j["venta"] = {{"id", "venta-del-cliente"}, {"idempresa", "E1"},          {"idtipodoc", tipo},
+                  {"idcliente", "K2"},         {"scondventa", "CDO"},        {"scondpago", "VIS"},
+                  {"iaplicstock", -1},         {"rtotbruto", 100},           {"rtotneto", neto.ToDouble()},
+                  {"rtotimpuestos", impuestos.ToDouble()}, {"fdocumento", LocalDesdeAhora(std::chrono::seconds(0))},
+                  {"fcarga", LocalDesdeAhora(std::chrono::seconds(0))}};
+    j["ventaitems"] = std::move(items);
+    j["detalle"] = std::move(detalle);
+  }
 };
 
-TEST_F(MismaVenta, ElCobroDeLaMesaPorElServidorYElDelMostradorGuardanLasMismasFilas) {
-  Pedido();
-  ordered_json cobro;
-  cobro["mesa"] = 5;
-  cobro["total"] = 100;
-  cobro["pagos_detalle"] = ordered_json::array({{{"metodo", "efectivo"}, {"monto", 60}},
-                                                {{"metodo", "tarjeta"}, {"monto", 40}, {"tarjeta_nombre", "VISA"}}});
-  const auto r = Post("cobrar-mesa", Pareja(cobro));
-  ASSERT_TRUE(r.Json().value("ok", false)) << r.Cuerpo;
-  const TFilasVenta servidor = Venta();
+// Table 5's order charged through each route that creates a sale, and the
+// same lines charged at the counter with the same payments, store the same
+// rows.
+TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
+  // A sale of 100: 40 with VISA and 60 in cash, or all in cash where the
+  // route takes no payments.
+  const auto entregaOImpresion = [this](ordered_json& j, const std::string& tipo) {
+    VentaDelCliente(j, tipo);
+    j["bgrabarventa"] = true;
+    j["bimprimir"] = true;
+    j["bnotadecredito"] = false;
+    j["bventacredito"] = false;
+    j["imesa"] = 5;
+    j["idvendedor"] = "V1";
+    j["refectivo"] = 60;
+    j["rmercadopago"] = 0;
+    j["rcredito"] = 40;
+    j["rtotal"] = 100;
+    j = Pareja(j);
+  };
+  struct Caso {
+    std::string nombre, ruta;
+    int tarjetaVisa;
+    std::function<void(ordered_json&, const std::string& tipo)> cuerpo;
+    std::function<bool(const ordered_json&)> aceptada;
+  };
+  const Caso casos[] = {
+      {"cobro de la mesa con pagos", "cobrar-mesa", 40,
+       [](ordered_json& j, const std::string&) {
+         j["mesa"] = 5;
+         j["total"] = 100;
+         j["pagos_detalle"] = ordered_json::array(
+             {{{"metodo", "efectivo"}, {"monto", 60}}, {{"metodo", "tarjeta"}, {"monto", 40}, {"tarjeta_nombre", "VISA"}}});
+         j = Pareja(j);
+       },
+       [](const ordered_json& r) { return r.value("ok", false); }},
+      {"entrega de la mesa", "cobrar-mesa", 40,
+       [&](ordered_json& j, const std::string& tipo) {
+         entregaOImpresion(j, tipo);
+         j["mesa"] = 5;
+         j["total"] = 100;
+         j["metodo_pago"] = "efectivo";
+       },
+       [](const ordered_json& r) { return r.contains("venta"); }},
+      {"venta impresa por el principal", "impresionventas", 40, entregaOImpresion,
+       [](const ordered_json& r) { return !r.contains("error"); }},
+      {"venta creada", "crear-venta", 0,
+       [this](ordered_json& j, const std::string& tipo) {
+         VentaDelCliente(j, tipo);
+         j["idvendedor"] = "V1";
+         j["imesa"] = 5;
+       },
+       [](const ordered_json& r) { return r.value("error", true) == false; }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Deshacer();
+    CobrarEnElMostrador(c.tarjetaVisa);
+    const TFilasVenta mostrador = Venta();
+    const std::string tipo = Valor("SELECT idTipoDoc FROM Ventas");
+    // Neither side is empty: the sale wrote a row of every kind.
+    for (const char* t : {"Ventas", "VentasItems", "Ventasstock", "MovCaja", "Movpuntos"}) {
+      SCOPED_TRACE(t);
+      EXPECT_FALSE(mostrador.at(t).empty());
+    }
+    EXPECT_EQ(Valor("SELECT CAST(DocTipo AS INTEGER) || '/' || CAST(DocNro AS INTEGER) || '/' || "
+                    "CAST(iPuntosFidelizacion AS INTEGER) || '/' || CAST(iComensales AS INTEGER) FROM Ventas"),
+              "96/30111222/12/3");
+    EXPECT_EQ(mostrador.at("Productos"), (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ",
+                                                                   "id=papa rstock=19.5 "}));
 
-  Deshacer();
-  CobrarEnElMostrador();
-  const TFilasVenta mostrador = Venta();
-
-  // Neither side is empty: the sale wrote a row of every kind.
-  for (const char* t : {"Ventas", "VentasItems", "Ventasstock", "MovCaja", "Movpuntos"}) {
-    SCOPED_TRACE(t);
-    EXPECT_FALSE(mostrador.at(t).empty());
-  }
-  EXPECT_EQ(Valor("SELECT CAST(DocTipo AS INTEGER) || '/' || CAST(DocNro AS INTEGER) || '/' || "
-                  "CAST(iPuntosFidelizacion AS INTEGER) || '/' || CAST(iComensales AS INTEGER) FROM Ventas"),
-            "96/30111222/12/3");
-  EXPECT_EQ(mostrador.at("Productos"), (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ",
-                                                                 "id=papa rstock=19.5 "}));
-  for (const auto& [tabla, filas] : mostrador) {
-    SCOPED_TRACE(tabla);
-    EXPECT_EQ(servidor.at(tabla), filas);
+    Deshacer();
+    ordered_json j;
+    c.cuerpo(j, tipo);
+    const auto r = Post(c.ruta, j);
+    if (!c.aceptada(r.Json())) {
+      ADD_FAILURE() << r.Cuerpo;
+      continue;
+    }
+    const TFilasVenta servidor = Venta();
+    for (const auto& [tabla, filas] : mostrador) {
+      SCOPED_TRACE(tabla);
+      EXPECT_EQ(servidor.at(tabla), filas);
+    }
   }
 }
 

@@ -89,6 +89,9 @@ TEST_F(VentaServidor, LosMovimientosDeUnaVentaContadoSonTarjetaMercadoPagoYElRes
   EXPECT_EQ(Filas("SELECT idVenta, CAST(idNumDoc AS INTEGER) FROM VentasItems WHERE id = 'venta-2-1'"),
             (std::vector<std::string>{"venta-2|2"}));
   EXPECT_EQ(Contar("VentasStock"), 3);
+  // Each sale moved its product and its option; the credit note put them
+  // back.
+  EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"), (std::vector<std::string>{"mila|9.0", "papa|19.0"}));
 }
 
 TEST_F(VentaServidor, UnaVentaGuardadaNoSeSobrescribeNiSeRenumera) {
@@ -108,6 +111,8 @@ TEST_F(VentaServidor, SinGrabarNoHayClienteYUnaFallaDeImpresionAntesDeFacturarBo
   // The message is escaped into valid JSON.
   EXPECT_EQ(r.Json()["error"], "Impresora fiscal \"sin papel\"") << r.Cuerpo;
   EXPECT_EQ(Contar("Ventas") + Contar("VentasItems") + Contar("MovCaja") + Contar("VentasStock"), 0);
+  // The stock the deleted sale had moved is back.
+  EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"), (std::vector<std::string>{"mila|10.0", "papa|20.0"}));
 }
 
 TEST_F(VentaServidor, LaFacturaAutorizadaActualizaLaVentaYSeConservaSiLaImpresionFalla) {
@@ -349,6 +354,9 @@ TEST_F(VentaServidor, ImprimirNoQuitaLaMarcaDeOtroTrabajoYPasaElChequeAlCobro) {
 
 class CrearVenta : public CobroServidorPrueba {
  protected:
+  std::vector<std::string> Movimientos() {
+    return Filas("SELECT rImporte, sCondPago FROM MovCaja ORDER BY rowid");
+  }
   static ordered_json Cuerpo(const std::string& id, bool conTipo = true) {
     ordered_json venta = {{"id", id}, {"idempresa", "E1"}, {"idcliente", "K1"}, {"rtotbruto", 50}};
     if (conTipo) venta["idtipodoc"] = "FCB";
@@ -379,8 +387,12 @@ TEST_F(CrearVenta, SinTipoSeNumeraEnLaSecuenciaTKTYUnIdGuardadoSeRechaza) {
   EXPECT_EQ(Filas("SELECT id, idTipoDoc, CAST(idNumDoc AS INTEGER) FROM Ventas WHERE id <> 't' ORDER BY id"),
             (std::vector<std::string>{"v1|TKT|10", "v2|TKT|11"}));
   EXPECT_EQ(Contar("VentasItems") + Contar("VentasStock"), 4);
+  // A cash sale: its cash row of the total, its product's stock moved.
+  EXPECT_EQ(Movimientos(), (std::vector<std::string>{"50.0|EFECTIVO", "50.0|EFECTIVO"}));
+  EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'mila'"), "8.0");
   EXPECT_EQ(Post("crear-venta", Cuerpo("v1")).Json()["mensaje"], "La venta ya existe.");
   EXPECT_EQ(Contar("Ventas"), 3);
+  EXPECT_EQ(Contar("MovCaja"), 2);
 }
 
 TEST_F(CrearVenta, ConImprimirYMesaElPedidoSeCierraYLoBorraElPrincipal) {
