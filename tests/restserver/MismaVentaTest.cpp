@@ -1,18 +1,22 @@
-// One sale, two fronts: a table's order charged through "cobrar-mesa" and
-// the same lines charged at the counter store the same rows (header, items,
-// recipe stock, stock, cash movements, loyalty movement).
+// One sale, two fronts: a table's order charged through each server route
+// that creates a sale and the same lines charged at the counter store the
+// same rows (header, items, recipe and option stock, stock, cash movements,
+// loyalty movement).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "checkout/uCobrarVenta.h"
 #include "entities/sales/Movpuntos.h"
 #include "platform/TkbmMemTable.h"
 #include "restserver/CobroServidorPrueba.h"
+#include "sale/uProductoOpcional.h"
+#include "sale/uRengVentas.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTarjetas.h"
 #include "support/TestUtil.h"
@@ -37,7 +41,8 @@ class MismaVenta : public CobroServidorPrueba {
         "idProducto TEXT(36), sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
         "INSERT INTO Clientes (id, sCodCliente, sRazonSocial, sCondicionIVA, sCUIT, sDocumento, bActivo, "
         "bFidelizar) VALUES ('K2', '2', 'Ana Gómez', 'Consumidor Final', '', '30111222', 'T', 'T');"
-        "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock) VALUES ('combo', 'Combo', 'R', 0);"
+        "INSERT INTO Productos (id, sNombre, sTipoProducto, rStock) VALUES ('combo', 'Combo', 'R', 0), "
+        "('salsa', 'Salsa', 'I', 0);"
         "UPDATE Productos SET iPuntosFidelizacion = CASE id WHEN 'mila' THEN 5 WHEN 'combo' THEN 2 ELSE 0 END;"
         "INSERT INTO Productosextendido VALUES ('X1', 'combo', 'papa', 'R', 0.5, 'T', NULL);");
     std::string sql;
@@ -110,8 +115,9 @@ class MismaVenta : public CobroServidorPrueba {
 
   // The order's lines, customer and seller charged at the counter as the
   // sale screen hands them to the checkout, paid `tarjeta` with a VISA card
-  // and the rest in cash.
-  void CobrarEnElMostrador(int tarjetaVisa) {
+  // and the rest in cash; with `conSalsa` the milanesas' line carries one
+  // sauce a unit as its option.
+  void CobrarEnElMostrador(int tarjetaVisa, bool conSalsa) {
     TkbmMemTable clientes, vendedores, renglones;
     static const char* const kCliente[] = {"id", "sRazonSocial", "sCondicionIVA", "sCUIT", "sDocumento", "bFidelizar"};
     for (const char* n : kCliente) clientes.AddFieldDef(n, TFieldType::ftString, 100);
@@ -161,7 +167,18 @@ class MismaVenta : public CobroServidorPrueba {
       tarjeta.Total = tarjeta.TotalConCoeficiente = Currency::FromInt(tarjetaVisa);
     }
 
+    std::unique_ptr<TRengVentas> milanesas;
+    if (conSalsa) {
+      renglones.First();
+      milanesas = std::make_unique<TRengVentas>(renglones, false, false, true, true);
+      milanesas->Opcionales.push_back(
+          std::make_unique<TProductoOpcional>("Salsa", "op-salsa", "salsa", "I", 1, "", "", "", 0, 9));
+    }
+
     TCobrarVenta c;
+    c.Pantalla.BuscarRengVentas = [&](const std::string& nombre) {
+      return nombre.find("mila") != std::string::npos ? milanesas.get() : nullptr;
+    };
     c.dsClientes = &clientes;
     c.dsVendedores = &vendedores;
     c.dsRenglones = &renglones;
@@ -181,8 +198,9 @@ class MismaVenta : public CobroServidorPrueba {
   // The order's sale as a client composes it for the routes that take a
   // whole sale: the header ("venta", of voucher type `tipo`) and the lines
   // ("ventaitems", with the client's own item ids), from the same order lines
-  // the counter charges.
-  void VentaDelCliente(ordered_json& j, const std::string& tipo) {
+  // the counter charges; with `conSalsa` the milanesas' item carries its
+  // sauces as an option stock row for the whole line.
+  void VentaDelCliente(ordered_json& j, const std::string& tipo, bool conSalsa) {
     ordered_json items = ordered_json::array(), detalle = ordered_json::array();
     Currency neto, impuestos;
     for (const std::string& f : Filas("SELECT idNumLinea, idProducto, rCantidad, rPrecioU, rNeto, rImpuestos, "
@@ -198,6 +216,8 @@ class MismaVenta : public CobroServidorPrueba {
       for (const char* n : {"rpromociones", "rvalorimpinterno", "rporcdgr"}) it[n] = 0;
       neto += Currency::FromDouble(std::stod(c[4]));
       impuestos += Currency::FromDouble(std::stod(c[5]));
+      if (conSalsa && c[1] == "mila")
+        it["opcionales"] = ordered_json::array({{{"id", "op-1"}, {"idproducto", "salsa"}, {"rcantidad", 2}}});
       items.push_back(std::move(it));
       detalle.push_back({{"snombre", c[1]}, {"sleyendaticket", c[1]}, {"bpromocionconimpuestos", "F"}});
     }
@@ -217,8 +237,8 @@ class MismaVenta : public CobroServidorPrueba {
 TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
   // A sale of 100: 40 with VISA and 60 in cash, or all in cash where the
   // route takes no payments.
-  const auto entregaOImpresion = [this](ordered_json& j, const std::string& tipo) {
-    VentaDelCliente(j, tipo);
+  const auto entregaOImpresion = [this](ordered_json& j, const std::string& tipo, bool conSalsa) {
+    VentaDelCliente(j, tipo, conSalsa);
     j["bgrabarventa"] = true;
     j["bimprimir"] = true;
     j["bnotadecredito"] = false;
@@ -234,12 +254,15 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
   struct Caso {
     std::string nombre, ruta;
     int tarjetaVisa;
-    std::function<void(ordered_json&, const std::string& tipo)> cuerpo;
+    // The milanesas carry a sauce (the table checkout with payments takes
+    // the order's lines, whose options it does not carry).
+    bool conSalsa;
+    std::function<void(ordered_json&, const std::string& tipo, bool conSalsa)> cuerpo;
     std::function<bool(const ordered_json&)> aceptada;
   };
   const Caso casos[] = {
-      {"cobro de la mesa con pagos", "cobrar-mesa", 40,
-       [](ordered_json& j, const std::string&) {
+      {"cobro de la mesa con pagos", "cobrar-mesa", 40, false,
+       [](ordered_json& j, const std::string&, bool) {
          j["mesa"] = 5;
          j["total"] = 100;
          j["pagos_detalle"] = ordered_json::array(
@@ -247,19 +270,19 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
          j = Pareja(j);
        },
        [](const ordered_json& r) { return r.value("ok", false); }},
-      {"entrega de la mesa", "cobrar-mesa", 40,
-       [&](ordered_json& j, const std::string& tipo) {
-         entregaOImpresion(j, tipo);
+      {"entrega de la mesa", "cobrar-mesa", 40, true,
+       [&](ordered_json& j, const std::string& tipo, bool conSalsa) {
+         entregaOImpresion(j, tipo, conSalsa);
          j["mesa"] = 5;
          j["total"] = 100;
          j["metodo_pago"] = "efectivo";
        },
        [](const ordered_json& r) { return r.contains("venta"); }},
-      {"venta impresa por el principal", "impresionventas", 40, entregaOImpresion,
+      {"venta impresa por el principal", "impresionventas", 40, true, entregaOImpresion,
        [](const ordered_json& r) { return !r.contains("error"); }},
-      {"venta creada", "crear-venta", 0,
-       [this](ordered_json& j, const std::string& tipo) {
-         VentaDelCliente(j, tipo);
+      {"venta creada", "crear-venta", 0, true,
+       [this](ordered_json& j, const std::string& tipo, bool conSalsa) {
+         VentaDelCliente(j, tipo, conSalsa);
          j["idvendedor"] = "V1";
          j["imesa"] = 5;
        },
@@ -268,7 +291,7 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     Deshacer();
-    CobrarEnElMostrador(c.tarjetaVisa);
+    CobrarEnElMostrador(c.tarjetaVisa, c.conSalsa);
     const TFilasVenta mostrador = Venta();
     const std::string tipo = Valor("SELECT idTipoDoc FROM Ventas");
     // Neither side is empty: the sale wrote a row of every kind.
@@ -279,12 +302,13 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
     EXPECT_EQ(Valor("SELECT CAST(DocTipo AS INTEGER) || '/' || CAST(DocNro AS INTEGER) || '/' || "
                     "CAST(iPuntosFidelizacion AS INTEGER) || '/' || CAST(iComensales AS INTEGER) FROM Ventas"),
               "96/30111222/12/3");
-    EXPECT_EQ(mostrador.at("Productos"), (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ",
-                                                                   "id=papa rstock=19.5 "}));
+    EXPECT_EQ(mostrador.at("Productos"),
+              (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ", "id=papa rstock=19.5 ",
+                                        c.conSalsa ? "id=salsa rstock=-2.0 " : "id=salsa rstock=0.0 "}));
 
     Deshacer();
     ordered_json j;
-    c.cuerpo(j, tipo);
+    c.cuerpo(j, tipo, c.conSalsa);
     const auto r = Post(c.ruta, j);
     if (!c.aceptada(r.Json())) {
       ADD_FAILURE() << r.Cuerpo;
