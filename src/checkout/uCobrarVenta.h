@@ -60,6 +60,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkout/uComprobanteLocal.h"
@@ -391,13 +392,20 @@ class TCobrarVenta {
   // A line as its caller composed it: the item's own id (empty: a new one)
   // and the option stock rows it chose, each the product that moves, the
   // quantity for the whole line and the row's own id (empty: a new one).
+  // Columns a caller gives for a row, written over the writer's own values
+  // of the same names (compared without regard to case); a column the row
+  // lacks is added.
+  using TColumnasDadas = std::vector<std::pair<std::string, TValor>>;
   struct TOpcionDada {
     std::string Id, IdProducto;
     Currency Cantidad;
+    bool MueveStock = true;  // false: the row is written, no stock moves
+    TColumnasDadas Columnas;
   };
   struct TLineaDada {
     std::string IdItem;
     std::vector<TOpcionDada> Opciones;
+    TColumnasDadas Columnas;  // of the item's row
   };
   // The lines of dsRenglones by idRenglon, as their caller composed them.
   // Null: new item ids and the options of the sale screen's line objects.
@@ -405,6 +413,17 @@ class TCobrarVenta {
   // screen is never asked, so a server thread never reads the counter's
   // lines.
   const std::map<int32_t, TLineaDada>* LineasDadas = nullptr;
+  // A sale its caller composed: the columns it gives the sale row. A given
+  // iPuntosFidelizacion is the sale's points (its loyalty movement too).
+  const TColumnasDadas* ColumnasVentaDadas = nullptr;
+  // The cash rows its caller gives a cash sale, each an amount (in cents,
+  // written times the negated stock sign) and its sCondPago, instead of the
+  // rows of the payment lines; an empty list writes none.
+  struct TMovimientoDado {
+    Currency Importe;
+    std::string CondPago;
+  };
+  const std::vector<TMovimientoDado>* MovimientosDados = nullptr;
 
   // ---- One voucher and the whole closing. AbrirFactura issues and saves
   // one voucher; on failure its rows are not in the database (the interest
@@ -454,7 +473,7 @@ class TCobrarVenta {
   void ProcesarComposicion(const std::string& idProducto, Currency cantidadLinea, int32_t idNumLinea,
                            bool conInsertedOn);
   void AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad, bool conInsertedOn,
-                         const std::string& id = "");
+                         const std::string& id = "", const TColumnasDadas* columnas = nullptr);
   template <typename Opciones>
   void ProcesarOpcionales(const Opciones& opciones, Currency cantidadLinea, int32_t idNumLinea);
   void AplicarStockEnMemoria();

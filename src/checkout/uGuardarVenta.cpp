@@ -9,6 +9,7 @@
 // leaves a component's stock out; a recipe product without an active
 // component is an error. The screen's in-memory product table takes the
 // stock changes only after the commit.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -93,6 +94,41 @@ TSentenciaSQL ConColumnaLeida(TSentenciaSQL s, const std::string& columna, const
   return s;
 }
 
+// The INSERT `s` ("?" markers bound in column order) with the caller's
+// columns written over its own values; a column it lacks is added.
+TSentenciaSQL ConColumnasDadas(TSentenciaSQL s, const TCobrarVenta::TColumnasDadas* dadas) {
+  if (!dadas || dadas->empty()) return s;
+  const size_t abre = s.Texto.find(" (");
+  const size_t marcas = s.Texto.find(") VALUES (");
+  if (abre == std::string::npos || marcas == std::string::npos || marcas < abre)
+    throw Exception("No se puede guardar la venta: sentencia inválida.");
+  std::vector<std::string> columnas;
+  const std::string lista = s.Texto.substr(abre + 2, marcas - abre - 2);
+  for (size_t i = 0; i <= lista.size();) {
+    const size_t fin = std::min(lista.find(',', i), lista.size());
+    columnas.push_back(lista.substr(i, fin - i));
+    i = fin + 1;
+  }
+  if (columnas.size() != s.Parametros.size()) throw Exception("No se puede guardar la venta: sentencia inválida.");
+  for (const auto& [columna, valor] : *dadas) {
+    size_t i = 0;
+    while (i < columnas.size() && !IgualesSinMayusculas(columnas[i], columna)) ++i;
+    if (i == columnas.size()) {
+      columnas.push_back(columna);
+      s.Parametros.emplace_back(static_cast<int>(i) + 1, valor);
+    } else {
+      s.Parametros[i] = TParametroSQL(static_cast<int>(i) + 1, valor);
+    }
+  }
+  std::string nombres, marcasNuevas;
+  for (const std::string& c : columnas) {
+    nombres += (nombres.empty() ? "" : ",") + c;
+    marcasNuevas += marcasNuevas.empty() ? "?" : ",?";
+  }
+  s.Texto = s.Texto.substr(0, abre + 2) + nombres + ") VALUES (" + marcasNuevas + ")";
+  return s;
+}
+
 }  // namespace
 
 void TCobrarVenta::AgregarStock(const std::string& idProducto, Currency cantidad) {
@@ -105,7 +141,7 @@ void TCobrarVenta::AgregarStock(const std::string& idProducto, Currency cantidad
 }
 
 void TCobrarVenta::AgregarVentaStock(const std::string& idProducto, int32_t idNumLinea, Currency cantidad,
-                                     bool conInsertedOn, const std::string& id) {
+                                     bool conInsertedOn, const std::string& id, const TColumnasDadas* columnas) {
   TVentasstock s;
   s.id = id.empty() ? NuevoGUID() : id;
   s.idempresa = LocalPOS.idEmpresa;
@@ -114,7 +150,8 @@ void TCobrarVenta::AgregarVentaStock(const std::string& idProducto, int32_t idNu
   s.idnumlinea = idNumLinea;
   s.rcantidad = cantidad;
   if (conInsertedOn) s.insertedon = ahora_;
-  transaccion_.Agregar(s.ObtenerSentenciaInsert(false), "Ventasstock", "No se puede Agregar VentaStock: ");
+  transaccion_.Agregar(ConColumnasDadas(s.ObtenerSentenciaInsert(false), columnas), "Ventasstock",
+                       "No se puede Agregar VentaStock: ");
 }
 
 // The recipe components of a product, from the database: one stock row and
@@ -302,6 +339,14 @@ void TCobrarVenta::AgregarFilaVenta() {
         PuntosFidelizacion += static_cast<int32_t>(std::llround(r.FieldByName("rCantidad").AsFloat()) * puntos);
     }
   }
+  // The caller's points, when it gives them, are the sale's.
+  if (ColumnasVentaDadas)
+    for (const auto& [columna, valor] : *ColumnasVentaDadas)
+      if (IgualesSinMayusculas(columna, "iPuntosFidelizacion")) {
+        const auto n = valor.EsNulo() ? std::optional<int64_t>(0) : EnteroDeBase(valor);
+        if (!n || *n < 0 || *n > 2147483647) throw Exception("Valor inválido para ipuntosfidelizacion");
+        PuntosFidelizacion = static_cast<int32_t>(*n);
+      }
   v.ipuntosfidelizacion = (PuntosFidelizacion < 1 || MontoGiftCard > Currency()) ? 0 : PuntosFidelizacion;
   v.scondventa = CondicionVenta;
   v.scondpago = CondicionPago;
@@ -317,7 +362,7 @@ void TCobrarVenta::AgregarFilaVenta() {
   v.insertedon = ahora_;
   if (AMinusculas(RecortarBlancos(LocalPOS.sPais)) == "panama") v.scufe = CUFE;
   LogTiempo("TVentas Agregar Registro");
-  TSentenciaSQL s = v.ObtenerSentenciaInsert(false);
+  TSentenciaSQL s = ConColumnasDadas(v.ObtenerSentenciaInsert(false), ColumnasVentaDadas);
   if (NumerarEnTransaccion)
     s = ConColumnaLeida(std::move(s), "idnumdoc",
                         "(SELECT COALESCE(MAX(CAST(idNumDoc AS INTEGER)), 0) + 1 FROM Ventas WHERE idPV = ? AND "
@@ -373,7 +418,7 @@ void TCobrarVenta::GuardarVentasItemsMain() {
     it.soperadorcreacion = ExtraerUsuario(LocalPOS.lastuser);
     it.fcreacion = ahora_;
     it.insertedon = ahora_;
-    TSentenciaSQL s = it.ObtenerSentenciaInsert(false);
+    TSentenciaSQL s = ConColumnasDadas(it.ObtenerSentenciaInsert(false), propia ? &propia->Columnas : nullptr);
     if (NumerarEnTransaccion)
       s = ConColumnaLeida(std::move(s), "idnumdoc", "(SELECT idNumDoc FROM Ventas WHERE id = ?)",
                           {TValor::Texto(IdVenta)});
@@ -387,8 +432,8 @@ void TCobrarVenta::GuardarVentasItemsMain() {
       // The caller's option rows: each moves its product by the quantity
       // given for the line, and its own recipe by the line's quantity.
       for (const TOpcionDada& o : propia ? propia->Opciones : std::vector<TOpcionDada>()) {
-        AgregarVentaStock(o.IdProducto, linea, o.Cantidad, true, o.Id);
-        if (o.IdProducto.empty()) continue;
+        AgregarVentaStock(o.IdProducto, linea, o.Cantidad, true, o.Id, &o.Columnas);
+        if (!o.MueveStock || o.IdProducto.empty()) continue;
         AgregarStock(o.IdProducto, o.Cantidad);
         ProcesarComposicion(o.IdProducto, cantidad, linea, true);
       }
@@ -490,6 +535,11 @@ void TCobrarVenta::AgregarMovimientosDeCaja(bool ConImportes) {
       transaccion_.Agregar(m.ObtenerSentenciaInsert(false), "MovCaja", "No se puede Agregar MovCaja: ");
     };
 
+    if (MovimientosDados) {
+      for (const TMovimientoDado& d : *MovimientosDados)
+        fila(d.Importe, true, d.CondPago, nullptr, nullptr, "");
+      return;
+    }
     // One row per payment line other than cash and the gift card, each with
     // its own amount and details; a medium without a name of its own is
     // recorded under the line's code. The gift card's line is the collection

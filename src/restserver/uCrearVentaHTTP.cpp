@@ -26,6 +26,13 @@ double Numero(const ordered_json& j, const char* nombre, double defecto = 0) {
   return *n;
 }
 
+// A whole number of the client's, range-checked before it is one.
+int64_t Entero(const ordered_json& j, const char* nombre, int64_t defecto) {
+  const double n = Numero(j, nombre, static_cast<double>(defecto));
+  if (!(n >= -9.0e15 && n <= 9.0e15)) throw Exception(std::string("Valor inválido para ") + nombre);
+  return static_cast<int64_t>(n);
+}
+
 bool Bandera(const ordered_json& j, const char* nombre, bool defecto) {
   if (!j.contains(nombre) || j[nombre].is_null()) return defecto;
   const ordered_json& v = j[nombre];
@@ -60,9 +67,14 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     if (idTipoDoc.empty()) idTipoDoc = "TKT";
 
     // The client's numbers are read before anything is written.
-    for (const char* c : {"doctipo", "docnro", "rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos",
-                          "rtotbruto", "rtotsaldo", "iaplicstock", "icomensales"})
+    for (const char* c : {"rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos", "rtotbruto", "rtotsaldo"})
       Numero(venta, c);
+    const int64_t docTipo = Entero(venta, "doctipo", 80);
+    const int64_t docNro = Entero(venta, "docnro", 0);
+    const int64_t aplicStock = Entero(venta, "iaplicstock", 0);
+    if (aplicStock < -1 || aplicStock > 1) throw Exception("Valor inválido para iaplicstock");
+    const int64_t comensales = Entero(venta, "icomensales", 0);
+    if (comensales < 0 || comensales > 10000) throw Exception("Valor inválido para icomensales");
     for (const auto& e : j["ventaitems"]) {
       if (!e.is_object()) throw Exception("Error al guardar item: no es un objeto");
       for (const char* c : {"rcantidad", "rpreciou", "rneto", "rdescuentos", "rpromociones", "rimpuestos", "rtotal"})
@@ -74,13 +86,57 @@ std::string EndpointCrearVenta(TTCPHttpThrd& hilo, const std::string& cuerpo) {
     const auto clientes = idCliente.empty() ? std::vector<TFilaPedido>()
                                             : LeerFilasPedido("Clientes", "id = ?",
                                                               {TParametroSQL(1, TValor::Texto(idCliente))});
-    const double comensales = Numero(venta, "icomensales");
-    if (comensales < 0 || comensales > 10000) throw Exception("Valor inválido para icomensales");
     TVentaDelCliente nueva;
     PrepararVentaDelCliente(nueva, venta, j["ventaitems"], clientes.empty() ? nullptr : &clientes.front(), idVendedor,
                             idTipoDoc, hilo.iMesa, static_cast<int>(comensales));
-    // No payment is given: a cash sale is paid in cash, as at the counter.
-    PagosDeLaVenta(nueva, nueva.Cobro.Total, Currency(), Currency(), "");
+    nueva.Cobro.iAplicStock = static_cast<int>(aplicStock);
+    nueva.Cobro.TipoVenta = aplicStock == 1 ? TTipoVenta::tvNC : TTipoVenta::tvVenta;
+
+    // The rows' columns this route takes from the client, with their
+    // defaults; the writer numbers the sale and adds the station's values.
+    TFilaPedido v = FilaNuevaPedido("Ventas");
+    v.PonerTexto("idEmpresa", Texto(venta, "idempresa"));
+    v.PonerTexto("idCliente", idCliente);
+    v.PonerEntero("DocTipo", docTipo);
+    v.PonerEntero("DocNro", docNro);
+    v.PonerTexto("fDocumento", Texto(venta, "fdocumento"));
+    v.PonerTexto("fCarga", Texto(venta, "fcarga"));
+    for (const char* c : {"rtotneto", "rtotdescuento", "rtotpromociones", "rtotimpuestos", "rtotbruto", "rtotsaldo"})
+      v.PonerNumero(c, Numero(venta, c));
+    v.PonerTexto("sCodVendedor", Texto(venta, "scodvendedor"));
+    v.PonerTexto("sCondVenta", Texto(venta, "scondventa", "CDO"));
+    v.PonerTexto("sCondPago", Texto(venta, "scondpago"));
+    v.PonerTexto("bAnulado", Texto(venta, "banulado", "F"));
+    for (const char* c : {"cae", "caefchvto", "sconcepto"}) v.PonerTexto(c, Texto(venta, c));
+    v.PonerEntero("iAplicStock", aplicStock);
+    v.PonerEntero("iComensales", comensales);
+    nueva.ColumnasVenta = ColumnasDeFila(v, {});
+    size_t n = 0;
+    for (const auto& e : j["ventaitems"]) {
+      TCobrarVenta::TLineaDada& l = nueva.Lineas[nueva.LineaDeItem[n++]];
+      TFilaPedido it = FilaNuevaPedido("VentasItems");
+      it.PonerTexto("idEmpresa", Texto(e, "idempresa"));
+      it.PonerTexto("idProducto", Texto(e, "idproducto"));
+      for (const char* c : {"rcantidad", "rpreciou", "rneto", "rdescuentos", "rpromociones", "rimpuestos", "rtotal"})
+        it.PonerNumero(c, Numero(e, c));
+      it.PonerTexto("idTipoDoc", Texto(e, "sidtipodoc"));
+      l.Columnas = ColumnasDeFila(it, {});
+      if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
+      size_t k = 0;
+      for (const auto& o : e["opcionales"]) {
+        if (!o.is_object() || k >= l.Opciones.size()) continue;
+        TFilaPedido st = FilaNuevaPedido("VentasStock");
+        st.PonerTexto("idEmpresa", Texto(o, "idempresa"));
+        if (!l.IdItem.empty()) st.PonerTexto("idVentaItems", l.IdItem);
+        st.PonerTexto("idProducto", Texto(o, "idproducto"));
+        st.PonerNumero("rCantidad", Numero(o, "rcantidad"));
+        st.PonerTexto("idProductoStock", Texto(o, "idproductostock"));
+        st.PonerNumero("rCantidadStock", Numero(o, "rcantidadstock"));
+        st.PonerTexto("bAnulado", Texto(o, "banulado", "F"));
+        l.Opciones[k++].Columnas = ColumnasDeFila(st, {});
+      }
+    }
+    // This route writes no cash movement: nueva.Movimientos stays empty.
     AsegurarIndiceNumerosVenta();
     try {
       nueva.Cobro.EscribirVenta(true, true);

@@ -7,6 +7,7 @@
 #include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
+#include "platform/TextoAscii.h"
 #include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uVentaHTTP.h"
 #include "sale/uRenglonesVenta.h"
@@ -98,14 +99,15 @@ void LineaDelCliente(TkbmMemTable& r, const ordered_json& e, int32_t linea) {
 
 // The item's option stock rows: the product that moves ("idproductostock",
 // else "idproducto") and the quantity for the whole line ("rcantidadstock",
-// else "rcantidad"); a cancelled one moves nothing.
+// else "rcantidad"); a cancelled one ("banulado" T) moves nothing.
 std::vector<TCobrarVenta::TOpcionDada> OpcionesDelCliente(const ordered_json& e) {
   std::vector<TCobrarVenta::TOpcionDada> r;
   const ordered_json* lista = Miembro(e, "opcionales");
   if (!lista || !lista->is_array()) return r;
   for (const auto& o : *lista) {
-    if (!o.is_object() || Texto(o, "banulado") == "T") continue;
+    if (!o.is_object()) continue;
     TCobrarVenta::TOpcionDada d;
+    d.MueveStock = Texto(o, "banulado") != "T";
     d.Id = Texto(o, "id");
     d.IdProducto = Texto(o, "idproductostock");
     if (d.IdProducto.empty()) d.IdProducto = Texto(o, "idproducto");
@@ -131,6 +133,7 @@ void PrepararVentaDelCliente(TVentaDelCliente& v, const ordered_json& venta, con
     linea = Entero(e, "idnumlinea", linea + 1);
     LineaDelCliente(v.Renglones, e, linea);
     suma += Importe(e, "rtotal");
+    v.LineaDeItem.push_back(linea);
     TCobrarVenta::TLineaDada& d = v.Lineas[linea];
     d.IdItem = Texto(e, "id");
     d.Opciones = OpcionesDelCliente(e);
@@ -142,6 +145,8 @@ void PrepararVentaDelCliente(TVentaDelCliente& v, const ordered_json& venta, con
   c.dsRenglones = &v.Renglones;
   c.LineasDadas = &v.Lineas;
   c.Pagos = &v.Pagos;
+  c.ColumnasVentaDadas = &v.ColumnasVenta;
+  c.MovimientosDados = &v.Movimientos;
   c.SinPreguntas = true;
   c.NumerarEnTransaccion = true;
   c.ConControladorFiscal = false;
@@ -167,18 +172,24 @@ void PrepararVentaDelCliente(TVentaDelCliente& v, const ordered_json& venta, con
   c.Comensales = comensales;
 }
 
-void PagosDeLaVenta(TVentaDelCliente& v, Currency total, Currency credito, Currency mp,
-                    const std::string& condicionTarjeta) {
-  const auto linea = [&](const char* tipo, const std::string& nombre, Currency importe) {
-    auto t = std::make_unique<TTarjetas>();
-    t->Tipo = tipo;
-    t->Nombre = nombre;
-    t->Total = t->TotalConCoeficiente = RedondearCentavos(importe);
-    v.Pagos.push_back(std::move(t));
-  };
-  if (credito > Currency()) linea("tarjeta", condicionTarjeta, credito);
-  if (mp > Currency()) linea("mercadopago", "Mercado Pago", mp);
+void MovimientosDeLaVenta(TVentaDelCliente& v, Currency total, Currency credito, Currency mp,
+                          const std::string& condicionTarjeta) {
+  if (credito > Currency()) v.Movimientos.push_back({RedondearCentavos(credito), condicionTarjeta});
+  if (mp > Currency()) v.Movimientos.push_back({RedondearCentavos(mp), "MERCADO PAGO"});
+  const Currency resto = total - (credito + mp);
+  if (resto >= Currency::FromDouble(0.05)) v.Movimientos.push_back({RedondearCentavos(resto), "EFECTIVO"});
   v.Cobro.CobroTarjeta = credito;
   v.Cobro.CobroMercadoPago = mp;
-  v.Cobro.CobroEfectivo = RedondearCentavos(total - (credito + mp));
+  v.Cobro.CobroEfectivo = RedondearCentavos(resto);
+}
+
+TCobrarVenta::TColumnasDadas ColumnasDeFila(const TFilaPedido& f, const std::vector<std::string>& fuera) {
+  TCobrarVenta::TColumnasDadas r;
+  for (const auto& c : f.Estructura().Columnas) {
+    if (f.EsNulo(c.Nombre)) continue;
+    bool excluida = false;
+    for (const std::string& n : fuera) excluida = excluida || IgualesSinMayusculas(n, c.Nombre);
+    if (!excluida) r.emplace_back(c.Nombre, f.Valor(c.Nombre));
+  }
+  return r;
 }

@@ -4,16 +4,16 @@
 // that store such a sale ("impresionventas", the cash or paid-card hand-over
 // of "cobrar-mesa", "crear-venta").
 //
-// What stays the client's: the sale id, the voucher type, the stock sign
-// ("iaplicstock"), the sale and payment conditions, the header's amounts,
-// the credit note's reference ("idnctipodoc", "idncpv", "idncnumdoc"), each
-// item's id, amounts and comment, and the option stock rows. Everything else
-// follows the counter's rules: the customer's document, the seller's code of
-// the request's seller, the table and its diners, the loyalty points, the
-// stock of the products sold, of their recipes and of the options, and the
-// cash rows.
+// The writer builds the rows by the counter's rules and then writes the
+// columns the route gives the client over them (ColumnasVenta, and the
+// columns of each line and option row in Lineas): those values are the
+// client's. The cash rows are the route's own (Movimientos). What the writer
+// adds: the stock of the products sold, of their recipes and of the options,
+// moved by the sale's stock sign, and the loyalty points of a loyalty
+// customer unless the client gives them; all in one transaction.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "checkout/uCobrarVenta.h"
 #include "orders/uFilasPedido.h"
@@ -24,6 +24,9 @@
 struct TVentaDelCliente {
   TkbmMemTable Clientes, Vendedores, Renglones;
   std::map<int32_t, TCobrarVenta::TLineaDada> Lineas;
+  std::vector<int32_t> LineaDeItem;  // the line number of each item, in order
+  TCobrarVenta::TColumnasDadas ColumnasVenta;
+  std::vector<TCobrarVenta::TMovimientoDado> Movimientos;  // none until given
   TListaTarjetas Pagos;
   TCobrarVenta Cobro;
 };
@@ -39,8 +42,11 @@ void PrepararVentaDelCliente(TVentaDelCliente& v, const ordered_json& venta, con
                              const TFilaPedido* cliente, const std::string& idVendedor, const std::string& tipo,
                              int mesa, int comensales);
 
-// The payments of a cash sale of `total`: the card amount `credito` under
-// `condicionTarjeta` (the sCondPago's description), Mercado Pago `mp`, and
-// the cash remainder, each in cents.
-void PagosDeLaVenta(TVentaDelCliente& v, Currency total, Currency credito, Currency mp,
-                    const std::string& condicionTarjeta);
+// The cash rows of a cash sale of `total`, each in cents: the card amount
+// `credito` under `condicionTarjeta` (the sCondPago's description), Mercado
+// Pago `mp`, and the remainder in cash when it is 0.05 or more.
+void MovimientosDeLaVenta(TVentaDelCliente& v, Currency total, Currency credito, Currency mp,
+                          const std::string& condicionTarjeta);
+
+// The columns of `f` that hold a value, but those named in `fuera`.
+TCobrarVenta::TColumnasDadas ColumnasDeFila(const TFilaPedido& f, const std::vector<std::string>& fuera);

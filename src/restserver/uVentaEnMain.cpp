@@ -136,38 +136,59 @@ void VerificarAplicStock(const ordered_json& venta) {
 
 // The client's items and option rows read as the row tables read them: a
 // member that names no column, or a number that does not read, is refused
-// before anything is written.
-void VerificarItems(const TVentaSolicitada& s) {
+// before anything is written. Each item's columns, and those of its option
+// rows, in order, are what the writer stores as the client's.
+struct TColumnasItem {
+  TCobrarVenta::TColumnasDadas Item;
+  std::vector<TCobrarVenta::TColumnasDadas> Opciones;
+};
+std::vector<TColumnasItem> VerificarItems(const TVentaSolicitada& s) {
+  std::vector<TColumnasItem> r;
   for (const auto& e : *s.Items) {
     if (!e.is_object()) throw Exception("No se puede actualizar el registro local con el item. no es un objeto");
     TFilaPedido it = FilaNuevaPedido("VentasItems");
     CopiarMiembrosAFila(e, it, ReglasExactas({"opcionales", "insertedon", "updatedon", "deletedon"}));
+    // An item belongs to the sale it is sent with, numbered with it.
+    TColumnasItem& c = r.emplace_back();
+    c.Item = ColumnasDeFila(it, {"idVenta", "idPV", "idNumDoc"});
     if (!e.contains("opcionales") || !e["opcionales"].is_array()) continue;
     for (const auto& o : e["opcionales"]) {
       TFilaPedido st = FilaNuevaPedido("VentasStock");
-      TReglasCopia r = ReglasExactas({"insertedon", "updatedon", "deletedon"});
-      r.NumeroInvalidoEsError = false;
-      CopiarMiembrosAFila(o, st, r);
+      TReglasCopia reglas = ReglasExactas({"insertedon", "updatedon", "deletedon"});
+      reglas.NumeroInvalidoEsError = false;
+      CopiarMiembrosAFila(o, st, reglas);
+      if (o.is_object()) c.Opciones.push_back(ColumnasDeFila(st, {"idVenta"}));
     }
   }
+  return r;
 }
 
-// Sale, items, stock, loyalty and, for a cash sale, the cash rows, written
-// by the checkout's one writer into the cash box `caja` (the open one when
-// empty), the caller's own statements `antes` first and `despues` last, one
-// transaction.
+// Sale, items, stock, loyalty and, for a cash sale, the route's cash rows
+// (card, Mercado Pago, the cash remainder), written by the checkout's one
+// writer into the cash box `caja` (the open one when empty), the caller's
+// own statements `antes` first and `despues` last, one transaction. Every
+// column the client sent for the sale, its items and option rows is stored
+// as sent.
 void EscribirVentaSolicitada(const TFilaPedido& v, const TVentaSolicitada& s, const TFilaPedido& cliente,
                              const std::string& caja, const TCobrarVenta::TSentenciasPropias& antes = {},
                              const TCobrarVenta::TSentenciasPropias& despues = {}) {
-  VerificarItems(s);
+  const std::vector<TColumnasItem> columnas = VerificarItems(s);
   TVentaDelCliente venta;
   PrepararVentaDelCliente(venta, *s.Venta, *s.Items, &cliente, s.IdVendedor, v.Texto("idTipoDoc"), s.Mesa,
                           s.Comensales);
+  // The station numbers the sale and gives its branch and warehouse.
+  venta.ColumnasVenta = ColumnasDeFila(v, {"idNumDoc", "idPV", "idDeposito", "idSucursal"});
+  for (size_t i = 0; i < columnas.size() && i < venta.LineaDeItem.size(); ++i) {
+    TCobrarVenta::TLineaDada& l = venta.Lineas[venta.LineaDeItem[i]];
+    l.Columnas = columnas[i].Item;
+    for (size_t k = 0; k < l.Opciones.size() && k < columnas[i].Opciones.size(); ++k)
+      l.Opciones[k].Columnas = columnas[i].Opciones[k];
+  }
   const std::string tarjeta =
       s.Credito > Currency() ? ObtenerValorTabla("sDescripcion", "TiposCondPago", "sCondPago = ?",
                                                  {TParametroSQL(1, TValor::Texto(v.Texto("sCondPago")))})
                              : std::string();
-  PagosDeLaVenta(venta, s.Total, s.Credito, s.MercadoPago, tarjeta);
+  MovimientosDeLaVenta(venta, s.Total, s.Credito, s.MercadoPago, tarjeta);
   venta.Cobro.IdCaja = caja;
   venta.Cobro.EscribirVenta(true, true, antes, despues);
   LogTiempo("Venta guardada OK con tipo: " + v.Texto("idTipoDoc") + ", items: " + std::to_string(s.Items->size()));

@@ -91,15 +91,20 @@ class MismaVenta : public CobroServidorPrueba {
   // header's payment summary code, which each front decides from what it
   // was told (the collection screen's selected card; the API's payment
   // kinds).
-  TFilasVenta Venta() {
+  // `ademas`: more columns left out, per table.
+  TFilasVenta Venta(const std::map<std::string, std::set<std::string>>& ademas = {}) {
     const std::set<std::string> claves = {"id", "idventa", "idmovimiento", "fdocumento", "fcarga",
                                           "fcreacion", "fmovimiento", "insertedon"};
+    const auto sin = [&](const std::string& tabla, std::set<std::string> omitir) {
+      if (const auto a = ademas.find(tabla); a != ademas.end()) omitir.insert(a->second.begin(), a->second.end());
+      return omitir;
+    };
     std::set<std::string> cabecera = claves;
     cabecera.insert("scondpago");
     TFilasVenta v;
-    v["Ventas"] = FilasSin("SELECT * FROM Ventas", cabecera);
+    v["Ventas"] = FilasSin("SELECT * FROM Ventas", sin("Ventas", cabecera));
     for (const char* t : {"VentasItems", "Ventasstock", "MovCaja", "Movpuntos"})
-      v[t] = FilasSin(std::string("SELECT * FROM ") + t, claves);
+      v[t] = FilasSin(std::string("SELECT * FROM ") + t, sin(t, claves));
     v["Productos"] = FilasSin("SELECT id, rStock FROM Productos", {});
     return v;
   }
@@ -198,9 +203,11 @@ class MismaVenta : public CobroServidorPrueba {
   // The order's sale as a client composes it for the routes that take a
   // whole sale: the header ("venta", of voucher type `tipo`) and the lines
   // ("ventaitems", with the client's own item ids), from the same order lines
-  // the counter charges; with `conSalsa` the milanesas' item carries its
-  // sauces as an option stock row for the whole line.
-  void VentaDelCliente(ordered_json& j, const std::string& tipo, bool conSalsa) {
+  // the counter charges, its amounts in the counter's four decimals; with
+  // `conSalsa` the milanesas' item carries its sauces as an option stock row
+  // for the whole line. `cabecera`: more members of "venta" (the header
+  // values the client gives, as the counter stored them).
+  void VentaDelCliente(ordered_json& j, const std::string& tipo, bool conSalsa, const ordered_json& cabecera) {
     ordered_json items = ordered_json::array(), detalle = ordered_json::array();
     Currency neto, impuestos;
     for (const std::string& f : Filas("SELECT idNumLinea, idProducto, rCantidad, rPrecioU, rNeto, rImpuestos, "
@@ -209,15 +216,16 @@ class MismaVenta : public CobroServidorPrueba {
       size_t desde = 0;
       for (size_t p; (p = f.find('|', desde)) != std::string::npos; desde = p + 1) c.push_back(f.substr(desde, p - desde));
       c.push_back(f.substr(desde));
-      ordered_json it = {{"id", "item-" + c[0]}, {"idproducto", c[1]}};
+      ordered_json it = {{"id", "item-" + c[0]}, {"idproducto", c[1]}, {"idempresa", "E1"}};
       const char* const kImportes[] = {"rcantidad", "rpreciou", "rneto", "rimpuestos", "rdescuentos", "rporciva",
                                        "rtotal"};
-      for (int i = 0; i < 7; ++i) it[kImportes[i]] = std::stod(c[2 + i]);
+      for (int i = 0; i < 7; ++i) it[kImportes[i]] = Currency::FromDouble(std::stod(c[2 + i])).ToDouble();
       for (const char* n : {"rpromociones", "rvalorimpinterno", "rporcdgr"}) it[n] = 0;
       neto += Currency::FromDouble(std::stod(c[4]));
       impuestos += Currency::FromDouble(std::stod(c[5]));
       if (conSalsa && c[1] == "mila")
-        it["opcionales"] = ordered_json::array({{{"id", "op-1"}, {"idproducto", "salsa"}, {"rcantidad", 2}}});
+        it["opcionales"] = ordered_json::array(
+            {{{"id", "op-1"}, {"idproducto", "salsa"}, {"rcantidad", 2}, {"idempresa", "E1"}}});
       items.push_back(std::move(it));
       detalle.push_back({{"snombre", c[1]}, {"sleyendaticket", c[1]}, {"bpromocionconimpuestos", "F"}});
     }
@@ -226,6 +234,7 @@ class MismaVenta : public CobroServidorPrueba {
                   {"iaplicstock", -1},         {"rtotbruto", 100},           {"rtotneto", neto.ToDouble()},
                   {"rtotimpuestos", impuestos.ToDouble()}, {"fdocumento", LocalDesdeAhora(std::chrono::seconds(0))},
                   {"fcarga", LocalDesdeAhora(std::chrono::seconds(0))}};
+    j["venta"].update(cabecera);
     j["ventaitems"] = std::move(items);
     j["detalle"] = std::move(detalle);
   }
@@ -237,8 +246,9 @@ class MismaVenta : public CobroServidorPrueba {
 TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
   // A sale of 100: 40 with VISA and 60 in cash, or all in cash where the
   // route takes no payments.
-  const auto entregaOImpresion = [this](ordered_json& j, const std::string& tipo, bool conSalsa) {
-    VentaDelCliente(j, tipo, conSalsa);
+  const auto entregaOImpresion = [this](ordered_json& j, const std::string& tipo, bool conSalsa,
+                                        const ordered_json& cabecera) {
+    VentaDelCliente(j, tipo, conSalsa, cabecera);
     j["bgrabarventa"] = true;
     j["bimprimir"] = true;
     j["bnotadecredito"] = false;
@@ -251,48 +261,68 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
     j["rtotal"] = 100;
     j = Pareja(j);
   };
+  // The route's cash rows are the amount and condition of each payment
+  // kind only: the card's details (terminal data, instalments, reference)
+  // are the counter's, which has them from its collection screen.
+  const std::set<std::string> detallesDeTarjeta = {
+      "icuotas",  "starjeta",     "sestado", "facreditacion", "rmontoacreditado", "rcomision",
+      "rimpuestos", "slast4digits", "slote",   "scupon",        "sterminal",        "srefpago", "idcuotasxcondpago"};
   struct Caso {
     std::string nombre, ruta;
     int tarjetaVisa;
     // The milanesas carry a sauce (the table checkout with payments takes
     // the order's lines, whose options it does not carry).
     bool conSalsa;
-    std::function<void(ordered_json&, const std::string& tipo, bool conSalsa)> cuerpo;
+    std::function<void(ordered_json&, const std::string& tipo, bool conSalsa, const ordered_json& cabecera)> cuerpo;
     std::function<bool(const ordered_json&)> aceptada;
+    // Columns that are the client's by design and differ from the counter's
+    // however the client composes them, per table.
+    std::map<std::string, std::set<std::string>> delCliente;
+    // The route writes no cash movement.
+    bool sinCaja = false;
   };
   const Caso casos[] = {
       {"cobro de la mesa con pagos", "cobrar-mesa", 40, false,
-       [](ordered_json& j, const std::string&, bool) {
+       [](ordered_json& j, const std::string&, bool, const ordered_json&) {
          j["mesa"] = 5;
          j["total"] = 100;
          j["pagos_detalle"] = ordered_json::array(
              {{{"metodo", "efectivo"}, {"monto", 60}}, {{"metodo", "tarjeta"}, {"monto", 40}, {"tarjeta_nombre", "VISA"}}});
          j = Pareja(j);
        },
-       [](const ordered_json& r) { return r.value("ok", false); }},
+       [](const ordered_json& r) { return r.value("ok", false); },
+       {}},
       {"entrega de la mesa", "cobrar-mesa", 40, true,
-       [&](ordered_json& j, const std::string& tipo, bool conSalsa) {
-         entregaOImpresion(j, tipo, conSalsa);
+       [&](ordered_json& j, const std::string& tipo, bool conSalsa, const ordered_json& cabecera) {
+         entregaOImpresion(j, tipo, conSalsa, cabecera);
          j["mesa"] = 5;
          j["total"] = 100;
          j["metodo_pago"] = "efectivo";
        },
-       [](const ordered_json& r) { return r.contains("venta"); }},
+       [](const ordered_json& r) { return r.contains("venta"); },
+       {{"MovCaja", detallesDeTarjeta}}},
       {"venta impresa por el principal", "impresionventas", 40, true, entregaOImpresion,
-       [](const ordered_json& r) { return !r.contains("error"); }},
+       [](const ordered_json& r) { return !r.contains("error"); },
+       {{"MovCaja", detallesDeTarjeta}}},
+      // The route stores the client's texts, "" where it sends none, and
+      // its balance, 0 where it sends none: the counter leaves a cash
+      // sale's CAE and balance NULL, which a client cannot send.
       {"venta creada", "crear-venta", 0, true,
-       [this](ordered_json& j, const std::string& tipo, bool conSalsa) {
-         VentaDelCliente(j, tipo, conSalsa);
+       [this](ordered_json& j, const std::string& tipo, bool conSalsa, const ordered_json& cabecera) {
+         VentaDelCliente(j, tipo, conSalsa, cabecera);
+         for (auto& it : j["ventaitems"]) it["sidtipodoc"] = tipo;
          j["idvendedor"] = "V1";
          j["imesa"] = 5;
        },
-       [](const ordered_json& r) { return r.value("error", true) == false; }},
+       [](const ordered_json& r) { return r.value("error", true) == false; },
+       {{"Ventas", {"cae", "caefchvto", "rtotsaldo"}}},
+       true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     Deshacer();
     CobrarEnElMostrador(c.tarjetaVisa, c.conSalsa);
-    const TFilasVenta mostrador = Venta();
+    const TFilasVenta mostrador = Venta(c.delCliente);
     const std::string tipo = Valor("SELECT idTipoDoc FROM Ventas");
     // Neither side is empty: the sale wrote a row of every kind.
     for (const char* t : {"Ventas", "VentasItems", "Ventasstock", "MovCaja", "Movpuntos"}) {
@@ -305,19 +335,34 @@ TEST_F(MismaVenta, CadaRutaQueCreaUnaVentaGuardaLasMismasFilasQueElMostrador) {
     EXPECT_EQ(mostrador.at("Productos"),
               (std::vector<std::string>{"id=combo rstock=-1.0 ", "id=mila rstock=8.0 ", "id=papa rstock=19.5 ",
                                         c.conSalsa ? "id=salsa rstock=-2.0 " : "id=salsa rstock=0.0 "}));
+    // The header values a client gives, as the counter stored them.
+    const ordered_json cabecera = {
+        {"doctipo", std::stoll(Valor("SELECT CAST(DocTipo AS INTEGER) FROM Ventas"))},
+        {"docnro", std::stoll(Valor("SELECT CAST(DocNro AS INTEGER) FROM Ventas"))},
+        {"scodvendedor", Valor("SELECT sCodVendedor FROM Ventas")},
+        {"sconcepto", Valor("SELECT sConcepto FROM Ventas")},
+        {"icomensales", std::stoll(Valor("SELECT CAST(iComensales AS INTEGER) FROM Ventas"))},
+        {"banulado", Valor("SELECT bAnulado FROM Ventas")},
+        {"idpvcaea", std::stoll(Valor("SELECT CAST(idPVCAEA AS INTEGER) FROM Ventas"))},
+        {"rintereses", std::stod(Valor("SELECT rIntereses FROM Ventas"))},
+        {"rtotdescuento", std::stod(Valor("SELECT rTotDescuento FROM Ventas"))},
+        {"rtotpromociones", std::stod(Valor("SELECT rTotPromociones FROM Ventas"))}};
 
     Deshacer();
     ordered_json j;
-    c.cuerpo(j, tipo, c.conSalsa);
+    c.cuerpo(j, tipo, c.conSalsa, cabecera);
     const auto r = Post(c.ruta, j);
     if (!c.aceptada(r.Json())) {
       ADD_FAILURE() << r.Cuerpo;
       continue;
     }
-    const TFilasVenta servidor = Venta();
+    const TFilasVenta servidor = Venta(c.delCliente);
     for (const auto& [tabla, filas] : mostrador) {
       SCOPED_TRACE(tabla);
-      EXPECT_EQ(servidor.at(tabla), filas);
+      if (c.sinCaja && tabla == "MovCaja")
+        EXPECT_TRUE(servidor.at(tabla).empty());
+      else
+        EXPECT_EQ(servidor.at(tabla), filas);
     }
   }
 }

@@ -94,6 +94,29 @@ TEST_F(VentaServidor, LosMovimientosDeUnaVentaContadoSonTarjetaMercadoPagoYElRes
   EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"), (std::vector<std::string>{"mila|9.0", "papa|19.0"}));
 }
 
+// Every member the client sends for the sale and its items is stored as
+// sent: its document, seller, CAE, concept, points, a delivery of its own,
+// an item's unrounded amount; the stock and the station's numbering are the
+// writer's.
+TEST_F(VentaServidor, LosMiembrosDeLaVentaSeGuardanComoLlegan) {
+  ordered_json j = Venta("v1", 100, 0, 0);
+  j["venta"].update({{"doctipo", 99},
+                     {"docnro", 0},
+                     {"scodvendedor", "Mozo9"},
+                     {"cae", "71234567890123"},
+                     {"sconcepto", "Barra"},
+                     {"iddelivery", "D1"},
+                     {"ipuntosfidelizacion", 7},
+                     {"idnumdoc", 500}});
+  ASSERT_FALSE(Post("impresionventas", j).Json().contains("error"));
+  EXPECT_EQ(Valor("SELECT CAST(DocTipo AS INTEGER) || '|' || CAST(DocNro AS INTEGER) || '|' || sCodVendedor || '|' "
+                  "|| cae || '|' || sConcepto || '|' || idDelivery || '|' || CAST(iPuntosFidelizacion AS INTEGER) || "
+                  "'|' || fDocumento || '|' || CAST(idNumDoc AS INTEGER) FROM Ventas"),
+            "99|0|Mozo9|71234567890123|Barra|D1|7|2026-01-01T12:00:00|1");
+  EXPECT_EQ(Valor("SELECT rNeto FROM VentasItems"), Valor("SELECT 100 / 1.21"));
+  EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"), (std::vector<std::string>{"mila|9.0", "papa|19.0"}));
+}
+
 TEST_F(VentaServidor, UnaVentaGuardadaNoSeSobrescribeNiSeRenumera) {
   ASSERT_EQ(Post("impresionventas", Venta("v1", 100, 0, 0)).Estado, 200);
   const auto r = Post("impresionventas", Venta("v1", 50, 0, 0));
@@ -354,11 +377,8 @@ TEST_F(VentaServidor, ImprimirNoQuitaLaMarcaDeOtroTrabajoYPasaElChequeAlCobro) {
 
 class CrearVenta : public CobroServidorPrueba {
  protected:
-  std::vector<std::string> Movimientos() {
-    return Filas("SELECT rImporte, sCondPago FROM MovCaja ORDER BY rowid");
-  }
   static ordered_json Cuerpo(const std::string& id, bool conTipo = true) {
-    ordered_json venta = {{"id", id}, {"idempresa", "E1"}, {"idcliente", "K1"}, {"rtotbruto", 50}};
+    ordered_json venta = {{"id", id}, {"idempresa", "E1"}, {"idcliente", "K1"}, {"rtotbruto", 50}, {"iaplicstock", -1}};
     if (conTipo) venta["idtipodoc"] = "FCB";
     return {{"idvendedor", "V1"},
             {"venta", venta},
@@ -387,12 +407,53 @@ TEST_F(CrearVenta, SinTipoSeNumeraEnLaSecuenciaTKTYUnIdGuardadoSeRechaza) {
   EXPECT_EQ(Filas("SELECT id, idTipoDoc, CAST(idNumDoc AS INTEGER) FROM Ventas WHERE id <> 't' ORDER BY id"),
             (std::vector<std::string>{"v1|TKT|10", "v2|TKT|11"}));
   EXPECT_EQ(Contar("VentasItems") + Contar("VentasStock"), 4);
-  // A cash sale: its cash row of the total, its product's stock moved.
-  EXPECT_EQ(Movimientos(), (std::vector<std::string>{"50.0|EFECTIVO", "50.0|EFECTIVO"}));
+  // The route writes no cash movement; each sale moved its product's stock.
+  EXPECT_EQ(Contar("MovCaja"), 0);
   EXPECT_EQ(Valor("SELECT rStock FROM Productos WHERE id = 'mila'"), "8.0");
   EXPECT_EQ(Post("crear-venta", Cuerpo("v1")).Json()["mensaje"], "La venta ya existe.");
   EXPECT_EQ(Contar("Ventas"), 3);
-  EXPECT_EQ(Contar("MovCaja"), 2);
+}
+
+// The sale row's document, seller, CAE, concept and the other values the
+// client gives are stored as sent, or with the route's defaults when it sends
+// none, whatever the customer's own document says.
+TEST_F(CrearVenta, LosValoresDeLaVentaSonLosDelClienteOSusValoresPorDefecto) {
+  const std::string columnas =
+      "SELECT CAST(DocTipo AS INTEGER) || '|' || CAST(DocNro AS INTEGER) || '|' || IFNULL(sCodVendedor, 'NULL') || "
+      "'|' || IFNULL(cae, 'NULL') || '|' || IFNULL(caefchvto, 'NULL') || '|' || IFNULL(sConcepto, 'NULL') || '|' || "
+      "sCondVenta || '|' || bAnulado || '|' || CAST(iAplicStock AS INTEGER) || '|' || CAST(iComensales AS INTEGER) "
+      "|| '|' || fDocumento || '|' || idEmpresa FROM Ventas WHERE id = ";
+  ordered_json dados = Cuerpo("v1");
+  dados["venta"].update({{"doctipo", 96},
+                         {"docnro", 30111222},
+                         {"scodvendedor", "Mozo9"},
+                         {"cae", "71234567890123"},
+                         {"caefchvto", "20270110"},
+                         {"sconcepto", "Mostrador"},
+                         {"scondventa", "CTA"},
+                         {"banulado", "T"},
+                         {"icomensales", 4},
+                         {"fdocumento", "2026-01-02T10:00:00"},
+                         {"idempresa", "E7"}});
+  ordered_json sinDatos = Cuerpo("v2");
+  sinDatos["venta"].erase("iaplicstock");
+  sinDatos["venta"].erase("idempresa");
+  struct Caso {
+    const char* nombre;
+    ordered_json cuerpo;
+    std::string fila;
+  } casos[] = {
+      {"dados", dados, "96|30111222|Mozo9|71234567890123|20270110|Mostrador|CTA|T|-1|4|2026-01-02T10:00:00|E7"},
+      {"por defecto", sinDatos, "80|0|||||CDO|F|0|0||"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const std::string id = c.cuerpo["venta"]["id"];
+    ASSERT_FALSE(Post("crear-venta", c.cuerpo).Json()["error"].get<bool>());
+    EXPECT_EQ(Valor(columnas + "'" + id + "'"), c.fila);
+  }
+  // Neither wrote a cash movement.
+  EXPECT_EQ(Contar("MovCaja"), 0);
 }
 
 TEST_F(CrearVenta, ConImprimirYMesaElPedidoSeCierraYLoBorraElPrincipal) {
