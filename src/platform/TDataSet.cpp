@@ -135,50 +135,12 @@ TValor TValor::Texto(std::string_view v) {
   return r;
 }
 
-void TValor::Liberar() {
-  if (EnHeap()) delete[] p_;
-  tipo_ = Tipo::Nulo;
-  len_ = 0;
-  i_ = 0;
+void TValor::CopiarTexto(const TValor& o) {
+  p_ = new char[o.len_];
+  std::memcpy(p_, o.p_, o.len_);
 }
 
-void TValor::CopiarDe(const TValor& o) {
-  if (o.EnHeap()) {
-    p_ = new char[o.len_];
-    std::memcpy(p_, o.p_, o.len_);
-  } else {
-    i_ = o.i_;  // copies the double's bits and an inline text as well
-  }
-  tipo_ = o.tipo_;
-  len_ = o.len_;
-}
-
-TValor::TValor(const TValor& o) { CopiarDe(o); }
-TValor::TValor(TValor&& o) noexcept : tipo_(o.tipo_), len_(o.len_), i_(o.i_) {
-  o.tipo_ = Tipo::Nulo;
-  o.len_ = 0;
-  o.i_ = 0;
-}
-TValor& TValor::operator=(const TValor& o) {
-  if (this != &o) {
-    TValor copia(o);
-    *this = std::move(copia);
-  }
-  return *this;
-}
-TValor& TValor::operator=(TValor&& o) noexcept {
-  if (this != &o) {
-    Liberar();
-    tipo_ = o.tipo_;
-    len_ = o.len_;
-    i_ = o.i_;
-    o.tipo_ = Tipo::Nulo;
-    o.len_ = 0;
-    o.i_ = 0;
-  }
-  return *this;
-}
-TValor::~TValor() { Liberar(); }
+void TValor::LiberarTexto() noexcept { delete[] p_; }
 
 bool operator==(const TValor& a, const TValor& b) {
   if (a.tipo_ != b.tipo_) return false;

@@ -58,11 +58,32 @@ class TValor {
   static TValor Texto(std::string_view v);
   static TValor Logico(bool v);
 
-  TValor(const TValor& o);
-  TValor(TValor&& o) noexcept;
-  TValor& operator=(const TValor& o);
-  TValor& operator=(TValor&& o) noexcept;
-  ~TValor();
+  // Inline, as tables hold millions of values: only a text in its own heap
+  // block takes the out-of-line path (its copy, its release).
+  TValor(const TValor& o) : tipo_(o.tipo_), len_(o.len_), i_(o.i_) {
+    if (o.EnHeap()) CopiarTexto(o);  // i_ copied the double's bits or an inline text
+  }
+  TValor(TValor&& o) noexcept : tipo_(o.tipo_), len_(o.len_), i_(o.i_) { o.Vaciar(); }
+  TValor& operator=(const TValor& o) {
+    if (this != &o) {
+      TValor copia(o);
+      *this = std::move(copia);
+    }
+    return *this;
+  }
+  TValor& operator=(TValor&& o) noexcept {
+    if (this != &o) {
+      if (EnHeap()) LiberarTexto();
+      tipo_ = o.tipo_;
+      len_ = o.len_;
+      i_ = o.i_;
+      o.Vaciar();
+    }
+    return *this;
+  }
+  ~TValor() {
+    if (EnHeap()) LiberarTexto();
+  }
 
   Tipo tipo() const { return tipo_; }
   bool EsNulo() const { return tipo_ == Tipo::Nulo; }
@@ -79,8 +100,15 @@ class TValor {
  private:
   static constexpr uint32_t kTextoEnLinea = 8;
   bool EnHeap() const { return tipo_ == Tipo::Texto && len_ > kTextoEnLinea; }
-  void Liberar();
-  void CopiarDe(const TValor& o);
+  void Vaciar() {
+    tipo_ = Tipo::Nulo;
+    len_ = 0;
+    i_ = 0;
+  }
+  // The heap block of a long text: its own copy of o's text (p_ here still
+  // points at o's block), its release.
+  void CopiarTexto(const TValor& o);
+  void LiberarTexto() noexcept;
 
   Tipo tipo_ = Tipo::Nulo;
   uint32_t len_ = 0;

@@ -809,10 +809,13 @@ class TkbmMemTable::CargaDeValores {
   CargaDeValores(const CargaDeValores&) = delete;
   CargaDeValores& operator=(const CargaDeValores&) = delete;
 
+  // Whether `v` loads into field j as it is.
+  bool Queda(int j, const TValor& v) const { return comoViene_ || QuedaIgual(v, tipos_[static_cast<size_t>(j)]); }
+
   // The value `v` of field j as loaded.
   TValor Valor(int j, TValor v) {
     const auto k = static_cast<size_t>(j);
-    if (comoViene_ || QuedaIgual(v, tipos_[k])) return v;
+    if (Queda(j, v)) return v;
     TField& f = conversor_.Fields(j);
     try {
       f.SetValue(v);
@@ -882,7 +885,7 @@ void TkbmMemTable::TomarFilasDe(TDataSet& origen) {
     for (std::vector<TValor>& valores : origen.SoltarFilas()) {
       for (int j = 0; j < FieldCount(); ++j) {
         TValor& v = valores[static_cast<size_t>(j)];
-        v = carga.Valor(j, std::move(v));
+        if (!carga.Queda(j, v)) v = carga.Valor(j, std::move(v));
       }
       AgregarFilaCargada(std::move(valores));
     }

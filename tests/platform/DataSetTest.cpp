@@ -176,7 +176,8 @@ TEST(DataSet, ObservadoresRetenidosMientrasLosControlesEstanDeshabilitados) {
 }
 
 // Texts of every length around the inline limit keep their bytes through
-// copies, moves, assignments over values of other kinds and comparisons.
+// copies, moves, assignments over values of other kinds or over themselves,
+// and comparisons.
 TEST(DataSet, ValoresDeTextoCortosYLargos) {
   const std::string textos[] = {
       "", "T", "1234567", "12345678", "123456789", std::string("a\0b", 3), "Producto de prueba con un nombre largo"};
@@ -196,6 +197,10 @@ TEST(DataSet, ValoresDeTextoCortosYLargos) {
     otro = TValor::Texto("x");
     EXPECT_EQ(otro.texto(), "x");
     otro = std::move(movido);
+    EXPECT_EQ(otro.texto(), t);
+    TValor& mismo = otro;  // assigned to itself, it keeps its text
+    otro = mismo;
+    otro = std::move(mismo);
     EXPECT_EQ(otro.texto(), t);
     EXPECT_FALSE(otro == TValor::Texto(t + "!"));
     std::vector<TValor> fila(3, v);  // copies, then moves while growing
