@@ -32,7 +32,7 @@
 #include "platform/TkbmMemTable.h"
 #include "shell/uArranque.h"
 #include "shell/uLogin.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "sync/uPrimerInicio.h"
 
 namespace {

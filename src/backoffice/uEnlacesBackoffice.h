@@ -2,7 +2,7 @@
 // What the cash closing needs from subsystems built later: the fiscal daily
 // closing (Z) and the non-fiscal document of the second-generation fiscal
 // printer, the cash machine's level reading and the step-by-step guide. One struct, one global
-// instance, installed by the composition root (shell/uEnlacesArranque.h).
+// instance, installed by the composition root (shell/enlaces/uEnlacesArranque.h).
 // An empty member is the headless default described beside it.
 #include <cstdint>
 #include <functional>

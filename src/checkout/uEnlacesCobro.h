@@ -5,7 +5,7 @@
 // the fiscal-printer, print and e-invoice steps around the saving of a
 // voucher, the kitchen order and the CliSiTef sale report. One struct, one
 // global instance, installed by the shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it: a voucher
 // of a point of sale with plain tickets (invoicing kind 1) and nothing to

@@ -2,7 +2,7 @@
 // What the core library needs from higher layers: the data layer's cipher
 // and telemetry table, the screens' question and main window. One struct,
 // one global instance, installed by the shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread before any thread runs.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it, so the
 // library runs in tests and tools with no screen and no database. Tests set

@@ -2,7 +2,7 @@
 // What the data layer needs from outside its lower units: the cloud client
 // (data/api, which sits above the units that call it), the purge, the
 // screens' message box and the main window's tables. One struct, one global
-// instance, installed by the shell at start-up (shell/uEnlacesArranque.h) on
+// instance, installed by the shell at start-up (shell/enlaces/uEnlacesArranque.h) on
 // the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it, so the

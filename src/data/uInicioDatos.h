@@ -1,6 +1,6 @@
 #pragma once
 // Start-up of the data layer, and the routines of it that lower layers reach
-// through their hooks (installed by the shell, shell/uEnlacesArranque.h).
+// through their hooks (installed by the shell, shell/enlaces/uEnlacesArranque.h).
 #include <string>
 
 #include "core/uTelemetria.h"

@@ -4,7 +4,7 @@
 // public address of the time check, the test sale of the diagnostics and
 // the interface refresh after the company data changed. One struct, one
 // global instance, installed by the composition root
-// (shell/uEnlacesArranque.h). An empty member is the headless default
+// (shell/enlaces/uEnlacesArranque.h). An empty member is the headless default
 // described beside it.
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // What the e-invoice library needs of the screens, installed at start-up by
-// the shell (shell/uEnlacesArranque.h). Empty members are the headless
+// the shell (shell/enlaces/uEnlacesArranque.h). Empty members are the headless
 // defaults.
 #include <functional>
 #include <string>

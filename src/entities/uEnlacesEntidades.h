@@ -1,7 +1,7 @@
 #pragma once
 // What the entity records need from the screens: the main window's company
 // logo. One struct, one global instance, installed by the shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread before any thread runs.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it. Tests set the
 // members they need and put `EnlacesEntidades = {}` back when they end.

@@ -5,7 +5,7 @@
 // (the platform's order number in decimal digits). Each answers true only
 // when the platform took the state change; an empty member answers false.
 // One struct, one global instance, installed by the composition root
-// (shell/uEnlacesArranque.h).
+// (shell/enlaces/uEnlacesArranque.h).
 #include <functional>
 #include <string>
 

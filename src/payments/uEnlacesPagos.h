@@ -2,7 +2,7 @@
 // What the payment dialogs need from the shell: the main window's customer
 // display (its payment state and a refresh), the maker's web page and the
 // supervisor-code prompt. One struct, one global instance, installed by the
-// shell at start-up (shell/uEnlacesArranque.h) on the main thread.
+// shell at start-up (shell/enlaces/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it. Tests set
 // the members they need and put `EnlacesPagos = {}` back.

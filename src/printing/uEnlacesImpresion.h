@@ -4,7 +4,7 @@
 // printers, the payments subsystem's Mercado Pago voucher text and the
 // numeric prompt of ui. One struct, one global instance, installed by the
 // shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread before any thread runs.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it. Tests set the
 // members they need and put `EnlacesImpresion = {}` back when they end.

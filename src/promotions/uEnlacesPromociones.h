@@ -2,7 +2,7 @@
 // What the promotions engine needs from the sale screen and the main window:
 // the sale summary refresh, the customer display and the promotions panel.
 // One struct, one global instance, installed by the shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it, so a pass
 // runs in tests and benchmarks with no screen. Tests set the members they

@@ -5,7 +5,7 @@
 // sTextoIntercambio) and run one of the TTCPHttpThrd "...EnMain" methods
 // (uLlamadasPrincipal.cpp) as a synchronised call; each method forwards to
 // one entry point below. One struct, one global instance, installed by the
-// composition root (shell/uEnlacesArranque.h). An empty member is the
+// composition root (shell/enlaces/uEnlacesArranque.h). An empty member is the
 // headless default described beside it (nothing happens).
 //
 // The orders lock (BloqueoPedidos) is never held while one of these runs, so

@@ -53,7 +53,7 @@ struct TDatosCustomerDisplay {
 // process-wide and zero at start; every document carries them as ISO
 // text ("ultimocambio..."), so a display knows when to read its catalogue
 // again. Main thread only. The shell advances UltimoCambioProductos when
-// the products change (shell/uEnlacesEditor.h).
+// the products change (shell/enlaces/uEnlacesEditor.h).
 extern TDateTime UltimoCambioProductos;
 extern TDateTime UltimoCambioClientes;
 extern TDateTime UltimoCambioPromociones;

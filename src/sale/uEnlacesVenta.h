@@ -4,7 +4,7 @@
 // of the sale, the operator's permissions, the mirror of a line into an
 // open table or delivery order, the customer editor, the affiliate
 // dialog and the tables screen. One struct, one global instance, installed
-// by the shell at start-up (shell/uEnlacesArranque.h) on the main thread.
+// by the shell at start-up (shell/enlaces/uEnlacesArranque.h) on the main thread.
 //
 // An empty member is the headless default described beside it, so a sale
 // is computed in tests, benchmarks and the local REST server with no screen.

@@ -2,7 +2,7 @@
 // What the background services need from higher layers: the payment and
 // e-invoice clients (later subsystems), the platform's printing service and
 // the main window's status icons. One struct, one global instance, installed
-// by the shell at start-up (shell/uEnlacesArranque.h) on the main thread
+// by the shell at start-up (shell/enlaces/uEnlacesArranque.h) on the main thread
 // before any thread runs.
 //
 // An empty member is the headless default described beside it, so the

@@ -22,9 +22,9 @@
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
 #include "platform/TThread.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 #include "shell/uLogin.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "ui/uEscritorio.h"
 #include "ui/uMessageDlg.h"
 

@@ -9,7 +9,7 @@
 //      a first settings file on a fresh installation (so nobody is asked
 //      about a file that never existed);
 //   4. the login form, modal (uLogin.h);
-//   5. result 1: the main window (shell/uMain.h) is created, initialised and
+//   5. result 1: the main window (shell/ventana/uMain.h) is created, initialised and
 //      shown, and the event loop runs until it closes (its close saves the
 //      settings and stops every thread and server); any other result: no
 //      main window;

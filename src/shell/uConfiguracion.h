@@ -15,7 +15,7 @@
 // The buttons of the pages (tests, device links, deletions, backups) act at
 // once and are not undone by cancelling. What they reach of the main window
 // and of later subsystems goes through EnlacesConfiguracion
-// (shell/uEnlacesConfiguracion.h); messages go through CajasShell
+// (shell/enlaces/uEnlacesConfiguracion.h); messages go through CajasShell
 // (shell/uCajasMensaje.h).
 //
 // Opening from the main window:
@@ -38,7 +38,7 @@
 
 #include "core/uCamposConfiguracion.h"
 #include "dialogs/uBorradoDatos.h"
-#include "shell/uEnlacesConfiguracion.h"
+#include "shell/enlaces/uEnlacesConfiguracion.h"
 #include "ui/uEstiloSVG.h"
 
 class TfrmOnboarding;

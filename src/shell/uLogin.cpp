@@ -33,7 +33,7 @@
 #include "platform/Exception.h"
 #include "platform/TextoAscii.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uEnlacesShell.h"
+#include "shell/enlaces/uEnlacesShell.h"
 #include "shell/uVerificarOperador.h"
 #include "sync/uPrimerInicio.h"
 #include "sync/uSyncThread.h"

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "shell/uEnlacesMenu.h"
+#include "shell/enlaces/uEnlacesMenu.h"
 #include "ui/uOnboarding.h"
 
 class QWidget;

@@ -3,7 +3,7 @@
 // point-of-sale chooser and the set-up notice of the first start, the main
 // window the synchronisation refreshes, and whether the program is closing.
 // One struct, one global instance, installed by the shell at start-up
-// (shell/uEnlacesArranque.h) on the main thread before any thread runs.
+// (shell/enlaces/uEnlacesArranque.h) on the main thread before any thread runs.
 //
 // An empty member is the headless default described beside it, so the
 // library runs in tests and tools with no screen. Tests set the members they

@@ -2,7 +2,7 @@
 // What the screens foundation needs from the rest of the program: the
 // companion browser and its download, starting and ending processes, and the
 // main window's local servers. One struct, one global instance, installed by
-// the shell at start-up (shell/uEnlacesArranque.h). An empty member is the
+// the shell at start-up (shell/enlaces/uEnlacesArranque.h). An empty member is the
 // headless default described beside it; tests set the members they need and
 // put `EnlacesUI = {}` back when they end.
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "platform/ClienteHttp.h"
 #include "platform/Json.h"
 #include "restserver/LecturaAPIPrueba.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 #include "support/NavegadorPrueba.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "data/uInicioDatos.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uArranque.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 #include "support/NubePrueba.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "promotions/screens/uPanelPromociones.h"
-#include "shell/uEnlacesEditor.h"
+#include "shell/enlaces/uEnlacesEditor.h"
 #include "support/AplicacionPrueba.h"
 
 namespace {

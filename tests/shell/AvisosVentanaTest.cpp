@@ -15,8 +15,8 @@
 #include "shell/ServiciosPrueba.h"
 #include "shell/uActualizador.h"
 #include "support/NubePrueba.h"
-#include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uMainAvisos.h"
+#include "shell/enlaces/uEnlacesVentanaPrincipal.h"
+#include "shell/ventana/uMainAvisos.h"
 #include "ui/uKestrovaHeader.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "shell/uArranque.h"
 #include "shell/uCajasMensaje.h"
 #include "shell/uConfiguracion.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "shell/uTerminacion.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uEnlacesUI.h"

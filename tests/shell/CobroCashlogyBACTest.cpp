@@ -24,7 +24,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/CapturadorTCP.h"
 #include "support/CashlogyPrueba.h"
 #include "support/DialogosPrueba.h"

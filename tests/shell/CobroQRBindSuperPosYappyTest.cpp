@@ -29,7 +29,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 #include "support/ProveedorPrueba.h"
 #include "support/TestUtil.h"

@@ -32,12 +32,12 @@
 #include "sale/uTarjetas.h"
 #include "services/uSpooler.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/CapturadorTCP.h"
 #include "platform/ClienteHttp.h"
 #include "platform/Json.h"
 #include "restserver/uhttp.h"
-#include "shell/uMainMesas.h"
+#include "shell/ventana/uMainMesas.h"
 #include "support/TestUtil.h"
 #include <future>
 

@@ -10,7 +10,7 @@
 #include "fiscal/uControladoresFiscales.h"
 #include "fiscal/uTiemposFiscales.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/ControladorFiscalPrueba.h"
 #include "support/TestUtil.h"
 

@@ -23,7 +23,7 @@
 #include "sale/uVentaEnCurso.h"
 #include "services/uSpooler.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/CapturadorTCP.h"
 #include "support/DialogosPrueba.h"
 

@@ -20,7 +20,7 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uKestrovaLiteBarras.h"
 #include "ui/uKestrovaLiteComboBox.h"

@@ -11,7 +11,7 @@
 #include "data/uTablasLocales.h"
 #include "platform/TkbmMemTable.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 
 namespace {
 

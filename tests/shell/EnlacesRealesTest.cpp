@@ -9,7 +9,7 @@
 #include "data/uConexion.h"
 #include "data/uDatosHelpers.h"
 #include "data/uInicioDatos.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 
 namespace {
 

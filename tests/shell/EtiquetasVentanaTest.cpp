@@ -25,7 +25,7 @@
 #include "restserver/uAutenticacionHTTP.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/CupsPrueba.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"

@@ -17,7 +17,7 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "services/uEnlacesServicios.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "restserver/uEnlacesServidor.h"
 #include "shell/ServiciosPrueba.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uEnlacesFeedsPedidos.h"
-#include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uMainTimers.h"
+#include "shell/enlaces/uEnlacesFeedsPedidos.h"
+#include "shell/enlaces/uEnlacesVentanaPrincipal.h"
+#include "shell/ventana/uMainTimers.h"
 #include "support/RegistroPrueba.h"
 #include "support/TiendaNubePrueba.h"
 

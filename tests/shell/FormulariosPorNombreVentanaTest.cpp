@@ -21,8 +21,8 @@
 #include "sale/uEnlacesVenta.h"
 #include "shell/ContadorModal.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uEnlacesMenu.h"
-#include "shell/uMain.h"
+#include "shell/enlaces/uEnlacesMenu.h"
+#include "shell/ventana/uMain.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uKestrovaLiteEdits.h"
 

@@ -20,8 +20,8 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
-#include "shell/uMainMesas.h"
+#include "shell/ventana/uMain.h"
+#include "shell/ventana/uMainMesas.h"
 #include "support/CapturadorTCP.h"
 #include "ui/uKestrovaLiteEdits.h"
 

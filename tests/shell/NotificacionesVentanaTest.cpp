@@ -18,7 +18,7 @@
 #include "core/uFormatosFecha.h"
 #include "platform/TThread.h"
 #include "shell/ServiciosPrueba.h"
-#include "shell/uMainNotificaciones.h"
+#include "shell/ventana/uMainNotificaciones.h"
 #include "support/NubePrueba.h"
 #include "ui/uControlesSVG.h"
 

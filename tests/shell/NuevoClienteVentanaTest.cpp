@@ -13,7 +13,7 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "sale/uClienteVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uPantallaVenta.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "ui/uDynForm2.h"
 #include "ui/uKestrovaLiteComboBox.h"
 

@@ -24,7 +24,7 @@
 #include "sale/uTarjetas.h"
 #include "services/uSpooler.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/CapturadorTCP.h"
 #include "sale/screens/uPanelClienteVenta.h"
 #include "sale/uClienteVenta.h"

@@ -20,8 +20,8 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uEnlacesPedidos.h"
-#include "shell/uMain.h"
+#include "shell/enlaces/uEnlacesPedidos.h"
+#include "shell/ventana/uMain.h"
 
 namespace {
 

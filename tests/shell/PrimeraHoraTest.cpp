@@ -42,8 +42,8 @@
 #include "sale/uTarjetas.h"
 #include "shell/ShellPrueba.h"
 #include "shell/uLogin.h"
-#include "shell/uMain.h"
-#include "shell/uMainNotificaciones.h"
+#include "shell/ventana/uMain.h"
+#include "shell/ventana/uMainNotificaciones.h"
 #include "ui/uKestrovaLiteComboBox.h"
 #include "ui/uKestrovaLiteSearchBox.h"
 

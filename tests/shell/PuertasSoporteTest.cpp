@@ -10,7 +10,7 @@
 #include "core/uContextoPOS.h"
 #include "data/uConexion.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uEnlacesShell.h"
+#include "shell/enlaces/uEnlacesShell.h"
 #include "shell/uLogin.h"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/SocatPty.h"
 #include "support/TestUtil.h"
 #include "ui/uControlesSVG.h"

@@ -11,8 +11,8 @@
 #include "core/uContextoPOS.h"
 #include "platform/FechaHora.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
-#include "shell/uMainTimers.h"
+#include "shell/ventana/uMain.h"
+#include "shell/ventana/uMainTimers.h"
 
 class ServiciosPrueba : public ShellPrueba {
  protected:

@@ -12,8 +12,8 @@
 #include "data/uConexion.h"
 #include "restserver/uhttp.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uEnlacesVentanaPrincipal.h"
-#include "shell/uMain.h"
+#include "shell/enlaces/uEnlacesVentanaPrincipal.h"
+#include "shell/ventana/uMain.h"
 #include "support/ClienteHTTPCrudo.h"
 #include "support/TestUtil.h"
 

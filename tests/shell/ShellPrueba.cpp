@@ -21,7 +21,7 @@
 #include "core/uArchivoConfiguracion.h"
 #include "core/uContextoPOS.h"
 #include "core/uJSONConfig.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "core/uUnicaInstancia.h"
 #include "data/uConexion.h"
 #include "data/uInicioDatos.h"
@@ -30,7 +30,7 @@
 #include "platform/TThread.h"
 #include "shell/uArranque.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 #include "sale/uTarjetas.h"
 #include "shell/uLogin.h"
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/AplicacionPrueba.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "printing/screens/uSpooler.h"
 #include "printing/uImprimirComprobante.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 #include "support/TestUtil.h"
 

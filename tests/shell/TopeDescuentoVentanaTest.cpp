@@ -25,7 +25,7 @@
 #include "sale/uRengVentas.h"
 #include "sale/uVentaEnCurso.h"
 #include "shell/ShellPrueba.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/DialogosPrueba.h"
 #include "ui/uMessageDlg.h"
 

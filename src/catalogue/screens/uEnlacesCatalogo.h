@@ -2,7 +2,7 @@
 // What the catalogue's forms reach above their library: the shared dialogs
 // of the shell (colour picker, record information, guided tour) and the
 // serial scanner. Installed by the composition root
-// (shell/uEnlacesArranque.h); an empty member hides the button that uses it,
+// (shell/enlaces/uEnlacesArranque.h); an empty member hides the button that uses it,
 // and an empty scanner member starts no scanner.
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // What the scale screens reach above their library: the computer's serial
 // ports (the shell's enumeration) and the scale synchronisation screen that
 // "Multiples Balanzas" opens. Installed by the composition root
-// (shell/uEnlacesArranque.h); an empty member lists no port and opens
+// (shell/enlaces/uEnlacesArranque.h); an empty member lists no port and opens
 // nothing.
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What the purchase and stock forms reach above their library: the product
 // editor of the catalogue's forms and the main window's product working
-// copy. Installed by the composition root (shell/uEnlacesArranque.h); an
+// copy. Installed by the composition root (shell/enlaces/uEnlacesArranque.h); an
 // empty member is the headless default described beside it.
 #include <functional>
 

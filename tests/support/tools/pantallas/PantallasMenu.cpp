@@ -6,8 +6,8 @@
 #include <QMenu>
 
 #include "core/uContextoPOS.h"
-#include "shell/uMain.h"
-#include "shell/uMainMenu.h"
+#include "shell/ventana/uMain.h"
+#include "shell/ventana/uMainMenu.h"
 
 namespace {
 

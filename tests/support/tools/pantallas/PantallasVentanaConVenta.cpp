@@ -32,9 +32,9 @@
 #include "sale/screens/uPantallaVenta.h"
 #include "shell/uArranque.h"
 #include "shell/uCajasMensaje.h"
-#include "shell/uEnlacesArranque.h"
+#include "shell/enlaces/uEnlacesArranque.h"
 #include "shell/uLogin.h"
-#include "shell/uMain.h"
+#include "shell/ventana/uMain.h"
 #include "support/NubePrueba.h"
 #include "ui/uTema.h"
 

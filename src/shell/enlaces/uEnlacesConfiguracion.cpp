@@ -1,0 +1,4 @@
+#include "shell/enlaces/uEnlacesConfiguracion.h"
+
+TEnlacesConfiguracion EnlacesConfiguracion;
+TEnlacesConfiguracionPagos EnlacesConfiguracionPagos;

@@ -1,0 +1,3 @@
+#include "shell/enlaces/uEnlacesShell.h"
+
+TEnlacesShell EnlacesShell;

@@ -1,0 +1,3 @@
+#include "shell/enlaces/uEnlacesVentanaPrincipal.h"
+
+TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;

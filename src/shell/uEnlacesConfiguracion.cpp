@@ -1,4 +1,0 @@
-#include "shell/uEnlacesConfiguracion.h"
-
-TEnlacesConfiguracion EnlacesConfiguracion;
-TEnlacesConfiguracionPagos EnlacesConfiguracionPagos;

@@ -1,3 +1,0 @@
-#include "shell/uEnlacesShell.h"
-
-TEnlacesShell EnlacesShell;

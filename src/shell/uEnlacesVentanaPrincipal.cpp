@@ -1,3 +1,0 @@
-#include "shell/uEnlacesVentanaPrincipal.h"
-
-TEnlacesVentanaPrincipal EnlacesVentanaPrincipal;
