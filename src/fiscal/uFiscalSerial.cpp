@@ -1,6 +1,7 @@
 #include "fiscal/uFiscalSerial.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -170,7 +171,7 @@ class TComprobanteEnCurso {
 // commands go out again): the printer's cancel of the open document, then
 // the failure with the reason.
 [[noreturn]] void AnularComprobanteCancelado(ICFSerial& cf, bool& abierto) {
-  LogTiempo("ImprimirComprobanteFiscalSerial: cancelado por el cajero; Abortar");
+  LogTiempo("Comprobante serial cancelado por el cajero; Abortar");
   std::string motivo = std::string("No se puede imprimir comprobante. ") + kComprobanteCancelado;
   const std::string sinAnular = "\nNo se pudo anular el comprobante en la impresora: ";
   try {
@@ -180,11 +181,33 @@ class TComprobanteEnCurso {
     else
       abierto = false;
   } catch (const std::exception& e) {
-    LogErrorRutina("ImprimirComprobanteFiscalSerial/Abortar", e.what());
+    LogErrorRutina("AnularComprobanteCancelado/Abortar", e.what());
     motivo += sinAnular + e.what();
   }
   LogDebug(motivo);
   Fallo(motivo);
+}
+
+// Runs `emitir`, the commands of one voucher, as a voucher the cashier can
+// cancel. A cancel taken mid-voucher stands whatever the step that noticed
+// it raised, also when the step's own result was not checked: the voucher
+// ends cancelled (AnularComprobanteCancelado).
+void EmitirCancelable(ICFSerial& cf, bool& abierto, const std::function<void()>& emitir) {
+  TComprobanteEnCurso enCurso(cf);
+  try {
+    emitir();
+  } catch (...) {
+    if (!cf.ComprobanteCancelado()) throw;
+    enCurso.Terminar();
+    AnularComprobanteCancelado(cf, abierto);
+  }
+}
+
+// Just before the close: past this point the printer may close the
+// document, so a cancel is no longer taken, and one taken before leaves the
+// close unsent.
+void EmpezarCierre(ICFSerial& cf) {
+  if (!cf.CerrandoComprobante()) Fallo(kComprobanteCancelado);
 }
 
 // The voucher from its opening to its close; the printer's number.
@@ -339,9 +362,7 @@ int32_t EmitirComprobanteSerial(ICFSerial& cf, const TDatosComprobante& d, bool 
       if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago: \n" + cf.ErrorText());
     }
 
-    // Past this point the printer may close the document: a cancel is no
-    // longer taken, and one taken before leaves the close unsent.
-    if (!cf.CerrandoComprobante()) Fallo(kComprobanteCancelado);
+    EmpezarCierre(cf);
     if (documento == kNotaCredito) {
       LogTiempo("NC_Close");
       cf.Cerrar(kNotaCredito, "", "", "");
@@ -371,18 +392,7 @@ int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatos
                                                      bool& abierto) {
   std::lock_guard<std::recursive_mutex> bloqueo(cf.Bloqueo());
   int32_t numero = 0;
-  {
-    TComprobanteEnCurso enCurso(cf);
-    try {
-      numero = EmitirComprobanteSerial(cf, d, notaCredito, abierto);
-    } catch (...) {
-      // A cancel taken mid-voucher stands whatever the step that noticed it
-      // said, also when the step's own result was not checked.
-      if (!cf.ComprobanteCancelado()) throw;
-      enCurso.Terminar();
-      AnularComprobanteCancelado(cf, abierto);
-    }
-  }
+  EmitirCancelable(cf, abierto, [&] { numero = EmitirComprobanteSerial(cf, d, notaCredito, abierto); });
   // One more copy of a voucher the printer closed cleanly.
   if (!cf.Error() && LocalPOS.CantidadDeCopias > 1) {
     try {
@@ -399,8 +409,10 @@ void ImprimirTiqueFiscalSerial(ICFSerial& cf, const TDatosComprobante& d) {
   ImprimirTiqueFiscalSerialConFlagTomado(cf, d);
 }
 
-void ImprimirTiqueFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d) {
-  std::lock_guard<std::recursive_mutex> bloqueo(cf.Bloqueo());
+namespace {
+
+// The ticket from the printer's initialisation to its close.
+void EmitirTiqueSerial(ICFSerial& cf, const TDatosComprobante& d) {
   const TImportesFiscales imp = ImportesFiscales(d);
   const int32_t version = LocalPOS.VersionDatos;
   if (cf.PtoVta() <= 0) {
@@ -440,6 +452,7 @@ void ImprimirTiqueFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComproban
       if (monto > Currency()) cf.Tic_Pago(descripcion, monto);
   }
   if (cf.Error()) Fallo("No se puede imprimir comprobante. Error en medio de pago");
+  EmpezarCierre(cf);
   LogTiempo("Tic_Close");
   if (d.TipoComprobante == "FCB" || d.TipoComprobante == "NCB") {
     TTotalesTransparencia totales;
@@ -450,4 +463,14 @@ void ImprimirTiqueFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComproban
     cf.Cerrar(kTique, "", "", "");
   }
   if (cf.Error()) Fallo("No se puede imprimir comprobante. Error al cerrar comprobante.");
+}
+
+}  // namespace
+
+void ImprimirTiqueFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d) {
+  std::lock_guard<std::recursive_mutex> bloqueo(cf.Bloqueo());
+  // The routine does not hand back whether the printer opened the ticket:
+  // a cancelled one gets the printer's cancel of whatever it holds open.
+  bool abierto = false;
+  EmitirCancelable(cf, abierto, [&] { EmitirTiqueSerial(cf, d); });
 }

@@ -163,5 +163,6 @@ int32_t ImprimirComprobanteFiscalSerial(ICFSerial& cf, const TDatosComprobante& 
 int32_t ImprimirComprobanteFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d, bool notaCredito,
                                                      bool& abierto);
 // The ticket without customer data; the printer's number is not handed back.
+// The cashier can cancel it as the voucher above, with the same failure.
 void ImprimirTiqueFiscalSerial(ICFSerial& cf, const TDatosComprobante& d);
 void ImprimirTiqueFiscalSerialConFlagTomado(ICFSerial& cf, const TDatosComprobante& d);

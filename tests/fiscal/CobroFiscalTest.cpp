@@ -273,10 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The cashier presses "Cancelar" on the voucher's status box while the
 // printer is slow to answer one command: the opening, the line, the card's
 // text line or the first of two payments (the routine reads neither of the
-// last two results). The voucher ends cancelled all the same: no later
-// command and no close go out, the printer's cancel of the document does
-// the sale is not stored and the cashier
-// reads the reason. A click elsewhere meanwhile reaches nothing.
+// last two results); on an invoice voucher of the fiscal point of sale and
+// on the ticket of the other point of sale. The voucher ends cancelled all
+// the same: no later command and no close go out, the printer's cancel of
+// the document runs, the sale is not stored and the cashier reads the
+// reason. A click elsewhere meanwhile reaches nothing.
 // The printer (a TM-2002AF+) tells the cancel a ticket is open, so the
 // cancel sends the ticket's "D" with "CANCELA"; a printer that leaves the
 // cancel's status query unanswered sends none, and the cashier is told the
@@ -287,6 +288,7 @@ struct TCancelacionFiscal {
   const char* nombre;
   const char* comando;  // hex, as the controller records it
   bool anulaSinResponder = false;
+  int32_t tipoPV = 2;  // 1: the ticket without customer data
 };
 
 void PrintTo(const TCancelacionFiscal& c, std::ostream* os) { *os << c.nombre; }
@@ -308,6 +310,7 @@ TEST_P(CobroFiscalCancelado, ElComprobanteTerminaCanceladoYNoSeGuarda) {
   const json estado = c.anulaSinResponder ? kSilencioRepetido : json{ticketAbierto};
   guion["por_comando"] = {{c.comando, {lento}}, {"2A/44", estado}};
   Controlador(guion);
+  LocalPOS.iTipoPV = c.tipoPV;
   Linea(1, "P2", "P", 1, 100);
   Medio("tarjeta", "VIS", 40);
   Efectivo(60);
@@ -365,11 +368,15 @@ TEST_P(CobroFiscalCancelado, ElComprobanteTerminaCanceladoYNoSeGuarda) {
 
 // From the close on the printer may hold a closed voucher: the box no
 // longer offers the cancel, a click or Esc on it does nothing, and the sale
-// is stored with the printer's number.
-TEST_F(CobroFiscalSerial, ElCierreYaNoSeCancela) {
+// is stored (an invoice voucher with the printer's number; the ticket of the
+// other point of sale, 1, keeps the sale's own).
+class CobroFiscalCierre : public CobroFiscalSerial, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(CobroFiscalCierre, ElCierreYaNoSeCancela) {
   AplicacionPrueba<QApplication> app;
   serial.OnComprobante = MostrarComprobanteFiscalEnCurso;
   Controlador(GuionEpsonDoc());
+  LocalPOS.iTipoPV = GetParam();
   Linea(1, "P2", "P", 1, 100);
   Efectivo(100);
   auto cobro = Cobro();
@@ -391,16 +398,25 @@ TEST_F(CobroFiscalSerial, ElCierreYaNoSeCancela) {
   ASSERT_TRUE(visto);
   EXPECT_FALSE(habilitado);
   EXPECT_EQ(textoCaja, "Cerrando el comprobante fiscal…");
-  EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas"), std::vector<std::string>{"41"});
+  if (GetParam() == 2)
+    EXPECT_EQ(Filas("SELECT idNumDoc FROM Ventas"), std::vector<std::string>{"41"});
+  else
+    EXPECT_EQ(Cuenta("Ventas"), 1);
   for (const auto& t : Decodificar(fake_->Tramas()))  // no cancel's status query
     EXPECT_NE(t.comando + (t.campos.empty() ? "" : t.campos[0]), "*D");
 }
+
+INSTANTIATE_TEST_SUITE_P(PuntosDeVenta, CobroFiscalCierre, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int32_t>& i) { return i.param == 2 ? "Fiscal" : "Tique"; });
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CobroFiscalCancelado,
     ::testing::Values(TCancelacionFiscal{"EnLaApertura", "40"}, TCancelacionFiscal{"EnElRenglon", "42"},
                       TCancelacionFiscal{"EnElTextoDeLaTarjeta", "41"}, TCancelacionFiscal{"EnElPrimerPago", "44"},
-                      TCancelacionFiscal{"LaImpresoraNoAnula", "44", true}),
+                      TCancelacionFiscal{"LaImpresoraNoAnula", "44", true},
+                      TCancelacionFiscal{"TiqueEnLaApertura", "40", false, 1},
+                      TCancelacionFiscal{"TiqueEnElRenglon", "42", false, 1},
+                      TCancelacionFiscal{"TiqueEnElPrimerPago", "44", false, 1}),
     [](const ::testing::TestParamInfo<TCancelacionFiscal>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -47,14 +47,16 @@ TEST_F(ControladoresFiscalesVentana, ElControladorPrincipalDesdeEpsonSerial) {
   ASSERT_NE(cf, nullptr);
   ASSERT_NE(ControladorFiscalAlternativo(&v), nullptr);
   EXPECT_NE(ControladorFiscalAlternativo(&v), cf);
-  // A voucher on the fiscal controller shows its status box with the
-  // cancel button, gone at the voucher's end.
-  cf->IniciarComprobante();
-  auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
-  ASSERT_NE(caja, nullptr);
-  EXPECT_TRUE(caja->btnCancelar->isEnabled());
-  cf->TerminarComprobante();
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // A voucher on either controller shows its status box with the cancel
+  // button, gone at the voucher's end.
+  for (TLazCF* controlador : {cf, ControladorFiscalAlternativo(&v)}) {
+    controlador->IniciarComprobante();
+    auto* caja = qobject_cast<TfrmComprobanteFiscalEnCurso*>(QApplication::activeModalWidget());
+    ASSERT_NE(caja, nullptr) << controlador->objectName().toStdString();
+    EXPECT_TRUE(caja->btnCancelar->isEnabled());
+    controlador->TerminarComprobante();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 
   LocalPOS.ProtocoloImpresora = "EPSON SERIAL";
   LocalPOS.PuertoSerial = fake.Dispositivo();

@@ -1411,11 +1411,12 @@ void InstalarEnlacesActualizador() {
   // there), then reached through the window's menu while the window exists.
   EnlacesVentanaPrincipal.ConfigurarActualizador = [](QWidget*) { ConfigurarActualizador(); };
   // The serial fiscal and alternative printer controllers of the window; a
-  // voucher on the fiscal one shows its status box with the cancel button.
+  // voucher on either shows its status box with the cancel button.
   EnlacesVentanaPrincipal.CrearControladoresFiscales = [](QWidget* ventana,
                                                           std::function<void(const std::string&)> estado) {
     CrearControladoresFiscales(ventana, std::move(estado));
-    if (TLazCF* cf = ControladorFiscal(ventana)) cf->OnComprobante = MostrarComprobanteFiscalEnCurso;
+    for (TLazCF* cf : {ControladorFiscal(ventana), ControladorFiscalAlternativo(ventana)})
+      if (cf) cf->OnComprobante = MostrarComprobanteFiscalEnCurso;
   };
   EnlacesVentanaPrincipal.OfrecerActualizacionDescargada = [] {
     if (TfrmMain* v = VentanaPrincipal())
