@@ -29,7 +29,7 @@ namespace {
 // A text of LocalPOS is set: read under the lock its writers (the token
 // refresh and the payment threads) take.
 bool NoVacio(const std::string& campo) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return !RecortarBlancos(campo).empty();
 }
 
@@ -79,20 +79,24 @@ TCierreCaja::TCierreCaja() : Reloj([] { return Now(); }) { VerSobrante = Permiso
 
 bool TCierreCaja::MostrarPosnet() const { return LocalPOS.UsarCliSiTef; }
 bool TCierreCaja::MostrarClover() const { return LocalPOS.UsarClover; }
+// The credentials are replaced by the token refresh thread: read under its lock.
 bool TCierreCaja::CalcularMercadoPago() const {
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return NoVacio(LocalPOS.mpClient_id) || NoVacio(LocalPOS.mpAccess_token);
 }
 bool TCierreCaja::MostrarMercadoPago() const {
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return (NoVacio(LocalPOS.mpClient_id) && NoVacio(LocalPOS.mpClient_secret)) || NoVacio(LocalPOS.mpAccess_token) ||
          NoVacio(LocalPOS.mpUser_id);
 }
 bool TCierreCaja::MostrarCashOutMP() const {
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return ((NoVacio(LocalPOS.mpClient_id) && NoVacio(LocalPOS.mpClient_secret)) || NoVacio(LocalPOS.mpAccess_token)) &&
          LocalPOS.UsarCashOutMP;
 }
-bool TCierreCaja::MostrarQRBind() const { return NoVacio(LocalPOS.sQRBindCodigoCaja); }
+bool TCierreCaja::MostrarQRBind() const { return NoVacio(LeerDatoPOS(&TrecPOS::sQRBindCodigoCaja)); }
 bool TCierreCaja::MostrarSuperPos() const { return NoVacio(LocalPOS.SuperPosAccessToken); }
-bool TCierreCaja::MostrarUnicobros() const { return NoVacio(LocalPOS.sUnicobrosApiKey); }
+bool TCierreCaja::MostrarUnicobros() const { return NoVacio(LeerDatoPOS(&TrecPOS::sUnicobrosApiKey)); }
 bool TCierreCaja::MostrarPayway() const { return NoVacio(LocalPOS.PaywayTerminalID); }
 bool TCierreCaja::MostrarGiftCards() const { return VerVentas && LocalPOS.bUsarFidelizacion; }
 

@@ -195,7 +195,7 @@ std::vector<TFilaInforme> FilasCierreA4(const TCierreCaja& c) {
   bool cashOut = false;
   {
     // The token threads write these texts under this lock.
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     cashOut = !RecortarBlancos(LocalPOS.mpClient_id).empty() ||
               (!RecortarBlancos(LocalPOS.mpAccess_token).empty() && LocalPOS.UsarCashOutMP);
   }

@@ -91,7 +91,7 @@ std::vector<std::string> TTransaccionComprobante::Tablas() const {
 
 void TTransaccionComprobante::Confirmar() {
   if (pendientes_.empty()) return;
-  std::unique_lock<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  std::unique_lock<TBloqueoRecursivo> bloqueo(BloqueoEscritura);
   TConexionDeLlamada llamada;
   TSQLite3Connection& c = llamada.Conexion();
   c.Open();  // a shared connection closed but kept opens again

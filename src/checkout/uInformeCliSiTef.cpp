@@ -55,7 +55,7 @@ void TCobrarVenta::GenerarJsonVentaCliSiTef(std::string& informe) {
   raiz["Terminal"] = LocalPOS.CliSiTefTerminal;
 
   json factura;
-  const long pv = Numero(PuntoVenta.empty() ? LocalPOS.idPV : PuntoVenta);
+  const long pv = Numero(PuntoVenta.empty() ? LeerDatoPOS(&TrecPOS::idPV) : PuntoVenta);
   factura["InvoiceNumber"] = {{"Type", TipoComprobante.size() > 2 ? TipoComprobante.substr(2, 1) : ""},
                               {"FiscalPointSaleNumber", Ceros(pv, 5)},
                               {"Number", Ceros(NumeroComprobante, 8)},

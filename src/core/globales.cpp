@@ -23,13 +23,12 @@ std::string ArchivoLogDebug;
 std::string ArchivoLogInformes;
 Compartido<TDateTime> RelojLogTiempo;
 Compartido<TDateTime> RelojLogInformes;
-std::recursive_mutex BloqueoPedidos;
-std::recursive_mutex BloqueoComandas;
-std::recursive_mutex BloqueoLogMesa;
-std::recursive_mutex BloqueoConfiguracion;
-std::recursive_mutex BloqueoDatosPOS;
-std::recursive_mutex BloqueoEstructuras;
-std::recursive_mutex BloqueoEscritura;
+TBloqueoRecursivo BloqueoPedidos;
+TBloqueoRecursivo BloqueoLogMesa;
+TBloqueoRecursivo BloqueoConfiguracion;
+TBloqueoRecursivo BloqueoDatosPOS;
+TBloqueoRecursivo BloqueoEstructuras;
+TBloqueoRecursivo BloqueoEscritura;
 std::atomic<bool> CancelarSincro{false};
 
 namespace {
@@ -247,7 +246,7 @@ void LogExcepcion(const std::string& rutina) {
 
 void LogMesa(int mesa, const std::string& titulo, const std::string& contenido) {
   if (!LocalPOS.DebugMesas) return;
-  std::lock_guard<std::recursive_mutex> l(BloqueoLogMesa);
+  TGuardaBloqueo l(BloqueoLogMesa);
   const std::string n = std::to_string(mesa);
   const std::string archivo = ObtenerDirectorioLog() + n + ".log";
   AnexarOLanzar(archivo, n + "\n" + titulo + "\n" + LimpiarSecuenciasImpresora(contenido) + "\n\n");

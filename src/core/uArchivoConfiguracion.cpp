@@ -754,7 +754,7 @@ std::string VersionDelPrograma() {
 }
 
 void LeerConfiguracion() {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+  TGuardaBloqueo bloqueo(BloqueoConfiguracion);
   ConfiguracionActual = std::make_unique<TArchivoConfiguracion>();
   try {
     ConfiguracionActual->CargarConfig();
@@ -960,7 +960,7 @@ void TArchivoConfiguracion::CargarConfig() {
   const std::string copiaSimple = dir + "config_backup.json";
   auto numerada = [&](int i) { return dir + "config.back" + std::to_string(i); };
 
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+  TGuardaBloqueo bloqueo(BloqueoConfiguracion);
   try {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -1041,7 +1041,7 @@ bool TArchivoConfiguracion::GuardarConfig() {
     const std::string previo = dir + "config.backup.json";
     auto numerada = [&](int i) { return dir + "config.back" + std::to_string(i); };
 
-    std::unique_lock<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+    std::unique_lock<TBloqueoRecursivo> bloqueo(BloqueoConfiguracion);
     for (int intento = 1; intento <= 3 && !hecho; ++intento) {
       bool fallo = false;
       std::string mensaje;

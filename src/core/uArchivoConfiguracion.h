@@ -28,9 +28,11 @@
 #include <variant>
 #include <vector>
 
+#include "core/globales.h"
 #include "core/uCamposConfiguracion.h"
 #include "core/uJSONConfig.h"
 #include "platform/Compartido.h"
+#include "platform/SeguridadHilos.h"
 
 // The program's version, "major.minor.release.build", stored under ChangeLog.
 inline constexpr const char* kVersionPrograma = "0.1.0.0";
@@ -85,8 +87,8 @@ class TArchivoConfiguracion {
 };
 
 // The one settings-file object of the program, valid only while a load or a
-// save uses it (always under BloqueoConfiguracion).
-extern std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual;
+// save uses it.
+extern std::unique_ptr<TArchivoConfiguracion> ConfiguracionActual GUARDED_BY(BloqueoConfiguracion);
 
 // Loads the settings file into LocalPOS (CargarConfig); errors reach the
 // caller.

@@ -6,16 +6,21 @@
 // name of their settings key; company-wide fields the name of their column.
 // Texts and values that worker threads replace while others read them
 // (tokens, addresses, the cloud session) are TextoCompartido / Compartido, so
-// a reader never sees a partly written value. The settings catalogue and the
-// table loaders add their fields here as they are built.
+// a reader never sees a partly written value; the plain texts among them
+// are GUARDED_BY the lock their writers hold (read them holding it, or copy
+// them out with LeerDatoPOS). The settings catalogue and the table loaders
+// add their fields here as they are built.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/globales.h"
 #include "core/uCamposConfiguracion.h"
 #include "platform/Compartido.h"
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
+#include "platform/SeguridadHilos.h"
 
 // 1. Settings: the fields named after the keys of config.json live in
 // TCamposConfiguracion (core/uCamposConfiguracion.h), the base of the record.
@@ -23,7 +28,9 @@ struct TrecPOS : TCamposConfiguracion {
   // 2. Company-wide rows (named after their columns).
   std::string idEmpresa;
   std::string idSucursal;
-  std::string idPV;
+  // The point of sale: the loaders and the settings form replace it while
+  // the token refresh and the printing read it.
+  std::string idPV GUARDED_BY(BloqueoDatosPOS);
   std::string idDeposito;
   std::string sRazonSocial;
   std::string sDominio;
@@ -51,16 +58,26 @@ struct TrecPOS : TCamposConfiguracion {
   int32_t iCantidadListasDePrecios = 1;
   bool bUsarDelivery = false;
   bool bUsarFidelizacion = false;
-  std::string mpAccess_token, mpUser_id, mpClient_id, mpClient_secret;
+  // The integrations' credentials: the token refresh thread and the loaders
+  // replace them while screens and payment threads read them.
+  std::string mpAccess_token GUARDED_BY(BloqueoDatosPOS);
+  std::string mpUser_id GUARDED_BY(BloqueoDatosPOS);
+  std::string mpClient_id GUARDED_BY(BloqueoDatosPOS);
+  std::string mpClient_secret GUARDED_BY(BloqueoDatosPOS);
   bool bEmitirTipoM = false;
   bool bActualizarPrecioDesdeElCosto = false;
   bool bUtilizarRG4520 = false;
   Currency rPoliticaDeRedondeoCompras = Currency::FromRaw(1000);  // step of prices from costs: 0.1
   int32_t iTemaOrder = 1;
   int32_t iListaDePreciosOrder = 1;
-  std::string sTiendaNubeAccessToken, sTiendaNubeUserId, sShopifyToken, sShopifyTienda, sQRBindComercio;
+  std::string sTiendaNubeAccessToken GUARDED_BY(BloqueoDatosPOS);
+  std::string sTiendaNubeUserId GUARDED_BY(BloqueoDatosPOS);
+  std::string sShopifyToken GUARDED_BY(BloqueoDatosPOS);
+  std::string sShopifyTienda GUARDED_BY(BloqueoDatosPOS);
+  std::string sQRBindComercio GUARDED_BY(BloqueoDatosPOS);
   bool bVentaTarjetaEnBlanco = false;
-  std::string sUnicobrosApiKey, sUnicobrosAccessToken;
+  std::string sUnicobrosApiKey GUARDED_BY(BloqueoDatosPOS);
+  std::string sUnicobrosAccessToken GUARDED_BY(BloqueoDatosPOS);
   bool bUsarGetin = false;
   // Session values of the configured installation, read by the download
   // filters of the synchronisation (worker thread) and by the screens.
@@ -85,8 +102,8 @@ struct TrecPOS : TCamposConfiguracion {
   bool bFEEnProduccion = true;             // false: tax-authority homologation services
   std::string safipvto;                    // certificate expiry, ISO text; empty when unknown
   double rTopeDescuento = 100;             // highest discount percentage
-  std::string sQRBindCodigoCaja;           // cash-box code at the bank-QR service
-  std::string sYappyDeviceId;
+  std::string sQRBindCodigoCaja GUARDED_BY(BloqueoDatosPOS);  // cash-box code at the bank-QR service
+  std::string sYappyDeviceId GUARDED_BY(BloqueoDatosPOS);
   // The Panama e-invoice service settings (safipkey of a kind-3 point of sale).
   struct TParametrosFEPanama {
     std::string apiKey, subscriptionKey;
@@ -104,11 +121,11 @@ struct TrecPOS : TCamposConfiguracion {
   double rLongitud = 0;
   bool bUsarDeliveryWeb = false;
   bool bUsarPickupWeb = false;
-  std::string sQRBindSucursal;
+  std::string sQRBindSucursal GUARDED_BY(BloqueoDatosPOS);
   std::string sInicioDeActividades;
-  std::string sYappyApiKey;
-  std::string sYappySecretKey;
-  std::string sYappyGroupId;
+  std::string sYappyApiKey GUARDED_BY(BloqueoDatosPOS);
+  std::string sYappySecretKey GUARDED_BY(BloqueoDatosPOS);
+  std::string sYappyGroupId GUARDED_BY(BloqueoDatosPOS);
   bool bClienteSobrescribePreciosDeSucursal = false;
 
   // 3. Cloud session and login.
@@ -166,6 +183,20 @@ struct TrecPOS : TCamposConfiguracion {
 
 // The one context of the process, empty at start, filled at login.
 extern TrecPOS LocalPOS;
+
+// A copy of a plain field of LocalPOS guarded by BloqueoDatosPOS, taken
+// under that lock (LeerDatoPOS(&TrecPOS::mpAccess_token)), and its
+// replacement under the same lock.
+template <typename T>
+T LeerDatoPOS(T TrecPOS::*campo) {
+  TGuardaBloqueo l(BloqueoDatosPOS);
+  return LocalPOS.*campo;
+}
+template <typename T>
+void EscribirDatoPOS(T TrecPOS::*campo, T valor) {
+  TGuardaBloqueo l(BloqueoDatosPOS);
+  LocalPOS.*campo = std::move(valor);
+}
 
 // The company account of the current login: the text after "@" in the user
 // name, as typed; empty before login.

@@ -6,6 +6,6 @@
 #include "core/uContextoPOS.h"
 
 std::string IPKestrovaActual() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.IPKestrova;
 }

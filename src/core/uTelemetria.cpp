@@ -140,7 +140,14 @@ FilaRegistro ConstruirFilaRegistro(int32_t code, const std::string& message, con
       {"sOS", Texto(pos.Plataforma)},
       {"sInstancia", Texto(pos.NombreDispositivo)},
   };
-  if (pos.VersionDatos > 0) f.push_back({"idPV", NumeroPV(pos.idPV)});
+  if (pos.VersionDatos > 0) {
+    std::string pv;
+    {
+      TGuardaBloqueo l(BloqueoDatosPOS);
+      pv = pos.idPV;
+    }
+    f.push_back({"idPV", NumeroPV(pv)});
+  }
   if (pos.VersionDatos > 4) {
     const TValorRegistro inicioOS = pos.InicioSistema == 0 ? TValorRegistro{} : Texto(FechaAISO(pos.InicioSistema));
     f.push_back({"sSistemaOperativo", Texto(pos.VersionSistema)});

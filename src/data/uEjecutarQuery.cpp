@@ -118,7 +118,7 @@ struct RecargaDeQuery : TSQLQuery {
 
 bool EjecutarQueryEnBloqueo(const std::string& tabla, const std::string& sql, const TParametrosSQL* parametros,
                             std::string& error) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  TGuardaBloqueo bloqueo(BloqueoEscritura);
   std::string fallo;  // the failure that ends the call
   std::string causa;  // its message without the statement, for the log
   try {

@@ -385,7 +385,7 @@ void TEscritorFilasJson::Terminar() {
 
 bool TEscritorFilasJson::Comenzar() {
   Terminar();
-  bloqueo_ = std::unique_lock<std::recursive_mutex>(BloqueoEscritura);
+  bloqueo_ = std::unique_lock<TBloqueoRecursivo>(BloqueoEscritura);
   try {
     if (!llamada_) llamada_ = std::make_unique<TConexionDeLlamada>();
     TSQLite3Connection& c = llamada_->Conexion();

@@ -54,6 +54,7 @@
 #include "data/uFilaJsonPlana.h"
 #include "data/uRegistroGenerico.h"
 #include "platform/Currency.h"
+#include "platform/SeguridadHilos.h"
 
 class TConexionDeLlamada;
 
@@ -197,7 +198,7 @@ class TEscritorFilasJson {
   std::string lineaSQL_;             // the timing line of the row
   std::unique_ptr<TConexionDeLlamada> llamada_;  // the connection of the call, kept for all chunks
   sqlite3* db_ = nullptr;
-  std::unique_lock<std::recursive_mutex> bloqueo_;
+  std::unique_lock<TBloqueoRecursivo> bloqueo_;
   std::map<std::vector<const TColumnaLocal*>, TSentencia> sentencias_;
   TSentencia* ultima_ = nullptr;
   const std::vector<const TColumnaLocal*>* ultimaClave_ = nullptr;

@@ -244,7 +244,7 @@ void PurgarRegistro() {
       return;
     }
     try {
-      std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+      TGuardaBloqueo bloqueo(BloqueoEscritura);
       EjecutarSQLDirecto(conexion.get(), kSentenciaPurgarRegistro);
     } catch (...) {
       LogExcepcion("PurgarRegistro");

@@ -119,9 +119,9 @@ TEstructuraLocal LeerEstructuraLocal(const std::string& tabla) {
 
 namespace {
 
-// Kept layouts by lower-case table name; guarded by BloqueoEstructuras.
-std::map<std::string, TEstructuraPtr>& Estructuras() {
-  static std::map<std::string, TEstructuraPtr> m;
+// Kept layouts by lower-case table name.
+std::map<std::string, TEstructuraPtr>& Estructuras() REQUIRES(BloqueoEstructuras) {
+  static std::map<std::string, TEstructuraPtr> m GUARDED_BY(BloqueoEstructuras);
   return m;
 }
 
@@ -135,7 +135,7 @@ TEstructuraPtr ConNombreDeTabla(TEstructuraPtr estructura, const std::string& ta
 }
 
 TEstructuraPtr EstructuraLocal(const std::string& tabla) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   auto& m = Estructuras();
   const auto it = m.find(AMinusculas(tabla));
   if (it != m.end() && it->second->Existe()) return ConNombreDeTabla(it->second, tabla);
@@ -143,26 +143,26 @@ TEstructuraPtr EstructuraLocal(const std::string& tabla) {
 }
 
 TEstructuraPtr EstructuraLocalGuardada(const std::string& tabla) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   const auto& m = Estructuras();
   const auto it = m.find(AMinusculas(tabla));
   return it == m.end() ? nullptr : it->second;
 }
 
 TEstructuraPtr RefrescarEstructuraLocal(const std::string& tabla) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   auto e = std::make_shared<const TEstructuraLocal>(LeerEstructuraLocal(tabla));
   Estructuras()[AMinusculas(tabla)] = e;
   return e;
 }
 
 void GuardarEstructuraLocal(const std::string& tabla, TEstructuraPtr estructura) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   Estructuras()[AMinusculas(tabla)] = std::move(estructura);
 }
 
 void OlvidarEstructurasLocales() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   Estructuras().clear();
 }
 

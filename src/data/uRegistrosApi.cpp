@@ -77,7 +77,7 @@ void RegistrarFalloLista(const std::string& tabla, const std::string& mensaje) {
 }  // namespace
 
 bool CreaEstructuraEnStringList(const std::string& tabla) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   try {
     auto e = std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla));
     if (!EsTablaConRegistro(tabla)) return false;
@@ -102,7 +102,7 @@ bool CreaEstructuraEnStringList(const std::string& tabla, std::vector<std::strin
 }
 
 TEstructuraPtr ListaColumnasTabla(const std::string& tabla) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   if (auto e = EstructuraLocalGuardada(tabla); e && e->Existe()) return ConNombreDeTabla(e, tabla);
   auto e = std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla));
   GuardarEstructuraLocal(tabla, e);

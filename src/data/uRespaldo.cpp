@@ -528,7 +528,7 @@ bool NombreDeCuentaValido(const std::string& cuenta) {
 }
 
 bool CompactarBaseDeDatos() {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  TGuardaBloqueo bloqueo(BloqueoEscritura);
   std::optional<std::string> fallo;
   try {
     TConexionDeLlamada llamada;

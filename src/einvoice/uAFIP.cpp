@@ -455,7 +455,7 @@ const TGrupoLogin& GrupoPadron() {
 // read.
 std::pair<std::string, std::string> CredencialesPV() {
   try {
-    const TParametrosSQL p{TParametroSQL(1, TValor::Texto(LocalPOS.idPV))};
+    const TParametrosSQL p{TParametroSQL(1, TValor::Texto(LeerDatoPOS(&TrecPOS::idPV)))};
     return {ObtenerValorTabla("sAfipKey", "PuntosVenta", "idPV=?", p),
             ObtenerValorTabla("sAfipCrt", "PuntosVenta", "idPV=?", p)};
   } catch (const std::exception& e) {

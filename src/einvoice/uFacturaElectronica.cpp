@@ -79,7 +79,7 @@ void TQRFE::InicializarDatosEmisor(bool caea) {
     ptoVta = LocalPOS.IdPVCAEAActual.Get();
   } else {
     tipoCodAut = "E";
-    ptoVta = static_cast<int32_t>(ANumeroODefecto(LocalPOS.idPV, 0));
+    ptoVta = static_cast<int32_t>(ANumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
   }
 }
 

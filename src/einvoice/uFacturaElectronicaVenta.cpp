@@ -114,7 +114,7 @@ bool GuardarComoPSP(TCobrarVenta& c, const std::string& Motivo) {
 
 }  // namespace
 
-int32_t PuntoVentaAFIP() { return Entero(LocalPOS.idPV); }
+int32_t PuntoVentaAFIP() { return Entero(LeerDatoPOS(&TrecPOS::idPV)); }
 
 bool PreguntarGuardarComoPSP(const std::string& motivo) {
   const std::string texto = motivo + "\n¿Desea guardar la venta como PSP?";

@@ -299,7 +299,7 @@ FECAESolicitar_Type ArmarPedidoFECAE(const TSolicitudCAE& s, const std::string& 
   if (EsNotaCredito(s.Codigo)) {
     CbteAsoc a;
     a.Tipo = TipoFacturaDeNota(s.Codigo);
-    a.PtoVta = static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.PtoVta = static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
     a.Nro = s.NumeroAsociado;
     a.Cuit = SinGuionesNiBlancos(cli.sCUIT);
     d.CbtesAsoc.push_back(a);
@@ -456,7 +456,7 @@ void SolicitarCAEWSMTXCA(TFEResult& r, std::string& error, bool& parcial, const 
   if (EsNotaCredito(s.Codigo)) {
     TFEComprobanteAsociado a;
     a.Cuit = NumeroODefecto(SinGuionesNiBlancos(cli.sCUIT), 0);
-    a.PuntoVenta = static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.PuntoVenta = static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
     a.TipoComprobante = TipoFacturaDeNota(s.Codigo);
     a.Numero = s.NumeroAsociado;
     req.ComprobantesAsociados.push_back(a);
@@ -680,7 +680,7 @@ void InformarComprobanteCAEA(TFEResult& r, const std::string& codigo, int32_t pu
     CbteAsoc a;
     a.Cuit = ValidarCUIT(cli.sCUIT) ? SinGuionesNiBlancos(cli.sCUIT) : "20222222223";
     a.Nro = ncNumero != 0 ? ncNumero : 1;
-    a.PtoVta = ncPuntoVenta != 0 ? ncPuntoVenta : static_cast<int32_t>(NumeroODefecto(LocalPOS.idPV, 0));
+    a.PtoVta = ncPuntoVenta != 0 ? ncPuntoVenta : static_cast<int32_t>(NumeroODefecto(LeerDatoPOS(&TrecPOS::idPV), 0));
     a.Tipo = TipoComprobanteAFIP(ncTipoDoc);
     d.CbtesAsoc.push_back(a);
   }

@@ -57,7 +57,7 @@ bool TListaColumnas::Refrescar() const {
   // Giftcards and Movpuntos reach the cloud only through the API, so the
   // data layer does not keep their lists; their INSERT still needs one, read
   // and kept the same way.
-  std::lock_guard<std::recursive_mutex> l(BloqueoEstructuras);
+  TGuardaBloqueo l(BloqueoEstructuras);
   try {
     GuardarEstructuraLocal(tabla_, std::make_shared<const TEstructuraLocal>(LeerEstructuraEnStringList(tabla_)));
     return true;

@@ -357,7 +357,7 @@ Currency TasaDescuentoPedido(Currency descuentos, Currency neto) {
 
 void CargarRenglonesDesdePedidos(TVentaPedido& v, TCargaPedido& c, int mesa, int cuenta) {
   TVentaEnCurso& venta = v.Venta;
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   // 2.
   auto cabeceras = LeerFilasPedido("Pedidos", "iMesa = ?", {TParametroSQL(1, TValor::Entero(mesa))});
   if (cabeceras.empty() || mesa == 0) return;
@@ -470,7 +470,7 @@ void CargarPedidoPorId(TVentaPedido& v, TCargaPedido& c, const std::string& idPe
     c.idPedidoAFacturar = idPedido;
     c.PedidoTipoPago10 = false;
   }
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   const TParametroSQL id(1, TValor::Texto(idPedido));
   auto cabeceras = LeerFilasPedido("Pedidos", "id = ?", {id});
   if (cabeceras.empty()) return;

@@ -89,7 +89,7 @@ void TKestrovaLanConnector::Conectar() {
   QString host;
   {
     // Written by the presence broadcast's thread.
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     host = QString::fromStdString(LocalPOS.IPKestrova).trimmed();
   }
   if (host.isEmpty()) {

@@ -68,7 +68,7 @@ TIdentidadEstacion IdentidadEstacionLocal() {
   TIdentidadEstacion e;
   e.idEmpresa = LocalPOS.idEmpresa;
   try {
-    e.idPV = std::stoi(LocalPOS.idPV);
+    e.idPV = std::stoi(LeerDatoPOS(&TrecPOS::idPV));
   } catch (...) {
     e.idPV = 0;
   }

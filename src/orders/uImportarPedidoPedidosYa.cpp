@@ -89,12 +89,12 @@ std::string IdDatoPedido(const ordered_json& o, const std::string& ruta) {
 TAjustesPedidoImportado AjustesPedidoImportado() {
   TAjustesPedidoImportado a;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     a.RubroGenerico = LocalPOS.RubroGenerico;
     a.Usuario = ExtraerUsuario(LocalPOS.lastuser);
   }
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     a.idEmpresa = LocalPOS.idEmpresa;
     a.idClienteGenerico = LocalPOS.idClienteGenerico;
   }

@@ -127,7 +127,7 @@ TPedidoWebImportado ImportarPedidoWeb(const std::string& textoRecibido, TListasP
 
   TProductosSinFiltro sinFiltro(*listas.Productos);
   TDataSet& productos = *listas.Productos;
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
 
   const TParametrosSQL porPedido{TParametroSQL(1, TValor::Texto(id))};
   std::vector<TFilaPedido> cabeceras = LeerFilasPedido("Pedidos", "id = ?", porPedido);

@@ -61,7 +61,7 @@ int MoverPedidoDeMesa(int origen, const std::string& destinoTexto) {
   int32_t primera = 1, ultima = 1;
   ObtenerRangoDeMesas(primera, ultima);
   if (destino < 0 || destino < primera || destino > ultima) throw Exception(kErrorMoverMesa);
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   auto movidos = PedidosDeMesa(origen);
   if (movidos.empty()) throw Exception(kErrorMoverMesa);
   if (destino == origen) return destino;

@@ -56,7 +56,7 @@ std::string DireccionServidorPedidosLAN(const std::string& ruta) {
   std::string servidor;
   {
     // Written by the presence broadcast's thread.
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     servidor = LocalPOS.IPKestrova;
   }
   return "http://" + servidor + ":" + std::to_string(LocalPOS.PuertoServidorHTTP) + "/" + ruta;

@@ -327,7 +327,7 @@ void RepintarMesasConPedidos() {
 // The line save of one kind, read to commit.
 void CrearPedidoItem(TVentaPedido& v, TTipoGuardado tipo, const std::string& idProducto, int linea, int mesa) {
   if (tipo == TTipoGuardado::Mesa && LocalPOS.HacerPedidosEnLAN) return;
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   TPedidoAbierto p;
   auto leidas = tipo == TTipoGuardado::Mesa       ? LeerPedidoDeMesa(mesa)
                 : tipo == TTipoGuardado::Delivery ? LeerPedidoPorId(v.Venta.PedidoDeliveryActual)
@@ -397,7 +397,7 @@ void RepintarMesa(int mesa) {
 // Runs the statements of a delete in one transaction; a failure is logged
 // and shown.
 void Borrar(const char* rutina, std::vector<TSentenciaSQL> sentencias) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   TEscritura w;
   for (auto& s : sentencias) w.tx.Agregar(std::move(s), "Pedidos", "");
   try {
@@ -425,7 +425,7 @@ bool MesaAbierta(const TVentaEnCurso& venta) { return LocalPOS.iCantidadDeMesas 
 void CrearPedidoDeMesa(TVentaPedido& v, int mesa, int estado) {
   if (LocalPOS.HacerPedidosEnLAN) return;
   {
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+    TGuardaBloqueo bloqueo(BloqueoPedidos);
     CrearCabecera(v, TTipoGuardado::Mesa, mesa, estado, 0, "", "", false, "", "", nullptr);
   }
   RepintarMesa(mesa);
@@ -433,12 +433,12 @@ void CrearPedidoDeMesa(TVentaPedido& v, int mesa, int estado) {
 
 void CrearPedidoDelivery(TVentaPedido& v, const std::string& observacion, const std::string& idDelivery,
                          bool facturado, const std::string& idVenta) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   CrearCabecera(v, TTipoGuardado::Delivery, 0, 0, 0, observacion, idDelivery, facturado, idVenta, "", nullptr);
 }
 
 void CrearPedidoGeneral(TVentaPedido& v, int tipo, const std::string& referencia) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   CrearCabecera(v, TTipoGuardado::General, 0, 0, tipo, "", "", false, "", referencia, nullptr);
 }
 
@@ -457,7 +457,7 @@ void CrearPedidoItemGeneral(TVentaPedido& v, const std::string& idProducto, int 
 namespace {
 
 void LineasDesdeRenglones(TVentaPedido& v, TTipoGuardado tipo, const std::string& idPedido) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   auto leidas = LeerPedidoPorId(idPedido);
   if (leidas.empty()) return;
   TPedidoAbierto p;
@@ -475,7 +475,7 @@ void LineasDesdeRenglones(TVentaPedido& v, TTipoGuardado tipo, const std::string
 // A header and every line of the sale, one transaction.
 bool PedidoCompleto(TVentaPedido& v, TTipoGuardado tipo, int tipoGeneral, const std::string& observacion,
                     const std::string& idDelivery, const std::string& referencia) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   const std::string anterior =
       tipo == TTipoGuardado::General ? v.Venta.PedidoGeneralActual : v.Venta.PedidoDeliveryActual;
   try {
@@ -561,7 +561,7 @@ void BorrarRenglonesDeMesa(int mesa, const std::vector<TRenglonCobrado>& filas) 
   s.push_back({"DELETE FROM PedidosStock WHERE idPedido = " + id + vacio, Valores({m, m})});
   s.push_back({"DELETE FROM Pedidos WHERE iMesa = ?" + vacio, Valores({m, m})});
   {
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+    TGuardaBloqueo bloqueo(BloqueoPedidos);
     Borrar("BorrarRenglonesDeMesa", std::move(s));
     // What stayed of the rows taken: changed by another station meanwhile.
     std::string cambiadas;

@@ -23,7 +23,7 @@ struct TDestinoPedidosYa {
 TDestinoPedidosYa Destino() {
   TDestinoPedidosYa d;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     d.Base = LocalPOS.URLPedidosYa;
   }
   d.CertificadosCA = CertificadosCAPedidosYa.Get();

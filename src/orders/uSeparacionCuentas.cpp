@@ -48,7 +48,7 @@ bool CargarListasCuentas(int mesa, int cantidadCuentas, std::vector<std::vector<
     listas.clear();
     return false;
   }
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   const auto pedido = PedidoDeMesa(mesa);
   if (pedido.empty() || listas.empty()) return true;
   for (const TFilaPedido& item : Filas("PedidosItems", pedido.front().Texto("id"))) {
@@ -70,7 +70,7 @@ bool CargarListasCuentas(int mesa, int cantidadCuentas, std::vector<std::vector<
 }
 
 void GuardarSeparacionCuentas(int mesa, const std::vector<std::vector<TProducto>>& listas) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   const auto pedido = PedidoDeMesa(mesa);
   if (pedido.empty()) throw Exception("La mesa " + std::to_string(mesa) + " no tiene pedido.");
   const std::string idPedido = pedido.front().Texto("id");
@@ -201,7 +201,7 @@ int ItemsEnSubcuentas(int mesa) {
 }
 
 std::vector<int> CuentasDeMesa(int mesa) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+  TGuardaBloqueo bloqueo(BloqueoPedidos);
   const auto pedido = PedidoDeMesa(mesa);
   std::set<int> cuentas;
   if (!pedido.empty())

@@ -150,7 +150,7 @@ TOrden Leer(const std::string& id) {
 // Saves the order; a failure is shown and reported false.
 static bool Guardar(const TInterfazTablero& ui, TFilaPedido& fila) {
   try {
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoPedidos);
+    TGuardaBloqueo bloqueo(BloqueoPedidos);
     TTransaccionComprobante tx;
     tx.Agregar(fila.Sentencia(FechaAISO(Now()), ExtraerUsuario(LocalPOS.lastuser)), "Pedidos",
                "Error guardando el delivery: ");

@@ -77,13 +77,13 @@ std::string ProductoDeLinea(const TAjustesPedidoImportado& a, const std::string&
 std::optional<TDestinoTiendaNube> DestinoTiendaNube() {
   TDestinoTiendaNube d;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (!LocalPOS.RecibirPedidosDeTiendaNube) return std::nullopt;
     d.ListaDePrecios = LocalPOS.TiendaNubeListaDePrecios;
   }
   {
     // The company's columns are written under the context lock.
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     d.UserId = LocalPOS.sTiendaNubeUserId;
     d.Token = LocalPOS.sTiendaNubeAccessToken;
   }

@@ -122,7 +122,7 @@ void TEMVInterop::InterpretarRespuesta(const std::string& respuesta, TTransaccio
 std::string RutaProgramaEMV() {
   std::string ruta;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     ruta = RecortarBlancos(LocalPOS.RutaEMVInterop);
   }
   if (!ruta.empty()) return ruta;

@@ -471,7 +471,7 @@ std::optional<ordered_json> TCloverSaleThread::DoSaleInternal() {
   Progreso("Verificando conexión...");
   std::string idEmpresa;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     idEmpresa = LocalPOS.idEmpresa;
   }
   std::string token, merchant;

@@ -22,13 +22,13 @@ void TConfirmarMPPointPlusThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;
   LogTiempo("IniciarExecute in");
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
   }
   TMercadoPagoPointPlus::ReiniciarHistorial();
   std::string anterior, terminal;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     anterior = RecortarBlancos(LocalPOS.paymentIntentId);
     terminal = RecortarBlancos(LocalPOS.mpPointPlusDevice);
   }
@@ -156,7 +156,7 @@ bool OrdenTerminadaPointPlus(const std::string& e) {
 void OlvidarOrdenPointPlus(const std::string& idOrden) {
   if (idOrden.empty()) return;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (LocalPOS.paymentIntentId != idOrden) return;
     LocalPOS.paymentIntentId.clear();
   }

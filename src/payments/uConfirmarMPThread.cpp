@@ -28,7 +28,7 @@ void TTrabajoMP::Finish(const char* paso, const std::function<void()>& finish) {
 bool TTrabajoMP::CopiarCuenta(tMercadoPago& mp) {
   LogTiempo("ObtenerTokenExecute in");
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     mp.Client_id = LocalPOS.mpClient_id;
     mp.Client_secret = LocalPOS.mpClient_secret;
     mp.Access_token = LocalPOS.mpAccess_token;

@@ -27,13 +27,13 @@ namespace mp {
 THistorialConexion gHistorial;
 
 TCuentaMP Cuenta() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return {RecortarBlancos(LocalPOS.mpAccess_token), RecortarBlancos(LocalPOS.mpUser_id),
           RecortarBlancos(LocalPOS.idSucursal)};
 }
 
 std::string Base() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string b = LocalPOS.URLMercadoPago.empty() ? std::string("https://api.mercadopago.com") : LocalPOS.URLMercadoPago;
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
@@ -136,7 +136,7 @@ std::string SinToken(const std::string& url) {
 }
 
 std::string NombreComercio() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return RecortarBlancos(LocalPOS.sNombreFantasia).empty() ? LocalPOS.sRazonSocial : LocalPOS.sNombreFantasia;
 }
 
@@ -237,7 +237,7 @@ std::string GetCalificado(THistorialConexion& h, const std::string& url, const s
 }
 
 bool CuentaMercadoPagoConfigurada() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return (!RecortarBlancos(LocalPOS.mpClient_id).empty() && !RecortarBlancos(LocalPOS.mpClient_secret).empty()) ||
          !RecortarBlancos(LocalPOS.mpAccess_token).empty();
 }
@@ -257,7 +257,7 @@ tMercadoPago::tMercadoPago(bool reiniciarHistorial) : Esperar(Dormir) {
 bool tMercadoPago::ObtenerAccessToken() {
   std::string clientId, token, usuario;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     clientId = RecortarBlancos(LocalPOS.mpClient_id);
     token = RecortarBlancos(LocalPOS.mpAccess_token);
     usuario = LocalPOS.mpUser_id;
@@ -272,7 +272,7 @@ bool tMercadoPago::ObtenerAccessToken() {
   User_id.clear();
   const auto vencido = [] {
     LocalPOS.TokenMPObtenido = Now();
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.mpAccess_token.clear();
   };
   bool obtenido = false;
@@ -698,14 +698,14 @@ bool ReembolsarMercadoPago(const std::string& idPago, Currency importe) {
 namespace {
 
 std::string BasePoint() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string b = LocalPOS.URLMercadoPagoPoint;
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
 }
 
 std::string LectorPoint() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.mpDevice_Name;
 }
 

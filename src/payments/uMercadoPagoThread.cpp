@@ -13,7 +13,7 @@ void TMercadoPagoThread::Execute() {
   while (!Terminated()) {
     std::string token, cliente, secreto;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       token = RecortarBlancos(LocalPOS.mpAccess_token);
       cliente = LocalPOS.mpClient_id;
       secreto = LocalPOS.mpClient_secret;

@@ -20,7 +20,7 @@ struct TDispositivo {
 };
 
 TDispositivo Dispositivo() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return {RecortarBlancos(LocalPOS.SuperPosHost), RecortarBlancos(LocalPOS.SuperPosAccessToken)};
 }
 

@@ -34,7 +34,7 @@ void Pausa(int32_t ms) {
 }
 
 std::string BaseUnicobros() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string b = RecortarBlancos(LocalPOS.URLUnicobros);
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;

@@ -250,7 +250,7 @@ void EjecutarCashlogy(TOrdenCashlogy& o) {
   std::string direccion;
   int espera = 0;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     direccion = LocalPOS.CashlogyIP;
     espera = o.Modo == kCashlogyCobrar || o.Modo == kCashlogyPagar ? LocalPOS.CashlogyEsperaCobroMs
                                                                     : LocalPOS.CashlogyEsperaMs;

@@ -29,12 +29,12 @@ void TConfirmarMPPointThread::Execute() {
   const int32_t paso = TiemposMercadoPago.Paso;
   LogTiempo("ObtenerTokenExecute in");
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     mp_.Client_id = LocalPOS.mpClient_id;
     mp_.Client_secret = LocalPOS.mpClient_secret;
   }
   if (mp_.ObtenerAccessToken()) {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.mpAccess_token = mp_.Access_token;
     LocalPOS.mpUser_id = mp_.User_id;
   }
@@ -49,7 +49,7 @@ void TConfirmarMPPointThread::Execute() {
   LogTiempo("CancelarIntentoExecute in");
   std::string lector;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     lector = LocalPOS.mpDevice_Name;
   }
   mp_.CancelarIntentoPoint(lector);

@@ -18,7 +18,7 @@ void TConfirmarYappyThread::Execute() {
   TYappy::CopiarCredenciales();
   std::string device, grupo;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     device = LocalPOS.sYappyDeviceId;
     grupo = LocalPOS.sYappyGroupId;
   }

@@ -31,7 +31,7 @@ const char* const kOrdenes = "/v1/orders";
 const char* const kOrden = "/v1/orders/";
 
 std::string PlataformaId() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return RecortarBlancos(LocalPOS.PlatformIdMercadoPago);
 }
 
@@ -191,7 +191,7 @@ bool TMercadoPagoPointPlus::CrearOrden(const std::string& terminal, const std::s
       if (!id.empty() && c.Estado() >= 200 && c.Estado() <= 299) {
         idOrden = id;
         {
-          std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+          TGuardaBloqueo l(BloqueoConfiguracion);
           LocalPOS.paymentIntentId = id;
         }
         // Saved at once: the next payment cancels this order, also after a crash.

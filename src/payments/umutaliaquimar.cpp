@@ -13,7 +13,7 @@
 namespace {
 
 void Servicio(std::string& direccion, std::string& autorizacion) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   direccion = RecortarBlancos(LocalPOS.DireccionCreditoMutual);
   autorizacion = LocalPOS.AutorizacionCreditoMutual;
 }

@@ -35,14 +35,14 @@ void Pausa(int32_t ms) {
 }
 
 std::string BasePayway() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string b = RecortarBlancos(LocalPOS.URLPayway);
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
 }
 
 std::string TerminalConfigurada() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return RecortarBlancos(LocalPOS.PaywayTerminalID);
 }
 
@@ -142,7 +142,7 @@ std::string FechaUTC(std::chrono::system_clock::time_point t) {
 bool TPayway::ObtenerAccessToken() {
   std::string credenciales;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     credenciales = RecortarBlancos(LocalPOS.PaywayCredenciales);
   }
   const std::string url = BasePayway() + "/v1/oauth/accesstoken?grant_type=client_credentials";
@@ -188,7 +188,7 @@ std::string TPayway::EnviarPago(const std::string& metodo, int32_t cuotas, Curre
   const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
   std::string version;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     version = LocalPOS.VersionPrograma;
   }
   ordered_json d = ordered_json::object();

@@ -30,7 +30,7 @@ struct TConexionBind {
 };
 
 TConexionBind Conexion() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string base = RecortarBlancos(LocalPOS.URLQRBind);
   while (!base.empty() && base.back() == '/') base.pop_back();
   return {base, RecortarBlancos(LocalPOS.QRBindEntidad), RecortarBlancos(LocalPOS.QRBindSubscriptionKey)};
@@ -99,12 +99,12 @@ void Falla(const char* rutina, const std::exception& e) {
 }  // namespace
 
 std::string CodigoCajaQRBind() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return RecortarBlancos(LocalPOS.sQRBindCodigoCaja);
 }
 
 std::string CodigoComercioQRBind() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return RecortarBlancos(LocalPOS.sQRBindComercio);
 }
 

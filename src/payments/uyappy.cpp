@@ -16,7 +16,7 @@ std::mutex bloqueo;
 std::string apiKey, secretKey, token, transaccion;
 
 std::string Base() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string b = RecortarBlancos(LocalPOS.URLYappy);
   while (!b.empty() && b.back() == '/') b.pop_back();
   return b;
@@ -140,7 +140,7 @@ bool TYappy::CerrarSesion() {
 }
 
 bool TYappy::EstaConfigurado() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return !RecortarBlancos(LocalPOS.sYappyApiKey).empty() && !RecortarBlancos(LocalPOS.sYappySecretKey).empty() &&
          !RecortarBlancos(LocalPOS.sYappyGroupId).empty() && !RecortarBlancos(LocalPOS.sYappyDeviceId).empty();
 }
@@ -148,7 +148,7 @@ bool TYappy::EstaConfigurado() {
 void TYappy::CopiarCredenciales() {
   std::string a, s;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     a = RecortarBlancos(LocalPOS.sYappyApiKey);
     s = RecortarBlancos(LocalPOS.sYappySecretKey);
   }

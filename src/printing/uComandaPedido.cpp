@@ -67,7 +67,7 @@ const std::string& NombreComandera(int n) {
 }
 
 bool EsDeRed(const std::string& nombre) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   const auto& lista = LocalPOS.Impresoras;
   return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
 }
@@ -99,7 +99,7 @@ void EnviarComanda(const std::string& impresora, const std::string& etiqueta, co
     std::string datos, usuario;
     for (const std::string& l : ticket) datos += l;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       usuario = LocalPOS.lastuser;
     }
     GuardarTrabajoSpooler(etiqueta, impresora, usuario, datos, Now());

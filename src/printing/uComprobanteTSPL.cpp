@@ -35,7 +35,7 @@ TTrabajoImpresion GenerarTextoComprobanteTSPL(TDataSet& renglones, const std::st
   auto barra = [](int32_t y) { return "BAR 0," + std::to_string(y) + ",600,5\n"; };
 
   char numeroTexto[48];
-  std::snprintf(numeroTexto, sizeof numeroTexto, "%04d-%08d", std::atoi(pos.idPV.c_str()), numero);
+  std::snprintf(numeroTexto, sizeof numeroTexto, "%04d-%08d", std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str()), numero);
   TTrabajoImpresion t{"CLS\n",
                       "GAP 0,0\n",
                       texto(10, "          NO VALIDO COMO FACTURA "),

@@ -124,7 +124,8 @@ void ImprimirCuponMercadoPago(const std::string& idPago, const std::string& impr
   if (!EnlacesImpresion.ComprobantePagoMercadoPago) return;
   std::string comprobante;
   try {
-    comprobante = EnlacesImpresion.ComprobantePagoMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret, idPago);
+    comprobante = EnlacesImpresion.ComprobantePagoMercadoPago(LeerDatoPOS(&TrecPOS::mpClient_id),
+                                                              LeerDatoPOS(&TrecPOS::mpClient_secret), idPago);
   } catch (const std::exception& e) {
     // The coupon is a courtesy: a payment the provider cannot describe now
     // is left unprinted, as one without a voucher text is.

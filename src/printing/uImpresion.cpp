@@ -78,7 +78,7 @@ namespace {
 
 // True when the network printer list holds the name (any case).
 bool EsImpresoraDeRed(const std::string& nombre) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   const auto& lista = LocalPOS.Impresoras;
   return std::any_of(lista.begin(), lista.end(), [&](const std::string& n) { return IgualesSinMayusculas(n, nombre); });
 }

@@ -28,7 +28,7 @@ std::string FechaHora(TDateTime momento) {
 }
 
 std::string NumeroComprobante(bool caea, int32_t numero) {
-  const int32_t pv = caea ? LocalPOS.IdPVCAEAActual.Get() : std::atoi(LocalPOS.idPV.c_str());
+  const int32_t pv = caea ? LocalPOS.IdPVCAEAActual.Get() : std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str());
   char b[40];
   std::snprintf(b, sizeof b, "%04d-%08d", pv, numero);
   return b;

@@ -226,9 +226,10 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
     else if (!EsBlanco(c.sTelefono))
       linea(conv("Telefono: " + c.sTelefono));
   };
-  const std::string pv =
-      Formato("%04d", d.PuntoDeVenta != 0 ? d.PuntoDeVenta
-                                          : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(pos.idPV.c_str())));
+  const std::string pv = Formato(
+      "%04d", d.PuntoDeVenta != 0
+                  ? d.PuntoDeVenta
+                  : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str())));
   const std::string numero = Formato("%08d", d.NumeroComprobante);
 
   if (electronica || !argentina) {

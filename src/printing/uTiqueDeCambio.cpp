@@ -56,7 +56,7 @@ TTrabajoImpresion GenerarTextoTicketDeCambio(TDataSet& renglones, const TDataSet
   const TrecPOS& pos = LocalPOS;
   if (pos.iTipoPV <= 0) return t;
   const std::string guiones = LineaDeGuiones(AnchoLineaTicket());
-  const int32_t pv = caeaEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(pos.idPV.c_str());
+  const int32_t pv = caeaEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str());
   auto linea = [&](const std::string& texto) { t.push_back(Conv(texto) + "\n"); };
 
   if (!pos.sLogo.empty() && !EsNoFiscal(tipo)) t.push_back(LogoEscPos());
@@ -134,7 +134,7 @@ TTrabajoImpresion GenerarTextoVale(TDataSet& renglones, const std::string& tipo,
         t.push_back(e);
       if (numero > 0) {
         t.push_back(escpos::AlinearCentro);
-        t.push_back(FechaHoraTicket(Now()) + "  " + tipo + Numero("%04lld", std::atoi(LocalPOS.idPV.c_str())) + "-" +
+        t.push_back(FechaHoraTicket(Now()) + "  " + tipo + Numero("%04lld", std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str())) + "-" +
                     Numero("%08lld", numero) + "\n");
         t.push_back(Conv("Operador: " + ExtraerUsuario(LocalPOS.lastuser)) + "\n");
         if (conVendedor) t.push_back(Conv("Vendedor: " + NombreVendedor(vendedores)) + "\n");

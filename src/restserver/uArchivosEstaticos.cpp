@@ -143,7 +143,7 @@ fs::path ResolverDentro(const std::string& raiz, const std::string& camino, bool
 }
 
 bool VerificadorDePreciosActivo() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return LocalPOS.bUsarVerificadorDePrecios;
 }
 
@@ -165,7 +165,7 @@ std::string ReescribirURIEstatica(const std::string& uri) {
   std::string prefijo;
   int tema = 1;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     prefijo = "/order/" + LocalPOS.sDominio + "/" + std::to_string(static_cast<int32_t>(LocalPOS.IdDepositoActual)) + "/";
     tema = LocalPOS.iTemaOrder;
   }
@@ -189,7 +189,7 @@ std::string ReescribirScript(const std::string& texto, const std::string& direcc
 std::string CompletarPaginaPedido(const std::string& texto) {
   std::string titulo;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     titulo = LocalPOS.NombreFantasia.empty() ? LocalPOS.RazonSocial : LocalPOS.NombreFantasia;
   }
   std::string r = ReemplazarSinCaso(texto, "<%= titulo %>", EscaparHTML(titulo));
@@ -242,7 +242,7 @@ bool ServirArchivoEstatico(TTCPHttpThrd& hilo, const std::string& uri) {
   if (extension == ".html") {
     int tema = 1;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       tema = LocalPOS.iTemaOrder;
     }
     const std::string pagina = tema == 1 ? "/order/order.html" : "/order/order" + std::to_string(tema) + ".html";

@@ -216,7 +216,7 @@ bool ValidarCodigoEmparejamiento(const std::string& idVendedor, const std::strin
   if (idVendedor.empty() || codigo.empty()) return false;
   std::string vendedorLAN, codigoLAN;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     vendedorLAN = LocalPOS.VendedorEmparejamientoLAN;
     codigoLAN = LocalPOS.CodigoEmparejamientoLAN;
   }

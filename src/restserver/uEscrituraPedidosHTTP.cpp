@@ -19,15 +19,17 @@ namespace {
 thread_local int tenidos = 0;
 }  // namespace
 
-TBloqueoPedidosHTTP::TBloqueoPedidosHTTP() {
+// The lock is taken and given back by hand (Liberar may come first), which
+// the analysis cannot follow inside these three; their callers it checks.
+TBloqueoPedidosHTTP::TBloqueoPedidosHTTP() NO_THREAD_SAFETY_ANALYSIS {
   BloqueoPedidos.lock();
   tomado_ = true;
   ++tenidos;
 }
 
-TBloqueoPedidosHTTP::~TBloqueoPedidosHTTP() { Liberar(); }
+TBloqueoPedidosHTTP::~TBloqueoPedidosHTTP() NO_THREAD_SAFETY_ANALYSIS { Liberar(); }
 
-void TBloqueoPedidosHTTP::Liberar() {
+void TBloqueoPedidosHTTP::Liberar() NO_THREAD_SAFETY_ANALYSIS {
   if (!tomado_) return;
   tomado_ = false;
   --tenidos;

@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "checkout/uComprobanteLocal.h"
+#include "core/globales.h"
 #include "orders/uFilasPedido.h"
 #include "platform/Json.h"
+#include "platform/SeguridadHilos.h"
 
 // BloqueoPedidos for one request: taken by the constructor, released by
 // Liberar or the destructor. While a connection thread holds it through this
 // guard, PedidosBloqueadosEnEsteHilo is true, and the synchronised calls of
 // the connection thread refuse to run (uLlamadasPrincipal.cpp).
-class TBloqueoPedidosHTTP {
+class SCOPED_CAPABILITY TBloqueoPedidosHTTP {
  public:
-  TBloqueoPedidosHTTP();
-  ~TBloqueoPedidosHTTP();
+  TBloqueoPedidosHTTP() ACQUIRE(BloqueoPedidos);
+  ~TBloqueoPedidosHTTP() RELEASE();
   TBloqueoPedidosHTTP(const TBloqueoPedidosHTTP&) = delete;
   TBloqueoPedidosHTTP& operator=(const TBloqueoPedidosHTTP&) = delete;
-  void Liberar();
+  void Liberar() RELEASE();
 
  private:
   bool tomado_ = false;

@@ -38,12 +38,12 @@ bool DeBase64(std::string texto, std::string& salida) {
 }
 
 std::string VectorAESPagina() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.VectorAESPaginaMesas;
 }
 
 void EstablecerVectorAESPagina(const std::string& iv) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   LocalPOS.VectorAESPaginaMesas = iv;
 }
 

@@ -140,7 +140,7 @@ std::string ObtenerImagenCache(const std::string& url) {
   if (ec) return "";
   std::string proxy;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     proxy = LocalPOS.HostProxyImagenes;
   }
   const int32_t estado = Bajar(url, archivo, false);

@@ -137,7 +137,7 @@ std::string OpcionalesPorProducto(TTCPHttpThrd&, TListaConsulta& c) {
 std::string ProductosPorDominio(TTCPHttpThrd& hilo, TListaConsulta& c) {
   int lista = 1;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     lista = LocalPOS.iListaDePreciosOrder;
   }
   // Only the seven list columns exist.
@@ -245,7 +245,7 @@ std::string InformarProductos(TTCPHttpThrd& hilo, const std::string& cuerpo,
 std::string DominioArchivo() {
   std::string d;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     d = LocalPOS.sDominio;
   }
   if (d.empty() || d == "." || d == ".." || d.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
@@ -327,7 +327,7 @@ std::string EndpointProductosPost(TTCPHttpThrd& hilo, const std::string& cuerpo)
       }
     }
     if (TField* e = t.FindField("idempresa"); e != nullptr && e->AsString().empty()) {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       e->SetAsString(LocalPOS.idEmpresa);
     }
     t.Post();

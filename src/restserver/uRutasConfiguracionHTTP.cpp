@@ -52,7 +52,7 @@ std::string PrimerCliente(const std::string& condicion, const TParametrosSQL& p)
 std::string ClienteGenerico(TTCPHttpThrd&, TListaConsulta&) {
   int32_t codigo = 0;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     codigo = LocalPOS.idClienteGenerico;
   }
   std::string id = PrimerCliente(" AND sCodCliente = :c", {TParametroSQL("c", TValor::Texto(std::to_string(codigo)))});
@@ -77,7 +77,7 @@ std::string Preferencias(TTCPHttpThrd&, TListaConsulta&) {
   if (const auto enlace = EnlacesRutasLectura.TopeDescuentoOperador)
     TThread::Synchronize([&] { tope = enlace(); });
   json r;
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   r["inicio_cod_barras"] = LocalPOS.CodeBarIncio;
   r["codigo_contiene"] = LocalPOS.CodeBarContiene;
   r["codigo_formato"] = LocalPOS.CodeBarFormato;
@@ -88,7 +88,7 @@ std::string Preferencias(TTCPHttpThrd&, TListaConsulta&) {
 
 std::string RangoMesas(TTCPHttpThrd&, TListaConsulta&) {
   json r;
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   r["RangoDeMesas"] = LocalPOS.RangoDeMesas;
   r["RangoDeMesasDesde"] = LocalPOS.RangoDeMesasDesde;
   r["RangoDeMesasHasta"] = LocalPOS.RangoDeMesasHasta;
@@ -99,7 +99,7 @@ std::string RangoMesas(TTCPHttpThrd&, TListaConsulta&) {
 std::string ListaPrecios(TTCPHttpThrd&, TListaConsulta&) {
   int32_t lista = 1;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     lista = LocalPOS.iListaDePreciosPredeterminada;
   }
   // 0 is the first list (rPrecioU), as 1.
@@ -184,7 +184,7 @@ std::string Senal(TTCPHttpThrd& hilo, TListaConsulta& c, void (TTCPHttpThrd::*en
 std::string ArchivoPanel(const std::string& ruta) {
   std::string d;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     d = LocalPOS.sDominio;
   }
   if (d.empty() || d == "." || d == ".." || d.find_first_of(std::string("/\\\0", 3)) != std::string::npos)

@@ -414,7 +414,7 @@ int TTCPHttpThrd::RutearPOST(const std::string& uri, const std::string& cuerpo) 
   if (clave == "impresionventas") {
     bool permitido = false;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       permitido = LocalPOS.PermitirCobrarTicket;
     }
     if (!permitido) {

@@ -83,7 +83,7 @@ std::string CarpetaCacheArchivos() {
   // build their paths.
   std::string dominio;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     dominio = LocalPOS.sDominio;
   }
   if (dominio.find_first_of(std::string("/\\\0", 3)) != std::string::npos)

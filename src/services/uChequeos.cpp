@@ -123,7 +123,7 @@ TCheckInternetTime::~TCheckInternetTime() { TerminarYEsperar(); }
 bool TCheckInternetTime::ConsultarHora() {
   std::string base;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     base = SinBarraFinal(LocalPOS.URLHoraInternet);
   }
   try {
@@ -192,14 +192,14 @@ void TZeroConfig::Buscar() {
   std::string destino;
   int32_t puerto = 0;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (LocalPOS.PedidosEnLANManual) return;
     destino = LocalPOS.DireccionZeroConfig;
     puerto = LocalPOS.PuertoZeroConfig;
   }
   std::string empresa;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     empresa = LocalPOS.idEmpresa;
   }
   try {
@@ -233,11 +233,11 @@ void TZeroConfig::Buscar() {
     ultimoFallo_.clear();
     const std::string texto(buf, static_cast<size_t>(n));
     if (texto.empty() || empresa.empty() || RecortarBlancos(texto) != empresa) return;
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (LocalPOS.IPKestrova != ip) LocalPOS.IPKestrova = ip;
   } catch (...) {
     RegistrarFallo(ultimoFallo_, "ZeroConfig: " + MensajeDe(std::current_exception()));
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     LocalPOS.IPKestrova.clear();
   }
 }

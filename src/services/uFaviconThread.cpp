@@ -53,7 +53,7 @@ void TFaviconThread::Execute() {
     // A reload of the settings may replace the address meanwhile.
     std::string servicio;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       servicio = LocalPOS.URLServicioFavicon;
     }
     while (!servicio.empty() && servicio.back() == '/') servicio.pop_back();

@@ -261,7 +261,7 @@ void TTCPPrinter::Execute() {
       for (const std::string& l : Lineas) datos += l;
       std::string owner;
       {
-        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        TGuardaBloqueo l(BloqueoConfiguracion);
         owner = LocalPOS.lastuser;
       }
       GuardarTrabajoSpooler(Contenido, Host, owner, datos, momento);
@@ -331,7 +331,7 @@ void TSpooler::Execute() {
     ErrorEnTrabajo = false;
     bool hayImpresorasRed;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       hayImpresorasRed = !LocalPOS.Impresoras.empty();
     }
     if (hayImpresorasRed) ProcesarCola();
@@ -364,7 +364,7 @@ void TSpooler::VigilarImpresora() {
   if (!impresion_) return;
   std::vector<std::string> nombres;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     const TrecPOS& c = LocalPOS;
     nombres = {c.Impresora,  c.Comandera1, c.Comandera2, c.Comandera3, c.Comandera4,
                c.Comandera5, c.Comandera6, c.Comandera7, c.Comandera8, c.Comandera9};
@@ -446,7 +446,7 @@ void TSpooler::Print(const std::string& archivo) {
     const std::string datos = DesdeBase64(trabajo["data"].get<std::string>());
     int32_t puerto;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       puerto = LocalPOS.PuertoImpresorasRed > 0 ? LocalPOS.PuertoImpresorasRed : kPuertoImpresoraRed;
     }
 

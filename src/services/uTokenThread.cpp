@@ -26,23 +26,19 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A plain text of LocalPOS shared with other threads, read and written under
-// the context's lock.
+// A plain text of LocalPOS shared with other threads, read under the
+// context's lock.
 std::string LeerPOS(const std::string& campo) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return campo;
 }
-void EscribirPOS(std::string& campo, const std::string& valor) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
-  campo = valor;
-}
 std::string LeerConfig(const std::string& campo) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return campo;
 }
 
 void Credenciales(std::string& usuario, std::string& password) {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   usuario = LocalPOS.lastuser;
   password = LocalPOS.lastpass;
 }
@@ -51,7 +47,7 @@ void Credenciales(std::string& usuario, std::string& password) {
 // payment unit has not provided one.
 std::unique_ptr<IClienteMercadoPagoToken> ClienteMP() {
   if (!EnlacesServicios.CrearClienteMercadoPago) throw Exception("Cliente de Mercado Pago no disponible");
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   auto cliente = EnlacesServicios.CrearClienteMercadoPago(LocalPOS.mpClient_id, LocalPOS.mpClient_secret,
                                                           LocalPOS.mpAccess_token, LocalPOS.mpUser_id);
   if (!cliente) throw Exception("Cliente de Mercado Pago no disponible");
@@ -97,7 +93,7 @@ void TTokenThread::Pasada() {
 }
 
 void TTokenThread::Execute() {
-  PVAnterior = LeerPOS(LocalPOS.idPV);
+  PVAnterior = LeerDatoPOS(&TrecPOS::idPV);
   AfipConectado = false;
   LocalPOS.TokenMPDesdeApi = false;
   // Both handle their own errors; the guard only keeps the thread alive.
@@ -136,12 +132,12 @@ void RenovarTokenAPI(TTokenThread&) {
 // Mercado Pago
 
 void VerificarMercadoPago(TTokenThread& hilo) {
-  const std::string pv = LeerPOS(LocalPOS.idPV);
+  const std::string pv = LeerDatoPOS(&TrecPOS::idPV);
   const bool cambioPV = pv != hilo.PVAnterior;
   if (cambioPV) LocalPOS.QRMercadoPago = "";
   std::string clientId, clientSecret, accessToken, userId;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     clientId = RecortarBlancos(LocalPOS.mpClient_id);
     clientSecret = RecortarBlancos(LocalPOS.mpClient_secret);
     accessToken = RecortarBlancos(LocalPOS.mpAccess_token);
@@ -150,7 +146,7 @@ void VerificarMercadoPago(TTokenThread& hilo) {
   if (!clientId.empty() && !clientSecret.empty()) {
     if (MinutosEntre(LocalPOS.TokenMPObtenido, hilo.Reloj()) <= 10 || accessToken.empty() || cambioPV) {
       ObtenerTokenMercadoPago(hilo);
-      if (!LeerPOS(LocalPOS.mpAccess_token).empty()) {
+      if (!LeerDatoPOS(&TrecPOS::mpAccess_token).empty()) {
         VerificarStoreMP(hilo);
         VerificarPOSMercadoPago(hilo);
         ObtenerQRMercadoPago(hilo);
@@ -170,19 +166,19 @@ void VerificarMercadoPago(TTokenThread& hilo) {
 
 void ObtenerTokenMercadoPago(TTokenThread&) {
   try {
-    if (!LeerPOS(LocalPOS.mpAccess_token).empty()) return;
+    if (!LeerDatoPOS(&TrecPOS::mpAccess_token).empty()) return;
     auto mp = ClienteMP();
     if (mp->ObtenerAccessToken()) {
       const std::string token = mp->AccessToken(), usuario = mp->UserId();
       {
-        std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+        TGuardaBloqueo l(BloqueoDatosPOS);
         LocalPOS.mpAccess_token = token;
         LocalPOS.mpUser_id = usuario;
       }
       LogDebug("Token recibido MP userid(" + usuario + ")");
     } else {
       {
-        std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+        TGuardaBloqueo l(BloqueoDatosPOS);
         LocalPOS.mpAccess_token.clear();
         LocalPOS.mpUser_id.clear();
       }
@@ -211,7 +207,7 @@ void ObtenerTokenMercadoPagoDesdeApi(TTokenThread&) {
     if (!respuesta) throw Exception("Empresas/ObtenermpAccessToken: la respuesta no es JSON");
     if (respuesta->is_object() && respuesta->contains("mpAccess_token")) {
       const ordered_json& v = (*respuesta)["mpAccess_token"];
-      EscribirPOS(LocalPOS.mpAccess_token, v.is_string() ? v.get<std::string>() : v.dump());
+      EscribirDatoPOS(&TrecPOS::mpAccess_token, v.is_string() ? v.get<std::string>() : v.dump());
       LocalPOS.TokenMPDesdeApi = true;
       LogDebug("Verificado token MercadoPago");
     }
@@ -273,7 +269,7 @@ void ObtenerQRMercadoPago(TTokenThread&) {
   try {
     if (!LocalPOS.QRMercadoPago.empty()) return;
     auto mp = ClienteMP();
-    const std::string qr = mp->ObtenerQRCodigo(LeerPOS(LocalPOS.idPV));
+    const std::string qr = mp->ObtenerQRCodigo(LeerDatoPOS(&TrecPOS::idPV));
     LocalPOS.QRMercadoPago = qr;
     LogDebug("Obtener QR: " + qr);
   } catch (const std::exception& e) {
@@ -307,7 +303,7 @@ void ObtenerTokenPedidosYa(TTokenThread&) {
   try {
     std::string base, secreto, usuario, password;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       base = LocalPOS.URLPedidosYa;
       secreto = LocalPOS.ClientSecretPedidosYa;
       usuario = LocalPOS.UsuarioPedidosYA;
@@ -353,7 +349,7 @@ void VerificarQRBind(TTokenThread&) {
   try {
     std::string pv, sucursal;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       if (LocalPOS.sQRBindComercio.empty() || (!LocalPOS.sQRBindSucursal.empty() && !LocalPOS.sQRBindCodigoCaja.empty()))
         return;
       pv = LocalPOS.idPV;
@@ -381,7 +377,7 @@ void VerificarQRBind(TTokenThread&) {
         return;
       }
       const std::string valor = it->is_string() ? it->get<std::string>() : it->dump();
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       if (std::string(campo) == "sQRBindCodigoCaja")
         LocalPOS.sQRBindCodigoCaja = valor;
       else if (std::string(campo) == "sQRBindComercio")

@@ -195,7 +195,7 @@ void TVerificadorPrecioTCP::Escuchar() {
   int puerto;
   std::string direccion;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     puerto = LocalPOS.PuertoVerificadorPrecios;
     direccion = LocalPOS.DireccionVerificadorPrecios;
   }
@@ -415,7 +415,7 @@ bool TVerificadorPrecioTCP::Conexion(TTerminal& terminal) {
 bool IniciarVerificadorPrecios() {
   bool usar;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     usar = LocalPOS.bUsarVerificadorDePrecios;
   }
   if (!usar || VerificadorPrecios.load() != nullptr) return false;

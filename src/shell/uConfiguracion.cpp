@@ -1256,7 +1256,7 @@ void TfrmConfig::actGrabarExecute() {
     static_cast<C&>(LocalPOS) = nuevo;
     if (pv != LocalPOS.IdPVActual) {
       LocalPOS.IdPVActual = pv;
-      LocalPOS.idPV = std::to_string(pv);
+      EscribirDatoPOS(&TrecPOS::idPV, std::to_string(pv));
     }
     LocalPOS.IdPVCAEAActual = ObtenerPVCAEA();
     done(1);

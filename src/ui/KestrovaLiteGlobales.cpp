@@ -97,7 +97,7 @@ void GuardarValorConfigLite(const std::string& clave, const std::string& valor) 
     if (perfil.empty()) perfil = "local";
     // The settings store reads the file before each save; holding its lock
     // keeps this write out of the middle of one.
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+    TGuardaBloqueo bloqueo(BloqueoConfiguracion);
     TJSONConfig config;
     config.SetFilename(ObtenerDirectorioApp() + "config.json");
     config.SetValue("/" + perfil + "/" + clave, valor);

@@ -158,7 +158,7 @@ TEST_F(Totales, LosTokensSeLeenBajoElBloqueoDeSusEscritores) {
     LocalPOS.sQRBindCodigoCaja.clear();
     std::atomic<bool> tomado{false}, leyendo{false}, liberado{false};
     std::thread escritor([&] {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       tomado = true;
       LocalPOS.mpAccess_token = "APP_USR-1";
       LocalPOS.sQRBindCodigoCaja = "CAJA1";

@@ -31,7 +31,7 @@ class ConcurrenciaPedidosMesas : public PedidosServidorPrueba {
 TEST_F(ConcurrenciaPedidosMesas, VeinteMozosYLaVentanaSinBloqueoYUnPedidoPorMesa) {
   // The window's reload of a table takes the orders lock, as its loader does.
   EnlacesServidor.RecargarMesa = [](int mesa) {
-    std::lock_guard<std::recursive_mutex> l(BloqueoPedidos);
+    TGuardaBloqueo l(BloqueoPedidos);
     std::string e;
     EjecutarQuery("Pedidos", "UPDATE Pedidos SET sObservacion = 'visto' WHERE iMesa = ?",
                   {TParametroSQL(1, TValor::Entero(mesa))}, e);
@@ -58,7 +58,7 @@ TEST_F(ConcurrenciaPedidosMesas, VeinteMozosYLaVentanaSinBloqueoYUnPedidoPorMesa
   int guardadas = 0;
   while (terminados.load() < 20) {
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoPedidos);
+      TGuardaBloqueo l(BloqueoPedidos);
       std::string e;
       const std::string id = "v" + std::to_string(++guardadas);
       EXPECT_TRUE(EjecutarQuery("Pedidos",

@@ -76,7 +76,7 @@ TEST_F(ConfiguracionConcurrencia, LosTrabajadoresLeenValoresEnterosDuranteLaReca
     // The company loader replaces the domain under its lock; the start-up
     // sets the user-agent text.
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       LocalPOS.sDominio = dominios[i];
     }
     LocalPOS.AgenteDeUsuario = agentes[i];

@@ -156,7 +156,7 @@ TEST_F(CobroMercadoPago, UnaVentaPagadaConElQRYOtraCanceladaConEsc) {
   // 3. Without the account's credentials the medium is not offered.
   {
     // The token refresher reads them under the lock.
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.mpAccess_token.clear();
     LocalPOS.mpUser_id.clear();
   }

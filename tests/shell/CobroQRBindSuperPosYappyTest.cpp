@@ -212,7 +212,7 @@ TEST_F(CobroQRBindSuperPosYappy, CadaMedioGuardaSuPagoYEscBorraLaOrden) {
 
   // 5. Without the cash-register code the bank QR is not offered.
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.sQRBindCodigoCaja.clear();
   }
   medios.clear();

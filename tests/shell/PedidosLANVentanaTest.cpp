@@ -289,7 +289,7 @@ TEST_F(PedidosLAN, SinServidorConocidoElArranqueLoBuscaYElCierreDejaDeBuscar) {
   const auto g = std::make_tuple(LocalPOS.idEmpresa, LocalPOS.DireccionZeroConfig, LocalPOS.PuertoZeroConfig,
                                  LocalPOS.PedidosEnLANManual);
   const auto leer = [](const std::string& campo) {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     return campo;
   };
   // A LAN order client that knows no server yet, as it starts.
@@ -308,12 +308,12 @@ TEST_F(PedidosLAN, SinServidorConocidoElArranqueLoBuscaYElCierreDejaDeBuscar) {
   LocalPOS.VendedorEmparejamientoLAN = "V1";
   // The server answers only its own company's id.
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.idEmpresa = "E-SERVIDOR";
   }
   ASSERT_TRUE(Esperar([&] { return leer(LocalPOS.IPKestrova) == "127.0.0.1"; }, 20s, true));
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     LocalPOS.idEmpresa = std::get<0>(g);
   }
   // The address found is the server's: the connector follows its tables.

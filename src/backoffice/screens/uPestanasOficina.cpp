@@ -392,7 +392,8 @@ void TPestanaVentas::actPagarVentaACreditoExecute() {
   // The dialog offers only the media the payment records: cash, card and
   // Mercado Pago (no Clover).
   TConfigPagar config;
-  config.MercadoPagoQR = !LocalPOS.mpClient_id.empty() && !LocalPOS.mpClient_secret.empty();
+  config.MercadoPagoQR =
+      !LeerDatoPOS(&TrecPOS::mpClient_id).empty() && !LeerDatoPOS(&TrecPOS::mpClient_secret).empty();
   config.MercadoPagoPoint = config.MercadoPagoQR && !LocalPOS.mpDevice_Name.empty();
   config.Clover = false;
   TfrmPagar dialogo(config, LeerTiposCondPagoCobro(), {}, Contexto.Ventana != nullptr ? Contexto.Ventana : this);

@@ -290,7 +290,7 @@ void EscribirSellosLocales(const std::string& tabla, const std::vector<ValorLeid
 
   // Under the write lock nobody in the process can change the row between
   // the check and the update, so "no row matched" is exact.
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  TGuardaBloqueo bloqueo(BloqueoEscritura);
   int64_t coincidencias = 0;
   const auto fallo = EjecutarConReintentos([&] {
     TConexionDeLlamada llamada;
@@ -334,7 +334,7 @@ void RegistrarFalloDeFila(int32_t codigo, const std::string& tabla, const std::s
   try {
     // Under the write lock no other upload of the process adds the same
     // event between the lookup and the write.
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+    TGuardaBloqueo bloqueo(BloqueoEscritura);
     if (ExisteTabla("Registro")) {
       const std::string idEvento = ObtenerValorTabla(
           "id", "Registro", "code = ? AND substr(message, 1, ?) = ? ORDER BY datetime(fCreacion) DESC LIMIT 1",

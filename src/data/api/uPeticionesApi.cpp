@@ -148,7 +148,7 @@ std::string ObtenerValorTablaDesdeApi(const std::string& tabla, const std::strin
 void ObtenerTokenClima() {
   const std::string hoy = Hoy();
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (LocalPOS.TokenClimaUltimoDescargado == hoy && !LocalPOS.TokenClima.empty()) return;
   }
   if (!HaySesionEnLaNube("ObtenerTokenClima")) return;
@@ -167,7 +167,7 @@ void ObtenerTokenClima() {
       const ordered_json respuesta = TextoAJson(cliente.Cuerpo());
       if (!respuesta.is_object() || !respuesta.contains("token")) throw Exception("Respuesta sin token");
       const ordered_json& token = respuesta["token"];
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       LocalPOS.TokenClima = token.is_string() ? token.get<std::string>() : std::string();
       LocalPOS.TokenClimaUltimoDescargado = hoy;
     };
@@ -180,7 +180,7 @@ void ObtenerTokenClima() {
 void ObtenerBilletesDesdeApi() {
   const std::string hoy = Hoy();
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     if (LocalPOS.BilletesUltimoDescargado == hoy && !LocalPOS.Billetes.empty()) return;
   }
   if (!HaySesionEnLaNube("ObtenerBilletesDesdeApi")) return;
@@ -204,7 +204,7 @@ void ObtenerBilletesDesdeApi() {
       ExigirEstado200(cliente);
       const ordered_json lista = TextoAJson(cliente.Cuerpo());
       if (!lista.is_array()) throw Exception("La lista de billetes no es un arreglo");
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       LocalPOS.Billetes = JsonATexto(lista);
       LocalPOS.BilletesUltimoDescargado = hoy;
     };

@@ -105,7 +105,7 @@ void CargarDatosPOSParametros() {
     CargarTablaEnMemoria("Parametros", t);
     if (!t.Active() || t.RecordCount() == 0) return;
     // The station's row, else the first row read.
-    const auto pv = EnteroDeTexto(LocalPOS.idPV);
+    const auto pv = EnteroDeTexto(LeerDatoPOS(&TrecPOS::idPV));
     t.First();
     if (pv) {
       for (; !t.Eof(); t.Next())

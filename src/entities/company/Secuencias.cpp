@@ -42,8 +42,8 @@ struct TNumeroDado {
 int32_t ObtenerSiguienteNumero(const std::string& columna, const std::string& tabla) {
   // max + 1 alone gives two callers the same number while neither has stored
   // its row yet, so the numbers given are remembered under the write lock.
-  static std::map<std::string, TNumeroDado> dados;
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoEscritura);
+  static std::map<std::string, TNumeroDado> dados GUARDED_BY(BloqueoEscritura);
+  TGuardaBloqueo bloqueo(BloqueoEscritura);
   const int32_t siguiente = ObtenerMaxValorTabla(columna, tabla, "");
   const std::string clave = dmConnection.ArchivoBaseDatos.Get() + '\n' + AMinusculas(tabla) + '\n' + AMinusculas(columna);
   auto& d = dados[clave];

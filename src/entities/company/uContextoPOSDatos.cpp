@@ -33,7 +33,7 @@ TDateTime UltimaSincronizacionSubida() {
 
 }  // namespace
 
-void AplicarValoresPredeterminados(TrecPOS& pos) {
+void AplicarValoresPredeterminados(TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   pos.bFEEnProduccion = true;
   pos.TipoImpresion = 0;
   pos.Impresora.clear();
@@ -115,7 +115,11 @@ void InicializarVariables() {
     LocalPOS.EstadoEquipo = "";
     LocalPOS.AgenteDeUsuario = ObtenerAgenteDeUsuario();
 
-    AplicarValoresPredeterminados(LocalPOS);
+    {
+      // The token refresh thread may be reading the credentials it clears.
+      TGuardaBloqueo l(BloqueoDatosPOS);
+      AplicarValoresPredeterminados(LocalPOS);
+    }
 
     CargarDatosPOSEmpresas();
     CargarDatosPOSSucursales();

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/globales.h"
+#include "platform/SeguridadHilos.h"
+
 struct TrecPOS;
 
 // Resets the context and fills it at login, after the operator has been
@@ -36,7 +39,7 @@ void InicializarVariables();
 // "9600", AnchoLineaImpresora 42, ProtocoloImpresoraPOS "ESC/POS",
 // SegundosEntreSincro 600, rTopeDescuento 100, HoraBackup "02:00", ...).
 // lastpass is emptied; every other field keeps its value.
-void AplicarValoresPredeterminados(TrecPOS& pos);
+void AplicarValoresPredeterminados(TrecPOS& pos) REQUIRES(BloqueoDatosPOS);
 
 // The program's user-agent text: a desktop browser's text followed by
 // "[Kestrova/" VersionPrograma "]", cut to 100 characters (97 and "...").

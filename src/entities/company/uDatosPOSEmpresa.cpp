@@ -70,7 +70,7 @@ std::string CuitConGuiones(const std::string& cuit) {
   return d.substr(0, 2) + "-" + d.substr(2, 8) + "-" + d.substr(10, 1);
 }
 
-void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) {
+void AplicarEmpresa(const TDataSet& e, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   pos.sRazonSocial = e.FieldByName("sRazonSocial").AsString();
   pos.sCUIT = e.FieldByName("sCUIT").AsString();
   pos.sDominio = e.FieldByName("sDominio").AsString();
@@ -207,9 +207,12 @@ void AplicarDatosEmpresaLocales() {
 
 void CargarDatosPOSEmpresas() {
   {
-    std::lock_guard<std::recursive_mutex> bloqueo(BloqueoDatosPOS);
+    TGuardaBloqueo bloqueo(BloqueoDatosPOS);
     Cargar("Empresas", "CargarDatosPOSEmpresas", "Error al cargar Datos de la empresa: ", false,
-           [](TDataSet& e) { AplicarEmpresa(e, LocalPOS); });
+           [](TDataSet& e) {
+             TGuardaBloqueo l(BloqueoDatosPOS);  // held already; taken again so the analysis sees it
+             AplicarEmpresa(e, LocalPOS);
+           });
   }
   // Outside the context lock: it may wait on the network. Never raises.
   DescargarLogoEmpresa();

@@ -67,7 +67,7 @@ void ReemplazarPrimero(std::string& s, std::string_view de, std::string_view a) 
 // event log with code 7.
 template <typename F>
 void CargarConRegistro(const char* rutina, const char* prefijo, F paso) {
-  std::lock_guard<std::recursive_mutex> bloqueo(BloqueoDatosPOS);
+  TGuardaBloqueo bloqueo(BloqueoDatosPOS);
   try {
     paso();
   } catch (const std::exception& e) {
@@ -111,7 +111,7 @@ bool LeerParametrosPanama(const std::string& texto, TrecPOS::TParametrosFEPanama
   return true;
 }
 
-void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos) {
+void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   if (filas.RecordCount() == 0) return;
   const std::optional<int32_t> configurado = EnteroDeTexto(pos.idPV);
   bool hallado = false;
@@ -153,7 +153,7 @@ void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos) {
   }
 }
 
-void AplicarSucursal(TDataSet& filas, TrecPOS& pos) {
+void AplicarSucursal(TDataSet& filas, TrecPOS& pos) REQUIRES(BloqueoDatosPOS) {
   if (filas.RecordCount() == 0) return;
   filas.First();
   pos.sDescripcionSucursal = filas.FieldByName("sdescripcion").AsString();
@@ -193,6 +193,8 @@ void CargarDatosPOSPuntosVenta() {
   CargarConRegistro("CargarDatosPOSPuntosVenta", "Error al cargar Datos del punto de venta: ", [] {
     TkbmMemTable filas;
     CargarTablaEnMemoria("Puntosventa", filas);
+    // Held already by CargarConRegistro; taken again so the analysis sees it.
+    TGuardaBloqueo l(BloqueoDatosPOS);
     AplicarPuntoDeVenta(filas, LocalPOS);
   });
 }
@@ -201,6 +203,7 @@ void CargarDatosPOSSucursales() {
   CargarConRegistro("CargarDatosPOSSucursales", "Error al cargar Datos de la sucursal: ", [] {
     TkbmMemTable filas;
     CargarTablaEnMemoria("Sucursales", filas);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     AplicarSucursal(filas, LocalPOS);
   });
 }

@@ -34,8 +34,8 @@ void CargarDatosPOSSucursales();
 // The steps of the loaders over rows already read (the loaders give them the
 // live rows of the table); they raise on a missing required column or an
 // unidentified point of sale. An empty data set changes nothing.
-void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos);
-void AplicarSucursal(TDataSet& filas, TrecPOS& pos);
+void AplicarPuntoDeVenta(TDataSet& filas, TrecPOS& pos) REQUIRES(BloqueoDatosPOS);
+void AplicarSucursal(TDataSet& filas, TrecPOS& pos) REQUIRES(BloqueoDatosPOS);
 
 // Reads the Panama settings object, a brace-enclosed list of unquoted
 // key:value pairs ({tipoRUC:2,coordEm:8.9824,-79.5199}), into `p`. Only the

@@ -77,7 +77,7 @@ void DescargarLogoEmpresa() {
     // (this runs on the synchronisation thread too).
     std::string proxy;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       proxy = LocalPOS.HostProxyImagenes;
     }
     if (!fs::exists(archivo)) {

@@ -18,7 +18,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Lector() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.mpDevice_Name;
 }
 }  // namespace
@@ -86,7 +86,7 @@ void TfrmConfirmarMPPoint::actCancelarExecute() {
     // A client of its own: the worker may still be using the dialog's.
     tMercadoPago mp(false);
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       mp.Access_token = LocalPOS.mpAccess_token;
     }
     const std::string estado = mp.CancelarIntentoPoint(Lector());

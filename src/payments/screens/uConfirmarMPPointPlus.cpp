@@ -23,7 +23,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool TerminalVinculada() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   const std::string t = RecortarBlancos(LocalPOS.mpPointPlusDevice);
   return !t.empty() && t != kNingunaPointPlus;
 }
@@ -92,7 +92,7 @@ void TfrmConfirmarMPPointPlus::actCancelarExecute() {
   bool cancelado = true;
   if (HayTokenMP() && !IdOrden.empty()) {
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
     }
     cancelado = TMercadoPagoPointPlus::CancelarOrden(IdOrden);
@@ -209,7 +209,7 @@ void TfrmConfirmarMPPointPlus::ConsultarDeNuevo() {
   MostrarEstado("Consultando el estado del pago...");
   repaint();
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
   }
   Currency pagado;
@@ -226,7 +226,7 @@ void TfrmConfirmarMPPointPlus::ConsultarDeNuevo() {
 void TfrmConfirmarMPPointPlus::RevertirPago() {
   if (!sinConfirmar_ || result() == mrOk || result() == mrCancel) return;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
   }
   if (TMercadoPagoPointPlus::ReembolsarPago(IdOrden, Aprobado > Currency() ? Aprobado : Importe)) {

@@ -24,7 +24,7 @@ bool TfrmConfirmarPayway::Enviar(TConfirmarTerminalNubeThread& hilo) {
     bool aviso = false;
     std::string terminal;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       aviso = LocalPOS.LimpiarOperacionesPendientesPayway;
       terminal = LocalPOS.PaywayTerminalID;
     }

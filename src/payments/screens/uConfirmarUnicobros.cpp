@@ -10,7 +10,7 @@
 
 TfrmConfirmarUnicobros::TfrmConfirmarUnicobros(QWidget* owner)
     : TfrmConfirmarTerminalNube(owner, "frmConfirmarUnicobros", "Unicobros") {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   Prefijo = RecortarBlancos(LocalPOS.UnicobrosDeviceCompany);
   Serie = RecortarBlancos(LocalPOS.UnicobrosDevice);
 }

@@ -189,7 +189,7 @@ void AbrirConfiguracionEmpresa(const char* quien) {
 }
 
 bool HayTokenMP() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   return !RecortarBlancos(LocalPOS.mpAccess_token).empty();
 }
 

@@ -81,7 +81,7 @@ int Mostrar(D& d, const TSolicitudPago& s) {
 bool PointDisponible() {
   std::string lector;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     lector = RecortarBlancos(LocalPOS.mpDevice_Name);
   }
   return !lector.empty() && CuentaMercadoPagoConfigurada();
@@ -100,11 +100,11 @@ TRespuestaPago ConfirmarPoint(const TSolicitudPago& s) {
 bool PointPlusDisponible() {
   std::string t, token;
   {
-    std::lock_guard<std::recursive_mutex> c(BloqueoConfiguracion);
+    TGuardaBloqueo c(BloqueoConfiguracion);
     t = RecortarBlancos(LocalPOS.mpPointPlusDevice);
   }
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     token = RecortarBlancos(LocalPOS.mpAccess_token);
   }
   return !token.empty() && !t.empty() && t != kNingunaPointPlus;
@@ -127,7 +127,7 @@ TRespuestaPago ConfirmarPointPlus(const TSolicitudPago& s) {
 bool TransferenciaDisponible() {
   bool activas = false;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     activas = LocalPOS.TransferenciasMP;
   }
   return activas && CuentaMercadoPagoConfigurada();
@@ -183,7 +183,7 @@ TRespuestaPago ConfirmarCliSiTef(const TSolicitudPago& s) {
 // The Cashlogy cash machine: "/Cashlogy" on; its dialog collects (2) or
 // pays out (3) and hands back what the customer handed over.
 bool CashlogyDisponible() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.Cashlogy;
 }
 
@@ -205,7 +205,7 @@ TRespuestaPago ConfirmarCashlogy(const TSolicitudPago& s) {
 // program and hands back the reference number, the brand and the last four
 // digits of the card.
 bool BACDisponible() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.UsarPOSBac;
 }
 
@@ -300,7 +300,7 @@ TRespuestaPago ConfirmarUnicobros(const TSolicitudPago& s) {
 bool UnicobrosDisponible() {
   std::string prefijo, serie;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     prefijo = LocalPOS.UnicobrosDeviceCompany;
     serie = LocalPOS.UnicobrosDevice;
   }
@@ -365,7 +365,7 @@ bool TProveedoresPagoSistema::ReembolsarMercadoPago(const std::string& idPago, C
 
 bool TProveedoresPagoSistema::ReembolsarPointPlus(const std::string& idPago, Currency importe) {
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
   }
   return TMercadoPagoPointPlus::ReembolsarPago(idPago, importe);

@@ -115,7 +115,7 @@ void ImprimirVoucherBAC(const std::string& voucher) {
   }
   std::string impresora;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     impresora = LocalPOS.Impresora;
   }
   EnviarTrabajoDeImpresion(impresora, "Voucher BAC", "Voucher BAC", lineas, true, false, true);
@@ -137,7 +137,7 @@ void TConfirmarBACThread::Execute() {
   }
   std::string terminal;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     terminal = LocalPOS.TerminalBacPOSID;
   }
   try {

@@ -40,7 +40,7 @@ std::string Dinero(Currency v) { return AgregarSimboloMoneda(FormatearMonedaConM
 std::string PuntoDeVenta() {
   std::string pv;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     pv = RecortarBlancos(LocalPOS.idPV);
   }
   char* fin = nullptr;

@@ -28,7 +28,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int32_t PuntoDeVenta() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+  TGuardaBloqueo l(BloqueoDatosPOS);
   try {
     return std::stoi(LocalPOS.idPV);
   } catch (...) {

@@ -19,7 +19,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string PaginaConfiguracion() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   std::string web = LocalPOS.URLWeb;
   while (!web.empty() && web.back() == '/') web.pop_back();
   return web + kRutaConfiguracionEmpresa;

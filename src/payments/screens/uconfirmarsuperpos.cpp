@@ -91,7 +91,7 @@ void TfrmConfirmarSuperPos::actCancelarExecute() {
   EstadoDisplayMP(7);
   bool conToken = false;
   {
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     conToken = !LocalPOS.SuperPosAccessToken.empty();
   }
   // An operation still being posted has no id yet: its worker cancels it

@@ -109,7 +109,7 @@ void TfrmConfigImpresoras::actGuardarExecute() {
   for (int i = 0; i < lbImpresoras->count(); ++i) lista.push_back(lbImpresoras->item(i)->text().toStdString());
   {
     // The spooler thread reads the list under this lock.
-    std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+    TGuardaBloqueo l(BloqueoConfiguracion);
     LocalPOS.Impresoras = lista;
   }
   done(1);

@@ -341,7 +341,7 @@ void TfrmWizprinters::btnProbarClick() {
   try {
     bool red = false;
     {
-      std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+      TGuardaBloqueo l(BloqueoConfiguracion);
       for (const std::string& i : LocalPOS.Impresoras) red = red || AMinusculas(i) == AMinusculas(nombre);
     }
     if (!red) ImprimirPruebaGrafica(nombre);

@@ -751,7 +751,7 @@ std::unique_ptr<TMercadoPagoThread> gHiloPagosPendientesMP;
 
 void InstalarMercadoPagoPoint() {
   const auto token = [] {
-    std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+    TGuardaBloqueo l(BloqueoDatosPOS);
     TMercadoPagoPointPlus::Token(RecortarBlancos(LocalPOS.mpAccess_token));
   };
   EnlacesConfiguracionPagos.DispositivosPointPlus = [token](std::vector<TDispositivoPointPlus>& dispositivos) {
@@ -927,7 +927,7 @@ void InstalarEnlacesImpresion() {
     mp.Client_secret = clientSecret;
     {
       // The token thread writes it under this lock.
-      std::lock_guard<std::recursive_mutex> l(BloqueoDatosPOS);
+      TGuardaBloqueo l(BloqueoDatosPOS);
       mp.Access_token = LocalPOS.mpAccess_token;
     }
     if (!mp.ObtenerAccessToken()) return {};

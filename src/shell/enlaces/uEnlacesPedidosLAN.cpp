@@ -25,7 +25,7 @@ namespace {
 // "/IPKestrova" is written by the presence broadcast's thread under the
 // settings lock.
 bool EsClienteLAN() {
-  std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+  TGuardaBloqueo l(BloqueoConfiguracion);
   return LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
 }
 

@@ -568,7 +568,7 @@ std::vector<int> TMainMenu::CargoComboPuntosDeventa() const {
 void TMainMenu::CargoComboPuntosDeventa(QComboBox& combo) const {
   combo.clear();
   for (int n : CargoComboPuntosDeventa()) combo.addItem(QString::number(n));
-  combo.setCurrentIndex(combo.findText(QString::fromStdString(LocalPOS.idPV)));
+  combo.setCurrentIndex(combo.findText(QString::fromStdString(LeerDatoPOS(&TrecPOS::idPV))));
 }
 
 bool TMainMenu::Permitido(const std::string& permiso) const {
@@ -666,7 +666,7 @@ void TMainMenu::actConfigOpcionesExecute() {
     bool lan = false;
     {
       // "/IPKestrova" is written by the presence broadcast's thread.
-      std::lock_guard<std::recursive_mutex> bloqueo(BloqueoConfiguracion);
+      TGuardaBloqueo bloqueo(BloqueoConfiguracion);
       lan = LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
     }
     if (lan && EnlacesVentanaPrincipal.IniciarConectorPedidosLAN) EnlacesVentanaPrincipal.IniciarConectorPedidosLAN();

@@ -205,7 +205,7 @@ void TMainTimers::tmrSegundosTimer() {
       bool lan = false;
       {
         // "/IPKestrova" is written by the presence broadcast's thread.
-        std::lock_guard<std::recursive_mutex> l(BloqueoConfiguracion);
+        TGuardaBloqueo l(BloqueoConfiguracion);
         lan = LocalPOS.HacerPedidosEnLAN && !LocalPOS.IPKestrova.empty();
       }
       if (lan) {
