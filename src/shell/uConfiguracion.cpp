@@ -240,50 +240,77 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   actGrabar = acciones.Aceptar;
   actCancelar = acciones.Cancelar;
 
-  // The plain check boxes of a group, each bound to its flag.
-  auto casillas = [this](QVBoxLayout* g, std::initializer_list<std::tuple<const char*, const char*, bool C::*>> lista) {
-    for (const auto& [clave, caption, campo] : lista) {
-      auto* c = new QCheckBox(caption);
-      c->setObjectName(clave);
-      g->addWidget(c);
-      casillas_.emplace_back(clave, c);
-      const auto f = campo;
-      vinculos_.emplace_back(
-          new TVinculo{[c, f](const C& v) { c->setChecked(v.*f); }, [c, f](C& v) { v.*f = c->isChecked(); }});
-    }
-  };
-  auto texto = [this](TKestrovaLiteMaterialEdit* e, std::string C::*f) {
-    vinculos_.emplace_back(
-        new TVinculo{[e, f](const C& v) { e->Edit->setText(Q(v.*f)); }, [e, f](C& v) { v.*f = S(e->Edit->text()); }});
-  };
-  auto entero = [this](TKestrovaLiteMaterialSpinEdit* e, int32_t C::*f) {
-    vinculos_.emplace_back(new TVinculo{[e, f](const C& v) { e->EditNumero()->SetValue(v.*f); },
-                                        [e, f](C& v) { v.*f = e->EditNumero()->Value(); }});
-  };
-  auto valor = [this](QComboBox* c, std::string C::*f) {
-    vinculos_.emplace_back(
-        new TVinculo{[c, f](const C& v) { Seleccionar(c, v.*f); }, [c, f](C& v) { GuardarValor(c, v.*f); }});
-  };
-  auto opcion = [this](QComboBox* c, int32_t C::*f) {
-    vinculos_.emplace_back(new TVinculo{[c, f](const C& v) { c->setCurrentIndex(v.*f < c->count() ? v.*f : -1); },
-                                        [c, f](C& v) {
-                                          if (c->currentIndex() >= 0) v.*f = c->currentIndex();
-                                        }});
-  };
+  CrearPaginaGeneral();
+  CrearPaginaImpresoras();
+  CrearPaginaServicios();
+  CrearPaginaIntegraciones();
+  CrearPaginaAsistentes();
+  ConectarControles();
+  ConectarBotones();
+  LeerDatosYTema();
+}
 
+// The plain check boxes of a group, each bound to its flag.
+void TfrmConfig::VincularCasillas(QVBoxLayout* g,
+                                  std::initializer_list<std::tuple<const char*, const char*, bool C::*>> lista) {
+  for (const auto& [clave, caption, campo] : lista) {
+    auto* c = new QCheckBox(caption);
+    c->setObjectName(clave);
+    g->addWidget(c);
+    casillas_.emplace_back(clave, c);
+    const auto f = campo;
+    vinculos_.emplace_back(
+        new TVinculo{[c, f](const C& v) { c->setChecked(v.*f); }, [c, f](C& v) { v.*f = c->isChecked(); }});
+  }
+}
+
+void TfrmConfig::VincularTexto(TKestrovaLiteMaterialEdit* e, std::string C::*f) {
+  vinculos_.emplace_back(
+      new TVinculo{[e, f](const C& v) { e->Edit->setText(Q(v.*f)); }, [e, f](C& v) { v.*f = S(e->Edit->text()); }});
+}
+
+void TfrmConfig::VincularEntero(TKestrovaLiteMaterialSpinEdit* e, int32_t C::*f) {
+  vinculos_.emplace_back(new TVinculo{[e, f](const C& v) { e->EditNumero()->SetValue(v.*f); },
+                                      [e, f](C& v) { v.*f = e->EditNumero()->Value(); }});
+}
+
+void TfrmConfig::VincularValor(QComboBox* c, std::string C::*f) {
+  vinculos_.emplace_back(
+      new TVinculo{[c, f](const C& v) { Seleccionar(c, v.*f); }, [c, f](C& v) { GuardarValor(c, v.*f); }});
+}
+
+void TfrmConfig::VincularOpcion(QComboBox* c, int32_t C::*f) {
+  vinculos_.emplace_back(new TVinculo{[c, f](const C& v) { c->setCurrentIndex(v.*f < c->count() ? v.*f : -1); },
+                                      [c, f](C& v) {
+                                        if (c->currentIndex() >= 0) v.*f = c->currentIndex();
+                                      }});
+}
+
+// ---- General
+void TfrmConfig::CrearPaginaGeneral() {
+  TPagina pg = NuevaPagina(pgOpciones, tsGeneral, "tsGeneral", "General");
+  CrearGrupoApariencia(pg.capas);
+  CrearGrupoBackup(pg.capas);
+  CrearGrupoMesas(pg.capas);
+  CrearGrupoPesables(pg.capas);
+  CrearGrupoPuntoDeVenta(pg.capas);
+  CrearGrupoOtrosGeneral(pg.capas);
+  pg.capas->addStretch(1);
+}
+
+// Appearance, zoom and sounds.
+void TfrmConfig::CrearGrupoApariencia(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
   QVBoxLayout* g = nullptr;
   QHBoxLayout* f = nullptr;
-
-  // ---- General
-  TPagina pg = NuevaPagina(pgOpciones, tsGeneral, "tsGeneral", "General");
   NuevoGrupo(pg, "", g)->setObjectName("gbApariencia");
   f = Fila(g);
   Etiqueta(f, "Apariencia:");
   f->addWidget(cbApariencia = Lista("cbApariencia", {"Oscuro", "Claro", "Sistema"}));
   Etiqueta(f, "Color:");
   f->addWidget(cbColor = Lista("cbColor", {"Kestrova"}));
-  valor(cbApariencia, &C::Apariencia);
-  valor(cbColor, &C::Color);
+  VincularValor(cbApariencia, &C::Apariencia);
+  VincularValor(cbColor, &C::Color);
   f = Fila(g);
   lblZoom = Etiqueta(f, "Zoom:");
   f->addWidget(edtZoom = Spin("edtZoom", "", 75, 200));
@@ -296,11 +323,17 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(tbZoomFuentes, 1);
   vinculos_.emplace_back(new TVinculo{[this](const C& v) { tbZoomFuentes->setValue(v.ZoomFuentes); },
                                       [this](C& v) { v.ZoomFuentes = tbZoomFuentes->value(); }});
-  casillas(g,
-           {{"UsarSonidos", "Usar Sonidos:", &C::UsarSonidos},
-            {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
-            {"MostrarBotonTeclado", "Mostrar botón de teclado virtual en campos de texto", &C::MostrarBotonTeclado}});
+  VincularCasillas(
+      g, {{"UsarSonidos", "Usar Sonidos:", &C::UsarSonidos},
+          {"OcultarBotones", "Ocultar Barra de Botones (Inferior)", &C::OcultarBotones},
+          {"MostrarBotonTeclado", "Mostrar botón de teclado virtual en campos de texto", &C::MostrarBotonTeclado}});
+}
 
+// The automatic backup.
+void TfrmConfig::CrearGrupoBackup(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Backup Automatico", g)->setObjectName("gbBackupAutomatico");
   f = Fila(g);
   Etiqueta(f, "Backup automático a las");
@@ -317,10 +350,17 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(edtMantenerBackups = Texto("edtMantenerBackups", "Mantener últimos"));
   SoloDigitos(edtMantenerBackups, 4);
   edtMantenerBackups->Edit->setText("9999");
-  casillas(g, {{"LimpiarDatosViejos", "Limpiar datos antiguos", &C::LimpiarDatosViejos}});
+  VincularCasillas(g, {{"LimpiarDatosViejos", "Limpiar datos antiguos", &C::LimpiarDatosViejos}});
+}
 
+// The navigation panel and the tables.
+void TfrmConfig::CrearGrupoMesas(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Panel de Navegación y Mesas", g)->setObjectName("gbNavegacionMesas");
-  casillas(g, {{"ListaDeMesasSiempreVisible", "Lista de mesas siempre visible", &C::ListaDeMesasSiempreVisible}});
+  VincularCasillas(g,
+                   {{"ListaDeMesasSiempreVisible", "Lista de mesas siempre visible", &C::ListaDeMesasSiempreVisible}});
   f = Fila(g);
   f->addWidget(chkRangoDeMesas = new QCheckBox("Rango de Mesas"));
   chkRangoDeMesas->setObjectName("chkRangoDeMesas");
@@ -328,19 +368,20 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(seRangoHasta = Spin("seRangoHasta", "Hasta:", 1, 1000));
   vinculos_.emplace_back(new TVinculo{[this](const C& v) { chkRangoDeMesas->setChecked(v.RangoDeMesas); },
                                       [this](C& v) { v.RangoDeMesas = chkRangoDeMesas->isChecked(); }});
-  entero(seRangoDesde, &C::RangoDeMesasDesde);
-  entero(seRangoHasta, &C::RangoDeMesasHasta);
-  casillas(g, {{"DebugMesas", "Debug Mesas", &C::DebugMesas},
-               {"PanelMostrarMovCajaRubros", "Mostrar Movimientos de Caja y Rubros en el panel de accesos rapidos",
-                &C::PanelMostrarMovCajaRubros},
-               {"PedirMeseroAlCambiarDeMesa", "Pedir mesero al cambiar de mesa", &C::PedirMeseroAlCambiarDeMesa},
-               {"MostrarBarraDeMesas", "Mostrar Barra de Mesas", &C::MostrarBarraDeMesas},
-               {"NoMostrarProductosEnPanel", "No mostrar productos en panel", &C::NoMostrarProductosEnPanel},
-               {"PanelMostrarSoloRubros", "Mostrar solo rubros", &C::PanelMostrarSoloRubros},
-               {"MostrarImagenesEnBotones", "Mostrar imágenes en botones", &C::MostrarImagenesEnBotones}});
+  VincularEntero(seRangoDesde, &C::RangoDeMesasDesde);
+  VincularEntero(seRangoHasta, &C::RangoDeMesasHasta);
+  VincularCasillas(g,
+                   {{"DebugMesas", "Debug Mesas", &C::DebugMesas},
+                    {"PanelMostrarMovCajaRubros", "Mostrar Movimientos de Caja y Rubros en el panel de accesos rapidos",
+                     &C::PanelMostrarMovCajaRubros},
+                    {"PedirMeseroAlCambiarDeMesa", "Pedir mesero al cambiar de mesa", &C::PedirMeseroAlCambiarDeMesa},
+                    {"MostrarBarraDeMesas", "Mostrar Barra de Mesas", &C::MostrarBarraDeMesas},
+                    {"NoMostrarProductosEnPanel", "No mostrar productos en panel", &C::NoMostrarProductosEnPanel},
+                    {"PanelMostrarSoloRubros", "Mostrar solo rubros", &C::PanelMostrarSoloRubros},
+                    {"MostrarImagenesEnBotones", "Mostrar imágenes en botones", &C::MostrarImagenesEnBotones}});
   g->addWidget(sedCantidadFavoritos =
                    Spin("sedCantidadFavoritos", "Cantidad de productos mas vendidos en panel:", 30, 1000));
-  entero(sedCantidadFavoritos, &C::CantidadFavoritos);
+  VincularEntero(sedCantidadFavoritos, &C::CantidadFavoritos);
   f = Fila(g);
   sedButtonSize = new TKestrovaLiteMaterialFloatSpinEdit();
   sedButtonSize->setObjectName("sedButtonSize");
@@ -353,9 +394,15 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(sedFilasClientes = Spin("sedFilasClientes", "Filas Clientes", 0, 10));
   vinculos_.emplace_back(new TVinculo{[this](const C& v) { sedButtonSize->EditNumero()->SetValue(v.PanelButtonSize); },
                                       [this](C& v) { v.PanelButtonSize = sedButtonSize->EditNumero()->Value(); }});
-  entero(sedFilasFamilias, &C::PanelFilasFamilias);
-  entero(sedFilasClientes, &C::PanelFilasClientes);
+  VincularEntero(sedFilasFamilias, &C::PanelFilasFamilias);
+  VincularEntero(sedFilasClientes, &C::PanelFilasClientes);
+}
 
+// The labels of weighed products.
+void TfrmConfig::CrearGrupoPesables(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Productos Pesables", g)->setObjectName("gbProductosPesables");
   f = Fila(g);
   f->addWidget(edtInicioCodigo = Texto("edtInicioCodigo", "Inicio de cod de barras"));
@@ -374,7 +421,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(cbCodeBarDecimales = Lista("cbCodeBarDecimales", {"0", "1", "2"}));
   cbCodeBarDecimales->setMinimumWidth(60);
   f->addStretch(1);
-  opcion(cbCodeBarDecimales, &C::CodeBarDecimales);
+  VincularOpcion(cbCodeBarDecimales, &C::CodeBarDecimales);
   Etiqueta(Fila(g), "Formato");
   {
     auto* grupo = new QButtonGroup(this);
@@ -405,7 +452,13 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
                                         v.CodeBarIncio = inicio;
                                         v.CodeBarCodigoDeSuma = suma;
                                       }});
+}
 
+// The point of sale and its parameters (shown, not edited).
+void TfrmConfig::CrearGrupoPuntoDeVenta(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Parametros del punto de venta", g)->setObjectName("gbParametrosPV");
   f = Fila(g);
   f->addWidget(cbPuntosVenta = Lista("cbPuntosVenta"));
@@ -422,32 +475,52 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   AgruparProductosIdenticos->setObjectName("AgruparProductosIdenticos");
   PermitirCantNegativas->setText("Permitir Cantidad Negativas");
   PermitirCantNegativas->setObjectName("PermitirCantNegativas");
-  casillas(g, {{"UsarKVS", "Usar KVS", &C::UsarKVS}});
+  VincularCasillas(g, {{"UsarKVS", "Usar KVS", &C::UsarKVS}});
+}
 
+// The other switches of the sale.
+void TfrmConfig::CrearGrupoOtrosGeneral(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
   NuevoGrupo(pg, "Otros", g)->setObjectName("gbOtrosGeneral");
   g->addWidget(sedCantidadVentas =
                    Spin("sedCantidadVentas", "Cantidad de ventas a mostrar sin permiso de ver ventas:", 1, 10));
-  entero(sedCantidadVentas, &C::CantidadDeVentasSinPermisos);
-  casillas(g, {{"UsarSubtotalEnCargaRapida", "Usar subtotal en carga rápida", &C::UsarSubtotalEnCargaRapida},
-               {"UsarMotivosEliminacionMesas", "Usar Motivos de Eliminación en Mesas", &C::UsarMotivosEliminacionMesas},
-               {"UsarMotivosEliminacionMostrador", "Usar Motivos de Eliminacion en Mostrador",
-                &C::UsarMotivosEliminacionMostrador},
-               {"NoPermitirVentasSinStock", "No permitir ventas sin Stock", &C::NoPermitirVentasSinStock},
-               {"MostrarMensajeDeProductoNoEncontrado", "Mostrar mensaje de producto no encontrado",
-                &C::MostrarMensajeDeProductoNoEncontrado},
-               {"AgruparOpcionalesPorFamilia", "Agrupar Opcionales por Familia", &C::AgruparOpcionalesPorFamilia},
-               {"PermitirSoloUnOpcionalPorFamilia", "Permitir solo un opcional por Familia",
-                &C::PermitirSoloUnOpcionalPorFamilia},
-               {"BuscarSoloCodigoDeBarras", "Buscar solo código de barras", &C::BuscarSoloCodigoDeBarras},
-               {"NoPermitirCambiarElClientePredeterminado", "No permitir cambiar el cliente predeterminado",
-                &C::NoPermitirCambiarElClientePredeterminado},
-               {"NuevoMovCajaImprimir", "Por defecto imprimir en nuevo movimiento de caja", &C::NuevoMovCajaImprimir},
-               {"PedirCodigoDeSupervisorAlSalir", "Pedir Codigo de Supervisor al Salir",
-                &C::PedirCodigoDeSupervisorAlSalir}});
-  pg.capas->addStretch(1);
+  VincularEntero(sedCantidadVentas, &C::CantidadDeVentasSinPermisos);
+  VincularCasillas(
+      g,
+      {{"UsarSubtotalEnCargaRapida", "Usar subtotal en carga rápida", &C::UsarSubtotalEnCargaRapida},
+       {"UsarMotivosEliminacionMesas", "Usar Motivos de Eliminación en Mesas", &C::UsarMotivosEliminacionMesas},
+       {"UsarMotivosEliminacionMostrador", "Usar Motivos de Eliminacion en Mostrador",
+        &C::UsarMotivosEliminacionMostrador},
+       {"NoPermitirVentasSinStock", "No permitir ventas sin Stock", &C::NoPermitirVentasSinStock},
+       {"MostrarMensajeDeProductoNoEncontrado", "Mostrar mensaje de producto no encontrado",
+        &C::MostrarMensajeDeProductoNoEncontrado},
+       {"AgruparOpcionalesPorFamilia", "Agrupar Opcionales por Familia", &C::AgruparOpcionalesPorFamilia},
+       {"PermitirSoloUnOpcionalPorFamilia", "Permitir solo un opcional por Familia",
+        &C::PermitirSoloUnOpcionalPorFamilia},
+       {"BuscarSoloCodigoDeBarras", "Buscar solo código de barras", &C::BuscarSoloCodigoDeBarras},
+       {"NoPermitirCambiarElClientePredeterminado", "No permitir cambiar el cliente predeterminado",
+        &C::NoPermitirCambiarElClientePredeterminado},
+       {"NuevoMovCajaImprimir", "Por defecto imprimir en nuevo movimiento de caja", &C::NuevoMovCajaImprimir},
+       {"PedirCodigoDeSupervisorAlSalir", "Pedir Codigo de Supervisor al Salir", &C::PedirCodigoDeSupervisorAlSalir}});
+}
 
-  // ---- Impresoras
-  pg = NuevaPagina(pgOpciones, tsImpresion, "tsImpresion", "Impresoras");
+// ---- Impresoras
+void TfrmConfig::CrearPaginaImpresoras() {
+  TPagina pg = NuevaPagina(pgOpciones, tsImpresion, "tsImpresion", "Impresoras");
+  CrearGrupoImpresoraPredet(pg.capas);
+  CrearGrupoImpresoraFiscal(pg.capas);
+  CrearGrupoAlternativa(pg.capas);
+  CrearGrupoComandas(pg.capas);
+  CrearGrupoOtrosImpresion(pg.capas);
+  pg.capas->addStretch(1);
+}
+
+// The default printer.
+void TfrmConfig::CrearGrupoImpresoraPredet(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   gbImpresoraPredet = NuevoGrupo(pg, "", g);
   gbImpresoraPredet->setObjectName("gbImpresoraPredet");
   f = Fila(g);
@@ -483,8 +556,8 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(cbProtocoloImpresoraPOS = Lista("cbProtocoloImpresoraPOS", {"ESC/POS", "TSPL", "RASTER"}));
   f->addWidget(cbPapelImpresoraPOS = Lista("cbPapelImpresoraPOS", {"80mm", "58mm"}));
   f->addWidget(btnProbarImpresora = Boton("btnProbarImpresora", "Probar"));
-  valor(cbProtocoloImpresoraPOS, &C::ProtocoloImpresoraPOS);
-  opcion(cbPapelImpresoraPOS, &C::PapelImpresoraPOS);
+  VincularValor(cbProtocoloImpresoraPOS, &C::ProtocoloImpresoraPOS);
+  VincularOpcion(cbPapelImpresoraPOS, &C::PapelImpresoraPOS);
   // The company logo wider than the paper's dots prints scaled down: the
   // settings say so under the paper choice.
   lblAvisoLogo = new QLabel();
@@ -493,17 +566,23 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   g->addWidget(lblAvisoLogo);
   f = Fila(g);
   f->addWidget(SpinEditCopias = Spin("SpinEditCopias", "Copias:", 1, 999));
-  entero(SpinEditCopias, &C::CantidadDeCopias);
+  VincularEntero(SpinEditCopias, &C::CantidadDeCopias);
   f = Fila(g);
   lblBarCode = Etiqueta(f, "Código al pie del ticket:");
   f->addWidget(cbBarCode = Lista("cbBarCode", {"QR (Imagen)", "QR (Nativo)", "No Imprimir"}));
-  opcion(cbBarCode, &C::ImprimirBarCode);
+  VincularOpcion(cbBarCode, &C::ImprimirBarCode);
   f = Fila(g);
   Etiqueta(f, "Tamaño de Papel para Impresora Predeterminada:");
   f->addWidget(cbPapeles = Lista("cbPapeles", {"A4", "A5"}));
-  valor(cbPapeles, &C::Papel);
-  casillas(g, {{"PreguntarAlImprimir", "Pedir confirmación antes de imprimir", &C::PreguntarAlImprimir}});
+  VincularValor(cbPapeles, &C::Papel);
+  VincularCasillas(g, {{"PreguntarAlImprimir", "Pedir confirmación antes de imprimir", &C::PreguntarAlImprimir}});
+}
 
+// The fiscal, serial or graphic printer, and the ticket header and footer.
+void TfrmConfig::CrearGrupoImpresoraFiscal(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   gbImpresoraFiscal = NuevoGrupo(pg, "Impresora Fiscal/Serial/Gráfica", g);
 
   gbImpresoraFiscal->setObjectName("gbImpresoraFiscal");
@@ -518,22 +597,29 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   lblVel = Etiqueta(f, "Vel:");
   f->addWidget(cbVelocidadSerial = Lista("cbVelocidadSerial", {"9600", "19200", "38400", "57600", "115200"}));
   cbVelocidadSerial->setMinimumWidth(80);
-  valor(cbVelocidadSerial, &C::VelocidadSerial);
-  texto(EditIPImpresora, &C::IPImpresora);
-  casillas(g, {{"AbrirCajonDeDinero", "Abrir Cajón de Dinero", &C::AbrirCajonDeDinero}});
+  VincularValor(cbVelocidadSerial, &C::VelocidadSerial);
+  VincularTexto(EditIPImpresora, &C::IPImpresora);
+  VincularCasillas(g, {{"AbrirCajonDeDinero", "Abrir Cajón de Dinero", &C::AbrirCajonDeDinero}});
 
   NuevoGrupo(pg, "Encabezado y Pie", g)->setObjectName("gbEncabezadoPie");
   for (auto [e, n, c, campo] : {std::tuple{&edtEncabezado1, "edtEncabezado1", "Encabezado 1", &C::Encabezado1},
                                 std::tuple{&edtEncabezado2, "edtEncabezado2", "Encabezado 2", &C::Encabezado2},
                                 std::tuple{&edtPie, "edtPie", "Pie", &C::Pie}}) {
     g->addWidget(*e = Texto(n, c));
-    texto(*e, campo);
+    VincularTexto(*e, campo);
   }
+}
 
+// The alternative printer.
+void TfrmConfig::CrearGrupoAlternativa(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   gbAlternativa = NuevoGrupo(pg, "Impresora Alternativa", g);
 
   gbAlternativa->setObjectName("gbAlternativa");
-  casillas(g, {{"UsarImpresoraSerialAlternativa", "Usar Impresora Alternativa", &C::UsarImpresoraSerialAlternativa}});
+  VincularCasillas(
+      g, {{"UsarImpresoraSerialAlternativa", "Usar Impresora Alternativa", &C::UsarImpresoraSerialAlternativa}});
   f = Fila(g);
   Etiqueta(f, "Puerto:");
   f->addWidget(cbPuertoSerial2 = Lista("cbPuertoSerial2", {"COM1", "COM2", "COM3", "COM4"}), 1);
@@ -542,17 +628,24 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   Etiqueta(f, "Protocolo:");
   f->addWidget(cbTipoProtocoloSerial2 = Lista("cbTipoProtocoloSerial2"), 1);
   f->addWidget(SpinEditAnchoAlternativo = Spin("SpinEditAnchoAlternativo", "Ancho:", 50, 100));
-  entero(SpinEditAnchoAlternativo, &C::AnchoLineaImpresoraAlternativa);
-  casillas(g, {{"AbrirCajonDeDineroAlternativo", "Abrir Cajón de Dinero", &C::AbrirCajonDeDineroAlternativo}});
+  VincularEntero(SpinEditAnchoAlternativo, &C::AnchoLineaImpresoraAlternativa);
+  VincularCasillas(g, {{"AbrirCajonDeDineroAlternativo", "Abrir Cajón de Dinero", &C::AbrirCajonDeDineroAlternativo}});
+}
 
+// The kitchen ticket printers.
+void TfrmConfig::CrearGrupoComandas(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Impresora de Comandas", g)->setObjectName("gbComandas");
-  casillas(g, {{"UsarImpresoraPOSComanda", "Usar Impresora de Comandas en Cocina", &C::UsarImpresoraPOSComanda}});
+  VincularCasillas(g,
+                   {{"UsarImpresoraPOSComanda", "Usar Impresora de Comandas en Cocina", &C::UsarImpresoraPOSComanda}});
   f = Fila(g);
   f->addWidget(cbIndiceComandera = Lista("cbIndiceComandera", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
   cbIndiceComandera->setMinimumWidth(50);
   f->addWidget(cbImpresoraPOSComanda = Lista("cbImpresoraPOSComanda"), 1);
   f->addWidget(cbProtocoloImpresoraPOSComanda = Lista("cbProtocoloImpresoraPOSComanda", {"ESC/POS"}));
-  valor(cbProtocoloImpresoraPOSComanda, &C::ProtocoloImpresoraPOSComanda);
+  VincularValor(cbProtocoloImpresoraPOSComanda, &C::ProtocoloImpresoraPOSComanda);
   f = Fila(g);
   f->addWidget(chkImprimirCopiaComandasEn = new QCheckBox("Copias:"));
   chkImprimirCopiaComandasEn->setObjectName("chkImprimirCopiaComandasEn");
@@ -561,7 +654,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   vinculos_.emplace_back(
       new TVinculo{[this](const C& v) { chkImprimirCopiaComandasEn->setChecked(v.ImprimirCopiaDeComandas); },
                    [this](C& v) { v.ImprimirCopiaDeComandas = chkImprimirCopiaComandasEn->isChecked(); }});
-  casillas(
+  VincularCasillas(
       g, {{"ImprimirComandaAlCerrarTicket", "Imprimir al cerrar ticket", &C::ImprimirComandaAlCerrarTicket},
           {"ImprimirValePorProductoIndividual", "Imprimir vale por producto individual",
            &C::ImprimirValePorProductoIndividual},
@@ -571,9 +664,14 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
           {"ImprimirComandaAlEliminarRenglon", "Imprimir comanda al eliminar renglón",
            &C::ImprimirComandaAlEliminarRenglon},
           {"ImprimirDireccionEnComanda", "Imprimir dirección en comanda", &C::ImprimirDireccionEnComanda}});
+}
 
+// The other printing switches.
+void TfrmConfig::CrearGrupoOtrosImpresion(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
   NuevoGrupo(pg, "Otros", g);
-  casillas(
+  VincularCasillas(
       g, {{"ImprimirComprobanteDelivery", "Imprimir comprobante al realizar el envio del delivery",
            &C::ImprimirComprobanteDelivery},
           {"ImprimirTiqueDeCambio", "Imprimir tique de cambio", &C::ImprimirTiqueDeCambio},
@@ -586,17 +684,30 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
           {"ImprimirCantidadYCodigoDeArticulos", "Imprimir cantidad y codigo de articulos",
            &C::ImprimirCantidadYCodigoDeArticulos},
           {"ImprimirPieConLetraGrande", "Imprimir Pie de Ticket con letra grande", &C::ImprimirPieConLetraGrande}});
-  pg.capas->addStretch(1);
+}
 
-  // ---- Servicios
-  pg = NuevaPagina(pgOpciones, tsServicios, "tsServicios", "Servicios");
+// ---- Servicios
+void TfrmConfig::CrearPaginaServicios() {
+  TPagina pg = NuevaPagina(pgOpciones, tsServicios, "tsServicios", "Servicios");
+  CrearGrupoPantallaCliente(pg.capas);
+  CrearGruposPedidos(pg.capas);
+  CrearGruposLimpieza(pg.capas);
+  CrearGruposCAEAyKVS(pg.capas);
+  pg.capas->addStretch(1);
+}
+
+// The customer display.
+void TfrmConfig::CrearGrupoPantallaCliente(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   gbPantallaCliente = NuevoGrupo(pg, "Pantalla del Cliente (Customer display)", g);
   gbPantallaCliente->setObjectName("gbPantallaCliente");
   f = Fila(g);
   f->addWidget(
       cbTipoPantallaSecundaria = Lista("cbTipoPantallaSecundaria", {"Pantalla al cliente", "Pantalla de ventas"}), 1);
-  opcion(cbTipoPantallaSecundaria, &C::TipoPantallaSecundaria);
-  casillas(
+  VincularOpcion(cbTipoPantallaSecundaria, &C::TipoPantallaSecundaria);
+  VincularCasillas(
       g, {{"CDMuestraLaVentaEnCurso", "Mostrar la venta en curso (Customer Display Web)", &C::CDMuestraLaVentaEnCurso},
           {"AbrirAutomaticamenteCD", "Abrir Customer Display Web automáticamente en pantalla secundaria",
            &C::AbrirAutomaticamenteCD},
@@ -607,19 +718,30 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(cbPuertoSerialCD = Lista("cbPuertoSerialCD"), 1);
   f->addWidget(bbtnCargarPuertosCD = Boton("bbtnCargarPuertosCD", "..."));
   g->addWidget(edtTextoCD = Texto("edtTextoCD", "Texto Predeterminado"));
-  texto(edtTextoCD, &C::TextoPredetCD);
+  VincularTexto(edtTextoCD, &C::TextoPredetCD);
+}
 
+// The web cart and the orders over the local network.
+void TfrmConfig::CrearGruposPedidos(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
   NuevoGrupo(pg, "Carrito WEB", g);
-  casillas(g, {{"UsarCarritoWEB", "Recibir pedidos en este dispositivo", &C::UsarCarritoWEB}});
+  VincularCasillas(g, {{"UsarCarritoWEB", "Recibir pedidos en este dispositivo", &C::UsarCarritoWEB}});
   NuevoGrupo(pg, "Pedidos en LAN", g);
-  casillas(g, {{"HacerPedidosEnLAN", "Hacer pedidos en LAN", &C::HacerPedidosEnLAN},
-               {"PedidosEnLANManual", "Especificar IP/Host manualmente", &C::PedidosEnLANManual}});
+  VincularCasillas(g, {{"HacerPedidosEnLAN", "Hacer pedidos en LAN", &C::HacerPedidosEnLAN},
+                       {"PedidosEnLANManual", "Especificar IP/Host manualmente", &C::PedidosEnLANManual}});
   g->addWidget(edtPedidosEnLAN = Texto("edtPedidosEnLAN", "IP/Host"));
-  texto(edtPedidosEnLAN, &C::IPKestrova);
-  casillas(g, {{"HacerPedidosEnLANSoloMesas", "Solo Mesas", &C::HacerPedidosEnLANSoloMesas},
-               {"PermitirCobrarTicket", "Permitir cobrar ticket", &C::PermitirCobrarTicket},
-               {"PermitirCerrarMesa", "Permitir cerrar mesa", &C::PermitirCerrarMesa}});
+  VincularTexto(edtPedidosEnLAN, &C::IPKestrova);
+  VincularCasillas(g, {{"HacerPedidosEnLANSoloMesas", "Solo Mesas", &C::HacerPedidosEnLANSoloMesas},
+                       {"PermitirCobrarTicket", "Permitir cobrar ticket", &C::PermitirCobrarTicket},
+                       {"PermitirCerrarMesa", "Permitir cerrar mesa", &C::PermitirCerrarMesa}});
+}
 
+// Clearing the storage at start and the web storage.
+void TfrmConfig::CrearGruposLimpieza(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Limpiar Almacenamiento al iniciar App", g);
   f = Fila(g);
   f->addWidget(chkLimpiarPedidosAlIniciar = new QCheckBox("Limpiar pedidos/mesas de más de "));
@@ -639,15 +761,20 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
                                         v.LimpiarPedidosAlIniciar = chkLimpiarPedidosAlIniciar->isChecked();
                                         v.LimpiarDatosAlIniciar = chkLimpiarDatosAlIniciar->isChecked();
                                       }});
-  entero(seDiasPedidosALimpiar, &C::DiasPedidosALimpiar);
-  entero(seDiasDatosALimpiar, &C::DiasDatosALimpiar);
+  VincularEntero(seDiasPedidosALimpiar, &C::DiasPedidosALimpiar);
+  VincularEntero(seDiasDatosALimpiar, &C::DiasDatosALimpiar);
 
   NuevoGrupo(pg, "Limpiar Almacenamiento Web", g);
   f = Fila(g);
   f->addWidget(btnBorrarCache = Boton("btnBorrarCache", "Limpiar"));
   f->addWidget(btnBorrarDatos = Boton("btnBorrarDatos", "Borrar Datos"));
   f->addStretch(1);
+}
 
+// The advance codes and the kitchen video system.
+void TfrmConfig::CrearGruposCAEAyKVS(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
   NuevoGrupo(pg, "CAEA", g);
   g->addWidget(chkInformarCAEADeFondo = new QCheckBox("Informar CAEA de fondo"));
   chkInformarCAEADeFondo->setObjectName("chkInformarCAEADeFondo");
@@ -663,30 +790,53 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
         static const char* const modos[] = {"", "server", "client"};
         if (cbKVS->currentIndex() >= 0) v.ModoKVS = modos[cbKVS->currentIndex()];
       }});
-  pg.capas->addStretch(1);
+}
 
-  // ---- Integraciones
-  pg = NuevaPagina(pgOpciones, tsIntegraciones, "tsIntegraciones", "Integraciones");
+// ---- Integraciones
+void TfrmConfig::CrearPaginaIntegraciones() {
+  TPagina pg = NuevaPagina(pgOpciones, tsIntegraciones, "tsIntegraciones", "Integraciones");
+  CrearGruposBalanzaYPoint(pg.capas);
+  CrearGrupoFiserv(pg.capas);
+  CrearGruposPointPlusYCamara(pg.capas);
+  CrearGruposTiendaNubeYMercadoPago(pg.capas);
+  CrearGruposBACYCashlogy(pg.capas);
+  CrearGruposUnicobrosYPayway(pg.capas);
+  CrearGrupoClover(pg.capas);
+  CrearGruposScannerYArchivos(pg.capas);
+  pg.capas->addStretch(1);
+}
+
+// The scale and the Mercado Pago Point device.
+void TfrmConfig::CrearGruposBalanzaYPoint(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Balanza", g);
-  casillas(g, {{"UsarBalanza", "Usar Balanza", &C::UsarBalanza}});
+  VincularCasillas(g, {{"UsarBalanza", "Usar Balanza", &C::UsarBalanza}});
   g->addWidget(seLimiteDePesoBalanza = Spin("seLimiteDePesoBalanza", "Limite de Peso de la Balanza (kg)", 1, 1000));
-  entero(seLimiteDePesoBalanza, &C::LimiteDePesoBalanza);
+  VincularEntero(seLimiteDePesoBalanza, &C::LimiteDePesoBalanza);
   f = Fila(g);
   f->addWidget(cbPuertoSerialBalanza = Lista("cbPuertoSerialBalanza"), 1);
   f->addWidget(bbtnCargarPuertosBalanza = Boton("bbtnCargarPuertosBalanza", "..."));
   Etiqueta(f, "Modo");
   f->addWidget(cbModoSerialBalanza = Lista("cbModoSerialBalanza",
                                            {"Continuo", "A Demanda Systel", "A Demanda Kretz", "A Demanda Kretz 2"}));
-  opcion(cbModoSerialBalanza, &C::ModoSerialBalanza);
+  VincularOpcion(cbModoSerialBalanza, &C::ModoSerialBalanza);
 
   NuevoGrupo(pg, "Mercado Pago Point", g);
   g->addWidget(edtMPDevice_Name = Texto("edtMPDevice_Name", "Mercado Pago (Device Name)"));
-  texto(edtMPDevice_Name, &C::mpDevice_Name);
+  VincularTexto(edtMPDevice_Name, &C::mpDevice_Name);
   g->addWidget(chkImprimirCuponMP = new QCheckBox("Imprimir Cupon de Mercado Pago"));
   chkImprimirCuponMP->setObjectName("chkImprimirCuponMP");
   vinculos_.emplace_back(new TVinculo{[this](const C& v) { chkImprimirCuponMP->setChecked(v.ImprimirCuponPago); },
                                       [this](C& v) { v.ImprimirCuponPago = chkImprimirCuponMP->isChecked(); }});
+}
 
+// The Fiserv PIN pad.
+void TfrmConfig::CrearGrupoFiserv(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Fiserv", g);
   f = Fila(g);
   casillas_.emplace_back("UsarCliSiTef", new QCheckBox());
@@ -703,10 +853,10 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(edtCliSefComercio = Texto("edtCliSefComercio", "Comercio ID"));
   f->addWidget(edtCliSefTerminal = Texto("edtCliSefTerminal", "Terminal ID"));
   f->addWidget(edtCliSefidMuxi = Texto("edtCliSefidMuxi", "Nro. Terminal"));
-  texto(edtCliSefServer, &C::CliSiTefServer);
-  texto(edtCliSefComercio, &C::CliSiTefComercio);
-  texto(edtCliSefTerminal, &C::CliSiTefTerminal);
-  texto(edtCliSefidMuxi, &C::ClisiTefidMuxi);
+  VincularTexto(edtCliSefServer, &C::CliSiTefServer);
+  VincularTexto(edtCliSefComercio, &C::CliSiTefComercio);
+  VincularTexto(edtCliSefTerminal, &C::CliSiTefTerminal);
+  VincularTexto(edtCliSefidMuxi, &C::ClisiTefidMuxi);
   // The library file (blank: the one of the installation) and the
   // supervisor code the PIN pad may ask for, typed masked.
   f = Fila(g);
@@ -715,10 +865,16 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   edtCliSefSupervisor->Edit->setEchoMode(QLineEdit::Password);
   f->addWidget(edtCliSefLibreria, 1);
   f->addWidget(edtCliSefSupervisor);
-  texto(edtCliSefLibreria, &C::CliSiTefLibreria);
-  texto(edtCliSefSupervisor, &C::CliSiTefCodigoSupervisor);
-  casillas(g, {{"CliSiTefInformarVentas", "Informar Ventas a SiTef Express", &C::CliSiTefInformarVentas}});
+  VincularTexto(edtCliSefLibreria, &C::CliSiTefLibreria);
+  VincularTexto(edtCliSefSupervisor, &C::CliSiTefCodigoSupervisor);
+  VincularCasillas(g, {{"CliSiTefInformarVentas", "Informar Ventas a SiTef Express", &C::CliSiTefInformarVentas}});
+}
 
+// The Point Plus/Smart devices and the IP camera.
+void TfrmConfig::CrearGruposPointPlusYCamara(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Mercado Pago Point Plus/Smart", g);
   f = Fila(g);
   f->addWidget(cbMPPointPlusDevice = Lista("cbMPPointPlusDevice"), 1);
@@ -748,16 +904,22 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   edtCamaraPuerto->setToolTip("Protocolo UDP");
   SoloDigitos(edtCamaraPuerto, 5);
   f->addWidget(btnProbarCamara = Boton("btnProbarCamara", "Probar"));
-  texto(edtCamaraIP, &C::CamaraIP);
+  VincularTexto(edtCamaraIP, &C::CamaraIP);
   vinculos_.emplace_back(
       new TVinculo{[this](const C& v) {
                      edtCamaraPuerto->Edit->setText(v.CamaraPuerto < 1 ? QString() : QString::number(v.CamaraPuerto));
                    },
                    [this](C& v) { v.CamaraPuerto = EnteroODefecto(S(edtCamaraPuerto->Edit->text()), 0); }});
+}
 
+// Tienda Nube, SuperPos and the Mercado Pago switches.
+void TfrmConfig::CrearGruposTiendaNubeYMercadoPago(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Tienda Nube", g);
-  casillas(g, {{"RecibirPedidosDeTiendaNube", "Recibir pedidos de Tienda Nube en este equipo.",
-                &C::RecibirPedidosDeTiendaNube}});
+  VincularCasillas(g, {{"RecibirPedidosDeTiendaNube", "Recibir pedidos de Tienda Nube en este equipo.",
+                        &C::RecibirPedidosDeTiendaNube}});
   f = Fila(g);
   f->addWidget(edtTiendaNubeMinutos = Texto("edtTiendaNubeMinutos", "Descargar pedidos cada"));
   SoloDigitos(edtTiendaNubeMinutos, 4);
@@ -785,15 +947,21 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   g->addWidget(edtSuperPosAccessToken = Texto("edtSuperPosAccessToken", "Access Token"));
   g->addWidget(edtSuperPosHost = Texto("edtSuperPosHost", "Host (ip:port)"));
   edtSuperPosAccessToken->Edit->setEchoMode(QLineEdit::Password);
-  texto(edtSuperPosAccessToken, &C::SuperPosAccessToken);
-  texto(edtSuperPosHost, &C::SuperPosHost);
+  VincularTexto(edtSuperPosAccessToken, &C::SuperPosAccessToken);
+  VincularTexto(edtSuperPosHost, &C::SuperPosHost);
 
   NuevoGrupo(pg, "Mercado Pago QR", g);
-  casillas(g, {{"PermitirPagoManualMP", "Permtir Aprobar el Pago Manualmente", &C::PermitirPagoManualMP}});
+  VincularCasillas(g, {{"PermitirPagoManualMP", "Permtir Aprobar el Pago Manualmente", &C::PermitirPagoManualMP}});
   NuevoGrupo(pg, "Mercado Pago", g);
-  casillas(g, {{"UsarCashOutMP", "Usar CashOut (debe estar habilitado previamente en MP)", &C::UsarCashOutMP},
-               {"TransferenciasMP", "Usar Confirmacion de Transferencias MP", &C::TransferenciasMP}});
+  VincularCasillas(g, {{"UsarCashOutMP", "Usar CashOut (debe estar habilitado previamente en MP)", &C::UsarCashOutMP},
+                       {"TransferenciasMP", "Usar Confirmacion de Transferencias MP", &C::TransferenciasMP}});
+}
 
+// The BAC terminal and Cashlogy.
+void TfrmConfig::CrearGruposBACYCashlogy(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Terminal de Cobro BAC", g);
   f = Fila(g);
   casillas_.emplace_back("UsarPOSBac", new QCheckBox("Usar Pinpad"));
@@ -807,7 +975,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   f->addWidget(edtTerminalPOSID = Texto("edtTerminalPOSID", "Terminal ID:"), 1);
   edtTerminalPOSID->setToolTip("Terminal ID");
   f->addWidget(btnProbarPOSBac = Boton("btnProbarPOSBac", "Probar"));
-  texto(edtTerminalPOSID, &C::TerminalBacPOSID);
+  VincularTexto(edtTerminalPOSID, &C::TerminalBacPOSID);
 
   NuevoGrupo(pg, "Cashlogy", g);
   f = Fila(g);
@@ -820,29 +988,42 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
         new TVinculo{[c](const C& v) { c->setChecked(v.Cashlogy); }, [c](C& v) { v.Cashlogy = c->isChecked(); }});
   }
   f->addWidget(edtCashlogyIP = Texto("edtCashlogyIP", "IP:"), 1);
-  texto(edtCashlogyIP, &C::CashlogyIP);
+  VincularTexto(edtCashlogyIP, &C::CashlogyIP);
+}
 
+// Unicobros and Payway.
+void TfrmConfig::CrearGruposUnicobrosYPayway(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Unicobros", g);
   f = Fila(g);
   f->addWidget(cbUnicobrosDeviceCompany = Lista("cbUnicobrosDeviceCompany", {"URO:", "ING:"}));
   f->addWidget(cbUnicobrosDevice = Lista("cbUnicobrosDevice"), 1);
   f->addWidget(bbtnCargarUnicobrosDevices = Boton("bbtnCargarUnicobrosDevices", "..."));
-  valor(cbUnicobrosDevice, &C::UnicobrosDevice);
-  valor(cbUnicobrosDeviceCompany, &C::UnicobrosDeviceCompany);
+  VincularValor(cbUnicobrosDevice, &C::UnicobrosDevice);
+  VincularValor(cbUnicobrosDeviceCompany, &C::UnicobrosDeviceCompany);
 
   NuevoGrupo(pg, "PAYWAY", g);
   g->addWidget(edtPaywayTerminalID = Texto("edtPaywayTerminalID", "Payway (Terminal ID)"));
   vinculos_.emplace_back(
       new TVinculo{[this](const C& v) { edtPaywayTerminalID->Edit->setText(Q(v.PaywayTerminalID)); },
                    [this](C& v) { v.PaywayTerminalID = RecortarBlancos(S(edtPaywayTerminalID->Edit->text())); }});
-  casillas(g, {{"LimpiarOperacionesPendientesPayway", "Mostrar Mensaje de Limpiar Operaciones Pendientes Payway",
-                &C::LimpiarOperacionesPendientesPayway}});
+  VincularCasillas(g,
+                   {{"LimpiarOperacionesPendientesPayway", "Mostrar Mensaje de Limpiar Operaciones Pendientes Payway",
+                     &C::LimpiarOperacionesPendientesPayway}});
+}
 
+// Clover, on the local network or in the cloud.
+void TfrmConfig::CrearGrupoClover(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   gbClover = NuevoGrupo(pg, "Clover", g);
   f = Fila(g);
   Etiqueta(f, "Modo");
   f->addWidget(cboCloverMode = Lista("cboCloverMode", {"SNPD (Red Local)", "Cloud Display"}), 1);
-  opcion(cboCloverMode, &C::CloverMode);
+  VincularOpcion(cboCloverMode, &C::CloverMode);
   pnlCloverLocal = new QWidget();
   {
     auto* fl = new QHBoxLayout(pnlCloverLocal);
@@ -853,7 +1034,7 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     fl->addWidget(btnProbarClover = Boton("btnProbarClover", "Probar"));
   }
   g->addWidget(pnlCloverLocal);
-  texto(edtCloverHost, &C::CloverHost);
+  VincularTexto(edtCloverHost, &C::CloverHost);
   pnlCloverNube = new QWidget();
   {
     auto* nl = new QVBoxLayout(pnlCloverNube);
@@ -873,11 +1054,17 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
     nl->addWidget(edtCloverMerchantId = Texto("edtCloverMerchantId", "Clover Merchant Id"));
   }
   g->addWidget(pnlCloverNube);
-  texto(edtCloverBearerToken, &C::CloverBearerToken);
-  texto(edtCloverMerchantId, &C::CloverMerchantId);
+  VincularTexto(edtCloverBearerToken, &C::CloverBearerToken);
+  VincularTexto(edtCloverMerchantId, &C::CloverMerchantId);
   g->addWidget(lblEstadoClover = new QLabel());
   lblEstadoClover->setObjectName("lblEstadoClover");
+}
 
+// The serial scanner and the downloadable files.
+void TfrmConfig::CrearGruposScannerYArchivos(QVBoxLayout* pagina) {
+  TPagina pg{pagina};
+  QVBoxLayout* g = nullptr;
+  QHBoxLayout* f = nullptr;
   NuevoGrupo(pg, "Scanner Serial", g);
   f = Fila(g);
   casillas_.emplace_back("UsarScannerSerial", new QCheckBox("Usar Scanner"));
@@ -893,15 +1080,18 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
 
   gbArchivos = NuevoGrupo(pg, "Archivos", g);
   g->addWidget(btnDescargarArchivos = Boton("btnDescargarArchivos", "Descargar"));
-  pg.capas->addStretch(1);
+}
 
-  // ---- Asistentes
-  pg = NuevaPagina(pgOpciones, tsAsistentes, "tsAsistentes", "Asistentes", false);
+// ---- Asistentes
+void TfrmConfig::CrearPaginaAsistentes() {
+  TPagina pg = NuevaPagina(pgOpciones, tsAsistentes, "tsAsistentes", "Asistentes", false);
   pg.capas->addWidget(Button2 = Boton("Button2", "Asistente de Comanderas"));
   pg.capas->addWidget(Button3 = Boton("Button3", "Asistente de Balanzas"));
   pg.capas->addStretch(1);
+}
 
-  // Handlers.
+// Handlers of the controls that change others.
+void TfrmConfig::ConectarControles() {
   Footer->Eliminar->hide();
   connect(pgOpciones, &QTabWidget::currentChanged, this, &TfrmConfig::pgOpcionesChange);
   connect(rbImporte, &QRadioButton::toggled, this, &TfrmConfig::rbImporteChange);
@@ -926,6 +1116,10 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   connect(cbPapelImpresoraPOS, &QComboBox::currentIndexChanged, this, &TfrmConfig::UsarImpresoraPOSChange);
   connect(cbTipoProtocoloSerial, &QComboBox::currentIndexChanged, this, &TfrmConfig::cbTipoProtocoloSerialChange);
   connect(cbVelocidadSerial, &QComboBox::currentIndexChanged, this, &TfrmConfig::cbTipoProtocoloSerialChange);
+}
+
+// Handlers of the buttons and the device lists.
+void TfrmConfig::ConectarBotones() {
   connect(bbtnCargarPuertos, &QPushButton::clicked, this,
           [this] { CargarPuertos(cbPuertoSerial, LocalPOS.PuertoSerial); });
   connect(bbtnCargarPuertos2, &QPushButton::clicked, this,
@@ -977,8 +1171,10 @@ TfrmConfig::TfrmConfig(QWidget* owner) : TfrmBase(owner) {
   connect(btnBorrarVentas, &QPushButton::clicked, this, &TfrmConfig::btnBorrarVentasClick);
   connect(btnDescargarArchivos, &QPushButton::clicked, this, &TfrmConfig::btnDescargarArchivosClick);
   connect(btnHelp, &QPushButton::clicked, this, &TfrmConfig::btnHelpClick);
+}
 
-  // Creation steps that read the data.
+// Creation steps that read the data, and the theme of the pages.
+void TfrmConfig::LeerDatosYTema() {
   int archivos = 0;
   try {
     archivos = ObtenerValorTablaInt("count(*)", "Archivos", "DeletedOn is NULL");

@@ -31,9 +31,12 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/uCamposConfiguracion.h"
@@ -207,6 +210,50 @@ class TfrmConfig : public TfrmBase {
   std::vector<std::pair<std::string, QCheckBox*>> casillas_;
   void CargarPuertos(QComboBox* lista, const std::string& guardado);
   bool PreguntarConfirmo();
+
+  // Ties a control to its setting (load and save), and the plain check boxes
+  // of a group to their flags.
+  void VincularCasillas(QVBoxLayout* g,
+                        std::initializer_list<std::tuple<const char*, const char*, bool TCamposConfiguracion::*>> lista);
+  void VincularTexto(TKestrovaLiteMaterialEdit* e, std::string TCamposConfiguracion::*f);
+  void VincularEntero(TKestrovaLiteMaterialSpinEdit* e, int32_t TCamposConfiguracion::*f);
+  void VincularValor(QComboBox* c, std::string TCamposConfiguracion::*f);
+  void VincularOpcion(QComboBox* c, int32_t TCamposConfiguracion::*f);
+
+  // The construction of the form, page by page and group by group (each
+  // group function adds its box to the page's layout), then the handlers,
+  // the steps that read the data and the theme.
+  void CrearPaginaGeneral();
+  void CrearGrupoApariencia(QVBoxLayout* pagina);
+  void CrearGrupoBackup(QVBoxLayout* pagina);
+  void CrearGrupoMesas(QVBoxLayout* pagina);
+  void CrearGrupoPesables(QVBoxLayout* pagina);
+  void CrearGrupoPuntoDeVenta(QVBoxLayout* pagina);
+  void CrearGrupoOtrosGeneral(QVBoxLayout* pagina);
+  void CrearPaginaImpresoras();
+  void CrearGrupoImpresoraPredet(QVBoxLayout* pagina);
+  void CrearGrupoImpresoraFiscal(QVBoxLayout* pagina);
+  void CrearGrupoAlternativa(QVBoxLayout* pagina);
+  void CrearGrupoComandas(QVBoxLayout* pagina);
+  void CrearGrupoOtrosImpresion(QVBoxLayout* pagina);
+  void CrearPaginaServicios();
+  void CrearGrupoPantallaCliente(QVBoxLayout* pagina);
+  void CrearGruposPedidos(QVBoxLayout* pagina);
+  void CrearGruposLimpieza(QVBoxLayout* pagina);
+  void CrearGruposCAEAyKVS(QVBoxLayout* pagina);
+  void CrearPaginaIntegraciones();
+  void CrearGruposBalanzaYPoint(QVBoxLayout* pagina);
+  void CrearGrupoFiserv(QVBoxLayout* pagina);
+  void CrearGruposPointPlusYCamara(QVBoxLayout* pagina);
+  void CrearGruposTiendaNubeYMercadoPago(QVBoxLayout* pagina);
+  void CrearGruposBACYCashlogy(QVBoxLayout* pagina);
+  void CrearGruposUnicobrosYPayway(QVBoxLayout* pagina);
+  void CrearGrupoClover(QVBoxLayout* pagina);
+  void CrearGruposScannerYArchivos(QVBoxLayout* pagina);
+  void CrearPaginaAsistentes();
+  void ConectarControles();
+  void ConectarBotones();
+  void LeerDatosYTema();
 };
 
 // The themed input box (the installed EnlacesConfiguracion.PedirTexto).
