@@ -110,98 +110,179 @@ std::string LetraComprobante(const std::string& tipo) {
   return " ";
 }
 
-TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
+namespace {
+
+// The voucher being composed: the sale, the context and the facts of the
+// document read once, the job so far and the totals the lines add up. Each
+// method writes one section of the voucher, in the order they are printed.
+class TArmadoComprobante {
+ public:
+  explicit TArmadoComprobante(const TDatosComprobante& datos);
+  TTrabajoImpresion Generar();
+
+ private:
+  const TDatosComprobante& d;
+  const TrecPOS& pos;
+  const TClienteComprobante& c;
+  const std::string& tipo;
+  const bool re;
   TTrabajoImpresion job;
-  const TrecPOS& pos = LocalPOS;
-  const bool re = d.Reimpresion;
-  if (pos.iTipoPV <= 0) {
-    if (!re) LogTiempo("Ticket/Factura: \n");
-    return job;
-  }
-
-  const int32_t W = pos.AnchoLineaImpresora > 0 ? pos.AnchoLineaImpresora : 42;
-  const std::string pais = AMinusculas(RecortarBlancos(pos.sPais));
-  const bool argentina = pais.empty() || pais == "argentina";
-  const bool panama = pais == "panama";
-  const std::string& tipo = d.TipoComprobante;
-  const std::string letra = LetraComprobante(tipo);
-  const bool letraAM = letra == "A" || letra == "M";
-  const bool noFiscal = tipo == "PSP" || tipo == "NCP";
-  const bool electronica = pos.iTipoPV == 3 && !noFiscal;
-  const bool hayLeyenda = !re && !d.LeyendaImpresion.empty();
-  const TDateTime ahora = d.Fecha != 0 && !re ? d.Fecha : Now();
-  const TDateTime fechaDocumento = d.Fecha != 0 ? d.Fecha : ahora;
-
   // The justification in force, so that it can be selected again after an
   // ESC @ (which resets the printer to table 0 and left justification).
   std::string alineacion = escpos::AlinearIzquierda;
-  auto agregar = [&](const std::string& e) {
+
+  int32_t W = 42;
+  bool argentina = false, panama = false, letraAM = false, noFiscal = false, electronica = false, hayLeyenda = false;
+  std::string letra;
+  TDateTime ahora = 0, fechaDocumento = 0;
+  std::string idFiscal, nombreDocumento, lineaIdFiscalEmpresa;
+  std::string identidad, nombreCliente, domicilioOverride;
+  bool clienteVisible = false;
+  std::string pv, numero;
+
+  Currency articulos, totalDescuentos, totalPromociones, totalIVA, totalDGR, totalImpInternos, totalPercepcion;
+  TSumaIVA sumaIVA;
+  PromocionesArray promociones;
+
+  void Agregar(const std::string& e) {
     if (e == escpos::AlinearCentro || e == escpos::AlinearIzquierda) alineacion = e;
     job.push_back(e);
-  };
-  auto linea = [&](const std::string& e) { job.push_back(e + LF); };
-  auto guiones = [&] { job.push_back(std::string(static_cast<size_t>(W), '-') + LF); };
-  auto conv = [](const std::string& t) { return ConvertirACodigoImpresora(t); };
-  auto fill = [&](const std::string& a, const std::string& b) { return RellenarLinea(a, b, W); };
+  }
+  void Linea(const std::string& e) { job.push_back(e + LF); }
+  void Guiones() { job.push_back(std::string(static_cast<size_t>(W), '-') + LF); }
+  static std::string Conv(const std::string& t) { return ConvertirACodigoImpresora(t); }
+  std::string Fill(const std::string& a, const std::string& b) const { return RellenarLinea(a, b, W); }
 
-  std::string idFiscal, nombreDocumento;
+  void DatosCliente();
+  void CodigoQR(const std::string& texto, int32_t size);
+  void Apertura();
+  void LineaDomicilio();
+  void LineaTelefono();
+  void EncabezadosDelComercio();
+  void CabeceraFiscal();
+  void CabeceraFiscalEmpresa();
+  void CabeceraFiscalNumero();
+  void CabeceraFiscalCliente();
+  void CabeceraNoFiscal();
+  void VendedorYColumnas();
+  void Renglones();
+  void Renglon(const TRenglonComprobante& r);
+  void LineasIVA();
+  void SubtotalesReimpresion();
+  void Subtotales();
+  void Total();
+  void BloqueTransparencia(bool transparencia);
+  void Pagos();
+  void NumeroParaComanda();
+  void TextosPie();
+  void Cajero();
+  void PieElectronico();
+  void PieReimpresion();
+  void PieNoFiscal();
+  void Cierre();
+};
+
+TArmadoComprobante::TArmadoComprobante(const TDatosComprobante& datos)
+    : d(datos), pos(LocalPOS), c(datos.Cliente), tipo(datos.TipoComprobante), re(datos.Reimpresion) {
+  W = pos.AnchoLineaImpresora > 0 ? pos.AnchoLineaImpresora : 42;
+  const std::string pais = AMinusculas(RecortarBlancos(pos.sPais));
+  argentina = pais.empty() || pais == "argentina";
+  panama = pais == "panama";
+  letra = LetraComprobante(tipo);
+  letraAM = letra == "A" || letra == "M";
+  noFiscal = tipo == "PSP" || tipo == "NCP";
+  electronica = pos.iTipoPV == 3 && !noFiscal;
+  hayLeyenda = !re && !d.LeyendaImpresion.empty();
+  ahora = d.Fecha != 0 && !re ? d.Fecha : Now();
+  fechaDocumento = d.Fecha != 0 ? d.Fecha : ahora;
+
   ObtenerNombreIdFiscal(idFiscal);
   ObtenerNombreDocumento(nombreDocumento);
-  const std::string lineaIdFiscalEmpresa = idFiscal + ": " + pos.sCUIT;
+  lineaIdFiscalEmpresa = idFiscal + ": " + pos.sCUIT;
+}
 
-  // The QR symbol, at most `size` dots and the paper's width wide, its
-  // module size and error-correction level chosen to fit (MedirQR).
-  auto codigoQR = [&](const std::string& texto, int32_t size) {
-    if (pos.ImprimirBarCode != 0 && pos.ImprimirBarCode != 1) return;
-    const TMedidaQR m = MedirQR(texto, std::min(size, AnchoPapelEnPuntos()));
-    if (pos.ImprimirBarCode == 0) {
-      std::string imagen;
-      NewESCPosPrintBitmap()->PrintQRCode(texto, m.Lado, imagen, m.Nivel);
-      // ESC @ leaves table 0 and left justification: the table and the
-      // justification in force come again before the picture.
-      agregar(escpos::Inicializar + ComandoTablaDeCaracteres() + alineacion + imagen);
-    } else {
-      const size_t largo = texto.size() + 3;
-      std::string guardar{"\x1D\x28\x6B", 3};
-      guardar += static_cast<char>(largo % 256);
-      guardar += static_cast<char>((largo / 256) % 256);
-      guardar += "\x31\x50\x30" + texto + LF;
-      agregar(guardar);
-      // Module size (function 167) and error-correction level (169: 48 L,
-      // 49 M), then print the symbol (181).
-      std::string modulo{"\x1D\x28\x6B\x03\x00\x31\x43", 7};
-      modulo += static_cast<char>(m.Punto);
-      agregar(modulo + LF);
-      std::string nivel{"\x1D\x28\x6B\x03\x00\x31\x45", 7};
-      nivel += static_cast<char>(m.Nivel == TNivelQR::L ? 0x30 : 0x31);
-      agregar(nivel + LF);
-      agregar(std::string{"\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9});
-    }
-  };
+TTrabajoImpresion TArmadoComprobante::Generar() {
+  Apertura();
+  DatosCliente();
+  if (electronica || !argentina)
+    CabeceraFiscal();
+  else
+    CabeceraNoFiscal();
+  VendedorYColumnas();
+  Renglones();
+  if (re)
+    SubtotalesReimpresion();
+  else
+    Subtotales();
+  Total();
+  Pagos();
+  Agregar(escpos::AlinearIzquierda);
+  if (electronica)
+    PieElectronico();
+  else if (re)
+    PieReimpresion();
+  else
+    PieNoFiscal();
+  Cierre();
+  return job;
+}
 
-  // 2-6. Drawer, logo, code page, the Panama auxiliary heading.
-  if (pos.AbrirCajonDeDinero && !re) agregar(escpos::AbrirCajonComprobante);
+// The QR symbol, at most `size` dots and the paper's width wide, its module
+// size and error-correction level chosen to fit (MedirQR).
+void TArmadoComprobante::CodigoQR(const std::string& texto, int32_t size) {
+  if (pos.ImprimirBarCode != 0 && pos.ImprimirBarCode != 1) return;
+  const TMedidaQR m = MedirQR(texto, std::min(size, AnchoPapelEnPuntos()));
+  if (pos.ImprimirBarCode == 0) {
+    std::string imagen;
+    NewESCPosPrintBitmap()->PrintQRCode(texto, m.Lado, imagen, m.Nivel);
+    // ESC @ leaves table 0 and left justification: the table and the
+    // justification in force come again before the picture.
+    Agregar(escpos::Inicializar + ComandoTablaDeCaracteres() + alineacion + imagen);
+  } else {
+    const size_t largo = texto.size() + 3;
+    std::string guardar{"\x1D\x28\x6B", 3};
+    guardar += static_cast<char>(largo % 256);
+    guardar += static_cast<char>((largo / 256) % 256);
+    guardar += "\x31\x50\x30" + texto + LF;
+    Agregar(guardar);
+    // Module size (function 167) and error-correction level (169: 48 L,
+    // 49 M), then print the symbol (181).
+    std::string modulo{"\x1D\x28\x6B\x03\x00\x31\x43", 7};
+    modulo += static_cast<char>(m.Punto);
+    Agregar(modulo + LF);
+    std::string nivel{"\x1D\x28\x6B\x03\x00\x31\x45", 7};
+    nivel += static_cast<char>(m.Nivel == TNivelQR::L ? 0x30 : 0x31);
+    Agregar(nivel + LF);
+    Agregar(std::string{"\x1D\x28\x6B\x03\x00\x31\x51\x30\x0A", 9});
+  }
+}
+
+// 2-6. Drawer, logo, code page, the Panama auxiliary heading.
+void TArmadoComprobante::Apertura() {
+  if (pos.AbrirCajonDeDinero && !re) Agregar(escpos::AbrirCajonComprobante);
   if (!pos.sLogo.empty() && !noFiscal) {
     std::string imagen;
     NewESCPosPrintBitmap()->PrintBase64PNG(pos.sLogo, imagen, AnchoPapelEnPuntos());
-    agregar(escpos::Inicializar + imagen);
+    Agregar(escpos::Inicializar + imagen);
   }
-  agregar(ComandoTablaDeCaracteres());
+  Agregar(ComandoTablaDeCaracteres());
   if (!d.CUFE.empty()) {
     const bool credito =
         re ? (tipo == "NCA" || tipo == "NCB" || tipo == "NCC") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
-    agregar(escpos::AlinearCentro);
-    agregar("DGI\n");
-    agregar("COMPROBANTE AUXILIAR DE FACTURA ELECTRONICA\n");
-    agregar(credito ? "NOTA DE CREDITO DE OPERACION INTERNA\n" : "FACTURA DE OPERACION INTERNA\n");
-    agregar(escpos::AlinearIzquierda);
+    Agregar(escpos::AlinearCentro);
+    Agregar("DGI\n");
+    Agregar("COMPROBANTE AUXILIAR DE FACTURA ELECTRONICA\n");
+    Agregar(credito ? "NOTA DE CREDITO DE OPERACION INTERNA\n" : "FACTURA DE OPERACION INTERNA\n");
+    Agregar(escpos::AlinearIzquierda);
   }
-  agregar(escpos::AlinearIzquierda);
-  agregar(escpos::NegritaNo);
+  Agregar(escpos::AlinearIzquierda);
+  Agregar(escpos::NegritaNo);
+}
 
-  const TClienteComprobante& c = d.Cliente;
+// The customer's identity, name and address as the headers print them, and
+// the voucher's point of sale and number.
+void TArmadoComprobante::DatosCliente() {
   const bool consumidorFinal = c.sCondicionIVA == "Consumidor Final" || c.sCondicionIVA == "Natural";
-  std::string identidad;
   if (re) {
     identidad = consumidorFinal ? "DNI: " + c.sDocumento : idFiscal + ": " + c.sCUIT;
   } else if (!d.DocumentoCliente.empty()) {
@@ -211,455 +292,502 @@ TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
   } else {
     identidad = idFiscal + ": " + c.sCUIT;
   }
-  const bool clienteVisible = !re || d.ClienteEncontrado;
-  const std::string nombreCliente = !re && !EsBlanco(d.NombreCliente) ? d.NombreCliente : c.sRazonSocial;
-  const std::string domicilioOverride = re ? std::string() : d.DomicilioCliente;
-  auto lineaDomicilio = [&] {
-    if (!EsBlanco(domicilioOverride))
-      linea(conv(domicilioOverride));
-    else if (!EsBlanco(c.sDomicilio))
-      linea(conv(c.sDomicilio));
-  };
-  auto lineaTelefono = [&] {
-    if (!re && !EsBlanco(d.TelefonoClientePantalla))
-      linea(conv("Telefono: " + d.TelefonoClientePantalla));
-    else if (!EsBlanco(c.sTelefono))
-      linea(conv("Telefono: " + c.sTelefono));
-  };
-  const std::string pv = Formato(
-      "%04d", d.PuntoDeVenta != 0
-                  ? d.PuntoDeVenta
-                  : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str())));
-  const std::string numero = Formato("%08d", d.NumeroComprobante);
+  clienteVisible = !re || d.ClienteEncontrado;
+  nombreCliente = !re && !EsBlanco(d.NombreCliente) ? d.NombreCliente : c.sRazonSocial;
+  domicilioOverride = re ? std::string() : d.DomicilioCliente;
+  pv = Formato("%04d", d.PuntoDeVenta != 0 ? d.PuntoDeVenta
+                                           : (d.CAEAEmitido ? pos.IdPVCAEAActual.Get() : std::atoi(LeerDatoPOS(&TrecPOS::idPV).c_str())));
+  numero = Formato("%08d", d.NumeroComprobante);
+}
 
-  if (electronica || !argentina) {
-    // 7. Fiscal header.
-    if (pos.sLogo.empty()) guiones();
-    const bool usaRazonSocial = pos.sNombreFantasia == pos.sRazonSocial || pos.sNombreFantasia.empty();
-    const std::string& nombreEmpresa = usaRazonSocial ? pos.sRazonSocial : pos.sNombreFantasia;
-    if (Caracteres(nombreEmpresa) <= 20) agregar(escpos::DobleAncho);
-    agregar(escpos::AlinearCentro);
-    linea(conv(AjustarTextoEnColumna(nombreEmpresa, W - 4)));
-    agregar(escpos::TamanoNormal);
-    agregar(escpos::AlinearIzquierda);
-    if (!usaRazonSocial) linea(conv("Razon Social: " + pos.sRazonSocial));
-    if (!usaRazonSocial || !re) linea(lineaIdFiscalEmpresa);
-    agregar(escpos::TamanoNormal);
-    agregar(escpos::AlinearIzquierda);
-    if (!pos.sInicioDeActividades.empty()) linea("Inicio de Actividades: " + pos.sInicioDeActividades);
-    linea("Domicilio: " + conv(pos.sDomicilio));
-    if (!pos.sTelefonoSucursal.empty()) linea(conv("Telefono: " + pos.sTelefonoSucursal));
-    if (re) linea(lineaIdFiscalEmpresa);
-    if (!EsBlanco(pos.sIngresosBrutos)) linea("I.B.: " + pos.sIngresosBrutos);
-    agregar(" \n");
-    if (argentina || re) {
-      agregar(escpos::AlinearCentro);
-      agregar(escpos::NegritaSi);
-      linea("IVA " + conv(pos.sCondicionIVA));
-      agregar(escpos::NegritaNo);
-      agregar(escpos::AlinearIzquierda);
-    }
-    if (c.sCondicionIVA == "Monotributista" && letraAM) linea(conv(kReceptorMonotributo));
-    guiones();
-    if (W >= 40) {
-      linea(FechaTicket(fechaDocumento, '-') + Blancos(W - 37) + " NRO.T " + pv + "-" + numero);
-    } else {
-      linea("FECHA: " + FechaTicket(fechaDocumento, '-'));
-      linea((re ? "        NRO.T " : "FECHA:  NRO.T ") + pv + "-" + numero);
-    }
-    if (!re && EsNotaDeCredito(tipo))
-      linea("CBTE. ASOC: " + LetraComprobante(d.TipoComprobanteAsociado) + " " + Formato("%04d", d.PVAsociado) + "-" +
-            Formato("%08d", d.NumeroAsociado));
-    if (argentina || re) {
-      const bool credito =
-          re ? (EsNotaDeCredito(tipo) || tipo == "NCP") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
-      guiones();
-      agregar(escpos::AlinearCentro);
-      agregar(escpos::DobleAncho);
-      agregar(escpos::NegritaSi);
-      agregar(conv(credito ? " NOTA DE CREDITO " : " FACTURA "));
-      if (argentina) {
-        agregar(escpos::DobleAncho);
-        agregar(escpos::NegritaSi);
-        agregar(letra);
-      }
-    }
-    agregar(LF);
-    agregar(escpos::NegritaNo);
-    agregar(escpos::TamanoNormal);
-    if (argentina) {
-      agregar(escpos::AlinearCentro);
-      linea(TextoTipoComprobante(tipo) + "(ORIGINAL)");
-    }
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-    if (!pos.sEncabezado1.empty() || !pos.sEncabezado2.empty()) {
-      for (const std::string* e : {&pos.sEncabezado1, &pos.sEncabezado2, &pos.Encabezado1, &pos.Encabezado2})
-        if (!e->empty()) linea(conv(*e));
-      agregar(escpos::AlinearIzquierda);
-      guiones();
-    }
-    if (clienteVisible) {
-      if (AMayusculas(c.sRazonSocial) == "CONSUMIDOR FINAL") {
-        linea(conv(nombreCliente));
-        if (!EsBlanco(domicilioOverride)) linea(conv(domicilioOverride));
-      } else {
-        linea(conv(nombreCliente));
-        linea(conv("Codigo:" + c.sCodCliente));
-        if (!EsBlanco(identidad)) linea(identidad);
-        lineaDomicilio();
-        if (!EsBlanco(c.sLocalidad)) linea(conv(c.sLocalidad));
-        lineaTelefono();
-        if (!EsBlanco(c.sCondicionIVA)) linea(conv(c.sCondicionIVA));
-        guiones();
-      }
-    }
+void TArmadoComprobante::LineaDomicilio() {
+  if (!EsBlanco(domicilioOverride))
+    Linea(Conv(domicilioOverride));
+  else if (!EsBlanco(c.sDomicilio))
+    Linea(Conv(c.sDomicilio));
+}
+
+void TArmadoComprobante::LineaTelefono() {
+  if (!re && !EsBlanco(d.TelefonoClientePantalla))
+    Linea(Conv("Telefono: " + d.TelefonoClientePantalla));
+  else if (!EsBlanco(c.sTelefono))
+    Linea(Conv("Telefono: " + c.sTelefono));
+}
+
+// The shop's own header lines, from the company row and the settings.
+void TArmadoComprobante::EncabezadosDelComercio() {
+  for (const std::string* e : {&pos.sEncabezado1, &pos.sEncabezado2, &pos.Encabezado1, &pos.Encabezado2})
+    if (!e->empty()) Linea(Conv(*e));
+}
+
+// 7. Fiscal header.
+void TArmadoComprobante::CabeceraFiscal() {
+  CabeceraFiscalEmpresa();
+  CabeceraFiscalNumero();
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+  if (!pos.sEncabezado1.empty() || !pos.sEncabezado2.empty()) {
+    EncabezadosDelComercio();
+    Agregar(escpos::AlinearIzquierda);
+    Guiones();
+  }
+  if (clienteVisible) CabeceraFiscalCliente();
+}
+
+void TArmadoComprobante::CabeceraFiscalEmpresa() {
+  if (pos.sLogo.empty()) Guiones();
+  const bool usaRazonSocial = pos.sNombreFantasia == pos.sRazonSocial || pos.sNombreFantasia.empty();
+  const std::string& nombreEmpresa = usaRazonSocial ? pos.sRazonSocial : pos.sNombreFantasia;
+  if (Caracteres(nombreEmpresa) <= 20) Agregar(escpos::DobleAncho);
+  Agregar(escpos::AlinearCentro);
+  Linea(Conv(AjustarTextoEnColumna(nombreEmpresa, W - 4)));
+  Agregar(escpos::TamanoNormal);
+  Agregar(escpos::AlinearIzquierda);
+  if (!usaRazonSocial) Linea(Conv("Razon Social: " + pos.sRazonSocial));
+  if (!usaRazonSocial || !re) Linea(lineaIdFiscalEmpresa);
+  Agregar(escpos::TamanoNormal);
+  Agregar(escpos::AlinearIzquierda);
+  if (!pos.sInicioDeActividades.empty()) Linea("Inicio de Actividades: " + pos.sInicioDeActividades);
+  Linea("Domicilio: " + Conv(pos.sDomicilio));
+  if (!pos.sTelefonoSucursal.empty()) Linea(Conv("Telefono: " + pos.sTelefonoSucursal));
+  if (re) Linea(lineaIdFiscalEmpresa);
+  if (!EsBlanco(pos.sIngresosBrutos)) Linea("I.B.: " + pos.sIngresosBrutos);
+  Agregar(" \n");
+  if (argentina || re) {
+    Agregar(escpos::AlinearCentro);
+    Agregar(escpos::NegritaSi);
+    Linea("IVA " + Conv(pos.sCondicionIVA));
+    Agregar(escpos::NegritaNo);
+    Agregar(escpos::AlinearIzquierda);
+  }
+  if (c.sCondicionIVA == "Monotributista" && letraAM) Linea(Conv(kReceptorMonotributo));
+}
+
+// The date, the number, the associated voucher and the document's name.
+void TArmadoComprobante::CabeceraFiscalNumero() {
+  Guiones();
+  if (W >= 40) {
+    Linea(FechaTicket(fechaDocumento, '-') + Blancos(W - 37) + " NRO.T " + pv + "-" + numero);
   } else {
-    // 8. Non-fiscal header.
-    agregar(escpos::AlinearCentro);
-    guiones();
-    linea(conv("NO VALIDO COMO FACTURA"));
-    guiones();
-    agregar(escpos::AlinearIzquierda);
-    for (const std::string* e : {&pos.sEncabezado1, &pos.sEncabezado2, &pos.Encabezado1, &pos.Encabezado2})
-      if (!e->empty()) linea(conv(*e));
-    guiones();
-    linea("FECHA: " + FechaTicket(re ? Now() : ahora, '/'));
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-    if (clienteVisible) {
-      if (AMayusculas(c.sRazonSocial) == "EVENTUAL") {
-        if (!re) {
-          linea(conv(nombreCliente));
-          if (!EsBlanco(domicilioOverride)) linea(conv(domicilioOverride));
-        }
-      } else {
-        linea(conv(nombreCliente));
-        linea(conv("Codigo:" + c.sCodCliente));
-        lineaDomicilio();
-        if (!EsBlanco(c.sLocalidad)) linea(conv(c.sLocalidad));
-        lineaTelefono();
-        guiones();
-      }
+    Linea("FECHA: " + FechaTicket(fechaDocumento, '-'));
+    Linea((re ? "        NRO.T " : "FECHA:  NRO.T ") + pv + "-" + numero);
+  }
+  if (!re && EsNotaDeCredito(tipo))
+    Linea("CBTE. ASOC: " + LetraComprobante(d.TipoComprobanteAsociado) + " " + Formato("%04d", d.PVAsociado) + "-" +
+          Formato("%08d", d.NumeroAsociado));
+  if (argentina || re) {
+    const bool credito = re ? (EsNotaDeCredito(tipo) || tipo == "NCP") : (d.ModoDocumento == 1 || d.ModoDocumento == 2);
+    Guiones();
+    Agregar(escpos::AlinearCentro);
+    Agregar(escpos::DobleAncho);
+    Agregar(escpos::NegritaSi);
+    Agregar(Conv(credito ? " NOTA DE CREDITO " : " FACTURA "));
+    if (argentina) {
+      Agregar(escpos::DobleAncho);
+      Agregar(escpos::NegritaSi);
+      Agregar(letra);
     }
   }
+  Agregar(LF);
+  Agregar(escpos::NegritaNo);
+  Agregar(escpos::TamanoNormal);
+  if (argentina) {
+    Agregar(escpos::AlinearCentro);
+    Linea(TextoTipoComprobante(tipo) + "(ORIGINAL)");
+  }
+}
 
-  // 9-11. Seller, RG 4520, column heading.
-  if (d.MostrarVendedor) linea(conv("VENDEDOR : " + d.VendedorApellido + ", " + d.VendedorNombre));
-  agregar(escpos::AlinearIzquierda);
+void TArmadoComprobante::CabeceraFiscalCliente() {
+  if (AMayusculas(c.sRazonSocial) == "CONSUMIDOR FINAL") {
+    Linea(Conv(nombreCliente));
+    if (!EsBlanco(domicilioOverride)) Linea(Conv(domicilioOverride));
+    return;
+  }
+  Linea(Conv(nombreCliente));
+  Linea(Conv("Codigo:" + c.sCodCliente));
+  if (!EsBlanco(identidad)) Linea(identidad);
+  LineaDomicilio();
+  if (!EsBlanco(c.sLocalidad)) Linea(Conv(c.sLocalidad));
+  LineaTelefono();
+  if (!EsBlanco(c.sCondicionIVA)) Linea(Conv(c.sCondicionIVA));
+  Guiones();
+}
+
+// 8. Non-fiscal header.
+void TArmadoComprobante::CabeceraNoFiscal() {
+  Agregar(escpos::AlinearCentro);
+  Guiones();
+  Linea(Conv("NO VALIDO COMO FACTURA"));
+  Guiones();
+  Agregar(escpos::AlinearIzquierda);
+  EncabezadosDelComercio();
+  Guiones();
+  Linea("FECHA: " + FechaTicket(re ? Now() : ahora, '/'));
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+  if (!clienteVisible) return;
+  if (AMayusculas(c.sRazonSocial) == "EVENTUAL") {
+    if (!re) {
+      Linea(Conv(nombreCliente));
+      if (!EsBlanco(domicilioOverride)) Linea(Conv(domicilioOverride));
+    }
+  } else {
+    Linea(Conv(nombreCliente));
+    Linea(Conv("Codigo:" + c.sCodCliente));
+    LineaDomicilio();
+    if (!EsBlanco(c.sLocalidad)) Linea(Conv(c.sLocalidad));
+    LineaTelefono();
+    Guiones();
+  }
+}
+
+// 9-11. Seller, RG 4520, column heading.
+void TArmadoComprobante::VendedorYColumnas() {
+  if (d.MostrarVendedor) Linea(Conv("VENDEDOR : " + d.VendedorApellido + ", " + d.VendedorNombre));
+  Agregar(escpos::AlinearIzquierda);
   if (tipo == "FCA" && pos.bUtilizarRG4520)
-    linea(conv("Excepcion Computo IVA Credito Fiscal - Motivo Excep.: Conferencias/congresos/.../similares"));
+    Linea(Conv("Excepcion Computo IVA Credito Fiscal - Motivo Excep.: Conferencias/congresos/.../similares"));
   if (hayLeyenda) {
-    guiones();
-    linea("Cant. X Descripcion" + Blancos(W - 26) + "Importe");
-    guiones();
+    Guiones();
+    Linea("Cant. X Descripcion" + Blancos(W - 26) + "Importe");
+    Guiones();
     const Currency importe = letraAM ? d.TotalNeto : d.Total;
     char cantidad[64];
     std::snprintf(cantidad, sizeof cantidad, "%.4f", ANumero(d.CantidadLeyendaImpresion));
-    linea(conv(std::string(cantidad) + " X " + d.LeyendaImpresion + " " + Izquierda(Moneda(importe), 10)));
+    Linea(Conv(std::string(cantidad) + " X " + d.LeyendaImpresion + " " + Izquierda(Moneda(importe), 10)));
   } else {
-    guiones();
-    linea("Cant./Precio Unit." + Blancos(W - 26) + "Importe");
-    linea(conv(" Descripcion"));
-    guiones();
+    Guiones();
+    Linea("Cant./Precio Unit." + Blancos(W - 26) + "Importe");
+    Linea(Conv(" Descripcion"));
+    Guiones();
   }
+}
 
-  // 12. The lines.
-  Currency articulos, totalDescuentos, totalPromociones, totalIVA, totalDGR, totalImpInternos, totalPercepcion;
-  TSumaIVA sumaIVA;
-  PromocionesArray promociones;
-  for (const TRenglonComprobante& r : d.Renglones) {
-    articulos += r.rCantidad;
-    const long double f = 1.0L + (static_cast<long double>(r.rPorcIVA.ToDouble()) + r.rPorcDGR.ToDouble()) / 100.0L;
-    Currency importe;
-    if (letraAM)
-      importe = r.rNeto;
-    else if (re)
-      importe = r.rPrecioU * r.rCantidad;
-    else if (letra == "B" || letra == "C")
-      importe = r.rTotal + r.rDescuentos.PorFactor(f) + r.rPromociones.PorFactor(f);
-    else
-      importe = r.rTotal;
-    if (!hayLeyenda) {
-      const std::string primera = Cantidad(r.rCantidad) + " X " + Izquierda(Moneda(r.rPrecioU), 10);
-      linea(SinBlancosFinales(primera + Blancos(W - static_cast<int64_t>(primera.size() + 10)) +
-                              Derecha(Moneda(importe), 10) + "      "));
-      const std::string nombre =
-          !re && pos.ImprimirCantidadYCodigoDeArticulos ? r.sCodProducto + " - " + r.sNombre : r.sNombre;
-      linea(" " + Izquierda(conv(nombre), static_cast<size_t>(std::max(W - 9, 0))) + "(" +
-            MonedaATextoPunto(r.rPorcIVA, 2) + ")");
-      if (pos.ImprimirDivisorDeItems) agregar(LF);
-    }
-    if (r.rPromociones > Currency()) {
-      std::string leyenda = "PROMOCIONES";
-      Currency monto = r.rPromociones;
-      if (re) {
-        if (!r.sLeyendaTicket.empty()) leyenda = r.sLeyendaTicket;
-      } else if (pos.VersionDatos >= 22) {
-        leyenda = r.sLeyendaTicket;
-        if (r.bPromocionConImpuestos != "T" && !letraAM)
-          monto = monto.PorFactor(f);
-        else if (r.bPromocionConImpuestos == "T" && letraAM)
-          monto = monto.PorFactor(1.0L / f);
-      }
-      AcumularPromocion(promociones, leyenda, monto, 21);
-      totalPromociones += monto;
-    }
-    if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : r.rDescuentos.PorFactor(f);
-    if (r.rValorImpInterno > Currency()) totalImpInternos += re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
-    const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
-    if (r.rPorcIVA > Currency()) {
-      const Currency iva = base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L);
-      sumaIVA.Agregar(r.rPorcIVA.ToDouble(), iva, r.rNeto);
-      totalIVA += iva;
-    }
-    if (r.rPorcDGR > Currency()) totalDGR += base.PorFactor(static_cast<long double>(r.rPorcDGR.ToDouble()) / 100.0L);
-  }
+// 12. The lines.
+void TArmadoComprobante::Renglones() {
+  for (const TRenglonComprobante& r : d.Renglones) Renglon(r);
   totalPercepcion = d.PercepcionIVA;
+}
 
-  auto lineasIVA = [&] {
-    for (int32_t i = 0; i < sumaIVA.Count(); ++i) {
-      const TResultIVA t = sumaIVA.ObtenerPorIndice(i);
-      if (t.Neto <= Currency()) continue;
-      const std::string a = AlicuotaCorta(t.Alicuota);
-      const std::string base = panama ? "ITBMS Base " + a + "%" : "NETO IVA " + a + "%";
-      const std::string impuesto = panama ? "ITBMS Impuesto " + a + "%" : "IVA " + a + "%";
-      linea(Izquierda(base, 25) + "   " + Izquierda(Moneda(t.Neto), 15));
-      linea(Izquierda(impuesto, 25) + "   " + Izquierda(Moneda(t.IVA), 15));
-    }
-    if (totalDGR > Currency()) linea("IIBB:     " + Blancos(W - 32) + conv(MonedaSimbolo(totalDGR)));
-    if (totalImpInternos > Currency()) linea("I.INTERNO:" + Blancos(W - 32) + conv(MonedaSimbolo(totalImpInternos)));
-    if (totalPercepcion > Currency())
-      linea(fill(conv("Percep. IVA (RG5329/23): "), conv(MonedaSimbolo(totalPercepcion))));
-  };
-
-  if (re) {
-    // Discounts and promotions right after the items, without the symbol.
-    if (totalDescuentos != Currency()) {
-      agregar(escpos::AlinearCentro);
-      guiones();
-      agregar(escpos::AlinearIzquierda);
-      linea(Izquierda("DESCUENTO GENERAL", 30) + "   " + Izquierda(Moneda(-totalDescuentos), 15));
-    }
-    if (!promociones.empty()) {
-      agregar(escpos::AlinearCentro);
-      guiones();
-      agregar(escpos::AlinearIzquierda);
-      for (const TrecPromociones& p : promociones)
-        linea(Izquierda(p.Leyenda, 30) + "   " + Izquierda(Moneda(-p.Monto), 15));
-    }
-    agregar(escpos::AlinearCentro);
-    guiones();
-    agregar(escpos::AlinearIzquierda);
-    if (letraAM) {
-      linea("SUBTOTAL:          " + conv(MonedaSimbolo(d.TotNetoGuardado)));
-      lineasIVA();
-    }
-  } else {
-    // 13-20. Withdrawal, subtotals, discounts, promotions, savings.
-    if (d.RetiroEfectivo > Currency()) linea(fill(conv("RETIRO EN EFECTIVO: "), conv(MonedaSimbolo(d.RetiroEfectivo))));
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-    if (!letraAM)
-      linea(fill(conv("SUBTOTAL SIN DESCUENTOS: "),
-                 conv(MonedaSimbolo(d.Total + totalDescuentos + totalPromociones + d.DescuentoEfectivo.Importe +
-                                    d.DescuentoMedioPago.Importe))));
-    if (letraAM || panama) {
-      linea(fill(conv("SUBTOTAL SIN DESCUENTOS: "), conv(MonedaSimbolo(d.TotalNeto))));
-      lineasIVA();
-    }
-    if (totalDescuentos != Currency()) {
-      agregar(escpos::AlinearIzquierda);
-      guiones();
-      linea(fill(conv("DESCUENTO GENERAL"), conv(MonedaSimbolo(-totalDescuentos))));
-    }
-    if (!promociones.empty()) {
-      agregar(escpos::AlinearIzquierda);
-      guiones();
-      for (const TrecPromociones& p : promociones) linea(fill(conv(p.Leyenda), conv(MonedaSimbolo(-p.Monto))));
-    }
-    for (const TDescuentoMedioPago* m : {&d.DescuentoEfectivo, &d.DescuentoMedioPago})
-      if (!m->sDescripcion.empty()) {
-        agregar(escpos::AlinearIzquierda);
-        guiones();
-        linea(fill(conv(AMayusculas(m->sDescripcion)), conv(MonedaSimbolo(-m->Importe))));
-      }
-    if (totalDescuentos != Currency() || totalPromociones != Currency()) {
-      agregar(escpos::AlinearIzquierda);
-      guiones();
-      linea(fill(conv("AHORRO: "), conv(MonedaSimbolo(totalDescuentos + totalPromociones))));
-    }
+// One line: printed (unless a print legend stands for all of them) and added
+// to the totals of discounts, promotions and taxes.
+void TArmadoComprobante::Renglon(const TRenglonComprobante& r) {
+  articulos += r.rCantidad;
+  const long double f = 1.0L + (static_cast<long double>(r.rPorcIVA.ToDouble()) + r.rPorcDGR.ToDouble()) / 100.0L;
+  Currency importe;
+  if (letraAM)
+    importe = r.rNeto;
+  else if (re)
+    importe = r.rPrecioU * r.rCantidad;
+  else if (letra == "B" || letra == "C")
+    importe = r.rTotal + r.rDescuentos.PorFactor(f) + r.rPromociones.PorFactor(f);
+  else
+    importe = r.rTotal;
+  if (!hayLeyenda) {
+    const std::string primera = Cantidad(r.rCantidad) + " X " + Izquierda(Moneda(r.rPrecioU), 10);
+    Linea(SinBlancosFinales(primera + Blancos(W - static_cast<int64_t>(primera.size() + 10)) +
+                            Derecha(Moneda(importe), 10) + "      "));
+    const std::string nombre =
+        !re && pos.ImprimirCantidadYCodigoDeArticulos ? r.sCodProducto + " - " + r.sNombre : r.sNombre;
+    Linea(" " + Izquierda(Conv(nombre), static_cast<size_t>(std::max(W - 9, 0))) + "(" +
+          MonedaATextoPunto(r.rPorcIVA, 2) + ")");
+    if (pos.ImprimirDivisorDeItems) Agregar(LF);
   }
-
-  // 21. Total.
-  const Currency total = re ? d.TotBrutoGuardado : d.Total;
-  agregar(" \n");
-  agregar(escpos::DobleAncho);
-  linea(conv((W >= 40 ? "TOTAL:     " : "TOTAL:") + MonedaSimbolo(total)));
-  agregar(escpos::TamanoNormal);
-  agregar(" \n");
-  if (re) {
-    agregar(escpos::NegritaNo);
-    agregar(escpos::AlinearIzquierda);
-  }
-
-  // 22-24. Transparency block and payments.
-  const bool transparencia = argentina && (re ? letra == "B" : (tipo == "FCB" || tipo == "NCB"));
-  auto bloqueTransparencia = [&] {
-    if (!transparencia) return;
-    guiones();
-    linea(conv("REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"));
-    linea(fill(conv("IVA CONTENIDO:"), conv(MonedaSimbolo(totalIVA))));
-    linea(fill(conv("OTROS IMP. NAC. INDIRECTOS:"), conv(MonedaSimbolo(totalImpInternos))));
-    if (re) guiones();
-  };
-  if (re) {
-    bloqueTransparencia();
-  } else {
-    bool pagos = false;
-    if (d.EnCuentaCorriente) {
-      agregar("EN CUENTA CORRIENTE\n");
-      bloqueTransparencia();
-    } else {
-      bloqueTransparencia();
-      pagos = d.ModoDocumento != 2;
-    }
-    if (pagos) {
-      linea(conv("RECIBI(MOS)"));
-      linea(conv("EFECTIVO: " + Blancos(W - 32) + MonedaSimbolo(d.Efectivo)));
-      if (d.Tarjeta > Currency()) linea(conv("TARJETA: " + Blancos(W - 32) + MonedaSimbolo(d.Tarjeta)));
-      if (d.MercadoPago + d.RetiroEfectivo > Currency())
-        linea(conv("MERCADO PAGO: " + MonedaSimbolo(d.MercadoPago + d.RetiroEfectivo)));
-      if (d.QRBind > Currency()) linea(conv("QR Bind: " + MonedaSimbolo(d.QRBind)));
-      if (d.SuperPos > Currency()) linea(conv("SuperPos: " + MonedaSimbolo(d.SuperPos)));
-      if (d.Clover > Currency()) linea(conv("TARJETA: " + MonedaSimbolo(d.Clover)));
-      if (d.Cheque > Currency()) linea(conv("CHEQUE: " + MonedaSimbolo(d.Cheque)));
-      if (d.Transferencia > Currency()) linea(conv("TRANSFERENCIA: " + MonedaSimbolo(d.Transferencia)));
-      Currency otros;
-      for (int32_t i = 0; i < 5; ++i) {
-        otros += d.OtrosMedios[static_cast<size_t>(i)];
-        if (d.OtrosMedios[static_cast<size_t>(i)] > Currency())
-          linea(conv(ObtenerDescripcionTipoCondPago(20 + i) + ": " +
-                     MonedaSimbolo(d.OtrosMedios[static_cast<size_t>(i)])));
-      }
-      if (d.Efectivo > Currency())
-        linea(conv("SU VUELTO:" + Blancos(W - 32) +
-                   MonedaSimbolo(d.Efectivo + d.MercadoPago + d.Tarjeta + d.Clover + d.Cheque + d.Transferencia +
-                                 d.QRBind + d.SuperPos + d.TarjetaCuentaCorriente + otros - d.Total)));
-    }
-    // 25-26.
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-    if (pos.ImprimirComandaAlCerrarTicket && pos.UsarImpresoraPOSComanda) {
-      const std::string n = std::to_string(d.NumeroComprobante);
-      agregar(escpos::DobleAncho);
-      agregar(escpos::NegritaSi);
-      linea(conv("NUMERO: " + letra + (n.size() > 2 ? n.substr(n.size() - 2) : n)));
-      agregar(escpos::TamanoNormal);
-      agregar(escpos::NegritaNo);
-    }
-  }
-  agregar(escpos::AlinearIzquierda);
-
-  // 28. Footer.
-  auto textosPie = [&] {
-    if (pos.ImprimirPieConLetraGrande) agregar(escpos::DobleAncho);
-    for (const std::string* p : {&pos.sPie, &pos.sPie2, &pos.sPie3, &pos.Pie})
-      if (!p->empty()) linea(conv(*p));
-    if (pos.ImprimirPieConLetraGrande) agregar(escpos::TamanoNormal);
-  };
-  auto cajero = [&] {
-    agregar(" \n");
-    agregar(escpos::AlinearIzquierda);
-    linea("Cajero: " + pos.lastuser);
-    agregar(" \n");
-    agregar(escpos::AlinearCentro);
-  };
-  if (electronica) {
-    if (!re) agregar(escpos::AlinearCentro);
-    if (panama && (!re || !d.CUFE.empty())) {
-      linea(conv("Protocolo de autorizacion:" + d.ProtocoloPanama));
-      try {
-        linea(conv("de " + (re ? FechaISOATextoMas5Horas(d.FechaProtocolo) : FechaISOATexto(d.FechaProtocolo))));
-      } catch (const std::exception& e) {
-        // A protocol date that cannot be read only leaves its line out.
-        LogDebug("Comprobante: fecha de protocolo ilegible \"" + d.FechaProtocolo + "\": " + e.what());
-      }
-      linea(conv("Consulte por la clave de acceso en "));
-      linea(d.DireccionConsultaPanama);
-      agregar(escpos::AlinearIzquierda);
-      agregar("O escaneando el codigo QR\n");
-      agregar(escpos::AlinearCentro);
-      if (re || !d.QRFactura.empty()) codigoQR(d.QRPanama, 400);
-      agregar(escpos::AlinearIzquierda);
-      linea("CUFE: " + d.CUFE);
-      if (!pos.LineaValidacionPanama.empty()) linea(conv(pos.LineaValidacionPanama));
-    } else if (argentina) {
-      if (!d.QRFactura.empty()) codigoQR(d.QRFactura, 250);
-      const std::string cae = d.CAEAEmitido ? "CAEA: " : "CAE: ";
-      linea(conv("FACTURA ELECTRONICA"));
-      if (W >= 40) {
-        linea(cae + d.CAE + " " + "Vto: " + d.VtoCAE);
-      } else {
-        linea(cae + d.CAE);
-        linea("Vto: " + d.VtoCAE);
-      }
-    }
-    if (!pos.bFEEnProduccion) linea(conv("FACTURA ELECTRONICA EN HOMOLOGACION"));
-    if (c.sCondicionIVA == "Monotributista" && letraAM) linea(conv(kFacturaAMonotributo));
+  if (r.rPromociones > Currency()) {
+    std::string leyenda = "PROMOCIONES";
+    Currency monto = r.rPromociones;
     if (re) {
-      cajero();
-      agregar("(DUPLICADO)\n");
-    } else {
-      cajero();
+      if (!r.sLeyendaTicket.empty()) leyenda = r.sLeyendaTicket;
+    } else if (pos.VersionDatos >= 22) {
+      leyenda = r.sLeyendaTicket;
+      if (r.bPromocionConImpuestos != "T" && !letraAM)
+        monto = monto.PorFactor(f);
+      else if (r.bPromocionConImpuestos == "T" && letraAM)
+        monto = monto.PorFactor(1.0L / f);
     }
-    textosPie();
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-  } else if (re) {
-    agregar(escpos::TamanoNormal);
-    agregar(escpos::NegritaSi);
-    agregar(escpos::AlinearCentro);
-    if (argentina) {
-      guiones();
-      agregar("NO VALIDO COMO FACTURA\n");
-      guiones();
-    }
-    agregar(escpos::NegritaNo);
-    agregar(escpos::AlinearIzquierda);
-    cajero();
-    agregar("(DUPLICADO)\n");
-    textosPie();
-    agregar(escpos::AlinearIzquierda);
-    guiones();
-  } else {
-    textosPie();
-    agregar(escpos::NegritaSi);
-    agregar(escpos::AlinearCentro);
-    if (argentina) {
-      guiones();
-      linea(conv("NO VALIDO COMO FACTURA"));
-      guiones();
-    }
-    agregar(escpos::NegritaNo);
-    agregar(escpos::AlinearIzquierda);
+    AcumularPromocion(promociones, leyenda, monto, 21);
+    totalPromociones += monto;
   }
+  if (r.rDescuentos != Currency()) totalDescuentos += letraAM ? r.rDescuentos : r.rDescuentos.PorFactor(f);
+  if (r.rValorImpInterno > Currency()) totalImpInternos += re ? r.rValorImpInterno : r.rValorImpInterno * r.rCantidad;
+  const Currency base = r.rNeto - r.rDescuentos - r.rPromociones;
+  if (r.rPorcIVA > Currency()) {
+    const Currency iva = base.PorFactor(static_cast<long double>(r.rPorcIVA.ToDouble()) / 100.0L);
+    sumaIVA.Agregar(r.rPorcIVA.ToDouble(), iva, r.rNeto);
+    totalIVA += iva;
+  }
+  if (r.rPorcDGR > Currency()) totalDGR += base.PorFactor(static_cast<long double>(r.rPorcDGR.ToDouble()) / 100.0L);
+}
 
-  // 29-31. Signature, article count, cut, log.
+// The net and tax of every VAT rate, then the other taxes.
+void TArmadoComprobante::LineasIVA() {
+  for (int32_t i = 0; i < sumaIVA.Count(); ++i) {
+    const TResultIVA t = sumaIVA.ObtenerPorIndice(i);
+    if (t.Neto <= Currency()) continue;
+    const std::string a = AlicuotaCorta(t.Alicuota);
+    const std::string base = panama ? "ITBMS Base " + a + "%" : "NETO IVA " + a + "%";
+    const std::string impuesto = panama ? "ITBMS Impuesto " + a + "%" : "IVA " + a + "%";
+    Linea(Izquierda(base, 25) + "   " + Izquierda(Moneda(t.Neto), 15));
+    Linea(Izquierda(impuesto, 25) + "   " + Izquierda(Moneda(t.IVA), 15));
+  }
+  if (totalDGR > Currency()) Linea("IIBB:     " + Blancos(W - 32) + Conv(MonedaSimbolo(totalDGR)));
+  if (totalImpInternos > Currency()) Linea("I.INTERNO:" + Blancos(W - 32) + Conv(MonedaSimbolo(totalImpInternos)));
+  if (totalPercepcion > Currency())
+    Linea(Fill(Conv("Percep. IVA (RG5329/23): "), Conv(MonedaSimbolo(totalPercepcion))));
+}
+
+// A reprint: discounts and promotions right after the items, without the
+// symbol.
+void TArmadoComprobante::SubtotalesReimpresion() {
+  if (totalDescuentos != Currency()) {
+    Agregar(escpos::AlinearCentro);
+    Guiones();
+    Agregar(escpos::AlinearIzquierda);
+    Linea(Izquierda("DESCUENTO GENERAL", 30) + "   " + Izquierda(Moneda(-totalDescuentos), 15));
+  }
+  if (!promociones.empty()) {
+    Agregar(escpos::AlinearCentro);
+    Guiones();
+    Agregar(escpos::AlinearIzquierda);
+    for (const TrecPromociones& p : promociones)
+      Linea(Izquierda(p.Leyenda, 30) + "   " + Izquierda(Moneda(-p.Monto), 15));
+  }
+  Agregar(escpos::AlinearCentro);
+  Guiones();
+  Agregar(escpos::AlinearIzquierda);
+  if (letraAM) {
+    Linea("SUBTOTAL:          " + Conv(MonedaSimbolo(d.TotNetoGuardado)));
+    LineasIVA();
+  }
+}
+
+// 13-20. Withdrawal, subtotals, discounts, promotions, savings.
+void TArmadoComprobante::Subtotales() {
+  if (d.RetiroEfectivo > Currency()) Linea(Fill(Conv("RETIRO EN EFECTIVO: "), Conv(MonedaSimbolo(d.RetiroEfectivo))));
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+  if (!letraAM)
+    Linea(Fill(Conv("SUBTOTAL SIN DESCUENTOS: "),
+               Conv(MonedaSimbolo(d.Total + totalDescuentos + totalPromociones + d.DescuentoEfectivo.Importe +
+                                  d.DescuentoMedioPago.Importe))));
+  if (letraAM || panama) {
+    Linea(Fill(Conv("SUBTOTAL SIN DESCUENTOS: "), Conv(MonedaSimbolo(d.TotalNeto))));
+    LineasIVA();
+  }
+  if (totalDescuentos != Currency()) {
+    Agregar(escpos::AlinearIzquierda);
+    Guiones();
+    Linea(Fill(Conv("DESCUENTO GENERAL"), Conv(MonedaSimbolo(-totalDescuentos))));
+  }
+  if (!promociones.empty()) {
+    Agregar(escpos::AlinearIzquierda);
+    Guiones();
+    for (const TrecPromociones& p : promociones) Linea(Fill(Conv(p.Leyenda), Conv(MonedaSimbolo(-p.Monto))));
+  }
+  for (const TDescuentoMedioPago* m : {&d.DescuentoEfectivo, &d.DescuentoMedioPago})
+    if (!m->sDescripcion.empty()) {
+      Agregar(escpos::AlinearIzquierda);
+      Guiones();
+      Linea(Fill(Conv(AMayusculas(m->sDescripcion)), Conv(MonedaSimbolo(-m->Importe))));
+    }
+  if (totalDescuentos != Currency() || totalPromociones != Currency()) {
+    Agregar(escpos::AlinearIzquierda);
+    Guiones();
+    Linea(Fill(Conv("AHORRO: "), Conv(MonedaSimbolo(totalDescuentos + totalPromociones))));
+  }
+}
+
+// 21. Total.
+void TArmadoComprobante::Total() {
+  const Currency total = re ? d.TotBrutoGuardado : d.Total;
+  Agregar(" \n");
+  Agregar(escpos::DobleAncho);
+  Linea(Conv((W >= 40 ? "TOTAL:     " : "TOTAL:") + MonedaSimbolo(total)));
+  Agregar(escpos::TamanoNormal);
+  Agregar(" \n");
+  if (re) {
+    Agregar(escpos::NegritaNo);
+    Agregar(escpos::AlinearIzquierda);
+  }
+}
+
+void TArmadoComprobante::BloqueTransparencia(bool transparencia) {
+  if (!transparencia) return;
+  Guiones();
+  Linea(Conv("REG. TRANSPARENCIA FISCAL AL CONSUMIDOR"));
+  Linea(Fill(Conv("IVA CONTENIDO:"), Conv(MonedaSimbolo(totalIVA))));
+  Linea(Fill(Conv("OTROS IMP. NAC. INDIRECTOS:"), Conv(MonedaSimbolo(totalImpInternos))));
+  if (re) Guiones();
+}
+
+// 22-26. Transparency block, payments and the number for the kitchen.
+void TArmadoComprobante::Pagos() {
+  const bool transparencia = argentina && (re ? letra == "B" : (tipo == "FCB" || tipo == "NCB"));
+  if (re) {
+    BloqueTransparencia(transparencia);
+    return;
+  }
+  bool pagos = false;
+  if (d.EnCuentaCorriente) {
+    Agregar("EN CUENTA CORRIENTE\n");
+    BloqueTransparencia(transparencia);
+  } else {
+    BloqueTransparencia(transparencia);
+    pagos = d.ModoDocumento != 2;
+  }
+  if (pagos) {
+    Linea(Conv("RECIBI(MOS)"));
+    Linea(Conv("EFECTIVO: " + Blancos(W - 32) + MonedaSimbolo(d.Efectivo)));
+    if (d.Tarjeta > Currency()) Linea(Conv("TARJETA: " + Blancos(W - 32) + MonedaSimbolo(d.Tarjeta)));
+    if (d.MercadoPago + d.RetiroEfectivo > Currency())
+      Linea(Conv("MERCADO PAGO: " + MonedaSimbolo(d.MercadoPago + d.RetiroEfectivo)));
+    if (d.QRBind > Currency()) Linea(Conv("QR Bind: " + MonedaSimbolo(d.QRBind)));
+    if (d.SuperPos > Currency()) Linea(Conv("SuperPos: " + MonedaSimbolo(d.SuperPos)));
+    if (d.Clover > Currency()) Linea(Conv("TARJETA: " + MonedaSimbolo(d.Clover)));
+    if (d.Cheque > Currency()) Linea(Conv("CHEQUE: " + MonedaSimbolo(d.Cheque)));
+    if (d.Transferencia > Currency()) Linea(Conv("TRANSFERENCIA: " + MonedaSimbolo(d.Transferencia)));
+    Currency otros;
+    for (int32_t i = 0; i < 5; ++i) {
+      otros += d.OtrosMedios[static_cast<size_t>(i)];
+      if (d.OtrosMedios[static_cast<size_t>(i)] > Currency())
+        Linea(
+            Conv(ObtenerDescripcionTipoCondPago(20 + i) + ": " + MonedaSimbolo(d.OtrosMedios[static_cast<size_t>(i)])));
+    }
+    if (d.Efectivo > Currency())
+      Linea(Conv("SU VUELTO:" + Blancos(W - 32) +
+                 MonedaSimbolo(d.Efectivo + d.MercadoPago + d.Tarjeta + d.Clover + d.Cheque + d.Transferencia +
+                               d.QRBind + d.SuperPos + d.TarjetaCuentaCorriente + otros - d.Total)));
+  }
+  NumeroParaComanda();
+}
+
+// 25-26.
+void TArmadoComprobante::NumeroParaComanda() {
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+  if (pos.ImprimirComandaAlCerrarTicket && pos.UsarImpresoraPOSComanda) {
+    const std::string n = std::to_string(d.NumeroComprobante);
+    Agregar(escpos::DobleAncho);
+    Agregar(escpos::NegritaSi);
+    Linea(Conv("NUMERO: " + letra + (n.size() > 2 ? n.substr(n.size() - 2) : n)));
+    Agregar(escpos::TamanoNormal);
+    Agregar(escpos::NegritaNo);
+  }
+}
+
+// 28. Footer.
+void TArmadoComprobante::TextosPie() {
+  if (pos.ImprimirPieConLetraGrande) Agregar(escpos::DobleAncho);
+  for (const std::string* p : {&pos.sPie, &pos.sPie2, &pos.sPie3, &pos.Pie})
+    if (!p->empty()) Linea(Conv(*p));
+  if (pos.ImprimirPieConLetraGrande) Agregar(escpos::TamanoNormal);
+}
+
+void TArmadoComprobante::Cajero() {
+  Agregar(" \n");
+  Agregar(escpos::AlinearIzquierda);
+  Linea("Cajero: " + pos.lastuser);
+  Agregar(" \n");
+  Agregar(escpos::AlinearCentro);
+}
+
+// The footer of an electronic voucher: the Panama protocol or the CAE, with
+// the QR code.
+void TArmadoComprobante::PieElectronico() {
+  if (!re) Agregar(escpos::AlinearCentro);
+  if (panama && (!re || !d.CUFE.empty())) {
+    Linea(Conv("Protocolo de autorizacion:" + d.ProtocoloPanama));
+    try {
+      Linea(Conv("de " + (re ? FechaISOATextoMas5Horas(d.FechaProtocolo) : FechaISOATexto(d.FechaProtocolo))));
+    } catch (const std::exception& e) {
+      // A protocol date that cannot be read only leaves its line out.
+      LogDebug("Comprobante: fecha de protocolo ilegible \"" + d.FechaProtocolo + "\": " + e.what());
+    }
+    Linea(Conv("Consulte por la clave de acceso en "));
+    Linea(d.DireccionConsultaPanama);
+    Agregar(escpos::AlinearIzquierda);
+    Agregar("O escaneando el codigo QR\n");
+    Agregar(escpos::AlinearCentro);
+    if (re || !d.QRFactura.empty()) CodigoQR(d.QRPanama, 400);
+    Agregar(escpos::AlinearIzquierda);
+    Linea("CUFE: " + d.CUFE);
+    if (!pos.LineaValidacionPanama.empty()) Linea(Conv(pos.LineaValidacionPanama));
+  } else if (argentina) {
+    if (!d.QRFactura.empty()) CodigoQR(d.QRFactura, 250);
+    const std::string cae = d.CAEAEmitido ? "CAEA: " : "CAE: ";
+    Linea(Conv("FACTURA ELECTRONICA"));
+    if (W >= 40) {
+      Linea(cae + d.CAE + " " + "Vto: " + d.VtoCAE);
+    } else {
+      Linea(cae + d.CAE);
+      Linea("Vto: " + d.VtoCAE);
+    }
+  }
+  if (!pos.bFEEnProduccion) Linea(Conv("FACTURA ELECTRONICA EN HOMOLOGACION"));
+  if (c.sCondicionIVA == "Monotributista" && letraAM) Linea(Conv(kFacturaAMonotributo));
+  Cajero();
+  if (re) Agregar("(DUPLICADO)\n");
+  TextosPie();
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+}
+
+void TArmadoComprobante::PieReimpresion() {
+  Agregar(escpos::TamanoNormal);
+  Agregar(escpos::NegritaSi);
+  Agregar(escpos::AlinearCentro);
+  if (argentina) {
+    Guiones();
+    Agregar("NO VALIDO COMO FACTURA\n");
+    Guiones();
+  }
+  Agregar(escpos::NegritaNo);
+  Agregar(escpos::AlinearIzquierda);
+  Cajero();
+  Agregar("(DUPLICADO)\n");
+  TextosPie();
+  Agregar(escpos::AlinearIzquierda);
+  Guiones();
+}
+
+void TArmadoComprobante::PieNoFiscal() {
+  TextosPie();
+  Agregar(escpos::NegritaSi);
+  Agregar(escpos::AlinearCentro);
+  if (argentina) {
+    Guiones();
+    Linea(Conv("NO VALIDO COMO FACTURA"));
+    Guiones();
+  }
+  Agregar(escpos::NegritaNo);
+  Agregar(escpos::AlinearIzquierda);
+}
+
+// 29-31. Signature, article count, cut, log.
+void TArmadoComprobante::Cierre() {
   if (!re) {
     if (d.LineaFirma) {
-      for (int i = 0; i < 3; ++i) agregar(LF);
-      linea(std::string(static_cast<size_t>(W), '.'));
-      agregar(escpos::AlinearCentro);
-      agregar("Firma del Cliente\n");
+      for (int i = 0; i < 3; ++i) Agregar(LF);
+      Linea(std::string(static_cast<size_t>(W), '.'));
+      Agregar(escpos::AlinearCentro);
+      Agregar("Firma del Cliente\n");
     }
-    if (pos.ImprimirCantidadYCodigoDeArticulos) agregar("CANT. ARTICULOS: " + Moneda(articulos));
+    if (pos.ImprimirCantidadYCodigoDeArticulos) Agregar("CANT. ARTICULOS: " + Moneda(articulos));
   }
-  agregar(escpos::Corte);
+  Agregar(escpos::Corte);
   if (!re) {
     std::string registro = "Ticket/Factura: \n";
     for (const std::string& e : job) registro += e + LF;
     LogTiempo(registro);
   }
-  return job;
+}
+
+}  // namespace
+
+TTrabajoImpresion GenerarTextoComprobante(const TDatosComprobante& d) {
+  if (LocalPOS.iTipoPV <= 0) {
+    if (!d.Reimpresion) LogTiempo("Ticket/Factura: \n");
+    return {};
+  }
+  return TArmadoComprobante(d).Generar();
 }
