@@ -9,6 +9,7 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
+#include "data/uRegistroGenerico.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
 #include "platform/TThread.h"
@@ -143,14 +144,19 @@ void CrearConexionGlobal() {
   ConexionGlobal = std::move(conexion);
 }
 
+// The kept table layouts belong to the database the connection had open:
+// the file may be replaced (a restored backup) or another one chosen before
+// the next connection, so they go with it.
 void CerrarConexionGlobal() {
   if (ConexionGlobal) ConexionGlobal->Close();
+  OlvidarEstructurasLocales();
 }
 
 void LiberarConexionGlobal() {
   // The transaction first: it points at the connection.
   TransaccionGlobal.reset();
   ConexionGlobal.reset();
+  OlvidarEstructurasLocales();
 }
 
 // ---------------------------------------------------------------- private connections

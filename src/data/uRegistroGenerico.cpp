@@ -119,10 +119,22 @@ TEstructuraLocal LeerEstructuraLocal(const std::string& tabla) {
 
 namespace {
 
-// Kept layouts by lower-case table name.
+// Kept layouts by lower-case table name, of the database file they were
+// read from. Another file chosen (a company change, another account's
+// check) forgets them: its tables may differ.
+struct TEstructurasDeBase {
+  std::string base;
+  std::map<std::string, TEstructuraPtr> tablas;
+};
+
 std::map<std::string, TEstructuraPtr>& Estructuras() REQUIRES(BloqueoEstructuras) {
-  static std::map<std::string, TEstructuraPtr> m GUARDED_BY(BloqueoEstructuras);
-  return m;
+  static TEstructurasDeBase m GUARDED_BY(BloqueoEstructuras);
+  std::string base = dmConnection.RutaBaseDatos().Get();
+  if (base != m.base) {
+    m.tablas.clear();
+    m.base = std::move(base);
+  }
+  return m.tablas;
 }
 
 }  // namespace
@@ -164,6 +176,11 @@ void GuardarEstructuraLocal(const std::string& tabla, TEstructuraPtr estructura)
 void OlvidarEstructurasLocales() {
   TGuardaBloqueo l(BloqueoEstructuras);
   Estructuras().clear();
+}
+
+void OlvidarEstructuraLocal(const std::string& tabla) {
+  TGuardaBloqueo l(BloqueoEstructuras);
+  Estructuras().erase(AMinusculas(tabla));
 }
 
 // ---------------------------------------------------------------------------

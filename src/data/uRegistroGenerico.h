@@ -7,12 +7,15 @@
 // and always quoted as an identifier. Values never reach SQL text; they are
 // bound ("?" markers, in order).
 //
-// Layouts are kept per table (lower-case name) for the life of the process.
-// A kept layout is read again when it is empty (a table missing locally keeps
-// asking), when RefrescarEstructuraLocal is called for it (the
-// synchronisation does so for every table it changed, through
+// Layouts are kept per table (lower-case name) for the database file they
+// were read from. A kept layout is read again when it is empty (a table
+// missing locally keeps asking), when RefrescarEstructuraLocal is called for
+// it (the synchronisation does so for every table it changed, through
 // CreaEstructuraEnStringList), or when a writer meets a column that the kept
-// layout lacks. Reading and replacing a kept layout happen under
+// layout lacks. They are all forgotten when another database file is chosen,
+// when the shared connection is closed or freed (a restored backup, a new
+// login) and when a backup takes the file's place; the upkeep that adds a
+// column forgets its table's. Reading and replacing a kept layout happen under
 // BloqueoEstructuras; callers receive an immutable snapshot.
 //
 // TRegistroGenerico stands in for the per-table record classes until they
@@ -84,6 +87,8 @@ TEstructuraPtr RefrescarEstructuraLocal(const std::string& tabla);
 void GuardarEstructuraLocal(const std::string& tabla, TEstructuraPtr estructura);
 // Forgets every kept layout (a database reset or a new account).
 void OlvidarEstructurasLocales();
+// Forgets the kept layout of one table (its columns changed).
+void OlvidarEstructuraLocal(const std::string& tabla);
 
 // A statement with "?" markers and the values they take, in order.
 struct TSentenciaSQL {

@@ -27,6 +27,7 @@
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
+#include "data/uRegistroGenerico.h"
 #include "platform/ArchivoPosix.h"
 #include "platform/Exception.h"
 #include "platform/Json.h"
@@ -692,6 +693,8 @@ bool RestaurarBackup(const std::string& archivo, const std::string& claveAdmin) 
   }
 
   if (!IntercambiarBase(dir + cuenta, nueva)) return rechazar("no se pudo reemplazar la base de datos");
+  // The layouts kept so far are those of the database just replaced.
+  OlvidarEstructurasLocales();
 
   // The side files stay beside the ones in use under their ".bak" names.
   for (const char* lateral : kArchivosLaterales) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/RegistrosPrueba.h"
 #include "data/uEnlacesDatos.h"
+#include "data/uEstructuraLocal.h"
 #include "data/uRegistrosApi.h"
 #include "platform/Exception.h"
 #include "platform/TkbmMemTable.h"
@@ -158,6 +160,55 @@ TEST_F(RegistrosApiTest, ListasDeColumnasSeLlenanYSeRellenan) {
   EXPECT_TRUE(AlgunaLineaCon("Error al crear estructura de tabla en string list (Ventas): "
                              "Error al Cargar Crear Estructura En String List: "));
   EXPECT_TRUE(AlgunaLineaCon("cajero@empresa: CreaEstructuraEnStringList/Ventas ERROR "));
+}
+
+// The kept layout belongs to the database it was read from: once the
+// database changes under it, the next row is written over the columns the
+// database has now (today's file lacks sLocal, or has a new sNueva).
+TEST_F(RegistrosApiTest, LaListaDeColumnasEsDeLaBaseQueLaDio) {
+  const std::string kColumnas =
+      "id TEXT(36) NOT NULL, sNombre TEXT(100), rTotal REAL, idpv REAL, insertedon TEXT(24), updatedon TEXT(24), ";
+  const std::string kVentasConLocal = "CREATE TABLE Ventas (" + kColumnas + "sLocal TEXT(20), PRIMARY KEY(id));";
+  const std::string kVentasSinLocal = "CREATE TABLE Ventas (" + kColumnas + "sNueva TEXT(20), PRIMARY KEY(id));";
+  struct Caso {
+    const char* como;
+    bool compartida;  // on the shared connection
+    std::function<void()> cambiar;
+  };
+  const std::vector<Caso> casos = {
+      {"otra empresa", false,
+       [&] {
+         ruta_ = ObtenerDirectorioApp() + "otra-empresa";
+         Sql(kVentasSinLocal);
+         dmConnection.ArchivoBaseDatos = ruta_;
+       }},
+      {"respaldo restaurado sobre el archivo", true,
+       [&] {
+         // The restore closes the shared connection, then the file under
+         // the same name is another one.
+         CerrarConexionGlobal();
+         Sql("DROP TABLE Ventas;" + kVentasSinLocal);
+       }},
+      {"mantenimiento que agrega un campo", true, [&] { AgregarCampo("Ventas", "sNueva", "TEXT(20)"); }},
+  };
+  const std::string rutaPropia = ruta_;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    ruta_ = rutaPropia;
+    dmConnection.ArchivoBaseDatos = ruta_;
+    Sql("DROP TABLE Ventas;" + kVentasConLocal);
+    OlvidarEstructurasLocales();
+    if (c.compartida) CrearConexionGlobal();
+    ASSERT_TRUE(Guardar("Ventas", {{"id", "v1"}, {"slocal", "a"}})) << error_;
+    ASSERT_TRUE(ListaColumnasTabla("Ventas")->Tiene("slocal"));
+
+    c.cambiar();
+    EXPECT_TRUE(Guardar("Ventas", {{"id", "v2"}, {"snombre", "n"}, {"slocal", "b"}, {"snueva", "x"}})) << error_;
+    EXPECT_EQ(Valor("SELECT snombre || '/' || snueva FROM Ventas WHERE id = 'v2'"), "n/x");
+    LiberarConexionGlobal();
+  }
+  ruta_ = rutaPropia;
+  dmConnection.ArchivoBaseDatos = ruta_;
 }
 
 // ---------------------------------------------------------------- in-memory tables
