@@ -4,10 +4,10 @@
 // lists of the local tables.
 //
 // Column lists: each of the 50 tables that have a record class keeps a
-// process-wide list of its local columns (lower case, table order). The
-// lists are the kept layouts of data/uRegistroGenerico.h; the record
-// builders read them, CreaEstructuraEnStringList refills them from the
-// database.
+// list of its local columns (lower case, table order), for the database
+// file it was read from. The lists are the kept layouts of
+// data/uRegistroGenerico.h; the record builders read them,
+// CreaEstructuraEnStringList refills them from the database.
 #include <functional>
 #include <string>
 #include <vector>
