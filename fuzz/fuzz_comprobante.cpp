@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   p.sCondicionIVA = "Responsable Inscripto";
   p.sPais = "ARGENTINA";
   p.iTipoPV = 3;
-  p.idPV = "3";
+  EscribirDatoPOS(&TrecPOS::idPV, std::string("3"));
   p.bFEEnProduccion = true;
   p.iCantidadDecimales = 2;
   p.sSimboloMoneda = "$";

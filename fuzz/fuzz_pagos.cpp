@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   LocalPOS.SuperPosAccessToken = "token";
   TiemposSuperPos.Paso = 0;
   LocalPOS.URLMercadoPago = LocalPOS.URLMercadoPagoPoint = url;
-  LocalPOS.mpClient_id = "cliente";
-  LocalPOS.mpClient_secret = "secreto";
+  EscribirDatoPOS(&TrecPOS::mpClient_id, std::string("cliente"));
+  EscribirDatoPOS(&TrecPOS::mpClient_secret, std::string("secreto"));
   LocalPOS.mpDevice_Name = "PAX_A910__SMARTPOS1";
   return 0;
 }
