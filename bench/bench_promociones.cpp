@@ -23,6 +23,7 @@
 #include "sale/uRengVentas.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
+#include "support/PromocionesVariadas.h"
 
 namespace {
 
@@ -90,39 +91,7 @@ void Promociones(TTablaPromociones& t) {
     p.iTipo = tipos[i % 12];
     const std::string producto = "prod-" + std::to_string(1 + (i * 37) % kRenglones);
     const std::string familia = "fam-" + std::to_string(i % kFamilias);
-    switch (p.iTipo) {
-      case 1:
-        p.Cond1iTipoRef = 2;
-        p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
-        break;
-      case 2:
-        p.Cond1iTipoRef = -1;
-        p.Cond1rMonto = Currency::FromInt(1000 * (1 + i % 3));
-        p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
-        break;
-      case 5:
-        p.Cond1iTipoRef = 4;
-        p.Cond1idRef = producto;
-        p.Cond1rCantidad = Currency::FromInt(1);
-        p.Cond2iTipoRef = 5;
-        p.Cond2idRef = familia;
-        p.Cond2rCantidad = Currency::FromInt(2);
-        p.Bonif1rPorcentaje = Currency::FromInt(12);
-        break;
-      default: {
-        const int ref = 4 + i % 4;  // product, family, bulk, text
-        p.Cond1iTipoRef = ref;
-        if (ref == 5) p.Cond1idRef = familia;
-        if (ref == 4 || ref == 6) p.Cond1idRef = producto;
-        if (ref == 7) p.sPromocion = "verano";
-        p.Cond1rCantidad = Currency::FromInt(2 + i % 3);
-        p.Bonif1rCantidad = Currency::FromInt(1);
-        if (i % 2 == 0)
-          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
-        else
-          p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
-      }
-    }
+    CondicionesVariadas(p, i, producto, familia, 1000, 2);
     t.Filas.push_back(p);
   }
 }

@@ -6,11 +6,37 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/uFormatosFecha.h"
 #include "promotions/uEnlacesPromociones.h"
 #include "promotions/uPromociones.h"
 #include "sale/VentaPrueba.h"
+
+// The context a test sale gives the engine: the final consumer of type
+// tipo-1 at branch 1, rows found by name among `lineas` (but the one named
+// `*sinLinea`, when given), products and their family and text in `catalogo`.
+inline void ContextoDeVentaPrueba(TContextoPromociones& ctx, std::vector<std::unique_ptr<TRengVentas>>& lineas,
+                                  std::map<std::string, std::pair<std::string, std::string>>& catalogo,
+                                  const std::string* sinLinea = nullptr) {
+  ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
+  ctx.AgruparIdenticos = false;
+  ctx.VersionDatos = 30;
+  ctx.Sucursal = 1;
+  ctx.BuscarRenglon = [&lineas, sinLinea](const std::string& nombre) -> TRengVentas* {
+    if (sinLinea != nullptr && nombre == *sinLinea) return nullptr;
+    for (auto& l : lineas)
+      if (nombre == "RengVentas" + std::to_string(l->RecordCurrent)) return l.get();
+    return nullptr;
+  };
+  ctx.BuscarProducto = [&catalogo](const std::string& id, std::string& familia, std::string& promo) {
+    auto it = catalogo.find(id);
+    if (it == catalogo.end()) return false;
+    familia = it->second.first;
+    promo = it->second.second;
+    return true;
+  };
+}
 
 class PromocionesPrueba : public VentaPrueba {
  protected:
@@ -20,22 +46,7 @@ class PromocionesPrueba : public VentaPrueba {
     EnlacesPromociones = {};
     ahora = CodificarFechaHora(2026, 12, 16, 12, 0, 0);  // a Wednesday, noon
     ctx.Ahora = [this] { return ahora; };
-    ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
-    ctx.AgruparIdenticos = false;
-    ctx.VersionDatos = 30;
-    ctx.Sucursal = 1;
-    ctx.BuscarRenglon = [this](const std::string& nombre) -> TRengVentas* {
-      for (auto& l : lineas)
-        if (nombre == "RengVentas" + std::to_string(l->RecordCurrent)) return l.get();
-      return nullptr;
-    };
-    ctx.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promo) {
-      auto it = catalogo.find(id);
-      if (it == catalogo.end()) return false;
-      familia = it->second.first;
-      promo = it->second.second;
-      return true;
-    };
+    ContextoDeVentaPrueba(ctx, lineas, catalogo);
     motor = std::make_unique<TMotorPromociones>(promos, tabla, ctx);
   }
   void TearDown() override {

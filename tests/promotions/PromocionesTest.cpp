@@ -9,6 +9,7 @@
 
 #include "promotions/PromocionesPrueba.h"
 #include "sale/uTotalesVenta.h"
+#include "support/PromocionesVariadas.h"
 #include "support/RegistroPrueba.h"
 
 namespace {
@@ -578,39 +579,7 @@ TEST_F(PromocionesPasada, ElIndiceEligeLoMismoQueLaTablaEntera) {
   for (int i = 0; i < 48; ++i) {
     TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
     const std::string producto = ls[static_cast<size_t>((i * 7) % 24)]->idProducto, familia = familias[i % 4];
-    switch (p.iTipo) {
-      case 1:
-        p.Cond1iTipoRef = 2;
-        p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
-        break;
-      case 2:
-        p.Cond1iTipoRef = -1;
-        p.Cond1rMonto = Currency::FromInt(100 * (1 + i % 3));
-        p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
-        break;
-      case 5:
-        p.Cond1iTipoRef = 4;
-        p.Cond1idRef = producto;
-        p.Cond1rCantidad = Currency::FromInt(1);
-        p.Cond2iTipoRef = 5;
-        p.Cond2idRef = familia;
-        p.Cond2rCantidad = Currency::FromInt(2);
-        p.Bonif1rPorcentaje = Currency::FromInt(12);
-        break;
-      default: {
-        const int ref = 4 + i % 4;  // product, family, bulk, text
-        p.Cond1iTipoRef = ref;
-        if (ref == 5) p.Cond1idRef = familia;
-        if (ref == 4 || ref == 6) p.Cond1idRef = producto;
-        if (ref == 7) p.sPromocion = "verano";
-        p.Cond1rCantidad = Currency::FromInt(1 + i % 3);
-        p.Bonif1rCantidad = Currency::FromInt(1);
-        if (i % 2 == 0)
-          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
-        else
-          p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
-      }
-    }
+    CondicionesVariadas(p, i, producto, familia, 100, 1);
     // Rows every selection must leave out, among the others.
     if (i % 11 == 3) p.bActivo = "F";
     if (i % 13 == 4) p.DeletedOn = ISO(2026, 6, 1, 0, 0);
@@ -662,24 +631,8 @@ struct VentaGemela {
   VentaGemela(const TTablaPromociones& p, TDateTime ahora) : promos(p) {
     DefinirRenglonesEnMemoria(tabla);
     ctx.Ahora = [ahora] { return ahora; };
-    ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
-    ctx.AgruparIdenticos = false;
-    ctx.VersionDatos = 30;
-    ctx.Sucursal = 1;
+    ContextoDeVentaPrueba(ctx, lineas, catalogo, &sinLinea);
     ctx.Pagos = {{"efectivo", C("1")}};
-    ctx.BuscarRenglon = [this](const std::string& nombre) -> TRengVentas* {
-      if (nombre == sinLinea) return nullptr;
-      for (auto& l : lineas)
-        if (nombre == "RengVentas" + std::to_string(l->RecordCurrent)) return l.get();
-      return nullptr;
-    };
-    ctx.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promo) {
-      auto it = catalogo.find(id);
-      if (it == catalogo.end()) return false;
-      familia = it->second.first;
-      promo = it->second.second;
-      return true;
-    };
     motor = std::make_unique<TMotorPromociones>(promos, tabla, ctx);
   }
 
@@ -763,40 +716,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
     for (int i = 0; i < 48; ++i) {
       TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
       const std::string producto = "prod-" + std::to_string(1 + (i * 7) % 30), familia = familias[i % 4];
-      switch (p.iTipo) {
-        case 1:
-          p.Cond1iTipoRef = 2;
-          if (i % 2 == 1) p.Cond1idRef = kIdMedioDebito;
-          p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 5);
-          break;
-        case 2:
-          p.Cond1iTipoRef = -1;
-          p.Cond1rMonto = Currency::FromInt(2000 * (1 + i % 3));
-          p.Bonif1rPorcentaje = Currency::FromInt(3 + i % 4);
-          break;
-        case 5:
-          p.Cond1iTipoRef = 4;
-          p.Cond1idRef = producto;
-          p.Cond1rCantidad = Currency::FromInt(1);
-          p.Cond2iTipoRef = 5;
-          p.Cond2idRef = familia;
-          p.Cond2rCantidad = Currency::FromInt(2);
-          p.Bonif1rPorcentaje = Currency::FromInt(12);
-          break;
-        default: {
-          const int ref = 4 + i % 4;  // product, family, bulk, text
-          p.Cond1iTipoRef = ref;
-          if (ref == 5) p.Cond1idRef = familia;
-          if (ref == 4 || ref == 6) p.Cond1idRef = producto;
-          if (ref == 7) p.sPromocion = "verano";
-          p.Cond1rCantidad = Currency::FromInt(1 + i % 3);
-          p.Bonif1rCantidad = Currency::FromInt(1);
-          if (i % 2 == 0)
-            p.Bonif1rPorcentaje = Currency::FromInt(5 + i % 10);
-          else
-            p.Bonif1rMonto = Currency::FromInt(2 + i % 5);
-        }
-      }
+      CondicionesVariadas(p, i, producto, familia, 2000, 1, kIdMedioDebito);
       if (i % 5 == 2) p.bAplicaSobreElPrecio = "T";
       if (i % 7 == 3) p.sMediosPago = "EFECTIVO";
       if (i % 11 == 3) p.bActivo = "F";
