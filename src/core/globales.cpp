@@ -23,12 +23,6 @@ std::string ArchivoLogDebug;
 std::string ArchivoLogInformes;
 Compartido<TDateTime> RelojLogTiempo;
 Compartido<TDateTime> RelojLogInformes;
-TBloqueoRecursivo BloqueoPedidos;
-TBloqueoRecursivo BloqueoLogMesa;
-TBloqueoRecursivo BloqueoConfiguracion;
-TBloqueoRecursivo BloqueoDatosPOS;
-TBloqueoRecursivo BloqueoEstructuras;
-TBloqueoRecursivo BloqueoEscritura;
 std::atomic<bool> CancelarSincro{false};
 
 namespace {

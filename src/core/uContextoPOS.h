@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/globales.h"
+#include "core/uBloqueos.h"
 #include "core/uCamposConfiguracion.h"
 #include "platform/Compartido.h"
 #include "platform/Currency.h"

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -9,7 +10,6 @@
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
-#include "data/uRegistroGenerico.h"
 #include "data/uSecretos.h"
 #include "platform/Exception.h"
 #include "platform/TThread.h"
@@ -147,16 +147,23 @@ void CrearConexionGlobal() {
 // The kept table layouts belong to the database the connection had open:
 // the file may be replaced (a restored backup) or another one chosen before
 // the next connection, so they go with it.
+namespace {
+std::atomic<unsigned> Generacion{0};
+}  // namespace
+
+unsigned GeneracionConexionGlobal() { return Generacion.load(); }
+void AvisarCambioDeColumnas() { ++Generacion; }
+
 void CerrarConexionGlobal() {
   if (ConexionGlobal) ConexionGlobal->Close();
-  OlvidarEstructurasLocales();
+  ++Generacion;
 }
 
 void LiberarConexionGlobal() {
   // The transaction first: it points at the connection.
   TransaccionGlobal.reset();
   ConexionGlobal.reset();
-  OlvidarEstructurasLocales();
+  ++Generacion;
 }
 
 // ---------------------------------------------------------------- private connections

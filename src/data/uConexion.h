@@ -81,6 +81,12 @@ void CerrarConexionGlobal();
 // account, removal of the database file); data routines fall back to private
 // connections until the next login.
 void LiberarConexionGlobal();
+// Counts the closes and frees of the shared connection and the changes of
+// the tables' columns: what is kept about the database (the table layouts)
+// is stale once it changes.
+unsigned GeneracionConexionGlobal();
+// A table of the database gained or lost a column.
+void AvisarCambioDeColumnas();
 
 // Makes a private connection in `conexion` and opens it. False, without
 // touching the disk, when no company file is chosen (the new object stays in

@@ -15,7 +15,6 @@
 #include "data/uConsultas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uEnlacesDatos.h"
-#include "data/uRegistroGenerico.h"
 #include "data/uTablasLocales.h"
 #include "platform/Exception.h"
 #include "platform/FechaHora.h"
@@ -253,9 +252,9 @@ void AgregarCampo(const std::string& tabla, const std::string& campo, const std:
                                 "ALTER TABLE " + IdentificadorEntreComillas(tabla) + "\n" + "ADD COLUMN " +
                                     IdentificadorEntreComillas(campo) + " " + tipo + ";",
                                 error);
-  // The table's kept layout lacks the new column (whatever the result: a
-  // failure may come after the column was added).
-  OlvidarEstructuraLocal(tabla);
+  // The kept layouts lack the new column (whatever the result: a failure
+  // may come after the column was added).
+  AvisarCambioDeColumnas();
   // A false result with no text is a statement that ran and found no
   // transaction to commit: the column is there.
   if (!ok && !error.empty()) AvisoSimple(aviso);

@@ -121,18 +121,22 @@ namespace {
 
 // Kept layouts by lower-case table name, of the database file they were
 // read from. Another file chosen (a company change, another account's
-// check) forgets them: its tables may differ.
+// check) or the shared connection closed or freed (a restore, a reset)
+// forgets them: its tables may differ.
 struct TEstructurasDeBase {
   std::string base;
+  unsigned generacion = 0;
   std::map<std::string, TEstructuraPtr> tablas;
 };
 
 std::map<std::string, TEstructuraPtr>& Estructuras() REQUIRES(BloqueoEstructuras) {
   static TEstructurasDeBase m GUARDED_BY(BloqueoEstructuras);
   std::string base = dmConnection.RutaBaseDatos().Get();
-  if (base != m.base) {
+  const unsigned generacion = GeneracionConexionGlobal();
+  if (base != m.base || generacion != m.generacion) {
     m.tablas.clear();
     m.base = std::move(base);
+    m.generacion = generacion;
   }
   return m.tablas;
 }
@@ -178,10 +182,6 @@ void OlvidarEstructurasLocales() {
   Estructuras().clear();
 }
 
-void OlvidarEstructuraLocal(const std::string& tabla) {
-  TGuardaBloqueo l(BloqueoEstructuras);
-  Estructuras().erase(AMinusculas(tabla));
-}
 
 // ---------------------------------------------------------------------------
 // Statements.

@@ -87,9 +87,6 @@ TEstructuraPtr RefrescarEstructuraLocal(const std::string& tabla);
 void GuardarEstructuraLocal(const std::string& tabla, TEstructuraPtr estructura);
 // Forgets every kept layout (a database reset or a new account).
 void OlvidarEstructurasLocales();
-// Forgets the kept layout of one table (its columns changed).
-void OlvidarEstructuraLocal(const std::string& tabla);
-
 // A statement with "?" markers and the values they take, in order.
 struct TSentenciaSQL {
   std::string Texto;

@@ -83,6 +83,11 @@ TEST_F(PedidosWeb, LaMesaTresEnviadaPorElMozoSeCobraEnEfectivoConSuPareja) {
   CrearTabla<TMovcaja>();
   Sql("CREATE TABLE IF NOT EXISTS Cajas (id TEXT(36), idPV INTEGER, fInicio TEXT(24), fCierre TEXT(24));"
       "CREATE TABLE IF NOT EXISTS TiposMovCaja (id TEXT(36), sTipoMovCaja TEXT(50), iTipo INTEGER);"
+      // The sale and payment conditions and the recipes the checkout's writer reads.
+      "CREATE TABLE IF NOT EXISTS TiposCondVenta (id TEXT(36), sCondVenta TEXT(3), bContado TEXT(1));"
+      "CREATE TABLE IF NOT EXISTS TiposCondPago (id TEXT(36), sCondPago TEXT(3), sDescripcion TEXT(50), iTipo INTEGER);"
+      "CREATE TABLE IF NOT EXISTS Productosextendido (id TEXT(36), idProductoExtendido TEXT(36), idProducto TEXT(36), "
+      "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
       "INSERT INTO Cajas VALUES ('caja', " + std::to_string(LocalPOS.IdPVActual) + ", '2026-01-01T08:00:00', NULL);"
       "INSERT INTO TiposMovCaja VALUES ('1', 'Venta Contado', 1);"
       "INSERT INTO Clientes (id, idEmpresa, sCodCliente, sRazonSocial, sCondicionIVA, bActivo) "
