@@ -135,9 +135,64 @@ TValor TValor::Texto(std::string_view v) {
   return r;
 }
 
+void TValor::PonerTextoDeCarga(std::string_view v, TTextosCarga& textos) {
+  if (v.size() <= kTextoEnLinea) {
+    *this = Texto(v);
+    return;
+  }
+  if (v.size() > std::numeric_limits<uint32_t>::max()) throw Exception("Texto demasiado largo para un campo");
+  char* p = const_cast<char*>(textos.Guardar(v).data());
+  if (EnHeap()) LiberarTexto();
+  tipo_ = Tipo::Texto;
+  ajeno_ = true;
+  len_ = static_cast<uint32_t>(v.size());
+  p_ = p;
+}
+
 void TValor::CopiarTexto(const TValor& o) {
+  ajeno_ = false;
   p_ = new char[o.len_];
   std::memcpy(p_, o.p_, o.len_);
+}
+
+std::string_view TTextosCarga::Guardar(std::string_view v) {
+  if (v.empty()) return {};
+  if (v.size() > kBloque / 8) {
+    // A long text gets a block of its own; the ordinary block stays open.
+    bloques_.push_back(std::make_unique_for_overwrite<char[]>(v.size()));
+    std::memcpy(bloques_.back().get(), v.data(), v.size());
+    return std::string_view(bloques_.back().get(), v.size());
+  }
+  if (libre_ < v.size()) {
+    bloques_.push_back(std::make_unique_for_overwrite<char[]>(kBloque));
+    siguiente_ = bloques_.back().get();
+    libre_ = kBloque;
+  }
+  char* p = siguiente_;
+  std::memcpy(p, v.data(), v.size());
+  siguiente_ += v.size();
+  libre_ -= v.size();
+  return std::string_view(p, v.size());
+}
+
+void TTextosCarga::Agregar(TTextosCarga&& otros) {
+  if (&otros == this) return;
+  if (bloques_.empty()) {
+    *this = std::move(otros);
+  } else {
+    // Ours stays the open block: the other's blocks go before it.
+    bloques_.insert(bloques_.end() - 1, std::make_move_iterator(otros.bloques_.begin()),
+                    std::make_move_iterator(otros.bloques_.end()));
+  }
+  otros.bloques_.clear();
+  otros.siguiente_ = nullptr;
+  otros.libre_ = 0;
+}
+
+void TTextosCarga::Vaciar() {
+  bloques_.clear();
+  siguiente_ = nullptr;
+  libre_ = 0;
 }
 
 void TValor::LiberarTexto() noexcept { delete[] p_; }
@@ -447,12 +502,19 @@ uint64_t TDataSet::SelloActual() const {
   return f ? f->sello : 0;
 }
 
-std::vector<std::vector<TValor>> TDataSet::SoltarFilas() {
-  std::vector<std::vector<TValor>> filas;
-  filas.reserve(vista_.size());
-  for (Fila* f : vista_) filas.push_back(std::move(f->valores));
+TDataSet::FilasSueltas TDataSet::SoltarFilas() {
+  FilasSueltas r;
+  r.filas.reserve(vista_.size());
+  if (almacen_.use_count() > 1) {
+    // Other tables still show these rows: they keep them, and the rows
+    // handed out are copies with texts of their own.
+    for (const Fila* f : vista_) r.filas.push_back(f->valores);
+  } else {
+    for (Fila* f : vista_) r.filas.push_back(std::move(f->valores));
+    r.textos = std::move(almacen_->textos);
+  }
   Close();
-  return filas;
+  return r;
 }
 
 void TDataSet::PosicionarEn(int indice) {
@@ -619,6 +681,7 @@ void TDataSet::EmptyDataSet() {
   VerificarActivo();
   Cancel();
   almacen_->filas.clear();
+  almacen_->textos.Vaciar();  // no row is left to point into them
   orden_.clear();
   vista_.clear();
   PosicionarEn(0);

@@ -43,11 +43,38 @@ bool EsTipoReal(TFieldType t);
 bool EsTipoTexto(TFieldType t);
 const char* NombreTipoCampo(TFieldType t);
 
+// The long texts of rows loaded in bulk, kept together: a loader copies
+// them into a few large blocks instead of one heap block each, which makes
+// a large load and its release a fraction of the allocations. The blocks
+// belong to the store of the rows whose values point into them, and go
+// with it.
+class TTextosCarga {
+ public:
+  TTextosCarga() = default;
+  TTextosCarga(TTextosCarga&&) noexcept = default;
+  TTextosCarga& operator=(TTextosCarga&&) noexcept = default;
+  TTextosCarga(const TTextosCarga&) = delete;
+  TTextosCarga& operator=(const TTextosCarga&) = delete;
+
+  // A copy of `v` that lasts as long as these blocks.
+  std::string_view Guardar(std::string_view v);
+  // Takes every block of `otros`, which is left empty.
+  void Agregar(TTextosCarga&& otros);
+  void Vaciar();
+
+ private:
+  static constexpr size_t kBloque = 256 * 1024;
+  std::vector<std::unique_ptr<char[]>> bloques_;
+  char* siguiente_ = nullptr;  // the free part of the last ordinary block
+  size_t libre_ = 0;
+};
+
 // One cell value: null, a whole number, a real, a text or a flag. Dates are
 // reals (TDateTime). Sixteen bytes, so large tables stay small in memory:
 // a text of up to kTextoEnLinea bytes (flags, short codes) lives inside the
-// value, a longer one in its own heap block. A view from texto() lasts as
-// long as the value is neither changed nor moved.
+// value, a longer one in its own heap block, or, for a value a bulk loader
+// made (PonerTextoDeCarga), in the blocks of its rows' store. A view from
+// texto() lasts as long as the value is neither changed nor moved.
 class TValor {
  public:
   enum class Tipo : uint8_t { Nulo, Entero, Real, Texto, Logico };
@@ -57,13 +84,25 @@ class TValor {
   static TValor Real(double v);
   static TValor Texto(std::string_view v);
   static TValor Logico(bool v);
+  // Makes this value the text `v`, its long form placed in `textos` (see
+  // TTextosCarga): for bulk loaders, whose rows' store keeps `textos`; set
+  // in place, as copying or moving such a value gives a value with its own
+  // copy of the text. So no value taken out of the rows depends on their
+  // blocks; only the rows' own value lists, moved whole along with their
+  // store's blocks, keep pointing into them.
+  void PonerTextoDeCarga(std::string_view v, TTextosCarga& textos);
 
-  // Inline, as tables hold millions of values: only a text in its own heap
-  // block takes the out-of-line path (its copy, its release).
+  // Inline, as tables hold millions of values: only a long text takes the
+  // out-of-line path (its copy, its release).
   TValor(const TValor& o) : tipo_(o.tipo_), len_(o.len_), i_(o.i_) {
-    if (o.EnHeap()) CopiarTexto(o);  // i_ copied the double's bits or an inline text
+    if (o.TextoLargo()) CopiarTexto(o);  // i_ copied the double's bits or an inline text
   }
-  TValor(TValor&& o) noexcept : tipo_(o.tipo_), len_(o.len_), i_(o.i_) { o.Vaciar(); }
+  TValor(TValor&& o) noexcept : tipo_(o.tipo_), len_(o.len_), i_(o.i_) {
+    if (o.ajeno_)
+      CopiarTexto(o);
+    else
+      o.Vaciar();
+  }
   TValor& operator=(const TValor& o) {
     if (this != &o) {
       TValor copia(o);
@@ -73,8 +112,13 @@ class TValor {
   }
   TValor& operator=(TValor&& o) noexcept {
     if (this != &o) {
+      if (o.ajeno_) {
+        TValor copia(o);
+        return *this = std::move(copia);
+      }
       if (EnHeap()) LiberarTexto();
       tipo_ = o.tipo_;
+      ajeno_ = false;
       len_ = o.len_;
       i_ = o.i_;
       o.Vaciar();
@@ -99,18 +143,21 @@ class TValor {
 
  private:
   static constexpr uint32_t kTextoEnLinea = 8;
-  bool EnHeap() const { return tipo_ == Tipo::Texto && len_ > kTextoEnLinea; }
+  bool TextoLargo() const { return tipo_ == Tipo::Texto && len_ > kTextoEnLinea; }
+  bool EnHeap() const { return TextoLargo() && !ajeno_; }
   void Vaciar() {
     tipo_ = Tipo::Nulo;
+    ajeno_ = false;
     len_ = 0;
     i_ = 0;
   }
   // The heap block of a long text: its own copy of o's text (p_ here still
-  // points at o's block), its release.
+  // points at o's text), its release.
   void CopiarTexto(const TValor& o);
   void LiberarTexto() noexcept;
 
   Tipo tipo_ = Tipo::Nulo;
+  bool ajeno_ = false;  // a long text in a store's TTextosCarga, not owned
   uint32_t len_ = 0;
   union {
     int64_t i_ = 0;
@@ -273,8 +320,13 @@ class TDataSet {
   // The stamp of the current row; 0 when there is none.
   uint64_t SelloActual() const;
   // For loaders that discard this data set: the values of every visible row,
-  // in view order, moved out; the data set is closed afterwards.
-  std::vector<std::vector<TValor>> SoltarFilas();
+  // in view order, moved out with the blocks their texts may lie in (which
+  // must outlive them); the data set is closed afterwards.
+  struct FilasSueltas {
+    std::vector<std::vector<TValor>> filas;
+    TTextosCarga textos;
+  };
+  FilasSueltas SoltarFilas();
 
  protected:
   struct Fila {
@@ -286,6 +338,7 @@ class TDataSet {
   // store, each keeping its own order, view and current row; bookmarks are
   // numbered per store so they stay valid in every table that shares it.
   struct AlmacenFilas {
+    TTextosCarga textos;                       // long texts of rows loaded in bulk
     std::vector<std::unique_ptr<Fila>> filas;  // in the order they were added
     Bookmark siguienteMarca = 1;
   };
@@ -295,6 +348,8 @@ class TDataSet {
   // Loaders add rows without notifications, then finish once: the view is
   // rebuilt and the first row becomes current.
   void AgregarFilaCargada(std::vector<TValor> valores);
+  // The blocks of the long texts of rows a loader adds (TValor::PonerTextoDeCarga).
+  TTextosCarga& TextosDeCarga() { return almacen_->textos; }
   void TerminarCarga();
   // The order of all rows; subclasses reorder it (sorting).
   std::vector<Fila*>& Orden() {

@@ -72,9 +72,11 @@ struct FinalizarSentencia {
 };
 using Sentencia = std::unique_ptr<sqlite3_stmt, FinalizarSentencia>;
 
-TValor Bytes(const void* p, int n) {
-  if (!p || n <= 0) return TValor::Texto("");
-  return TValor::Texto(std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)));
+void Bytes(const void* p, int n, TTextosCarga& textos, TValor& destino) {
+  if (!p || n <= 0)
+    destino = TValor::Texto("");
+  else
+    destino.PonerTextoDeCarga(std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)), textos);
 }
 
 // One column of a result while it is read.
@@ -101,9 +103,14 @@ class MutexDeConexion {
 // The value of one cell as SQLite stored it, shaped for the field's kind:
 // text kinds get SQLite's own text of a number, real kinds get integers as
 // reals; anything else keeps its stored type and TField converts on read.
-TValor LeerCelda(sqlite3_stmt* st, int c, Columna& col) {
-  const int t = sqlite3_column_type(st, c);
-  if (t == SQLITE_NULL) return TValor();
+// Written into `destino` (null before), a long text into `textos`. The
+// cell is read through its sqlite3_value, which the caller may do only
+// while it holds the connection's mutex: one entry of the mutex a cell
+// instead of one for its type, one for its text and one for its length.
+void LeerCelda(sqlite3_stmt* st, int c, Columna& col, TTextosCarga& textos, TValor& destino) {
+  sqlite3_value* celda = sqlite3_column_value(st, c);
+  const int t = sqlite3_value_type(celda);
+  if (t == SQLITE_NULL) return;
   if (!col.decidido) {
     col.tipo = t == SQLITE_INTEGER ? TFieldType::ftLargeint
                : t == SQLITE_FLOAT ? TFieldType::ftFloat
@@ -112,18 +119,17 @@ TValor LeerCelda(sqlite3_stmt* st, int c, Columna& col) {
     col.decidido = true;
   }
   if (t == SQLITE_BLOB || col.tipo == TFieldType::ftBlob) {
-    const void* p = sqlite3_column_blob(st, c);
-    return Bytes(p, sqlite3_column_bytes(st, c));
+    const void* p = sqlite3_value_blob(celda);
+    Bytes(p, sqlite3_value_bytes(celda), textos, destino);
+  } else if (t == SQLITE_TEXT || EsTipoTexto(col.tipo)) {
+    const unsigned char* p = sqlite3_value_text(celda);
+    Bytes(p, sqlite3_value_bytes(celda), textos, destino);
+  } else if (t == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_value_int64(celda);
+    destino = EsTipoReal(col.tipo) ? TValor::Real(static_cast<double>(v)) : TValor::Entero(v);
+  } else {
+    destino = TValor::Real(sqlite3_value_double(celda));
   }
-  if (t == SQLITE_TEXT || EsTipoTexto(col.tipo)) {
-    const unsigned char* p = sqlite3_column_text(st, c);
-    return Bytes(p, sqlite3_column_bytes(st, c));
-  }
-  if (t == SQLITE_INTEGER) {
-    const sqlite3_int64 v = sqlite3_column_int64(st, c);
-    return EsTipoReal(col.tipo) ? TValor::Real(static_cast<double>(v)) : TValor::Entero(v);
-  }
-  return TValor::Real(sqlite3_column_double(st, c));
 }
 
 // Column names made unique ignoring case: a repeated "id" becomes "id_1",
@@ -201,6 +207,7 @@ std::optional<std::pair<TFieldType, int>> TipoCampoDeclarado(const std::string& 
 struct TSQLQuery::Resultado {
   std::vector<Columna> columnas;
   std::vector<std::vector<TValor>> filas;
+  TTextosCarga textos;  // the long texts of `filas`
 };
 
 void TSQLQuery::SetDatabase(TSQLite3Connection* database) {
@@ -341,6 +348,7 @@ void TSQLQuery::Ejecutar(bool abrir, Resultado* resultado) {
     auto& columnas = resultado->columnas;
     columnas.clear();
     resultado->filas.clear();
+    resultado->textos.Vaciar();
     for (int c = 0; c < n; ++c) {
       Columna col;
       const char* nombre = sqlite3_column_name(st.get(), c);
@@ -356,13 +364,14 @@ void TSQLQuery::Ejecutar(bool abrir, Resultado* resultado) {
     }
     int rc;
     for (;;) {
-      // The connection's mutex (recursive) held for the whole row: each of
-      // the column calls below takes it again, which costs far less than
-      // taking it from free three times per cell.
+      // The connection's mutex (recursive) held for the whole row: the
+      // cells are read through their values (LeerCelda), and each column
+      // call takes it again, which costs far less than taking it from free.
       const MutexDeConexion mutex(db);
       if ((rc = sqlite3_step(st.get())) != SQLITE_ROW) break;
       std::vector<TValor> fila(static_cast<size_t>(n));
-      for (int c = 0; c < n; ++c) fila[static_cast<size_t>(c)] = LeerCelda(st.get(), c, columnas[static_cast<size_t>(c)]);
+      for (int c = 0; c < n; ++c)
+        LeerCelda(st.get(), c, columnas[static_cast<size_t>(c)], resultado->textos, fila[static_cast<size_t>(c)]);
       resultado->filas.push_back(std::move(fila));
     }
     if (rc != SQLITE_DONE) FallarSQLite(db, rc);
@@ -388,6 +397,7 @@ void TSQLQuery::Open() {
     for (const auto& c : r.columnas) defs.push_back(TFieldDef{c.nombre, c.tipo, c.tamano, false});
     CrearCampos();
     SetState(TDataSetState::dsBrowse);
+    TextosDeCarga().Agregar(std::move(r.textos));
     for (auto& fila : r.filas) AgregarFilaCargada(std::move(fila));
     TerminarCarga();
   } catch (...) {

@@ -409,10 +409,11 @@ bool TkbmMemTable::Construir(Indice& ix) {
 // Builds every index (only when maintenance is on, unless forced) and puts
 // the rows in the current index's order. Returns the name of the first
 // unique index found holding duplicates, "" when none.
-std::string TkbmMemTable::ConstruirTodos(bool forzar) {
+std::string TkbmMemTable::ConstruirTodos(bool forzar, bool soloPendientes) {
   std::vector<Indice*> todos;
   for (auto& ix : indices_) todos.push_back(ix.get());
   if (indiceSort_) todos.push_back(indiceSort_.get());
+  if (soloPendientes) std::erase_if(todos, [](const Indice* ix) { return ix->vigente; });
   if (!forzar && !mantenerIndices_) {
     for (Indice* ix : todos) ix->Invalidar();
     return {};
@@ -452,6 +453,17 @@ void TkbmMemTable::UpdateIndexes() {
   if (!Active()) return;
   const std::string duplicado = ConstruirTodos(true);
   if (ordenActual_) {
+    ReconstruirVista();
+    Notificar(TEventoDataSet::Reiniciado, -1);
+  }
+  if (!duplicado.empty()) throw Exception("Clave duplicada en el índice " + duplicado);
+}
+
+void TkbmMemTable::ConstruirIndicesPendientes() {
+  if (!Active()) return;
+  const bool ordenPendiente = ordenActual_ && !ordenActual_->vigente;
+  const std::string duplicado = ConstruirTodos(true, true);
+  if (ordenPendiente) {
     ReconstruirVista();
     Notificar(TEventoDataSet::Reiniciado, -1);
   }
@@ -687,12 +699,38 @@ void TkbmMemTable::OrdenarFilas(const std::string& campos) {
   auto& filas = Almacen()->filas;
   for (auto& f : filas) f.release();
   for (size_t i = 0; i < filas.size(); ++i) filas[i].reset(ix.filas[i]);
-  // Ties of every index follow the new order: each is built again on its
-  // first use (or by UpdateIndexes), the one that orders a table now.
+  // Ties of every built index follow the new order (as a build now would
+  // leave them); the rest of each index holds as it is. The rows' new
+  // places, by row, are gathered at the first tie.
+  std::vector<std::pair<const Fila*, uint32_t>> lugares;
+  const auto lugar = [&](const Fila* f) {
+    if (lugares.empty()) {
+      lugares.reserve(filas.size());
+      for (size_t i = 0; i < filas.size(); ++i) lugares.emplace_back(filas[i].get(), static_cast<uint32_t>(i));
+      std::sort(lugares.begin(), lugares.end());
+    }
+    return std::lower_bound(lugares.begin(), lugares.end(), std::make_pair(f, uint32_t{0}))->second;
+  };
+  const auto empatesEnOrdenNuevo = [&](Indice& i) {
+    if (!i.vigente) return;
+    auto& v = i.filas;
+    for (size_t a = 0; a < v.size();) {
+      size_t b = a + 1;
+      while (b < v.size() && i.Comparar(v[a]->valores, v[b]->valores) == 0) ++b;
+      if (b - a > 1) {
+        std::vector<std::pair<uint32_t, Fila*>> empate;
+        empate.reserve(b - a);
+        for (size_t k = a; k < b; ++k) empate.emplace_back(lugar(v[k]), v[k]);
+        std::sort(empate.begin(), empate.end());
+        for (size_t k = a; k < b; ++k) v[k] = empate[k - a].second;
+      }
+      a = b;
+    }
+  };
   for (TkbmMemTable* m : Grupo()) {
     m->OrdenNatural();
-    for (auto& i : m->indices_) i->Invalidar();
-    if (m->indiceSort_) m->indiceSort_->Invalidar();
+    for (auto& i : m->indices_) empatesEnOrdenNuevo(*i);
+    if (m->indiceSort_) empatesEnOrdenNuevo(*m->indiceSort_);
     if (m->ordenActual_ && m->Disponible(*m->ordenActual_)) m->Orden() = m->ordenActual_->filas;
     m->ReconstruirVista();
     m->Notificar(TEventoDataSet::Reiniciado, -1);
@@ -882,7 +920,10 @@ void TkbmMemTable::TomarFilasDe(TDataSet& origen) {
   EmptyDataSet();
   {
     CargaDeValores carga(*this, false);
-    for (std::vector<TValor>& valores : origen.SoltarFilas()) {
+    TDataSet::FilasSueltas sueltas = origen.SoltarFilas();
+    // The rows' long texts stay where the source kept them, now ours.
+    TextosDeCarga().Agregar(std::move(sueltas.textos));
+    for (std::vector<TValor>& valores : sueltas.filas) {
       for (int j = 0; j < FieldCount(); ++j) {
         TValor& v = valores[static_cast<size_t>(j)];
         if (!carga.Queda(j, v)) v = carga.Valor(j, std::move(v));

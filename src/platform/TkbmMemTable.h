@@ -87,6 +87,10 @@ class TkbmMemTable : public TDataSet {
   void SetEnableIndexes(bool on) { mantenerIndices_ = on; }
   // Rebuilds every index now; throws when a unique index holds duplicate keys.
   void UpdateIndexes();
+  // Builds now only the indexes not built and kept (added while maintenance
+  // was off, or left behind by it); the others stay as they are. Throws as
+  // UpdateIndexes.
+  void ConstruirIndicesPendientes();
   // Rows from which the indexes of a table are built side by side, one
   // thread each.
   static constexpr size_t kFilasParaConstruirEnParalelo = 20000;
@@ -107,9 +111,10 @@ class TkbmMemTable : public TDataSet {
   // Puts the rows in the order of the fields (ascending, texts byte by byte,
   // nulls first; ties keep their order), as if they had been added in that
   // order: it becomes the order rows were added in, for this table and its
-  // twins. Each index is built again on its first use (or by UpdateIndexes),
-  // the one that orders a table at once; the first row becomes current. For
-  // a loader whose query leaves the sort to memory.
+  // twins. A built index stays built, its ties put in the new order; one not
+  // built is built on its first use (or by UpdateIndexes), the one that
+  // orders a table at once; the first row becomes current. For a loader
+  // whose query leaves the sort to memory.
   void OrdenarFilas(const std::string& campos);
 
   bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
@@ -152,7 +157,7 @@ class TkbmMemTable : public TDataSet {
   Indice* BuscarIndice(const std::string& nombre) const;
   void ResolverCampos(Indice& ix) const;
   bool Construir(Indice& ix);
-  std::string ConstruirTodos(bool forzar);
+  std::string ConstruirTodos(bool forzar, bool soloPendientes = false);
   bool Disponible(Indice& ix);
   void VerificarUnicos(const std::vector<TValor>& valores, const Fila* fila);
   bool Mantener(Fila& fila, bool nueva);

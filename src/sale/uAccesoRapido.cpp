@@ -64,21 +64,17 @@ TItemAccesoRapido ItemProducto(const TkbmMemTable& t, int32_t tipo) {
   return i;
 }
 
-// The two halves of the product selection (favourites first). "+bActivo":
-// the index of the active flag selects nearly every product, and walking it
-// reads the catalogue row by row in no useful order; a scan or the
-// product-type index does better.
+// The product selection: favourites first (their count of sales shown as
+// 99999999), then by sales and caption; one pass over the catalogue.
+// "+bActivo": the index of the active flag selects nearly every product,
+// and walking it reads the catalogue row by row in no useful order; a scan
+// or the product-type index does better.
 std::string SeleccionProductos(const std::string& tipos, const std::string& familia, const std::string& F) {
-  const std::string orden = " order BY bFavorito DESC, iCanVentas DESC, ifNull(NULLIF(sPLUText, ''),sNombre) ASC ";
   return "SELECT id, ifNull(NULLIF(sPLUText, ''),sNombre) as sPLUText,idFamilia, sNombre, bFavorito, sTipoProducto, "
-         "99999999 as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from  productos where +bActivo='T' AND bFavorito "
-         "= 'T' AND " +
-         tipos + " AND DeletedOn IS NULL" + familia + F + " UNION ALL \r\n" +
-         " SELECT id, ifNull(NULLIF(sPLUText, ''),sNombre) as sPLUText,idFamilia, sNombre, bFavorito, sTipoProducto,  "
-         " ifNull(iCanVentas,0) as iCanVentas, IFNULL(sUrlImage1, '') as URLImagen from productos where +bActivo='T' "
-         "AND "
-         "IFNULL(bFavorito,'F') <> 'T' AND " +
-         tipos + " AND DeletedOn IS NULL" + familia + F + orden;
+         "CASE WHEN bFavorito = 'T' THEN 99999999 ELSE ifNull(iCanVentas,0) END as iCanVentas, "
+         "IFNULL(sUrlImage1, '') as URLImagen from productos where +bActivo='T' AND " +
+         tipos + " AND DeletedOn IS NULL" + familia + F +
+         " order BY bFavorito DESC, iCanVentas DESC, ifNull(NULLIF(sPLUText, ''),sNombre) ASC ";
 }
 
 }  // namespace

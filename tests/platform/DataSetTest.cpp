@@ -218,7 +218,7 @@ TEST(DataSet, SoltarFilasCierraElOrigen) {
   Preparar(ds);
   ds.SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() != 10; });
   ds.SetFiltered(true);
-  const std::vector<std::vector<TValor>> filas = ds.SoltarFilas();
+  const std::vector<std::vector<TValor>> filas = ds.SoltarFilas().filas;
   EXPECT_FALSE(ds.Active());
   ASSERT_EQ(filas.size(), 3u);
   EXPECT_EQ(filas[0][0].texto(), "id0");

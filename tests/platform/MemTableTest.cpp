@@ -594,6 +594,8 @@ TEST(MemTable, OrdenarFilasCambiaElOrdenNatural) {
   t.AppendRecord({TValor::Texto("id6"), TValor::Texto("Yerba"), TValor::Entero(1)});
   t.AddIndex("ixdID", "id", ixPrimary);
   t.AddIndex("ixCantidad", "iCantidad");
+  t.AddIndex("ixNombre", "sNombre", ixCaseInsensitive);
+  t.AddIndex("ixPrecioDesc", "rPrecio", ixDescending);
   TkbmMemTable gemelo;
   gemelo.SetAttachedTo(&t);
   gemelo.Open();
@@ -608,6 +610,18 @@ TEST(MemTable, OrdenarFilasCambiaElOrdenNatural) {
   EXPECT_EQ(Ids(gemelo), Ids(t));
   t.SetIndexName("ixCantidad");  // ties of an index follow the new order
   EXPECT_EQ(Ids(t), (V{"id5", "id0", "id6", "id4", "id1", "id2", "id3"}));
+  // Each index kept through the sort orders as one built anew does.
+  std::vector<V> guardados;
+  for (const char* ix : {"ixdID", "ixCantidad", "ixNombre", "ixPrecioDesc"}) {
+    t.SetIndexName(ix);
+    guardados.push_back(Ids(t));
+  }
+  t.UpdateIndexes();
+  size_t k = 0;
+  for (const char* ix : {"ixdID", "ixCantidad", "ixNombre", "ixPrecioDesc"}) {
+    t.SetIndexName(ix);
+    EXPECT_EQ(Ids(t), guardados[k++]) << ix;
+  }
   ASSERT_TRUE(gemelo.Locate("id", {TValor::Texto("id4")}));
   EXPECT_EQ(gemelo.FieldByName("sNombre").AsString(), "agua");
   t.SetIndexName("");

@@ -1,4 +1,5 @@
 #include "platform/TSQLQuery.h"
+#include "platform/TkbmMemTable.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,105 @@ TEST_F(SQLQueryTest, NulosYTextosLargosVuelvenEnteros) {
   for (int c = 0; c < q.FieldCount(); ++c) EXPECT_TRUE(q.Fields(c).IsNull()) << c;
   EXPECT_EQ(q.FieldByName("r").AsFloat(), 0.0);
   EXPECT_EQ(q.FieldByName("s").AsString(), "");
+}
+
+// The long texts of a result are kept together with its rows: they stay
+// readable wherever the rows go (a table that takes them, its twin) and in
+// any value copied or moved out of them, after the result, the table or its
+// rows are gone. AddressSanitizer fails any read of released text.
+TEST_F(SQLQueryTest, LosTextosDeUnResultadoVivenConSusFilas) {
+  Directo("CREATE TABLE t (id TEXT, nombre TEXT, corto TEXT, n INTEGER);");
+  std::vector<std::string> nombres;
+  Directo("BEGIN;");
+  for (int i = 0; i < 3000; ++i) {
+    // Some texts longer than a block of texts, so some go in blocks of their own.
+    nombres.push_back("Producto número " + std::to_string(i) + std::string(i % 500 == 7 ? 70000 : i % 40, 'x'));
+    Directo("INSERT INTO t VALUES ('id-" + std::to_string(1000000 + i) + "-abcdefghij', '" + nombres.back() + "', 'c" +
+            std::to_string(i % 10) + "', " + std::to_string(i) + ");");
+  }
+  Directo("COMMIT;");
+  auto consulta = [&](TSQLQuery& q) {
+    q.SetSQL("SELECT * FROM t ORDER BY n");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3000);
+  };
+  auto comprobar = [&](const TDataSet& ds, const char* donde) {
+    ASSERT_EQ(ds.RecordCount(), 3000) << donde;
+    for (int r = 0; r < 3000; r += 7) {
+      EXPECT_EQ(ds.ValorEn(r, 1).texto(), nombres[static_cast<size_t>(r)]) << donde << " " << r;
+      EXPECT_EQ(ds.ValorEn(r, 2).texto(), "c" + std::to_string(r % 10)) << donde;
+    }
+  };
+
+  TValor copia, movida;
+  std::vector<TValor> fila;
+  TkbmMemTable tabla;
+  tabla.AddFieldDef("id", TFieldType::ftMemo);
+  tabla.AddFieldDef("nombre", TFieldType::ftMemo);
+  tabla.AddFieldDef("corto", TFieldType::ftMemo);
+  tabla.AddFieldDef("n", TFieldType::ftLargeint);
+  tabla.CreateTable();
+  {
+    TSQLQuery q(&con);
+    consulta(q);
+    comprobar(q, "resultado");
+    copia = q.ValorEn(5, 1);
+    TValor temporal = q.ValorEn(6, 1);
+    movida = std::move(temporal);
+    for (int c = 0; c < q.FieldCount(); ++c) fila.push_back(q.ValorEn(7, c));
+    tabla.TomarFilasDe(q);
+    EXPECT_FALSE(q.Active());
+  }
+  comprobar(tabla, "tabla");
+  EXPECT_EQ(copia.texto(), nombres[5]);
+  // Values moved out of rows handed out whole, kept past those rows.
+  TValor sacada, asignada;
+  {
+    TSQLQuery q(&con);
+    consulta(q);
+    TDataSet::FilasSueltas sueltas = q.SoltarFilas();
+    sacada = std::move(sueltas.filas[3][1]);
+    TValor construida(std::move(sueltas.filas[4][1]));
+    asignada = construida;
+  }
+  EXPECT_EQ(sacada.texto(), nombres[3]);
+  EXPECT_EQ(asignada.texto(), nombres[4]);
+  EXPECT_EQ(movida.texto(), nombres[6]);
+  EXPECT_EQ(fila[1].texto(), nombres[7]);
+
+  // A twin sharing the rows; a loader taking them from the twin gets copies,
+  // and both keep showing them.
+  TkbmMemTable gemelo;
+  gemelo.SetAttachedTo(&tabla);
+  gemelo.Open();
+  TkbmMemTable otra;
+  otra.AddFieldDef("id", TFieldType::ftMemo);
+  otra.AddFieldDef("nombre", TFieldType::ftMemo);
+  otra.AddFieldDef("corto", TFieldType::ftMemo);
+  otra.AddFieldDef("n", TFieldType::ftLargeint);
+  otra.CreateTable();
+  otra.TomarFilasDe(gemelo);
+  comprobar(tabla, "tabla tras el gemelo");
+  comprobar(otra, "otra");
+
+  // Edited, deleted and emptied rows: what was taken out stays readable.
+  tabla.First();
+  tabla.Edit();
+  tabla.FieldByName("corto").SetAsString("cambiado y más largo que ocho");
+  tabla.Post();
+  tabla.Delete();
+  TValor deLaTabla = tabla.ValorEn(0, 1);
+  tabla.EmptyTable();
+  gemelo.Close();
+  EXPECT_EQ(deLaTabla.texto(), nombres[1]);
+  {
+    TSQLQuery q(&con);
+    consulta(q);
+    tabla.TomarFilasDe(q);
+  }
+  comprobar(tabla, "tabla recargada");
+  comprobar(otra, "otra al final");
+  EXPECT_EQ(copia.texto(), nombres[5]);
 }
 
 TEST_F(SQLQueryTest, TransaccionSeIniciaSola) {

@@ -877,16 +877,21 @@ void TfrmMain::PrepararTabla(const std::string& componente, const std::string& t
 void TfrmMain::AgregarIndicesProductos() {
   try {
     TkbmMemTable& p = Tabla("Productos");
-    // Each index is sorted once, by the update below: with maintenance on,
-    // adding an index to a filled table would sort it there as well.
+    // Each index is sorted once, by the build below: with maintenance on,
+    // adding an index to a filled table would sort it there as well. The
+    // load usually built the primary index already; it is kept then.
     p.SetEnableIndexes(false);
-    p.AddIndex("ixdID", "id", ixPrimary);
+    const std::vector<TkbmIndexDef> hechos = p.IndexDefs();
+    if (std::none_of(hechos.begin(), hechos.end(), [](const TkbmIndexDef& d) {
+          return d.Name == "ixdID" && d.Fields == "id" && d.Options == ixPrimary;
+        }))
+      p.AddIndex("ixdID", "id", ixPrimary);
     p.AddIndex("ixsCodProducto", "sCodProducto");
     const char* const ean[][2] = {
         {"ixsEan", "sEan"}, {"ixsEan2", "sEan2"}, {"ixsEan3", "sEan3"}, {"ixsEan4", "sEan4"}, {"ixsEan5", "sEan5"}};
     for (const auto& e : ean) p.AddIndex(e[0], e[1], ixCaseInsensitive);
     p.SetEnableIndexes(true);
-    p.UpdateIndexes();
+    p.ConstruirIndicesPendientes();
   } catch (const std::exception& e) {
     Tabla("Productos").SetEnableIndexes(true);
     // The table stays usable without its indexes.
