@@ -32,6 +32,13 @@ double RedondearMitadesLejos(double v) { return std::round(v); }
 // environment, which made every amount read from a REAL column several
 // times slower (a sale's totals read seven per line).
 Currency Currency::FromDouble(double v) {
+  // A whole number of units below 2^40 (amounts, counts, a zero): its
+  // product by 10000 is exact and already whole, the same value the
+  // extended-precision rounding below gives, without it.
+  if (v > -1099511627776.0 && v < 1099511627776.0) {
+    const int64_t entero = static_cast<int64_t>(v);
+    if (static_cast<double>(entero) == v) return FromRaw(entero * kEscala);
+  }
   if (!std::isfinite(v)) FueraDeRango(v);
   const long double x = std::rintl(static_cast<long double>(v) * kEscala);
   if (x >= 9223372036854775808.0L || x < -9223372036854775808.0L) FueraDeRango(v);

@@ -67,7 +67,7 @@ TDateTime TextoAFechaHora(std::string_view s) {
   return CodificarFechaHora(a, m, d, h, n, seg, ms);
 }
 
-const TValor kNulo{};  // braces: a const object of a class without a user-provided constructor
+std::atomic<uint64_t> gVersionesCampos{0};
 
 }  // namespace
 
@@ -211,8 +211,6 @@ bool operator==(const TValor& a, const TValor& b) {
 
 TField::TField(TDataSet& ds, int indice, TFieldDef def) : ds_(ds), indice_(indice), def_(std::move(def)) {}
 
-const TValor& TField::Value() const { return ds_.Leer(indice_); }
-bool TField::IsNull() const { return Value().EsNulo(); }
 
 std::string TField::AsString() const {
   const TValor& v = Value();
@@ -412,8 +410,14 @@ void TDataSet::UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen) {
   ReconstruirVista();
 }
 
+// braces: a const object of a class without a user-provided constructor
+const TValor TDataSet::kValorNulo{};
+
+void TDataSet::NuevaVersionCampos() { versionCampos_ = ++gVersionesCampos; }
+
 void TDataSet::CrearCampos() {
   campos_.clear();
+  NuevaVersionCampos();
   posicionPorNombre_.clear();
   NuevoAlmacen();
   orden_.clear();
@@ -439,6 +443,7 @@ void TDataSet::Close() {
   if (estado_ == TDataSetState::dsInactive) return;
   estado_ = TDataSetState::dsInactive;
   campos_.clear();
+  NuevaVersionCampos();
   posicionPorNombre_.clear();
   NuevoAlmacen();
   orden_.clear();
@@ -449,9 +454,7 @@ void TDataSet::Close() {
   Notificar(TEventoDataSet::Reiniciado, -1);
 }
 
-void TDataSet::VerificarActivo() const {
-  if (!Active()) throw Exception("El conjunto de datos no está abierto");
-}
+void TDataSet::LanzarInactivo() { throw Exception("El conjunto de datos no está abierto"); }
 
 void TDataSet::AgregarFilaCargada(std::vector<TValor> valores) {
   valores.resize(campos_.size());
@@ -470,21 +473,6 @@ void TDataSet::TerminarCarga() {
   Notificar(TEventoDataSet::Reiniciado, -1);
 }
 
-TDataSet::Fila* TDataSet::FilaActual() {
-  return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
-}
-const TDataSet::Fila* TDataSet::FilaActual() const {
-  return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
-}
-
-const TValor& TDataSet::Leer(int campo) const {
-  if (evaluando_) return evaluando_->valores[static_cast<size_t>(campo)];
-  if (estado_ == TDataSetState::dsEdit || estado_ == TDataSetState::dsInsert)
-    return buffer_[static_cast<size_t>(campo)];
-  const Fila* f = FilaActual();
-  return f ? f->valores[static_cast<size_t>(campo)] : kNulo;
-}
-
 void TDataSet::Escribir(int campo, TValor v) {
   if (estado_ != TDataSetState::dsEdit && estado_ != TDataSetState::dsInsert)
     throw Exception("El conjunto de datos no está en modo edición");
@@ -496,11 +484,6 @@ const TValor& TDataSet::ValorEn(int filaVisible, int campo) const {
 }
 
 uint64_t TDataSet::SelloEn(int filaVisible) const { return vista_.at(static_cast<size_t>(filaVisible))->sello; }
-
-uint64_t TDataSet::SelloActual() const {
-  const Fila* f = FilaActual();
-  return f ? f->sello : 0;
-}
 
 TDataSet::FilasSueltas TDataSet::SoltarFilas() {
   FilasSueltas r;
@@ -515,16 +498,6 @@ TDataSet::FilasSueltas TDataSet::SoltarFilas() {
   }
   Close();
   return r;
-}
-
-void TDataSet::PosicionarEn(int indice) {
-  if (vista_.empty()) {
-    actual_ = -1;
-    eof_ = bof_ = true;
-    return;
-  }
-  actual_ = std::clamp(indice, 0, static_cast<int>(vista_.size()) - 1);
-  eof_ = bof_ = false;
 }
 
 void TDataSet::First() {
@@ -543,18 +516,6 @@ void TDataSet::Last() {
   Notificar(TEventoDataSet::Desplazado, actual_);
 }
 
-void TDataSet::Next() {
-  VerificarActivo();
-  if (estado_ != TDataSetState::dsBrowse) Post();
-  if (actual_ + 1 < static_cast<int>(vista_.size())) {
-    ++actual_;
-    eof_ = bof_ = false;
-    Notificar(TEventoDataSet::Desplazado, actual_);
-  } else {
-    eof_ = true;
-  }
-}
-
 void TDataSet::Prior() {
   VerificarActivo();
   if (estado_ != TDataSetState::dsBrowse) Post();
@@ -565,13 +526,6 @@ void TDataSet::Prior() {
   } else {
     bof_ = true;
   }
-}
-
-void TDataSet::SetRecNo(int n) {
-  VerificarActivo();
-  if (estado_ != TDataSetState::dsBrowse) Post();
-  PosicionarEn(n - 1);
-  Notificar(TEventoDataSet::Desplazado, actual_);
 }
 
 void TDataSet::Edit() {
@@ -700,11 +654,6 @@ void TDataSet::AppendRecord(const std::vector<TValor>& valores) {
   }
 }
 
-TDataSet::Bookmark TDataSet::GetBookmark() const {
-  const Fila* f = FilaActual();
-  return f ? f->marca : 0;
-}
-
 bool TDataSet::BookmarkValid(Bookmark b) const {
   return b != 0 && std::any_of(vista_.begin(), vista_.end(), [b](const Fila* f) { return f->marca == b; });
 }
@@ -827,7 +776,7 @@ void TDataSet::QuitarObservador(int id) {
                       observadores_.end());
 }
 
-void TDataSet::Notificar(TEventoDataSet e, int fila) {
+void TDataSet::NotificarObservadores(TEventoDataSet e, int fila) {
   if (observadores_.empty()) return;
   if (controlesDeshabilitados_ > 0) {
     if (e != TEventoDataSet::Desplazado) cambiosRetenidos_ = true;

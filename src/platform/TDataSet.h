@@ -6,6 +6,7 @@
 // current row of a data set" take a TDataSet&.
 //
 // Field names compare ignoring ASCII case. A text value is UTF-8 bytes.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -252,6 +253,10 @@ class TDataSet {
   TField& FieldByName(const std::string& nombre);
   const TField& FieldByName(const std::string& nombre) const;
   int IndiceCampo(const std::string& nombre) const;  // -1 when missing
+  // A number the fields take anew whenever they are built or dropped (Open,
+  // CreateTable, Close), never given twice in the process: while it holds,
+  // field i is the same field, so a position found by name stays good.
+  uint64_t VersionCampos() const { return versionCampos_; }
 
   // Life.
   virtual void Open();
@@ -262,14 +267,29 @@ class TDataSet {
   // Navigation over the visible rows (the filter applied).
   void First();
   void Last();
-  void Next();
+  void Next() {
+    VerificarActivo();
+    if (estado_ != TDataSetState::dsBrowse) Post();
+    if (actual_ + 1 < static_cast<int>(vista_.size())) {
+      ++actual_;
+      eof_ = bof_ = false;
+      Notificar(TEventoDataSet::Desplazado, actual_);
+    } else {
+      eof_ = true;
+    }
+  }
   void Prior();
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return vista_.empty(); }
   int RecordCount() const { return static_cast<int>(vista_.size()); }
   int RecNo() const { return actual_ + 1; }  // 1-based; 0 when no row
-  void SetRecNo(int n);
+  void SetRecNo(int n) {
+    VerificarActivo();
+    if (estado_ != TDataSetState::dsBrowse) Post();
+    PosicionarEn(n - 1);
+    Notificar(TEventoDataSet::Desplazado, actual_);
+  }
 
   // Editing. Append adds a row at the end, Insert before the current one;
   // Post keeps the changes, Cancel drops them; Delete removes the current row.
@@ -285,7 +305,10 @@ class TDataSet {
   void AppendRecord(const std::vector<TValor>& valores);
 
   // Bookmarks stay valid while their row exists, whatever order or filter.
-  Bookmark GetBookmark() const;
+  Bookmark GetBookmark() const {
+    const Fila* f = FilaActual();
+    return f ? f->marca : 0;
+  }
   bool BookmarkValid(Bookmark b) const;
   void GotoBookmark(Bookmark b);
 
@@ -317,8 +340,13 @@ class TDataSet {
   // process, whatever the table. A reader that keeps what it derived from
   // a row knows by it that the row has not changed since.
   uint64_t SelloEn(int filaVisible) const;
+  // The bookmark of a visible row (what GetBookmark gives on it).
+  Bookmark MarcaEn(int filaVisible) const { return vista_.at(static_cast<size_t>(filaVisible))->marca; }
   // The stamp of the current row; 0 when there is none.
-  uint64_t SelloActual() const;
+  uint64_t SelloActual() const {
+    const Fila* f = FilaActual();
+    return f ? f->sello : 0;
+  }
   // For loaders that discard this data set: the values of every visible row,
   // in view order, moved out with the blocks their texts may lie in (which
   // must outlive them); the data set is closed afterwards.
@@ -365,7 +393,10 @@ class TDataSet {
   // a store of its own again.
   void UsarAlmacen(std::shared_ptr<AlmacenFilas> almacen);
   void SetState(TDataSetState s) { estado_ = s; }
-  void Notificar(TEventoDataSet e, int fila);
+  void Notificar(TEventoDataSet e, int fila) {
+    if (!observadores_.empty()) NotificarObservadores(e, fila);
+  }
+  void NotificarObservadores(TEventoDataSet e, int fila);
   // Hooks for subclasses (indexes, kept sort order). AntesDePost sees the
   // values about to be posted (fila: the row being edited, null for a new
   // one) and may throw to refuse them; the data set stays in edit state.
@@ -377,20 +408,44 @@ class TDataSet {
   // Rebuilds the visible list from the order and the filter, keeping the
   // current row when it is still visible.
   void ReconstruirVista();
-  Fila* FilaActual();
-  const Fila* FilaActual() const;
+  Fila* FilaActual() {
+    return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
+  }
+  const Fila* FilaActual() const {
+    return actual_ >= 0 && actual_ < static_cast<int>(vista_.size()) ? vista_[static_cast<size_t>(actual_)] : nullptr;
+  }
   // The row the fields read: the edit buffer while editing or inserting.
-  const TValor& Leer(int campo) const;
+  const TValor& Leer(int campo) const {
+    if (evaluando_) return evaluando_->valores[static_cast<size_t>(campo)];
+    if (estado_ == TDataSetState::dsEdit || estado_ == TDataSetState::dsInsert)
+      return buffer_[static_cast<size_t>(campo)];
+    const Fila* f = FilaActual();
+    return f ? f->valores[static_cast<size_t>(campo)] : kValorNulo;
+  }
+  static const TValor kValorNulo;
   void Escribir(int campo, TValor v);
 
  private:
   friend class TField;
-  void VerificarActivo() const;
-  void PosicionarEn(int indice);
+  void VerificarActivo() const {
+    if (!Active()) LanzarInactivo();
+  }
+  [[noreturn]] static void LanzarInactivo();
+  void PosicionarEn(int indice) {
+    if (vista_.empty()) {
+      actual_ = -1;
+      eof_ = bof_ = true;
+      return;
+    }
+    actual_ = std::clamp(indice, 0, static_cast<int>(vista_.size()) - 1);
+    eof_ = bof_ = false;
+  }
   void NuevoAlmacen();
 
   std::vector<TFieldDef> defs_;
   std::vector<std::unique_ptr<TField>> campos_;
+  uint64_t versionCampos_ = 0;  // see VersionCampos
+  void NuevaVersionCampos();
   // The fields' positions by name in ASCII lower case, the first field of a
   // name where a query gave two: a lookup by name is one hash, not a walk.
   struct HashNombre {
@@ -417,6 +472,9 @@ class TDataSet {
   std::vector<std::pair<int, Observador>> observadores_;
   int siguienteObservador_ = 1;
 };
+
+inline const TValor& TField::Value() const { return ds_.Leer(indice_); }
+inline bool TField::IsNull() const { return Value().EsNulo(); }
 
 // Disables the controls of a data set for the life of the object, so every
 // way out of a load enables them again.

@@ -1,6 +1,7 @@
 #include "promotions/uPromociones.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <set>
@@ -177,6 +178,11 @@ struct TMotorPromociones::Pasada {
     std::string nombre, idProducto, idFamilia, sPromocion;
     Currency rCantidad;
     TRengVentas* linea = nullptr;  // the line object of `nombre`, looked up once
+    // The row `nombre`, `idProducto` and `idFamilia` were read from: its
+    // bookmark and stamp (a row's stamp changes whenever it is posted),
+    // and the grouping the name was built for.
+    uint64_t marca = 0, sello = 0;
+    bool agrupar = false;
   };
   std::vector<Fila> filas;           // tblRenglones at the start of the pass
   std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
@@ -195,6 +201,80 @@ struct TMotorPromociones::Pasada {
   }
   std::vector<std::unique_ptr<TPromocionMultiRenglon>> multi;
   const std::string* ultimoNombre = nullptr;  // in `filas`
+  // For the next pass, which takes this one's storage: no line is kept and
+  // `filas` keeps only its texts' room (every row is read again).
+  void Soltar() {
+    for (Fila& f : filas) f.linea = nullptr;
+    lineas.clear();
+    copia = false;
+    marcas.clear();
+    marcados.clear();
+    multi.clear();
+    ultimoNombre = nullptr;
+  }
+};
+
+namespace {
+// The text of a field, as AsString gives it, into a string that keeps its
+// room from pass to pass.
+void TomarTexto(std::string& destino, const TField& f) {
+  const TValor& v = f.Value();
+  if (v.tipo() == TValor::Tipo::Texto)
+    destino.assign(v.texto());
+  else
+    destino = f.AsString();
+}
+}  // namespace
+
+// TotalSinPromociones row by row, the cursor on each row as Sumar is called:
+// the same total, or none where it gives none (its error logged by Total).
+struct TMotorPromociones::SumaSinPromociones {
+  TMotorPromociones& m;
+  bool inscriptos = false;
+  const TField* rg = nullptr;
+  bool valida = true;
+  std::string error;
+  Currency venta, percepcion;
+
+  explicit SumaSinPromociones(TMotorPromociones& motor) : m(motor) {
+    const std::string inscripto = "Responsable Inscripto";
+    inscriptos = LocalPOS.sCondicionIVA == inscripto && m.ctx_.Cliente && m.ctx_.Cliente->sCondicionIVA == inscripto;
+    rg = inscriptos ? m.renglones_.FindField("__ValorRG532923") : nullptr;
+    if (inscriptos && !rg) valida = false;
+  }
+  void Sumar() {
+    if (!valida) return;
+    try {
+      TRengVentas* r = m.RenglonFilaActual();
+      if (!r || !r->EscrituraDiferida()) {
+        valida = false;
+        return;
+      }
+      const TImportesRenglon& imp = r->ImportesActuales();
+      venta += ComoFila(imp.rTotal);
+      if (rg)
+        percepcion += imp.ValorRG532923 ? ComoFila(*imp.ValorRG532923)
+                                        : ValorComoCurrency(m.renglones_.ValorEn(m.renglones_.RecNo() - 1, rg->Index()));
+    } catch (const std::exception& e) {
+      valida = false;
+      error = e.what();
+    }
+  }
+  std::optional<Currency> Total() {
+    if (valida) {
+      try {
+        if (percepcion < kCero) percepcion = -percepcion;
+        if (percepcion < Currency::FromInt(3000)) percepcion = kCero;
+        if (inscriptos) venta += percepcion;
+        return venta;
+      } catch (const std::exception& e) {
+        valida = false;
+        error = e.what();
+      }
+    }
+    if (!error.empty()) LogErrorRutina("AplicarPromociones/TotalSinPromociones", error.c_str());
+    return std::nullopt;
+  }
 };
 
 TMotorPromociones::TMotorPromociones(TTablaPromociones& promociones, TkbmMemTable& renglones,
@@ -229,11 +309,19 @@ const std::string& TMotorPromociones::NombreFilaActualGuardado() const {
 }
 
 TRengVentas* TMotorPromociones::RenglonFilaActual() const {
+  if (lineasEnCache_) {
+    const uint64_t marca = renglones_.GetBookmark();
+    const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
+    if (marca != 0 && fila < lineasPorFila_.size() && lineasPorFila_[fila].first == marca)
+      return lineasPorFila_[fila].second;
+  }
+  return BuscarRenglonFilaActual();
+}
+
+TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
   if (!lineasEnCache_) return Renglon(NombreFilaActual());
   const uint64_t marca = renglones_.GetBookmark();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
-  if (marca != 0 && fila < lineasPorFila_.size() && lineasPorFila_[fila].first == marca)
-    return lineasPorFila_[fila].second;
   TRengVentas* r = Renglon(NombreFilaActualGuardado());
   if (marca != 0) {
     if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
@@ -287,18 +375,10 @@ struct TMotorPromociones::Indice {
   using Posiciones = std::array<std::vector<size_t>, kTipos>;
   struct Referencias {
     std::unordered_map<std::string, Posiciones> mapa;
-    // The last key looked up and what it found: the kinds of one row ask
-    // for the same keys one after another.
-    mutable std::optional<std::string> ultima;
-    mutable const Posiciones* encontradas = nullptr;
     const Posiciones* Buscar(const std::string& clave) const {
       if (mapa.empty()) return nullptr;
-      if (!ultima || *ultima != clave) {
-        auto it = mapa.find(clave);
-        encontradas = it == mapa.end() ? nullptr : &it->second;
-        ultima = clave;
-      }
-      return encontradas;
+      auto it = mapa.find(clave);
+      return it == mapa.end() ? nullptr : &it->second;
     }
   };
   Referencias producto, familia, texto;
@@ -307,23 +387,42 @@ struct TMotorPromociones::Indice {
 template <typename Condicion>
 std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo, const Condicion& extra) const {
   std::vector<const TPromocion*> r;
+  SeleccionEn(tipo, extra, r);
+  return r;
+}
+
+template <typename Condicion>
+void TMotorPromociones::SeleccionEn(int tipo, const Condicion& extra, std::vector<const TPromocion*>& r) const {
+  r.clear();
   if (indice_) {
     // The checks of the moment were made when the index was built.
-    if (tipo < 0 || tipo >= Indice::kTipos) return r;
+    if (tipo < 0 || tipo >= Indice::kTipos) return;
     for (const TPromocion* p : indice_->porTipo[static_cast<size_t>(tipo)])
       if (extra(*p)) r.push_back(p);
-    return r;
+    return;
   }
   for (const auto& p : promociones_.Filas)
     if (p.iTipo == tipo && SeleccionBase(p) && extra(p) && VerificarSucursalYLista(p) && VerificarHorario(p))
       r.push_back(&p);
-  return r;
 }
 
 void TMotorPromociones::Indexar() {
-  indice_.reset();
+  if (indice_) indiceReserva_ = std::move(indice_);
   if (!UsarIndice) return;
-  auto ix = std::make_unique<Indice>();
+  // The last pass's index gives its room: its lists emptied, the keys it
+  // had kept with no positions (which find nothing, as a missing key),
+  // unless too many of them have gathered.
+  std::unique_ptr<Indice> ix = std::move(indiceReserva_);
+  if (!ix) ix = std::make_unique<Indice>();
+  for (auto& lista : ix->porTipo) lista.clear();
+  for (Indice::Referencias* refs : {&ix->producto, &ix->familia, &ix->texto}) {
+    if (refs->mapa.size() > 4 * promociones_.Filas.size() + 16) {
+      refs->mapa.clear();
+      continue;
+    }
+    for (auto& [clave, posiciones] : refs->mapa)
+      for (auto& v : posiciones) v.clear();
+  }
   for (const auto& p : promociones_.Filas) {
     if (p.iTipo < 0 || p.iTipo >= Indice::kTipos) continue;
     if (!SeleccionBase(p) || !VerificarSucursalYLista(p) || !VerificarHorario(p)) continue;
@@ -339,23 +438,49 @@ void TMotorPromociones::Indexar() {
   indice_ = std::move(ix);
 }
 
-std::vector<const TPromocion*> TMotorPromociones::SeleccionDeFila(int tipo, const std::string& idProducto,
-                                                                  const std::string& idFamilia,
-                                                                  const std::string& sPromocion) const {
-  if (!indice_ || tipo < 0 || tipo >= Indice::kTipos)
-    return Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
-  const size_t k = static_cast<size_t>(tipo);
-  std::vector<size_t> posiciones;
-  for (const Indice::Posiciones* e :
-       {indice_->producto.Buscar(idProducto), indice_->familia.Buscar(idFamilia), indice_->texto.Buscar(sPromocion)})
-    if (e) posiciones.insert(posiciones.end(), (*e)[k].begin(), (*e)[k].end());
-  std::vector<const TPromocion*> r;
-  if (posiciones.empty()) return r;
-  std::sort(posiciones.begin(), posiciones.end());  // table order
-  r.reserve(posiciones.size());
-  for (size_t i : posiciones) r.push_back(indice_->porTipo[k][i]);
+struct TMotorPromociones::ReferenciasFila {
+  const Indice::Posiciones* producto = nullptr;
+  const Indice::Posiciones* familia = nullptr;
+  const Indice::Posiciones* texto = nullptr;
+};
+
+TMotorPromociones::ReferenciasFila TMotorPromociones::BuscarReferencias(const std::string& idProducto,
+                                                                        const std::string& idFamilia,
+                                                                        const std::string& sPromocion) const {
+  ReferenciasFila r;
+  if (!indice_) return r;
+  r.producto = indice_->producto.Buscar(idProducto);
+  r.familia = indice_->familia.Buscar(idFamilia);
+  r.texto = indice_->texto.Buscar(sPromocion);
   return r;
 }
+
+void TMotorPromociones::SeleccionDeFila(int tipo, const ReferenciasFila& refs, const std::string& idProducto,
+                                        const std::string& idFamilia, const std::string& sPromocion,
+                                        std::vector<const TPromocion*>& r) const {
+  r.clear();
+  if (!indice_ || tipo < 0 || tipo >= Indice::kTipos) {
+    r = Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
+    return;
+  }
+  const size_t k = static_cast<size_t>(tipo);
+  std::vector<size_t>& posiciones = posicionesFila_;
+  posiciones.clear();
+  for (const Indice::Posiciones* e : {refs.producto, refs.familia, refs.texto})
+    if (e) posiciones.insert(posiciones.end(), (*e)[k].begin(), (*e)[k].end());
+  if (posiciones.empty()) return;
+  std::sort(posiciones.begin(), posiciones.end());  // table order
+  for (size_t i : posiciones) r.push_back(indice_->porTipo[k][i]);
+}
+
+struct TMotorPromociones::SeleccionPrestada {
+  std::vector<const TPromocion*>& origen;
+  std::vector<const TPromocion*> v;
+  explicit SeleccionPrestada(std::vector<const TPromocion*>& o) : origen(o) { v.swap(origen); }
+  ~SeleccionPrestada() { v.swap(origen); }
+  SeleccionPrestada(const SeleccionPrestada&) = delete;
+  SeleccionPrestada& operator=(const SeleccionPrestada&) = delete;
+};
 
 
 // ---------------------------------------------------------------------------
@@ -411,18 +536,26 @@ void TMotorPromociones::ObtenerMejorPromocionTipo0(TPromocionTipo0& r) {
 void TMotorPromociones::LimpiarPromociones() {
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     const int fila = renglones_.RecNo();
-    try {
-      if (TRengVentas* r = RenglonFilaActual()) {
-        r->LimpiarPromocion();
-        r->PromocionTipo0 = TPromocionTipo0{};
-        // The row shows the line without its promotion before the totals
-        // are taken.
-        r->Recalcular();
-      }
-    } catch (const std::exception& e) {
-      LogErrorRutina("LimpiarPromociones", e.what());
-    }
+    LimpiarFilaActual();
     renglones_.SetRecNo(fila);
+  }
+}
+
+void TMotorPromociones::LimpiarFilaActual() {
+  try {
+    if (TRengVentas* r = RenglonFilaActual()) {
+      r->LimpiarPromocion();
+      static const TPromocionTipo0 kSinPromocionTipo0;
+      // (A zero of either sign compares equal: only +0 is the empty value.)
+      const TPromocionTipo0& t0 = r->PromocionTipo0;
+      if (!(t0 == kSinPromocionTipo0) || std::signbit(t0.Valor) || std::signbit(t0.Valor2))
+        r->PromocionTipo0 = kSinPromocionTipo0;
+      // The row shows the line without its promotion before the totals
+      // are taken.
+      r->Recalcular();
+    }
+  } catch (const std::exception& e) {
+    LogErrorRutina("LimpiarPromociones", e.what());
   }
 }
 
@@ -470,7 +603,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       if (controlesDeshabilitados) renglones_.EnableControls();
       if (s->ultimoNombre && !s->ultimoNombre->empty())
         if (TRengVentas* r = Renglon(*s->ultimoNombre); r && !r->Eliminado()) r->RecalcularYNotificar();
-      s.reset();
+      s->Soltar();
+      reserva_ = std::move(s);
       AplicandoPromociones = false;
     }
     if (renglones_.Active() && renglones_.RecordCount() > 0 && EnlacesPromociones.ActualizarResumenVenta)
@@ -478,7 +612,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     if (ctx_.MesaAbierta == 0 && EnlacesPromociones.BroadcastCustomerDisplay)
       EnlacesPromociones.BroadcastCustomerDisplay("Desde Aplicar Promociones");
     AplicandoPromociones = false;
-    indice_.reset();
+    if (indice_) indiceReserva_ = std::move(indice_);
     instante_.reset();
   };
 
@@ -488,16 +622,73 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       pasos9y10();
       return;
     }
-    s = std::make_unique<Pasada>();
+    if (reserva_) {
+      s = std::move(reserva_);
+    } else {
+      s = std::make_unique<Pasada>();
+    }
     lineasPorFila_.clear();
     lineasEnCache_ = true;
     renglones_.DisableControls();
     controlesDeshabilitados = true;
     std::vector<TRengVentas*> propias;
     bool incremental = PasadaIncremental && DiferirLineas(propias);
-    LimpiarPromociones();
+    const TField* idProducto = renglones_.FindField("idProducto");
+    const TField* idFamilia = renglones_.FindField("idFamilia");
+    const TField* sPromocion = renglones_.FindField("sPromocion");
+    const TField* rCantidad = renglones_.FindField("rCantidad");
+    // The snapshot of the row under the cursor into the next place of
+    // s->filas, overwriting the last pass's rows in place.
+    size_t leidas = 0;
+    auto foto = [&](bool deLineas) {
+      if (leidas == s->filas.size()) s->filas.emplace_back();
+      Pasada::Fila& f = s->filas[leidas++];
+      // The same row, not posted since the last pass read it here: the
+      // same name, product and family.
+      const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
+      if (marca == 0 || sello == 0 || f.marca != marca || f.sello != sello || f.agrupar != ctx_.AgruparIdenticos ||
+          renglones_.State() != TDataSetState::dsBrowse) {
+        f.marca = f.sello = 0;
+        f.nombre = NombreFilaActualGuardado();
+        TomarTexto(f.idProducto, *idProducto);
+        TomarTexto(f.idFamilia, *idFamilia);
+        f.marca = marca;
+        f.sello = sello;
+        f.agrupar = ctx_.AgruparIdenticos;
+      }
+      f.linea = RenglonFilaActual();
+      if (deLineas && f.linea && f.linea->EscrituraDiferida()) {
+        // The row has not taken the cleared line yet: what it would read.
+        f.sPromocion = f.linea->sPromocion;
+        f.rCantidad = ComoFila(f.linea->Quantity());
+      } else {
+        TomarTexto(f.sPromocion, *sPromocion);
+        f.rCantidad = rCantidad->AsCurrency();
+      }
+    };
+    s->filas.reserve(static_cast<size_t>(renglones_.RecordCount()));
     std::optional<Currency> total;
-    if (incremental) total = TotalSinPromociones();
+    bool fotoTomada = false;
+    if (incremental && idProducto && idFamilia && sPromocion && rCantidad) {
+      // One walk clears each line, adds it to the total without promotions
+      // and takes its row's snapshot: each line's part depends on that line
+      // and its row alone, which nothing else changes while the lines
+      // defer. It gives what clearing all, then summing all, then the
+      // snapshot give (a line's sum error logged after the clearing ones).
+      SumaSinPromociones suma(*this);
+      for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
+        const int fila = renglones_.RecNo();
+        LimpiarFilaActual();
+        renglones_.SetRecNo(fila);
+        suma.Sumar();
+        foto(true);
+      }
+      total = suma.Total();
+      fotoTomada = total.has_value();
+    } else {
+      LimpiarPromociones();
+      if (incremental) total = TotalSinPromociones();
+    }
     if (total) {
       TotalVenta = *total;
     } else {
@@ -511,29 +702,17 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       totales.CalcularTotales(renglones_, TTipoVenta::tvVenta, ctx_.Cliente->sCondicionIVA);
       TotalVenta = totales.TotalVenta;
     }
-    // The rows as they are now: the line setters below move the table's
-    // cursor, so the kinds walk this snapshot instead.
-    const TField& idProducto = renglones_.FieldByName("idProducto");
-    const TField& idFamilia = renglones_.FieldByName("idFamilia");
-    const TField& sPromocion = renglones_.FieldByName("sPromocion");
-    const TField& rCantidad = renglones_.FieldByName("rCantidad");
-    s->filas.reserve(static_cast<size_t>(renglones_.RecordCount()));
-    for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
-      Pasada::Fila f;
-      f.nombre = NombreFilaActualGuardado();
-      f.idProducto = idProducto.AsString();
-      f.idFamilia = idFamilia.AsString();
-      f.linea = RenglonFilaActual();
-      if (incremental && f.linea && f.linea->EscrituraDiferida()) {
-        // The row has not taken the cleared line yet: what it would read.
-        f.sPromocion = f.linea->sPromocion;
-        f.rCantidad = ComoFila(f.linea->Quantity());
-      } else {
-        f.sPromocion = sPromocion.AsString();
-        f.rCantidad = rCantidad.AsCurrency();
-      }
-      s->filas.push_back(std::move(f));
+    if (!fotoTomada) {
+      // The rows as they are now: the line setters below move the table's
+      // cursor, so the kinds walk this snapshot instead.
+      if (!idProducto) renglones_.FieldByName("idProducto");
+      if (!idFamilia) renglones_.FieldByName("idFamilia");
+      if (!sPromocion) renglones_.FieldByName("sPromocion");
+      if (!rCantidad) renglones_.FieldByName("rCantidad");
+      leidas = 0;
+      for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) foto(incremental);
     }
+    s->filas.resize(leidas);
     bool hayVigentes = false;
     for (const auto& p : promociones_.Filas) hayVigentes = hayVigentes || SeleccionBase(p);
     if (!ctx_.TarjetaRegaloAplicada && hayVigentes) {
@@ -558,11 +737,12 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       for (const auto& f : s->filas) {
         s->ultimoNombre = &f.nombre;
         TRengVentas* r = f.linea;
-        Tipo3o7(*s, 3, r, f.idProducto, f.idFamilia, f.sPromocion);
-        Tipo4(*s, r, f.idProducto, f.idFamilia, f.sPromocion);
+        const ReferenciasFila refs = BuscarReferencias(f.idProducto, f.idFamilia, f.sPromocion);
+        Tipo3o7(*s, 3, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
+        Tipo4(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo5(*s, r, f.idProducto, f.idFamilia, f.rCantidad);
         Tipo6(*s, r, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
-        Tipo3o7(*s, 7, r, f.idProducto, f.idFamilia, f.sPromocion);
+        Tipo3o7(*s, 7, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
       }
       std::stable_sort(s->lineas.begin(), s->lineas.end(),
                        [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
@@ -587,20 +767,30 @@ bool TMotorPromociones::DiferirLineas(std::vector<TRengVentas*>& lineas) {
   lineas.clear();
   const TField* id = renglones_.FindField("idRenglon");
   if (!id || renglones_.State() != TDataSetState::dsBrowse) return false;
+  // Each line defers as its row is reached: a line met again (another row
+  // sharing it) is deferred already and refused like one deferred before
+  // the pass; the lines deferred so far then write again at once (nothing
+  // is pending on them).
+  // (diferidas_ holds them as they defer, so that whatever ends the pass
+  // ends their deferral.)
+  diferidas_.clear();
+  auto rechazar = [&] {
+    for (TRengVentas* r : diferidas_) r->TerminarDiferido();
+    diferidas_.clear();
+    return false;
+  };
+  diferidas_.reserve(static_cast<size_t>(renglones_.RecordCount()));
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     TRengVentas* r = RenglonFilaActual();
     // The row must be the one its line writes (the line finds it where the
     // cursor stands), and no other row may share the line.
     if (!r || &r->TablaRenglones() != &renglones_ || r->ConservaImportes() || r->EscrituraDiferida() ||
         id->IsNull() || id->AsFloat() != r->RecordCurrent)
-      return false;
-    lineas.push_back(r);
+      return rechazar();
+    r->DiferirEscritura();
+    diferidas_.push_back(r);
   }
-  std::vector<TRengVentas*> orden(lineas);
-  std::sort(orden.begin(), orden.end());
-  if (std::adjacent_find(orden.begin(), orden.end()) != orden.end()) return false;
-  for (TRengVentas* r : lineas) r->DiferirEscritura();
-  diferidas_ = lineas;
+  lineas = diferidas_;
   return true;
 }
 
@@ -763,10 +953,12 @@ bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string&
 // ---------------------------------------------------------------------------
 // Kinds 3 and 7: per-product and fixed discounts.
 
-void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::string& idProducto,
-                                const std::string& idFamilia, const std::string& sPromocion) {
-  const auto sel = SeleccionDeFila(tipo, idProducto, idFamilia, sPromocion);
-  for (const TPromocion* pp : sel) {
+void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const ReferenciasFila& refs,
+                                const std::string& idProducto, const std::string& idFamilia,
+                                const std::string& sPromocion) {
+  SeleccionPrestada sel(seleccionFila_);
+  SeleccionDeFila(tipo, refs, idProducto, idFamilia, sPromocion, sel.v);
+  for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     if (!r) continue;
     const bool medios = tipo == 3 && promociones_.TieneMediosPago;
@@ -811,10 +1003,11 @@ void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const std::st
 // ---------------------------------------------------------------------------
 // Kind 4: buy N get M.
 
-void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-                              const std::string& sPromocion) {
-  const auto sel = SeleccionDeFila(4, idProducto, idFamilia, sPromocion);
-  for (const TPromocion* pp : sel) {
+void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+                              const std::string& idFamilia, const std::string& sPromocion) {
+  SeleccionPrestada sel(seleccionFila_);
+  SeleccionDeFila(4, refs, idProducto, idFamilia, sPromocion, sel.v);
+  for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
     if (N <= kCero || M <= kCero) continue;
@@ -915,11 +1108,15 @@ void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idPr
     if (!q || !(*q <= cantidad)) return false;
     return (t == 4 && Igual(id, idProducto)) || (t == 5 && Igual(id, idFamilia));
   };
-  const auto sel = Seleccion(5, [&](const TPromocion& p) {
-    return cumple(p.Cond1iTipoRef, p.Cond1idRef, p.Cond1rCantidad) ||
-           cumple(p.Cond2iTipoRef, p.Cond2idRef, p.Cond2rCantidad);
-  });
-  for (const TPromocion* pp : sel) {
+  SeleccionPrestada sel(seleccionFila_);
+  SeleccionEn(
+      5,
+      [&](const TPromocion& p) {
+        return cumple(p.Cond1iTipoRef, p.Cond1idRef, p.Cond1rCantidad) ||
+               cumple(p.Cond2iTipoRef, p.Cond2idRef, p.Cond2rCantidad);
+      },
+      sel.v);
+  for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     const bool socio1 = Igual(p.Cond2idRef, idProducto) || Igual(p.Cond2idRef, idFamilia);
     const std::optional<int> tipoSocio = socio1 ? p.Cond1iTipoRef : p.Cond2iTipoRef;
@@ -1021,15 +1218,19 @@ void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idPr
     if (!r || !VerificarHorarioRenglon(p, r->fCarga) || r->UnidadesPorBulto <= kCero) return kCero;
     return r->Quantity() / r->UnidadesPorBulto;
   };
-  const auto sel = Seleccion(6, [&](const TPromocion& p) {
-    const int t = p.Cond1iTipoRef.value_or(-99);
-    const bool nHasta = p.Cond1rCantidad.has_value();
-    return (t == 4 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= cantidad) ||
-           (t == 5 && (Igual(p.Cond1idRef, idFamilia) || !p.Cond1idRef)) ||
-           (t == 6 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= bultos(p)) ||
-           (t == 7 && Igual(p.sPromocion, sPromocion));
-  });
-  for (const TPromocion* pp : sel) {
+  SeleccionPrestada sel(seleccionFila_);
+  SeleccionEn(
+      6,
+      [&](const TPromocion& p) {
+        const int t = p.Cond1iTipoRef.value_or(-99);
+        const bool nHasta = p.Cond1rCantidad.has_value();
+        return (t == 4 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= cantidad) ||
+               (t == 5 && (Igual(p.Cond1idRef, idFamilia) || !p.Cond1idRef)) ||
+               (t == 6 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= bultos(p)) ||
+               (t == 7 && Igual(p.sPromocion, sPromocion));
+      },
+      sel.v);
+  for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     const int t = *p.Cond1iTipoRef;
     const Currency N = p.Cond1rCantidad.value_or(kCero), pc = p.Bonif1rPorcentaje.value_or(kCero),

@@ -176,6 +176,8 @@ class TMotorPromociones {
 
  private:
   struct Pasada;
+  // The storage of the last pass (its rows' texts), for the next one.
+  std::unique_ptr<Pasada> reserva_;
   TDateTime Ahora() const;
   TRengVentas* Renglon(const std::string& nombre) const;
   std::string NombreFilaActual() const;
@@ -183,6 +185,8 @@ class TMotorPromociones {
   // row's place with the row's bookmark, so a row still in its place finds
   // its line again without building its name and looking it up.
   TRengVentas* RenglonFilaActual() const;
+  // RenglonFilaActual for a row not kept yet: by its name.
+  TRengVentas* BuscarRenglonFilaActual() const;
   bool lineasEnCache_ = false;
   // The line names by row place, with the row's bookmark and stamp: a row
   // not posted since keeps its name from pass to pass.
@@ -203,6 +207,9 @@ class TMotorPromociones {
   // The sale total without promotions from the lines' amounts, as the
   // totals read it from the rows; empty when a line cannot compute.
   std::optional<Currency> TotalSinPromociones();
+  struct SumaSinPromociones;
+  // LimpiarPromociones on the row under the cursor.
+  void LimpiarFilaActual();
   std::vector<TRengVentas*> diferidas_;
   mutable std::vector<std::pair<uint64_t, TRengVentas*>> lineasPorFila_;
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
@@ -214,10 +221,26 @@ class TMotorPromociones {
   // `extra(const TPromocion&)` is the kind's own condition.
   template <typename Condicion>
   std::vector<const TPromocion*> Seleccion(int tipo, const Condicion& extra) const;
+  // Seleccion into `r` (emptied first).
+  template <typename Condicion>
+  void SeleccionEn(int tipo, const Condicion& extra, std::vector<const TPromocion*>& r) const;
   // The promotions of a kind whose first condition names the line's product,
   // family or promotion text (ReferenciaDeFila), as Seleccion gives them.
-  std::vector<const TPromocion*> SeleccionDeFila(int tipo, const std::string& idProducto, const std::string& idFamilia,
-                                                 const std::string& sPromocion) const;
+  // The index entries of a row's product, family and promotion text, looked
+  // up once for all the kinds of the row.
+  struct ReferenciasFila;
+  ReferenciasFila BuscarReferencias(const std::string& idProducto, const std::string& idFamilia,
+                                    const std::string& sPromocion) const;
+  // Into `r` (emptied first).
+  void SeleccionDeFila(int tipo, const ReferenciasFila& refs, const std::string& idProducto,
+                       const std::string& idFamilia, const std::string& sPromocion,
+                       std::vector<const TPromocion*>& r) const;
+  // Room lent to the selections of each row, kept from row to row: a kind
+  // takes it for its selection and gives it back when done (a pass started
+  // from within finds none and makes its own).
+  mutable std::vector<size_t> posicionesFila_;
+  std::vector<const TPromocion*> seleccionFila_;
+  struct SeleccionPrestada;
 
   // The promotions that pass the checks of the moment (valid now, in this
   // branch and price list, within their hours), by kind, in table order;
@@ -227,14 +250,15 @@ class TMotorPromociones {
   struct Indice;
   void Indexar();
   std::unique_ptr<Indice> indice_;
+  std::unique_ptr<Indice> indiceReserva_;  // the last one, for its room
 
   void Tipo1();
   void Tipo2();
   void AplicarPromocionGlobal(const TPromocion& p);
-  void Tipo3o7(Pasada& s, int tipo, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-               const std::string& sPromocion);
-  void Tipo4(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-             const std::string& sPromocion);
+  void Tipo3o7(Pasada& s, int tipo, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+               const std::string& idFamilia, const std::string& sPromocion);
+  void Tipo4(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+             const std::string& idFamilia, const std::string& sPromocion);
   void Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia);
   void Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia, Currency cantidad);
   void PrePaso6(Pasada& s);

@@ -57,6 +57,21 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
   return nuevo > Currency() ? nuevo > actual : nuevo < actual;
 }
 
+// Whether the country of the point of sale is Argentina (blanks around it
+// and letter case aside). Every recalculation asks; the answer is kept for
+// the last country text seen, which is compared whole, so a changed
+// country is read again.
+bool EsArgentina(const std::string& pais) {
+  thread_local std::string ultimo;
+  thread_local bool leido = false, esArgentina = false;
+  if (!leido || pais != ultimo) {
+    esArgentina = IgualesSinMayusculas(RecortarBlancosVista(pais), "argentina");
+    ultimo = pais;
+    leido = true;
+  }
+  return esArgentina;
+}
+
 }  // namespace
 
 int ContarOpcionalesProducto(const std::string& idProducto) {
@@ -165,10 +180,17 @@ TRengVentas::TRengVentas(TkbmMemTable& renglones, bool EditarPrecioUnitario_, bo
 
 TRengVentas::~TRengVentas() = default;
 
+bool TRengVentas::EnFilaEscrita() const {
+  return escrito_ && escrito_->sello != 0 && escritoRecord_ == RecordCurrent && tabla_.Active() &&
+         tabla_.State() == TDataSetState::dsBrowse && tabla_.SelloActual() == escrito_->sello;
+}
+
 bool TRengVentas::LocalizarFila() const {
   if (!tabla_.Active()) return false;
   // Already on the row: the common case of a recalculation right after the
-  // previous one.
+  // previous one. The row this line posted last, not posted since, is its
+  // row (stamps are never given twice); any other is known by its id.
+  if (EnFilaEscrita()) return true;
   if (!tabla_.IsEmpty()) {
     const TField* id = CampoEn(posIdRenglon_, "idRenglon");
     if (!id) throw Exception("Campo no encontrado: idRenglon");
@@ -259,9 +281,15 @@ TEntradaRenglon TRengVentas::Entrada(int Dm) {
   e.GrabarPSP = gbGrabarPSP;
   e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
                      EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
-  if (IgualesSinMayusculas(RecortarBlancosVista(LocalPOS.sPais), "argentina")) {
-    const TField* f = CampoEn(posRG532923_, "__TieneRG532923");
-    e.AplicaRG532923 = f && !f->IsNull() && f->AsInteger() > 0;
+  rgLeido_.reset();
+  if (EsArgentina(LocalPOS.sPais)) {
+    if (escritoRG_ && EnFilaEscrita()) {
+      rgLeido_ = *escritoRG_;
+    } else {
+      const TField* f = CampoEn(posRG532923_, "__TieneRG532923");
+      rgLeido_ = f && !f->IsNull() && f->AsInteger() > 0;
+    }
+    e.AplicaRG532923 = *rgLeido_;
   }
   e.Devolver = Devolucion == TTipoDevolucion::tdDevolver;
   return e;
@@ -292,18 +320,23 @@ void TRengVentas::TerminarDiferido() {
   diferida_ = false;
   if (!pendiente_) return;
   pendiente_ = false;
-  IntercambiarFijados();
+  // The texts set since the last deferred recalculation, as a rule none:
+  // the row is written from the line's own values then, with no exchange.
+  const bool intercambiar = fijados_.sMediosPago != sMediosPago || fijados_.leyenda != leyendaTicket_ ||
+                            fijados_.idPromocion != idPromocion_ ||
+                            fijados_.promocionConImpuestos != PromocionConImpuestos;
+  if (intercambiar) IntercambiarFijados();
   try {
     CalcularFila(DecimalesMoneda());
   } catch (...) {
-    IntercambiarFijados();
+    if (intercambiar) IntercambiarFijados();
     calculoValido_ = false;
     LogExcepcion("TRengVentas.TerminarDiferido/" + idRengVentas);
     VaciarImportesFila();
     Vista();
     throw;
   }
-  IntercambiarFijados();
+  if (intercambiar) IntercambiarFijados();
   calculoValido_ = true;
   Vista();
 }
@@ -364,7 +397,11 @@ void TRengVentas::AplicarImportesGuardados(const TEntradaRenglon& e, TImportesRe
 TField* TRengVentas::Campo(const char* nombre) const { return CampoEn(posiciones_[nombre], nombre); }
 
 TField* TRengVentas::CampoEn(Posicion& p, const char* nombre) const {
+  // The same fields as when the position was found: the same answer.
+  const uint64_t version = tabla_.VersionCampos();
+  if (p.version != 0 && p.version == version) return p.indice >= 0 ? &tabla_.Fields(p.indice) : nullptr;
   if (p.largo == 0) p.largo = std::strlen(nombre);
+  p.version = version;
   if (p.indice >= 0 && p.indice < tabla_.FieldCount()) {
     // The column still there: the name as written, or in other case.
     TField& f = tabla_.Fields(p.indice);
@@ -462,6 +499,8 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglo
   }
   ahora.sello = t.SelloActual();
   escrito_ = std::move(ahora);
+  escritoRecord_ = RecordCurrent;
+  escritoRG_ = rgLeido_;
 }
 
 void TRengVentas::VaciarImportesFila() {

@@ -69,6 +69,7 @@ struct TPromocionTipo0 {
   std::string Texto1, Texto2, Texto3;
   bool Aplicada = false;
   double Valor2 = 0;
+  bool operator==(const TPromocionTipo0&) const = default;
 };
 
 // The colour the row shows after a recalculation.
@@ -317,6 +318,7 @@ class TRengVentas {
   struct Posicion {
     int indice = -1;
     size_t largo = 0;  // of the literal
+    uint64_t version = 0;  // the table's VersionCampos when `indice` was found
   };
   mutable std::unordered_map<const char*, Posicion> posiciones_;
   // The columns every recalculation reads, kept apart from the map.
@@ -338,6 +340,15 @@ class TRengVentas {
     bool operator==(const Escrito&) const = default;
   };
   std::optional<Escrito> escrito_;
+  // With escrito_: the RecordCurrent the line wrote its row under, and the
+  // row's own RG 5329/23 flag as read for that write (empty when not read).
+  // While the row keeps the stamp of that write it is the same row with the
+  // same values, so the line knows it and its flag without reading them.
+  int32_t escritoRecord_ = 0;
+  std::optional<bool> escritoRG_;
+  // The flag as the last Entrada read it (empty when it did not).
+  std::optional<bool> rgLeido_;
+  bool EnFilaEscrita() const;
   bool diferida_ = false, pendiente_ = false;
   // The texts of the row that can change without a recalculation, as the
   // last deferred recalculation found them: the row takes those, as it

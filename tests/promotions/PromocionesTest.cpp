@@ -791,6 +791,117 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
   EXPECT_GE(ganadoras.size(), 5u);
 }
 
+// The incremental pass reuses its last snapshot's room and keeps each
+// line only for the pass that found it: rows deleted, added, changed in
+// product, family or text, repeated or cut between passes must leave what
+// the plain pass leaves, including the sale it hands over (a row sharing
+// another's line) and the one after it.
+TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas) {
+  LocalPOS.bUsarPrecioNeto = false;
+  const char* familias[] = {"fam0", "fam1", "fam2"};
+  TTablaPromociones promociones;
+  {
+    const int tipos[] = {1, 2, 3, 3, 4, 4, 5, 6, 6, 7, 8, 9};
+    for (int i = 0; i < 36; ++i) {
+      TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
+      CondicionesVariadas(p, i, "prod-" + std::to_string(1 + (i * 5) % 16), familias[i % 3], 500, 1);
+    }
+    promociones = promos;
+  }
+  VentaGemela entera(promociones, ahora), incremental(promociones, ahora);
+  entera.motor->PasadaIncremental = false;
+  for (VentaGemela* v : {&entera, &incremental})
+    for (int id = 1; id <= 16; ++id)
+      v->Linea(id, Currency::FromInt(1 + id % 5), Currency::FromInt(20 + (id * 13) % 70), C("21"),
+               familias[id % 3], id % 4 == 0 ? "verano" : "", id % 6 == 0 ? C("6") : Currency(), false, C("100"));
+  auto fila = [](VentaGemela& v, int id) {
+    if (!v.tabla.Locate("idRenglon", {TValor::Real(id)})) throw std::runtime_error("fila " + std::to_string(id));
+  };
+  auto linea = [](VentaGemela& v, int id) -> TRengVentas& {
+    for (auto& l : v.lineas)
+      if (l->RecordCurrent == id) return *l;
+    throw std::runtime_error("línea " + std::to_string(id));
+  };
+  auto borrar = [&](VentaGemela& v, int id) {
+    fila(v, id);
+    v.tabla.Delete();
+    for (auto it = v.lineas.begin(); it != v.lineas.end(); ++it)
+      if ((*it)->RecordCurrent == id) {
+        v.lineas.erase(it);  // the line object is gone
+        break;
+      }
+  };
+  auto columna = [&](VentaGemela& v, int id, const char* nombre, const std::string& valor) {
+    fila(v, id);
+    v.tabla.Edit();
+    v.tabla.FieldByName(nombre).SetAsString(valor);
+    v.tabla.Post();
+  };
+  struct Paso {
+    const char* nombre;
+    std::function<void(VentaGemela&)> cambio;
+  };
+  const std::vector<Paso> pasos = {
+      {"primera pasada", [](VentaGemela&) {}},
+      {"renglón borrado", [&](VentaGemela& v) { borrar(v, 5); }},
+      {"renglón agregado",
+       [&](VentaGemela& v) { v.Linea(17, C("4"), C("33"), C("21"), "fam1", "verano", Currency(), false, C("100")); }},
+      {"familia cambiada",
+       [&](VentaGemela& v) {
+         columna(v, 3, "idFamilia", "fam2");
+         linea(v, 3).sFamilia = "fam2";
+         v.catalogo["prod-3"].first = "fam2";
+       }},
+      {"texto de promoción",
+       [&](VentaGemela& v) {
+         linea(v, 2).sPromocion = "verano";
+         v.catalogo["prod-2"].second = "verano";
+         linea(v, 2).Recalcular();
+       }},
+      {"producto cambiado",
+       [&](VentaGemela& v) {
+         columna(v, 9, "idProducto", "prod-1");
+         linea(v, 9).idProducto = "prod-1";
+       }},
+      {"un renglón con la línea de otro",
+       [&](VentaGemela& v) {
+         v.tabla.Append();
+         v.tabla.FieldByName("idRenglon").SetAsFloat(7);
+         v.tabla.FieldByName("idProducto").SetAsString("prod-7");
+         v.tabla.FieldByName("idFamilia").SetAsString(familias[7 % 3]);
+         v.tabla.FieldByName("sTipoProducto").SetAsString("P");
+         v.tabla.FieldByName("sNombre").SetAsString("Producto 7");
+         v.tabla.FieldByName("rCantidad").SetAsCurrency(C("2"));
+         v.tabla.FieldByName("rPrecioU").SetAsCurrency(C("41"));
+         v.tabla.FieldByName("rPorcIVA").SetAsCurrency(C("21"));
+         v.tabla.Post();
+       }},
+      {"sin el renglón repetido",
+       [&](VentaGemela& v) {
+         v.tabla.Last();
+         v.tabla.Delete();
+       }},
+      {"venta más corta",
+       [&](VentaGemela& v) {
+         for (int id : {1, 4, 8, 11, 12, 16}) borrar(v, id);
+       }},
+      {"sin cambios", [](VentaGemela&) {}},
+  };
+  for (const Paso& paso : pasos) {
+    SCOPED_TRACE(paso.nombre);
+    for (VentaGemela* v : {&entera, &incremental}) {
+      paso.cambio(*v);
+      v->motor->AplicarPromociones();
+    }
+    const auto a = incremental.Resultado(), b = entera.Resultado();
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+      EXPECT_EQ(i < a.size() ? a[i] : "<falta>", i < b.size() ? b[i] : "<falta>") << "elemento " << i;
+    // No line stays deferred past its pass.
+    for (const auto& l : incremental.lineas) EXPECT_FALSE(l->EscrituraDiferida()) << l->RecordCurrent;
+  }
+}
+
 // A pass that finds nothing to change writes no row (their stamps stay),
 // and after a change of one line rewrites only the rows whose result moved.
 TEST_F(PromocionesPasada, UnaPasadaSinCambiosNoEscribeLasFilas) {

@@ -2,9 +2,9 @@
 // writing its row of the sale-lines table.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
 #include <optional>
+#include <ostream>
 
 #include "platform/Exception.h"
 #include "sale/VentaPrueba.h"
@@ -150,6 +150,41 @@ TEST_F(VentaPrueba, SinFilaNoEscribeNada) {
   r.RecordCurrent = 1;
   EXPECT_EQ(Col(r, "rTotal"), total);
   EXPECT_EQ(Col(r, "rCantidad"), C("2"));
+}
+
+// The line finds its row's columns by position while the table keeps its
+// fields: a table built again with its columns in another order (the same
+// line, a row of the same id) is written by name again, and a country
+// changed between two calculations is read again, however it was written.
+TEST_F(VentaPrueba, LaLineaSigueLaTablaYElPaisDeCadaCalculo) {
+  TRengVentas& r = Agregar("2", "100", "21", "P", "0", 1);
+  EXPECT_EQ(Col(r, "rTotal"), C("200"));
+  struct Caso {
+    const char* pais;
+    bool rg;
+  } casos[] = {{"Uruguay", false}, {" ARGENTINA ", true}, {"Argentina del Sur", false}, {"argentina", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pais);
+    LocalPOS.sPais = c.pais;
+    EXPECT_EQ(r.ImportesActuales().ValorRG532923.has_value(), c.rg);
+  }
+  // The same columns, backwards.
+  std::vector<TFieldDef> defs = tabla.FieldDefs();
+  std::reverse(defs.begin(), defs.end());
+  tabla.Close();
+  tabla.FieldDefs() = defs;
+  tabla.CreateTable();
+  tabla.Append();
+  tabla.FieldByName("idRenglon").SetAsFloat(r.RecordCurrent);
+  tabla.FieldByName("__TieneRG532923").SetAsInteger(1);
+  tabla.Post();
+  r.SetQuantity(C("3"));
+  EXPECT_EQ(Col(r, "rCantidad"), C("3"));
+  EXPECT_EQ(Col(r, "rPrecioU"), C("100"));
+  EXPECT_EQ(Col(r, "rTotal"), C("300"));
+  EXPECT_EQ(Col(r, "rNeto"), C("247.93"));
+  EXPECT_EQ(Col(r, "__ValorRG532923"), C("7.4379"));
+  EXPECT_TRUE(Nulo(r, "rPorcDGR"));
 }
 
 // A line given the amounts of its stored row (a share of a split item:
