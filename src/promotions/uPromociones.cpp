@@ -643,11 +643,12 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     auto foto = [&](bool deLineas) {
       if (leidas == s->filas.size()) s->filas.emplace_back();
       Pasada::Fila& f = s->filas[leidas++];
-      // The same row, not posted since the last pass read it here: the
-      // same name, product and family.
+      // In the incremental pass, the same row, not posted since the last
+      // pass read it here: the same name, product and family. The plain
+      // pass reads them all.
       const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
-      if (marca == 0 || sello == 0 || f.marca != marca || f.sello != sello || f.agrupar != ctx_.AgruparIdenticos ||
-          renglones_.State() != TDataSetState::dsBrowse) {
+      if (!deLineas || marca == 0 || sello == 0 || f.marca != marca || f.sello != sello ||
+          f.agrupar != ctx_.AgruparIdenticos || renglones_.State() != TDataSetState::dsBrowse) {
         f.marca = f.sello = 0;
         f.nombre = NombreFilaActualGuardado();
         TomarTexto(f.idProducto, *idProducto);

@@ -806,10 +806,20 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
       TPromocion& p = Promo(tipos[i % 12], "p" + std::to_string(i));
       CondicionesVariadas(p, i, "prod-" + std::to_string(1 + (i * 5) % 16), familias[i % 3], 500, 1);
     }
+    // What a row takes only once it names the new family or product.
+    TPromocion& familia = Promo(3, "familia-nueva");
+    familia.Cond1iTipoRef = 5;
+    familia.Cond1idRef = "fam-nueva";
+    familia.Bonif1rPorcentaje = C("50");
+    TPromocion& producto = Promo(7, "producto-nuevo");
+    producto.Cond1iTipoRef = 4;
+    producto.Cond1idRef = "prod-99";
+    producto.Bonif1rMonto = C("30");
     promociones = promos;
   }
   VentaGemela entera(promociones, ahora), incremental(promociones, ahora);
   entera.motor->PasadaIncremental = false;
+  entera.motor->UsarIndice = false;
   for (VentaGemela* v : {&entera, &incremental})
     for (int id = 1; id <= 16; ++id)
       v->Linea(id, Currency::FromInt(1 + id % 5), Currency::FromInt(20 + (id * 13) % 70), C("21"),
@@ -848,9 +858,9 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
        [&](VentaGemela& v) { v.Linea(17, C("4"), C("33"), C("21"), "fam1", "verano", Currency(), false, C("100")); }},
       {"familia cambiada",
        [&](VentaGemela& v) {
-         columna(v, 3, "idFamilia", "fam2");
-         linea(v, 3).sFamilia = "fam2";
-         v.catalogo["prod-3"].first = "fam2";
+         columna(v, 3, "idFamilia", "fam-nueva");
+         linea(v, 3).sFamilia = "fam-nueva";
+         v.catalogo["prod-3"].first = "fam-nueva";
        }},
       {"texto de promoción",
        [&](VentaGemela& v) {
@@ -860,8 +870,9 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
        }},
       {"producto cambiado",
        [&](VentaGemela& v) {
-         columna(v, 9, "idProducto", "prod-1");
-         linea(v, 9).idProducto = "prod-1";
+         columna(v, 9, "idProducto", "prod-99");
+         linea(v, 9).idProducto = "prod-99";
+         v.catalogo["prod-99"] = v.catalogo["prod-9"];
        }},
       {"un renglón con la línea de otro",
        [&](VentaGemela& v) {
@@ -900,6 +911,9 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
     // No line stays deferred past its pass.
     for (const auto& l : incremental.lineas) EXPECT_FALSE(l->EscrituraDiferida()) << l->RecordCurrent;
   }
+  // The changed rows took what their new family and product give.
+  EXPECT_EQ(linea(incremental, 3).idPromocion(), "familia-nueva");
+  EXPECT_EQ(linea(incremental, 9).idPromocion(), "producto-nuevo");
 }
 
 // A pass that finds nothing to change writes no row (their stamps stay),
