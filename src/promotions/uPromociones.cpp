@@ -464,13 +464,22 @@ void TMotorPromociones::SeleccionDeFila(int tipo, const ReferenciasFila& refs, c
     return;
   }
   const size_t k = static_cast<size_t>(tipo);
+  const std::vector<size_t>* listas[3];
+  size_t n = 0;
+  for (const Indice::Posiciones* e : {refs.producto, refs.familia, refs.texto})
+    if (e && !(*e)[k].empty()) listas[n++] = &(*e)[k];
+  if (n == 0) return;
+  const std::vector<const TPromocion*>& delTipo = indice_->porTipo[k];
+  if (n == 1) {
+    // One reference only: its positions are in table order already.
+    for (size_t i : *listas[0]) r.push_back(delTipo[i]);
+    return;
+  }
   std::vector<size_t>& posiciones = posicionesFila_;
   posiciones.clear();
-  for (const Indice::Posiciones* e : {refs.producto, refs.familia, refs.texto})
-    if (e) posiciones.insert(posiciones.end(), (*e)[k].begin(), (*e)[k].end());
-  if (posiciones.empty()) return;
+  for (size_t j = 0; j < n; ++j) posiciones.insert(posiciones.end(), listas[j]->begin(), listas[j]->end());
   std::sort(posiciones.begin(), posiciones.end());  // table order
-  for (size_t i : posiciones) r.push_back(indice_->porTipo[k][i]);
+  for (size_t i : posiciones) r.push_back(delTipo[i]);
 }
 
 struct TMotorPromociones::SeleccionPrestada {
