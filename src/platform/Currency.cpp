@@ -78,6 +78,16 @@ Currency operator*(Currency a, int64_t n) {
 }
 
 Currency operator*(Currency a, Currency b) {
+  // A product that fits 64 bits (every amount of a sale line) is rounded in
+  // 64 bits: the same quotient and remainder as below, without the 128-bit
+  // division.
+  if (int64_t p64; !__builtin_mul_overflow(a.valor_, b.valor_, &p64)) {
+    int64_t q = p64 / Currency::kEscala;
+    int64_t r = p64 % Currency::kEscala;
+    if (r < 0) r = -r;
+    if (r * 2 > Currency::kEscala || (r * 2 == Currency::kEscala && (q % 2) != 0)) q += p64 < 0 ? -1 : 1;
+    return Currency::FromRaw(q);
+  }
   // Exact product in 128 bits, then to ten-thousandths, ties to even.
   const __int128 p = static_cast<__int128>(a.valor_) * b.valor_;
   __int128 q = p / Currency::kEscala;

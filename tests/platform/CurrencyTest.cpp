@@ -81,6 +81,11 @@ TEST(CurrencyTest, ProductOfAmountsRoundsToFourDecimals) {
       {-12345, 12345, -15240},
       {25000, 3, 8},                // 2.5 × 0.0003 = 0.00075 → 0.0008 (tie, to even)
       {25000, 1, 2},                // 0.00025 → 0.0002 (tie, to even)
+      // Just within a 64-bit product, and just past it.
+      {3037000499, 3037000500, 922337203396325},
+      {-3037000499, 3037000500, -922337203396325},
+      {3037000500, 3037000500, 922337203700025},
+      {-3037000500, 3037000500, -922337203700025},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::to_string(c.a) + " x " + std::to_string(c.b));
