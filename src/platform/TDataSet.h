@@ -340,8 +340,6 @@ class TDataSet {
   // process, whatever the table. A reader that keeps what it derived from
   // a row knows by it that the row has not changed since.
   uint64_t SelloEn(int filaVisible) const;
-  // The bookmark of a visible row (what GetBookmark gives on it).
-  Bookmark MarcaEn(int filaVisible) const { return vista_.at(static_cast<size_t>(filaVisible))->marca; }
   // The stamp of the current row; 0 when there is none.
   uint64_t SelloActual() const {
     const Fila* f = FilaActual();
