@@ -360,14 +360,18 @@ TEST_F(SQLQueryTest, LosTextosDeUnResultadoVivenConSusFilas) {
     }
   };
 
+  auto crear = [](TkbmMemTable& t) {
+    t.AddFieldDef("id", TFieldType::ftMemo);
+    t.AddFieldDef("nombre", TFieldType::ftMemo);
+    t.AddFieldDef("corto", TFieldType::ftMemo);
+    t.AddFieldDef("n", TFieldType::ftLargeint);
+    t.CreateTable();
+  };
+
   TValor copia, movida;
   std::vector<TValor> fila;
   TkbmMemTable tabla;
-  tabla.AddFieldDef("id", TFieldType::ftMemo);
-  tabla.AddFieldDef("nombre", TFieldType::ftMemo);
-  tabla.AddFieldDef("corto", TFieldType::ftMemo);
-  tabla.AddFieldDef("n", TFieldType::ftLargeint);
-  tabla.CreateTable();
+  crear(tabla);
   {
     TSQLQuery q(&con);
     consulta(q);
@@ -402,11 +406,7 @@ TEST_F(SQLQueryTest, LosTextosDeUnResultadoVivenConSusFilas) {
   gemelo.SetAttachedTo(&tabla);
   gemelo.Open();
   TkbmMemTable otra;
-  otra.AddFieldDef("id", TFieldType::ftMemo);
-  otra.AddFieldDef("nombre", TFieldType::ftMemo);
-  otra.AddFieldDef("corto", TFieldType::ftMemo);
-  otra.AddFieldDef("n", TFieldType::ftLargeint);
-  otra.CreateTable();
+  crear(otra);
   otra.TomarFilasDe(gemelo);
   comprobar(tabla, "tabla tras el gemelo");
   comprobar(otra, "otra");

@@ -697,6 +697,20 @@ struct VentaGemela {
   }
 };
 
+// One change made to both twin sales, a pass run on each, and everything
+// they leave compared element by element.
+void CambiarYComparar(const std::function<void(VentaGemela&)>& cambio, VentaGemela& entera,
+                      VentaGemela& incremental) {
+  for (VentaGemela* v : {&entera, &incremental}) {
+    cambio(*v);
+    v->motor->AplicarPromociones();
+  }
+  const auto a = incremental.Resultado(), b = entera.Resultado();
+  EXPECT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    EXPECT_EQ(i < a.size() ? a[i] : "<falta>", i < b.size() ? b[i] : "<falta>") << "elemento " << i;
+}
+
 // The incremental pass (rows left alone until the end, written only where
 // the result changed, the sale total taken from the lines) must leave what
 // the plain pass leaves, line by line, column by column and to the cent in
@@ -777,14 +791,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
   std::set<std::string> ganadoras;
   for (const Paso& paso : pasos) {
     SCOPED_TRACE(paso.nombre);
-    for (VentaGemela* v : {&entera, &incremental}) {
-      paso.cambio(*v);
-      v->motor->AplicarPromociones();
-    }
-    const auto a = incremental.Resultado(), b = entera.Resultado();
-    EXPECT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-      EXPECT_EQ(i < a.size() ? a[i] : "<falta>", i < b.size() ? b[i] : "<falta>") << "elemento " << i;
+    CambiarYComparar(paso.cambio, entera, incremental);
     for (const auto& l : incremental.lineas) ganadoras.insert(l->idPromocion());
   }
   // The sale exercises the kinds: several different promotions won.
@@ -900,14 +907,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
   };
   for (const Paso& paso : pasos) {
     SCOPED_TRACE(paso.nombre);
-    for (VentaGemela* v : {&entera, &incremental}) {
-      paso.cambio(*v);
-      v->motor->AplicarPromociones();
-    }
-    const auto a = incremental.Resultado(), b = entera.Resultado();
-    EXPECT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
-      EXPECT_EQ(i < a.size() ? a[i] : "<falta>", i < b.size() ? b[i] : "<falta>") << "elemento " << i;
+    CambiarYComparar(paso.cambio, entera, incremental);
     // No line stays deferred past its pass.
     for (const auto& l : incremental.lineas) EXPECT_FALSE(l->EscrituraDiferida()) << l->RecordCurrent;
   }
