@@ -110,6 +110,8 @@ void BM_PasadaDePromociones(benchmark::State& state) {
     auto it = v.porNombre.find(n);
     return it == v.porNombre.end() ? nullptr : it->second;
   };
+  // The sale's lines never change here.
+  ctx.VersionRenglones = [] { return uint64_t{1}; };
   ctx.BuscarProducto = [&](const std::string& id, std::string& familia, std::string& promo) {
     const int n = std::stoi(id.substr(5));
     familia = "fam-" + std::to_string(n % kFamilias);

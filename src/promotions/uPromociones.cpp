@@ -155,8 +155,18 @@ bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, T
 
 bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
   // Kept from pass to pass while the row at that address keeps its texts.
-  if (ventanas_.size() > 4 * promociones_.Filas.size() + 16) ventanas_.clear();
-  Ventana& v = ventanas_[&p];
+  // (A row of the table by its place; any other by its address.)
+  const auto& filas = promociones_.Filas;
+  Ventana* pv;
+  const std::less<const TPromocion*> antes;
+  if (!filas.empty() && !antes(&p, filas.data()) && antes(&p, filas.data() + filas.size())) {
+    if (ventanasPorFila_.size() < filas.size()) ventanasPorFila_.resize(filas.size());
+    pv = &ventanasPorFila_[static_cast<size_t>(&p - filas.data())];
+  } else {
+    if (ventanas_.size() > 4 * filas.size() + 16) ventanas_.clear();
+    pv = &ventanas_[&p];
+  }
+  Ventana& v = *pv;
   if (!v.leida || v.desde != p.fVigenciaDesde || v.hasta != p.fVigenciaHasta) {
     v.desdeMs = MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or("")));
     v.hastaMs = MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")));
@@ -173,6 +183,40 @@ void TMotorPromociones::FijarInstante() {
   diaInstante_ = DecodificarFechaHora(*instante_).diaSemana;
 }
 
+struct TMotorPromociones::Indice {
+  static constexpr int kTipos = 10;
+  std::array<std::vector<const TPromocion*>, kTipos> porTipo;
+  // Positions in porTipo, by kind, of the promotions whose first condition
+  // names a product, family or promotion text.
+  using Posiciones = std::array<std::vector<size_t>, kTipos>;
+  struct Referencias {
+    std::unordered_map<std::string, Posiciones> mapa;
+    const Posiciones* Buscar(const std::string& clave) const {
+      if (mapa.empty()) return nullptr;
+      auto it = mapa.find(clave);
+      return it == mapa.end() ? nullptr : &it->second;
+    }
+  };
+  Referencias producto, familia, texto;
+  // What the maps were built from: each promotion indexed, in order, by its
+  // kind and the map and key it went under (0 none, 1 product, 2 family,
+  // 3 text). The same list in the next pass gives the same maps, which are
+  // then kept with their generation.
+  struct Clave {
+    int tipo = 0, mapa = 0;
+    std::string clave;
+    bool operator==(const Clave&) const = default;
+  };
+  std::vector<Clave> claves, nuevas;  // nuevas: room for the next pass's list
+  uint64_t generacion = 0;            // never 0 once built; new whenever the maps are
+};
+
+struct TMotorPromociones::ReferenciasFila {
+  const Indice::Posiciones* producto = nullptr;
+  const Indice::Posiciones* familia = nullptr;
+  const Indice::Posiciones* texto = nullptr;
+};
+
 struct TMotorPromociones::Pasada {
   struct Fila {
     std::string nombre, idProducto, idFamilia, sPromocion;
@@ -183,6 +227,10 @@ struct TMotorPromociones::Pasada {
     // and the grouping the name was built for.
     uint64_t marca = 0, sello = 0;
     bool agrupar = false;
+    // The index entries of the three texts, looked up in the index of that
+    // generation (0: not looked up since the texts were read).
+    ReferenciasFila refs;
+    uint64_t generacionRefs = 0;
   };
   std::vector<Fila> filas;           // tblRenglones at the start of the pass
   std::vector<TRengVentas*> lineas;  // not owned, deleted lines left out
@@ -201,6 +249,19 @@ struct TMotorPromociones::Pasada {
   }
   std::vector<std::unique_ptr<TPromocionMultiRenglon>> multi;
   const std::string* ultimoNombre = nullptr;  // in `filas`
+  // `lineas` by price, lines of one price in the order they had (a stable
+  // sort): by price and then place.
+  std::vector<std::pair<Currency, uint32_t>> claves;
+  std::vector<TRengVentas*> ordenadas;
+  void OrdenarPorPrecio() {
+    claves.clear();
+    for (size_t i = 0; i < lineas.size(); ++i) claves.emplace_back(lineas[i]->Price(), static_cast<uint32_t>(i));
+    if (std::is_sorted(claves.begin(), claves.end())) return;
+    std::sort(claves.begin(), claves.end());
+    ordenadas.clear();
+    for (const auto& c : claves) ordenadas.push_back(lineas[c.second]);
+    lineas.swap(ordenadas);
+  }
   // For the next pass, which takes this one's storage: no line is kept and
   // `filas` keeps only its texts' room (every row is read again).
   void Soltar() {
@@ -242,10 +303,10 @@ struct TMotorPromociones::SumaSinPromociones {
     rg = inscriptos ? m.renglones_.FindField("__ValorRG532923") : nullptr;
     if (inscriptos && !rg) valida = false;
   }
-  void Sumar() {
+  // `r`: the line of the row under the cursor.
+  void Sumar(TRengVentas* r) {
     if (!valida) return;
     try {
-      TRengVentas* r = m.RenglonFilaActual();
       if (!r || !r->EscrituraDiferida()) {
         valida = false;
         return;
@@ -320,9 +381,29 @@ TRengVentas* TMotorPromociones::RenglonFilaActual() const {
 
 TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
   if (!lineasEnCache_) return Renglon(NombreFilaActual());
-  const uint64_t marca = renglones_.GetBookmark();
+  const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
-  TRengVentas* r = Renglon(NombreFilaActualGuardado());
+  // A row not posted since a line was found for it (its stamp is never
+  // given twice), with no line come or gone since: the same name, the same
+  // line.
+  const bool guardable = ctx_.VersionRenglones && marca != 0 && sello != 0 &&
+                         renglones_.State() == TDataSetState::dsBrowse;
+  const uint64_t version = guardable ? ctx_.VersionRenglones() : 0;
+  TRengVentas* r = nullptr;
+  bool hallada = false;
+  if (guardable && fila < lineasGuardadas_.size()) {
+    const LineaGuardada& g = lineasGuardadas_[fila];
+    hallada = g.guardada && g.marca == marca && g.sello == sello && g.version == version &&
+              g.agrupar == ctx_.AgruparIdenticos;
+    if (hallada) r = g.linea;
+  }
+  if (!hallada) {
+    r = Renglon(NombreFilaActualGuardado());
+    if (guardable) {
+      if (lineasGuardadas_.size() <= fila) lineasGuardadas_.resize(fila + 1);
+      lineasGuardadas_[fila] = {true, ctx_.AgruparIdenticos, marca, sello, version, r};
+    }
+  }
   if (marca != 0) {
     if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
     lineasPorFila_[fila] = {marca, r};
@@ -367,23 +448,6 @@ bool TMotorPromociones::VerificarHorarioRenglon(const TPromocion& p, TDateTime f
   return EnVentana(p, fCarga);
 }
 
-struct TMotorPromociones::Indice {
-  static constexpr int kTipos = 10;
-  std::array<std::vector<const TPromocion*>, kTipos> porTipo;
-  // Positions in porTipo, by kind, of the promotions whose first condition
-  // names a product, family or promotion text.
-  using Posiciones = std::array<std::vector<size_t>, kTipos>;
-  struct Referencias {
-    std::unordered_map<std::string, Posiciones> mapa;
-    const Posiciones* Buscar(const std::string& clave) const {
-      if (mapa.empty()) return nullptr;
-      auto it = mapa.find(clave);
-      return it == mapa.end() ? nullptr : &it->second;
-    }
-  };
-  Referencias producto, familia, texto;
-};
-
 template <typename Condicion>
 std::vector<const TPromocion*> TMotorPromociones::Seleccion(int tipo, const Condicion& extra) const {
   std::vector<const TPromocion*> r;
@@ -409,12 +473,37 @@ void TMotorPromociones::SeleccionEn(int tipo, const Condicion& extra, std::vecto
 void TMotorPromociones::Indexar() {
   if (indice_) indiceReserva_ = std::move(indice_);
   if (!UsarIndice) return;
-  // The last pass's index gives its room: its lists emptied, the keys it
-  // had kept with no positions (which find nothing, as a missing key),
-  // unless too many of them have gathered.
+  // The last pass's index gives its room; its maps are kept whole when the
+  // promotions indexed and their keys are the same as then.
   std::unique_ptr<Indice> ix = std::move(indiceReserva_);
   if (!ix) ix = std::make_unique<Indice>();
   for (auto& lista : ix->porTipo) lista.clear();
+  std::vector<Indice::Clave>& claves = ix->nuevas;
+  claves.clear();
+  for (const auto& p : promociones_.Filas) {
+    if (p.iTipo < 0 || p.iTipo >= Indice::kTipos) continue;
+    if (!SeleccionBase(p) || !VerificarSucursalYLista(p) || !VerificarHorario(p)) continue;
+    ix->porTipo[static_cast<size_t>(p.iTipo)].push_back(&p);
+    const int t = p.Cond1iTipoRef.value_or(-99);
+    Indice::Clave& c = claves.emplace_back();
+    c.tipo = p.iTipo;
+    if ((t == 4 || t == 6) && p.Cond1idRef) {
+      c.mapa = 1;
+      c.clave = *p.Cond1idRef;
+    } else if (t == 5 && p.Cond1idRef) {
+      c.mapa = 2;
+      c.clave = *p.Cond1idRef;
+    } else if (t == 7 && p.sPromocion) {
+      c.mapa = 3;
+      c.clave = *p.sPromocion;
+    }
+  }
+  if (ix->generacion != 0 && claves == ix->claves) {
+    indice_ = std::move(ix);
+    return;
+  }
+  // The maps anew: their lists emptied, the keys kept with no positions
+  // (which find nothing, as a missing key), unless too many have gathered.
   for (Indice::Referencias* refs : {&ix->producto, &ix->familia, &ix->texto}) {
     if (refs->mapa.size() > 4 * promociones_.Filas.size() + 16) {
       refs->mapa.clear();
@@ -423,26 +512,18 @@ void TMotorPromociones::Indexar() {
     for (auto& [clave, posiciones] : refs->mapa)
       for (auto& v : posiciones) v.clear();
   }
-  for (const auto& p : promociones_.Filas) {
-    if (p.iTipo < 0 || p.iTipo >= Indice::kTipos) continue;
-    if (!SeleccionBase(p) || !VerificarSucursalYLista(p) || !VerificarHorario(p)) continue;
-    const size_t tipo = static_cast<size_t>(p.iTipo);
-    auto& lista = ix->porTipo[tipo];
-    const size_t pos = lista.size();
-    lista.push_back(&p);
-    const int t = p.Cond1iTipoRef.value_or(-99);
-    if ((t == 4 || t == 6) && p.Cond1idRef) ix->producto.mapa[*p.Cond1idRef][tipo].push_back(pos);
-    if (t == 5 && p.Cond1idRef) ix->familia.mapa[*p.Cond1idRef][tipo].push_back(pos);
-    if (t == 7 && p.sPromocion) ix->texto.mapa[*p.sPromocion][tipo].push_back(pos);
+  std::array<size_t, Indice::kTipos> siguiente{};
+  for (const Indice::Clave& c : claves) {
+    const size_t tipo = static_cast<size_t>(c.tipo);
+    const size_t pos = siguiente[tipo]++;
+    Indice::Referencias* refs = c.mapa == 1 ? &ix->producto : c.mapa == 2 ? &ix->familia : &ix->texto;
+    if (c.mapa != 0) refs->mapa[c.clave][tipo].push_back(pos);
   }
+  ix->claves.swap(claves);
+  ix->generacion = ++generacionesIndice_;
   indice_ = std::move(ix);
 }
 
-struct TMotorPromociones::ReferenciasFila {
-  const Indice::Posiciones* producto = nullptr;
-  const Indice::Posiciones* familia = nullptr;
-  const Indice::Posiciones* texto = nullptr;
-};
 
 TMotorPromociones::ReferenciasFila TMotorPromociones::BuscarReferencias(const std::string& idProducto,
                                                                         const std::string& idFamilia,
@@ -550,9 +631,11 @@ void TMotorPromociones::LimpiarPromociones() {
   }
 }
 
-void TMotorPromociones::LimpiarFilaActual() {
+void TMotorPromociones::LimpiarFilaActual() { LimpiarLinea(RenglonFilaActual()); }
+
+void TMotorPromociones::LimpiarLinea(TRengVentas* r) {
   try {
-    if (TRengVentas* r = RenglonFilaActual()) {
+    if (r) {
       r->LimpiarPromocion();
       static const TPromocionTipo0 kSinPromocionTipo0;
       // (A zero of either sign compares equal: only +0 is the empty value.)
@@ -649,7 +732,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     // The snapshot of the row under the cursor into the next place of
     // s->filas, overwriting the last pass's rows in place.
     size_t leidas = 0;
-    auto foto = [&](bool deLineas) {
+    auto foto = [&](bool deLineas, TRengVentas* linea) {
       if (leidas == s->filas.size()) s->filas.emplace_back();
       Pasada::Fila& f = s->filas[leidas++];
       // In the incremental pass, the same row, not posted since the last
@@ -659,6 +742,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       if (!deLineas || marca == 0 || sello == 0 || f.marca != marca || f.sello != sello ||
           f.agrupar != ctx_.AgruparIdenticos || renglones_.State() != TDataSetState::dsBrowse) {
         f.marca = f.sello = 0;
+        f.generacionRefs = 0;
         f.nombre = NombreFilaActualGuardado();
         TomarTexto(f.idProducto, *idProducto);
         TomarTexto(f.idFamilia, *idFamilia);
@@ -666,12 +750,16 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
         f.sello = sello;
         f.agrupar = ctx_.AgruparIdenticos;
       }
-      f.linea = RenglonFilaActual();
+      f.linea = linea;
       if (deLineas && f.linea && f.linea->EscrituraDiferida()) {
         // The row has not taken the cleared line yet: what it would read.
-        f.sPromocion = f.linea->sPromocion;
+        if (f.sPromocion != f.linea->sPromocion) {
+          f.sPromocion = f.linea->sPromocion;
+          f.generacionRefs = 0;
+        }
         f.rCantidad = ComoFila(f.linea->Quantity());
       } else {
+        f.generacionRefs = 0;
         TomarTexto(f.sPromocion, *sPromocion);
         f.rCantidad = rCantidad->AsCurrency();
       }
@@ -688,10 +776,14 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       SumaSinPromociones suma(*this);
       for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
         const int fila = renglones_.RecNo();
-        LimpiarFilaActual();
+        const uint64_t marca = renglones_.GetBookmark();
+        TRengVentas* r = RenglonFilaActual();
+        LimpiarLinea(r);
         renglones_.SetRecNo(fila);
-        suma.Sumar();
-        foto(true);
+        // (The row found again where the clearing left another: its line.)
+        if (renglones_.GetBookmark() != marca) r = RenglonFilaActual();
+        suma.Sumar(r);
+        foto(true, r);
       }
       total = suma.Total();
       fotoTomada = total.has_value();
@@ -720,7 +812,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       if (!sPromocion) renglones_.FieldByName("sPromocion");
       if (!rCantidad) renglones_.FieldByName("rCantidad");
       leidas = 0;
-      for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) foto(incremental);
+      for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) foto(incremental, RenglonFilaActual());
     }
     s->filas.resize(leidas);
     bool hayVigentes = false;
@@ -744,18 +836,26 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
           s->lineas.push_back(r);
       }
       PrePaso6(*s);
-      for (const auto& f : s->filas) {
+      for (auto& f : s->filas) {
         s->ultimoNombre = &f.nombre;
         TRengVentas* r = f.linea;
-        const ReferenciasFila refs = BuscarReferencias(f.idProducto, f.idFamilia, f.sPromocion);
+        // The texts and the index as when their entries were looked up: the
+        // same entries.
+        if (!indice_) {
+          f.refs = ReferenciasFila{};
+          f.generacionRefs = 0;
+        } else if (f.generacionRefs != indice_->generacion) {
+          f.refs = BuscarReferencias(f.idProducto, f.idFamilia, f.sPromocion);
+          f.generacionRefs = indice_->generacion;
+        }
+        const ReferenciasFila& refs = f.refs;
         Tipo3o7(*s, 3, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo4(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo5(*s, r, f.idProducto, f.idFamilia, f.rCantidad);
         Tipo6(*s, r, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
         Tipo3o7(*s, 7, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
       }
-      std::stable_sort(s->lineas.begin(), s->lineas.end(),
-                       [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
+      s->OrdenarPorPrecio();
       Tipo8(*s);
       Tipo9(*s);
       if (DebeAplicarTipo0()) AplicarPromocionTipo0(MejorPromocionTipo0);
@@ -1066,8 +1166,7 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
   const int64_t libres = fraccion ? grupos : grupos * Entero(M);
   if (grupos < 1) return;
   auto valorUnidad = [&](TRengVentas* l) { return fraccion ? M * l->Price() : l->Price(); };
-  std::stable_sort(s.lineas.begin(), s.lineas.end(),
-                   [](TRengVentas* a, TRengVentas* b) { return a->Price() < b->Price(); });
+  s.OrdenarPorPrecio();
   Currency ahorro;
   int64_t resto = libres;
   for (TRengVentas* l : s.lineas) {

@@ -114,6 +114,11 @@ struct TContextoPromociones {
   std::function<TDateTime()> Ahora;
   // The line object of a component name; nullptr when there is none.
   std::function<TRengVentas*(const std::string& nombre)> BuscarRenglon;
+  // A number that changes whenever a line joins or leaves what BuscarRenglon
+  // finds, never the same twice; empty: the pass looks every row's line up
+  // by name in every pass. With it, a row not posted since the last pass
+  // keeps the line found for it then.
+  std::function<uint64_t()> VersionRenglones;
   // The catalogue's idFamilia and sPromocion of a product; false when the
   // product is not in the catalogue.
   std::function<bool(const std::string& idProducto, std::string& idFamilia, std::string& sPromocion)> BuscarProducto;
@@ -188,6 +193,15 @@ class TMotorPromociones {
   // RenglonFilaActual for a row not kept yet: by its name.
   TRengVentas* BuscarRenglonFilaActual() const;
   bool lineasEnCache_ = false;
+  // The line found by name for the row at each place, with the row's
+  // bookmark and stamp, the grouping and VersionRenglones then: kept from
+  // pass to pass while all four hold.
+  struct LineaGuardada {
+    bool guardada = false, agrupar = false;
+    uint64_t marca = 0, sello = 0, version = 0;
+    TRengVentas* linea = nullptr;
+  };
+  mutable std::vector<LineaGuardada> lineasGuardadas_;
   // The line names by row place, with the row's bookmark and stamp: a row
   // not posted since keeps its name from pass to pass.
   struct NombreFila {
@@ -210,6 +224,8 @@ class TMotorPromociones {
   struct SumaSinPromociones;
   // LimpiarPromociones on the row under the cursor.
   void LimpiarFilaActual();
+  // The same, with the row's line found already.
+  void LimpiarLinea(TRengVentas* r);
   std::vector<TRengVentas*> diferidas_;
   mutable std::vector<std::pair<uint64_t, TRengVentas*>> lineasPorFila_;
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
@@ -251,6 +267,7 @@ class TMotorPromociones {
   void Indexar();
   std::unique_ptr<Indice> indice_;
   std::unique_ptr<Indice> indiceReserva_;  // the last one, for its room
+  uint64_t generacionesIndice_ = 0;        // maps built so far
 
   void Tipo1();
   void Tipo2();
@@ -284,6 +301,7 @@ class TMotorPromociones {
     int64_t desdeMs = 0, hastaMs = 0;
   };
   mutable std::unordered_map<const TPromocion*, Ventana> ventanas_;
+  mutable std::vector<Ventana> ventanasPorFila_;  // by place in the table
   bool EnVentana(const TPromocion& p, TDateTime t) const;
 
   TTablaPromociones& promociones_;

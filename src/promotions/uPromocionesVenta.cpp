@@ -43,6 +43,7 @@ TPromocionesVenta::TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones
       e_(std::make_unique<Estado>(venta.tblRenglones)) {
   TContextoPromociones& contexto = e_->contexto;
   contexto.BuscarRenglon = [this](const std::string& nombre) { return venta_.BuscarRenglon(nombre); };
+  contexto.VersionRenglones = [this] { return venta_.VersionRenglones(); };
   contexto.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promocion) {
     TkbmMemTable& p = venta_.Productos;
     if (!p.Active()) return false;

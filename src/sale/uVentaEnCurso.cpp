@@ -124,6 +124,7 @@ TRengVentas& TVentaEnCurso::AdoptarRenglon(const std::string& nombre, std::uniqu
   TRengVentas& l = *linea;
   orden_.emplace_back(nombre, &l);
   lineas_[nombre] = std::move(linea);
+  ++versionRenglones_;
   if (AlCrearRenglon) AlCrearRenglon(l);
   return l;
 }
@@ -344,6 +345,7 @@ bool TVentaEnCurso::CrearRenglonNuevo(TRengVentas*& resultado) {
   if (TRengVentas* viejo = BuscarRenglon(nombre)) Quitar(*viejo);
   orden_.emplace_back(nombre, &l);
   lineas_[nombre] = std::move(nueva);
+  ++versionRenglones_;
   if (AlCrearRenglon) AlCrearRenglon(l);
   return true;
 }
@@ -723,6 +725,7 @@ void TVentaEnCurso::Quitar(TRengVentas& linea) {
   const std::string nombre = it->first;
   orden_.erase(it);
   auto nodo = lineas_.extract(nombre);
+  ++versionRenglones_;
   if (RenglonOpcionesPendiente == &linea) RenglonOpcionesPendiente = nullptr;
   if (nodo.empty()) return;
   try {

@@ -15,6 +15,7 @@
 // Errors: the scale errors of a new or grouped line throw Exception with
 // their message and leave no row behind; every other failure of a lookup
 // counts as "not found" and is logged.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -232,6 +233,10 @@ class TVentaEnCurso {
 
   // ---- Lines.
   TRengVentas* BuscarRenglon(const std::string& nombre) const;
+  // A number that changes whenever a line joins or leaves the sale's names
+  // (never the same twice): a reader that kept what BuscarRenglon gave knows
+  // by it that every name still finds the same line.
+  uint64_t VersionRenglones() const { return versionRenglones_; }
   // Takes a line made elsewhere (a stored sale being loaded) into the sale
   // under its component name and reports it (AlCrearRenglon). Throws
   // Exception when the name is taken; the line is then discarded.
@@ -326,6 +331,7 @@ class TVentaEnCurso {
 
   bool filtroActivos_ = false;  // Productos holds the active-products filter
   std::map<std::string, std::unique_ptr<TRengVentas>> lineas_;
+  uint64_t versionRenglones_ = 1;  // see VersionRenglones
   std::vector<std::pair<std::string, TRengVentas*>> orden_;
   std::vector<TRenglonVaciado> vaciados_;
 };

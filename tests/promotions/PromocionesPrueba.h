@@ -18,7 +18,7 @@
 // `*sinLinea`, when given), products and their family and text in `catalogo`.
 inline void ContextoDeVentaPrueba(TContextoPromociones& ctx, std::vector<std::unique_ptr<TRengVentas>>& lineas,
                                   std::map<std::string, std::pair<std::string, std::string>>& catalogo,
-                                  const std::string* sinLinea = nullptr) {
+                                  const std::string* sinLinea = nullptr, const uint64_t* version = nullptr) {
   ctx.Cliente = TClientePromociones{"cli-1", std::string("tipo-1"), "Consumidor Final"};
   ctx.AgruparIdenticos = false;
   ctx.VersionDatos = 30;
@@ -29,6 +29,9 @@ inline void ContextoDeVentaPrueba(TContextoPromociones& ctx, std::vector<std::un
       if (nombre == "RengVentas" + std::to_string(l->RecordCurrent)) return l.get();
     return nullptr;
   };
+  // With a version, its owner changes it whenever a line comes, goes or
+  // stops being found.
+  if (version != nullptr) ctx.VersionRenglones = [version] { return *version; };
   ctx.BuscarProducto = [&catalogo](const std::string& id, std::string& familia, std::string& promo) {
     auto it = catalogo.find(id);
     if (it == catalogo.end()) return false;

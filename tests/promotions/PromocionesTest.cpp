@@ -627,11 +627,14 @@ struct VentaGemela {
   TContextoPromociones ctx;
   std::unique_ptr<TMotorPromociones> motor;
   std::string sinLinea;  // a row name BuscarRenglon does not find
+  // Changed by whatever changes what BuscarRenglon finds: the incremental
+  // pass keeps the lines it found from pass to pass meanwhile.
+  uint64_t version = 1;
 
   VentaGemela(const TTablaPromociones& p, TDateTime ahora) : promos(p) {
     DefinirRenglonesEnMemoria(tabla);
     ctx.Ahora = [ahora] { return ahora; };
-    ContextoDeVentaPrueba(ctx, lineas, catalogo, &sinLinea);
+    ContextoDeVentaPrueba(ctx, lineas, catalogo, &sinLinea, &version);
     ctx.Pagos = {{"efectivo", C("1")}};
     motor = std::make_unique<TMotorPromociones>(promos, tabla, ctx);
   }
@@ -653,6 +656,7 @@ struct VentaGemela {
     tabla.FieldByName("__TieneRG532923").SetAsInteger(rg ? 1 : 0);
     tabla.Post();
     lineas.push_back(std::make_unique<TRengVentas>(tabla, true, true, true, true));
+    ++version;
     TRengVentas& r = *lineas.back();
     r.RecordCurrent = id;
     r.idProducto = producto;
@@ -781,10 +785,20 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
          v.ctx.CodigoAfiliado = "A-1";
          v.ctx.Pagos = {{"tarjetacuentacorriente", C("600")}, {"efectivo", C("400")}};
        }},
-      {"un renglón sin su línea", [](VentaGemela& v) { v.sinLinea = "RengVentas5"; }},
-      {"la línea vuelve", [](VentaGemela& v) { v.sinLinea.clear(); }},
+      {"un renglón sin su línea",
+       [](VentaGemela& v) {
+         v.sinLinea = "RengVentas5";
+         ++v.version;
+       }},
+      {"la línea vuelve",
+       [](VentaGemela& v) {
+         v.sinLinea.clear();
+         ++v.version;
+       }},
       {"línea con importes guardados",
-       [](VentaGemela& v) { v.lineas[10]->ConservarImportes({C("10"), C("2.10"), C("12.10")}); }},
+       [](VentaGemela& v) {
+         v.lineas[10]->ConservarImportes({C("10"), C("2.10"), C("12.10")});
+       }},
       {"tarjeta de regalo", [](VentaGemela& v) { v.ctx.TarjetaRegaloAplicada = true; }},
       {"sin tarjeta de regalo", [](VentaGemela& v) { v.ctx.TarjetaRegaloAplicada = false; }},
   };
@@ -822,6 +836,10 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
     producto.Cond1iTipoRef = 4;
     producto.Cond1idRef = "prod-99";
     producto.Bonif1rMonto = C("30");
+    TPromocion& texto = Promo(7, "texto-nuevo");
+    texto.Cond1iTipoRef = 7;
+    texto.sPromocion = "invierno";
+    texto.Bonif1rMonto = C("25");
     promociones = promos;
   }
   VentaGemela entera(promociones, ahora), incremental(promociones, ahora);
@@ -845,6 +863,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
     for (auto it = v.lineas.begin(); it != v.lineas.end(); ++it)
       if ((*it)->RecordCurrent == id) {
         v.lineas.erase(it);  // the line object is gone
+        ++v.version;
         break;
       }
   };
@@ -874,6 +893,11 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
          linea(v, 2).sPromocion = "verano";
          v.catalogo["prod-2"].second = "verano";
          linea(v, 2).Recalcular();
+       }},
+      {"texto de promoción en la línea sola",
+       [&](VentaGemela& v) {
+         linea(v, 6).sPromocion = "invierno";  // the row takes it from the pass
+         v.catalogo["prod-6"].second = "invierno";
        }},
       {"producto cambiado",
        [&](VentaGemela& v) {
@@ -914,6 +938,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
   // The changed rows took what their new family and product give.
   EXPECT_EQ(linea(incremental, 3).idPromocion(), "familia-nueva");
   EXPECT_EQ(linea(incremental, 9).idPromocion(), "producto-nuevo");
+  EXPECT_EQ(linea(incremental, 6).idPromocion(), "texto-nuevo");
 }
 
 // A pass that finds nothing to change writes no row (their stamps stay),

@@ -170,4 +170,48 @@ TEST_F(PromocionesDeLaVenta, PorcentajeSobreElPrecioIgualEnCadaPasada) {
   EXPECT_EQ(total(), C("75"));
 }
 
+// Lines that leave and join the sale between passes: each pass finds every
+// row's line as it is then (the pass keeps the lines it found while no line
+// comes or goes), whether a deleted line's place is taken by another row or
+// a new line comes in under a name seen before.
+TEST_F(PromocionesDeLaVenta, LasLineasQueEntranYSalenEntrePasadas) {
+  LocalPOS.bAgruparProductosIdenticos = false;
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  for (const char* codigo : {"A", "B", "A"}) venta->ProcesarEnter(codigo);
+  auto promociones = [&] {
+    auto T = [](Currency c) { return std::to_string(c.Raw() / 100); };  // hundredths (the row: net of VAT)
+    std::vector<std::string> r;
+    for (tabla.First(); !tabla.Eof(); tabla.Next())
+      r.push_back(tabla.FieldByName("idPromocion").AsString() + "|" +
+                  T(tabla.FieldByName("rPromociones").AsCurrency()));
+    for (TRengVentas* l : venta->Renglones()) r.push_back(l->idPromocion() + "|" + T(l->PromotionPorc()));
+    return r;
+  };
+  using Lista = std::vector<std::string>;
+  enlace.AplicarPromociones();
+  EXPECT_EQ(promociones(), (Lista{"P-AGUA|207", "|0", "P-AGUA|207", "P-AGUA|1000", "|0", "P-AGUA|1000"}));
+
+  // Every line joining or leaving the sale tells the pass.
+  uint64_t version = venta->VersionRenglones();
+  auto cambio = [&] {
+    const bool cambio = venta->VersionRenglones() != version;
+    version = venta->VersionRenglones();
+    return cambio;
+  };
+  ASSERT_TRUE(venta->EliminarRenglon(*venta->BuscarRenglon("RengVentas1")));
+  EXPECT_TRUE(cambio());
+  enlace.AplicarPromociones();
+  EXPECT_EQ(promociones(), (Lista{"|0", "P-AGUA|207", "|0", "P-AGUA|1000"}));
+
+  venta->ProcesarEnter("B");
+  EXPECT_TRUE(cambio());
+  ASSERT_TRUE(venta->EliminarRenglon(*venta->BuscarRenglon("RengVentas3")));
+  EXPECT_TRUE(cambio());
+  venta->ProcesarEnter("A");
+  enlace.AplicarPromociones();
+  EXPECT_EQ(promociones(), (Lista{"|0", "|0", "P-AGUA|207", "|0", "|0", "P-AGUA|1000"}));
+  enlace.AplicarPromociones();
+  EXPECT_EQ(promociones(), (Lista{"|0", "|0", "P-AGUA|207", "|0", "|0", "P-AGUA|1000"}));
+}
+
 }  // namespace
