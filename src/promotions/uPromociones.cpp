@@ -631,7 +631,18 @@ void TMotorPromociones::LimpiarPromociones() {
   }
 }
 
-void TMotorPromociones::LimpiarFilaActual() { LimpiarLinea(RenglonFilaActual()); }
+void TMotorPromociones::LimpiarFilaActual() {
+  // A row whose line cannot be found is logged like a line that cannot be
+  // cleared, and the clearing goes on.
+  TRengVentas* r = nullptr;
+  try {
+    r = RenglonFilaActual();
+  } catch (const std::exception& e) {
+    LogErrorRutina("LimpiarPromociones", e.what());
+    return;
+  }
+  LimpiarLinea(r);
+}
 
 void TMotorPromociones::LimpiarLinea(TRengVentas* r) {
   try {

@@ -1,6 +1,7 @@
 #include "sale/uVentaEnCurso.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +26,13 @@
 #include "sale/uRengVentas.h"
 
 namespace {
+
+// The versions of the sales' lines, for the whole process: no two sales, nor
+// two states of one sale, share a version.
+uint64_t NuevaVersionRenglones() {
+  static std::atomic<uint64_t> siguiente{1};
+  return siguiente.fetch_add(1, std::memory_order_relaxed);
+}
 
 const char* const kColumnasEan[] = {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"};
 
@@ -79,6 +87,7 @@ bool TieneOpcionalesSeguro(TRengVentas& linea) {
 
 TVentaEnCurso::TVentaEnCurso(TkbmMemTable& productos, TkbmMemTable& renglones)
     : Productos(productos), tblRenglones(renglones) {
+  versionRenglones_ = NuevaVersionRenglones();
   LeerPeso = [](const std::function<void(const std::string&)>& estado) { return LeerPesoEnBalanza(estado); };
   EsCodigoSupervisorValido = [](const std::string& codigo) { return EsCodigoSupervisor(codigo); };
   EjecutarSQL = [](const std::string& tabla, const std::string& sql, const std::vector<TParametroSQL>& p,
@@ -124,7 +133,7 @@ TRengVentas& TVentaEnCurso::AdoptarRenglon(const std::string& nombre, std::uniqu
   TRengVentas& l = *linea;
   orden_.emplace_back(nombre, &l);
   lineas_[nombre] = std::move(linea);
-  ++versionRenglones_;
+  versionRenglones_ = NuevaVersionRenglones();
   if (AlCrearRenglon) AlCrearRenglon(l);
   return l;
 }
@@ -345,7 +354,7 @@ bool TVentaEnCurso::CrearRenglonNuevo(TRengVentas*& resultado) {
   if (TRengVentas* viejo = BuscarRenglon(nombre)) Quitar(*viejo);
   orden_.emplace_back(nombre, &l);
   lineas_[nombre] = std::move(nueva);
-  ++versionRenglones_;
+  versionRenglones_ = NuevaVersionRenglones();
   if (AlCrearRenglon) AlCrearRenglon(l);
   return true;
 }
@@ -725,7 +734,7 @@ void TVentaEnCurso::Quitar(TRengVentas& linea) {
   const std::string nombre = it->first;
   orden_.erase(it);
   auto nodo = lineas_.extract(nombre);
-  ++versionRenglones_;
+  versionRenglones_ = NuevaVersionRenglones();
   if (RenglonOpcionesPendiente == &linea) RenglonOpcionesPendiente = nullptr;
   if (nodo.empty()) return;
   try {

@@ -233,9 +233,9 @@ class TVentaEnCurso {
 
   // ---- Lines.
   TRengVentas* BuscarRenglon(const std::string& nombre) const;
-  // A number that changes whenever a line joins or leaves the sale's names
-  // (never the same twice): a reader that kept what BuscarRenglon gave knows
-  // by it that every name still finds the same line.
+  // A number that changes whenever a line joins or leaves the sale's names,
+  // never given twice in the process: a reader that kept what BuscarRenglon
+  // gave knows by it that every name still finds the same line.
   uint64_t VersionRenglones() const { return versionRenglones_; }
   // Takes a line made elsewhere (a stored sale being loaded) into the sale
   // under its component name and reports it (AlCrearRenglon). Throws
@@ -331,7 +331,7 @@ class TVentaEnCurso {
 
   bool filtroActivos_ = false;  // Productos holds the active-products filter
   std::map<std::string, std::unique_ptr<TRengVentas>> lineas_;
-  uint64_t versionRenglones_ = 1;  // see VersionRenglones
+  uint64_t versionRenglones_ = 0;  // see VersionRenglones
   std::vector<std::pair<std::string, TRengVentas*>> orden_;
   std::vector<TRenglonVaciado> vaciados_;
 };
