@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -154,27 +155,24 @@ bool DentroDeHorario(const std::string& desdeISO, const std::string& hastaISO, T
 }
 
 bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
-  // Kept from pass to pass while the row at that address keeps its texts.
-  // (A row of the table by its place; any other by its address.)
+  // A row of the table: its window kept by its place from pass to pass
+  // while the row there keeps its texts. Any other row is read each time.
   const auto& filas = promociones_.Filas;
-  Ventana* pv;
   const std::less<const TPromocion*> antes;
+  Ventana otra;
+  Ventana* v = &otra;
   if (!filas.empty() && !antes(&p, filas.data()) && antes(&p, filas.data() + filas.size())) {
     if (ventanasPorFila_.size() < filas.size()) ventanasPorFila_.resize(filas.size());
-    pv = &ventanasPorFila_[static_cast<size_t>(&p - filas.data())];
-  } else {
-    if (ventanas_.size() > 4 * filas.size() + 16) ventanas_.clear();
-    pv = &ventanas_[&p];
+    v = &ventanasPorFila_[static_cast<size_t>(&p - filas.data())];
   }
-  Ventana& v = *pv;
-  if (!v.leida || v.desde != p.fVigenciaDesde || v.hasta != p.fVigenciaHasta) {
-    v.desdeMs = MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or("")));
-    v.hastaMs = MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")));
-    v.desde = p.fVigenciaDesde;
-    v.hasta = p.fVigenciaHasta;
-    v.leida = true;
+  if (!v->leida || v->desde != p.fVigenciaDesde || v->hasta != p.fVigenciaHasta) {
+    v->desdeMs = MsDelDia(ISOAFechaLocal(p.fVigenciaDesde.value_or("")));
+    v->hastaMs = MsDelDia(ISOAFechaLocal(p.fVigenciaHasta.value_or("")));
+    v->desde = p.fVigenciaDesde;
+    v->hasta = p.fVigenciaHasta;
+    v->leida = true;
   }
-  return EnVentanaMs(v.desdeMs, v.hastaMs, t);
+  return EnVentanaMs(v->desdeMs, v->hastaMs, t);
 }
 
 void TMotorPromociones::FijarInstante() {
@@ -355,7 +353,7 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
 
 std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
-const std::string& TMotorPromociones::NombreFilaActualGuardado() const {
+TMotorPromociones::NombreFila& TMotorPromociones::NombreFilaActualGuardada() const {
   const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
   if (nombresPorFila_.size() <= fila) nombresPorFila_.resize(fila + 1);
@@ -365,8 +363,9 @@ const std::string& TMotorPromociones::NombreFilaActualGuardado() const {
     n.marca = marca;
     n.sello = sello;
     n.agrupar = ctx_.AgruparIdenticos;
+    n.conLinea = false;
   }
-  return n.nombre;
+  return n;
 }
 
 TRengVentas* TMotorPromociones::RenglonFilaActual() const {
@@ -381,28 +380,23 @@ TRengVentas* TMotorPromociones::RenglonFilaActual() const {
 
 TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
   if (!lineasEnCache_) return Renglon(NombreFilaActual());
-  const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
+  const uint64_t marca = renglones_.GetBookmark();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
+  NombreFila& n = NombreFilaActualGuardada();
   // A row not posted since a line was found for it (its stamp is never
   // given twice), with no line come or gone since: the same name, the same
   // line.
-  const bool guardable = ctx_.VersionRenglones && marca != 0 && sello != 0 &&
+  const bool guardable = ctx_.VersionRenglones && n.marca != 0 && n.sello != 0 &&
                          renglones_.State() == TDataSetState::dsBrowse;
   const uint64_t version = guardable ? ctx_.VersionRenglones() : 0;
-  TRengVentas* r = nullptr;
-  bool hallada = false;
-  if (guardable && fila < lineasGuardadas_.size()) {
-    const LineaGuardada& g = lineasGuardadas_[fila];
-    hallada = g.guardada && g.marca == marca && g.sello == sello && g.version == version &&
-              g.agrupar == ctx_.AgruparIdenticos;
-    if (hallada) r = g.linea;
-  }
-  if (!hallada) {
-    r = Renglon(NombreFilaActualGuardado());
-    if (guardable) {
-      if (lineasGuardadas_.size() <= fila) lineasGuardadas_.resize(fila + 1);
-      lineasGuardadas_[fila] = {true, ctx_.AgruparIdenticos, marca, sello, version, r};
-    }
+  TRengVentas* r;
+  if (guardable && n.conLinea && n.version == version) {
+    r = n.linea;
+  } else {
+    r = Renglon(n.nombre);
+    n.conLinea = guardable;
+    n.version = version;
+    n.linea = r;
   }
   if (marca != 0) {
     if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
@@ -754,7 +748,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
           f.agrupar != ctx_.AgruparIdenticos || renglones_.State() != TDataSetState::dsBrowse) {
         f.marca = f.sello = 0;
         f.generacionRefs = 0;
-        f.nombre = NombreFilaActualGuardado();
+        f.nombre = NombreFilaActualGuardada().nombre;
         TomarTexto(f.idProducto, *idProducto);
         TomarTexto(f.idFamilia, *idFamilia);
         f.marca = marca;

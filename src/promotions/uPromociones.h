@@ -25,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -193,24 +192,21 @@ class TMotorPromociones {
   // RenglonFilaActual for a row not kept yet: by its name.
   TRengVentas* BuscarRenglonFilaActual() const;
   bool lineasEnCache_ = false;
-  // The line found by name for the row at each place, with the row's
-  // bookmark and stamp, the grouping and VersionRenglones then: kept from
-  // pass to pass while all four hold.
-  struct LineaGuardada {
-    bool guardada = false, agrupar = false;
-    uint64_t marca = 0, sello = 0, version = 0;
-    TRengVentas* linea = nullptr;
-  };
-  mutable std::vector<LineaGuardada> lineasGuardadas_;
   // The line names by row place, with the row's bookmark and stamp: a row
-  // not posted since keeps its name from pass to pass.
+  // not posted since keeps its name from pass to pass, and the line found
+  // for that name while VersionRenglones stays what it was then.
   struct NombreFila {
     uint64_t marca = 0, sello = 0;
     bool agrupar = false;
     std::string nombre;
+    bool conLinea = false;
+    uint64_t version = 0;
+    TRengVentas* linea = nullptr;
   };
   mutable std::vector<NombreFila> nombresPorFila_;
-  const std::string& NombreFilaActualGuardado() const;
+  // The entry of the row under the cursor, its name built anew (and its
+  // line forgotten) when the row is not the one it was read from.
+  NombreFila& NombreFilaActualGuardada() const;
   // Incremental pass: whether every row has a line of its own that can
   // defer its writes; the lines then defer them.
   bool DiferirLineas(std::vector<TRengVentas*>& lineas);
@@ -300,7 +296,6 @@ class TMotorPromociones {
     std::optional<std::string> desde, hasta;
     int64_t desdeMs = 0, hastaMs = 0;
   };
-  mutable std::unordered_map<const TPromocion*, Ventana> ventanas_;
   mutable std::vector<Ventana> ventanasPorFila_;  // by place in the table
   bool EnVentana(const TPromocion& p, TDateTime t) const;
 
