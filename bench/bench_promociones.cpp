@@ -7,11 +7,17 @@
 // The last benchmark prints both per-operation times and their ratio
 // (counters "pasada_ns", "cambio_ns", "razon"); the aim is a pass within 10
 // line changes.
+//
+// BM_PasadaDeLaPantalla is the pass as the sale screen runs it
+// (TPromocionesVenta over a sale in progress of 200 lines entered by
+// barcode, the 50 promotions in an in-memory table as the main window
+// keeps them): what the cashier waits for after each change.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,9 +26,12 @@
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
+#include "promotions/uPromocionesVenta.h"
+#include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
+#include "sale/uVentaEnCurso.h"
 #include "support/PromocionesVariadas.h"
 
 namespace {
@@ -33,6 +42,7 @@ constexpr int kFamilias = 10;
 
 double gPasadaNs = 0;
 double gCambioNs = 0;
+double gPantallaNs = 0;
 using Reloj = std::chrono::steady_clock;
 
 struct Venta {
@@ -146,17 +156,151 @@ void BM_CambioEnVentaDe200Renglones(benchmark::State& state) {
 }
 BENCHMARK(BM_CambioEnVentaDe200Renglones);
 
-// Runs after the two above (benchmarks run in registration order).
+// The promotion rows of Promociones(), as the main window's in-memory copy
+// of the local table holds them.
+void TablaDePromociones(TkbmMemTable& t) {
+  TTablaPromociones filas;
+  Promociones(filas);
+  const TFieldType T = TFieldType::ftString, I = TFieldType::ftInteger, R = TFieldType::ftFloat;
+  static const char* const kDias[7] = {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"};
+  for (const char* c : {"id", "sDescripcion", "sLeyendaTicket", "fVigenciaDesde", "fVigenciaHasta", "DeletedOn",
+                        "bActivo", "Cond1idRef", "Cond2idRef", "sPromocion", "bAplicaSobreElPrecio", "sMediosPago"})
+    t.AddFieldDef(c, T, 100);
+  for (const char* d : kDias) t.AddFieldDef(d, T, 1);
+  for (const char* c : {"iTipo", "Cond1iTipoRef", "Cond2iTipoRef", "idSucursal", "iListaDePrecios"}) t.AddFieldDef(c, I);
+  for (const char* c :
+       {"Cond1rCantidad", "Cond1rMonto", "Cond2rCantidad", "Bonif1rCantidad", "Bonif1rMonto", "Bonif1rPorcentaje"})
+    t.AddFieldDef(c, R);
+  t.CreateTable();
+  t.Open();
+  auto texto = [&](const char* c, const std::optional<std::string>& v) {
+    if (v) t.FieldByName(c).SetAsString(*v);
+  };
+  auto entero = [&](const char* c, const std::optional<int>& v) {
+    if (v) t.FieldByName(c).SetAsInteger(*v);
+  };
+  auto importe = [&](const char* c, const std::optional<Currency>& v) {
+    if (v) t.FieldByName(c).SetAsCurrency(*v);
+  };
+  for (const TPromocion& p : filas.Filas) {
+    t.Append();
+    texto("id", p.id);
+    texto("sDescripcion", p.sDescripcion);
+    texto("sLeyendaTicket", p.sLeyendaTicket);
+    texto("fVigenciaDesde", p.fVigenciaDesde);
+    texto("fVigenciaHasta", p.fVigenciaHasta);
+    texto("bActivo", p.bActivo);
+    for (int i = 0; i < 7; ++i) texto(kDias[i], p.bDias[static_cast<size_t>(i)]);
+    texto("Cond1idRef", p.Cond1idRef);
+    texto("Cond2idRef", p.Cond2idRef);
+    texto("sPromocion", p.sPromocion);
+    texto("bAplicaSobreElPrecio", p.bAplicaSobreElPrecio);
+    texto("sMediosPago", p.sMediosPago);
+    entero("iTipo", p.iTipo);
+    entero("Cond1iTipoRef", p.Cond1iTipoRef);
+    entero("Cond2iTipoRef", p.Cond2iTipoRef);
+    importe("Cond1rCantidad", p.Cond1rCantidad);
+    importe("Cond1rMonto", p.Cond1rMonto);
+    importe("Cond2rCantidad", p.Cond2rCantidad);
+    importe("Bonif1rCantidad", p.Bonif1rCantidad);
+    importe("Bonif1rMonto", p.Bonif1rMonto);
+    importe("Bonif1rPorcentaje", p.Bonif1rPorcentaje);
+    t.Post();
+  }
+}
+
+std::string Ean(int id) {
+  char b[16];
+  std::snprintf(b, sizeof b, "779%010d", id);
+  return b;
+}
+
+void BM_PasadaDeLaPantalla(benchmark::State& state) {
+  LocalPOS.iCantidadDecimales = 2;
+  LocalPOS.CodeBarDecimales = 2;
+  LocalPOS.CodeBarIncio = "20";
+  LocalPOS.sPais = "Argentina";
+  LocalPOS.sCondicionIVA = "Responsable Inscripto";
+  LocalPOS.VersionDatos = 30;
+  LocalPOS.bUsarPrecioNeto = false;
+  LocalPOS.UsarSonidos = false;
+  LocalPOS.UsarBalanza = false;
+  LocalPOS.bAgruparProductosIdenticos = true;
+  LocalPOS.rTopeDescuento = 100;
+  EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
+  TkbmMemTable productos;
+  const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
+  for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
+                        "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion"})
+    productos.AddFieldDef(c, T, 100);
+  for (const char* c : {"rPrecioU", "rStock", "rPorcIVA", "rPorcDGR", "rTopeDescuento"}) productos.AddFieldDef(c, R);
+  productos.CreateTable();
+  productos.Open();
+  for (int id = 1; id <= kRenglones; ++id) {
+    productos.Append();
+    productos.FieldByName("id").SetAsString("prod-" + std::to_string(id));
+    productos.FieldByName("sCodProducto").SetAsString("C" + std::to_string(id));
+    productos.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
+    productos.FieldByName("sEan").SetAsString(Ean(id));
+    productos.FieldByName("sTipoProducto").SetAsString("P");
+    productos.FieldByName("bActivo").SetAsString("T");
+    productos.FieldByName("bEsFraccionado").SetAsString("F");
+    productos.FieldByName("idFamilia").SetAsString("fam-" + std::to_string(id % kFamilias));
+    if (id % 7 == 0) productos.FieldByName("sPromocion").SetAsString("verano");
+    productos.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
+    productos.FieldByName("rStock").SetAsFloat(1000);
+    productos.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
+    productos.FieldByName("rTopeDescuento").SetAsFloat(100);
+    productos.Post();
+  }
+  productos.AddIndex("ixdID", "id", ixPrimary);
+  productos.AddIndex("ixsCodProducto", "sCodProducto");
+  for (const char* e : {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"})
+    productos.AddIndex(std::string("ix") + e, e, ixCaseInsensitive);
+  productos.UpdateIndexes();
+  TkbmMemTable renglones, promociones, clientes;
+  DefinirRenglonesEnMemoria(renglones);
+  TablaDePromociones(promociones);
+  clientes.AddFieldDef("id", TFieldType::ftString, 36);
+  clientes.AddFieldDef("idTipoCliente", TFieldType::ftString, 36);
+  clientes.AddFieldDef("sCondicionIVA", TFieldType::ftString, 30);
+  clientes.CreateTable();
+  clientes.Open();
+  clientes.AppendRecord({TValor::Texto("cli-1"), TValor::Texto("tipo-1"), TValor::Texto("Consumidor Final")});
+  TVentaEnCurso venta(productos, renglones);
+  venta.SumarEliminadaEnCaja = nullptr;
+  for (int id = 1; id <= kRenglones; ++id) {
+    venta.ProcesarEnter(Ean(id));
+    if (TRengVentas* r = venta.BuscarRenglon("RengVentasprod" + std::to_string(id)))
+      r->SetQuantity(Currency::FromInt(1 + id % 12));
+  }
+  if (venta.CantidadRenglones() != kRenglones) state.SkipWithError("la venta no llegó a 200 renglones");
+  TPromocionesVenta enlace(venta, &promociones, &clientes);
+  enlace.AplicarPromociones();
+  const auto inicio = Reloj::now();
+  for (auto _ : state) {
+    enlace.AplicarPromociones();
+    benchmark::DoNotOptimize(enlace.Motor().TotalVenta);
+  }
+  gPantallaNs =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+  EnlacesVenta = {};
+}
+BENCHMARK(BM_PasadaDeLaPantalla)->Unit(benchmark::kMicrosecond);
+
+// Runs after the three above (benchmarks run in registration order).
 void BM_Razon(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gPasadaNs);
   state.counters["pasada_ns"] = gPasadaNs;
   state.counters["cambio_ns"] = gCambioNs;
   const double razon = gCambioNs > 0 ? gPasadaNs / gCambioNs : 0;
   state.counters["razon"] = razon;
+  state.counters["pantalla_ns"] = gPantallaNs;
   std::printf(
       "Pasada de promociones en una venta de %d renglones con %d promociones: %.0f ns; cambio de un "
       "renglón: %.0f ns; razón %.1f (objetivo: 10 o menos)\n",
       kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
+  std::printf("Pasada de la pantalla de venta (la misma venta y las mismas promociones): %.0f ns\n", gPantallaNs);
 }
 BENCHMARK(BM_Razon)->Iterations(1);
 

@@ -1,5 +1,8 @@
 #include "promotions/uPromocionesVenta.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
@@ -34,6 +37,28 @@ struct TPromocionesVenta::Estado {
   TTablaPromociones tabla;
   TContextoPromociones contexto;
   TMotorPromociones motor;
+  // What `tabla` was read from, when it came from the in-memory data set:
+  // its fields and the stamps of its visible rows in order. Stamps are never
+  // given twice and are renewed whenever a row is posted or loaded, so the
+  // same fields and the same stamps are the same rows with the same values.
+  bool leidaDelDataSet = false;
+  uint64_t versionCampos = 0;
+  std::vector<uint64_t> sellos;
+
+  bool MismasFilas(const TDataSet& ds) const {
+    if (!leidaDelDataSet || ds.State() != TDataSetState::dsBrowse || ds.VersionCampos() != versionCampos ||
+        static_cast<size_t>(ds.RecordCount()) != sellos.size())
+      return false;
+    for (size_t i = 0; i < sellos.size(); ++i)
+      if (ds.SelloEn(static_cast<int>(i)) != sellos[i]) return false;
+    return true;
+  }
+  void RecordarFilas(const TDataSet& ds) {
+    sellos.clear();
+    for (int i = 0; i < ds.RecordCount(); ++i) sellos.push_back(ds.SelloEn(i));
+    versionCampos = ds.VersionCampos();
+    leidaDelDataSet = ds.State() == TDataSetState::dsBrowse;
+  }
 };
 
 TPromocionesVenta::TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones, TDataSet* clientes)
@@ -68,10 +93,16 @@ void TPromocionesVenta::PrepararContexto() {
   TTablaPromociones& tabla = e_->tabla;
   TContextoPromociones& contexto = e_->contexto;
   if (promociones_ != nullptr && promociones_->Active()) {
-    TTablaPromociones nueva;
-    nueva.Cargar(*promociones_);
-    tabla = std::move(nueva);
+    // The rows the table was read from, not changed since: the same table.
+    if (!e_->MismasFilas(*promociones_)) {
+      e_->leidaDelDataSet = false;
+      TTablaPromociones nueva;
+      nueva.Cargar(*promociones_);
+      tabla = std::move(nueva);
+      e_->RecordarFilas(*promociones_);
+    }
   } else {
+    e_->leidaDelDataSet = false;
     TTablaPromociones nueva;
     nueva.CargarDesdeBase();
     tabla = std::move(nueva);

@@ -2,8 +2,9 @@
 // The promotions engine bound to one sale in progress: what the sale's
 // AplicarPromociones hook runs. Each pass takes the promotions of the
 // window's in-memory table Promociones as they are now (a synchronisation
-// may have changed them), the sale's table, price list, customer and
-// checkout state, and runs TMotorPromociones::AplicarPromociones with the
+// may have changed them; while its rows are not changed, the promotions
+// read for the last pass serve again), the sale's table, price list,
+// customer and checkout state, and runs TMotorPromociones::AplicarPromociones with the
 // sale's AplicandoPromociones set, so product entry and the line handlers
 // stay quiet meanwhile. Main thread only.
 //

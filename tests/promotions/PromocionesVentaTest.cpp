@@ -5,6 +5,10 @@
 // each pass reads the collection's payment lines and the affiliate code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "promotions/uPromociones.h"
 #include "promotions/uPromocionesVenta.h"
 #include "sale/uTarjetas.h"
@@ -89,6 +93,83 @@ TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLaTablaDeEseMomento) {
   enlace.AplicarPromociones();
   EXPECT_EQ(agua->PromotionPorc(), C("20"));
   EXPECT_FALSE(venta->AplicandoPromociones);
+}
+
+// The promotions read for one pass serve the next only while the table's
+// rows are the same: whichever way the table changes in between (a row
+// edited, deleted, added, hidden by a filter, the whole table reloaded with
+// other columns, an edit left unposted), the next pass applies it.
+TEST_F(PromocionesDeLaVenta, CadaCambioDeLaTablaLlegaALaPasadaSiguiente) {
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  venta->ProcesarEnter("A");
+  TRengVentas* agua = venta->BuscarRenglon("RengVentasaaaa0001");
+  ASSERT_NE(agua, nullptr);
+  // A second promotion, for a product not sold: the table never empties.
+  promociones.Append();
+  promociones.FieldByName("id").SetAsString("P-OTRA");
+  promociones.FieldByName("iTipo").SetAsInteger(3);
+  promociones.Post();
+  TkbmMemTable copia;
+  struct Paso {
+    const char* nombre;
+    std::function<void()> cambio;
+    const char* porcentaje;
+  };
+  const std::vector<Paso> pasos = {
+      {"sin cambios", [] {}, "10"},
+      {"otra vez sin cambios", [] {}, "10"},
+      {"edición cancelada",
+       [&] {
+         promociones.Edit();
+         promociones.FieldByName("Bonif1rPorcentaje").SetAsFloat(50);
+         promociones.Cancel();
+       },
+       "10"},
+      {"fila editada", [&] { Porcentaje(12); }, "12"},
+      {"fila borrada",
+       [&] {
+         copia.LoadFromDataSet(promociones, true);
+         ASSERT_TRUE(promociones.Locate("id", {TValor::Texto("P-AGUA")}));
+         promociones.Delete();
+       },
+       "0"},
+      {"fila agregada de nuevo", [&] { promociones.LoadFromDataSet(copia, false); }, "12"},
+      {"fila oculta por un filtro",
+       [&] {
+         promociones.SetFilter([](const TDataSet& d) { return d.FieldByName("id").AsString() != "P-AGUA"; });
+         promociones.SetFiltered(true);
+       },
+       "0"},
+      {"filtro quitado", [&] { promociones.SetFiltered(false); }, "12"},
+      {"tabla recargada con otras columnas",
+       [&] {
+         copia.LoadFromDataSet(promociones, true);
+         copia.Close();
+         copia.FieldDefs().erase(std::find_if(copia.FieldDefs().begin(), copia.FieldDefs().end(),
+                                              [](const TFieldDef& d) { return d.Name == "bAplicaSobreElPrecio"; }));
+         copia.Open();
+         copia.LoadFromDataSet(promociones, false);
+         ASSERT_TRUE(copia.Locate("id", {TValor::Texto("P-AGUA")}));
+         copia.Edit();
+         copia.FieldByName("Bonif1rPorcentaje").SetAsFloat(30);
+         copia.Post();
+         promociones.LoadFromDataSet(copia, true);
+       },
+       "30"},
+      {"edición sin grabar",
+       [&] {
+         ASSERT_TRUE(promociones.Locate("id", {TValor::Texto("P-AGUA")}));
+         promociones.Edit();
+         promociones.FieldByName("Bonif1rPorcentaje").SetAsFloat(40);
+       },
+       "40"},
+  };
+  for (const Paso& paso : pasos) {
+    SCOPED_TRACE(paso.nombre);
+    paso.cambio();
+    enlace.AplicarPromociones();
+    EXPECT_EQ(agua->PromotionPorc(), C(paso.porcentaje));
+  }
 }
 
 // Each pass takes the collection's payment lines and the affiliate code as
