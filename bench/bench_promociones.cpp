@@ -30,6 +30,7 @@
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uRenglonesVenta.h"
+#include "sale/uTarjetas.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/PromocionesVariadas.h"
@@ -275,6 +276,12 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
       r->SetQuantity(Currency::FromInt(1 + id % 12));
   }
   if (venta.CantidadRenglones() != kRenglones) state.SkipWithError("la venta no llegó a 200 renglones");
+  // A payment line on the collection screen, as in the engine's pass above:
+  // kind 0 is decided without the database count (there is no database).
+  ListaTarjetas.clear();
+  TTarjetas& pago = AgregarTarjeta();
+  pago.Tipo = "efectivo";
+  pago.Total = Currency::FromInt(1);
   TPromocionesVenta enlace(venta, &promociones, &clientes);
   enlace.AplicarPromociones();
   const auto inicio = Reloj::now();
@@ -284,6 +291,7 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
   }
   gPantallaNs =
       std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+  ListaTarjetas.clear();
   EnlacesVenta = {};
 }
 BENCHMARK(BM_PasadaDeLaPantalla)->Unit(benchmark::kMicrosecond);
