@@ -4,9 +4,10 @@
 // window's in-memory table Promociones as they are now (a synchronisation
 // may have changed them; while its rows are not changed, the promotions
 // read for the last pass serve again), the sale's table, price list,
-// customer and checkout state, and runs TMotorPromociones::AplicarPromociones with the
-// sale's AplicandoPromociones set, so product entry and the line handlers
-// stay quiet meanwhile. Main thread only.
+// customer and checkout state, and runs
+// TMotorPromociones::AplicarPromociones with the sale's
+// AplicandoPromociones set, so product entry and the line handlers stay
+// quiet meanwhile. Main thread only.
 //
 // The customer promotion of an affiliate's sale weighs the payment lines
 // of the collection screen (ListaTarjetas, sale/uTarjetas.h): every pass
