@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CatalogoBench.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
@@ -210,12 +211,6 @@ void TablaDePromociones(TkbmMemTable& t) {
   }
 }
 
-std::string Ean(int id) {
-  char b[16];
-  std::snprintf(b, sizeof b, "779%010d", id);
-  return b;
-}
-
 void BM_PasadaDeLaPantalla(benchmark::State& state) {
   LocalPOS.iCantidadDecimales = 2;
   LocalPOS.CodeBarDecimales = 2;
@@ -230,35 +225,13 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
   LocalPOS.rTopeDescuento = 100;
   EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
   TkbmMemTable productos;
-  const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
-  for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
-                        "bActivo", "DeletedOn", "bEsFraccionado", "idFamilia", "sPromocion"})
-    productos.AddFieldDef(c, T, 100);
-  for (const char* c : {"rPrecioU", "rStock", "rPorcIVA", "rPorcDGR", "rTopeDescuento"}) productos.AddFieldDef(c, R);
-  productos.CreateTable();
-  productos.Open();
-  for (int id = 1; id <= kRenglones; ++id) {
-    productos.Append();
-    productos.FieldByName("id").SetAsString("prod-" + std::to_string(id));
-    productos.FieldByName("sCodProducto").SetAsString("C" + std::to_string(id));
-    productos.FieldByName("sNombre").SetAsString("Producto " + std::to_string(id));
-    productos.FieldByName("sEan").SetAsString(Ean(id));
-    productos.FieldByName("sTipoProducto").SetAsString("P");
-    productos.FieldByName("bActivo").SetAsString("T");
-    productos.FieldByName("bEsFraccionado").SetAsString("F");
-    productos.FieldByName("idFamilia").SetAsString("fam-" + std::to_string(id % kFamilias));
-    if (id % 7 == 0) productos.FieldByName("sPromocion").SetAsString("verano");
-    productos.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
-    productos.FieldByName("rStock").SetAsFloat(1000);
-    productos.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
-    productos.FieldByName("rTopeDescuento").SetAsFloat(100);
-    productos.Post();
-  }
-  productos.AddIndex("ixdID", "id", ixPrimary);
-  productos.AddIndex("ixsCodProducto", "sCodProducto");
-  for (const char* e : {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"})
-    productos.AddIndex(std::string("ix") + e, e, ixCaseInsensitive);
-  productos.UpdateIndexes();
+  CatalogoBench(productos, 1, kRenglones, {"idFamilia", "sPromocion"}, {"rTopeDescuento"}, [](TkbmMemTable& p, int id) {
+    p.FieldByName("idFamilia").SetAsString("fam-" + std::to_string(id % kFamilias));
+    if (id % 7 == 0) p.FieldByName("sPromocion").SetAsString("verano");
+    p.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
+    p.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
+    p.FieldByName("rTopeDescuento").SetAsFloat(100);
+  });
   TkbmMemTable renglones, promociones, clientes;
   DefinirRenglonesEnMemoria(renglones);
   TablaDePromociones(promociones);
@@ -271,7 +244,7 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
   TVentaEnCurso venta(productos, renglones);
   venta.SumarEliminadaEnCaja = nullptr;
   for (int id = 1; id <= kRenglones; ++id) {
-    venta.ProcesarEnter(Ean(id));
+    venta.ProcesarEnter(EanBench(id));
     if (TRengVentas* r = venta.BuscarRenglon("RengVentasprod" + std::to_string(id)))
       r->SetQuantity(Currency::FromInt(1 + id % 12));
   }

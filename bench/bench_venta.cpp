@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogoBench.h"
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uRenglonesVenta.h"
@@ -81,42 +82,6 @@ void BM_CambioEnVentaDe200Renglones(benchmark::State& state) {
 }
 BENCHMARK(BM_CambioEnVentaDe200Renglones);
 
-// A barcode of product i, 13 digits.
-std::string Ean(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "779%010d", i);
-  return b;
-}
-
-void DefinirCatalogo(TkbmMemTable& productos, int cantidad) {
-  const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
-  for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
-                        "bActivo", "DeletedOn", "bEsFraccionado"})
-    productos.AddFieldDef(c, T, 100);
-  for (const char* c : {"rPrecioU", "rStock", "rPorcIVA", "rPorcDGR"}) productos.AddFieldDef(c, R);
-  productos.CreateTable();
-  productos.Open();
-  for (int i = 0; i < cantidad; ++i) {
-    productos.Append();
-    productos.FieldByName("id").SetAsString("prod-" + std::to_string(i));
-    productos.FieldByName("sCodProducto").SetAsString("C" + std::to_string(i));
-    productos.FieldByName("sNombre").SetAsString("Producto " + std::to_string(i));
-    productos.FieldByName("sEan").SetAsString(Ean(i));
-    productos.FieldByName("sTipoProducto").SetAsString("P");
-    productos.FieldByName("bActivo").SetAsString("T");
-    productos.FieldByName("bEsFraccionado").SetAsString("F");
-    productos.FieldByName("rPrecioU").SetAsFloat(100 + i % 97);
-    productos.FieldByName("rStock").SetAsFloat(1000);
-    productos.FieldByName("rPorcIVA").SetAsFloat(21);
-    productos.Post();
-  }
-  productos.AddIndex("ixdID", "id", ixPrimary);
-  productos.AddIndex("ixsCodProducto", "sCodProducto");
-  for (const char* e : {"sEan", "sEan2", "sEan3", "sEan4", "sEan5"})
-    productos.AddIndex(std::string("ix") + e, e, ixCaseInsensitive);
-  productos.UpdateIndexes();
-}
-
 // state.range(0): 1 groups identical products (the scan raises a line's
 // quantity), 0 does not (every scan is a new line; the sale is cleared back
 // to 200 lines outside the timing when it reaches 400).
@@ -131,14 +96,17 @@ void BM_EscaneoEnVentaDe200Renglones(benchmark::State& state) {
   LocalPOS.bAgruparProductosIdenticos = state.range(0) == 1;
   EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
   TkbmMemTable productos;
-  DefinirCatalogo(productos, 5000);
+  CatalogoBench(productos, 0, 4999, {}, {}, [](TkbmMemTable& p, int i) {
+    p.FieldByName("rPrecioU").SetAsFloat(100 + i % 97);
+    p.FieldByName("rPorcIVA").SetAsFloat(21);
+  });
   TkbmMemTable renglones;
   DefinirRenglonesEnMemoria(renglones);
   TVentaEnCurso venta(productos, renglones);
   venta.SumarEliminadaEnCaja = nullptr;
   auto llenar = [&] {
     venta.VaciarRenglones();
-    for (int i = 0; i < kRenglones; ++i) venta.ProcesarEnter(Ean(i));
+    for (int i = 0; i < kRenglones; ++i) venta.ProcesarEnter(EanBench(i));
   };
   llenar();
   if (venta.CantidadRenglones() != kRenglones) state.SkipWithError("la venta no llegó a 200 renglones");
@@ -149,7 +117,7 @@ void BM_EscaneoEnVentaDe200Renglones(benchmark::State& state) {
       llenar();
       state.ResumeTiming();
     }
-    const TResultadoEnter r = venta.ProcesarEnter(Ean(i++ % kRenglones));
+    const TResultadoEnter r = venta.ProcesarEnter(EanBench(i++ % kRenglones));
     benchmark::DoNotOptimize(r);
   }
   EnlacesVenta = {};
