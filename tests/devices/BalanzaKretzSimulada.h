@@ -80,6 +80,15 @@ class TBalanzaKretzSimulada {
     return crudo_;
   }
   int Conexiones() const { return conexiones_; }
+  // On loopback: no connection being served and none waiting to be taken.
+  // A connection waits, its frames unread, while the one before it lasts;
+  // once its sender has closed it, idle means all it sent has been read.
+  bool Ocioso() const {
+    // The queue first: the flag is raised before a connection leaves it.
+    pollfd p{escucha_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) return false;
+    return !atendiendo_;
+  }
 
   // An answer of the link's format: STX, letter, "012", the code, the
   // link's checksum under `tipoEquipo`, EOT, CR LF.
@@ -151,8 +160,12 @@ class TBalanzaKretzSimulada {
     while (!fin_) {
       pollfd p{escucha_, POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;
+      atendiendo_ = true;
       const int fd = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
+      if (fd < 0) {
+        atendiendo_ = false;
+        continue;
+      }
       ++conexiones_;
       std::string pendiente;
       while (!fin_) {
@@ -168,6 +181,7 @@ class TBalanzaKretzSimulada {
         if (!salida.empty()) ::send(fd, salida.data(), salida.size(), MSG_NOSIGNAL);
       }
       ::close(fd);
+      atendiendo_ = false;
     }
   }
 
@@ -179,6 +193,7 @@ class TBalanzaKretzSimulada {
   int puertoTCP_ = 0;
   std::atomic<bool> fin_{false};
   std::atomic<int> conexiones_{0};
+  std::atomic<bool> atendiendo_{false};
   std::mutex m_;
   std::vector<TTramaKretz> tramas_;
   std::string crudo_;

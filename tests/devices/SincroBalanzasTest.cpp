@@ -352,7 +352,10 @@ TEST_F(PantallaSincro, CancelarYCerrarAMitadDeTrabajo) {
     EXPECT_TRUE(f.Trabajos.empty());
     EXPECT_LT(Reloj::now() - antes, std::chrono::seconds(4));
   }
-  // Nothing is left to write into the freed screen.
+  // Nothing is left to write into the freed screen. The stand-in serves one
+  // connection after another: what the second job sent before it ended may
+  // still wait unread, so it is read to its end first.
+  ASSERT_TRUE(Esperar([&] { return muda.Ocioso(); }));
   const size_t tramas = muda.Tramas().size();
   QCoreApplication::processEvents();
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
