@@ -360,6 +360,7 @@ TMotorPromociones::NombreFila& TMotorPromociones::NombreFilaActualGuardada() con
   NombreFila& n = nombresPorFila_[fila];
   if (marca == 0 || sello == 0 || n.marca != marca || n.sello != sello || n.agrupar != ctx_.AgruparIdenticos) {
     n.nombre = NombreFilaActual();
+    if (n.marca != marca) n.pasada = 0;
     n.marca = marca;
     n.sello = sello;
     n.agrupar = ctx_.AgruparIdenticos;
@@ -372,16 +373,16 @@ TRengVentas* TMotorPromociones::RenglonFilaActual() const {
   if (lineasEnCache_) {
     const uint64_t marca = renglones_.GetBookmark();
     const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
-    if (marca != 0 && fila < lineasPorFila_.size() && lineasPorFila_[fila].first == marca)
-      return lineasPorFila_[fila].second;
+    if (marca != 0 && fila < nombresPorFila_.size()) {
+      const NombreFila& n = nombresPorFila_[fila];
+      if (n.pasada == pasada_ && n.marca == marca) return n.linea;
+    }
   }
   return BuscarRenglonFilaActual();
 }
 
 TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
   if (!lineasEnCache_) return Renglon(NombreFilaActual());
-  const uint64_t marca = renglones_.GetBookmark();
-  const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
   NombreFila& n = NombreFilaActualGuardada();
   // A row not posted since a line was found for it (its stamp is never
   // given twice), with no line come or gone since: the same name, the same
@@ -398,10 +399,7 @@ TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
     n.version = version;
     n.linea = r;
   }
-  if (marca != 0) {
-    if (lineasPorFila_.size() <= fila) lineasPorFila_.resize(fila + 1);
-    lineasPorFila_[fila] = {marca, r};
-  }
+  if (n.marca != 0) n.pasada = pasada_;
   return r;
 }
 
@@ -517,7 +515,6 @@ void TMotorPromociones::Indexar() {
   ix->generacion = ++generacionesIndice_;
   indice_ = std::move(ix);
 }
-
 
 TMotorPromociones::ReferenciasFila TMotorPromociones::BuscarReferencias(const std::string& idProducto,
                                                                         const std::string& idFamilia,
@@ -682,7 +679,6 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       }
       m.diferidas_.clear();
       m.lineasEnCache_ = false;
-      m.lineasPorFila_.clear();
     }
   } finCache{*this};
   std::unique_ptr<Pasada> s;
@@ -724,7 +720,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     } else {
       s = std::make_unique<Pasada>();
     }
-    lineasPorFila_.clear();
+    ++pasada_;  // the lines found in earlier passes are not this pass's
     lineasEnCache_ = true;
     renglones_.DisableControls();
     controlesDeshabilitados = true;

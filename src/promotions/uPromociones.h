@@ -194,7 +194,8 @@ class TMotorPromociones {
   bool lineasEnCache_ = false;
   // The line names by row place, with the row's bookmark and stamp: a row
   // not posted since keeps its name from pass to pass, and the line found
-  // for that name while VersionRenglones stays what it was then.
+  // for that name while VersionRenglones stays what it was then. Within the
+  // pass `pasada` the line serves the row of that bookmark, posted or not.
   struct NombreFila {
     uint64_t marca = 0, sello = 0;
     bool agrupar = false;
@@ -202,7 +203,9 @@ class TMotorPromociones {
     bool conLinea = false;
     uint64_t version = 0;
     TRengVentas* linea = nullptr;
+    uint64_t pasada = 0;
   };
+  uint64_t pasada_ = 0;  // passes started so far
   mutable std::vector<NombreFila> nombresPorFila_;
   // The entry of the row under the cursor, its name built anew (and its
   // line forgotten) when the row is not the one it was read from.
@@ -223,7 +226,6 @@ class TMotorPromociones {
   // The same, with the row's line found already.
   void LimpiarLinea(TRengVentas* r);
   std::vector<TRengVentas*> diferidas_;
-  mutable std::vector<std::pair<uint64_t, TRengVentas*>> lineasPorFila_;
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
   bool Elegible(TRengVentas& r, const TPromocion& p) const;
   static bool EnBultos(const TRengVentas& r);

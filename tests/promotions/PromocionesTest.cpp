@@ -812,11 +812,12 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalDejaLoMismoQueLaPasadaEntera) {
   EXPECT_GE(ganadoras.size(), 5u);
 }
 
-// The incremental pass reuses its last snapshot's room and keeps each
-// line only for the pass that found it: rows deleted, added, changed in
-// product, family or text, repeated or cut between passes must leave what
-// the plain pass leaves, including the sale it hands over (a row sharing
-// another's line) and the one after it.
+// The incremental pass reuses its last snapshot's room and keeps the lines
+// it found while no line comes or goes: rows deleted, added, changed in
+// product, family or text, repeated or cut, or given a new line object
+// under the same row between passes must leave what the plain pass leaves,
+// including the sale it hands over (a row sharing another's line) and the
+// one after it.
 TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas) {
   LocalPOS.bUsarPrecioNeto = false;
   const char* familias[] = {"fam0", "fam1", "fam2"};
@@ -866,6 +867,27 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
         ++v.version;
         break;
       }
+  };
+  // The row keeps its place and bookmark; its name finds a new line object
+  // built alike (the old one is gone).
+  auto reemplazar = [&](VentaGemela& v, int id) {
+    fila(v, id);
+    for (auto& l : v.lineas)
+      if (l->RecordCurrent == id) {
+        auto nueva = std::make_unique<TRengVentas>(v.tabla, true, true, true, true);
+        nueva->RecordCurrent = id;
+        nueva->idProducto = l->idProducto;
+        nueva->sFamilia = l->sFamilia;
+        nueva->sPromocion = l->sPromocion;
+        nueva->UnidadesPorBulto = l->UnidadesPorBulto;
+        nueva->TopeDescuentoPromociones = l->TopeDescuentoPromociones;
+        nueva->SetQuantity(l->Quantity());
+        nueva->SetPrice(l->PrecioUnitSinPromocion);
+        l = std::move(nueva);
+        ++v.version;
+        return;
+      }
+    throw std::runtime_error("línea " + std::to_string(id));
   };
   auto columna = [&](VentaGemela& v, int id, const char* nombre, const std::string& valor) {
     fila(v, id);
@@ -923,6 +945,7 @@ TEST_F(PromocionesPasada, LaPasadaIncrementalSigueLasFilasQueCambianEntrePasadas
          v.tabla.Last();
          v.tabla.Delete();
        }},
+      {"línea reemplazada en su renglón", [&](VentaGemela& v) { reemplazar(v, 10); }},
       {"venta más corta",
        [&](VentaGemela& v) {
          for (int id : {1, 4, 8, 11, 12, 16}) borrar(v, id);
