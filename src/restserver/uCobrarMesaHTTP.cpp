@@ -1,5 +1,8 @@
 #include "restserver/uCobrarMesaHTTP.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "core/uFormatosFecha.h"
 #include "core/uFormatosMoneda.h"
 #include "data/uRegistrosLocales.h"
+#include "data/uTablasLocales.h"
 #include "orders/uPedidoJSON.h"
 #include "orders/uPedidosVenta.h"
 #include "platform/Exception.h"
@@ -55,6 +59,35 @@ void LineaDePedido(TkbmMemTable& r, const TFilaPedido& i, int linea) {
   if (TField* f = r.FindField("sComentario"); f && i.Tiene("sConcepto") && !i.Texto("sConcepto").empty())
     f->SetAsString(i.Texto("sConcepto"));
   r.Post();
+}
+
+// The option rows of an order item as the checkout moves them: each option
+// chosen for the item (a PedidosStock row of its line number whose
+// ProductosExtendido row is an option of an existing product, each option
+// once) moves the option's product by the item's quantity times the
+// option's, as charging the table at the counter moves it.
+std::vector<TCobrarVenta::TOpcionDada> OpcionesDeItem(const TFilaPedido& item,
+                                                      const std::vector<TFilaPedido>& opciones) {
+  std::vector<TCobrarVenta::TOpcionDada> r;
+  std::vector<std::string> vistas;
+  const long linea = std::lround(item.Numero("idNumLinea"));
+  const Currency cantidad = Currency::FromDouble(item.Numero("rCantidad"));
+  for (const TFilaPedido& o : opciones) {
+    if (std::lround(o.Numero("idNumLinea")) != linea) continue;
+    const std::string id = o.Texto("idProducto");
+    if (std::find(vistas.begin(), vistas.end(), id) != vistas.end()) continue;
+    const auto ext =
+        LeerFilasPedido("ProductosExtendido",
+                        "id = ? AND upper(sTipoExtendido) = 'O' AND idProducto IN (SELECT id FROM Productos)",
+                        {TParametroSQL(1, TValor::Texto(id))});
+    if (ext.empty()) continue;
+    vistas.push_back(id);
+    TCobrarVenta::TOpcionDada d;
+    d.IdProducto = ext.front().Texto("idProductoExtendido");
+    d.Cantidad = cantidad * Currency::FromDouble(o.Numero("rCantidad"));
+    r.push_back(std::move(d));
+  }
+  return r;
 }
 
 // A refusal whose reply is already made.
@@ -264,9 +297,18 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
       DefinirRenglonesEnMemoria(renglones);
       Currency neto, descuentos, impuestos;
       LogTiempo("Cargando items del pedido a Renglones...");
+      // The order's options move their stock with the sale; the counter's
+      // sale lines are never read from this thread.
+      // (Without the table of options, as the counter, none.)
+      const auto opciones =
+          ExisteTabla("ProductosExtendido")
+              ? LeerFilasPedido("PedidosStock", "idPedido = ?", {TParametroSQL(1, TValor::Texto(idPedido))})
+              : std::vector<TFilaPedido>();
+      std::map<int32_t, TCobrarVenta::TLineaDada> lineasDadas;
       int linea = 0;
       for (const TFilaPedido& i : pedido.Items) {
         LineaDePedido(renglones, i, ++linea);
+        if (!opciones.empty()) lineasDadas[linea].Opciones = OpcionesDeItem(i, opciones);
         neto = neto + Currency::FromDouble(i.Numero("rNeto"));
         descuentos = descuentos + DescuentoEnCentavos(i);
         impuestos = impuestos + Currency::FromDouble(i.Numero("rImpuestos"));
@@ -300,6 +342,7 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
       cobro.Impuestos = impuestos;
       cobro.CobroEfectivo = efectivo;
       cobro.Pagos = &lineasPago;
+      cobro.LineasDadas = &lineasDadas;
       cobro.IdCaja = caja;
       cobro.NumerarEnTransaccion = true;
       cobro.ConControladorFiscal = false;

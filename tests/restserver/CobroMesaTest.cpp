@@ -58,6 +58,31 @@ TEST_F(CobroMesa, DosPagosDentroDeUnCentavoSeCobranYElExitoSigueSuOrden) {
   EXPECT_EQ(Llamadas(), (std::vector<std::string>{"RefrescarMesas", "RefrescarMesasConPedidos", "RecargarMesa:5"}));
 }
 
+// The options chosen for the order's lines move their products' stock with
+// the sale, as charging the table at the counter moves them: an option
+// counted once per line, by the line's quantity; an add-on row or an
+// unknown one moves nothing.
+TEST_F(CobroMesa, LasOpcionesDelPedidoMuevenSuStock) {
+  Mesa5De100();
+  Sql("CREATE TABLE ProductosExtendido (id TEXT(36) PRIMARY KEY, idProducto TEXT(36), idProductoExtendido TEXT(36), "
+      "sTipoExtendido TEXT(1), rCantidad REAL, bActivo TEXT(1), DeletedOn TEXT(24));"
+      "INSERT INTO Productos VALUES ('queso', 'Queso', 'P', 30), ('salsa', 'Salsa', 'P', 5);"
+      "INSERT INTO ProductosExtendido VALUES ('x-queso', 'mila', 'queso', 'o', 1, 'T', NULL), "
+      "('x-salsa', 'mila', 'salsa', 'A', 1, 'T', NULL);"
+      "INSERT INTO PedidosStock (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES "
+      "('o1', 'ped-5', 'E1', 1, 'x-queso', 1.5), ('o2', 'ped-5', 'E1', 1, 'x-queso', 1.5), "
+      "('o3', 'ped-5', 'E1', 1, 'x-salsa', 1), ('o4', 'ped-5', 'E1', 2, 'x-nada', 1), "
+      "('o5', 'ped-5', 'E1', 2, 'x-queso', 2);");
+  const auto r = Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 100)}));
+  ASSERT_TRUE(r.Json().value("ok", false)) << r.Cuerpo;
+  EXPECT_EQ(Filas("SELECT CAST(idNumLinea AS INTEGER), rCantidad FROM VentasStock WHERE idProducto = 'queso' "
+                  "ORDER BY idNumLinea"),
+            (std::vector<std::string>{"1|3.0", "2|2.0"}));
+  EXPECT_EQ(Filas("SELECT id, rStock FROM Productos ORDER BY id"),
+            (std::vector<std::string>{"mila|8.0", "papa|19.0", "queso|25.0", "salsa|5.0"}));
+  EXPECT_EQ(Contar("PedidosStock"), 0);
+}
+
 TEST_F(CobroMesa, LaSumaDeLosPagosDebeSerElTotal) {
   Mesa5De100();
   const auto r = Post("cobrar-mesa", Cobro(5, 100, {Pago("efectivo", 60), Pago("efectivo", 40.02)}));
