@@ -356,12 +356,15 @@ std::string TPedidoXProveedor::DatosFaltantes() const {
 
 void TPedidoXProveedor::CambiarIdPedido() {
   NuevoIdPedido();
-  for (auto [t, campo] : {std::pair{&DetallePedidosXProveedor, "idPedido"}, std::pair{&ImpuestosXCompra, "idCompra"}})
+  for (const auto& par : {std::pair{&DetallePedidosXProveedor, "idPedido"}, std::pair{&ImpuestosXCompra, "idCompra"}}) {
+    auto* t = par.first;
+    const char* campo = par.second;
     CadaFila(*t, [&] {
       t->Edit();
       PonerTexto(*t, campo, IdPedidoEnCurso);
       t->Post();
     });
+  }
 }
 
 TResultadoGrabarPedido TPedidoXProveedor::Grabar() {

@@ -202,7 +202,7 @@ TfrmCerrarCaja::TfrmCerrarCaja(QWidget* owner) : TfrmBase(owner) {
     auto* b = Boton(pnlBilletes, borrar ? "SpeedButton12" : "SpeedButton1", texto);
     b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumHeight(36);
-    connect(b, &QPushButton::clicked, this, [this, borrar, texto] {
+    connect(b, &QPushButton::clicked, this, [borrar, texto] {
       QWidget* foco = QApplication::focusWidget();
       if (!foco) return;
       QCoreApplication::processEvents();

@@ -177,7 +177,7 @@ TfrmNuevoProducto::TfrmNuevoProducto(TkbmMemTable* extendido, QWidget* owner, bo
     connect(e->Edit, &QLineEdit::textEdited, this, [this] { Cambio(); });
     return e;
   };
-  auto decimal = [this](QWidget* padre, const char* nombre, const char* caption, int decimales) {
+  auto decimal = [](QWidget* padre, const char* nombre, const char* caption, int decimales) {
     auto* e = new TKestrovaLiteMaterialFloatSpinEdit(padre);
     e->setObjectName(nombre);
     e->SetTexto(caption);

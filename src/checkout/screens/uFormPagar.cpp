@@ -185,9 +185,10 @@ TfrmPagar::TfrmPagar(TConfigPagar config, std::vector<TTipoCondPagoCobro> tipos,
       {Qt::Key_F7, [this] { Pagar.actMPQRExecute(); }},     {Qt::Key_F8, [this] { Pagar.actMPPointExecute(); }},
       {Qt::Key_F9, [this] { Pagar.actCloverExecute(); }},
   };
-  for (const auto& [k, f] : atajos) {
+  for (const auto& atajo : atajos) {
+    const auto& f = atajo.second;
     auto* a = new QAction(this);
-    a->setShortcut(QKeySequence(k));
+    a->setShortcut(QKeySequence(atajo.first));
     connect(a, &QAction::triggered, this, [this, f] {
       f();
       Mostrar();

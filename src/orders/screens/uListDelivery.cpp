@@ -72,7 +72,7 @@ TfrmListDelivery::TfrmListDelivery(TkbmMemTable* delivery, QWidget* owner) : QDi
   dbgDelivery->setModel(modelo);
   capas->addWidget(dbgDelivery, 1);
   TKestrovaLiteFormFooter* footer = CrearPieSoloOK(this, capas);
-  const auto seguro = [this](const char* rutina, std::function<void()> f) {
+  const auto seguro = [](const char* rutina, std::function<void()> f) {
     return [rutina, f] { EjecutarEnLista(std::string("TfrmListDelivery.") + rutina, f); };
   };
   connect(footer->Guardar, &QAbstractButton::clicked, this, [this] { done(1); });

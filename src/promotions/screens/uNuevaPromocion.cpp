@@ -455,7 +455,7 @@ TfrmNuevaPromocion::TfrmNuevaPromocion(QWidget* owner) : TfrmBase(owner) {
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);
 
-  auto holder = [this](const char* nombre, QWidget* padre) {
+  auto holder = [](const char* nombre, QWidget* padre) {
     auto* h = new QWidget(padre);
     h->setObjectName(nombre);
     auto* l = new QHBoxLayout(h);

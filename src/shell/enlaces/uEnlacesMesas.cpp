@@ -59,7 +59,7 @@ void InstalarEnlacesMesas() {
       // The open table's button and actions once the screen has shown the
       // new total (the order is saved in the middle of the line change).
       if (mesa == m.Principal.MesaActual())
-        QTimer::singleShot(0, &m, [&m, mesa] {
+        QTimer::singleShot(0, &m, [mesa] {
           EnMesas("ActualizarBotonMesa", [mesa](TMainMesas& x) {
             if (mesa != x.Principal.MesaActual()) return;
             x.ActualizarBotonMesa();

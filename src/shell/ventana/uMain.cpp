@@ -89,7 +89,6 @@ TfrmMain* gVentana = nullptr;
 // Below this many free bytes on the current volume the disk-full icon shows.
 constexpr int64_t kEspacioMinimo = 250000000;
 constexpr int kPasosSplash = 30;
-constexpr uint32_t kPila4MiB = 4194304;
 constexpr int kAnchoCandado = 36;
 
 // The icons of the sale-line row buttons, 24 by 24, black before they are
@@ -103,8 +102,8 @@ constexpr const char* kTrazosRenglon[] = {
     "M19 13H5v-2h14v2z",
     "M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z",
     "M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z",
-    "M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 0-1.41l-2.34-2.34c-.39-.39-1.02-.39"
-    "-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z",
+    ("M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 0-1.41l-2.34-2.34c-.39-.39-1.02-.39"
+     "-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z"),
 };
 
 // The status icons the theme recolours: in the theme's icon colour, or red

@@ -402,13 +402,18 @@ void TMainMenu::CrearAcciones() {
   Conectar("actRecalcularStock", &TMainMenu::actRecalcularStockExecute);
   Conectar("actEstadoDeCuenta", &TMainMenu::actEstadoDeCuentaExecute);
   // The fiscal printer's commands (shell/ventana/uMainFiscal.h).
-  for (const auto& [accion, comando] : {std::pair{"actMainImprimirX", &actMainImprimirXExecute},
-                                        {"actConfigReImpirmirCierreZ", &actConfigReImpirmirCierreZExecute},
-                                        {"actMainAbrirCajonDeDinero", &actMainAbrirCajonDeDineroExecute}})
+  for (const auto& par : {std::pair{"actMainImprimirX", &actMainImprimirXExecute},
+                          {"actConfigReImpirmirCierreZ", &actConfigReImpirmirCierreZExecute},
+                          {"actMainAbrirCajonDeDinero", &actMainAbrirCajonDeDineroExecute}}) {
+    const char* accion = par.first;
+    const auto comando = par.second;
     if (QAction* a = Accion(accion))
       connect(a, &QAction::triggered, this,
               [this, accion, comando] { Comando(accion, [&] { comando(&Ventana); }); });
-  for (const auto& [accion, formulario] : kPantallas) {
+  }
+  for (const auto& pantalla : kPantallas) {
+    const auto accion = pantalla.first;
+    const auto formulario = pantalla.second;
     QAction* a = Accion(accion);
     if (a == nullptr) continue;
     connect(a, &QAction::triggered, this,
