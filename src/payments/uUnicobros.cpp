@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -86,6 +87,12 @@ bool TUnicobros::ObtenerDispositivos(std::vector<std::string>& lista) {
   try {
     std::vector<std::string> series;
     for (int pagina = 0;; ++pagina) {
+      // A service that answers full pages without end would keep the list
+      // growing: the walk stops after the most pages a shop's account has.
+      if (pagina >= kPaginasMaximasUnicobros) {
+        LogTiempo("Unicobros dispositivos: se leyeron " + std::to_string(pagina) + " paginas; no se piden mas");
+        break;
+      }
       const std::string url = BaseUnicobros() + "/p/pos/?page=" + std::to_string(pagina);
       TClienteHttp c;
       Cabeceras(c, true, false);
@@ -190,16 +197,23 @@ bool TUnicobros::ObtenerCupon(const std::string& referencia, Currency& importe, 
       const ordered_json* cupon = datos && datos->is_array() && !datos->empty() ? &(*datos)[0] : nullptr;
       if (cupon && DialogoMostrado()) {
         if (Miembro(*cupon, {"source", "name"})) resultado.NombreTarjeta = Texto(*cupon, {"source", "name"});
-        if (const ordered_json* n = Miembro(*cupon, {"installment_count"}); n && n->is_number())
-          resultado.Cuotas = static_cast<int32_t>(std::trunc(n->get<double>()));
+        // Numbers are range-checked before they become integers: a count or
+        // a total out of range is not taken.
+        if (const ordered_json* n = Miembro(*cupon, {"installment_count"}); n && n->is_number()) {
+          const double v = std::trunc(n->get<double>());
+          if (v >= INT32_MIN && v <= INT32_MAX) resultado.Cuotas = static_cast<int32_t>(v);
+        }
         if (Miembro(*cupon, {"status"})) {
           codigo = AMinusculas(Texto(*cupon, {"status"}));
           resultado.Estado = codigo;
         }
         if (Miembro(*cupon, {"updated"})) resultado.FechaAcreditacion = Texto(*cupon, {"updated"});
         if (const ordered_json* t = Miembro(*cupon, {"total"}); t && t->is_number()) {
-          importe = Currency::FromRaw(std::llround(t->get<double>() * 10000.0));
-          resultado.MontoAcreditado = importe;
+          const double diezmilesimos = t->get<double>() * 10000.0;
+          if (diezmilesimos >= -9223372036854775808.0 && diezmilesimos < 9223372036854775808.0) {
+            importe = Currency::FromRaw(std::llround(diezmilesimos));
+            resultado.MontoAcreditado = importe;
+          }
         }
         if (Miembro(*cupon, {"card_number"})) {
           const std::string tarjeta = Texto(*cupon, {"card_number"});

@@ -36,6 +36,10 @@ struct TTiemposUnicobros {
 };
 extern TTiemposUnicobros TiemposUnicobros;
 
+// The most pages of terminals one list reads (15 a page), whatever the
+// service keeps answering.
+inline constexpr int kPaginasMaximasUnicobros = 100;
+
 class TUnicobros {
  public:
   // The key and token in use.
@@ -43,8 +47,9 @@ class TUnicobros {
   // The company's key and token (UnicobrosApiKey and UnicobrosAccessToken,
   // set when the company row is read) into the unit.
   static void CredencialesDeEmpresa();
-  // The account's terminal serials, 15 a page: `lista` becomes "<Ninguna>"
-  // and the serials sorted. False (the list untouched) on any failure.
+  // The account's terminal serials, 15 a page, at most
+  // kPaginasMaximasUnicobros pages: `lista` becomes "<Ninguna>" and the
+  // serials sorted. False (the list untouched) on any failure.
   static bool ObtenerDispositivos(std::vector<std::string>& lista);
   // One payment operation of `importe` on the terminal. True with its id;
   // false with the service's message or

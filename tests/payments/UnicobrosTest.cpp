@@ -56,6 +56,16 @@ TEST_F(Unicobros, LaListaLeeLasPaginasDeQuinceYEmpiezaConNinguna) {
   std::vector<std::string> lista;
   ASSERT_TRUE(TUnicobros::ObtenerDispositivos(lista));
   EXPECT_EQ(lista, (std::vector<std::string>{"<Ninguna>", "A-1", "B-2"}));
+  // An account that keeps answering full pages is read up to the page
+  // limit: the walk ends, with the serials of the pages read.
+  unicobros_->Reiniciar();
+  unicobros_->Terminales(Series(15 * (kPaginasMaximasUnicobros + 2)));
+  lista.clear();
+  ASSERT_TRUE(TUnicobros::ObtenerDispositivos(lista));
+  EXPECT_EQ(lista.size(), 1u + 15u * kPaginasMaximasUnicobros);
+  const auto paginas = unicobros_->Peticiones("GET", "/p/pos/");
+  ASSERT_EQ(paginas.size(), static_cast<size_t>(kPaginasMaximasUnicobros));
+  EXPECT_EQ(paginas.back()["ruta"], "/p/pos/?page=" + std::to_string(kPaginasMaximasUnicobros - 1));
   // A failure leaves the list as it was.
   for (const auto& fallo : {R::Respuesta(500, {{"data", {{"docs", ordered_json::array()}}}}),
                             R::Respuesta(200, {{"docs", ordered_json::array()}}), R::RespuestaTexto(200, "<x>")}) {
@@ -147,6 +157,20 @@ TEST_F(Unicobros, ElCuponDecidePorSuCodigoYLeeLaTarjeta) {
     const auto p = unicobros_->Peticiones("GET", "/2.0/transactions/coupons/REF-1");
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(Cabecera(p[0], "content-type"), "application/json");
+  }
+  // A count or a total beyond what an integer holds is not taken (the
+  // coupon still decides by its code).
+  for (const ordered_json& fuera : {ordered_json(1e300), ordered_json(-1e300), ordered_json(1e16)}) {
+    SCOPED_TRACE(fuera.dump());
+    unicobros_->Guion("GET", "/2.0/transactions/coupons/REF-1",
+                      {Cupon({{"id", "CUP-1"}, {"status", "200"}, {"total", fuera}, {"installment_count", fuera}})});
+    TResultMediosDePago r;
+    Currency importe = Currency::FromInt(5);
+    std::string estado, id;
+    EXPECT_TRUE(TUnicobros::ObtenerCupon("REF-1", importe, estado, id, r));
+    EXPECT_EQ(importe, Currency());
+    EXPECT_EQ(r.MontoAcreditado, Currency());
+    EXPECT_EQ(r.Cuotas, 1);
   }
   // While the dialog is not showing nothing is taken.
   TUnicobros::DialogoMostrado(false);
