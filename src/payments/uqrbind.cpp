@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include "core/globales.h"
@@ -74,11 +75,25 @@ ordered_json Notificacion(const std::string& cuerpo) {
 
 bool Aceptado(int32_t estado) { return estado == 200 || estado == 204 || estado == 404; }
 
-// A whole number out of a text or a number; 0 for anything else.
+// A JSON number whose whole part fits 64 signed bits (checked before it
+// becomes an integer).
+bool NumeroEnRango(const ordered_json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (v.is_number_integer()) return true;
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
+// A whole number out of a text or a number; 0 for anything else, a number
+// beyond 64 signed bits included.
 int64_t Entero(const ordered_json* v) {
   if (!v || v->is_null()) return 0;
-  if (v->is_number_integer() || v->is_number_unsigned()) return v->get<int64_t>();
-  if (v->is_number()) return static_cast<int64_t>(v->get<double>());
+  if (v->is_number()) {
+    if (!NumeroEnRango(*v)) return 0;
+    if (v->is_number_integer()) return v->get<int64_t>();
+    return static_cast<int64_t>(v->get<double>());
+  }
   if (!v->is_string()) return 0;
   const std::string t = RecortarBlancos(v->get<std::string>());
   try {
@@ -143,7 +158,8 @@ bool TQRBind::crearOrdenDeVentaCerradaPendiente(Currency montoTotal) {
       throw std::runtime_error("ResponseStatusCode: " + std::to_string(c.Estado()) + "; DataString: " + c.Cuerpo());
     const ordered_json j = TextoAJson(c.Cuerpo());
     const ordered_json* id = mp::Miembro(j, {"idOrdenVenta"});
-    if (!id || !id->is_number()) throw std::runtime_error("la respuesta no trae idOrdenVenta");
+    // An id beyond 64 signed bits names no order the bank could be asked for.
+    if (!id || !id->is_number() || !NumeroEnRango(*id)) throw std::runtime_error("la respuesta no trae idOrdenVenta");
     idOrdenVenta = Entero(id);
     monto = montoTotal;
     LogDebug("QR BIND; crearOrdenDeVentaCerradaPendiente; aMontoTotal: " + Dinero(montoTotal) +
@@ -229,7 +245,7 @@ bool TQRBind::crearContracargo(const std::string& referencia, Currency importe) 
       throw std::runtime_error("ResponseStatusCode: " + std::to_string(c.Estado()) + "; DataString: " + c.Cuerpo());
     const ordered_json j = TextoAJson(c.Cuerpo());
     const ordered_json* id = mp::Miembro(j, {"id"});
-    if (!id || !id->is_number()) throw std::runtime_error("la respuesta no trae id");
+    if (!id || !id->is_number() || !NumeroEnRango(*id)) throw std::runtime_error("la respuesta no trae id");
     idOrdenVenta = Entero(id);
     LogDebug("QR BIND; crearContracargo; id: " + referencia + "; aMontoTotal: " + Dinero(importe) +
              "; idOrdenVenta: " + std::to_string(idOrdenVenta));

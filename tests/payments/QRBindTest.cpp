@@ -124,6 +124,29 @@ TEST_F(QRBind, ElClienteMandaLasCabecerasYLosCuerpos) {
   for (const auto& l : Lineas()) EXPECT_EQ(l.find(kClave), std::string::npos) << l;
 }
 
+TEST_F(QRBind, UnIdQueNoCabeEnUnEnteroNoCreaLaOrdenNiElContracargo) {
+  const ordered_json fuera[] = {ordered_json(1e300), ordered_json(-1e19), ordered_json(18446744073709551615ull)};
+  for (const ordered_json& id : fuera) {
+    SCOPED_TRACE(id.dump());
+    proveedor_->Reiniciar();
+    proveedor_->Guion("POST", kRutaOrden, {R::Respuesta(200, {{"idOrdenVenta", id}})});
+    proveedor_->Guion("POST", kRutaContracargo, {R::Respuesta(200, {{"id", id}})});
+    TQRBind b("CAJA-7", "COM-9");
+    EXPECT_FALSE(b.crearOrdenDeVentaCerradaPendiente(Currency::FromInt(100)));
+    EXPECT_FALSE(b.crearContracargo("TRX-778", Currency::FromInt(100)));
+    EXPECT_EQ(b.idOrdenVenta, -1);
+  }
+  // The largest id that fits, and a real one, are still taken.
+  proveedor_->Reiniciar();
+  proveedor_->Guion("POST", kRutaOrden, {R::Respuesta(200, {{"idOrdenVenta", 9223372036854775807ll}})});
+  proveedor_->Guion("POST", kRutaContracargo, {R::Respuesta(200, {{"id", 4455.0}})});
+  TQRBind b("CAJA-7", "COM-9");
+  ASSERT_TRUE(b.crearOrdenDeVentaCerradaPendiente(Currency::FromInt(100)));
+  EXPECT_EQ(b.idOrdenVenta, 9223372036854775807ll);
+  ASSERT_TRUE(b.crearContracargo("TRX-778", Currency::FromInt(100)));
+  EXPECT_EQ(b.idOrdenVenta, 4455);
+}
+
 TEST_F(QRBind, UnaNotificacionDeOtraOrdenSeDescarta) {
   struct Caso {
     const char* nombre;
