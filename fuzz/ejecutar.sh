@@ -195,7 +195,7 @@ semilla("fuzz_pedidos", "pedidosya", b"\x02" + json.dumps({
                 {"id": 1012, "quantity": 1, "unitPrice": 300.5, "discount": 150, "total": 150.5,
                  "product": {"name": "Fainá"}, "optionGroups": []}]}).encode())
 
-# Payment answers: Cashlogy replies per mode, Payway bodies per request.
+# Payment answers: Cashlogy replies per mode, the providers' bodies per request.
 for n, (modo, r) in enumerate([(2, "#0#1#123456#200000#"), (2, "#WR:LEVEL#123456#200000#"), (3, "#0#5000#0#"),
                                 (0, "#0#"), (4, "#0#1000:3;500:2#")]):
     semilla("fuzz_pagos", "cashlogy" + str(n), bytes([0, modo]) + r.encode())
@@ -216,6 +216,49 @@ semilla("fuzz_pagos", "mp_busqueda", b"\x0d\x00" + b'{"results":[{"id":9,"status
 semilla("fuzz_pagos", "mp_orden", b"\x0e\x00" + b'{"status":"closed","order_status":"paid","payments":[{"id":9,'
         b'"status":"approved","transaction_amount":100,"payment_type_id":"credit_card"}]}')
 semilla("fuzz_pagos", "mp_point", b"\x0f\x00" + b'{"id":"int-1","state":"OPEN","amount":10000}')
+semilla("fuzz_pagos", "yappy_sesion", b"\x10\x00" + b'{"body":{"token":"tok-1"}}')
+semilla("fuzz_pagos", "yappy_qr", b"\x11\x00" + b'{"body":{"transactionId":"tx-1","hash":"QR-HASH"}}')
+semilla("fuzz_pagos", "yappy_estado", b"\x12\x00" + b'{"body":{"status":"COMPLETED"}}')
+semilla("fuzz_pagos", "bind_qr", b"\x13\x00" + b'{"qrCode":"00020101021143"}')
+semilla("fuzz_pagos", "bind_orden", b"\x14\x00" + b'{"idOrdenVenta":4711}')
+semilla("fuzz_pagos", "bind_notificacion", b"\x15\x07" + b'[{"mensaje":{"transaccion":{"identificadorOrdenVenta":"OV-1",'
+        b'"estadoTransaccion":"APROBADA","importeBruto":100,"idOrdenVentaQr":"7"}}}]')
+semilla("fuzz_pagos", "bind_contracargo", b"\x16\x00" + b'{"id":99}')
+semilla("fuzz_pagos", "bind_notif_contracargo", b"\x17\x00" + b'{"mensaje":{"transaccion":{'
+        b'"identificadorTransaccion":"T-1","estadoTransaccion":"APROBADA","importeBruto":100.5}}}')
+semilla("fuzz_pagos", "unicobros_terminales", b"\x18\x00" + json.dumps(
+    {"data": {"docs": [{"terminalSN": "S" + str(n)} for n in range(15)]}}).encode())
+semilla("fuzz_pagos", "unicobros_pago", b"\x19\x00" + b'{"data":{"uid":"op-1"}}')
+semilla("fuzz_pagos", "unicobros_cancelar", b"\x1a\x00" + b'{"result":true}')
+semilla("fuzz_pagos", "unicobros_cupon", b"\x1b\x00" + b'{"data":[{"id":"c-1","status":"200","total":150.5,'
+        b'"installment_count":3,"source":{"name":"VISA"},"card_number":"4509xxxxxxxx1234","updated":"2026-12-01"}]}')
+semilla("fuzz_pagos", "clover_token", b"\x1c\x00" + b'{"access_token":"tok","merchant_id":"MID-1","environment":"sandbox"}')
+semilla("fuzz_pagos", "clover_dispositivos", b"\x1d\x00" + b'{"elements":[{"id":"d1","serial":"C045","model":"Flex",'
+        b'"name":"Caja","productName":"Clover Flex"}]}')
+semilla("fuzz_pagos", "clover_venta", b"\x1e\x00" + json.dumps({"access_token": "tok", "payment": {
+    "id": "P1", "result": "SUCCESS", "cardTransaction": {"cardType": "MC", "last4": "5454",
+    "extra": {"terminalId": "TERM-3", "batchNumber": "8", "receiptNumber": "55"}},
+    "transactionInfo": {"installmentsQuantity": "3"}}}).encode())
+semilla("fuzz_pagos", "clover_pendiente", b"\x1e\x00" + b'{"access_token":"tok","id":"P2","status":"SUCCEEDED"}')
+semilla("fuzz_pagos", "mutual_documento", b"\x1f\x00" + b'{"resultado":{"ayn":"Ana Perez","codafi":"A-1"}}')
+semilla("fuzz_pagos", "mutual_saldo", b"\x1f\x01" + b'{"resultado":{"disponible":"1250.75"}}')
+# CliSiTef: the library's steps, records apart by 0x1E, a step's command,
+# field type, lengths and text apart by 0x1F ("F<n>" ends a transaction,
+# "I<n>" is a start's result); the clean-up first, then the payment.
+def paso(cmd, tipo=0, texto="", minimo=0, maximo=0):
+    return "\x1f".join([str(cmd), str(tipo), str(minimo), str(maximo), texto])
+def guion(*registros):
+    return "\x1e".join(registros).encode()
+semilla("fuzz_pagos", "clisitef_credito", b"\x20\x04" + guion(
+    paso(0, 210, "1"), paso(0, 160, "FAC-9"), paso(0, 163, "20261201"), paso(0, 164, "101010"), "F0",
+    paso(4, 0, "Elija la forma"), paso(21, 0, "1:Debito;2:Credito;3:Billetera"), paso(14), paso(0, 146),
+    paso(34, 146, "Importe", 1, 12), paso(30, 505, "Cuotas", 1, 2), paso(30, 500, "Supervisor", 4, 8),
+    paso(3, 0, "Aguarde..."), paso(20, 0, "Confirma la operacion?"), paso(0, 121, "COMPROBANTE\nVISA 1234\n$ 123,45"),
+    paso(0, 132, "00001"), paso(0, 134, "NSU-778"), paso(-1, 0, "1:Uno;2:Dos;3:Tres"), paso(22, 0, "Aprobada"), "F0"))
+semilla("fuzz_pagos", "clisitef_devolucion", b"\x20\x80" + guion(
+    "I0", paso(0, 515), paso(0, 516), paso(30, 515, "Fecha"), paso(30, 516, "Referencia"),
+    paso(30, 0, "Codigo de autorizacion", 1, 6), paso(11), paso(15, 0, "Retire la tarjeta"), "F-2"))
+semilla("fuzz_pagos", "clisitef_rechazo", b"\x20\x02" + guion("I0", "I-5"))
 
 # Fiscal answers: a serial frame (STX, sequence, command, status fields,
 # ETX, check sum) per family, and the HTTP printers' JSON answers.
