@@ -196,13 +196,20 @@ struct TMotorPromociones::Indice {
     }
   };
   Referencias producto, familia, texto;
+  // Kind 5 by its second condition's product or family.
+  Referencias socioProducto, socioFamilia;
+  // Positions, by kind, of the promotions whose first condition is a family
+  // with no family named (kind 6 takes them for every line).
+  Posiciones sinFamilia;
   // What the maps were built from: each promotion indexed, in order, by its
   // kind and the map and key it went under (0 none, 1 product, 2 family,
-  // 3 text). The same list in the next pass gives the same maps, which are
-  // then kept with their generation.
+  // 3 text, 4 a family with none named), and for kind 5 the map and key of
+  // its second condition (0 none, 1 product, 2 family). The same list in
+  // the next pass gives the same maps, which are then kept with their
+  // generation.
   struct Clave {
-    int tipo = 0, mapa = 0;
-    std::string clave;
+    int tipo = 0, mapa = 0, mapa2 = 0;
+    std::string clave, clave2;
     bool operator==(const Clave&) const = default;
   };
   std::vector<Clave> claves, nuevas;  // nuevas: room for the next pass's list
@@ -213,6 +220,13 @@ struct TMotorPromociones::ReferenciasFila {
   const Indice::Posiciones* producto = nullptr;
   const Indice::Posiciones* familia = nullptr;
   const Indice::Posiciones* texto = nullptr;
+  const Indice::Posiciones* socioProducto = nullptr;
+  const Indice::Posiciones* socioFamilia = nullptr;
+  // Bit k: the kind k has promotions in the product, family or text entry
+  // (`tipos`), or in the entries of the second condition (`tiposSocio`).
+  uint16_t tipos = 0, tiposSocio = 0;
+  bool Tiene(size_t k) const { return (tipos >> k) & 1u; }
+  bool TieneSocio(size_t k) const { return (tiposSocio >> k) & 1u; }
 };
 
 struct TMotorPromociones::Pasada {
@@ -235,6 +249,9 @@ struct TMotorPromociones::Pasada {
   // Kind 5 reads the rows as the pass found them: `filas`, never changed
   // after the snapshot, serves as its working copy.
   bool copia = false;
+  // Kind 5: whether the partner row of a promotion's side is among `filas`,
+  // by place in the table and side (-1 not known yet), for this pass.
+  std::vector<int8_t> socios;
   std::set<std::string> marcas;
   // The promotions whose mark (by kind) is in `marcas` already: a second
   // row of the same promotion skips building its mark.
@@ -268,6 +285,7 @@ struct TMotorPromociones::Pasada {
     copia = false;
     marcas.clear();
     marcados.clear();
+    socios.clear();
     multi.clear();
     ultimoNombre = nullptr;
   }
@@ -488,6 +506,12 @@ void TMotorPromociones::Indexar() {
     } else if (t == 7 && p.sPromocion) {
       c.mapa = 3;
       c.clave = *p.sPromocion;
+    } else if (t == 5) {
+      c.mapa = 4;
+    }
+    if (p.iTipo == 5 && p.Cond2idRef && (p.Cond2iTipoRef == 4 || p.Cond2iTipoRef == 5)) {
+      c.mapa2 = p.Cond2iTipoRef == 4 ? 1 : 2;
+      c.clave2 = *p.Cond2idRef;
     }
   }
   if (ix->generacion != 0 && claves == ix->claves) {
@@ -496,7 +520,8 @@ void TMotorPromociones::Indexar() {
   }
   // The maps anew: their lists emptied, the keys kept with no positions
   // (which find nothing, as a missing key), unless too many have gathered.
-  for (Indice::Referencias* refs : {&ix->producto, &ix->familia, &ix->texto}) {
+  for (auto& v : ix->sinFamilia) v.clear();
+  for (Indice::Referencias* refs : {&ix->producto, &ix->familia, &ix->texto, &ix->socioProducto, &ix->socioFamilia}) {
     if (refs->mapa.size() > 4 * promociones_.Filas.size() + 16) {
       refs->mapa.clear();
       continue;
@@ -508,8 +533,13 @@ void TMotorPromociones::Indexar() {
   for (const Indice::Clave& c : claves) {
     const size_t tipo = static_cast<size_t>(c.tipo);
     const size_t pos = siguiente[tipo]++;
-    Indice::Referencias* refs = c.mapa == 1 ? &ix->producto : c.mapa == 2 ? &ix->familia : &ix->texto;
-    if (c.mapa != 0) refs->mapa[c.clave][tipo].push_back(pos);
+    if (c.mapa == 4) {
+      ix->sinFamilia[tipo].push_back(pos);
+    } else if (c.mapa != 0) {
+      Indice::Referencias* refs = c.mapa == 1 ? &ix->producto : c.mapa == 2 ? &ix->familia : &ix->texto;
+      refs->mapa[c.clave][tipo].push_back(pos);
+    }
+    if (c.mapa2 != 0) (c.mapa2 == 1 ? ix->socioProducto : ix->socioFamilia).mapa[c.clave2][tipo].push_back(pos);
   }
   ix->claves.swap(claves);
   ix->generacion = ++generacionesIndice_;
@@ -524,7 +554,47 @@ TMotorPromociones::ReferenciasFila TMotorPromociones::BuscarReferencias(const st
   r.producto = indice_->producto.Buscar(idProducto);
   r.familia = indice_->familia.Buscar(idFamilia);
   r.texto = indice_->texto.Buscar(sPromocion);
+  r.socioProducto = indice_->socioProducto.Buscar(idProducto);
+  r.socioFamilia = indice_->socioFamilia.Buscar(idFamilia);
+  for (size_t k = 0; k < Indice::kTipos; ++k) {
+    if (ListaDe(r.producto, k) || ListaDe(r.familia, k) || ListaDe(r.texto, k)) r.tipos |= uint16_t(1u << k);
+    if (ListaDe(r.socioProducto, k) || ListaDe(r.socioFamilia, k)) r.tiposSocio |= uint16_t(1u << k);
+  }
   return r;
+}
+
+const std::vector<size_t>* TMotorPromociones::ListaDe(const Indice::Posiciones* e, size_t tipo) {
+  return e && !(*e)[tipo].empty() ? &(*e)[tipo] : nullptr;
+}
+
+template <typename Condicion>
+void TMotorPromociones::SeleccionDeListas(size_t tipo, std::initializer_list<const std::vector<size_t>*> listas,
+                                          const Condicion& extra, std::vector<const TPromocion*>& r) const {
+  r.clear();
+  const std::vector<size_t>* llenas[8];
+  size_t n = 0;
+  for (const std::vector<size_t>* l : listas)
+    if (l && n < std::size(llenas)) llenas[n++] = l;
+  if (n == 0) return;
+  const std::vector<const TPromocion*>& delTipo = indice_->porTipo[tipo];
+  if (n == 1) {
+    // One list only: its positions are in table order already.
+    for (size_t i : *llenas[0])
+      if (extra(*delTipo[i])) r.push_back(delTipo[i]);
+    return;
+  }
+  std::vector<size_t>& posiciones = posicionesFila_;
+  posiciones.clear();
+  for (size_t j = 0; j < n; ++j) posiciones.insert(posiciones.end(), llenas[j]->begin(), llenas[j]->end());
+  std::sort(posiciones.begin(), posiciones.end());  // table order
+  posiciones.erase(std::unique(posiciones.begin(), posiciones.end()), posiciones.end());
+  for (size_t i : posiciones)
+    if (extra(*delTipo[i])) r.push_back(delTipo[i]);
+}
+
+bool TMotorPromociones::SinReferencias(int tipo, const ReferenciasFila& refs) const {
+  if (!indice_ || tipo < 0 || tipo >= Indice::kTipos) return false;
+  return !refs.Tiene(static_cast<size_t>(tipo));
 }
 
 void TMotorPromociones::SeleccionDeFila(int tipo, const ReferenciasFila& refs, const std::string& idProducto,
@@ -535,23 +605,12 @@ void TMotorPromociones::SeleccionDeFila(int tipo, const ReferenciasFila& refs, c
     r = Seleccion(tipo, [&](const TPromocion& p) { return ReferenciaDeFila(p, idProducto, idFamilia, sPromocion); });
     return;
   }
+  // Each promotion of the three lists names the row's product, family or
+  // text under its own reference (it is in one list only).
   const size_t k = static_cast<size_t>(tipo);
-  const std::vector<size_t>* listas[3];
-  size_t n = 0;
-  for (const Indice::Posiciones* e : {refs.producto, refs.familia, refs.texto})
-    if (e && !(*e)[k].empty()) listas[n++] = &(*e)[k];
-  if (n == 0) return;
-  const std::vector<const TPromocion*>& delTipo = indice_->porTipo[k];
-  if (n == 1) {
-    // One reference only: its positions are in table order already.
-    for (size_t i : *listas[0]) r.push_back(delTipo[i]);
-    return;
-  }
-  std::vector<size_t>& posiciones = posicionesFila_;
-  posiciones.clear();
-  for (size_t j = 0; j < n; ++j) posiciones.insert(posiciones.end(), listas[j]->begin(), listas[j]->end());
-  std::sort(posiciones.begin(), posiciones.end());  // table order
-  for (size_t i : posiciones) r.push_back(delTipo[i]);
+  SeleccionDeListas(
+      k, {ListaDe(refs.producto, k), ListaDe(refs.familia, k), ListaDe(refs.texto, k)},
+      [](const TPromocion&) { return true; }, r);
 }
 
 struct TMotorPromociones::SeleccionPrestada {
@@ -575,17 +634,20 @@ void TMotorPromociones::ObtenerMejorPromocionTipo0(TPromocionTipo0& r) {
   const TDateTime ahora = Ahora();
   // The rows in the order every pass leaves them (highest percentage
   // first): the first pass then chooses what the later ones do, instead of
-  // following the load order once and the sorted order after.
-  std::vector<const TPromocion*> orden;
-  orden.reserve(promociones_.Filas.size());
-  for (const auto& p : promociones_.Filas) orden.push_back(&p);
+  // following the load order once and the sorted order after. Only the
+  // customer promotions count: they are sorted alone, in the order they
+  // take among all the rows (the sort is stable).
+  std::vector<const TPromocion*>& orden = ordenTipo0_;
+  orden.clear();
+  for (const auto& p : promociones_.Filas)
+    if (p.iTipo == 0) orden.push_back(&p);
   std::stable_sort(orden.begin(), orden.end(), [](const TPromocion* a, const TPromocion* b) {
     return PorcentajeAntes(*a, *b);
   });
   for (const TPromocion* pp : orden) {
     const TPromocion& p = *pp;
     // Deleted customer promotions are never chosen, like every other kind.
-    if (p.iTipo != 0 || !SeleccionBase(p)) continue;
+    if (!SeleccionBase(p)) continue;
     const bool porCliente = p.Cond1iTipoRef == 0 && Igual(p.Cond1idRef, c.id);
     const bool porTipo = p.Cond1iTipoRef == 1 && c.idTipoCliente && Igual(p.Cond1idRef, *c.idTipoCliente);
     if (!porCliente && !porTipo) continue;
@@ -837,6 +899,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
           s->lineas.push_back(r);
       }
       PrePaso6(*s);
+      s->socios.assign(2 * promociones_.Filas.size(), -1);
       for (auto& f : s->filas) {
         s->ultimoNombre = &f.nombre;
         TRengVentas* r = f.linea;
@@ -852,8 +915,8 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
         const ReferenciasFila& refs = f.refs;
         Tipo3o7(*s, 3, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
         Tipo4(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
-        Tipo5(*s, r, f.idProducto, f.idFamilia, f.rCantidad);
-        Tipo6(*s, r, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
+        Tipo5(*s, r, refs, f.idProducto, f.idFamilia, f.rCantidad);
+        Tipo6(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
         Tipo3o7(*s, 7, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
       }
       s->OrdenarPorPrecio();
@@ -1067,6 +1130,7 @@ bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string&
 void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const ReferenciasFila& refs,
                                 const std::string& idProducto, const std::string& idFamilia,
                                 const std::string& sPromocion) {
+  if (SinReferencias(tipo, refs)) return;
   SeleccionPrestada sel(seleccionFila_);
   SeleccionDeFila(tipo, refs, idProducto, idFamilia, sPromocion, sel.v);
   for (const TPromocion* pp : sel.v) {
@@ -1116,6 +1180,7 @@ void TMotorPromociones::Tipo3o7(Pasada&, int tipo, TRengVentas* r, const Referen
 
 void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
                               const std::string& idFamilia, const std::string& sPromocion) {
+  if (SinReferencias(4, refs)) return;
   SeleccionPrestada sel(seleccionFila_);
   SeleccionDeFila(4, refs, idProducto, idFamilia, sPromocion, sel.v);
   for (const TPromocion* pp : sel.v) {
@@ -1210,33 +1275,56 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
 // ---------------------------------------------------------------------------
 // Kind 5: A plus B.
 
-void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-                              Currency cantidad) {
+void TMotorPromociones::Tipo5(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+                              const std::string& idFamilia, Currency cantidad) {
   if (!s.copia) return;
+  // With the index, only the promotions that name the row's product or
+  // family in either condition can hold.
+  constexpr size_t k = 5;
+  if (indice_ && !refs.Tiene(k) && !refs.TieneSocio(k)) return;
   auto cumple = [&](const std::optional<int>& t, const std::optional<std::string>& id,
                     const std::optional<Currency>& q) {
     if (!q || !(*q <= cantidad)) return false;
     return (t == 4 && Igual(id, idProducto)) || (t == 5 && Igual(id, idFamilia));
   };
+  auto condicion = [&](const TPromocion& p) {
+    return cumple(p.Cond1iTipoRef, p.Cond1idRef, p.Cond1rCantidad) ||
+           cumple(p.Cond2iTipoRef, p.Cond2idRef, p.Cond2rCantidad);
+  };
   SeleccionPrestada sel(seleccionFila_);
-  SeleccionEn(
-      5,
-      [&](const TPromocion& p) {
-        return cumple(p.Cond1iTipoRef, p.Cond1idRef, p.Cond1rCantidad) ||
-               cumple(p.Cond2iTipoRef, p.Cond2idRef, p.Cond2rCantidad);
-      },
-      sel.v);
+  if (indice_)
+    SeleccionDeListas(k,
+                      {ListaDe(refs.producto, k), ListaDe(refs.familia, k), ListaDe(refs.socioProducto, k),
+                       ListaDe(refs.socioFamilia, k)},
+                      condicion, sel.v);
+  else
+    SeleccionEn(5, condicion, sel.v);
+  const auto& filas = promociones_.Filas;
+  const std::less<const TPromocion*> antes;
   for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     const bool socio1 = Igual(p.Cond2idRef, idProducto) || Igual(p.Cond2idRef, idFamilia);
-    const std::optional<int> tipoSocio = socio1 ? p.Cond1iTipoRef : p.Cond2iTipoRef;
-    const std::optional<std::string> idSocio = socio1 ? p.Cond1idRef : p.Cond2idRef;
+    const std::optional<int>& tipoSocio = socio1 ? p.Cond1iTipoRef : p.Cond2iTipoRef;
+    const std::optional<std::string>& idSocio = socio1 ? p.Cond1idRef : p.Cond2idRef;
     const Currency qSocio = (socio1 ? p.Cond1rCantidad : p.Cond2rCantidad).value_or(kCero);
     if (!idSocio) continue;
-    const bool hay = std::any_of(s.filas.begin(), s.filas.end(), [&](const Pasada::Fila& f) {
-      const std::string& v = tipoSocio == 4 ? f.idProducto : f.idFamilia;
-      return v == *idSocio && f.rCantidad >= qSocio;
-    });
+    // Whether the partner is among the rows: the rows never change in the
+    // pass, so the answer of a promotion and side is kept for its other rows.
+    int8_t* guardado = nullptr;
+    if (!filas.empty() && !antes(&p, filas.data()) && antes(&p, filas.data() + filas.size())) {
+      const size_t i = 2 * static_cast<size_t>(&p - filas.data()) + (socio1 ? 1 : 0);
+      if (i < s.socios.size()) guardado = &s.socios[i];
+    }
+    bool hay;
+    if (guardado && *guardado >= 0) {
+      hay = *guardado != 0;
+    } else {
+      hay = std::any_of(s.filas.begin(), s.filas.end(), [&](const Pasada::Fila& f) {
+        const std::string& v = tipoSocio == 4 ? f.idProducto : f.idFamilia;
+        return v == *idSocio && f.rCantidad >= qSocio;
+      });
+      if (guardado) *guardado = hay ? 1 : 0;
+    }
     if (!hay || !r || !Elegible(*r, p)) continue;
     EscribirIdentidad(*r, p, true, true);
     r->SetPromotionPorc(p.Bonif1rPorcentaje.value_or(kCero));
@@ -1322,24 +1410,31 @@ void TMotorPromociones::PrePaso6(Pasada& s) {
   }
 }
 
-void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-                              const std::string& sPromocion, Currency cantidad) {
+void TMotorPromociones::Tipo6(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+                              const std::string& idFamilia, const std::string& sPromocion, Currency cantidad) {
+  // With the index, only the promotions that name the row's product, family
+  // or text, and those of a family with none named, can hold.
+  constexpr size_t k = 6;
+  const std::vector<size_t>* sinFamilia = indice_ ? ListaDe(&indice_->sinFamilia, k) : nullptr;
+  if (indice_ && !refs.Tiene(k) && !sinFamilia) return;
   auto bultos = [&](const TPromocion& p) {
     if (!r || !VerificarHorarioRenglon(p, r->fCarga) || r->UnidadesPorBulto <= kCero) return kCero;
     return r->Quantity() / r->UnidadesPorBulto;
   };
+  auto condicion = [&](const TPromocion& p) {
+    const int t = p.Cond1iTipoRef.value_or(-99);
+    const bool nHasta = p.Cond1rCantidad.has_value();
+    return (t == 4 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= cantidad) ||
+           (t == 5 && (Igual(p.Cond1idRef, idFamilia) || !p.Cond1idRef)) ||
+           (t == 6 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= bultos(p)) ||
+           (t == 7 && Igual(p.sPromocion, sPromocion));
+  };
   SeleccionPrestada sel(seleccionFila_);
-  SeleccionEn(
-      6,
-      [&](const TPromocion& p) {
-        const int t = p.Cond1iTipoRef.value_or(-99);
-        const bool nHasta = p.Cond1rCantidad.has_value();
-        return (t == 4 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= cantidad) ||
-               (t == 5 && (Igual(p.Cond1idRef, idFamilia) || !p.Cond1idRef)) ||
-               (t == 6 && Igual(p.Cond1idRef, idProducto) && nHasta && *p.Cond1rCantidad <= bultos(p)) ||
-               (t == 7 && Igual(p.sPromocion, sPromocion));
-      },
-      sel.v);
+  if (indice_)
+    SeleccionDeListas(k, {ListaDe(refs.producto, k), ListaDe(refs.familia, k), ListaDe(refs.texto, k), sinFamilia},
+                      condicion, sel.v);
+  else
+    SeleccionEn(6, condicion, sel.v);
   for (const TPromocion* pp : sel.v) {
     const TPromocion& p = *pp;
     const int t = *p.Cond1iTipoRef;

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,6 +246,19 @@ class TMotorPromociones {
   struct ReferenciasFila;
   ReferenciasFila BuscarReferencias(const std::string& idProducto, const std::string& idFamilia,
                                     const std::string& sPromocion) const;
+  // The promotions of kind `tipo` at the positions of the lists (each in
+  // table order; null for none) that pass `extra`, in table order, each
+  // once, into `r` (emptied first). Index only; at most eight lists.
+  template <typename Condicion>
+  void SeleccionDeListas(size_t tipo, std::initializer_list<const std::vector<size_t>*> listas, const Condicion& extra,
+                         std::vector<const TPromocion*>& r) const;
+  // The list of kind `tipo` of an index entry; null when there is none or
+  // it is empty.
+  static const std::vector<size_t>* ListaDe(const std::array<std::vector<size_t>, 10>* entrada, size_t tipo);
+  // Whether SeleccionDeFila gives nothing for the row's entries whatever
+  // its texts: with the index, no entry of the row has promotions of the
+  // kind.
+  bool SinReferencias(int tipo, const ReferenciasFila& refs) const;
   // Into `r` (emptied first).
   void SeleccionDeFila(int tipo, const ReferenciasFila& refs, const std::string& idProducto,
                        const std::string& idFamilia, const std::string& sPromocion,
@@ -275,13 +289,15 @@ class TMotorPromociones {
   void Tipo4(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
              const std::string& idFamilia, const std::string& sPromocion);
   void Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia);
-  void Tipo5(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia, Currency cantidad);
+  void Tipo5(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+             const std::string& idFamilia, Currency cantidad);
   void PrePaso6(Pasada& s);
-  void Tipo6(Pasada& s, TRengVentas* r, const std::string& idProducto, const std::string& idFamilia,
-             const std::string& sPromocion, Currency cantidad);
+  void Tipo6(Pasada& s, TRengVentas* r, const ReferenciasFila& refs, const std::string& idProducto,
+             const std::string& idFamilia, const std::string& sPromocion, Currency cantidad);
   void Tipo8(Pasada& s);
   void Tipo9(Pasada& s);
   bool DebeAplicarTipo0() const;
+  std::vector<const TPromocion*> ordenTipo0_;  // room for ObtenerMejorPromocionTipo0
   void AplicarPromocionTipo0(TPromocionTipo0& R);
   void MostrarPromociones();
 

@@ -516,6 +516,37 @@ TEST_F(PromocionesProducto, APlusBNecesitaAmbasCantidades) {
   }
 }
 
+// Each A plus B promotion looks for its own partner: one whose partner is
+// not in the sale gives nothing, and the next one of the same line, whose
+// partner is, still applies to both lines; with the index and without.
+TEST_F(PromocionesProducto, APlusBCadaPromocionBuscaSuSocio) {
+  for (bool indice : {true, false}) {
+    promos.Filas.clear();
+    lineas.clear();
+    tabla.EmptyTable();
+    motor->UsarIndice = indice;
+    TRengVentas& x = Linea("1", "100", "fam");
+    TRengVentas& y = Linea("2", "50", "fam");
+    auto promo = [&](const char* id, const std::string& socio, const char* pc) {
+      TPromocion& p = Promo(5, id);
+      p.Cond1iTipoRef = 4;
+      p.Cond1idRef = x.idProducto;
+      p.Cond1rCantidad = C("1");
+      p.Cond2iTipoRef = 4;
+      p.Cond2idRef = socio;
+      p.Cond2rCantidad = C("2");
+      p.Bonif1rPorcentaje = C(pc);
+    };
+    promo("sin-socio", "no-esta-en-la-venta", "20");  // first in the pass's order
+    promo("con-socio", y.idProducto, "12");
+    Pasada();
+    for (TRengVentas* l : {&x, &y}) {
+      EXPECT_EQ(l->idPromocion(), "con-socio") << indice;
+      EXPECT_EQ(l->PromotionPorc(), C("12")) << indice;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The pass.
 
