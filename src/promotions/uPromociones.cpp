@@ -900,6 +900,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       }
       PrePaso6(*s);
       s->socios.assign(2 * promociones_.Filas.size(), -1);
+      const bool sinFamilia6 = indice_ && !indice_->sinFamilia[6].empty();
       for (auto& f : s->filas) {
         s->ultimoNombre = &f.nombre;
         TRengVentas* r = f.linea;
@@ -913,11 +914,15 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
           f.generacionRefs = indice_->generacion;
         }
         const ReferenciasFila& refs = f.refs;
-        Tipo3o7(*s, 3, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
-        Tipo4(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
-        Tipo5(*s, r, refs, f.idProducto, f.idFamilia, f.rCantidad);
-        Tipo6(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
-        Tipo3o7(*s, 7, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
+        // With the index, a kind the row's entries give no promotion of
+        // selects none for it and does nothing: it is not called.
+        const bool todos = !indice_;
+        if (todos || refs.Tiene(3)) Tipo3o7(*s, 3, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
+        if (todos || refs.Tiene(4)) Tipo4(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
+        if (todos || refs.Tiene(5) || refs.TieneSocio(5)) Tipo5(*s, r, refs, f.idProducto, f.idFamilia, f.rCantidad);
+        if (todos || refs.Tiene(6) || sinFamilia6)
+          Tipo6(*s, r, refs, f.idProducto, f.idFamilia, f.sPromocion, f.rCantidad);
+        if (todos || refs.Tiene(7)) Tipo3o7(*s, 7, r, refs, f.idProducto, f.idFamilia, f.sPromocion);
       }
       s->OrdenarPorPrecio();
       Tipo8(*s);
