@@ -40,6 +40,7 @@ int64_t Entero(Currency c) { return c.Raw() / Currency::kEscala; }
 Currency DeEntero(int64_t n) { return Currency::FromInt(n); }
 
 bool Igual(const std::optional<std::string>& a, const std::string& b) { return a && *a == b; }
+bool EsT(const std::string& s) { return s.size() == 1 && s[0] == 'T'; }  // s == "T"
 
 std::optional<std::string> Texto(TDataSet& ds, const char* columna) {
   TField* f = ds.FindField(columna);
@@ -142,11 +143,15 @@ void TTablaPromociones::CargarDesdeBase() {
 // Validity.
 
 namespace {
-bool EnVentanaMs(int64_t D, int64_t H, TDateTime t) {
-  const int64_t T = FechaHoraAMilisegundos(t);
-  const int64_t d = T - MsDelDia(t);
+// The window [D, H] (milliseconds of the day) at the instant T (in
+// milliseconds) of the day that starts at d.
+bool EnVentanaMs(int64_t D, int64_t H, int64_t T, int64_t d) {
   if (D <= H) return d + D <= T && T <= d + H;
   return (d + D <= T && T <= d + kMsDia + H) || (d <= T && T <= d + H);
+}
+bool EnVentanaMs(int64_t D, int64_t H, TDateTime t) {
+  const int64_t T = FechaHoraAMilisegundos(t);
+  return EnVentanaMs(D, H, T, T - MsDelDia(t));
 }
 }  // namespace
 
@@ -172,6 +177,7 @@ bool TMotorPromociones::EnVentana(const TPromocion& p, TDateTime t) const {
     v->hasta = p.fVigenciaHasta;
     v->leida = true;
   }
+  if (instante_ && t == *instante_) return EnVentanaMs(v->desdeMs, v->hastaMs, msInstante_, inicioDiaInstante_);
   return EnVentanaMs(v->desdeMs, v->hastaMs, t);
 }
 
@@ -179,6 +185,8 @@ void TMotorPromociones::FijarInstante() {
   instante_ = ctx_.Ahora ? ctx_.Ahora() : Now();
   isoInstante_ = FechaAISO(*instante_);
   diaInstante_ = DecodificarFechaHora(*instante_).diaSemana;
+  msInstante_ = FechaHoraAMilisegundos(*instante_);
+  inicioDiaInstante_ = msInstante_ - MsDelDia(*instante_);
 }
 
 struct TMotorPromociones::Indice {
@@ -371,6 +379,16 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
 
 std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
+const TField* TMotorPromociones::CampoDeRenglones(size_t i, const char* nombre) {
+  CampoGuardado& c = camposRenglones_[i];
+  const uint64_t version = renglones_.VersionCampos();
+  if (c.version == 0 || c.version != version) {
+    c.campo = renglones_.FindField(nombre);
+    c.version = version;
+  }
+  return c.campo;
+}
+
 TMotorPromociones::NombreFila& TMotorPromociones::NombreFilaActualGuardada() const {
   const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
@@ -407,7 +425,16 @@ TRengVentas* TMotorPromociones::BuscarRenglonFilaActual() const {
   // line.
   const bool guardable = ctx_.VersionRenglones && n.marca != 0 && n.sello != 0 &&
                          renglones_.State() == TDataSetState::dsBrowse;
-  const uint64_t version = guardable ? ctx_.VersionRenglones() : 0;
+  uint64_t version = 0;
+  if (guardable) {
+    // In a walk where no line can come or go, the version read once.
+    if (!fijarVersion_)
+      version = ctx_.VersionRenglones();
+    else if (versionFija_)
+      version = *versionFija_;
+    else
+      versionFija_ = version = ctx_.VersionRenglones();
+  }
   TRengVentas* r;
   if (guardable && n.conLinea && n.version == version) {
     r = n.linea;
@@ -434,8 +461,8 @@ bool TMotorPromociones::SeleccionBase(const TPromocion& p) const {
   const std::string& iso = instante_ ? isoInstante_ : isoLocal;
   if (!p.fVigenciaDesde || !(*p.fVigenciaDesde <= iso)) return false;
   if (!p.fVigenciaHasta || !(*p.fVigenciaHasta >= iso)) return false;
-  if (p.bActivo != "T") return false;
-  if (p.bDias[dia] != "T") return false;
+  if (!EsT(p.bActivo)) return false;
+  if (!EsT(p.bDias[static_cast<size_t>(dia)])) return false;
   return !p.DeletedOn;
 }
 
@@ -788,10 +815,10 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     controlesDeshabilitados = true;
     std::vector<TRengVentas*> propias;
     bool incremental = PasadaIncremental && DiferirLineas(propias);
-    const TField* idProducto = renglones_.FindField("idProducto");
-    const TField* idFamilia = renglones_.FindField("idFamilia");
-    const TField* sPromocion = renglones_.FindField("sPromocion");
-    const TField* rCantidad = renglones_.FindField("rCantidad");
+    const TField* idProducto = CampoDeRenglones(0, "idProducto");
+    const TField* idFamilia = CampoDeRenglones(1, "idFamilia");
+    const TField* sPromocion = CampoDeRenglones(2, "sPromocion");
+    const TField* rCantidad = CampoDeRenglones(3, "rCantidad");
     // The snapshot of the row under the cursor into the next place of
     // s->filas, overwriting the last pass's rows in place.
     size_t leidas = 0;
@@ -944,7 +971,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
 
 bool TMotorPromociones::DiferirLineas(std::vector<TRengVentas*>& lineas) {
   lineas.clear();
-  const TField* id = renglones_.FindField("idRenglon");
+  const TField* id = CampoDeRenglones(4, "idRenglon");
   if (!id || renglones_.State() != TDataSetState::dsBrowse) return false;
   // Each line defers as its row is reached: a line met again (another row
   // sharing it) is deferred already and refused like one deferred before
@@ -959,6 +986,15 @@ bool TMotorPromociones::DiferirLineas(std::vector<TRengVentas*>& lineas) {
     return false;
   };
   diferidas_.reserve(static_cast<size_t>(renglones_.RecordCount()));
+  // The walk only finds and defers lines: none comes or goes meanwhile.
+  struct VersionFija {
+    const TMotorPromociones& m;
+    explicit VersionFija(const TMotorPromociones& motor) : m(motor) { m.fijarVersion_ = true; }
+    ~VersionFija() {
+      m.fijarVersion_ = false;
+      m.versionFija_.reset();
+    }
+  } versionFija(*this);
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     TRengVentas* r = RenglonFilaActual();
     // The row must be the one its line writes (the line finds it where the
@@ -987,13 +1023,22 @@ void TMotorPromociones::TerminarDiferidas(const char* rutina, bool propagar) {
     }
   };
   // In row order, the cursor on each line's row.
+  // (Whether the walk has ended the deferral of `lineas` so far, in their
+  // order: when it ends all of them, none is left for the second loop.)
+  size_t enOrden = 0;
+  bool todasEnOrden = true;
   for (renglones_.First(); !renglones_.Eof(); renglones_.Next()) {
     const int fila = renglones_.RecNo();
-    if (TRengVentas* r = RenglonFilaActual(); r && r->EscrituraDiferida()) terminar(*r);
+    if (TRengVentas* r = RenglonFilaActual(); r && r->EscrituraDiferida()) {
+      todasEnOrden = todasEnOrden && enOrden < lineas.size() && lineas[enOrden] == r;
+      ++enOrden;
+      terminar(*r);
+    }
     renglones_.SetRecNo(fila);
   }
-  for (TRengVentas* r : lineas)
-    if (r->EscrituraDiferida()) terminar(*r);
+  if (!todasEnOrden || enOrden != lineas.size())
+    for (TRengVentas* r : lineas)
+      if (r->EscrituraDiferida()) terminar(*r);
   if (primero && propagar) std::rethrow_exception(primero);
 }
 

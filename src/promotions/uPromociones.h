@@ -35,6 +35,7 @@
 #include "sale/uRengVentas.h"
 
 class TDataSet;
+class TField;
 class TkbmMemTable;
 class TPromocionMultiRenglon;
 
@@ -193,6 +194,18 @@ class TMotorPromociones {
   // RenglonFilaActual for a row not kept yet: by its name.
   TRengVentas* BuscarRenglonFilaActual() const;
   bool lineasEnCache_ = false;
+  // While set, BuscarRenglonFilaActual reads VersionRenglones once and keeps
+  // it (in a walk where no line can come or go).
+  mutable bool fijarVersion_ = false;
+  mutable std::optional<uint64_t> versionFija_;
+  // FindField(nombre) on the rows, kept in place i while the table's fields
+  // stay the same (VersionCampos).
+  struct CampoGuardado {
+    uint64_t version = 0;
+    const TField* campo = nullptr;
+  };
+  std::array<CampoGuardado, 5> camposRenglones_;
+  const TField* CampoDeRenglones(size_t i, const char* nombre);
   // The line names by row place, with the row's bookmark and stamp: a row
   // not posted since keeps its name from pass to pass, and the line found
   // for that name while VersionRenglones stays what it was then. Within the
@@ -309,6 +322,7 @@ class TMotorPromociones {
   std::optional<TDateTime> instante_;
   std::string isoInstante_;
   int diaInstante_ = 0;
+  int64_t msInstante_ = 0, inicioDiaInstante_ = 0;  // the instant and the start of its day, in milliseconds
   struct Ventana {
     bool leida = false;
     std::optional<std::string> desde, hasta;
