@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -57,6 +58,42 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
   return nuevo > Currency() ? nuevo > actual : nuevo < actual;
 }
 
+// Byte equality of two texts, inline: the texts a recalculation compares
+// (names, promotion ids and legends) are mostly empty or short, and a call
+// into the library for each costs more than the comparison. Up to 16 bytes
+// the two ends are compared as words that overlap when shorter.
+[[gnu::always_inline]] inline bool MismoTexto(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n > 16) return std::memcmp(x, y, n) == 0;
+  if (n >= 8) {
+    uint64_t x0, y0, x1, y1;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&y0, y, 8);
+    std::memcpy(&x1, x + n - 8, 8);
+    std::memcpy(&y1, y + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, x, 4);
+    std::memcpy(&y0, y, 4);
+    std::memcpy(&x1, x + n - 4, 4);
+    std::memcpy(&y1, y + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  // 1 to 3 bytes: the first, the middle and the last cover them all.
+  return x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1];
+}
+
+// `destino` takes `origen` unless it holds it already.
+[[gnu::always_inline]] inline void Tomar(std::string& destino, const std::string& origen) {
+  if (!MismoTexto(destino, origen)) destino = origen;
+}
+
 // Whether the country of the point of sale is Argentina (blanks around it
 // and letter case aside). Every recalculation asks; the answer is kept for
 // the last country text seen, which is compared whole, so a changed
@@ -64,7 +101,7 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
 bool EsArgentina(const std::string& pais) {
   thread_local std::string ultimo;
   thread_local bool leido = false, esArgentina = false;
-  if (!leido || pais != ultimo) {
+  if (!leido || !MismoTexto(pais, ultimo)) {
     esArgentina = IgualesSinMayusculas(RecortarBlancosVista(pais), "argentina");
     ultimo = pais;
     leido = true;
@@ -155,6 +192,7 @@ TRengVentas::TRengVentas(TkbmMemTable& renglones, bool EditarPrecioUnitario_, bo
     if (v == std::floor(v)) idRengVentas = std::to_string(static_cast<long long>(v));
   }
   tipoProducto_ = t.FieldByName("sTipoProducto").AsString();
+  tipo_ = tipoProducto_.size() == 1 ? tipoProducto_[0] : 0;
   if (const TField* f = t.FindField("__TieneOpcionales"); f && !f->IsNull()) tieneOpcionalesCache_ = f->AsInteger();
   descPromocion_ = "Se está aplicando una Promoción";
   leyendaTicket_ = "DESCUENTO GENERAL";
@@ -213,7 +251,7 @@ void TRengVentas::SetNombreEditado(const std::string& v) {
 void TRengVentas::OnChangeData() {
   if (inicializando_) return;
   const int Dm = DecimalesMoneda();
-  concepto_ = EsServicioORubro() ? nombreEditado_ : nombre_;
+  Tomar(concepto_, EsServicioORubro() ? nombreEditado_ : nombre_);
   bool cambioCantidad = false, cambioPrecio = false;
   if (Q_ != editorCantidad_) {
     Q_ = editorCantidad_;
@@ -243,9 +281,9 @@ void TRengVentas::OnChangeData() {
   if (diferida_) {
     // The row, its colour and the view wait for TerminarDiferido.
     pendiente_ = true;
-    fijados_.sMediosPago = sMediosPago;
-    fijados_.leyenda = leyendaTicket_;
-    fijados_.idPromocion = idPromocion_;
+    Tomar(fijados_.sMediosPago, sMediosPago);
+    Tomar(fijados_.leyenda, leyendaTicket_);
+    Tomar(fijados_.idPromocion, idPromocion_);
     fijados_.promocionConImpuestos = PromocionConImpuestos;
   } else {
     calculoValido_ = true;
@@ -257,7 +295,7 @@ void TRengVentas::OnChangeData() {
 
 // Steps 5 to 29: the line's own values, then its row.
 void TRengVentas::Calcular(int Dm) {
-  if (tipoProducto_ == "U" && ImpuestoInternoPorc > Currency()) II_ = Currency::MulDiv(P_, ImpuestoInternoPorc, kCien);
+  if (tipo_ == 'U' && ImpuestoInternoPorc > Currency()) II_ = Currency::MulDiv(P_, ImpuestoInternoPorc, kCien);
   if (!esFraccionado_) Q_ = Currency::FromInt(Q_.Raw() / Currency::kEscala);
   marcador_ = PP_ != Currency() || PV_ != Currency() || PromocionAplicaSobreElPrecio;
   subtotal_ = P_ * Q_;
@@ -265,7 +303,7 @@ void TRengVentas::Calcular(int Dm) {
   if (!diferida_) CalcularFila(Dm);
 }
 
-TEntradaRenglon TRengVentas::Entrada(int Dm) {
+TEntradaRenglon TRengVentas::Entrada(int Dm, bool* enFilaEscrita) {
   TEntradaRenglon e;
   e.Q = Q_;
   e.P = P_;
@@ -280,10 +318,11 @@ TEntradaRenglon TRengVentas::Entrada(int Dm) {
   e.Ds = DecimalesSubtotal();
   e.GrabarPSP = gbGrabarPSP;
   e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
-                     EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado";
+                     MismoTexto(EnlacesVenta.CondicionIVAClienteActual(), "No Categorizado");
   rgLeido_.reset();
   if (EsArgentina(LocalPOS.sPais)) {
     if (escritoRG_ && EnFilaEscrita()) {
+      if (enFilaEscrita) *enFilaEscrita = true;
       rgLeido_ = *escritoRG_;
     } else {
       const TField* f = CampoEn(posRG532923_, "__TieneRG532923");
@@ -298,17 +337,18 @@ TEntradaRenglon TRengVentas::Entrada(int Dm) {
 void TRengVentas::CalcularFila(int Dm) {
   const bool encontrada = LocalizarFila();
   color_ = TColorRenglon::Normal;
-  if (encontrada && (tipoProducto_ == "P" || tipoProducto_ == "I") && Q_ > stock_ &&
+  if (encontrada && (tipo_ == 'P' || tipo_ == 'I') && Q_ > stock_ &&
       EnlacesVenta.OperadorTienePermiso && EnlacesVenta.OperadorTienePermiso("actStock"))
     color_ = TColorRenglon::SinStock;
   if (Devolucion == TTipoDevolucion::tdDevolver) color_ = TColorRenglon::Devolver;
   if (Devolucion == TTipoDevolucion::tdAgregar) color_ = TColorRenglon::Agregar;
 
   if (encontrada) {
-    const TEntradaRenglon e = Entrada(Dm);
+    bool enFilaEscrita = false;
+    const TEntradaRenglon e = Entrada(Dm, &enFilaEscrita);
     // The amounts are a function of `e` alone: a row that holds what `e`
     // gave last time needs neither the computation nor the write.
-    if (FilaAlDia(e)) return;
+    if (FilaAlDia(e, enFilaEscrita)) return;
     TImportesRenglon imp = CalcularImportesRenglon(e);
     AplicarImportesGuardados(e, imp);
     EscribirFila(imp, e);
@@ -322,8 +362,9 @@ void TRengVentas::TerminarDiferido() {
   pendiente_ = false;
   // The texts set since the last deferred recalculation, as a rule none:
   // the row is written from the line's own values then, with no exchange.
-  const bool intercambiar = fijados_.sMediosPago != sMediosPago || fijados_.leyenda != leyendaTicket_ ||
-                            fijados_.idPromocion != idPromocion_ ||
+  const bool intercambiar = !MismoTexto(fijados_.sMediosPago, sMediosPago) ||
+                            !MismoTexto(fijados_.leyenda, leyendaTicket_) ||
+                            !MismoTexto(fijados_.idPromocion, idPromocion_) ||
                             fijados_.promocionConImpuestos != PromocionConImpuestos;
   if (intercambiar) IntercambiarFijados();
   try {
@@ -418,17 +459,23 @@ TField& TRengVentas::CampoObligatorio(const char* nombre) const {
   throw Exception(std::string("Campo no encontrado: ") + nombre);
 }
 
-bool TRengVentas::FilaAlDia(const TEntradaRenglon& e) const {
+bool TRengVentas::FilaAlDia(const TEntradaRenglon& e, bool enFilaEscrita) const {
   const TkbmMemTable& t = tabla_;
-  if (!escrito_ || escrito_->sello == 0 || escrito_->conGuardados || guardados_ ||
-      t.State() != TDataSetState::dsBrowse || escrito_->sello != t.SelloActual())
+  if (!enFilaEscrita && (!escrito_ || escrito_->sello == 0 || t.State() != TDataSetState::dsBrowse ||
+                         escrito_->sello != t.SelloActual()))
     return false;
+  if (escrito_->conGuardados || guardados_) return false;
+  return EscritoDesde(e);
+}
+
+bool TRengVentas::EscritoDesde(const TEntradaRenglon& e) const {
   const Escrito& w = *escrito_;
   return w.e == e && w.Q == Q_ && w.P == P_ && w.stock == stock_ && w.conPromocion == (LocalPOS.VersionDatos > 21) &&
          w.promocionConImpuestos == PromocionConImpuestos && w.esAdicional == bEsAdicional &&
-         w.sPromocion == sPromocion && w.sMediosPago == sMediosPago && w.leyenda == leyendaTicket_ &&
-         w.idPromocion == idPromocion_ && w.concepto == concepto_ && w.idRenglonPadre == idRenglonPadre &&
-         w.comentario == comentario_;
+         MismoTexto(w.sPromocion, sPromocion) && MismoTexto(w.sMediosPago, sMediosPago) &&
+         MismoTexto(w.leyenda, leyendaTicket_) && MismoTexto(w.idPromocion, idPromocion_) &&
+         MismoTexto(w.concepto, concepto_) && MismoTexto(w.idRenglonPadre, idRenglonPadre) &&
+         MismoTexto(w.comentario, comentario_);
 }
 
 void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglon& e) {
@@ -440,6 +487,11 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglo
     if (TField* f = Campo(campo)) f->SetAsString(v);
   };
   TkbmMemTable& t = tabla_;
+  // The same values into the same row, not posted since: nothing to write
+  // (compared in place, before the copy that keeps them).
+  if (t.State() == TDataSetState::dsBrowse && escrito_ && escrito_->sello != 0 && escrito_->sello == t.SelloActual() &&
+      escrito_->imp == imp && escrito_->conGuardados == guardados_.has_value() && EscritoDesde(e))
+    return;
   Escrito ahora{0,
                 imp,
                 e,
@@ -457,10 +509,6 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglo
                 concepto_,
                 idRenglonPadre,
                 comentario_};
-  if (t.State() == TDataSetState::dsBrowse && escrito_ && escrito_->sello != 0 && escrito_->sello == t.SelloActual()) {
-    ahora.sello = escrito_->sello;
-    if (ahora == *escrito_) return;
-  }
   escrito_.reset();
   t.Edit();
   try {

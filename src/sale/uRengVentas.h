@@ -202,8 +202,8 @@ class TRengVentas {
   const std::string& CodigoProducto() const { return codigo_; }
   bool Inicializando() const { return inicializando_; }
   TkbmMemTable& TablaRenglones() const { return tabla_; }
-  bool EsRubro() const { return tipoProducto_ == "U"; }
-  bool EsServicioORubro() const { return tipoProducto_ == "S" || tipoProducto_ == "U"; }
+  bool EsRubro() const { return tipo_ == 'U'; }
+  bool EsServicioORubro() const { return tipo_ == 'S' || tipo_ == 'U'; }
 
   // ---- The editors the row panel shows: the panel writes what the cashier
   // typed here and calls ConfirmarEdicion; the setters keep them showing Q
@@ -298,10 +298,16 @@ class TRengVentas {
   void Calcular(int Dm);
   // The row part of Calcular: locate the row, colour it, compute and write.
   void CalcularFila(int Dm);
-  TEntradaRenglon Entrada(int Dm);
+  // Sets `*enFilaEscrita` when it finds the table on the row the line
+  // wrote last, not posted since (EnFilaEscrita), and leaves it otherwise.
+  TEntradaRenglon Entrada(int Dm, bool* enFilaEscrita = nullptr);
   // Whether the row, unposted since the line's last write, holds what the
-  // line would write from `e` and its values now.
-  bool FilaAlDia(const TEntradaRenglon& e) const;
+  // line would write from `e` and its values now. `enFilaEscrita`: the
+  // table is known to stand on that row (the stamp checks are skipped).
+  bool FilaAlDia(const TEntradaRenglon& e, bool enFilaEscrita = false) const;
+  // With escrito_: whether it holds `e` and the line's values written with
+  // the amounts (all but the stamp, the amounts and the stored-amounts flag).
+  bool EscritoDesde(const TEntradaRenglon& e) const;
   TField* Campo(const char* nombre) const;
   TField& CampoObligatorio(const char* nombre) const;
   bool LocalizarFila() const;
@@ -337,7 +343,6 @@ class TRengVentas {
     Currency Q, P, stock;
     bool conPromocion = false, promocionConImpuestos = false, esAdicional = false;
     std::string sPromocion, sMediosPago, leyenda, idPromocion, concepto, idRenglonPadre, comentario;
-    bool operator==(const Escrito&) const = default;
   };
   std::optional<Escrito> escrito_;
   // With escrito_: the RecordCurrent the line wrote its row under, and the
@@ -367,6 +372,9 @@ class TRengVentas {
   bool cantidadHabilitada_ = true;
   bool marcador_ = false;
   int tieneOpcionalesCache_ = -1;
+  // The product kind as one letter ("P", "I", "S", "U"), 0 for any other
+  // text: sTipoProducto is read once, so every recalculation asks this.
+  char tipo_ = 0;
   std::string tipoProducto_, nombreBase_, codigo_, nombre_, nombreEditado_, concepto_, comentario_;
   std::string idPromocion_, descPromocion_, descPromocionAnterior_, leyendaTicket_, leyendaTicketAnterior_;
   std::string hintPromocion_;

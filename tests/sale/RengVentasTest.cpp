@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/Exception.h"
 #include "sale/VentaPrueba.h"
@@ -155,14 +157,16 @@ TEST_F(VentaPrueba, SinFilaNoEscribeNada) {
 // The line finds its row's columns by position while the table keeps its
 // fields: a table built again with its columns in another order (the same
 // line, a row of the same id) is written by name again, and a country
-// changed between two calculations is read again, however it was written.
+// changed between two calculations is read again, however it was written,
+// even by one letter of the same length.
 TEST_F(VentaPrueba, LaLineaSigueLaTablaYElPaisDeCadaCalculo) {
   TRengVentas& r = Agregar("2", "100", "21", "P", "0", 1);
   EXPECT_EQ(Col(r, "rTotal"), C("200"));
   struct Caso {
     const char* pais;
     bool rg;
-  } casos[] = {{"Uruguay", false}, {" ARGENTINA ", true}, {"Argentina del Sur", false}, {"argentina", true}};
+  } casos[] = {{"Uruguay", false},   {" ARGENTINA ", true},  {"Argentina del Sur", false}, {"argentina", true},
+               {"argentino", false}, {"argemtina", false}, {"argentina", true}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.pais);
     LocalPOS.sPais = c.pais;
@@ -416,6 +420,50 @@ TEST_F(VentaPrueba, ComentarioYEventos) {
   r.OnChangePrice = [](TRengVentas&) { throw Exception("falla del manejador"); };
   EXPECT_NO_THROW(r.SetPrice(C("12")));
   EXPECT_EQ(Col(r, "rTotal"), C("12.00"));
+}
+
+// A text the row takes from the line, changed in one byte only (the same
+// length, any position), reaches the row on the next recalculation, with
+// the row written at once or deferred, though the amounts stay the same.
+TEST_F(VentaPrueba, UnTextoCambiadoEnUnByteLlegaALaFila) {
+  TRengVentas& r = Agregar("2", "10", "21");
+  struct Texto {
+    const char* columna;
+    std::function<void(const std::string&)> poner;
+  } textos[] = {
+      {"sMediosPago", [&](const std::string& v) { r.sMediosPago = v; }},
+      {"sPromocion", [&](const std::string& v) { r.sPromocion = v; }},
+      {"sIDRenglonPadre", [&](const std::string& v) { r.idRenglonPadre = v; }},
+      {"sLeyendaTicket", [&](const std::string& v) { r.SetLeyendaTicket(v); }},
+  };
+  auto fila = [&](const char* columna) {
+    EXPECT_TRUE(tabla.Locate("idRenglon", {TValor::Real(r.RecordCurrent)}));
+    return tabla.FieldByName(columna).AsString();
+  };
+  // Every length up to two 8-byte words and past them.
+  const size_t largos[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 29};
+  for (const Texto& t : textos) {
+    for (size_t largo : largos) {
+      for (size_t i = 0; i < largo; ++i) {
+        for (bool diferida : {false, true}) {
+          SCOPED_TRACE(std::string(t.columna) + " largo " + std::to_string(largo) + " byte " + std::to_string(i) +
+                       (diferida ? " diferida" : ""));
+          std::string v(largo, 'a');
+          for (size_t k = 0; k < largo; ++k) v[k] = static_cast<char>('a' + k % 26);
+          t.poner(v);
+          r.Recalcular();
+          ASSERT_EQ(fila(t.columna), v);
+          v[i] = 'Z';
+          if (diferida) r.DiferirEscritura();
+          t.poner(v);
+          r.Recalcular();
+          r.TerminarDiferido();
+          EXPECT_EQ(fila(t.columna), v);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Col(r, "rTotal"), C("20.00"));
 }
 
 TEST_F(VentaPrueba, FallaDelCalculoNoDejaLaFilaAMedias) {
