@@ -94,19 +94,42 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
   if (!MismoTexto(destino, origen)) destino = origen;
 }
 
+// The same as a == b for the inputs of a recalculation, member by member,
+// with the amounts compared without a branch each: the inputs of a line
+// that has not changed are compared on every recalculation.
+[[gnu::always_inline]] inline bool MismaEntrada(const TEntradaRenglon& a, const TEntradaRenglon& b) {
+  const uint64_t importes =
+      static_cast<uint64_t>(a.Q.Raw() ^ b.Q.Raw()) | static_cast<uint64_t>(a.P.Raw() ^ b.P.Raw()) |
+      static_cast<uint64_t>(a.II.Raw() ^ b.II.Raw()) | static_cast<uint64_t>(a.IVA.Raw() ^ b.IVA.Raw()) |
+      static_cast<uint64_t>(a.DGR.Raw() ^ b.DGR.Raw()) | static_cast<uint64_t>(a.PP.Raw() ^ b.PP.Raw()) |
+      static_cast<uint64_t>(a.PV.Raw() ^ b.PV.Raw()) | static_cast<uint64_t>(a.D.Raw() ^ b.D.Raw());
+  static_assert(sizeof(TEntradaRenglon) == 80, "a member added to TEntradaRenglon is compared here too");
+  return importes == 0 && a.PrecioNeto == b.PrecioNeto && a.Dm == b.Dm && a.Ds == b.Ds && a.GrabarPSP == b.GrabarPSP &&
+         a.NoCategorizado == b.NoCategorizado && a.AplicaRG532923 == b.AplicaRG532923 && a.Devolver == b.Devolver;
+}
+
 // Whether the country of the point of sale is Argentina (blanks around it
 // and letter case aside). Every recalculation asks; the answer is kept for
 // the last country text seen, which is compared whole, so a changed
-// country is read again.
+// country is read again. The text is kept in a plain buffer (no
+// construction on first use to check on every call); a longer country is
+// read each time.
 bool EsArgentina(const std::string& pais) {
-  thread_local std::string ultimo;
-  thread_local bool leido = false, esArgentina = false;
-  if (!leido || !MismoTexto(pais, ultimo)) {
-    esArgentina = IgualesSinMayusculas(RecortarBlancosVista(pais), "argentina");
-    ultimo = pais;
-    leido = true;
+  struct Ultimo {
+    char texto[32];
+    size_t largo;
+    bool leido, esArgentina;
+  };
+  thread_local Ultimo u{};
+  if (u.leido && MismoTexto(pais, std::string_view(u.texto, u.largo))) return u.esArgentina;
+  const bool es = IgualesSinMayusculas(RecortarBlancosVista(pais), "argentina");
+  u.leido = pais.size() <= sizeof u.texto;
+  if (u.leido) {
+    std::memcpy(u.texto, pais.data(), pais.size());
+    u.largo = pais.size();
+    u.esArgentina = es;
   }
-  return esArgentina;
+  return es;
 }
 
 }  // namespace
@@ -218,7 +241,7 @@ TRengVentas::TRengVentas(TkbmMemTable& renglones, bool EditarPrecioUnitario_, bo
 
 TRengVentas::~TRengVentas() = default;
 
-bool TRengVentas::EnFilaEscrita() const {
+inline bool TRengVentas::EnFilaEscrita() const {
   return escrito_ && escrito_->sello != 0 && escritoRecord_ == RecordCurrent && tabla_.Active() &&
          tabla_.State() == TDataSetState::dsBrowse && tabla_.SelloActual() == escrito_->sello;
 }
@@ -391,7 +414,7 @@ void TRengVentas::IntercambiarFijados() {
 
 const TImportesRenglon& TRengVentas::ImportesActuales() {
   TEntradaRenglon e = Entrada(DecimalesMoneda());
-  if (guardados_ || !actuales_ || !(actuales_->first == e)) {
+  if (guardados_ || !actuales_ || !MismaEntrada(actuales_->first, e)) {
     TImportesRenglon imp = CalcularImportesRenglon(e);
     if (guardados_ && GuardadosVigentes(e, imp)) PonerGuardados(imp);
     actuales_.emplace(std::move(e), imp);
@@ -470,7 +493,8 @@ bool TRengVentas::FilaAlDia(const TEntradaRenglon& e, bool enFilaEscrita) const 
 
 bool TRengVentas::EscritoDesde(const TEntradaRenglon& e) const {
   const Escrito& w = *escrito_;
-  return w.e == e && w.Q == Q_ && w.P == P_ && w.stock == stock_ && w.conPromocion == (LocalPOS.VersionDatos > 21) &&
+  // (The quantity and price written are e's, as Entrada takes Q_ and P_.)
+  return MismaEntrada(w.e, e) && w.stock == stock_ && w.conPromocion == (LocalPOS.VersionDatos > 21) &&
          w.promocionConImpuestos == PromocionConImpuestos && w.esAdicional == bEsAdicional &&
          MismoTexto(w.sPromocion, sPromocion) && MismoTexto(w.sMediosPago, sMediosPago) &&
          MismoTexto(w.leyenda, leyendaTicket_) && MismoTexto(w.idPromocion, idPromocion_) &&
@@ -496,8 +520,6 @@ void TRengVentas::EscribirFila(const TImportesRenglon& imp, const TEntradaRenglo
                 imp,
                 e,
                 guardados_.has_value(),
-                Q_,
-                P_,
                 stock_,
                 LocalPOS.VersionDatos > 21,
                 PromocionConImpuestos,

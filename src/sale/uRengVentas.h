@@ -336,11 +336,11 @@ class TRengVentas {
   struct Escrito {
     uint64_t sello = 0;
     TImportesRenglon imp;
-    // The inputs `imp` was computed from, and whether stored amounts
-    // replaced the computed ones.
+    // The inputs `imp` was computed from (the quantity and price written
+    // among them), and whether stored amounts replaced the computed ones.
     TEntradaRenglon e;
     bool conGuardados = false;
-    Currency Q, P, stock;
+    Currency stock;
     bool conPromocion = false, promocionConImpuestos = false, esAdicional = false;
     std::string sPromocion, sMediosPago, leyenda, idPromocion, concepto, idRenglonPadre, comentario;
   };

@@ -422,6 +422,44 @@ TEST_F(VentaPrueba, ComentarioYEventos) {
   EXPECT_EQ(Col(r, "rTotal"), C("12.00"));
 }
 
+// A setting or the customer changed between two calculations of a line
+// that has not changed itself: the line gives what a line made after the
+// change gives, both its current amounts and its row.
+TEST_F(VentaPrueba, UnAjusteCambiadoEntreDosCalculosSeToma) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> cambiar;
+  } casos[] = {
+      {"precio neto", [] { LocalPOS.bUsarPrecioNeto = true; }},
+      {"tres decimales", [] { LocalPOS.iCantidadDecimales = 3; }},
+      {"subtotal a tres decimales", [] { LocalPOS.CodeBarDecimales = 3; }},
+      {"grabado PSP", [] { gbGrabarPSP = true; }},
+      {"cliente no categorizado",
+       [] { EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("No Categorizado"); }; }},
+      {"fuera de Argentina", [] { LocalPOS.sPais = "Uruguay"; }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    LocalPOS.bUsarPrecioNeto = false;
+    LocalPOS.iCantidadDecimales = 2;
+    LocalPOS.CodeBarDecimales = 2;
+    LocalPOS.sPais = "Argentina";
+    gbGrabarPSP = false;
+    EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("Responsable Inscripto"); };
+    TRengVentas& antes = Agregar("3", "10", "21", "P", "3", 1);
+    const TImportesRenglon previos = antes.ImportesActuales();
+    c.cambiar();
+    TRengVentas& despues = Agregar("3", "10", "21", "P", "3", 1);
+    EXPECT_FALSE(antes.ImportesActuales() == previos);
+    EXPECT_TRUE(antes.ImportesActuales() == despues.ImportesActuales());
+    antes.Recalcular();
+    for (const char* columna : {"rNeto", "rSubtotal", "rPercepcionIVA", "rIIBB", "rImpuestos", "rTotal"}) {
+      SCOPED_TRACE(columna);
+      EXPECT_EQ(Col(antes, columna), Col(despues, columna));
+    }
+  }
+}
+
 // A text the row takes from the line, changed in one byte only (the same
 // length, any position), reaches the row on the next recalculation, with
 // the row written at once or deferred, though the amounts stay the same.
