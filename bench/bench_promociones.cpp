@@ -28,6 +28,7 @@
 #include "platform/TkbmMemTable.h"
 #include "promotions/uPromociones.h"
 #include "promotions/uPromocionesVenta.h"
+#include "sale/uClienteVenta.h"
 #include "sale/uEnlacesVenta.h"
 #include "sale/uRengVentas.h"
 #include "sale/uRenglonesVenta.h"
@@ -255,6 +256,11 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
   TTarjetas& pago = AgregarTarjeta();
   pago.Tipo = "efectivo";
   pago.Total = Currency::FromInt(1);
+  // The customer's hooks as the window installs them: every line
+  // calculation asks whether the customer is "No Categorizado".
+  TClienteVenta cliente(clientes, venta);
+  EnlacesVenta.CondicionIVAClienteActual = [&] { return cliente.CondicionIVA(); };
+  EnlacesVenta.ClienteNoCategorizado = [&] { return cliente.EsNoCategorizado(); };
   TPromocionesVenta enlace(venta, &promociones, &clientes);
   enlace.AplicarPromociones();
   const auto inicio = Reloj::now();

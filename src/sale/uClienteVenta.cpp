@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -79,6 +80,20 @@ void TClienteVenta::LimpiarDatosCliente() {
 
 std::string TClienteVenta::CondicionIVA() const {
   return Clientes.Active() && !Clientes.IsEmpty() ? Texto(Clientes, "sCondicionIVA") : std::string();
+}
+
+bool TClienteVenta::EsNoCategorizado() const {
+  constexpr std::string_view kNoCategorizado = "No Categorizado";
+  if (!Clientes.Active() || Clientes.IsEmpty()) return false;
+  if (versionCondicion_ == 0 || versionCondicion_ != Clientes.VersionCampos()) {
+    indiceCondicion_ = Clientes.IndiceCampo("sCondicionIVA");
+    versionCondicion_ = Clientes.VersionCampos();
+  }
+  if (indiceCondicion_ < 0) return false;
+  const TField& f = Clientes.Fields(indiceCondicion_);
+  if (f.IsNull()) return false;
+  const TValor& v = f.Value();
+  return v.tipo() == TValor::Tipo::Texto ? v.texto() == kNoCategorizado : f.AsString() == kNoCategorizado;
 }
 
 Currency TClienteVenta::TopeDescuento() const {

@@ -103,11 +103,17 @@ class TClienteVenta {
 
   // sCondicionIVA of the current record ("" when none).
   std::string CondicionIVA() const;
+  // CondicionIVA() == "No Categorizado", read in place.
+  bool EsNoCategorizado() const;
   // The customer's discount cap (rTopeDescuento), 100 when none.
   Currency TopeDescuento() const;
 
  private:
   void ElegirListaDePrecios();
+  // The place of sCondicionIVA in Clientes, found under that field version
+  // (0: not looked up yet).
+  mutable uint64_t versionCondicion_ = 0;
+  mutable int indiceCondicion_ = -1;
 };
 
 // The price list a customer gets when the sale has no lines yet: the

@@ -38,6 +38,10 @@ struct TEnlacesVenta {
   // sCondicionIVA of the current customer of the sale. Empty: "" (a final
   // consumer, no VAT perception).
   std::function<std::string()> CondicionIVAClienteActual;
+  // Whether that condition is "No Categorizado". Every calculation of a
+  // sale line asks (twice a line in a promotions pass), so it compares the
+  // customer's row in place instead of copying the text out. Empty: false.
+  std::function<bool()> ClienteNoCategorizado;
   // Whether the logged-in operator holds the named permission ("actStock").
   // Empty: false.
   std::function<bool(const std::string& permiso)> OperadorTienePermiso;

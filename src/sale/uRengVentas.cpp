@@ -103,7 +103,9 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
       static_cast<uint64_t>(a.II.Raw() ^ b.II.Raw()) | static_cast<uint64_t>(a.IVA.Raw() ^ b.IVA.Raw()) |
       static_cast<uint64_t>(a.DGR.Raw() ^ b.DGR.Raw()) | static_cast<uint64_t>(a.PP.Raw() ^ b.PP.Raw()) |
       static_cast<uint64_t>(a.PV.Raw() ^ b.PV.Raw()) | static_cast<uint64_t>(a.D.Raw() ^ b.D.Raw());
-  static_assert(sizeof(TEntradaRenglon) == 80, "a member added to TEntradaRenglon is compared here too");
+  // Binds every member: a member added to TEntradaRenglon stops this from
+  // compiling until it is compared here too.
+  [[maybe_unused]] const auto& [q, p, ii, iva, dgr, pp, pv, d, neto, dm, ds, psp, nc, rg, dev] = a;
   return importes == 0 && a.PrecioNeto == b.PrecioNeto && a.Dm == b.Dm && a.Ds == b.Ds && a.GrabarPSP == b.GrabarPSP &&
          a.NoCategorizado == b.NoCategorizado && a.AplicaRG532923 == b.AplicaRG532923 && a.Devolver == b.Devolver;
 }
@@ -340,8 +342,7 @@ TEntradaRenglon TRengVentas::Entrada(int Dm, bool* enFilaEscrita) {
   e.Dm = Dm;
   e.Ds = DecimalesSubtotal();
   e.GrabarPSP = gbGrabarPSP;
-  e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.CondicionIVAClienteActual &&
-                     MismoTexto(EnlacesVenta.CondicionIVAClienteActual(), "No Categorizado");
+  e.NoCategorizado = !gbGrabarPSP && EnlacesVenta.ClienteNoCategorizado && EnlacesVenta.ClienteNoCategorizado();
   rgLeido_.reset();
   if (EsArgentina(LocalPOS.sPais)) {
     if (escritoRG_ && EnFilaEscrita()) {

@@ -36,7 +36,7 @@ TEST_P(ImportesRenglon, EscribeSuFila) {
   LocalPOS.bUsarPrecioNeto = c.precioNeto;
   LocalPOS.sPais = c.pais;
   gbGrabarPSP = c.psp;
-  EnlacesVenta.CondicionIVAClienteActual = [&] { return std::string(c.cliente); };
+  EnlacesVenta.ClienteNoCategorizado = [&] { return std::string(c.cliente) == "No Categorizado"; };
   TRengVentas& r = Agregar(c.Q, c.P, c.IVA, "P", c.DGR, c.rg);
   r.SetDiscount(C(c.descuento));
   EXPECT_EQ(Col(r, "rNeto"), C(c.rNeto));
@@ -122,7 +122,7 @@ TEST_F(VentaPrueba, RenglonDevueltoTotalNegativoSalvoDescuentoTotal) {
 
 TEST_F(VentaPrueba, TresDecimalesDeSubtotalConCodeBarDecimales3) {
   LocalPOS.CodeBarDecimales = 3;
-  EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("No Categorizado"); };
+  EnlacesVenta.ClienteNoCategorizado = [] { return true; };
   // 1.5 × 8.33 = 12.495 stays with three decimals (12.50 with two); the
   // perception 10.5 % of it = 1.3119750 → 1.3120 → 1.312 (1.31 with two).
   TRengVentas& r = Agregar("1.5", "8.33", "21");
@@ -435,7 +435,7 @@ TEST_F(VentaPrueba, UnAjusteCambiadoEntreDosCalculosSeToma) {
       {"subtotal a tres decimales", [] { LocalPOS.CodeBarDecimales = 3; }},
       {"grabado PSP", [] { gbGrabarPSP = true; }},
       {"cliente no categorizado",
-       [] { EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("No Categorizado"); }; }},
+       [] { EnlacesVenta.ClienteNoCategorizado = [] { return true; }; }},
       {"fuera de Argentina", [] { LocalPOS.sPais = "Uruguay"; }},
   };
   for (const Caso& c : casos) {
@@ -445,7 +445,7 @@ TEST_F(VentaPrueba, UnAjusteCambiadoEntreDosCalculosSeToma) {
     LocalPOS.CodeBarDecimales = 2;
     LocalPOS.sPais = "Argentina";
     gbGrabarPSP = false;
-    EnlacesVenta.CondicionIVAClienteActual = [] { return std::string("Responsable Inscripto"); };
+    EnlacesVenta.ClienteNoCategorizado = [] { return false; };
     TRengVentas& antes = Agregar("3", "10", "21", "P", "3", 1);
     const TImportesRenglon previos = antes.ImportesActuales();
     c.cambiar();

@@ -4,7 +4,8 @@
 // offers no quick discount, and the whole-sale discount (F6) tells the
 // cashier why the lines did not take it. A customer with a cap of 5 (below
 // the product's and the operator's) gets 5 at most, with the editor
-// offering only what fits.
+// offering only what fits. The customer's VAT condition reaches each line's
+// calculation through the window's own hooks.
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "data/uEnlacesDatos.h"
+#include "sale/uEnlacesVenta.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/screens/uEditarRenglon.h"
 #include "sale/screens/uInputNumber.h"
@@ -114,6 +116,26 @@ TEST_F(TopeDescuentoVentana, ElTopeCeroNoAdmiteDescuentosYLoDice) {
   ASSERT_NE(p_->PanelCliente, nullptr);
   EXPECT_EQ(DescuentoDeLaVenta(10), "El descuento no se aplicó: el cliente, el producto o el operador no admiten descuentos.");
   EXPECT_EQ(linea->Discount(), Currency());
+}
+
+// A "No Categorizado" customer gives the line its VAT perception (10.5 % of
+// the net) at its next calculation; another customer none.
+TEST_F(TopeDescuentoVentana, LaCondicionDelClienteLlegaALaLinea) {
+  ASSERT_NO_FATAL_FAILURE(Abrir());
+  TRengVentas* linea = Escanear("0002");
+  ASSERT_NE(linea, nullptr);
+  TClienteVenta& c = *p_->ClienteVenta();
+  const auto percepcion = [&](const char* condicion) {
+    c.Clientes.Edit();
+    c.Clientes.FieldByName("sCondicionIVA").SetAsString(condicion);
+    c.Clientes.Post();
+    EXPECT_EQ(EnlacesVenta.ClienteNoCategorizado(), EnlacesVenta.CondicionIVAClienteActual() == "No Categorizado");
+    linea->SetQuantity(linea->Quantity() + Currency::FromInt(1));
+    return linea->ImportesActuales().rPercepcionIVA;
+  };
+  EXPECT_GT(percepcion("No Categorizado"), Currency());
+  EXPECT_EQ(percepcion("Consumidor Final"), Currency());
+  EXPECT_GT(percepcion("No Categorizado"), Currency());
 }
 
 TEST_F(TopeDescuentoVentana, UnTopeDeCincoLimitaLineaYEditorIgual) {

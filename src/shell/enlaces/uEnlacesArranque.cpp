@@ -677,6 +677,10 @@ void InstalarPantallaVenta() {
       return p->ClienteVenta()->CondicionIVA();
     return std::string();
   };
+  EnlacesVenta.ClienteNoCategorizado = [] {
+    TPantallaVenta* p = PantallaVentaActual();
+    return p != nullptr && p->ClienteVenta() != nullptr && p->ClienteVenta()->EsNoCategorizado();
+  };
   EnlacesVenta.ObtenerStockDisponible = [](const std::string& id, const std::string& excluido) {
     if (TPantallaVenta* p = PantallaVentaActual()) return p->Venta().ObtenerStockDisponible(id, excluido);
     return SinLimiteDeStock(id, excluido);

@@ -69,7 +69,7 @@ inline constexpr std::array kEnlacesUI = {
     "UbicarNavegador", "OfrecerDescargaNavegador", "DetenerServidoresPrincipal", "IniciarProceso", "TerminarPrograma",
 };
 inline constexpr std::array kEnlacesVenta = {
-    "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual",
+    "MostrarError",         "ObtenerStockDisponible", "CondicionIVAClienteActual", "ClienteNoCategorizado",
     "OperadorTienePermiso", "GuardarRenglonEnPedido", "ContarOpcionales",
     "AplicarPromociones",   "BroadcastCustomerDisplay", "ImprimirComandaCancelacion",
     "QuitarRenglonDePedido", "RenglonEliminadoDePedido", "ElegirMotivoEliminacion",
