@@ -58,6 +58,18 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
   return nuevo > Currency() ? nuevo > actual : nuevo < actual;
 }
 
+// The first and the last word of two texts of `n` bytes (n at least the
+// word's size; the two words overlap when n is shorter than two) are equal.
+template <typename Palabra>
+[[gnu::always_inline]] inline bool MismosExtremos(const char* x, const char* y, size_t n) {
+  Palabra x0, y0, x1, y1;
+  std::memcpy(&x0, x, sizeof(Palabra));
+  std::memcpy(&y0, y, sizeof(Palabra));
+  std::memcpy(&x1, x + n - sizeof(Palabra), sizeof(Palabra));
+  std::memcpy(&y1, y + n - sizeof(Palabra), sizeof(Palabra));
+  return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
 // Byte equality of two texts, inline: the texts a recalculation compares
 // (names, promotion ids and legends) are mostly empty or short, and a call
 // into the library for each costs more than the comparison. Up to 16 bytes
@@ -69,22 +81,8 @@ bool AceptaMejorPromocion(Currency nuevo, Currency actual) {
   const char* x = a.data();
   const char* y = b.data();
   if (n > 16) return std::memcmp(x, y, n) == 0;
-  if (n >= 8) {
-    uint64_t x0, y0, x1, y1;
-    std::memcpy(&x0, x, 8);
-    std::memcpy(&y0, y, 8);
-    std::memcpy(&x1, x + n - 8, 8);
-    std::memcpy(&y1, y + n - 8, 8);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
-  if (n >= 4) {
-    uint32_t x0, y0, x1, y1;
-    std::memcpy(&x0, x, 4);
-    std::memcpy(&y0, y, 4);
-    std::memcpy(&x1, x + n - 4, 4);
-    std::memcpy(&y1, y + n - 4, 4);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
+  if (n >= 8) return MismosExtremos<uint64_t>(x, y, n);
+  if (n >= 4) return MismosExtremos<uint32_t>(x, y, n);
   // 1 to 3 bytes: the first, the middle and the last cover them all.
   return x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1];
 }
