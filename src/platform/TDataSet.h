@@ -474,6 +474,25 @@ class TDataSet {
 inline const TValor& TField::Value() const { return ds_.Leer(indice_); }
 inline bool TField::IsNull() const { return Value().EsNulo(); }
 
+// A column of a data set found by its name once and kept while the data
+// set's fields stay those it was found among (VersionCampos): for a column
+// read on every row of a walk or at every calculation.
+class TCampoGuardado {
+ public:
+  // nullptr when the data set has no such column.
+  const TField* En(const TDataSet& ds, const char* nombre) {
+    if (version_ == 0 || version_ != ds.VersionCampos()) {
+      indice_ = ds.IndiceCampo(nombre);
+      version_ = ds.VersionCampos();
+    }
+    return indice_ < 0 ? nullptr : &ds.Fields(indice_);
+  }
+
+ private:
+  uint64_t version_ = 0;
+  int indice_ = -1;
+};
+
 // Disables the controls of a data set for the life of the object, so every
 // way out of a load enables them again.
 class ControlesDeshabilitados {

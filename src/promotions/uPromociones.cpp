@@ -379,16 +379,6 @@ TRengVentas* TMotorPromociones::Renglon(const std::string& nombre) const {
 
 std::string TMotorPromociones::NombreFilaActual() const { return NombreRengVentas(renglones_, ctx_.AgruparIdenticos); }
 
-const TField* TMotorPromociones::CampoDeRenglones(size_t i, const char* nombre) {
-  CampoGuardado& c = camposRenglones_[i];
-  const uint64_t version = renglones_.VersionCampos();
-  if (c.version == 0 || c.version != version) {
-    c.campo = renglones_.FindField(nombre);
-    c.version = version;
-  }
-  return c.campo;
-}
-
 TMotorPromociones::NombreFila& TMotorPromociones::NombreFilaActualGuardada() const {
   const uint64_t marca = renglones_.GetBookmark(), sello = renglones_.SelloActual();
   const size_t fila = static_cast<size_t>(std::max(renglones_.RecNo() - 1, 0));
@@ -815,10 +805,10 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     controlesDeshabilitados = true;
     std::vector<TRengVentas*> propias;
     bool incremental = PasadaIncremental && DiferirLineas(propias);
-    const TField* idProducto = CampoDeRenglones(0, "idProducto");
-    const TField* idFamilia = CampoDeRenglones(1, "idFamilia");
-    const TField* sPromocion = CampoDeRenglones(2, "sPromocion");
-    const TField* rCantidad = CampoDeRenglones(3, "rCantidad");
+    const TField* idProducto = camposRenglones_[0].En(renglones_, "idProducto");
+    const TField* idFamilia = camposRenglones_[1].En(renglones_, "idFamilia");
+    const TField* sPromocion = camposRenglones_[2].En(renglones_, "sPromocion");
+    const TField* rCantidad = camposRenglones_[3].En(renglones_, "rCantidad");
     // The snapshot of the row under the cursor into the next place of
     // s->filas, overwriting the last pass's rows in place.
     size_t leidas = 0;
@@ -971,7 +961,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
 
 bool TMotorPromociones::DiferirLineas(std::vector<TRengVentas*>& lineas) {
   lineas.clear();
-  const TField* id = CampoDeRenglones(4, "idRenglon");
+  const TField* id = camposRenglones_[4].En(renglones_, "idRenglon");
   if (!id || renglones_.State() != TDataSetState::dsBrowse) return false;
   // Each line defers as its row is reached: a line met again (another row
   // sharing it) is deferred already and refused like one deferred before

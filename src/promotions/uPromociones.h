@@ -31,10 +31,10 @@
 
 #include "platform/Currency.h"
 #include "platform/FechaHora.h"
+#include "platform/TDataSet.h"
 #include "promotions/uSumasPromociones.h"
 #include "sale/uRengVentas.h"
 
-class TDataSet;
 class TField;
 class TkbmMemTable;
 class TPromocionMultiRenglon;
@@ -198,14 +198,9 @@ class TMotorPromociones {
   // it (in a walk where no line can come or go).
   mutable bool fijarVersion_ = false;
   mutable std::optional<uint64_t> versionFija_;
-  // FindField(nombre) on the rows, kept in place i while the table's fields
-  // stay the same (VersionCampos).
-  struct CampoGuardado {
-    uint64_t version = 0;
-    const TField* campo = nullptr;
-  };
-  std::array<CampoGuardado, 5> camposRenglones_;
-  const TField* CampoDeRenglones(size_t i, const char* nombre);
+  // The columns of the rows the pass reads: idProducto, idFamilia,
+  // sPromocion, rCantidad, idRenglon.
+  std::array<TCampoGuardado, 5> camposRenglones_;
   // The line names by row place, with the row's bookmark and stamp: a row
   // not posted since keeps its name from pass to pass, and the line found
   // for that name while VersionRenglones stays what it was then. Within the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -61,13 +62,28 @@ void LineaDePedido(TkbmMemTable& r, const TFilaPedido& i, int linea) {
   r.Post();
 }
 
+// The options an order's PedidosStock rows name that are options ("O") of
+// an existing product, read at once: ProductosExtendido id → the product
+// the option moves.
+std::map<std::string, std::string> ProductosDeOpciones(const std::string& idPedido) {
+  std::map<std::string, std::string> r;
+  for (const TFilaPedido& e :
+       LeerFilasPedido("ProductosExtendido",
+                       "upper(sTipoExtendido) = 'O' AND idProducto IN (SELECT id FROM Productos) AND "
+                       "id IN (SELECT idProducto FROM PedidosStock WHERE idPedido = ?)",
+                       {TParametroSQL(1, TValor::Texto(idPedido))}))
+    r.emplace(e.Texto("id"), e.Texto("idProductoExtendido"));
+  return r;
+}
+
 // The option rows of an order item as the checkout moves them: each option
-// chosen for the item (a PedidosStock row of its line number whose
-// ProductosExtendido row is an option of an existing product, each option
-// once) moves the option's product by the item's quantity times the
-// option's, as charging the table at the counter moves it.
+// chosen for the item (a PedidosStock row of its line number whose option
+// is in `productos`, each option once) moves the option's product by the
+// item's quantity times the option's, as charging the table at the counter
+// moves it.
 std::vector<TCobrarVenta::TOpcionDada> OpcionesDeItem(const TFilaPedido& item,
-                                                      const std::vector<TFilaPedido>& opciones) {
+                                                      const std::vector<TFilaPedido>& opciones,
+                                                      const std::map<std::string, std::string>& productos) {
   std::vector<TCobrarVenta::TOpcionDada> r;
   std::vector<std::string> vistas;
   const long linea = std::lround(item.Numero("idNumLinea"));
@@ -75,15 +91,11 @@ std::vector<TCobrarVenta::TOpcionDada> OpcionesDeItem(const TFilaPedido& item,
   for (const TFilaPedido& o : opciones) {
     if (std::lround(o.Numero("idNumLinea")) != linea) continue;
     const std::string id = o.Texto("idProducto");
-    if (std::find(vistas.begin(), vistas.end(), id) != vistas.end()) continue;
-    const auto ext =
-        LeerFilasPedido("ProductosExtendido",
-                        "id = ? AND upper(sTipoExtendido) = 'O' AND idProducto IN (SELECT id FROM Productos)",
-                        {TParametroSQL(1, TValor::Texto(id))});
-    if (ext.empty()) continue;
+    const auto producto = productos.find(id);
+    if (producto == productos.end() || std::find(vistas.begin(), vistas.end(), id) != vistas.end()) continue;
     vistas.push_back(id);
     TCobrarVenta::TOpcionDada d;
-    d.IdProducto = ext.front().Texto("idProductoExtendido");
+    d.IdProducto = producto->second;
     d.Cantidad = cantidad * Currency::FromDouble(o.Numero("rCantidad"));
     r.push_back(std::move(d));
   }
@@ -304,11 +316,14 @@ std::string EndpointCobrarMesaMultiplesPagos(TTCPHttpThrd& hilo, const std::stri
           ExisteTabla("ProductosExtendido")
               ? LeerFilasPedido("PedidosStock", "idPedido = ?", {TParametroSQL(1, TValor::Texto(idPedido))})
               : std::vector<TFilaPedido>();
+      const auto productosDeOpciones =
+          opciones.empty() ? std::map<std::string, std::string>() : ProductosDeOpciones(idPedido);
       std::map<int32_t, TCobrarVenta::TLineaDada> lineasDadas;
       int linea = 0;
       for (const TFilaPedido& i : pedido.Items) {
         LineaDePedido(renglones, i, ++linea);
-        if (!opciones.empty()) lineasDadas[linea].Opciones = OpcionesDeItem(i, opciones);
+        if (!productosDeOpciones.empty())
+          lineasDadas[linea].Opciones = OpcionesDeItem(i, opciones, productosDeOpciones);
         neto = neto + Currency::FromDouble(i.Numero("rNeto"));
         descuentos = descuentos + DescuentoEnCentavos(i);
         impuestos = impuestos + Currency::FromDouble(i.Numero("rImpuestos"));

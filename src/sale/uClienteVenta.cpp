@@ -85,15 +85,10 @@ std::string TClienteVenta::CondicionIVA() const {
 bool TClienteVenta::EsNoCategorizado() const {
   constexpr std::string_view kNoCategorizado = "No Categorizado";
   if (!Clientes.Active() || Clientes.IsEmpty()) return false;
-  if (versionCondicion_ == 0 || versionCondicion_ != Clientes.VersionCampos()) {
-    indiceCondicion_ = Clientes.IndiceCampo("sCondicionIVA");
-    versionCondicion_ = Clientes.VersionCampos();
-  }
-  if (indiceCondicion_ < 0) return false;
-  const TField& f = Clientes.Fields(indiceCondicion_);
-  if (f.IsNull()) return false;
-  const TValor& v = f.Value();
-  return v.tipo() == TValor::Tipo::Texto ? v.texto() == kNoCategorizado : f.AsString() == kNoCategorizado;
+  const TField* f = condicion_.En(Clientes, "sCondicionIVA");
+  if (f == nullptr || f->IsNull()) return false;
+  const TValor& v = f->Value();
+  return v.tipo() == TValor::Tipo::Texto ? v.texto() == kNoCategorizado : f->AsString() == kNoCategorizado;
 }
 
 Currency TClienteVenta::TopeDescuento() const {

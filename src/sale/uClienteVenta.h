@@ -19,8 +19,8 @@
 #include <string>
 
 #include "platform/Currency.h"
+#include "platform/TDataSet.h"
 
-class TDataSet;
 class TGiftcards;
 class TkbmMemTable;
 class TVentaEnCurso;
@@ -110,10 +110,7 @@ class TClienteVenta {
 
  private:
   void ElegirListaDePrecios();
-  // The place of sCondicionIVA in Clientes, found under that field version
-  // (0: not looked up yet).
-  mutable uint64_t versionCondicion_ = 0;
-  mutable int indiceCondicion_ = -1;
+  mutable TCampoGuardado condicion_;  // sCondicionIVA of Clientes
 };
 
 // The price list a customer gets when the sale has no lines yet: the
