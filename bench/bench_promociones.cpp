@@ -12,6 +12,9 @@
 // (TPromocionesVenta over a sale in progress of 200 lines entered by
 // barcode, the 50 promotions in an in-memory table as the main window
 // keeps them): what the cashier waits for after each change.
+// BM_PasadaDeLaPantallaSinPagos is the same pass while the sale is being
+// entered, with no payment line yet: kind 0 then asks the company database
+// whether a ".txt" customer type has a customer promotion.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "CatalogoBench.h"
+#include "EmpresaBench.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
 #include "platform/TkbmMemTable.h"
@@ -46,6 +50,7 @@ constexpr int kFamilias = 10;
 double gPasadaNs = 0;
 double gCambioNs = 0;
 double gPantallaNs = 0;
+double gPantallaSinPagosNs = 0;
 using Reloj = std::chrono::steady_clock;
 
 struct Venta {
@@ -212,7 +217,27 @@ void TablaDePromociones(TkbmMemTable& t) {
   }
 }
 
-void BM_PasadaDeLaPantalla(benchmark::State& state) {
+// `conPago`: a payment line on the collection screen, as in the engine's
+// pass above, so kind 0 is decided without the local database's count;
+// without it (a sale being entered) the pass asks the company database,
+// which then holds the promotions and customer types.
+void PasadaDeLaPantalla(benchmark::State& state, bool conPago) {
+  std::optional<EmpresaBench> empresa;
+  if (!conPago) {
+    empresa.emplace();
+    sqlite3* db = empresa->Handle();
+    std::string sql =
+        "CREATE TABLE Promociones (id TEXT PRIMARY KEY, iTipo INTEGER, bActivo TEXT, DeletedOn TEXT, Cond1idRef TEXT);"
+        "CREATE TABLE TiposCliente (id TEXT PRIMARY KEY, sTipoCliente TEXT);"
+        "INSERT INTO TiposCliente VALUES ('tipo-1', 'Mayorista'), ('tipo-2', 'socios.txt');";
+    for (int i = 0; i < kPromociones; ++i)
+      sql += "INSERT INTO Promociones VALUES ('promo-" + std::to_string(i) + "', " + std::to_string(i % 10) +
+             ", 'T', NULL, 'tipo-1');";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      return;
+    }
+  }
   LocalPOS.iCantidadDecimales = 2;
   LocalPOS.CodeBarDecimales = 2;
   LocalPOS.CodeBarIncio = "20";
@@ -253,9 +278,11 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
   // A payment line on the collection screen, as in the engine's pass above:
   // kind 0 is decided without the database count (there is no database).
   ListaTarjetas.clear();
-  TTarjetas& pago = AgregarTarjeta();
-  pago.Tipo = "efectivo";
-  pago.Total = Currency::FromInt(1);
+  if (conPago) {
+    TTarjetas& pago = AgregarTarjeta();
+    pago.Tipo = "efectivo";
+    pago.Total = Currency::FromInt(1);
+  }
   // The customer's hooks as the window installs them: every line
   // calculation asks whether the customer is "No Categorizado".
   TClienteVenta cliente(clientes, venta);
@@ -268,14 +295,17 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) {
     enlace.AplicarPromociones();
     benchmark::DoNotOptimize(enlace.Motor().TotalVenta);
   }
-  gPantallaNs =
+  (conPago ? gPantallaNs : gPantallaSinPagosNs) =
       std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
   ListaTarjetas.clear();
   EnlacesVenta = {};
 }
+void BM_PasadaDeLaPantalla(benchmark::State& state) { PasadaDeLaPantalla(state, true); }
 BENCHMARK(BM_PasadaDeLaPantalla)->Unit(benchmark::kMicrosecond);
+void BM_PasadaDeLaPantallaSinPagos(benchmark::State& state) { PasadaDeLaPantalla(state, false); }
+BENCHMARK(BM_PasadaDeLaPantallaSinPagos)->Unit(benchmark::kMicrosecond);
 
-// Runs after the three above (benchmarks run in registration order).
+// Runs after the ones above (benchmarks run in registration order).
 void BM_Razon(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gPasadaNs);
   state.counters["pasada_ns"] = gPasadaNs;
@@ -288,6 +318,9 @@ void BM_Razon(benchmark::State& state) {
       "renglón: %.0f ns; razón %.1f (objetivo: 10 o menos)\n",
       kRenglones, kPromociones, gPasadaNs, gCambioNs, razon);
   std::printf("Pasada de la pantalla de venta (la misma venta y las mismas promociones): %.0f ns\n", gPantallaNs);
+  std::printf("La misma pasada mientras se carga la venta (sin pagos: la base de la empresa responde): %.0f ns\n",
+              gPantallaSinPagosNs);
+  state.counters["pantalla_sin_pagos_ns"] = gPantallaSinPagosNs;
 }
 BENCHMARK(BM_Razon)->Iterations(1);
 

@@ -152,6 +152,16 @@ std::atomic<unsigned> Generacion{0};
 }  // namespace
 
 unsigned GeneracionConexionGlobal() { return Generacion.load(); }
+
+std::optional<TVersionBase> VersionBaseCompartida() {
+  if (!EsHiloPrincipalBD() || !ConexionGlobal || !ConexionGlobal->Connected()) return std::nullopt;
+  try {
+    return TVersionBase{GeneracionConexionGlobal(), ConexionGlobal->LeerVersionContenido()};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 void AvisarCambioDeColumnas() { ++Generacion; }
 
 void CerrarConexionGlobal() {

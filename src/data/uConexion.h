@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/Compartido.h"
@@ -87,6 +88,21 @@ void LiberarConexionGlobal();
 unsigned GeneracionConexionGlobal();
 // A table of the database gained or lost a column.
 void AvisarCambioDeColumnas();
+
+// Where the local database's content stands for a data routine of the
+// main thread: the shared connection's generation and what it reads of the
+// file's versions (TSQLite3Connection::LeerVersionContenido). Two equal
+// readings mean that no row and no table changed in between, by this
+// program or any other, so a query then reads what it read before. Empty
+// off the main thread (each call there opens a connection of its own, with
+// no history), without an open shared connection, or when the versions
+// cannot be read.
+struct TVersionBase {
+  unsigned generacion = 0;
+  TSQLite3Connection::VersionContenido contenido;
+  bool operator==(const TVersionBase&) const = default;
+};
+std::optional<TVersionBase> VersionBaseCompartida();
 
 // Makes a private connection in `conexion` and opens it. False, without
 // touching the disk, when no company file is chosen (the new object stays in

@@ -42,10 +42,34 @@ void TSQLite3Connection::Open() {
 
 void TSQLite3Connection::Close() {
   if (!db_) return;
+  sqlite3_finalize(versionDatos_);
+  sqlite3_finalize(versionEsquema_);
+  versionDatos_ = versionEsquema_ = nullptr;
   // The _v2 form leaves the handle to be closed by the last statement that
   // still uses it being finalised, instead of failing with SQLITE_BUSY.
   sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+TSQLite3Connection::VersionContenido TSQLite3Connection::LeerVersionContenido() {
+  if (!db_) throw Exception("La conexión no está abierta");
+  // (Two plain statements: cheaper than one over both pragma tables.)
+  auto leer = [&](sqlite3_stmt*& st, const char* sql) {
+    if (!st && sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+      st = nullptr;
+      throw Exception(OcultarClave(sqlite3_errmsg(db_)));
+    }
+    const int rc = sqlite3_step(st);
+    const int64_t v = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) throw Exception(OcultarClave(sqlite3_errmsg(db_)));
+    return v;
+  };
+  VersionContenido v;
+  v.datos = leer(versionDatos_, "PRAGMA data_version");
+  v.esquema = leer(versionEsquema_, "PRAGMA schema_version");
+  v.cambios = sqlite3_total_changes64(db_);
+  return v;
 }
 
 // ---------------------------------------------------------------- transaction

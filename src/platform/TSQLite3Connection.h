@@ -20,6 +20,7 @@
 // to the thread that uses them.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 
 class TSQLite3Connection {
@@ -50,8 +51,24 @@ class TSQLite3Connection {
   // `mensaje` with every occurrence of the Password replaced by "***".
   std::string OcultarClave(std::string mensaje) const;
 
+  // Where the file's content stands as this connection sees it: SQLite's
+  // data version (moved by every commit of any other connection, of this
+  // process or another), its schema version (moved by every change of a
+  // table or index, by anyone) and the count of this connection's own row
+  // changes, committed or not. Two equal readings on one open handle mean
+  // no row and no table changed in between. Throws with SQLite's message;
+  // a closed connection throws "La conexión no está abierta".
+  struct VersionContenido {
+    int64_t datos = 0, esquema = 0, cambios = 0;
+    bool operator==(const VersionContenido&) const = default;
+  };
+  VersionContenido LeerVersionContenido();
+
  private:
   sqlite3* db_ = nullptr;
+  // The statements of LeerVersionContenido, kept prepared while open.
+  sqlite3_stmt* versionDatos_ = nullptr;
+  sqlite3_stmt* versionEsquema_ = nullptr;
 };
 
 // The transaction of one connection. Active() reads SQLite's own state (the

@@ -10,6 +10,7 @@
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "data/uConexion.h"
 #include "data/uConsultas.h"
 #include "data/uDatosVenta.h"
 #include "data/uEjecutarQuery.h"
@@ -72,6 +73,30 @@ int32_t Contar(const std::string& condicion, const TParametrosSQL& parametros) {
     LogError(std::string("Error valor tabla int desde FS: ") + e.what());
     return kSinValorEntero;
   }
+}
+
+// A count of Contar, and where the local database stood when it was made.
+struct TConteoGuardado {
+  TVersionBase version;
+  std::string clave;
+  int32_t n = 0;
+};
+
+// Contar, answered from `g` while the database's content (a sale being
+// entered asks at every pass, and the query costs as much as the pass) and
+// the count's key stand; a failed count is not kept, so it is tried (and
+// logged) again.
+int32_t ContarGuardado(std::optional<TConteoGuardado>& g, const std::string& clave, const std::string& condicion,
+                       const TParametrosSQL& parametros) {
+  // (Read before the count: a change made meanwhile moves it again.)
+  const std::optional<TVersionBase> version = VersionBaseCompartida();
+  if (version && g && g->version == *version && g->clave == clave) return g->n;
+  const int32_t n = Contar(condicion, parametros);
+  if (version && n != kSinValorEntero)
+    g = TConteoGuardado{*version, clave, n};
+  else
+    g.reset();
+  return n;
 }
 
 // Round a non-negative quotient a/b to the nearest whole number, a half to
@@ -1652,18 +1677,25 @@ void TMotorPromociones::Tipo9(Pasada& s) {
 // ---------------------------------------------------------------------------
 // Kind 0: customer.
 
+struct TMotorPromociones::Conteos {
+  std::optional<TConteoGuardado> sinTipo0, tipo0Txt;
+};
+
 bool TMotorPromociones::DebeAplicarTipo0() const {
   if (!ctx_.Pagos.empty() || !ctx_.CodigoAfiliado.empty()) return true;
-  return Contar(
-             "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL and "
-             "TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
-             {}) < 1;
+  if (!conteos_) conteos_ = std::make_unique<Conteos>();
+  return ContarGuardado(conteos_->sinTipo0, "",
+                        "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL and "
+                        "TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
+                        {}) < 1;
 }
 
 void TMotorPromociones::AplicarPromocionTipo0(TPromocionTipo0& R) {
   if (!R.Activa || ctx_.CreandoRenglon) return;
+  if (!conteos_) conteos_ = std::make_unique<Conteos>();
   const bool tipoTxt =
-      Contar(
+      ContarGuardado(
+          conteos_->tipo0Txt, R.Texto1,
           "Promociones.id=:id and Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL"
           " and TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
           {TParametroSQL("id", TValor::Texto(R.Texto1))}) > 0;

@@ -305,6 +305,10 @@ class TMotorPromociones {
   void Tipo8(Pasada& s);
   void Tipo9(Pasada& s);
   bool DebeAplicarTipo0() const;
+  // The two counts of the local database that kind 0 asks at every pass,
+  // kept while the database's content stands.
+  struct Conteos;
+  mutable std::unique_ptr<Conteos> conteos_;
   std::vector<const TPromocion*> ordenTipo0_;  // room for ObtenerMejorPromocionTipo0
   void AplicarPromocionTipo0(TPromocionTipo0& R);
   void MostrarPromociones();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QTest>
 
 #include "core/uFormatosMoneda.h"
@@ -15,6 +16,7 @@
 #include "backoffice/uOficinaGrillas.h"
 #include "data/uEjecutarQuery.h"
 #include "data/uExportar.h"
+#include "platform/FechaHora.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/AplicacionPrueba.h"
 #include "support/TestUtil.h"
@@ -39,8 +41,9 @@ class PestanaStock : public StockPrueba {
     stock_->VentaEnCurso = [this] { return venta_.get(); };
     stock_->MostrarListaProductos = [this](QWidget*, bool visible) { listaVisible = visible; };
     stock_->RecalcularStock = [this] { ++recalculos; };
-    stock_->deMovStockDesde->setDate(QDate::currentDate());
-    stock_->deMovStockHasta->setDate(QDate::currentDate());
+    hoy_ = QDate::currentDate();
+    stock_->deMovStockDesde->setDate(hoy_);
+    stock_->deMovStockHasta->setDate(hoy_);
   }
   void TearDown() override {
     stock_.reset();
@@ -52,6 +55,11 @@ class PestanaStock : public StockPrueba {
     stock_->edtProductoMovStock->setText(texto);
     QTest::keyClick(stock_->edtProductoMovStock, Qt::Key_Return);
   }
+  // The day the date filters show, taken once: the rows of a test are
+  // stamped at times of that day (a fraction of it), so the moment the
+  // test runs at, just after midnight say, moves no row out of the filter.
+  QDate hoy_;
+  TDateTime Hoy(double fraccion) const { return CodificarFechaHora(hoy_.year(), hoy_.month(), hoy_.day()) + fraccion; }
   std::unique_ptr<AplicacionPrueba<QApplication>> app_;
   TkbmMemTable productos_, renglones_;
   TContextoOficina contexto_;
@@ -109,7 +117,7 @@ TEST_F(PestanaStock, TransferenciaDesdeElMenu) {
 // An empty movement gives the notice; a typed quantity is saved ("," as
 // decimal mark, empty as 0) and the line stays.
 TEST_F(PestanaStock, AvisoYCantidadEscrita) {
-  Movimiento({.id = "M", .fecha = FechaAISO(Now())});
+  Movimiento({.id = "M", .fecha = FechaAISO(Hoy(0.5))});
   stock_->btnMostrarMovStockClick();
   stock_->A("actAplicarMovStock")->trigger();
   EXPECT_EQ(mensajes.back(), std::string("|") + kSinLineasParaAplicar);
@@ -134,7 +142,7 @@ TEST_F(PestanaStock, AvisoYCantidadEscrita) {
 // Above 50 suggested products the second question is asked (and "Cancel"
 // adds nothing); 50 are added without it.
 TEST_F(PestanaStock, MasDeCincuentaSugeridos) {
-  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Now())});
+  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Hoy(0.5))});
   Sql("UPDATE Productos SET rStockMinimo = 0");
   for (int i = 0; i < 51; ++i)
     Sql("INSERT INTO Productos (id, sCodProducto, sNombre, rStock, rStockMinimo) VALUES ('S" + std::to_string(i) +
@@ -156,7 +164,7 @@ TEST_F(PestanaStock, MasDeCincuentaSugeridos) {
 // Every way of adding lines reloads them once; a refused addition leaves
 // the shown lines as they were (not reloaded) and tells why.
 TEST_F(PestanaStock, AgregarRecargaLasLineasUnaVez) {
-  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Now())});
+  Movimiento({.id = "P", .tipo = "TP", .fecha = FechaAISO(Hoy(0.5))});
   Sql("UPDATE Productos SET rStockMinimo = 0; UPDATE Productos SET rStockMinimo = 1000 WHERE id = 'PB';"
       "INSERT INTO Productos (id, sCodProducto, sNombre, rStock, bActivo, sTipoProducto) VALUES "
       "('PD', 'D', 'Dulce', 1, 'T', 'P')");
@@ -207,10 +215,10 @@ TEST_F(PestanaStock, AgregarRecargaLasLineasUnaVez) {
 // when a movement that cannot be edited is chosen, whether or not the page
 // is on screen; a list of movements that cannot be edited never shows it.
 TEST_F(PestanaStock, ImportarConservaSuEstado) {
-  Movimiento({.id = "APLICADO", .numero = 1, .aplicado = "T", .fecha = FechaAISO(Now() - 0.01)});
+  Movimiento({.id = "APLICADO", .numero = 1, .aplicado = "T", .fecha = FechaAISO(Hoy(0.49))});
   stock_->btnMostrarMovStockClick();
   EXPECT_TRUE(stock_->bbtnImportarMovStockItems->isHidden());
-  Movimiento({.id = "PENDIENTE", .numero = 2, .fecha = FechaAISO(Now())});
+  Movimiento({.id = "PENDIENTE", .numero = 2, .fecha = FechaAISO(Hoy(0.5))});
   for (const bool enPantalla : {false, true}) {
     stock_->setVisible(enPantalla);
     stock_->btnMostrarMovStockClick();
@@ -230,15 +238,15 @@ TEST_F(PestanaStock, PestanaCompras) {
   Sql("INSERT INTO Proveedores (id, sRazonSocial) VALUES ('PR1', 'Distribuidora Sur');"
       "INSERT INTO Compras (id, idProveedor, idTipoDoc, idPV, idNumDoc, fDocumento, fCarga, rTotBruto, "
       "iAplicStock, bAnulado, bAfectarStock, sCondVenta) VALUES ('NC', 'PR1', 'CNB', 3, 1, '" +
-      FechaAISO(Now()) + "', '" + FechaAISO(Now()) + "', 100, -1, 'F', 'F', 'CDO'), ('C', 'PR1', 'CCB', 3, 2, '" +
-      FechaAISO(Now() - 0.01) + "', '" + FechaAISO(Now()) + "', 121, 1, 'F', 'F', 'CDO')");
+      FechaAISO(Hoy(0.5)) + "', '" + FechaAISO(Now()) + "', 100, -1, 'F', 'F', 'CDO'), ('C', 'PR1', 'CCB', 3, 2, '" +
+      FechaAISO(Hoy(0.49)) + "', '" + FechaAISO(Now()) + "', 121, 1, 'F', 'F', 'CDO')");
   TPestanaCompras compras(contexto_);
   compras.Mensaje = [this](const std::string& c, const std::string& t, uint8_t, uint8_t) {
     mensajes.push_back(c + "|" + t);
     return 6;
   };
-  compras.deComprasDesde->setDate(QDate::currentDate());
-  compras.deComprasHasta->setDate(QDate::currentDate());
+  compras.deComprasDesde->setDate(hoy_);
+  compras.deComprasHasta->setDate(hoy_);
   compras.btnMostrarComprasClick();
   ASSERT_EQ(compras.Oficina.sqlqyCompras.RecordCount(), 2);
   ASSERT_TRUE(compras.Oficina.sqlqyCompras.Locate("id", {TValor::Texto("NC")}));

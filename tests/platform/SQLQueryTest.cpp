@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,46 @@ TEST_F(SQLQueryTest, BaseBloqueadaDiceDatabaseIsLocked) {
   const std::string e = ErrorDe([&] { q.ExecSQL(); });
   sqlite3_finalize(lectura);
   EXPECT_NE(Mayusculas(e).find("DATABASE IS LOCKED"), std::string::npos) << e;
+}
+
+// The content version moves with every change of a row or a table, by this
+// handle (committed or not) or another, and with nothing else; a closed
+// handle is refused.
+TEST_F(SQLQueryTest, LaVersionDelContenidoSigueCadaCambio) {
+  Directo("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
+  TSQLite3Connection otra;
+  otra.DatabaseName = ruta;
+  otra.Open();
+  auto enOtra = [&](const char* sql) {
+    ASSERT_EQ(sqlite3_exec(otra.Handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  };
+  struct Caso {
+    const char* que;
+    std::function<void()> hacer;
+    bool mueve;
+  } casos[] = {
+      {"una lectura", [&] { EXPECT_EQ(Contar("t"), 1); }, false},
+      {"una fila propia", [&] { Directo("INSERT INTO t VALUES (2)"); }, true},
+      {"una fila propia aún sin confirmar", [&] { Directo("BEGIN; UPDATE t SET a = 3 WHERE a = 2;"); }, true},
+      {"su deshacer (las cuentas no vuelven atrás)", [&] { Directo("ROLLBACK"); }, false},
+      {"una tabla propia, sin filas", [&] { Directo("CREATE TABLE u (b TEXT)"); }, true},
+      {"una tabla propia borrada", [&] { Directo("DROP TABLE u"); }, true},
+      {"una fila de otra conexión", [&] { enOtra("DELETE FROM t WHERE a = 1"); }, true},
+      {"una tabla de otra conexión", [&] { enOtra("CREATE TABLE v (c INTEGER)"); }, true},
+      {"otra lectura de otra conexión", [&] { enOtra("SELECT * FROM t"); }, false},
+  };
+  TSQLite3Connection::VersionContenido antes = con.LeerVersionContenido();
+  for (const Caso& c : casos) {
+    c.hacer();
+    const TSQLite3Connection::VersionContenido ahora = con.LeerVersionContenido();
+    EXPECT_EQ(ahora != antes, c.mueve) << c.que;
+    antes = ahora;
+  }
+  con.Close();
+  EXPECT_EQ(ErrorDe([&] { con.LeerVersionContenido(); }), "La conexión no está abierta");
+  // Opened again, it reads again.
+  con.Open();
+  EXPECT_NO_THROW(con.LeerVersionContenido());
 }
 
 TEST_F(SQLQueryTest, NulosYTextosLargosVuelvenEnteros) {

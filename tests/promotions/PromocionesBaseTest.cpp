@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "core/globales.h"
 #include "data/uConexion.h"
 #include "data/uEjecutarQuery.h"
@@ -102,6 +106,66 @@ TEST_F(PromocionesBase, TipoDeClienteComunRespetaElTope) {
   Pasada();
   EXPECT_EQ(conTope.PromotionPorc(), C("10"));
   EXPECT_EQ(sinTope.PromotionPorc(), Currency());
+}
+
+// While the sale is being entered (no payment line yet) every pass asks the
+// database whether a ".txt" customer type has a customer promotion: it asks
+// again only once the database has changed, a row or a table, by this
+// program or by another station on the same file.
+TEST_F(PromocionesBase, LaCuentaDeTiposTxtSeHaceDeNuevoSoloCuandoCambiaLaBase) {
+  Sql("INSERT INTO TiposCliente (id, sTipoCliente, bActivo) VALUES ('tipo-1', 'Mayorista', 'T')");
+  PromocionCliente("c1", "tipo-1", "10");
+  promos.CargarDesdeBase();
+  TRengVentas& r = Linea("1", "100");
+  CrearConexionGlobal();
+  int cuentas = 0;
+  sqlite3_trace_v2(
+      ConexionGlobal->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* n, void*, void* x) {
+        if (std::string(static_cast<const char*>(x)).find("TiposCliente") != std::string::npos) ++*static_cast<int*>(n);
+        return 0;
+      },
+      &cuentas);
+  auto enOtraEstacion = [](const char* sql) {
+    std::unique_ptr<TSQLite3Connection> otra;
+    ASSERT_TRUE(CrearConexion(otra));
+    ASSERT_EQ(sqlite3_exec(otra->Handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    CerrarConexion(otra);
+  };
+  const Currency diez = C("10"), sinPromocion;
+  struct Caso {
+    const char* que;
+    std::function<void()> cambio;
+    Currency porcentaje;
+  } casos[] = {
+      {"al empezar", [] {}, diez},
+      {"el tipo pasa a .txt aquí", [] { Sql("UPDATE TiposCliente SET sTipoCliente = 'socios.txt'"); }, sinPromocion},
+      {"otra estación lo vuelve atrás", [&] { enOtraEstacion("UPDATE TiposCliente SET sTipoCliente = 'Mayorista'"); },
+       diez},
+      {"otra estación lo pasa a .txt", [&] { enOtraEstacion("UPDATE TiposCliente SET sTipoCliente = 'x.txt'"); },
+       sinPromocion},
+      // No row written here: only the tables changed.
+      {"la tabla de tipos se rehace vacía aquí",
+       [] {
+         Sql("DROP TABLE TiposCliente");
+         Sql("CREATE TABLE TiposCliente (id TEXT(36) NOT NULL PRIMARY KEY, sTipoCliente TEXT(50), bActivo TEXT(1),"
+             " DeletedOn TEXT(36))");
+       },
+       diez},
+  };
+  for (const Caso& c : casos) {
+    c.cambio();
+    const int antes = cuentas;
+    Pasada();
+    EXPECT_EQ(r.PromotionPorc(), c.porcentaje) << c.que;
+    EXPECT_GT(cuentas, antes) << c.que << ": la base cambió y no se volvió a contar";
+    const int despues = cuentas;
+    Pasada();
+    Pasada();
+    EXPECT_EQ(r.PromotionPorc(), c.porcentaje) << c.que;
+    EXPECT_EQ(cuentas, despues) << c.que << ": la base no cambió y se volvió a contar";
+  }
+  sqlite3_trace_v2(ConexionGlobal->Handle(), 0, nullptr, nullptr);
 }
 
 }  // namespace
