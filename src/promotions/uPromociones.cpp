@@ -1463,8 +1463,10 @@ void TMotorPromociones::PrePaso6(Pasada& s) {
         l->PromocionAplicaSobreElPrecio = rec->AplicaSobreElPrecio;
         EscribirIdentidad(*l, p, false, true);
         l->PromocionConImpuestos = ctx_.UsarPrecioNeto;
+        // (A line without units has no part of the amount: its price stays.)
         if (l->PromocionAplicaSobreElPrecio)
-          l->SetPrecioPromocionado(l->PrecioUnitSinPromocion - valor / l->Quantity());
+          l->SetPrecioPromocionado(l->Quantity() == kCero ? l->PrecioUnitSinPromocion
+                                                          : l->PrecioUnitSinPromocion - valor / l->Quantity());
         else
           l->SetPromotionValue(valor);
         l->sMediosPago = rec->MediosPago;

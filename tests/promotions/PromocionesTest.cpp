@@ -1161,6 +1161,40 @@ TEST_F(PromocionesSobreElPrecio, CadaPasadaParteDelPrecioSinPromocionYEscribeCad
   }
 }
 
+// A line of the group with no units (its quantity set to 0) takes no part
+// of the group's amount: its price stays, the other lines share the amount,
+// and the pass goes on (it used to divide that part by the zero quantity
+// and stop with an error).
+TEST_F(PromocionesSobreElPrecio, UnRenglonSinUnidadesNoDetieneElReparto) {
+  promos.TieneAplicaSobreElPrecio = true;
+  TRengVentas& cero = Linea("1", "100", "fam");
+  cero.SetQuantity(Currency());
+  TRengVentas& tres = Linea("3", "100", "fam");
+  TRengVentas& otro = Linea("1", "50");
+  TPromocion& p = Promo(6, "reparto");
+  p.Cond1iTipoRef = 5;
+  p.Cond1idRef = "fam";
+  p.Cond1rCantidad = C("1");
+  p.Bonif1rMonto = C("10");
+  p.bAplicaSobreElPrecio = "T";
+  TPromocion& q = Promo(3, "otro");
+  q.Cond1iTipoRef = 4;
+  q.Cond1idRef = otro.idProducto;
+  q.Bonif1rPorcentaje = C("10");
+  RegistroPrueba registro;
+  for (int pasada = 1; pasada <= 2; ++pasada) {
+    SCOPED_TRACE(pasada);
+    ASSERT_EQ(cero.Quantity(), Currency());
+    ASSERT_NO_THROW(Pasada());
+    EXPECT_EQ(tres.Price(), C("90"));
+    EXPECT_EQ(Col(tres, "rPrecioU"), C("90"));
+    EXPECT_EQ(cero.Price(), C("100"));
+    EXPECT_EQ(Col(cero, "rTotal"), Currency());
+    EXPECT_EQ(otro.PromotionPorc(), C("10"));
+  }
+  EXPECT_FALSE(registro.Hay("AplicarPromociones")) << ::testing::PrintToString(registro.Lineas());
+}
+
 TEST_F(PromocionesSobreElPrecio, ElMedioDePagoExigidoSeVaConSuPromocion) {
   // A cash-only promotion on the line, then a sale-wide one with no medium:
   // the line must not keep the cash restriction of the first.
