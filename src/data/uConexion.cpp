@@ -155,6 +155,9 @@ unsigned GeneracionConexionGlobal() { return Generacion.load(); }
 
 std::optional<TVersionBase> VersionBaseCompartida() {
   if (!EsHiloPrincipalBD() || !ConexionGlobal || !ConexionGlobal->Connected()) return std::nullopt;
+  // Inside a transaction the connection may still undo what it wrote, and
+  // a rollback moves none of the versions back: no reading then.
+  if (sqlite3_get_autocommit(ConexionGlobal->Handle()) == 0) return std::nullopt;
   try {
     return TVersionBase{GeneracionConexionGlobal(), ConexionGlobal->LeerVersionContenido()};
   } catch (const std::exception&) {

@@ -95,8 +95,9 @@ void AvisarCambioDeColumnas();
 // readings mean that no row and no table changed in between, by this
 // program or any other, so a query then reads what it read before. Empty
 // off the main thread (each call there opens a connection of its own, with
-// no history), without an open shared connection, or when the versions
-// cannot be read.
+// no history), without an open shared connection, inside a transaction of
+// it (whose rollback would undo rows without moving the versions), or when
+// the versions cannot be read.
 struct TVersionBase {
   unsigned generacion = 0;
   TSQLite3Connection::VersionContenido contenido;

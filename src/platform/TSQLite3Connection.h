@@ -55,9 +55,11 @@ class TSQLite3Connection {
   // data version (moved by every commit of any other connection, of this
   // process or another), its schema version (moved by every change of a
   // table or index, by anyone) and the count of this connection's own row
-  // changes, committed or not. Two equal readings on one open handle mean
-  // no row and no table changed in between. Throws with SQLite's message;
-  // a closed connection throws "La conexión no está abierta".
+  // changes, committed or not. Two equal readings on one open handle, each
+  // outside a transaction of it, mean no row and no table changed in
+  // between (a rollback undoes this handle's changes without moving any of
+  // the three). Throws with SQLite's message; a closed connection throws
+  // "La conexión no está abierta".
   struct VersionContenido {
     int64_t datos = 0, esquema = 0, cambios = 0;
     bool operator==(const VersionContenido&) const = default;

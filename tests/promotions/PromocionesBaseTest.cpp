@@ -137,11 +137,18 @@ TEST_F(PromocionesBase, LaCuentaDeTiposTxtSeHaceDeNuevoSoloCuandoCambiaLaBase) {
     const char* que;
     std::function<void()> cambio;
     Currency porcentaje;
+    // Outside a transaction the count is kept; inside one, whose rollback
+    // would move none of the versions back, it is made at every pass.
+    bool guardada = true;
   } casos[] = {
       {"al empezar", [] {}, diez},
       {"el tipo pasa a .txt aquí", [] { Sql("UPDATE TiposCliente SET sTipoCliente = 'socios.txt'"); }, sinPromocion},
       {"otra estación lo vuelve atrás", [&] { enOtraEstacion("UPDATE TiposCliente SET sTipoCliente = 'Mayorista'"); },
        diez},
+      {"en una transacción aún abierta aquí pasa a .txt",
+       [] { EjecutarSQLDirecto(ConexionGlobal.get(), "BEGIN; UPDATE TiposCliente SET sTipoCliente = 'y.txt'"); },
+       sinPromocion, false},
+      {"esa transacción se deshace", [] { EjecutarSQLDirecto(ConexionGlobal.get(), "ROLLBACK"); }, diez},
       {"otra estación lo pasa a .txt", [&] { enOtraEstacion("UPDATE TiposCliente SET sTipoCliente = 'x.txt'"); },
        sinPromocion},
       // No row written here: only the tables changed.
@@ -163,7 +170,11 @@ TEST_F(PromocionesBase, LaCuentaDeTiposTxtSeHaceDeNuevoSoloCuandoCambiaLaBase) {
     Pasada();
     Pasada();
     EXPECT_EQ(r.PromotionPorc(), c.porcentaje) << c.que;
-    EXPECT_EQ(cuentas, despues) << c.que << ": la base no cambió y se volvió a contar";
+    if (c.guardada) {
+      EXPECT_EQ(cuentas, despues) << c.que << ": la base no cambió y se volvió a contar";
+    } else {
+      EXPECT_GT(cuentas, despues) << c.que << ": se guardó la cuenta hecha dentro de la transacción";
+    }
   }
   sqlite3_trace_v2(ConexionGlobal->Handle(), 0, nullptr, nullptr);
 }
