@@ -387,9 +387,13 @@ struct TMotorPromociones::SumaSinPromociones {
   }
 };
 
+struct TMotorPromociones::Conteos {
+  std::optional<TConteoGuardado> sinTipo0, tipo0Txt;
+};
+
 TMotorPromociones::TMotorPromociones(TTablaPromociones& promociones, TkbmMemTable& renglones,
                                      TContextoPromociones& contexto)
-    : promociones_(promociones), renglones_(renglones), ctx_(contexto) {}
+    : conteos_(std::make_unique<Conteos>()), promociones_(promociones), renglones_(renglones), ctx_(contexto) {}
 
 TMotorPromociones::~TMotorPromociones() = default;
 
@@ -1679,13 +1683,8 @@ void TMotorPromociones::Tipo9(Pasada& s) {
 // ---------------------------------------------------------------------------
 // Kind 0: customer.
 
-struct TMotorPromociones::Conteos {
-  std::optional<TConteoGuardado> sinTipo0, tipo0Txt;
-};
-
 bool TMotorPromociones::DebeAplicarTipo0() const {
   if (!ctx_.Pagos.empty() || !ctx_.CodigoAfiliado.empty()) return true;
-  if (!conteos_) conteos_ = std::make_unique<Conteos>();
   return ContarGuardado(conteos_->sinTipo0, "",
                         "Promociones.iTipo=0 and Promociones.bActivo='T' and Promociones.DeletedOn IS NULL and "
                         "TiposCliente.id=Promociones.Cond1idRef and TiposCliente.sTipoCliente LIKE '%.txt'",
@@ -1694,7 +1693,6 @@ bool TMotorPromociones::DebeAplicarTipo0() const {
 
 void TMotorPromociones::AplicarPromocionTipo0(TPromocionTipo0& R) {
   if (!R.Activa || ctx_.CreandoRenglon) return;
-  if (!conteos_) conteos_ = std::make_unique<Conteos>();
   const bool tipoTxt =
       ContarGuardado(
           conteos_->tipo0Txt, R.Texto1,

@@ -308,7 +308,7 @@ class TMotorPromociones {
   // The two counts of the local database that kind 0 asks at every pass,
   // kept while the database's content stands.
   struct Conteos;
-  mutable std::unique_ptr<Conteos> conteos_;
+  std::unique_ptr<Conteos> conteos_;
   std::vector<const TPromocion*> ordenTipo0_;  // room for ObtenerMejorPromocionTipo0
   void AplicarPromocionTipo0(TPromocionTipo0& R);
   void MostrarPromociones();
