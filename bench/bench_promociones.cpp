@@ -95,7 +95,11 @@ struct Venta {
 };
 
 void Promociones(TTablaPromociones& t) {
-  const std::string desde = FechaAISO(Now() - 30), hasta = FechaAISO(Now() + 30);
+  // Valid all day long, from 00:00 thirty days ago to 23:59:59 thirty days
+  // ahead: the time of day of both ends is the promotion's daily window.
+  const PartesFecha hoy = DecodificarFechaHora(Now());
+  const TDateTime dia = CodificarFechaHora(hoy.anio, hoy.mes, hoy.dia);
+  const std::string desde = FechaAISO(dia - 30), hasta = FechaAISO(dia + 30 + 86399.0 / 86400.0);
   for (int i = 0; i < kPromociones; ++i) {
     TPromocion p;
     p.id = "promo-" + std::to_string(i);
@@ -112,6 +116,17 @@ void Promociones(TTablaPromociones& t) {
     CondicionesVariadas(p, i, producto, familia, 1000, 2);
     t.Filas.push_back(p);
   }
+}
+
+// The lines that ended the last pass with a promotion, as a counter: a
+// pass that applies none measures nothing of the kinds.
+template <typename Lineas>
+void ContarPromocionadas(benchmark::State& state, const Lineas& lineas) {
+  int n = 0;
+  for (const auto& r : lineas)
+    if (!r->idPromocion().empty()) ++n;
+  state.counters["con_promocion"] = n;
+  if (n == 0) state.SkipWithError("ninguna promoción quedó aplicada");
 }
 
 void BM_PasadaDePromociones(benchmark::State& state) {
@@ -144,6 +159,7 @@ void BM_PasadaDePromociones(benchmark::State& state) {
   }
   gPasadaNs =
       std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+  ContarPromocionadas(state, v.lineas);
 }
 BENCHMARK(BM_PasadaDePromociones)->Unit(benchmark::kMicrosecond);
 
@@ -297,6 +313,7 @@ void PasadaDeLaPantalla(benchmark::State& state, bool conPago) {
   }
   (conPago ? gPantallaNs : gPantallaSinPagosNs) =
       std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+  ContarPromocionadas(state, venta.Renglones());
   ListaTarjetas.clear();
   EnlacesVenta = {};
 }
