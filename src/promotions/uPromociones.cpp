@@ -301,15 +301,20 @@ struct TMotorPromociones::Pasada {
   // sort): by price and then place.
   std::vector<std::pair<Currency, uint32_t>> claves;
   std::vector<TRengVentas*> ordenadas;
-  void OrdenarPorPrecio() {
+  // Whether the order changed.
+  bool OrdenarPorPrecio() {
     claves.clear();
     for (size_t i = 0; i < lineas.size(); ++i) claves.emplace_back(lineas[i]->Price(), static_cast<uint32_t>(i));
-    if (std::is_sorted(claves.begin(), claves.end())) return;
+    if (std::is_sorted(claves.begin(), claves.end())) return false;
     std::sort(claves.begin(), claves.end());
     ordenadas.clear();
     for (const auto& c : claves) ordenadas.push_back(lineas[c.second]);
     lineas.swap(ordenadas);
+    return true;
   }
+  // Kind 4 by family or text: the lines of the group and their places in
+  // `lineas` (room kept from promotion to promotion).
+  std::vector<std::pair<TRengVentas*, uint32_t>> grupo;
   // For the next pass, which takes this one's storage: no line is kept and
   // `filas` keeps only its texts' room (every row is read again).
   void Soltar() {
@@ -787,6 +792,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       }
       m.diferidas_.clear();
       m.lineasEnCache_ = false;
+      m.productosPasada_.clear();
     }
   } finCache{*this};
   std::unique_ptr<Pasada> s;
@@ -830,6 +836,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     }
     ++pasada_;  // the lines found in earlier passes are not this pass's
     lineasEnCache_ = true;
+    productosPasada_.clear();
     renglones_.DisableControls();
     controlesDeshabilitados = true;
     std::vector<TRengVentas*> propias;
@@ -1178,12 +1185,28 @@ bool TMotorPromociones::EnBultos(const TRengVentas& r) {
   return uu != 0 && Entero(q) % uu == 0;
 }
 
+const TMotorPromociones::ProductoCatalogo* TMotorPromociones::ProductoDelCatalogo(const std::string& idProducto) const {
+  if (!ctx_.BuscarProducto) return nullptr;
+  if (!lineasEnCache_) {
+    ProductoCatalogo& p = productoSuelto_;
+    p.hallado = ctx_.BuscarProducto(idProducto, p.familia, p.promocion);
+    return p.hallado ? &p : nullptr;
+  }
+  auto it = productosPasada_.find(idProducto);
+  if (it == productosPasada_.end()) {
+    ProductoCatalogo p;
+    p.hallado = ctx_.BuscarProducto(idProducto, p.familia, p.promocion);
+    it = productosPasada_.emplace(idProducto, std::move(p)).first;
+  }
+  return it->second.hallado ? &it->second : nullptr;
+}
+
 bool TMotorPromociones::ProductoConTexto(const std::string& idProducto, const std::string& texto,
                                          std::string* familia) const {
-  std::string fam, promo;
-  if (!ctx_.BuscarProducto || !ctx_.BuscarProducto(idProducto, fam, promo)) return false;
-  if (familia) *familia = fam;
-  return promo == texto;
+  const ProductoCatalogo* p = ProductoDelCatalogo(idProducto);
+  if (!p) return false;
+  if (familia) *familia = p->familia;
+  return p->promocion == texto;
 }
 
 bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string& idProducto,
@@ -1287,33 +1310,44 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
     return familia ? Igual(p.Cond1idRef, l->sFamilia)
                    : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
   };
+  // The lines of the group, in the order of s.lineas, each with its place
+  // there: asked once, as nothing below changes a line's product or family.
+  std::vector<std::pair<TRengVentas*, uint32_t>>& grupo = s.grupo;
+  grupo.clear();
+  for (size_t i = 0; i < s.lineas.size(); ++i)
+    if (delGrupo(s.lineas[i])) grupo.emplace_back(s.lineas[i], static_cast<uint32_t>(i));
   // The groups the lines fill: the quotient of their quantity by the group
   // size, stored to four decimals as every quotient of the sale and then
   // taken whole, as for a single product (2.9999 units of a three-for-two
   // are one group, not none).
   Currency cantidad;
-  for (TRengVentas* l : s.lineas)
-    if (delGrupo(l) && Elegible(*l, p)) cantidad += l->Quantity();
+  for (const auto& [l, i] : grupo)
+    if (Elegible(*l, p)) cantidad += l->Quantity();
   const bool fraccion = familia && M > kCero && M < Currency::FromInt(1);
-  const int64_t grupo = fraccion ? Entero(N) + 1 : Entero(N + M);
-  if (grupo <= 0) return;
-  const int64_t grupos = Entero(cantidad / DeEntero(grupo));
+  const int64_t tamano = fraccion ? Entero(N) + 1 : Entero(N + M);
+  if (tamano <= 0) return;
+  const int64_t grupos = Entero(cantidad / DeEntero(tamano));
   const int64_t libres = fraccion ? grupos : grupos * Entero(M);
   if (grupos < 1) return;
   auto valorUnidad = [&](TRengVentas* l) { return fraccion ? M * l->Price() : l->Price(); };
-  s.OrdenarPorPrecio();
+  // The sale's lines by price; the group's follow them in the same order
+  // (by price, then by the place each had before).
+  if (s.OrdenarPorPrecio())
+    std::sort(grupo.begin(), grupo.end(), [](const auto& a, const auto& b) {
+      return std::make_pair(a.first->Price(), a.second) < std::make_pair(b.first->Price(), b.second);
+    });
   Currency ahorro;
   int64_t resto = libres;
-  for (TRengVentas* l : s.lineas) {
+  for (const auto& [l, i] : grupo) {
     if (resto <= 0) break;
-    if (!delGrupo(l) || !Elegible(*l, p)) continue;
+    if (!Elegible(*l, p)) continue;
     const int64_t n = std::min(resto, Entero(l->Quantity()));
     ahorro += valorUnidad(l) * n;
     resto -= n;
   }
   Currency existente;
-  for (TRengVentas* l : s.lineas) {
-    if (!delGrupo(l) || l->Eliminado()) continue;
+  for (const auto& [l, i] : grupo) {
+    if (l->Eliminado()) continue;
     if (l->PromotionPorc() > kCero)
       existente += Currency::MulDiv(l->Quantity() * l->Price(), l->PromotionPorc(), kCien);
     else if (l->PromotionValue() > kCero)
@@ -1321,9 +1355,9 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
   }
   if (!(ahorro > existente)) return;
   resto = libres;
-  for (TRengVentas* l : s.lineas) {
+  for (const auto& [l, i] : grupo) {
     if (resto <= 0) break;
-    if (!delGrupo(l) || !Elegible(*l, p)) continue;
+    if (!Elegible(*l, p)) continue;
     const int64_t n = std::min(resto, Entero(l->Quantity()));
     l->SetPromotionPorc(kCero);
     EscribirIdentidad(*l, p, false, true);
@@ -1332,8 +1366,8 @@ void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia)
     resto -= n;
   }
   // The lines of the group that got no free unit show the promotion too.
-  for (TRengVentas* l : s.lineas) {
-    if (!delGrupo(l) || l->Eliminado() || l->idPromocion() == p.id) continue;
+  for (const auto& [l, i] : grupo) {
+    if (l->Eliminado() || l->idPromocion() == p.id) continue;
     l->SetPromotionPorc(kCero);
     l->SetPromotionValue(kCero);
     EscribirIdentidad(*l, p, false, true);
@@ -1607,9 +1641,8 @@ void TMotorPromociones::Tipo8(Pasada& s) {
     const int64_t N = Entero(p.Cond1rCantidad.value_or(kCero)), M = Entero(p.Bonif1rCantidad.value_or(kCero));
     auto coincide = [&](TRengVentas* l) {
       if (t == 5) {
-        std::string fam;
-        std::string promo;
-        return ctx_.BuscarProducto && ctx_.BuscarProducto(l->idProducto, fam, promo) && Igual(p.Cond1idRef, fam);
+        const ProductoCatalogo* c = ProductoDelCatalogo(l->idProducto);
+        return c && Igual(p.Cond1idRef, c->familia);
       }
       if (t == 7) return p.sPromocion && ProductoConTexto(l->idProducto, *p.sPromocion, nullptr);
       return true;

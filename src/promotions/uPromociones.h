@@ -239,6 +239,17 @@ class TMotorPromociones {
   bool Elegible(TRengVentas& r, const TPromocion& p) const;
   static bool EnBultos(const TRengVentas& r);
   bool ProductoConTexto(const std::string& idProducto, const std::string& texto, std::string* familia) const;
+  // The catalog's family and promotion text of a product (BuscarProducto);
+  // null when the catalog has no such product. Within a pass each product
+  // is asked once: nothing changes the catalog while the pass runs, and the
+  // group kinds ask for every line of the sale for each promotion.
+  struct ProductoCatalogo {
+    bool hallado = false;
+    std::string familia, promocion;
+  };
+  const ProductoCatalogo* ProductoDelCatalogo(const std::string& idProducto) const;
+  mutable std::unordered_map<std::string, ProductoCatalogo> productosPasada_;
+  mutable ProductoCatalogo productoSuelto_;  // the answer outside a pass
   bool ReferenciaDeFila(const TPromocion& p, const std::string& idProducto, const std::string& idFamilia,
                         const std::string& sPromocion) const;
   // `extra(const TPromocion&)` is the kind's own condition.
