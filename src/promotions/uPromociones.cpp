@@ -301,6 +301,21 @@ struct TMotorPromociones::Pasada {
   // sort): by price and then place.
   std::vector<std::pair<Currency, uint32_t>> claves;
   std::vector<TRengVentas*> ordenadas;
+  // The catalog's family and promotion text of each line's product, asked
+  // once per pass (nothing changes the catalog while the pass runs, and
+  // the group kinds ask for every line for each promotion): by the place
+  // the line had in `lineas` when it was built (`lugar`, which follows the
+  // lines as they are sorted), and whether it was asked (0 no, 1 found,
+  // 2 not in the catalog). The texts keep their room from pass to pass.
+  std::vector<uint32_t> lugar, lugarOrdenado;
+  std::vector<ProductoCatalogo> catalogo;
+  std::vector<uint8_t> catalogoLeido;
+  void PrepararCatalogo() {
+    lugar.resize(lineas.size());
+    for (size_t i = 0; i < lugar.size(); ++i) lugar[i] = static_cast<uint32_t>(i);
+    if (catalogo.size() < lineas.size()) catalogo.resize(lineas.size());
+    catalogoLeido.assign(lineas.size(), 0);
+  }
   // Whether the order changed.
   bool OrdenarPorPrecio() {
     claves.clear();
@@ -308,8 +323,13 @@ struct TMotorPromociones::Pasada {
     if (std::is_sorted(claves.begin(), claves.end())) return false;
     std::sort(claves.begin(), claves.end());
     ordenadas.clear();
-    for (const auto& c : claves) ordenadas.push_back(lineas[c.second]);
+    lugarOrdenado.clear();
+    for (const auto& c : claves) {
+      ordenadas.push_back(lineas[c.second]);
+      lugarOrdenado.push_back(lugar[c.second]);
+    }
     lineas.swap(ordenadas);
+    lugar.swap(lugarOrdenado);
     return true;
   }
   // Kind 4 by family or text: the lines of the group and their places in
@@ -320,6 +340,7 @@ struct TMotorPromociones::Pasada {
   void Soltar() {
     for (Fila& f : filas) f.linea = nullptr;
     lineas.clear();
+    lugar.clear();
     copia = false;
     marcas.clear();
     marcados.clear();
@@ -792,7 +813,6 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
       }
       m.diferidas_.clear();
       m.lineasEnCache_ = false;
-      m.productosPasada_.clear();
     }
   } finCache{*this};
   std::unique_ptr<Pasada> s;
@@ -836,7 +856,6 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
     }
     ++pasada_;  // the lines found in earlier passes are not this pass's
     lineasEnCache_ = true;
-    productosPasada_.clear();
     renglones_.DisableControls();
     controlesDeshabilitados = true;
     std::vector<TRengVentas*> propias;
@@ -951,6 +970,7 @@ void TMotorPromociones::AplicarPromociones(intptr_t) {
             (distintas || std::find(s->lineas.begin(), s->lineas.end(), r) == s->lineas.end()))
           s->lineas.push_back(r);
       }
+      s->PrepararCatalogo();
       PrePaso6(*s);
       s->socios.assign(2 * promociones_.Filas.size(), -1);
       const bool sinFamilia6 = indice_ && !indice_->sinFamilia[6].empty();
@@ -1185,28 +1205,13 @@ bool TMotorPromociones::EnBultos(const TRengVentas& r) {
   return uu != 0 && Entero(q) % uu == 0;
 }
 
-const TMotorPromociones::ProductoCatalogo* TMotorPromociones::ProductoDelCatalogo(const std::string& idProducto) const {
+const TMotorPromociones::ProductoCatalogo* TMotorPromociones::ProductoDeLinea(Pasada& s, size_t i) const {
   if (!ctx_.BuscarProducto) return nullptr;
-  if (!lineasEnCache_) {
-    ProductoCatalogo& p = productoSuelto_;
-    p.hallado = ctx_.BuscarProducto(idProducto, p.familia, p.promocion);
-    return p.hallado ? &p : nullptr;
-  }
-  auto it = productosPasada_.find(idProducto);
-  if (it == productosPasada_.end()) {
-    ProductoCatalogo p;
-    p.hallado = ctx_.BuscarProducto(idProducto, p.familia, p.promocion);
-    it = productosPasada_.emplace(idProducto, std::move(p)).first;
-  }
-  return it->second.hallado ? &it->second : nullptr;
-}
-
-bool TMotorPromociones::ProductoConTexto(const std::string& idProducto, const std::string& texto,
-                                         std::string* familia) const {
-  const ProductoCatalogo* p = ProductoDelCatalogo(idProducto);
-  if (!p) return false;
-  if (familia) *familia = p->familia;
-  return p->promocion == texto;
+  const uint32_t k = s.lugar[i];
+  uint8_t& leido = s.catalogoLeido[k];
+  ProductoCatalogo& c = s.catalogo[k];
+  if (leido == 0) leido = ctx_.BuscarProducto(s.lineas[i]->idProducto, c.familia, c.promocion) ? 1 : 2;
+  return leido == 1 ? &c : nullptr;
 }
 
 bool TMotorPromociones::ReferenciaDeFila(const TPromocion& p, const std::string& idProducto,
@@ -1306,16 +1311,17 @@ void TMotorPromociones::Tipo4(Pasada& s, TRengVentas* r, const ReferenciasFila& 
 void TMotorPromociones::Tipo4Grupo(Pasada& s, const TPromocion& p, bool familia) {
   if (!s.Marcar(familia ? 'F' : 'P', familia ? "T4F|" : "T4P|", p)) return;
   const Currency N = p.Cond1rCantidad.value_or(kCero), M = p.Bonif1rCantidad.value_or(kCero);
-  auto delGrupo = [&](TRengVentas* l) {
-    return familia ? Igual(p.Cond1idRef, l->sFamilia)
-                   : ProductoConTexto(l->idProducto, p.sPromocion.value_or(""), nullptr) && p.sPromocion;
+  auto delGrupo = [&](size_t i) {
+    if (familia) return Igual(p.Cond1idRef, s.lineas[i]->sFamilia);
+    const ProductoCatalogo* c = ProductoDeLinea(s, i);
+    return c && p.sPromocion && c->promocion == *p.sPromocion;
   };
   // The lines of the group, in the order of s.lineas, each with its place
   // there: asked once, as nothing below changes a line's product or family.
   std::vector<std::pair<TRengVentas*, uint32_t>>& grupo = s.grupo;
   grupo.clear();
   for (size_t i = 0; i < s.lineas.size(); ++i)
-    if (delGrupo(s.lineas[i])) grupo.emplace_back(s.lineas[i], static_cast<uint32_t>(i));
+    if (delGrupo(i)) grupo.emplace_back(s.lineas[i], static_cast<uint32_t>(i));
   // The groups the lines fill: the quotient of their quantity by the group
   // size, stored to four decimals as every quotient of the sale and then
   // taken whole, as for a single product (2.9999 units of a three-for-two
@@ -1639,12 +1645,16 @@ void TMotorPromociones::Tipo8(Pasada& s) {
     const TPromocion& p = *pp;
     const int t = *p.Cond1iTipoRef;
     const int64_t N = Entero(p.Cond1rCantidad.value_or(kCero)), M = Entero(p.Bonif1rCantidad.value_or(kCero));
-    auto coincide = [&](TRengVentas* l) {
+    auto coincide = [&](size_t i) {
       if (t == 5) {
-        const ProductoCatalogo* c = ProductoDelCatalogo(l->idProducto);
+        const ProductoCatalogo* c = ProductoDeLinea(s, i);
         return c && Igual(p.Cond1idRef, c->familia);
       }
-      if (t == 7) return p.sPromocion && ProductoConTexto(l->idProducto, *p.sPromocion, nullptr);
+      if (t == 7) {
+        if (!p.sPromocion) return false;
+        const ProductoCatalogo* c = ProductoDeLinea(s, i);
+        return c && c->promocion == *p.sPromocion;
+      }
       return true;
     };
     // Counts and products in the money type's checked arithmetic: a row
@@ -1653,17 +1663,19 @@ void TMotorPromociones::Tipo8(Pasada& s) {
     std::vector<std::pair<TRengVentas*, Currency>> valores;
     try {
       Currency cuenta;
-      for (TRengVentas* l : s.lineas) {
+      for (size_t i = 0; i < s.lineas.size(); ++i) {
+        TRengVentas* l = s.lineas[i];
         if (t == 4 && VerificarHorarioRenglon(p, l->fCarga)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
         if (t == 6 && EnBultos(*l) && VerificarHorarioRenglon(p, l->fCarga))
           cuenta = cuenta + DeEntero(Entero(l->Quantity() / l->UnidadesPorBulto));
-        if ((t == 5 || t == 7) && coincide(l)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
+        if ((t == 5 || t == 7) && coincide(i)) cuenta = cuenta + DeEntero(Entero(l->Quantity()));
       }
       if (N <= 0 || Entero(cuenta) < N) continue;
       Currency resto = (t == 4 || t == 6) ? DeEntero(M) : DeEntero(Entero(cuenta) / N) * M;
-      for (TRengVentas* l : s.lineas) {
+      for (size_t i = 0; i < s.lineas.size(); ++i) {
+        TRengVentas* l = s.lineas[i];
         if (resto <= kCero) break;
-        if (!coincide(l)) continue;
+        if (!coincide(i)) continue;
         const Currency q = l->Quantity();
         Currency parte;
         if (resto < q) {

@@ -238,18 +238,13 @@ class TMotorPromociones {
   void EscribirIdentidad(TRengVentas& r, const TPromocion& p, bool conAplica, bool conMedios) const;
   bool Elegible(TRengVentas& r, const TPromocion& p) const;
   static bool EnBultos(const TRengVentas& r);
-  bool ProductoConTexto(const std::string& idProducto, const std::string& texto, std::string* familia) const;
-  // The catalog's family and promotion text of a product (BuscarProducto);
-  // null when the catalog has no such product. Within a pass each product
-  // is asked once: nothing changes the catalog while the pass runs, and the
-  // group kinds ask for every line of the sale for each promotion.
+  // The catalog's family and promotion text of the product of the pass's
+  // line at place `i` (BuscarProducto, asked once per line and pass); null
+  // when the catalog has no such product.
   struct ProductoCatalogo {
-    bool hallado = false;
     std::string familia, promocion;
   };
-  const ProductoCatalogo* ProductoDelCatalogo(const std::string& idProducto) const;
-  mutable std::unordered_map<std::string, ProductoCatalogo> productosPasada_;
-  mutable ProductoCatalogo productoSuelto_;  // the answer outside a pass
+  const ProductoCatalogo* ProductoDeLinea(Pasada& s, size_t i) const;
   bool ReferenciaDeFila(const TPromocion& p, const std::string& idProducto, const std::string& idFamilia,
                         const std::string& sPromocion) const;
   // `extra(const TPromocion&)` is the kind's own condition.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/TkbmMemTable.h"
 #include "sale/uRengVentas.h"
@@ -11,13 +12,21 @@ bool EsBlanco(unsigned char c) { return c <= ' '; }
 const Currency kCien = Currency::FromInt(100);
 }  // namespace
 
-std::string NormalizarClavePromocion(const std::string& texto) {
+namespace {
+// NormalizarClavePromocion into `r`, which keeps its room.
+void NormalizarClaveEn(const std::string& texto, std::string& r) {
   size_t i = 0, f = texto.size();
   while (i < f && EsBlanco(static_cast<unsigned char>(texto[i]))) ++i;
   while (f > i && EsBlanco(static_cast<unsigned char>(texto[f - 1]))) --f;
-  std::string r = texto.substr(i, f - i);
+  r.assign(texto, i, f - i);
   for (char& c : r)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+}  // namespace
+
+std::string NormalizarClavePromocion(const std::string& texto) {
+  std::string r;
+  NormalizarClaveEn(texto, r);
   return r;
 }
 
@@ -48,8 +57,32 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
   a.push_back(std::move(e));
 }
 
+namespace {
+// SumarPromocionPanel over many rows: each entry found by its key in a map
+// instead of a walk of the entries, the key normalised into kept room.
+struct SumasPanel {
+  PromocionesArray& sumas;
+  std::unordered_map<std::string, size_t> posicion;
+  std::string clave;
+  void Sumar(const std::string& id, const std::string& leyenda, Currency monto) {
+    NormalizarClaveEn(id, clave);
+    auto [it, nueva] = posicion.try_emplace(clave, sumas.size());
+    if (!nueva) {
+      sumas[it->second].Monto += monto;
+      return;
+    }
+    TrecPromociones e;
+    e.Id = clave;
+    e.Leyenda = NormalizarClavePromocion(leyenda);
+    e.Monto = monto;
+    sumas.push_back(std::move(e));
+  }
+};
+}  // namespace
+
 PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function<TRengVentas*()>& linea, bool conIVA) {
   PromocionesArray sumas;
+  SumasPanel panel{sumas, {}, {}};
   const int marca = renglones.RecNo();
   try {
     if (!renglones.IsEmpty()) {
@@ -69,11 +102,11 @@ PromocionesArray CalcularSumasPanel(TkbmMemTable& renglones, const std::function
         Currency apilado;
         if (r && r->PromocionTipo0.Activa) {
           apilado = conFactor(Currency::FromDouble(r->PromocionTipo0.Valor2));
-          SumarPromocionPanel(sumas, r->PromocionTipo0.Texto1, r->PromocionTipo0.Texto2, apilado);
+          panel.Sumar(r->PromocionTipo0.Texto1, r->PromocionTipo0.Texto2, apilado);
         }
         const Currency promo = promociones.AsCurrency();
         if (promo != Currency())
-          SumarPromocionPanel(sumas, idPromocion.AsString(), leyenda.AsString(), conFactor(promo) - apilado);
+          panel.Sumar(idPromocion.AsString(), leyenda.AsString(), conFactor(promo) - apilado);
       }
     }
   } catch (...) {
