@@ -18,10 +18,13 @@ inline std::string EanBench(int i) {
 }
 
 // Products `desde` to `hasta` (both included); `fila` sets the rest of each
-// row (price, VAT, the extra columns) before it is posted.
+// row (price, VAT, the extra columns) before it is posted. `numero`, when
+// given, says which product the i-th row holds (rows i = desde..hasta in
+// table order), so a benchmark can place its products across the table.
 inline void CatalogoBench(TkbmMemTable& productos, int desde, int hasta, std::initializer_list<const char*> textos,
                           std::initializer_list<const char*> reales,
-                          const std::function<void(TkbmMemTable&, int)>& fila) {
+                          const std::function<void(TkbmMemTable&, int)>& fila,
+                          const std::function<int(int)>& numero = {}) {
   const TFieldType T = TFieldType::ftString, R = TFieldType::ftFloat;
   for (const char* c : {"id", "sCodProducto", "sNombre", "sEan", "sEan2", "sEan3", "sEan4", "sEan5", "sTipoProducto",
                         "bActivo", "DeletedOn", "bEsFraccionado"})
@@ -31,7 +34,8 @@ inline void CatalogoBench(TkbmMemTable& productos, int desde, int hasta, std::in
   for (const char* c : reales) productos.AddFieldDef(c, R);
   productos.CreateTable();
   productos.Open();
-  for (int i = desde; i <= hasta; ++i) {
+  for (int fi = desde; fi <= hasta; ++fi) {
+    const int i = numero ? numero(fi) : fi;
     const std::string n = std::to_string(i);
     productos.Append();
     productos.FieldByName("id").SetAsString("prod-" + n);

@@ -51,6 +51,7 @@ double gPasadaNs = 0;
 double gCambioNs = 0;
 double gPantallaNs = 0;
 double gPantallaSinPagosNs = 0;
+double gPantallaCatalogoNs = 0;
 using Reloj = std::chrono::steady_clock;
 
 struct Venta {
@@ -236,8 +237,10 @@ void TablaDePromociones(TkbmMemTable& t) {
 // `conPago`: a payment line on the collection screen, as in the engine's
 // pass above, so kind 0 is decided without the local database's count;
 // without it (a sale being entered) the pass asks the company database,
-// which then holds the promotions and customer types.
-void PasadaDeLaPantalla(benchmark::State& state, bool conPago) {
+// which then holds the promotions and customer types. `catalogo`: the
+// products of the main window; beyond the sale's 200 they are others, the
+// sale's spread evenly among them (product k at row k * catalogo / 200).
+void PasadaDeLaPantalla(benchmark::State& state, bool conPago, int catalogo = kRenglones) {
   std::optional<EmpresaBench> empresa;
   if (!conPago) {
     empresa.emplace();
@@ -267,13 +270,17 @@ void PasadaDeLaPantalla(benchmark::State& state, bool conPago) {
   LocalPOS.rTopeDescuento = 100;
   EnlacesVenta.ContarOpcionales = [](const std::string&) { return 0; };
   TkbmMemTable productos;
-  CatalogoBench(productos, 1, kRenglones, {"idFamilia", "sPromocion"}, {"rTopeDescuento"}, [](TkbmMemTable& p, int id) {
-    p.FieldByName("idFamilia").SetAsString("fam-" + std::to_string(id % kFamilias));
-    if (id % 7 == 0) p.FieldByName("sPromocion").SetAsString("verano");
-    p.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
-    p.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
-    p.FieldByName("rTopeDescuento").SetAsFloat(100);
-  });
+  const int paso = catalogo / kRenglones;
+  CatalogoBench(
+      productos, 1, catalogo, {"idFamilia", "sPromocion"}, {"rTopeDescuento"},
+      [](TkbmMemTable& p, int id) {
+        p.FieldByName("idFamilia").SetAsString("fam-" + std::to_string(id % kFamilias));
+        if (id % 7 == 0) p.FieldByName("sPromocion").SetAsString("verano");
+        p.FieldByName("rPrecioU").SetAsFloat(100 + id * 3.25);
+        p.FieldByName("rPorcIVA").SetAsFloat(id % 3 == 0 ? 10.5 : 21);
+        p.FieldByName("rTopeDescuento").SetAsFloat(100);
+      },
+      [paso](int fila) { return fila % paso == 0 ? fila / paso : kRenglones + fila - fila / paso; });
   TkbmMemTable renglones, promociones, clientes;
   DefinirRenglonesEnMemoria(renglones);
   TablaDePromociones(promociones);
@@ -311,7 +318,7 @@ void PasadaDeLaPantalla(benchmark::State& state, bool conPago) {
     enlace.AplicarPromociones();
     benchmark::DoNotOptimize(enlace.Motor().TotalVenta);
   }
-  (conPago ? gPantallaNs : gPantallaSinPagosNs) =
+  (catalogo != kRenglones ? gPantallaCatalogoNs : conPago ? gPantallaNs : gPantallaSinPagosNs) =
       std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
   ContarPromocionadas(state, venta.Renglones());
   ListaTarjetas.clear();
@@ -321,6 +328,9 @@ void BM_PasadaDeLaPantalla(benchmark::State& state) { PasadaDeLaPantalla(state, 
 BENCHMARK(BM_PasadaDeLaPantalla)->Unit(benchmark::kMicrosecond);
 void BM_PasadaDeLaPantallaSinPagos(benchmark::State& state) { PasadaDeLaPantalla(state, false); }
 BENCHMARK(BM_PasadaDeLaPantallaSinPagos)->Unit(benchmark::kMicrosecond);
+// The same pass with a shop's catalog of 50,000 products in the main window.
+void BM_PasadaDeLaPantallaConCatalogoGrande(benchmark::State& state) { PasadaDeLaPantalla(state, true, 50000); }
+BENCHMARK(BM_PasadaDeLaPantallaConCatalogoGrande)->Unit(benchmark::kMicrosecond);
 
 // Runs after the ones above (benchmarks run in registration order).
 void BM_Razon(benchmark::State& state) {
@@ -338,6 +348,8 @@ void BM_Razon(benchmark::State& state) {
   std::printf("La misma pasada mientras se carga la venta (sin pagos: la base de la empresa responde): %.0f ns\n",
               gPantallaSinPagosNs);
   state.counters["pantalla_sin_pagos_ns"] = gPantallaSinPagosNs;
+  std::printf("La misma pasada con 50000 productos en el catálogo: %.0f ns\n", gPantallaCatalogoNs);
+  state.counters["pantalla_catalogo_ns"] = gPantallaCatalogoNs;
 }
 BENCHMARK(BM_Razon)->Iterations(1);
 

@@ -733,6 +733,16 @@ void TDataSet::Refresh() {
   Notificar(TEventoDataSet::Reiniciado, -1);
 }
 
+void TDataSet::LeerFila(const Fila& fila, const std::function<void()>& leer) {
+  struct Leyendo {
+    const Fila*& actual;
+    const Fila* antes;
+    ~Leyendo() { actual = antes; }
+  } leyendo{evaluando_, evaluando_};
+  evaluando_ = &fila;
+  leer();
+}
+
 void TDataSet::ReconstruirVista() {
   const Fila* antes = FilaActual();
   vista_.clear();

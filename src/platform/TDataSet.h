@@ -422,6 +422,8 @@ class TDataSet {
   }
   static const TValor kValorNulo;
   void Escribir(int campo, TValor v);
+  // While `leer` runs, the fields read `fila` instead of the current row.
+  void LeerFila(const Fila& fila, const std::function<void()>& leer);
 
  private:
   friend class TField;

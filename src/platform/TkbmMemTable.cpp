@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -783,9 +784,8 @@ bool TkbmMemTable::FindKey(const std::vector<TValor>& valores) {
   return BuscarEnIndice(ix, clave);
 }
 
-bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas,
-                          bool parcial) {
-  if (parcial || !Active()) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
+TkbmMemTable::Indice* TkbmMemTable::IndiceDeBusqueda(const std::string& campos, const std::vector<TValor>& valores,
+                                                     bool sinMayusculas) {
   // The index answers only what a scan would answer: the same fields, the
   // same case rule for texts, and values of the fields' own kinds.
   std::vector<int> posiciones;
@@ -802,19 +802,50 @@ bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& 
     const TValor::Tipo t = valores[k].tipo();
     usable = texto ? t == TValor::Tipo::Texto : (t == TValor::Tipo::Entero || t == TValor::Tipo::Real);
   }
-  Indice* elegido = nullptr;
-  if (usable) {
-    auto sirve = [&](Indice& ix) {
-      return ix.campos == posiciones && (!hayTexto || ix.SinMayusculas() == sinMayusculas);
-    };
-    if (ordenActual_ && sirve(*ordenActual_)) elegido = ordenActual_;
-    for (size_t i = 0; !elegido && i < indices_.size(); ++i)
-      if (sirve(*indices_[i])) elegido = indices_[i].get();
-  }
+  if (!usable) return nullptr;
+  auto sirve = [&](Indice& ix) { return ix.campos == posiciones && (!hayTexto || ix.SinMayusculas() == sinMayusculas); };
+  if (ordenActual_ && sirve(*ordenActual_)) return ordenActual_;
+  for (auto& ix : indices_)
+    if (sirve(*ix)) return ix.get();
+  return nullptr;
+}
+
+bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas,
+                          bool parcial) {
+  if (parcial || !Active()) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
+  Indice* elegido = IndiceDeBusqueda(campos, valores, sinMayusculas);
   if (!elegido) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
   if (State() != TDataSetState::dsBrowse) Post();
   if (!Disponible(*elegido)) return TDataSet::Locate(campos, valores, sinMayusculas, parcial);
   return BuscarEnIndice(*elegido, valores);
+}
+
+bool TkbmMemTable::LeerFilaBuscada(const std::string& campos, const std::vector<TValor>& valores,
+                                   const std::function<void()>& leer) {
+  // With every row visible and a browsing table, the row an index finds is
+  // the row Locate would move to, when the index holds that key once (or
+  // orders the table, where Locate takes the first): read in place.
+  if (Active() && State() == TDataSetState::dsBrowse && Vista().size() == std::as_const(*this).Orden().size()) {
+    Indice* ix = IndiceDeBusqueda(campos, valores, false);
+    if (ix && Disponible(*ix)) {
+      auto menor = [&](const Fila* f, const std::vector<TValor>& c) { return ix->CompararClave(f->valores, c) < 0; };
+      const std::vector<Fila*>& filas = ix == ordenActual_ ? Vista() : ix->filas;
+      auto lo = std::lower_bound(filas.begin(), filas.end(), valores, menor);
+      const bool hallada = lo != filas.end() && ix->CompararClave((*lo)->valores, valores) == 0;
+      const bool otra = hallada && ix != ordenActual_ && lo + 1 != filas.end() &&
+                        ix->CompararClave((*(lo + 1))->valores, valores) == 0;
+      if (!hallada) return false;
+      if (!otra) {
+        LeerFila(**lo, leer);
+        return true;
+      }
+    }
+  }
+  const Bookmark marca = GetBookmark();
+  const bool hallada = Locate(campos, valores);
+  if (hallada) leer();
+  if (BookmarkValid(marca)) GotoBookmark(marca);
+  return hallada;
 }
 
 // ---- Loading ------------------------------------------------------------------

@@ -35,6 +35,7 @@
 // table that twin is attached to.
 //
 // Texts sort byte by byte (UTF-8 order: accented letters after "z").
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,15 @@ class TkbmMemTable : public TDataSet {
 
   bool Locate(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas = false,
               bool parcial = false) override;
+  // The row Locate(campos, valores) would move to, read by `leer`: while it
+  // runs, the fields read that row. When an index finds it, every row is
+  // visible and the table is browsing, the current row stays where it is
+  // and nobody is notified (a lookup costs the index's search, whatever
+  // the table's size); otherwise Locate finds it and the current row is
+  // put back on its bookmark afterwards. False, without calling `leer`,
+  // when Locate would find none.
+  bool LeerFilaBuscada(const std::string& campos, const std::vector<TValor>& valores,
+                       const std::function<void()>& leer);
 
   // Replaces the rows with the visible rows of the source, in its order,
   // without moving the source. With the structure, the layout becomes the
@@ -155,6 +165,8 @@ class TkbmMemTable : public TDataSet {
   void AbrirAdjunta();
   void ResolverIndices();
   Indice* BuscarIndice(const std::string& nombre) const;
+  // The index Locate answers from for these fields and values, if any.
+  Indice* IndiceDeBusqueda(const std::string& campos, const std::vector<TValor>& valores, bool sinMayusculas);
   void ResolverCampos(Indice& ix) const;
   bool Construir(Indice& ix);
   std::string ConstruirTodos(bool forzar, bool soloPendientes = false);

@@ -69,17 +69,16 @@ TPromocionesVenta::TPromocionesVenta(TVentaEnCurso& venta, TDataSet* promociones
   TContextoPromociones& contexto = e_->contexto;
   contexto.BuscarRenglon = [this](const std::string& nombre) { return venta_.BuscarRenglon(nombre); };
   contexto.VersionRenglones = [this] { return venta_.VersionRenglones(); };
+  // The product's row read where it lies: the catalog's cursor (the
+  // cashier's place in the product list) neither moves nor has to be found
+  // again among tens of thousands of rows for each line.
   contexto.BuscarProducto = [this](const std::string& id, std::string& familia, std::string& promocion) {
     TkbmMemTable& p = venta_.Productos;
     if (!p.Active()) return false;
-    const auto marca = p.GetBookmark();
-    const bool hallado = p.Locate("id", {TValor::Texto(id)});
-    if (hallado) {
+    return p.LeerFilaBuscada("id", {TValor::Texto(id)}, [&] {
       familia = TextoNoNulo(p, "idFamilia").value_or("");
       promocion = TextoNoNulo(p, "sPromocion").value_or("");
-    }
-    if (p.BookmarkValid(marca)) p.GotoBookmark(marca);
-    return hallado;
+    });
   };
 }
 

@@ -316,6 +316,65 @@ TEST(MemTable, LocateConIndiceIgualQueSinIndice) {
   }
 }
 
+// LeerFilaBuscada reads the row Locate finds, under a filter, with a key
+// that repeats, with the index that orders the table or with none, and
+// leaves the current row where it was; a key found once by an index in an
+// unfiltered table is read in place, without a single notification.
+TEST(MemTable, LeerFilaBuscadaLeeLaFilaDeLocateSinMoverse) {
+  struct Caso {
+    const char* campos;
+    std::vector<TValor> valores;
+    bool enSuSitio;  // read in place when no filter hides a row
+  };
+  const Caso casos[] = {
+      {"id", {TValor::Texto("id2")}, true},
+      {"id", {TValor::Texto("id9")}, true},     // none
+      {"iCantidad", {TValor::Entero(10)}, false},  // two rows: the first in view order
+      {"iCantidad", {TValor::Entero(20)}, true},
+      {"sNombre", {TValor::Texto("YERBA")}, false},  // the index ignores case, the search does not
+      {"rPrecio", {TValor::Real(6.0)}, false},       // no index
+  };
+  const TDataSet::Filtro filtros[] = {{}, [](const TDataSet& d) { return d.FieldByName("id").AsString() != "id2"; }};
+  for (const char* orden : {"", "ixdID", "ixCantidad"}) {
+    for (const auto& filtro : filtros) {
+      TkbmMemTable t;
+      Preparar(t);
+      t.AddIndex("ixdID", "id", ixPrimary);
+      t.AddIndex("ixNombreCI", "sNombre", ixCaseInsensitive);
+      t.AddIndex("ixCantidad", "iCantidad");
+      if (*orden) t.SetIndexName(orden);
+      t.SetFilter(filtro);
+      t.SetFiltered(static_cast<bool>(filtro));
+      int avisos = 0;
+      t.AgregarObservador([&](TEventoDataSet, int) { ++avisos; });
+      for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campos) + " orden=" + orden + " filtrado=" + std::to_string(bool(filtro)));
+        t.SetRecNo(2);
+        const std::string actual = Id(t);
+        avisos = 0;
+        std::string leida;
+        double precio = -1;
+        const bool hallada = t.LeerFilaBuscada(c.campos, c.valores, [&] {
+          leida = Id(t);
+          precio = t.FieldByName("rPrecio").AsFloat();
+        });
+        EXPECT_EQ(Id(t), actual);
+        EXPECT_EQ(t.RecNo(), 2);
+        if (c.enSuSitio && !filtro) EXPECT_EQ(avisos, 0);
+        // What Locate finds from the same place.
+        const bool esperada = t.Locate(c.campos, c.valores);
+        ASSERT_EQ(hallada, esperada);
+        if (esperada) {
+          EXPECT_EQ(leida, Id(t));
+          EXPECT_EQ(precio, t.FieldByName("rPrecio").AsFloat());
+        } else {
+          EXPECT_EQ(leida, "");
+        }
+      }
+    }
+  }
+}
+
 TEST(MemTable, FiltroEIndice) {
   TkbmMemTable t;
   Preparar(t);
