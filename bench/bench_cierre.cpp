@@ -78,7 +78,10 @@ struct Escenario {
     const char* medios[] = {"EFECTIVO", "VISA", "MAESTRO", "CHEQUE", "TRANSFERENCIA", "VALE", "GIFTCARD 1"};
     for (int i = 0; i < kMovimientos; ++i) {
       const int c = i % kCajas;
-      const bool manual = i % 10 == 0, cobranza = i % 10 == 1;
+      // The kind from the round over the boxes, so every box gets every kind
+      // (from i itself, box c would only ever get the kind of c % 10).
+      const int vuelta = i / kCajas;
+      const bool manual = vuelta % 10 == 0, cobranza = vuelta % 10 == 1;
       Ejecutar(db, "INSERT INTO MovCaja (id, idEmpresa, idCaja, idPV, fMovimiento, rImporte, sTipoMovCaja, idVenta, "
                    "bMovimientoAuto, sCondPago, bAnulado, idTipoMovCaja, idCliente) VALUES ('m" +
                        std::to_string(i) + "', 'E1', '" + Caja(c) + "', 1, '2026-01-01T12:00:00.000Z', " +
@@ -95,6 +98,15 @@ struct Escenario {
     sqlite3_bind_text(st, 1, Caja(kCajas - 1).c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != kMovimientos / kCajas)
       throw std::runtime_error("the open box has not its movements");
+    sqlite3_finalize(st);
+    // The closing sums collections and manual movements too: the open box has both.
+    sqlite3_prepare_v2(db,
+                       "SELECT count(idCliente), count(idTipoMovCaja), count(idVenta) FROM MovCaja WHERE idCaja = ?",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, Caja(kCajas - 1).c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) == 0 || sqlite3_column_int(st, 1) == 0 ||
+        sqlite3_column_int(st, 2) == 0)
+      throw std::runtime_error("the open box lacks a kind of movement");
     sqlite3_finalize(st);
   }
 };

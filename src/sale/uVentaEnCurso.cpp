@@ -169,13 +169,11 @@ void TVentaEnCurso::AsignarEventos(TRengVentas& linea) {
 // Adding a product.
 
 Currency TVentaEnCurso::ObtenerStockDisponible(const std::string& idProducto, const std::string& idRenglonExcluido) {
+  // The product's row read in place (the catalog's cursor stays): every
+  // quantity change asks.
   std::optional<Currency> stock;
-  {
-    const auto marca = Productos.GetBookmark();
-    if (Productos.Locate("id", {TValor::Texto(idProducto)})) stock = Importe(Productos, "rStock");
-    if (Productos.BookmarkValid(marca)) Productos.GotoBookmark(marca);
-    if (!stock.has_value()) return Currency();
-  }
+  Productos.LeerFilaBuscada("id", {TValor::Texto(idProducto)}, [&] { stock = Importe(Productos, "rStock"); });
+  if (!stock.has_value()) return Currency();
   Currency disponible = *stock;
   const bool filtrada = tblRenglones.Filtered();
   tblRenglones.SetFiltered(false);

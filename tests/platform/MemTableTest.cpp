@@ -360,7 +360,9 @@ TEST(MemTable, LeerFilaBuscadaLeeLaFilaDeLocateSinMoverse) {
         });
         EXPECT_EQ(Id(t), actual);
         EXPECT_EQ(t.RecNo(), 2);
-        if (c.enSuSitio && !filtro) EXPECT_EQ(avisos, 0);
+        if (c.enSuSitio && !filtro) {
+          EXPECT_EQ(avisos, 0);
+        }
         // What Locate finds from the same place.
         const bool esperada = t.Locate(c.campos, c.valores);
         ASSERT_EQ(hallada, esperada);
