@@ -43,6 +43,17 @@ void SumarPromocion(PromocionesArray& a, const std::string& nombre, Currency mon
   a.push_back(std::move(e));
 }
 
+namespace {
+// A new entry of the panel under its normalised key.
+void AgregarAlPanel(PromocionesArray& a, const std::string& clave, const std::string& leyenda, Currency monto) {
+  TrecPromociones e;
+  e.Id = clave;
+  e.Leyenda = NormalizarClavePromocion(leyenda);
+  e.Monto = monto;
+  a.push_back(std::move(e));
+}
+}  // namespace
+
 void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::string& leyenda, Currency monto) {
   const std::string clave = NormalizarClavePromocion(id);
   for (auto& e : a)
@@ -50,11 +61,7 @@ void SumarPromocionPanel(PromocionesArray& a, const std::string& id, const std::
       e.Monto += monto;
       return;
     }
-  TrecPromociones e;
-  e.Id = clave;
-  e.Leyenda = NormalizarClavePromocion(leyenda);
-  e.Monto = monto;
-  a.push_back(std::move(e));
+  AgregarAlPanel(a, clave, leyenda, monto);
 }
 
 namespace {
@@ -67,15 +74,10 @@ struct SumasPanel {
   void Sumar(const std::string& id, const std::string& leyenda, Currency monto) {
     NormalizarClaveEn(id, clave);
     auto [it, nueva] = posicion.try_emplace(clave, sumas.size());
-    if (!nueva) {
+    if (nueva)
+      AgregarAlPanel(sumas, clave, leyenda, monto);
+    else
       sumas[it->second].Monto += monto;
-      return;
-    }
-    TrecPromociones e;
-    e.Id = clave;
-    e.Leyenda = NormalizarClavePromocion(leyenda);
-    e.Monto = monto;
-    sumas.push_back(std::move(e));
   }
 };
 }  // namespace
