@@ -424,6 +424,10 @@ class TDataSet {
   void Escribir(int campo, TValor v);
   // While `leer` runs, the fields read `fila` instead of the current row.
   void LeerFila(const Fila& fila, const std::function<void()>& leer);
+  // Eof and Bof as GotoBookmark leaves them on the current row.
+  void ComoVueltaAlMarcador() {
+    if (FilaActual()) eof_ = bof_ = false;
+  }
 
  private:
   friend class TField;

@@ -822,21 +822,28 @@ bool TkbmMemTable::Locate(const std::string& campos, const std::vector<TValor>& 
 
 bool TkbmMemTable::LeerFilaBuscada(const std::string& campos, const std::vector<TValor>& valores,
                                    const std::function<void()>& leer) {
-  // With every row visible and a browsing table, the row an index finds is
-  // the row Locate would move to, when the index holds that key once (or
-  // orders the table, where Locate takes the first): read in place.
+  // With every row visible and a browsing table, the row a built index
+  // finds is the row Locate would move to, when the index holds that key
+  // once (or orders the table, where Locate takes the first): read in
+  // place. (An index still to be built is left to Locate, whose building
+  // it may rebuild the view with.) The cursor's flags end as the way back
+  // to the bookmark leaves them.
   if (Active() && State() == TDataSetState::dsBrowse && Vista().size() == std::as_const(*this).Orden().size()) {
     Indice* ix = IndiceDeBusqueda(campos, valores, false);
-    if (ix && Disponible(*ix)) {
+    if (ix && ix->vigente) {
       auto menor = [&](const Fila* f, const std::vector<TValor>& c) { return ix->CompararClave(f->valores, c) < 0; };
       const std::vector<Fila*>& filas = ix == ordenActual_ ? Vista() : ix->filas;
       auto lo = std::lower_bound(filas.begin(), filas.end(), valores, menor);
       const bool hallada = lo != filas.end() && ix->CompararClave((*lo)->valores, valores) == 0;
       const bool otra = hallada && ix != ordenActual_ && lo + 1 != filas.end() &&
                         ix->CompararClave((*(lo + 1))->valores, valores) == 0;
-      if (!hallada) return false;
+      if (!hallada) {
+        ComoVueltaAlMarcador();
+        return false;
+      }
       if (!otra) {
         LeerFila(**lo, leer);
+        ComoVueltaAlMarcador();
         return true;
       }
     }

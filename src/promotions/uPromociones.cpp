@@ -1210,7 +1210,12 @@ const TMotorPromociones::ProductoCatalogo* TMotorPromociones::ProductoDeLinea(Pa
   const uint32_t k = s.lugar[i];
   uint8_t& leido = s.catalogoLeido[k];
   ProductoCatalogo& c = s.catalogo[k];
-  if (leido == 0) leido = ctx_.BuscarProducto(s.lineas[i]->idProducto, c.familia, c.promocion) ? 1 : 2;
+  if (leido == 0) {
+    // Asked with empty texts, as each call was before the answers were kept.
+    c.familia.clear();
+    c.promocion.clear();
+    leido = ctx_.BuscarProducto(s.lineas[i]->idProducto, c.familia, c.promocion) ? 1 : 2;
+  }
   return leido == 1 ? &c : nullptr;
 }
 

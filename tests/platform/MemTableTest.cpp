@@ -377,6 +377,68 @@ TEST(MemTable, LeerFilaBuscadaLeeLaFilaDeLocateSinMoverse) {
   }
 }
 
+namespace {
+// The lookup as callers made it before LeerFilaBuscada: to the row and back
+// to the bookmark.
+bool BuscarYVolver(TkbmMemTable& t, const std::string& id, std::string& leida) {
+  const auto marca = t.GetBookmark();
+  const bool hallada = t.Locate("id", {TValor::Texto(id)});
+  if (hallada) leida = Id(t);
+  if (t.BookmarkValid(marca)) t.GotoBookmark(marca);
+  return hallada;
+}
+}  // namespace
+
+// The cursor's Bof and Eof after the lookup, found or not, as the way back
+// to the bookmark leaves them.
+TEST(MemTable, LeerFilaBuscadaDejaBofYEofComoLaVueltaAlMarcador) {
+  for (const char* id : {"id1", "id9"}) {
+    SCOPED_TRACE(id);
+    TkbmMemTable antes, ahora;
+    for (TkbmMemTable* t : {&antes, &ahora}) {
+      Preparar(*t);
+      t->AddIndex("ixdID", "id", ixPrimary);
+    }
+    std::string leida;
+    for (bool alFinal : {false, true}) {
+      for (TkbmMemTable* t : {&antes, &ahora}) alFinal ? t->Last() : t->First();
+      BuscarYVolver(antes, id, leida);
+      ahora.LeerFilaBuscada("id", {TValor::Texto(id)}, [] {});
+      EXPECT_EQ(ahora.RecNo(), antes.RecNo());
+      EXPECT_EQ(ahora.Bof(), antes.Bof());
+      EXPECT_EQ(ahora.Eof(), antes.Eof());
+    }
+  }
+}
+
+// The table ordered by the lookup's index, left to be built by maintenance
+// switched off, with a row edited meanwhile so that the filter no longer
+// takes it (the view still shows it): the lookup ends on the row the old
+// way ends on, though building the index rebuilds the view.
+TEST(MemTable, LeerFilaBuscadaConElOrdenPorConstruir) {
+  TkbmMemTable antes, ahora;
+  for (TkbmMemTable* t : {&antes, &ahora}) {
+    Preparar(*t);
+    t->AddIndex("ixdID", "id", ixPrimary);
+    t->SetIndexName("ixdID");
+    t->SetFilter([](const TDataSet& d) { return d.FieldByName("iCantidad").AsInteger() != 99; });
+    t->SetFiltered(true);
+    t->SetEnableIndexes(false);
+    ASSERT_TRUE(t->Locate("id", {TValor::Texto("id3")}));
+    t->Edit();
+    t->FieldByName("iCantidad").SetValue(TValor::Entero(99));
+    t->Post();
+    t->SetEnableIndexes(true);
+    ASSERT_EQ(Id(*t), "id3");
+    ASSERT_EQ(t->RecordCount(), 5);
+  }
+  std::string leidaAntes, leidaAhora;
+  ASSERT_TRUE(BuscarYVolver(antes, "id1", leidaAntes));
+  ASSERT_TRUE(ahora.LeerFilaBuscada("id", {TValor::Texto("id1")}, [&] { leidaAhora = Id(ahora); }));
+  EXPECT_EQ(leidaAhora, leidaAntes);
+  EXPECT_EQ(Id(ahora), Id(antes));
+}
+
 TEST(MemTable, FiltroEIndice) {
   TkbmMemTable t;
   Preparar(t);
