@@ -29,11 +29,12 @@ class PromocionesDeLaVenta : public EntradaPrueba {
     const TFieldType T = TFieldType::ftString;
     for (const char* c : {"id", "sDescripcion", "sLeyendaTicket", "fVigenciaDesde", "fVigenciaHasta", "DeletedOn",
                           "bActivo", "bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado",
-                          "Cond1idRef", "bAplicaSobreElPrecio"})
+                          "Cond1idRef", "bAplicaSobreElPrecio", "sPromocion"})
       promociones.AddFieldDef(c, T, 100);
     promociones.AddFieldDef("iTipo", TFieldType::ftInteger);
     promociones.AddFieldDef("Cond1iTipoRef", TFieldType::ftInteger);
-    promociones.AddFieldDef("Bonif1rPorcentaje", TFieldType::ftFloat);
+    for (const char* c : {"Bonif1rPorcentaje", "Cond1rCantidad", "Bonif1rCantidad"})
+      promociones.AddFieldDef(c, TFieldType::ftFloat);
     promociones.CreateTable();
     promociones.Open();
     promociones.Append();
@@ -293,6 +294,73 @@ TEST_F(PromocionesDeLaVenta, LasLineasQueEntranYSalenEntrePasadas) {
   EXPECT_EQ(promociones(), (Lista{"|0", "|0", "P-AGUA|207", "|0", "|0", "P-AGUA|1000"}));
   enlace.AplicarPromociones();
   EXPECT_EQ(promociones(), (Lista{"|0", "|0", "P-AGUA|207", "|0", "|0", "P-AGUA|1000"}));
+}
+
+// Buy two, get one free, for the products whose catalog text is "verano":
+// the pass asks the sale's product table (indexed as the main window
+// indexes it) for each line's text, reads it where the row lies, and
+// leaves the cashier's place in the product list and its notifications
+// alone; a product hidden by the list's filter is not found, as before.
+TEST_F(PromocionesDeLaVenta, ElTextoDelCatalogoSeLeeSinMoverLaListaDeProductos) {
+  LocalPOS.bAgruparProductosIdenticos = true;
+  for (const char* codigo : {"A", "B"}) {
+    Posicionar(codigo);
+    productos.Edit();
+    productos.FieldByName("sPromocion").SetAsString(std::string(codigo) == "A" ? "verano" : "invierno");
+    productos.FieldByName("rTopeDescuento").SetAsFloat(100);
+    productos.Post();
+  }
+  productos.AddIndex("ixdID", "id", ixPrimary);
+  productos.AddIndex("ixsCodProducto", "sCodProducto");
+  productos.UpdateIndexes();
+  promociones.Append();
+  promociones.FieldByName("id").SetAsString("P-VERANO");
+  promociones.FieldByName("sDescripcion").SetAsString("Verano 3x2");
+  promociones.FieldByName("fVigenciaDesde").SetAsString("2000-01-01T00:00:00.000Z");
+  promociones.FieldByName("fVigenciaHasta").SetAsString("2099-12-31T23:59:00.000Z");
+  promociones.FieldByName("bActivo").SetAsString("T");
+  for (const char* d : {"bDomingo", "bLunes", "bMartes", "bMiercoles", "bJueves", "bViernes", "bSabado"})
+    promociones.FieldByName(d).SetAsString("T");
+  promociones.FieldByName("iTipo").SetAsInteger(4);
+  promociones.FieldByName("Cond1iTipoRef").SetAsInteger(7);
+  promociones.FieldByName("sPromocion").SetAsString("verano");
+  promociones.FieldByName("Cond1rCantidad").SetAsFloat(2);
+  promociones.FieldByName("Bonif1rCantidad").SetAsFloat(1);
+  promociones.Post();
+  Porcentaje(0);  // the other promotion gives nothing
+
+  TPromocionesVenta enlace(*venta, &promociones, &clientes);
+  venta->ProcesarEnter("A");
+  venta->ProcesarEnter("B");
+  TRengVentas* agua = venta->BuscarRenglon("RengVentasaaaa0001");
+  TRengVentas* pan = venta->BuscarRenglon("RengVentasbbbb0005");
+  ASSERT_NE(agua, nullptr);
+  ASSERT_NE(pan, nullptr);
+  agua->SetQuantity(C("3"));
+  pan->SetQuantity(C("3"));
+
+  Posicionar("B");
+  const int lugar = productos.RecNo();
+  int avisos = 0;
+  const int observador = productos.AgregarObservador([&](TEventoDataSet, int) { ++avisos; });
+  enlace.AplicarPromociones();
+  productos.QuitarObservador(observador);
+  EXPECT_EQ(agua->idPromocion(), "P-VERANO");
+  // One unit of 25.00 free, kept without its VAT when prices carry it.
+  EXPECT_EQ(agua->PromotionValue(),
+            LocalPOS.bUsarPrecioNeto ? C("25") : Currency::MulDiv(C("25"), C("100"), C("121")));
+  EXPECT_EQ(pan->idPromocion(), "");
+  EXPECT_EQ(productos.RecNo(), lugar);
+  EXPECT_EQ(productos.FieldByName("sCodProducto").AsString(), "B");
+  EXPECT_EQ(avisos, 0);
+
+  // The cashier filtered the list down to the bread: the water is not
+  // found in it, so its text is not known and the promotion goes.
+  productos.SetFilter([](const TDataSet& d) { return d.FieldByName("sCodProducto").AsString() == "B"; });
+  productos.SetFiltered(true);
+  enlace.AplicarPromociones();
+  EXPECT_EQ(agua->idPromocion(), "");
+  EXPECT_EQ(productos.FieldByName("sCodProducto").AsString(), "B");
 }
 
 }  // namespace
