@@ -66,17 +66,23 @@ class PromocionesDeLaVenta : public EntradaPrueba {
     promociones.Post();
   }
 
+  // Water (A) and bread (B) entered, in that order, and their lines.
+  void AguaYPan(TRengVentas*& agua, TRengVentas*& pan) {
+    venta->ProcesarEnter("A");
+    venta->ProcesarEnter("B");
+    agua = venta->BuscarRenglon("RengVentasaaaa0001");
+    pan = venta->BuscarRenglon("RengVentasbbbb0005");
+    ASSERT_NE(agua, nullptr);
+    ASSERT_NE(pan, nullptr);
+  }
+
   TkbmMemTable promociones, clientes;
 };
 
 TEST_F(PromocionesDeLaVenta, CadaPasadaLeeLaTablaDeEseMomento) {
   TPromocionesVenta enlace(*venta, &promociones, &clientes);
-  venta->ProcesarEnter("A");
-  venta->ProcesarEnter("B");
-  TRengVentas* agua = venta->BuscarRenglon("RengVentasaaaa0001");
-  TRengVentas* pan = venta->BuscarRenglon("RengVentasbbbb0005");
-  ASSERT_NE(agua, nullptr);
-  ASSERT_NE(pan, nullptr);
+  TRengVentas *agua = nullptr, *pan = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AguaYPan(agua, pan));
 
   enlace.AplicarPromociones();
   EXPECT_EQ(agua->PromotionPorc(), C("10"));
@@ -330,12 +336,8 @@ TEST_F(PromocionesDeLaVenta, ElTextoDelCatalogoSeLeeSinMoverLaListaDeProductos) 
   Porcentaje(0);  // the other promotion gives nothing
 
   TPromocionesVenta enlace(*venta, &promociones, &clientes);
-  venta->ProcesarEnter("A");
-  venta->ProcesarEnter("B");
-  TRengVentas* agua = venta->BuscarRenglon("RengVentasaaaa0001");
-  TRengVentas* pan = venta->BuscarRenglon("RengVentasbbbb0005");
-  ASSERT_NE(agua, nullptr);
-  ASSERT_NE(pan, nullptr);
+  TRengVentas *agua = nullptr, *pan = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AguaYPan(agua, pan));
   agua->SetQuantity(C("3"));
   pan->SetQuantity(C("3"));
 
