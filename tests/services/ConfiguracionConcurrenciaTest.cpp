@@ -4,11 +4,6 @@
 // worker must read a whole value of one load or the other; under
 // ThreadSanitizer (make tsan) a read outside the lock that the reload holds
 // is reported as a race and fails the test.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,19 +28,6 @@
 namespace {
 
 using nlohmann::ordered_json;
-
-// A TCP port of the loopback interface that nobody listens on now.
-int PuertoLibre() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 class ConfiguracionConcurrencia : public BaseLocalPrueba {
  protected:

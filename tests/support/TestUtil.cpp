@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -34,17 +37,52 @@ void EscribirArchivo(const std::string& ruta, const std::string& contenido) {
   f << contenido;
 }
 
-int PuertoLibre() {
+namespace {
+// Whether a TCP socket can bind 127.0.0.1 at `puerto` now (0: any port,
+// which is then written back).
+bool Enlazable(int& puerto) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(puerto));
   socklen_t n = sizeof a;
   const bool ok = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
                   getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
   if (s >= 0) close(s);
+  if (ok) puerto = ntohs(a.sin_port);
+  return ok;
+}
+}  // namespace
+
+int PuertoLibre() {
+  // Below the range the kernel takes ports from for a bind on port 0: the
+  // stand-ins and clients of the tests running alongside cannot be given
+  // this port between now and the bind of whoever asked for it.
+  int efimeroDesde = 32768;
+  {
+    std::ifstream f("/proc/sys/net/ipv4/ip_local_port_range");
+    int d = 0, h = 0;
+    if (f >> d >> h && d > 0 && h >= d) efimeroDesde = d;
+  }
+  const int alto = efimeroDesde - 1, bajo = std::max(10000, alto - 20000);
+  if (alto - bajo >= 1000) {
+    static std::mutex m;
+    static std::set<int> dados;  // never the same port twice in this process
+    static std::mt19937 azar(std::random_device{}());
+    std::lock_guard<std::mutex> l(m);
+    for (int intento = 0; intento < 200; ++intento) {
+      int p = std::uniform_int_distribution<int>(bajo, alto)(azar);
+      if (dados.count(p) == 0 && Enlazable(p)) {
+        dados.insert(p);
+        return p;
+      }
+    }
+  }
+  int p = 0;
+  const bool ok = Enlazable(p);
   EXPECT_TRUE(ok) << "no se pudo reservar un puerto de 127.0.0.1";
-  return ok ? ntohs(a.sin_port) : 0;
+  return ok ? p : 0;
 }
 
 bool Esperar(const std::function<bool()>& listo, std::chrono::milliseconds plazo, bool atenderEventos) {

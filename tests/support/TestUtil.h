@@ -47,9 +47,11 @@ std::string LeerArchivo(const std::string& ruta);
 // Writes a whole file, replacing it.
 void EscribirArchivo(const std::string& ruta, const std::string& contenido);
 
-// A TCP port of 127.0.0.1 that was free a moment ago: bound with port 0,
-// read back and released. Nothing listens on it, so a connection to it is
-// refused until someone does.
+// A TCP port of 127.0.0.1 that was free a moment ago, taken at random from
+// below the kernel's range for ports given to a bind on port 0 (so no
+// socket of a test running alongside is given it meanwhile), never twice in
+// a process. Nothing listens on it, so a connection to it is refused until
+// someone does.
 int PuertoLibre();
 
 // Polls `listo` until it answers true or `plazo` passes; true when it did.
