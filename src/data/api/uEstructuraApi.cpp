@@ -114,6 +114,8 @@ constexpr Indice kIndices[] = {
     {"MovCaja", "idx_movcaja_idcaja", "idCaja"},
     {"MovCaja", "idx_movcaja_insertedon", "insertedon"},
     {"MovCaja", "idx_movcaja_updatedon", "updatedon"},
+    // The customer's balance and statement sum the customer's movements.
+    {"MovCaja", "idx_movcaja_idcliente", "idCliente"},
 };
 
 std::string SentenciaIndice(const Indice& i) {

@@ -278,12 +278,15 @@ TEST_F(EstructuraApiTest, IndiceConColumnaFaltanteNoDetieneLosDemas) {
 // A table renamed aside keeps its indexes: the names stay taken by the copy,
 // and the table made again in its place must still get them.
 TEST_F(EstructuraApiTest, IndicesQueRetieneLaCopiaVuelvenALaTabla) {
-  Sql("CREATE TABLE MovCaja (id TEXT, idCaja TEXT, insertedon TEXT, updatedon TEXT)");
+  Sql("CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, insertedon TEXT, updatedon TEXT)");
   CreaIndices("MovCaja");
   const std::string indices = Indices("MovCaja");
   ASSERT_NE(indices.find("idx_movcaja_idcaja:"), std::string::npos) << indices;
+  // The customer's movements are found by the customer: the balances list
+  // sums them once per customer.
+  ASSERT_NE(indices.find("idx_movcaja_idcliente:"), std::string::npos) << indices;
   Sql("ALTER TABLE MovCaja RENAME TO \"MovCaja-copia\";"
-      "CREATE TABLE MovCaja (id TEXT, idCaja TEXT, insertedon TEXT, updatedon TEXT)");
+      "CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, insertedon TEXT, updatedon TEXT)");
 
   CreaIndices("movcaja");
 
