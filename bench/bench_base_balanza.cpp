@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,13 +29,19 @@ TPostgresBalanzaPrueba& Servidor() {
   return s;
 }
 
-// Where the upload reports: nowhere.
+// Where the upload reports: nowhere, but its errors (a library that did not
+// load among them) and the product rows it handled are counted, so a failed
+// upload skips the benchmark instead of timing its way out.
 class SalidaMuda : public TSalidaSubida {
  public:
+  int Errores = 0;
+  int64_t Filas = 0;
   bool EsTrabajo() const override { return true; }
   void IniciarProgreso(int) override {}
-  void AvanzarProgreso() override {}
-  void Informar(const std::string&, const std::string&, int) override {}
+  void AvanzarProgreso() override { ++Filas; }
+  void Informar(const std::string&, const std::string&, int tipo) override {
+    if (tipo == kSubidaError) ++Errores;
+  }
   bool Preguntar(const std::string&) override { return true; }
   bool Detener() const override { return false; }
   void EsperarRespuestaTCP(std::string&, TSocketBalanza&) override {}
@@ -71,6 +78,10 @@ void BM_RutaBaseDeDatos(benchmark::State& state) {
   TConexionBalanzaPG conexion;
   SalidaMuda salida;
   for (auto _ : state) ActualizarBalanzaSystelPostgres("127.0.0.1", t, filas, salida, conexion);
+  if (salida.Errores > 0)
+    state.SkipWithError("la subida a la base de la balanza informó un error");
+  else if (salida.Filas != state.iterations() * kProductos)
+    state.SkipWithError("la subida no recorrió todos los productos");
   state.SetItemsProcessed(state.iterations() * kProductos);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "backoffice/uCierreCaja.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uEstructuraApi.h"
@@ -162,25 +163,35 @@ void BM_SQLiteDirecto(benchmark::State& state) {
     consultas.push_back("SELECT count(*) FROM TiposCondPago WHERE iTipo = " + std::to_string(t) +
                         " AND bActivo='T' AND DeletedOn IS NULL");
   }
+  FalloSQLite fallo(db);
   std::vector<sqlite3_stmt*> st(consultas.size());
-  for (size_t i = 0; i < consultas.size(); ++i) sqlite3_prepare_v2(db, consultas[i].c_str(), -1, &st[i], nullptr);
+  for (size_t i = 0; i < consultas.size(); ++i)
+    fallo.Comprobar(sqlite3_prepare_v2(db, consultas[i].c_str(), -1, &st[i], nullptr), SQLITE_OK);
+  // A query that did not prepare would leave the floor short of it.
+  if (fallo.Detener(state)) {
+    for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+    return;
+  }
   const std::string caja = Caja(kCajas - 1);
   double segundos = 0;
   for (auto _ : state) {
     const auto inicio = std::chrono::steady_clock::now();
     double suma = 0;
     for (sqlite3_stmt* s : st) {
-      if (!s) continue;
       sqlite3_reset(s);
       if (sqlite3_bind_parameter_count(s) >= 1) sqlite3_bind_text(s, 1, caja.c_str(), -1, SQLITE_TRANSIENT);
       if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_int(s, 2, 1);
-      while (sqlite3_step(s) == SQLITE_ROW) suma += sqlite3_column_double(s, sqlite3_column_count(s) - 1);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) suma += sqlite3_column_double(s, sqlite3_column_count(s) - 1);
+      fallo.Comprobar(rc, SQLITE_DONE);
     }
     benchmark::DoNotOptimize(suma);
     segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    // Outside the timing: a query that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
   for (sqlite3_stmt* s : st) sqlite3_finalize(s);
-  if (state.iterations()) informe.crudo = segundos / static_cast<double>(state.iterations());
+  if (state.iterations() && !state.error_occurred()) informe.crudo = segundos / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SQLiteDirecto)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CobroBench.h"
+#include "FalloSQLite.h"
 
 namespace {
 
@@ -43,9 +44,10 @@ void BM_CobroGuardarVenta(benchmark::State& state) {
 void BM_SQLiteDirecto(benchmark::State& state) {
   Escenario& d = Datos();
   sqlite3* db = d.empresa.Handle();
-  auto preparar = [db](const char* sql) {
+  FalloSQLite fallo(db);
+  auto preparar = [db, &fallo](const char* sql) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
     return st;
   };
   sqlite3_stmt* venta = preparar(
@@ -72,10 +74,15 @@ void BM_SQLiteDirecto(benchmark::State& state) {
   auto texto = [](sqlite3_stmt* st, int n, const std::string& v) {
     sqlite3_bind_text(st, n, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   };
-  auto correr = [](sqlite3_stmt* st) {
-    sqlite3_step(st);
+  auto correr = [&fallo](sqlite3_stmt* st) {
+    fallo.Comprobar(sqlite3_step(st), SQLITE_DONE);
     sqlite3_reset(st);
   };
+  // A statement that did not prepare leaves nothing to compare with.
+  if (fallo.Detener(state)) {
+    for (sqlite3_stmt* st : {venta, item, stock, producto, caja}) sqlite3_finalize(st);
+    return;
+  }
   int numero = 0;
   double segundos = 0;
   for (auto _ : state) {
@@ -120,8 +127,10 @@ void BM_SQLiteDirecto(benchmark::State& state) {
     }
     Ejecutar(db, "COMMIT");
     segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // Outside the timing: a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
-  if (state.iterations()) informe.crudo = segundos / static_cast<double>(state.iterations());
+  if (state.iterations() && !state.error_occurred()) informe.crudo = segundos / static_cast<double>(state.iterations());
   for (sqlite3_stmt* st : {venta, item, stock, producto, caja}) sqlite3_finalize(st);
 }
 

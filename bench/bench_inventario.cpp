@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "core/uContextoPOS.h"
 #include "data/api/uEstructuraApi.h"
 #include "data/uTablasMemoria.h"
@@ -197,35 +198,41 @@ BENCHMARK(BM_GuardarInventario)->Unit(benchmark::kMillisecond);
 void BM_GuardarInventarioSQLite(benchmark::State& state) {
   BaseInventario base(0);
   sqlite3* db = base.Handle();
+  FalloSQLite fallo(db);
   for (auto _ : state) {
     state.PauseTiming();
     Limpiar(db);
     state.ResumeTiming();
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* c = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO MovStock (id, idEmpresa, idPV, idNumDoc, fMovimiento, fCarga, fCreacion, "
-                       "sTipoMovStock, idTipoMovStock, bAplicado, bAnulado, sOperadorCreacion, idDepOrigen, "
-                       "idDepDestino, insertedon) VALUES ('m', 'emp', 1, 1, 'x', 'x', 'x', 'Inventario', 'inv', 'T', "
-                       "'F', 'bench', 1, 1, 'x')",
-                       -1, &c, nullptr);
-    sqlite3_step(c);
+    fallo.Comprobar(sqlite3_prepare_v2(db,
+                                       "INSERT INTO MovStock (id, idEmpresa, idPV, idNumDoc, fMovimiento, fCarga, "
+                                       "fCreacion, sTipoMovStock, idTipoMovStock, bAplicado, bAnulado, "
+                                       "sOperadorCreacion, idDepOrigen, idDepDestino, insertedon) VALUES ('m', 'emp', "
+                                       "1, 1, 'x', 'x', 'x', 'Inventario', 'inv', 'T', 'F', 'bench', 1, 1, 'x')",
+                                       -1, &c, nullptr),
+                    SQLITE_OK);
+    fallo.Comprobar(sqlite3_step(c), SQLITE_DONE);
     sqlite3_finalize(c);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO MovStockItems (id, idMovStock, idEmpresa, idPV, idNumDoc, idDeposito, idProducto, "
-                       "rCantidad, rCantidadOrig, iSumaResta, sOperadorCreacion, fCreacion, insertedon) VALUES (?, 'm', "
-                       "'emp', 1, 1, 1, ?, -1, 9, 1, 'bench', 'x', 'x')",
-                       -1, &st, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db,
+                                       "INSERT INTO MovStockItems (id, idMovStock, idEmpresa, idPV, idNumDoc, "
+                                       "idDeposito, idProducto, rCantidad, rCantidadOrig, iSumaResta, "
+                                       "sOperadorCreacion, fCreacion, insertedon) VALUES (?, 'm', 'emp', 1, 1, 1, ?, "
+                                       "-1, 9, 1, 'bench', 'x', 'x')",
+                                       -1, &st, nullptr),
+                    SQLITE_OK);
     for (int i = 0; i < kProductos; ++i) {
       const std::string id = "i" + std::to_string(i), p = "p" + std::to_string(i);
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, p.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
+      fallo.Comprobar(sqlite3_step(st), SQLITE_DONE);
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     Exec(db, "COMMIT");
+    // A prepare or a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
 }
 BENCHMARK(BM_GuardarInventarioSQLite)->Unit(benchmark::kMillisecond);

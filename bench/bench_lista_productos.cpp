@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "catalogue/uListProductos.h"
 #include "data/uEjecutarQuery.h"
 #include "entities/catalogue/Familias.h"
@@ -176,19 +177,22 @@ void BM_UpdateCrudo(benchmark::State& state) {
   std::string sql = "UPDATE Productos SET bActivo = ?, UpdatedOn = NULL, fModificacion = ? WHERE id IN (?";
   for (size_t i = 1; i < ids.size(); ++i) sql += ",?";
   sql += ")";
+  FalloSQLite fallo(db);
   bool activo = false;
   for (auto _ : state) {
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
     sqlite3_bind_text(st, 1, activo ? "T" : "F", -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, "2026-01-01T00:00:00.000Z", -1, SQLITE_STATIC);
     for (size_t i = 0; i < ids.size(); ++i)
       sqlite3_bind_text(st, static_cast<int>(i + 3), ids[i].c_str(), -1, SQLITE_STATIC);
-    sqlite3_step(st);
+    fallo.Comprobar(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
     Ejecutar(db, "COMMIT");
     activo = !activo;
+    // A prepare or a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
 }
 

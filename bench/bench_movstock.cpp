@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "backoffice/uOficinaStock.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
@@ -106,6 +107,7 @@ BENCHMARK(BM_ImportarMovStock)->Unit(benchmark::kMillisecond);
 void BM_ImportarMovStockCrudo(benchmark::State& state) {
   BaseMovStock base;
   sqlite3* db = base.Handle();
+  FalloSQLite fallo(db);
   for (auto _ : state) {
     state.PauseTiming();
     Exec(db, "DELETE FROM MovStockItems");
@@ -113,22 +115,25 @@ void BM_ImportarMovStockCrudo(benchmark::State& state) {
     const THojaPlanilla hoja = LeerPlanilla(base.Archivo, 101, 100001);
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, idDeposito, iSumaResta, "
-                       "idProducto, rCantidad, sOperadorCreacion, fCreacion, InsertedOn) VALUES (?, 'emp', 'm', 1, 1, "
-                       "1, 1, ?, ?, 'bench', 'x', 'x')",
-                       -1, &st, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db,
+                                       "INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, "
+                                       "idDeposito, iSumaResta, idProducto, rCantidad, sOperadorCreacion, fCreacion, "
+                                       "InsertedOn) VALUES (?, 'emp', 'm', 1, 1, 1, 1, ?, ?, 'bench', 'x', 'x')",
+                                       -1, &st, nullptr),
+                    SQLITE_OK);
     for (size_t f = 1; f < hoja.size(); ++f) {
       const std::string id = "l" + std::to_string(f);
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(st, 2, hoja[f][0].texto.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_double(st, 3, hoja[f][1].numero);
-      sqlite3_step(st);
+      fallo.Comprobar(sqlite3_step(st), SQLITE_DONE);
       sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     Exec(db, "COMMIT");
     if (hoja.size() != kLineas + 1) state.SkipWithError("faltan filas");
+    // A prepare or a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
 }
 BENCHMARK(BM_ImportarMovStockCrudo)->Unit(benchmark::kMillisecond);

@@ -53,7 +53,7 @@ BENCHMARK(BM_PanelCambiarPestania)->Unit(benchmark::kMillisecond);
 
 void BM_PanelPulsarBoton(benchmark::State& state) {
   auto p = Panel200();
-  int eventos = 0;
+  benchmark::IterationCount eventos = 0;
   p->OnClickButtonMesa = [&](TMesaButton*) { ++eventos; };
   QWidget* mesa = nullptr;
   for (QWidget* b : p->Botones())
@@ -67,6 +67,9 @@ void BM_PanelPulsarBoton(benchmark::State& state) {
     QApplication::sendEvent(mesa, &soltar);
   }
   benchmark::DoNotOptimize(eventos);
+  // Every tap reaches the host's event; a tap the button drops would time
+  // only the mouse handling.
+  if (eventos != state.iterations()) state.SkipWithError("no todas las pulsaciones llegaron al evento");
 }
 BENCHMARK(BM_PanelPulsarBoton)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "entities/sales/Pedidos.h"
 #include "entities/sales/Pedidositems.h"
 #include "entities/sales/Pedidosstock.h"
@@ -120,6 +122,9 @@ void BM_PedidosMesasServidor(benchmark::State& state) {
     clientes.back()->EstablecerCabecera("Content-Type", "application/json");
     clientes.back()->EstablecerCabecera("Authorization", "Bearer " + d.token);
   }
+  // Set by a waiter whose table the server did not take (a status other
+  // than 200): the pass then timed a refusal, not a save.
+  std::atomic<bool> rechazado{false};
   for (auto _ : state) {
     ++vuelta;
     std::vector<std::string> cuerpos;
@@ -129,27 +134,44 @@ void BM_PedidosMesasServidor(benchmark::State& state) {
     for (int m = 0; m < kMozos; ++m)
       hilos.emplace_back([&, m] {
         clientes[m]->Post("http://127.0.0.1:" + std::to_string(d.puerto) + "/api/pedidosmesas", cuerpos[m]);
+        if (clientes[m]->Estado() != 200) rechazado.store(true, std::memory_order_relaxed);
       });
     for (auto& h : hilos) h.join();
     segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    if (rechazado.load(std::memory_order_relaxed)) {
+      state.SkipWithError("pedidosmesas no respondió 200");
+      break;
+    }
   }
-  if (state.iterations()) informe.servidor = segundos / static_cast<double>(state.iterations());
+  if (state.iterations() && !state.error_occurred())
+    informe.servidor = segundos / static_cast<double>(state.iterations());
 }
 
 void BM_PedidosMesasSQLiteDirecto(benchmark::State& state) {
   sqlite3* db = Datos().empresa.Handle();
+  FalloSQLite fallo(db);
   sqlite3_stmt *borrarItems = nullptr, *borrar = nullptr, *pedido = nullptr, *item = nullptr;
-  sqlite3_prepare_v2(db, "DELETE FROM RawItems WHERE idPedido IN (SELECT id FROM RawPedidos WHERE iMesa = ?)", -1,
-                     &borrarItems, nullptr);
-  sqlite3_prepare_v2(db, "DELETE FROM RawPedidos WHERE iMesa = ?", -1, &borrar, nullptr);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO RawPedidos (id, idEmpresa, iMesa, iEstado, iOrigen, idCliente, rTotBruto, "
-                     "InsertedOn) VALUES (?, 'E1', ?, 4, 1, 'cli', 1000, '2026-01-01')",
-                     -1, &pedido, nullptr);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO RawItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, rCantidad, "
-                     "rPrecioU, rTotal, InsertedOn) VALUES (?, ?, 'E1', ?, ?, ?, 1, 100, 100, '2026-01-01')",
-                     -1, &item, nullptr);
+  fallo.Comprobar(
+      sqlite3_prepare_v2(db, "DELETE FROM RawItems WHERE idPedido IN (SELECT id FROM RawPedidos WHERE iMesa = ?)", -1,
+                         &borrarItems, nullptr),
+      SQLITE_OK);
+  fallo.Comprobar(sqlite3_prepare_v2(db, "DELETE FROM RawPedidos WHERE iMesa = ?", -1, &borrar, nullptr), SQLITE_OK);
+  fallo.Comprobar(sqlite3_prepare_v2(db,
+                                     "INSERT INTO RawPedidos (id, idEmpresa, iMesa, iEstado, iOrigen, idCliente, "
+                                     "rTotBruto, InsertedOn) VALUES (?, 'E1', ?, 4, 1, 'cli', 1000, '2026-01-01')",
+                                     -1, &pedido, nullptr),
+                  SQLITE_OK);
+  fallo.Comprobar(sqlite3_prepare_v2(db,
+                                     "INSERT INTO RawItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, "
+                                     "rCantidad, rPrecioU, rTotal, InsertedOn) VALUES (?, ?, 'E1', ?, ?, ?, 1, 100, "
+                                     "100, '2026-01-01')",
+                                     -1, &item, nullptr),
+                  SQLITE_OK);
+  // A statement that did not prepare leaves nothing to compare with.
+  if (fallo.Detener(state)) {
+    for (sqlite3_stmt* s : {borrarItems, borrar, pedido, item}) sqlite3_finalize(s);
+    return;
+  }
   int vuelta = 0;
   double segundos = 0;
   for (auto _ : state) {
@@ -159,13 +181,13 @@ void BM_PedidosMesasSQLiteDirecto(benchmark::State& state) {
     for (int m = 1; m <= kMozos; ++m) {
       for (sqlite3_stmt* s : {borrarItems, borrar}) {
         sqlite3_bind_int(s, 1, m);
-        sqlite3_step(s);
+        fallo.Comprobar(sqlite3_step(s), SQLITE_DONE);
         sqlite3_reset(s);
       }
       const std::string id = "p" + std::to_string(m) + "-" + std::to_string(vuelta);
       sqlite3_bind_text(pedido, 1, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(pedido, 2, m);
-      sqlite3_step(pedido);
+      fallo.Comprobar(sqlite3_step(pedido), SQLITE_DONE);
       sqlite3_reset(pedido);
       for (int i = 1; i <= kLineas; ++i) {
         const std::string idItem = id + "-" + std::to_string(i), producto = "prod-" + std::to_string(i),
@@ -175,15 +197,17 @@ void BM_PedidosMesasSQLiteDirecto(benchmark::State& state) {
         sqlite3_bind_int(item, 3, i);
         sqlite3_bind_text(item, 4, producto.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(item, 5, nombre.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(item);
+        fallo.Comprobar(sqlite3_step(item), SQLITE_DONE);
         sqlite3_reset(item);
       }
     }
     Ejecutar(db, "COMMIT");
     segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    // Outside the timing: a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
   for (sqlite3_stmt* s : {borrarItems, borrar, pedido, item}) sqlite3_finalize(s);
-  if (state.iterations()) informe.crudo = segundos / static_cast<double>(state.iterations());
+  if (state.iterations() && !state.error_occurred()) informe.crudo = segundos / static_cast<double>(state.iterations());
 }
 
 // The floor for the state route: 100 tables of 20 lines.

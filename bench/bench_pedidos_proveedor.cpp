@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EmpresaBench.h"
+#include "FalloSQLite.h"
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
@@ -163,30 +164,42 @@ BENCHMARK(BM_GrabarPedido50Lineas)->Unit(benchmark::kMillisecond);
 
 void BM_GrabarPedidoBase_SQLite(benchmark::State& state) {
   sqlite3* db = Base().Handle();
-  int pedido = 0;
+  FalloSQLite fallo(db);
+  // Counted across the calls the library makes of this function (it calls it
+  // again with more iterations): an order id used twice fails the insert of
+  // the order and of its lines, and the pass then times those refusals.
+  static int pedido = 0;
   for (auto _ : state) {
     const std::string id = "base-" + std::to_string(++pedido);
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* h = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO PedidosXProveedor (id, idEmpresa, idProveedor, sEstado) VALUES (?, 'emp-1', ?, "
-                           "'Pendiente')", -1, &h, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db,
+                                       "INSERT INTO PedidosXProveedor (id, idEmpresa, idProveedor, sEstado) "
+                                       "VALUES (?, 'emp-1', ?, 'Pendiente')",
+                                       -1, &h, nullptr),
+                    SQLITE_OK);
     sqlite3_bind_text(h, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(h, 2, kProveedor, -1, SQLITE_STATIC);
-    sqlite3_step(h);
+    fallo.Comprobar(sqlite3_step(h), SQLITE_DONE);
     sqlite3_finalize(h);
     sqlite3_stmt* l = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO DetallePedidosXProveedor (id, idPedido, idNumLinea, rCantidad, rPrecioU, "
-                           "rTotal) VALUES (?, ?, ?, 2, 121, 242)", -1, &l, nullptr);
+    fallo.Comprobar(sqlite3_prepare_v2(db,
+                                       "INSERT INTO DetallePedidosXProveedor (id, idPedido, idNumLinea, "
+                                       "rCantidad, rPrecioU, rTotal) VALUES (?, ?, ?, 2, 121, 242)",
+                                       -1, &l, nullptr),
+                    SQLITE_OK);
     for (int i = 0; i < kLineas; ++i) {
       const std::string idl = id + "-" + std::to_string(i);
       sqlite3_bind_text(l, 1, idl.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(l, 2, id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(l, 3, i + 1);
-      sqlite3_step(l);
+      fallo.Comprobar(sqlite3_step(l), SQLITE_DONE);
       sqlite3_reset(l);
     }
     sqlite3_finalize(l);
     Exec(db, "COMMIT");
+    // A prepare or a step that failed ends the run with SQLite's reason.
+    if (fallo.Detener(state)) break;
   }
 }
 BENCHMARK(BM_GrabarPedidoBase_SQLite)->Unit(benchmark::kMillisecond);

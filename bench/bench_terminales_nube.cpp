@@ -59,29 +59,35 @@ Escenario& Datos() {
   return e;
 }
 
+// Times `paso` over the run into `destino`. A pass that returns false (no
+// answer, or not the one the stand-in gives) skips the benchmark with
+// `fallo` and records no time: it would be the error path's.
 template <typename F>
-void Medir(benchmark::State& state, double& destino, F paso) {
+void Medir(benchmark::State& state, double& destino, const char* fallo, F paso) {
   Datos();
   size_t n = 0;
   const auto desde = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    paso();
+    if (!paso()) {
+      state.SkipWithError(fallo);
+      return;
+    }
     ++n;
   }
   if (n > 0) destino = std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count() / n;
 }
 
 void BM_EstadoPayway(benchmark::State& state) {
-  Medir(state, informe.payway, [] {
+  Medir(state, informe.payway, "sin estado aprobado de Payway", [] {
     TResultMediosDePago r;
     Currency importe;
     std::string estado;
-    benchmark::DoNotOptimize(TPayway::ObtenerEstadoPago("5001", importe, estado, r));
+    return TPayway::ObtenerEstadoPago("5001", importe, estado, r);
   });
 }
 
 void BM_EstadoPaywayDirecto(benchmark::State& state) {
-  Medir(state, informe.crudoPayway, [] {
+  Medir(state, informe.crudoPayway, "Payway no respondió 200", [] {
     TClienteHttp c;
     c.EstablecerCabecera("Content-Type", "application/json");
     c.EstablecerCabecera("Accept", "application/json");
@@ -89,20 +95,21 @@ void BM_EstadoPaywayDirecto(benchmark::State& state) {
     c.Get(Datos().payway.Base() +
           "/v1/paystore_terminals/terminal_payments/payments/5001?subnet_acquirer_id=2&cuit_cuil=20-12345678-9");
     benchmark::DoNotOptimize(IntentarTextoAJson(c.Cuerpo()));
+    return c.Estado() == 200;
   });
 }
 
 void BM_CuponUnicobros(benchmark::State& state) {
-  Medir(state, informe.unicobros, [] {
+  Medir(state, informe.unicobros, "sin cupón aprobado de Unicobros", [] {
     TResultMediosDePago r;
     Currency importe;
     std::string estado, id;
-    benchmark::DoNotOptimize(TUnicobros::ObtenerCupon("REF-1", importe, estado, id, r));
+    return TUnicobros::ObtenerCupon("REF-1", importe, estado, id, r);
   });
 }
 
 void BM_CuponUnicobrosDirecto(benchmark::State& state) {
-  Medir(state, informe.crudoUnicobros, [] {
+  Medir(state, informe.crudoUnicobros, "Unicobros no respondió 200", [] {
     TClienteHttp c;
     c.EstablecerCabecera("x-api-key", "CLAVE");
     c.EstablecerCabecera("x-access-token", "TOKEN");
@@ -110,6 +117,7 @@ void BM_CuponUnicobrosDirecto(benchmark::State& state) {
     c.EstablecerCabecera("Content-Type", "application/json");
     c.Get(Datos().unicobros.Base() + "/2.0/transactions/coupons/REF-1");
     benchmark::DoNotOptimize(IntentarTextoAJson(c.Cuerpo()));
+    return c.Estado() == 200;
   });
 }
 

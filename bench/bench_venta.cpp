@@ -110,15 +110,31 @@ void BM_EscaneoEnVentaDe200Renglones(benchmark::State& state) {
   };
   llenar();
   if (venta.CantidadRenglones() != kRenglones) state.SkipWithError("la venta no llegó a 200 renglones");
-  int i = 0;
+  int i = 0, llenadoEn = 0;
   for (auto _ : state) {
     if (venta.CantidadRenglones() >= 2 * kRenglones) {
       state.PauseTiming();
       llenar();
+      llenadoEn = i;
       state.ResumeTiming();
     }
     const TResultadoEnter r = venta.ProcesarEnter(EanBench(i++ % kRenglones));
     benchmark::DoNotOptimize(r);
+    // A scan the entry did not take to the add times a refusal, not a scan.
+    if (r != TResultadoEnter::Agregado) {
+      state.SkipWithError("el escaneo no llegó a agregar el producto");
+      break;
+    }
+  }
+  // The add may still refuse: each scan since the last fill must have put one
+  // unit more in the sale, on its line when grouping, on a new line when not.
+  if (!state.error_occurred()) {
+    const int escaneos = i - llenadoEn;
+    Currency unidades;
+    for (const TRengVentas* linea : venta.Renglones()) unidades += linea->Quantity();
+    const int renglones = LocalPOS.bAgruparProductosIdenticos ? kRenglones : kRenglones + escaneos;
+    if (venta.CantidadRenglones() != renglones || unidades != Currency::FromInt(kRenglones + escaneos))
+      state.SkipWithError("los escaneos no sumaron a la venta");
   }
   EnlacesVenta = {};
 }
