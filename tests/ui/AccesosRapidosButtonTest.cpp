@@ -197,13 +197,20 @@ TEST_F(TileConImagenes, FalloNoDejaArchivo) {
 
 TEST_F(TileConImagenes, TileBorradoDuranteLaDescarga) {
   fs::remove(portal_);
+  bool ambosPedidos = false;
   {
     auto t = Pintada("otra.png");
     ASSERT_NE(t->HiloImagen, nullptr);
-    // Both tiles of the address go before the answer comes.
     auto u = Pintada("otra.png");
+    // Both downloads have asked and are held by the stand-in: a download
+    // whose thread got to run only after the other had stored the answer
+    // would take the cached file and never ask.
+    ambosPedidos = Esperar([&] { return Pedidos("otra.png") == 2; }, std::chrono::seconds(60));
+    // Both tiles of the address go before the answer comes.
   }
+  // Let go of the answers even when the wait failed, so that the downloads end.
   EscribirArchivo(portal_, "x");
+  ASSERT_TRUE(ambosPedidos);
   // Their downloads end and free themselves; no callback reaches the
   // tiles (ASan would report it).
   TThread::EsperarLiberados();
