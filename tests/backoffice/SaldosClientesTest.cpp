@@ -4,9 +4,10 @@
 
 #include "backoffice/CuentaPrueba.h"
 #include "backoffice/uAnularVenta.h"
-#include "core/uFormatosMoneda.h"
 #include "backoffice/uestadodecuenta.h"
+#include "core/uFormatosMoneda.h"
 #include "data/api/uClienteApi.h"
+#include "data/api/uEstructuraApi.h"
 #include "platform/Exception.h"
 #include "support/NubePrueba.h"
 
@@ -174,6 +175,26 @@ class Saldos : public CuentaPrueba {
     return r;
   }
 };
+
+// The local list sums each customer's movements and sales: with the
+// tables' own indexes each customer's rows are searched, never a walk of
+// the whole table per customer (minutes with a shop's movements).
+TEST_F(Saldos, CadaClienteSeBuscaPorIndice) {
+  for (const char* t : {"MovCaja", "Ventas", "Clientes"}) CreaIndices(t);
+  auto c = Abrir();
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(c->Handle(), ("EXPLAIN QUERY PLAN " + SentenciaEstadoDeCuenta()).c_str(), -1, &st, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(c->Handle());
+  std::string plan;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+  sqlite3_finalize(st);
+  EXPECT_NE(plan.find("SEARCH MovCaja"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("SCAN MovCaja"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("SCAN Ventas"), std::string::npos) << plan;
+}
 
 TEST_F(Saldos, ConsultaLocalSiLaNubeNoResponde) {
   NubePrueba nube;

@@ -1,12 +1,12 @@
 #include "data/api/uEstructuraApi.h"
 
 #include <charconv>
-#include <initializer_list>
-#include <optional>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "core/globales.h"
@@ -83,6 +83,12 @@ constexpr Indice kIndices[] = {
     {"Ventas", "idx_ventas_id", "id"},
     {"Ventas", "idx_ventas_idCliente", "idCliente"},
     {"Ventas", "idx_ventas_fCarga", "fCarga"},
+    // The sales tab's date range and the cash close's reports of the box
+    // select by the voucher's date.
+    {"Ventas", "idx_ventas_fdocumento", "fDocumento"},
+    // The sales tab of an operator who sees only the last sales: the newest
+    // ones by their load time, read from the index instead of sorting all.
+    {"Ventas", "idx_ventas_datetimefcarga", "datetime(fCarga)"},
     {"VentasItems", "idx_ventasitems_idventa", "idVenta"},
     {"VentasItems", "idx_ventasitems_numerodoc", "idTipoDoc, idPV, idNumDoc"},
     {"VentasItems", "idx_ventasitems_idproducto", "idProducto"},
@@ -109,6 +115,9 @@ constexpr Indice kIndices[] = {
     {"Pedidos", "idx_Pedidos_iestado", "iEstado"},
     {"Pedidos", "idx_Pedidos_iorigen", "iOrigen"},
     {"Pedidos", "idx_Pedidos_fcreacion", "fCreacion"},
+    // A table's order, looked up for every table action and, per table, by
+    // the waiters' and kitchen's table state.
+    {"Pedidos", "idx_Pedidos_imesa", "iMesa"},
     {"PedidosItems", "idx_PedidosItems_pk", "idPedido"},
     {"PedidosItems", "idx_PedidosItems_iCantidadImpreso", "iCantidadImpreso"},
     {"MovCaja", "idx_movcaja_idcaja", "idCaja"},
@@ -116,6 +125,14 @@ constexpr Indice kIndices[] = {
     {"MovCaja", "idx_movcaja_updatedon", "updatedon"},
     // The customer's balance and statement sum the customer's movements.
     {"MovCaja", "idx_movcaja_idcliente", "idCliente"},
+    // The payments of a sale (printed voucher, sales tab, credit note,
+    // annulment) and of a purchase, and a transfer already taken.
+    {"MovCaja", "idx_movcaja_idventa", "idVenta"},
+    {"MovCaja", "idx_movcaja_idcompra", "idCompra"},
+    {"MovCaja", "idx_movcaja_srefpago", "sRefPago"},
+    // The add-ons of a product, counted for every product the catalogue
+    // loads into memory.
+    {"Productosextendido", "idx_productosextendido_idproductoextendido", "idProductoExtendido"},
 };
 
 std::string SentenciaIndice(const Indice& i) {

@@ -138,6 +138,8 @@ TEST(EstructuraApiIndices, SentenciasPorTabla) {
       "CREATE INDEX IF NOT EXISTS idx_ventas_id ON Ventas (id)",
       "CREATE INDEX IF NOT EXISTS idx_ventas_idCliente ON Ventas (idCliente)",
       "CREATE INDEX IF NOT EXISTS idx_ventas_fCarga ON Ventas (fCarga)",
+      "CREATE INDEX IF NOT EXISTS idx_ventas_fdocumento ON Ventas (fDocumento)",
+      "CREATE INDEX IF NOT EXISTS idx_ventas_datetimefcarga ON Ventas (datetime(fCarga))",
   };
   EXPECT_EQ(ventas, esperadas);
   EXPECT_EQ(SentenciasIndices("productos").size(), 12u);
@@ -156,6 +158,7 @@ const char* const kModeloVentas = R"({"name": "Ventas", "properties": {
   "idDeposito": {"postgresql": {"dataType": "integer", "default": 1}},
   "idCliente": {"length": 36, "postgresql": {"dataType": "varchar"}},
   "fCarga": {"postgresql": {"dataType": "timestamp with time zone"}},
+  "fDocumento": {"postgresql": {"dataType": "timestamp with time zone"}},
   "bAnulado": {"postgresql": {"dataType": "boolean", "default": "F"}},
   "iAplicStock": {"postgresql": {"dataType": "smallint", "default": 3.7}},
   "rTotal": {"postgresql": {"dataType": "double precision", "default": 0.5}},
@@ -240,9 +243,10 @@ TEST_F(EstructuraApiTest, CreaModelosYVentasDesdeLaNube) {
 
   // Every index of Ventas, the deposit one on its column.
   const std::string indices = Indices("Ventas");
-  for (const char* n : {"idx_ventas_banulado:", "idx_ventas_iaplicstock:", "idx_ventas_insertedon:",
-                        "idx_ventas_updatedon:", "idx_ventas_numerodoc:", "idx_ventas_iddeposito:", "idx_ventas_id:",
-                        "idx_ventas_idCliente:", "idx_ventas_fCarga:"})
+  for (const char* n :
+       {"idx_ventas_banulado:", "idx_ventas_iaplicstock:", "idx_ventas_insertedon:", "idx_ventas_updatedon:",
+        "idx_ventas_numerodoc:", "idx_ventas_iddeposito:", "idx_ventas_id:", "idx_ventas_idCliente:",
+        "idx_ventas_fCarga:", "idx_ventas_fdocumento:", "idx_ventas_datetimefcarga:"})
     EXPECT_NE(indices.find(n), std::string::npos) << n << " en " << indices;
   EXPECT_EQ(indices.find("idx_ventas_idsucursal"), std::string::npos);
   EXPECT_TRUE(AlgunaLineaCon("Tabla (Ventas) desde API - Creada"));
@@ -278,7 +282,8 @@ TEST_F(EstructuraApiTest, IndiceConColumnaFaltanteNoDetieneLosDemas) {
 // A table renamed aside keeps its indexes: the names stay taken by the copy,
 // and the table made again in its place must still get them.
 TEST_F(EstructuraApiTest, IndicesQueRetieneLaCopiaVuelvenALaTabla) {
-  Sql("CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, insertedon TEXT, updatedon TEXT)");
+  Sql("CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, idVenta TEXT, idCompra TEXT, sRefPago TEXT, "
+      "insertedon TEXT, updatedon TEXT)");
   CreaIndices("MovCaja");
   const std::string indices = Indices("MovCaja");
   ASSERT_NE(indices.find("idx_movcaja_idcaja:"), std::string::npos) << indices;
@@ -286,7 +291,8 @@ TEST_F(EstructuraApiTest, IndicesQueRetieneLaCopiaVuelvenALaTabla) {
   // sums them once per customer.
   ASSERT_NE(indices.find("idx_movcaja_idcliente:"), std::string::npos) << indices;
   Sql("ALTER TABLE MovCaja RENAME TO \"MovCaja-copia\";"
-      "CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, insertedon TEXT, updatedon TEXT)");
+      "CREATE TABLE MovCaja (id TEXT, idCaja TEXT, idCliente TEXT, idVenta TEXT, idCompra TEXT, sRefPago TEXT, "
+      "insertedon TEXT, updatedon TEXT)");
 
   CreaIndices("movcaja");
 
