@@ -24,6 +24,11 @@ class FalloSQLite {
     return false;
   }
 
+  // Prepares `sql` into `st`, the failure kept as Comprobar keeps it.
+  bool Preparar(const char* sql, sqlite3_stmt** st) {
+    return Comprobar(sqlite3_prepare_v2(db_, sql, -1, st, nullptr), SQLITE_OK);
+  }
+
   // Skips the benchmark with the reason kept; true when there was one (the
   // caller then leaves its loop).
   bool Detener(benchmark::State& state) const {

@@ -165,8 +165,7 @@ void BM_SQLiteDirecto(benchmark::State& state) {
   }
   FalloSQLite fallo(db);
   std::vector<sqlite3_stmt*> st(consultas.size());
-  for (size_t i = 0; i < consultas.size(); ++i)
-    fallo.Comprobar(sqlite3_prepare_v2(db, consultas[i].c_str(), -1, &st[i], nullptr), SQLITE_OK);
+  for (size_t i = 0; i < consultas.size(); ++i) fallo.Preparar(consultas[i].c_str(), &st[i]);
   // A query that did not prepare would leave the floor short of it.
   if (fallo.Detener(state)) {
     for (sqlite3_stmt* s : st) sqlite3_finalize(s);

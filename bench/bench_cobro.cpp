@@ -47,7 +47,7 @@ void BM_SQLiteDirecto(benchmark::State& state) {
   FalloSQLite fallo(db);
   auto preparar = [db, &fallo](const char* sql) {
     sqlite3_stmt* st = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+    fallo.Preparar(sql, &st);
     return st;
   };
   sqlite3_stmt* venta = preparar(

@@ -205,23 +205,21 @@ void BM_GuardarInventarioSQLite(benchmark::State& state) {
     state.ResumeTiming();
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* c = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db,
-                                       "INSERT INTO MovStock (id, idEmpresa, idPV, idNumDoc, fMovimiento, fCarga, "
-                                       "fCreacion, sTipoMovStock, idTipoMovStock, bAplicado, bAnulado, "
-                                       "sOperadorCreacion, idDepOrigen, idDepDestino, insertedon) VALUES ('m', 'emp', "
-                                       "1, 1, 'x', 'x', 'x', 'Inventario', 'inv', 'T', 'F', 'bench', 1, 1, 'x')",
-                                       -1, &c, nullptr),
-                    SQLITE_OK);
+    fallo.Preparar(
+        "INSERT INTO MovStock (id, idEmpresa, idPV, idNumDoc, fMovimiento, fCarga, "
+        "fCreacion, sTipoMovStock, idTipoMovStock, bAplicado, bAnulado, "
+        "sOperadorCreacion, idDepOrigen, idDepDestino, insertedon) VALUES ('m', 'emp', "
+        "1, 1, 'x', 'x', 'x', 'Inventario', 'inv', 'T', 'F', 'bench', 1, 1, 'x')",
+        &c);
     fallo.Comprobar(sqlite3_step(c), SQLITE_DONE);
     sqlite3_finalize(c);
     sqlite3_stmt* st = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db,
-                                       "INSERT INTO MovStockItems (id, idMovStock, idEmpresa, idPV, idNumDoc, "
-                                       "idDeposito, idProducto, rCantidad, rCantidadOrig, iSumaResta, "
-                                       "sOperadorCreacion, fCreacion, insertedon) VALUES (?, 'm', 'emp', 1, 1, 1, ?, "
-                                       "-1, 9, 1, 'bench', 'x', 'x')",
-                                       -1, &st, nullptr),
-                    SQLITE_OK);
+    fallo.Preparar(
+        "INSERT INTO MovStockItems (id, idMovStock, idEmpresa, idPV, idNumDoc, "
+        "idDeposito, idProducto, rCantidad, rCantidadOrig, iSumaResta, "
+        "sOperadorCreacion, fCreacion, insertedon) VALUES (?, 'm', 'emp', 1, 1, 1, ?, "
+        "-1, 9, 1, 'bench', 'x', 'x')",
+        &st);
     for (int i = 0; i < kProductos; ++i) {
       const std::string id = "i" + std::to_string(i), p = "p" + std::to_string(i);
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);

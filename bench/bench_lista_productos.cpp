@@ -182,7 +182,7 @@ void BM_UpdateCrudo(benchmark::State& state) {
   for (auto _ : state) {
     Ejecutar(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+    fallo.Preparar(sql.c_str(), &st);
     sqlite3_bind_text(st, 1, activo ? "T" : "F", -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, "2026-01-01T00:00:00.000Z", -1, SQLITE_STATIC);
     for (size_t i = 0; i < ids.size(); ++i)

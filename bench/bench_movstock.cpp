@@ -115,12 +115,11 @@ void BM_ImportarMovStockCrudo(benchmark::State& state) {
     const THojaPlanilla hoja = LeerPlanilla(base.Archivo, 101, 100001);
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* st = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db,
-                                       "INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, "
-                                       "idDeposito, iSumaResta, idProducto, rCantidad, sOperadorCreacion, fCreacion, "
-                                       "InsertedOn) VALUES (?, 'emp', 'm', 1, 1, 1, 1, ?, ?, 'bench', 'x', 'x')",
-                                       -1, &st, nullptr),
-                    SQLITE_OK);
+    fallo.Preparar(
+        "INSERT INTO MovStockItems (id, idEmpresa, idMovStock, idPV, idNumDoc, "
+        "idDeposito, iSumaResta, idProducto, rCantidad, sOperadorCreacion, fCreacion, "
+        "InsertedOn) VALUES (?, 'emp', 'm', 1, 1, 1, 1, ?, ?, 'bench', 'x', 'x')",
+        &st);
     for (size_t f = 1; f < hoja.size(); ++f) {
       const std::string id = "l" + std::to_string(f);
       sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);

@@ -151,22 +151,17 @@ void BM_PedidosMesasSQLiteDirecto(benchmark::State& state) {
   sqlite3* db = Datos().empresa.Handle();
   FalloSQLite fallo(db);
   sqlite3_stmt *borrarItems = nullptr, *borrar = nullptr, *pedido = nullptr, *item = nullptr;
-  fallo.Comprobar(
-      sqlite3_prepare_v2(db, "DELETE FROM RawItems WHERE idPedido IN (SELECT id FROM RawPedidos WHERE iMesa = ?)", -1,
-                         &borrarItems, nullptr),
-      SQLITE_OK);
-  fallo.Comprobar(sqlite3_prepare_v2(db, "DELETE FROM RawPedidos WHERE iMesa = ?", -1, &borrar, nullptr), SQLITE_OK);
-  fallo.Comprobar(sqlite3_prepare_v2(db,
-                                     "INSERT INTO RawPedidos (id, idEmpresa, iMesa, iEstado, iOrigen, idCliente, "
-                                     "rTotBruto, InsertedOn) VALUES (?, 'E1', ?, 4, 1, 'cli', 1000, '2026-01-01')",
-                                     -1, &pedido, nullptr),
-                  SQLITE_OK);
-  fallo.Comprobar(sqlite3_prepare_v2(db,
-                                     "INSERT INTO RawItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, "
-                                     "rCantidad, rPrecioU, rTotal, InsertedOn) VALUES (?, ?, 'E1', ?, ?, ?, 1, 100, "
-                                     "100, '2026-01-01')",
-                                     -1, &item, nullptr),
-                  SQLITE_OK);
+  fallo.Preparar("DELETE FROM RawItems WHERE idPedido IN (SELECT id FROM RawPedidos WHERE iMesa = ?)", &borrarItems);
+  fallo.Preparar("DELETE FROM RawPedidos WHERE iMesa = ?", &borrar);
+  fallo.Preparar(
+      "INSERT INTO RawPedidos (id, idEmpresa, iMesa, iEstado, iOrigen, idCliente, "
+      "rTotBruto, InsertedOn) VALUES (?, 'E1', ?, 4, 1, 'cli', 1000, '2026-01-01')",
+      &pedido);
+  fallo.Preparar(
+      "INSERT INTO RawItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sNombre, "
+      "rCantidad, rPrecioU, rTotal, InsertedOn) VALUES (?, ?, 'E1', ?, ?, ?, 1, 100, "
+      "100, '2026-01-01')",
+      &item);
   // A statement that did not prepare leaves nothing to compare with.
   if (fallo.Detener(state)) {
     for (sqlite3_stmt* s : {borrarItems, borrar, pedido, item}) sqlite3_finalize(s);

@@ -173,21 +173,19 @@ void BM_GrabarPedidoBase_SQLite(benchmark::State& state) {
     const std::string id = "base-" + std::to_string(++pedido);
     Exec(db, "BEGIN IMMEDIATE");
     sqlite3_stmt* h = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db,
-                                       "INSERT INTO PedidosXProveedor (id, idEmpresa, idProveedor, sEstado) "
-                                       "VALUES (?, 'emp-1', ?, 'Pendiente')",
-                                       -1, &h, nullptr),
-                    SQLITE_OK);
+    fallo.Preparar(
+        "INSERT INTO PedidosXProveedor (id, idEmpresa, idProveedor, sEstado) "
+        "VALUES (?, 'emp-1', ?, 'Pendiente')",
+        &h);
     sqlite3_bind_text(h, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(h, 2, kProveedor, -1, SQLITE_STATIC);
     fallo.Comprobar(sqlite3_step(h), SQLITE_DONE);
     sqlite3_finalize(h);
     sqlite3_stmt* l = nullptr;
-    fallo.Comprobar(sqlite3_prepare_v2(db,
-                                       "INSERT INTO DetallePedidosXProveedor (id, idPedido, idNumLinea, "
-                                       "rCantidad, rPrecioU, rTotal) VALUES (?, ?, ?, 2, 121, 242)",
-                                       -1, &l, nullptr),
-                    SQLITE_OK);
+    fallo.Preparar(
+        "INSERT INTO DetallePedidosXProveedor (id, idPedido, idNumLinea, "
+        "rCantidad, rPrecioU, rTotal) VALUES (?, ?, ?, 2, 121, 242)",
+        &l);
     for (int i = 0; i < kLineas; ++i) {
       const std::string idl = id + "-" + std::to_string(i);
       sqlite3_bind_text(l, 1, idl.c_str(), -1, SQLITE_TRANSIENT);
