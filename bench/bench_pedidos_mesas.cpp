@@ -245,11 +245,13 @@ void BM_MesasWebSocket(benchmark::State& state) {
 void BM_MesasLecturaDirecta(benchmark::State& state) {
   LlenarMesasEstado();
   sqlite3* db = Datos().empresa.Handle();
+  FalloSQLite fallo(db);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT p.*, i.* FROM Pedidos p JOIN PedidosItems i ON i.idPedido = p.id WHERE p.iMesa BETWEEN 1 "
-                     "AND ? ORDER BY p.iMesa",
-                     -1, &s, nullptr);
+  fallo.Preparar(
+      "SELECT p.*, i.* FROM Pedidos p JOIN PedidosItems i ON i.idPedido = p.id WHERE p.iMesa BETWEEN 1 AND ? ORDER BY "
+      "p.iMesa",
+      &s);
+  if (fallo.Detener(state)) return;
   double segundos = 0;
   for (auto _ : state) {
     const auto inicio = std::chrono::steady_clock::now();

@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "CatalogoBench.h"
+#include "FalloSQLite.h"
 #include "core/uContextoPOS.h"
 #include "platform/TkbmMemTable.h"
-#include "sale/uRenglonesVenta.h"
-#include "sale/uRengVentas.h"
 #include "sale/uEnlacesVenta.h"
+#include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
 #include "sale/uTotalesVenta.h"
 #include "sale/uVentaEnCurso.h"
 
@@ -155,8 +156,9 @@ void BM_BuscarCodigoDeBarras(benchmark::State& state) {
   Ejecutar(db, "CREATE TABLE Productos(id TEXT PRIMARY KEY, sCodProducto TEXT, sEAN TEXT, sNombre TEXT, "
                "rPrecioU REAL, rStock REAL)");
   Ejecutar(db, "BEGIN");
+  FalloSQLite fallo(db);
   sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO Productos VALUES(?1, ?2, ?3, ?4, ?5, 10)", -1, &ins, nullptr);
+  fallo.Preparar("INSERT INTO Productos VALUES(?1, ?2, ?3, ?4, ?5, 10)", &ins);
   for (int i = 0; i < kProductos; ++i) {
     const std::string id = "prod-" + std::to_string(i), ean = std::to_string(7790000000000LL + i * 7LL);
     const std::string nombre = "Producto " + std::to_string(i);
@@ -165,25 +167,36 @@ void BM_BuscarCodigoDeBarras(benchmark::State& state) {
     sqlite3_bind_text(ins, 3, ean.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(ins, 4, nombre.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(ins, 5, 100 + i % 1000);
-    sqlite3_step(ins);
+    fallo.Comprobar(sqlite3_step(ins), SQLITE_DONE);
     sqlite3_reset(ins);
   }
   sqlite3_finalize(ins);
   Ejecutar(db, "COMMIT");
   Ejecutar(db, "CREATE INDEX ixEAN ON Productos(sEAN)");
   sqlite3_stmt* sel = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id, sNombre, rPrecioU FROM Productos WHERE sEAN = ?1", -1, &sel, nullptr);
+  fallo.Preparar("SELECT id, sNombre, rPrecioU FROM Productos WHERE sEAN = ?1", &sel);
   std::vector<std::string> codigos;
   for (int i = 0; i < 1024; ++i) codigos.push_back(std::to_string(7790000000000LL + (i * 48271LL % kProductos) * 7LL));
   size_t k = 0;
+  int64_t halladas = 0;
   const auto inicio = Reloj::now();
   for (auto _ : state) {
     sqlite3_bind_text(sel, 1, codigos[k++ % codigos.size()].c_str(), -1, SQLITE_STATIC);
-    if (sqlite3_step(sel) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(sel, 2));
+    if (sqlite3_step(sel) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_double(sel, 2));
+      ++halladas;
+    }
     sqlite3_reset(sel);
   }
-  gBusquedaNs = std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() /
-                static_cast<double>(state.iterations());
+  const double ns =
+      std::chrono::duration<double, std::nano>(Reloj::now() - inicio).count() / static_cast<double>(state.iterations());
+  // A lookup that finds nothing is the floor of a miss, not of a lookup.
+  if (!fallo.Detener(state)) {
+    if (halladas != static_cast<int64_t>(state.iterations()))
+      state.SkipWithError("la búsqueda no halló todos los códigos");
+    else
+      gBusquedaNs = ns;
+  }
   sqlite3_finalize(sel);
   sqlite3_close(db);
 }
