@@ -8,6 +8,10 @@
 
 #include "core/uContextoPOS.h"
 #include "core/uFormatosFecha.h"
+#include "data/BaseLocalPrueba.h"
+#include "entities/sales/Pedidos.h"
+#include "entities/sales/Pedidositems.h"
+#include "entities/sales/Pedidosstock.h"
 #include "sale/VentaPrueba.h"
 #include "sale/uCustomerDisplay.h"
 #include "support/ProcesoPrueba.h"
@@ -203,6 +207,138 @@ TEST_F(CustomerDisplay, ImagenesDePublicidadSinDemorarElEnvio) {
   LocalPOS.URLImagenesPublicidad = guardadaBase;
   LocalPOS.idEmpresa = guardadaEmpresa;
   std::filesystem::remove(portal);
+}
+
+// The orders part of the document, read from a company database with
+// kitchen screens on: the open table orders and the recent counter orders,
+// each with its items in the order they were stored and each item with the
+// add-ons of its own line.
+class CustomerDisplayPedidos : public BaseLocalPrueba {
+ protected:
+  void SetUp() override {
+    BaseLocalPrueba::SetUp();
+    kvs_ = LocalPOS.UsarKVS;
+    remota_ = LocalPOS.bUsarVentaYPreventaRemota;
+    LocalPOS.UsarKVS = true;
+    LocalPOS.bUsarVentaYPreventaRemota = false;
+    std::string sql;
+    TPedidos::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    TPedidositems::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    TPedidosstock::ObtenerSQLCreateTable(sql);
+    Sql(sql);
+    Sql("ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
+        "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
+        "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
+        "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);"
+        "CREATE INDEX idx_PedidosItems_pk ON PedidosItems (idPedido);"
+        "CREATE TABLE Productos (id TEXT(36), sNombre TEXT(100), idFamilia TEXT(36), iTag REAL, iTag2 REAL);"
+        "CREATE TABLE ProductosExtendido (id TEXT(36), idProductoExtendido TEXT(36), sTipoExtendido TEXT(1));"
+        "CREATE TABLE Familias (id TEXT(36), iTag REAL);"
+        "CREATE TABLE Vendedores (id TEXT(36), sApellido TEXT(50), sNombre TEXT(50));"
+        "CREATE TABLE Clientes (id TEXT(36), sRazonSocial TEXT(100));");
+  }
+  void TearDown() override {
+    LocalPOS.UsarKVS = kvs_;
+    LocalPOS.bUsarVentaYPreventaRemota = remota_;
+    BaseLocalPrueba::TearDown();
+  }
+  bool kvs_ = false, remota_ = false;
+};
+
+TEST_F(CustomerDisplayPedidos, PedidosAbiertosConSusItemsYOpcionales) {
+  // Catalogue: the steak prints on group 3; the flan has no group of its
+  // own and takes its family's (7), with a second group 5; cheese is an
+  // add-on, the note is an extension of another kind, the ghost add-on has
+  // no product row.
+  Sql("INSERT INTO Productos VALUES ('mila', 'Milanesa', 'fam-carnes', 3, 0),"
+      "('flan', 'Flan casero', 'fam-postres', NULL, 5), ('queso', 'Queso extra', 'fam-carnes', 0, 0),"
+      "('nota', 'Sin sal', 'fam-carnes', 0, 0);"
+      "INSERT INTO ProductosExtendido VALUES ('queso', 'mila', 'O'), ('nota', 'mila', 'A'),"
+      "('fantasma', 'mila', 'O');"
+      "INSERT INTO Familias VALUES ('fam-carnes', 1), ('fam-postres', 7);"
+      "INSERT INTO Vendedores VALUES ('v1', 'Pérez', 'Ana');"
+      "INSERT INTO Clientes VALUES ('c1', 'Juan SA'), ('c2', 'Otro SRL');");
+  // A counter order of an hour ago (shown), a table order of long ago in a
+  // closed state (shown: tables always are), an old counter order and a
+  // recent web order not yet accepted (neither shown).
+  Sql("INSERT INTO Pedidos (id, idEmpresa, idCliente, iMesa, fCarga, rTotBruto, idVendedor, iTipo, iEstado, "
+      "sObservacion, sNombre, iOrigen, iComensales, sReferencia) VALUES "
+      "('ped-mostrador', 'e', 'c2', 0, DATETIME('now', '-1 hour'), 30.5, 'v9', 1, 1, NULL, 'Luis', 0, NULL, "
+      "'R-7'),"
+      "('ped-viejo', 'e', 'c1', 0, DATETIME('now', '-3 day'), 99, 'v1', 1, 4, 'viejo', NULL, 1, 2, NULL),"
+      "('ped-mesa', 'e', 'c1', 4, '2020-01-02 10:00:00', 120, 'v1', 2, 2, 'sin apuro', NULL, 0, 3, NULL),"
+      "('ped-web', 'e', 'c2', 0, DATETIME('now', '-1 hour'), 10, 'v1', 1, 0, NULL, 'Web', 2, NULL, NULL);");
+  // Items of the orders interleaved, each order's neither in id nor in line
+  // order.
+  Sql("INSERT INTO PedidosItems (id, idPedido, idEmpresa, idNumLinea, idProducto, sCodProducto, sTipoProducto, "
+      "sNombre, rCantidad, rPrecioU, rNeto, rDescuentos, rImpuestos, rPorcIVA, rPorcDGR, rTotal, sConcepto, rCostoU, "
+      "idFamilia, bImpreso, iCantidadImpreso, iEstado, fCarga, iCuenta, bEsAdicional, sIDRenglonPadre) VALUES "
+      "('i-m3', 'ped-mesa', 'e', 3, 'flan', 'FL', 'P', 'Flan casero', 2, 15, 30, 0, 6.3, 21, 0, 36.3, 'con dulce', "
+      "8, 'fam-postres', 'F', 0, 0, '2020-01-02 10:05:00', 1, NULL, NULL),"
+      "('i-v1', 'ped-viejo', 'e', 1, 'mila', 'MI', 'P', 'Milanesa', 1, 50, 50, 0, 10.5, 21, 0, 60.5, NULL, 20, "
+      "'fam-carnes', 'T', 1, 2, '2020-01-01 09:00:00', 0, NULL, NULL),"
+      "('i-c1', 'ped-mostrador', 'e', 1, 'mila', 'MI', 'P', 'Milanesa', 1, 25, 25, 0, 5.25, 21, 0, 30.25, NULL, "
+      "10, 'fam-carnes', 'F', 0, 1, NULL, NULL, NULL, NULL),"
+      "('i-m1', 'ped-mesa', 'e', 1, 'mila', 'MI', 'P', 'Milanesa', 2, 50, 100, 10, 18.9, 21, 0, 108.9, 'jugosa', "
+      "20, 'fam-carnes', 'T', 2, 1, '2020-01-02 10:01:00', 2, NULL, NULL),"
+      "('i-m2', 'ped-mesa', 'e', 2, 'queso', 'QU', 'O', 'Queso extra', 1, 5, 5, 0, 1.05, 21, 0, 6.05, NULL, 2, "
+      "'fam-carnes', 'T', 1, 1, '2020-01-02 10:01:00', 2, 'T', 'i-m1');");
+  // Add-ons: on the table's line 1 cheese (shown), a note of another kind
+  // and a ghost (both left out); on the counter order's line 1 cheese x2;
+  // on the old order's line 1 cheese (not shown).
+  Sql("INSERT INTO PedidosStock (id, idPedido, idEmpresa, idNumLinea, idProducto, rCantidad) VALUES "
+      "('s1', 'ped-mostrador', 'e', 1, 'queso', 2),"
+      "('s2', 'ped-mesa', 'e', 1, 'nota', 1),"
+      "('s3', 'ped-viejo', 'e', 1, 'queso', 1),"
+      "('s4', 'ped-mesa', 'e', 1, 'queso', 1),"
+      "('s5', 'ped-mesa', 'e', 1, 'fantasma', 1),"
+      "('s6', 'ped-mesa', 'e', 3, 'nota', 1);");
+  const std::string fechaMostrador = Valor("SELECT fCarga FROM Pedidos WHERE id = 'ped-mostrador'");
+
+  TDatosCustomerDisplay datos;
+  TkbmMemTable sinPromociones;
+  datos.Promociones = &sinPromociones;
+  const std::string texto = TCustomerDisplay::ObtenerJSON(datos, 0, 0, 0, 0);
+  ASSERT_FALSE(texto.empty());
+  const json pedidos = json::parse(texto)["pedidos"];
+
+  // Every field of every level in its place, with its type (1.0 and 1 are
+  // told apart by comparing the text).
+  json esperado = json::parse(R"([
+    {"id":"ped-mostrador","imesa":0,"iestado":1,"mesero":", ","cliente":"Luis","snombre":"Luis","referencia":"R-7",
+     "idcliente":"c2","idvendedor":"v9","fecha":"","rtotbruto":30.5,"itipo":1.0,"icomensales":0.0,"observacion":"",
+     "items":[
+      {"snombre":"Milanesa","comentario":"","sconcepto":"","rcantidad":1.0,"rpreciou":25.0,"idproducto":"mila",
+       "idnumlinea":"1","id":"i-c1","rneto":25.0,"rdescuentos":0.0,"rimpuestos":5.25,"rporciva":21.0,"rporcdgr":0.0,
+       "rtotal":30.25,"idfamilia":"fam-carnes","scodproducto":"MI","stipoproducto":"P","rcostou":10.0,"bimpreso":"F",
+       "icantidadimpreso":0.0,"discount_percentage":0.0,"comanda":3,"comanda2":-1,"fecha":"","iestado":1.0,
+       "icuenta":0.0,"opcionales":[{"id":"queso","texto":"Queso extra","cantidad":2.0}]}]},
+    {"id":"ped-mesa","imesa":4,"iestado":2,"mesero":"Pérez, Ana","cliente":"Juan SA","snombre":"Juan SA",
+     "referencia":"","idcliente":"c1","idvendedor":"v1","fecha":"2020-01-02 10:00:00","rtotbruto":120.0,"itipo":2.0,
+     "icomensales":3.0,"observacion":"sin apuro",
+     "items":[
+      {"snombre":"Flan casero","comentario":"con dulce","sconcepto":"con dulce","rcantidad":2.0,"rpreciou":15.0,
+       "idproducto":"flan","idnumlinea":"3","id":"i-m3","rneto":30.0,"rdescuentos":0.0,"rimpuestos":6.3,
+       "rporciva":21.0,"rporcdgr":0.0,"rtotal":36.3,"idfamilia":"fam-postres","scodproducto":"FL",
+       "stipoproducto":"P","rcostou":8.0,"bimpreso":"F","icantidadimpreso":0.0,"discount_percentage":0.0,
+       "comanda":7,"comanda2":5,"fecha":"2020-01-02 10:05:00","iestado":0.0,"icuenta":1.0,"opcionales":[]},
+      {"snombre":"Milanesa","comentario":"jugosa","sconcepto":"jugosa","rcantidad":2.0,"rpreciou":50.0,
+       "idproducto":"mila","idnumlinea":"1","id":"i-m1","rneto":100.0,"rdescuentos":10.0,"rimpuestos":18.9,
+       "rporciva":21.0,"rporcdgr":0.0,"rtotal":108.9,"idfamilia":"fam-carnes","scodproducto":"MI",
+       "stipoproducto":"P","rcostou":20.0,"bimpreso":"T","icantidadimpreso":2.0,"discount_percentage":10.0,
+       "comanda":3,"comanda2":-1,"fecha":"2020-01-02 10:01:00","iestado":1.0,"icuenta":2.0,
+       "opcionales":[{"id":"queso","texto":"Queso extra","cantidad":1.0}]},
+      {"snombre":"Queso extra","comentario":"","sconcepto":"","rcantidad":1.0,"rpreciou":5.0,"idproducto":"queso",
+       "idnumlinea":"2","id":"i-m2","rneto":5.0,"rdescuentos":0.0,"rimpuestos":1.05,"rporciva":21.0,"rporcdgr":0.0,
+       "rtotal":6.05,"idfamilia":"fam-carnes","scodproducto":"QU","stipoproducto":"O","rcostou":2.0,"bimpreso":"T",
+       "icantidadimpreso":1.0,"discount_percentage":0.0,"comanda":1,"comanda2":-1,"fecha":"2020-01-02 10:01:00",
+       "iestado":1.0,"icuenta":2.0,"besadicional":"T","sidrenglonpadre":"i-m1","opcionales":[]}]}
+  ])");
+  ASSERT_FALSE(fechaMostrador.empty());
+  esperado[0]["fecha"] = fechaMostrador;
+  EXPECT_EQ(pedidos.dump(1), esperado.dump(1));
 }
 
 }  // namespace
