@@ -1,8 +1,15 @@
 #include "sale/uCustomerDisplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/globales.h"
 #include "core/uContextoPOS.h"
@@ -117,72 +124,137 @@ std::pair<int32_t, int32_t> Comandas(const std::string& idProducto) {
   return {comanda, comanda2};
 }
 
+// The rows of PedidosItems or PedidosStock of the given orders, each order's
+// in the table's own order, read a few hundred ids per statement (far below
+// SQLite's limit of bound values). An empty id also takes the rows without
+// an order, as the text comparison of the headers does.
+std::vector<std::unique_ptr<TkbmMemTable>> FilasDePedidos(const char* tabla, const std::vector<std::string>& ids) {
+  constexpr size_t kIdsPorLectura = 500;
+  std::vector<std::unique_ptr<TkbmMemTable>> r;
+  for (size_t desde = 0; desde < ids.size(); desde += kIdsPorLectura) {
+    const size_t hasta = std::min(ids.size(), desde + kIdsPorLectura);
+    std::string sql = std::string("SELECT * FROM ") + tabla + " WHERE idPedido IN (";
+    TParametrosSQL p;
+    bool vacio = false;
+    for (size_t i = desde; i < hasta; ++i) {
+      sql += i == desde ? "?" : ", ?";
+      p.emplace_back(static_cast<int>(i - desde + 1), TValor::Texto(ids[i]));
+      vacio = vacio || ids[i].empty();
+    }
+    sql += vacio ? ") OR idPedido IS NULL" : ")";
+    sql += " ORDER BY rowid";
+    auto t = std::make_unique<TkbmMemTable>();
+    CargarQueryDesdeFS(sql, p, *t);
+    r.push_back(std::move(t));
+  }
+  return r;
+}
+
+// A row of one of the tables above, by its 1-based position.
+using TFila = std::pair<TkbmMemTable*, int>;
+
 json Pedidos() {
   json pedidos = json::array();
-  TkbmMemTable items, opciones, cabeceras;
-  CargarQueryDesdeFS("Select * From PedidosItems", items);
-  CargarQueryDesdeFS("Select * From PedidosStock", opciones);
+  TkbmMemTable cabeceras;
   CargarQueryDesdeFS(
       "SELECT * FROM Pedidos WHERE (((iOrigen IN (0, 1, 99) AND iEstado IN (0, 1, 4, 6, 7)) OR (iOrigen = 2 AND "
       "iEstado "
       "IN (1, 4, 6, 7))) AND fCarga > (SELECT DATETIME('now', '-6 hour'))) OR iMesa <> 0",
       cabeceras);
   if (cabeceras.FindField("id") == nullptr) throw Exception("No se pudieron leer los pedidos.");
+  // Only the items and add-ons of the headers read: the tables keep every
+  // old delivery and web order.
+  std::vector<std::string> ids;
+  {
+    std::unordered_set<std::string> vistos;
+    for (cabeceras.First(); !cabeceras.Eof(); cabeceras.Next())
+      if (std::string id = Texto(cabeceras, "id"); vistos.insert(id).second) ids.push_back(std::move(id));
+  }
+  const auto tablasItems = FilasDePedidos("PedidosItems", ids);
+  const auto tablasOpciones = FilasDePedidos("PedidosStock", ids);
+  // Each order's items and each line's add-ons, in the order read.
+  std::unordered_map<std::string, std::vector<TFila>> itemsDe;
+  for (const auto& t : tablasItems) {
+    if (t->FindField("idPedido") == nullptr) continue;
+    int n = 0;
+    for (t->First(); !t->Eof(); t->Next()) itemsDe[Texto(*t, "idPedido")].push_back({t.get(), ++n});
+  }
+  std::map<std::pair<std::string, std::string>, std::vector<TFila>> opcionesDe;
+  for (const auto& t : tablasOpciones) {
+    if (t->FindField("idPedido") == nullptr) continue;
+    int n = 0;
+    for (t->First(); !t->Eof(); t->Next())
+      opcionesDe[{Texto(*t, "idPedido"), Texto(*t, "idNumLinea")}].push_back({t.get(), ++n});
+  }
+  // A product's kitchen groups and an add-on's name (none when it is not a
+  // listed add-on), looked up once per call.
+  std::unordered_map<std::string, std::pair<int32_t, int32_t>> comandas;
+  std::unordered_map<std::string, std::optional<std::string>> nombresOpcion;
+  const std::vector<TFila> ninguna;
   for (cabeceras.First(); !cabeceras.Eof(); cabeceras.Next()) {
     const std::string idPedido = Texto(cabeceras, "id");
     json lista = json::array();
-    if (items.FindField("idPedido") != nullptr) {
-      for (items.First(); !items.Eof(); items.Next()) {
-        if (Texto(items, "idPedido") != idPedido) continue;
-        const std::string idProducto = Texto(items, "idProducto");
-        const std::string linea = Texto(items, "idNumLinea");
-        json ops = json::array();
-        if (opciones.FindField("idPedido") != nullptr) {
-          for (opciones.First(); !opciones.Eof(); opciones.Next()) {
-            if (Texto(opciones, "idPedido") != idPedido || Texto(opciones, "idNumLinea") != linea) continue;
-            const std::string idOpcion = Texto(opciones, "idProducto");
-            const TParametrosSQL p{{"id", TValor::Texto(idOpcion)}};
-            if (ObtenerValorTabla("id", "ProductosExtendido", "id=:id AND sTipoExtendido='O'", p).empty()) continue;
-            const std::string nombre = ObtenerValorTabla("sNombre", "Productos", "id=:id", p);
-            if (ObtenerValorTabla("id", "Productos", "id=:id", p).empty()) continue;
-            ops.push_back({{"id", idOpcion}, {"texto", nombre}, {"cantidad", Numero(opciones, "rCantidad")}});
+    const auto deEste = itemsDe.find(idPedido);
+    for (const auto& [tabla, fila] : deEste == itemsDe.end() ? ninguna : deEste->second) {
+      TkbmMemTable& items = *tabla;
+      items.SetRecNo(fila);
+      const std::string idProducto = Texto(items, "idProducto");
+      const std::string linea = Texto(items, "idNumLinea");
+      json ops = json::array();
+      const auto deLinea = opcionesDe.find({idPedido, linea});
+      for (const auto& [tablaOpcion, filaOpcion] : deLinea == opcionesDe.end() ? ninguna : deLinea->second) {
+        TkbmMemTable& opciones = *tablaOpcion;
+        opciones.SetRecNo(filaOpcion);
+        const std::string idOpcion = Texto(opciones, "idProducto");
+        auto nombre = nombresOpcion.find(idOpcion);
+        if (nombre == nombresOpcion.end()) {
+          const TParametrosSQL p{{"id", TValor::Texto(idOpcion)}};
+          std::optional<std::string> n;
+          if (!ObtenerValorTabla("id", "ProductosExtendido", "id=:id AND sTipoExtendido='O'", p).empty()) {
+            n = ObtenerValorTabla("sNombre", "Productos", "id=:id", p);
+            if (ObtenerValorTabla("id", "Productos", "id=:id", p).empty()) n.reset();
           }
+          nombre = nombresOpcion.emplace(idOpcion, std::move(n)).first;
         }
-        const double neto = Numero(items, "rNeto"), descuentos = Numero(items, "rDescuentos");
-        const auto [comanda, comanda2] = Comandas(idProducto);
-        json it;
-        it["snombre"] = Texto(items, "sNombre");
-        it["comentario"] = Texto(items, "sConcepto");
-        it["sconcepto"] = Texto(items, "sConcepto");
-        it["rcantidad"] = Numero(items, "rCantidad");
-        it["rpreciou"] = Numero(items, "rPrecioU");
-        it["idproducto"] = idProducto;
-        it["idnumlinea"] = linea;
-        it["id"] = Texto(items, "id");
-        for (const char* c : {"rNeto", "rDescuentos", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal"}) {
-          std::string clave = c;
-          for (char& ch : clave) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-          it[clave] = Numero(items, c);
-        }
-        it["idfamilia"] = Texto(items, "idFamilia");
-        it["scodproducto"] = Texto(items, "sCodProducto");
-        it["stipoproducto"] = Texto(items, "sTipoProducto");
-        it["rcostou"] = Numero(items, "rCostoU");
-        it["bimpreso"] = Texto(items, "bImpreso");
-        it["icantidadimpreso"] = Numero(items, "iCantidadImpreso");
-        it["discount_percentage"] = neto != 0 && descuentos != 0 ? descuentos / neto * 100 : 0.0;
-        it["comanda"] = comanda;
-        it["comanda2"] = comanda2;
-        it["fecha"] = items.FindField("fCarga") != nullptr ? Texto(items, "fCarga") : Texto(cabeceras, "fCarga");
-        it["iestado"] = items.FindField("iEstado") != nullptr ? Numero(items, "iEstado") : Numero(cabeceras, "iEstado");
-        it["icuenta"] = Numero(items, "iCuenta");
-        if (const TField* f = items.FindField("bEsAdicional"); f != nullptr && !f->IsNull())
-          it["besadicional"] = f->AsString();
-        if (const TField* f = items.FindField("sIDRenglonPadre"); f != nullptr && !f->IsNull())
-          it["sidrenglonpadre"] = f->AsString();
-        it["opcionales"] = ops;
-        lista.push_back(it);
+        if (!nombre->second) continue;
+        ops.push_back({{"id", idOpcion}, {"texto", *nombre->second}, {"cantidad", Numero(opciones, "rCantidad")}});
       }
+      const double neto = Numero(items, "rNeto"), descuentos = Numero(items, "rDescuentos");
+      auto grupos = comandas.find(idProducto);
+      if (grupos == comandas.end()) grupos = comandas.emplace(idProducto, Comandas(idProducto)).first;
+      const auto [comanda, comanda2] = grupos->second;
+      json it;
+      it["snombre"] = Texto(items, "sNombre");
+      it["comentario"] = Texto(items, "sConcepto");
+      it["sconcepto"] = Texto(items, "sConcepto");
+      it["rcantidad"] = Numero(items, "rCantidad");
+      it["rpreciou"] = Numero(items, "rPrecioU");
+      it["idproducto"] = idProducto;
+      it["idnumlinea"] = linea;
+      it["id"] = Texto(items, "id");
+      for (const char* c : {"rNeto", "rDescuentos", "rImpuestos", "rPorcIVA", "rPorcDGR", "rTotal"}) {
+        std::string clave = c;
+        for (char& ch : clave) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        it[clave] = Numero(items, c);
+      }
+      it["idfamilia"] = Texto(items, "idFamilia");
+      it["scodproducto"] = Texto(items, "sCodProducto");
+      it["stipoproducto"] = Texto(items, "sTipoProducto");
+      it["rcostou"] = Numero(items, "rCostoU");
+      it["bimpreso"] = Texto(items, "bImpreso");
+      it["icantidadimpreso"] = Numero(items, "iCantidadImpreso");
+      it["discount_percentage"] = neto != 0 && descuentos != 0 ? descuentos / neto * 100 : 0.0;
+      it["comanda"] = comanda;
+      it["comanda2"] = comanda2;
+      it["fecha"] = items.FindField("fCarga") != nullptr ? Texto(items, "fCarga") : Texto(cabeceras, "fCarga");
+      it["iestado"] = items.FindField("iEstado") != nullptr ? Numero(items, "iEstado") : Numero(cabeceras, "iEstado");
+      it["icuenta"] = Numero(items, "iCuenta");
+      if (const TField* f = items.FindField("bEsAdicional"); f != nullptr && !f->IsNull())
+        it["besadicional"] = f->AsString();
+      if (const TField* f = items.FindField("sIDRenglonPadre"); f != nullptr && !f->IsNull())
+        it["sidrenglonpadre"] = f->AsString();
+      it["opcionales"] = ops;
+      lista.push_back(it);
     }
     const TParametrosSQL pv{{"id", TValor::Texto(Texto(cabeceras, "idVendedor"))}};
     const std::string mesero = ObtenerValorTabla("sApellido", "Vendedores", "id=:id", pv) + ", " +
