@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "checkout/uCobroVentaEnCurso.h"
 #include "checkout/uCobrarVenta.h"
+#include "checkout/uCobroVentaEnCurso.h"
 #include "checkout/uEnlacesCobro.h"
 #include "core/uContextoPOS.h"
 #include "data/BaseLocalPrueba.h"
@@ -31,12 +31,13 @@
 #include "orders/uPedidosVenta.h"
 #include "platform/TkbmMemTable.h"
 #include "sale/uEnlacesVenta.h"
-#include "sale/uRenglonesVenta.h"
 #include "sale/uRengVentas.h"
+#include "sale/uRenglonesVenta.h"
 #include "sale/uTarjetas.h"
 #include "sale/uVentaACobrar.h"
 #include "sale/uVentaEnCurso.h"
 #include "support/TablasCobroPrueba.h"
+#include "support/TablasPedidosPrueba.h"
 
 class PedidosPrueba : public BaseLocalPrueba {
  protected:
@@ -120,17 +121,7 @@ class PedidosPrueba : public BaseLocalPrueba {
   // columns; `sinColumnasNuevas` leaves out iComensales and iCuenta as an
   // older database does.
   void CrearTablas(bool sinColumnasNuevas = false) {
-    std::string sql;
-    TPedidos::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidositems::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidosstock::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    Sql("ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
-        "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
-        "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
-        "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);");
+    for (const std::string& s : SentenciasTablasPedidos()) Sql(s);
     if (sinColumnasNuevas)
       Sql("ALTER TABLE Pedidos DROP COLUMN iComensales; ALTER TABLE PedidosItems DROP COLUMN iCuenta;");
     OlvidarEstructurasLocales();

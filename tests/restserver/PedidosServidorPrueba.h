@@ -23,6 +23,7 @@
 #include "restserver/uEnlacesServidor.h"
 #include "restserver/uEscrituraPedidosHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
+#include "support/TablasPedidosPrueba.h"
 
 struct TRespuestaCurl {
   int Estado = 0;
@@ -41,18 +42,8 @@ class PedidosServidorPrueba : public ServidorHTTPPrueba {
     LocalPOS.idClienteGenerico = 1;
     LocalPOS.UsarImpresoraPOSComanda = true;
     LocalPOS.IdPVActual = 3;
-    std::string sql;
-    TPedidos::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidositems::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidosstock::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    Sql("ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
-        "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
-        "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
-        "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);"
-        "CREATE TABLE Clientes (id TEXT PRIMARY KEY, sCodCliente TEXT, bActivo TEXT, DeletedOn TEXT);"
+    for (const std::string& s : SentenciasTablasPedidos()) Sql(s);
+    Sql("CREATE TABLE Clientes (id TEXT PRIMARY KEY, sCodCliente TEXT, bActivo TEXT, DeletedOn TEXT);"
         "INSERT INTO Clientes VALUES ('cli-gen', '1', 'T', NULL), ('cli-7', '7', 'T', NULL);"
         "CREATE TABLE Productos (id TEXT PRIMARY KEY, sCodProducto TEXT, sNombre TEXT, sTipoProducto TEXT, "
         "bActivo TEXT, idFamilia TEXT, rPrecioU REAL, rPorcIVA REAL, rPorcDGR REAL, rCostoU REAL);"

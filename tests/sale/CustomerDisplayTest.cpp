@@ -15,6 +15,7 @@
 #include "sale/VentaPrueba.h"
 #include "sale/uCustomerDisplay.h"
 #include "support/ProcesoPrueba.h"
+#include "support/TablasPedidosPrueba.h"
 
 namespace {
 
@@ -221,18 +222,8 @@ class CustomerDisplayPedidos : public BaseLocalPrueba {
     remota_ = LocalPOS.bUsarVentaYPreventaRemota;
     LocalPOS.UsarKVS = true;
     LocalPOS.bUsarVentaYPreventaRemota = false;
-    std::string sql;
-    TPedidos::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidositems::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    TPedidosstock::ObtenerSQLCreateTable(sql);
-    Sql(sql);
-    Sql("ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
-        "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
-        "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
-        "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);"
-        "CREATE INDEX idx_PedidosItems_pk ON PedidosItems (idPedido);"
+    for (const std::string& s : SentenciasTablasPedidos()) Sql(s);
+    Sql("CREATE INDEX idx_PedidosItems_pk ON PedidosItems (idPedido);"
         "CREATE TABLE Productos (id TEXT(36), sNombre TEXT(100), idFamilia TEXT(36), iTag REAL, iTag2 REAL);"
         "CREATE TABLE ProductosExtendido (id TEXT(36), idProductoExtendido TEXT(36), sTipoExtendido TEXT(1));"
         "CREATE TABLE Familias (id TEXT(36), iTag REAL);"

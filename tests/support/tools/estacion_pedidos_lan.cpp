@@ -45,6 +45,7 @@
 #include "restserver/uLimpiarMesaHTTP.h"
 #include "restserver/uRutasPedidosHTTP.h"
 #include "restserver/uhttp.h"
+#include "../TablasPedidosPrueba.h"
 
 namespace {
 
@@ -96,20 +97,11 @@ int main(int argc, char** argv) {
   LocalPOS.ModoKVS = "server";
   LocalPOS.HacerPedidosEnLAN = false;
 
+  for (const std::string& s : SentenciasTablasPedidos()) Sql(s);
   std::string sql;
-  TPedidos::ObtenerSQLCreateTable(sql);
-  Sql(sql);
-  TPedidositems::ObtenerSQLCreateTable(sql);
-  Sql(sql);
-  TPedidosstock::ObtenerSQLCreateTable(sql);
-  Sql(sql);
   TVendedores::ObtenerSQLCreateTable(sql);
   Sql(sql);
-  Sql("ALTER TABLE Pedidos ADD COLUMN sReferencia TEXT(20);"
-      "ALTER TABLE PedidosItems ADD COLUMN iTag INTEGER;"
-      "ALTER TABLE PedidosItems ADD COLUMN bEsAdicional TEXT(1);"
-      "ALTER TABLE PedidosItems ADD COLUMN sIDRenglonPadre TEXT(36);"
-      "CREATE TABLE Clientes (id TEXT PRIMARY KEY, sCodCliente TEXT, bActivo TEXT, DeletedOn TEXT);"
+  Sql("CREATE TABLE Clientes (id TEXT PRIMARY KEY, sCodCliente TEXT, bActivo TEXT, DeletedOn TEXT);"
       "INSERT INTO Clientes VALUES ('cli-gen', '1', 'T', NULL);"
       "CREATE TABLE Productos (id TEXT PRIMARY KEY, sCodProducto TEXT, sNombre TEXT, bActivo TEXT, DeletedOn TEXT);"
       "CREATE TABLE Productosextendido (id TEXT PRIMARY KEY, idProducto TEXT, rCantidad REAL);"
