@@ -158,7 +158,6 @@ struct Escenario {
     sqlite3_finalize(item);
     sqlite3_finalize(opcion);
     Ejecutar(db, "COMMIT");
-    Ejecutar(db, "ANALYZE");
     LocalPOS.UsarKVS = true;
   }
   ~Escenario() { LocalPOS.UsarKVS = kvs; }
